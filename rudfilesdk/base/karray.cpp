@@ -1,0 +1,140 @@
+#include "rudfilesdk/base/karray.h"
+
+#include <cstring>
+
+#include "rudfilesdk/base/kmemory.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+constexpr int32_t kItemsPerBlock = 4;
+constexpr int32_t kMaxBlocks = INT32_MAX / kItemsPerBlock;
+
+int32_t BlocksFor(int64_t items) {
+    return static_cast<int32_t>((items + kItemsPerBlock - 1) / kItemsPerBlock);
+}
+
+}  // namespace
+
+KBaseArray& KBaseArray::operator=(KBaseArray&& other) noexcept {
+    if (this != &other) {
+        Clear();
+        Swap(other);
+    }
+    return *this;
+}
+
+void KBaseArray::Clear() {
+    KArrayFree(mBlock);
+    mBlock = nullptr;
+}
+
+void KBaseArray::Swap(KBaseArray& other) noexcept {
+    Header* block = mBlock;
+    mBlock = other.mBlock;
+    other.mBlock = block;
+}
+
+bool KBaseArray::Resize(int32_t blocks, size_t itemSize) {
+    if (blocks <= 0 || blocks > kMaxBlocks || itemSize == 0) return false;
+    const size_t items = static_cast<size_t>(blocks) * kItemsPerBlock;
+    if (items > (SIZE_MAX - sizeof(Header)) / itemSize) return false;
+    void* block = KArrayRealloc(mBlock, sizeof(Header) + items * itemSize);
+    // On failure the old block is still valid and still ours.
+    if (!block) return false;
+    const bool fresh = mBlock == nullptr;
+    mBlock = static_cast<Header*>(block);
+    if (fresh) mBlock->mCount = 0;
+    mBlock->mCapacity = blocks;
+    return true;
+}
+
+int KBaseArray::InsertAt(int index, const void* item, size_t itemSize) {
+    const int32_t count = GetCount();
+    const int32_t blocks = mBlock ? mBlock->mCapacity : 0;
+    // Indices beyond the count (and negative ones) append.
+    if (static_cast<uint32_t>(index) > static_cast<uint32_t>(count)) index = count;
+    if (count >= kItemsPerBlock * blocks) {
+        if (blocks == kMaxBlocks) return -1;
+        const int32_t grown = blocks == 0 ? 1 : blocks > kMaxBlocks / 2 ? kMaxBlocks : 2 * blocks;
+        if (!Resize(grown, itemSize)) return -1;
+    }
+    char* slot = static_cast<char*>(ItemAt(index, itemSize));
+    if (index < count) std::memmove(slot + itemSize, slot, (count - index) * itemSize);
+    std::memcpy(slot, item, itemSize);
+    mBlock->mCount = count + 1;
+    return index;
+}
+
+int KBaseArray::AddMultiple(int count, size_t itemSize) {
+    const int32_t oldCount = GetCount();
+    if (count <= 0) return count == 0 ? oldCount : -1;
+    if (count > INT32_MAX - oldCount) return -1;
+    const int32_t needed = BlocksFor(int64_t{oldCount} + count);
+    if (!mBlock || mBlock->mCapacity < needed) {
+        if (!Resize(needed, itemSize)) return -1;
+    }
+    const size_t slots = static_cast<size_t>(mBlock->mCapacity) * kItemsPerBlock;
+    std::memset(ItemAt(oldCount, itemSize), 0, (slots - oldCount) * itemSize);
+    mBlock->mCount = oldCount + count;
+    return oldCount;
+}
+
+bool KBaseArray::SetCount(int count, size_t itemSize) {
+    if (count < 0) return false;
+    const int32_t oldCount = GetCount();
+    int32_t blocks = BlocksFor(count);
+    if (blocks < 1) blocks = 1;
+    if (!mBlock || mBlock->mCapacity != blocks) {
+        if (!Resize(blocks, itemSize)) return false;
+    }
+    const int32_t keep = oldCount < count ? oldCount : count;
+    const size_t slots = static_cast<size_t>(blocks) * kItemsPerBlock;
+    std::memset(ItemAt(keep, itemSize), 0, (slots - keep) * itemSize);
+    mBlock->mCount = count;
+    return true;
+}
+
+int KBaseArray::SetCapacity(int capacity, size_t itemSize) {
+    if (capacity <= 0) return GetCapacity();
+    const int32_t oldCount = GetCount();
+    const int32_t blocks = BlocksFor(capacity);
+    if (!mBlock || mBlock->mCapacity != blocks) {
+        if (!Resize(blocks, itemSize)) return -1;
+    }
+    const int32_t count = oldCount < capacity ? oldCount : capacity;
+    const int32_t slots = blocks * kItemsPerBlock;
+    // Slots freed by a cut count and slots gained by growth read as zero.
+    std::memset(ItemAt(count, itemSize), 0, static_cast<size_t>(slots - count) * itemSize);
+    mBlock->mCount = count;
+    return slots;
+}
+
+void KBaseArray::RemoveAt(int index, size_t itemSize) {
+    const int32_t count = GetCount();
+    assert(index >= 0 && index < count);
+    char* slot = static_cast<char*>(ItemAt(index, itemSize));
+    std::memmove(slot, slot + itemSize, static_cast<size_t>(count - index - 1) * itemSize);
+    mBlock->mCount = count - 1;
+}
+
+int KBaseArray::Find(const void* item, size_t itemSize) const {
+    const int32_t count = GetCount();
+    for (int32_t i = 0; i < count; ++i) {
+        if (std::memcmp(ItemAt(i, itemSize), item, itemSize) == 0) return i;
+    }
+    return -1;
+}
+
+bool KBaseArray::CopyFrom(const KBaseArray& other, size_t itemSize) {
+    if (this == &other) return true;
+    Clear();
+    const int32_t count = other.GetCount();
+    for (int32_t i = 0; i < count; ++i) {
+        if (InsertAt(i, other.ItemAt(i, itemSize), itemSize) < 0) return false;
+    }
+    return true;
+}
+
+}  // namespace rudsdk_20102

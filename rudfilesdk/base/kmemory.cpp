@@ -1,0 +1,96 @@
+#include "rudfilesdk/base/kmemory.h"
+
+#include <malloc.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace rudsdk_20102 {
+
+namespace {
+
+// Constant-initialised: valid before any dynamic initialiser of any file.
+KMemoryHooks sHooks = {&std::malloc, &std::calloc, &std::realloc, &std::free,
+                       &malloc_usable_size};
+
+KMemoryAllocator* sStringAllocator = nullptr;
+
+void DeleteStringAllocatorAtExit() {
+    delete sStringAllocator;
+    sStringAllocator = nullptr;
+}
+
+// Built on first use and never destroyed, so arrays that outlive it at exit
+// (statics of other files) can still release their blocks.
+KMemoryAllocator& ArrayAllocator() {
+    alignas(KMemoryAllocator) static unsigned char storage[sizeof(KMemoryAllocator)];
+    static KMemoryAllocator* const allocator = new (storage) KMemoryAllocator;
+    return *allocator;
+}
+
+}  // namespace
+
+KMemoryHooks KSetMemoryHooks(const KMemoryHooks& hooks) {
+    const KMemoryHooks previous = sHooks;
+    if (hooks.mMalloc) sHooks.mMalloc = hooks.mMalloc;
+    if (hooks.mCalloc) sHooks.mCalloc = hooks.mCalloc;
+    if (hooks.mRealloc) sHooks.mRealloc = hooks.mRealloc;
+    if (hooks.mFree) sHooks.mFree = hooks.mFree;
+    if (hooks.mMsize) sHooks.mMsize = hooks.mMsize;
+    return previous;
+}
+
+KMemoryHooks KGetMemoryHooks() { return sHooks; }
+
+void* KMalloc(size_t size) { return sHooks.mMalloc(size); }
+
+void* KCalloc(size_t count, size_t size) { return sHooks.mCalloc(count, size); }
+
+void* KRealloc(void* block, size_t size) { return sHooks.mRealloc(block, size); }
+
+void KFree(void* block) {
+    if (block) sHooks.mFree(block);
+}
+
+char* KStrDup(const char* text) {
+    if (!text) return nullptr;
+    const size_t size = std::strlen(text) + 1;
+    char* copy = static_cast<char*>(KMalloc(size));
+    if (copy) std::memcpy(copy, text, size);
+    return copy;
+}
+
+void KMemoryAllocator::Shutdown() {}
+
+void* KMemoryAllocator::Malloc(size_t size) { return KMalloc(size); }
+
+void* KMemoryAllocator::Calloc(size_t count, size_t size) { return KCalloc(count, size); }
+
+void* KMemoryAllocator::Realloc(void* block, size_t size) { return KRealloc(block, size); }
+
+void KMemoryAllocator::Free(void* block) { KFree(block); }
+
+void* KArrayRealloc(void* block, size_t size) { return ArrayAllocator().Realloc(block, size); }
+
+void KArrayFree(void* block) { ArrayAllocator().Free(block); }
+
+KMemoryAllocator* GetStringAllocator() {
+    if (!sStringAllocator) {
+        static const bool exitHandlerRegistered =
+            std::atexit(&DeleteStringAllocatorAtExit) == 0;
+        (void)exitHandlerRegistered;
+        sStringAllocator = new KMemoryAllocator;
+    }
+    return sStringAllocator;
+}
+
+void ReleaseStringAllocator() {
+    if (!sStringAllocator) return;
+    KMemoryAllocator* allocator = sStringAllocator;
+    allocator->Shutdown();
+    sStringAllocator = nullptr;
+    delete allocator;
+}
+
+}  // namespace rudsdk_20102
