@@ -1,0 +1,113 @@
+#ifndef RUDFILESDK_BASE_KSORTEDPAIRARRAY_H
+#define RUDFILESDK_BASE_KSORTEDPAIRARRAY_H
+
+// Storage of the sorted maps: an array of (key, value word) pairs kept in key
+// order, grown one block of pairs at a time with KRealloc.
+//
+// Equal keys are allowed and never merged: Search stops at any equal pair
+// and a new pair goes in front of it.
+
+#include <cstddef>
+#include <cstring>
+
+#include "rudfilesdk/base/kmemory.h"
+
+namespace rudsdk_20102 {
+
+template <class Key>
+class KSortedPairArray {
+public:
+    struct Pair {
+        Key mKey;
+        void* mValue;
+    };
+
+    // A block size below 1 counts as 1.
+    explicit KSortedPairArray(int blockSize) : mBlockSize(blockSize < 1 ? 1 : blockSize) {}
+    ~KSortedPairArray() { KFree(mPairs); }
+    KSortedPairArray(const KSortedPairArray&) = delete;
+    KSortedPairArray& operator=(const KSortedPairArray&) = delete;
+
+    int GetCount() const { return mCount; }
+    bool InRange(int index) const { return index >= 0 && index < mCount; }
+    Pair& operator[](int index) { return mPairs[index]; }
+    const Pair& operator[](int index) const { return mPairs[index]; }
+    Pair* begin() { return mPairs; }
+    Pair* end() { return mPairs + mCount; }
+
+    // Binary search with compare(pair key) -> <0, 0, >0 as the sought key is
+    // smaller than, equal to or greater than the pair's. Returns the index
+    // of an equal pair (found) or the position where the key belongs.
+    template <class Compare>
+    int Search(const Compare& compare, bool& found) const {
+        int low = 0;
+        int high = mCount - 1;
+        while (low <= high) {
+            const int middle = low + (high - low) / 2;
+            const int order = compare(mPairs[middle].mKey);
+            if (order > 0) {
+                low = middle + 1;
+            } else if (order < 0) {
+                high = middle - 1;
+            } else {
+                found = true;
+                return middle;
+            }
+        }
+        found = false;
+        return low;
+    }
+
+    // Inserts at index (0..count), growing by one block when full; false
+    // when the pairs cannot be grown.
+    bool InsertAt(int index, const Key& key, void* value) {
+        if (mCount == mBlockCount * mBlockSize && !Grow()) {
+            return false;
+        }
+        std::memmove(mPairs + index + 1, mPairs + index,
+                     static_cast<size_t>(mCount - index) * sizeof(Pair));
+        mPairs[index] = Pair{key, value};
+        ++mCount;
+        return true;
+    }
+
+    // Index must be in range.
+    void RemoveAt(int index) {
+        std::memmove(mPairs + index, mPairs + index + 1,
+                     static_cast<size_t>(mCount - index - 1) * sizeof(Pair));
+        --mCount;
+    }
+
+    void Clear() {
+        KFree(mPairs);
+        mPairs = nullptr;
+        mCount = 0;
+        mBlockCount = 0;
+    }
+
+private:
+    bool Grow() {
+        const long long pairCapacity = static_cast<long long>(mBlockCount + 1) * mBlockSize;
+        if (pairCapacity > kMaxPairs) {
+            return false;
+        }
+        void* pairs = KRealloc(mPairs, static_cast<size_t>(pairCapacity) * sizeof(Pair));
+        if (!pairs) {
+            return false;
+        }
+        mPairs = static_cast<Pair*>(pairs);
+        ++mBlockCount;
+        return true;
+    }
+
+    static constexpr long long kMaxPairs = 0x7fffffff;
+
+    Pair* mPairs = nullptr;
+    int mCount = 0;
+    int mBlockCount = 0;
+    int mBlockSize;
+};
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_BASE_KSORTEDPAIRARRAY_H
