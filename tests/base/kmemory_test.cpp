@@ -1,0 +1,94 @@
+#include "rudfilesdk/base/kmemory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "rudfilesdk/base/karray.h"
+#include "rudfilesdk/base/kstring.h"
+#include "rudfilesdk/base/kstringlist.h"
+#include "kmemory_test_hooks.h"
+
+namespace rudsdk_20102 {
+namespace {
+
+using Hooks = KCountingHooks;
+
+TEST(KMemoryTest, DirectCallsReachTheHooks) {
+    Hooks hooks;
+    void* block = KMalloc(10);
+    block = KRealloc(block, 20);
+    KFree(block);
+    KFree(KCalloc(2, 8));
+    KFree(nullptr);
+    EXPECT_EQ(Hooks::sMallocs, 1);
+    EXPECT_EQ(Hooks::sReallocs, 1);
+    EXPECT_EQ(Hooks::sCallocs, 1);
+    EXPECT_EQ(Hooks::sFrees, 2);  // the null block never reaches the hook
+}
+
+TEST(KMemoryTest, ContainersAllocateThroughTheHooks) {
+    Hooks hooks;
+    {
+        KString text("abc");
+        EXPECT_EQ(Hooks::sMallocs, 1);
+        EXPECT_EQ(Hooks::sLastSize, 4u);
+
+        KArrayTemplate<int> numbers;
+        numbers.Add(1);
+        EXPECT_EQ(Hooks::sReallocs, 1);
+
+        KStringList list;
+        list.Add("item");  // the item's text and the list's block
+        EXPECT_EQ(Hooks::sMallocs, 2);
+        EXPECT_EQ(Hooks::sReallocs, 2);
+    }
+    EXPECT_EQ(Hooks::sFrees, 4);
+}
+
+TEST(KMemoryTest, StrDup) {
+    Hooks hooks;
+    EXPECT_EQ(KStrDup(nullptr), nullptr);
+    EXPECT_EQ(Hooks::sMallocs, 0);
+
+    char* empty = KStrDup("");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(Hooks::sLastSize, 1u);
+    EXPECT_EQ(empty[0], '\0');
+    KFree(empty);
+
+    char* copy = KStrDup("hello");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_STREQ(copy, "hello");
+    KFree(copy);
+
+    Hooks::sFail = true;
+    EXPECT_EQ(KStrDup("hello"), nullptr);
+}
+
+TEST(KMemoryTest, StringAllocatorIsRecreatedAfterRelease) {
+    Hooks hooks;
+    KString before("kept");
+    ReleaseStringAllocator();
+    ReleaseStringAllocator();  // nothing to release: no effect
+    KString after("new");
+    EXPECT_NE(GetStringAllocator(), nullptr);
+    EXPECT_EQ(GetStringAllocator(), GetStringAllocator());
+    const int frees = Hooks::sFrees;
+    before.Clear();  // a buffer of the old allocator goes back through the new one
+    EXPECT_EQ(Hooks::sFrees, frees + 1);
+    EXPECT_STREQ(after.Buffer(), "new");
+}
+
+TEST(KMemoryTest, NullHooksKeepTheCurrentOnes) {
+    const KMemoryHooks current = KGetMemoryHooks();
+    const KMemoryHooks previous = KSetMemoryHooks({nullptr, nullptr, nullptr, nullptr, nullptr});
+    const KMemoryHooks after = KGetMemoryHooks();
+    EXPECT_EQ(previous.mMalloc, current.mMalloc);
+    EXPECT_EQ(after.mMalloc, current.mMalloc);
+    EXPECT_EQ(after.mFree, current.mFree);
+    EXPECT_EQ(after.mMsize, current.mMsize);
+}
+
+}  // namespace
+}  // namespace rudsdk_20102
