@@ -1,0 +1,287 @@
+#include "rudfilesdk/base/kfile.h"
+
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstring>
+
+#include "rudfilesdk/base/kformattedtext.h"
+#include "rudfilesdk/base/kstring.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+// The mode code that a C runtime mode text stands for; -1 when none.
+int ModeCodeOf(const char* pMode) {
+    const bool lUpdate = std::strchr(pMode, '+') != nullptr;
+    switch (pMode[0]) {
+        case 'r': return lUpdate ? KFile::eREAD_WRITE : KFile::eREAD;
+        case 'w': return lUpdate ? KFile::eREAD_WRITE : KFile::eWRITE;
+        case 'a': return lUpdate ? KFile::eREAD_WRITE : KFile::eAPPEND;
+        default: return -1;
+    }
+}
+
+void ReverseBytes(void* pValue, size_t pCount) {
+    unsigned char* lBytes = static_cast<unsigned char*>(pValue);
+    for (size_t i = 0; i < pCount / 2; ++i) {
+        const unsigned char lByte = lBytes[i];
+        lBytes[i] = lBytes[pCount - 1 - i];
+        lBytes[pCount - 1 - i] = lByte;
+    }
+}
+
+}  // namespace
+
+struct KFile::Impl {
+    FILE* mHandle = nullptr;
+    bool mOpen = false;
+    int mOpenMode = -1;
+    KString mName;
+
+    // Reads pCount bytes into pValue, reversing them when asked. A short
+    // read leaves pValue as it was.
+    void ReadValue(void* pValue, size_t pCount, bool pSwap) {
+        unsigned char lBytes[4];
+        if (mOpen && pValue && fread(lBytes, 1, pCount, mHandle) == pCount) {
+            std::memcpy(pValue, lBytes, pCount);
+        }
+        if (mOpen && pValue && pSwap) {
+            ReverseBytes(pValue, pCount);
+        }
+    }
+};
+
+KFile::KFile() : mImpl(new Impl) {}
+
+KFile::~KFile() {
+    Close();
+    delete mImpl;
+}
+
+bool KFile::OpenModeString(const char* pName, const char* pMode) {
+    Close();
+    mImpl->mName = pName ? pName : "";
+    mImpl->mOpenMode = pMode ? ModeCodeOf(pMode) : -1;
+    if (!pName || !pMode) {
+        return false;
+    }
+    mImpl->mHandle = fopen(pName, pMode);
+    mImpl->mOpen = mImpl->mHandle != nullptr;
+    return mImpl->mOpen;
+}
+
+bool KFile::Open(const char* pName, int pMode, bool pText) {
+    static const char* const kModeTexts[2][4] = {{"rb", "wb", "w+b", "ab"},
+                                                 {"rt", "wt", "w+t", "at"}};
+    if (pMode < eREAD || pMode > eAPPEND) {
+        Close();
+        mImpl->mName = pName ? pName : "";
+        mImpl->mOpenMode = -1;
+        return false;
+    }
+    return OpenModeString(pName, kModeTexts[pText ? 1 : 0][pMode]);
+}
+
+void KFile::Close() {
+    if (mImpl->mOpen) {
+        mImpl->mOpen = false;
+        fclose(mImpl->mHandle);
+        mImpl->mHandle = nullptr;
+    }
+}
+
+size_t KFile::Read(void* pBuffer, size_t pCount) {
+    if (!mImpl->mOpen || !pBuffer) {
+        return 0;
+    }
+    return fread(pBuffer, 1, pCount, mImpl->mHandle);
+}
+
+char* KFile::ReadString(char* pBuffer, int pSize) {
+    if (!mImpl->mOpen || !pBuffer) {
+        return nullptr;
+    }
+    return KFileReadLine(pBuffer, pSize, mImpl->mHandle);
+}
+
+int32_t KFile::ReadInt32(void* pValue, bool pSwap) {
+    if (!mImpl->mOpen || !pValue) {
+        return 0;
+    }
+    mImpl->ReadValue(pValue, 4, pSwap);
+    int32_t lValue;
+    std::memcpy(&lValue, pValue, 4);
+    return lValue;
+}
+
+uint32_t KFile::ReadUInt32(void* pValue, bool pSwap) {
+    return static_cast<uint32_t>(KFile::ReadInt32(pValue, pSwap));
+}
+
+int16_t KFile::ReadInt16(void* pValue, bool pSwap) {
+    if (!mImpl->mOpen || !pValue) {
+        return 0;
+    }
+    mImpl->ReadValue(pValue, 2, pSwap);
+    int16_t lValue;
+    std::memcpy(&lValue, pValue, 2);
+    return lValue;
+}
+
+uint16_t KFile::ReadUInt16(void* pValue, bool pSwap) {
+    return static_cast<uint16_t>(KFile::ReadInt16(pValue, pSwap));
+}
+
+char KFile::ReadChar(char* pValue) {
+    if (!mImpl->mOpen || !pValue) {
+        return 0;
+    }
+    mImpl->ReadValue(pValue, 1, false);
+    return *pValue;
+}
+
+unsigned char KFile::ReadUChar(unsigned char* pValue) {
+    return static_cast<unsigned char>(KFile::ReadChar(reinterpret_cast<char*>(pValue)));
+}
+
+size_t KFile::Write(const void* pData, size_t pCount) {
+    if (!mImpl->mOpen || !pData) {
+        return 0;
+    }
+    return fwrite(pData, 1, pCount, mImpl->mHandle);
+}
+
+void KFile::Seek(int pOrigin, int64_t pOffset) {
+    if (!mImpl->mOpen) {
+        return;
+    }
+    const int lWhence = pOrigin == 1 ? SEEK_CUR : pOrigin == 2 ? SEEK_END : SEEK_SET;
+    fseeko(mImpl->mHandle, static_cast<off_t>(pOffset), lWhence);
+}
+
+int64_t KFile::Tell() {
+    return mImpl->mOpen ? static_cast<int64_t>(ftello(mImpl->mHandle)) : 0;
+}
+
+void KFile::SetPosition(int64_t pPosition) {
+    if (mImpl->mOpen) {
+        fseeko(mImpl->mHandle, static_cast<off_t>(pPosition), SEEK_SET);
+    }
+}
+
+bool KFile::IsOpen() const {
+    return mImpl->mOpen;
+}
+
+const KString& KFile::GetFileName() const {
+    return mImpl->mName;
+}
+
+int KFile::GetOpenMode() const {
+    return mImpl->mOpenMode;
+}
+
+int KFile::Error() {
+    return mImpl->mOpen ? ferror(mImpl->mHandle) : 0;
+}
+
+void KFile::ClearError() {
+    if (mImpl->mOpen) {
+        clearerr(mImpl->mHandle);
+    }
+}
+
+bool KFile::IsEOF() {
+    return mImpl->mOpen && feof(mImpl->mHandle) != 0;
+}
+
+void KFile::Printf(const char* pFormat, ...) {
+    if (!mImpl->mOpen) {
+        return;
+    }
+    va_list lArguments;
+    va_start(lArguments, pFormat);
+    const KFormattedText lText(pFormat, lArguments);
+    va_end(lArguments);
+    fwrite(lText.Text(), 1, lText.Length(), mImpl->mHandle);
+}
+
+int KFile::Truncate(int64_t pSize) {
+    if (!mImpl->mOpen || pSize < 0) {
+        return -1;
+    }
+    // Buffered writes must land before the size changes, not after it.
+    if (fflush(mImpl->mHandle) != 0) {
+        return -1;
+    }
+    return ftruncate(fileno(mImpl->mHandle), static_cast<off_t>(pSize)) == 0 ? 0 : -1;
+}
+
+void* KFile::GetMemoryBuffer(size_t* pSize) {
+    if (pSize) {
+        *pSize = 0;
+    }
+    return nullptr;
+}
+
+char* KFileReadLine(char* pBuffer, int pSize, FILE* pFile) {
+    if (!pBuffer || !pFile || pSize <= 0) {
+        return nullptr;
+    }
+    int lCount = 0;
+    while (lCount < pSize - 1) {
+        const int lChar = fgetc(pFile);
+        if (lChar == EOF) {
+            pBuffer[lCount] = '\0';
+            return lCount > 0 ? pBuffer : nullptr;
+        }
+        pBuffer[lCount++] = static_cast<char>(lChar);
+        if (lChar == '\n') {
+            break;
+        }
+        if (lChar == '\r') {
+            const int lNext = fgetc(pFile);
+            if (lNext == '\n' && lCount < pSize - 1) {
+                pBuffer[lCount++] = '\n';
+            } else if (lNext != EOF) {
+                ungetc(lNext, pFile);
+            }
+            break;
+        }
+    }
+    pBuffer[lCount] = '\0';
+    return pBuffer;
+}
+
+int KFileRemove(KString pName) {
+    return remove(pName.Buffer()) == 0 ? 0 : -1;
+}
+
+int KRudFileRemove(const char* pName) {
+    if (!pName) {
+        return -1;
+    }
+    return KFileRemove(KString(pName));
+}
+
+KRudFile::KRudFile() : mFile(new KFile) {}
+
+KRudFile::~KRudFile() {
+    delete mFile;
+}
+
+bool KRudFile::Open(const char* pName, const char* pMode) {
+    return mFile->OpenModeString(pName, pMode);
+}
+
+bool KRudFile::IsOpen() const {
+    return mFile->IsOpen();
+}
+
+size_t KRudFile::Write(const void* pData, size_t pCount) {
+    return mFile->Write(pData, pCount);
+}
+
+}  // namespace rudsdk_20102
