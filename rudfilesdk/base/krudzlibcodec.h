@@ -36,10 +36,6 @@ class KRudZlibCodec {
 public:
     static constexpr int kWindowSize = 65536;
 
-    KRudZlibCodec() = default;
-    KRudZlibCodec(const KRudZlibCodec&) = delete;
-    KRudZlibCodec& operator=(const KRudZlibCodec&) = delete;
-
     // Inflates the n bytes of one zlib stream into the consumer. Returns the
     // number of input bytes the stream used (fewer than n when bytes follow
     // its end); 0 for no data or n <= 0; minus the bytes used so far when the

@@ -1,0 +1,26 @@
+#include "rudfilesdk/base/kerror.h"
+
+namespace rudsdk_20102 {
+
+KError::KError(const char* const* texts, int textCount)
+    : mTextCount(textCount), mTexts(texts) {}
+
+void KError::SetLastErrorID(int code) {
+    mLastErrorID = code;
+    // The table is the owner's static data; a code it does not cover must not
+    // read past its end.
+    const bool inTable = mTexts && code >= 0 && code < mTextCount;
+    mLastErrorString = inTable && mTexts[code] ? mTexts[code] : "";
+}
+
+void KError::SetLastError(int code, const char* text) {
+    mLastErrorID = code;
+    mLastErrorString = text ? text : "";
+}
+
+void KError::ClearLastError() {
+    mLastErrorID = -1;
+    mLastErrorString = "";
+}
+
+}  // namespace rudsdk_20102
