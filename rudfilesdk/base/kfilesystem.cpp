@@ -1,0 +1,174 @@
+#include "rudfilesdk/base/kfilesystem.h"
+
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+#include <vector>
+
+#include "rudfilesdk/base/kdirectoryiterator.h"
+#include "rudfilesdk/base/kfile.h"
+#include "rudfilesdk/base/kmemory.h"
+#include "rudfilesdk/base/kpath.h"
+
+namespace rudsdk_20102 {
+namespace {
+
+constexpr size_t kCopyChunk = 0x100000;
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+// folder/name for a name read from the file system. Unlike KPathJoin this
+// never takes the name for an absolute path: "a:b" is a legal file name.
+KString EntryPath(const char* folder, const char* name) {
+    KString path(folder);
+    if (path.IsEmpty() || !IsSeparator(path[path.GetLen() - 1]))
+        path += '/';
+    path += name;
+    return path;
+}
+
+bool CopyContent(FILE* destination, FILE* source) {
+    void* buffer = KMalloc(kCopyChunk);
+    if (!buffer)
+        return false;
+    bool copied = true;
+    size_t count;
+    while ((count = fread(buffer, 1, kCopyChunk, source)) > 0) {
+        if (fwrite(buffer, 1, count, destination) != count) {
+            copied = false;
+            break;
+        }
+    }
+    KFree(buffer);
+    return copied && !ferror(source);
+}
+
+}  // namespace
+
+bool KFileExists(const char* path) {
+    if (!path || !*path)
+        return false;
+    struct stat status;
+    if (stat(path, &status) == 0 && S_ISDIR(status.st_mode))
+        return false;
+    KFile file;
+    if (!file.Open(path, KFile::eREAD, false))
+        return false;
+    file.Close();
+    return true;
+}
+
+bool KFileCopy(const char* destination, const char* source) {
+    if (!destination || !source)
+        return false;
+    FILE* input = fopen(source, "rb");
+    if (!input)
+        return false;
+    FILE* output = fopen(destination, "wb");
+    if (!output) {
+        fclose(input);
+        return false;
+    }
+    bool copied = CopyContent(output, input);
+    // Buffered bytes reach the disk only here, so the close can fail too.
+    copied = (fclose(output) == 0) && copied;
+    fclose(input);
+    return copied;
+}
+
+int64_t KFileGetSize(const char* path) {
+    struct stat status;
+    return path && stat(path, &status) == 0 ? static_cast<int64_t>(status.st_size) : 0;
+}
+
+uint32_t KFileGetModifiedTime(const char* path) {
+    struct stat status;
+    return path && stat(path, &status) == 0 ? static_cast<uint32_t>(status.st_mtime) : 0;
+}
+
+bool KFileSetTime(const char* path, uint32_t time) {
+    if (!path)
+        return false;
+    utimbuf times;
+    times.actime = static_cast<time_t>(time);
+    times.modtime = static_cast<time_t>(time);
+    return utime(path, &times) == 0;
+}
+
+bool KDirectoryExists(const char* path) {
+    if (!path || !*path)
+        return true;
+    struct stat status;
+    return stat(path, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool KDirectoryCreate(const char* path) {
+    if (!path)
+        return false;
+    // The folder part: everything before the last separator.
+    const char* last = nullptr;
+    for (const char* c = path; *c; ++c) {
+        if (IsSeparator(*c))
+            last = c;
+    }
+    const KString folder =
+        last ? KPathGetFullPath(KString(path, last == path ? 1 : size_t(last - path)).Buffer())
+             : KPathGetCurrentDirectory();
+    if (folder.IsEmpty())
+        return false;
+    const KString drive = KPathGetDrive(folder.Buffer());
+    if (drive.FindChar(':') >= 0)
+        return false;
+    if (access(folder.Buffer(), F_OK) == 0)
+        return true;
+
+    // Create each missing level below the root (or the network share).
+    const int length = folder.GetLen();
+    for (int end = drive.IsEmpty() ? 1 : drive.GetLen() + 1; end <= length; ++end) {
+        if (end < length && folder[end] != '/')
+            continue;
+        const KString level = folder.Left(end);
+        if (access(level.Buffer(), F_OK) != 0 && mkdir(level.Buffer(), 0777) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool KDirectoryRemove(const char* path, bool recursive) {
+    struct stat status;
+    if (!path || lstat(path, &status) != 0 || !S_ISDIR(status.st_mode))
+        return false;
+    KDirectoryIterator entries;
+    for (bool more = entries.Open(path); more; more = entries.Next()) {
+        const char* name = entries.GetEntryName();
+        if (!*name || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        const KString entryPath = EntryPath(path, name);
+        if (!entries.IsDirectory())
+            unlink(entryPath.Buffer());
+        else if (recursive)
+            KDirectoryRemove(entryPath.Buffer(), true);
+    }
+    entries.Close();
+    return rmdir(path) == 0;
+}
+
+KString KRudGetModuleDirectory() {
+    std::vector<char> buffer(256);
+    for (;;) {
+        const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (length < 0)
+            return KString();
+        if (static_cast<size_t>(length) < buffer.size()) {
+            KString folder = KPathRemoveLastComponent(KString(buffer.data(), size_t(length)).Buffer());
+            if (folder.IsEmpty() || folder[folder.GetLen() - 1] != '/')
+                folder += '/';
+            return folder;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+}  // namespace rudsdk_20102

@@ -1,0 +1,49 @@
+#ifndef RUDFILESDK_BASE_KFILESYSTEM_H
+#define RUDFILESDK_BASE_KFILESYSTEM_H
+
+// Files and folders on disk: existence, copying, sizes and times, creating
+// and removing folders. Names are UTF-8; failure is reported by the result
+// alone (false or 0). Removals never follow symbolic links: a link is
+// removed, its target stays.
+
+#include <cstdint>
+
+#include "rudfilesdk/base/kstring.h"
+
+namespace rudsdk_20102 {
+
+// True when path names a file (not a folder) that opens for reading.
+bool KFileExists(const char* path);
+// Copies the source file over the destination. True only when every byte
+// was read, written and flushed to a closed destination; an empty source
+// gives an empty destination and true.
+bool KFileCopy(const char* destination, const char* source);
+// The file's size in bytes; 0 when it cannot be read.
+int64_t KFileGetSize(const char* path);
+// The modification time in seconds since 1970 (low 32 bits); 0 on failure.
+uint32_t KFileGetModifiedTime(const char* path);
+// Sets the access and modification times; true on success.
+bool KFileSetTime(const char* path, uint32_t time);
+
+// True for an empty path, else when path names a folder.
+bool KDirectoryExists(const char* path);
+// Creates every missing folder of the path's folder part: all of
+// "a/b/" but only "a" of "a/b" (a path without a final separator ends with
+// a file name). True when that folder exists at the end. Drive paths
+// ("c:/...") cannot be created on this system and give false; for a network
+// path the server and share are taken as given.
+bool KDirectoryCreate(const char* path);
+// Removes the folder's files (and symbolic links), its sub-folders too when
+// recursive, then the folder itself; the result is whether the folder is
+// gone. A path that is a symbolic link is left alone (false).
+bool KDirectoryRemove(const char* path, bool recursive);
+
+// The folder of the running program, ending with "/"; "" when unknown.
+KString KRudGetModuleDirectory();
+
+inline bool KRudFileExists(const char* path) { return KFileExists(path); }
+inline bool KRudDirectoryCreate(const char* path) { return KDirectoryCreate(path); }
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_BASE_KFILESYSTEM_H
