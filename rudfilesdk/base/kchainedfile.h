@@ -80,8 +80,10 @@ protected:
     bool mOwnFile;
 
 private:
-    // Deletes an owned bottom file and installs pFile (owned).
+    // Deletes an owned bottom file and installs pFile.
     void ReplaceFile(KFile* pFile, bool pOwn);
+    template <typename Result, typename Call>
+    Result Forward(Result pClosed, Call pCall);
 };
 
 }  // namespace rudsdk_20102
