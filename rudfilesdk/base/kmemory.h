@@ -50,7 +50,7 @@ class KMemoryUsageCounter {};
 
 // Allocator object dispatching to the hooks. It holds no state, so any
 // instance can free a block taken from another.
-class KMemoryAllocator : public KMemoryUsageCounter {
+class KMemoryAllocator final : public KMemoryUsageCounter {
 public:
     KMemoryAllocator() = default;
     virtual ~KMemoryAllocator() = default;

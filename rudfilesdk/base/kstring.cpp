@@ -104,7 +104,7 @@ void KString::FreeBuffer(char* buffer) { GetStringAllocator()->Free(buffer); }
 bool KString::AllocBuffer(size_t count, char*& previous) {
     previous = mData == sEmptyMarker || mData == sInvalidMarker ? nullptr : mData;
     mData = sEmptyMarker;
-    mLength = mCapacity = 0;
+    mLength = 0;
     if (count == 0) return true;
     char* buffer = count > kMaxLength ? nullptr : static_cast<char*>(GetStringAllocator()->Malloc(count + 1));
     if (!buffer) {
@@ -113,7 +113,7 @@ bool KString::AllocBuffer(size_t count, char*& previous) {
     }
     buffer[count] = '\0';
     mData = buffer;
-    mLength = mCapacity = static_cast<uint32_t>(count);
+    mLength = static_cast<uint32_t>(count);
     return true;
 }
 
@@ -162,27 +162,14 @@ bool KString::ConcatCopy(size_t count1, const char* text1, size_t count2, const 
 void KString::Invalidate() {
     ReleaseBuffer(mData);
     mData = sInvalidMarker;
-    mLength = mCapacity = 0;
+    mLength = 0;
 }
 
 KString& KString::Clear() {
     ReleaseBuffer(mData);
     mData = sEmptyMarker;
-    mLength = mCapacity = 0;
+    mLength = 0;
     return *this;
-}
-
-void KString::Swap(KString& other) noexcept {
-    if (this == &other) return;
-    char* data = mData;
-    const uint32_t length = mLength;
-    const uint32_t capacity = mCapacity;
-    mData = other.mData;
-    mLength = other.mLength;
-    mCapacity = other.mCapacity;
-    other.mData = data;
-    other.mLength = length;
-    other.mCapacity = capacity;
 }
 
 // --- Assignment --------------------------------------------------------------
@@ -250,7 +237,8 @@ KString& KString::AssignDouble(double value) {
 bool KString::AppendBuffer(size_t count, const char* text) {
     if (!IsValid()) return false;
     if (count == 0) return true;
-    // Buffers are exact-fit, so any growth takes a new one.
+    // Buffers are exact-fit (capacity is always the length), so any growth
+    // takes a new one.
     return ConcatCopy(mLength, mData, count, text);
 }
 

@@ -52,7 +52,14 @@ public:
     bool ConcatCopy(size_t count1, const char* text1, size_t count2, const char* text2);
     void Invalidate();
     KString& Clear();
-    void Swap(KString& other) noexcept;
+    void Swap(KString& other) noexcept {
+        char* data = mData;
+        const uint32_t length = mLength;
+        mData = other.mData;
+        mLength = other.mLength;
+        other.mData = data;
+        other.mLength = length;
+    }
 
     // --- Assignment ----------------------------------------------------------
     KString& AssignString(const KString& other);
@@ -175,8 +182,8 @@ private:
     inline static char sInvalidMarker[1] = {};
 
     char* mData = sEmptyMarker;
+    // Also the capacity: buffers always hold exactly mLength + 1 bytes.
     uint32_t mLength = 0;
-    uint32_t mCapacity = 0;
 };
 
 KString KStringConcat(const KString& a, const KString& b);
