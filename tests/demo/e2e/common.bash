@@ -1,0 +1,81 @@
+# Shared steps of the end-to-end tests: start the built demo under the X
+# server that xvfb-run provides, wait for it, drive it, and stop it on any
+# failure. Usage in a test: source this file, then start_demo <run dir> [cwd].
+
+set -euo pipefail
+
+DEMO_PID=""
+WORK_DIR="$(mktemp -d)"
+OUT="$WORK_DIR/stdout.txt"
+ERR="$WORK_DIR/stderr.txt"
+
+cleanup() {
+  if [ -n "$DEMO_PID" ] && kill -0 "$DEMO_PID" 2>/dev/null; then
+    kill "$DEMO_PID" 2>/dev/null || true
+    wait "$DEMO_PID" 2>/dev/null || true
+  fi
+  rm -rf "$WORK_DIR"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- demo stdout ---" >&2
+  tr '\r' '\n' < "$OUT" | grep -v '^FPS: ' | tail -n 40 >&2 || true
+  echo "--- demo stderr ---" >&2
+  tail -n 40 "$ERR" >&2 || true
+  exit 1
+}
+
+# start_demo <executable> [working directory]
+start_demo() {
+  local exe="$1" cwd="${2:-$(dirname "$1")}"
+  (cd "$cwd" && exec "$exe" > "$OUT" 2> "$ERR") &
+  DEMO_PID=$!
+}
+
+# wait_for_output <file> <text> <seconds>
+wait_for_output() {
+  local file="$1" text="$2" deadline=$((SECONDS + $3))
+  until grep -qF -- "$text" "$file" 2>/dev/null; do
+    kill -0 "$DEMO_PID" 2>/dev/null || fail "the demo ended before printing '$text'"
+    [ $SECONDS -lt $deadline ] || fail "no '$text' within $3 s"
+    sleep 0.2
+  done
+}
+
+# wait_for_exit <seconds>: sets DEMO_STATUS.
+wait_for_exit() {
+  local deadline=$((SECONDS + $1))
+  while kill -0 "$DEMO_PID" 2>/dev/null; do
+    [ $SECONDS -lt $deadline ] || fail "the demo did not end within $1 s"
+    sleep 0.2
+  done
+  DEMO_STATUS=0
+  wait "$DEMO_PID" || DEMO_STATUS=$?
+  DEMO_PID=""
+}
+
+focus_demo_window() {
+  local window
+  window="$(xdotool search --sync --name 'VESKARO')" || fail "no demo window"
+  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+}
+
+# Prints the lines the key callback writes, in order, one a line.
+key_lines() {
+  tr '\r' '\n' < "$OUT" | grep -oE 'X => Key repeat: (ON|OFF)|Y => System keys: (ON|OFF)|ESC => quit program' || true
+}
+
+expect_no_gl_errors() {
+  if grep -q '^GL: ' "$ERR"; then
+    fail "OpenGL errors reported"
+  fi
+}
+
+expect_clean_exit() {
+  [ "$DEMO_STATUS" -eq 0 ] || fail "exit status $DEMO_STATUS"
+  if grep -qE 'ERROR: AddressSanitizer|runtime error:' "$ERR"; then
+    fail "sanitizer report"
+  fi
+}
