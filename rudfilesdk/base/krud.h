@@ -1,0 +1,245 @@
+#ifndef RUDFILESDK_BASE_KRUD_H
+#define RUDFILESDK_BASE_KRUD_H
+
+// KRud: the RUD field file.
+//
+// A field file is a tree of named fields. Each field instance has a list of
+// typed values and at most one nested block of further fields; several
+// instances of one name in a block are kept in file order. The tree is stored
+// either in the binary syntax (27-byte header, records with end offsets,
+// sections closed by footers) or in the ASCII syntax (indented "name: values"
+// lines with braces around nested blocks).
+//
+// Reading: open a file, open a section, then walk it by name:
+//
+//     if (rud.FieldReadBegin("Vertices")) {
+//         int count = 0;
+//         const double* values = rud.FieldReadDoubleArray(count);
+//         rud.FieldReadEnd();
+//     }
+//
+// Names are looked up without regard to letter case. Each instance has a
+// value cursor; every value read takes the value at the cursor and moves it
+// on, also when the type did not suit. Reads never fail loudly: a missing
+// field, a used-up instance, a wrong type or undecodable data give 0, empty
+// text or no data.
+//
+// Writing: FieldWriteBegin(name), values, optionally FieldWriteBlockBegin,
+// child fields and FieldWriteBlockEnd, then FieldWriteEnd. Binary records are
+// streamed with placeholder headers that are patched once their extent is
+// known. The first error (a protocol error, refused data, a failed write)
+// stops all later writing through the object, so a writer checks
+// GetLastErrorID() once at the end.
+//
+// Every number, size and offset taken from a file is checked against the
+// bytes that really hold it; a damaged file gives error code 0 ("File is
+// corrupted") or empty reads, never a read outside the data.
+
+#include <cstdint>
+
+namespace rudsdk_20102 {
+
+class KError;
+class KFile;
+class KString;
+class KTime;
+struct KRudImpl;
+
+class KRud {
+public:
+    // Error codes; GetLastErrorString() gives the text.
+    enum EError {
+        eFILE_CORRUPTED = 0,
+        eVERSION_NOT_SUPPORTED_YET = 1,
+        eVERSION_NOT_SUPPORTED_ANYMORE = 2,
+        eFILE_NOT_OPENED = 3,
+        eFILE_NOT_CREATED = 4,
+        eDIRECTORY_NOT_CREATED = 5,
+        eCRC_CHECK_FAILED = 6,
+        eSECTION_DOES_NOT_EXIST = 7,
+        eOPERATION_CANCELED = 8,
+        eCOUNT_ERROR = 9,
+        eINVALID_DATA = 10,
+        eNO_SPACE_LEFT = 11,
+        eREAD_ERROR = 12,
+        eERROR_COUNT
+    };
+
+    static KRud* Create();
+    KRud();
+    virtual ~KRud();
+    KRud(const KRud&) = delete;
+    KRud& operator=(const KRud&) = delete;
+
+    // --- Errors ----------------------------------------------------------
+    KError& GetError();
+    // -1 when no error is set.
+    int GetLastErrorID() const;
+    const char* GetLastErrorString() const;
+
+    // --- Files and sections ----------------------------------------------
+    // Reads a field file from the caller's open stream, which the caller
+    // keeps and closes after ProjectClose. The syntax is found from the
+    // header (binary magic, else ASCII); binary files list their sections
+    // from the footers at their end. Section 0 is opened.
+    bool ProjectOpenStream(KFile* pStream);
+    // Creates a disk file for writing. ".rud" is appended unless the name
+    // ends in ".rud" or ".tmp"; versions other than 5800, 6100 and 7000
+    // become 6100. Code 4 when the file cannot be created.
+    bool ProjectCreateFile(const char* pPath, int pVersion, bool pBinary);
+    // Writes the file header and opens section 0 for writing.
+    bool ProjectWriteHeader();
+    // Opens section pSection for reading; code 7 when there is no such
+    // section, code 0 when its root block is damaged.
+    bool ProjectOpenSection(int pSection);
+    bool ProjectOpenMainSection() { return ProjectOpenSection(0); }
+    // Closes the open section; a binary section being written is ended with
+    // its null record and footer.
+    bool ProjectCloseSection();
+    // Closes the open section and the stream.
+    bool ProjectClose();
+
+    int ProjectGetExtensionSectionCount() const;
+    // The open section, -1 when none.
+    int GetCurrentSection() const;
+    // The open section's version, 0 when none.
+    int GetCurrentSectionVersion() const;
+    // 0 for an index outside the section table.
+    int GetSectionVersion(int pSection) const;
+
+    bool IsBinary() const;
+    // Wider ASCII lines (256 columns) and larger ASCII raw values (2,688
+    // bytes).
+    void SetRud7Mode(bool pOn);
+    // The largest raw value FieldWriteRaw accepts in this file's syntax.
+    int GetMaxRawDataSize() const;
+
+    // --- Reading: navigation ---------------------------------------------
+    // Selects the field and rewinds its current instance's value cursor.
+    // False when the name is absent or all its instances were read.
+    bool FieldReadBegin(const char* pName);
+    // Selects instance pInstance of the field directly.
+    bool FieldReadBeginInstance(const char* pName, int pInstance);
+    // Moves the current field on to its next instance.
+    void FieldReadEnd();
+    int FieldGetInstanceCount(const char* pName);
+    // Enters the nested block of the current instance. False when it has
+    // none, and with code 0 when the block is damaged.
+    bool FieldReadBlockBegin();
+    // Leaves the block entered last; the parent's field stays selected.
+    void FieldReadBlockEnd();
+    // Closes an open child block, selects the first field and rewinds every
+    // field to its first instance.
+    void FieldReadResetPosition();
+
+    // --- Reading: values of the current instance -------------------------
+    int FieldReadGetCount();
+    int FieldReadGetRemain();
+    // Binary: the type code of the value at the cursor. ASCII: 'a' for an
+    // array ("*N"), else 'S'. 'S' when there is no value.
+    char FieldReadGetType();
+
+    char FieldReadChar();
+    int FieldReadByte();
+    short FieldReadShort();
+    int FieldReadInt();
+    bool FieldReadBool();
+    int64_t FieldReadLongLong();
+    float FieldReadFloat();
+    double FieldReadDouble();
+    // Valid until the next decode on this instance or until its block is
+    // freed. Binary "name\0\x01class" values read as "class::name".
+    const char* FieldReadString();
+    const char* FieldReadCString() { return FieldReadString(); }
+    // The raw bytes and their count; null and 0 when there are none.
+    const void* FieldReadRaw(int& pSize);
+    void FieldReadDoubles(double* pValues, int pCount);
+    void FieldRead3Doubles(double* pValues) { FieldReadDoubles(pValues, 3); }
+    void FieldRead4Doubles(double* pValues) { FieldReadDoubles(pValues, 4); }
+    KTime FieldReadTime();
+
+    // Arrays: the elements and their count; null and 0 when the value is
+    // missing, of another type or undecodable. Valid as FieldReadString's.
+    const double* FieldReadDoubleArray(int& pCount);
+    const float* FieldReadFloatArray(int& pCount);
+    const int* FieldReadIntArray(int& pCount);
+    const bool* FieldReadBoolArray(int& pCount);
+    const unsigned char* FieldReadByteArray(int& pCount);
+
+    // Whole fields: FieldReadBegin, one read, FieldReadEnd; the default when
+    // the name is absent or used up.
+    char FieldReadNamedChar(const char* pName, char pDefault = 0);
+    // The text is copied, so it outlives the field's instance.
+    KString FieldReadNamedString(const char* pName, const char* pDefault = "");
+    int FieldReadNamedInt(const char* pName, int pDefault = 0);
+    bool FieldReadNamedBool(const char* pName, bool pDefault = false);
+    int64_t FieldReadNamedLongLong(const char* pName, int64_t pDefault = 0);
+    double FieldReadNamedDouble(const char* pName, double pDefault = 0.0);
+    // Absent: the pCount defaults are copied when pDefaults is given.
+    void FieldReadNamedDoubles(const char* pName, double* pValues,
+                               const double* pDefaults, int pCount);
+    void FieldReadNamed3Doubles(const char* pName, double* pValues,
+                                const double* pDefaults = nullptr) {
+        FieldReadNamedDoubles(pName, pValues, pDefaults, 3);
+    }
+    // Absent: zero.
+    KTime FieldReadNamedTime(const char* pName);
+    void FieldReadNamedTimeSpan(const char* pName, KTime& pStart, KTime& pStop);
+
+    // --- Writing ---------------------------------------------------------
+    void FieldWriteBegin(const char* pName);
+    void FieldWriteEnd();
+    void FieldWriteBlockBegin();
+    void FieldWriteBlockEnd();
+
+    void FieldWriteChar(char pValue);
+    void FieldWriteByte(int pValue);
+    void FieldWriteUByte(int pValue);
+    void FieldWriteShort(int pValue);
+    void FieldWriteUShort(int pValue);
+    void FieldWriteInt(int pValue);
+    void FieldWriteUInt(unsigned pValue);
+    void FieldWriteBool(bool pValue);
+    void FieldWriteLongLong(int64_t pValue);
+    void FieldWriteULongLong(uint64_t pValue);
+    void FieldWriteFloat(float pValue);
+    void FieldWriteDouble(double pValue);
+    // A text containing "::" is stored in binary files as "name\0\x01class".
+    void FieldWriteString(const char* pValue);
+    void FieldWriteKString(const KString& pValue);
+    // Refused with code 10 beyond GetMaxRawDataSize().
+    void FieldWriteRaw(const void* pData, int pSize);
+    // Ticks for sections of version above 2000, else seconds.
+    void FieldWriteTime(const KTime& pValue);
+    void FieldWriteDoubles(const double* pValues, int pCount);
+    void FieldWrite3Doubles(const double* pValues) { FieldWriteDoubles(pValues, 3); }
+    void FieldWrite4Doubles(const double* pValues) { FieldWriteDoubles(pValues, 4); }
+
+    void FieldWriteNamedChar(const char* pName, char pValue);
+    void FieldWriteNamedString(const char* pName, const char* pValue);
+    void FieldWriteNamedKString(const char* pName, const KString& pValue);
+    void FieldWriteNamedInt(const char* pName, int pValue);
+    void FieldWriteNamedLongLong(const char* pName, int64_t pValue);
+    void FieldWriteNamedBool(const char* pName, bool pValue);
+    void FieldWriteNamedDouble(const char* pName, double pValue);
+    void FieldWriteNamedDoubles(const char* pName, const double* pValues, int pCount);
+    void FieldWriteNamed3Doubles(const char* pName, const double* pValues) {
+        FieldWriteNamedDoubles(pName, pValues, 3);
+    }
+    void FieldWriteNamedTime(const char* pName, const KTime& pValue);
+    void FieldWriteNamedTimeSpan(const char* pName, const KTime& pStart, const KTime& pStop);
+
+    // ASCII files: an indented comment line (an empty text gives an empty
+    // line). Binary files: nothing. Code 3 without a stream.
+    void WriteComment(const char* pText);
+
+    // The implementation record, shared by the field file's source files.
+    KRudImpl& GetImpl() { return *mImpl; }
+
+private:
+    KRudImpl* mImpl;
+};
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_BASE_KRUD_H

@@ -1,0 +1,163 @@
+#ifndef RUDFILESDK_BASE_KRUDFIELDBLOCK_H
+#define RUDFILESDK_BASE_KRUDFIELDBLOCK_H
+
+// The parsed form of one block of a field file: its fields by name, their
+// instances in file order and each instance's values. Internal to the field
+// file; KRud walks these structures.
+//
+// A binary block reads its records from the stream and keeps their value
+// lists in one buffer sized to the block's extent (children opened from it
+// borrow the unused rest of that buffer). An ASCII block gathers the text of
+// its own lines, skipping nested blocks, and cuts it into tokens. Nested
+// blocks are parsed only when entered.
+
+#include <cstdint>
+
+#include "rudfilesdk/base/karray.h"
+#include "rudfilesdk/base/krudbuffer.h"
+#include "rudfilesdk/base/kstring.h"
+
+namespace rudsdk_20102 {
+
+class KChainedFile;
+
+// One occurrence of a field name with its values.
+struct KRudFieldInstance {
+    KRudFieldInstance() = default;
+    ~KRudFieldInstance();
+    KRudFieldInstance(const KRudFieldInstance&) = delete;
+    KRudFieldInstance& operator=(const KRudFieldInstance&) = delete;
+
+    int GetValueCount() const { return mPositions.GetCount(); }
+
+    // Index of the next value to read.
+    int mCursor = 0;
+    // Binary: the value list (each value a type code and its payload) and
+    // its size; mPositions holds the offset of each payload (the byte after
+    // the code). ASCII: mPositions holds each value's offset in the block's
+    // value texts.
+    const unsigned char* mBytes = nullptr;
+    uint32_t mByteCount = 0;
+    // The allocation behind mBytes when the list has a buffer of its own.
+    void* mOwnedBytes = nullptr;
+    KArrayTemplate<uint32_t> mPositions;
+    // File offset of the nested block, 0 when there is none. Binary blocks
+    // also keep the end of the record, which the nested block must not pass.
+    uint32_t mNestedOffset = 0;
+    uint32_t mNestedLimit = 0;
+    // Decoded strings, raw bytes and arrays; replaced by the next decode.
+    KRudByteBuffer mScratch;
+};
+
+// All instances of one name in one block.
+struct KRudField {
+    KRudField() = default;
+    ~KRudField() { mInstances.DeleteAllAndClear(); }
+    KRudField(const KRudField&) = delete;
+    KRudField& operator=(const KRudField&) = delete;
+
+    // The new instance, or null when the allocator refuses.
+    KRudFieldInstance* AddInstance();
+
+    KString mName;
+    KArrayTemplate<KRudFieldInstance*> mInstances;
+    // The instance that value reads use.
+    int mReadIndex = 0;
+};
+
+class KRudFieldBlock {
+public:
+    // Largest block that gets one buffer for all its value lists; larger
+    // blocks give each record a buffer of its own.
+    static constexpr uint64_t kMaxSharedBufferSize = 262144000;
+
+    // pStart: file offset of the block's first record or line. pLimit
+    // (binary): the block, its null record included, lies before it.
+    KRudFieldBlock(KChainedFile* pStream, uint32_t pStart, uint64_t pLimit, bool pBinary,
+                   bool pSwap, KRudFieldBlock* pParent);
+    ~KRudFieldBlock();
+    KRudFieldBlock(const KRudFieldBlock&) = delete;
+    KRudFieldBlock& operator=(const KRudFieldBlock&) = delete;
+
+    // Reads and indexes the block; false when it is damaged. A closed stream
+    // gives an empty block.
+    bool Parse();
+
+    // Header-extension lookup: when the block's first field is pName (letter
+    // case counts) and has a nested block, the block is moved onto that
+    // nested block and the result is true. Binary files set pPosition to the
+    // end of that record, or past the null record that follows it.
+    bool SeekField(const char* pName, int64_t& pPosition);
+
+    // Case-insensitive look-up; null when absent.
+    KRudField* FindField(const char* pName) const;
+    // The field selected last, or null.
+    KRudField* GetCurrentField() const;
+    void SelectField(KRudField* pField);
+    // Selects the first field and sets every field back to its first
+    // instance.
+    void Rewind();
+
+    // Child blocks: at most one at a time, owned by this block.
+    KRudFieldBlock* OpenChild(const KRudFieldInstance& pInstance);
+    void CloseChild();
+    KRudFieldBlock* GetParent() const { return mParent; }
+    KRudFieldBlock* GetChild() const { return mChild; }
+
+    bool IsBinary() const { return mBinary; }
+    bool IsSwapped() const { return mSwap; }
+    uint32_t GetStart() const { return mStart; }
+    int GetFieldCount() const { return mFields.GetCount(); }
+    KRudField* GetField(int pIndex) const { return mFields.GetAt(pIndex); }
+    // ASCII: the zero-terminated value text at pPosition.
+    const char* GetValueText(uint32_t pPosition) const {
+        return reinterpret_cast<const char*>(mValueTexts.Data()) + pPosition;
+    }
+
+private:
+    KRudField* FindOrAddField(const char* pName, size_t pLength);
+
+    // krudbinaryparse.cpp
+    bool ParseBinary();
+    bool FindBinaryExtent(uint64_t& pNullRecord);
+    bool ReadBinaryValues(KRudFieldInstance& pInstance, uint32_t pValueCount,
+                          uint32_t pValueBytes);
+    bool IndexBinaryValues(KRudFieldInstance& pInstance, uint32_t pValueCount);
+    bool SeekBinaryField(const char* pName, int64_t& pPosition);
+
+    // krudasciiparse.cpp
+    bool ParseAscii();
+    // Gathers the text of the block's own lines into pText; with
+    // pStopAtFirstBlock, stops after the first nested block's opening.
+    bool GatherAsciiText(KRudByteBuffer& pText, bool pStopAtFirstBlock);
+    // Cuts the text into names, values and nested-block offsets. The first
+    // field named in the text is reported in pFirstField.
+    bool TokenizeAscii(const KRudByteBuffer& pText, KRudField** pFirstField);
+    bool SeekAsciiField(const char* pName);
+
+    KChainedFile* mStream;
+    uint32_t mStart;
+    uint64_t mLimit;
+    bool mBinary;
+    bool mSwap;
+
+    // Sorted by name without regard to letter case.
+    KArrayTemplate<KRudField*> mFields;
+    int mCurrentField = -1;
+
+    KRudFieldBlock* mParent;
+    KRudFieldBlock* mChild = nullptr;
+
+    // Binary: the value lists of the block's records.
+    unsigned char* mBuffer = nullptr;
+    uint64_t mCapacity = 0;
+    uint64_t mUsed = 0;
+    bool mOwnsBuffer = false;
+
+    // ASCII: the block's value texts, each zero-terminated.
+    KRudByteBuffer mValueTexts;
+};
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_BASE_KRUDFIELDBLOCK_H

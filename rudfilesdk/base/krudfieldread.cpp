@@ -1,0 +1,534 @@
+// KRud reading: navigation through blocks, fields and instances, and the
+// typed reads of the current instance's values in both syntaxes.
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "rudfilesdk/base/kbase64.h"
+#include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/base/krudfieldblock.h"
+#include "rudfilesdk/base/krudimpl.h"
+#include "rudfilesdk/base/krudsyntax.h"
+#include "rudfilesdk/base/krudzlibcodec.h"
+#include "rudfilesdk/base/kstring.h"
+#include "rudfilesdk/base/ktime.h"
+
+namespace rudsdk_20102 {
+
+using namespace krudsyntax;
+
+namespace {
+
+// A deflate stream expands its input at most about 1032 times; an array that
+// claims more than that from its compressed bytes cannot be valid, and is
+// refused before its buffer is allocated.
+constexpr uint64_t kMaxInflateRatio = 1032;
+constexpr uint64_t kInflateSlack = 1024;
+
+// The smallest binary exponents (as frexp gives them) that ASCII float and
+// double texts keep; smaller magnitudes read as 0.
+constexpr int kMinFloatExponent = -125;
+constexpr int kMinDoubleExponent = -1021;
+
+// One value taken from the current instance.
+struct ValueRef {
+    // Binary: the type code, the payload and the bytes up to the next value.
+    char mCode = 0;
+    const unsigned char* mPayload = nullptr;
+    uint64_t mPayloadSize = 0;
+    // ASCII: the value's text.
+    const char* mText = nullptr;
+};
+
+double FlushTiny(double pValue, int pMinExponent) {
+    int exponent = 0;
+    std::frexp(pValue, &exponent);
+    return pValue != 0.0 && exponent < pMinExponent ? 0.0 : pValue;
+}
+
+struct ArrayElement {
+    char mCode;
+    size_t mSize;
+};
+
+}  // namespace
+
+// --- Access to the current instance -------------------------------------------
+
+namespace {
+
+KRudFieldInstance* CurrentInstance(KRudImpl& pImpl) {
+    KRudFieldBlock* block = pImpl.mCurrentBlock;
+    KRudField* field = block ? block->GetCurrentField() : nullptr;
+    if (!field || field->mReadIndex >= field->mInstances.GetCount()) return nullptr;
+    return field->mInstances.GetAt(field->mReadIndex);
+}
+
+// Takes the value at the cursor and moves the cursor on; false when there
+// is none.
+bool TakeValue(KRudImpl& pImpl, ValueRef& pValue, KRudFieldInstance** pInstance = nullptr) {
+    KRudFieldInstance* instance = CurrentInstance(pImpl);
+    if (!instance || instance->mCursor >= instance->GetValueCount()) return false;
+    const int index = instance->mCursor++;
+    const uint32_t position = instance->mPositions[index];
+    if (pInstance) *pInstance = instance;
+    if (!pImpl.mCurrentBlock->IsBinary()) {
+        pValue.mText = pImpl.mCurrentBlock->GetValueText(position);
+        return true;
+    }
+    const uint64_t next = index + 1 < instance->GetValueCount()
+                              ? instance->mPositions[index + 1] - 1
+                              : instance->mByteCount;
+    pValue.mCode = static_cast<char>(instance->mBytes[position - 1]);
+    pValue.mPayload = instance->mBytes + position;
+    pValue.mPayloadSize = next - position;
+    return true;
+}
+
+// The first sizeof(T) payload bytes whatever the code; 0 when the value is
+// shorter.
+template <typename T>
+T LoadPayload(const ValueRef& pValue, bool pSwap) {
+    if (pValue.mPayloadSize < sizeof(T)) return 0;
+    return LoadNumber<T>(pValue.mPayload, pSwap);
+}
+
+bool Swapped(const KRudImpl& pImpl) { return pImpl.mCurrentBlock->IsSwapped(); }
+
+}  // namespace
+
+// --- Navigation ---------------------------------------------------------------
+
+bool KRud::FieldReadBegin(const char* pName) {
+    KRudFieldBlock* block = mImpl->mCurrentBlock;
+    KRudField* field = block ? block->FindField(pName) : nullptr;
+    if (!field) return false;
+    block->SelectField(field);
+    KRudFieldInstance* instance = CurrentInstance(*mImpl);
+    if (!instance) return false;
+    instance->mCursor = 0;
+    return true;
+}
+
+bool KRud::FieldReadBeginInstance(const char* pName, int pInstance) {
+    KRudFieldBlock* block = mImpl->mCurrentBlock;
+    KRudField* field = block ? block->FindField(pName) : nullptr;
+    if (!field || pInstance < 0 || pInstance >= field->mInstances.GetCount()) return false;
+    block->SelectField(field);
+    field->mReadIndex = pInstance;
+    field->mInstances.GetAt(pInstance)->mCursor = 0;
+    return true;
+}
+
+void KRud::FieldReadEnd() {
+    KRudFieldBlock* block = mImpl->mCurrentBlock;
+    KRudField* field = block ? block->GetCurrentField() : nullptr;
+    if (field && field->mReadIndex < field->mInstances.GetCount()) ++field->mReadIndex;
+}
+
+int KRud::FieldGetInstanceCount(const char* pName) {
+    KRudFieldBlock* block = mImpl->mCurrentBlock;
+    KRudField* field = block ? block->FindField(pName) : nullptr;
+    return field ? field->mInstances.GetCount() : 0;
+}
+
+bool KRud::FieldReadBlockBegin() {
+    KRudFieldInstance* instance = CurrentInstance(*mImpl);
+    if (!instance || instance->mNestedOffset == 0) return false;
+    KRudFieldBlock* child = mImpl->mCurrentBlock->OpenChild(*instance);
+    if (!child) {
+        mImpl->mError.SetLastErrorID(eFILE_CORRUPTED);
+        return false;
+    }
+    mImpl->mCurrentBlock = child;
+    if (!child->Parse()) {
+        mImpl->mError.SetLastErrorID(eFILE_CORRUPTED);
+        return false;
+    }
+    return true;
+}
+
+void KRud::FieldReadBlockEnd() {
+    KRudFieldBlock* parent = mImpl->mCurrentBlock ? mImpl->mCurrentBlock->GetParent() : nullptr;
+    if (!parent) return;
+    parent->CloseChild();
+    mImpl->mCurrentBlock = parent;
+}
+
+void KRud::FieldReadResetPosition() {
+    if (mImpl->mCurrentBlock) mImpl->mCurrentBlock->Rewind();
+}
+
+// --- Values -------------------------------------------------------------------
+
+int KRud::FieldReadGetCount() {
+    KRudFieldInstance* instance = CurrentInstance(*mImpl);
+    return instance ? instance->GetValueCount() : 0;
+}
+
+int KRud::FieldReadGetRemain() {
+    KRudFieldInstance* instance = CurrentInstance(*mImpl);
+    return instance ? instance->GetValueCount() - instance->mCursor : 0;
+}
+
+char KRud::FieldReadGetType() {
+    KRudFieldInstance* instance = CurrentInstance(*mImpl);
+    if (!instance || instance->mCursor >= instance->GetValueCount()) return 'S';
+    const uint32_t position = instance->mPositions[instance->mCursor];
+    if (mImpl->mCurrentBlock->IsBinary()) return static_cast<char>(instance->mBytes[position - 1]);
+    return mImpl->mCurrentBlock->GetValueText(position)[0] == '*' ? 'a' : 'S';
+}
+
+char KRud::FieldReadChar() {
+    ValueRef value;
+    if (!TakeValue(*mImpl, value)) return 0;
+    if (value.mText) return value.mText[0];
+    return value.mCode == 'C' ? static_cast<char>(value.mPayload[0]) : 0;
+}
+
+int KRud::FieldReadByte() {
+    ValueRef value;
+    if (!TakeValue(*mImpl, value)) return 0;
+    if (value.mText) return static_cast<signed char>(atoi(value.mText));
+    return static_cast<signed char>(LoadPayload<uint8_t>(value, false));
+}
+
+short KRud::FieldReadShort() {
+    ValueRef value;
+    if (!TakeValue(*mImpl, value)) return 0;
+    if (value.mText) return static_cast<short>(strtol(value.mText, nullptr, 10));
+    return static_cast<short>(LoadPayload<uint16_t>(value, Swapped(*mImpl)));
+}
+
+namespace {
+
+// Decimal, read as unsigned and kept as its low 32 bits, so "-1" gives -1.
+int ParseAsciiInt(const char* pText) {
+    return static_cast<int>(static_cast<uint32_t>(strtoul(pText, nullptr, 10)));
+}
+
+float ParseAsciiFloat(const char* pText) {
+    return static_cast<float>(FlushTiny(atof(pText), kMinFloatExponent));
+}
+
+double ParseAsciiDouble(const char* pText) {
+    return FlushTiny(atof(pText), kMinDoubleExponent);
+}
+
+}  // namespace
+
+int KRud::FieldReadInt() {
+    ValueRef value;
+    if (!TakeValue(*mImpl, value)) return 0;
+    if (value.mText) return ParseAsciiInt(value.mText);
+    return static_cast<int>(LoadPayload<uint32_t>(value, Swapped(*mImpl)));
+}
+
+bool KRud::FieldReadBool() { return FieldReadInt() != 0; }
+
+int64_t KRud::FieldReadLongLong() {
+    ValueRef value;
+    if (!TakeValue(*mImpl, value)) return 0;
+    if (value.mText) return strtoll(value.mText, nullptr, 10);
+    return LoadPayload<int64_t>(value, Swapped(*mImpl));
+}
+
+float KRud::FieldReadFloat() {
+    ValueRef value;
+    if (!TakeValue(*mImpl, value)) return 0.0f;
+    if (value.mText) return ParseAsciiFloat(value.mText);
+    if (value.mCode == 'F') return LoadNumber<float>(value.mPayload, Swapped(*mImpl));
+    if (value.mCode == 'D') {
+        return static_cast<float>(LoadNumber<double>(value.mPayload, Swapped(*mImpl)));
+    }
+    return 0.0f;
+}
+
+double KRud::FieldReadDouble() {
+    ValueRef value;
+    if (!TakeValue(*mImpl, value)) return 0.0;
+    if (value.mText) return ParseAsciiDouble(value.mText);
+    if (value.mCode == 'D') return LoadNumber<double>(value.mPayload, Swapped(*mImpl));
+    if (value.mCode == 'F') return LoadNumber<float>(value.mPayload, Swapped(*mImpl));
+    return 0.0;
+}
+
+void KRud::FieldReadDoubles(double* pValues, int pCount) {
+    for (int i = 0; i < pCount; ++i) pValues[i] = FieldReadDouble();
+}
+
+const char* KRud::FieldReadString() {
+    ValueRef value;
+    KRudFieldInstance* instance = nullptr;
+    if (!TakeValue(*mImpl, value, &instance)) return "";
+    if (value.mText) return value.mText;
+    if (value.mCode != 'S') return "";
+    const uint32_t length = LoadNumber<uint32_t>(value.mPayload, Swapped(*mImpl));
+    const char* text = reinterpret_cast<const char*>(value.mPayload + 4);
+    KRudByteBuffer& out = instance->mScratch;
+    out.Clear();
+    // "name\0\x01class" stands for "class::name".
+    const char* split = nullptr;
+    for (uint32_t i = 0; i + 1 < length; ++i) {
+        if (text[i] == '\0' && text[i + 1] == '\x01') {
+            split = text + i;
+            break;
+        }
+    }
+    bool ok = true;
+    if (split) {
+        const size_t nameLength = static_cast<size_t>(split - text);
+        ok = out.Append(split + 2, length - nameLength - 2) && out.Append("::", 2) &&
+             out.Append(text, nameLength);
+    } else {
+        ok = out.Append(text, length);
+    }
+    if (!ok || !out.AppendChar('\0')) return "";
+    return reinterpret_cast<const char*>(out.Data());
+}
+
+const void* KRud::FieldReadRaw(int& pSize) {
+    pSize = 0;
+    ValueRef value;
+    KRudFieldInstance* instance = nullptr;
+    if (!TakeValue(*mImpl, value, &instance)) return nullptr;
+    if (value.mText) {
+        const size_t length = strlen(value.mText);
+        KRudByteBuffer& out = instance->mScratch;
+        if (length > INT32_MAX || !out.Resize(length / 4 * 3 + 3)) return nullptr;
+        const int decoded = Base64Decode(value.mText, static_cast<int>(length), out.Data(),
+                                         static_cast<int>(out.Size()));
+        if (decoded <= 0) return nullptr;
+        pSize = decoded;
+        return out.Data();
+    }
+    // The length word and the bytes after it, which must lie inside the value.
+    if (value.mPayloadSize < 4) return nullptr;
+    const uint32_t length = LoadNumber<uint32_t>(value.mPayload, Swapped(*mImpl));
+    if (length == 0 || length > value.mPayloadSize - 4 || length > INT32_MAX) return nullptr;
+    pSize = static_cast<int>(length);
+    return value.mPayload + 4;
+}
+
+KTime KRud::FieldReadTime() {
+    KTime time;
+    KRudFieldInstance* instance = CurrentInstance(*mImpl);
+    if (!instance || instance->mCursor >= instance->GetValueCount()) return time;
+    const bool ticks = mImpl->mCurrentBlock->IsBinary() ? FieldReadGetType() == 'L'
+                                                       : mImpl->GetOpenSectionVersion() > 2000;
+    if (ticks) {
+        time.Set(FieldReadLongLong());
+    } else {
+        time.SetSecondDouble(FieldReadDouble());
+    }
+    return time;
+}
+
+// --- Arrays -------------------------------------------------------------------
+
+namespace {
+
+// Converts an ASCII element text into its binary form at pOut.
+void ConvertAsciiElement(char pCode, const char* pText, unsigned char* pOut) {
+    switch (pCode) {
+    case 'd': {
+        const double value = ParseAsciiDouble(pText);
+        memcpy(pOut, &value, sizeof value);
+        break;
+    }
+    case 'f': {
+        const float value = ParseAsciiFloat(pText);
+        memcpy(pOut, &value, sizeof value);
+        break;
+    }
+    case 'i': {
+        const int value = ParseAsciiInt(pText);
+        memcpy(pOut, &value, sizeof value);
+        break;
+    }
+    case 'b': *pOut = strtoul(pText, nullptr, 10) != 0; break;
+    default: *pOut = static_cast<unsigned char>(atoi(pText)); break;
+    }
+}
+
+// "*N" followed by a nested block of exactly one field with exactly one
+// instance of exactly N values.
+const void* DecodeAsciiArray(KRudImpl& pImpl, KRudFieldInstance& pInstance, const char* pText,
+                             ArrayElement pElement, int& pCount) {
+    if (pText[0] != '*' || pInstance.mNestedOffset == 0) return nullptr;
+    char* end = nullptr;
+    const long count = strtol(pText + 1, &end, 10);
+    if (end == pText + 1 || count <= 0 || count > INT32_MAX) return nullptr;
+    KRudFieldBlock block(pImpl.mStream, pInstance.mNestedOffset, 0, false, false, nullptr);
+    if (!block.Parse() || block.GetFieldCount() != 1) return nullptr;
+    const KRudField* field = block.GetField(0);
+    if (field->mInstances.GetCount() != 1) return nullptr;
+    const KRudFieldInstance& elements = *field->mInstances.GetAt(0);
+    if (elements.GetValueCount() != count) return nullptr;
+    KRudByteBuffer& out = pInstance.mScratch;
+    if (!out.Resize(static_cast<size_t>(count) * pElement.mSize)) return nullptr;
+    for (long i = 0; i < count; ++i) {
+        ConvertAsciiElement(pElement.mCode, block.GetValueText(elements.mPositions[i]),
+                            out.Data() + i * pElement.mSize);
+    }
+    pCount = static_cast<int>(count);
+    return out.Data();
+}
+
+void ReverseElements(unsigned char* pData, uint64_t pCount, size_t pSize) {
+    for (uint64_t i = 0; i < pCount; ++i) ReverseBytes(pData + i * pSize, pSize);
+}
+
+// Plain arrays (encoding 0) hold exactly count x size bytes; compressed ones
+// (encoding 1) one zlib stream that ends with the last byte and inflates to
+// exactly count x size bytes. Elements are returned in place when the file's
+// byte order and their alignment allow it.
+const void* DecodeBinaryArray(KRudImpl& pImpl, KRudFieldInstance& pInstance,
+                              const ValueRef& pValue, ArrayElement pElement, int& pCount) {
+    const bool swap = Swapped(pImpl);
+    const uint32_t count = LoadNumber<uint32_t>(pValue.mPayload, swap);
+    const uint32_t encoding = LoadNumber<uint32_t>(pValue.mPayload + 4, swap);
+    const uint32_t length = LoadNumber<uint32_t>(pValue.mPayload + 8, swap);
+    const unsigned char* data = pValue.mPayload + kArrayHeaderSize;
+    const uint64_t size = static_cast<uint64_t>(count) * pElement.mSize;
+    if (count == 0 || count > INT32_MAX) return nullptr;
+
+    KRudByteBuffer& out = pInstance.mScratch;
+    if (encoding == kArrayPlain) {
+        if (length != size) return nullptr;
+        const bool aligned = reinterpret_cast<uintptr_t>(data) % pElement.mSize == 0;
+        if (!swap && aligned && pElement.mCode != 'b') {
+            pCount = static_cast<int>(count);
+            return data;
+        }
+        if (!out.Resize(static_cast<size_t>(size))) return nullptr;
+        memcpy(out.Data(), data, static_cast<size_t>(size));
+    } else if (encoding == kArrayZlib) {
+        if (size > INT32_MAX || length > INT32_MAX ||
+            size > static_cast<uint64_t>(length) * kMaxInflateRatio + kInflateSlack ||
+            !out.Resize(static_cast<size_t>(size))) {
+            return nullptr;
+        }
+        KRudFieldZlibBufferConsumer consumer(out.Data(), static_cast<int>(size));
+        KRudZlibCodec codec;
+        if (codec.Inflate(consumer, data, static_cast<int>(length)) != static_cast<int>(length) ||
+            consumer.GetWritten() != static_cast<int>(size)) {
+            return nullptr;
+        }
+    } else {
+        return nullptr;
+    }
+    if (swap) ReverseElements(out.Data(), count, pElement.mSize);
+    // Booleans are handed out as bool, whose only valid bytes are 0 and 1.
+    if (pElement.mCode == 'b') {
+        for (uint32_t i = 0; i < count; ++i) out.Data()[i] = out.Data()[i] != 0;
+    }
+    pCount = static_cast<int>(count);
+    return out.Data();
+}
+
+const void* ReadArray(KRudImpl& pImpl, ArrayElement pElement, int& pCount) {
+    pCount = 0;
+    ValueRef value;
+    KRudFieldInstance* instance = nullptr;
+    if (!TakeValue(pImpl, value, &instance)) return nullptr;
+    if (value.mText) return DecodeAsciiArray(pImpl, *instance, value.mText, pElement, pCount);
+    if (value.mCode != pElement.mCode) return nullptr;
+    return DecodeBinaryArray(pImpl, *instance, value, pElement, pCount);
+}
+
+}  // namespace
+
+const double* KRud::FieldReadDoubleArray(int& pCount) {
+    return static_cast<const double*>(ReadArray(*mImpl, {'d', sizeof(double)}, pCount));
+}
+
+const float* KRud::FieldReadFloatArray(int& pCount) {
+    return static_cast<const float*>(ReadArray(*mImpl, {'f', sizeof(float)}, pCount));
+}
+
+const int* KRud::FieldReadIntArray(int& pCount) {
+    return static_cast<const int*>(ReadArray(*mImpl, {'i', sizeof(int)}, pCount));
+}
+
+const bool* KRud::FieldReadBoolArray(int& pCount) {
+    return static_cast<const bool*>(ReadArray(*mImpl, {'b', 1}, pCount));
+}
+
+const unsigned char* KRud::FieldReadByteArray(int& pCount) {
+    return static_cast<const unsigned char*>(ReadArray(*mImpl, {'c', 1}, pCount));
+}
+
+// --- Whole fields -------------------------------------------------------------
+
+namespace {
+
+// Runs pRead on the named field's next instance and ends the field; false
+// when the name is absent or used up.
+template <typename Read>
+bool ReadNamed(KRud& pRud, const char* pName, Read pRead) {
+    if (!pRud.FieldReadBegin(pName)) return false;
+    pRead();
+    pRud.FieldReadEnd();
+    return true;
+}
+
+}  // namespace
+
+char KRud::FieldReadNamedChar(const char* pName, char pDefault) {
+    char value = pDefault;
+    ReadNamed(*this, pName, [&] { value = FieldReadChar(); });
+    return value;
+}
+
+KString KRud::FieldReadNamedString(const char* pName, const char* pDefault) {
+    KString value(pDefault);
+    ReadNamed(*this, pName, [&] { value = FieldReadString(); });
+    return value;
+}
+
+int KRud::FieldReadNamedInt(const char* pName, int pDefault) {
+    int value = pDefault;
+    ReadNamed(*this, pName, [&] { value = FieldReadInt(); });
+    return value;
+}
+
+bool KRud::FieldReadNamedBool(const char* pName, bool pDefault) {
+    return FieldReadNamedInt(pName, pDefault ? 1 : 0) != 0;
+}
+
+int64_t KRud::FieldReadNamedLongLong(const char* pName, int64_t pDefault) {
+    int64_t value = pDefault;
+    ReadNamed(*this, pName, [&] { value = FieldReadLongLong(); });
+    return value;
+}
+
+double KRud::FieldReadNamedDouble(const char* pName, double pDefault) {
+    double value = pDefault;
+    ReadNamed(*this, pName, [&] { value = FieldReadDouble(); });
+    return value;
+}
+
+void KRud::FieldReadNamedDoubles(const char* pName, double* pValues, const double* pDefaults,
+                                 int pCount) {
+    if (!ReadNamed(*this, pName, [&] { FieldReadDoubles(pValues, pCount); }) && pDefaults) {
+        memcpy(pValues, pDefaults, sizeof(double) * static_cast<size_t>(pCount));
+    }
+}
+
+KTime KRud::FieldReadNamedTime(const char* pName) {
+    KTime value;
+    ReadNamed(*this, pName, [&] { value = FieldReadTime(); });
+    return value;
+}
+
+void KRud::FieldReadNamedTimeSpan(const char* pName, KTime& pStart, KTime& pStop) {
+    pStart = pStop = KTime();
+    ReadNamed(*this, pName, [&] {
+        pStart = FieldReadTime();
+        pStop = FieldReadTime();
+    });
+}
+
+}  // namespace rudsdk_20102
