@@ -55,14 +55,26 @@ int KBaseArray::InsertAt(int index, const void* item, size_t itemSize) {
     const int32_t blocks = mBlock ? mBlock->mCapacity : 0;
     // Indices beyond the count (and negative ones) append.
     if (static_cast<uint32_t>(index) > static_cast<uint32_t>(count)) index = count;
+
+    // An item inside this array moves with the block and with the shift
+    // below, so it is tracked by its offset rather than its address.
+    const uintptr_t itemAddress = reinterpret_cast<uintptr_t>(item);
+    const uintptr_t itemsAddress = mBlock ? reinterpret_cast<uintptr_t>(RawItems()) : 0;
+    const bool inside = mBlock && itemAddress >= itemsAddress &&
+                        itemAddress < itemsAddress + static_cast<size_t>(count) * itemSize;
+    size_t itemOffset = inside ? itemAddress - itemsAddress : 0;
+
     if (count >= kItemsPerBlock * blocks) {
         if (blocks == kMaxBlocks) return -1;
         const int32_t grown = blocks == 0 ? 1 : blocks > kMaxBlocks / 2 ? kMaxBlocks : 2 * blocks;
         if (!Resize(grown, itemSize)) return -1;
     }
     char* slot = static_cast<char*>(ItemAt(index, itemSize));
-    if (index < count) std::memmove(slot + itemSize, slot, (count - index) * itemSize);
-    std::memcpy(slot, item, itemSize);
+    if (index < count) {
+        std::memmove(slot + itemSize, slot, static_cast<size_t>(count - index) * itemSize);
+        if (inside && itemOffset >= static_cast<size_t>(index) * itemSize) itemOffset += itemSize;
+    }
+    std::memcpy(slot, inside ? RawItems() + itemOffset : item, itemSize);
     mBlock->mCount = count + 1;
     return index;
 }

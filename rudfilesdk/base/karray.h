@@ -19,6 +19,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 namespace rudsdk_20102 {
@@ -40,7 +41,8 @@ public:
     void Swap(KBaseArray& other) noexcept;
 
     // Inserts the itemSize bytes at item before index (an index beyond the
-    // count appends). Returns the index, or -1 when the block cannot grow.
+    // count appends). item may point into this array. Returns the index, or
+    // -1 when the block cannot grow.
     int InsertAt(int index, const void* item, size_t itemSize);
     // Appends count zero items, growing to exactly the blocks needed.
     // Returns the index of the first new item, or -1 when the block cannot
@@ -64,17 +66,25 @@ public:
     bool CopyFrom(const KBaseArray& other, size_t itemSize);
 
 protected:
-    void* ItemAt(int index, size_t itemSize) const {
-        return reinterpret_cast<char*>(mBlock + 1) + static_cast<size_t>(index) * itemSize;
-    }
-
-private:
     struct Header {
         int32_t mCount;
         int32_t mCapacity;  // in blocks of four items
     };
     static_assert(sizeof(Header) == 8, "the block header is two 32-bit fields");
 
+    // Start of the items; valid only while there is a block.
+    char* RawItems() const { return reinterpret_cast<char*>(mBlock + 1); }
+    void* ItemAt(int index, size_t itemSize) const {
+        return RawItems() + static_cast<size_t>(index) * itemSize;
+    }
+    // The fast path of an append: the next slot, counted in, when the block
+    // has room; null otherwise.
+    void* TakeFreeSlot(size_t itemSize) {
+        if (!mBlock || mBlock->mCount >= 4 * mBlock->mCapacity) return nullptr;
+        return ItemAt(mBlock->mCount++, itemSize);
+    }
+
+private:
     // Resizes to exactly blocks blocks; false (nothing changed) on failure.
     bool Resize(int32_t blocks, size_t itemSize);
 
@@ -114,7 +124,16 @@ public:
     KArrayTemplate(KArrayTemplate&&) noexcept = default;
     KArrayTemplate& operator=(KArrayTemplate&&) noexcept = default;
 
-    int InsertAt(int index, const T& item) { return KBaseArray::InsertAt(index, &item, sizeof(T)); }
+    int InsertAt(int index, const T& item) {
+        const int count = GetCount();
+        if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(count)) {
+            if (void* slot = TakeFreeSlot(sizeof(T))) {
+                std::memcpy(slot, &item, sizeof(T));
+                return count;
+            }
+        }
+        return KBaseArray::InsertAt(index, &item, sizeof(T));
+    }
     int Add(const T& item) { return InsertAt(GetCount(), item); }
     int AddMultiple(int count) { return KBaseArray::AddMultiple(count, sizeof(T)); }
     bool SetCount(int count) { return KBaseArray::SetCount(count, sizeof(T)); }
@@ -140,11 +159,11 @@ public:
 
     T& GetAt(int index) {
         assert(index >= 0 && index < GetCount());
-        return GetArray()[index];
+        return reinterpret_cast<T*>(RawItems())[index];
     }
     const T& GetAt(int index) const {
         assert(index >= 0 && index < GetCount());
-        return GetArray()[index];
+        return reinterpret_cast<const T*>(RawItems())[index];
     }
     void SetAt(int index, const T& item) { GetAt(index) = item; }
     T& operator[](int index) { return GetAt(index); }
@@ -152,10 +171,8 @@ public:
     T& GetLast() { return GetAt(GetCount() - 1); }
 
     // The items in order; null without a block.
-    T* GetArray() { return GetCapacity() ? static_cast<T*>(ItemAt(0, sizeof(T))) : nullptr; }
-    const T* GetArray() const {
-        return GetCapacity() ? static_cast<const T*>(ItemAt(0, sizeof(T))) : nullptr;
-    }
+    T* GetArray() { return GetCapacity() ? reinterpret_cast<T*>(RawItems()) : nullptr; }
+    const T* GetArray() const { return GetCapacity() ? reinterpret_cast<const T*>(RawItems()) : nullptr; }
     T* begin() { return GetArray(); }
     T* end() { return GetArray() + GetCount(); }
     const T* begin() const { return GetArray(); }

@@ -63,14 +63,6 @@ char* KStrDup(const char* text) {
 
 void KMemoryAllocator::Shutdown() {}
 
-void* KMemoryAllocator::Malloc(size_t size) { return KMalloc(size); }
-
-void* KMemoryAllocator::Calloc(size_t count, size_t size) { return KCalloc(count, size); }
-
-void* KMemoryAllocator::Realloc(void* block, size_t size) { return KRealloc(block, size); }
-
-void KMemoryAllocator::Free(void* block) { KFree(block); }
-
 void* KArrayRealloc(void* block, size_t size) { return ArrayAllocator().Realloc(block, size); }
 
 void KArrayFree(void* block) { ArrayAllocator().Free(block); }

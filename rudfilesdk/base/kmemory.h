@@ -57,10 +57,10 @@ public:
 
     // Called once just before the string allocator is released.
     virtual void Shutdown();
-    virtual void* Malloc(size_t size);
-    virtual void* Calloc(size_t count, size_t size);
-    virtual void* Realloc(void* block, size_t size);
-    virtual void Free(void* block);
+    virtual void* Malloc(size_t size) { return KMalloc(size); }
+    virtual void* Calloc(size_t count, size_t size) { return KCalloc(count, size); }
+    virtual void* Realloc(void* block, size_t size) { return KRealloc(block, size); }
+    virtual void Free(void* block) { KFree(block); }
 };
 
 // Block growth and release for the dynamic arrays, through the array

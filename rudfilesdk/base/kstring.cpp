@@ -117,9 +117,10 @@ bool KString::AllocBuffer(size_t count, char*& previous) {
     return true;
 }
 
-bool KString::AssignPieces(const Piece* pieces, int pieceCount) {
+template <size_t N>
+bool KString::AssignPieces(const Piece (&pieces)[N]) {
     size_t total = 0;
-    for (int i = 0; i < pieceCount; ++i) {
+    for (size_t i = 0; i < N; ++i) {
         if (pieces[i].mCount > kMaxLength - total) {
             Invalidate();
             return false;
@@ -130,7 +131,7 @@ bool KString::AssignPieces(const Piece* pieces, int pieceCount) {
     const bool allocated = AllocBuffer(total, previous);
     if (allocated) {
         char* out = mData;
-        for (int i = 0; i < pieceCount; ++i) {
+        for (size_t i = 0; i < N; ++i) {
             if (pieces[i].mCount == 0) continue;
             std::memcpy(out, pieces[i].mText, pieces[i].mCount);
             out += pieces[i].mCount;
@@ -146,8 +147,8 @@ bool KString::AssignCopy(size_t count, const char* text) {
         Invalidate();
         return false;
     }
-    const Piece piece = {text, count};
-    return AssignPieces(&piece, 1);
+    const Piece pieces[1] = {{text, count}};
+    return AssignPieces(pieces);
 }
 
 bool KString::ConcatCopy(size_t count1, const char* text1, size_t count2, const char* text2) {
@@ -156,7 +157,7 @@ bool KString::ConcatCopy(size_t count1, const char* text1, size_t count2, const 
         return false;
     }
     const Piece pieces[2] = {{text1, count1}, {text2, count2}};
-    return AssignPieces(pieces, 2);
+    return AssignPieces(pieces);
 }
 
 void KString::Invalidate() {
@@ -483,7 +484,7 @@ bool KString::FindAndReplace(const char* pattern, const char* replacement, int s
         {replacement, std::strlen(replacement)},
         {mData + at + patternLength, rest},
     };
-    return AssignPieces(pieces, 3);
+    return AssignPieces(pieces);
 }
 
 }  // namespace rudsdk_20102

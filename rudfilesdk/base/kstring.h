@@ -170,7 +170,8 @@ private:
     // buffer of count + 1 bytes. On failure the string is invalid.
     bool AllocBuffer(size_t count, char*& previous);
     // The concatenation of the pieces, built before the old buffer is freed.
-    bool AssignPieces(const Piece* pieces, int pieceCount);
+    template <size_t N>
+    bool AssignPieces(const Piece (&pieces)[N]);
     bool InRange(int index) const { return static_cast<uint32_t>(index) < mLength; }
     uint32_t ClampStart(int start) const;
     static void ReleaseBuffer(char* buffer) {

@@ -45,6 +45,18 @@ TEST(KArrayTest, InsertPlacesAndClampsIndex) {
     EXPECT_EQ(Items(numbers), (std::vector<int>{6, 10, 7, 11, 12, 99, 98}));
 }
 
+TEST(KArrayTest, InsertsAnItemOfItsOwn) {
+    // Each insert into a full block moves the block and shifts the source.
+    KArrayTemplate<int> numbers = Numbers(4);
+    EXPECT_EQ(numbers.InsertAt(0, numbers[2]), 0);
+    EXPECT_EQ(numbers.Add(numbers[1]), 5);
+    numbers.Add(0);
+    numbers.Add(0);
+    ASSERT_EQ(numbers.GetCount(), numbers.GetCapacity());
+    EXPECT_EQ(numbers.InsertAt(3, numbers[5]), 3);
+    EXPECT_EQ(Items(numbers), (std::vector<int>{12, 10, 11, 10, 12, 13, 10, 0, 0}));
+}
+
 TEST(KArrayTest, RemoveShiftsAndKeepsTheBlock) {
     KArrayTemplate<int> numbers = Numbers(5);
     numbers.Add(11);
