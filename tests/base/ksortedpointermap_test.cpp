@@ -43,6 +43,17 @@ TEST(KSortedPointerMapTest, GetFromIndexOutsideGivesNull) {
     EXPECT_EQ(map.Find(1), nullptr);
 }
 
+TEST(KSortedPointerMapTest, BlockSizeBelowOneStillGrows) {
+    for (int blockSize : {0, -3}) {
+        KSortedPointerMap map(blockSize);
+        for (uintptr_t key = 5; key > 0; --key) ASSERT_TRUE(map.Add(key, Value(1)));
+        EXPECT_EQ(map.GetCount(), 5);
+        int index = -2;
+        map.Find(1, &index);
+        EXPECT_EQ(index, 0);
+    }
+}
+
 TEST(KSortedPointerMapTest, FailedGrowthKeepsThePairs) {
     KSortedPointerMap map(1);
     map.Add(1, Value(1));
