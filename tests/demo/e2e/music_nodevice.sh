@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Without a usable audio device the four failures are reported in order and
+# the flight runs on silently until Escape.
+source "$(dirname "$0")/common.bash"
+
+export SDL_AUDIODRIVER=no-such-driver
+start_demo "$1"
+wait_for_output "$OUT" "FPS: " 90
+sleep 1
+focus_demo_window
+xdotool key Escape
+wait_for_exit 30
+
+expected=$'FMOD Init Failed!\nSONG Loaded Failed!\nMUSIC started Failed!\nVOLUME setted Failed!'
+lines="$(grep -E '^(FMOD|SONG|MUSIC|VOLUME) ' "$OUT" || true)"
+[ "$lines" = "$expected" ] || fail "music lines were: $lines"
+[ "$(tr '\r' '\n' < "$OUT" | grep -c '^FPS: ')" -gt 10 ] || fail "the flight did not run"
+expect_clean_exit
+expect_no_gl_errors
+echo "music_nodevice: ok"
