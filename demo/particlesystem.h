@@ -6,6 +6,7 @@
 // that fetch their positions from the state. The cloud is seeded from a
 // mesh's vertices and follows the moon along z.
 
+#include <memory>
 #include <vector>
 
 class Matrix4;
@@ -45,14 +46,14 @@ public:
   // shows the state the step read, so the picture is one step behind.
   void updateAndDraw(const float* viewElements, const float* projectionElements);
 
-  Matrix4* modelMatrix;  // identity when created; the scene sets it each frame
-  int current = 0;       // index of the state texture holding the current state
+  std::unique_ptr<Matrix4> modelMatrix; // identity when created; the scene sets it each frame
+  int current = 0; // index of the state texture holding the current state
 
   unsigned int stateTexture(int index) const { return mStateTextures[index]; }
 
 private:
-  ShaderProgram* mDrawProgram = nullptr;
-  ShaderProgram* mUpdateProgram = nullptr;
+  std::unique_ptr<ShaderProgram> mDrawProgram;
+  std::unique_ptr<ShaderProgram> mUpdateProgram;
   unsigned int mPointBuffer = 0;
   unsigned int mSpriteTexture = 0;
   unsigned int mSeedTexture = 0;
