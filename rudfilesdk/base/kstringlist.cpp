@@ -48,11 +48,11 @@ int KStringListTemplate<Item>::GetText(KString& out) const {
 
 template <typename Item>
 int KStringListTemplate<Item>::SetText(const char* text) {
+    // One working copy, cut in place at each separator. Taken before the
+    // list is cleared: text may be one of this list's own strings.
+    KString pieces(text ? text : "");
     Clear();
-    if (!text || !*text) return 0;
-    // One working copy, cut in place at each separator.
-    KString pieces(text);
-    if (pieces.IsEmpty()) return -1;
+    if (pieces.IsEmpty()) return text && *text ? -1 : 0;
     char* piece = &pieces.CharAt(0);
     int last = 0;
     for (char* separator; (separator = std::strchr(piece, kSeparator)) != nullptr;

@@ -14,6 +14,22 @@ namespace {
 
 using Hooks = KCountingHooks;
 
+// Built by dynamic initialisation, in no set order with the library's own
+// statics: the hooks and allocators must already be usable.
+const KString sStartupText("built before main");
+KArrayTemplate<int> MakeStartupArray() {
+    KArrayTemplate<int> numbers;
+    numbers.Add(7);
+    return numbers;
+}
+const KArrayTemplate<int> sStartupArray = MakeStartupArray();
+
+TEST(KMemoryTest, StaticsBuiltBeforeMainWork) {
+    EXPECT_STREQ(sStartupText.Buffer(), "built before main");
+    ASSERT_EQ(sStartupArray.GetCount(), 1);
+    EXPECT_EQ(sStartupArray[0], 7);
+}
+
 TEST(KMemoryTest, DirectCallsReachTheHooks) {
     Hooks hooks;
     void* block = KMalloc(10);

@@ -40,6 +40,13 @@ TEST(KStringListTest, SplitsTildeSeparatedText) {
     }
 }
 
+TEST(KStringListTest, SplitsOneOfItsOwnStrings) {
+    KStringList list;
+    list.Add("a~b");
+    list.SetText(list[0]);
+    EXPECT_EQ(Strings(list), (std::vector<std::string>{"a", "b"}));
+}
+
 TEST(KStringListTest, JoinAppendsWithTildesBetweenItems) {
     KStringList list;
     list.Add("a");
