@@ -42,16 +42,27 @@ TEST(KPathTest, CleanRefusesToClimbAboveAnAbsoluteRoot) {
         EXPECT_EQ(Str(KPathClean(path)), "") << path;
 }
 
-TEST(KPathTest, CleanHasNoLengthLimit) {
-    std::string path;
-    for (int i = 0; i < 400; ++i)
+TEST(KPathTest, LongPathsHaveNoLimit) {
+    std::string path = "/";
+    std::string expected = "/";
+    for (int i = 0; i < 400; ++i) {
         path += "component/./";
-    path += "x/../end";
-    std::string expected;
-    for (int i = 0; i < 400; ++i)
         expected += "component/";
+    }
+    path += "x/../end";
     expected += "end";
     EXPECT_EQ(Str(KPathClean(path.c_str())), expected);
+
+    // 400 folders up and 400 down, beyond any fixed table of components.
+    std::string from = "/a/", to = "/b/";
+    std::string relative;
+    for (int i = 0; i < 400; ++i) {
+        from += "f/";
+        to += "t/";
+        relative += "../";
+    }
+    relative += "../b/" + to.substr(3) + "file.txt";
+    EXPECT_EQ(Str(KPathMakeRelative(from.c_str(), (to + "file.txt").c_str())), relative);
 }
 
 TEST(KPathTest, MakeRelative) {
