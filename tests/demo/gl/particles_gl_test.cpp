@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -175,4 +176,23 @@ TEST_F(ParticlesOnTheGpu, AnEmptyMeshGivesAFiniteCloudAboutTheMoon) {
     }
     previous = state;
   }
+}
+
+TEST_F(ParticlesOnTheGpu, WithoutTheSpriteFileTheParticlesAreDrawnPlain) {
+  // A run folder with the shaders but no images.
+  namespace fs = std::filesystem;
+  const fs::path runFolder = fs::current_path();
+  const fs::path bare = fs::path(testing::TempDir()) / "particles_without_sprite";
+  fs::create_directories(bare);
+  if (!fs::exists(bare / "shader")) fs::create_directory_symlink(runFolder / "shader", bare / "shader");
+  fs::current_path(bare);
+  {
+    const std::vector<float> positions = ball(64, 200.0f);
+    ParticleSystem particles;
+    particles.init(positions.data(), 64);
+    frame(particles);
+    frame(particles);
+    EXPECT_GT(litPixels(), 100);
+  }
+  fs::current_path(runFolder);
 }
