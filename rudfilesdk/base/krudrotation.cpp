@@ -37,35 +37,47 @@ void QuaternionToRotationMatrix(double* m, const double* q)
 
 void RotationMatrixToQuaternion(double* q, const double* m)
 {
-    double t = (m[0] + m[5] + m[10] + 1.0) * 0.25;
-    if (t > kQuaternionEpsilon) {
-        const double w = std::sqrt(t);
+    // The component found from the diagonal is divided into the others, so
+    // it must not be tiny: w when it can, else x, y or z. Rounding in the
+    // diagonal still shows in the length, which the final normalisation
+    // takes out.
+    const double tw = (m[0] + m[5] + m[10] + 1.0) * 0.25;
+    const double tx = (1.0 + m[0] - m[5] - m[10]) * 0.25;
+    const double ty = (1.0 - m[0] + m[5] - m[10]) * 0.25;
+    const double tz = (1.0 - m[0] - m[5] + m[10]) * 0.25;
+    if (tw > kQuaternionEpsilon) {
+        const double w = std::sqrt(tw);
         q[0] = (m[6] - m[9]) * 0.25 / w;
         q[1] = (m[8] - m[2]) * 0.25 / w;
         q[2] = (m[1] - m[4]) * 0.25 / w;
         q[3] = w;
-        return;
-    }
-    // A half turn (w = 0): take the largest remaining component in turn.
-    q[3] = 0.0;
-    t = -(m[5] + m[10]) * 0.5;
-    if (t > kQuaternionEpsilon) {
-        const double x = std::sqrt(t);
+    } else if (tx > kQuaternionEpsilon) {
+        // Close to a half turn: the sums and differences of opposite
+        // elements are 4xy, 4xz, 4yz and 4xw, 4yw, 4zw.
+        const double x = std::sqrt(tx);
         q[0] = x;
-        q[1] = m[1] * 0.5 / x;
-        q[2] = m[2] * 0.5 / x;
-        return;
-    }
-    q[0] = 0.0;
-    t = (1.0 - m[10]) * 0.5;
-    if (t > kQuaternionEpsilon) {
-        const double y = std::sqrt(t);
+        q[1] = (m[1] + m[4]) * 0.25 / x;
+        q[2] = (m[2] + m[8]) * 0.25 / x;
+        q[3] = (m[6] - m[9]) * 0.25 / x;
+    } else if (ty > kQuaternionEpsilon) {
+        const double y = std::sqrt(ty);
+        q[0] = (m[1] + m[4]) * 0.25 / y;
         q[1] = y;
-        q[2] = m[6] * 0.5 / y;
+        q[2] = (m[6] + m[9]) * 0.25 / y;
+        q[3] = (m[8] - m[2]) * 0.25 / y;
+    } else if (tz > kQuaternionEpsilon) {
+        const double z = std::sqrt(tz);
+        q[0] = (m[2] + m[8]) * 0.25 / z;
+        q[1] = (m[6] + m[9]) * 0.25 / z;
+        q[2] = z;
+        q[3] = (m[1] - m[4]) * 0.25 / z;
+    } else {
+        // Not a rotation at all (a zero 3 x 3 part, say).
+        q[0] = q[1] = q[3] = 0.0;
+        q[2] = 1.0;
         return;
     }
-    q[1] = 0.0;
-    q[2] = 1.0;
+    QuaternionNormalize(q, q);
 }
 
 void QuaternionMultiply(double* out, const double* a, const double* b)

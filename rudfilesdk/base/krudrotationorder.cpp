@@ -18,7 +18,6 @@ constexpr int kRepeatedAxisBit = 0x1;
 constexpr int kOddPermutationBit = 0x2;
 constexpr double kOrderGimbalEpsilon = 1.6e-9;
 constexpr double kSphericFlipLimit = -0.9999999999;
-constexpr double kSphericEpsilon = 1e-10;
 
 int EulerOrderIndex(int index)
 {
@@ -136,8 +135,11 @@ void RotationMatrixToSphericXYZ(double* out, const double* m)
     QuaternionNormalize(swing, swing);
     // The swing of angles (y, z) is (0, sin(y/2), sin(z/2), cos(y/2) cos(z/2))
     // divided by its length sqrt(1 + sin^2(y/2) sin^2(z/2)); c undoes that.
+    // c^2 = (1 - sqrt(1 - 4b)) / 2b, evaluated as 2 / (1 + sqrt(1 - 4b)):
+    // the same value without the cancellation that costs the first form up
+    // to six digits when y or z is small.
     const double b = swing[1] * swing[1] * swing[2] * swing[2];
-    const double c = (b > kSphericEpsilon) ? std::sqrt((1.0 - std::sqrt(1.0 - 4.0 * b)) * 0.5 / b) : 1.0;
+    const double c = std::sqrt(2.0 / (1.0 + std::sqrt(1.0 - 4.0 * b)));
     const double z = std::asin(c * swing[2]) * kRudHalfRadiansToDegrees;
     const double y = std::asin(c * swing[1]) * kRudHalfRadiansToDegrees;
     // The twist about X is what remains once the swing is taken off.
