@@ -209,7 +209,10 @@ bool KIniFile::WriteSections(const char* fileName) const {
             written = std::fprintf(file, "%s = %s\n", key, value) >= 0;
         }
     }
-    return (std::fclose(file) == 0) && written;
+    written = (std::fclose(file) == 0) && written;
+    if (!written)
+        std::remove(fileName);
+    return written;
 }
 
 bool KIniFile::Save() {
@@ -220,10 +223,8 @@ bool KIniFile::Save() {
         return WriteSections(mFileName.Buffer());
     std::fclose(existing);
     // The old file is replaced only by a complete new one, in one step.
-    if (!WriteSections(mBackupName.Buffer())) {
-        std::remove(mBackupName.Buffer());
+    if (!WriteSections(mBackupName.Buffer()))
         return false;
-    }
     return std::rename(mBackupName.Buffer(), mFileName.Buffer()) == 0;
 }
 

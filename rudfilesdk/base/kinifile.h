@@ -46,6 +46,8 @@ private:
     void Load();
     void FreeSections();
     const char* ReadValueFromFile(const char* section, const char* key, const char* defaultValue);
+    // Writes the sections into a new file; a file that could not be written
+    // whole is removed again.
     bool WriteSections(const char* fileName) const;
 
     KString mFileName;

@@ -140,6 +140,15 @@ TEST_F(KIniFileTest, SaveReplacesTheFileThroughTheBackup) {
     KIniFile blocked("settings.txt", true);
     EXPECT_FALSE(blocked.Save());
     EXPECT_EQ(ReadFile(Path("settings.txt")), "[c]\nx = 1\n");
+    EXPECT_EQ(access(Path("backupfile.txt").c_str(), F_OK), 0);
+
+    // Neither does a backup that cannot take all of the text.
+    if (access("/dev/full", W_OK) == 0) {
+        ASSERT_EQ(rmdir(Path("backupfile.txt").c_str()), 0);
+        ASSERT_EQ(symlink("/dev/full", Path("backupfile.txt").c_str()), 0);
+        EXPECT_FALSE(blocked.Save());
+        EXPECT_EQ(ReadFile(Path("settings.txt")), "[c]\nx = 1\n");
+    }
 
     // A new settings file is written directly; an unloaded one never.
     KIniFile fresh("fresh.txt", true);
