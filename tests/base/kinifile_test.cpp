@@ -15,7 +15,8 @@ std::string ReadFile(const std::string& path) {
     std::string content;
     if (FILE* file = fopen(path.c_str(), "rb")) {
         int c;
-        while ((c = fgetc(file)) != EOF)
+        // Bounded: a file replaced by a device must not read forever.
+        while (content.size() < 65536 && (c = fgetc(file)) != EOF)
             content += static_cast<char>(c);
         fclose(file);
     }
