@@ -178,8 +178,8 @@ public:
     const T* begin() const { return GetArray(); }
     const T* end() const { return GetArray() + GetCount(); }
 
-    // For arrays of owning pointers (KString* included): deletes the pointed
-    // objects from last to first (null items skipped), then frees the block.
+    // For arrays of owning pointers: deletes the pointed objects from last to
+    // first (null items skipped), then frees the block.
     void DeleteAllAndClear() {
         static_assert(std::is_pointer<T>::value, "only arrays of pointers own their items");
         for (int i = GetCount() - 1; i >= 0; --i) {
@@ -188,6 +188,8 @@ public:
         }
         Clear();
     }
+    // The same, for arrays of heap KStrings.
+    void DeleteAndClearStrings() { DeleteAllAndClear(); }
 };
 
 }  // namespace rudsdk_20102

@@ -28,8 +28,9 @@ public:
     KString(KString&& other) noexcept { Swap(other); }
     // Exactly count bytes, zero bytes included; null text gives invalid.
     KString(const char* text, size_t count);
-    // Up to the terminator; null text gives invalid.
-    KString(const char* text);  // NOLINT: implicit by design
+    // Up to the terminator; null text gives invalid. Implicit, so a text
+    // can be passed wherever a KString is expected.
+    KString(const char* text);
     // "%d" and "%f" texts.
     explicit KString(int value);
     explicit KString(float value);
