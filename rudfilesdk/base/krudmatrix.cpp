@@ -62,11 +62,6 @@ KRudPlainMatrix::KRudPlainMatrix(const KRudVector4& eulerXYZ)
     EulerXYZToRotationMatrix(mData, eulerXYZ[0], eulerXYZ[1], eulerXYZ[2]);
 }
 
-KRudMatrix::KRudMatrix()
-{
-    SetIdentity44(Data());
-}
-
 KRudMatrix::KRudMatrix(const rudDouble44& other) : rudDouble44(other) {}
 
 bool KRudMatrix::operator==(const KRudMatrix& other) const
@@ -76,8 +71,8 @@ bool KRudMatrix::operator==(const KRudMatrix& other) const
 
 KRudMatrix KRudMatrix::operator*(const KRudMatrix& other) const
 {
-    KRudMatrix product;
-    Matrix44Multiply(product.Data(), Data(), other.Data());
+    KRudMatrix product(*this);
+    Matrix44Multiply(product.Data(), product.Data(), other.Data());
     return product;
 }
 
@@ -88,20 +83,9 @@ KRudMatrix KRudMatrix::Transpose() const
     return transposed;
 }
 
-KRudAffineMatrix::KRudAffineMatrix()
-{
-    SetIdentity();
-}
-
-KRudAffineMatrix::KRudAffineMatrix(const KRudAffineMatrix& other) : rudDouble44()
-{
-    SetIdentity();
-    AffineMatrixCopy(Data(), other.Data());
-}
-
 KRudAffineMatrix::KRudAffineMatrix(const KRudVector4& t, const KRudVector4& r, const KRudVector4& s)
+    : rudDouble44(krudmatrix_detail::IdentityRows())
 {
-    SetIdentity();
     AffineMatrixFromTRS(Data(), t.Data(), r.Data(), s.Data());
 }
 
@@ -118,7 +102,7 @@ bool KRudAffineMatrix::operator!=(const KRudAffineMatrix& other) const
 
 void KRudAffineMatrix::SetIdentity()
 {
-    SetIdentity44(Data());
+    static_cast<rudDouble44&>(*this) = krudmatrix_detail::IdentityRows();
 }
 
 KRudAffineMatrix KRudAffineMatrix::operator*(const KRudAffineMatrix& other) const

@@ -23,6 +23,14 @@ struct rudDouble44
     KRudVector4 mRows[4];
 };
 
+namespace krudmatrix_detail {
+// The identity as rows, built inline so that constructing a matrix costs no call.
+inline rudDouble44 IdentityRows()
+{
+    return {{KRudVector4(1, 0, 0, 0), KRudVector4(0, 1, 0, 0), KRudVector4(0, 0, 1, 0), KRudVector4(0, 0, 0, 1)}};
+}
+} // namespace krudmatrix_detail
+
 // The same 16 doubles without row objects, as the rotation routines use them.
 class KRudPlainMatrix
 {
@@ -43,7 +51,7 @@ private:
 class KRudMatrix : public rudDouble44
 {
 public:
-    KRudMatrix();
+    KRudMatrix() : rudDouble44(krudmatrix_detail::IdentityRows()) {}
     KRudMatrix(const KRudMatrix& other) = default;
     // All 16 elements of the affine matrix, column 3 included.
     explicit KRudMatrix(const rudDouble44& other);
@@ -62,9 +70,9 @@ class KRudAffineMatrix : public rudDouble44
 {
 public:
     // The identity.
-    KRudAffineMatrix();
+    KRudAffineMatrix() : rudDouble44(krudmatrix_detail::IdentityRows()) {}
     // The identity, then the other's 12 affine elements.
-    KRudAffineMatrix(const KRudAffineMatrix& other);
+    KRudAffineMatrix(const KRudAffineMatrix& other) : KRudAffineMatrix() { *this = other; }
     // From translation, Euler XYZ rotation and scaling: a point is scaled,
     // then rotated, then translated.
     KRudAffineMatrix(const KRudVector4& t, const KRudVector4& r, const KRudVector4& s);

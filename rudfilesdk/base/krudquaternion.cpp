@@ -1,7 +1,6 @@
 #include "rudfilesdk/base/krudquaternion.h"
 
 #include "rudfilesdk/base/krudrotation.h"
-#include "rudfilesdk/base/krudrotationorder.h"
 
 namespace rudsdk_20102 {
 

@@ -20,7 +20,7 @@ public:
     const double* Data() const { return mData; }
 
     // The normalised quaternion of the spheric rotation order for the angles
-    // x, y, z in degrees (see krudrotationorder.h).
+    // x, y, z in degrees (see SphericXYZToQuaternion).
     void SetFromSphericXYZ(double x, double y, double z);
 
 private:

@@ -7,8 +7,8 @@
 namespace rudsdk_20102 {
 
 namespace {
-constexpr double kQuaternionEpsilon = 1e-10;
 constexpr double kGimbalLimit = 0.999999;
+constexpr double kSphericFlipLimit = -0.9999999999;
 
 double RowLength(const double* row)
 {
@@ -37,47 +37,51 @@ void QuaternionToRotationMatrix(double* m, const double* q)
 
 void RotationMatrixToQuaternion(double* q, const double* m)
 {
-    // The component found from the diagonal is divided into the others, so
-    // it must not be tiny: w when it can, else x, y or z. Rounding in the
-    // diagonal still shows in the length, which the final normalisation
-    // takes out.
+    // One component comes from the diagonal and is divided into the sums
+    // and differences of opposite elements (4xy, 4xz, 4yz, 4xw, 4yw, 4zw)
+    // for the other three. Taking the largest keeps the divisor at 1/2 or
+    // more, so rotations next to a half turn, where w is tiny, lose nothing.
     const double tw = (m[0] + m[5] + m[10] + 1.0) * 0.25;
     const double tx = (1.0 + m[0] - m[5] - m[10]) * 0.25;
     const double ty = (1.0 - m[0] + m[5] - m[10]) * 0.25;
     const double tz = (1.0 - m[0] - m[5] + m[10]) * 0.25;
-    if (tw > kQuaternionEpsilon) {
+    if (tw >= tx && tw >= ty && tw >= tz) {
         const double w = std::sqrt(tw);
-        q[0] = (m[6] - m[9]) * 0.25 / w;
-        q[1] = (m[8] - m[2]) * 0.25 / w;
-        q[2] = (m[1] - m[4]) * 0.25 / w;
+        const double f = 0.25 / w;
+        q[0] = (m[6] - m[9]) * f;
+        q[1] = (m[8] - m[2]) * f;
+        q[2] = (m[1] - m[4]) * f;
         q[3] = w;
-    } else if (tx > kQuaternionEpsilon) {
-        // Close to a half turn: the sums and differences of opposite
-        // elements are 4xy, 4xz, 4yz and 4xw, 4yw, 4zw.
-        const double x = std::sqrt(tx);
-        q[0] = x;
-        q[1] = (m[1] + m[4]) * 0.25 / x;
-        q[2] = (m[2] + m[8]) * 0.25 / x;
-        q[3] = (m[6] - m[9]) * 0.25 / x;
-    } else if (ty > kQuaternionEpsilon) {
-        const double y = std::sqrt(ty);
-        q[0] = (m[1] + m[4]) * 0.25 / y;
-        q[1] = y;
-        q[2] = (m[6] + m[9]) * 0.25 / y;
-        q[3] = (m[8] - m[2]) * 0.25 / y;
-    } else if (tz > kQuaternionEpsilon) {
-        const double z = std::sqrt(tz);
-        q[0] = (m[2] + m[8]) * 0.25 / z;
-        q[1] = (m[6] + m[9]) * 0.25 / z;
-        q[2] = z;
-        q[3] = (m[1] - m[4]) * 0.25 / z;
-    } else {
-        // Not a rotation at all (a zero 3 x 3 part, say).
-        q[0] = q[1] = q[3] = 0.0;
-        q[2] = 1.0;
         return;
     }
-    QuaternionNormalize(q, q);
+    if (tx >= ty && tx >= tz) {
+        const double x = std::sqrt(tx);
+        const double f = 0.25 / x;
+        q[0] = x;
+        q[1] = (m[1] + m[4]) * f;
+        q[2] = (m[2] + m[8]) * f;
+        q[3] = (m[6] - m[9]) * f;
+    } else if (ty >= tz) {
+        const double y = std::sqrt(ty);
+        const double f = 0.25 / y;
+        q[0] = (m[1] + m[4]) * f;
+        q[1] = y;
+        q[2] = (m[6] + m[9]) * f;
+        q[3] = (m[8] - m[2]) * f;
+    } else {
+        const double z = std::sqrt(tz);
+        const double f = 0.25 / z;
+        q[0] = (m[2] + m[8]) * f;
+        q[1] = (m[6] + m[9]) * f;
+        q[2] = z;
+        q[3] = (m[1] - m[4]) * f;
+    }
+    // The same rotation with w >= 0, the sign a w taken from the diagonal has.
+    if (q[3] < 0.0) {
+        for (int i = 0; i < 4; ++i) {
+            q[i] = -q[i];
+        }
+    }
 }
 
 void QuaternionMultiply(double* out, const double* a, const double* b)
@@ -94,7 +98,10 @@ void QuaternionMultiply(double* out, const double* a, const double* b)
 
 void QuaternionNormalize(double* out, const double* q)
 {
-    Vector4Scale(out, q, 1.0 / std::sqrt(QuaternionDot(q, q)));
+    const double inverseLength = 1.0 / std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+    for (int i = 0; i < 4; ++i) {
+        out[i] = q[i] * inverseLength;
+    }
 }
 
 void QuaternionGetYAxis(double* out, const double* q)
@@ -190,6 +197,51 @@ void MatrixToEulerXYZ(double* out, const double* m)
         row[2] = a[0] * b[1] - a[1] * b[0];
     }
     RotationMatrixToEulerXYZ(out, rotation);
+}
+
+void SphericXYZToQuaternion(double* q, double x, double y, double z)
+{
+    const double cx = std::cos(x * kRudDegreesToHalfRadians);
+    const double sx = std::sin(x * kRudDegreesToHalfRadians);
+    const double cy = std::cos(y * kRudDegreesToHalfRadians);
+    const double sy = std::sin(y * kRudDegreesToHalfRadians);
+    const double cz = std::cos(z * kRudDegreesToHalfRadians);
+    const double sz = std::sin(z * kRudDegreesToHalfRadians);
+    q[0] = cy * sx * cz;
+    q[1] = sy * cx + sz * sx;
+    q[2] = sz * cx - sx * sy;
+    q[3] = cz * cy * cx;
+}
+
+void RotationMatrixToSphericXYZ(double* out, const double* m)
+{
+    if (!(m[0] > kSphericFlipLimit)) {
+        out[0] = out[1] = out[2] = 180.0;
+        return;
+    }
+    // The swing: the shortest rotation that takes the X axis onto row 0.
+    double swing[4] = {0.0, -m[2], m[1], m[0] + 1.0};
+    QuaternionNormalize(swing, swing);
+    // The swing of angles (y, z) is (0, sin(y/2), sin(z/2), cos(y/2) cos(z/2))
+    // divided by its length sqrt(1 + sin^2(y/2) sin^2(z/2)); c undoes that.
+    // c^2 = (1 - sqrt(1 - 4b)) / 2b, evaluated as 2 / (1 + sqrt(1 - 4b)):
+    // the same value without the cancellation that costs the first form up
+    // to six digits when y or z is small.
+    const double b = swing[1] * swing[1] * swing[2] * swing[2];
+    const double c = std::sqrt(2.0 / (1.0 + std::sqrt(1.0 - 4.0 * b)));
+    const double z = std::asin(c * swing[2]) * kRudHalfRadiansToDegrees;
+    const double y = std::asin(c * swing[1]) * kRudHalfRadiansToDegrees;
+    // The twist about X is what remains once the swing is taken off.
+    double twist[4];
+    RotationMatrixToQuaternion(twist, m);
+    const double inverseSwing[4] = {-swing[0], -swing[1], -swing[2], swing[3]};
+    QuaternionMultiply(twist, inverseSwing, twist);
+    QuaternionNormalize(twist, twist);
+    double yAxis[3];
+    QuaternionGetYAxis(yAxis, twist);
+    out[0] = std::atan2(yAxis[2], yAxis[1]) * kRudRadiansToDegrees;
+    out[1] = y;
+    out[2] = z;
 }
 
 } // namespace rudsdk_20102

@@ -39,6 +39,14 @@ void RotationMatrixToEulerXYZ(double* out, const double* m);
 // (negative on all axes when the determinant is negative).
 void MatrixToEulerXYZ(double* out, const double* m);
 
+// The spheric XYZ order: a twist about X by x, then the shortest swing that
+// carries the X axis to its place, tilted by y about Y and z about Z. This
+// is the quaternion (not normalised) of the angles x, y, z in degrees.
+void SphericXYZToQuaternion(double* q, double x, double y, double z);
+// out[0..2] := spheric angles of a pure rotation; (180, 180, 180) when m00 is
+// -1 (within 1e-10), where the swing has no unique axis.
+void RotationMatrixToSphericXYZ(double* out, const double* m);
+
 } // namespace rudsdk_20102
 
 #endif

@@ -17,7 +17,6 @@ constexpr int kOrderAxes[12][3] = {
 constexpr int kRepeatedAxisBit = 0x1;
 constexpr int kOddPermutationBit = 0x2;
 constexpr double kOrderGimbalEpsilon = 1.6e-9;
-constexpr double kSphericFlipLimit = -0.9999999999;
 
 int EulerOrderIndex(int index)
 {
@@ -108,51 +107,6 @@ void MatrixToEulerByOrder(double* out, const double* m, int index)
     out[0] = a1 * factor;
     out[1] = a2 * factor;
     out[2] = a3 * factor;
-}
-
-void SphericXYZToQuaternion(double* q, double x, double y, double z)
-{
-    const double cx = std::cos(x * kRudDegreesToHalfRadians);
-    const double sx = std::sin(x * kRudDegreesToHalfRadians);
-    const double cy = std::cos(y * kRudDegreesToHalfRadians);
-    const double sy = std::sin(y * kRudDegreesToHalfRadians);
-    const double cz = std::cos(z * kRudDegreesToHalfRadians);
-    const double sz = std::sin(z * kRudDegreesToHalfRadians);
-    q[0] = cy * sx * cz;
-    q[1] = sy * cx + sz * sx;
-    q[2] = sz * cx - sx * sy;
-    q[3] = cz * cy * cx;
-}
-
-void RotationMatrixToSphericXYZ(double* out, const double* m)
-{
-    if (!(m[0] > kSphericFlipLimit)) {
-        out[0] = out[1] = out[2] = 180.0;
-        return;
-    }
-    // The swing: the shortest rotation that takes the X axis onto row 0.
-    double swing[4] = {0.0, -m[2], m[1], m[0] + 1.0};
-    QuaternionNormalize(swing, swing);
-    // The swing of angles (y, z) is (0, sin(y/2), sin(z/2), cos(y/2) cos(z/2))
-    // divided by its length sqrt(1 + sin^2(y/2) sin^2(z/2)); c undoes that.
-    // c^2 = (1 - sqrt(1 - 4b)) / 2b, evaluated as 2 / (1 + sqrt(1 - 4b)):
-    // the same value without the cancellation that costs the first form up
-    // to six digits when y or z is small.
-    const double b = swing[1] * swing[1] * swing[2] * swing[2];
-    const double c = std::sqrt(2.0 / (1.0 + std::sqrt(1.0 - 4.0 * b)));
-    const double z = std::asin(c * swing[2]) * kRudHalfRadiansToDegrees;
-    const double y = std::asin(c * swing[1]) * kRudHalfRadiansToDegrees;
-    // The twist about X is what remains once the swing is taken off.
-    double twist[4];
-    RotationMatrixToQuaternion(twist, m);
-    const double inverseSwing[4] = {-swing[0], -swing[1], -swing[2], swing[3]};
-    QuaternionMultiply(twist, inverseSwing, twist);
-    QuaternionNormalize(twist, twist);
-    double yAxis[3];
-    QuaternionGetYAxis(yAxis, twist);
-    out[0] = std::atan2(yAxis[2], yAxis[1]) * kRudRadiansToDegrees;
-    out[1] = y;
-    out[2] = z;
 }
 
 void KRudRotationOrder::EulerToMatrix(double* m, const KRudVector4& v) const

@@ -6,7 +6,8 @@
 // 9 ZXZ, 10 ZYX, 11 ZYZ (odd indexes repeat the first axis last); index 12
 // is the spheric XYZ order, a twist about X followed by the shortest swing
 // that carries the X axis to its place. Nodes store twice their
-// "RotationOrder" item, so they use the even indexes and 12.
+// "RotationOrder" item, so they use the even indexes and 12. The spheric
+// conversions themselves are in krudrotation.h.
 
 namespace rudsdk_20102 {
 
@@ -20,12 +21,6 @@ void EulerToMatrixByOrder(double* m, double a1, double a2, double a3, int index)
 // EulerToMatrixByOrder rebuilds the pure rotation m. An index outside 0 to
 // 11 is taken as 0.
 void MatrixToEulerByOrder(double* out, const double* m, int index);
-
-// The spheric quaternion (not normalised) of the angles x, y, z in degrees.
-void SphericXYZToQuaternion(double* q, double x, double y, double z);
-// out[0..2] := spheric angles of a pure rotation; (180, 180, 180) when m00 is
-// -1 (within 1e-10), where the swing has no unique axis.
-void RotationMatrixToSphericXYZ(double* out, const double* m);
 
 class KRudRotationOrder
 {

@@ -80,6 +80,8 @@ TEST(KRudAffineMatrix, TRSRoundTrip)
     ExpectVectorNear(m.GetT(), 1, -2, 3);
     ExpectVectorNear(m.GetR(), 10, -20, 30);
     ExpectVectorNear(m.GetS(), 2, 3, 4);
+    EXPECT_EQ(m[0][3], 0.0);
+    EXPECT_EQ(m[3][3], 1.0);
     EXPECT_EQ(m.GetT()[3], 0.0);
     EXPECT_EQ(m.GetS()[3], 0.0);
     // Scaled first, then rotated, then translated.
