@@ -31,7 +31,6 @@ public:
 
     int GetLastErrorID() const { return mLastErrorID; }
     const char* GetLastErrorString() const { return mLastErrorString.Buffer(); }
-    int GetErrorStringCount() const { return mTextCount; }
 
 private:
     int mLastErrorID = -1;
