@@ -50,8 +50,10 @@ bool CopyContent(FILE* destination, FILE* source) {
 bool KFileExists(const char* path) {
     if (!path || !*path)
         return false;
+    // Only regular files: folders open for reading here too, and opening a
+    // pipe would wait for a writer.
     struct stat status;
-    if (stat(path, &status) == 0 && S_ISDIR(status.st_mode))
+    if (stat(path, &status) != 0 || !S_ISREG(status.st_mode))
         return false;
     KFile file;
     if (!file.Open(path, KFile::eREAD, false))

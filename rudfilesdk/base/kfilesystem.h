@@ -12,7 +12,7 @@
 
 namespace rudsdk_20102 {
 
-// True when path names a file (not a folder) that opens for reading.
+// True when path names a regular file that opens for reading.
 bool KFileExists(const char* path);
 // Copies the source file over the destination. True only when every byte
 // was read, written and flushed to a closed destination; an empty source

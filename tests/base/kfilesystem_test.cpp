@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -76,6 +77,8 @@ TEST_F(KFileSystemTest, CreateMakesEveryMissingFolderOfTheFolderPart) {
     EXPECT_TRUE(KFileExists(Path("plain").c_str()));
     EXPECT_FALSE(KFileExists(Path("missing").c_str()));
     EXPECT_FALSE(KFileExists(""));
+    ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
+    EXPECT_FALSE(KFileExists(Path("pipe").c_str()));  // and does not wait for a writer
 }
 
 TEST_F(KFileSystemTest, IteratorListsEntriesWithoutFollowingLinks) {
@@ -176,7 +179,7 @@ TEST(KModuleDirectoryTest, IsTheFolderOfTheRunningProgram) {
     EXPECT_EQ(folder[0], '/');
     EXPECT_EQ(folder[folder.GetLen() - 1], '/');
     EXPECT_TRUE(KDirectoryExists(folder.Buffer()));
-    EXPECT_TRUE(KFileExists((std::string(folder.Buffer()) + "test_base").c_str()));
+    EXPECT_TRUE(KFileExists((std::string(folder.Buffer()) + program_invocation_short_name).c_str()));
 }
 
 }  // namespace
