@@ -125,6 +125,8 @@ TEST(KTimeTest, ResidualAndFrames) {
     KTime time;
     time.SetTimeWithResidual(0, 0, 0, 0, 0, 50, 6);
     EXPECT_EQ(time.Get(), 769769300);
+    time.SetTimeWithResidual(0, 0, 0, 0, 0, 1, 9);  // a hundredth, rounded up to a tick
+    EXPECT_EQ(time.Get(), 15410784);
     time.SetTimeWithResidual(0, 0, 1, 2, 0, 25, 6);
     EXPECT_EQ(time.Get(), kSecond + 2 * kFrame30 + (25 * kFrame30 + 99) / 100);
     EXPECT_EQ(time.GetFrame(true, 6), 32);
