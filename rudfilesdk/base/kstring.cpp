@@ -62,8 +62,6 @@ void ForEachToken(const char* text, size_t length, const DelimiterSet& delimiter
     }
 }
 
-int SignOf(int value) { return (value > 0) - (value < 0); }
-
 }  // namespace
 
 // --- Construction ------------------------------------------------------------
@@ -324,8 +322,6 @@ KString KStringConcatInt(const KString& a, int value) {
 
 // --- Comparison --------------------------------------------------------------
 
-int KString::Compare(const char* text) const { return SignOf(std::strcmp(mData, text ? text : "")); }
-
 int KString::CompareNoCase(const char* text) const {
     const unsigned char* a = reinterpret_cast<const unsigned char*>(mData);
     const unsigned char* b = reinterpret_cast<const unsigned char*>(text ? text : "");
@@ -334,10 +330,6 @@ int KString::CompareNoCase(const char* text) const {
         if (difference != 0 || *a == 0) return difference;
     }
 }
-
-bool KString::IsEqual(const KString& other) const { return std::strcmp(mData, other.mData) == 0; }
-
-bool KString::IsLess(const KString& other) const { return std::strcmp(mData, other.mData) < 0; }
 
 // --- Search ------------------------------------------------------------------
 

@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace rudsdk_20102 {
 
@@ -101,12 +102,15 @@ public:
     // The string is read as text up to its first zero byte; a null text
     // counts as "".
     // -1, 0 or 1 by unsigned byte order.
-    int Compare(const char* text) const;
+    int Compare(const char* text) const {
+        const int order = std::strcmp(mData, text ? text : "");
+        return (order > 0) - (order < 0);
+    }
     // Ignores the case of ASCII letters.
     int CompareNoCase(const char* text) const;
-    bool IsEqual(const KString& other) const;
+    bool IsEqual(const KString& other) const { return std::strcmp(mData, other.mData) == 0; }
     bool IsNotEqual(const KString& other) const { return !IsEqual(other); }
-    bool IsLess(const KString& other) const;
+    bool IsLess(const KString& other) const { return std::strcmp(mData, other.mData) < 0; }
     bool IsEqualCString(const char* text) const { return Compare(text) == 0; }
     bool IsNotEqualCString(const char* text) const { return Compare(text) != 0; }
 
