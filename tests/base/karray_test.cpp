@@ -141,6 +141,10 @@ TEST(KArrayTest, FailedGrowthKeepsEveryItem) {
     EXPECT_EQ(Items(numbers), (std::vector<int>{10, 11, 12, 13}));
     EXPECT_EQ(numbers.GetCapacity(), 4);
     KCountingHooks::sFail = false;
+    // Counts past the 32-bit item limit are refused before allocating.
+    EXPECT_FALSE(numbers.SetCount(INT32_MAX));
+    EXPECT_EQ(numbers.AddMultiple(INT32_MAX), -1);
+    EXPECT_EQ(numbers.GetCount(), 4);
     EXPECT_EQ(numbers.Add(99), 4);
 }
 

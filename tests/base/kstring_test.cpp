@@ -52,6 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
         StringCase{"NullText", [] { return Invalid(); }, "", false},
         StringCase{"NullChars", [] { return KString(nullptr, 3); }, "", false},
         StringCase{"CharsKeepZeros", [] { return KString("a\0b", 3); }, std::string("a\0b", 3), true},
+        // Beyond the 32-bit length: refused before any byte is read.
+        StringCase{"LengthBeyondLimit", [] { return KString("abc", size_t{1} << 31); }, "", false},
         StringCase{"Filled", [] { return KString('x', 3); }, "xxx", true},
         StringCase{"FilledZero", [] { return KString('x', 0); }, "", true},
         StringCase{"Int", [] { return KString(-42); }, "-42", true},
