@@ -148,8 +148,8 @@ void paintEarth(std::vector<Image>& images) {
         const float tropic = std::exp(-(latitude - 0.42f) * (latitude - 0.42f) / 0.03f);
         const float dryness = std::clamp(tropic * 1.4f - moisture * 0.9f + 0.1f, 0.0f, 1.0f);
         c = mix({0.16f, 0.36f, 0.12f}, {0.76f, 0.66f, 0.43f}, dryness);
-        c = mix(c, {0.45f, 0.38f, 0.30f}, std::clamp(height * 1.5f - 0.3f, 0.0f, 1.0f));
-        c = mix(c, {0.92f, 0.92f, 0.94f}, std::clamp(height * 4.0f - 3.4f, 0.0f, 1.0f));
+        c = mix(c, {0.42f, 0.34f, 0.26f}, std::clamp(height * 1.2f - 0.4f, 0.0f, 1.0f));
+        c = mix(c, {0.92f, 0.92f, 0.94f}, std::clamp((e - 0.72f) * 25.0f, 0.0f, 1.0f)); // snow on the peaks
       }
       c = mix(c, {0.94f, 0.96f, 0.98f}, ice);
       water = water && ice < 0.5f;

@@ -73,7 +73,7 @@ private:
 
 class Mixer {
 public:
-  Mixer(StereoSound& sound) : mSound(sound) {}
+  explicit Mixer(StereoSound& sound) : mSound(sound) {}
   size_t length() const { return mSound.left.size(); }
   double rate() const { return mSound.sampleRate; }
   size_t index(double seconds) const { return size_t(std::max(0.0, seconds * rate())); }
@@ -173,10 +173,10 @@ void addImpact(Mixer& mix) {
 // A slow melody over the chords: two bars played, two bars rest; notes from
 // the A minor pentatonic, a chord note on each bar's first beat; echoed from
 // side to side.
-void addMelody(Mixer& mix, StereoSound& sound, double seconds) {
+void addMelody(Mixer& mix, double seconds) {
   const std::array<int, 10> scale = {69, 72, 74, 76, 79, 81, 84, 86, 88, 91};
   const Wavetable tone({1.0, 0.18, 0.08, 0.03});
-  std::vector<float> dry(sound.left.size(), 0.0f);
+  std::vector<float> dry(mix.length(), 0.0f);
   Random random(97);
   size_t position = 4;
   const int firstBar = int(std::ceil(kMelodyEntry / kBar));
@@ -324,7 +324,7 @@ StereoSound synthesiseSoundtrack(double seconds, int sampleRate) {
   addPads(mix, seconds);
   addBass(mix, seconds);
   addImpact(mix);
-  addMelody(mix, sound, seconds);
+  addMelody(mix, seconds);
   addPercussion(mix, seconds);
   addReverb(sound);
   master(sound, seconds);
