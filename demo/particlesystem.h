@@ -49,7 +49,8 @@ public:
   std::unique_ptr<Matrix4> modelMatrix; // identity when created; the scene sets it each frame
   int current = 0; // index of the state texture holding the current state
 
-  unsigned int stateTexture(int index) const { return mStateTextures[index]; }
+  // The GL name of state texture 0 or 1.
+  unsigned int stateTexture(int index) const { return mStateTextures[index & 1]; }
 
 private:
   std::unique_ptr<ShaderProgram> mDrawProgram;
