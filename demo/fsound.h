@@ -16,9 +16,10 @@ constexpr unsigned int FSOUND_2D = 0x2000;
 int FSOUND_Init(int mixRate, int maxSoftwareChannels, unsigned int flags);
 
 // Decodes the whole file `name` (MP3, WAV, OGG ...) into a new sample.
-// `index` is the caller's slot number (kept for the record, any value
-// accepted); `mode` must be FSOUND_2D; `offset` and `length` must be 0 (the
-// whole file). Null when the system is not open or the file cannot be read.
+// `index` is the caller's slot number; this layer keeps no slot table, so
+// any value is accepted. `mode` must be FSOUND_2D; `offset` and `length` must
+// be 0 (the whole file). Null when the system is not open, an argument is
+// not served or the file cannot be read.
 FSOUND_SAMPLE* FSOUND_Sample_Load(int index, const char* name, unsigned int mode,
                                   int offset, int length);
 
