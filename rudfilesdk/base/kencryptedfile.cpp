@@ -57,8 +57,7 @@ int64_t KEncryptedFile::BlockOf(int64_t pPosition) const {
 }
 
 bool KEncryptedFile::StandsBefore(int64_t pBlock, EUnderlyingOperation pOperation) const {
-    return mLastOperation == pOperation && mUnderlyingBlock >= 0 &&
-           mUnderlyingBlock == pBlock - 1;
+    return mLastOperation == pOperation && mUnderlyingBlock == pBlock - 1;
 }
 
 bool KEncryptedFile::LoadBlock(int64_t pBlock) {

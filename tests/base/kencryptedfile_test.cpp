@@ -153,6 +153,11 @@ TEST_F(KEncryptedDiskTest, OpenByNameStartsAtTheDataOffset) {
     char lBuffer[4] = {};
     EXPECT_EQ(lLayer.Read(lBuffer, 3), 3u);
     EXPECT_STREQ(lBuffer, "EFx");
+    // After a move the block is fetched from its own place, not from where
+    // the stream below was left.
+    lLayer.SetPosition(kOffset + 5);
+    EXPECT_EQ(lLayer.Read(lBuffer, 3), 3u);
+    EXPECT_STREQ(lBuffer, "567");
     // Before the data offset there is no payload.
     lLayer.SetPosition(2);
     EXPECT_EQ(lLayer.Read(lBuffer, 3), 0u);
