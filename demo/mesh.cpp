@@ -7,6 +7,7 @@
 #include <GL/glew.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -20,6 +21,16 @@ void uploadImage(const char* path) {
   unsigned char* pixels = nullptr;
   if (path && readTga(path, &width, &height, &format, &pixels)) {
     std::unique_ptr<unsigned char[]> owned(pixels);
+    if (format == GL_ALPHA) {
+      // A core context has no alpha-only format: the same texels as RGBA.
+      const size_t count = static_cast<size_t>(width) * height;
+      std::vector<unsigned char> rgba(4 * count, 0);
+      for (size_t i = 0; i < count; ++i)
+        rgba[4 * i + 3] = owned[i];
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   rgba.data());
+      return;
+    }
     glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, format, GL_UNSIGNED_BYTE,
                  owned.get());
     return;

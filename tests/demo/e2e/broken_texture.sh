@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# A truncated texture file is reported and replaced by a defined fallback:
-# the demo runs on without OpenGL errors and exits cleanly.
+# A truncated texture file is reported and replaced by a defined fallback, and
+# an 8-bit (alpha) texture is accepted by the core context: the demo runs on
+# without OpenGL errors and exits cleanly.
 source "$(dirname "$0")/common.bash"
 
 run_dir="$(dirname "$1")"
@@ -13,6 +14,12 @@ for image in "$run_dir"/img/*; do
 done
 rm "$cwd/img/space.tga"
 head -c 5000 "$run_dir/img/space.tga" > "$cwd/img/space.tga"
+rm "$cwd/img/marsbump.tga"
+# Uncompressed, 4 x 4 pixels of 8 bits.
+{
+  printf '\0\0\2\0\0\0\0\0\0\0\0\0\4\0\4\0\10\0'
+  printf '\20\40\60\100\120\140\160\200\220\240\260\300\320\340\360\377'
+} > "$cwd/img/marsbump.tga"
 
 start_demo "$1" "$cwd"
 wait_for_output "$OUT" "FPS: " 90
