@@ -164,6 +164,16 @@ TEST_F(KEncryptedDiskTest, OpenByNameStartsAtTheDataOffset) {
     EXPECT_EQ(lLayer.Write("abc", 3), 0u);
 }
 
+TEST_F(KEncryptedDiskTest, ReopeningStoresThePendingBlockInTheFormerFile) {
+    KEncryptedFile lLayer(kKey, 0, nullptr, KChainedFile::eCLOSED, false);
+    ASSERT_TRUE(lLayer.OpenByName(mPath.c_str(), true, false));
+    EXPECT_EQ(lLayer.Write("kept", 4), 4u);
+    ASSERT_TRUE(lLayer.OpenByName(mDirectory.Path("other.bin").c_str(), true, false));
+    lLayer.Close();
+    EXPECT_EQ(KTestDirectory::Content(mPath), Enciphered("kept" + Zeros(12)));
+    EXPECT_EQ(KTestDirectory::Content(mDirectory.Path("other.bin")), "");
+}
+
 // The layer over a growable memory block that already holds the header.
 class KEncryptedMemoryTest : public ::testing::Test {
 protected:
