@@ -30,7 +30,6 @@ enum {
 // keys follow from 257 in this order.
 enum {
   eKEY_UNKNOWN = -1,
-  eKEY_SPECIAL = 256,
   eKEY_ESC = 257,
   eKEY_F1 = 258, // ... eKEY_F1 + 24 is F25
   eKEY_UP = 283, eKEY_DOWN, eKEY_LEFT, eKEY_RIGHT,
