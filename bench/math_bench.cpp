@@ -78,8 +78,10 @@ Inputs MakeInputs()
     return inputs;
 }
 
-// The floor of a product: the ordinary product b . a as a plain loop.
-void PlainProduct(double* out, const double* a, const double* b)
+// The floor of a product: the ordinary product b . a as a plain loop. Kept
+// out of line, like the kernel it is held against, so that both floors
+// compile to the same code whichever loop they sit in.
+__attribute__((noinline)) void PlainProduct(double* out, const double* a, const double* b)
 {
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c) {
