@@ -1,0 +1,297 @@
+// Damaged field files: each gives a clear error or empty reads, never a read
+// outside the data, a crash or a hang.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "krud_test_support.h"
+#include "krud_walk.h"
+#include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/base/kstring.h"
+
+using namespace rudsdk_20102;
+using namespace krudtest;
+
+namespace {
+
+// A writer-made file with nested blocks, texts, raw bytes and the footer.
+Bytes WrittenFile(bool pBinary) {
+    const std::string path = TempPath(pBinary ? ".bin.rud" : ".txt.rud");
+    {
+        KRud rud;
+        rud.ProjectCreateFile(path.c_str(), 6100, pBinary);
+        rud.ProjectWriteHeader();
+        rud.FieldWriteNamedInt("Version", 1003);
+        rud.FieldWriteBegin("Model");
+        rud.FieldWriteString("Model::Cube");
+        rud.FieldWriteDouble(2.5);
+        rud.FieldWriteBlockBegin();
+        const unsigned char raw[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+        rud.FieldWriteBegin("Raw");
+        rud.FieldWriteRaw(raw, 9);
+        rud.FieldWriteEnd();
+        rud.FieldWriteBegin("Inner");
+        rud.FieldWriteBlockBegin();
+        rud.FieldWriteNamedString("Name", "a \"quoted\" {text}");
+        rud.FieldWriteBlockEnd();
+        rud.FieldWriteEnd();
+        rud.FieldWriteBlockEnd();
+        rud.FieldWriteEnd();
+        rud.FieldWriteNamedInt("After", 7);
+        rud.ProjectClose();
+    }
+    return ReadFile(path);
+}
+
+// Opens pBytes and reads everything in it; returns whether it opened.
+bool OpenAndWalk(const Bytes& pBytes, int* pError = nullptr) {
+    const std::string path = TempPath(".damaged.rud");
+    WriteFile(path, pBytes);
+    OpenedFile file(path);
+    if (file.IsOpened()) WalkFile(file.Rud(), 8);
+    if (pError) *pError = file.Rud().GetLastErrorID();
+    return file.IsOpened();
+}
+
+class KRudDamagedWrittenFile : public ::testing::TestWithParam<bool> {};
+
+TEST_P(KRudDamagedWrittenFile, EveryTruncationAndByteFlipIsReadSafely) {
+    const Bytes original = WrittenFile(GetParam());
+    ASSERT_TRUE(OpenAndWalk(original));
+    for (size_t size = 0; size < original.size(); ++size) {
+        int error = -1;
+        const Bytes truncated(original.begin(), original.begin() + static_cast<long>(size));
+        const bool opened = OpenAndWalk(truncated, &error);
+        // A binary file cut before the end of its null record (at most 176
+        // footer bytes follow it) cannot be opened.
+        if (GetParam() && size > 27 && size + 176 < original.size()) {
+            EXPECT_FALSE(opened) << "size " << size;
+            EXPECT_EQ(error, KRud::eFILE_CORRUPTED) << "size " << size;
+        }
+    }
+    for (size_t at = 0; at < original.size(); ++at) {
+        Bytes damaged = original;
+        damaged[at] ^= 0xFF;
+        OpenAndWalk(damaged);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSyntaxes, KRudDamagedWrittenFile, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& pInfo) {
+                             return pInfo.param ? "Binary" : "Ascii";
+                         });
+
+// --- Crafted binary records ------------------------------------------------------
+
+struct DamagedRecord {
+    const char* mName;
+    std::function<Bytes()> mBuild;
+};
+
+// The file: "A" (int 1), "B" (the damaged value or record), null record.
+Bytes TwoRecords(const std::function<void(BinaryBuilder&)>& pDamage) {
+    BinaryBuilder builder;
+    builder.Field("A", {builder.Int(1)});
+    pDamage(builder);
+    builder.NullRecord();
+    return builder.GetBytes();
+}
+
+const DamagedRecord kDamagedRecords[] = {
+    {"EndOffsetPointingBackwards",
+     [] {
+         return TwoRecords([](BinaryBuilder& b) {
+             const size_t at = b.Size();
+             b.Field("B", {b.Int(2)});
+             b.Store32(at, 27);
+         });
+     }},
+    {"EndOffsetOntoItself",
+     [] {
+         return TwoRecords([](BinaryBuilder& b) {
+             const size_t at = b.Size();
+             b.Field("B", {b.Int(2)});
+             b.Store32(at, static_cast<uint32_t>(at));
+         });
+     }},
+    {"EndOffsetPastTheFile",
+     [] {
+         return TwoRecords([](BinaryBuilder& b) {
+             const size_t at = b.Size();
+             b.Field("B", {b.Int(2)});
+             b.Store32(at, 0xFFFFFFF0u);
+         });
+     }},
+    {"NoNullRecord",
+     [] {
+         BinaryBuilder b;
+         b.Field("A", {b.Int(1)});
+         return b.GetBytes();
+     }},
+    {"TextLengthPastTheRecord",
+     [] {
+         return TwoRecords([](BinaryBuilder& b) {
+             const size_t at = b.Size();
+             b.Field("B", {b.Text("abc"), b.Int(2)});
+             b.Store32(at + 13 + 1 + 1, 0xFFFFFFFFu);
+         });
+     }},
+    {"ArrayLengthPastTheRecord",
+     [] {
+         return TwoRecords([](BinaryBuilder& b) {
+             const double values[2] = {1, 2};
+             const size_t at = b.Size();
+             b.Field("B", {b.Array('d', values, 2, 8, false)});
+             b.Store32(at + 13 + 1 + 1 + 8, 17);
+         });
+     }},
+    {"MoreValuesThanTheBytesHold",
+     [] {
+         return TwoRecords([](BinaryBuilder& b) {
+             const size_t at = b.Size();
+             b.Field("B", {b.Int(2)});
+             b.Store32(at + 4, 0x7FFFFFFFu);
+         });
+     }},
+    {"UnknownTypeCode",
+     [] {
+         return TwoRecords([](BinaryBuilder& b) {
+             const size_t at = b.Size();
+             b.Field("B", {b.Int(2)});
+             b.GetBytes()[at + 13 + 1] = 'Q';
+         });
+     }},
+    {"ValueBytesPastTheRecord",
+     [] {
+         return TwoRecords([](BinaryBuilder& b) {
+             const size_t at = b.Size();
+             b.Field("B", {b.Int(2)});
+             b.Store32(at + 8, 1000);
+         });
+     }},
+    {"TruncatedHeader",
+     [] {
+         Bytes bytes = BinaryBuilder().GetBytes();
+         bytes.resize(24);
+         return bytes;
+     }},
+};
+
+class KRudDamagedRecord : public ::testing::TestWithParam<DamagedRecord> {};
+
+TEST_P(KRudDamagedRecord, FailsTheOpenWithFileIsCorrupted) {
+    int error = -1;
+    EXPECT_FALSE(OpenAndWalk(GetParam().mBuild(), &error));
+    EXPECT_EQ(error, KRud::eFILE_CORRUPTED);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KRudDamagedRecord, ::testing::ValuesIn(kDamagedRecords),
+                         [](const ::testing::TestParamInfo<DamagedRecord>& pInfo) {
+                             return pInfo.param.mName;
+                         });
+
+TEST(KRudDamagedNestedBlock, ARecordPassingItsOwnerFailsOnlyThatBlock) {
+    BinaryBuilder b;
+    b.Record("Owner", {b.Int(1)});
+    const size_t child = b.Size();
+    b.Field("Child", {b.Int(2)});
+    b.NullRecord();
+    b.EndRecord();
+    b.Field("After", {b.Int(3)});
+    b.NullRecord();
+    // The child's end offset reaches into "After": inside the file but past
+    // the block that owns it.
+    b.Store32(child, static_cast<uint32_t>(b.Size() - 13 - 5));
+    const std::string path = TempPath(".rud");
+    WriteFile(path, b.GetBytes());
+
+    OpenedFile file(path);
+    ASSERT_TRUE(file.IsOpened());
+    KRud& rud = file.Rud();
+    ASSERT_TRUE(rud.FieldReadBegin("Owner"));
+    EXPECT_FALSE(rud.FieldReadBlockBegin());
+    EXPECT_EQ(rud.GetLastErrorID(), KRud::eFILE_CORRUPTED);
+    rud.FieldReadBlockEnd();
+    rud.FieldReadEnd();
+    EXPECT_EQ(rud.FieldReadNamedInt("After"), 3);
+}
+
+// --- Arrays whose sizes do not add up ------------------------------------------
+
+TEST(KRudDamagedArray, SizesThatDoNotAddUpReadAsEmpty) {
+    const double values[3] = {1, 2, 3};
+    BinaryBuilder b;
+    Bytes overflow = b.Array('d', values, 1, 8, false);
+    // 0x20000001 x 8 bytes is 8 in 32-bit arithmetic.
+    overflow[1] = 0x01;
+    overflow[4] = 0x20;
+    Bytes hugeCompressed = b.Array('d', values, 3, 8, true);
+    hugeCompressed[1] = 0xFF;
+    hugeCompressed[2] = 0xFF;
+    hugeCompressed[3] = 0xFF;
+    hugeCompressed[4] = 0x7F;
+    Bytes oneMore = b.Array('d', values, 3, 8, true);
+    oneMore[1] = 2;  // the stream yields 24 bytes for 16
+    Bytes oneLess = b.Array('d', values, 3, 8, true);
+    oneLess[1] = 4;  // the stream yields 24 bytes for 32
+    Bytes badEncoding = b.Array('d', values, 3, 8, false);
+    badEncoding[5] = 2;
+    b.Field("Arrays", {overflow, hugeCompressed, oneMore, oneLess,
+                       b.Array('d', values, 3, 8, true, {0, 0}), badEncoding,
+                       b.Array('d', values, 3, 8, true), b.Int(9)});
+    b.NullRecord();
+    const std::string path = TempPath(".rud");
+    WriteFile(path, b.GetBytes());
+
+    OpenedFile file(path);
+    ASSERT_TRUE(file.IsOpened());
+    KRud& rud = file.Rud();
+    ASSERT_TRUE(rud.FieldReadBegin("Arrays"));
+    for (int i = 0; i < 6; ++i) {
+        int count = -1;
+        EXPECT_EQ(rud.FieldReadDoubleArray(count), nullptr) << "value " << i;
+        EXPECT_EQ(count, 0) << "value " << i;
+    }
+    int count = 0;
+    const double* sound = rud.FieldReadDoubleArray(count);
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(sound[2], 3.0);
+    EXPECT_EQ(rud.FieldReadInt(), 9);
+}
+
+// --- ASCII ---------------------------------------------------------------------
+
+TEST(KRudDamagedAscii, NestedOffsetThatDoesNotMoveForwardIsRefused) {
+    const std::string path = TempPath(".rud");
+    // "X: 2@" inside the block names offset 2, before the block itself.
+    WriteText(path, "A: {\n    X: 2@\n}\nB: 1\n");
+    OpenedFile file(path);
+    ASSERT_TRUE(file.IsOpened());
+    KRud& rud = file.Rud();
+    ASSERT_TRUE(rud.FieldReadBegin("A"));
+    EXPECT_FALSE(rud.FieldReadBlockBegin());
+    EXPECT_EQ(rud.GetLastErrorID(), KRud::eFILE_CORRUPTED);
+    rud.FieldReadBlockEnd();
+    rud.FieldReadEnd();
+    EXPECT_EQ(rud.FieldReadNamedInt("B"), 1);
+}
+
+TEST(KRudDamagedFooter, SectionLengthsOutsideTheFileAreIgnored) {
+    Bytes bytes = WrittenFile(true);
+    ASSERT_GT(bytes.size(), 144u);
+    // The footer block's section length, far beyond the footer's position.
+    const size_t block = bytes.size() - 144;
+    bytes[block + 3] = 0x7F;
+    const std::string path = TempPath(".rud");
+    WriteFile(path, bytes);
+    OpenedFile file(path);
+    ASSERT_TRUE(file.IsOpened());
+    EXPECT_EQ(file.Rud().ProjectGetExtensionSectionCount(), 0);
+    EXPECT_EQ(file.Rud().FieldReadNamedInt("After"), 7);
+}
+
+}  // namespace
