@@ -124,7 +124,9 @@ int movedParticles(const std::vector<float>& before, const std::vector<float>& a
 TEST_F(ParticlesOnTheGpu, StepsPingPongBetweenTheStateTexturesAndDrawTheOneRead) {
   const std::vector<float> positions = ball(500, 200.0f);
   ParticleSystem particles;
+  testing::internal::CaptureStderr();
   particles.init(positions.data(), 500);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "set-up reports no GL error";
   const std::vector<float> initial = readState(particles, 0);
   ASSERT_EQ(readState(particles, 1), initial) << "both textures start with the same state";
 
