@@ -27,10 +27,10 @@ struct Header {
 };
 
 Bytes headerBytes(const Header& h) {
-  const size_t mapEntries = h.colourMap.size() / 3;
-  Bytes out = {static_cast<uint8_t>(h.imageId.size()), static_cast<uint8_t>(mapEntries ? 1 : 0),
-               h.type, 0, 0, static_cast<uint8_t>(mapEntries), static_cast<uint8_t>(mapEntries >> 8),
-               static_cast<uint8_t>(mapEntries ? 24 : 0), 0, 0, 0, 0,
+  const size_t entries = h.colourMap.size() / 3;
+  Bytes out = {static_cast<uint8_t>(h.imageId.size()), static_cast<uint8_t>(entries ? 1 : 0),
+               h.type, 0, 0, static_cast<uint8_t>(entries), static_cast<uint8_t>(entries >> 8),
+               static_cast<uint8_t>(entries ? 24 : 0), 0, 0, 0, 0,
                static_cast<uint8_t>(h.width), static_cast<uint8_t>(h.width >> 8),
                static_cast<uint8_t>(h.height), static_cast<uint8_t>(h.height >> 8), h.bits,
                h.descriptor};

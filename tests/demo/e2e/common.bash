@@ -64,7 +64,8 @@ focus_demo_window() {
 
 # Prints the lines the key callback writes, in order, one a line.
 key_lines() {
-  tr '\r' '\n' < "$OUT" | grep -oE 'X => Key repeat: (ON|OFF)|Y => System keys: (ON|OFF)|ESC => quit program' || true
+  local lines='X => Key repeat: (ON|OFF)|Y => System keys: (ON|OFF)|ESC => quit program'
+  tr '\r' '\n' < "$OUT" | grep -oE "$lines" || true
 }
 
 expect_no_gl_errors() {
