@@ -30,6 +30,7 @@ public:
     // Read access; null for an empty blob.
     const void* Access() const { return mData; }
     // Write access: takes a private copy first when the block is shared.
+    // Null for an empty blob, and for a shared one when memory runs out.
     void* Modify();
     int Size() const { return mSize; }
     // Number of blobs sharing the block; 0 for an empty blob.
@@ -41,6 +42,8 @@ public:
 
 private:
     void Release();
+    // Releases this blob's block and takes over from's, leaving from empty.
+    void TakeBlock(rudBlob& from);
 
     int32_t* mRefCount = nullptr;
     void* mData = nullptr;
