@@ -15,15 +15,12 @@
 namespace {
 
 // The field file reads through a stream opened on a file, so each input is
-// written to one scratch file of this process.
+// written to a scratch file of this process, which is removed as soon as the
+// stream has it open.
 const std::string& ScratchPath() {
     static const std::string path = "/tmp/krud_read_fuzz_" + std::to_string(getpid()) + ".rud";
     return path;
 }
-
-struct RemoveScratchAtExit {
-    ~RemoveScratchAtExit() { std::remove(ScratchPath().c_str()); }
-} sRemoveScratch;
 
 constexpr int kMaxDepth = 32;
 
@@ -36,7 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize) {
     if (std::fclose(file) != 0 || !written) return 0;
 
     rudsdk_20102::KFile stream;
-    if (!stream.OpenModeString(ScratchPath().c_str(), "rb")) return 0;
+    const bool opened = stream.OpenModeString(ScratchPath().c_str(), "rb");
+    std::remove(ScratchPath().c_str());
+    if (!opened) return 0;
     rudsdk_20102::KRud rud;
     if (rud.ProjectOpenStream(&stream)) krudtest::WalkFile(rud, kMaxDepth);
     rud.ProjectClose();

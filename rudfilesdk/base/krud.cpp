@@ -300,7 +300,9 @@ bool KRud::ProjectOpenStream(KFile* pStream) {
     }
     impl.mBaseStream->AttachFile(pStream);
     if (!impl.IsStreamOpen()) {
-        impl.mError.SetLastError(eFILE_NOT_OPENED, "Unable to open file");
+        KString text("Unable to open file ");
+        text += impl.mStream->GetFileName();
+        impl.mError.SetLastError(eFILE_NOT_OPENED, text.Buffer());
         return false;
     }
     impl.mFileSize = static_cast<uint64_t>(impl.GetStreamSize());

@@ -102,11 +102,9 @@ public:
     KRudFieldBlock* OpenChild(const KRudFieldInstance& pInstance);
     void CloseChild();
     KRudFieldBlock* GetParent() const { return mParent; }
-    KRudFieldBlock* GetChild() const { return mChild; }
 
     bool IsBinary() const { return mBinary; }
     bool IsSwapped() const { return mSwap; }
-    uint32_t GetStart() const { return mStart; }
     int GetFieldCount() const { return mFields.GetCount(); }
     KRudField* GetField(int pIndex) const { return mFields.GetAt(pIndex); }
     // ASCII: the zero-terminated value text at pPosition.

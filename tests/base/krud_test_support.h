@@ -5,7 +5,10 @@
 // field files byte by byte for the value kinds the writer does not produce
 // (arrays) and for damaged files.
 
+#include <unistd.h>
 #include <zlib.h>
+
+#include <algorithm>
 
 #include <cstdint>
 #include <cstdio>
@@ -24,14 +27,27 @@ namespace krudtest {
 
 using Bytes = std::vector<unsigned char>;
 
-// A file name in the test's temporary folder, unique per test.
+// The temporary files handed out, removed when the test program ends.
+inline struct TempFiles {
+    ~TempFiles() {
+        for (const std::string& path : mPaths) std::remove(path.c_str());
+    }
+    std::vector<std::string> mPaths;
+} sTempFiles;
+
+// A file name in the temporary folder, unique per test and per process.
 inline std::string TempPath(const char* pSuffix) {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name() + pSuffix;
+    std::string name = "krud_" + std::to_string(getpid()) + "_" + info->test_suite_name() + "_" +
+                       info->name() + pSuffix;
     for (char& c : name) {
         if (c == '/') c = '_';
     }
-    return ::testing::TempDir() + name;
+    const std::string path = ::testing::TempDir() + name;
+    if (std::find(sTempFiles.mPaths.begin(), sTempFiles.mPaths.end(), path) == sTempFiles.mPaths.end()) {
+        sTempFiles.mPaths.push_back(path);
+    }
+    return path;
 }
 
 inline Bytes ReadFile(const std::string& pPath) {
