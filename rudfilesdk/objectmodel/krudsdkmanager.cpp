@@ -1,0 +1,94 @@
+#include "rudfilesdk/objectmodel/krudsdkmanager.h"
+
+#include <new>
+
+#include "rudfilesdk/base/kstringpool.h"
+#include "rudfilesdk/base/ksystem.h"
+#include "rudfilesdk/base/ktime.h"
+#include "rudfilesdk/objectmodel/krudlocalizationmanager.h"
+#include "rudfilesdk/objectmodel/krudlogmsg.h"
+#include "rudfilesdk/objectmodel/krudmessageemitter.h"
+#include "rudfilesdk/objectmodel/krudtranslationmap.h"
+#include "rudfilesdk/objectmodel/krudusernotification.h"
+#include "rudfilesdk/objectmodel/krudxrefmanager.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+const char* const kErrorTexts[KRudSdkManager::eERROR_COUNT] = {"Object not found", nullptr};
+
+constexpr int kFileFormatVersion = 6100;
+
+// Managers alive for the system module and the string pool.
+int sSdkUsers = 0;
+// Managers alive for the process-wide registrations.
+int sManagerCount = 0;
+
+}  // namespace
+
+KRudSdkManager* KRudSdkManager::Create() { return new (std::nothrow) KRudSdkManager(); }
+
+void KRudSdkManager::Destroy() { delete this; }
+
+KRudSdkManager::KRudSdkManager() : mError(kErrorTexts, eERROR_COUNT) {
+    if (sSdkUsers++ == 0) {
+        KSystem::Startup();
+        KStringPool::Create();
+    }
+    mXRefManager = new KRudXRefManager();
+    if (sManagerCount++ == 0) {
+        KRudLogMsg::AddBuiltInCategories();
+    }
+    // Finds and caches the default time mode once.
+    KTime::GetGlobalTimeModeInfo();
+}
+
+KRudSdkManager::~KRudSdkManager() {
+    DestroyUserNotification();
+    if (--sManagerCount == 0) {
+        KRudLogMsg::RemoveBuiltInCategories();
+    }
+    delete mXRefManager;
+    delete mMessageEmitter;
+    if (--sSdkUsers == 0) {
+        KStringPool::Destroy();
+        KSystem::Shutdown();
+    }
+}
+
+void KRudSdkManager::GetFileFormatVersion(int& major, int& minor, int& revision) {
+    major = kFileFormatVersion / 1000;
+    minor = (kFileFormatVersion - 1000 * major) / 100;
+    revision = kFileFormatVersion % 100;
+}
+
+KRudMessageEmitter* KRudSdkManager::GetMessageEmitter() {
+    if (!mMessageEmitter) mMessageEmitter = new (std::nothrow) KRudMessageEmitter();
+    return mMessageEmitter;
+}
+
+void KRudSdkManager::AddLocalizationManager(KRudLocalizationManager* manager) {
+    mLocalizationManagers.Add(manager);
+}
+
+void KRudSdkManager::RemoveLocalizationManager(KRudLocalizationManager* manager) {
+    mLocalizationManagers.Remove(manager);
+}
+
+const char* KRudSdkManager::Localize(const char* id, const char* defaultText) const {
+    for (KRudLocalizationManager* manager : mLocalizationManagers) {
+        const KRudTranslationMap* map = manager ? manager->GetCurrentTranslation() : nullptr;
+        if (map && map->Contains(id)) return map->Lookup(id, defaultText);
+    }
+    return defaultText ? defaultText : id;
+}
+
+void KRudSdkManager::DestroyUserNotification() {
+    if (!mUserNotification) return;
+    mUserNotification->Shutdown();
+    delete mUserNotification;
+    mUserNotification = nullptr;
+}
+
+}  // namespace rudsdk_20102
