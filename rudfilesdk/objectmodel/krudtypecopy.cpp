@@ -85,7 +85,7 @@ uint32_t ReadScalar(const void* source, int code, Scalar& scalar)
         return kInt32 | kInt64 | kHalf | kCommon;
     case eRUD_HALFFLOAT:
         scalar = Real(HalfFloatToFloat(Read<uint16_t>(source)));
-        return kFloat | kCommon;
+        return (kFloat | kCommon) & ~Codes({eRUD_BOOL});
     case eRUD_FLOAT: scalar = Real(Read<float>(source)); return kAllScalar;
     case eRUD_NUMBER: scalar = Real(Read<double>(source)); return kAllScalar;
     default: return 0;

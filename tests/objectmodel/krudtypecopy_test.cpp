@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/base/ktime.h"
@@ -192,6 +194,7 @@ TEST(KRudTypeCopy, RefusedPairsLeaveTheDestination)
     } refused[] = {
         {eRUD_SHORT, eRUD_BYTE},        {eRUD_USHORT, eRUD_SHORT},    {eRUD_UINTEGER, eRUD_USHORT},
         {eRUD_LONGLONG, eRUD_FLOAT},    {eRUD_ULONGLONG, eRUD_SHORT}, {eRUD_HALFFLOAT, eRUD_INTEGER},
+        {eRUD_HALFFLOAT, eRUD_BOOL},
         {eRUD_KSTRING, eRUD_FLOAT},     {eRUD_KSTRING, eRUD_TIME},    {eRUD_KSTRING, eRUD_VECTOR},
         {eRUD_INTEGER, eRUD_REFERENCE}, {eRUD_REFERENCE, eRUD_NUMBER}, {eRUD_REFERENCE, eRUD_REFERENCE},
         {eRUD_UNDEFINED, eRUD_UNDEFINED}, {eRUD_VECTOR, eRUD_VECTOR2}, {eRUD_VECTOR2, eRUD_VECTOR},
@@ -217,6 +220,52 @@ TEST(KRudTypeCopy, RefusedPairsLeaveTheDestination)
     double number = 0.0;
     EXPECT_FALSE(KRudTypeCopy(nullptr, eRUD_NUMBER, &number, eRUD_NUMBER));
     EXPECT_FALSE(KRudTypeCopy(&number, eRUD_NUMBER, nullptr, eRUD_NUMBER));
+}
+
+TEST(KRudTypeCopy, EveryPairFollowsTheRuleTable)
+{
+    // Destinations with a rule, by source code.
+    const std::vector<int> all = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 17, 18, 21};
+    const std::vector<int> rules[eRUD_TYPE_COUNT] = {
+        {},                                                      // 0 undefined
+        all,                                                     // 1 Byte
+        all,                                                     // 2 UByte
+        {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 17, 18, 21},   // 3 Short
+        {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 17, 18, 21},      // 4 UShort
+        {5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 17, 18, 21},         // 5 UInteger
+        {5, 6, 7, 8, 9, 10, 12, 13, 14, 17, 18, 21},             // 6 LongLong
+        {5, 6, 7, 8, 9, 10, 12, 13, 14, 17, 18, 21},             // 7 ULongLong
+        {8, 11, 12, 13, 14, 18, 21},                             // 8 HalfFloat
+        all,                                                     // 9 Bool
+        all,                                                     // 10 Integer
+        all,                                                     // 11 Float
+        all,                                                     // 12 Number
+        {12, 13, 18, 21},                                        // 13 Vector2
+        {12, 14, 15, 18, 21},                                    // 14 Vector
+        {12, 14, 15, 18, 21},                                    // 15 Vector4
+        {12, 16, 18, 21},                                        // 16 Matrix
+        all,                                                     // 17 Enum
+        {1, 2, 3, 4, 5, 6, 7, 9, 10, 12, 17, 18, 21, 23},        // 18 KString
+        {12, 18, 19, 21},                                        // 19 Time
+        {},                                                      // 20 Reference
+        {18, 21},                                                // 21 Blob
+        {8, 11, 12, 18, 22},                                     // 22 Distance
+        {18, 23},                                                // 23 DateTime
+    };
+    for (int source = 1; source < eRUD_TYPE_COUNT; ++source) {
+        void* value = KRudTypeAllocate(source);
+        // A text that also reads as a date.
+        if (source == eRUD_KSTRING) *static_cast<KString*>(value) = "01/01/2000 00:00:00.000";
+        for (int destination = 1; destination < eRUD_TYPE_COUNT; ++destination) {
+            void* target = KRudTypeAllocate(destination);
+            const bool expected = std::find(rules[source].begin(), rules[source].end(), destination) !=
+                                  rules[source].end();
+            EXPECT_EQ(KRudTypeCopy(target, destination, value, source), expected)
+                << source << " -> " << destination;
+            KRudTypeDeallocate(destination, target);
+        }
+        KRudTypeDeallocate(source, value);
+    }
 }
 
 }  // namespace
