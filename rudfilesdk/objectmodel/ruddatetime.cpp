@@ -1,6 +1,8 @@
 #include "rudfilesdk/objectmodel/ruddatetime.h"
 
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 
 #include "rudfilesdk/base/kstring.h"
 
@@ -44,10 +46,24 @@ KString rudDateTime::ToText() const
 bool rudDateTime::FromText(const char* text)
 {
     if (!text) return false;
-    Fields f;
-    if (std::sscanf(text, "%d/%d/%d %d:%d:%d.%d", &f.mDay, &f.mMonth, &f.mYear, &f.mHour,
-                    &f.mMinute, &f.mSecond, &f.mMillisecond) < 7)
-        return false;
+    // The ToText form field by field, as "%d/%d/%d %d:%d:%d.%d" reads it:
+    // blanks before each number, the separators exactly. The numbers are
+    // read as long so that no overflow can wrap into range.
+    static const char kSeparators[] = "// ::.";
+    long fields[7];
+    const char* cursor = text;
+    for (int i = 0; i < 7; ++i) {
+        char* end;
+        fields[i] = std::strtol(cursor, &end, 10);
+        if (end == cursor) return false;
+        cursor = end;
+        if (i < 6 && kSeparators[i] != ' ' && *cursor++ != kSeparators[i]) return false;
+    }
+    for (long field : fields)
+        if (field < INT_MIN || field > INT_MAX) return false;
+    const Fields f = {static_cast<int>(fields[0]), static_cast<int>(fields[1]), static_cast<int>(fields[2]),
+                      static_cast<int>(fields[3]), static_cast<int>(fields[4]), static_cast<int>(fields[5]),
+                      static_cast<int>(fields[6])};
     if (!AreValid(f) || !InRange(f.mYear, INT16_MIN, INT16_MAX)) return false;
     mDay = static_cast<int8_t>(f.mDay);
     mMonth = static_cast<int8_t>(f.mMonth);

@@ -222,7 +222,7 @@ TEST(rudDateTime, TextRoundTrip)
     EXPECT_STREQ(d.ToText().Buffer(), "31/12/2009 23:59:59.999");
     EXPECT_EQ(d.mYear, 2009);
     EXPECT_EQ(d.mMillisecond, 999);
-    ASSERT_TRUE(d.FromText("1/2/3 4:5:6.7"));
+    ASSERT_TRUE(d.FromText(" 1/2/3  4:5:6.7 and more"));
     EXPECT_STREQ(d.ToText().Buffer(), "01/02/0003 04:05:06.007");
 }
 
@@ -233,7 +233,8 @@ TEST(rudDateTime, BadTextLeavesTheValue)
     const rudDateTime before = d;
     for (const char* text : {"32/12/2009 00:00:00.000", "31/13/2009 00:00:00.000", "31/12/2009 24:00:00.000",
                              "31/12/2009 00:60:00.000", "31/12/2009 00:00:60.000", "31/12/2009 00:00:00.1000",
-                             "31/12/2009 00:00:00", "", "31/257/2009 00:00:00.000", "1/1/40000 00:00:00.000"}) {
+                             "31/12/2009 00:00:00", "", "31/257/2009 00:00:00.000", "1/4294967297/2009 00:00:00.000",
+                             "1/1/40000 00:00:00.000", "31-12-2009 00:00:00.000"}) {
         EXPECT_FALSE(d.FromText(text)) << text;
         EXPECT_EQ(d, before) << text;
     }
