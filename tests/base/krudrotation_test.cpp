@@ -3,23 +3,16 @@
 #include "rudfilesdk/base/krudrotation.h"
 #include "rudfilesdk/base/krudrotationorder.h"
 #include "rudfilesdk/base/krudvector.h"
+#include "tests/base/krudmatrix_test_helpers.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <random>
 
 namespace rudsdk_20102 {
 namespace {
-
-using Matrix = std::array<double, 16>;
-
-Matrix Identity()
-{
-    return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-}
 
 // Rotation about one axis as a row-vector matrix, written out from the
 // definition rather than through the code under test.
@@ -34,36 +27,6 @@ Matrix AxisRotation(int axis, double degrees)
     m[4 * a + b] = s;
     m[4 * b + a] = -s;
     m[4 * b + b] = c;
-    return m;
-}
-
-// Ordinary product x . y of the 3 x 3 parts: x is applied first.
-Matrix Then(const Matrix& x, const Matrix& y)
-{
-    Matrix m = Identity();
-    for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 3; ++c) {
-            m[4 * r + c] = x[4 * r] * y[c] + x[4 * r + 1] * y[4 + c] + x[4 * r + 2] * y[8 + c];
-        }
-    }
-    return m;
-}
-
-double MaxDifference33(const Matrix& a, const Matrix& b)
-{
-    double worst = 0.0;
-    for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 3; ++c) {
-            worst = std::max(worst, std::fabs(a[4 * r + c] - b[4 * r + c]));
-        }
-    }
-    return worst;
-}
-
-Matrix EulerXYZ(double x, double y, double z)
-{
-    Matrix m = Identity();
-    EulerXYZToRotationMatrix(m.data(), x, y, z);
     return m;
 }
 

@@ -1,30 +1,15 @@
 #include "rudfilesdk/base/krudmatrixkernels.h"
-#include "rudfilesdk/base/krudrotation.h"
 #include "rudfilesdk/base/krudtransformdefinition.h"
+#include "tests/base/krudmatrix_test_helpers.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <limits>
 
 namespace rudsdk_20102 {
 namespace {
-
-using Matrix = std::array<double, 16>;
-
-Matrix Identity()
-{
-    return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-}
-
-Matrix EulerXYZ(double x, double y, double z)
-{
-    Matrix m = Identity();
-    EulerXYZToRotationMatrix(m.data(), x, y, z);
-    return m;
-}
 
 Matrix Diagonal(double x, double y, double z)
 {
@@ -44,29 +29,6 @@ Matrix Transposed(const Matrix& m)
         }
     }
     return t;
-}
-
-// Ordinary product x . y of the 3 x 3 parts: x is applied first.
-Matrix Then(const Matrix& x, const Matrix& y)
-{
-    Matrix m = Identity();
-    for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 3; ++c) {
-            m[4 * r + c] = x[4 * r] * y[c] + x[4 * r + 1] * y[4 + c] + x[4 * r + 2] * y[8 + c];
-        }
-    }
-    return m;
-}
-
-double MaxDifference33(const Matrix& a, const Matrix& b)
-{
-    double worst = 0.0;
-    for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 3; ++c) {
-            worst = std::max(worst, std::fabs(a[4 * r + c] - b[4 * r + c]));
-        }
-    }
-    return worst;
 }
 
 void ExpectXYZ(const KRudVector4& v, double x, double y, double z, double tolerance = 1e-12)
