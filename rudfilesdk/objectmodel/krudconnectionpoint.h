@@ -1,0 +1,165 @@
+#ifndef RUDFILESDK_OBJECTMODEL_KRUDCONNECTIONPOINT_H
+#define RUDFILESDK_OBJECTMODEL_KRUDCONNECTIONPOINT_H
+
+// KRudConnectionPoint: one end of the many-to-many connection graph.
+//
+// A point keeps the points connected to it as sources and as destinations,
+// in connection order, each with a connection type byte. Connecting S as a
+// source of D adds S to D's sources and D to S's destinations; the same pair
+// may be connected more than once.
+//
+// A point can have views (sub connection points): each view has a filter
+// and lists, in the parent's order, only the entries its filter accepts.
+// The parent updates its views on every connect and disconnect, so a
+// filtered list is built once and then read by index.
+//
+// Every step of a change is announced through ConnectionNotify (codes
+// below); a main point answers true to everything, derived points may
+// refuse codes 0 and 1.
+
+#include <cstdint>
+
+#include "rudfilesdk/base/karray.h"
+
+namespace rudsdk_20102 {
+
+struct KRudPropertyConnect;
+class KRudConnectionPoint;
+
+// Selects the entries of a view. The base accepts nothing and counts no
+// references; queries derive from it.
+class KRudConnectionPointFilter {
+public:
+    virtual ~KRudConnectionPointFilter() = default;
+    // The filter a view keeps; a counted filter adds a reference.
+    virtual KRudConnectionPointFilter* AddRef() { return this; }
+    virtual void Release() {}
+    virtual int GetFilterId() const { return 0; }
+    virtual bool AcceptsPoint(const KRudConnectionPoint* point) const;
+    virtual bool AcceptsConnection(const KRudConnectionPoint* point, uint8_t type) const;
+    // Two filters are the same when a view made for one serves the other.
+    virtual bool IsSameFilter(const KRudConnectionPointFilter* filter) const;
+};
+
+class KRudConnectionPoint {
+public:
+    enum EFlag : uint8_t {
+        eACCEPT_SOURCES = 0x01,
+        eACCEPT_DESTINATIONS = 0x02,
+        eONE_WAY_DESTINATION = 0x04,  // sources connect one-way (type | 0x80)
+        eVIEW = 0x08,                 // connections asked of it go to its parent
+        eOWNED_VIEW = 0x10,           // made and owned by its parent
+        eDEFAULT = 0x20,
+        eBEING_DESTROYED = 0x40
+    };
+    enum : uint8_t { eONE_WAY_TYPE = 0x80 };
+
+    // ConnectionNotify codes; "destination" and "source" say who is asked.
+    enum ENotify {
+        eACCEPT_AS_SOURCE = 0,          // destination: may the point be a source?
+        eACCEPT_AS_DESTINATION = 1,     // source: may the point be a destination?
+        eSOURCE_ADDING = 2,
+        eDESTINATION_ADDING = 3,
+        eSOURCE_ADDED = 4,
+        eDESTINATION_ADDED = 5,
+        eSOURCE_REMOVING = 6,
+        eDESTINATION_REMOVING = 7,
+        eSOURCE_REMOVED = 8,
+        eDESTINATION_REMOVED = 9,
+        eNOTIFY_16 = 16,
+        eNOTIFY_17 = 17,
+        eVIEW_DESTROYED = 23            // StateNotify of a view its parent deletes
+    };
+
+    explicit KRudConnectionPoint(KRudPropertyConnect* owner = nullptr);
+    // A main point disconnects everything first; owned views are deleted.
+    virtual ~KRudConnectionPoint();
+    KRudConnectionPoint(const KRudConnectionPoint&) = delete;
+    KRudConnectionPoint& operator=(const KRudConnectionPoint&) = delete;
+
+    // Hooks, in interface order. Without a parent they answer as stated;
+    // a view forwards to its parent, except that an owned view answers
+    // ParentHook, StateNotify and ConnectionNotify with true.
+    virtual bool QueryAfterDisconnect(KRudConnectionPoint* destination,
+                                      KRudConnectionPoint* source);  // false
+    virtual bool ParentHook(int code, KRudConnectionPoint* point, int a, int b, int c);  // true
+    virtual bool StateNotify(int code, KRudConnectionPoint* point, int a, int b, int c);  // true
+    virtual bool ConnectionNotify(int code, KRudConnectionPoint* point, int index,
+                                  KRudConnectionPoint* other, uint8_t type, int extra);  // true
+    virtual void AfterDisconnect(KRudConnectionPoint* point);  // nothing
+    // Detaches from the current parent and attaches to parent; a view is
+    // then appended to parent's views and filled. False when parent is
+    // already the parent.
+    virtual bool SetParent(KRudConnectionPoint* parent);
+    virtual void NotifyCode16();
+    virtual void NotifyCode17();
+    virtual bool IsPoint() const { return true; }
+
+    // Connects source as a source of this point with the type byte; false
+    // for null, for this point itself, and when either side refuses.
+    bool ConnectSrc(KRudConnectionPoint* source, uint8_t type);
+    // Removes the last connection of source to this point; false when the
+    // two are not connected.
+    bool Disconnect(KRudConnectionPoint* source);
+    void DisconnectAllSrc();
+    void DisconnectAllDst();
+    bool IsConnectedSrc(const KRudConnectionPoint* point) const;
+
+    int GetSrcCount() const { return mSrcCount; }
+    int GetDstCount() const { return mDstCount; }
+    // Null outside 0..count - 1.
+    KRudConnectionPoint* GetSrc(int index) const;
+    KRudConnectionPoint* GetDst(int index) const;
+    uint8_t GetSrcType(int index) const;
+    uint8_t GetDstType(int index) const;
+
+    // The view of this point for filter, made on first use and reused for
+    // every equal filter; this point itself for a null filter.
+    KRudConnectionPoint* GetSubConnectionPoint(KRudConnectionPointFilter* filter);
+    // Keeps filter (through AddRef); when view turns the view flag on, the
+    // point joins its parent's views and takes the accepted entries.
+    void SetFilter(KRudConnectionPointFilter* filter, bool view);
+    KRudConnectionPointFilter* GetFilter() const { return mFilter; }
+
+    KRudPropertyConnect* GetOwner() const { return mOwner; }
+    KRudConnectionPoint* GetParent() const { return mParent; }
+    int GetViewCount() const { return mViews.GetCount(); }
+    uint8_t GetFlags() const { return mFlags; }
+    void SetFlag(uint8_t flag, bool value);
+
+private:
+    struct Entry {
+        KRudConnectionPoint* mPoint;
+        uint8_t mType;
+    };
+
+    bool IsViewWithParent() const { return (mFlags & eVIEW) && mParent; }
+    bool AcceptsSource(KRudConnectionPoint* source, uint8_t type);
+    bool AcceptsDestination(KRudConnectionPoint* destination, uint8_t type);
+    bool PlainlyAccepts(const KRudConnectionPoint* point, uint8_t flag) const;
+    static void Insert(KRudConnectionPoint* source, KRudConnectionPoint* destination, uint8_t type);
+
+    void AddSourceEntry(KRudConnectionPoint* point, uint8_t type);
+    void AddDestinationEntry(KRudConnectionPoint* point, uint8_t type);
+    int LastSourceIndex(const KRudConnectionPoint* point) const;
+    int LastDestinationIndex(const KRudConnectionPoint* point) const;
+    void RemoveSourceAt(int index);
+    void RemoveDestinationAt(int index);
+
+    void FillFromParent();
+    void ClearEntries();
+    void DestroyViews();
+
+    KRudPropertyConnect* mOwner;
+    KRudConnectionPoint* mParent = nullptr;
+    KArrayTemplate<Entry> mEntries;  // sources, then destinations
+    int mSrcCount = 0;
+    int mDstCount = 0;
+    KArrayTemplate<KRudConnectionPoint*> mViews;
+    uint8_t mFlags = eACCEPT_SOURCES | eACCEPT_DESTINATIONS | eDEFAULT;
+    KRudConnectionPointFilter* mFilter = nullptr;
+};
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_OBJECTMODEL_KRUDCONNECTIONPOINT_H

@@ -1,0 +1,107 @@
+#ifndef RUDFILESDK_OBJECTMODEL_KRUDPROPERTYHANDLE_H
+#define RUDFILESDK_OBJECTMODEL_KRUDPROPERTYHANDLE_H
+
+// KRudPropertyHandle: {page, id}, the way into one property of a property
+// page. Id 0 is the page's root, -1 invalid; the default handle is
+// {null, -1}.
+//
+// Every operation on a handle without a page changes nothing and returns a
+// neutral result: "" for texts, -1 for ids and indices, 0 for counts, false,
+// null, or the invalid handle. Definitions (name, label, type, user tag,
+// user data, limits, enumeration texts) are the ones found through the
+// page's chain and are shared: changing one through an object's page
+// changes it for every page of the chain that has no definition of its own.
+
+#include "rudfilesdk/objectmodel/krudpropertypage.h"
+
+namespace rudsdk_20102 {
+
+class KRudDataType;
+class KRudObject;
+
+class KRudPropertyHandle {
+public:
+    KRudPropertyHandle() = default;
+    KRudPropertyHandle(KRudPropertyPage* page, int id) : mPage(page), mId(id) {}
+    // Root handle of a new page instantiating instanceOf's page; with no
+    // page there, a new root page whose root has an empty name and type 0.
+    static KRudPropertyHandle CreatePage(const KRudPropertyHandle& instanceOf);
+    // Root handle of a new root page whose root has name and type.
+    static KRudPropertyHandle CreatePage(const char* name, int type);
+
+    KRudPropertyPage* GetPage() const { return mPage; }
+    int GetId() const { return mId; }
+    bool IsValid() const { return mPage && mId != -1; }
+    bool operator==(const KRudPropertyHandle& other) const {
+        return mPage == other.mPage && mId == other.mId;
+    }
+    bool operator!=(const KRudPropertyHandle& other) const { return !(*this == other); }
+
+    // Hierarchy, in increasing id order (creation order).
+    KRudPropertyHandle GetParent() const;
+    KRudPropertyHandle GetChild() const;
+    KRudPropertyHandle GetSibling() const;
+    KRudPropertyHandle GetFirstDescendent() const;
+    KRudPropertyHandle GetNextDescendent(const KRudPropertyHandle& after) const;
+
+    // Children by name. While the name index exists the look-up is exact
+    // and ignores the data type and caseSensitive.
+    KRudPropertyHandle Find(const char* name, bool caseSensitive) const;
+    KRudPropertyHandle FindTyped(const char* name, const KRudDataType& dataType,
+                                 bool caseSensitive) const;
+    // A descendant by a path whose parts are split at any character of
+    // separators.
+    KRudPropertyHandle FindHierarchical(const char* path, const char* separators,
+                                        bool caseSensitive) const;
+
+    // A new child with a default value of dataType's type and copies of
+    // dataType's children. Duplicate names are accepted.
+    KRudPropertyHandle Add(const char* name, const KRudDataType& dataType);
+
+    // The name index of the page, for bursts of create-or-find look-ups.
+    void BeginCreateOrFindProperty();
+    void EndCreateOrFindProperty();
+
+    const char* GetName() const;
+    const char* GetLabel() const;
+    bool SetLabel(const char* label);
+    int GetType() const;
+    // {definition's data-type page, 0}, or invalid.
+    KRudPropertyHandle GetDataType() const;
+    int GetUserTag() const;
+    bool SetUserTag(int tag);
+    void* GetUserDataPtr() const;
+    bool SetUserDataPtr(void* data);
+
+    // Enum properties only: the index of the new text, -1 for a text that
+    // is present or a property of another type.
+    int AddEnumValue(const char* text);
+    int GetEnumCount() const;
+    // Null for a bad index or a property that is not an enum.
+    const char* GetEnumValue(int index) const;
+
+    // Slots 0 (minimum) to 3; values are converted from and to type.
+    bool HasLimit(int slot) const;
+    bool GetLimit(int slot, void* value, int type) const;
+    bool SetLimit(int slot, const void* value, int type);
+
+    KRudObject* GetOwner() const;
+    void SetOwner(KRudObject* owner);
+    // The page instantiates another object's page.
+    bool IsInstanceOfObjectPage() const;
+
+    // Id 0: destroys the page. Otherwise removes the page's own entry for
+    // the id (an inherited one stays). The handle becomes invalid once
+    // something was removed; the result is always false.
+    bool Destroy();
+
+private:
+    KRudPropertyInfo* FindInfo() const;
+
+    KRudPropertyPage* mPage = nullptr;
+    int mId = -1;
+};
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_OBJECTMODEL_KRUDPROPERTYHANDLE_H

@@ -1,0 +1,91 @@
+#include "rudfilesdk/objectmodel/krudpropertyinfo.h"
+
+#include "rudfilesdk/base/kstringlist.h"
+#include "rudfilesdk/objectmodel/krudpropertypage.h"
+#include "rudfilesdk/objectmodel/krudtypecopy.h"
+#include "rudfilesdk/objectmodel/krudtypes.h"
+
+namespace rudsdk_20102 {
+
+KRudPropertyInfo* KRudPropertyInfo::Create(const char* name, KRudPropertyPage* dataTypePage,
+                                           int ownType) {
+    KRudPropertyInfo* info = new KRudPropertyInfo();
+    info->mName = KPooledString(name);
+    info->mDataTypePage = dataTypePage;
+    info->mType = dataTypePage ? dataTypePage->GetRootType() : ownType;
+    return info;
+}
+
+KRudPropertyInfo* KRudPropertyInfo::CreateBare(const KRudPropertyInfo& source) {
+    KRudPropertyInfo* info = new KRudPropertyInfo();
+    info->mName = source.mName;
+    info->mDataTypePage = source.mDataTypePage;
+    info->mType = source.mType;
+    return info;
+}
+
+KRudPropertyInfo::~KRudPropertyInfo() {
+    for (void* limit : mLimits) {
+        KRudTypeDeallocate(mType, limit);
+    }
+    delete mEnumValues;
+}
+
+void KRudPropertyInfo::Release() {
+    if (--mRefCount == 0) delete this;
+}
+
+int KRudPropertyInfo::AddEnumValue(const char* text) {
+    if (mType != eRUD_ENUM) return -1;
+    if (!mEnumValues) mEnumValues = new KStringList();
+    if (mEnumValues->Find(text) >= 0) return -1;
+    return mEnumValues->Add(text, 0);
+}
+
+int KRudPropertyInfo::GetEnumCount() const { return mEnumValues ? mEnumValues->GetCount() : 0; }
+
+const char* KRudPropertyInfo::GetEnumValue(int index) const {
+    if (mType != eRUD_ENUM || index < 0 || index >= GetEnumCount()) return nullptr;
+    return (*mEnumValues)[index];
+}
+
+bool KRudPropertyInfo::HasLimit(int slot) const {
+    return slot >= 0 && slot < eLIMIT_SLOT_COUNT && mLimits[slot];
+}
+
+bool KRudPropertyInfo::SetLimit(int slot, const void* value, int type) {
+    if (slot < 0 || slot >= eLIMIT_SLOT_COUNT || !value) return false;
+    if (!mLimits[slot]) {
+        mLimits[slot] = KRudTypeAllocate(mType);
+        if (!mLimits[slot]) return false;
+    }
+    return KRudTypeCopy(mLimits[slot], mType, value, type);
+}
+
+bool KRudPropertyInfo::GetLimit(int slot, void* value, int type) const {
+    if (!HasLimit(slot) || !value) return false;
+    return KRudTypeCopy(value, type, mLimits[slot], mType);
+}
+
+KRudPropertyValue* KRudPropertyValue::Create(int type) {
+    KRudPropertyValue* value = new KRudPropertyValue();
+    value->mType = type;
+    value->mStorage = KRudTypeAllocate(type);
+    return value;
+}
+
+KRudPropertyValue* KRudPropertyValue::CreateCopy(const KRudPropertyValue& source) {
+    KRudPropertyValue* value = Create(source.mType);
+    if (value->mStorage && source.mStorage) {
+        KRudTypeCopy(value->mStorage, value->mType, source.mStorage, source.mType);
+    }
+    return value;
+}
+
+KRudPropertyValue::~KRudPropertyValue() { KRudTypeDeallocate(mType, mStorage); }
+
+void KRudPropertyValue::Release() {
+    if (--mRefCount == 0) delete this;
+}
+
+}  // namespace rudsdk_20102

@@ -1,0 +1,144 @@
+#ifndef RUDFILESDK_OBJECTMODEL_KRUDPROPERTYPAGE_H
+#define RUDFILESDK_OBJECTMODEL_KRUDPROPERTYPAGE_H
+
+// KRudPropertyPage: the store of an object's (or a class's, or a data
+// type's) properties.
+//
+// Entries are addressed by integer ids and form a tree below the root entry,
+// id 0. A page may instantiate another page: it then sees, id by id, the
+// entries of the pages up its chain and holds only the entries that differ
+// locally. All pages of one chain draw ids from one shared counter, so ids
+// never collide along a chain and a child always has a larger id than its
+// parent.
+//
+// Lookups "through the chain" take this page's entry, else the entry of the
+// page it instantiates, and so on; a definition or a value is the first one
+// held along the chain.
+//
+// Most code reaches a page through KRudPropertyHandle.
+
+#include <cstdint>
+
+#include "rudfilesdk/base/karray.h"
+#include "rudfilesdk/base/kredblacktree.h"
+#include "rudfilesdk/base/ksortedpairarray.h"
+
+namespace rudsdk_20102 {
+
+class KRudObject;
+class KRudPropertyInfo;
+class KRudPropertyValue;
+struct KRudPropertyConnect;
+
+// What a page holds for one id itself. Null elements are inherited.
+struct KRudPropertyPageEntry {
+    KRudPropertyInfo* mInfo = nullptr;
+    KRudPropertyValue* mValue = nullptr;
+    KRudPropertyConnect* mConnect = nullptr;
+    int mParentId = -1;
+    // Low half: flag values; high half: the flags this entry sets.
+    uint32_t mFlags = 0;
+};
+
+class KRudPropertyPage {
+public:
+    enum : uint32_t {
+        eDEFINED_FLAGS = 0x1FFF,
+        eALL_SET_HERE = eDEFINED_FLAGS << 16
+    };
+
+    // A root page whose root entry (id 0) has name and type and a default
+    // value of that type.
+    KRudPropertyPage(const char* name, int type);
+    // An empty page that inherits everything from instanceOf, which must
+    // not be null.
+    explicit KRudPropertyPage(KRudPropertyPage* instanceOf);
+    // Pages that instantiate this one first become root pages holding
+    // copies of what they inherited (names and types, values, flags).
+    ~KRudPropertyPage();
+    KRudPropertyPage(const KRudPropertyPage&) = delete;
+    KRudPropertyPage& operator=(const KRudPropertyPage&) = delete;
+
+    // Adds an entry below parentId with a fresh id, taking a reference on
+    // each element given; all defined flags are set here, cleared. With
+    // copyDataTypeChildren the children of the definition's data type are
+    // copied below it. Returns the new id.
+    int AddProperty(int parentId, KRudPropertyInfo* info, KRudPropertyValue* value,
+                    KRudPropertyConnect* connect, bool copyDataTypeChildren);
+
+    // This page's own entry, or null.
+    KRudPropertyPageEntry* GetLocalEntry(int id) const;
+    // With remove: drops this page's own entry (null). Without: this page's
+    // own entry, else a new empty one when some page up the chain has the
+    // id, else null.
+    KRudPropertyPageEntry* GetOrCreateLocalEntry(int id, bool remove);
+    // The entry found through the chain, or null.
+    const KRudPropertyPageEntry* FindEntry(int id) const;
+    KRudPropertyInfo* FindInfo(int id) const;
+    // The value found through the chain; holder receives its page.
+    KRudPropertyValue* FindValue(int id, const KRudPropertyPage** holder = nullptr) const;
+    // The effective flags (low 16 bits) of id.
+    uint32_t GetFlags(int id) const;
+    // The type of the root definition.
+    int GetRootType() const;
+
+    // One past the largest id held by this page or a page up its chain.
+    int GetIdEnd() const;
+    // The smallest id above after held along the chain, or -1; entry
+    // receives the entry found through the chain for it.
+    int NextId(int after, const KRudPropertyPageEntry** entry) const;
+
+    // Tree walks in increasing id order; -1 when there is none.
+    int GetChild(int parentId) const;
+    int GetSibling(int id) const;
+    bool IsDescendentOf(int id, int ancestorId) const;
+    int GetNextDescendent(int ancestorId, int afterId) const;
+
+    // The child of parentId named name, or -1. While the name index exists
+    // it answers alone, by exact name, ignoring dataTypePage and
+    // caseSensitive; otherwise the children are walked and a non-null
+    // dataTypePage must match the definition's.
+    int Find(int parentId, const char* name, const KRudPropertyPage* dataTypePage,
+             bool caseSensitive) const;
+    // Builds the (parent, name) index over every defined id; no-op while it
+    // exists.
+    void BeginNameIndex();
+    void EndNameIndex();
+    bool HasNameIndex() const { return mNameIndexState != 0; }
+
+    KRudPropertyPage* GetInstanceOf() const { return mInstanceOf; }
+    int GetInstanceCount() const { return mInstances.GetCount(); }
+    KRudPropertyPage* GetInstance(int index) const { return mInstances[index]; }
+    KRudObject* GetOwner() const { return mOwner; }
+    void SetOwner(KRudObject* owner) { mOwner = owner; }
+
+private:
+    struct IdCounter {
+        int mRefCount;
+        int mNextId;
+    };
+    struct NameKey {
+        int mParentId;
+        const char* mName;  // interned text, alive while the string pool is
+    };
+    struct NameKeyLess {
+        bool operator()(const NameKey& a, const NameKey& b) const;
+    };
+
+    void CopyDataTypeChildren(int id, const KRudPropertyPage& dataTypePage);
+    void IndexName(int parentId, const char* name, int id);
+    void DetachInstance(KRudPropertyPage& instance);
+    static void ReleaseEntry(KRudPropertyPageEntry* entry);
+
+    KSortedPairArray<int> mEntries{32};  // id -> KRudPropertyPageEntry*
+    KRudPropertyPage* mInstanceOf = nullptr;
+    KArrayTemplate<KRudPropertyPage*> mInstances;
+    KRudObject* mOwner = nullptr;
+    int mNameIndexState = 0;
+    KRedBlackTree<NameKey, int, NameKeyLess> mNameIndex;
+    IdCounter* mIdCounter = nullptr;
+};
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_OBJECTMODEL_KRUDPROPERTYPAGE_H

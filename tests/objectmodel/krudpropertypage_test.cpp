@@ -1,0 +1,262 @@
+#include "rudfilesdk/objectmodel/krudpropertypage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "rudfilesdk/base/kstringpool.h"
+#include "rudfilesdk/objectmodel/krudpropertydatatype.h"
+#include "rudfilesdk/objectmodel/krudpropertyhandle.h"
+#include "rudfilesdk/objectmodel/krudpropertyinfo.h"
+#include "rudfilesdk/objectmodel/krudtypes.h"
+
+using namespace rudsdk_20102;
+
+namespace {
+
+// A class root page with two object pages instantiating it, and a few data
+// types; everything is freed before the string pool goes.
+class PropertyPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        KStringPool::Create();
+        mNumber = KRudDataType::KRudDataTypeFromName("Number", eRUD_NUMBER);
+        mVector = KRudDataType::KRudDataTypeFromName("Vector", eRUD_VECTOR);
+        mEnum = KRudDataType::KRudDataTypeFromName("Enum", eRUD_ENUM);
+        mClassRoot = KRudPropertyHandle::CreatePage("Class", eRUD_UNDEFINED);
+    }
+    void TearDown() override {
+        for (KRudPropertyHandle* page : {&mObjectB, &mObjectA, &mClassRoot}) page->Destroy();
+        for (KRudDataType* type : {&mNumber, &mVector, &mEnum}) type->Destroy();
+        KStringPool::Destroy();
+    }
+    void MakeObjects() {
+        mObjectA = KRudPropertyHandle::CreatePage(mClassRoot);
+        mObjectB = KRudPropertyHandle::CreatePage(mClassRoot);
+    }
+    static double& NumberOf(const KRudPropertyHandle& property) {
+        return *static_cast<double*>(
+            property.GetPage()->FindValue(property.GetId())->GetStorage());
+    }
+
+    KRudDataType mNumber, mVector, mEnum;
+    KRudPropertyHandle mClassRoot, mObjectA, mObjectB;
+};
+
+std::vector<std::string> ChildNames(const KRudPropertyHandle& parent) {
+    std::vector<std::string> names;
+    for (KRudPropertyHandle child = parent.GetChild(); child.IsValid(); child = child.GetSibling()) {
+        names.push_back(child.GetName());
+    }
+    return names;
+}
+
+}  // namespace
+
+TEST_F(PropertyPageTest, RootPageStartsWithTheRootEntryOnly) {
+    KRudPropertyHandle root = KRudPropertyHandle::CreatePage("Speed", eRUD_NUMBER);
+    EXPECT_EQ(root.GetId(), 0);
+    EXPECT_STREQ(root.GetName(), "Speed");
+    EXPECT_EQ(root.GetType(), eRUD_NUMBER);
+    EXPECT_FALSE(root.GetParent().IsValid());
+    EXPECT_FALSE(root.GetChild().IsValid());
+    EXPECT_EQ(root.GetPage()->GetIdEnd(), 1);
+    EXPECT_EQ(root.Add("First", mNumber).GetId(), 1);
+    root.Destroy();
+    EXPECT_FALSE(root.IsValid());
+
+    // Without a page every operation is neutral.
+    KRudPropertyHandle none;
+    EXPECT_STREQ(none.GetName(), "");
+    EXPECT_EQ(none.GetType(), 0);
+    EXPECT_FALSE(none.Find("x", true).IsValid());
+    EXPECT_FALSE(none.Add("x", mNumber).IsValid());
+    EXPECT_FALSE(none.SetLabel("x"));
+    EXPECT_EQ(none.AddEnumValue("x"), -1);
+}
+
+TEST_F(PropertyPageTest, InstancePagesShareOneIdCounter) {
+    mClassRoot.Add("Shared", mNumber);
+    MakeObjects();
+    const int a1 = mObjectA.Add("OnA", mNumber).GetId();
+    const int b1 = mObjectB.Add("OnB", mNumber).GetId();
+    const int a2 = mObjectA.Add("OnA2", mNumber).GetId();
+    const int root = mClassRoot.Add("Late", mNumber).GetId();
+    EXPECT_EQ((std::vector<int>{a1, b1, a2, root}), (std::vector<int>{2, 3, 4, 5}));
+
+    // Each object sees the class properties and only its own additions.
+    EXPECT_EQ(ChildNames(mObjectA), (std::vector<std::string>{"Shared", "OnA", "OnA2", "Late"}));
+    EXPECT_EQ(ChildNames(mObjectB), (std::vector<std::string>{"Shared", "OnB", "Late"}));
+    EXPECT_EQ(mObjectB.GetPage()->GetLocalEntry(1), nullptr);  // inherited, not copied
+}
+
+TEST_F(PropertyPageTest, NameIndexIsExactAndIgnoresTheTypeFilter) {
+    const KRudPropertyHandle vector = mClassRoot.Add("Lcl Translation", mVector);
+    mClassRoot.Add("Intensity", mNumber);
+
+    struct Case {
+        const char* name;
+        bool caseSensitive;
+        bool typed;  // filter by the Number data type
+        int withoutIndex;
+        int withIndex;
+    };
+    const Case cases[] = {
+        {"Lcl Translation", true, false, 1, 1},
+        {"lcl translation", false, false, 1, -1},  // the index never folds case
+        {"lcl translation", true, false, -1, -1},
+        {"Lcl Translation", true, true, -1, 1},    // the index has no type filter
+        {"Intensity", true, true, 2, 2},
+        {"Missing", false, false, -1, -1},
+    };
+    for (int indexed = 0; indexed < 2; ++indexed) {
+        if (indexed) mClassRoot.BeginCreateOrFindProperty();
+        for (const Case& c : cases) {
+            const KRudPropertyHandle found =
+                c.typed ? mClassRoot.FindTyped(c.name, mNumber, c.caseSensitive)
+                        : mClassRoot.Find(c.name, c.caseSensitive);
+            EXPECT_EQ(found.GetId(), indexed ? c.withIndex : c.withoutIndex)
+                << c.name << " indexed=" << indexed;
+        }
+    }
+    // Properties added while the index exists are found through it; a
+    // duplicate name keeps the first id.
+    const int added = mClassRoot.Add("Added", mNumber).GetId();
+    mClassRoot.Add("Added", mNumber);
+    EXPECT_EQ(mClassRoot.Find("Added", true).GetId(), added);
+    EXPECT_EQ(vector.Find("Lcl Translation", true).GetId(), -1);  // keyed by parent
+    mClassRoot.EndCreateOrFindProperty();
+    EXPECT_EQ(mClassRoot.Find("lcl translation", false).GetId(), 1);
+}
+
+TEST_F(PropertyPageTest, HierarchyWalksInCreationOrder) {
+    const KRudPropertyHandle a = mClassRoot.Add("A", mNumber);
+    const KRudPropertyHandle b = mClassRoot.Add("B", mNumber);
+    const KRudPropertyHandle b1 = KRudPropertyHandle(b).Add("B1", mNumber);
+    const KRudPropertyHandle a1 = KRudPropertyHandle(a).Add("A1", mNumber);  // added later
+    const KRudPropertyHandle a1x = KRudPropertyHandle(a1).Add("X", mNumber);
+
+    std::vector<std::string> all;
+    for (KRudPropertyHandle d = mClassRoot.GetFirstDescendent(); d.IsValid();
+         d = mClassRoot.GetNextDescendent(d)) {
+        all.push_back(d.GetName());
+    }
+    EXPECT_EQ(all, (std::vector<std::string>{"A", "B", "B1", "A1", "X"}));
+    EXPECT_EQ(a.GetFirstDescendent(), a1);
+    EXPECT_EQ(a.GetNextDescendent(a1), a1x);
+    EXPECT_FALSE(a.GetNextDescendent(a1x).IsValid());
+    EXPECT_EQ(a1x.GetParent(), a1);
+    EXPECT_EQ(ChildNames(a), (std::vector<std::string>{"A1"}));
+
+    EXPECT_EQ(mClassRoot.FindHierarchical("A|A1|X", "|", true), a1x);
+    EXPECT_EQ(mClassRoot.FindHierarchical("B|B1", "|", true), b1);
+    EXPECT_EQ(mClassRoot.FindHierarchical("Z|A1", "|", true).GetId(), -1);
+    EXPECT_EQ(mClassRoot.FindHierarchical("A|A1", nullptr, true).GetId(), -1);  // one name
+}
+
+TEST_F(PropertyPageTest, CompoundDataTypeChildrenAreCopiedWithoutLabels) {
+    KRudDataType compound = KRudDataType::KRudDataTypeFromName("Pair", eRUD_UNDEFINED);
+    KRudPropertyHandle second = compound.Add("Second", mNumber);
+    KRudPropertyHandle first = compound.Add("First", mVector);
+    KRudPropertyHandle(first).Add("Inner", mNumber);  // not copied: only the data type's children
+    NumberOf(second) = 2.5;
+    second.SetLabel("Label");
+    second.SetUserTag(9);
+
+    KRudPropertyHandle property = mClassRoot.Add("P", compound);
+    EXPECT_EQ(property.GetDataType(), compound);
+    EXPECT_EQ(ChildNames(property), (std::vector<std::string>{"Second", "First"}));
+    const KRudPropertyHandle copied = property.Find("Second", true);
+    EXPECT_EQ(NumberOf(copied), 2.5);
+    EXPECT_EQ(copied.GetDataType(), mNumber);
+    EXPECT_STREQ(copied.GetLabel(), "");
+    EXPECT_EQ(copied.GetUserTag(), 0);
+    EXPECT_FALSE(property.Find("First", true).GetChild().IsValid());
+    NumberOf(copied) = 7.0;
+    EXPECT_EQ(NumberOf(second), 2.5);  // a copy, not a share
+    compound.Destroy();
+}
+
+TEST_F(PropertyPageTest, DefinitionsAreSharedAlongTheChain) {
+    KRudPropertyHandle speed = mClassRoot.Add("Speed", mNumber);
+    MakeObjects();
+    KRudPropertyHandle onA(mObjectA.GetPage(), speed.GetId());
+    KRudPropertyHandle onB(mObjectB.GetPage(), speed.GetId());
+    EXPECT_TRUE(onA.SetLabel("Velocity"));
+    EXPECT_STREQ(onB.GetLabel(), "Velocity");
+    EXPECT_STREQ(speed.GetLabel(), "Velocity");
+    int marker = 0;
+    EXPECT_TRUE(onB.SetUserDataPtr(&marker));
+    EXPECT_EQ(onA.GetUserDataPtr(), &marker);
+    EXPECT_FALSE(KRudPropertyHandle(mObjectA.GetPage(), 99).SetLabel("none"));
+    EXPECT_FALSE(mObjectA.IsInstanceOfObjectPage());
+}
+
+TEST_F(PropertyPageTest, EnumerationTexts) {
+    KRudPropertyHandle mode = mClassRoot.Add("Mode", mEnum);
+    KRudPropertyHandle number = mClassRoot.Add("Number", mNumber);
+    EXPECT_EQ(number.AddEnumValue("x"), -1);
+    EXPECT_EQ(mode.AddEnumValue("Off"), 0);
+    EXPECT_EQ(mode.AddEnumValue("On"), 1);
+    EXPECT_EQ(mode.AddEnumValue("On"), -1);
+    EXPECT_EQ(mode.GetEnumCount(), 2);
+    EXPECT_STREQ(mode.GetEnumValue(1), "On");
+    EXPECT_EQ(mode.GetEnumValue(-1), nullptr);
+    EXPECT_EQ(mode.GetEnumValue(2), nullptr);
+    EXPECT_EQ(number.GetEnumValue(0), nullptr);
+    EXPECT_STREQ(KRudPropertyHandle(mClassRoot.GetPage(), 77).GetEnumValue(0), "");
+}
+
+TEST_F(PropertyPageTest, LimitsAreStoredInThePropertysType) {
+    KRudPropertyHandle number = mClassRoot.Add("Number", mNumber);
+    const int seven = 7;
+    EXPECT_FALSE(number.HasLimit(0));
+    ASSERT_TRUE(number.SetLimit(2, &seven, eRUD_INTEGER));
+    EXPECT_TRUE(number.HasLimit(2));
+    double max = 0.0;
+    ASSERT_TRUE(number.GetLimit(2, &max, eRUD_NUMBER));
+    EXPECT_EQ(max, 7.0);
+    EXPECT_FALSE(number.GetLimit(0, &max, eRUD_NUMBER));
+    EXPECT_FALSE(number.SetLimit(4, &seven, eRUD_INTEGER));
+    EXPECT_FALSE(number.HasLimit(-1));
+    // A type without storage holds no limits.
+    EXPECT_FALSE(mClassRoot.SetLimit(0, &seven, eRUD_INTEGER));
+}
+
+TEST_F(PropertyPageTest, DestroyingAnInstantiatedPageLeavesInstancesWhole) {
+    KRudPropertyHandle speed = mClassRoot.Add("Speed", mNumber);
+    NumberOf(speed) = 3.0;
+    speed.SetLabel("Velocity");
+    speed.GetPage()->GetLocalEntry(speed.GetId())->mFlags |= 0x0021;
+    MakeObjects();
+    KRudPropertyHandle onA(mObjectA.GetPage(), speed.GetId());
+    mObjectA.Add("Own", mNumber);
+
+    mClassRoot.Destroy();
+    EXPECT_EQ(mObjectA.GetPage()->GetInstanceOf(), nullptr);
+    EXPECT_STREQ(onA.GetName(), "Speed");
+    EXPECT_EQ(onA.GetDataType(), mNumber);
+    EXPECT_EQ(NumberOf(onA), 3.0);
+    EXPECT_EQ(mObjectA.GetPage()->GetFlags(onA.GetId()), 0x0021u);
+    EXPECT_STREQ(onA.GetLabel(), "");
+    EXPECT_EQ(ChildNames(mObjectA), (std::vector<std::string>{"Speed", "Own"}));
+    // The detached pages keep drawing from the shared counter.
+    EXPECT_EQ(mObjectB.Add("Next", mNumber).GetId(), 3);
+}
+
+TEST_F(PropertyPageTest, DestroyingAnEntryRemovesOnlyThePagesOwn) {
+    KRudPropertyHandle speed = mClassRoot.Add("Speed", mNumber);
+    MakeObjects();
+    KRudPropertyHandle inherited(mObjectA.GetPage(), speed.GetId());
+    EXPECT_FALSE(inherited.Destroy());
+    EXPECT_TRUE(inherited.IsValid());  // nothing of its own to remove
+    EXPECT_STREQ(KRudPropertyHandle(mObjectB.GetPage(), speed.GetId()).GetName(), "Speed");
+
+    KRudPropertyHandle own = mObjectA.Add("Own", mNumber);
+    const int id = own.GetId();
+    EXPECT_FALSE(own.Destroy());
+    EXPECT_FALSE(own.IsValid());
+    EXPECT_EQ(mObjectA.GetPage()->GetLocalEntry(id), nullptr);
+    EXPECT_EQ(ChildNames(mObjectA), (std::vector<std::string>{"Speed"}));
+}
