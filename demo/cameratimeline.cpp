@@ -51,6 +51,23 @@ void slowDownTo(CameraState& s, double limit, double dt) {
     add(s.eyeSpeed, -dt);
 }
 
+// Most segments from 31 s on record the time left before following: the last
+// segment divides by the value recorded last.
+void followRecordingTime(CameraState& s, double t, double dt, double endTime) {
+  set(s.remainingTime, endTime - t);
+  follow(s, t, dt, endTime);
+}
+
+// Holds the aim on the moon while the eye speeds up to the moon's speed,
+// and records the aim's distance from the next point looked at, (x, z).
+void cruiseOnMoon(CameraState& s, double t, double dt, double endTime, double x, double z) {
+  s.center[2] = s.moonZ;
+  speedUpTo(s, 1, dt);
+  followRecordingTime(s, t, dt, endTime);
+  set(s.gapA[0], s.center[0] - x);
+  set(s.gapA[2], s.center[2] - z);
+}
+
 // After the shake: each aim component moves back towards its target.
 void settleAfterShake(CameraState& s, double dt) {
   for (int axis = 0; axis < 2; ++axis) {
@@ -117,65 +134,42 @@ void advanceCamera(CameraState& s, double t, double dt, double T, int (*random)(
     slowDownTo(s, 0.5, dt);
     follow(s, t, dt, T);
   } else if (t < 54) {
-    s.center[2] = s.moonZ;
-    speedUpTo(s, 1, dt);
-    set(s.remainingTime, T - t);
-    follow(s, t, dt, T);
-    set(s.gapA[0], s.center[0] - 3.0);
-    set(s.gapA[2], s.center[2] - 35.0);
+    cruiseOnMoon(s, t, dt, T, 3, 35);
   } else if (t < 62) {
     add(s.center[0], -s.gapA[0] * 0.125 * dt);
     add(s.center[2], -s.gapA[2] * 0.125 * dt);
     speedUpTo(s, 2, dt);
-    set(s.remainingTime, T - t);
-    follow(s, t, dt, T);
+    followRecordingTime(s, t, dt, T);
     s.gapC[0] = s.center[0];
     set(s.gapC[2], static_cast<double>(s.center[2]) - s.moonZ);
   } else if (t < 68) {
     returnToMoon(s, t, dt, 68);
     slowDownTo(s, 0.5, dt);
-    set(s.remainingTime, T - t);
-    follow(s, t, dt, T);
+    followRecordingTime(s, t, dt, T);
   } else if (t < 108) {
-    s.center[2] = s.moonZ;
-    speedUpTo(s, 1, dt);
-    set(s.remainingTime, T - t);
-    follow(s, t, dt, T);
-    set(s.gapA[0], s.center[0] + 5.5);
-    set(s.gapA[2], s.center[2] - 11.5);
+    cruiseOnMoon(s, t, dt, T, -5.5, 11.5);
   } else if (t < 115) {
     add(s.center[0], -dt * s.gapA[0] / 7);
     add(s.center[2], -dt * s.gapA[2] / 7);
-    set(s.remainingTime, T - t);
-    follow(s, t, dt, T);
+    followRecordingTime(s, t, dt, T);
   } else if (t < 124) {
-    set(s.remainingTime, T - t);
-    follow(s, t, dt, T);
+    followRecordingTime(s, t, dt, T);
   } else if (t < 125) {
     returnToMoon(s, t, dt, 125);
     slowDownTo(s, 1, dt);
-    set(s.remainingTime, T - t);
-    follow(s, t, dt, T);
+    followRecordingTime(s, t, dt, T);
   } else if (t < 144) {
-    s.center[2] = s.moonZ;
-    speedUpTo(s, 1, dt);
-    set(s.remainingTime, T - t);
-    follow(s, t, dt, T);
-    set(s.gapA[0], s.center[0] - 5.0);
-    set(s.gapA[2], s.center[2] + 2.0);
+    cruiseOnMoon(s, t, dt, T, 5, -2);
   } else if (t < 145) {
     add(s.center[0], -s.gapA[0] * dt);
     add(s.center[2], -s.gapA[2] * dt);
     speedUpTo(s, 2, dt);
-    set(s.remainingTime, T - t);
-    follow(s, t, dt, T);
+    followRecordingTime(s, t, dt, T);
   } else if (t < 152) {
-    set(s.remainingTime, T - t);
-    follow(s, t, dt, T);
+    followRecordingTime(s, t, dt, T);
   } else if (t < 158) {
     returnToMoon(s, t, dt, 158);
-    set(s.remainingTime, T - t);
-    follow(s, t, dt, T);
+    followRecordingTime(s, t, dt, T);
   } else {
     // The eye divides by the remaining time frozen before 158 s, so it
     // slows as the moon's gap shrinks.
