@@ -1,6 +1,6 @@
 # Shared steps of the end-to-end tests: start the built demo under the X
 # server that xvfb-run provides, wait for it, drive it, and stop it on any
-# failure. Usage in a test: source this file, then start_demo <run dir> [cwd].
+# failure. Usage in a test: source this file, then start_demo <executable> [cwd].
 
 set -euo pipefail
 
@@ -56,16 +56,47 @@ wait_for_exit() {
   DEMO_PID=""
 }
 
+# make_run_copy <executable> <folder>: sets RUN_COPY to a run folder of the
+# test's own whose img, shader and sound link to the demo's, except <folder>,
+# which holds a link to each of its files so that a test may remove or
+# replace single ones (removing the link before writing in its place).
+make_run_copy() {
+  local run_dir name entry
+  run_dir="$(dirname "$1")"
+  RUN_COPY="$WORK_DIR/run"
+  mkdir -p "$RUN_COPY/$2"
+  for name in img shader sound; do
+    [ "$name" = "$2" ] || ln -s "$run_dir/$name" "$RUN_COPY/$name"
+  done
+  for entry in "$run_dir/$2"/*; do
+    ln -s "$entry" "$RUN_COPY/$2/$(basename "$entry")"
+  done
+}
+
 focus_demo_window() {
   local window
   window="$(xdotool search --sync --name 'VESKARO')" || fail "no demo window"
   xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 }
 
+# Ends the flight with Escape and waits for the exit (sets DEMO_STATUS).
+quit_demo() {
+  focus_demo_window
+  xdotool key Escape
+  wait_for_exit 30
+}
+
 # Prints the lines the key callback writes, in order, one a line.
 key_lines() {
   local lines='X => Key repeat: (ON|OFF)|Y => System keys: (ON|OFF)|ESC => quit program'
   tr '\r' '\n' < "$OUT" | grep -oE "$lines" || true
+}
+
+# expect_music_lines <lines>: the music calls' reports on stdout, in order.
+expect_music_lines() {
+  local lines
+  lines="$(grep -E '^(FMOD|SONG|MUSIC|VOLUME) ' "$OUT" || true)"
+  [ "$lines" = "$1" ] || fail "music lines were: $lines"
 }
 
 expect_no_gl_errors() {

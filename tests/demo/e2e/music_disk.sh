@@ -8,13 +8,10 @@ export SDL_DISKAUDIOFILE="$WORK_DIR/audio.raw"
 start_demo "$1"
 wait_for_output "$OUT" "FPS: " 90
 sleep 4 # past the music's fade-in
-focus_demo_window
-xdotool key Escape
-wait_for_exit 30
+quit_demo
 
 expected=$'FMOD Init OK\nSONG Loaded OK\nMUSIC started OK\nVOLUME setted OK'
-lines="$(grep -E '^(FMOD|SONG|MUSIC|VOLUME) ' "$OUT" || true)"
-[ "$lines" = "$expected" ] || fail "music lines were: $lines"
+expect_music_lines "$expected"
 [ -s "$SDL_DISKAUDIOFILE" ] || fail "no audio written"
 # Signed 16-bit samples: the loudest must stand well above silence.
 peak="$(od -An -v -td2 -w2 "$SDL_DISKAUDIOFILE" | awk '{ v = $1 < 0 ? -$1 : $1; if (v > m) m = v } END { print m + 0 }')"

@@ -7,13 +7,10 @@ export SDL_AUDIODRIVER=no-such-driver
 start_demo "$1"
 wait_for_output "$OUT" "FPS: " 90
 sleep 1
-focus_demo_window
-xdotool key Escape
-wait_for_exit 30
+quit_demo
 
 expected=$'FMOD Init Failed!\nSONG Loaded Failed!\nMUSIC started Failed!\nVOLUME setted Failed!'
-lines="$(grep -E '^(FMOD|SONG|MUSIC|VOLUME) ' "$OUT" || true)"
-[ "$lines" = "$expected" ] || fail "music lines were: $lines"
+expect_music_lines "$expected"
 [ "$(tr '\r' '\n' < "$OUT" | grep -c '^FPS: ')" -gt 10 ] || fail "the flight did not run"
 expect_clean_exit
 expect_no_gl_errors

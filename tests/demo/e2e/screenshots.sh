@@ -25,9 +25,7 @@ for _ in $(seq 1 30); do
 done
 [ -n "$changed" ] || fail "the picture did not change"
 
-focus_demo_window
-xdotool key Escape
-wait_for_exit 30
+quit_demo
 expect_clean_exit
 expect_no_gl_errors
 echo "screenshots: ok (deviation $deviation, $differing pixels changed)"
