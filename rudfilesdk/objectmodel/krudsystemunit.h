@@ -28,7 +28,6 @@ public:
 
     // Centimetres per unit.
     double GetScaleFactor() const { return mScaleFactor; }
-    double GetMultiplier() const { return mMultiplier; }
 
     // Both factors within 1e-6.
     bool operator==(const KRudSystemUnit& other) const;

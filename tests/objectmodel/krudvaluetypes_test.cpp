@@ -183,8 +183,7 @@ TEST(rudDistance, UnitNames)
     };
     for (const auto& c : cases) {
         const rudDistance d = rudDistance::rudDistanceFromText(2.0f, c.mName);
-        EXPECT_DOUBLE_EQ(d.GetUnit().GetScaleFactor(), c.mScale) << (c.mName ? c.mName : "null");
-        EXPECT_EQ(d.GetUnit().GetMultiplier(), 1.0);
+        EXPECT_EQ(d.GetUnit(), KRudSystemUnit(c.mScale, 1.0)) << (c.mName ? c.mName : "null");
         EXPECT_STREQ(d.GetUnitText().Buffer(), c.mText);
         EXPECT_EQ(d.GetValue(), 2.0f);
     }
