@@ -16,6 +16,7 @@
 
 namespace rudsdk_20102 {
 
+class KRudConnectionPointFilter;
 class KRudDataType;
 class KRudObject;
 
@@ -89,6 +90,22 @@ public:
     void SetOwner(KRudObject* owner);
     // The page instantiates another object's page.
     bool IsInstanceOfObjectPage() const;
+
+    // Connections, without owner notifications (krudpropertyhandleconnections.cpp).
+    // Connecting gives both properties an entry and a connection record of
+    // their own pages; records are never inherited. Counts and entries come
+    // from the filter's view when a filter is given; 0 or an invalid handle
+    // for an index outside 0..count - 1.
+    bool ConnectSrc(const KRudPropertyHandle& source, uint8_t type);
+    bool ConnectDst(const KRudPropertyHandle& destination, uint8_t type);
+    bool DisconnectSrc(const KRudPropertyHandle& source);
+    bool DisconnectDst(const KRudPropertyHandle& destination);
+    bool IsConnectedSrc(const KRudPropertyHandle& source) const;
+    bool IsConnectedDst(const KRudPropertyHandle& destination) const;
+    int GetSrcCount(KRudConnectionPointFilter* filter) const;
+    KRudPropertyHandle GetSrc(KRudConnectionPointFilter* filter, int index) const;
+    int GetDstCount(KRudConnectionPointFilter* filter) const;
+    KRudPropertyHandle GetDst(KRudConnectionPointFilter* filter, int index) const;
 
     // Id 0: destroys the page. Otherwise removes the page's own entry for
     // the id (an inherited one stays). The handle becomes invalid once

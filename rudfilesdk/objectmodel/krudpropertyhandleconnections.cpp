@@ -1,0 +1,112 @@
+// Connections of KRudPropertyHandle: the bare graph operations, without
+// owner notifications.
+
+#include "rudfilesdk/objectmodel/krudpropertyconnect.h"
+#include "rudfilesdk/objectmodel/krudpropertyhandle.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+// The connection record the handle's page holds itself for the id; records
+// are never inherited.
+KRudPropertyConnect* OwnConnect(const KRudPropertyHandle& property)
+{
+    KRudPropertyPage* page = property.GetPage();
+    const KRudPropertyPageEntry* entry = page ? page->GetLocalEntry(property.GetId()) : nullptr;
+    return entry ? entry->mConnect : nullptr;
+}
+
+// The record of the property, made (with an entry of the page's own) when
+// missing; null when the id names no property along the page's chain.
+KRudPropertyConnect* MakeConnect(const KRudPropertyHandle& property)
+{
+    KRudPropertyPage* page = property.GetPage();
+    KRudPropertyPageEntry* entry = page ? page->GetOrCreateLocalEntry(property.GetId(), false)
+                                        : nullptr;
+    if (!entry)
+        return nullptr;
+    if (!entry->mConnect)
+        entry->mConnect = new KRudPropertyConnect(page, property.GetId());
+    return entry->mConnect;
+}
+
+KRudPropertyHandle PropertyOf(const KRudConnectionPoint* point)
+{
+    const KRudPropertyConnect* record = point ? point->GetOwner() : nullptr;
+    return record ? KRudPropertyHandle(record->mPage, record->mId) : KRudPropertyHandle();
+}
+
+// The point itself, or its view for filter.
+KRudConnectionPoint* PointFor(const KRudPropertyHandle& property, KRudConnectionPointFilter* filter)
+{
+    KRudPropertyConnect* record = OwnConnect(property);
+    return record ? record->mPoint.GetSubConnectionPoint(filter) : nullptr;
+}
+
+}  // namespace
+
+bool KRudPropertyHandle::ConnectSrc(const KRudPropertyHandle& source, uint8_t type)
+{
+    if (!IsValid() || !source.IsValid() || !mPage->FindEntry(mId) ||
+        !source.mPage->FindEntry(source.mId))
+        return false;
+    KRudPropertyConnect* destination = MakeConnect(*this);
+    KRudPropertyConnect* sourceRecord = MakeConnect(source);
+    return destination && sourceRecord && destination->mPoint.ConnectSrc(&sourceRecord->mPoint, type);
+}
+
+bool KRudPropertyHandle::ConnectDst(const KRudPropertyHandle& destination, uint8_t type)
+{
+    return KRudPropertyHandle(destination).ConnectSrc(*this, type);
+}
+
+bool KRudPropertyHandle::DisconnectSrc(const KRudPropertyHandle& source)
+{
+    KRudPropertyConnect* destination = OwnConnect(*this);
+    KRudPropertyConnect* sourceRecord = OwnConnect(source);
+    return destination && sourceRecord && destination->mPoint.Disconnect(&sourceRecord->mPoint);
+}
+
+bool KRudPropertyHandle::DisconnectDst(const KRudPropertyHandle& destination)
+{
+    return KRudPropertyHandle(destination).DisconnectSrc(*this);
+}
+
+bool KRudPropertyHandle::IsConnectedSrc(const KRudPropertyHandle& source) const
+{
+    const KRudPropertyConnect* destination = OwnConnect(*this);
+    const KRudPropertyConnect* sourceRecord = OwnConnect(source);
+    return destination && sourceRecord && destination->mPoint.IsConnectedSrc(&sourceRecord->mPoint);
+}
+
+bool KRudPropertyHandle::IsConnectedDst(const KRudPropertyHandle& destination) const
+{
+    return destination.IsConnectedSrc(*this);
+}
+
+int KRudPropertyHandle::GetSrcCount(KRudConnectionPointFilter* filter) const
+{
+    const KRudConnectionPoint* point = PointFor(*this, filter);
+    return point ? point->GetSrcCount() : 0;
+}
+
+KRudPropertyHandle KRudPropertyHandle::GetSrc(KRudConnectionPointFilter* filter, int index) const
+{
+    const KRudConnectionPoint* point = PointFor(*this, filter);
+    return point ? PropertyOf(point->GetSrc(index)) : KRudPropertyHandle();
+}
+
+int KRudPropertyHandle::GetDstCount(KRudConnectionPointFilter* filter) const
+{
+    const KRudConnectionPoint* point = PointFor(*this, filter);
+    return point ? point->GetDstCount() : 0;
+}
+
+KRudPropertyHandle KRudPropertyHandle::GetDst(KRudConnectionPointFilter* filter, int index) const
+{
+    const KRudConnectionPoint* point = PointFor(*this, filter);
+    return point ? PropertyOf(point->GetDst(index)) : KRudPropertyHandle();
+}
+
+}  // namespace rudsdk_20102
