@@ -1,0 +1,168 @@
+#include "rudfilesdk/objectmodel/krudquery.h"
+
+#include "rudfilesdk/objectmodel/krudobject.h"
+#include "rudfilesdk/objectmodel/krudpropertyconnect.h"
+#include "rudfilesdk/objectmodel/krudpropertyhandle.h"
+#include "rudfilesdk/objectmodel/krudpropertypage.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+// The property a connection point stands for, or an invalid handle for a
+// point without a connection record.
+KRudPropertyHandle PropertyOfPoint(const KRudConnectionPoint* point)
+{
+    const KRudPropertyConnect* record = point ? point->GetOwner() : nullptr;
+    return record ? KRudPropertyHandle(record->mPage, record->mId) : KRudPropertyHandle();
+}
+
+bool IsRootProperty(const KRudPropertyHandle& property)
+{
+    return property.GetPage() && property.GetId() == 0;
+}
+
+}  // namespace
+
+// ----------------------------------------------------------------------------
+// KRudQuery::KRudInternalFilter
+
+KRudConnectionPointFilter* KRudQuery::KRudInternalFilter::AddRef()
+{
+    mQuery->AddRef();
+    return this;
+}
+
+void KRudQuery::KRudInternalFilter::Release()
+{
+    mQuery->Release();
+}
+
+int KRudQuery::KRudInternalFilter::GetFilterId() const
+{
+    return mQuery->GetQueryId();
+}
+
+bool KRudQuery::KRudInternalFilter::AcceptsPoint(const KRudConnectionPoint* point) const
+{
+    if (!point || !point->GetOwner())
+        return false;
+    return mQuery->AcceptsProperty(PropertyOfPoint(point));
+}
+
+bool KRudQuery::KRudInternalFilter::AcceptsConnection(const KRudConnectionPoint* point,
+                                                      uint8_t type) const
+{
+    if (!point || !point->GetOwner())
+        return false;
+    return mQuery->AcceptsPropertyConnection(PropertyOfPoint(point), type);
+}
+
+bool KRudQuery::KRudInternalFilter::IsSameFilter(const KRudConnectionPointFilter* filter) const
+{
+    if (!filter || filter->GetFilterId() != GetFilterId())
+        return false;
+    const KRudInternalFilter* other = dynamic_cast<const KRudInternalFilter*>(filter);
+    return other && other->mQuery->IsSameQuery(*mQuery);
+}
+
+// ----------------------------------------------------------------------------
+// KRudQuery
+
+bool KRudQuery::AcceptsPropertyConnection(const KRudPropertyHandle&, uint8_t) const
+{
+    return true;
+}
+
+bool KRudQuery::AcceptsProperty(const KRudPropertyHandle&) const
+{
+    return true;
+}
+
+bool KRudQuery::IsSameQuery(const KRudQuery& query) const
+{
+    // A plain query accepts everything, so one view serves every plain query;
+    // without this each filtered call with a new plain query left a view and
+    // its query on the point for good.
+    return query.GetQueryId() == GetQueryId();
+}
+
+void KRudQuery::Release()
+{
+    if (--mRefCount == 0)
+        delete this;
+}
+
+// ----------------------------------------------------------------------------
+// KRudQueryRef
+
+KRudQueryRef& KRudQueryRef::operator=(KRudQueryRef&& other) noexcept
+{
+    if (this != &other) {
+        if (mQuery)
+            mQuery->Release();
+        mQuery = other.mQuery;
+        other.mQuery = nullptr;
+    }
+    return *this;
+}
+
+KRudQueryRef::~KRudQueryRef()
+{
+    if (mQuery)
+        mQuery->Release();
+}
+
+// ----------------------------------------------------------------------------
+// KRudQueryClassId
+
+KRudQueryRef KRudQueryClassId::Make(const KRudClassId& classId)
+{
+    return KRudQueryRef(new KRudQueryClassId(classId));
+}
+
+bool KRudQueryClassId::AcceptsPropertyConnection(const KRudPropertyHandle& property,
+                                                 uint8_t) const
+{
+    return AcceptsProperty(property);
+}
+
+bool KRudQueryClassId::AcceptsProperty(const KRudPropertyHandle& property) const
+{
+    if (!IsRootProperty(property))
+        return false;
+    const KRudObject* owner = property.GetPage()->GetOwner();
+    return owner && owner->IsRuntime(mClassId);
+}
+
+bool KRudQueryClassId::IsSameQuery(const KRudQuery& query) const
+{
+    return query.GetQueryId() == eQUERY_ID &&
+           static_cast<const KRudQueryClassId&>(query).mClassId == mClassId;
+}
+
+// ----------------------------------------------------------------------------
+// KRudQueryProperty
+
+KRudQueryRef KRudQueryProperty::Make()
+{
+    return KRudQueryRef(new KRudQueryProperty());
+}
+
+bool KRudQueryProperty::AcceptsPropertyConnection(const KRudPropertyHandle& property,
+                                                  uint8_t) const
+{
+    return AcceptsProperty(property);
+}
+
+bool KRudQueryProperty::AcceptsProperty(const KRudPropertyHandle& property) const
+{
+    return !IsRootProperty(property);
+}
+
+bool KRudQueryProperty::IsSameQuery(const KRudQuery& query) const
+{
+    return query.GetQueryId() == eQUERY_ID;
+}
+
+}  // namespace rudsdk_20102

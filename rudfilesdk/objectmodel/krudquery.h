@@ -1,0 +1,128 @@
+#ifndef RUDFILESDK_OBJECTMODEL_KRUDQUERY_H
+#define RUDFILESDK_OBJECTMODEL_KRUDQUERY_H
+
+// Connection queries: which connected properties an operation is about.
+//
+// A query is reference-counted (made with count 1, deleted when the count
+// reaches 0) and embeds a connection-point filter. Handing that filter to
+// KRudConnectionPoint::GetSubConnectionPoint gives a cached view listing
+// exactly the connections the query accepts; the view keeps one reference,
+// and a later equal query finds the view instead of making another one.
+//
+//   KRudQuery          accepts every property
+//   KRudQueryClassId   accepts root properties of objects of a class
+//   KRudQueryProperty  accepts properties that are not an object's root
+
+#include <cstdint>
+
+#include "rudfilesdk/objectmodel/krudclassid.h"
+#include "rudfilesdk/objectmodel/krudconnectionpoint.h"
+
+namespace rudsdk_20102 {
+
+class KRudPropertyHandle;
+
+class KRudQuery {
+public:
+    enum : int { eQUERY_ID = 0x1452E230 };
+
+    // The filter through which a connection point consults the query.
+    class KRudInternalFilter : public KRudConnectionPointFilter {
+    public:
+        explicit KRudInternalFilter(KRudQuery* query) : mQuery(query) {}
+        KRudConnectionPointFilter* AddRef() override;
+        void Release() override;
+        int GetFilterId() const override;
+        bool AcceptsPoint(const KRudConnectionPoint* point) const override;
+        bool AcceptsConnection(const KRudConnectionPoint* point, uint8_t type) const override;
+        bool IsSameFilter(const KRudConnectionPointFilter* filter) const override;
+        KRudQuery* GetQuery() const { return mQuery; }
+
+    private:
+        KRudQuery* mQuery;
+    };
+
+    KRudQuery() : mFilter(this) {}
+    KRudQuery(const KRudQuery&) = delete;
+    KRudQuery& operator=(const KRudQuery&) = delete;
+
+    virtual int GetQueryId() const { return eQUERY_ID; }
+    // The connection type is not looked at by any query of the system.
+    virtual bool AcceptsPropertyConnection(const KRudPropertyHandle& property, uint8_t type) const;
+    virtual bool AcceptsProperty(const KRudPropertyHandle& property) const;
+    // Whether a view made for query serves this one. Plain queries accept
+    // the same, so any two of them are the same query.
+    virtual bool IsSameQuery(const KRudQuery& query) const;
+
+    void AddRef() { ++mRefCount; }
+    // Deletes the query when the count reaches 0.
+    void Release();
+    int GetRefCount() const { return mRefCount; }
+
+    KRudConnectionPointFilter* GetFilter() { return &mFilter; }
+
+protected:
+    virtual ~KRudQuery() = default;
+
+private:
+    KRudInternalFilter mFilter;
+    int mRefCount = 1;
+};
+
+// Holds one reference to a query and releases it when it goes away.
+class KRudQueryRef {
+public:
+    explicit KRudQueryRef(KRudQuery* query = nullptr) : mQuery(query) {}
+    KRudQueryRef(KRudQueryRef&& other) noexcept : mQuery(other.mQuery) { other.mQuery = nullptr; }
+    KRudQueryRef& operator=(KRudQueryRef&& other) noexcept;
+    KRudQueryRef(const KRudQueryRef&) = delete;
+    KRudQueryRef& operator=(const KRudQueryRef&) = delete;
+    ~KRudQueryRef();
+
+    KRudQuery* Get() const { return mQuery; }
+    KRudQuery* operator->() const { return mQuery; }
+    KRudQuery& operator*() const { return *mQuery; }
+
+private:
+    KRudQuery* mQuery;
+};
+
+class KRudQueryClassId : public KRudQuery {
+public:
+    enum : int { eQUERY_ID = 0x14572785 };
+
+    static KRudQueryRef Make(const KRudClassId& classId);
+
+    int GetQueryId() const override { return eQUERY_ID; }
+    // Root properties whose owner's runtime class is the query's class or
+    // derives from it.
+    bool AcceptsPropertyConnection(const KRudPropertyHandle& property, uint8_t type) const override;
+    bool AcceptsProperty(const KRudPropertyHandle& property) const override;
+    bool IsSameQuery(const KRudQuery& query) const override;
+    const KRudClassId& GetClassId() const { return mClassId; }
+
+private:
+    explicit KRudQueryClassId(const KRudClassId& classId) : mClassId(classId) {}
+
+    KRudClassId mClassId;
+};
+
+class KRudQueryProperty : public KRudQuery {
+public:
+    enum : int { eQUERY_ID = 0x09348203 };
+
+    static KRudQueryRef Make();
+
+    int GetQueryId() const override { return eQUERY_ID; }
+    // Every property that is not the root property of a page.
+    bool AcceptsPropertyConnection(const KRudPropertyHandle& property, uint8_t type) const override;
+    bool AcceptsProperty(const KRudPropertyHandle& property) const override;
+    bool IsSameQuery(const KRudQuery& query) const override;
+
+private:
+    KRudQueryProperty() = default;
+};
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_OBJECTMODEL_KRUDQUERY_H
