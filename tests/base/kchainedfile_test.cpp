@@ -113,6 +113,8 @@ struct ModeCase {
     bool mReading;
 };
 
+void PrintTo(const ModeCase& aCase, std::ostream* aOut) { *aOut << aCase.mName; }
+
 class KChainedFileModeTest : public ::testing::TestWithParam<ModeCase> {};
 
 TEST_P(KChainedFileModeTest, OpenSetsTheModeOfItsRequest) {

@@ -103,6 +103,8 @@ struct ReadLineCase {
     std::vector<const char*> mLines;  // null: the call returns none
 };
 
+void PrintTo(const ReadLineCase& aCase, std::ostream* aOut) { *aOut << aCase.mName; }
+
 class KFileReadLineTest : public ::testing::TestWithParam<ReadLineCase> {};
 
 TEST_P(KFileReadLineTest, SplitsLinesAtTheBufferSize) {
