@@ -98,8 +98,9 @@ Result read(const char* path) {
   unsigned char* pixels = nullptr;
   result.ok = readTga(path, &result.width, &result.height, &result.format, &pixels);
   result.pixels.reset(pixels);
-  if (!result.ok)
+  if (!result.ok) {
     EXPECT_EQ(pixels, nullptr) << "the pixel pointer changed on failure";
+  }
   return result;
 }
 
