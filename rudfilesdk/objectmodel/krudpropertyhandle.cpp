@@ -183,9 +183,11 @@ bool KRudPropertyHandle::SetLimit(int slot, const void* value, int type) {
 
 // ---------------------------------------------------------------- page
 
-KRudObject* KRudPropertyHandle::GetOwner() const { return mPage ? mPage->GetOwner() : nullptr; }
+KRudPropertyOwner* KRudPropertyHandle::GetOwner() const {
+    return mPage ? mPage->GetOwner() : nullptr;
+}
 
-void KRudPropertyHandle::SetOwner(KRudObject* owner) {
+void KRudPropertyHandle::SetOwner(KRudPropertyOwner* owner) {
     if (mPage) mPage->SetOwner(owner);
 }
 

@@ -12,13 +12,15 @@
 // page's chain and are shared: changing one through an object's page
 // changes it for every page of the chain that has no definition of its own.
 
+#include <cstdint>
+
 #include "rudfilesdk/objectmodel/krudpropertypage.h"
 
 namespace rudsdk_20102 {
 
 class KRudConnectionPointFilter;
 class KRudDataType;
-class KRudObject;
+class KRudPropertyOwner;
 
 class KRudPropertyHandle {
 public:
@@ -86,8 +88,8 @@ public:
     bool GetLimit(int slot, void* value, int type) const;
     bool SetLimit(int slot, const void* value, int type);
 
-    KRudObject* GetOwner() const;
-    void SetOwner(KRudObject* owner);
+    KRudPropertyOwner* GetOwner() const;
+    void SetOwner(KRudPropertyOwner* owner);
     // The page instantiates another object's page.
     bool IsInstanceOfObjectPage() const;
 
@@ -106,6 +108,17 @@ public:
     KRudPropertyHandle GetSrc(KRudConnectionPointFilter* filter, int index) const;
     int GetDstCount(KRudConnectionPointFilter* filter) const;
     KRudPropertyHandle GetDst(KRudConnectionPointFilter* filter, int index) const;
+
+    // Values and flags through the chain, with copy on write.
+    bool Get(void* value, int type) const;
+    bool Set(const void* value, int type, bool checkInherited);
+    bool IsValueInherited(bool deep) const;
+    uint32_t GetFlags() const;
+    bool ModifyFlag(uint32_t mask, bool value);
+    bool IsFlagInherited(uint32_t mask, bool deep) const;
+    // On a root handle: moves this page's properties into the page it
+    // instantiates.
+    bool PushPropertiesToInstanceOf();
 
     // Id 0: destroys the page. Otherwise removes the page's own entry for
     // the id (an inherited one stays). The handle becomes invalid once

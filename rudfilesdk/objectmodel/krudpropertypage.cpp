@@ -23,6 +23,61 @@ KRudPropertyPageEntry* EntryAt(const KSortedPairArray<int>& entries, int index) 
 
 }  // namespace
 
+// Walks the ids held along a page's chain in increasing order, one cursor
+// per page, giving for each id the entry found through the chain.
+class KRudPropertyPage::ChainWalk {
+public:
+    // Starts above the id after.
+    ChainWalk(const KRudPropertyPage& page, int after) {
+        for (const KRudPropertyPage* p = &page; p; p = p->mInstanceOf) ++mCount;
+        if (mCount > eINLINE_CURSORS) mCursors = new Cursor[mCount];
+        int i = 0;
+        for (const KRudPropertyPage* p = &page; p; p = p->mInstanceOf) {
+            mCursors[i++] = Cursor{&p->mEntries, LowerBound(p->mEntries, after + 1)};
+        }
+    }
+    ~ChainWalk() {
+        if (mCursors != mInline) delete[] mCursors;
+    }
+    ChainWalk(const ChainWalk&) = delete;
+    ChainWalk& operator=(const ChainWalk&) = delete;
+
+    // The next id, or -1 at the end.
+    int Next(const KRudPropertyPageEntry** entry) {
+        int best = -1;
+        for (int i = 0; i < mCount; ++i) {
+            const Cursor& cursor = mCursors[i];
+            if (cursor.mIndex < cursor.mEntries->GetCount()) {
+                const int id = (*cursor.mEntries)[cursor.mIndex].mKey;
+                // Nearest page first, so on equal ids its entry wins.
+                if (best < 0 || id < best) {
+                    best = id;
+                    *entry = EntryAt(*cursor.mEntries, cursor.mIndex);
+                }
+            }
+        }
+        for (int i = 0; best >= 0 && i < mCount; ++i) {
+            Cursor& cursor = mCursors[i];
+            if (cursor.mIndex < cursor.mEntries->GetCount() &&
+                (*cursor.mEntries)[cursor.mIndex].mKey == best) {
+                ++cursor.mIndex;
+            }
+        }
+        return best;
+    }
+
+private:
+    struct Cursor {
+        const KSortedPairArray<int>* mEntries;
+        int mIndex;
+    };
+    enum { eINLINE_CURSORS = 8 };  // chains are object, class and rarely more
+
+    Cursor mInline[eINLINE_CURSORS];
+    Cursor* mCursors = mInline;
+    int mCount = 0;
+};
+
 bool KRudPropertyPage::NameKeyLess::operator()(const NameKey& a, const NameKey& b) const {
     if (a.mParentId != b.mParentId) return a.mParentId < b.mParentId;
     return std::strcmp(a.mName, b.mName) < 0;  // strcmp orders as unsigned bytes
@@ -42,18 +97,25 @@ KRudPropertyPage::KRudPropertyPage(const char* name, int type)
 KRudPropertyPage::KRudPropertyPage(KRudPropertyPage* instanceOf)
     : mInstanceOf(instanceOf), mIdCounter(instanceOf->mIdCounter) {
     ++mIdCounter->mRefCount;
-    instanceOf->mInstances.Add(this);
+    mPreviousInstance = instanceOf->mLastInstance;
+    (mPreviousInstance ? mPreviousInstance->mNextInstance : instanceOf->mFirstInstance) = this;
+    instanceOf->mLastInstance = this;
 }
 
 KRudPropertyPage::~KRudPropertyPage() {
-    for (KRudPropertyPage* instance : mInstances) {
+    for (KRudPropertyPage* instance = mFirstInstance; instance;) {
+        KRudPropertyPage* next = instance->mNextInstance;
         DetachInstance(*instance);
+        instance = next;
     }
     for (int i = 0; i < mEntries.GetCount(); ++i) {
         ReleaseEntry(EntryAt(mEntries, i));
     }
     if (mInstanceOf) {
-        mInstanceOf->mInstances.Remove(this);
+        (mPreviousInstance ? mPreviousInstance->mNextInstance : mInstanceOf->mFirstInstance) =
+            mNextInstance;
+        (mNextInstance ? mNextInstance->mPreviousInstance : mInstanceOf->mLastInstance) =
+            mPreviousInstance;
     }
     if (--mIdCounter->mRefCount == 0) {
         delete mIdCounter;
@@ -62,8 +124,9 @@ KRudPropertyPage::~KRudPropertyPage() {
 
 void KRudPropertyPage::DetachInstance(KRudPropertyPage& instance) {
     const int idEnd = GetIdEnd();
-    for (int id = instance.NextId(-1, nullptr); id >= 0 && id < idEnd;
-         id = instance.NextId(id, nullptr)) {
+    ChainWalk walk(instance, -1);
+    const KRudPropertyPageEntry* found = nullptr;
+    for (int id = walk.Next(&found); id >= 0 && id < idEnd; id = walk.Next(&found)) {
         const uint32_t shownFlags = instance.GetFlags(id);
         KRudPropertyInfo* info = instance.FindInfo(id);
         KRudPropertyValue* value = instance.FindValue(id);
@@ -73,6 +136,8 @@ void KRudPropertyPage::DetachInstance(KRudPropertyPage& instance) {
         entry->mFlags = eALL_SET_HERE | shownFlags;
     }
     instance.mInstanceOf = nullptr;
+    instance.mPreviousInstance = nullptr;
+    instance.mNextInstance = nullptr;
 }
 
 void KRudPropertyPage::ReleaseEntry(KRudPropertyPageEntry* entry) {
@@ -194,27 +259,10 @@ int KRudPropertyPage::GetIdEnd() const {
     return end;
 }
 
-int KRudPropertyPage::NextId(int after, const KRudPropertyPageEntry** entry) const {
-    int best = -1;
-    const KRudPropertyPageEntry* bestEntry = nullptr;
-    // Nearest page first, so that on equal ids its entry wins.
-    for (const KRudPropertyPage* page = this; page; page = page->mInstanceOf) {
-        const int index = LowerBound(page->mEntries, after + 1);
-        if (index < page->mEntries.GetCount()) {
-            const int id = page->mEntries[index].mKey;
-            if (best < 0 || id < best) {
-                best = id;
-                bestEntry = EntryAt(page->mEntries, index);
-            }
-        }
-    }
-    if (entry) *entry = bestEntry;
-    return best;
-}
-
 int KRudPropertyPage::GetChild(int parentId) const {
+    ChainWalk walk(*this, parentId);
     const KRudPropertyPageEntry* entry = nullptr;
-    for (int id = NextId(parentId, &entry); id >= 0; id = NextId(id, &entry)) {
+    for (int id = walk.Next(&entry); id >= 0; id = walk.Next(&entry)) {
         if (entry->mParentId == parentId) return id;
     }
     return -1;
@@ -224,8 +272,9 @@ int KRudPropertyPage::GetSibling(int id) const {
     const KRudPropertyPageEntry* self = FindEntry(id);
     if (!self || self->mParentId < 0) return -1;  // the root has no siblings
     const int parentId = self->mParentId;
+    ChainWalk walk(*this, id);
     const KRudPropertyPageEntry* entry = nullptr;
-    for (int next = NextId(id, &entry); next >= 0; next = NextId(next, &entry)) {
+    for (int next = walk.Next(&entry); next >= 0; next = walk.Next(&entry)) {
         if (entry->mParentId == parentId) return next;
     }
     return -1;
@@ -242,8 +291,9 @@ bool KRudPropertyPage::IsDescendentOf(int id, int ancestorId) const {
 }
 
 int KRudPropertyPage::GetNextDescendent(int ancestorId, int afterId) const {
+    ChainWalk walk(*this, afterId);
     const KRudPropertyPageEntry* entry = nullptr;
-    for (int id = NextId(afterId, &entry); id >= 0; id = NextId(id, &entry)) {
+    for (int id = walk.Next(&entry); id >= 0; id = walk.Next(&entry)) {
         if (entry->mParentId >= 0 && IsDescendentOf(id, ancestorId)) return id;
     }
     return -1;
@@ -258,8 +308,9 @@ int KRudPropertyPage::Find(int parentId, const char* name, const KRudPropertyPag
         const auto* node = mNameIndex.Find(NameKey{parentId, name});
         return node ? node->mValue : -1;
     }
+    ChainWalk walk(*this, parentId);
     const KRudPropertyPageEntry* entry = nullptr;
-    for (int id = NextId(parentId, &entry); id >= 0; id = NextId(id, &entry)) {
+    for (int id = walk.Next(&entry); id >= 0; id = walk.Next(&entry)) {
         if (entry->mParentId != parentId) continue;
         const KRudPropertyInfo* info = entry->mInfo ? entry->mInfo : FindInfo(id);
         if (!info) continue;
@@ -278,8 +329,9 @@ void KRudPropertyPage::IndexName(int parentId, const char* name, int id) {
 
 void KRudPropertyPage::BeginNameIndex() {
     if (mNameIndexState) return;
+    ChainWalk walk(*this, -1);
     const KRudPropertyPageEntry* entry = nullptr;
-    for (int id = NextId(-1, &entry); id >= 0; id = NextId(id, &entry)) {
+    for (int id = walk.Next(&entry); id >= 0; id = walk.Next(&entry)) {
         if (const KRudPropertyInfo* info = entry->mInfo ? entry->mInfo : FindInfo(id)) {
             IndexName(entry->mParentId, info->GetName(), id);
         }

@@ -19,14 +19,13 @@
 
 #include <cstdint>
 
-#include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/kredblacktree.h"
 #include "rudfilesdk/base/ksortedpairarray.h"
 
 namespace rudsdk_20102 {
 
-class KRudObject;
 class KRudPropertyInfo;
+class KRudPropertyOwner;
 class KRudPropertyValue;
 struct KRudPropertyConnect;
 
@@ -84,9 +83,6 @@ public:
 
     // One past the largest id held by this page or a page up its chain.
     int GetIdEnd() const;
-    // The smallest id above after held along the chain, or -1; entry
-    // receives the entry found through the chain for it.
-    int NextId(int after, const KRudPropertyPageEntry** entry) const;
 
     // Tree walks in increasing id order; -1 when there is none.
     int GetChild(int parentId) const;
@@ -107,12 +103,20 @@ public:
     bool HasNameIndex() const { return mNameIndexState != 0; }
 
     KRudPropertyPage* GetInstanceOf() const { return mInstanceOf; }
-    int GetInstanceCount() const { return mInstances.GetCount(); }
-    KRudPropertyPage* GetInstance(int index) const { return mInstances[index]; }
-    KRudObject* GetOwner() const { return mOwner; }
-    void SetOwner(KRudObject* owner) { mOwner = owner; }
+    // The pages instantiating this one, in the order they were made:
+    // GetFirstInstance, then GetNextInstance on each until null.
+    KRudPropertyPage* GetFirstInstance() const { return mFirstInstance; }
+    KRudPropertyPage* GetNextInstance() const { return mNextInstance; }
+    KRudPropertyOwner* GetOwner() const { return mOwner; }
+    void SetOwner(KRudPropertyOwner* owner) { mOwner = owner; }
+
+    // Moves this page's entries into the page it instantiates, which then
+    // holds them as defaults for every page below it.
+    void PushToInstanceOf();
 
 private:
+    class ChainWalk;
+
     struct IdCounter {
         int mRefCount;
         int mNextId;
@@ -132,8 +136,13 @@ private:
 
     KSortedPairArray<int> mEntries{32};  // id -> KRudPropertyPageEntry*
     KRudPropertyPage* mInstanceOf = nullptr;
-    KArrayTemplate<KRudPropertyPage*> mInstances;
-    KRudObject* mOwner = nullptr;
+    // A list threaded through the instances, so that any page leaves it at
+    // once however many objects share its class.
+    KRudPropertyPage* mFirstInstance = nullptr;
+    KRudPropertyPage* mLastInstance = nullptr;
+    KRudPropertyPage* mPreviousInstance = nullptr;
+    KRudPropertyPage* mNextInstance = nullptr;
+    KRudPropertyOwner* mOwner = nullptr;
     int mNameIndexState = 0;
     KRedBlackTree<NameKey, int, NameKeyLess> mNameIndex;
     IdCounter* mIdCounter = nullptr;

@@ -89,6 +89,18 @@ TEST_F(PropertyPageTest, InstancePagesShareOneIdCounter) {
     EXPECT_EQ(ChildNames(mObjectA), (std::vector<std::string>{"Shared", "OnA", "OnA2", "Late"}));
     EXPECT_EQ(ChildNames(mObjectB), (std::vector<std::string>{"Shared", "OnB", "Late"}));
     EXPECT_EQ(mObjectB.GetPage()->GetLocalEntry(1), nullptr);  // inherited, not copied
+
+    // The class page lists its instances in creation order.
+    KRudPropertyHandle third = KRudPropertyHandle::CreatePage(mClassRoot);
+    KRudPropertyPage* classPage = mClassRoot.GetPage();
+    EXPECT_EQ(classPage->GetFirstInstance(), mObjectA.GetPage());
+    EXPECT_EQ(mObjectA.GetPage()->GetNextInstance(), mObjectB.GetPage());
+    EXPECT_EQ(mObjectB.GetPage()->GetNextInstance(), third.GetPage());
+    mObjectB.Destroy();
+    EXPECT_EQ(mObjectA.GetPage()->GetNextInstance(), third.GetPage());
+    third.Destroy();
+    mObjectA.Destroy();
+    EXPECT_EQ(classPage->GetFirstInstance(), nullptr);
 }
 
 TEST_F(PropertyPageTest, NameIndexIsExactAndIgnoresTheTypeFilter) {
