@@ -1,5 +1,5 @@
-// KRud: the object, its stream, the file headers, the section table with
-// its footers, and opening and closing sections.
+// KRud: the object, its stream, the file headers and the section table with
+// its footers.
 
 #include "rudfilesdk/base/krud.h"
 
@@ -12,6 +12,7 @@
 #include "rudfilesdk/base/kchainedfile.h"
 #include "rudfilesdk/base/kerror.h"
 #include "rudfilesdk/base/kfile.h"
+#include "rudfilesdk/base/kmemory.h"
 #include "rudfilesdk/base/krudfieldblock.h"
 #include "rudfilesdk/base/krudimpl.h"
 #include "rudfilesdk/base/krudsyntax.h"
@@ -39,16 +40,6 @@ const char* const kErrorTexts[KRud::eERROR_COUNT] = {
     "Read error",
 };
 
-// The version an ASCII file without a header line is read with.
-constexpr int kHeaderlessAsciiVersion = 1000;
-
-bool HasExtension(const char* pPath, const char* pExtension) {
-    const size_t length = strlen(pPath);
-    const size_t extension = strlen(pExtension);
-    return length > extension && pPath[length - extension - 1] == '.' &&
-           strcasecmp(pPath + length - extension, pExtension) == 0;
-}
-
 }  // namespace
 
 // --- KRudImpl ----------------------------------------------------------------
@@ -57,7 +48,8 @@ KRudImpl::KRudImpl() : mError(kErrorTexts, KRud::eERROR_COUNT) {}
 
 KRudImpl::~KRudImpl() {
     FreeBlocks();
-    delete mBaseStream;
+    DeleteStreams();
+    ClearExtractedNames();
 }
 
 bool KRudImpl::IsStreamOpen() const { return mStream && mStream->IsOpen(); }
@@ -74,6 +66,8 @@ void KRudImpl::ResetSectionState() {
     mSectionRoot = mCurrentBlock = nullptr;
     mOpenSection = -1;
     mWriting = false;
+    mPasswordProtected = false;
+    mStoredPassword = KString();
     mOpenField = 0;
     mDepth = 0;
     mLevels.Clear();
@@ -84,17 +78,41 @@ void KRudImpl::ResetSectionState() {
 void KRudImpl::ResetStream() {
     if (IsStreamOpen()) {
         ResetSectionState();
+        void* memory = nullptr;
+        if (mOwnsMemory) {
+            FlushPendingWrites();
+            size_t size = 0;
+            memory = mBaseStream->GetMemoryBuffer(&size);
+        }
         mStream->Close();
+        KFree(memory);
     }
     ResetSectionState();
     FreeBlocks();
-    delete mBaseStream;
+    DeleteStreams();
     mBaseStream = mStream = new KChainedFile(0, nullptr, KChainedFile::eCLOSED, false);
-    mBinary = mBigEndian = false;
+    mOwnsMemory = false;
+    mBinary = mBigEndian = mEncrypted = mVersion2000OrLater = mCreated = false;
     mVersion = 6100;
     mOpenMode = 0;
     mFileSize = 0;
+    mWriter = nullptr;
     mSections.Clear();
+    ResetPaths();
+}
+
+// An encrypting or decrypting layer owns the stream below it.
+void KRudImpl::DeleteStreams() {
+    if (mStream != mBaseStream) delete mStream;
+    else delete mBaseStream;
+    mBaseStream = mStream = nullptr;
+}
+
+void KRudImpl::FlushPendingWrites() {
+    // An enciphering layer stores its pending block before a seek from the
+    // end.
+    if (mStream != mBaseStream) mStream->Seek(2, 0);
+    WriteCrcTrailer();
 }
 
 int64_t KRudImpl::GetStreamSize() {
@@ -228,6 +246,11 @@ void KRudImpl::ListBinarySections() {
     uint64_t blockPosition = 0;
     uint32_t length = 0;
     int version = 0;
+    // An encrypted file may end with a CRC trailer after its last block.
+    if (mEncrypted && !ReadFooter(position, blockPosition, length, version) &&
+        position >= kCrcTrailerSize) {
+        position -= kCrcTrailerSize;
+    }
     while (ReadFooter(position, blockPosition, length, version)) {
         if (length == 0) {
             if (version != 0) mSections[0].mVersion = version;
@@ -277,6 +300,11 @@ int KRud::GetLastErrorID() const { return mImpl->mError.GetLastErrorID(); }
 const char* KRud::GetLastErrorString() const { return mImpl->mError.GetLastErrorString(); }
 
 bool KRud::IsBinary() const { return mImpl->mBinary; }
+bool KRud::IsVersion2000OrLater() const { return mImpl->mVersion2000OrLater; }
+bool KRud::IsLegacyEncoding() const { return mImpl->mLegacyEncoding; }
+void KRud::SetLegacyEncoding(bool pOn) { mImpl->mLegacyEncoding = pOn; }
+void KRud::SetXRefManager(const KRudProjectFolders* pFolders) { mImpl->mProjectFolders = pFolders; }
+const KRudProjectFolders* KRud::GetXRefManager() const { return mImpl->mProjectFolders; }
 
 void KRud::SetRud7Mode(bool pOn) {
     mImpl->mRud7Mode = pOn;
@@ -286,121 +314,6 @@ void KRud::SetRud7Mode(bool pOn) {
 int KRud::GetMaxRawDataSize() const {
     if (mImpl->mBinary) return kBinaryMaxRawSize;
     return mImpl->mRud7Mode ? kAsciiMaxRawSizeRud7 : kAsciiMaxRawSize;
-}
-
-bool KRud::ProjectOpenStream(KFile* pStream) {
-    KRudImpl& impl = *mImpl;
-    impl.ResetStream();
-    if (!pStream) return false;
-    switch (pStream->GetOpenMode()) {
-    case KFile::eREAD: impl.mOpenMode = 0; break;
-    case KFile::eWRITE: case KFile::eAPPEND: impl.mOpenMode = 1; break;
-    case KFile::eREAD_WRITE: impl.mOpenMode = 2; break;
-    default: return false;
-    }
-    impl.mBaseStream->AttachFile(pStream);
-    if (!impl.IsStreamOpen()) {
-        KString text("Unable to open file ");
-        text += impl.mStream->GetFileName();
-        impl.mError.SetLastError(eFILE_NOT_OPENED, text.Buffer());
-        return false;
-    }
-    impl.mFileSize = static_cast<uint64_t>(impl.GetStreamSize());
-    if (impl.ReadBinaryHeader()) {
-        if (impl.HasError()) return false;
-        impl.ListBinarySections();
-    } else {
-        if (!impl.ReadAsciiHeader()) impl.mVersion = kHeaderlessAsciiVersion;
-        impl.mSections.Add({static_cast<uint32_t>(impl.mStream->Tell()), impl.mVersion});
-    }
-    return ProjectOpenSection(0);
-}
-
-bool KRud::ProjectCreateFile(const char* pPath, int pVersion, bool pBinary) {
-    KRudImpl& impl = *mImpl;
-    impl.ResetStream();
-    if (!pPath) return false;
-    KString path(pPath);
-    if (!HasExtension(pPath, "rud") && !HasExtension(pPath, "tmp")) path += ".rud";
-    impl.mVersion = pVersion == 5800 || pVersion == 6100 || pVersion == 7000 ? pVersion : 6100;
-    impl.mBinary = pBinary;
-    impl.mOpenMode = 1;
-    impl.mBaseStream->OpenModeString(path.Buffer(), pBinary ? "w+b" : "w+t");
-    return true;
-}
-
-bool KRud::ProjectWriteHeader() {
-    KRudImpl& impl = *mImpl;
-    if (!impl.IsStreamOpen()) {
-        KString text("Unable to create file ");
-        text += impl.mStream->GetFileName();
-        impl.mError.SetLastError(eFILE_NOT_CREATED, text.Buffer());
-        return false;
-    }
-    if (impl.mBinary) {
-        impl.WriteBinaryHeader();
-    } else {
-        impl.WriteAsciiHeader();
-    }
-    uint64_t position = 0;
-    if (!impl.CurrentPosition(position)) return false;
-    impl.mSections.Clear();
-    impl.mSections.Add({static_cast<uint32_t>(position), impl.mVersion});
-    impl.mOpenSection = 0;
-    impl.mWriting = true;
-    impl.mLevels.Clear();
-    impl.mLevels.Add({0, 0, 0});
-    impl.mDepth = 0;
-    return !impl.HasError();
-}
-
-bool KRud::ProjectOpenSection(int pSection) {
-    KRudImpl& impl = *mImpl;
-    if (impl.mOpenSection != -1) return false;
-    if (pSection < 0 || pSection >= impl.mSections.GetCount()) {
-        impl.mError.SetLastErrorID(eSECTION_DOES_NOT_EXIST);
-        return false;
-    }
-    impl.mOpenSection = pSection;
-    KRudFieldBlock* root = pSection == 0 ? impl.mMainRoot : nullptr;
-    if (!root) {
-        root = new (std::nothrow) KRudFieldBlock(impl.mStream, impl.mSections[pSection].mOffset,
-                                                 impl.mFileSize, impl.mBinary, impl.mBigEndian,
-                                                 nullptr);
-        if (!root || !root->Parse()) {
-            delete root;
-            impl.ResetSectionState();
-            impl.mError.SetLastErrorID(eFILE_CORRUPTED);
-            return false;
-        }
-        if (pSection == 0) impl.mMainRoot = root;
-    }
-    impl.mSectionRoot = impl.mCurrentBlock = root;
-    impl.mWriting = false;
-    return true;
-}
-
-bool KRud::ProjectCloseSection() {
-    KRudImpl& impl = *mImpl;
-    if (impl.mOpenSection == -1) return false;
-    if (impl.mWriting && impl.mBinary && impl.CanWrite()) {
-        impl.mDepth = 0;
-        impl.BinaryWriteNullRecord();
-        impl.WriteSectionFooter(impl.mSections[impl.mOpenSection].mOffset,
-                                impl.mOpenSection == 0);
-    }
-    impl.ResetSectionState();
-    return !impl.HasError();
-}
-
-bool KRud::ProjectClose() {
-    KRudImpl& impl = *mImpl;
-    if (impl.IsStreamOpen()) {
-        if (impl.mOpenSection != -1) ProjectCloseSection();
-        impl.mStream->Close();
-    }
-    impl.ResetStream();
-    return true;
 }
 
 int KRud::ProjectGetExtensionSectionCount() const {

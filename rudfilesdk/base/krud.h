@@ -35,15 +35,20 @@
 // bytes that really hold it; a damaged file gives error code 0 ("File is
 // corrupted") or empty reads, never a read outside the data.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace rudsdk_20102 {
 
 class KError;
 class KFile;
+class KRudFileHeaderInfo;
+class KRudFileWriterIdentity;
+class KRudProjectFolders;
 class KString;
 class KTime;
 struct KRudImpl;
+struct KRudTimeStamp;
 
 class KRud {
 public:
@@ -77,27 +82,69 @@ public:
     int GetLastErrorID() const;
     const char* GetLastErrorString() const;
 
-    // --- Files and sections ----------------------------------------------
-    // Reads a field file from the caller's open stream, which the caller
-    // keeps and closes after ProjectClose. The syntax is found from the
-    // header (binary magic, else ASCII); binary files list their sections
-    // from the footers at their end. Section 0 is opened.
-    bool ProjectOpenStream(KFile* pStream);
-    // Creates a disk file for writing. ".rud" is appended unless the name
-    // ends in ".rud" or ".tmp"; versions other than 5800, 6100 and 7000
-    // become 6100. Code 4 when the file cannot be created.
-    bool ProjectCreateFile(const char* pPath, int pVersion, bool pBinary);
-    // Writes the file header and opens section 0 for writing.
-    bool ProjectWriteHeader();
+    // --- Opening ---------------------------------------------------------
+    // All opening operations share one step: the header (binary magic, else
+    // the ASCII comment line) and the "RUDHeaderExtension" block give the
+    // version, which must be below 7000 (7xxx only in RUD 7 mode); an
+    // encrypted file gets its decrypting layer (with pCheckCrc, after its
+    // CRC trailer was checked); the section table is built; with
+    // pOpenMainSection section 0 is opened. pHeaderInfo, when given, is
+    // filled from the header extension.
+    //
+    // Opens the named file read-write, else read-only. Code 3 when it cannot
+    // be opened, code 0 ("File is corrupted <path>") when it has no header.
+    bool ProjectOpen(const char* pPath, bool pCheckCrc = false, bool pOpenMainSection = true,
+                     KRudFileHeaderInfo* pHeaderInfo = nullptr);
+    // As ProjectOpen, but a project folder beside the file (its name with
+    // ".rdd") is opened instead when it exists, as its "Project.txt" or else
+    // "Project.bin"; a file without a header reads as ASCII of version 1000.
+    bool ProjectOpenFolderOrFile(const char* pPath, bool pCheckCrc = false,
+                                 bool pOpenMainSection = true,
+                                 KRudFileHeaderInfo* pHeaderInfo = nullptr);
+    // Reads the caller's open stream, which the caller keeps and closes
+    // after ProjectClose. Its open mode gives the file's (a memory stream is
+    // read-only); a file without a header reads as ASCII of version 1000.
+    bool ProjectOpenStream(KFile* pStream, bool pCheckCrc = false, bool pOpenMainSection = true,
+                           KRudFileHeaderInfo* pHeaderInfo = nullptr);
+
+    // --- Creating --------------------------------------------------------
+    // ProjectCreateFile with the header info's version, then
+    // ProjectWriteHeader.
+    bool ProjectCreate(const char* pPath, const KRudFileWriterIdentity* pWriter, bool pBinary,
+                       bool pEncrypted, KRudFileHeaderInfo* pHeaderInfo);
+    // Creates a file for writing: ".rud" is appended unless the name ends in
+    // ".rud" or ".tmp"; versions other than 5800, 6100 and 7000 become 6100;
+    // an existing file and its ".rdd" project folder are deleted. Encryption
+    // applies to binary files only. A null path creates the file in a
+    // growable memory block, which ProjectClose hands out. Failures show at
+    // ProjectWriteHeader (code 4).
+    bool ProjectCreateFile(const char* pPath, int pVersion, bool pBinary, bool pEncrypted = false,
+                           const KRudFileWriterIdentity* pWriter = nullptr);
+    // Writes the file header and the header extension and opens section 0
+    // for writing.
+    bool ProjectWriteHeader(KRudFileHeaderInfo* pHeaderInfo = nullptr);
+
+    // --- Sections --------------------------------------------------------
     // Opens section pSection for reading; code 7 when there is no such
-    // section, code 0 when its root block is damaged.
+    // section, code 0 when its root block or (binary files) its FileId is
+    // damaged.
     bool ProjectOpenSection(int pSection);
     bool ProjectOpenMainSection() { return ProjectOpenSection(0); }
+    bool ProjectOpenExtensionSection(int pIndex) { return ProjectOpenSection(pIndex + 1); }
     // Closes the open section; a binary section being written is ended with
-    // its null record and footer.
+    // its null record and footer. A read-write binary file whose only
+    // section lacks its FileId and creation time gets them at its end.
     bool ProjectCloseSection();
-    // Closes the open section and the stream.
-    bool ProjectClose();
+    // Starts a new extension section for writing in a binary file that is
+    // being created or was opened read-write (not encrypted). With
+    // pOverwriteLast, a read-write file's last extension section is
+    // replaced.
+    bool ProjectCreateExtensionSection(bool pOverwriteLast);
+    // Closes the open section and the stream. For a file in memory, the
+    // final block and its size are reported through pBuffer and pSize when
+    // both are given (the caller then owns the block, which came from
+    // KMalloc).
+    bool ProjectClose(void** pBuffer = nullptr, size_t* pSize = nullptr);
 
     int ProjectGetExtensionSectionCount() const;
     // The open section, -1 when none.
@@ -108,6 +155,13 @@ public:
     int GetSectionVersion(int pSection) const;
 
     bool IsBinary() const;
+    bool IsVersion2000OrLater() const;
+    // Kept for callers; the field file itself does not use it.
+    bool IsLegacyEncoding() const;
+    void SetLegacyEncoding(bool pOn);
+    // Media folders go to the folders' projects when these are given.
+    void SetXRefManager(const KRudProjectFolders* pFolders);
+    const KRudProjectFolders* GetXRefManager() const;
     // Wider ASCII lines (256 columns) and larger ASCII raw values (2,688
     // bytes).
     void SetRud7Mode(bool pOn);
@@ -228,6 +282,66 @@ public:
     }
     void FieldWriteNamedTime(const char* pName, const KTime& pValue);
     void FieldWriteNamedTimeSpan(const char* pName, const KTime& pStart, const KTime& pStop);
+
+    // --- Password ----------------------------------------------------------
+    // Binary files only, once per file: stores the text (scrambled, as the
+    // format has it) in the field "NodeId" at the current level.
+    bool WritePassword(const char* pText);
+    // A section read from a file is protected when it stores a password.
+    bool IsPasswordProtected() const;
+    // True when the section is not protected or pText is its password; a
+    // match lifts the protection.
+    bool CheckPassword(const char* pText);
+
+    // --- Creation time and FileId -------------------------------------------
+    static constexpr int kFileIdSize = 16;
+    // "YYYY-MM-DD hh:mm:ss:mmm".
+    static KString FormatCreationTime(const KRudTimeStamp& pTime);
+    // False when the text does not hold the seven numbers.
+    static bool ParseCreationTime(const char* pText, KRudTimeStamp& pTime);
+    // The 16-character key of the FileId scrambling (plus its NUL).
+    static void FormatFileIdTime(const KRudTimeStamp& pTime, char (&pText)[kFileIdSize + 1]);
+    // Chains each byte with the key and the bytes before it; Unscramble
+    // undoes Scramble with the same key.
+    static void ScrambleFileId(unsigned char* pData, const unsigned char* pKey);
+    static void UnscrambleFileId(unsigned char* pData, const unsigned char* pKey);
+    // The FileId of a section and the footer code that matches it.
+    static void ComputeFileId(const KRudTimeStamp& pTime, unsigned char* pFileId);
+    static void ComputeFooterCode(const KRudTimeStamp& pTime, unsigned char* pCode);
+    static bool CheckFooterCode(const KRudTimeStamp& pTime, const unsigned char* pCode,
+                                const unsigned char* pFileId);
+
+    // --- Folders and embedded media ---------------------------------------
+    // The file's folder (its project folder when opened through one) joined
+    // with pName.
+    KString GetFullPath(const char* pName) const;
+    // pPath relative to the file's folder.
+    KString GetRelativePath(const char* pPath) const;
+    // The file's path with pExtension in place of its own, plus "/". Empty
+    // when it does not exist and pCreate is false; code 5 when it cannot be
+    // created (the path is still the result).
+    KString GetSiblingFolder(bool pCreate, const char* pExtension);
+    KString GetProjectFolder(bool pCreate);
+    // The folder embedded media are extracted to; determined on the first
+    // call with pCreate (next to the file as ".rdm", or in the XRef
+    // manager's projects). Empty while unknown.
+    KString GetMediaDirectory(bool pCreate);
+    // For "a.b.c": <media folder>/templates/a/b, created when missing.
+    // Empty, with code 10, for a name whose parts could leave that folder.
+    KString GetTemplateFolder(const char* pName, bool pCreate);
+    // Extracts the current field's raw value into a file named after the
+    // last component of pFileName in pMediaFolder (or the media folder, or
+    // the temporary folder). Names already extracted from this file are not
+    // written again; a clash of names gets a numbered subfolder. On success
+    // pFileName becomes the file's path and pRelativeName that path relative
+    // to the field file; pCreated tells whether a file was written. A name
+    // whose last component could leave the folder is refused (code 10).
+    virtual bool FieldReadEmbeddedFile(KString& pFileName, KString& pRelativeName,
+                                       const char* pMediaFolder = nullptr,
+                                       bool* pCreated = nullptr);
+    // Binary files: writes the content of the file pName (else
+    // pAlternativeName) as a raw value of the open field, once per name.
+    bool FieldWriteEmbeddedFile(const char* pName, const char* pAlternativeName = nullptr);
 
     // ASCII files: an indented comment line (an empty text gives an empty
     // line). Binary files: nothing. Code 3 without a stream.

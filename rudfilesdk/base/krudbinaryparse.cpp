@@ -58,6 +58,7 @@ bool KRudFieldBlock::ParseBinary() {
     if (!mStream->IsOpen()) return true;
     uint64_t nullRecord = 0;
     if (!FindBinaryExtent(nullRecord)) return false;
+    mEnd = nullRecord + kNullRecordSize;
 
     // One buffer for the value lists of the whole block: the rest of the
     // parent's buffer when it is large enough, else a new one.

@@ -102,14 +102,18 @@ void KRudImpl::BinaryWriteScalar(char pCode, const void* pPayload, size_t pSize)
     WriteBytes(value, 1 + pSize);
 }
 
-void KRudImpl::BinaryWriteSized(char pCode, const void* pData, uint32_t pSize) {
+bool KRudImpl::BinaryWriteSizedHeader(char pCode, uint32_t pSize) {
     unsigned char header[5];
     header[0] = static_cast<unsigned char>(pCode);
     StoreNumber(header + 1, pSize, mBigEndian);
     KRudRecordLevel& level = mLevels[mDepth];
     level.mValueCount += 1;
     level.mValueBytes += 5 + pSize;
-    if (WriteBytes(header, sizeof header)) WriteBytes(pData, pSize);
+    return WriteBytes(header, sizeof header);
+}
+
+void KRudImpl::BinaryWriteSized(char pCode, const void* pData, uint32_t pSize) {
+    if (BinaryWriteSizedHeader(pCode, pSize)) WriteBytes(pData, pSize);
 }
 
 }  // namespace rudsdk_20102

@@ -103,6 +103,8 @@ public:
     void CloseChild();
     KRudFieldBlock* GetParent() const { return mParent; }
 
+    // Binary: the offset right after the block's null record, once parsed.
+    uint64_t GetEnd() const { return mEnd; }
     bool IsBinary() const { return mBinary; }
     bool IsSwapped() const { return mSwap; }
     int GetFieldCount() const { return mFields.GetCount(); }
@@ -138,6 +140,7 @@ private:
     uint64_t mLimit;
     bool mBinary;
     bool mSwap;
+    uint64_t mEnd = 0;
 
     // Sorted by name without regard to letter case.
     KArrayTemplate<KRudField*> mFields;

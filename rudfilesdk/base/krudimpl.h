@@ -9,10 +9,17 @@
 
 #include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/kerror.h"
+#include "rudfilesdk/base/krudtimestamp.h"
+#include "rudfilesdk/base/ksortedstringmap.h"
+#include "rudfilesdk/base/kstring.h"
 
 namespace rudsdk_20102 {
 
 class KChainedFile;
+class KRud;
+class KRudFileHeaderInfo;
+class KRudFileWriterIdentity;
+class KRudProjectFolders;
 class KRudFieldBlock;
 struct KRudFieldInstance;
 
@@ -45,6 +52,10 @@ struct KRudImpl {
     // Closes an open stream (its section first) and installs a new, closed
     // plain stream.
     void ResetStream();
+    void DeleteStreams();
+    // Stores what layers above the base stream still hold and ends an
+    // encrypted file this object wrote with its CRC trailer.
+    void FlushPendingWrites();
     void ResetSectionState();
     void FreeBlocks();
     int64_t GetStreamSize();
@@ -58,6 +69,49 @@ struct KRudImpl {
     void WriteSectionFooter(uint64_t pSectionOffset, bool pMainSection);
     // Version of the open section, 0 when none.
     int GetOpenSectionVersion() const;
+    // Forgets paths, extracted names and the media folder.
+    void ResetPaths();
+    // The file's full path, folder and name from pPath.
+    void SetPaths(const char* pPath);
+
+    // --- Header extension, FileId, versions (krudheader.cpp) ---------------
+    // Reads "RUDHeaderExtension" at pPosition and moves pPosition past it.
+    bool ReadHeaderExtension(KRud& pRud, int64_t& pPosition, KRudFileHeaderInfo* pHeaderInfo);
+    void WriteHeaderExtension(KRud& pRud, const KRudFileHeaderInfo* pHeaderInfo);
+    // FileId (binary), "CreationTime" and "Creator" at the top of a section.
+    bool WriteSectionHeader(KRud& pRud);
+    // Checks the FileId of the open binary section against its footer code;
+    // the stream stands right after the section's root block.
+    bool ReadSectionHeader(KRud& pRud, bool pLastSection);
+    // Refuses versions from 8000 on, and 7xxx outside RUD 7 mode.
+    bool CheckVersion();
+
+    // --- Password, key block, CRC (krudpassword.cpp) -----------------------
+    // Reads the stored password of the section just opened.
+    void ReadStoredPassword(KRud& pRud);
+    // Installs the decrypting layer after the key block at the position.
+    bool BeginDecryption();
+    // Writes the key block and installs the encrypting layer after it.
+    bool BeginEncryption();
+    // Whole-file CRC check of an encrypted file read from disk or memory.
+    bool CheckCrc();
+    void WriteCrcTrailer();
+
+    // --- Sections (krudproject.cpp) ----------------------------------------
+    void UpgradeInPlace(KRud& pRud);
+
+    // --- Media (krudmedia.cpp) ----------------------------------------------
+    void ClearExtractedNames();
+    bool IsExtracted(const char* pName) const;
+    // Remembers pName, with the path its content went to when given.
+    void AddExtracted(const char* pName, const char* pTarget);
+    void DetermineMediaDirectory();
+    // pFolder + "/" as the media folder when it exists or can be made.
+    bool UseMediaDirectory(const KString& pFolder);
+    bool UseProjectMediaDirectory(const char* pProjectFolder);
+    // pFolder + pBaseName, or pFolder + "<n>/" + pBaseName for the first n
+    // whose path is not taken yet.
+    KString MakeUniqueMediaPath(const KString& pFolder, const KString& pBaseName, bool pCreate);
 
     // --- Writing (krudbinarywrite.cpp, krudasciiwrite.cpp) -----------------
     // Writes pCount bytes; a short write sets code 11.
@@ -78,6 +132,8 @@ struct KRudImpl {
     void BinaryWriteScalar(char pCode, const void* pPayload, size_t pSize);
     // A 'S' or 'R' value: code, u32 length, bytes.
     void BinaryWriteSized(char pCode, const void* pData, uint32_t pSize);
+    // The code and length alone; the caller writes the pSize bytes.
+    bool BinaryWriteSizedHeader(char pCode, uint32_t pSize);
     bool CurrentPosition(uint64_t& pPosition);
 
     void AsciiBeginField(const char* pName);
@@ -97,15 +153,41 @@ struct KRudImpl {
     KChainedFile* mStream = nullptr;      // top of the chain
     // Size of the file being read, measured when it was opened.
     uint64_t mFileSize = 0;
+    // A memory block created by ProjectCreateFile that nobody took yet.
+    bool mOwnsMemory = false;
 
     // --- File state ----------------------------------------------------------
     KError mError;
     bool mBinary = false;
     bool mBigEndian = false;
+    bool mEncrypted = false;
+    bool mVersion2000OrLater = false;
     bool mRud7Mode = false;
+    bool mLegacyEncoding = false;
     int mVersion = 6100;
     // 0 read-only, 1 created for writing, 2 reading and writing.
     int mOpenMode = 0;
+    // Set for a file this object created (its CRC is not checked).
+    bool mCreated = false;
+    KRudTimeStamp mTimeStamp;
+    const KRudFileWriterIdentity* mWriter = nullptr;
+
+    // --- Password --------------------------------------------------------------
+    bool mPasswordProtected = false;
+    // As stored in the file (scrambled).
+    KString mStoredPassword;
+
+    // --- Paths -------------------------------------------------------------------
+    // The file's folder (its project folder when opened through one), ending
+    // with "/" unless empty; its full path and name.
+    KString mFolder;
+    KString mFullPath;
+    KString mFileName;
+    KString mMediaFolder;
+    const KRudProjectFolders* mProjectFolders = nullptr;
+    // Names extracted or embedded so far; each value is an owned KString
+    // with the path the content went to (null for embedded names).
+    KSortedStringMap mExtractedNames;
 
     KArrayTemplate<KRudSectionEntry> mSections;
     int mOpenSection = -1;

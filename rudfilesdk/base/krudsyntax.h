@@ -39,6 +39,8 @@ constexpr size_t kFooterMagicSize = 16;
 constexpr unsigned char kFooterMagic[kFooterMagicSize] = {
     0xf8, 0x5a, 0x8c, 0x6a, 0xde, 0xf5, 0xd9, 0x7e,
     0xec, 0xe9, 0x0c, 0xe3, 0x75, 0x8f, 0x29, 0x0b};
+// The CRC trailer that may follow an encrypted file's last block.
+constexpr size_t kCrcTrailerSize = 4;
 // The version an extension section gets when its footer says 0.
 constexpr int kDefaultExtensionVersion = 4000;
 

@@ -12,6 +12,8 @@
 #include "krud_test_support.h"
 #include "rudfilesdk/base/kchainedfile.h"
 #include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/base/krudtimestamp.h"
+#include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/base/krudfieldblock.h"
 #include "rudfilesdk/base/krudimpl.h"
 #include "rudfilesdk/base/kstring.h"
@@ -21,7 +23,9 @@ using namespace krudtest;
 
 namespace {
 
-constexpr size_t kHeaderSize = 27;
+// Where the fields written by the last Written call begin: after the file
+// header, the header extension and the section header.
+size_t sBodyStart = 0;
 
 // Creates a file, runs pWrite in its section 0 and closes it; returns the
 // bytes.
@@ -33,18 +37,17 @@ Bytes Written(bool pBinary, const std::function<void(KRud&)>& pWrite, bool pBigE
     rud.ProjectCreateFile(path.c_str(), 6100, pBinary);
     rud.GetImpl().mBigEndian = pBigEndian;
     rud.ProjectWriteHeader();
+    sBodyStart = static_cast<size_t>(rud.GetImpl().mStream->Tell());
     pWrite(rud);
     rud.ProjectClose();
     return ReadFile(path);
 }
 
-// The ASCII text after the four comment lines of the header.
+// The ASCII text after the header lines, the header extension and the
+// section header.
 std::string AsciiBody(const std::function<void(KRud&)>& pWrite, KRud* pRud = nullptr) {
     const Bytes bytes = Written(false, pWrite, false, pRud);
-    std::string text(bytes.begin(), bytes.end());
-    size_t at = 0;
-    for (int line = 0; line < 4; ++line) at = text.find('\n', at) + 1;
-    return text.substr(at);
+    return std::string(bytes.begin() + static_cast<long>(sBodyStart), bytes.end());
 }
 
 uint32_t Word(const Bytes& pBytes, size_t pAt) {
@@ -66,7 +69,7 @@ TEST(KRudBinaryLayout, RecordHeaderIsPatchedWhenTheNextRecordBegins) {
         rud.FieldWriteBlockEnd();
         rud.FieldWriteEnd();
     });
-    const size_t n = kHeaderSize;
+    const size_t n = sBodyStart;
     EXPECT_EQ(Word(bytes, n), n + 13 + 1 + 10);  // end offset
     EXPECT_EQ(Word(bytes, n + 4), 2u);           // value count
     EXPECT_EQ(Word(bytes, n + 8), 10u);          // value bytes
@@ -94,7 +97,7 @@ TEST(KRudBinaryLayout, BigEndianFilesStoreEveryNumberMostSignificantByteFirst) {
         },
         true);
     EXPECT_EQ(bytes[22], 1);
-    const size_t t = kHeaderSize + 13 + 1 + 5;
+    const size_t t = sBodyStart + 13 + 1 + 5;
     EXPECT_EQ(bytes[t], 0);  // end offset, most significant byte first
     EXPECT_EQ(bytes[t + 7], 1);  // one value
     const size_t value = t + 13 + 1;
@@ -120,22 +123,21 @@ TEST(KRudBinaryLayout, MagicInAnyLetterCaseMarksABinaryFile) {
 // The footer pads the footer code's end up to the next multiple of 16, a
 // whole 16 bytes when it is aligned already.
 TEST(KRudBinaryLayout, FooterPaddingIsNeverEmpty) {
-    struct Case {
-        int mRawSize;
-        size_t mPadding;
-    };
-    // 27 header + 19 record + raw + 13 null record + 16 code = 75 + raw.
-    for (const Case& c : {Case{5, 16}, Case{6, 15}, Case{20, 1}}) {
-        const Bytes raw(static_cast<size_t>(c.mRawSize), 0xAB);
+    Written(true, [](KRud&) {});
+    const size_t bodyStart = sBodyStart;
+    // Body + 19 record + raw + 13 null record + 16 code.
+    for (const size_t padding : {size_t{16}, size_t{15}, size_t{1}}) {
+        const size_t rawSize = 16 + (16 - padding + 16 - (bodyStart + 48) % 16) % 16;
+        const Bytes raw(rawSize, 0xAB);
         const Bytes bytes = Written(true, [&](KRud& rud) {
             rud.FieldWriteBegin("R");
-            rud.FieldWriteRaw(raw.data(), c.mRawSize);
+            rud.FieldWriteRaw(raw.data(), static_cast<int>(rawSize));
             rud.FieldWriteEnd();
         });
-        const size_t codeEnd = 75 + static_cast<size_t>(c.mRawSize);
-        ASSERT_EQ(bytes.size(), codeEnd + c.mPadding + 144) << c.mRawSize;
+        const size_t codeEnd = bodyStart + 48 + rawSize;
+        ASSERT_EQ(bytes.size(), codeEnd + padding + 144) << rawSize;
         EXPECT_EQ(Bytes(bytes.begin() + static_cast<long>(codeEnd), bytes.end() - 144),
-                  Bytes(c.mPadding, 0));
+                  Bytes(padding, 0));
         EXPECT_EQ(Word(bytes, bytes.size() - 144), 0u);      // section 0: length 0
         EXPECT_EQ(Word(bytes, bytes.size() - 140), 6100u);   // the version
         EXPECT_EQ(bytes[bytes.size() - 16], 0xf8);           // the footer magic
@@ -148,9 +150,9 @@ TEST(KRudBinaryLayout, ExtensionSectionsAreListedFromTheirFooters) {
     BinaryBuilder b(false, 6100);
     b.Field("Main", {b.Int(0)});
     b.NullRecord();
-    auto footer = [&b](uint32_t pSectionStart, uint32_t pVersion) {
+    auto footer = [&b](uint32_t pSectionStart, uint32_t pVersion, const Bytes& pCode = Bytes(16, 0x11)) {
         Bytes& bytes = b.GetBytes();
-        bytes.insert(bytes.end(), 16, 0x11);  // footer code
+        bytes.insert(bytes.end(), pCode.begin(), pCode.end());
         bytes.insert(bytes.end(), 16 - bytes.size() % 16, 0);
         const size_t block = bytes.size();
         bytes.insert(bytes.end(), 128, 0);
@@ -165,10 +167,20 @@ TEST(KRudBinaryLayout, ExtensionSectionsAreListedFromTheirFooters) {
     b.Field("First", {b.Int(1)});
     b.NullRecord();
     footer(first, 0);
+    // The last section, followed by its footer, must carry its FileId.
+    KRudTimeStamp time;
+    time.mYear = 2009;
+    time.mMonth = 7;
+    time.mDay = 31;
+    Bytes fileId(16), code(16);
+    KRud::ComputeFileId(time, fileId.data());
+    KRud::ComputeFooterCode(time, code.data());
     const uint32_t second = static_cast<uint32_t>(b.Size());
+    b.Field("FileId", {b.Raw(fileId)});
+    b.Field("CreationTime", {b.Text(KRud::FormatCreationTime(time).Buffer())});
     b.Field("Second", {b.Int(2)});
     b.NullRecord();
-    footer(second, 7000);
+    footer(second, 7000, code);
     const std::string path = TempPath(".rud");
     WriteFile(path, b.GetBytes());
 
@@ -192,7 +204,7 @@ TEST(KRudBinaryLayout, ExtensionSectionsAreListedFromTheirFooters) {
 
 TEST(KRudObjectNames, ClassAndNameSwapPlacesInBinaryFiles) {
     const Bytes bytes = Written(true, [](KRud& rud) { rud.FieldWriteNamedString("O", "Mesh::Torus"); });
-    const size_t value = kHeaderSize + 13 + 1;
+    const size_t value = sBodyStart + 13 + 1;
     EXPECT_EQ(bytes[value], 'S');
     EXPECT_EQ(Word(bytes, value + 1), 11u);
     EXPECT_EQ(std::string(bytes.begin() + static_cast<long>(value) + 5, bytes.begin() + static_cast<long>(value) + 16),
@@ -454,7 +466,7 @@ TEST(KRudWriterLimits, BinaryNamesLongerThan255BytesAreRefused) {
     }
     bytes = Written(true, [&](KRud& r) { r.FieldWriteNamedInt(tooLong.c_str(), 1); }, false, &rud);
     EXPECT_EQ(rud.GetLastErrorID(), KRud::eINVALID_DATA);
-    EXPECT_EQ(bytes.size(), kHeaderSize);
+    EXPECT_EQ(bytes.size(), sBodyStart);
 }
 
 TEST(KRudWriterErrors, ASecondFieldWriteBeginStopsAllWriting) {

@@ -1,0 +1,341 @@
+// The folders of a field file (its own, its ".rdm" media folder, its ".rdd"
+// project folder, template folders) and the extraction and embedding of
+// media files.
+//
+// Names that come from a file become folder and file names here, so each is
+// checked to stay a single plain component inside the folder it is meant
+// for.
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <new>
+
+#include "rudfilesdk/base/kchainedfile.h"
+#include "rudfilesdk/base/kfile.h"
+#include "rudfilesdk/base/kfilesystem.h"
+#include "rudfilesdk/base/kpath.h"
+#include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/base/krudfileservices.h"
+#include "rudfilesdk/base/krudimpl.h"
+#include "rudfilesdk/base/krudsyntax.h"
+#include "rudfilesdk/base/kstring.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+constexpr size_t kEmbedChunkSize = 524288;
+
+bool EndsWithSeparator(const KString& pPath) {
+    const int length = pPath.GetLen();
+    return length > 0 && (pPath.Buffer()[length - 1] == '/' || pPath.Buffer()[length - 1] == '\\');
+}
+
+KString WithSeparator(const KString& pFolder) {
+    KString folder(pFolder);
+    if (!EndsWithSeparator(folder)) folder += "/";
+    return folder;
+}
+
+// A folder that exists or could be made.
+bool EnsureFolder(const KString& pFolder) {
+    return !pFolder.IsEmpty() && KDirectoryCreate(WithSeparator(pFolder).Buffer());
+}
+
+// One plain path component: not empty, not "." or "..", no separator.
+bool IsPlainComponent(const char* pName, size_t pLength) {
+    if (pLength == 0 || (pLength == 1 && pName[0] == '.') ||
+        (pLength == 2 && pName[0] == '.' && pName[1] == '.')) {
+        return false;
+    }
+    for (size_t i = 0; i < pLength; ++i) {
+        if (pName[i] == '/' || pName[i] == '\\' || pName[i] == '\0') return false;
+    }
+    return true;
+}
+
+// The Adler-32 checksum of the path, in upper-case hexadecimal.
+KString GetPathHash(const KString& pPath) {
+    const uLong sum = adler32(adler32(0L, Z_NULL, 0),
+                              reinterpret_cast<const Bytef*>(pPath.Buffer()),
+                              static_cast<uInt>(pPath.GetLen()));
+    char text[24];
+    snprintf(text, sizeof text, "%lX", static_cast<unsigned long>(sum));
+    return KString(text);
+}
+
+void SetUnsafeNameError(KError& pError, const char* pName) {
+    KString text("Unsafe file name ");
+    text += pName;
+    pError.SetLastError(KRud::eINVALID_DATA, text.Buffer());
+}
+
+}  // namespace
+
+// --- Paths -----------------------------------------------------------------------
+
+void KRudImpl::ResetPaths() {
+    mFolder = KString();
+    mFullPath = KString();
+    mFileName = KString();
+    mMediaFolder = KString();
+    ClearExtractedNames();
+}
+
+void KRudImpl::SetPaths(const char* pPath) {
+    mFullPath = KPathGetFullPath(pPath);
+    mFolder = WithSeparator(KPathGetFolder(mFullPath.Buffer()));
+    mFileName = KPathGetFileName(pPath, true);
+}
+
+KString KRud::GetFullPath(const char* pName) const {
+    return KPathJoinAndClean(mImpl->mFolder.Buffer(), pName);
+}
+
+KString KRud::GetRelativePath(const char* pPath) const {
+    return KPathGetRelativeFilePath(mImpl->mFolder.Buffer(), pPath);
+}
+
+KString KRud::GetSiblingFolder(bool pCreate, const char* pExtension) {
+    KRudImpl& impl = *mImpl;
+    if (impl.mFullPath.IsEmpty()) return KString();
+    KString folder = KPathChangeExtension(impl.mFullPath.Buffer(), pExtension);
+    folder += "/";
+    if (KDirectoryExists(folder.Buffer())) return folder;
+    if (!pCreate) return KString();
+    if (!KDirectoryCreate(folder.Buffer())) {
+        KString text("Unable to create directory ");
+        text += folder;
+        impl.mError.SetLastError(eDIRECTORY_NOT_CREATED, text.Buffer());
+    }
+    return folder;
+}
+
+KString KRud::GetProjectFolder(bool pCreate) { return GetSiblingFolder(pCreate, ".rdd"); }
+
+// --- Media folder --------------------------------------------------------------------
+
+bool KRudImpl::UseMediaDirectory(const KString& pFolder) {
+    if (!EnsureFolder(pFolder)) return false;
+    mMediaFolder = WithSeparator(pFolder);
+    return true;
+}
+
+// <project>/<hash of the file's path>/<file name>.rdm/, or the project
+// folder itself for a file without a path.
+bool KRudImpl::UseProjectMediaDirectory(const char* pProjectFolder) {
+    if (!pProjectFolder || !EnsureFolder(KString(pProjectFolder))) return false;
+    if (mFullPath.IsEmpty()) return UseMediaDirectory(KString(pProjectFolder));
+    const KString hashed = KPathJoin(pProjectFolder, GetPathHash(mFullPath).Buffer());
+    if (!EnsureFolder(hashed)) return false;
+    return UseMediaDirectory(
+        KPathJoin(hashed.Buffer(), KPathChangeExtension(mFileName.Buffer(), ".rdm").Buffer()));
+}
+
+void KRudImpl::DetermineMediaDirectory() {
+    if (mProjectFolders) {
+        if (UseProjectMediaDirectory(mProjectFolders->GetProjectFolder("EmbeddedFileProject"))) {
+            return;
+        }
+        if (!mFullPath.IsEmpty() &&
+            UseMediaDirectory(KPathChangeExtension(mFullPath.Buffer(), ".rdm"))) {
+            return;
+        }
+        if (UseProjectMediaDirectory(mProjectFolders->GetProjectFolder("TemporaryFileProject"))) {
+            return;
+        }
+        if (UseMediaDirectory(KPathGetTempDirectory())) return;
+    }
+    if (mFullPath.IsEmpty()) return;
+    KString folder = KPathChangeExtension(mFullPath.Buffer(), ".rdm");
+    folder += "/";
+    if (!KDirectoryCreate(folder.Buffer())) {
+        KString text("Unable to create directory ");
+        text += folder;
+        mError.SetLastError(KRud::eDIRECTORY_NOT_CREATED, text.Buffer());
+    }
+    mMediaFolder = folder;
+}
+
+KString KRud::GetMediaDirectory(bool pCreate) {
+    if (pCreate && mImpl->mMediaFolder.IsEmpty()) mImpl->DetermineMediaDirectory();
+    return mImpl->mMediaFolder;
+}
+
+KString KRud::GetTemplateFolder(const char* pName, bool pCreate) {
+    KRudImpl& impl = *mImpl;
+    KString media = GetMediaDirectory(pCreate);
+    if (media.IsEmpty() || !pName) return KString();
+    const char* const dot = strrchr(pName, '.');
+    // Every part before the last '.' becomes a folder.
+    for (const char* part = pName; dot && part <= dot;) {
+        const char* end = strchr(part, '.');
+        if (!IsPlainComponent(part, static_cast<size_t>(end - part))) {
+            SetUnsafeNameError(impl.mError, pName);
+            return KString();
+        }
+        part = end + 1;
+    }
+    KString folder = KPathJoin(media.Buffer(), "templates");
+    if (pCreate) KDirectoryCreate(WithSeparator(folder).Buffer());
+    for (const char* part = pName; dot && part <= dot;) {
+        const char* end = strchr(part, '.');
+        folder = KPathJoin(folder.Buffer(), KString(part, static_cast<size_t>(end - part)).Buffer());
+        if (pCreate) KDirectoryCreate(WithSeparator(folder).Buffer());
+        part = end + 1;
+    }
+    return folder;
+}
+
+// --- Extracted names -------------------------------------------------------------------
+
+void KRudImpl::ClearExtractedNames() {
+    for (int i = 0; i < mExtractedNames.GetCount(); ++i) {
+        delete static_cast<KString*>(mExtractedNames.GetFromIndex(i));
+    }
+    mExtractedNames.Clear();
+}
+
+bool KRudImpl::IsExtracted(const char* pName) const {
+    int index = -1;
+    mExtractedNames.Find(pName, &index);
+    return index >= 0;
+}
+
+void KRudImpl::AddExtracted(const char* pName, const char* pTarget) {
+    KString* target = pTarget ? new KString(pTarget) : nullptr;
+    if (!mExtractedNames.Add(pName, target)) delete target;
+}
+
+KString KRudImpl::MakeUniqueMediaPath(const KString& pFolder, const KString& pBaseName,
+                                      bool pCreate) {
+    KString path(pFolder);
+    path += pBaseName;
+    for (int number = 1; IsExtracted(path.Buffer()); ++number) {
+        char subfolder[24];
+        snprintf(subfolder, sizeof subfolder, "%d/", number);
+        KString folder(pFolder);
+        folder += subfolder;
+        if (pCreate) KDirectoryCreate(folder.Buffer());
+        path = folder;
+        path += pBaseName;
+    }
+    return path;
+}
+
+// --- Extraction and embedding ------------------------------------------------------------
+
+bool KRud::FieldReadEmbeddedFile(KString& pFileName, KString& pRelativeName,
+                                 const char* pMediaFolder, bool* pCreated) {
+    KRudImpl& impl = *mImpl;
+    if (pCreated) *pCreated = false;
+    const KString baseName = KPathGetFileName(pFileName.Buffer(), true);
+    if (!IsPlainComponent(baseName.Buffer(), static_cast<size_t>(baseName.GetLen()))) {
+        SetUnsafeNameError(impl.mError, pFileName.Buffer());
+        return false;
+    }
+    KString folder;
+    if (pMediaFolder && *pMediaFolder) {
+        folder = WithSeparator(KString(pMediaFolder));
+        KDirectoryCreate(folder.Buffer());
+    } else if (!impl.mFullPath.IsEmpty()) {
+        folder = GetMediaDirectory(true);
+    }
+    if (folder.IsEmpty()) folder = KPathGetTempDirectory();
+
+    // Already extracted from this file: its first target stands.
+    int index = -1;
+    const KString* known = static_cast<const KString*>(
+        impl.mExtractedNames.Find(pFileName.Buffer(), &index));
+    if (index >= 0) {
+        if (known) pFileName = *known;
+        pRelativeName = GetRelativePath(pFileName.Buffer());
+        return true;
+    }
+
+    const KString temporary = KPathGetTempDirectory();
+    KString target;
+    KFile file;
+    bool created = false;
+    bool existing = false;
+    for (const KString* candidate : {static_cast<const KString*>(&folder), &temporary}) {
+        target = impl.MakeUniqueMediaPath(*candidate, baseName, true);
+        if ((created = file.OpenModeString(target.Buffer(), "wb"))) break;
+        impl.mError.ClearLastError();
+        if ((existing = KFileExists(target.Buffer()))) break;
+    }
+    if (!created && !existing) {
+        if (KFileExists(pFileName.Buffer())) {
+            pRelativeName = GetRelativePath(pFileName.Buffer());
+            return true;
+        }
+        const KString local = KPathJoin(KPathGetCurrentDirectory().Buffer(),
+                                        pRelativeName.Buffer());
+        if (pRelativeName.IsEmpty() || !KFileExists(local.Buffer())) return false;
+        target = local;
+    }
+    if (created) {
+        int size = 0;
+        const void* data = FieldReadRaw(size);
+        const bool written = data && size > 0 &&
+                             file.Write(data, static_cast<size_t>(size)) ==
+                                 static_cast<size_t>(size);
+        file.Close();
+        if (!written) {
+            KRudFileRemove(target.Buffer());
+            return false;
+        }
+        impl.AddExtracted(pFileName.Buffer(), target.Buffer());
+        impl.AddExtracted(target.Buffer(), target.Buffer());
+    }
+    pFileName = target;
+    pRelativeName = GetRelativePath(target.Buffer());
+    if (pCreated) *pCreated = created;
+    return true;
+}
+
+bool KRud::FieldWriteEmbeddedFile(const char* pName, const char* pAlternativeName) {
+    KRudImpl& impl = *mImpl;
+    if (!impl.mBinary || !pName) return false;
+    KFile file;
+    if (!file.OpenModeString(pName, "rb") &&
+        !(pAlternativeName && file.OpenModeString(pAlternativeName, "rb"))) {
+        return false;
+    }
+    if (impl.IsExtracted(pName)) return true;
+    file.Seek(2, 0);
+    const int64_t size = file.Tell();
+    file.SetPosition(0);
+    if (size < 0 || size > krudsyntax::kBinaryMaxRawSize) {
+        impl.SetWriteError("Embedded file too large");
+        return false;
+    }
+    if (!impl.BeginValue(true) ||
+        !impl.BinaryWriteSizedHeader('R', static_cast<uint32_t>(size))) {
+        return false;
+    }
+    impl.AddExtracted(pName, nullptr);
+    std::unique_ptr<unsigned char[]> chunk(new (std::nothrow) unsigned char[kEmbedChunkSize]);
+    if (!chunk) {
+        impl.SetWriteError("Write field error : Out of memory");
+        return false;
+    }
+    for (int64_t left = size; left > 0;) {
+        const size_t wanted = left < static_cast<int64_t>(kEmbedChunkSize)
+                                  ? static_cast<size_t>(left) : kEmbedChunkSize;
+        // A file that shrank meanwhile would leave the record short.
+        if (file.Read(chunk.get(), wanted) != wanted) {
+            impl.mError.SetLastErrorID(eREAD_ERROR);
+            return false;
+        }
+        if (!impl.WriteBytes(chunk.get(), wanted)) return false;
+        left -= static_cast<int64_t>(wanted);
+    }
+    return true;
+}
+
+}  // namespace rudsdk_20102

@@ -1,0 +1,168 @@
+// The password a file stores, the key block of encrypted files with the
+// encrypting and decrypting layers, and the CRC trailer of encrypted files.
+//
+// The scrambling key, the key block layout and the CRC trailer are fixed by
+// the file format and kept for compatibility with existing files; they hide
+// nothing from anyone who reads this code.
+
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include <stdlib.h>
+
+#include "rudfilesdk/base/kchainedfile.h"
+#include "rudfilesdk/base/kcrcfile.h"
+#include "rudfilesdk/base/kencryptedfile.h"
+#include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/base/krudimpl.h"
+#include "rudfilesdk/base/krudsyntax.h"
+#include "rudfilesdk/base/kstring.h"
+
+namespace rudsdk_20102 {
+
+using krudsyntax::kCrcTrailerSize;
+
+namespace {
+
+constexpr char kPasswordKey[] = "Iw2Jq";
+constexpr size_t kPasswordKeySize = sizeof kPasswordKey - 1;
+constexpr unsigned char kPasswordSeed = 0x40;
+
+constexpr size_t kKeyBlockSize = 160;
+constexpr size_t kKeyOffset = 38;
+
+// Each byte is chained with the scrambled byte before it.
+std::string ScramblePassword(const char* pText) {
+    std::string bytes(pText);
+    const size_t length = bytes.size();
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char previous = i == 0 ? 0 : static_cast<unsigned char>(bytes[i - 1]);
+        const unsigned char key = i == 0 ? kPasswordSeed
+                                         : static_cast<unsigned char>(kPasswordKey[i % kPasswordKeySize]);
+        bytes[i] = static_cast<char>(static_cast<unsigned char>(pText[i]) ^ previous ^ key);
+    }
+    return bytes;
+}
+
+// The unscrambled bytes of pText, compared with pCandidate as they come.
+bool UnscrambledEquals(const char* pText, const char* pCandidate) {
+    const size_t length = strlen(pText);
+    if (strlen(pCandidate) != length) return false;
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char previous = i == 0 ? 0 : static_cast<unsigned char>(pText[i - 1]);
+        const unsigned char key = i == 0 ? kPasswordSeed
+                                         : static_cast<unsigned char>(kPasswordKey[i % kPasswordKeySize]);
+        if ((static_cast<unsigned char>(pText[i]) ^ previous ^ key) !=
+            static_cast<unsigned char>(pCandidate[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+// --- Password -------------------------------------------------------------------
+
+// A password whose scrambled form holds a zero byte cannot be stored as a
+// text: it is refused rather than stored cut short.
+bool KRud::WritePassword(const char* pText) {
+    KRudImpl& impl = *mImpl;
+    if (!impl.mBinary || !pText || !impl.mStoredPassword.IsEmpty()) return false;
+    const std::string scrambled = ScramblePassword(pText);
+    const size_t length = scrambled.size();
+    if (memchr(scrambled.data(), 0, length) != nullptr) return false;
+    FieldWriteBegin("NodeId");
+    // Written as it is: a text holding "::" must not be split into a name
+    // and a class.
+    if (impl.BeginValue(true)) {
+        impl.BinaryWriteSized('S', scrambled.data(), static_cast<uint32_t>(length));
+    }
+    FieldWriteEnd();
+    if (impl.HasError()) return false;
+    impl.mStoredPassword = KString(scrambled.c_str());
+    impl.mPasswordProtected = true;
+    return true;
+}
+
+bool KRud::IsPasswordProtected() const { return mImpl->mPasswordProtected; }
+
+bool KRud::CheckPassword(const char* pText) {
+    KRudImpl& impl = *mImpl;
+    if (!impl.mPasswordProtected) return true;
+    if (!pText || !UnscrambledEquals(impl.mStoredPassword.Buffer(), pText)) return false;
+    impl.mPasswordProtected = false;
+    return true;
+}
+
+void KRudImpl::ReadStoredPassword(KRud& pRud) {
+    mStoredPassword = pRud.FieldReadNamedString("NodeId");
+    if (mStoredPassword.IsEmpty()) mStoredPassword = pRud.FieldReadNamedString("Param2a");
+    mPasswordProtected = !mStoredPassword.IsEmpty();
+}
+
+// --- Key block and encryption layer ---------------------------------------------
+
+// 80 pseudo-random 16-bit numbers seeded with the time; the key is a slice
+// of them. A generator of our own leaves the process's rand() alone.
+bool KRudImpl::BeginEncryption() {
+    mDepth = 0;
+    BinaryWriteNullRecord();
+    mLevels[0] = {0, 0, 0};
+    unsigned char block[kKeyBlockSize];
+    unsigned seed = static_cast<unsigned>(time(nullptr));
+    for (size_t i = 0; i < kKeyBlockSize; i += 2) {
+        const unsigned value = static_cast<unsigned>(rand_r(&seed));
+        block[i] = static_cast<unsigned char>(value);
+        block[i + 1] = static_cast<unsigned char>(value >> 8);
+    }
+    if (!WriteBytes(block, sizeof block)) return false;
+    uint64_t position = 0;
+    if (!CurrentPosition(position)) return false;
+    mStream = new KEncryptedFile(block + kKeyOffset, static_cast<uint32_t>(position), mBaseStream,
+                                 KChainedFile::eWRITING, true);
+    return true;
+}
+
+bool KRudImpl::BeginDecryption() {
+    unsigned char block[kKeyBlockSize];
+    const int64_t position = mStream->Tell();
+    if (position < 0 || mStream->Read(block, sizeof block) != sizeof block ||
+        static_cast<uint64_t>(position) + kKeyBlockSize > UINT32_MAX) {
+        mError.SetLastErrorID(KRud::eFILE_CORRUPTED);
+        return false;
+    }
+    const uint32_t dataOffset = static_cast<uint32_t>(position + kKeyBlockSize);
+    mStream = new KEncryptedFile(block + kKeyOffset, dataOffset, mBaseStream,
+                                 KChainedFile::eREADING, true);
+    mStream->SetPosition(dataOffset);
+    return true;
+}
+
+// --- CRC trailer -------------------------------------------------------------------
+
+bool KRudImpl::CheckCrc() {
+    if (!mBinary || !mEncrypted || mCreated || !IsStreamOpen()) return true;
+    KCrcFile crc(0, mStream, KChainedFile::eREADING, false);
+    if (crc.CheckCrc()) return true;
+    mError.SetLastErrorID(KRud::eCRC_CHECK_FAILED);
+    return false;
+}
+
+// The trailer follows the last enciphered block, so the file passes the
+// check that opening applies to encrypted files.
+void KRudImpl::WriteCrcTrailer() {
+    if (!mBinary || !mEncrypted || !mCreated || !IsStreamOpen() || HasError()) return;
+    KCrcFile crc(0, mBaseStream, KChainedFile::eREADING, false);
+    const uint32_t trailer = ~crc.ComputeCrc();
+    const unsigned char bytes[kCrcTrailerSize] = {
+        static_cast<unsigned char>(trailer >> 24), static_cast<unsigned char>(trailer >> 16),
+        static_cast<unsigned char>(trailer >> 8), static_cast<unsigned char>(trailer)};
+    mBaseStream->Seek(2, 0);
+    if (mBaseStream->Write(bytes, sizeof bytes) != sizeof bytes) {
+        mError.SetLastErrorID(KRud::eNO_SPACE_LEFT);
+    }
+}
+
+}  // namespace rudsdk_20102
