@@ -25,45 +25,45 @@ KRudPropertyInfo* KRudPropertyHandle::FindInfo() const {
 // ---------------------------------------------------------------- hierarchy
 
 KRudPropertyHandle KRudPropertyHandle::GetParent() const {
-    if (!mPage) return KRudPropertyHandle();
+    if (!IsValid()) return KRudPropertyHandle();
     const KRudPropertyPageEntry* entry = mPage->FindEntry(mId);
     return KRudPropertyHandle(mPage, entry ? entry->mParentId : -1);
 }
 
 KRudPropertyHandle KRudPropertyHandle::GetChild() const {
-    return mPage ? KRudPropertyHandle(mPage, mPage->GetChild(mId)) : KRudPropertyHandle();
+    return IsValid() ? KRudPropertyHandle(mPage, mPage->GetChild(mId)) : KRudPropertyHandle();
 }
 
 KRudPropertyHandle KRudPropertyHandle::GetSibling() const {
-    return mPage ? KRudPropertyHandle(mPage, mPage->GetSibling(mId)) : KRudPropertyHandle();
+    return IsValid() ? KRudPropertyHandle(mPage, mPage->GetSibling(mId)) : KRudPropertyHandle();
 }
 
 KRudPropertyHandle KRudPropertyHandle::GetFirstDescendent() const {
-    return mPage ? KRudPropertyHandle(mPage, mPage->GetNextDescendent(mId, mId))
+    return IsValid() ? KRudPropertyHandle(mPage, mPage->GetNextDescendent(mId, mId))
                  : KRudPropertyHandle();
 }
 
 KRudPropertyHandle KRudPropertyHandle::GetNextDescendent(const KRudPropertyHandle& after) const {
-    return mPage ? KRudPropertyHandle(mPage, mPage->GetNextDescendent(mId, after.mId))
+    return IsValid() ? KRudPropertyHandle(mPage, mPage->GetNextDescendent(mId, after.mId))
                  : KRudPropertyHandle();
 }
 
 // ---------------------------------------------------------------- names
 
 KRudPropertyHandle KRudPropertyHandle::Find(const char* name, bool caseSensitive) const {
-    if (!mPage) return KRudPropertyHandle();
+    if (!IsValid()) return KRudPropertyHandle();
     return KRudPropertyHandle(mPage, mPage->Find(mId, name, nullptr, caseSensitive));
 }
 
 KRudPropertyHandle KRudPropertyHandle::FindTyped(const char* name, const KRudDataType& dataType,
                                                  bool caseSensitive) const {
-    if (!mPage) return KRudPropertyHandle();
+    if (!IsValid()) return KRudPropertyHandle();
     return KRudPropertyHandle(mPage, mPage->Find(mId, name, dataType.GetPage(), caseSensitive));
 }
 
 KRudPropertyHandle KRudPropertyHandle::FindHierarchical(const char* path, const char* separators,
                                                         bool caseSensitive) const {
-    if (!mPage || !path) return KRudPropertyHandle();
+    if (!IsValid() || !path) return KRudPropertyHandle();
     int id = mId;
     if (separators && *separators) {
         for (size_t split = std::strcspn(path, separators); path[split];
@@ -78,7 +78,7 @@ KRudPropertyHandle KRudPropertyHandle::FindHierarchical(const char* path, const 
 }
 
 KRudPropertyHandle KRudPropertyHandle::Add(const char* name, const KRudDataType& dataType) {
-    if (!mPage) return KRudPropertyHandle();
+    if (!IsValid()) return KRudPropertyHandle();
     KRudPropertyPage* dataTypePage = dataType.GetPage();
     KRudPropertyInfo* info = KRudPropertyInfo::Create(name, dataTypePage, 0);
     KRudPropertyValue* value = KRudPropertyValue::Create(info->GetType());

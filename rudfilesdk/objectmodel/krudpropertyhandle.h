@@ -5,7 +5,7 @@
 // page. Id 0 is the page's root, -1 invalid; the default handle is
 // {null, -1}.
 //
-// Every operation on a handle without a page changes nothing and returns a
+// Every operation on an invalid handle changes nothing and returns a
 // neutral result: "" for texts, -1 for ids and indices, 0 for counts, false,
 // null, or the invalid handle. Definitions (name, label, type, user tag,
 // user data, limits, enumeration texts) are the ones found through the

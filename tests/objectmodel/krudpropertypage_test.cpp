@@ -63,6 +63,14 @@ TEST_F(PropertyPageTest, RootPageStartsWithTheRootEntryOnly) {
     EXPECT_FALSE(root.GetChild().IsValid());
     EXPECT_EQ(root.GetPage()->GetIdEnd(), 1);
     EXPECT_EQ(root.Add("First", mNumber).GetId(), 1);
+
+    // A not-found handle keeps its page but is as neutral as no page.
+    KRudPropertyHandle missing = root.Find("Missing", true);
+    EXPECT_EQ(missing.GetPage(), root.GetPage());
+    EXPECT_FALSE(missing.IsValid());
+    EXPECT_FALSE(missing.GetChild().IsValid());
+    EXPECT_FALSE(missing.Add("Orphan", mNumber).IsValid());
+    EXPECT_EQ(root.GetPage()->GetIdEnd(), 2);
     root.Destroy();
     EXPECT_FALSE(root.IsValid());
 
