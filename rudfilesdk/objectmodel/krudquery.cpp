@@ -131,7 +131,7 @@ bool KRudQueryClassId::AcceptsProperty(const KRudPropertyHandle& property) const
 {
     if (!IsRootProperty(property))
         return false;
-    const KRudObject* owner = property.GetPage()->GetOwner();
+    const KRudObject* owner = dynamic_cast<const KRudObject*>(property.GetPage()->GetOwner());
     return owner && owner->IsRuntime(mClassId);
 }
 
