@@ -225,3 +225,40 @@ TEST(KRudConnectionPoint, ReparentedViewDropsTheOldParentsEntries) {
     EXPECT_EQ(second.GetViewCount(), 0);
     EXPECT_EQ(all.mRefs, 0);
 }
+
+TEST(KRudConnectionPoint, DisconnectClearsViewsWhoseFilterJudgesByType) {
+    // Takes type-6 connections whatever the point, but no bare point: the
+    // view lists the entry, and must still lose it on disconnect.
+    struct ByType : KRudConnectionPointFilter {
+        bool AcceptsConnection(const Point*, uint8_t type) const override { return type == 6; }
+        bool IsSameFilter(const KRudConnectionPointFilter* other) const override {
+            return other == this;
+        }
+    } byType;
+    Point hub;
+    auto source = std::make_unique<Point>();
+    Point* view = hub.GetSubConnectionPoint(&byType);
+    ASSERT_TRUE(hub.ConnectSrc(source.get(), 6));
+    ASSERT_TRUE(hub.ConnectSrc(source.get(), 5));
+    EXPECT_EQ(view->GetSrcCount(), 1);
+    source.reset();
+    EXPECT_EQ(hub.GetSrcCount(), 0);
+    EXPECT_EQ(view->GetSrcCount(), 0);
+}
+
+TEST(KRudConnectionPoint, AViewKeptByItsUserIsCutLooseWithItsParent) {
+    SetFilter all(1, {});
+    Point a;
+    Point view;
+    {
+        Point parent;
+        all.mAccepted = {&a};
+        ASSERT_TRUE(parent.ConnectSrc(&a, 6));
+        view.SetParent(&parent);
+        view.SetFilter(&all, true);
+        ASSERT_EQ(view.GetSrcCount(), 1);
+    }
+    EXPECT_EQ(view.GetParent(), nullptr);
+    EXPECT_EQ(view.GetSrcCount(), 0);
+    EXPECT_EQ(a.GetDstCount(), 0);
+}
