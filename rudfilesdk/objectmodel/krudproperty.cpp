@@ -1,0 +1,148 @@
+#include "rudfilesdk/objectmodel/krudproperty.h"
+
+#include "rudfilesdk/base/kstring.h"
+#include "rudfilesdk/objectmodel/krudpropertydatatype.h"
+#include "rudfilesdk/objectmodel/krudpropertyinfo.h"
+#include "rudfilesdk/objectmodel/krudpropertyowner.h"
+#include "rudfilesdk/objectmodel/krudscratchvalue.h"
+#include "rudfilesdk/objectmodel/krudtypecompare.h"
+
+namespace rudsdk_20102 {
+
+bool KRudProperty::AskOwner(int type) const {
+    KRudPropertyOwner* owner = GetOwner();
+    return !owner || owner->PropertyNotify(static_cast<KRudPropertyOwner::EPropertyNotifyType>(type),
+                                           const_cast<KRudProperty*>(this));
+}
+
+// ---------------------------------------------------------------- identity
+
+KString KRudProperty::GetName() const {
+    if (mHandle.GetId() == 0) {
+        if (const KRudPropertyOwner* owner = GetOwner()) {
+            return KString(owner->GetName());
+        }
+    }
+    return KString(mHandle.GetName());
+}
+
+KString KRudProperty::GetHierarchicalName() const {
+    const KRudProperty parent = GetParent();
+    if (!parent.IsValid() || parent.mHandle.GetId() == 0) {
+        return GetName();
+    }
+    KString name = parent.GetHierarchicalName();
+    name += "|";
+    name += GetName();
+    return name;
+}
+
+KString KRudProperty::GetLabel(bool returnNameIfEmpty) const {
+    const char* label = mHandle.GetLabel();
+    if (*label) {
+        return KString(label);
+    }
+    return returnNameIfEmpty ? GetName() : KString();
+}
+
+bool KRudProperty::SetLabel(const KString& label) { return mHandle.SetLabel(label.Buffer()); }
+
+KRudDataType KRudProperty::GetPropertyDataType() const {
+    // The definition's data-type page is the page of a KRudDataType.
+    KRudDataType dataType;
+    static_cast<KRudPropertyHandle&>(dataType) = mHandle.GetDataType();
+    return dataType;
+}
+
+KRudProperty KRudProperty::Find(const char* name, bool caseSensitive) const {
+    return KRudProperty(mHandle.Find(name, caseSensitive));
+}
+
+KRudProperty KRudProperty::FindTyped(const char* name, const KRudDataType& dataType,
+                                     bool caseSensitive) const {
+    return KRudProperty(mHandle.FindTyped(name, dataType, caseSensitive));
+}
+
+// ---------------------------------------------------------------- limits
+
+bool KRudProperty::SetLimit(int slot, double limit) {
+    return mHandle.SetLimit(slot, &limit, eRUD_NUMBER);
+}
+
+double KRudProperty::GetLimit(int slot) const {
+    double limit = 0.0;
+    return mHandle.GetLimit(slot, &limit, eRUD_NUMBER) ? limit : 0.0;
+}
+
+bool KRudProperty::HasMinLimit() const { return HasLimit(KRudPropertyInfo::eMIN_LIMIT); }
+bool KRudProperty::HasMaxLimit() const { return HasLimit(KRudPropertyInfo::eMAX_LIMIT); }
+bool KRudProperty::SetMinLimit(double limit) { return SetLimit(KRudPropertyInfo::eMIN_LIMIT, limit); }
+bool KRudProperty::SetMaxLimit(double limit) { return SetLimit(KRudPropertyInfo::eMAX_LIMIT, limit); }
+double KRudProperty::GetMinLimit() const { return GetLimit(KRudPropertyInfo::eMIN_LIMIT); }
+double KRudProperty::GetMaxLimit() const { return GetLimit(KRudPropertyInfo::eMAX_LIMIT); }
+
+bool KRudProperty::SetLimits(double minimum, double maximum) {
+    const bool minimumSet = SetMinLimit(minimum);
+    return SetMaxLimit(maximum) && minimumSet;
+}
+
+// ---------------------------------------------------------------- values
+
+bool KRudProperty::Set(const void* value, int type, bool checkInherited) {
+    if (!IsValid() || !AskOwner(KRudPropertyOwner::eVALUE_SETTING)) {
+        return false;
+    }
+    const bool result = mHandle.Set(value, type, checkInherited);
+    AskOwner(KRudPropertyOwner::eVALUE_SET);
+    return result;
+}
+
+bool KRudProperty::Get(void* value, int type) const {
+    return IsValid() && AskOwner(KRudPropertyOwner::eVALUE_GETTING) && mHandle.Get(value, type);
+}
+
+bool KRudProperty::HasDefaultValue() const {
+    if (!IsValid() || mHandle.IsValueInherited(true)) {
+        return true;
+    }
+    const KRudPropertyOwner* owner = GetOwner();
+    if (!owner || !mHandle.IsValueInherited(false)) {
+        return false;
+    }
+    // The value comes from a page between this one and the class default.
+    const KRudPropertyOwner* source = owner->GetReferenceTo();
+    if (!source) {
+        return true;
+    }
+    const KRudProperty same(
+        source->GetRootProperty().FindHierarchical(GetHierarchicalName().Buffer(), "|", true));
+    return same.HasDefaultValue();
+}
+
+bool KRudProperty::CompareValue(const KRudProperty& other) const {
+    if (!IsValid() || !other.IsValid()) {
+        return false;
+    }
+    // Both read as typed getters do: a refused read compares as the zero value.
+    const int type = mHandle.GetType();
+    const KRudScratchValue mine(type), theirs(type);
+    if (!mine.Get() || !theirs.Get()) {
+        return false;
+    }
+    Get(mine.Get(), type);
+    other.Get(theirs.Get(), type);
+    return KRudTypeCompare(mine.Get(), theirs.Get(), type);
+}
+
+bool KRudProperty::CopyValue(const KRudProperty& other) {
+    if (!IsValid() || !other.IsValid() || mHandle.GetDataType() != other.mHandle.GetDataType()) {
+        return false;
+    }
+    // Every value type with storage is copied; a read that is refused or
+    // converts nothing copies nothing.
+    const int type = mHandle.GetType();
+    const KRudScratchValue value(type);
+    return value.Get() && other.Get(value.Get(), type) && Set(value.Get(), type, true);
+}
+
+}  // namespace rudsdk_20102

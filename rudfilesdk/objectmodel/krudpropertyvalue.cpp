@@ -1,0 +1,90 @@
+// Property values through the page chain: reads, copy-on-write writes and
+// the return to inheriting when a written value equals the inherited one.
+
+#include "rudfilesdk/objectmodel/krudpropertyhandle.h"
+#include "rudfilesdk/objectmodel/krudpropertyinfo.h"
+#include "rudfilesdk/objectmodel/krudpropertyinheritance.h"
+#include "rudfilesdk/objectmodel/krudscratchvalue.h"
+#include "rudfilesdk/objectmodel/krudtypecompare.h"
+#include "rudfilesdk/objectmodel/krudtypecopy.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+// True when stored, seen in type, equals value (given in type).
+bool ShowsValue(const KRudPropertyValue& stored, const void* value, int type) {
+    const KRudScratchValue scratch(type);
+    return scratch.Get() && stored.GetStorage() &&
+           KRudTypeCopy(scratch.Get(), type, stored.GetStorage(), stored.GetType()) &&
+           KRudTypeCompare(scratch.Get(), value, type);
+}
+
+}  // namespace
+
+bool KRudPropertyHandle::Get(void* value, int type) const {
+    if (!mPage || !value) {
+        return false;
+    }
+    const KRudPropertyValue* stored = mPage->FindValue(mId);
+    return stored && stored->GetStorage() &&
+           KRudTypeCopy(value, type, stored->GetStorage(), stored->GetType());
+}
+
+bool KRudPropertyHandle::Set(const void* value, int type, bool checkInherited) {
+    if (!mPage || !value) {
+        return false;
+    }
+    const KRudPropertyPage* holder = nullptr;
+    KRudPropertyValue* current = mPage->FindValue(mId, &holder);
+    if (!current) {
+        return false;
+    }
+    if (checkInherited) {
+        if (holder != mPage) {
+            if (ShowsValue(*current, value, type)) {
+                return false;  // still inheriting an equal value: nothing to do
+            }
+        } else if (const KRudPropertyPage* above = mPage->GetInstanceOf()) {
+            const KRudPropertyValue* inherited = above->FindValue(mId);
+            if (inherited && ShowsValue(*inherited, value, type)) {
+                KRudDropLocalElements(*mPage, mId, eLOCAL_VALUE);
+                return true;
+            }
+        }
+    }
+    const bool copied = holder != mPage;
+    if (copied) {
+        KRudPropertyPageEntry* entry = mPage->GetOrCreateLocalEntry(mId, false);
+        if (!entry) {
+            return false;
+        }
+        entry->mValue = KRudPropertyValue::CreateCopy(*current);
+        current = entry->mValue;
+    }
+    if (current->GetStorage() && KRudTypeCopy(current->GetStorage(), current->GetType(), value, type)) {
+        return true;
+    }
+    // A write that stored nothing leaves the property inheriting as before.
+    if (copied) {
+        KRudDropLocalElements(*mPage, mId, eLOCAL_VALUE);
+    }
+    return false;
+}
+
+bool KRudPropertyHandle::IsValueInherited(bool deep) const {
+    if (!mPage) {
+        return false;
+    }
+    const KRudPropertyPage* holder = nullptr;
+    if (!mPage->FindValue(mId, &holder) || holder == mPage) {
+        return false;
+    }
+    if (!deep) {
+        return true;
+    }
+    const KRudPropertyPage* above = holder->GetInstanceOf();
+    return !above || !above->FindValue(mId);
+}
+
+}  // namespace rudsdk_20102

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include "rudfilesdk/base/kstringpool.h"
+#include "rudfilesdk/objectmodel/krudpropertydatatype.h"
+#include "rudfilesdk/objectmodel/krudpropertyflags.h"
+#include "rudfilesdk/objectmodel/krudpropertyhandle.h"
+#include "rudfilesdk/objectmodel/krudtypes.h"
+
+using namespace rudsdk_20102;
+
+namespace {
+
+// A class whose first object built "Speed" (a number, default 2.5) and
+// "Size" (a vector) and pushed them into the class root page; objects A and
+// B instantiate the class root page, and a clone C instantiates A.
+class PropertyInheritanceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        KStringPool::Create();
+        mNumber = KRudDataType::KRudDataTypeFromName("Number", eRUD_NUMBER);
+        mVector = KRudDataType::KRudDataTypeFromName("Vector", eRUD_VECTOR);
+        mClassRoot = KRudPropertyHandle::CreatePage("Class", eRUD_UNDEFINED);
+
+        KRudPropertyHandle first = KRudPropertyHandle::CreatePage(mClassRoot);
+        const double speed = 2.5;
+        mSpeedId = first.Add("Speed", mNumber).GetId();
+        EXPECT_TRUE(Property(first, mSpeedId).Set(&speed, eRUD_NUMBER, false));
+        EXPECT_TRUE(Property(first, mSpeedId).ModifyFlag(eFLAG_ANIMATABLE, true));
+        mSizeId = first.Add("Size", mVector).GetId();
+        EXPECT_TRUE(first.PushPropertiesToInstanceOf());
+        EXPECT_EQ(first.GetPage()->GetLocalEntry(mSpeedId), nullptr);
+        first.Destroy();
+
+        mObjectA = KRudPropertyHandle::CreatePage(mClassRoot);
+        mObjectB = KRudPropertyHandle::CreatePage(mClassRoot);
+        mCloneC = KRudPropertyHandle::CreatePage(mObjectA);
+    }
+    void TearDown() override {
+        for (KRudPropertyHandle* page : {&mCloneC, &mObjectB, &mObjectA, &mClassRoot}) {
+            page->Destroy();
+        }
+        mNumber.Destroy();
+        mVector.Destroy();
+        KStringPool::Destroy();
+    }
+
+    static KRudPropertyHandle Property(const KRudPropertyHandle& page, int id) {
+        return KRudPropertyHandle(page.GetPage(), id);
+    }
+    static bool HoldsEntry(const KRudPropertyHandle& property) {
+        return property.GetPage()->GetLocalEntry(property.GetId()) != nullptr;
+    }
+    static double Speed(const KRudPropertyHandle& property) {
+        double value = -1.0;
+        EXPECT_TRUE(property.Get(&value, eRUD_NUMBER));
+        return value;
+    }
+
+    KRudDataType mNumber, mVector;
+    KRudPropertyHandle mClassRoot, mObjectA, mObjectB, mCloneC;
+    int mSpeedId = -1, mSizeId = -1;
+};
+
+}  // namespace
+
+TEST_F(PropertyInheritanceTest, PushedDefaultsAreSharedByEveryObject) {
+    for (const KRudPropertyHandle& object : {mObjectA, mObjectB, mCloneC}) {
+        const KRudPropertyHandle speed = Property(object, mSpeedId);
+        EXPECT_STREQ(speed.GetName(), "Speed");
+        EXPECT_EQ(Speed(speed), 2.5);
+        EXPECT_EQ(speed.GetFlags(), eFLAG_ANIMATABLE);
+        EXPECT_FALSE(HoldsEntry(speed));
+        EXPECT_TRUE(speed.IsValueInherited(true));
+    }
+    EXPECT_TRUE(HoldsEntry(Property(mClassRoot, mSpeedId)));
+    EXPECT_FALSE(Property(mObjectA, mSpeedId).PushPropertiesToInstanceOf());  // not a root handle
+}
+
+TEST_F(PropertyInheritanceTest, CopyOnWriteAndReturnToInheriting) {
+    KRudPropertyHandle speed = Property(mObjectA, mSpeedId);
+    const double classDefault = 2.5, other = 7.0;
+
+    // The class default written with the check: nothing changes.
+    EXPECT_FALSE(speed.Set(&classDefault, eRUD_NUMBER, true));
+    EXPECT_FALSE(HoldsEntry(speed));
+
+    // Another value: a local copy, the other objects keep the default.
+    EXPECT_TRUE(speed.Set(&other, eRUD_NUMBER, true));
+    EXPECT_TRUE(HoldsEntry(speed));
+    EXPECT_FALSE(speed.IsValueInherited(false));
+    EXPECT_EQ(Speed(speed), 7.0);
+    EXPECT_EQ(Speed(Property(mObjectB, mSpeedId)), 2.5);
+    // The clone inherits A's value, which is not the class default.
+    EXPECT_TRUE(Property(mCloneC, mSpeedId).IsValueInherited(false));
+    EXPECT_FALSE(Property(mCloneC, mSpeedId).IsValueInherited(true));
+    EXPECT_EQ(Speed(Property(mCloneC, mSpeedId)), 7.0);
+
+    // Restoring the default with the check drops the local value and entry.
+    const int asInteger = 0;
+    EXPECT_TRUE(speed.Set(&classDefault, eRUD_NUMBER, true));
+    EXPECT_FALSE(HoldsEntry(speed));
+    EXPECT_TRUE(speed.IsValueInherited(false));
+    EXPECT_EQ(Speed(Property(mCloneC, mSpeedId)), 2.5);
+
+    // Without the check even the default gives a local copy; values convert.
+    EXPECT_TRUE(speed.Set(&classDefault, eRUD_NUMBER, false));
+    EXPECT_TRUE(HoldsEntry(speed));
+    EXPECT_TRUE(speed.Set(&asInteger, eRUD_INTEGER, false));
+    float asFloat = -1.0f;
+    EXPECT_TRUE(speed.Get(&asFloat, eRUD_FLOAT));
+    EXPECT_EQ(asFloat, 0.0f);
+}
+
+TEST_F(PropertyInheritanceTest, WriteThatConvertsNothingKeepsInheriting) {
+    KRudPropertyHandle speed = Property(mObjectB, mSpeedId);
+    KRudPropertyHandle size = Property(mObjectB, mSizeId);
+    const double number = 4.0;
+    EXPECT_TRUE(size.Set(&number, eRUD_NUMBER, false));  // splat
+    rudDouble3 read;
+    EXPECT_TRUE(size.Get(&read, eRUD_VECTOR));
+    EXPECT_EQ(read, (rudDouble3{{4, 4, 4}}));
+
+    const uint8_t reference = 1;  // no conversion reads a reference
+    EXPECT_FALSE(speed.Set(&reference, eRUD_REFERENCE, false));
+    EXPECT_FALSE(HoldsEntry(speed));
+    EXPECT_TRUE(speed.IsValueInherited(true));
+}
+
+TEST_F(PropertyInheritanceTest, FlagsAreInheritedPerBit) {
+    KRudPropertyHandle speed = Property(mObjectA, mSpeedId);
+
+    // Setting a bit the class leaves clear makes a local word ...
+    EXPECT_TRUE(speed.ModifyFlag(eFLAG_NOT_SAVED, true));
+    ASSERT_TRUE(HoldsEntry(speed));
+    EXPECT_EQ(speed.GetPage()->GetLocalEntry(mSpeedId)->mFlags, 0x00200020u);
+    EXPECT_EQ(speed.GetFlags(), eFLAG_ANIMATABLE | eFLAG_NOT_SAVED);
+    EXPECT_FALSE(speed.IsFlagInherited(eFLAG_NOT_SAVED, true));
+    EXPECT_TRUE(speed.IsFlagInherited(eFLAG_ANIMATABLE, true));
+    // ... and clearing it again agrees with the class: the word and entry go.
+    EXPECT_TRUE(speed.ModifyFlag(eFLAG_NOT_SAVED, false));
+    EXPECT_FALSE(HoldsEntry(speed));
+    EXPECT_TRUE(speed.IsFlagInherited(eFLAG_NOT_SAVED, true));
+
+    // Asking for what is already shown changes nothing.
+    EXPECT_TRUE(speed.ModifyFlag(eFLAG_NOT_SAVED, false));
+    EXPECT_FALSE(HoldsEntry(speed));
+
+    // Clearing a bit the class sets is a local override.
+    EXPECT_TRUE(speed.ModifyFlag(eFLAG_ANIMATABLE, false));
+    EXPECT_EQ(speed.GetPage()->GetLocalEntry(mSpeedId)->mFlags, 0x00010000u);
+    EXPECT_EQ(speed.GetFlags(), 0u);
+    EXPECT_EQ(Property(mObjectB, mSpeedId).GetFlags(), eFLAG_ANIMATABLE);
+    EXPECT_FALSE(speed.IsFlagInherited(eFLAG_ANIMATABLE, false));
+
+    // Giving one bit back keeps a word that still sets another.
+    EXPECT_TRUE(speed.ModifyFlag(eFLAG_UIH, true));
+    EXPECT_TRUE(speed.ModifyFlag(eFLAG_ANIMATABLE, true));
+    EXPECT_EQ(speed.GetPage()->GetLocalEntry(mSpeedId)->mFlags, 0x00400040u);
+    // So a later change of the class default shows through.
+    EXPECT_TRUE(Property(mClassRoot, mSpeedId).ModifyFlag(eFLAG_ANIMATABLE, false));
+    EXPECT_EQ(speed.GetFlags(), eFLAG_UIH);
+}
+
+// A clone below an object that holds an entry of its own for a value only:
+// the object's flags word sets nothing, so the clone shows the class's bits.
+TEST_F(PropertyInheritanceTest, FlagsBelowAnEntryThatSetsNoFlag) {
+    const double other = 9.0;
+    ASSERT_TRUE(Property(mObjectA, mSpeedId).Set(&other, eRUD_NUMBER, false));
+    KRudPropertyHandle onClone = Property(mCloneC, mSpeedId);
+    EXPECT_EQ(onClone.GetFlags(), eFLAG_ANIMATABLE);
+    EXPECT_TRUE(onClone.IsFlagInherited(eFLAG_ANIMATABLE, true));
+
+    EXPECT_TRUE(onClone.ModifyFlag(eFLAG_ANIMATABLE, false));
+    EXPECT_EQ(onClone.GetFlags(), 0u);
+    EXPECT_FALSE(onClone.IsFlagInherited(eFLAG_ANIMATABLE, true));
+    EXPECT_EQ(Property(mObjectA, mSpeedId).GetFlags(), eFLAG_ANIMATABLE);
+
+    EXPECT_TRUE(onClone.ModifyFlag(eFLAG_ANIMATABLE, true));
+    EXPECT_FALSE(HoldsEntry(onClone));
+}
+
+TEST_F(PropertyInheritanceTest, DestroyingAnInstancedPageKeepsItsDependants) {
+    const double onA = 7.0, onClone = 1.0;
+    ASSERT_TRUE(Property(mObjectA, mSpeedId).Set(&onA, eRUD_NUMBER, true));
+    ASSERT_TRUE(Property(mObjectA, mSpeedId).ModifyFlag(eFLAG_NOT_SAVED, true));
+    ASSERT_TRUE(Property(mCloneC, mSizeId).Set(&onClone, eRUD_NUMBER, true));
+    ASSERT_TRUE(Property(mCloneC, mSizeId).ModifyFlag(eFLAG_ANIMATABLE, true));
+
+    mObjectA.Destroy();
+    EXPECT_EQ(mCloneC.GetPage()->GetInstanceOf(), nullptr);
+    const KRudPropertyHandle speed = Property(mCloneC, mSpeedId);
+    EXPECT_EQ(Speed(speed), 7.0);
+    EXPECT_EQ(speed.GetFlags(), eFLAG_ANIMATABLE | eFLAG_NOT_SAVED);
+    EXPECT_STREQ(speed.GetName(), "Speed");
+    const KRudPropertyHandle size = Property(mCloneC, mSizeId);
+    rudDouble3 read;
+    EXPECT_TRUE(size.Get(&read, eRUD_VECTOR));
+    EXPECT_EQ(read, (rudDouble3{{1, 1, 1}}));
+    EXPECT_EQ(size.GetFlags(), eFLAG_ANIMATABLE);
+    // The class default is untouched.
+    EXPECT_EQ(Speed(Property(mObjectB, mSpeedId)), 2.5);
+}
