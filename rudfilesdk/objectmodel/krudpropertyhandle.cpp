@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyinfo.h"
 
@@ -68,8 +67,7 @@ KRudPropertyHandle KRudPropertyHandle::FindHierarchical(const char* path, const 
     if (separators && *separators) {
         for (size_t split = std::strcspn(path, separators); path[split];
              split = std::strcspn(path, separators)) {
-            const KString part(path, split);
-            id = mPage->Find(id, part.Buffer(), nullptr, caseSensitive);
+            id = mPage->Find(id, path, split, nullptr, caseSensitive);
             if (id < 0) return KRudPropertyHandle(mPage, -1);
             path += split + 1;
         }

@@ -80,7 +80,9 @@ private:
 
 bool KRudPropertyPage::NameKeyLess::operator()(const NameKey& a, const NameKey& b) const {
     if (a.mParentId != b.mParentId) return a.mParentId < b.mParentId;
-    return std::strcmp(a.mName, b.mName) < 0;  // strcmp orders as unsigned bytes
+    // Unsigned byte order, a prefix before the longer text.
+    const int order = std::memcmp(a.mName, b.mName, a.mLength < b.mLength ? a.mLength : b.mLength);
+    return order != 0 ? order < 0 : a.mLength < b.mLength;
 }
 
 // ---------------------------------------------------------------- life
@@ -303,9 +305,14 @@ int KRudPropertyPage::GetNextDescendent(int ancestorId, int afterId) const {
 
 int KRudPropertyPage::Find(int parentId, const char* name, const KRudPropertyPage* dataTypePage,
                            bool caseSensitive) const {
+    return name ? Find(parentId, name, std::strlen(name), dataTypePage, caseSensitive) : -1;
+}
+
+int KRudPropertyPage::Find(int parentId, const char* name, size_t length,
+                           const KRudPropertyPage* dataTypePage, bool caseSensitive) const {
     if (!name) return -1;
     if (mNameIndexState) {
-        const auto* node = mNameIndex.Find(NameKey{parentId, name});
+        const auto* node = mNameIndex.Find(NameKey{parentId, name, length});
         return node ? node->mValue : -1;
     }
     ChainWalk walk(*this, parentId);
@@ -316,15 +323,16 @@ int KRudPropertyPage::Find(int parentId, const char* name, const KRudPropertyPag
         if (!info) continue;
         if (dataTypePage && dataTypePage != info->GetDataTypePage()) continue;
         // Interned names are equal exactly when their bytes are.
-        const bool same = caseSensitive ? std::strcmp(info->GetName(), name) == 0
-                                        : strcasecmp(info->GetName(), name) == 0;
-        if (same) return id;
+        const char* childName = info->GetName();
+        const bool same = caseSensitive ? std::strncmp(childName, name, length) == 0
+                                        : strncasecmp(childName, name, length) == 0;
+        if (same && childName[length] == '\0') return id;
     }
     return -1;
 }
 
 void KRudPropertyPage::IndexName(int parentId, const char* name, int id) {
-    mNameIndex.Insert(NameKey{parentId, name}, id);  // an earlier id keeps the key
+    mNameIndex.Insert(NameKey{parentId, name, std::strlen(name)}, id);  // an earlier id keeps the key
 }
 
 void KRudPropertyPage::BeginNameIndex() {

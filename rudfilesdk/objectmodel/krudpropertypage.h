@@ -17,6 +17,7 @@
 //
 // Most code reaches a page through KRudPropertyHandle.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "rudfilesdk/base/kredblacktree.h"
@@ -96,6 +97,9 @@ public:
     // dataTypePage must match the definition's.
     int Find(int parentId, const char* name, const KRudPropertyPage* dataTypePage,
              bool caseSensitive) const;
+    // The same for the first length bytes of name, which need no terminator.
+    int Find(int parentId, const char* name, size_t length, const KRudPropertyPage* dataTypePage,
+             bool caseSensitive) const;
     // Builds the (parent, name) index over every defined id; no-op while it
     // exists.
     void BeginNameIndex();
@@ -124,6 +128,7 @@ private:
     struct NameKey {
         int mParentId;
         const char* mName;  // interned text, alive while the string pool is
+        size_t mLength;
     };
     struct NameKeyLess {
         bool operator()(const NameKey& a, const NameKey& b) const;

@@ -173,6 +173,12 @@ TEST_F(PropertyPageTest, HierarchyWalksInCreationOrder) {
     EXPECT_EQ(mClassRoot.FindHierarchical("B|B1", "|", true), b1);
     EXPECT_EQ(mClassRoot.FindHierarchical("Z|A1", "|", true).GetId(), -1);
     EXPECT_EQ(mClassRoot.FindHierarchical("A|A1", nullptr, true).GetId(), -1);  // one name
+    EXPECT_EQ(mClassRoot.FindHierarchical("A|A", "|", false).GetId(), -1);  // no prefix match
+    EXPECT_EQ(mClassRoot.FindHierarchical("a|a1", "|", false), a1);
+    mClassRoot.BeginCreateOrFindProperty();
+    EXPECT_EQ(mClassRoot.FindHierarchical("A|A1|X", "|", true), a1x);
+    EXPECT_EQ(mClassRoot.FindHierarchical("A|A", "|", true).GetId(), -1);
+    mClassRoot.EndCreateOrFindProperty();
 }
 
 TEST_F(PropertyPageTest, CompoundDataTypeChildrenAreCopiedWithoutLabels) {
