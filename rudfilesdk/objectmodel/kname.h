@@ -1,0 +1,46 @@
+#ifndef RUDFILESDK_OBJECTMODEL_KNAME_H
+#define RUDFILESDK_OBJECTMODEL_KNAME_H
+
+// KName: an object's name record. The current name is the full name,
+// including any name-space text ("ns:Cube"); the name space is kept apart
+// ("ns") so that the bare name can be cut out of the current one.
+
+#include "rudfilesdk/base/karray.h"
+#include "rudfilesdk/base/kstring.h"
+
+namespace rudsdk_20102 {
+
+class KName {
+public:
+    // Initial and current name = name (null reads as ""); no name space.
+    explicit KName(const char* name = nullptr);
+    // Copies the names, not the name space.
+    KName(const KName& other);
+    KName& operator=(const KName& other);
+
+    void SetInitialAndCurrentName(const char* name);
+    const KString& GetInitialName() const { return mInitialName; }
+    const KString& GetCurrentName() const { return mCurrentName; }
+    void SetCurrentName(const char* name);
+    const KString& GetNameSpace() const { return mNameSpace; }
+    void SetNameSpace(const KString& nameSpace) { mNameSpace = nameSpace; }
+
+    // The current name without its name space: the first occurrence of the
+    // name-space text is cut out, then the first character of the rest (the
+    // separator after a leading name space). Without a name space, or when
+    // the current name does not hold it, the current name.
+    KString GetNameOnly() const;
+    // The name space cut at each separator, last part first ("a:b:c" gives
+    // c, b, a); empty for an empty name space. The caller owns the array
+    // and the strings (KArrayTemplate::DeleteAndClearStrings frees both).
+    KArrayTemplate<KString*>* GetNameSpaceArray(char separator) const;
+
+private:
+    KString mInitialName;
+    KString mCurrentName;
+    KString mNameSpace;
+};
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_OBJECTMODEL_KNAME_H

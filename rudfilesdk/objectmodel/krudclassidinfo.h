@@ -1,0 +1,27 @@
+#ifndef RUDFILESDK_OBJECTMODEL_KRUDCLASSIDINFO_H
+#define RUDFILESDK_OBJECTMODEL_KRUDCLASSIDINFO_H
+
+// KRudClassIdInfo: the record behind a KRudClassId.
+
+#include "rudfilesdk/base/kstring.h"
+#include "rudfilesdk/objectmodel/krudclassid.h"
+#include "rudfilesdk/objectmodel/krudpropertyhandle.h"
+
+namespace rudsdk_20102 {
+
+class KRudClassIdInfo {
+public:
+    KString mName;                           // "KRudNode"
+    KRudClassIdInfo* mParent = nullptr;      // null for a root class
+    KRudCreateFunction mCreate = nullptr;    // null: an ancestor's is used
+    KString mRudFileTypeName;                // "Model"; "" when none
+    KString mRudFileSubTypeName;             // "" when none
+    KString mObjectTypePrefix;               // "Model::"; "" when none
+    // Built by the class's first live object, dropped with its last one.
+    KRudPropertyHandle mClassRootProperty;
+    int mInstanceCount = 0;
+};
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_OBJECTMODEL_KRUDCLASSIDINFO_H

@@ -1,0 +1,98 @@
+#include "rudfilesdk/objectmodel/krudclassregistry.h"
+
+#include <cstring>
+
+#include "rudfilesdk/base/karray.h"
+#include "rudfilesdk/objectmodel/krudclassidinfo.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+// Every record made by a registration, including one whose name was taken,
+// so that UnregisterClasses frees them all.
+KArrayTemplate<KRudClassIdInfo*>& Records()
+{
+    static KArrayTemplate<KRudClassIdInfo*> records;
+    return records;
+}
+
+// Class name -> record; keys point into the records' names.
+using ClassTree = KRedBlackTree<const char*, KRudClassIdInfo*, KCStringLess>;
+
+ClassTree& Tree()
+{
+    static ClassTree tree;
+    return tree;
+}
+
+const char* TextOrEmpty(const char* text)
+{
+    return text ? text : "";
+}
+
+}  // namespace
+
+bool KRudClassRegistry::RudTypeKeyLess::operator()(const RudTypeKey& a,
+                                                   const RudTypeKey& b) const
+{
+    const int order = std::strcmp(a.mType, b.mType);
+    return order != 0 ? order < 0 : std::strcmp(a.mSubType, b.mSubType) < 0;
+}
+
+KRudClassId KRudClassRegistry::RegisterClass(const char* name, const KRudClassId& parent,
+                                             KRudCreateFunction create, const char* rudType,
+                                             const char* rudSubType)
+{
+    KRudClassId id = KRudClassId::Create(name, parent, create, rudType, rudSubType);
+    KRudClassIdInfo* info = id.GetInfo();
+    if (!info)
+        return id;
+    if (Records().Add(info) < 0) {
+        id.Destroy();
+        return id;
+    }
+    Tree().Insert(info->mName.Buffer(), info);
+    if (rudType) {
+        const RudTypeKey key{info->mRudFileTypeName.Buffer(), info->mRudFileSubTypeName.Buffer()};
+        mRudTypeIndex.Insert(key, info);
+    }
+    return id;
+}
+
+KRudClassId KRudClassRegistry::FindRudFileClass(const char* rudType, const char* rudSubType) const
+{
+    const auto* node = mRudTypeIndex.Find(RudTypeKey{TextOrEmpty(rudType), TextOrEmpty(rudSubType)});
+    return KRudClassId(node ? node->mValue : nullptr);
+}
+
+KRudClassId KRudClassRegistry::FindClass(const char* name)
+{
+    const auto* node = Tree().Find(TextOrEmpty(name));
+    return KRudClassId(node ? node->mValue : nullptr);
+}
+
+KRudClassId KRudClassRegistry::GetNextClassId(const KRudClassId& classId)
+{
+    const ClassTree& tree = Tree();
+    if (!classId.IsValid()) {
+        const auto* first = tree.First();
+        return KRudClassId(first ? first->mValue : nullptr);
+    }
+    const auto* node = tree.Find(classId.GetName());
+    if (!node || node->mValue != classId.GetInfo())
+        return KRudClassId();
+    const auto* next = ClassTree::Next(node);
+    return KRudClassId(next ? next->mValue : nullptr);
+}
+
+void KRudClassRegistry::UnregisterClasses()
+{
+    Tree().Clear();
+    KArrayTemplate<KRudClassIdInfo*>& records = Records();
+    for (KRudClassIdInfo* info : records)
+        KRudClassId(info).Destroy();
+    records.Clear();
+}
+
+}  // namespace rudsdk_20102

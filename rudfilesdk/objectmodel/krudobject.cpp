@@ -1,0 +1,401 @@
+#include "rudfilesdk/objectmodel/krudobject.h"
+
+#include <cstring>
+
+#include "rudfilesdk/base/kmemory.h"
+#include "rudfilesdk/objectmodel/kname.h"
+#include "rudfilesdk/objectmodel/krudclassidinfo.h"
+#include "rudfilesdk/objectmodel/krudobjectpropertychanged.h"
+#include "rudfilesdk/objectmodel/krudpropertyconnect.h"
+
+namespace rudsdk_20102 {
+
+KRudClassId KRudObject::ClassId;
+
+struct KRudUserDataEntry {
+    uint32_t mId;
+    void* mData;
+};
+
+struct KRudObjectImpl {
+    KRudObjectImpl(KRudObjectRegistrar* manager, const char* name) : mManager(manager), mName(name) {}
+
+    KRudUserDataEntry* mUserData = nullptr;  // KMalloc block
+    KRudObjectRegistrar* mManager;
+    KRudClassId mRuntimeClass;
+    KName mName;
+    int mUniqueId = 0;
+    int mUserDataCount = 0;
+    uint32_t mFlags = 0;
+    int mUpdateId = -1;
+    bool mSelected = false;
+    int16_t mContentLoadCount = 0;
+};
+
+namespace {
+
+int sNextUniqueId = 0;
+
+const char* AfterFirstPrefix(const char* text)
+{
+    const char* cut = std::strstr(text, "::");
+    return cut ? cut + 2 : text;
+}
+
+// The connection point of the object's root property, when it has one.
+KRudConnectionPoint* RootConnectionPoint(const KRudPropertyHandle& root)
+{
+    const KRudPropertyPage* page = root.GetPage();
+    const KRudPropertyPageEntry* entry = page ? page->GetLocalEntry(0) : nullptr;
+    return entry && entry->mConnect ? &entry->mConnect->mPoint : nullptr;
+}
+
+// The object a page belongs to, or null.
+KRudObject* OwnerObject(const KRudPropertyPage* page)
+{
+    return page ? dynamic_cast<KRudObject*>(page->GetOwner()) : nullptr;
+}
+
+// The object whose root property stands behind point, or null.
+KRudObject* ObjectOfRootPoint(const KRudConnectionPoint* point)
+{
+    const KRudPropertyConnect* record = point ? point->GetOwner() : nullptr;
+    return record && record->mId == 0 ? OwnerObject(record->mPage) : nullptr;
+}
+
+}  // namespace
+
+KRudObject::KRudObject(KRudObjectRegistrar* manager, const char* name)
+    : mImpl(new KRudObjectImpl(manager, name))
+{
+    mImpl->mUniqueId = sNextUniqueId++;
+    mImpl->mFlags = eCONTENT_LOADED;
+    mImpl->mContentLoadCount = 1;
+}
+
+KRudObject::~KRudObject()
+{
+    delete mImpl;
+}
+
+// ----------------------------------------------------------------------------
+// Class, manager, runtime class
+
+void KRudObject::Destroy(bool recursive, bool dependents)
+{
+    if (KRudObjectRegistrar* manager = GetObjectRegistrar())
+        manager->UnregisterObject(this);
+    KRudPlug::Destroy(recursive, dependents);
+}
+
+KRudSdkManager* KRudObject::GetRudSdkManager() const
+{
+    return mImpl->mManager ? mImpl->mManager->GetRudSdkManager() : nullptr;
+}
+
+KRudObjectRegistrar* KRudObject::GetObjectRegistrar() const
+{
+    return mImpl->mManager;
+}
+
+bool KRudObject::SetRuntimeClassId(const KRudClassId& classId)
+{
+    mImpl->mRuntimeClass = classId;
+    return true;
+}
+
+KRudClassId KRudObject::GetRuntimeClassId() const
+{
+    return mImpl->mRuntimeClass.IsValid() ? mImpl->mRuntimeClass : GetClassId();
+}
+
+// ----------------------------------------------------------------------------
+// Overridable operations
+
+KRudObject* KRudObject::Clone(KRudObject*, int) const
+{
+    return nullptr;
+}
+
+int KRudObject::GetUpdateId(int) const
+{
+    return mImpl->mUpdateId;
+}
+
+int KRudObject::IncrementUpdateId(int flag)
+{
+    if (flag == 0)
+        ++mImpl->mUpdateId;
+    return GetUpdateId(flag);
+}
+
+bool KRudObject::GetSelected() const
+{
+    return mImpl->mSelected;
+}
+
+void KRudObject::SetSelected(bool selected)
+{
+    mImpl->mSelected = selected;
+}
+
+bool KRudObject::Construct(KRudObject* source)
+{
+    KRudClassId classId = GetClassId();
+    KRudPropertyHandle* classRoot = classId.GetClassRootProperty();
+    classId.IncInstanceRef();
+
+    bool firstInstance = false;
+    if (source && classId.IsA(source->GetClassId())) {
+        mRootProperty = KRudPropertyHandle::CreatePage(source->mRootProperty);
+        mImpl->mFlags = source->mImpl->mFlags;
+    } else if (classRoot) {
+        if (!classRoot->IsValid()) {
+            *classRoot = KRudPropertyHandle::CreatePage(classId.GetName(), 0);
+            firstInstance = true;
+        }
+        mRootProperty = KRudPropertyHandle::CreatePage(*classRoot);
+    } else {
+        // A class that was never registered has no class root page: the
+        // object keeps its properties on a page of its own.
+        mRootProperty = KRudPropertyHandle::CreatePage(KRudPropertyHandle());
+    }
+    mRootProperty.SetOwner(this);
+
+    KRudPlug::Construct(source);
+    const bool result = ConstructProperties(firstInstance);
+    if (result && firstInstance)
+        mRootProperty.PushPropertiesToInstanceOf();
+    return result;
+}
+
+bool KRudObject::ConstructProperties(bool)
+{
+    return false;
+}
+
+KRudObject* KRudObject::GetTakeNodeContainer()
+{
+    return nullptr;
+}
+
+bool KRudObject::PropertyNotify(EPropertyNotifyType type, KRudProperty* property)
+{
+    if (type == eVALUE_SET) {
+        IncrementUpdateId(0);
+        if (property)
+            Emit(KRudObjectPropertyChanged(*property));
+    }
+    KRudObject* container = GetTakeNodeContainer();
+    return !container || container == this || container->PropertyNotify(type, property);
+}
+
+KString KRudObject::GetTypeName() const
+{
+    return KString(GetRuntimeClassId().GetRudFileSubTypeName());
+}
+
+KStringList KRudObject::GetTypeFlags() const
+{
+    return KStringList();
+}
+
+// ----------------------------------------------------------------------------
+// Destruction
+
+void KRudObject::Destruct(bool recursive, bool dependents)
+{
+    DestroyDependentSources(recursive, dependents);
+    if (KRudConnectionPoint* point = RootConnectionPoint(mRootProperty)) {
+        point->DisconnectAllSrc();
+        point->DisconnectAllDst();
+    }
+
+    KFree(mImpl->mUserData);
+    mImpl->mUserData = nullptr;
+    mImpl->mUserDataCount = 0;
+
+    mRootProperty.Destroy();
+    mRootProperty = KRudPropertyHandle();
+
+    KRudClassId classId = GetClassId();
+    if (classId.IsValid() && classId.DecInstanceRef() == 0) {
+        KRudPropertyHandle* classRoot = classId.GetClassRootProperty();
+        classRoot->Destroy();
+        *classRoot = KRudPropertyHandle();
+    }
+}
+
+void KRudObject::DestroyDependentSources(bool recursive, bool dependents)
+{
+    KRudObjectRegistrar* manager = GetObjectRegistrar();
+    if (!manager)
+        return;
+    // The source list shrinks as sources are destroyed, so it is read
+    // afresh at every step.
+    for (int i = 0;;) {
+        KRudConnectionPoint* point = RootConnectionPoint(mRootProperty);
+        if (!point || i >= point->GetSrcCount())
+            return;
+        KRudObject* source = ObjectOfRootPoint(point->GetSrc(i));
+        if (source && source != this &&
+            manager->ShouldDestroySource(this, source, recursive, dependents)) {
+            source->Destroy(recursive, dependents);
+        } else {
+            ++i;
+        }
+    }
+}
+
+// ----------------------------------------------------------------------------
+// Properties
+
+KRudPropertyHandle KRudObject::GetClassRootProperty() const
+{
+    const KRudPropertyHandle* classRoot = GetClassId().GetClassRootProperty();
+    return classRoot ? *classRoot : KRudPropertyHandle();
+}
+
+KRudObject* KRudObject::GetReferenceTo() const
+{
+    const KRudPropertyPage* page = mRootProperty.GetPage();
+    return OwnerObject(page ? page->GetInstanceOf() : nullptr);
+}
+
+KRudPropertyHandle KRudObject::FindProperty(const char* name, bool caseSensitive) const
+{
+    return mRootProperty.Find(name, caseSensitive);
+}
+
+// ----------------------------------------------------------------------------
+// Names
+
+const char* KRudObject::GetName() const
+{
+    return mImpl->mName.GetCurrentName().Buffer();
+}
+
+void KRudObject::SetName(const char* name)
+{
+    mImpl->mName.SetCurrentName(name);
+}
+
+void KRudObject::SetNameAndInitialName(const char* name)
+{
+    mImpl->mName.SetInitialAndCurrentName(name);
+}
+
+const char* KRudObject::GetInitialName() const
+{
+    return mImpl->mName.GetInitialName().Buffer();
+}
+
+void KRudObject::SetNameSpace(const KString& nameSpace)
+{
+    mImpl->mName.SetNameSpace(nameSpace);
+}
+
+KString KRudObject::GetNameSpaceOnly() const
+{
+    return mImpl->mName.GetNameSpace();
+}
+
+KString KRudObject::GetNameWithNameSpacePrefix() const
+{
+    return mImpl->mName.GetCurrentName();
+}
+
+KString KRudObject::GetNameOnly() const
+{
+    return mImpl->mName.GetNameOnly();
+}
+
+KArrayTemplate<KString*>* KRudObject::GetNameSpaceArray(char separator) const
+{
+    return mImpl->mName.GetNameSpaceArray(separator);
+}
+
+KString KRudObject::GetTypePrefix() const
+{
+    return KString(GetRuntimeClassId().GetObjectTypePrefix());
+}
+
+KString KRudObject::GetNameWithTypePrefix() const
+{
+    return KStringConcat(GetTypePrefix(), mImpl->mName.GetCurrentName());
+}
+
+KString KRudObject::StripPrefix(const char* text)
+{
+    return KString(AfterFirstPrefix(text ? text : ""));
+}
+
+KString KRudObject::StripPrefixFromString(const KString& text)
+{
+    return StripPrefix(text.Buffer());
+}
+
+void KRudObject::ReplaceTypePrefix(KString& out, const char* newPrefix, const char* name)
+{
+    out = StripPrefix(name);
+    if (!out.IsEmpty() && newPrefix && *newPrefix)
+        out = KStringConcat(KString(newPrefix), out);
+}
+
+KRudObject& KRudObject::operator=(const KRudObject& other)
+{
+    if (this != &other)
+        mImpl->mName = other.mImpl->mName;
+    return *this;
+}
+
+// ----------------------------------------------------------------------------
+// Flags, identity, user data
+
+uint32_t KRudObject::GetObjectFlags() const
+{
+    return mImpl->mFlags;
+}
+
+void KRudObject::SetObjectFlags(uint32_t flags)
+{
+    mImpl->mFlags = flags;
+}
+
+bool KRudObject::ContentIsLoaded() const
+{
+    return (mImpl->mFlags & eCONTENT_LOADED) != 0;
+}
+
+const int& KRudObject::GetUniqueID() const
+{
+    return mImpl->mUniqueId;
+}
+
+bool KRudObject::SetUserDataPtr(uint32_t id, void* data)
+{
+    for (int i = 0; i < mImpl->mUserDataCount; ++i) {
+        if (mImpl->mUserData[i].mId == id) {
+            mImpl->mUserData[i].mData = data;
+            return true;
+        }
+    }
+    const size_t size = sizeof(KRudUserDataEntry) * (static_cast<size_t>(mImpl->mUserDataCount) + 1);
+    auto* grown = static_cast<KRudUserDataEntry*>(KRealloc(mImpl->mUserData, size));
+    if (!grown)
+        return false;
+    grown[mImpl->mUserDataCount++] = KRudUserDataEntry{id, data};
+    mImpl->mUserData = grown;
+    return true;
+}
+
+void* KRudObject::GetUserDataPtr(uint32_t id) const
+{
+    for (int i = 0; i < mImpl->mUserDataCount; ++i) {
+        if (mImpl->mUserData[i].mId == id)
+            return mImpl->mUserData[i].mData;
+    }
+    return nullptr;
+}
+
+}  // namespace rudsdk_20102

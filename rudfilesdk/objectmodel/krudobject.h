@@ -1,0 +1,185 @@
+#ifndef RUDFILESDK_OBJECTMODEL_KRUDOBJECT_H
+#define RUDFILESDK_OBJECTMODEL_KRUDOBJECT_H
+
+// KRudObject: the base of every scene, geometry, shading, animation and
+// import/export class.
+//
+// An object is made by its class's allocator (KRudAllocateObject below):
+// the constructor (manager, name), then the class's construct operation
+// with an optional source object; the manager then stamps it with its
+// runtime class and files it. It ends only through Destroy.
+//
+// Properties: all of an object's properties hang below its root property.
+// The first live object of a class builds the class's properties once and
+// moves them into the class root page; every object's page instantiates
+// that page (or, when made from a related source object, the source's page)
+// and holds only what was changed on the object. The class root page goes
+// with the last object of the class.
+//
+// A class deriving from KRudObject declares its identity with
+// KRUD_OBJECT_DECLARE, creates its properties in ConstructProperties and
+// may add its own construct operation, which first calls its base's.
+
+#include <cstdint>
+#include <new>
+
+#include "rudfilesdk/base/karray.h"
+#include "rudfilesdk/base/kstring.h"
+#include "rudfilesdk/base/kstringlist.h"
+#include "rudfilesdk/objectmodel/krudobjectregistrar.h"
+#include "rudfilesdk/objectmodel/krudplug.h"
+#include "rudfilesdk/objectmodel/krudpropertyhandle.h"
+#include "rudfilesdk/objectmodel/krudpropertyowner.h"
+
+namespace rudsdk_20102 {
+
+struct KRudObjectImpl;
+
+// The create function of a class T with an allocator of its own: a new T
+// made with (manager, name), then T's newest construct operation with
+// source. The type names are not used. Null when memory runs out.
+template <class T>
+KRudObject* KRudAllocateObject(KRudObjectRegistrar* manager, const char* name, KRudObject* source,
+                               const char* rudType, const char* rudSubType);
+
+// Identity of an object class: its class id, the class id's accessor, the
+// static Create (manager, name) and access for the allocator.
+#define KRUD_OBJECT_DECLARE(Class)                                                          \
+public:                                                                                     \
+    static ::rudsdk_20102::KRudClassId ClassId;                                             \
+    ::rudsdk_20102::KRudClassId GetClassId() const override { return ClassId; }             \
+    static Class* Create(::rudsdk_20102::KRudObjectRegistrar* manager, const char* name)    \
+    {                                                                                       \
+        return static_cast<Class*>(                                                         \
+            ::rudsdk_20102::KRudObjectRegistrar::CreateClass(manager, ClassId, name));      \
+    }                                                                                       \
+                                                                                            \
+private:                                                                                    \
+    template <class T>                                                                      \
+    friend ::rudsdk_20102::KRudObject* ::rudsdk_20102::KRudAllocateObject(                  \
+        ::rudsdk_20102::KRudObjectRegistrar*, const char*, ::rudsdk_20102::KRudObject*,     \
+        const char*, const char*);
+
+class KRudObject : public KRudPlug, public KRudPropertyOwner {
+    KRUD_OBJECT_DECLARE(KRudObject)
+
+public:
+    enum : uint32_t { eCONTENT_LOADED = 0x100000 };
+
+    // --- Class, manager, runtime class -------------------------------------
+    // The manager drops the object from its lists first.
+    void Destroy(bool recursive = false, bool dependents = false) override;
+    KRudSdkManager* GetRudSdkManager() const override;
+    KRudObjectRegistrar* GetObjectRegistrar() const;
+    // Stores the runtime class; true.
+    bool SetRuntimeClassId(const KRudClassId& classId) override;
+    // The stored runtime class, else the class.
+    KRudClassId GetRuntimeClassId() const override;
+
+    // --- Overridable operations --------------------------------------------
+    // Classes that can be cloned return a new object; null here.
+    virtual KRudObject* Clone(KRudObject* container, int cloneType) const;
+    // The update id; flag is not used.
+    virtual int GetUpdateId(int flag) const;
+    // With flag 0 the update id grows by one; returns GetUpdateId(flag).
+    virtual int IncrementUpdateId(int flag);
+    virtual bool GetSelected() const;
+    virtual void SetSelected(bool selected);
+    // Builds the object's page and properties (see the top of this file);
+    // the result of ConstructProperties.
+    virtual bool Construct(KRudObject* source);
+    // Creates the class's properties below the root property. forceSet is
+    // true for the class's first live object, whose properties become the
+    // class defaults. False here: a plain object has none.
+    virtual bool ConstructProperties(bool forceSet);
+    // The object's take-node container: take-node containers return
+    // themselves; null here.
+    virtual KRudObject* GetTakeNodeContainer();
+    // Type 1 (a value was set): the update id grows and a
+    // KRudObjectPropertyChanged event is emitted. Then the take-node
+    // container, when it is another object, answers; otherwise true.
+    bool PropertyNotify(EPropertyNotifyType type, KRudProperty* property) override;
+    // The runtime class's RUD file sub-type name.
+    virtual KString GetTypeName() const;
+    // Empty here.
+    virtual KStringList GetTypeFlags() const;
+
+    // --- Properties --------------------------------------------------------
+    const KRudPropertyHandle& GetRootProperty() const override { return mRootProperty; }
+    // The object whose page this object's page instantiates (it was made
+    // from that source object), or null.
+    KRudObject* GetReferenceTo() const override;
+    // A copy of the class root property; invalid while the class has none.
+    KRudPropertyHandle GetClassRootProperty() const;
+    // The child of the root property with that name; invalid when none.
+    KRudPropertyHandle FindProperty(const char* name, bool caseSensitive) const;
+
+    // --- Names ---------------------------------------------------------------
+    // The current name (it includes any name-space text).
+    const char* GetName() const override;
+    // Sets the current name only.
+    void SetName(const char* name);
+    void SetNameAndInitialName(const char* name);
+    const char* GetInitialName() const;
+    void SetNameSpace(const KString& nameSpace);
+    KString GetNameSpaceOnly() const;
+    KString GetNameWithNameSpacePrefix() const;
+    // See KName::GetNameOnly.
+    KString GetNameOnly() const;
+    // See KName::GetNameSpaceArray; the caller owns the result.
+    KArrayTemplate<KString*>* GetNameSpaceArray(char separator) const;
+    // The runtime class's object type prefix ("Model::").
+    KString GetTypePrefix() const;
+    KString GetNameWithTypePrefix() const;
+    // The text after the first "::", or the whole text without one.
+    static KString StripPrefix(const char* text);
+    static KString StripPrefixFromString(const KString& text);
+    // out = name without everything up to its first "::"; then, when out
+    // and newPrefix are not empty, newPrefix + out.
+    static void ReplaceTypePrefix(KString& out, const char* newPrefix, const char* name);
+    // Copies the other object's initial and current names, nothing else.
+    KRudObject& operator=(const KRudObject& other);
+
+    // --- Flags, identity, user data -----------------------------------------
+    uint32_t GetObjectFlags() const;
+    void SetObjectFlags(uint32_t flags);
+    bool ContentIsLoaded() const;
+    // Process-wide, one per constructed object, from 0 up.
+    const int& GetUniqueID() const;
+    // Replaces the pointer of an existing id, else appends (id, data).
+    // False only when the table cannot grow.
+    bool SetUserDataPtr(uint32_t id, void* data);
+    // Null when nothing is stored under id.
+    void* GetUserDataPtr(uint32_t id) const;
+
+protected:
+    KRudObject(KRudObjectRegistrar* manager, const char* name);
+    ~KRudObject() override;
+
+    // Destroys the dependent source objects (the manager's rule),
+    // disconnects the root property, frees the page and the object's
+    // record, and drops the class root page with the class's last object.
+    void Destruct(bool recursive, bool dependents) override;
+
+    using KRudPlug::Construct;
+
+private:
+    void DestroyDependentSources(bool recursive, bool dependents);
+
+    KRudPropertyHandle mRootProperty;
+    KRudObjectImpl* mImpl;
+};
+
+template <class T>
+KRudObject* KRudAllocateObject(KRudObjectRegistrar* manager, const char* name, KRudObject* source,
+                               const char*, const char*)
+{
+    T* object = new (std::nothrow) T(manager, name);
+    if (object)
+        object->Construct(source);
+    return object;
+}
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_OBJECTMODEL_KRUDOBJECT_H
