@@ -55,6 +55,21 @@ TEST(MatrixKernels, ReferenceValues)
          {2, 4, 0, kU, 0, -1, -3, kU, 2, 0, 0.5, kU, kU, kU, kU, kU}},
         {"MatrixFromScaledRotation", [](double* out) { MatrixFromScaledRotation(out, kPoint, kA.data(), kScale); },
          {2, 4, 0, kU, 0, -1, -3, kU, 2, 0, 0.5, kU, 1, -2, 0.5, kU}},
+        // X turned by 90 degrees first, then Z: the axes go X -> Y, Y -> Z,
+        // Z -> X; rows then scaled, translation stored.
+        {"AffineMatrixFromTRS",
+         [](double* out) {
+             const double euler[3] = {90, 0, 90};
+             AffineMatrixFromTRS(out, kPoint, euler, kScale);
+         },
+         {0, 2, 0, kU, 0, 0, -1, kU, 0.5, 0, 0, kU, 1, -2, 0.5, kU}},
+        // An unnormalised quarter turn about Y: X -> -Z, Z -> X.
+        {"AffineMatrixFromTQS",
+         [](double* out) {
+             const double aboutY[4] = {0, 1, 0, 1};
+             AffineMatrixFromTQS(out, kPoint, aboutY, kScale);
+         },
+         {0, 0, -2, kU, 0, -1, 0, kU, 0.5, 0, 0, kU, 1, -2, 0.5, kU}},
         {"MatrixFromTranslation", [](double* out) { MatrixFromTranslation(out, kPoint); },
          {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, -2, 0.5, 1}},
         {"MatrixGetScaling", [](double* out) { MatrixGetScaling(out, kA.data()); },
