@@ -161,12 +161,18 @@ TEST_F(PropertyInheritanceTest, FlagsAreInheritedPerBit) {
     EXPECT_EQ(speed.GetFlags(), eFLAG_UIH);
 }
 
-// A clone below an object that holds an entry of its own for a value only:
-// the object's flags word sets nothing, so the clone shows the class's bits.
+// Entries held for a value only set no flag: pages below them, and the
+// pages holding them, show and override the class's bits like any other.
 TEST_F(PropertyInheritanceTest, FlagsBelowAnEntryThatSetsNoFlag) {
     const double other = 9.0;
-    ASSERT_TRUE(Property(mObjectA, mSpeedId).Set(&other, eRUD_NUMBER, false));
     KRudPropertyHandle onClone = Property(mCloneC, mSpeedId);
+    ASSERT_TRUE(onClone.Set(&other, eRUD_NUMBER, false));
+    EXPECT_TRUE(onClone.IsFlagInherited(eFLAG_ANIMATABLE, true));
+    const double classDefault = 2.5;
+    ASSERT_TRUE(onClone.Set(&classDefault, eRUD_NUMBER, true));
+    ASSERT_FALSE(HoldsEntry(onClone));
+
+    ASSERT_TRUE(Property(mObjectA, mSpeedId).Set(&other, eRUD_NUMBER, false));
     EXPECT_EQ(onClone.GetFlags(), eFLAG_ANIMATABLE);
     EXPECT_TRUE(onClone.IsFlagInherited(eFLAG_ANIMATABLE, true));
 
