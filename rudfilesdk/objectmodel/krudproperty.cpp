@@ -1,6 +1,7 @@
 #include "rudfilesdk/objectmodel/krudproperty.h"
 
 #include "rudfilesdk/base/kstring.h"
+#include "rudfilesdk/objectmodel/krudobject.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyinfo.h"
 #include "rudfilesdk/objectmodel/krudpropertyowner.h"
@@ -16,6 +17,8 @@ bool KRudProperty::AskOwner(int type) const {
 }
 
 // ---------------------------------------------------------------- identity
+
+KRudObject* KRudProperty::GetRudObject() const { return dynamic_cast<KRudObject*>(GetOwner()); }
 
 KString KRudProperty::GetName() const {
     if (mHandle.GetId() == 0) {

@@ -18,6 +18,7 @@
 namespace rudsdk_20102 {
 
 class KString;
+class KRudObject;
 class KRudPropertyOwner;
 
 class KRudProperty {
@@ -33,6 +34,8 @@ public:
     // --- Identity and definition -------------------------------------------
     // The object the page belongs to; null for class and data-type pages.
     KRudPropertyOwner* GetOwner() const { return mHandle.GetOwner(); }
+    // The owner when it is an SDK object, else null.
+    KRudObject* GetRudObject() const;
     KRudProperty GetParent() const { return KRudProperty(mHandle.GetParent()); }
     // The owner's name for the root property of an object's page, else the
     // definition's name.

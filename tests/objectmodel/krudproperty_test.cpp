@@ -86,6 +86,8 @@ TEST_F(PropertyTest, NamesAndLabels) {
     KRudProperty child = KRudProperty::Create(mOwner->Root(), "Child", mNumber);
     KRudProperty grandchild = KRudProperty::Create(child, "Grandchild", mNumber, "Shown");
     EXPECT_EQ(mOwner->Root().GetName(), "Cube");
+    EXPECT_EQ(child.GetOwner(), mOwner);
+    EXPECT_EQ(child.GetRudObject(), nullptr);  // the test owner is not an SDK object
     EXPECT_EQ(KRudProperty(mClassRoot).GetName(), "Class");  // no owner: the definition's name
     EXPECT_EQ(child.GetName(), "Child");
     EXPECT_EQ(child.GetHierarchicalName(), "Child");
