@@ -2,11 +2,10 @@
 
 #include "demo/rudgeometry.h"
 #include "demo/shaderprogram.h"
-#include "demo/tgareader.h"
+#include "demo/tgatexture.h"
 
 #include <GL/glew.h>
 
-#include <memory>
 #include <vector>
 
 namespace {
@@ -16,25 +15,8 @@ constexpr int kInstances = 150;
 // Fills the bound GL_TEXTURE_2D from a TGA file; a missing path or an
 // unreadable file gives one black RGB texel.
 void uploadImage(const char* path) {
-  unsigned short width = 0, height = 0;
-  int format = GL_RGB;
-  unsigned char* pixels = nullptr;
-  if (path && readTga(path, &width, &height, &format, &pixels)) {
-    std::unique_ptr<unsigned char[]> owned(pixels);
-    if (format == GL_ALPHA) {
-      // A core context has no alpha-only format: the same texels as RGBA.
-      const size_t count = static_cast<size_t>(width) * height;
-      std::vector<unsigned char> rgba(4 * count, 0);
-      for (size_t i = 0; i < count; ++i)
-        rgba[4 * i + 3] = owned[i];
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   rgba.data());
-      return;
-    }
-    glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, format, GL_UNSIGNED_BYTE,
-                 owned.get());
+  if (uploadTgaTexture(path))
     return;
-  }
   const unsigned char black[3] = {0, 0, 0};
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, black);
 }
@@ -113,8 +95,6 @@ void Mesh::copyGeometry(const Mesh& source) {
 
 void Mesh::loadTextures(const char* colourPath, const char* specularPath,
                         const char* bumpPath) {
-  // Rows of RGB images need not be 4-byte aligned.
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   colourMap = makeTexture(colourPath ? colourPath : "./img/test.tga");
   specularMap = makeTexture(specularPath);
   bumpMap = makeTexture(bumpPath);

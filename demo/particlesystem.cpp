@@ -5,7 +5,7 @@
 #include "demo/glerror.h"
 #include "demo/matrix4.h"
 #include "demo/shaderprogram.h"
-#include "demo/tgareader.h"
+#include "demo/tgatexture.h"
 
 #include <GL/glew.h>
 
@@ -39,13 +39,7 @@ GLuint makeSpriteTexture(const char* path) {
   GLuint texture = 0;
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
-  unsigned short width = 0, height = 0;
-  int format = GL_RGBA;
-  unsigned char* pixels = nullptr;
-  if (readTga(path, &width, &height, &format, &pixels)) {
-    glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, GLenum(format), GL_UNSIGNED_BYTE, pixels);
-    delete[] pixels;
-  } else {
+  if (!uploadTgaTexture(path)) {
     // Without the sprite the particles are drawn as plain white squares.
     const unsigned char white[4] = {255, 255, 255, 255};
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 namespace {
@@ -180,14 +181,20 @@ TEST_F(ParticlesOnTheGpu, AnEmptyMeshGivesAFiniteCloudAboutTheMoon) {
   }
 }
 
+namespace fs = std::filesystem;
+
+// A run folder of the test's own with the demo's shaders and an empty img.
+fs::path runFolderWithShaders(const char* name) {
+  const fs::path folder = fs::path(testing::TempDir()) / name;
+  fs::create_directories(folder / "img");
+  if (!fs::exists(folder / "shader"))
+    fs::create_directory_symlink(fs::current_path() / "shader", folder / "shader");
+  return folder;
+}
+
 TEST_F(ParticlesOnTheGpu, WithoutTheSpriteFileTheParticlesAreDrawnPlain) {
-  // A run folder with the shaders but no images.
-  namespace fs = std::filesystem;
   const fs::path runFolder = fs::current_path();
-  const fs::path bare = fs::path(testing::TempDir()) / "particles_without_sprite";
-  fs::create_directories(bare);
-  if (!fs::exists(bare / "shader")) fs::create_directory_symlink(runFolder / "shader", bare / "shader");
-  fs::current_path(bare);
+  fs::current_path(runFolderWithShaders("particles_without_sprite"));
   {
     const std::vector<float> positions = ball(64, 200.0f);
     ParticleSystem particles;
@@ -195,6 +202,28 @@ TEST_F(ParticlesOnTheGpu, WithoutTheSpriteFileTheParticlesAreDrawnPlain) {
     frame(particles);
     frame(particles);
     EXPECT_GT(litPixels(), 100);
+  }
+  fs::current_path(runFolder);
+}
+
+TEST_F(ParticlesOnTheGpu, AnEightBitSpriteIsAcceptedByTheCoreContext) {
+  const fs::path runFolder = fs::current_path();
+  const fs::path folder = runFolderWithShaders("particles_alpha_sprite");
+  {
+    // Uncompressed, 3 x 3 pixels of 8 bits.
+    std::ofstream sprite(folder / "img" / "particle.tga", std::ios::binary);
+    const unsigned char header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 3, 0, 8, 0};
+    sprite.write(reinterpret_cast<const char*>(header), sizeof header);
+    sprite.write("\x40\x80\xff\x80\xff\x80\xff\x80\x40", 9);
+  }
+  fs::current_path(folder);
+  {
+    const std::vector<float> positions = ball(64, 200.0f);
+    ParticleSystem particles;
+    testing::internal::CaptureStderr();
+    particles.init(positions.data(), 64);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "set-up reports no GL error";
+    frame(particles);
   }
   fs::current_path(runFolder);
 }
