@@ -5,6 +5,8 @@
 #include "rudfilesdk/base/kstringpool.h"
 #include "rudfilesdk/base/ksystem.h"
 #include "rudfilesdk/base/ktime.h"
+#include "rudfilesdk/objectmodel/krudbuiltinclasses.h"
+#include "rudfilesdk/objectmodel/krudobject.h"
 #include "rudfilesdk/objectmodel/krudlocalizationmanager.h"
 #include "rudfilesdk/objectmodel/krudlogmsg.h"
 #include "rudfilesdk/objectmodel/krudmessageemitter.h"
@@ -38,15 +40,21 @@ KRudSdkManager::KRudSdkManager() : mError(kErrorTexts, eERROR_COUNT) {
     }
     mXRefManager = new KRudXRefManager();
     if (sManagerCount++ == 0) {
+        KRudRegisterBuiltInClasses(mClassRegistry);
         KRudLogMsg::AddBuiltInCategories();
+        RegisterDataTypes();
     }
     // Finds and caches the default time mode once.
     KTime::GetGlobalTimeModeInfo();
+    mStartupObjects.CopyFrom(mObjects);
 }
 
 KRudSdkManager::~KRudSdkManager() {
-    DestroyUserNotification();
+    mStartupObjects.Clear();
+    DestroyAllObjects(nullptr, true);
     if (--sManagerCount == 0) {
+        UnregisterDataTypes();
+        KRudClassRegistry::UnregisterClasses();
         KRudLogMsg::RemoveBuiltInCategories();
     }
     delete mXRefManager;

@@ -6,32 +6,101 @@
 // A program creates a manager, creates every object through it and destroys
 // it at the end, which destroys every object it still owns. The first manager
 // of the process starts the process-wide services (system module, string
-// pool, log categories); the last one stops them. Managers are used from one
-// thread; the process-wide counts have no lock.
+// pool, classes, data types, log categories); the last one stops them.
+// Managers are used from one thread; the process-wide counts have no lock.
+//
+// Every object the manager creates is filed in the all-objects list and in
+// each kind list whose class it is (a scene is also a document). Destroying
+// an object drops it from the lists; whatever is still filed when the
+// manager goes is destroyed with it.
 
 #include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/kerror.h"
+#include "rudfilesdk/objectmodel/krudclassid.h"
+#include "rudfilesdk/objectmodel/krudclassregistry.h"
+#include "rudfilesdk/objectmodel/krudobjectregistrar.h"
 
 namespace rudsdk_20102 {
 
+class KRudDataType;
 class KRudLocalizationManager;
 class KRudMessageEmitter;
 class KRudUserNotification;
 class KRudXRefManager;
 
-class KRudSdkManager {
+class KRudSdkManager : public KRudObjectRegistrar {
 public:
     // A new manager; null when memory runs out.
     static KRudSdkManager* Create();
-    // Destroys the manager; null is ignored.
     virtual void Destroy();
-    virtual ~KRudSdkManager();
+    ~KRudSdkManager() override;
     KRudSdkManager(const KRudSdkManager&) = delete;
     KRudSdkManager& operator=(const KRudSdkManager&) = delete;
 
     // The file-format version of the SDK, 6.1.0.
     static void GetFileFormatVersion(int& major, int& minor, int& revision);
 
+    // --- Objects ---------------------------------------------------------------
+    KRudSdkManager* GetRudSdkManager() override { return this; }
+    // Files a KRudObject in the all-objects list and in the node, document
+    // and scene lists when it is of that class; other plugs and null are
+    // ignored.
+    void RegisterObject(KRudPlug* object) override;
+    // Drops the first occurrence of object from every list.
+    void UnregisterObject(KRudPlug* object) override;
+    // The rule of dependent objects: a node takes its child nodes (when
+    // recursive), its constraints, its deformers and an attribute no other
+    // node uses; a geometry takes its deformers and weighted maps; a skin its
+    // clusters; a scene every source. The dependents flag does not enter it.
+    bool ShouldDestroySource(KRudObject* destination, KRudObject* source, bool recursive,
+                             bool dependents) override;
+    // The filed scenes, nodes and documents (a scene is also a document), in
+    // the order they were filed. Counts are 0 for a null manager; an index
+    // out of range gives null.
+    static int GetSceneCount(const KRudSdkManager* manager) { return CountOf(manager, eSCENES); }
+    static KRudObject* GetScene(const KRudSdkManager* manager, int index) {
+        return ItemOf(manager, eSCENES, index);
+    }
+    static int GetNodeCount(const KRudSdkManager* manager) { return CountOf(manager, eNODES); }
+    static KRudObject* GetNode(const KRudSdkManager* manager, int index) {
+        return ItemOf(manager, eNODES, index);
+    }
+    static int GetDocumentCount(const KRudSdkManager* manager) { return CountOf(manager, eDOCUMENTS); }
+    static KRudObject* GetDocument(const KRudSdkManager* manager, int index) {
+        return ItemOf(manager, eDOCUMENTS, index);
+    }
+    // Destroys every filed object except the start-up objects and, with a
+    // keep list, the objects whose runtime class is exactly one of its
+    // classes. Scenes go first, then nodes, then documents (each with its
+    // dependent sources), then everything else.
+    virtual void DestroyAllObjects(const KArrayTemplate<KRudClassId>* keep,
+                                   bool destroyUserNotification);
+
+    // --- Classes -------------------------------------------------------------
+    // A class record, entered into the process-wide class tree and, when
+    // rudType is not null, into this manager's index of RUD file classes.
+    KRudClassId RegisterClass(const char* name, const KRudClassId& parent,
+                              KRudCreateFunction create, const char* rudType,
+                              const char* rudSubType);
+    // The class of a stored object's RUD type and sub-type; only the first
+    // manager of the process indexes the built-in classes.
+    KRudClassId FindRudFileClass(const char* rudType, const char* rudSubType) const;
+
+    // --- Data types ------------------------------------------------------------
+    // The process-wide data types: the built-in set, registered by the first
+    // manager, followed by those created through CreateDataType (readers
+    // create the types their files name). The last manager frees them all.
+    //
+    // A new data type; a valid one is added to the list. Returned in any case.
+    KRudDataType CreateDataType(const char* name, int type);
+    // The first data type of that name (exact bytes); the undefined data
+    // type when there is none.
+    KRudDataType FindDataTypeByName(const char* name) const;
+    int GetDataTypeCount() const;
+    // The undefined data type for an index out of range.
+    KRudDataType GetDataType(int index) const;
+
+    // --- Services --------------------------------------------------------------
     KRudXRefManager* GetXRefManager() const { return mXRefManager; }
     // Created empty on the first call; null when memory runs out.
     KRudMessageEmitter* GetMessageEmitter();
@@ -60,11 +129,29 @@ protected:
     KRudSdkManager();
 
 private:
+    // The kind lists: objects of the classes "KRudNode", "KRudDocument" and
+    // "KRudScene", found by name.
+    enum EKind { eNODES, eDOCUMENTS, eSCENES, eKIND_COUNT };
+
+    static int CountOf(const KRudSdkManager* manager, EKind kind);
+    static KRudObject* ItemOf(const KRudSdkManager* manager, EKind kind, int index);
+    static void RegisterDataTypes();
+    static void UnregisterDataTypes();
+    // Destroys the first object of a list until the list is empty.
+    static void DestroyEach(KArrayTemplate<KRudObject*>& objects, bool recursive);
+    void UnregisterStartupObjects();
+    void RegisterStartupObjects();
+
     KArrayTemplate<KRudLocalizationManager*> mLocalizationManagers;
+    KArrayTemplate<KRudObject*> mObjects;
+    KArrayTemplate<KRudObject*> mKinds[eKIND_COUNT];
+    // Objects made while the manager was built; they survive DestroyAllObjects.
+    KArrayTemplate<KRudObject*> mStartupObjects;
     KRudUserNotification* mUserNotification = nullptr;
     KRudMessageEmitter* mMessageEmitter = nullptr;
     KError mError;
     KRudXRefManager* mXRefManager = nullptr;
+    KRudClassRegistry mClassRegistry;
 };
 
 }  // namespace rudsdk_20102

@@ -8,8 +8,10 @@
 #include "rudfilesdk/objectmodel/krudlocalizationmanager.h"
 #include "rudfilesdk/objectmodel/krudlogmsg.h"
 #include "rudfilesdk/objectmodel/krudmessageemitter.h"
+#include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/objectmodel/krudtranslationmap.h"
+#include "rudfilesdk/objectmodel/krudtypes.h"
 #include "rudfilesdk/objectmodel/krudusernotification.h"
 #include "rudfilesdk/objectmodel/krudxrefmanager.h"
 
@@ -140,6 +142,36 @@ TEST(KRudSdkManagerServices, OwnedHelpers) {
     EXPECT_EQ(manager->GetError().GetLastErrorID(), -1);
     manager->GetError().SetLastErrorID(KRudSdkManager::eOBJECT_NOT_FOUND);
     EXPECT_STREQ(manager->GetLastErrorString(), "Object not found");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KRudSdkManagerDataTypes, BuiltInSetPlusCreatedTypesLiveWithTheManagers) {
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        KManagerPtr manager = MakeManager();
+        ASSERT_EQ(manager->GetDataTypeCount(), eDT_COUNT);
+        EXPECT_STREQ(manager->GetDataType(0).GetName(), "Byte");
+        EXPECT_EQ(manager->FindDataTypeByName("Vector3D"), KRudGetDataType(eDT_VECTOR3D));
+        EXPECT_EQ(manager->FindDataTypeByName("Visibility"), KRudGetDataType(eDT_VISIBILITY));
+        EXPECT_FALSE(manager->FindDataTypeByName("No Such Type").IsValid());
+        EXPECT_FALSE(manager->FindDataTypeByName(nullptr).IsValid());
+        EXPECT_FALSE(manager->GetDataType(-1).IsValid());
+        EXPECT_FALSE(manager->GetDataType(eDT_COUNT).IsValid());
+
+        // Created by one manager, seen by every manager, freed by the last.
+        KManagerPtr second = MakeManager();
+        const KRudDataType created = second->CreateDataType("Custom Vector", eRUD_VECTOR);
+        ASSERT_TRUE(created.IsValid());
+        EXPECT_EQ(manager->GetDataTypeCount(), eDT_COUNT + 1);
+        EXPECT_EQ(manager->FindDataTypeByName("Custom Vector"), created);
+        EXPECT_EQ(created.GetType(), eRUD_VECTOR);
+        second.reset();
+        EXPECT_EQ(manager->GetDataType(eDT_COUNT), created);
+    }
+    EXPECT_FALSE(KRudGetDataType(eDT_BYTE).IsValid());
 }
 
 }  // namespace

@@ -1,0 +1,132 @@
+// The SDK manager's object lists, the destruction of everything it owns and
+// the rule of dependent objects.
+
+#include "rudfilesdk/objectmodel/krudobject.h"
+#include "rudfilesdk/objectmodel/krudquery.h"
+#include "rudfilesdk/objectmodel/krudsdkmanager.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+// The class of each kind list.
+const char* const kKindClassNames[] = {"KRudNode", "KRudDocument", "KRudScene"};
+
+// Classes are found by name, so that the rule holds for every class that
+// registers under these names.
+bool IsOfClass(const KRudPlug* object, const char* className) {
+    const KRudClassId classId = KRudClassRegistry::FindClass(className);
+    return classId.IsValid() && object->Is(classId);
+}
+
+// How many objects of the class use object as a source.
+int CountDestinationObjects(const KRudObject* object, const char* className) {
+    const KRudQueryRef query = KRudQueryClassId::Make(KRudClassRegistry::FindClass(className));
+    return query.Get() ? object->GetRootProperty().GetDstCount(query->GetFilter()) : 0;
+}
+
+}  // namespace
+
+void KRudSdkManager::RegisterObject(KRudPlug* plug) {
+    static_assert(sizeof kKindClassNames / sizeof *kKindClassNames == eKIND_COUNT,
+                  "one class per kind list");
+    KRudObject* object = KRudCast<KRudObject>(plug);
+    if (!object) return;
+    mObjects.Add(object);
+    for (int kind = 0; kind < eKIND_COUNT; ++kind) {
+        if (IsOfClass(object, kKindClassNames[kind])) mKinds[kind].Add(object);
+    }
+}
+
+void KRudSdkManager::UnregisterObject(KRudPlug* plug) {
+    KRudObject* object = KRudCast<KRudObject>(plug);
+    if (!object) return;
+    mObjects.Remove(object);
+    for (int kind = 0; kind < eKIND_COUNT; ++kind) {
+        if (IsOfClass(object, kKindClassNames[kind])) mKinds[kind].Remove(object);
+    }
+}
+
+int KRudSdkManager::CountOf(const KRudSdkManager* manager, EKind kind) {
+    return manager ? manager->mKinds[kind].GetCount() : 0;
+}
+
+KRudObject* KRudSdkManager::ItemOf(const KRudSdkManager* manager, EKind kind, int index) {
+    if (index < 0 || index >= CountOf(manager, kind)) return nullptr;
+    return manager->mKinds[kind][index];
+}
+
+bool KRudSdkManager::ShouldDestroySource(KRudObject* destination, KRudObject* source,
+                                         bool recursive, bool /*dependents*/) {
+    if (!destination || !source) return false;
+    if (IsOfClass(destination, "KRudNode")) {
+        if (IsOfClass(source, "KRudNode")) return recursive;
+        if (IsOfClass(source, "KRudNodeAttribute")) {
+            return CountDestinationObjects(source, "KRudNode") <= 1;
+        }
+        return IsOfClass(source, "KRudConstraint") || IsOfClass(source, "KRudDeformer");
+    }
+    if (IsOfClass(destination, "KRudNodeAttribute")) {
+        return IsOfClass(destination, "KRudGeometry") &&
+               (IsOfClass(source, "KRudDeformer") || IsOfClass(source, "KRudGeometryWeightedMap"));
+    }
+    if (IsOfClass(destination, "KRudDeformer")) {
+        return IsOfClass(destination, "KRudSkin") && IsOfClass(source, "KRudCluster");
+    }
+    return IsOfClass(destination, "KRudScene");
+}
+
+void KRudSdkManager::DestroyEach(KArrayTemplate<KRudObject*>& objects, bool recursive) {
+    while (objects.GetCount() > 0) {
+        KRudObject* object = objects[0];
+        // Taken out here as well, so that an object filed by another
+        // manager cannot keep the loop going.
+        objects.Remove(object);
+        object->Destroy(recursive, false);
+    }
+}
+
+void KRudSdkManager::DestroyAllObjects(const KArrayTemplate<KRudClassId>* keep,
+                                       bool destroyUserNotification) {
+    DestroyEach(mKinds[eSCENES], true);
+    DestroyEach(mKinds[eNODES], true);
+    UnregisterStartupObjects();
+    DestroyEach(mKinds[eDOCUMENTS], true);
+
+    KArrayTemplate<KRudObject*> kept;
+    if (keep) {
+        for (const KRudClassId& classId : *keep) {
+            const int first = kept.GetCount();
+            for (KRudObject* object : mObjects) {
+                // The exact class: objects of derived classes are not kept.
+                if (object->GetRuntimeClassId() == classId) kept.Add(object);
+            }
+            for (int index = first; index < kept.GetCount(); ++index) UnregisterObject(kept[index]);
+        }
+    }
+    DestroyEach(mObjects, false);
+    for (KRudObject* object : kept) RegisterObject(object);
+
+    RegisterStartupObjects();
+    if (destroyUserNotification) DestroyUserNotification();
+}
+
+void KRudSdkManager::UnregisterStartupObjects() {
+    for (KRudObject* object : mStartupObjects) UnregisterObject(object);
+}
+
+void KRudSdkManager::RegisterStartupObjects() {
+    for (KRudObject* object : mStartupObjects) RegisterObject(object);
+}
+
+KRudClassId KRudSdkManager::RegisterClass(const char* name, const KRudClassId& parent,
+                                          KRudCreateFunction create, const char* rudType,
+                                          const char* rudSubType) {
+    return mClassRegistry.RegisterClass(name, parent, create, rudType, rudSubType);
+}
+
+KRudClassId KRudSdkManager::FindRudFileClass(const char* rudType, const char* rudSubType) const {
+    return mClassRegistry.FindRudFileClass(rudType, rudSubType);
+}
+
+}  // namespace rudsdk_20102

@@ -1,0 +1,376 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <unordered_map>
+
+#include "rudfilesdk/base/kmemory.h"
+#include "rudfilesdk/objectmodel/krudclassregistry.h"
+#include "rudfilesdk/objectmodel/krudobject.h"
+#include "rudfilesdk/objectmodel/krudpropertydatatype.h"
+#include "rudfilesdk/objectmodel/krudsdkmanager.h"
+
+using namespace rudsdk_20102;
+
+namespace {
+
+// Small classes registered under the names that the manager's kind lists
+// and its rule of dependent objects look for.
+enum ETestClass {
+    eNODE,
+    eNODE_ATTRIBUTE,
+    eGEOMETRY,
+    eDEFORMER,
+    eSKIN,
+    eCLUSTER,
+    eCONSTRAINT,
+    eDOCUMENT,
+    eSCENE,
+    eTEXTURE,
+    eLAYERED_TEXTURE,
+    eTEST_CLASS_COUNT
+};
+
+struct KTestClassRow {
+    const char* mName;
+    int mParent;  // -1: KRudObject
+};
+
+const KTestClassRow kTestClasses[eTEST_CLASS_COUNT] = {
+    {"KRudNode", -1},         {"KRudNodeAttribute", -1}, {"KRudGeometry", eNODE_ATTRIBUTE},
+    {"KRudDeformer", -1},     {"KRudSkin", eDEFORMER},   {"KRudCluster", -1},
+    {"KRudConstraint", -1},   {"KRudDocument", -1},      {"KRudScene", eDOCUMENT},
+    {"KRudTexture", -1},      {"KRudLayeredTexture", eTEXTURE},
+};
+
+template <int N>
+class KTestObject : public KRudObject {
+    KRUD_OBJECT_DECLARE(KTestObject)
+
+public:
+    inline static int sLive = 0;
+
+protected:
+    KTestObject(KRudObjectRegistrar* manager, const char* name) : KRudObject(manager, name) { ++sLive; }
+    ~KTestObject() override { --sLive; }
+};
+template <int N>
+KRudClassId KTestObject<N>::ClassId;
+
+using KLiveCounter = int (*)();
+
+template <int N>
+int LiveCount() {
+    return KTestObject<N>::sLive;
+}
+
+template <int N>
+void RegisterTestClass(KRudSdkManager& manager, KRudClassId* ids, KLiveCounter* counters) {
+    const int parent = kTestClasses[N].mParent;
+    KTestObject<N>::ClassId =
+        manager.RegisterClass(kTestClasses[N].mName, parent < 0 ? KRudObject::ClassId : ids[parent],
+                              KRudAllocateObject<KTestObject<N>>, nullptr, nullptr);
+    ids[N] = KTestObject<N>::ClassId;
+    counters[N] = &LiveCount<N>;
+}
+
+template <size_t... N>
+void RegisterTestClasses(KRudSdkManager& manager, KRudClassId* ids, KLiveCounter* counters,
+                         std::index_sequence<N...>) {
+    (RegisterTestClass<static_cast<int>(N)>(manager, ids, counters), ...);
+}
+
+struct KManagerDeleter {
+    void operator()(KRudSdkManager* manager) const { manager->Destroy(); }
+};
+using KManagerPtr = std::unique_ptr<KRudSdkManager, KManagerDeleter>;
+
+class KRudSdkManagerObjects : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mManager.reset(KRudSdkManager::Create());
+        ASSERT_TRUE(mManager);
+        RegisterTestClasses(*mManager, mClasses, mLive,
+                            std::make_index_sequence<eTEST_CLASS_COUNT>());
+    }
+
+    KRudObject* Make(int testClass, const char* name = "") {
+        return KRudSdkManager::CreateClass(mManager.get(), mClasses[testClass], name);
+    }
+    static void Connect(KRudObject* destination, KRudObject* source) {
+        ASSERT_TRUE(KRudPropertyHandle(destination->GetRootProperty())
+                        .ConnectSrc(source->GetRootProperty(), 0));
+    }
+    int Live(int testClass) const { return mLive[testClass](); }
+
+    KManagerPtr mManager;
+    KRudClassId mClasses[eTEST_CLASS_COUNT];
+    KLiveCounter mLive[eTEST_CLASS_COUNT] = {};
+};
+
+TEST_F(KRudSdkManagerObjects, CreatesByClassStampsTheRuntimeClassAndDestroysWhatIsLeft) {
+    KRudObject* texture = Make(eTEXTURE, "Wood");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetRuntimeClassId(), mClasses[eTEXTURE]);
+    EXPECT_EQ(texture->GetRudSdkManager(), mManager.get());
+    EXPECT_STREQ(texture->GetName(), "Wood");
+
+    KRudObject* plain = KRudSdkManager::CreateClass(
+        mManager.get(), KRudClassRegistry::FindClass("KRudObject"), "plain");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(KRudSdkManager::CreateClass(mManager.get(), KRudClassId(), "none"), nullptr);
+
+    // Created from a source: the source's runtime class.
+    KRudObject* copy = mManager->CreateClassFrom(mClasses[eLAYERED_TEXTURE], "copy", texture);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetRuntimeClassId(), mClasses[eTEXTURE]);
+    EXPECT_EQ(Live(eTEXTURE), 1);
+    EXPECT_EQ(Live(eLAYERED_TEXTURE), 1);
+
+    KRudObject* node = Make(eNODE);
+    node->Destroy();  // leaves the lists: not destroyed again below
+    EXPECT_EQ(Live(eNODE), 0);
+
+    mManager.reset();
+    EXPECT_EQ(Live(eTEXTURE), 0);
+    EXPECT_EQ(Live(eLAYERED_TEXTURE), 0);
+}
+
+TEST_F(KRudSdkManagerObjects, KindListsFollowTheClasses) {
+    KRudObject* scene = Make(eSCENE);
+    KRudObject* document = Make(eDOCUMENT);
+    KRudObject* node = Make(eNODE);
+    Make(eTEXTURE);
+    mManager->RegisterObject(nullptr);  // ignored
+
+    EXPECT_EQ(KRudSdkManager::GetSceneCount(mManager.get()), 1);
+    EXPECT_EQ(KRudSdkManager::GetScene(mManager.get(), 0), scene);
+    EXPECT_EQ(KRudSdkManager::GetNodeCount(mManager.get()), 1);
+    EXPECT_EQ(KRudSdkManager::GetNode(mManager.get(), 0), node);
+    ASSERT_EQ(KRudSdkManager::GetDocumentCount(mManager.get()), 2);  // a scene is a document
+    EXPECT_EQ(KRudSdkManager::GetDocument(mManager.get(), 0), scene);
+    EXPECT_EQ(KRudSdkManager::GetDocument(mManager.get(), 1), document);
+    EXPECT_EQ(KRudSdkManager::GetDocument(mManager.get(), 2), nullptr);
+    EXPECT_EQ(KRudSdkManager::GetNode(mManager.get(), -1), nullptr);
+    EXPECT_EQ(KRudSdkManager::GetSceneCount(nullptr), 0);
+    EXPECT_EQ(KRudSdkManager::GetScene(nullptr, 0), nullptr);
+
+    scene->Destroy();
+    EXPECT_EQ(KRudSdkManager::GetSceneCount(mManager.get()), 0);
+    EXPECT_EQ(KRudSdkManager::GetDocumentCount(mManager.get()), 1);
+    mManager->UnregisterObject(node);
+    mManager->UnregisterObject(node);  // no longer filed: nothing
+    EXPECT_EQ(KRudSdkManager::GetNodeCount(mManager.get()), 0);
+    node->Destroy();
+}
+
+TEST_F(KRudSdkManagerObjects, KeepListMatchesTheExactRuntimeClass) {
+    Make(eTEXTURE);
+    Make(eTEXTURE);
+    Make(eLAYERED_TEXTURE);
+    Make(eNODE);
+    Make(eSCENE);
+
+    KArrayTemplate<KRudClassId> keep;
+    keep.Add(mClasses[eTEXTURE]);
+    keep.Add(mClasses[eTEXTURE]);  // named twice: still kept once
+    mManager->DestroyAllObjects(&keep, false);
+    EXPECT_EQ(Live(eTEXTURE), 2);
+    EXPECT_EQ(Live(eLAYERED_TEXTURE), 0);  // derived from a kept class: not kept
+    EXPECT_EQ(Live(eNODE), 0);
+    EXPECT_EQ(Live(eSCENE), 0);
+
+    // The kept objects are filed again: the next pass destroys them once.
+    mManager->DestroyAllObjects(nullptr, false);
+    EXPECT_EQ(Live(eTEXTURE), 0);
+    Make(eTEXTURE);
+    mManager.reset();
+    EXPECT_EQ(Live(eTEXTURE), 0);
+}
+
+TEST_F(KRudSdkManagerObjects, SharedNodeAttributeSurvivesOneOfItsNodes) {
+    KRudObject* first = Make(eNODE, "first");
+    KRudObject* second = Make(eNODE, "second");
+    KRudObject* attribute = Make(eGEOMETRY, "mesh");
+    KRudObject* deformer = Make(eSKIN, "skin");
+    Connect(first, attribute);
+    Connect(second, attribute);
+    Connect(attribute, deformer);
+
+    first->Destroy(true, false);
+    EXPECT_EQ(Live(eNODE), 1);
+    EXPECT_EQ(Live(eGEOMETRY), 1);
+    second->Destroy(true, false);
+    EXPECT_EQ(Live(eGEOMETRY), 0);  // its last node took it
+    EXPECT_EQ(Live(eSKIN), 0);      // and the geometry took its deformer
+}
+
+TEST_F(KRudSdkManagerObjects, NodeTakesChildNodesOnlyWhenRecursive) {
+    for (const bool recursive : {false, true}) {
+        SCOPED_TRACE(recursive);
+        KRudObject* parent = Make(eNODE);
+        KRudObject* child = Make(eNODE);
+        KRudObject* constraint = Make(eCONSTRAINT);
+        KRudObject* texture = Make(eTEXTURE);
+        Connect(parent, child);
+        Connect(parent, constraint);
+        Connect(parent, texture);
+        parent->Destroy(recursive, false);
+        EXPECT_EQ(Live(eNODE), recursive ? 0 : 1);
+        EXPECT_EQ(Live(eCONSTRAINT), 0);
+        EXPECT_EQ(Live(eTEXTURE), 1);  // not a node's dependent
+        if (!recursive) child->Destroy();
+        texture->Destroy();
+    }
+}
+
+TEST_F(KRudSdkManagerObjects, SkinTakesItsClustersAndSceneTakesEverySource) {
+    KRudObject* skin = Make(eSKIN);
+    KRudObject* plainDeformer = Make(eDEFORMER);
+    for (int i = 0; i < 3; ++i) Connect(skin, Make(eCLUSTER));
+    KRudObject* looseCluster = Make(eCLUSTER);
+    Connect(plainDeformer, looseCluster);
+
+    skin->Destroy();
+    EXPECT_EQ(Live(eCLUSTER), 1);
+    plainDeformer->Destroy();  // a deformer that is no skin keeps its clusters
+    EXPECT_EQ(Live(eCLUSTER), 1);
+
+    KRudObject* scene = Make(eSCENE);
+    KRudObject* node = Make(eNODE);
+    Connect(scene, node);
+    Connect(scene, looseCluster);
+    Connect(scene, Make(eTEXTURE));
+    KRudObject* outsider = Make(eTEXTURE);
+    scene->Destroy();
+    EXPECT_EQ(Live(eSCENE), 0);
+    EXPECT_EQ(Live(eNODE), 0);
+    EXPECT_EQ(Live(eCLUSTER), 0);
+    EXPECT_EQ(Live(eTEXTURE), 1);
+    outsider->Destroy();
+}
+
+TEST_F(KRudSdkManagerObjects, DependentRuleTable) {
+    KRudObject* node = Make(eNODE);
+    KRudObject* geometry = Make(eGEOMETRY);
+    KRudObject* attribute = Make(eNODE_ATTRIBUTE);
+    KRudObject* skin = Make(eSKIN);
+    KRudObject* deformer = Make(eDEFORMER);
+    KRudObject* cluster = Make(eCLUSTER);
+    KRudObject* texture = Make(eTEXTURE);
+    KRudObject* scene = Make(eSCENE);
+    KRudObject* document = Make(eDOCUMENT);
+    struct {
+        KRudObject* mDestination;
+        KRudObject* mSource;
+        bool mRecursive;
+        bool mDestroys;
+    } const cases[] = {
+        {node, node, false, false},         {node, node, true, true},
+        {node, geometry, false, true},      {node, skin, false, true},
+        {node, cluster, false, false},      {geometry, deformer, false, true},
+        {attribute, deformer, false, false}, {geometry, texture, false, false},
+        {skin, cluster, false, true},       {deformer, cluster, false, false},
+        {scene, texture, false, true},      {document, texture, false, false},
+        {texture, node, true, false},       {nullptr, node, true, false},
+        {scene, nullptr, true, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(mManager->ShouldDestroySource(c.mDestination, c.mSource, c.mRecursive, true),
+                  c.mDestroys)
+            << (c.mDestination ? c.mDestination->GetRuntimeClassId().GetName() : "null") << " <- "
+            << (c.mSource ? c.mSource->GetRuntimeClassId().GetName() : "null");
+    }
+}
+
+TEST(KRudSdkManagerProcess, RegistrationBelongsToTheFirstAndLastManager) {
+    EXPECT_FALSE(KRudClassRegistry::FindClass("KRudObject").IsValid());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        KManagerPtr first(KRudSdkManager::Create());
+        const KRudClassId objectClass = KRudClassRegistry::FindClass("KRudObject");
+        ASSERT_TRUE(objectClass.IsValid());
+        EXPECT_EQ(first->FindRudFileClass("Object", ""), objectClass);
+        EXPECT_TRUE(KRudGetDataType(eDT_BYTE).IsValid());
+
+        // A second manager shares the classes but indexes no file classes.
+        KManagerPtr second(KRudSdkManager::Create());
+        EXPECT_FALSE(second->FindRudFileClass("Object", "").IsValid());
+        KRudObject* object = KRudSdkManager::CreateClass(second.get(), objectClass, "kept alive");
+        ASSERT_NE(object, nullptr);
+
+        first.reset();  // the second keeps the process state alive
+        EXPECT_EQ(KRudClassRegistry::FindClass("KRudObject"), objectClass);
+        EXPECT_TRUE(KRudGetDataType(eDT_BYTE).IsValid());
+        EXPECT_NE(KRudSdkManager::CreateClass(second.get(), objectClass, "another"), nullptr);
+
+        second.reset();
+        EXPECT_FALSE(KRudClassRegistry::FindClass("KRudObject").IsValid());
+        EXPECT_FALSE(KRudGetDataType(eDT_BYTE).IsValid());
+    }
+}
+
+// Tracks every block handed out through the allocation hooks.
+class KBlockTracker {
+public:
+    KBlockTracker() { mPrevious = KSetMemoryHooks({&Malloc, &Calloc, &Realloc, &Free, nullptr}); }
+    ~KBlockTracker() { KSetMemoryHooks(mPrevious); }
+
+    static size_t LiveBytes() {
+        size_t bytes = 0;
+        for (const auto& block : Blocks()) bytes += block.second;
+        return bytes;
+    }
+    static size_t LiveBlocks() { return Blocks().size(); }
+    inline static size_t sAllocations = 0;
+
+private:
+    static std::unordered_map<void*, size_t>& Blocks() {
+        static std::unordered_map<void*, size_t> blocks;
+        return blocks;
+    }
+    static void* Track(void* block, size_t size) {
+        if (block) {
+            Blocks()[block] = size;
+            ++sAllocations;
+        }
+        return block;
+    }
+    static void* Malloc(size_t size) { return Track(std::malloc(size), size); }
+    static void* Calloc(size_t count, size_t size) { return Track(std::calloc(count, size), count * size); }
+    static void* Realloc(void* block, size_t size) {
+        void* moved = std::realloc(block, size);
+        if (moved || size == 0) Blocks().erase(block);
+        return Track(moved, size);
+    }
+    // Blocks from before the tracker are freed without being counted.
+    static void Free(void* block) {
+        Blocks().erase(block);
+        std::free(block);
+    }
+
+    KMemoryHooks mPrevious;
+};
+
+TEST(KRudSdkManagerMemory, TenThousandObjectsReturnEveryByte) {
+    // Process-wide helpers made on first use (string and array allocators,
+    // the time-mode table) stay for the process: make them before counting.
+    KRudSdkManager::Create()->Destroy();
+
+    KBlockTracker tracker;
+    KRudSdkManager* manager = KRudSdkManager::Create();
+    ASSERT_NE(manager, nullptr);
+    const KRudClassId objectClass = KRudClassRegistry::FindClass("KRudObject");
+    for (int i = 0; i < 10000; ++i) {
+        KRudObject* object = KRudSdkManager::CreateClass(manager, objectClass, "object");
+        ASSERT_NE(object, nullptr);
+        object->SetUserDataPtr(1, object);
+        if (i % 2 == 0) object->Destroy();
+    }
+    manager->Destroy();
+    EXPECT_GT(KBlockTracker::sAllocations, 10000u);
+    EXPECT_EQ(KBlockTracker::LiveBlocks(), 0u);
+    EXPECT_EQ(KBlockTracker::LiveBytes(), 0u);
+}
+
+}  // namespace
