@@ -22,11 +22,9 @@ enum ERudPropertyFlag : uint32_t {
     eFLAG_UIX = 0x0400,
     eFLAG_UI_ROOT = 0x0800,       // the root group of an option tree
     eFLAG_UIP = 0x1000,
+    // 0x0004 and 0x0010 have no name and no meaning; they are kept and
+    // copied like the others.
 };
-
-// The thirteen defined flags, bits 0 to 12 (0x0004 and 0x0010 carry no
-// meaning but are kept and copied like the others).
-constexpr uint32_t kRudDefinedFlags = 0x1FFF;
 
 // The parts of a flags word.
 constexpr uint32_t KRudFlagValues(uint32_t word) { return word & 0xFFFFu; }
