@@ -8,7 +8,7 @@ namespace rudsdk_20102 {
 namespace {
 
 struct ClassRow {
-    KRudClassId* mClassId;      // the class's static handle
+    KRudClassId* mClassId;      // the class's static handle; null: found by name only
     const char* mName;
     const KRudClassId* mParent;  // null for a root class
     const char* mRudType;       // null: files never name the class
@@ -37,10 +37,12 @@ bool KRudRegisterBuiltInClasses(KRudClassRegistry& registry)
 {
     for (const ClassRow& row : kBuiltInClasses) {
         const KRudClassId parent = row.mParent ? *row.mParent : KRudClassId();
-        *row.mClassId =
+        KRudClassId id =
             registry.RegisterClass(row.mName, parent, row.mCreate, row.mRudType, row.mRudSubType);
+        if (row.mClassId)
+            *row.mClassId = id;
         if (row.mPrefix)
-            row.mClassId->SetObjectTypePrefix(row.mPrefix);
+            id.SetObjectTypePrefix(row.mPrefix);
     }
     return true;
 }

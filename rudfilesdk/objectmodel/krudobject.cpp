@@ -6,7 +6,7 @@
 #include "rudfilesdk/objectmodel/kname.h"
 #include "rudfilesdk/objectmodel/krudclassidinfo.h"
 #include "rudfilesdk/objectmodel/krudobjectpropertychanged.h"
-#include "rudfilesdk/objectmodel/krudpropertyconnect.h"
+#include "rudfilesdk/objectmodel/krudquery.h"
 
 namespace rudsdk_20102 {
 
@@ -42,25 +42,23 @@ const char* AfterFirstPrefix(const char* text)
     return cut ? cut + 2 : text;
 }
 
-// The connection point of the object's root property, when it has one.
-KRudConnectionPoint* RootConnectionPoint(const KRudPropertyHandle& root)
-{
-    const KRudPropertyPage* page = root.GetPage();
-    const KRudPropertyPageEntry* entry = page ? page->GetLocalEntry(0) : nullptr;
-    return entry && entry->mConnect ? &entry->mConnect->mPoint : nullptr;
-}
-
 // The object a page belongs to, or null.
 KRudObject* OwnerObject(const KRudPropertyPage* page)
 {
     return page ? dynamic_cast<KRudObject*>(page->GetOwner()) : nullptr;
 }
 
-// The object whose root property stands behind point, or null.
-KRudObject* ObjectOfRootPoint(const KRudConnectionPoint* point)
+// Removes every source, then every destination, of property.
+void DisconnectAll(KRudPropertyHandle& property)
 {
-    const KRudPropertyConnect* record = point ? point->GetOwner() : nullptr;
-    return record && record->mId == 0 ? OwnerObject(record->mPage) : nullptr;
+    while (property.GetSrcCount(nullptr) > 0) {
+        if (!property.DisconnectSrc(property.GetSrc(nullptr, 0)))
+            break;
+    }
+    while (property.GetDstCount(nullptr) > 0) {
+        if (!property.DisconnectDst(property.GetDst(nullptr, 0)))
+            break;
+    }
 }
 
 }  // namespace
@@ -206,10 +204,7 @@ KStringList KRudObject::GetTypeFlags() const
 void KRudObject::Destruct(bool recursive, bool dependents)
 {
     DestroyDependentSources(recursive, dependents);
-    if (KRudConnectionPoint* point = RootConnectionPoint(mRootProperty)) {
-        point->DisconnectAllSrc();
-        point->DisconnectAllDst();
-    }
+    DisconnectAll(mRootProperty);
 
     KFree(mImpl->mUserData);
     mImpl->mUserData = nullptr;
@@ -231,13 +226,14 @@ void KRudObject::DestroyDependentSources(bool recursive, bool dependents)
     KRudObjectRegistrar* manager = GetObjectRegistrar();
     if (!manager)
         return;
+    const KRudQueryRef objects = KRudQueryClassId::Make(KRudObject::ClassId);
+    if (!objects.Get())
+        return;
+    KRudConnectionPointFilter* filter = objects->GetFilter();
     // The source list shrinks as sources are destroyed, so it is read
     // afresh at every step.
-    for (int i = 0;;) {
-        KRudConnectionPoint* point = RootConnectionPoint(mRootProperty);
-        if (!point || i >= point->GetSrcCount())
-            return;
-        KRudObject* source = ObjectOfRootPoint(point->GetSrc(i));
+    for (int i = 0; i < mRootProperty.GetSrcCount(filter);) {
+        KRudObject* source = OwnerObject(mRootProperty.GetSrc(filter, i).GetPage());
         if (source && source != this &&
             manager->ShouldDestroySource(this, source, recursive, dependents)) {
             source->Destroy(recursive, dependents);
@@ -262,9 +258,9 @@ KRudObject* KRudObject::GetReferenceTo() const
     return OwnerObject(page ? page->GetInstanceOf() : nullptr);
 }
 
-KRudPropertyHandle KRudObject::FindProperty(const char* name, bool caseSensitive) const
+KRudProperty KRudObject::FindProperty(const char* name, bool caseSensitive) const
 {
-    return mRootProperty.Find(name, caseSensitive);
+    return KRudProperty(mRootProperty).Find(name, caseSensitive);
 }
 
 // ----------------------------------------------------------------------------

@@ -28,6 +28,7 @@
 #include "rudfilesdk/base/kstringlist.h"
 #include "rudfilesdk/objectmodel/krudobjectregistrar.h"
 #include "rudfilesdk/objectmodel/krudplug.h"
+#include "rudfilesdk/objectmodel/krudproperty.h"
 #include "rudfilesdk/objectmodel/krudpropertyhandle.h"
 #include "rudfilesdk/objectmodel/krudpropertyowner.h"
 
@@ -112,7 +113,7 @@ public:
     // A copy of the class root property; invalid while the class has none.
     KRudPropertyHandle GetClassRootProperty() const;
     // The child of the root property with that name; invalid when none.
-    KRudPropertyHandle FindProperty(const char* name, bool caseSensitive) const;
+    KRudProperty FindProperty(const char* name, bool caseSensitive = true) const;
 
     // --- Names ---------------------------------------------------------------
     // The current name (it includes any name-space text).

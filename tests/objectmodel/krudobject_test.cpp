@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "rudfilesdk/objectmodel/krudobjectpropertychanged.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
 #include "tests/objectmodel/krudtestregistrar.h"
@@ -116,11 +117,11 @@ TEST_F(ObjectTest, FirstObjectOfAClassPushesItsPropertiesToTheClassRootPage) {
     ASSERT_TRUE(intensity.IsValid());
     // The first object keeps nothing of its own: it inherits the defaults.
     EXPECT_EQ(PageOf(first)->GetLocalEntry(intensity.GetId()), nullptr);
-    EXPECT_EQ(first->FindProperty("Intensity", true).GetId(), intensity.GetId());
+    EXPECT_EQ(first->FindProperty("Intensity", true).GetHandle().GetId(), intensity.GetId());
 
     TestLight* second = TestLight::Create(&mManager, "second");
     EXPECT_EQ(TestLight::sPropertiesMade, 1);
-    EXPECT_EQ(second->FindProperty("Intensity", true).GetId(), intensity.GetId());
+    EXPECT_EQ(second->FindProperty("Intensity", true).GetHandle().GetId(), intensity.GetId());
     EXPECT_EQ(TestLight::ClassId.GetInstanceCount(), 2);
 
     first->Destroy();
@@ -310,4 +311,37 @@ TEST_F(ObjectTest, AssignmentCopiesTheNamesOnly) {
     EXPECT_STREQ(b->GetInitialName(), "a");
     EXPECT_STREQ(b->GetNameSpaceOnly().Buffer(), "");
     EXPECT_EQ(b->GetObjectFlags(), 0x100000u);
+}
+
+namespace {
+
+// Counts the property-changed events of one emitter.
+class PropertyChangedCounter : public krudevents::KRudEventHandler {
+public:
+    explicit PropertyChangedCounter(int* count) : mCount(count) {}
+    int GetHandlerEventType() const override { return KRudObjectPropertyChanged::GetStaticTypeId(); }
+    void FunctionCall(const krudevents::KRudEventBase&) override { ++*mCount; }
+
+private:
+    int* mCount;
+};
+
+}  // namespace
+
+TEST_F(ObjectTest, SettingAPropertyValueRaisesTheUpdateIdAndEmitsAnEvent) {
+    TestLight* light = TestLight::Create(&mManager, "light");
+    int events = 0;
+    ASSERT_TRUE(light->AddHandler(new PropertyChangedCounter(&events)));
+    KRudProperty intensity = light->FindProperty("Intensity");
+    ASSERT_TRUE(intensity.IsValid());
+
+    double value = 0.0;
+    EXPECT_TRUE(intensity.Get(&value, eRUD_NUMBER));  // reads are never refused
+    EXPECT_EQ(events, 0);
+    EXPECT_EQ(light->GetUpdateId(0), -1);
+
+    value = 5.0;
+    EXPECT_TRUE(intensity.Set(&value, eRUD_NUMBER, false));
+    EXPECT_EQ(events, 1);
+    EXPECT_EQ(light->GetUpdateId(0), 0);
 }
