@@ -78,11 +78,29 @@ private:
     int mCount = 0;
 };
 
-bool KRudPropertyPage::NameKeyLess::operator()(const NameKey& a, const NameKey& b) const {
-    if (a.mParentId != b.mParentId) return a.mParentId < b.mParentId;
-    // Unsigned byte order, a prefix before the longer text.
+// Parent first, then the name's unsigned bytes, a prefix before the longer
+// text: <0, 0 or >0.
+int KRudPropertyPage::NameKeyLess::Compare(const NameKey& a, const NameKey& b) {
+    if (a.mParentId != b.mParentId) return a.mParentId < b.mParentId ? -1 : 1;
     const int order = std::memcmp(a.mName, b.mName, a.mLength < b.mLength ? a.mLength : b.mLength);
-    return order != 0 ? order < 0 : a.mLength < b.mLength;
+    if (order != 0) return order;
+    return a.mLength < b.mLength ? -1 : (a.mLength > b.mLength ? 1 : 0);
+}
+
+bool KRudPropertyPage::NameKeyLess::operator()(const NameKey& a, const NameKey& b) const {
+    return Compare(a, b) < 0;
+}
+
+int KRudPropertyPage::LookUpName(const NameKey& key) const {
+    // One three-way comparison per level, where the tree's own Find makes two.
+    const KRedBlackLinks* node = mNameIndex.GetRoot();
+    while (node) {
+        const auto* named = static_cast<const decltype(mNameIndex)::Node*>(node);
+        const int order = NameKeyLess::Compare(key, named->mKey);
+        if (order == 0) return named->mValue;
+        node = order < 0 ? node->mLeft : node->mRight;
+    }
+    return -1;
 }
 
 // ---------------------------------------------------------------- life
@@ -312,8 +330,7 @@ int KRudPropertyPage::Find(int parentId, const char* name, size_t length,
                            const KRudPropertyPage* dataTypePage, bool caseSensitive) const {
     if (!name) return -1;
     if (mNameIndexState) {
-        const auto* node = mNameIndex.Find(NameKey{parentId, name, length});
-        return node ? node->mValue : -1;
+        return LookUpName(NameKey{parentId, name, length});
     }
     ChainWalk walk(*this, parentId);
     const KRudPropertyPageEntry* entry = nullptr;

@@ -131,11 +131,13 @@ private:
         size_t mLength;
     };
     struct NameKeyLess {
+        static int Compare(const NameKey& a, const NameKey& b);
         bool operator()(const NameKey& a, const NameKey& b) const;
     };
 
     void CopyDataTypeChildren(int id, const KRudPropertyPage& dataTypePage);
     void IndexName(int parentId, const char* name, int id);
+    int LookUpName(const NameKey& key) const;
     void DetachInstance(KRudPropertyPage& instance);
     static void ReleaseEntry(KRudPropertyPageEntry* entry);
 
