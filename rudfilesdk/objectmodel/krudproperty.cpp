@@ -1,5 +1,7 @@
 #include "rudfilesdk/objectmodel/krudproperty.h"
 
+#include <algorithm>
+
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/objectmodel/krudobject.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
@@ -102,6 +104,47 @@ bool KRudProperty::Set(const void* value, int type, bool checkInherited) {
 
 bool KRudProperty::Get(void* value, int type) const {
     return IsValid() && AskOwner(KRudPropertyOwner::eVALUE_GETTING) && mHandle.Get(value, type);
+}
+
+namespace {
+
+// Writes the first n channels as a value of T (n doubles in a row).
+template <class T>
+bool SetComponents(KRudProperty& property, const double* channels, int count, int n, int type) {
+    if (count < n) {
+        return false;
+    }
+    T value;
+    std::copy(channels, channels + n, value.Data());
+    return property.Set(&value, type, false);
+}
+
+}  // namespace
+
+bool KRudProperty::SetEvaluatedValue(const double* channels, int count) {
+    if (!channels || count < 1) {
+        return false;
+    }
+    const int type = mHandle.GetType();
+    switch (type) {
+    case eRUD_BYTE: case eRUD_UBYTE: case eRUD_SHORT: case eRUD_USHORT:
+    case eRUD_UINTEGER: case eRUD_LONGLONG: case eRUD_ULONGLONG: case eRUD_HALFFLOAT:
+    case eRUD_BOOL: case eRUD_INTEGER: case eRUD_FLOAT: case eRUD_NUMBER: case eRUD_ENUM: {
+        // Curves hold floats; the property converts the value to its own type.
+        const float value = static_cast<float>(channels[0]);
+        return Set(&value, eRUD_FLOAT, false);
+    }
+    case eRUD_VECTOR2:
+        return SetComponents<rudDouble2>(*this, channels, count, 2, type);
+    case eRUD_VECTOR:
+        return SetComponents<rudDouble3>(*this, channels, count, 3, type);
+    case eRUD_VECTOR4:
+        return SetComponents<rudDouble4>(*this, channels, count, 4, type);
+    case eRUD_MATRIX:
+        return SetComponents<rudDouble44>(*this, channels, count, 16, type);
+    default:
+        return false;
+    }
 }
 
 bool KRudProperty::HasDefaultValue() const {

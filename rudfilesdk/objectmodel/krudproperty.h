@@ -94,6 +94,14 @@ public:
     // The value only follows a default: the class's or, for an instance
     // clone, its source object's. Writers leave such values out.
     bool HasDefaultValue() const;
+    // Stores the values of an animation channel node evaluated at some time
+    // (channels[0] to channels[count - 1]) as the property's value, with
+    // owner notification: numbers, integers, bools and enums take the first
+    // channel (as a float), vectors and matrices as many channels as they
+    // have components. False, with nothing stored, for types no channel
+    // value stands for (strings, times, references, blobs, distances, dates),
+    // for too few channels, and when the write fails.
+    bool SetEvaluatedValue(const double* channels, int count);
     // Both values read in this property's type compare equal.
     bool CompareValue(const KRudProperty& other) const;
     // Copies other's value into this property when both have the same data

@@ -275,6 +275,47 @@ TEST_F(PropertyTest, CreateFromCopiesTheDefinitionAndValue) {
     EXPECT_EQ(KRudGet<int32_t>(copy), 1);
 }
 
+TEST_F(PropertyTest, EvaluatedChannelValuesAreStoredOrRefused) {
+    struct Case {
+        int type;
+        int channels;
+        bool stored;
+        const char* text;  // the value read back as text
+    };
+    const Case cases[] = {
+        {eRUD_BYTE, 1, true, "-3"},
+        {eRUD_USHORT, 1, true, "65533"},
+        {eRUD_LONGLONG, 1, true, "-3"},
+        {eRUD_HALFFLOAT, 1, true, "-3.500000"},
+        {eRUD_NUMBER, 1, true, "-3.500000"},
+        {eRUD_VECTOR2, 2, true, "-3.500000,2.000000"},
+        {eRUD_VECTOR, 2, false, "0.000000,0.000000,0.000000"},  // too few channels
+        {eRUD_VECTOR, 3, true, "-3.500000,2.000000,0.250000"},
+        {eRUD_KSTRING, 1, false, ""},
+        {eRUD_BLOB, 1, false, "<blob>"},
+    };
+    const double channels[16] = {-3.5, 2.0, 0.25, 4.0};
+    for (const Case& c : cases) {
+        KRudDataType type = KRudDataType::KRudDataTypeFromName("Evaluated", c.type);
+        KRudProperty property = KRudProperty::Create(mOwner->Root(), "Evaluated", type, nullptr, false);
+        EXPECT_EQ(property.SetEvaluatedValue(channels, c.channels), c.stored) << c.type;
+        EXPECT_STREQ(KRudGet<KString>(property).Buffer(), c.text) << c.type;
+        property.Destroy();
+        type.Destroy();
+    }
+    KRudDataType matrixType = KRudDataType::KRudDataTypeFromName("Matrix", eRUD_MATRIX);
+    KRudProperty matrix = KRudProperty::Create(mOwner->Root(), "Matrix", matrixType);
+    EXPECT_FALSE(matrix.SetEvaluatedValue(channels, 15));
+    EXPECT_EQ(KRudGet<rudDouble44>(matrix)[0][0], 0.0);
+    EXPECT_TRUE(matrix.SetEvaluatedValue(channels, 16));
+    EXPECT_EQ(KRudGet<rudDouble44>(matrix)[0][3], 4.0);
+    matrix.Destroy();
+    matrixType.Destroy();
+    KRudProperty number = KRudProperty::Create(mOwner->Root(), "Number", mNumber);
+    EXPECT_FALSE(number.SetEvaluatedValue(channels, 0));
+    EXPECT_FALSE(number.SetEvaluatedValue(nullptr, 1));
+}
+
 TEST_F(PropertyTest, DestroyTellsTheOwnerFirst) {
     KRudProperty speed = KRudProperty::Create(mOwner->Root(), "Speed", mNumber);
     mOwner->mJournal.clear();
