@@ -244,22 +244,6 @@ bool KRudConnectionPoint::IsConnectedSrc(const KRudConnectionPoint* point) const
 
 // ---------------------------------------------------------------- entries
 
-KRudConnectionPoint* KRudConnectionPoint::GetSrc(int index) const {
-    return index >= 0 && index < mSrcCount ? mEntries[index].mPoint : nullptr;
-}
-
-KRudConnectionPoint* KRudConnectionPoint::GetDst(int index) const {
-    return index >= 0 && index < mDstCount ? mEntries[mSrcCount + index].mPoint : nullptr;
-}
-
-uint8_t KRudConnectionPoint::GetSrcType(int index) const {
-    return index >= 0 && index < mSrcCount ? mEntries[index].mType : 0;
-}
-
-uint8_t KRudConnectionPoint::GetDstType(int index) const {
-    return index >= 0 && index < mDstCount ? mEntries[mSrcCount + index].mType : 0;
-}
-
 void KRudConnectionPoint::AddSourceEntry(KRudConnectionPoint* point, uint8_t type) {
     if (mEntries.InsertAt(mSrcCount, Entry{point, type}) >= 0) ++mSrcCount;
 }

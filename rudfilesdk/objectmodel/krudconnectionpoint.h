@@ -107,11 +107,26 @@ public:
 
     int GetSrcCount() const { return mSrcCount; }
     int GetDstCount() const { return mDstCount; }
-    // Null outside 0..count - 1.
-    KRudConnectionPoint* GetSrc(int index) const;
-    KRudConnectionPoint* GetDst(int index) const;
-    uint8_t GetSrcType(int index) const;
-    uint8_t GetDstType(int index) const;
+    // Null or 0 outside 0..count - 1. Inline: walks read them per step.
+    KRudConnectionPoint* GetSrc(int index) const {
+        return static_cast<unsigned>(index) < static_cast<unsigned>(mSrcCount)
+                   ? mEntries[index].mPoint
+                   : nullptr;
+    }
+    KRudConnectionPoint* GetDst(int index) const {
+        return static_cast<unsigned>(index) < static_cast<unsigned>(mDstCount)
+                   ? mEntries[mSrcCount + index].mPoint
+                   : nullptr;
+    }
+    uint8_t GetSrcType(int index) const {
+        return static_cast<unsigned>(index) < static_cast<unsigned>(mSrcCount) ? mEntries[index].mType
+                                                                               : 0;
+    }
+    uint8_t GetDstType(int index) const {
+        return static_cast<unsigned>(index) < static_cast<unsigned>(mDstCount)
+                   ? mEntries[mSrcCount + index].mType
+                   : 0;
+    }
 
     // The view of this point for filter, made on first use and reused for
     // every equal filter; this point itself for a null filter.
