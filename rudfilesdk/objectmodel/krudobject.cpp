@@ -127,6 +127,20 @@ int KRudObject::IncrementUpdateId(int flag)
     return GetUpdateId(flag);
 }
 
+void KRudObject::ContentClear()
+{
+}
+
+bool KRudObject::ContentWriteTo(KFile&) const
+{
+    return false;
+}
+
+bool KRudObject::ContentReadFrom(KFile&)
+{
+    return false;
+}
+
 bool KRudObject::GetSelected() const
 {
     return mImpl->mSelected;
@@ -234,8 +248,7 @@ void KRudObject::DestroyDependentSources(bool recursive, bool dependents)
     // afresh at every step.
     for (int i = 0; i < mRootProperty.GetSrcCount(filter);) {
         KRudObject* source = OwnerObject(mRootProperty.GetSrc(filter, i).GetPage());
-        if (source && source != this &&
-            manager->ShouldDestroySource(this, source, recursive, dependents)) {
+        if (source && manager->ShouldDestroySource(this, source, recursive, dependents)) {
             source->Destroy(recursive, dependents);
         } else {
             ++i;

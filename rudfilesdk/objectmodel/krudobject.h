@@ -34,6 +34,7 @@
 
 namespace rudsdk_20102 {
 
+class KFile;
 struct KRudObjectImpl;
 
 // The create function of a class T with an allocator of its own: a new T
@@ -44,7 +45,9 @@ KRudObject* KRudAllocateObject(KRudObjectRegistrar* manager, const char* name, K
                                const char* rudType, const char* rudSubType);
 
 // Identity of an object class: its class id, the class id's accessor, the
-// static Create (manager, name) and access for the allocator.
+// static Create (manager, name) and access for the allocator. Create casts
+// what the class's create function makes, so it belongs to classes with an
+// allocator of their own.
 #define KRUD_OBJECT_DECLARE(Class)                                                          \
 public:                                                                                     \
     static ::rudsdk_20102::KRudClassId ClassId;                                             \
@@ -84,6 +87,11 @@ public:
     virtual int GetUpdateId(int flag) const;
     // With flag 0 the update id grows by one; returns GetUpdateId(flag).
     virtual int IncrementUpdateId(int flag);
+    // Frees the object's content (geometry data and the like); nothing here.
+    virtual void ContentClear();
+    // The object's content as a byte stream; false here: no content.
+    virtual bool ContentWriteTo(KFile& stream) const;
+    virtual bool ContentReadFrom(KFile& stream);
     virtual bool GetSelected() const;
     virtual void SetSelected(bool selected);
     // Builds the object's page and properties (see the top of this file);

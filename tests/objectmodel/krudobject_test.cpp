@@ -53,6 +53,15 @@ protected:
 };
 KRudClassId TestCamera::ClassId;
 
+// A class that is never registered: its class id stays null.
+class TestUnregistered : public TestLight {
+    KRUD_OBJECT_DECLARE(TestUnregistered)
+
+protected:
+    using TestLight::TestLight;
+};
+KRudClassId TestUnregistered::ClassId;
+
 class ObjectTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -344,4 +353,17 @@ TEST_F(ObjectTest, SettingAPropertyValueRaisesTheUpdateIdAndEmitsAnEvent) {
     EXPECT_TRUE(intensity.Set(&value, eRUD_NUMBER, false));
     EXPECT_EQ(events, 1);
     EXPECT_EQ(light->GetUpdateId(0), 0);
+}
+
+TEST_F(ObjectTest, ObjectOfAnUnregisteredClassKeepsItsPropertiesOnItsOwnPage) {
+    // Made without a manager, as nothing files it.
+    KRudObject* object = KRudAllocateObject<TestUnregistered>(nullptr, "lonely", nullptr, "", "");
+    ASSERT_NE(object, nullptr);
+    EXPECT_FALSE(object->GetClassRootProperty().IsValid());
+    EXPECT_EQ(PageOf(object)->GetInstanceOf(), nullptr);
+    EXPECT_TRUE(object->FindProperty("Intensity").IsValid());
+    EXPECT_EQ(object->GetObjectRegistrar(), nullptr);
+    EXPECT_EQ(object->GetRudSdkManager(), nullptr);
+    object->Destroy();
+    EXPECT_EQ(TestUnregistered::Create(nullptr, "none"), nullptr);
 }
