@@ -1,6 +1,7 @@
 // The first object of a class moves the properties it has just built into
 // the class root page, which from then on holds the class defaults.
 
+#include "rudfilesdk/objectmodel/krudpropertyflags.h"
 #include "rudfilesdk/objectmodel/krudpropertyhandle.h"
 #include "rudfilesdk/objectmodel/krudpropertyinfo.h"
 #include "rudfilesdk/objectmodel/krudpropertyinheritance.h"
@@ -50,7 +51,11 @@ void KRudPropertyPage::PushToInstanceOf() {
         }
         Share(entry->mInfo, FindInfo(id));
         Share(entry->mValue, FindValue(id));
-        entry->mFlags = shown->mFlags;
+        // A word that sets nothing here (an entry made for a value or a
+        // connection only) would erase the target's own flags.
+        if (KRudFlagsSetHere(shown->mFlags) != 0) {
+            entry->mFlags = shown->mFlags;
+        }
         KRudDropLocalElements(*this, id, eLOCAL_INFO | eLOCAL_VALUE | eLOCAL_FLAGS);
     }
 }

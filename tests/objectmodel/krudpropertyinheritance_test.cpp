@@ -76,6 +76,16 @@ TEST_F(PropertyInheritanceTest, PushedDefaultsAreSharedByEveryObject) {
     EXPECT_FALSE(Property(mObjectA, mSpeedId).PushPropertiesToInstanceOf());  // not a root handle
 }
 
+// A later push from a page that changed only a value keeps the class's flags.
+TEST_F(PropertyInheritanceTest, PushOfAValueKeepsTheClassFlags) {
+    const double pushed = 8.0;
+    ASSERT_TRUE(Property(mObjectB, mSpeedId).Set(&pushed, eRUD_NUMBER, true));
+    EXPECT_TRUE(mObjectB.PushPropertiesToInstanceOf());
+    EXPECT_FALSE(HoldsEntry(Property(mObjectB, mSpeedId)));
+    EXPECT_EQ(Speed(Property(mObjectA, mSpeedId)), 8.0);
+    EXPECT_EQ(Property(mClassRoot, mSpeedId).GetFlags(), eFLAG_ANIMATABLE);
+}
+
 TEST_F(PropertyInheritanceTest, CopyOnWriteAndReturnToInheriting) {
     KRudPropertyHandle speed = Property(mObjectA, mSpeedId);
     const double classDefault = 2.5, other = 7.0;
