@@ -143,10 +143,12 @@ KRudPropertyPage::~KRudPropertyPage() {
 }
 
 void KRudPropertyPage::DetachInstance(KRudPropertyPage& instance) {
-    const int idEnd = GetIdEnd();
-    ChainWalk walk(instance, -1);
-    const KRudPropertyPageEntry* found = nullptr;
-    for (int id = walk.Next(&found); id >= 0 && id < idEnd; id = walk.Next(&found)) {
+    // The ids held along this page's chain are the ones the instance may
+    // inherit from; walking them leaves the instance's own array, which
+    // grows below, out of the walk.
+    ChainWalk walk(*this, -1);
+    const KRudPropertyPageEntry* inherited = nullptr;
+    for (int id = walk.Next(&inherited); id >= 0; id = walk.Next(&inherited)) {
         const uint32_t shownFlags = instance.GetFlags(id);
         KRudPropertyInfo* info = instance.FindInfo(id);
         KRudPropertyValue* value = instance.FindValue(id);
