@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "rudfilesdk/objectmodel/kname.h"
 #include "rudfilesdk/objectmodel/krudobjectpropertychanged.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
@@ -366,4 +367,21 @@ TEST_F(ObjectTest, ObjectOfAnUnregisteredClassKeepsItsPropertiesOnItsOwnPage) {
     EXPECT_EQ(object->GetRudSdkManager(), nullptr);
     object->Destroy();
     EXPECT_EQ(TestUnregistered::Create(nullptr, "none"), nullptr);
+}
+
+TEST(NameRecordTest, CopiesTakeTheNamesButNotTheNameSpace) {
+    KName original("first");
+    original.SetCurrentName("ns:second");
+    original.SetNameSpace("ns");
+    const KName copy(original);
+    KName assigned(nullptr);
+    assigned.SetNameSpace("other");
+    assigned = original;
+    for (const KName* name : {&copy, static_cast<const KName*>(&assigned)}) {
+        EXPECT_STREQ(name->GetInitialName().Buffer(), "first");
+        EXPECT_STREQ(name->GetCurrentName().Buffer(), "ns:second");
+    }
+    EXPECT_STREQ(copy.GetNameSpace().Buffer(), "");
+    EXPECT_STREQ(assigned.GetNameSpace().Buffer(), "other");
+    EXPECT_STREQ(copy.GetNameOnly().Buffer(), "ns:second");
 }
