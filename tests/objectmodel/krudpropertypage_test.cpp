@@ -186,13 +186,17 @@ TEST_F(PropertyPageTest, CompoundDataTypeChildrenAreCopiedWithoutLabels) {
     KRudPropertyHandle second = compound.Add("Second", mNumber);
     KRudPropertyHandle first = compound.Add("First", mVector);
     KRudPropertyHandle(first).Add("Inner", mNumber);  // not copied: only the data type's children
+    KRudDataType inner = KRudDataType::KRudDataTypeFromName("Inner", eRUD_UNDEFINED);
+    inner.Add("Deep", mNumber);
+    compound.Add("Nested", inner);  // copied with the children of its own data type
     NumberOf(second) = 2.5;
     second.SetLabel("Label");
     second.SetUserTag(9);
 
     KRudPropertyHandle property = mClassRoot.Add("P", compound);
     EXPECT_EQ(property.GetDataType(), compound);
-    EXPECT_EQ(ChildNames(property), (std::vector<std::string>{"Second", "First"}));
+    EXPECT_EQ(ChildNames(property), (std::vector<std::string>{"Second", "First", "Nested"}));
+    EXPECT_EQ(ChildNames(property.Find("Nested", true)), (std::vector<std::string>{"Deep"}));
     const KRudPropertyHandle copied = property.Find("Second", true);
     EXPECT_EQ(NumberOf(copied), 2.5);
     EXPECT_EQ(copied.GetDataType(), mNumber);
@@ -202,6 +206,7 @@ TEST_F(PropertyPageTest, CompoundDataTypeChildrenAreCopiedWithoutLabels) {
     NumberOf(copied) = 7.0;
     EXPECT_EQ(NumberOf(second), 2.5);  // a copy, not a share
     compound.Destroy();
+    inner.Destroy();
 }
 
 TEST_F(PropertyPageTest, DefinitionsAreSharedAlongTheChain) {
