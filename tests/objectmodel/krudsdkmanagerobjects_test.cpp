@@ -361,11 +361,21 @@ TEST(KRudSdkManagerMemory, TenThousandObjectsReturnEveryByte) {
     KRudSdkManager* manager = KRudSdkManager::Create();
     ASSERT_NE(manager, nullptr);
     const KRudClassId objectClass = KRudClassRegistry::FindClass("KRudObject");
+    KRudObject* previous = nullptr;
     for (int i = 0; i < 10000; ++i) {
         KRudObject* object = KRudSdkManager::CreateClass(manager, objectClass, "object");
         ASSERT_NE(object, nullptr);
         object->SetUserDataPtr(1, object);
-        if (i % 2 == 0) object->Destroy();
+        // Chains of connected objects, some of them cut by a destruction.
+        if (previous) {
+            ASSERT_TRUE(KRudPropertyHandle(previous->GetRootProperty())
+                            .ConnectSrc(object->GetRootProperty(), 0));
+        }
+        previous = object;
+        if (i % 3 == 0) {
+            object->Destroy();
+            previous = nullptr;
+        }
     }
     manager->Destroy();
     EXPECT_GT(KBlockTracker::sAllocations, 10000u);
