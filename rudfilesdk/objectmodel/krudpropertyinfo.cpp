@@ -1,5 +1,7 @@
 #include "rudfilesdk/objectmodel/krudpropertyinfo.h"
 
+#include <cstring>
+
 #include "rudfilesdk/base/kstringlist.h"
 #include "rudfilesdk/objectmodel/krudpropertypage.h"
 #include "rudfilesdk/objectmodel/krudtypecopy.h"
@@ -11,6 +13,7 @@ KRudPropertyInfo* KRudPropertyInfo::Create(const char* name, KRudPropertyPage* d
                                            int ownType) {
     KRudPropertyInfo* info = new KRudPropertyInfo();
     info->mName = KPooledString(name);
+    info->mNameLength = std::strlen(info->mName.Buffer());
     info->mDataTypePage = dataTypePage;
     info->mType = dataTypePage ? dataTypePage->GetRootType() : ownType;
     return info;
@@ -19,6 +22,7 @@ KRudPropertyInfo* KRudPropertyInfo::Create(const char* name, KRudPropertyPage* d
 KRudPropertyInfo* KRudPropertyInfo::CreateBare(const KRudPropertyInfo& source) {
     KRudPropertyInfo* info = new KRudPropertyInfo();
     info->mName = source.mName;
+    info->mNameLength = source.mNameLength;
     info->mDataTypePage = source.mDataTypePage;
     info->mType = source.mType;
     return info;

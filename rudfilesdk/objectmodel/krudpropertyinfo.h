@@ -6,6 +6,8 @@
 // references, shared between a page and the pages that inherit from it,
 // and free themselves when the last reference goes.
 
+#include <cstddef>
+
 #include "rudfilesdk/base/kstringpool.h"
 
 namespace rudsdk_20102 {
@@ -29,6 +31,7 @@ public:
     void Release();
 
     const char* GetName() const { return mName.Buffer(); }
+    size_t GetNameLength() const { return mNameLength; }
     // Null when no label was set.
     const char* GetLabel() const { return mLabel.IsNull() ? nullptr : mLabel.Buffer(); }
     void SetLabel(const char* label) { mLabel.Assign(label); }
@@ -59,6 +62,7 @@ private:
 
     int mRefCount = 1;
     KPooledString mName;
+    size_t mNameLength = 0;  // spares look-ups a text comparison per child
     KPooledString mLabel;
     int mType = 0;
     KRudPropertyPage* mDataTypePage = nullptr;

@@ -341,11 +341,12 @@ int KRudPropertyPage::Find(int parentId, const char* name, size_t length,
         const KRudPropertyInfo* info = entry->mInfo ? entry->mInfo : FindInfo(id);
         if (!info) continue;
         if (dataTypePage && dataTypePage != info->GetDataTypePage()) continue;
-        // Interned names are equal exactly when their bytes are.
-        const char* childName = info->GetName();
-        const bool same = caseSensitive ? std::strncmp(childName, name, length) == 0
-                                        : strncasecmp(childName, name, length) == 0;
-        if (same && childName[length] == '\0') return id;
+        // Interned names are equal exactly when their bytes are; folding
+        // letter case keeps the length.
+        if (info->GetNameLength() != length) continue;
+        const bool same = caseSensitive ? std::memcmp(info->GetName(), name, length) == 0
+                                        : strncasecmp(info->GetName(), name, length) == 0;
+        if (same) return id;
     }
     return -1;
 }
