@@ -138,7 +138,7 @@ private:
     static void RegisterDataTypes();
     static void UnregisterDataTypes();
     // Destroys the first object of a list until the list is empty.
-    static void DestroyEach(KArrayTemplate<KRudObject*>& objects, bool recursive);
+    void DestroyEach(KArrayTemplate<KRudObject*>& objects, bool recursive);
     void UnregisterStartupObjects();
     void RegisterStartupObjects();
 

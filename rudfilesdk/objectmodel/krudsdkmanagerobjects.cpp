@@ -79,9 +79,10 @@ bool KRudSdkManager::ShouldDestroySource(KRudObject* destination, KRudObject* so
 void KRudSdkManager::DestroyEach(KArrayTemplate<KRudObject*>& objects, bool recursive) {
     while (objects.GetCount() > 0) {
         KRudObject* object = objects[0];
-        // Taken out here as well, so that an object filed by another
-        // manager cannot keep the loop going.
-        objects.Remove(object);
+        // An object leaves the lists of its own manager when it is destroyed;
+        // one that another manager made is taken out of these lists here, so
+        // that it can neither keep the loop going nor stay filed once freed.
+        if (object->GetObjectRegistrar() != this) UnregisterObject(object);
         object->Destroy(recursive, false);
     }
 }

@@ -188,6 +188,17 @@ TEST_F(KRudSdkManagerObjects, KeepListMatchesTheExactRuntimeClass) {
     EXPECT_EQ(Live(eTEXTURE), 0);
 }
 
+TEST_F(KRudSdkManagerObjects, ObjectOfAnotherManagerFiledHereIsDestroyedOnce) {
+    KManagerPtr other(KRudSdkManager::Create());
+    KRudObject* stranger = KRudSdkManager::CreateClass(other.get(), mClasses[eNODE], "stranger");
+    ASSERT_NE(stranger, nullptr);
+    mManager->RegisterObject(stranger);
+    mManager->DestroyAllObjects(nullptr, false);
+    EXPECT_EQ(Live(eNODE), 0);
+    EXPECT_EQ(KRudSdkManager::GetNodeCount(mManager.get()), 0);
+    EXPECT_EQ(KRudSdkManager::GetNodeCount(other.get()), 0);
+}
+
 TEST_F(KRudSdkManagerObjects, SharedNodeAttributeSurvivesOneOfItsNodes) {
     KRudObject* first = Make(eNODE, "first");
     KRudObject* second = Make(eNODE, "second");
