@@ -1,4 +1,5 @@
 #include "rudfilesdk/objectmodel/krudobject.h"
+#include "rudfilesdk/objectmodel/krudobjectimpl.h"
 
 #include <cstring>
 
@@ -17,20 +18,6 @@ struct KRudUserDataEntry {
     void* mData;
 };
 
-struct KRudObjectImpl {
-    KRudObjectImpl(KRudObjectRegistrar* manager, const char* name) : mManager(manager), mName(name) {}
-
-    KRudUserDataEntry* mUserData = nullptr;  // KMalloc block
-    KRudObjectRegistrar* mManager;
-    KRudClassId mRuntimeClass;
-    KName mName;
-    int mUniqueId = 0;
-    int mUserDataCount = 0;
-    uint32_t mFlags = 0;
-    int mUpdateId = -1;
-    bool mSelected = false;
-    int16_t mContentLoadCount = 0;
-};
 
 namespace {
 

@@ -35,6 +35,11 @@
 namespace rudsdk_20102 {
 
 class KFile;
+class KRudContentHandler;
+class KRudMessage;
+class KRudProperty;
+class KTime;
+struct KRudConnectEvent;
 struct KRudObjectImpl;
 
 // The create function of a class T with an allocator of its own: a new T
@@ -122,6 +127,52 @@ public:
     KRudPropertyHandle GetClassRootProperty() const;
     // The child of the root property with that name; invalid when none.
     KRudProperty FindProperty(const char* name, bool caseSensitive = true) const;
+
+    // --- Services (krudobjectservices.cpp, krudpropertywalk.cpp) ------------
+    // The first destination object of class KRudDocument (KRudScene) of the
+    // root property; an object belongs to a document by being connected to
+    // it as a source.
+    KRudObject* GetDocument() const;
+    KRudObject* GetScene() const;
+    // The top of the document chain; without a document, the object itself
+    // when it is a document, else null.
+    KRudObject* GetRootDocument() const;
+    // Null leaves the current document. Otherwise, unless the object is in
+    // another document already, joins document and brings along its source
+    // objects (of the root, then of every property) that have no document.
+    virtual void SetDocument(KRudObject* document);
+    // Follows membership (a connected event of a source's root, asked of the
+    // destination) and raises the update id on connecting and
+    // disconnecting. Never refuses.
+    virtual bool ConnectNotify(const KRudConnectEvent& event);
+    // Sets the property from its curve node in the current take at time;
+    // false without a curve node and for types that cannot take one.
+    virtual bool EvaluateProperty(const KRudProperty& property, const KTime& time);
+    // Copies the other object's property tree, reference properties left out.
+    void CopyPropertiesFrom(const KRudObject& other);
+    // The object was made from a source object whose page it instantiates.
+    bool IsAReferenceTo() const;
+    // The child property "Url" as text; "" without one.
+    virtual KString GetUrl() const;
+    // False when the object has no "Url" property.
+    virtual bool SetUrl(const char* url);
+    // The document's content handler; documents return their own.
+    virtual KRudContentHandler* GetContentHandler();
+    // Results of ContentLoad and ContentUnload.
+    enum EContentResult { eCONTENT_FAILED = 0, eCONTENT_DONE = 1, eCONTENT_ALREADY = 2 };
+    // Counted: every successful load adds one; content is unloaded when
+    // the count falls to 0. Failed without a content handler.
+    int ContentLoad();
+    int ContentUnload();
+    // The manager's translation; without a manager defaultText, else id.
+    virtual const char* Localize(const char* id, const char* defaultText) const;
+    // Sends message through the manager's message emitter, which destroys
+    // it; without one the message is destroyed. The caller gives it up.
+    void EmitMessage(KRudMessage* message);
+    // Properties in increasing id order, at any depth; paths use "|".
+    KRudProperty GetFirstProperty() const;
+    KRudProperty GetNextProperty(const KRudProperty& after) const;
+    KRudProperty FindPropertyHierarchical(const char* path, bool caseSensitive = true) const;
 
     // --- Names ---------------------------------------------------------------
     // The current name (it includes any name-space text).

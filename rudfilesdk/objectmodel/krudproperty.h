@@ -17,6 +17,11 @@
 
 namespace rudsdk_20102 {
 
+class KFCurve;
+class KFCurveNode;
+class KRudClassId;
+class KRudObject;
+class KRudQuery;
 class KString;
 class KRudObject;
 class KRudPropertyOwner;
@@ -107,6 +112,76 @@ public:
     // Copies other's value into this property when both have the same data
     // type; a value equal to the inherited one leaves it inheriting.
     bool CopyValue(const KRudProperty& other);
+
+    // --- Walks (krudpropertywalk.cpp) ----------------------------------------
+    // Descendants in increasing id order (creation order), at any depth.
+    KRudProperty GetFirstDescendent() const;
+    KRudProperty GetNextDescendent(const KRudProperty& after) const;
+    // A descendant by a path of names separated by "|".
+    KRudProperty FindHierarchical(const char* path, bool caseSensitive = true) const;
+
+    // --- Connections (krudpropertyconnections.cpp) ---------------------------
+    // Each change asks both owners first (KRudObject::ConnectNotify; either
+    // may refuse), then tells them while and after it happens, the source
+    // owner first. A null or invalid argument gives false, 0 or null. The
+    // type is completed to 0x06 by default.
+    bool ConnectSrcProperty(const KRudProperty& source, uint8_t type = 0);
+    bool ConnectDstProperty(const KRudProperty& destination, uint8_t type = 0);
+    // One call removes one connection of the pair.
+    bool DisconnectSrcProperty(const KRudProperty& source);
+    bool DisconnectDstProperty(const KRudProperty& destination);
+    bool IsConnectedSrcProperty(const KRudProperty& source) const;
+    bool IsConnectedDstProperty(const KRudProperty& destination) const;
+    // Every source or destination, objects' root properties included.
+    KRudProperty GetSrcProperty(int index) const;
+    KRudProperty GetDstProperty(int index) const;
+    // Through the query's cached view.
+    int GetSrcPropertyCountFiltered(KRudQuery& query) const;
+    KRudProperty GetSrcPropertyFiltered(KRudQuery& query, int index) const;
+    int GetDstPropertyCountFiltered(KRudQuery& query) const;
+    KRudProperty GetDstPropertyFiltered(KRudQuery& query, int index) const;
+    // The first filtered source from startIndex on whose name is name
+    // (exact); invalid when none.
+    KRudProperty FindSrcProperty(KRudQuery& query, const char* name, int startIndex = 0) const;
+    // Sources that are plain properties, not objects' root properties.
+    int GetSrcPropertyCount() const;
+    KRudProperty GetSrcPropertyByIndex(int index) const;
+    // Last to first, each with notifications; true when every one succeeded.
+    bool DisconnectAllSrcProperty();
+    bool DisconnectAllSrcPropertyFiltered(KRudQuery& query);
+    bool DisconnectAllDstProperty();
+    // The same with objects' root properties.
+    bool ConnectSrcObject(KRudObject* object, uint8_t type = 0);
+    bool ConnectDstObject(KRudObject* object, uint8_t type = 0);
+    bool DisconnectSrcObject(KRudObject* object);
+    bool DisconnectDstObject(KRudObject* object);
+    bool IsConnectedSrcObject(const KRudObject* object) const;
+    bool IsConnectedDstObject(const KRudObject* object) const;
+    // Source objects of any class, or of classId and the classes deriving
+    // from it (by runtime class).
+    int GetSrcObjectCount() const;
+    KRudObject* GetSrcObject(int index) const;
+    bool DisconnectAllSrcObject();
+    int GetSrcObjectCountOfClass(const KRudClassId& classId) const;
+    KRudObject* GetSrcObjectOfClass(const KRudClassId& classId, int index) const;
+    bool DisconnectAllSrcObjectOfClass(const KRudClassId& classId);
+    KRudObject* FindSrcObjectOfClass(const KRudClassId& classId, const char* name,
+                                     int startIndex = 0) const;
+    int GetDstObjectCountOfClass(const KRudClassId& classId) const;
+    KRudObject* GetDstObjectOfClass(const KRudClassId& classId, int index) const;
+
+    // --- Animation curves (krudpropertycurves.cpp) ---------------------------
+    // Only for owners with takes (KRudTakeNodeAccess); null otherwise.
+    // Without a take name the current take of the owner's scene is used.
+    // The property's channel in the take; "Lcl Translation", "Lcl Rotation"
+    // and "Lcl Scaling" use the channels "T", "R" and "S". With create, a
+    // missing channel (and take) is made.
+    KFCurveNode* GetKFCurveNode(bool create = false, const char* takeName = nullptr);
+    // Makes the take when missing (and makes it current), then the channel.
+    KFCurveNode* CreateKFCurveNode(const char* takeName = nullptr);
+    // The curve of the channel node, or of its descendant named channel.
+    KFCurve* GetKFCurve(const char* channel = nullptr, const char* takeName = nullptr);
+    KFCurve* GetKFCurveOfCurrentTake(const char* channel = nullptr);
 
     // --- Creation and removal --------------------------------------------------
     // A new child of parent. With checkDuplicate an existing child of that
