@@ -23,7 +23,6 @@ class KRudClassId;
 class KRudObject;
 class KRudQuery;
 class KString;
-class KRudObject;
 class KRudPropertyOwner;
 
 class KRudProperty {
