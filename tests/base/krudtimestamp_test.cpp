@@ -22,8 +22,10 @@ TEST(KRudTimeStampTest, LocalTimeAndClear) {
     fields.tm_sec = stamp.mSecond;
     fields.tm_isdst = -1;
     const std::time_t stamped = std::mktime(&fields);
-    EXPECT_GE(stamped, before);
-    EXPECT_LE(stamped, after);
+    // time() may read a coarser clock than the stamp's, lagging it by a tick
+    // across a second boundary: allow one second either way.
+    EXPECT_GE(stamped, before - 1);
+    EXPECT_LE(stamped, after + 1);
     EXPECT_GE(stamp.mMillisecond, 0);
     EXPECT_LT(stamp.mMillisecond, 1000);
 
