@@ -198,8 +198,8 @@ public:
     // checkDuplicate an existing child of the source's name is returned as it is.
     static KRudProperty CreateFrom(const KRudProperty& parent, const KRudProperty& source,
                                    bool checkDuplicate = true);
-    // Removes the property from its page after telling the owner; the
-    // property becomes invalid. Always false.
+    // Disconnects every source and destination, tells the owner and removes
+    // the property from its page; the property becomes invalid. Always false.
     bool Destroy();
 
 private:

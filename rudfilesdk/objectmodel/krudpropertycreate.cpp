@@ -95,6 +95,9 @@ bool KRudProperty::Destroy() {
     if (!IsValid()) {
         return false;
     }
+    // Connections go first, each with the owners asked and told.
+    DisconnectAllSrcProperty();
+    DisconnectAllDstProperty();
     if (KRudPropertyOwner* owner = GetOwner()) {
         owner->PropertyRemoved(this);
     }

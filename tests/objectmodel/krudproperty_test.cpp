@@ -316,13 +316,23 @@ TEST_F(PropertyTest, EvaluatedChannelValuesAreStoredOrRefused) {
     EXPECT_FALSE(number.SetEvaluatedValue(nullptr, 1));
 }
 
-TEST_F(PropertyTest, DestroyTellsTheOwnerFirst) {
+TEST_F(PropertyTest, DestroyDisconnectsAndTellsTheOwnerFirst) {
+    KTestOwner other("Other", mClassRoot, nullptr);
     KRudProperty speed = KRudProperty::Create(mOwner->Root(), "Speed", mNumber);
+    KRudProperty source = KRudProperty::Create(other.Root(), "Source", mNumber);
+    KRudProperty destination = KRudProperty::Create(other.Root(), "Destination", mNumber);
+    // Test owners are not SDK objects: connected through the bare handles.
+    KRudPropertyHandle handle = speed.GetHandle();
+    ASSERT_TRUE(handle.ConnectSrc(source.GetHandle(), 0x06));
+    ASSERT_TRUE(handle.ConnectDst(destination.GetHandle(), 0x06));
     mOwner->mJournal.clear();
+
     EXPECT_FALSE(speed.Destroy());
     EXPECT_FALSE(speed.IsValid());
     EXPECT_EQ(mOwner->mJournal, (std::vector<std::string>{"removed:Speed"}));
     EXPECT_FALSE(mOwner->Root().Find("Speed").IsValid());
+    EXPECT_EQ(source.GetHandle().GetDstCount(nullptr), 0);
+    EXPECT_EQ(destination.GetHandle().GetSrcCount(nullptr), 0);
 }
 
 TEST_F(PropertyTest, PropertyChangedEventCarriesTheProperty) {
