@@ -2,6 +2,7 @@
 
 #include "rudfilesdk/objectmodel/krudclassregistry.h"
 #include "rudfilesdk/objectmodel/krudobject.h"
+#include "rudfilesdk/objectmodel/krudobjectmetadata.h"
 
 namespace rudsdk_20102 {
 
@@ -26,6 +27,8 @@ struct ClassRow {
 const ClassRow kBuiltInClasses[] = {
     //             Class        Parent   RUD type  sub-type  prefix   create
     KRUD_CLASS_ROW(KRudObject, nullptr, "Object", "",       nullptr, KRUD_OWN(KRudObject)),
+    KRUD_CLASS_ROW(KRudObjectMetaData, &KRudObject::ClassId, "ObjectMetaData", nullptr,
+                   "ObjectMetaData::", KRUD_OWN(KRudObjectMetaData)),
 };
 
 #undef KRUD_CLASS_ROW

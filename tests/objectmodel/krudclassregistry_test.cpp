@@ -99,7 +99,8 @@ TEST_F(ClassRegistryTest, NextClassIdWalksEveryClassOnceInByteOrder) {
     }
     const std::vector<std::string> names = ClassNamesInWalkOrder();
     const std::vector<std::string> expected = {
-        "KRudBindingOperator", "KRudBindingTable", "KRudFoo", "KRudObject", "KRudZ",
+        "KRudBindingOperator", "KRudBindingTable", "KRudFoo", "KRudObject",
+        "KRudObjectMetaData", "KRudZ",
         "KrudConstraintCustom", "TAbstract", "TConstraint", "TConstraintAim", "TGenericNode",
         "TGeometry", "TMesh", "TWidget"};
     EXPECT_EQ(names, expected);
