@@ -38,6 +38,7 @@ class KFile;
 class KRudContentHandler;
 class KRudMessage;
 class KRudProperty;
+class KRudTakeNode;
 class KTime;
 struct KRudConnectEvent;
 struct KRudObjectImpl;
@@ -148,6 +149,10 @@ public:
     // Sets the property from its curve node in the current take at time;
     // false without a curve node and for types that cannot take one.
     virtual bool EvaluateProperty(const KRudProperty& property, const KTime& time);
+    // Writes every property's current value, in property order, into
+    // takeNode's channel of the same name as its default; false without a
+    // take-node container.
+    virtual bool SetTakeNodeDefaultsFromProperties(KRudTakeNode* takeNode);
     // Copies the other object's property tree, reference properties left out.
     void CopyPropertiesFrom(const KRudObject& other);
     // The object was made from a source object whose page it instantiates.

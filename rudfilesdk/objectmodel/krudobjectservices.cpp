@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/base/ktime.h"
@@ -72,8 +73,16 @@ KRudObject* KRudObject::GetRootDocument() const
     KRudObject* document = GetDocument();
     if (!document)
         return Is(DocumentClass()) ? const_cast<KRudObject*>(this) : nullptr;
-    while (KRudObject* above = document->GetDocument())
+    // Documents can be made members of each other in a ring; the walk then
+    // ends at the last document before one would come round again.
+    KArrayTemplate<const KRudObject*> seen;
+    seen.Add(this);
+    seen.Add(document);
+    for (KRudObject* above = document->GetDocument(); above && seen.Find(above) < 0;
+         above = above->GetDocument()) {
+        seen.Add(above);
         document = above;
+    }
     return document;
 }
 
@@ -178,6 +187,17 @@ bool KRudObject::EvaluateProperty(const KRudProperty& property, const KTime& tim
     default:
         return false;
     }
+}
+
+bool KRudObject::SetTakeNodeDefaultsFromProperties(KRudTakeNode* takeNode)
+{
+    KRudTakeNodeAccess* takes = dynamic_cast<KRudTakeNodeAccess*>(GetTakeNodeContainer());
+    if (!takes)
+        return false;
+    for (KRudProperty property = GetFirstProperty(); property.IsValid();
+         property = GetNextProperty(property))
+        takes->SetTakeNodeDefaultsFromProperty(takeNode, property);
+    return true;
 }
 
 // ---------------------------------------------------------------- properties

@@ -12,6 +12,7 @@ namespace rudsdk_20102 {
 class KFCurve;
 class KFCurveNode;
 class KRudProperty;
+class KRudTakeNode;
 class KTime;
 
 class KRudTakeNodeAccess {
@@ -26,6 +27,10 @@ public:
     virtual bool SetCurrentTakeNodeByName(const char* takeName) = 0;
     // Builds property's channel in every take node named takeName.
     virtual bool CreateCurveNode(const KRudProperty& property, const char* takeName) = 0;
+    // Writes the property's current value into takeNode's channel of the
+    // same name as that channel's default.
+    virtual bool SetTakeNodeDefaultsFromProperty(KRudTakeNode* takeNode,
+                                                 const KRudProperty& property) = 0;
 
     // node itself or its first descendant named name, else null.
     virtual KFCurveNode* FindCurveNode(KFCurveNode* node, const char* name) const = 0;

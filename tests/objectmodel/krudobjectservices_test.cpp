@@ -69,6 +69,18 @@ TEST_F(ObjectServicesTest, SetDocumentRules)
     EXPECT_EQ(object->GetDocument(), second);
 }
 
+TEST_F(ObjectServicesTest, RootDocumentOfARingOfDocumentsEnds)
+{
+    // Each document was given the other while it had none.
+    TestDocument* first = TestDocument::Create(&mManager, "First");
+    TestDocument* second = TestDocument::Create(&mManager, "Second");
+    first->SetDocument(second);
+    second->SetDocument(first);
+    ASSERT_EQ(second->GetDocument(), first);
+    EXPECT_EQ(first->GetRootDocument(), second);
+    EXPECT_EQ(second->GetRootDocument(), first);
+}
+
 TEST_F(ObjectServicesTest, SceneIsTheFirstSceneDestination)
 {
     TestDocument* document = TestDocument::Create(&mManager, "Doc");
@@ -209,6 +221,19 @@ TEST_F(ObjectServicesTest, UrlLocalizeAndMessages)
     EXPECT_EQ(plain->Localize(id, nullptr), id);
     plain->EmitMessage(new KRudMessage("Note"));  // destroyed, not leaked
     plain->EmitMessage(nullptr);
+}
+
+TEST_F(ObjectServicesTest, TakeNodeDefaultsComeFromEveryPropertyInOrder)
+{
+    TestTakes* object = TestTakes::Create(&mManager, "Cube");
+    KRudProperty group = Add(object, "Group", mCompound);
+    Add(object, "Speed", mNumber);
+    KRudProperty::Create(group, "Inner", mNumber);
+    EXPECT_TRUE(object->SetTakeNodeDefaultsFromProperties(nullptr));
+    EXPECT_EQ(object->mDefaultsWritten, (std::vector<std::string>{"Group", "Speed", "Inner"}));
+
+    KRudObject* plain = KRudObject::Create(&mManager, "Plain");
+    EXPECT_FALSE(plain->SetTakeNodeDefaultsFromProperties(nullptr));
 }
 
 TEST_F(ObjectServicesTest, ReferenceToTheSourceOfAnInstanceClone)

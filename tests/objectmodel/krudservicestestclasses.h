@@ -137,6 +137,12 @@ public:
         }
         return true;
     }
+    bool SetTakeNodeDefaultsFromProperty(KRudTakeNode*, const KRudProperty& property) override
+    {
+        mDefaultsWritten.push_back(property.GetName().Buffer());
+        return true;
+    }
+    KRudObject* GetTakeNodeContainer() override { return this; }
     KFCurveNode* FindCurveNode(KFCurveNode* node, const char* name) const override
     {
         TestCurveNode* start = TestCurveNode::Of(node);
@@ -168,6 +174,7 @@ public:
 
     std::vector<std::unique_ptr<Take>> mTakes;
     std::string mCurrent;
+    std::vector<std::string> mDefaultsWritten;
 
 protected:
     using KRudObject::KRudObject;
