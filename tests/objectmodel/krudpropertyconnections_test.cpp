@@ -63,8 +63,9 @@ TEST_F(ConnectionTest, OwnersHearEachStepSourceFirstWithTheFormsDirection)
         TestRecorder* source = TestRecorder::Create(&mManager, "S");
         TestRecorder* destination = TestRecorder::Create(&mManager, "T");
         KRudProperty sourceProperty = Add(source, "Out", mNumber);
-        if (!c.connect)
+        if (!c.connect) {
             ASSERT_TRUE(Root(destination).ConnectSrcProperty(sourceProperty));
+        }
         source->mHeard.clear();
         destination->mHeard.clear();
 
@@ -106,8 +107,9 @@ TEST_F(ConnectionTest, RefusedRequestSendsNothingFurther)
         for (int request : {0, 3}) {
             TestRecorder* source = TestRecorder::Create(&mManager, "S");
             TestRecorder* destination = TestRecorder::Create(&mManager, "T");
-            if (request == 3)
+            if (request == 3) {
                 ASSERT_TRUE(Root(destination).ConnectSrcObject(source));
+            }
             source->mHeard.clear();
             destination->mHeard.clear();
             (c.sourceRefuses ? source : destination)->mRefuse = request;
