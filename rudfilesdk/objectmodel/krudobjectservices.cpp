@@ -47,15 +47,13 @@ void CopyChildren(const KRudProperty& destination, const KRudProperty& source)
 {
     if (!source.IsValid())
         return;
-    for (KRudPropertyHandle child = source.GetHandle().GetChild(); child.IsValid();
-         child = child.GetSibling()) {
-        if (child.GetType() == eRUD_REFERENCE)
+    for (KRudProperty child = source.GetChild(); child.IsValid(); child = child.GetSibling()) {
+        if (child.GetHandle().GetType() == eRUD_REFERENCE)
             continue;
-        const KRudProperty from(child);
-        KRudProperty to = KRudProperty::CreateFrom(destination, from, true);
-        to.CopyValue(from);
+        KRudProperty copy = KRudProperty::CreateFrom(destination, child, true);
+        copy.CopyValue(child);
         if (child.GetChild().IsValid())
-            CopyChildren(to, from);
+            CopyChildren(copy, child);
     }
 }
 

@@ -113,6 +113,10 @@ public:
     bool CopyValue(const KRudProperty& other);
 
     // --- Walks (krudpropertywalk.cpp) ----------------------------------------
+    // The first child, and the next child of the same parent; invalid when
+    // there is none.
+    KRudProperty GetChild() const;
+    KRudProperty GetSibling() const;
     // Descendants in increasing id order (creation order), at any depth.
     KRudProperty GetFirstDescendent() const;
     KRudProperty GetNextDescendent(const KRudProperty& after) const;

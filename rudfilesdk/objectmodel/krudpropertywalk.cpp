@@ -1,9 +1,20 @@
-// Descendant walks and "|" paths on properties and on an object's root.
+// Child, sibling and descendant walks and "|" paths on properties and on an
+// object's root.
 
 #include "rudfilesdk/objectmodel/krudobject.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"
 
 namespace rudsdk_20102 {
+
+KRudProperty KRudProperty::GetChild() const
+{
+    return KRudProperty(GetHandle().GetChild());
+}
+
+KRudProperty KRudProperty::GetSibling() const
+{
+    return KRudProperty(GetHandle().GetSibling());
+}
 
 KRudProperty KRudProperty::GetFirstDescendent() const
 {
