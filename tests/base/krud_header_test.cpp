@@ -25,6 +25,8 @@ struct HeaderLineCase {
     int mVersion;
 };
 
+void PrintTo(const HeaderLineCase& pCase, std::ostream* pOut) { *pOut << '"' << pCase.mLine << '"'; }
+
 const HeaderLineCase kHeaderLines[] = {
     {"; RUD 6.1.0 project file", 6100},
     {"; Rudbox 4.5 project file", 4050},

@@ -92,6 +92,8 @@ struct DamagedRecord {
     std::function<Bytes()> mBuild;
 };
 
+void PrintTo(const DamagedRecord& pCase, std::ostream* pOut) { *pOut << pCase.mName; }
+
 // The file: "A" (int 1), "B" (the damaged value or record), null record.
 Bytes TwoRecords(const std::function<void(BinaryBuilder&)>& pDamage) {
     BinaryBuilder builder;
