@@ -150,41 +150,10 @@ bool KRudObject::EvaluateProperty(const KRudProperty& property, const KTime& tim
     if (!node || !takes)
         return false;
     rudDouble44 values{};
-    takes->EvaluateCurveNode(node, time, values.Data(), 16);
-
-    switch (target.GetHandle().GetType()) {
-    case eRUD_BOOL:
-    case eRUD_INTEGER:
-    case eRUD_FLOAT:
-    case eRUD_NUMBER:
-    case eRUD_ENUM: {
-        const rudFloat1 value = static_cast<rudFloat1>(values.Data()[0]);
-        target.Set(&value, eRUD_FLOAT);
-        return true;
-    }
-    case eRUD_VECTOR:
-        target.Set(values.Data(), eRUD_VECTOR);
-        return true;
-    case eRUD_VECTOR4:
-        target.Set(values.Data(), eRUD_VECTOR4);
-        return true;
-    case eRUD_MATRIX:
-        target.Set(&values, eRUD_MATRIX);
-        return true;
-    case eRUD_BYTE:
-    case eRUD_UBYTE:
-    case eRUD_SHORT:
-    case eRUD_USHORT:
-    case eRUD_UINTEGER:
-    case eRUD_LONGLONG:
-    case eRUD_ULONGLONG:
-    case eRUD_HALFFLOAT:
-    case eRUD_VECTOR2:
-    case eRUD_BLOB:
-        return true;  // nothing is stored for these
-    default:
-        return false;
-    }
+    const int count = takes->EvaluateCurveNode(node, time, values.Data(), 16);
+    // Stores what the property's type can take from curve channels; false
+    // where nothing was stored.
+    return target.SetEvaluatedValue(values.Data(), count);
 }
 
 bool KRudObject::SetTakeNodeDefaultsFromProperties(KRudTakeNode* takeNode)

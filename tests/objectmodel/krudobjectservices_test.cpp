@@ -177,8 +177,10 @@ TEST_F(ObjectServicesTest, EvaluatePropertyStoresByType)
     EXPECT_DOUBLE_EQ(value[0], 0.1);
     EXPECT_DOUBLE_EQ(value[1], 1.1);
     EXPECT_DOUBLE_EQ(value[2], 2.1);
-    EXPECT_TRUE(object->EvaluateProperty(size, time));  // accepted, nothing stored
-    EXPECT_EQ(KRudGet<rudDouble2>(size), rudDouble2());
+    EXPECT_TRUE(object->EvaluateProperty(size, time));
+    const rudDouble2 sizeValue = KRudGet<rudDouble2>(size);
+    EXPECT_DOUBLE_EQ(sizeValue[0], 0.1);
+    EXPECT_DOUBLE_EQ(sizeValue[1], 1.1);
     EXPECT_FALSE(object->EvaluateProperty(label, time));
     EXPECT_FALSE(object->EvaluateProperty(free, time));  // no curve node
 }
