@@ -20,7 +20,7 @@ namespace {
 // An object stand-in: owns a page that instantiates a class root page (or
 // another owner's page), records every notification and can refuse reads
 // or writes.
-class KTestOwner : public KRudPropertyOwner {
+class KTestOwner final : public KRudPropertyOwner {
 public:
     KTestOwner(const char* name, const KRudPropertyHandle& instanceOf, KTestOwner* referenceTo)
         : mName(name), mRoot(KRudPropertyHandle::CreatePage(instanceOf)), mReferenceTo(referenceTo) {
