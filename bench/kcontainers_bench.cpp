@@ -7,6 +7,8 @@
 // searches are held against the C routines they wrap; the array against a
 // plain block grown by doubling with realloc and a raw pointer loop.
 
+#include "bench/benchcompare.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,41 +20,10 @@
 using rudsdk_20102::KArrayTemplate;
 using rudsdk_20102::KString;
 
+using bench::Compare;
+using bench::Escape;
+
 namespace {
-
-// Keeps the optimiser from discarding a value or assuming it unchanged.
-template <typename T>
-void Escape(const T& value) {
-    asm volatile("" : : "g"(&value) : "memory");
-}
-
-struct Timing {
-    double mMeasured;
-    double mFloor;
-};
-
-template <typename Body>
-double NsPerOp(long operations, Body& body) {
-    const auto start = std::chrono::steady_clock::now();
-    body();
-    const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
-    return elapsed.count() / operations;
-}
-
-// Alternates the operation and its floor (so a busy machine slows both
-// alike) and keeps the best run of each.
-template <typename Measured, typename Floor>
-void Compare(const char* name, long operations, Measured measured, Floor floor) {
-    Timing best = {1e300, 1e300};
-    for (int run = 0; run < 9; ++run) {
-        const double m = NsPerOp(operations, measured);
-        const double f = NsPerOp(operations, floor);
-        if (m < best.mMeasured) best.mMeasured = m;
-        if (f < best.mFloor) best.mFloor = f;
-    }
-    std::printf("%-30s %8.3f ns   floor %8.3f ns   ratio %5.2f\n", name, best.mMeasured, best.mFloor,
-                best.mMeasured / best.mFloor);
-}
 
 char* RawCopy(const char* text, size_t length) {
     char* copy = static_cast<char*>(std::malloc(length + 1));

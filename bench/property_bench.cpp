@@ -5,6 +5,8 @@
 // per object. The object pages' entry count shows that an object costs
 // nothing until it changes a value.
 
+#include "bench/benchcompare.h"
+
 #include <chrono>
 #include <cstdio>
 #include <vector>
@@ -15,39 +17,13 @@
 #include "rudfilesdk/objectmodel/krudpropertyget.h"
 
 using namespace rudsdk_20102;
+using bench::Compare;
+using bench::Escape;
 
 namespace {
 
 constexpr int kObjects = 100000;
 constexpr int kProperties = 64;
-
-template <typename T>
-void Escape(const T& value) {
-    asm volatile("" : : "g"(&value) : "memory");
-}
-
-template <typename Body>
-double NsPerOp(long operations, Body& body) {
-    const auto start = std::chrono::steady_clock::now();
-    body();
-    const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
-    return elapsed.count() / operations;
-}
-
-// Alternates the operation and its floor and keeps the best run of each.
-template <typename Measured, typename Floor>
-void Compare(const char* name, long operations, Measured measured, Floor floor) {
-    double best = 1e300;
-    double bestFloor = 1e300;
-    for (int run = 0; run < 5; ++run) {
-        const double m = NsPerOp(operations, measured);
-        const double f = NsPerOp(operations, floor);
-        if (m < best) best = m;
-        if (f < bestFloor) bestFloor = f;
-    }
-    std::printf("%-34s %9.2f ns   floor %7.2f ns   ratio %6.2f\n", name, best, bestFloor,
-                best / bestFloor);
-}
 
 }  // namespace
 
@@ -103,7 +79,7 @@ int main() {
         }
         Escape(sum);
     };
-    Compare("inherited value read", operations, read, readFloor);
+    Compare("inherited value read", operations, read, readFloor, 5);
 
     // Writing the default with the check: a comparison, nothing stored.
     const double classDefault = kProperties / 2;
@@ -126,7 +102,7 @@ int main() {
         }
         Escape(changed);
     };
-    Compare("default written with check", operations, writeDefault, compareFloor);
+    Compare("default written with check", operations, writeDefault, compareFloor, 5);
 
     // A change and its undo: copy on write, then the return to inheriting.
     const double other = -1.0;
@@ -150,7 +126,7 @@ int main() {
             }
         }
     };
-    Compare("value changed and restored", operations, writeAndRestore, writeFloor);
+    Compare("value changed and restored", operations, writeAndRestore, writeFloor, 5);
 
     for (KRudPropertyHandle& object : objects) object.Destroy();
     classRoot.Destroy();

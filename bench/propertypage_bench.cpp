@@ -10,6 +10,8 @@
 // source or destination of a point, or of a filtered view) are held against
 // reading the same graph from one std::vector of neighbours per point.
 
+#include "bench/benchcompare.h"
+
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -25,36 +27,10 @@
 #include "rudfilesdk/objectmodel/krudtypes.h"
 
 using namespace rudsdk_20102;
+using bench::Compare;
+using bench::Escape;
 
 namespace {
-
-template <typename T>
-void Escape(const T& value) {
-    asm volatile("" : : "g"(&value) : "memory");
-}
-
-template <typename Body>
-double NsPerOp(long operations, Body& body) {
-    const auto start = std::chrono::steady_clock::now();
-    body();
-    const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
-    return elapsed.count() / operations;
-}
-
-// Alternates the operation and its floor and keeps the best run of each.
-template <typename Measured, typename Floor>
-void Compare(const char* name, long operations, Measured measured, Floor floor) {
-    double best = 1e300;
-    double bestFloor = 1e300;
-    for (int run = 0; run < 7; ++run) {
-        const double m = NsPerOp(operations, measured);
-        const double f = NsPerOp(operations, floor);
-        if (m < best) best = m;
-        if (f < bestFloor) bestFloor = f;
-    }
-    std::printf("%-34s %9.2f ns   floor %7.2f ns   ratio %6.2f\n", name, best, bestFloor,
-                best / bestFloor);
-}
 
 // The properties of a transform-heavy class, as a construction creates them.
 const char* const kNames[] = {
