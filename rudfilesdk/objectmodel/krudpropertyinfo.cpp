@@ -59,11 +59,17 @@ bool KRudPropertyInfo::HasLimit(int slot) const {
 
 bool KRudPropertyInfo::SetLimit(int slot, const void* value, int type) {
     if (slot < 0 || slot >= eLIMIT_SLOT_COUNT || !value) return false;
-    if (!mLimits[slot]) {
-        mLimits[slot] = KRudTypeAllocate(mType);
-        if (!mLimits[slot]) return false;
+    if (mLimits[slot]) return KRudTypeCopy(mLimits[slot], mType, value, type);
+    // A new slot exists only once it holds a value, so HasLimit stays false
+    // after a refused conversion.
+    void* limit = KRudTypeAllocate(mType);
+    if (!limit) return false;
+    if (!KRudTypeCopy(limit, mType, value, type)) {
+        KRudTypeDeallocate(mType, limit);
+        return false;
     }
-    return KRudTypeCopy(mLimits[slot], mType, value, type);
+    mLimits[slot] = limit;
+    return true;
 }
 
 bool KRudPropertyInfo::GetLimit(int slot, void* value, int type) const {

@@ -253,6 +253,15 @@ TEST_F(PropertyPageTest, LimitsAreStoredInThePropertysType) {
     EXPECT_FALSE(number.HasLimit(-1));
     // A type without storage holds no limits.
     EXPECT_FALSE(mClassRoot.SetLimit(0, &seven, eRUD_INTEGER));
+
+    // A refused conversion creates no slot and keeps a slot's earlier value.
+    void* blob = KRudTypeAllocate(eRUD_BLOB);
+    EXPECT_FALSE(number.SetLimit(0, blob, eRUD_BLOB));
+    EXPECT_FALSE(number.HasLimit(0));
+    EXPECT_FALSE(number.SetLimit(2, blob, eRUD_BLOB));
+    ASSERT_TRUE(number.GetLimit(2, &max, eRUD_NUMBER));
+    EXPECT_EQ(max, 7.0);
+    KRudTypeDeallocate(eRUD_BLOB, blob);
 }
 
 TEST_F(PropertyPageTest, DestroyingAnInstantiatedPageLeavesInstancesWhole) {
