@@ -153,6 +153,7 @@ void KRudPropertyPage::DetachInstance(KRudPropertyPage& instance) {
         KRudPropertyInfo* info = instance.FindInfo(id);
         KRudPropertyValue* value = instance.FindValue(id);
         KRudPropertyPageEntry* entry = instance.GetOrCreateLocalEntry(id, false);
+        if (!entry) continue;  // out of memory: the id is lost to the instance
         if (!entry->mInfo && info) entry->mInfo = KRudPropertyInfo::CreateBare(*info);
         if (!entry->mValue && value) entry->mValue = KRudPropertyValue::CreateCopy(*value);
         entry->mFlags = eALL_SET_HERE | shownFlags;
@@ -184,7 +185,10 @@ int KRudPropertyPage::AddProperty(int parentId, KRudPropertyInfo* info, KRudProp
     if (value) value->AddRef();
     if (connect) connect->AddRef();
     // Ids only grow, so the new entry is normally the last one.
-    mEntries.InsertAt(LowerBound(mEntries, id), id, entry);
+    if (!mEntries.InsertAt(LowerBound(mEntries, id), id, entry)) {
+        ReleaseEntry(entry);
+        return -1;
+    }
 
     if (mNameIndexState && info) IndexName(parentId, info->GetName(), id);
     if (copyDataTypeChildren && info && info->GetDataTypePage()) {
@@ -226,7 +230,10 @@ KRudPropertyPageEntry* KRudPropertyPage::GetOrCreateLocalEntry(int id, bool remo
     if (!inherited) return nullptr;
     KRudPropertyPageEntry* entry = new KRudPropertyPageEntry();
     entry->mParentId = inherited->mParentId;
-    mEntries.InsertAt(index, id, entry);
+    if (!mEntries.InsertAt(index, id, entry)) {
+        delete entry;
+        return nullptr;
+    }
     return entry;
 }
 

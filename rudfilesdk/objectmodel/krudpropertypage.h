@@ -62,7 +62,7 @@ public:
     // Adds an entry below parentId with a fresh id, taking a reference on
     // each element given; all defined flags are set here, cleared. With
     // copyDataTypeChildren the children of the definition's data type are
-    // copied below it. Returns the new id.
+    // copied below it. Returns the new id, or -1 when the page cannot grow.
     int AddProperty(int parentId, KRudPropertyInfo* info, KRudPropertyValue* value,
                     KRudPropertyConnect* connect, bool copyDataTypeChildren);
 
@@ -70,7 +70,7 @@ public:
     KRudPropertyPageEntry* GetLocalEntry(int id) const;
     // With remove: drops this page's own entry (null). Without: this page's
     // own entry, else a new empty one when some page up the chain has the
-    // id, else null.
+    // id, else null (also when the page cannot grow).
     KRudPropertyPageEntry* GetOrCreateLocalEntry(int id, bool remove);
     // The entry found through the chain, or null.
     const KRudPropertyPageEntry* FindEntry(int id) const;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "rudfilesdk/base/kmemory.h"
 #include "rudfilesdk/base/kstringpool.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyhandle.h"
@@ -262,6 +263,33 @@ TEST_F(PropertyPageTest, LimitsAreStoredInThePropertysType) {
     ASSERT_TRUE(number.GetLimit(2, &max, eRUD_NUMBER));
     EXPECT_EQ(max, 7.0);
     KRudTypeDeallocate(eRUD_BLOB, blob);
+}
+
+// A page that cannot grow adds nothing and keeps no entry it could not file
+// (the sanitizer build reports any entry or reference left behind).
+TEST_F(PropertyPageTest, FailedGrowthAddsNoEntry) {
+    const KRudPropertyHandle speed = mClassRoot.Add("Speed", mNumber);
+    MakeObjects();
+    KRudPropertyPage* page = mObjectA.GetPage();  // holds no entry yet: its first insert grows
+    KRudPropertyInfo* info = KRudPropertyInfo::Create("Own", mNumber.GetPage(), 0);
+    KRudPropertyValue* value = KRudPropertyValue::Create(info->GetType());
+    const int idEnd = page->GetIdEnd();
+
+    KMemoryHooks failing = {};
+    failing.mRealloc = [](void*, size_t) -> void* { return nullptr; };
+    const KMemoryHooks previous = KSetMemoryHooks(failing);
+    const int added = page->AddProperty(0, info, value, nullptr, true);
+    KRudPropertyPageEntry* local = page->GetOrCreateLocalEntry(speed.GetId(), false);
+    KSetMemoryHooks(previous);
+
+    EXPECT_EQ(added, -1);
+    EXPECT_EQ(local, nullptr);
+    EXPECT_EQ(page->GetLocalEntry(speed.GetId()), nullptr);
+    EXPECT_EQ(page->Find(0, "Own", nullptr, true), -1);
+    EXPECT_EQ(page->GetIdEnd(), idEnd);
+    info->Release();
+    value->Release();
+    EXPECT_NE(page->GetOrCreateLocalEntry(speed.GetId(), false), nullptr);
 }
 
 TEST_F(PropertyPageTest, DestroyingAnInstantiatedPageLeavesInstancesWhole) {
