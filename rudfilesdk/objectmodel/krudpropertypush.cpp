@@ -51,6 +51,11 @@ void KRudPropertyPage::PushToInstanceOf() {
         }
         Share(entry->mInfo, FindInfo(id));
         Share(entry->mValue, FindValue(id));
+        if (target->mNameIndexState && entry->mInfo) {
+            // While the target's index answers its look-ups alone, the ids
+            // it now holds must be in it (an indexed id keeps its key).
+            target->IndexName(entry->mParentId, entry->mInfo->GetName(), id);
+        }
         // A word that sets nothing here (an entry made for a value or a
         // connection only) would erase the target's own flags.
         if (KRudFlagsSetHere(shown->mFlags) != 0) {

@@ -86,6 +86,20 @@ TEST_F(PropertyInheritanceTest, PushOfAValueKeepsTheClassFlags) {
     EXPECT_EQ(Property(mClassRoot, mSpeedId).GetFlags(), eFLAG_ANIMATABLE);
 }
 
+// While the class root page's name index is active, a pushed property is
+// found through it, and an id it already indexed keeps its key.
+TEST_F(PropertyInheritanceTest, PushUpdatesTheClassRootNameIndex) {
+    mClassRoot.BeginCreateOrFindProperty();
+    const int addedId = mObjectB.Add("Added", mNumber).GetId();
+    EXPECT_EQ(mClassRoot.Find("Added", true).GetId(), -1);
+    EXPECT_TRUE(mObjectB.PushPropertiesToInstanceOf());
+    EXPECT_EQ(mClassRoot.Find("Added", true).GetId(), addedId);
+    EXPECT_EQ(mClassRoot.Find("Speed", true).GetId(), mSpeedId);
+    EXPECT_EQ(mObjectA.Find("Added", true).GetId(), addedId);
+    mClassRoot.EndCreateOrFindProperty();
+    EXPECT_EQ(mClassRoot.Find("Added", true).GetId(), addedId);
+}
+
 TEST_F(PropertyInheritanceTest, CopyOnWriteAndReturnToInheriting) {
     KRudPropertyHandle speed = Property(mObjectA, mSpeedId);
     const double classDefault = 2.5, other = 7.0;
