@@ -263,6 +263,12 @@ KRudProperty KRudObject::FindProperty(const char* name, bool caseSensitive) cons
     return KRudProperty(mRootProperty).Find(name, caseSensitive);
 }
 
+KRudProperty KRudObject::FindPropertyTyped(const char* name, const KRudDataType& dataType,
+                                           bool caseSensitive) const
+{
+    return KRudProperty(mRootProperty).FindTyped(name, dataType, caseSensitive);
+}
+
 // ----------------------------------------------------------------------------
 // Names
 

@@ -36,6 +36,7 @@ namespace rudsdk_20102 {
 
 class KFile;
 class KRudContentHandler;
+class KRudDataType;
 class KRudMessage;
 class KRudProperty;
 class KRudTakeNode;
@@ -128,6 +129,9 @@ public:
     KRudPropertyHandle GetClassRootProperty() const;
     // The child of the root property with that name; invalid when none.
     KRudProperty FindProperty(const char* name, bool caseSensitive = true) const;
+    // The same, of that data type only (see KRudPropertyHandle::FindTyped).
+    KRudProperty FindPropertyTyped(const char* name, const KRudDataType& dataType,
+                                   bool caseSensitive = true) const;
 
     // --- Services (krudobjectservices.cpp, krudpropertywalk.cpp) ------------
     // The first destination object of class KRudDocument (KRudScene) of the

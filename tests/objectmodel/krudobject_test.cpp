@@ -356,6 +356,16 @@ TEST_F(ObjectTest, SettingAPropertyValueRaisesTheUpdateIdAndEmitsAnEvent) {
     EXPECT_EQ(light->GetUpdateId(0), 0);
 }
 
+TEST_F(ObjectTest, FindPropertyTypedMatchesTheDataType) {
+    TestLight* light = TestLight::Create(&mManager, "light");
+    KRudDataType vector = KRudDataType::KRudDataTypeFromName("Vector", eRUD_VECTOR);
+    EXPECT_TRUE(light->FindPropertyTyped("Intensity", sNumber).IsValid());
+    EXPECT_TRUE(light->FindPropertyTyped("intensity", sNumber, false).IsValid());
+    EXPECT_FALSE(light->FindPropertyTyped("intensity", sNumber, true).IsValid());
+    EXPECT_FALSE(light->FindPropertyTyped("Intensity", vector).IsValid());
+    vector.Destroy();
+}
+
 TEST_F(ObjectTest, ObjectOfAnUnregisteredClassKeepsItsPropertiesOnItsOwnPage) {
     // Made without a manager, as nothing files it.
     KRudObject* object = KRudAllocateObject<TestUnregistered>(nullptr, "lonely", nullptr, "", "");
