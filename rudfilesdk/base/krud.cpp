@@ -5,6 +5,7 @@
 
 #include <strings.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -190,6 +191,9 @@ bool KRudImpl::ReadAsciiHeader() {
         strcasecmp(word2, "file") != 0) {
         return false;
     }
+    // A major number whose version an int cannot hold (or a negative one)
+    // names no version: such a line is no header.
+    if (major < 0 || major > (INT_MAX - 999) / 1000) return false;
     static const struct {
         int mMajor, mMinor, mVersion;
     } kLegacyVersions[] = {{1, 5, 1000}, {2, 7, 2001}, {3, 0, 3000},

@@ -78,6 +78,23 @@ TEST(KRudVersionCheck, RefusesVersionsThisProductCannotRead) {
     }
 }
 
+// A line whose numbers make no version an int can hold is no header: the
+// strict open refuses the file, the lenient one reads it as headerless.
+TEST(KRudVersionCheck, HeaderLinesWithoutARepresentableVersionAreNoHeader) {
+    for (const char* line : {"; RUD 99999999.1.0 project file", "; RUD 2147483.0 project file",
+                             "; RUD -6.1.0 project file"}) {
+        const std::string path = TempPath(".rud");
+        WriteText(path, std::string(line) + "\nA: 1\n");
+        KRud strict;
+        EXPECT_FALSE(strict.ProjectOpen(path.c_str())) << line;
+        EXPECT_EQ(strict.GetLastErrorID(), KRud::eFILE_CORRUPTED) << line;
+        KRud lenient;
+        ASSERT_TRUE(lenient.ProjectOpenFolderOrFile(path.c_str())) << line;
+        EXPECT_EQ(lenient.GetSectionVersion(0), 1000) << line;
+        EXPECT_EQ(lenient.FieldReadNamedInt("A"), 1) << line;
+    }
+}
+
 // The extension's "RUDVersion" replaces the header's; without it the version
 // is 0.
 TEST(KRudHeaderExtension, VersionComesFromTheExtension) {
