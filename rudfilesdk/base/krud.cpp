@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "rudfilesdk/base/kchainedfile.h"
 #include "rudfilesdk/base/kerror.h"
@@ -263,9 +264,16 @@ void KRudImpl::ListBinarySections() {
         if (length > blockPosition) break;
         const uint64_t sectionStart = blockPosition - length;
         if (sectionStart >= position || sectionStart <= static_cast<uint64_t>(start)) break;
-        mSections.InsertAt(1, {static_cast<uint32_t>(sectionStart),
-                               version ? version : kDefaultExtensionVersion});
+        if (mSections.Add({static_cast<uint32_t>(sectionStart),
+                           version ? version : kDefaultExtensionVersion}) < 0) {
+            break;
+        }
         position = sectionStart;
+    }
+    // Found last to first; a file of many footers is not inserted one by one
+    // at the front.
+    for (int i = 1, j = mSections.GetCount() - 1; i < j; ++i, --j) {
+        std::swap(mSections[i], mSections[j]);
     }
     mStream->SetPosition(start);
 }

@@ -150,23 +150,11 @@ TEST(KRudBinaryLayout, ExtensionSectionsAreListedFromTheirFooters) {
     BinaryBuilder b(false, 6100);
     b.Field("Main", {b.Int(0)});
     b.NullRecord();
-    auto footer = [&b](uint32_t pSectionStart, uint32_t pVersion, const Bytes& pCode = Bytes(16, 0x11)) {
-        Bytes& bytes = b.GetBytes();
-        bytes.insert(bytes.end(), pCode.begin(), pCode.end());
-        bytes.insert(bytes.end(), 16 - bytes.size() % 16, 0);
-        const size_t block = bytes.size();
-        bytes.insert(bytes.end(), 128, 0);
-        b.Store32(block, pSectionStart ? static_cast<uint32_t>(block) - pSectionStart : 0);
-        b.Store32(block + 4, pVersion);
-        const unsigned char magic[16] = {0xf8, 0x5a, 0x8c, 0x6a, 0xde, 0xf5, 0xd9, 0x7e,
-                                         0xec, 0xe9, 0x0c, 0xe3, 0x75, 0x8f, 0x29, 0x0b};
-        bytes.insert(bytes.end(), magic, magic + 16);
-    };
-    footer(0, 6100);
+    b.Footer(0, 6100);
     const uint32_t first = static_cast<uint32_t>(b.Size());
     b.Field("First", {b.Int(1)});
     b.NullRecord();
-    footer(first, 0);
+    b.Footer(first, 0);
     // The last section, followed by its footer, must carry its FileId.
     KRudTimeStamp time;
     time.mYear = 2009;
@@ -180,7 +168,7 @@ TEST(KRudBinaryLayout, ExtensionSectionsAreListedFromTheirFooters) {
     b.Field("CreationTime", {b.Text(KRud::FormatCreationTime(time).Buffer())});
     b.Field("Second", {b.Int(2)});
     b.NullRecord();
-    footer(second, 7000, code);
+    b.Footer(second, 7000, code);
     const std::string path = TempPath(".rud");
     WriteFile(path, b.GetBytes());
 
@@ -198,6 +186,25 @@ TEST(KRudBinaryLayout, ExtensionSectionsAreListedFromTheirFooters) {
     EXPECT_TRUE(rud.ProjectCloseSection());
     EXPECT_FALSE(rud.ProjectOpenSection(3));
     EXPECT_EQ(rud.GetLastErrorID(), KRud::eSECTION_DOES_NOT_EXIST);
+}
+
+// Sections come out in file order however many footers the walk reads.
+TEST(KRudBinaryLayout, ManyExtensionSectionsKeepTheirFileOrder) {
+    constexpr int kSections = 7;
+    BinaryBuilder b(false, 6100);
+    b.NullRecord();
+    b.Footer(0, 6100);
+    for (int i = 1; i <= kSections; ++i) {
+        const uint32_t start = static_cast<uint32_t>(b.Size());
+        b.NullRecord();
+        b.Footer(start, static_cast<uint32_t>(5000 + i));
+    }
+    const std::string path = TempPath(".rud");
+    WriteFile(path, b.GetBytes());
+    KRud rud;
+    ASSERT_TRUE(rud.ProjectOpen(path.c_str(), false, false));
+    ASSERT_EQ(rud.ProjectGetExtensionSectionCount(), kSections);
+    for (int i = 1; i <= kSections; ++i) EXPECT_EQ(rud.GetSectionVersion(i), 5000 + i);
 }
 
 // --- Object names and value conversions -------------------------------------------

@@ -155,6 +155,23 @@ public:
         return Record(pName, pValues).EndRecord();
     }
 
+    // A section footer: the footer code, padding to the next multiple of 16,
+    // the block with the section length (0 for section 0) and version, and
+    // the footer magic.
+    BinaryBuilder& Footer(uint32_t pSectionStart, uint32_t pVersion,
+                          const Bytes& pCode = Bytes(16, 0x11)) {
+        mBytes.insert(mBytes.end(), pCode.begin(), pCode.end());
+        mBytes.insert(mBytes.end(), 16 - mBytes.size() % 16, 0);
+        const size_t block = mBytes.size();
+        mBytes.insert(mBytes.end(), 128, 0);
+        Store32(block, pSectionStart ? static_cast<uint32_t>(block) - pSectionStart : 0);
+        Store32(block + 4, pVersion);
+        const unsigned char magic[16] = {0xf8, 0x5a, 0x8c, 0x6a, 0xde, 0xf5, 0xd9, 0x7e,
+                                         0xec, 0xe9, 0x0c, 0xe3, 0x75, 0x8f, 0x29, 0x0b};
+        mBytes.insert(mBytes.end(), magic, magic + 16);
+        return *this;
+    }
+
     Bytes& GetBytes() { return mBytes; }
     size_t Size() const { return mBytes.size(); }
     void Store32(size_t pAt, uint32_t pValue) {
