@@ -47,7 +47,9 @@ void CreateSample(const std::string& pPath, bool pBinary, bool pEncrypted,
                   const char* pPassword = nullptr) {
     KRud rud;
     ASSERT_TRUE(rud.ProjectCreate(pPath.c_str(), nullptr, pBinary, pEncrypted, nullptr));
-    if (pPassword) ASSERT_TRUE(rud.WritePassword(pPassword));
+    if (pPassword) {
+        ASSERT_TRUE(rud.WritePassword(pPassword));
+    }
     WriteSample(rud);
     ASSERT_TRUE(rud.ProjectClose());
     ASSERT_EQ(rud.GetLastErrorID(), -1) << rud.GetLastErrorString();
