@@ -79,6 +79,8 @@ KRudField* KRudFieldBlock::FindField(const char* pName) const {
 }
 
 KRudField* KRudFieldBlock::FindOrAddField(const char* pName, size_t pLength) {
+    // An empty name (an ASCII "" before a ':') may come without any bytes.
+    if (pLength == 0) pName = "";
     bool found = false;
     const int index = LowerBound(mFields, pName, pLength, found);
     if (found) return mFields.GetAt(index);

@@ -376,6 +376,22 @@ TEST(KRudAsciiReader, NamesBlocksQuotesAndInstancesFollowTheLineRules) {
     EXPECT_FALSE(rud.FieldReadBeginInstance("Item", 3));
 }
 
+// A quoted empty name is a field like any other, first in the file or not.
+TEST(KRudAsciiReader, AnEmptyQuotedNameIsAField) {
+    const std::string path = TempPath(".rud");
+    WriteText(path, "\"\": \"\"\n\"\": 6\nA: 1\n");
+    OpenedFile file(path);
+    ASSERT_TRUE(file.IsOpened());
+    KRud& rud = file.Rud();
+    EXPECT_EQ(rud.FieldGetInstanceCount(""), 2);
+    ASSERT_TRUE(rud.FieldReadBegin(""));
+    EXPECT_EQ(rud.FieldReadGetCount(), 1);
+    EXPECT_STREQ(rud.FieldReadString(), "");
+    rud.FieldReadEnd();
+    EXPECT_EQ(rud.FieldReadNamedInt(""), 6);
+    EXPECT_EQ(rud.FieldReadNamedInt("A"), 1);
+}
+
 // Lines are read whole, however long.
 TEST(KRudAsciiReader, LongLinesKeepTheirTextValues) {
     std::string text(20000, 'x');
