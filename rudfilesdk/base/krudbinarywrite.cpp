@@ -74,10 +74,6 @@ void KRudImpl::BinaryWriteNullRecord() {
 }
 
 void KRudImpl::BinaryBlockBegin() {
-    if (mDepth + 1 >= kMaxWriteDepth) {
-        SetWriteError("Write field error : Blocks nested too deeply");
-        return;
-    }
     if (mLevels.GetCount() <= mDepth + 1 && mLevels.Add({0, 0, 0}) < 0) {
         SetWriteError("Write field error : Out of memory");
         return;

@@ -69,6 +69,10 @@ void KRud::FieldWriteBlockBegin() {
     if (!impl.CanWrite()) return;
     if (impl.mOpenField == 0) impl.SetWriteError(kFieldNotOpened);
     impl.mOpenField = 0;
+    if (impl.mDepth + 1 >= KRudImpl::kMaxWriteDepth) {
+        impl.SetWriteError("Write field error : Blocks nested too deeply");
+        return;
+    }
     if (impl.mBinary) {
         impl.BinaryBlockBegin();
     } else {

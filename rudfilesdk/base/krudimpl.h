@@ -38,7 +38,8 @@ struct KRudRecordLevel {
 };
 
 struct KRudImpl {
-    // Deepest nesting of blocks the binary writer keeps track of.
+    // Deepest nesting of blocks the writer accepts (the binary writer keeps
+    // one record entry per level; ASCII indentation grows with its square).
     static constexpr int kMaxWriteDepth = 200;
 
     KRudImpl();

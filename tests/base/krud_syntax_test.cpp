@@ -492,6 +492,45 @@ TEST(KRudWriterLimits, BinaryNamesLongerThan255BytesAreRefused) {
     EXPECT_EQ(bytes.size(), sBodyStart);
 }
 
+// Both syntaxes nest blocks up to the same depth; one more level is refused
+// rather than indented by a square that keeps growing.
+TEST(KRudWriterLimits, BlocksNestOnlyUpToTheWriterDepth) {
+    constexpr int kDeepest = 199;
+    for (const bool binary : {true, false}) {
+        for (const int levels : {kDeepest, kDeepest + 1}) {
+            KRud rud;
+            const Bytes bytes = Written(binary, [&](KRud& r) {
+                for (int i = 0; i < levels; ++i) {
+                    r.FieldWriteBegin("N");
+                    r.FieldWriteBlockBegin();
+                }
+                r.FieldWriteNamedInt("Leaf", 1);
+                for (int i = 0; i < levels; ++i) {
+                    r.FieldWriteBlockEnd();
+                    r.FieldWriteEnd();
+                }
+            }, false, &rud);
+            const char* label = binary ? "binary" : "ascii";
+            if (levels > kDeepest) {
+                EXPECT_EQ(rud.GetLastErrorID(), KRud::eINVALID_DATA) << label;
+                EXPECT_STREQ(rud.GetLastErrorString(),
+                             "Write field error : Blocks nested too deeply") << label;
+                continue;
+            }
+            ASSERT_EQ(rud.GetLastErrorID(), -1) << label;
+            const std::string path = TempPath(".rud");
+            WriteFile(path, bytes);
+            OpenedFile file(path);
+            ASSERT_TRUE(file.IsOpened()) << label;
+            for (int i = 0; i < levels; ++i) {
+                ASSERT_TRUE(file.Rud().FieldReadBegin("N")) << label;
+                ASSERT_TRUE(file.Rud().FieldReadBlockBegin()) << label;
+            }
+            EXPECT_EQ(file.Rud().FieldReadNamedInt("Leaf"), 1) << label;
+        }
+    }
+}
+
 TEST(KRudWriterErrors, ASecondFieldWriteBeginStopsAllWriting) {
     for (const bool binary : {true, false}) {
         KRud rud;
