@@ -126,7 +126,11 @@ bool KRudFieldBlock::ReadBinaryValues(KRudFieldInstance& pInstance, uint32_t pVa
     pInstance.mBytes = target;
     pInstance.mByteCount = pValueBytes;
     if (!ReadExact(mStream, target, pValueBytes)) return false;
-    return IndexBinaryValues(pInstance, pValueCount);
+    if (IndexBinaryValues(pInstance, pValueCount)) return true;
+    // A failed block stays readable until it is left: a list that is not
+    // indexed whole shows no values rather than positions never filled in.
+    pInstance.mPositions.Clear();
+    return false;
 }
 
 // Records where each value's payload starts. Each value must lie wholly

@@ -222,6 +222,37 @@ TEST(KRudDamagedNestedBlock, ARecordPassingItsOwnerFailsOnlyThatBlock) {
     EXPECT_EQ(rud.FieldReadNamedInt("After"), 3);
 }
 
+// A nested block that failed stays the current block until FieldReadBlockEnd;
+// a record whose value list could not be indexed whole shows no values there
+// rather than the ones before the damage.
+TEST(KRudDamagedNestedBlock, ARecordWithAnUnknownValueCodeShowsNoValues) {
+    BinaryBuilder b;
+    b.Record("Owner", {b.Int(1)});
+    b.Field("Good", {b.Int(7)});
+    b.Field("Bad", {b.Int(5), b.Raw(Bytes(4, 0xEE)), Bytes{'Q', 0}});
+    b.NullRecord();
+    b.EndRecord();
+    b.NullRecord();
+    const std::string path = TempPath(".rud");
+    WriteFile(path, b.GetBytes());
+
+    OpenedFile file(path);
+    ASSERT_TRUE(file.IsOpened());
+    KRud& rud = file.Rud();
+    ASSERT_TRUE(rud.FieldReadBegin("Owner"));
+    EXPECT_FALSE(rud.FieldReadBlockBegin());
+    EXPECT_EQ(rud.GetLastErrorID(), KRud::eFILE_CORRUPTED);
+    EXPECT_EQ(rud.FieldReadNamedInt("Good"), 7);
+    ASSERT_TRUE(rud.FieldReadBegin("Bad"));
+    EXPECT_EQ(rud.FieldReadGetCount(), 0);
+    int size = -1;
+    EXPECT_EQ(rud.FieldReadRaw(size), nullptr);
+    EXPECT_EQ(size, 0);
+    rud.FieldReadEnd();
+    rud.FieldReadBlockEnd();
+    rud.FieldReadEnd();
+}
+
 // --- Arrays whose sizes do not add up ------------------------------------------
 
 TEST(KRudDamagedArray, SizesThatDoNotAddUpReadAsEmpty) {
