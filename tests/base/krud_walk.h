@@ -85,9 +85,13 @@ inline unsigned WalkBlock(rudsdk_20102::KRud& pRud, int pMaxDepth) {
                 while (pRud.FieldReadGetRemain() > 0) sum += ReadValue(pRud, kind);
             }
             if (pMaxDepth <= 0 || !pRud.FieldReadBeginInstance(name.Buffer(), n)) continue;
-            const bool entered = pRud.FieldReadBlockBegin();
-            if (entered) sum += WalkBlock(pRud, pMaxDepth - 1);
-            if (pRud.GetImpl().mCurrentBlock != block) pRud.FieldReadBlockEnd();
+            // A child that failed to parse stays current until it is left;
+            // what it holds is read all the same.
+            pRud.FieldReadBlockBegin();
+            if (pRud.GetImpl().mCurrentBlock != block) {
+                sum += WalkBlock(pRud, pMaxDepth - 1);
+                pRud.FieldReadBlockEnd();
+            }
         }
     }
     return sum;
