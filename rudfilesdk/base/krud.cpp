@@ -212,9 +212,10 @@ bool KRudImpl::ReadAsciiHeader() {
 }
 
 void KRudImpl::WriteAsciiHeader() {
+    int major = 0, minor = 0, revision = 0;
+    KRudSplitVersion(mVersion, major, minor, revision);
     char line[64];
-    snprintf(line, sizeof line, " RUD %d.%d.%d project file", mVersion / 1000,
-             (mVersion % 1000) / 100, mVersion % 100);
+    snprintf(line, sizeof line, " RUD %d.%d.%d project file", major, minor, revision);
     AsciiWriteComment(line);
     AsciiWriteComment(" Field file in ASCII form; lines starting with ';' are comments");
     AsciiWriteComment(" ----------------------------------------------------");

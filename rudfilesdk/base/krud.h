@@ -50,6 +50,9 @@ class KTime;
 struct KRudImpl;
 struct KRudTimeStamp;
 
+// A file version is major x 1000 + minor x 100 + revision (6100 is 6.1.0).
+void KRudSplitVersion(int pVersion, int& pMajor, int& pMinor, int& pRevision);
+
 class KRud {
 public:
     // Error codes; GetLastErrorString() gives the text.

@@ -294,12 +294,19 @@ bool KRudImpl::ReadSectionHeader(KRud& pRud, bool pLastSection) {
 
 // --- Version -------------------------------------------------------------------------
 
+void KRudSplitVersion(int pVersion, int& pMajor, int& pMinor, int& pRevision) {
+    pMajor = pVersion / 1000;
+    pMinor = (pVersion % 1000) / 100;
+    pRevision = pVersion % 100;
+}
+
 bool KRudImpl::CheckVersion() {
-    const int major = mVersion / 1000;
+    int major = 0, minor = 0, revision = 0;
+    KRudSplitVersion(mVersion, major, minor, revision);
     if (major < 7 || (major == 7 && mRud7Mode)) return true;
     char text[128];
     snprintf(text, sizeof text, "RUD file version %d.%d.%d is not supported in this product",
-             major, (mVersion % 1000) / 100, mVersion % 100);
+             major, minor, revision);
     mError.SetLastError(KRud::eVERSION_NOT_SUPPORTED_YET, text);
     mSections.Clear();
     mSections.Add({0, mVersion});

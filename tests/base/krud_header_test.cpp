@@ -78,6 +78,19 @@ TEST(KRudVersionCheck, RefusesVersionsThisProductCannotRead) {
     }
 }
 
+TEST(KRudVersionCheck, VersionsSplitIntoMajorMinorAndRevision) {
+    const struct {
+        int mVersion, mMajor, mMinor, mRevision;
+    } cases[] = {{6100, 6, 1, 0}, {8100, 8, 1, 0}, {7025, 7, 0, 25}, {4050, 4, 0, 50}, {0, 0, 0, 0}};
+    for (const auto& c : cases) {
+        int major = -1, minor = -1, revision = -1;
+        KRudSplitVersion(c.mVersion, major, minor, revision);
+        EXPECT_EQ(major, c.mMajor) << c.mVersion;
+        EXPECT_EQ(minor, c.mMinor) << c.mVersion;
+        EXPECT_EQ(revision, c.mRevision) << c.mVersion;
+    }
+}
+
 // A line whose numbers make no version an int can hold is no header: the
 // strict open refuses the file, the lenient one reads it as headerless.
 TEST(KRudVersionCheck, HeaderLinesWithoutARepresentableVersionAreNoHeader) {
