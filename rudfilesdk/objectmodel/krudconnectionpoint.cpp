@@ -1,5 +1,9 @@
 #include "rudfilesdk/objectmodel/krudconnectionpoint.h"
 
+#include <unordered_map>
+
+#include "rudfilesdk/objectmodel/krudlisthead.h"
+
 namespace rudsdk_20102 {
 
 bool KRudConnectionPointFilter::AcceptsPoint(const KRudConnectionPoint*) const { return false; }
@@ -12,6 +16,12 @@ bool KRudConnectionPointFilter::IsSameFilter(const KRudConnectionPointFilter*) c
 
 namespace {
 
+// A list gets its index when it grows past kIndexLength entries and loses
+// it when it shrinks below kDropLength, so that a list near one length does
+// not build and drop it over and over.
+constexpr int kIndexLength = 64;
+constexpr int kDropLength = 16;
+
 // A view touched by one connect or disconnect, with its index there.
 struct ViewStep {
     KRudConnectionPoint* mView;
@@ -19,6 +29,19 @@ struct ViewStep {
 };
 
 }  // namespace
+
+struct KRudConnectionPoint::Index : IndexHead {
+    struct Listed {
+        int mSources = 0;
+        int mDestinations = 0;
+    };
+    std::unordered_map<const KRudConnectionPoint*, Listed> mListed;
+};
+
+// A point is part of every connectable property; an index must not make
+// the many short-listed points any larger.
+static_assert(sizeof(KRudConnectionPoint) <= 8 * sizeof(void*),
+              "a connection point stays eight words");
 
 KRudConnectionPoint::KRudConnectionPoint(KRudPropertyConnect* owner) : mOwner(owner) {}
 
@@ -33,6 +56,7 @@ KRudConnectionPoint::~KRudConnectionPoint() {
         mParent->mViews.Remove(this);
     }
     DestroyViews();
+    DropIndex();
     if (mFilter) {
         mFilter->Release();
     }
@@ -136,14 +160,15 @@ void KRudConnectionPoint::Insert(KRudConnectionPoint* source, KRudConnectionPoin
     destination->ConnectionNotify(eSOURCE_ADDED, destination, destination->mSrcCount - 1, source,
                                   type, 0);
     if (twoWay) {
-        source->ConnectionNotify(eDESTINATION_ADDED, source, source->mDstCount - 1, destination,
+        source->ConnectionNotify(eDESTINATION_ADDED, source, source->GetDstCount() - 1, destination,
                                  type, 0);
     }
     for (KRudConnectionPoint* view : sourceViews) {
         view->ConnectionNotify(eSOURCE_ADDED, view, view->mSrcCount - 1, source, type, 0);
     }
     for (KRudConnectionPoint* view : destinationViews) {
-        view->ConnectionNotify(eDESTINATION_ADDED, view, view->mDstCount - 1, destination, type, 0);
+        view->ConnectionNotify(eDESTINATION_ADDED, view, view->GetDstCount() - 1, destination,
+                               type, 0);
     }
 }
 
@@ -231,10 +256,10 @@ void KRudConnectionPoint::DisconnectAllSrc() {
 }
 
 void KRudConnectionPoint::DisconnectAllDst() {
-    for (int i = mDstCount - 1; i >= 0;) {
+    for (int i = GetDstCount() - 1; i >= 0;) {
         GetDst(i)->Disconnect(this);
         --i;
-        if (i >= mDstCount) i = mDstCount - 1;
+        if (i >= GetDstCount()) i = GetDstCount() - 1;
     }
 }
 
@@ -245,41 +270,111 @@ bool KRudConnectionPoint::IsConnectedSrc(const KRudConnectionPoint* point) const
 // ---------------------------------------------------------------- entries
 
 void KRudConnectionPoint::AddSourceEntry(KRudConnectionPoint* point, uint8_t type) {
-    if (mEntries.InsertAt(mSrcCount, Entry{point, type}) >= 0) ++mSrcCount;
+    if (mEntries.InsertAt(Head() + mSrcCount, Entry{point, type}) < 0) return;
+    ++mSrcCount;
+    CountEntry(point, true, 1);
 }
 
 void KRudConnectionPoint::AddDestinationEntry(KRudConnectionPoint* point, uint8_t type) {
-    if (mEntries.Add(Entry{point, type}) >= 0) ++mDstCount;
+    if (mEntries.Add(Entry{point, type}) < 0) return;
+    CountEntry(point, false, 1);
 }
 
 int KRudConnectionPoint::LastSourceIndex(const KRudConnectionPoint* point) const {
-    for (int i = mSrcCount - 1; i >= 0; --i) {
-        if (mEntries[i].mPoint == point) return i;
-    }
-    return -1;
+    return LastPositionIn(point, 0, mSrcCount, ListedCount(point, true));
 }
 
 int KRudConnectionPoint::LastDestinationIndex(const KRudConnectionPoint* point) const {
-    for (int i = mDstCount - 1; i >= 0; --i) {
-        if (mEntries[mSrcCount + i].mPoint == point) return i;
+    const int position = LastPositionIn(point, mSrcCount, GetDstCount(), ListedCount(point, false));
+    return position < 0 ? -1 : position - mSrcCount;
+}
+
+int KRudConnectionPoint::ListedCount(const KRudConnectionPoint* point, bool source) const {
+    if (!mIndex) return -1;
+    const auto& listed = static_cast<const Index*>(mIndex)->mListed;
+    const auto found = listed.find(point);
+    if (found == listed.end()) return 0;
+    return source ? found->second.mSources : found->second.mDestinations;
+}
+
+// The last position of point among count entries from first; listed is how
+// often the index lists it there, -1 without an index.
+int KRudConnectionPoint::LastPositionIn(const KRudConnectionPoint* point, int first, int count,
+                                        int listed) const {
+    if (listed == 0) return -1;
+    if (listed == 1) {
+        // The only match is also the last.
+        return KRudFindOnlyMatch(first, count,
+                                 [&](int position) { return EntryAt(position).mPoint == point; });
+    }
+    for (int position = first + count - 1; position >= first; --position) {
+        if (EntryAt(position).mPoint == point) return position;
     }
     return -1;
 }
 
 void KRudConnectionPoint::RemoveSourceAt(int index) {
-    mEntries.RemoveAt(index);
+    const KRudConnectionPoint* point = EntryAt(index).mPoint;
+    RemoveEntryAt(index);
     --mSrcCount;
+    CountEntry(point, true, -1);
 }
 
 void KRudConnectionPoint::RemoveDestinationAt(int index) {
-    mEntries.RemoveAt(mSrcCount + index);
-    --mDstCount;
+    const KRudConnectionPoint* point = EntryAt(mSrcCount + index).mPoint;
+    RemoveEntryAt(mSrcCount + index);
+    CountEntry(point, false, -1);
+}
+
+void KRudConnectionPoint::RemoveEntryAt(int position) {
+    if (mIndex) {
+        KRudRemoveFromShorterSide(mEntries, mIndex->mHead, position);
+    } else {
+        mEntries.RemoveAt(position);
+    }
+}
+
+// Keeps the index's count of point in step with the entries (step +1 for
+// an entry added, -1 for one removed), then builds or drops the index when
+// the length calls for it.
+void KRudConnectionPoint::CountEntry(const KRudConnectionPoint* point, bool source, int step) {
+    if (mIndex) {
+        auto& listed = static_cast<Index*>(mIndex)->mListed;
+        auto found = listed.emplace(point, Index::Listed()).first;
+        (source ? found->second.mSources : found->second.mDestinations) += step;
+        if (found->second.mSources == 0 && found->second.mDestinations == 0) listed.erase(found);
+    }
+    UpdateIndex();
+}
+
+void KRudConnectionPoint::UpdateIndex() {
+    const int count = mEntries.GetCount() - Head();
+    if (!mIndex) {
+        if (count <= kIndexLength) return;
+        Index* index = new Index();
+        for (int position = 0; position < count; ++position) {
+            Index::Listed& listed = index->mListed[EntryAt(position).mPoint];
+            ++(position < mSrcCount ? listed.mSources : listed.mDestinations);
+        }
+        mIndex = index;
+    } else if (count < kDropLength) {
+        DropIndex();
+    } else if (mIndex->mHead > count) {
+        KRudDropListHead(mEntries, mIndex->mHead);
+    }
+}
+
+void KRudConnectionPoint::DropIndex() {
+    if (!mIndex) return;
+    KRudDropListHead(mEntries, mIndex->mHead);
+    delete static_cast<Index*>(mIndex);
+    mIndex = nullptr;
 }
 
 void KRudConnectionPoint::ClearEntries() {
+    DropIndex();
     mEntries.Clear();
     mSrcCount = 0;
-    mDstCount = 0;
 }
 
 // ---------------------------------------------------------------- views
@@ -336,15 +431,15 @@ void KRudConnectionPoint::FillFromParent() {
     const KRudConnectionPoint& parent = *mParent;
     if (mFlags & eACCEPT_SOURCES) {
         for (int i = 0; i < parent.mSrcCount; ++i) {
-            const Entry& entry = parent.mEntries[i];
+            const Entry& entry = parent.EntryAt(i);
             if (!mFilter || mFilter->AcceptsConnection(entry.mPoint, entry.mType)) {
                 AddSourceEntry(entry.mPoint, entry.mType);
             }
         }
     }
     if (mFlags & eACCEPT_DESTINATIONS) {
-        for (int i = 0; i < parent.mDstCount; ++i) {
-            const Entry& entry = parent.mEntries[parent.mSrcCount + i];
+        for (int i = 0; i < parent.GetDstCount(); ++i) {
+            const Entry& entry = parent.EntryAt(parent.mSrcCount + i);
             if (!mFilter || mFilter->AcceptsConnection(entry.mPoint, entry.mType)) {
                 AddDestinationEntry(entry.mPoint, entry.mType);
             }

@@ -106,25 +106,25 @@ public:
     bool IsConnectedSrc(const KRudConnectionPoint* point) const;
 
     int GetSrcCount() const { return mSrcCount; }
-    int GetDstCount() const { return mDstCount; }
+    int GetDstCount() const { return mEntries.GetCount() - Head() - mSrcCount; }
     // Null or 0 outside 0..count - 1. Inline: walks read them per step.
     KRudConnectionPoint* GetSrc(int index) const {
         return static_cast<unsigned>(index) < static_cast<unsigned>(mSrcCount)
-                   ? mEntries[index].mPoint
+                   ? EntryAt(index).mPoint
                    : nullptr;
     }
     KRudConnectionPoint* GetDst(int index) const {
-        return static_cast<unsigned>(index) < static_cast<unsigned>(mDstCount)
-                   ? mEntries[mSrcCount + index].mPoint
+        return static_cast<unsigned>(index) < static_cast<unsigned>(GetDstCount())
+                   ? EntryAt(mSrcCount + index).mPoint
                    : nullptr;
     }
     uint8_t GetSrcType(int index) const {
-        return static_cast<unsigned>(index) < static_cast<unsigned>(mSrcCount) ? mEntries[index].mType
+        return static_cast<unsigned>(index) < static_cast<unsigned>(mSrcCount) ? EntryAt(index).mType
                                                                                : 0;
     }
     uint8_t GetDstType(int index) const {
-        return static_cast<unsigned>(index) < static_cast<unsigned>(mDstCount)
-                   ? mEntries[mSrcCount + index].mType
+        return static_cast<unsigned>(index) < static_cast<unsigned>(GetDstCount())
+                   ? EntryAt(mSrcCount + index).mType
                    : 0;
     }
 
@@ -147,6 +147,19 @@ private:
         KRudConnectionPoint* mPoint;
         uint8_t mType;
     };
+    // A long list gets an index (defined with the code): how often each
+    // point is listed, so that a disconnect knows when the first match it
+    // meets is the last one, and a head of unused slots at the front of
+    // mEntries, so that a removal near the front moves the entries before
+    // it rather than all those after it. Short lists have neither.
+    struct IndexHead {
+        int mHead = 0;  // unused slots before the first entry
+    };
+    struct Index;
+
+    int Head() const { return mIndex ? mIndex->mHead : 0; }
+    // The entry at position (sources, then destinations).
+    const Entry& EntryAt(int position) const { return mEntries[Head() + position]; }
 
     bool IsViewWithParent() const { return (mFlags & eVIEW) && mParent; }
     bool AcceptsSource(KRudConnectionPoint* source, uint8_t type);
@@ -158,8 +171,16 @@ private:
     void AddDestinationEntry(KRudConnectionPoint* point, uint8_t type);
     int LastSourceIndex(const KRudConnectionPoint* point) const;
     int LastDestinationIndex(const KRudConnectionPoint* point) const;
+    // How often the index lists point as a source or destination; -1
+    // without an index.
+    int ListedCount(const KRudConnectionPoint* point, bool source) const;
+    int LastPositionIn(const KRudConnectionPoint* point, int first, int count, int listed) const;
     void RemoveSourceAt(int index);
     void RemoveDestinationAt(int index);
+    void RemoveEntryAt(int position);
+    void CountEntry(const KRudConnectionPoint* point, bool source, int step);
+    void UpdateIndex();
+    void DropIndex();
 
     void FillFromParent();
     void ClearEntries();
@@ -167,12 +188,12 @@ private:
 
     KRudPropertyConnect* mOwner;
     KRudConnectionPoint* mParent = nullptr;
-    KArrayTemplate<Entry> mEntries;  // sources, then destinations
-    int mSrcCount = 0;
-    int mDstCount = 0;
+    KArrayTemplate<Entry> mEntries;  // [head] sources, then destinations
+    IndexHead* mIndex = nullptr;     // an Index, for long lists only
     KArrayTemplate<KRudConnectionPoint*> mViews;
-    uint8_t mFlags = eACCEPT_SOURCES | eACCEPT_DESTINATIONS | eDEFAULT;
     KRudConnectionPointFilter* mFilter = nullptr;
+    int mSrcCount = 0;  // the destinations are the rest of mEntries
+    uint8_t mFlags = eACCEPT_SOURCES | eACCEPT_DESTINATIONS | eDEFAULT;
 };
 
 }  // namespace rudsdk_20102

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -261,4 +263,99 @@ TEST(KRudConnectionPoint, AViewKeptByItsUserIsCutLooseWithItsParent) {
     EXPECT_EQ(view.GetParent(), nullptr);
     EXPECT_EQ(view.GetSrcCount(), 0);
     EXPECT_EQ(a.GetDstCount(), 0);
+}
+
+// Long lists are indexed and give up slots at the front; every step of a
+// long random history is checked against a plain model of the lists:
+// order, types, which duplicate a disconnect removes, the index it reports,
+// and the view's filtered copy. One-way entries make the two sides differ.
+TEST(KRudConnectionPoint, LongListsKeepOrderAndRemoveTheLastMatch) {
+    using Entries = std::vector<std::pair<const Point*, int>>;
+    std::vector<Point> peers(300);
+    SetFilter even(3, {});
+    for (size_t i = 0; i < peers.size(); i += 2) even.mAccepted.insert(&peers[i]);
+    RecordingPoint hub;
+    Point* view = hub.GetSubConnectionPoint(&even);
+    Entries sources, destinations;  // the hub's, as they should be
+
+    auto listed = [](const Point& point, bool source) {
+        Entries out;
+        const int count = source ? point.GetSrcCount() : point.GetDstCount();
+        for (int i = 0; i < count; ++i) {
+            out.emplace_back(source ? point.GetSrc(i) : point.GetDst(i),
+                             source ? point.GetSrcType(i) : point.GetDstType(i));
+        }
+        return out;
+    };
+    auto check = [&] {
+        ASSERT_EQ(listed(hub, true), sources);
+        ASSERT_EQ(listed(hub, false), destinations);
+        Entries filtered;
+        for (const auto& entry : sources) {
+            if (even.mAccepted.count(entry.first)) filtered.push_back(entry);
+        }
+        ASSERT_EQ(listed(*view, true), filtered);
+    };
+    // Removes the last entry of peer from model; its index, or -1.
+    auto removeLast = [](Entries& model, const Point* peer) {
+        for (int i = static_cast<int>(model.size()) - 1; i >= 0; --i) {
+            if (model[i].first == peer) {
+                model.erase(model.begin() + i);
+                return i;
+            }
+        }
+        return -1;
+    };
+    auto removedIndex = [&hub](int code) {
+        for (auto call = hub.mCalls.rbegin(); call != hub.mCalls.rend(); ++call) {
+            if (call->first == code) return call->second;
+        }
+        return -1;
+    };
+    // Disconnects peer from the hub on the side given; false when the
+    // model says there was nothing to remove.
+    auto disconnect = [&](Point* peer, bool asSource) {
+        hub.mCalls.clear();
+        Entries& model = asSource ? sources : destinations;
+        const int expected = removeLast(model, peer);
+        const bool removed = asSource ? hub.Disconnect(peer) : peer->Disconnect(&hub);
+        // The peers take no one-way entries, so the peer's side holds the
+        // hub exactly when the hub's side holds the peer.
+        EXPECT_EQ(removed, expected >= 0);
+        EXPECT_EQ(removedIndex(asSource ? Point::eSOURCE_REMOVED : Point::eDESTINATION_REMOVED), expected);
+    };
+
+    std::minstd_rand random(7);
+    auto connectRandom = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            Point* peer = &peers[random() % peers.size()];
+            const int type = 1 + static_cast<int>(random() % 4);
+            if (random() % 3 != 0) {
+                const int stored = random() % 5 == 0 ? type | Point::eONE_WAY_TYPE : type;
+                ASSERT_TRUE(hub.ConnectSrc(peer, static_cast<uint8_t>(stored)));
+                sources.emplace_back(peer, stored);
+            } else {
+                ASSERT_TRUE(peer->ConnectSrc(&hub, static_cast<uint8_t>(type)));
+                destinations.emplace_back(peer, type);
+            }
+        }
+    };
+
+    connectRandom(600);
+    ASSERT_NO_FATAL_FAILURE(check());
+    for (int step = 0; step < 400; ++step) {
+        disconnect(&peers[random() % peers.size()], random() % 3 != 0);
+        ASSERT_NO_FATAL_FAILURE(check());
+    }
+    // Grows again after shrinking, then drains from the front, the back
+    // and the middle in turn, down past the index's length and to nothing.
+    connectRandom(300);
+    for (int step = 0; !sources.empty() || !destinations.empty(); ++step) {
+        const bool asSource = destinations.empty() || (!sources.empty() && step % 2 == 0);
+        const Entries& model = asSource ? sources : destinations;
+        const size_t at = step % 3 == 0 ? 0 : step % 3 == 1 ? model.size() - 1 : model.size() / 2;
+        disconnect(const_cast<Point*>(model[at].first), asSource);
+        ASSERT_NO_FATAL_FAILURE(check());
+    }
+    for (const Point& peer : peers) EXPECT_EQ(peer.GetDstCount() + peer.GetSrcCount(), 0);
 }
