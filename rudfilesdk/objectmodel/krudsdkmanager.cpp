@@ -46,7 +46,7 @@ KRudSdkManager::KRudSdkManager() : mError(kErrorTexts, eERROR_COUNT) {
     }
     // Finds and caches the default time mode once.
     KTime::GetGlobalTimeModeInfo();
-    mStartupObjects.CopyFrom(mObjects);
+    for (KRudObject* object : mObjects) mStartupObjects.Add(object);
 }
 
 KRudSdkManager::~KRudSdkManager() {

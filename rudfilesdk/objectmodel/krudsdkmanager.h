@@ -19,6 +19,7 @@
 #include "rudfilesdk/objectmodel/krudclassid.h"
 #include "rudfilesdk/objectmodel/krudclassregistry.h"
 #include "rudfilesdk/objectmodel/krudobjectregistrar.h"
+#include "rudfilesdk/objectmodel/krudsdkmanagerobjectlist.h"
 
 namespace rudsdk_20102 {
 
@@ -138,13 +139,13 @@ private:
     static void RegisterDataTypes();
     static void UnregisterDataTypes();
     // Destroys the first object of a list until the list is empty.
-    void DestroyEach(KArrayTemplate<KRudObject*>& objects, bool recursive);
+    void DestroyEach(KRudSdkManagerObjectList& objects, bool recursive);
     void UnregisterStartupObjects();
     void RegisterStartupObjects();
 
     KArrayTemplate<KRudLocalizationManager*> mLocalizationManagers;
-    KArrayTemplate<KRudObject*> mObjects;
-    KArrayTemplate<KRudObject*> mKinds[eKIND_COUNT];
+    KRudSdkManagerObjectList mObjects;
+    KRudSdkManagerObjectList mKinds[eKIND_COUNT];
     // Objects made while the manager was built; they survive DestroyAllObjects.
     KArrayTemplate<KRudObject*> mStartupObjects;
     KRudUserNotification* mUserNotification = nullptr;

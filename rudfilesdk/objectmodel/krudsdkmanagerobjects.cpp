@@ -76,7 +76,7 @@ bool KRudSdkManager::ShouldDestroySource(KRudObject* destination, KRudObject* so
     return IsOfClass(destination, "KRudScene");
 }
 
-void KRudSdkManager::DestroyEach(KArrayTemplate<KRudObject*>& objects, bool recursive) {
+void KRudSdkManager::DestroyEach(KRudSdkManagerObjectList& objects, bool recursive) {
     while (objects.GetCount() > 0) {
         KRudObject* object = objects[0];
         // An object leaves the lists of its own manager when it is destroyed;
