@@ -1,12 +1,15 @@
 // Tearing down an imported scene: N objects that are all sources of one
 // object, destroyed one by one oldest first and newest first, and the
 // manager's DestroyAllObjects on N objects, with and without that shared
-// destination. Each teardown is timed against the floor of building the
+// destination. Destroying them in random order is shown as well: a removal
+// from the middle of a long list still moves half of it. Each teardown is timed against the floor of building the
 // same objects (creating and connecting them) in the same run; both are
 // printed per object with their ratio, the best of a few runs.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <random>
 #include <vector>
 
 #include "rudfilesdk/objectmodel/krudobject.h"
@@ -23,7 +26,7 @@ double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-enum class ETeardown { eOLDEST_FIRST, eNEWEST_FIRST, eDESTROY_ALL };
+enum class ETeardown { eOLDEST_FIRST, eNEWEST_FIRST, eRANDOM_ORDER, eDESTROY_ALL };
 
 // One run: builds the objects (timed as the floor), then tears them down.
 struct Timing {
@@ -43,10 +46,14 @@ Timing RunOnce(int count, bool connected, ETeardown teardown) {
         objects.push_back(object);
     }
     Timing timing{SecondsSince(buildStart), 0.0};
+    if (teardown == ETeardown::eRANDOM_ORDER) {
+        std::shuffle(objects.begin(), objects.end(), std::minstd_rand(1));
+    }
 
     const Clock::time_point teardownStart = Clock::now();
     switch (teardown) {
     case ETeardown::eOLDEST_FIRST:
+    case ETeardown::eRANDOM_ORDER:
         for (KRudObject* object : objects) object->Destroy();
         break;
     case ETeardown::eNEWEST_FIRST:
@@ -80,10 +87,15 @@ int main() {
     std::printf("per object; floor: creating (and connecting) the same objects\n");
     for (int count : {10000, 100000}) {
         const int runs = count > 10000 ? 3 : 5;
-        Measure("destroy sources of one object, oldest", count, true, ETeardown::eOLDEST_FIRST, runs);
-        Measure("destroy sources of one object, newest", count, true, ETeardown::eNEWEST_FIRST, runs);
+        Measure("destroy sources of one object, oldest", count, true, ETeardown::eOLDEST_FIRST,
+                runs);
+        Measure("destroy sources of one object, newest", count, true, ETeardown::eNEWEST_FIRST,
+                runs);
+        Measure("destroy sources of one object, random", count, true, ETeardown::eRANDOM_ORDER,
+                runs);
         Measure("DestroyAllObjects, unconnected", count, false, ETeardown::eDESTROY_ALL, runs);
-        Measure("DestroyAllObjects, sources of one object", count, true, ETeardown::eDESTROY_ALL, runs);
+        Measure("DestroyAllObjects, sources of one object", count, true, ETeardown::eDESTROY_ALL,
+                runs);
     }
     return 0;
 }

@@ -119,8 +119,9 @@ public:
                    : nullptr;
     }
     uint8_t GetSrcType(int index) const {
-        return static_cast<unsigned>(index) < static_cast<unsigned>(mSrcCount) ? EntryAt(index).mType
-                                                                               : 0;
+        return static_cast<unsigned>(index) < static_cast<unsigned>(mSrcCount)
+                   ? EntryAt(index).mType
+                   : 0;
     }
     uint8_t GetDstType(int index) const {
         return static_cast<unsigned>(index) < static_cast<unsigned>(GetDstCount())

@@ -322,7 +322,8 @@ TEST(KRudConnectionPoint, LongListsKeepOrderAndRemoveTheLastMatch) {
         // The peers take no one-way entries, so the peer's side holds the
         // hub exactly when the hub's side holds the peer.
         EXPECT_EQ(removed, expected >= 0);
-        EXPECT_EQ(removedIndex(asSource ? Point::eSOURCE_REMOVED : Point::eDESTINATION_REMOVED), expected);
+        const int code = asSource ? Point::eSOURCE_REMOVED : Point::eDESTINATION_REMOVED;
+        EXPECT_EQ(removedIndex(code), expected);
     };
 
     std::minstd_rand random(7);
