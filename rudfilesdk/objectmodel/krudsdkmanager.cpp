@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/kstringpool.h"
 #include "rudfilesdk/base/ksystem.h"
 #include "rudfilesdk/base/ktime.h"
@@ -66,9 +67,7 @@ KRudSdkManager::~KRudSdkManager() {
 }
 
 void KRudSdkManager::GetFileFormatVersion(int& major, int& minor, int& revision) {
-    major = kFileFormatVersion / 1000;
-    minor = (kFileFormatVersion - 1000 * major) / 100;
-    revision = kFileFormatVersion % 100;
+    KRudSplitVersion(kFileFormatVersion, major, minor, revision);
 }
 
 KRudMessageEmitter* KRudSdkManager::GetMessageEmitter() {
