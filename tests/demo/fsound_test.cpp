@@ -19,7 +19,8 @@ void useAudioDriver(const char* name) { SDL_setenv("SDL_AUDIODRIVER", name, 1); 
 
 // A short 16-bit stereo WAV file of a quiet tone, written for the test.
 std::string writeWav(int frames) {
-  const std::string path = testing::TempDir() + "fsound_test.wav";
+  // One file per process: CTest runs the tests of this file in parallel.
+  const std::string path = testing::TempDir() + "fsound_test_" + std::to_string(getpid()) + ".wav";
   auto put32 = [](std::vector<uint8_t>& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
   };

@@ -23,7 +23,9 @@ protected:
     std::fclose(file);
   }
 
-  const std::string mBase = ::testing::TempDir() + "shader_files_test";
+  // One name per test: CTest runs the tests of this file in parallel.
+  const std::string mBase = ::testing::TempDir() + "shader_files_" +
+                            ::testing::UnitTest::GetInstance()->current_test_info()->name();
 };
 
 void expectUnbuilt(const ShaderProgram& program) {

@@ -1,6 +1,7 @@
 #include "demo/tgareader.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -73,7 +74,9 @@ class TgaFile {
 public:
   explicit TgaFile(const Bytes& content) {
     static int counter = 0;
-    mPath = ::testing::TempDir() + "tga_reader_" + std::to_string(++counter) + ".tga";
+    // Unique per process too: CTest runs the tests of this file in parallel.
+    mPath = ::testing::TempDir() + "tga_reader_" + std::to_string(getpid()) + "_" +
+            std::to_string(++counter) + ".tga";
     std::FILE* file = std::fopen(mPath.c_str(), "wb");
     if (!content.empty())
       std::fwrite(content.data(), 1, content.size(), file);
