@@ -1,19 +1,47 @@
 # Helpers that keep each folder's CMakeLists.txt to a line or two.
 # Sources are gathered by glob so that adding a file needs no edit here.
 
-# rud_add_sdk_library(<target> [DEPENDS <targets...>] [LIBS <system libs...>])
-# One static library from the *.cpp files of the calling folder. Headers are
-# included as <rudfilesdk/<folder>/<file>.h> from the repository root.
+# SDK libraries are always linked whole: a library hands rows to tables of
+# the layers below it (the built-in class list, for one) from objects at
+# namespace scope, which a plain static link would drop when nothing else
+# in their file is referenced.
+function(rud_whole_archive out)
+  set(items)
+  foreach(library ${ARGN})
+    list(APPEND items "$<LINK_LIBRARY:WHOLE_ARCHIVE,${library}>")
+  endforeach()
+  set(${out} ${items} PARENT_SCOPE)
+endfunction()
+
+# rud_add_sdk_library(<target> [FOLDERS <subfolders...>] [DEPENDS <targets...>]
+#                     [LIBS <system libs...>])
+# One static library from the *.cpp files of the calling folder and of the
+# named subfolders. Headers are included as <rudfilesdk/<folder>/<file>.h>
+# from the repository root.
 function(rud_add_sdk_library target)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  cmake_parse_arguments(ARG "" "" "FOLDERS;DEPENDS;LIBS" ${ARGN})
+  set(sources)
+  set(headers)
+  foreach(folder . ${ARG_FOLDERS})
+    file(GLOB folder_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+    file(GLOB folder_headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)
+    list(APPEND sources ${folder_sources})
+    list(APPEND headers ${folder_headers})
+  endforeach()
   if(NOT sources)
     return()
   endif()
   add_library(${target} STATIC ${sources} ${headers})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${target} PUBLIC ${ARG_DEPENDS} ${ARG_LIBS})
+  # A layer without code yet has no library; its dependants skip it.
+  set(present)
+  foreach(dependency ${ARG_DEPENDS})
+    if(TARGET ${dependency})
+      list(APPEND present ${dependency})
+    endif()
+  endforeach()
+  rud_whole_archive(depends ${present})
+  target_link_libraries(${target} PUBLIC ${depends} ${ARG_LIBS})
   set_property(GLOBAL APPEND PROPERTY RUD_SDK_LIBRARIES ${target})
 endfunction()
 
@@ -32,7 +60,17 @@ function(rud_add_test_suite name)
     endif()
   endforeach()
   add_executable(test_${name} ${sources})
-  target_link_libraries(test_${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gtest_main)
+  set(depends)
+  foreach(dependency ${ARG_DEPENDS})
+    get_target_property(type ${dependency} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY" AND dependency MATCHES "^rud")
+      rud_whole_archive(whole ${dependency})
+      list(APPEND depends ${whole})
+    else()
+      list(APPEND depends ${dependency})
+    endif()
+  endforeach()
+  target_link_libraries(test_${name} PRIVATE ${depends} GTest::gtest GTest::gtest_main)
   target_compile_definitions(test_${name} PRIVATE
     RUD_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60

@@ -1,5 +1,8 @@
 #include "rudfilesdk/objectmodel/krudbuiltinclasses.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "rudfilesdk/objectmodel/krudclassregistry.h"
 #include "rudfilesdk/objectmodel/krudobject.h"
 #include "rudfilesdk/objectmodel/krudobjectmetadata.h"
@@ -8,44 +11,57 @@ namespace rudsdk_20102 {
 
 namespace {
 
-struct ClassRow {
-    KRudClassId* mClassId;      // the class's static handle; null: found by name only
-    const char* mName;
-    const KRudClassId* mParent;  // null for a root class
-    const char* mRudType;       // null: files never name the class
-    const char* mRudSubType;    // null: none
-    const char* mPrefix;        // null: none set ("" is set explicitly)
-    KRudCreateFunction mCreate;  // null: an ancestor's allocator serves
-};
-
-#define KRUD_CLASS_ROW(Class, Parent, RudType, RudSubType, Prefix, Create) \
-    {&Class::ClassId, #Class, Parent, RudType, RudSubType, Prefix, Create}
 #define KRUD_OWN(Class) KRudAllocateObject<Class>
 
-// Later classes add their rows at their place in this order; a row's
-// parent is always registered above it.
-const ClassRow kBuiltInClasses[] = {
-    //             Class        Parent   RUD type  sub-type  prefix   create
-    KRUD_CLASS_ROW(KRudObject, nullptr, "Object", "",       nullptr, KRUD_OWN(KRudObject)),
-    KRUD_CLASS_ROW(KRudObjectMetaData, &KRudObject::ClassId, "ObjectMetaData", nullptr,
-                   "ObjectMetaData::", KRUD_OWN(KRudObjectMetaData)),
+// The object model's own rows.
+const KRudBuiltInClassRow kObjectModelClasses[] = {
+    KRUD_BUILTIN_CLASS_ROW(0, KRudObject, nullptr, "Object", "", nullptr, KRUD_OWN(KRudObject)),
+    KRUD_BUILTIN_CLASS_ROW(20, KRudObjectMetaData, &KRudObject::ClassId, "ObjectMetaData",
+                           nullptr, "ObjectMetaData::", KRUD_OWN(KRudObjectMetaData)),
 };
 
-#undef KRUD_CLASS_ROW
 #undef KRUD_OWN
+
+struct RowTable {
+    const KRudBuiltInClassRow* mRows;
+    int mCount;
+};
+
+// Filled during static initialisation, before any manager exists; a
+// function-local static so that its own construction comes first.
+std::vector<RowTable>& RowTables()
+{
+    static std::vector<RowTable> tables{{kObjectModelClasses,
+                                         int(sizeof kObjectModelClasses / sizeof *kObjectModelClasses)}};
+    return tables;
+}
 
 }  // namespace
 
+KRudBuiltInClassRows::KRudBuiltInClassRows(const KRudBuiltInClassRow* rows, int count)
+{
+    RowTables().push_back({rows, count});
+}
+
 bool KRudRegisterBuiltInClasses(KRudClassRegistry& registry)
 {
-    for (const ClassRow& row : kBuiltInClasses) {
-        const KRudClassId parent = row.mParent ? *row.mParent : KRudClassId();
+    std::vector<const KRudBuiltInClassRow*> rows;
+    for (const RowTable& table : RowTables())
+        for (int i = 0; i < table.mCount; ++i)
+            rows.push_back(&table.mRows[i]);
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const KRudBuiltInClassRow* a, const KRudBuiltInClassRow* b) {
+                         return a->mOrder < b->mOrder;
+                     });
+
+    for (const KRudBuiltInClassRow* row : rows) {
+        const KRudClassId parent = row->mParent ? *row->mParent : KRudClassId();
         KRudClassId id =
-            registry.RegisterClass(row.mName, parent, row.mCreate, row.mRudType, row.mRudSubType);
-        if (row.mClassId)
-            *row.mClassId = id;
-        if (row.mPrefix)
-            id.SetObjectTypePrefix(row.mPrefix);
+            registry.RegisterClass(row->mName, parent, row->mCreate, row->mRudType, row->mRudSubType);
+        if (row->mClassId)
+            *row->mClassId = id;
+        if (row->mPrefix)
+            id.SetObjectTypePrefix(row->mPrefix);
     }
     return true;
 }
