@@ -12,11 +12,10 @@
 
 namespace rudsdk_20102 {
 
-// The new object for cloneType (1 with the source's name, 2 with
-// freshName), joined to container; null for other types or when the object
-// cannot be made.
+// The new object of classId for cloneType, with the source's name, joined
+// to container; null for other types or when the object cannot be made.
 KRudObject* KRudNewClone(const KRudObject& source, const KRudClassId& classId,
-                         KRudObject* container, int cloneType, const char* freshName);
+                         KRudObject* container, int cloneType);
 
 // source.Clone(container, cloneType) when it is a T; another result is
 // destroyed and null returned.

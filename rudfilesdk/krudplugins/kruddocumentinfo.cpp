@@ -88,7 +88,7 @@ void KRudDocumentInfo::Clear()
 
 KRudObject* KRudDocumentInfo::Clone(KRudObject* container, int cloneType) const
 {
-    KRudObject* clone = KRudNewClone(*this, ClassId, container, cloneType, GetName());
+    KRudObject* clone = KRudNewClone(*this, ClassId, container, cloneType);
     if (KRudDocumentInfo* info = KRudCast<KRudDocumentInfo>(clone))
         info->Copy(*this);
     return clone;

@@ -120,7 +120,7 @@ void KRudGlobalSettings::CopyFrom(const KRudGlobalSettings& from)
 
 KRudObject* KRudGlobalSettings::Clone(KRudObject* container, int cloneType) const
 {
-    KRudObject* clone = KRudNewClone(*this, ClassId, container, cloneType, GetName());
+    KRudObject* clone = KRudNewClone(*this, ClassId, container, cloneType);
     KRudGlobalSettings* settings = KRudCast<KRudGlobalSettings>(clone);
     if (settings && cloneType == 2)
         settings->CopyFrom(*this);

@@ -105,7 +105,7 @@ void KRudThumbnail::Copy(const KRudThumbnail& from)
 
 KRudObject* KRudThumbnail::Clone(KRudObject* container, int cloneType) const
 {
-    KRudObject* clone = KRudNewClone(*this, ClassId, container, cloneType, "");
+    KRudObject* clone = KRudNewClone(*this, ClassId, container, cloneType);
     KRudThumbnail* thumbnail = KRudCast<KRudThumbnail>(clone);
     if (thumbnail && cloneType == 1)
         thumbnail->CopyImageFrom(*this);

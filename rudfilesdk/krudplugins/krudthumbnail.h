@@ -51,8 +51,8 @@ public:
     // A thumbnail starts without an image (format 0, size 0), also when
     // made from a source.
     // Type 1: an instance sharing this thumbnail's properties, with a copy
-    // of its image; type 2: a new thumbnail without a name, copied with
-    // Copy; other types: null.
+    // of its image; type 2: a new thumbnail filled by Copy; other types:
+    // null.
     KRudObject* Clone(KRudObject* container, int cloneType) const override;
     KRudThumbnail* TypedClone(KRudObject* container, int cloneType) const;
 
