@@ -9,6 +9,15 @@ namespace {
 
 const char* const kErrorTexts[KRudGlobalTimeSettings::eERROR_COUNT] = {"Index out of range."};
 
+// value, unless it is the code that stands for the process's setting: then
+// that setting, unless it is the code too: then fallback.
+int ResolveProcessSetting(int value, int processCode, int processSetting, int fallback)
+{
+    if (value != processCode)
+        return value;
+    return processSetting != processCode ? processSetting : fallback;
+}
+
 }  // namespace
 
 struct KRudGlobalTimeSettings::State {
@@ -54,20 +63,16 @@ void KRudGlobalTimeSettings::SetTimeMode(int mode) { mState->mTimeMode = mode; }
 
 int KRudGlobalTimeSettings::GetTimeMode() const
 {
-    if (mState->mTimeMode != KTime::eMODE_DEFAULT)
-        return mState->mTimeMode;
-    const int global = KTime::GetGlobalTimeMode();
-    return global != KTime::eMODE_DEFAULT ? global : KTime::eMODE_30;
+    return ResolveProcessSetting(mState->mTimeMode, KTime::eMODE_DEFAULT, KTime::GetGlobalTimeMode(),
+                                 KTime::eMODE_30);
 }
 
 void KRudGlobalTimeSettings::SetTimeProtocol(int protocol) { mState->mTimeProtocol = protocol; }
 
 int KRudGlobalTimeSettings::GetTimeProtocol() const
 {
-    if (mState->mTimeProtocol != KTime::eFORMAT_DEFAULT)
-        return mState->mTimeProtocol;
-    const int global = KTime::GetGlobalTimeFormat();
-    return global != KTime::eFORMAT_DEFAULT ? global : KTime::eFORMAT_FRAMES;
+    return ResolveProcessSetting(mState->mTimeProtocol, KTime::eFORMAT_DEFAULT,
+                                 KTime::GetGlobalTimeFormat(), KTime::eFORMAT_FRAMES);
 }
 
 void KRudGlobalTimeSettings::SetSnapOnFrameMode(int mode) { mState->mSnapOnFrameMode = mode; }
