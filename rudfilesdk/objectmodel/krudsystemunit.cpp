@@ -15,15 +15,28 @@ struct NamedUnit {
     const KRudSystemUnit* mUnit;
     const char* mAbbreviation;
     const char* mName;
+    const char* mUnitName;
 };
 
+// In the order names are looked up.
 constexpr NamedUnit kNamedUnits[] = {
-    {&KRudSystemUnit::mm, "mm", "millimeter"}, {&KRudSystemUnit::cm, "cm", "centimeter"},
-    {&KRudSystemUnit::dm, "dm", "decimeter"},  {&KRudSystemUnit::m, "m", "meter"},
-    {&KRudSystemUnit::km, "km", "kilometer"},  {&KRudSystemUnit::Inch, "in", "inch"},
-    {&KRudSystemUnit::Foot, "ft", "foot"},     {&KRudSystemUnit::Yard, "yd", "yard"},
-    {&KRudSystemUnit::Mile, "mi", "mile"},
+    {&KRudSystemUnit::mm, "mm", "millimeter", "Millimeters"},
+    {&KRudSystemUnit::cm, "cm", "centimeter", "Centimeters"},
+    {&KRudSystemUnit::m, "m", "meter", "Meters"},
+    {&KRudSystemUnit::km, "km", "kilometer", "Kilometers"},
+    {&KRudSystemUnit::Inch, "in", "inch", "Inches"},
+    {&KRudSystemUnit::Foot, "ft", "foot", "Feet"},
+    {&KRudSystemUnit::Yard, "yd", "yard", "Yards"},
+    {&KRudSystemUnit::Mile, "mi", "mile", "Miles"},
+    {&KRudSystemUnit::dm, "dm", "decimeter", "Decimeters"},
 };
+
+const NamedUnit* FindNamedUnit(const KRudSystemUnit& unit)
+{
+    for (const NamedUnit& named : kNamedUnits)
+        if (unit == *named.mUnit) return &named;
+    return nullptr;
+}
 
 }  // namespace
 
@@ -42,9 +55,15 @@ double KRudSystemUnit::GetConversionFactorTo(const KRudSystemUnit& target) const
 
 KString KRudSystemUnit::GetScaleFactorAsString(bool abbreviated) const
 {
-    for (const NamedUnit& named : kNamedUnits)
-        if (*this == *named.mUnit) return abbreviated ? named.mAbbreviation : named.mName;
-    return "custom unit";
+    const NamedUnit* named = FindNamedUnit(*this);
+    if (!named) return "custom unit";
+    return abbreviated ? named->mAbbreviation : named->mName;
+}
+
+KString KRudSystemUnit::GetUnitName() const
+{
+    const NamedUnit* named = FindNamedUnit(*this);
+    return named ? named->mUnitName : "Custom unit";
 }
 
 }  // namespace rudsdk_20102

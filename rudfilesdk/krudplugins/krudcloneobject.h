@@ -1,0 +1,34 @@
+#ifndef RUDFILESDK_KRUDPLUGINS_KRUDCLONEOBJECT_H
+#define RUDFILESDK_KRUDPLUGINS_KRUDCLONEOBJECT_H
+
+// Internal: the steps that the Clone operations of the scene classes share.
+//
+// Clone type 1 makes an instance whose property page instantiates the
+// source's; type 2 a fresh object of the source's class. A clone joins the
+// container, when one is given, as a source object of its root property.
+// Each class then copies what its Clone promises.
+
+#include "rudfilesdk/objectmodel/krudobject.h"
+
+namespace rudsdk_20102 {
+
+// The new object of classId for cloneType, with the source's name, joined
+// to container; null for other types or when the object cannot be made.
+KRudObject* KRudNewClone(const KRudObject& source, const KRudClassId& classId,
+                         KRudObject* container, int cloneType);
+
+// source.Clone(container, cloneType) when it is a T; another result is
+// destroyed and null returned.
+template <class T>
+T* KRudTypedClone(const T& source, KRudObject* container, int cloneType)
+{
+    KRudObject* clone = source.Clone(container, cloneType);
+    T* typed = KRudCast<T>(clone);
+    if (clone && !typed)
+        clone->Destroy(false, false);
+    return typed;
+}
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_KRUDPLUGINS_KRUDCLONEOBJECT_H
