@@ -24,6 +24,7 @@
 namespace rudsdk_20102 {
 
 class KRudDataType;
+class KRudIOPluginRegistry;
 class KRudLocalizationManager;
 class KRudMessageEmitter;
 class KRudUserNotification;
@@ -103,6 +104,9 @@ public:
 
     // --- Services --------------------------------------------------------------
     KRudXRefManager* GetXRefManager() const { return mXRefManager; }
+    // The manager's own catalogue of file formats; null when the program
+    // is linked without the io library.
+    KRudIOPluginRegistry* GetIOPluginRegistry() const { return mIOPluginRegistry; }
     // Created empty on the first call; null when memory runs out.
     KRudMessageEmitter* GetMessageEmitter();
 
@@ -152,6 +156,7 @@ private:
     KRudMessageEmitter* mMessageEmitter = nullptr;
     KError mError;
     KRudXRefManager* mXRefManager = nullptr;
+    KRudIOPluginRegistry* mIOPluginRegistry = nullptr;
     KRudClassRegistry mClassRegistry;
 };
 
