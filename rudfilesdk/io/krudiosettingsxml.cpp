@@ -266,8 +266,10 @@ bool KRudIOSettings::ReadXmlFile(const KString& fileName)
 {
     if (!KFileExists(fileName.Buffer()))
         return false;
-    // No network access and no entity substitution: a preset is data.
-    xmlDocPtr document = xmlReadFile(fileName.Buffer(), nullptr, XML_PARSE_NONET);
+    // No network access and no entity substitution: a preset is data. A
+    // bad one is reported by the result, not on the console.
+    xmlDocPtr document = xmlReadFile(fileName.Buffer(), nullptr,
+                                     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (!document)
         return false;
     xmlNodePtr root = xmlDocGetRootElement(document);
