@@ -9,6 +9,7 @@
 #include "rudfilesdk/objectmodel/krudbuiltinclasses.h"
 #include "rudfilesdk/objectmodel/krudioservices.h"
 #include "rudfilesdk/objectmodel/krudobject.h"
+#include "rudfilesdk/objectmodel/krudplugin.h"
 #include "rudfilesdk/objectmodel/krudlocalizationmanager.h"
 #include "rudfilesdk/objectmodel/krudlogmsg.h"
 #include "rudfilesdk/objectmodel/krudmessageemitter.h"
@@ -55,6 +56,8 @@ KRudSdkManager::KRudSdkManager() : mError(kErrorTexts, eERROR_COUNT) {
 }
 
 KRudSdkManager::~KRudSdkManager() {
+    for (KRudPluginContainer* container : mPluginContainers) delete container;
+    mPluginContainers.Clear();
     mStartupObjects.Clear();
     DestroyAllObjects(nullptr, true);
     const KRudIOServices* io = KRudGetIOServices();
