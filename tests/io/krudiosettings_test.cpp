@@ -6,6 +6,7 @@
 #include "io_test_support.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/kruduidefinition.h"
+#include "rudfilesdk/objectmodel/krudclassregistry.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
@@ -204,6 +205,21 @@ TEST_F(KRudIOSettingsVocabulary, UIDefinitionsCloneByType)
     ASSERT_NE(instance, nullptr);
     EXPECT_EQ(instance->GetReferenceTo(), definition);
     EXPECT_EQ(definition->Clone(nullptr, 0), nullptr);
+}
+
+TEST_F(KRudIOSettingsVocabulary, WidgetKindsAreRuntimeClassesOfTheWidgetDefinition)
+{
+    const KRudClassId color = KRudClassRegistry::FindClass("KRudUIWidgetColor");
+    ASSERT_TRUE(color.IsValid());
+    KRudObject* widget = KRudObjectRegistrar::CreateClass(mManager.get(), color, "Tint");
+    ASSERT_NE(KRudCast<KRudUIWidgetDefinition>(widget), nullptr);
+    EXPECT_TRUE(widget->IsRuntimePlug());
+    EXPECT_STREQ(widget->GetTypeName().Buffer(), "KRudUIWidgetColor");
+    EXPECT_TRUE(KRudClassRegistry::FindClass("KRudUIWidgetFrameRate").IsValid());
+    // The base class has no allocator of its own: a plain object stands in.
+    KRudObject* plain = KRudObjectRegistrar::CreateClass(mManager.get(), KRudUIObject::ClassId, "P");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_TRUE(plain->GetRuntimeClassId() == KRudUIObject::ClassId);
 }
 
 }  // namespace
