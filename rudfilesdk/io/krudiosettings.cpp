@@ -2,11 +2,9 @@
 
 #include <cstring>
 
-#include "rudfilesdk/base/ktime.h"
 #include "rudfilesdk/io/krudioclone.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"
-#include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
 
 namespace rudsdk_20102 {
@@ -166,17 +164,17 @@ KRudIOSettingsUIInfo* KRudIOSettings::GetUIInfo(const KRudProperty& property)
 
 void KRudIOSettings::AttachUIInfo(KRudProperty& property)
 {
-    if (GetUIInfo(property) && mUIInfos.Find(GetUIInfo(property)) >= 0)
-        return;
+    if (mUIInfos.Find(GetUIInfo(property)) >= 0)
+        return;  // added again: the record stays
     KRudIOSettingsUIInfo* info = new (std::nothrow) KRudIOSettingsUIInfo;
     if (!info)
         return;
-    if (mUIInfos.Add(info) < 0 || !property.SetUserDataPtr(info)) {
-        mUIInfos.Remove(info);
+    if (mUIInfos.Add(info) < 0) {
         delete info;
         return;
     }
     info->mLabels[0] = property.GetLabel(true);
+    property.SetUserDataPtr(info);
 }
 
 KRudProperty KRudIOSettings::AddOption(const KRudProperty& parent, const char* name,
