@@ -98,14 +98,14 @@ public:
     static KRudIOSettingsUIInfo* GetUIInfo(const KRudProperty& property);
 
     // --- Presets (krudiosettingsxml.cpp) ---------------------------------------
-    // Saves every savable option with its flags, English label and value.
-    // False when the document cannot be built or saved.
-    virtual bool WriteXmlFile(const KString& fileName) const;
     // Applies a preset to the options it names: the root element names the
     // subtree ("IOSRoot" for the whole tree); elements that name no option
     // are skipped with everything below them, and a preset never creates
     // options. False for a missing or unparsable file.
     virtual bool ReadXmlFile(const KString& fileName);
+    // Saves every savable option with its flags, English label and value.
+    // False when the document cannot be built or saved.
+    virtual bool WriteXmlFile(const KString& fileName) const;
 
     // Type 1: an instance of this object; type 2: a new settings object of
     // the same name with a copy of the options. Other types give null. A

@@ -5,6 +5,9 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +25,14 @@ namespace rudsdk_20102 {
 namespace {
 
 const xmlChar* X(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
+
+// The leading decimal integer of text as atoi reads it, but clamped to the
+// int range instead of undefined beyond it.
+int32_t ToInt(const char* text)
+{
+    const long value = std::strtol(text, nullptr, 10);
+    return int32_t(std::clamp<long>(value, INT32_MIN, INT32_MAX));
+}
 
 // The UI flags and their attributes, in the order they are read.
 struct FlagAttribute {
@@ -68,12 +79,13 @@ void WriteValue(xmlNodePtr element, const KRudProperty& property, const char* da
         double value;
         if (property.Get(&value, eRUD_NUMBER))
             SetNumberAttribute(element, "v", format, value);
+        // "%.0f" would round an integer's limits; they are truncated.
         if (property.HasMinLimit())
             SetNumberAttribute(element, "min", format,
-                               integer ? double(int(property.GetMinLimit())) : property.GetMinLimit());
+                               integer ? std::trunc(property.GetMinLimit()) : property.GetMinLimit());
         if (property.HasMaxLimit())
             SetNumberAttribute(element, "max", format,
-                               integer ? double(int(property.GetMaxLimit())) : property.GetMaxLimit());
+                               integer ? std::trunc(property.GetMaxLimit()) : property.GetMaxLimit());
     } else if (std::strcmp(dataType, "Time") == 0) {
         KTime value;
         char text[KTime::kTimeStringSize];
@@ -165,9 +177,9 @@ void ReadLimits(xmlNodePtr element, KRudProperty& property, bool integer)
 {
     Attribute minimum(element, "min"), maximum(element, "max");
     if (minimum)
-        property.SetMinLimit(integer ? std::atoi(minimum.Text()) : std::atof(minimum.Text()));
+        property.SetMinLimit(integer ? ToInt(minimum.Text()) : std::atof(minimum.Text()));
     if (maximum)
-        property.SetMaxLimit(integer ? std::atoi(maximum.Text()) : std::atof(maximum.Text()));
+        property.SetMaxLimit(integer ? ToInt(maximum.Text()) : std::atof(maximum.Text()));
 }
 
 // Adds the listed items the option lacks (ignoring case), then selects
@@ -185,7 +197,7 @@ void ReadEnum(xmlNodePtr element, KRudProperty& property, const Attribute& value
     }
     const int count = property.GetEnumCount();
     int32_t selected = 0;
-    const int index = std::atoi(value.Text());
+    const int index = ToInt(value.Text());
     if (index >= 0 && index < count)
         selected = index;
     Attribute selectedText(element, "enumSelected");
@@ -206,7 +218,7 @@ void ReadValue(xmlNodePtr element, KRudProperty& property)
         return;
     Attribute dataType(element, "dt");
     if (dataType.Is("Integer")) {
-        const int32_t number = std::atoi(value.Text());
+        const int32_t number = ToInt(value.Text());
         property.Set(&number, eRUD_INTEGER);
         ReadLimits(element, property, true);
     } else if (dataType.Is("Number")) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "io_test_support.h"
@@ -138,7 +139,7 @@ TEST_F(KRudIOSettingsPresets, EnumElementsAddOnlyMissingItemsAndPreferTheSelecte
 TEST_F(KRudIOSettingsPresets, AnEnumIndexOutsideTheItemsIsRefused)
 {
     const char* path = "Export|AdvOptGrp|Rud|AsciiRud";
-    for (const char* index : {"2", "-1", "99999", "x"}) {
+    for (const char* index : {"2", "-1", "99999", "4294967296", "x"}) {
         SCOPED_TRACE(index);
         ASSERT_TRUE(ReadPreset(std::string("<IOSRoot><Export><AdvOptGrp><Rud><AsciiRud dt=\"Enum\" v=\"") +
                                index + "\"/></Rud></AdvOptGrp></Export></IOSRoot>"));
@@ -171,6 +172,14 @@ TEST_F(KRudIOSettingsPresets, FlagsLabelsAndLimitsAreApplied)
     EXPECT_EQ(mSettings->GetDoubleProp("Export|AdvOptGrp|Collada|FrameRate", 0.0), 25.0);
     EXPECT_EQ(rate.GetMinLimit(), 1.0);
     EXPECT_EQ(rate.GetMaxLimit(), 120.5);
+
+    // Integers beyond the int range are clamped to it.
+    ASSERT_TRUE(ReadPreset("<Export><IncludeGrp><Animation><BakeComplexAnimation><BakeFrameEnd "
+                           "dt=\"Integer\" v=\"99999999999\" min=\"-99999999999\"/>"
+                           "</BakeComplexAnimation></Animation></IncludeGrp></Export>"));
+    const char* end = "Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameEnd";
+    EXPECT_EQ(mSettings->GetIntProp(end, 0), INT32_MAX);
+    EXPECT_EQ(mSettings->GetProperty(end).GetMinLimit(), double(INT32_MIN));
 }
 
 TEST_F(KRudIOSettingsPresets, UnknownElementsAndBadFilesChangeNothing)
