@@ -7,7 +7,9 @@
 #include "rudfilesdk/base/ksystem.h"
 #include "rudfilesdk/base/ktime.h"
 #include "rudfilesdk/objectmodel/krudbuiltinclasses.h"
+#include "rudfilesdk/objectmodel/krudioservices.h"
 #include "rudfilesdk/objectmodel/krudobject.h"
+#include "rudfilesdk/objectmodel/krudplugin.h"
 #include "rudfilesdk/objectmodel/krudlocalizationmanager.h"
 #include "rudfilesdk/objectmodel/krudlogmsg.h"
 #include "rudfilesdk/objectmodel/krudmessageemitter.h"
@@ -40,6 +42,8 @@ KRudSdkManager::KRudSdkManager() : mError(kErrorTexts, eERROR_COUNT) {
         KStringPool::Create();
     }
     mXRefManager = new KRudXRefManager();
+    const KRudIOServices* io = KRudGetIOServices();
+    if (io) mIOPluginRegistry = io->mCreateRegistry();
     if (sManagerCount++ == 0) {
         KRudRegisterBuiltInClasses(mClassRegistry);
         KRudLogMsg::AddBuiltInCategories();
@@ -47,17 +51,23 @@ KRudSdkManager::KRudSdkManager() : mError(kErrorTexts, eERROR_COUNT) {
     }
     // Finds and caches the default time mode once.
     KTime::GetGlobalTimeModeInfo();
+    if (io) io->mStartSettings(*this);
     for (KRudObject* object : mObjects) mStartupObjects.Add(object);
 }
 
 KRudSdkManager::~KRudSdkManager() {
+    for (KRudPluginContainer* container : mPluginContainers) delete container;
+    mPluginContainers.Clear();
     mStartupObjects.Clear();
     DestroyAllObjects(nullptr, true);
+    const KRudIOServices* io = KRudGetIOServices();
     if (--sManagerCount == 0) {
+        if (io) io->mStopSettings();
         UnregisterDataTypes();
         KRudClassRegistry::UnregisterClasses();
         KRudLogMsg::RemoveBuiltInCategories();
     }
+    if (io) io->mDestroyRegistry(mIOPluginRegistry);
     delete mXRefManager;
     delete mMessageEmitter;
     if (--sSdkUsers == 0) {

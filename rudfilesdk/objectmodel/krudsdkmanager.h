@@ -23,9 +23,16 @@
 
 namespace rudsdk_20102 {
 
+namespace krudevents {
+class KRudEventBase;
+}
+
 class KRudDataType;
+class KRudIOPluginRegistry;
 class KRudLocalizationManager;
 class KRudMessageEmitter;
+class KRudPlugin;
+class KRudPluginContainer;
 class KRudUserNotification;
 class KRudXRefManager;
 
@@ -103,6 +110,9 @@ public:
 
     // --- Services --------------------------------------------------------------
     KRudXRefManager* GetXRefManager() const { return mXRefManager; }
+    // The manager's own catalogue of file formats; null when the program
+    // is linked without the io library.
+    KRudIOPluginRegistry* GetIOPluginRegistry() const { return mIOPluginRegistry; }
     // Created empty on the first call; null when memory runs out.
     KRudMessageEmitter* GetMessageEmitter();
 
@@ -119,6 +129,21 @@ public:
     KRudUserNotification* GetUserNotification() const { return mUserNotification; }
     // Shuts the notification down and deletes it; nothing without one.
     void DestroyUserNotification();
+
+    // --- Plug-ins ----------------------------------------------------------------
+    // The manager owns the container from now on and deletes it first when
+    // it goes; false for null or when the list cannot grow (the container is
+    // then deleted).
+    bool AddPluginContainer(KRudPluginContainer* container);
+    // Every plug-in of every container, container by container, appended to
+    // plugins.
+    void GetPlugins(KArrayTemplate<KRudPlugin*>& plugins) const;
+    int GetPluginCount() const;
+    // The first plug-in whose name and version equal the texts; null when
+    // none does.
+    KRudPlugin* FindPlugin(const char* name, const char* version) const;
+    // Sends event to the emitter of every container.
+    void EmitPluginsEvent(const krudevents::KRudEventBase& event);
 
     KError& GetError() { return mError; }
     const char* GetLastErrorString() const { return mError.GetLastErrorString(); }
@@ -144,6 +169,7 @@ private:
     void RegisterStartupObjects();
 
     KArrayTemplate<KRudLocalizationManager*> mLocalizationManagers;
+    KArrayTemplate<KRudPluginContainer*> mPluginContainers;  // owned
     KRudSdkManagerObjectList mObjects;
     KRudSdkManagerObjectList mKinds[eKIND_COUNT];
     // Objects made while the manager was built; they survive DestroyAllObjects.
@@ -152,6 +178,7 @@ private:
     KRudMessageEmitter* mMessageEmitter = nullptr;
     KError mError;
     KRudXRefManager* mXRefManager = nullptr;
+    KRudIOPluginRegistry* mIOPluginRegistry = nullptr;
     KRudClassRegistry mClassRegistry;
 };
 

@@ -1,0 +1,86 @@
+#include "rudfilesdk/io/krudiooptiontable.h"
+
+#include "rudfilesdk/io/krudiosettings.h"
+#include "rudfilesdk/objectmodel/krudpropertydatatype.h"
+#include "rudfilesdk/objectmodel/krudpropertyflags.h"
+#include "rudfilesdk/objectmodel/krudtypes.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+// The data type of each kind, in EIOOptionKind order.
+const int kDataTypes[] = {eDT_KSTRING, eDT_BOOL,    eDT_INTEGER,    eDT_NUMBER, eDT_ENUM,
+                          eDT_KSTRING, eDT_WARNING, eDT_PRESETS, eDT_STATISTICS, eDT_UNITS};
+
+void AddRow(KRudIOSettings& settings, const KRudIOOptionRow& row)
+{
+    const KRudDataType& dataType = KRudGetDataType(kDataTypes[row.mKind]);
+    const bool visible = !(row.mFlags & eOPT_H);
+    const bool savable = !(row.mFlags & eOPT_N);
+    KRudProperty property;
+    if (!*row.mParent) {
+        property = settings.AddRootGroup(row.mName, dataType, row.mLabel);
+    } else {
+        const KRudProperty parent = settings.GetProperty(row.mParent);
+        if (!parent.IsValid())
+            return;
+        const bool boolValue = row.mNumber != 0.0;
+        const int32_t intValue = int32_t(row.mNumber);
+        const KString text(row.mText);
+        const double range[] = {0.0, 1.0};
+        const bool ranged = row.mFlags & eOPT_UNIT_RANGE;
+        const void* value = nullptr;
+        int type = eRUD_UNDEFINED;
+        switch (row.mKind) {
+        case eOPT_GROUP:
+            property = settings.AddPropertyGroup(parent, row.mName, dataType, row.mLabel, visible,
+                                                 savable, true);
+            break;
+        case eOPT_BOOL: value = &boolValue; type = eRUD_BOOL; break;
+        case eOPT_INTEGER: value = &intValue; type = eRUD_INTEGER; break;
+        case eOPT_NUMBER: value = &row.mNumber; type = eRUD_NUMBER; break;
+        case eOPT_ENUM: value = &intValue; type = eRUD_ENUM; break;
+        case eOPT_KSTRING:
+        case eOPT_WARNING: value = &text; type = eRUD_KSTRING; break;
+        default: break;
+        }
+        if (row.mKind != eOPT_GROUP)
+            property = settings.AddPropertyWithRange(parent, row.mName, dataType, row.mLabel, value,
+                                                     ranged ? &range[0] : nullptr,
+                                                     ranged ? &range[1] : nullptr, type, visible,
+                                                     savable, true);
+    }
+    if (row.mFlags & eOPT_BG)
+        property.ModifyFlag(eFLAG_UIBG, true);
+    if (row.mFlags & eOPT_X)
+        property.ModifyFlag(eFLAG_UIX, true);
+    if (row.mFlags & eOPT_P)
+        property.ModifyFlag(eFLAG_UIP, true);
+}
+
+}  // namespace
+
+void KRudAddOptionRows(KRudIOSettings& settings, const KRudIOOptionRow* rows, int count)
+{
+    for (int i = 0; i < count; ++i)
+        AddRow(settings, rows[i]);
+}
+
+void KRudAddEnumItems(KRudIOSettings& settings, const char* path, const char* const* items)
+{
+    KRudProperty property = settings.GetProperty(path);
+    for (int i = 0; property.IsValid() && items && items[i]; ++i)
+        KRudAddEnumItemNoCase(property, items[i]);
+}
+
+bool KRudAddEnumItemNoCase(KRudProperty& property, const char* item)
+{
+    for (int j = 0; j < property.GetEnumCount(); ++j) {
+        if (KString(property.GetEnumValue(j)).CompareNoCase(item) == 0)
+            return false;
+    }
+    return property.AddEnumValue(item) >= 0;
+}
+
+}  // namespace rudsdk_20102

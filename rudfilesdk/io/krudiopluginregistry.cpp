@@ -1,0 +1,192 @@
+#include "rudfilesdk/io/krudiopluginregistry.h"
+
+#include <new>
+#include <type_traits>
+
+#include "rudfilesdk/base/kstring.h"
+#include "rudfilesdk/io/krudiobuiltinplugins.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+// The shared steps of RegisterReader and RegisterWriter: one entry per
+// listed extension, appended to entries.
+template <class Entry, class Create>
+void RegisterPlugin(KArrayTemplate<Entry*>& entries, Create create, KRudIOPluginInfoFunc info,
+                    int& firstIndex, int& count, KRudIOSettingsFillFunc settings, bool internal)
+{
+    firstIndex = -1;
+    count = 0;
+    if (!info)
+        return;
+    const auto* extensions = static_cast<const char* const*>(info(eINFO_EXTENSIONS, 0));
+    const auto* descriptions = static_cast<const char* const*>(info(eINFO_DESCRIPTIONS, 0));
+    if (!extensions)
+        return;
+    const int pluginFirst = entries.GetCount();
+    for (int i = 0; extensions[i]; ++i) {
+        Entry* entry = new (std::nothrow) Entry{};
+        if (!entry)
+            return;
+        entry->mExtension = extensions[i];
+        entry->mDescription = descriptions ? descriptions[i] : nullptr;
+        if constexpr (std::is_same_v<Entry, KRudWriterPluginEntry>)
+            entry->mVersions = static_cast<const char* const*>(info(eINFO_VERSIONS, i));
+        const auto* isRud = static_cast<const unsigned char*>(info(eINFO_IS_RUD, i));
+        entry->mCreateFunc = create;
+        entry->mIOSettingsFunc = settings;
+        entry->mFirstIndex = pluginFirst;
+        entry->mIsRud = isRud && *isRud == 1;
+        entry->mIsInternal = internal;
+        const int index = entries.Add(entry);
+        if (index < 0) {
+            delete entry;
+            return;
+        }
+        if (firstIndex == -1)
+            firstIndex = index;
+        ++count;
+    }
+}
+
+template <class Entry>
+const Entry* EntryAt(const KArrayTemplate<Entry*>& entries, int index)
+{
+    return index >= 0 && index < entries.GetCount() ? entries[index] : nullptr;
+}
+
+template <class Entry>
+void FillSettings(const KArrayTemplate<Entry*>& entries, KRudIOSettings& settings)
+{
+    for (const Entry* entry : entries) {
+        if (entry->mIOSettingsFunc)
+            entry->mIOSettingsFunc(settings);
+    }
+}
+
+void FillNothing(KRudIOSettings&) {}
+
+}  // namespace
+
+KRudIOPluginRegistry::KRudIOPluginRegistry() { RegisterInternalPlugins(); }
+
+KRudIOPluginRegistry::~KRudIOPluginRegistry()
+{
+    for (KRudReaderPluginEntry* entry : mReaders)
+        delete entry;
+    for (KRudWriterPluginEntry* entry : mWriters)
+        delete entry;
+}
+
+void KRudIOPluginRegistry::RegisterReader(KRudReaderCreateFunc create, KRudIOPluginInfoFunc info,
+                                          int& firstIndex, int& count,
+                                          KRudIOSettingsFillFunc settings)
+{
+    RegisterPlugin(mReaders, create, info, firstIndex, count, settings, mIsInternalRegistration);
+}
+
+void KRudIOPluginRegistry::RegisterWriter(KRudWriterCreateFunc create, KRudIOPluginInfoFunc info,
+                                          int& firstIndex, int& count,
+                                          KRudIOSettingsFillFunc settings)
+{
+    RegisterPlugin(mWriters, create, info, firstIndex, count, settings, mIsInternalRegistration);
+}
+
+// The readers and writers of the built-in formats are not part of this
+// library yet, so their entries have no creator and make nothing.
+void KRudIOPluginRegistry::RegisterInternalPlugins()
+{
+    mNativeReaderFormat = -1;
+    mNativeWriterFormat = -1;
+    mIsInternalRegistration = true;
+    int first = -1, count = 0;
+
+    RegisterReader(nullptr, GetRudReaderInfo, first, count, FillRudImportSettings);
+    if (first >= 0 && count >= 0)
+        mNativeReaderFormat = first;
+    RegisterReader(nullptr, GetDxfReaderInfo, first, count, FillDxfImportSettings);
+    RegisterReader(nullptr, GetObjReaderInfo, first, count, FillObjImportSettings);
+    RegisterReader(nullptr, Get3dsReaderInfo, first, count, Fill3dsImportSettings);
+    RegisterReader(nullptr, GetColladaReaderInfo, first, count, FillNothing);
+
+    RegisterWriter(nullptr, GetRudWriterInfo, first, count, FillRudExportSettings);
+    if (first >= 0 && count >= 0)
+        mNativeWriterFormat = first;
+    RegisterWriter(nullptr, GetDxfWriterInfo, first, count, FillDxfExportSettings);
+    RegisterWriter(nullptr, Get3dsWriterInfo, first, count, Fill3dsExportSettings);
+    RegisterWriter(nullptr, GetObjWriterInfo, first, count, FillObjExportSettings);
+    RegisterWriter(nullptr, GetColladaWriterInfo, first, count, FillColladaExportSettings);
+
+    mIsInternalRegistration = false;
+}
+
+const KRudReaderPluginEntry* KRudIOPluginRegistry::GetReaderEntry(int index) const
+{
+    return EntryAt(mReaders, index);
+}
+
+const KRudWriterPluginEntry* KRudIOPluginRegistry::GetWriterEntry(int index) const
+{
+    return EntryAt(mWriters, index);
+}
+
+KRudReader* KRudIOPluginRegistry::CreateReader(KRudSdkManager& manager, KRudImporter& importer,
+                                               int index) const
+{
+    const KRudReaderPluginEntry* entry = GetReaderEntry(index);
+    if (!entry || !entry->mCreateFunc)
+        return nullptr;
+    return entry->mCreateFunc(manager, importer, index - entry->mFirstIndex, index);
+}
+
+bool KRudIOPluginRegistry::DetectReaderFileFormat(const char* fileName, int& format) const
+{
+    if (!fileName)
+        return false;
+    const KString name(fileName);
+    const int point = name.ReverseFindChar('.');
+    if (point < 0)
+        return false;
+    const int found = FindReaderByExtension(name.MidToEnd(point + 1).Buffer());
+    if (found < 0)
+        return false;
+    format = found;
+    return true;
+}
+
+int KRudIOPluginRegistry::FindReaderByExtension(const char* extension) const
+{
+    if (!extension)
+        return -1;
+    for (int i = 0; i < mReaders.GetCount(); ++i) {
+        const char* own = mReaders[i]->mExtension;
+        if (own && KString(own).CompareNoCase(extension) == 0)
+            return i;
+    }
+    return -1;
+}
+
+bool KRudIOPluginRegistry::ReaderIsRud(int index) const
+{
+    const KRudReaderPluginEntry* entry = GetReaderEntry(index);
+    return entry && entry->mIsRud;
+}
+
+bool KRudIOPluginRegistry::WriterIsInternal(int index) const
+{
+    const KRudWriterPluginEntry* entry = GetWriterEntry(index);
+    return entry && entry->mIsInternal;
+}
+
+void KRudIOPluginRegistry::FillReaderIOSettings(KRudIOSettings& settings) const
+{
+    FillSettings(mReaders, settings);
+}
+
+void KRudIOPluginRegistry::FillWriterIOSettings(KRudIOSettings& settings) const
+{
+    FillSettings(mWriters, settings);
+}
+
+}  // namespace rudsdk_20102

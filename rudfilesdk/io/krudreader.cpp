@@ -1,0 +1,176 @@
+#include "rudfilesdk/io/krudreader.h"
+
+#include <cstdio>
+#include <new>
+
+#include "rudfilesdk/base/kfile.h"
+#include "rudfilesdk/base/kfilesystem.h"
+#include "rudfilesdk/base/kpath.h"
+#include "rudfilesdk/base/krudfileheaderinfo.h"
+#include "rudfilesdk/objectmodel/krudobject.h"
+#include "rudfilesdk/objectmodel/krudplugin.h"
+#include "rudfilesdk/objectmodel/krudsdkmanager.h"
+#include "rudfilesdk/objectmodel/krudusernotification.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+const char* const kErrorTexts[KRudReader::eERROR_COUNT] = {
+    "File is corrupted",
+    "File version is not supported yet",
+    "File version is not supported anymore",
+    "File not opened",
+    "File not created",
+    "Wrong password",
+    "Stream options not set",
+    "Invalid document handle",
+    "Document other than scene are not supported",
+    "Unidentified error",
+    "",
+};
+
+constexpr size_t kCopyChunk = 32768;
+
+}  // namespace
+
+KRudReader::KRudReader(KRudSdkManager& manager, int formatIndex)
+    : mManager(&manager),
+      mCurrentCameraResolution(new KRudCurrentCameraResolution),
+      mError(kErrorTexts, eERROR_COUNT),
+      mFormatIndex(formatIndex)
+{
+}
+
+KRudReader::~KRudReader()
+{
+    RemoveTemporaryFile();
+    delete mCurrentCameraResolution;
+}
+
+void KRudReader::GetVersion(int& major, int& minor, int& revision)
+{
+    major = minor = revision = 0;
+}
+
+bool KRudReader::FileOpenWithFlags(const char* fileName, int) { return FileOpen(fileName); }
+
+bool KRudReader::FileOpenStream(KFile* stream)
+{
+    if (!stream)
+        return false;
+    RemoveTemporaryFile();
+    const KString name = stream->GetFileName();
+    if (KFileExists(name.Buffer())) {
+        delete stream;
+        return FileOpen(name.Buffer());
+    }
+    mTemporaryFile = CopyToTemporaryFile(*stream);
+    delete stream;
+    if (mTemporaryFile.IsEmpty()) {
+        mError.SetLastErrorID(eFILE_NOT_OPENED);
+        return false;
+    }
+    if (FileOpen(mTemporaryFile.Buffer()))
+        return true;
+    RemoveTemporaryFile();
+    return false;
+}
+
+KString KRudReader::CopyToTemporaryFile(KFile& stream)
+{
+    const KString name = KPathGetTempFileName(nullptr, "krudreader");
+    if (!name.IsValid() || name.IsEmpty())
+        return KString();
+    KFile copy;
+    bool whole = copy.Open(name.Buffer(), KFile::eWRITE, false);
+    if (whole) {
+        stream.Seek(0, 0);
+        char* buffer = new (std::nothrow) char[kCopyChunk];
+        whole = buffer != nullptr;
+        while (whole) {
+            const size_t read = stream.Read(buffer, kCopyChunk);
+            if (read == 0)
+                break;
+            // A short write (a full disk) leaves a truncated copy that would
+            // read as a corrupted file.
+            whole = copy.Write(buffer, read) == read;
+        }
+        delete[] buffer;
+        copy.Close();
+    }
+    if (whole)
+        return name;
+    std::remove(name.Buffer());
+    return KString();
+}
+
+void KRudReader::RemoveTemporaryFile()
+{
+    if (mTemporaryFile.IsEmpty())
+        return;
+    std::remove(mTemporaryFile.Buffer());
+    mTemporaryFile.Clear();
+}
+
+void KRudReader::ReadObjectExtra(KRudObject*) {}
+
+bool KRudReader::GetAxisInfo(KRudAxisSystem*, KRudSystemUnit*) { return false; }
+
+bool KRudReader::GetStatistics(KRudStatistics*) { return false; }
+
+void KRudReader::SetCurrentCameraResolution(const char* name, const char* mode, double width,
+                                            double height)
+{
+    KRudCurrentCameraResolution& resolution = *mCurrentCameraResolution;
+    if (resolution.mIsPresent)
+        return;
+    resolution.mCameraName = name;
+    resolution.mCameraResolutionMode = mode;
+    resolution.mCameraResolutionW = width;
+    resolution.mCameraResolutionH = height;
+    resolution.mIsPresent = true;
+}
+
+bool KRudReader::GetCurrentCameraResolution(KString& name, KString& mode, double& width,
+                                            double& height) const
+{
+    const KRudCurrentCameraResolution& resolution = *mCurrentCameraResolution;
+    if (!resolution.mIsPresent)
+        return false;
+    name = resolution.mCameraName;
+    mode = resolution.mCameraResolutionMode;
+    width = resolution.mCameraResolutionW;
+    height = resolution.mCameraResolutionH;
+    return true;
+}
+
+void KRudReader::ReadPluginParameters(const char* pluginName, const char* version)
+{
+    if (KRudPlugin* plugin = mManager->FindPlugin(pluginName, version)) {
+        KString name(pluginName);
+        name += " Parameters";
+        KRudObject* parameters = KRudObject::Create(mManager, name.Buffer());
+        if (!parameters)
+            return;
+        ReadObjectExtra(parameters);
+        plugin->ReadParameters(*parameters);
+        parameters->Destroy();
+        return;
+    }
+    if (KRudUserNotification* notification = mManager->GetUserNotification()) {
+        const int kMissingPlugin = 6;
+        notification->AddEntry(kMissingPlugin, "Missing Plug-in",
+                               "A plug-in is missing while reading the file, unexpected results "
+                               "might occur.",
+                               2);
+        KString detail("Plug-in ");
+        detail += pluginName;
+        detail += " version ";
+        detail += version;
+        detail += " is missing, unexpected results might occur.";
+        notification->AddDetail(kMissingPlugin, detail.Buffer());
+    }
+}
+
+}  // namespace rudsdk_20102

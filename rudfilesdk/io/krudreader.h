@@ -1,0 +1,131 @@
+#ifndef RUDFILESDK_IO_KRUDREADER_H
+#define RUDFILESDK_IO_KRUDREADER_H
+
+// KRudReader: the base of every file-format reader.
+//
+// A reader turns one file into the objects of a document. The plug-in
+// registry makes readers through its creators, and the importer drives one
+// in a fixed order: FileOpenWithFlags, GetAxisInfo, GetStatistics,
+// GetVersion, GetCurrentCameraResolution (RUD formats), GetReadOptions,
+// Read, then GetLastErrorID and GetWarnings; closing is the reader's own
+// business. A reader is a plain heap object, not an SDK object: whoever
+// holds it deletes it.
+//
+// Failures return false (or null) and leave a code of EError, with its text
+// or the caller's, in GetError. Warnings never fail anything: they
+// accumulate in the warning text.
+
+#include "rudfilesdk/base/kerror.h"
+#include "rudfilesdk/base/kstring.h"
+
+namespace rudsdk_20102 {
+
+class KFile;
+class KRudAxisSystem;
+class KRudDocument;
+class KRudObject;
+class KRudSdkManager;
+class KRudStatistics;
+class KRudStreamOptions;
+class KRudSystemUnit;
+struct KRudCurrentCameraResolution;
+
+class KRudReader {
+public:
+    // Codes of GetError. The importer relies on the first four and on
+    // eWRONG_PASSWORD; eFIELD_FILE_ERROR has no text of its own: readers
+    // report it with the field file's text.
+    enum EError {
+        eFILE_CORRUPTED,
+        eFILE_VERSION_NOT_SUPPORTED_YET,
+        eFILE_VERSION_NOT_SUPPORTED_ANYMORE,
+        eFILE_NOT_OPENED,
+        eFILE_NOT_CREATED,
+        eWRONG_PASSWORD,
+        eSTREAM_OPTIONS_NOT_SET,
+        eINVALID_DOCUMENT_HANDLE,
+        eDOCUMENT_NOT_SUPPORTED,
+        eUNIDENTIFIED_ERROR,
+        eFIELD_FILE_ERROR,
+        eERROR_COUNT
+    };
+
+    // Bits of FileOpenWithFlags.
+    enum EOpenFlag { eREAD_AXIS_INFO = 1, eREAD_STATISTICS = 2 };
+
+    KRudReader(KRudSdkManager& manager, int formatIndex);
+    // Removes the temporary copy of a stream given to FileOpenStream.
+    virtual ~KRudReader();
+    KRudReader(const KRudReader&) = delete;
+    KRudReader& operator=(const KRudReader&) = delete;
+
+    // The open file's version; 0, 0, 0 here.
+    virtual void GetVersion(int& major, int& minor, int& revision);
+    // Opens with requests (EOpenFlag) to read more while opening; here the
+    // flags are ignored and FileOpen opens.
+    virtual bool FileOpenWithFlags(const char* fileName, int flags);
+    // Opens a stream; the reader takes it and deletes it. A stream that
+    // names an existing file opens that file by name. Otherwise its content
+    // is copied into a temporary file "krudreader..." of the system's
+    // temporary folder, which is opened and removed when the reader is done
+    // with it. False, with eFILE_NOT_OPENED, when the copy cannot be made
+    // whole.
+    virtual bool FileOpenStream(KFile* stream);
+    // Opens the file and reads its header.
+    virtual bool FileOpen(const char* fileName) = 0;
+    virtual bool FileClose() = 0;
+    virtual bool IsFileOpen() = 0;
+    // A new stream-options object of the reader's format, made through the
+    // manager and owned by the caller; with parseFile the reader first reads
+    // what it describes (takes, document information) from the file.
+    virtual KRudStreamOptions* GetReadOptions(bool parseFile) = 0;
+    // Fills the document from the open file.
+    virtual bool Read(KRudDocument* document, KRudStreamOptions* options) = 0;
+    // Reads format-specific data of the block under way into object;
+    // nothing here.
+    virtual void ReadObjectExtra(KRudObject* object);
+    // The axis system and unit, or the statistics, read at open; false here:
+    // none were read.
+    virtual bool GetAxisInfo(KRudAxisSystem* axisSystem, KRudSystemUnit* systemUnit);
+    virtual bool GetStatistics(KRudStatistics* statistics);
+
+    KError& GetError() { return mError; }
+    int GetLastErrorID() const { return mError.GetLastErrorID(); }
+    const char* GetLastErrorString() const { return mError.GetLastErrorString(); }
+    void GetWarnings(KString& warnings) const { warnings = mWarnings; }
+
+    // Stores the camera resolution unless one is stored already: the first
+    // call wins until the record is reset.
+    void SetCurrentCameraResolution(const char* name, const char* mode, double width,
+                                    double height);
+    // Copies the stored resolution out; false, with the outputs untouched,
+    // when none is stored.
+    bool GetCurrentCameraResolution(KString& name, KString& mode, double& width,
+                                    double& height) const;
+
+    // For a block of parameters that belongs to an SDK plug-in: when the
+    // manager has the plug-in of that name and version, an object
+    // "<pluginName> Parameters" is filled by ReadObjectExtra and handed to
+    // the plug-in. Otherwise the manager's user notification, when there is
+    // one, learns that the plug-in is missing; reading goes on either way.
+    void ReadPluginParameters(const char* pluginName, const char* version);
+
+protected:
+    KRudSdkManager* mManager;
+    KRudCurrentCameraResolution* mCurrentCameraResolution;
+    KError mError;
+    KString mWarnings;
+    int mFormatIndex;
+
+private:
+    // Copies stream into a new temporary file; its name, or an empty string
+    // when the copy could not be made whole (nothing is left on disk then).
+    KString CopyToTemporaryFile(KFile& stream);
+    void RemoveTemporaryFile();
+
+    KString mTemporaryFile;
+};
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_IO_KRUDREADER_H

@@ -1,0 +1,77 @@
+#ifndef RUDFILESDK_IO_KRUDWRITER_H
+#define RUDFILESDK_IO_KRUDWRITER_H
+
+// KRudWriter: the base of every file-format writer.
+//
+// A writer turns a document into one file. It is driven in a fixed order:
+// FileCreate, GetWriteOptions, PreprocessScene, Write, PostprocessScene,
+// FileClose. Like a reader it is a plain heap object deleted by whoever
+// holds it. Failures return false and leave a code of EError in GetError;
+// writers append warnings to GetWarningsRef as they go.
+
+#include "rudfilesdk/base/kerror.h"
+#include "rudfilesdk/base/kstring.h"
+
+namespace rudsdk_20102 {
+
+class KRudDocument;
+class KRudObject;
+class KRudScene;
+class KRudSdkManager;
+class KRudStreamOptions;
+
+class KRudWriter {
+public:
+    enum EError {
+        eFILE_CORRUPTED,      // creation failed with the field file's error 0
+        eFILE_NOT_OPENED,     // closing without an open file
+        eFILE_NOT_CREATED,    // writing without a created file
+        eOUT_OF_DISK_SPACE,   // a section failed to be written
+        eSTREAM_OPTIONS_NOT_SET,
+        eINVALID_DOCUMENT_HANDLE,
+        eUNSUPPORTED_DOCUMENT_TYPE,  // the document is not a scene
+        eUNIDENTIFIED_ERROR,
+        eOUT_OF_MEMORY_FOR_EMBEDDING,
+        eERROR_COUNT
+    };
+
+    KRudWriter(KRudSdkManager& manager, int formatIndex);
+    virtual ~KRudWriter();
+    KRudWriter(const KRudWriter&) = delete;
+    KRudWriter& operator=(const KRudWriter&) = delete;
+
+    // Creates the file and writes its header.
+    virtual bool FileCreate(const char* fileName) = 0;
+    virtual bool FileClose() = 0;
+    virtual bool IsFileOpen() = 0;
+    // A new stream-options object of the writer's format, made through the
+    // manager and owned by the caller.
+    virtual KRudStreamOptions* GetWriteOptions() = 0;
+    virtual bool Write(KRudDocument* document, KRudStreamOptions* options) = 0;
+    // Prepares the scene for the format before Write (object names, texture
+    // layers); PostprocessScene undoes it afterwards.
+    virtual bool PreprocessScene(KRudScene* scene) = 0;
+    virtual bool PostprocessScene(KRudScene* scene) = 0;
+    // Writes format-specific data of an object; nothing here.
+    virtual void WriteObjectExtra(KRudObject* object);
+
+    KError& GetError() { return mError; }
+    void GetWarnings(KString& warnings) const { warnings = mWarnings; }
+    KString& GetWarningsRef() { return mWarnings; }
+
+    // Whether the registry entry of the writer's format is a built-in one.
+    bool IsInternalPlugin() const;
+
+protected:
+    KRudSdkManager* mManager;
+    // The file version to write; empty: the writer's own.
+    KString mFileVersionName;
+    double mFrameRate = 0.0;
+    KError mError;
+    KString mWarnings;
+    int mFormatIndex;
+};
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_IO_KRUDWRITER_H
