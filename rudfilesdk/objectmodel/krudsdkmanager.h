@@ -19,6 +19,7 @@
 #include "rudfilesdk/objectmodel/krudclassid.h"
 #include "rudfilesdk/objectmodel/krudclassregistry.h"
 #include "rudfilesdk/objectmodel/krudobjectregistrar.h"
+#include "rudfilesdk/objectmodel/krudpreviewgeneratortable.h"
 #include "rudfilesdk/objectmodel/krudsdkmanagerobjectlist.h"
 
 namespace rudsdk_20102 {
@@ -70,6 +71,14 @@ public:
     static KRudObject* GetDocument(const KRudSdkManager* manager, int index) {
         return ItemOf(manager, eDOCUMENTS, index);
     }
+    // The filed image converters ("KRudImageConverter"), which the readers
+    // and writers offer their embedded media to.
+    static int GetImageConverterCount(const KRudSdkManager* manager) {
+        return CountOf(manager, eIMAGE_CONVERTERS);
+    }
+    static KRudObject* GetImageConverter(const KRudSdkManager* manager, int index) {
+        return ItemOf(manager, eIMAGE_CONVERTERS, index);
+    }
     // Destroys every filed object except the start-up objects and, with a
     // keep list, the objects whose runtime class is exactly one of its
     // classes. Scenes go first, then nodes, then documents (each with its
@@ -103,6 +112,8 @@ public:
 
     // --- Services --------------------------------------------------------------
     KRudXRefManager* GetXRefManager() const { return mXRefManager; }
+    // This manager's preview generators, filed by the classes they picture.
+    KRudPreviewGeneratorTable& GetPreviewGeneratorTable() { return mPreviewGenerators; }
     // Created empty on the first call; null when memory runs out.
     KRudMessageEmitter* GetMessageEmitter();
 
@@ -130,9 +141,9 @@ protected:
     KRudSdkManager();
 
 private:
-    // The kind lists: objects of the classes "KRudNode", "KRudDocument" and
-    // "KRudScene", found by name.
-    enum EKind { eNODES, eDOCUMENTS, eSCENES, eKIND_COUNT };
+    // The kind lists: objects of the classes "KRudNode", "KRudDocument",
+    // "KRudScene" and "KRudImageConverter", found by name.
+    enum EKind { eNODES, eDOCUMENTS, eSCENES, eIMAGE_CONVERTERS, eKIND_COUNT };
 
     static int CountOf(const KRudSdkManager* manager, EKind kind);
     static KRudObject* ItemOf(const KRudSdkManager* manager, EKind kind, int index);
@@ -153,6 +164,7 @@ private:
     KError mError;
     KRudXRefManager* mXRefManager = nullptr;
     KRudClassRegistry mClassRegistry;
+    KRudPreviewGeneratorTable mPreviewGenerators;
 };
 
 }  // namespace rudsdk_20102
