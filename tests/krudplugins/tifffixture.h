@@ -2,9 +2,9 @@
 #define TESTS_KRUDPLUGINS_TIFFFIXTURE_H
 
 // A little-endian TIFF file put together tag by tag, for files no writer
-// makes: odd layouts and hostile ones. Strip (or tile) data blocks follow
-// the header; offsets and byte counts are filled in unless a test sets
-// them itself.
+// makes: odd layouts and hostile ones. The data blocks (strips or tiles)
+// come last, so that cutting the file's tail truncates them; their offsets
+// and byte counts are filled in unless a test sets them itself.
 
 #include <cstdint>
 #include <fstream>
@@ -46,49 +46,63 @@ public:
         return fixture;
     }
 
+    // Drops the last bytes of the built file, which are data.
+    TiffFixture& CutTail(size_t bytes)
+    {
+        mCut = bytes;
+        return *this;
+    }
+
+    // Header, directory, out-of-line values, then the data blocks.
     std::string Build() const
     {
         std::map<uint16_t, Entry> tags = mTags;
-        std::vector<uint32_t> offsets;
-        std::vector<uint32_t> counts;
-        std::string body;
-        for (const std::string& block : mBlocks) {
-            offsets.push_back(uint32_t(8 + body.size()));
-            counts.push_back(uint32_t(block.size()));
-            body += block;
-        }
-        if (body.size() % 2)
-            body += '\0';
         const uint16_t offsetTag = mTiled ? 324 : 273;
         const uint16_t countTag = mTiled ? 325 : 279;
-        tags.emplace(offsetTag, Entry{eLONG, offsets});
+        std::vector<uint32_t> counts;
+        for (const std::string& block : mBlocks)
+            counts.push_back(uint32_t(block.size()));
+        tags.emplace(offsetTag, Entry{eLONG, std::vector<uint32_t>(mBlocks.size())});
         tags.emplace(countTag, Entry{eLONG, counts});
+
+        const size_t outOfLine = 8 + 2 + tags.size() * 12 + 4;
+        size_t dataStart = outOfLine;
+        for (const auto& entry : tags)
+            if (entry.second.Bytes() > 4)
+                dataStart += entry.second.Bytes();
+        if (tags.at(offsetTag).mValues.size() == mBlocks.size()) {
+            uint32_t offset = uint32_t(dataStart);
+            for (size_t i = 0; i < mBlocks.size(); ++i) {
+                tags.at(offsetTag).mValues[i] = offset;
+                offset += uint32_t(mBlocks[i].size());
+            }
+        }
 
         std::string file = "II*";
         file += '\0';
-        Put32(file, uint32_t(8 + body.size()));
-        file += body;
-        const size_t ifd = file.size();
-        const size_t extra = ifd + 2 + tags.size() * 12 + 4;
-        std::string outOfLine;
+        Put32(file, 8);
+        std::string values;
         Put16(file, uint16_t(tags.size()));
         for (const auto& [tag, entry] : tags) {
             Put16(file, tag);
             Put16(file, entry.mType);
             Put32(file, uint32_t(entry.mValues.size()));
-            std::string values;
+            std::string bytes;
             for (uint32_t value : entry.mValues)
-                entry.mType == eSHORT ? Put16(values, uint16_t(value)) : Put32(values, value);
-            if (values.size() <= 4) {
-                values.resize(4, '\0');
-                file += values;
+                entry.mType == eSHORT ? Put16(bytes, uint16_t(value)) : Put32(bytes, value);
+            if (bytes.size() <= 4) {
+                bytes.resize(4, '\0');
+                file += bytes;
             } else {
-                Put32(file, uint32_t(extra + outOfLine.size()));
-                outOfLine += values;
+                Put32(file, uint32_t(outOfLine + values.size()));
+                values += bytes;
             }
         }
         Put32(file, 0);
-        return file + outOfLine;
+        file += values;
+        for (const std::string& block : mBlocks)
+            file += block;
+        return file.substr(0, file.size() - (mCut < file.size() ? mCut : 0));
     }
 
     void Save(const std::string& path) const { std::ofstream(path, std::ios::binary) << Build(); }
@@ -97,6 +111,7 @@ private:
     struct Entry {
         uint16_t mType;
         std::vector<uint32_t> mValues;
+        size_t Bytes() const { return mValues.size() * (mType == eSHORT ? 2 : 4); }
     };
     TiffFixture& Set(uint16_t tag, uint16_t type, std::vector<uint32_t> values)
     {
@@ -117,6 +132,7 @@ private:
     std::map<uint16_t, Entry> mTags;
     std::vector<std::string> mBlocks;
     bool mTiled = false;
+    size_t mCut = 0;
 };
 
 }  // namespace rudsdk_20102
