@@ -52,14 +52,20 @@ template <> inline float ConvertChannel<float>(uint8_t v) { return v * 0.0039215
 template <> inline uint8_t ConvertChannel<uint8_t>(uint16_t v) { return uint8_t(v / 257); }
 template <> inline uint16_t ConvertChannel<uint16_t>(uint16_t v) { return v; }
 template <> inline float ConvertChannel<float>(uint16_t v) { return v * 0.000015259022f; }
-// Floats are clamped to [0, 1]; not-a-number counts as 0.
+// Floats are clamped to [0, 1], not-a-number counting as 0, then scaled
+// and rounded; written without branches so that runs vectorise.
+inline float ClampUnit(float v)
+{
+    v = v > 0.0f ? v : 0.0f;
+    return v < 1.0f ? v : 1.0f;
+}
 template <> inline uint8_t ConvertChannel<uint8_t>(float v)
 {
-    return !(v > 0.0f) ? 0 : v >= 1.0f ? 255 : uint8_t(v * 255.0f + 0.5f);
+    return uint8_t(ClampUnit(v) * 255.0f + 0.5f);
 }
 template <> inline uint16_t ConvertChannel<uint16_t>(float v)
 {
-    return !(v > 0.0f) ? 0 : v >= 1.0f ? 65535 : uint16_t(v * 65535.0f + 0.5f);
+    return uint16_t(ClampUnit(v) * 65535.0f + 0.5f);
 }
 template <> inline float ConvertChannel<float>(float v) { return v; }
 
