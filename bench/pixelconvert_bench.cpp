@@ -19,13 +19,6 @@ namespace {
 constexpr int kSide = 4096;
 constexpr long kPixels = long(kSide) * kSide;
 
-KRudImageFormat Format(int component, int pixel)
-{
-    KRudImageFormat format;
-    format.mComponentEncoding = component;
-    format.mPixelEncoding = pixel;
-    return format;
-}
 
 uint8_t ToEight(float v)
 {
@@ -46,10 +39,10 @@ int main()
     std::vector<uint16_t> rgb16(size_t(kPixels) * 3);
     std::vector<uint8_t> out8(size_t(kPixels) * 3);
 
-    const KRudImageFormat kRgb8 = Format(KRudImageFormat::e8BIT, KRudImageFormat::eRGB);
-    const KRudImageFormat kBgra8 = Format(KRudImageFormat::e8BIT, KRudImageFormat::eBGRA);
-    const KRudImageFormat kRgb16 = Format(KRudImageFormat::e16BIT, KRudImageFormat::eRGB);
-    const KRudImageFormat kRgbFloat = Format(KRudImageFormat::e32BIT_FLOAT, KRudImageFormat::eRGB);
+    const KRudImageFormat kRgb8 = KRudImageFormat(KRudImageFormat::e8BIT, KRudImageFormat::eRGB);
+    const KRudImageFormat kBgra8 = KRudImageFormat(KRudImageFormat::e8BIT, KRudImageFormat::eBGRA);
+    const KRudImageFormat kRgb16 = KRudImageFormat(KRudImageFormat::e16BIT, KRudImageFormat::eRGB);
+    const KRudImageFormat kRgbFloat = KRudImageFormat(KRudImageFormat::e32BIT_FLOAT, KRudImageFormat::eRGB);
 
     bench::Compare(
         "8-bit RGB to BGRA", kPixels,

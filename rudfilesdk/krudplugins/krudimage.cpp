@@ -51,10 +51,7 @@ bool KRudImage::Init(const KRudImageFormat& format, int width, int height)
 
 KRudImageFormat KRudImage::GetFormat() const
 {
-    KRudImageFormat format;
-    format.mComponentEncoding = mComponentEncoding.Get();
-    format.mPixelEncoding = mPixelEncoding.Get();
-    return format;
+    return KRudImageFormat(mComponentEncoding.Get(), mPixelEncoding.Get());
 }
 
 bool KRudImage::HasFileName(const char* fileName) const

@@ -18,6 +18,12 @@ struct KRudImageFormat {
     enum EComponentEncoding { e8BIT = 0, e16BIT = 1, e32BIT_FLOAT = 2 };
     enum EPixelEncoding { eRGB = 0, eRGBA = 1, eBGR = 2, eBGRA = 3 };
 
+    KRudImageFormat() = default;
+    KRudImageFormat(int componentEncoding, int pixelEncoding)
+        : mComponentEncoding(componentEncoding), mPixelEncoding(pixelEncoding)
+    {
+    }
+
     int mComponentEncoding = e8BIT;
     int mPixelEncoding = eRGBA;
 

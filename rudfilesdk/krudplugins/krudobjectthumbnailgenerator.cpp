@@ -18,7 +18,7 @@ KRudObject* KRudObjectThumbnailGenerator::GeneratePreview(KRudObject*)
         return nullptr;
     KRudRawImage* preview = KRudRawImage::Create(source->GetObjectRegistrar(), "ThumbnailPreview");
     if (preview)
-        preview->Init(KRudImageFormat(), 100, 100);
+        preview->Init(KRudImageFormat(KRudImageFormat::e8BIT, KRudImageFormat::eRGBA), 100, 100);
     return preview;
 }
 

@@ -51,8 +51,8 @@ bool ReadRgbaStrips(TIFF* tiff, KRudImage& image)
         return false;
     }
 
-    KRudImageFormat rgba;
-    image.Init(rgba, int(width), int(height));
+    image.Init(KRudImageFormat(KRudImageFormat::e8BIT, KRudImageFormat::eRGBA), int(width),
+               int(height));
     const bool hasPixels = image.GetWritePixels() != nullptr;
     image.ReleaseWritePixels();
     if (!hasPixels) {
@@ -124,8 +124,8 @@ bool WriteImageAsTiff(const KString& fileName, KRudImage* image, int compression
     }
 
     KRudImageRegion row;
-    row.mFormat.mComponentEncoding = format.mComponentEncoding;
-    row.mFormat.mPixelEncoding = alpha ? KRudImageFormat::eRGBA : KRudImageFormat::eRGB;
+    row.mFormat = KRudImageFormat(format.mComponentEncoding,
+                                  alpha ? KRudImageFormat::eRGBA : KRudImageFormat::eRGB);
     row.mWidth = width;
     row.mHeight = 1;
     KRudTiffWorkBlock rowBlock(KRudImageBlockSize(width, KRudImage::GetPixelSize(row.mFormat), 1));

@@ -157,6 +157,8 @@ bool ReadStrips(TIFF* tiff, KRudImageBuffer& buffer)
 
 void UnpackYCbCrRow(uint8_t* destination, int groupSize, const uint8_t* source, int width)
 {
+    if (groupSize < 1)
+        return;
     for (int pixel = 0; pixel < width; pixel += groupSize, source += groupSize + 2) {
         const int count = width - pixel < groupSize ? width - pixel : groupSize;
         for (int luma = 0; luma < count; ++luma, destination += 3) {

@@ -13,13 +13,6 @@ using namespace rudsdk_20102;
 
 namespace {
 
-KRudImageFormat Format(int component, int pixel)
-{
-    KRudImageFormat format;
-    format.mComponentEncoding = component;
-    format.mPixelEncoding = pixel;
-    return format;
-}
 
 bool AllZero(const uint8_t* pixels, int size)
 {
@@ -91,7 +84,7 @@ TEST_F(ImageClassTest, EveryImageStartsWithSizeZero)
 TEST_F(ImageClassTest, RawBlocksFollowTheLayoutLazily)
 {
     KRudRawImage* image = KRudRawImage::Create(mManager, "raw");
-    ASSERT_TRUE(image->Init(Format(0, 1), 100, 100));
+    ASSERT_TRUE(image->Init(KRudImageFormat(0, 1), 100, 100));
     uint8_t* pixels = image->GetPixels();
     ASSERT_NE(pixels, nullptr);
     EXPECT_EQ(image->GetPixelBlockSize(), 40000);
@@ -99,12 +92,12 @@ TEST_F(ImageClassTest, RawBlocksFollowTheLayoutLazily)
     pixels[39999] = 7;
 
     // Same size in bytes: the block and its content stay.
-    image->Init(Format(0, 1), 200, 50);
+    image->Init(KRudImageFormat(0, 1), 200, 50);
     EXPECT_EQ(image->GetPixels(), pixels);
     EXPECT_EQ(image->GetPixels()[39999], 7);
 
     // RGB: a new, zeroed block of 30000 bytes.
-    image->Init(Format(0, 0), 200, 50);
+    image->Init(KRudImageFormat(0, 0), 200, 50);
     ASSERT_NE(image->GetPixels(), nullptr);
     EXPECT_EQ(image->GetPixelBlockSize(), 30000);
     EXPECT_TRUE(AllZero(image->GetPixels(), 30000));
@@ -119,9 +112,9 @@ TEST_F(ImageClassTest, UnsoundSizesGiveNoBlock)
     const Case cases[] = {{0, 10}, {-5, 10}, {10, -5}, {1 << 30, 1}, {INT_MAX, INT_MAX}, {65536, 65536}};
     KRudTiledImage* image = KRudTiledImage::Create(mManager, "tiled");
     for (const Case& c : cases) {
-        image->Init(Format(2, 3), 4, 4);
+        image->Init(KRudImageFormat(2, 3), 4, 4);
         ASSERT_NE(image->GetPixels(), nullptr);
-        image->Init(Format(2, 3), c.mWidth, c.mHeight);
+        image->Init(KRudImageFormat(2, 3), c.mWidth, c.mHeight);
         EXPECT_EQ(image->GetPixels(), nullptr) << c.mWidth << " x " << c.mHeight;
         EXPECT_EQ(image->GetPixelBlockSize(), 0);
         EXPECT_FALSE(image->WriteFile(Path("none.tif").c_str()));
@@ -131,15 +124,15 @@ TEST_F(ImageClassTest, UnsoundSizesGiveNoBlock)
 TEST_F(ImageClassTest, LockDescribesTheBlockAtTheCurrentLayout)
 {
     KRudRawImage* image = KRudRawImage::Create(mManager, "raw");
-    image->Init(Format(1, 3), 7, 3);
+    image->Init(KRudImageFormat(1, 3), 7, 3);
     KRudImageRegion* region = image->Lock();
     ASSERT_NE(region, nullptr);
     EXPECT_EQ(region->mWidth, 7);
     EXPECT_EQ(region->mHeight, 3);
-    EXPECT_EQ(region->mFormat, Format(1, 3));
+    EXPECT_EQ(region->mFormat, KRudImageFormat(1, 3));
     EXPECT_EQ(region->mPixels, image->GetPixels());
     image->Unlock();
-    image->Init(Format(1, 3), 3, 7);
+    image->Init(KRudImageFormat(1, 3), 3, 7);
     EXPECT_EQ(image->Lock()->mWidth, 3);
     image->Unlock();
 }
@@ -147,7 +140,7 @@ TEST_F(ImageClassTest, LockDescribesTheBlockAtTheCurrentLayout)
 TEST_F(ImageClassTest, ClonesAndCopiesHaveTheSamePicture)
 {
     KRudRawImage* image = KRudRawImage::Create(mManager, "raw");
-    image->Init(Format(1, 0), 3, 2);
+    image->Init(KRudImageFormat(1, 0), 3, 2);
     uint8_t* pixels = image->GetPixels();
     for (int i = 0; i < 3 * 2 * 6; ++i)
         pixels[i] = uint8_t(i * 7);
@@ -157,7 +150,7 @@ TEST_F(ImageClassTest, ClonesAndCopiesHaveTheSamePicture)
         auto* clone = KRudCast<KRudRawImage>(image->Clone(container, type));
         ASSERT_NE(clone, nullptr) << type;
         EXPECT_STREQ(clone->GetName(), "raw");
-        EXPECT_EQ(clone->GetFormat(), Format(1, 0));
+        EXPECT_EQ(clone->GetFormat(), KRudImageFormat(1, 0));
         EXPECT_EQ(clone->mWidth.Get(), 3);
         EXPECT_EQ(clone->mHeight.Get(), 2);
         ASSERT_NE(clone->GetPixels(), nullptr);
@@ -171,7 +164,7 @@ TEST_F(ImageClassTest, ClonesAndCopiesHaveTheSamePicture)
     ASSERT_TRUE(tiled->CopyFrom(*image));
     EXPECT_EQ(std::memcmp(tiled->GetPixels(), pixels, 36), 0);
     KRudRawImage* bgra = KRudRawImage::Create(mManager, "bgra");
-    bgra->Init(Format(0, 3), 3, 2);
+    bgra->Init(KRudImageFormat(0, 3), 3, 2);
     ASSERT_TRUE(KRudImage::CopyImageToImage(*bgra, 0, 0, *tiled, 0, 0, 3, 2));
     uint16_t blue;
     std::memcpy(&blue, pixels + 4, sizeof blue);

@@ -11,13 +11,6 @@ using namespace rudsdk_20102;
 
 namespace {
 
-KRudImageFormat Format(int component, int pixel)
-{
-    KRudImageFormat format;
-    format.mComponentEncoding = component;
-    format.mPixelEncoding = pixel;
-    return format;
-}
 
 KRudImageRegion Region(void* pixels, const KRudImageFormat& format, int width, int height)
 {
@@ -29,13 +22,13 @@ KRudImageRegion Region(void* pixels, const KRudImageFormat& format, int width, i
     return region;
 }
 
-const KRudImageFormat kRgb8 = Format(KRudImageFormat::e8BIT, KRudImageFormat::eRGB);
-const KRudImageFormat kBgra8 = Format(KRudImageFormat::e8BIT, KRudImageFormat::eBGRA);
-const KRudImageFormat kRgba8 = Format(KRudImageFormat::e8BIT, KRudImageFormat::eRGBA);
-const KRudImageFormat kRgb16 = Format(KRudImageFormat::e16BIT, KRudImageFormat::eRGB);
-const KRudImageFormat kRgba16 = Format(KRudImageFormat::e16BIT, KRudImageFormat::eRGBA);
-const KRudImageFormat kRgbFloat = Format(KRudImageFormat::e32BIT_FLOAT, KRudImageFormat::eRGB);
-const KRudImageFormat kBgrFloat = Format(KRudImageFormat::e32BIT_FLOAT, KRudImageFormat::eBGR);
+const KRudImageFormat kRgb8 = KRudImageFormat(KRudImageFormat::e8BIT, KRudImageFormat::eRGB);
+const KRudImageFormat kBgra8 = KRudImageFormat(KRudImageFormat::e8BIT, KRudImageFormat::eBGRA);
+const KRudImageFormat kRgba8 = KRudImageFormat(KRudImageFormat::e8BIT, KRudImageFormat::eRGBA);
+const KRudImageFormat kRgb16 = KRudImageFormat(KRudImageFormat::e16BIT, KRudImageFormat::eRGB);
+const KRudImageFormat kRgba16 = KRudImageFormat(KRudImageFormat::e16BIT, KRudImageFormat::eRGBA);
+const KRudImageFormat kRgbFloat = KRudImageFormat(KRudImageFormat::e32BIT_FLOAT, KRudImageFormat::eRGB);
+const KRudImageFormat kBgrFloat = KRudImageFormat(KRudImageFormat::e32BIT_FLOAT, KRudImageFormat::eBGR);
 
 TEST(KRudImagePixels, PixelSizeFollowsChannelsAndEncoding)
 {
@@ -47,7 +40,7 @@ TEST(KRudImagePixels, PixelSizeFollowsChannelsAndEncoding)
     const Case cases[] = {{0, 0, 3}, {0, 1, 4}, {1, 0, 6}, {1, 3, 8}, {2, 2, 12},
                           {2, 3, 16}, {0, 7, 0}, {3, 1, 0}, {-1, 0, 0}};
     for (const Case& c : cases)
-        EXPECT_EQ(KRudImage::GetPixelSize(Format(c.mComponent, c.mPixel)), c.mSize)
+        EXPECT_EQ(KRudImage::GetPixelSize(KRudImageFormat(c.mComponent, c.mPixel)), c.mSize)
             << c.mComponent << ", " << c.mPixel;
 }
 
@@ -124,7 +117,7 @@ TEST(KRudImagePixels, AlphaIsConvertedOrDropped)
 TEST(KRudImagePixels, UnknownEncodingsConvertNothing)
 {
     const uint8_t source[] = {1, 2, 3, 4};
-    const KRudImageFormat unknown[] = {Format(3, 0), Format(0, 4)};
+    const KRudImageFormat unknown[] = {KRudImageFormat(3, 0), KRudImageFormat(0, 4)};
     for (const KRudImageFormat& format : unknown) {
         uint8_t destination[4] = {7, 7, 7, 7};
         KRudImage::ConvertPixels(format, source, kRgba8, 1, 1, destination);

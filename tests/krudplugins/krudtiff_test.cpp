@@ -16,13 +16,6 @@ using namespace rudsdk_20102;
 
 namespace {
 
-KRudImageFormat Format(int component, int pixel)
-{
-    KRudImageFormat format;
-    format.mComponentEncoding = component;
-    format.mPixelEncoding = pixel;
-    return format;
-}
 
 // Tags of a written file, read back through libtiff.
 struct WrittenTags {
@@ -205,13 +198,13 @@ TEST_F(TiffImageTest, ImagesComeBackAsEightBitRgba)
         bool mBlueFirst;
     };
     const Case cases[] = {
-        {Format(0, KRudImageFormat::eRGB), eTIFF_NONE, 0, 8, 3, false},
-        {Format(0, KRudImageFormat::eRGBA), eTIFF_LZW, 0, 8, 4, false},
-        {Format(0, KRudImageFormat::eBGRA), eTIFF_NONE, 0, 8, 4, true},
-        {Format(0, KRudImageFormat::eBGR), eTIFF_LZW, 0, 8, 3, true},
-        {Format(1, KRudImageFormat::eRGB), eTIFF_LZW, 0, 16, 3, false},
-        {Format(1, KRudImageFormat::eRGBA), eTIFF_NONE, 0, 16, 4, false},
-        {Format(0, KRudImageFormat::eRGB), eTIFF_JPEG, 12, 8, 3, false},
+        {KRudImageFormat(0, KRudImageFormat::eRGB), eTIFF_NONE, 0, 8, 3, false},
+        {KRudImageFormat(0, KRudImageFormat::eRGBA), eTIFF_LZW, 0, 8, 4, false},
+        {KRudImageFormat(0, KRudImageFormat::eBGRA), eTIFF_NONE, 0, 8, 4, true},
+        {KRudImageFormat(0, KRudImageFormat::eBGR), eTIFF_LZW, 0, 8, 3, true},
+        {KRudImageFormat(1, KRudImageFormat::eRGB), eTIFF_LZW, 0, 16, 3, false},
+        {KRudImageFormat(1, KRudImageFormat::eRGBA), eTIFF_NONE, 0, 16, 4, false},
+        {KRudImageFormat(0, KRudImageFormat::eRGB), eTIFF_JPEG, 12, 8, 3, false},
     };
     const int width = 12;
     const int height = 11;
@@ -227,7 +220,7 @@ TEST_F(TiffImageTest, ImagesComeBackAsEightBitRgba)
         EXPECT_EQ(tags.mExtraSamples, c.mSamples == 4 ? 1 : 0);
 
         KRudRawImage* read = Read(path);
-        EXPECT_EQ(read->GetFormat(), Format(0, KRudImageFormat::eRGBA));
+        EXPECT_EQ(read->GetFormat(), KRudImageFormat(0, KRudImageFormat::eRGBA));
         ASSERT_EQ(read->mWidth.Get(), width);
         ASSERT_EQ(read->mHeight.Get(), height);
         const uint8_t* pixels = read->GetPixels();
@@ -267,11 +260,11 @@ TEST_F(TiffImageTest, StripsOfManyRowsLandTopRowFirst)
 TEST_F(TiffImageTest, FloatImagesAndUncreatableFilesFail)
 {
     KRudRawImage* floats = KRudRawImage::Create(mManager, "floats");
-    floats->Init(Format(2, KRudImageFormat::eRGB), 2, 2);
+    floats->Init(KRudImageFormat(2, KRudImageFormat::eRGB), 2, 2);
     EXPECT_FALSE(WriteImageAsTiff(Path("float.tif").c_str(), floats, eTIFF_NONE, 0));
     EXPECT_NE(mTiffMessages.All().find("8- and 16-bit"), std::string::npos);
 
-    KRudRawImage* image = MakeImage(Format(0, 0), 2, 2);
+    KRudRawImage* image = MakeImage(KRudImageFormat(0, 0), 2, 2);
     EXPECT_FALSE(WriteImageAsTiff(Path("no/such/folder/x.tif").c_str(), image, eTIFF_NONE, 0));
     EXPECT_FALSE(image->WriteFile(Path("no/such/folder/x.tif").c_str()));
     EXPECT_FALSE(ReadTiffIntoImage(image, Path("missing.tif").c_str()));
@@ -279,7 +272,7 @@ TEST_F(TiffImageTest, FloatImagesAndUncreatableFilesFail)
 
 TEST_F(TiffImageTest, ImagesReadAndWriteThemselvesThroughTheirUrl)
 {
-    KRudRawImage* image = MakeImage(Format(0, KRudImageFormat::eRGBA), 3, 2);
+    KRudRawImage* image = MakeImage(KRudImageFormat(0, KRudImageFormat::eRGBA), 3, 2);
     const std::string path = Path("url.tif");
     image->mUrl.Set(&static_cast<const KString&>(KString(path.c_str())), eRUD_KSTRING);
     ASSERT_TRUE(image->HasFileName(nullptr));
