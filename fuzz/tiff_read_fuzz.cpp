@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "rudfilesdk/krudplugins/krudimagebuffer.h"
@@ -46,6 +47,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     TIFFSetWarningHandler(nullptr);
     sManager = rudsdk_20102::KRudSdkManager::Create();
     sPath = "/tmp/tiff_read_fuzz." + std::to_string(getpid()) + ".tif";
+    std::atexit([] { std::remove(sPath.c_str()); });
     return 0;
 }
 
