@@ -120,23 +120,26 @@ TEST_F(TiffTest, AFileIsDeletedOnlyAfterASuccessfulRead)
 
 TEST_F(TiffTest, SubsampledChromaServesTwoPixels)
 {
-    // Width 3: the units (10, 11 | 100, 200) and (12, pad | 101, 201).
-    const std::string data = {10, 11, 100, char(200), 12, 0, 101, char(201)};
+    // Width 3: each row is the units (Y0, Y1 | Cb, Cr) and (Y2, pad | Cb, Cr),
+    // 8 bytes; the second row starts right after the first.
+    const std::string data = {10, 11, 100, char(200), 12, 0, 101, char(201),
+                              20, 21, 110, char(210), 22, 0, 111, char(211)};
     const std::string path = Path("ycbcr21.tif");
-    TiffFixture::Strip(3, 1, 3, PHOTOMETRIC_YCBCR, data).Short(530, {2, 1}).Save(path);
+    TiffFixture::Strip(3, 2, 3, PHOTOMETRIC_YCBCR, data).Short(530, {2, 1}).Save(path);
     KRudImageBuffer buffer;
     ASSERT_TRUE(ReadTiffIntoImageBuffer(path.c_str(), &buffer, false)) << mTiffMessages.All();
     EXPECT_EQ(buffer.GetColorFormat(), KRudImageBuffer::eYCBCR);
-    EXPECT_EQ(Bytes(buffer.GetPixels(), 9),
-              (std::vector<uint8_t>{10, 100, 200, 11, 100, 200, 12, 101, 201}));
+    EXPECT_EQ(Bytes(buffer.GetPixels(), 18),
+              (std::vector<uint8_t>{10, 100, 200, 11, 100, 200, 12, 101, 201,
+                                    20, 110, 210, 21, 110, 210, 22, 111, 211}));
 
     for (std::vector<uint32_t> refused : {std::vector<uint32_t>{4, 1}, std::vector<uint32_t>{2, 2}}) {
-        TiffFixture::Strip(3, 1, 3, PHOTOMETRIC_YCBCR, std::string(12, '\0')).Short(530, refused).Save(path);
+        TiffFixture::Strip(3, 2, 3, PHOTOMETRIC_YCBCR, std::string(24, '\0')).Short(530, refused).Save(path);
         EXPECT_FALSE(ReadTiffIntoImageBuffer(path.c_str(), &buffer, true));
         EXPECT_TRUE(std::filesystem::exists(path));
     }
     // Without the tag TIFF means 2 x 2.
-    TiffFixture::Strip(3, 1, 3, PHOTOMETRIC_YCBCR, std::string(9, '\0')).Save(path);
+    TiffFixture::Strip(3, 2, 3, PHOTOMETRIC_YCBCR, std::string(18, '\0')).Save(path);
     EXPECT_FALSE(ReadTiffIntoImageBuffer(path.c_str(), &buffer, false));
 }
 
