@@ -19,7 +19,6 @@ namespace {
 constexpr int kSide = 4096;
 constexpr long kPixels = long(kSide) * kSide;
 
-
 uint8_t ToEight(float v)
 {
     return !(v > 0.0f) ? 0 : v >= 1.0f ? 255 : uint8_t(v * 255.0f + 0.5f);
@@ -39,10 +38,10 @@ int main()
     std::vector<uint16_t> rgb16(size_t(kPixels) * 3);
     std::vector<uint8_t> out8(size_t(kPixels) * 3);
 
-    const KRudImageFormat kRgb8 = KRudImageFormat(KRudImageFormat::e8BIT, KRudImageFormat::eRGB);
-    const KRudImageFormat kBgra8 = KRudImageFormat(KRudImageFormat::e8BIT, KRudImageFormat::eBGRA);
-    const KRudImageFormat kRgb16 = KRudImageFormat(KRudImageFormat::e16BIT, KRudImageFormat::eRGB);
-    const KRudImageFormat kRgbFloat = KRudImageFormat(KRudImageFormat::e32BIT_FLOAT, KRudImageFormat::eRGB);
+    const KRudImageFormat kRgb8(KRudImageFormat::e8BIT, KRudImageFormat::eRGB);
+    const KRudImageFormat kBgra8(KRudImageFormat::e8BIT, KRudImageFormat::eBGRA);
+    const KRudImageFormat kRgb16(KRudImageFormat::e16BIT, KRudImageFormat::eRGB);
+    const KRudImageFormat kRgbFloat(KRudImageFormat::e32BIT_FLOAT, KRudImageFormat::eRGB);
 
     bench::Compare(
         "8-bit RGB to BGRA", kPixels,

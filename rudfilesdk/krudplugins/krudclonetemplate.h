@@ -20,7 +20,8 @@ inline KRudObject* KRudCreateClone(const KRudObject& original, const KRudClassId
 {
     KRudObjectRegistrar* manager = original.GetObjectRegistrar();
     if (cloneType == 1 && manager)
-        return manager->CreateClassFrom(classId, original.GetName(), const_cast<KRudObject*>(&original));
+        return manager->CreateClassFrom(classId, original.GetName(),
+                                        const_cast<KRudObject*>(&original));
     if (cloneType == 2)
         return KRudObjectRegistrar::CreateClass(manager, classId, original.GetName());
     return nullptr;

@@ -94,8 +94,8 @@ KRudImageRegion KRudImage::DescribePixels(uint8_t* pixels) const
     return region;
 }
 
-bool KRudImage::CopyImageToImage(KRudImage& destination, int dx, int dy, KRudImage& source,
-                                 int sx, int sy, int width, int height)
+bool KRudImage::CopyImageToImage(KRudImage& destination, int dx, int dy, KRudImage& source, int sx,
+                                 int sy, int width, int height)
 {
     const KRudImageRegion from = source.DescribePixels(source.GetReadPixels());
     const KRudImageRegion to = destination.DescribePixels(destination.GetWritePixels());

@@ -18,8 +18,7 @@ namespace rudsdk_20102 {
 class KRudImageBuffer;
 
 // A conversion routine: 0 on success.
-using KRudImageConversionRoutine = int (*)(int context, KString* fileName,
-                                           KRudImageBuffer* buffer);
+using KRudImageConversionRoutine = int (*)(int context, KString* fileName, KRudImageBuffer* buffer);
 
 class KRudImageConverter : public KRudObject {
     KRUD_OBJECT_DECLARE(KRudImageConverter)
@@ -43,7 +42,9 @@ public:
     KRudObject* Clone(KRudObject* container, int cloneType) const override;
 
 protected:
-    KRudImageConverter(KRudObjectRegistrar* manager, const char* name) : KRudObject(manager, name) {}
+    KRudImageConverter(KRudObjectRegistrar* manager, const char* name) : KRudObject(manager, name)
+    {
+    }
     ~KRudImageConverter() override = default;
 
 private:

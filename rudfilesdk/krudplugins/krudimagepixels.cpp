@@ -149,8 +149,8 @@ RunKernel SelectRun(const KRudImageFormat& destination, const KRudImageFormat& s
         return SelectRun<uint16_t>(destination.mComponentEncoding, sourceChannels,
                                    destinationChannels, swap);
     case KRudImageFormat::e32BIT_FLOAT:
-        return SelectRun<float>(destination.mComponentEncoding, sourceChannels,
-                                destinationChannels, swap);
+        return SelectRun<float>(destination.mComponentEncoding, sourceChannels, destinationChannels,
+                                swap);
     default:
         return nullptr;
     }
@@ -203,10 +203,12 @@ bool KRudImage::CopyRegionToRegion(const KRudImageRegion& destination, int dx, i
     const int sourcePixelSize = GetPixelSize(source.mFormat);
     const bool sameFormat = destination.mFormat == source.mFormat;
     for (int row = 0; row < height; ++row) {
-        uint8_t* to = destination.mPixels + PixelOffset(destination, dx, dy + row, destinationPixelSize);
+        uint8_t* to =
+            destination.mPixels + PixelOffset(destination, dx, dy + row, destinationPixelSize);
         const uint8_t* from = source.mPixels + PixelOffset(source, sx, sy + row, sourcePixelSize);
         if (sameFormat)
-            std::memcpy(to, from, static_cast<size_t>(width) * static_cast<size_t>(sourcePixelSize));
+            std::memcpy(to, from,
+                        static_cast<size_t>(width) * static_cast<size_t>(sourcePixelSize));
         else
             ConvertPixels(destination.mFormat, from, source.mFormat, width, 1, to);
     }

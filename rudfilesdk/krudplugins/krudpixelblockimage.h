@@ -32,7 +32,9 @@ public:
     bool PropertyNotify(EPropertyNotifyType type, KRudProperty* property) override;
 
 protected:
-    KRudPixelBlockImage(KRudObjectRegistrar* manager, const char* name) : KRudImage(manager, name) {}
+    KRudPixelBlockImage(KRudObjectRegistrar* manager, const char* name) : KRudImage(manager, name)
+    {
+    }
     // Frees the block.
     ~KRudPixelBlockImage() override;
 

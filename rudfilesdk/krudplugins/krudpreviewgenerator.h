@@ -50,7 +50,9 @@ public:
     KRudObject* Clone(KRudObject* container, int cloneType) const override;
 
 protected:
-    KRudPreviewGenerator(KRudObjectRegistrar* manager, const char* name) : KRudObject(manager, name) {}
+    KRudPreviewGenerator(KRudObjectRegistrar* manager, const char* name) : KRudObject(manager, name)
+    {
+    }
     ~KRudPreviewGenerator() override = default;
     // Leaves the manager's preview-generator table, then the object's
     // teardown.

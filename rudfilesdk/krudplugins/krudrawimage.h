@@ -19,7 +19,10 @@ public:
     void Unlock() {}
 
 protected:
-    KRudRawImage(KRudObjectRegistrar* manager, const char* name) : KRudPixelBlockImage(manager, name) {}
+    KRudRawImage(KRudObjectRegistrar* manager, const char* name)
+        : KRudPixelBlockImage(manager, name)
+    {
+    }
     ~KRudRawImage() override = default;
 
 private:

@@ -39,8 +39,7 @@ bool ReadTiffIntoImage(KRudImage* image, const KString& fileName);
 // Writes image as RGB or RGBA (BGR orders are turned round) with 8 or 16
 // bits per sample; float images are refused. compressionMode is an
 // ERudTiffCompression; quality applies to JPEG.
-bool WriteImageAsTiff(const KString& fileName, KRudImage* image, int compressionMode,
-                      int quality);
+bool WriteImageAsTiff(const KString& fileName, KRudImage* image, int compressionMode, int quality);
 
 // Row routines of the buffer reader. UnpackYCbCrRow turns data units of
 // groupSize luma bytes followed by Cb and Cr into width (Y, Cb, Cr) pixels;

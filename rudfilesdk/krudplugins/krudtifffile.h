@@ -17,7 +17,10 @@ namespace rudsdk_20102 {
 class KRudTiffFile {
 public:
     // mode "r" or "w"; Get is null when the file does not open.
-    KRudTiffFile(const KString& fileName, const char* mode) : mTiff(TIFFOpen(fileName.Buffer(), mode)) {}
+    KRudTiffFile(const KString& fileName, const char* mode)
+        : mTiff(TIFFOpen(fileName.Buffer(), mode))
+    {
+    }
     ~KRudTiffFile()
     {
         if (mTiff)

@@ -56,7 +56,8 @@ bool ReadRgbaStrips(TIFF* tiff, KRudImage& image)
     const bool hasPixels = image.GetWritePixels() != nullptr;
     image.ReleaseWritePixels();
     if (!hasPixels) {
-        TIFFError(kReadModule, "the image has no pixels of %u x %u", unsigned(width), unsigned(height));
+        TIFFError(kReadModule, "the image has no pixels of %u x %u", unsigned(width),
+                  unsigned(height));
         return false;
     }
 
@@ -73,7 +74,8 @@ bool ReadRgbaStrips(TIFF* tiff, KRudImage& image)
         UnpackRgbaWords(block.Get(), int(rows * width));
         for (uint64_t k = 0; k < rows; ++k) {
             row.mPixels = block.Get() + k * width * 4;
-            KRudImage::CopyRegionToImage(image, 0, int(first + rows - 1 - k), row, 0, 0, int(width), 1);
+            KRudImage::CopyRegionToImage(image, 0, int(first + rows - 1 - k), row, 0, 0, int(width),
+                                         1);
         }
     }
     return true;

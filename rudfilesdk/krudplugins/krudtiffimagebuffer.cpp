@@ -84,7 +84,8 @@ bool ReadStripLayout(TIFF* tiff, StripLayout& layout)
     }
     if (layout.mWidth == 0 || layout.mHeight == 0 || layout.mRowsPerStrip == 0) {
         TIFFError(kReadModule, "an image of %u x %u pixels, %u rows per strip",
-                  unsigned(layout.mWidth), unsigned(layout.mHeight), unsigned(layout.mRowsPerStrip));
+                  unsigned(layout.mWidth), unsigned(layout.mHeight),
+                  unsigned(layout.mRowsPerStrip));
         return false;
     }
     return true;
@@ -133,7 +134,8 @@ bool ReadStrips(TIFF* tiff, KRudImageBuffer& buffer)
     const size_t destinationRowBytes = size_t(layout.mWidth) * size_t(components);
     uint8_t* destination = buffer.GetPixels();
     for (uint32_t first = 0; first < layout.mHeight; first += rowsPerStrip) {
-        const uint32_t rows = rowsPerStrip < layout.mHeight - first ? rowsPerStrip : layout.mHeight - first;
+        const uint32_t rows =
+            rowsPerStrip < layout.mHeight - first ? rowsPerStrip : layout.mHeight - first;
         const tmsize_t wanted = tmsize_t(rows) * stride;
         const tmsize_t got =
             TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, first, 0), strip.Get(), wanted);
@@ -203,7 +205,8 @@ bool WriteImageBufferAsTiff(const KString& fileName, bool compress, KRudImageBuf
     const int components = buffer->GetComponents();
     KRudSetTiffLayout(tiff, width, height, components, 1);
     TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, compress ? COMPRESSION_ADOBE_DEFLATE : COMPRESSION_NONE);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION,
+                 compress ? COMPRESSION_ADOBE_DEFLATE : COMPRESSION_NONE);
     if (buffer->GetColorFormat() == KRudImageBuffer::eYCBCR) {
         // One (Y, Cb, Cr) per pixel; without the tag readers assume 2 x 2.
         TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);

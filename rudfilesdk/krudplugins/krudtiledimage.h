@@ -12,7 +12,10 @@ class KRudTiledImage : public KRudPixelBlockImage {
     KRUD_OBJECT_DECLARE(KRudTiledImage)
 
 protected:
-    KRudTiledImage(KRudObjectRegistrar* manager, const char* name) : KRudPixelBlockImage(manager, name) {}
+    KRudTiledImage(KRudObjectRegistrar* manager, const char* name)
+        : KRudPixelBlockImage(manager, name)
+    {
+    }
     ~KRudTiledImage() override = default;
 };
 

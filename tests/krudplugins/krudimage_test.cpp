@@ -13,7 +13,6 @@ using namespace rudsdk_20102;
 
 namespace {
 
-
 bool AllZero(const uint8_t* pixels, int size)
 {
     for (int i = 0; i < size; ++i)
@@ -42,8 +41,8 @@ TEST_F(ImageClassTest, ClassesAreRegisteredUnderTheirFileNames)
     EXPECT_TRUE(KRudClassRegistry::FindClass("KRudImageConverter").IsValid());
 
     // Objects of the process class are plain objects of their runtime class.
-    KRudObject* process =
-        KRudObjectRegistrar::CreateClass(mManager, KRudClassRegistry::FindClass("KRudImageProcess"), "p");
+    KRudObject* process = KRudObjectRegistrar::CreateClass(
+        mManager, KRudClassRegistry::FindClass("KRudImageProcess"), "p");
     ASSERT_NE(process, nullptr);
     EXPECT_EQ(KRudCast<KRudImage>(process), nullptr);
 }
@@ -109,7 +108,8 @@ TEST_F(ImageClassTest, UnsoundSizesGiveNoBlock)
         int mWidth, mHeight;
     };
     // Empty, negative, and sizes whose byte count an int cannot hold.
-    const Case cases[] = {{0, 10}, {-5, 10}, {10, -5}, {1 << 30, 1}, {INT_MAX, INT_MAX}, {65536, 65536}};
+    const Case cases[] = {{0, 10},      {-5, 10},           {10, -5},
+                          {1 << 30, 1}, {INT_MAX, INT_MAX}, {65536, 65536}};
     KRudTiledImage* image = KRudTiledImage::Create(mManager, "tiled");
     for (const Case& c : cases) {
         image->Init(KRudImageFormat(2, 3), 4, 4);

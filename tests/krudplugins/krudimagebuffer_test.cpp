@@ -32,8 +32,8 @@ TEST(KRudImageBuffer, OwnedBlocksNeedSoundSizes)
     };
     // Empty, negative, unknown format, no components, and sizes an int
     // cannot hold (which wrapped round to small blocks before).
-    const Case refused[] = {{0, 10, 0, 3},          {10, -1, 0, 3},       {10, 10, 2, 3},
-                            {10, 10, 0, 0},         {1 << 30, 1, 0, 3},   {65536, 65536, 0, 1},
+    const Case refused[] = {{0, 10, 0, 3},           {10, -1, 0, 3},     {10, 10, 2, 3},
+                            {10, 10, 0, 0},          {1 << 30, 1, 0, 3}, {65536, 65536, 0, 1},
                             {INT_MAX, INT_MAX, 1, 3}};
     for (const Case& c : refused) {
         KRudImageBuffer buffer;

@@ -11,7 +11,6 @@ using namespace rudsdk_20102;
 
 namespace {
 
-
 KRudImageRegion Region(void* pixels, const KRudImageFormat& format, int width, int height)
 {
     KRudImageRegion region;
@@ -22,13 +21,13 @@ KRudImageRegion Region(void* pixels, const KRudImageFormat& format, int width, i
     return region;
 }
 
-const KRudImageFormat kRgb8 = KRudImageFormat(KRudImageFormat::e8BIT, KRudImageFormat::eRGB);
-const KRudImageFormat kBgra8 = KRudImageFormat(KRudImageFormat::e8BIT, KRudImageFormat::eBGRA);
-const KRudImageFormat kRgba8 = KRudImageFormat(KRudImageFormat::e8BIT, KRudImageFormat::eRGBA);
-const KRudImageFormat kRgb16 = KRudImageFormat(KRudImageFormat::e16BIT, KRudImageFormat::eRGB);
-const KRudImageFormat kRgba16 = KRudImageFormat(KRudImageFormat::e16BIT, KRudImageFormat::eRGBA);
-const KRudImageFormat kRgbFloat = KRudImageFormat(KRudImageFormat::e32BIT_FLOAT, KRudImageFormat::eRGB);
-const KRudImageFormat kBgrFloat = KRudImageFormat(KRudImageFormat::e32BIT_FLOAT, KRudImageFormat::eBGR);
+const KRudImageFormat kRgb8(KRudImageFormat::e8BIT, KRudImageFormat::eRGB);
+const KRudImageFormat kBgra8(KRudImageFormat::e8BIT, KRudImageFormat::eBGRA);
+const KRudImageFormat kRgba8(KRudImageFormat::e8BIT, KRudImageFormat::eRGBA);
+const KRudImageFormat kRgb16(KRudImageFormat::e16BIT, KRudImageFormat::eRGB);
+const KRudImageFormat kRgba16(KRudImageFormat::e16BIT, KRudImageFormat::eRGBA);
+const KRudImageFormat kRgbFloat(KRudImageFormat::e32BIT_FLOAT, KRudImageFormat::eRGB);
+const KRudImageFormat kBgrFloat(KRudImageFormat::e32BIT_FLOAT, KRudImageFormat::eBGR);
 
 TEST(KRudImagePixels, PixelSizeFollowsChannelsAndEncoding)
 {
@@ -37,7 +36,7 @@ TEST(KRudImagePixels, PixelSizeFollowsChannelsAndEncoding)
         int mPixel;
         int mSize;
     };
-    const Case cases[] = {{0, 0, 3}, {0, 1, 4}, {1, 0, 6}, {1, 3, 8}, {2, 2, 12},
+    const Case cases[] = {{0, 0, 3},  {0, 1, 4}, {1, 0, 6}, {1, 3, 8}, {2, 2, 12},
                           {2, 3, 16}, {0, 7, 0}, {3, 1, 0}, {-1, 0, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(KRudImage::GetPixelSize(KRudImageFormat(c.mComponent, c.mPixel)), c.mSize)
@@ -68,7 +67,7 @@ TEST(KRudImagePixels, FloatsAreClampedAndRounded)
         uint8_t mEight;
         uint16_t mSixteen;
     };
-    const Case cases[] = {{0.5f, 128, 32768}, {-1.0f, 0, 0}, {2.0f, 255, 65535},
+    const Case cases[] = {{0.5f, 128, 32768}, {-1.0f, 0, 0},      {2.0f, 255, 65535},
                           {0.0f, 0, 0},       {1.0f, 255, 65535}, {NAN, 0, 0}};
     for (const Case& c : cases) {
         const float source[] = {c.mValue, 0.25f, 0.75f};
@@ -161,7 +160,7 @@ TEST_F(RegionCopy, StartsOutsideEitherRegionOrNegativeAreRefused)
     struct Case {
         int mDx, mDy, mSx, mSy;
     };
-    const Case refused[] = {{3, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 4, 0}, {0, 0, 0, 3},
+    const Case refused[] = {{3, 0, 0, 0},  {0, 2, 0, 0},  {0, 0, 4, 0},  {0, 0, 0, 3},
                             {-1, 0, 0, 0}, {0, -1, 0, 0}, {0, 0, -1, 0}, {0, 0, 0, -1}};
     for (const Case& c : refused) {
         EXPECT_FALSE(KRudImage::CopyRegionToRegion(Destination(), c.mDx, c.mDy, Source(), c.mSx,
@@ -187,7 +186,7 @@ TEST_F(RegionCopy, ALargeBlockIsClippedToBothRegions)
     // destination only 2 x 2 fit.
     ASSERT_TRUE(KRudImage::CopyRegionToRegion(Destination(), 1, 0, Source(), 2, 1, 100, 100));
     EXPECT_EQ(DestinationBlue(0, 0), 0xEE);
-    EXPECT_EQ(DestinationBlue(1, 0), 6);   // source (2, 1) is pixel 6
+    EXPECT_EQ(DestinationBlue(1, 0), 6);  // source (2, 1) is pixel 6
     EXPECT_EQ(DestinationBlue(2, 0), 7);
     EXPECT_EQ(DestinationBlue(1, 1), 10);  // source (2, 2)
     EXPECT_EQ(DestinationBlue(2, 1), 11);

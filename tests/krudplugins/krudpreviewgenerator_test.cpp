@@ -68,7 +68,8 @@ TEST_F(PreviewTest, SharedPropertiesMustAgreeInNameTypeAndValue)
 
     KRudObject* otherType = KRudObject::Create(mManager, "type");
     const int size = 3;
-    KRudProperty::CreateOnObject(otherType, "Size", KRudGetDataType(eDT_INTEGER)).Set(&size, eRUD_INTEGER);
+    KRudProperty::CreateOnObject(otherType, "Size", KRudGetDataType(eDT_INTEGER))
+        .Set(&size, eRUD_INTEGER);
     EXPECT_FALSE(BaseMatch(mGenerator, otherType));
 }
 
@@ -94,7 +95,8 @@ TEST_F(PreviewTest, TheThumbnailIsAnEmptyHundredPixelSquare)
     EXPECT_STREQ(preview->GetName(), "ThumbnailPreview");
     EXPECT_EQ(preview->mWidth.Get(), 100);
     EXPECT_EQ(preview->mHeight.Get(), 100);
-    EXPECT_STREQ(preview->mComponentEncoding.GetEnumValue(preview->mComponentEncoding.Get()), "8bit");
+    EXPECT_STREQ(preview->mComponentEncoding.GetEnumValue(preview->mComponentEncoding.Get()),
+                 "8bit");
     EXPECT_STREQ(preview->mPixelEncoding.GetEnumValue(preview->mPixelEncoding.Get()), "RGBA");
     ASSERT_NE(preview->GetPixels(), nullptr);
     EXPECT_EQ(preview->GetPixelBlockSize(), 40000);

@@ -16,7 +16,6 @@ using namespace rudsdk_20102;
 
 namespace {
 
-
 // Tags of a written file, read back through libtiff.
 struct WrittenTags {
     uint16_t mBits = 0;
@@ -68,7 +67,8 @@ TEST_F(TiffTest, BuffersComeBackAsTheyWereWritten)
     const int width = 5;
     const int height = 3;
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.mColorFormat << " " << c.mComponents << " " << c.mCompress);
+        SCOPED_TRACE(testing::Message()
+                     << c.mColorFormat << " " << c.mComponents << " " << c.mCompress);
         const size_t size = size_t(width) * height * c.mComponents;
         KRudImageBuffer written;
         ASSERT_TRUE(written.Allocate(width, height, true, c.mColorFormat, int8_t(c.mComponents)));
@@ -130,11 +130,14 @@ TEST_F(TiffTest, SubsampledChromaServesTwoPixels)
     ASSERT_TRUE(ReadTiffIntoImageBuffer(path.c_str(), &buffer, false)) << mTiffMessages.All();
     EXPECT_EQ(buffer.GetColorFormat(), KRudImageBuffer::eYCBCR);
     EXPECT_EQ(Bytes(buffer.GetPixels(), 18),
-              (std::vector<uint8_t>{10, 100, 200, 11, 100, 200, 12, 101, 201,
-                                    20, 110, 210, 21, 110, 210, 22, 111, 211}));
+              (std::vector<uint8_t>{10, 100, 200, 11, 100, 200, 12, 101, 201, 20, 110, 210, 21, 110,
+                                    210, 22, 111, 211}));
 
-    for (std::vector<uint32_t> refused : {std::vector<uint32_t>{4, 1}, std::vector<uint32_t>{2, 2}}) {
-        TiffFixture::Strip(3, 2, 3, PHOTOMETRIC_YCBCR, std::string(24, '\0')).Short(530, refused).Save(path);
+    for (std::vector<uint32_t> refused :
+         {std::vector<uint32_t>{4, 1}, std::vector<uint32_t>{2, 2}}) {
+        TiffFixture::Strip(3, 2, 3, PHOTOMETRIC_YCBCR, std::string(24, '\0'))
+            .Short(530, refused)
+            .Save(path);
         EXPECT_FALSE(ReadTiffIntoImageBuffer(path.c_str(), &buffer, true));
         EXPECT_TRUE(std::filesystem::exists(path));
     }
@@ -165,7 +168,8 @@ protected:
         KRudRawImage* image = KRudRawImage::Create(mManager, "image");
         image->Init(format, width, height);
         uint8_t* pixels = image->GetPixels();
-        const int channels = KRudImage::GetPixelSize(format) / (format.mComponentEncoding == 1 ? 2 : 1);
+        const int channels =
+            KRudImage::GetPixelSize(format) / (format.mComponentEncoding == 1 ? 2 : 1);
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
                 for (int c = 0; c < channels; ++c) {
@@ -246,14 +250,16 @@ TEST_F(TiffImageTest, StripsOfManyRowsLandTopRowFirst)
     for (int first = 0; first < 7; first += 3) {
         std::string strip;
         for (int y = first; y < first + 3 && y < 7; ++y)
-            strip += std::string{char(y), char(y + 10), char(y + 20), char(y), char(y + 10), char(y + 20)};
+            strip += std::string{char(y), char(y + 10), char(y + 20),
+                                 char(y), char(y + 10), char(y + 20)};
         strips.push_back(strip);
     }
     const std::string path = Path("strips.tif");
     TiffFixture::Strip(2, 7, 3, PHOTOMETRIC_RGB, "").Long(278, {3}).Blocks(strips).Save(path);
     KRudRawImage* image = Read(path);
     for (int y = 0; y < 7; ++y)
-        EXPECT_EQ(Bytes(image->GetPixels() + y * 8, 4), (std::vector<uint8_t>{uint8_t(y), uint8_t(y + 10), uint8_t(y + 20), 255}));
+        EXPECT_EQ(Bytes(image->GetPixels() + y * 8, 4),
+                  (std::vector<uint8_t>{uint8_t(y), uint8_t(y + 10), uint8_t(y + 20), 255}));
 
     KRudImageBuffer buffer;
     ASSERT_TRUE(ReadTiffIntoImageBuffer(path.c_str(), &buffer, false));

@@ -37,9 +37,10 @@ std::vector<Hostile> HostileFiles()
 {
     const std::string rgb = Pattern(4 * 4 * 3);
     std::vector<Hostile> files;
-    files.push_back({"16-bit samples",
-                     TiffFixture::Strip(4, 4, 3, PHOTOMETRIC_RGB, Pattern(4 * 4 * 6)).Short(258, {16, 16, 16}),
-                     "bits per sample"});
+    files.push_back(
+        {"16-bit samples",
+         TiffFixture::Strip(4, 4, 3, PHOTOMETRIC_RGB, Pattern(4 * 4 * 6)).Short(258, {16, 16, 16}),
+         "bits per sample"});
     files.push_back({"separate planes",
                      TiffFixture::Strip(4, 4, 3, PHOTOMETRIC_RGB, "")
                          .Short(284, {2})
@@ -66,7 +67,8 @@ std::vector<Hostile> HostileFiles()
     files.push_back({"width 2^30", TiffFixture::Strip(1u << 30, 1, 3, PHOTOMETRIC_RGB, Pattern(64)),
                      "no pixel block"});
     files.push_back({"RGB with 2 samples",
-                     TiffFixture::Strip(4, 4, 2, PHOTOMETRIC_RGB, Pattern(32)), "samples per pixel"});
+                     TiffFixture::Strip(4, 4, 2, PHOTOMETRIC_RGB, Pattern(32)),
+                     "samples per pixel"});
     files.push_back({"zero rows per strip",
                      TiffFixture::Strip(4, 4, 3, PHOTOMETRIC_RGB, rgb).Long(278, {0}), ""});
     files.push_back({"no photometric interpretation",

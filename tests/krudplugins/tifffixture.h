@@ -18,8 +18,14 @@ class TiffFixture {
 public:
     enum { eSHORT = 3, eLONG = 4 };
 
-    TiffFixture& Short(uint16_t tag, std::vector<uint32_t> values) { return Set(tag, eSHORT, values); }
-    TiffFixture& Long(uint16_t tag, std::vector<uint32_t> values) { return Set(tag, eLONG, values); }
+    TiffFixture& Short(uint16_t tag, std::vector<uint32_t> values)
+    {
+        return Set(tag, eSHORT, values);
+    }
+    TiffFixture& Long(uint16_t tag, std::vector<uint32_t> values)
+    {
+        return Set(tag, eLONG, values);
+    }
     TiffFixture& Remove(uint16_t tag)
     {
         mTags.erase(tag);
@@ -35,8 +41,8 @@ public:
 
     // An 8-bit strip image of width x height with samples per pixel and
     // photometric interpretation, one strip holding data.
-    static TiffFixture Strip(uint32_t width, uint32_t height, uint32_t samples, uint32_t photometric,
-                             const std::string& data)
+    static TiffFixture Strip(uint32_t width, uint32_t height, uint32_t samples,
+                             uint32_t photometric, const std::string& data)
     {
         TiffFixture fixture;
         fixture.Long(256, {width}).Long(257, {height});
