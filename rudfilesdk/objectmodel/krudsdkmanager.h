@@ -44,9 +44,9 @@ public:
 
     // --- Objects ---------------------------------------------------------------
     KRudSdkManager* GetRudSdkManager() override { return this; }
-    // Files a KRudObject in the all-objects list and in the node, document
-    // and scene lists when it is of that class; other plugs and null are
-    // ignored.
+    // Files a KRudObject in the all-objects list and in the node, document,
+    // scene and image-converter lists when it is of that class; other plugs
+    // and null are ignored.
     void RegisterObject(KRudPlug* object) override;
     // Drops the first occurrence of object from every list.
     void UnregisterObject(KRudPlug* object) override;
