@@ -173,6 +173,11 @@ bool KRudObject::ConstructProperties(bool)
     return false;
 }
 
+bool KRudObject::GeneratePreview(const KRudObject*, KRudObject*) const
+{
+    return false;
+}
+
 KRudObject* KRudObject::GetTakeNodeContainer()
 {
     return nullptr;

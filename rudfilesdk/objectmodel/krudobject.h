@@ -108,6 +108,9 @@ public:
     // true for the class's first live object, whose properties become the
     // class defaults. False here: a plain object has none.
     virtual bool ConstructProperties(bool forceSet);
+    // The preview test of preview generators: whether this object can make
+    // a preview of object with options. False here: plain objects make none.
+    virtual bool GeneratePreview(const KRudObject* object, KRudObject* options) const;
     // The object's take-node container: take-node containers return
     // themselves; null here.
     virtual KRudObject* GetTakeNodeContainer();

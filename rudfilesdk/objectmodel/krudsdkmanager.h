@@ -19,6 +19,7 @@
 #include "rudfilesdk/objectmodel/krudclassid.h"
 #include "rudfilesdk/objectmodel/krudclassregistry.h"
 #include "rudfilesdk/objectmodel/krudobjectregistrar.h"
+#include "rudfilesdk/objectmodel/krudpreviewgeneratortable.h"
 #include "rudfilesdk/objectmodel/krudsdkmanagerobjectlist.h"
 
 namespace rudsdk_20102 {
@@ -50,9 +51,9 @@ public:
 
     // --- Objects ---------------------------------------------------------------
     KRudSdkManager* GetRudSdkManager() override { return this; }
-    // Files a KRudObject in the all-objects list and in the node, document
-    // and scene lists when it is of that class; other plugs and null are
-    // ignored.
+    // Files a KRudObject in the all-objects list and in the node, document,
+    // scene and image-converter lists when it is of that class; other plugs
+    // and null are ignored.
     void RegisterObject(KRudPlug* object) override;
     // Drops the first occurrence of object from every list.
     void UnregisterObject(KRudPlug* object) override;
@@ -76,6 +77,14 @@ public:
     static int GetDocumentCount(const KRudSdkManager* manager) { return CountOf(manager, eDOCUMENTS); }
     static KRudObject* GetDocument(const KRudSdkManager* manager, int index) {
         return ItemOf(manager, eDOCUMENTS, index);
+    }
+    // The filed image converters ("KRudImageConverter"), which the readers
+    // and writers offer their embedded media to.
+    static int GetImageConverterCount(const KRudSdkManager* manager) {
+        return CountOf(manager, eIMAGE_CONVERTERS);
+    }
+    static KRudObject* GetImageConverter(const KRudSdkManager* manager, int index) {
+        return ItemOf(manager, eIMAGE_CONVERTERS, index);
     }
     // Destroys every filed object except the start-up objects and, with a
     // keep list, the objects whose runtime class is exactly one of its
@@ -113,6 +122,8 @@ public:
     // The manager's own catalogue of file formats; null when the program
     // is linked without the io library.
     KRudIOPluginRegistry* GetIOPluginRegistry() const { return mIOPluginRegistry; }
+    // This manager's preview generators, filed by the classes they picture.
+    KRudPreviewGeneratorTable& GetPreviewGeneratorTable() { return mPreviewGenerators; }
     // Created empty on the first call; null when memory runs out.
     KRudMessageEmitter* GetMessageEmitter();
 
@@ -155,9 +166,9 @@ protected:
     KRudSdkManager();
 
 private:
-    // The kind lists: objects of the classes "KRudNode", "KRudDocument" and
-    // "KRudScene", found by name.
-    enum EKind { eNODES, eDOCUMENTS, eSCENES, eKIND_COUNT };
+    // The kind lists: objects of the classes "KRudNode", "KRudDocument",
+    // "KRudScene" and "KRudImageConverter", found by name.
+    enum EKind { eNODES, eDOCUMENTS, eSCENES, eIMAGE_CONVERTERS, eKIND_COUNT };
 
     static int CountOf(const KRudSdkManager* manager, EKind kind);
     static KRudObject* ItemOf(const KRudSdkManager* manager, EKind kind, int index);
@@ -180,6 +191,7 @@ private:
     KRudXRefManager* mXRefManager = nullptr;
     KRudIOPluginRegistry* mIOPluginRegistry = nullptr;
     KRudClassRegistry mClassRegistry;
+    KRudPreviewGeneratorTable mPreviewGenerators;
 };
 
 }  // namespace rudsdk_20102
