@@ -1,0 +1,120 @@
+#ifndef RUDFILESDK_KRUDPLUGINS_KRUDLAYER_KRUDLAYERELEMENTARRAYTEMPLATE_H
+#define RUDFILESDK_KRUDPLUGINS_KRUDLAYER_KRUDLAYERELEMENTARRAYTEMPLATE_H
+
+// KRudLayerElementArrayTemplate<T>: a layer element array of T items, with
+// typed access on top of the byte operations of KRudLayerElementArray.
+//
+// T fixes the item type: KRudVector4 and KRudColor 15, KRudVector2 13,
+// pointers 20, int 10, float 11, double 12, bool 9. Items are copied as
+// bytes, so T must be a plain type of exactly the item size.
+
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementarray.h"
+
+namespace rudsdk_20102 {
+
+class KRudVector4;
+class KRudVector2;
+class KRudColor;
+
+// The item type of T.
+template <typename T>
+struct KRudLayerElementItemType;
+template <>
+struct KRudLayerElementItemType<KRudVector4> {
+    static constexpr ERudType value = eRUD_VECTOR4;
+};
+template <>
+struct KRudLayerElementItemType<KRudColor> {
+    static constexpr ERudType value = eRUD_VECTOR4;
+};
+template <>
+struct KRudLayerElementItemType<KRudVector2> {
+    static constexpr ERudType value = eRUD_VECTOR2;
+};
+template <typename T>
+struct KRudLayerElementItemType<T*> {
+    static constexpr ERudType value = eRUD_REFERENCE;
+};
+template <>
+struct KRudLayerElementItemType<int> {
+    static constexpr ERudType value = eRUD_INTEGER;
+};
+template <>
+struct KRudLayerElementItemType<float> {
+    static constexpr ERudType value = eRUD_FLOAT;
+};
+template <>
+struct KRudLayerElementItemType<double> {
+    static constexpr ERudType value = eRUD_NUMBER;
+};
+template <>
+struct KRudLayerElementItemType<bool> {
+    static constexpr ERudType value = eRUD_BOOL;
+};
+
+template <typename T>
+class KRudLayerElementArrayTemplate : public KRudLayerElementArray {
+public:
+    static constexpr ERudType kItemType = KRudLayerElementItemType<T>::value;
+
+    KRudLayerElementArrayTemplate() : KRudLayerElementArray(kItemType) { CheckItemSize(); }
+
+    // The item at index; all zero bytes out of range (status 3).
+    T GetAt(int index)
+    {
+        T item;
+        KRudLayerElementArray::GetAt(index, &item, kItemType);
+        return item;
+    }
+    // Copies item over the item at index (0..count-1): status 3 out of
+    // range, 1 when the array's item type is not T's.
+    void SetAt(int index, const T& item) { KRudLayerElementArray::SetAt(index, &item, kItemType); }
+    int Add(const T& item) { return KRudLayerElementArray::Add(&item, kItemType); }
+    int Find(const T& item) { return KRudLayerElementArray::Find(&item, kItemType); }
+    // The block in T; null when refused (see KRudLayerElementArray).
+    T* GetLocked(int lockMode) { return static_cast<T*>(KRudLayerElementArray::GetLocked(lockMode, kItemType)); }
+    void Release(T** block) { KRudLayerElementArray::Release(reinterpret_cast<void**>(block), kItemType); }
+    using KRudLayerElementArray::GetLocked;
+    using KRudLayerElementArray::Release;
+
+    // Takes the other's items: write lock with zeroed items (nothing when
+    // refused), the other's count, then every item copied across.
+    KRudLayerElementArrayTemplate& operator=(const KRudLayerElementArrayTemplate& other);
+    KRudLayerElementArrayTemplate(const KRudLayerElementArrayTemplate&) = delete;
+
+protected:
+    // For arrays over a specialised storage (the material element's).
+    explicit KRudLayerElementArrayTemplate(LayerElementArrayImp* storage) : KRudLayerElementArray(kItemType, storage)
+    {
+        CheckItemSize();
+    }
+
+private:
+    static void CheckItemSize()
+    {
+        static_assert(sizeof(T) == KRudLayerElementItemSize(kItemType), "items are copied as bytes of the item size");
+    }
+
+};
+
+template <typename T>
+KRudLayerElementArrayTemplate<T>& KRudLayerElementArrayTemplate<T>::operator=(const KRudLayerElementArrayTemplate& other)
+{
+    if (this == &other) return *this;
+    // Reading takes (and drops) the other's read lock: state, not value.
+    KRudLayerElementArrayTemplate& source = const_cast<KRudLayerElementArrayTemplate&>(other);
+    SetStatus(eSTATUS_READ_LOCKED);
+    if (!WriteLockReset()) return *this;
+    const int count = source.GetCount();
+    // The write lock is ours: release it for the shaping and copying calls,
+    // which take it themselves.
+    WriteUnlock();
+    SetCount(count < 0 ? 0 : count);
+    for (int i = 0; i < count; ++i) SetAt(i, source.GetAt(i));
+    SetStatus(eSTATUS_OK);
+    return *this;
+}
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_KRUDPLUGINS_KRUDLAYER_KRUDLAYERELEMENTARRAYTEMPLATE_H
