@@ -246,7 +246,9 @@ TEST_F(LayerElementTest, CopyTakesTheArraysTheReferenceModeUses)
         EXPECT_EQ(copy->GetReferenceMode(), c.mode);
         EXPECT_EQ(copy->GetDirectArray().GetCount(), c.direct ? 1 : 0) << c.mode;
         EXPECT_EQ(copy->GetIndexArray().GetCount(), c.index ? 2 : 0) << c.mode;
-        if (c.direct) EXPECT_EQ(copy->GetDirectArray().GetAt(0)[1], 0.75);
+        if (c.direct) {
+            EXPECT_EQ(copy->GetDirectArray().GetAt(0)[1], 0.75);
+        }
         copy->Destroy();
         source->Destroy();
     }

@@ -71,6 +71,7 @@ TEST(KRudLayerElementArray, ReadsAreRefusedWhileWriteLocked)
     EXPECT_EQ(array.GetCount(), -1);
     EXPECT_EQ(array.GetStatus(), Array::eSTATUS_WRITE_LOCKED);
     EXPECT_EQ(array.ReadLock(), 0);
+    EXPECT_EQ(array.GetAt(0), 0);  // refused: a value-initialised item
     EXPECT_EQ(array.Find(5), -1);
     EXPECT_EQ(array.GetStatus(), Array::eSTATUS_WRITE_LOCKED);
     array.WriteUnlock();

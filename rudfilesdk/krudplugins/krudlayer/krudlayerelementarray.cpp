@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "rudfilesdk/base/kmemory.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementarrayimp.h"
 #include "rudfilesdk/objectmodel/krudtypecopy.h"
 
 namespace rudsdk_20102 {
@@ -21,12 +20,15 @@ bool HoldsPlainBytes(int type)
 }  // namespace
 
 KRudLayerElementArray::KRudLayerElementArray(ERudType itemType)
-    : KRudLayerElementArray(itemType, new LayerElementArrayImp(KRudLayerElementItemSize(itemType)))
+    : mItemType(itemType),
+      mStorage(new LayerElementArrayImp(KRudLayerElementItemSize(itemType))),
+      mHooked(false),
+      mStride(KRudLayerElementItemSize(itemType))
 {
 }
 
 KRudLayerElementArray::KRudLayerElementArray(ERudType itemType, LayerElementArrayImp* storage)
-    : mItemType(itemType), mStorage(storage), mStride(KRudLayerElementItemSize(itemType))
+    : mItemType(itemType), mStorage(storage), mHooked(true), mStride(KRudLayerElementItemSize(itemType))
 {
 }
 
@@ -34,49 +36,6 @@ KRudLayerElementArray::~KRudLayerElementArray()
 {
     delete mStorage;
     for (const ConvertedBlock& converted : mConverted) KFree(converted.mBlock);
-}
-
-int KRudLayerElementArray::ReadLock()
-{
-    if (mWriteLocked) return 0;
-    if (mHandedOutMode & eLOCK_WRITE) {
-        mStatus = eSTATUS_DATA_OUT;
-        return 0;
-    }
-    mStorage->Refresh();
-    return ++mReadLockCount;
-}
-
-int KRudLayerElementArray::ReadUnlock()
-{
-    if (mWriteLocked) return -1;
-    if (mHandedOutMode & eLOCK_WRITE) {
-        mStatus = eSTATUS_DATA_OUT;
-        return -1;
-    }
-    return mReadLockCount > 0 ? --mReadLockCount : -1;
-}
-
-bool KRudLayerElementArray::WriteLock()
-{
-    if (mReadLockCount > 0) return false;
-    if (mHandedOutMode & eLOCK_READ) {
-        mStatus = eSTATUS_DATA_OUT;
-        return false;
-    }
-    mStorage->Refresh();
-    mWriteLocked = true;
-    return true;
-}
-
-void KRudLayerElementArray::WriteUnlock()
-{
-    if (mHandedOutMode != eLOCK_NONE) {
-        mStatus = eSTATUS_DATA_OUT;
-        return;
-    }
-    mStorage->Commit();
-    mWriteLocked = false;
 }
 
 bool KRudLayerElementArray::WriteLockReset()
@@ -137,18 +96,6 @@ void KRudLayerElementArray::Clear()
     WriteUnlock();
 }
 
-bool KRudLayerElementArray::AcceptsType(ERudType type)
-{
-    if (type == eRUD_UNDEFINED || type == mItemType) return true;
-    mStatus = eSTATUS_TYPE_MISMATCH;
-    return false;
-}
-
-bool KRudLayerElementArray::InRange(int index) const
-{
-    return index >= 0 && index < mStorage->GetCount();
-}
-
 int KRudLayerElementArray::InsertAt(int index, const void* item, ERudType type)
 {
     mStatus = eSTATUS_NO_STORAGE;
@@ -174,38 +121,9 @@ int KRudLayerElementArray::Insert(int index, const void* item, ERudType type)
     return inserted;
 }
 
-void KRudLayerElementArray::SetAt(int index, const void* item, ERudType type)
-{
-    mStatus = eSTATUS_NO_STORAGE;
-    if (!item || index < 0 || !AcceptsType(type)) return;
-    mStatus = eSTATUS_READ_LOCKED;
-    if (!WriteLock()) return;
-    if (InRange(index)) {
-        std::memcpy(mStorage->GetItem(index), item, mStorage->GetItemSize());
-        mStatus = eSTATUS_OK;
-    } else {
-        mStatus = eSTATUS_NO_STORAGE;
-    }
-    WriteUnlock();
-}
-
 void KRudLayerElementArray::SetLast(const void* item, ERudType type)
 {
     SetAt(GetCount() - 1, item, type);
-}
-
-bool KRudLayerElementArray::GetAt(int index, void* buffer, ERudType)
-{
-    mStatus = eSTATUS_NO_STORAGE;
-    if (!buffer) return false;
-    mStatus = eSTATUS_WRITE_LOCKED;
-    if (!ReadLock()) return false;
-    const bool found = InRange(index);
-    if (found) std::memcpy(buffer, mStorage->GetItem(index), mStorage->GetItemSize());
-    else std::memset(buffer, 0, mStorage->GetItemSize());
-    ReadUnlock();
-    mStatus = found ? eSTATUS_OK : eSTATUS_NO_STORAGE;
-    return found;
 }
 
 bool KRudLayerElementArray::GetLast(void* buffer, ERudType type)
@@ -302,7 +220,7 @@ void* KRudLayerElementArray::GetLocked(int lockMode, ERudType type)
             mStatus = eSTATUS_DATA_OUT;
             return nullptr;
         }
-        mStorage->Refresh();
+        Refresh();
         mWriteLocked = true;
         break;
     default:
@@ -334,7 +252,7 @@ void KRudLayerElementArray::Release(void** block, ERudType)
     const int mode = mHandedOutMode;
     if (mode & eLOCK_WRITE) {
         mHandedOutMode = eLOCK_NONE;
-        mStorage->Commit();
+        Commit();
         mWriteLocked = false;
     }
     if (mode & eLOCK_READ) {

@@ -26,12 +26,13 @@
 // lock commits it, which lets the material element's array mirror a node's
 // materials.
 
+#include <cstring>
+
 #include "rudfilesdk/base/karray.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementarrayimp.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
 
 namespace rudsdk_20102 {
-
-class LayerElementArrayImp;
 
 // Bytes of one value of an ERudType in a layer element array (a pointer for
 // the reference type); 0 for the undefined type and unknown codes.
@@ -143,15 +144,18 @@ public:
     virtual void ConvertDataType(ERudType type, void** out, int* stride);
 
 protected:
-    // For arrays whose storage is a specialised LayerElementArrayImp; the
-    // array owns it.
+    // For arrays whose storage is a specialised LayerElementArrayImp with
+    // hooks of its own; the array owns it.
     KRudLayerElementArray(ERudType itemType, LayerElementArrayImp* storage);
 
-    // The storage, for typed access in the template.
     LayerElementArrayImp& Storage() const { return *mStorage; }
     void SetStatus(int status) { mStatus = status; }
     // True when type is 0 or the item type; else status 1.
     bool AcceptsType(ERudType type);
+    // GetAt and SetAt past their argument checks, with the item size given
+    // (a constant in the typed forms).
+    bool ReadItem(int index, void* buffer, size_t itemSize);
+    void WriteItem(int index, const void* item, size_t itemSize);
 
 private:
     struct ConvertedBlock {
@@ -165,7 +169,16 @@ private:
     bool MayReshape();
     // Inserts before index, or appends for index -1.
     int Insert(int index, const void* item, ERudType type);
-    bool InRange(int index) const;
+    bool InRange(int index) const { return index >= 0 && index < mStorage->GetCount(); }
+    // The plain storage's hooks do nothing: only a specialised one is called.
+    void Refresh()
+    {
+        if (mHooked) mStorage->Refresh();
+    }
+    void Commit()
+    {
+        if (mHooked) mStorage->Commit();
+    }
     void WriteBack(const ConvertedBlock& converted);
 
     ERudType mItemType;
@@ -173,10 +186,102 @@ private:
     int mReadLockCount = 0;
     bool mWriteLocked = false;
     LayerElementArrayImp* mStorage;
+    bool mHooked;
     int mStride;
     int mHandedOutMode = eLOCK_NONE;
     KArrayTemplate<ConvertedBlock> mConverted;
 };
+
+// The locks and single-item access are inline: typed item loops run
+// through them.
+
+inline int KRudLayerElementArray::ReadLock()
+{
+    if (mWriteLocked) return 0;
+    if (mHandedOutMode & eLOCK_WRITE) {
+        mStatus = eSTATUS_DATA_OUT;
+        return 0;
+    }
+    Refresh();
+    return ++mReadLockCount;
+}
+
+inline int KRudLayerElementArray::ReadUnlock()
+{
+    if (mWriteLocked) return -1;
+    if (mHandedOutMode & eLOCK_WRITE) {
+        mStatus = eSTATUS_DATA_OUT;
+        return -1;
+    }
+    return mReadLockCount > 0 ? --mReadLockCount : -1;
+}
+
+inline bool KRudLayerElementArray::WriteLock()
+{
+    if (mReadLockCount > 0) return false;
+    if (mHandedOutMode & eLOCK_READ) {
+        mStatus = eSTATUS_DATA_OUT;
+        return false;
+    }
+    Refresh();
+    mWriteLocked = true;
+    return true;
+}
+
+inline void KRudLayerElementArray::WriteUnlock()
+{
+    if (mHandedOutMode != eLOCK_NONE) {
+        mStatus = eSTATUS_DATA_OUT;
+        return;
+    }
+    Commit();
+    mWriteLocked = false;
+}
+
+inline bool KRudLayerElementArray::AcceptsType(ERudType type)
+{
+    if (type == eRUD_UNDEFINED || type == mItemType) return true;
+    mStatus = eSTATUS_TYPE_MISMATCH;
+    return false;
+}
+
+inline bool KRudLayerElementArray::ReadItem(int index, void* buffer, size_t itemSize)
+{
+    mStatus = eSTATUS_WRITE_LOCKED;
+    if (!ReadLock()) return false;
+    // The range is known once the lock has refreshed the storage.
+    const bool found = InRange(index);
+    if (found) std::memcpy(buffer, mStorage->GetItem(index), itemSize);
+    else std::memset(buffer, 0, itemSize);
+    ReadUnlock();
+    mStatus = found ? eSTATUS_OK : eSTATUS_NO_STORAGE;
+    return found;
+}
+
+inline void KRudLayerElementArray::WriteItem(int index, const void* item, size_t itemSize)
+{
+    mStatus = eSTATUS_READ_LOCKED;
+    if (!WriteLock()) return;
+    if (InRange(index)) {
+        std::memcpy(mStorage->GetItem(index), item, itemSize);
+        mStatus = eSTATUS_OK;
+    } else {
+        mStatus = eSTATUS_NO_STORAGE;
+    }
+    WriteUnlock();
+}
+
+inline bool KRudLayerElementArray::GetAt(int index, void* buffer, ERudType)
+{
+    mStatus = eSTATUS_NO_STORAGE;
+    return buffer && ReadItem(index, buffer, mStorage->GetItemSize());
+}
+
+inline void KRudLayerElementArray::SetAt(int index, const void* item, ERudType type)
+{
+    mStatus = eSTATUS_NO_STORAGE;
+    if (item && index >= 0 && AcceptsType(type)) WriteItem(index, item, mStorage->GetItemSize());
+}
 
 }  // namespace rudsdk_20102
 

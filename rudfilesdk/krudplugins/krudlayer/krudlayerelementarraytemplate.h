@@ -59,16 +59,22 @@ public:
 
     KRudLayerElementArrayTemplate() : KRudLayerElementArray(kItemType) { CheckItemSize(); }
 
-    // The item at index; all zero bytes out of range (status 3).
+    // The item at index; all zero bytes out of range (status 3), a
+    // value-initialised T when the read is refused.
     T GetAt(int index)
     {
-        T item;
-        KRudLayerElementArray::GetAt(index, &item, kItemType);
+        T item{};
+        SetStatus(eSTATUS_NO_STORAGE);
+        ReadItem(index, &item, sizeof(T));
         return item;
     }
     // Copies item over the item at index (0..count-1): status 3 out of
     // range, 1 when the array's item type is not T's.
-    void SetAt(int index, const T& item) { KRudLayerElementArray::SetAt(index, &item, kItemType); }
+    void SetAt(int index, const T& item)
+    {
+        SetStatus(eSTATUS_NO_STORAGE);
+        if (index >= 0) WriteItem(index, &item, sizeof(T));
+    }
     int Add(const T& item) { return KRudLayerElementArray::Add(&item, kItemType); }
     int Find(const T& item) { return KRudLayerElementArray::Find(&item, kItemType); }
     // The block in T; null when refused (see KRudLayerElementArray).
