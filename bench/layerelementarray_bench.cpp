@@ -66,6 +66,13 @@ void Run(const char* label)
             },
             3);
 
+    // Both reads are held against the same pass over the vector.
+    auto sumFloor = [&] {
+        double sum = 0;
+        for (int i = 0; i < kItems; ++i) sum += Sum(vector[i]);
+        Escape(sum);
+    };
+
     std::snprintf(name, sizeof name, "%s typed GetAt sum", label);
     Compare(name, kItems,
             [&] {
@@ -73,12 +80,7 @@ void Run(const char* label)
                 for (int i = 0; i < kItems; ++i) sum += Sum(array.GetAt(i));
                 Escape(sum);
             },
-            [&] {
-                double sum = 0;
-                for (int i = 0; i < kItems; ++i) sum += Sum(vector[i]);
-                Escape(sum);
-            },
-            3);
+            sumFloor, 3);
 
     std::snprintf(name, sizeof name, "%s GetLocked(read) sum", label);
     Compare(name, kItems,
@@ -89,13 +91,7 @@ void Run(const char* label)
                 array.Release(&block);
                 Escape(sum);
             },
-            [&] {
-                const T* block = vector.data();
-                double sum = 0;
-                for (int i = 0; i < kItems; ++i) sum += Sum(block[i]);
-                Escape(sum);
-            },
-            3);
+            sumFloor, 3);
 
     std::snprintf(name, sizeof name, "%s GetLocked(write) fill", label);
     Compare(name, kItems,

@@ -17,53 +17,41 @@ using layertest::LayerElementTest;
 
 namespace {
 
-template <typename Element>
-struct Made {
-    static KRudLayerElement* Make(KRudLayerContainer* owner, const char* name) { return Element::Create(owner, name); }
+struct ElementCase {
+    const char* dataType;
+    int valueType;
+    std::function<KRudLayerElement*(KRudLayerContainer*)> create;
+    std::function<int(KRudLayerElement*)> directType;
 };
 
-// The direct array's item type, through the template the element derives from.
-template <typename T>
-int DirectType(KRudLayerElementTemplate<T>& element)
+// A case for an element class: its Create, and its direct array's item type.
+template <typename Element>
+ElementCase Case(const char* dataType, int valueType)
 {
-    return element.GetDirectArray().GetDataType();
+    return {dataType, valueType, [](KRudLayerContainer* owner) -> KRudLayerElement* { return Element::Create(owner, ""); },
+            [](KRudLayerElement* element) {
+                return static_cast<int>(static_cast<Element*>(element)->GetDirectArray().GetDataType());
+            }};
 }
 
 TEST_F(LayerElementTest, EveryElementStartsEmptyWithItsDataType)
 {
-    struct Case {
-        const char* dataType;
-        int valueType;
-        std::function<KRudLayerElement*(KRudLayerContainer*, const char*)> create;
-        std::function<int(KRudLayerElement*)> directType;
-    };
-    const Case cases[] = {
-        {"Normal", eRUD_VECTOR4, Made<KRudLayerElementNormal>::Make,
-         [](KRudLayerElement* e) { return DirectType(*static_cast<KRudLayerElementNormal*>(e)); }},
-        {"Binormal", eRUD_VECTOR4, Made<KRudLayerElementBinormal>::Make,
-         [](KRudLayerElement* e) { return DirectType(*static_cast<KRudLayerElementBinormal*>(e)); }},
-        {"Tangent", eRUD_VECTOR4, Made<KRudLayerElementTangent>::Make,
-         [](KRudLayerElement* e) { return DirectType(*static_cast<KRudLayerElementTangent*>(e)); }},
-        {"Material", eRUD_REFERENCE, Made<KRudLayerElementMaterial>::Make,
-         [](KRudLayerElement* e) { return DirectType(*static_cast<KRudLayerElementMaterial*>(e)); }},
-        {"PolygonGroup", eRUD_INTEGER, Made<KRudLayerElementPolygonGroup>::Make,
-         [](KRudLayerElement* e) { return DirectType(*static_cast<KRudLayerElementPolygonGroup*>(e)); }},
-        {"UV", eRUD_VECTOR2, Made<KRudLayerElementUV>::Make,
-         [](KRudLayerElement* e) { return DirectType(*static_cast<KRudLayerElementUV*>(e)); }},
-        {"VertexColor", eRUD_VECTOR4, Made<KRudLayerElementVertexColor>::Make,
-         [](KRudLayerElement* e) { return DirectType(*static_cast<KRudLayerElementVertexColor*>(e)); }},
-        {"Smoothing", eRUD_INTEGER, Made<KRudLayerElementSmoothing>::Make,
-         [](KRudLayerElement* e) { return DirectType(*static_cast<KRudLayerElementSmoothing*>(e)); }},
-        {"Crease", eRUD_NUMBER, Made<KRudLayerElementCrease>::Make,
-         [](KRudLayerElement* e) { return DirectType(*static_cast<KRudLayerElementCrease*>(e)); }},
-        {"Visibility", eRUD_BOOL, Made<KRudLayerElementVisibility>::Make,
-         [](KRudLayerElement* e) { return DirectType(*static_cast<KRudLayerElementVisibility*>(e)); }},
-        {"Texture", eRUD_REFERENCE, Made<KRudLayerElementTexture>::Make,
-         [](KRudLayerElement* e) { return DirectType(*static_cast<KRudLayerElementTexture*>(e)); }},
+    const ElementCase cases[] = {
+        Case<KRudLayerElementNormal>("Normal", eRUD_VECTOR4),
+        Case<KRudLayerElementBinormal>("Binormal", eRUD_VECTOR4),
+        Case<KRudLayerElementTangent>("Tangent", eRUD_VECTOR4),
+        Case<KRudLayerElementMaterial>("Material", eRUD_REFERENCE),
+        Case<KRudLayerElementPolygonGroup>("PolygonGroup", eRUD_INTEGER),
+        Case<KRudLayerElementUV>("UV", eRUD_VECTOR2),
+        Case<KRudLayerElementVertexColor>("VertexColor", eRUD_VECTOR4),
+        Case<KRudLayerElementSmoothing>("Smoothing", eRUD_INTEGER),
+        Case<KRudLayerElementCrease>("Crease", eRUD_NUMBER),
+        Case<KRudLayerElementVisibility>("Visibility", eRUD_BOOL),
+        Case<KRudLayerElementTexture>("Texture", eRUD_REFERENCE),
     };
     FakeContainer owner;
-    for (const Case& c : cases) {
-        KRudLayerElement* element = c.create(owner.AsContainer(), "");
+    for (const ElementCase& c : cases) {
+        KRudLayerElement* element = c.create(owner.AsContainer());
         ASSERT_NE(element, nullptr) << c.dataType;
         EXPECT_STREQ(element->GetDataType().GetName(), c.dataType);
         EXPECT_EQ(element->GetDataType().GetType(), c.valueType) << c.dataType;

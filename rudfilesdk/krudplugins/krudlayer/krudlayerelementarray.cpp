@@ -69,22 +69,22 @@ bool KRudLayerElementArray::MayReshape()
     return WriteLock();
 }
 
-void KRudLayerElementArray::Resize(int count)
+void KRudLayerElementArray::Reshape(int count, bool (LayerElementArrayImp::*change)(int))
 {
     mStatus = eSTATUS_NO_STORAGE;
     if (count < 0 || !MayReshape()) return;
-    const bool resized = mStorage->Resize(count);
-    mStatus = resized ? eSTATUS_OK : eSTATUS_NO_STORAGE;
+    mStatus = (mStorage->*change)(count) ? eSTATUS_OK : eSTATUS_NO_STORAGE;
     WriteUnlock();
+}
+
+void KRudLayerElementArray::Resize(int count)
+{
+    Reshape(count, &LayerElementArrayImp::Resize);
 }
 
 void KRudLayerElementArray::SetCount(int count)
 {
-    mStatus = eSTATUS_NO_STORAGE;
-    if (count < 0 || !MayReshape()) return;
-    const bool counted = mStorage->SetCount(count);
-    mStatus = counted ? eSTATUS_OK : eSTATUS_NO_STORAGE;
-    WriteUnlock();
+    Reshape(count, &LayerElementArrayImp::SetCount);
 }
 
 void KRudLayerElementArray::Clear()
@@ -215,13 +215,7 @@ void* KRudLayerElementArray::GetLocked(int lockMode, ERudType type)
         if (!WriteLockReset()) return nullptr;
         break;
     case eLOCK_READ_WRITE:
-        if (mReadLockCount > 0) return nullptr;
-        if (mHandedOutMode & eLOCK_READ) {
-            mStatus = eSTATUS_DATA_OUT;
-            return nullptr;
-        }
-        Refresh();
-        mWriteLocked = true;
+        if (!WriteLock()) return nullptr;
         break;
     default:
         return nullptr;

@@ -167,6 +167,8 @@ private:
     // The guard of operations that may move or free the items: status 5
     // while read locked, status 8 while a block is out.
     bool MayReshape();
+    // Resize or SetCount: the guards, then change applied to the storage.
+    void Reshape(int count, bool (LayerElementArrayImp::*change)(int));
     // Inserts before index, or appends for index -1.
     int Insert(int index, const void* item, ERudType type);
     bool InRange(int index) const { return index >= 0 && index < mStorage->GetCount(); }
@@ -251,7 +253,7 @@ inline bool KRudLayerElementArray::ReadItem(int index, void* buffer, size_t item
     if (!ReadLock()) return false;
     // The range is known once the lock has refreshed the storage.
     const bool found = InRange(index);
-    if (found) std::memcpy(buffer, mStorage->GetItem(index), itemSize);
+    if (found) std::memcpy(buffer, mStorage->GetItem(index, itemSize), itemSize);
     else std::memset(buffer, 0, itemSize);
     ReadUnlock();
     mStatus = found ? eSTATUS_OK : eSTATUS_NO_STORAGE;
@@ -263,7 +265,7 @@ inline void KRudLayerElementArray::WriteItem(int index, const void* item, size_t
     mStatus = eSTATUS_READ_LOCKED;
     if (!WriteLock()) return;
     if (InRange(index)) {
-        std::memcpy(mStorage->GetItem(index), item, itemSize);
+        std::memcpy(mStorage->GetItem(index, itemSize), item, itemSize);
         mStatus = eSTATUS_OK;
     } else {
         mStatus = eSTATUS_NO_STORAGE;

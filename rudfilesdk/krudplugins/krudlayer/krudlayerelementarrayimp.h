@@ -36,8 +36,10 @@ public:
     size_t GetItemSize() const { return mItems.GetItemSize(); }
     // The first item; null while there is no block.
     char* GetBlock() const { return mItems.Items(); }
-    // Item index (0 <= index < capacity) of the block.
-    char* GetItem(int index) const { return mItems.Items() + static_cast<size_t>(index) * GetItemSize(); }
+    // Item index (0 <= index < count).
+    char* GetItem(int index) const { return GetItem(index, GetItemSize()); }
+    // The same with the item size known to the caller.
+    char* GetItem(int index, size_t itemSize) const { return mItems.Item(index, itemSize); }
 
     // Inserts one item before index (0 <= index <= count); its index, or -1
     // when the block cannot grow.
@@ -70,6 +72,7 @@ private:
     public:
         using KBaseArraySize::KBaseArraySize;
         char* Items() const { return GetCapacity() ? RawItems() : nullptr; }
+        char* Item(int index, size_t itemSize) const { return static_cast<char*>(ItemAt(index, itemSize)); }
     };
 
     Block mItems;

@@ -8,6 +8,8 @@
 // pointers 20, int 10, float 11, double 12, bool 9. Items are copied as
 // bytes, so T must be a plain type of exactly the item size.
 
+#include <type_traits>
+
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementarray.h"
 
 namespace rudsdk_20102 {
@@ -16,46 +18,27 @@ class KRudVector4;
 class KRudVector2;
 class KRudColor;
 
-// The item type of T.
+// The item type of T: the value types of the layer element items.
 template <typename T>
-struct KRudLayerElementItemType;
-template <>
-struct KRudLayerElementItemType<KRudVector4> {
-    static constexpr ERudType value = eRUD_VECTOR4;
-};
-template <>
-struct KRudLayerElementItemType<KRudColor> {
-    static constexpr ERudType value = eRUD_VECTOR4;
-};
-template <>
-struct KRudLayerElementItemType<KRudVector2> {
-    static constexpr ERudType value = eRUD_VECTOR2;
-};
-template <typename T>
-struct KRudLayerElementItemType<T*> {
-    static constexpr ERudType value = eRUD_REFERENCE;
-};
-template <>
-struct KRudLayerElementItemType<int> {
-    static constexpr ERudType value = eRUD_INTEGER;
-};
-template <>
-struct KRudLayerElementItemType<float> {
-    static constexpr ERudType value = eRUD_FLOAT;
-};
-template <>
-struct KRudLayerElementItemType<double> {
-    static constexpr ERudType value = eRUD_NUMBER;
-};
-template <>
-struct KRudLayerElementItemType<bool> {
-    static constexpr ERudType value = eRUD_BOOL;
-};
+constexpr ERudType KRudLayerElementItemTypeOf()
+{
+    if constexpr (std::is_pointer<T>::value) return eRUD_REFERENCE;
+    else if constexpr (std::is_same<T, bool>::value) return eRUD_BOOL;
+    else if constexpr (std::is_same<T, int>::value) return eRUD_INTEGER;
+    else if constexpr (std::is_same<T, float>::value) return eRUD_FLOAT;
+    else if constexpr (std::is_same<T, double>::value) return eRUD_NUMBER;
+    else if constexpr (std::is_same<T, KRudVector2>::value) return eRUD_VECTOR2;
+    else {
+        static_assert(std::is_same<T, KRudVector4>::value || std::is_same<T, KRudColor>::value,
+                      "no layer element item type");
+        return eRUD_VECTOR4;
+    }
+}
 
 template <typename T>
 class KRudLayerElementArrayTemplate : public KRudLayerElementArray {
 public:
-    static constexpr ERudType kItemType = KRudLayerElementItemType<T>::value;
+    static constexpr ERudType kItemType = KRudLayerElementItemTypeOf<T>();
 
     KRudLayerElementArrayTemplate() : KRudLayerElementArray(kItemType) { CheckItemSize(); }
 
