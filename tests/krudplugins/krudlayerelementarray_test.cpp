@@ -74,6 +74,9 @@ TEST(KRudLayerElementArray, ReadsAreRefusedWhileWriteLocked)
     EXPECT_EQ(array.GetAt(0), 0);  // refused: a value-initialised item
     EXPECT_EQ(array.Find(5), -1);
     EXPECT_EQ(array.GetStatus(), Array::eSTATUS_WRITE_LOCKED);
+    EXPECT_EQ(array.GetLocked(Array::eLOCK_READ), nullptr);
+    EXPECT_EQ(array.GetStatus(), Array::eSTATUS_LOCK_CONFLICT);
+    EXPECT_EQ(array.GetReadLockCount(), 0);
     array.WriteUnlock();
     EXPECT_EQ(array.GetCount(), 3);
     EXPECT_EQ(array.GetStatus(), Array::eSTATUS_OK);
