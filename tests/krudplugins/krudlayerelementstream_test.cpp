@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "krudlayerelementtestsupport.h"
@@ -98,6 +99,22 @@ TEST_F(LayerElementTest, EmptyNameInTheStreamKeepsTheElementName)
     EXPECT_STREQ(target->GetName().Buffer(), "kept");
     EXPECT_EQ(target->GetDirectArray().GetCount(), 1);
     EXPECT_EQ(target->GetDirectArray().GetAt(0), 1);
+    target->Destroy();
+    source->Destroy();
+}
+
+TEST_F(LayerElementTest, LongNamesRoundTripAndNamesEndAtAZero)
+{
+    const std::string longName(70000, 'n');
+    KRudLayerElementCrease* source = KRudLayerElementCrease::Create(nullptr, longName.c_str());
+    Bytes bytes = Write(*source);
+    KRudLayerElementCrease* target = KRudLayerElementCrease::Create(nullptr, "");
+    ASSERT_TRUE(Read(*target, bytes, bytes.size()));
+    EXPECT_EQ(target->GetName().Buffer(), longName);
+
+    bytes[4 + 4 + 4 + 4 + 4 + 2] = 0;  // the third name byte
+    ASSERT_TRUE(Read(*target, bytes, bytes.size()));
+    EXPECT_STREQ(target->GetName().Buffer(), "nn");
     target->Destroy();
     source->Destroy();
 }

@@ -1,7 +1,7 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelement.h"
 
 #include <cstdint>
-#include <cstring>
+#include <vector>
 
 #include "rudfilesdk/base/kfile.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayercontainerhooks.h"
@@ -74,8 +74,8 @@ const KRudDataType& KRudLayerElement::GetDataType() const
 namespace {
 
 // Items and name bytes are read in rounds that at most double what the
-// stream has already supplied, so a count the stream cannot back never
-// allocates more than twice the bytes actually present.
+// stream has already supplied, so a count or length the stream cannot back
+// never allocates more than twice the bytes actually present.
 constexpr int kFirstReadItems = 4096;
 constexpr size_t kNameReadBytes = 256;
 
@@ -132,16 +132,18 @@ bool ReadArray(KFile& stream, KRudLayerElementArray& array)
 
 bool ReadName(KFile& stream, int32_t length, KString& name)
 {
-    KString text;
-    char chunk[kNameReadBytes];
+    std::vector<char> text;
     for (size_t left = static_cast<size_t>(length); left > 0;) {
-        const size_t bytes = left < kNameReadBytes ? left : kNameReadBytes;
-        if (stream.Read(chunk, bytes) != bytes) return false;
-        text.AppendBuffer(bytes, chunk);
+        const size_t round = text.size() > kNameReadBytes ? text.size() : kNameReadBytes;
+        const size_t bytes = left < round ? left : round;
+        const size_t start = text.size();
+        text.resize(start + bytes);
+        if (stream.Read(text.data() + start, bytes) != bytes) return false;
         left -= bytes;
     }
     // The name ends at its first zero byte, as a C string would.
-    name = text.Buffer();
+    text.push_back('\0');
+    name = text.data();
     return true;
 }
 
