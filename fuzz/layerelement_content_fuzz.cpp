@@ -8,6 +8,7 @@
 
 #include "rudfilesdk/base/kmemory.h"
 #include "rudfilesdk/base/kmemoryfile.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtexture.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementuserdata.h"
@@ -43,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize) {
     ReadAndWrite(KRudLayerElementCrease::Create(nullptr, ""), pData, pSize);
     ReadAndWrite(KRudLayerElementVisibility::Create(nullptr, ""), pData, pSize);
     ReadAndWrite(KRudLayerElementTexture::Create(nullptr, ""), pData, pSize);
+    ReadAndWrite(KRudLayerElementMaterial::Create(nullptr, ""), pData, pSize);
 
     KArrayTemplate<KRudDataType> types;
     types.Add(KRudDataType());

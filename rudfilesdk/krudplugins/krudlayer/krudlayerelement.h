@@ -25,8 +25,10 @@
 //
 // Content stream (little-endian int32 values): direct count c, c raw items;
 // index count k, k ints; mapping mode; reference mode; name length n and n
-// name bytes without terminator. Pointer items are written as their values,
-// so such a stream is only meaningful in the run that wrote it.
+// name bytes without terminator. Items are written as they lie in memory;
+// pointer items (materials, textures, user-data arrays) are written as their
+// values, of the platform's pointer size, so such a stream is only
+// meaningful in the run that wrote it.
 
 #include "rudfilesdk/base/kstring.h"
 
