@@ -51,8 +51,8 @@ public:
         ReadItem(index, &item, sizeof(T));
         return item;
     }
-    // Copies item over the item at index (0..count-1): status 3 out of
-    // range, 1 when the array's item type is not T's.
+    // Copies item over the item at index (0..count-1); status 3 out of
+    // range.
     void SetAt(int index, const T& item)
     {
         SetStatus(eSTATUS_NO_STORAGE);
@@ -83,7 +83,6 @@ private:
     {
         static_assert(sizeof(T) == KRudLayerElementItemSize(kItemType), "items are copied as bytes of the item size");
     }
-
 };
 
 template <typename T>
