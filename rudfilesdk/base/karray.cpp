@@ -108,6 +108,11 @@ bool KBaseArray::SetCount(int count, size_t itemSize) {
     return true;
 }
 
+void KBaseArray::Truncate(int count) {
+    assert(count >= 0 && count <= GetCount());
+    if (mBlock) mBlock->mCount = count;
+}
+
 int KBaseArray::SetCapacity(int capacity, size_t itemSize) {
     if (capacity <= 0) return GetCapacity();
     const int32_t oldCount = GetCount();

@@ -57,6 +57,9 @@ public:
     // the capacity in items (unchanged for capacity <= 0), or -1 on failure
     // (the array is unchanged).
     int SetCapacity(int capacity, size_t itemSize);
+    // Lowers the count to count (0 <= count <= GetCount()); the block keeps
+    // its capacity and the dropped slots keep their bytes.
+    void Truncate(int count);
     // Removes the item at index (0 <= index < count); later items move down.
     void RemoveAt(int index, size_t itemSize);
     // Index of the first item whose bytes equal item's, or -1.

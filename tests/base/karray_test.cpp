@@ -117,6 +117,17 @@ TEST(KArrayTest, SetCapacityCutsTheCountAndZeroes) {
     EXPECT_EQ(numbers.GetArray()[15], 0);
 }
 
+TEST(KArrayTest, TruncateLowersTheCountOnly) {
+    KArrayTemplate<int> numbers = Numbers(6);
+    numbers.Truncate(2);
+    EXPECT_EQ(Items(numbers), (std::vector<int>{10, 11}));
+    EXPECT_EQ(numbers.GetCapacity(), 8);
+    EXPECT_EQ(numbers.GetArray()[5], 15);  // the dropped slots keep their bytes
+    numbers.Truncate(0);
+    EXPECT_EQ(numbers.GetCount(), 0);
+    EXPECT_EQ(numbers.GetCapacity(), 8);
+}
+
 TEST(KArrayTest, CopyGrowsByDoubling) {
     const KArrayTemplate<int> source = Numbers(5);
     KArrayTemplate<int> copy = Numbers(20);

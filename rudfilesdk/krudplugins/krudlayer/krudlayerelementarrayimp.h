@@ -1,0 +1,83 @@
+// Internal header of the layer element arrays: their item storage.
+#ifndef RUDFILESDK_KRUDPLUGINS_KRUDLAYER_KRUDLAYERELEMENTARRAYIMP_H
+#define RUDFILESDK_KRUDPLUGINS_KRUDLAYER_KRUDLAYERELEMENTARRAYIMP_H
+
+// LayerElementArrayImp: the item block behind a KRudLayerElementArray.
+//
+// The block is a dynamic array of fixed-size plain items (kept in blocks of
+// four, doubling when an insertion finds it full). The array takes no lock
+// of its own: KRudLayerElementArray guards every access and runs the two
+// hooks around its locks. Refresh runs before a lock is taken, so the
+// storage may fill itself from elsewhere; Commit runs when a write lock is
+// dropped, so the storage may push its content elsewhere. Both do nothing
+// here; the material element's storage mirrors a node's materials through
+// them.
+
+#include <cstddef>
+#include <cstring>
+
+#include "rudfilesdk/base/karray.h"
+
+namespace rudsdk_20102 {
+
+class LayerElementArrayImp {
+public:
+    explicit LayerElementArrayImp(size_t itemSize) : mItems(itemSize) {}
+    virtual ~LayerElementArrayImp() = default;
+    LayerElementArrayImp(const LayerElementArrayImp&) = delete;
+    LayerElementArrayImp& operator=(const LayerElementArrayImp&) = delete;
+
+    virtual void Commit() {}
+    virtual void Refresh() {}
+
+    // The item count, read without any lock or hook.
+    int GetCount() const { return mItems.GetCount(); }
+    int GetCapacity() const { return mItems.GetCapacity(); }
+    size_t GetItemSize() const { return mItems.GetItemSize(); }
+    // The first item; null while there is no block.
+    char* GetBlock() const { return mItems.Items(); }
+    // Item index (0 <= index < count).
+    char* GetItem(int index) const { return GetItem(index, GetItemSize()); }
+    // The same with the item size known to the caller.
+    char* GetItem(int index, size_t itemSize) const { return mItems.Item(index, itemSize); }
+
+    // Inserts one item before index (0 <= index <= count); its index, or -1
+    // when the block cannot grow.
+    int InsertAt(int index, const void* item) { return mItems.InsertAt(index, item); }
+    // Exactly ceil(count / 4) blocks (at least one); slots past the kept
+    // items are zeroed. False when the block cannot be resized.
+    bool Resize(int count) { return mItems.SetCount(count, GetItemSize()); }
+    // Grows with zeroed items (capacity enlarged to exactly what is needed)
+    // or lowers the count, keeping the capacity. False when it cannot grow.
+    bool SetCount(int count)
+    {
+        const int current = GetCount();
+        if (count < 0) return false;
+        if (count < current) {
+            mItems.Truncate(count);
+            return true;
+        }
+        return mItems.AddMultiple(count - current, GetItemSize()) >= 0;
+    }
+    // Zeroes the items in place.
+    void ZeroItems()
+    {
+        if (char* block = GetBlock()) std::memset(block, 0, static_cast<size_t>(GetCount()) * GetItemSize());
+    }
+    // Frees the block.
+    void Clear() { mItems.Clear(); }
+
+private:
+    class Block : public KBaseArraySize {
+    public:
+        using KBaseArraySize::KBaseArraySize;
+        char* Items() const { return GetCapacity() ? RawItems() : nullptr; }
+        char* Item(int index, size_t itemSize) const { return static_cast<char*>(ItemAt(index, itemSize)); }
+    };
+
+    Block mItems;
+};
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_KRUDPLUGINS_KRUDLAYER_KRUDLAYERELEMENTARRAYIMP_H

@@ -1,0 +1,53 @@
+#ifndef RUDFILESDK_KRUDPLUGINS_KRUDLAYER_KRUDLAYERELEMENTMATERIAL_H
+#define RUDFILESDK_KRUDPLUGINS_KRUDLAYER_KRUDLAYERELEMENTMATERIAL_H
+
+// KRudLayerElementMaterial: which material each part of a geometry uses.
+//
+// The direct array is a live view of the materials connected to the node
+// that holds the owner container (LayerElementArrayProxy): an empty array
+// fills itself with the node's materials, in connection order, whenever it
+// is locked, and dropping its write lock reconnects the node so that its
+// materials start with the array's, in array order, followed by those the
+// array dropped. Indices refer to those materials. The view reaches the
+// node through the container hooks (krudlayercontainerhooks.h).
+
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtemplate.h"
+
+namespace rudsdk_20102 {
+
+class LayerElementArrayProxyImp;
+
+class KRudLayerElementMaterial : public KRudLayerElementTemplate<KRudSurfaceMaterial*> {
+public:
+    class LayerElementArrayProxy : public KRudLayerElementArrayTemplate<KRudSurfaceMaterial*> {
+    public:
+        // A view bound to nothing.
+        LayerElementArrayProxy();
+        // Views the instance-th node that holds container (null: none).
+        void SetContainer(KRudLayerContainer* container, int instance);
+
+    private:
+        explicit LayerElementArrayProxy(LayerElementArrayProxyImp* proxy);
+
+        LayerElementArrayProxyImp* mProxy;  // the storage, owned by the array
+    };
+
+    static KRudLayerElementMaterial* Create(KRudLayerContainer* owner, const char* name);
+
+    // Changes the owner and binds the material view to the owner's
+    // instance-th node. The one-argument form binds to node 0.
+    void SetOwner(KRudLayerContainer* owner) override;
+    virtual void SetOwner(KRudLayerContainer* owner, int instance);
+    // SetOwner with the current owner and that node instance.
+    virtual void SetInstance(int instance);
+
+    // The direct array is a LayerElementArrayProxy.
+    bool AllocateArrays() override;
+
+protected:
+    KRudLayerElementMaterial() = default;
+};
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_KRUDPLUGINS_KRUDLAYER_KRUDLAYERELEMENTMATERIAL_H
