@@ -4,21 +4,13 @@
 #include <cstring>
 #include <new>
 
+#include "rudfilesdk/animation/kfcurvemath.h"
 #include "rudfilesdk/base/kmemory.h"
 
 namespace rudsdk_20102 {
 
 static_assert(sizeof(KFCurveKey) * KFCurve::kKeysPerBlock <= KFCurve::kKeyBlockSize,
               "25 keys fit one key block");
-
-namespace {
-
-// Seconds between two times, as the slope formulas use them.
-double SecondsBetween(KTime pFrom, KTime pTo) {
-    return (pTo - pFrom).GetSecondDouble();
-}
-
-}  // namespace
 
 KFCurve* KFCurve::Create() {
     return new KFCurve;
@@ -223,8 +215,8 @@ double KFCurve::KeyFind(KTime pTime, int* pLast) const {
         }
         last = next;
         const KTime previousTime = KeyAt(next - 1)->mTime;
-        return (next - 1) + SecondsBetween(previousTime, pTime) /
-                                SecondsBetween(previousTime, KeyAt(next)->mTime);
+        return (next - 1) + KFCurveSeconds(previousTime, pTime) /
+                                KFCurveSeconds(previousTime, KeyAt(next)->mTime);
     }
     int previous = start - 1;
     while (previous >= 0 && KeyAt(previous)->mTime > pTime) --previous;
@@ -234,8 +226,8 @@ double KFCurve::KeyFind(KTime pTime, int* pLast) const {
     }
     last = previous;
     const KTime previousTime = KeyAt(previous)->mTime;
-    return previous + SecondsBetween(previousTime, pTime) /
-                          SecondsBetween(previousTime, KeyAt(previous + 1)->mTime);
+    return previous + KFCurveSeconds(previousTime, pTime) /
+                          KFCurveSeconds(previousTime, KeyAt(previous + 1)->mTime);
 }
 
 int KFCurve::KeyAdd(KTime pTime, const KFCurveKey& pKey, int* pLast) {
