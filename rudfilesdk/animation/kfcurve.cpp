@@ -178,7 +178,8 @@ void KFCurve::AllocateKeyBlocks(int pCount) {
         mKeyBlocks = blocks;
         mKeyCapacity = entries * kKeysPerBlock;
     }
-    for (const int lastNeeded = (pCount - 1) / kKeysPerBlock; mLastBlockIndex < lastNeeded;) {
+    for (const int lastNeeded = pCount > 0 ? (pCount - 1) / kKeysPerBlock : -1;
+         mLastBlockIndex < lastNeeded;) {
         void* block = KCalloc(1, kKeyBlockSize);
         if (!block) throw std::bad_alloc();
         mKeyBlocks[++mLastBlockIndex] = static_cast<KFCurveKey*>(block);

@@ -103,7 +103,9 @@ TEST(KFCurveKeys, RemovingTheOnlyKeyKeepsItsValueAsDefault) {
 TEST(KFCurveKeys, RemovingAKeyKeepsTheNextKeysLeftTangent) {
     const uint32_t cubic = eKFCURVE_INTERPOLATION_CUBIC;
     const uint32_t userBreak = eKFCURVE_TANGENT_BREAK;
-    for (int removed = 0; removed < 3; ++removed) {
+    // (A first key's left derivative is its right one, so key 0 is not
+    // removed here.)
+    for (int removed = 1; removed < 3; ++removed) {
         KFCurve curve;
         AddKeys(curve, {{0, 0, cubic, userBreak, 1, 2},
                         {1, 3, cubic, userBreak, 3, 4},
