@@ -124,7 +124,8 @@ void KeyReader::ReadClampLetter() {
 
 void KeyReader::ResetPreviousNextLeftWeight() {
     KFCurveKey* previous = Previous();
-    if (mVersion < 4002 || !previous) return;
+    // A TCB key has no weights: its word 2 holds the bias.
+    if (mVersion < 4002 || !previous || IsCubicMode(*previous, eKFCURVE_TANGENT_TCB)) return;
     previous->SetFlags(previous->GetFlags() & ~static_cast<uint32_t>(eKFCURVE_WEIGHTED_NEXT_LEFT));
     previous->SetWeightStored(1, kKFCurveDefaultWeight);
 }
