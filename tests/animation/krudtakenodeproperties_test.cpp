@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/animation/krudtakenode.h"
@@ -128,6 +130,16 @@ TEST_F(TakePropertiesTest, EvaluatePropertyStoresByType)
     EXPECT_EQ(KRudGet<rudDouble2>(sizeProperty)[1], 4.0);
     EXPECT_FALSE(object->EvaluateProperty(label, Seconds(0.0)));
     EXPECT_FALSE(object->EvaluateProperty(free, Seconds(0.0)));  // no channel
+
+    // A channel with more values than the property takes fills only the
+    // room of a matrix.
+    KFCurveNode* wide = root->FindOrCreateChild("Wide", false);
+    for (int i = 0; i < 25; ++i)
+        wide->FindOrCreateChild(std::to_string(i).c_str(), true)->GetCurve()->SetValue(float(i));
+    wide->CreateLayer(1, true);
+    KRudProperty wideProperty = Add(object, "Wide", mMatrix);
+    EXPECT_TRUE(object->EvaluateProperty(wideProperty, Seconds(0.0)));
+    EXPECT_EQ(KRudGet<rudDouble44>(wideProperty).Data()[15], 15.0);
 }
 
 TEST_F(TakePropertiesTest, TranslationValuesReachTheCurrentAndTheDefaultTake)
