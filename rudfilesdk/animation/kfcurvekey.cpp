@@ -1,6 +1,7 @@
 #include "rudfilesdk/animation/kfcurve.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace rudsdk_20102 {
@@ -8,8 +9,11 @@ namespace rudsdk_20102 {
 namespace {
 
 // value x 9999 truncated toward zero, as the 16-bit form stores it.
+// Velocities are not clamped: values beyond the 16-bit range saturate.
 int16_t ToStored(float pValue) {
-    return static_cast<int16_t>(static_cast<double>(pValue) * kKFCurveWeightDivisor);
+    const double stored = static_cast<double>(pValue) * kKFCurveWeightDivisor;
+    if (!(stored > INT16_MIN)) return stored < 0 ? INT16_MIN : 0;  // NaN gives 0
+    return stored < INT16_MAX ? static_cast<int16_t>(stored) : INT16_MAX;
 }
 
 float ClampWeight(float pWeight) {

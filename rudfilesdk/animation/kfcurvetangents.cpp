@@ -1,6 +1,7 @@
 // Key tangents: derivatives by tangent mode, automatic biases and clamping,
 // weights and velocities, and the saved descriptions of one side of a key.
 
+#include <algorithm>
 #include <cmath>
 
 #include "rudfilesdk/animation/kfcurve.h"
@@ -411,8 +412,8 @@ static void StoreWeight(KFCurveKey& pKey, int pItem, float pWeight, bool pAdjust
         return;
     }
     const double weight = pWeight > kKFCurveMaxWeight ? kKFCurveMaxWeight : pWeight;
-    int stored = static_cast<int>(weight * kKFCurveWeightDivisor);
-    if (stored < 1) stored = 1;
+    // At least one unit (NaN and negative weights included).
+    const int stored = static_cast<int>(std::max(1.0, std::trunc(weight * kKFCurveWeightDivisor)));
     if (weight < 0.010001) {
         const int word = pItem - 2;
         pKey.SetDataWord(word, static_cast<float>(pKey.GetDataWord(word) * weight *

@@ -127,6 +127,11 @@ TEST(KFCurveKeys, WeightsAndVelocitiesAreStoredTimes9999) {
     EXPECT_EQ(key.GetWeightStored(1), 1);
     EXPECT_EQ(key.GetVelocityStored(0), 4999);
     EXPECT_EQ(key.GetVelocityStored(1), -2499);
+    // Velocities are not clamped, but beyond the 16-bit range they saturate.
+    key.SetDataFloat(4, 10.0f);
+    EXPECT_EQ(key.GetVelocityStored(0), INT16_MAX);
+    key.SetDataFloat(5, -1e30f);
+    EXPECT_EQ(key.GetVelocityStored(1), INT16_MIN);
     key.SetDataFloat(2, 1.0f / 3.0f);
     EXPECT_EQ(key.GetWeightStored(0), 3333);
     EXPECT_FLOAT_EQ(key.GetDataFloat(2), 3333 / 9999.0f);
