@@ -411,6 +411,20 @@ bool KFCurveNode::InterpolateEulerAsQuaternion(double* euler, KTime time) const
     }
     const KFCurve* y = channels[1]->mCurve;
     const KFCurve* z = channels[2]->mCurve;
+    // A control point from the channels' own Bezier values beside the key
+    // at keyTime, or from their values a third of the segment inside.
+    const KTime third((th.Get() - tl.Get()) / 3);
+    const auto bezierControl = [&](double* out, KTime keyTime, bool right) {
+        double control[3];
+        for (int i = 0; i < 3; ++i) {
+            const KFCurve* curve = channels[i]->mCurve;
+            const int key = KeyAt(curve, time, keyTime, !right);
+            control[i] = key < 0  ? ChannelValue(*channels[i], right ? tl + third : th - third)
+                         : right ? curve->KeyGetRightBezierValue(key)
+                                 : curve->KeyGetLeftBezierValue(key);
+        }
+        rotations.RelativeQuaternion(out, control);
+    };
 
     // Outgoing control point at key l.
     Quaternion p1;
@@ -438,18 +452,9 @@ bool KFCurveNode::InterpolateEulerAsQuaternion(double* euler, KTime time) const
             p1[i] = ql[i] + RightAutoSlope(bias[i], q[i], r[i]) * d / 3.0;
         break;
     }
-    case TangentKind::eCONTROL_POINT: {
-        const KTime at = tl + KTime((th.Get() - tl.Get()) / 3);
-        double control[3];
-        for (int i = 0; i < 3; ++i) {
-            const KFCurve* curve = channels[i]->mCurve;
-            const int key = KeyAt(curve, time, tl, false);
-            control[i] = key >= 0 ? curve->KeyGetRightBezierValue(key)
-                                  : ChannelValue(*channels[i], at);
-        }
-        rotations.RelativeQuaternion(p1, control);
+    case TangentKind::eCONTROL_POINT:
+        bezierControl(p1, tl, true);
         break;
-    }
     }
 
     // Incoming control point at key h.
@@ -479,18 +484,9 @@ bool KFCurveNode::InterpolateEulerAsQuaternion(double* euler, KTime time) const
             p2[i] = qh[i] - LeftAutoSlope(bias[i], r[i], s[i]) * d / 3.0;
         break;
     }
-    case TangentKind::eCONTROL_POINT: {
-        const KTime at = th - KTime((th.Get() - tl.Get()) / 3);
-        double control[3];
-        for (int i = 0; i < 3; ++i) {
-            const KFCurve* curve = channels[i]->mCurve;
-            const int key = KeyAt(curve, time, th, true);
-            control[i] = key >= 0 ? curve->KeyGetLeftBezierValue(key)
-                                  : ChannelValue(*channels[i], at);
-        }
-        rotations.RelativeQuaternion(p2, control);
+    case TangentKind::eCONTROL_POINT:
+        bezierControl(p2, th, false);
         break;
-    }
     }
 
     NegateIfOpposed(p1, ql);

@@ -7,7 +7,6 @@
 #include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/animation/krudtakenode.h"
 #include "rudfilesdk/base/kerror.h"
-#include "rudfilesdk/base/ktime.h"
 
 namespace rudsdk_20102 {
 
@@ -178,16 +177,7 @@ KRudTakeNodeContainer& KRudTakeNodeContainer::Copy(const KRudTakeNodeContainer& 
 bool KRudTakeNodeContainer::GetAnimationInterval(KTime& start, KTime& stop)
 {
     KRudTakeNode* current = GetCurrentTakeNode();
-    if (!current)
-        return false;
-    KTime first(KTime::kInfinite), last(KTime::kMinusInfinite);
-    if (!current->GetKFCurveNode()->GetAnimationInterval(first, last))
-        return false;
-    if (first < start)
-        start = first;
-    if (last > stop)
-        stop = last;
-    return true;
+    return current && current->GetKFCurveNode()->GetAnimationInterval(start, stop);
 }
 
 bool KRudTakeNodeContainer::IsAnimated(const char* name1, const char* name2, const char* name3)

@@ -115,14 +115,27 @@ TEST(KFCurveNodeEvaluate, QuaternionInterpolationOfEulerChannels)
     EXPECT_NEAR(values[2], 45.0, 1e-9);
 
     // Halfway between two rotations about different axes lies the half
-    // rotation, which per-channel interpolation ((45, 45, 0)) misses.
-    for (uint32_t interpolation : {eKFCURVE_INTERPOLATION_LINEAR, eKFCURVE_INTERPOLATION_CUBIC}) {
+    // rotation, which per-channel interpolation ((45, 45, 0)) misses. Two
+    // keys with symmetric tangents of every kind give that point.
+    struct Kind {
+        const char* name;
+        uint32_t interpolation, tangentMode;
+    };
+    const Kind kinds[] = {{"linear", eKFCURVE_INTERPOLATION_LINEAR, 0},
+                          {"auto", eKFCURVE_INTERPOLATION_CUBIC, eKFCURVE_TANGENT_AUTO},
+                          {"user", eKFCURVE_INTERPOLATION_CUBIC, eKFCURVE_TANGENT_USER},
+                          {"tcb", eKFCURVE_INTERPOLATION_CUBIC, eKFCURVE_TANGENT_TCB}};
+    for (const Kind& kind : kinds) {
         Node turn(RotationNode({}, {}, {}));
         for (int axis = 0; axis < 3; ++axis) {
-            const float end = axis < 2 ? 90.0f : 0.0f;
             KFCurve* curve = turn->Get(axis)->GetCurve();
-            curve->KeyAdd(Seconds(0.0), MakeKey({0.0, 0.0f, interpolation, eKFCURVE_TANGENT_AUTO}));
-            curve->KeyAdd(Seconds(1.0), MakeKey({1.0, end, interpolation, eKFCURVE_TANGENT_AUTO}));
+            for (int key = 0; key < 2; ++key) {
+                const float value = key == 1 && axis < 2 ? 90.0f : 0.0f;
+                KFCurveKey record = MakeKey({double(key), value, kind.interpolation, kind.tangentMode});
+                if (kind.tangentMode == eKFCURVE_TANGENT_TCB)
+                    record.SetTCB(Seconds(key), value);
+                curve->KeyAdd(Seconds(key), record);
+            }
         }
         turn->SetQuaternionInterpolation(true);
         double half[3];
@@ -133,7 +146,7 @@ TEST(KFCurveNodeEvaluate, QuaternionInterpolationOfEulerChannels)
         EulerXYZToRotationMatrix(full, 90.0, 90.0, 0.0);
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j)
-                EXPECT_NEAR(twice[4 * i + j], full[4 * i + j], 1e-6) << interpolation;
+                EXPECT_NEAR(twice[4 * i + j], full[4 * i + j], 1e-6) << kind.name;
     }
 }
 
