@@ -163,6 +163,44 @@ TEST(KFCurveNodeEvaluate, ReplaceContinuesEulerTurns)
     EXPECT_FLOAT_EQ(x->KeyGetValue(x->KeyGetCount() - 1), 360.0f);  // after the span
 }
 
+// The value of a channel's curve at a time in seconds, read from its keys.
+float KeyValueAt(const KFCurveNode& node, int child, double seconds)
+{
+    const KFCurve* curve = node.Get(child)->GetCurve();
+    const double index = curve->KeyFind(Seconds(seconds));
+    EXPECT_EQ(index, std::floor(index)) << "no key at " << seconds;
+    return curve->KeyGetValue(int(index));
+}
+
+TEST(KFCurveNodeEvaluate, ReplaceCopiesChannelsAndScalesQuaternions)
+{
+    Node t(TransformChannel("T", KFCurveNode::eLAYER_TRANSLATION, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0}));
+    Node source(TransformChannel("T", KFCurveNode::eLAYER_TRANSLATION, {5.0, 6.0}, {7.0, 8.0}, {9.0}));
+    t->Replace(*source, Seconds(0.0), Seconds(1.0), true, true, Seconds(2.0));
+    EXPECT_EQ(KeyValueAt(*t, 0, 2.0), 5.0f);
+    EXPECT_EQ(KeyValueAt(*t, 0, 3.0), 6.0f);
+    EXPECT_EQ(KeyValueAt(*t, 1, 3.0), 8.0f);
+    EXPECT_EQ(KeyValueAt(*t, 0, 4.0), 0.0f);
+
+    // A quaternion channel keeps its length (2) across the copied span.
+    const auto quaternion = [](Values x, Values w) {
+        KFCurveNode* node = TransformChannel("Q", KFCurveNode::eLAYER_EULER_ROTATION, x, {0}, {0});
+        node->SetLayerType(KFCurveNode::eLAYER_QUATERNION);
+        node->Get(3)->FCurveReplace(LinearCurve(w));
+        return node;
+    };
+    Node own(quaternion({0, 0, 0, 0, 0}, {2, 2, 2, 2, 2}));
+    Node turn(quaternion({0.6, 0.6}, {0.8, 0.8}));
+    own->Replace(*turn, Seconds(0.0), Seconds(1.0), true, true, Seconds(2.0));
+    EXPECT_FLOAT_EQ(KeyValueAt(*own, 0, 2.0), 1.2f);
+    EXPECT_FLOAT_EQ(KeyValueAt(*own, 3, 3.0), 1.6f);
+
+    // Channels that do not match are left alone.
+    Node three(RotationNode({1.0, 1.0}, {1.0}, {1.0}));
+    own->Replace(*three, Seconds(0.0), Seconds(1.0), true, true, Seconds(0.0));
+    EXPECT_FLOAT_EQ(KeyValueAt(*own, 3, 0.0), 2.0f);
+}
+
 TEST(KFCurveNodeEvaluate, WideLayeredNodesStayWithinTheRoomGiven)
 {
     constexpr int kChannels = 25;
