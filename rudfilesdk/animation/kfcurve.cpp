@@ -156,6 +156,7 @@ int KFCurve::KeyAppendFast(KTime pTime, float pValue) {
     key.Set(pTime, pValue, eKFCURVE_INTERPOLATION_CUBIC, eKFCURVE_TANGENT_AUTO);
     mCandidateTime = KTime(KTime::kInfinite);
     ++mUpdateCounter;
+    ++mKeyGeneration;
     return index;
 }
 
@@ -215,9 +216,7 @@ double KFCurve::KeyFind(KTime pTime, int* pLast) const {
             return mKeyCount - 0.5;
         }
         last = next;
-        const KTime previousTime = KeyAt(next - 1)->mTime;
-        return (next - 1) + KFCurveSeconds(previousTime, pTime) /
-                                KFCurveSeconds(previousTime, KeyAt(next)->mTime);
+        return (next - 1) + KFCurveTimeFraction(KeyAt(next - 1)->mTime, pTime, KeyAt(next)->mTime);
     }
     int previous = start - 1;
     while (previous >= 0 && KeyAt(previous)->mTime > pTime) --previous;
@@ -226,9 +225,7 @@ double KFCurve::KeyFind(KTime pTime, int* pLast) const {
         return -0.5;
     }
     last = previous;
-    const KTime previousTime = KeyAt(previous)->mTime;
-    return previous + KFCurveSeconds(previousTime, pTime) /
-                          KFCurveSeconds(previousTime, KeyAt(previous + 1)->mTime);
+    return previous + KFCurveTimeFraction(KeyAt(previous)->mTime, pTime, KeyAt(previous + 1)->mTime);
 }
 
 int KFCurve::KeyAdd(KTime pTime, const KFCurveKey& pKey, int* pLast) {
@@ -343,6 +340,7 @@ void KFCurve::CallbackUnregister(KFCurveCallback pCallback, void* pObject) {
 }
 
 void KFCurve::AddChangeEvent(int pFlags, int pKeyIndex) {
+    ++mKeyGeneration;
     if (!mRecordingEnabled) return;
     KFCurveEvent& event = mPendingEvent;
     event.mEventType |= pFlags;

@@ -238,7 +238,13 @@ public:
 
     // --- Key access -----------------------------------------------------------
     int KeyGetCount() const { return mKeyCount; }
-    KFCurveKey& KeyGet(int pIndex) { return *KeyAt(pIndex); }
+    // Evaluation keeps the Bezier controls of the last segment it used; a
+    // key changed through this reference must be changed before the curve
+    // is evaluated again (do not keep the reference across evaluations).
+    KFCurveKey& KeyGet(int pIndex) {
+        ++mKeyGeneration;
+        return *KeyAt(pIndex);
+    }
     const KFCurveKey& KeyGet(int pIndex) const { return *KeyAt(pIndex); }
     float KeyGetValue(int pIndex) const { return KeyAt(pIndex)->mValue; }
     KTime KeyGetTime(int pIndex) const { return KeyAt(pIndex)->mTime; }
@@ -464,6 +470,20 @@ private:
     // Records the events of a whole-key write at index i.
     void RecordKeyWrite(int pIndex);
 
+    // The Bezier controls of the cubic segment evaluated last, so that
+    // evaluation at ascending times computes each segment's tangents once.
+    // Valid while the key generation, which every change of keys advances,
+    // is the one they were made in.
+    struct SegmentControls {
+        int mIndex = -1;
+        uint32_t mGeneration = 0;
+        float mP1 = 0.0f;
+        float mP2 = 0.0f;
+        double mRightWeight = 0.0;
+        double mLeftWeight = 0.0;
+    };
+    const SegmentControls& ControlsOf(int pIndex) const;
+
     float mColor[3] = {1.0f, 1.0f, 1.0f};
     float mDefaultValue = 0.0f;
     uint32_t mUpdateCounter = 0;
@@ -486,6 +506,9 @@ private:
     KTime mCandidateTime{KTime::kInfinite};
     float mCandidateValue = 0.0f;
     KFCurveEvent mPendingEvent;
+
+    uint32_t mKeyGeneration = 0;
+    mutable SegmentControls mSegmentControls;
 
     KArrayTemplate<KFCurveCallback> mCallbacks;
     KArrayTemplate<void*> mCallbackObjects;

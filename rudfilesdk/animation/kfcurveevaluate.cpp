@@ -22,19 +22,31 @@ constexpr Ticks kLargestTicks = INT64_MAX;
 
 float KFCurve::Evaluate(KTime pTime, int* pLast) const {
     const int count = mKeyCount;
+    // Ascending times mostly stay inside the cubic segment evaluated last:
+    // no search then.
+    const SegmentControls& segment = mSegmentControls;
+    if (segment.mGeneration == mKeyGeneration && segment.mIndex >= 0 && segment.mIndex + 1 < count) {
+        const KTime start = KeyAt(segment.mIndex)->mTime;
+        const KTime stop = KeyAt(segment.mIndex + 1)->mTime;
+        if (start < pTime && pTime < stop) {
+            (pLast ? *pLast : mLastSearchIndex) = segment.mIndex + 1;
+            return EvaluateIndex(segment.mIndex + KFCurveTimeFraction(start, pTime, stop));
+        }
+    }
     if (count > 1) {
         const KFCurveKey& first = *KeyAt(0);
         const KFCurveKey& last = *KeyAt(count - 1);
-        const double span = KFCurveSeconds(first.mTime, last.mTime);
         if (mPreExtrapolation == eKFCURVE_EXTRAPOLATION_KEEP_SLOPE && pTime < first.mTime) {
             // Signed count: -1 continues without limit.
             const int repetitions = mPreExtrapolationCount;
+            const double span = KFCurveSeconds(first.mTime, last.mTime);
             double seconds = KFCurveSeconds(first.mTime, pTime);
             if (repetitions != -1 && seconds < -span * repetitions) seconds = -span * repetitions;
             return static_cast<float>(first.mValue + KeyGetRightDerivative(0) * seconds);
         }
         if (mPostExtrapolation == eKFCURVE_EXTRAPOLATION_KEEP_SLOPE && pTime > last.mTime) {
             const int repetitions = mPostExtrapolationCount;
+            const double span = KFCurveSeconds(first.mTime, last.mTime);
             double seconds = KFCurveSeconds(last.mTime, pTime);
             if (repetitions != -1 && seconds > span * repetitions) seconds = span * repetitions;
             return static_cast<float>(last.mValue + KeyGetLeftDerivative(count - 1) * seconds);
@@ -114,8 +126,8 @@ float KFCurve::EvaluateIndex(double pIndex) const {
     const int count = mKeyCount;
     if (count == 0) return mDefaultValue;
     if (count == 1) return KeyAt(0)->mValue;
-    const int c = static_cast<int>(std::floor(pIndex));
-    const int e = static_cast<int>(std::ceil(pIndex));
+    const int c = KFCurveFloorIndex(pIndex);
+    const int e = c == pIndex ? c : c + 1;
     const KFCurveKey& key = *KeyAt(c);
     if (c == e) return key.mValue;
     const KFCurveKey& next = *KeyAt(e);
@@ -130,18 +142,30 @@ float KFCurve::EvaluateIndex(double pIndex) const {
     default:
         return 0.0f;
     }
-    const double seconds = KFCurveSeconds(key.mTime, next.mTime);
+    const SegmentControls& controls = ControlsOf(c);
     if ((key.mFlags & eKFCURVE_WEIGHTED_ALL) == 0) {
-        const float p1 = static_cast<float>(key.mValue + KeyGetRightDerivative(c) * seconds / 3.0);
-        const float p2 = static_cast<float>(next.mValue - KeyGetLeftDerivative(e) * seconds / 3.0);
-        return KFCurveBezier(key.mValue, p1, p2, next.mValue, u);
+        return KFCurveBezier(key.mValue, controls.mP1, controls.mP2, next.mValue, u);
     }
-    const double rightWeight = KeyGetRightTangentWeight(c);
-    const double leftWeight = KeyGetLeftTangentWeight(e);
-    const float tau = static_cast<float>(KFCurveSolveWeightedParameter(rightWeight, leftWeight, u));
-    const float p1 = static_cast<float>(key.mValue + KeyGetRightDerivative(c) * seconds * rightWeight);
-    const float p2 = static_cast<float>(next.mValue - KeyGetLeftDerivative(e) * seconds * leftWeight);
-    return KFCurveBezier(key.mValue, p1, p2, next.mValue, tau);
+    const float tau = static_cast<float>(
+        KFCurveSolveWeightedParameter(controls.mRightWeight, controls.mLeftWeight, pIndex - c));
+    return KFCurveBezier(key.mValue, controls.mP1, controls.mP2, next.mValue, tau);
+}
+
+const KFCurve::SegmentControls& KFCurve::ControlsOf(int pIndex) const {
+    SegmentControls& controls = mSegmentControls;
+    if (controls.mIndex == pIndex && controls.mGeneration == mKeyGeneration) return controls;
+    const KFCurveKey& key = *KeyAt(pIndex);
+    const KFCurveKey& next = *KeyAt(pIndex + 1);
+    const double seconds = KFCurveSeconds(key.mTime, next.mTime);
+    // Unweighted tangents reach a third of the segment.
+    const bool weighted = (key.mFlags & eKFCURVE_WEIGHTED_ALL) != 0;
+    controls.mRightWeight = weighted ? KeyGetRightTangentWeight(pIndex) : 1.0 / 3.0;
+    controls.mLeftWeight = weighted ? KeyGetLeftTangentWeight(pIndex + 1) : 1.0 / 3.0;
+    controls.mP1 = static_cast<float>(key.mValue + KeyGetRightDerivative(pIndex) * seconds * controls.mRightWeight);
+    controls.mP2 = static_cast<float>(next.mValue - KeyGetLeftDerivative(pIndex + 1) * seconds * controls.mLeftWeight);
+    controls.mIndex = pIndex;
+    controls.mGeneration = mKeyGeneration;
+    return controls;
 }
 
 // The slope between keys, or at a key the given side's derivative.

@@ -22,6 +22,23 @@ inline double KFCurveSeconds(KTime pFrom, KTime pTo) {
     return static_cast<double>(ticks) / static_cast<double>(KTime::kTicksPerSecond);
 }
 
+// (at - from) / (to - from) for from < to, the fraction of the way from one
+// key time to the next.
+inline double KFCurveTimeFraction(KTime pFrom, KTime pAt, KTime pTo) {
+    int64_t done, whole;
+    if (__builtin_sub_overflow(pAt.Get(), pFrom.Get(), &done) ||
+        __builtin_sub_overflow(pTo.Get(), pFrom.Get(), &whole)) {
+        return KFCurveSeconds(pFrom, pAt) / KFCurveSeconds(pFrom, pTo);
+    }
+    return static_cast<double>(done) / static_cast<double>(whole);
+}
+
+// floor() of a fractional key index, without a library call.
+inline int KFCurveFloorIndex(double pIndex) {
+    const int truncated = static_cast<int>(pIndex);
+    return truncated > pIndex ? truncated - 1 : truncated;
+}
+
 // The cubic Bezier of four control values at parameter u, by de Casteljau
 // (three rounds of linear interpolation; curve values use float).
 template <typename Real>

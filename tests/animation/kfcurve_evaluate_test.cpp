@@ -209,3 +209,36 @@ TEST(KFCurveEvaluate, EmptyAndSingleKeyCurves) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KFCurveEvaluate, EveryKindOfChangeReachesTheNextEvaluation) {
+    // Evaluation keeps the last cubic segment's controls; each change of a
+    // key, its neighbours or the key list must show.
+    KFCurve curve;
+    AddKeys(curve, {{0, 0}, {1, 1}, {2, 4}, {3, 2}});
+    const KTime time = Seconds(1.5);
+    float before = curve.Evaluate(time);
+    curve.KeySetValue(3, 10);  // a neighbour: the auto slope of key 2 changes
+    EXPECT_NE(curve.Evaluate(time), before);
+    before = curve.Evaluate(time);
+    curve.KeyGet(2).SetValue(5);
+    EXPECT_NE(curve.Evaluate(time), before);
+    before = curve.Evaluate(time);
+    curve.KeyRemove(0);
+    EXPECT_NE(curve.Evaluate(time), before);
+    before = curve.Evaluate(time);
+    curve.RecordingEnable(false);
+    curve.KeySetTangentMode(0, eKFCURVE_TANGENT_USER);
+    curve.KeySetData(0, 0, 9);
+    EXPECT_NE(curve.Evaluate(time), before);
+    curve.RecordingEnable(true);
+    before = curve.Evaluate(Seconds(2.5));
+    curve.KeyAppendFast(Seconds(4), -20);
+    EXPECT_NE(curve.Evaluate(Seconds(2.5)), before);
+    int last = -1;
+    curve.Evaluate(Seconds(2.6), &last);
+    EXPECT_EQ(last, 2);
+}
+
+}  // namespace
