@@ -232,6 +232,11 @@ private:
     double* EvaluateInto(double* out, const double* end, KTime time, int* last, bool useCache);
     double* CurvesInto(double* out, const double* end, KTime time, int* last) const;
     double* ChildrenInto(double* out, const double* end, KTime time, bool useCache);
+    [[gnu::noinline]] KTime WarpedTime(KTime time, bool useCache);
+    [[gnu::noinline]] double* QuaternionInto(double* out, const double* end, KTime time,
+                                             bool useCache);
+    // Evaluates the next layer and combines it into count values.
+    [[gnu::noinline]] void AddNextLayer(double* values, int count, KTime time, bool useCache);
     bool IsQuaternionBase() const;
     // The Euler triple of the three channels at time, interpolated as a
     // rotation; false where the channels evaluate on their own.

@@ -197,14 +197,14 @@ double* KFCurveNode::EvaluateLayer(double* values, int capacity, KTime time, int
 
 // ---------------------------------------------------------------- channels
 
+// The hot path: a curve and plain children. Time warps, quaternion
+// channels and layers live in functions of their own, kept out of line so
+// that this frame stays small.
 double* KFCurveNode::EvaluateInto(double* out, const double* end, KTime time, int* last,
                                   bool useCache)
 {
-    if (mTimeWarp) {
-        double warped;
-        if (mTimeWarp->EvaluateInto(&warped, &warped + 1, time, nullptr, useCache) > &warped)
-            time.SetSecondDouble(warped);
-    }
+    if (mTimeWarp)
+        time = WarpedTime(time, useCache);
     if (useCache && mHasCandidates && mLayerId == 0 &&
         (time == mCandidateTime || (mFlags & eCANDIDATES_ANY_TIME))) {
         for (int i = 0; i < mCandidateCount && out < end; ++i)
@@ -215,53 +215,66 @@ double* KFCurveNode::EvaluateInto(double* out, const double* end, KTime time, in
     double* const start = out;
     if (mCurve && out < end)
         *out++ = useCache ? mCurve->EvaluateWithCache(time, last) : mCurve->Evaluate(time, last);
-
-    // A base quaternion node gathers its four channels, combines its layers
-    // on them and writes them as three Euler angles.
-    const bool quaternionBase = IsQuaternionBase();
-    Quaternion quaternion = {0.0, 0.0, 0.0, 1.0};
-    if (quaternionBase) {
-        for (int i = 0; i < 4; ++i)
-            Get(i)->EvaluateInto(&quaternion[i], &quaternion[i] + 1, time, nullptr, useCache);
+    if (IsQuaternionBase()) {
+        out = QuaternionInto(out, end, time, useCache);
     } else {
-        out = ChildrenInto(out, end, time, useCache);
-    }
-
-    if (mNextLayer) {
-        double* combined = quaternionBase ? quaternion : start;
-        const int count = quaternionBase ? 4 : int(out - start);
-        double local[kLocalChannels];
-        std::unique_ptr<double[]> heap;
-        double* layerValues = local;
-        if (count > kLocalChannels) {
-            heap.reset(new double[count]);
-            layerValues = heap.get();
-        }
-        const int layerCount =
-            int(mNextLayer->EvaluateInto(layerValues, layerValues + count, time, nullptr,
-                                         useCache) - layerValues);
-        CombineLayer(combined, layerCount, layerValues);
-    }
-
-    if (quaternionBase) {
-        double euler[3];
-        QuaternionToEulerXYZ(euler, quaternion);
-        for (int i = 0; i < 3 && out < end; ++i)
-            *out++ = euler[i];
+        if (mChildren.GetCount() > 0)
+            out = ChildrenInto(out, end, time, useCache);
+        if (mNextLayer)
+            AddNextLayer(start, int(out - start), time, useCache);
     }
     if (useCache && mLayerId == 0)
         StoreCandidates(start, int(out - start), time);
     return out;
 }
 
+KTime KFCurveNode::WarpedTime(KTime time, bool useCache)
+{
+    double warped;
+    if (mTimeWarp->EvaluateInto(&warped, &warped + 1, time, nullptr, useCache) > &warped)
+        time.SetSecondDouble(warped);
+    return time;
+}
+
+// A base quaternion node gathers its four channels, combines its layers on
+// them and writes them as three Euler angles.
+double* KFCurveNode::QuaternionInto(double* out, const double* end, KTime time, bool useCache)
+{
+    Quaternion quaternion = {0.0, 0.0, 0.0, 1.0};
+    for (int i = 0; i < 4; ++i)
+        mChildren[i]->EvaluateInto(&quaternion[i], &quaternion[i] + 1, time, nullptr, useCache);
+    if (mNextLayer)
+        AddNextLayer(quaternion, 4, time, useCache);
+    double euler[3];
+    QuaternionToEulerXYZ(euler, quaternion);
+    for (int i = 0; i < 3 && out < end; ++i)
+        *out++ = euler[i];
+    return out;
+}
+
+void KFCurveNode::AddNextLayer(double* values, int count, KTime time, bool useCache)
+{
+    double local[kLocalChannels];
+    std::unique_ptr<double[]> heap;
+    double* layer = local;
+    if (count > kLocalChannels) {
+        heap.reset(new double[count]);
+        layer = heap.get();
+    }
+    const int layerCount =
+        int(mNextLayer->EvaluateInto(layer, layer + count, time, nullptr, useCache) - layer);
+    CombineLayer(values, layerCount, layer);
+}
+
 bool KFCurveNode::IsQuaternionBase() const
 {
-    return mLayerType == eLAYER_QUATERNION && mLayerId == 0 && GetCount() == 4;
+    return mLayerType == eLAYER_QUATERNION && mLayerId == 0 && mChildren.GetCount() == 4;
 }
 
 double* KFCurveNode::ChildrenInto(double* out, const double* end, KTime time, bool useCache)
 {
-    if (mLayerType == eLAYER_EULER_ROTATION && GetCount() == 3) {
+    const int count = mChildren.GetCount();
+    if (mQuaternionInterpolation && mLayerType == eLAYER_EULER_ROTATION && count == 3) {
         double euler[3];
         if (InterpolateEulerAsQuaternion(euler, time)) {
             for (int i = 0; i < 3; ++i) {
@@ -276,8 +289,8 @@ double* KFCurveNode::ChildrenInto(double* out, const double* end, KTime time, bo
             return out;
         }
     }
-    for (int i = 0; i < GetCount(); ++i)
-        out = Get(i)->EvaluateInto(out, end, time, nullptr, useCache);
+    for (int i = 0; i < count; ++i)
+        out = mChildren[i]->EvaluateInto(out, end, time, nullptr, useCache);
     return out;
 }
 
@@ -339,7 +352,7 @@ bool KFCurveNode::InterpolateEulerAsQuaternion(double* euler, KTime time) const
 {
     const KFCurveNode* channels[3] = {Get(0), Get(1), Get(2)};
     const KFCurve* x = channels[0]->mCurve;
-    if (!mQuaternionInterpolation || !x || x->KeyGetCount() < 2)
+    if (!x || x->KeyGetCount() < 2)
         return false;
     const int n = x->KeyGetCount();
     const double index = x->KeyFindExtrapolated(time);
