@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "rudfilesdk/animation/kfcurve.h"
@@ -205,6 +207,21 @@ TEST_F(TakePropertiesTest, LinkedCurvesWriteTheirDefaultsIntoTheProperty)
     const rudDouble3 moved = KRudGet<rudDouble3>(position);
     EXPECT_EQ(moved[0], 0.0);
     EXPECT_EQ(moved[1], 4.5);
+
+    // Integers truncate and hold curve values beyond their range.
+    KRudDataType integerType = KRudDataType::KRudDataTypeFromName("Integer", eRUD_INTEGER);
+    KRudProperty count = Add(object, "Count", integerType);
+    KFCurve* countCurve = count.CreateKFCurveNode("Default")->GetCurve();
+    const struct {
+        float curve;
+        int expected;
+    } cases[] = {{-2.75f, -2}, {3e9f, INT32_MAX}, {-3e9f, INT32_MIN}, {std::nanf(""), 0}};
+    for (const auto& c : cases) {
+        ChangeDefault(countCurve, c.curve);
+        EXPECT_EQ(KRudGet<rudInteger1>(count), c.expected) << c.curve;
+    }
+    object->Destroy();
+    integerType.Destroy();
 }
 
 TEST_F(TakePropertiesTest, MatrixPropertiesHaveSixteenComponentCurves)
