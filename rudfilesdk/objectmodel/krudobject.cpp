@@ -8,6 +8,7 @@
 #include "rudfilesdk/objectmodel/krudclassidinfo.h"
 #include "rudfilesdk/objectmodel/krudobjectpropertychanged.h"
 #include "rudfilesdk/objectmodel/krudquery.h"
+#include "rudfilesdk/objectmodel/krudtakenodeowner.h"
 
 namespace rudsdk_20102 {
 
@@ -178,7 +179,7 @@ bool KRudObject::GeneratePreview(const KRudObject*, KRudObject*) const
     return false;
 }
 
-KRudObject* KRudObject::GetTakeNodeContainer()
+KRudTakeNodeOwner* KRudObject::GetTakeNodeContainer()
 {
     return nullptr;
 }
@@ -190,7 +191,7 @@ bool KRudObject::PropertyNotify(EPropertyNotifyType type, KRudProperty* property
         if (property)
             Emit(KRudObjectPropertyChanged(*property));
     }
-    KRudObject* container = GetTakeNodeContainer();
+    KRudObject* container = dynamic_cast<KRudObject*>(GetTakeNodeContainer());
     return !container || container == this || container->PropertyNotify(type, property);
 }
 
