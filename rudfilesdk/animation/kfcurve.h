@@ -128,6 +128,19 @@ public:
     uint32_t GetWeightedMode() const { return mFlags & eKFCURVE_WEIGHTED_ALL; }
     uint32_t GetVelocityMode() const { return mFlags & eKFCURVE_VELOCITY_ALL; }
     bool IsCubic() const { return GetInterpolation() == eKFCURVE_INTERPOLATION_CUBIC; }
+    // The tangent mode without the clamp bit (0xF00).
+    uint32_t GetTangentType() const { return mFlags & eKFCURVE_TANGENT_TYPE_MASK; }
+    // Cubic keys by tangent family: auto or auto-break, user or user-break,
+    // TCB.
+    bool IsCubicAuto() const {
+        return IsCubic() && (GetTangentType() == eKFCURVE_TANGENT_AUTO ||
+                             GetTangentType() == eKFCURVE_TANGENT_AUTO_BREAK);
+    }
+    bool IsCubicUser() const {
+        return IsCubic() && (GetTangentType() == eKFCURVE_TANGENT_USER ||
+                             GetTangentType() == eKFCURVE_TANGENT_BREAK);
+    }
+    bool IsCubicTCB() const { return IsCubic() && GetTangentType() == eKFCURVE_TANGENT_TCB; }
 
     // Word n (0-3) read as a float; words 0 and 1 (and 2 of a TCB key) are
     // floats.

@@ -30,11 +30,7 @@ KTime Shifted(KTime pTime, int64_t pTicks) {
 }
 
 bool IsUserOrAuto(const KFCurveKey& pKey) {
-    return pKey.IsCubic() && (pKey.GetFlags() & (eKFCURVE_TANGENT_USER | eKFCURVE_TANGENT_AUTO));
-}
-
-bool IsUser(const KFCurveKey& pKey) {
-    return pKey.IsCubic() && (pKey.GetFlags() & eKFCURVE_TANGENT_USER);
+    return pKey.IsCubicUser() || pKey.IsCubicAuto();
 }
 
 // How the copied keys' values change.
@@ -59,7 +55,7 @@ void OffsetKey(KFCurveKey& pKey, double pOffset, bool pMirror) {
         return;
     }
     pKey.SetValue(static_cast<float>(pOffset - pKey.GetValue()));
-    if (IsUser(pKey)) {
+    if (pKey.IsCubicUser()) {
         pKey.SetDataWord(0, -pKey.GetDataWord(0));
         pKey.SetDataWord(1, -pKey.GetDataWord(1));
     }
@@ -119,7 +115,7 @@ bool ReplaceSpanWith(KFCurve& pTarget, const KFCurve& pSource, KTime pStart, KTi
             lastAdded = added;
         }
         if (offsetInside && pValues.mMirrorInside && firstAdded > 0 &&
-            IsUser(pTarget.KeyGet(firstAdded - 1))) {
+            pTarget.KeyGet(firstAdded - 1).IsCubicUser()) {
             pTarget.KeySetData(firstAdded - 1, 1, -pTarget.KeyGetData(firstAdded - 1, 1));
         }
         const int count = pTarget.KeyGetCount();

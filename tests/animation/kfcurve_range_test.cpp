@@ -12,10 +12,6 @@ namespace {
 using namespace rudsdk_20102;
 using namespace kfcurvetest;
 
-constexpr uint32_t kCubic = eKFCURVE_INTERPOLATION_CUBIC;
-constexpr uint32_t kUser = eKFCURVE_TANGENT_USER;
-constexpr uint32_t kLinear = eKFCURVE_INTERPOLATION_LINEAR;
-
 // n linear keys at 0, 1, 2 ... seconds with values 0, 10, 20 ...
 void Ramp(KFCurve& pCurve, int pCount) {
     for (int i = 0; i < pCount; ++i) {

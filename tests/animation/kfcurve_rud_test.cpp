@@ -16,10 +16,6 @@ namespace {
 using namespace rudsdk_20102;
 using namespace kfcurvetest;
 
-constexpr uint32_t kConstant = eKFCURVE_INTERPOLATION_CONSTANT;
-constexpr uint32_t kLinear = eKFCURVE_INTERPOLATION_LINEAR;
-constexpr uint32_t kCubic = eKFCURVE_INTERPOLATION_CUBIC;
-
 // Every kind of key the format stores, with consistent auto biases (a
 // non-break auto key's left bias is minus its right one).
 void AddEveryKind(KFCurve& pCurve) {
