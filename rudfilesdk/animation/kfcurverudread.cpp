@@ -342,7 +342,11 @@ bool KFCurve::RudRetrieve(KRud& pRud, bool pDefaultsOnly, bool pReadColor) {
         for (int i = 0; i < 3; ++i) mColor[i] = static_cast<float>(color[i]);
         pRud.FieldReadEnd();
     }
+    // Removing the last key would make its (damaged) value the default:
+    // the stored default stays.
+    const float storedDefault = mDefaultValue;
     for (int i = badKeys.GetCount() - 1; i >= 0; --i) KeyRemove(badKeys[i]);
+    mDefaultValue = storedDefault;
     if (version < kKFCurveKeyVersionModernTangents && mKeyCount > 0) KFCurveConvertOldTangents(*this);
     ClearPendingEvent();
     CallbackEnable(true);

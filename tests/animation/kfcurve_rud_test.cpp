@@ -230,9 +230,11 @@ Value C(char pLetter) { return {Value::eCHAR, 0, pLetter}; }
 Value I(int pNumber) { return {Value::eINT, static_cast<double>(pNumber)}; }
 Value S() { return {Value::eSTRING}; }
 
+constexpr float kFixtureDefault = 7.5f;
+
 std::unique_ptr<KFCurve> ReadFixture(bool pBinary, int pVersion, int pCount, const std::vector<Value>& pValues) {
     OpenedFieldFile file(MakeFieldFile(pBinary, [&](KRud& rud) {
-        rud.FieldWriteNamedDouble("Default", 0);
+        rud.FieldWriteNamedDouble("Default", kFixtureDefault);
         rud.FieldWriteNamedInt("KeyVer", pVersion);
         rud.FieldWriteNamedInt("KeyCount", pCount);
         rud.FieldWriteBegin("Key");
@@ -318,6 +320,7 @@ TEST(KFCurveRud, DamagedKeyArrays) {
         {"letter of another type", 4005, 3, {T(0), D(1), C('L'), T(1), D(2), I(76), T(2), D(3), C('L')}, true, {1, 3}},
         {"stray values before a time", 4005, 2, {T(0), D(1), C('L'), I(5), C('x'), T(1), D(2), C('L')}, true, {1, 2}},
         {"no time left", 4005, 2, {T(0), D(1), C('L'), I(5)}, true, {1}},
+        {"only a bad key", 4005, 1, {T(0), D(1), C('X')}, false, {}},
     };
     for (const bool binary : {true, false}) {
         for (const auto& c : cases) {
@@ -327,6 +330,7 @@ TEST(KFCurveRud, DamagedKeyArrays) {
             ASSERT_EQ(curve->KeyGetCount(), static_cast<int>(c.mSurvivors.size())) << c.mName << (binary ? " binary" : " ASCII");
             for (size_t i = 0; i < c.mSurvivors.size(); ++i) EXPECT_EQ(curve->KeyGetValue(static_cast<int>(i)), c.mSurvivors[i]) << c.mName;
             for (int i = 0; i + 1 < curve->KeyGetCount(); ++i) EXPECT_LT(curve->KeyGetTime(i), curve->KeyGetTime(i + 1)) << c.mName;
+            EXPECT_EQ(curve->GetValue(), kFixtureDefault) << c.mName;
             curve->Evaluate(Seconds(0.5));
         }
     }
