@@ -321,6 +321,8 @@ TEST(KFCurveRud, DamagedKeyArrays) {
         {"stray values before a time", 4005, 2, {T(0), D(1), C('L'), I(5), C('x'), T(1), D(2), C('L')}, true, {1, 2}},
         {"no time left", 4005, 2, {T(0), D(1), C('L'), I(5)}, true, {1}},
         {"only a bad key", 4005, 1, {T(0), D(1), C('X')}, false, {}},
+        // Times are compared with the last key kept, so the survivors ascend.
+        {"damaged key between good ones", 4005, 3, {T(5), D(1), C('L'), T(0), S(), C('L'), T(1), D(3), C('L')}, true, {1}},
     };
     for (const bool binary : {true, false}) {
         for (const auto& c : cases) {
