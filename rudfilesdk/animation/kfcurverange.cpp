@@ -138,7 +138,6 @@ bool KFCurve::KeyFromCandidate(int* pLast, uint32_t pInterpolation, uint32_t pTa
             // keys; the nearest one is meant.
             existing = below == above ? below
                                       : std::clamp(static_cast<int>(std::lround(found)), 0, mKeyCount - 1);
-            existing = std::clamp(existing, 0, mKeyCount - 1);
             if (pContinuity == eKFCURVE_CONTINUITY_INSERT) {
                 KeyModifyEnd();
                 return false;
