@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <initializer_list>
 
 #include "rudfilesdk/animation/kfcurve.h"
 
@@ -139,12 +138,15 @@ bool ReplaceSpanWith(KFCurve& pTarget, const KFCurve& pSource, KTime pStart, KTi
         };
         if (startBounded) keyAt(beforeSpan, valueBefore);
         if (stopBounded) keyAt(afterSpan, valueAfter);
-        const int startKey = keyAt(targetStart, pSource.GetValue());
-        const int stopKey = keyAt(targetStop, pSource.GetValue());
-        for (int key : {startKey, stopKey}) {
+        // The source's value at each seam, flat on both sides; an unbounded
+        // end has no seam.
+        const auto seamKey = [&](KTime pTime) {
+            const int key = keyAt(pTime, pSource.GetValue());
             pTarget.KeySetRightDerivative(key, 0.0f);
             pTarget.KeySetLeftDerivative(key, 0.0f);
-        }
+        };
+        if (startBounded) seamKey(targetStart);
+        if (stopBounded) seamKey(targetStop);
     }
 
     if (pValues.mKind == SpanValues::eOFFSET && Matters(pValues.mOffsetAfter)) {

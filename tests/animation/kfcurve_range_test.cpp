@@ -213,6 +213,11 @@ TEST(KFCurveRange, ReplaceSpanWithoutSourceKeysMakesSeamKeys) {
     EXPECT_NEAR(target.Evaluate(Seconds(1)), 1.0f, 1e-5);
     EXPECT_NEAR(target.Evaluate(Seconds(3)), 3.0f, 1e-5);
     EXPECT_EQ(target.EvaluateRightDerivative(Seconds(1.5)), 0.0f);
+    // Without bounds there is no seam: the keys go and none is made.
+    KFCurve whole;
+    AddLinearKeys(whole, {0, 1, 2});
+    ASSERT_TRUE(whole.ReplaceSpan(source, KTime(KTime::kMinusInfinite), KTime(KTime::kInfinite)));
+    EXPECT_EQ(whole.KeyGetCount(), 0);
 }
 
 }  // namespace
