@@ -24,6 +24,11 @@
 // The candidate is a one-entry (time, value) slot: EvaluateWithCache reads
 // and refreshes it, KeyFromCandidate turns it into a key.
 //
+// A curve stores itself in the current block of a field file as the fields
+// "Default", "KeyVer", "KeyCount", "Key", "Pre-Extrapolation",
+// "Post-Extrapolation" and "Color" (RudStore); reading accepts every key
+// version up to 4005 and drops damaged keys, keeping the rest (RudRetrieve).
+//
 // Index arguments are not checked unless a comment says so; the caller keeps
 // 0 <= index < KeyGetCount().
 
@@ -59,10 +64,8 @@ enum EKFCurveKeyFlag : uint32_t {
     eKFCURVE_CONSTANT_NEXT = 0x00000100,
 
     eKFCURVE_SELECT_POINT = 0x00010000,
-    // Key state bits the full setters (0x00300000) and the reader
-    // (0x00370000) clear.
+    // Key state bits the full setters clear.
     eKFCURVE_SETTER_CLEARED = 0x00300000,
-    eKFCURVE_READER_CLEARED = 0x00370000,
 
     eKFCURVE_WEIGHTED_NONE = 0x00000000,
     eKFCURVE_WEIGHTED_RIGHT = 0x01000000,
@@ -128,6 +131,19 @@ public:
     uint32_t GetWeightedMode() const { return mFlags & eKFCURVE_WEIGHTED_ALL; }
     uint32_t GetVelocityMode() const { return mFlags & eKFCURVE_VELOCITY_ALL; }
     bool IsCubic() const { return GetInterpolation() == eKFCURVE_INTERPOLATION_CUBIC; }
+    // The tangent mode without the clamp bit (0xF00).
+    uint32_t GetTangentType() const { return mFlags & eKFCURVE_TANGENT_TYPE_MASK; }
+    // Cubic keys by tangent family: auto or auto-break, user or user-break,
+    // TCB.
+    bool IsCubicAuto() const {
+        return IsCubic() && (GetTangentType() == eKFCURVE_TANGENT_AUTO ||
+                             GetTangentType() == eKFCURVE_TANGENT_AUTO_BREAK);
+    }
+    bool IsCubicUser() const {
+        return IsCubic() && (GetTangentType() == eKFCURVE_TANGENT_USER ||
+                             GetTangentType() == eKFCURVE_TANGENT_BREAK);
+    }
+    bool IsCubicTCB() const { return IsCubic() && GetTangentType() == eKFCURVE_TANGENT_TCB; }
 
     // Word n (0-3) read as a float; words 0 and 1 (and 2 of a TCB key) are
     // floats.

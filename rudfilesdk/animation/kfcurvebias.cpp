@@ -34,13 +34,22 @@ double OvershootSquare(double pBias) {
     return (beyond / kOvershootStart) * (beyond / kOvershootStart);
 }
 
-// One side's rule: favoured is the slope at bias 100; rising tells whether
-// the overshoot above +500 raises the derivative (k = +1000).
-double BiasToDerivative(double pBias, double pFavoured, double pOther, bool pRising) {
-    if (std::fabs(pBias - kPercent) < kTiny) return pFavoured;
-    if (std::fabs(pBias + kPercent) < kTiny) return pOther;
-    const double blended = Blend(pBias, pFavoured, pOther);
-    const double k = pRising ? kOvershootWeight : -kOvershootWeight;
+// One side's rule: the slope bias 100 gives (sL on the left side, sR on the
+// right), the one -100 gives, and whether the overshoot above +500 raises
+// the derivative (k = +1000).
+struct SideRule {
+    double mFavoured = 0.0;
+    double mOther = 0.0;
+    bool mRising = false;
+};
+
+double BiasToDerivative(double pBias, const SideRule& pRule) {
+    const double favoured = pRule.mFavoured, other = pRule.mOther;
+    const bool rising = pRule.mRising;
+    if (std::fabs(pBias - kPercent) < kTiny) return favoured;
+    if (std::fabs(pBias + kPercent) < kTiny) return other;
+    const double blended = Blend(pBias, favoured, other);
+    const double k = rising ? kOvershootWeight : -kOvershootWeight;
     if (pBias > kOvershootStart) return blended + k * OvershootSquare(pBias);
     if (pBias < -kOvershootStart) return blended - k * OvershootSquare(pBias);
     return blended;
@@ -50,27 +59,44 @@ double ZeroIfTiny(double pValue) {
     return std::fabs(pValue) < kTiny ? 0.0 : pValue;
 }
 
-// The exact inverse of BiasToDerivative with the same arguments.
-double DerivativeToBias(double pDerivative, double pFavoured, double pOther, bool pRising) {
+// The exact inverse of BiasToDerivative with the same rule.
+double DerivativeToBias(double pDerivative, const SideRule& pRule) {
+    const double favoured = pRule.mFavoured, other = pRule.mOther;
+    const bool rising = pRule.mRising;
     const double d = ZeroIfTiny(pDerivative);
-    const double atPlusEdge = ZeroIfTiny(Blend(kOvershootStart, pFavoured, pOther));
-    const double atMinusEdge = ZeroIfTiny(Blend(-kOvershootStart, pFavoured, pOther));
-    const bool abovePlus = pRising ? d > atPlusEdge : d < atPlusEdge;
-    const bool belowMinus = pRising ? d < atMinusEdge : d > atMinusEdge;
+    const double atPlusEdge = ZeroIfTiny(Blend(kOvershootStart, favoured, other));
+    const double atMinusEdge = ZeroIfTiny(Blend(-kOvershootStart, favoured, other));
+    const bool abovePlus = rising ? d > atPlusEdge : d < atPlusEdge;
+    const bool belowMinus = rising ? d < atMinusEdge : d > atMinusEdge;
     if (abovePlus || belowMinus) {
         // blend(b) + k' ((b -+ 500) / 500)^2 = d as a quadratic in b.
-        const double k = (abovePlus == pRising) ? kOvershootWeight : -kOvershootWeight;
+        const double k = (abovePlus == rising) ? kOvershootWeight : -kOvershootWeight;
         const double edgeSign = abovePlus ? -1.0 : 1.0;
         const double a = k / (kOvershootStart * kOvershootStart);
-        const double m = (pFavoured - pOther) / (2.0 * kPercent) + edgeSign * 2.0 * k / kOvershootStart;
-        const double c = k + (pFavoured + pOther) / 2.0 - d;
+        const double m = (favoured - other) / (2.0 * kPercent) + edgeSign * 2.0 * k / kOvershootStart;
+        const double c = k + (favoured + other) / 2.0 - d;
         const double root = std::sqrt(std::max(0.0, m * m - 4.0 * a * c));
         const double r1 = (-m + root) / (2.0 * a);
         const double r2 = (-m - root) / (2.0 * a);
         return abovePlus ? std::max(r1, r2) : std::min(r1, r2);
     }
-    if (std::fabs(pFavoured - pOther) < kTiny) return 0.0;
-    return (2.0 * kPercent * d - kPercent * pFavoured - kPercent * pOther) / (pFavoured - pOther);
+    if (std::fabs(favoured - other) < kTiny) return 0.0;
+    return (2.0 * kPercent * d - kPercent * favoured - kPercent * other) / (favoured - other);
+}
+
+// The rule of the left or right side at key i; false without keys.
+bool RuleOf(const KFCurve& pCurve, int pIndex, bool pRightSide, SideRule& pRule) {
+    if (pCurve.KeyGetCount() == 0) return false;
+    double sL, sR;
+    KFCurveGetNeighbourSlopes(pCurve, pIndex, sL, sR);
+    if (pRightSide) {
+        // Ties rise: with sL within 1e-5 of sR, sR >= sL decides, which for
+        // slopes further apart reads the same as sR > sL.
+        pRule = {sR, sL, sR >= sL};
+    } else {
+        pRule = {sL, sR, sL > sR};
+    }
+    return true;
 }
 
 }  // namespace
@@ -86,33 +112,23 @@ void KFCurveGetNeighbourSlopes(const KFCurve& pCurve, int pIndex, double& pLeftS
 }
 
 double KFCurveBiasToLeftDerivative(double pBias, const KFCurve& pCurve, int pIndex) {
-    if (pCurve.KeyGetCount() == 0) return 0.0;
-    double sL, sR;
-    KFCurveGetNeighbourSlopes(pCurve, pIndex, sL, sR);
-    return BiasToDerivative(pBias, sL, sR, sL > sR);
+    SideRule rule;
+    return RuleOf(pCurve, pIndex, false, rule) ? BiasToDerivative(pBias, rule) : 0.0;
 }
 
 double KFCurveBiasToRightDerivative(double pBias, const KFCurve& pCurve, int pIndex) {
-    if (pCurve.KeyGetCount() == 0) return 0.0;
-    double sL, sR;
-    KFCurveGetNeighbourSlopes(pCurve, pIndex, sL, sR);
-    // Ties rise: with sL within 1e-5 of sR, sR >= sL decides, which for
-    // slopes further apart reads the same as sR > sL.
-    return BiasToDerivative(pBias, sR, sL, sR >= sL);
+    SideRule rule;
+    return RuleOf(pCurve, pIndex, true, rule) ? BiasToDerivative(pBias, rule) : 0.0;
 }
 
 double KFCurveLeftDerivativeToBias(double pDerivative, const KFCurve& pCurve, int pIndex) {
-    if (pCurve.KeyGetCount() == 0) return 0.0;
-    double sL, sR;
-    KFCurveGetNeighbourSlopes(pCurve, pIndex, sL, sR);
-    return DerivativeToBias(pDerivative, sL, sR, sL > sR);
+    SideRule rule;
+    return RuleOf(pCurve, pIndex, false, rule) ? DerivativeToBias(pDerivative, rule) : 0.0;
 }
 
 double KFCurveRightDerivativeToBias(double pDerivative, const KFCurve& pCurve, int pIndex) {
-    if (pCurve.KeyGetCount() == 0) return 0.0;
-    double sL, sR;
-    KFCurveGetNeighbourSlopes(pCurve, pIndex, sL, sR);
-    return DerivativeToBias(pDerivative, sR, sL, sR >= sL);
+    SideRule rule;
+    return RuleOf(pCurve, pIndex, true, rule) ? DerivativeToBias(pDerivative, rule) : 0.0;
 }
 
 void KFCurveDerivativesToBiases(double pLeftDerivative, double pRightDerivative,

@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <initializer_list>
 
 #include "rudfilesdk/animation/kfcurve.h"
 
@@ -30,11 +29,7 @@ KTime Shifted(KTime pTime, int64_t pTicks) {
 }
 
 bool IsUserOrAuto(const KFCurveKey& pKey) {
-    return pKey.IsCubic() && (pKey.GetFlags() & (eKFCURVE_TANGENT_USER | eKFCURVE_TANGENT_AUTO));
-}
-
-bool IsUser(const KFCurveKey& pKey) {
-    return pKey.IsCubic() && (pKey.GetFlags() & eKFCURVE_TANGENT_USER);
+    return pKey.IsCubicUser() || pKey.IsCubicAuto();
 }
 
 // How the copied keys' values change.
@@ -59,7 +54,7 @@ void OffsetKey(KFCurveKey& pKey, double pOffset, bool pMirror) {
         return;
     }
     pKey.SetValue(static_cast<float>(pOffset - pKey.GetValue()));
-    if (IsUser(pKey)) {
+    if (pKey.IsCubicUser()) {
         pKey.SetDataWord(0, -pKey.GetDataWord(0));
         pKey.SetDataWord(1, -pKey.GetDataWord(1));
     }
@@ -119,7 +114,7 @@ bool ReplaceSpanWith(KFCurve& pTarget, const KFCurve& pSource, KTime pStart, KTi
             lastAdded = added;
         }
         if (offsetInside && pValues.mMirrorInside && firstAdded > 0 &&
-            IsUser(pTarget.KeyGet(firstAdded - 1))) {
+            pTarget.KeyGet(firstAdded - 1).IsCubicUser()) {
             pTarget.KeySetData(firstAdded - 1, 1, -pTarget.KeyGetData(firstAdded - 1, 1));
         }
         const int count = pTarget.KeyGetCount();
@@ -143,12 +138,15 @@ bool ReplaceSpanWith(KFCurve& pTarget, const KFCurve& pSource, KTime pStart, KTi
         };
         if (startBounded) keyAt(beforeSpan, valueBefore);
         if (stopBounded) keyAt(afterSpan, valueAfter);
-        const int startKey = keyAt(targetStart, pSource.GetValue());
-        const int stopKey = keyAt(targetStop, pSource.GetValue());
-        for (int key : {startKey, stopKey}) {
+        // The source's value at each seam, flat on both sides; an unbounded
+        // end has no seam.
+        const auto seamKey = [&](KTime pTime) {
+            const int key = keyAt(pTime, pSource.GetValue());
             pTarget.KeySetRightDerivative(key, 0.0f);
             pTarget.KeySetLeftDerivative(key, 0.0f);
-        }
+        };
+        if (startBounded) seamKey(targetStart);
+        if (stopBounded) seamKey(targetStop);
     }
 
     if (pValues.mKind == SpanValues::eOFFSET && Matters(pValues.mOffsetAfter)) {

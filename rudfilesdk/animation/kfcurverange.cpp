@@ -16,22 +16,6 @@ namespace {
 
 constexpr KTime kNoTime{KTime::kInfinite};
 
-uint32_t TangentType(const KFCurveKey& pKey) {
-    return pKey.GetFlags() & eKFCURVE_TANGENT_TYPE_MASK;
-}
-
-bool IsCubicAuto(const KFCurveKey& pKey) {
-    return pKey.IsCubic() && (pKey.GetFlags() & eKFCURVE_TANGENT_AUTO);
-}
-
-bool IsCubicUser(const KFCurveKey& pKey) {
-    return pKey.IsCubic() && (pKey.GetFlags() & eKFCURVE_TANGENT_USER);
-}
-
-bool IsCubicTCB(const KFCurveKey& pKey) {
-    return pKey.IsCubic() && TangentType(pKey) == eKFCURVE_TANGENT_TCB;
-}
-
 bool IsBreakMode(uint32_t pContinuity) {
     return pContinuity == eKFCURVE_CONTINUITY_FLAT || pContinuity == eKFCURVE_CONTINUITY_BREAK;
 }
@@ -80,14 +64,14 @@ void SplitWeightedSegment(KFCurve& pCurve, int pPrevious, double pRightWeight,
 void RefitTangents(KFCurve& pCurve, int pIndex, const KFCurveTangentDescription& pLeft,
                    const KFCurveTangentDescription& pRight) {
     const KFCurveKey& key = pCurve.KeyGet(pIndex);
-    if (IsCubicTCB(key)) {
+    if (key.IsCubicTCB()) {
         double tension = key.GetDataWord(0), continuity = 0.0, bias = 0.0;
         KFCurveDerivativesToTCB(tension, continuity, bias, pLeft.mDerivative, pRight.mDerivative,
                                 pCurve, pIndex);
         pCurve.KeySetData(pIndex, 0, static_cast<float>(tension));
         pCurve.KeySetData(pIndex, 1, static_cast<float>(continuity));
         pCurve.KeySetData(pIndex, 2, static_cast<float>(bias));
-    } else if (IsCubicAuto(key)) {
+    } else if (key.IsCubicAuto()) {
         double leftBias, rightBias;
         KFCurveDerivativesToBiases(pLeft.mDerivative, pRight.mDerivative, pCurve, pIndex, leftBias,
                                    rightBias);
@@ -96,6 +80,37 @@ void RefitTangents(KFCurve& pCurve, int pIndex, const KFCurveTangentDescription&
         right.mAuto = static_cast<float>(rightBias);
         pCurve.KeySetLeftTangentInfo(pIndex, left);
         pCurve.KeySetRightTangentInfo(pIndex, right);
+    }
+}
+
+// The neighbour of a new end key keeps the side that faces it (its right
+// side when it precedes the new key), forced to its derivative when it is a
+// user key or an auto key with a bias on its other side. An auto-break
+// neighbour then faces the new key with bias 100; a forced one without
+// break takes the same tangent on its other side.
+void KeepFacingTangent(KFCurve& pCurve, int pIndex, const KeySides& pSaved, bool pFacingRight) {
+    const KFCurveKey& key = static_cast<const KFCurve&>(pCurve).KeyGet(pIndex);
+    const KFCurveTangentDescription& facing = pFacingRight ? pSaved.mRight : pSaved.mLeft;
+    const float otherAuto = pFacingRight ? pSaved.mLeft.mAuto : pSaved.mRight.mAuto;
+    const bool force = key.IsCubicUser() || (key.IsCubicAuto() && otherAuto != 0.0f);
+    const bool hasBreak = (key.GetFlags() & eKFCURVE_GENERIC_BREAK) != 0;
+    const bool autoBreak = key.IsCubicAuto() && hasBreak;
+    const auto setSide = [&](bool pRight, bool pForce) {
+        if (pRight) {
+            pCurve.KeySetRightTangentInfo(pIndex, facing, pForce);
+        } else {
+            pCurve.KeySetLeftTangentInfo(pIndex, facing, pForce);
+        }
+    };
+    setSide(pFacingRight, force);
+    if (autoBreak) {
+        if (pFacingRight) {
+            pCurve.KeySetRightAuto(pIndex, 100.0f);
+        } else {
+            pCurve.KeySetLeftAuto(pIndex, 100.0f);
+        }
+    } else if (force && !hasBreak) {
+        setSide(!pFacingRight, true);
     }
 }
 
@@ -123,7 +138,6 @@ bool KFCurve::KeyFromCandidate(int* pLast, uint32_t pInterpolation, uint32_t pTa
             // keys; the nearest one is meant.
             existing = below == above ? below
                                       : std::clamp(static_cast<int>(std::lround(found)), 0, mKeyCount - 1);
-            existing = std::clamp(existing, 0, mKeyCount - 1);
             if (pContinuity == eKFCURVE_CONTINUITY_INSERT) {
                 KeyModifyEnd();
                 return false;
@@ -201,33 +215,14 @@ bool KFCurve::KeyFromCandidate(int* pLast, uint32_t pInterpolation, uint32_t pTa
 
     // A new end key: its one neighbour keeps the tangent facing it.
     if (existing < 0 && mKeyCount >= 2) {
-        if (index == mKeyCount - 1 && hasPrevious) {
-            const KFCurveKey& key = *KeyAt(previous);
-            const bool force =
-                IsCubicUser(key) || (IsCubicAuto(key) && previousSides.mLeft.mAuto != 0.0f);
-            KeySetRightTangentInfo(previous, previousSides.mRight, force);
-            if (IsCubicAuto(key) && (key.mFlags & eKFCURVE_GENERIC_BREAK)) {
-                KeySetRightAuto(previous, 100.0f);
-            } else if (force && !(key.mFlags & eKFCURVE_GENERIC_BREAK)) {
-                KeySetLeftTangentInfo(previous, previousSides.mRight, true);
-            }
-        } else if (index == 0 && hasNext) {
-            const KFCurveKey& key = *KeyAt(next);
-            const bool force =
-                IsCubicUser(key) || (IsCubicAuto(key) && nextSides.mRight.mAuto != 0.0f);
-            KeySetLeftTangentInfo(next, nextSides.mLeft, force);
-            if (IsCubicAuto(key) && (key.mFlags & eKFCURVE_GENERIC_BREAK)) {
-                KeySetLeftAuto(next, 100.0f);
-            } else if (force && !(key.mFlags & eKFCURVE_GENERIC_BREAK)) {
-                KeySetRightTangentInfo(next, nextSides.mLeft, true);
-            }
-        }
+        if (index == mKeyCount - 1 && hasPrevious) KeepFacingTangent(*this, previous, previousSides, true);
+        if (index == 0 && hasNext) KeepFacingTangent(*this, next, nextSides, false);
     }
 
     if (existing < 0 && pContinuity == eKFCURVE_CONTINUITY_INSERT) {
         const KFCurveKey& key = *KeyAt(index);
-        if (hasPrevious && hasNext && key.IsCubic() && !IsCubicTCB(key) &&
-            KeyAt(previous)->IsCubic() && !IsCubicTCB(*KeyAt(previous)) &&
+        if (hasPrevious && hasNext && key.IsCubic() && !key.IsCubicTCB() &&
+            KeyAt(previous)->IsCubic() && !KeyAt(previous)->IsCubicTCB() &&
             (previousSides.mRight.mWeighted || nextSides.mLeft.mWeighted)) {
             SplitWeightedSegment(*this, previous, previousSides.mRight.mWeight,
                                  nextSides.mLeft.mWeight);

@@ -39,10 +39,6 @@ bool ReadExtrapolation(KRud& pRud, const char* pName, int& pType, int& pCount) {
     return true;
 }
 
-bool IsCubicMode(const KFCurveKey& pKey, uint32_t pTangentType) {
-    return pKey.IsCubic() && (pKey.GetFlags() & eKFCURVE_TANGENT_TYPE_MASK) == pTangentType;
-}
-
 // Reads the values of the keys of one "Key" field into a curve.
 class KeyReader {
 public:
@@ -125,14 +121,14 @@ void KeyReader::ReadClampLetter() {
 void KeyReader::ResetPreviousNextLeftWeight() {
     KFCurveKey* previous = Previous();
     // A TCB key has no weights: its word 2 holds the bias.
-    if (mVersion < 4002 || !previous || IsCubicMode(*previous, eKFCURVE_TANGENT_TCB)) return;
+    if (mVersion < 4002 || !previous || previous->IsCubicTCB()) return;
     previous->SetFlags(previous->GetFlags() & ~static_cast<uint32_t>(eKFCURVE_WEIGHTED_NEXT_LEFT));
     previous->SetWeightStored(1, kKFCurveDefaultWeight);
 }
 
 void KeyReader::ReadOldCubic(char pLetter) {
     KFCurveKey* previous = Previous();
-    const bool previousTCB = previous && IsCubicMode(*previous, eKFCURVE_TANGENT_TCB);
+    const bool previousTCB = previous && previous->IsCubicTCB();
     const char tangent = ReadLetter();
     if (tangent == 'A' || tangent == 'a') {
         SetKind(eKFCURVE_INTERPOLATION_CUBIC, eKFCURVE_TANGENT_AUTO);
@@ -171,7 +167,7 @@ bool KeyReader::ReadCubic() {
             key.SetDataWord(0, -100.0f);
         }
         ResetPreviousNextLeftWeight();
-        if (mVersion < 4004 && previous && IsCubicMode(*previous, eKFCURVE_TANGENT_USER)) {
+        if (mVersion < 4004 && previous && previous->IsCubicUser()) {
             previous->SetDataWord(1, 0.0f);
         }
         if (mVersion == 4000) key.SetDataWord(1, ReadFloat());
@@ -212,7 +208,7 @@ bool KeyReader::ReadCubic() {
                 tangent == 'S' || tangent == 's' ? eKFCURVE_TANGENT_USER : eKFCURVE_TANGENT_BREAK);
         key.SetDataWord(0, ReadFloat());
         key.SetDataWord(1, ReadFloat());
-        if (mVersion < kKFCurveKeyVersionModernTangents && previous && IsCubicMode(*previous, eKFCURVE_TANGENT_AUTO)) {
+        if (mVersion < kKFCurveKeyVersionModernTangents && previous && previous->IsCubicAuto()) {
             previous->SetDataWord(1, key.GetDataWord(0));
         }
         if (mVersion >= 4002) ReadWeights();
@@ -251,7 +247,7 @@ bool KeyReader::ReadKey(int pIndex) {
     if (mBinary && mRud.FieldReadGetType() != 'C') good = false;
     const char letter = ReadLetter();
     KFCurveKey* previous = Previous();
-    const bool previousAuto = previous && IsCubicMode(*previous, eKFCURVE_TANGENT_AUTO);
+    const bool previousAuto = previous && previous->IsCubicAuto();
     switch (letter) {
     case 'C':
     case 'A':
@@ -346,7 +342,11 @@ bool KFCurve::RudRetrieve(KRud& pRud, bool pDefaultsOnly, bool pReadColor) {
         for (int i = 0; i < 3; ++i) mColor[i] = static_cast<float>(color[i]);
         pRud.FieldReadEnd();
     }
+    // Removing the last key would make its (damaged) value the default:
+    // the stored default stays.
+    const float storedDefault = mDefaultValue;
     for (int i = badKeys.GetCount() - 1; i >= 0; --i) KeyRemove(badKeys[i]);
+    mDefaultValue = storedDefault;
     if (version < kKFCurveKeyVersionModernTangents && mKeyCount > 0) KFCurveConvertOldTangents(*this);
     ClearPendingEvent();
     CallbackEnable(true);

@@ -14,24 +14,6 @@ namespace {
 
 constexpr float kOneThird = 1.0f / 3.0f;
 
-uint32_t TangentType(const KFCurveKey& pKey) {
-    return pKey.GetFlags() & eKFCURVE_TANGENT_TYPE_MASK;
-}
-
-bool IsCubicAuto(const KFCurveKey& pKey) {
-    const uint32_t type = TangentType(pKey);
-    return pKey.IsCubic() && (type == eKFCURVE_TANGENT_AUTO || type == eKFCURVE_TANGENT_AUTO_BREAK);
-}
-
-bool IsCubicUser(const KFCurveKey& pKey) {
-    const uint32_t type = TangentType(pKey);
-    return pKey.IsCubic() && (type == eKFCURVE_TANGENT_USER || type == eKFCURVE_TANGENT_BREAK);
-}
-
-bool IsCubicTCB(const KFCurveKey& pKey) {
-    return pKey.IsCubic() && TangentType(pKey) == eKFCURVE_TANGENT_TCB;
-}
-
 bool HasBreak(const KFCurveKey& pKey) {
     return (pKey.GetFlags() & eKFCURVE_GENERIC_BREAK) != 0;
 }
@@ -61,7 +43,7 @@ float KFCurve::KeyGetRightDerivative(int pIndex) const {
     default:
         return 0.0f;
     }
-    switch (TangentType(key)) {
+    switch (key.GetTangentType()) {
     case eKFCURVE_TANGENT_USER:
     case eKFCURVE_TANGENT_BREAK:
         return key.GetDataWord(0);
@@ -111,7 +93,7 @@ float KFCurve::KeyGetLeftDerivative(int pIndex) const {
         return 0.0f;
     }
     const float nextLeftWord = previous.GetDataWord(1);
-    const uint32_t previousType = TangentType(previous);
+    const uint32_t previousType = previous.GetTangentType();
     const bool previousTCB = previousType == eKFCURVE_TANGENT_TCB;
     const bool previousAuto =
         previousType == eKFCURVE_TANGENT_AUTO || previousType == eKFCURVE_TANGENT_AUTO_BREAK;
@@ -121,7 +103,7 @@ float KFCurve::KeyGetLeftDerivative(int pIndex) const {
 
     switch (key.GetInterpolation()) {
     case eKFCURVE_INTERPOLATION_CUBIC:
-        switch (TangentType(key)) {
+        switch (key.GetTangentType()) {
         case eKFCURVE_TANGENT_AUTO:
         case eKFCURVE_TANGENT_AUTO_BREAK: {
             bool left, right;
@@ -163,9 +145,9 @@ void KFCurve::KeySetRightDerivative(int pIndex, float pSlope) {
     mCandidateTime = KTime(KTime::kInfinite);
     if (pIndex >= mKeyCount - 1) return;
     KFCurveKey& key = *KeyAt(pIndex);
-    if (IsCubicAuto(key)) {
+    if (key.IsCubicAuto()) {
         key.SetDataWord(0, static_cast<float>(KFCurveRightDerivativeToBias(pSlope, *this, pIndex)));
-    } else if (IsCubicUser(key)) {
+    } else if (key.IsCubicUser()) {
         key.SetDataWord(0, pSlope);
     } else {
         return;
@@ -183,9 +165,9 @@ void KFCurve::KeySetLeftDerivative(int pIndex, float pSlope) {
     const auto bias = [&] {
         return static_cast<float>(KFCurveLeftDerivativeToBias(pSlope, *this, pIndex));
     };
-    if (IsCubicAuto(previous)) {
+    if (previous.IsCubicAuto()) {
         previous.SetDataWord(1, !key || keyCubicUser ? pSlope : bias());
-    } else if (IsCubicUser(previous)) {
+    } else if (previous.IsCubicUser()) {
         previous.SetDataWord(1, keyCubicNotUser ? bias() : pSlope);
     } else if (!previous.IsCubic()) {
         previous.SetDataWord(1, pSlope);
@@ -221,7 +203,7 @@ void KFCurve::KeyGetClampState(int pIndex, bool& pLeft, bool& pRight) const {
 
 float KFCurve::KeyGetRightAuto(int pIndex, bool pApplyClamp) const {
     const KFCurveKey& key = *KeyAt(pIndex);
-    if (IsCubicAuto(key)) {
+    if (key.IsCubicAuto()) {
         bool left = false, right = false;
         if (pApplyClamp) KeyGetClampState(pIndex, left, right);
         if (!right) return key.GetDataWord(0);
@@ -233,7 +215,7 @@ float KFCurve::KeyGetRightAuto(int pIndex, bool pApplyClamp) const {
 
 float KFCurve::KeyGetLeftAuto(int pIndex, bool pApplyClamp) const {
     const KFCurveKey& key = *KeyAt(pIndex);
-    if (pIndex == 0) return IsCubicAuto(key) ? key.GetDataWord(0) : 0.0f;
+    if (pIndex == 0) return key.IsCubicAuto() ? key.GetDataWord(0) : 0.0f;
     const KFCurveKey& previous = *KeyAt(pIndex - 1);
     switch (previous.GetInterpolation()) {
     case eKFCURVE_INTERPOLATION_CONSTANT:
@@ -243,11 +225,11 @@ float KFCurve::KeyGetLeftAuto(int pIndex, bool pApplyClamp) const {
     default:
         break;
     }
-    if (IsCubicAuto(key)) {
+    if (key.IsCubicAuto()) {
         bool left = false, right = false;
         if (pApplyClamp) KeyGetClampState(pIndex, left, right);
         if (!left) {
-            if (IsCubicTCB(previous)) return HasBreak(key) ? 100.0f : -key.GetDataWord(0);
+            if (previous.IsCubicTCB()) return HasBreak(key) ? 100.0f : -key.GetDataWord(0);
             return previous.GetDataWord(1);
         }
     }
@@ -258,14 +240,14 @@ void KFCurve::KeySetRightAuto(int pIndex, float pBias) {
     mCandidateTime = KTime(KTime::kInfinite);
     KFCurveKey& key = *KeyAt(pIndex);
     if (pIndex < mKeyCount - 1 && key.IsCubic()) {
-        if (IsCubicAuto(key)) {
+        if (key.IsCubicAuto()) {
             key.SetDataWord(0, pBias);
-        } else if (IsCubicUser(key)) {
+        } else if (key.IsCubicUser()) {
             key.SetDataWord(0, static_cast<float>(KFCurveBiasToRightDerivative(pBias, *this, pIndex)));
         } else {
             return;
         }
-    } else if (pIndex == mKeyCount - 1 && IsCubicAuto(key)) {
+    } else if (pIndex == mKeyCount - 1 && key.IsCubicAuto()) {
         key.SetDataWord(0, pBias);
     } else {
         return;
@@ -282,9 +264,9 @@ void KFCurve::KeySetLeftAuto(int pIndex, float pBias) {
     const auto slope = [&] {
         return static_cast<float>(KFCurveBiasToLeftDerivative(pBias, *this, pIndex));
     };
-    if (IsCubicAuto(previous)) {
+    if (previous.IsCubicAuto()) {
         previous.SetDataWord(1, !key || !key->IsCubic() || keyCubicAuto ? pBias : slope());
-    } else if (IsCubicUser(previous)) {
+    } else if (previous.IsCubicUser()) {
         previous.SetDataWord(1, !key || keyCubicAuto ? pBias : slope());
     } else if (!previous.IsCubic()) {
         previous.SetDataWord(1, pBias);
@@ -433,7 +415,7 @@ void KFCurve::KeySetRightTangentWeight(int pIndex, float pWeight, bool pAdjust) 
 void KFCurve::KeySetLeftTangentWeight(int pIndex, float pWeight, bool pAdjust) {
     if (pIndex < 1) return;
     KFCurveKey& previous = *KeyAt(pIndex - 1);
-    if (!previous.IsCubic() || IsCubicTCB(previous)) return;
+    if (!previous.IsCubic() || previous.IsCubicTCB()) return;
     previous.mFlags |= eKFCURVE_WEIGHTED_NEXT_LEFT;
     StoreWeight(previous, 3, pWeight, pAdjust);
     AddChangeEvent(eKFCURVEEVENT_KEY_FLAGS, pIndex - 1);
@@ -450,7 +432,7 @@ void KFCurve::KeySetRightTangentVelocity(int pIndex, float pVelocity) {
 void KFCurve::KeySetLeftTangentVelocity(int pIndex, float pVelocity) {
     if (pIndex < 1) return;
     KFCurveKey& previous = *KeyAt(pIndex - 1);
-    if (!previous.IsCubic() || IsCubicTCB(previous)) return;
+    if (!previous.IsCubic() || previous.IsCubicTCB()) return;
     previous.mFlags |= eKFCURVE_VELOCITY_NEXT_LEFT;
     previous.SetDataFloat(5, pVelocity);
     AddChangeEvent(eKFCURVEEVENT_KEY_FLAGS, pIndex - 1);
@@ -483,19 +465,19 @@ KFCurveTangentDescription KFCurve::KeyGetLeftTangentInfo(int pIndex) const {
 void KFCurve::KeySetRightTangentInfo(int pIndex, const KFCurveTangentDescription& pInfo,
                                      bool pForceDerivative) {
     KFCurveKey& key = *KeyAt(pIndex);
-    if (IsCubicTCB(key)) return;
+    if (key.IsCubicTCB()) return;
     KeyModifyBegin();
     if (pIndex < mKeyCount - 1) {
         KeySetRightTangentWeight(pIndex, pInfo.mWeight);
         KeySetRightTangentWeightedMode(pIndex, pInfo.mWeighted);
         KeySetRightTangentVelocity(pIndex, pInfo.mVelocity);
         KeySetRightTangentVelocityMode(pIndex, pInfo.mHasVelocity);
-        if (pForceDerivative || !IsCubicAuto(key)) {
+        if (pForceDerivative || !key.IsCubicAuto()) {
             KeySetRightDerivative(pIndex, pInfo.mDerivative);
         } else {
             KeySetRightAuto(pIndex, pInfo.mAuto);
         }
-    } else if (IsCubicAuto(key)) {
+    } else if (key.IsCubicAuto()) {
         key.SetDataWord(0, pInfo.mAuto);
         AddChangeEvent(eKFCURVEEVENT_KEY_FLAGS, pIndex);
     }
@@ -506,14 +488,14 @@ void KFCurve::KeySetLeftTangentInfo(int pIndex, const KFCurveTangentDescription&
                                     bool pForceDerivative) {
     if (pIndex <= 0 || pIndex >= mKeyCount) return;
     const KFCurveKey& key = *KeyAt(pIndex);
-    if (IsCubicTCB(key)) return;
+    if (key.IsCubicTCB()) return;
     KeyModifyBegin();
     KeySetLeftTangentWeight(pIndex, pInfo.mWeight);
     KeySetLeftTangentWeightedMode(pIndex, pInfo.mWeighted);
     KeySetLeftTangentVelocity(pIndex, pInfo.mVelocity);
     KeySetLeftTangentVelocityMode(pIndex, pInfo.mHasVelocity);
     const bool autoSide =
-        IsCubicAuto(key) || (!key.IsCubic() && IsCubicAuto(*KeyAt(pIndex - 1)));
+        key.IsCubicAuto() || (!key.IsCubic() && KeyAt(pIndex - 1)->IsCubicAuto());
     if (!pForceDerivative && autoSide) {
         KeySetLeftAuto(pIndex, pInfo.mAuto);
     } else {

@@ -13,10 +13,6 @@ namespace {
 using namespace rudsdk_20102;
 using namespace kfcurvetest;
 
-constexpr uint32_t kConstant = eKFCURVE_INTERPOLATION_CONSTANT;
-constexpr uint32_t kLinear = eKFCURVE_INTERPOLATION_LINEAR;
-constexpr uint32_t kCubic = eKFCURVE_INTERPOLATION_CUBIC;
-
 struct EvaluationCase {
     const char* mName;
     void (*mBuild)(KFCurve& curve);

@@ -91,6 +91,16 @@ TEST(KFCurveKeys, KeysAreKeptInBlocksOf25AndPointerArraysOf64) {
     EXPECT_FALSE(curve.KeyRemove(-1));
 }
 
+TEST(KFCurveKeys, EmptyReservationsAndCopiesAllocateNothing) {
+    KFCurve curve;
+    curve.ReserveKeys(0);
+    KFCurve empty;
+    curve.CopyFrom(empty);
+    EXPECT_EQ(curve.KeyGetCount(), 0);
+    curve.KeyAppendFast(Seconds(1), 2);
+    EXPECT_EQ(curve.KeyGetValue(0), 2.0f);
+}
+
 TEST(KFCurveKeys, RemovingTheOnlyKeyKeepsItsValueAsDefault) {
     KFCurve curve;
     curve.KeyAdd(Seconds(1), MakeKey({1, 7.5f}));

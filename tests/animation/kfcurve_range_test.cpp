@@ -12,10 +12,6 @@ namespace {
 using namespace rudsdk_20102;
 using namespace kfcurvetest;
 
-constexpr uint32_t kCubic = eKFCURVE_INTERPOLATION_CUBIC;
-constexpr uint32_t kUser = eKFCURVE_TANGENT_USER;
-constexpr uint32_t kLinear = eKFCURVE_INTERPOLATION_LINEAR;
-
 // n linear keys at 0, 1, 2 ... seconds with values 0, 10, 20 ...
 void Ramp(KFCurve& pCurve, int pCount) {
     for (int i = 0; i < pCount; ++i) {
@@ -217,6 +213,11 @@ TEST(KFCurveRange, ReplaceSpanWithoutSourceKeysMakesSeamKeys) {
     EXPECT_NEAR(target.Evaluate(Seconds(1)), 1.0f, 1e-5);
     EXPECT_NEAR(target.Evaluate(Seconds(3)), 3.0f, 1e-5);
     EXPECT_EQ(target.EvaluateRightDerivative(Seconds(1.5)), 0.0f);
+    // Without bounds there is no seam: the keys go and none is made.
+    KFCurve whole;
+    AddLinearKeys(whole, {0, 1, 2});
+    ASSERT_TRUE(whole.ReplaceSpan(source, KTime(KTime::kMinusInfinite), KTime(KTime::kInfinite)));
+    EXPECT_EQ(whole.KeyGetCount(), 0);
 }
 
 }  // namespace

@@ -16,10 +16,6 @@ namespace {
 using namespace rudsdk_20102;
 using namespace kfcurvetest;
 
-constexpr uint32_t kConstant = eKFCURVE_INTERPOLATION_CONSTANT;
-constexpr uint32_t kLinear = eKFCURVE_INTERPOLATION_LINEAR;
-constexpr uint32_t kCubic = eKFCURVE_INTERPOLATION_CUBIC;
-
 // Every kind of key the format stores, with consistent auto biases (a
 // non-break auto key's left bias is minus its right one).
 void AddEveryKind(KFCurve& pCurve) {
@@ -234,9 +230,11 @@ Value C(char pLetter) { return {Value::eCHAR, 0, pLetter}; }
 Value I(int pNumber) { return {Value::eINT, static_cast<double>(pNumber)}; }
 Value S() { return {Value::eSTRING}; }
 
+constexpr float kFixtureDefault = 7.5f;
+
 std::unique_ptr<KFCurve> ReadFixture(bool pBinary, int pVersion, int pCount, const std::vector<Value>& pValues) {
     OpenedFieldFile file(MakeFieldFile(pBinary, [&](KRud& rud) {
-        rud.FieldWriteNamedDouble("Default", 0);
+        rud.FieldWriteNamedDouble("Default", kFixtureDefault);
         rud.FieldWriteNamedInt("KeyVer", pVersion);
         rud.FieldWriteNamedInt("KeyCount", pCount);
         rud.FieldWriteBegin("Key");
@@ -322,6 +320,9 @@ TEST(KFCurveRud, DamagedKeyArrays) {
         {"letter of another type", 4005, 3, {T(0), D(1), C('L'), T(1), D(2), I(76), T(2), D(3), C('L')}, true, {1, 3}},
         {"stray values before a time", 4005, 2, {T(0), D(1), C('L'), I(5), C('x'), T(1), D(2), C('L')}, true, {1, 2}},
         {"no time left", 4005, 2, {T(0), D(1), C('L'), I(5)}, true, {1}},
+        {"only a bad key", 4005, 1, {T(0), D(1), C('X')}, false, {}},
+        // Times are compared with the last key kept, so the survivors ascend.
+        {"damaged key between good ones", 4005, 3, {T(5), D(1), C('L'), T(0), S(), C('L'), T(1), D(3), C('L')}, true, {1}},
     };
     for (const bool binary : {true, false}) {
         for (const auto& c : cases) {
@@ -331,6 +332,7 @@ TEST(KFCurveRud, DamagedKeyArrays) {
             ASSERT_EQ(curve->KeyGetCount(), static_cast<int>(c.mSurvivors.size())) << c.mName << (binary ? " binary" : " ASCII");
             for (size_t i = 0; i < c.mSurvivors.size(); ++i) EXPECT_EQ(curve->KeyGetValue(static_cast<int>(i)), c.mSurvivors[i]) << c.mName;
             for (int i = 0; i + 1 < curve->KeyGetCount(); ++i) EXPECT_LT(curve->KeyGetTime(i), curve->KeyGetTime(i + 1)) << c.mName;
+            EXPECT_EQ(curve->GetValue(), kFixtureDefault) << c.mName;
             curve->Evaluate(Seconds(0.5));
         }
     }

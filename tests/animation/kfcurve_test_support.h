@@ -16,6 +16,12 @@ using rudsdk_20102::KFCurve;
 using rudsdk_20102::KFCurveKey;
 using rudsdk_20102::KTime;
 
+// Short names of the key kinds the tests use most.
+constexpr uint32_t kConstant = rudsdk_20102::eKFCURVE_INTERPOLATION_CONSTANT;
+constexpr uint32_t kLinear = rudsdk_20102::eKFCURVE_INTERPOLATION_LINEAR;
+constexpr uint32_t kCubic = rudsdk_20102::eKFCURVE_INTERPOLATION_CUBIC;
+constexpr uint32_t kUser = rudsdk_20102::eKFCURVE_TANGENT_USER;
+
 inline KTime Seconds(double pSeconds) {
     return KTime(static_cast<int64_t>(pSeconds * KTime::kTicksPerSecond));
 }
@@ -47,7 +53,7 @@ inline void AddKeys(KFCurve& pCurve, std::initializer_list<KeySpec> pKeys) {
 inline void AddLinearKeys(KFCurve& pCurve, std::initializer_list<float> pValues) {
     double seconds = 0.0;
     for (float value : pValues) {
-        pCurve.KeyAdd(Seconds(seconds), MakeKey({seconds, value, rudsdk_20102::eKFCURVE_INTERPOLATION_LINEAR, 0}));
+        pCurve.KeyAdd(Seconds(seconds), MakeKey({seconds, value, kLinear, 0}));
         seconds += 1.0;
     }
 }
