@@ -64,12 +64,11 @@ void KRudImpl::AsciiWrapIfNeeded() {
 }
 
 // mOpenField counts the field's values, this one included: 2 for the first.
-void KRudImpl::AsciiWriteNumber(const char* pText) {
+void KRudImpl::AsciiWriteNumber(const char* pText, size_t pLength) {
     const bool later = mOpenField > 2;
     if (later) WriteBytes(",", 1);
-    const size_t length = strlen(pText);
-    WriteBytes(pText, length);
-    mColumn += static_cast<int>(length) + (later ? 1 : 0);
+    WriteBytes(pText, pLength);
+    mColumn += static_cast<int>(pLength) + (later ? 1 : 0);
     AsciiWrapIfNeeded();
 }
 

@@ -2,13 +2,13 @@
 // typed reads of the current instance's values in both syntaxes.
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 #include "rudfilesdk/base/kbase64.h"
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/krudfieldblock.h"
 #include "rudfilesdk/base/krudimpl.h"
+#include "rudfilesdk/base/krudnumbertext.h"
 #include "rudfilesdk/base/krudsyntax.h"
 #include "rudfilesdk/base/krudzlibcodec.h"
 #include "rudfilesdk/base/kstring.h"
@@ -190,14 +190,14 @@ char KRud::FieldReadChar() {
 int KRud::FieldReadByte() {
     ValueRef value;
     if (!TakeValue(*mImpl, value)) return 0;
-    if (value.mText) return static_cast<signed char>(atoi(value.mText));
+    if (value.mText) return static_cast<signed char>(krudnumbertext::ReadInt64(value.mText));
     return static_cast<signed char>(LoadPayload<uint8_t>(value, false));
 }
 
 short KRud::FieldReadShort() {
     ValueRef value;
     if (!TakeValue(*mImpl, value)) return 0;
-    if (value.mText) return static_cast<short>(strtol(value.mText, nullptr, 10));
+    if (value.mText) return static_cast<short>(krudnumbertext::ReadInt64(value.mText));
     return static_cast<short>(LoadPayload<uint16_t>(value, Swapped(*mImpl)));
 }
 
@@ -205,15 +205,15 @@ namespace {
 
 // Decimal, read as unsigned and kept as its low 32 bits, so "-1" gives -1.
 int ParseAsciiInt(const char* pText) {
-    return static_cast<int>(static_cast<uint32_t>(strtoul(pText, nullptr, 10)));
+    return static_cast<int>(static_cast<uint32_t>(krudnumbertext::ReadUInt64(pText)));
 }
 
 float ParseAsciiFloat(const char* pText) {
-    return static_cast<float>(FlushTiny(atof(pText), kMinFloatExponent));
+    return static_cast<float>(FlushTiny(krudnumbertext::ReadFloat(pText), kMinFloatExponent));
 }
 
 double ParseAsciiDouble(const char* pText) {
-    return FlushTiny(atof(pText), kMinDoubleExponent);
+    return FlushTiny(krudnumbertext::ReadDouble(pText), kMinDoubleExponent);
 }
 
 }  // namespace
@@ -230,7 +230,7 @@ bool KRud::FieldReadBool() { return FieldReadInt() != 0; }
 int64_t KRud::FieldReadLongLong() {
     ValueRef value;
     if (!TakeValue(*mImpl, value)) return 0;
-    if (value.mText) return strtoll(value.mText, nullptr, 10);
+    if (value.mText) return krudnumbertext::ReadInt64(value.mText);
     return LoadPayload<int64_t>(value, Swapped(*mImpl));
 }
 
@@ -347,8 +347,8 @@ void ConvertAsciiElement(char pCode, const char* pText, unsigned char* pOut) {
         memcpy(pOut, &value, sizeof value);
         break;
     }
-    case 'b': *pOut = strtoul(pText, nullptr, 10) != 0; break;
-    default: *pOut = static_cast<unsigned char>(atoi(pText)); break;
+    case 'b': *pOut = krudnumbertext::ReadUInt64(pText) != 0; break;
+    default: *pOut = static_cast<unsigned char>(krudnumbertext::ReadInt64(pText)); break;
     }
 }
 
@@ -357,9 +357,8 @@ void ConvertAsciiElement(char pCode, const char* pText, unsigned char* pOut) {
 const void* DecodeAsciiArray(KRudImpl& pImpl, KRudFieldInstance& pInstance, const char* pText,
                              ArrayElement pElement, int& pCount) {
     if (pText[0] != '*' || pInstance.mNestedOffset == 0) return nullptr;
-    char* end = nullptr;
-    const long count = strtol(pText + 1, &end, 10);
-    if (end == pText + 1 || count <= 0 || count > INT32_MAX) return nullptr;
+    const int64_t count = krudnumbertext::ReadInt64(pText + 1);
+    if (count <= 0 || count > INT32_MAX) return nullptr;
     KRudFieldBlock block(pImpl.mStream, pInstance.mNestedOffset, 0, false, false, nullptr);
     if (!block.Parse() || block.GetFieldCount() != 1) return nullptr;
     const KRudField* field = block.GetField(0);
@@ -368,7 +367,7 @@ const void* DecodeAsciiArray(KRudImpl& pImpl, KRudFieldInstance& pInstance, cons
     if (elements.GetValueCount() != count) return nullptr;
     KRudByteBuffer& out = pInstance.mScratch;
     if (!out.Resize(static_cast<size_t>(count) * pElement.mSize)) return nullptr;
-    for (long i = 0; i < count; ++i) {
+    for (int64_t i = 0; i < count; ++i) {
         ConvertAsciiElement(pElement.mCode, block.GetValueText(elements.mPositions[i]),
                             out.Data() + i * pElement.mSize);
     }

@@ -143,7 +143,7 @@ struct KRudImpl {
     void AsciiBlockEnd();
     void AsciiIndent(int pColumns);
     // A number or character: its separator, the text and the line wrap.
-    void AsciiWriteNumber(const char* pText);
+    void AsciiWriteNumber(const char* pText, size_t pLength);
     void AsciiWriteText(const char* pText, size_t pLength);
     void AsciiWriteRaw(const void* pData, int pSize);
     void AsciiWrapIfNeeded();
