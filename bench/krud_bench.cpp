@@ -244,22 +244,25 @@ int ReadAscii(const std::string& pPath) {
 }
 
 // The reading floor: the file into memory with one fread, then one pass of
-// std::from_chars over its text, stepping over whatever is not a number;
-// returns the sum of the numbers read, so that none is skipped.
+// std::from_chars over its text, stepping over every byte that cannot start
+// a number; returns the sum of the numbers read, so that none is skipped.
 double FromCharsAll(const std::string& pPath) {
     const Block file = Slurp(pPath);
     const char* text = reinterpret_cast<const char*>(file.mData.get());
     const char* const end = text + file.mSize;
     double sum = 0;
     while (text < end) {
+        const char c = *text;
         double value = 0;
-        const std::from_chars_result result = std::from_chars(text, end, value);
-        if (result.ec == std::errc()) {
-            sum += value;
-            text = result.ptr;
-        } else {
-            ++text;
+        if (((c >= '0' && c <= '9') || c == '-' || c == '.')) {
+            const std::from_chars_result result = std::from_chars(text, end, value);
+            if (result.ec == std::errc()) {
+                sum += value;
+                text = result.ptr;
+                continue;
+            }
         }
+        ++text;
     }
     return sum;
 }

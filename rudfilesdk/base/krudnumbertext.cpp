@@ -28,9 +28,9 @@ bool StartsAsFromChars(char pFirst) {
 // the C library: texts it cannot read at all give 0, and texts it reads
 // differently or finds out of range are left to pReadInC.
 template <typename T, typename ReadInC>
-T ReadNumber(const char* pText, ReadInC pReadInC) {
+T ReadNumber(const char* pText, const char* pEnd, ReadInC pReadInC) {
     T value = 0;
-    const std::from_chars_result result = std::from_chars(pText, pText + strlen(pText), value);
+    const std::from_chars_result result = std::from_chars(pText, pEnd, value);
     if (StartsAsFromChars(pText[0])) {
         // A number that stops at an 'x' may be hexadecimal ("0x1p3").
         if (result.ec == std::errc() && *result.ptr != 'x' && *result.ptr != 'X') return value;
@@ -42,34 +42,33 @@ T ReadNumber(const char* pText, ReadInC pReadInC) {
 
 }  // namespace
 
-double ReadDouble(const char* pText) {
-    return ReadNumber<double>(pText,
+double ReadDouble(const char* pText, const char* pEnd) {
+    return ReadNumber<double>(pText, pEnd,
                               [](const char* pText, locale_t pC) { return strtod_l(pText, nullptr, pC); });
 }
 
-float ReadFloat(const char* pText) {
-    return ReadNumber<float>(pText,
+float ReadFloat(const char* pText, const char* pEnd) {
+    return ReadNumber<float>(pText, pEnd,
                              [](const char* pText, locale_t pC) { return strtof_l(pText, nullptr, pC); });
 }
 
-int64_t ReadInt64(const char* pText) {
-    return ReadNumber<int64_t>(pText, [](const char* pText, locale_t pC) {
+int64_t ReadInt64(const char* pText, const char* pEnd) {
+    return ReadNumber<int64_t>(pText, pEnd, [](const char* pText, locale_t pC) {
         return static_cast<int64_t>(strtoll_l(pText, nullptr, 10, pC));
     });
 }
 
-uint64_t ReadUInt64(const char* pText) {
+uint64_t ReadUInt64(const char* pText, const char* pEnd) {
     // strtoull negates what follows a minus sign in unsigned arithmetic, so
     // "-1" is the largest value; a magnitude out of range gives the largest
     // value too, which the C library's own conversion below tells.
     if (pText[0] == '-' && pText[1] >= '0' && pText[1] <= '9') {
         uint64_t magnitude = 0;
-        const char* digits = pText + 1;
-        if (std::from_chars(digits, digits + strlen(digits), magnitude).ec == std::errc()) {
+        if (std::from_chars(pText + 1, pEnd, magnitude).ec == std::errc()) {
             return 0 - magnitude;
         }
     }
-    return ReadNumber<uint64_t>(pText, [](const char* pText, locale_t pC) {
+    return ReadNumber<uint64_t>(pText, pEnd, [](const char* pText, locale_t pC) {
         return static_cast<uint64_t>(strtoull_l(pText, nullptr, 10, pC));
     });
 }

@@ -33,11 +33,12 @@ namespace krudnumbertext {
 constexpr size_t kMaxNumberText = 64;
 
 // As strtod, strtof, strtoll and strtoull with base 10 in the "C" locale.
-// pText is NUL-terminated.
-double ReadDouble(const char* pText);
-float ReadFloat(const char* pText);
-int64_t ReadInt64(const char* pText);
-uint64_t ReadUInt64(const char* pText);
+// pText is NUL-terminated, and every byte from it up to pEnd may be read:
+// pEnd lies at or past the NUL, so that no strlen is needed.
+double ReadDouble(const char* pText, const char* pEnd);
+float ReadFloat(const char* pText, const char* pEnd);
+int64_t ReadInt64(const char* pText, const char* pEnd);
+uint64_t ReadUInt64(const char* pText, const char* pEnd);
 
 // Each writes the value's text at pOut (kMaxNumberText bytes of room, no
 // NUL) and returns its length. Integers in decimal, as "%d" and "%u" would.
