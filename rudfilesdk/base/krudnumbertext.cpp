@@ -24,53 +24,54 @@ bool StartsAsFromChars(char pFirst) {
     return pFirst != '+' && pFirst != ' ' && (pFirst < '\t' || pFirst > '\r');
 }
 
-// The number from_chars finds at the start of pText where it agrees with
-// the C library: texts it cannot read at all give 0, and texts it reads
-// differently or finds out of range are left to pReadInC.
-template <typename T, typename ReadInC>
-T ReadNumber(const char* pText, const char* pEnd, ReadInC pReadInC) {
-    T value = 0;
-    const std::from_chars_result result = std::from_chars(pText, pEnd, value);
-    if (StartsAsFromChars(pText[0])) {
-        // A number that stops at an 'x' may be hexadecimal ("0x1p3").
-        if (result.ec == std::errc() && *result.ptr != 'x' && *result.ptr != 'X') return value;
-        if (result.ec == std::errc::invalid_argument) return 0;
-    }
-    const locale_t c = CLocale();
-    return c ? pReadInC(pText, c) : 0;
+// The number at the start of pText by from_chars, where it reads as the C
+// library would: true with pValue set (0 when there is no number); false
+// when the text is left to the C library (leading blanks or '+',
+// hexadecimal, out of range).
+template <typename T>
+bool ReadAsFromChars(const char* pText, const char* pEnd, T& pValue) {
+    pValue = 0;
+    if (!StartsAsFromChars(pText[0])) return false;
+    const std::from_chars_result result = std::from_chars(pText, pEnd, pValue);
+    if (result.ec == std::errc::invalid_argument) return true;
+    // A number that stops at an 'x' may be hexadecimal ("0x1p3").
+    return result.ec == std::errc() && *result.ptr != 'x' && *result.ptr != 'X';
 }
 
 }  // namespace
 
 double ReadDouble(const char* pText, const char* pEnd) {
-    return ReadNumber<double>(pText, pEnd,
-                              [](const char* pText, locale_t pC) { return strtod_l(pText, nullptr, pC); });
+    double value;
+    if (ReadAsFromChars(pText, pEnd, value)) return value;
+    const locale_t c = CLocale();
+    return c ? strtod_l(pText, nullptr, c) : 0.0;
 }
 
 float ReadFloat(const char* pText, const char* pEnd) {
-    return ReadNumber<float>(pText, pEnd,
-                             [](const char* pText, locale_t pC) { return strtof_l(pText, nullptr, pC); });
+    float value;
+    if (ReadAsFromChars(pText, pEnd, value)) return value;
+    const locale_t c = CLocale();
+    return c ? strtof_l(pText, nullptr, c) : 0.0f;
 }
 
 int64_t ReadInt64(const char* pText, const char* pEnd) {
-    return ReadNumber<int64_t>(pText, pEnd, [](const char* pText, locale_t pC) {
-        return static_cast<int64_t>(strtoll_l(pText, nullptr, 10, pC));
-    });
+    int64_t value;
+    if (ReadAsFromChars(pText, pEnd, value)) return value;
+    const locale_t c = CLocale();
+    return c ? strtoll_l(pText, nullptr, 10, c) : 0;
 }
 
 uint64_t ReadUInt64(const char* pText, const char* pEnd) {
+    uint64_t value;
     // strtoull negates what follows a minus sign in unsigned arithmetic, so
-    // "-1" is the largest value; a magnitude out of range gives the largest
-    // value too, which the C library's own conversion below tells.
+    // "-1" is the largest value; a magnitude out of range is left to it.
     if (pText[0] == '-' && pText[1] >= '0' && pText[1] <= '9') {
-        uint64_t magnitude = 0;
-        if (std::from_chars(pText + 1, pEnd, magnitude).ec == std::errc()) {
-            return 0 - magnitude;
-        }
+        if (std::from_chars(pText + 1, pEnd, value).ec == std::errc()) return 0 - value;
+    } else if (ReadAsFromChars(pText, pEnd, value)) {
+        return value;
     }
-    return ReadNumber<uint64_t>(pText, pEnd, [](const char* pText, locale_t pC) {
-        return static_cast<uint64_t>(strtoull_l(pText, nullptr, 10, pC));
-    });
+    const locale_t c = CLocale();
+    return c ? strtoull_l(pText, nullptr, 10, c) : 0;
 }
 
 size_t FormatNumber(char* pOut, double pValue) {
