@@ -50,6 +50,32 @@ std::string WriteAscii(const std::string& pPath, Write pWrite) {
     return std::string(bytes.begin(), bytes.end());
 }
 
+void WriteValue(KRud& pRud, double pValue) { pRud.FieldWriteDouble(pValue); }
+void WriteValue(KRud& pRud, float pValue) { pRud.FieldWriteFloat(pValue); }
+
+template <typename T>
+T ReadValue(KRud& pRud);
+template <>
+double ReadValue<double>(KRud& pRud) {
+    return pRud.FieldReadDouble();
+}
+template <>
+float ReadValue<float>(KRud& pRud) {
+    return pRud.FieldReadFloat();
+}
+
+// The field pName holds exactly pValues, bit for bit.
+template <typename T, size_t N>
+void ExpectFieldHolds(KRud& pRud, const char* pName, const T (&pValues)[N]) {
+    ASSERT_TRUE(pRud.FieldReadBegin(pName));
+    ASSERT_EQ(pRud.FieldReadGetCount(), static_cast<int>(N));
+    for (T value : pValues) {
+        const T read = ReadValue<T>(pRud);
+        EXPECT_TRUE(SameBits(read, value)) << Hex(value) << " read as " << Hex(read);
+    }
+    pRud.FieldReadEnd();
+}
+
 // --- Exact round trips --------------------------------------------------------------
 
 const double kDoubles[] = {
@@ -80,18 +106,8 @@ TEST(KRudAsciiNumbers, DoublesAndFloatsReadBackBitForBit) {
     ASSERT_TRUE(file.IsOpened());
     KRud& rud = file.Rud();
 
-    ASSERT_TRUE(rud.FieldReadBegin("Doubles"));
-    for (double value : kDoubles) {
-        const double read = rud.FieldReadDouble();
-        EXPECT_TRUE(SameBits(read, value)) << Hex(value) << " came back as " << Hex(read);
-    }
-    rud.FieldReadEnd();
-    ASSERT_TRUE(rud.FieldReadBegin("Floats"));
-    for (float value : kFloats) {
-        const float read = rud.FieldReadFloat();
-        EXPECT_TRUE(SameBits(read, value)) << Hex(value) << " came back as " << Hex(read);
-    }
-    rud.FieldReadEnd();
+    ExpectFieldHolds(rud, "Doubles", kDoubles);
+    ExpectFieldHolds(rud, "Floats", kFloats);
 
     // Values below the smallest normal read as 0.
     ASSERT_TRUE(rud.FieldReadBegin("Denormals"));
@@ -101,14 +117,30 @@ TEST(KRudAsciiNumbers, DoublesAndFloatsReadBackBitForBit) {
     EXPECT_TRUE(SameBits(rud.FieldReadFloat(), 0.0f));
 }
 
+template <typename T>
+struct TextCase {
+    T mValue;
+    const char* mText;
+};
+
+// Each value written alone in a field "V" has the case's text.
+template <typename T>
+void ExpectWrittenAs(const std::vector<TextCase<T>>& pCases) {
+    for (const TextCase<T>& test : pCases) {
+        const std::string text = WriteAscii(TempPath(".rud"), [&](KRud& rud) {
+            rud.FieldWriteBegin("V");
+            WriteValue(rud, test.mValue);
+            rud.FieldWriteEnd();
+        });
+        EXPECT_NE(text.find(std::string("\nV: ") + test.mText + "\n"), std::string::npos)
+            << Hex(test.mValue) << " should be written as " << test.mText;
+    }
+}
+
 // The shortest text in the layout the writer always had: where "%.15g"
 // reproduced a double, its text is unchanged.
 TEST(KRudAsciiNumbers, TextsAreShortestInTheEarlierLayout) {
-    struct DoubleCase {
-        double mValue;
-        const char* mText;
-    };
-    const DoubleCase doubles[] = {
+    ExpectWrittenAs<double>({
         {1.5, "1.5"},
         {7, "7"},
         {-0.0, "-0"},
@@ -127,12 +159,8 @@ TEST(KRudAsciiNumbers, TextsAreShortestInTheEarlierLayout) {
         {-2.5e-8, "-2.5e-08"},
         {HUGE_VAL, "inf"},
         {-HUGE_VAL, "-inf"},
-    };
-    struct FloatCase {
-        float mValue;
-        const char* mText;
-    };
-    const FloatCase floats[] = {
+    });
+    ExpectWrittenAs<float>({
         {1.5f, "1.5"},
         {2.0f, "2"},
         {-0.0f, "-0"},
@@ -141,23 +169,7 @@ TEST(KRudAsciiNumbers, TextsAreShortestInTheEarlierLayout) {
         {123.456f, "123.456"},
         {1e20f, "100000002004087734272"},
         {FLT_MAX, "340282346638528859811704183484516925440"},
-    };
-    for (const DoubleCase& test : doubles) {
-        const std::string text = WriteAscii(TempPath(".rud"), [&](KRud& rud) {
-            rud.FieldWriteNamedDouble("V", test.mValue);
-        });
-        EXPECT_NE(text.find(std::string("\nV: ") + test.mText + "\n"), std::string::npos)
-            << Hex(test.mValue) << " should be written as " << test.mText;
-    }
-    for (const FloatCase& test : floats) {
-        const std::string text = WriteAscii(TempPath(".rud"), [&](KRud& rud) {
-            rud.FieldWriteBegin("V");
-            rud.FieldWriteFloat(test.mValue);
-            rud.FieldWriteEnd();
-        });
-        EXPECT_NE(text.find(std::string("\nV: ") + test.mText + "\n"), std::string::npos)
-            << Hex(test.mValue) << " should be written as " << test.mText;
-    }
+    });
 }
 
 // --- Files of the earlier writer -------------------------------------------------------
@@ -215,20 +227,8 @@ TEST(KRudAsciiNumbers, FilesOfTheEarlierWriterReadAsBefore) {
     ASSERT_TRUE(file.IsOpened());
     KRud& rud = file.Rud();
 
-    ASSERT_TRUE(rud.FieldReadBegin("Doubles"));
-    ASSERT_EQ(rud.FieldReadGetCount(), static_cast<int>(sizeof doubles / sizeof *doubles));
-    for (double value : doubles) {
-        const double read = rud.FieldReadDouble();
-        EXPECT_TRUE(SameBits(read, value)) << Hex(value) << " read as " << Hex(read);
-    }
-    rud.FieldReadEnd();
-    ASSERT_TRUE(rud.FieldReadBegin("Floats"));
-    ASSERT_EQ(rud.FieldReadGetCount(), static_cast<int>(sizeof floats / sizeof *floats));
-    for (float value : floats) {
-        const float read = rud.FieldReadFloat();
-        EXPECT_TRUE(SameBits(read, value)) << Hex(value) << " read as " << Hex(read);
-    }
-    rud.FieldReadEnd();
+    ExpectFieldHolds(rud, "Doubles", doubles);
+    ExpectFieldHolds(rud, "Floats", floats);
 
     ASSERT_TRUE(rud.FieldReadBegin("Integers"));
     EXPECT_EQ(rud.FieldReadInt(), -1);
