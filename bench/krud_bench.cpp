@@ -199,7 +199,9 @@ double AsciiValue(int pIndex) { return 0.001 * pIndex - 0.25; }
 // Writes the ASCII file with the field file: fields of 1,000 doubles each.
 bool WriteAscii(const std::string& pPath) {
     KRud rud;
-    if (!rud.ProjectCreateFile(pPath.c_str(), 6100, false) || !rud.ProjectWriteHeader()) return false;
+    if (!rud.ProjectCreateFile(pPath.c_str(), 6100, false) || !rud.ProjectWriteHeader()) {
+        return false;
+    }
     double values[kAsciiFieldValues];
     for (int i = 0; i < kAsciiFieldValues; ++i) values[i] = AsciiValue(i);
     for (int field = 0; field < kAsciiFields; ++field) {

@@ -74,11 +74,10 @@ size_t FindQuoteOrBrace(const char* pText, size_t pFrom, size_t pEnd) {
 // Length of the line at pBegin, up to its line feed or carriage return or
 // up to pCount.
 size_t LineLength(const char* pBegin, size_t pCount) {
-    const void* lineFeed = memchr(pBegin, '\n', pCount);
-    const size_t length = lineFeed ? static_cast<size_t>(static_cast<const char*>(lineFeed) - pBegin) : pCount;
-    const void* carriageReturn = memchr(pBegin, '\r', length);
-    return carriageReturn ? static_cast<size_t>(static_cast<const char*>(carriageReturn) - pBegin)
-                          : length;
+    const char* lineFeed = static_cast<const char*>(memchr(pBegin, '\n', pCount));
+    const size_t length = lineFeed ? static_cast<size_t>(lineFeed - pBegin) : pCount;
+    const char* carriageReturn = static_cast<const char*>(memchr(pBegin, '\r', length));
+    return carriageReturn ? static_cast<size_t>(carriageReturn - pBegin) : length;
 }
 
 // Physical lines of a stream, read in chunks. A line ends at a line feed, a
@@ -142,7 +141,7 @@ private:
 
     KChainedFile* mStream;
     uint64_t mChunkOffset;
-    char mChunk[65536];
+    char mChunk[16384];
     size_t mSize = 0;
     size_t mPosition = 0;
     bool mSkipLineFeed = false;

@@ -93,8 +93,8 @@ public:
     KRudField* FindField(const char* pName) const;
     // The field selected last, or null.
     KRudField* GetCurrentField() const {
-        return mCurrentField >= 0 && mCurrentField < mFields.GetCount() ? mFields.GetAt(mCurrentField)
-                                                                        : nullptr;
+        const bool selected = mCurrentField >= 0 && mCurrentField < mFields.GetCount();
+        return selected ? mFields.GetAt(mCurrentField) : nullptr;
     }
     void SelectField(KRudField* pField);
     // Selects the first field and sets every field back to its first

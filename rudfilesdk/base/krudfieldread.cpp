@@ -195,14 +195,18 @@ char KRud::FieldReadChar() {
 int KRud::FieldReadByte() {
     ValueRef value;
     if (!TakeValue(*mImpl, value)) return 0;
-    if (value.mText) return static_cast<signed char>(krudnumbertext::ReadInt64(value.mText, value.mTextEnd));
+    if (value.mText) {
+        return static_cast<signed char>(krudnumbertext::ReadInt64(value.mText, value.mTextEnd));
+    }
     return static_cast<signed char>(LoadPayload<uint8_t>(value, false));
 }
 
 short KRud::FieldReadShort() {
     ValueRef value;
     if (!TakeValue(*mImpl, value)) return 0;
-    if (value.mText) return static_cast<short>(krudnumbertext::ReadInt64(value.mText, value.mTextEnd));
+    if (value.mText) {
+        return static_cast<short>(krudnumbertext::ReadInt64(value.mText, value.mTextEnd));
+    }
     return static_cast<short>(LoadPayload<uint16_t>(value, Swapped(*mImpl)));
 }
 

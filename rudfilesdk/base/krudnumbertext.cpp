@@ -78,8 +78,9 @@ size_t FormatNumber(char* pOut, double pValue) {
     // The shortest digits come as "[-]d[.ddd]e<sign><exponent>", or as "inf"
     // or "nan" with their sign.
     char scientific[32];
-    const char* end =
-        std::to_chars(scientific, scientific + sizeof scientific, pValue, std::chars_format::scientific).ptr;
+    const char* end = std::to_chars(scientific, scientific + sizeof scientific, pValue,
+                                    std::chars_format::scientific)
+                          .ptr;
     const char* mark = std::find(static_cast<const char*>(scientific), end, 'e');
     const bool negative = scientific[0] == '-';
     char digits[20];

@@ -17,8 +17,8 @@
 // Writing gives every double and float the shortest text that reads back to
 // the same bits. Doubles keep the layout of "%.15g": plain notation, exponent
 // notation below 1e-4 and from 10^15 (from 10^16 or 10^17 for values that need
-// 16 or 17 digits); a double that "%.15g" already reproduced keeps that very
-// text. Floats keep the plain notation of "%f" without trailing zeros, so
+// 16 or 17 digits); a normal double that "%.15g" already reproduced keeps that
+// very text. Floats keep the plain notation of "%f" without trailing zeros, so
 // values that it reproduced mostly keep their text too, and small ones are
 // no longer cut to 0.
 

@@ -3,14 +3,15 @@
 // before, rare forms read as the C library reads them, and a locale with a
 // decimal comma changes nothing.
 
-#include <clocale>
 #include <cfloat>
-#include <cinttypes>
+#include <clocale>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -78,10 +79,11 @@ void ExpectFieldHolds(KRud& pRud, const char* pName, const T (&pValues)[N]) {
 
 // --- Exact round trips --------------------------------------------------------------
 
-const double kDoubles[] = {
-    0.1 + 0.2, 1.0 / 3, DBL_MAX, DBL_MIN, -DBL_MIN, -0.0, 0.0, 1e22, 123456789012345678.0,
-    9007199254740993.0, 2.0 / 3 * 1e-300, 1e308 * 1.5, 6.02214076e23, -1234.5678, HUGE_VAL, -HUGE_VAL,
-    std::nextafter(1.0, 2.0), std::nextafter(1e15, 0.0), 0.001 * 7 - 0.25, 5e-5};
+const double kDoubles[] = {0.1 + 0.2, 1.0 / 3, DBL_MAX, DBL_MIN, -DBL_MIN, -0.0, 0.0, 1e22,
+                           123456789012345678.0, 9007199254740993.0, 2.0 / 3 * 1e-300, 1.5e300,
+                           6.02214076e23, -1234.5678, HUGE_VAL, -HUGE_VAL,
+                           std::nextafter(1.0, 2.0), std::nextafter(1e15, 0.0), 0.001 * 7 - 0.25,
+                           5e-5};
 const float kFloats[] = {0.1f, 1.0f / 3, FLT_MAX, FLT_MIN, -0.0f, 1e-7f, 16777217.0f, 1e20f,
                          123.456f, std::nextafter(1.0f, 2.0f), HUGE_VALF,
                          // Read through a double and rounded again, its shortest
@@ -300,8 +302,8 @@ TEST(KRudAsciiNumbers, RareFormsReadAsTheCLibraryReadsThem) {
         at();
         EXPECT_EQ(rud.FieldReadLongLong(), strtoll(text, nullptr, 10)) << text;
         at();
-        EXPECT_EQ(rud.FieldReadInt(), static_cast<int>(static_cast<uint32_t>(strtoul(text, nullptr, 10))))
-            << text;
+        const uint32_t lowBits = static_cast<uint32_t>(strtoul(text, nullptr, 10));
+        EXPECT_EQ(rud.FieldReadInt(), static_cast<int>(lowBits)) << text;
         at();
         EXPECT_EQ(rud.FieldReadShort(), static_cast<short>(strtol(text, nullptr, 10))) << text;
         at();
@@ -318,7 +320,8 @@ public:
     CommaDecimalLocale() {
         const char* previous = setlocale(LC_ALL, nullptr);
         mPrevious = previous ? previous : "C";
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8"}) {
+        for (const char* name :
+             {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8"}) {
             if (setlocale(LC_ALL, name) && localeconv()->decimal_point[0] == ',') {
                 mSet = true;
                 return;
@@ -369,7 +372,8 @@ TEST(KRudAsciiNumbers, ACommaDecimalLocaleChangesNeitherTextNorValues) {
     });
     EXPECT_NE(text.find("\nA: 1.5,0.30000000000000004,7\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nFloats: 0.1,2.5,0.0000001,-3.75\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\n    Position: -0.25,0.001,0.6666666666666666\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n    Position: -0.25,0.001,0.6666666666666666\n"), std::string::npos)
+        << text;
 
     // Arrays, which only other writers write, in the same file.
     text += "Vertices: *3 {\n    a: 0.1,-2.5e-3,1e+22\n}\nWeights: *2 {\n    a: 0.5,0.125\n}\n";
@@ -398,7 +402,8 @@ TEST(KRudAsciiNumbers, ACommaDecimalLocaleChangesNeitherTextNorValues) {
     ASSERT_TRUE(rud.FieldReadBegin("Vertices"));
     const double* vertices = rud.FieldReadDoubleArray(count);
     ASSERT_EQ(count, 3);
-    EXPECT_EQ(std::vector<double>(vertices, vertices + 3), (std::vector<double>{0.1, -2.5e-3, 1e22}));
+    EXPECT_EQ(std::vector<double>(vertices, vertices + 3),
+              (std::vector<double>{0.1, -2.5e-3, 1e22}));
     rud.FieldReadEnd();
     ASSERT_TRUE(rud.FieldReadBegin("Weights"));
     const float* weights = rud.FieldReadFloatArray(count);
