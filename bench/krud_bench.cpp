@@ -42,15 +42,28 @@ constexpr int kRepeats = 5;
 
 using Bytes = std::vector<unsigned char>;
 
+double Once(const std::function<void()>& pRun) {
+    const auto start = std::chrono::steady_clock::now();
+    pRun();
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    return elapsed.count();
+}
+
 double Seconds(const std::function<void()>& pRun) {
     double best = 1e30;
-    for (int i = 0; i < kRepeats; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        pRun();
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        best = std::min(best, elapsed.count());
-    }
+    for (int i = 0; i < kRepeats; ++i) best = std::min(best, Once(pRun));
     return best;
+}
+
+// The best times of pRun and of its floor, run alternately so that a busy
+// machine slows both alike.
+void SecondsAgainstFloor(const std::function<void()>& pRun, const std::function<void()>& pFloor,
+                         double& pSeconds, double& pFloorSeconds) {
+    pSeconds = pFloorSeconds = 1e30;
+    for (int i = 0; i < kRepeats; ++i) {
+        pFloorSeconds = std::min(pFloorSeconds, Once(pFloor));
+        pSeconds = std::min(pSeconds, Once(pRun));
+    }
 }
 
 void Put32(Bytes& pTo, uint32_t pValue) {
@@ -300,15 +313,17 @@ int main() {
 
         bool written = true;
         size_t characters = 0;
-        const double writeFloor = Seconds([&] { characters = ToCharsAll(); });
-        const double write = Seconds([&] { written = written && WriteAscii(asciiPath); });
+        double write = 0, writeFloor = 0;
+        SecondsAgainstFloor([&] { written = written && WriteAscii(asciiPath); },
+                            [&] { characters = ToCharsAll(); }, write, writeFloor);
         const double asciiMegabytes = static_cast<double>(Slurp(asciiPath).mSize) / 1e6;
         Report("ascii write, 4,000,000 doubles", asciiMegabytes, write, writeFloor, 0);
 
         double sum = 0;
         int fields = 0;
-        const double readFloor = Seconds([&] { sum = FromCharsAll(asciiPath); });
-        const double read = Seconds([&] { fields = ReadAscii(asciiPath); });
+        double read = 0, readFloor = 0;
+        SecondsAgainstFloor([&] { fields = ReadAscii(asciiPath); },
+                            [&] { sum = FromCharsAll(asciiPath); }, read, readFloor);
         Report("ascii read, 4,000,000 doubles", asciiMegabytes, read, readFloor, 2.0);
         if (!written || characters == 0 || sum == 0 || fields != kAsciiFields) status = 1;
         if (status != 0) fprintf(stderr, "values written or read back incomplete\n");

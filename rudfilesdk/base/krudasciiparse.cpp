@@ -43,15 +43,28 @@ uint64_t LoadWord(const char* pBytes) {
     return word;
 }
 
-// Whether each of the eight bytes at pBytes lies between '-' and '9' (minus,
-// point, slash and digits), so that none ends a token: the bulk of numbers.
-bool IsNumberRun(const char* pBytes) {
+// The high bit of each of the eight bytes at pBytes that is not between '-'
+// and '9' (minus, point, slash and digits: the bulk of numbers, none of
+// which ends a token).
+uint64_t OtherThanNumberBytes(const char* pBytes) {
     const uint64_t word = LoadWord(pBytes);
-    // A byte below 0x80 gets its high bit from the first sum when it is at
-    // least '-', and from the second when it is above '9'.
-    const uint64_t fromMinus = word + kOnes * (0x80 - '-');
-    const uint64_t aboveNine = word + kOnes * (0x7F - '9');
-    return (fromMinus & ~aboveNine & ~word & kHighBits) == kHighBits;
+    // Without their high bits no byte carries into the next: a byte gets its
+    // high bit from the first sum when it is at least '-', and from the
+    // second when it is above '9'.
+    const uint64_t low = word & ~kHighBits;
+    const uint64_t fromMinus = low + kOnes * (0x80 - '-');
+    const uint64_t aboveNine = low + kOnes * (0x7F - '9');
+    return ~(fromMinus & ~aboveNine & ~word) & kHighBits;
+}
+
+// Index, in memory order, of the first byte whose high bit pMarks has set
+// (pMarks is not 0).
+size_t FirstMarkedByte(uint64_t pMarks) {
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    return static_cast<size_t>(__builtin_clzll(pMarks)) / 8;
+#else
+    return static_cast<size_t>(__builtin_ctzll(pMarks)) / 8;
+#endif
 }
 
 // Index of the first '"', '{' or '}' from pFrom on and before pEnd, or
@@ -247,7 +260,15 @@ bool KRudFieldBlock::TokenizeAscii(KRudByteBuffer& pText, KRudField** pFirstFiel
             i = close ? static_cast<size_t>(close - text) : length;
         } else {
             escaped = false;
-            while (i + 8 <= length && IsNumberRun(text + i)) i += 8;
+            // Number bytes are stepped over eight at a time, up to the first
+            // other byte.
+            for (; i + 8 <= length; i += 8) {
+                const uint64_t others = OtherThanNumberBytes(text + i);
+                if (others != 0) {
+                    i += FirstMarkedByte(others);
+                    break;
+                }
+            }
             for (; i < length; ++i) {
                 const char c = text[i];
                 if (!kTokenStops.Has(c)) continue;
