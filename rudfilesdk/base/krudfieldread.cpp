@@ -27,7 +27,6 @@ namespace {
 constexpr uint64_t kMaxInflateRatio = 1032;
 constexpr uint64_t kInflateSlack = 1024;
 
-
 // One value taken from the current instance.
 struct ValueRef {
     // Binary: the type code, the payload and the bytes up to the next value.
