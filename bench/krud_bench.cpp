@@ -4,7 +4,12 @@
 // every array read; the floor is one fread of the whole file into memory. A
 // second file holds the same kind of arrays zlib-compressed; its floor is one
 // fread of the file plus zlib's uncompress of each array. The goal is a read
-// time of at most 1.5 x the floor. ASCII read throughput is reported too.
+// time of at most 1.5 x the floor.
+//
+// ASCII: 4,000,000 doubles in fields of 1,000 are written with the field file
+// against a floor of std::to_chars of the same values into one buffer, and
+// read back against a floor of one fread of the file plus std::from_chars
+// over its text in one pass. The reading goal is at most 2 x its floor.
 //
 // The field file never writes arrays, so the binary files are encoded here in
 // the layout other writers produce: header, one record per array, null record.
@@ -12,6 +17,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -36,15 +42,28 @@ constexpr int kRepeats = 5;
 
 using Bytes = std::vector<unsigned char>;
 
+double Once(const std::function<void()>& pRun) {
+    const auto start = std::chrono::steady_clock::now();
+    pRun();
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    return elapsed.count();
+}
+
 double Seconds(const std::function<void()>& pRun) {
     double best = 1e30;
-    for (int i = 0; i < kRepeats; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        pRun();
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        best = std::min(best, elapsed.count());
-    }
+    for (int i = 0; i < kRepeats; ++i) best = std::min(best, Once(pRun));
     return best;
+}
+
+// The best times of pRun and of its floor, run alternately so that a busy
+// machine slows both alike.
+void SecondsAgainstFloor(const std::function<void()>& pRun, const std::function<void()>& pFloor,
+                         double& pSeconds, double& pFloorSeconds) {
+    pSeconds = pFloorSeconds = 1e30;
+    for (int i = 0; i < kRepeats; ++i) {
+        pFloorSeconds = std::min(pFloorSeconds, Once(pFloor));
+        pSeconds = std::min(pSeconds, Once(pRun));
+    }
 }
 
 void Put32(Bytes& pTo, uint32_t pValue) {
@@ -175,38 +194,92 @@ uint64_t UncompressAll(const Block& pFile) {
     return elements;
 }
 
-void Report(const char* pWhat, double pMegabytes, double pSeconds, double pFloor) {
-    printf("%-34s %8.1f MB  read %7.3f s  %8.1f MB/s  floor %7.3f s  ratio %.2f %s\n", pWhat,
-           pMegabytes, pSeconds, pMegabytes / pSeconds, pFloor, pSeconds / pFloor,
-           pSeconds <= 1.5 * pFloor ? "(goal <= 1.5: met)" : "(goal <= 1.5: MISSED)");
+// pGoal: the largest ratio to the floor that meets the goal; 0 for none.
+void Report(const char* pWhat, double pMegabytes, double pSeconds, double pFloor, double pGoal) {
+    printf("%-34s %8.1f MB  time %7.3f s  %8.1f MB/s  floor %7.3f s  ratio %.2f", pWhat,
+           pMegabytes, pSeconds, pMegabytes / pSeconds, pFloor, pSeconds / pFloor);
+    if (pGoal > 0) {
+        printf(" (goal <= %.1f: %s)", pGoal, pSeconds <= pGoal * pFloor ? "met" : "MISSED");
+    }
+    printf("\n");
 }
 
-// An ASCII file written with the field file: fields of 1,000 doubles each.
-// Returns the best read time; pFields is the number of full fields read.
-double AsciiThroughput(const std::string& pPath, double& pMegabytes, int& pFields) {
-    {
-        KRud rud;
-        rud.ProjectCreateFile(pPath.c_str(), 6100, false);
-        rud.ProjectWriteHeader();
-        double values[1000];
-        for (int i = 0; i < 1000; ++i) values[i] = 0.001 * i - 0.25;
-        for (int field = 0; field < 4000; ++field) rud.FieldWriteNamedDoubles("V", values, 1000);
-        rud.ProjectClose();
+constexpr int kAsciiFields = 4000;
+constexpr int kAsciiFieldValues = 1000;
+
+double AsciiValue(int pIndex) { return 0.001 * pIndex - 0.25; }
+
+// Writes the ASCII file with the field file: fields of 1,000 doubles each.
+bool WriteAscii(const std::string& pPath) {
+    KRud rud;
+    if (!rud.ProjectCreateFile(pPath.c_str(), 6100, false) || !rud.ProjectWriteHeader()) {
+        return false;
     }
-    pMegabytes = static_cast<double>(Slurp(pPath).mSize) / 1e6;
-    return Seconds([&] {
-        pFields = 0;
-        KFile stream;
-        KRud rud;
-        if (!stream.OpenModeString(pPath.c_str(), "rb") || !rud.ProjectOpenStream(&stream)) return;
-        double values[1000];
-        while (rud.FieldReadBegin("V")) {
-            rud.FieldReadDoubles(values, 1000);
-            if (values[999] == 0.001 * 999 - 0.25) ++pFields;
-            rud.FieldReadEnd();
+    double values[kAsciiFieldValues];
+    for (int i = 0; i < kAsciiFieldValues; ++i) values[i] = AsciiValue(i);
+    for (int field = 0; field < kAsciiFields; ++field) {
+        rud.FieldWriteNamedDoubles("V", values, kAsciiFieldValues);
+    }
+    rud.ProjectClose();
+    return rud.GetLastErrorID() == -1;
+}
+
+// The writing floor: the same values by std::to_chars into one buffer, each
+// followed by a comma; returns the characters written.
+size_t ToCharsAll() {
+    static std::vector<char> buffer(static_cast<size_t>(kAsciiFields) * kAsciiFieldValues * 25);
+    char* out = buffer.data();
+    char* const end = out + buffer.size();
+    for (int field = 0; field < kAsciiFields; ++field) {
+        for (int i = 0; i < kAsciiFieldValues; ++i) {
+            out = std::to_chars(out, end, AsciiValue(i)).ptr;
+            *out++ = ',';
         }
-        rud.ProjectClose();
-    });
+    }
+    return static_cast<size_t>(out - buffer.data());
+}
+
+// Reads every field back; returns the number of fields whose values all
+// came back bit for bit.
+int ReadAscii(const std::string& pPath) {
+    KFile stream;
+    KRud rud;
+    if (!stream.OpenModeString(pPath.c_str(), "rb") || !rud.ProjectOpenStream(&stream)) return 0;
+    int fields = 0;
+    double values[kAsciiFieldValues];
+    while (rud.FieldReadBegin("V")) {
+        rud.FieldReadDoubles(values, kAsciiFieldValues);
+        bool same = true;
+        for (int i = 0; i < kAsciiFieldValues; ++i) same = same && values[i] == AsciiValue(i);
+        if (same) ++fields;
+        rud.FieldReadEnd();
+    }
+    rud.ProjectClose();
+    return fields;
+}
+
+// The reading floor: the file into memory with one fread, then one pass of
+// std::from_chars over its text, stepping over every byte that cannot start
+// a number; returns the sum of the numbers read, so that none is skipped.
+double FromCharsAll(const std::string& pPath) {
+    const Block file = Slurp(pPath);
+    const char* text = reinterpret_cast<const char*>(file.mData.get());
+    const char* const end = text + file.mSize;
+    double sum = 0;
+    while (text < end) {
+        const char c = *text;
+        double value = 0;
+        if (((c >= '0' && c <= '9') || c == '-' || c == '.')) {
+            const std::from_chars_result result = std::from_chars(text, end, value);
+            if (result.ec == std::errc()) {
+                sum += value;
+                text = result.ptr;
+                continue;
+            }
+        }
+        ++text;
+    }
+    return sum;
 }
 
 }  // namespace
@@ -229,22 +302,31 @@ int main() {
         const double plainMegabytes = static_cast<double>(checked) / 1e6;
         const double plain = Seconds([&] { checked = ReadArrays(plainPath); });
         if (checked != plainElements) status = 1;
-        Report("binary, plain arrays", plainMegabytes, plain, plainFloor);
+        Report("binary, plain arrays", plainMegabytes, plain, plainFloor, 1.5);
 
         const double packedFloor = Seconds([&] { checked = UncompressAll(Slurp(packedPath)); });
         if (checked != packedElements) status = 1;
         const double packed = Seconds([&] { checked = ReadArrays(packedPath); });
         if (checked != packedElements) status = 1;
         const double decodedMegabytes = static_cast<double>(kCompressedArrays * kElements * 12) / 1e6;
-        Report("binary, compressed (decoded MB)", decodedMegabytes, packed, packedFloor);
+        Report("binary, compressed (decoded MB)", decodedMegabytes, packed, packedFloor, 1.5);
 
-        double asciiMegabytes = 0;
+        bool written = true;
+        size_t characters = 0;
+        double write = 0, writeFloor = 0;
+        SecondsAgainstFloor([&] { written = written && WriteAscii(asciiPath); },
+                            [&] { characters = ToCharsAll(); }, write, writeFloor);
+        const double asciiMegabytes = static_cast<double>(Slurp(asciiPath).mSize) / 1e6;
+        Report("ascii write, 4,000,000 doubles", asciiMegabytes, write, writeFloor, 0);
+
+        double sum = 0;
         int fields = 0;
-        const double ascii = AsciiThroughput(asciiPath, asciiMegabytes, fields);
-        if (fields != 4000) status = 1;
-        printf("%-34s %8.1f MB  read %7.3f s  %8.1f MB/s\n", "ascii, 4,000,000 doubles",
-               asciiMegabytes, ascii, asciiMegabytes / ascii);
-        if (status != 0) fprintf(stderr, "arrays read back incomplete\n");
+        double read = 0, readFloor = 0;
+        SecondsAgainstFloor([&] { fields = ReadAscii(asciiPath); },
+                            [&] { sum = FromCharsAll(asciiPath); }, read, readFloor);
+        Report("ascii read, 4,000,000 doubles", asciiMegabytes, read, readFloor, 2.0);
+        if (!written || characters == 0 || sum == 0 || fields != kAsciiFields) status = 1;
+        if (status != 0) fprintf(stderr, "values written or read back incomplete\n");
     }
     std::remove(plainPath.c_str());
     std::remove(packedPath.c_str());

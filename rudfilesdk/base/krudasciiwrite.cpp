@@ -7,6 +7,7 @@
 #include "rudfilesdk/base/kchainedfile.h"
 #include "rudfilesdk/base/krudbuffer.h"
 #include "rudfilesdk/base/krudimpl.h"
+#include "rudfilesdk/base/krudnumbertext.h"
 
 namespace rudsdk_20102 {
 
@@ -64,12 +65,15 @@ void KRudImpl::AsciiWrapIfNeeded() {
 }
 
 // mOpenField counts the field's values, this one included: 2 for the first.
-void KRudImpl::AsciiWriteNumber(const char* pText) {
+void KRudImpl::AsciiWriteNumber(const char* pText, size_t pLength) {
     const bool later = mOpenField > 2;
-    if (later) WriteBytes(",", 1);
-    const size_t length = strlen(pText);
-    WriteBytes(pText, length);
-    mColumn += static_cast<int>(length) + (later ? 1 : 0);
+    // The separator and the text reach the stream in one write.
+    char value[1 + krudnumbertext::kMaxNumberText];
+    value[0] = ',';
+    memcpy(value + 1, pText, pLength);
+    const size_t written = pLength + (later ? 1 : 0);
+    WriteBytes(later ? value : value + 1, written);
+    mColumn += static_cast<int>(written);
     AsciiWrapIfNeeded();
 }
 

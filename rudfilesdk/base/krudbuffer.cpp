@@ -31,9 +31,9 @@ bool KRudByteBuffer::Resize(size_t pSize) {
     return true;
 }
 
-bool KRudByteBuffer::Append(const void* pData, size_t pCount) {
+bool KRudByteBuffer::AppendGrowing(const void* pData, size_t pCount) {
     if (pCount > static_cast<size_t>(-1) - mSize || !Reserve(mSize + pCount)) return false;
-    if (pCount) std::memcpy(mData + mSize, pData, pCount);
+    std::memcpy(mData + mSize, pData, pCount);
     mSize += pCount;
     return true;
 }

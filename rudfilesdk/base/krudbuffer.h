@@ -5,6 +5,7 @@
 // field file's text gathering and decoded values. Internal to the field file.
 
 #include <cstddef>
+#include <cstring>
 
 namespace rudsdk_20102 {
 
@@ -25,11 +26,18 @@ public:
     // Sets the size, keeping the first min(old, new) bytes; new bytes are not
     // initialised.
     bool Resize(size_t pSize);
-    bool Append(const void* pData, size_t pCount);
+    bool Append(const void* pData, size_t pCount) {
+        if (pCount > mCapacity - mSize) return AppendGrowing(pData, pCount);
+        if (pCount) std::memcpy(mData + mSize, pData, pCount);
+        mSize += pCount;
+        return true;
+    }
     bool AppendChar(char pChar) { return Append(&pChar, 1); }
     void Clear() { mSize = 0; }
 
 private:
+    bool AppendGrowing(const void* pData, size_t pCount);
+
     unsigned char* mData = nullptr;
     size_t mSize = 0;
     size_t mCapacity = 0;

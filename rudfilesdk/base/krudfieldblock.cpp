@@ -94,11 +94,6 @@ KRudField* KRudFieldBlock::FindOrAddField(const char* pName, size_t pLength) {
     return field;
 }
 
-KRudField* KRudFieldBlock::GetCurrentField() const {
-    return mCurrentField >= 0 && mCurrentField < mFields.GetCount() ? mFields.GetAt(mCurrentField)
-                                                                    : nullptr;
-}
-
 void KRudFieldBlock::SelectField(KRudField* pField) { mCurrentField = mFields.Find(pField); }
 
 void KRudFieldBlock::Rewind() {

@@ -92,7 +92,10 @@ public:
     // Case-insensitive look-up; null when absent.
     KRudField* FindField(const char* pName) const;
     // The field selected last, or null.
-    KRudField* GetCurrentField() const;
+    KRudField* GetCurrentField() const {
+        const bool selected = mCurrentField >= 0 && mCurrentField < mFields.GetCount();
+        return selected ? mFields.GetAt(mCurrentField) : nullptr;
+    }
     void SelectField(KRudField* pField);
     // Selects the first field and sets every field back to its first
     // instance.
@@ -113,6 +116,10 @@ public:
     const char* GetValueText(uint32_t pPosition) const {
         return reinterpret_cast<const char*>(mValueTexts.Data()) + pPosition;
     }
+    // ASCII: the end of the block's text; every value text lies before it.
+    const char* GetValueTextsEnd() const {
+        return reinterpret_cast<const char*>(mValueTexts.Data()) + mValueTexts.Size();
+    }
 
 private:
     KRudField* FindOrAddField(const char* pName, size_t pLength);
@@ -130,9 +137,10 @@ private:
     // Gathers the text of the block's own lines into pText; with
     // pStopAtFirstBlock, stops after the first nested block's opening.
     bool GatherAsciiText(KRudByteBuffer& pText, bool pStopAtFirstBlock);
-    // Cuts the text into names, values and nested-block offsets. The first
-    // field named in the text is reported in pFirstField.
-    bool TokenizeAscii(const KRudByteBuffer& pText, KRudField** pFirstField);
+    // Cuts the text into names, values and nested-block offsets; values
+    // stay in the text, each ended by a NUL written over its separator. The
+    // first field named in the text is reported in pFirstField.
+    bool TokenizeAscii(KRudByteBuffer& pText, KRudField** pFirstField);
     bool SeekAsciiField(const char* pName);
 
     KChainedFile* mStream;
@@ -155,7 +163,8 @@ private:
     uint64_t mUsed = 0;
     bool mOwnsBuffer = false;
 
-    // ASCII: the block's value texts, each zero-terminated.
+    // ASCII: the block's gathered text, in which every value is a
+    // zero-terminated run.
     KRudByteBuffer mValueTexts;
 };
 

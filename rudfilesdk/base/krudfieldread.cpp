@@ -1,14 +1,15 @@
 // KRud reading: navigation through blocks, fields and instances, and the
 // typed reads of the current instance's values in both syntaxes.
 
+#include <cfloat>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 #include "rudfilesdk/base/kbase64.h"
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/krudfieldblock.h"
 #include "rudfilesdk/base/krudimpl.h"
+#include "rudfilesdk/base/krudnumbertext.h"
 #include "rudfilesdk/base/krudsyntax.h"
 #include "rudfilesdk/base/krudzlibcodec.h"
 #include "rudfilesdk/base/kstring.h"
@@ -26,25 +27,22 @@ namespace {
 constexpr uint64_t kMaxInflateRatio = 1032;
 constexpr uint64_t kInflateSlack = 1024;
 
-// The smallest binary exponents (as frexp gives them) that ASCII float and
-// double texts keep; smaller magnitudes read as 0.
-constexpr int kMinFloatExponent = -125;
-constexpr int kMinDoubleExponent = -1021;
-
 // One value taken from the current instance.
 struct ValueRef {
     // Binary: the type code, the payload and the bytes up to the next value.
     char mCode = 0;
     const unsigned char* mPayload = nullptr;
     uint64_t mPayloadSize = 0;
-    // ASCII: the value's text.
+    // ASCII: the value's text, and the end of the block's texts, up to
+    // which it may be read.
     const char* mText = nullptr;
+    const char* mTextEnd = nullptr;
 };
 
-double FlushTiny(double pValue, int pMinExponent) {
-    int exponent = 0;
-    std::frexp(pValue, &exponent);
-    return pValue != 0.0 && exponent < pMinExponent ? 0.0 : pValue;
+// ASCII float and double texts keep only normal magnitudes: smaller ones
+// (denormals) read as 0.
+double FlushTiny(double pValue, double pSmallestNormal) {
+    return pValue != 0.0 && std::fabs(pValue) < pSmallestNormal ? 0.0 : pValue;
 }
 
 struct ArrayElement {
@@ -65,25 +63,31 @@ KRudFieldInstance* CurrentInstance(KRudImpl& pImpl) {
     return field->mInstances.GetAt(field->mReadIndex);
 }
 
-// Takes the value at the cursor and moves the cursor on; false when there
-// is none.
-bool TakeValue(KRudImpl& pImpl, ValueRef& pValue, KRudFieldInstance** pInstance = nullptr) {
-    KRudFieldInstance* instance = CurrentInstance(pImpl);
-    if (!instance || instance->mCursor >= instance->GetValueCount()) return false;
-    const int index = instance->mCursor++;
-    const uint32_t position = instance->mPositions[index];
-    if (pInstance) *pInstance = instance;
-    if (!pImpl.mCurrentBlock->IsBinary()) {
-        pValue.mText = pImpl.mCurrentBlock->GetValueText(position);
+// Takes the value at the cursor of pInstance (an instance of pBlock, or
+// null) and moves the cursor on; false when there is none.
+bool TakeValueOf(const KRudFieldBlock* pBlock, KRudFieldInstance* pInstance, ValueRef& pValue) {
+    if (!pInstance || pInstance->mCursor >= pInstance->GetValueCount()) return false;
+    const int index = pInstance->mCursor++;
+    const uint32_t position = pInstance->mPositions[index];
+    if (!pBlock->IsBinary()) {
+        pValue.mText = pBlock->GetValueText(position);
+        pValue.mTextEnd = pBlock->GetValueTextsEnd();
         return true;
     }
-    const uint64_t next = index + 1 < instance->GetValueCount()
-                              ? instance->mPositions[index + 1] - 1
-                              : instance->mByteCount;
-    pValue.mCode = static_cast<char>(instance->mBytes[position - 1]);
-    pValue.mPayload = instance->mBytes + position;
+    const uint64_t next = index + 1 < pInstance->GetValueCount()
+                              ? pInstance->mPositions[index + 1] - 1
+                              : pInstance->mByteCount;
+    pValue.mCode = static_cast<char>(pInstance->mBytes[position - 1]);
+    pValue.mPayload = pInstance->mBytes + position;
     pValue.mPayloadSize = next - position;
     return true;
+}
+
+// The same on the current instance, which is reported in pInstance.
+bool TakeValue(KRudImpl& pImpl, ValueRef& pValue, KRudFieldInstance** pInstance = nullptr) {
+    KRudFieldInstance* instance = CurrentInstance(pImpl);
+    if (pInstance) *pInstance = instance;
+    return TakeValueOf(pImpl.mCurrentBlock, instance, pValue);
 }
 
 // The first sizeof(T) payload bytes whatever the code; 0 when the value is
@@ -190,30 +194,34 @@ char KRud::FieldReadChar() {
 int KRud::FieldReadByte() {
     ValueRef value;
     if (!TakeValue(*mImpl, value)) return 0;
-    if (value.mText) return static_cast<signed char>(atoi(value.mText));
+    if (value.mText) {
+        return static_cast<signed char>(krudnumbertext::ReadInt64(value.mText, value.mTextEnd));
+    }
     return static_cast<signed char>(LoadPayload<uint8_t>(value, false));
 }
 
 short KRud::FieldReadShort() {
     ValueRef value;
     if (!TakeValue(*mImpl, value)) return 0;
-    if (value.mText) return static_cast<short>(strtol(value.mText, nullptr, 10));
+    if (value.mText) {
+        return static_cast<short>(krudnumbertext::ReadInt64(value.mText, value.mTextEnd));
+    }
     return static_cast<short>(LoadPayload<uint16_t>(value, Swapped(*mImpl)));
 }
 
 namespace {
 
 // Decimal, read as unsigned and kept as its low 32 bits, so "-1" gives -1.
-int ParseAsciiInt(const char* pText) {
-    return static_cast<int>(static_cast<uint32_t>(strtoul(pText, nullptr, 10)));
+int ParseAsciiInt(const char* pText, const char* pEnd) {
+    return static_cast<int>(static_cast<uint32_t>(krudnumbertext::ReadUInt64(pText, pEnd)));
 }
 
-float ParseAsciiFloat(const char* pText) {
-    return static_cast<float>(FlushTiny(atof(pText), kMinFloatExponent));
+float ParseAsciiFloat(const char* pText, const char* pEnd) {
+    return static_cast<float>(FlushTiny(krudnumbertext::ReadFloat(pText, pEnd), FLT_MIN));
 }
 
-double ParseAsciiDouble(const char* pText) {
-    return FlushTiny(atof(pText), kMinDoubleExponent);
+double ParseAsciiDouble(const char* pText, const char* pEnd) {
+    return FlushTiny(krudnumbertext::ReadDouble(pText, pEnd), DBL_MIN);
 }
 
 }  // namespace
@@ -221,7 +229,7 @@ double ParseAsciiDouble(const char* pText) {
 int KRud::FieldReadInt() {
     ValueRef value;
     if (!TakeValue(*mImpl, value)) return 0;
-    if (value.mText) return ParseAsciiInt(value.mText);
+    if (value.mText) return ParseAsciiInt(value.mText, value.mTextEnd);
     return static_cast<int>(LoadPayload<uint32_t>(value, Swapped(*mImpl)));
 }
 
@@ -230,14 +238,14 @@ bool KRud::FieldReadBool() { return FieldReadInt() != 0; }
 int64_t KRud::FieldReadLongLong() {
     ValueRef value;
     if (!TakeValue(*mImpl, value)) return 0;
-    if (value.mText) return strtoll(value.mText, nullptr, 10);
+    if (value.mText) return krudnumbertext::ReadInt64(value.mText, value.mTextEnd);
     return LoadPayload<int64_t>(value, Swapped(*mImpl));
 }
 
 float KRud::FieldReadFloat() {
     ValueRef value;
     if (!TakeValue(*mImpl, value)) return 0.0f;
-    if (value.mText) return ParseAsciiFloat(value.mText);
+    if (value.mText) return ParseAsciiFloat(value.mText, value.mTextEnd);
     if (value.mCode == 'F') return LoadNumber<float>(value.mPayload, Swapped(*mImpl));
     if (value.mCode == 'D') {
         return static_cast<float>(LoadNumber<double>(value.mPayload, Swapped(*mImpl)));
@@ -245,17 +253,31 @@ float KRud::FieldReadFloat() {
     return 0.0f;
 }
 
-double KRud::FieldReadDouble() {
-    ValueRef value;
-    if (!TakeValue(*mImpl, value)) return 0.0;
-    if (value.mText) return ParseAsciiDouble(value.mText);
-    if (value.mCode == 'D') return LoadNumber<double>(value.mPayload, Swapped(*mImpl));
-    if (value.mCode == 'F') return LoadNumber<float>(value.mPayload, Swapped(*mImpl));
+namespace {
+
+double DoubleOf(const ValueRef& pValue, bool pSwap) {
+    if (pValue.mText) return ParseAsciiDouble(pValue.mText, pValue.mTextEnd);
+    if (pValue.mCode == 'D') return LoadNumber<double>(pValue.mPayload, pSwap);
+    if (pValue.mCode == 'F') return LoadNumber<float>(pValue.mPayload, pSwap);
     return 0.0;
 }
 
+}  // namespace
+
+double KRud::FieldReadDouble() {
+    ValueRef value;
+    return TakeValue(*mImpl, value) ? DoubleOf(value, Swapped(*mImpl)) : 0.0;
+}
+
 void KRud::FieldReadDoubles(double* pValues, int pCount) {
-    for (int i = 0; i < pCount; ++i) pValues[i] = FieldReadDouble();
+    // The instance is looked up once for the whole run of values.
+    KRudFieldInstance* instance = CurrentInstance(*mImpl);
+    for (int i = 0; i < pCount; ++i) {
+        ValueRef value;
+        pValues[i] = TakeValueOf(mImpl->mCurrentBlock, instance, value)
+                         ? DoubleOf(value, Swapped(*mImpl))
+                         : 0.0;
+    }
 }
 
 const char* KRud::FieldReadString() {
@@ -329,37 +351,37 @@ KTime KRud::FieldReadTime() {
 
 namespace {
 
-// Converts an ASCII element text into its binary form at pOut.
-void ConvertAsciiElement(char pCode, const char* pText, unsigned char* pOut) {
+// Converts an ASCII element text (readable up to pEnd) into its binary form
+// at pOut.
+void ConvertAsciiElement(char pCode, const char* pText, const char* pEnd, unsigned char* pOut) {
     switch (pCode) {
     case 'd': {
-        const double value = ParseAsciiDouble(pText);
+        const double value = ParseAsciiDouble(pText, pEnd);
         memcpy(pOut, &value, sizeof value);
         break;
     }
     case 'f': {
-        const float value = ParseAsciiFloat(pText);
+        const float value = ParseAsciiFloat(pText, pEnd);
         memcpy(pOut, &value, sizeof value);
         break;
     }
     case 'i': {
-        const int value = ParseAsciiInt(pText);
+        const int value = ParseAsciiInt(pText, pEnd);
         memcpy(pOut, &value, sizeof value);
         break;
     }
-    case 'b': *pOut = strtoul(pText, nullptr, 10) != 0; break;
-    default: *pOut = static_cast<unsigned char>(atoi(pText)); break;
+    case 'b': *pOut = krudnumbertext::ReadUInt64(pText, pEnd) != 0; break;
+    default: *pOut = static_cast<unsigned char>(krudnumbertext::ReadInt64(pText, pEnd)); break;
     }
 }
 
 // "*N" followed by a nested block of exactly one field with exactly one
 // instance of exactly N values.
-const void* DecodeAsciiArray(KRudImpl& pImpl, KRudFieldInstance& pInstance, const char* pText,
+const void* DecodeAsciiArray(KRudImpl& pImpl, KRudFieldInstance& pInstance, const ValueRef& pValue,
                              ArrayElement pElement, int& pCount) {
-    if (pText[0] != '*' || pInstance.mNestedOffset == 0) return nullptr;
-    char* end = nullptr;
-    const long count = strtol(pText + 1, &end, 10);
-    if (end == pText + 1 || count <= 0 || count > INT32_MAX) return nullptr;
+    if (pValue.mText[0] != '*' || pInstance.mNestedOffset == 0) return nullptr;
+    const int64_t count = krudnumbertext::ReadInt64(pValue.mText + 1, pValue.mTextEnd);
+    if (count <= 0 || count > INT32_MAX) return nullptr;
     KRudFieldBlock block(pImpl.mStream, pInstance.mNestedOffset, 0, false, false, nullptr);
     if (!block.Parse() || block.GetFieldCount() != 1) return nullptr;
     const KRudField* field = block.GetField(0);
@@ -368,9 +390,9 @@ const void* DecodeAsciiArray(KRudImpl& pImpl, KRudFieldInstance& pInstance, cons
     if (elements.GetValueCount() != count) return nullptr;
     KRudByteBuffer& out = pInstance.mScratch;
     if (!out.Resize(static_cast<size_t>(count) * pElement.mSize)) return nullptr;
-    for (long i = 0; i < count; ++i) {
+    for (int64_t i = 0; i < count; ++i) {
         ConvertAsciiElement(pElement.mCode, block.GetValueText(elements.mPositions[i]),
-                            out.Data() + i * pElement.mSize);
+                            block.GetValueTextsEnd(), out.Data() + i * pElement.mSize);
     }
     pCount = static_cast<int>(count);
     return out.Data();
@@ -433,7 +455,7 @@ const void* ReadArray(KRudImpl& pImpl, ArrayElement pElement, int& pCount) {
     ValueRef value;
     KRudFieldInstance* instance = nullptr;
     if (!TakeValue(pImpl, value, &instance)) return nullptr;
-    if (value.mText) return DecodeAsciiArray(pImpl, *instance, value.mText, pElement, pCount);
+    if (value.mText) return DecodeAsciiArray(pImpl, *instance, value, pElement, pCount);
     if (value.mCode != pElement.mCode) return nullptr;
     return DecodeBinaryArray(pImpl, *instance, value, pElement, pCount);
 }

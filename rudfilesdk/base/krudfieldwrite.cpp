@@ -2,12 +2,12 @@
 // hands its value to the binary or the ASCII writer. Once an error is set no
 // operation writes anything more.
 
-#include <cinttypes>
-#include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/krudimpl.h"
+#include "rudfilesdk/base/krudnumbertext.h"
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/base/ktime.h"
 
@@ -16,15 +16,6 @@ namespace rudsdk_20102 {
 namespace {
 
 constexpr char kFieldNotOpened[] = "Write field error : Field not opened";
-
-// "%f" without trailing zeros, then without a trailing '.'.
-void FormatFloat(char* pText, size_t pSize, float pValue) {
-    snprintf(pText, pSize, "%f", static_cast<double>(pValue));
-    size_t length = strlen(pText);
-    if (!strchr(pText, '.')) return;
-    while (length > 0 && pText[length - 1] == '0') pText[--length] = '\0';
-    if (length > 0 && pText[length - 1] == '.') pText[--length] = '\0';
-}
 
 }  // namespace
 
@@ -99,17 +90,19 @@ void KRud::FieldWriteBlockEnd() {
 
 namespace {
 
-// A fixed-size value: its binary code and payload, or its ASCII text.
+// A fixed-size value: its binary code and payload, or its ASCII text (T's
+// value in decimal; integers as "%d" and "%u" give them).
 template <typename T>
-void WriteNumber(KRudImpl& pImpl, char pCode, T pValue, const char* pFormat) {
+void WriteNumber(KRudImpl& pImpl, char pCode, T pValue) {
     if (!pImpl.BeginValue(false)) return;
     if (pImpl.mBinary) {
         pImpl.BinaryWriteScalar(pCode, &pValue, sizeof pValue);
-    } else {
-        char text[64];
-        snprintf(text, sizeof text, pFormat, pValue);
-        pImpl.AsciiWriteNumber(text);
+        return;
     }
+    using Text = std::conditional_t<std::is_floating_point_v<T>, T,
+                                    std::conditional_t<std::is_signed_v<T>, int64_t, uint64_t>>;
+    char text[krudnumbertext::kMaxNumberText];
+    pImpl.AsciiWriteNumber(text, krudnumbertext::FormatNumber(text, static_cast<Text>(pValue)));
 }
 
 }  // namespace
@@ -121,56 +114,50 @@ void KRud::FieldWriteChar(char pValue) {
         impl.BinaryWriteScalar('C', &pValue, 1);
         return;
     }
-    const char text[2] = {pValue, '\0'};
-    impl.AsciiWriteNumber(pValue == '"'    ? "&quot;"
-                          : pValue == '\n' ? "&lf;"
-                          : pValue == '\r' ? "&cr;"
-                                           : text);
+    const char* escape = pValue == '"'    ? "&quot;"
+                         : pValue == '\n' ? "&lf;"
+                         : pValue == '\r' ? "&cr;"
+                                          : nullptr;
+    if (escape) {
+        impl.AsciiWriteNumber(escape, strlen(escape));
+    } else {
+        impl.AsciiWriteNumber(&pValue, 1);
+    }
 }
 
 void KRud::FieldWriteByte(int pValue) {
-    WriteNumber(*mImpl, 'Z', static_cast<int8_t>(pValue), "%d");
+    WriteNumber(*mImpl, 'Z', static_cast<int8_t>(pValue));
 }
 
 void KRud::FieldWriteUByte(int pValue) {
-    WriteNumber(*mImpl, 'Z', static_cast<uint8_t>(pValue), "%u");
+    WriteNumber(*mImpl, 'Z', static_cast<uint8_t>(pValue));
 }
 
 void KRud::FieldWriteShort(int pValue) {
-    WriteNumber(*mImpl, 'Y', static_cast<int16_t>(pValue), "%hd");
+    WriteNumber(*mImpl, 'Y', static_cast<int16_t>(pValue));
 }
 
 void KRud::FieldWriteUShort(int pValue) {
-    WriteNumber(*mImpl, 'Y', static_cast<uint16_t>(pValue), "%hu");
+    WriteNumber(*mImpl, 'Y', static_cast<uint16_t>(pValue));
 }
 
-void KRud::FieldWriteInt(int pValue) { WriteNumber(*mImpl, 'I', pValue, "%d"); }
+void KRud::FieldWriteInt(int pValue) { WriteNumber(*mImpl, 'I', pValue); }
 
-void KRud::FieldWriteUInt(unsigned pValue) { WriteNumber(*mImpl, 'I', pValue, "%u"); }
+void KRud::FieldWriteUInt(unsigned pValue) { WriteNumber(*mImpl, 'I', pValue); }
 
 void KRud::FieldWriteBool(bool pValue) { FieldWriteInt(pValue ? 1 : 0); }
 
 void KRud::FieldWriteLongLong(int64_t pValue) {
-    WriteNumber(*mImpl, 'L', pValue, "%" PRId64);
+    WriteNumber(*mImpl, 'L', pValue);
 }
 
 void KRud::FieldWriteULongLong(uint64_t pValue) {
-    WriteNumber(*mImpl, 'L', pValue, "%" PRIu64);
+    WriteNumber(*mImpl, 'L', pValue);
 }
 
-void KRud::FieldWriteFloat(float pValue) {
-    KRudImpl& impl = *mImpl;
-    if (!impl.BeginValue(false)) return;
-    if (impl.mBinary) {
-        impl.BinaryWriteScalar('F', &pValue, sizeof pValue);
-        return;
-    }
-    char text[64];
-    FormatFloat(text, sizeof text, pValue);
-    impl.AsciiWriteNumber(text);
-}
+void KRud::FieldWriteFloat(float pValue) { WriteNumber(*mImpl, 'F', pValue); }
 
-void KRud::FieldWriteDouble(double pValue) { WriteNumber(*mImpl, 'D', pValue, "%.15g"); }
+void KRud::FieldWriteDouble(double pValue) { WriteNumber(*mImpl, 'D', pValue); }
 
 void KRud::FieldWriteDoubles(const double* pValues, int pCount) {
     for (int i = 0; i < pCount; ++i) FieldWriteDouble(pValues[i]);

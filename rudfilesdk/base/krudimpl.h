@@ -142,8 +142,9 @@ struct KRudImpl {
     void AsciiBlockBegin();
     void AsciiBlockEnd();
     void AsciiIndent(int pColumns);
-    // A number or character: its separator, the text and the line wrap.
-    void AsciiWriteNumber(const char* pText);
+    // A number or character: its separator, the text (at most
+    // krudnumbertext::kMaxNumberText characters) and the line wrap.
+    void AsciiWriteNumber(const char* pText, size_t pLength);
     void AsciiWriteText(const char* pText, size_t pLength);
     void AsciiWriteRaw(const void* pData, int pSize);
     void AsciiWrapIfNeeded();

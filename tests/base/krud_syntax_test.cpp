@@ -290,7 +290,8 @@ TEST(KRudAsciiWriter, FieldsValuesAndBlocksTakeTheirTextForms) {
                   rud.FieldWriteNamedInt("\"Open", 1);
               }),
               "A: 1,2\n"
-              "F: 1.5,2,0, \"a&quot;b&lf;c\",&quot;\n"
+              // Small floats keep their digits instead of being cut to 0.
+              "F: 1.5,2,0.0000001, \"a&quot;b&lf;c\",&quot;\n"
               "Block:  {\n"
               "    \"Two words\": \"t\"\n"
               "    ;note\n"

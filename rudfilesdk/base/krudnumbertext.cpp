@@ -1,0 +1,133 @@
+#include "rudfilesdk/base/krudnumbertext.h"
+
+#include <locale.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+namespace rudsdk_20102 {
+namespace krudnumbertext {
+
+namespace {
+
+// The C library's conversions need a locale; this one is never installed
+// anywhere, only handed to them. Null only when the library cannot make one.
+locale_t CLocale() {
+    static const locale_t sLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return sLocale;
+}
+
+// from_chars takes neither leading white space nor a '+'.
+bool StartsAsFromChars(char pFirst) {
+    return pFirst != '+' && pFirst != ' ' && (pFirst < '\t' || pFirst > '\r');
+}
+
+// The number at the start of pText by from_chars, where it reads as the C
+// library would: true with pValue set (0 when there is no number); false
+// when the text is left to the C library (leading blanks or '+',
+// hexadecimal, out of range).
+template <typename T>
+bool ReadAsFromChars(const char* pText, const char* pEnd, T& pValue) {
+    pValue = 0;
+    if (!StartsAsFromChars(pText[0])) return false;
+    const std::from_chars_result result = std::from_chars(pText, pEnd, pValue);
+    if (result.ec == std::errc::invalid_argument) return true;
+    // A number that stops at an 'x' may be hexadecimal ("0x1p3").
+    return result.ec == std::errc() && *result.ptr != 'x' && *result.ptr != 'X';
+}
+
+}  // namespace
+
+double ReadDouble(const char* pText, const char* pEnd) {
+    double value;
+    if (ReadAsFromChars(pText, pEnd, value)) return value;
+    const locale_t c = CLocale();
+    return c ? strtod_l(pText, nullptr, c) : 0.0;
+}
+
+float ReadFloat(const char* pText, const char* pEnd) {
+    float value;
+    if (ReadAsFromChars(pText, pEnd, value)) return value;
+    const locale_t c = CLocale();
+    return c ? strtof_l(pText, nullptr, c) : 0.0f;
+}
+
+int64_t ReadInt64(const char* pText, const char* pEnd) {
+    int64_t value;
+    if (ReadAsFromChars(pText, pEnd, value)) return value;
+    const locale_t c = CLocale();
+    return c ? strtoll_l(pText, nullptr, 10, c) : 0;
+}
+
+uint64_t ReadUInt64(const char* pText, const char* pEnd) {
+    uint64_t value;
+    // strtoull negates what follows a minus sign in unsigned arithmetic, so
+    // "-1" is the largest value; a magnitude out of range is left to it.
+    if (pText[0] == '-' && pText[1] >= '0' && pText[1] <= '9') {
+        if (std::from_chars(pText + 1, pEnd, value).ec == std::errc()) return 0 - value;
+    } else if (ReadAsFromChars(pText, pEnd, value)) {
+        return value;
+    }
+    const locale_t c = CLocale();
+    return c ? strtoull_l(pText, nullptr, 10, c) : 0;
+}
+
+size_t FormatNumber(char* pOut, double pValue) {
+    // The shortest digits come as "[-]d[.ddd]e<sign><exponent>", or as "inf"
+    // or "nan" with their sign.
+    char scientific[32];
+    const char* end = std::to_chars(scientific, scientific + sizeof scientific, pValue,
+                                    std::chars_format::scientific)
+                          .ptr;
+    const char* mark = std::find(static_cast<const char*>(scientific), end, 'e');
+    const bool negative = scientific[0] == '-';
+    char digits[20];
+    int count = 0;
+    for (const char* p = scientific + (negative ? 1 : 0); p < mark; ++p) {
+        if (*p != '.') digits[count++] = *p;
+    }
+    int exponent = 0;
+    if (mark != end) std::from_chars(mark + (mark[1] == '+' ? 2 : 1), end, exponent);
+
+    // "%.Pg" with P the digit count, at least 15: exponent notation outside
+    // 1e-4 <= |value| < 10^P, as to_chars gave it.
+    if (mark == end || exponent < -4 || exponent >= std::max(count, 15)) {
+        const size_t length = static_cast<size_t>(end - scientific);
+        memcpy(pOut, scientific, length);
+        return length;
+    }
+    char* out = pOut;
+    if (negative) *out++ = '-';
+    if (exponent < 0) {
+        *out++ = '0';
+        *out++ = '.';
+        out = std::fill_n(out, -exponent - 1, '0');
+        out = std::copy(digits, digits + count, out);
+    } else {
+        const int integerDigits = exponent + 1;
+        for (int i = 0; i < integerDigits; ++i) *out++ = i < count ? digits[i] : '0';
+        if (count > integerDigits) {
+            *out++ = '.';
+            out = std::copy(digits + integerDigits, digits + count, out);
+        }
+    }
+    return static_cast<size_t>(out - pOut);
+}
+
+size_t FormatNumber(char* pOut, float pValue) {
+    return static_cast<size_t>(
+        std::to_chars(pOut, pOut + kMaxNumberText, pValue, std::chars_format::fixed).ptr - pOut);
+}
+
+size_t FormatNumber(char* pOut, int64_t pValue) {
+    return static_cast<size_t>(std::to_chars(pOut, pOut + kMaxNumberText, pValue).ptr - pOut);
+}
+
+size_t FormatNumber(char* pOut, uint64_t pValue) {
+    return static_cast<size_t>(std::to_chars(pOut, pOut + kMaxNumberText, pValue).ptr - pOut);
+}
+
+}  // namespace krudnumbertext
+}  // namespace rudsdk_20102

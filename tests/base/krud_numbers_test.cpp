@@ -1,0 +1,414 @@
+// Numbers in ASCII field files: doubles and floats read back bit for bit,
+// the text keeps the earlier layout, files of the earlier writer read as
+// before, rare forms read as the C library reads them, and a locale with a
+// decimal comma changes nothing.
+
+#include <cfloat>
+#include <clocale>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "krud_test_support.h"
+#include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/base/ktime.h"
+
+using namespace rudsdk_20102;
+using namespace krudtest;
+
+namespace {
+
+template <typename T>
+bool SameBits(T pA, T pB) {
+    return memcmp(&pA, &pB, sizeof pA) == 0;
+}
+
+template <typename T>
+std::string Hex(T pValue) {
+    char text[64];
+    snprintf(text, sizeof text, "%a", static_cast<double>(pValue));
+    return text;
+}
+
+// Writes an ASCII file with pWrite and returns its text.
+template <typename Write>
+std::string WriteAscii(const std::string& pPath, Write pWrite) {
+    KRud rud;
+    EXPECT_TRUE(rud.ProjectCreateFile(pPath.c_str(), 6100, false));
+    EXPECT_TRUE(rud.ProjectWriteHeader());
+    pWrite(rud);
+    rud.ProjectClose();
+    EXPECT_EQ(rud.GetLastErrorID(), -1) << rud.GetLastErrorString();
+    const Bytes bytes = ReadFile(pPath);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+void WriteValue(KRud& pRud, double pValue) { pRud.FieldWriteDouble(pValue); }
+void WriteValue(KRud& pRud, float pValue) { pRud.FieldWriteFloat(pValue); }
+
+template <typename T>
+T ReadValue(KRud& pRud);
+template <>
+double ReadValue<double>(KRud& pRud) {
+    return pRud.FieldReadDouble();
+}
+template <>
+float ReadValue<float>(KRud& pRud) {
+    return pRud.FieldReadFloat();
+}
+
+// The field pName holds exactly pValues, bit for bit.
+template <typename T, size_t N>
+void ExpectFieldHolds(KRud& pRud, const char* pName, const T (&pValues)[N]) {
+    ASSERT_TRUE(pRud.FieldReadBegin(pName));
+    ASSERT_EQ(pRud.FieldReadGetCount(), static_cast<int>(N));
+    for (T value : pValues) {
+        const T read = ReadValue<T>(pRud);
+        EXPECT_TRUE(SameBits(read, value)) << Hex(value) << " read as " << Hex(read);
+    }
+    pRud.FieldReadEnd();
+}
+
+// --- Exact round trips --------------------------------------------------------------
+
+const double kDoubles[] = {0.1 + 0.2, 1.0 / 3, DBL_MAX, DBL_MIN, -DBL_MIN, -0.0, 0.0, 1e22,
+                           123456789012345678.0, 9007199254740993.0, 2.0 / 3 * 1e-300, 1.5e300,
+                           6.02214076e23, -1234.5678, HUGE_VAL, -HUGE_VAL,
+                           std::nextafter(1.0, 2.0), std::nextafter(1e15, 0.0), 0.001 * 7 - 0.25,
+                           5e-5};
+const float kFloats[] = {0.1f, 1.0f / 3, FLT_MAX, FLT_MIN, -0.0f, 1e-7f, 16777217.0f, 1e20f,
+                         123.456f, std::nextafter(1.0f, 2.0f), HUGE_VALF,
+                         // Read through a double and rounded again, its shortest
+                         // text would give the next float down.
+                         7.038531e-26f};
+
+TEST(KRudAsciiNumbers, DoublesAndFloatsReadBackBitForBit) {
+    const std::string path = TempPath(".rud");
+    WriteAscii(path, [](KRud& rud) {
+        rud.FieldWriteNamedDoubles("Doubles", kDoubles, sizeof kDoubles / sizeof *kDoubles);
+        rud.FieldWriteBegin("Floats");
+        for (float value : kFloats) rud.FieldWriteFloat(value);
+        rud.FieldWriteEnd();
+        rud.FieldWriteBegin("Denormals");
+        rud.FieldWriteDouble(std::numeric_limits<double>::denorm_min());
+        rud.FieldWriteDouble(-DBL_MIN / 2);
+        rud.FieldWriteFloat(std::numeric_limits<float>::denorm_min());
+        rud.FieldWriteFloat(FLT_MIN / 2);
+        rud.FieldWriteEnd();
+    });
+    OpenedFile file(path);
+    ASSERT_TRUE(file.IsOpened());
+    KRud& rud = file.Rud();
+
+    ExpectFieldHolds(rud, "Doubles", kDoubles);
+    ExpectFieldHolds(rud, "Floats", kFloats);
+
+    // Values below the smallest normal read as 0.
+    ASSERT_TRUE(rud.FieldReadBegin("Denormals"));
+    EXPECT_TRUE(SameBits(rud.FieldReadDouble(), 0.0));
+    EXPECT_TRUE(SameBits(rud.FieldReadDouble(), 0.0));
+    EXPECT_TRUE(SameBits(rud.FieldReadFloat(), 0.0f));
+    EXPECT_TRUE(SameBits(rud.FieldReadFloat(), 0.0f));
+}
+
+template <typename T>
+struct TextCase {
+    T mValue;
+    const char* mText;
+};
+
+// Each value written alone in a field "V" has the case's text.
+template <typename T>
+void ExpectWrittenAs(const std::vector<TextCase<T>>& pCases) {
+    for (const TextCase<T>& test : pCases) {
+        const std::string text = WriteAscii(TempPath(".rud"), [&](KRud& rud) {
+            rud.FieldWriteBegin("V");
+            WriteValue(rud, test.mValue);
+            rud.FieldWriteEnd();
+        });
+        EXPECT_NE(text.find(std::string("\nV: ") + test.mText + "\n"), std::string::npos)
+            << Hex(test.mValue) << " should be written as " << test.mText;
+    }
+}
+
+// The shortest text in the layout the writer always had: where "%.15g"
+// reproduced a double, its text is unchanged.
+TEST(KRudAsciiNumbers, TextsAreShortestInTheEarlierLayout) {
+    ExpectWrittenAs<double>({
+        {1.5, "1.5"},
+        {7, "7"},
+        {-0.0, "-0"},
+        {100, "100"},
+        {0.0001, "0.0001"},
+        {1e-5, "1e-05"},
+        {123456789012345.0, "123456789012345"},
+        {1e15, "1e+15"},
+        {1e22, "1e+22"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {1.0 / 3, "0.3333333333333333"},
+        {9007199254740992.0, "9007199254740992"},
+        {123456789012345678.0, "1.2345678901234568e+17"},
+        {DBL_MAX, "1.7976931348623157e+308"},
+        {DBL_MIN, "2.2250738585072014e-308"},
+        {-2.5e-8, "-2.5e-08"},
+        {HUGE_VAL, "inf"},
+        {-HUGE_VAL, "-inf"},
+    });
+    ExpectWrittenAs<float>({
+        {1.5f, "1.5"},
+        {2.0f, "2"},
+        {-0.0f, "-0"},
+        {0.1f, "0.1"},
+        {1e-7f, "0.0000001"},
+        {123.456f, "123.456"},
+        {1e20f, "100000002004087734272"},
+        {FLT_MAX, "340282346638528859811704183484516925440"},
+    });
+}
+
+// --- Files of the earlier writer -------------------------------------------------------
+
+// Written by the writer that formatted doubles with "%.15g" and floats with
+// "%f" less trailing zeros; the values below are what its reader gave.
+const char kEarlierFile[] = R"(; RUD 6.1.0 project file
+; Field file in ASCII form; lines starting with ';' are comments
+; ----------------------------------------------------
+
+RUDHeaderExtension:  {
+    RUDHeaderVersion: 1003
+    RUDVersion: 6100
+    CreationTimeStamp:  {
+        Version: 1000
+        Year: 2026
+        Month: 12
+        Day: 12
+        Hour: 17
+        Minute: 8
+        Second: 20
+        Millisecond: 825
+    }
+    Creator: "RUD SDK/RUD Plugins version 2010.2"
+    OtherFlags:  {
+        FlagPLE: 0
+    }
+}
+CreationTime: "2026-12-12 17:08:20:825"
+Creator: "RUD SDK/RUD Plugins build 20090731"
+Doubles: 0.3,0.333333333333333,1e+22,1.79769313486232e+308,2.2250738585072e-308,4.94065645841247e-324,9.99999999999997e-311,-0
+    ,1.23456789012346e+17,3.14159265358979,-2.5e-08,100,0.0001,1e-05,1e+15,9.00719925474099e+15,inf,-inf,-0.243,6.02214076e+23
+    ,-1234.5678
+Floats: 0.1,0.333333,340282346638528859811704183484516925440,0,0,1.5,16777216,100000002004087734272,-0,123.456001,-7.25,0.000123
+    
+Integers: -1,-2147483648,2147483647,4294967295,-2,65000,-3,250,1,-9223372036854775808,9223372036854775807,18446744073709551615
+Model: "Model::Sphere" {
+    Position: -0.25,0.001,0.666666666666667
+    Time: 69279237000
+}
+)";
+
+TEST(KRudAsciiNumbers, FilesOfTheEarlierWriterReadAsBefore) {
+    const double doubles[] = {
+        0x1.3333333333333p-2, 0x1.555555555554fp-2, 0x1.0f0cf064dd592p+73, HUGE_VAL, 0.0, 0.0, 0.0,
+        -0.0, 0x1.b69b4ba630f49p+56, 0x1.921fb54442d11p+1, -0x1.ad7f29abcaf48p-26, 0x1.9p+6,
+        0x1.a36e2eb1c432dp-14, 0x1.4f8b588e368f1p-17, 0x1.c6bf52634p+49, 0x1.ffffffffffffep+52,
+        HUGE_VAL, -HUGE_VAL, -0x1.f1a9fbe76c8b4p-3, 0x1.fe185ca57c517p+78, -0x1.34a456d5cfaadp+10};
+    const float floats[] = {0x1.99999ap-4f, 0x1.55553ep-2f, 0x1.fffffep+127f, 0.0f,
+                            0.0f,          0x1.8p+0f,      0x1p+24f,         0x1.5af1d8p+66f,
+                            -0.0f,         0x1.edd2f2p+6f, -0x1.dp+2f,       0x1.01f32p-13f};
+    const std::string path = TempPath(".rud");
+    WriteText(path, kEarlierFile);
+    OpenedFile file(path);
+    ASSERT_TRUE(file.IsOpened());
+    KRud& rud = file.Rud();
+
+    ExpectFieldHolds(rud, "Doubles", doubles);
+    ExpectFieldHolds(rud, "Floats", floats);
+
+    ASSERT_TRUE(rud.FieldReadBegin("Integers"));
+    EXPECT_EQ(rud.FieldReadInt(), -1);
+    EXPECT_EQ(rud.FieldReadInt(), INT_MIN);
+    EXPECT_EQ(rud.FieldReadInt(), INT_MAX);
+    EXPECT_EQ(rud.FieldReadInt(), -1);  // 4294967295 kept as its 32 bits
+    EXPECT_EQ(rud.FieldReadShort(), -2);
+    EXPECT_EQ(rud.FieldReadShort(), -536);  // 65000 kept as its 16 bits
+    EXPECT_EQ(rud.FieldReadByte(), -3);
+    EXPECT_EQ(rud.FieldReadByte(), -6);  // 250 kept as its 8 bits
+    EXPECT_TRUE(rud.FieldReadBool());
+    EXPECT_EQ(rud.FieldReadLongLong(), INT64_MIN);
+    EXPECT_EQ(rud.FieldReadLongLong(), INT64_MAX);
+    EXPECT_EQ(rud.FieldReadLongLong(), INT64_MAX);  // saturated
+    rud.FieldReadEnd();
+
+    ASSERT_TRUE(rud.FieldReadBegin("Model"));
+    EXPECT_STREQ(rud.FieldReadString(), "Model::Sphere");
+    ASSERT_TRUE(rud.FieldReadBlockBegin());
+    double position[3] = {};
+    rud.FieldReadNamedDoubles("Position", position, nullptr, 3);
+    EXPECT_TRUE(SameBits(position[0], -0x1p-2));
+    EXPECT_TRUE(SameBits(position[1], 0x1.0624dd2f1a9fcp-10));
+    EXPECT_TRUE(SameBits(position[2], 0x1.5555555555558p-1));
+    EXPECT_EQ(rud.FieldReadNamedTime("Time").Get(), 69279237000LL);
+}
+
+// --- Rare forms ---------------------------------------------------------------------------
+
+// Forms no writer of the format produces still read as the C library's
+// conversions read them in the "C" locale (the locale tests run in),
+// values below the smallest normal aside.
+TEST(KRudAsciiNumbers, RareFormsReadAsTheCLibraryReadsThem) {
+    const char* const texts[] = {
+        "\" 1.5\"", "\"\t-2\"", "+3.25", "+-1", "0x1.8p1", "-0X10", "0x", "1e400", "-1e400",
+        "1e-400", "-1e-310", "1.1754943e-38", "1e", ".5", "-.5e1", "12abc", "abc", "-", "\"\"",
+        "INF", "-Infinity", "nan", "99999999999999999999", "-99999999999999999999", "4294967296",
+        "-2147483649", "007", "1,5"};
+    std::string body;
+    for (const char* text : texts) body += std::string("V: ") + text + "\n";
+    const std::string path = TempPath(".rud");
+    WriteText(path, "; RUD 6.1.0 project file\n" + body);
+    OpenedFile file(path);
+    ASSERT_TRUE(file.IsOpened());
+    KRud& rud = file.Rud();
+    ASSERT_EQ(rud.FieldGetInstanceCount("V"), static_cast<int>(sizeof texts / sizeof *texts));
+
+    for (int n = 0; n < rud.FieldGetInstanceCount("V"); ++n) {
+        // Each read below takes the instance's first value afresh.
+        ASSERT_TRUE(rud.FieldReadBeginInstance("V", n));
+        const std::string value = rud.FieldReadString();
+        const char* text = value.c_str();
+        const auto at = [&] { rud.FieldReadBeginInstance("V", n); };
+
+        double expectedDouble = strtod(text, nullptr);
+        if (expectedDouble != 0 && std::fabs(expectedDouble) < DBL_MIN) expectedDouble = 0.0;
+        float expectedFloat = strtof(text, nullptr);
+        if (expectedFloat != 0 && std::fabs(expectedFloat) < FLT_MIN) expectedFloat = 0.0f;
+        at();
+        const double readDouble = rud.FieldReadDouble();
+        EXPECT_TRUE(SameBits(readDouble, expectedDouble) ||
+                    (std::isnan(readDouble) && std::isnan(expectedDouble)))
+            << text << ": " << Hex(readDouble);
+        at();
+        const float readFloat = rud.FieldReadFloat();
+        EXPECT_TRUE(SameBits(readFloat, expectedFloat) ||
+                    (std::isnan(readFloat) && std::isnan(expectedFloat)))
+            << text << ": " << Hex(readFloat);
+        at();
+        EXPECT_EQ(rud.FieldReadLongLong(), strtoll(text, nullptr, 10)) << text;
+        at();
+        const uint32_t lowBits = static_cast<uint32_t>(strtoul(text, nullptr, 10));
+        EXPECT_EQ(rud.FieldReadInt(), static_cast<int>(lowBits)) << text;
+        at();
+        EXPECT_EQ(rud.FieldReadShort(), static_cast<short>(strtol(text, nullptr, 10))) << text;
+        at();
+        EXPECT_EQ(rud.FieldReadByte(), static_cast<signed char>(strtol(text, nullptr, 10))) << text;
+    }
+}
+
+// --- Locale ------------------------------------------------------------------------------
+
+// Sets, for the whole process, a locale whose decimal mark is a comma, and
+// puts the previous one back at the end.
+class CommaDecimalLocale {
+public:
+    CommaDecimalLocale() {
+        const char* previous = setlocale(LC_ALL, nullptr);
+        mPrevious = previous ? previous : "C";
+        for (const char* name :
+             {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8"}) {
+            if (setlocale(LC_ALL, name) && localeconv()->decimal_point[0] == ',') {
+                mSet = true;
+                return;
+            }
+        }
+        setlocale(LC_ALL, mPrevious.c_str());
+    }
+    ~CommaDecimalLocale() { setlocale(LC_ALL, mPrevious.c_str()); }
+    CommaDecimalLocale(const CommaDecimalLocale&) = delete;
+    CommaDecimalLocale& operator=(const CommaDecimalLocale&) = delete;
+
+    bool IsSet() const { return mSet; }
+
+private:
+    std::string mPrevious;
+    bool mSet = false;
+};
+
+TEST(KRudAsciiNumbers, ACommaDecimalLocaleChangesNeitherTextNorValues) {
+    CommaDecimalLocale locale;
+    if (!locale.IsSet()) {
+        GTEST_SKIP() << "no locale with a decimal comma on this machine (scripts/setup.sh "
+                        "generates de_DE.UTF-8)";
+    }
+    // The C library now writes and reads numbers the locale's way.
+    char probe[16];
+    snprintf(probe, sizeof probe, "%g", 1.5);
+    ASSERT_STREQ(probe, "1,5");
+
+    const float floats[] = {0.1f, 2.5f, 1e-7f, -3.75f};
+    const double position[] = {-0.25, 1e-3, 2.0 / 3};
+    const std::string path = TempPath(".rud");
+    std::string text = WriteAscii(path, [&](KRud& rud) {
+        rud.FieldWriteBegin("A");
+        rud.FieldWriteDouble(1.5);
+        rud.FieldWriteDouble(0.1 + 0.2);
+        rud.FieldWriteDouble(7);
+        rud.FieldWriteEnd();
+        rud.FieldWriteBegin("Floats");
+        for (float value : floats) rud.FieldWriteFloat(value);
+        rud.FieldWriteEnd();
+        rud.FieldWriteBegin("Model");
+        rud.FieldWriteString("Model::Sphere");
+        rud.FieldWriteBlockBegin();
+        rud.FieldWriteNamedDoubles("Position", position, 3);
+        rud.FieldWriteBlockEnd();
+        rud.FieldWriteEnd();
+    });
+    EXPECT_NE(text.find("\nA: 1.5,0.30000000000000004,7\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nFloats: 0.1,2.5,0.0000001,-3.75\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n    Position: -0.25,0.001,0.6666666666666666\n"), std::string::npos)
+        << text;
+
+    // Arrays, which only other writers write, in the same file.
+    text += "Vertices: *3 {\n    a: 0.1,-2.5e-3,1e+22\n}\nWeights: *2 {\n    a: 0.5,0.125\n}\n";
+    WriteText(path, text);
+    OpenedFile file(path);
+    ASSERT_TRUE(file.IsOpened());
+    KRud& rud = file.Rud();
+    ASSERT_TRUE(rud.FieldReadBegin("A"));
+    ASSERT_EQ(rud.FieldReadGetCount(), 3);
+    EXPECT_EQ(rud.FieldReadDouble(), 1.5);
+    EXPECT_EQ(rud.FieldReadDouble(), 0.1 + 0.2);
+    EXPECT_EQ(rud.FieldReadDouble(), 7.0);
+    rud.FieldReadEnd();
+    ASSERT_TRUE(rud.FieldReadBegin("Floats"));
+    for (float value : floats) EXPECT_EQ(rud.FieldReadFloat(), value);
+    rud.FieldReadEnd();
+    ASSERT_TRUE(rud.FieldReadBegin("Model"));
+    ASSERT_TRUE(rud.FieldReadBlockBegin());
+    double read[3] = {};
+    rud.FieldReadNamedDoubles("Position", read, nullptr, 3);
+    EXPECT_EQ(std::vector<double>(read, read + 3), std::vector<double>(position, position + 3));
+    rud.FieldReadBlockEnd();
+    rud.FieldReadEnd();
+
+    int count = 0;
+    ASSERT_TRUE(rud.FieldReadBegin("Vertices"));
+    const double* vertices = rud.FieldReadDoubleArray(count);
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(std::vector<double>(vertices, vertices + 3),
+              (std::vector<double>{0.1, -2.5e-3, 1e22}));
+    rud.FieldReadEnd();
+    ASSERT_TRUE(rud.FieldReadBegin("Weights"));
+    const float* weights = rud.FieldReadFloatArray(count);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(std::vector<float>(weights, weights + 2), (std::vector<float>{0.5f, 0.125f}));
+}
+
+}  // namespace
