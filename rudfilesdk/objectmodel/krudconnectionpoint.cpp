@@ -1,6 +1,8 @@
 #include "rudfilesdk/objectmodel/krudconnectionpoint.h"
 
+#include <climits>
 #include <unordered_map>
+#include <vector>
 
 #include "rudfilesdk/objectmodel/krudlisthead.h"
 
@@ -35,7 +37,11 @@ struct KRudConnectionPoint::Index : IndexHead {
         int mSources = 0;
         int mDestinations = 0;
     };
+    // Counts the entries while the list is long; empty otherwise.
+    bool mCounting = false;
     std::unordered_map<const KRudConnectionPoint*, Listed> mListed;
+    // One entry per one-way connection of this point as the source.
+    KArrayTemplate<KRudConnectionPoint*> mOneWayDestinations;
 };
 
 // A point is part of every connectable property; an index must not make
@@ -49,6 +55,7 @@ KRudConnectionPoint::~KRudConnectionPoint() {
     if (!(mFlags & eVIEW)) {
         DisconnectAllSrc();
         DisconnectAllDst();
+        LeaveOneWayDestinations();
     }
     // A point deleted on its own leaves its parent's views; one that its
     // parent deletes is already out of them.
@@ -125,24 +132,35 @@ bool KRudConnectionPoint::ConnectSrc(KRudConnectionPoint* source, uint8_t type) 
         if (sourceIsView) source = source->mParent;
         if (destinationIsView) destination = destination->mParent;
     }
-    Insert(source, destination, type);
-    return true;
+    return Insert(source, destination, type);
 }
 
-void KRudConnectionPoint::Insert(KRudConnectionPoint* source, KRudConnectionPoint* destination,
+bool KRudConnectionPoint::Insert(KRudConnectionPoint* source, KRudConnectionPoint* destination,
                                  uint8_t type) {
     const bool twoWay = !(type & eONE_WAY_TYPE);
+    // Every list that takes an entry gets its room before the first entry
+    // goes in, so that a connect lands on both sides and in every view or
+    // nowhere. The two points are settled before they are told anything.
+    if (!destination->ReserveEntry()) return false;
+    if (twoWay ? !source->ReserveEntry() : !source->AddOneWayDestination(destination)) return false;
     destination->ConnectionNotify(eSOURCE_ADDING, destination, -1, source, type, 0);
     if (twoWay) source->ConnectionNotify(eDESTINATION_ADDING, source, -1, destination, type, 0);
 
-    KArrayTemplate<KRudConnectionPoint*> sourceViews;       // views of destination
-    KArrayTemplate<KRudConnectionPoint*> destinationViews;  // views of source
+    std::vector<KRudConnectionPoint*> sourceViews;       // views of destination
+    std::vector<KRudConnectionPoint*> destinationViews;  // views of source
     for (KRudConnectionPoint* view : destination->mViews) {
-        if (view->AcceptsSource(source, type)) sourceViews.Add(view);
+        if (view->AcceptsSource(source, type)) sourceViews.push_back(view);
     }
     if (twoWay) {
         for (KRudConnectionPoint* view : source->mViews) {
-            if (view->AcceptsDestination(destination, type)) destinationViews.Add(view);
+            if (view->AcceptsDestination(destination, type)) destinationViews.push_back(view);
+        }
+    }
+    for (const auto* views : {&sourceViews, &destinationViews}) {
+        for (KRudConnectionPoint* view : *views) {
+            if (view->ReserveEntry()) continue;
+            if (!twoWay) source->RemoveOneWayDestination(destination);
+            return false;
         }
     }
     for (KRudConnectionPoint* view : sourceViews) {
@@ -170,6 +188,7 @@ void KRudConnectionPoint::Insert(KRudConnectionPoint* source, KRudConnectionPoin
         view->ConnectionNotify(eDESTINATION_ADDED, view, view->GetDstCount() - 1, destination,
                                type, 0);
     }
+    return true;
 }
 
 // ---------------------------------------------------------------- disconnect
@@ -184,23 +203,27 @@ bool KRudConnectionPoint::Disconnect(KRudConnectionPoint* source) {
         return false;
     }
     const int sourceIndex = destination->LastSourceIndex(source);
-    const int destinationIndex = source->LastDestinationIndex(destination);
+    // A one-way entry has no partner in the source's destinations; the
+    // source only keeps a note to leave it.
+    const bool oneWay =
+        sourceIndex >= 0 && (destination->GetSrcType(sourceIndex) & eONE_WAY_TYPE) != 0;
+    const int destinationIndex = oneWay ? -1 : source->LastDestinationIndex(destination);
     if (sourceIndex < 0 && destinationIndex < 0) return false;
 
     // Every view that lists the entry loses it, whatever its filter says
     // now, so that no view keeps a point that may be deleted.
-    KArrayTemplate<ViewStep> sourceViews;
-    KArrayTemplate<ViewStep> destinationViews;
+    std::vector<ViewStep> sourceViews;
+    std::vector<ViewStep> destinationViews;
     if (sourceIndex >= 0) {
         for (KRudConnectionPoint* view : destination->mViews) {
             const int index = view->LastSourceIndex(source);
-            if (index >= 0) sourceViews.Add(ViewStep{view, index});
+            if (index >= 0) sourceViews.push_back(ViewStep{view, index});
         }
     }
     if (destinationIndex >= 0) {
         for (KRudConnectionPoint* view : source->mViews) {
             const int index = view->LastDestinationIndex(destination);
-            if (index >= 0) destinationViews.Add(ViewStep{view, index});
+            if (index >= 0) destinationViews.push_back(ViewStep{view, index});
         }
     }
 
@@ -223,6 +246,7 @@ bool KRudConnectionPoint::Disconnect(KRudConnectionPoint* source) {
 
     if (sourceIndex >= 0) destination->RemoveSourceAt(sourceIndex);
     if (destinationIndex >= 0) source->RemoveDestinationAt(destinationIndex);
+    if (oneWay) source->RemoveOneWayDestination(destination);
     for (const ViewStep& step : sourceViews) step.mView->RemoveSourceAt(step.mIndex);
     for (const ViewStep& step : destinationViews) step.mView->RemoveDestinationAt(step.mIndex);
 
@@ -269,15 +293,61 @@ bool KRudConnectionPoint::IsConnectedSrc(const KRudConnectionPoint* point) const
 
 // ---------------------------------------------------------------- entries
 
-void KRudConnectionPoint::AddSourceEntry(KRudConnectionPoint* point, uint8_t type) {
-    if (mEntries.InsertAt(Head() + mSrcCount, Entry{point, type}) < 0) return;
-    ++mSrcCount;
-    CountEntry(point, true, 1);
+bool KRudConnectionPoint::ReserveEntry() {
+    const int capacity = mEntries.GetCapacity();
+    if (mEntries.GetCount() < capacity) return true;
+    const int grown = capacity == 0 ? 4 : capacity > INT_MAX / 2 ? INT_MAX : 2 * capacity;
+    return mEntries.SetCapacity(grown) >= 0;
 }
 
-void KRudConnectionPoint::AddDestinationEntry(KRudConnectionPoint* point, uint8_t type) {
-    if (mEntries.Add(Entry{point, type}) < 0) return;
+bool KRudConnectionPoint::AddSourceEntry(KRudConnectionPoint* point, uint8_t type) {
+    if (mEntries.InsertAt(Head() + mSrcCount, Entry{point, type}) < 0) return false;
+    ++mSrcCount;
+    CountEntry(point, true, 1);
+    return true;
+}
+
+bool KRudConnectionPoint::AddDestinationEntry(KRudConnectionPoint* point, uint8_t type) {
+    if (mEntries.Add(Entry{point, type}) < 0) return false;
     CountEntry(point, false, 1);
+    return true;
+}
+
+KRudConnectionPoint::Index* KRudConnectionPoint::SideRecord() {
+    if (!mIndex) mIndex = new Index();
+    return static_cast<Index*>(mIndex);
+}
+
+bool KRudConnectionPoint::AddOneWayDestination(KRudConnectionPoint* destination) {
+    if (SideRecord()->mOneWayDestinations.Add(destination) >= 0) return true;
+    if (!IsCounting()) DropIndex();  // a record made for nothing goes again
+    return false;
+}
+
+void KRudConnectionPoint::RemoveOneWayDestination(KRudConnectionPoint* destination) {
+    Index* side = static_cast<Index*>(mIndex);
+    if (!side) return;
+    // The newest note first: it is the one a disconnect removes.
+    KArrayTemplate<KRudConnectionPoint*>& notes = side->mOneWayDestinations;
+    for (int i = notes.GetCount() - 1; i >= 0; --i) {
+        if (notes[i] == destination) {
+            notes.RemoveAt(i);
+            break;
+        }
+    }
+    if (notes.GetCount() == 0 && !side->mCounting) DropIndex();
+}
+
+// Each destination that lists this point one-way drops it, with the same
+// notifications as any disconnect.
+void KRudConnectionPoint::LeaveOneWayDestinations() {
+    while (mIndex) {
+        const KArrayTemplate<KRudConnectionPoint*>& notes =
+            static_cast<Index*>(mIndex)->mOneWayDestinations;
+        if (notes.GetCount() == 0) return;
+        KRudConnectionPoint* destination = notes[notes.GetCount() - 1];
+        if (!destination->Disconnect(this)) RemoveOneWayDestination(destination);
+    }
 }
 
 int KRudConnectionPoint::LastSourceIndex(const KRudConnectionPoint* point) const {
@@ -290,7 +360,7 @@ int KRudConnectionPoint::LastDestinationIndex(const KRudConnectionPoint* point) 
 }
 
 int KRudConnectionPoint::ListedCount(const KRudConnectionPoint* point, bool source) const {
-    if (!mIndex) return -1;
+    if (!IsCounting()) return -1;
     const auto& listed = static_cast<const Index*>(mIndex)->mListed;
     const auto found = listed.find(point);
     if (found == listed.end()) return 0;
@@ -327,7 +397,7 @@ void KRudConnectionPoint::RemoveDestinationAt(int index) {
 }
 
 void KRudConnectionPoint::RemoveEntryAt(int position) {
-    if (mIndex) {
+    if (IsCounting()) {
         KRudRemoveFromShorterSide(mEntries, mIndex->mHead, position);
     } else {
         mEntries.RemoveAt(position);
@@ -338,7 +408,7 @@ void KRudConnectionPoint::RemoveEntryAt(int position) {
 // an entry added, -1 for one removed), then builds or drops the index when
 // the length calls for it.
 void KRudConnectionPoint::CountEntry(const KRudConnectionPoint* point, bool source, int step) {
-    if (mIndex) {
+    if (IsCounting()) {
         auto& listed = static_cast<Index*>(mIndex)->mListed;
         auto found = listed.emplace(point, Index::Listed()).first;
         (source ? found->second.mSources : found->second.mDestinations) += step;
@@ -347,16 +417,20 @@ void KRudConnectionPoint::CountEntry(const KRudConnectionPoint* point, bool sour
     UpdateIndex();
 }
 
+bool KRudConnectionPoint::IsCounting() const {
+    return mIndex && static_cast<const Index*>(mIndex)->mCounting;
+}
+
 void KRudConnectionPoint::UpdateIndex() {
     const int count = mEntries.GetCount() - Head();
-    if (!mIndex) {
+    if (!IsCounting()) {
         if (count <= kIndexLength) return;
-        Index* index = new Index();
+        Index* index = SideRecord();
         for (int position = 0; position < count; ++position) {
             Index::Listed& listed = index->mListed[EntryAt(position).mPoint];
             ++(position < mSrcCount ? listed.mSources : listed.mDestinations);
         }
-        mIndex = index;
+        index->mCounting = true;
     } else if (count < kDropLength) {
         DropIndex();
     } else if (mIndex->mHead > count) {
@@ -364,10 +438,16 @@ void KRudConnectionPoint::UpdateIndex() {
     }
 }
 
+// Stops counting; the record itself goes unless it still holds one-way
+// notes.
 void KRudConnectionPoint::DropIndex() {
-    if (!mIndex) return;
-    KRudDropListHead(mEntries, mIndex->mHead);
-    delete static_cast<Index*>(mIndex);
+    Index* side = static_cast<Index*>(mIndex);
+    if (!side) return;
+    KRudDropListHead(mEntries, side->mHead);
+    side->mListed.clear();
+    side->mCounting = false;
+    if (side->mOneWayDestinations.GetCount() > 0) return;
+    delete side;
     mIndex = nullptr;
 }
 
@@ -390,23 +470,24 @@ KRudConnectionPoint* KRudConnectionPoint::GetSubConnectionPoint(KRudConnectionPo
         if (view->mFilter && view->mFilter->IsSameFilter(filter)) return view;
     }
     KRudConnectionPoint* view = new KRudConnectionPoint();
-    view->SetParent(this);
-    view->SetFilter(filter, true);
+    if (!view->SetParent(this) || !view->SetFilter(filter, true)) {
+        delete view;
+        return nullptr;
+    }
     view->SetFlag(eOWNED_VIEW, true);
     return view;
 }
 
-void KRudConnectionPoint::SetFilter(KRudConnectionPointFilter* filter, bool view) {
+bool KRudConnectionPoint::SetFilter(KRudConnectionPointFilter* filter, bool view) {
     KRudConnectionPointFilter* previous = mFilter;
     mFilter = filter ? filter->AddRef() : nullptr;
+    bool joined = true;
     if (view != ((mFlags & eVIEW) != 0)) {
         SetFlag(eVIEW, view);
-        if (view && mParent) {
-            mParent->mViews.Add(this);
-            FillFromParent();
-        }
+        if (view && mParent) joined = JoinParent();
     }
     if (previous) previous->Release();
+    return joined;
 }
 
 bool KRudConnectionPoint::SetParent(KRudConnectionPoint* parent) {
@@ -414,10 +495,7 @@ bool KRudConnectionPoint::SetParent(KRudConnectionPoint* parent) {
     if (parent) {
         SetParent(nullptr);
         mParent = parent;
-        if (mFlags & eVIEW) {
-            parent->mViews.Add(this);
-            FillFromParent();
-        }
+        if (mFlags & eVIEW) return JoinParent();
     } else {
         // A view's entries mirror its parent's; they leave with it.
         mParent->mViews.Remove(this);
@@ -427,24 +505,38 @@ bool KRudConnectionPoint::SetParent(KRudConnectionPoint* parent) {
     return true;
 }
 
-void KRudConnectionPoint::FillFromParent() {
+// A view that misses entries of its parent would hand out wrong counts and
+// keep points the parent has let go, so a view that cannot be filed whole
+// is no view of its parent at all.
+bool KRudConnectionPoint::JoinParent() {
+    if (mParent->mViews.Add(this) >= 0 && FillFromParent()) return true;
+    mParent->mViews.Remove(this);
+    ClearEntries();
+    mParent = nullptr;
+    return false;
+}
+
+bool KRudConnectionPoint::FillFromParent() {
     const KRudConnectionPoint& parent = *mParent;
     if (mFlags & eACCEPT_SOURCES) {
         for (int i = 0; i < parent.mSrcCount; ++i) {
             const Entry& entry = parent.EntryAt(i);
-            if (!mFilter || mFilter->AcceptsConnection(entry.mPoint, entry.mType)) {
-                AddSourceEntry(entry.mPoint, entry.mType);
+            if ((!mFilter || mFilter->AcceptsConnection(entry.mPoint, entry.mType)) &&
+                !AddSourceEntry(entry.mPoint, entry.mType)) {
+                return false;
             }
         }
     }
     if (mFlags & eACCEPT_DESTINATIONS) {
         for (int i = 0; i < parent.GetDstCount(); ++i) {
             const Entry& entry = parent.EntryAt(parent.mSrcCount + i);
-            if (!mFilter || mFilter->AcceptsConnection(entry.mPoint, entry.mType)) {
-                AddDestinationEntry(entry.mPoint, entry.mType);
+            if ((!mFilter || mFilter->AcceptsConnection(entry.mPoint, entry.mType)) &&
+                !AddDestinationEntry(entry.mPoint, entry.mType)) {
+                return false;
             }
         }
     }
+    return true;
 }
 
 void KRudConnectionPoint::DestroyViews() {

@@ -89,14 +89,16 @@ public:
     virtual void AfterDisconnect(KRudConnectionPoint* point);  // nothing
     // Detaches from the current parent and attaches to parent; a view is
     // then appended to parent's views and filled. False when parent is
-    // already the parent.
+    // already the parent, and when a view cannot join it for lack of memory
+    // (it is then left without a parent).
     virtual bool SetParent(KRudConnectionPoint* parent);
     virtual void NotifyCode16();
     virtual void NotifyCode17();
     virtual bool IsPoint() const { return true; }
 
     // Connects source as a source of this point with the type byte; false
-    // for null, for this point itself, and when either side refuses.
+    // for null, for this point itself, when either side refuses, and when a
+    // list cannot grow (then no side and no view holds the new entry).
     bool ConnectSrc(KRudConnectionPoint* source, uint8_t type);
     // Removes the last connection of source to this point; false when the
     // two are not connected.
@@ -130,11 +132,14 @@ public:
     }
 
     // The view of this point for filter, made on first use and reused for
-    // every equal filter; this point itself for a null filter.
+    // every equal filter; this point itself for a null filter; null when a
+    // new view cannot be filed for lack of memory.
     KRudConnectionPoint* GetSubConnectionPoint(KRudConnectionPointFilter* filter);
     // Keeps filter (through AddRef); when view turns the view flag on, the
-    // point joins its parent's views and takes the accepted entries.
-    void SetFilter(KRudConnectionPointFilter* filter, bool view);
+    // point joins its parent's views and takes the accepted entries. False
+    // when that fails for lack of memory: the point is then no view of its
+    // parent and lists nothing.
+    bool SetFilter(KRudConnectionPointFilter* filter, bool view);
     KRudConnectionPointFilter* GetFilter() const { return mFilter; }
 
     KRudPropertyConnect* GetOwner() const { return mOwner; }
@@ -152,7 +157,10 @@ private:
     // point is listed, so that a disconnect knows when the first match it
     // meets is the last one, and a head of unused slots at the front of
     // mEntries, so that a removal near the front moves the entries before
-    // it rather than all those after it. Short lists have neither.
+    // it rather than all those after it. Short lists have neither. The same
+    // side record keeps the destinations this point is a one-way source
+    // of: they list it, it does not list them, yet it must leave them when
+    // it goes.
     struct IndexHead {
         int mHead = 0;  // unused slots before the first entry
     };
@@ -166,10 +174,18 @@ private:
     bool AcceptsSource(KRudConnectionPoint* source, uint8_t type);
     bool AcceptsDestination(KRudConnectionPoint* destination, uint8_t type);
     bool PlainlyAccepts(const KRudConnectionPoint* point, uint8_t flag) const;
-    static void Insert(KRudConnectionPoint* source, KRudConnectionPoint* destination, uint8_t type);
+    static bool Insert(KRudConnectionPoint* source, KRudConnectionPoint* destination, uint8_t type);
 
-    void AddSourceEntry(KRudConnectionPoint* point, uint8_t type);
-    void AddDestinationEntry(KRudConnectionPoint* point, uint8_t type);
+    // Makes room for one more entry, so that the add that follows cannot
+    // fail; false when the list cannot grow.
+    bool ReserveEntry();
+    bool AddSourceEntry(KRudConnectionPoint* point, uint8_t type);
+    bool AddDestinationEntry(KRudConnectionPoint* point, uint8_t type);
+    // The destinations that list this point as a one-way source.
+    Index* SideRecord();
+    bool AddOneWayDestination(KRudConnectionPoint* destination);
+    void RemoveOneWayDestination(KRudConnectionPoint* destination);
+    void LeaveOneWayDestinations();
     int LastSourceIndex(const KRudConnectionPoint* point) const;
     int LastDestinationIndex(const KRudConnectionPoint* point) const;
     // How often the index lists point as a source or destination; -1
@@ -180,10 +196,12 @@ private:
     void RemoveDestinationAt(int index);
     void RemoveEntryAt(int position);
     void CountEntry(const KRudConnectionPoint* point, bool source, int step);
+    bool IsCounting() const;
     void UpdateIndex();
     void DropIndex();
 
-    void FillFromParent();
+    bool JoinParent();
+    bool FillFromParent();
     void ClearEntries();
     void DestroyViews();
 
