@@ -47,7 +47,13 @@ KRudSdkManager::KRudSdkManager() : mError(kErrorTexts, eERROR_COUNT) {
     }
     // Finds and caches the default time mode once.
     KTime::GetGlobalTimeModeInfo();
-    for (KRudObject* object : mObjects) mStartupObjects.Add(object);
+    FileStartupObjects();
+}
+
+void KRudSdkManager::FileStartupObjects() {
+    for (KRudObject* object : mObjects) {
+        if (mStartupObjects.Find(object) < 0) mStartupObjects.Add(object);
+    }
 }
 
 KRudSdkManager::~KRudSdkManager() {

@@ -20,6 +20,11 @@ bool KRudSdkManagerObjectList::Add(KRudObject* object) {
     return true;
 }
 
+void KRudSdkManagerObjectList::DropLast() {
+    const auto listed = mIndex->mListed.find(mItems.RemoveLast());
+    if (--listed->second == 0) mIndex->mListed.erase(listed);
+}
+
 bool KRudSdkManagerObjectList::Remove(KRudObject* object) {
     const auto listed = mIndex->mListed.find(object);
     if (listed == mIndex->mListed.end()) return false;

@@ -34,6 +34,8 @@ public:
     bool Add(KRudObject* object);
     // Removes the first occurrence of object; false when it is not listed.
     bool Remove(KRudObject* object);
+    // Takes back the last Add; the list must not be empty.
+    void DropLast();
 
 private:
     struct Index;
