@@ -8,6 +8,8 @@
 #include <set>
 #include <vector>
 
+#include "kallocationtracker.h"
+
 using namespace rudsdk_20102;
 
 namespace {
@@ -359,4 +361,69 @@ TEST(KRudConnectionPoint, LongListsKeepOrderAndRemoveTheLastMatch) {
         ASSERT_NO_FATAL_FAILURE(check());
     }
     for (const Point& peer : peers) EXPECT_EQ(peer.GetDstCount() + peer.GetSrcCount(), 0);
+}
+
+// Destroying either end of a one-way connection removes the entry from the
+// other; the destination is told as for any disconnect. Duplicates and long
+// lists (with their index) included.
+TEST(KRudConnectionPoint, OneWayConnectionsEndWithEitherPoint) {
+    for (int count : {1, 2, 100}) {
+        RecordingPoint keptDestination;
+        keptDestination.SetFlag(Point::eONE_WAY_DESTINATION, true);
+        Point keptSource;
+        {
+            Point doomedSource;
+            auto doomedDestination = std::make_unique<Point>();
+            doomedDestination->SetFlag(Point::eONE_WAY_DESTINATION, true);
+            for (int i = 0; i < count; ++i) {
+                ASSERT_TRUE(keptDestination.ConnectSrc(&doomedSource, 6));
+                ASSERT_TRUE(doomedDestination->ConnectSrc(&keptSource, 6));
+            }
+            doomedDestination.reset();
+            EXPECT_EQ(keptSource.GetDstCount(), 0);
+            keptDestination.mCalls.clear();
+        }
+        EXPECT_EQ(keptDestination.GetSrcCount(), 0) << count;
+        EXPECT_EQ(std::count_if(keptDestination.mCalls.begin(), keptDestination.mCalls.end(),
+                                [](const std::pair<int, int>& call) {
+                                    return call.first == Point::eSOURCE_REMOVED;
+                                }),
+                  count);
+        // The source keeps no note of a destination it left: connecting
+        // again and tearing down once more stays clean.
+        ASSERT_TRUE(keptDestination.ConnectSrc(&keptSource, 6));
+        EXPECT_TRUE(keptDestination.Disconnect(&keptSource));
+    }
+}
+
+// A connect whose lists cannot grow fails whole: neither side and no view
+// lists the other, so destroying either later reads nothing freed. Every
+// allocation of the connect is failed in turn.
+TEST(KRudConnectionPoint, ConnectThatCannotGrowLeavesNoSideConnected) {
+    SetFilter all(1, {});
+    for (long failAt = 1;; ++failAt) {
+        auto source = std::make_unique<Point>();
+        auto destination = std::make_unique<Point>();
+        all.mAccepted = {source.get(), destination.get()};
+        Point* sourceView = source->GetSubConnectionPoint(&all);
+        Point* destinationView = destination->GetSubConnectionPoint(&all);
+        ASSERT_NE(sourceView, nullptr);
+        bool connected;
+        {
+            KAllocationTracker failing(failAt);
+            connected = destination->ConnectSrc(source.get(), 6);
+            if (!KAllocationTracker::Failed()) {
+                ASSERT_TRUE(connected);
+            }
+        }
+        const int expected = connected ? 1 : 0;
+        EXPECT_EQ(destination->GetSrcCount(), expected) << failAt;
+        EXPECT_EQ(source->GetDstCount(), expected) << failAt;
+        EXPECT_EQ(destinationView->GetSrcCount(), expected) << failAt;
+        EXPECT_EQ(sourceView->GetDstCount(), expected) << failAt;
+        source.reset();
+        EXPECT_EQ(destination->GetSrcCount(), 0);
+        EXPECT_EQ(destinationView->GetSrcCount(), 0);
+        if (connected) break;
+    }
 }
