@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "rudfilesdk/objectmodel/krudlisthead.h"
+#include "rudfilesdk/objectmodel/krudsparselist.h"
 
 namespace rudsdk_20102 {
 
@@ -18,11 +18,11 @@ bool KRudConnectionPointFilter::IsSameFilter(const KRudConnectionPointFilter*) c
 
 namespace {
 
-// A list gets its index when it grows past kIndexLength entries and loses
-// it when it shrinks below kDropLength, so that a list near one length does
-// not build and drop it over and over.
-constexpr int kIndexLength = 64;
-constexpr int kDropLength = 16;
+// A point turns long when it grows past kLongLength entries and short
+// again below kShortLength, so that a point near one length does not move
+// its entries over and over.
+constexpr int kLongLength = 64;
+constexpr int kShortLength = 16;
 
 // A view touched by one connect or disconnect, with its index there.
 struct ViewStep {
@@ -33,14 +33,14 @@ struct ViewStep {
 }  // namespace
 
 struct KRudConnectionPoint::Index : IndexHead {
-    struct Listed {
-        int mSources = 0;
-        int mDestinations = 0;
+    struct EntryKey {
+        const void* operator()(const Entry& entry) const { return entry.mPoint; }
+        static void MakeHole(Entry& entry) { entry.mPoint = nullptr; }
     };
-    // Counts the entries while the list is long; empty otherwise.
-    bool mCounting = false;
-    std::unordered_map<const KRudConnectionPoint*, Listed> mListed;
-    // One entry per one-way connection of this point as the source.
+    // The entries of a long point; empty while it is short.
+    KRudSparseList<Entry, EntryKey> mSources;
+    KRudSparseList<Entry, EntryKey> mDestinations;
+    // One note per one-way connection of this point as the source.
     KArrayTemplate<KRudConnectionPoint*> mOneWayDestinations;
 };
 
@@ -63,7 +63,7 @@ KRudConnectionPoint::~KRudConnectionPoint() {
         mParent->mViews.Remove(this);
     }
     DestroyViews();
-    DropIndex();
+    ClearEntries();
     if (mFilter) {
         mFilter->Release();
     }
@@ -141,8 +141,10 @@ bool KRudConnectionPoint::Insert(KRudConnectionPoint* source, KRudConnectionPoin
     // Every list that takes an entry gets its room before the first entry
     // goes in, so that a connect lands on both sides and in every view or
     // nowhere. The two points are settled before they are told anything.
-    if (!destination->ReserveEntry()) return false;
-    if (twoWay ? !source->ReserveEntry() : !source->AddOneWayDestination(destination)) return false;
+    if (!destination->ReserveEntry(true)) return false;
+    if (twoWay ? !source->ReserveEntry(false) : !source->AddOneWayDestination(destination)) {
+        return false;
+    }
     destination->ConnectionNotify(eSOURCE_ADDING, destination, -1, source, type, 0);
     if (twoWay) source->ConnectionNotify(eDESTINATION_ADDING, source, -1, destination, type, 0);
 
@@ -158,7 +160,7 @@ bool KRudConnectionPoint::Insert(KRudConnectionPoint* source, KRudConnectionPoin
     }
     for (const auto* views : {&sourceViews, &destinationViews}) {
         for (KRudConnectionPoint* view : *views) {
-            if (view->ReserveEntry()) continue;
+            if (view->ReserveEntry(views == &sourceViews)) continue;
             if (!twoWay) source->RemoveOneWayDestination(destination);
             return false;
         }
@@ -293,7 +295,11 @@ bool KRudConnectionPoint::IsConnectedSrc(const KRudConnectionPoint* point) const
 
 // ---------------------------------------------------------------- entries
 
-bool KRudConnectionPoint::ReserveEntry() {
+bool KRudConnectionPoint::ReserveEntry(bool source) {
+    if (IsLong()) {
+        Index* index = static_cast<Index*>(mIndex);
+        return (source ? index->mSources : index->mDestinations).Reserve();
+    }
     const int capacity = mEntries.GetCapacity();
     if (mEntries.GetCount() < capacity) return true;
     const int grown = capacity == 0 ? 4 : capacity > INT_MAX / 2 ? INT_MAX : 2 * capacity;
@@ -301,16 +307,33 @@ bool KRudConnectionPoint::ReserveEntry() {
 }
 
 bool KRudConnectionPoint::AddSourceEntry(KRudConnectionPoint* point, uint8_t type) {
-    if (mEntries.InsertAt(Head() + mSrcCount, Entry{point, type}) < 0) return false;
+    if (IsLong()) {
+        if (!static_cast<Index*>(mIndex)->mSources.Append(Entry{point, type})) return false;
+    } else if (mEntries.InsertAt(mSrcCount, Entry{point, type}) < 0) {
+        return false;
+    }
     ++mSrcCount;
-    CountEntry(point, true, 1);
+    UpdateLength();
     return true;
 }
 
 bool KRudConnectionPoint::AddDestinationEntry(KRudConnectionPoint* point, uint8_t type) {
-    if (mEntries.Add(Entry{point, type}) < 0) return false;
-    CountEntry(point, false, 1);
+    if (IsLong()) {
+        if (!static_cast<Index*>(mIndex)->mDestinations.Append(Entry{point, type})) return false;
+    } else if (mEntries.Add(Entry{point, type}) < 0) {
+        return false;
+    }
+    UpdateLength();
     return true;
+}
+
+const KRudConnectionPoint::Entry& KRudConnectionPoint::LongEntry(bool source, int index) const {
+    const Index* side = static_cast<const Index*>(mIndex);
+    return (source ? side->mSources : side->mDestinations).At(index);
+}
+
+int KRudConnectionPoint::LongDstCount() const {
+    return static_cast<const Index*>(mIndex)->mDestinations.GetCount();
 }
 
 KRudConnectionPoint::Index* KRudConnectionPoint::SideRecord() {
@@ -318,9 +341,16 @@ KRudConnectionPoint::Index* KRudConnectionPoint::SideRecord() {
     return static_cast<Index*>(mIndex);
 }
 
+void KRudConnectionPoint::ReleaseIdleSideRecord() {
+    Index* side = static_cast<Index*>(mIndex);
+    if (!side || side->mLong || side->mOneWayDestinations.GetCount() > 0) return;
+    delete side;
+    mIndex = nullptr;
+}
+
 bool KRudConnectionPoint::AddOneWayDestination(KRudConnectionPoint* destination) {
     if (SideRecord()->mOneWayDestinations.Add(destination) >= 0) return true;
-    if (!IsCounting()) DropIndex();  // a record made for nothing goes again
+    ReleaseIdleSideRecord();
     return false;
 }
 
@@ -335,7 +365,7 @@ void KRudConnectionPoint::RemoveOneWayDestination(KRudConnectionPoint* destinati
             break;
         }
     }
-    if (notes.GetCount() == 0 && !side->mCounting) DropIndex();
+    ReleaseIdleSideRecord();
 }
 
 // Each destination that lists this point one-way drops it, with the same
@@ -351,108 +381,84 @@ void KRudConnectionPoint::LeaveOneWayDestinations() {
 }
 
 int KRudConnectionPoint::LastSourceIndex(const KRudConnectionPoint* point) const {
-    return LastPositionIn(point, 0, mSrcCount, ListedCount(point, true));
+    if (IsLong()) return static_cast<const Index*>(mIndex)->mSources.LastPositionOf(point);
+    return LastPositionIn(point, 0, mSrcCount);
 }
 
 int KRudConnectionPoint::LastDestinationIndex(const KRudConnectionPoint* point) const {
-    const int position = LastPositionIn(point, mSrcCount, GetDstCount(), ListedCount(point, false));
+    if (IsLong()) return static_cast<const Index*>(mIndex)->mDestinations.LastPositionOf(point);
+    const int position = LastPositionIn(point, mSrcCount, mEntries.GetCount() - mSrcCount);
     return position < 0 ? -1 : position - mSrcCount;
 }
 
-int KRudConnectionPoint::ListedCount(const KRudConnectionPoint* point, bool source) const {
-    if (!IsCounting()) return -1;
-    const auto& listed = static_cast<const Index*>(mIndex)->mListed;
-    const auto found = listed.find(point);
-    if (found == listed.end()) return 0;
-    return source ? found->second.mSources : found->second.mDestinations;
-}
-
-// The last position of point among count entries from first; listed is how
-// often the index lists it there, -1 without an index.
-int KRudConnectionPoint::LastPositionIn(const KRudConnectionPoint* point, int first, int count,
-                                        int listed) const {
-    if (listed == 0) return -1;
-    if (listed == 1) {
-        // The only match is also the last.
-        return KRudFindOnlyMatch(first, count,
-                                 [&](int position) { return EntryAt(position).mPoint == point; });
-    }
+// The last position of point among the count short-list entries from first.
+int KRudConnectionPoint::LastPositionIn(const KRudConnectionPoint* point, int first,
+                                        int count) const {
     for (int position = first + count - 1; position >= first; --position) {
-        if (EntryAt(position).mPoint == point) return position;
+        if (mEntries[position].mPoint == point) return position;
     }
     return -1;
 }
 
 void KRudConnectionPoint::RemoveSourceAt(int index) {
-    const KRudConnectionPoint* point = EntryAt(index).mPoint;
-    RemoveEntryAt(index);
+    if (IsLong()) {
+        static_cast<Index*>(mIndex)->mSources.RemoveAt(index);
+    } else {
+        mEntries.RemoveAt(index);
+    }
     --mSrcCount;
-    CountEntry(point, true, -1);
+    UpdateLength();
 }
 
 void KRudConnectionPoint::RemoveDestinationAt(int index) {
-    const KRudConnectionPoint* point = EntryAt(mSrcCount + index).mPoint;
-    RemoveEntryAt(mSrcCount + index);
-    CountEntry(point, false, -1);
-}
-
-void KRudConnectionPoint::RemoveEntryAt(int position) {
-    if (IsCounting()) {
-        KRudRemoveFromShorterSide(mEntries, mIndex->mHead, position);
+    if (IsLong()) {
+        static_cast<Index*>(mIndex)->mDestinations.RemoveAt(index);
     } else {
-        mEntries.RemoveAt(position);
+        mEntries.RemoveAt(mSrcCount + index);
     }
+    UpdateLength();
 }
 
-// Keeps the index's count of point in step with the entries (step +1 for
-// an entry added, -1 for one removed), then builds or drops the index when
-// the length calls for it.
-void KRudConnectionPoint::CountEntry(const KRudConnectionPoint* point, bool source, int step) {
-    if (IsCounting()) {
-        auto& listed = static_cast<Index*>(mIndex)->mListed;
-        auto found = listed.emplace(point, Index::Listed()).first;
-        (source ? found->second.mSources : found->second.mDestinations) += step;
-        if (found->second.mSources == 0 && found->second.mDestinations == 0) listed.erase(found);
-    }
-    UpdateIndex();
-}
-
-bool KRudConnectionPoint::IsCounting() const {
-    return mIndex && static_cast<const Index*>(mIndex)->mCounting;
-}
-
-void KRudConnectionPoint::UpdateIndex() {
-    const int count = mEntries.GetCount() - Head();
-    if (!IsCounting()) {
-        if (count <= kIndexLength) return;
-        Index* index = SideRecord();
+// Moves the entries into the long lists when the point has grown past
+// kLongLength entries, and back when it has shrunk below kShortLength. A
+// move that cannot get its memory is left for a later change: either form
+// holds the same entries.
+void KRudConnectionPoint::UpdateLength() {
+    const int count = mSrcCount + GetDstCount();
+    if (!IsLong()) {
+        if (count <= kLongLength) return;
+        Index* side = SideRecord();
         for (int position = 0; position < count; ++position) {
-            Index::Listed& listed = index->mListed[EntryAt(position).mPoint];
-            ++(position < mSrcCount ? listed.mSources : listed.mDestinations);
+            auto& list = position < mSrcCount ? side->mSources : side->mDestinations;
+            if (!list.Append(mEntries[position])) {
+                side->mSources.Clear();
+                side->mDestinations.Clear();
+                ReleaseIdleSideRecord();
+                return;
+            }
         }
-        index->mCounting = true;
-    } else if (count < kDropLength) {
-        DropIndex();
-    } else if (mIndex->mHead > count) {
-        KRudDropListHead(mEntries, mIndex->mHead);
+        mEntries.Clear();
+        side->mLong = true;
+    } else if (count < kShortLength) {
+        if (mEntries.SetCapacity(count) < 0) return;
+        Index* side = static_cast<Index*>(mIndex);
+        for (const Entry& entry : side->mSources) mEntries.Add(entry);
+        for (const Entry& entry : side->mDestinations) mEntries.Add(entry);
+        side->mSources.Clear();
+        side->mDestinations.Clear();
+        side->mLong = false;
+        ReleaseIdleSideRecord();
     }
-}
-
-// Stops counting; the record itself goes unless it still holds one-way
-// notes.
-void KRudConnectionPoint::DropIndex() {
-    Index* side = static_cast<Index*>(mIndex);
-    if (!side) return;
-    KRudDropListHead(mEntries, side->mHead);
-    side->mListed.clear();
-    side->mCounting = false;
-    if (side->mOneWayDestinations.GetCount() > 0) return;
-    delete side;
-    mIndex = nullptr;
 }
 
 void KRudConnectionPoint::ClearEntries() {
-    DropIndex();
+    if (IsLong()) {
+        Index* side = static_cast<Index*>(mIndex);
+        side->mSources.Clear();
+        side->mDestinations.Clear();
+        side->mLong = false;
+        ReleaseIdleSideRecord();
+    }
     mEntries.Clear();
     mSrcCount = 0;
 }
@@ -520,7 +526,7 @@ bool KRudConnectionPoint::FillFromParent() {
     const KRudConnectionPoint& parent = *mParent;
     if (mFlags & eACCEPT_SOURCES) {
         for (int i = 0; i < parent.mSrcCount; ++i) {
-            const Entry& entry = parent.EntryAt(i);
+            const Entry& entry = parent.SrcEntry(i);
             if ((!mFilter || mFilter->AcceptsConnection(entry.mPoint, entry.mType)) &&
                 !AddSourceEntry(entry.mPoint, entry.mType)) {
                 return false;
@@ -529,7 +535,7 @@ bool KRudConnectionPoint::FillFromParent() {
     }
     if (mFlags & eACCEPT_DESTINATIONS) {
         for (int i = 0; i < parent.GetDstCount(); ++i) {
-            const Entry& entry = parent.EntryAt(parent.mSrcCount + i);
+            const Entry& entry = parent.DstEntry(i);
             if ((!mFilter || mFilter->AcceptsConnection(entry.mPoint, entry.mType)) &&
                 !AddDestinationEntry(entry.mPoint, entry.mType)) {
                 return false;

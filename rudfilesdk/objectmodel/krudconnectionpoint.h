@@ -108,26 +108,26 @@ public:
     bool IsConnectedSrc(const KRudConnectionPoint* point) const;
 
     int GetSrcCount() const { return mSrcCount; }
-    int GetDstCount() const { return mEntries.GetCount() - Head() - mSrcCount; }
+    int GetDstCount() const { return IsLong() ? LongDstCount() : mEntries.GetCount() - mSrcCount; }
     // Null or 0 outside 0..count - 1. Inline: walks read them per step.
     KRudConnectionPoint* GetSrc(int index) const {
         return static_cast<unsigned>(index) < static_cast<unsigned>(mSrcCount)
-                   ? EntryAt(index).mPoint
+                   ? SrcEntry(index).mPoint
                    : nullptr;
     }
     KRudConnectionPoint* GetDst(int index) const {
         return static_cast<unsigned>(index) < static_cast<unsigned>(GetDstCount())
-                   ? EntryAt(mSrcCount + index).mPoint
+                   ? DstEntry(index).mPoint
                    : nullptr;
     }
     uint8_t GetSrcType(int index) const {
         return static_cast<unsigned>(index) < static_cast<unsigned>(mSrcCount)
-                   ? EntryAt(index).mType
+                   ? SrcEntry(index).mType
                    : 0;
     }
     uint8_t GetDstType(int index) const {
         return static_cast<unsigned>(index) < static_cast<unsigned>(GetDstCount())
-                   ? EntryAt(mSrcCount + index).mType
+                   ? DstEntry(index).mType
                    : 0;
     }
 
@@ -153,22 +153,24 @@ private:
         KRudConnectionPoint* mPoint;
         uint8_t mType;
     };
-    // A long list gets an index (defined with the code): how often each
-    // point is listed, so that a disconnect knows when the first match it
-    // meets is the last one, and a head of unused slots at the front of
-    // mEntries, so that a removal near the front moves the entries before
-    // it rather than all those after it. Short lists have neither. The same
-    // side record keeps the destinations this point is a one-way source
-    // of: they list it, it does not list them, yet it must leave them when
-    // it goes.
+    // A short point keeps its entries in mEntries. A long one keeps them
+    // in a side record (defined with the code), as two sparse lists in
+    // which a disconnect finds its entry at once and removes it without
+    // moving the others. The same record keeps the destinations this point
+    // is a one-way source of: they list it, it does not list them, yet it
+    // must leave them when it goes.
     struct IndexHead {
-        int mHead = 0;  // unused slots before the first entry
+        bool mLong = false;  // the entries are in the side record
     };
     struct Index;
 
-    int Head() const { return mIndex ? mIndex->mHead : 0; }
-    // The entry at position (sources, then destinations).
-    const Entry& EntryAt(int position) const { return mEntries[Head() + position]; }
+    bool IsLong() const { return mIndex && mIndex->mLong; }
+    const Entry& SrcEntry(int index) const { return IsLong() ? LongEntry(true, index) : mEntries[index]; }
+    const Entry& DstEntry(int index) const {
+        return IsLong() ? LongEntry(false, index) : mEntries[mSrcCount + index];
+    }
+    const Entry& LongEntry(bool source, int index) const;
+    int LongDstCount() const;
 
     bool IsViewWithParent() const { return (mFlags & eVIEW) && mParent; }
     bool AcceptsSource(KRudConnectionPoint* source, uint8_t type);
@@ -176,29 +178,23 @@ private:
     bool PlainlyAccepts(const KRudConnectionPoint* point, uint8_t flag) const;
     static bool Insert(KRudConnectionPoint* source, KRudConnectionPoint* destination, uint8_t type);
 
-    // Makes room for one more entry, so that the add that follows cannot
-    // fail; false when the list cannot grow.
-    bool ReserveEntry();
+    // Makes room for one more source or destination entry, so that the add
+    // that follows cannot fail; false when the list cannot grow.
+    bool ReserveEntry(bool source);
     bool AddSourceEntry(KRudConnectionPoint* point, uint8_t type);
     bool AddDestinationEntry(KRudConnectionPoint* point, uint8_t type);
     // The destinations that list this point as a one-way source.
     Index* SideRecord();
+    void ReleaseIdleSideRecord();
     bool AddOneWayDestination(KRudConnectionPoint* destination);
     void RemoveOneWayDestination(KRudConnectionPoint* destination);
     void LeaveOneWayDestinations();
     int LastSourceIndex(const KRudConnectionPoint* point) const;
     int LastDestinationIndex(const KRudConnectionPoint* point) const;
-    // How often the index lists point as a source or destination; -1
-    // without an index.
-    int ListedCount(const KRudConnectionPoint* point, bool source) const;
-    int LastPositionIn(const KRudConnectionPoint* point, int first, int count, int listed) const;
+    int LastPositionIn(const KRudConnectionPoint* point, int first, int count) const;
     void RemoveSourceAt(int index);
     void RemoveDestinationAt(int index);
-    void RemoveEntryAt(int position);
-    void CountEntry(const KRudConnectionPoint* point, bool source, int step);
-    bool IsCounting() const;
-    void UpdateIndex();
-    void DropIndex();
+    void UpdateLength();
 
     bool JoinParent();
     bool FillFromParent();
@@ -207,8 +203,8 @@ private:
 
     KRudPropertyConnect* mOwner;
     KRudConnectionPoint* mParent = nullptr;
-    KArrayTemplate<Entry> mEntries;  // [head] sources, then destinations
-    IndexHead* mIndex = nullptr;     // an Index, for long lists only
+    KArrayTemplate<Entry> mEntries;  // short: sources, then destinations
+    IndexHead* mIndex = nullptr;     // an Index, when long or a one-way source
     KArrayTemplate<KRudConnectionPoint*> mViews;
     KRudConnectionPointFilter* mFilter = nullptr;
     int mSrcCount = 0;  // the destinations are the rest of mEntries
