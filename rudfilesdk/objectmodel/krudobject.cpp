@@ -230,7 +230,8 @@ void KRudObject::Destruct(bool recursive, bool dependents)
 void KRudObject::DestroyDependentSources(bool recursive, bool dependents)
 {
     KRudObjectRegistrar* manager = GetObjectRegistrar();
-    if (!manager)
+    // Most objects have no sources: they need no query and no view.
+    if (!manager || mRootProperty.GetSrcCount(nullptr) == 0)
         return;
     const KRudQueryRef objects = KRudQueryClassId::Make(KRudObject::ClassId);
     if (!objects.Get())

@@ -3,10 +3,7 @@
 namespace rudsdk_20102 {
 
 bool KRudSdkManagerObjectList::Remove(KRudObject* object) {
-    const int position = mItems.FirstPositionOf(object);
-    if (position < 0) return false;
-    mItems.RemoveAt(position);
-    return true;
+    return mItems.RemoveFirstOf(object);
 }
 
 }  // namespace rudsdk_20102

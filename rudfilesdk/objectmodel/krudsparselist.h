@@ -13,15 +13,105 @@
 // the removals that made the holes. The order of the items never changes.
 //
 // Item is a plain value; KeyOf(item) gives the pointer that identifies it,
-// never null for an item (a null key marks a hole).
+// never null for an item (a null key marks a hole). All memory comes from
+// the allocation hooks, and Reserve makes the next Append certain.
 
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
-#include <unordered_map>
 
 #include "rudfilesdk/base/karray.h"
 
 namespace rudsdk_20102 {
+
+// Where a key is listed: how often, and its first and last slot. An open
+// table (linear probing, no per-key blocks) keyed by pointer; load at most
+// one half.
+class KRudSlotTable {
+public:
+    struct Listed {
+        int mCount;
+        int mFirst;
+        int mLast;
+    };
+
+    Listed* Find(const void* key) const {
+        if (mCount == 0) return nullptr;
+        for (uint32_t at = Home(key);; at = (at + 1) & Mask()) {
+            Bucket& bucket = const_cast<Bucket&>(mBuckets[static_cast<int>(at)]);
+            if (bucket.mKey == key) return &bucket.mListed;
+            if (!bucket.mKey) return nullptr;
+        }
+    }
+    // Room for one more key; false when the table cannot grow.
+    bool Reserve() {
+        const int capacity = mBuckets.GetCount();
+        if (2 * (mCount + 1) <= capacity) return true;
+        KArrayTemplate<Bucket> old;
+        old.Swap(mBuckets);
+        if (!mBuckets.SetCount(capacity == 0 ? 8 : 2 * capacity)) {
+            mBuckets.Swap(old);
+            return false;
+        }
+        for (const Bucket& bucket : old) {
+            if (bucket.mKey) Place(bucket);
+        }
+        return true;
+    }
+    // The entry of key, added (zeroed) when missing; needs the room of a
+    // Reserve for a new key.
+    Listed& Get(const void* key) {
+        if (Listed* listed = Find(key)) return *listed;
+        ++mCount;
+        return Place(Bucket{key, Listed{0, 0, 0}});
+    }
+    void Erase(const void* key) {
+        uint32_t hole = Home(key);
+        while (mBuckets[static_cast<int>(hole)].mKey != key) hole = (hole + 1) & Mask();
+        // Shift back the keys after the hole that may not probe past it.
+        for (uint32_t at = (hole + 1) & Mask();; at = (at + 1) & Mask()) {
+            const Bucket& bucket = mBuckets[static_cast<int>(at)];
+            if (!bucket.mKey) break;
+            const uint32_t home = Home(bucket.mKey);
+            if (((at - home) & Mask()) >= ((at - hole) & Mask())) {
+                mBuckets[static_cast<int>(hole)] = bucket;
+                hole = at;
+            }
+        }
+        mBuckets[static_cast<int>(hole)].mKey = nullptr;
+        --mCount;
+    }
+    // Empties the table, keeping its room.
+    void Empty() {
+        for (Bucket& bucket : mBuckets) bucket.mKey = nullptr;
+        mCount = 0;
+    }
+    void Clear() {
+        mBuckets.Clear();
+        mCount = 0;
+    }
+
+private:
+    struct Bucket {
+        const void* mKey;
+        Listed mListed;
+    };
+
+    uint32_t Mask() const { return static_cast<uint32_t>(mBuckets.GetCount()) - 1; }
+    uint32_t Home(const void* key) const {
+        const uint64_t mixed = reinterpret_cast<uintptr_t>(key) * 0x9E3779B97F4A7C15ull;
+        return static_cast<uint32_t>(mixed >> 32) & Mask();
+    }
+    Listed& Place(const Bucket& entry) {
+        uint32_t at = Home(entry.mKey);
+        while (mBuckets[static_cast<int>(at)].mKey) at = (at + 1) & Mask();
+        mBuckets[static_cast<int>(at)] = entry;
+        return mBuckets[static_cast<int>(at)].mListed;
+    }
+
+    KArrayTemplate<Bucket> mBuckets;  // a power of two, or empty
+    int mCount = 0;
+};
 
 template <typename Item, typename KeyOf>
 class KRudSparseList {
@@ -37,60 +127,39 @@ public:
     // Makes room for one more item, so that the Append that follows cannot
     // fail; false when the list cannot grow.
     bool Reserve() {
-        return Grow(mSlots) && Grow(mTree);
+        return Grow(mSlots) && Grow(mTree) && mListed.Reserve();
     }
     // False, with the list unchanged, when it cannot grow.
     bool Append(const Item& item) {
         if (!Reserve()) return false;
+        mFound = Found();
         const int slot = mSlots.GetCount();
         mSlots.Add(item);
         // The new node of the tree covers the slots (slot + 1 - lowbit, slot].
         const int node = slot + 1;
         mTree.Add(1 + Prefix(slot) - Prefix(node - (node & -node)));
         ++mLive;
-        Listed& listed = mListed[KeyOf()(item)];
+        Listed& listed = mListed.Get(KeyOf()(item));
         if (listed.mCount++ == 0) listed.mFirst = slot;
         listed.mLast = slot;
         return true;
     }
-    // How often key is listed.
-    int CountOf(const void* key) const {
-        const auto found = mListed.find(key);
-        return found == mListed.end() ? 0 : found->second.mCount;
-    }
-    // The position of the first or the last item of key; -1 when none.
-    int FirstPositionOf(const void* key) const {
-        const auto found = mListed.find(key);
-        return found == mListed.end() ? -1 : Prefix(found->second.mFirst + 1) - 1;
-    }
+    // The position of the last item of key; -1 when none.
     int LastPositionOf(const void* key) const {
-        const auto found = mListed.find(key);
-        return found == mListed.end() ? -1 : Prefix(found->second.mLast + 1) - 1;
+        const Listed* listed = mListed.Find(key);
+        return listed ? PositionOf(listed->mLast) : -1;
+    }
+    // Removes the first item of key, which needs no position; false when
+    // key is not listed.
+    bool RemoveFirstOf(const void* key) {
+        const Listed* listed = mListed.Find(key);
+        if (!listed) return false;
+        RemoveSlot(listed->mFirst);
+        return true;
     }
     // Removes the item at position, which must be the first or the last
     // item of its key.
-    void RemoveAt(int position) {
-        const int slot = SlotOf(position);
-        const void* key = KeyOf()(mSlots[slot]);
-        KeyOf::MakeHole(mSlots[slot]);
-        for (int node = slot + 1; node <= mTree.GetCount(); node += node & -node) --mTree[node - 1];
-        --mLive;
-        const auto listed = mListed.find(key);
-        if (--listed->second.mCount == 0) {
-            mListed.erase(listed);
-        } else if (slot == listed->second.mFirst) {
-            listed->second.mFirst = NextSlotOf(key, slot, 1);
-        } else {
-            listed->second.mLast = NextSlotOf(key, slot, -1);
-        }
-        // Holes at the end are dropped at once; the tree stays right for
-        // the slots before them.
-        while (mSlots.GetCount() > 0 && !KeyOf()(mSlots[mSlots.GetCount() - 1])) {
-            mSlots.RemoveLast();
-            mTree.RemoveLast();
-        }
-        if (mSlots.GetCount() - mLive > mLive) Pack();
-    }
+    void RemoveAt(int position) { RemoveSlot(SlotOf(position)); }
     // The items in order; the list must not change during the walk.
     class Iterator {
     public:
@@ -122,22 +191,48 @@ public:
     void Clear() {
         mSlots.Clear();
         mTree.Clear();
-        mListed.clear();
+        mListed.Clear();
         mLive = 0;
+        mFound = Found();
     }
 
 private:
-    struct Listed {
-        int mCount = 0;
-        int mFirst = 0;  // slots
-        int mLast = 0;
-    };
+    using Listed = KRudSlotTable::Listed;
 
+    void RemoveSlot(int slot) {
+        mFound = Found();
+        const void* key = KeyOf()(mSlots[slot]);
+        KeyOf::MakeHole(mSlots[slot]);
+        for (int node = slot + 1; node <= mTree.GetCount(); node += node & -node) --mTree[node - 1];
+        --mLive;
+        Listed* listed = mListed.Find(key);
+        if (--listed->mCount == 0) {
+            mListed.Erase(key);
+        } else if (slot == listed->mFirst) {
+            listed->mFirst = NextSlotOf(key, slot, 1);
+        } else {
+            listed->mLast = NextSlotOf(key, slot, -1);
+        }
+        // Holes at the end are dropped at once; the tree stays right for
+        // the slots before them.
+        while (mSlots.GetCount() > 0 && !KeyOf()(mSlots[mSlots.GetCount() - 1])) {
+            mSlots.RemoveLast();
+            mTree.RemoveLast();
+        }
+        if (mSlots.GetCount() - mLive > mLive) Pack();
+    }
     template <typename T>
     static bool Grow(KArrayTemplate<T>& array) {
         const int capacity = array.GetCapacity();
         if (array.GetCount() < capacity) return true;
         return array.SetCapacity(capacity == 0 ? 4 : 2 * capacity) >= 0;
+    }
+    // A look-up is mostly followed by the removal of what it found: the
+    // pair is kept so that the removal does not walk the tree again.
+    int PositionOf(int slot) const {
+        if (mLive == mSlots.GetCount()) return slot;
+        mFound = Found{Prefix(slot + 1) - 1, slot};
+        return mFound.mPosition;
     }
     // Live items in the first count slots.
     int Prefix(int count) const {
@@ -147,6 +242,7 @@ private:
     }
     int SlotOf(int position) const {
         if (mLive == mSlots.GetCount()) return position;
+        if (position == mFound.mPosition) return mFound.mSlot;
         // The smallest slot count whose prefix holds position + 1 items.
         int node = 0;
         int left = position + 1;
@@ -182,9 +278,10 @@ private:
             const int parent = node + (node & -node);
             if (parent <= packed) mTree[parent - 1] += mTree[node - 1];
         }
-        for (auto& listed : mListed) listed.second.mCount = 0;
+        // The table keeps its room, and holds no more keys than before.
+        mListed.Empty();
         for (int slot = 0; slot < packed; ++slot) {
-            Listed& listed = mListed[KeyOf()(mSlots[slot])];
+            Listed& listed = mListed.Get(KeyOf()(mSlots[slot]));
             if (listed.mCount++ == 0) listed.mFirst = slot;
             listed.mLast = slot;
         }
@@ -193,7 +290,12 @@ private:
     KArrayTemplate<Item> mSlots;
     KArrayTemplate<int> mTree;  // node n (1-based) at n - 1
     int mLive = 0;
-    std::unordered_map<const void*, Listed> mListed;
+    KRudSlotTable mListed;
+    struct Found {
+        int mPosition = -1;
+        int mSlot = -1;
+    };
+    mutable Found mFound;  // forgotten at every change
 };
 
 }  // namespace rudsdk_20102

@@ -398,32 +398,40 @@ TEST(KRudConnectionPoint, OneWayConnectionsEndWithEitherPoint) {
 
 // A connect whose lists cannot grow fails whole: neither side and no view
 // lists the other, so destroying either later reads nothing freed. Every
-// allocation of the connect is failed in turn.
+// allocation of the connect is failed in turn, for a short destination and
+// for a long one.
 TEST(KRudConnectionPoint, ConnectThatCannotGrowLeavesNoSideConnected) {
-    SetFilter all(1, {});
-    for (long failAt = 1;; ++failAt) {
-        auto source = std::make_unique<Point>();
-        auto destination = std::make_unique<Point>();
-        all.mAccepted = {source.get(), destination.get()};
-        Point* sourceView = source->GetSubConnectionPoint(&all);
-        Point* destinationView = destination->GetSubConnectionPoint(&all);
-        ASSERT_NE(sourceView, nullptr);
-        bool connected;
-        {
-            KAllocationTracker failing(failAt);
-            connected = destination->ConnectSrc(source.get(), 6);
-            if (!KAllocationTracker::Failed()) {
-                ASSERT_TRUE(connected);
+    for (int earlier : {0, 128}) {  // 128: every array of the long list is full
+        SetFilter all(1, {});
+        std::vector<Point> peers(static_cast<size_t>(earlier));
+        long failAt = 1;
+        for (;; ++failAt) {
+            auto source = std::make_unique<Point>();
+            auto destination = std::make_unique<Point>();
+            for (Point& peer : peers) ASSERT_TRUE(destination->ConnectSrc(&peer, 6));
+            all.mAccepted = {source.get(), destination.get()};
+            Point* sourceView = source->GetSubConnectionPoint(&all);
+            Point* destinationView = destination->GetSubConnectionPoint(&all);
+            ASSERT_NE(sourceView, nullptr);
+            bool connected;
+            {
+                KAllocationTracker failing(failAt);
+                connected = destination->ConnectSrc(source.get(), 6);
+                if (!KAllocationTracker::Failed()) {
+                    ASSERT_TRUE(connected);
+                }
             }
+            const int expected = connected ? 1 : 0;
+            EXPECT_EQ(destination->GetSrcCount(), earlier + expected) << failAt;
+            EXPECT_EQ(destination->IsConnectedSrc(source.get()), connected) << failAt;
+            EXPECT_EQ(source->GetDstCount(), expected) << failAt;
+            EXPECT_EQ(destinationView->GetSrcCount(), expected) << failAt;
+            EXPECT_EQ(sourceView->GetDstCount(), expected) << failAt;
+            source.reset();
+            EXPECT_EQ(destination->GetSrcCount(), earlier);
+            EXPECT_EQ(destinationView->GetSrcCount(), 0);
+            if (connected) break;
         }
-        const int expected = connected ? 1 : 0;
-        EXPECT_EQ(destination->GetSrcCount(), expected) << failAt;
-        EXPECT_EQ(source->GetDstCount(), expected) << failAt;
-        EXPECT_EQ(destinationView->GetSrcCount(), expected) << failAt;
-        EXPECT_EQ(sourceView->GetDstCount(), expected) << failAt;
-        source.reset();
-        EXPECT_EQ(destination->GetSrcCount(), 0);
-        EXPECT_EQ(destinationView->GetSrcCount(), 0);
-        if (connected) break;
+        EXPECT_GT(failAt, 1) << earlier;  // the connect did allocate
     }
 }
