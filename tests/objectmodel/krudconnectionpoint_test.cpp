@@ -435,3 +435,33 @@ TEST(KRudConnectionPoint, ConnectThatCannotGrowLeavesNoSideConnected) {
         EXPECT_GT(failAt, 1) << earlier;  // the connect did allocate
     }
 }
+
+// A view that cannot be filed whole is no view: the parent does not list
+// it, and a view it does list holds every accepted entry.
+TEST(KRudConnectionPoint, ViewThatCannotBeFiledIsNotMade) {
+    std::vector<Point> peers(10);
+    SetFilter all(2, {});
+    Point hub;
+    for (Point& peer : peers) {
+        all.mAccepted.insert(&peer);
+        ASSERT_TRUE(hub.ConnectSrc(&peer, 6));
+    }
+    for (long failAt = 1;; ++failAt) {
+        Point* view;
+        {
+            KAllocationTracker failing(failAt);
+            view = hub.GetSubConnectionPoint(&all);
+            if (!KAllocationTracker::Failed()) {
+                ASSERT_NE(view, nullptr);
+                EXPECT_EQ(view->GetSrcCount(), 10);
+                break;
+            }
+        }
+        EXPECT_EQ(hub.GetViewCount(), view ? 1 : 0) << failAt;
+        if (view) {
+            EXPECT_EQ(view->GetSrcCount(), 10) << failAt;
+            break;
+        }
+    }
+    EXPECT_EQ(all.mRefs, 1);  // held by the one view made
+}

@@ -330,6 +330,31 @@ TEST_F(KRudSdkManagerObjects, DependentRingsAreDestroyedOnce) {
     EXPECT_EQ(Live(eSCENE), 0);
 }
 
+// A scene is filed in three lists; when one of them cannot grow the object
+// is filed in none and destroyed again, and CreateClass gives null.
+TEST_F(KRudSdkManagerObjects, ObjectThatCannotBeFiledIsNotCreated) {
+    // Fill the lists up to a growth point first.
+    for (int i = 0; i < 4; ++i) Make(eSCENE);
+    for (long failAt = 1;; ++failAt) {
+        const int before = KRudSdkManager::GetSceneCount(mManager.get());
+        KRudObject* scene;
+        {
+            KAllocationTracker failing(failAt);
+            scene = Make(eSCENE);
+            if (!KAllocationTracker::Failed()) {
+                ASSERT_NE(scene, nullptr);
+                break;
+            }
+        }
+        const int expected = before + (scene ? 1 : 0);
+        EXPECT_EQ(KRudSdkManager::GetSceneCount(mManager.get()), expected) << failAt;
+        EXPECT_EQ(KRudSdkManager::GetDocumentCount(mManager.get()), expected) << failAt;
+        EXPECT_EQ(Live(eSCENE), expected) << failAt;
+    }
+    mManager.reset();
+    EXPECT_EQ(Live(eSCENE), 0);
+}
+
 // A manager whose constructor makes objects of its own, as the manager does
 // with its libraries: they are its start-up objects.
 class KStartupManager : public KRudSdkManager {
