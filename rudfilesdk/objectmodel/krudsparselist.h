@@ -194,6 +194,7 @@ public:
         mListed.Clear();
         mLive = 0;
         mFound = Found();
+        mLead = 0;
     }
 
 private:
@@ -243,6 +244,12 @@ private:
     int SlotOf(int position) const {
         if (mLive == mSlots.GetCount()) return position;
         if (position == mFound.mPosition) return mFound.mSlot;
+        if (position == 0) {
+            // Teardowns read the first item again and again: the holes
+            // before it are skipped once.
+            while (!KeyOf()(mSlots[mLead])) ++mLead;
+            return mLead;
+        }
         // The smallest slot count whose prefix holds position + 1 items.
         int node = 0;
         int left = position + 1;
@@ -278,6 +285,7 @@ private:
             const int parent = node + (node & -node);
             if (parent <= packed) mTree[parent - 1] += mTree[node - 1];
         }
+        mLead = 0;
         // The table keeps its room, and holds no more keys than before.
         mListed.Empty();
         for (int slot = 0; slot < packed; ++slot) {
@@ -296,6 +304,7 @@ private:
         int mSlot = -1;
     };
     mutable Found mFound;  // forgotten at every change
+    mutable int mLead = 0;  // every slot before it is a hole
 };
 
 }  // namespace rudsdk_20102
