@@ -220,6 +220,7 @@ private:
             mSlots.RemoveLast();
             mTree.RemoveLast();
         }
+        if (mLead > mSlots.GetCount()) mLead = mSlots.GetCount();
         if (mSlots.GetCount() - mLive > mLive) Pack();
     }
     template <typename T>
