@@ -6,7 +6,10 @@
 // A point keeps the points connected to it as sources and as destinations,
 // in connection order, each with a connection type byte. Connecting S as a
 // source of D adds S to D's sources and D to S's destinations; the same pair
-// may be connected more than once.
+// may be connected more than once. A one-way connection (D's flag
+// eONE_WAY_DESTINATION) lists S in D's sources only, yet whichever of the
+// two goes first leaves the other, so no point ever lists a deleted one. A
+// connect either lands on both sides and in every view or changes no list.
 //
 // A point can have views (sub connection points): each view has a filter
 // and lists, in the parent's order, only the entries its filter accepts.
