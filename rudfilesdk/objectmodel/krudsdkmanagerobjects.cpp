@@ -119,6 +119,8 @@ void KRudSdkManager::DestroyAllObjects(const KArrayTemplate<KRudClassId>* keep,
         }
     }
     DestroyEach(mObjects, false);
+    // Filing again cannot fail: the lists are empty now and keep the room
+    // they had for these objects.
     for (KRudObject* object : kept) RegisterObject(object);
 
     RegisterStartupObjects();
