@@ -168,7 +168,9 @@ private:
     struct Index;
 
     bool IsLong() const { return mIndex && mIndex->mLong; }
-    const Entry& SrcEntry(int index) const { return IsLong() ? LongEntry(true, index) : mEntries[index]; }
+    const Entry& SrcEntry(int index) const {
+        return IsLong() ? LongEntry(true, index) : mEntries[index];
+    }
     const Entry& DstEntry(int index) const {
         return IsLong() ? LongEntry(false, index) : mEntries[mSrcCount + index];
     }

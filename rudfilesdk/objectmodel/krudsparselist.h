@@ -6,7 +6,8 @@
 // KRudSparseList: an ordered list of items that lose items anywhere, as the
 // manager's object lists and long connection lists do when a scene is torn
 // down in any order. A removal leaves a hole instead of moving what follows;
-// a tree of live counts over the slots (a Fenwick tree) turns a position
+// a tree of live counts over the slots (a Fenwick tree, its nodes kept
+// beside the items so that a removal touches one place) turns a position
 // into its slot and back in O(log n), and a table of where each key is
 // listed finds the first and the last slot of a key at once. When the holes
 // outnumber the items the list is packed again, which costs no more than
@@ -26,6 +27,12 @@ namespace rudsdk_20102 {
 
 template <typename Item, typename KeyOf>
 class KRudSparseList {
+    // An item and the tree node that ends at it (node n is in slot n - 1).
+    struct Slot {
+        Item mItem;
+        int mTree;
+    };
+
 public:
     KRudSparseList() = default;
     KRudSparseList(const KRudSparseList&) = delete;
@@ -33,22 +40,24 @@ public:
 
     int GetCount() const { return mLive; }
     // 0 <= position < GetCount().
-    const Item& At(int position) const { return mSlots[SlotOf(position)]; }
+    const Item& At(int position) const { return mSlots[SlotOf(position)].mItem; }
 
     // Makes room for one more item, so that the Append that follows cannot
     // fail; false when the list cannot grow.
     bool Reserve() {
-        return Grow(mSlots) && Grow(mTree) && mListed.Reserve();
+        const int capacity = mSlots.GetCapacity();
+        const bool full = mSlots.GetCount() == capacity;
+        if (full && mSlots.SetCapacity(capacity == 0 ? 4 : 2 * capacity) < 0) return false;
+        return mListed.Reserve();
     }
     // False, with the list unchanged, when it cannot grow.
     bool Append(const Item& item) {
         if (!Reserve()) return false;
         mFound = Found();
         const int slot = mSlots.GetCount();
-        mSlots.Add(item);
-        // The new node of the tree covers the slots (slot + 1 - lowbit, slot].
+        // The new node covers the slots (slot + 1 - lowbit, slot].
         const int node = slot + 1;
-        mTree.Add(1 + Prefix(slot) - Prefix(node - (node & -node)));
+        mSlots.Add(Slot{item, 1 + Prefix(slot) - Prefix(node - (node & -node))});
         ++mLive;
         Listed& listed = mListed.Get(KeyOf()(item));
         if (listed.mCount++ == 0) listed.mFirst = slot;
@@ -71,6 +80,7 @@ public:
     // Removes the item at position, which must be the first or the last
     // item of its key.
     void RemoveAt(int position) { RemoveSlot(SlotOf(position)); }
+
     // The items in order; the list must not change during the walk.
     class Iterator {
     public:
@@ -80,8 +90,8 @@ public:
         using pointer = const Item*;
         using reference = const Item&;
 
-        Iterator(const Item* at, const Item* end) : mAt(at), mEnd(end) { SkipHoles(); }
-        const Item& operator*() const { return *mAt; }
+        Iterator(const Slot* at, const Slot* end) : mAt(at), mEnd(end) { SkipHoles(); }
+        const Item& operator*() const { return mAt->mItem; }
         Iterator& operator++() {
             ++mAt;
             SkipHoles();
@@ -92,16 +102,16 @@ public:
 
     private:
         void SkipHoles() {
-            while (mAt != mEnd && !KeyOf()(*mAt)) ++mAt;
+            while (mAt != mEnd && !KeyOf()(mAt->mItem)) ++mAt;
         }
-        const Item* mAt;
-        const Item* mEnd;
+        const Slot* mAt;
+        const Slot* mEnd;
     };
     Iterator begin() const { return Iterator(mSlots.begin(), mSlots.end()); }
     Iterator end() const { return Iterator(mSlots.end(), mSlots.end()); }
+
     void Clear() {
         mSlots.Clear();
-        mTree.Clear();
         mListed.Clear();
         mLive = 0;
         mFound = Found();
@@ -111,11 +121,15 @@ public:
 private:
     using Listed = KRudSlotTable::Listed;
 
+    bool IsHole(int slot) const { return !KeyOf()(mSlots[slot].mItem); }
+    int& Node(int node) { return mSlots[node - 1].mTree; }
+    int Node(int node) const { return mSlots[node - 1].mTree; }
+
     void RemoveSlot(int slot) {
         mFound = Found();
-        const void* key = KeyOf()(mSlots[slot]);
-        KeyOf::MakeHole(mSlots[slot]);
-        for (int node = slot + 1; node <= mTree.GetCount(); node += node & -node) --mTree[node - 1];
+        const void* key = KeyOf()(mSlots[slot].mItem);
+        KeyOf::MakeHole(mSlots[slot].mItem);
+        for (int node = slot + 1; node <= mSlots.GetCount(); node += node & -node) --Node(node);
         --mLive;
         Listed* listed = mListed.Find(key);
         if (--listed->mCount == 0) {
@@ -127,18 +141,9 @@ private:
         }
         // Holes at the end are dropped at once; the tree stays right for
         // the slots before them.
-        while (mSlots.GetCount() > 0 && !KeyOf()(mSlots[mSlots.GetCount() - 1])) {
-            mSlots.RemoveLast();
-            mTree.RemoveLast();
-        }
+        while (mSlots.GetCount() > 0 && IsHole(mSlots.GetCount() - 1)) mSlots.RemoveLast();
         if (mLead > mSlots.GetCount()) mLead = mSlots.GetCount();
         if (mSlots.GetCount() - mLive > mLive) Pack();
-    }
-    template <typename T>
-    static bool Grow(KArrayTemplate<T>& array) {
-        const int capacity = array.GetCapacity();
-        if (array.GetCount() < capacity) return true;
-        return array.SetCapacity(capacity == 0 ? 4 : 2 * capacity) >= 0;
     }
     // A look-up is mostly followed by the removal of what it found: the
     // pair is kept so that the removal does not walk the tree again.
@@ -150,7 +155,7 @@ private:
     // Live items in the first count slots.
     int Prefix(int count) const {
         int live = 0;
-        for (int node = count; node > 0; node -= node & -node) live += mTree[node - 1];
+        for (int node = count; node > 0; node -= node & -node) live += Node(node);
         return live;
     }
     int SlotOf(int position) const {
@@ -159,26 +164,27 @@ private:
         if (position == 0) {
             // Teardowns read the first item again and again: the holes
             // before it are skipped once.
-            while (!KeyOf()(mSlots[mLead])) ++mLead;
+            while (IsHole(mLead)) ++mLead;
             return mLead;
         }
         // The smallest slot count whose prefix holds position + 1 items.
+        const int nodes = mSlots.GetCount();
         int node = 0;
         int left = position + 1;
         int step = 1;
-        while (step * 2 <= mTree.GetCount()) step *= 2;
+        while (step * 2 <= nodes) step *= 2;
         for (; step > 0; step /= 2) {
             const int next = node + step;
-            if (next <= mTree.GetCount() && mTree[next - 1] < left) {
+            if (next <= nodes && Node(next) < left) {
                 node = next;
-                left -= mTree[next - 1];
+                left -= Node(next);
             }
         }
         return node;
     }
     int NextSlotOf(const void* key, int slot, int direction) const {
         do slot += direction;
-        while (KeyOf()(mSlots[slot]) != key);
+        while (KeyOf()(mSlots[slot].mItem) != key);
         return slot;
     }
     // Moves the items together, in order, and rebuilds the tree and the
@@ -186,36 +192,32 @@ private:
     void Pack() {
         int packed = 0;
         for (int slot = 0; slot < mSlots.GetCount(); ++slot) {
-            if (KeyOf()(mSlots[slot])) mSlots[packed++] = mSlots[slot];
+            if (!IsHole(slot)) mSlots[packed++].mItem = mSlots[slot].mItem;
         }
-        while (mSlots.GetCount() > packed) {
-            mSlots.RemoveLast();
-            mTree.RemoveLast();
-        }
-        for (int node = 1; node <= packed; ++node) mTree[node - 1] = 1;
+        while (mSlots.GetCount() > packed) mSlots.RemoveLast();
+        for (int node = 1; node <= packed; ++node) Node(node) = 1;
         for (int node = 1; node <= packed; ++node) {
             const int parent = node + (node & -node);
-            if (parent <= packed) mTree[parent - 1] += mTree[node - 1];
+            if (parent <= packed) Node(parent) += Node(node);
         }
         mLead = 0;
         // The table keeps its room, and holds no more keys than before.
         mListed.Empty();
         for (int slot = 0; slot < packed; ++slot) {
-            Listed& listed = mListed.Get(KeyOf()(mSlots[slot]));
+            Listed& listed = mListed.Get(KeyOf()(mSlots[slot].mItem));
             if (listed.mCount++ == 0) listed.mFirst = slot;
             listed.mLast = slot;
         }
     }
 
-    KArrayTemplate<Item> mSlots;
-    KArrayTemplate<int> mTree;  // node n (1-based) at n - 1
+    KArrayTemplate<Slot> mSlots;
     int mLive = 0;
     KRudSlotTable mListed;
     struct Found {
         int mPosition = -1;
         int mSlot = -1;
     };
-    mutable Found mFound;  // forgotten at every change
+    mutable Found mFound;   // forgotten at every change
     mutable int mLead = 0;  // every slot before it is a hole
 };
 
