@@ -1,7 +1,6 @@
 #include "rudfilesdk/objectmodel/krudconnectionpoint.h"
 
 #include <climits>
-#include <unordered_map>
 #include <vector>
 
 #include "rudfilesdk/objectmodel/krudsparselist.h"
@@ -158,12 +157,16 @@ bool KRudConnectionPoint::Insert(KRudConnectionPoint* source, KRudConnectionPoin
             if (view->AcceptsDestination(destination, type)) destinationViews.push_back(view);
         }
     }
+    // The two points again, in case a hook used their room.
+    bool room = destination->ReserveEntry(true) && (!twoWay || source->ReserveEntry(false));
     for (const auto* views : {&sourceViews, &destinationViews}) {
         for (KRudConnectionPoint* view : *views) {
-            if (view->ReserveEntry(views == &sourceViews)) continue;
-            if (!twoWay) source->RemoveOneWayDestination(destination);
-            return false;
+            room = room && view->ReserveEntry(views == &sourceViews);
         }
+    }
+    if (!room) {
+        if (!twoWay) source->RemoveOneWayDestination(destination);
+        return false;
     }
     for (KRudConnectionPoint* view : sourceViews) {
         view->ConnectionNotify(eSOURCE_ADDING, view, -1, source, type, 0);
