@@ -102,6 +102,9 @@ public:
     std::pair<Node*, bool> Insert(const Key& key, const Value& value);
     // Removes the node of key; false when there is none.
     bool Erase(const Key& key);
+    // Removes a node of this tree, found or inserted before (for instance
+    // one whose key or value could not be copied whole).
+    void EraseNode(Node* node);
     // Frees every node.
     void Clear();
 
@@ -170,9 +173,14 @@ bool KRedBlackTree<Key, Value, Less>::Erase(const Key& key) {
     if (!node) {
         return false;
     }
+    EraseNode(node);
+    return true;
+}
+
+template <class Key, class Value, class Less>
+void KRedBlackTree<Key, Value, Less>::EraseNode(Node* node) {
     Unlink(node);
     FreeNode(node);
-    return true;
 }
 
 template <class Key, class Value, class Less>

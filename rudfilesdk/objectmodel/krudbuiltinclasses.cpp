@@ -54,16 +54,18 @@ bool KRudRegisterBuiltInClasses(KRudClassRegistry& registry)
                          return a->mOrder < b->mOrder;
                      });
 
+    bool all = true;
     for (const KRudBuiltInClassRow* row : rows) {
         const KRudClassId parent = row->mParent ? *row->mParent : KRudClassId();
         KRudClassId id =
             registry.RegisterClass(row->mName, parent, row->mCreate, row->mRudType, row->mRudSubType);
+        all = all && id.IsValid();
         if (row->mClassId)
             *row->mClassId = id;
         if (row->mPrefix)
             id.SetObjectTypePrefix(row->mPrefix);
     }
-    return true;
+    return all;
 }
 
 }  // namespace rudsdk_20102

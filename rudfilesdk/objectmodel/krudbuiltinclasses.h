@@ -43,7 +43,8 @@ public:
 // Registers every built-in class with registry in list order: each class
 // after its parent, its class id stored in the class's static handle, then
 // its object type prefix set. Classes that files name also enter the
-// registry's RUD-type index. Returns true.
+// registry's RUD-type index. False when some class could not be
+// registered for lack of memory (its handle stays null).
 bool KRudRegisterBuiltInClasses(KRudClassRegistry& registry);
 
 }  // namespace rudsdk_20102

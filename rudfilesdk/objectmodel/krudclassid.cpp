@@ -18,6 +18,12 @@ KRudClassId KRudClassId::Create(const char* name, const KRudClassId& parent,
     info->mCreate = create;
     info->mRudFileTypeName = rudType ? rudType : "";
     info->mRudFileSubTypeName = rudSubType ? rudSubType : "";
+    // A name that could not be copied would register the class as "".
+    if (!info->mName.IsValid() || !info->mRudFileTypeName.IsValid() ||
+        !info->mRudFileSubTypeName.IsValid()) {
+        delete info;
+        return KRudClassId();
+    }
     return KRudClassId(info);
 }
 

@@ -28,6 +28,7 @@ public:
 
     // A new record; null type names become "". No prefix, no class root
     // property, no instances. The caller owns the record (see Destroy).
+    // Null when memory runs out.
     static KRudClassId Create(const char* name, const KRudClassId& parent,
                               KRudCreateFunction create, const char* rudType,
                               const char* rudSubType);

@@ -52,10 +52,22 @@ KRudClassId KRudClassRegistry::RegisterClass(const char* name, const KRudClassId
         id.Destroy();
         return id;
     }
-    Tree().Insert(info->mName.Buffer(), info);
-    if (rudType) {
+    // A record that could not be filed would be a class no name reaches:
+    // the registration fails whole.
+    const auto named = Tree().Insert(info->mName.Buffer(), info);
+    bool filed = named.first != nullptr;
+    if (filed && rudType) {
         const RudTypeKey key{info->mRudFileTypeName.Buffer(), info->mRudFileSubTypeName.Buffer()};
-        mRudTypeIndex.Insert(key, info);
+        if (!mRudTypeIndex.Insert(key, info).first) {
+            if (named.second)
+                Tree().Erase(info->mName.Buffer());
+            filed = false;
+        }
+    }
+    if (!filed) {
+        Records().RemoveLast();
+        id.Destroy();
+        return KRudClassId();
     }
     return id;
 }

@@ -1,8 +1,9 @@
 #include "rudfilesdk/objectmodel/krudconnectionpoint.h"
 
-#include <unordered_map>
+#include <climits>
+#include <vector>
 
-#include "rudfilesdk/objectmodel/krudlisthead.h"
+#include "rudfilesdk/objectmodel/krudsparselist.h"
 
 namespace rudsdk_20102 {
 
@@ -16,11 +17,11 @@ bool KRudConnectionPointFilter::IsSameFilter(const KRudConnectionPointFilter*) c
 
 namespace {
 
-// A list gets its index when it grows past kIndexLength entries and loses
-// it when it shrinks below kDropLength, so that a list near one length does
-// not build and drop it over and over.
-constexpr int kIndexLength = 64;
-constexpr int kDropLength = 16;
+// A point turns long when it grows past kLongLength entries and short
+// again below kShortLength, so that a point near one length does not move
+// its entries over and over.
+constexpr int kLongLength = 64;
+constexpr int kShortLength = 16;
 
 // A view touched by one connect or disconnect, with its index there.
 struct ViewStep {
@@ -31,11 +32,15 @@ struct ViewStep {
 }  // namespace
 
 struct KRudConnectionPoint::Index : IndexHead {
-    struct Listed {
-        int mSources = 0;
-        int mDestinations = 0;
+    struct EntryKey {
+        const void* operator()(const Entry& entry) const { return entry.mPoint; }
+        static void MakeHole(Entry& entry) { entry.mPoint = nullptr; }
     };
-    std::unordered_map<const KRudConnectionPoint*, Listed> mListed;
+    // The entries of a long point; empty while it is short.
+    KRudSparseList<Entry, EntryKey> mSources;
+    KRudSparseList<Entry, EntryKey> mDestinations;
+    // One note per one-way connection of this point as the source.
+    KArrayTemplate<KRudConnectionPoint*> mOneWayDestinations;
 };
 
 // A point is part of every connectable property; an index must not make
@@ -49,6 +54,7 @@ KRudConnectionPoint::~KRudConnectionPoint() {
     if (!(mFlags & eVIEW)) {
         DisconnectAllSrc();
         DisconnectAllDst();
+        LeaveOneWayDestinations();
     }
     // A point deleted on its own leaves its parent's views; one that its
     // parent deletes is already out of them.
@@ -56,7 +62,7 @@ KRudConnectionPoint::~KRudConnectionPoint() {
         mParent->mViews.Remove(this);
     }
     DestroyViews();
-    DropIndex();
+    ClearEntries();
     if (mFilter) {
         mFilter->Release();
     }
@@ -125,25 +131,42 @@ bool KRudConnectionPoint::ConnectSrc(KRudConnectionPoint* source, uint8_t type) 
         if (sourceIsView) source = source->mParent;
         if (destinationIsView) destination = destination->mParent;
     }
-    Insert(source, destination, type);
-    return true;
+    return Insert(source, destination, type);
 }
 
-void KRudConnectionPoint::Insert(KRudConnectionPoint* source, KRudConnectionPoint* destination,
+bool KRudConnectionPoint::Insert(KRudConnectionPoint* source, KRudConnectionPoint* destination,
                                  uint8_t type) {
     const bool twoWay = !(type & eONE_WAY_TYPE);
+    // Every list that takes an entry gets its room before the first entry
+    // goes in, so that a connect lands on both sides and in every view or
+    // nowhere. The two points are settled before they are told anything.
+    if (!destination->ReserveEntry(true)) return false;
+    if (twoWay ? !source->ReserveEntry(false) : !source->AddOneWayDestination(destination)) {
+        return false;
+    }
     destination->ConnectionNotify(eSOURCE_ADDING, destination, -1, source, type, 0);
     if (twoWay) source->ConnectionNotify(eDESTINATION_ADDING, source, -1, destination, type, 0);
 
-    KArrayTemplate<KRudConnectionPoint*> sourceViews;       // views of destination
-    KArrayTemplate<KRudConnectionPoint*> destinationViews;  // views of source
+    std::vector<KRudConnectionPoint*> sourceViews;       // views of destination
+    std::vector<KRudConnectionPoint*> destinationViews;  // views of source
     for (KRudConnectionPoint* view : destination->mViews) {
-        if (view->AcceptsSource(source, type)) sourceViews.Add(view);
+        if (view->AcceptsSource(source, type)) sourceViews.push_back(view);
     }
     if (twoWay) {
         for (KRudConnectionPoint* view : source->mViews) {
-            if (view->AcceptsDestination(destination, type)) destinationViews.Add(view);
+            if (view->AcceptsDestination(destination, type)) destinationViews.push_back(view);
         }
+    }
+    // The two points again, in case a hook used their room.
+    bool room = destination->ReserveEntry(true) && (!twoWay || source->ReserveEntry(false));
+    for (const auto* views : {&sourceViews, &destinationViews}) {
+        for (KRudConnectionPoint* view : *views) {
+            room = room && view->ReserveEntry(views == &sourceViews);
+        }
+    }
+    if (!room) {
+        if (!twoWay) source->RemoveOneWayDestination(destination);
+        return false;
     }
     for (KRudConnectionPoint* view : sourceViews) {
         view->ConnectionNotify(eSOURCE_ADDING, view, -1, source, type, 0);
@@ -170,6 +193,7 @@ void KRudConnectionPoint::Insert(KRudConnectionPoint* source, KRudConnectionPoin
         view->ConnectionNotify(eDESTINATION_ADDED, view, view->GetDstCount() - 1, destination,
                                type, 0);
     }
+    return true;
 }
 
 // ---------------------------------------------------------------- disconnect
@@ -184,23 +208,27 @@ bool KRudConnectionPoint::Disconnect(KRudConnectionPoint* source) {
         return false;
     }
     const int sourceIndex = destination->LastSourceIndex(source);
-    const int destinationIndex = source->LastDestinationIndex(destination);
+    // A one-way entry has no partner in the source's destinations; the
+    // source only keeps a note to leave it.
+    const bool oneWay =
+        sourceIndex >= 0 && (destination->GetSrcType(sourceIndex) & eONE_WAY_TYPE) != 0;
+    const int destinationIndex = oneWay ? -1 : source->LastDestinationIndex(destination);
     if (sourceIndex < 0 && destinationIndex < 0) return false;
 
     // Every view that lists the entry loses it, whatever its filter says
     // now, so that no view keeps a point that may be deleted.
-    KArrayTemplate<ViewStep> sourceViews;
-    KArrayTemplate<ViewStep> destinationViews;
+    std::vector<ViewStep> sourceViews;
+    std::vector<ViewStep> destinationViews;
     if (sourceIndex >= 0) {
         for (KRudConnectionPoint* view : destination->mViews) {
             const int index = view->LastSourceIndex(source);
-            if (index >= 0) sourceViews.Add(ViewStep{view, index});
+            if (index >= 0) sourceViews.push_back(ViewStep{view, index});
         }
     }
     if (destinationIndex >= 0) {
         for (KRudConnectionPoint* view : source->mViews) {
             const int index = view->LastDestinationIndex(destination);
-            if (index >= 0) destinationViews.Add(ViewStep{view, index});
+            if (index >= 0) destinationViews.push_back(ViewStep{view, index});
         }
     }
 
@@ -223,6 +251,7 @@ bool KRudConnectionPoint::Disconnect(KRudConnectionPoint* source) {
 
     if (sourceIndex >= 0) destination->RemoveSourceAt(sourceIndex);
     if (destinationIndex >= 0) source->RemoveDestinationAt(destinationIndex);
+    if (oneWay) source->RemoveOneWayDestination(destination);
     for (const ViewStep& step : sourceViews) step.mView->RemoveSourceAt(step.mIndex);
     for (const ViewStep& step : destinationViews) step.mView->RemoveDestinationAt(step.mIndex);
 
@@ -269,110 +298,170 @@ bool KRudConnectionPoint::IsConnectedSrc(const KRudConnectionPoint* point) const
 
 // ---------------------------------------------------------------- entries
 
-void KRudConnectionPoint::AddSourceEntry(KRudConnectionPoint* point, uint8_t type) {
-    if (mEntries.InsertAt(Head() + mSrcCount, Entry{point, type}) < 0) return;
-    ++mSrcCount;
-    CountEntry(point, true, 1);
+bool KRudConnectionPoint::ReserveEntry(bool source) {
+    if (IsLong()) {
+        Index* index = static_cast<Index*>(mIndex);
+        return (source ? index->mSources : index->mDestinations).Reserve();
+    }
+    const int capacity = mEntries.GetCapacity();
+    if (mEntries.GetCount() < capacity) return true;
+    const int grown = capacity == 0 ? 4 : capacity > INT_MAX / 2 ? INT_MAX : 2 * capacity;
+    return mEntries.SetCapacity(grown) >= 0;
 }
 
-void KRudConnectionPoint::AddDestinationEntry(KRudConnectionPoint* point, uint8_t type) {
-    if (mEntries.Add(Entry{point, type}) < 0) return;
-    CountEntry(point, false, 1);
+bool KRudConnectionPoint::AddSourceEntry(KRudConnectionPoint* point, uint8_t type) {
+    if (IsLong()) {
+        if (!static_cast<Index*>(mIndex)->mSources.Append(Entry{point, type})) return false;
+    } else if (mEntries.InsertAt(mSrcCount, Entry{point, type}) < 0) {
+        return false;
+    }
+    ++mSrcCount;
+    UpdateLength();
+    return true;
+}
+
+bool KRudConnectionPoint::AddDestinationEntry(KRudConnectionPoint* point, uint8_t type) {
+    if (IsLong()) {
+        if (!static_cast<Index*>(mIndex)->mDestinations.Append(Entry{point, type})) return false;
+    } else if (mEntries.Add(Entry{point, type}) < 0) {
+        return false;
+    }
+    UpdateLength();
+    return true;
+}
+
+const KRudConnectionPoint::Entry& KRudConnectionPoint::LongEntry(bool source, int index) const {
+    const Index* side = static_cast<const Index*>(mIndex);
+    return (source ? side->mSources : side->mDestinations).At(index);
+}
+
+int KRudConnectionPoint::LongDstCount() const {
+    return static_cast<const Index*>(mIndex)->mDestinations.GetCount();
+}
+
+KRudConnectionPoint::Index* KRudConnectionPoint::SideRecord() {
+    if (!mIndex) mIndex = new Index();
+    return static_cast<Index*>(mIndex);
+}
+
+void KRudConnectionPoint::ReleaseIdleSideRecord() {
+    Index* side = static_cast<Index*>(mIndex);
+    if (!side || side->mLong || side->mOneWayDestinations.GetCount() > 0) return;
+    delete side;
+    mIndex = nullptr;
+}
+
+bool KRudConnectionPoint::AddOneWayDestination(KRudConnectionPoint* destination) {
+    if (SideRecord()->mOneWayDestinations.Add(destination) >= 0) return true;
+    ReleaseIdleSideRecord();
+    return false;
+}
+
+void KRudConnectionPoint::RemoveOneWayDestination(KRudConnectionPoint* destination) {
+    Index* side = static_cast<Index*>(mIndex);
+    if (!side) return;
+    // The newest note first: it is the one a disconnect removes.
+    KArrayTemplate<KRudConnectionPoint*>& notes = side->mOneWayDestinations;
+    for (int i = notes.GetCount() - 1; i >= 0; --i) {
+        if (notes[i] == destination) {
+            notes.RemoveAt(i);
+            break;
+        }
+    }
+    ReleaseIdleSideRecord();
+}
+
+// Each destination that lists this point one-way drops it, with the same
+// notifications as any disconnect.
+void KRudConnectionPoint::LeaveOneWayDestinations() {
+    while (mIndex) {
+        const KArrayTemplate<KRudConnectionPoint*>& notes =
+            static_cast<Index*>(mIndex)->mOneWayDestinations;
+        if (notes.GetCount() == 0) return;
+        KRudConnectionPoint* destination = notes[notes.GetCount() - 1];
+        if (!destination->Disconnect(this)) RemoveOneWayDestination(destination);
+    }
 }
 
 int KRudConnectionPoint::LastSourceIndex(const KRudConnectionPoint* point) const {
-    return LastPositionIn(point, 0, mSrcCount, ListedCount(point, true));
+    if (IsLong()) return static_cast<const Index*>(mIndex)->mSources.LastPositionOf(point);
+    return LastPositionIn(point, 0, mSrcCount);
 }
 
 int KRudConnectionPoint::LastDestinationIndex(const KRudConnectionPoint* point) const {
-    const int position = LastPositionIn(point, mSrcCount, GetDstCount(), ListedCount(point, false));
+    if (IsLong()) return static_cast<const Index*>(mIndex)->mDestinations.LastPositionOf(point);
+    const int position = LastPositionIn(point, mSrcCount, mEntries.GetCount() - mSrcCount);
     return position < 0 ? -1 : position - mSrcCount;
 }
 
-int KRudConnectionPoint::ListedCount(const KRudConnectionPoint* point, bool source) const {
-    if (!mIndex) return -1;
-    const auto& listed = static_cast<const Index*>(mIndex)->mListed;
-    const auto found = listed.find(point);
-    if (found == listed.end()) return 0;
-    return source ? found->second.mSources : found->second.mDestinations;
-}
-
-// The last position of point among count entries from first; listed is how
-// often the index lists it there, -1 without an index.
-int KRudConnectionPoint::LastPositionIn(const KRudConnectionPoint* point, int first, int count,
-                                        int listed) const {
-    if (listed == 0) return -1;
-    if (listed == 1) {
-        // The only match is also the last.
-        return KRudFindOnlyMatch(first, count,
-                                 [&](int position) { return EntryAt(position).mPoint == point; });
-    }
+// The last position of point among the count short-list entries from first.
+int KRudConnectionPoint::LastPositionIn(const KRudConnectionPoint* point, int first,
+                                        int count) const {
     for (int position = first + count - 1; position >= first; --position) {
-        if (EntryAt(position).mPoint == point) return position;
+        if (mEntries[position].mPoint == point) return position;
     }
     return -1;
 }
 
 void KRudConnectionPoint::RemoveSourceAt(int index) {
-    const KRudConnectionPoint* point = EntryAt(index).mPoint;
-    RemoveEntryAt(index);
+    if (IsLong()) {
+        static_cast<Index*>(mIndex)->mSources.RemoveAt(index);
+    } else {
+        mEntries.RemoveAt(index);
+    }
     --mSrcCount;
-    CountEntry(point, true, -1);
+    UpdateLength();
 }
 
 void KRudConnectionPoint::RemoveDestinationAt(int index) {
-    const KRudConnectionPoint* point = EntryAt(mSrcCount + index).mPoint;
-    RemoveEntryAt(mSrcCount + index);
-    CountEntry(point, false, -1);
-}
-
-void KRudConnectionPoint::RemoveEntryAt(int position) {
-    if (mIndex) {
-        KRudRemoveFromShorterSide(mEntries, mIndex->mHead, position);
+    if (IsLong()) {
+        static_cast<Index*>(mIndex)->mDestinations.RemoveAt(index);
     } else {
-        mEntries.RemoveAt(position);
+        mEntries.RemoveAt(mSrcCount + index);
     }
+    UpdateLength();
 }
 
-// Keeps the index's count of point in step with the entries (step +1 for
-// an entry added, -1 for one removed), then builds or drops the index when
-// the length calls for it.
-void KRudConnectionPoint::CountEntry(const KRudConnectionPoint* point, bool source, int step) {
-    if (mIndex) {
-        auto& listed = static_cast<Index*>(mIndex)->mListed;
-        auto found = listed.emplace(point, Index::Listed()).first;
-        (source ? found->second.mSources : found->second.mDestinations) += step;
-        if (found->second.mSources == 0 && found->second.mDestinations == 0) listed.erase(found);
-    }
-    UpdateIndex();
-}
-
-void KRudConnectionPoint::UpdateIndex() {
-    const int count = mEntries.GetCount() - Head();
-    if (!mIndex) {
-        if (count <= kIndexLength) return;
-        Index* index = new Index();
+// Moves the entries into the long lists when the point has grown past
+// kLongLength entries, and back when it has shrunk below kShortLength. A
+// move that cannot get its memory is left for a later change: either form
+// holds the same entries.
+void KRudConnectionPoint::UpdateLength() {
+    const int count = mSrcCount + GetDstCount();
+    if (!IsLong()) {
+        if (count <= kLongLength) return;
+        Index* side = SideRecord();
         for (int position = 0; position < count; ++position) {
-            Index::Listed& listed = index->mListed[EntryAt(position).mPoint];
-            ++(position < mSrcCount ? listed.mSources : listed.mDestinations);
+            auto& list = position < mSrcCount ? side->mSources : side->mDestinations;
+            if (!list.Append(mEntries[position])) {
+                side->mSources.Clear();
+                side->mDestinations.Clear();
+                ReleaseIdleSideRecord();
+                return;
+            }
         }
-        mIndex = index;
-    } else if (count < kDropLength) {
-        DropIndex();
-    } else if (mIndex->mHead > count) {
-        KRudDropListHead(mEntries, mIndex->mHead);
+        mEntries.Clear();
+        side->mLong = true;
+    } else if (count < kShortLength) {
+        if (mEntries.SetCapacity(count) < 0) return;
+        Index* side = static_cast<Index*>(mIndex);
+        for (const Entry& entry : side->mSources) mEntries.Add(entry);
+        for (const Entry& entry : side->mDestinations) mEntries.Add(entry);
+        side->mSources.Clear();
+        side->mDestinations.Clear();
+        side->mLong = false;
+        ReleaseIdleSideRecord();
     }
-}
-
-void KRudConnectionPoint::DropIndex() {
-    if (!mIndex) return;
-    KRudDropListHead(mEntries, mIndex->mHead);
-    delete static_cast<Index*>(mIndex);
-    mIndex = nullptr;
 }
 
 void KRudConnectionPoint::ClearEntries() {
-    DropIndex();
+    if (IsLong()) {
+        Index* side = static_cast<Index*>(mIndex);
+        side->mSources.Clear();
+        side->mDestinations.Clear();
+        side->mLong = false;
+        ReleaseIdleSideRecord();
+    }
     mEntries.Clear();
     mSrcCount = 0;
 }
@@ -390,23 +479,24 @@ KRudConnectionPoint* KRudConnectionPoint::GetSubConnectionPoint(KRudConnectionPo
         if (view->mFilter && view->mFilter->IsSameFilter(filter)) return view;
     }
     KRudConnectionPoint* view = new KRudConnectionPoint();
-    view->SetParent(this);
-    view->SetFilter(filter, true);
+    if (!view->SetParent(this) || !view->SetFilter(filter, true)) {
+        delete view;
+        return nullptr;
+    }
     view->SetFlag(eOWNED_VIEW, true);
     return view;
 }
 
-void KRudConnectionPoint::SetFilter(KRudConnectionPointFilter* filter, bool view) {
+bool KRudConnectionPoint::SetFilter(KRudConnectionPointFilter* filter, bool view) {
     KRudConnectionPointFilter* previous = mFilter;
     mFilter = filter ? filter->AddRef() : nullptr;
+    bool joined = true;
     if (view != ((mFlags & eVIEW) != 0)) {
         SetFlag(eVIEW, view);
-        if (view && mParent) {
-            mParent->mViews.Add(this);
-            FillFromParent();
-        }
+        if (view && mParent) joined = JoinParent();
     }
     if (previous) previous->Release();
+    return joined;
 }
 
 bool KRudConnectionPoint::SetParent(KRudConnectionPoint* parent) {
@@ -414,10 +504,7 @@ bool KRudConnectionPoint::SetParent(KRudConnectionPoint* parent) {
     if (parent) {
         SetParent(nullptr);
         mParent = parent;
-        if (mFlags & eVIEW) {
-            parent->mViews.Add(this);
-            FillFromParent();
-        }
+        if (mFlags & eVIEW) return JoinParent();
     } else {
         // A view's entries mirror its parent's; they leave with it.
         mParent->mViews.Remove(this);
@@ -427,24 +514,38 @@ bool KRudConnectionPoint::SetParent(KRudConnectionPoint* parent) {
     return true;
 }
 
-void KRudConnectionPoint::FillFromParent() {
+// A view that misses entries of its parent would hand out wrong counts and
+// keep points the parent has let go, so a view that cannot be filed whole
+// is no view of its parent at all.
+bool KRudConnectionPoint::JoinParent() {
+    if (mParent->mViews.Add(this) >= 0 && FillFromParent()) return true;
+    mParent->mViews.Remove(this);
+    ClearEntries();
+    mParent = nullptr;
+    return false;
+}
+
+bool KRudConnectionPoint::FillFromParent() {
     const KRudConnectionPoint& parent = *mParent;
     if (mFlags & eACCEPT_SOURCES) {
         for (int i = 0; i < parent.mSrcCount; ++i) {
-            const Entry& entry = parent.EntryAt(i);
-            if (!mFilter || mFilter->AcceptsConnection(entry.mPoint, entry.mType)) {
-                AddSourceEntry(entry.mPoint, entry.mType);
+            const Entry& entry = parent.SrcEntry(i);
+            if ((!mFilter || mFilter->AcceptsConnection(entry.mPoint, entry.mType)) &&
+                !AddSourceEntry(entry.mPoint, entry.mType)) {
+                return false;
             }
         }
     }
     if (mFlags & eACCEPT_DESTINATIONS) {
         for (int i = 0; i < parent.GetDstCount(); ++i) {
-            const Entry& entry = parent.EntryAt(parent.mSrcCount + i);
-            if (!mFilter || mFilter->AcceptsConnection(entry.mPoint, entry.mType)) {
-                AddDestinationEntry(entry.mPoint, entry.mType);
+            const Entry& entry = parent.DstEntry(i);
+            if ((!mFilter || mFilter->AcceptsConnection(entry.mPoint, entry.mType)) &&
+                !AddDestinationEntry(entry.mPoint, entry.mType)) {
+                return false;
             }
         }
     }
+    return true;
 }
 
 void KRudConnectionPoint::DestroyViews() {

@@ -6,7 +6,10 @@
 // A point keeps the points connected to it as sources and as destinations,
 // in connection order, each with a connection type byte. Connecting S as a
 // source of D adds S to D's sources and D to S's destinations; the same pair
-// may be connected more than once.
+// may be connected more than once. A one-way connection (D's flag
+// eONE_WAY_DESTINATION) lists S in D's sources only, yet whichever of the
+// two goes first leaves the other, so no point ever lists a deleted one. A
+// connect either lands on both sides and in every view or changes no list.
 //
 // A point can have views (sub connection points): each view has a filter
 // and lists, in the parent's order, only the entries its filter accepts.
@@ -89,14 +92,16 @@ public:
     virtual void AfterDisconnect(KRudConnectionPoint* point);  // nothing
     // Detaches from the current parent and attaches to parent; a view is
     // then appended to parent's views and filled. False when parent is
-    // already the parent.
+    // already the parent, and when a view cannot join it for lack of memory
+    // (it is then left without a parent).
     virtual bool SetParent(KRudConnectionPoint* parent);
     virtual void NotifyCode16();
     virtual void NotifyCode17();
     virtual bool IsPoint() const { return true; }
 
     // Connects source as a source of this point with the type byte; false
-    // for null, for this point itself, and when either side refuses.
+    // for null, for this point itself, when either side refuses, and when a
+    // list cannot grow (then no side and no view holds the new entry).
     bool ConnectSrc(KRudConnectionPoint* source, uint8_t type);
     // Removes the last connection of source to this point; false when the
     // two are not connected.
@@ -106,35 +111,38 @@ public:
     bool IsConnectedSrc(const KRudConnectionPoint* point) const;
 
     int GetSrcCount() const { return mSrcCount; }
-    int GetDstCount() const { return mEntries.GetCount() - Head() - mSrcCount; }
+    int GetDstCount() const { return IsLong() ? LongDstCount() : mEntries.GetCount() - mSrcCount; }
     // Null or 0 outside 0..count - 1. Inline: walks read them per step.
     KRudConnectionPoint* GetSrc(int index) const {
         return static_cast<unsigned>(index) < static_cast<unsigned>(mSrcCount)
-                   ? EntryAt(index).mPoint
+                   ? SrcEntry(index).mPoint
                    : nullptr;
     }
     KRudConnectionPoint* GetDst(int index) const {
         return static_cast<unsigned>(index) < static_cast<unsigned>(GetDstCount())
-                   ? EntryAt(mSrcCount + index).mPoint
+                   ? DstEntry(index).mPoint
                    : nullptr;
     }
     uint8_t GetSrcType(int index) const {
         return static_cast<unsigned>(index) < static_cast<unsigned>(mSrcCount)
-                   ? EntryAt(index).mType
+                   ? SrcEntry(index).mType
                    : 0;
     }
     uint8_t GetDstType(int index) const {
         return static_cast<unsigned>(index) < static_cast<unsigned>(GetDstCount())
-                   ? EntryAt(mSrcCount + index).mType
+                   ? DstEntry(index).mType
                    : 0;
     }
 
     // The view of this point for filter, made on first use and reused for
-    // every equal filter; this point itself for a null filter.
+    // every equal filter; this point itself for a null filter; null when a
+    // new view cannot be filed for lack of memory.
     KRudConnectionPoint* GetSubConnectionPoint(KRudConnectionPointFilter* filter);
     // Keeps filter (through AddRef); when view turns the view flag on, the
-    // point joins its parent's views and takes the accepted entries.
-    void SetFilter(KRudConnectionPointFilter* filter, bool view);
+    // point joins its parent's views and takes the accepted entries. False
+    // when that fails for lack of memory: the point is then no view of its
+    // parent and lists nothing.
+    bool SetFilter(KRudConnectionPointFilter* filter, bool view);
     KRudConnectionPointFilter* GetFilter() const { return mFilter; }
 
     KRudPropertyConnect* GetOwner() const { return mOwner; }
@@ -148,49 +156,60 @@ private:
         KRudConnectionPoint* mPoint;
         uint8_t mType;
     };
-    // A long list gets an index (defined with the code): how often each
-    // point is listed, so that a disconnect knows when the first match it
-    // meets is the last one, and a head of unused slots at the front of
-    // mEntries, so that a removal near the front moves the entries before
-    // it rather than all those after it. Short lists have neither.
+    // A short point keeps its entries in mEntries. A long one keeps them
+    // in a side record (defined with the code), as two sparse lists in
+    // which a disconnect finds its entry at once and removes it without
+    // moving the others. The same record keeps the destinations this point
+    // is a one-way source of: they list it, it does not list them, yet it
+    // must leave them when it goes.
     struct IndexHead {
-        int mHead = 0;  // unused slots before the first entry
+        bool mLong = false;  // the entries are in the side record
     };
     struct Index;
 
-    int Head() const { return mIndex ? mIndex->mHead : 0; }
-    // The entry at position (sources, then destinations).
-    const Entry& EntryAt(int position) const { return mEntries[Head() + position]; }
+    bool IsLong() const { return mIndex && mIndex->mLong; }
+    const Entry& SrcEntry(int index) const {
+        return IsLong() ? LongEntry(true, index) : mEntries[index];
+    }
+    const Entry& DstEntry(int index) const {
+        return IsLong() ? LongEntry(false, index) : mEntries[mSrcCount + index];
+    }
+    const Entry& LongEntry(bool source, int index) const;
+    int LongDstCount() const;
 
     bool IsViewWithParent() const { return (mFlags & eVIEW) && mParent; }
     bool AcceptsSource(KRudConnectionPoint* source, uint8_t type);
     bool AcceptsDestination(KRudConnectionPoint* destination, uint8_t type);
     bool PlainlyAccepts(const KRudConnectionPoint* point, uint8_t flag) const;
-    static void Insert(KRudConnectionPoint* source, KRudConnectionPoint* destination, uint8_t type);
+    static bool Insert(KRudConnectionPoint* source, KRudConnectionPoint* destination, uint8_t type);
 
-    void AddSourceEntry(KRudConnectionPoint* point, uint8_t type);
-    void AddDestinationEntry(KRudConnectionPoint* point, uint8_t type);
+    // Makes room for one more source or destination entry, so that the add
+    // that follows cannot fail; false when the list cannot grow.
+    bool ReserveEntry(bool source);
+    bool AddSourceEntry(KRudConnectionPoint* point, uint8_t type);
+    bool AddDestinationEntry(KRudConnectionPoint* point, uint8_t type);
+    // The destinations that list this point as a one-way source.
+    Index* SideRecord();
+    void ReleaseIdleSideRecord();
+    bool AddOneWayDestination(KRudConnectionPoint* destination);
+    void RemoveOneWayDestination(KRudConnectionPoint* destination);
+    void LeaveOneWayDestinations();
     int LastSourceIndex(const KRudConnectionPoint* point) const;
     int LastDestinationIndex(const KRudConnectionPoint* point) const;
-    // How often the index lists point as a source or destination; -1
-    // without an index.
-    int ListedCount(const KRudConnectionPoint* point, bool source) const;
-    int LastPositionIn(const KRudConnectionPoint* point, int first, int count, int listed) const;
+    int LastPositionIn(const KRudConnectionPoint* point, int first, int count) const;
     void RemoveSourceAt(int index);
     void RemoveDestinationAt(int index);
-    void RemoveEntryAt(int position);
-    void CountEntry(const KRudConnectionPoint* point, bool source, int step);
-    void UpdateIndex();
-    void DropIndex();
+    void UpdateLength();
 
-    void FillFromParent();
+    bool JoinParent();
+    bool FillFromParent();
     void ClearEntries();
     void DestroyViews();
 
     KRudPropertyConnect* mOwner;
     KRudConnectionPoint* mParent = nullptr;
-    KArrayTemplate<Entry> mEntries;  // [head] sources, then destinations
-    IndexHead* mIndex = nullptr;     // an Index, for long lists only
+    KArrayTemplate<Entry> mEntries;  // short: sources, then destinations
+    IndexHead* mIndex = nullptr;     // an Index, when long or a one-way source
     KArrayTemplate<KRudConnectionPoint*> mViews;
     KRudConnectionPointFilter* mFilter = nullptr;
     int mSrcCount = 0;  // the destinations are the rest of mEntries

@@ -8,7 +8,19 @@ namespace krudevents {
 
 // The handler list: circular, doubly linked through the handlers themselves,
 // with mHead as sentinel (its handler part is never called).
+//
+// Handlers may unlink any handler, themselves included, while an emission
+// runs. Each running emission (they nest when a handler emits) keeps the
+// handler it calls next in a cursor on the stack; unlinking a handler moves
+// every cursor that points at it to its successor, so an emission never
+// steps onto a handler that is gone and never calls one removed before its
+// turn.
 struct KRudEmitterData {
+    struct Cursor {
+        KRudEventHandler* mNext;
+        Cursor* mOuter;
+    };
+
     struct KSentinel final : KRudEventHandler {
         int GetHandlerEventType() const override { return 0; }
         void FunctionCall(const KRudEventBase&) override {}
@@ -26,7 +38,10 @@ struct KRudEmitterData {
         mHead.mPrevious = handler;
     }
 
-    static void Unlink(KRudEventHandler* handler) {
+    void Unlink(KRudEventHandler* handler) {
+        for (Cursor* cursor = mCursors; cursor; cursor = cursor->mOuter) {
+            if (cursor->mNext == handler) cursor->mNext = handler->mNext;
+        }
         handler->mPrevious->mNext = handler->mNext;
         handler->mNext->mPrevious = handler->mPrevious;
         handler->mNext = handler->mPrevious = nullptr;
@@ -34,13 +49,14 @@ struct KRudEmitterData {
     }
 
     KSentinel mHead;
+    Cursor* mCursors = nullptr;  // the innermost running emission
     KCriticalSection mLock;
 };
 
 KRudEventHandler::~KRudEventHandler() {
     if (KRudEmitterData* emitter = mEmitter) {
         KCriticalSectionLock lock(emitter->mLock);
-        KRudEmitterData::Unlink(this);
+        emitter->Unlink(this);
     }
 }
 
@@ -76,14 +92,16 @@ void KRudEmitter::Emit(const KRudEventBase& event) const {
     }
     KCriticalSectionLock lock(mData->mLock);
     const int type = event.GetEventTypeId();
-    for (KRudEventHandler* node = mData->mHead.mNext; node != &mData->mHead;) {
-        // Read the successor first: a handler may destroy itself.
-        KRudEventHandler* next = node->mNext;
+    KRudEmitterData::Cursor cursor{mData->mHead.mNext, mData->mCursors};
+    mData->mCursors = &cursor;
+    while (cursor.mNext != &mData->mHead) {
+        KRudEventHandler* node = cursor.mNext;
+        cursor.mNext = node->mNext;
         if (node->GetHandlerEventType() == type) {
             node->FunctionCall(event);
         }
-        node = next;
     }
+    mData->mCursors = cursor.mOuter;
 }
 
 }  // namespace krudevents

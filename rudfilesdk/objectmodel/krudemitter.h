@@ -44,7 +44,8 @@ public:
     // null handler, or one already linked into an emitter, is refused.
     bool AddHandler(KRudEventHandler* handler);
     // Calls, in list order and under the emitter's lock, every handler whose
-    // type id is the event's.
+    // type id is the event's. A handler may destroy any handler of this
+    // emitter, itself included; one destroyed before its turn is not called.
     void Emit(const KRudEventBase& event) const;
 
 private:

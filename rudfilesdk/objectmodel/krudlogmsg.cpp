@@ -118,11 +118,30 @@ const char* KRudLogMsg::GetCategory() const {
 }
 
 void KRudLogMsg::AddCategory(const char* channel, const char* category) {
-    const auto inserted = Categories().Insert(KString(channel), KString(category));
-    if (inserted.first && !inserted.second) inserted.first->mValue = category;
+    // Texts that could not be copied would file the category under "".
+    const KString channelText(channel);
+    const KString categoryText(category);
+    if (!channelText.IsValid() || !categoryText.IsValid()) return;
+    const auto inserted = Categories().Insert(channelText, categoryText);
+    if (!inserted.first) return;
+    if (!inserted.second) {
+        inserted.first->mValue = categoryText;
+    } else if (!inserted.first->mKey.IsValid() || !inserted.first->mValue.IsValid()) {
+        Categories().EraseNode(inserted.first);
+    }
 }
 
-void KRudLogMsg::RemoveCategory(const char* channel) { Categories().Erase(KString(channel)); }
+void KRudLogMsg::RemoveCategory(const char* channel) {
+    // Walked rather than looked up through a KString key, whose copy needs
+    // memory: removal runs in teardowns, which must not fail. The map is small.
+    const char* text = channel ? channel : "";
+    for (auto* node = Categories().First(); node; node = KCategoryMap::Next(node)) {
+        if (std::strcmp(node->mKey.Buffer(), text) == 0) {
+            Categories().EraseNode(node);
+            return;
+        }
+    }
+}
 
 void KRudLogMsg::AddBuiltInCategories() {
     for (const KChannelCategory& pair : kBuiltInCategories) AddCategory(pair.mChannel, pair.mCategory);

@@ -34,7 +34,8 @@ public:
     // none. The text lives as long as the category entry.
     virtual const char* GetCategory() const;
 
-    // Sets (or adds) the category of a channel.
+    // Sets (or adds) the category of a channel; a channel that cannot be
+    // filed for lack of memory is left without one.
     static void AddCategory(const char* channel, const char* category);
     // Removes a channel's category; nothing when it has none.
     static void RemoveCategory(const char* channel);

@@ -69,8 +69,13 @@ KRudObject::~KRudObject()
 
 void KRudObject::Destroy(bool recursive, bool dependents)
 {
+    // Objects that depend on each other (a ring of dependent sources) reach
+    // back to one that is already going: it goes once.
+    if (mImpl->mBeingDestroyed)
+        return;
+    mImpl->mBeingDestroyed = true;
     if (KRudObjectRegistrar* manager = GetObjectRegistrar())
-        manager->UnregisterObject(this);
+        manager->ForgetObject(this);
     KRudPlug::Destroy(recursive, dependents);
 }
 
@@ -231,7 +236,8 @@ void KRudObject::Destruct(bool recursive, bool dependents)
 void KRudObject::DestroyDependentSources(bool recursive, bool dependents)
 {
     KRudObjectRegistrar* manager = GetObjectRegistrar();
-    if (!manager)
+    // Most objects have no sources: they need no query and no view.
+    if (!manager || mRootProperty.GetSrcCount(nullptr) == 0)
         return;
     const KRudQueryRef objects = KRudQueryClassId::Make(KRudObject::ClassId);
     if (!objects.Get())
@@ -241,7 +247,8 @@ void KRudObject::DestroyDependentSources(bool recursive, bool dependents)
     // afresh at every step.
     for (int i = 0; i < mRootProperty.GetSrcCount(filter);) {
         KRudObject* source = OwnerObject(mRootProperty.GetSrc(filter, i).GetPage());
-        if (source && manager->ShouldDestroySource(this, source, recursive, dependents)) {
+        if (source && !source->mImpl->mBeingDestroyed &&
+            manager->ShouldDestroySource(this, source, recursive, dependents)) {
             source->Destroy(recursive, dependents);
         } else {
             ++i;

@@ -79,7 +79,9 @@ public:
     enum : uint32_t { eCONTENT_LOADED = 0x100000 };
 
     // --- Class, manager, runtime class -------------------------------------
-    // The manager drops the object from its lists first.
+    // The manager drops the object from its lists first. An object that is
+    // already being destroyed (reached again through a ring of dependent
+    // sources) is left to the destruction under way.
     void Destroy(bool recursive = false, bool dependents = false) override;
     KRudSdkManager* GetRudSdkManager() const override;
     KRudObjectRegistrar* GetObjectRegistrar() const;

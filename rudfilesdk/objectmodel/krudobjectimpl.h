@@ -26,6 +26,7 @@ struct KRudObjectImpl {
     uint32_t mFlags = 0;
     int mUpdateId = -1;
     bool mSelected = false;
+    bool mBeingDestroyed = false;  // Destroy has begun: it runs once
     int16_t mContentLoadCount = 0;
 };
 

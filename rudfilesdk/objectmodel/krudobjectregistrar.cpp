@@ -11,12 +11,20 @@ KRudObject* Stamp(KRudObjectRegistrar* manager, KRudObject* object, const KRudCl
     if (!object)
         return nullptr;
     object->SetRuntimeClassId(runtimeClass);
-    if (manager)
-        manager->RegisterObject(object);
+    // An object no list holds would outlive its manager unseen.
+    if (manager && !manager->RegisterObject(object)) {
+        object->Destroy();
+        return nullptr;
+    }
     return object;
 }
 
 }  // namespace
+
+void KRudObjectRegistrar::ForgetObject(KRudObject* object)
+{
+    UnregisterObject(object);
+}
 
 KRudObject* KRudObjectRegistrar::CreateClass(KRudObjectRegistrar* manager,
                                              const KRudClassId& classId, const char* name)

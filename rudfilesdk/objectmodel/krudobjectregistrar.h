@@ -23,10 +23,14 @@ public:
     // The SDK manager behind this registrar, or null.
     virtual KRudSdkManager* GetRudSdkManager() = 0;
     // Files object in the manager's lists; null and plugs that are not
-    // objects are ignored.
-    virtual void RegisterObject(KRudPlug* object) = 0;
+    // objects are ignored. False when the lists cannot grow: the object is
+    // then filed nowhere.
+    virtual bool RegisterObject(KRudPlug* object) = 0;
     // Drops the first occurrence of object from the lists.
     virtual void UnregisterObject(KRudPlug* object) = 0;
+    // Called once by an object that is being destroyed: the manager lets go
+    // of everything it keeps of it. By default that is its filing.
+    virtual void ForgetObject(KRudObject* object);
     // Whether destroying destination also destroys source, one of the
     // objects connected to it as a source.
     virtual bool ShouldDestroySource(KRudObject* destination, KRudObject* source,
@@ -35,7 +39,8 @@ public:
     // A new object of classId, made by the nearest create function up its
     // parent chain, stamped with classId as its runtime class and
     // registered with manager (when there is one). Null when the class is
-    // null or no create function exists.
+    // null or no create function exists, and when the object cannot be
+    // registered (it is destroyed again).
     static KRudObject* CreateClass(KRudObjectRegistrar* manager, const KRudClassId& classId,
                                    const char* name);
     // The same, made from source (which shares its property page with the

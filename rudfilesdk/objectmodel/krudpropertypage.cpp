@@ -220,8 +220,14 @@ KRudPropertyPageEntry* KRudPropertyPage::GetOrCreateLocalEntry(int id, bool remo
     const bool held = index < mEntries.GetCount() && mEntries[index].mKey == id;
     if (remove) {
         if (held) {
-            ReleaseEntry(EntryAt(mEntries, index));
+            KRudPropertyPageEntry* entry = EntryAt(mEntries, index);
+            // Interned: the name outlives the definition released below.
+            const KRudPropertyInfo* info = mNameIndexState ? FindInfo(id) : nullptr;
+            const char* name = info ? info->GetName() : nullptr;
+            const int parentId = entry->mParentId;
+            ReleaseEntry(entry);
             mEntries.RemoveAt(index);
+            if (name && !FindEntry(id)) UnindexName(parentId, name, id);
         }
         return nullptr;
     }
@@ -359,19 +365,36 @@ int KRudPropertyPage::Find(int parentId, const char* name, size_t length,
 }
 
 void KRudPropertyPage::IndexName(int parentId, const char* name, int id) {
-    mNameIndex.Insert(NameKey{parentId, name, std::strlen(name)}, id);  // an earlier id keeps the key
+    // An earlier id keeps the key.
+    if (mNameIndex.Insert(NameKey{parentId, name, std::strlen(name)}, id).first) return;
+    // An index that misses a name would answer "absent" for a property that
+    // exists; without the index look-ups walk the children instead.
+    EndNameIndex();
+}
+
+// The key goes with the id it names; a later child of the same name and
+// parent then takes it, as a fresh build of the index would give it.
+void KRudPropertyPage::UnindexName(int parentId, const char* name, int id) {
+    const NameKey key{parentId, name, std::strlen(name)};
+    if (LookUpName(key) != id) return;
+    mNameIndex.Erase(key);
+    mNameIndexState = 0;  // look the name up by walking the children
+    const int next = Find(parentId, name, nullptr, true);
+    mNameIndexState = 1;
+    if (next >= 0) IndexName(parentId, name, next);
 }
 
 void KRudPropertyPage::BeginNameIndex() {
     if (mNameIndexState) return;
+    mNameIndexState = 1;
     ChainWalk walk(*this, -1);
     const KRudPropertyPageEntry* entry = nullptr;
     for (int id = walk.Next(&entry); id >= 0; id = walk.Next(&entry)) {
         if (const KRudPropertyInfo* info = entry->mInfo ? entry->mInfo : FindInfo(id)) {
             IndexName(entry->mParentId, info->GetName(), id);
+            if (!mNameIndexState) return;
         }
     }
-    mNameIndexState = 1;
 }
 
 void KRudPropertyPage::EndNameIndex() {

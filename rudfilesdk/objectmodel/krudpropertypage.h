@@ -101,7 +101,8 @@ public:
     int Find(int parentId, const char* name, size_t length, const KRudPropertyPage* dataTypePage,
              bool caseSensitive) const;
     // Builds the (parent, name) index over every defined id; no-op while it
-    // exists.
+    // exists. A property that leaves the page leaves the index. When memory
+    // runs out the index is dropped and look-ups walk the children.
     void BeginNameIndex();
     void EndNameIndex();
     bool HasNameIndex() const { return mNameIndexState != 0; }
@@ -137,6 +138,7 @@ private:
 
     void CopyDataTypeChildren(int id, const KRudPropertyPage& dataTypePage);
     void IndexName(int parentId, const char* name, int id);
+    void UnindexName(int parentId, const char* name, int id);
     int LookUpName(const NameKey& key) const;
     void DetachInstance(KRudPropertyPage& instance);
     static void ReleaseEntry(KRudPropertyPageEntry* entry);

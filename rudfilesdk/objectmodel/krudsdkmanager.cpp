@@ -52,7 +52,13 @@ KRudSdkManager::KRudSdkManager() : mError(kErrorTexts, eERROR_COUNT) {
     // Finds and caches the default time mode once.
     KTime::GetGlobalTimeModeInfo();
     if (io) io->mStartSettings(*this);
-    for (KRudObject* object : mObjects) mStartupObjects.Add(object);
+    FileStartupObjects();
+}
+
+void KRudSdkManager::FileStartupObjects() {
+    for (KRudObject* object : mObjects) {
+        if (mStartupObjects.Find(object) < 0) mStartupObjects.Add(object);
+    }
 }
 
 KRudSdkManager::~KRudSdkManager() {

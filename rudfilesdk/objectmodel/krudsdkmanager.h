@@ -52,11 +52,14 @@ public:
     // --- Objects ---------------------------------------------------------------
     KRudSdkManager* GetRudSdkManager() override { return this; }
     // Files a KRudObject in the all-objects list and in the node, document,
-    // scene and image-converter lists when it is of that class; other plugs
-    // and null are ignored.
-    void RegisterObject(KRudPlug* object) override;
+    // scene and image-converter lists when it is of that class; other plugs and null are
+    // ignored. False, with the object in no list, when a list cannot grow.
+    bool RegisterObject(KRudPlug* object) override;
     // Drops the first occurrence of object from every list.
     void UnregisterObject(KRudPlug* object) override;
+    // Unfiles an object that is being destroyed; a start-up object also
+    // leaves the start-up list.
+    void ForgetObject(KRudObject* object) override;
     // The rule of dependent objects: a node takes its child nodes (when
     // recursive), its constraints, its deformers and an attribute no other
     // node uses; a geometry takes its deformers and weighted maps; a skin its
@@ -164,6 +167,10 @@ public:
 
 protected:
     KRudSdkManager();
+    // Every object filed so far becomes a start-up object, which survives
+    // DestroyAllObjects. The constructor calls it once the manager's own
+    // objects exist.
+    void FileStartupObjects();
 
 private:
     // The kind lists: objects of the classes "KRudNode", "KRudDocument",

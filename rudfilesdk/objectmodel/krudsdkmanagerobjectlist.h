@@ -6,41 +6,43 @@
 //
 // A manager files every object of a scene, and tears the lists down one
 // object at a time, oldest first (DestroyAllObjects) or in any order (each
-// Destroy), so removal is what this list is made for: an index counts how
-// often each object is listed, so that an object listed once is searched
-// from both ends at once, and a removal moves the objects on its shorter
-// side only.
+// Destroy), so removal is what this list is made for: an object is found
+// at once, and a removal anywhere moves nothing (see KRudSparseList).
 
-#include "rudfilesdk/base/karray.h"
+#include "rudfilesdk/objectmodel/krudsparselist.h"
 
 namespace rudsdk_20102 {
 
 class KRudObject;
 
 class KRudSdkManagerObjectList {
+    struct ObjectKey {
+        const void* operator()(const KRudObject* object) const { return object; }
+        static void MakeHole(KRudObject*& object) { object = nullptr; }
+    };
+    using Items = KRudSparseList<KRudObject*, ObjectKey>;
+
 public:
-    KRudSdkManagerObjectList();
-    ~KRudSdkManagerObjectList();
+    KRudSdkManagerObjectList() = default;
     KRudSdkManagerObjectList(const KRudSdkManagerObjectList&) = delete;
     KRudSdkManagerObjectList& operator=(const KRudSdkManagerObjectList&) = delete;
 
-    int GetCount() const { return mItems.GetCount() - mHead; }
+    int GetCount() const { return mItems.GetCount(); }
     // 0 <= index < GetCount().
-    KRudObject* operator[](int index) const { return mItems[mHead + index]; }
-    KRudObject* const* begin() const { return mItems.GetArray() + mHead; }
-    KRudObject* const* end() const { return mItems.GetArray() + mItems.GetCount(); }
+    KRudObject* operator[](int index) const { return mItems.At(index); }
+    // The list must not change during a walk.
+    Items::Iterator begin() const { return mItems.begin(); }
+    Items::Iterator end() const { return mItems.end(); }
 
     // False when the list cannot grow.
-    bool Add(KRudObject* object);
+    bool Add(KRudObject* object) { return mItems.Append(object); }
     // Removes the first occurrence of object; false when it is not listed.
     bool Remove(KRudObject* object);
+    // Takes back the last Add; the list must not be empty.
+    void DropLast() { mItems.RemoveAt(mItems.GetCount() - 1); }
 
 private:
-    struct Index;
-
-    KArrayTemplate<KRudObject*> mItems;  // after mHead unused slots
-    int mHead = 0;
-    Index* mIndex;
+    Items mItems;
 };
 
 }  // namespace rudsdk_20102

@@ -28,15 +28,28 @@ int CountDestinationObjects(const KRudObject* object, const char* className) {
 
 }  // namespace
 
-void KRudSdkManager::RegisterObject(KRudPlug* plug) {
+bool KRudSdkManager::RegisterObject(KRudPlug* plug) {
     static_assert(sizeof kKindClassNames / sizeof *kKindClassNames == eKIND_COUNT,
                   "one class per kind list");
     KRudObject* object = KRudCast<KRudObject>(plug);
-    if (!object) return;
-    mObjects.Add(object);
+    if (!object) return true;
+    if (!mObjects.Add(object)) return false;
     for (int kind = 0; kind < eKIND_COUNT; ++kind) {
-        if (IsOfClass(object, kKindClassNames[kind])) mKinds[kind].Add(object);
+        if (IsOfClass(object, kKindClassNames[kind]) && !mKinds[kind].Add(object)) {
+            // Half filed is worse than not filed: undo the lists done so far.
+            while (--kind >= 0) {
+                if (IsOfClass(object, kKindClassNames[kind])) mKinds[kind].DropLast();
+            }
+            mObjects.DropLast();
+            return false;
+        }
     }
+    return true;
+}
+
+void KRudSdkManager::ForgetObject(KRudObject* object) {
+    UnregisterObject(object);
+    mStartupObjects.Remove(object);
 }
 
 void KRudSdkManager::UnregisterObject(KRudPlug* plug) {
@@ -107,6 +120,8 @@ void KRudSdkManager::DestroyAllObjects(const KArrayTemplate<KRudClassId>* keep,
         }
     }
     DestroyEach(mObjects, false);
+    // Filing again cannot fail: the lists are empty now and keep the room
+    // they had for these objects.
     for (KRudObject* object : kept) RegisterObject(object);
 
     RegisterStartupObjects();

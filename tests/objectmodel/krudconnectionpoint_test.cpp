@@ -8,6 +8,8 @@
 #include <set>
 #include <vector>
 
+#include "kallocationtracker.h"
+
 using namespace rudsdk_20102;
 
 namespace {
@@ -359,4 +361,107 @@ TEST(KRudConnectionPoint, LongListsKeepOrderAndRemoveTheLastMatch) {
         ASSERT_NO_FATAL_FAILURE(check());
     }
     for (const Point& peer : peers) EXPECT_EQ(peer.GetDstCount() + peer.GetSrcCount(), 0);
+}
+
+// Destroying either end of a one-way connection removes the entry from the
+// other; the destination is told as for any disconnect. Duplicates and long
+// lists (with their index) included.
+TEST(KRudConnectionPoint, OneWayConnectionsEndWithEitherPoint) {
+    for (int count : {1, 2, 100}) {
+        RecordingPoint keptDestination;
+        keptDestination.SetFlag(Point::eONE_WAY_DESTINATION, true);
+        Point keptSource;
+        {
+            Point doomedSource;
+            auto doomedDestination = std::make_unique<Point>();
+            doomedDestination->SetFlag(Point::eONE_WAY_DESTINATION, true);
+            for (int i = 0; i < count; ++i) {
+                ASSERT_TRUE(keptDestination.ConnectSrc(&doomedSource, 6));
+                ASSERT_TRUE(doomedDestination->ConnectSrc(&keptSource, 6));
+            }
+            doomedDestination.reset();
+            EXPECT_EQ(keptSource.GetDstCount(), 0);
+            keptDestination.mCalls.clear();
+        }
+        EXPECT_EQ(keptDestination.GetSrcCount(), 0) << count;
+        EXPECT_EQ(std::count_if(keptDestination.mCalls.begin(), keptDestination.mCalls.end(),
+                                [](const std::pair<int, int>& call) {
+                                    return call.first == Point::eSOURCE_REMOVED;
+                                }),
+                  count);
+        // The source keeps no note of a destination it left: connecting
+        // again and tearing down once more stays clean.
+        ASSERT_TRUE(keptDestination.ConnectSrc(&keptSource, 6));
+        EXPECT_TRUE(keptDestination.Disconnect(&keptSource));
+    }
+}
+
+// A connect whose lists cannot grow fails whole: neither side and no view
+// lists the other, so destroying either later reads nothing freed. Every
+// allocation of the connect is failed in turn, for a short destination and
+// for a long one.
+TEST(KRudConnectionPoint, ConnectThatCannotGrowLeavesNoSideConnected) {
+    for (int earlier : {0, 128}) {  // 128: every array of the long list is full
+        SetFilter all(1, {});
+        std::vector<Point> peers(static_cast<size_t>(earlier));
+        long failAt = 1;
+        for (;; ++failAt) {
+            auto source = std::make_unique<Point>();
+            auto destination = std::make_unique<Point>();
+            for (Point& peer : peers) ASSERT_TRUE(destination->ConnectSrc(&peer, 6));
+            all.mAccepted = {source.get(), destination.get()};
+            Point* sourceView = source->GetSubConnectionPoint(&all);
+            Point* destinationView = destination->GetSubConnectionPoint(&all);
+            ASSERT_NE(sourceView, nullptr);
+            bool connected;
+            {
+                KAllocationTracker failing(failAt);
+                connected = destination->ConnectSrc(source.get(), 6);
+                if (!KAllocationTracker::Failed()) {
+                    ASSERT_TRUE(connected);
+                }
+            }
+            const int expected = connected ? 1 : 0;
+            EXPECT_EQ(destination->GetSrcCount(), earlier + expected) << failAt;
+            EXPECT_EQ(destination->IsConnectedSrc(source.get()), connected) << failAt;
+            EXPECT_EQ(source->GetDstCount(), expected) << failAt;
+            EXPECT_EQ(destinationView->GetSrcCount(), expected) << failAt;
+            EXPECT_EQ(sourceView->GetDstCount(), expected) << failAt;
+            source.reset();
+            EXPECT_EQ(destination->GetSrcCount(), earlier);
+            EXPECT_EQ(destinationView->GetSrcCount(), 0);
+            if (connected) break;
+        }
+        EXPECT_GT(failAt, 1) << earlier;  // the connect did allocate
+    }
+}
+
+// A view that cannot be filed whole is no view: the parent does not list
+// it, and a view it does list holds every accepted entry.
+TEST(KRudConnectionPoint, ViewThatCannotBeFiledIsNotMade) {
+    std::vector<Point> peers(10);
+    SetFilter all(2, {});
+    Point hub;
+    for (Point& peer : peers) {
+        all.mAccepted.insert(&peer);
+        ASSERT_TRUE(hub.ConnectSrc(&peer, 6));
+    }
+    for (long failAt = 1;; ++failAt) {
+        Point* view;
+        {
+            KAllocationTracker failing(failAt);
+            view = hub.GetSubConnectionPoint(&all);
+            if (!KAllocationTracker::Failed()) {
+                ASSERT_NE(view, nullptr);
+                EXPECT_EQ(view->GetSrcCount(), 10);
+                break;
+            }
+        }
+        EXPECT_EQ(hub.GetViewCount(), view ? 1 : 0) << failAt;
+        if (view) {
+            EXPECT_EQ(view->GetSrcCount(), 10) << failAt;
+            break;
+        }
+    }
+    EXPECT_EQ(all.mRefs, 1);  // held by the one view made
 }

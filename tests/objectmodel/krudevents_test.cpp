@@ -125,3 +125,54 @@ TEST(KRudEmitter, DestroyedHandlerLeavesTheList) {
     emitter.Emit(KTestEventA());
     EXPECT_EQ(journal, (std::vector<std::string>{"kept:KTestEventA"}));
 }
+
+namespace {
+
+// On its call, destroys the handler it is given (possibly itself) after
+// journalling as a KJournalHandler does.
+class KRemovingHandler : public KJournalHandler {
+public:
+    using KJournalHandler::KJournalHandler;
+    void FunctionCall(const KRudEventBase& event) override {
+        KJournalHandler::FunctionCall(event);
+        delete mVictim;
+    }
+    KRudEventHandler* mVictim = nullptr;
+};
+
+}  // namespace
+
+// The usual way to unsubscribe during an emission: no handler removed before
+// its turn is called, and every other one is.
+TEST(KRudEmitter, HandlersRemovedDuringAnEmissionAreNotCalled) {
+    const int type = KTestEventA::GetStaticTypeId();
+    struct Case {
+        const char* mName;
+        int mVictim;  // index among the three handlers of the removing one (index 0)
+        std::vector<std::string> mExpected;
+    };
+    const Case cases[] = {
+        {"removes the next", 1, {"remover:KTestEventA", "~second", "third:KTestEventA"}},
+        {"removes itself", 0, {"remover:KTestEventA", "~remover", "second:KTestEventA",
+                               "third:KTestEventA"}},
+        {"removes the last", 2, {"remover:KTestEventA", "~third", "second:KTestEventA"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> journal;
+        KRudEmitter emitter;
+        auto* remover = new KRemovingHandler(type, "remover", journal);
+        KRudEventHandler* handlers[] = {remover, new KJournalHandler(type, "second", journal),
+                                        new KJournalHandler(type, "third", journal)};
+        for (KRudEventHandler* handler : handlers) ASSERT_TRUE(emitter.AddHandler(handler));
+        remover->mVictim = handlers[c.mVictim];
+
+        emitter.Emit(KTestEventA());
+        EXPECT_EQ(journal, c.mExpected) << c.mName;
+        if (c.mVictim != 0) {
+            remover->mVictim = nullptr;
+            journal.clear();
+            emitter.Emit(KTestEventA());
+            EXPECT_EQ(journal.size(), 2u) << c.mName;
+        }
+    }
+}

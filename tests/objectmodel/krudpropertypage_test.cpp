@@ -328,3 +328,41 @@ TEST_F(PropertyPageTest, DestroyingAnEntryRemovesOnlyThePagesOwn) {
     EXPECT_EQ(mObjectA.GetPage()->GetLocalEntry(id), nullptr);
     EXPECT_EQ(ChildNames(mObjectA), (std::vector<std::string>{"Speed"}));
 }
+
+// A property destroyed while the name index is active leaves the index: its
+// name finds nothing (rather than the freed entry), a property made again
+// under that name is found, and a duplicate made earlier takes the name over.
+TEST_F(PropertyPageTest, NameIndexForgetsDestroyedProperties) {
+    mClassRoot.BeginCreateOrFindProperty();
+    KRudPropertyHandle first = mClassRoot.Add("A", mNumber);
+    first.Destroy();
+    EXPECT_EQ(mClassRoot.Find("A", true).GetId(), -1);
+
+    KRudPropertyHandle again = mClassRoot.Add("A", mNumber);
+    const int againId = again.GetId();
+    const int duplicate = mClassRoot.Add("A", mNumber).GetId();
+    EXPECT_EQ(mClassRoot.Find("A", true).GetId(), againId);
+    again.Destroy();
+    EXPECT_EQ(mClassRoot.Find("A", true).GetId(), duplicate);
+    mClassRoot.EndCreateOrFindProperty();
+    EXPECT_EQ(mClassRoot.Find("A", true).GetId(), duplicate);
+}
+
+// When the index cannot take a name it is dropped: look-ups walk the
+// children and still find every property.
+TEST_F(PropertyPageTest, NameIndexThatCannotGrowGivesWayToTheWalk) {
+    const int kept = mClassRoot.Add("Kept", mNumber).GetId();
+    mClassRoot.BeginCreateOrFindProperty();
+    KRudPropertyInfo* info = KRudPropertyInfo::Create("Unindexed", mNumber.GetPage(), 0);
+    KMemoryHooks failing = {};
+    failing.mMalloc = [](size_t) -> void* { return nullptr; };  // tree nodes, not arrays
+    const KMemoryHooks previous = KSetMemoryHooks(failing);
+    const int added = mClassRoot.GetPage()->AddProperty(0, info, nullptr, nullptr, false);
+    KSetMemoryHooks(previous);
+    info->Release();
+    ASSERT_GE(added, 0);
+    EXPECT_FALSE(mClassRoot.GetPage()->HasNameIndex());
+    EXPECT_EQ(mClassRoot.Find("Unindexed", true).GetId(), added);
+    EXPECT_EQ(mClassRoot.Find("kept", false).GetId(), kept);
+    mClassRoot.EndCreateOrFindProperty();
+}

@@ -51,3 +51,25 @@ TEST(KRudSdkManagerObjectList, RemovesTheFirstOccurrenceAndKeepsTheOrder) {
     ASSERT_TRUE(list.Add(object(1)));
     EXPECT_EQ(Items(list), std::vector<KRudObject*>{object(1)});
 }
+
+// Emptied from the front and filled again, repeatedly: the first item read
+// is always the oldest one still listed.
+TEST(KRudSdkManagerObjectList, EmptiedAndFilledAgainReadsTheOldestFirst) {
+    char storage[16];
+    auto object = [&storage](size_t i) { return reinterpret_cast<KRudObject*>(&storage[i]); };
+    KRudSdkManagerObjectList list;
+    for (int round = 0; round < 3; ++round) {
+        for (size_t i = 0; i < 3; ++i) ASSERT_TRUE(list.Add(object(i)));
+        ASSERT_EQ(list[0], object(0));
+        ASSERT_TRUE(list.Remove(object(0)));
+        ASSERT_EQ(list[0], object(1));
+        ASSERT_TRUE(list.Remove(object(2)));
+        ASSERT_TRUE(list.Remove(object(1)));
+        ASSERT_EQ(list.GetCount(), 0);
+    }
+    for (size_t i = 0; i < 8; ++i) ASSERT_TRUE(list.Add(object(i)));
+    ASSERT_TRUE(list.Remove(object(3)));
+    ASSERT_TRUE(list.Remove(object(1)));
+    EXPECT_EQ(Items(list), (std::vector<KRudObject*>{object(0), object(2), object(4), object(5),
+                                                     object(6), object(7)}));
+}

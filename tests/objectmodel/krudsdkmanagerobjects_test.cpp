@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <memory>
-#include <unordered_map>
+#include <random>
+#include <vector>
 
-#include "rudfilesdk/base/kmemory.h"
+#include "kallocationtracker.h"
 #include "rudfilesdk/objectmodel/krudclassregistry.h"
 #include "rudfilesdk/objectmodel/krudobject.h"
+#include "rudfilesdk/objectmodel/krudproperty.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
@@ -294,6 +296,126 @@ TEST_F(KRudSdkManagerObjects, DependentRuleTable) {
     }
 }
 
+// Objects that are each other's dependent source (scenes take every source)
+// go once each, whichever of them is destroyed and when the manager's
+// teardown reaches them.
+TEST_F(KRudSdkManagerObjects, DependentRingsAreDestroyedOnce) {
+    for (int size : {2, 3}) {
+        for (bool byTeardown : {false, true}) {
+            std::vector<KRudObject*> ring;
+            for (int i = 0; i < size; ++i) ring.push_back(Make(eSCENE));
+            for (int i = 0; i < size; ++i) {
+                ASSERT_TRUE(KRudProperty(ring[i]->GetRootProperty())
+                                .ConnectSrcObject(ring[(i + 1) % size]));
+            }
+            KRudObject* outsider = Make(eTEXTURE);
+            if (byTeardown) {
+                mManager->DestroyAllObjects(nullptr, false);
+                EXPECT_EQ(Live(eTEXTURE), 0);
+            } else {
+                ring[size - 1]->Destroy();
+                EXPECT_EQ(Live(eTEXTURE), 1);
+                outsider->Destroy();
+            }
+            EXPECT_EQ(Live(eSCENE), 0) << size << " " << byTeardown;
+            EXPECT_EQ(KRudSdkManager::GetSceneCount(mManager.get()), 0);
+        }
+    }
+    // The manager's destructor meets a ring too.
+    KRudObject* a = Make(eSCENE);
+    KRudObject* b = Make(eSCENE);
+    ASSERT_TRUE(KRudProperty(a->GetRootProperty()).ConnectSrcObject(b));
+    ASSERT_TRUE(KRudProperty(b->GetRootProperty()).ConnectSrcObject(a));
+    mManager.reset();
+    EXPECT_EQ(Live(eSCENE), 0);
+}
+
+// A scene is filed in three lists; when one of them cannot grow the object
+// is filed in none and destroyed again, and CreateClass gives null.
+TEST_F(KRudSdkManagerObjects, ObjectThatCannotBeFiledIsNotCreated) {
+    // Fill the lists up to a growth point first.
+    for (int i = 0; i < 4; ++i) Make(eSCENE);
+    for (long failAt = 1;; ++failAt) {
+        const int before = KRudSdkManager::GetSceneCount(mManager.get());
+        KRudObject* scene;
+        {
+            KAllocationTracker failing(failAt);
+            scene = Make(eSCENE);
+            if (!KAllocationTracker::Failed()) {
+                ASSERT_NE(scene, nullptr);
+                break;
+            }
+        }
+        const int expected = before + (scene ? 1 : 0);
+        EXPECT_EQ(KRudSdkManager::GetSceneCount(mManager.get()), expected) << failAt;
+        EXPECT_EQ(KRudSdkManager::GetDocumentCount(mManager.get()), expected) << failAt;
+        EXPECT_EQ(Live(eSCENE), expected) << failAt;
+    }
+    mManager.reset();
+    EXPECT_EQ(Live(eSCENE), 0);
+}
+
+// A manager whose constructor makes objects of its own, as the manager does
+// with its libraries: they are its start-up objects.
+class KStartupManager : public KRudSdkManager {
+public:
+    explicit KStartupManager(const KRudClassId& startupClass) {
+        mStartup = CreateClass(this, startupClass, "startup");
+        FileStartupObjects();
+    }
+    KRudObject* mStartup;
+};
+
+// A start-up object that is destroyed, directly or as the dependent of an
+// object the teardown destroys, leaves the start-up list: the teardown does
+// not file it again and the manager's destructor does not destroy it twice.
+TEST_F(KRudSdkManagerObjects, DestroyedStartupObjectLeavesTheStartupList) {
+    for (bool direct : {true, false}) {
+        KManagerPtr manager(new KStartupManager(mClasses[eTEXTURE]));
+        KRudObject* startup = static_cast<KStartupManager*>(manager.get())->mStartup;
+        ASSERT_NE(startup, nullptr);
+        KRudObject* survivor = nullptr;
+        if (direct) {
+            startup->Destroy();
+        } else {
+            KRudObject* scene = KRudSdkManager::CreateClass(manager.get(), mClasses[eSCENE], "");
+            ASSERT_TRUE(KRudProperty(scene->GetRootProperty()).ConnectSrcObject(startup));
+        }
+        manager->DestroyAllObjects(nullptr, false);
+        EXPECT_EQ(Live(eTEXTURE), 0) << direct;
+        EXPECT_EQ(Live(eSCENE), 0);
+        survivor = KRudSdkManager::CreateClass(manager.get(), mClasses[eTEXTURE], "later");
+        ASSERT_NE(survivor, nullptr);
+        manager.reset();
+        EXPECT_EQ(Live(eTEXTURE), 0);
+    }
+}
+
+// 1,000 objects, connected as sources of a hub and in short chains, are
+// destroyed in a random order; the manager then destroys only the hub.
+TEST_F(KRudSdkManagerObjects, ObjectsDestroyedInRandomOrder) {
+    KRudObject* hub = Make(eTEXTURE);
+    std::vector<KRudObject*> objects;
+    for (int i = 0; i < 1000; ++i) {
+        KRudObject* object = Make(eNODE);
+        ASSERT_TRUE(KRudProperty(hub->GetRootProperty()).ConnectSrcObject(object));
+        if (i % 4 != 0) {
+            ASSERT_TRUE(KRudProperty(object->GetRootProperty()).ConnectSrcObject(objects.back()));
+        }
+        objects.push_back(object);
+    }
+    std::shuffle(objects.begin(), objects.end(), std::minstd_rand(7));
+    int left = 1000;
+    for (KRudObject* object : objects) {
+        object->Destroy();
+        ASSERT_EQ(Live(eNODE), --left);
+        ASSERT_EQ(KRudProperty(hub->GetRootProperty()).GetSrcObjectCount(), left);
+    }
+    EXPECT_EQ(KRudSdkManager::GetNodeCount(mManager.get()), 0);
+    mManager.reset();
+    EXPECT_EQ(Live(eTEXTURE), 0);
+}
+
 TEST(KRudSdkManagerProcess, RegistrationBelongsToTheFirstAndLastManager) {
     EXPECT_FALSE(KRudClassRegistry::FindClass("KRudObject").IsValid());
     for (int round = 0; round < 2; ++round) {
@@ -321,54 +443,12 @@ TEST(KRudSdkManagerProcess, RegistrationBelongsToTheFirstAndLastManager) {
     }
 }
 
-// Tracks every block handed out through the allocation hooks.
-class KBlockTracker {
-public:
-    KBlockTracker() { mPrevious = KSetMemoryHooks({&Malloc, &Calloc, &Realloc, &Free, nullptr}); }
-    ~KBlockTracker() { KSetMemoryHooks(mPrevious); }
-
-    static size_t LiveBytes() {
-        size_t bytes = 0;
-        for (const auto& block : Blocks()) bytes += block.second;
-        return bytes;
-    }
-    static size_t LiveBlocks() { return Blocks().size(); }
-    inline static size_t sAllocations = 0;
-
-private:
-    static std::unordered_map<void*, size_t>& Blocks() {
-        static std::unordered_map<void*, size_t> blocks;
-        return blocks;
-    }
-    static void* Track(void* block, size_t size) {
-        if (block) {
-            Blocks()[block] = size;
-            ++sAllocations;
-        }
-        return block;
-    }
-    static void* Malloc(size_t size) { return Track(std::malloc(size), size); }
-    static void* Calloc(size_t count, size_t size) { return Track(std::calloc(count, size), count * size); }
-    static void* Realloc(void* block, size_t size) {
-        void* moved = std::realloc(block, size);
-        if (moved || size == 0) Blocks().erase(block);
-        return Track(moved, size);
-    }
-    // Blocks from before the tracker are freed without being counted.
-    static void Free(void* block) {
-        Blocks().erase(block);
-        std::free(block);
-    }
-
-    KMemoryHooks mPrevious;
-};
-
 TEST(KRudSdkManagerMemory, TenThousandObjectsReturnEveryByte) {
     // Process-wide helpers made on first use (string and array allocators,
     // the time-mode table) stay for the process: make them before counting.
     KRudSdkManager::Create()->Destroy();
 
-    KBlockTracker tracker;
+    KAllocationTracker tracker;
     KRudSdkManager* manager = KRudSdkManager::Create();
     ASSERT_NE(manager, nullptr);
     const KRudClassId objectClass = KRudClassRegistry::FindClass("KRudObject");
@@ -389,9 +469,9 @@ TEST(KRudSdkManagerMemory, TenThousandObjectsReturnEveryByte) {
         }
     }
     manager->Destroy();
-    EXPECT_GT(KBlockTracker::sAllocations, 10000u);
-    EXPECT_EQ(KBlockTracker::LiveBlocks(), 0u);
-    EXPECT_EQ(KBlockTracker::LiveBytes(), 0u);
+    EXPECT_GT(KAllocationTracker::Allocations(), 10000);
+    EXPECT_EQ(KAllocationTracker::LiveBlocks(), 0u);
+    EXPECT_EQ(KAllocationTracker::LiveBytes(), 0u);
 }
 
 }  // namespace

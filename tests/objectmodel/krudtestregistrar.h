@@ -32,8 +32,8 @@ public:
     }
 
     KRudSdkManager* GetRudSdkManager() override { return nullptr; }
-    void RegisterObject(KRudPlug* object) override {
-        if (object && object->Is(KRudObject::ClassId)) mObjects.Add(object);
+    bool RegisterObject(KRudPlug* object) override {
+        return !object || !object->Is(KRudObject::ClassId) || mObjects.Add(object) >= 0;
     }
     void UnregisterObject(KRudPlug* object) override { mObjects.Remove(object); }
     bool ShouldDestroySource(KRudObject*, KRudObject*, bool, bool) override {
