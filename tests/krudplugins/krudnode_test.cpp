@@ -12,11 +12,6 @@ using namespace rudsdk_20102;
 
 namespace {
 
-KRudProperty Root(const KRudObject* object)
-{
-    return KRudProperty(object->GetRootProperty());
-}
-
 TEST_F(NodeTest, NewNodeHasNoRelationsAndTheConstructedDisplayState)
 {
     KRudNode* node = Node();

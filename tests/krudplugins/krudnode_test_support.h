@@ -3,9 +3,12 @@
 
 // Fixture of the node tests: an SDK manager with the built-in classes, and
 // small attribute classes that report the attribute types of classes the
-// tests need (camera, light, mesh) and count their live objects.
+// tests need (camera, light, mesh) and count their live objects; helpers
+// for root properties and vector values.
 
 #include <gtest/gtest.h>
+
+#include <initializer_list>
 
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudnodeattribute.h"
@@ -34,6 +37,20 @@ KRudClassId TestAttribute<Type>::ClassId;
 using TestMesh = TestAttribute<KRudNodeAttribute::eMESH>;
 using TestCamera = TestAttribute<KRudNodeAttribute::eCAMERA>;
 using TestLight = TestAttribute<KRudNodeAttribute::eLIGHT>;
+
+inline KRudProperty Root(const KRudObject* object)
+{
+    return KRudProperty(object->GetRootProperty());
+}
+
+inline rudDouble3 Triple(double x, double y, double z)
+{
+    rudDouble3 value;
+    value[0] = x;
+    value[1] = y;
+    value[2] = z;
+    return value;
+}
 
 class NodeTest : public SceneManagerTest {
 protected:

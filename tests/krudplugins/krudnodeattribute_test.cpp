@@ -9,20 +9,6 @@ using namespace rudsdk_20102;
 
 namespace {
 
-KRudProperty Root(const KRudObject* object)
-{
-    return KRudProperty(object->GetRootProperty());
-}
-
-rudDouble3 Triple(double x, double y, double z)
-{
-    rudDouble3 value;
-    value[0] = x;
-    value[1] = y;
-    value[2] = z;
-    return value;
-}
-
 using NodeAttributeTest = NodeTest;
 
 TEST_F(NodeAttributeTest, FreshAttributeHasNoNodeAndAGreyColour)

@@ -17,15 +17,6 @@ using namespace rudsdk_20102;
 
 namespace {
 
-rudDouble3 Triple(double x, double y, double z)
-{
-    rudDouble3 value;
-    value[0] = x;
-    value[1] = y;
-    value[2] = z;
-    return value;
-}
-
 void SetTriple(KRudTypedProperty<rudDouble3>& property, double x, double y, double z)
 {
     const rudDouble3 value = Triple(x, y, z);
