@@ -287,16 +287,16 @@ public:
     KRudTypedProperty<rudDouble3> mRotationPivot;
     KRudTypedProperty<rudDouble3> mScalingOffset;
     KRudTypedProperty<rudDouble3> mScalingPivot;
-    KLimitProperties mTranslationLimits;
+    KLimitProperties mTranslationLimitProperties;
     KRudTypedProperty<rudInteger1> mRotationOrder;  // enum
     KRudTypedProperty<rudBool1> mRotationSpaceForLimitOnly;
     KRudTypedProperty<rudDouble1> mRotationStiffness[3];
     KRudTypedProperty<rudDouble1> mAxisLen;
     KRudTypedProperty<rudDouble3> mPreRotation;
     KRudTypedProperty<rudDouble3> mPostRotation;
-    KLimitProperties mRotationLimits;
+    KLimitProperties mRotationLimitProperties;
     KRudTypedProperty<rudInteger1> mInheritType;  // enum
-    KLimitProperties mScalingLimits;
+    KLimitProperties mScalingLimitProperties;
     KRudTypedProperty<rudDouble3> mGeometricTranslation;
     KRudTypedProperty<rudDouble3> mGeometricRotation;
     KRudTypedProperty<rudDouble3> mGeometricScaling;
