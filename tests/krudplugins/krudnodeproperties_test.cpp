@@ -145,8 +145,9 @@ TEST_F(NodePropertiesTest, NewNodeListsTheSeventyPropertiesInOrder)
         EXPECT_EQ(property.GetName(), row.mName);
         EXPECT_EQ(property.GetPropertyDataType(), KRudGetDataType(row.mDataType));
         EXPECT_EQ(property.GetHandle().GetFlags() & 0xFFFFu, row.mFlags);
-        if (row.mDefault)
+        if (row.mDefault) {
             EXPECT_EQ(ValueText(property), row.mDefault);
+        }
         property = node->GetNextProperty(property);
     }
     EXPECT_FALSE(property.IsValid());
