@@ -8,6 +8,7 @@
 #include "rudfilesdk/objectmodel/krudclassidinfo.h"
 #include "rudfilesdk/objectmodel/krudobjectpropertychanged.h"
 #include "rudfilesdk/objectmodel/krudquery.h"
+#include "rudfilesdk/objectmodel/krudtakenodeowner.h"
 
 namespace rudsdk_20102 {
 
@@ -173,7 +174,7 @@ bool KRudObject::ConstructProperties(bool)
     return false;
 }
 
-KRudObject* KRudObject::GetTakeNodeContainer()
+KRudTakeNodeOwner* KRudObject::GetTakeNodeContainer()
 {
     return nullptr;
 }
@@ -185,7 +186,7 @@ bool KRudObject::PropertyNotify(EPropertyNotifyType type, KRudProperty* property
         if (property)
             Emit(KRudObjectPropertyChanged(*property));
     }
-    KRudObject* container = GetTakeNodeContainer();
+    KRudObject* container = dynamic_cast<KRudObject*>(GetTakeNodeContainer());
     return !container || container == this || container->PropertyNotify(type, property);
 }
 

@@ -40,6 +40,7 @@ class KRudDataType;
 class KRudMessage;
 class KRudProperty;
 class KRudTakeNode;
+class KRudTakeNodeOwner;
 class KTime;
 struct KRudConnectEvent;
 struct KRudObjectImpl;
@@ -109,8 +110,9 @@ public:
     // class defaults. False here: a plain object has none.
     virtual bool ConstructProperties(bool forceSet);
     // The object's take-node container: take-node containers return
-    // themselves; null here.
-    virtual KRudObject* GetTakeNodeContainer();
+    // themselves; null here, which tells a plain object from one with
+    // takes.
+    virtual KRudTakeNodeOwner* GetTakeNodeContainer();
     // Type 1 (a value was set): the update id grows and a
     // KRudObjectPropertyChanged event is emitted. Then the take-node
     // container, when it is another object, answers; otherwise true.

@@ -18,7 +18,7 @@
 #include "rudfilesdk/objectmodel/krudproperty.h"
 #include "rudfilesdk/objectmodel/krudpropertyget.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
-#include "rudfilesdk/objectmodel/krudtakenodeaccess.h"
+#include "rudfilesdk/objectmodel/krudtakenodeowner.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
 
 namespace rudsdk_20102 {
@@ -146,11 +146,11 @@ bool KRudObject::EvaluateProperty(const KRudProperty& property, const KTime& tim
 {
     KRudProperty target(property);
     KFCurveNode* node = target.GetKFCurveNode(false, nullptr);
-    const KRudTakeNodeAccess* takes = dynamic_cast<const KRudTakeNodeAccess*>(target.GetRudObject());
-    if (!node || !takes)
+    KRudTakeNodeOwner* takes = node ? target.GetRudObject()->GetTakeNodeContainer() : nullptr;
+    if (!takes)
         return false;
     rudDouble44 values{};
-    const int count = takes->EvaluateCurveNode(node, time, values.Data(), 16);
+    const int count = takes->EvaluateCurveNode(*node, time, values.Data(), 16);
     // Stores what the property's type can take from curve channels; false
     // where nothing was stored.
     return target.SetEvaluatedValue(values.Data(), count);
@@ -158,12 +158,12 @@ bool KRudObject::EvaluateProperty(const KRudProperty& property, const KTime& tim
 
 bool KRudObject::SetTakeNodeDefaultsFromProperties(KRudTakeNode* takeNode)
 {
-    KRudTakeNodeAccess* takes = dynamic_cast<KRudTakeNodeAccess*>(GetTakeNodeContainer());
+    KRudTakeNodeOwner* takes = GetTakeNodeContainer();
     if (!takes)
         return false;
     for (KRudProperty property = GetFirstProperty(); property.IsValid();
          property = GetNextProperty(property))
-        takes->SetTakeNodeDefaultsFromProperty(takeNode, property);
+        takes->SetTakeNodeDefaultsFromProperty(property, takeNode);
     return true;
 }
 

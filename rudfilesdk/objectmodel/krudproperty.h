@@ -174,7 +174,8 @@ public:
     KRudObject* GetDstObjectOfClass(const KRudClassId& classId, int index) const;
 
     // --- Animation curves (krudpropertycurves.cpp) ---------------------------
-    // Only for owners with takes (KRudTakeNodeAccess); null otherwise.
+    // Only for owners with takes (KRudObject::GetTakeNodeContainer); null
+    // otherwise.
     // Without a take name the current take of the owner's scene is used.
     // The property's channel in the take; "Lcl Translation", "Lcl Rotation"
     // and "Lcl Scaling" use the channels "T", "R" and "S". With create, a

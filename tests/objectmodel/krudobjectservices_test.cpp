@@ -154,37 +154,6 @@ TEST_F(ObjectServicesTest, ContentCallsFailWithoutAHandler)
     }
 }
 
-TEST_F(ObjectServicesTest, EvaluatePropertyStoresByType)
-{
-    TestTakes* object = TestTakes::Create(&mManager, "Cube");
-    TestTakes::Take& take = object->AddTake("Take 001");
-    for (const char* name : {"Speed", "Position", "Size", "Label"})
-        take.mRoot.Add(name, 0.1);
-    TestScene* scene = TestScene::Create(&mManager, "Scene");
-    ASSERT_TRUE(Root(scene).ConnectSrcObject(object));
-    KRudProperty speed = Add(object, "Speed", mNumber);
-    KRudProperty position = Add(object, "Position", mVector);
-    KRudProperty size = Add(object, "Size", mVector2);
-    KRudProperty label = Add(object, "Label", mString);
-    KRudProperty free = Add(object, "Free", mNumber);
-
-    KTime time;
-    time.SetSecondDouble(1.0);
-    EXPECT_TRUE(object->EvaluateProperty(speed, time));
-    EXPECT_EQ(KRudGet<rudDouble1>(speed), double(0.1f));  // through a float
-    EXPECT_TRUE(object->EvaluateProperty(position, time));
-    const rudDouble3 value = KRudGet<rudDouble3>(position);
-    EXPECT_DOUBLE_EQ(value[0], 0.1);
-    EXPECT_DOUBLE_EQ(value[1], 1.1);
-    EXPECT_DOUBLE_EQ(value[2], 2.1);
-    EXPECT_TRUE(object->EvaluateProperty(size, time));
-    const rudDouble2 sizeValue = KRudGet<rudDouble2>(size);
-    EXPECT_DOUBLE_EQ(sizeValue[0], 0.1);
-    EXPECT_DOUBLE_EQ(sizeValue[1], 1.1);
-    EXPECT_FALSE(object->EvaluateProperty(label, time));
-    EXPECT_FALSE(object->EvaluateProperty(free, time));  // no curve node
-}
-
 TEST_F(ObjectServicesTest, CopyPropertiesFromCopiesNestedValuesAndSkipsReferences)
 {
     KRudObject* source = KRudObject::Create(&mManager, "Source");
@@ -223,19 +192,6 @@ TEST_F(ObjectServicesTest, UrlLocalizeAndMessages)
     EXPECT_EQ(plain->Localize(id, nullptr), id);
     plain->EmitMessage(new KRudMessage("Note"));  // destroyed, not leaked
     plain->EmitMessage(nullptr);
-}
-
-TEST_F(ObjectServicesTest, TakeNodeDefaultsComeFromEveryPropertyInOrder)
-{
-    TestTakes* object = TestTakes::Create(&mManager, "Cube");
-    KRudProperty group = Add(object, "Group", mCompound);
-    Add(object, "Speed", mNumber);
-    KRudProperty::Create(group, "Inner", mNumber);
-    EXPECT_TRUE(object->SetTakeNodeDefaultsFromProperties(nullptr));
-    EXPECT_EQ(object->mDefaultsWritten, (std::vector<std::string>{"Group", "Speed", "Inner"}));
-
-    KRudObject* plain = KRudObject::Create(&mManager, "Plain");
-    EXPECT_FALSE(plain->SetTakeNodeDefaultsFromProperties(nullptr));
 }
 
 TEST_F(ObjectServicesTest, ReferenceToTheSourceOfAnInstanceClone)

@@ -1,0 +1,379 @@
+#include "rudfilesdk/animation/kfcurve.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "rudfilesdk/animation/kfcurvemath.h"
+#include "rudfilesdk/base/kmemory.h"
+
+namespace rudsdk_20102 {
+
+static_assert(sizeof(KFCurveKey) * KFCurve::kKeysPerBlock <= KFCurve::kKeyBlockSize,
+              "25 keys fit one key block");
+
+KFCurve* KFCurve::Create() {
+    return new KFCurve;
+}
+
+KFCurve::KFCurve() = default;
+
+KFCurve::~KFCurve() {
+    KeyClear();
+    mCallbackEnabled = true;
+    mRecordingEnabled = true;
+    AddChangeEvent(eKFCURVEEVENT_DESTROY, -1);
+}
+
+// --- Curve settings -----------------------------------------------------------
+
+void KFCurve::SetColor(const float* pRgb) {
+    if (pRgb) std::memcpy(mColor, pRgb, sizeof mColor);
+}
+
+void KFCurve::SetValue(float pValue) {
+    mDefaultValue = pValue;
+}
+
+void KFCurve::SetPreExtrapolation(int pType) {
+    mPreExtrapolation = pType;
+    AddChangeEvent(eKFCURVEEVENT_KEY_FLAGS, -1);
+}
+
+void KFCurve::SetPreExtrapolationCount(int pCount) {
+    mPreExtrapolationCount = pCount;
+    AddChangeEvent(eKFCURVEEVENT_KEY_FLAGS, -1);
+}
+
+void KFCurve::SetPostExtrapolation(int pType) {
+    mPostExtrapolation = pType;
+    AddChangeEvent(eKFCURVEEVENT_KEY_FLAGS, -1);
+}
+
+void KFCurve::SetPostExtrapolationCount(int pCount) {
+    mPostExtrapolationCount = pCount;
+    AddChangeEvent(eKFCURVEEVENT_KEY_FLAGS, -1);
+}
+
+// --- Single-field key setters -------------------------------------------------
+
+void KFCurve::KeySetValue(int pIndex, float pValue) {
+    KeyAt(pIndex)->mValue = pValue;
+    AddChangeEvent(eKFCURVEEVENT_KEY_VALUE, pIndex);
+}
+
+void KFCurve::KeySetTime(int pIndex, KTime pTime) {
+    KeyAt(pIndex)->mTime = pTime;
+    AddChangeEvent(eKFCURVEEVENT_KEY_TIME, pIndex);
+}
+
+void KFCurve::KeySetTangentMode(int pIndex, uint32_t pTangentMode) {
+    KeyAt(pIndex)->SetTangentMode(pTangentMode);
+    AddChangeEvent(eKFCURVEEVENT_KEY_FLAGS, pIndex);
+}
+
+void KFCurve::KeySetConstantMode(int pIndex, uint32_t pMode) {
+    KFCurveKey& key = *KeyAt(pIndex);
+    key.mFlags = (key.mFlags & ~static_cast<uint32_t>(eKFCURVE_CONSTANT_NEXT)) |
+                 (pMode & eKFCURVE_CONSTANT_NEXT);
+    AddChangeEvent(eKFCURVEEVENT_KEY_FLAGS, pIndex);
+}
+
+void KFCurve::KeySetWeightedMode(int pIndex, uint32_t pBits, uint32_t pMask) {
+    pMask &= eKFCURVE_WEIGHTED_ALL;
+    KFCurveKey& key = *KeyAt(pIndex);
+    key.mFlags = (pBits & pMask) | (key.mFlags & ~pMask);
+    AddChangeEvent(eKFCURVEEVENT_KEY_FLAGS, pIndex);
+}
+
+void KFCurve::KeySetVelocityMode(int pIndex, uint32_t pBits, uint32_t pMask) {
+    pMask &= eKFCURVE_VELOCITY_ALL;
+    KFCurveKey& key = *KeyAt(pIndex);
+    key.mFlags = (pBits & pMask) | (key.mFlags & ~pMask);
+    AddChangeEvent(eKFCURVEEVENT_KEY_FLAGS, pIndex);
+}
+
+void KFCurve::KeySetData(int pIndex, int pWord, float pValue) {
+    KeyAt(pIndex)->SetDataWord(pWord, pValue);
+    AddChangeEvent(eKFCURVEEVENT_KEY_FLAGS, pIndex);
+}
+
+void KFCurve::KeySetDataFloat(int pIndex, int pItem, float pValue) {
+    KeyAt(pIndex)->SetDataFloat(pItem, pValue);
+    AddChangeEvent(eKFCURVEEVENT_KEY_FLAGS, pIndex);
+}
+
+void KFCurve::KeyMultTangent(int pIndex, float pFactor) {
+    KFCurveKey& key = *KeyAt(pIndex);
+    const uint32_t mode = key.mFlags & eKFCURVE_TANGENT_TYPE_MASK;
+    if (key.IsCubic() && (mode == eKFCURVE_TANGENT_USER || mode == eKFCURVE_TANGENT_BREAK)) {
+        key.SetDataWord(0, key.GetDataWord(0) * pFactor);
+        key.SetDataWord(1, key.GetDataWord(1) * pFactor);
+    }
+    AddChangeEvent(eKFCURVEEVENT_KEY_FLAGS, pIndex);
+}
+
+// --- Whole-key setters ----------------------------------------------------------
+
+void KFCurve::RecordKeyWrite(int pIndex) {
+    if (pIndex >= mKeyCount) {
+        const int oldCount = mKeyCount;
+        mKeyCount = pIndex + 1;
+        AddChangeEvent(eKFCURVEEVENT_KEY_ADDED, oldCount);
+        AddChangeEvent(eKFCURVEEVENT_KEY_ADDED, pIndex);
+    } else {
+        AddChangeEvent(eKFCURVEEVENT_KEY_REPLACED, pIndex);
+    }
+}
+
+void KFCurve::KeySet(int pIndex, KTime pTime, float pValue, uint32_t pInterpolation,
+                     uint32_t pTangentMode, float pData0, float pData1, uint32_t pWeightedMode,
+                     float pWeight0, float pWeight1, float pVelocity0, float pVelocity1) {
+    KeyAt(pIndex)->Set(pTime, pValue, pInterpolation, pTangentMode, pData0, pData1, pWeightedMode,
+                       pWeight0, pWeight1, pVelocity0, pVelocity1);
+    RecordKeyWrite(pIndex);
+}
+
+void KFCurve::KeySetTCB(int pIndex, KTime pTime, float pValue, float pTension, float pContinuity,
+                        float pBias) {
+    KeyAt(pIndex)->SetTCB(pTime, pValue, pTension, pContinuity, pBias);
+    RecordKeyWrite(pIndex);
+}
+
+bool KFCurve::KeySetRecord(int pIndex, const KFCurveKey& pKey) {
+    if (pIndex > 0 && !(KeyAt(pIndex - 1)->mTime < pKey.mTime)) return false;
+    if (pIndex < mKeyCount - 1 && !(pKey.mTime < KeyAt(pIndex + 1)->mTime)) return false;
+    *KeyAt(pIndex) = pKey;
+    RecordKeyWrite(pIndex);
+    return true;
+}
+
+int KFCurve::KeyAppendFast(KTime pTime, float pValue) {
+    AllocateKeyBlocks(mKeyCount + 1);
+    const int index = mKeyCount++;
+    KFCurveKey& key = *KeyAt(index);
+    key = KFCurveKey();
+    key.Set(pTime, pValue, eKFCURVE_INTERPOLATION_CUBIC, eKFCURVE_TANGENT_AUTO);
+    mCandidateTime = KTime(KTime::kInfinite);
+    ++mUpdateCounter;
+    return index;
+}
+
+// --- Key blocks -------------------------------------------------------------------
+
+void KFCurve::ReserveKeys(int pCount) {
+    AllocateKeyBlocks(pCount);
+}
+
+void KFCurve::AllocateKeyBlocks(int pCount) {
+    if (pCount > mKeyCapacity) {
+        const int entries = (pCount + kBlockPointerStep * kKeysPerBlock - 1) /
+                            (kBlockPointerStep * kKeysPerBlock) * kBlockPointerStep;
+        auto** blocks = static_cast<KFCurveKey**>(KCalloc(entries, sizeof(KFCurveKey*)));
+        if (!blocks) throw std::bad_alloc();
+        if (mKeyBlocks) {
+            std::memcpy(blocks, mKeyBlocks, sizeof(KFCurveKey*) * (mKeyCapacity / kKeysPerBlock));
+            KFree(mKeyBlocks);
+        }
+        mKeyBlocks = blocks;
+        mKeyCapacity = entries * kKeysPerBlock;
+    }
+    for (const int lastNeeded = pCount > 0 ? (pCount - 1) / kKeysPerBlock : -1;
+         mLastBlockIndex < lastNeeded;) {
+        void* block = KCalloc(1, kKeyBlockSize);
+        if (!block) throw std::bad_alloc();
+        mKeyBlocks[++mLastBlockIndex] = static_cast<KFCurveKey*>(block);
+    }
+    mCandidateTime = KTime(KTime::kInfinite);
+}
+
+void KFCurve::FreeKeyBlocks() {
+    for (int block = 0; block <= mLastBlockIndex; ++block) KFree(mKeyBlocks[block]);
+    KFree(mKeyBlocks);
+    mKeyBlocks = nullptr;
+    mKeyCount = 0;
+    mKeyCapacity = 0;
+    mLastBlockIndex = -1;
+}
+
+// --- Search, adding and removing ---------------------------------------------------
+
+double KFCurve::KeyFind(KTime pTime, int* pLast) const {
+    if (mKeyCount == 0) return -1.0;
+    int& last = pLast ? *pLast : mLastSearchIndex;
+    int start = last < 0 ? 0 : (last > mKeyCount - 1 ? mKeyCount - 1 : last);
+    const KTime startTime = KeyAt(start)->mTime;
+    if (pTime == startTime) {
+        last = start;
+        return start;
+    }
+    if (pTime > startTime) {
+        int next = start + 1;
+        while (next < mKeyCount && KeyAt(next)->mTime < pTime) ++next;
+        if (next == mKeyCount) {
+            last = mKeyCount;
+            return mKeyCount - 0.5;
+        }
+        last = next;
+        const KTime previousTime = KeyAt(next - 1)->mTime;
+        return (next - 1) + KFCurveSeconds(previousTime, pTime) /
+                                KFCurveSeconds(previousTime, KeyAt(next)->mTime);
+    }
+    int previous = start - 1;
+    while (previous >= 0 && KeyAt(previous)->mTime > pTime) --previous;
+    if (previous < 0) {
+        last = 0;
+        return -0.5;
+    }
+    last = previous;
+    const KTime previousTime = KeyAt(previous)->mTime;
+    return previous + KFCurveSeconds(previousTime, pTime) /
+                          KFCurveSeconds(previousTime, KeyAt(previous + 1)->mTime);
+}
+
+int KFCurve::KeyAdd(KTime pTime, const KFCurveKey& pKey, int* pLast) {
+    AllocateKeyBlocks(mKeyCount + 1);
+    int index = 0;
+    if (mKeyCount > 0) {
+        const double found = KeyFind(pTime, pLast);
+        if (found == std::floor(found)) {
+            KFCurveKey replacement = pKey;
+            replacement.mTime = pTime;
+            const int existing = static_cast<int>(found);
+            KeySetRecord(existing, replacement);
+            return existing;
+        }
+        index = static_cast<int>(std::ceil(found));
+    }
+    // Keys from the insertion index on move up one slot, block by block
+    // from the top: each block shifts its first 24 keys and takes the last
+    // key of the block below into slot 0.
+    const int insertBlock = index / kKeysPerBlock;
+    const int insertSlot = index % kKeysPerBlock;
+    for (int block = mKeyCount / kKeysPerBlock; block > insertBlock; --block) {
+        KFCurveKey* keys = mKeyBlocks[block];
+        std::memmove(&keys[1], &keys[0], sizeof(KFCurveKey) * (kKeysPerBlock - 1));
+        keys[0] = mKeyBlocks[block - 1][kKeysPerBlock - 1];
+    }
+    KFCurveKey* keys = mKeyBlocks[insertBlock];
+    std::memmove(&keys[insertSlot + 1], &keys[insertSlot],
+                 sizeof(KFCurveKey) * (kKeysPerBlock - 1 - insertSlot));
+    ++mKeyCount;
+    keys[insertSlot] = pKey;
+    keys[insertSlot].mTime = pTime;
+    if (pLast) *pLast = index;
+    AddChangeEvent(eKFCURVEEVENT_KEY_ADDED, index);
+    return index;
+}
+
+int KFCurve::KeyAddAtTime(KTime pTime, int* pLast) {
+    KFCurveKey key;
+    key.Set(pTime, Evaluate(pTime, pLast), eKFCURVE_INTERPOLATION_CUBIC, eKFCURVE_TANGENT_AUTO);
+    return KeyAdd(pTime, key, pLast);
+}
+
+bool KFCurve::KeyRemove(int pIndex) {
+    if (pIndex < 0 || pIndex >= mKeyCount) return false;
+    KeyModifyBegin();
+    if (mKeyCount == 1) mDefaultValue = KeyAt(0)->mValue;
+    const bool hasNext = pIndex < mKeyCount - 1;
+    KFCurveTangentDescription nextLeft;
+    if (hasNext) nextLeft = KeyGetLeftTangentInfo(pIndex + 1);
+    const int lastBlock = (mKeyCount - 1) / kKeysPerBlock;
+    int slot = pIndex % kKeysPerBlock;
+    for (int block = pIndex / kKeysPerBlock; block <= lastBlock; ++block, slot = 0) {
+        KFCurveKey* keys = mKeyBlocks[block];
+        std::memmove(&keys[slot], &keys[slot + 1], sizeof(KFCurveKey) * (kKeysPerBlock - 1 - slot));
+        if (block < lastBlock) keys[kKeysPerBlock - 1] = mKeyBlocks[block + 1][0];
+    }
+    --mKeyCount;
+    if (hasNext) KeySetLeftTangentInfo(pIndex, nextLeft);
+    AddChangeEvent(eKFCURVEEVENT_KEY_REMOVED, pIndex);
+    KeyModifyEnd();
+    return true;
+}
+
+void KFCurve::KeyClear() {
+    mCandidateTime = KTime(KTime::kInfinite);
+    const int oldCount = mKeyCount;
+    FreeKeyBlocks();
+    KeyModifyBegin();
+    AddChangeEvent(eKFCURVEEVENT_KEY_REMOVED, 0);
+    AddChangeEvent(eKFCURVEEVENT_KEY_REMOVED, oldCount);
+    KeyModifyEnd();
+}
+
+// --- Notification -------------------------------------------------------------------
+
+void KFCurve::KeyModifyBegin() {
+    ++mModifyDepth;
+    CallbackEnable(false);
+}
+
+void KFCurve::KeyModifyEnd() {
+    if (--mModifyDepth > 0) return;
+    mModifyDepth = 0;
+    mCandidateTime = KTime(KTime::kInfinite);
+    CallbackEnable(true);
+}
+
+void KFCurve::CallbackEnable(bool pEnable) {
+    if (pEnable == mCallbackEnabled) return;
+    mCallbackEnabled = pEnable;
+    if (!pEnable || mPendingEvent.mEventCount == 0) return;
+    // Delivered once: a callback that edits the curve records a new event.
+    KFCurveEvent event = mPendingEvent;
+    ClearPendingEvent();
+    for (int i = 0; i < mCallbacks.GetCount(); ++i) mCallbacks[i](this, &event, mCallbackObjects[i]);
+}
+
+void KFCurve::CallbackRegister(KFCurveCallback pCallback, void* pObject) {
+    mCallbacks.Add(pCallback);
+    mCallbackObjects.Add(pObject);
+}
+
+void KFCurve::CallbackUnregister(KFCurveCallback pCallback, void* pObject) {
+    for (int i = mCallbacks.GetCount() - 1; i >= 0; --i) {
+        if (mCallbacks[i] == pCallback && mCallbackObjects[i] == pObject) {
+            mCallbacks.RemoveAt(i);
+            mCallbackObjects.RemoveAt(i);
+            return;
+        }
+    }
+}
+
+void KFCurve::AddChangeEvent(int pFlags, int pKeyIndex) {
+    if (!mRecordingEnabled) return;
+    KFCurveEvent& event = mPendingEvent;
+    event.mEventType |= pFlags;
+    ++event.mEventCount;
+    if (event.mKeyIndexStart == -1 || pKeyIndex < event.mKeyIndexStart) event.mKeyIndexStart = pKeyIndex;
+    if (pKeyIndex > event.mKeyIndexStop) event.mKeyIndexStop = pKeyIndex;
+    mUpdateCounter += (pFlags & eKFCURVEEVENT_MAJOR_CHANGE) ? 0x10000u : 1u;
+    if (!mCallbackEnabled) return;
+    KFCurveEvent delivered = event;
+    ClearPendingEvent();
+    for (int i = 0; i < mCallbacks.GetCount(); ++i) {
+        mCallbacks[i](this, &delivered, mCallbackObjects[i]);
+    }
+}
+
+void KFCurve::ClearPendingEvent() {
+    mPendingEvent = KFCurveEvent();
+}
+
+// --- Candidate ------------------------------------------------------------------------
+
+bool KFCurve::CandidateSet(KTime pTime, float pValue) {
+    mCandidateTime = pTime;
+    mCandidateValue = pValue;
+    return true;
+}
+
+bool KFCurve::CandidateClear() {
+    mCandidateTime = KTime(KTime::kInfinite);
+    mCandidateValue = 0.0f;
+    return true;
+}
+
+}  // namespace rudsdk_20102

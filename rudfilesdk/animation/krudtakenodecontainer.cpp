@@ -1,0 +1,202 @@
+// KRudTakeNodeContainer: the list of takes and the current take.
+
+#include "rudfilesdk/animation/krudtakenodecontainer.h"
+
+#include <cstring>
+
+#include "rudfilesdk/animation/kfcurvenode.h"
+#include "rudfilesdk/animation/krudtakenode.h"
+#include "rudfilesdk/base/kerror.h"
+
+namespace rudsdk_20102 {
+
+KRudClassId KRudTakeNodeContainer::ClassId;
+
+namespace {
+
+const char* const kDefaultTakeName = "Default";
+
+}  // namespace
+
+KRudTakeNodeContainer::KRudTakeNodeContainer(KRudObjectRegistrar* manager, const char* name,
+                                             KError* error)
+    : KRudObject(manager, name), mError(error)
+{
+}
+
+void KRudTakeNodeContainer::ReportError(const char* message)
+{
+    if (mError)
+        mError->SetLastError(0, message);
+}
+
+bool KRudTakeNodeContainer::Construct(KRudObject* source)
+{
+    const bool constructed = KRudObject::Construct(source);
+    CreateDefaultTakeNode();
+    return constructed;
+}
+
+void KRudTakeNodeContainer::CreateDefaultTakeNode()
+{
+    CreateTakeNode(kDefaultTakeName);
+    mCurrentTakeNode = 0;
+}
+
+void KRudTakeNodeContainer::DestroyTakeNodes()
+{
+    while (mTakeNodes.GetCount() > 0)
+        delete mTakeNodes.RemoveLast();
+    mTakeNodes.Clear();
+}
+
+void KRudTakeNodeContainer::ResetTakeNodes()
+{
+    DestroyTakeNodes();
+    CreateDefaultTakeNode();
+}
+
+void KRudTakeNodeContainer::Destruct(bool recursive, bool dependents)
+{
+    RemoveAllCurveLinks();
+    DestroyTakeNodes();
+    mCurrentTakeNode = -1;
+    KRudObject::Destruct(recursive, dependents);
+}
+
+// ---------------------------------------------------------------- access
+
+KRudTakeNode* KRudTakeNodeContainer::GetTakeNode(int index)
+{
+    if (index < 0 || index >= GetTakeNodeCount()) {
+        ReportError("Take node does not exist");
+        return nullptr;
+    }
+    return mTakeNodes[index];
+}
+
+const char* KRudTakeNodeContainer::GetTakeNodeName(int index)
+{
+    KRudTakeNode* takeNode = GetTakeNode(index);
+    return takeNode ? takeNode->GetName() : nullptr;
+}
+
+KRudTakeNode* KRudTakeNodeContainer::GetCurrentTakeNode()
+{
+    return GetTakeNode(mCurrentTakeNode);
+}
+
+const char* KRudTakeNodeContainer::GetCurrentTakeNodeName()
+{
+    return GetTakeNodeName(mCurrentTakeNode);
+}
+
+KRudTakeNode* KRudTakeNodeContainer::GetDefaultTakeNode()
+{
+    return GetTakeNode(0);
+}
+
+bool KRudTakeNodeContainer::SetCurrentTakeNodeByIndex(int index)
+{
+    if (index >= 0 && index < GetTakeNodeCount()) {
+        mCurrentTakeNode = index;
+        return true;
+    }
+    ReportError("Index out of range");
+    mCurrentTakeNode = 0;
+    return false;
+}
+
+bool KRudTakeNodeContainer::SetCurrentTakeNodeByName(const char* name)
+{
+    for (int i = 0; name && i < GetTakeNodeCount(); ++i) {
+        if (std::strcmp(mTakeNodes[i]->GetName(), name) == 0) {
+            mCurrentTakeNode = i;
+            return true;
+        }
+    }
+    ReportError("Unknown take node name");
+    mCurrentTakeNode = 0;
+    return false;
+}
+
+// ---------------------------------------------------------------- creation and removal
+
+KRudTakeNode* KRudTakeNodeContainer::CreateTakeNode(const char* name)
+{
+    for (int i = 0; i < GetTakeNodeCount(); ++i) {
+        if (std::strcmp(mTakeNodes[i]->GetName(), name ? name : "") == 0) {
+            ReportError("Take node already exists");
+            return nullptr;
+        }
+    }
+    // The first take is the default one; later ones start as its copy.
+    KRudTakeNode* takeNode;
+    if (GetTakeNodeCount() > 0) {
+        takeNode = new KRudTakeNode(*mTakeNodes[0]);
+        takeNode->SetName(name);
+    } else {
+        takeNode = new KRudTakeNode(name);
+    }
+    mTakeNodes.Add(takeNode);
+    return takeNode;
+}
+
+bool KRudTakeNodeContainer::RemoveTakeNode(int index)
+{
+    if (index == 0) {
+        ReportError("Cannot remove default take node");
+        return false;
+    }
+    if (index < 1 || index >= GetTakeNodeCount()) {
+        ReportError("Index out of range");
+        return false;
+    }
+    // The current take keeps its place in the list: at the index it moves to
+    // the take before, above it it moves down with the list.
+    if (mCurrentTakeNode >= index)
+        --mCurrentTakeNode;
+    delete mTakeNodes.RemoveAt(index);
+    return true;
+}
+
+KRudTakeNodeContainer& KRudTakeNodeContainer::Copy(const KRudTakeNodeContainer& source)
+{
+    if (&source == this)
+        return *this;
+    KRudObject::operator=(source);
+    DestroyTakeNodes();
+    for (int i = 0; i < source.GetTakeNodeCount(); ++i)
+        mTakeNodes.Add(new KRudTakeNode(*source.mTakeNodes[i]));
+    mCurrentTakeNode = source.mCurrentTakeNode;
+    return *this;
+}
+
+// ---------------------------------------------------------------- animation
+
+bool KRudTakeNodeContainer::GetAnimationInterval(KTime& start, KTime& stop)
+{
+    KRudTakeNode* current = GetCurrentTakeNode();
+    return current && current->GetKFCurveNode()->GetAnimationInterval(start, stop);
+}
+
+bool KRudTakeNodeContainer::IsAnimated(const char* name1, const char* name2, const char* name3)
+{
+    for (int i = 1; i < GetTakeNodeCount(); ++i) {
+        if (mTakeNodes[i]->HasAnimation(name1, name2, name3))
+            return true;
+    }
+    return false;
+}
+
+bool KRudTakeNodeContainer::IsAnimatedByDataType(const char* name1, const char* name2,
+                                                 const KDataType* dataType)
+{
+    for (int i = 1; i < GetTakeNodeCount(); ++i) {
+        if (mTakeNodes[i]->HasAnimationByDataType(name1, name2, dataType))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace rudsdk_20102

@@ -1,0 +1,201 @@
+// Keys of a curve: blocks, search, adding, replacing, removing, stored
+// weights and change events.
+
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "rudfilesdk/animation/kfcurve.h"
+#include "rudfilesdk/base/kmemory.h"
+#include "tests/animation/kfcurve_test_support.h"
+
+namespace {
+
+using namespace rudsdk_20102;
+using namespace kfcurvetest;
+
+// Records the (count, size) of every zeroed allocation while installed.
+class CallocRecorder {
+public:
+    CallocRecorder() {
+        sCalls.clear();
+        mPrevious = KSetMemoryHooks({nullptr, &Calloc, nullptr, nullptr, nullptr});
+    }
+    ~CallocRecorder() { KSetMemoryHooks(mPrevious); }
+    inline static std::vector<std::pair<size_t, size_t>> sCalls;
+
+private:
+    static void* Calloc(size_t pCount, size_t pSize) {
+        sCalls.emplace_back(pCount, pSize);
+        return std::calloc(pCount, pSize);
+    }
+    KMemoryHooks mPrevious;
+};
+
+TEST(KFCurveKeys, KeyFindGivesFractionalIndexes) {
+    KFCurve curve;
+    EXPECT_EQ(curve.KeyFind(Seconds(1)), -1.0);
+    AddLinearKeys(curve, {0, 1, 2, 3});
+    EXPECT_EQ(curve.KeyFind(Seconds(2)), 2.0);
+    EXPECT_EQ(curve.KeyFind(Seconds(-1)), -0.5);
+    EXPECT_EQ(curve.KeyFind(Seconds(9)), 3.5);
+    EXPECT_DOUBLE_EQ(curve.KeyFind(Seconds(1.25)), 1.25);
+    // From a hint on either side, with the hint updated.
+    int last = 3;
+    EXPECT_DOUBLE_EQ(curve.KeyFind(Seconds(0.5), &last), 0.5);
+    EXPECT_EQ(last, 0);
+    EXPECT_DOUBLE_EQ(curve.KeyFind(Seconds(2.5), &last), 2.5);
+    EXPECT_EQ(last, 3);
+}
+
+TEST(KFCurveKeys, AddingAtAnExistingTimeReplacesTheKey) {
+    KFCurve curve;
+    EXPECT_EQ(curve.KeyAdd(Seconds(1), MakeKey({1, 5})), 0);
+    AddLinearKeys(curve, {0, 1, 2});
+    ASSERT_EQ(curve.KeyGetCount(), 3);
+    EXPECT_EQ(curve.KeyAdd(Seconds(1), MakeKey({7, 42})), 1);
+    EXPECT_EQ(curve.KeyGetCount(), 3);
+    EXPECT_EQ(curve.KeyGetValue(1), 42.0f);
+    EXPECT_EQ(curve.KeyGetTime(1), Seconds(1));
+    // Inserting in the middle keeps the order.
+    EXPECT_EQ(curve.KeyAdd(Seconds(0.5), MakeKey({0.5, 9})), 1);
+    EXPECT_EQ(curve.KeyGetValue(2), 42.0f);
+}
+
+TEST(KFCurveKeys, KeysAreKeptInBlocksOf25AndPointerArraysOf64) {
+    KFCurve curve;
+    CallocRecorder recorder;
+    for (int i = 0; i < 25; ++i) curve.KeyAppendFast(Seconds(i), static_cast<float>(i));
+    // The pointer array (64 entries) and one block.
+    ASSERT_EQ(CallocRecorder::sCalls.size(), 2u);
+    EXPECT_EQ(CallocRecorder::sCalls[0], std::make_pair(size_t{64}, sizeof(void*)));
+    EXPECT_EQ(CallocRecorder::sCalls[1], std::make_pair(size_t{1}, size_t{1024}));
+    CallocRecorder::sCalls.clear();
+    curve.KeyAdd(Seconds(-1), MakeKey({-1, -1}));  // key 26, inserted at the front
+    ASSERT_EQ(CallocRecorder::sCalls.size(), 1u);
+    EXPECT_EQ(CallocRecorder::sCalls[0], std::make_pair(size_t{1}, size_t{1024}));
+    for (int i = 25; i < 1599; ++i) curve.KeyAppendFast(Seconds(i), static_cast<float>(i));
+    CallocRecorder::sCalls.clear();
+    curve.KeyAppendFast(Seconds(1599), 1599.0f);  // key 1,601
+    ASSERT_EQ(CallocRecorder::sCalls.size(), 2u);
+    EXPECT_EQ(CallocRecorder::sCalls[0], std::make_pair(size_t{128}, sizeof(void*)));
+    // Every key kept its place across the blocks.
+    ASSERT_EQ(curve.KeyGetCount(), 1601);
+    EXPECT_EQ(curve.KeyGetValue(0), -1.0f);
+    for (int i = 1; i < 1601; ++i) ASSERT_EQ(curve.KeyGetValue(i), static_cast<float>(i - 1));
+    // Removal moves keys down across block seams.
+    ASSERT_TRUE(curve.KeyRemove(0));
+    for (int i = 0; i < 1600; ++i) ASSERT_EQ(curve.KeyGetValue(i), static_cast<float>(i));
+    EXPECT_FALSE(curve.KeyRemove(1600));
+    EXPECT_FALSE(curve.KeyRemove(-1));
+}
+
+TEST(KFCurveKeys, RemovingTheOnlyKeyKeepsItsValueAsDefault) {
+    KFCurve curve;
+    curve.KeyAdd(Seconds(1), MakeKey({1, 7.5f}));
+    ASSERT_TRUE(curve.KeyRemove(0));
+    EXPECT_EQ(curve.KeyGetCount(), 0);
+    EXPECT_EQ(curve.GetValue(), 7.5f);
+    EXPECT_EQ(curve.Evaluate(Seconds(3)), 7.5f);
+}
+
+TEST(KFCurveKeys, RemovingAKeyKeepsTheNextKeysLeftTangent) {
+    const uint32_t cubic = eKFCURVE_INTERPOLATION_CUBIC;
+    const uint32_t userBreak = eKFCURVE_TANGENT_BREAK;
+    // (A first key's left derivative is its right one, so key 0 is not
+    // removed here.)
+    for (int removed = 1; removed < 3; ++removed) {
+        KFCurve curve;
+        AddKeys(curve, {{0, 0, cubic, userBreak, 1, 2},
+                        {1, 3, cubic, userBreak, 3, 4},
+                        {2, 1, cubic, userBreak, 5, 6},
+                        {3, 2, cubic, userBreak, 7, 8}});
+        const float left = curve.KeyGetLeftDerivative(removed + 1);
+        const float right = curve.KeyGetRightDerivative(removed + 1);
+        ASSERT_TRUE(curve.KeyRemove(removed));
+        EXPECT_FLOAT_EQ(curve.KeyGetLeftDerivative(removed), left) << removed;
+        EXPECT_FLOAT_EQ(curve.KeyGetRightDerivative(removed), right) << removed;
+    }
+}
+
+TEST(KFCurveKeys, WeightsAndVelocitiesAreStoredTimes9999) {
+    KFCurveKey key;
+    key.Set(Seconds(0), 0, eKFCURVE_INTERPOLATION_CUBIC, eKFCURVE_TANGENT_USER, 0, 0,
+            eKFCURVE_WEIGHTED_ALL, 1.0f, 0.0f, 0.5f, -0.25f);
+    EXPECT_EQ(key.GetWeightStored(0), 9899);
+    EXPECT_EQ(key.GetWeightStored(1), 1);
+    EXPECT_EQ(key.GetVelocityStored(0), 4999);
+    EXPECT_EQ(key.GetVelocityStored(1), -2499);
+    // Velocities are not clamped, but beyond the 16-bit range they saturate.
+    key.SetDataFloat(4, 10.0f);
+    EXPECT_EQ(key.GetVelocityStored(0), INT16_MAX);
+    key.SetDataFloat(5, -1e30f);
+    EXPECT_EQ(key.GetVelocityStored(1), INT16_MIN);
+    key.SetDataFloat(2, 1.0f / 3.0f);
+    EXPECT_EQ(key.GetWeightStored(0), 3333);
+    EXPECT_FLOAT_EQ(key.GetDataFloat(2), 3333 / 9999.0f);
+    // A key that becomes cubic gets default weights and no velocities.
+    KFCurveKey linear;
+    linear.Set(Seconds(0), 0, eKFCURVE_INTERPOLATION_LINEAR, 0, 0, 0, eKFCURVE_WEIGHTED_ALL, 0.5f,
+               0.5f, 0.5f, 0.5f);
+    linear.SetInterpolation(eKFCURVE_INTERPOLATION_CUBIC);
+    EXPECT_EQ(linear.GetWeightedMode(), 0u);
+    EXPECT_EQ(linear.GetWeightStored(0), 3333);
+    EXPECT_EQ(linear.GetVelocityStored(1), 0);
+}
+
+struct EventLog {
+    std::vector<KFCurveEvent> mEvents;
+    static void Record(KFCurve*, KFCurveEvent* pEvent, void* pLog) {
+        static_cast<EventLog*>(pLog)->mEvents.push_back(*pEvent);
+    }
+};
+
+TEST(KFCurveKeys, NestedModifyBlocksDeliverOneCombinedEvent) {
+    KFCurve curve;
+    AddLinearKeys(curve, {0, 1, 2, 3, 4, 5, 6, 7, 8});
+    EventLog log;
+    curve.CallbackRegister(&EventLog::Record, &log);
+    curve.KeyModifyBegin();
+    curve.KeySetValue(4, 1);
+    curve.KeyModifyBegin();
+    curve.KeySetValue(7, 1);
+    curve.KeySetTime(2, Seconds(1.5));
+    curve.KeyModifyEnd();
+    EXPECT_TRUE(log.mEvents.empty());
+    curve.KeyModifyEnd();
+    ASSERT_EQ(log.mEvents.size(), 1u);
+    EXPECT_EQ(log.mEvents[0].mEventType, eKFCURVEEVENT_KEY_VALUE | eKFCURVEEVENT_KEY_TIME);
+    EXPECT_EQ(log.mEvents[0].mKeyIndexStart, 2);
+    EXPECT_EQ(log.mEvents[0].mKeyIndexStop, 7);
+    EXPECT_EQ(log.mEvents[0].mEventCount, 3);
+    // Outside a block each change is delivered at once; unregistered, none.
+    curve.KeySetValue(0, 2);
+    EXPECT_EQ(log.mEvents.size(), 2u);
+    curve.CallbackUnregister(&EventLog::Record, &log);
+    curve.KeySetValue(0, 3);
+    EXPECT_EQ(log.mEvents.size(), 2u);
+}
+
+TEST(KFCurveKeys, DestructionIsAnnounced) {
+    EventLog log;
+    {
+        KFCurve curve;
+        curve.CallbackRegister(&EventLog::Record, &log);
+    }
+    ASSERT_FALSE(log.mEvents.empty());
+    EXPECT_EQ(log.mEvents.back().mEventType, eKFCURVEEVENT_DESTROY);
+    EXPECT_EQ(log.mEvents.back().mKeyIndexStart, -1);
+}
+
+TEST(KFCurveKeys, KeySetRecordKeepsTheOrder) {
+    KFCurve curve;
+    AddLinearKeys(curve, {0, 1, 2});
+    EXPECT_FALSE(curve.KeySetRecord(1, MakeKey({2, 9})));
+    EXPECT_FALSE(curve.KeySetRecord(1, MakeKey({0, 9})));
+    EXPECT_TRUE(curve.KeySetRecord(1, MakeKey({1.5, 9})));
+    EXPECT_EQ(curve.KeyGetValue(1), 9.0f);
+}
+
+}  // namespace

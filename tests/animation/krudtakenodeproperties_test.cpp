@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "rudfilesdk/animation/kfcurve.h"
+#include "rudfilesdk/animation/kfcurvenode.h"
+#include "rudfilesdk/animation/krudtakenode.h"
+#include "rudfilesdk/objectmodel/kdatatype.h"
+#include "rudfilesdk/objectmodel/krudpropertyget.h"
+#include "tests/animation/kfcurvenode_test_support.h"
+#include "tests/animation/krudtakenode_test_support.h"
+
+using namespace rudsdk_20102;
+using kfcurvetest::Seconds;
+
+namespace {
+
+using TakePropertiesTest = TakesTest;
+
+KFCurveNode* ChannelOf(KRudTakeNodeContainer* object, int take, const char* name)
+{
+    return object->GetTakeNode(take)->GetKFCurveNode()->FindRecursive(name);
+}
+
+float DefaultOf(KFCurveNode* channel, int child)
+{
+    return channel->Get(child)->GetCurve()->GetValue();
+}
+
+// A change event with bit 0x1 after the curve's default value changed.
+void ChangeDefault(KFCurve* curve, float value)
+{
+    curve->SetValue(value);
+    curve->AddChangeEvent(0x1, -1);
+}
+
+TEST_F(TakePropertiesTest, CurveLookUpsUseTheChannelNames)
+{
+    TestAnimated* object = TestAnimated::Create(&mManager, "Cube");
+    KFCurveNode* root = object->CreateTakeNode("Walk")->GetKFCurveNode();
+    KFCurveNode* transform = root->FindOrCreateChild("Transform", false);
+    KFCurveNode* t = KFCurveNode::Create("T", KDataTypeFindByName("Lcl Translation"));
+    KFCurveNode* r = KFCurveNode::Create("Lcl Rotation", KDataTypeFindByName("Lcl Rotation"));
+    transform->Add(t);
+    transform->Add(r);
+    root->FindOrCreateChild("Lcl Scaling", false);  // untyped: not "S"
+    KFCurveNode* speed = t->FindOrCreateChild("Speed", true);
+
+    struct Case {
+        const char* property;
+        KFCurveNode* expected;
+    };
+    const Case cases[] = {
+        {"Lcl Rotation", r}, {"Lcl Translation", t}, {"Lcl Scaling", nullptr}, {"Speed", speed}};
+    for (const Case& c : cases) {
+        KRudProperty property = Add(object, c.property, mVector);
+        EXPECT_EQ(property.GetKFCurveNode(false, "Walk"), c.expected) << c.property;
+        EXPECT_EQ(property.GetKFCurveNode(false, "Run"), nullptr) << c.property;
+    }
+    KRudProperty speedProperty = object->FindProperty("Speed");
+    EXPECT_EQ(speedProperty.GetKFCurve(nullptr, "Walk"), speed->GetCurve());
+    EXPECT_EQ(KRudProperty(object->FindProperty("Lcl Translation")).GetKFCurve("Speed", "Walk"),
+              speed->GetCurve());
+    EXPECT_EQ(speedProperty.GetKFCurve("Missing", "Walk"), nullptr);
+}
+
+TEST_F(TakePropertiesTest, CreateMakesAndSelectsAMissingTake)
+{
+    TestAnimated* object = TestAnimated::Create(&mManager, "Cube");
+    KRudProperty speed = Add(object, "Speed", mNumber);
+    KFCurveNode* made = speed.GetKFCurveNode(true, "Run");
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(object->GetTakeNodeCount(), 2);
+    EXPECT_STREQ(object->GetTakeNodeName(1), "Run");
+    EXPECT_STREQ(object->GetCurrentTakeNodeName(), "Run");
+    EXPECT_STREQ(made->GetName(), "Speed");
+    EXPECT_NE(made->GetCurve(), nullptr);
+    EXPECT_TRUE(speed.GetFlag(eFLAG_ANIMATED));
+    EXPECT_EQ(speed.GetKFCurveNode(true, "Run"), made);  // found, nothing made
+    EXPECT_EQ(object->GetTakeNodeCount(), 2);
+    EXPECT_EQ(object->GetCurveLinkCount(), 0);  // links belong to the default take
+
+    KRudProperty fixed = Add(object, "Fixed", mNumber, false);
+    EXPECT_EQ(fixed.GetKFCurveNode(true, "Run"), nullptr);
+    EXPECT_FALSE(fixed.GetFlag(eFLAG_ANIMATED));
+}
+
+TEST_F(TakePropertiesTest, WithoutATakeNameTheScenesCurrentTakeIsUsed)
+{
+    TestAnimated* object = TestAnimated::Create(&mManager, "Cube");
+    KFCurveNode* speedNode =
+        object->CreateTakeNode("Take 001")->GetKFCurveNode()->FindOrCreateChild("Speed", true);
+    KRudProperty speed = Add(object, "Speed", mNumber);
+    EXPECT_EQ(speed.GetKFCurveNode(), nullptr);  // in no scene: no take name
+
+    TestScene* scene = TestScene::Create(&mManager, "Scene");
+    ASSERT_TRUE(Root(scene).ConnectSrcObject(object));
+    EXPECT_EQ(speed.GetKFCurveNode(), speedNode);
+    EXPECT_EQ(speed.GetKFCurveOfCurrentTake(), speedNode->GetCurve());
+    scene->mTake = "Take 002";
+    EXPECT_EQ(speed.GetKFCurveNode(), nullptr);
+}
+
+TEST_F(TakePropertiesTest, EvaluatePropertyStoresByType)
+{
+    TestAnimated* object = TestAnimated::Create(&mManager, "Cube");
+    KFCurveNode* root = object->CreateTakeNode("Take 001")->GetKFCurveNode();
+    root->FindOrCreateChild("Speed", true)->GetCurve()->SetValue(0.1f);
+    root->Add(kfcurvetest::TransformChannel("Position", 0, {0.1, 0.1}, {1.1}, {2.1, 5.0}));
+    KFCurveNode* size = root->FindOrCreateChild("Size", false);
+    size->FindOrCreateChild("X", true)->GetCurve()->SetValue(3.0f);
+    size->FindOrCreateChild("Y", true)->GetCurve()->SetValue(4.0f);
+    root->FindOrCreateChild("Label", true);
+    TestScene* scene = TestScene::Create(&mManager, "Scene");
+    ASSERT_TRUE(Root(scene).ConnectSrcObject(object));
+    KRudProperty speed = Add(object, "Speed", mNumber);
+    KRudProperty position = Add(object, "Position", mVector);
+    KRudProperty sizeProperty = Add(object, "Size", mVector2);
+    KRudProperty label = Add(object, "Label", mString);
+    KRudProperty free = Add(object, "Free", mNumber);
+
+    EXPECT_TRUE(object->EvaluateProperty(speed, Seconds(0.0)));
+    EXPECT_EQ(KRudGet<rudDouble1>(speed), double(0.1f));  // through a float
+    EXPECT_TRUE(object->EvaluateProperty(position, Seconds(0.5)));
+    const rudDouble3 value = KRudGet<rudDouble3>(position);
+    EXPECT_FLOAT_EQ(float(value[0]), 0.1f);
+    EXPECT_FLOAT_EQ(float(value[1]), 1.1f);
+    EXPECT_FLOAT_EQ(float(value[2]), 3.55f);
+    EXPECT_TRUE(object->EvaluateProperty(sizeProperty, Seconds(0.0)));
+    EXPECT_EQ(KRudGet<rudDouble2>(sizeProperty)[1], 4.0);
+    EXPECT_FALSE(object->EvaluateProperty(label, Seconds(0.0)));
+    EXPECT_FALSE(object->EvaluateProperty(free, Seconds(0.0)));  // no channel
+
+    // A channel with more values than the property takes fills only the
+    // room of a matrix.
+    KFCurveNode* wide = root->FindOrCreateChild("Wide", false);
+    for (int i = 0; i < 25; ++i)
+        wide->FindOrCreateChild(std::to_string(i).c_str(), true)->GetCurve()->SetValue(float(i));
+    wide->CreateLayer(1, true);
+    KRudProperty wideProperty = Add(object, "Wide", mMatrix);
+    EXPECT_TRUE(object->EvaluateProperty(wideProperty, Seconds(0.0)));
+    EXPECT_EQ(KRudGet<rudDouble44>(wideProperty).Data()[15], 15.0);
+}
+
+TEST_F(TakePropertiesTest, TranslationValuesReachTheCurrentAndTheDefaultTake)
+{
+    TestAnimated* object = TestAnimated::Create(&mManager, "Cube");
+    KRudProperty translation = Add(object, "Lcl Translation", mVector);
+    KFCurveNode* t = translation.CreateKFCurveNode("Default");
+    ASSERT_NE(t, nullptr);
+    EXPECT_STREQ(t->GetName(), "T");
+    EXPECT_STREQ(t->GetParent()->GetName(), "Transform");
+    EXPECT_EQ(t->GetLayerType(), KFCurveNode::eLAYER_TRANSLATION);
+    EXPECT_EQ(t->GetCurve(), nullptr);
+    EXPECT_EQ(object->GetCurveLinkCount(), 3);
+    object->CreateTakeNode("Walk");
+    object->CreateTakeNode("Run");
+    object->SetCurrentTakeNodeByName("Walk");
+
+    const rudDouble3 value{{1.0, 2.0, 3.0}};
+    ASSERT_TRUE(translation.Set(&value, eRUD_VECTOR));
+    for (int take : {0, 1}) {
+        KFCurveNode* channel = ChannelOf(object, take, "T");
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_EQ(DefaultOf(channel, axis), float(axis + 1)) << take << " " << axis;
+    }
+    EXPECT_EQ(DefaultOf(ChannelOf(object, 2, "T"), 0), 0.0f);  // not current
+
+    // A property that may not be animated touches no curve.
+    KRudProperty plain = Add(object, "Plain", mVector, false);
+    EXPECT_EQ(plain.CreateKFCurveNode("Default"), nullptr);
+    KFCurveNode* manual = object->GetDefaultTakeNode()->GetKFCurveNode()->FindOrCreateChild("Plain", false);
+    manual->FindOrCreateChild("X", true)->GetCurve()->SetValue(7.0f);
+    plain.Set(&value, eRUD_VECTOR);
+    EXPECT_EQ(DefaultOf(manual, 0), 7.0f);
+
+    // Values written into the take do not come back through the links.
+    for (int axis = 0; axis < 3; ++axis)
+        EXPECT_EQ(KRudGet<rudDouble3>(translation)[axis], axis + 1.0);
+}
+
+TEST_F(TakePropertiesTest, LinkedCurvesWriteTheirDefaultsIntoTheProperty)
+{
+    TestAnimated* object = TestAnimated::Create(&mManager, "Cube");
+    KRudProperty visibility = Add(object, "Visibility", mBool);
+    const rudBool1 on = true;
+    visibility.Set(&on, eRUD_BOOL);
+    KFCurveNode* channel = visibility.CreateKFCurveNode("Default");
+    ASSERT_NE(channel, nullptr);
+    EXPECT_STREQ(channel->GetDataType()->GetName(), "Visibility");
+    KFCurve* curve = channel->GetCurve();
+    EXPECT_EQ(curve->GetValue(), 1.0f);
+
+    ChangeDefault(curve, 0.0f);
+    EXPECT_FALSE(KRudGet<rudBool1>(visibility));
+    ChangeDefault(curve, 1.0f);
+    EXPECT_TRUE(KRudGet<rudBool1>(visibility));
+    curve->SetValue(0.0f);
+    curve->AddChangeEvent(eKFCURVEEVENT_KEY_VALUE, 0);  // no bit 0x1: no write
+    EXPECT_TRUE(KRudGet<rudBool1>(visibility));
+
+    KRudProperty position = Add(object, "Position", mVector);
+    KFCurveNode* positionChannel = position.CreateKFCurveNode("Default");
+    ChangeDefault(positionChannel->Get(1)->GetCurve(), 4.5f);
+    const rudDouble3 moved = KRudGet<rudDouble3>(position);
+    EXPECT_EQ(moved[0], 0.0);
+    EXPECT_EQ(moved[1], 4.5);
+}
+
+TEST_F(TakePropertiesTest, MatrixPropertiesHaveSixteenComponentCurves)
+{
+    TestAnimated* object = TestAnimated::Create(&mManager, "Cube");
+    KRudProperty matrix = Add(object, "Transform Matrix", mMatrix);
+    rudDouble44 value{};
+    value.Data()[11] = 7.0;  // row 2, column 3
+    matrix.Set(&value, eRUD_MATRIX);
+    KFCurveNode* channel = matrix.CreateKFCurveNode("Default");
+    ASSERT_NE(channel, nullptr);
+    ASSERT_EQ(channel->GetCount(), 16);
+    const char* names = "0123456789ABCDEF";
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(channel->Get(i)->GetName()[0], names[i]);
+        EXPECT_NE(channel->Get(i)->GetCurve(), nullptr);
+    }
+    EXPECT_EQ(DefaultOf(channel, 11), 7.0f);
+    EXPECT_EQ(object->GetCurveLinkCount(), 16);
+    ChangeDefault(channel->Get(4)->GetCurve(), 2.0f);
+    EXPECT_EQ(KRudGet<rudDouble44>(matrix).Data()[4], 2.0);
+}
+
+TEST_F(TakePropertiesTest, LinksEndWithTheirCurvesAndWithTheContainer)
+{
+    TestAnimated* object = TestAnimated::Create(&mManager, "Cube");
+    KRudProperty speed = Add(object, "Speed", mNumber);
+    KFCurveNode* channel = speed.CreateKFCurveNode("Default");
+    ASSERT_EQ(object->GetCurveLinkCount(), 1);
+    EXPECT_EQ(object->GetCurveLink(0)->mCurve, channel->GetCurve());
+    channel->FCurveReplace(nullptr);
+    EXPECT_EQ(object->GetCurveLinkCount(), 0);
+
+    // A curve outside the takes outlives the container: the container
+    // unhooked itself (ASan reports a use after free otherwise).
+    KFCurve* outside = KFCurve::Create();
+    object->AddCurveLink(speed, 0, outside);
+    object->Destroy();
+    ChangeDefault(outside, 3.0f);
+    delete outside;
+}
+
+TEST_F(TakePropertiesTest, RemovingAPropertyDestroysItsChannels)
+{
+    TestAnimated* object = TestAnimated::Create(&mManager, "Cube");
+    KRudProperty speed = Add(object, "Speed", mNumber);
+    speed.CreateKFCurveNode("Default");
+    object->CreateTakeNode("Walk");
+    ASSERT_NE(ChannelOf(object, 1, "Speed"), nullptr);
+    ASSERT_EQ(object->GetCurveLinkCount(), 1);
+    speed.Destroy();
+    EXPECT_EQ(ChannelOf(object, 0, "Speed"), nullptr);
+    EXPECT_EQ(ChannelOf(object, 1, "Speed"), nullptr);
+    EXPECT_EQ(object->GetCurveLinkCount(), 0);  // ASan reports the channels if they leak
+}
+
+TEST_F(TakePropertiesTest, TakeNodeDefaultsComeFromEveryProperty)
+{
+    TestAnimated* object = TestAnimated::Create(&mManager, "Cube");
+    KRudProperty group = Add(object, "Group", mCompound);
+    KRudProperty inner = KRudProperty::Create(group, "Inner", mNumber);
+    KRudProperty position = Add(object, "Position", mVector, false);
+    const double innerValue = 6.0;
+    inner.Set(&innerValue, eRUD_NUMBER);
+    const rudDouble3 value{{1.0, 2.0, 3.0}};
+    position.Set(&value, eRUD_VECTOR);
+    KRudTakeNode* take = object->CreateTakeNode("Walk");
+    KFCurveNode* root = take->GetKFCurveNode();
+    KFCurveNode* innerChannel = root->FindOrCreateChild("Inner", true);
+    KFCurveNode* positionChannel = root->FindOrCreateChild("Position", false);
+
+    EXPECT_TRUE(object->SetTakeNodeDefaultsFromProperties(take));
+    EXPECT_EQ(innerChannel->GetCurve()->GetValue(), 6.0f);
+    ASSERT_EQ(positionChannel->GetCount(), 3);  // components made as needed
+    EXPECT_EQ(DefaultOf(positionChannel, 2), 3.0f);
+}
+
+}  // namespace
