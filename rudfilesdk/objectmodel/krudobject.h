@@ -37,8 +37,10 @@ namespace rudsdk_20102 {
 class KFile;
 class KRudContentHandler;
 class KRudDataType;
+class KRudDocument;
 class KRudMessage;
 class KRudProperty;
+class KRudScene;
 class KRudTakeNode;
 class KRudTakeNodeOwner;
 class KTime;
@@ -139,15 +141,17 @@ public:
     // The first destination object of class KRudDocument (KRudScene) of the
     // root property; an object belongs to a document by being connected to
     // it as a source.
-    KRudObject* GetDocument() const;
-    KRudObject* GetScene() const;
+    // The document classes live above the object model (see
+    // kruddocumentlink.h).
+    KRudDocument* GetDocument() const;
+    KRudScene* GetScene() const;
     // The top of the document chain; without a document, the object itself
     // when it is a document, else null.
-    KRudObject* GetRootDocument() const;
+    KRudDocument* GetRootDocument() const;
     // Null leaves the current document. Otherwise, unless the object is in
     // another document already, joins document and brings along its source
     // objects (of the root, then of every property) that have no document.
-    virtual void SetDocument(KRudObject* document);
+    virtual void SetDocument(KRudDocument* document);
     // Follows membership (a connected event of a source's root, asked of the
     // destination) and raises the update id on connecting and
     // disconnecting. Never refuses.

@@ -50,9 +50,9 @@ public:
 
     // --- Objects ---------------------------------------------------------------
     KRudSdkManager* GetRudSdkManager() override { return this; }
-    // Files a KRudObject in the all-objects list and in the node, document
-    // and scene lists when it is of that class; other plugs and null are
-    // ignored.
+    // Files a KRudObject in the all-objects list and in the node, document,
+    // scene and material lists when it is of that class; other plugs and
+    // null are ignored.
     void RegisterObject(KRudPlug* object) override;
     // Drops the first occurrence of object from every list.
     void UnregisterObject(KRudPlug* object) override;
@@ -62,8 +62,8 @@ public:
     // clusters; a scene every source. The dependents flag does not enter it.
     bool ShouldDestroySource(KRudObject* destination, KRudObject* source, bool recursive,
                              bool dependents) override;
-    // The filed scenes, nodes and documents (a scene is also a document), in
-    // the order they were filed. Counts are 0 for a null manager; an index
+    // The filed scenes, nodes, documents (a scene is also a document) and
+    // surface materials, in the order they were filed. Counts are 0 for a null manager; an index
     // out of range gives null.
     static int GetSceneCount(const KRudSdkManager* manager) { return CountOf(manager, eSCENES); }
     static KRudObject* GetScene(const KRudSdkManager* manager, int index) {
@@ -76,6 +76,10 @@ public:
     static int GetDocumentCount(const KRudSdkManager* manager) { return CountOf(manager, eDOCUMENTS); }
     static KRudObject* GetDocument(const KRudSdkManager* manager, int index) {
         return ItemOf(manager, eDOCUMENTS, index);
+    }
+    static int GetMaterialCount(const KRudSdkManager* manager) { return CountOf(manager, eMATERIALS); }
+    static KRudObject* GetMaterial(const KRudSdkManager* manager, int index) {
+        return ItemOf(manager, eMATERIALS, index);
     }
     // Destroys every filed object except the start-up objects and, with a
     // keep list, the objects whose runtime class is exactly one of its
@@ -155,9 +159,9 @@ protected:
     KRudSdkManager();
 
 private:
-    // The kind lists: objects of the classes "KRudNode", "KRudDocument" and
-    // "KRudScene", found by name.
-    enum EKind { eNODES, eDOCUMENTS, eSCENES, eKIND_COUNT };
+    // The kind lists: objects of the classes "KRudNode", "KRudDocument",
+    // "KRudScene" and "KRudSurfaceMaterial", found by name.
+    enum EKind { eNODES, eDOCUMENTS, eSCENES, eMATERIALS, eKIND_COUNT };
 
     static int CountOf(const KRudSdkManager* manager, EKind kind);
     static KRudObject* ItemOf(const KRudSdkManager* manager, EKind kind, int index);

@@ -10,7 +10,8 @@ namespace rudsdk_20102 {
 namespace {
 
 // The class of each kind list.
-const char* const kKindClassNames[] = {"KRudNode", "KRudDocument", "KRudScene"};
+const char* const kKindClassNames[] = {"KRudNode", "KRudDocument", "KRudScene",
+                                       "KRudSurfaceMaterial"};
 
 // Classes are found by name, so that the rule holds for every class that
 // registers under these names.
