@@ -3,6 +3,7 @@
 
 #include "rudfilesdk/krudplugins/krudcollection.h"
 #include "rudfilesdk/krudplugins/kruddocument.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/objectmodel/krudbuiltinclasses.h"
 #include "rudfilesdk/objectmodel/kruddocumentlink.h"
 
@@ -17,6 +18,8 @@ const KRudBuiltInClassRow kSceneClasses[] = {
                            "Collection::", KRUD_OWN(KRudCollection)),
     KRUD_BUILTIN_CLASS_ROW(40, KRudDocument, &KRudCollection::ClassId, "Document", nullptr,
                            "Document::", KRUD_OWN(KRudDocument)),
+    KRUD_BUILTIN_CLASS_ROW(41, KRudScene, &KRudDocument::ClassId, "Scene", nullptr, "Scene::",
+                           KRUD_OWN(KRudScene)),
 };
 
 #undef KRUD_OWN
@@ -26,10 +29,10 @@ const KRudBuiltInClassRows kSceneRows(kSceneClasses,
 
 const KRudDocumentClasses kDocumentClasses = {
     &KRudDocument::ClassId,
-    nullptr,
+    &KRudScene::ClassId,
     [](KRudDocument* document) -> KRudObject* { return document; },
     [](KRudObject* object) { return static_cast<KRudDocument*>(object); },
-    nullptr,
+    [](KRudObject* object) { return static_cast<KRudScene*>(object); },
 };
 
 const KRudDocumentLink kDocumentLink(kDocumentClasses);

@@ -22,7 +22,9 @@ const KRudBuiltInClassRow kShadingClasses[] = {
                            nullptr, "Material::", KRUD_OWN(KRudSurfaceMaterial)),
     KRUD_BUILTIN_CLASS_ROW(106, KRudSurfaceLambert, &KRudSurfaceMaterial::ClassId, nullptr,
                            nullptr, nullptr, KRUD_OWN(KRudSurfaceLambert)),
-    KRUD_BUILTIN_CLASS_ROW(107, KRudSurfacePhong, &KRudSurfaceMaterial::ClassId, nullptr,
+    // Registered under its C++ base, so that a Phong material is a Lambert
+    // one for KRudCast as it is for the compiler.
+    KRUD_BUILTIN_CLASS_ROW(107, KRudSurfacePhong, &KRudSurfaceLambert::ClassId, nullptr,
                            nullptr, nullptr, KRUD_OWN(KRudSurfacePhong)),
 };
 

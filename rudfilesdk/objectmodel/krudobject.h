@@ -215,6 +215,17 @@ public:
     // Copies the other object's initial and current names, nothing else.
     KRudObject& operator=(const KRudObject& other);
 
+    // --- Sources of a class --------------------------------------------------
+    // The sources of object's root property of class T (or derived), in
+    // connection order: 0 and null for a null object; null for an index
+    // out of range; the first of that name exactly, or null.
+    template <class T>
+    static int GetSrcObjectCount(const KRudObject* object);
+    template <class T>
+    static T* GetSrcObject(const KRudObject* object, int index);
+    template <class T>
+    static T* FindSrcObject(const KRudObject* object, const char* name);
+
     // --- Flags, identity, user data -----------------------------------------
     uint32_t GetObjectFlags() const;
     void SetObjectFlags(uint32_t flags);
@@ -244,6 +255,28 @@ private:
     KRudPropertyHandle mRootProperty;
     KRudObjectImpl* mImpl;
 };
+
+template <class T>
+int KRudObject::GetSrcObjectCount(const KRudObject* object)
+{
+    return object ? KRudProperty(object->mRootProperty).GetSrcObjectCountOfClass(T::ClassId) : 0;
+}
+
+template <class T>
+T* KRudObject::GetSrcObject(const KRudObject* object, int index)
+{
+    return object ? static_cast<T*>(KRudProperty(object->mRootProperty)
+                                        .GetSrcObjectOfClass(T::ClassId, index))
+                  : nullptr;
+}
+
+template <class T>
+T* KRudObject::FindSrcObject(const KRudObject* object, const char* name)
+{
+    return object ? static_cast<T*>(KRudProperty(object->mRootProperty)
+                                        .FindSrcObjectOfClass(T::ClassId, name, 0))
+                  : nullptr;
+}
 
 template <class T>
 KRudObject* KRudAllocateObject(KRudObjectRegistrar* manager, const char* name, KRudObject* source,

@@ -1,10 +1,11 @@
 // The object services that concern documents, run on the real document
-// classes: membership, the document chain and content through the
-// document's peripheral.
+// classes: membership, the document chain, the scene and content through
+// the document's peripheral.
 
 #include <gtest/gtest.h>
 
 #include "rudfilesdk/krudplugins/kruddocument.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/objectmodel/krudcontenthandler.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "tests/krudplugins/krudscenetestmanager.h"
@@ -93,6 +94,18 @@ TEST_F(ObjectDocumentTest, RootDocumentOfARingOfDocumentsEnds)
     ASSERT_EQ(second->GetDocument(), first);
     EXPECT_EQ(first->GetRootDocument(), second);
     EXPECT_EQ(second->GetRootDocument(), first);
+}
+
+TEST_F(ObjectDocumentTest, SceneIsTheFirstSceneDestination)
+{
+    KRudDocument* document = KRudDocument::Create(mManager, "Doc");
+    KRudScene* scene = KRudScene::Create(mManager, "Scene");
+    KRudObject* object = Make("Object");
+    ASSERT_TRUE(Root(document).ConnectSrcObject(object));
+    EXPECT_EQ(object->GetScene(), nullptr);
+    ASSERT_TRUE(Root(scene).ConnectSrcObject(object));
+    EXPECT_EQ(object->GetScene(), scene);
+    EXPECT_EQ(object->GetDocument(), document);  // a scene is a document, but came second
 }
 
 TEST_F(ObjectDocumentTest, ContentLoadAndUnloadAreCounted)
