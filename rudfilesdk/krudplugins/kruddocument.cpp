@@ -105,7 +105,7 @@ void KRudDocument::SetDocumentInfo(KRudDocumentInfo* info)
 
 bool KRudDocument::SetCurrentTakeName(const char* name)
 {
-    mCurrentTakeName = name;
+    mCurrentTakeName = name ? name : "";
     const KRudProperty members(GetRootProperty());
     const int count = members.GetSrcObjectCountOfClass(KRudTakeNodeContainer::ClassId);
     bool everyMember = true;
@@ -116,7 +116,7 @@ bool KRudDocument::SetCurrentTakeName(const char* name)
     }
     if (!everyMember) {
         KString message("Not all nodes have a take node called ");
-        message += name;
+        message += mCurrentTakeName;
         mError.SetLastError(eTAKE_ERROR, message.Buffer());
     }
     return everyMember;

@@ -122,9 +122,11 @@ void KRudScene::Clear()
     mGlobalCameraSettings->RestoreDefaultSettings();
     while (KRudObject* member = GetSrcObject<KRudObject>(this, 0))
         member->Destroy(true, true);
-    AddMember(mRootNode);
-    while (mRootNode->GetTakeNodeCount() > 1)
-        mRootNode->RemoveTakeNode(mRootNode->GetTakeNodeCount() - 1);
+    if (mRootNode) {
+        AddMember(mRootNode);
+        while (mRootNode->GetTakeNodeCount() > 1)
+            mRootNode->RemoveTakeNode(mRootNode->GetTakeNodeCount() - 1);
+    }
     mGlobalLightSettings->RestoreDefaultSettings();
     mGlobalTimeSettings->RestoreDefaultSettings();
     CreateGlobalSettings();
@@ -207,10 +209,11 @@ void KRudScene::FillNodeArrayByAttributeClass(KArrayTemplate<KRudNode*>& nodes,
 {
     nodes.Clear();
     if (recursive) {
-        VisitSubtree(mRootNode, true, [&nodes, &classId](KRudNode* node) {
-            if (KRudProperty(node->GetRootProperty()).GetSrcObjectCountOfClass(classId) > 0)
-                nodes.Add(node);
-        });
+        if (mRootNode)
+            VisitSubtree(mRootNode, true, [&nodes, &classId](KRudNode* node) {
+                if (KRudProperty(node->GetRootProperty()).GetSrcObjectCountOfClass(classId) > 0)
+                    nodes.Add(node);
+            });
         return;
     }
     const int count = GetSrcObjectCount<KRudNode>(this);

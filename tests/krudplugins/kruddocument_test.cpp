@@ -106,7 +106,11 @@ TEST_F(DocumentTest, FreshDocument)
     EXPECT_STREQ(document->GetCurrentTakeName(), "");
     EXPECT_EQ(document->GetTakeInfoCount(), 0);
     ASSERT_NE(document->GetDocumentInfo(), nullptr);
-    EXPECT_TRUE(document->FindProperty("SourceObject").IsValid());
+    KRudProperty sourceObject = document->FindProperty("SourceObject");
+    KRudObject* rootMember = KRudObject::Create(mManager, "RootMember");
+    ASSERT_TRUE(sourceObject.ConnectSrcObject(rootMember));
+    EXPECT_TRUE(document->IsRootMember(rootMember));
+    EXPECT_FALSE(document->IsRootMember(document));
     EXPECT_EQ(document->GetContentHandler(), nullptr);
     EXPECT_TRUE(KRudDocument::ClassId.IsValid());
     EXPECT_EQ(KRudDocument::ClassId.GetParent(), KRudCollection::ClassId);
@@ -116,6 +120,8 @@ TEST_F(DocumentTest, FreshDocument)
     // Without take-node members any take name is accepted.
     EXPECT_TRUE(document->SetCurrentTakeName("Anything"));
     EXPECT_STREQ(document->GetCurrentTakeName(), "Anything");
+    EXPECT_TRUE(document->SetCurrentTakeName(nullptr));
+    EXPECT_STREQ(document->GetCurrentTakeName(), "");
 
     document->Clear();
     EXPECT_EQ(document->GetDocumentInfo(), nullptr);
