@@ -140,9 +140,8 @@ public:
     // --- Services (krudobjectservices.cpp, krudpropertywalk.cpp) ------------
     // The first destination object of class KRudDocument (KRudScene) of the
     // root property; an object belongs to a document by being connected to
-    // it as a source.
-    // The document classes live above the object model (see
-    // kruddocumentlink.h).
+    // it as a source. The document classes live above the object model
+    // (see kruddocumentlink.h).
     KRudDocument* GetDocument() const;
     KRudScene* GetScene() const;
     // The top of the document chain; without a document, the object itself
