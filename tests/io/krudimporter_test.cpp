@@ -10,7 +10,10 @@
 #include "rudfilesdk/io/krudiopluginregistry.h"
 #include "rudfilesdk/io/krudreader.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
+#include "rudfilesdk/krudplugins/kruddocumentinfo.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/krudplugins/krudtakeinfo.h"
+#include "rudfilesdk/objectmodel/krudpropertyget.h"
 
 using namespace rudsdk_20102;
 
@@ -26,8 +29,13 @@ struct KReaderScript {
     bool mHasResolution = false;
     bool mGivesOptions = true;
     std::vector<std::string> mTakes;  // take infos of parsed options
+    std::string mTitle;               // of their document information, when not empty
     bool mReads = true;
     int mReadError = KRudReader::eFILE_CORRUPTED;
+    std::string mWarnings;
+    // Receives every options object Read is given as a source, so a test
+    // sees whether it is still alive.
+    KRudObject* mOptionsWatcher = nullptr;
 
     int mCreated = 0;
     std::vector<std::string> mCalls;
@@ -86,15 +94,33 @@ public:
                 take.mName = name.c_str();
                 options->AddTakeInfo(take);
             }
+            if (!sScript->mTitle.empty()) {
+                KRudDocumentInfo* info = KRudDocumentInfo::Create(mManager, "");
+                info->mTitle = sScript->mTitle.c_str();
+                options->SetDocumentInfo(info);
+            }
         }
         return options;
     }
     bool Read(KRudDocument* document, KRudStreamOptions* options) override;
 };
 
-bool KScriptedReader::Read(KRudDocument*, KRudStreamOptions*)
+// Logs "read" with the names of the take infos of RUD reader options.
+bool KScriptedReader::Read(KRudDocument*, KRudStreamOptions* options)
 {
-    sScript->mCalls.push_back("read");
+    std::string call = "read";
+    if (options && options->Is(KRudStreamOptionsRudReader::ClassId)) {
+        const auto* rud = static_cast<KRudStreamOptionsRudReader*>(options);
+        for (int i = 0; i < rud->GetTakeInfoCount(); ++i)
+            call += " " + std::string(rud->GetTakeInfo(i)->mName.Buffer());
+    }
+    sScript->mCalls.push_back(call);
+    if (options && sScript->mOptionsWatcher) {
+        KRudProperty watched(sScript->mOptionsWatcher->GetRootProperty());
+        if (!watched.IsConnectedSrcObject(options))
+            watched.ConnectSrcObject(options);
+    }
+    mWarnings = sScript->mWarnings.c_str();
     if (!sScript->mReads)
         mError.SetLastErrorID(sScript->mReadError);
     return sScript->mReads;
@@ -341,6 +367,187 @@ TEST_F(KRudImporterTest, ImportersAndExportersAreRegisteredClasses)
     ui->Destroy();
     EXPECT_EQ(mScript.mCalls.back(), "delete");
     EXPECT_EQ(KRudExporter::ClassId.GetParent(), KRudIO::ClassId);
+}
+
+// Import runs on a scene, with a watcher that holds every options object
+// the reader was given.
+class KRudImporterImportTest : public KRudImporterTest {
+protected:
+    void SetUp() override
+    {
+        KRudImporterTest::SetUp();
+        mScene = KRudScene::Create(mManager.get(), "scene");
+        mWatcher = KRudObject::Create(mManager.get(), "watcher");
+        ASSERT_NE(mScene, nullptr);
+        mScript.mOptionsWatcher = mWatcher;
+        mScript.mTakes = {"walk", "run"};
+    }
+
+    // How many options objects given to Read are alive.
+    int LiveOptions() const { return KRudProperty(mWatcher->GetRootProperty()).GetSrcObjectCount(); }
+    KString SceneInfoText(const char* property) const
+    {
+        return KRudGet<KString>(mScene->GetDocumentInfo()->FindProperty(property));
+    }
+
+    KRudScene* mScene = nullptr;
+    KRudObject* mWatcher = nullptr;
+};
+
+TEST_F(KRudImporterImportTest, TheWholeRoadInOrder)
+{
+    ASSERT_TRUE(mImporter->Initialize("model.tst"));
+    ASSERT_TRUE(mImporter->Import(mScene));
+    mImporter->Destroy();
+    mImporter = nullptr;
+    EXPECT_EQ(mScript.mCalls,
+              (std::vector<std::string>{"open model.tst 0", "axis", "statistics", "version",
+                                        "options parsed", "read walk run", "delete"}));
+}
+
+TEST_F(KRudImporterImportTest, WithoutOptionsTheImporterMakesAndEndsItsOwn)
+{
+    ASSERT_TRUE(mImporter->Initialize("model.tst"));
+    mScript.mCalls.clear();
+    ASSERT_TRUE(mImporter->Import(mScene));
+    EXPECT_EQ(mScript.mCalls, (std::vector<std::string>{"options parsed", "read walk run"}));
+    EXPECT_EQ(LiveOptions(), 0);
+
+    // The second import reads the same open file with new options built
+    // from the take infos fetched the first time; the file is not parsed
+    // again.
+    mScript.mTakes = {"changed"};
+    mScript.mCalls.clear();
+    ASSERT_TRUE(mImporter->Import(mScene));
+    EXPECT_EQ(mScript.mCalls, (std::vector<std::string>{"read walk run"}));
+    EXPECT_EQ(LiveOptions(), 0);
+    EXPECT_EQ(mScript.mCreated, 1);
+
+    // A new open fetches them again.
+    ASSERT_TRUE(mImporter->Initialize("model.tst"));
+    mScript.mCalls.clear();
+    ASSERT_TRUE(mImporter->Import(mScene));
+    EXPECT_EQ(mScript.mCalls, (std::vector<std::string>{"options parsed", "read changed"}));
+}
+
+TEST_F(KRudImporterImportTest, OtherFormatsFetchTheirOptionsEveryTime)
+{
+    ASSERT_TRUE(mImporter->Initialize("model.oth"));
+    ASSERT_TRUE(mImporter->Import(mScene));
+    mScript.mCalls.clear();
+    ASSERT_TRUE(mImporter->Import(mScene));
+    EXPECT_EQ(mScript.mCalls, (std::vector<std::string>{"options parsed", "read walk run"}));
+    EXPECT_EQ(LiveOptions(), 0);
+}
+
+TEST_F(KRudImporterImportTest, OptionsOfTheCallerStayTheCallers)
+{
+    KRudStreamOptionsRudReader* mine = KRudStreamOptionsRudReader::Create(mManager.get(), "");
+    KRudTakeInfo take;
+    take.mName = "mine";
+    mine->AddTakeInfo(take);
+
+    ASSERT_TRUE(mImporter->Initialize("model.tst"));
+    ASSERT_TRUE(mImporter->Import(mScene, mine));
+    EXPECT_EQ(mScript.mCalls.back(), "read mine");
+    EXPECT_EQ(LiveOptions(), 1);
+
+    // Once the importer has fetched the file's take infos, it hands them to
+    // the caller's options.
+    ASSERT_TRUE(mImporter->Import(mScene));
+    ASSERT_TRUE(mImporter->Import(mScene, mine));
+    EXPECT_EQ(mScript.mCalls.back(), "read walk run");
+    EXPECT_EQ(mine->GetTakeInfoCount(), 2);
+    EXPECT_EQ(LiveOptions(), 1);
+    mine->Destroy();
+}
+
+TEST_F(KRudImporterImportTest, FailedReads)
+{
+    const struct {
+        int mReaderCode;
+        int mCode;
+        const char* mText;
+    } cases[] = {
+        {KRudReader::eWRONG_PASSWORD, KRudIO::ePASSWORD_ERROR,
+         "File is password protected and the provided password is wrong."},
+        {KRudReader::eFILE_CORRUPTED, KRudIO::eUNIDENTIFIED_ERROR, "Unidentified error"},
+        {KRudReader::eINVALID_DOCUMENT_HANDLE, KRudIO::eUNIDENTIFIED_ERROR, "Unidentified error"},
+    };
+    ASSERT_TRUE(mImporter->Initialize("model.tst"));
+    mScript.mReads = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mReaderCode);
+        mScript.mReadError = c.mReaderCode;
+        EXPECT_FALSE(mImporter->Import(mScene));
+        EXPECT_EQ(mImporter->GetLastErrorID(), c.mCode);
+        EXPECT_STREQ(mImporter->GetLastErrorString(), c.mText);
+        EXPECT_EQ(LiveOptions(), 0);
+    }
+    EXPECT_FALSE(mImporter->Import(nullptr));
+    EXPECT_EQ(mImporter->GetLastErrorID(), KRudIO::eUNIDENTIFIED_ERROR);
+}
+
+TEST_F(KRudImporterImportTest, NothingToReadWithoutAFileOrOptions)
+{
+    EXPECT_FALSE(mImporter->Import(mScene));
+    EXPECT_EQ(mImporter->GetLastErrorID(), KRudIO::eUNINITIALIZED_FILENAME);
+
+    ASSERT_TRUE(mImporter->Initialize("model.tst"));
+    mScript.mGivesOptions = false;
+    EXPECT_FALSE(mImporter->Import(mScene));
+    EXPECT_EQ(mImporter->GetLastErrorID(), KRudIO::eUNIDENTIFIED_ERROR);
+    EXPECT_EQ(mScript.mCalls.back(), "options parsed");
+}
+
+TEST_F(KRudImporterImportTest, TheSceneNamesItsSourceFileEvenAfterAFailedRead)
+{
+    ASSERT_TRUE(mImporter->Initialize("dir/./sub/../model.tst"));
+    ASSERT_TRUE(mImporter->Import(mScene));
+    EXPECT_EQ(SceneInfoText("SrcDocumentUrl"), "dir/model.tst");
+
+    KRudScene* other = KRudScene::Create(mManager.get(), "other");
+    mScript.mReads = false;
+    ASSERT_TRUE(mImporter->Initialize("/data//x/../model.tst"));
+    EXPECT_FALSE(mImporter->Import(other));
+    EXPECT_EQ(KRudGet<KString>(other->GetDocumentInfo()->mSrcDocumentUrl), "/data/model.tst");
+    other->Destroy();
+}
+
+TEST_F(KRudImporterImportTest, TheFilesDocumentInformationMergesIntoTheScene)
+{
+    mScript.mTitle = "From the file";
+    KRudDocumentInfo* own = mScene->GetDocumentInfo();
+    ASSERT_NE(own, nullptr);
+    own->mAuthor = "Someone";
+    const KString embedded("media.rdm");
+    own->mDocumentEmbeddedUrl.Set(&embedded, eRUD_KSTRING);
+
+    ASSERT_TRUE(mImporter->Initialize("model.tst"));
+    ASSERT_TRUE(mImporter->Import(mScene));
+    EXPECT_EQ(mScene->GetDocumentInfo()->mTitle, "From the file");
+    EXPECT_TRUE(mScene->GetDocumentInfo()->mAuthor.IsEmpty());
+    EXPECT_EQ(SceneInfoText("DocumentEmbeddedUrl"), "media.rdm");
+
+    // A scene without document information gets one; an empty embedded URL
+    // takes the file's.
+    mScene->SetDocumentInfo(nullptr);
+    ASSERT_TRUE(mImporter->Import(mScene));
+    ASSERT_NE(mScene->GetDocumentInfo(), nullptr);
+    EXPECT_EQ(mScene->GetDocumentInfo()->mTitle, "From the file");
+    EXPECT_EQ(SceneInfoText("SrcDocumentUrl"), "model.tst");
+}
+
+TEST_F(KRudImporterImportTest, TheReadersWarningsReplaceTheImportersOwn)
+{
+    ASSERT_TRUE(mImporter->Initialize("model.tst"));
+    mScript.mWarnings = "first";
+    ASSERT_TRUE(mImporter->Import(mScene));
+    mScript.mWarnings = "second";
+    ASSERT_TRUE(mImporter->Import(mScene));
+    KString warnings;
+    mImporter->GetWarnings(warnings);
+    EXPECT_EQ(warnings, "second");
 }
 
 TEST(KRudExporterTest, InitializeStoresTheNameAndTheFormat)
