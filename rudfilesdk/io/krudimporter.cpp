@@ -6,7 +6,6 @@
 #include "rudfilesdk/io/krudimportstate.h"
 #include "rudfilesdk/io/krudiofileinfo.h"
 #include "rudfilesdk/io/krudiopluginregistry.h"
-#include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudreader.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
 #include "rudfilesdk/krudplugins/kruddocumentinfo.h"
@@ -21,8 +20,6 @@ namespace {
 constexpr int kNewestRudMajorVersion = 7;
 // Majors below the oldest the readers tell apart read as 5.0.0.
 constexpr int kOldestReportedMajorVersion = 5;
-
-const char kCurrentTakeNamePath[] = "Import|AdvOptGrp|FileFormat|Rud|Current_Take_Name";
 
 }  // namespace
 
@@ -64,7 +61,6 @@ void KRudImporter::Reset()
 {
     ReleaseReader();
     KRudDeleteTakeInfos(mTakeInfos);
-    mCurrentTakeName.Clear();
     if (mDocumentInfo) {
         mDocumentInfo->Destroy();
         mDocumentInfo = nullptr;
@@ -130,12 +126,8 @@ bool KRudImporter::Open()
         return false;
     }
 
-    int flags = 0;
-    if (state.mReadAxisInfoAtOpen)
-        flags |= KRudReader::eREAD_AXIS_INFO;
-    if (state.mReadStatisticsAtOpen)
-        flags |= KRudReader::eREAD_STATISTICS;
-    if (!reader->FileOpenWithFlags(mFileName.Buffer(), flags)) {
+    // Nothing asks the reader to read more while opening.
+    if (!reader->FileOpenWithFlags(mFileName.Buffer(), 0)) {
         int code = reader->GetLastErrorID();
         if (code < eFILE_CORRUPTED || code > eFILE_NOT_OPENED)
             code = eUNIDENTIFIED_ERROR;
@@ -193,9 +185,6 @@ void KRudImporter::CopyFileInfoFromOptions(const KRudStreamOptions& options)
     }
     if (const KRudDocumentInfo* info = rudOptions.GetDocumentInfo())
         mDocumentInfo = KRudCopyDocumentInfo(*info, GetObjectRegistrar());
-    const KRudIOSettings* settings = KRudIOSettings::GetInstance();
-    mCurrentTakeName =
-        settings ? settings->GetKStringProp(kCurrentTakeNamePath, KString()) : KString();
 }
 
 KRudStreamOptions* KRudImporter::CreateOptionsFromTakeInfos()

@@ -60,9 +60,9 @@ public:
 
     // New options from the reader, owned by the caller: parsed from the
     // file unless withoutParsing. From RUD reader options the importer
-    // copies the take infos and the document information, and takes the
-    // current take name from the IO settings. Null when the file cannot be
-    // opened or the reader has none (error 7 when parsing was asked for).
+    // copies the take infos and the document information. Null when the
+    // file cannot be opened or the reader has none (error 7 when parsing
+    // was asked for).
     KRudStreamOptions* GetImportOptions(bool withoutParsing = false);
     // Reads the open file into document with options; without options the
     // importer makes its own and destroys them afterwards (options given
@@ -89,7 +89,7 @@ private:
     // fetched again.
     void ReleaseReader();
     // Takes copies of the take infos and document information of RUD
-    // reader options, and the current take name of the IO settings.
+    // reader options.
     void CopyFileInfoFromOptions(const KRudStreamOptions& options);
     // New RUD reader options holding copies of the take infos; null when
     // they cannot be made.
@@ -103,7 +103,6 @@ private:
     bool mTakeInfosFetched = false;
     KArrayTemplate<KRudTakeInfo*> mTakeInfos;  // owned
     KRudDocumentInfo* mDocumentInfo = nullptr;  // owned
-    KString mCurrentTakeName;
     int mFileVersionMajor = 0;
     int mFileVersionMinor = 0;
     int mFileVersionRevision = 0;

@@ -23,12 +23,9 @@ struct KRudImportState {
 
     int mFormatIndex = -1;
     KRudReader* mReader = nullptr;  // owned
-    // Requests for the reader's open: read the axis system and unit, and
-    // the statistics, while opening.
-    bool mReadAxisInfoAtOpen = false;
+    // What the reader read while opening, when it did.
     KRudAxisSystem mAxisSystem = KRudAxisSystem::ImportDefault;
     KRudSystemUnit mSystemUnit = KRudSystemUnit::cm;
-    bool mReadStatisticsAtOpen = false;
     KRudStatistics mStatistics;
 };
 

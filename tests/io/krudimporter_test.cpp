@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "io_test_support.h"
+#include "rudfilesdk/base/kfile.h"
 #include "rudfilesdk/base/krudfileheaderinfo.h"
 #include "rudfilesdk/io/krudexporter.h"
 #include "rudfilesdk/io/krudimporter.h"
@@ -321,6 +322,20 @@ TEST_F(KRudImporterTest, InitializeOpensInOrderAndReplacesTheReader)
     EXPECT_EQ(mScript.mCreated, 2);
     EXPECT_EQ(mScript.mCalls[4], "delete");
     EXPECT_EQ(mImporter->GetFileName(), "other.tst");
+}
+
+TEST_F(KRudImporterTest, AStreamIsOpenedByItsFileName)
+{
+    KScratchFolder folder;
+    const std::string path = folder.Path("model.tst");
+    KScratchFolder::SetContent(path, "content");
+    KFile stream;
+    ASSERT_TRUE(stream.Open(path.c_str(), KFile::eREAD, false));
+    ASSERT_TRUE(mImporter->InitializeFromStream(&stream, -1));
+    EXPECT_EQ(mScript.mCalls.front(), "open " + path + " 0");
+    EXPECT_TRUE(stream.IsOpen());  // not taken over
+    EXPECT_FALSE(mImporter->InitializeFromStream(nullptr, mRudFormat));
+    EXPECT_EQ(mImporter->GetLastErrorID(), KRudIO::eUNINITIALIZED_FILENAME);
 }
 
 TEST_F(KRudImporterTest, ImportOptionsComeFromTheOpenReader)
