@@ -80,12 +80,9 @@ KRudObject* KRudStreamOptions::Clone(KRudObject* container, int cloneType) const
     return KRudCloneOptionObject(*this, GetClassId(), container, cloneType);
 }
 
-KRudStreamOptions* KRudStreamOptions::CloneOptions(KRudObject* container, int cloneType) const
+KRudObject* KRudFormatStreamOptions::Clone(KRudObject* container, int cloneType) const
 {
-    if (cloneType != 2)
-        return nullptr;
-    return static_cast<KRudStreamOptions*>(
-        KRudCloneOptionObject(*this, GetClassId(), container, cloneType));
+    return cloneType == 2 ? KRudStreamOptions::Clone(container, cloneType) : nullptr;
 }
 
 }  // namespace rudsdk_20102

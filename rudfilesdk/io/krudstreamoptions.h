@@ -50,12 +50,31 @@ protected:
     // The object's construction from source; options made without a source
     // are then reset, so they start in their initial state.
     virtual bool ConstructOptions(KRudObject* source);
-
-    // For the format classes, which accept clone type 2 only: the type-2
-    // clone of Clone, or null for any other type. The caller adds its own
-    // data to it.
-    KRudStreamOptions* CloneOptions(KRudObject* container, int cloneType) const;
 };
+
+// The base of the formats' options classes, which clone with type 2 only;
+// no class of its own.
+class KRudFormatStreamOptions : public KRudStreamOptions {
+public:
+    // The type-2 clone of KRudStreamOptions; null for any other type. The
+    // classes with data of their own add it to the clone.
+    KRudObject* Clone(KRudObject* container, int cloneType) const override;
+
+protected:
+    KRudFormatStreamOptions(KRudObjectRegistrar* manager, const char* name)
+        : KRudStreamOptions(manager, name)
+    {
+    }
+};
+
+// Declares a format's options class that adds nothing to its base.
+#define KRUD_STREAM_OPTIONS_CLASS(Class, Base)                                \
+    class Class : public Base {                                               \
+        KRUD_OBJECT_DECLARE(Class)                                            \
+                                                                              \
+    protected:                                                                \
+        Class(KRudObjectRegistrar* manager, const char* name) : Base(manager, name) {} \
+    };
 
 }  // namespace rudsdk_20102
 

@@ -37,7 +37,8 @@ KTime KRudStreamOptionsColladaWriter::GetFramePeriod() const
 
 KRudObject* KRudStreamOptionsColladaWriter::Clone(KRudObject* container, int cloneType) const
 {
-    auto* clone = static_cast<KRudStreamOptionsColladaWriter*>(CloneOptions(container, cloneType));
+    auto* clone = static_cast<KRudStreamOptionsColladaWriter*>(
+        KRudFormatStreamOptions::Clone(container, cloneType));
     if (clone)
         clone->mTimeMode = mTimeMode;
     return clone;

@@ -15,70 +15,29 @@ namespace rudsdk_20102 {
 
 class KTime;
 
-// Declares a format's options class that adds nothing but its type-2 clone.
-#define KRUD_PLAIN_STREAM_OPTIONS(Class)                                              \
-    class Class : public KRudStreamOptions {                                          \
-        KRUD_OBJECT_DECLARE(Class)                                                    \
-                                                                                      \
-    public:                                                                           \
-        KRudObject* Clone(KRudObject* container, int cloneType) const override        \
-        {                                                                             \
-            return CloneOptions(container, cloneType);                                \
-        }                                                                             \
-                                                                                      \
-    protected:                                                                        \
-        Class(KRudObjectRegistrar* manager, const char* name)                         \
-            : KRudStreamOptions(manager, name)                                        \
-        {                                                                             \
-        }                                                                             \
-    };
-
-KRUD_PLAIN_STREAM_OPTIONS(KRudStreamOptions3dsReader)
-KRUD_PLAIN_STREAM_OPTIONS(KRudStreamOptions3dsWriter)
-KRUD_PLAIN_STREAM_OPTIONS(KRudStreamOptionsObjReader)
-KRUD_PLAIN_STREAM_OPTIONS(KRudStreamOptionsObjWriter)
-KRUD_PLAIN_STREAM_OPTIONS(KRudStreamOptionsColladaReader)
-
-#undef KRUD_PLAIN_STREAM_OPTIONS
+KRUD_STREAM_OPTIONS_CLASS(KRudStreamOptions3dsReader, KRudFormatStreamOptions)
+KRUD_STREAM_OPTIONS_CLASS(KRudStreamOptions3dsWriter, KRudFormatStreamOptions)
+KRUD_STREAM_OPTIONS_CLASS(KRudStreamOptionsObjReader, KRudFormatStreamOptions)
+KRUD_STREAM_OPTIONS_CLASS(KRudStreamOptionsObjWriter, KRudFormatStreamOptions)
+KRUD_STREAM_OPTIONS_CLASS(KRudStreamOptionsColladaReader, KRudFormatStreamOptions)
 
 // What the DXF reader and writer options share; no class of its own.
-class KRudStreamOptionsDxf : public KRudStreamOptions {
+class KRudStreamOptionsDxf : public KRudFormatStreamOptions {
 public:
     // Nothing: DXF options keep their values.
     void Reset() override {}
-    KRudObject* Clone(KRudObject* container, int cloneType) const override
-    {
-        return CloneOptions(container, cloneType);
-    }
 
 protected:
     KRudStreamOptionsDxf(KRudObjectRegistrar* manager, const char* name)
-        : KRudStreamOptions(manager, name)
+        : KRudFormatStreamOptions(manager, name)
     {
     }
 };
 
-class KRudStreamOptionsDxfReader : public KRudStreamOptionsDxf {
-    KRUD_OBJECT_DECLARE(KRudStreamOptionsDxfReader)
+KRUD_STREAM_OPTIONS_CLASS(KRudStreamOptionsDxfReader, KRudStreamOptionsDxf)
+KRUD_STREAM_OPTIONS_CLASS(KRudStreamOptionsDxfWriter, KRudStreamOptionsDxf)
 
-protected:
-    KRudStreamOptionsDxfReader(KRudObjectRegistrar* manager, const char* name)
-        : KRudStreamOptionsDxf(manager, name)
-    {
-    }
-};
-
-class KRudStreamOptionsDxfWriter : public KRudStreamOptionsDxf {
-    KRUD_OBJECT_DECLARE(KRudStreamOptionsDxfWriter)
-
-protected:
-    KRudStreamOptionsDxfWriter(KRudObjectRegistrar* manager, const char* name)
-        : KRudStreamOptionsDxf(manager, name)
-    {
-    }
-};
-
-class KRudStreamOptionsColladaWriter : public KRudStreamOptions {
+class KRudStreamOptionsColladaWriter : public KRudFormatStreamOptions {
     KRUD_OBJECT_DECLARE(KRudStreamOptionsColladaWriter)
 
 public:
@@ -99,7 +58,7 @@ public:
 
 protected:
     KRudStreamOptionsColladaWriter(KRudObjectRegistrar* manager, const char* name)
-        : KRudStreamOptions(manager, name)
+        : KRudFormatStreamOptions(manager, name)
     {
     }
 

@@ -85,7 +85,8 @@ void KRudStreamOptionsMotion::Reset()
 
 KRudObject* KRudStreamOptionsMotion::Clone(KRudObject* container, int cloneType) const
 {
-    auto* clone = static_cast<KRudStreamOptionsMotion*>(CloneOptions(container, cloneType));
+    auto* clone = static_cast<KRudStreamOptionsMotion*>(
+        KRudFormatStreamOptions::Clone(container, cloneType));
     if (clone) {
         clone->mSceneReference = mSceneReference;
         clone->mTimeMode = mTimeMode;

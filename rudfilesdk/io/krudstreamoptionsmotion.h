@@ -16,7 +16,7 @@
 namespace rudsdk_20102 {
 
 // What the reader and the writer options share; no class of its own.
-class KRudStreamOptionsMotion : public KRudStreamOptions {
+class KRudStreamOptionsMotion : public KRudFormatStreamOptions {
 public:
     // Releases the scene reference when "ASF SCENE OWNED" is set and
     // clears it either way; then clears the options like the base; the time
@@ -38,7 +38,7 @@ protected:
     enum ESide { eREADER, eWRITER };
 
     KRudStreamOptionsMotion(KRudObjectRegistrar* manager, const char* name)
-        : KRudStreamOptions(manager, name)
+        : KRudFormatStreamOptions(manager, name)
     {
     }
     ~KRudStreamOptionsMotion() override = default;

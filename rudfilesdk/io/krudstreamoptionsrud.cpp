@@ -58,7 +58,7 @@ void KRudStreamOptionsRud::SetDocumentInfo(KRudDocumentInfo* info)
 
 KRudObject* KRudStreamOptionsRud::Clone(KRudObject* container, int cloneType) const
 {
-    auto* clone = static_cast<KRudStreamOptionsRud*>(CloneOptions(container, cloneType));
+    auto* clone = static_cast<KRudStreamOptionsRud*>(KRudFormatStreamOptions::Clone(container, cloneType));
     if (!clone)
         return nullptr;
     clone->SetTakeInfos(mTakeInfos);

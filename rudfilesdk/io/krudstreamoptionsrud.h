@@ -19,7 +19,7 @@ class KRudDocumentInfo;
 class KRudTakeInfo;
 
 // What the reader and the writer options share; no class of its own.
-class KRudStreamOptionsRud : public KRudStreamOptions {
+class KRudStreamOptionsRud : public KRudFormatStreamOptions {
 public:
     // Ends the take infos and the document information, clears the other
     // options like the base, then sets every "Bool" option to true.
@@ -45,7 +45,7 @@ public:
 
 protected:
     KRudStreamOptionsRud(KRudObjectRegistrar* manager, const char* name)
-        : KRudStreamOptions(manager, name)
+        : KRudFormatStreamOptions(manager, name)
     {
     }
     ~KRudStreamOptionsRud() override = default;
@@ -58,15 +58,7 @@ private:
     KRudDocumentInfo* mDocumentInfo = nullptr;  // owned
 };
 
-class KRudStreamOptionsRudReader : public KRudStreamOptionsRud {
-    KRUD_OBJECT_DECLARE(KRudStreamOptionsRudReader)
-
-protected:
-    KRudStreamOptionsRudReader(KRudObjectRegistrar* manager, const char* name)
-        : KRudStreamOptionsRud(manager, name)
-    {
-    }
-};
+KRUD_STREAM_OPTIONS_CLASS(KRudStreamOptionsRudReader, KRudStreamOptionsRud)
 
 class KRudStreamOptionsRudWriter : public KRudStreamOptionsRud {
     KRUD_OBJECT_DECLARE(KRudStreamOptionsRudWriter)

@@ -132,37 +132,27 @@ KRudReader* CreateScriptedReader(KRudSdkManager& manager, KRudImporter&, int, in
     return sScript->mCreate ? new KScriptedReader(manager, index) : nullptr;
 }
 
-const unsigned char kRud = 1;
-
-const void* RudTestInfo(int request, int)
+// The information callback of a plug-in of one format.
+template <const char* Extension, bool IsRud>
+const void* TestInfo(int request, int)
 {
-    static const char* const extensions[] = {"tst", nullptr};
-    static const char* const descriptions[] = {"Test (*.tst)", nullptr};
+    static const unsigned char isRud = 1;
+    static const char* const extensions[] = {Extension, nullptr};
+    static const char* const descriptions[] = {"Test", nullptr};
     switch (request) {
     case eINFO_EXTENSIONS:
         return extensions;
     case eINFO_DESCRIPTIONS:
         return descriptions;
     case eINFO_IS_RUD:
-        return &kRud;
+        return IsRud ? &isRud : nullptr;
     default:
         return nullptr;
     }
 }
 
-const void* OtherTestInfo(int request, int)
-{
-    static const char* const extensions[] = {"oth", nullptr};
-    static const char* const descriptions[] = {"Other (*.oth)", nullptr};
-    switch (request) {
-    case eINFO_EXTENSIONS:
-        return extensions;
-    case eINFO_DESCRIPTIONS:
-        return descriptions;
-    default:
-        return nullptr;
-    }
-}
+const char kRudExtension[] = "tst";
+const char kOtherExtension[] = "oth";
 
 // A manager with the scripted reader registered twice: as an RUD plug-in
 // ("tst") and as a plain one ("oth").
@@ -174,8 +164,10 @@ protected:
         sScript = &mScript;
         KRudIOPluginRegistry* registry = mManager->GetIOPluginRegistry();
         int count = 0;
-        registry->RegisterReader(CreateScriptedReader, RudTestInfo, mRudFormat, count, nullptr);
-        registry->RegisterReader(CreateScriptedReader, OtherTestInfo, mOtherFormat, count, nullptr);
+        registry->RegisterReader(CreateScriptedReader, TestInfo<kRudExtension, true>, mRudFormat,
+                                 count, nullptr);
+        registry->RegisterReader(CreateScriptedReader, TestInfo<kOtherExtension, false>,
+                                 mOtherFormat, count, nullptr);
         ASSERT_TRUE(registry->ReaderIsRud(mRudFormat));
         ASSERT_FALSE(registry->ReaderIsRud(mOtherFormat));
         mImporter = KRudImporter::Create(mManager.get(), "");
