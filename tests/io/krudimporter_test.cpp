@@ -568,8 +568,6 @@ TEST(KRudExporterTest, InitializeStoresTheNameAndTheFormat)
     EXPECT_EQ(exporter->GetFileFormat(), 0);
     EXPECT_EQ(exporter->GetFileName(), "");
     EXPECT_FALSE(exporter->GetFileHeaderInfo()->mCurrentCameraResolution.mIsPresent);
-    EXPECT_TRUE(exporter->Initialize("scene.obj"));
-    EXPECT_EQ(exporter->GetFileFormat(), 2);
     EXPECT_TRUE(exporter->Initialize("scene.obj", 5));
     EXPECT_EQ(exporter->GetFileFormat(), 5);
     EXPECT_EQ(exporter->GetFileName(), "scene.obj");

@@ -197,6 +197,28 @@ TEST_F(KRudStreamOptionsTest, RudResetEndsTakesAndDocumentInfoAndTurnsBoolsOn)
     }
 }
 
+// Options made from a source object share its values; writer options are
+// reset all the same, so their Bool options read true.
+TEST_F(KRudStreamOptionsTest, OnlyRudWriterOptionsMadeFromASourceAreReset)
+{
+    const struct {
+        KRudClassId mClassId;
+        bool mExpected;
+    } cases[] = {{KRudStreamOptionsRudReader::ClassId, false},
+                 {KRudStreamOptionsRudWriter::ClassId, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mClassId.GetName());
+        KRudObject* source = KRudObjectRegistrar::CreateClass(mManager.get(), c.mClassId, "s");
+        AddOption(*source, "flag", eDT_BOOL, false, eRUD_BOOL);
+        KRudObject* instance = mManager->CreateClassFrom(c.mClassId, "i", source);
+        ASSERT_NE(instance, nullptr);
+        ASSERT_EQ(instance->GetReferenceTo(), source);
+        EXPECT_EQ(KRudGet<bool>(instance->FindProperty("flag")), c.mExpected);
+        instance->Destroy();
+        source->Destroy();
+    }
+}
+
 TEST_F(KRudStreamOptionsTest, RudCloneOwnsCopiesThatOutliveTheOriginal)
 {
     KRudStreamOptionsRudReader* original = Make<KRudStreamOptionsRudReader>("summary");
