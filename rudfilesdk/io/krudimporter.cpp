@@ -1,6 +1,5 @@
 #include "rudfilesdk/io/krudimporter.h"
 
-
 #include "rudfilesdk/base/kfile.h"
 #include "rudfilesdk/base/krudfileheaderinfo.h"
 #include "rudfilesdk/io/krudimportstate.h"
@@ -114,11 +113,10 @@ bool KRudImporter::Open()
     }
     ReleaseReader();
 
-    KRudSdkManager* manager = GetRudSdkManager();
-    const KRudIOPluginRegistry* registry = manager ? manager->GetIOPluginRegistry() : nullptr;
+    const KRudIOPluginRegistry* registry = GetIOPluginRegistry();
     KRudImportState& state = *mImportState;
     if (registry)
-        state.mReader = registry->CreateReader(*manager, *this, state.mFormatIndex);
+        state.mReader = registry->CreateReader(*GetRudSdkManager(), *this, state.mFormatIndex);
     KRudReader* reader = state.mReader;
     if (!reader) {
         mError.SetLastError(eFILE_CORRUPTED, "Corrupted or invalid file.");

@@ -10,7 +10,6 @@
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
 #include "rudfilesdk/krudplugins/kruddocument.h"
 #include "rudfilesdk/krudplugins/kruddocumentinfo.h"
-#include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
 
 namespace rudsdk_20102 {
@@ -19,8 +18,7 @@ bool KRudImporter::Import(KRudDocument* document, KRudStreamOptions* options)
 {
     if (!mImportState->mReader && !Open())
         return false;
-    const KRudSdkManager* manager = GetRudSdkManager();
-    const KRudIOPluginRegistry* registry = manager ? manager->GetIOPluginRegistry() : nullptr;
+    const KRudIOPluginRegistry* registry = GetIOPluginRegistry();
     const bool isRud = registry && registry->ReaderIsRud(mImportState->mFormatIndex);
 
     KRudStreamOptions* ownOptions = nullptr;

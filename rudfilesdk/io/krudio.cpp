@@ -35,10 +35,15 @@ bool KRudIO::SetFileName(const char* fileName)
     return true;
 }
 
-int KRudIO::DetectFileFormat(const char* fileName) const
+KRudIOPluginRegistry* KRudIO::GetIOPluginRegistry() const
 {
     const KRudSdkManager* manager = GetRudSdkManager();
-    const KRudIOPluginRegistry* registry = manager ? manager->GetIOPluginRegistry() : nullptr;
+    return manager ? manager->GetIOPluginRegistry() : nullptr;
+}
+
+int KRudIO::DetectFileFormat(const char* fileName) const
+{
+    const KRudIOPluginRegistry* registry = GetIOPluginRegistry();
     if (!registry)
         return -1;
     int format = -1;

@@ -15,6 +15,8 @@
 
 namespace rudsdk_20102 {
 
+class KRudIOPluginRegistry;
+
 class KRudIO : public KRudObject {
     KRUD_OBJECT_DECLARE(KRudIO)
 
@@ -51,6 +53,9 @@ public:
 protected:
     KRudIO(KRudObjectRegistrar* manager, const char* name);
     ~KRudIO() override = default;
+
+    // The manager's plug-in registry; null without one.
+    KRudIOPluginRegistry* GetIOPluginRegistry() const;
 
     KError mError;
     KString mFileName;
