@@ -54,6 +54,26 @@ void AddSourceKey(const KFCurve& source, KFCurve& fit, int f)
     fit.KeySetDataFloat(added - 1, 1, left);
 }
 
+// Reduces with key sync off (a node walk would otherwise synchronise at
+// every level), then, when key sync is on and several curves were reduced,
+// synchronises them over the reducer's span.
+template <typename Reduce, typename Synchronise>
+bool ReduceThenSync(const KFCurveFilter& reducer, bool& keySync, bool several, Reduce reduce,
+                    Synchronise synchronise)
+{
+    const bool wanted = keySync;
+    keySync = false;
+    const bool reduced = reduce();
+    if (wanted && several) {
+        KFCurveFilterKeySync sync;
+        sync.SetStartTime(reducer.GetStartTime());
+        sync.SetStopTime(reducer.GetStopTime());
+        synchronise(sync);
+    }
+    keySync = wanted;
+    return reduced;
+}
+
 }  // namespace
 
 KFCurveFilterKeyReducer::KFCurveFilterKeyReducer()
@@ -124,32 +144,16 @@ bool KFCurveFilterKeyReducer::Apply(KFCurve& curve)
 
 bool KFCurveFilterKeyReducer::ApplyToCurves(KFCurve** curves, int count)
 {
-    const bool keySync = mKeySync;
-    mKeySync = false;
-    const bool applied = ApplyToCurvesDefault(curves, count);
-    if (keySync && count > 1) {
-        KFCurveFilterKeySync sync;
-        sync.SetStartTime(GetStartTime());
-        sync.SetStopTime(GetStopTime());
-        sync.ApplyToCurves(curves, count);
-    }
-    mKeySync = keySync;
-    return applied;
+    return ReduceThenSync(
+        *this, mKeySync, count > 1, [&] { return ApplyToCurvesDefault(curves, count); },
+        [&](KFCurveFilterKeySync& sync) { sync.ApplyToCurves(curves, count); });
 }
 
 bool KFCurveFilterKeyReducer::ApplyToCurveNode(KFCurveNode& node, bool recursive)
 {
-    const bool keySync = mKeySync;
-    mKeySync = false;
-    const bool applied = ApplyToCurveNodeDefault(node, recursive);
-    if (keySync && node.GetCount() > 1) {
-        KFCurveFilterKeySync sync;
-        sync.SetStartTime(GetStartTime());
-        sync.SetStopTime(GetStopTime());
-        sync.ApplyToCurveNode(node, recursive);
-    }
-    mKeySync = keySync;
-    return applied;
+    return ReduceThenSync(
+        *this, mKeySync, node.GetCount() > 1, [&] { return ApplyToCurveNodeDefault(node, recursive); },
+        [&](KFCurveFilterKeySync& sync) { sync.ApplyToCurveNode(node, recursive); });
 }
 
 }  // namespace rudsdk_20102

@@ -122,10 +122,9 @@ bool KFCurveFilterKeySync::ApplyToCurves(KFCurve** curves, int count)
             const int index = curves[c]->KeyInsert(next);
             curves[c]->KeySetValue(index, originals[c]->EvaluateWithCache(next));
         }
-        // The end of the time line has no tick after it.
-        if (next >= stop)
-            break;
-        time = next + KTime(1);
+        // The next candidates lie strictly after this key time, so that a
+        // key one tick later is not passed over.
+        time = next;
     }
 
     for (int c = 0; c < count; ++c)

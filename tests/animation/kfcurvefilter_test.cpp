@@ -8,6 +8,7 @@
 #include "rudfilesdk/animation/kfcurvefilter.h"
 #include "rudfilesdk/animation/kfcurvefiltertimeshiftandscale.h"
 #include "rudfilesdk/animation/kfcurvenode.h"
+#include "tests/animation/kfcurvefilter_test_support.h"
 #include "tests/animation/kfcurvenode_test_support.h"
 
 using namespace rudsdk_20102;
@@ -110,14 +111,6 @@ TEST(KFCurveFilter, DefaultWalks)
     EXPECT_TRUE(filter.ApplyToCurves(curves, 2));
     EXPECT_EQ(filter.mApplied, std::vector<KFCurve*>(curves, curves + 2));
     EXPECT_TRUE(filter.NeedApplyToCurveNode(*node, true));
-}
-
-std::vector<double> KeySeconds(const KFCurve& curve)
-{
-    std::vector<double> seconds;
-    for (int i = 0; i < curve.KeyGetCount(); ++i)
-        seconds.push_back(curve.KeyGetTime(i).GetSecondDouble());
-    return seconds;
 }
 
 TEST(KFCurveFilterTimeShiftAndScale, ShiftsAndScalesKeyTimes)

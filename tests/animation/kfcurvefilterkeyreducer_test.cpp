@@ -37,13 +37,21 @@ TEST(KFCurveFilterKeyReducer, StraightLineKeepsItsEnds)
         EXPECT_NEAR(curve.Evaluate(Seconds(t)), 2.0 * t, 1e-3) << t;
 }
 
-TEST(KFCurveFilterKeyReducer, FitStaysWithinThePrecision)
-{
+// A sine curve, a copy of it to compare with, and a reducer of precision
+// 0.05.
+struct KeyReducerSineFit : ::testing::Test {
     KFCurve curve, original;
-    AddSineKeys(curve, 10.0, 1.0);
-    AddSineKeys(original, 10.0, 1.0);
     KFCurveFilterKeyReducer filter;
-    filter.SetPrecision(0.05);
+    KeyReducerSineFit()
+    {
+        AddSineKeys(curve, 10.0, 1.0);
+        AddSineKeys(original, 10.0, 1.0);
+        filter.SetPrecision(0.05);
+    }
+};
+
+TEST_F(KeyReducerSineFit, FitStaysWithinThePrecision)
+{
     ASSERT_TRUE(filter.Apply(curve));
     EXPECT_LT(curve.KeyGetCount(), 60);
     EXPECT_GT(curve.KeyGetCount(), 2);
@@ -51,13 +59,8 @@ TEST(KFCurveFilterKeyReducer, FitStaysWithinThePrecision)
         EXPECT_NEAR(curve.Evaluate(original.KeyGetTime(i)), original.KeyGetValue(i), 0.05) << i;
 }
 
-TEST(KFCurveFilterKeyReducer, SpanInTheMiddle)
+TEST_F(KeyReducerSineFit, SpanInTheMiddle)
 {
-    KFCurve curve, original;
-    AddSineKeys(curve, 10.0, 1.0);
-    AddSineKeys(original, 10.0, 1.0);
-    KFCurveFilterKeyReducer filter;
-    filter.SetPrecision(0.05);
     filter.SetStartTime(Seconds(3.0));
     filter.SetStopTime(Seconds(7.0));
     ASSERT_TRUE(filter.Apply(curve));

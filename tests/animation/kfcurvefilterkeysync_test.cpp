@@ -6,20 +6,13 @@
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/animation/kfcurvefilterkeysync.h"
 #include "rudfilesdk/animation/kfcurvenode.h"
+#include "tests/animation/kfcurvefilter_test_support.h"
 #include "tests/animation/kfcurvenode_test_support.h"
 
 using namespace rudsdk_20102;
 using namespace kfcurvetest;
 
 namespace {
-
-std::vector<double> KeySeconds(const KFCurve& curve)
-{
-    std::vector<double> seconds;
-    for (int i = 0; i < curve.KeyGetCount(); ++i)
-        seconds.push_back(curve.KeyGetTime(i).GetSecondDouble());
-    return seconds;
-}
 
 // Three cubic curves keyed at (0, 1 s), (0, 0.5 s, 1 s) and (1 s).
 struct ThreeCurves {
@@ -62,6 +55,20 @@ TEST(KFCurveFilterKeySync, SpanLimitsTheSharedTimes)
     EXPECT_TRUE(filter.ApplyToCurves(curves.all, 3));
     EXPECT_EQ(KeySeconds(curves.a), (std::vector<double>{0.0, 0.5, 1.0}));
     EXPECT_EQ(KeySeconds(curves.c), (std::vector<double>{0.5, 1.0}));
+}
+
+TEST(KFCurveFilterKeySync, KeysOneTickApart)
+{
+    KFCurve a, b;
+    AddKeys(a, {{0.0, 0.0f}, {1.0, 1.0f}});
+    a.KeyAdd(KTime(1), MakeKey({0.0, 0.5f}));
+    AddKeys(b, {{0.0, 2.0f}, {1.0, 3.0f}});
+    KFCurve* curves[2] = {&a, &b};
+    KFCurveFilterKeySync filter;
+    EXPECT_TRUE(filter.ApplyToCurves(curves, 2));
+    ASSERT_EQ(b.KeyGetCount(), 3);
+    EXPECT_EQ(b.KeyGetTime(1), KTime(1));
+    EXPECT_FALSE(filter.NeedApplyToCurves(curves, 2));
 }
 
 TEST(KFCurveFilterKeySync, NeedTestMessages)

@@ -97,6 +97,17 @@ TEST(KFCurveFilterResample, Errors)
     EXPECT_FALSE(filter.Apply(wide));
     EXPECT_STREQ(filter.GetError().GetLastErrorString(), "Bad Interval");
     EXPECT_EQ(wide.KeyGetCount(), 2);
+
+    // Aligned, a start in the last period of the time line has no multiple
+    // of the period above it.
+    filter.Reset();
+    filter.SetAlignStart(true);
+    filter.SetPeriodTime(KTime(int64_t(1) << 62));
+    filter.SetStartTime(KTime(KTime::kInfinite - 10));
+    filter.SetStopTime(KTime(KTime::kInfinite - 1));
+    EXPECT_FALSE(filter.Apply(curve));
+    EXPECT_EQ(filter.GetError().GetLastErrorID(), 1);
+    EXPECT_EQ(curve.KeyGetCount(), 2);
 }
 
 // Cubic user keys at 0, 1, 2, 3 s with distinct slopes.

@@ -119,8 +119,9 @@ TEST(KFCurveFilterGimbleKiller, IntermediateKeysAlongTheRotation)
     EXPECT_NEAR(keys.back().t, 1.0, 1e-9);
     EXPECT_FLOAT_EQ(float(keys.back().z), 40.0f);
     for (size_t i = 1; i < keys.size(); ++i) {
-        const double dz = keys[i].z - keys[i - 1].z;
-        EXPECT_LT(dz * dz, 75.0) << i;
+        const double dx = keys[i].x - keys[i - 1].x, dy = keys[i].y - keys[i - 1].y,
+                     dz = keys[i].z - keys[i - 1].z;
+        EXPECT_LT(dx * dx + dy * dy + dz * dz, 75.0) << i;
         EXPECT_GT(keys[i].t, keys[i - 1].t) << i;
     }
 }
