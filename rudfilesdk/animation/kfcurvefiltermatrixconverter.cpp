@@ -290,7 +290,9 @@ bool KFCurveFilterMatrixConverter::ApplyToCurveNode(KFCurveNode& node, bool)
             GetError().SetLastError(eMISSING_CURVE, "MatrixConverter, Missing curve.");
             return false;
         }
-        converted = ConvertCurves(curves);
+        if (!ConvertCurves(curves))
+            return false;
+        converted = true;
     }
 
     if (mUnrollAndResample) {

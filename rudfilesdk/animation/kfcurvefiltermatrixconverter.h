@@ -35,13 +35,16 @@ public:
     // method.", false.
     bool Apply(KFCurve& curve) override;
     // The nine curves T x, y, z, R x, y, z, S x, y, z; other counts: code 3
-    // "Matrix Converter, You need 9 curves.", false.
+    // "Matrix Converter, You need 9 curves.", false. The period must be
+    // positive, as for the node form.
     bool ApplyToCurves(KFCurve** curves, int count) override;
     // Converts the node's "T", "R", "S" channels. Nothing to convert (an
     // identity source chain, equal rotation orders, force off): code 1
     // "MatrixConverter, No key were changed by filter.", false, but the
     // unroll, resample and reduction still run. A missing channel: code 3
-    // "MatrixConverter, Missing curve.", false.
+    // "MatrixConverter, Missing curve.", false; a period that is not
+    // positive: code 1 "MatrixConverter, Invalid period.", false. These two
+    // leave the tree unchanged.
     bool ApplyToCurveNode(KFCurveNode& node, bool recursive) override;
     // Every flag on, the chain identity, the whole time line.
     void Reset() override;
@@ -77,6 +80,7 @@ private:
     void Convert(const double* source, double* destination);
     void Compose(const double* translation, const double* rotation, const double* scaling,
                  double* global);
+    // False, the curves unchanged, when the period cannot sample the keys.
     bool ConvertCurves(KFCurve** curves);
 
     double mChain[kChainLength][16];
