@@ -147,7 +147,9 @@ void KFCurveNodeLayerComposeEuler(const KFCurveNode&, double* out, const double*
     double first[16], second[16], product[16];
     EulerToMatrix(first, a);
     EulerToMatrix(second, b);
-    RotationMatrixMultiply(product, first, second);
+    // a then b, as evaluation applies a node's rotation before its layer's:
+    // merged layers must look as they did.
+    RotationMatrixMultiply(product, second, first);
     RotationMatrixToEulerXYZ(out, product);
 }
 

@@ -67,7 +67,7 @@ void KFCurveNodeLayerIdentity(const KFCurveNode& node, double* values);
 void KFCurveNodeLayerAdd(const KFCurveNode& node, double* out, const double* a, const double* b);
 void KFCurveNodeLayerMultiply(const KFCurveNode& node, double* out, const double* a,
                               const double* b);
-// Euler XYZ triples composed as rotations: a's first, b's second operand.
+// Euler XYZ triples composed as rotations: a's applied first, then b's.
 void KFCurveNodeLayerComposeEuler(const KFCurveNode& node, double* out, const double* a,
                                   const double* b);
 // The Hamilton product a x b of two quaternions (x, y, z, w).
