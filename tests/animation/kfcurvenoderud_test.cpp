@@ -207,8 +207,8 @@ TEST(KFCurveNodeRud, LayerTypeFollowsNameAndDataType)
 
 // A tree under "Transform" whose channels the file names differently.
 struct MatchCase {
-    const char* mFileName;
-    const char* mChildName;
+    std::string mFileName;
+    std::string mChildName;
     const char* mChildType;
     bool mMatches;
 };
@@ -226,17 +226,19 @@ TEST(KFCurveNodeRud, FileChannelsMatchExistingChildren)
         {"(x", "Visibility", nullptr, false},
         {"(", "", nullptr, false},
         {" (x", "", nullptr, false},
-        {longName.c_str(), "Visibility", nullptr, false},
+        {longName, "Visibility", nullptr, false},
+        {longName + " (x)", longName, nullptr, true},
+        {longName + "(" + longName, longName, nullptr, true},
     };
     for (const MatchCase& c : cases) {
         KFCurveNode parent("Transform", "Transform", nullptr);
         KFCurveNode* child = KFCurveNode::Create(
-            c.mChildName, c.mChildType ? KDataTypeFindByName(c.mChildType) : nullptr);
+            c.mChildName.c_str(), c.mChildType ? KDataTypeFindByName(c.mChildType) : nullptr);
         parent.Add(child);
         OpenedFieldFile file(ChannelFile(c.mFileName, [](KRud& rud) { WriteDefault(rud, 4); }));
         ASSERT_TRUE(file.IsOpened());
         KFCurveNode* read = KFCurveNode::RudRetrieveChannel(file.Rud(), &parent, false, false, true);
-        const std::string name(c.mFileName, 0, 20);
+        const std::string name = c.mFileName.substr(0, 20);
         if (c.mMatches) {
             EXPECT_EQ(read, child) << name;
             ASSERT_TRUE(child->GetCurve()) << name;
