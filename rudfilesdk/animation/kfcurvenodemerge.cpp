@@ -275,9 +275,12 @@ void ResetOrRemoveLayers(KFCurveNode& node, const KArrayTemplate<int>* ids, int 
         KFCurveNodeLayerIdentity(node, identity.Get());
         KFCurve* empty = KFCurve::Create();
         for (int l = 0; l < layers.GetCount(); ++l) {
+            // A layer without children is reset through its own curve, as
+            // it is merged through it.
             KFCurveNode* layer = layers[l];
-            for (int i = 0; i < layer->GetCount() && i < identity.GetWidth(); ++i) {
-                KFCurve* curve = layer->Get(i)->GetCurve();
+            const int channels = KFCurveNodeLayerCount(*layer);
+            for (int i = 0; i < channels && i < identity.GetWidth(); ++i) {
+                KFCurve* curve = ChannelNode(*layer, i)->GetCurve();
                 if (!curve)
                     continue;
                 const float value = float(identity[i]);
