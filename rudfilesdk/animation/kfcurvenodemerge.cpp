@@ -9,6 +9,7 @@
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/animation/kfcurvelayerbuffer.h"
 #include "rudfilesdk/animation/kfcurvenode.h"
+#include "rudfilesdk/animation/kfcurvenodeinterpolation.h"
 #include "rudfilesdk/animation/kfcurverefine.h"
 #include "rudfilesdk/animation/kfcurveutilities.h"
 
@@ -374,7 +375,7 @@ void KFCurveNodeMergeLayers(KFCurveNode& node, const KArrayTemplate<int>* ids, i
         options = nullptr;
     std::vector<KFCurve*> merged(KFCurveNodeLayerCount(node), nullptr);
 
-    if (options && !ids && CurveNodeAllKeysHaveInterpolation(&node, eKFCURVE_INTERPOLATION_CONSTANT,
+    if (options && !ids && CurveNodeAllKeysHaveInterpolation(node, eKFCURVE_INTERPOLATION_CONSTANT,
                                                              source == nullptr)) {
         KFCurveNode* copy = SamplingCopy(node);
         KFCurveNodePlotStepKeys(*copy, node, start, stop);

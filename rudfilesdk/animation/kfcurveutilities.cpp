@@ -1,9 +1,12 @@
-// Curve-node utilities: the import settings, the time-warp registry, the
-// interpolation test and the layer algebra.
+// Curve-node utilities: the time-warp registry, the layer algebra and the
+// rotation filter after import.
 
 #include "rudfilesdk/animation/kfcurveutilities.h"
 
 #include "rudfilesdk/animation/kfcurve.h"
+#include "rudfilesdk/animation/kfcurvefiltergimblekiller.h"
+#include "rudfilesdk/animation/kfcurvefilterunroll.h"
+#include "rudfilesdk/animation/kfcurveimportsettings.h"
 #include "rudfilesdk/animation/kfcurvelayerbuffer.h"
 #include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/base/krudmatrixkernels.h"
@@ -31,18 +34,6 @@ void EulerToMatrix(double* matrix, const double* euler)
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------- settings
-
-KTime KFCurveGetPlotPeriod()
-{
-    return KTime(KTime::kTicksPerSecond / 30);
-}
-
-bool KFCurveGetReduceConstantKeys()
-{
-    return true;
-}
 
 // ---------------------------------------------------------------- time warps
 
@@ -76,34 +67,6 @@ bool KFCurveNodeFindTimeWarpId(const KFCurveNode* node, int& id)
         }
     }
     return false;
-}
-
-// ---------------------------------------------------------------- interpolation
-
-void CurveNodeCheckInterpolation(const KFCurveNode* node, unsigned mask, bool followLayers,
-                                 bool& allMatch, bool& anyKey)
-{
-    if (!node)
-        return;
-    if (followLayers && node->GetLayer())
-        CurveNodeCheckInterpolation(node->GetLayer(), mask, followLayers, allMatch, anyKey);
-    for (int i = 0; i < node->GetCount(); ++i)
-        CurveNodeCheckInterpolation(node->Get(i), mask, followLayers, allMatch, anyKey);
-    if (const KFCurve* curve = node->GetCurve()) {
-        for (int i = 0; i < curve->KeyGetCount(); ++i) {
-            anyKey = true;
-            if ((curve->KeyGetInterpolation(i) & mask) == 0)
-                allMatch = false;
-        }
-    }
-}
-
-bool CurveNodeAllKeysHaveInterpolation(const KFCurveNode* node, unsigned mask, bool followLayers)
-{
-    bool allMatch = true;
-    bool anyKey = false;
-    CurveNodeCheckInterpolation(node, mask, followLayers, allMatch, anyKey);
-    return allMatch && anyKey;
 }
 
 // ---------------------------------------------------------------- layer algebra
@@ -237,6 +200,37 @@ void KFCurveNodeCombineLayers(KFCurveNode& node, double* values, KTime time,
         KFCurveNodeLayerCombine(node, layer->GetLayerType(), values, values, layerValues.Get());
         layer = layer->GetLayer();
         ++position;
+    }
+}
+
+// ---------------------------------------------------------------- rotation filter
+
+namespace {
+
+void ApplyFilter(KFCurveFilter& filter, KFCurveNode& node, KTime start, KTime stop)
+{
+    filter.SetStartTime(start);
+    filter.SetStopTime(stop);
+    filter.ApplyToCurveNode(node, true);
+}
+
+}  // namespace
+
+void KFCurveNodeApplyRotationFilter(KFCurveNode& node, KTime start, KTime stop)
+{
+    switch (kKFCurveRotationFilterAfterImport) {
+    case eKFCURVE_ROTATION_FILTER_GIMBLE_KILLER: {
+        KFCurveFilterGimbleKiller filter;
+        ApplyFilter(filter, node, start, stop);
+        return;
+    }
+    case eKFCURVE_ROTATION_FILTER_UNROLL: {
+        KFCurveFilterUnroll filter;
+        ApplyFilter(filter, node, start, stop);
+        return;
+    }
+    default:
+        return;
     }
 }
 

@@ -11,6 +11,8 @@
 // and nodes store no id. It is one process-wide pointer without a lock: the
 // SDK is used from one thread.
 //
+// Import settings: kfcurveimportsettings.h.
+//
 // Layer values: the values of one node at one time as evaluation lays them
 // out: one per child, or one for a node without children that has a curve.
 // A node's layer width (KFCurveNodeLayerWidth) is that count, but at least
@@ -26,13 +28,6 @@ namespace rudsdk_20102 {
 class KFCurveNode;
 class KSortedPointerMap;
 
-// --- Import settings: fixed, read-only -------------------------------------
-// The sampling period of layer merging and time-warp baking: one frame at
-// 30 frames per second.
-KTime KFCurveGetPlotPeriod();
-// Whether constant runs of keys are reduced after import.
-bool KFCurveGetReduceConstantKeys();
-
 // --- Time-warp registry ---------------------------------------------------------
 // Keys are time-warp ids, values KFCurveNode pointers. Not owned; null
 // clears the registry.
@@ -41,16 +36,6 @@ void KFCurveNodeSetTimeWarpRegistry(const KSortedPointerMap* timeWarps);
 KFCurveNode* KFCurveNodeFindTimeWarp(int id);
 // False, id untouched, without a registry or when no pair holds the node.
 bool KFCurveNodeFindTimeWarpId(const KFCurveNode* node, int& id);
-
-// --- Interpolation test ------------------------------------------------------------
-// Visits the next layer's chain (with followLayers), the children and the
-// node's own curve: every key sets anyKey, and a key whose interpolation
-// shares no bit with mask clears allMatch.
-void CurveNodeCheckInterpolation(const KFCurveNode* node, unsigned mask, bool followLayers,
-                                 bool& allMatch, bool& anyKey);
-// True when the tree has keys and every one has an interpolation in mask.
-bool CurveNodeAllKeysHaveInterpolation(const KFCurveNode* node, unsigned mask,
-                                       bool followLayers);
 
 // --- Layer algebra -------------------------------------------------------------------
 // The node's channel count: its child count, 1 without children but with a
@@ -87,6 +72,10 @@ void KFCurveNodeLayerCombine(const KFCurveNode& node, int layerType, double* out
 // those listed, from entry position on. last is the curves' search hint.
 void KFCurveNodeCombineLayers(KFCurveNode& node, double* values, KTime time,
                               const KArrayTemplate<int>* ids, int position, int* last);
+
+// The rotation filter of the import settings over [start, stop], run on
+// the whole tree; its result and messages are dropped.
+void KFCurveNodeApplyRotationFilter(KFCurveNode& node, KTime start, KTime stop);
 
 }  // namespace rudsdk_20102
 

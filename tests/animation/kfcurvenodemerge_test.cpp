@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "rudfilesdk/animation/kfcurve.h"
+#include "rudfilesdk/animation/kfcurveimportsettings.h"
 #include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/animation/kfcurvenodemerge.h"
 #include "rudfilesdk/animation/kfcurverefine.h"

@@ -7,6 +7,8 @@
 
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/animation/kfcurvenode.h"
+#include "rudfilesdk/animation/kfcurveimportsettings.h"
+#include "rudfilesdk/animation/kfcurvenodeinterpolation.h"
 #include "rudfilesdk/animation/kfcurveutilities.h"
 #include "rudfilesdk/base/ksortedpointermap.h"
 #include "tests/animation/kfcurvenode_test_support.h"
@@ -73,21 +75,20 @@ TEST(KFCurveUtilities, TimeWarpRegistry)
 TEST(KFCurveUtilities, AllKeysHaveInterpolation)
 {
     std::unique_ptr<KFCurveNode> empty(TransformChannel("T", 1, {}, {}, {}));
-    EXPECT_FALSE(CurveNodeAllKeysHaveInterpolation(empty.get(), kConstant, true));
-    EXPECT_FALSE(CurveNodeAllKeysHaveInterpolation(nullptr, kConstant, true));
+    EXPECT_FALSE(CurveNodeAllKeysHaveInterpolation(*empty, kConstant, true));
 
     std::unique_ptr<KFCurveNode> node(TransformChannel("T", 1, {}, {}, {}));
     for (int i = 0; i < 3; ++i)
         AddKeys(*node->Get(i)->GetCurve(), {{0, 1, kConstant, 0}, {1, 2, kConstant, 0x100}});
-    EXPECT_TRUE(CurveNodeAllKeysHaveInterpolation(node.get(), kConstant, true));
-    EXPECT_FALSE(CurveNodeAllKeysHaveInterpolation(node.get(), kLinear, true));
+    EXPECT_TRUE(CurveNodeAllKeysHaveInterpolation(*node, kConstant, true));
+    EXPECT_FALSE(CurveNodeAllKeysHaveInterpolation(*node, kLinear, true));
 
     // One linear key in a layer counts only when layers are followed.
     KFCurveNode* layer = node->CreateLayer(1, true);
     AddKeys(*layer->Get(1)->GetCurve(), {{0, 1, kLinear, 0}});
-    EXPECT_FALSE(CurveNodeAllKeysHaveInterpolation(node.get(), kConstant, true));
-    EXPECT_TRUE(CurveNodeAllKeysHaveInterpolation(node.get(), kConstant, false));
-    EXPECT_TRUE(CurveNodeAllKeysHaveInterpolation(node.get(), kConstant | kLinear, true));
+    EXPECT_FALSE(CurveNodeAllKeysHaveInterpolation(*node, kConstant, true));
+    EXPECT_TRUE(CurveNodeAllKeysHaveInterpolation(*node, kConstant, false));
+    EXPECT_TRUE(CurveNodeAllKeysHaveInterpolation(*node, kConstant | kLinear, true));
 }
 
 TEST(KFCurveUtilities, CombineLayersFoldsTheChainFromTheStartValues)
@@ -213,6 +214,22 @@ TEST(KFCurveUtilities, CombinedEulerLayersMatchEvaluation)
         EXPECT_NEAR(combined[i], evaluated[i], 1e-4) << "channel " << i;
     EXPECT_NEAR(combined[0], 90, 1e-4);
     EXPECT_NEAR(combined[2], 90, 1e-4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KFCurveUtilities, RotationFilterUnrollsTheRotationsOfATree)
+{
+    EXPECT_EQ(kKFCurveRotationFilterAfterImport, eKFCURVE_ROTATION_FILTER_UNROLL);
+    KFCurveNode root("Transform", "Transform", nullptr);
+    root.Add(RotationNode({170, -170}, {0, 0}, {0, 0}));
+    root.Add(TransformChannel("T", 1, {170, -170}, {0}, {0}));
+    KFCurveNodeApplyRotationFilter(root, KTime(KTime::kMinusInfinite), KTime(KTime::kInfinite));
+    const KFCurveNode& rotation = *root.Get(0);
+    EXPECT_FLOAT_EQ(rotation.Get(0)->GetCurve()->KeyGetValue(1), 190.0f);
+    EXPECT_FLOAT_EQ(root.Get(1)->Get(0)->GetCurve()->KeyGetValue(1), -170.0f);
 }
 
 }  // namespace
