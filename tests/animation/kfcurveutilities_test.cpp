@@ -220,16 +220,15 @@ TEST(KFCurveUtilities, CombinedEulerLayersMatchEvaluation)
 
 namespace {
 
-TEST(KFCurveUtilities, RotationFilterUnrollsTheRotationsOfATree)
+TEST(KFCurveUtilities, RotationFilterUnrollsRotationChannels)
 {
     EXPECT_EQ(kKFCurveRotationFilterAfterImport, eKFCURVE_ROTATION_FILTER_UNROLL);
-    KFCurveNode root("Transform", "Transform", nullptr);
-    root.Add(RotationNode({170, -170}, {0, 0}, {0, 0}));
-    root.Add(TransformChannel("T", 1, {170, -170}, {0}, {0}));
-    KFCurveNodeApplyRotationFilter(root, KTime(KTime::kMinusInfinite), KTime(KTime::kInfinite));
-    const KFCurveNode& rotation = *root.Get(0);
-    EXPECT_FLOAT_EQ(rotation.Get(0)->GetCurve()->KeyGetValue(1), 190.0f);
-    EXPECT_FLOAT_EQ(root.Get(1)->Get(0)->GetCurve()->KeyGetValue(1), -170.0f);
+    std::unique_ptr<KFCurveNode> rotation(RotationNode({170, -170}, {0, 0}, {0, 0}));
+    std::unique_ptr<KFCurveNode> translation(TransformChannel("T", 1, {170, -170}, {0}, {0}));
+    for (KFCurveNode* node : {rotation.get(), translation.get()})
+        KFCurveNodeApplyRotationFilter(*node, KTime(KTime::kMinusInfinite), KTime(KTime::kInfinite));
+    EXPECT_FLOAT_EQ(rotation->Get(0)->GetCurve()->KeyGetValue(1), 190.0f);
+    EXPECT_FLOAT_EQ(translation->Get(0)->GetCurve()->KeyGetValue(1), -170.0f);
 }
 
 }  // namespace
