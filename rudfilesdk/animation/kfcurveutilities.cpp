@@ -207,8 +207,10 @@ void KFCurveNodeCombineLayers(KFCurveNode& node, double* values, KTime time,
 
 namespace {
 
-void ApplyFilter(KFCurveFilter& filter, KFCurveNode& node, KTime start, KTime stop)
+template <class Filter>
+void ApplyFilter(KFCurveNode& node, KTime start, KTime stop)
 {
+    Filter filter;
     filter.SetStartTime(start);
     filter.SetStopTime(stop);
     filter.ApplyToCurveNode(node, true);
@@ -219,16 +221,12 @@ void ApplyFilter(KFCurveFilter& filter, KFCurveNode& node, KTime start, KTime st
 void KFCurveNodeApplyRotationFilter(KFCurveNode& node, KTime start, KTime stop)
 {
     switch (kKFCurveRotationFilterAfterImport) {
-    case eKFCURVE_ROTATION_FILTER_GIMBLE_KILLER: {
-        KFCurveFilterGimbleKiller filter;
-        ApplyFilter(filter, node, start, stop);
+    case eKFCURVE_ROTATION_FILTER_GIMBLE_KILLER:
+        ApplyFilter<KFCurveFilterGimbleKiller>(node, start, stop);
         return;
-    }
-    case eKFCURVE_ROTATION_FILTER_UNROLL: {
-        KFCurveFilterUnroll filter;
-        ApplyFilter(filter, node, start, stop);
+    case eKFCURVE_ROTATION_FILTER_UNROLL:
+        ApplyFilter<KFCurveFilterUnroll>(node, start, stop);
         return;
-    }
     default:
         return;
     }

@@ -318,4 +318,35 @@ TEST(KFCurveNodeRud, UnknownChannelsArePassedOverWithoutCreation)
     EXPECT_EQ(c->GetCurve()->KeyGetValue(0), float('C'));
 }
 
+TEST(KFCurveNodeRud, NamedAndLayerFieldReads)
+{
+    std::unique_ptr<KFCurveNode> stored(TransformChannel("Move", 1, {1}, {2}, {3}));
+    AddKeys(*stored->CreateLayer(4, true)->Get(0)->GetCurve(), {{0, 9}});
+    const auto bytes = StoreChannel(*stored, true);
+
+    // Named: the node takes the field's name and its whole content.
+    KFCurveNode named("Old", "Old", nullptr);
+    {
+        OpenedFieldFile file(bytes);
+        ASSERT_TRUE(file.IsOpened());
+        EXPECT_TRUE(named.RudRetrieveNamed(file.Rud(), false, true, true));
+        EXPECT_FALSE(named.RudRetrieveNamed(file.Rud(), false, true, true));
+    }
+    ExpectSameTree(*stored, named, "named");
+
+    // Layer fields: the layer settings and the next layer, no channels.
+    KFCurveNode layered("Move", "Move", nullptr);
+    OpenedFieldFile file(bytes);
+    ASSERT_TRUE(file.IsOpened());
+    ASSERT_TRUE(file.Rud().FieldReadBegin("Channel"));
+    layered.RudRetrieveLayerFields(file.Rud(), false, true, true);
+    EXPECT_EQ(layered.GetCount(), 0);
+    EXPECT_EQ(layered.GetLayerType(), KFCurveNode::eLAYER_TRANSLATION);
+    ASSERT_TRUE(layered.GetLayer());
+    EXPECT_EQ(layered.GetLayer()->GetLayerID(), 4);
+    ASSERT_EQ(layered.GetLayer()->GetCount(), 3);
+    EXPECT_EQ(layered.GetLayer()->Get(0)->GetCurve()->KeyGetValue(0), 9.0f);
+}
+
+
 }  // namespace
