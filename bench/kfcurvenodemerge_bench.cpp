@@ -6,6 +6,7 @@
 // within 1.5x).
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 
 #include "bench/benchcompare.h"

@@ -3,6 +3,7 @@
 
 #include "rudfilesdk/animation/kfcurvenodemerge.h"
 
+#include <initializer_list>
 #include <vector>
 
 #include "rudfilesdk/animation/keulerunroll.h"
