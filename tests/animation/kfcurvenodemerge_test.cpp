@@ -242,17 +242,21 @@ TEST(KFCurveNodeMerge, KeySynchronisedPlotKeepsKeysAtLayerKeyTimes)
 
 TEST(KFCurveNodeMerge, StepPlotOfOneConstantKey)
 {
-    std::unique_ptr<KFCurveNode> node = ValueWithLayer(
-        KFCurveNode::eLAYER_SCALING, {{1, 2, kConstant, 0}}, {{1, 3, kConstant, 0}});
-    KFCurveNodeMergeOptions options;
-    options.mEnabled = true;
-    KFCurveNode destination("Value", "Value", nullptr);
-    KFCurveNodeMergeLayers(*node, nullptr, 0, 0, KTime(0), Seconds(2), kFrame, &destination,
-                           nullptr, false, &options);
-    const KFCurve* merged = destination.GetCurve();
-    ExpectKeys(merged, {{Seconds(1), 6.0f}}, "step");
-    EXPECT_EQ(merged->KeyGetInterpolation(0), kConstant);
-    EXPECT_EQ(merged->KeyGet(0).GetFlags() & eKFCURVE_CONSTANT_NEXT, 0u);
+    // Standard keys stay standard; next-variant keys on every layer give
+    // one next-variant key.
+    for (uint32_t mode : {eKFCURVE_CONSTANT_STANDARD, eKFCURVE_CONSTANT_NEXT}) {
+        std::unique_ptr<KFCurveNode> node = ValueWithLayer(
+            KFCurveNode::eLAYER_SCALING, {{1, 2, kConstant, mode}}, {{1, 3, kConstant, mode}});
+        KFCurveNodeMergeOptions options;
+        options.mEnabled = true;
+        KFCurveNode destination("Value", "Value", nullptr);
+        KFCurveNodeMergeLayers(*node, nullptr, 0, 0, KTime(0), Seconds(2), kFrame, &destination,
+                               nullptr, false, &options);
+        const KFCurve* merged = destination.GetCurve();
+        ExpectKeys(merged, {{Seconds(1), 6.0f}}, "step");
+        EXPECT_EQ(merged->KeyGetInterpolation(0), kConstant);
+        EXPECT_EQ(merged->KeyGet(0).GetFlags() & eKFCURVE_CONSTANT_NEXT, mode);
+    }
 }
 
 TEST(KFCurveNodeMerge, StepPlotOfMixedConstantKeys)
