@@ -32,6 +32,7 @@ namespace rudsdk_20102 {
 
 class KDataType;
 class KFCurve;
+class KRud;
 
 // Name, user name and data type, shared by a node and its copies.
 struct KFCurveNodeInfo {
@@ -216,12 +217,48 @@ public:
     void Replace(const KFCurveNode& source, KTime start, KTime stop, bool useExactSpan,
                  bool keyOnNoKey, KTime offset);
 
+    // --- RUD storage (kfcurvenoderud.cpp) -----------------------------------------------
+    // A node is one field (named by the caller; children "Channel", the
+    // next layer "LayerChannel") whose value is the node's name ("T", "R",
+    // "S" for the transform data types with shortNames) and whose block
+    // holds "UserName", "TimeWarpID" (through the time-warp registry), the
+    // curve, the children, "LayerID", "LayerType" and the next layer (not
+    // with defaultsOnly). Always true; failures stay in the field file.
+    bool RudStore(KRud& rud, bool defaultsOnly, bool shortNames, bool skipUserName,
+                  const char* fieldName, bool writeColour = true, bool legacyVersion = false) const;
+    // Reads the block of the current node field into this node: children
+    // found by name (or the transform short names) are read in place,
+    // unknown ones created (create) or passed over. The layer type is then
+    // fixed from the name and data type.
+    void RudRetrieve(KRud& rud, bool defaultsOnly, bool create, bool readColour);
+    // The node read from the next "Channel" field, found among parent's
+    // children or created; null when no field is left.
+    static KFCurveNode* RudRetrieveChannel(KRud& rud, KFCurveNode* parent, bool defaultsOnly,
+                                           bool create, bool readColour);
+    static KFCurveNode* RudRetrieveChannelNew(KRud& rud, bool defaultsOnly, bool readColour)
+    {
+        return RudRetrieveChannel(rud, nullptr, defaultsOnly, true, readColour);
+    }
+    // Reads the next "Channel" field into this node, which takes its name;
+    // false when there is none.
+    bool RudRetrieveNamed(KRud& rud, bool defaultsOnly, bool create, bool readColour);
+    // Of the current node field's block, only the layer settings, the next
+    // layer and the time warp.
+    void RudRetrieveLayerFields(KRud& rud, bool defaultsOnly, bool create, bool readColour);
+
 private:
     KFCurveNode* CloneNode(bool shareInfo, int layerId) const;
     void ClearOwnCandidates();
     KFCurveNode* NewLayer(int layerId) const;
     void SyncLayers(KFCurveNode& source, bool moveCurves);
     void ReleaseInfo();
+    // kfcurvenoderud.cpp
+    void RudRetrieveBlock(KRud& rud, bool defaultsOnly, bool create, bool readColour,
+                          bool layerFieldsOnly, int depth);
+    static KFCurveNode* RudRetrieveChannelAt(KRud& rud, KFCurveNode* parent, bool defaultsOnly,
+                                             bool create, bool readColour, int depth);
+    KFCurveNode* FindFileChannel(const KString& name) const;
+    void FixLayerType(int sectionVersion);
     static void Release(KFCurveNode* node);
     int EffectiveLayerId(int layerId) const { return (mFlags & eLAYERS) ? layerId : 0; }
     void CollectPrevTime(KTime time, const bool* childFlags, KTime& best, bool& found) const;
