@@ -23,10 +23,10 @@ struct KFilmFormat {
 };
 
 // Film formats 1 to 11, in inches; format 0 keeps the film back.
-const KFilmFormat kFilmFormats[] = {
-    {0.404, 0.295, 1}, {0.493, 0.292, 1}, {0.864, 0.63, 1},  {0.816, 0.612, 1},
-    {0.98, 0.735, 1},  {0.825, 0.446, 1}, {0.864, 0.732, 2}, {2.066, 0.906, 1},
-    {1.485, 0.991, 1}, {2.08, 1.48, 1},   {2.772, 2.072, 1}};
+const KFilmFormat kFilmFormats[] = {{0.404, 0.295, 1}, {0.493, 0.292, 1}, {0.864, 0.63, 1},
+                                    {0.816, 0.612, 1}, {0.98, 0.735, 1},  {0.825, 0.446, 1},
+                                    {0.864, 0.732, 2}, {2.066, 0.906, 1}, {1.485, 0.991, 1},
+                                    {2.08, 1.48, 1},   {2.772, 2.072, 1}};
 const int kFilmFormatCount = int(sizeof kFilmFormats / sizeof *kFilmFormats) + 1;
 
 struct KCameraFormat {
@@ -38,18 +38,15 @@ struct KCameraFormat {
 // Camera formats 1 to 10; format 0 keeps the resolution and 9 ("128 x
 // 128") has no preset.
 const KCameraFormat kCameraFormats[] = {
-    {720, 486, 0.8999999999775},    {640, 480, 0.999999999975},  {570, 486, 1.1368421052347366},
+    {720, 486, 0.8999999999775},    {640, 480, 0.999999999975},     {570, 486, 1.1368421052347366},
     {720, 576, 1.06666666664},      {1920, 1080, 0.99999999995625}, {640, 480, 0.999999999975},
-    {320, 200, 0.8333333333124999}, {320, 240, 0.999999999975},  {0, 0, 0},
+    {320, 200, 0.8333333333124999}, {320, 240, 0.999999999975},     {0, 0, 0},
     {1280, 1024, 1.06666666664}};
 const int kCameraFormatCount = int(sizeof kCameraFormats / sizeof *kCameraFormats) + 1;
 const int kFormatWithoutPreset = 9;
 
 // bound whenever value is not greater, so NaN gives bound.
-double AtLeast(double value, double bound)
-{
-    return value > bound ? value : bound;
-}
+double AtLeast(double value, double bound) { return value > bound ? value : bound; }
 
 double Clamp(double value, const KRudProperty& limits)
 {
@@ -70,29 +67,20 @@ void SetInt(KRudTypedProperty<rudInteger1>& property, int value)
     property.Set(&value, eRUD_INTEGER);
 }
 
-const char* NullWhenEmpty(const KString& text)
-{
-    return text.IsEmpty() ? nullptr : text.Buffer();
-}
+const char* NullWhenEmpty(const KString& text) { return text.IsEmpty() ? nullptr : text.Buffer(); }
 
 }  // namespace
 
-KString KRudCamera::GetTypeName() const
-{
-    return KString("Camera");
-}
+KString KRudCamera::GetTypeName() const { return KString("Camera"); }
 
 KStringList KRudCamera::GetTypeFlags() const
 {
     KStringList flags;
-    flags.Add("Camera");
+    flags.Add(GetTypeName().Buffer());
     return flags;
 }
 
-void KRudCamera::ResetProperties()
-{
-    ConstructProperties(true);
-}
+void KRudCamera::ResetProperties() { ConstructProperties(true); }
 
 // --- Lens ------------------------------------------------------------------------
 
@@ -117,15 +105,9 @@ double KRudCamera::ComputeFocalLength(double angle) const
     return GetAperture() / std::tan(angle * kRadiansPerDegree * 0.5) * 0.5;
 }
 
-void KRudCamera::SetApertureMode(int mode)
-{
-    SetInt(mApertureMode, mode);
-}
+void KRudCamera::SetApertureMode(int mode) { SetInt(mApertureMode, mode); }
 
-int KRudCamera::GetApertureMode() const
-{
-    return mApertureMode.Get();
-}
+int KRudCamera::GetApertureMode() const { return mApertureMode.Get(); }
 
 // --- Film back ---------------------------------------------------------------------
 
@@ -283,7 +265,10 @@ double KRudCamera::GetFarPlane() const { return mFarPlane.Get(); }
 
 void KRudCamera::SetBackgroundMediaName(const char* name) { mBackgroundMediaName = name; }
 void KRudCamera::SetBackgroundFileName(const char* name) { mBackgroundFileName = name; }
-const char* KRudCamera::GetBackgroundMediaName() const { return NullWhenEmpty(mBackgroundMediaName); }
+const char* KRudCamera::GetBackgroundMediaName() const
+{
+    return NullWhenEmpty(mBackgroundMediaName);
+}
 const char* KRudCamera::GetBackgroundFileName() const { return NullWhenEmpty(mBackgroundFileName); }
 
 // --- Copies --------------------------------------------------------------------------------

@@ -52,7 +52,7 @@ public:
     EAttributeType GetAttributeType() const override { return eCAMERA; }
     // "Camera".
     KString GetTypeName() const override;
-    // {"Camera"}.
+    // The type name alone: {"Camera"}, {"CameraStereo"}.
     KStringList GetTypeFlags() const override;
 
     // Every property back to its default (the forced values included).

@@ -19,11 +19,11 @@ const double kForcedFocalLengthAngle = 25.115;
 const double kForcedFieldOfViewXY = 40.0;
 
 const char* const kFilmFormatWords[] = {
-    "Aperture Format",     "16mm Theatrical",  "Super 16mm",      "35mm Academy",
-    "35mm TV Projection",  "35mm Full Aperture", "35mm 185 Projection", "35mm Anamorphic",
-    "70mm Projection",     "VistaVision",      "DynaVision",      "IMax"};
-const char* const kCameraFormatWords[] = {"Custom Format", "D1 NTSC",   "NTSC",      "PAL",
-                                          "D1 PAL",        "HD",        "640 x 480", "320 x 200",
+    "Aperture Format",    "16mm Theatrical",    "Super 16mm",          "35mm Academy",
+    "35mm TV Projection", "35mm Full Aperture", "35mm 185 Projection", "35mm Anamorphic",
+    "70mm Projection",    "VistaVision",        "DynaVision",          "IMax"};
+const char* const kCameraFormatWords[] = {"Custom Format", "D1 NTSC",   "NTSC",       "PAL",
+                                          "D1 PAL",        "HD",        "640 x 480",  "320 x 200",
                                           "320 x 240",     "128 x 128", "Full Screen"};
 const char* const kPlaneModeWords[] = {"Disabled", "Always", "When Media"};
 const char* const kDistanceModeWords[] = {"Relative To Interest", "Absolute From Camera"};
@@ -38,36 +38,62 @@ void InitEnum(KRudTypedProperty<rudInteger1>& property, KRudObject* owner, const
         property.AddEnumValue(word);  // refused when present
 }
 
-rudDouble3 Triple(double x, double y, double z)
-{
-    rudDouble3 value;
-    value[0] = x;
-    value[1] = y;
-    value[2] = z;
-    return value;
-}
-
-rudDouble2 Pair(double x, double y)
-{
-    rudDouble2 value;
-    value[0] = x;
-    value[1] = y;
-    return value;
-}
-
 // The properties that CopyFrom takes over, by name.
-const char* const kCopiedProperties[] = {
-    "Position", "UpVector", "InterestPosition", "Roll", "TurnTable", "CameraProjectionType",
-    "CameraFormat", "AspectRatioMode", "AspectWidth", "AspectHeight", "PixelAspectRatio",
-    "NearPlane", "FarPlane", "LockMode", "FilmFormatIndex", "ApertureMode", "FilmWidth",
-    "FilmHeight", "FilmSqueezeRatio", "GateFit", "ViewFrustumBackPlaneMode", "ShowFrontplate",
-    "BackgroundAlphaTreshold", "FitImage", "Center", "KeepRatio", "Crop", "BackPlaneDistance",
-    "BackPlaneDistanceMode", "ViewFrustumNearFarPlane", "ShowGrid", "ShowAzimut", "ShowName",
-    "ShowInfoOnMoving", "ShowTimeCode", "DisplaySafeArea", "DisplaySafeAreaOnRender",
-    "SafeAreaDisplayStyle", "ShowAudio", "BackgroundColor", "AudioColor", "UseFrameColor",
-    "FrameColor", "OrthoZoom", "UseRealTimeDOFAndAA", "UseAntialiasing", "AntialiasingIntensity",
-    "AntialiasingMethod", "FrameSamplingCount", "FrameSamplingType", "UseAccumulationBuffer",
-    "UseDepthOfField", "FocusSource", "FocusDistance", "FocusAngle"};
+const char* const kCopiedProperties[] = {"Position",
+                                         "UpVector",
+                                         "InterestPosition",
+                                         "Roll",
+                                         "TurnTable",
+                                         "CameraProjectionType",
+                                         "CameraFormat",
+                                         "AspectRatioMode",
+                                         "AspectWidth",
+                                         "AspectHeight",
+                                         "PixelAspectRatio",
+                                         "NearPlane",
+                                         "FarPlane",
+                                         "LockMode",
+                                         "FilmFormatIndex",
+                                         "ApertureMode",
+                                         "FilmWidth",
+                                         "FilmHeight",
+                                         "FilmSqueezeRatio",
+                                         "GateFit",
+                                         "ViewFrustumBackPlaneMode",
+                                         "ShowFrontplate",
+                                         "BackgroundAlphaTreshold",
+                                         "FitImage",
+                                         "Center",
+                                         "KeepRatio",
+                                         "Crop",
+                                         "BackPlaneDistance",
+                                         "BackPlaneDistanceMode",
+                                         "ViewFrustumNearFarPlane",
+                                         "ShowGrid",
+                                         "ShowAzimut",
+                                         "ShowName",
+                                         "ShowInfoOnMoving",
+                                         "ShowTimeCode",
+                                         "DisplaySafeArea",
+                                         "DisplaySafeAreaOnRender",
+                                         "SafeAreaDisplayStyle",
+                                         "ShowAudio",
+                                         "BackgroundColor",
+                                         "AudioColor",
+                                         "UseFrameColor",
+                                         "FrameColor",
+                                         "OrthoZoom",
+                                         "UseRealTimeDOFAndAA",
+                                         "UseAntialiasing",
+                                         "AntialiasingIntensity",
+                                         "AntialiasingMethod",
+                                         "FrameSamplingCount",
+                                         "FrameSamplingType",
+                                         "UseAccumulationBuffer",
+                                         "UseDepthOfField",
+                                         "FocusSource",
+                                         "FocusDistance",
+                                         "FocusAngle"};
 
 }  // namespace
 
@@ -82,27 +108,31 @@ bool KRudCamera::ConstructProperties(bool forceSet)
                             double defaultValue, uint32_t flags) {
         property.StaticInit(this, name, numberType, defaultValue, forceSet, flags);
     };
-    const auto flag = [&](KRudTypedProperty<rudBool1>& property, const char* name, bool defaultValue) {
+    const auto flag = [&](KRudTypedProperty<rudBool1>& property, const char* name,
+                          bool defaultValue) {
         property.StaticInit(this, name, boolType, defaultValue, forceSet);
     };
     const auto angle = [&](KRudTypedProperty<rudDouble1>& property, const char* name, int dataType,
                            double defaultValue) {
-        property.StaticInit(this, name, KRudGetDataType(dataType), defaultValue, forceSet, kAnimatable);
+        property.StaticInit(this, name, KRudGetDataType(dataType), defaultValue, forceSet,
+                            kAnimatable);
         property.SetLimits(1.0, 179.0);
     };
 
     KRudPropertyHandle root = GetRootProperty();
     root.BeginCreateOrFindProperty();
-    mPosition.StaticInit(this, "Position", vectorType, Triple(0, 0, -50), forceSet, kAnimatable);
-    mUpVector.StaticInit(this, "UpVector", vectorType, Triple(0, 1, 0), forceSet, kAnimatable);
-    mInterestPosition.StaticInit(this, "InterestPosition", vectorType, Triple(0, 0, 0), forceSet,
-                                 kAnimatable);
+    mPosition.StaticInit(this, "Position", vectorType, rudDouble3{{0, 0, -50}}, forceSet,
+                         kAnimatable);
+    mUpVector.StaticInit(this, "UpVector", vectorType, rudDouble3{{0, 1, 0}}, forceSet,
+                         kAnimatable);
+    mInterestPosition.StaticInit(this, "InterestPosition", vectorType, rudDouble3{{0, 0, 0}},
+                                 forceSet, kAnimatable);
     mRoll.StaticInit(this, "Roll", KRudGetDataType(eDT_ROLL), 0.0, forceSet, kAnimatable);
     mOpticalCenterX.StaticInit(this, "OpticalCenterX", KRudGetDataType(eDT_OPTICALCENTERX), 0.0,
                                forceSet, kAnimatable);
     mOpticalCenterY.StaticInit(this, "OpticalCenterY", KRudGetDataType(eDT_OPTICALCENTERY), 0.0,
                                forceSet, kAnimatable);
-    mBackgroundColor.StaticInit(this, "BackgroundColor", colorType, Triple(0.63, 0.63, 0.63),
+    mBackgroundColor.StaticInit(this, "BackgroundColor", colorType, rudDouble3{{0.63, 0.63, 0.63}},
                                 forceSet, kAnimatable);
     number(mTurnTable, "TurnTable", 0.0, kAnimatable);
     flag(mDisplayTurnTableIcon, "DisplayTurnTableIcon", false);
@@ -133,16 +163,17 @@ bool KRudCamera::ConstructProperties(bool forceSet)
              forceSet);
     InitEnum(mApertureMode, this, "ApertureMode", eVERTICAL,
              {"Horizontal And Vertical", "Horizontal", "Vertical", "Focal Length"}, forceSet);
-    InitEnum(mGateFit, this, "GateFit", 0,
-             {"No Fit", "Vertical Fit", "Horizontal Fit", "Fill Fit", "Overscan Fit", "Stretch Fit"},
-             forceSet);
+    InitEnum(
+        mGateFit, this, "GateFit", 0,
+        {"No Fit", "Vertical Fit", "Horizontal Fit", "Fill Fit", "Overscan Fit", "Stretch Fit"},
+        forceSet);
     angle(mFieldOfView, "FieldOfView", eDT_FIELDOFVIEW, 40.0);
     angle(mFieldOfViewX, "FieldOfViewX", eDT_FIELDOFVIEWX, 1.0);
     angle(mFieldOfViewY, "FieldOfViewY", eDT_FIELDOFVIEWY, 1.0);
     number(mFocalLength, "FocalLength", ComputeFocalLength(40.0), kAnimatable);
     InitEnum(mCameraFormat, this, "CameraFormat", 0, kCameraFormatWords, forceSet);
     flag(mUseFrameColor, "UseFrameColor", false);
-    mFrameColor.StaticInit(this, "FrameColor", colorType, Triple(0.3, 0.3, 0.3), forceSet);
+    mFrameColor.StaticInit(this, "FrameColor", colorType, rudDouble3{{0.3, 0.3, 0.3}}, forceSet);
     flag(mShowName, "ShowName", true);
     flag(mShowInfoOnMoving, "ShowInfoOnMoving", true);
     flag(mShowGrid, "ShowGrid", true);
@@ -150,7 +181,7 @@ bool KRudCamera::ConstructProperties(bool forceSet)
     flag(mShowAzimut, "ShowAzimut", true);
     flag(mShowTimeCode, "ShowTimeCode", false);
     flag(mShowAudio, "ShowAudio", false);
-    mAudioColor.StaticInit(this, "AudioColor", KRudGetDataType(eDT_VECTOR3D), Triple(0, 1, 0),
+    mAudioColor.StaticInit(this, "AudioColor", KRudGetDataType(eDT_VECTOR3D), rudDouble3{{0, 1, 0}},
                            forceSet);
     number(mNearPlane, "NearPlane", 10.0, 0);
     mNearPlane.SetLimits(0.001, 600000.0);
@@ -162,7 +193,8 @@ bool KRudCamera::ConstructProperties(bool forceSet)
     InitEnum(mViewFrustumBackPlaneMode, this, "ViewFrustumBackPlaneMode", 2, kPlaneModeWords,
              forceSet);
     number(mBackPlaneDistance, "BackPlaneDistance", 4000.0, 0);
-    InitEnum(mBackPlaneDistanceMode, this, "BackPlaneDistanceMode", 1, kDistanceModeWords, forceSet);
+    InitEnum(mBackPlaneDistanceMode, this, "BackPlaneDistanceMode", 1, kDistanceModeWords,
+             forceSet);
     InitEnum(mViewFrustumFrontPlaneMode, this, "ViewFrustumFrontPlaneMode", 2, kPlaneModeWords,
              forceSet);
     number(mFrontPlaneDistance, "FrontPlaneDistance", 10.0, 0);
@@ -176,9 +208,9 @@ bool KRudCamera::ConstructProperties(bool forceSet)
     flag(mKeepRatio, "KeepRatio", true);
     number(mBackgroundAlphaTreshold, "BackgroundAlphaTreshold", 0.5, 0);
     flag(mShowBackplate, "ShowBackplate", true);
-    mBackPlaneOffset.StaticInit(this, "BackPlaneOffset", vector2Type, Pair(0, 0), forceSet);
+    mBackPlaneOffset.StaticInit(this, "BackPlaneOffset", vector2Type, rudDouble2{{0, 0}}, forceSet);
     number(mBackPlaneRotation, "BackPlaneRotation", 0.0, 0);
-    mBackPlaneScale.StaticInit(this, "BackPlaneScale", vector2Type, Pair(1, 1), forceSet);
+    mBackPlaneScale.StaticInit(this, "BackPlaneScale", vector2Type, rudDouble2{{1, 1}}, forceSet);
     mBackgroundTexture =
         KRudProperty::CreateOnObject(this, "Background Texture", KRudGetDataType(eDT_OBJECT));
     flag(mFrontPlateFitImage, "FrontPlateFitImage", true);
@@ -187,9 +219,10 @@ bool KRudCamera::ConstructProperties(bool forceSet)
     flag(mFrontPlateKeepRatio, "FrontPlateKeepRatio", true);
     number(mForegroundOpacity, "Foreground Opacity", 1.0, 0);
     flag(mShowFrontplate, "ShowFrontplate", true);
-    mFrontPlaneOffset.StaticInit(this, "FrontPlaneOffset", vector2Type, Pair(0, 0), forceSet);
+    mFrontPlaneOffset.StaticInit(this, "FrontPlaneOffset", vector2Type, rudDouble2{{0, 0}},
+                                 forceSet);
     number(mFrontPlaneRotation, "FrontPlaneRotation", 0.0, 0);
-    mFrontPlaneScale.StaticInit(this, "FrontPlaneScale", vector2Type, Pair(1, 1), forceSet);
+    mFrontPlaneScale.StaticInit(this, "FrontPlaneScale", vector2Type, rudDouble2{{1, 1}}, forceSet);
     mForegroundTexture =
         KRudProperty::CreateOnObject(this, "Foreground Texture", KRudGetDataType(eDT_OBJECT));
     flag(mDisplaySafeArea, "DisplaySafeArea", false);

@@ -1,6 +1,5 @@
 #include "rudfilesdk/krudplugins/krudcamerastereo.h"
 
-#include "rudfilesdk/base/kstringlist.h"
 #include "rudfilesdk/krudplugins/krudcloneobject.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"
@@ -34,7 +33,8 @@ bool KRudCameraStereo::ConstructProperties(bool forceSet)
                                      animatable);
     mZeroParallax.StaticInit(this, "ZeroParallax", numberType, 0.0, forceSet, animatable);
     mToeInAdjust.StaticInit(this, "ToeInAdjust", numberType, 0.0, forceSet, animatable);
-    mFilmOffsetRightCam.StaticInit(this, "FilmOffsetRightCam", numberType, 0.0, forceSet, animatable);
+    mFilmOffsetRightCam.StaticInit(this, "FilmOffsetRightCam", numberType, 0.0, forceSet,
+                                   animatable);
     mFilmOffsetLeftCam.StaticInit(this, "FilmOffsetLeftCam", numberType, 0.0, forceSet, animatable);
     mRightCamera = KRudProperty::CreateOnObject(this, "RightCamera", objectType);
     mLeftCamera = KRudProperty::CreateOnObject(this, "LeftCamera", objectType);
@@ -45,27 +45,11 @@ bool KRudCameraStereo::ConstructProperties(bool forceSet)
     return KRudCamera::ConstructProperties(forceSet);
 }
 
-KString KRudCameraStereo::GetTypeName() const
-{
-    return KString("CameraStereo");
-}
+KString KRudCameraStereo::GetTypeName() const { return KString("CameraStereo"); }
 
-KStringList KRudCameraStereo::GetTypeFlags() const
-{
-    KStringList flags;
-    flags.Add("CameraStereo");
-    return flags;
-}
+KRudCamera* KRudCameraStereo::GetRightCamera() const { return FirstCamera(mRightCamera); }
 
-KRudCamera* KRudCameraStereo::GetRightCamera() const
-{
-    return FirstCamera(mRightCamera);
-}
-
-KRudCamera* KRudCameraStereo::GetLeftCamera() const
-{
-    return FirstCamera(mLeftCamera);
-}
+KRudCamera* KRudCameraStereo::GetLeftCamera() const { return FirstCamera(mLeftCamera); }
 
 KRudCameraStereo* KRudCameraStereo::TypedClone(KRudObject* container, int cloneType) const
 {

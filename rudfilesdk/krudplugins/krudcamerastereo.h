@@ -21,10 +21,8 @@ public:
     enum EStereoMode { eNONE = 0, eCONVERGED, eOFF_AXIS, ePARALLEL };
 
     EAttributeType GetAttributeType() const override { return eCAMERA_STEREO; }
-    // "CameraStereo".
+    // "CameraStereo", also the only type flag.
     KString GetTypeName() const override;
-    // {"CameraStereo"}.
-    KStringList GetTypeFlags() const override;
 
     // The first camera connected to "RightCamera" ("LeftCamera"); null
     // when none is, whatever else a file connected there.

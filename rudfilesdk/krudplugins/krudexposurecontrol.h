@@ -18,7 +18,9 @@ public:
     KRudObject* Clone(KRudObject* container, int cloneType) const override;
 
 protected:
-    KRudExposureControl(KRudObjectRegistrar* manager, const char* name) : KRudObject(manager, name) {}
+    KRudExposureControl(KRudObjectRegistrar* manager, const char* name) : KRudObject(manager, name)
+    {
+    }
     ~KRudExposureControl() override = default;
 };
 

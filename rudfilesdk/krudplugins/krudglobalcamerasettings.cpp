@@ -12,8 +12,8 @@ namespace rudsdk_20102 {
 
 namespace {
 
-const char* const kErrorTexts[KRudGlobalCameraSettings::eERROR_COUNT] = {
-    "Null parameter.", "Unknown camera name."};
+const char* const kErrorTexts[KRudGlobalCameraSettings::eERROR_COUNT] = {"Null parameter.",
+                                                                         "Unknown camera name."};
 
 const char* const kSwitcherName = "Camera Switcher";
 
@@ -23,18 +23,18 @@ struct KProducerDefaults {
     int mProjectionType;
     double mNearPlane;
     double mFarPlane;
-    double mPosition[3];
-    double mUpVector[3];
+    rudDouble3 mPosition;
+    rudDouble3 mUpVector;
 };
 
 const KProducerDefaults kProducers[] = {
-    {"Producer Perspective", KRudCamera::ePERSPECTIVE, 10, 4000, {0, 71.3, 287.5}, {0, 1, 0}},
-    {"Producer Top", KRudCamera::eORTHOGONAL, 1, 30000, {0, 4000, 0}, {0, 0, -1}},
-    {"Producer Bottom", KRudCamera::eORTHOGONAL, 1, 30000, {0, -4000, 0}, {0, 0, -1}},
-    {"Producer Front", KRudCamera::eORTHOGONAL, 1, 30000, {0, 0, 4000}, {0, 1, 0}},
-    {"Producer Back", KRudCamera::eORTHOGONAL, 1, 30000, {0, 0, -4000}, {0, 1, 0}},
-    {"Producer Right", KRudCamera::eORTHOGONAL, 1, 30000, {4000, 0, 0}, {0, 1, 0}},
-    {"Producer Left", KRudCamera::eORTHOGONAL, 1, 30000, {-4000, 0, 0}, {0, 1, 0}},
+    {"Producer Perspective", KRudCamera::ePERSPECTIVE, 10, 4000, {{0, 71.3, 287.5}}, {{0, 1, 0}}},
+    {"Producer Top", KRudCamera::eORTHOGONAL, 1, 30000, {{0, 4000, 0}}, {{0, 0, -1}}},
+    {"Producer Bottom", KRudCamera::eORTHOGONAL, 1, 30000, {{0, -4000, 0}}, {{0, 0, -1}}},
+    {"Producer Front", KRudCamera::eORTHOGONAL, 1, 30000, {{0, 0, 4000}}, {{0, 1, 0}}},
+    {"Producer Back", KRudCamera::eORTHOGONAL, 1, 30000, {{0, 0, -4000}}, {{0, 1, 0}}},
+    {"Producer Right", KRudCamera::eORTHOGONAL, 1, 30000, {{4000, 0, 0}}, {{0, 1, 0}}},
+    {"Producer Left", KRudCamera::eORTHOGONAL, 1, 30000, {{-4000, 0, 0}}, {{0, 1, 0}}},
 };
 
 // The slot of a producer camera's name; -1 for any other name.
@@ -44,14 +44,6 @@ int FindProducer(const char* name)
         if (std::strcmp(name, kProducers[slot].mName) == 0)
             return slot;
     return -1;
-}
-
-rudDouble3 Triple(const double (&values)[3])
-{
-    rudDouble3 triple;
-    for (int i = 0; i < 3; ++i)
-        triple[i] = values[i];
-    return triple;
 }
 
 // Destroys the node of attribute, which takes the attribute along when no
@@ -75,18 +67,18 @@ void ResetProducer(KRudCamera& camera, const KProducerDefaults& defaults)
     camera.mProjectionType.Set(&defaults.mProjectionType, eRUD_INTEGER);
     camera.SetNearPlane(defaults.mNearPlane);
     camera.SetFarPlane(defaults.mFarPlane);
-    const rudDouble3 position = Triple(defaults.mPosition);
-    const rudDouble3 upVector = Triple(defaults.mUpVector);
-    camera.mPosition.Set(&position, eRUD_VECTOR);
-    camera.mUpVector.Set(&upVector, eRUD_VECTOR);
+    camera.mPosition.Set(&defaults.mPosition, eRUD_VECTOR);
+    camera.mUpVector.Set(&defaults.mUpVector, eRUD_VECTOR);
     if (defaults.mProjectionType == KRudCamera::eORTHOGONAL && camera.GetNode())
-        camera.GetNode()->mLclTranslation.Set(&position, eRUD_VECTOR);
+        camera.GetNode()->mLclTranslation.Set(&defaults.mPosition, eRUD_VECTOR);
 }
 
 }  // namespace
 
 struct KRudGlobalCameraSettings::State {
-    State(KRudObjectRegistrar* manager, const KRudObject* scene) : mManager(manager), mScene(scene) {}
+    State(KRudObjectRegistrar* manager, const KRudObject* scene) : mManager(manager), mScene(scene)
+    {
+    }
 
     KRudObjectRegistrar* mManager;
     const KRudObject* mScene;
@@ -138,10 +130,7 @@ KRudGlobalCameraSettings::KRudGlobalCameraSettings(KRudObjectRegistrar* manager,
     mState->ResetProducers();
 }
 
-KRudGlobalCameraSettings::~KRudGlobalCameraSettings()
-{
-    RemoveProducerCameras();
-}
+KRudGlobalCameraSettings::~KRudGlobalCameraSettings() { RemoveProducerCameras(); }
 
 KRudGlobalCameraSettings& KRudGlobalCameraSettings::operator=(const KRudGlobalCameraSettings& other)
 {
@@ -173,9 +162,15 @@ bool KRudGlobalCameraSettings::SetDefaultCamera(const char* name)
     return true;
 }
 
-const char* KRudGlobalCameraSettings::GetDefaultCamera() const { return mState->mDefaultCamera.Buffer(); }
+const char* KRudGlobalCameraSettings::GetDefaultCamera() const
+{
+    return mState->mDefaultCamera.Buffer();
+}
 
-void KRudGlobalCameraSettings::SetDefaultViewingMode(int mode) { mState->mDefaultViewingMode = mode; }
+void KRudGlobalCameraSettings::SetDefaultViewingMode(int mode)
+{
+    mState->mDefaultViewingMode = mode;
+}
 int KRudGlobalCameraSettings::GetDefaultViewingMode() const { return mState->mDefaultViewingMode; }
 
 KRudCamera* KRudGlobalCameraSettings::GetCameraProducer(EProducer producer) const
@@ -204,7 +199,10 @@ void KRudGlobalCameraSettings::RemoveProducerCameras()
     mState->mSwitcher = nullptr;
 }
 
-KRudCameraSwitcher* KRudGlobalCameraSettings::GetCameraSwitcher() const { return mState->mSwitcher; }
+KRudCameraSwitcher* KRudGlobalCameraSettings::GetCameraSwitcher() const
+{
+    return mState->mSwitcher;
+}
 
 void KRudGlobalCameraSettings::SetCameraSwitcher(KRudCameraSwitcher* switcher)
 {

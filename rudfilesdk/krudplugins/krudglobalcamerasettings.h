@@ -87,7 +87,16 @@ public:
 
 private:
     // The producer camera slots.
-    enum EProducer { ePERSPECTIVE = 0, eTOP, eBOTTOM, eFRONT, eBACK, eRIGHT, eLEFT, ePRODUCER_COUNT };
+    enum EProducer {
+        ePERSPECTIVE = 0,
+        eTOP,
+        eBOTTOM,
+        eFRONT,
+        eBACK,
+        eRIGHT,
+        eLEFT,
+        ePRODUCER_COUNT
+    };
     KRudCamera* GetCameraProducer(EProducer producer) const;
 
     struct State;

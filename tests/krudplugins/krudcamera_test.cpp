@@ -68,30 +68,108 @@ TEST_F(CameraTest, NewCamerasHaveTheForcedLens)
 TEST_F(CameraTest, PropertiesComeInTableOrderWithTheirTypesAndLimits)
 {
     const KRudCamera* camera = Camera();
-    const std::vector<std::string> expected = {
-        "Position", "UpVector", "InterestPosition", "Roll", "OpticalCenterX", "OpticalCenterY",
-        "BackgroundColor", "TurnTable", "DisplayTurnTableIcon", "UseMotionBlur",
-        "UseRealTimeMotionBlur", "Motion Blur Intensity", "AspectRatioMode", "AspectWidth",
-        "AspectHeight", "PixelAspectRatio", "FilmOffsetX", "FilmOffsetY", "FilmWidth", "FilmHeight",
-        "FilmAspectRatio", "FilmSqueezeRatio", "FilmFormatIndex", "PreScale", "FilmTranslateX",
-        "FilmTranslateY", "FilmRollPivotX", "FilmRollPivotY", "FilmRollValue", "FilmRollOrder",
-        "ApertureMode", "GateFit", "FieldOfView", "FieldOfViewX", "FieldOfViewY", "FocalLength",
-        "CameraFormat", "UseFrameColor", "FrameColor", "ShowName", "ShowInfoOnMoving", "ShowGrid",
-        "ShowOpticalCenter", "ShowAzimut", "ShowTimeCode", "ShowAudio", "AudioColor", "NearPlane",
-        "FarPlane", "AutoComputeClipPanes", "ViewCameraToLookAt", "ViewFrustumNearFarPlane",
-        "ViewFrustumBackPlaneMode", "BackPlaneDistance", "BackPlaneDistanceMode",
-        "ViewFrustumFrontPlaneMode", "FrontPlaneDistance", "FrontPlaneDistanceMode", "LockMode",
-        "LockInterestNavigation", "FitImage", "Crop", "Center", "KeepRatio",
-        "BackgroundAlphaTreshold", "ShowBackplate", "BackPlaneOffset", "BackPlaneRotation",
-        "BackPlaneScale", "Background Texture", "FrontPlateFitImage", "FrontPlateCrop",
-        "FrontPlateCenter", "FrontPlateKeepRatio", "Foreground Opacity", "ShowFrontplate",
-        "FrontPlaneOffset", "FrontPlaneRotation", "FrontPlaneScale", "Foreground Texture",
-        "DisplaySafeArea", "DisplaySafeAreaOnRender", "SafeAreaDisplayStyle", "SafeAreaAspectRatio",
-        "Use2DMagnifierZoom", "2D Magnifier Zoom", "2D Magnifier X", "2D Magnifier Y",
-        "CameraProjectionType", "OrthoZoom", "UseRealTimeDOFAndAA", "UseDepthOfField", "FocusSource",
-        "FocusAngle", "FocusDistance", "UseAntialiasing", "AntialiasingIntensity",
-        "AntialiasingMethod", "UseAccumulationBuffer", "FrameSamplingCount", "FrameSamplingType",
-        "Color"};
+    const std::vector<std::string> expected = {"Position",
+                                               "UpVector",
+                                               "InterestPosition",
+                                               "Roll",
+                                               "OpticalCenterX",
+                                               "OpticalCenterY",
+                                               "BackgroundColor",
+                                               "TurnTable",
+                                               "DisplayTurnTableIcon",
+                                               "UseMotionBlur",
+                                               "UseRealTimeMotionBlur",
+                                               "Motion Blur Intensity",
+                                               "AspectRatioMode",
+                                               "AspectWidth",
+                                               "AspectHeight",
+                                               "PixelAspectRatio",
+                                               "FilmOffsetX",
+                                               "FilmOffsetY",
+                                               "FilmWidth",
+                                               "FilmHeight",
+                                               "FilmAspectRatio",
+                                               "FilmSqueezeRatio",
+                                               "FilmFormatIndex",
+                                               "PreScale",
+                                               "FilmTranslateX",
+                                               "FilmTranslateY",
+                                               "FilmRollPivotX",
+                                               "FilmRollPivotY",
+                                               "FilmRollValue",
+                                               "FilmRollOrder",
+                                               "ApertureMode",
+                                               "GateFit",
+                                               "FieldOfView",
+                                               "FieldOfViewX",
+                                               "FieldOfViewY",
+                                               "FocalLength",
+                                               "CameraFormat",
+                                               "UseFrameColor",
+                                               "FrameColor",
+                                               "ShowName",
+                                               "ShowInfoOnMoving",
+                                               "ShowGrid",
+                                               "ShowOpticalCenter",
+                                               "ShowAzimut",
+                                               "ShowTimeCode",
+                                               "ShowAudio",
+                                               "AudioColor",
+                                               "NearPlane",
+                                               "FarPlane",
+                                               "AutoComputeClipPanes",
+                                               "ViewCameraToLookAt",
+                                               "ViewFrustumNearFarPlane",
+                                               "ViewFrustumBackPlaneMode",
+                                               "BackPlaneDistance",
+                                               "BackPlaneDistanceMode",
+                                               "ViewFrustumFrontPlaneMode",
+                                               "FrontPlaneDistance",
+                                               "FrontPlaneDistanceMode",
+                                               "LockMode",
+                                               "LockInterestNavigation",
+                                               "FitImage",
+                                               "Crop",
+                                               "Center",
+                                               "KeepRatio",
+                                               "BackgroundAlphaTreshold",
+                                               "ShowBackplate",
+                                               "BackPlaneOffset",
+                                               "BackPlaneRotation",
+                                               "BackPlaneScale",
+                                               "Background Texture",
+                                               "FrontPlateFitImage",
+                                               "FrontPlateCrop",
+                                               "FrontPlateCenter",
+                                               "FrontPlateKeepRatio",
+                                               "Foreground Opacity",
+                                               "ShowFrontplate",
+                                               "FrontPlaneOffset",
+                                               "FrontPlaneRotation",
+                                               "FrontPlaneScale",
+                                               "Foreground Texture",
+                                               "DisplaySafeArea",
+                                               "DisplaySafeAreaOnRender",
+                                               "SafeAreaDisplayStyle",
+                                               "SafeAreaAspectRatio",
+                                               "Use2DMagnifierZoom",
+                                               "2D Magnifier Zoom",
+                                               "2D Magnifier X",
+                                               "2D Magnifier Y",
+                                               "CameraProjectionType",
+                                               "OrthoZoom",
+                                               "UseRealTimeDOFAndAA",
+                                               "UseDepthOfField",
+                                               "FocusSource",
+                                               "FocusAngle",
+                                               "FocusDistance",
+                                               "UseAntialiasing",
+                                               "AntialiasingIntensity",
+                                               "AntialiasingMethod",
+                                               "UseAccumulationBuffer",
+                                               "FrameSamplingCount",
+                                               "FrameSamplingType",
+                                               "Color"};
     std::vector<std::string> names;
     for (KRudProperty property = camera->GetFirstProperty(); property.IsValid();
          property = camera->GetNextProperty(property))
@@ -103,16 +181,13 @@ TEST_F(CameraTest, PropertiesComeInTableOrderWithTheirTypesAndLimits)
         int mDataType;
         bool mAnimatable;
     };
-    for (const Typed& row : {Typed{"Position", eDT_VECTOR, true}, Typed{"Roll", eDT_ROLL, true},
-                             Typed{"FieldOfViewY", eDT_FIELDOFVIEWY, true},
-                             Typed{"FocalLength", eDT_NUMBER, true},
-                             Typed{"AspectWidth", eDT_NUMBER, false},
-                             Typed{"AudioColor", eDT_VECTOR3D, false},
-                             Typed{"FrameColor", eDT_COLOR, false},
-                             Typed{"BackPlaneScale", eDT_VECTOR2, false},
-                             Typed{"Foreground Texture", eDT_OBJECT, false},
-                             Typed{"FrameSamplingCount", eDT_INTEGER, false},
-                             Typed{"GateFit", eDT_ENUM, false}}) {
+    for (const Typed& row :
+         {Typed{"Position", eDT_VECTOR, true}, Typed{"Roll", eDT_ROLL, true},
+          Typed{"FieldOfViewY", eDT_FIELDOFVIEWY, true}, Typed{"FocalLength", eDT_NUMBER, true},
+          Typed{"AspectWidth", eDT_NUMBER, false}, Typed{"AudioColor", eDT_VECTOR3D, false},
+          Typed{"FrameColor", eDT_COLOR, false}, Typed{"BackPlaneScale", eDT_VECTOR2, false},
+          Typed{"Foreground Texture", eDT_OBJECT, false},
+          Typed{"FrameSamplingCount", eDT_INTEGER, false}, Typed{"GateFit", eDT_ENUM, false}}) {
         const KRudProperty property = camera->FindProperty(row.mName);
         EXPECT_EQ(property.GetPropertyDataType(), KRudGetDataType(row.mDataType)) << row.mName;
         EXPECT_EQ(property.GetFlag(eFLAG_ANIMATABLE), row.mAnimatable) << row.mName;
@@ -123,10 +198,10 @@ TEST_F(CameraTest, PropertiesComeInTableOrderWithTheirTypesAndLimits)
         const char* mName;
         double mMin, mMax;
     };
-    for (const Limits& row : {Limits{"FieldOfView", 1, 179}, Limits{"FieldOfViewX", 1, 179},
-                              Limits{"FieldOfViewY", 1, 179}, Limits{"NearPlane", 0.001, 600000},
-                              Limits{"FarPlane", 0.001, 600000},
-                              Limits{"PixelAspectRatio", 0.05, 20}}) {
+    for (const Limits& row :
+         {Limits{"FieldOfView", 1, 179}, Limits{"FieldOfViewX", 1, 179},
+          Limits{"FieldOfViewY", 1, 179}, Limits{"NearPlane", 0.001, 600000},
+          Limits{"FarPlane", 0.001, 600000}, Limits{"PixelAspectRatio", 0.05, 20}}) {
         EXPECT_EQ(camera->FindProperty(row.mName).GetMinLimit(), row.mMin) << row.mName;
         EXPECT_EQ(camera->FindProperty(row.mName).GetMaxLimit(), row.mMax) << row.mName;
     }
@@ -238,11 +313,11 @@ TEST_F(CameraTest, CameraFormatsExpressTheResolutionInTheAspectMode)
         double mWidth, mHeight;
         int mModeAfter;
     };
-    for (const Case& c : {Case{KRudCamera::eWINDOW_SIZE, 5, 1920, 1080, KRudCamera::eFIXED_RESOLUTION},
-                          Case{KRudCamera::eFIXED_RESOLUTION, 3, 570, 486, KRudCamera::eFIXED_RESOLUTION},
-                          Case{KRudCamera::eFIXED_WIDTH, 4, 720, 576.0 / 720.0, KRudCamera::eFIXED_WIDTH},
-                          Case{KRudCamera::eFIXED_HEIGHT, 10, 1280.0 / 1024.0, 1024,
-                               KRudCamera::eFIXED_HEIGHT}}) {
+    for (const Case& c :
+         {Case{KRudCamera::eWINDOW_SIZE, 5, 1920, 1080, KRudCamera::eFIXED_RESOLUTION},
+          Case{KRudCamera::eFIXED_RESOLUTION, 3, 570, 486, KRudCamera::eFIXED_RESOLUTION},
+          Case{KRudCamera::eFIXED_WIDTH, 4, 720, 576.0 / 720.0, KRudCamera::eFIXED_WIDTH},
+          Case{KRudCamera::eFIXED_HEIGHT, 10, 1280.0 / 1024.0, 1024, KRudCamera::eFIXED_HEIGHT}}) {
         camera->SetAspect(c.mMode, 100, 100);
         camera->SetCameraFormat(c.mFormat);
         EXPECT_EQ(camera->mAspectWidth.Get(), c.mWidth) << c.mFormat;

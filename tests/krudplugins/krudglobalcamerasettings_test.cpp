@@ -22,15 +22,16 @@ TEST(KRudGlobalCameraSettings, DefaultCameraMustBeAKnownName)
     EXPECT_EQ(settings.GetError().GetLastErrorID(), KRudGlobalCameraSettings::eNULL_PARAMETER);
     EXPECT_STREQ(settings.GetError().GetLastErrorString(), "Null parameter.");
 
-    for (const char* name : {"Producer Perspective", "Producer Top", "Producer Bottom",
-                             "Producer Front", "Producer Back", "Producer Right", "Producer Left",
-                             "Camera Switcher"}) {
+    for (const char* name :
+         {"Producer Perspective", "Producer Top", "Producer Bottom", "Producer Front",
+          "Producer Back", "Producer Right", "Producer Left", "Camera Switcher"}) {
         EXPECT_TRUE(settings.SetDefaultCamera(name)) << name;
         EXPECT_STREQ(settings.GetDefaultCamera(), name);
     }
     for (const char* name : {"producer top", "Producer Top ", "", "Camera"}) {
         EXPECT_FALSE(settings.SetDefaultCamera(name)) << name;
-        EXPECT_EQ(settings.GetError().GetLastErrorID(), KRudGlobalCameraSettings::eUNKNOWN_CAMERA_NAME);
+        EXPECT_EQ(settings.GetError().GetLastErrorID(),
+                  KRudGlobalCameraSettings::eUNKNOWN_CAMERA_NAME);
         EXPECT_STREQ(settings.GetError().GetLastErrorString(), "Unknown camera name.");
         EXPECT_STREQ(settings.GetDefaultCamera(), "Camera Switcher");
     }
@@ -67,20 +68,55 @@ struct ProducerRow {
 };
 
 const ProducerRow kProducers[] = {
-    {"Producer Perspective", &KRudGlobalCameraSettings::GetCameraProducerPerspective, 0, 10, 4000,
-     {{0, 71.3, 287.5}}, {{0, 1, 0}}},
-    {"Producer Top", &KRudGlobalCameraSettings::GetCameraProducerTop, 1, 1, 30000, {{0, 4000, 0}},
+    {"Producer Perspective",
+     &KRudGlobalCameraSettings::GetCameraProducerPerspective,
+     0,
+     10,
+     4000,
+     {{0, 71.3, 287.5}},
+     {{0, 1, 0}}},
+    {"Producer Top",
+     &KRudGlobalCameraSettings::GetCameraProducerTop,
+     1,
+     1,
+     30000,
+     {{0, 4000, 0}},
      {{0, 0, -1}}},
-    {"Producer Bottom", &KRudGlobalCameraSettings::GetCameraProducerBottom, 1, 1, 30000,
-     {{0, -4000, 0}}, {{0, 0, -1}}},
-    {"Producer Front", &KRudGlobalCameraSettings::GetCameraProducerFront, 1, 1, 30000,
-     {{0, 0, 4000}}, {{0, 1, 0}}},
-    {"Producer Back", &KRudGlobalCameraSettings::GetCameraProducerBack, 1, 1, 30000,
-     {{0, 0, -4000}}, {{0, 1, 0}}},
-    {"Producer Right", &KRudGlobalCameraSettings::GetCameraProducerRight, 1, 1, 30000,
-     {{4000, 0, 0}}, {{0, 1, 0}}},
-    {"Producer Left", &KRudGlobalCameraSettings::GetCameraProducerLeft, 1, 1, 30000,
-     {{-4000, 0, 0}}, {{0, 1, 0}}},
+    {"Producer Bottom",
+     &KRudGlobalCameraSettings::GetCameraProducerBottom,
+     1,
+     1,
+     30000,
+     {{0, -4000, 0}},
+     {{0, 0, -1}}},
+    {"Producer Front",
+     &KRudGlobalCameraSettings::GetCameraProducerFront,
+     1,
+     1,
+     30000,
+     {{0, 0, 4000}},
+     {{0, 1, 0}}},
+    {"Producer Back",
+     &KRudGlobalCameraSettings::GetCameraProducerBack,
+     1,
+     1,
+     30000,
+     {{0, 0, -4000}},
+     {{0, 1, 0}}},
+    {"Producer Right",
+     &KRudGlobalCameraSettings::GetCameraProducerRight,
+     1,
+     1,
+     30000,
+     {{4000, 0, 0}},
+     {{0, 1, 0}}},
+    {"Producer Left",
+     &KRudGlobalCameraSettings::GetCameraProducerLeft,
+     1,
+     1,
+     30000,
+     {{-4000, 0, 0}},
+     {{0, 1, 0}}},
 };
 
 void ExpectProducerDefaults(const KRudGlobalCameraSettings& settings)
