@@ -89,6 +89,10 @@ public:
     // The default attribute; null when "DefaultAttributeIndex" is not an
     // index of a connected attribute.
     KRudNodeAttribute* GetNodeAttribute() const;
+    // The default attribute when it is of the getter's kind, else null (a
+    // stereo camera is no eCAMERA).
+    class KRudCamera* GetCamera() const;
+    class KRudCameraSwitcher* GetCameraSwitcher() const;
     // False, with eINDEX_OUT_OF_RANGE, outside 0..count - 1.
     bool SetDefaultNodeAttributeIndex(int index);
     // The attribute's index; -1, with eATTRIBUTE_NOT_CONNECTED, for null or

@@ -59,7 +59,7 @@ bool KRudScene::Construct(KRudObject* source)
     const bool pushed = KRudDocument::Construct(source);
     mRootNode = KRudNode::CreateInScene(this, kRootNodeName);
     mGlobalLightSettings = new KRudGlobalLightSettings;
-    mGlobalCameraSettings = new KRudGlobalCameraSettings(this);
+    mGlobalCameraSettings = new KRudGlobalCameraSettings(GetObjectRegistrar(), this);
     mGlobalTimeSettings = new KRudGlobalTimeSettings;
     KRudGlobalSettings* globalSettings = CreateGlobalSettings();
     if (const KRudScene* from = KRudCast<KRudScene>(source)) {
@@ -119,6 +119,7 @@ KRudNode* KRudScene::FindNodeByName(const KString& name) const
 void KRudScene::Clear()
 {
     RemoveMember(mRootNode);
+    mGlobalCameraSettings->RemoveProducerCameras();
     mGlobalCameraSettings->RestoreDefaultSettings();
     while (KRudObject* member = GetSrcObject<KRudObject>(this, 0))
         member->Destroy(true, true);

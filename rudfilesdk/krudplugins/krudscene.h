@@ -53,10 +53,10 @@ public:
     KRudNode* FindNodeByName(const KString& name) const;
 
     // Empties the scene and keeps it usable: every member but the root node
-    // destroyed, the root node back to its "Default" take only, the light
-    // and time settings and the default camera back to their defaults, a
-    // new "GlobalSettings", no current take, no take info and no document
-    // info.
+    // destroyed, the root node back to its "Default" take only, the camera
+    // switcher gone, fresh producer cameras, the light, time and camera
+    // settings back to their defaults, a new "GlobalSettings", no current
+    // take, no take info and no document info.
     void Clear() override;
 
     // A new set, counted once, filed under takeName; null when memory runs

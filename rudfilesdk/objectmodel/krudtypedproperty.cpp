@@ -29,6 +29,7 @@ T KRudTypedProperty<T>::Get() const
     return KRudGet<T>(*this);
 }
 
+template class KRudTypedProperty<rudDouble2>;
 template class KRudTypedProperty<rudDouble3>;
 template class KRudTypedProperty<rudDouble1>;
 template class KRudTypedProperty<rudBool1>;

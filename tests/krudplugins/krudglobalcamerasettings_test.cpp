@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "rudfilesdk/base/kerror.h"
+#include "rudfilesdk/base/kstring.h"
+#include "rudfilesdk/krudplugins/krudcamera.h"
+#include "rudfilesdk/krudplugins/krudcameraswitcher.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
+#include "tests/krudplugins/krudscenetestmanager.h"
 
 using namespace rudsdk_20102;
 
@@ -16,15 +22,16 @@ TEST(KRudGlobalCameraSettings, DefaultCameraMustBeAKnownName)
     EXPECT_EQ(settings.GetError().GetLastErrorID(), KRudGlobalCameraSettings::eNULL_PARAMETER);
     EXPECT_STREQ(settings.GetError().GetLastErrorString(), "Null parameter.");
 
-    for (const char* name : {"Producer Perspective", "Producer Top", "Producer Bottom",
-                             "Producer Front", "Producer Back", "Producer Right", "Producer Left",
-                             "Camera Switcher"}) {
+    for (const char* name :
+         {"Producer Perspective", "Producer Top", "Producer Bottom", "Producer Front",
+          "Producer Back", "Producer Right", "Producer Left", "Camera Switcher"}) {
         EXPECT_TRUE(settings.SetDefaultCamera(name)) << name;
         EXPECT_STREQ(settings.GetDefaultCamera(), name);
     }
     for (const char* name : {"producer top", "Producer Top ", "", "Camera"}) {
         EXPECT_FALSE(settings.SetDefaultCamera(name)) << name;
-        EXPECT_EQ(settings.GetError().GetLastErrorID(), KRudGlobalCameraSettings::eUNKNOWN_CAMERA_NAME);
+        EXPECT_EQ(settings.GetError().GetLastErrorID(),
+                  KRudGlobalCameraSettings::eUNKNOWN_CAMERA_NAME);
         EXPECT_STREQ(settings.GetError().GetLastErrorString(), "Unknown camera name.");
         EXPECT_STREQ(settings.GetDefaultCamera(), "Camera Switcher");
     }
@@ -45,3 +52,232 @@ TEST(KRudGlobalCameraSettings, AssignmentAndRestore)
     EXPECT_EQ(target.GetDefaultViewingMode(), 0);
     EXPECT_STREQ(source.GetDefaultCamera(), "Producer Top");
 }
+
+namespace {
+
+using CameraSettingsTest = SceneManagerTest;
+
+using ProducerGetter = KRudCamera* (KRudGlobalCameraSettings::*)() const;
+
+struct ProducerRow {
+    const char* mName;
+    ProducerGetter mGetter;
+    int mProjectionType;
+    double mNear, mFar;
+    rudDouble3 mPosition, mUpVector;
+};
+
+const ProducerRow kProducers[] = {
+    {"Producer Perspective",
+     &KRudGlobalCameraSettings::GetCameraProducerPerspective,
+     0,
+     10,
+     4000,
+     {{0, 71.3, 287.5}},
+     {{0, 1, 0}}},
+    {"Producer Top",
+     &KRudGlobalCameraSettings::GetCameraProducerTop,
+     1,
+     1,
+     30000,
+     {{0, 4000, 0}},
+     {{0, 0, -1}}},
+    {"Producer Bottom",
+     &KRudGlobalCameraSettings::GetCameraProducerBottom,
+     1,
+     1,
+     30000,
+     {{0, -4000, 0}},
+     {{0, 0, -1}}},
+    {"Producer Front",
+     &KRudGlobalCameraSettings::GetCameraProducerFront,
+     1,
+     1,
+     30000,
+     {{0, 0, 4000}},
+     {{0, 1, 0}}},
+    {"Producer Back",
+     &KRudGlobalCameraSettings::GetCameraProducerBack,
+     1,
+     1,
+     30000,
+     {{0, 0, -4000}},
+     {{0, 1, 0}}},
+    {"Producer Right",
+     &KRudGlobalCameraSettings::GetCameraProducerRight,
+     1,
+     1,
+     30000,
+     {{4000, 0, 0}},
+     {{0, 1, 0}}},
+    {"Producer Left",
+     &KRudGlobalCameraSettings::GetCameraProducerLeft,
+     1,
+     1,
+     30000,
+     {{-4000, 0, 0}},
+     {{0, 1, 0}}},
+};
+
+void ExpectProducerDefaults(const KRudGlobalCameraSettings& settings)
+{
+    for (const ProducerRow& row : kProducers) {
+        const KRudCamera* camera = (settings.*row.mGetter)();
+        ASSERT_NE(camera, nullptr) << row.mName;
+        EXPECT_STREQ(camera->GetName(), row.mName);
+        EXPECT_EQ(camera->mFieldOfView.Get(), 40.0) << row.mName;
+        EXPECT_EQ(camera->mFocalLength.Get(), camera->ComputeFocalLength(40)) << row.mName;
+        EXPECT_EQ(camera->mProjectionType.Get(), row.mProjectionType) << row.mName;
+        EXPECT_EQ(camera->GetNearPlane(), row.mNear) << row.mName;
+        EXPECT_EQ(camera->GetFarPlane(), row.mFar) << row.mName;
+        EXPECT_EQ(camera->mPosition.Get(), row.mPosition) << row.mName;
+        EXPECT_EQ(camera->mUpVector.Get(), row.mUpVector) << row.mName;
+        EXPECT_EQ(camera->GetCameraFormat(), 0) << row.mName;
+        // The orthographic cameras' nodes stand where they look from.
+        const KRudNode* node = camera->GetNode();
+        ASSERT_NE(node, nullptr) << row.mName;
+        EXPECT_STREQ(node->GetName(), row.mName);
+        EXPECT_EQ(node->GetCamera(), camera);
+        const rudDouble3 origin = {{0, 0, 0}};
+        EXPECT_EQ(node->mLclTranslation.Get(), row.mProjectionType ? row.mPosition : origin)
+            << row.mName;
+    }
+}
+
+TEST_F(CameraSettingsTest, SettingsWithoutAManagerHaveNoCameras)
+{
+    KRudGlobalCameraSettings settings;
+    for (const ProducerRow& row : kProducers)
+        EXPECT_EQ((settings.*row.mGetter)(), nullptr) << row.mName;
+    EXPECT_EQ(settings.GetCameraSwitcher(), nullptr);
+    settings.RestoreDefaultSettings();
+    EXPECT_EQ(settings.GetCameraProducerTop(), nullptr);
+    KRudCamera* camera = KRudCamera::Create(mManager, "camera");
+    EXPECT_FALSE(settings.CopyProducerCamera(KString("Producer Top"), camera));
+}
+
+TEST_F(CameraSettingsTest, ProducerCamerasStartWithTheirDefaults)
+{
+    KRudGlobalCameraSettings settings(mManager, nullptr);
+    EXPECT_STREQ(settings.GetDefaultCamera(), "");
+    EXPECT_EQ(KRudSdkManager::GetNodeCount(mManager), 7);
+    ExpectProducerDefaults(settings);
+
+    // A restore resets every producer camera and its node.
+    KRudCamera* top = settings.GetCameraProducerTop();
+    top->SetCameraFormat(5);
+    top->SetNearPlane(77);
+    top->GetNode()->SetDefaultTranslation(KRudVector4(1, 2, 3));
+    const double zoom = 4;
+    top->mOrthoZoom.Set(&zoom, eRUD_NUMBER);
+    settings.RestoreDefaultSettings();
+    EXPECT_STREQ(settings.GetDefaultCamera(), "Producer Perspective");
+    EXPECT_EQ(settings.GetCameraProducerTop(), top);
+    EXPECT_EQ(top->mOrthoZoom.Get(), 1.0);
+    ExpectProducerDefaults(settings);
+}
+
+TEST_F(CameraSettingsTest, CopyProducerCameraFillsThePresentSlotOfThatName)
+{
+    KRudGlobalCameraSettings settings(mManager, nullptr);
+    KRudCamera* camera = KRudCamera::Create(mManager, "file camera");
+    camera->SetNearPlane(3);
+    EXPECT_FALSE(settings.CopyProducerCamera(KString(), camera));
+    EXPECT_FALSE(settings.CopyProducerCamera(KString("Producer Top"), nullptr));
+    EXPECT_FALSE(settings.CopyProducerCamera(KString("Camera Switcher"), camera));
+    EXPECT_FALSE(settings.CopyProducerCamera(KString("producer top"), camera));
+    EXPECT_EQ(settings.GetCameraProducerTop()->GetNearPlane(), 1.0);
+
+    for (const ProducerRow& row : kProducers) {
+        EXPECT_TRUE(settings.CopyProducerCamera(KString(row.mName), camera)) << row.mName;
+        EXPECT_EQ((settings.*row.mGetter)()->GetNearPlane(), 3.0) << row.mName;
+        EXPECT_STREQ((settings.*row.mGetter)()->GetName(), row.mName);
+    }
+
+    settings.RemoveProducerCameras();
+    EXPECT_EQ(KRudSdkManager::GetNodeCount(mManager), 0);
+    EXPECT_EQ(settings.GetCameraProducerBottom(), nullptr);
+    EXPECT_FALSE(settings.CopyProducerCamera(KString("Producer Bottom"), camera));
+    // A restore brings them back.
+    settings.RestoreDefaultSettings();
+    ExpectProducerDefaults(settings);
+}
+
+TEST_F(CameraSettingsTest, SwitcherNodesGoWithTheSwitcher)
+{
+    KRudGlobalCameraSettings settings;
+    KRudNode* first = KRudNode::Create(mManager, "first");
+    KRudCameraSwitcher* switcher = KRudCameraSwitcher::Create(mManager, "switcher");
+    first->SetNodeAttribute(switcher);
+    settings.SetCameraSwitcher(switcher);
+    EXPECT_EQ(settings.GetCameraSwitcher(), switcher);
+    // Held again, it stays alive.
+    settings.SetCameraSwitcher(switcher);
+    EXPECT_EQ(settings.GetCameraSwitcher(), switcher);
+    EXPECT_EQ(KRudSdkManager::GetNodeCount(mManager), 1);
+    EXPECT_EQ(switcher->GetCameraNameCount(), 0);
+
+    KRudNode* second = KRudNode::Create(mManager, "second");
+    KRudCameraSwitcher* replacement = KRudCameraSwitcher::Create(mManager, "replacement");
+    second->SetNodeAttribute(replacement);
+    settings.SetCameraSwitcher(replacement);
+    EXPECT_EQ(settings.GetCameraSwitcher(), replacement);
+    EXPECT_EQ(KRudSdkManager::GetNodeCount(mManager), 1);
+    EXPECT_EQ(replacement->GetNode(), second);
+
+    settings.SetCameraSwitcher(nullptr);
+    EXPECT_EQ(settings.GetCameraSwitcher(), nullptr);
+    EXPECT_EQ(KRudSdkManager::GetNodeCount(mManager), 0);
+}
+
+TEST_F(CameraSettingsTest, AssignmentCopiesProducerCamerasButNotTheSwitcher)
+{
+    KRudGlobalCameraSettings source(mManager, nullptr);
+    KRudGlobalCameraSettings target(mManager, nullptr);
+    KRudNode* node = KRudNode::Create(mManager, "switcher node");
+    KRudCameraSwitcher* switcher = KRudCameraSwitcher::Create(mManager, "switcher");
+    node->SetNodeAttribute(switcher);
+    source.SetCameraSwitcher(switcher);
+    source.GetCameraProducerLeft()->SetFarPlane(99);
+    ASSERT_TRUE(source.SetDefaultCamera("Producer Left"));
+
+    target = source;
+    EXPECT_STREQ(target.GetDefaultCamera(), "Producer Left");
+    EXPECT_EQ(target.GetCameraProducerLeft()->GetFarPlane(), 99.0);
+    EXPECT_NE(target.GetCameraProducerLeft(), source.GetCameraProducerLeft());
+    EXPECT_EQ(target.GetCameraSwitcher(), nullptr);
+
+    // Cameras present on one side only are left alone.
+    KRudGlobalCameraSettings bare;
+    bare = source;
+    EXPECT_EQ(bare.GetCameraProducerLeft(), nullptr);
+    target = bare;
+    EXPECT_EQ(target.GetCameraProducerLeft()->GetFarPlane(), 99.0);
+}
+
+TEST_F(CameraSettingsTest, ScenesHaveProducerCamerasAgainAfterAClear)
+{
+    KRudScene* scene = KRudScene::Create(mManager, "scene");
+    KRudGlobalCameraSettings& settings = scene->GetGlobalCameraSettings();
+    ExpectProducerDefaults(settings);
+    // Producer nodes are not members of the scene.
+    EXPECT_EQ(KRudObject::GetSrcObjectCount<KRudNode>(scene), 1);
+
+    KRudCamera* perspective = settings.GetCameraProducerPerspective();
+    perspective->SetNearPlane(55);
+    KRudNode* switcherNode = KRudNode::Create(mManager, "Camera Switcher");
+    ASSERT_TRUE(scene->GetRootNode()->AddChild(switcherNode));
+    switcherNode->SetNodeAttribute(KRudCameraSwitcher::Create(mManager, "switcher"));
+    settings.SetCameraSwitcher(switcherNode->GetCameraSwitcher());
+
+    scene->Clear();
+    EXPECT_EQ(settings.GetCameraSwitcher(), nullptr);
+    EXPECT_EQ(scene->GetRootNode()->GetChildCount(), 0);
+    ExpectProducerDefaults(settings);
+    EXPECT_EQ(KRudSdkManager::GetNodeCount(mManager), 1 + 7);
+
+    scene->Destroy();
+    EXPECT_EQ(KRudSdkManager::GetNodeCount(mManager), 0);
+}
+
+}  // namespace

@@ -121,8 +121,8 @@ TEST_F(SceneTest, DestroyingASceneTakesItsMembers)
     KRudNode* node = SceneNode("Node", Attribute("Mesh"));
     ASSERT_TRUE(mScene->GetRootNode()->AddChild(node));
     KRudObject* outsider = KRudObject::Create(mManager, "Outsider");
-    const int before = KRudSdkManager::GetNodeCount(mManager);
-    ASSERT_EQ(before, 2);
+    // The root, the node and the nodes of the seven producer cameras.
+    ASSERT_EQ(KRudSdkManager::GetNodeCount(mManager), 2 + 7);
     mScene->Destroy();
     EXPECT_EQ(KRudSdkManager::GetNodeCount(mManager), 0);
     EXPECT_EQ(KRudSdkManager::GetSceneCount(mManager), 0);
