@@ -4,6 +4,7 @@
 
 #include "rudfilesdk/base/kerror.h"
 #include "rudfilesdk/base/kstring.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
 
 namespace rudsdk_20102 {
 
@@ -28,12 +29,13 @@ bool IsCameraName(const char* name)
 }  // namespace
 
 struct KRudGlobalCameraSettings::State {
+    const KRudObject* mScene;
     KString mDefaultCamera;
     int mDefaultViewingMode = 0;
     KError mError{kErrorTexts, eERROR_COUNT};
 };
 
-KRudGlobalCameraSettings::KRudGlobalCameraSettings() : mState(new State) {}
+KRudGlobalCameraSettings::KRudGlobalCameraSettings(const KRudObject* scene) : mState(new State{scene}) {}
 
 KRudGlobalCameraSettings::~KRudGlobalCameraSettings() = default;
 
@@ -50,7 +52,7 @@ bool KRudGlobalCameraSettings::SetDefaultCamera(const char* name)
         mState->mError.SetLastErrorID(eNULL_PARAMETER);
         return false;
     }
-    if (!IsCameraName(name)) {
+    if (!IsCameraName(name) && !KRudObject::FindSrcObject<KRudNode>(mState->mScene, name)) {
         mState->mError.SetLastErrorID(eUNKNOWN_CAMERA_NAME);
         return false;
     }

@@ -15,22 +15,24 @@
 namespace rudsdk_20102 {
 
 class KError;
+class KRudObject;
 
 class KRudGlobalCameraSettings {
 public:
     // Error codes of GetError.
     enum EError { eNULL_PARAMETER = 0, eUNKNOWN_CAMERA_NAME, eERROR_COUNT };
 
-    // No default camera, viewing mode 0.
-    KRudGlobalCameraSettings();
+    // No default camera, viewing mode 0. The scene, when given, lends its
+    // node names to SetDefaultCamera.
+    explicit KRudGlobalCameraSettings(const KRudObject* scene = nullptr);
     ~KRudGlobalCameraSettings();
     KRudGlobalCameraSettings(const KRudGlobalCameraSettings&) = delete;
     // The default camera's name and the viewing mode; the error stays.
     KRudGlobalCameraSettings& operator=(const KRudGlobalCameraSettings& other);
 
-    // Stores a producer camera's name or "Camera Switcher" (exact case).
-    // False, with eNULL_PARAMETER for null and eUNKNOWN_CAMERA_NAME for any
-    // other name, leaving the stored name.
+    // Stores a producer camera's name, "Camera Switcher" (exact case) or
+    // the name of a node of the scene. False, with eNULL_PARAMETER for null
+    // and eUNKNOWN_CAMERA_NAME for any other name, leaving the stored name.
     bool SetDefaultCamera(const char* name);
     // "" until one is set.
     const char* GetDefaultCamera() const;

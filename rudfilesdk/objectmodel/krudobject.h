@@ -37,8 +37,10 @@ namespace rudsdk_20102 {
 class KFile;
 class KRudContentHandler;
 class KRudDataType;
+class KRudDocument;
 class KRudMessage;
 class KRudProperty;
+class KRudScene;
 class KRudTakeNode;
 class KRudTakeNodeOwner;
 class KTime;
@@ -143,16 +145,17 @@ public:
     // --- Services (krudobjectservices.cpp, krudpropertywalk.cpp) ------------
     // The first destination object of class KRudDocument (KRudScene) of the
     // root property; an object belongs to a document by being connected to
-    // it as a source.
-    KRudObject* GetDocument() const;
-    KRudObject* GetScene() const;
+    // it as a source. The document classes live above the object model
+    // (see kruddocumentlink.h).
+    KRudDocument* GetDocument() const;
+    KRudScene* GetScene() const;
     // The top of the document chain; without a document, the object itself
     // when it is a document, else null.
-    KRudObject* GetRootDocument() const;
+    KRudDocument* GetRootDocument() const;
     // Null leaves the current document. Otherwise, unless the object is in
     // another document already, joins document and brings along its source
     // objects (of the root, then of every property) that have no document.
-    virtual void SetDocument(KRudObject* document);
+    virtual void SetDocument(KRudDocument* document);
     // Follows membership (a connected event of a source's root, asked of the
     // destination) and raises the update id on connecting and
     // disconnecting. Never refuses.
@@ -216,6 +219,17 @@ public:
     // Copies the other object's initial and current names, nothing else.
     KRudObject& operator=(const KRudObject& other);
 
+    // --- Sources of a class --------------------------------------------------
+    // The sources of object's root property of class T (or derived), in
+    // connection order: 0 and null for a null object; null for an index
+    // out of range; the first of that name exactly, or null.
+    template <class T>
+    static int GetSrcObjectCount(const KRudObject* object);
+    template <class T>
+    static T* GetSrcObject(const KRudObject* object, int index);
+    template <class T>
+    static T* FindSrcObject(const KRudObject* object, const char* name);
+
     // --- Flags, identity, user data -----------------------------------------
     uint32_t GetObjectFlags() const;
     void SetObjectFlags(uint32_t flags);
@@ -245,6 +259,28 @@ private:
     KRudPropertyHandle mRootProperty;
     KRudObjectImpl* mImpl;
 };
+
+template <class T>
+int KRudObject::GetSrcObjectCount(const KRudObject* object)
+{
+    return object ? KRudProperty(object->mRootProperty).GetSrcObjectCountOfClass(T::ClassId) : 0;
+}
+
+template <class T>
+T* KRudObject::GetSrcObject(const KRudObject* object, int index)
+{
+    return object ? static_cast<T*>(KRudProperty(object->mRootProperty)
+                                        .GetSrcObjectOfClass(T::ClassId, index))
+                  : nullptr;
+}
+
+template <class T>
+T* KRudObject::FindSrcObject(const KRudObject* object, const char* name)
+{
+    return object ? static_cast<T*>(KRudProperty(object->mRootProperty)
+                                        .FindSrcObjectOfClass(T::ClassId, name, 0))
+                  : nullptr;
+}
 
 template <class T>
 KRudObject* KRudAllocateObject(KRudObjectRegistrar* manager, const char* name, KRudObject* source,

@@ -11,6 +11,7 @@
 #include "rudfilesdk/objectmodel/krudclassregistry.h"
 #include "rudfilesdk/objectmodel/krudconnectevent.h"
 #include "rudfilesdk/objectmodel/krudcontenthandler.h"
+#include "rudfilesdk/objectmodel/kruddocumentlink.h"
 #include "rudfilesdk/objectmodel/krudmessage.h"
 #include "rudfilesdk/objectmodel/krudmessageemitter.h"
 #include "rudfilesdk/objectmodel/krudobject.h"
@@ -25,21 +26,26 @@ namespace rudsdk_20102 {
 
 namespace {
 
-// Documents and scenes are found by their registered class names, so that
-// membership works with whichever classes are registered under them.
-KRudClassId DocumentClass()
+// Constant-initialised, so set safely by the link's constructor whenever it
+// runs.
+const KRudDocumentClasses* sDocumentClasses = nullptr;
+
+// The link's conversions; used only on objects that the link's classes
+// were found on.
+KRudDocument* AsDocument(KRudObject* object)
 {
-    return KRudClassRegistry::FindClass("KRudDocument");
+    return object ? sDocumentClasses->mDocumentOf(object) : nullptr;
 }
 
-KRudClassId SceneClass()
+KRudObject* AsObject(KRudDocument* document)
 {
-    return KRudClassRegistry::FindClass("KRudScene");
+    return document ? sDocumentClasses->mObjectOf(document) : nullptr;
 }
 
-KRudObject* FirstDstObjectOfClass(const KRudPropertyHandle& root, const KRudClassId& classId)
+KRudObject* FirstDstObjectOfClass(const KRudPropertyHandle& root, const KRudClassId* classId)
 {
-    return classId.IsValid() ? KRudProperty(root).GetDstObjectOfClass(classId, 0) : nullptr;
+    return classId && classId->IsValid() ? KRudProperty(root).GetDstObjectOfClass(*classId, 0)
+                                         : nullptr;
 }
 
 // Copies the children of source below destination, skipping references.
@@ -61,62 +67,81 @@ void CopyChildren(const KRudProperty& destination, const KRudProperty& source)
 
 // ---------------------------------------------------------------- documents
 
-KRudObject* KRudObject::GetDocument() const
+KRudDocumentLink::KRudDocumentLink(const KRudDocumentClasses& classes)
 {
-    return FirstDstObjectOfClass(mRootProperty, DocumentClass());
+    sDocumentClasses = &classes;
 }
 
-KRudObject* KRudObject::GetRootDocument() const
+KRudObject* KRudDocumentLink::DocumentObjectOf(const KRudObject& object)
 {
-    KRudObject* document = GetDocument();
-    if (!document)
-        return Is(DocumentClass()) ? const_cast<KRudObject*>(this) : nullptr;
+    return sDocumentClasses ? FirstDstObjectOfClass(object.GetRootProperty(), sDocumentClasses->mDocument)
+                            : nullptr;
+}
+
+KRudObject* KRudDocumentLink::SceneObjectOf(const KRudObject& object)
+{
+    return sDocumentClasses ? FirstDstObjectOfClass(object.GetRootProperty(), sDocumentClasses->mScene)
+                            : nullptr;
+}
+
+KRudDocument* KRudObject::GetDocument() const
+{
+    return AsDocument(KRudDocumentLink::DocumentObjectOf(*this));
+}
+
+KRudDocument* KRudObject::GetRootDocument() const
+{
+    KRudObject* document = KRudDocumentLink::DocumentObjectOf(*this);
+    if (!document) {
+        const bool isDocument = sDocumentClasses && Is(*sDocumentClasses->mDocument);
+        return isDocument ? AsDocument(const_cast<KRudObject*>(this)) : nullptr;
+    }
     // Documents can be made members of each other in a ring; the walk then
     // ends at the last document before one would come round again.
     KArrayTemplate<const KRudObject*> seen;
     seen.Add(this);
     seen.Add(document);
-    for (KRudObject* above = document->GetDocument(); above && seen.Find(above) < 0;
-         above = above->GetDocument()) {
+    for (KRudObject* above = KRudDocumentLink::DocumentObjectOf(*document);
+         above && seen.Find(above) < 0; above = KRudDocumentLink::DocumentObjectOf(*above)) {
         seen.Add(above);
         document = above;
     }
-    return document;
+    return AsDocument(document);
 }
 
-KRudObject* KRudObject::GetScene() const
+KRudScene* KRudObject::GetScene() const
 {
-    return FirstDstObjectOfClass(mRootProperty, SceneClass());
+    KRudObject* scene = KRudDocumentLink::SceneObjectOf(*this);
+    return scene ? sDocumentClasses->mSceneOf(scene) : nullptr;
 }
 
-void KRudObject::SetDocument(KRudObject* document)
+void KRudObject::SetDocument(KRudDocument* document)
 {
     KRudProperty root(mRootProperty);
-    KRudObject* current = GetDocument();
-    if (!document) {
+    KRudObject* current = KRudDocumentLink::DocumentObjectOf(*this);
+    KRudObject* joined = AsObject(document);
+    if (!joined) {
         if (current)
             root.DisconnectDstObject(current);
         return;
     }
     // An object leaves its document only by being given none.
-    if (current && current != document)
+    if (current && current != joined)
         return;
-    if (!root.IsConnectedDstObject(document))
-        root.ConnectDstObject(document);
+    if (!root.IsConnectedDstObject(joined))
+        root.ConnectDstObject(joined);
 
     // Members bring their sources along, up to objects already in a document.
-    for (int index = 0; index < root.GetSrcObjectCount(); ++index) {
-        KRudObject* source = root.GetSrcObject(index);
-        if (source && !source->GetDocument())
+    auto bringAlong = [document](KRudObject* source) {
+        if (source && !KRudDocumentLink::DocumentObjectOf(*source))
             source->SetDocument(document);
-    }
+    };
+    for (int index = 0; index < root.GetSrcObjectCount(); ++index)
+        bringAlong(root.GetSrcObject(index));
     for (KRudProperty property = GetFirstProperty(); property.IsValid();
          property = GetNextProperty(property)) {
-        for (int index = 0; index < property.GetSrcObjectCount(); ++index) {
-            KRudObject* source = property.GetSrcObject(index);
-            if (source && !source->GetDocument())
-                source->SetDocument(document);
-        }
+        for (int index = 0; index < property.GetSrcObjectCount(); ++index)
+            bringAlong(property.GetSrcObject(index));
     }
 }
 
@@ -127,10 +152,11 @@ bool KRudObject::ConnectNotify(const KRudConnectEvent& event)
     if (event.mDirection == KRudConnectEvent::eASKED_OF_DESTINATION &&
         event.mType == KRudConnectEvent::eCONNECTED &&
         event.mSrc.GetHandle() == mRootProperty) {
-        if (KRudObject* document = event.GetDstObjectOfClass(DocumentClass())) {
-            SetDocument(document);
+        const KRudClassId* documentClass = sDocumentClasses ? sDocumentClasses->mDocument : nullptr;
+        if (KRudObject* document = documentClass ? event.GetDstObjectOfClass(*documentClass) : nullptr) {
+            SetDocument(AsDocument(document));
         } else if (KRudObject* destination = event.GetDstObjectOfClass(KRudObject::ClassId)) {
-            if (KRudObject* document = destination->GetDocument())
+            if (KRudDocument* document = destination->GetDocument())
                 SetDocument(document);
         }
     }
@@ -199,7 +225,7 @@ bool KRudObject::SetUrl(const char* url)
 
 KRudContentHandler* KRudObject::GetContentHandler()
 {
-    KRudObject* document = GetDocument();
+    KRudObject* document = KRudDocumentLink::DocumentObjectOf(*this);
     return document ? document->GetContentHandler() : nullptr;
 }
 

@@ -2,6 +2,7 @@
 // its owner, which must keep takes (KRudTakeNodeOwner).
 
 #include "rudfilesdk/objectmodel/krudcurrenttake.h"
+#include "rudfilesdk/objectmodel/kruddocumentlink.h"
 #include "rudfilesdk/objectmodel/krudobject.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"
 #include "rudfilesdk/objectmodel/krudtakenodeowner.h"
@@ -22,7 +23,8 @@ const char* ResolveTakeName(const KRudProperty& property, const char* takeName)
     if (takeName)
         return takeName;
     KRudObject* owner = property.GetRudObject();
-    const KRudCurrentTake* scene = dynamic_cast<const KRudCurrentTake*>(owner ? owner->GetScene() : nullptr);
+    KRudObject* sceneObject = owner ? KRudDocumentLink::SceneObjectOf(*owner) : nullptr;
+    const KRudCurrentTake* scene = dynamic_cast<const KRudCurrentTake*>(sceneObject);
     return scene ? scene->GetCurrentTakeName() : nullptr;
 }
 

@@ -52,8 +52,9 @@ public:
     // --- Objects ---------------------------------------------------------------
     KRudSdkManager* GetRudSdkManager() override { return this; }
     // Files a KRudObject in the all-objects list and in the node, document,
-    // scene and image-converter lists when it is of that class; other plugs and null are
-    // ignored. False, with the object in no list, when a list cannot grow.
+    // scene, image-converter and material lists when it is of that class;
+    // other plugs and null are ignored. False, with the object in no list,
+    // when a list cannot grow.
     bool RegisterObject(KRudPlug* object) override;
     // Drops the first occurrence of object from every list.
     void UnregisterObject(KRudPlug* object) override;
@@ -66,8 +67,8 @@ public:
     // clusters; a scene every source. The dependents flag does not enter it.
     bool ShouldDestroySource(KRudObject* destination, KRudObject* source, bool recursive,
                              bool dependents) override;
-    // The filed scenes, nodes and documents (a scene is also a document), in
-    // the order they were filed. Counts are 0 for a null manager; an index
+    // The filed scenes, nodes, documents (a scene is also a document) and
+    // surface materials, in the order they were filed. Counts are 0 for a null manager; an index
     // out of range gives null.
     static int GetSceneCount(const KRudSdkManager* manager) { return CountOf(manager, eSCENES); }
     static KRudObject* GetScene(const KRudSdkManager* manager, int index) {
@@ -88,6 +89,10 @@ public:
     }
     static KRudObject* GetImageConverter(const KRudSdkManager* manager, int index) {
         return ItemOf(manager, eIMAGE_CONVERTERS, index);
+    }
+    static int GetMaterialCount(const KRudSdkManager* manager) { return CountOf(manager, eMATERIALS); }
+    static KRudObject* GetMaterial(const KRudSdkManager* manager, int index) {
+        return ItemOf(manager, eMATERIALS, index);
     }
     // Destroys every filed object except the start-up objects and, with a
     // keep list, the objects whose runtime class is exactly one of its
@@ -174,8 +179,9 @@ protected:
 
 private:
     // The kind lists: objects of the classes "KRudNode", "KRudDocument",
-    // "KRudScene" and "KRudImageConverter", found by name.
-    enum EKind { eNODES, eDOCUMENTS, eSCENES, eIMAGE_CONVERTERS, eKIND_COUNT };
+    // "KRudScene", "KRudImageConverter" and "KRudSurfaceMaterial", found by
+    // name.
+    enum EKind { eNODES, eDOCUMENTS, eSCENES, eIMAGE_CONVERTERS, eMATERIALS, eKIND_COUNT };
 
     static int CountOf(const KRudSdkManager* manager, EKind kind);
     static KRudObject* ItemOf(const KRudSdkManager* manager, EKind kind, int index);

@@ -2,9 +2,8 @@
 #define TESTS_ANIMATION_KRUDTAKENODE_TEST_SUPPORT_H
 
 // Fixture of the take tests: the object-service fixture, whose registrar
-// registers the built-in classes (the take-node container among them) and
-// whose scene names the current take, with an animated class that keeps
-// the container's messages.
+// registers the built-in classes (the take-node container among them),
+// with an animated class that keeps the container's messages.
 
 #include <gtest/gtest.h>
 
@@ -36,8 +35,8 @@ private:
 
 inline KRudClassId TestAnimated::ClassId;
 
-// The object-service fixture (documents and scenes registered under their
-// names) with the animated class and two more data types.
+// The object-service fixture with the animated class and two more data
+// types.
 class TakesTest : public ServicesTest {
 protected:
     void SetUp() override

@@ -2,18 +2,16 @@
 #define TESTS_OBJECTMODEL_KRUDSERVICESTESTCLASSES_H
 
 // Stand-ins for the object-service tests: an object that records (and can
-// refuse) connect events, and documents and scenes with a content handler.
+// refuse) connect events. Documents and scenes are tested with the scene
+// classes (tests/krudplugins).
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 #include "rudfilesdk/objectmodel/krudconnectevent.h"
-#include "rudfilesdk/objectmodel/krudcontenthandler.h"
 #include "rudfilesdk/objectmodel/krudobject.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
-#include "rudfilesdk/objectmodel/krudcurrenttake.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
 #include "tests/objectmodel/krudtestregistrar.h"
 
@@ -45,39 +43,9 @@ protected:
     using KRudObject::KRudObject;
 };
 
-// A document with a content handler that agrees unless told otherwise.
-class TestDocument : public KRudObject, public KRudContentHandler {
-    KRUD_OBJECT_DECLARE(TestDocument)
-
-public:
-    KRudContentHandler* GetContentHandler() override { return mHasHandler ? this : nullptr; }
-    bool ContentUnload(KRudObject*) override { return mAgree; }
-    bool ContentLoad(KRudObject*) override { return mAgree; }
-
-    bool mHasHandler = true;
-    bool mAgree = true;
-
-protected:
-    using KRudObject::KRudObject;
-};
-
-class TestScene : public TestDocument, public KRudCurrentTake {
-    KRUD_OBJECT_DECLARE(TestScene)
-
-public:
-    const char* GetCurrentTakeName() const override { return mTake.c_str(); }
-    std::string mTake = "Take 001";
-
-protected:
-    using TestDocument::TestDocument;
-};
-
 inline KRudClassId TestRecorder::ClassId;
-inline KRudClassId TestDocument::ClassId;
-inline KRudClassId TestScene::ClassId;
 
-// The registrar with the stand-in classes; documents and scenes are
-// registered under the names the object services look for.
+// The registrar with the recording class and a few data types.
 class ServicesTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -85,10 +53,6 @@ protected:
         KRudClassRegistry& classes = mManager.mClasses;
         TestRecorder::ClassId = classes.RegisterClass("TestRecorder", KRudObject::ClassId,
                                                       KRudAllocateObject<TestRecorder>, nullptr, nullptr);
-        TestDocument::ClassId = classes.RegisterClass("KRudDocument", KRudObject::ClassId,
-                                                      KRudAllocateObject<TestDocument>, nullptr, nullptr);
-        TestScene::ClassId = classes.RegisterClass("KRudScene", TestDocument::ClassId,
-                                                   KRudAllocateObject<TestScene>, nullptr, nullptr);
         mNumber = KRudDataType::KRudDataTypeFromName("Number", eRUD_NUMBER);
         mVector = KRudDataType::KRudDataTypeFromName("Vector", eRUD_VECTOR);
         mVector2 = KRudDataType::KRudDataTypeFromName("Vector2D", eRUD_VECTOR2);

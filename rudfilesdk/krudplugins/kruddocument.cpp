@@ -1,0 +1,292 @@
+#include "rudfilesdk/krudplugins/kruddocument.h"
+
+#include "rudfilesdk/animation/krudtakenodecontainer.h"
+#include "rudfilesdk/krudplugins/krudcloneobject.h"
+#include "rudfilesdk/krudplugins/kruddocumentinfo.h"
+#include "rudfilesdk/krudplugins/krudtakeinfo.h"
+#include "rudfilesdk/objectmodel/krudconnectevent.h"
+#include "rudfilesdk/objectmodel/krudpropertydatatype.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+const char* const kErrorTexts[KRudDocument::eERROR_COUNT] = {
+    "Take error.",
+    "KRud object is null.",
+    "KRud object is already owned by the Document.",
+    "KRud object does not belong to the Document.",
+    "There is no Off-load peripheral associated to the Document.",
+    "Failed to off-load one or more objects.",
+};
+
+void AddOnce(KArrayTemplate<KRudObject*>& objects, KRudObject* object)
+{
+    if (object && objects.Find(object) < 0)
+        objects.Add(object);
+}
+
+// Visits every member of document and, depth first, of its member
+// documents, then document itself. Documents can be members of each other
+// in a ring, so each document is walked once.
+template <class Visit>
+void WalkMembers(const KRudDocument& document, KArrayTemplate<const KRudObject*>& met, Visit& visit)
+{
+    met.Add(&document);
+    const KRudProperty members(document.GetRootProperty());
+    for (int index = 0; index < members.GetSrcObjectCount(); ++index) {
+        KRudObject* member = members.GetSrcObject(index);
+        visit(member);
+        const KRudDocument* inner = KRudCast<KRudDocument>(member);
+        if (inner && met.Find(inner) < 0)
+            WalkMembers(*inner, met, visit);
+    }
+    visit(const_cast<KRudDocument*>(&document));
+}
+
+}  // namespace
+
+KRudClassId KRudDocument::ClassId;
+
+KRudDocument::KRudDocument(KRudObjectRegistrar* manager, const char* name)
+    : KRudCollection(manager, name), mError(kErrorTexts, eERROR_COUNT)
+{
+}
+
+bool KRudDocument::Construct(KRudObject* source)
+{
+    const bool pushed = KRudCollection::Construct(source);
+    mDocumentInfo = KRudDocumentInfo::Create(GetObjectRegistrar(), "");
+    const KRudDocument* from = KRudCast<KRudDocument>(source);
+    if (from && from->mDocumentInfo && mDocumentInfo)
+        mDocumentInfo->Copy(*from->mDocumentInfo);
+    return pushed;
+}
+
+bool KRudDocument::ConstructProperties(bool forceSet)
+{
+    KRudCollection::ConstructProperties(forceSet);
+    mSourceObject = KRudProperty::CreateOnObject(this, "SourceObject", KRudGetDataType(eDT_OBJECT));
+    return true;
+}
+
+void KRudDocument::Destruct(bool recursive, bool dependents)
+{
+    DeleteTakeInfos();
+    SetDocumentInfo(nullptr);
+    KRudCollection::Destruct(recursive, dependents);
+}
+
+void KRudDocument::DeleteTakeInfos()
+{
+    for (KRudTakeInfo* info : mTakeInfos)
+        delete info;
+    mTakeInfos.Clear();
+}
+
+bool KRudDocument::IsRootMember(KRudObject* object) const
+{
+    return mSourceObject.IsConnectedSrcObject(object);
+}
+
+void KRudDocument::Clear()
+{
+    SetDocumentInfo(nullptr);
+}
+
+void KRudDocument::SetDocumentInfo(KRudDocumentInfo* info)
+{
+    if (mDocumentInfo && mDocumentInfo != info)
+        mDocumentInfo->Destroy(false, false);
+    mDocumentInfo = info;
+}
+
+// ---------------------------------------------------------------- takes
+
+bool KRudDocument::SetCurrentTakeName(const char* name)
+{
+    mCurrentTakeName = name ? name : "";
+    const KRudProperty members(GetRootProperty());
+    const int count = members.GetSrcObjectCountOfClass(KRudTakeNodeContainer::ClassId);
+    bool everyMember = true;
+    for (int index = 0; index < count; ++index) {
+        auto* container = static_cast<KRudTakeNodeContainer*>(
+            members.GetSrcObjectOfClass(KRudTakeNodeContainer::ClassId, index));
+        everyMember = container->SetCurrentTakeNodeByName(name) && everyMember;
+    }
+    if (!everyMember) {
+        KString message("Not all nodes have a take node called ");
+        message += mCurrentTakeName;
+        mError.SetLastError(eTAKE_ERROR, message.Buffer());
+    }
+    return everyMember;
+}
+
+KRudTakeInfo* KRudDocument::GetTakeInfo(const KString& name) const
+{
+    for (KRudTakeInfo* info : mTakeInfos) {
+        if (info->mName == name)
+            return info;
+    }
+    return nullptr;
+}
+
+bool KRudDocument::SetTakeInfo(const KRudTakeInfo& info)
+{
+    if (!IsValidTakeName(info.mName))
+        return false;
+    if (KRudTakeInfo* held = GetTakeInfo(info.mName)) {
+        *held = info;
+        return true;
+    }
+    mTakeInfos.Add(new KRudTakeInfo(info));
+    return true;
+}
+
+void KRudDocument::FillTakeNameArray(KArrayTemplate<KString*>& names) const
+{
+    names.DeleteAllAndClear();
+    const KRudProperty members(GetRootProperty());
+    const int count = members.GetSrcObjectCountOfClass(KRudTakeNodeContainer::ClassId);
+    for (int index = 0; index < count; ++index) {
+        auto* container = static_cast<KRudTakeNodeContainer*>(
+            members.GetSrcObjectOfClass(KRudTakeNodeContainer::ClassId, index));
+        for (int take = 0; take < container->GetTakeNodeCount(); ++take) {
+            const char* name = container->GetTakeNodeName(take);
+            bool held = false;
+            for (const KString* known : names)
+                held = held || known->Compare(name) == 0;
+            if (!held)
+                names.Add(new KString(name));
+        }
+    }
+}
+
+bool KRudDocument::IsValidTakeName(const KString& name) const
+{
+    KArrayTemplate<KString*> names;
+    FillTakeNameArray(names);
+    bool valid = false;
+    for (const KString* known : names)
+        valid = valid || *known == name;
+    names.DeleteAllAndClear();
+    return valid;
+}
+
+// ---------------------------------------------------------------- document chain
+
+KString KRudDocument::GetPathToRootDocument(KString& path) const
+{
+    path = GetNameOnly();
+    // A ring of documents ends the walk at the first document met again.
+    KArrayTemplate<const KRudObject*> met;
+    met.Add(this);
+    for (KRudDocument* above = GetDocument(); above && met.Find(above) < 0;
+         above = above->GetDocument()) {
+        met.Add(above);
+        KString prefix = above->GetNameOnly();
+        prefix += "::";
+        prefix += path;
+        path = prefix;
+    }
+    return path;
+}
+
+int KRudDocument::GetReferencedDocuments(KArrayTemplate<KRudObject*>& documents) const
+{
+    documents.Clear();
+    KArrayTemplate<const KRudObject*> met;
+    auto collect = [&documents](KRudObject* object) {
+        KRudObject* referenced = object ? object->GetReferenceTo() : nullptr;
+        if (referenced)
+            AddOnce(documents, referenced->GetDocument());
+    };
+    WalkMembers(*this, met, collect);
+    return documents.GetCount();
+}
+
+int KRudDocument::GetReferencedObjects(const KRudDocument* fromDocument,
+                                       KArrayTemplate<KRudObject*>& objects) const
+{
+    objects.Clear();
+    if (!fromDocument)
+        return 0;
+    KArrayTemplate<const KRudObject*> met;
+    auto collect = [&objects, fromDocument](KRudObject* object) {
+        KRudObject* referenced = object ? object->GetReferenceTo() : nullptr;
+        if (referenced && referenced->GetDocument() == fromDocument)
+            AddOnce(objects, referenced);
+    };
+    WalkMembers(*this, met, collect);
+    return objects.GetCount();
+}
+
+void KRudDocument::GetDocumentChain(KRudObject* object, KArrayTemplate<KRudObject*>& chain,
+                                    bool clearFirst)
+{
+    if (clearFirst)
+        chain.Clear();
+    if (!object)
+        return;
+    chain.InsertAt(0, object);
+    KArrayTemplate<const KRudObject*> met;
+    met.Add(object);
+    for (KRudDocument* document = object->GetDocument(); document && met.Find(document) < 0;
+         document = document->GetDocument()) {
+        met.Add(document);
+        chain.InsertAt(0, document);
+    }
+}
+
+// ---------------------------------------------------------------- copies
+
+void KRudDocument::CopyDocumentMembers(const KRudDocument& from)
+{
+    mPeripheral = from.mPeripheral;
+    mCurrentTakeName = from.mCurrentTakeName;
+    DeleteTakeInfos();
+    for (const KRudTakeInfo* info : from.mTakeInfos)
+        mTakeInfos.Add(new KRudTakeInfo(*info));
+}
+
+KRudObject* KRudDocument::Clone(KRudObject* container, int cloneType) const
+{
+    KRudObject* clone = KRudNewClone(*this, KRudDocument::ClassId, container, cloneType);
+    if (KRudDocument* document = KRudCast<KRudDocument>(clone)) {
+        if (cloneType == 1)
+            document->mPeripheral = mPeripheral;
+        else
+            document->CopyDocumentMembers(*this);
+    }
+    return clone;
+}
+
+KRudDocument* KRudDocument::TypedClone(KRudObject* container, int cloneType) const
+{
+    return KRudTypedClone(*this, container, cloneType);
+}
+
+// ---------------------------------------------------------------- membership
+
+void KRudDocument::SetDocument(KRudDocument* parent)
+{
+    KRudDocument* current = GetDocument();
+    if (current == parent)
+        return;
+    KRudProperty root(GetRootProperty());
+    if (current)
+        root.DisconnectDstObject(current);
+    if (parent)
+        root.ConnectDstObject(parent);
+}
+
+bool KRudDocument::ConnectNotify(const KRudConnectEvent& event)
+{
+    if (event.mType == KRudConnectEvent::eCONNECT_REQUEST &&
+        event.mDirection == KRudConnectEvent::eASKED_OF_DESTINATION &&
+        event.mDst.GetHandle() == GetRootProperty() && event.mSrc.IsConnectedDstObject(this))
+        return false;
+    return KRudCollection::ConnectNotify(event);
+}
+
+}  // namespace rudsdk_20102

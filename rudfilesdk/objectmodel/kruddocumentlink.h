@@ -1,0 +1,43 @@
+#ifndef RUDFILESDK_OBJECTMODEL_KRUDDOCUMENTLINK_H
+#define RUDFILESDK_OBJECTMODEL_KRUDDOCUMENTLINK_H
+
+// KRudDocumentLink: how the object model reaches the document classes.
+//
+// An object belongs to a document by being connected to it as a source, and
+// its look-ups (KRudObject::GetDocument, GetScene) return the document
+// classes, KRudDocument and KRudScene. Those classes are built in the scene
+// library, above the object model, which knows them by declaration only. So
+// the scene library hands in their class ids and the conversions between a
+// document and its object part, once, through a KRudDocumentLink at
+// namespace scope. Until it has, no object belongs to a document.
+
+namespace rudsdk_20102 {
+
+class KRudClassId;
+class KRudDocument;
+class KRudObject;
+class KRudScene;
+
+struct KRudDocumentClasses {
+    const KRudClassId* mDocument;  // the class's static handle
+    const KRudClassId* mScene;
+    KRudObject* (*mObjectOf)(KRudDocument* document);
+    // Given an object of the document (scene) class.
+    KRudDocument* (*mDocumentOf)(KRudObject* object);
+    KRudScene* (*mSceneOf)(KRudObject* object);
+};
+
+class KRudDocumentLink {
+public:
+    // classes must outlive the process's managers.
+    explicit KRudDocumentLink(const KRudDocumentClasses& classes);
+
+    // The first destination object of the document (scene) class of
+    // object's root property, as an object; null when there is none.
+    static KRudObject* DocumentObjectOf(const KRudObject& object);
+    static KRudObject* SceneObjectOf(const KRudObject& object);
+};
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_OBJECTMODEL_KRUDDOCUMENTLINK_H

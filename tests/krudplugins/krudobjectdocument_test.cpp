@@ -1,0 +1,159 @@
+// The object services that concern documents, run on the real document
+// classes: membership, the document chain, the scene and content through
+// the document's peripheral.
+
+#include <gtest/gtest.h>
+
+#include "rudfilesdk/krudplugins/kruddocument.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/objectmodel/krudcontenthandler.h"
+#include "rudfilesdk/objectmodel/krudpropertydatatype.h"
+#include "tests/krudplugins/krudscenetestmanager.h"
+
+using namespace rudsdk_20102;
+
+namespace {
+
+// A peripheral that agrees unless told otherwise.
+class TestPeripheral : public KRudContentHandler {
+public:
+    bool ContentUnload(KRudObject*) override { return mAgree; }
+    bool ContentLoad(KRudObject*) override { return mAgree; }
+    bool mAgree = true;
+};
+
+class ObjectDocumentTest : public SceneManagerTest {
+protected:
+    KRudObject* Make(const char* name) { return KRudObject::Create(mManager, name); }
+    static KRudProperty Root(const KRudObject* object) { return KRudProperty(object->GetRootProperty()); }
+};
+
+TEST_F(ObjectDocumentTest, DocumentMembershipFollowsASourceConnection)
+{
+    KRudDocument* document = KRudDocument::Create(mManager, "Doc");
+    KRudDocument* otherDocument = KRudDocument::Create(mManager, "Other");
+    KRudObject* node = Make("Node");
+    KRudObject* child = Make("Child");
+    KRudObject* grandChild = Make("GrandChild");
+    KRudObject* viaProperty = Make("ViaProperty");
+    KRudObject* taken = Make("Taken");
+    ASSERT_TRUE(Root(child).ConnectSrcObject(grandChild));
+    ASSERT_TRUE(Root(node).ConnectSrcObject(child));
+    ASSERT_TRUE(KRudProperty::CreateOnObject(node, "Target", KRudGetDataType(eDT_NUMBER))
+                    .ConnectSrcObject(viaProperty));
+    ASSERT_TRUE(Root(otherDocument).ConnectSrcObject(taken));
+    ASSERT_TRUE(Root(node).ConnectSrcObject(taken));
+    EXPECT_EQ(node->GetDocument(), nullptr);
+
+    // The document's Src form: connected, direction 0.
+    ASSERT_TRUE(Root(document).ConnectSrcObject(node));
+    for (KRudObject* member : {node, child, grandChild, viaProperty})
+        EXPECT_EQ(member->GetDocument(), document) << member->GetName();
+    EXPECT_EQ(taken->GetDocument(), otherDocument);
+    // SetDocument connects through the Dst form: one connection each.
+    EXPECT_EQ(Root(child).GetDstObjectCountOfClass(KRudDocument::ClassId), 1);
+
+    // Joining an object that is a member brings a new source along.
+    KRudObject* late = Make("Late");
+    ASSERT_TRUE(Root(node).ConnectSrcObject(late));
+    EXPECT_EQ(late->GetDocument(), document);
+}
+
+TEST_F(ObjectDocumentTest, SetDocumentRules)
+{
+    KRudDocument* first = KRudDocument::Create(mManager, "First");
+    KRudDocument* second = KRudDocument::Create(mManager, "Second");
+    KRudObject* object = Make("Object");
+    EXPECT_EQ(object->GetDocument(), nullptr);
+    EXPECT_EQ(object->GetRootDocument(), nullptr);
+    EXPECT_EQ(first->GetRootDocument(), first);
+
+    object->SetDocument(first);
+    EXPECT_EQ(object->GetDocument(), first);
+    object->SetDocument(second);  // another document: nothing changes
+    EXPECT_EQ(object->GetDocument(), first);
+    object->SetDocument(first);   // again: no second connection
+    EXPECT_EQ(Root(object).GetDstObjectCountOfClass(KRudDocument::ClassId), 1);
+
+    first->SetDocument(second);
+    EXPECT_EQ(object->GetRootDocument(), second);
+    EXPECT_EQ(first->GetRootDocument(), second);
+
+    object->SetDocument(nullptr);
+    EXPECT_EQ(object->GetDocument(), nullptr);
+    object->SetDocument(second);
+    EXPECT_EQ(object->GetDocument(), second);
+}
+
+TEST_F(ObjectDocumentTest, RootDocumentOfARingOfDocumentsEnds)
+{
+    KRudDocument* first = KRudDocument::Create(mManager, "First");
+    KRudDocument* second = KRudDocument::Create(mManager, "Second");
+    first->SetDocument(second);
+    second->SetDocument(first);
+    ASSERT_EQ(second->GetDocument(), first);
+    EXPECT_EQ(first->GetRootDocument(), second);
+    EXPECT_EQ(second->GetRootDocument(), first);
+}
+
+TEST_F(ObjectDocumentTest, SceneIsTheFirstSceneDestination)
+{
+    KRudDocument* document = KRudDocument::Create(mManager, "Doc");
+    KRudScene* scene = KRudScene::Create(mManager, "Scene");
+    KRudObject* object = Make("Object");
+    ASSERT_TRUE(Root(document).ConnectSrcObject(object));
+    EXPECT_EQ(object->GetScene(), nullptr);
+    ASSERT_TRUE(Root(scene).ConnectSrcObject(object));
+    EXPECT_EQ(object->GetScene(), scene);
+    EXPECT_EQ(object->GetDocument(), document);  // a scene is a document, but came second
+}
+
+TEST_F(ObjectDocumentTest, ContentLoadAndUnloadAreCounted)
+{
+    TestPeripheral peripheral;
+    KRudDocument* document = KRudDocument::Create(mManager, "Doc");
+    document->SetPeripheral(&peripheral);
+    KRudObject* object = Make("Object");
+    ASSERT_TRUE(Root(document).ConnectSrcObject(object));
+
+    // A new object has its content loaded, count 1.
+    struct Step {
+        bool load;
+        int result;
+        bool loaded;
+    };
+    const Step steps[] = {
+        {false, 1, false},  // count 0: unloaded
+        {true, 1, true},    // count 1
+        {true, 2, true},    // already loaded, count 2
+        {false, 0, true},   // count 1: still in use
+        {false, 1, false},  // count 0: unloaded
+        {false, 2, false},  // nothing loaded
+    };
+    int index = 0;
+    for (const Step& step : steps) {
+        const int result = step.load ? object->ContentLoad() : object->ContentUnload();
+        EXPECT_EQ(result, step.result) << "step " << index;
+        EXPECT_EQ(object->ContentIsLoaded(), step.loaded) << "step " << index;
+        ++index;
+    }
+
+    peripheral.mAgree = false;
+    EXPECT_EQ(object->ContentLoad(), 0);
+    EXPECT_FALSE(object->ContentIsLoaded());
+}
+
+TEST_F(ObjectDocumentTest, ContentCallsFailWithoutAPeripheral)
+{
+    KRudObject* outside = Make("Outside");
+    KRudDocument* document = KRudDocument::Create(mManager, "Doc");
+    KRudObject* inside = Make("Inside");
+    inside->SetDocument(document);
+    for (KRudObject* object : {outside, inside}) {
+        EXPECT_EQ(object->ContentUnload(), 0) << object->GetName();
+        EXPECT_EQ(object->ContentLoad(), 0) << object->GetName();
+        EXPECT_TRUE(object->ContentIsLoaded()) << object->GetName();
+    }
+}
+
+}  // namespace
