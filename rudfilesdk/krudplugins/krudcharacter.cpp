@@ -124,6 +124,7 @@ int KRudCharacter::GetInputType() const
 
 bool KRudCharacter::ConnectNotify(const KRudConnectEvent& event)
 {
+    // Only changes to this character's own properties concern it.
     if (event.mDst.GetRudObject() == this) {
         KRudObject* source = RootOwner(event.mSrc);
         if (event.mDst.GetHandle() == GetRootProperty()) {
@@ -132,7 +133,8 @@ bool KRudCharacter::ConnectNotify(const KRudConnectEvent& event)
                 return false;
             if (event.mType == KRudConnectEvent::eCONNECTED && KRudCast<KRudCharacter>(source))
                 SetInput(eINPUT_CHARACTER, source);
-        } else if (KRudNode* node = mUpdatingLinkProperty ? nullptr : KRudCast<KRudNode>(source)) {
+        } else if (KRudNode* node =
+                       mUpdatingLinkProperty ? nullptr : KRudCast<KRudNode>(source)) {
             const int linkId = event.mDst.GetUserTag() - eLINK_TAG_BASE;
             const bool connected = event.mType == KRudConnectEvent::eCONNECTED;
             if (IsLinkId(linkId) &&
@@ -165,7 +167,8 @@ KRudObject* KRudCharacter::Clone(KRudObject* container, int cloneType) const
 {
     if (cloneType != 2)
         return nullptr;
-    KRudCharacter* clone = KRudCast<KRudCharacter>(KRudNewClone(*this, ClassId, container, cloneType));
+    KRudCharacter* clone =
+        KRudCast<KRudCharacter>(KRudNewClone(*this, ClassId, container, cloneType));
     if (clone)
         clone->Copy(*this);
     return clone;

@@ -44,8 +44,8 @@ const KRudBuiltInClassRow kConstraintClasses[] = {
 
 #undef KRUD_CONSTRAINT_ROW
 
-const KRudBuiltInClassRows kConstraintRows(kConstraintClasses,
-                                           int(sizeof kConstraintClasses / sizeof *kConstraintClasses));
+const KRudBuiltInClassRows kConstraintRows(
+    kConstraintClasses, int(sizeof kConstraintClasses / sizeof *kConstraintClasses));
 
 }  // namespace
 

@@ -82,7 +82,8 @@ TEST(CharacterGroupsTest, FindByName)
     group = KRudCharacter::eGROUP_NECK;
     EXPECT_TRUE(KRudCharacter::FindCharacterGroupIndexByName("Neck3", true, group, index));
     group = 40;  // beyond the last group: all of them
-    EXPECT_TRUE(KRudCharacter::FindCharacterGroupIndexByName("RightFootThumb1", true, group, index));
+    EXPECT_TRUE(
+        KRudCharacter::FindCharacterGroupIndexByName("RightFootThumb1", true, group, index));
     EXPECT_EQ(group, KRudCharacter::eGROUP_RIGHTFOOT);
 
     for (const char* name : {"neck3", "Reference", "", static_cast<const char*>(nullptr)}) {
