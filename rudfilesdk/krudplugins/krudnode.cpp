@@ -329,9 +329,9 @@ void KRudNode::AddCharacterLink(KRudObject* object, int kind, int index, int sub
 
 int KRudNode::FindCharacterLink(const KRudObject* object, int kind, int index, int subIndex) const
 {
-    const KArrayTemplate<KRudCharacterLink>& links = mTransformData->mCharacterLinks;
+    const KArrayTemplate<KRudNodeCharacterReference>& links = mTransformData->mCharacterLinks;
     for (int i = 0; object && i < links.GetCount(); ++i) {
-        const KRudCharacterLink& link = links[i];
+        const KRudNodeCharacterReference& link = links[i];
         if (link.mObject == object && link.mKind == kind && link.mIndex == index &&
             link.mSubIndex == subIndex)
             return i;

@@ -332,8 +332,9 @@ protected:
     ~KRudNode() override;
 
     // An attribute that names this node as its owner moves on to another
-    // node it belongs to; then the container's destruction and the
-    // transform record's deletion.
+    // node it belongs to and the character slots that hold the node forget
+    // it; then the container's destruction and the transform record's
+    // deletion.
     void Destruct(bool recursive, bool dependents) override;
 
 private:

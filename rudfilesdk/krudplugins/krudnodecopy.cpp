@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 
+#include "rudfilesdk/krudplugins/krudcharacter.h"
 #include "rudfilesdk/krudplugins/krudcloneobject.h"
 #include "rudfilesdk/krudplugins/krudlimits.h"
 #include "rudfilesdk/krudplugins/krudnodeattribute.h"
@@ -82,6 +83,13 @@ void KRudNode::Destruct(bool recursive, bool dependents)
         KRudNodeAttribute* attribute = GetNodeAttributeByIndex(i);
         if (attribute->GetNode() == this)
             attribute->FollowLastNode(this);
+    }
+    // Every character slot that holds this node forgets it.
+    const KArrayTemplate<KRudNodeCharacterReference>& references = mTransformData->mCharacterLinks;
+    for (int i = 0; i < references.GetCount(); ++i) {
+        const KRudNodeCharacterReference& reference = references[i];
+        if (KRudCharacter* character = KRudCast<KRudCharacter>(reference.mObject))
+            character->ForgetNode(reference.mKind, reference.mIndex, reference.mSubIndex);
     }
     KRudTakeNodeContainer::Destruct(recursive, dependents);
     mTransformData.reset();

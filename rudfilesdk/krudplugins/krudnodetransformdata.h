@@ -49,7 +49,7 @@ struct KRudPivotSet {
 };
 
 // A place where a character or its control set refers to the node.
-struct KRudCharacterLink {
+struct KRudNodeCharacterReference {
     KRudObject* mObject;  // the character or control set, not owned
     int mKind;
     int mIndex;
@@ -88,7 +88,7 @@ public:
     bool mMultiLayer = false;
     int mMultiTakeMode = 1;
     KRudNodeLimits mLimits;
-    KArrayTemplate<KRudCharacterLink> mCharacterLinks;
+    KArrayTemplate<KRudNodeCharacterReference> mCharacterLinks;
 
 private:
     std::unique_ptr<KRudPivotSet> mPivotSets[2];

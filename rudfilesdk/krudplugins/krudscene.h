@@ -73,6 +73,11 @@ public:
     // in connection order.
     void FillMaterialArray(KArrayTemplate<KRudSurfaceMaterial*>& materials) const;
 
+    // A new character made with the scene's manager and joined as a member;
+    // its index among the KRudCharacter members (their count less one), or
+    // -1 when it cannot be made.
+    int CreateCharacter(const char* name);
+
     // Below node, a skeleton child of a parent that is no skeleton, marked
     // by a reader as written before the inherit-type correction
     // (KRudNode::mCorrectInheritType) and inheriting "Rrs" (2), inherits

@@ -2,9 +2,9 @@
 #define RUDFILESDK_OBJECTMODEL_KRUDTYPEDPROPERTY_H
 
 // KRudTypedProperty<T>: a property member of a known value type, for T one
-// of rudDouble2, rudDouble3, rudDouble1, rudBool1, rudInteger1 and KString.
-// Classes declare their properties as such members and initialise them in
-// ConstructProperties.
+// of rudDouble2, rudDouble3, rudDouble1, rudBool1, rudInteger1 and KString,
+// or of the two tags below. Classes declare their properties as such members
+// and initialise them in ConstructProperties.
 
 #include <cstdint>
 
@@ -14,6 +14,13 @@ namespace rudsdk_20102 {
 
 class KRudDataType;
 class KRudObject;
+
+// Tags of the properties whose value is not a plain storage type:
+// rudReference for an "object" property, which holds no value (its targets
+// are the objects connected to it as sources), rudEnum for an index into
+// the property's enumeration words.
+struct rudReference {};
+struct rudEnum {};
 
 template <class T>
 class KRudTypedProperty : public KRudProperty {
@@ -25,9 +32,40 @@ public:
     KRudTypedProperty& StaticInit(KRudObject* owner, const char* name,
                                   const KRudDataType& dataType, const T& defaultValue,
                                   bool forceSet, uint32_t flags = 0);
+    // The same with T's default data type ("Bool", "Integer", "Number",
+    // "Vector" ...).
+    KRudTypedProperty& StaticInit(KRudObject* owner, const char* name, const T& defaultValue,
+                                  bool forceSet, uint32_t flags = 0);
+    // Creates or finds the property of T's default data type and sets the
+    // flag bits; no value is written.
+    KRudTypedProperty& StaticInitNoDefault(KRudObject* owner, const char* name,
+                                           uint32_t flags = 0);
     using KRudProperty::Get;
     // The value read as T; T's zero value when the read is refused or fails.
     T Get() const;
+};
+
+template <>
+class KRudTypedProperty<rudReference> : public KRudProperty {
+public:
+    // Creates or finds the property and sets the flag bits, each time; no
+    // value is written, now or later. It also serves enum and string
+    // properties that are made without a default.
+    KRudTypedProperty& StaticInit(KRudObject* owner, const char* name,
+                                  const KRudDataType& dataType, uint32_t flags = 0);
+};
+
+template <>
+class KRudTypedProperty<rudEnum> : public KRudProperty {
+public:
+    // As the value types' StaticInit, the default being an index. The
+    // enumeration words are the caller's to add.
+    KRudTypedProperty& StaticInit(KRudObject* owner, const char* name,
+                                  const KRudDataType& dataType, const int& defaultIndex,
+                                  bool forceSet, uint32_t flags = 0);
+    using KRudProperty::Get;
+    // The index; 0 when the read is refused or fails.
+    int Get() const;
 };
 
 }  // namespace rudsdk_20102
