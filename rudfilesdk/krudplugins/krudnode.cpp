@@ -1,0 +1,416 @@
+// KRudNode: construction, hierarchy, attributes, targets, display and the
+// object operations.
+
+#include "rudfilesdk/krudplugins/krudnode.h"
+
+#include "rudfilesdk/base/ktime.h"
+#include "rudfilesdk/krudplugins/krudnodeattribute.h"
+#include "rudfilesdk/krudplugins/krudnodetransformdata.h"
+
+namespace rudsdk_20102 {
+
+KRudClassId KRudNode::ClassId;
+
+namespace {
+
+const char* const kNodeErrors[KRudNode::eERROR_COUNT] = {
+    "Take node error",
+    "Node name clash",
+    "Material name clash",
+    "Texture name clash",
+    "Video name clash",
+    "Target node is not a child of this object",
+    "Operation with a target of the entity would generate a cyclic graph",
+    "Index out of range",
+    "Attribute not connected",
+};
+
+// The shading mode of a constructed node ("Y" in files).
+constexpr int kConstructedShadingMode = 3;
+
+KRudProperty RootOf(const KRudObject* object)
+{
+    return KRudProperty(object->GetRootProperty());
+}
+
+// Replaces the sources of property by node (none for null).
+bool SetSourceNode(KRudProperty& property, KRudNode* node)
+{
+    if (!property.IsValid())
+        return false;
+    const bool disconnected = property.DisconnectAllSrcObject();
+    if (!node)
+        return disconnected;
+    return property.IsConnectedSrcObject(node) || property.ConnectSrcObject(node);
+}
+
+KRudNode* SourceNode(const KRudProperty& property)
+{
+    return static_cast<KRudNode*>(property.GetSrcObjectOfClass(KRudNode::ClassId, 0));
+}
+
+}  // namespace
+
+KRudNode::KRudNode(KRudObjectRegistrar* manager, const char* name)
+    : KRudTakeNodeContainer(manager, name, &mError),
+      mTransformData(new KRudNodeTransformData(this)),
+      mError(kNodeErrors, eERROR_COUNT)
+{
+}
+
+KRudNode::~KRudNode() = default;
+
+KRudNode* KRudNode::CreateInScene(KRudObject* scene, const char* name)
+{
+    if (!scene)
+        return nullptr;
+    KRudNode* node = Create(scene->GetObjectRegistrar(), name);
+    if (node)
+        RootOf(scene).ConnectSrcObject(node);
+    return node;
+}
+
+bool KRudNode::Construct(KRudObject* source)
+{
+    const bool constructed = KRudTakeNodeContainer::Construct(source);
+    if (!source) {
+        mTransformData->ResetPivots();
+        SetVisibility(true);
+    }
+    mTransformData->mShadingMode = kConstructedShadingMode;
+    return constructed;
+}
+
+// ---------------------------------------------------------------- hierarchy
+
+bool KRudNode::IsSelfOrAncestor(const KRudNode* node) const
+{
+    for (const KRudNode* ancestor = this; ancestor; ancestor = ancestor->GetParent()) {
+        if (ancestor == node)
+            return true;
+    }
+    return false;
+}
+
+bool KRudNode::AddChild(KRudNode* node)
+{
+    if (!node)
+        return false;
+    // A node below itself would make every walk of the tree endless.
+    if (IsSelfOrAncestor(node)) {
+        mError.SetLastErrorID(eCYCLIC_GRAPH);
+        return false;
+    }
+    if (KRudNode* parent = node->GetParent())
+        RootOf(parent).DisconnectSrcObject(node);
+    return RootOf(this).ConnectSrcObject(node);
+}
+
+int KRudNode::GetChildCount(bool recursive) const
+{
+    const int count = RootOf(this).GetSrcObjectCountOfClass(ClassId);
+    int total = count;
+    for (int i = 0; recursive && i < count; ++i)
+        total += GetChild(i)->GetChildCount(true);
+    return total;
+}
+
+KRudNode* KRudNode::GetChild(int index) const
+{
+    return static_cast<KRudNode*>(RootOf(this).GetSrcObjectOfClass(ClassId, index));
+}
+
+KRudNode* KRudNode::GetParent() const
+{
+    return static_cast<KRudNode*>(RootOf(this).GetDstObjectOfClass(ClassId, 0));
+}
+
+KRudNode* KRudNode::FindChild(const char* name, bool recursive, bool useInitialName) const
+{
+    const KString wanted(name);
+    const int count = GetChildCount();
+    for (int i = 0; i < count; ++i) {
+        KRudNode* child = GetChild(i);
+        if (wanted.IsEqualCString(useInitialName ? child->GetInitialName() : child->GetName()))
+            return child;
+        if (recursive) {
+            if (KRudNode* found = child->FindChild(name, true, useInitialName))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- attributes
+
+int KRudNode::GetNodeAttributeCount() const
+{
+    return RootOf(this).GetSrcObjectCountOfClass(KRudNodeAttribute::ClassId);
+}
+
+KRudNodeAttribute* KRudNode::GetNodeAttributeByIndex(int index) const
+{
+    return static_cast<KRudNodeAttribute*>(
+        RootOf(this).GetSrcObjectOfClass(KRudNodeAttribute::ClassId, index));
+}
+
+KRudNodeAttribute* KRudNode::GetNodeAttribute() const
+{
+    return GetNodeAttributeByIndex(mDefaultAttributeIndex.Get());
+}
+
+bool KRudNode::SetDefaultNodeAttributeIndex(int index)
+{
+    if (index < 0 || index >= GetNodeAttributeCount()) {
+        mError.SetLastErrorID(eINDEX_OUT_OF_RANGE);
+        return false;
+    }
+    mDefaultAttributeIndex.Set(&index, eRUD_INTEGER);
+    return true;
+}
+
+int KRudNode::GetNodeAttributeIndex(const KRudNodeAttribute* attribute) const
+{
+    for (int i = attribute ? GetNodeAttributeCount() - 1 : -1; i >= 0; --i) {
+        if (GetNodeAttributeByIndex(i) == attribute)
+            return i;
+    }
+    mError.SetLastErrorID(eATTRIBUTE_NOT_CONNECTED);
+    return -1;
+}
+
+bool KRudNode::AddNodeAttribute(KRudNodeAttribute* attribute)
+{
+    if (!attribute || GetNodeAttributeIndex(attribute) != -1)
+        return false;
+    if (!RootOf(this).ConnectSrcObject(attribute))
+        return false;
+    // Whatever was stored, a node with attributes has a default one.
+    if (!GetNodeAttribute()) {
+        const int first = 0;
+        mDefaultAttributeIndex.Set(&first, eRUD_INTEGER);
+    }
+    return true;
+}
+
+KRudNodeAttribute* KRudNode::SetNodeAttribute(KRudNodeAttribute* attribute)
+{
+    const int connected = GetNodeAttributeIndex(attribute);
+    if (connected != -1) {
+        SetDefaultNodeAttributeIndex(connected);
+        return nullptr;
+    }
+
+    const int formerIndex = mDefaultAttributeIndex.Get();
+    KRudNodeAttribute* former = nullptr;
+    KRudProperty root = RootOf(this);
+    for (int i = GetNodeAttributeCount() - 1; i >= 0; --i) {
+        KRudNodeAttribute* old = GetNodeAttributeByIndex(i);
+        root.DisconnectSrcObject(old);
+        if (i == formerIndex)
+            former = old;
+        else
+            old->Destroy(false, false);
+    }
+
+    if (attribute)
+        root.ConnectSrcObject(attribute);
+    if (!SetDefaultNodeAttributeIndex(0)) {
+        // No attribute left: no default either.
+        const int none = -1;
+        mDefaultAttributeIndex.Set(&none, eRUD_INTEGER);
+    }
+
+    const KRudNodeAttribute* current = GetNodeAttribute();
+    const int type = current ? current->GetAttributeType() : KRudNodeAttribute::eUNIDENTIFIED;
+    mTransformData->mMultiLayer = false;
+    mTransformData->mMultiTakeMode =
+        type == KRudNodeAttribute::eCAMERA || type == KRudNodeAttribute::eLIGHT ? 0 : 1;
+    return former;
+}
+
+// ---------------------------------------------------------------- targets
+
+bool KRudNode::SetTarget(KRudNode* node)
+{
+    return SetSourceNode(mLookAtProperty, node);
+}
+
+KRudNode* KRudNode::GetTarget() const
+{
+    return SourceNode(mLookAtProperty);
+}
+
+bool KRudNode::SetTargetUp(KRudNode* node)
+{
+    return SetSourceNode(mUpVectorProperty, node);
+}
+
+KRudNode* KRudNode::GetTargetUp() const
+{
+    return SourceNode(mUpVectorProperty);
+}
+
+void KRudNode::SetPostTargetRotation(const KRudVector4& rotation)
+{
+    mTransformData->mPostTargetRotation = rotation;
+}
+
+KRudVector4 KRudNode::GetPostTargetRotation() const
+{
+    return mTransformData->mPostTargetRotation;
+}
+
+void KRudNode::SetUpTargetRotation(const KRudVector4& rotation)
+{
+    mTransformData->mUpTargetRotation = rotation;
+}
+
+KRudVector4 KRudNode::GetUpTargetRotation() const
+{
+    return mTransformData->mUpTargetRotation;
+}
+
+// ---------------------------------------------------------------- display
+
+void KRudNode::SetVisibility(bool visible)
+{
+    const double value = visible ? 1.0 : 0.0;
+    mVisibility.Set(&value, eRUD_NUMBER);
+    mShow.Set(&visible, eRUD_BOOL);
+}
+
+bool KRudNode::GetVisibility() const
+{
+    return mVisibility.IsValid() && mVisibility.Get() != 0.0;
+}
+
+void KRudNode::SetShadingMode(int mode)
+{
+    mTransformData->mShadingMode = mode;
+}
+
+int KRudNode::GetShadingMode() const
+{
+    return mTransformData->mShadingMode;
+}
+
+void KRudNode::SetMultiLayer(bool multiLayer)
+{
+    mTransformData->mMultiLayer = multiLayer;
+}
+
+bool KRudNode::GetMultiLayer() const
+{
+    return mTransformData->mMultiLayer;
+}
+
+void KRudNode::SetMultiTakeMode(int mode)
+{
+    mTransformData->mMultiTakeMode = mode;
+}
+
+int KRudNode::GetMultiTakeMode() const
+{
+    return mTransformData->mMultiTakeMode;
+}
+
+KRudNodeLimits& KRudNode::GetLimits()
+{
+    return mTransformData->mLimits;
+}
+
+// ---------------------------------------------------------------- bookkeeping
+
+void KRudNode::AddCharacterLink(KRudObject* object, int kind, int index, int subIndex)
+{
+    mTransformData->mCharacterLinks.Add({object, kind, index, subIndex});
+}
+
+int KRudNode::FindCharacterLink(const KRudObject* object, int kind, int index, int subIndex) const
+{
+    const KArrayTemplate<KRudCharacterLink>& links = mTransformData->mCharacterLinks;
+    for (int i = 0; object && i < links.GetCount(); ++i) {
+        const KRudCharacterLink& link = links[i];
+        if (link.mObject == object && link.mKind == kind && link.mIndex == index &&
+            link.mSubIndex == subIndex)
+            return i;
+    }
+    return -1;
+}
+
+int KRudNode::RemoveCharacterLink(const KRudObject* object, int kind, int index, int subIndex)
+{
+    const int found = FindCharacterLink(object, kind, index, subIndex);
+    if (found != -1)
+        mTransformData->mCharacterLinks.RemoveAt(found);
+    return found;
+}
+
+void KRudNode::AddChildName(const char* name)
+{
+    mTransformData->mChildNames.Add(name);
+}
+
+int KRudNode::GetChildNameCount() const
+{
+    return mTransformData->mChildNames.GetCount();
+}
+
+KString KRudNode::GetChildName(int index) const
+{
+    if (index < 0 || index >= GetChildNameCount())
+        return KString();
+    return mTransformData->mChildNames.GetStringAt(index);
+}
+
+// ---------------------------------------------------------------- object
+
+int KRudNode::GetUpdateId(int type) const
+{
+    int id = KRudTakeNodeContainer::GetUpdateId(type);
+    if (type == 1) {
+        if (const KRudNode* parent = GetParent())
+            id += parent->GetUpdateId(1);
+    }
+    return id;
+}
+
+KString KRudNode::GetTypeName() const
+{
+    const KRudNodeAttribute* attribute = GetNodeAttribute();
+    return attribute ? attribute->GetTypeName() : KString("Null");
+}
+
+KStringList KRudNode::GetTypeFlags() const
+{
+    if (const KRudNodeAttribute* attribute = GetNodeAttribute())
+        return attribute->GetTypeFlags();
+    KStringList flags;
+    flags.Add("Null");
+    return flags;
+}
+
+bool KRudNode::SetCurrentTakeNodeByName(const char* name)
+{
+    return name && KRudTakeNodeContainer::SetCurrentTakeNodeByName(name);
+}
+
+bool KRudNode::GetAnimationInterval(KTime& start, KTime& stop)
+{
+    KTime first(KTime::kInfinite), last(KTime::kMinusInfinite);
+    bool found = KRudTakeNodeContainer::GetAnimationInterval(first, last);
+    if (KRudNodeAttribute* attribute = GetNodeAttribute())
+        found = attribute->GetAnimationInterval(first, last) || found;
+    for (int i = 0; i < GetChildCount(); ++i)
+        found = GetChild(i)->GetAnimationInterval(first, last) || found;
+    if (found) {
+        if (first < start)
+            start = first;
+        if (stop < last)
+            stop = last;
+    }
+    return found;
+}
+
+}  // namespace rudsdk_20102

@@ -1,0 +1,111 @@
+#include "rudfilesdk/krudplugins/krudnodeattribute.h"
+
+#include "rudfilesdk/krudplugins/krudcloneobject.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/objectmodel/krudconnectevent.h"
+#include "rudfilesdk/objectmodel/krudpropertydatatype.h"
+
+namespace rudsdk_20102 {
+
+KRudClassId KRudNodeAttribute::ClassId;
+
+KRudNodeAttribute::KRudNodeAttribute(KRudObjectRegistrar* manager, const char* name)
+    : KRudTakeNodeContainer(manager, name)
+{
+}
+
+KRudNodeAttribute* KRudNodeAttribute::SafeCast(KRudObject* object)
+{
+    return KRudCast<KRudNodeAttribute>(object);
+}
+
+bool KRudNodeAttribute::ConstructProperties(bool forceSet)
+{
+    KRudTakeNodeContainer::ConstructProperties(forceSet);
+    rudDouble3 grey;
+    grey[0] = grey[1] = grey[2] = 0.8;
+    Color.StaticInit(this, "Color", KRudGetDataType(eDT_COLOR), grey, forceSet);
+    return true;
+}
+
+KRudNodeAttribute::EAttributeType KRudNodeAttribute::GetAttributeType() const
+{
+    return eUNIDENTIFIED;
+}
+
+void KRudNodeAttribute::SetNode(KRudNode* node)
+{
+    mNode = node;
+}
+
+void KRudNodeAttribute::ClearNode()
+{
+    mNode = nullptr;
+}
+
+KString KRudNodeAttribute::GetTypeName() const
+{
+    return KString("NodeAttribute");
+}
+
+bool KRudNodeAttribute::ConnectNotify(const KRudConnectEvent& event)
+{
+    // Only this attribute's root property connected by a node's own
+    // connect operations (the Src forms) counts.
+    if (event.mDirection == KRudConnectEvent::eASKED_OF_DESTINATION &&
+        event.mSrc.GetHandle() == GetRootProperty()) {
+        if (KRudNode* node = event.GetDst<KRudNode>()) {
+            if (event.mType == KRudConnectEvent::eCONNECTED)
+                SetNode(node);
+            else if (event.mType == KRudConnectEvent::eDISCONNECTED)
+                FollowLastNode(nullptr);
+        }
+    }
+    return KRudTakeNodeContainer::ConnectNotify(event);
+}
+
+void KRudNodeAttribute::FollowLastNode(const KRudNode* leaving)
+{
+    const KRudProperty root(GetRootProperty());
+    bool anyDestination = false;
+    KRudNode* lastNode = nullptr;
+    for (int i = root.GetDstObjectCountOfClass(KRudObject::ClassId) - 1; i >= 0 && !lastNode; --i) {
+        KRudObject* destination = root.GetDstObjectOfClass(KRudObject::ClassId, i);
+        if (destination == leaving)
+            continue;
+        anyDestination = true;
+        lastNode = KRudCast<KRudNode>(destination);
+    }
+    if (anyDestination)
+        SetNode(lastNode);
+    else
+        ClearNode();
+}
+
+KRudNodeAttribute& KRudNodeAttribute::CopyFrom(const KRudNodeAttribute& other)
+{
+    if (&other != this) {
+        Copy(other);
+        const rudDouble3 color = other.Color.Get();
+        Color.Set(&color, eRUD_VECTOR);
+    }
+    return *this;
+}
+
+KRudObject* KRudNodeAttribute::Clone(KRudObject* container, int cloneType) const
+{
+    KRudObject* clone = KRudNewClone(*this, ClassId, container, cloneType);
+    if (KRudNodeAttribute* attribute = KRudCast<KRudNodeAttribute>(clone)) {
+        attribute->CopyFrom(*this);
+        if (cloneType == 2)
+            attribute->CopyPropertiesFrom(*this);
+    }
+    return clone;
+}
+
+KRudNodeAttribute* KRudNodeAttribute::TypedClone(KRudObject* container, int cloneType) const
+{
+    return KRudTypedClone(*this, container, cloneType);
+}
+
+}  // namespace rudsdk_20102

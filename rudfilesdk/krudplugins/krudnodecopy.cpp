@@ -1,0 +1,90 @@
+// KRudNode: copies, clones and destruction.
+
+#include "rudfilesdk/krudplugins/krudnode.h"
+
+#include <initializer_list>
+
+#include "rudfilesdk/krudplugins/krudcloneobject.h"
+#include "rudfilesdk/krudplugins/krudlimits.h"
+#include "rudfilesdk/krudplugins/krudnodeattribute.h"
+#include "rudfilesdk/krudplugins/krudnodetransformdata.h"
+
+namespace rudsdk_20102 {
+
+KRudNode& KRudNode::CopyFrom(const KRudNode& source, bool cloneAttributes)
+{
+    // Copying a node into itself would destroy the attributes it is about
+    // to copy.
+    if (&source == this)
+        return *this;
+
+    if (mLookAtProperty.IsValid()) {
+        mLookAtProperty.DisconnectAllSrcObject();
+        if (KRudNode* target = source.GetTarget())
+            mLookAtProperty.ConnectSrcObject(target);
+    }
+    const KRudNodeTransformData& from = *source.mTransformData;
+    mTransformData->mPostTargetRotation = from.mPostTargetRotation;
+    mTransformData->mUpTargetRotation = from.mUpTargetRotation;
+
+    const int sourceAttributes = source.GetNodeAttributeCount();
+    if (KRudNodeAttribute* former = SetNodeAttribute(nullptr))
+        former->Destroy(false, false);
+    for (int i = 0; cloneAttributes && i < sourceAttributes; ++i) {
+        const KRudNodeAttribute* attribute = source.GetNodeAttributeByIndex(i);
+        if (KRudNodeAttribute* copy = attribute ? attribute->TypedClone(nullptr, 2) : nullptr)
+            AddNodeAttribute(copy);
+    }
+
+    SetVisibility(source.GetVisibility());
+    mTransformData->mShadingMode = from.mShadingMode;
+    mTransformData->mMultiLayer = from.mMultiLayer;
+    mTransformData->mMultiTakeMode = from.mMultiTakeMode;
+
+    for (EPivotSet set : {eSOURCE_SET, eDESTINATION_SET}) {
+        const KRudPivotSet& pivots = from.GetPivotSet(set);
+        for (int which : {KRudPivotSet::eROTATION_OFFSET, KRudPivotSet::eROTATION_PIVOT,
+                          KRudPivotSet::ePRE_ROTATION, KRudPivotSet::ePOST_ROTATION,
+                          KRudPivotSet::eSCALING_PIVOT})
+            SetPivotVector(set, which, pivots.mVectors[which]);
+        if (pivots.mQuaternionInterpolation)
+            mTransformData->EditPivotSet(set).mQuaternionInterpolation = true;
+    }
+
+    GetLimits().CopyFrom(from.mLimits);
+    mCullingType = source.mCullingType;
+    Copy(source);
+    return *this;
+}
+
+KRudObject* KRudNode::Clone(KRudObject* container, int cloneType) const
+{
+    KRudObject* clone = KRudNewClone(*this, ClassId, container, cloneType);
+    if (KRudNode* node = KRudCast<KRudNode>(clone)) {
+        if (cloneType == 1)
+            node->CopyPropertiesFrom(*this);
+        node->CopyFrom(*this, false);
+    }
+    return clone;
+}
+
+KRudNode* KRudNode::TypedClone(KRudObject* container, int cloneType) const
+{
+    return KRudTypedClone(*this, container, cloneType);
+}
+
+void KRudNode::Destruct(bool recursive, bool dependents)
+{
+    // The object's destruction lets go of the attributes without telling
+    // them; one that outlives this node (another node uses it) must not
+    // keep pointing here.
+    for (int i = 0; i < GetNodeAttributeCount(); ++i) {
+        KRudNodeAttribute* attribute = GetNodeAttributeByIndex(i);
+        if (attribute->GetNode() == this)
+            attribute->FollowLastNode(this);
+    }
+    KRudTakeNodeContainer::Destruct(recursive, dependents);
+    mTransformData.reset();
+}
+
+}  // namespace rudsdk_20102

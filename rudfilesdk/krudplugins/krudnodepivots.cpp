@@ -1,0 +1,143 @@
+// KRudNode: the pivot sets and their mirror in the transform definition.
+
+#include "rudfilesdk/krudplugins/krudnode.h"
+
+#include <initializer_list>
+
+#include "rudfilesdk/krudplugins/krudnodetransformdata.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+// "RotationOrder" has the items 0 ("Euler XYZ") to 6 ("Spheric XYZ"); the
+// definition numbers them twice as far apart.
+constexpr int kRotationOrderCount = 7;
+
+int DefinitionOrderIndex(int order)
+{
+    return 2 * order;
+}
+
+// The source set's vector where the definition keeps a copy of it.
+void MirrorIntoDefinition(KRudTransformDefinition& definition, int which, const KRudVector4& vector)
+{
+    switch (which) {
+    case KRudPivotSet::eROTATION_OFFSET: definition.SetRotationOffset(vector); break;
+    case KRudPivotSet::eROTATION_PIVOT: definition.SetRotationPivot(vector); break;
+    case KRudPivotSet::ePRE_ROTATION: definition.mRotationSpace.SetPreRotation(vector); break;
+    case KRudPivotSet::ePOST_ROTATION: definition.mRotationSpace.SetPostRotation(vector); break;
+    case KRudPivotSet::eSCALING_OFFSET: definition.SetScalingOffset(vector); break;
+    case KRudPivotSet::eSCALING_PIVOT: definition.SetScalingPivot(vector); break;
+    default: break;  // the geometric transform is not part of the definition
+    }
+}
+
+}  // namespace
+
+void KRudNode::SetPivotVector(EPivotSet set, int which, const KRudVector4& vector)
+{
+    mTransformData->StorePivotVector(set, which, vector);
+    if (set == eSOURCE_SET)
+        MirrorIntoDefinition(mTransformData->mDefinition, which, vector);
+}
+
+KRudVector4 KRudNode::GetPivotVector(EPivotSet set, int which) const
+{
+    return mTransformData->GetPivotSet(set).mVectors[which];
+}
+
+#define KRUD_NODE_PIVOT_VECTOR(Name, Which)                                 \
+    void KRudNode::Set##Name(EPivotSet set, const KRudVector4& vector)      \
+    {                                                                       \
+        SetPivotVector(set, KRudPivotSet::Which, vector);                   \
+    }                                                                       \
+    KRudVector4 KRudNode::Get##Name(EPivotSet set) const                    \
+    {                                                                       \
+        return GetPivotVector(set, KRudPivotSet::Which);                    \
+    }
+
+KRUD_NODE_PIVOT_VECTOR(RotationOffset, eROTATION_OFFSET)
+KRUD_NODE_PIVOT_VECTOR(RotationPivot, eROTATION_PIVOT)
+KRUD_NODE_PIVOT_VECTOR(PreRotation, ePRE_ROTATION)
+KRUD_NODE_PIVOT_VECTOR(PostRotation, ePOST_ROTATION)
+KRUD_NODE_PIVOT_VECTOR(ScalingOffset, eSCALING_OFFSET)
+KRUD_NODE_PIVOT_VECTOR(ScalingPivot, eSCALING_PIVOT)
+KRUD_NODE_PIVOT_VECTOR(GeometricTranslation, eGEOMETRIC_TRANSLATION)
+KRUD_NODE_PIVOT_VECTOR(GeometricRotation, eGEOMETRIC_ROTATION)
+KRUD_NODE_PIVOT_VECTOR(GeometricScaling, eGEOMETRIC_SCALING)
+
+#undef KRUD_NODE_PIVOT_VECTOR
+
+void KRudNode::SetRotationOrder(EPivotSet set, int order)
+{
+    if (order < 0 || order >= kRotationOrderCount)
+        return;
+    if (order != 0)
+        mTransformData->EditPivotSet(set).mRotationOrder = order;
+    if (set == eSOURCE_SET)
+        mTransformData->mDefinition.mRotationSpace.mRotationOrder.SetIndex(DefinitionOrderIndex(order));
+}
+
+void KRudNode::GetRotationOrder(EPivotSet set, int& order) const
+{
+    order = mTransformData->GetPivotSet(set).mRotationOrder;
+}
+
+void KRudNode::SetUseRotationSpaceForLimitOnly(EPivotSet set, bool limitOnly)
+{
+    if (limitOnly)
+        mTransformData->EditPivotSet(set).mRotationSpaceForLimitOnly = true;
+    if (set == eSOURCE_SET)
+        mTransformData->mDefinition.mRotationSpaceForLimitOnly = limitOnly;
+}
+
+bool KRudNode::GetUseRotationSpaceForLimitOnly(EPivotSet set) const
+{
+    return mTransformData->GetPivotSet(set).mRotationSpaceForLimitOnly;
+}
+
+void KRudNode::SetPivotState(EPivotSet set, int state)
+{
+    if (state != ePIVOT_STATE_REFERENCE)
+        mTransformData->SetPivotState(set, state);
+}
+
+void KRudNode::SetPivotStateRecursive(KRudNode* node, EPivotSet set, int state)
+{
+    if (!node)
+        return;
+    node->SetPivotState(set, state);
+    for (int i = 0; i < node->GetChildCount(); ++i)
+        SetPivotStateRecursive(node->GetChild(i), set, state);
+}
+
+void KRudNode::SetTransformDefinitionFromPivotSet(EPivotSet set)
+{
+    const KRudPivotSet& pivots = mTransformData->GetPivotSet(set);
+    KRudTransformDefinition& definition = mTransformData->mDefinition;
+    definition.mRotationSpace.mRotationOrder.SetIndex(DefinitionOrderIndex(pivots.mRotationOrder));
+    definition.mRotationSpaceForLimitOnly = pivots.mRotationSpaceForLimitOnly;
+    for (int which = 0; which < KRudPivotSet::eVECTOR_COUNT; ++which)
+        MirrorIntoDefinition(definition, which, pivots.mVectors[which]);
+}
+
+void KRudNode::ResetPivotSetRecursive(EPivotSet set)
+{
+    const KRudVector4& zero = KRudPivotSet::DefaultVector(KRudPivotSet::eROTATION_PIVOT);
+    for (int which : {KRudPivotSet::eROTATION_PIVOT, KRudPivotSet::eSCALING_PIVOT,
+                      KRudPivotSet::eROTATION_OFFSET, KRudPivotSet::eSCALING_OFFSET,
+                      KRudPivotSet::eGEOMETRIC_TRANSLATION, KRudPivotSet::eGEOMETRIC_ROTATION,
+                      KRudPivotSet::eGEOMETRIC_SCALING})
+        SetPivotVector(set, which, KRudPivotSet::DefaultVector(which));
+    if (!mTransformData->GetPivotSet(set).mRotationSpaceForLimitOnly) {
+        SetPivotVector(set, KRudPivotSet::ePRE_ROTATION, zero);
+        SetPivotVector(set, KRudPivotSet::ePOST_ROTATION, zero);
+    }
+    if (set == eSOURCE_SET)
+        mTransformData->mDefinition.mRotationSpace.mRotationOrder.SetIndex(DefinitionOrderIndex(0));
+    for (int i = 0; i < GetChildCount(); ++i)
+        GetChild(i)->ResetPivotSetRecursive(set);
+}
+
+}  // namespace rudsdk_20102

@@ -1,0 +1,304 @@
+// KRudNode: the transform properties and their copies to and from the
+// pivot sets and limits.
+
+#include "rudfilesdk/krudplugins/krudnode.h"
+
+#include <initializer_list>
+
+#include "rudfilesdk/animation/kfcurvenode.h"
+#include "rudfilesdk/krudplugins/krudlimits.h"
+#include "rudfilesdk/krudplugins/krudnodetransformdata.h"
+#include "rudfilesdk/objectmodel/krudpropertydatatype.h"
+#include "rudfilesdk/objectmodel/krudpropertyflags.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+const char* const kRotationOrderWords[] = {"Euler XYZ", "Euler XZY", "Euler YZX", "Euler YXZ",
+                                           "Euler ZXY", "Euler ZYX", "Spheric XYZ"};
+const char* const kInheritTypeWords[] = {"RrSs", "RSrs", "Rrs"};
+const char* const kAxes[3] = {"X", "Y", "Z"};
+
+// The property that mirrors each vector of the source pivot set.
+KRudTypedProperty<rudDouble3> KRudNode::* const kPivotProperties[KRudPivotSet::eVECTOR_COUNT] = {
+    &KRudNode::mRotationOffset,       &KRudNode::mRotationPivot,      &KRudNode::mPreRotation,
+    &KRudNode::mPostRotation,         &KRudNode::mScalingOffset,      &KRudNode::mScalingPivot,
+    &KRudNode::mGeometricTranslation, &KRudNode::mGeometricRotation,  &KRudNode::mGeometricScaling,
+};
+
+rudDouble3 Triple(double x, double y, double z)
+{
+    rudDouble3 value;
+    value[0] = x;
+    value[1] = y;
+    value[2] = z;
+    return value;
+}
+
+rudDouble3 ToTriple(const KRudVector4& vector)
+{
+    return Triple(vector[0], vector[1], vector[2]);
+}
+
+KRudVector4 ToVector(const rudDouble3& value)
+{
+    return KRudVector4(value[0], value[1], value[2]);
+}
+
+void SetVector(KRudTypedProperty<rudDouble3>& property, const KRudVector4& vector)
+{
+    const rudDouble3 value = ToTriple(vector);
+    property.Set(&value, eRUD_VECTOR);
+}
+
+void SetBool(KRudTypedProperty<rudBool1>& property, bool value)
+{
+    property.Set(&value, eRUD_BOOL);
+}
+
+void SetInt(KRudTypedProperty<rudInteger1>& property, int value)
+{
+    property.Set(&value, eRUD_INTEGER);
+}
+
+KRudTypedProperty<rudInteger1>& InitEnum(KRudTypedProperty<rudInteger1>& property,
+                                         KRudObject* owner, const char* name,
+                                         const char* const* words, int wordCount, bool forceSet)
+{
+    property.StaticInit(owner, name, KRudGetDataType(eDT_ENUM), 0, forceSet);
+    if (property.GetEnumCount() == 0) {
+        for (int i = 0; i < wordCount; ++i)
+            property.AddEnumValue(words[i]);
+    }
+    return property;
+}
+
+// prefix + "X", "Y", "Z", numbers 0.0.
+void InitNumberTriple(KRudTypedProperty<rudDouble1> (&properties)[3], KRudObject* owner,
+                      const char* prefix, bool forceSet)
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        const KString name = KString(prefix) + kAxes[axis];
+        properties[axis].StaticInit(owner, name.Buffer(), KRudGetDataType(eDT_NUMBER), 0.0, forceSet);
+    }
+}
+
+void InitLimitProperties(KRudNode::KLimitProperties& limits, KRudObject* owner, const char* kind,
+                         const rudDouble3& max, bool forceSet)
+{
+    const KRudDataType& boolType = KRudGetDataType(eDT_BOOL);
+    const KRudDataType& vectorType = KRudGetDataType(eDT_VECTOR);
+    const KString prefix(kind);
+    limits.mActive.StaticInit(owner, (prefix + "Active").Buffer(), boolType, false, forceSet);
+    limits.mMin.StaticInit(owner, (prefix + "Min").Buffer(), vectorType, Triple(0, 0, 0), forceSet);
+    limits.mMax.StaticInit(owner, (prefix + "Max").Buffer(), vectorType, max, forceSet);
+    for (int axis = 0; axis < 3; ++axis) {
+        const KString name = prefix + "Min" + kAxes[axis];
+        limits.mMinEnabled[axis].StaticInit(owner, name.Buffer(), boolType, false, forceSet);
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        const KString name = prefix + "Max" + kAxes[axis];
+        limits.mMaxEnabled[axis].StaticInit(owner, name.Buffer(), boolType, false, forceSet);
+    }
+}
+
+void LimitsToProperties(const KRudLimits& limits, bool active, KRudNode::KLimitProperties& properties)
+{
+    bool min[3], max[3];
+    limits.GetMinEnabled(min[0], min[1], min[2]);
+    limits.GetMaxEnabled(max[0], max[1], max[2]);
+    SetBool(properties.mActive, active);
+    for (int axis = 0; axis < 3; ++axis)
+        SetBool(properties.mMinEnabled[axis], min[axis]);
+    SetVector(properties.mMin, limits.GetMin());
+    for (int axis = 0; axis < 3; ++axis)
+        SetBool(properties.mMaxEnabled[axis], max[axis]);
+    SetVector(properties.mMax, limits.GetMax());
+}
+
+void PropertiesToLimits(const KRudNode::KLimitProperties& properties, KRudLimits& limits)
+{
+    limits.SetActive(properties.mActive.Get());
+    limits.SetMinEnabled(properties.mMinEnabled[0].Get(), properties.mMinEnabled[1].Get(),
+                         properties.mMinEnabled[2].Get());
+    limits.SetMaxEnabled(properties.mMaxEnabled[0].Get(), properties.mMaxEnabled[1].Get(),
+                         properties.mMaxEnabled[2].Get());
+    limits.SetMin(ToVector(properties.mMin.Get()));
+    limits.SetMax(ToVector(properties.mMax.Get()));
+}
+
+}  // namespace
+
+bool KRudNode::ConstructProperties(bool forceSet)
+{
+    KRudTakeNodeContainer::ConstructProperties(forceSet);
+    KRudPropertyHandle root = GetRootProperty();
+    root.BeginCreateOrFindProperty();
+
+    const KRudDataType& boolType = KRudGetDataType(eDT_BOOL);
+    const KRudDataType& vectorType = KRudGetDataType(eDT_VECTOR);
+    const KRudDataType& numberType = KRudGetDataType(eDT_NUMBER);
+    const rudDouble3 zero = Triple(0, 0, 0);
+    const rudDouble3 one = Triple(1, 1, 1);
+    const uint32_t transformFlags = eFLAG_ANIMATABLE | eFLAG_ANIMATED;
+
+    mQuaternionInterpolate.StaticInit(this, "QuaternionInterpolate", boolType, false, forceSet);
+    mRotationOffset.StaticInit(this, "RotationOffset", vectorType, zero, forceSet);
+    mRotationPivot.StaticInit(this, "RotationPivot", vectorType, zero, forceSet);
+    mScalingOffset.StaticInit(this, "ScalingOffset", vectorType, zero, forceSet);
+    mScalingPivot.StaticInit(this, "ScalingPivot", vectorType, zero, forceSet);
+    InitLimitProperties(mTranslationLimits, this, "Translation", zero, forceSet);
+    InitEnum(mRotationOrder, this, "RotationOrder", kRotationOrderWords, 7, forceSet);
+    mRotationSpaceForLimitOnly.StaticInit(this, "RotationSpaceForLimitOnly", boolType, false,
+                                          forceSet);
+    InitNumberTriple(mRotationStiffness, this, "RotationStiffness", forceSet);
+    mAxisLen.StaticInit(this, "AxisLen", numberType, 10.0, forceSet);
+    mPreRotation.StaticInit(this, "PreRotation", vectorType, zero, forceSet);
+    mPostRotation.StaticInit(this, "PostRotation", vectorType, zero, forceSet);
+    InitLimitProperties(mRotationLimits, this, "Rotation", zero, forceSet);
+    InitEnum(mInheritType, this, "InheritType", kInheritTypeWords, 3, forceSet);
+    InitLimitProperties(mScalingLimits, this, "Scaling", one, forceSet);
+    mGeometricTranslation.StaticInit(this, "GeometricTranslation", vectorType, zero, forceSet);
+    mGeometricRotation.StaticInit(this, "GeometricRotation", vectorType, zero, forceSet);
+    mGeometricScaling.StaticInit(this, "GeometricScaling", vectorType, one, forceSet);
+    InitNumberTriple(mMinDampRange, this, "MinDampRange", forceSet);
+    InitNumberTriple(mMaxDampRange, this, "MaxDampRange", forceSet);
+    InitNumberTriple(mMinDampStrength, this, "MinDampStrength", forceSet);
+    InitNumberTriple(mMaxDampStrength, this, "MaxDampStrength", forceSet);
+    InitNumberTriple(mPreferedAngle, this, "PreferedAngle", forceSet);
+    mLookAtProperty = KRudProperty::CreateOnObject(this, "LookAtProperty", KRudGetDataType(eDT_OBJECT));
+    mUpVectorProperty =
+        KRudProperty::CreateOnObject(this, "UpVectorProperty", KRudGetDataType(eDT_OBJECT));
+    mShow.StaticInit(this, "Show", boolType, true, forceSet);
+    mNegativePercentShapeSupport.StaticInit(this, "NegativePercentShapeSupport", boolType, true,
+                                            forceSet);
+    mDefaultAttributeIndex.StaticInit(this, "DefaultAttributeIndex", KRudGetDataType(eDT_INTEGER),
+                                      -1, forceSet);
+    mFreeze.StaticInit(this, "Freeze", boolType, false, forceSet);
+    mLODBox.StaticInit(this, "LODBox", boolType, false, forceSet);
+    mLclTranslation.StaticInit(this, "Lcl Translation", KRudGetDataType(eDT_LCL_TRANSLATION), zero,
+                               forceSet, transformFlags);
+    mLclRotation.StaticInit(this, "Lcl Rotation", KRudGetDataType(eDT_LCL_ROTATION), zero, forceSet,
+                            transformFlags);
+    mLclScaling.StaticInit(this, "Lcl Scaling", KRudGetDataType(eDT_LCL_SCALING), one, forceSet,
+                           transformFlags);
+    // The second "Visibility" data type: a number, where the first is the
+    // visibility layer element's bool.
+    mVisibility.StaticInit(this, "Visibility", KRudGetDataType(eDT_VISIBILITY_NUMBER), 1.0,
+                           forceSet, transformFlags);
+
+    root.EndCreateOrFindProperty();
+    return true;
+}
+
+// ---------------------------------------------------------------- single properties
+
+bool KRudNode::GetRotationActive() const
+{
+    return mRotationLimits.mActive.Get();
+}
+
+void KRudNode::SetRotationActive(bool active)
+{
+    GetLimits().SetRotationActive(active);
+    SetBool(mRotationLimits.mActive, active);
+}
+
+void KRudNode::SetTransformationInheritType(int type)
+{
+    SetInt(mInheritType, type);
+    mTransformData->mDefinition.mInheritType = type;
+}
+
+void KRudNode::GetTransformationInheritType(int& type) const
+{
+    type = mInheritType.Get();
+}
+
+void KRudNode::SetDefaultTranslation(const KRudVector4& translation)
+{
+    SetVector(mLclTranslation, translation);
+}
+
+void KRudNode::SetDefaultRotation(const KRudVector4& rotation)
+{
+    SetVector(mLclRotation, rotation);
+}
+
+bool KRudNode::SetDefaultScaling(const KRudVector4& scaling)
+{
+    if (!mLclScaling.IsValid())
+        return false;
+    SetVector(mLclScaling, scaling);
+    return true;
+}
+
+KRudVector4 KRudNode::GetDefaultTranslation() const
+{
+    return ToVector(mLclTranslation.Get());
+}
+
+KRudVector4 KRudNode::GetDefaultRotation() const
+{
+    return ToVector(mLclRotation.Get());
+}
+
+KRudVector4 KRudNode::GetDefaultScaling() const
+{
+    return ToVector(mLclScaling.Get());
+}
+
+// ---------------------------------------------------------------- records and properties
+
+void KRudNode::UpdatePropertiesFromPivotsAndLimits()
+{
+    const KRudPivotSet& source = mTransformData->GetPivotSet(eSOURCE_SET);
+    for (int which = 0; which < KRudPivotSet::eVECTOR_COUNT; ++which)
+        SetVector(this->*kPivotProperties[which], source.mVectors[which]);
+    SetInt(mRotationOrder, source.mRotationOrder);
+    SetBool(mRotationSpaceForLimitOnly, source.mRotationSpaceForLimitOnly);
+    SetBool(mQuaternionInterpolate, source.mQuaternionInterpolation);
+
+    KRudNodeLimits& limits = GetLimits();
+    LimitsToProperties(limits.GetTranslationLimits(), limits.GetTranslationActive(),
+                       mTranslationLimits);
+    LimitsToProperties(limits.GetRotationLimits(), limits.GetRotationActive(), mRotationLimits);
+    LimitsToProperties(limits.GetScalingLimits(), limits.GetScalingActive(), mScalingLimits);
+}
+
+void KRudNode::UpdatePivotsAndLimitsFromProperties()
+{
+    KRudVector4 vectors[KRudPivotSet::eVECTOR_COUNT];
+    bool pivotsAtDefaults = mRotationOrder.Get() == 0 && !mQuaternionInterpolate.Get();
+    for (int which = 0; which < KRudPivotSet::eVECTOR_COUNT; ++which) {
+        vectors[which] = ToVector((this->*kPivotProperties[which]).Get());
+        const KRudVector4& defaults = KRudPivotSet::DefaultVector(which);
+        for (int axis = 0; axis < 3; ++axis)
+            pivotsAtDefaults = pivotsAtDefaults && vectors[which][axis] == defaults[axis];
+    }
+
+    if (!pivotsAtDefaults) {
+        SetRotationOrder(eSOURCE_SET, mRotationOrder.Get());
+        for (int which = 0; which < KRudPivotSet::eVECTOR_COUNT; ++which)
+            SetPivotVector(eSOURCE_SET, which, vectors[which]);
+        SetUseRotationSpaceForLimitOnly(eSOURCE_SET, mRotationSpaceForLimitOnly.Get());
+        if (mQuaternionInterpolate.Get())
+            mTransformData->EditPivotSet(eSOURCE_SET).mQuaternionInterpolation = true;
+        mTransformData->ResetPivotSet(eDESTINATION_SET);
+    }
+
+    KRudNodeLimits& limits = GetLimits();
+    PropertiesToLimits(mTranslationLimits, limits.GetTranslationLimits());
+    PropertiesToLimits(mRotationLimits, limits.GetRotationLimits());
+    PropertiesToLimits(mScalingLimits, limits.GetScalingLimits());
+
+    if (mQuaternionInterpolate.Get()) {
+        for (int take = 0; take < GetTakeNodeCount(); ++take) {
+            if (KFCurveNode* rotation = FindPropertyCurveNode(mLclRotation, GetTakeNodeName(take)))
+                rotation->SetQuaternionInterpolation(true);
+        }
+    }
+}
+
+}  // namespace rudsdk_20102

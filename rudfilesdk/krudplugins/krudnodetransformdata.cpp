@@ -1,0 +1,68 @@
+#include "rudfilesdk/krudplugins/krudnodetransformdata.h"
+
+#include <initializer_list>
+
+namespace rudsdk_20102 {
+
+const KRudVector4& KRudPivotSet::DefaultVector(int which)
+{
+    static const KRudVector4 zero(0.0, 0.0, 0.0, 1.0);
+    static const KRudVector4 unit(1.0, 1.0, 1.0, 1.0);
+    return which == eGEOMETRIC_SCALING ? unit : zero;
+}
+
+const KRudPivotSet& KRudPivotSet::Default()
+{
+    static const KRudPivotSet defaults;
+    return defaults;
+}
+
+KRudPivotSet::KRudPivotSet()
+{
+    for (int which = 0; which < eVECTOR_COUNT; ++which)
+        mVectors[which] = DefaultVector(which);
+}
+
+KRudNodeTransformData::KRudNodeTransformData(KRudNode* node)
+    : mNode(node), mLimits(node, mDefinition)
+{
+}
+
+KRudNodeTransformData::~KRudNodeTransformData() = default;
+
+const KRudPivotSet& KRudNodeTransformData::GetPivotSet(KRudNode::EPivotSet set) const
+{
+    return mPivotSets[set] ? *mPivotSets[set] : KRudPivotSet::Default();
+}
+
+KRudPivotSet& KRudNodeTransformData::EditPivotSet(KRudNode::EPivotSet set)
+{
+    if (!mPivotSets[set])
+        mPivotSets[set].reset(new KRudPivotSet);
+    return *mPivotSets[set];
+}
+
+void KRudNodeTransformData::StorePivotVector(KRudNode::EPivotSet set, int which,
+                                             const KRudVector4& vector)
+{
+    const KRudVector4& defaults = KRudPivotSet::DefaultVector(which);
+    if (!mPivotSets[set] && vector[0] == defaults[0] && vector[1] == defaults[1] &&
+        vector[2] == defaults[2])
+        return;
+    EditPivotSet(set).mVectors[which] = vector;
+}
+
+void KRudNodeTransformData::ResetPivotSet(KRudNode::EPivotSet set)
+{
+    mPivotSets[set].reset();
+}
+
+void KRudNodeTransformData::ResetPivots()
+{
+    for (KRudNode::EPivotSet set : {KRudNode::eSOURCE_SET, KRudNode::eDESTINATION_SET}) {
+        ResetPivotSet(set);
+        mPivotStates[set] = KRudNode::ePIVOT_STATE_REFERENCE;
+    }
+}
+
+}  // namespace rudsdk_20102

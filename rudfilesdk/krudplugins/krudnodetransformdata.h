@@ -1,0 +1,100 @@
+// Internal header: the node's transform record and its pivot sets.
+#ifndef RUDFILESDK_KRUDPLUGINS_KRUDNODETRANSFORMDATA_H
+#define RUDFILESDK_KRUDPLUGINS_KRUDNODETRANSFORMDATA_H
+
+// Each node owns one KRudNodeTransformData, made with the node and deleted
+// by its Destruct. Most nodes carry no pivot data, so a pivot set is made
+// only when a value that differs from its default is stored into it; a set
+// not made reads as KRudPivotSet::Default(). Resetting the pivots drops
+// the sets again. The pivot states belong to the node and are kept here
+// whether or not the set exists.
+
+#include <memory>
+
+#include "rudfilesdk/base/karray.h"
+#include "rudfilesdk/base/krudtransformdefinition.h"
+#include "rudfilesdk/base/krudvector.h"
+#include "rudfilesdk/base/kstringlist.h"
+#include "rudfilesdk/krudplugins/krudlimits.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+
+namespace rudsdk_20102 {
+
+// One complete pivot set.
+struct KRudPivotSet {
+    enum EVector {
+        eROTATION_OFFSET,
+        eROTATION_PIVOT,
+        ePRE_ROTATION,
+        ePOST_ROTATION,
+        eSCALING_OFFSET,
+        eSCALING_PIVOT,
+        eGEOMETRIC_TRANSLATION,
+        eGEOMETRIC_ROTATION,
+        eGEOMETRIC_SCALING,
+        eVECTOR_COUNT
+    };
+
+    // (0, 0, 0, 1), or (1, 1, 1, 1) for the geometric scaling.
+    static const KRudVector4& DefaultVector(int which);
+    // Every vector at its default, order "Euler XYZ", both flags off.
+    static const KRudPivotSet& Default();
+
+    KRudPivotSet();
+
+    KRudVector4 mVectors[eVECTOR_COUNT];
+    int mRotationOrder = 0;  // 0 to 6, as the words of "RotationOrder"
+    bool mRotationSpaceForLimitOnly = false;
+    bool mQuaternionInterpolation = false;
+};
+
+// A place where a character or its control set refers to the node.
+struct KRudCharacterLink {
+    KRudObject* mObject;  // the character or control set, not owned
+    int mKind;
+    int mIndex;
+    int mSubIndex;
+};
+
+class KRudNodeTransformData {
+public:
+    explicit KRudNodeTransformData(KRudNode* node);
+    KRudNodeTransformData(const KRudNodeTransformData&) = delete;
+    KRudNodeTransformData& operator=(const KRudNodeTransformData&) = delete;
+    ~KRudNodeTransformData();
+
+    // The set, or the default set when it was not made.
+    const KRudPivotSet& GetPivotSet(KRudNode::EPivotSet set) const;
+    // The set, made when needed.
+    KRudPivotSet& EditPivotSet(KRudNode::EPivotSet set);
+    bool HasPivotSet(KRudNode::EPivotSet set) const { return mPivotSets[set] != nullptr; }
+    // Stores the vector, unless the set was not made and x, y, z equal the
+    // default.
+    void StorePivotVector(KRudNode::EPivotSet set, int which, const KRudVector4& vector);
+    // Drops the set; it reads as the defaults again.
+    void ResetPivotSet(KRudNode::EPivotSet set);
+    // Drops both sets; both states become reference.
+    void ResetPivots();
+
+    int GetPivotState(KRudNode::EPivotSet set) const { return mPivotStates[set]; }
+    void SetPivotState(KRudNode::EPivotSet set, int state) { mPivotStates[set] = state; }
+
+    KRudNode* mNode;  // not owned
+    KRudTransformDefinition mDefinition;
+    KStringList mChildNames;  // pending child names
+    KRudVector4 mPostTargetRotation;
+    KRudVector4 mUpTargetRotation;
+    int mShadingMode = 0;
+    bool mMultiLayer = false;
+    int mMultiTakeMode = 1;
+    KRudNodeLimits mLimits;
+    KArrayTemplate<KRudCharacterLink> mCharacterLinks;
+
+private:
+    std::unique_ptr<KRudPivotSet> mPivotSets[2];
+    int mPivotStates[2] = {KRudNode::ePIVOT_STATE_REFERENCE, KRudNode::ePIVOT_STATE_REFERENCE};
+};
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_KRUDPLUGINS_KRUDNODETRANSFORMDATA_H

@@ -1,0 +1,92 @@
+#ifndef TESTS_KRUDPLUGINS_KRUDNODE_TEST_SUPPORT_H
+#define TESTS_KRUDPLUGINS_KRUDNODE_TEST_SUPPORT_H
+
+// Fixture of the node tests: an SDK manager with the built-in classes, and
+// small attribute classes that report the attribute types of classes the
+// tests need (camera, light, mesh) and count their live objects; helpers
+// for root properties and vector values.
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudnodeattribute.h"
+#include "tests/krudplugins/krudscenetestmanager.h"
+
+namespace rudsdk_20102 {
+
+template <int Type>
+class TestAttribute : public KRudNodeAttribute {
+    KRUD_OBJECT_DECLARE(TestAttribute)
+
+public:
+    EAttributeType GetAttributeType() const override { return EAttributeType(Type); }
+    inline static int sLive = 0;
+
+protected:
+    TestAttribute(KRudObjectRegistrar* manager, const char* name) : KRudNodeAttribute(manager, name)
+    {
+        ++sLive;
+    }
+    ~TestAttribute() override { --sLive; }
+};
+template <int Type>
+KRudClassId TestAttribute<Type>::ClassId;
+
+using TestMesh = TestAttribute<KRudNodeAttribute::eMESH>;
+using TestCamera = TestAttribute<KRudNodeAttribute::eCAMERA>;
+using TestLight = TestAttribute<KRudNodeAttribute::eLIGHT>;
+
+inline KRudProperty Root(const KRudObject* object)
+{
+    return KRudProperty(object->GetRootProperty());
+}
+
+inline rudDouble3 Triple(double x, double y, double z)
+{
+    rudDouble3 value;
+    value[0] = x;
+    value[1] = y;
+    value[2] = z;
+    return value;
+}
+
+class NodeTest : public SceneManagerTest {
+protected:
+    void SetUp() override
+    {
+        SceneManagerTest::SetUp();
+        Register<KRudNodeAttribute::eMESH>("TestMesh");
+        Register<KRudNodeAttribute::eCAMERA>("TestCamera");
+        Register<KRudNodeAttribute::eLIGHT>("TestLight");
+    }
+
+    KRudNode* Node(const char* name = "node") { return KRudNode::Create(mManager, name); }
+    template <class T = TestMesh>
+    T* Attribute(const char* name = "attribute")
+    {
+        return T::Create(mManager, name);
+    }
+    // A new node with these children, in order.
+    KRudNode* Parent(const char* name, std::initializer_list<KRudNode*> children)
+    {
+        KRudNode* parent = Node(name);
+        for (KRudNode* child : children)
+            EXPECT_TRUE(parent->AddChild(child));
+        return parent;
+    }
+
+private:
+    template <int Type>
+    void Register(const char* name)
+    {
+        TestAttribute<Type>::ClassId = mManager->RegisterClass(
+            name, KRudNodeAttribute::ClassId, KRudAllocateObject<TestAttribute<Type>>, nullptr, nullptr);
+        ASSERT_TRUE(TestAttribute<Type>::ClassId.IsValid());
+    }
+};
+
+}  // namespace rudsdk_20102
+
+#endif  // TESTS_KRUDPLUGINS_KRUDNODE_TEST_SUPPORT_H
