@@ -12,6 +12,7 @@
 
 #include "rudfilesdk/base/kmemory.h"
 #include "rudfilesdk/base/kmemoryfile.h"
+#include "rudfilesdk/krudplugins/krudcloneobject.h"
 #include "rudfilesdk/krudplugins/krudlayer/kruddeformer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
@@ -26,6 +27,11 @@ class TestDeformer : public KRudDeformer {
 
 public:
     EDeformerType GetDeformerType() const override { return EDeformerType(Type); }
+    // A plain new deformer of the class (what geometry copies ask for).
+    KRudObject* Clone(KRudObject* container, int cloneType) const override
+    {
+        return KRudNewClone(*this, ClassId, container, cloneType);
+    }
     inline static int sLive = 0;
 
 protected:

@@ -269,9 +269,10 @@ void KRudGeometry::ApplyPivot()
     GetNormals(&normals);
     if (!normals) return;
     const KRudAffineMatrix rotation(KRudVector4(0, 0, 0, 0), m.GetR(), KRudVector4(1, 1, 1, 0));
+    // The count is read before the block is out: a write lock hides it.
+    const int normalCount = normals->GetCount();
     KRudVector4* block = normals->GetLocked(KRudLayerElementArray::eLOCK_READ_WRITE);
     if (!block) return;
-    const int normalCount = normals->GetCount();
     for (int i = 0; i < normalCount; ++i) block[i] = Transform(block[i], rotation, false);
     normals->Release(&block);
 }
