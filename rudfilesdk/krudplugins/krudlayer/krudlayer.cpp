@@ -12,12 +12,11 @@ namespace rudsdk_20102 {
 
 namespace {
 
-constexpr int kFirstChannel = KRudLayerElement::eCHANNEL_DIFFUSE_COLOR;
 constexpr int kLastChannel = KRudLayerElement::eCHANNEL_DISPLACEMENT_COLOR;
 
 bool IsChannel(int type)
 {
-    return type >= kFirstChannel && type <= kLastChannel;
+    return type >= KRudLayerElement::eCHANNEL_DIFFUSE_COLOR && type <= kLastChannel;
 }
 
 // A new element of a plain type other than user data (11); null for others.
@@ -140,16 +139,6 @@ void KRudLayer::SetEdgeCrease(KRudLayerElementCrease* element) { mElements[KRudL
 void KRudLayer::SetUserData(KRudLayerElementUserData* element) { mElements[KRudLayerElement::eUSER_DATA - 1] = element; }
 void KRudLayer::SetVisibility(KRudLayerElementVisibility* element) { mElements[KRudLayerElement::eVISIBILITY - 1] = element; }
 // clang-format on
-
-KRudLayerElementUV* KRudLayer::GetUVs(int type) const
-{
-    return IsChannel(type) ? mUVs[type - kFirstChannel] : nullptr;
-}
-
-KRudLayerElementTexture* KRudLayer::GetTextures(int type) const
-{
-    return IsChannel(type) ? mTextures[type - kFirstChannel] : nullptr;
-}
 
 void KRudLayer::SetUVs(KRudLayerElementUV* element, int type)
 {

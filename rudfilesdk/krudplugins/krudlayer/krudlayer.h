@@ -71,8 +71,15 @@ public:
 
     // The UV or texture slot of a texture channel (13..28); null for any
     // other type.
-    KRudLayerElementUV* GetUVs(int type = 13) const;
-    KRudLayerElementTexture* GetTextures(int type) const;
+    KRudLayerElementUV* GetUVs(int type = 13) const
+    {
+        return type >= kFirstChannel && type < kFirstChannel + kChannelCount ? mUVs[type - kFirstChannel] : nullptr;
+    }
+    KRudLayerElementTexture* GetTextures(int type) const
+    {
+        return type >= kFirstChannel && type < kFirstChannel + kChannelCount ? mTextures[type - kFirstChannel]
+                                                                             : nullptr;
+    }
     // Store a channel's slot; other types are ignored. Channel 13's UVs are
     // also the plain UVs. A texture element stored in a channel takes the
     // channel's texture data type.
@@ -110,6 +117,7 @@ public:
 
 private:
     static constexpr int kPlainTypeCount = 12;
+    static constexpr int kFirstChannel = 13;
     static constexpr int kChannelCount = 16;
 
     // The element of a plain type (1..12).

@@ -78,11 +78,6 @@ int KRudLayerContainer::CreateLayer()
     return mLayers.Add(layer);
 }
 
-KRudLayer* KRudLayerContainer::GetLayer(int index) const
-{
-    return index >= 0 && index < mLayers.GetCount() ? mLayers[index] : nullptr;
-}
-
 int KRudLayerContainer::GetLayerCountOfType(int type, bool uv) const
 {
     int count = 0;

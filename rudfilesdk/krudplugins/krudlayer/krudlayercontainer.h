@@ -39,7 +39,10 @@ public:
     int CreateLayer();
     int GetLayerCount() const { return mLayers.GetCount(); }
     // Null outside 0..count - 1.
-    KRudLayer* GetLayer(int index) const;
+    KRudLayer* GetLayer(int index) const
+    {
+        return index >= 0 && index < mLayers.GetCount() ? mLayers[index] : nullptr;
+    }
     // Layers whose slot of the type is filled: with uv a channel's UV slot
     // (plain types count none), else GetLayerElementOfType(type, false).
     int GetLayerCountOfType(int type, bool uv = false) const;

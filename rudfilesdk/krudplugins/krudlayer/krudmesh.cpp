@@ -195,9 +195,10 @@ int KRudMesh::GetTextureUVIndex(int polygon, int corner, int channel) const
         return -1;
     const KPolygon& record = mPolygons[polygon];
     if (corner < 0 || corner >= record.mSize) return -1;
+    // The read's status tells an index past the array from a stored value.
     KRudLayerElementArrayTemplate<int>& indices = uvs->GetIndexArray();
-    const int index = record.mStart + corner;
-    return index < indices.GetCount() ? indices.GetAt(index) : -1;
+    const int index = indices.GetAt(record.mStart + corner);
+    return indices.GetStatus() == KRudLayerElementArray::eSTATUS_OK ? index : -1;
 }
 
 void KRudMesh::InitMaterialIndices(KRudLayerElement::EMappingMode mapping)
