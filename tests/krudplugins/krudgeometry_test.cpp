@@ -308,3 +308,37 @@ TEST_F(GeometryBaseTest, ContentRecordsRoundTripAndRefuseDamage)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GeometryBaseTest, BuiltInClassesAndDeformerBases)
+{
+    KRudMesh* mesh = Mesh();
+    for (const KRudClassId* ancestor : {&KRudGeometry::ClassId, &KRudGeometryBase::ClassId,
+                                        &KRudLayerContainer::ClassId, &KRudNodeAttribute::ClassId})
+        EXPECT_TRUE(mesh->Is(*ancestor));
+    EXPECT_FALSE(KRudShape::Create(mManager, "shape")->Is(KRudGeometry::ClassId));
+    EXPECT_EQ(mesh->GetTypePrefix(), "Geometry::");
+    EXPECT_EQ(Geometry()->GetTypeName(), "NodeAttribute");
+    EXPECT_EQ(Geometry()->GetAttributeType(), KRudNodeAttribute::eUNIDENTIFIED);
+
+    KRudDeformer* deformer = KRudDeformer::Create(mManager, "deformer");
+    ASSERT_NE(deformer, nullptr);
+    EXPECT_EQ(deformer->GetTypePrefix(), "Deformer::");
+    EXPECT_EQ(deformer->GetDeformerType(), KRudDeformer::eUNIDENTIFIED);
+    EXPECT_EQ(deformer->GetTypeName(), "");
+    EXPECT_EQ(deformer->GetTypeFlags().GetCount(), 0);
+    EXPECT_FALSE(deformer->GetMultiLayer());
+    deformer->SetMultiLayer(true);
+    EXPECT_TRUE(deformer->GetMultiLayer());
+    EXPECT_EQ(deformer->CloneTyped(nullptr, 2), nullptr);  // the bases make no clones
+    KRudSubDeformer* subDeformer = KRudSubDeformer::Create(mManager, "sub");
+    ASSERT_NE(subDeformer, nullptr);
+    EXPECT_EQ(subDeformer->GetTypePrefix(), "SubDeformer::");
+    EXPECT_EQ(subDeformer->GetSubDeformerType(), KRudSubDeformer::eUNIDENTIFIED);
+    // Take errors land in the deformer's own error object.
+    EXPECT_EQ(deformer->GetTakeNodeName(5), nullptr);
+    EXPECT_EQ(deformer->GetError().GetLastErrorID(), 0);
+}
+
+}  // namespace

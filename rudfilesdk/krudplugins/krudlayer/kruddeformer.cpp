@@ -10,18 +10,27 @@ KRudClassId KRudSubDeformer::ClassId;
 namespace {
 
 const char* const kDeformerErrors[] = {"Error"};
-constexpr int kDeformerErrorCount = 1;
 
 }  // namespace
 
-// The error object is built before the container hands it its take errors:
-// the container only keeps its address until then.
-KRudDeformer::KRudDeformer(KRudObjectRegistrar* manager, const char* name)
-    : KRudTakeNodeContainer(manager, name, &mError), mError(kDeformerErrors, kDeformerErrorCount)
+// The container only keeps the error object's address until it reports
+// a take error, by which time the object is built.
+KRudDeformerCommon::KRudDeformerCommon(KRudObjectRegistrar* manager, const char* name)
+    : KRudTakeNodeContainer(manager, name, &mError), mError(kDeformerErrors, 1)
 {
 }
 
-KRudDeformer::~KRudDeformer() = default;
+KRudDeformerCommon::~KRudDeformerCommon() = default;
+
+KString KRudDeformerCommon::GetTypeName() const
+{
+    return KString("");
+}
+
+KStringList KRudDeformerCommon::GetTypeFlags() const
+{
+    return KStringList();
+}
 
 KRudDeformer::EDeformerType KRudDeformer::GetDeformerType() const
 {
@@ -33,23 +42,6 @@ KRudDeformer* KRudDeformer::CloneTyped(KRudObject* container, int cloneType) con
     return KRudTypedClone(*this, container, cloneType);
 }
 
-KString KRudDeformer::GetTypeName() const
-{
-    return KString("");
-}
-
-KStringList KRudDeformer::GetTypeFlags() const
-{
-    return KStringList();
-}
-
-KRudSubDeformer::KRudSubDeformer(KRudObjectRegistrar* manager, const char* name)
-    : KRudTakeNodeContainer(manager, name, &mError), mError(kDeformerErrors, kDeformerErrorCount)
-{
-}
-
-KRudSubDeformer::~KRudSubDeformer() = default;
-
 KRudSubDeformer::ESubDeformerType KRudSubDeformer::GetSubDeformerType() const
 {
     return eUNIDENTIFIED;
@@ -58,16 +50,6 @@ KRudSubDeformer::ESubDeformerType KRudSubDeformer::GetSubDeformerType() const
 KRudSubDeformer* KRudSubDeformer::CloneTyped(KRudObject* container, int cloneType) const
 {
     return KRudTypedClone(*this, container, cloneType);
-}
-
-KString KRudSubDeformer::GetTypeName() const
-{
-    return KString("");
-}
-
-KStringList KRudSubDeformer::GetTypeFlags() const
-{
-    return KStringList();
 }
 
 }  // namespace rudsdk_20102

@@ -15,7 +15,28 @@
 
 namespace rudsdk_20102 {
 
-class KRudDeformer : public KRudTakeNodeContainer {
+// What deformers and sub-deformers share; not a class of its own in the
+// class registry, where both derive from KRudTakeNodeContainer.
+class KRudDeformerCommon : public KRudTakeNodeContainer {
+public:
+    void SetMultiLayer(bool multiLayer) { mMultiLayer = multiLayer; }
+    bool GetMultiLayer() const { return mMultiLayer; }
+    KError& GetError() { return mError; }
+
+    // "" and no type flags here.
+    KString GetTypeName() const override;
+    KStringList GetTypeFlags() const override;
+
+protected:
+    KRudDeformerCommon(KRudObjectRegistrar* manager, const char* name);
+    ~KRudDeformerCommon() override;
+
+private:
+    KError mError;
+    bool mMultiLayer = false;
+};
+
+class KRudDeformer : public KRudDeformerCommon {
     KRUD_OBJECT_DECLARE(KRudDeformer)
 
 public:
@@ -26,24 +47,11 @@ public:
     // Clone, keeping the result only when it is a deformer.
     KRudDeformer* CloneTyped(KRudObject* container, int cloneType) const;
 
-    void SetMultiLayer(bool multiLayer) { mMultiLayer = multiLayer; }
-    bool GetMultiLayer() const { return mMultiLayer; }
-    KError& GetError() { return mError; }
-
-    // "" and no type flags here.
-    KString GetTypeName() const override;
-    KStringList GetTypeFlags() const override;
-
 protected:
-    KRudDeformer(KRudObjectRegistrar* manager, const char* name);
-    ~KRudDeformer() override;
-
-private:
-    KError mError;
-    bool mMultiLayer = false;
+    KRudDeformer(KRudObjectRegistrar* manager, const char* name) : KRudDeformerCommon(manager, name) {}
 };
 
-class KRudSubDeformer : public KRudTakeNodeContainer {
+class KRudSubDeformer : public KRudDeformerCommon {
     KRUD_OBJECT_DECLARE(KRudSubDeformer)
 
 public:
@@ -54,21 +62,8 @@ public:
     // Clone, keeping the result only when it is a sub-deformer.
     KRudSubDeformer* CloneTyped(KRudObject* container, int cloneType) const;
 
-    void SetMultiLayer(bool multiLayer) { mMultiLayer = multiLayer; }
-    bool GetMultiLayer() const { return mMultiLayer; }
-    KError& GetError() { return mError; }
-
-    // "" and no type flags here.
-    KString GetTypeName() const override;
-    KStringList GetTypeFlags() const override;
-
 protected:
-    KRudSubDeformer(KRudObjectRegistrar* manager, const char* name);
-    ~KRudSubDeformer() override;
-
-private:
-    KError mError;
-    bool mMultiLayer = false;
+    KRudSubDeformer(KRudObjectRegistrar* manager, const char* name) : KRudDeformerCommon(manager, name) {}
 };
 
 }  // namespace rudsdk_20102
