@@ -200,8 +200,8 @@ public:
     void SetUseRotationSpaceForLimitOnly(EPivotSet set, bool limitOnly);
     bool GetUseRotationSpaceForLimitOnly(EPivotSet set) const;
 
-    // EPivotState; ePIVOT_STATE_REFERENCE is ignored, so a node goes back to
-    // reference only by a reset of its pivots.
+    // EPivotState; ePIVOT_STATE_REFERENCE is ignored: a set once active
+    // stays active.
     void SetPivotState(EPivotSet set, int state);
     // SetPivotState on node and its subtree; nothing for null.
     static void SetPivotStateRecursive(KRudNode* node, EPivotSet set, int state);
@@ -232,7 +232,7 @@ public:
     KString GetChildName(int index) const;
 
     // --- Copies ------------------------------------------------------------------
-    // Takes source's targets and target rotations, attributes (copies of
+    // Takes source's aim target and target rotations, attributes (copies of
     // them with cloneAttributes, else none), visibility, display modes, the
     // rotation offset and pivot, pre- and post-rotation, scaling pivot and
     // quaternion flag of both pivot sets, the whole transform definition,
@@ -287,16 +287,16 @@ public:
     KRudTypedProperty<rudDouble3> mRotationPivot;
     KRudTypedProperty<rudDouble3> mScalingOffset;
     KRudTypedProperty<rudDouble3> mScalingPivot;
-    KLimitProperties mTranslationLimits;
+    KLimitProperties mTranslationLimitProperties;
     KRudTypedProperty<rudInteger1> mRotationOrder;  // enum
     KRudTypedProperty<rudBool1> mRotationSpaceForLimitOnly;
     KRudTypedProperty<rudDouble1> mRotationStiffness[3];
     KRudTypedProperty<rudDouble1> mAxisLen;
     KRudTypedProperty<rudDouble3> mPreRotation;
     KRudTypedProperty<rudDouble3> mPostRotation;
-    KLimitProperties mRotationLimits;
+    KLimitProperties mRotationLimitProperties;
     KRudTypedProperty<rudInteger1> mInheritType;  // enum
-    KLimitProperties mScalingLimits;
+    KLimitProperties mScalingLimitProperties;
     KRudTypedProperty<rudDouble3> mGeometricTranslation;
     KRudTypedProperty<rudDouble3> mGeometricRotation;
     KRudTypedProperty<rudDouble3> mGeometricScaling;
@@ -327,8 +327,9 @@ protected:
     KRudNode(KRudObjectRegistrar* manager, const char* name);
     ~KRudNode() override;
 
-    // Takes the nodes that use this node's attributes off them, the
-    // container's destruction, then the transform record.
+    // An attribute that names this node as its owner moves on to another
+    // node it belongs to; then the container's destruction and the
+    // transform record's deletion.
     void Destruct(bool recursive, bool dependents) override;
 
 private:

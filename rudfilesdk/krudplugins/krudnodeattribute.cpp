@@ -50,16 +50,17 @@ KString KRudNodeAttribute::GetTypeName() const
 
 bool KRudNodeAttribute::ConnectNotify(const KRudConnectEvent& event)
 {
-    // Only this attribute's root property connected by a node's own
-    // connect operations (the Src forms) counts.
-    if (event.mDirection == KRudConnectEvent::eASKED_OF_DESTINATION &&
-        event.mSrc.GetHandle() == GetRootProperty()) {
-        if (KRudNode* node = event.GetDst<KRudNode>()) {
-            if (event.mType == KRudConnectEvent::eCONNECTED)
-                SetNode(node);
-            else if (event.mType == KRudConnectEvent::eDISCONNECTED)
-                FollowLastNode(nullptr);
-        }
+    KRudNode* node = event.mSrc.GetHandle() == GetRootProperty() ? event.GetDst<KRudNode>() : nullptr;
+    if (node && event.mDirection == KRudConnectEvent::eASKED_OF_DESTINATION) {
+        // A node's own connect operations (the Src forms) move the owner.
+        if (event.mType == KRudConnectEvent::eCONNECTED)
+            SetNode(node);
+        else if (event.mType == KRudConnectEvent::eDISCONNECTED)
+            FollowLastNode(nullptr);
+    } else if (node == mNode && event.mType == KRudConnectEvent::eDISCONNECTED) {
+        // Let go from the attribute's side: the owner must not stay a node
+        // that no longer uses the attribute.
+        FollowLastNode(nullptr);
     }
     return KRudTakeNodeContainer::ConnectNotify(event);
 }

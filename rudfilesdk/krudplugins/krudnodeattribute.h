@@ -8,7 +8,8 @@
 // connecting it as a source of their root property, and several nodes may
 // share one. The attribute follows those connections to know its owning
 // node: the node that connected it last (through the node's own connect
-// operations) or, when that one lets go, the last node still connected.
+// operations) or, when that one lets go, the last node still connected;
+// null when no node is left.
 //
 // Each concrete class reports a fixed EAttributeType, which readers,
 // writers and programs switch on, and follows the clone pattern of this

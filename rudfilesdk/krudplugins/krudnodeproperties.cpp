@@ -148,7 +148,7 @@ bool KRudNode::ConstructProperties(bool forceSet)
     mRotationPivot.StaticInit(this, "RotationPivot", vectorType, zero, forceSet);
     mScalingOffset.StaticInit(this, "ScalingOffset", vectorType, zero, forceSet);
     mScalingPivot.StaticInit(this, "ScalingPivot", vectorType, zero, forceSet);
-    InitLimitProperties(mTranslationLimits, this, "Translation", zero, forceSet);
+    InitLimitProperties(mTranslationLimitProperties, this, "Translation", zero, forceSet);
     InitEnum(mRotationOrder, this, "RotationOrder", kRotationOrderWords, 7, forceSet);
     mRotationSpaceForLimitOnly.StaticInit(this, "RotationSpaceForLimitOnly", boolType, false,
                                           forceSet);
@@ -156,9 +156,9 @@ bool KRudNode::ConstructProperties(bool forceSet)
     mAxisLen.StaticInit(this, "AxisLen", numberType, 10.0, forceSet);
     mPreRotation.StaticInit(this, "PreRotation", vectorType, zero, forceSet);
     mPostRotation.StaticInit(this, "PostRotation", vectorType, zero, forceSet);
-    InitLimitProperties(mRotationLimits, this, "Rotation", zero, forceSet);
+    InitLimitProperties(mRotationLimitProperties, this, "Rotation", zero, forceSet);
     InitEnum(mInheritType, this, "InheritType", kInheritTypeWords, 3, forceSet);
-    InitLimitProperties(mScalingLimits, this, "Scaling", one, forceSet);
+    InitLimitProperties(mScalingLimitProperties, this, "Scaling", one, forceSet);
     mGeometricTranslation.StaticInit(this, "GeometricTranslation", vectorType, zero, forceSet);
     mGeometricRotation.StaticInit(this, "GeometricRotation", vectorType, zero, forceSet);
     mGeometricScaling.StaticInit(this, "GeometricScaling", vectorType, one, forceSet);
@@ -196,13 +196,13 @@ bool KRudNode::ConstructProperties(bool forceSet)
 
 bool KRudNode::GetRotationActive() const
 {
-    return mRotationLimits.mActive.Get();
+    return mRotationLimitProperties.mActive.Get();
 }
 
 void KRudNode::SetRotationActive(bool active)
 {
     GetLimits().SetRotationActive(active);
-    SetBool(mRotationLimits.mActive, active);
+    SetBool(mRotationLimitProperties.mActive, active);
 }
 
 void KRudNode::SetTransformationInheritType(int type)
@@ -262,9 +262,9 @@ void KRudNode::UpdatePropertiesFromPivotsAndLimits()
 
     KRudNodeLimits& limits = GetLimits();
     LimitsToProperties(limits.GetTranslationLimits(), limits.GetTranslationActive(),
-                       mTranslationLimits);
-    LimitsToProperties(limits.GetRotationLimits(), limits.GetRotationActive(), mRotationLimits);
-    LimitsToProperties(limits.GetScalingLimits(), limits.GetScalingActive(), mScalingLimits);
+                       mTranslationLimitProperties);
+    LimitsToProperties(limits.GetRotationLimits(), limits.GetRotationActive(), mRotationLimitProperties);
+    LimitsToProperties(limits.GetScalingLimits(), limits.GetScalingActive(), mScalingLimitProperties);
 }
 
 void KRudNode::UpdatePivotsAndLimitsFromProperties()
@@ -289,9 +289,9 @@ void KRudNode::UpdatePivotsAndLimitsFromProperties()
     }
 
     KRudNodeLimits& limits = GetLimits();
-    PropertiesToLimits(mTranslationLimits, limits.GetTranslationLimits());
-    PropertiesToLimits(mRotationLimits, limits.GetRotationLimits());
-    PropertiesToLimits(mScalingLimits, limits.GetScalingLimits());
+    PropertiesToLimits(mTranslationLimitProperties, limits.GetTranslationLimits());
+    PropertiesToLimits(mRotationLimitProperties, limits.GetRotationLimits());
+    PropertiesToLimits(mScalingLimitProperties, limits.GetScalingLimits());
 
     if (mQuaternionInterpolate.Get()) {
         for (int take = 0; take < GetTakeNodeCount(); ++take) {

@@ -51,6 +51,20 @@ TEST_F(NodeAttributeTest, OwningNodeIsTheLastConnectedNode)
     EXPECT_EQ(attribute->GetNode(), nullptr);
     EXPECT_TRUE(Root(document).IsConnectedSrcObject(attribute));
 
+    // Only the node's side of a connection makes an owner ...
+    ASSERT_TRUE(Root(attribute).ConnectDstObject(b));
+    EXPECT_EQ(b->GetNodeAttributeCount(), 1);
+    EXPECT_EQ(attribute->GetNode(), nullptr);
+    Root(b).DisconnectSrcObject(attribute);
+    // ... but the owner letting go from either side is forgotten.
+    ASSERT_TRUE(a->AddNodeAttribute(attribute));
+    ASSERT_TRUE(b->AddNodeAttribute(attribute));
+    ASSERT_TRUE(Root(attribute).DisconnectDstObject(b));
+    EXPECT_EQ(attribute->GetNode(), a);
+    b->Destroy();
+    ASSERT_TRUE(Root(attribute).DisconnectDstObject(a));
+    EXPECT_EQ(attribute->GetNode(), nullptr);
+
     // Without any destination left the node is cleared too.
     a->AddNodeAttribute(attribute);
     Root(document).DisconnectSrcObject(attribute);

@@ -145,8 +145,9 @@ TEST_F(NodePropertiesTest, NewNodeListsTheSeventyPropertiesInOrder)
         EXPECT_EQ(property.GetName(), row.mName);
         EXPECT_EQ(property.GetPropertyDataType(), KRudGetDataType(row.mDataType));
         EXPECT_EQ(property.GetHandle().GetFlags() & 0xFFFFu, row.mFlags);
-        if (row.mDefault)
+        if (row.mDefault) {
             EXPECT_EQ(ValueText(property), row.mDefault);
+        }
         property = node->GetNextProperty(property);
     }
     EXPECT_FALSE(property.IsValid());
@@ -165,14 +166,14 @@ TEST_F(NodePropertiesTest, ForcedConstructionResetsASecondNode)
     KRudNode* node = Node("second");
     const double length = 3.0;
     node->mAxisLen.Set(&length, eRUD_NUMBER);
-    SetTriple(node->mScalingLimits.mMax, 5, 5, 5);
+    SetTriple(node->mScalingLimitProperties.mMax, 5, 5, 5);
     node->SetDefaultScaling(KRudVector4(2, 2, 2));
 
     node->ConstructProperties(false);
     EXPECT_EQ(node->mAxisLen.Get(), 3.0);
     node->ConstructProperties(true);
     EXPECT_EQ(node->mAxisLen.Get(), 10.0);
-    EXPECT_EQ(node->mScalingLimits.mMax.Get(), Triple(1, 1, 1));
+    EXPECT_EQ(node->mScalingLimitProperties.mMax.Get(), Triple(1, 1, 1));
     EXPECT_EQ(node->GetDefaultScaling(), KRudVector4(1, 1, 1));
     EXPECT_EQ(node->mDefaultAttributeIndex.Get(), -1);
 }
@@ -205,10 +206,10 @@ TEST_F(NodePropertiesTest, AutoReachesRotationActiveOnlyThroughTheUpdate)
     KRudNodeLimitsAccessor accessor(node->GetLimits());
     accessor.SetAuto(KRudLimits::eROTATION, false);
 
-    EXPECT_FALSE(node->mRotationLimits.mActive.Get());
+    EXPECT_FALSE(node->mRotationLimitProperties.mActive.Get());
     EXPECT_TRUE(node->GetUseRotationSpaceForLimitOnly(KRudNode::eSOURCE_SET));
     node->UpdatePropertiesFromPivotsAndLimits();
-    EXPECT_TRUE(node->mRotationLimits.mActive.Get());
+    EXPECT_TRUE(node->mRotationLimitProperties.mActive.Get());
     EXPECT_TRUE(node->GetRotationActive());
     EXPECT_TRUE(node->mRotationSpaceForLimitOnly.Get());
 }
@@ -232,11 +233,11 @@ TEST_F(NodePropertiesTest, RecordsReachEveryMirrorProperty)
     EXPECT_EQ(node->mGeometricScaling.Get(), Triple(2, 2, 2));
     EXPECT_EQ(node->mRotationPivot.Get(), Triple(0, 0, 0));  // the source set's
     EXPECT_EQ(node->mRotationOrder.Get(), 4);
-    EXPECT_TRUE(node->mTranslationLimits.mMinEnabled[1].Get());
-    EXPECT_FALSE(node->mTranslationLimits.mMinEnabled[0].Get());
-    EXPECT_EQ(node->mTranslationLimits.mMax.Get(), Triple(7, 8, 9));
-    EXPECT_TRUE(node->mScalingLimits.mActive.Get());
-    EXPECT_EQ(node->mScalingLimits.mMax.Get(), Triple(1, 1, 1));
+    EXPECT_TRUE(node->mTranslationLimitProperties.mMinEnabled[1].Get());
+    EXPECT_FALSE(node->mTranslationLimitProperties.mMinEnabled[0].Get());
+    EXPECT_EQ(node->mTranslationLimitProperties.mMax.Get(), Triple(7, 8, 9));
+    EXPECT_TRUE(node->mScalingLimitProperties.mActive.Get());
+    EXPECT_EQ(node->mScalingLimitProperties.mMax.Get(), Triple(1, 1, 1));
 
     // The values come back the other way unchanged.
     KRudNode* copy = Node("copy");
