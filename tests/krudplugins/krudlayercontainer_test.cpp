@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayercontainerhooks.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtexture.h"
@@ -262,6 +263,44 @@ TEST_F(LayerContainerTest, AFreshLayerReadsPastUserData)
     EXPECT_EQ(layer->GetUserData(), userData);
     EXPECT_EQ(WriteContent(*layer), bytes);
     EXPECT_FALSE(ReadContent(*fresh, bytes, bytes.size() - 1));
+}
+
+}  // namespace
+
+namespace {
+
+// The node instances whose materials the material views asked for.
+std::vector<int> sAskedInstances;
+
+TEST_F(LayerContainerTest, ConnectingToANodeLoadsTheMaterialViews)
+{
+    const KRudLayerContainerHooks saved = KRudGetLayerContainerHooks();
+    KRudLayerContainerHooks hooks = saved;
+    hooks.mGetNodeMaterials = [](KRudLayerContainer*, int instance, KArrayTemplate<KRudSurfaceMaterial*>&) {
+        sAskedInstances.push_back(instance);
+        return true;
+    };
+    KRudSetLayerContainerHooks(hooks);
+    sAskedInstances.clear();
+
+    KRudNode* node = Node();
+    KRudGeometry* first = Geometry("first");
+    KRudGeometry* second = Geometry("second");
+    for (KRudGeometry* geometry : {first, second}) {
+        geometry->CreateLayer();
+        geometry->CreateLayer();
+        geometry->GetLayer(1)->CreateLayerElementOfType(KRudLayerElement::eMATERIAL);
+    }
+    // An Index-mode view reads no materials.
+    KRudGeometry* indexed = Geometry("indexed");
+    indexed->GetLayer(indexed->CreateLayer())->CreateLayerElementOfType(KRudLayerElement::eMATERIAL)
+        ->SetReferenceMode(KRudLayerElement::eINDEX);
+
+    ASSERT_TRUE(node->AddNodeAttribute(first));
+    ASSERT_TRUE(node->AddNodeAttribute(second));
+    ASSERT_TRUE(node->AddNodeAttribute(indexed));
+    EXPECT_EQ(sAskedInstances, (std::vector<int>{0, 1}));
+    KRudSetLayerContainerHooks(saved);
 }
 
 }  // namespace
