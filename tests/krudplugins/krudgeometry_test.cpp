@@ -262,6 +262,14 @@ TEST_F(GeometryBaseTest, CopiesAndClonesCarryShapesDeformersAndPivot)
     EXPECT_EQ(clone->GetDeformerCount(), 1);
     EXPECT_EQ(TestSkin::sLive, 2);
 
+    // A shape both geometries list survives the copy it is copied from.
+    KRudGeometry* sharing = Geometry("sharing");
+    sharing->AddShape(shape, "target");
+    *sharing = *geometry;
+    ASSERT_EQ(sharing->GetShapeCount(), 1);
+    EXPECT_NE(sharing->GetShape(0), shape);
+    EXPECT_EQ(shape->GetControlPointsCount(), 2);
+
     KRudShape* shapeClone = shape->CloneTyped(nullptr, 2);
     ASSERT_NE(shapeClone, nullptr);
     EXPECT_EQ(shapeClone->GetControlPointsCount(), 2);

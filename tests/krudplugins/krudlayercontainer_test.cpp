@@ -274,8 +274,8 @@ std::vector<int> sAskedInstances;
 
 TEST_F(LayerContainerTest, ConnectingToANodeLoadsTheMaterialViews)
 {
-    const KRudLayerContainerHooks saved = KRudGetLayerContainerHooks();
-    KRudLayerContainerHooks hooks = saved;
+    KRudLayerContainerHooks hooks = KRudGetLayerContainerHooks();
+    const auto saved = hooks.mGetNodeMaterials;
     hooks.mGetNodeMaterials = [](KRudLayerContainer*, int instance, KArrayTemplate<KRudSurfaceMaterial*>&) {
         sAskedInstances.push_back(instance);
         return true;
@@ -300,7 +300,11 @@ TEST_F(LayerContainerTest, ConnectingToANodeLoadsTheMaterialViews)
     ASSERT_TRUE(node->AddNodeAttribute(second));
     ASSERT_TRUE(node->AddNodeAttribute(indexed));
     EXPECT_EQ(sAskedInstances, (std::vector<int>{0, 1}));
-    KRudSetLayerContainerHooks(saved);
+    // Only the material hook goes back: the element hooks that the
+    // containers installed stay for their destruction.
+    hooks = KRudGetLayerContainerHooks();
+    hooks.mGetNodeMaterials = saved;
+    KRudSetLayerContainerHooks(hooks);
 }
 
 }  // namespace

@@ -79,6 +79,9 @@ TEST_F(MeshTest, UVIndicesAreRecordedByPolygonVertexOnly)
 
     mesh->InitTextureUVMappingMode(KRudLayerElement::eBY_CONTROL_POINT, 13);
     EXPECT_EQ(mesh->GetTextureUVIndex(1, 2, 13), -1);
+    // The right modes, but set after the polygons: no index is there to read.
+    mesh->InitTextureUVMappingMode(KRudLayerElement::eBY_POLYGON_VERTEX, 13);
+    EXPECT_EQ(mesh->GetTextureUVIndex(1, 2, 13), -1);
 
     mesh->InitTextureUV(4, 13);
     EXPECT_EQ(mesh->GetTextureUVCount(13), 4);

@@ -293,7 +293,10 @@ void KRudGeometry::CopyDeformers(const KRudGeometry& other)
 
 void KRudGeometry::CopyShapes(const KRudGeometry& other)
 {
-    for (KRudShape* shape : mShapes) shape->Destroy();
+    // A shape that other lists as well is still needed for the copies.
+    for (KRudShape* shape : mShapes) {
+        if (other.mShapes.Find(shape) < 0) shape->Destroy();
+    }
     ClearShape();
     for (int i = 0; i < other.mShapes.GetCount(); ++i) {
         KRudShape* copy = KRudShape::Create(GetObjectRegistrar(), "");

@@ -98,7 +98,8 @@ public:
     KRudGeometry& operator=(const KRudGeometry& other);
     // Destroys this geometry's deformers, then adds clones of other's.
     void CopyDeformers(const KRudGeometry& other);
-    // Destroys this geometry's shapes, then adds copies of other's.
+    // Destroys this geometry's shapes (but those other lists too), then adds
+    // copies of other's.
     void CopyShapes(const KRudGeometry& other);
     // Takes other's pivot; a geometry without one gets one only when
     // other's is not the identity.

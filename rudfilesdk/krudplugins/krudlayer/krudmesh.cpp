@@ -259,6 +259,7 @@ KRudMesh& KRudMesh::operator=(const KRudMesh& other)
 {
     if (&other == this) return *this;
     KRudGeometry::operator=(other);
+    ReleaseControlPointUsage();
     mPolygons.CopyFrom(other.mPolygons);
     mPolygonVertices.CopyFrom(other.mPolygonVertices);
     mEdges.CopyFrom(other.mEdges);
