@@ -309,6 +309,19 @@ TEST_F(GeometryBaseTest, ContentRecordsRoundTripAndRefuseDamage)
         std::memcpy(damaged.data(), &count, sizeof count);
         EXPECT_FALSE(ReadContent(*Mesh("damaged"), damaged)) << count;
     }
+    // The record's layout: int32 count, the points' doubles, int32 layers.
+    Bytes byHand(4 + 32 + 4, 0);
+    const int32_t one = 1;
+    const double point[4] = {1.5, -2.0, 3.0, 0.5};
+    std::memcpy(byHand.data(), &one, 4);
+    std::memcpy(byHand.data() + 4, point, sizeof point);
+    KRudGeometry* handMade = Geometry("hand");
+    ASSERT_TRUE(ReadContent(*handMade, byHand));
+    ASSERT_EQ(handMade->GetControlPointsCount(), 1);
+    ExpectPoint(handMade->GetControlPoints()[0], 1.5, -2.0, 3.0, 0.5);
+    EXPECT_EQ(handMade->GetLayerCount(), 0);
+    EXPECT_EQ(WriteContent(*handMade), byHand);
+
     Bytes badLayers(bytes);
     const int32_t negative = -2;
     std::memcpy(badLayers.data() + 4 + 96, &negative, sizeof negative);
