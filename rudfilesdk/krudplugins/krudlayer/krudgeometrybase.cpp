@@ -103,11 +103,7 @@ KRudVector4* KRudGeometryBase::GetControlPoints() const
 
 void KRudGeometryBase::SetControlPointCount(int count)
 {
-    const int current = mControlPoints.GetCount();
-    if (count > current)
-        mControlPoints.AddMultiple(count - current);
-    else if (count >= 0)
-        mControlPoints.Truncate(count);
+    SetCountKeepingStorage(mControlPoints, count);
 }
 
 int KRudGeometryBase::MemoryUsage() const

@@ -85,6 +85,18 @@ protected:
     // Layer 0, created when missing; null when that fails.
     KRudLayer* Layer0();
 
+    // Grows array with zero items or cuts its count, keeping the storage;
+    // nothing for a negative count.
+    template <typename T>
+    static void SetCountKeepingStorage(KArrayTemplate<T>& array, int count)
+    {
+        const int current = array.GetCount();
+        if (count > current)
+            array.AddMultiple(count - current);
+        else if (count >= 0)
+            array.Truncate(count);
+    }
+
 private:
     // Reads n points in rounds that at most double what the stream has
     // already supplied.

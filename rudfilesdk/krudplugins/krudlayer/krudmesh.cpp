@@ -248,11 +248,7 @@ bool KRudMesh::GetTextureIndices(KRudLayerElementArrayTemplate<int>** indices, i
 
 void KRudMesh::SetEdgeCount(int count)
 {
-    const int current = mEdges.GetCount();
-    if (count > current)
-        mEdges.AddMultiple(count - current);
-    else if (count >= 0)
-        mEdges.Truncate(count);
+    SetCountKeepingStorage(mEdges, count);
 }
 
 KRudMesh& KRudMesh::operator=(const KRudMesh& other)
