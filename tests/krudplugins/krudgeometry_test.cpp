@@ -56,7 +56,7 @@ TEST_F(GeometryBaseTest, ControlPointsGrowWithZeroPoints)
     geometry->InitNormals();
     geometry->SetControlPointAt(KRudVector4(7, 7, 7, 7), KRudVector4(0, 0, 1, 0), 0, false);
     ExpectPoint(geometry->GetControlPoints()[0], 7, 7, 7, 7);
-    ExpectPoint(geometry->GetLayer0Normals()->GetDirectArray().GetAt(0), 0, 0, 1, 0);
+    ExpectPoint(geometry->GetLayer(0)->GetNormals()->GetDirectArray().GetAt(0), 0, 0, 1, 0);
 }
 
 TEST_F(GeometryBaseTest, InitNormalsPicksTheMappingFromTheCount)
@@ -77,7 +77,7 @@ TEST_F(GeometryBaseTest, InitNormalsPicksTheMappingFromTheCount)
                           Case{24, KRudLayerElement::eBY_POLYGON_VERTEX, 24},
                           Case{8, KRudLayerElement::eBY_CONTROL_POINT, 8}}) {
         geometry->InitNormals(c.mCount);
-        KRudLayerElementNormal* element = geometry->GetLayer0Normals();
+        KRudLayerElementNormal* element = geometry->GetLayer(0)->GetNormals();
         ASSERT_NE(element, nullptr);
         EXPECT_EQ(element->GetMappingMode(), c.mMapping) << c.mCount;
         EXPECT_EQ(element->GetReferenceMode(), KRudLayerElement::eDIRECT);
@@ -91,7 +91,7 @@ TEST_F(GeometryBaseTest, IndexedNormalsReuseOrAppendTheirDirectSlot)
     KRudGeometry* geometry = Geometry();
     geometry->InitControlPoints(3);
     geometry->InitNormals();
-    KRudLayerElementNormal* normals = geometry->GetLayer0Normals();
+    KRudLayerElementNormal* normals = geometry->GetLayer(0)->GetNormals();
     normals->SetReferenceMode(KRudLayerElement::eINDEX_TO_DIRECT);
     normals->GetDirectArray().Clear();
     const KRudVector4 up(0, 0, 1, 0);
@@ -202,7 +202,7 @@ TEST_F(GeometryBaseTest, ApplyPivotTransformsPointsShapesAndNormals)
     KRudGeometry* geometry = Geometry();
     SetPoints(*geometry, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
     geometry->InitNormals();
-    geometry->GetLayer0Normals()->GetDirectArray().SetAt(0, KRudVector4(1, 0, 0, 0));
+    geometry->GetLayer(0)->GetNormals()->GetDirectArray().SetAt(0, KRudVector4(1, 0, 0, 0));
     // A shape with fewer points than the geometry: only its own points move.
     KRudShape* shape = KRudShape::Create(mManager, "");
     SetPoints(*shape, {{1, 0, 0}});
@@ -221,7 +221,7 @@ TEST_F(GeometryBaseTest, ApplyPivotTransformsPointsShapesAndNormals)
     EXPECT_EQ(moved[3], 0.0);  // w untouched
     EXPECT_NEAR(shape->GetControlPoints()[0][1], 1.0, 1e-12);
     EXPECT_EQ(shape->GetControlPointsCount(), 1);
-    const KRudVector4 normal = geometry->GetLayer0Normals()->GetDirectArray().GetAt(0);
+    const KRudVector4 normal = geometry->GetLayer(0)->GetNormals()->GetDirectArray().GetAt(0);
     EXPECT_NEAR(normal[0], 0.0, 1e-12);  // rotated, not translated
     EXPECT_NEAR(normal[1], 1.0, 1e-12);
     KRudAffineMatrix read;
@@ -246,7 +246,7 @@ TEST_F(GeometryBaseTest, CopiesAndClonesCarryShapesDeformersAndPivot)
     ASSERT_NE(clone, nullptr);
     EXPECT_EQ(clone->GetControlPointsCount(), 2);
     ExpectPoint(clone->GetControlPoints()[1], 4, 5, 6, 0);
-    EXPECT_NE(clone->GetLayer0Normals(), nullptr);
+    EXPECT_NE(clone->GetLayer(0)->GetNormals(), nullptr);
     ASSERT_EQ(clone->GetShapeCount(), 1);
     EXPECT_NE(clone->GetShape(0), shape);
     EXPECT_STREQ(clone->GetShapeName(0), "target");

@@ -160,7 +160,7 @@ TEST_F(MeshTest, VertexNormalsOfACounterClockwiseTriangle)
     AddPolygons(*mesh, {{0, 1, 2}});
     for (bool clockwise : {false, true}) {
         mesh->ComputeVertexNormals(clockwise);
-        KRudLayerElementNormal* normals = mesh->GetLayer0Normals();
+        KRudLayerElementNormal* normals = mesh->GetLayer(0)->GetNormals();
         ASSERT_NE(normals, nullptr);
         EXPECT_EQ(normals->GetMappingMode(), KRudLayerElement::eBY_CONTROL_POINT);
         EXPECT_EQ(normals->GetReferenceMode(), KRudLayerElement::eDIRECT);
@@ -195,9 +195,9 @@ TEST_F(MeshTest, CornersOutsideTheControlPointsAreSkipped)
     EXPECT_TRUE(Entries(edgePolygons, 4).empty());               // starts at 99
     mesh->ComputeVertexNormals(false);
     // Only the first triangle had all its corners: +Z at 0, 1 and 2.
-    const KRudVector4 normal = mesh->GetLayer0Normals()->GetDirectArray().GetAt(0);
+    const KRudVector4 normal = mesh->GetLayer(0)->GetNormals()->GetDirectArray().GetAt(0);
     EXPECT_DOUBLE_EQ(normal[2], 1.0);
-    EXPECT_EQ(mesh->GetLayer0Normals()->GetDirectArray().GetAt(3)[3], 1.0);
+    EXPECT_EQ(mesh->GetLayer(0)->GetNormals()->GetDirectArray().GetAt(3)[3], 1.0);
 }
 
 TEST_F(MeshTest, SettingsCopiesAndClones)
@@ -306,7 +306,7 @@ TEST_F(MeshTest, TheLoadersWalkReadsAMeshBuiltInCode)
     }
     mesh->InitNormals(6);
     for (int corner = 0; corner < 6; ++corner)
-        mesh->GetLayer0Normals()->GetDirectArray().SetAt(corner, KRudVector4(0, 0, corner < 3 ? 1 : -1, 0));
+        mesh->GetLayer(0)->GetNormals()->GetDirectArray().SetAt(corner, KRudVector4(0, 0, corner < 3 ? 1 : -1, 0));
 
     const std::vector<WalkedVertex> walked = WalkLikeTheLoader(*mesh);
     ASSERT_EQ(walked.size(), 6u);

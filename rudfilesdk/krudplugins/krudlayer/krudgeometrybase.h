@@ -59,8 +59,6 @@ public:
     // normals by polygon vertex, or one per control point by control point
     // when count is 0 or the control-point count; reference Direct.
     void InitNormals(int count = 0);
-    // Layer 0's normal element; null when missing.
-    KRudLayerElementNormal* GetLayer0Normals() const;
 
     // --- Object ----------------------------------------------------------------
     // The layers, then the control points, of other.
@@ -84,6 +82,8 @@ protected:
 
     // Layer 0, created when missing; null when that fails.
     KRudLayer* Layer0();
+    // Layer 0's normal element; null when missing.
+    KRudLayerElementNormal* GetLayer0Normals() const;
 
     // Grows array with zero items or cuts its count, keeping the storage;
     // nothing for a negative count.
