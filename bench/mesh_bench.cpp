@@ -5,8 +5,9 @@
 // vertex (IndexToDirect) and materials by polygon. Building is control
 // points, then BeginPolygon and AddPolygon per quad; reading is the demo
 // loader's walk (polygon size, corners, control point, typed GetAt of the
-// normal and the UV, GetTextureUVIndex) and a walk over borrowed blocks
-// (GetLocked / Release). Goals: reads and normals within 2x of the floor,
+// normal and the UV, GetTextureUVIndex, the floats written out as the
+// loader does) and a summing walk over borrowed blocks (GetLocked /
+// Release). Goals: reads and normals within 2x of the floor,
 // building within 3x. ComputeMeshEdges is printed on its own.
 
 #include "bench/benchcompare.h"
@@ -165,36 +166,48 @@ int main()
     KRudLayerElementArrayTemplate<KRudVector4>& normals = layer->GetNormals()->GetDirectArray();
     KRudLayerElementArrayTemplate<KRudVector2>& uvs = layer->GetUVs(13)->GetDirectArray();
 
-    // The demo loader's walk.
+    // The demo loader's walk, which writes every corner's position, normal
+    // and UV as floats into flat arrays.
+    std::vector<float> positions(4 * size_t(kCorners));
+    std::vector<float> normalOut(3 * size_t(kCorners));
+    std::vector<float> uvOut(2 * size_t(kCorners));
+    auto emit = [&](int f, const KRudVector4& point, const KRudVector4& normal, const KRudVector2& uv) {
+        float* position = &positions[4 * size_t(f)];
+        position[0] = float(point[0]);
+        position[1] = float(point[1]);
+        position[2] = float(point[2]);
+        position[3] = 1.0f;
+        for (int i = 0; i < 3; ++i) normalOut[3 * size_t(f) + i] = float(normal[i]);
+        uvOut[2 * size_t(f)] = float(uv[0]);
+        uvOut[2 * size_t(f) + 1] = float(uv[1]);
+    };
     Compare("read the loader's way", kCorners,
             [&] {
                 const KRudVector4* points = mesh->GetControlPoints();
-                double sum = 0;
                 const int polygons = mesh->GetPolygonCount();
-                for (int p = 0; p < polygons; ++p) {
+                for (int p = 0, f = 0; p < polygons; ++p) {
                     const int size = mesh->GetPolygonSize(p);
-                    for (int k = 0; k < size; ++k) {
+                    for (int k = 0; k < size; ++k, ++f) {
                         const int cp = mesh->GetPolygonVertex(p, k);
                         const int j = mesh->GetTextureUVIndex(p, k, 13);
-                        sum += Sum(points[cp], normals.GetAt(cp), uvs.GetAt(j));
+                        emit(f, points[cp], normals.GetAt(cp), uvs.GetAt(j));
                     }
                 }
-                Escape(sum);
+                Escape(positions);
             },
             [&] {
-                double sum = 0;
                 const int polygons = static_cast<int>(plain.mStarts.size());
-                for (int p = 0; p < polygons; ++p) {
+                for (int p = 0, f = 0; p < polygons; ++p) {
                     const int size = plain.mSizes[p];
-                    for (int k = 0; k < size; ++k) {
+                    for (int k = 0; k < size; ++k, ++f) {
                         const int cp = plain.mCorners[plain.mStarts[p] + k];
                         const int j = plain.mUVIndices[plain.mStarts[p] + k];
-                        sum += Sum(plain.mPoints[cp], plain.mNormals[cp], plain.mUVs[j]);
+                        emit(f, plain.mPoints[cp], plain.mNormals[cp], plain.mUVs[j]);
                     }
                 }
-                Escape(sum);
+                Escape(positions);
             },
-            3);
+            5);
 
     // The same walk over borrowed blocks.
     Compare("read borrowed blocks", kCorners,

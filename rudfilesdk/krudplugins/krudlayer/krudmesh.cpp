@@ -186,21 +186,6 @@ void KRudMesh::AddTextureUV(const KRudVector2& uv, int channel)
     if (GetTextureUV(&uvs, channel)) uvs->Add(uv);
 }
 
-int KRudMesh::GetTextureUVIndex(int polygon, int corner, int channel) const
-{
-    const KRudLayer* layer = GetLayer(0);
-    KRudLayerElementUV* uvs = layer ? layer->GetUVs(channel) : nullptr;
-    if (!uvs || uvs->GetMappingMode() != KRudLayerElement::eBY_POLYGON_VERTEX ||
-        uvs->GetReferenceMode() != KRudLayerElement::eINDEX_TO_DIRECT || !IsPolygon(polygon))
-        return -1;
-    const KPolygon& record = mPolygons[polygon];
-    if (corner < 0 || corner >= record.mSize) return -1;
-    // The read's status tells an index past the array from a stored value.
-    KRudLayerElementArrayTemplate<int>& indices = uvs->GetIndexArray();
-    const int index = indices.GetAt(record.mStart + corner);
-    return indices.GetStatus() == KRudLayerElementArray::eSTATUS_OK ? index : -1;
-}
-
 void KRudMesh::InitMaterialIndices(KRudLayerElement::EMappingMode mapping)
 {
     KRudLayer* layer = Layer0();

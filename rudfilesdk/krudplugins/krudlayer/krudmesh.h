@@ -22,11 +22,10 @@
 // whose control point is outside 0..count - 1.
 
 #include "rudfilesdk/krudplugins/krudlayer/krudgeometry.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudlayerelement.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
 
 namespace rudsdk_20102 {
-
-class KRudLayerElementUV;
 
 class KRudMesh : public KRudGeometry {
     KRUD_OBJECT_DECLARE(KRudMesh)
@@ -96,7 +95,20 @@ public:
     void AddTextureUV(const KRudVector2& uv, int channel = 13);
     // The UV index of a corner: -1 unless the channel's UVs map by polygon
     // vertex with IndexToDirect and the polygon, corner and index exist.
-    int GetTextureUVIndex(int polygon, int corner, int channel = 13) const;
+    int GetTextureUVIndex(int polygon, int corner, int channel = 13) const
+    {
+        const KRudLayer* layer = GetLayer(0);
+        KRudLayerElementUV* uvs = layer ? layer->GetUVs(channel) : nullptr;
+        if (!uvs || uvs->GetMappingMode() != KRudLayerElement::eBY_POLYGON_VERTEX ||
+            uvs->GetReferenceMode() != KRudLayerElement::eINDEX_TO_DIRECT || !IsPolygon(polygon))
+            return -1;
+        const KPolygon& record = mPolygons[polygon];
+        if (corner < 0 || corner >= record.mSize) return -1;
+        // The read's status tells an index past the array from a stored value.
+        KRudLayerElementArrayTemplate<int>& indices = uvs->GetIndexArray();
+        const int index = indices.GetAt(record.mStart + corner);
+        return indices.GetStatus() == KRudLayerElementArray::eSTATUS_OK ? index : -1;
+    }
 
     // Material indices with IndexToDirect: by control point one per point
     // (nothing without points), by polygon one per polygon, otherwise all
