@@ -250,12 +250,19 @@ inline bool KRudLayerElementArray::AcceptsType(ERudType type)
 inline bool KRudLayerElementArray::ReadItem(int index, void* buffer, size_t itemSize)
 {
     mStatus = eSTATUS_WRITE_LOCKED;
-    if (!ReadLock()) return false;
-    // The range is known once the lock has refreshed the storage.
+    // A read lock held for one item only would leave the count as it was:
+    // the lock's refusals and its refresh are all that a single read needs,
+    // and the count is not written in the item loops that run through here.
+    if (mWriteLocked) return false;
+    if (mHandedOutMode & eLOCK_WRITE) {
+        mStatus = eSTATUS_DATA_OUT;
+        return false;
+    }
+    Refresh();
+    // The range is known once the storage is refreshed.
     const bool found = InRange(index);
     if (found) std::memcpy(buffer, mStorage->GetItem(index, itemSize), itemSize);
     else std::memset(buffer, 0, itemSize);
-    ReadUnlock();
     mStatus = found ? eSTATUS_OK : eSTATUS_NO_STORAGE;
     return found;
 }

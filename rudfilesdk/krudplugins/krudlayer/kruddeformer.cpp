@@ -1,0 +1,55 @@
+#include "rudfilesdk/krudplugins/krudlayer/kruddeformer.h"
+
+#include "rudfilesdk/krudplugins/krudcloneobject.h"
+
+namespace rudsdk_20102 {
+
+KRudClassId KRudDeformer::ClassId;
+KRudClassId KRudSubDeformer::ClassId;
+
+namespace {
+
+const char* const kDeformerErrors[] = {"Error"};
+
+}  // namespace
+
+// The container only keeps the error object's address until it reports
+// a take error, by which time the object is built.
+KRudDeformerCommon::KRudDeformerCommon(KRudObjectRegistrar* manager, const char* name)
+    : KRudTakeNodeContainer(manager, name, &mError), mError(kDeformerErrors, 1)
+{
+}
+
+KRudDeformerCommon::~KRudDeformerCommon() = default;
+
+KString KRudDeformerCommon::GetTypeName() const
+{
+    return KString("");
+}
+
+KStringList KRudDeformerCommon::GetTypeFlags() const
+{
+    return KStringList();
+}
+
+KRudDeformer::EDeformerType KRudDeformer::GetDeformerType() const
+{
+    return eUNIDENTIFIED;
+}
+
+KRudDeformer* KRudDeformer::CloneTyped(KRudObject* container, int cloneType) const
+{
+    return KRudTypedClone(*this, container, cloneType);
+}
+
+KRudSubDeformer::ESubDeformerType KRudSubDeformer::GetSubDeformerType() const
+{
+    return eUNIDENTIFIED;
+}
+
+KRudSubDeformer* KRudSubDeformer::CloneTyped(KRudObject* container, int cloneType) const
+{
+    return KRudTypedClone(*this, container, cloneType);
+}
+
+}  // namespace rudsdk_20102

@@ -1,0 +1,231 @@
+#include "rudfilesdk/krudplugins/krudlayer/krudlayercontainer.h"
+
+#include <cstring>
+#include <utility>
+
+#include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayercontainerhooks.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtexture.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/objectmodel/krudclassregistry.h"
+#include "rudfilesdk/objectmodel/krudconnectevent.h"
+
+namespace rudsdk_20102 {
+
+KRudClassId KRudLayerContainer::ClassId;
+
+namespace {
+
+// Elements reach their owner's list through the hooks; the other hooks
+// (the node's materials) are left as they are.
+void InstallElementHooks()
+{
+    KRudLayerContainerHooks hooks = KRudGetLayerContainerHooks();
+    if (hooks.mAddElement) return;
+    hooks.mAddElement = [](KRudLayerContainer* container, KRudLayerElement* element) {
+        container->AddElement(element);
+    };
+    hooks.mRemoveElement = [](KRudLayerContainer* container, KRudLayerElement* element) {
+        container->RemoveElement(element);
+    };
+    KRudSetLayerContainerHooks(hooks);
+}
+
+// The source objects of node's root property whose class is named
+// className (or derives from it), in connection order.
+int CountNodeSources(const KRudNode* node, const char* className)
+{
+    const KRudClassId classId = KRudClassRegistry::FindClass(className);
+    if (!node || !classId.IsValid()) return 0;
+    return KRudProperty(node->GetRootProperty()).GetSrcObjectCountOfClass(classId);
+}
+
+KRudObject* NodeSource(const KRudNode* node, const char* className, int index)
+{
+    const KRudClassId classId = KRudClassRegistry::FindClass(className);
+    if (!node || !classId.IsValid()) return nullptr;
+    return KRudProperty(node->GetRootProperty()).GetSrcObjectOfClass(classId, index);
+}
+
+constexpr const char* kMaterialClass = "KRudSurfaceMaterial";
+constexpr const char* kTextureClass = "KRudTexture";
+
+}  // namespace
+
+KRudLayerContainer::KRudLayerContainer(KRudObjectRegistrar* manager, const char* name)
+    : KRudNodeAttribute(manager, name)
+{
+    InstallElementHooks();
+}
+
+KRudLayerContainer::~KRudLayerContainer() = default;
+
+void KRudLayerContainer::Destruct(bool recursive, bool dependents)
+{
+    RemoveAllLayers();
+    // Destroying an element takes it off the list; the list is emptied first
+    // so that this holds even where no hooks are installed.
+    KArrayTemplate<KRudLayerElement*> left(std::move(mElements));
+    mElements = KArrayTemplate<KRudLayerElement*>();
+    for (int i = left.GetCount() - 1; i >= 0; --i) left[i]->Destroy();
+    KRudNodeAttribute::Destruct(recursive, dependents);
+}
+
+int KRudLayerContainer::CreateLayer()
+{
+    KRudLayer* layer = new KRudLayer(this);
+    return mLayers.Add(layer);
+}
+
+int KRudLayerContainer::GetLayerCountOfType(int type, bool uv) const
+{
+    int count = 0;
+    for (const KRudLayer* layer : mLayers) {
+        if (uv ? layer->GetUVs(type) != nullptr : layer->GetLayerElementOfType(type, false) != nullptr) ++count;
+    }
+    return count;
+}
+
+int KRudLayerContainer::GetLayerIndex(int n, int type, bool uv) const
+{
+    for (int index = 0; index < mLayers.GetCount(); ++index) {
+        if (mLayers[index]->GetLayerElementOfType(type, uv) && n-- == 0) return index;
+    }
+    return -1;
+}
+
+KRudLayer* KRudLayerContainer::GetLayerOfType(int n, int type, bool uv) const
+{
+    return GetLayer(GetLayerIndex(n, type, uv));
+}
+
+void KRudLayerContainer::RemoveAllLayers()
+{
+    while (mLayers.GetCount() > 0) {
+        KRudLayer* layer = mLayers.GetLast();
+        layer->Clear();
+        mLayers.RemoveLast();
+        delete layer;
+    }
+}
+
+void KRudLayerContainer::CopyLayers(const KRudLayerContainer& other)
+{
+    if (&other == this) return;
+    RemoveAllLayers();
+    for (const KRudLayer* source : other.mLayers) mLayers[CreateLayer()]->CopyFrom(*source);
+}
+
+KRudLayerContainer& KRudLayerContainer::operator=(const KRudLayerContainer& other)
+{
+    CopyLayers(other);
+    return *this;
+}
+
+int KRudLayerContainer::LayerUpTo(int layer)
+{
+    if (layer < 0) return -1;
+    while (layer >= mLayers.GetCount()) CreateLayer();
+    return layer;
+}
+
+int KRudLayerContainer::AddElement(KRudLayerElement* element)
+{
+    return element ? mElements.Add(element) : -1;
+}
+
+void KRudLayerContainer::RemoveElement(KRudLayerElement* element)
+{
+    mElements.Remove(element);
+}
+
+int KRudLayerContainer::GetMaterialCount(int, KRudNode* node) const
+{
+    return CountNodeSources(node ? node : GetNode(), kMaterialClass);
+}
+
+int KRudLayerContainer::GetMaterialIndex(const char* name, int, KRudNode* node) const
+{
+    const KRudNode* owner = node ? node : GetNode();
+    const int count = CountNodeSources(owner, kMaterialClass);
+    for (int index = 0; name && index < count; ++index) {
+        if (std::strcmp(NodeSource(owner, kMaterialClass, index)->GetName(), name) == 0) return index;
+    }
+    return -1;
+}
+
+int KRudLayerContainer::AddMaterial(KRudSurfaceMaterial* material, int layer)
+{
+    if (LayerUpTo(layer) < 0) return -1;
+    KRudLayer* target = mLayers[layer];
+    KRudLayerElementMaterial* element = target->GetMaterials();
+    if (!element) element = target->SetMaterials(KRudLayerElementMaterial::Create(this, ""));
+    if (!element || element->GetDirectArray().Find(material) >= 0) return -1;
+    return element->GetDirectArray().Add(material);
+}
+
+int KRudLayerContainer::GetTextureCount(int layer, int channel) const
+{
+    const KRudLayer* target = GetLayer(layer);
+    KRudLayerElementTexture* element = target ? target->GetTextures(channel) : nullptr;
+    if (!element) return 0;
+    if (element->GetReferenceMode() != KRudLayerElement::eINDEX) return element->GetDirectArray().GetCount();
+    int* indices = element->GetIndexArray().GetLocked(KRudLayerElementArray::eLOCK_READ);
+    const int count = indices ? element->GetIndexArray().GetCount() : 0;
+    KArrayTemplate<int> distinct;
+    for (int i = 0; i < count; ++i) {
+        if (distinct.Find(indices[i]) < 0) distinct.Add(indices[i]);
+    }
+    if (indices) element->GetIndexArray().Release(&indices);
+    const int nodeTextures = CountNodeSources(GetNode(), kTextureClass);
+    return distinct.GetCount() < nodeTextures ? distinct.GetCount() : nodeTextures;
+}
+
+KRudTexture* KRudLayerContainer::GetTexture(int index, int layer, int channel) const
+{
+    const KRudLayer* target = GetLayer(layer);
+    KRudLayerElementTexture* element = target ? target->GetTextures(channel) : nullptr;
+    if (!element || element->GetReferenceMode() == KRudLayerElement::eINDEX) return nullptr;
+    KRudLayerElementArrayTemplate<KRudTexture*>& direct = element->GetDirectArray();
+    return index >= 0 && index < direct.GetCount() ? direct.GetAt(index) : nullptr;
+}
+
+int KRudLayerContainer::AddTexture(KRudTexture* texture, int layer, int channel)
+{
+    if (channel < KRudLayerElement::eCHANNEL_DIFFUSE_COLOR || channel > KRudLayerElement::eCHANNEL_DISPLACEMENT_COLOR ||
+        LayerUpTo(layer) < 0)
+        return -1;
+    KRudLayer* target = mLayers[layer];
+    KRudLayerElementTexture* element = target->GetTextures(channel);
+    if (!element) {
+        element = KRudLayerElementTexture::Create(this, "");
+        if (!element) return -1;
+        target->SetTextures(channel, element);
+    }
+    const int existing = element->GetDirectArray().Find(texture);
+    return existing >= 0 ? existing : element->GetDirectArray().Add(texture);
+}
+
+bool KRudLayerContainer::ConnectNotify(const KRudConnectEvent& event)
+{
+    const bool result = KRudNodeAttribute::ConnectNotify(event);
+    if (!result || event.mType != KRudConnectEvent::eCONNECTED || !(event.mSrc.GetHandle() == GetRootProperty()))
+        return result;
+    const KRudNode* node = event.GetDst<KRudNode>();
+    if (!node) return result;
+    // Each layer's material view binds to the newest container of the node
+    // long enough to load that node's materials.
+    const int instance =
+        KRudProperty(node->GetRootProperty()).GetSrcObjectCountOfClass(KRudLayerContainer::ClassId) - 1;
+    for (KRudLayer* layer : mLayers) {
+        KRudLayerElementMaterial* materials = layer->GetMaterials();
+        if (!materials) continue;
+        materials->SetInstance(instance);
+        if (materials->GetReferenceMode() != KRudLayerElement::eINDEX) materials->GetDirectArray().GetCount();
+        materials->SetInstance(0);
+    }
+    return result;
+}
+
+}  // namespace rudsdk_20102

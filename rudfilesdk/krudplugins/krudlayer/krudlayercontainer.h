@@ -1,0 +1,112 @@
+#ifndef RUDFILESDK_KRUDPLUGINS_KRUDLAYER_KRUDLAYERCONTAINER_H
+#define RUDFILESDK_KRUDPLUGINS_KRUDLAYER_KRUDLAYERCONTAINER_H
+
+// KRudLayerContainer: the node attribute that owns a geometry's layers
+// (KRudLayer) and every layer element created for it; the base of every
+// geometry class.
+//
+// Layer 0 holds the main normals, UVs, materials and textures; further
+// layers hold additional sets. Layer indices never move, except when all
+// layers go (RemoveAllLayers, CopyLayers, destruction).
+//
+// Elements join the container's element list when their owner is set to
+// it and leave it when destroyed; whatever is still listed when the
+// container is destructed is deleted then.
+//
+// The container also answers the material and texture questions of readers
+// and writers. Materials and textures are the node's or a layer element's:
+// a node's materials are its KRudSurfaceMaterial sources, its textures its
+// KRudTexture sources; both classes are found by name, as the layers are
+// built before them.
+
+#include "rudfilesdk/base/karray.h"
+#include "rudfilesdk/krudplugins/krudnodeattribute.h"
+
+namespace rudsdk_20102 {
+
+class KRudLayer;
+class KRudLayerElement;
+class KRudNode;
+class KRudSurfaceMaterial;
+class KRudTexture;
+
+class KRudLayerContainer : public KRudNodeAttribute {
+    KRUD_OBJECT_DECLARE(KRudLayerContainer)
+
+public:
+    // --- Layers ------------------------------------------------------------------
+    // Appends a new empty layer; its index.
+    int CreateLayer();
+    int GetLayerCount() const { return mLayers.GetCount(); }
+    // Null outside 0..count - 1.
+    KRudLayer* GetLayer(int index) const
+    {
+        return index >= 0 && index < mLayers.GetCount() ? mLayers[index] : nullptr;
+    }
+    // Layers whose slot of the type is filled: with uv a channel's UV slot
+    // (plain types count none), else GetLayerElementOfType(type, false).
+    int GetLayerCountOfType(int type, bool uv = false) const;
+    // The index of the n-th layer (from 0) with GetLayerElementOfType(type,
+    // uv) filled; -1 when none.
+    int GetLayerIndex(int n, int type, bool uv = false) const;
+    KRudLayer* GetLayerOfType(int n, int type, bool uv = false) const;
+    // Clears and deletes every layer, last first.
+    void RemoveAllLayers();
+    // RemoveAllLayers, then copies of other's layers in order.
+    void CopyLayers(const KRudLayerContainer& other);
+    KRudLayerContainer& operator=(const KRudLayerContainer& other);
+
+    // --- Element list --------------------------------------------------------------
+    // The element's index in the list; -1 for null.
+    int AddElement(KRudLayerElement* element);
+    // Removes the first occurrence.
+    void RemoveElement(KRudLayerElement* element);
+    int GetElementCount() const { return mElements.GetCount(); }
+
+    // --- Materials and textures ---------------------------------------------------
+    // The materials of node, or of the attribute's own node when null; the
+    // first argument is not used. 0 and -1 without a node.
+    int GetMaterialCount(int ignored = 0, KRudNode* node = nullptr) const;
+    // The first material whose name equals name.
+    int GetMaterialIndex(const char* name, int ignored = 0, KRudNode* node = nullptr) const;
+    // Creates layers up to layer and adds the material to the layer's
+    // material element (created when missing): its index, -1 when the
+    // element holds it already or for a negative layer.
+    int AddMaterial(KRudSurfaceMaterial* material, int layer);
+
+    // 0 for a bad layer or a missing channel element. Direct and
+    // IndexToDirect: the direct count. Index: the distinct indices, at most
+    // the textures of the attribute's node (0 without a node).
+    int GetTextureCount(int layer, int channel) const;
+    // Direct and IndexToDirect: the direct item at index; null out of range,
+    // in Index mode, for a bad layer or a missing element.
+    KRudTexture* GetTexture(int index, int layer, int channel) const;
+    // Creates layers up to layer and the channel's element when missing,
+    // then adds the texture to the element: its index, the existing one when
+    // it is there already, -1 for a negative layer.
+    int AddTexture(KRudTexture* texture, int layer, int channel);
+
+    // --- Object --------------------------------------------------------------------
+    // The node attribute's handling; when this container is connected to a
+    // node, each layer's material element loads that node's materials.
+    bool ConnectNotify(const KRudConnectEvent& event) override;
+
+protected:
+    KRudLayerContainer(KRudObjectRegistrar* manager, const char* name);
+    ~KRudLayerContainer() override;
+
+    // Removes the layers, deletes the elements left in the list, then the
+    // node attribute's destruction.
+    void Destruct(bool recursive, bool dependents) override;
+
+    // Layer index, creating layers up to it; -1 for a negative index.
+    int LayerUpTo(int layer);
+
+private:
+    KArrayTemplate<KRudLayer*> mLayers;
+    KArrayTemplate<KRudLayerElement*> mElements;
+};
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_KRUDPLUGINS_KRUDLAYER_KRUDLAYERCONTAINER_H
