@@ -344,9 +344,9 @@ void KRudGeometry::SetNode(KRudNode* node)
     for (const KString* name : mShapeNames) CreateShapeChannelProperty(name->Buffer());
 }
 
-void KRudGeometry::SetDocument(KRudObject* document)
+void KRudGeometry::SetDocument(KRudDocument* document)
 {
-    KRudObject* current = GetDocument();
+    KRudDocument* current = GetDocument();
     if (document == current || (document && current)) return;
     if (document) {
         for (KRudShape* shape : mShapes) shape->SetDocument(document);

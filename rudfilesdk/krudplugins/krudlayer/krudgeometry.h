@@ -113,7 +113,7 @@ public:
     void SetNode(KRudNode* node) override;
     // Only the first document is taken, shapes first; a null document is
     // passed on.
-    void SetDocument(KRudObject* document) override;
+    void SetDocument(KRudDocument* document) override;
 
     KError& GetError() { return mError; }
     int GetLastErrorID() const { return mError.GetLastErrorID(); }
