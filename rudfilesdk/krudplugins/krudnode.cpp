@@ -4,8 +4,11 @@
 #include "rudfilesdk/krudplugins/krudnode.h"
 
 #include "rudfilesdk/base/ktime.h"
+#include "rudfilesdk/krudplugins/krudmarker.h"
 #include "rudfilesdk/krudplugins/krudnodeattribute.h"
 #include "rudfilesdk/krudplugins/krudnodetransformdata.h"
+#include "rudfilesdk/krudplugins/krudnull.h"
+#include "rudfilesdk/krudplugins/krudskeleton.h"
 
 namespace rudsdk_20102 {
 
@@ -159,6 +162,27 @@ KRudNodeAttribute* KRudNode::GetNodeAttribute() const
     return GetNodeAttributeByIndex(mDefaultAttributeIndex.Get());
 }
 
+KRudNodeAttribute* KRudNode::GetNodeAttributeOfType(int type) const
+{
+    KRudNodeAttribute* attribute = GetNodeAttribute();
+    return attribute && attribute->GetAttributeType() == type ? attribute : nullptr;
+}
+
+KRudNull* KRudNode::GetNull() const
+{
+    return static_cast<KRudNull*>(GetNodeAttributeOfType(KRudNodeAttribute::eNULL));
+}
+
+KRudMarker* KRudNode::GetMarker() const
+{
+    return static_cast<KRudMarker*>(GetNodeAttributeOfType(KRudNodeAttribute::eMARKER));
+}
+
+KRudSkeleton* KRudNode::GetSkeleton() const
+{
+    return static_cast<KRudSkeleton*>(GetNodeAttributeOfType(KRudNodeAttribute::eSKELETON));
+}
+
 bool KRudNode::SetDefaultNodeAttributeIndex(int index)
 {
     if (index < 0 || index >= GetNodeAttributeCount()) {
@@ -223,9 +247,15 @@ KRudNodeAttribute* KRudNode::SetNodeAttribute(KRudNodeAttribute* attribute)
 
     const KRudNodeAttribute* current = GetNodeAttribute();
     const int type = current ? current->GetAttributeType() : KRudNodeAttribute::eUNIDENTIFIED;
-    mTransformData->mMultiLayer = false;
-    mTransformData->mMultiTakeMode =
-        type == KRudNodeAttribute::eCAMERA || type == KRudNodeAttribute::eLIGHT ? 0 : 1;
+    const KRudMarker* marker = GetMarker();
+    const int markerType = marker ? marker->GetType() : -1;
+    mTransformData->mMultiLayer =
+        markerType == KRudMarker::eFK_EFFECTOR || markerType == KRudMarker::eIK_EFFECTOR;
+    mTransformData->mMultiTakeMode = type == KRudNodeAttribute::eCAMERA ||
+                                             type == KRudNodeAttribute::eLIGHT ||
+                                             markerType == KRudMarker::eOPTICAL
+                                         ? 0
+                                         : 1;
     return former;
 }
 
@@ -393,7 +423,14 @@ KStringList KRudNode::GetTypeFlags() const
 
 bool KRudNode::SetCurrentTakeNodeByName(const char* name)
 {
+    mTransformData->mTimeCache.Clear();
     return name && KRudTakeNodeContainer::SetCurrentTakeNodeByName(name);
+}
+
+bool KRudNode::SetCurrentTakeNodeByIndex(int index)
+{
+    mTransformData->mTimeCache.Clear();
+    return KRudTakeNodeContainer::SetCurrentTakeNodeByIndex(index);
 }
 
 bool KRudNode::GetAnimationInterval(KTime& start, KTime& stop)
