@@ -17,7 +17,7 @@ class KRudMarker : public KRudNodeAttribute {
 
 public:
     // Type names "Marker", "OpticalMarker", "FKEffector", "IKEffector".
-    enum EType { eSTANDARD = 0, eOPTICAL, eFK_EFFECTOR, eIK_EFFECTOR };
+    enum EType : int { eSTANDARD = 0, eOPTICAL, eFK_EFFECTOR, eIK_EFFECTOR };
     // Values of "Look".
     enum ELook { eCUBE = 0, eHARD_CROSS, eLIGHT_CROSS, eSPHERE };
 

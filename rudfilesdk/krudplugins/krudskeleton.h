@@ -17,7 +17,8 @@ class KRudSkeleton : public KRudNodeAttribute {
     KRUD_OBJECT_DECLARE(KRudSkeleton)
 
 public:
-    enum ESkeletonType { eROOT = 0, eLIMB, eLIMB_NODE, eEFFECTOR };
+    // Numbers outside the list are kept as given (files may hold any).
+    enum ESkeletonType : int { eROOT = 0, eLIMB, eLIMB_NODE, eEFFECTOR };
 
     struct KSetFlags {
         bool mLimbLength = false;
