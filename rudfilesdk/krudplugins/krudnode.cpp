@@ -125,7 +125,18 @@ KRudNode* KRudNode::GetChild(int index) const
 
 KRudNode* KRudNode::GetParent() const
 {
-    return static_cast<KRudNode*>(RootOf(this).GetDstObjectOfClass(ClassId, 0));
+    // The plain destination list: a class query would build, and keep, a
+    // filtered view of it on every node asked, and transform evaluation
+    // asks for every node's parent.
+    const KRudPropertyHandle& root = GetRootProperty();
+    const int count = root.GetDstCount(nullptr);
+    for (int i = 0; i < count; ++i) {
+        const KRudProperty destination(root.GetDst(nullptr, i));
+        KRudObject* owner = destination.GetHandle().GetId() == 0 ? destination.GetRudObject() : nullptr;
+        if (owner && owner->IsRuntime(ClassId))
+            return static_cast<KRudNode*>(owner);
+    }
+    return nullptr;
 }
 
 KRudNode* KRudNode::FindChild(const char* name, bool recursive, bool useInitialName) const
