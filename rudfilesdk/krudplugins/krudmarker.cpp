@@ -45,15 +45,6 @@ const KTypeProperties& TypeProperties(KRudMarker::EType type)
     }
 }
 
-rudDouble3 Triple(double x, double y, double z)
-{
-    rudDouble3 value;
-    value[0] = x;
-    value[1] = y;
-    value[2] = z;
-    return value;
-}
-
 }  // namespace
 
 KRudMarker::KRudMarker(KRudObjectRegistrar* manager, const char* name)
@@ -68,7 +59,7 @@ bool KRudMarker::ConstructProperties(bool forceSet)
     KRudAddEnumWords(mLook, {"Cube", "Hard Cross", "Light Cross", "Sphere"});
     mSize.StaticInit(this, "Size", KRudGetDataType(eDT_NUMBER), kDefaultSize, forceSet);
     mShowLabel.StaticInit(this, "ShowLabel", KRudGetDataType(eDT_BOOL), false, forceSet);
-    mIKPivot.StaticInit(this, "IKPivot", KRudGetDataType(eDT_VECTOR3D), Triple(0, 0, 0), forceSet);
+    mIKPivot.StaticInit(this, "IKPivot", KRudGetDataType(eDT_VECTOR3D), rudDouble3(), forceSet);
     return true;
 }
 
@@ -86,9 +77,10 @@ void KRudMarker::Reset(bool setDefaults)
         return;
     const int look = eCUBE;
     const double size = kDefaultSize;
-    const rudDouble3 red = Triple(1, 0, 0);
+    rudDouble3 red;
+    red[0] = 1.0;
     const bool showLabel = false;
-    const rudDouble3 zero = Triple(0, 0, 0);
+    const rudDouble3 zero;
     mLook.Set(&look, eRUD_INTEGER);
     mSize.Set(&size, eRUD_NUMBER);
     Color.Set(&red, eRUD_VECTOR);

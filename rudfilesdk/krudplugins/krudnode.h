@@ -277,7 +277,8 @@ public:
     // them with cloneAttributes, else none), visibility, display modes, the
     // rotation offset and pivot, pre- and post-rotation, scaling pivot and
     // quaternion flag of both pivot sets, the whole transform definition,
-    // the culling type, names and takes. Nothing for the node itself.
+    // the culling type, names and takes, and drops both evaluation caches.
+    // Nothing for the node itself.
     KRudNode& CopyFrom(const KRudNode& source, bool cloneAttributes);
     // Type 1: an instance of this node's properties; type 2: a new node;
     // then CopyFrom without attributes. Other types: null.
