@@ -52,8 +52,9 @@ protected:
         node->SetDefaultTranslation(t);
         node->SetDefaultRotation(r);
         node->SetDefaultScaling(s);
-        if (parent)
+        if (parent) {
             EXPECT_TRUE(parent->AddChild(node));
+        }
         return node;
     }
 
@@ -272,8 +273,9 @@ TEST_F(NodeEvaluationTest, AimPointsXAtTheTargetAndYTowardsTheUpNode)
         SCOPED_TRACE(c.mName);
         KRudNode* node = Placed(KRudVector4(0, 0, 0));
         ASSERT_TRUE(node->SetTarget(Placed(KRudVector4(0, 0, 10))));
-        if (c.mUpNode)
+        if (c.mUpNode) {
             ASSERT_TRUE(node->SetTargetUp(Placed(KRudVector4(10, 0, 0))));
+        }
         node->SetPostTargetRotation(c.mPostTarget);
 
         ExpectRows(node->EvaluateDefaultGlobalTransform(KRudNode::eSOURCE_SET, true), c.mExpected);
