@@ -117,6 +117,20 @@ TEST_F(NodeEvaluationTest, InheritTypesTakeTheParentScalingTheirOwnWay)
     }
 }
 
+// A node that inherited a shear and then leaves its parent is its own
+// scaling and rotation again, with nothing of the shear left over.
+TEST_F(NodeEvaluationTest, ANodeThatBecomesARootKeepsNoInheritedShear)
+{
+    KRudNode* parent = Placed(KRudVector4(0, 0, 0), KRudVector4(0, 0, 90), KRudVector4(2, 1, 1));
+    KRudNode* child = Placed(KRudVector4(0, 0, 0), KRudVector4(0, 0, 45), KRudVector4(1, 1, 1), parent);
+    child->SetTransformationInheritType(KRudTransformDefinition::eINHERIT_RSRS);
+    child->EvaluateGlobalTransform(KTime(0));
+
+    ASSERT_TRUE(Root(parent).DisconnectSrcObject(child));
+    const double h = kHalfRoot2;
+    ExpectRows(child->EvaluateGlobalTransform(KTime(1)), {{{h, h, 0}, {-h, h, 0}, {0, 0, 1}}});
+}
+
 TEST_F(NodeEvaluationTest, TimedEvaluationReadsTheInheritTypeProperty)
 {
     KRudNode* parent = Placed(KRudVector4(0, 0, 0), KRudVector4(0, 0, 0), KRudVector4(2, 2, 2));
