@@ -240,10 +240,12 @@ public:
     // afterwards.
     //
     // Results are cached per node and returned by reference into the
-    // cache: the default results are kept until CopyFrom; the timed ones
-    // answer one time and are dropped by a take change, a copy, and per
-    // channel (with the global result) by a change of its "Lcl" property. A
-    // cached global result is not refreshed when an ancestor changes.
+    // cache, each for the question it answers (limits or not; pivot set and
+    // aim); another question replaces it. The default results are kept
+    // until CopyFrom; the timed ones answer one time and are dropped by a
+    // take change, a copy, and per channel (with the global result) by a
+    // change of its "Lcl" property. A cached global result is not refreshed
+    // when an ancestor changes. Parents are evaluated without aim.
     KRudVector4& EvaluateDefaultLocalTranslation(bool applyLimits = false);
     KRudVector4& EvaluateDefaultLocalRotation(bool applyLimits = false);
     KRudVector4& EvaluateDefaultLocalScaling(bool applyLimits = false);
