@@ -181,17 +181,17 @@ KRudNodeAttribute* KRudNode::GetNodeAttributeOfType(int type) const
 
 KRudNull* KRudNode::GetNull() const
 {
-    return static_cast<KRudNull*>(GetNodeAttributeOfType(KRudNodeAttribute::eNULL));
+    return KRudCast<KRudNull>(GetNodeAttributeOfType(KRudNodeAttribute::eNULL));
 }
 
 KRudMarker* KRudNode::GetMarker() const
 {
-    return static_cast<KRudMarker*>(GetNodeAttributeOfType(KRudNodeAttribute::eMARKER));
+    return KRudCast<KRudMarker>(GetNodeAttributeOfType(KRudNodeAttribute::eMARKER));
 }
 
 KRudSkeleton* KRudNode::GetSkeleton() const
 {
-    return static_cast<KRudSkeleton*>(GetNodeAttributeOfType(KRudNodeAttribute::eSKELETON));
+    return KRudCast<KRudSkeleton>(GetNodeAttributeOfType(KRudNodeAttribute::eSKELETON));
 }
 
 bool KRudNode::SetDefaultNodeAttributeIndex(int index)

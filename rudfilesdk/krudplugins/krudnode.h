@@ -93,7 +93,8 @@ public:
     // The default attribute; null when "DefaultAttributeIndex" is not an
     // index of a connected attribute.
     KRudNodeAttribute* GetNodeAttribute() const;
-    // The default attribute when it is of the type, else null.
+    // The default attribute when it reports the type and is of the class,
+    // else null.
     KRudNull* GetNull() const;
     KRudMarker* GetMarker() const;
     KRudSkeleton* GetSkeleton() const;

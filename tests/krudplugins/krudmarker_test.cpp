@@ -11,8 +11,20 @@ using namespace rudsdk_20102;
 
 namespace {
 
+// Reports the marker type without being a marker.
+using TestMarkerLookalike = TestAttribute<KRudNodeAttribute::eMARKER>;
+
 class MarkerTest : public NodeTest {
 protected:
+    void SetUp() override
+    {
+        NodeTest::SetUp();
+        TestMarkerLookalike::ClassId =
+            mManager->RegisterClass("TestMarkerLookalike", KRudNodeAttribute::ClassId,
+                                    KRudAllocateObject<TestMarkerLookalike>, nullptr, nullptr);
+        ASSERT_TRUE(TestMarkerLookalike::ClassId.IsValid());
+    }
+
     KRudMarker* Marker(const char* name = "marker") { return KRudMarker::Create(mManager, name); }
 
     static bool Has(const KRudMarker* marker, const char* name)
@@ -174,6 +186,16 @@ TEST_F(MarkerTest, SetNodeAttributeReadsTheMarkerType)
         EXPECT_EQ(node->GetMultiLayer(), c.mMultiLayer);
         EXPECT_EQ(node->GetMultiTakeMode(), c.mMultiTakeMode);
     }
+}
+
+TEST_F(MarkerTest, AnAttributeThatOnlyReportsTheMarkerTypeIsNoMarker)
+{
+    KRudNode* node = Node();
+    node->SetMultiLayer(true);
+    node->SetNodeAttribute(Attribute<TestMarkerLookalike>());
+    EXPECT_EQ(node->GetMarker(), nullptr);
+    EXPECT_FALSE(node->GetMultiLayer());
+    EXPECT_EQ(node->GetMultiTakeMode(), 1);
 }
 
 }  // namespace
