@@ -26,6 +26,17 @@ KRudTypedProperty<rudDouble3> KRudNode::* const kLocalProperties[Cache::eLOCAL_C
     &KRudNode::mLclTranslation, &KRudNode::mLclRotation, &KRudNode::mLclScaling};
 const char* const kLocalChannels[Cache::eLOCAL_COUNT] = {"T", "R", "S"};
 
+// The value of one of the node's own properties, read without asking the
+// node first: the node refuses none of its reads, and the question costs
+// more than the read on every evaluation. T's zero value when the read fails.
+template <class T>
+T ReadOwn(const KRudProperty& property, int type)
+{
+    T value{};
+    property.GetHandle().Get(&value, type);
+    return value;
+}
+
 bool RotationActive(const KRudTransformDefinition& definition)
 {
     return (definition.mRotationSpace.mRotationLimits.mFlags & KRudNodeLimitRange::eLIMIT_ACTIVE) != 0;
@@ -141,7 +152,7 @@ KRudVector4& KRudNode::EvaluateLocal(int local, const KTime* time, bool applyLim
         (!time || cache.mTimes[local] == *time))
         return value;
 
-    const rudDouble3 property = (this->*kLocalProperties[local]).Get();
+    const rudDouble3 property = ReadOwn<rudDouble3>(this->*kLocalProperties[local], eRUD_VECTOR);
     value = KRudVector4(property[0], property[1], property[2]);
     if (time) {
         // The take's channel, where there is one, overrides the property
@@ -181,7 +192,7 @@ KRudAffineMatrix& KRudNode::EvaluateGlobal(const KTime* time, EPivotSet set, boo
     if (set == eDESTINATION_SET)
         SetTransformDefinitionFromPivotSet(eDESTINATION_SET);
     if (time)
-        definition.mInheritType = mInheritType.Get();
+        definition.mInheritType = ReadOwn<rudInteger1>(mInheritType, eRUD_INTEGER);
     const int inheritType = definition.mInheritType;
 
     // Copies: evaluating the target below may pass through this node again.
