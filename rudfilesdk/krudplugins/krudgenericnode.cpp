@@ -1,6 +1,7 @@
 #include "rudfilesdk/krudplugins/krudgenericnode.h"
 
 #include "rudfilesdk/krudplugins/krudcloneobject.h"
+#include "rudfilesdk/krudplugins/krudwordlists.h"
 
 namespace rudsdk_20102 {
 
@@ -25,9 +26,7 @@ KString KRudGenericNode::GetTypeName() const
 
 KStringList KRudGenericNode::GetTypeFlags() const
 {
-    KStringList flags;
-    flags.Add("GenericNode");
-    return flags;
+    return KRudTypeFlags({"GenericNode"});
 }
 
 KRudObject* KRudGenericNode::Clone(KRudObject* container, int cloneType) const

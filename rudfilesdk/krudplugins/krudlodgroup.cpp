@@ -1,6 +1,7 @@
 #include "rudfilesdk/krudplugins/krudlodgroup.h"
 
 #include "rudfilesdk/krudplugins/krudcloneobject.h"
+#include "rudfilesdk/krudplugins/krudwordlists.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 
 namespace rudsdk_20102 {
@@ -39,9 +40,7 @@ KString KRudLodGroup::GetTypeName() const
 
 KStringList KRudLodGroup::GetTypeFlags() const
 {
-    KStringList flags;
-    flags.Add("LodGroup");
-    return flags;
+    return KRudTypeFlags({"LodGroup"});
 }
 
 KRudLodGroup& KRudLodGroup::CopyFrom(const KRudLodGroup& other)

@@ -1,7 +1,7 @@
 #include "rudfilesdk/krudplugins/krudmarker.h"
 
 #include "rudfilesdk/krudplugins/krudcloneobject.h"
-#include "rudfilesdk/krudplugins/krudenumwords.h"
+#include "rudfilesdk/krudplugins/krudwordlists.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"
@@ -101,9 +101,7 @@ KString KRudMarker::GetTypeName() const
 
 KStringList KRudMarker::GetTypeFlags() const
 {
-    KStringList flags;
-    flags.Add("Marker");
-    return flags;
+    return KRudTypeFlags({"Marker"});
 }
 
 void KRudMarker::SetType(EType type)

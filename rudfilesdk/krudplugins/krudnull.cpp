@@ -1,7 +1,7 @@
 #include "rudfilesdk/krudplugins/krudnull.h"
 
 #include "rudfilesdk/krudplugins/krudcloneobject.h"
-#include "rudfilesdk/krudplugins/krudenumwords.h"
+#include "rudfilesdk/krudplugins/krudwordlists.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 
 namespace rudsdk_20102 {
@@ -55,9 +55,7 @@ KString KRudNull::GetTypeName() const
 
 KStringList KRudNull::GetTypeFlags() const
 {
-    KStringList flags;
-    flags.Add("Null");
-    return flags;
+    return KRudTypeFlags({"Null"});
 }
 
 KRudNull& KRudNull::CopyFrom(const KRudNull& other)

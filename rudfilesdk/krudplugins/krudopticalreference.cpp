@@ -1,6 +1,7 @@
 #include "rudfilesdk/krudplugins/krudopticalreference.h"
 
 #include "rudfilesdk/krudplugins/krudcloneobject.h"
+#include "rudfilesdk/krudplugins/krudwordlists.h"
 
 namespace rudsdk_20102 {
 
@@ -23,9 +24,7 @@ KString KRudOpticalReference::GetTypeName() const
 
 KStringList KRudOpticalReference::GetTypeFlags() const
 {
-    KStringList flags;
-    flags.Add("Marker");
-    return flags;
+    return KRudTypeFlags({"Marker"});
 }
 
 KRudObject* KRudOpticalReference::Clone(KRudObject* container, int cloneType) const

@@ -1,6 +1,7 @@
 #include "rudfilesdk/krudplugins/krudskeleton.h"
 
 #include "rudfilesdk/krudplugins/krudcloneobject.h"
+#include "rudfilesdk/krudplugins/krudwordlists.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"
 
@@ -73,15 +74,11 @@ KString KRudSkeleton::GetTypeName() const
 
 KStringList KRudSkeleton::GetTypeFlags() const
 {
-    KStringList flags;
-    if (HasLimbNodeColor(mSkeletonType)) {
-        flags.Add("Skeleton");
-    } else if (IsKnown(mSkeletonType)) {
-        flags.Add("Null");
-        flags.Add("Skeleton");
-        flags.Add("Root");
-    }
-    return flags;
+    if (HasLimbNodeColor(mSkeletonType))
+        return KRudTypeFlags({"Skeleton"});
+    if (IsKnown(mSkeletonType))
+        return KRudTypeFlags({"Null", "Skeleton", "Root"});
+    return KStringList();
 }
 
 void KRudSkeleton::SetSkeletonType(ESkeletonType type)
