@@ -4,8 +4,11 @@
 #include "rudfilesdk/krudplugins/krudnode.h"
 
 #include "rudfilesdk/base/ktime.h"
+#include "rudfilesdk/krudplugins/krudmarker.h"
 #include "rudfilesdk/krudplugins/krudnodeattribute.h"
 #include "rudfilesdk/krudplugins/krudnodetransformdata.h"
+#include "rudfilesdk/krudplugins/krudnull.h"
+#include "rudfilesdk/krudplugins/krudskeleton.h"
 
 namespace rudsdk_20102 {
 
@@ -122,7 +125,18 @@ KRudNode* KRudNode::GetChild(int index) const
 
 KRudNode* KRudNode::GetParent() const
 {
-    return static_cast<KRudNode*>(RootOf(this).GetDstObjectOfClass(ClassId, 0));
+    // The plain destination list: a class query would build, and keep, a
+    // filtered view of it on every node asked, and transform evaluation
+    // asks for every node's parent.
+    const KRudPropertyHandle& root = GetRootProperty();
+    const int count = root.GetDstCount(nullptr);
+    for (int i = 0; i < count; ++i) {
+        const KRudProperty destination(root.GetDst(nullptr, i));
+        KRudObject* owner = destination.GetHandle().GetId() == 0 ? destination.GetRudObject() : nullptr;
+        if (owner && owner->IsRuntime(ClassId))
+            return static_cast<KRudNode*>(owner);
+    }
+    return nullptr;
 }
 
 KRudNode* KRudNode::FindChild(const char* name, bool recursive, bool useInitialName) const
@@ -157,6 +171,27 @@ KRudNodeAttribute* KRudNode::GetNodeAttributeByIndex(int index) const
 KRudNodeAttribute* KRudNode::GetNodeAttribute() const
 {
     return GetNodeAttributeByIndex(mDefaultAttributeIndex.Get());
+}
+
+KRudNodeAttribute* KRudNode::GetNodeAttributeOfType(int type) const
+{
+    KRudNodeAttribute* attribute = GetNodeAttribute();
+    return attribute && attribute->GetAttributeType() == type ? attribute : nullptr;
+}
+
+KRudNull* KRudNode::GetNull() const
+{
+    return KRudCast<KRudNull>(GetNodeAttributeOfType(KRudNodeAttribute::eNULL));
+}
+
+KRudMarker* KRudNode::GetMarker() const
+{
+    return KRudCast<KRudMarker>(GetNodeAttributeOfType(KRudNodeAttribute::eMARKER));
+}
+
+KRudSkeleton* KRudNode::GetSkeleton() const
+{
+    return KRudCast<KRudSkeleton>(GetNodeAttributeOfType(KRudNodeAttribute::eSKELETON));
 }
 
 bool KRudNode::SetDefaultNodeAttributeIndex(int index)
@@ -223,9 +258,15 @@ KRudNodeAttribute* KRudNode::SetNodeAttribute(KRudNodeAttribute* attribute)
 
     const KRudNodeAttribute* current = GetNodeAttribute();
     const int type = current ? current->GetAttributeType() : KRudNodeAttribute::eUNIDENTIFIED;
-    mTransformData->mMultiLayer = false;
-    mTransformData->mMultiTakeMode =
-        type == KRudNodeAttribute::eCAMERA || type == KRudNodeAttribute::eLIGHT ? 0 : 1;
+    const KRudMarker* marker = GetMarker();
+    const int markerType = marker ? marker->GetType() : -1;
+    mTransformData->mMultiLayer =
+        markerType == KRudMarker::eFK_EFFECTOR || markerType == KRudMarker::eIK_EFFECTOR;
+    mTransformData->mMultiTakeMode = type == KRudNodeAttribute::eCAMERA ||
+                                             type == KRudNodeAttribute::eLIGHT ||
+                                             markerType == KRudMarker::eOPTICAL
+                                         ? 0
+                                         : 1;
     return former;
 }
 
@@ -393,7 +434,14 @@ KStringList KRudNode::GetTypeFlags() const
 
 bool KRudNode::SetCurrentTakeNodeByName(const char* name)
 {
+    mTransformData->mTimeCache.Clear();
     return name && KRudTakeNodeContainer::SetCurrentTakeNodeByName(name);
+}
+
+bool KRudNode::SetCurrentTakeNodeByIndex(int index)
+{
+    mTransformData->mTimeCache.Clear();
+    return KRudTakeNodeContainer::SetCurrentTakeNodeByIndex(index);
 }
 
 bool KRudNode::GetAnimationInterval(KTime& start, KTime& stop)

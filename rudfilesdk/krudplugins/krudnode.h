@@ -34,9 +34,13 @@
 
 namespace rudsdk_20102 {
 
+class KRudAffineMatrix;
+class KRudMarker;
 class KRudNodeAttribute;
 class KRudNodeLimits;
 class KRudNodeTransformData;
+class KRudNull;
+class KRudSkeleton;
 
 class KRudNode : public KRudTakeNodeContainer {
     KRUD_OBJECT_DECLARE(KRudNode)
@@ -89,8 +93,11 @@ public:
     // The default attribute; null when "DefaultAttributeIndex" is not an
     // index of a connected attribute.
     KRudNodeAttribute* GetNodeAttribute() const;
-    // The default attribute when it is of the getter's kind, else null (a
-    // stereo camera is no eCAMERA).
+    // The default attribute when it reports the getter's type and is of the
+    // getter's class, else null (a stereo camera is no eCAMERA).
+    KRudNull* GetNull() const;
+    KRudMarker* GetMarker() const;
+    KRudSkeleton* GetSkeleton() const;
     class KRudCamera* GetCamera() const;
     class KRudCameraSwitcher* GetCameraSwitcher() const;
     // False, with eINDEX_OUT_OF_RANGE, outside 0..count - 1.
@@ -107,8 +114,9 @@ public:
     // default is returned, the others are destroyed; then attribute (when
     // not null) is connected as the only one and default. Without an
     // attribute left, "DefaultAttributeIndex" becomes -1 and the error
-    // eINDEX_OUT_OF_RANGE is set. The multi-take mode becomes 0 for a camera
-    // or a light, 1 otherwise; the multi-layer flag is cleared.
+    // eINDEX_OUT_OF_RANGE is set. The multi-layer flag is set for an FK or
+    // IK effector marker and cleared otherwise; the multi-take mode becomes
+    // 0 for a camera, a light or an optical marker, 1 otherwise.
     KRudNodeAttribute* SetNodeAttribute(KRudNodeAttribute* attribute);
 
     // --- Targets -----------------------------------------------------------------
@@ -218,6 +226,40 @@ public:
     // rotation order becomes "Euler XYZ".
     void ResetPivotSetRecursive(EPivotSet set);
 
+    // --- Transform evaluation (krudnodeevaluation.cpp) --------------------------
+    // A node's local translation, rotation (Euler degrees) and scaling, read
+    // from "Lcl Translation", "Lcl Rotation" and "Lcl Scaling" (the default
+    // forms) or from their channels "T", "R" and "S" in the node's current
+    // take at a time, clamped by the limits when asked; rotation limits of
+    // a source set that uses the rotation space for limits only apply in
+    // that space. Its global transform composes the local values with the
+    // offsets, pivots, pre- and post-rotation, rotation order and inherit
+    // type ("InheritType", read at each timed evaluation) over the parent's
+    // global transform; with aim the rotation points the X axis at the
+    // target ("LookAtProperty") and Y towards the up node
+    // ("UpVectorProperty", else the Y axis), after the post-target
+    // rotation. The destination set evaluates through the definition,
+    // which is loaded from it for the evaluation and from the source set
+    // afterwards.
+    //
+    // Results are cached per node and returned by reference into the
+    // cache, each for the question it answers (limits or not; pivot set and
+    // aim); another question replaces it. The default results are kept
+    // until CopyFrom; the timed ones answer one time and are dropped by a
+    // take change, a copy, and per channel (with the global result) by a
+    // change of its "Lcl" property. A cached global result is not refreshed
+    // when an ancestor changes. Parents are evaluated without aim.
+    KRudVector4& EvaluateDefaultLocalTranslation(bool applyLimits = false);
+    KRudVector4& EvaluateDefaultLocalRotation(bool applyLimits = false);
+    KRudVector4& EvaluateDefaultLocalScaling(bool applyLimits = false);
+    KRudVector4& EvaluateLocalTranslation(const KTime& time, bool applyLimits = false);
+    KRudVector4& EvaluateLocalRotation(const KTime& time, bool applyLimits = false);
+    KRudVector4& EvaluateLocalScaling(const KTime& time, bool applyLimits = false);
+    KRudAffineMatrix& EvaluateDefaultGlobalTransform(EPivotSet set = eSOURCE_SET,
+                                                     bool applyTarget = false);
+    KRudAffineMatrix& EvaluateGlobalTransform(const KTime& time, EPivotSet set = eSOURCE_SET,
+                                              bool applyTarget = false);
+
     // --- Character links ---------------------------------------------------------
     // The places where a character (kind 0) or its control set (kinds 1 to
     // 3) refers to this node.
@@ -240,7 +282,8 @@ public:
     // them with cloneAttributes, else none), visibility, display modes, the
     // rotation offset and pivot, pre- and post-rotation, scaling pivot and
     // quaternion flag of both pivot sets, the whole transform definition,
-    // the culling type, names and takes. Nothing for the node itself.
+    // the culling type, names and takes, and drops both evaluation caches.
+    // Nothing for the node itself.
     KRudNode& CopyFrom(const KRudNode& source, bool cloneAttributes);
     // Type 1: an instance of this node's properties; type 2: a new node;
     // then CopyFrom without attributes. Other types: null.
@@ -254,8 +297,13 @@ public:
     // The default attribute's; "Null" without one.
     KString GetTypeName() const override;
     KStringList GetTypeFlags() const override;
-    // False for null, else as the container.
+    // False for null, else as the container. Either take change drops the
+    // timed evaluation results.
     bool SetCurrentTakeNodeByName(const char* name) override;
+    bool SetCurrentTakeNodeByIndex(int index) override;
+    // A set "Lcl" property drops its timed local result and the timed
+    // global one; then the container's notification.
+    bool PropertyNotify(EPropertyNotifyType type, KRudProperty* property) override;
     // Widens start and stop by the current take of the node, its default
     // attribute and its subtree.
     bool GetAnimationInterval(KTime& start, KTime& stop) override;
@@ -341,6 +389,11 @@ private:
     bool IsSelfOrAncestor(const KRudNode* node) const;
     void SetPivotVector(EPivotSet set, int which, const KRudVector4& vector);
     KRudVector4 GetPivotVector(EPivotSet set, int which) const;
+    // The default attribute when its type is type.
+    KRudNodeAttribute* GetNodeAttributeOfType(int type) const;
+    // krudnodeevaluation.cpp
+    KRudVector4& EvaluateLocal(int local, const KTime* time, bool applyLimits);
+    KRudAffineMatrix& EvaluateGlobal(const KTime* time, EPivotSet set, bool applyTarget);
 
     std::unique_ptr<KRudNodeTransformData> mTransformData;
     mutable KError mError;

@@ -55,6 +55,9 @@ KRudNode& KRudNode::CopyFrom(const KRudNode& source, bool cloneAttributes)
     GetLimits().CopyFrom(from.mLimits);
     mCullingType = source.mCullingType;
     Copy(source);
+    // The results of the former transform are no longer this node's.
+    mTransformData->mTimeCache.Clear();
+    mTransformData->mDefaultCache.Clear();
     return *this;
 }
 

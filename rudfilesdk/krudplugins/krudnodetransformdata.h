@@ -17,6 +17,7 @@
 #include "rudfilesdk/base/kstringlist.h"
 #include "rudfilesdk/krudplugins/krudlimits.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudnodetransformcache.h"
 
 namespace rudsdk_20102 {
 
@@ -87,6 +88,9 @@ public:
     int mShadingMode = 0;
     bool mMultiLayer = false;
     int mMultiTakeMode = 1;
+    // Evaluation at a time, and of the properties' own values.
+    KRudNodeTransformCache mTimeCache;
+    KRudNodeTransformCache mDefaultCache;
     KRudNodeLimits mLimits;
     KArrayTemplate<KRudNodeCharacterReference> mCharacterLinks;
 

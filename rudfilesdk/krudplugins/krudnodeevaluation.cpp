@@ -1,0 +1,294 @@
+// KRudNode: local and global transform evaluation and the caches that keep
+// its results.
+//
+// Matrices follow krudmatrixkernels.h: points are row vectors, and the
+// kernels' a * b applies b first. The transform definition does the pivot
+// and scaling arithmetic; this file chooses the inputs and keeps the
+// results.
+
+#include <initializer_list>
+
+#include "rudfilesdk/animation/kfcurvenode.h"
+#include "rudfilesdk/animation/krudtakenode.h"
+#include "rudfilesdk/base/krudmatrixkernels.h"
+#include "rudfilesdk/base/krudrotation.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudnodetransformdata.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+using Cache = KRudNodeTransformCache;
+
+// The local values' properties and their channels in a take.
+KRudTypedProperty<rudDouble3> KRudNode::* const kLocalProperties[Cache::eLOCAL_COUNT] = {
+    &KRudNode::mLclTranslation, &KRudNode::mLclRotation, &KRudNode::mLclScaling};
+const char* const kLocalChannels[Cache::eLOCAL_COUNT] = {"T", "R", "S"};
+
+// The value of one of the node's own properties, read without asking the
+// node first: the node refuses none of its reads, and the question costs
+// more than the read on every evaluation. T's zero value when the read fails.
+template <class T>
+T ReadOwn(const KRudProperty& property, int type)
+{
+    T value{};
+    property.GetHandle().Get(&value, type);
+    return value;
+}
+
+bool RotationActive(const KRudTransformDefinition& definition)
+{
+    return (definition.mRotationSpace.mRotationLimits.mFlags & KRudNodeLimitRange::eLIMIT_ACTIVE) != 0;
+}
+
+// The rotation space (rotation order, pre- and post-rotation) turns the
+// local rotation while the rotation is active, unless it serves the limits
+// only.
+bool RotatesInSpace(const KRudTransformDefinition& definition)
+{
+    return RotationActive(definition) && !definition.mRotationSpaceForLimitOnly;
+}
+
+// m's 3 x 3 part := rotation of the Euler angles r, in the rotation space or
+// as Euler XYZ.
+void AnglesToMatrix(double* m, const KRudTransformDefinition& definition, const KRudVector4& r,
+                    bool inSpace)
+{
+    if (inSpace)
+        definition.mRotationSpace.RotationToMatrix(m, r);
+    else
+        EulerXYZToRotationMatrix(m, r[0], r[1], r[2]);
+}
+
+void MatrixToAngles(KRudVector4& r, const KRudTransformDefinition& definition, const double* m,
+                    bool inSpace)
+{
+    if (inSpace)
+        definition.mRotationSpace.MatrixToRotation(r, m);
+    else
+        RotationMatrixToEulerXYZ(r.Data(), m);
+}
+
+// Rotation limits that apply in the rotation space: r is taken into the
+// space's angles, clamped there and brought back.
+void ClampRotationInSpace(KRudVector4& r, const KRudTransformDefinition& definition)
+{
+    const bool active = RotationActive(definition);
+    const bool inSpace = RotatesInSpace(definition);
+    double m[16];
+    AnglesToMatrix(m, definition, r, inSpace);
+    KRudVector4 spaceAngles;
+    MatrixToAngles(spaceAngles, definition, m, active);
+    definition.mRotationSpace.mRotationLimits.Apply(spaceAngles, spaceAngles);
+    AnglesToMatrix(m, definition, spaceAngles, active);
+    MatrixToAngles(r, definition, m, inSpace);
+}
+
+void DiagonalMatrix(double* m, const KRudVector4& diagonal)
+{
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column)
+            m[4 * row + column] = row == column ? diagonal[row] : 0.0;
+    }
+}
+
+// Unit vector from one point towards another; zero when they coincide.
+KRudVector4 Direction(const KRudVector4& from, const KRudVector4& to)
+{
+    KRudVector4 direction = to - from;
+    direction.Normalize();
+    return direction;
+}
+
+}  // namespace
+
+KRudVector4& KRudNode::EvaluateDefaultLocalTranslation(bool applyLimits)
+{
+    return EvaluateLocal(Cache::eTRANSLATION, nullptr, applyLimits);
+}
+
+KRudVector4& KRudNode::EvaluateDefaultLocalRotation(bool applyLimits)
+{
+    return EvaluateLocal(Cache::eROTATION, nullptr, applyLimits);
+}
+
+KRudVector4& KRudNode::EvaluateDefaultLocalScaling(bool applyLimits)
+{
+    return EvaluateLocal(Cache::eSCALING, nullptr, applyLimits);
+}
+
+KRudVector4& KRudNode::EvaluateLocalTranslation(const KTime& time, bool applyLimits)
+{
+    return EvaluateLocal(Cache::eTRANSLATION, &time, applyLimits);
+}
+
+KRudVector4& KRudNode::EvaluateLocalRotation(const KTime& time, bool applyLimits)
+{
+    return EvaluateLocal(Cache::eROTATION, &time, applyLimits);
+}
+
+KRudVector4& KRudNode::EvaluateLocalScaling(const KTime& time, bool applyLimits)
+{
+    return EvaluateLocal(Cache::eSCALING, &time, applyLimits);
+}
+
+KRudAffineMatrix& KRudNode::EvaluateDefaultGlobalTransform(EPivotSet set, bool applyTarget)
+{
+    return EvaluateGlobal(nullptr, set, applyTarget);
+}
+
+KRudAffineMatrix& KRudNode::EvaluateGlobalTransform(const KTime& time, EPivotSet set,
+                                                    bool applyTarget)
+{
+    return EvaluateGlobal(&time, set, applyTarget);
+}
+
+KRudVector4& KRudNode::EvaluateLocal(int local, const KTime* time, bool applyLimits)
+{
+    Cache& cache = time ? mTransformData->mTimeCache : mTransformData->mDefaultCache;
+    KRudVector4& value = cache.mLocal[local];
+    if (cache.mValid[local] && cache.mLimitsApplied[local] == applyLimits &&
+        (!time || cache.mTimes[local] == *time))
+        return value;
+
+    const rudDouble3 property = ReadOwn<rudDouble3>(this->*kLocalProperties[local], eRUD_VECTOR);
+    value = KRudVector4(property[0], property[1], property[2]);
+    if (time) {
+        // The take's channel, where there is one, overrides the property
+        // value component by component.
+        KRudTakeNode* take = GetCurrentTakeNode();
+        if (KFCurveNode* channel = take ? take->GetKFCurveNode()->FindRecursive(kLocalChannels[local]) : nullptr)
+            channel->Evaluate(value.Data(), 3, *time, &cache.mHints[local]);
+        cache.mTimes[local] = *time;
+    }
+
+    if (applyLimits) {
+        const KRudTransformDefinition& definition = mTransformData->mDefinition;
+        switch (local) {
+        case Cache::eTRANSLATION: definition.mTranslationLimits.Apply(value, value); break;
+        case Cache::eSCALING: definition.mScalingLimits.Apply(value, value); break;
+        default:
+            if (GetUseRotationSpaceForLimitOnly(eSOURCE_SET))
+                ClampRotationInSpace(value, definition);
+            else
+                definition.mRotationSpace.mRotationLimits.Apply(value, value);
+            break;
+        }
+    }
+    cache.mValid[local] = true;
+    cache.mLimitsApplied[local] = applyLimits;
+    return value;
+}
+
+KRudAffineMatrix& KRudNode::EvaluateGlobal(const KTime* time, EPivotSet set, bool applyTarget)
+{
+    Cache& cache = time ? mTransformData->mTimeCache : mTransformData->mDefaultCache;
+    if (cache.mGlobalValid && cache.mGlobalPivotSet == set && cache.mGlobalAimed == applyTarget &&
+        (!time || cache.mGlobalTime == *time))
+        return cache.mGlobal;
+
+    KRudTransformDefinition& definition = mTransformData->mDefinition;
+    if (set == eDESTINATION_SET)
+        SetTransformDefinitionFromPivotSet(eDESTINATION_SET);
+    if (time)
+        definition.mInheritType = ReadOwn<rudInteger1>(mInheritType, eRUD_INTEGER);
+    const int inheritType = definition.mInheritType;
+
+    // Copies: evaluating the target below may pass through this node again.
+    const KRudVector4 translation = EvaluateLocal(Cache::eTRANSLATION, time, true);
+    const KRudVector4 rotation = EvaluateLocal(Cache::eROTATION, time, true);
+    const KRudVector4 scaling = EvaluateLocal(Cache::eSCALING, time, true);
+
+    double localRotation[16];
+    double localScaling[16];
+    AnglesToMatrix(localRotation, definition, rotation, RotatesInSpace(definition));
+    DiagonalMatrix(localScaling, scaling);
+
+    double globalRotation[16];
+    double globalScaling[16];
+    KRudVector4 globalTranslation;
+    definition.AddPivotOffsets(globalTranslation, translation, localRotation, localScaling);
+    if (KRudNode* parent = GetParent()) {
+        const KRudAffineMatrix& parentGlobal = parent->EvaluateGlobal(time, set, false);
+        const KRudVector4& parentScaling = parent->EvaluateLocal(Cache::eSCALING, time, true);
+        const Cache& parentCache =
+            time ? parent->mTransformData->mTimeCache : parent->mTransformData->mDefaultCache;
+        RotationMatrixMultiply(globalRotation, parentCache.mGlobalRotation.Data(), localRotation);
+        // An inherit type the definition does not know keeps the former scaling.
+        Matrix33Copy(globalScaling, cache.mGlobalScaling.Data());
+        definition.InheritScaling(globalScaling, parentCache.mGlobalScaling.Data(), localScaling,
+                                  localRotation, parentScaling);
+        MatrixTransformPoint(globalTranslation.Data(), parentGlobal.Data(), globalTranslation.Data());
+    } else {
+        Matrix33Copy(globalRotation, localRotation);
+        Matrix33Copy(globalScaling, localScaling);
+    }
+    if (set == eDESTINATION_SET)
+        SetTransformDefinitionFromPivotSet(eSOURCE_SET);
+
+    if (KRudNode* target = applyTarget ? GetTarget() : nullptr) {
+        const KRudVector4 targetPosition = target->EvaluateGlobal(time, set, false).GetT();
+        KRudVector4 up(0.0, 1.0, 0.0);
+        if (KRudNode* upNode = GetTargetUp())
+            up = Direction(globalTranslation, upNode->EvaluateGlobal(time, set, false).GetT());
+        // X points at the target, Y towards the up direction.
+        const KRudVector4 direction = Direction(globalTranslation, targetPosition);
+        KRudVector4 side = direction.CrossProduct(up);
+        KRudVector4 upright = side.CrossProduct(direction);
+        side.Normalize();
+        upright.Normalize();
+        double aim[16];
+        for (int axis = 0; axis < 3; ++axis) {
+            aim[axis] = direction[axis];
+            aim[4 + axis] = upright[axis];
+            aim[8 + axis] = side[axis];
+        }
+        const KRudVector4 postTarget = GetPostTargetRotation();
+        EulerXYZToRotationMatrix(globalRotation, postTarget[0], postTarget[1], postTarget[2]);
+        RotationMatrixMultiply(globalRotation, aim, globalRotation);
+    }
+
+    KRudAffineMatrix& global = cache.mGlobal;
+    switch (inheritType) {
+    case KRudTransformDefinition::eINHERIT_RRSS: {
+        // Only the scaling's diagonal takes part.
+        const double scale[3] = {globalScaling[0], globalScaling[5], globalScaling[10]};
+        MatrixFromScaledRotation(global.Data(), globalTranslation.Data(), globalRotation, scale);
+        break;
+    }
+    case KRudTransformDefinition::eINHERIT_RSRS:
+    case KRudTransformDefinition::eINHERIT_RRS:
+        // Scaling (with its shear) first, then the rotation.
+        RotationMatrixMultiply(global.Data(), globalRotation, globalScaling);
+        for (int axis = 0; axis < 3; ++axis)
+            global[3][axis] = globalTranslation[axis];
+        break;
+    default: break;
+    }
+    cache.mGlobalTranslation = globalTranslation;
+    Matrix33Copy(cache.mGlobalRotation.Data(), globalRotation);
+    Matrix33Copy(cache.mGlobalScaling.Data(), globalScaling);
+    cache.mGlobalValid = true;
+    cache.mGlobalPivotSet = set;
+    cache.mGlobalAimed = applyTarget;
+    if (time)
+        cache.mGlobalTime = *time;
+    return global;
+}
+
+bool KRudNode::PropertyNotify(EPropertyNotifyType type, KRudProperty* property)
+{
+    if (type == eVALUE_SET && property) {
+        Cache& cache = mTransformData->mTimeCache;
+        for (int local = 0; local < Cache::eLOCAL_COUNT; ++local) {
+            if (*property == this->*kLocalProperties[local]) {
+                cache.mValid[local] = false;
+                cache.mGlobalValid = false;
+            }
+        }
+    }
+    return KRudTakeNodeContainer::PropertyNotify(type, property);
+}
+
+}  // namespace rudsdk_20102

@@ -1,0 +1,55 @@
+// Internal header: the results a node keeps from its transform evaluation.
+#ifndef RUDFILESDK_KRUDPLUGINS_KRUDNODETRANSFORMCACHE_H
+#define RUDFILESDK_KRUDPLUGINS_KRUDNODETRANSFORMCACHE_H
+
+// A node keeps two caches in its transform data: one for the evaluation at
+// a time and one for the default evaluation (the properties' own values).
+// Each holds the three local values and the global result, every entry with
+// what it answers: the time (time cache only), whether limits were applied
+// to a local value, and the pivot set and aim flag of the global result. A
+// child reads its parent's global rotation and scaling from here after
+// asking for the parent's global transform.
+
+#include "rudfilesdk/base/krudmatrix.h"
+#include "rudfilesdk/base/krudvector.h"
+#include "rudfilesdk/base/ktime.h"
+
+namespace rudsdk_20102 {
+
+struct KRudNodeTransformCache {
+    // Index of the local entries, in the order of KRudLimits::EKind.
+    enum ELocal { eTRANSLATION = 0, eROTATION = 1, eSCALING = 2, eLOCAL_COUNT = 3 };
+
+    // Every entry invalid and every curve search hint 0; the values stay.
+    void Clear()
+    {
+        for (int local = 0; local < eLOCAL_COUNT; ++local) {
+            mHints[local] = 0;
+            mValid[local] = false;
+        }
+        mGlobalValid = false;
+    }
+
+    // Curve search hints handed to the channel evaluation.
+    int mHints[eLOCAL_COUNT] = {0, 0, 0};
+    KTime mTimes[eLOCAL_COUNT];
+    bool mValid[eLOCAL_COUNT] = {false, false, false};
+    bool mLimitsApplied[eLOCAL_COUNT] = {false, false, false};
+    // Translation, rotation (Euler degrees), scaling.
+    KRudVector4 mLocal[eLOCAL_COUNT];
+
+    bool mGlobalValid = false;
+    KTime mGlobalTime;
+    int mGlobalPivotSet = 0;
+    bool mGlobalAimed = false;
+    KRudAffineMatrix mGlobal;
+    KRudVector4 mGlobalTranslation;
+    // 3 x 3 parts of the global rotation and of the global scaling (and
+    // shear) that the node's children inherit.
+    KRudPlainMatrix mGlobalRotation;
+    KRudPlainMatrix mGlobalScaling;
+};
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_KRUDPLUGINS_KRUDNODETRANSFORMCACHE_H

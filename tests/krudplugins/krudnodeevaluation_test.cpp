@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "rudfilesdk/animation/kfcurve.h"
+#include "rudfilesdk/base/krudmatrix.h"
+#include "rudfilesdk/base/krudtransformdefinition.h"
+#include "rudfilesdk/base/ktime.h"
+#include "rudfilesdk/krudplugins/krudlimits.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "tests/krudplugins/krudnode_test_support.h"
+
+using namespace rudsdk_20102;
+
+namespace {
+
+constexpr double kTolerance = 1e-9;
+const double kHalfRoot2 = std::sqrt(0.5);
+
+struct Rows {
+    double mRows[3][3];
+};
+
+void ExpectRows(const KRudAffineMatrix& matrix, const Rows& expected)
+{
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column)
+            EXPECT_NEAR(matrix[row][column], expected.mRows[row][column], kTolerance)
+                << "row " << row << " column " << column;
+    }
+}
+
+void ExpectXYZ(const KRudVector4& vector, double x, double y, double z)
+{
+    EXPECT_NEAR(vector[0], x, kTolerance);
+    EXPECT_NEAR(vector[1], y, kTolerance);
+    EXPECT_NEAR(vector[2], z, kTolerance);
+}
+
+KRudVector4 Transform(const KRudAffineMatrix& matrix, const KRudVector4& point)
+{
+    return matrix.MultT(point);
+}
+
+class NodeEvaluationTest : public NodeTest {
+protected:
+    // A node with these local values, below parent when one is given.
+    KRudNode* Placed(const KRudVector4& t, const KRudVector4& r = KRudVector4(0, 0, 0),
+                     const KRudVector4& s = KRudVector4(1, 1, 1), KRudNode* parent = nullptr)
+    {
+        KRudNode* node = Node();
+        node->SetDefaultTranslation(t);
+        node->SetDefaultRotation(r);
+        node->SetDefaultScaling(s);
+        if (parent) {
+            EXPECT_TRUE(parent->AddChild(node));
+        }
+        return node;
+    }
+
+    // Linear keys on the X channel of "Lcl Translation" in the take.
+    static void KeyTranslationX(KRudNode* node, const char* take, float at0, float at100)
+    {
+        ASSERT_NE(node->mLclTranslation.GetKFCurveNode(true, take), nullptr);
+        KFCurve* curve = node->mLclTranslation.GetKFCurve("X", take);
+        ASSERT_NE(curve, nullptr);
+        curve->ReserveKeys(2);
+        curve->KeySet(0, KTime(0), at0, eKFCURVE_INTERPOLATION_LINEAR);
+        curve->KeySet(1, KTime(100), at100, eKFCURVE_INTERPOLATION_LINEAR);
+    }
+};
+
+// ---------------------------------------------------------------- composition
+
+TEST_F(NodeEvaluationTest, RootAndChildComposeTranslationRotationAndScaling)
+{
+    KRudNode* root = Placed(KRudVector4(1, 2, 3), KRudVector4(0, 0, 90), KRudVector4(2, 2, 2));
+    KRudNode* child = Placed(KRudVector4(1, 0, 0), KRudVector4(0, 0, 0), KRudVector4(1, 1, 1), root);
+    child->SetTransformationInheritType(KRudTransformDefinition::eINHERIT_RRSS);
+
+    ExpectXYZ(Transform(root->EvaluateDefaultGlobalTransform(), KRudVector4(1, 0, 0)), 1, 4, 3);
+    ExpectXYZ(Transform(root->EvaluateGlobalTransform(KTime(7)), KRudVector4(1, 0, 0)), 1, 4, 3);
+    ExpectXYZ(child->EvaluateDefaultGlobalTransform().GetT(), 1, 4, 3);
+    ExpectXYZ(child->EvaluateGlobalTransform(KTime(7)).GetT(), 1, 4, 3);
+}
+
+TEST_F(NodeEvaluationTest, RotationPivotTurnsTheTranslationAboutThePivot)
+{
+    KRudNode* node = Placed(KRudVector4(0, 0, 0), KRudVector4(0, 0, 90));
+    node->SetRotationPivot(KRudNode::eSOURCE_SET, KRudVector4(1, 0, 0));
+    ExpectXYZ(node->EvaluateDefaultGlobalTransform().GetT(), 1, -1, 0);
+}
+
+// Under a parent scaled (2, 1, 1) and turned 90 degrees about Z, a child
+// turned 45 degrees: RSrs inherits the parent's whole matrix (a shear),
+// Rrs removes the parent's own scaling, RrSs scales the rotation's rows.
+TEST_F(NodeEvaluationTest, InheritTypesTakeTheParentScalingTheirOwnWay)
+{
+    const double h = kHalfRoot2;
+    struct {
+        int mInheritType;
+        Rows mExpected;
+    } const cases[] = {
+        {KRudTransformDefinition::eINHERIT_RRSS, {{{-2 * h, 2 * h, 0}, {-h, -h, 0}, {0, 0, 1}}}},
+        {KRudTransformDefinition::eINHERIT_RSRS, {{{-h, 2 * h, 0}, {-h, -2 * h, 0}, {0, 0, 1}}}},
+        {KRudTransformDefinition::eINHERIT_RRS, {{{-h, h, 0}, {-h, -h, 0}, {0, 0, 1}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mInheritType);
+        KRudNode* parent = Placed(KRudVector4(0, 0, 0), KRudVector4(0, 0, 90), KRudVector4(2, 1, 1));
+        KRudNode* child = Placed(KRudVector4(1, 0, 0), KRudVector4(0, 0, 45), KRudVector4(1, 1, 1), parent);
+        child->SetTransformationInheritType(c.mInheritType);
+        const KRudAffineMatrix& global = child->EvaluateGlobalTransform(KTime(0));
+        ExpectRows(global, c.mExpected);
+        // The translation goes through the parent's matrix in every case.
+        ExpectXYZ(global.GetT(), 0, 2, 0);
+    }
+}
+
+// A node that inherited a shear and then leaves its parent is its own
+// scaling and rotation again, with nothing of the shear left over.
+TEST_F(NodeEvaluationTest, ANodeThatBecomesARootKeepsNoInheritedShear)
+{
+    KRudNode* parent = Placed(KRudVector4(0, 0, 0), KRudVector4(0, 0, 90), KRudVector4(2, 1, 1));
+    KRudNode* child = Placed(KRudVector4(0, 0, 0), KRudVector4(0, 0, 45), KRudVector4(1, 1, 1), parent);
+    child->SetTransformationInheritType(KRudTransformDefinition::eINHERIT_RSRS);
+    child->EvaluateGlobalTransform(KTime(0));
+
+    ASSERT_TRUE(Root(parent).DisconnectSrcObject(child));
+    const double h = kHalfRoot2;
+    ExpectRows(child->EvaluateGlobalTransform(KTime(1)), {{{h, h, 0}, {-h, h, 0}, {0, 0, 1}}});
+}
+
+TEST_F(NodeEvaluationTest, TimedEvaluationReadsTheInheritTypeProperty)
+{
+    KRudNode* parent = Placed(KRudVector4(0, 0, 0), KRudVector4(0, 0, 0), KRudVector4(2, 2, 2));
+    KRudNode* child = Placed(KRudVector4(0, 0, 0), KRudVector4(0, 0, 0), KRudVector4(1, 1, 1), parent);
+    const int rrs = KRudTransformDefinition::eINHERIT_RRS;
+    child->mInheritType.Set(&rrs, eRUD_INTEGER);
+
+    // The default evaluation keeps the definition's inherit type (RrSs).
+    EXPECT_NEAR(child->EvaluateDefaultGlobalTransform()[0][0], 2.0, kTolerance);
+    EXPECT_NEAR(child->EvaluateGlobalTransform(KTime(0))[0][0], 1.0, kTolerance);
+}
+
+// ---------------------------------------------------------------- rotation space
+
+TEST_F(NodeEvaluationTest, PreRotationTakesPartOnlyWhileTheRotationIsActive)
+{
+    const rudDouble3 pre = Triple(0, 0, 90);
+    struct {
+        bool mActive;
+        Rows mExpected;
+    } const cases[] = {
+        {false, {{{1, 0, 0}, {0, 0, 1}, {0, -1, 0}}}},  // the local rotation alone
+        {true, {{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}}},    // the local rotation, then the pre-rotation
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mActive);
+        KRudNode* node = Placed(KRudVector4(0, 0, 0), KRudVector4(90, 0, 0));
+        node->mPreRotation.Set(&pre, eRUD_VECTOR);
+        node->mRotationLimitProperties.mActive.Set(&c.mActive, eRUD_BOOL);
+        node->UpdatePivotsAndLimitsFromProperties();
+        ExpectRows(node->EvaluateDefaultGlobalTransform(), c.mExpected);
+        ExpectRows(node->EvaluateGlobalTransform(KTime(0)), c.mExpected);
+    }
+}
+
+// With the rotation space for limits only, the limits apply to the angles
+// in that space: 90 degrees less a 30-degree pre-rotation is 60, clamped to
+// 45, then 75 again with the pre-rotation; the evaluation itself leaves the
+// pre-rotation out.
+TEST_F(NodeEvaluationTest, RotationLimitsApplyInTheRotationSpaceWhenItServesLimitsOnly)
+{
+    for (bool limitOnly : {false, true}) {
+        SCOPED_TRACE(limitOnly);
+        KRudNode* node = Placed(KRudVector4(0, 0, 0), KRudVector4(0, 0, 90));
+        node->SetPreRotation(KRudNode::eSOURCE_SET, KRudVector4(0, 0, 30));
+        node->SetUseRotationSpaceForLimitOnly(KRudNode::eSOURCE_SET, limitOnly);
+        KRudLimits& limits = node->GetLimits().GetRotationLimits();
+        limits.SetActive(true);
+        limits.SetMaxEnabled(false, false, true);
+        limits.SetMax(KRudVector4(0, 0, 45));
+
+        ExpectXYZ(node->EvaluateDefaultLocalRotation(true), 0, 0, limitOnly ? 75 : 45);
+        const double z = limitOnly ? 75 : 45 + 30;
+        const double c = std::cos(z * M_PI / 180), s = std::sin(z * M_PI / 180);
+        ExpectRows(node->EvaluateGlobalTransform(KTime(0)), {{{c, s, 0}, {-s, c, 0}, {0, 0, 1}}});
+    }
+}
+
+TEST_F(NodeEvaluationTest, TranslationLimitsClampWhateverTheActiveBitSays)
+{
+    for (bool active : {false, true}) {
+        SCOPED_TRACE(active);
+        KRudNode* node = Placed(KRudVector4(9, 0, 0));
+        KRudNodeLimits& limits = node->GetLimits();
+        limits.SetTranslationActive(active);
+        limits.GetTranslationLimits().SetMaxEnabled(true, false, false);
+        limits.GetTranslationLimits().SetMax(KRudVector4(5, 0, 0));
+
+        EXPECT_NEAR(node->EvaluateDefaultGlobalTransform().GetT()[0], 5.0, kTolerance);
+        EXPECT_NEAR(node->EvaluateGlobalTransform(KTime(3)).GetT()[0], 5.0, kTolerance);
+        // The unclamped value is asked for separately, and kept apart.
+        EXPECT_NEAR(node->EvaluateLocalTranslation(KTime(3), false)[0], 9.0, kTolerance);
+        EXPECT_NEAR(node->EvaluateLocalTranslation(KTime(3), true)[0], 5.0, kTolerance);
+        EXPECT_NEAR(node->EvaluateDefaultLocalTranslation()[0], 9.0, kTolerance);
+    }
+}
+
+// ---------------------------------------------------------------- pivot sets
+
+TEST_F(NodeEvaluationTest, TheDestinationSetEvaluatesThroughTheDefinitionAndLeavesTheSourceSetInIt)
+{
+    KRudNode* node = Placed(KRudVector4(0, 0, 0), KRudVector4(0, 0, 90));
+    node->SetRotationPivot(KRudNode::eDESTINATION_SET, KRudVector4(1, 0, 0));
+
+    ExpectXYZ(node->EvaluateDefaultGlobalTransform(KRudNode::eDESTINATION_SET).GetT(), 1, -1, 0);
+    ExpectXYZ(node->EvaluateDefaultGlobalTransform(KRudNode::eSOURCE_SET).GetT(), 0, 0, 0);
+    ExpectXYZ(node->EvaluateGlobalTransform(KTime(0)).GetT(), 0, 0, 0);
+    ExpectXYZ(node->EvaluateGlobalTransform(KTime(0), KRudNode::eDESTINATION_SET).GetT(), 1, -1, 0);
+}
+
+// ---------------------------------------------------------------- caches and takes
+
+TEST_F(NodeEvaluationTest, ALocalChangeRefreshesTheTimedResultButNotTheDefaultOne)
+{
+    KRudNode* node = Placed(KRudVector4(1, 0, 0));
+    ExpectXYZ(node->EvaluateGlobalTransform(KTime(5)).GetT(), 1, 0, 0);
+    ExpectXYZ(node->EvaluateDefaultGlobalTransform().GetT(), 1, 0, 0);
+
+    node->SetDefaultTranslation(KRudVector4(2, 0, 0));
+    ExpectXYZ(node->EvaluateGlobalTransform(KTime(5)).GetT(), 2, 0, 0);
+    ExpectXYZ(node->EvaluateLocalTranslation(KTime(5)), 2, 0, 0);
+    ExpectXYZ(node->EvaluateDefaultGlobalTransform().GetT(), 1, 0, 0);
+    ExpectXYZ(node->EvaluateDefaultLocalTranslation(true), 1, 0, 0);
+
+    // A copy drops both.
+    KRudNode* source = Placed(KRudVector4(3, 0, 0));
+    node->CopyFrom(*source, false);
+    ExpectXYZ(node->EvaluateDefaultGlobalTransform().GetT(), 2, 0, 0);
+}
+
+TEST_F(NodeEvaluationTest, TimedValuesComeFromTheCurrentTakeAndATakeChangeDropsThem)
+{
+    KRudNode* node = Placed(KRudVector4(1, 0, 0));
+    ASSERT_NE(node->CreateTakeNode("Walk"), nullptr);
+    KeyTranslationX(node, "Walk", 10.0f, 20.0f);
+
+    ExpectXYZ(node->EvaluateGlobalTransform(KTime(50)).GetT(), 1, 0, 0);
+    ASSERT_TRUE(node->SetCurrentTakeNodeByName("Walk"));
+    ExpectXYZ(node->EvaluateGlobalTransform(KTime(50)).GetT(), 15, 0, 0);
+    ExpectXYZ(node->EvaluateLocalTranslation(KTime(100)), 20, 0, 0);
+    ExpectXYZ(node->EvaluateLocalTranslation(KTime(0)), 10, 0, 0);
+    ASSERT_TRUE(node->SetCurrentTakeNodeByIndex(0));
+    ExpectXYZ(node->EvaluateGlobalTransform(KTime(50)).GetT(), 1, 0, 0);
+    ExpectXYZ(node->EvaluateDefaultGlobalTransform().GetT(), 1, 0, 0);
+}
+
+TEST_F(NodeEvaluationTest, ChildrenFollowTheirParentsAtTheSameTime)
+{
+    KRudNode* parent = Placed(KRudVector4(0, 0, 0));
+    KRudNode* child = Placed(KRudVector4(0, 1, 0), KRudVector4(0, 0, 0), KRudVector4(1, 1, 1), parent);
+    KeyTranslationX(parent, "Default", 0.0f, 100.0f);
+
+    for (int ticks : {0, 25, 100}) {
+        SCOPED_TRACE(ticks);
+        ExpectXYZ(child->EvaluateGlobalTransform(KTime(ticks)).GetT(), ticks, 1, 0);
+    }
+}
+
+// ---------------------------------------------------------------- aim
+
+TEST_F(NodeEvaluationTest, AimPointsXAtTheTargetAndYTowardsTheUpNode)
+{
+    struct {
+        const char* mName;
+        bool mUpNode;
+        KRudVector4 mPostTarget;
+        Rows mExpected;
+    } const cases[] = {
+        {"up is Y", false, KRudVector4(0, 0, 0), {{{0, 0, 1}, {0, 1, 0}, {-1, 0, 0}}}},
+        {"up node on X", true, KRudVector4(0, 0, 0), {{{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}}},
+        {"post-target 90 about X", false, KRudVector4(90, 0, 0), {{{0, 0, 1}, {-1, 0, 0}, {0, -1, 0}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mName);
+        KRudNode* node = Placed(KRudVector4(0, 0, 0));
+        ASSERT_TRUE(node->SetTarget(Placed(KRudVector4(0, 0, 10))));
+        if (c.mUpNode) {
+            ASSERT_TRUE(node->SetTargetUp(Placed(KRudVector4(10, 0, 0))));
+        }
+        node->SetPostTargetRotation(c.mPostTarget);
+
+        ExpectRows(node->EvaluateDefaultGlobalTransform(KRudNode::eSOURCE_SET, true), c.mExpected);
+        ExpectRows(node->EvaluateGlobalTransform(KTime(1), KRudNode::eSOURCE_SET, true), c.mExpected);
+        // Without aim the node keeps its own rotation.
+        ExpectRows(node->EvaluateGlobalTransform(KTime(1)), {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}});
+    }
+}
+
+TEST_F(NodeEvaluationTest, ATargetAtTheNodesOwnPositionLeavesNoRotation)
+{
+    KRudNode* node = Placed(KRudVector4(4, 5, 6));
+    ASSERT_TRUE(node->SetTarget(Placed(KRudVector4(4, 5, 6))));
+    const KRudAffineMatrix& global = node->EvaluateDefaultGlobalTransform(KRudNode::eSOURCE_SET, true);
+    ExpectRows(global, {{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}});
+    ExpectXYZ(global.GetT(), 4, 5, 6);
+}
+
+}  // namespace
