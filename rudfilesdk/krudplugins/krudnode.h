@@ -106,6 +106,8 @@ public:
     // eINDEX_OUT_OF_RANGE is set. The multi-take mode becomes 0 for a camera
     // or a light, 1 otherwise; the multi-layer flag is cleared.
     KRudNodeAttribute* SetNodeAttribute(KRudNodeAttribute* attribute);
+    // The default attribute when it is a light; null otherwise.
+    class KRudLight* GetLight() const;
 
     // --- Targets -----------------------------------------------------------------
     // The node replaces the aim target (null removes it). False when

@@ -2,7 +2,7 @@
 #define RUDFILESDK_OBJECTMODEL_KRUDTYPEDPROPERTY_H
 
 // KRudTypedProperty<T>: a property member of a known value type, for T one
-// of rudDouble3, rudDouble1, rudBool1, rudInteger1 and KString. Classes
+// of rudDouble3, rudDouble1, rudBool1, rudInteger1, KString and KTime. Classes
 // declare their properties as such members and initialise them in
 // ConstructProperties.
 
