@@ -35,12 +35,14 @@ class KRudTexture : public KRudShadingNode {
     KRUD_OBJECT_DECLARE(KRudTexture)
 
 public:
+    // Every enumeration here holds any int, so that codes read from files
+    // pass through unchanged.
+    //
     // "WrapModeU", "WrapModeV".
     enum EWrapMode : int { eREPEAT = 0, eCLAMP = 1 };
     // "CurrentTextureBlendMode".
     enum EBlendMode : int { eTRANSLUCENT = 0, eADDITIVE = 1, eMODULATE = 2, eMODULATE2 = 3 };
-    // The older codes of the plain members. Every enumeration here holds
-    // any int, so that codes read from files pass through unchanged.
+    // The older codes of the plain members.
     enum EMappingType : int {
         eNONE = 0,
         ePLANAR = 1,
@@ -93,8 +95,6 @@ public:
     // The name of the video the texture shows, as the writers store it.
     const KString& GetMediaName() const { return mMediaName; }
     void SetMediaName(const char* name) { mMediaName = name; }
-    // The first KRudVideo source; null when none.
-    KRudVideo* GetVideo() const;
     // "TextureVideoClip".
     const char* GetTextureType() const { return "TextureVideoClip"; }
 
@@ -155,23 +155,6 @@ public:
     double GetScaleU() const { return mScaling.Get()[0]; }
     double GetScaleV() const { return mScaling.Get()[1]; }
 
-    // The property members, for the readers and writers.
-    KRudTypedProperty<rudInteger1>& GetTextureTypeUse() { return mTextureTypeUse; }
-    KRudTypedProperty<rudDouble1>& GetAlpha() { return mTextureAlpha; }
-    KRudTypedProperty<rudInteger1>& GetCurrentMappingType() { return mCurrentMappingType; }
-    KRudTypedProperty<rudInteger1>& GetWrapModeUProperty() { return mWrapModeU; }
-    KRudTypedProperty<rudInteger1>& GetWrapModeVProperty() { return mWrapModeV; }
-    KRudTypedProperty<rudBool1>& GetUVSwap() { return mUVSwap; }
-    KRudTypedProperty<rudDouble3>& GetTranslation() { return mTranslation; }
-    KRudTypedProperty<rudDouble3>& GetRotation() { return mRotation; }
-    KRudTypedProperty<rudDouble3>& GetScaling() { return mScaling; }
-    KRudTypedProperty<rudDouble3>& GetRotationPivot() { return mRotationPivot; }
-    KRudTypedProperty<rudDouble3>& GetScalingPivot() { return mScalingPivot; }
-    KRudTypedProperty<rudBool1>& GetUseMaterial() { return mUseMaterial; }
-    KRudTypedProperty<rudBool1>& GetUseMipMap() { return mUseMipMap; }
-    KRudTypedProperty<rudInteger1>& GetCurrentTextureBlendMode() { return mCurrentTextureBlendMode; }
-    KRudTypedProperty<KString>& GetUVSet() { return mUVSet; }
-
     // The take-node container's construction, then the plain members'
     // starting values (mapping type eUV, UV scaling (1, 1), the rest 0).
     bool Construct(KRudObject* source) override;
@@ -181,11 +164,19 @@ protected:
     KRudTexture(KRudObjectRegistrar* manager, const char* name);
     ~KRudTexture() override = default;
 
-    // The fifteen properties; true.
+    // The fifteen properties with their defaults: "TextureTypeUse" 0
+    // ("Color"), "Texture alpha" 1, "CurrentMappingType" 0 ("None"),
+    // "WrapModeU" and "WrapModeV" 0 ("Repeat"), "UVSwap" false,
+    // "Translation" and "Rotation" (0, 0, 0), "Scaling" (1, 1, 1), the two
+    // pivots (0, 0, 0), "UseMaterial" and "UseMipMap" false,
+    // "CurrentTextureBlendMode" 1 ("Additive") and "UVSet" "default". The
+    // alpha, translation, rotation and scaling are animatable. True.
     bool ConstructProperties(bool forceSet) override;
 
 private:
     void Init();
+    // The first KRudVideo source; null when none.
+    KRudVideo* GetVideo() const;
     // Sets "CurrentMappingType" to a value that files hold.
     void SetCurrentMappingType(int value);
 

@@ -77,21 +77,6 @@ public:
     void SetOriginalFileName(const char* name) { mOriginalFileName = name; }
     const char* GetOriginalFileName() const { return mOriginalFileName.Buffer(); }
 
-    // --- Properties ------------------------------------------------------------------
-    KRudTypedProperty<rudDouble1>& GetFrameRate() { return mFrameRate; }
-    KRudTypedProperty<rudInteger1>& GetLastFrame() { return mLastFrame; }
-    KRudTypedProperty<rudInteger1>& GetWidth() { return mWidth; }
-    KRudTypedProperty<rudInteger1>& GetHeight() { return mHeight; }
-    KRudTypedProperty<KString>& GetPath() { return mPath; }
-    KRudTypedProperty<rudInteger1>& GetStartFrame() { return mStartFrame; }
-    KRudTypedProperty<rudInteger1>& GetStopFrame() { return mStopFrame; }
-    KRudTypedProperty<rudDouble1>& GetPlaySpeed() { return mPlaySpeed; }
-    KRudTypedProperty<KTime>& GetOffset() { return mOffset; }
-    KRudTypedProperty<rudInteger1>& GetInterlaceMode() { return mInterlaceMode; }
-    KRudTypedProperty<rudBool1>& GetFreeRunning() { return mFreeRunning; }
-    KRudTypedProperty<rudBool1>& GetLoop() { return mLoop; }
-    KRudTypedProperty<rudInteger1>& GetAccessMode() { return mAccessMode; }
-
     // --- KRudObject ----------------------------------------------------------------
     // "Clip".
     KString GetTypeName() const override;
@@ -109,7 +94,10 @@ protected:
     KRudVideo(KRudObjectRegistrar* manager, const char* name);
     ~KRudVideo() override = default;
 
-    // The thirteen properties; true.
+    // The thirteen properties, all 0, false or empty: "FrameRate",
+    // "LastFrame", "Width", "Height", "Path", "StartFrame", "StopFrame",
+    // "PlaySpeed", "Offset" (a time), "InterlaceMode" ("None"),
+    // "FreeRunning", "Loop", "AccessMode" ("Disk"). True.
     bool ConstructProperties(bool forceSet) override;
 
 private:

@@ -53,7 +53,7 @@ TEST_F(TextureTest, NewTexture)
         EXPECT_EQ(texture->GetMaterialMode(), 1);
         EXPECT_STREQ(texture->GetFileName(), "");
         EXPECT_STREQ(texture->GetTextureType(), "TextureVideoClip");
-        EXPECT_EQ(texture->GetVideo(), nullptr);
+        EXPECT_EQ(KRudObject::GetSrcObjectCount<KRudVideo>(texture), 0);
 
         // Kinds, words and flags of the properties.
         const KRudProperty use = texture->FindProperty("TextureTypeUse");
@@ -149,7 +149,7 @@ TEST_F(TextureTest, TextureUseConvertsToAndFromTheStoredWord)
     }
     // A value read from a file outside the words reads as standard.
     const int unknown = 12;
-    texture->GetTextureTypeUse().Set(&unknown, eRUD_INTEGER);
+    texture->FindProperty("TextureTypeUse").Set(&unknown, eRUD_INTEGER);
     EXPECT_EQ(texture->GetTextureUse(), KRudTexture::eSTANDARD);
 }
 
@@ -245,16 +245,16 @@ TEST_F(TextureEqualityTest, TrailingNumbersAndUncomparedStateDoNotCount)
     mSecond->SetWrapMode(KRudTexture::eCLAMP, KRudTexture::eCLAMP);
     mSecond->SetBlendMode(KRudTexture::eMODULATE);
     const int mapping = 5;
-    mSecond->GetCurrentMappingType().Set(&mapping, eRUD_INTEGER);
+    mSecond->FindProperty("CurrentMappingType").Set(&mapping, eRUD_INTEGER);
     const bool mipMap = true;
-    mSecond->GetUseMipMap().Set(&mipMap, eRUD_BOOL);
+    mSecond->FindProperty("UseMipMap").Set(&mipMap, eRUD_BOOL);
     const KString uvSet("second");
-    mSecond->GetUVSet().Set(&uvSet, eRUD_KSTRING);
+    mSecond->FindProperty("UVSet").Set(&uvSet, eRUD_KSTRING);
     const rudDouble3 pivot{{1.0, 1.0, 1.0}};
-    mSecond->GetRotationPivot().Set(&pivot, eRUD_VECTOR);
+    mSecond->FindProperty("TextureRotationPivot").Set(&pivot, eRUD_VECTOR);
     // The third components of translation and scaling are not compared.
     const rudDouble3 translation{{0.5, 0.25, 9.0}};
-    mSecond->GetTranslation().Set(&translation, eRUD_VECTOR);
+    mSecond->FindProperty("Translation").Set(&translation, eRUD_VECTOR);
     EXPECT_TRUE(mFirst->IsEqual(*mSecond));
     EXPECT_TRUE(mSecond->IsEqual(*mFirst));
 }

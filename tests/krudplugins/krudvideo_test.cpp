@@ -14,6 +14,11 @@ namespace {
 
 using VideoTest = SceneManagerTest;
 
+int Integer(const KRudObject* object, const char* name)
+{
+    return KRudGet<rudInteger1>(object->FindProperty(name));
+}
+
 KRudProperty Root(const KRudObject* object)
 {
     return KRudProperty(object->GetRootProperty());
@@ -25,7 +30,7 @@ TEST_F(VideoTest, NewVideo)
         KRudVideo* video = KRudVideo::Create(mManager, "Clip");
         ASSERT_NE(video, nullptr);
         EXPECT_TRUE(video->GetFileName().IsEmpty());
-        EXPECT_EQ(video->GetAccessMode().Get(), KRudVideo::eDISK);
+        EXPECT_EQ(Integer(video, "AccessMode"), KRudVideo::eDISK);
         EXPECT_TRUE(video->GetOriginalFormat());
         EXPECT_FALSE(video->GetUseMipMap());
         EXPECT_STREQ(video->GetOriginalFileName(), "");
@@ -66,7 +71,7 @@ TEST_F(VideoTest, ConnectingHandsTheNamesToATextureAndALight)
 
     KRudTexture* texture = KRudTexture::Create(mManager, "Texture");
     ASSERT_TRUE(Root(texture).ConnectSrcObject(video));
-    EXPECT_EQ(texture->GetVideo(), video);
+    EXPECT_EQ(KRudObject::GetSrcObject<KRudVideo>(texture, 0), video);
     EXPECT_STREQ(texture->GetFileName(), "/maps/wood.png");
     EXPECT_STREQ(texture->GetRelativeFileName(), "maps/wood.png");
     EXPECT_STREQ(texture->GetMediaName().Buffer(), "Video::wood");
@@ -123,7 +128,7 @@ TEST_F(VideoTest, TheCurrentNamesTouchNoTexture)
     texture->SetFileName("/maps/texture.png");
     texture->SetRelativeFileName("maps/texture.png");
     ASSERT_TRUE(Root(video).ConnectDstObject(texture));
-    ASSERT_EQ(texture->GetVideo(), video);
+    ASSERT_EQ(KRudObject::GetSrcObject<KRudVideo>(texture, 0), video);
 
     EXPECT_TRUE(video->SetFileName("/maps/video.png"));
     EXPECT_TRUE(video->SetRelativeFileName("maps/video.png"));
@@ -140,11 +145,11 @@ TEST_F(VideoTest, ClonesAndCopies)
     source->SetOriginalFormat(false);
     source->SetOriginalFileName("wood.mov");
     const int width = 640;
-    source->GetWidth().Set(&width, eRUD_INTEGER);
+    source->FindProperty("Width").Set(&width, eRUD_INTEGER);
     const KTime offset(KTime::kTicksPerSecond);
-    source->GetOffset().Set(&offset, eRUD_TIME);
+    source->FindProperty("Offset").Set(&offset, eRUD_TIME);
     const int access = KRudVideo::eMEMORY;
-    source->GetAccessMode().Set(&access, eRUD_INTEGER);
+    source->FindProperty("AccessMode").Set(&access, eRUD_INTEGER);
 
     KRudObject* container = KRudObject::Create(mManager, "Container");
     KRudVideo* copy = source->TypedClone(container, 2);
@@ -153,22 +158,22 @@ TEST_F(VideoTest, ClonesAndCopies)
     EXPECT_FALSE(copy->IsAReferenceTo());
     EXPECT_STREQ(copy->GetFileName().Buffer(), "/maps/wood.avi");
     EXPECT_STREQ(copy->GetRelativeFileName(), "maps/wood.avi");
-    EXPECT_EQ(copy->GetWidth().Get(), 640);
-    EXPECT_EQ(copy->GetOffset().Get(), offset);
-    EXPECT_EQ(copy->GetAccessMode().Get(), KRudVideo::eMEMORY);
+    EXPECT_EQ(Integer(copy, "Width"), 640);
+    EXPECT_EQ(KRudGet<KTime>(copy->FindProperty("Offset")), offset);
+    EXPECT_EQ(Integer(copy, "AccessMode"), KRudVideo::eMEMORY);
     EXPECT_TRUE(copy->GetUseMipMap());
     EXPECT_FALSE(copy->GetOriginalFormat());
     EXPECT_STREQ(copy->GetOriginalFileName(), "wood.mov");
     EXPECT_EQ(KRudObject::GetSrcObject<KRudVideo>(container, 0), copy);
     // The copy's values are its own.
     const int height = 480;
-    copy->GetHeight().Set(&height, eRUD_INTEGER);
-    EXPECT_EQ(source->GetHeight().Get(), 0);
+    copy->FindProperty("Height").Set(&height, eRUD_INTEGER);
+    EXPECT_EQ(Integer(source, "Height"), 0);
 
     KRudVideo* instance = source->TypedClone(nullptr, 1);
     ASSERT_NE(instance, nullptr);
     EXPECT_TRUE(instance->IsAReferenceTo());
-    EXPECT_EQ(instance->GetWidth().Get(), 640);
+    EXPECT_EQ(Integer(instance, "Width"), 640);
     EXPECT_TRUE(instance->GetUseMipMap());
     EXPECT_STREQ(instance->GetRelativeFileName(), "maps/wood.avi");
 
