@@ -91,6 +91,20 @@ TEST_F(LayeredTextureTest, DisconnectingASourceTakesItsModeAlong)
     EXPECT_EQ(Modes(mLayered), (std::vector<int>{2, 3, 0}));
 }
 
+TEST_F(LayeredTextureTest, ASourceWithoutAModeLeavesTheModesAlone)
+{
+    // Connected from the texture's side, a source gets no mode; letting it
+    // go from the layered texture's side must not drop another's.
+    KRudTexture* a = Texture("A");
+    KRudTexture* b = Texture("B");
+    ASSERT_TRUE(Connect(mLayered, a));
+    mLayered->SetTextureBlendMode(0, 3);
+    ASSERT_TRUE(KRudProperty(b->GetRootProperty()).ConnectDstObject(mLayered));
+    EXPECT_EQ(Modes(mLayered), (std::vector<int>{3}));
+    ASSERT_TRUE(KRudProperty(mLayered->GetRootProperty()).DisconnectSrcObject(b));
+    EXPECT_EQ(Modes(mLayered), (std::vector<int>{3}));
+}
+
 TEST_F(LayeredTextureTest, OnlyOtherTexturesGetModes)
 {
     Connect(mLayered, mLayered);  // refused or not, it is no layer

@@ -381,4 +381,16 @@ TEST_F(TextureTest, ClassesAndTheManagersTextureList)
     EXPECT_EQ(KRudSdkManager::GetTexture(mManager, before), layered);
 }
 
+TEST_F(TextureTest, KeptTexturesStayFiled)
+{
+    KRudTexture* texture = KRudTexture::Create(mManager, "Texture");
+    KRudLayeredTexture::Create(mManager, "Layered");
+    KArrayTemplate<KRudClassId> keep;
+    keep.Add(KRudTexture::ClassId);
+    mManager->DestroyAllObjects(&keep, false);
+    // The exact class only: the layered texture went.
+    ASSERT_EQ(KRudSdkManager::GetTextureCount(mManager), 1);
+    EXPECT_EQ(KRudSdkManager::GetTexture(mManager, 0), texture);
+}
+
 }  // namespace
