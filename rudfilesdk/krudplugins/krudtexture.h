@@ -53,7 +53,11 @@ public:
         eUV = 6,
         eENVIRONMENT = 7
     };
-    enum EPlanarMappingNormal : int { ePLANAR_NORMAL_X = 0, ePLANAR_NORMAL_Y = 1, ePLANAR_NORMAL_Z = 2 };
+    enum EPlanarMappingNormal : int {
+        ePLANAR_NORMAL_X = 0,
+        ePLANAR_NORMAL_Y = 1,
+        ePLANAR_NORMAL_Z = 2
+    };
     enum EAlphaSource : int { eALPHA_NONE = 0, eRGB_INTENSITY = 1, eBLACK = 2 };
     // Kept only in "TextureTypeUse", whose words come in another order;
     // SetTextureUse and GetTextureUse convert.

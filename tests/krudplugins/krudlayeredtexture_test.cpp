@@ -119,7 +119,8 @@ TEST_F(LayeredTextureTest, OnlyOtherTexturesGetModes)
     EXPECT_EQ(Modes(mLayered), (std::vector<int>{0}));
 
     // A texture connected below a child property is no layer.
-    KRudProperty child = KRudProperty::CreateOnObject(mLayered, "Child", KRudGetDataType(eDT_OBJECT));
+    KRudProperty child =
+        KRudProperty::CreateOnObject(mLayered, "Child", KRudGetDataType(eDT_OBJECT));
     mLayered->SetTextureBlendMode(0, 3);
     ASSERT_TRUE(child.ConnectSrcObject(Texture("Below")));
     EXPECT_EQ(Modes(mLayered), (std::vector<int>{3}));
