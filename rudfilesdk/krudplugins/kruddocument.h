@@ -95,6 +95,16 @@ public:
     static void GetDocumentChain(KRudObject* object, KArrayTemplate<KRudObject*>& chain,
                                  bool clearFirst);
 
+    // --- Media -----------------------------------------------------------------------
+    // Gives a KRudVideo source naming the media file to every member texture
+    // that names a file, relative file or media and has no video yet (the
+    // video is named after the media name, else after the texture), and to
+    // every member node whose light names a gobo file ("FileName") and that
+    // has no video yet (named after the file without its folder; an absolute
+    // file also gets its path relative to the current folder). Objects made
+    // from a source object are skipped. The RUD writers run it first.
+    void ConnectVideos();
+
     // --- Content ---------------------------------------------------------------------
     // Not owned; null by default.
     void SetPeripheral(KRudContentHandler* peripheral) { mPeripheral = peripheral; }

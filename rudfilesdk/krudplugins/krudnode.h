@@ -118,6 +118,8 @@ public:
     // IK effector marker and cleared otherwise; the multi-take mode becomes
     // 0 for a camera, a light or an optical marker, 1 otherwise.
     KRudNodeAttribute* SetNodeAttribute(KRudNodeAttribute* attribute);
+    // The default attribute when it is a light; null otherwise.
+    class KRudLight* GetLight() const;
 
     // --- Targets -----------------------------------------------------------------
     // The node replaces the aim target (null removes it). False when

@@ -9,6 +9,7 @@
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudnodeattribute.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/krudtexture.h"
 
 namespace rudsdk_20102 {
 
@@ -25,6 +26,17 @@ bool IsSkeleton(const KRudNode* node)
 {
     const KRudNodeAttribute* attribute = node ? node->GetNodeAttribute() : nullptr;
     return attribute && attribute->GetAttributeType() == KRudNodeAttribute::eSKELETON;
+}
+
+// Empties members and fills it with the scene's members of class T, in
+// connection order.
+template <class T>
+void FillMemberArray(const KRudScene& scene, KArrayTemplate<T*>& members)
+{
+    members.Clear();
+    const int count = KRudObject::GetSrcObjectCount<T>(&scene);
+    for (int index = 0; index < count; ++index)
+        members.Add(KRudObject::GetSrcObject<T>(&scene, index));
 }
 
 // Calls visit on every node below top (and on top itself when asked),
@@ -234,10 +246,12 @@ void KRudScene::FillNodeArrayByAttributeClass(KArrayTemplate<KRudNode*>& nodes,
 
 void KRudScene::FillMaterialArray(KArrayTemplate<KRudSurfaceMaterial*>& materials) const
 {
-    materials.Clear();
-    const int count = GetSrcObjectCount<KRudSurfaceMaterial>(this);
-    for (int index = 0; index < count; ++index)
-        materials.Add(GetSrcObject<KRudSurfaceMaterial>(this, index));
+    FillMemberArray(*this, materials);
+}
+
+void KRudScene::FillTextureArray(KArrayTemplate<KRudTexture*>& textures) const
+{
+    FillMemberArray(*this, textures);
 }
 
 void KRudScene::CorrectSkeletonInheritType(KRudNode* node)

@@ -29,6 +29,7 @@ class KRudGlobalSettings;
 class KRudGlobalTimeSettings;
 class KRudNode;
 class KRudSurfaceMaterial;
+class KRudTexture;
 
 // The time warps of one take, filled by the readers; shared by the scenes
 // that hold it.
@@ -72,6 +73,8 @@ public:
     // Empties materials and fills it with the KRudSurfaceMaterial members,
     // in connection order.
     void FillMaterialArray(KArrayTemplate<KRudSurfaceMaterial*>& materials) const;
+    // The same with the KRudTexture members (layered textures among them).
+    void FillTextureArray(KArrayTemplate<KRudTexture*>& textures) const;
 
     // A new character made with the scene's manager and joined as a member;
     // its index among the KRudCharacter members (their count less one), or

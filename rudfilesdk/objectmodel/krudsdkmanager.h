@@ -52,9 +52,9 @@ public:
     // --- Objects ---------------------------------------------------------------
     KRudSdkManager* GetRudSdkManager() override { return this; }
     // Files a KRudObject in the all-objects list and in the node, document,
-    // scene, image-converter and material lists when it is of that class;
-    // other plugs and null are ignored. False, with the object in no list,
-    // when a list cannot grow.
+    // scene, image-converter, material and texture lists when it is of that
+    // class; other plugs and null are ignored. False, with the object in no
+    // list, when a list cannot grow.
     bool RegisterObject(KRudPlug* object) override;
     // Drops the first occurrence of object from every list.
     void UnregisterObject(KRudPlug* object) override;
@@ -93,6 +93,13 @@ public:
     static int GetMaterialCount(const KRudSdkManager* manager) { return CountOf(manager, eMATERIALS); }
     static KRudObject* GetMaterial(const KRudSdkManager* manager, int index) {
         return ItemOf(manager, eMATERIALS, index);
+    }
+    // The filed textures ("KRudTexture", layered textures among them).
+    static int GetTextureCount(const KRudSdkManager* manager) {
+        return CountOf(manager, eTEXTURES);
+    }
+    static KRudObject* GetTexture(const KRudSdkManager* manager, int index) {
+        return ItemOf(manager, eTEXTURES, index);
     }
     // Destroys every filed object except the start-up objects and, with a
     // keep list, the objects whose runtime class is exactly one of its
@@ -179,9 +186,17 @@ protected:
 
 private:
     // The kind lists: objects of the classes "KRudNode", "KRudDocument",
-    // "KRudScene", "KRudImageConverter" and "KRudSurfaceMaterial", found by
-    // name.
-    enum EKind { eNODES, eDOCUMENTS, eSCENES, eIMAGE_CONVERTERS, eMATERIALS, eKIND_COUNT };
+    // "KRudScene", "KRudImageConverter", "KRudSurfaceMaterial" and
+    // "KRudTexture", found by name.
+    enum EKind {
+        eNODES,
+        eDOCUMENTS,
+        eSCENES,
+        eIMAGE_CONVERTERS,
+        eMATERIALS,
+        eTEXTURES,
+        eKIND_COUNT
+    };
 
     static int CountOf(const KRudSdkManager* manager, EKind kind);
     static KRudObject* ItemOf(const KRudSdkManager* manager, EKind kind, int index);

@@ -11,7 +11,8 @@ namespace {
 
 // The class of each kind list.
 const char* const kKindClassNames[] = {"KRudNode", "KRudDocument", "KRudScene",
-                                        "KRudImageConverter", "KRudSurfaceMaterial"};
+                                        "KRudImageConverter", "KRudSurfaceMaterial",
+                                        "KRudTexture"};
 
 // Classes are found by name, so that the rule holds for every class that
 // registers under these names.

@@ -1,6 +1,7 @@
 #include "rudfilesdk/objectmodel/krudtypedproperty.h"
 
 #include "rudfilesdk/base/kstring.h"
+#include "rudfilesdk/base/ktime.h"
 #include "rudfilesdk/objectmodel/krudobject.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyget.h"
@@ -100,5 +101,6 @@ template class KRudTypedProperty<rudDouble1>;
 template class KRudTypedProperty<rudBool1>;
 template class KRudTypedProperty<rudInteger1>;
 template class KRudTypedProperty<KString>;
+template class KRudTypedProperty<KTime>;
 
 }  // namespace rudsdk_20102

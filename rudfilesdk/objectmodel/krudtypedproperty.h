@@ -2,9 +2,9 @@
 #define RUDFILESDK_OBJECTMODEL_KRUDTYPEDPROPERTY_H
 
 // KRudTypedProperty<T>: a property member of a known value type, for T one
-// of rudDouble2, rudDouble3, rudDouble1, rudBool1, rudInteger1 and KString,
-// or of the two tags below. Classes declare their properties as such members
-// and initialise them in ConstructProperties.
+// of rudDouble2, rudDouble3, rudDouble1, rudBool1, rudInteger1, KString and
+// KTime, or of the two tags below. Classes declare their properties as such
+// members and initialise them in ConstructProperties.
 
 #include <cstdint>
 

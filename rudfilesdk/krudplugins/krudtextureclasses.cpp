@@ -1,0 +1,33 @@
+// The built-in class rows of textures, videos and lights.
+
+#include "rudfilesdk/krudplugins/krudlayeredtexture.h"
+#include "rudfilesdk/krudplugins/krudlight.h"
+#include "rudfilesdk/krudplugins/krudtexture.h"
+#include "rudfilesdk/krudplugins/krudvideo.h"
+#include "rudfilesdk/objectmodel/krudbuiltinclasses.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+#define KRUD_OWN(Class) KRudAllocateObject<Class>
+
+const KRudBuiltInClassRow kTextureClasses[] = {
+    KRUD_BUILTIN_CLASS_ROW(55, KRudTexture, &KRudShadingNode::ClassId, "Texture", nullptr,
+                           "Texture::", KRUD_OWN(KRudTexture)),
+    KRUD_BUILTIN_CLASS_ROW(56, KRudVideo, &KRudTakeNodeContainer::ClassId, "Video", nullptr,
+                           "Video::", KRUD_OWN(KRudVideo)),
+    KRUD_BUILTIN_CLASS_ROW(76, KRudLight, &KRudNodeAttribute::ClassId, nullptr, nullptr, nullptr,
+                           KRUD_OWN(KRudLight)),
+    KRUD_BUILTIN_CLASS_ROW(105, KRudLayeredTexture, &KRudTexture::ClassId, "LayeredTexture",
+                           nullptr, "LayeredTexture::", KRUD_OWN(KRudLayeredTexture)),
+};
+
+#undef KRUD_OWN
+
+const KRudBuiltInClassRows kTextureRows(kTextureClasses,
+                                        int(sizeof kTextureClasses / sizeof *kTextureClasses));
+
+}  // namespace
+
+}  // namespace rudsdk_20102
