@@ -61,7 +61,8 @@ public:
     // or when none holds it, in the projects, then by its file name alone).
     // An absolute url that does not exist is made relative to each of the
     // document's folders in turn and looked for in the projects. On failure
-    // result holds the url (cleaned when relative); an empty url gives an
+    // result holds an absolute url as given, a relative one cleaned (its
+    // file name alone when that was tried last); an empty url gives an
     // empty result.
     bool GetResolvedUrl(const char* url, KRudDocument* document, KString& result) const;
     // GetResolvedUrl of the property's URL at index, with the document of
