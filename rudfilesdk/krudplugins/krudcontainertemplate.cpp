@@ -6,16 +6,6 @@
 
 namespace rudsdk_20102 {
 
-namespace {
-
-bool IsElementNamed(const xmlNode* node, const char* name)
-{
-    return node->type == XML_ELEMENT_NODE &&
-           xmlStrEqual(node->name, reinterpret_cast<const xmlChar*>(name));
-}
-
-}  // namespace
-
 KRudClassId KRudContainerTemplate::ClassId;
 
 KRudContainerTemplate::KRudContainerTemplate(KRudObjectRegistrar* manager, const char* name)
@@ -56,9 +46,9 @@ bool KRudContainerTemplate::ParseTemplateFile()
     xmlNode* root = mXmlDocument ? xmlDocGetRootElement(mXmlDocument) : nullptr;
     if (!root)
         return false;
-    if (IsElementNamed(root, "templates")) {
+    if (KRudIsXmlElementNamed(root, "templates")) {
         for (xmlNode* child = root->children; child; child = child->next) {
-            if (IsElementNamed(child, "template"))
+            if (KRudIsXmlElementNamed(child, "template"))
                 ReadTemplate(child);
         }
     }
@@ -69,7 +59,7 @@ void KRudContainerTemplate::ReadTemplate(xmlNode* element)
 {
     bool restarted = false;
     for (xmlNode* child = element->children; child; child = child->next) {
-        if (!IsElementNamed(child, "extends"))
+        if (!KRudIsXmlElementNamed(child, "extends"))
             continue;
         // Each template element that extends others replaces the list.
         if (!restarted)

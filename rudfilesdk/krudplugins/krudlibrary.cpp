@@ -21,11 +21,16 @@ const char* const kSystemLibrary = "SystemLibrary";
 const char* const kLocalizationPrefix = "LocalizationPrefix";
 const char* const kDefaultPrefix = "RUDASSET";
 
-// Adds a user-defined property to the document info with its value.
+// Adds a user-defined property to the document info with its value; one
+// the info holds already (copied from a source library) keeps its own.
 void AddInfoProperty(KRudDocumentInfo& info, const char* name, int dataTypeId, const void* value,
                      int type)
 {
-    KRudProperty property = KRudProperty::CreateOnObject(&info, name, KRudGetDataType(dataTypeId));
+    bool found = false;
+    KRudProperty property =
+        KRudProperty::CreateOnObject(&info, name, KRudGetDataType(dataTypeId), "", true, &found);
+    if (found)
+        return;
     property.ModifyFlag(eFLAG_USER_DEFINED, true);
     property.Set(value, type, false);
 }

@@ -58,7 +58,8 @@ public:
     KRudLibrary* TypedClone(KRudObject* container, int cloneType) const;
 
     // The document's construction, then "SystemLibrary" (false) and
-    // "LocalizationPrefix" ("") added to the document info.
+    // "LocalizationPrefix" ("") added to the document info unless it holds
+    // them already (copied from source).
     bool Construct(KRudObject* source) override;
     using KRudDocument::Construct;
 

@@ -60,7 +60,7 @@ public:
     // Drops the first occurrence of object from every list.
     void UnregisterObject(KRudPlug* object) override;
     // Unfiles an object that is being destroyed; a start-up object also
-    // leaves the start-up list.
+    // leaves the start-up list, and a library of the manager its place.
     void ForgetObject(KRudObject* object) override;
     // The rule of dependent objects: a node takes its child nodes (when
     // recursive), its constraints, its deformers and an attribute no other

@@ -19,20 +19,10 @@ struct KRudXliffParseContext {
     KString mSource;
 };
 
-bool IsNamed(const xmlNode* node, const char* name)
-{
-    return xmlStrEqual(node->name, reinterpret_cast<const xmlChar*>(name));
-}
-
 // The element's "xml:lang"; empty when it has none.
 KString GetLanguage(xmlNode* node)
 {
-    xmlChar* value = xmlGetNsProp(node, reinterpret_cast<const xmlChar*>("lang"), XML_XML_NAMESPACE);
-    if (!value)
-        return KString();
-    KString language(reinterpret_cast<const char*>(value));
-    xmlFree(value);
-    return language;
+    return KRudGetXmlAttribute(node, "lang", reinterpret_cast<const char*>(XML_XML_NAMESPACE));
 }
 
 // The text of the element's first child when that child is a text node,
@@ -51,19 +41,19 @@ bool VisitXliffNode(xmlNode* node, void* userData)
         return true;
     auto& context = *static_cast<KRudXliffParseContext*>(userData);
     const KString& mapLanguage = context.mMap->GetLanguage();
-    if (IsNamed(node, "file")) {
+    if (KRudIsXmlElementNamed(node, "file")) {
         const KString target = KRudGetXmlAttribute(node, "target-language");
         return KRudGetXmlAttribute(node, "source-language") == "en" &&
                (target.IsEmpty() || target == mapLanguage);
     }
-    if (IsNamed(node, "trans-unit")) {
+    if (KRudIsXmlElementNamed(node, "trans-unit")) {
         context.mIdentifier = KRudGetXmlAttribute(node, "id");
         // A unit without a source of its own must not take the previous
         // unit's text as its key.
         context.mSource = KString();
         return true;
     }
-    if (IsNamed(node, "source")) {
+    if (KRudIsXmlElementNamed(node, "source")) {
         const KString language = GetLanguage(node);
         if (!language.IsEmpty() && language != "en")
             context.mSource = KString();
@@ -71,7 +61,7 @@ bool VisitXliffNode(xmlNode* node, void* userData)
             context.mSource = text;
         return true;
     }
-    if (IsNamed(node, "target")) {
+    if (KRudIsXmlElementNamed(node, "target")) {
         if (context.mIdentifier.IsEmpty() && context.mSource.IsEmpty())
             return false;
         const KString language = GetLanguage(node);

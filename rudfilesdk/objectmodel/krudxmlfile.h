@@ -17,9 +17,13 @@ class KString;
 // file cannot be read or is not well-formed.
 _xmlDoc* KRudReadXmlFile(const char* path);
 
-// The value of node's attribute name (in no namespace); empty when node or
-// name is null or the attribute is missing.
-KString KRudGetXmlAttribute(_xmlNode* node, const char* name);
+// Whether node is an element of that name.
+bool KRudIsXmlElementNamed(const _xmlNode* node, const char* name);
+
+// The value of node's attribute name in the namespace of that URI (in no
+// namespace for null); empty when node or name is null or the attribute is
+// missing.
+KString KRudGetXmlAttribute(_xmlNode* node, const char* name, const char* namespaceUri = nullptr);
 
 }  // namespace rudsdk_20102
 

@@ -163,6 +163,8 @@ TEST_F(LibraryTest, ClonesMakeTheirOwnLocalization)
         ASSERT_NE(clone, nullptr);
         EXPECT_TRUE(container->IsMember(clone));
         EXPECT_STREQ(clone->GetName(), cloneType == 2 ? "" : "Shop");
+        // Type 1 copies the document info, prefix included; type 2 does not.
+        EXPECT_STREQ(clone->GetLocalizationPrefix().Buffer(), cloneType == 1 ? "Shop" : "RUDASSET");
         KRudLocalizationManager* own = clone->GetLocalizationManager();
         ASSERT_NE(own, nullptr);
         EXPECT_NE(own, original);
