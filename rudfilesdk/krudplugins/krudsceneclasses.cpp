@@ -3,6 +3,7 @@
 
 #include "rudfilesdk/krudplugins/krudcollection.h"
 #include "rudfilesdk/krudplugins/kruddocument.h"
+#include "rudfilesdk/krudplugins/kruddocumentxreffolders.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/objectmodel/krudbuiltinclasses.h"
 #include "rudfilesdk/objectmodel/kruddocumentlink.h"
@@ -33,6 +34,7 @@ const KRudDocumentClasses kDocumentClasses = {
     [](KRudDocument* document) -> KRudObject* { return document; },
     [](KRudObject* object) { return static_cast<KRudDocument*>(object); },
     [](KRudObject* object) { return static_cast<KRudScene*>(object); },
+    KRudGetDocumentXRefFolders,
 };
 
 const KRudDocumentLink kDocumentLink(kDocumentClasses);

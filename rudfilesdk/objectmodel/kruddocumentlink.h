@@ -17,6 +17,7 @@ class KRudClassId;
 class KRudDocument;
 class KRudObject;
 class KRudScene;
+class KString;
 
 struct KRudDocumentClasses {
     const KRudClassId* mDocument;  // the class's static handle
@@ -25,6 +26,9 @@ struct KRudDocumentClasses {
     // Given an object of the document (scene) class.
     KRudDocument* (*mDocumentOf)(KRudObject* object);
     KRudScene* (*mSceneOf)(KRudObject* object);
+    // Fills folders (KRudXRefManager::eDOCUMENT_FOLDER_COUNT of them) with
+    // the folders where the document's relative references may lie.
+    void (*mXRefFoldersOf)(KRudDocument* document, KString* folders);
 };
 
 class KRudDocumentLink {
@@ -36,6 +40,9 @@ public:
     // object's root property, as an object; null when there is none.
     static KRudObject* DocumentObjectOf(const KRudObject& object);
     static KRudObject* SceneObjectOf(const KRudObject& object);
+    // The document's reference folders (see KRudXRefManager); left alone
+    // until the link is handed in.
+    static void GetXRefFolders(KRudDocument* document, KString* folders);
 };
 
 }  // namespace rudsdk_20102

@@ -84,6 +84,12 @@ KRudObject* KRudDocumentLink::SceneObjectOf(const KRudObject& object)
                             : nullptr;
 }
 
+void KRudDocumentLink::GetXRefFolders(KRudDocument* document, KString* folders)
+{
+    if (sDocumentClasses && document)
+        sDocumentClasses->mXRefFoldersOf(document, folders);
+}
+
 KRudDocument* KRudObject::GetDocument() const
 {
     return AsDocument(KRudDocumentLink::DocumentObjectOf(*this));

@@ -8,6 +8,7 @@
 #include "rudfilesdk/base/ktime.h"
 #include "rudfilesdk/objectmodel/krudbuiltinclasses.h"
 #include "rudfilesdk/objectmodel/krudioservices.h"
+#include "rudfilesdk/objectmodel/krudlibraryservices.h"
 #include "rudfilesdk/objectmodel/krudobject.h"
 #include "rudfilesdk/objectmodel/krudplugin.h"
 #include "rudfilesdk/objectmodel/krudlocalizationmanager.h"
@@ -52,7 +53,30 @@ KRudSdkManager::KRudSdkManager() : mError(kErrorTexts, eERROR_COUNT) {
     // Finds and caches the default time mode once.
     KTime::GetGlobalTimeModeInfo();
     if (io) io->mStartSettings(*this);
+    CreateLibraries();
     FileStartupObjects();
+}
+
+void KRudSdkManager::CreateLibraries() {
+    const KRudLibraryServices* libraries = KRudGetLibraryServices();
+    if (!libraries) return;
+    KRudObject* root = libraries->mCreateLibrary(*this, nullptr, "Rud Libraries");
+    mLibraries[eROOT_LIBRARY] = root;
+    if (!root) return;
+    mLibraries[eSYSTEM_LIBRARY] = libraries->mCreateLibrary(*this, root, "Rud System Libraries");
+    mLibraries[eUSER_LIBRARY] = libraries->mCreateLibrary(*this, root, "Rud User   Libraries");
+}
+
+void KRudSdkManager::DestroyLibraries() {
+    // A library destroyed before its manager has already left its slot.
+    for (int library = eLIBRARY_COUNT - 1; library >= 0; --library) {
+        if (mLibraries[library]) mLibraries[library]->Destroy(false, false);
+    }
+}
+
+KRudLibrary* KRudSdkManager::GetLibrary(ELibrary library) const {
+    KRudObject* object = mLibraries[library];
+    return object ? KRudGetLibraryServices()->mLibraryOf(object) : nullptr;
 }
 
 void KRudSdkManager::FileStartupObjects() {
@@ -64,6 +88,7 @@ void KRudSdkManager::FileStartupObjects() {
 KRudSdkManager::~KRudSdkManager() {
     for (KRudPluginContainer* container : mPluginContainers) delete container;
     mPluginContainers.Clear();
+    DestroyLibraries();
     mStartupObjects.Clear();
     DestroyAllObjects(nullptr, true);
     const KRudIOServices* io = KRudGetIOServices();

@@ -30,6 +30,7 @@ class KRudEventBase;
 
 class KRudDataType;
 class KRudIOPluginRegistry;
+class KRudLibrary;
 class KRudLocalizationManager;
 class KRudMessageEmitter;
 class KRudPlugin;
@@ -59,7 +60,7 @@ public:
     // Drops the first occurrence of object from every list.
     void UnregisterObject(KRudPlug* object) override;
     // Unfiles an object that is being destroyed; a start-up object also
-    // leaves the start-up list.
+    // leaves the start-up list, and a library of the manager its place.
     void ForgetObject(KRudObject* object) override;
     // The rule of dependent objects: a node takes its child nodes (when
     // recursive), its constraints, its deformers and an attribute no other
@@ -141,6 +142,13 @@ public:
     KRudPreviewGeneratorTable& GetPreviewGeneratorTable() { return mPreviewGenerators; }
     // Created empty on the first call; null when memory runs out.
     KRudMessageEmitter* GetMessageEmitter();
+    // The libraries made with the manager: the root library "Rud Libraries"
+    // and, under it, "Rud System Libraries" and "Rud User   Libraries" (three
+    // blanks). They survive DestroyAllObjects and go with the manager; null
+    // once destroyed, or without the scene library.
+    KRudLibrary* GetRootLibrary() const { return GetLibrary(eROOT_LIBRARY); }
+    KRudLibrary* GetSystemLibraries() const { return GetLibrary(eSYSTEM_LIBRARY); }
+    KRudLibrary* GetUserLibraries() const { return GetLibrary(eUSER_LIBRARY); }
 
     // Localisation managers are not owned: libraries add and remove theirs.
     void AddLocalizationManager(KRudLocalizationManager* manager);
@@ -197,6 +205,7 @@ private:
         eTEXTURES,
         eKIND_COUNT
     };
+    enum ELibrary { eROOT_LIBRARY, eSYSTEM_LIBRARY, eUSER_LIBRARY, eLIBRARY_COUNT };
 
     static int CountOf(const KRudSdkManager* manager, EKind kind);
     static KRudObject* ItemOf(const KRudSdkManager* manager, EKind kind, int index);
@@ -206,6 +215,9 @@ private:
     void DestroyEach(KRudSdkManagerObjectList& objects, bool recursive);
     void UnregisterStartupObjects();
     void RegisterStartupObjects();
+    void CreateLibraries();
+    void DestroyLibraries();
+    KRudLibrary* GetLibrary(ELibrary library) const;
 
     KArrayTemplate<KRudLocalizationManager*> mLocalizationManagers;
     KArrayTemplate<KRudPluginContainer*> mPluginContainers;  // owned
@@ -213,6 +225,7 @@ private:
     KRudSdkManagerObjectList mKinds[eKIND_COUNT];
     // Objects made while the manager was built; they survive DestroyAllObjects.
     KArrayTemplate<KRudObject*> mStartupObjects;
+    KRudObject* mLibraries[eLIBRARY_COUNT] = {};  // start-up objects
     KRudUserNotification* mUserNotification = nullptr;
     KRudMessageEmitter* mMessageEmitter = nullptr;
     KError mError;

@@ -51,6 +51,9 @@ bool KRudSdkManager::RegisterObject(KRudPlug* plug) {
 void KRudSdkManager::ForgetObject(KRudObject* object) {
     UnregisterObject(object);
     mStartupObjects.Remove(object);
+    for (KRudObject*& library : mLibraries) {
+        if (library == object) library = nullptr;
+    }
 }
 
 void KRudSdkManager::UnregisterObject(KRudPlug* plug) {

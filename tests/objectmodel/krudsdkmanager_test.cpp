@@ -14,6 +14,7 @@
 #include "rudfilesdk/objectmodel/krudtypes.h"
 #include "rudfilesdk/objectmodel/krudusernotification.h"
 #include "rudfilesdk/objectmodel/krudxrefmanager.h"
+#include "tests/objectmodel/kxlifftestfiles.h"
 
 using namespace rudsdk_20102;
 
@@ -72,14 +73,17 @@ TEST(KRudSdkManagerServices, LocalizeAsksTheManagersInOrderThenFallsBack) {
     EXPECT_STREQ(manager->Localize(id, "Hello"), "Hello");
     EXPECT_EQ(manager->Localize(id, nullptr), id);
 
+    KTestDirectory folder;
+    WriteXliff(folder, "first-en.xlf", XliffUnit("ID_HELLO", "Hello", "Hello, world"));
+    WriteXliff(folder, "second-en.xlf",
+               XliffUnit("ID_HELLO", "Hello", "Bonjour") + XliffUnit("ID_BYE", "Bye", "Au revoir"));
     KRudLocalizationManager empty;  // no translation map at all
     KRudLocalizationManager english;
-    english.SetCurrentTranslation(new KRudTranslationMap("en"));
-    english.GetCurrentTranslation()->AddTranslation("ID_HELLO", "", "Hello, world");
+    english.SetFolder(folder.Path("").c_str());
+    english.SetPrefix("first");
     KRudLocalizationManager french;
-    french.SetCurrentTranslation(new KRudTranslationMap("fr"));
-    french.GetCurrentTranslation()->AddTranslation("ID_HELLO", "", "Bonjour");
-    french.GetCurrentTranslation()->AddTranslation("ID_BYE", "", "Au revoir");
+    french.SetFolder(folder.Path("").c_str());
+    french.SetPrefix("second");
 
     manager->AddLocalizationManager(&empty);
     manager->AddLocalizationManager(&english);
