@@ -1,0 +1,40 @@
+#ifndef RUDFILESDK_IO_KRUDEXPORTER_H
+#define RUDFILESDK_IO_KRUDEXPORTER_H
+
+// KRudExporter: the counterpart of the importer for writing.
+//
+// Initialize takes the name of the file to write and its format (a
+// negative format is detected from the name like a reader's: an RUD name,
+// or any name the registry does not know, gives format 0, which is also
+// the RUD binary writer). It makes no writer and accepts an empty name.
+// The header information describes the file to the RUD writers.
+
+#include "rudfilesdk/io/krudio.h"
+
+namespace rudsdk_20102 {
+
+class KRudFileHeaderInfo;
+
+class KRudExporter : public KRudIO {
+    KRUD_OBJECT_DECLARE(KRudExporter)
+
+public:
+    // Clears the warnings and the camera resolution, and stores the format
+    // and the name; true.
+    virtual bool Initialize(const char* fileName, int format = -1);
+    KRudFileHeaderInfo* GetFileHeaderInfo() const { return mFileHeaderInfo; }
+    // The writer format Initialize stored; -1 before.
+    int GetFileFormat() const { return mFormatIndex; }
+
+protected:
+    KRudExporter(KRudObjectRegistrar* manager, const char* name);
+    ~KRudExporter() override;
+
+private:
+    int mFormatIndex = -1;
+    KRudFileHeaderInfo* mFileHeaderInfo;  // owned
+};
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_IO_KRUDEXPORTER_H
