@@ -1,0 +1,188 @@
+// The "Objects" block: creation with instancing, dispatch by type word, the
+// object and node tables.
+
+#include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/base/kstringlist.h"
+#include "rudfilesdk/krudplugins/krudcollection.h"
+#include "rudfilesdk/krudplugins/kruddocument.h"
+#include "rudfilesdk/krudplugins/krudglobalsettings.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/animation/krudtakenodecontainer.h"
+#include "rudfilesdk/objectmodel/krudclassregistry.h"
+#include "rudfilesdk/objectmodel/krudobjectmetadata.h"
+#include "rudfilesdk/objectmodel/krudsdkmanager.h"
+#include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
+#include "rudfilesdk/rudioplugins/rud/rud6typereadreferences.h"
+
+namespace rudsdk_20102 {
+
+void KRudReaderRud6::ReadObjects(KRudDocument& document, const KStringList& typeList,
+                                 Rud6TypeReadReferences& references)
+{
+    if (!mRud->FieldReadBegin("Objects"))
+        return;
+    if (!mRud->FieldReadBlockBegin()) {
+        mRud->FieldReadEnd();
+        return;
+    }
+    for (int t = 0; t < typeList.GetCount(); ++t) {
+        const KString& typeWord = typeList.GetStringAt(t);
+        for (int i = 0; mRud->FieldReadBeginInstance(typeWord.Buffer(), i); ++i) {
+            const KString fullName(mRud->FieldReadString());
+            const int separator = fullName.Find("::");
+            const KString name = separator >= 0 ? fullName.MidToEnd(separator + 2) : fullName;
+            const KString subType(mRud->FieldReadString());
+            KRudObject* referenceObject = nullptr;
+            if (KString(mRud->FieldReadString()) == "ReferenceTo") {
+                const KString referenceName(mRud->FieldReadString());
+                KString objectName;
+                bool external = false;
+                KRudObject* resolved = nullptr;
+                if (references.GetReference(referenceName.Buffer(), objectName, external,
+                                            resolved)) {
+                    if (external) {
+                        referenceObject = resolved;
+                    } else if (auto* entry = mObjectTable.Find(objectName)) {
+                        referenceObject = entry->mValue;
+                    }
+                }
+            }
+            if (mRud->FieldReadBlockBegin()) {
+                ReadObject(document, typeWord, subType, name, fullName, referenceObject,
+                           references);
+                mRud->FieldReadBlockEnd();
+            }
+        }
+    }
+    mRud->FieldReadBlockEnd();
+    mRud->FieldReadEnd();
+}
+
+void KRudReaderRud6::ReadObject(KRudDocument& document, const KString& typeWord,
+                                const KString& subType, const KString& name,
+                                const KString& fullName, KRudObject* referenceObject,
+                                Rud6TypeReadReferences& /*references*/)
+{
+    KRudScene* scene = KRudCast<KRudScene>(&document);
+    if (typeWord == "PluginParameters") {
+        ReadPluginParameters(name.Buffer(), subType.Buffer());
+    } else if (typeWord == "Model") {
+        ReadModel(document, subType, name, fullName, referenceObject);
+    } else if (typeWord == "Collection" && !(subType == "SelectionSet")) {
+        KRudObject* collection = GetOrCreate(KRudCollection::ClassId, referenceObject,
+                                             name.Buffer());
+        if (collection) {
+            ReadPlainObject(*collection);
+            Register(fullName, collection);
+            Connect(document, collection);
+        }
+    } else if (typeWord == "Document") {
+        KRudObject* subDocument = GetOrCreate(KRudDocument::ClassId, referenceObject,
+                                              name.Buffer());
+        if (subDocument) {
+            ReadPlainObject(*subDocument);
+            Register(fullName, subDocument);
+            Connect(document, subDocument);
+        }
+    } else if (typeWord == "ObjectMetaData") {
+        KRudObject* metaData = GetOrCreate(KRudObjectMetaData::ClassId, referenceObject,
+                                           name.Buffer());
+        if (metaData) {
+            ReadPropertiesAndFlags(metaData, *mRud, true);
+            Register(fullName, metaData);
+            Connect(document, metaData);
+        }
+    } else if (typeWord == "GlobalSettings" && scene) {
+        if (KRudGlobalSettings* settings = scene->GetGlobalSettings())
+            ReadPlainObject(*settings);
+    } else {
+        ReadGenericObject(document, typeWord.Buffer(), subType.Buffer(), name, fullName,
+                          referenceObject);
+    }
+}
+
+void KRudReaderRud6::ReadModel(KRudDocument& document, const KString& /*subType*/,
+                               const KString& name, const KString& fullName,
+                               KRudObject* referenceObject)
+{
+    KRudObject* node = GetOrCreate(KRudNode::ClassId, referenceObject, name.Buffer());
+    if (!node)
+        return;
+    mNodeTable.Add(name.Buffer(), node);
+    ReadPlainObject(*node);
+    Register(fullName, node);
+    Connect(document, node);
+}
+
+void KRudReaderRud6::ReadGenericObject(KRudDocument& document, const char* typeWord,
+                                       const char* subType, const KString& name,
+                                       const KString& fullName, KRudObject* referenceObject)
+{
+    const KRudClassId classId = GetOrRegisterClass(typeWord, subType);
+    KRudObject* object = GetOrCreateObject(referenceObject, name.Buffer(), classId);
+    if (!object)
+        return;
+    ReadPropertiesAndFlags(object, *mRud, true);
+    Register(fullName, object);
+    Connect(document, object);
+}
+
+bool KRudReaderRud6::ReadPlainObject(KRudObject& object)
+{
+    mRud->FieldReadNamedInt("Version", 100);
+    return ReadPropertiesAndFlags(&object, *mRud, true);
+}
+
+KRudObject* KRudReaderRud6::GetOrCreate(const KRudClassId& classId, KRudObject* referenceObject,
+                                        const char* name)
+{
+    if (referenceObject && !referenceObject->Is(classId))
+        referenceObject = nullptr;
+    return GetOrCreateObject(referenceObject, name, classId);
+}
+
+KRudObject* KRudReaderRud6::GetOrCreateObject(KRudObject* referenceObject, const char* name,
+                                              const KRudClassId& classId)
+{
+    KRudObject* object = nullptr;
+    if (referenceObject) {
+        const bool loaded = referenceObject->ContentIsLoaded() ||
+                            referenceObject->ContentLoad() != KRudObject::eCONTENT_FAILED;
+        object = loaded ? referenceObject->Clone(nullptr, 1) : referenceObject;
+        if (object && loaded)
+            object->SetNameAndInitialName(name);
+    } else if (classId.IsValid()) {
+        object = KRudObjectRegistrar::CreateClass(mManager, classId, name);
+    }
+    if (object)
+        ApplyPropertyTemplate(mTemplates, object);
+    return object;
+}
+
+KRudClassId KRudReaderRud6::GetOrRegisterClass(const char* typeWord, const char* subType)
+{
+    KRudClassId classId = mManager->FindRudFileClass(typeWord, subType);
+    if (!classId.IsValid())
+        classId = KRudClassRegistry::FindClass(subType);
+    if (!classId.IsValid())
+        classId = KRudClassRegistry::FindClass(typeWord);
+    if (!classId.IsValid()) {
+        const KString className = KString(typeWord) + "_" + subType;
+        classId = mManager->RegisterClass(className.Buffer(), KRudTakeNodeContainer::ClassId,
+                                          nullptr, typeWord, subType);
+    }
+    return classId;
+}
+
+void KRudReaderRud6::Register(const KString& fullName, KRudObject* object)
+{
+    mObjectTable.Insert(fullName, object);
+}
+
+void KRudReaderRud6::Connect(KRudDocument& document, KRudObject* object)
+{
+    KRudProperty(document.GetRootProperty()).ConnectSrcObject(object);
+}
+
+}  // namespace rudsdk_20102

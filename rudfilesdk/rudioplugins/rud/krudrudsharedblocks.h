@@ -1,0 +1,19 @@
+// Internal header of the RUD plug-in: readers of scene-settings blocks that
+// every RUD reader shares. Each reads from the block the caller entered.
+#ifndef RUDFILESDK_RUDIOPLUGINS_RUD_KRUDRUDSHAREDBLOCKS_H
+#define RUDFILESDK_RUDIOPLUGINS_RUD_KRUDRUDSHAREDBLOCKS_H
+
+namespace rudsdk_20102 {
+
+class KRud;
+class KRudGlobalLightSettings;
+
+// "AmbientRenderSettings" { "AmbientLightColor" }: the ambient colour.
+void KRudReadAmbientRenderSettings(KRud& rud, KRudGlobalLightSettings& light);
+// Removes every shadow plane, then reads "ShadowPlanes": its "Plane"
+// fields (at most "Count" of them), "UseShadow" and "ShadowIntensity".
+void KRudReadShadowPlanes(KRud& rud, KRudGlobalLightSettings& light);
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_RUDIOPLUGINS_RUD_KRUDRUDSHAREDBLOCKS_H
