@@ -3,6 +3,7 @@
 
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
 
+#include "rudfilesdk/base/kerror.h"
 #include "rudfilesdk/base/kfile.h"
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/base/krud.h"
@@ -61,6 +62,10 @@ KRudReaderRud6::~KRudReaderRud6()
 void KRudReaderRud6::SetErrorFromFieldFile()
 {
     const int code = mRud->GetLastErrorID();
+    if (code == -1) {
+        mError.SetLastErrorID(eFILE_CORRUPTED);
+        return;
+    }
     const int readerCode = code >= KRud::eFILE_CORRUPTED && code <= KRud::eFILE_NOT_CREATED
                                ? code
                                : eFIELD_FILE_ERROR;
@@ -93,6 +98,7 @@ bool KRudReaderRud6::FileOpen(const char* fileName)
     KRudFileHeaderInfo* header = mImporter && mImporter->GetFileHeaderInfo()
                                      ? mImporter->GetFileHeaderInfo()
                                      : &localHeader;
+    mRud->GetError().ClearLastError();
     // Read-only: an import never changes the file it reads.
     if (!fileName || !mRud->ProjectOpen(fullPath.Buffer(), false, false, header, true)) {
         SetErrorFromFieldFile();
@@ -125,6 +131,7 @@ bool KRudReaderRud6::FileOpenStream(KFile* stream)
     }
     delete mStream;
     mStream = stream;
+    mRud->GetError().ClearLastError();
     KRudFileHeaderInfo localHeader;
     KRudFileHeaderInfo* header = mImporter && mImporter->GetFileHeaderInfo()
                                      ? mImporter->GetFileHeaderInfo()
@@ -254,10 +261,14 @@ KRudStreamOptionsRudReader* KRudReaderRud6::GetReadOptions(KRud* embedded, bool 
     } else if (mRud->GetCurrentSection() == -1) {
         if (ReadSummarySection()) {
             success = true;
-        } else if (parseFile && mRud->ProjectOpenMainSection()) {
-            ReadContentCounts();
-            mRud->ProjectCloseSection();
-            success = true;
+        } else if (parseFile) {
+            success = mRud->ProjectOpenMainSection();
+            if (success) {
+                ReadContentCounts();
+                mRud->ProjectCloseSection();
+            } else {
+                SetErrorFromFieldFile();
+            }
         }
     } else if (parseFile) {
         ReadContentCounts();

@@ -105,6 +105,11 @@ public:
     // reader's own file is left alone.
     bool Read(KRudDocument* document, KRudStreamOptions* options, KRud* embedded);
 
+    // The object the last read registered under a full name ("Model::Sun",
+    // "Model::Scene" for a scene's root node), or null. Later blocks of the
+    // file (connections, takes) name objects this way.
+    KRudObject* FindObject(const char* fullName) const;
+
     // --- Property blocks (krudreaderrud6properties.cpp) ------------------
     // Reads the "Properties70" or else "Properties60" block of the current
     // block into object, creating missing properties. Entries flagged 'N'

@@ -175,6 +175,12 @@ KRudClassId KRudReaderRud6::GetOrRegisterClass(const char* typeWord, const char*
     return classId;
 }
 
+KRudObject* KRudReaderRud6::FindObject(const char* fullName) const
+{
+    auto* entry = fullName ? mObjectTable.Find(KString(fullName)) : nullptr;
+    return entry ? entry->mValue : nullptr;
+}
+
 void KRudReaderRud6::Register(const KString& fullName, KRudObject* object)
 {
     mObjectTable.Insert(fullName, object);

@@ -33,7 +33,7 @@ const int kTemplateFlagBits = 14;
 
 bool HasLetter(const KString& flags, char letter)
 {
-    return flags.Find(KString(letter).Buffer()) >= 0;
+    return strchr(flags.Buffer(), letter) != nullptr;
 }
 
 bool HoldsNoValue(const KRudDataType& dataType)
@@ -51,29 +51,32 @@ bool ReadBlob(KRud& rud, int count, rudBlob& blob)
     int size = 0;
     int capacity = 0;
     bool decoded = true;
-    for (int i = 0; size < count && rud.FieldReadBeginInstance("BinaryData", i); ++i) {
-        int chunk = 0;
-        const void* data = rud.FieldReadRaw(chunk);
-        if (!data) {
-            rud.GetError().SetLastError(KRud::eFILE_CORRUPTED, "Error decoding binary data chunk.");
-            decoded = false;
-            break;
-        }
-        chunk = chunk < count - size ? chunk : count - size;
-        if (size + chunk > capacity) {
-            int grown = capacity > 0 ? capacity : 256;
-            while (grown < size + chunk)
-                grown = grown > count / 2 ? count : grown * 2;
-            void* larger = KRealloc(bytes, static_cast<size_t>(grown));
-            if (!larger) {
+    for (int i = 0; decoded && size < count && rud.FieldReadBeginInstance("BinaryData", i); ++i) {
+        while (decoded && size < count && rud.FieldReadGetRemain() > 0) {
+            int chunk = 0;
+            const void* data = rud.FieldReadRaw(chunk);
+            if (!data) {
+                rud.GetError().SetLastError(KRud::eFILE_CORRUPTED,
+                                            "Error decoding binary data chunk.");
                 decoded = false;
                 break;
             }
-            bytes = static_cast<unsigned char*>(larger);
-            capacity = grown;
+            chunk = chunk < count - size ? chunk : count - size;
+            if (size + chunk > capacity) {
+                int grown = capacity > 0 ? capacity : 256;
+                while (grown < size + chunk)
+                    grown = grown > count / 2 ? count : grown * 2;
+                void* larger = KRealloc(bytes, static_cast<size_t>(grown));
+                if (!larger) {
+                    decoded = false;
+                    break;
+                }
+                bytes = static_cast<unsigned char*>(larger);
+                capacity = grown;
+            }
+            memcpy(bytes + size, data, static_cast<size_t>(chunk));
+            size += chunk;
         }
-        memcpy(bytes + size, data, static_cast<size_t>(chunk));
-        size += chunk;
     }
     if (decoded)
         blob.Assign(bytes, size);
