@@ -601,3 +601,72 @@ TEST_F(KReaderRud6Test, OpeningAndClosingReportTheFieldFilesReasons)
 
 }  // namespace
 }  // namespace rudsdk_20102
+
+namespace rudsdk_20102 {
+namespace {
+
+TEST_F(KReaderRud6Test, PathEntriesNodeAttributeEntriesAndTheFirstTemplate)
+{
+    const std::string path = Write(Form::eASCII, [](KRud& rud) {
+        rud6test::Block(rud, "Definitions", [](KRud& r) {
+            rud6test::ObjectType(r, "Model", 1, [](KRud& t) {
+                for (double orbit : {10.0, 20.0}) {
+                    t.FieldWriteBegin("PropertyTemplate");
+                    t.FieldWriteString("KRudNode");
+                    t.FieldWriteBlockBegin();
+                    rud6test::Block(t, "Properties60", [orbit](KRud& p) {
+                        rud6test::BeginProperty(p, "Orbit", "double", "U");
+                        p.FieldWriteDouble(orbit);
+                        p.FieldWriteDouble(0.0);
+                        p.FieldWriteDouble(100.0);
+                        p.FieldWriteEnd();
+                    });
+                    t.FieldWriteBlockEnd();
+                    t.FieldWriteEnd();
+                }
+            });
+        });
+        rud6test::Block(rud, "Objects", [](KRud& r) {
+            rud6test::Object(r, "Model", "Model::Probe", "Null", [](KRud& m) {
+                rud6test::Block(m, "Properties60", [](KRud& p) {
+                    rud6test::BeginProperty(p, "Group", "Compound", "U");
+                    p.FieldWriteEnd();
+                    rud6test::BeginProperty(p, "Group|Inner", "int", "U");
+                    p.FieldWriteInt(4);
+                    p.FieldWriteInt(0);
+                    p.FieldWriteInt(9);
+                    p.FieldWriteEnd();
+                    rud6test::BeginProperty(p, "Missing|Leaf", "KString", "");
+                    p.FieldWriteString("kept whole");
+                    p.FieldWriteEnd();
+                    rud6test::BeginProperty(p, "Aperture", "double", "N");
+                    p.FieldWriteDouble(2.8);
+                    p.FieldWriteEnd();
+                    rud6test::BeginProperty(p, "Unknown", "NoSuchType", "");
+                    p.FieldWriteInt(1);
+                    p.FieldWriteEnd();
+                });
+            });
+        });
+    });
+    KRudReaderRud6 reader(*mManager, nullptr, 0);
+    ASSERT_TRUE(ReadScene(reader, path));
+    KRudObject* probe = Member("Probe");
+    ASSERT_NE(probe, nullptr);
+    const KRudProperty inner = probe->FindProperty("Group").Find("Inner");
+    int value = 0;
+    ASSERT_TRUE(inner.Get(&value, eRUD_INTEGER));
+    EXPECT_EQ(value, 4);
+    KString whole;
+    ASSERT_TRUE(probe->FindProperty("Missing|Leaf").Get(&whole, eRUD_KSTRING));
+    EXPECT_STREQ(whole.Buffer(), "kept whole");
+    // The model has no attribute read with it: its 'N' entries are left out.
+    EXPECT_FALSE(probe->FindProperty("Aperture").IsValid());
+    EXPECT_FALSE(probe->FindProperty("Unknown").IsValid());
+    double orbit = 0.0;
+    ASSERT_TRUE(probe->FindProperty("Orbit").Get(&orbit, eRUD_NUMBER));
+    EXPECT_EQ(orbit, 10.0);
+}
+
+}  // namespace
+}  // namespace rudsdk_20102

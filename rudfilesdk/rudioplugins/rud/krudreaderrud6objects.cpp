@@ -110,7 +110,10 @@ void KRudReaderRud6::ReadModel(KRudDocument& document, const KString& /*subType*
     if (!node)
         return;
     mNodeTable.Add(name.Buffer(), node);
-    ReadPlainObject(*node);
+    // No attribute is read inside the block here, so entries of one ('N')
+    // have nowhere to go.
+    mRud->FieldReadNamedInt("Version", 100);
+    ReadPropertiesAndFlags(node, *mRud, false);
     Register(fullName, node);
     Connect(document, node);
 }
