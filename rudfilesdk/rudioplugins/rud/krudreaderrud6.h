@@ -171,6 +171,10 @@ private:
     void ReadGenericObject(KRudDocument& document, const char* typeWord, const char* subType,
                            const KString& name, const KString& fullName,
                            KRudObject* referenceObject);
+    // An object of classId read as a plain object, registered and
+    // connected.
+    void ReadPlainMember(KRudDocument& document, const KRudClassId& classId, const KString& name,
+                         const KString& fullName, KRudObject* referenceObject);
     // The model: a node in the node table, its property block and flags.
     void ReadModel(KRudDocument& document, const KString& subType, const KString& name,
                    const KString& fullName, KRudObject* referenceObject);

@@ -70,29 +70,11 @@ void KRudReaderRud6::ReadObject(KRudDocument& document, const KString& typeWord,
     } else if (typeWord == "Model") {
         ReadModel(document, subType, name, fullName, referenceObject);
     } else if (typeWord == "Collection" && !(subType == "SelectionSet")) {
-        KRudObject* collection = GetOrCreate(KRudCollection::ClassId, referenceObject,
-                                             name.Buffer());
-        if (collection) {
-            ReadPlainObject(*collection);
-            Register(fullName, collection);
-            Connect(document, collection);
-        }
+        ReadPlainMember(document, KRudCollection::ClassId, name, fullName, referenceObject);
     } else if (typeWord == "Document") {
-        KRudObject* subDocument = GetOrCreate(KRudDocument::ClassId, referenceObject,
-                                              name.Buffer());
-        if (subDocument) {
-            ReadPlainObject(*subDocument);
-            Register(fullName, subDocument);
-            Connect(document, subDocument);
-        }
+        ReadPlainMember(document, KRudDocument::ClassId, name, fullName, referenceObject);
     } else if (typeWord == "ObjectMetaData") {
-        KRudObject* metaData = GetOrCreate(KRudObjectMetaData::ClassId, referenceObject,
-                                           name.Buffer());
-        if (metaData) {
-            ReadPropertiesAndFlags(metaData, *mRud, true);
-            Register(fullName, metaData);
-            Connect(document, metaData);
-        }
+        ReadPlainMember(document, KRudObjectMetaData::ClassId, name, fullName, referenceObject);
     } else if (typeWord == "GlobalSettings" && scene) {
         if (KRudGlobalSettings* settings = scene->GetGlobalSettings())
             ReadPlainObject(*settings);
@@ -116,6 +98,18 @@ void KRudReaderRud6::ReadModel(KRudDocument& document, const KString& /*subType*
     ReadPropertiesAndFlags(node, *mRud, false);
     Register(fullName, node);
     Connect(document, node);
+}
+
+void KRudReaderRud6::ReadPlainMember(KRudDocument& document, const KRudClassId& classId,
+                                     const KString& name, const KString& fullName,
+                                     KRudObject* referenceObject)
+{
+    KRudObject* object = GetOrCreate(classId, referenceObject, name.Buffer());
+    if (!object)
+        return;
+    ReadPlainObject(*object);
+    Register(fullName, object);
+    Connect(document, object);
 }
 
 void KRudReaderRud6::ReadGenericObject(KRudDocument& document, const char* typeWord,

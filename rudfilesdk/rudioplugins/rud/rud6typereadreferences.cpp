@@ -17,19 +17,14 @@ void AppendToPath(KString& path, const KString& name)
     path += name;
 }
 
-// "FilePathUrl" with its block: the object type and the chain of nested
-// "Document" fields down to the referenced document.
-void ReadReferencedDocument(KRud& rud, KRudEventReferencedDocument& event)
+// Walks a chain of nested "Document" fields, outermost first, giving visit
+// each document's name, and leaves every block it entered.
+template <class Visit>
+void ReadDocumentChain(KRud& rud, Visit visit)
 {
-    event.mFilePathUrl = rud.FieldReadString();
-    if (!rud.FieldReadBlockBegin())
-        return;
-    event.mClassName = rud.FieldReadNamedString("ObjectType", "");
     int depth = 0;
     while (rud.FieldReadBegin("Document")) {
-        if (!event.mDocumentName.IsEmpty())
-            AppendToPath(event.mParentFullName, event.mDocumentName);
-        event.mDocumentName = rud.FieldReadString();
+        visit(KString(rud.FieldReadString()));
         if (!rud.FieldReadBlockBegin()) {
             rud.FieldReadEnd();
             break;
@@ -40,6 +35,21 @@ void ReadReferencedDocument(KRud& rud, KRudEventReferencedDocument& event)
         rud.FieldReadBlockEnd();
         rud.FieldReadEnd();
     }
+}
+
+// "FilePathUrl" with its block: the object type and the chain of nested
+// "Document" fields down to the referenced document.
+void ReadReferencedDocument(KRud& rud, KRudEventReferencedDocument& event)
+{
+    event.mFilePathUrl = rud.FieldReadString();
+    if (!rud.FieldReadBlockBegin())
+        return;
+    event.mClassName = rud.FieldReadNamedString("ObjectType", "");
+    ReadDocumentChain(rud, [&event](const KString& name) {
+        if (!event.mDocumentName.IsEmpty())
+            AppendToPath(event.mParentFullName, event.mDocumentName);
+        event.mDocumentName = name;
+    });
     rud.FieldReadBlockEnd();
 }
 
@@ -53,22 +63,13 @@ void ReadReference(KRud& rud, Rud6TypeReadReferences& references)
     const KString objectName = rud.FieldReadNamedString("Object", "");
     KString rootName;
     KString path;
-    int depth = 0;
-    while (rud.FieldReadBegin("Document")) {
-        const KString name(rud.FieldReadString());
-        if (depth == 0)
+    bool outermost = true;
+    ReadDocumentChain(rud, [&](const KString& name) {
+        if (outermost)
             rootName = name;
+        outermost = false;
         AppendToPath(path, name);
-        if (!rud.FieldReadBlockBegin()) {
-            rud.FieldReadEnd();
-            break;
-        }
-        ++depth;
-    }
-    for (; depth > 0; --depth) {
-        rud.FieldReadBlockEnd();
-        rud.FieldReadEnd();
-    }
+    });
     rud.FieldReadBlockEnd();
     references.AddReference(external, referenceName.Buffer(), objectName.Buffer(),
                             rootName.Buffer(), path.Buffer());
