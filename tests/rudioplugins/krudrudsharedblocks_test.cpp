@@ -4,6 +4,8 @@
 #include "rudfilesdk/base/kmemory.h"
 #include "rudfilesdk/base/kmemoryfile.h"
 #include "rudfilesdk/krudplugins/krudgloballightsettings.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudsharedblocks.h"
 
 namespace rudsdk_20102 {
@@ -91,6 +93,47 @@ TEST(KRudSharedBlocks, AmbientColourOnlyWhenTheBlockHoldsOne)
     });
     KRudReadAmbientRenderSettings(with.Get(), light);
     EXPECT_EQ(light.GetAmbientColor().GetAlpha(), 0.6);
+}
+
+TEST(KRudSharedBlocks, VisibilityShadingAndCullingOfAModel)
+{
+    struct Case {
+        const char* mHidden;   // null: no field
+        char mShading;         // 0: no field
+        const char* mCulling;  // null: no field
+        bool mVisible;
+        int mShadingMode;
+        int mCullingType;
+    };
+    const Case cases[] = {
+        {"true", 'F', "CullingOnCW", false, 2, KRudNode::eCULLING_ON_CW},
+        {"False", 'Q', "CullingSideways", true, 0, KRudNode::eCULLING_OFF},
+        {nullptr, 'U', "CullingOnCCW", true, 5, KRudNode::eCULLING_ON_CCW},
+        {nullptr, 0, nullptr, true, 0, KRudNode::eCULLING_OFF},
+    };
+    KRudSdkManager* manager = KRudSdkManager::Create();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mShadingMode);
+        KMemoryRud file([&](KRud& rud) {
+            if (c.mHidden)
+                rud.FieldWriteNamedString("Hidden", c.mHidden);
+            if (c.mShading)
+                rud.FieldWriteNamedChar("Shading", c.mShading);
+            if (c.mCulling)
+                rud.FieldWriteNamedString("Culling", c.mCulling);
+        });
+        KRudNode* node = KRudNode::Create(manager, "");
+        node->SetVisibility(false);
+        node->SetShadingMode(3);
+        node->mCullingType = KRudNode::eCULLING_ON_CW;
+        KRudReadVisibilityAndShading(file.Get(), *node);
+        KRudReadCulling(file.Get(), *node);
+        EXPECT_EQ(node->GetVisibility(), c.mVisible);
+        EXPECT_EQ(node->GetShadingMode(), c.mShadingMode);
+        EXPECT_EQ(node->mCullingType, c.mCullingType);
+        node->Destroy();
+    }
+    manager->Destroy();
 }
 
 }  // namespace

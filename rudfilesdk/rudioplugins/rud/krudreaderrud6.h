@@ -175,9 +175,14 @@ private:
     // connected.
     void ReadPlainMember(KRudDocument& document, const KRudClassId& classId, const KString& name,
                          const KString& fullName, KRudObject* referenceObject);
-    // The model: a node in the node table, its property block and flags.
+    // The model: a node in the node table with its visibility, shading,
+    // culling, target rotations, property block and flags, pivots and
+    // limits from its properties, and its layer and take modes. Node
+    // attributes and the legacy-model mark are not read here yet.
     void ReadModel(KRudDocument& document, const KString& subType, const KString& name,
                    const KString& fullName, KRudObject* referenceObject);
+    // "PostTargetRotation" and "UpTargetRotation" (zero when absent).
+    void ReadTargetRotations(KRudNode& node);
     // "Version" and the property block with the flags; false without a
     // property block.
     bool ReadPlainObject(KRudObject& object);

@@ -13,6 +13,7 @@
 #include "rudfilesdk/objectmodel/krudobjectmetadata.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudsharedblocks.h"
 #include "rudfilesdk/rudioplugins/rud/rud6typereadreferences.h"
 
 namespace rudsdk_20102 {
@@ -88,16 +89,33 @@ void KRudReaderRud6::ReadModel(KRudDocument& document, const KString& /*subType*
                                const KString& name, const KString& fullName,
                                KRudObject* referenceObject)
 {
-    KRudObject* node = GetOrCreate(KRudNode::ClassId, referenceObject, name.Buffer());
+    KRudNode* node = KRudCast<KRudNode>(GetOrCreate(KRudNode::ClassId, referenceObject,
+                                                    name.Buffer()));
     if (!node)
         return;
     mNodeTable.Add(name.Buffer(), node);
+    mRud->FieldReadNamedInt("Version", 100);
+    KRudReadVisibilityAndShading(*mRud, *node);
+    KRudReadCulling(*mRud, *node);
+    ReadTargetRotations(*node);
     // No attribute is read inside the block here, so entries of one ('N')
     // have nowhere to go.
-    mRud->FieldReadNamedInt("Version", 100);
     ReadPropertiesAndFlags(node, *mRud, false);
+    node->UpdatePivotsAndLimitsFromProperties();
+    node->SetMultiLayer(mRud->FieldReadNamedBool("MultiLayer", true));
+    node->SetMultiTakeMode(mRud->FieldReadNamedInt("MultiTake", 0));
     Register(fullName, node);
     Connect(document, node);
+}
+
+void KRudReaderRud6::ReadTargetRotations(KRudNode& node)
+{
+    static const double kZero[3] = {0.0, 0.0, 0.0};
+    double rotation[3];
+    mRud->FieldReadNamed3Doubles("PostTargetRotation", rotation, kZero);
+    node.SetPostTargetRotation(KRudVector4(rotation[0], rotation[1], rotation[2], 0.0));
+    mRud->FieldReadNamed3Doubles("UpTargetRotation", rotation, kZero);
+    node.SetUpTargetRotation(KRudVector4(rotation[0], rotation[1], rotation[2], 0.0));
 }
 
 void KRudReaderRud6::ReadPlainMember(KRudDocument& document, const KRudClassId& classId,

@@ -3,6 +3,7 @@
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/krudcolor.h"
 #include "rudfilesdk/krudplugins/krudgloballightsettings.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
 
 namespace rudsdk_20102 {
 
@@ -49,6 +50,37 @@ void KRudReadShadowPlanes(KRud& rud, KRudGlobalLightSettings& light)
         rud.FieldReadBlockEnd();
     }
     rud.FieldReadEnd();
+}
+
+void KRudReadVisibilityAndShading(KRud& rud, KRudNode& node)
+{
+    node.SetVisibility(true);
+    if (rud.FieldReadBegin("Hidden")) {
+        if (KString(rud.FieldReadString()).CompareNoCase("True") == 0)
+            node.SetVisibility(false);
+        rud.FieldReadEnd();
+    }
+    node.SetShadingMode(0);
+    if (rud.FieldReadBegin("Shading")) {
+        static const char kLetters[] = "WFYTU";
+        const char letter = rud.FieldReadChar();
+        for (int mode = 0; letter && kLetters[mode]; ++mode) {
+            if (kLetters[mode] == letter)
+                node.SetShadingMode(mode + 1);
+        }
+        rud.FieldReadEnd();
+    }
+}
+
+void KRudReadCulling(KRud& rud, KRudNode& node)
+{
+    static const char* const kWords[] = {"CullingOff", "CullingOnCCW", "CullingOnCW"};
+    const KString culling = rud.FieldReadNamedString("Culling", "");
+    node.mCullingType = KRudNode::eCULLING_OFF;
+    for (int type = 0; type < 3; ++type) {
+        if (culling == kWords[type])
+            node.mCullingType = type;
+    }
 }
 
 }  // namespace rudsdk_20102

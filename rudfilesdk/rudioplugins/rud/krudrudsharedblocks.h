@@ -7,12 +7,19 @@ namespace rudsdk_20102 {
 
 class KRud;
 class KRudGlobalLightSettings;
+class KRudNode;
 
 // "AmbientRenderSettings" { "AmbientLightColor" }: the ambient colour.
 void KRudReadAmbientRenderSettings(KRud& rud, KRudGlobalLightSettings& light);
 // Removes every shadow plane, then reads "ShadowPlanes": its "Plane"
 // fields (at most "Count" of them), "UseShadow" and "ShadowIntensity".
 void KRudReadShadowPlanes(KRud& rud, KRudGlobalLightSettings& light);
+
+// The node is visible unless "Hidden" is "True" (any case); "Shading" gives
+// the shading mode by its letter ('W' 1, 'F' 2, 'Y' 3, 'T' 4, 'U' 5; else 0).
+void KRudReadVisibilityAndShading(KRud& rud, KRudNode& node);
+// "Culling": "CullingOff", "CullingOnCCW" or "CullingOnCW"; else off.
+void KRudReadCulling(KRud& rud, KRudNode& node);
 
 }  // namespace rudsdk_20102
 
