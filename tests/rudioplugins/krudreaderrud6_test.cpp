@@ -615,11 +615,7 @@ TEST_F(KReaderRud6Test, PathEntriesNodeAttributeEntriesAndTheFirstTemplate)
                     t.FieldWriteString("KRudNode");
                     t.FieldWriteBlockBegin();
                     rud6test::Block(t, "Properties60", [orbit](KRud& p) {
-                        rud6test::BeginProperty(p, "Orbit", "double", "U");
-                        p.FieldWriteDouble(orbit);
-                        p.FieldWriteDouble(0.0);
-                        p.FieldWriteDouble(100.0);
-                        p.FieldWriteEnd();
+                        rud6test::DoubleProperty(p, "Orbit", "double", "U", {orbit, 0.0, 100.0});
                     });
                     t.FieldWriteBlockEnd();
                     t.FieldWriteEnd();
@@ -631,20 +627,12 @@ TEST_F(KReaderRud6Test, PathEntriesNodeAttributeEntriesAndTheFirstTemplate)
                 rud6test::Block(m, "Properties60", [](KRud& p) {
                     rud6test::BeginProperty(p, "Group", "Compound", "U");
                     p.FieldWriteEnd();
-                    rud6test::BeginProperty(p, "Group|Inner", "int", "U");
-                    p.FieldWriteInt(4);
-                    p.FieldWriteInt(0);
-                    p.FieldWriteInt(9);
-                    p.FieldWriteEnd();
+                    rud6test::IntProperty(p, "Group|Inner", "int", "U", {4, 0, 9});
                     rud6test::BeginProperty(p, "Missing|Leaf", "KString", "");
                     p.FieldWriteString("kept whole");
                     p.FieldWriteEnd();
-                    rud6test::BeginProperty(p, "Aperture", "double", "N");
-                    p.FieldWriteDouble(2.8);
-                    p.FieldWriteEnd();
-                    rud6test::BeginProperty(p, "Unknown", "NoSuchType", "");
-                    p.FieldWriteInt(1);
-                    p.FieldWriteEnd();
+                    rud6test::DoubleProperty(p, "Aperture", "double", "N", {2.8});
+                    rud6test::IntProperty(p, "Unknown", "NoSuchType", "", {1});
                 });
             });
         });

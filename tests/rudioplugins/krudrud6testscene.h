@@ -5,6 +5,7 @@
 // take, for the reader tests and the fuzz seeds.
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "rudfilesdk/base/krud.h"
@@ -37,6 +38,25 @@ inline void BeginProperty(KRud& rud, const char* name, const char* type, const c
     rud.FieldWriteString(name);
     rud.FieldWriteString(type);
     rud.FieldWriteString(flags);
+}
+
+// Whole entries of number values.
+inline void DoubleProperty(KRud& rud, const char* name, const char* type, const char* flags,
+                           std::initializer_list<double> values)
+{
+    BeginProperty(rud, name, type, flags);
+    for (double value : values)
+        rud.FieldWriteDouble(value);
+    rud.FieldWriteEnd();
+}
+
+inline void IntProperty(KRud& rud, const char* name, const char* type, const char* flags,
+                        std::initializer_list<int> values)
+{
+    BeginProperty(rud, name, type, flags);
+    for (int value : values)
+        rud.FieldWriteInt(value);
+    rud.FieldWriteEnd();
 }
 
 inline void Block(KRud& rud, const char* name, const Writer& content)
@@ -88,11 +108,7 @@ inline void WriteSceneContent(KRud& rud)
             t.FieldWriteString("KRudNode");
             t.FieldWriteBlockBegin();
             Block(t, "Properties60", [](KRud& p) {
-                BeginProperty(p, "Orbit", "double", "U");
-                p.FieldWriteDouble(365.25);
-                p.FieldWriteDouble(0.0);
-                p.FieldWriteDouble(1000.0);
-                p.FieldWriteEnd();
+                DoubleProperty(p, "Orbit", "double", "U", {365.25, 0.0, 1000.0});
             });
             t.FieldWriteBlockEnd();
             t.FieldWriteEnd();
@@ -103,16 +119,8 @@ inline void WriteSceneContent(KRud& rud)
         Object(r, "Model", "Model::Sun", "Mesh", [](KRud& m) {
             m.FieldWriteNamedInt("Version", 232);
             Block(m, "Properties60", [](KRud& p) {
-                BeginProperty(p, "Lcl Translation", "Lcl Translation", "A");
-                p.FieldWriteDouble(1.0);
-                p.FieldWriteDouble(2.0);
-                p.FieldWriteDouble(3.0);
-                p.FieldWriteEnd();
-                BeginProperty(p, "Moons", "int", "U");
-                p.FieldWriteInt(2);
-                p.FieldWriteInt(0);
-                p.FieldWriteInt(10);
-                p.FieldWriteEnd();
+                DoubleProperty(p, "Lcl Translation", "Lcl Translation", "A", {1.0, 2.0, 3.0});
+                IntProperty(p, "Moons", "int", "U", {2, 0, 10});
                 BeginProperty(p, "Kind", "enum", "U");
                 p.FieldWriteInt(1);
                 p.FieldWriteString("Rock~Gas~Ice");
@@ -126,18 +134,12 @@ inline void WriteSceneContent(KRud& rud)
         Object(r, "Model", "Model::Earth", "Null", [](KRud& m) {
             m.FieldWriteNamedInt("Version", 232);
             Block(m, "Properties60", [](KRud& p) {
-                BeginProperty(p, "Orbit", "double", "U");
-                p.FieldWriteDouble(1.0);
-                p.FieldWriteDouble(0.0);
-                p.FieldWriteDouble(2.0);
-                p.FieldWriteEnd();
+                DoubleProperty(p, "Orbit", "double", "U", {1.0, 0.0, 2.0});
             });
         });
         Object(r, "Widget", "Widget::Gear", "Cog", [](KRud& w) {
             Block(w, "Properties60", [](KRud& p) {
-                BeginProperty(p, "Teeth", "int", "");
-                p.FieldWriteInt(12);
-                p.FieldWriteEnd();
+                IntProperty(p, "Teeth", "int", "", {12});
             });
         });
     });
