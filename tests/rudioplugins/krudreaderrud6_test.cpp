@@ -658,3 +658,54 @@ TEST_F(KReaderRud6Test, PathEntriesNodeAttributeEntriesAndTheFirstTemplate)
 
 }  // namespace
 }  // namespace rudsdk_20102
+
+namespace rudsdk_20102 {
+namespace {
+
+TEST_F(KReaderRud6Test, AnInternalReferenceMakesAnInstanceOfAnObjectReadBefore)
+{
+    const std::string path = Write(Form::eBINARY, [](KRud& rud) {
+        rud6test::Block(rud, "References", [](KRud& r) {
+            r.FieldWriteBegin("Reference");
+            r.FieldWriteString("Reference_1");
+            r.FieldWriteString("Internal");
+            r.FieldWriteBlockBegin();
+            r.FieldWriteNamedString("Object", "Model::Base");
+            r.FieldWriteBlockEnd();
+            r.FieldWriteEnd();
+        });
+        rud6test::Block(rud, "Definitions", [](KRud& r) { rud6test::ObjectType(r, "Model", 2); });
+        rud6test::Block(rud, "Objects", [](KRud& r) {
+            rud6test::Object(r, "Model", "Model::Base", "Null", [](KRud& m) {
+                rud6test::Block(m, "Properties60", [](KRud& p) {
+                    rud6test::DoubleProperty(p, "Orbit", "double", "U", {5.0, 0.0, 9.0});
+                });
+            });
+            r.FieldWriteBegin("Model");
+            r.FieldWriteString("Model::Copy");
+            r.FieldWriteString("Null");
+            r.FieldWriteString("ReferenceTo");
+            r.FieldWriteString("Reference_1");
+            r.FieldWriteBlockBegin();
+            r.FieldWriteNamedInt("Version", 232);
+            r.FieldWriteBlockEnd();
+            r.FieldWriteEnd();
+        });
+    });
+    KRudReaderRud6 reader(*mManager, nullptr, 0);
+    ASSERT_TRUE(ReadScene(reader, path));
+    EXPECT_EQ(reader.GetLastErrorID(), -1);
+    KRudObject* base = reader.FindObject("Model::Base");
+    KRudObject* copy = reader.FindObject("Model::Copy");
+    ASSERT_NE(base, nullptr);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy, base);
+    EXPECT_STREQ(copy->GetName(), "Copy");
+    EXPECT_EQ(copy->GetReferenceTo(), base);
+    double orbit = 0.0;
+    ASSERT_TRUE(copy->FindProperty("Orbit").Get(&orbit, eRUD_NUMBER));
+    EXPECT_EQ(orbit, 5.0);
+}
+
+}  // namespace
+}  // namespace rudsdk_20102

@@ -370,9 +370,12 @@ void KRudReaderRud6::ReadDefinitions(KStringList& typeList)
         return;
     if (mRud->FieldReadBlockBegin()) {
         mRud->FieldReadNamedInt("Version", 0);
+        // The types met so far, so that a file of many types costs no
+        // quadratic search.
+        KRedBlackTree<KString, bool> known;
         while (mRud->FieldReadBegin("ObjectType")) {
             const KString type(mRud->FieldReadString());
-            if (typeList.Find(type.Buffer()) < 0 && typeList.Add(type.Buffer()) >= 0 &&
+            if (known.Insert(type, true).second && typeList.Add(type.Buffer()) >= 0 &&
                 mRud->FieldReadBlockBegin()) {
                 while (mRud->FieldReadBegin("PropertyTemplate")) {
                     const KString className(mRud->FieldReadString());

@@ -95,8 +95,11 @@ void Rud6TypeReadReferences::AddReference(bool external, const char* referenceNa
     record->mObjectName = objectName;
     record->mRootDocumentName = rootDocumentName;
     record->mDocumentPath = documentPath;
-    if (mReferences.Add(record) < 0)
+    if (mReferences.Add(record) < 0) {
         delete record;
+        return;
+    }
+    mByName.Insert(record->mReferenceName, record);
 }
 
 void Rud6TypeReadReferences::ResolveReferences(KRudDocument* document, KRudDocument* other,
@@ -126,16 +129,13 @@ void Rud6TypeReadReferences::ResolveReferences(KRudDocument* document, KRudDocum
 bool Rud6TypeReadReferences::GetReference(const char* referenceName, KString& objectName,
                                           bool& external, KRudObject*& object) const
 {
-    for (int i = 0; i < mReferences.GetCount(); ++i) {
-        const KRudReadReference& record = *mReferences[i];
-        if (record.mReferenceName == referenceName) {
-            objectName = record.mObjectName;
-            external = record.mExternal;
-            object = record.mObject;
-            return true;
-        }
-    }
-    return false;
+    const auto* entry = referenceName ? mByName.Find(KString(referenceName)) : nullptr;
+    if (!entry)
+        return false;
+    objectName = entry->mValue->mObjectName;
+    external = entry->mValue->mExternal;
+    object = entry->mValue->mObject;
+    return true;
 }
 
 const KRudReadReference* Rud6TypeReadReferences::FindUnresolvedExternal() const

@@ -4,6 +4,7 @@
 #define RUDFILESDK_RUDIOPLUGINS_RUD_RUD6TYPEREADREFERENCES_H
 
 #include "rudfilesdk/base/karray.h"
+#include "rudfilesdk/base/kredblacktree.h"
 #include "rudfilesdk/base/kstring.h"
 
 namespace rudsdk_20102 {
@@ -45,6 +46,7 @@ public:
 
 private:
     KArrayTemplate<KRudReadReference*> mReferences;  // owned
+    KRedBlackTree<KString, KRudReadReference*> mByName;  // the first record of each name
 };
 
 // Reads the "References" block of the current block: every "FilePathUrl"
