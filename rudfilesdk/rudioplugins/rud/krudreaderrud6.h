@@ -145,7 +145,12 @@ private:
     // Resolves the references against the manager's other documents and
     // reports an external one left unresolved (error 9).
     void ResolveReferences(KRudDocument& document, Rud6TypeReadReferences& references);
+    // The "Version5" block, unless the "Global_Settings" option is off: the
+    // light settings restored to their defaults, then the ambient colour and
+    // the shadow planes. Its fog, time and renderer blocks are not read yet.
     void ReadVersion5Settings(KRudScene& scene);
+    // The field file's media folder, when it has one, goes into the
+    // document information's embedded-media URL.
     void FileDocumentMediaFolder(KRudDocument& document);
 
     // --- Definitions and objects (krudreaderrud6properties.cpp,
