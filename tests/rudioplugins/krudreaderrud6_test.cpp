@@ -293,6 +293,8 @@ TEST_F(KReaderRud6Test, OptionsOfAnotherClassFailAfterThePreImportEvent)
     KRudReaderRud6 reader(*mManager, nullptr, 0);
     ASSERT_TRUE(reader.FileOpen(path.c_str()));
     KRudStreamOptions* other = KRudStreamOptionsDxfReader::Create(mManager, "");
+    // A caller's locale with a decimal comma, where the system has one.
+    setlocale(LC_NUMERIC, "de_DE.utf8");
     const std::string localeBefore = setlocale(LC_NUMERIC, nullptr);
     EXPECT_FALSE(reader.Read(mScene, other));
     EXPECT_EQ(reader.GetLastErrorID(), KRudReader::eSTREAM_OPTIONS_NOT_SET);
@@ -309,6 +311,7 @@ TEST_F(KReaderRud6Test, OptionsOfAnotherClassFailAfterThePreImportEvent)
     options->Destroy();
     EXPECT_EQ(postImports, 1);
     EXPECT_EQ(setlocale(LC_NUMERIC, nullptr), localeBefore);
+    setlocale(LC_NUMERIC, "C");
 }
 
 TEST_F(KReaderRud6Test, AWrongPasswordFailsInTheReaderAndTheImporter)
