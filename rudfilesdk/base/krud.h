@@ -94,10 +94,12 @@ public:
     // pOpenMainSection section 0 is opened. pHeaderInfo, when given, is
     // filled from the header extension.
     //
-    // Opens the named file read-write, else read-only. Code 3 when it cannot
-    // be opened, code 0 ("File is corrupted <path>") when it has no header.
+    // Opens the named file read-write, else read-only; with pReadOnly only
+    // read-only, so that nothing (extension sections, a missing FileId) can
+    // ever be written into it. Code 3 when it cannot be opened, code 0
+    // ("File is corrupted <path>") when it has no header.
     bool ProjectOpen(const char* pPath, bool pCheckCrc = false, bool pOpenMainSection = true,
-                     KRudFileHeaderInfo* pHeaderInfo = nullptr);
+                     KRudFileHeaderInfo* pHeaderInfo = nullptr, bool pReadOnly = false);
     // As ProjectOpen, but a project folder beside the file (its name with
     // ".rdd") is opened instead when it exists, as its "Project.txt" or else
     // "Project.bin"; a file without a header reads as ASCII of version 1000.

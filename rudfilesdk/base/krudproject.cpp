@@ -41,9 +41,10 @@ void SetErrorWithName(KError& pError, int pCode, const char* pText, const KStrin
     pError.SetLastError(pCode, text.Buffer());
 }
 
-// Opens pPath read-write, else read-only; the open mode follows.
-bool OpenPath(KRudImpl& pImpl, const char* pPath) {
-    if (pImpl.mBaseStream->OpenModeString(pPath, "r+b")) {
+// Opens pPath read-write unless pReadOnly, else read-only; the open mode
+// follows.
+bool OpenPath(KRudImpl& pImpl, const char* pPath, bool pReadOnly = false) {
+    if (!pReadOnly && pImpl.mBaseStream->OpenModeString(pPath, "r+b")) {
         pImpl.mOpenMode = 2;
         return true;
     }
@@ -96,12 +97,12 @@ bool OpenCommon(KRud& pRud, bool pStrict, bool pCheckCrc, bool pOpenMainSection,
 // --- Opening -------------------------------------------------------------------
 
 bool KRud::ProjectOpen(const char* pPath, bool pCheckCrc, bool pOpenMainSection,
-                       KRudFileHeaderInfo* pHeaderInfo) {
+                       KRudFileHeaderInfo* pHeaderInfo, bool pReadOnly) {
     KRudImpl& impl = *mImpl;
     impl.ResetStream();
     if (!pPath) return false;
     impl.SetPaths(pPath);
-    if (!OpenPath(impl, pPath)) {
+    if (!OpenPath(impl, pPath, pReadOnly)) {
         SetErrorWithName(impl.mError, eFILE_NOT_OPENED, "Unable to open file ", KString(pPath));
         return false;
     }

@@ -93,8 +93,23 @@ void KRudIOPluginRegistry::RegisterWriter(KRudWriterCreateFunc create, KRudIOPlu
     RegisterPlugin(mWriters, create, info, firstIndex, count, settings, mIsInternalRegistration);
 }
 
-// The readers and writers of the built-in formats are not part of this
-// library yet, so their entries have no creator and make nothing.
+namespace {
+
+KRudReaderCreateFunc& BuiltInRudReaderCreator()
+{
+    static KRudReaderCreateFunc create = nullptr;
+    return create;
+}
+
+}  // namespace
+
+KRudBuiltInRudReaderCreator::KRudBuiltInRudReaderCreator(KRudReaderCreateFunc create)
+{
+    BuiltInRudReaderCreator() = create;
+}
+
+// Only the RUD reader has a creator, handed in from above; the other
+// built-in formats' entries make nothing yet.
 void KRudIOPluginRegistry::RegisterInternalPlugins()
 {
     mNativeReaderFormat = -1;
@@ -102,7 +117,7 @@ void KRudIOPluginRegistry::RegisterInternalPlugins()
     mIsInternalRegistration = true;
     int first = -1, count = 0;
 
-    RegisterReader(nullptr, GetRudReaderInfo, first, count, FillRudImportSettings);
+    RegisterReader(BuiltInRudReaderCreator(), GetRudReaderInfo, first, count, FillRudImportSettings);
     if (first >= 0 && count >= 0)
         mNativeReaderFormat = first;
     RegisterReader(nullptr, GetDxfReaderInfo, first, count, FillDxfImportSettings);

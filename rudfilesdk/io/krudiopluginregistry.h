@@ -42,6 +42,15 @@ enum EIOPluginInfo {
 using KRudIOPluginInfoFunc = const void* (*)(int request, int index);
 using KRudIOSettingsFillFunc = void (*)(KRudIOSettings& settings);
 
+// The built-in RUD reader creator lives in the RUD plug-in library, which
+// sits above this one; that library hands it in through one object of this
+// class at namespace scope (the SDK's libraries are linked whole). Until
+// then the RUD reader entry makes nothing.
+class KRudBuiltInRudReaderCreator {
+public:
+    explicit KRudBuiltInRudReaderCreator(KRudReaderCreateFunc create);
+};
+
 struct KRudReaderPluginEntry {
     const char* mExtension;    // without the point; the plug-in's static text
     const char* mDescription;  // for file dialogs, "RUD (*.rud)"

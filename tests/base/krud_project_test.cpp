@@ -265,3 +265,27 @@ TEST(KRudUpgrade, ReadWriteFilesWithoutFileIdGetOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// A read-only open never writes: no extension section can be started and
+// closing the main section adds nothing, although the file is writable.
+TEST(KRudSections, AReadOnlyOpenLeavesTheFileUntouched) {
+    const std::string path = TempPath(".rud");
+    {
+        KRud rud;
+        ASSERT_TRUE(rud.ProjectCreate(path.c_str(), nullptr, true, false, nullptr));
+        rud.FieldWriteNamedInt("Main", 3);
+        ASSERT_TRUE(rud.ProjectClose());
+    }
+    const Bytes before = ReadFile(path);
+    KRud rud;
+    ASSERT_TRUE(rud.ProjectOpen(path.c_str(), false, true, nullptr, true));
+    EXPECT_EQ(rud.FieldReadNamedInt("Main"), 3);
+    EXPECT_TRUE(rud.ProjectCloseSection());
+    EXPECT_FALSE(rud.ProjectCreateExtensionSection(false));
+    EXPECT_TRUE(rud.ProjectClose());
+    EXPECT_EQ(ReadFile(path), before);
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+#ifndef RUDFILESDK_RUDIOPLUGINS_RUD_KRUDREADERRUD6_H
+#define RUDFILESDK_RUDIOPLUGINS_RUD_KRUDREADERRUD6_H
+
+// KRudReaderRud6: the reader of RUD files of major version 6.
+//
+// The file is a field file (KRud) whose main section holds, in order, the
+// "Document" name, the "References" to other documents, the "Definitions"
+// (the object types present, each with optional property templates), the
+// "Objects" (one block per object, named by its type word), "Connections",
+// "Takes" and, for scenes, the "Version5" settings; binary files may carry a
+// "Summary" in an extension section that answers the read options without a
+// parse.
+//
+// The reader opens its input read-only and never writes to it. A read runs
+// with the numeric locale "C" and restores the caller's locale whatever
+// happens; it is framed by a pre-import and, after success only, a
+// post-import event to the manager's plug-ins, both carrying the document.
+//
+// Objects are created type by type in "Definitions" order and registered
+// under their full name ("Model::Cube"); the first object of a name wins.
+// An object header ending in "ReferenceTo" and a reference name makes the
+// object a clone of the referenced one. Type words this reader has no block
+// reader for give generic objects of a class registered at run time
+// ("Type_SubType").
+
+#include "rudfilesdk/base/kredblacktree.h"
+#include "rudfilesdk/base/ksortedstringmap.h"
+#include "rudfilesdk/base/kstring.h"
+#include "rudfilesdk/io/krudreader.h"
+#include "rudfilesdk/krudplugins/krudaxissystem.h"
+#include "rudfilesdk/objectmodel/krudsystemunit.h"
+
+namespace rudsdk_20102 {
+
+class KFile;
+class KRud;
+class KRudClassId;
+class KRudImporter;
+class KRudNode;
+class KRudScene;
+class KRudStatisticsRud;
+class KRudStreamOptionsRudReader;
+class KStringList;
+class Rud6TypeReadReferences;
+
+// Class id -> template object whose property values and flags every new
+// object of that class takes first. Emptying it destroys the templates.
+class KRudPropertyTemplateTable {
+public:
+    KRudPropertyTemplateTable() = default;
+    KRudPropertyTemplateTable(const KRudPropertyTemplateTable&) = delete;
+    KRudPropertyTemplateTable& operator=(const KRudPropertyTemplateTable&) = delete;
+    ~KRudPropertyTemplateTable() { Clear(); }
+
+    // False, leaving the table as it was, when the class has a template
+    // already: the first one stays.
+    bool Add(const KRudClassId& classId, KRudObject* templateObject);
+    KRudObject* Find(const KRudClassId& classId) const;
+    void Clear();
+    int GetCount() const { return mTemplates.GetCount(); }
+
+private:
+    KRedBlackTree<const void*, KRudObject*> mTemplates;
+};
+
+class KRudReaderRud6 : public KRudReader {
+public:
+    KRudReaderRud6(KRudSdkManager& manager, KRudImporter* importer, int formatIndex);
+    ~KRudReaderRud6() override;
+
+    // The main section's version split (6100 gives 6, 1, 0).
+    void GetVersion(int& major, int& minor, int& revision) override;
+    // Bit 0 (eREAD_AXIS_INFO): read the axis system and unit of the
+    // "GlobalSettings" while opening; bit 1 (eREAD_STATISTICS): the object
+    // counts of "Definitions".
+    bool FileOpenWithFlags(const char* fileName, int flags) override;
+    // Reads the stream in place; the reader owns it from now on. Neither
+    // axis information, statistics nor a camera resolution are read.
+    bool FileOpenStream(KFile* stream) override;
+    // Opens the file (relative to the current directory) read-only and
+    // reads its header; the importer, when there is one, gets the header
+    // information.
+    bool FileOpen(const char* fileName) override;
+    bool FileClose() override;
+    bool IsFileOpen() override;
+    // GetReadOptions(nullptr, parseFile).
+    KRudStreamOptions* GetReadOptions(bool parseFile) override;
+    // Null document: error 7; otherwise Read(document, options, nullptr).
+    bool Read(KRudDocument* document, KRudStreamOptions* options) override;
+    // The property block and "ObjectFlags" of the block under way.
+    void ReadObjectExtra(KRudObject* object) override;
+    // The values read at open, else the defaults (Y up, centimetres).
+    bool GetAxisInfo(KRudAxisSystem* axisSystem, KRudSystemUnit* systemUnit) override;
+    // False, with statistics reset, when none were read at open.
+    bool GetStatistics(KRudStatistics* statistics) override;
+
+    // New RUD reader options (the caller owns them): from the file's cached
+    // "Summary" when it has one; else, with parseFile, counted from the main
+    // section. Nothing is ever written to the file. Null when neither
+    // applies or no file is open (error 3). embedded, when given, is read
+    // in place of the reader's own field file for this call.
+    KRudStreamOptionsRudReader* GetReadOptions(KRud* embedded, bool parseFile);
+    // The main read. embedded: a field file another reader opened and
+    // positioned in a section; it is read without a password check and the
+    // reader's own file is left alone.
+    bool Read(KRudDocument* document, KRudStreamOptions* options, KRud* embedded);
+
+    // The object the last read registered under a full name ("Model::Sun",
+    // "Model::Scene" for a scene's root node), or null. Later blocks of the
+    // file (connections, takes) name objects this way.
+    KRudObject* FindObject(const char* fullName) const;
+
+    // --- Property blocks (krudreaderrud6properties.cpp) ------------------
+    // Reads the "Properties70" or else "Properties60" block of the current
+    // block into object, creating missing properties. Entries flagged 'N'
+    // belong to a node's attribute and are skipped unless
+    // acceptNodeAttributeEntries. False when the block has neither field.
+    bool ReadProperties(KRudObject* object, KRud& rud, bool acceptNodeAttributeEntries);
+    // "ObjectFlags", when present, replaces the low 20 bits of the
+    // object's flag word.
+    static void ReadObjectFlags(KRudObject* object, KRud& rud);
+    // ReadProperties, then, when a property block was read, the flags.
+    bool ReadPropertiesAndFlags(KRudObject* object, KRud& rud, bool acceptNodeAttributeEntries);
+    // Copies the template of object's run-time class onto it: values the
+    // object still holds as class defaults and flags it does not set
+    // itself; properties it lacks are created. False without a template.
+    static bool ApplyPropertyTemplate(const KRudPropertyTemplateTable& templates,
+                                      KRudObject* object);
+
+private:
+    // --- Frame (krudreaderrud6.cpp) --------------------------------------
+    // Reports the field file's failure: its codes 0 to 4 as they are, any
+    // other as eFIELD_FILE_ERROR, with its text.
+    void SetErrorFromFieldFile();
+    void ReadAxisInfoAtOpen();
+    void ReadStatisticsAtOpen();
+    // The cached summary of the last extension section holding one.
+    bool ReadSummarySection();
+    // The counts of the open main section.
+    void ReadContentCounts();
+
+    // --- Main read (krudreaderrud6read.cpp) ------------------------------
+    bool CheckPassword();
+    void ReadDocumentName(KRudDocument& document);
+    // Resolves the references against the manager's other documents and
+    // reports an external one left unresolved (error 9).
+    void ResolveReferences(KRudDocument& document, Rud6TypeReadReferences& references);
+    // The "Version5" block, unless the "Global_Settings" option is off: the
+    // light settings restored to their defaults, then the ambient colour and
+    // the shadow planes. Its fog, time and renderer blocks are not read yet.
+    void ReadVersion5Settings(KRudScene& scene);
+    // The field file's media folder, when it has one, goes into the
+    // document information's embedded-media URL.
+    void FileDocumentMediaFolder(KRudDocument& document);
+
+    // --- Definitions and objects (krudreaderrud6properties.cpp,
+    // krudreaderrud6objects.cpp) -----------------------------------------
+    void ReadDefinitions(KStringList& typeList);
+    void ReadObjects(KRudDocument& document, const KStringList& typeList,
+                     Rud6TypeReadReferences& references);
+    // The dispatcher: creates, reads, registers and connects one object
+    // whose block is entered.
+    void ReadObject(KRudDocument& document, const KString& typeWord, const KString& subType,
+                    const KString& name, const KString& fullName, KRudObject* referenceObject,
+                    Rud6TypeReadReferences& references);
+    // A clone of referenceObject when it is of classId, else a new object
+    // of classId; the class template is applied.
+    KRudObject* GetOrCreate(const KRudClassId& classId, KRudObject* referenceObject,
+                            const char* name);
+    // As GetOrCreate without the class test: a clone of any reference
+    // object, else an object of classId.
+    KRudObject* GetOrCreateObject(KRudObject* referenceObject, const char* name,
+                                  const KRudClassId& classId);
+    KRudClassId GetOrRegisterClass(const char* typeWord, const char* subType);
+    // Generic objects: class by GetOrRegisterClass, property block, flags.
+    void ReadGenericObject(KRudDocument& document, const char* typeWord, const char* subType,
+                           const KString& name, const KString& fullName,
+                           KRudObject* referenceObject);
+    // An object of classId read as a plain object, registered and
+    // connected.
+    void ReadPlainMember(KRudDocument& document, const KRudClassId& classId, const KString& name,
+                         const KString& fullName, KRudObject* referenceObject);
+    // The model: a node in the node table with its visibility, shading,
+    // culling, target rotations, property block and flags, pivots and
+    // limits from its properties, and its layer and take modes. Node
+    // attributes and the legacy-model mark are not read here yet.
+    void ReadModel(KRudDocument& document, const KString& subType, const KString& name,
+                   const KString& fullName, KRudObject* referenceObject);
+    // "PostTargetRotation" and "UpTargetRotation" (zero when absent).
+    void ReadTargetRotations(KRudNode& node);
+    // "Version" and the property block with the flags; false without a
+    // property block.
+    bool ReadPlainObject(KRudObject& object);
+    // The object table takes full name -> object unless the name is there.
+    void Register(const KString& fullName, KRudObject* object);
+    // The document's root property gets object as a source.
+    static void Connect(KRudDocument& document, KRudObject* object);
+
+    // Restores the reader's state that one call borrowed.
+    friend class KRudReaderRud6CallScope;
+
+    KRud* mRud = nullptr;           // owned
+    KFile* mStream = nullptr;       // owned: the stream given to FileOpenStream
+    KRudImporter* mImporter;
+    KRudStreamOptionsRudReader* mStreamOptions = nullptr;  // only during a call
+    KSortedStringMap mNodeTable;    // node name -> KRudNode
+    KRedBlackTree<KString, KRudObject*> mObjectTable;
+    bool mReadAxisInfoAtOpen = false;
+    bool mReadStatisticsAtOpen = false;
+    KRudAxisSystem mAxisSystem;
+    KRudSystemUnit mSystemUnit;
+    KRudStatisticsRud* mStatistics = nullptr;  // owned
+    KRudPropertyTemplateTable mTemplates;
+};
+
+// The registry's creator of the RUD reader: probes the importer's file and
+// makes the reader of its major version; without a file name, an RUD 6
+// reader. Null when no reader here can open the file or its version has
+// none.
+KRudReader* CreateRudReader(KRudSdkManager& manager, KRudImporter& importer, int subIndex,
+                            int registryIndex);
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_RUDIOPLUGINS_RUD_KRUDREADERRUD6_H

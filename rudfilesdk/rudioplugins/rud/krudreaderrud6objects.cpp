@@ -1,0 +1,209 @@
+// The "Objects" block: creation with instancing, dispatch by type word, the
+// object and node tables.
+
+#include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/base/kstringlist.h"
+#include "rudfilesdk/krudplugins/krudcollection.h"
+#include "rudfilesdk/krudplugins/kruddocument.h"
+#include "rudfilesdk/krudplugins/krudglobalsettings.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/animation/krudtakenodecontainer.h"
+#include "rudfilesdk/objectmodel/krudclassregistry.h"
+#include "rudfilesdk/objectmodel/krudobjectmetadata.h"
+#include "rudfilesdk/objectmodel/krudsdkmanager.h"
+#include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudsharedblocks.h"
+#include "rudfilesdk/rudioplugins/rud/rud6typereadreferences.h"
+
+namespace rudsdk_20102 {
+
+void KRudReaderRud6::ReadObjects(KRudDocument& document, const KStringList& typeList,
+                                 Rud6TypeReadReferences& references)
+{
+    if (!mRud->FieldReadBegin("Objects"))
+        return;
+    if (!mRud->FieldReadBlockBegin()) {
+        mRud->FieldReadEnd();
+        return;
+    }
+    for (int t = 0; t < typeList.GetCount(); ++t) {
+        const KString& typeWord = typeList.GetStringAt(t);
+        for (int i = 0; mRud->FieldReadBeginInstance(typeWord.Buffer(), i); ++i) {
+            const KString fullName(mRud->FieldReadString());
+            const int separator = fullName.Find("::");
+            const KString name = separator >= 0 ? fullName.MidToEnd(separator + 2) : fullName;
+            const KString subType(mRud->FieldReadString());
+            KRudObject* referenceObject = nullptr;
+            if (KString(mRud->FieldReadString()) == "ReferenceTo") {
+                const KString referenceName(mRud->FieldReadString());
+                KString objectName;
+                bool external = false;
+                KRudObject* resolved = nullptr;
+                if (references.GetReference(referenceName.Buffer(), objectName, external,
+                                            resolved)) {
+                    if (external) {
+                        referenceObject = resolved;
+                    } else if (auto* entry = mObjectTable.Find(objectName)) {
+                        referenceObject = entry->mValue;
+                    }
+                }
+            }
+            if (mRud->FieldReadBlockBegin()) {
+                ReadObject(document, typeWord, subType, name, fullName, referenceObject,
+                           references);
+                mRud->FieldReadBlockEnd();
+            }
+        }
+    }
+    mRud->FieldReadBlockEnd();
+    mRud->FieldReadEnd();
+}
+
+void KRudReaderRud6::ReadObject(KRudDocument& document, const KString& typeWord,
+                                const KString& subType, const KString& name,
+                                const KString& fullName, KRudObject* referenceObject,
+                                Rud6TypeReadReferences& /*references*/)
+{
+    KRudScene* scene = KRudCast<KRudScene>(&document);
+    if (typeWord == "PluginParameters") {
+        ReadPluginParameters(name.Buffer(), subType.Buffer());
+    } else if (typeWord == "Model") {
+        ReadModel(document, subType, name, fullName, referenceObject);
+    } else if (typeWord == "Collection" && !(subType == "SelectionSet")) {
+        ReadPlainMember(document, KRudCollection::ClassId, name, fullName, referenceObject);
+    } else if (typeWord == "Document") {
+        ReadPlainMember(document, KRudDocument::ClassId, name, fullName, referenceObject);
+    } else if (typeWord == "ObjectMetaData") {
+        ReadPlainMember(document, KRudObjectMetaData::ClassId, name, fullName, referenceObject);
+    } else if (typeWord == "GlobalSettings" && scene) {
+        if (KRudGlobalSettings* settings = scene->GetGlobalSettings())
+            ReadPlainObject(*settings);
+    } else {
+        ReadGenericObject(document, typeWord.Buffer(), subType.Buffer(), name, fullName,
+                          referenceObject);
+    }
+}
+
+void KRudReaderRud6::ReadModel(KRudDocument& document, const KString& /*subType*/,
+                               const KString& name, const KString& fullName,
+                               KRudObject* referenceObject)
+{
+    KRudNode* node = KRudCast<KRudNode>(GetOrCreate(KRudNode::ClassId, referenceObject,
+                                                    name.Buffer()));
+    if (!node)
+        return;
+    mNodeTable.Add(name.Buffer(), node);
+    mRud->FieldReadNamedInt("Version", 100);
+    KRudReadVisibilityAndShading(*mRud, *node);
+    KRudReadCulling(*mRud, *node);
+    ReadTargetRotations(*node);
+    // No attribute is read inside the block here, so entries of one ('N')
+    // have nowhere to go.
+    ReadPropertiesAndFlags(node, *mRud, false);
+    node->UpdatePivotsAndLimitsFromProperties();
+    node->SetMultiLayer(mRud->FieldReadNamedBool("MultiLayer", true));
+    node->SetMultiTakeMode(mRud->FieldReadNamedInt("MultiTake", 0));
+    Register(fullName, node);
+    Connect(document, node);
+}
+
+void KRudReaderRud6::ReadTargetRotations(KRudNode& node)
+{
+    static const double kZero[3] = {0.0, 0.0, 0.0};
+    double rotation[3];
+    mRud->FieldReadNamed3Doubles("PostTargetRotation", rotation, kZero);
+    node.SetPostTargetRotation(KRudVector4(rotation[0], rotation[1], rotation[2], 0.0));
+    mRud->FieldReadNamed3Doubles("UpTargetRotation", rotation, kZero);
+    node.SetUpTargetRotation(KRudVector4(rotation[0], rotation[1], rotation[2], 0.0));
+}
+
+void KRudReaderRud6::ReadPlainMember(KRudDocument& document, const KRudClassId& classId,
+                                     const KString& name, const KString& fullName,
+                                     KRudObject* referenceObject)
+{
+    KRudObject* object = GetOrCreate(classId, referenceObject, name.Buffer());
+    if (!object)
+        return;
+    ReadPlainObject(*object);
+    Register(fullName, object);
+    Connect(document, object);
+}
+
+void KRudReaderRud6::ReadGenericObject(KRudDocument& document, const char* typeWord,
+                                       const char* subType, const KString& name,
+                                       const KString& fullName, KRudObject* referenceObject)
+{
+    const KRudClassId classId = GetOrRegisterClass(typeWord, subType);
+    KRudObject* object = GetOrCreateObject(referenceObject, name.Buffer(), classId);
+    if (!object)
+        return;
+    ReadPropertiesAndFlags(object, *mRud, true);
+    Register(fullName, object);
+    Connect(document, object);
+}
+
+bool KRudReaderRud6::ReadPlainObject(KRudObject& object)
+{
+    mRud->FieldReadNamedInt("Version", 100);
+    return ReadPropertiesAndFlags(&object, *mRud, true);
+}
+
+KRudObject* KRudReaderRud6::GetOrCreate(const KRudClassId& classId, KRudObject* referenceObject,
+                                        const char* name)
+{
+    if (referenceObject && !referenceObject->Is(classId))
+        referenceObject = nullptr;
+    return GetOrCreateObject(referenceObject, name, classId);
+}
+
+KRudObject* KRudReaderRud6::GetOrCreateObject(KRudObject* referenceObject, const char* name,
+                                              const KRudClassId& classId)
+{
+    KRudObject* object = nullptr;
+    if (referenceObject) {
+        const bool loaded = referenceObject->ContentIsLoaded() ||
+                            referenceObject->ContentLoad() != KRudObject::eCONTENT_FAILED;
+        object = loaded ? referenceObject->Clone(nullptr, 1) : referenceObject;
+        if (object && loaded)
+            object->SetNameAndInitialName(name);
+    } else if (classId.IsValid()) {
+        object = KRudObjectRegistrar::CreateClass(mManager, classId, name);
+    }
+    if (object)
+        ApplyPropertyTemplate(mTemplates, object);
+    return object;
+}
+
+KRudClassId KRudReaderRud6::GetOrRegisterClass(const char* typeWord, const char* subType)
+{
+    KRudClassId classId = mManager->FindRudFileClass(typeWord, subType);
+    if (!classId.IsValid())
+        classId = KRudClassRegistry::FindClass(subType);
+    if (!classId.IsValid())
+        classId = KRudClassRegistry::FindClass(typeWord);
+    if (!classId.IsValid()) {
+        const KString className = KString(typeWord) + "_" + subType;
+        classId = mManager->RegisterClass(className.Buffer(), KRudTakeNodeContainer::ClassId,
+                                          nullptr, typeWord, subType);
+    }
+    return classId;
+}
+
+KRudObject* KRudReaderRud6::FindObject(const char* fullName) const
+{
+    auto* entry = fullName ? mObjectTable.Find(KString(fullName)) : nullptr;
+    return entry ? entry->mValue : nullptr;
+}
+
+void KRudReaderRud6::Register(const KString& fullName, KRudObject* object)
+{
+    mObjectTable.Insert(fullName, object);
+}
+
+void KRudReaderRud6::Connect(KRudDocument& document, KRudObject* object)
+{
+    KRudProperty(document.GetRootProperty()).ConnectSrcObject(object);
+}
+
+}  // namespace rudsdk_20102

@@ -1,0 +1,217 @@
+// The RUD 6 reader's main read: the steps over the main section in their
+// order.
+
+#include <clocale>
+#include <optional>
+
+#include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/base/kstringlist.h"
+#include "rudfilesdk/io/krudiosettings.h"
+#include "rudfilesdk/io/krudstreamoptionsrud.h"
+#include "rudfilesdk/krudplugins/kruddocument.h"
+#include "rudfilesdk/krudplugins/kruddocumentinfo.h"
+#include "rudfilesdk/krudplugins/krudgloballightsettings.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/objectmodel/krudioevents.h"
+#include "rudfilesdk/objectmodel/krudsdkmanager.h"
+#include "rudfilesdk/objectmodel/krudxrefprojectfolders.h"
+#include "rudfilesdk/rudioplugins/rud/krudreaderrud6scope.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudsharedblocks.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudsummary.h"
+#include "rudfilesdk/rudioplugins/rud/rud6typereadreferences.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+// LC_NUMERIC is "C" while one of these lives; the caller's locale comes
+// back whatever the read did.
+class KRudNumericLocaleScope {
+public:
+    KRudNumericLocaleScope()
+    {
+        const char* current = setlocale(LC_NUMERIC, nullptr);
+        mSaved = current ? current : "C";
+        setlocale(LC_NUMERIC, "C");
+    }
+    ~KRudNumericLocaleScope() { setlocale(LC_NUMERIC, mSaved.Buffer()); }
+    KRudNumericLocaleScope(const KRudNumericLocaleScope&) = delete;
+    KRudNumericLocaleScope& operator=(const KRudNumericLocaleScope&) = delete;
+
+private:
+    KString mSaved;
+};
+
+// The field file's media folders follow the manager's XRef projects while
+// one of these lives; its previous folders come back afterwards.
+class KRudXRefScope {
+public:
+    KRudXRefScope(KRud* rud, const KRudXRefManager* manager)
+        : mRud(rud), mPrevious(rud ? rud->GetXRefManager() : nullptr)
+    {
+        if (mRud && manager) {
+            mFolders.emplace(*manager);
+            mRud->SetXRefManager(&*mFolders);
+        }
+    }
+    ~KRudXRefScope()
+    {
+        if (mRud)
+            mRud->SetXRefManager(mPrevious);
+    }
+    KRudXRefScope(const KRudXRefScope&) = delete;
+    KRudXRefScope& operator=(const KRudXRefScope&) = delete;
+
+private:
+    KRud* mRud;
+    const KRudProjectFolders* mPrevious;
+    std::optional<KRudXRefProjectFolders> mFolders;
+};
+
+}  // namespace
+
+bool KRudReaderRud6::Read(KRudDocument* document, KRudStreamOptions* options)
+{
+    if (!document) {
+        mError.SetLastErrorID(eINVALID_DOCUMENT_HANDLE);
+        return false;
+    }
+    return Read(document, options, nullptr);
+}
+
+bool KRudReaderRud6::Read(KRudDocument* document, KRudStreamOptions* options, KRud* embedded)
+{
+    if (!document) {
+        mError.SetLastErrorID(eINVALID_DOCUMENT_HANDLE);
+        return false;
+    }
+    KRudNumericLocaleScope locale;
+    KRudScene* scene = KRudCast<KRudScene>(document);
+    mStreamOptions = nullptr;
+    mManager->EmitPluginsEvent(KRudEventPreImport(document));
+    mTemplates.Clear();
+    mObjectTable.Clear();
+
+    bool result = true;
+    KRudStreamOptionsRudReader* rudOptions = KRudCast<KRudStreamOptionsRudReader>(options);
+    KRudReaderRud6CallScope scope(*this, rudOptions, rudOptions ? embedded : nullptr);
+    if (!rudOptions) {
+        mError.SetLastErrorID(eSTREAM_OPTIONS_NOT_SET);
+        result = false;
+    } else if (!mRud) {
+        mError.SetLastErrorID(eFILE_NOT_OPENED);
+        result = false;
+    }
+    KRudXRefScope xref(mRud, mManager->GetXRefManager());
+
+    if (result) {
+        if (mRud->GetCurrentSection() == -1) {
+            result = mRud->ProjectOpenMainSection();
+            if (!result)
+                SetErrorFromFieldFile();
+        } else if (!scope.IsEmbedded()) {
+            mRud->FieldReadResetPosition();
+        }
+        if (result && !scope.IsEmbedded() && !CheckPassword()) {
+            mError.SetLastErrorID(eWRONG_PASSWORD);
+            result = false;
+        }
+    }
+    if (scene) {
+        scene->Clear();
+        mNodeTable.Clear();
+    }
+
+    Rud6TypeReadReferences references;
+    if (result) {
+        ReadDocumentName(*document);
+        KRudReadReferences(*mRud, *document, references);
+        ResolveReferences(*document, references);
+        KStringList typeList;
+        ReadDefinitions(typeList);
+        mRud->FieldReadResetPosition();
+        ReadObjects(*document, typeList, references);
+        if (scene && scene->GetRootNode()) {
+            mObjectTable.Erase(KString("Model::Scene"));
+            mObjectTable.Insert(KString("Model::Scene"), scene->GetRootNode());
+        }
+        if (scene)
+            ReadVersion5Settings(*scene);
+    }
+    if (mRud)
+        FileDocumentMediaFolder(*document);
+    scope.Restore();
+    if (result)
+        mManager->EmitPluginsEvent(KRudEventPostImport(document));
+    return result;
+}
+
+bool KRudReaderRud6::CheckPassword()
+{
+    if (!mRud->IsPasswordProtected())
+        return true;
+    const KRudIOSettings* settings = KRudIOSettings::GetInstance();
+    const KString password =
+        settings ? settings->GetKStringProp(kRudImportPassword, KString()) : KString();
+    return mRud->CheckPassword(password.Buffer());
+}
+
+void KRudReaderRud6::ReadDocumentName(KRudDocument& document)
+{
+    KString name;
+    if (mRud->FieldReadBegin("Document")) {
+        if (mRud->FieldReadBlockBegin()) {
+            name = mRud->FieldReadNamedString("Name", "");
+            mRud->FieldReadBlockEnd();
+        }
+        mRud->FieldReadEnd();
+    }
+    document.SetNameAndInitialName(name.Buffer());
+}
+
+void KRudReaderRud6::ResolveReferences(KRudDocument& document,
+                                       Rud6TypeReadReferences& references)
+{
+    for (int i = 0; i < KRudSdkManager::GetDocumentCount(mManager); ++i) {
+        KRudDocument* other = KRudCast<KRudDocument>(KRudSdkManager::GetDocument(mManager, i));
+        if (other && other != &document && other->GetRootDocument() != document.GetRootDocument())
+            references.ResolveReferences(&document, other, false);
+    }
+    if (references.FindUnresolvedExternal())
+        mError.SetLastErrorID(eUNIDENTIFIED_ERROR);
+}
+
+void KRudReaderRud6::ReadVersion5Settings(KRudScene& scene)
+{
+    const KRudIOSettings* settings = KRudIOSettings::GetInstance();
+    if (settings && !settings->GetBoolProp("Import|AdvOptGrp|FileFormat|Rud|Global_Settings", true))
+        return;
+    if (!mRud->FieldReadBegin("Version5"))
+        return;
+    if (mRud->FieldReadBlockBegin()) {
+        KRudGlobalLightSettings& light = scene.GetGlobalLightSettings();
+        light.RestoreDefaultSettings();
+        KRudReadAmbientRenderSettings(*mRud, light);
+        KRudReadShadowPlanes(*mRud, light);
+        mRud->FieldReadBlockEnd();
+    }
+    mRud->FieldReadEnd();
+}
+
+void KRudReaderRud6::FileDocumentMediaFolder(KRudDocument& document)
+{
+    const KString folder = mRud->GetMediaDirectory(false);
+    if (folder.IsEmpty())
+        return;
+    KRudDocumentInfo* info = document.GetDocumentInfo();
+    if (!info) {
+        info = KRudDocumentInfo::Create(mManager, "");
+        if (!info)
+            return;
+        document.SetDocumentInfo(info);
+    }
+    info->mDocumentEmbeddedUrl.Set(&folder, eRUD_KSTRING);
+}
+
+}  // namespace rudsdk_20102

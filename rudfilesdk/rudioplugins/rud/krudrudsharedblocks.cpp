@@ -1,0 +1,86 @@
+#include "rudfilesdk/rudioplugins/rud/krudrudsharedblocks.h"
+
+#include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/base/krudcolor.h"
+#include "rudfilesdk/krudplugins/krudgloballightsettings.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+
+namespace rudsdk_20102 {
+
+void KRudReadAmbientRenderSettings(KRud& rud, KRudGlobalLightSettings& light)
+{
+    if (!rud.FieldReadBegin("AmbientRenderSettings"))
+        return;
+    if (rud.FieldReadBlockBegin()) {
+        if (rud.FieldReadBegin("AmbientLightColor")) {
+            double color[4];
+            rud.FieldRead4Doubles(color);
+            light.SetAmbientColor(KRudColor(color[0], color[1], color[2], color[3]));
+            rud.FieldReadEnd();
+        }
+        rud.FieldReadBlockEnd();
+    }
+    rud.FieldReadEnd();
+}
+
+void KRudReadShadowPlanes(KRud& rud, KRudGlobalLightSettings& light)
+{
+    light.RemoveAllShadowPlanes();
+    if (!rud.FieldReadBegin("ShadowPlanes"))
+        return;
+    if (rud.FieldReadBlockBegin()) {
+        const int count = rud.FieldReadNamedInt("Count", 0);
+        if (count > 0) {
+            // The "Plane" fields present bound the turns: a count alone
+            // proves nothing.
+            for (int i = 0; i < count && rud.FieldReadBegin("Plane"); ++i) {
+                KRudShadowPlane plane;
+                double values[3];
+                rud.FieldRead3Doubles(values);
+                plane.mOrigin = KRudVector4(values[0], values[1], values[2], 0.0);
+                rud.FieldRead3Doubles(values);
+                plane.mNormal = KRudVector4(values[0], values[1], values[2], 0.0);
+                plane.mEnable = rud.FieldReadBool();
+                light.AddShadowPlane(plane);
+                rud.FieldReadEnd();
+            }
+            light.SetShadowEnable(rud.FieldReadNamedBool("UseShadow", false));
+            light.SetShadowIntensity(rud.FieldReadNamedDouble("ShadowIntensity", 0.0));
+        }
+        rud.FieldReadBlockEnd();
+    }
+    rud.FieldReadEnd();
+}
+
+void KRudReadVisibilityAndShading(KRud& rud, KRudNode& node)
+{
+    node.SetVisibility(true);
+    if (rud.FieldReadBegin("Hidden")) {
+        if (KString(rud.FieldReadString()).CompareNoCase("True") == 0)
+            node.SetVisibility(false);
+        rud.FieldReadEnd();
+    }
+    node.SetShadingMode(0);
+    if (rud.FieldReadBegin("Shading")) {
+        static const char kLetters[] = "WFYTU";
+        const char letter = rud.FieldReadChar();
+        for (int mode = 0; letter && kLetters[mode]; ++mode) {
+            if (kLetters[mode] == letter)
+                node.SetShadingMode(mode + 1);
+        }
+        rud.FieldReadEnd();
+    }
+}
+
+void KRudReadCulling(KRud& rud, KRudNode& node)
+{
+    static const char* const kWords[] = {"CullingOff", "CullingOnCCW", "CullingOnCW"};
+    const KString culling = rud.FieldReadNamedString("Culling", "");
+    node.mCullingType = KRudNode::eCULLING_OFF;
+    for (int type = 0; type < 3; ++type) {
+        if (culling == kWords[type])
+            node.mCullingType = type;
+    }
+}
+
+}  // namespace rudsdk_20102

@@ -1,0 +1,156 @@
+#include "rudfilesdk/rudioplugins/rud/krudrudsummary.h"
+
+#include "rudfilesdk/base/kerror.h"
+#include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/io/krudiosettings.h"
+#include "rudfilesdk/io/krudstreamoptionsrud.h"
+#include "rudfilesdk/krudplugins/kruddocumentinfo.h"
+#include "rudfilesdk/krudplugins/krudtakeinfo.h"
+#include "rudfilesdk/krudplugins/krudthumbnail.h"
+
+namespace rudsdk_20102 {
+
+const char* const kRudImportTemplate = "Import|AdvOptGrp|FileFormat|Rud|Template";
+const char* const kRudImportPasswordEnable = "Import|AdvOptGrp|FileFormat|Rud|Password_Enable";
+const char* const kRudImportPassword = "Import|AdvOptGrp|FileFormat|Rud|Password";
+const char* const kRudImportModelCount = "Import|AdvOptGrp|FileFormat|Rud|Model_Count";
+const char* const kRudImportDeviceCount = "Import|AdvOptGrp|FileFormat|Rud|Device_Count";
+const char* const kRudImportCurrentTakeName = "Import|AdvOptGrp|FileFormat|Rud|Current_Take_Name";
+
+namespace {
+
+// The "ContentCount" fields and their options, in file order.
+struct KRudContentCount {
+    const char* mField;
+    const char* mOption;
+};
+const KRudContentCount kContentCounts[] = {
+    {"Model", kRudImportModelCount},
+    {"Device", kRudImportDeviceCount},
+    {"Character", "Import|AdvOptGrp|FileFormat|Rud|Character_Count"},
+    {"Actor", "Import|AdvOptGrp|FileFormat|Rud|Actor_Count"},
+    {"Constraint", "Import|AdvOptGrp|FileFormat|Rud|Constraint_Count"},
+    {"Media", "Import|AdvOptGrp|FileFormat|Rud|Media_Count"},
+};
+
+void WriteThumbnail(KRud& rud, const KRudThumbnail* thumbnail)
+{
+    if (!thumbnail || thumbnail->GetSize() == 0)
+        return;
+    rud.FieldWriteBegin("Thumbnail");
+    rud.FieldWriteBlockBegin();
+    rud.FieldWriteNamedInt("Version", 100);
+    rud.FieldWriteNamedInt("Format", thumbnail->GetDataFormat());
+    rud.FieldWriteNamedInt("Size", thumbnail->GetSize());
+    rud.FieldWriteNamedInt("ImageEncoding", 0);
+    rud.FieldWriteBegin("ImageData");
+    const uint8_t* image = thumbnail->GetThumbnailImage();
+    for (int i = 0; image && i < thumbnail->GetSizeInBytes(); ++i)
+        rud.FieldWriteInt(image[i]);
+    rud.FieldWriteEnd();
+    rud.FieldWriteBlockEnd();
+    rud.FieldWriteEnd();
+}
+
+void WriteSceneInfo(KRud& rud, const KRudDocumentInfo* info)
+{
+    if (!info)
+        return;
+    rud.FieldWriteBegin("SceneInfo");
+    rud.FieldWriteString("SceneInfo::GlobalInfo");
+    rud.FieldWriteBlockBegin();
+    rud.FieldWriteNamedString("Type", "UserData");
+    rud.FieldWriteNamedInt("Version", 100);
+    WriteThumbnail(rud, info->GetSceneThumbnail());
+    rud.FieldWriteBegin("MetaData");
+    rud.FieldWriteBlockBegin();
+    rud.FieldWriteNamedInt("Version", 100);
+    rud.FieldWriteNamedKString("Title", info->mTitle);
+    rud.FieldWriteNamedKString("Subject", info->mSubject);
+    rud.FieldWriteNamedKString("Author", info->mAuthor);
+    rud.FieldWriteNamedKString("Keywords", info->mKeywords);
+    rud.FieldWriteNamedKString("Revision", info->mRevision);
+    rud.FieldWriteNamedKString("Comment", info->mComment);
+    rud.FieldWriteBlockEnd();
+    rud.FieldWriteEnd();
+    rud.FieldWriteBlockEnd();
+    rud.FieldWriteEnd();
+}
+
+void WriteTakes(KRud& rud, const KRudStreamOptionsRud& options, const KRudIOSettings* settings)
+{
+    rud.FieldWriteBegin("Takes");
+    rud.FieldWriteBlockBegin();
+    rud.FieldWriteNamedInt("Version", 101);
+    rud.FieldWriteNamedKString("Current", settings ? settings->GetKStringProp(
+                                                         kRudImportCurrentTakeName, KString())
+                                                   : KString());
+    for (int i = 0; i < options.GetTakeInfoCount(); ++i) {
+        const KRudTakeInfo* take = options.GetTakeInfo(i);
+        rud.FieldWriteBegin("Take");
+        rud.FieldWriteKString(take->mName);
+        rud.FieldWriteBlockBegin();
+        if (!take->mDescription.IsEmpty())
+            rud.FieldWriteNamedKString("Comments", take->mDescription);
+        rud.FieldWriteNamedTimeSpan("LocalTime", take->mLocalTimeSpan.mStart,
+                                    take->mLocalTimeSpan.mStop);
+        rud.FieldWriteNamedTimeSpan("ReferenceTime", take->mReferenceTimeSpan.mStart,
+                                    take->mReferenceTimeSpan.mStop);
+        WriteThumbnail(rud, take->GetTakeThumbnail());
+        rud.FieldWriteBlockEnd();
+        rud.FieldWriteEnd();
+    }
+    rud.FieldWriteBlockEnd();
+    rud.FieldWriteEnd();
+}
+
+}  // namespace
+
+void KRudReadSummaryFlagsAndCounts(KRud& rud)
+{
+    KRudIOSettings* settings = KRudIOSettings::GetInstance();
+    if (!settings)
+        return;
+    settings->SetBoolProp(kRudImportTemplate, rud.FieldReadNamedBool("Template", false));
+    settings->SetBoolProp(kRudImportPasswordEnable,
+                          rud.FieldReadNamedBool("PasswordProtection", false));
+    const bool inCounts = rud.FieldReadBegin("ContentCount") && rud.FieldReadBlockBegin();
+    for (const KRudContentCount& count : kContentCounts)
+        settings->SetIntProp(count.mOption, inCounts ? rud.FieldReadNamedInt(count.mField, 0) : 0);
+    if (inCounts) {
+        rud.FieldReadBlockEnd();
+        rud.FieldReadEnd();
+    }
+}
+
+bool KRudWriteSummarySection(KRud& rud, const KRudStreamOptionsRud& options, bool replaceLast)
+{
+    if (!rud.ProjectCreateExtensionSection(replaceLast)) {
+        rud.GetError().ClearLastError();
+        return false;
+    }
+    const KRudIOSettings* settings = KRudIOSettings::GetInstance();
+    auto boolOption = [settings](const char* path) {
+        return settings && settings->GetBoolProp(path, false);
+    };
+    rud.FieldWriteBegin("Summary");
+    rud.FieldWriteBlockBegin();
+    rud.FieldWriteNamedInt("Version", 101);
+    rud.FieldWriteNamedBool("Template", boolOption(kRudImportTemplate));
+    rud.FieldWriteNamedBool("PasswordProtection", boolOption(kRudImportPasswordEnable));
+    rud.FieldWriteBegin("ContentCount");
+    rud.FieldWriteBlockBegin();
+    rud.FieldWriteNamedString("Version", "100");
+    for (const KRudContentCount& count : kContentCounts)
+        rud.FieldWriteNamedInt(count.mField, settings ? settings->GetIntProp(count.mOption, 0) : 0);
+    rud.FieldWriteBlockEnd();
+    rud.FieldWriteEnd();
+    WriteSceneInfo(rud, options.GetDocumentInfo());
+    WriteTakes(rud, options, settings);
+    rud.FieldWriteBlockEnd();
+    rud.FieldWriteEnd();
+    rud.ProjectCloseSection();
+    return true;
+}
+
+}  // namespace rudsdk_20102

@@ -1,0 +1,211 @@
+#ifndef TESTS_RUDIOPLUGINS_KRUDRUD6TESTSCENE_H
+#define TESTS_RUDIOPLUGINS_KRUDRUD6TESTSCENE_H
+
+// RUD 6 scenes written with the field-file writer, in every form a file can
+// take, for the reader tests and the fuzz seeds.
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+
+#include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/base/krudimpl.h"
+
+namespace rudsdk_20102 {
+namespace rud6test {
+
+enum class Form { eBINARY, eBINARY_BIG_ENDIAN, eASCII, eASCII_CRLF, eBINARY_SUMMARY, eENCRYPTED };
+
+inline const char* FormName(Form form)
+{
+    switch (form) {
+    case Form::eBINARY: return "Binary";
+    case Form::eBINARY_BIG_ENDIAN: return "BinaryBigEndian";
+    case Form::eASCII: return "Ascii";
+    case Form::eASCII_CRLF: return "AsciiCrLf";
+    case Form::eBINARY_SUMMARY: return "BinarySummary";
+    case Form::eENCRYPTED: return "Encrypted";
+    }
+    return "";
+}
+
+using Writer = std::function<void(KRud&)>;
+
+// One "Property" entry of a "Properties60" block; values follow.
+inline void BeginProperty(KRud& rud, const char* name, const char* type, const char* flags)
+{
+    rud.FieldWriteBegin("Property");
+    rud.FieldWriteString(name);
+    rud.FieldWriteString(type);
+    rud.FieldWriteString(flags);
+}
+
+// Whole entries of number values.
+inline void DoubleProperty(KRud& rud, const char* name, const char* type, const char* flags,
+                           std::initializer_list<double> values)
+{
+    BeginProperty(rud, name, type, flags);
+    for (double value : values)
+        rud.FieldWriteDouble(value);
+    rud.FieldWriteEnd();
+}
+
+inline void IntProperty(KRud& rud, const char* name, const char* type, const char* flags,
+                        std::initializer_list<int> values)
+{
+    BeginProperty(rud, name, type, flags);
+    for (int value : values)
+        rud.FieldWriteInt(value);
+    rud.FieldWriteEnd();
+}
+
+inline void Block(KRud& rud, const char* name, const Writer& content)
+{
+    rud.FieldWriteBegin(name);
+    rud.FieldWriteBlockBegin();
+    content(rud);
+    rud.FieldWriteBlockEnd();
+    rud.FieldWriteEnd();
+}
+
+// An object header "Type: "Type::name", "subType"" with a block.
+inline void Object(KRud& rud, const char* type, const char* fullName, const char* subType,
+                   const Writer& content)
+{
+    rud.FieldWriteBegin(type);
+    rud.FieldWriteString(fullName);
+    rud.FieldWriteString(subType);
+    rud.FieldWriteBlockBegin();
+    content(rud);
+    rud.FieldWriteBlockEnd();
+    rud.FieldWriteEnd();
+}
+
+inline void ObjectType(KRud& rud, const char* type, int count, const Writer& templates = {})
+{
+    rud.FieldWriteBegin("ObjectType");
+    rud.FieldWriteString(type);
+    rud.FieldWriteBlockBegin();
+    rud.FieldWriteNamedInt("Count", count);
+    if (templates)
+        templates(rud);
+    rud.FieldWriteBlockEnd();
+    rud.FieldWriteEnd();
+}
+
+// The scene every form holds: two models with typed, user-defined and
+// templated properties, an object of a type no class has, and the light
+// settings kept for older readers.
+inline void WriteSceneContent(KRud& rud)
+{
+    Block(rud, "Document", [](KRud& r) { r.FieldWriteNamedString("Name", "Solar"); });
+    Block(rud, "References", [](KRud&) {});
+    Block(rud, "Definitions", [](KRud& r) {
+        r.FieldWriteNamedInt("Version", 100);
+        r.FieldWriteNamedInt("Count", 3);
+        ObjectType(r, "Model", 2, [](KRud& t) {
+            t.FieldWriteBegin("PropertyTemplate");
+            t.FieldWriteString("KRudNode");
+            t.FieldWriteBlockBegin();
+            Block(t, "Properties60", [](KRud& p) {
+                DoubleProperty(p, "Orbit", "double", "U", {365.25, 0.0, 1000.0});
+            });
+            t.FieldWriteBlockEnd();
+            t.FieldWriteEnd();
+        });
+        ObjectType(r, "Widget", 1);
+    });
+    Block(rud, "Objects", [](KRud& r) {
+        Object(r, "Model", "Model::Sun", "Mesh", [](KRud& m) {
+            m.FieldWriteNamedInt("Version", 232);
+            Block(m, "Properties60", [](KRud& p) {
+                DoubleProperty(p, "Lcl Translation", "Lcl Translation", "A", {1.0, 2.0, 3.0});
+                IntProperty(p, "Moons", "int", "U", {2, 0, 10});
+                BeginProperty(p, "Kind", "enum", "U");
+                p.FieldWriteInt(1);
+                p.FieldWriteString("Rock~Gas~Ice");
+                p.FieldWriteEnd();
+                BeginProperty(p, "Label", "KString", "");
+                p.FieldWriteString("hot");
+                p.FieldWriteEnd();
+            });
+            m.FieldWriteNamedInt("ObjectFlags", 5);
+        });
+        Object(r, "Model", "Model::Earth", "Null", [](KRud& m) {
+            m.FieldWriteNamedInt("Version", 232);
+            Block(m, "Properties60", [](KRud& p) {
+                DoubleProperty(p, "Orbit", "double", "U", {1.0, 0.0, 2.0});
+            });
+        });
+        Object(r, "Widget", "Widget::Gear", "Cog", [](KRud& w) {
+            Block(w, "Properties60", [](KRud& p) {
+                IntProperty(p, "Teeth", "int", "", {12});
+            });
+        });
+    });
+    Block(rud, "Connections", [](KRud&) {});
+    Block(rud, "Takes", [](KRud& r) { r.FieldWriteNamedString("Current", ""); });
+    Block(rud, "Version5", [](KRud& r) {
+        Block(r, "AmbientRenderSettings", [](KRud& a) {
+            a.FieldWriteNamedInt("Version", 101);
+            const double color[4] = {0.1, 0.2, 0.3, 1.0};
+            a.FieldWriteNamedDoubles("AmbientLightColor", color, 4);
+        });
+        Block(r, "ShadowPlanes", [](KRud& s) {
+            s.FieldWriteNamedInt("Version", 108);
+            s.FieldWriteNamedInt("Count", 1);
+            s.FieldWriteBegin("Plane");
+            const double plane[6] = {0.0, -1.0, 0.0, 0.0, 1.0, 0.0};
+            s.FieldWriteDoubles(plane, 6);
+            s.FieldWriteInt(1);
+            s.FieldWriteEnd();
+            s.FieldWriteNamedInt("UseShadow", 1);
+            s.FieldWriteNamedDouble("ShadowIntensity", 0.5);
+        });
+    });
+}
+
+// Writes a file of the form with content in its main section. extension,
+// when given, writes the extension section (binary forms only). Returns
+// false when the field file reported an error.
+inline bool WriteFile(const std::string& path, Form form, const Writer& content,
+                      const Writer& extension = {}, const char* password = nullptr)
+{
+    const bool binary = form != Form::eASCII && form != Form::eASCII_CRLF;
+    KRud rud;
+    if (!rud.ProjectCreateFile(path.c_str(), 6100, binary, form == Form::eENCRYPTED))
+        return false;
+    rud.GetImpl().mBigEndian = form == Form::eBINARY_BIG_ENDIAN;
+    if (!rud.ProjectWriteHeader())
+        return false;
+    if (password)
+        rud.WritePassword(password);
+    content(rud);
+    rud.ProjectCloseSection();
+    if (extension)
+        extension(rud);
+    const bool written = rud.ProjectClose() && rud.GetLastErrorID() == -1;
+    if (!written || form != Form::eASCII_CRLF)
+        return written;
+    // The same text with CR LF line ends.
+    std::string text;
+    if (FILE* file = fopen(path.c_str(), "rb")) {
+        for (int c; (c = fgetc(file)) != EOF;) {
+            if (c == '\n')
+                text += '\r';
+            text += static_cast<char>(c);
+        }
+        fclose(file);
+    }
+    FILE* file = fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    fwrite(text.data(), 1, text.size(), file);
+    fclose(file);
+    return true;
+}
+
+}  // namespace rud6test
+}  // namespace rudsdk_20102
+
+#endif  // TESTS_RUDIOPLUGINS_KRUDRUD6TESTSCENE_H
