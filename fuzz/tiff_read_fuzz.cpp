@@ -47,7 +47,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     TIFFSetWarningHandler(nullptr);
     sManager = rudsdk_20102::KRudSdkManager::Create();
     sPath = "/tmp/tiff_read_fuzz." + std::to_string(getpid()) + ".tif";
-    std::atexit([] { std::remove(sPath.c_str()); });
+    // The manager goes before the leak check at exit: the class records it
+    // registered are reachable only while it lives.
+    std::atexit([] {
+        sManager->Destroy();
+        std::remove(sPath.c_str());
+    });
     return 0;
 }
 
