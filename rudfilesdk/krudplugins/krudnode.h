@@ -383,8 +383,8 @@ protected:
 
     // An attribute that names this node as its owner moves on to another
     // node it belongs to and the character slots that hold the node forget
-    // it; then the container's destruction and the transform record's
-    // deletion.
+    // it, and the node leaves every pose of the manager's scenes; then the
+    // container's destruction and the transform record's deletion.
     void Destruct(bool recursive, bool dependents) override;
 
 private:

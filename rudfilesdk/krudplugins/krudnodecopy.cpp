@@ -6,6 +6,7 @@
 
 #include "rudfilesdk/krudplugins/krudcharacter.h"
 #include "rudfilesdk/krudplugins/krudcloneobject.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudpose.h"
 #include "rudfilesdk/krudplugins/krudlimits.h"
 #include "rudfilesdk/krudplugins/krudnodeattribute.h"
 #include "rudfilesdk/krudplugins/krudnodetransformdata.h"
@@ -93,6 +94,16 @@ void KRudNode::Destruct(bool recursive, bool dependents)
         const KRudNodeCharacterReference& reference = references[i];
         if (KRudCharacter* character = KRudCast<KRudCharacter>(reference.mObject))
             character->ForgetNode(reference.mKind, reference.mIndex, reference.mSubIndex);
+    }
+    // No pose of any scene may keep pointing here. A pose reached through
+    // two scenes is listed twice, so each is searched again, not trusted
+    // with the listed index.
+    KArrayTemplate<KRudPose*> poses;
+    KArrayTemplate<int> entries;
+    KRudPose::GetPosesContaining(GetRudSdkManager(), this, poses, entries);
+    for (KRudPose* pose : poses) {
+        for (int i = pose->Find(this); i >= 0; i = pose->Find(this))
+            pose->Remove(i);
     }
     KRudTakeNodeContainer::Destruct(recursive, dependents);
     mTransformData.reset();

@@ -53,7 +53,7 @@ public:
     // --- Objects ---------------------------------------------------------------
     KRudSdkManager* GetRudSdkManager() override { return this; }
     // Files a KRudObject in the all-objects list and in the node, document,
-    // scene, image-converter, material and texture lists when it is of that
+    // scene, image-converter, material, texture and cluster lists when it is of that
     // class; other plugs and null are ignored. False, with the object in no
     // list, when a list cannot grow.
     bool RegisterObject(KRudPlug* object) override;
@@ -101,6 +101,11 @@ public:
     }
     static KRudObject* GetTexture(const KRudSdkManager* manager, int index) {
         return ItemOf(manager, eTEXTURES, index);
+    }
+    // The filed skin clusters ("KRudCluster").
+    static int GetClusterCount(const KRudSdkManager* manager) { return CountOf(manager, eCLUSTERS); }
+    static KRudObject* GetCluster(const KRudSdkManager* manager, int index) {
+        return ItemOf(manager, eCLUSTERS, index);
     }
     // Destroys every filed object except the start-up objects and, with a
     // keep list, the objects whose runtime class is exactly one of its
@@ -194,8 +199,8 @@ protected:
 
 private:
     // The kind lists: objects of the classes "KRudNode", "KRudDocument",
-    // "KRudScene", "KRudImageConverter", "KRudSurfaceMaterial" and
-    // "KRudTexture", found by name.
+    // "KRudScene", "KRudImageConverter", "KRudSurfaceMaterial",
+    // "KRudTexture" and "KRudCluster", found by name.
     enum EKind {
         eNODES,
         eDOCUMENTS,
@@ -203,6 +208,7 @@ private:
         eIMAGE_CONVERTERS,
         eMATERIALS,
         eTEXTURES,
+        eCLUSTERS,
         eKIND_COUNT
     };
     enum ELibrary { eROOT_LIBRARY, eSYSTEM_LIBRARY, eUSER_LIBRARY, eLIBRARY_COUNT };

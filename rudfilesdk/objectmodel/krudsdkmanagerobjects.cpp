@@ -12,7 +12,7 @@ namespace {
 // The class of each kind list.
 const char* const kKindClassNames[] = {"KRudNode", "KRudDocument", "KRudScene",
                                         "KRudImageConverter", "KRudSurfaceMaterial",
-                                        "KRudTexture"};
+                                        "KRudTexture", "KRudCluster"};
 
 // Classes are found by name, so that the rule holds for every class that
 // registers under these names.

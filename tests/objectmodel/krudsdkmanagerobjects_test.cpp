@@ -23,8 +23,6 @@ enum ETestClass {
     eNODE_ATTRIBUTE,
     eGEOMETRY,
     eDEFORMER,
-    eSKIN,
-    eCLUSTER,
     eCONSTRAINT,
     eDOCUMENT,
     eSCENE,
@@ -40,9 +38,8 @@ struct KTestClassRow {
 
 const KTestClassRow kTestClasses[eTEST_CLASS_COUNT] = {
     {"KRudNode", -1},         {"KRudNodeAttribute", -1}, {"KRudGeometry", eNODE_ATTRIBUTE},
-    {"KRudDeformer", -1},     {"KRudSkin", eDEFORMER},   {"KRudCluster", -1},
-    {"KRudConstraint", -1},   {"KRudDocument", -1},      {"KRudScene", eDOCUMENT},
-    {"KRudTexture", -1},      {"KRudLayeredTexture", eTEXTURE},
+    {"KRudDeformer", -1},     {"KRudConstraint", -1},    {"KRudDocument", -1},
+    {"KRudScene", eDOCUMENT}, {"KRudTexture", -1},       {"KRudLayeredTexture", eTEXTURE},
 };
 
 template <int N>
@@ -205,7 +202,7 @@ TEST_F(KRudSdkManagerObjects, SharedNodeAttributeSurvivesOneOfItsNodes) {
     KRudObject* first = Make(eNODE, "first");
     KRudObject* second = Make(eNODE, "second");
     KRudObject* attribute = Make(eGEOMETRY, "mesh");
-    KRudObject* deformer = Make(eSKIN, "skin");
+    KRudObject* deformer = Make(eDEFORMER, "deformer");
     Connect(first, attribute);
     Connect(second, attribute);
     Connect(attribute, deformer);
@@ -215,7 +212,7 @@ TEST_F(KRudSdkManagerObjects, SharedNodeAttributeSurvivesOneOfItsNodes) {
     EXPECT_EQ(Live(eGEOMETRY), 1);
     second->Destroy(true, false);
     EXPECT_EQ(Live(eGEOMETRY), 0);  // its last node took it
-    EXPECT_EQ(Live(eSKIN), 0);      // and the geometry took its deformer
+    EXPECT_EQ(Live(eDEFORMER), 0);  // and the geometry took its deformer
 }
 
 TEST_F(KRudSdkManagerObjects, NodeTakesChildNodesOnlyWhenRecursive) {
@@ -237,28 +234,19 @@ TEST_F(KRudSdkManagerObjects, NodeTakesChildNodesOnlyWhenRecursive) {
     }
 }
 
-TEST_F(KRudSdkManagerObjects, SkinTakesItsClustersAndSceneTakesEverySource) {
-    KRudObject* skin = Make(eSKIN);
-    KRudObject* plainDeformer = Make(eDEFORMER);
-    for (int i = 0; i < 3; ++i) Connect(skin, Make(eCLUSTER));
-    KRudObject* looseCluster = Make(eCLUSTER);
-    Connect(plainDeformer, looseCluster);
-
-    skin->Destroy();
-    EXPECT_EQ(Live(eCLUSTER), 1);
-    plainDeformer->Destroy();  // a deformer that is no skin keeps its clusters
-    EXPECT_EQ(Live(eCLUSTER), 1);
-
+// The skin and geometry cases of the rule are tested on the real classes
+// with the scene classes.
+TEST_F(KRudSdkManagerObjects, SceneTakesEverySource) {
     KRudObject* scene = Make(eSCENE);
     KRudObject* node = Make(eNODE);
     Connect(scene, node);
-    Connect(scene, looseCluster);
+    Connect(scene, Make(eDEFORMER));
     Connect(scene, Make(eTEXTURE));
     KRudObject* outsider = Make(eTEXTURE);
     scene->Destroy();
     EXPECT_EQ(Live(eSCENE), 0);
     EXPECT_EQ(Live(eNODE), 0);
-    EXPECT_EQ(Live(eCLUSTER), 0);
+    EXPECT_EQ(Live(eDEFORMER), 0);
     EXPECT_EQ(Live(eTEXTURE), 1);
     outsider->Destroy();
 }
@@ -267,9 +255,7 @@ TEST_F(KRudSdkManagerObjects, DependentRuleTable) {
     KRudObject* node = Make(eNODE);
     KRudObject* geometry = Make(eGEOMETRY);
     KRudObject* attribute = Make(eNODE_ATTRIBUTE);
-    KRudObject* skin = Make(eSKIN);
     KRudObject* deformer = Make(eDEFORMER);
-    KRudObject* cluster = Make(eCLUSTER);
     KRudObject* texture = Make(eTEXTURE);
     KRudObject* scene = Make(eSCENE);
     KRudObject* document = Make(eDOCUMENT);
@@ -280,10 +266,10 @@ TEST_F(KRudSdkManagerObjects, DependentRuleTable) {
         bool mDestroys;
     } const cases[] = {
         {node, node, false, false},         {node, node, true, true},
-        {node, geometry, false, true},      {node, skin, false, true},
-        {node, cluster, false, false},      {geometry, deformer, false, true},
+        {node, geometry, false, true},      {node, deformer, false, true},
+        {node, texture, false, false},      {geometry, deformer, false, true},
         {attribute, deformer, false, false}, {geometry, texture, false, false},
-        {skin, cluster, false, true},       {deformer, cluster, false, false},
+        {deformer, texture, false, false},
         {scene, texture, false, true},      {document, texture, false, false},
         {texture, node, true, false},       {nullptr, node, true, false},
         {scene, nullptr, true, false},
