@@ -105,10 +105,10 @@ TEST_F(LayerContainerTest, TexturesAndMaterialsInLayers)
     EXPECT_EQ(container->AddTexture(FakeTexture(0), 0, 6), -1);
     EXPECT_EQ(container->GetLayerCount(), 3);
 
-    EXPECT_EQ(container->AddMaterial(FakeMaterial(0), 1), 0);
-    EXPECT_EQ(container->AddMaterial(FakeMaterial(1), 1), 1);
-    EXPECT_EQ(container->AddMaterial(FakeMaterial(0), 1), -1);
-    EXPECT_EQ(container->AddMaterial(FakeMaterial(0), -1), -1);
+    EXPECT_EQ(container->AddMaterial(FakeMaterial(0), 1, nullptr, true), 0);
+    EXPECT_EQ(container->AddMaterial(FakeMaterial(1), 1, nullptr, true), 1);
+    EXPECT_EQ(container->AddMaterial(FakeMaterial(0), 1, nullptr, true), -1);
+    EXPECT_EQ(container->AddMaterial(FakeMaterial(0), -1, nullptr, true), -1);
     EXPECT_EQ(container->GetMaterialCount(), 0);  // no node
     EXPECT_EQ(container->GetMaterialIndex("material"), -1);
 }
