@@ -3,8 +3,7 @@
 
 // Fixture of the layer, geometry and mesh tests: an SDK manager with the
 // built-in classes, deformer classes of a chosen deformer type that count
-// their live objects, a texture class when the SDK has none yet, and byte
-// streams of content records.
+// their live objects, and byte streams of content records.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +15,7 @@
 #include "rudfilesdk/krudplugins/krudlayer/kruddeformer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
-#include "rudfilesdk/objectmodel/krudclassregistry.h"
+#include "rudfilesdk/krudplugins/krudtexture.h"
 #include "tests/krudplugins/krudscenetestmanager.h"
 
 namespace rudsdk_20102 {
@@ -43,15 +42,6 @@ KRudClassId TestDeformer<Type>::ClassId;
 
 using TestSkin = TestDeformer<KRudDeformer::eSKIN>;
 using TestVertexCache = TestDeformer<KRudDeformer::eVERTEX_CACHE>;
-
-// Stands in for the texture class, which node textures are found by.
-class TestTexture : public KRudObject {
-    KRUD_OBJECT_DECLARE(TestTexture)
-
-protected:
-    TestTexture(KRudObjectRegistrar* manager, const char* name) : KRudObject(manager, name) {}
-};
-inline KRudClassId TestTexture::ClassId;
 
 using Bytes = std::vector<unsigned char>;
 
@@ -90,23 +80,12 @@ protected:
         SceneManagerTest::SetUp();
         RegisterDeformer<TestSkin>("TestSkin");
         RegisterDeformer<TestVertexCache>("TestVertexCache");
-        mTextureClass = KRudClassRegistry::FindClass("KRudTexture");
-        if (!mTextureClass.IsValid()) {
-            TestTexture::ClassId = mManager->RegisterClass("KRudTexture", KRudObject::ClassId,
-                                                           KRudAllocateObject<TestTexture>, nullptr, nullptr);
-            mTextureClass = TestTexture::ClassId;
-        }
-        ASSERT_TRUE(mTextureClass.IsValid());
     }
 
     KRudMesh* Mesh(const char* name = "mesh") { return KRudMesh::Create(mManager, name); }
     KRudGeometry* Geometry(const char* name = "geometry") { return KRudGeometry::Create(mManager, name); }
     KRudNode* Node(const char* name = "node") { return KRudNode::Create(mManager, name); }
-    // An object of the texture class, as a node would find it.
-    KRudObject* Texture(const char* name)
-    {
-        return KRudObjectRegistrar::CreateClass(mManager, mTextureClass, name);
-    }
+    KRudTexture* Texture(const char* name) { return KRudTexture::Create(mManager, name); }
 
     // Points given as (x, y, z) triples, w 0.
     static void SetPoints(KRudGeometryBase& geometry, const std::vector<std::vector<double>>& points)
@@ -125,8 +104,6 @@ protected:
             for (int corner : polygons[p]) mesh.AddPolygon(corner);
         }
     }
-
-    KRudClassId mTextureClass;
 
 private:
     template <class T>
