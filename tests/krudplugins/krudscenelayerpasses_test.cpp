@@ -162,8 +162,12 @@ TEST_F(ScenePassesTest, MaterialIndicesBecomeIndexToDirectAgainstTheNodesMateria
     EXPECT_EQ(Indices(*indexed), (Ints{1, 0, -1}));
     EXPECT_EQ(Indices(*toDirect), (Ints{1, 2}));
 
+    KRudLayerElementMaterial* late = Materials(*mesh, 2, KRudLayerElement::eINDEX);
+    SetIndices(*late, {0, 1});
     mScene->BuildMaterialLayersDirectArray();
     EXPECT_EQ(Indices(*toDirect), (Ints{1, -1}));
+    EXPECT_EQ(late->GetReferenceMode(), KRudLayerElement::eINDEX_TO_DIRECT);
+    EXPECT_EQ(Indices(*late), (Ints{0, 1}));
     ASSERT_EQ(indexed->GetDirectArray().GetCount(), 2);
     EXPECT_EQ(indexed->GetDirectArray().GetAt(0), x);
     EXPECT_EQ(indexed->GetDirectArray().GetAt(1), y);
