@@ -27,31 +27,38 @@ KRudNode* HoldingNode(const KRudLayerContainer* container, int instance)
 }
 
 // Elements reach their owner's list, and the material view the node's
-// materials, through the hooks; hooks already installed are kept.
+// materials, through the hooks; a hook already installed is kept.
 void InstallHooks()
 {
     KRudLayerContainerHooks hooks = KRudGetLayerContainerHooks();
-    if (hooks.mAddElement) return;
-    hooks.mAddElement = [](KRudLayerContainer* container, KRudLayerElement* element) {
-        container->AddElement(element);
-    };
-    hooks.mRemoveElement = [](KRudLayerContainer* container, KRudLayerElement* element) {
-        container->RemoveElement(element);
-    };
-    hooks.mGetNodeMaterials = [](KRudLayerContainer* container, int instance,
-                                 KArrayTemplate<KRudSurfaceMaterial*>& materials) {
-        const KRudNode* node = HoldingNode(container, instance);
-        if (!node) return false;
-        for (int i = 0; i < node->GetMaterialCount(); ++i) materials.Add(node->GetMaterial(i));
-        return true;
-    };
-    hooks.mSetNodeMaterials = [](KRudLayerContainer* container, int instance,
-                                 const KArrayTemplate<KRudSurfaceMaterial*>& materials) {
-        KRudNode* node = HoldingNode(container, instance);
-        if (!node) return;
-        node->RemoveAllMaterials();
-        for (KRudSurfaceMaterial* material : materials) node->AddMaterial(material);
-    };
+    if (!hooks.mAddElement) {
+        hooks.mAddElement = [](KRudLayerContainer* container, KRudLayerElement* element) {
+            container->AddElement(element);
+        };
+    }
+    if (!hooks.mRemoveElement) {
+        hooks.mRemoveElement = [](KRudLayerContainer* container, KRudLayerElement* element) {
+            container->RemoveElement(element);
+        };
+    }
+    if (!hooks.mGetNodeMaterials) {
+        hooks.mGetNodeMaterials = [](KRudLayerContainer* container, int instance,
+                                     KArrayTemplate<KRudSurfaceMaterial*>& materials) {
+            const KRudNode* node = HoldingNode(container, instance);
+            if (!node) return false;
+            for (int i = 0; i < node->GetMaterialCount(); ++i) materials.Add(node->GetMaterial(i));
+            return true;
+        };
+    }
+    if (!hooks.mSetNodeMaterials) {
+        hooks.mSetNodeMaterials = [](KRudLayerContainer* container, int instance,
+                                     const KArrayTemplate<KRudSurfaceMaterial*>& materials) {
+            KRudNode* node = HoldingNode(container, instance);
+            if (!node) return;
+            node->RemoveAllMaterials();
+            for (KRudSurfaceMaterial* material : materials) node->AddMaterial(material);
+        };
+    }
     KRudSetLayerContainerHooks(hooks);
 }
 
