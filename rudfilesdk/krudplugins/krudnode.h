@@ -35,12 +35,15 @@
 namespace rudsdk_20102 {
 
 class KRudAffineMatrix;
+class KRudGeometry;
 class KRudMarker;
+class KRudMesh;
 class KRudNodeAttribute;
 class KRudNodeLimits;
 class KRudNodeTransformData;
 class KRudNull;
 class KRudSkeleton;
+class KRudSurfaceMaterial;
 
 class KRudNode : public KRudTakeNodeContainer {
     KRUD_OBJECT_DECLARE(KRudNode)
@@ -120,6 +123,24 @@ public:
     KRudNodeAttribute* SetNodeAttribute(KRudNodeAttribute* attribute);
     // The default attribute when it is a light; null otherwise.
     class KRudLight* GetLight() const;
+    // The default attribute when it is a geometry reporting a geometry type
+    // (mesh, NURBS, patch, NURBS curve, trimmed NURBS surface, boundary,
+    // NURBS surface, subdivision), else null.
+    KRudGeometry* GetGeometry() const;
+    // Null without a geometry as default attribute; the default attribute
+    // when it is a mesh, else the first connected mesh.
+    KRudMesh* GetMesh() const;
+
+    // --- Materials (the KRudSurfaceMaterial sources) ------------------------------
+    // Appends material: its index; -1 for null or a material already held.
+    int AddMaterial(KRudSurfaceMaterial* material);
+    int GetMaterialCount() const;
+    // Null outside 0..count - 1.
+    KRudSurfaceMaterial* GetMaterial(int index) const;
+    // The first material whose name is name exactly; -1 when none.
+    int GetMaterialIndex(const char* name) const;
+    // Disconnects every material; false when a disconnection is refused.
+    bool RemoveAllMaterials();
 
     // --- Targets -----------------------------------------------------------------
     // The node replaces the aim target (null removes it). False when
@@ -393,6 +414,10 @@ private:
     KRudVector4 GetPivotVector(EPivotSet set, int which) const;
     // The default attribute when its type is type.
     KRudNodeAttribute* GetNodeAttributeOfType(int type) const;
+    // krudnodegeometry.cpp: null without a geometry as default attribute;
+    // the default attribute when it reports type, else the first connected
+    // attribute that does. The typed geometry getters cast the result.
+    KRudNodeAttribute* GetGeometryAttributeOfType(int type) const;
     // krudnodeevaluation.cpp
     KRudVector4& EvaluateLocal(int local, const KTime* time, bool applyLimits);
     KRudAffineMatrix& EvaluateGlobal(const KTime* time, EPivotSet set, bool applyTarget);

@@ -76,6 +76,28 @@ public:
     // The same with the KRudTexture members (layered textures among them).
     void FillTextureArray(KArrayTemplate<KRudTexture*>& textures) const;
 
+    // Layer element passes over every KRudGeometry member (krudscenelayerpasses.cpp).
+    // Layer elements point at materials and textures; files and nodes hold
+    // them as the node's sources. The writers run the connection passes
+    // before writing: a geometry no node uses loses its material (texture)
+    // elements; otherwise every element pointed at is connected to each
+    // using node and the elements become IndexToDirect with indices into
+    // the node's materials (textures), -1 for an index outside the direct
+    // array.
+    void ConnectMaterials();
+    void ConnectTextures();
+    // The readers run the direct-array passes after reading, on geometries
+    // that have a node: an Index or IndexToDirect element becomes
+    // IndexToDirect, each index i naming the node's i-th material (-1 when
+    // the node has none such) in the direct array, which takes it when
+    // missing; a Direct element takes the node's materials up to their
+    // count. Textures likewise, where only channel 13 fills Direct elements.
+    void BuildMaterialLayersDirectArray();
+    // The Index to IndexToDirect conversion alone, on material elements in
+    // Index mode.
+    void ConvertMaterialIndexToDirect();
+    void BuildTextureLayersDirectArray();
+
     // A new character made with the scene's manager and joined as a member;
     // its index among the KRudCharacter members (their count less one), or
     // -1 when it cannot be made.

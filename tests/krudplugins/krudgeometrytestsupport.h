@@ -3,8 +3,8 @@
 
 // Fixture of the layer, geometry and mesh tests: an SDK manager with the
 // built-in classes, deformer classes of a chosen deformer type that count
-// their live objects, a texture class when the SDK has none yet, and byte
-// streams of content records.
+// their live objects, byte streams of content records, and the demo
+// loader's walk over a mesh.
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,11 @@
 #include "rudfilesdk/base/kmemoryfile.h"
 #include "rudfilesdk/krudplugins/krudcloneobject.h"
 #include "rudfilesdk/krudplugins/krudlayer/kruddeformer.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
-#include "rudfilesdk/objectmodel/krudclassregistry.h"
+#include "rudfilesdk/krudplugins/krudtexture.h"
 #include "tests/krudplugins/krudscenetestmanager.h"
 
 namespace rudsdk_20102 {
@@ -43,15 +45,6 @@ KRudClassId TestDeformer<Type>::ClassId;
 
 using TestSkin = TestDeformer<KRudDeformer::eSKIN>;
 using TestVertexCache = TestDeformer<KRudDeformer::eVERTEX_CACHE>;
-
-// Stands in for the texture class, which node textures are found by.
-class TestTexture : public KRudObject {
-    KRUD_OBJECT_DECLARE(TestTexture)
-
-protected:
-    TestTexture(KRudObjectRegistrar* manager, const char* name) : KRudObject(manager, name) {}
-};
-inline KRudClassId TestTexture::ClassId;
 
 using Bytes = std::vector<unsigned char>;
 
@@ -83,6 +76,58 @@ bool ReadContent(T& object, const Bytes& bytes, size_t size = size_t(-1))
     return object.ContentReadFrom(stream);
 }
 
+// The demo's mesh loader turns a mesh into flat triangle arrays: for each
+// corner its control point, its normal (by polygon vertex or by control
+// point, Direct) and its UV (channel 13, by control point or polygon
+// vertex, Direct or IndexToDirect, through the mesh's UV index). The walk
+// below reads a mesh built in code exactly that way.
+struct WalkedVertex {
+    float mPosition[4];
+    float mNormal[3];
+    float mUV[2];
+};
+
+inline std::vector<WalkedVertex> WalkLikeTheLoader(KRudMesh& mesh)
+{
+    const int layers = mesh.GetLayerCount();
+    const int polygons = mesh.GetPolygonCount();
+    const KRudVector4* points = mesh.GetControlPoints();
+    std::vector<WalkedVertex> out;
+    int f = 0;
+    for (int p = 0; p < polygons; ++p) {
+        for (int k = 0; k < mesh.GetPolygonSize(p); ++k, ++f) {
+            const int cp = mesh.GetPolygonVertex(p, k);
+            WalkedVertex vertex{};
+            for (int i = 0; i < 3; ++i) vertex.mPosition[i] = static_cast<float>(points[cp][i]);
+            vertex.mPosition[3] = 1.0f;
+            for (int l = 0; l < layers; ++l) {
+                KRudLayer* layer = mesh.GetLayer(l);
+                KRudLayerElementNormal* normals = layer->GetNormals();
+                if (normals && normals->GetReferenceMode() == KRudLayerElement::eDIRECT &&
+                    (normals->GetMappingMode() == KRudLayerElement::eBY_POLYGON_VERTEX ||
+                     normals->GetMappingMode() == KRudLayerElement::eBY_CONTROL_POINT)) {
+                    const int at = normals->GetMappingMode() == KRudLayerElement::eBY_POLYGON_VERTEX ? f : cp;
+                    const KRudVector4 n = normals->GetDirectArray().GetAt(at);
+                    for (int i = 0; i < 3; ++i) vertex.mNormal[i] = static_cast<float>(n[i]);
+                }
+                KRudLayerElementUV* uvs = layer->GetUVs(KRudLayerElement::eCHANNEL_DIFFUSE_COLOR);
+                if (uvs &&
+                    (uvs->GetMappingMode() == KRudLayerElement::eBY_CONTROL_POINT ||
+                     uvs->GetMappingMode() == KRudLayerElement::eBY_POLYGON_VERTEX) &&
+                    (uvs->GetReferenceMode() == KRudLayerElement::eDIRECT ||
+                     uvs->GetReferenceMode() == KRudLayerElement::eINDEX_TO_DIRECT)) {
+                    const int j = mesh.GetTextureUVIndex(p, k, KRudLayerElement::eCHANNEL_DIFFUSE_COLOR);
+                    const KRudVector2 uv = uvs->GetDirectArray().GetAt(j);  // zero when j is out of range
+                    vertex.mUV[0] = static_cast<float>(uv[0]);
+                    vertex.mUV[1] = static_cast<float>(uv[1]);
+                }
+            }
+            out.push_back(vertex);
+        }
+    }
+    return out;
+}
+
 class GeometryTest : public SceneManagerTest {
 protected:
     void SetUp() override
@@ -90,23 +135,12 @@ protected:
         SceneManagerTest::SetUp();
         RegisterDeformer<TestSkin>("TestSkin");
         RegisterDeformer<TestVertexCache>("TestVertexCache");
-        mTextureClass = KRudClassRegistry::FindClass("KRudTexture");
-        if (!mTextureClass.IsValid()) {
-            TestTexture::ClassId = mManager->RegisterClass("KRudTexture", KRudObject::ClassId,
-                                                           KRudAllocateObject<TestTexture>, nullptr, nullptr);
-            mTextureClass = TestTexture::ClassId;
-        }
-        ASSERT_TRUE(mTextureClass.IsValid());
     }
 
     KRudMesh* Mesh(const char* name = "mesh") { return KRudMesh::Create(mManager, name); }
     KRudGeometry* Geometry(const char* name = "geometry") { return KRudGeometry::Create(mManager, name); }
     KRudNode* Node(const char* name = "node") { return KRudNode::Create(mManager, name); }
-    // An object of the texture class, as a node would find it.
-    KRudObject* Texture(const char* name)
-    {
-        return KRudObjectRegistrar::CreateClass(mManager, mTextureClass, name);
-    }
+    KRudTexture* Texture(const char* name) { return KRudTexture::Create(mManager, name); }
 
     // Points given as (x, y, z) triples, w 0.
     static void SetPoints(KRudGeometryBase& geometry, const std::vector<std::vector<double>>& points)
@@ -125,8 +159,6 @@ protected:
             for (int corner : polygons[p]) mesh.AddPolygon(corner);
         }
     }
-
-    KRudClassId mTextureClass;
 
 private:
     template <class T>

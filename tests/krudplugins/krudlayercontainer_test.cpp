@@ -11,6 +11,8 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtexture.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementuserdata.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "tests/krudplugins/krudgeometrytestsupport.h"
 
 using namespace rudsdk_20102;
@@ -105,10 +107,10 @@ TEST_F(LayerContainerTest, TexturesAndMaterialsInLayers)
     EXPECT_EQ(container->AddTexture(FakeTexture(0), 0, 6), -1);
     EXPECT_EQ(container->GetLayerCount(), 3);
 
-    EXPECT_EQ(container->AddMaterial(FakeMaterial(0), 1), 0);
-    EXPECT_EQ(container->AddMaterial(FakeMaterial(1), 1), 1);
-    EXPECT_EQ(container->AddMaterial(FakeMaterial(0), 1), -1);
-    EXPECT_EQ(container->AddMaterial(FakeMaterial(0), -1), -1);
+    EXPECT_EQ(container->AddMaterial(FakeMaterial(0), 1, nullptr, true), 0);
+    EXPECT_EQ(container->AddMaterial(FakeMaterial(1), 1, nullptr, true), 1);
+    EXPECT_EQ(container->AddMaterial(FakeMaterial(0), 1, nullptr, true), -1);
+    EXPECT_EQ(container->AddMaterial(FakeMaterial(0), -1, nullptr, true), -1);
     EXPECT_EQ(container->GetMaterialCount(), 0);  // no node
     EXPECT_EQ(container->GetMaterialIndex("material"), -1);
 }
@@ -131,6 +133,112 @@ TEST_F(LayerContainerTest, IndexModeTexturesAreCappedByTheNodesTextures)
     textures->GetIndexArray().Clear();
     textures->GetIndexArray().Add(3);
     EXPECT_EQ(container->GetTextureCount(0, 13), 1);
+}
+
+TEST_F(LayerContainerTest, MaterialsOfTheNodeAndOfTheLayers)
+{
+    KRudScene* scene = KRudScene::Create(mManager, "scene");
+    KRudNode* node = KRudNode::CreateInScene(scene, "node");
+    KRudGeometry* geometry = Geometry();
+    KRudSurfaceMaterial* red = KRudSurfaceLambert::Create(mManager, "red");
+    KRudSurfaceMaterial* blue = KRudSurfacePhong::Create(mManager, "blue");
+
+    // To the node: the given one, else the attribute's own; none without.
+    EXPECT_EQ(geometry->AddMaterial(red), -1);
+    EXPECT_EQ(geometry->AddMaterial(red, 0, node), 0);
+    EXPECT_EQ(geometry->GetMaterialCount(0, node), 1);
+    EXPECT_EQ(geometry->GetMaterialCount(), 0);
+    ASSERT_TRUE(node->AddNodeAttribute(geometry));
+    EXPECT_EQ(geometry->AddMaterial(blue), 1);
+    EXPECT_EQ(geometry->AddMaterial(blue), -1);
+    EXPECT_EQ(geometry->GetMaterial(1), blue);
+    EXPECT_EQ(geometry->GetMaterial(2), nullptr);
+    EXPECT_EQ(geometry->GetMaterialIndex("blue"), 1);
+    EXPECT_EQ(geometry->GetLayerCount(), 0);
+
+    // To a layer: the material joins the container's scene (the node's).
+    ASSERT_EQ(geometry->GetScene(), scene);
+    KRudSurfaceMaterial* green = KRudSurfaceLambert::Create(mManager, "green");
+    EXPECT_EQ(geometry->AddMaterial(green, 0, nullptr, true), 2);  // the view holds the node's two first
+    EXPECT_EQ(green->GetScene(), scene);
+    EXPECT_EQ(geometry->AddMaterial(green, 0, nullptr, true), -1);
+}
+
+TEST_F(LayerContainerTest, TexturesByNameByNodeIndexAndInTheScene)
+{
+    KRudScene* scene = KRudScene::Create(mManager, "scene");
+    KRudGeometry* geometry = Geometry();
+    ASSERT_TRUE(scene->AddMember(geometry));
+    KRudTexture* wood = Texture("wood");
+    KRudTexture* rust = Texture("rust");
+    EXPECT_EQ(geometry->AddTexture(wood, 0, 13), 0);
+    EXPECT_EQ(geometry->AddTexture(rust, 0, 13), 1);
+    EXPECT_EQ(wood->GetScene(), scene);
+    EXPECT_EQ(geometry->GetTextureIndex("rust", 0, 13), 1);
+    EXPECT_EQ(geometry->GetTextureIndex("Rust", 0, 13), -1);
+    EXPECT_EQ(geometry->GetTextureIndex(nullptr, 0, 13), -1);
+    EXPECT_EQ(geometry->GetTextureIndex("rust", 0, 14), -1);
+    EXPECT_EQ(geometry->GetTextureIndex("rust", 1, 13), -1);
+
+    // Index mode answers the node's textures, in their connection order.
+    geometry->GetLayer(0)->GetTextures(13)->SetReferenceMode(KRudLayerElement::eINDEX);
+    EXPECT_EQ(geometry->GetTexture(0, 0, 13), nullptr);  // no node
+    KRudNode* node = Node();
+    ASSERT_TRUE(node->AddNodeAttribute(geometry));
+    for (KRudTexture* texture : {rust, wood})
+        ASSERT_TRUE(KRudProperty(node->GetRootProperty()).ConnectSrcObject(texture));
+    EXPECT_EQ(geometry->GetTexture(0, 0, 13), rust);
+    EXPECT_EQ(geometry->GetTexture(1, 0, 13), wood);
+    EXPECT_EQ(geometry->GetTexture(2, 0, 13), nullptr);
+}
+
+TEST_F(LayerContainerTest, TheFirstDocumentReachesTheTexturesOfTheElements)
+{
+    KRudScene* first = KRudScene::Create(mManager, "first");
+    KRudScene* second = KRudScene::Create(mManager, "second");
+    KRudGeometry* geometry = Geometry();
+    KRudTexture* wood = Texture("wood");
+    KRudTexture* rust = Texture("rust");
+    geometry->AddTexture(wood, 0, 13);
+    geometry->AddTexture(rust, 1, KRudLayerElement::eCHANNEL_BUMP);
+    geometry->GetLayer(1)->GetTextures(KRudLayerElement::eCHANNEL_BUMP)->SetReferenceMode(KRudLayerElement::eINDEX);
+    ASSERT_EQ(wood->GetDocument(), nullptr);
+
+    geometry->SetDocument(first);
+    EXPECT_EQ(geometry->GetDocument(), first);
+    EXPECT_EQ(wood->GetDocument(), first);
+    EXPECT_EQ(rust->GetDocument(), first);  // whatever the reference mode
+
+    // Another document is refused while one is held; none leaves it.
+    geometry->SetDocument(second);
+    EXPECT_EQ(geometry->GetDocument(), first);
+    geometry->SetDocument(nullptr);
+    EXPECT_EQ(geometry->GetDocument(), nullptr);
+    EXPECT_EQ(wood->GetDocument(), first);
+}
+
+TEST_F(LayerContainerTest, TheMaterialViewOfAMeshFollowsItsNode)
+{
+    KRudNode* node = Node();
+    KRudSurfaceMaterial* x = KRudSurfaceLambert::Create(mManager, "X");
+    KRudSurfaceMaterial* y = KRudSurfaceLambert::Create(mManager, "Y");
+    KRudSurfaceMaterial* z = KRudSurfacePhong::Create(mManager, "Z");
+    ASSERT_EQ(node->AddMaterial(x), 0);
+    ASSERT_EQ(node->AddMaterial(y), 1);
+    KRudMesh* mesh = Mesh();
+    auto* element = static_cast<KRudLayerElementMaterial*>(
+        mesh->GetLayer(mesh->CreateLayer())->CreateLayerElementOfType(KRudLayerElement::eMATERIAL));
+    ASSERT_TRUE(node->AddNodeAttribute(mesh));
+
+    KRudLayerElementArrayTemplate<KRudSurfaceMaterial*>& view = element->GetDirectArray();
+    ASSERT_EQ(view.GetCount(), 2);
+    EXPECT_EQ(view.GetAt(0), x);
+    EXPECT_EQ(view.GetAt(1), y);
+    EXPECT_EQ(view.Add(z), 2);
+    ASSERT_EQ(node->GetMaterialCount(), 3);
+    EXPECT_EQ(node->GetMaterial(0), x);
+    EXPECT_EQ(node->GetMaterial(1), y);
+    EXPECT_EQ(node->GetMaterial(2), z);
 }
 
 TEST_F(LayerContainerTest, CopiedLayersHoldCopiesOfTheElements)

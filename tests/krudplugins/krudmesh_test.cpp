@@ -239,58 +239,6 @@ TEST_F(MeshTest, SettingsCopiesAndClones)
     EXPECT_FALSE(mesh->GetDisplaySubdivisions());
 }
 
-// The demo's mesh loader turns a mesh into flat triangle arrays: for each
-// corner its control point, its normal (by polygon vertex or by control
-// point, Direct) and its UV (channel 13, by control point or polygon
-// vertex, Direct or IndexToDirect, through the mesh's UV index). The walk
-// below reads a mesh built in code exactly that way.
-struct WalkedVertex {
-    float mPosition[4];
-    float mNormal[3];
-    float mUV[2];
-};
-
-std::vector<WalkedVertex> WalkLikeTheLoader(KRudMesh& mesh)
-{
-    const int layers = mesh.GetLayerCount();
-    const int polygons = mesh.GetPolygonCount();
-    const KRudVector4* points = mesh.GetControlPoints();
-    std::vector<WalkedVertex> out;
-    int f = 0;
-    for (int p = 0; p < polygons; ++p) {
-        for (int k = 0; k < mesh.GetPolygonSize(p); ++k, ++f) {
-            const int cp = mesh.GetPolygonVertex(p, k);
-            WalkedVertex vertex{};
-            for (int i = 0; i < 3; ++i) vertex.mPosition[i] = static_cast<float>(points[cp][i]);
-            vertex.mPosition[3] = 1.0f;
-            for (int l = 0; l < layers; ++l) {
-                KRudLayer* layer = mesh.GetLayer(l);
-                KRudLayerElementNormal* normals = layer->GetNormals();
-                if (normals && normals->GetReferenceMode() == KRudLayerElement::eDIRECT &&
-                    (normals->GetMappingMode() == KRudLayerElement::eBY_POLYGON_VERTEX ||
-                     normals->GetMappingMode() == KRudLayerElement::eBY_CONTROL_POINT)) {
-                    const int at = normals->GetMappingMode() == KRudLayerElement::eBY_POLYGON_VERTEX ? f : cp;
-                    const KRudVector4 n = normals->GetDirectArray().GetAt(at);
-                    for (int i = 0; i < 3; ++i) vertex.mNormal[i] = static_cast<float>(n[i]);
-                }
-                KRudLayerElementUV* uvs = layer->GetUVs(KRudLayerElement::eCHANNEL_DIFFUSE_COLOR);
-                if (uvs &&
-                    (uvs->GetMappingMode() == KRudLayerElement::eBY_CONTROL_POINT ||
-                     uvs->GetMappingMode() == KRudLayerElement::eBY_POLYGON_VERTEX) &&
-                    (uvs->GetReferenceMode() == KRudLayerElement::eDIRECT ||
-                     uvs->GetReferenceMode() == KRudLayerElement::eINDEX_TO_DIRECT)) {
-                    const int j = mesh.GetTextureUVIndex(p, k, KRudLayerElement::eCHANNEL_DIFFUSE_COLOR);
-                    const KRudVector2 uv = uvs->GetDirectArray().GetAt(j);  // zero when j is out of range
-                    vertex.mUV[0] = static_cast<float>(uv[0]);
-                    vertex.mUV[1] = static_cast<float>(uv[1]);
-                }
-            }
-            out.push_back(vertex);
-        }
-    }
-    return out;
-}
-
 TEST_F(MeshTest, TheLoadersWalkReadsAMeshBuiltInCode)
 {
     // A unit quad as two triangles, normals by polygon vertex, UVs by polygon

@@ -2,9 +2,12 @@
 
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/base/ktime.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudgeometry.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudnodeattribute.h"
 #include "rudfilesdk/krudplugins/krudnodetransformdata.h"
+#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"
 #include "tests/krudplugins/krudnode_test_support.h"
 
@@ -270,6 +273,88 @@ TEST_F(NodeTest, TypeNameAndFlagsComeFromTheDefaultAttribute)
     node->SetNodeAttribute(Attribute<KRudNodeAttribute>());
     EXPECT_EQ(node->GetTypeName(), "NodeAttribute");
     EXPECT_EQ(node->GetTypeFlags().GetCount(), 0);
+}
+
+// ---------------------------------------------------------------- geometry and materials
+
+TEST_F(NodeTest, GetMeshIsNullWhenTheDefaultAttributeIsOfAnotherTypeThoughAMeshIsConnected)
+{
+    KRudNode* node = Node();
+    EXPECT_EQ(node->GetGeometry(), nullptr);
+    EXPECT_EQ(node->GetMesh(), nullptr);
+
+    // A camera as default hides a connected mesh.
+    TestCamera* camera = Attribute<TestCamera>("camera");
+    KRudMesh* mesh = Attribute<KRudMesh>("mesh");
+    ASSERT_TRUE(node->AddNodeAttribute(camera));
+    ASSERT_TRUE(node->AddNodeAttribute(mesh));
+    EXPECT_EQ(node->GetGeometry(), nullptr);
+    EXPECT_EQ(node->GetMesh(), nullptr);
+
+    // With the mesh as default both getters answer it.
+    ASSERT_TRUE(node->SetDefaultNodeAttributeIndex(1));
+    EXPECT_EQ(node->GetGeometry(), mesh);
+    EXPECT_EQ(node->GetMesh(), mesh);
+}
+
+// A geometry of a type other than mesh (until the NURBS classes come).
+class TestNurb : public KRudGeometry {
+    KRUD_OBJECT_DECLARE(TestNurb)
+
+public:
+    EAttributeType GetAttributeType() const override { return eNURB; }
+
+protected:
+    TestNurb(KRudObjectRegistrar* manager, const char* name) : KRudGeometry(manager, name) {}
+};
+KRudClassId TestNurb::ClassId;
+
+TEST_F(NodeTest, GetMeshFallsBackToTheFirstConnectedMeshBehindAnotherGeometry)
+{
+    TestNurb::ClassId =
+        mManager->RegisterClass("TestNurb", KRudGeometry::ClassId, KRudAllocateObject<TestNurb>, nullptr, nullptr);
+    KRudNode* node = Node();
+    KRudGeometry* plain = Attribute<KRudGeometry>("plain");  // no geometry type of its own
+    KRudMesh* first = Attribute<KRudMesh>("first");
+    TestNurb* nurb = Attribute<TestNurb>("nurb");
+    KRudMesh* second = Attribute<KRudMesh>("second");
+    for (KRudNodeAttribute* attribute : std::initializer_list<KRudNodeAttribute*>{plain, first, nurb, second})
+        ASSERT_TRUE(node->AddNodeAttribute(attribute));
+
+    EXPECT_EQ(node->GetGeometry(), nullptr);
+    EXPECT_EQ(node->GetMesh(), nullptr);
+    ASSERT_TRUE(node->SetDefaultNodeAttributeIndex(2));
+    EXPECT_EQ(node->GetGeometry(), nurb);
+    EXPECT_EQ(node->GetMesh(), first);
+    ASSERT_TRUE(node->SetDefaultNodeAttributeIndex(3));
+    EXPECT_EQ(node->GetMesh(), second);
+}
+
+TEST_F(NodeTest, MaterialsAreTheNodesMaterialSourcesInOrder)
+{
+    KRudNode* node = Node();
+    KRudSurfaceMaterial* red = KRudSurfaceLambert::Create(mManager, "red");
+    KRudSurfaceMaterial* blue = KRudSurfacePhong::Create(mManager, "blue");
+
+    EXPECT_EQ(node->AddMaterial(red), 0);
+    EXPECT_EQ(node->AddMaterial(blue), 1);
+    EXPECT_EQ(node->AddMaterial(red), -1);
+    EXPECT_EQ(node->AddMaterial(nullptr), -1);
+    EXPECT_EQ(node->GetMaterialCount(), 2);
+    EXPECT_EQ(node->GetMaterial(1), blue);
+    EXPECT_EQ(node->GetMaterial(2), nullptr);
+    EXPECT_EQ(node->GetMaterial(-1), nullptr);
+    EXPECT_EQ(node->GetMaterialIndex("blue"), 1);
+    EXPECT_EQ(node->GetMaterialIndex("Blue"), -1);
+    EXPECT_EQ(node->GetMaterialIndex(nullptr), -1);
+
+    // Other sources are no materials, and removing leaves them.
+    ASSERT_TRUE(node->AddChild(Node("child")));
+    EXPECT_EQ(node->GetMaterialCount(), 2);
+    EXPECT_TRUE(node->RemoveAllMaterials());
+    EXPECT_EQ(node->GetMaterialCount(), 0);
+    EXPECT_EQ(node->GetChildCount(), 1);
+    EXPECT_EQ(node->AddMaterial(blue), 0);
 }
 
 // ---------------------------------------------------------------- targets and display

@@ -3,13 +3,14 @@
 
 // Fixture of the node tests: an SDK manager with the built-in classes, and
 // small attribute classes that report the attribute types of classes the
-// tests need (camera, light, mesh) and count their live objects; helpers
-// for root properties and vector values.
+// tests need (camera, light) and count their live objects, beside a mesh
+// that counts its own; helpers for root properties and vector values.
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 
+#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudnodeattribute.h"
 #include "tests/krudplugins/krudscenetestmanager.h"
@@ -34,7 +35,19 @@ protected:
 template <int Type>
 KRudClassId TestAttribute<Type>::ClassId;
 
-using TestMesh = TestAttribute<KRudNodeAttribute::eMESH>;
+// A real mesh that counts its live objects.
+class TestMesh : public KRudMesh {
+    KRUD_OBJECT_DECLARE(TestMesh)
+
+public:
+    inline static int sLive = 0;
+
+protected:
+    TestMesh(KRudObjectRegistrar* manager, const char* name) : KRudMesh(manager, name) { ++sLive; }
+    ~TestMesh() override { --sLive; }
+};
+inline KRudClassId TestMesh::ClassId;
+
 using TestCamera = TestAttribute<KRudNodeAttribute::eCAMERA>;
 using TestLight = TestAttribute<KRudNodeAttribute::eLIGHT>;
 
@@ -57,7 +70,9 @@ protected:
     void SetUp() override
     {
         SceneManagerTest::SetUp();
-        Register<KRudNodeAttribute::eMESH>("TestMesh");
+        TestMesh::ClassId =
+            mManager->RegisterClass("TestMesh", KRudMesh::ClassId, KRudAllocateObject<TestMesh>, nullptr, nullptr);
+        ASSERT_TRUE(TestMesh::ClassId.IsValid());
         Register<KRudNodeAttribute::eCAMERA>("TestCamera");
         Register<KRudNodeAttribute::eLIGHT>("TestLight");
     }

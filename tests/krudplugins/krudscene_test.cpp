@@ -12,6 +12,7 @@
 #include "rudfilesdk/krudplugins/krudgloballightsettings.h"
 #include "rudfilesdk/krudplugins/krudglobalsettings.h"
 #include "rudfilesdk/krudplugins/krudglobaltimesettings.h"
+#include "rudfilesdk/krudplugins/krudskeleton.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/krudtakeinfo.h"
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"
@@ -22,7 +23,6 @@ using namespace rudsdk_20102;
 
 namespace {
 
-using TestSkeleton = TestAttribute<KRudNodeAttribute::eSKELETON>;
 using Strings = std::vector<std::string>;
 
 class SceneTest : public NodeTest {
@@ -30,8 +30,6 @@ protected:
     void SetUp() override
     {
         NodeTest::SetUp();
-        TestSkeleton::ClassId = mManager->RegisterClass(
-            "TestSkeleton", KRudNodeAttribute::ClassId, KRudAllocateObject<TestSkeleton>, nullptr, nullptr);
         mScene = KRudScene::Create(mManager, "Scene");
         ASSERT_NE(mScene, nullptr);
     }
@@ -241,8 +239,8 @@ TEST_F(SceneTest, SkeletonInheritTypeOfOldModels)
     };
     for (const Case& c : {Case{231, 1}, Case{232, 2}}) {
         KRudNode* parent = SceneNode("Parent", Attribute("Mesh"));
-        KRudNode* bone = SceneNode("Bone", Attribute<TestSkeleton>("Bone"));
-        KRudNode* tip = SceneNode("Tip", Attribute<TestSkeleton>("Tip"));
+        KRudNode* bone = SceneNode("Bone", Attribute<KRudSkeleton>("Bone"));
+        KRudNode* tip = SceneNode("Tip", Attribute<KRudSkeleton>("Tip"));
         ASSERT_TRUE(mScene->GetRootNode()->AddChild(parent));
         ASSERT_TRUE(parent->AddChild(bone));
         ASSERT_TRUE(bone->AddChild(tip));

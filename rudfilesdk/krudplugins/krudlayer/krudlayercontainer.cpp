@@ -8,7 +8,9 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtexture.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
-#include "rudfilesdk/objectmodel/krudclassregistry.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/krudtexture.h"
 #include "rudfilesdk/objectmodel/krudconnectevent.h"
 
 namespace rudsdk_20102 {
@@ -17,46 +19,61 @@ KRudClassId KRudLayerContainer::ClassId;
 
 namespace {
 
-// Elements reach their owner's list through the hooks; the other hooks
-// (the node's materials) are left as they are.
-void InstallElementHooks()
+// The instance-th node that holds container; null when there is none.
+KRudNode* HoldingNode(const KRudLayerContainer* container, int instance)
+{
+    return static_cast<KRudNode*>(
+        KRudProperty(container->GetRootProperty()).GetDstObjectOfClass(KRudNode::ClassId, instance));
+}
+
+// Elements reach their owner's list, and the material view the node's
+// materials, through the hooks; a hook already installed is kept.
+void InstallHooks()
 {
     KRudLayerContainerHooks hooks = KRudGetLayerContainerHooks();
-    if (hooks.mAddElement) return;
-    hooks.mAddElement = [](KRudLayerContainer* container, KRudLayerElement* element) {
-        container->AddElement(element);
-    };
-    hooks.mRemoveElement = [](KRudLayerContainer* container, KRudLayerElement* element) {
-        container->RemoveElement(element);
-    };
+    if (!hooks.mAddElement) {
+        hooks.mAddElement = [](KRudLayerContainer* container, KRudLayerElement* element) {
+            container->AddElement(element);
+        };
+    }
+    if (!hooks.mRemoveElement) {
+        hooks.mRemoveElement = [](KRudLayerContainer* container, KRudLayerElement* element) {
+            container->RemoveElement(element);
+        };
+    }
+    if (!hooks.mGetNodeMaterials) {
+        hooks.mGetNodeMaterials = [](KRudLayerContainer* container, int instance,
+                                     KArrayTemplate<KRudSurfaceMaterial*>& materials) {
+            const KRudNode* node = HoldingNode(container, instance);
+            if (!node) return false;
+            for (int i = 0; i < node->GetMaterialCount(); ++i) materials.Add(node->GetMaterial(i));
+            return true;
+        };
+    }
+    if (!hooks.mSetNodeMaterials) {
+        hooks.mSetNodeMaterials = [](KRudLayerContainer* container, int instance,
+                                     const KArrayTemplate<KRudSurfaceMaterial*>& materials) {
+            KRudNode* node = HoldingNode(container, instance);
+            if (!node) return;
+            node->RemoveAllMaterials();
+            for (KRudSurfaceMaterial* material : materials) node->AddMaterial(material);
+        };
+    }
     KRudSetLayerContainerHooks(hooks);
 }
 
-// The source objects of node's root property whose class is named
-// className (or derives from it), in connection order.
-int CountNodeSources(const KRudNode* node, const char* className)
+// The objects a layer container adds to its layers join its scene.
+void JoinScene(const KRudLayerContainer& container, KRudObject* object)
 {
-    const KRudClassId classId = KRudClassRegistry::FindClass(className);
-    if (!node || !classId.IsValid()) return 0;
-    return KRudProperty(node->GetRootProperty()).GetSrcObjectCountOfClass(classId);
+    if (KRudScene* scene = container.GetScene()) scene->AddMember(object);
 }
-
-KRudObject* NodeSource(const KRudNode* node, const char* className, int index)
-{
-    const KRudClassId classId = KRudClassRegistry::FindClass(className);
-    if (!node || !classId.IsValid()) return nullptr;
-    return KRudProperty(node->GetRootProperty()).GetSrcObjectOfClass(classId, index);
-}
-
-constexpr const char* kMaterialClass = "KRudSurfaceMaterial";
-constexpr const char* kTextureClass = "KRudTexture";
 
 }  // namespace
 
 KRudLayerContainer::KRudLayerContainer(KRudObjectRegistrar* manager, const char* name)
     : KRudNodeAttribute(manager, name)
 {
-    InstallElementHooks();
+    InstallHooks();
 }
 
 KRudLayerContainer::~KRudLayerContainer() = default;
@@ -142,26 +159,34 @@ void KRudLayerContainer::RemoveElement(KRudLayerElement* element)
 
 int KRudLayerContainer::GetMaterialCount(int, KRudNode* node) const
 {
-    return CountNodeSources(node ? node : GetNode(), kMaterialClass);
+    const KRudNode* owner = node ? node : GetNode();
+    return owner ? owner->GetMaterialCount() : 0;
+}
+
+KRudSurfaceMaterial* KRudLayerContainer::GetMaterial(int index, int, KRudNode* node) const
+{
+    const KRudNode* owner = node ? node : GetNode();
+    return owner ? owner->GetMaterial(index) : nullptr;
 }
 
 int KRudLayerContainer::GetMaterialIndex(const char* name, int, KRudNode* node) const
 {
     const KRudNode* owner = node ? node : GetNode();
-    const int count = CountNodeSources(owner, kMaterialClass);
-    for (int index = 0; name && index < count; ++index) {
-        if (std::strcmp(NodeSource(owner, kMaterialClass, index)->GetName(), name) == 0) return index;
-    }
-    return -1;
+    return owner ? owner->GetMaterialIndex(name) : -1;
 }
 
-int KRudLayerContainer::AddMaterial(KRudSurfaceMaterial* material, int layer)
+int KRudLayerContainer::AddMaterial(KRudSurfaceMaterial* material, int layer, KRudNode* node, bool toLayer)
 {
+    if (!toLayer) {
+        KRudNode* owner = node ? node : GetNode();
+        return owner ? owner->AddMaterial(material) : -1;
+    }
     if (LayerUpTo(layer) < 0) return -1;
     KRudLayer* target = mLayers[layer];
     KRudLayerElementMaterial* element = target->GetMaterials();
     if (!element) element = target->SetMaterials(KRudLayerElementMaterial::Create(this, ""));
     if (!element || element->GetDirectArray().Find(material) >= 0) return -1;
+    JoinScene(*this, material);
     return element->GetDirectArray().Add(material);
 }
 
@@ -178,7 +203,7 @@ int KRudLayerContainer::GetTextureCount(int layer, int channel) const
         if (distinct.Find(indices[i]) < 0) distinct.Add(indices[i]);
     }
     if (indices) element->GetIndexArray().Release(&indices);
-    const int nodeTextures = CountNodeSources(GetNode(), kTextureClass);
+    const int nodeTextures = KRudObject::GetSrcObjectCount<KRudTexture>(GetNode());
     return distinct.GetCount() < nodeTextures ? distinct.GetCount() : nodeTextures;
 }
 
@@ -186,9 +211,25 @@ KRudTexture* KRudLayerContainer::GetTexture(int index, int layer, int channel) c
 {
     const KRudLayer* target = GetLayer(layer);
     KRudLayerElementTexture* element = target ? target->GetTextures(channel) : nullptr;
-    if (!element || element->GetReferenceMode() == KRudLayerElement::eINDEX) return nullptr;
+    if (!element) return nullptr;
+    if (element->GetReferenceMode() == KRudLayerElement::eINDEX)
+        return KRudObject::GetSrcObject<KRudTexture>(GetNode(), index);
     KRudLayerElementArrayTemplate<KRudTexture*>& direct = element->GetDirectArray();
     return index >= 0 && index < direct.GetCount() ? direct.GetAt(index) : nullptr;
+}
+
+int KRudLayerContainer::GetTextureIndex(const char* name, int layer, int channel) const
+{
+    const KRudLayer* target = GetLayer(layer);
+    KRudLayerElementTexture* element = target ? target->GetTextures(channel) : nullptr;
+    if (!element || !name) return -1;
+    KRudLayerElementArrayTemplate<KRudTexture*>& direct = element->GetDirectArray();
+    const KString wanted(name);
+    for (int index = 0; index < direct.GetCount(); ++index) {
+        const KRudTexture* texture = direct.GetAt(index);
+        if (texture && wanted.IsEqualCString(texture->GetName())) return index;
+    }
+    return -1;
 }
 
 int KRudLayerContainer::AddTexture(KRudTexture* texture, int layer, int channel)
@@ -204,7 +245,9 @@ int KRudLayerContainer::AddTexture(KRudTexture* texture, int layer, int channel)
         target->SetTextures(channel, element);
     }
     const int existing = element->GetDirectArray().Find(texture);
-    return existing >= 0 ? existing : element->GetDirectArray().Add(texture);
+    if (existing >= 0) return existing;
+    JoinScene(*this, texture);
+    return element->GetDirectArray().Add(texture);
 }
 
 bool KRudLayerContainer::ConnectNotify(const KRudConnectEvent& event)
@@ -226,6 +269,28 @@ bool KRudLayerContainer::ConnectNotify(const KRudConnectEvent& event)
         materials->SetInstance(0);
     }
     return result;
+}
+
+void KRudLayerContainer::SetDocument(KRudDocument* document)
+{
+    KRudDocument* current = GetDocument();
+    if (document == current || (document && current)) return;
+    if (document) {
+        // Textures are reached through the elements' pointers, not through
+        // connections, so they are brought along here.
+        for (KRudLayer* layer : mLayers) {
+            for (int channel = KRudLayerElement::eCHANNEL_DIFFUSE_COLOR;
+                 channel <= KRudLayerElement::eCHANNEL_DISPLACEMENT_COLOR; ++channel) {
+                KRudLayerElementTexture* element = layer->GetTextures(channel);
+                if (!element) continue;
+                KRudLayerElementArrayTemplate<KRudTexture*>& direct = element->GetDirectArray();
+                for (int index = 0; index < direct.GetCount(); ++index) {
+                    if (KRudTexture* texture = direct.GetAt(index)) texture->SetDocument(document);
+                }
+            }
+        }
+    }
+    KRudNodeAttribute::SetDocument(document);
 }
 
 }  // namespace rudsdk_20102

@@ -16,8 +16,8 @@
 // The container also answers the material and texture questions of readers
 // and writers. Materials and textures are the node's or a layer element's:
 // a node's materials are its KRudSurfaceMaterial sources, its textures its
-// KRudTexture sources; both classes are found by name, as the layers are
-// built before them.
+// KRudTexture sources. What is added to a layer element joins the
+// container's scene, as elements point at objects without connections.
 
 #include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/krudplugins/krudnodeattribute.h"
@@ -25,6 +25,7 @@
 namespace rudsdk_20102 {
 
 class KRudLayer;
+class KRudDocument;
 class KRudLayerElement;
 class KRudNode;
 class KRudSurfaceMaterial;
@@ -67,29 +68,41 @@ public:
     // The materials of node, or of the attribute's own node when null; the
     // first argument is not used. 0 and -1 without a node.
     int GetMaterialCount(int ignored = 0, KRudNode* node = nullptr) const;
+    KRudSurfaceMaterial* GetMaterial(int index, int ignored = 0, KRudNode* node = nullptr) const;
     // The first material whose name equals name.
     int GetMaterialIndex(const char* name, int ignored = 0, KRudNode* node = nullptr) const;
-    // Creates layers up to layer and adds the material to the layer's
-    // material element (created when missing): its index, -1 when the
-    // element holds it already or for a negative layer.
-    int AddMaterial(KRudSurfaceMaterial* material, int layer);
+    // Without toLayer: KRudNode::AddMaterial on node, or on the attribute's
+    // own node when null (-1 without one). With toLayer: creates layers up
+    // to layer and adds the material to the layer's material element
+    // (created when missing) and to the container's scene: its index in the
+    // element, -1 when the element holds it already or for a negative layer.
+    int AddMaterial(KRudSurfaceMaterial* material, int layer = 0, KRudNode* node = nullptr, bool toLayer = false);
 
     // 0 for a bad layer or a missing channel element. Direct and
     // IndexToDirect: the direct count. Index: the distinct indices, at most
     // the textures of the attribute's node (0 without a node).
     int GetTextureCount(int layer, int channel) const;
-    // Direct and IndexToDirect: the direct item at index; null out of range,
-    // in Index mode, for a bad layer or a missing element.
+    // Null for a bad layer or a missing element. Index: the index-th texture
+    // of the attribute's node; other modes: the direct item at index (null
+    // out of range).
     KRudTexture* GetTexture(int index, int layer, int channel) const;
+    // The first direct item named name exactly; -1 when none, for a null
+    // name, a bad layer or a missing element.
+    int GetTextureIndex(const char* name, int layer, int channel) const;
     // Creates layers up to layer and the channel's element when missing,
-    // then adds the texture to the element: its index, the existing one when
-    // it is there already, -1 for a negative layer.
+    // then adds the texture to the element and to the container's scene:
+    // its index, the existing one when it is there already, -1 for a
+    // negative layer.
     int AddTexture(KRudTexture* texture, int layer, int channel);
 
     // --- Object --------------------------------------------------------------------
     // The node attribute's handling; when this container is connected to a
     // node, each layer's material element loads that node's materials.
     bool ConnectNotify(const KRudConnectEvent& event) override;
+    // The first document the container joins also becomes that of every
+    // texture its texture elements point at. Nothing when the container is
+    // in another document already.
+    void SetDocument(KRudDocument* document) override;
 
 protected:
     KRudLayerContainer(KRudObjectRegistrar* manager, const char* name);

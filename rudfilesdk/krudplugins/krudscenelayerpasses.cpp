@@ -1,0 +1,194 @@
+// KRudScene: the passes that move materials and textures between the layer
+// elements' pointers and the nodes' connections.
+
+#include "rudfilesdk/krudplugins/krudlayer/krudgeometry.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtexture.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/krudtexture.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+constexpr int kFirstChannel = KRudLayerElement::eCHANNEL_DIFFUSE_COLOR;
+constexpr int kLastChannel = KRudLayerElement::eCHANNEL_DISPLACEMENT_COLOR;
+
+// The element of a layer a pass works on, and how to take it off the layer.
+template <class T>
+struct Slot;
+
+template <>
+struct Slot<KRudSurfaceMaterial> {
+    static KRudLayerElementTemplate<KRudSurfaceMaterial*>* Get(KRudLayer& layer, int) { return layer.GetMaterials(); }
+    static void Clear(KRudLayer& layer, int) { layer.SetMaterials(nullptr); }
+};
+
+template <>
+struct Slot<KRudTexture> {
+    static KRudLayerElementTemplate<KRudTexture*>* Get(KRudLayer& layer, int channel)
+    {
+        return layer.GetTextures(channel);
+    }
+    static void Clear(KRudLayer& layer, int channel) { layer.SetTextures(channel, nullptr); }
+};
+
+// Index i names the node's i-th T; it becomes that object's position in the
+// direct array, which takes the object when missing; -1 when the node has
+// no i-th T.
+template <class T>
+void IndexToDirect(KRudLayerElementTemplate<T*>& element, const KRudNode& node)
+{
+    element.SetReferenceMode(KRudLayerElement::eINDEX_TO_DIRECT);
+    KRudLayerElementArrayTemplate<T*>& direct = element.GetDirectArray();
+    KRudLayerElementArrayTemplate<int>& indices = element.GetIndexArray();
+    for (int i = 0; i < indices.GetCount(); ++i) {
+        T* object = KRudObject::GetSrcObject<T>(&node, indices.GetAt(i));
+        int position = -1;
+        if (object) {
+            position = direct.Find(object);
+            if (position < 0) position = direct.Add(object);
+        }
+        indices.SetAt(i, position);
+    }
+}
+
+// Appends the node's T objects to the direct array until it holds as many.
+template <class T>
+void FillDirect(KRudLayerElementTemplate<T*>& element, const KRudNode& node)
+{
+    KRudLayerElementArrayTemplate<T*>& direct = element.GetDirectArray();
+    const int count = KRudObject::GetSrcObjectCount<T>(&node);
+    for (int i = direct.GetCount(); i < count; ++i) direct.Add(KRudObject::GetSrcObject<T>(&node, i));
+}
+
+// The readers' pass on one element: Direct elements are filled when fillDirect
+// is set, the others are converted (only Index ones with indexOnly).
+template <class T>
+void BuildDirect(KRudLayerElementTemplate<T*>& element, const KRudNode& node, bool fillDirect, bool indexOnly)
+{
+    const KRudLayerElement::EReferenceMode mode = element.GetReferenceMode();
+    if (mode == KRudLayerElement::eDIRECT) {
+        if (fillDirect) FillDirect(element, node);
+    } else if (!indexOnly || mode == KRudLayerElement::eINDEX) {
+        IndexToDirect(element, node);
+    }
+}
+
+// The writers' pass on one element used by node: Direct becomes
+// IndexToDirect over an identity index; then every object pointed at is
+// connected to the node and the indices are rewritten to the node's order.
+template <class T>
+void ConnectElement(KRudLayerElementTemplate<T*>& element, KRudNode& node)
+{
+    KRudLayerElementArrayTemplate<T*>& direct = element.GetDirectArray();
+    KRudLayerElementArrayTemplate<int>& indices = element.GetIndexArray();
+    const int directCount = direct.GetCount();
+    if (element.GetReferenceMode() == KRudLayerElement::eDIRECT) {
+        element.SetReferenceMode(KRudLayerElement::eINDEX_TO_DIRECT);
+        indices.Resize(directCount);
+        for (int i = 0; i < directCount; ++i) indices.SetAt(i, i);
+    }
+    if (element.GetReferenceMode() != KRudLayerElement::eINDEX_TO_DIRECT) return;
+
+    KRudProperty root(node.GetRootProperty());
+    KArrayTemplate<int> positions;
+    for (int d = 0; d < directCount; ++d) {
+        T* object = direct.GetAt(d);
+        if (object && !root.IsConnectedSrcObject(object)) root.ConnectSrcObject(object);
+        int position = -1;
+        for (int n = 0; object && n < KRudObject::GetSrcObjectCount<T>(&node); ++n) {
+            if (KRudObject::GetSrcObject<T>(&node, n) == object) {
+                position = n;
+                break;
+            }
+        }
+        positions.Add(position);
+    }
+    for (int i = 0; i < indices.GetCount(); ++i) {
+        const int entry = indices.GetAt(i);
+        indices.SetAt(i, entry >= 0 && entry < directCount ? positions[entry] : -1);
+    }
+}
+
+// Runs visit(element, node) on every T element of the channels of every
+// layer of every geometry member that has a node.
+template <class T, class Visit>
+void ForEachElementWithNode(const KRudScene& scene, int firstChannel, int lastChannel, Visit visit)
+{
+    for (int g = 0; g < KRudObject::GetSrcObjectCount<KRudGeometry>(&scene); ++g) {
+        KRudGeometry* geometry = KRudObject::GetSrcObject<KRudGeometry>(&scene, g);
+        KRudNode* node = geometry->GetNode();
+        if (!node) continue;
+        for (int channel = firstChannel; channel <= lastChannel; ++channel) {
+            for (int l = 0; l < geometry->GetLayerCount(); ++l) {
+                if (KRudLayerElementTemplate<T*>* element = Slot<T>::Get(*geometry->GetLayer(l), channel))
+                    visit(*element, *node, channel);
+            }
+        }
+    }
+}
+
+template <class T>
+void ConnectAll(const KRudScene& scene, int firstChannel, int lastChannel)
+{
+    for (int g = 0; g < KRudObject::GetSrcObjectCount<KRudGeometry>(&scene); ++g) {
+        KRudGeometry* geometry = KRudObject::GetSrcObject<KRudGeometry>(&scene, g);
+        const KRudProperty root(geometry->GetRootProperty());
+        const int nodeCount = root.GetDstObjectCountOfClass(KRudNode::ClassId);
+        for (int channel = firstChannel; channel <= lastChannel; ++channel) {
+            for (int l = 0; l < geometry->GetLayerCount(); ++l) {
+                KRudLayer& layer = *geometry->GetLayer(l);
+                KRudLayerElementTemplate<T*>* element = Slot<T>::Get(layer, channel);
+                if (!element) continue;
+                if (nodeCount == 0) {
+                    // Nothing would write what an unused geometry points at.
+                    element->Destroy();
+                    Slot<T>::Clear(layer, channel);
+                    continue;
+                }
+                for (int n = 0; n < nodeCount; ++n)
+                    ConnectElement(*element, *static_cast<KRudNode*>(root.GetDstObjectOfClass(KRudNode::ClassId, n)));
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void KRudScene::ConnectMaterials()
+{
+    ConnectAll<KRudSurfaceMaterial>(*this, 0, 0);
+}
+
+void KRudScene::ConnectTextures()
+{
+    ConnectAll<KRudTexture>(*this, kFirstChannel, kLastChannel);
+}
+
+void KRudScene::BuildMaterialLayersDirectArray()
+{
+    ForEachElementWithNode<KRudSurfaceMaterial>(*this, 0, 0, [](auto& element, const KRudNode& node, int) {
+        BuildDirect(element, node, true, false);
+    });
+}
+
+void KRudScene::ConvertMaterialIndexToDirect()
+{
+    ForEachElementWithNode<KRudSurfaceMaterial>(*this, 0, 0, [](auto& element, const KRudNode& node, int) {
+        BuildDirect(element, node, false, true);
+    });
+}
+
+void KRudScene::BuildTextureLayersDirectArray()
+{
+    ForEachElementWithNode<KRudTexture>(*this, kFirstChannel, kLastChannel,
+                                        [](auto& element, const KRudNode& node, int channel) {
+                                            BuildDirect(element, node, channel == kFirstChannel, false);
+                                        });
+}
+
+}  // namespace rudsdk_20102
