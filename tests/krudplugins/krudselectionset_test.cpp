@@ -91,40 +91,48 @@ TEST_F(SelectionTest, TheClassOfTheCollectionAskedDecidesExclusivity)
     EXPECT_TRUE(plain->AddMember(inLayer));
 }
 
-TEST_F(SelectionTest, ASelectionNodeLeavesItsSetWhenItLosesItsObject)
+// A selection set with one selection node that selects a node.
+class SelectionNodeTest : public SelectionTest {
+protected:
+    void SetUp() override
+    {
+        SelectionTest::SetUp();
+        mSet = KRudSelectionSet::Create(mManager, "Picked");
+        mPart = KRudSelectionNode::Create(mManager, "Part");
+        mNode = KRudNode::Create(mManager, "Box");
+        ASSERT_TRUE(mSet && mPart && mNode);
+        Select();
+    }
+    void Select()
+    {
+        ASSERT_TRUE(mSet->AddMember(mPart));
+        ASSERT_TRUE(PartRoot().ConnectSrcObject(mNode));
+    }
+    KRudProperty PartRoot() const { return KRudProperty(mPart->GetRootProperty()); }
+
+    KRudSelectionSet* mSet = nullptr;
+    KRudSelectionNode* mPart = nullptr;
+    KRudNode* mNode = nullptr;
+};
+
+TEST_F(SelectionNodeTest, ASelectionNodeLeavesItsSetWhenItLosesItsObject)
 {
-    KRudSelectionSet* set = KRudSelectionSet::Create(mManager, "Picked");
-    KRudSelectionNode* part = KRudSelectionNode::Create(mManager, "Part");
-    KRudNode* node = KRudNode::Create(mManager, "Box");
-    ASSERT_TRUE(set && part && node);
-    ASSERT_TRUE(set->AddMember(part));
-    KRudProperty partRoot(part->GetRootProperty());
-    ASSERT_TRUE(partRoot.ConnectSrcObject(node));
-
     // Asked of either end, the loss of the object takes the node out.
-    ASSERT_TRUE(partRoot.DisconnectSrcObject(node));
-    EXPECT_FALSE(set->IsMember(part));
+    ASSERT_TRUE(PartRoot().DisconnectSrcObject(mNode));
+    EXPECT_FALSE(mSet->IsMember(mPart));
 
-    ASSERT_TRUE(set->AddMember(part));
-    ASSERT_TRUE(partRoot.ConnectSrcObject(node));
-    ASSERT_TRUE(KRudProperty(node->GetRootProperty()).DisconnectDstObject(part));
-    EXPECT_FALSE(set->IsMember(part));
+    Select();
+    ASSERT_TRUE(KRudProperty(mNode->GetRootProperty()).DisconnectDstObject(mPart));
+    EXPECT_FALSE(mSet->IsMember(mPart));
 }
 
-TEST_F(SelectionTest, ASelectionNodeKeepsItsSetWhileKeepingItsObject)
+TEST_F(SelectionNodeTest, ASelectionNodeKeepsItsSetWhileKeepingItsObject)
 {
-    KRudSelectionSet* set = KRudSelectionSet::Create(mManager, "Picked");
-    KRudSelectionNode* part = KRudSelectionNode::Create(mManager, "Part");
-    KRudNode* node = KRudNode::Create(mManager, "Box");
+    // Other connections of the selection node come and go without effect.
     KRudNode* other = KRudNode::Create(mManager, "Other");
-    ASSERT_TRUE(set && part && node && other);
-    ASSERT_TRUE(set->AddMember(part));
-    ASSERT_TRUE(KRudProperty(part->GetRootProperty()).ConnectSrcObject(node));
-
-    // Other connections of the node come and go without effect.
-    ASSERT_TRUE(KRudProperty(other->GetRootProperty()).ConnectSrcObject(part));
-    ASSERT_TRUE(KRudProperty(other->GetRootProperty()).DisconnectSrcObject(part));
-    EXPECT_TRUE(set->IsMember(part));
+    ASSERT_TRUE(KRudProperty(other->GetRootProperty()).ConnectSrcObject(mPart));
+    ASSERT_TRUE(KRudProperty(other->GetRootProperty()).DisconnectSrcObject(mPart));
+    EXPECT_TRUE(mSet->IsMember(mPart));
 }
 
 TEST_F(SelectionTest, MembersSplitIntoSelectionNodesAndObjectsAppendedToTheArrays)
