@@ -120,12 +120,14 @@ bool KRudNodeFinderDuplicateName::IsMatch(KRudNode* node)
         const int layerCount = geometry->GetLayerCount();
         const int firstChannel = KRudLayerElement::eCHANNEL_DIFFUSE_COLOR;
         const int endChannel = firstChannel + KRudLayerElement::kTextureChannelCount;
-        for (int layer = 0; layer < layerCount; ++layer)
-            for (int channel = firstChannel; channel < endChannel; ++channel)
-                textureClash = CheckTextureNames(geometry->GetLayer(layer)->GetTextures(channel)) || textureClash;
-        for (int layer = 0; layer < layerCount; ++layer)
-            for (int channel = firstChannel; channel < endChannel; ++channel)
-                videoClash = CheckVideoNames(geometry->GetLayer(layer)->GetTextures(channel)) || videoClash;
+        // Textures and videos are remembered apart, so one pass serves both.
+        for (int layer = 0; layer < layerCount; ++layer) {
+            for (int channel = firstChannel; channel < endChannel; ++channel) {
+                KRudLayerElementTexture* element = geometry->GetLayer(layer)->GetTextures(channel);
+                textureClash = CheckTextureNames(element) || textureClash;
+                videoClash = CheckVideoNames(element) || videoClash;
+            }
+        }
     }
     return nodeClash || materialClash || textureClash || videoClash;
 }
@@ -164,9 +166,11 @@ bool KRudNodeFinderDuplicateName::CheckMaterialNames(KRudLayerContainer& contain
         const KRudLayerElementMaterial* element = container.GetLayer(layer)->GetMaterials();
         if (!element || element->GetReferenceMode() == KRudLayerElement::eINDEX)
             continue;
-        for (int index = 0; index < materialCount; ++index)
-            if (KRudSurfaceMaterial* material = KRudObject::GetSrcObject<KRudSurfaceMaterial>(&node, index))
+        for (int index = 0; index < materialCount; ++index) {
+            KRudSurfaceMaterial* material = KRudObject::GetSrcObject<KRudSurfaceMaterial>(&node, index);
+            if (material)
                 CheckObjectName(material, mCheckMaterialNames, mScene, mMaterials, mDuplicateMaterials, result);
+        }
     }
     return result;
 }
