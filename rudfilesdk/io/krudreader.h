@@ -24,6 +24,7 @@ class KFile;
 class KRudAxisSystem;
 class KRudDocument;
 class KRudObject;
+class KRudScene;
 class KRudSdkManager;
 class KRudStatistics;
 class KRudStreamOptions;
@@ -88,6 +89,10 @@ public:
     // none were read.
     virtual bool GetAxisInfo(KRudAxisSystem* axisSystem, KRudSystemUnit* systemUnit);
     virtual bool GetStatistics(KRudStatistics* statistics);
+    // True when no two nodes of the scene share a name (null: none do).
+    // Otherwise each shared name is appended once to duplicates, after a
+    // newline and four blanks, in the order the clashes were found.
+    virtual bool CheckDuplicateNodeNames(KRudScene* scene, KString& duplicates);
 
     KError& GetError() { return mError; }
     int GetLastErrorID() const { return mError.GetLastErrorID(); }

@@ -15,6 +15,7 @@
 namespace rudsdk_20102 {
 
 class KRudDocument;
+class KRudNode;
 class KRudObject;
 class KRudScene;
 class KRudSdkManager;
@@ -52,6 +53,16 @@ public:
     // layers); PostprocessScene undoes it afterwards.
     virtual bool PreprocessScene(KRudScene* scene) = 0;
     virtual bool PostprocessScene(KRudScene* scene) = 0;
+    // The selected node of the scene's chain: from the root node's only
+    // child down through nodes with exactly one child, the first selected
+    // one. Null for a root with another number of children, or when the
+    // chain ends first (at a node with no or several children).
+    virtual KRudNode* FindSelectedNodeInChain(KRudScene* scene);
+    // Appends the name of every node of node's subtree that holds a blank,
+    // a tab or a newline to names, each after a newline and four blanks, in
+    // pre-order; false when there was any. Children are checked through
+    // this operation.
+    virtual bool CheckSpaceInNodeNames(KRudNode* node, KString& names);
     // Writes format-specific data of an object; nothing here.
     virtual void WriteObjectExtra(KRudObject* object);
 

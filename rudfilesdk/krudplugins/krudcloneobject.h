@@ -29,6 +29,18 @@ T* KRudTypedClone(const T& source, KRudObject* container, int cloneType)
     return typed;
 }
 
+// For classes whose whole state is their names and properties: a type-2
+// clone takes the source's names and property values. Returns clone.
+inline KRudObject* KRudCopyNamesAndProperties(KRudObject* clone, const KRudObject& source,
+                                              int cloneType)
+{
+    if (clone && cloneType == 2 && clone != &source) {
+        *clone = source;
+        clone->CopyPropertiesFrom(source);
+    }
+    return clone;
+}
+
 }  // namespace rudsdk_20102
 
 #endif  // RUDFILESDK_KRUDPLUGINS_KRUDCLONEOBJECT_H

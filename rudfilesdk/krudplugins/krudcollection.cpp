@@ -44,7 +44,9 @@ bool KRudCollection::GetMemberSelected(KRudObject* member) const
 
 KRudObject* KRudCollection::Clone(KRudObject* container, int cloneType) const
 {
-    KRudObject* clone = KRudNewClone(*this, KRudCollection::ClassId, container, cloneType);
+    // The collection's own class: a clone of a selection set or a display
+    // layer is one too.
+    KRudObject* clone = KRudNewClone(*this, GetClassId(), container, cloneType);
     if (clone && cloneType == 2)
         *clone = *this;
     return clone;

@@ -30,8 +30,8 @@ public:
     virtual bool GetMemberSelected(KRudObject* member) const;
 
     // Type 1: an instance sharing this collection's properties; type 2: a
-    // new collection of the same name. Other types: null. Members are not
-    // cloned.
+    // new collection of this one's class and name. Other types: null.
+    // Members are not cloned.
     KRudObject* Clone(KRudObject* container, int cloneType) const override;
     KRudCollection* TypedClone(KRudObject* container, int cloneType) const;
 

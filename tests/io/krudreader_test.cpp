@@ -14,6 +14,8 @@
 #include "rudfilesdk/io/krudiopluginregistry.h"
 #include "rudfilesdk/io/krudreader.h"
 #include "rudfilesdk/io/krudwriter.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/objectmodel/krudobject.h"
 #include "rudfilesdk/objectmodel/krudplugin.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
@@ -303,6 +305,100 @@ TEST_F(KRudReaderTest, WritersKnowWhetherTheirFormatIsBuiltIn)
     EXPECT_STREQ(warnings.Buffer(), "first;second");
     writer.GetError().SetLastErrorID(KRudWriter::eOUT_OF_MEMORY_FOR_EMBEDDING);
     EXPECT_STREQ(writer.GetError().GetLastErrorString(), "Out of memory resources for embedding textures");
+}
+
+// A scene of the test's manager, for the node name checks.
+class NodeNameChecksTest : public KRudReaderTest {
+protected:
+    void SetUp() override
+    {
+        KRudReaderTest::SetUp();
+        mScene = KRudScene::Create(mManager.get(), "Scene");
+        ASSERT_NE(mScene, nullptr);
+    }
+
+    KRudNode* Node(const char* name, KRudNode* parent)
+    {
+        KRudNode* node = KRudNode::Create(mManager.get(), name);
+        parent->AddChild(node);
+        return node;
+    }
+
+    KRudScene* mScene = nullptr;
+};
+
+TEST_F(NodeNameChecksTest, SharedNamesAreListedOnceEachInFinderOrder)
+{
+    KRudNode* root = mScene->GetRootNode();
+    // Pre-order: Wheel, Door, Wheel, Door, Wheel.
+    KRudNode* body = Node("Wheel", root);
+    Node("Door", body);
+    Node("Wheel", body);
+    Node("Door", root);
+    Node("Wheel", root);
+    Node("Roof", root);
+
+    KTestReader reader(*mManager, 0);
+    KString duplicates("Found:");
+    EXPECT_FALSE(reader.CheckDuplicateNodeNames(mScene, duplicates));
+    EXPECT_STREQ(duplicates.Buffer(), "Found:\n    Wheel\n    Door");
+}
+
+TEST_F(NodeNameChecksTest, DistinctNamesPass)
+{
+    KRudNode* root = mScene->GetRootNode();
+    Node("B", Node("A", root));
+    KTestReader reader(*mManager, 0);
+    KString duplicates;
+    EXPECT_TRUE(reader.CheckDuplicateNodeNames(mScene, duplicates));
+    EXPECT_TRUE(reader.CheckDuplicateNodeNames(nullptr, duplicates));
+    EXPECT_STREQ(duplicates.Buffer(), "");
+}
+
+TEST_F(NodeNameChecksTest, EveryNameWithWhiteSpaceIsCollectedRootFirst)
+{
+    KRudNode* top = Node("Top Level", mScene->GetRootNode());
+    KRudNode* child = Node("Child", top);
+    Node("Grand\tChild", child);
+    Node("Line\nBreak", top);
+    KRudNode* clean = Node("Clean", top);
+    Node("Also_clean", clean);
+
+    KTestWriter writer(*mManager, 0);
+    KString names;
+    EXPECT_FALSE(writer.CheckSpaceInNodeNames(top, names));
+    EXPECT_STREQ(names.Buffer(), "\n    Top Level\n    Grand\tChild\n    Line\nBreak");
+
+    KString none;
+    EXPECT_TRUE(writer.CheckSpaceInNodeNames(clean, none));
+    EXPECT_TRUE(writer.CheckSpaceInNodeNames(nullptr, none));
+    EXPECT_STREQ(none.Buffer(), "");
+}
+
+TEST_F(NodeNameChecksTest, TheSelectedNodeIsFoundOnlyInASingleChain)
+{
+    KTestWriter writer(*mManager, 0);
+    KRudNode* root = mScene->GetRootNode();
+    EXPECT_EQ(writer.FindSelectedNodeInChain(mScene), nullptr);
+    EXPECT_EQ(writer.FindSelectedNodeInChain(nullptr), nullptr);
+
+    KRudNode* top = Node("Top", root);
+    KRudNode* middle = Node("Middle", top);
+    KRudNode* leaf = Node("Leaf", middle);
+    leaf->SetSelected(true);
+    EXPECT_EQ(writer.FindSelectedNodeInChain(mScene), leaf);
+    middle->SetSelected(true);
+    EXPECT_EQ(writer.FindSelectedNodeInChain(mScene), middle);
+
+    // A fork before the selected node ends the chain.
+    middle->SetSelected(false);
+    Node("Fork", middle);
+    EXPECT_EQ(writer.FindSelectedNodeInChain(mScene), nullptr);
+
+    // A root with two children has no chain, whatever is selected.
+    top->SetSelected(true);
+    Node("Second", root);
+    EXPECT_EQ(writer.FindSelectedNodeInChain(mScene), nullptr);
 }
 
 }  // namespace

@@ -22,6 +22,13 @@ KRudDeformerCommon::KRudDeformerCommon(KRudObjectRegistrar* manager, const char*
 
 KRudDeformerCommon::~KRudDeformerCommon() = default;
 
+void KRudDeformerCommon::CopyDeformerState(const KRudDeformerCommon& other)
+{
+    Copy(other);
+    mError.SetLastError(other.mError.GetLastErrorID(), other.mError.GetLastErrorString());
+    mMultiLayer = other.mMultiLayer;
+}
+
 KString KRudDeformerCommon::GetTypeName() const
 {
     return KString("");

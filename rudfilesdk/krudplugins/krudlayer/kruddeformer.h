@@ -31,6 +31,10 @@ protected:
     KRudDeformerCommon(KRudObjectRegistrar* manager, const char* name);
     ~KRudDeformerCommon() override;
 
+    // What every deformer's copy takes over: copies of other's takes (with
+    // its names), its error code and text, and its multi-layer flag.
+    void CopyDeformerState(const KRudDeformerCommon& other);
+
 private:
     KError mError;
     bool mMultiLayer = false;
