@@ -65,7 +65,7 @@ protected:
     // Stores counts and types and sizes both knot vectors with the current
     // orders (zero knots). False when a vector cannot be allocated.
     bool InitGrid(int uCount, int uType, int vCount, int vType);
-    // Both knot vectors from other; InitGrid with other's grid first.
+    // Both knot vectors become copies of other's.
     void CopyKnots(const KRudNurbsParameters& other);
     // Orders, steps, surface mode and the write flags of other.
     void CopySettings(const KRudNurbsParameters& other);

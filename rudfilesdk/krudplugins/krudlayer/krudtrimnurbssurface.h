@@ -65,7 +65,8 @@ public:
     KRudShape* GetShape(int index) override;
     const KRudShape* GetShape(int index) const override;
     const char* GetShapeName(int index) override;
-    // The channel of the surface's shape index on this surface's property.
+    // The surface's channel of its shape index. The by-name form is not
+    // passed on: it reads this surface's own channel properties.
     KFCurve* GetShapeChannel(int index, bool create = false, const char* takeName = nullptr) override;
 
     // --- Copies ----------------------------------------------------------------
