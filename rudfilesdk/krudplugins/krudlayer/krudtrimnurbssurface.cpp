@@ -184,6 +184,15 @@ KRudTrimNurbsSurface& KRudTrimNurbsSurface::operator=(const KRudTrimNurbsSurface
     mFlipNormals = other.mFlipNormals;
     mRegions.CopyFrom(other.mRegions);
     mNewRegion = true;
+    // AddBoundary made one region of the clones; their flags follow the
+    // copied table again, so that a written copy keeps its regions.
+    for (int region = 0; region < mRegions.GetCount(); ++region) {
+        for (int i = 0; i < GetBoundaryCount(region); ++i) {
+            const bool outer = i == 0;
+            if (KRudBoundary* boundary = GetBoundary(i, region))
+                boundary->FindProperty(kOuterBoundary).Set(&outer, eRUD_BOOL);
+        }
+    }
     KRudGeometry::operator=(other);
     return *this;
 }
