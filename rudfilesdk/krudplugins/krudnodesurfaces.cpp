@@ -17,11 +17,12 @@ namespace {
 template <class T>
 T* AttributeOfType(const KRudNode& node, KRudNodeAttribute::EAttributeType type)
 {
-    KRudNodeAttribute* attribute = node.GetNodeAttribute();
-    if (attribute && attribute->GetAttributeType() == type) return KRudCast<T>(attribute);
+    const auto ofType = [type](KRudNodeAttribute* attribute) {
+        return attribute && attribute->GetAttributeType() == type ? KRudCast<T>(attribute) : nullptr;
+    };
+    if (T* attribute = ofType(node.GetNodeAttribute())) return attribute;
     for (int i = 0; i < node.GetNodeAttributeCount(); ++i) {
-        attribute = node.GetNodeAttributeByIndex(i);
-        if (attribute->GetAttributeType() == type) return KRudCast<T>(attribute);
+        if (T* attribute = ofType(node.GetNodeAttributeByIndex(i))) return attribute;
     }
     return nullptr;
 }

@@ -10,10 +10,8 @@ KRudSubdiv::KRudSubdiv(KRudObjectRegistrar* manager, const char* name) : KRudGeo
 
 KRudSubdiv::~KRudSubdiv() = default;
 
-void KRudSubdiv::InitSubdivLevel(int levelCount, int first, int second)
+void KRudSubdiv::InitSubdivLevel(int levelCount, int /*first*/, int /*second*/)
 {
-    mFirst = first;
-    mSecond = second;
     mLevels.Clear();
     if (levelCount > 0) mLevels.AddMultiple(levelCount);
 }

@@ -17,8 +17,9 @@ class KRudSubdiv : public KRudGeometry {
     KRUD_OBJECT_DECLARE(KRudSubdiv)
 
 public:
-    // levelCount null entries (none for levelCount <= 0); the two further
-    // integers are kept as given.
+    // levelCount null entries (none for levelCount <= 0). The two further
+    // integers come with the files' level count; nothing here reads them,
+    // so they are not kept.
     void InitSubdivLevel(int levelCount, int first, int second);
     // Level 0 becomes mesh; false when there is no level.
     bool SetBaseMesh(KRudMesh* mesh);
@@ -56,8 +57,6 @@ private:
     KArrayTemplate<KRudMesh*> mLevels;
     int mCurrentLevel = 0;
     int mSmoothness = 0;
-    int mFirst = 0;
-    int mSecond = 0;
 };
 
 }  // namespace rudsdk_20102
