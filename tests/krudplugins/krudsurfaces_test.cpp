@@ -223,6 +223,25 @@ TEST_F(SurfaceTest, PatchRecordCutShortOrWithABadCountIsRefused)
     }
 }
 
+TEST_F(SurfaceTest, PatchRecordMustBringThePointsOfItsGrid)
+{
+    // The grid's counts are checked against the points that follow, so a
+    // large grid in a small stream allocates nothing.
+    const struct {
+        int32_t uCount, vCount, points;
+    } cases[] = {{2, 0x2000000, 0}, {2, 2, 3}, {2, 2, 5}};
+    for (const auto& c : cases) {
+        KRudPatch* written = KRudPatch::Create(mManager, "written");
+        written->KRudGeometry::InitControlPoints(c.points);
+        Bytes bytes = WriteContent(*written);
+        std::memcpy(&bytes[8], &c.uCount, sizeof c.uCount);
+        std::memcpy(&bytes[12], &c.vCount, sizeof c.vCount);
+        KRudPatch* read = KRudPatch::Create(mManager, "read");
+        EXPECT_FALSE(ReadContent(*read, bytes)) << c.uCount << " x " << c.vCount << ", " << c.points;
+        EXPECT_EQ(read->GetControlPointsCount(), c.points);
+    }
+}
+
 TEST_F(SurfaceTest, PatchCopyTakesFlagsGridAndPoints)
 {
     KRudPatch* patch = KRudPatch::Create(mManager, "patch");

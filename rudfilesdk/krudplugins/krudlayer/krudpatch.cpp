@@ -69,12 +69,17 @@ bool KRudPatch::InitControlPoints(int uCount, int uType, int vCount, int vType)
 {
     int points = 0;
     if (!KRudGridPointCount(uCount, vCount, points)) return false;
+    SetGrid(uCount, uType, vCount, vType);
+    KRudGeometry::InitControlPoints(points);
+    return GetControlPointsCount() == points;
+}
+
+void KRudPatch::SetGrid(int uCount, int uType, int vCount, int vType)
+{
     mUCount = uCount;
     mVCount = vCount;
     mUType = uType;
     mVType = vType;
-    KRudGeometry::InitControlPoints(points);
-    return GetControlPointsCount() == points;
 }
 
 void KRudPatch::SetStep(int uStep, int vStep)
@@ -154,13 +159,17 @@ bool KRudPatch::ContentReadFrom(KFile& stream)
     if (!ReadInt(stream, uType) || !ReadInt(stream, vType) || !ReadInt(stream, uCount) ||
         !ReadInt(stream, vCount))
         return false;
-    // Counts and types are stored by InitControlPoints, which refuses bad
-    // counts before anything is allocated.
     if (!ReadInt(stream, mUStep) || !ReadInt(stream, mVStep) || !ReadFlag(stream, mUCapped[0]) ||
         !ReadFlag(stream, mUCapped[1]) || !ReadFlag(stream, mVCapped[0]) || !ReadFlag(stream, mVCapped[1]) ||
         !ReadInt(stream, mSurfaceMode))
         return false;
-    return InitControlPoints(uCount, uType, vCount, vType) && KRudGeometry::ContentReadFrom(stream);
+    // The grid is checked, not allocated: the geometry's record that follows
+    // brings the points, read only as far as the stream supplies them. They
+    // must then fill the grid, which the surface evaluators index.
+    int points = 0;
+    if (!KRudGridPointCount(uCount, vCount, points)) return false;
+    SetGrid(uCount, uType, vCount, vType);
+    return KRudGeometry::ContentReadFrom(stream) && GetControlPointsCount() == points;
 }
 
 }  // namespace rudsdk_20102

@@ -59,8 +59,8 @@ public:
     KString GetTypeName() const override;
 
     // The patch record, then the geometry's. False on a short write or
-    // read, and on a record whose counts InitControlPoints refuses; what
-    // was read before stays.
+    // read, on counts that InitControlPoints would refuse and when the
+    // points read do not fill the grid; what was read before stays.
     bool ContentWriteTo(KFile& stream) const override;
     bool ContentReadFrom(KFile& stream) override;
 
@@ -74,6 +74,8 @@ protected:
 private:
     // Counts, steps and flags 0, both types linear, surface mode 4.
     void Reset();
+    // Stores the counts and types; the points are the caller's concern.
+    void SetGrid(int uCount, int uType, int vCount, int vType);
 
     int mUType = eLINEAR;
     int mVType = eLINEAR;
