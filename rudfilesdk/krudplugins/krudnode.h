@@ -130,6 +130,13 @@ public:
     // Null without a geometry as default attribute; the default attribute
     // when it is a mesh, else the first connected mesh.
     KRudMesh* GetMesh() const;
+    // The default attribute when it is of the getter's type, else the first
+    // connected attribute of that type; null when there is none.
+    class KRudNurb* GetNurb() const;
+    class KRudPatch* GetPatch() const;
+    class KRudNurbsCurve* GetNurbsCurve() const;
+    class KRudNurbsSurface* GetNurbsSurface() const;
+    class KRudSubdiv* GetSubdiv() const;
 
     // --- Materials (the KRudSurfaceMaterial sources) ------------------------------
     // Appends material: its index; -1 for null or a material already held.
