@@ -1,5 +1,6 @@
 #include "rudfilesdk/io/krudtexturelayerconverter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -92,12 +93,32 @@ int AddNodeMaterial(KRudNode* node, KRudSurfaceMaterial* material)
     return -1;
 }
 
+// Index arrays are read and written as whole blocks: a by-polygon element
+// can hold millions of indices.
 std::vector<int> ReadIndices(KRudLayerElementArrayTemplate<int>& array)
 {
-    std::vector<int> indices(static_cast<size_t>(array.GetCount() > 0 ? array.GetCount() : 0));
-    for (size_t i = 0; i < indices.size(); ++i)
-        indices[i] = array.GetAt(static_cast<int>(i));
+    const int count = array.GetCount();
+    if (count <= 0)
+        return {};
+    int* items = array.GetLocked(KRudLayerElementArray::eLOCK_READ);
+    if (!items)
+        return {};
+    std::vector<int> indices(items, items + count);
+    array.Release(&items);
     return indices;
+}
+
+bool WriteIndices(KRudLayerElementArrayTemplate<int>& array, const std::vector<int>& indices)
+{
+    array.Resize(static_cast<int>(indices.size()));
+    if (indices.empty())
+        return true;
+    int* items = array.GetLocked(KRudLayerElementArray::eLOCK_WRITE);
+    if (!items)
+        return false;
+    std::copy(indices.begin(), indices.end(), items);
+    array.Release(&items);
+    return true;
 }
 
 bool IsByPolygonOrAllSame(const KRudLayerElement* element, bool mesh)
@@ -131,15 +152,51 @@ struct KTextureSource {
 };
 
 // Polygons that index the same materials and textures show the same
-// combination: the raw indices stand for it until it is built.
-struct RawKeyHash {
-    size_t operator()(const std::vector<int>& key) const
+// combination: the raw indices (material, then each texture element's)
+// stand for it until it is built. Validated indices lie in -1..count - 1,
+// so a key usually packs into one number in mixed radix; keys too wide for
+// 64 bits are kept whole.
+class RawKeySet {
+public:
+    RawKeySet(int materialCount, const std::vector<KTextureSource>& sources)
     {
-        size_t hash = 0;
-        for (int index : key)
-            hash = hash * 1000003u + static_cast<size_t>(index);
-        return hash;
+        mRadices.push_back(static_cast<uint64_t>(materialCount) + 1);
+        for (const KTextureSource& source : sources)
+            mRadices.push_back(static_cast<uint64_t>(source.mTextures.size()) + 1);
+        uint64_t product = 1;
+        for (uint64_t radix : mRadices) {
+            if (product > UINT64_MAX / radix)
+                mPacked = false;
+            product *= radix;
+        }
     }
+
+    // True the first time the key is seen.
+    bool Insert(const std::vector<int>& key)
+    {
+        if (!mPacked)
+            return mWideKeys.insert(key).second;
+        uint64_t packed = 0;
+        for (size_t i = 0; i < key.size(); ++i)
+            packed = packed * mRadices[i] + static_cast<uint64_t>(key[i] + 1);
+        return mPackedKeys.insert(packed).second;
+    }
+
+private:
+    struct WideKeyHash {
+        size_t operator()(const std::vector<int>& key) const
+        {
+            size_t hash = 0;
+            for (int index : key)
+                hash = hash * 1000003u + static_cast<size_t>(index);
+            return hash;
+        }
+    };
+
+    std::vector<uint64_t> mRadices;
+    bool mPacked = true;
+    std::unordered_set<uint64_t> mPackedKeys;
+    std::unordered_set<std::vector<int>, WideKeyHash> mWideKeys;
 };
 
 void SetTextureUVSet(KRudTexture* texture, const KString& uvSet)
@@ -172,6 +229,80 @@ bool IsSameLayerElement(KRudLayerElementTemplate<T>& a, KRudLayerElementTemplate
     if (mode != KRudLayerElement::eDIRECT)
         return ReadIndices(a.GetIndexArray()) == ReadIndices(b.GetIndexArray());
     return true;
+}
+
+KRudGeometry* FirstGeometry(const KRudNode* node)
+{
+    for (int a = 0; a < node->GetNodeAttributeCount(); ++a) {
+        if (KRudGeometry* geometry = KRudCast<KRudGeometry>(node->GetNodeAttributeByIndex(a)))
+            return geometry;
+    }
+    return nullptr;
+}
+
+// A texture of a material channel with its blend mode there.
+struct KChannelTexture {
+    KRudTexture* mTexture;
+    int mBlendMode;
+};
+
+// The textures of a layered texture in order, nested ones expanded in place.
+void ExpandLayeredTexture(KRudLayeredTexture* layered, std::vector<KChannelTexture>& entries)
+{
+    const int count = KRudObject::GetSrcObjectCount<KRudTexture>(layered);
+    for (int i = 0; i < count; ++i) {
+        KRudTexture* texture = KRudObject::GetSrcObject<KRudTexture>(layered, i);
+        if (KRudLayeredTexture* nested = KRudCast<KRudLayeredTexture>(texture)) {
+            ExpandLayeredTexture(nested, entries);
+            continue;
+        }
+        int mode = 0;
+        layered->GetTextureBlendMode(i, mode);
+        entries.push_back({texture, KeptBlendMode(mode)});
+    }
+}
+
+std::vector<KChannelTexture> ChannelTextures(const KRudProperty& channel)
+{
+    std::vector<KChannelTexture> entries;
+    if (auto* layered = static_cast<KRudLayeredTexture*>(
+            channel.GetSrcObjectOfClass(KRudLayeredTexture::ClassId, 0)))
+        ExpandLayeredTexture(layered, entries);
+    else if (auto* texture = static_cast<KRudTexture*>(channel.GetSrcObjectOfClass(KRudTexture::ClassId, 0)))
+        entries.push_back({texture, 0});
+    return entries;
+}
+
+KString UVSetOf(const KRudTexture* texture)
+{
+    KString uvSet;
+    KRudProperty property = texture->FindProperty("UVSet", true);
+    if (property.IsValid())
+        property.Get(&uvSet, eRUD_KSTRING);
+    return uvSet;
+}
+
+// A UV set taken off its layer while textures are placed.
+struct KDetachedUVs {
+    KRudLayerElementUV* mElement;
+    bool mPlaced;
+};
+
+// Puts uvs into the channel-0 slot of the first layer where it is free, or
+// of a new layer.
+void PutIntoFreeChannelZero(KRudGeometry* geometry, KRudLayerElementUV* uvs)
+{
+    for (int l = 0; l < geometry->GetLayerCount(); ++l) {
+        if (!geometry->GetLayer(l)->GetUVs(kFirstChannelType)) {
+            geometry->GetLayer(l)->SetUVs(uvs, kFirstChannelType);
+            return;
+        }
+    }
+    KRudLayer* layer = geometry->GetLayer(geometry->CreateLayer());
+    if (layer)
+        layer->SetUVs(uvs, kFirstChannelType);
+    else
+        uvs->Destroy();
 }
 
 bool HasTextures(const KRudGeometry* geometry)
@@ -281,24 +412,27 @@ void KRudTextureLayerConverter::Tables::ReplaceMaterials(KRudNode* node,
                                                          std::vector<int>& materialIndices)
 {
     KRudScene* scene = node->GetScene();
-    for (int i = NodeMaterialCount(node) - 1; i >= 0; --i) {
+    const int oldCount = NodeMaterialCount(node);
+    for (int i = oldCount - 1; i >= 0; --i) {
         if (scene)
             scene->RemoveMember(NodeMaterial(node, i));
     }
     KRudProperty(node->GetRootProperty()).DisconnectAllSrcObjectOfClass(KRudSurfaceMaterial::ClassId);
 
     // One old index can stand for several combinations; the first one
-    // seen gives the index its material.
-    std::unordered_map<int, int> newIndices;
+    // seen gives the index its material. Indices are validated: 0..oldCount - 1.
+    std::vector<int> newIndices(static_cast<size_t>(oldCount), -1);
     for (const KRudTextureCombination& combination : combinations) {
         KRudSurfaceMaterial* clone = MaterialFor(combination, scene);
-        if (combination.mMaterialIndex == -1 || !clone || newIndices.count(combination.mMaterialIndex))
+        if (combination.mMaterialIndex == -1 || !clone)
             continue;
-        newIndices[combination.mMaterialIndex] = AddNodeMaterial(node, clone);
+        int& newIndex = newIndices[static_cast<size_t>(combination.mMaterialIndex)];
+        if (newIndex == -1)
+            newIndex = AddNodeMaterial(node, clone);
     }
     for (int& index : materialIndices) {
         if (index != -1)
-            index = newIndices.count(index) ? newIndices[index] : -1;
+            index = newIndices[static_cast<size_t>(index)];
     }
 }
 
@@ -354,16 +488,19 @@ bool KRudTextureLayerConverter::ValidateLayers(KRudNode* node, KRudGeometry* geo
             if (textures->GetReferenceMode() != KRudLayerElement::eINDEX_TO_DIRECT ||
                 !IsByPolygonOrAllSame(textures, mesh))
                 return false;
-            KRudLayerElementArrayTemplate<int>& indexArray = textures->GetIndexArray();
-            if (textures->GetMappingMode() == KRudLayerElement::eBY_POLYGON) {
-                while (indexArray.GetCount() >= 0 && indexArray.GetCount() < polygonCount)
-                    indexArray.Add(-1);
+            std::vector<int> indices = ReadIndices(textures->GetIndexArray());
+            if (textures->GetMappingMode() == KRudLayerElement::eBY_POLYGON &&
+                indices.size() < static_cast<size_t>(polygonCount)) {
+                indices.resize(static_cast<size_t>(polygonCount), -1);
+                WriteIndices(textures->GetIndexArray(), indices);
             }
+            // Each direct item is checked once, then each index against them.
             const int directCount = textures->GetDirectArray().GetCount();
-            for (int index : ReadIndices(indexArray)) {
-                if (index < -1 || index >= directCount)
-                    return false;
-                if (index != -1 && !KRudCast<KRudTexture>(textures->GetDirectArray().GetAt(index)))
+            std::vector<char> isTexture(static_cast<size_t>(directCount > 0 ? directCount : 0));
+            for (int t = 0; t < directCount; ++t)
+                isTexture[static_cast<size_t>(t)] = KRudCast<KRudTexture>(textures->GetDirectArray().GetAt(t)) != nullptr;
+            for (int index : indices) {
+                if (index < -1 || index >= directCount || (index != -1 && !isTexture[static_cast<size_t>(index)]))
                     return false;
             }
         }
@@ -509,28 +646,146 @@ bool KRudTextureLayerConverter::ConnectGeometryTextures(KRudNode* node, KRudGeom
 
     // The distinct combinations, in order of first use.
     std::vector<KRudTextureCombination> combinations;
-    std::unordered_set<std::vector<int>, RawKeyHash> seen(static_cast<size_t>(polygonCount));
+    RawKeySet seen(NodeMaterialCount(node), sources);
     std::vector<int> key(sources.size() + 1);
     int layeredNumber = 0;
     for (int j = 0; j < polygonCount; ++j) {
         key[0] = materialIndices[static_cast<size_t>(j)];
         for (size_t s = 0; s < sources.size(); ++s)
             key[s + 1] = IndexFor(sources[s].mIndices, sources[s].mAllSame, j);
-        if (!seen.insert(key).second)
+        if (!seen.Insert(key))
             continue;
         combinations.push_back(
             mTables->BuildCombination(node, sources, key[0], j, GetDefaultMaterial(), layeredNumber));
     }
 
     mTables->ReplaceMaterials(node, combinations, materialIndices);
-    if (byPolygon) {
+    if (byPolygon)
         materialElement->SetMappingMode(KRudLayerElement::eBY_POLYGON);
-        materialElement->GetIndexArray().Resize(polygonCount);
-    }
-    for (int j = 0; j < polygonCount; ++j)
-        materialElement->GetIndexArray().SetAt(j, materialIndices[static_cast<size_t>(j)]);
+    WriteIndices(materialElement->GetIndexArray(), materialIndices);
 
     CleanUpLayers(node, geometry);
+    return true;
+}
+
+bool KRudTextureLayerConverter::MoveTexturesToLayers(KRudScene* scene)
+{
+    if (!scene)
+        return false;
+    bool result = true;
+    const int nodeCount = KRudObject::GetSrcObjectCount<KRudNode>(scene);
+    for (int i = 0; i < nodeCount; ++i) {
+        KRudNode* node = KRudObject::GetSrcObject<KRudNode>(scene, i);
+        if (FirstGeometry(node))
+            result = MoveNodeTexturesToLayers(node) && result;
+    }
+    const int materialCount = KRudObject::GetSrcObjectCount<KRudSurfaceMaterial>(scene);
+    for (int i = 0; i < materialCount; ++i) {
+        KRudSurfaceMaterial* material = KRudObject::GetSrcObject<KRudSurfaceMaterial>(scene, i);
+        for (const char* channel : kTextureChannelProperties) {
+            KRudProperty property = material->FindProperty(channel, true);
+            if (property.IsValid())
+                property.DisconnectAllSrcObjectOfClass(KRudTexture::ClassId);  // layered ones too
+        }
+    }
+    return result;
+}
+
+bool KRudTextureLayerConverter::MoveNodeTexturesToLayers(KRudNode* node)
+{
+    KRudGeometry* geometry = node ? FirstGeometry(node) : nullptr;
+    if (!geometry || !ValidateLayers(node, geometry))
+        return false;
+    if (geometry->GetLayerCount() == 0 || HasTextures(geometry))
+        return true;
+
+    std::vector<KDetachedUVs> detached;
+    for (int l = geometry->GetLayerCount() - 1; l >= 0; --l) {
+        KRudLayer* layer = geometry->GetLayer(l);
+        if (KRudLayerElementUV* uvs = layer->GetUVs(kFirstChannelType)) {
+            detached.push_back({uvs, false});
+            layer->SetUVs(nullptr, kFirstChannelType);
+        }
+    }
+
+    KRudLayerElementMaterial* materialElement = geometry->GetLayer(0)->GetMaterials();
+    KRudMesh* mesh = KRudCast<KRudMesh>(geometry);
+    const bool byPolygon = mesh && materialElement->GetMappingMode() == KRudLayerElement::eBY_POLYGON;
+    const int polygonCount = byPolygon ? mesh->GetPolygonCount() : 1;
+    const std::vector<int> materialIndices = ReadIndices(materialElement->GetIndexArray());
+
+    for (int i = 0; i < polygonCount; ++i) {
+        const int materialIndex = IndexFor(materialIndices, !byPolygon, i);
+        KRudSurfaceMaterial* material = materialIndex == -1 ? nullptr : NodeMaterial(node, materialIndex);
+        if (!material)
+            continue;
+        for (int c = 0; c < kTextureChannelCount; ++c) {
+            KRudProperty channel = material->FindProperty(kTextureChannelProperties[c], true);
+            if (!channel.IsValid())
+                continue;
+            const int type = kFirstChannelType + c;
+            for (const KChannelTexture& entry : ChannelTextures(channel)) {
+                const KString uvSet = UVSetOf(entry.mTexture);
+                KDetachedUVs* uvs = nullptr;
+                for (KDetachedUVs& candidate : detached) {
+                    if (!uvs && candidate.mElement->GetName() == uvSet)
+                        uvs = &candidate;
+                }
+                KRudLayer* layer = nullptr;
+                for (int l = 0; l < geometry->GetLayerCount() && !layer; ++l) {
+                    KRudLayer* candidate = geometry->GetLayer(l);
+                    KRudLayerElementUV* slotUVs = candidate->GetUVs(type);
+                    KRudLayerElementTexture* slot = candidate->GetTextures(type);
+                    const bool uvsFit = !slotUVs || slotUVs->GetName() == uvSet;
+                    const bool textureFits =
+                        !slot || (slot->GetIndexArray().GetAt(slot->GetMappingMode() == KRudLayerElement::eALL_SAME
+                                                                  ? 0
+                                                                  : i) == -1 &&
+                                  KeptBlendMode(slot->GetBlendMode()) == entry.mBlendMode);
+                    if (uvsFit && textureFits)
+                        layer = candidate;
+                }
+                if (!layer)
+                    layer = geometry->GetLayer(geometry->CreateLayer());
+                if (!layer)
+                    return false;
+                if (uvs && !layer->GetUVs(type)) {
+                    KRudLayerElementUV* placed = uvs->mElement;
+                    if (uvs->mPlaced) {
+                        placed = KRudLayerElementUV::Create(geometry, uvs->mElement->GetName().Buffer());
+                        if (placed)
+                            *placed = *uvs->mElement;
+                    }
+                    uvs->mPlaced = true;
+                    layer->SetUVs(placed, type);
+                }
+                KRudLayerElementTexture* element = layer->GetTextures(type);
+                if (!element) {
+                    element = KRudLayerElementTexture::Create(geometry, "");
+                    if (!element)
+                        return false;
+                    element->SetMappingMode(polygonCount < 2 ? KRudLayerElement::eALL_SAME
+                                                             : KRudLayerElement::eBY_POLYGON);
+                    WriteIndices(element->GetIndexArray(), std::vector<int>(static_cast<size_t>(polygonCount), -1));
+                    element->SetBlendMode(static_cast<KRudLayerElementTexture::EBlendMode>(entry.mBlendMode));
+                    layer->SetTextures(type, element);
+                }
+                int position = element->GetDirectArray().Find(entry.mTexture);
+                if (position < 0)
+                    position = element->GetDirectArray().Add(entry.mTexture);
+                element->GetIndexArray().SetAt(i, position);
+            }
+        }
+    }
+    for (const KDetachedUVs& uvs : detached) {
+        if (!uvs.mPlaced)
+            PutIntoFreeChannelZero(geometry, uvs.mElement);
+    }
+
+    auto& direct = materialElement->GetDirectArray();
+    direct.Clear();
+    for (int m = 0; m < NodeMaterialCount(node); ++m)
+        direct.Add(NodeMaterial(node, m));
     return true;
 }
 

@@ -44,6 +44,13 @@ public:
     bool ConnectTexturesToMaterials(KRudScene* scene);
     bool ConnectNodeTextures(KRudNode* node);
 
+    // Writer pass: every texture connected to a material channel of a
+    // node's geometry goes into a texture layer element of that channel
+    // (layers are added as needed), then every material loses its channel
+    // textures. True when every node converted.
+    bool MoveTexturesToLayers(KRudScene* scene);
+    bool MoveNodeTexturesToLayers(KRudNode* node);
+
     // The checks both passes make before changing a geometry: only layer 0
     // holds a material element, and must; material and texture elements are
     // IndexToDirect, mapped ByPolygon (meshes only) or AllSame, and every

@@ -296,5 +296,32 @@ TEST_F(TextureLayerConverterTest, ShortByPolygonTextureIndicesArePadded)
     EXPECT_EQ(element->GetIndexArray().GetAt(2), -1);
 }
 
+TEST_F(TextureLayerConverterTest, WriterPassMovesABumpTextureIntoALayerElement)
+{
+    KRudMesh* mesh = MeshNode("Box", 1);
+    KRudSurfaceMaterial* material = NodeMaterial(mesh, "Red");
+    Materials(mesh, {0});
+    KRudLayerElementUV* uvs = KRudLayerElementUV::Create(mesh, "Main");
+    mesh->GetLayer(0)->SetUVs(uvs, kDiffuse);
+    KRudTexture* bump = Texture("Bumps");
+    const KString uvSet("Main");
+    bump->FindProperty("UVSet").Set(&uvSet, eRUD_KSTRING);
+    material->FindProperty("Bump").ConnectSrcObject(bump);
+
+    KRudTextureLayerConverter converter(mManager.get());
+    EXPECT_TRUE(converter.MoveTexturesToLayers(mScene));
+
+    constexpr int kBump = 23;
+    KRudLayerElementTexture* element = mesh->GetLayer(0)->GetTextures(kBump);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->GetMappingMode(), KRudLayerElement::eALL_SAME);
+    ASSERT_EQ(element->GetDirectArray().GetCount(), 1);
+    EXPECT_EQ(element->GetDirectArray().GetAt(0), bump);
+    EXPECT_EQ(element->GetIndexArray().GetAt(0), 0);
+    EXPECT_EQ(mesh->GetLayer(0)->GetUVs(kBump), uvs);  // the UV set follows its texture
+    EXPECT_EQ(ChannelSource(material, "Bump"), nullptr);
+    EXPECT_EQ(mesh->GetLayer(0)->GetMaterials()->GetDirectArray().GetAt(0), material);
+}
+
 }  // namespace
 }  // namespace rudsdk_20102
