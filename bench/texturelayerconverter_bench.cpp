@@ -8,7 +8,9 @@
 
 #include "bench/benchcompare.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -31,16 +33,20 @@ namespace {
 constexpr int kPolygons = 1000000;
 constexpr int kKinds = 4;
 
+void FillIndices(KRudLayerElementArrayTemplate<int>& array, const std::vector<int>& indices)
+{
+    array.Resize(static_cast<int>(indices.size()));
+    int* items = array.GetLocked(KRudLayerElementArray::eLOCK_WRITE);
+    std::copy(indices.begin(), indices.end(), items);
+    array.Release(&items);
+}
+
 KRudLayerElementMaterial* MaterialElement(KRudMesh* mesh, const std::vector<int>& indices)
 {
     KRudLayerElementMaterial* element = KRudLayerElementMaterial::Create(mesh, "");
     element->SetMappingMode(KRudLayerElement::eBY_POLYGON);
     element->SetReferenceMode(KRudLayerElement::eINDEX_TO_DIRECT);
-    auto& array = element->GetIndexArray();
-    array.Resize(kPolygons);
-    int* items = array.GetLocked(KRudLayerElementArray::eLOCK_WRITE);
-    std::copy(indices.begin(), indices.end(), items);
-    array.Release(&items);
+    FillIndices(element->GetIndexArray(), indices);
     return element;
 }
 
@@ -51,11 +57,7 @@ KRudLayerElementTexture* TextureElement(KRudMesh* mesh, const std::vector<int>& 
     element->SetMappingMode(KRudLayerElement::eBY_POLYGON);
     for (KRudTexture* texture : textures)
         element->GetDirectArray().Add(texture);
-    auto& array = element->GetIndexArray();
-    array.Resize(kPolygons);
-    int* items = array.GetLocked(KRudLayerElementArray::eLOCK_WRITE);
-    std::copy(indices.begin(), indices.end(), items);
-    array.Release(&items);
+    FillIndices(element->GetIndexArray(), indices);
     return element;
 }
 

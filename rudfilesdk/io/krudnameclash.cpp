@@ -131,6 +131,22 @@ bool RegisterClashName(KSortedStringMap& table, const KString& name)
     return false;
 }
 
+bool FinishEncodedName(KSortedStringMap& table, KName& name, KRenamingNameCount* exact, char symbol)
+{
+    if (exact) {
+        ++exact->mCount;
+        KString numbered = exact->mName;
+        AppendNumberClashSuffix(numbered, exact->mCount);
+        name.SetCurrentName(numbered.Buffer());
+    }
+    const KString& current = name.GetCurrentName();
+    const int at = symbol ? current.ReverseFindChar(symbol) : -1;
+    if (at >= 0)
+        name.SetNameSpace(current.Left(at));
+    RegisterClashName(table, current);
+    return exact != nullptr;
+}
+
 void ClearClashTable(KSortedStringMap& table)
 {
     for (int i = 0; i < table.GetCount(); ++i)

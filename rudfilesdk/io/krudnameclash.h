@@ -44,6 +44,10 @@ bool RestoreCaseClash(KString& text);
 KRenamingNameCount* FindExactClash(const KSortedStringMap& table, const KString& name);
 // Registers a new record (name, 0); false when memory runs out.
 bool RegisterClashName(KSortedStringMap& table, const KString& name);
+// Finishes encoding name: when exact (an exact clash) is given, numbers the
+// name after it; the name space becomes the text before the last symbol
+// (when the name holds one); the result is registered. True when numbered.
+bool FinishEncodedName(KSortedStringMap& table, KName& name, KRenamingNameCount* exact, char symbol);
 // Deletes every record and empties the table.
 void ClearClashTable(KSortedStringMap& table);
 

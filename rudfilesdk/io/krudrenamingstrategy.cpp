@@ -94,19 +94,9 @@ bool KRudRenamingStrategy::EncodeName(KName& name)
             renamed = true;
         }
     }
-    if (mClashMode != eCASE_CLASHES && exact) {
-        ++exact->mCount;
-        KString numbered = exact->mName;
-        AppendNumberClashSuffix(numbered, exact->mCount);
-        name.SetCurrentName(numbered.Buffer());
-        renamed = true;
-    }
-    const KString& current = name.GetCurrentName();
-    const int symbol = OutSymbol() ? current.ReverseFindChar(OutSymbol()) : -1;
-    if (symbol >= 0)
-        name.SetNameSpace(current.Left(symbol));
-    RegisterClashName(mClashTable, current);
-    return renamed;
+    const bool numbered =
+        FinishEncodedName(mClashTable, name, mClashMode != eCASE_CLASHES ? exact : nullptr, OutSymbol());
+    return numbered || renamed;
 }
 
 bool KRudRenamingStrategy::DecodeName(KName& name)

@@ -1,31 +1,24 @@
 #include "rudfilesdk/io/krudrenamingstrategyrud.h"
 
-#include "rudfilesdk/io/krenamingstrategy.h"
 #include "rudfilesdk/io/krudnameclash.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 
 namespace rudsdk_20102 {
 
 // The abstract operations have one behaviour, shared by both strategies.
-bool KRudRenamingStrategyBase::DecodeScene(KRudScene* scene)
+bool KRudRenamingStrategyBase::RenameScene(KRudScene* scene, bool decode)
 {
     bool renamed = false;
-    for (int classIndex = 0; classIndex < kRenamedClassCount; ++classIndex)
-        renamed = RenameObjectsOfClass(scene, classIndex,
-                                       [this](KName& name) { return DecodeName(name); }) ||
-                  renamed;
+    for (int classIndex = 0; classIndex < kRenamedClassCount; ++classIndex) {
+        renamed = RenameObjectsOfClass(scene, classIndex, [this, decode](KName& name) {
+                      return decode ? DecodeName(name) : EncodeName(name);
+                  }) || renamed;
+    }
     return renamed;
 }
 
-bool KRudRenamingStrategyBase::EncodeScene(KRudScene* scene)
-{
-    bool renamed = false;
-    for (int classIndex = 0; classIndex < kRenamedClassCount; ++classIndex)
-        renamed = RenameObjectsOfClass(scene, classIndex,
-                                       [this](KName& name) { return EncodeName(name); }) ||
-                  renamed;
-    return renamed;
-}
+bool KRudRenamingStrategyBase::DecodeScene(KRudScene* scene) { return RenameScene(scene, true); }
+bool KRudRenamingStrategyBase::EncodeScene(KRudScene* scene) { return RenameScene(scene, false); }
 
 bool KRudRenamingStrategyBase::DecodeName(KName& name)
 {
@@ -39,20 +32,8 @@ bool KRudRenamingStrategyBase::DecodeName(KName& name)
 
 bool KRudRenamingStrategyBase::EncodeName(KName& name)
 {
-    bool renamed = false;
-    if (KRenamingNameCount* earlier = FindExactClash(mClashTable, name.GetCurrentName())) {
-        ++earlier->mCount;
-        KString numbered = earlier->mName;
-        AddNumberClashSuffix(numbered, earlier->mCount);
-        name.SetCurrentName(numbered.Buffer());
-        renamed = true;
-    }
-    const KString& current = name.GetCurrentName();
-    const int symbol = current.ReverseFindChar(mNameSpaceSymbol);
-    if (symbol >= 0)
-        name.SetNameSpace(current.Left(symbol));
-    RegisterClashName(mClashTable, current);
-    return renamed;
+    return FinishEncodedName(mClashTable, name, FindExactClash(mClashTable, name.GetCurrentName()),
+                             mNameSpaceSymbol);
 }
 
 KRudRenamingStrategyBase::~KRudRenamingStrategyBase() { KRudRenamingStrategyBase::Clear(); }
