@@ -296,6 +296,30 @@ TEST_F(TextureLayerConverterTest, ShortByPolygonTextureIndicesArePadded)
     EXPECT_EQ(element->GetIndexArray().GetAt(2), -1);
 }
 
+TEST_F(TextureLayerConverterTest, CleanUpDropsRepeatedUVSetsAndMovesTheRestToChannelZero)
+{
+    KRudMesh* mesh = MeshNode("Box", 1, 2);
+    NodeMaterial(mesh, "Red");
+    Materials(mesh, {0});
+    Textures(mesh, 0, kDiffuse, {Texture("Wood")}, {0});
+    KRudLayerElementUV* first = KRudLayerElementUV::Create(mesh, "Main");
+    KRudLayerElementUV* repeated = KRudLayerElementUV::Create(mesh, "Main");
+    KRudLayerElementUV* bumpUVs = KRudLayerElementUV::Create(mesh, "Bumps");
+    mesh->GetLayer(0)->SetUVs(first, kDiffuse);
+    mesh->GetLayer(1)->SetUVs(repeated, kDiffuse);
+    mesh->GetLayer(0)->SetUVs(bumpUVs, 23);
+    const int layerCount = mesh->GetLayerCount();
+
+    KRudTextureLayerConverter converter(mManager.get());
+    EXPECT_TRUE(converter.ConnectTexturesToMaterials(mScene));
+
+    ASSERT_EQ(mesh->GetLayerCount(), layerCount + 1);
+    EXPECT_EQ(mesh->GetLayer(0)->GetUVs(kDiffuse), first);
+    EXPECT_EQ(mesh->GetLayer(0)->GetUVs(23), nullptr);
+    EXPECT_EQ(mesh->GetLayer(1)->GetUVs(kDiffuse), nullptr);  // equal to layer 0's: gone
+    EXPECT_EQ(mesh->GetLayer(layerCount)->GetUVs(kDiffuse), bumpUVs);  // layer 0's slot was taken
+}
+
 TEST_F(TextureLayerConverterTest, WriterPassMovesABumpTextureIntoALayerElement)
 {
     KRudMesh* mesh = MeshNode("Box", 1);
