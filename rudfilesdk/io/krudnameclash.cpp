@@ -1,0 +1,173 @@
+#include "rudfilesdk/io/krudnameclash.h"
+
+#include <cstdlib>
+#include <new>
+
+#include "rudfilesdk/base/ksortedstringmap.h"
+#include "rudfilesdk/io/krenamingstrategy.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/objectmodel/krudclassregistry.h"
+#include "rudfilesdk/objectmodel/krudproperty.h"
+
+namespace rudsdk_20102 {
+
+const char* const kNumberClashMarker = "_ncl1_";
+const char* const kCaseClashMarker = "_ncl2_";
+
+namespace {
+
+bool IsAsciiUpper(char c) { return c >= 'A' && c <= 'Z'; }
+char ToAsciiLower(char c) { return IsAsciiUpper(c) ? static_cast<char>(c - 'A' + 'a') : c; }
+char ToAsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Masks cover 32 positions: later positions fold onto the low bits, and the
+// sum is taken modulo 2^32 (unsigned, so bit 31 cannot overflow).
+uint32_t PositionBit(int position) { return uint32_t{1} << (position % 32); }
+
+// The mask written after the first occurrence of letters in text, 0 when
+// absent. Written as a signed 32-bit value, read back as its bits.
+uint32_t ReadMask(const KString& text, const char* letters)
+{
+    const int at = text.Find(letters);
+    if (at < 0)
+        return 0;
+    return static_cast<uint32_t>(std::strtoll(text.Buffer() + at + 2, nullptr, 10));
+}
+
+// The ten classes of renamed objects, in renaming order. Found by name so
+// that classes of higher libraries take part as soon as they are registered.
+const char* const kRenamedClassNames[kRenamedClassCount] = {
+    "KRudNode",    "KRudNodeAttribute", "KRudPose",     "KRudGlobalSettings", "KRudSurfaceMaterial",
+    "KRudTexture", "KRudVideo",         "KRudDeformer", "KRudSubDeformer",    "KRudConstraint"};
+
+KRudClassId RenamedClass(int classIndex)
+{
+    if (classIndex < 0 || classIndex >= kRenamedClassCount)
+        return KRudClassId();
+    return KRudClassRegistry::FindClass(kRenamedClassNames[classIndex]);
+}
+
+}  // namespace
+
+void AppendNumberClashSuffix(KString& name, int count)
+{
+    name += kNumberClashMarker;
+    name.AppendInt(count);
+}
+
+KString MakeCaseClashName(const KString& earlier, const KString& name)
+{
+    uint32_t upperToLower = 0;
+    uint32_t lowerToUpper = 0;
+    for (int k = 0; k < name.GetLen(); ++k) {
+        if (earlier[k] == name[k])
+            continue;
+        if (IsAsciiUpper(earlier[k]))
+            upperToLower += PositionBit(k);
+        else
+            lowerToUpper += PositionBit(k);
+    }
+    KString result = earlier;
+    result += kCaseClashMarker;
+    if (upperToLower != 0) {
+        result += "ul";
+        result.AppendInt(static_cast<int32_t>(upperToLower));
+    }
+    if (lowerToUpper != 0) {
+        result += "lu";
+        result.AppendInt(static_cast<int32_t>(lowerToUpper));
+    }
+    return result;
+}
+
+bool RestoreCaseClash(KString& text)
+{
+    const int marker = text.Find(kCaseClashMarker);
+    if (marker < 0)
+        return false;
+    const KString suffix = text.MidToEnd(marker);
+    const uint32_t upperToLower = ReadMask(suffix, "ul");
+    const uint32_t lowerToUpper = ReadMask(suffix, "lu");
+    // Only the kept name changes: a mask from a file may mark any position.
+    const int changeable = marker < 32 ? marker : 32;
+    for (int k = 0; k < changeable; ++k) {
+        if (upperToLower & PositionBit(k))
+            text[k] = ToAsciiLower(text[k]);
+    }
+    for (int k = 0; k < changeable; ++k) {
+        if (lowerToUpper & PositionBit(k))
+            text[k] = ToAsciiUpper(text[k]);
+    }
+    text = text.Left(marker);
+    return true;
+}
+
+KRenamingNameCount* FindExactClash(const KSortedStringMap& table, const KString& name)
+{
+    int index = -1;
+    if (!table.Find(name.Buffer(), &index))
+        return nullptr;
+    // Keys equal but for case sit side by side: look on both sides.
+    const char* key = nullptr;
+    int first = index;
+    while (first > 0 && table.GetFromIndex(first - 1, &key) && name.CompareNoCase(key) == 0)
+        --first;
+    for (int i = first; i < table.GetCount(); ++i) {
+        void* value = table.GetFromIndex(i, &key);
+        if (name.CompareNoCase(key) != 0)
+            break;
+        if (name == key)
+            return static_cast<KRenamingNameCount*>(value);
+    }
+    return nullptr;
+}
+
+bool RegisterClashName(KSortedStringMap& table, const KString& name)
+{
+    KRenamingNameCount* record = new (std::nothrow) KRenamingNameCount{name, 0};
+    if (record && table.Add(name.Buffer(), record))
+        return true;
+    delete record;
+    return false;
+}
+
+bool FinishEncodedName(KSortedStringMap& table, KName& name, KRenamingNameCount* exact, char symbol)
+{
+    if (exact) {
+        ++exact->mCount;
+        KString numbered = exact->mName;
+        AppendNumberClashSuffix(numbered, exact->mCount);
+        name.SetCurrentName(numbered.Buffer());
+    }
+    const KString& current = name.GetCurrentName();
+    const int at = symbol ? current.ReverseFindChar(symbol) : -1;
+    if (at >= 0)
+        name.SetNameSpace(current.Left(at));
+    RegisterClashName(table, current);
+    return exact != nullptr;
+}
+
+void ClearClashTable(KSortedStringMap& table)
+{
+    for (int i = 0; i < table.GetCount(); ++i)
+        delete static_cast<KRenamingNameCount*>(table.GetFromIndex(i));
+    table.Clear();
+}
+
+int GetRenamedObjectCount(const KRudScene* scene, int classIndex)
+{
+    const KRudClassId classId = RenamedClass(classIndex);
+    if (!scene || !classId.IsValid())
+        return 0;
+    return KRudProperty(scene->GetRootProperty()).GetSrcObjectCountOfClass(classId);
+}
+
+KRudObject* GetRenamedObject(const KRudScene* scene, int classIndex, int index)
+{
+    const KRudClassId classId = RenamedClass(classIndex);
+    if (!scene || !classId.IsValid())
+        return nullptr;
+    return KRudProperty(scene->GetRootProperty()).GetSrcObjectOfClass(classId, index);
+}
+
+}  // namespace rudsdk_20102

@@ -1,0 +1,81 @@
+#ifndef RUDFILESDK_IO_KRUDNAMECLASH_H
+#define RUDFILESDK_IO_KRUDNAMECLASH_H
+
+// Internal header of rudio: the clash suffixes that encoded object names
+// carry, shared by the scene renamer's strategy and the RUD strategies, and
+// the walk over the objects whose names they rename.
+//
+// name + "_ncl1_" + n     the n-th later object with exactly this name
+// name + "_ncl2_" + ["ul" + U] + ["lu" + L]
+//                         a name equal to an earlier one but for letter case;
+//                         bit k of a mask marks position k (modulo 32)
+
+#include <cstdint>
+
+#include "rudfilesdk/base/kstring.h"
+#include "rudfilesdk/objectmodel/kname.h"
+#include "rudfilesdk/objectmodel/krudobject.h"
+
+namespace rudsdk_20102 {
+
+class KRudScene;
+class KSortedStringMap;
+struct KRenamingNameCount;
+
+extern const char* const kNumberClashMarker;  // "_ncl1_"
+extern const char* const kCaseClashMarker;    // "_ncl2_"
+
+// Appends "_ncl1_" and count.
+void AppendNumberClashSuffix(KString& name, int count);
+
+// The case-clash suffix of name against earlier, a registered spelling of
+// the same length that differs only in letter case: earlier + "_ncl2_" and
+// the masks of the positions that differ.
+KString MakeCaseClashName(const KString& earlier, const KString& name);
+
+// When text holds "_ncl2_", changes the case of the characters its masks
+// mark and cuts the text at the marker; false without the marker. Only
+// characters before the marker change, whatever the masks say.
+bool RestoreCaseClash(KString& text);
+
+// A clash table of KRenamingNameCount records keyed by name.
+// The record whose name equals name byte for byte (the table may compare
+// keys ignoring case), null when none.
+KRenamingNameCount* FindExactClash(const KSortedStringMap& table, const KString& name);
+// Registers a new record (name, 0); false when memory runs out.
+bool RegisterClashName(KSortedStringMap& table, const KString& name);
+// Finishes encoding name: when exact (an exact clash) is given, numbers the
+// name after it; the name space becomes the text before the last symbol
+// (when the name holds one); the result is registered. True when numbered.
+bool FinishEncodedName(KSortedStringMap& table, KName& name, KRenamingNameCount* exact, char symbol);
+// Deletes every record and empties the table.
+void ClearClashTable(KSortedStringMap& table);
+
+// The renamers work on the objects of ten classes, in a fixed order: the
+// sources of that class on the scene's root property, in connection order.
+constexpr int kRenamedClassCount = 10;
+int GetRenamedObjectCount(const KRudScene* scene, int classIndex);
+KRudObject* GetRenamedObject(const KRudScene* scene, int classIndex, int index);
+
+// Shows rename (a callable taking a KName&, returning bool) the name of
+// every object of the class with its name-space prefix, then gives the
+// object the record's current name and name space. True when any call
+// returned true.
+template <class Rename>
+bool RenameObjectsOfClass(const KRudScene* scene, int classIndex, Rename rename)
+{
+    bool renamed = false;
+    const int count = GetRenamedObjectCount(scene, classIndex);
+    for (int i = 0; i < count; ++i) {
+        KRudObject* object = GetRenamedObject(scene, classIndex, i);
+        KName name(object->GetNameWithNameSpacePrefix().Buffer());
+        renamed = rename(name) || renamed;
+        object->SetName(name.GetCurrentName().Buffer());
+        object->SetNameSpace(name.GetNameSpace());
+    }
+    return renamed;
+}
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_IO_KRUDNAMECLASH_H

@@ -1,0 +1,91 @@
+#include "rudfilesdk/io/krudscenerenamer.h"
+
+#include "rudfilesdk/io/krudnameclash.h"
+#include "rudfilesdk/io/krudrenamingstrategy.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+struct KRenamingCase {
+    int mCase;
+    bool mDecode;
+    bool mSkipCaseClash;
+    bool mReplaceCharacters;
+    bool mPrefixDigit;
+    const char* mInSymbol;
+    const char* mOutSymbol;
+    bool mResolveNameSpaceClashes;
+    bool mRemoveNameSpaceClashes;
+};
+
+const KRenamingCase kRenamingCases[] = {
+    {1, false, false, true, false, ":", ":", true, false},
+    {2, false, false, true, false, ":", ":", false, false},
+    {3, false, false, true, false, ":", ":", true, false},
+    {4, false, true, false, false, ":", ":", true, false},
+    {6, false, false, true, false, ":", ":", false, false},
+    {7, true, false, true, false, ":", ":", false, true},
+    {10, false, true, true, false, ".", ":", false, true},
+    {11, true, false, true, false, ":", ".", true, false},
+    {12, false, true, false, false, ":", ":", false, false},
+    {13, true, true, false, false, ":", ":", false, true},
+    {16, false, true, true, false, ":", ":", false, false},
+    {17, false, true, true, true, ":", "_", false, true},
+};
+
+}  // namespace
+
+void KRudSceneRenamer::RenameFor(int renamingCase)
+{
+    for (const KRenamingCase& row : kRenamingCases) {
+        if (row.mCase == renamingCase) {
+            RenameWithStrategy(row.mDecode, row.mSkipCaseClash, row.mReplaceCharacters,
+                               row.mPrefixDigit, row.mInSymbol, row.mOutSymbol,
+                               row.mResolveNameSpaceClashes, row.mRemoveNameSpaceClashes);
+            return;
+        }
+    }
+}
+
+void KRudSceneRenamer::RenameWithStrategy(bool decode, bool skipCaseClash, bool replaceCharacters,
+                                          bool prefixDigit, const char* inSymbol,
+                                          const char* outSymbol, bool resolveNameSpaceClashes,
+                                          bool removeNameSpaceClashes)
+{
+    if (!mScene)
+        return;
+    KRudRenamingStrategy strategy(decode);
+    mStrategy = &strategy;
+    strategy.SetSkipCaseClash(skipCaseClash);
+    strategy.SetInNameSpaceSymbol(inSymbol);
+    strategy.SetOutNameSpaceSymbol(outSymbol);
+    strategy.SetReplaceNonAlphaNum(replaceCharacters);
+    strategy.SetPrefixLeadingDigit(prefixDigit);
+
+    for (int classIndex = 0; classIndex < kRenamedClassCount; ++classIndex) {
+        if (decode) {
+            RenameClass(classIndex);
+        } else {
+            // Case-only clashes first, then exact ones; each mode change
+            // forgets the names of the pass before.
+            strategy.SetClashMode(KRudRenamingStrategy::eCASE_CLASHES);
+            RenameClass(classIndex);
+            strategy.SetClashMode(KRudRenamingStrategy::eEXACT_CLASHES);
+            RenameClass(classIndex);
+        }
+    }
+    if (resolveNameSpaceClashes)
+        strategy.ResolveNameSpaceClash(mScene->GetRootNode(), true);
+    if (removeNameSpaceClashes)
+        strategy.RemoveNameSpaceClash(mScene->GetRootNode());
+    mStrategy = nullptr;
+}
+
+void KRudSceneRenamer::RenameClass(int classIndex)
+{
+    RenameObjectsOfClass(mScene, classIndex, [this](KName& name) { return mStrategy->Rename(name); });
+}
+
+}  // namespace rudsdk_20102

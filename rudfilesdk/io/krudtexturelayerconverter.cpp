@@ -1,0 +1,858 @@
+#include "rudfilesdk/io/krudtexturelayerconverter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "rudfilesdk/krudplugins/krudlayer/krudgeometry.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtexture.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
+#include "rudfilesdk/krudplugins/krudlayeredtexture.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/krudtexture.h"
+#include "rudfilesdk/objectmodel/krudproperty.h"
+#include "rudfilesdk/objectmodel/krudsdkmanager.h"
+
+namespace rudsdk_20102 {
+
+const char* const kTextureChannelProperties[kTextureChannelCount] = {
+    "DiffuseColor",     "DiffuseFactor", "EmissiveColor",      "EmissiveFactor",
+    "AmbientColor",     "AmbientFactor", "SpecularColor",      "SpecularFactor",
+    "ShininessExponent", "NormalMap",    "Bump",               "TransparentColor",
+    "TransparencyFactor", "ReflectionColor", "ReflectionFactor", "DisplacementColor"};
+
+namespace {
+
+constexpr int kFirstChannelType = 13;
+
+// What one polygon shows: compared and hashed as one block of bytes, so
+// every byte is set (slots without a texture hold null and 0).
+struct KRudTextureCombination {
+    KRudSurfaceMaterial* mMaterial;
+    int mMaterialIndex;
+    KRudTexture* mTextures[kTextureChannelCount];
+    int mBlendModes[kTextureChannelCount];
+};
+
+struct CombinationHash {
+    size_t operator()(const KRudTextureCombination& c) const
+    {
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&c);
+        uint64_t hash = 1469598103934665603ull;
+        for (size_t i = 0; i < sizeof(c); ++i)
+            hash = (hash ^ bytes[i]) * 1099511628211ull;
+        return static_cast<size_t>(hash);
+    }
+};
+struct CombinationEqual {
+    bool operator()(const KRudTextureCombination& a, const KRudTextureCombination& b) const
+    {
+        return std::memcmp(&a, &b, sizeof(a)) == 0;
+    }
+};
+
+// Layered textures are equal with the same sources and blend modes.
+struct LayeredTextureHash {
+    size_t operator()(const KRudLayeredTexture* layered) const
+    {
+        size_t hash = 0;
+        const int count = KRudObject::GetSrcObjectCount<KRudTexture>(layered);
+        for (int i = 0; i < count; ++i)
+            hash = hash * 31 + std::hash<const void*>()(KRudObject::GetSrcObject<KRudTexture>(layered, i));
+        return hash;
+    }
+};
+struct LayeredTextureEqual {
+    bool operator()(const KRudLayeredTexture* a, const KRudLayeredTexture* b) const { return a->IsEqual(*b); }
+};
+
+// Blend modes 1 to 4 carry over between texture elements and layered
+// textures; any other value becomes 0.
+int KeptBlendMode(int mode) { return mode >= 1 && mode <= 4 ? mode : 0; }
+
+// The node's materials are its material sources, in connection order.
+int NodeMaterialCount(const KRudNode* node) { return KRudObject::GetSrcObjectCount<KRudSurfaceMaterial>(node); }
+KRudSurfaceMaterial* NodeMaterial(const KRudNode* node, int index)
+{
+    return KRudObject::GetSrcObject<KRudSurfaceMaterial>(node, index);
+}
+int AddNodeMaterial(KRudNode* node, KRudSurfaceMaterial* material)
+{
+    KRudProperty(node->GetRootProperty()).ConnectSrcObject(material);
+    for (int i = NodeMaterialCount(node) - 1; i >= 0; --i) {
+        if (NodeMaterial(node, i) == material)
+            return i;
+    }
+    return -1;
+}
+
+// Index arrays are read and written as whole blocks: a by-polygon element
+// can hold millions of indices.
+std::vector<int> ReadIndices(KRudLayerElementArrayTemplate<int>& array)
+{
+    const int count = array.GetCount();
+    if (count <= 0)
+        return {};
+    int* items = array.GetLocked(KRudLayerElementArray::eLOCK_READ);
+    if (!items)
+        return {};
+    std::vector<int> indices(items, items + count);
+    array.Release(&items);
+    return indices;
+}
+
+bool WriteIndices(KRudLayerElementArrayTemplate<int>& array, const std::vector<int>& indices)
+{
+    array.Resize(static_cast<int>(indices.size()));
+    if (indices.empty())
+        return true;
+    int* items = array.GetLocked(KRudLayerElementArray::eLOCK_WRITE);
+    if (!items)
+        return false;
+    std::copy(indices.begin(), indices.end(), items);
+    array.Release(&items);
+    return true;
+}
+
+bool IsByPolygonOrAllSame(const KRudLayerElement* element, bool mesh)
+{
+    const auto mapping = element->GetMappingMode();
+    return mapping == KRudLayerElement::eALL_SAME || (mesh && mapping == KRudLayerElement::eBY_POLYGON);
+}
+
+// The index an element gives polygon j: its only index when AllSame; -1
+// when the element has none for it.
+int IndexFor(const std::vector<int>& indices, bool allSame, int polygon)
+{
+    const size_t at = allSame ? 0 : static_cast<size_t>(polygon);
+    return at < indices.size() ? indices[at] : -1;
+}
+
+// Where each texture element of an attribute sends polygon j.
+struct KTextureSource {
+    int mLayer;
+    int mChannel;
+    bool mAllSame;
+    int mBlendMode;
+    std::vector<int> mIndices;
+    std::vector<KRudTexture*> mTextures;
+
+    KRudTexture* TextureFor(int polygon) const
+    {
+        const int index = IndexFor(mIndices, mAllSame, polygon);
+        return index >= 0 ? mTextures[static_cast<size_t>(index)] : nullptr;
+    }
+};
+
+// Polygons that index the same materials and textures show the same
+// combination: the raw indices (material, then each texture element's)
+// stand for it until it is built. Validated indices lie in -1..count - 1,
+// so a key usually packs into one number in mixed radix; keys too wide for
+// 64 bits are kept whole.
+class RawKeySet {
+public:
+    RawKeySet(int materialCount, const std::vector<KTextureSource>& sources)
+    {
+        mRadices.push_back(static_cast<uint64_t>(materialCount) + 1);
+        for (const KTextureSource& source : sources)
+            mRadices.push_back(static_cast<uint64_t>(source.mTextures.size()) + 1);
+        uint64_t product = 1;
+        for (uint64_t radix : mRadices) {
+            if (product > UINT64_MAX / radix)
+                mPacked = false;
+            product *= radix;
+        }
+    }
+
+    // True the first time the key is seen.
+    bool Insert(const std::vector<int>& key)
+    {
+        if (!mPacked)
+            return mWideKeys.insert(key).second;
+        uint64_t packed = 0;
+        for (size_t i = 0; i < key.size(); ++i)
+            packed = packed * mRadices[i] + static_cast<uint64_t>(key[i] + 1);
+        return mPackedKeys.insert(packed).second;
+    }
+
+private:
+    struct WideKeyHash {
+        size_t operator()(const std::vector<int>& key) const
+        {
+            size_t hash = 0;
+            for (int index : key)
+                hash = hash * 1000003u + static_cast<size_t>(index);
+            return hash;
+        }
+    };
+
+    std::vector<uint64_t> mRadices;
+    bool mPacked = true;
+    std::unordered_set<uint64_t> mPackedKeys;
+    std::unordered_set<std::vector<int>, WideKeyHash> mWideKeys;
+};
+
+void SetTextureUVSet(KRudTexture* texture, const KString& uvSet)
+{
+    KRudProperty property = texture->FindProperty("UVSet", true);
+    if (property.IsValid())
+        property.Set(&uvSet, eRUD_KSTRING);
+}
+
+// Equal when the arrays the reference mode uses hold the same bytes and
+// the name and modes agree.
+template <typename T>
+bool IsSameLayerElement(KRudLayerElementTemplate<T>& a, KRudLayerElementTemplate<T>& b)
+{
+    if (a.GetName() != b.GetName() || a.GetMappingMode() != b.GetMappingMode() ||
+        a.GetReferenceMode() != b.GetReferenceMode())
+        return false;
+    const auto mode = b.GetReferenceMode();
+    if (mode != KRudLayerElement::eINDEX) {
+        const int count = a.GetDirectArray().GetCount();
+        if (count != b.GetDirectArray().GetCount())
+            return false;
+        for (int i = 0; i < count; ++i) {
+            const T itemA = a.GetDirectArray().GetAt(i);
+            const T itemB = b.GetDirectArray().GetAt(i);
+            if (std::memcmp(&itemA, &itemB, sizeof(T)) != 0)
+                return false;
+        }
+    }
+    if (mode != KRudLayerElement::eDIRECT)
+        return ReadIndices(a.GetIndexArray()) == ReadIndices(b.GetIndexArray());
+    return true;
+}
+
+KRudGeometry* FirstGeometry(const KRudNode* node)
+{
+    for (int a = 0; a < node->GetNodeAttributeCount(); ++a) {
+        if (KRudGeometry* geometry = KRudCast<KRudGeometry>(node->GetNodeAttributeByIndex(a)))
+            return geometry;
+    }
+    return nullptr;
+}
+
+// A texture of a material channel with its blend mode there.
+struct KChannelTexture {
+    KRudTexture* mTexture;
+    int mBlendMode;
+};
+
+// The textures of a layered texture in order, nested ones expanded in place.
+void ExpandLayeredTexture(KRudLayeredTexture* layered, std::vector<KChannelTexture>& entries)
+{
+    const int count = KRudObject::GetSrcObjectCount<KRudTexture>(layered);
+    for (int i = 0; i < count; ++i) {
+        KRudTexture* texture = KRudObject::GetSrcObject<KRudTexture>(layered, i);
+        if (KRudLayeredTexture* nested = KRudCast<KRudLayeredTexture>(texture)) {
+            ExpandLayeredTexture(nested, entries);
+            continue;
+        }
+        int mode = 0;
+        layered->GetTextureBlendMode(i, mode);
+        entries.push_back({texture, KeptBlendMode(mode)});
+    }
+}
+
+std::vector<KChannelTexture> ChannelTextures(const KRudProperty& channel)
+{
+    std::vector<KChannelTexture> entries;
+    if (auto* layered = static_cast<KRudLayeredTexture*>(
+            channel.GetSrcObjectOfClass(KRudLayeredTexture::ClassId, 0)))
+        ExpandLayeredTexture(layered, entries);
+    else if (auto* texture = static_cast<KRudTexture*>(channel.GetSrcObjectOfClass(KRudTexture::ClassId, 0)))
+        entries.push_back({texture, 0});
+    return entries;
+}
+
+KString UVSetOf(const KRudTexture* texture)
+{
+    KString uvSet;
+    KRudProperty property = texture->FindProperty("UVSet", true);
+    if (property.IsValid())
+        property.Get(&uvSet, eRUD_KSTRING);
+    return uvSet;
+}
+
+// A UV set taken off its layer while textures are placed.
+struct KDetachedUVs {
+    KRudLayerElementUV* mElement;
+    bool mPlaced;
+};
+
+// Puts uvs into the channel-0 slot of the first layer where it is free, or
+// of a new layer.
+void PutIntoFreeChannelZero(KRudGeometry* geometry, KRudLayerElementUV* uvs)
+{
+    for (int l = 0; l < geometry->GetLayerCount(); ++l) {
+        if (!geometry->GetLayer(l)->GetUVs(kFirstChannelType)) {
+            geometry->GetLayer(l)->SetUVs(uvs, kFirstChannelType);
+            return;
+        }
+    }
+    KRudLayer* layer = geometry->GetLayer(geometry->CreateLayer());
+    if (layer)
+        layer->SetUVs(uvs, kFirstChannelType);
+    else
+        uvs->Destroy();
+}
+
+bool HasTextures(const KRudGeometry* geometry)
+{
+    for (int l = 0; l < geometry->GetLayerCount(); ++l) {
+        for (int c = 0; c < kTextureChannelCount; ++c) {
+            if (geometry->GetLayer(l)->GetTextures(kFirstChannelType + c))
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+struct KRudTextureLayerConverter::Tables {
+    explicit Tables(KRudSdkManager* manager) : mManager(manager) {}
+
+    // The combination that polygon j shows; layers after the first add
+    // their textures channel by channel, joined in layered textures.
+    KRudTextureCombination BuildCombination(KRudNode* node, const std::vector<KTextureSource>& sources,
+                                            int materialIndex, int polygon,
+                                            KRudSurfaceMaterial* defaultMaterial, int& layeredNumber);
+    // Gives the node one material clone per combination and renumbers the
+    // polygons' material indices to the node's new materials.
+    void ReplaceMaterials(KRudNode* node, const std::vector<KRudTextureCombination>& combinations,
+                          std::vector<int>& materialIndices);
+    KRudSurfaceMaterial* MaterialFor(const KRudTextureCombination& combination, KRudScene* scene);
+
+    KRudSdkManager* mManager;
+    std::unordered_map<KRudTextureCombination, KRudSurfaceMaterial*, CombinationHash, CombinationEqual>
+        mCombinationMaterials{30};
+    std::unordered_set<KRudLayeredTexture*, LayeredTextureHash, LayeredTextureEqual> mLayeredTextures{30};
+};
+
+KRudTextureCombination KRudTextureLayerConverter::Tables::BuildCombination(
+    KRudNode* node, const std::vector<KTextureSource>& sources, int materialIndex, int polygon,
+    KRudSurfaceMaterial* defaultMaterial, int& layeredNumber)
+{
+    KRudTextureCombination combination;
+    std::memset(&combination, 0, sizeof(combination));
+    combination.mMaterial = materialIndex == -1 ? defaultMaterial : NodeMaterial(node, materialIndex);
+    combination.mMaterialIndex = materialIndex;
+    std::vector<KRudLayeredTexture*> made;
+    for (const KTextureSource& source : sources) {
+        KRudTexture* texture = source.TextureFor(polygon);
+        if (!texture)
+            continue;
+        const int c = source.mChannel;
+        KRudTexture*& slot = combination.mTextures[c];
+        if (!slot) {
+            slot = texture;
+            combination.mBlendModes[c] = source.mBlendMode;
+        } else if (KRudLayeredTexture* layered = KRudCast<KRudLayeredTexture>(slot)) {
+            // Its sources change: take it out of the table while they do.
+            mLayeredTextures.erase(layered);
+            KRudProperty(layered->GetRootProperty()).ConnectSrcObject(texture);
+            layered->SetTextureBlendMode(KRudObject::GetSrcObjectCount<KRudTexture>(layered) - 1,
+                                         source.mBlendMode);
+        } else {
+            KString name("NewLayeredTexture");
+            name.AppendInt(layeredNumber++);
+            layered = KRudLayeredTexture::Create(mManager, name.Buffer());
+            if (!layered)
+                continue;
+            KRudProperty(layered->GetRootProperty()).ConnectSrcObject(slot);
+            KRudProperty(layered->GetRootProperty()).ConnectSrcObject(texture);
+            layered->SetTextureBlendMode(0, combination.mBlendModes[c]);
+            layered->SetTextureBlendMode(1, source.mBlendMode);
+            made.push_back(layered);
+            slot = layered;
+            combination.mBlendModes[c] = 0;
+        }
+    }
+    // Equal layered textures are shared; a new one equal to a kept one goes.
+    for (int c = 0; c < kTextureChannelCount; ++c) {
+        KRudLayeredTexture* layered = KRudCast<KRudLayeredTexture>(combination.mTextures[c]);
+        if (!layered)
+            continue;
+        KRudLayeredTexture* kept = *mLayeredTextures.insert(layered).first;
+        if (kept != layered) {
+            combination.mTextures[c] = kept;
+            combination.mBlendModes[c] = 0;
+        }
+    }
+    for (KRudLayeredTexture* layered : made) {
+        if (mLayeredTextures.count(layered) == 0 || *mLayeredTextures.find(layered) != layered)
+            layered->Destroy();
+    }
+    return combination;
+}
+
+KRudSurfaceMaterial* KRudTextureLayerConverter::Tables::MaterialFor(const KRudTextureCombination& combination,
+                                                                     KRudScene* scene)
+{
+    KRudSurfaceMaterial*& clone = mCombinationMaterials[combination];
+    if (!clone && combination.mMaterial) {
+        clone = combination.mMaterial->TypedClone(scene, 2);
+        for (int c = 0; clone && c < kTextureChannelCount; ++c)
+            KRudTextureLayerConverter::ConnectTextureToChannel(clone, c, combination.mTextures[c]);
+    }
+    return clone;
+}
+
+void KRudTextureLayerConverter::Tables::ReplaceMaterials(KRudNode* node,
+                                                         const std::vector<KRudTextureCombination>& combinations,
+                                                         std::vector<int>& materialIndices)
+{
+    KRudScene* scene = node->GetScene();
+    const int oldCount = NodeMaterialCount(node);
+    for (int i = oldCount - 1; i >= 0; --i) {
+        if (scene)
+            scene->RemoveMember(NodeMaterial(node, i));
+    }
+    KRudProperty(node->GetRootProperty()).DisconnectAllSrcObjectOfClass(KRudSurfaceMaterial::ClassId);
+
+    // One old index can stand for several combinations; the first one
+    // seen gives the index its material. Indices are validated: 0..oldCount - 1.
+    std::vector<int> newIndices(static_cast<size_t>(oldCount), -1);
+    for (const KRudTextureCombination& combination : combinations) {
+        KRudSurfaceMaterial* clone = MaterialFor(combination, scene);
+        if (combination.mMaterialIndex == -1 || !clone)
+            continue;
+        int& newIndex = newIndices[static_cast<size_t>(combination.mMaterialIndex)];
+        if (newIndex == -1)
+            newIndex = AddNodeMaterial(node, clone);
+    }
+    for (int& index : materialIndices) {
+        if (index != -1)
+            index = newIndices[static_cast<size_t>(index)];
+    }
+}
+
+KRudTextureLayerConverter::KRudTextureLayerConverter(KRudSdkManager* manager,
+                                                     KRudSurfaceMaterial* defaultMaterial)
+    : mManager(manager), mDefaultMaterial(defaultMaterial), mTables(new Tables(manager))
+{
+}
+
+KRudTextureLayerConverter::~KRudTextureLayerConverter() = default;
+
+KRudSurfaceMaterial* KRudTextureLayerConverter::GetDefaultMaterial()
+{
+    if (!mDefaultMaterial)
+        mDefaultMaterial = KRudSurfaceMaterial::Create(mManager, "DefaultMaterial");
+    return mDefaultMaterial;
+}
+
+bool KRudTextureLayerConverter::ValidateLayers(KRudNode* node, KRudGeometry* geometry)
+{
+    if (!node || !geometry)
+        return false;
+    const int layerCount = geometry->GetLayerCount();
+    if (layerCount == 0)
+        return true;
+    KRudMesh* mesh = KRudCast<KRudMesh>(geometry);
+    const int polygonCount = mesh ? mesh->GetPolygonCount() : 0;
+
+    for (int l = 1; l < layerCount; ++l) {
+        if (geometry->GetLayer(l)->GetMaterials())
+            return false;
+    }
+    KRudLayerElementMaterial* materials = geometry->GetLayer(0)->GetMaterials();
+    if (!materials || materials->GetReferenceMode() != KRudLayerElement::eINDEX_TO_DIRECT ||
+        !IsByPolygonOrAllSame(materials, mesh))
+        return false;
+    const std::vector<int> materialIndices = ReadIndices(materials->GetIndexArray());
+    const bool allSame = materials->GetMappingMode() == KRudLayerElement::eALL_SAME;
+    if (materialIndices.size() < static_cast<size_t>(allSame ? 1 : polygonCount))
+        return false;
+    const int materialCount = NodeMaterialCount(node);
+    for (int index : materialIndices) {
+        // Every index below -1 is refused: it would reach before the arrays.
+        if (index < -1 || index >= materialCount)
+            return false;
+    }
+
+    for (int l = 0; l < layerCount; ++l) {
+        for (int c = 0; c < kTextureChannelCount; ++c) {
+            KRudLayerElementTexture* textures = geometry->GetLayer(l)->GetTextures(kFirstChannelType + c);
+            if (!textures)
+                continue;
+            if (textures->GetReferenceMode() != KRudLayerElement::eINDEX_TO_DIRECT ||
+                !IsByPolygonOrAllSame(textures, mesh))
+                return false;
+            std::vector<int> indices = ReadIndices(textures->GetIndexArray());
+            if (textures->GetMappingMode() == KRudLayerElement::eBY_POLYGON &&
+                indices.size() < static_cast<size_t>(polygonCount)) {
+                indices.resize(static_cast<size_t>(polygonCount), -1);
+                WriteIndices(textures->GetIndexArray(), indices);
+            }
+            // Each direct item is checked once, then each index against them.
+            const int directCount = textures->GetDirectArray().GetCount();
+            std::vector<char> isTexture(static_cast<size_t>(directCount > 0 ? directCount : 0));
+            for (int t = 0; t < directCount; ++t)
+                isTexture[static_cast<size_t>(t)] = KRudCast<KRudTexture>(textures->GetDirectArray().GetAt(t)) != nullptr;
+            for (int index : indices) {
+                if (index < -1 || index >= directCount || (index != -1 && !isTexture[static_cast<size_t>(index)]))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+void KRudTextureLayerConverter::ConnectTextureToChannel(KRudSurfaceMaterial* material, int channel,
+                                                        KRudTexture* texture)
+{
+    if (!material || !texture || channel < 0 || channel >= kTextureChannelCount)
+        return;
+    KRudProperty property = material->FindProperty(kTextureChannelProperties[channel], true);
+    if (!property.IsValid())
+        return;
+    property.ConnectSrcObject(texture);
+    KRudScene* scene = material->GetScene();
+    if (scene && KRudProperty(texture->GetRootProperty()).GetDstObjectCountOfClass(KRudScene::ClassId) == 0)
+        KRudProperty(scene->GetRootProperty()).ConnectSrcObject(texture);
+}
+
+bool KRudTextureLayerConverter::ConnectTexturesToMaterials(KRudScene* scene)
+{
+    if (!scene)
+        return false;
+    mTables->mCombinationMaterials.clear();
+    mTables->mLayeredTextures.clear();
+    bool result = true;
+    const int nodeCount = KRudObject::GetSrcObjectCount<KRudNode>(scene);
+    for (int i = 0; i < nodeCount; ++i) {
+        KRudNode* node = KRudObject::GetSrcObject<KRudNode>(scene, i);
+        bool hasGeometry = false;
+        for (int a = 0; a < node->GetNodeAttributeCount() && !hasGeometry; ++a)
+            hasGeometry = KRudCast<KRudGeometry>(node->GetNodeAttributeByIndex(a)) != nullptr;
+        if (hasGeometry)
+            result = ConnectNodeTextures(node) && result;
+    }
+    return result;
+}
+
+bool KRudTextureLayerConverter::ConnectNodeTextures(KRudNode* node)
+{
+    if (!node)
+        return false;
+    bool hasGeometry = false;
+    for (int a = 0; a < node->GetNodeAttributeCount(); ++a) {
+        KRudGeometry* geometry = KRudCast<KRudGeometry>(node->GetNodeAttributeByIndex(a));
+        if (!geometry)
+            continue;
+        hasGeometry = true;
+        if (geometry->GetAttributeType() == KRudNodeAttribute::eSUBDIV)
+            continue;
+        const bool hasTextures = HasTextures(geometry);
+        if (hasTextures)
+            SupplyMaterial(node, geometry);
+        if (!ValidateLayers(node, geometry))
+            return false;
+        if (!hasTextures)
+            return true;
+        if (!ConnectGeometryTextures(node, geometry))
+            return false;
+    }
+    return hasGeometry;
+}
+
+void KRudTextureLayerConverter::SupplyMaterial(KRudNode* node, KRudGeometry* geometry)
+{
+    bool hasMaterialElement = false;
+    for (int l = 0; l < geometry->GetLayerCount() && !hasMaterialElement; ++l)
+        hasMaterialElement = geometry->GetLayer(l)->GetMaterials() != nullptr;
+    if (hasMaterialElement && NodeMaterialCount(node) > 0)
+        return;
+    const KString name = KString(node->GetName()) + "Mat";
+    KRudSurfaceMaterial* material = KRudSurfacePhong::Create(mManager, name.Buffer());
+    KRudLayer* layer = geometry->GetLayer(0);
+    if (!material || !layer)
+        return;
+    KRudLayerElementMaterial* element = layer->GetMaterials();
+    if (!element)
+        element = layer->SetMaterials(KRudLayerElementMaterial::Create(geometry, ""));
+    if (!element)
+        return;
+    element->SetMappingMode(KRudLayerElement::eALL_SAME);
+    element->SetReferenceMode(KRudLayerElement::eINDEX_TO_DIRECT);
+    AddNodeMaterial(node, material);
+    element->GetIndexArray().Resize(1);
+    element->GetIndexArray().SetAt(0, 0);
+}
+
+bool KRudTextureLayerConverter::ConnectGeometryTextures(KRudNode* node, KRudGeometry* geometry)
+{
+    const int layerCount = geometry->GetLayerCount();
+    KRudLayerElementMaterial* materialElement = geometry->GetLayer(0)->GetMaterials();
+
+    // Name the UV sets, and tell each texture which set it uses.
+    int uvSetNumber = 0;
+    for (int l = 0; l < layerCount; ++l) {
+        for (int c = 0; c < kTextureChannelCount; ++c) {
+            KRudLayerElementUV* uvs = geometry->GetLayer(l)->GetUVs(kFirstChannelType + c);
+            if (uvs && uvs->GetName().IsEmpty()) {
+                KString name("UVSet");
+                name.AppendInt(uvSetNumber++);
+                uvs->SetName(name.Buffer());
+            }
+        }
+    }
+    std::vector<KTextureSource> sources;
+    for (int l = 0; l < layerCount; ++l) {
+        KRudLayer* layer = geometry->GetLayer(l);
+        for (int c = 0; c < kTextureChannelCount; ++c) {
+            KRudLayerElementTexture* element = layer->GetTextures(kFirstChannelType + c);
+            if (!element)
+                continue;
+            KTextureSource source{l, c, element->GetMappingMode() == KRudLayerElement::eALL_SAME,
+                                  KeptBlendMode(element->GetBlendMode()), ReadIndices(element->GetIndexArray()), {}};
+            KRudLayerElementUV* uvs = layer->GetUVs(kFirstChannelType + c);
+            if (!uvs)
+                uvs = layer->GetUVs(kFirstChannelType);
+            for (int t = 0; t < element->GetDirectArray().GetCount(); ++t) {
+                KRudTexture* texture = element->GetDirectArray().GetAt(t);
+                source.mTextures.push_back(texture);
+                if (texture && uvs)
+                    SetTextureUVSet(texture, uvs->GetName());
+            }
+            sources.push_back(std::move(source));
+        }
+    }
+
+    // By-polygon elements make the steps below run per polygon, with the
+    // material element turned by-polygon too.
+    bool byPolygon = materialElement->GetMappingMode() == KRudLayerElement::eBY_POLYGON;
+    for (const KTextureSource& source : sources)
+        byPolygon = byPolygon || !source.mAllSame;
+    KRudMesh* mesh = KRudCast<KRudMesh>(geometry);
+    if (byPolygon && !mesh)
+        return false;
+    const int polygonCount = byPolygon ? mesh->GetPolygonCount() : 1;
+    std::vector<int> materialIndices = ReadIndices(materialElement->GetIndexArray());
+    if (materialElement->GetMappingMode() == KRudLayerElement::eALL_SAME)
+        materialIndices.assign(static_cast<size_t>(polygonCount), materialIndices[0]);
+    else
+        materialIndices.resize(static_cast<size_t>(polygonCount));
+
+    // The distinct combinations, in order of first use.
+    std::vector<KRudTextureCombination> combinations;
+    RawKeySet seen(NodeMaterialCount(node), sources);
+    std::vector<int> key(sources.size() + 1);
+    int layeredNumber = 0;
+    for (int j = 0; j < polygonCount; ++j) {
+        key[0] = materialIndices[static_cast<size_t>(j)];
+        for (size_t s = 0; s < sources.size(); ++s)
+            key[s + 1] = IndexFor(sources[s].mIndices, sources[s].mAllSame, j);
+        if (!seen.Insert(key))
+            continue;
+        combinations.push_back(
+            mTables->BuildCombination(node, sources, key[0], j, GetDefaultMaterial(), layeredNumber));
+    }
+
+    mTables->ReplaceMaterials(node, combinations, materialIndices);
+    if (byPolygon)
+        materialElement->SetMappingMode(KRudLayerElement::eBY_POLYGON);
+    WriteIndices(materialElement->GetIndexArray(), materialIndices);
+
+    CleanUpLayers(node, geometry);
+    return true;
+}
+
+bool KRudTextureLayerConverter::MoveTexturesToLayers(KRudScene* scene)
+{
+    if (!scene)
+        return false;
+    bool result = true;
+    const int nodeCount = KRudObject::GetSrcObjectCount<KRudNode>(scene);
+    for (int i = 0; i < nodeCount; ++i) {
+        KRudNode* node = KRudObject::GetSrcObject<KRudNode>(scene, i);
+        if (FirstGeometry(node))
+            result = MoveNodeTexturesToLayers(node) && result;
+    }
+    const int materialCount = KRudObject::GetSrcObjectCount<KRudSurfaceMaterial>(scene);
+    for (int i = 0; i < materialCount; ++i) {
+        KRudSurfaceMaterial* material = KRudObject::GetSrcObject<KRudSurfaceMaterial>(scene, i);
+        for (const char* channel : kTextureChannelProperties) {
+            KRudProperty property = material->FindProperty(channel, true);
+            if (property.IsValid())
+                property.DisconnectAllSrcObjectOfClass(KRudTexture::ClassId);  // layered ones too
+        }
+    }
+    return result;
+}
+
+bool KRudTextureLayerConverter::MoveNodeTexturesToLayers(KRudNode* node)
+{
+    KRudGeometry* geometry = node ? FirstGeometry(node) : nullptr;
+    if (!geometry || !ValidateLayers(node, geometry))
+        return false;
+    if (geometry->GetLayerCount() == 0 || HasTextures(geometry))
+        return true;
+
+    std::vector<KDetachedUVs> detached;
+    for (int l = geometry->GetLayerCount() - 1; l >= 0; --l) {
+        KRudLayer* layer = geometry->GetLayer(l);
+        if (KRudLayerElementUV* uvs = layer->GetUVs(kFirstChannelType)) {
+            detached.push_back({uvs, false});
+            layer->SetUVs(nullptr, kFirstChannelType);
+        }
+    }
+
+    KRudLayerElementMaterial* materialElement = geometry->GetLayer(0)->GetMaterials();
+    KRudMesh* mesh = KRudCast<KRudMesh>(geometry);
+    const bool byPolygon = mesh && materialElement->GetMappingMode() == KRudLayerElement::eBY_POLYGON;
+    const int polygonCount = byPolygon ? mesh->GetPolygonCount() : 1;
+    const std::vector<int> materialIndices = ReadIndices(materialElement->GetIndexArray());
+
+    for (int i = 0; i < polygonCount; ++i) {
+        const int materialIndex = IndexFor(materialIndices, !byPolygon, i);
+        KRudSurfaceMaterial* material = materialIndex == -1 ? nullptr : NodeMaterial(node, materialIndex);
+        if (!material)
+            continue;
+        for (int c = 0; c < kTextureChannelCount; ++c) {
+            KRudProperty channel = material->FindProperty(kTextureChannelProperties[c], true);
+            if (!channel.IsValid())
+                continue;
+            const int type = kFirstChannelType + c;
+            for (const KChannelTexture& entry : ChannelTextures(channel)) {
+                const KString uvSet = UVSetOf(entry.mTexture);
+                KDetachedUVs* uvs = nullptr;
+                for (KDetachedUVs& candidate : detached) {
+                    if (!uvs && candidate.mElement->GetName() == uvSet)
+                        uvs = &candidate;
+                }
+                KRudLayer* layer = nullptr;
+                for (int l = 0; l < geometry->GetLayerCount() && !layer; ++l) {
+                    KRudLayer* candidate = geometry->GetLayer(l);
+                    KRudLayerElementUV* slotUVs = candidate->GetUVs(type);
+                    KRudLayerElementTexture* slot = candidate->GetTextures(type);
+                    const bool uvsFit = !slotUVs || slotUVs->GetName() == uvSet;
+                    const bool textureFits =
+                        !slot || (slot->GetIndexArray().GetAt(slot->GetMappingMode() == KRudLayerElement::eALL_SAME
+                                                                  ? 0
+                                                                  : i) == -1 &&
+                                  KeptBlendMode(slot->GetBlendMode()) == entry.mBlendMode);
+                    if (uvsFit && textureFits)
+                        layer = candidate;
+                }
+                if (!layer)
+                    layer = geometry->GetLayer(geometry->CreateLayer());
+                if (!layer)
+                    return false;
+                if (uvs && !layer->GetUVs(type)) {
+                    KRudLayerElementUV* placed = uvs->mElement;
+                    if (uvs->mPlaced) {
+                        placed = KRudLayerElementUV::Create(geometry, uvs->mElement->GetName().Buffer());
+                        if (placed)
+                            *placed = *uvs->mElement;
+                    }
+                    uvs->mPlaced = true;
+                    layer->SetUVs(placed, type);
+                }
+                KRudLayerElementTexture* element = layer->GetTextures(type);
+                if (!element) {
+                    element = KRudLayerElementTexture::Create(geometry, "");
+                    if (!element)
+                        return false;
+                    element->SetMappingMode(polygonCount < 2 ? KRudLayerElement::eALL_SAME
+                                                             : KRudLayerElement::eBY_POLYGON);
+                    WriteIndices(element->GetIndexArray(), std::vector<int>(static_cast<size_t>(polygonCount), -1));
+                    element->SetBlendMode(static_cast<KRudLayerElementTexture::EBlendMode>(entry.mBlendMode));
+                    layer->SetTextures(type, element);
+                }
+                int position = element->GetDirectArray().Find(entry.mTexture);
+                if (position < 0)
+                    position = element->GetDirectArray().Add(entry.mTexture);
+                element->GetIndexArray().SetAt(i, position);
+            }
+        }
+    }
+    for (const KDetachedUVs& uvs : detached) {
+        if (!uvs.mPlaced)
+            PutIntoFreeChannelZero(geometry, uvs.mElement);
+    }
+
+    auto& direct = materialElement->GetDirectArray();
+    direct.Clear();
+    for (int m = 0; m < NodeMaterialCount(node); ++m)
+        direct.Add(NodeMaterial(node, m));
+    return true;
+}
+
+void KRudTextureLayerConverter::CleanUpLayers(KRudNode* node, KRudGeometry* geometry)
+{
+    const int layerCount = geometry->GetLayerCount();
+    for (int l = 0; l < layerCount; ++l) {
+        KRudLayer* layer = geometry->GetLayer(l);
+        for (int c = 0; c < kTextureChannelCount; ++c) {
+            if (KRudLayerElementTexture* textures = layer->GetTextures(kFirstChannelType + c)) {
+                layer->SetTextures(kFirstChannelType + c, nullptr);
+                textures->Destroy();
+            }
+        }
+    }
+    KRudProperty(node->GetRootProperty()).DisconnectAllSrcObjectOfClass(KRudTexture::ClassId);
+
+    auto removeUVs = [](KRudLayer* layer, int channel) {
+        KRudLayerElementUV* uvs = layer->GetUVs(kFirstChannelType + channel);
+        layer->SetUVs(nullptr, kFirstChannelType + channel);
+        uvs->Destroy();
+    };
+    // A channel's UV set repeated on a later layer goes.
+    for (int c = 0; c < kTextureChannelCount; ++c) {
+        for (int l = 1; l < layerCount; ++l) {
+            KRudLayerElementUV* uvs = geometry->GetLayer(l)->GetUVs(kFirstChannelType + c);
+            for (int earlier = 0; uvs && earlier < l; ++earlier) {
+                KRudLayerElementUV* other = geometry->GetLayer(earlier)->GetUVs(kFirstChannelType + c);
+                if (other && IsSameLayerElement(*uvs, *other)) {
+                    removeUVs(geometry->GetLayer(l), c);
+                    uvs = nullptr;
+                }
+            }
+        }
+    }
+    // So does one repeated by a later channel of the same layer.
+    for (int l = 0; l < layerCount; ++l) {
+        KRudLayer* layer = geometry->GetLayer(l);
+        for (int c = 1; c < kTextureChannelCount; ++c) {
+            KRudLayerElementUV* uvs = layer->GetUVs(kFirstChannelType + c);
+            for (int earlier = 0; uvs && earlier < c; ++earlier) {
+                KRudLayerElementUV* other = layer->GetUVs(kFirstChannelType + earlier);
+                if (other && IsSameLayerElement(*uvs, *other)) {
+                    removeUVs(layer, c);
+                    uvs = nullptr;
+                }
+            }
+        }
+    }
+    // Every remaining UV set moves to a channel-0 slot.
+    for (int l = 0; l < layerCount; ++l) {
+        for (int c = 1; c < kTextureChannelCount; ++c) {
+            KRudLayer* layer = geometry->GetLayer(l);
+            KRudLayerElementUV* uvs = layer->GetUVs(kFirstChannelType + c);
+            if (!uvs)
+                continue;
+            layer->SetUVs(nullptr, kFirstChannelType + c);
+            if (layer->GetUVs(kFirstChannelType)) {
+                const int added = geometry->CreateLayer();
+                layer = geometry->GetLayer(added);
+            }
+            if (layer)
+                layer->SetUVs(uvs, kFirstChannelType);
+            else
+                uvs->Destroy();
+        }
+    }
+}
+
+}  // namespace rudsdk_20102

@@ -1,0 +1,74 @@
+// The number and 3D Studio renaming strategies.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "rudfilesdk/io/krenamingstrategy.h"
+#include "rudfilesdk/objectmodel/kname.h"
+
+namespace rudsdk_20102 {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+Strings RenameAll(KRenamingStrategy& strategy, const Strings& names)
+{
+    Strings result;
+    for (const std::string& text : names) {
+        KName name(text.c_str());
+        strategy.Rename(name);
+        result.push_back(name.GetCurrentName().Buffer());
+    }
+    return result;
+}
+
+TEST(KNumberRenamingStrategyTest, RepeatsGetNumbersThatAreNotRemembered)
+{
+    KNumberRenamingStrategy strategy;
+    EXPECT_EQ(RenameAll(strategy, {"a", "b", "a", "a"}), (Strings{"a", "b", "a1", "a2"}));
+    KName repeat("b");
+    EXPECT_TRUE(strategy.Rename(repeat));
+    // Generated names are not registered: a later "a1" is not a clash.
+    EXPECT_EQ(RenameAll(strategy, {"a1"}), (Strings{"a1"}));
+    strategy.Clear();
+    EXPECT_EQ(RenameAll(strategy, {"a"}), (Strings{"a"}));
+}
+
+TEST(KRenamingStrategy3DSTest, NamesStayWithinTenCharacters)
+{
+    KRenamingStrategy3DS strategy;
+    EXPECT_EQ(RenameAll(strategy, {"LongObjectName1", "LongObjectName2", "LongObjectName3"}),
+              (Strings{"LongObject", "LongObj", "LongObj1"}));
+    // Only an appended number counts as a rename, not the cut.
+    KName cut("AnotherLongName");
+    EXPECT_FALSE(strategy.Rename(cut));
+    EXPECT_STREQ(cut.GetCurrentName().Buffer(), "AnotherLon");
+}
+
+TEST(KRenamingStrategy3DSTest, NumberedNamesAreRememberedAndPrefixesGo)
+{
+    KRenamingStrategy3DS strategy;
+    EXPECT_EQ(RenameAll(strategy, {"Box", "Model::Box", "Box1"}), (Strings{"Box", "Box1", "Box11"}));
+    // A name of exactly ten characters is not cut before its number.
+    EXPECT_EQ(RenameAll(strategy, {"TenLetters", "TenLetters"}), (Strings{"TenLetters", "TenLetters1"}));
+}
+
+TEST(KRenamingStrategyTest, CloneRemembersNothing)
+{
+    KNumberRenamingStrategy number;
+    KRenamingStrategy3DS limited;
+    for (KRenamingStrategy* strategy : std::vector<KRenamingStrategy*>{&number, &limited}) {
+        RenameAll(*strategy, {"Box"});
+        std::unique_ptr<KRenamingStrategy> clone(strategy->Clone());
+        ASSERT_TRUE(clone);
+        EXPECT_EQ(typeid(*clone), typeid(*strategy));
+        EXPECT_EQ(RenameAll(*clone, {"Box"}), (Strings{"Box"}));
+        EXPECT_EQ(RenameAll(*strategy, {"Box"}), (Strings{"Box1"}));
+    }
+}
+
+}  // namespace
+}  // namespace rudsdk_20102

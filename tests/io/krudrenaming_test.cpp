@@ -1,0 +1,269 @@
+// Name-clash encoding and decoding: the scene renamer's strategy, the scene
+// renamer's cases and the RUD strategies.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "io_test_support.h"
+#include "rudfilesdk/io/krudrenamingstrategy.h"
+#include "rudfilesdk/io/krudrenamingstrategyrud.h"
+#include "rudfilesdk/io/krudscenerenamer.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/objectmodel/kname.h"
+
+namespace rudsdk_20102 {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// Encodes names in order with one strategy, both clash passes, as the scene
+// renamer runs them.
+Strings Encode(const Strings& names, KRudRenamingStrategy& strategy)
+{
+    Strings result(names);
+    for (int mode : {KRudRenamingStrategy::eCASE_CLASHES, KRudRenamingStrategy::eEXACT_CLASHES}) {
+        strategy.SetClashMode(mode);
+        for (std::string& text : result) {
+            KName name(text.c_str());
+            strategy.Rename(name);
+            text = name.GetCurrentName().Buffer();
+        }
+    }
+    return result;
+}
+
+std::string Decode(const std::string& text, KRudRenamingStrategy& strategy)
+{
+    KName name(text.c_str());
+    strategy.Rename(name);
+    return name.GetCurrentName().Buffer();
+}
+
+struct EncodingCase {
+    const char* mWhat;
+    Strings mNames;
+    Strings mEncoded;
+    Strings mDecoded;
+    bool mReplaceCharacters = true;
+};
+
+TEST(KRudRenamingStrategyTest, EncodesAndDecodesClashes)
+{
+    const std::string clash33(33, 'a');
+    std::string clash33Upper = clash33;
+    clash33Upper[32] = 'A';
+    const std::string clash32(32, 'a');
+    std::string clash32Upper = clash32;
+    clash32Upper[31] = 'A';
+    std::string clash32Restored = clash32;
+    clash32Restored[31] = 'A';
+    std::string clash33Restored = clash33;
+    clash33Restored[0] = 'A';  // position 32 folds onto bit 0
+
+    const EncodingCase cases[] = {
+        {"three equal names", {"Box", "Box", "Box"}, {"Box", "Box_ncl1_1", "Box_ncl1_2"}, {"Box", "Box", "Box"}},
+        {"upper then lower", {"Box", "box"}, {"Box", "Box_ncl2_ul1"}, {"Box", "box"}},
+        {"lower then upper", {"abc", "ABC"}, {"abc", "abc_ncl2_lu7"}, {"abc", "ABC"}},
+        {"clash at character 33", {clash33, clash33Upper}, {clash33, clash33 + "_ncl2_lu1"},
+         {clash33, clash33Restored}},
+        {"bit 31 written negative", {clash32, clash32Upper}, {clash32, clash32 + "_ncl2_lu-2147483648"},
+         {clash32, clash32Restored}, false},
+        {"characters replaced, symbol kept", {"a b:c"}, {"a_b:c"}, {"a_b:c"}},
+    };
+    for (const EncodingCase& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        KRudRenamingStrategy encoder(false);
+        encoder.SetReplaceNonAlphaNum(c.mReplaceCharacters);
+        EXPECT_EQ(Encode(c.mNames, encoder), c.mEncoded);
+        KRudRenamingStrategy decoder(true);
+        Strings decoded;
+        for (const std::string& text : c.mEncoded)
+            decoded.push_back(Decode(text, decoder));
+        EXPECT_EQ(decoded, c.mDecoded);
+    }
+}
+
+TEST(KRudRenamingStrategyTest, EncodingSetsTheNameSpace)
+{
+    KRudRenamingStrategy strategy(false);
+    KName name("a b:c");
+    strategy.Rename(name);
+    EXPECT_STREQ(name.GetNameSpace().Buffer(), "a_b");
+}
+
+TEST(KRudRenamingStrategyTest, DecodesSuffixesAndParentheses)
+{
+    struct Case {
+        const char* mIn;
+        const char* mOut;
+        bool mDecoded;
+    };
+    const Case cases[] = {
+        {"Box_ncl1_1(2)", "Box_ncl1_1", true},  // cut at the last "("
+        {"A(x)_ncl1_1", "A_x__ncl1_1", false},  // x is no digit: the suffix stays
+        {"Plain", "Plain", false},
+        // Mask bits past the kept name change nothing there.
+        {"ab_ncl2_ul2147483648", "ab", true},
+        {"ab_ncl2_lu-1", "AB", true},
+    };
+    for (const Case& c : cases) {
+        KRudRenamingStrategy strategy(true);
+        KName name(c.mIn);
+        EXPECT_EQ(strategy.Rename(name), c.mDecoded) << c.mIn;
+        EXPECT_STREQ(name.GetCurrentName().Buffer(), c.mOut) << c.mIn;
+    }
+}
+
+TEST(KRudRenamingStrategyTest, DecodingSplitsOffTheNameSpace)
+{
+    KRudRenamingStrategy strategy(true);
+    KName name("ns:my-box");
+    strategy.Rename(name);
+    EXPECT_STREQ(name.GetCurrentName().Buffer(), "ns:my_box");
+    EXPECT_STREQ(name.GetNameSpace().Buffer(), "ns");
+    EXPECT_STREQ(strategy.GetNameSpace(), "ns");
+}
+
+class SceneRenamingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mManager = MakeManager();
+        ASSERT_TRUE(mManager);
+        mScene = KRudScene::Create(mManager.get(), "Scene");
+        ASSERT_NE(mScene, nullptr);
+    }
+
+    KRudNode* Node(const char* name, KRudNode* parent = nullptr)
+    {
+        KRudNode* node = KRudNode::CreateInScene(mScene, name);
+        EXPECT_TRUE((parent ? parent : mScene->GetRootNode())->AddChild(node));
+        return node;
+    }
+
+    KRudSurfaceMaterial* Material(const char* name)
+    {
+        KRudSurfaceMaterial* material = KRudSurfacePhong::Create(mManager.get(), name);
+        EXPECT_TRUE(mScene->AddMember(material));
+        return material;
+    }
+
+    KManagerPtr mManager;
+    KRudScene* mScene = nullptr;
+};
+
+TEST_F(SceneRenamingTest, ClashesAreCountedPerClass)
+{
+    KRudNode* node = Node("Box");
+    KRudNode* second = Node("Box");
+    KRudSurfaceMaterial* material = Material("Box");
+    KRudSceneRenamer(mScene).RenameFor(3);
+    EXPECT_STREQ(node->GetName(), "Box");
+    EXPECT_STREQ(second->GetName(), "Box_ncl1_1");
+    EXPECT_STREQ(material->GetName(), "Box");
+    KRudSceneRenamer(mScene).RenameFor(7);
+    EXPECT_STREQ(second->GetName(), "Box");
+}
+
+TEST_F(SceneRenamingTest, ColladaWriterCaseFoldsNameSpacesAndPrefixesDigits)
+{
+    KRudNode* spaced = Node("ns:Box");
+    KRudNode* digit = Node("3D");
+    KRudSceneRenamer(mScene).RenameFor(17);
+    EXPECT_STREQ(spaced->GetName(), "ns_Box");
+    EXPECT_STREQ(digit->GetName(), "_3D");
+}
+
+TEST_F(SceneRenamingTest, UnknownCaseLeavesTheSceneAlone)
+{
+    KRudNode* node = Node("a b");
+    KRudSceneRenamer(mScene).RenameFor(5);
+    EXPECT_STREQ(node->GetName(), "a b");
+}
+
+TEST_F(SceneRenamingTest, NameSpaceClashOfSiblingSubtreesRoundTrips)
+{
+    KRudNode* first = Node("ns:Box");
+    KRudNode* second = Node("ns:Ball");
+    KRudNode* child = Node("ns:Sub", second);
+    first->SetNameSpace("ns");
+    second->SetNameSpace("ns");
+    child->SetNameSpace("ns");
+
+    KRudRenamingStrategy strategy(false);
+    strategy.ResolveNameSpaceClash(mScene->GetRootNode(), true);
+    EXPECT_STREQ(first->GetName(), "ns:Box");
+    EXPECT_STREQ(second->GetName(), "ns_NSclash1:Ball");
+    EXPECT_STREQ(child->GetName(), "ns_NSclash1:Sub");
+    EXPECT_STREQ(child->GetNameSpaceOnly().Buffer(), "ns_NSclash1");
+
+    strategy.RemoveNameSpaceClash(mScene->GetRootNode());
+    EXPECT_STREQ(second->GetName(), "ns:Ball");
+    EXPECT_STREQ(child->GetName(), "ns:Sub");
+    EXPECT_STREQ(child->GetNameSpaceOnly().Buffer(), "ns");
+}
+
+TEST_F(SceneRenamingTest, NameSpaceMarkerWithoutSymbolIsRemovedToTheEnd)
+{
+    KRudNode* node = Node("Box_NSclash1");
+    KRudRenamingStrategy strategy(true);
+    strategy.RemoveNameSpaceClash(mScene->GetRootNode());
+    EXPECT_STREQ(node->GetName(), "Box");
+}
+
+TEST_F(SceneRenamingTest, RudStrategiesEncodeAcrossClassesAndDecode)
+{
+    KRudNode* node = Node("Cube");
+    KRudMesh* mesh = KRudMesh::Create(mManager.get(), "Cube");
+    ASSERT_NE(mesh, nullptr);
+    node->SetNodeAttribute(mesh);
+    if (KRudObject::GetSrcObjectCount<KRudNodeAttribute>(mScene) == 0)
+        ASSERT_TRUE(mScene->AddMember(mesh));
+
+    KRudRenamingStrategyRud6 encoder;
+    EXPECT_TRUE(encoder.EncodeScene(mScene));
+    EXPECT_STREQ(node->GetName(), "Cube");
+    EXPECT_STREQ(mesh->GetName(), "Cube_ncl1_1");
+
+    KRudRenamingStrategyRud5 decoder;
+    EXPECT_TRUE(decoder.DecodeScene(mScene));
+    EXPECT_STREQ(mesh->GetName(), "Cube");
+    EXPECT_TRUE(mesh->GetNameSpaceOnly().IsEmpty());
+    KRudRenamingStrategyRud6 again;
+    EXPECT_FALSE(again.DecodeScene(mScene));
+}
+
+TEST(KRudRenamingStrategyRudTest, DecodesNames)
+{
+    struct Case {
+        const char* mIn;
+        const char* mOut;
+        bool mDecoded;
+    };
+    const Case cases[] = {
+        {"Cube(3)", "Cube", true},
+        {"Cube(a)", "Cube(a)", false},
+        {"x)", "x)", false},
+        {"(3)", "", true},
+        {"Box_ncl1_2_ncl2_ul1", "box", true},
+        {"Box_ncl2_ul1_ncl1_1", "box", true},
+        {"Box", "Box", false},
+        {"ab_ncl2_ul2147483648", "ab", true},
+    };
+    for (const Case& c : cases) {
+        KRudRenamingStrategyRud6 strategy;
+        KName name(c.mIn);
+        name.SetNameSpace("kept");
+        EXPECT_EQ(strategy.DecodeName(name), c.mDecoded) << c.mIn;
+        EXPECT_STREQ(name.GetCurrentName().Buffer(), c.mOut) << c.mIn;
+        EXPECT_STREQ(name.GetNameSpace().Buffer(), "kept") << c.mIn;
+    }
+}
+
+}  // namespace
+}  // namespace rudsdk_20102

@@ -1,0 +1,351 @@
+// The texture layer converter's reader pass: layer textures become material
+// channel connections.
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <vector>
+
+#include "io_test_support.h"
+#include "rudfilesdk/io/krudtexturelayerconverter.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtexture.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
+#include "rudfilesdk/krudplugins/krudlayeredtexture.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/krudtexture.h"
+#include "rudfilesdk/objectmodel/krudproperty.h"
+
+namespace rudsdk_20102 {
+namespace {
+
+constexpr int kDiffuse = 13;
+
+class TextureLayerConverterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mManager = MakeManager();
+        ASSERT_TRUE(mManager);
+        mScene = KRudScene::Create(mManager.get(), "Scene");
+        ASSERT_NE(mScene, nullptr);
+    }
+
+    // A node of the scene with a mesh of polygonCount triangles and layers.
+    KRudMesh* MeshNode(const char* name, int polygonCount, int layerCount = 1)
+    {
+        KRudNode* node = KRudNode::CreateInScene(mScene, name);
+        mScene->GetRootNode()->AddChild(node);
+        KRudMesh* mesh = KRudMesh::Create(mManager.get(), name);
+        node->SetNodeAttribute(mesh);
+        mesh->InitControlPoints(3);
+        for (int p = 0; p < polygonCount; ++p) {
+            mesh->BeginPolygon();
+            for (int corner = 0; corner < 3; ++corner)
+                mesh->AddPolygon(corner);
+        }
+        for (int l = 0; l < layerCount; ++l)
+            mesh->CreateLayer();
+        return mesh;
+    }
+
+    KRudSurfaceMaterial* NodeMaterial(KRudMesh* mesh, const char* name)
+    {
+        KRudSurfaceMaterial* material = KRudSurfacePhong::Create(mManager.get(), name);
+        mScene->AddMember(material);
+        KRudProperty(mesh->GetNode()->GetRootProperty()).ConnectSrcObject(material);
+        return material;
+    }
+
+    static void SetIndices(KRudLayerElementArrayTemplate<int>& array, std::initializer_list<int> indices)
+    {
+        array.Resize(static_cast<int>(indices.size()));
+        int i = 0;
+        for (int index : indices)
+            array.SetAt(i++, index);
+    }
+
+    static KRudLayerElement::EMappingMode Mapping(std::initializer_list<int> indices)
+    {
+        return indices.size() == 1 ? KRudLayerElement::eALL_SAME : KRudLayerElement::eBY_POLYGON;
+    }
+
+    // One index gives an AllSame element, more a by-polygon one.
+    static void Materials(KRudMesh* mesh, std::initializer_list<int> indices, int layer = 0)
+    {
+        KRudLayerElementMaterial* element = KRudLayerElementMaterial::Create(mesh, "");
+        element->SetMappingMode(Mapping(indices));
+        element->SetReferenceMode(KRudLayerElement::eINDEX_TO_DIRECT);
+        SetIndices(element->GetIndexArray(), indices);
+        mesh->GetLayer(layer)->SetMaterials(element);
+    }
+
+    static KRudLayerElementTexture* Textures(KRudMesh* mesh, int layer, int type,
+                                             std::vector<KRudTexture*> textures,
+                                             std::initializer_list<int> indices)
+    {
+        KRudLayerElementTexture* element = KRudLayerElementTexture::Create(mesh, "");
+        element->SetMappingMode(Mapping(indices));
+        for (KRudTexture* texture : textures)
+            element->GetDirectArray().Add(texture);
+        SetIndices(element->GetIndexArray(), indices);
+        mesh->GetLayer(layer)->SetTextures(type, element);
+        return element;
+    }
+
+    KRudTexture* Texture(const char* name) { return KRudTexture::Create(mManager.get(), name); }
+
+    static std::vector<KRudSurfaceMaterial*> Materials(const KRudNode* node)
+    {
+        std::vector<KRudSurfaceMaterial*> materials;
+        for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudSurfaceMaterial>(node); ++i)
+            materials.push_back(KRudObject::GetSrcObject<KRudSurfaceMaterial>(node, i));
+        return materials;
+    }
+
+    static KRudObject* ChannelSource(KRudSurfaceMaterial* material, const char* channel, int index = 0)
+    {
+        return material->FindProperty(channel).GetSrcObjectOfClass(KRudTexture::ClassId, index);
+    }
+
+    static std::vector<int> MaterialIndices(KRudMesh* mesh)
+    {
+        std::vector<int> indices;
+        auto& array = mesh->GetLayer(0)->GetMaterials()->GetIndexArray();
+        for (int i = 0; i < array.GetCount(); ++i)
+            indices.push_back(array.GetAt(i));
+        return indices;
+    }
+
+    KManagerPtr mManager;
+    KRudScene* mScene = nullptr;
+};
+
+TEST_F(TextureLayerConverterTest, AllSameTextureMovesIntoAMaterialClone)
+{
+    KRudMesh* mesh = MeshNode("Box", 2);
+    KRudSurfaceMaterial* old = NodeMaterial(mesh, "Red");
+    Materials(mesh, {0});
+    KRudTexture* texture = Texture("Wood");
+    Textures(mesh, 0, kDiffuse, {texture}, {0});
+    KRudLayerElementUV* uvs = KRudLayerElementUV::Create(mesh, "");
+    mesh->GetLayer(0)->SetUVs(uvs, kDiffuse);
+
+    KRudTextureLayerConverter converter(mManager.get());
+    EXPECT_TRUE(converter.ConnectTexturesToMaterials(mScene));
+
+    const std::vector<KRudSurfaceMaterial*> materials = Materials(mesh->GetNode());
+    ASSERT_EQ(materials.size(), 1u);
+    EXPECT_NE(materials[0], old);
+    EXPECT_STREQ(materials[0]->GetName(), "Red");
+    EXPECT_EQ(ChannelSource(materials[0], "DiffuseColor"), texture);
+    EXPECT_EQ(mesh->GetLayer(0)->GetTextures(kDiffuse), nullptr);
+    EXPECT_EQ(mesh->GetLayer(0)->GetUVs(kDiffuse), uvs);
+    EXPECT_STREQ(uvs->GetName().Buffer(), "UVSet0");
+    EXPECT_EQ(MaterialIndices(mesh), std::vector<int>{0});
+}
+
+TEST_F(TextureLayerConverterTest, TwoDiffuseLayersJoinInALayeredTexture)
+{
+    KRudMesh* mesh = MeshNode("Box", 1, 2);
+    NodeMaterial(mesh, "Red");
+    Materials(mesh, {0});
+    KRudTexture* first = Texture("First");
+    KRudTexture* second = Texture("Second");
+    Textures(mesh, 0, kDiffuse, {first}, {0});
+    Textures(mesh, 1, kDiffuse, {second}, {0})->SetBlendMode(KRudLayerElementTexture::eADD);
+
+    KRudTextureLayerConverter converter(mManager.get());
+    EXPECT_TRUE(converter.ConnectTexturesToMaterials(mScene));
+
+    const std::vector<KRudSurfaceMaterial*> materials = Materials(mesh->GetNode());
+    ASSERT_EQ(materials.size(), 1u);
+    auto* layered = KRudCast<KRudLayeredTexture>(ChannelSource(materials[0], "DiffuseColor"));
+    ASSERT_NE(layered, nullptr);
+    EXPECT_STREQ(layered->GetName(), "NewLayeredTexture0");
+    ASSERT_EQ(KRudObject::GetSrcObjectCount<KRudTexture>(layered), 2);
+    EXPECT_EQ(KRudObject::GetSrcObject<KRudTexture>(layered, 0), first);
+    EXPECT_EQ(KRudObject::GetSrcObject<KRudTexture>(layered, 1), second);
+    int mode = -1;
+    EXPECT_TRUE(layered->GetTextureBlendMode(1, mode));
+    EXPECT_EQ(mode, KRudLayerElementTexture::eADD);
+}
+
+TEST_F(TextureLayerConverterTest, EqualCombinationsShareOneCloneAcrossPolygonsAndNodes)
+{
+    KRudTexture* wood = Texture("Wood");
+    KRudTexture* stone = Texture("Stone");
+    KRudSurfaceMaterial* red = KRudSurfacePhong::Create(mManager.get(), "Red");
+    KRudMesh* meshes[2] = {MeshNode("A", 3), MeshNode("B", 1)};
+    for (KRudMesh* mesh : meshes) {
+        KRudProperty(mesh->GetNode()->GetRootProperty()).ConnectSrcObject(red);
+    }
+    Materials(meshes[0], {0, 0, 0});
+    Textures(meshes[0], 0, kDiffuse, {wood, stone}, {0, 1, 0});
+    Materials(meshes[1], {0});
+    Textures(meshes[1], 0, kDiffuse, {wood}, {0});
+
+    KRudTextureLayerConverter converter(mManager.get());
+    EXPECT_TRUE(converter.ConnectTexturesToMaterials(mScene));
+
+    const std::vector<KRudSurfaceMaterial*> a = Materials(meshes[0]->GetNode());
+    const std::vector<KRudSurfaceMaterial*> b = Materials(meshes[1]->GetNode());
+    ASSERT_EQ(a.size(), 1u);  // one index, two combinations: the first wins
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_EQ(a[0], b[0]);
+    EXPECT_EQ(ChannelSource(a[0], "DiffuseColor"), wood);
+    EXPECT_EQ(MaterialIndices(meshes[0]), (std::vector<int>{0, 0, 0}));
+}
+
+TEST_F(TextureLayerConverterTest, IndexMinusOneUsesTheDefaultMaterialWithoutJoiningTheNode)
+{
+    KRudMesh* mesh = MeshNode("Box", 2);
+    NodeMaterial(mesh, "Red");
+    Materials(mesh, {0, -1});
+    KRudTexture* wood = Texture("Wood");
+    Textures(mesh, 0, kDiffuse, {wood}, {0});
+
+    KRudTextureLayerConverter converter(mManager.get());
+    EXPECT_TRUE(converter.ConnectTexturesToMaterials(mScene));
+
+    const std::vector<KRudSurfaceMaterial*> materials = Materials(mesh->GetNode());
+    ASSERT_EQ(materials.size(), 1u);
+    EXPECT_STREQ(materials[0]->GetName(), "Red");
+    EXPECT_EQ(MaterialIndices(mesh), (std::vector<int>{0, -1}));
+    // The clone made for index -1 belongs to the scene only.
+    EXPECT_NE(KRudObject::FindSrcObject<KRudSurfaceMaterial>(mScene, "DefaultMaterial"), nullptr);
+}
+
+TEST_F(TextureLayerConverterTest, TexturesWithoutAMaterialGetAPhongNamedAfterTheNode)
+{
+    KRudMesh* mesh = MeshNode("Crate", 1);
+    KRudTexture* wood = Texture("Wood");
+    Textures(mesh, 0, kDiffuse, {wood}, {0});
+
+    KRudTextureLayerConverter converter(mManager.get());
+    EXPECT_TRUE(converter.ConnectTexturesToMaterials(mScene));
+
+    const std::vector<KRudSurfaceMaterial*> materials = Materials(mesh->GetNode());
+    ASSERT_EQ(materials.size(), 1u);
+    EXPECT_STREQ(materials[0]->GetName(), "CrateMat");
+    EXPECT_TRUE(materials[0]->Is(KRudSurfacePhong::ClassId));
+    EXPECT_EQ(ChannelSource(materials[0], "DiffuseColor"), wood);
+}
+
+TEST_F(TextureLayerConverterTest, InvalidLayersFailTheirNodeWhileOthersConvert)
+{
+    KRudTexture* wood = Texture("Wood");
+    KRudMesh* good = MeshNode("Good", 1);
+    NodeMaterial(good, "Red");
+    Materials(good, {0});
+    Textures(good, 0, kDiffuse, {wood}, {0});
+
+    KRudMesh* onLayerOne = MeshNode("OnLayerOne", 1, 2);
+    NodeMaterial(onLayerOne, "Blue");
+    Materials(onLayerOne, {0});
+    Materials(onLayerOne, {0}, 1);
+    Textures(onLayerOne, 0, kDiffuse, {wood}, {0});
+
+    KRudMesh* bare = MeshNode("Bare", 1);  // layers, no material, no textures
+
+    KRudTextureLayerConverter converter(mManager.get());
+    EXPECT_FALSE(converter.ConnectTexturesToMaterials(mScene));
+    EXPECT_EQ(ChannelSource(Materials(good->GetNode())[0], "DiffuseColor"), wood);
+    EXPECT_NE(onLayerOne->GetLayer(0)->GetTextures(kDiffuse), nullptr);
+    EXPECT_FALSE(converter.ConnectNodeTextures(bare->GetNode()));
+}
+
+TEST_F(TextureLayerConverterTest, OutOfRangeIndicesFailValidationCleanly)
+{
+    struct Case {
+        const char* mWhat;
+        std::initializer_list<int> mMaterialIndices;
+        std::initializer_list<int> mTextureIndices;
+    };
+    const Case cases[] = {
+        {"material index -2", {-2}, {0}},
+        {"material index past the node's materials", {1}, {0}},
+        {"texture index -2", {0}, {-2}},
+        {"texture index one past the direct array", {0}, {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        KRudMesh* mesh = MeshNode("Box", 1);
+        NodeMaterial(mesh, "Red");
+        Materials(mesh, c.mMaterialIndices);
+        Textures(mesh, 0, kDiffuse, {Texture("Wood")}, c.mTextureIndices);
+        EXPECT_FALSE(KRudTextureLayerConverter::ValidateLayers(mesh->GetNode(), mesh));
+        KRudTextureLayerConverter converter(mManager.get());
+        EXPECT_FALSE(converter.ConnectNodeTextures(mesh->GetNode()));
+        EXPECT_NE(mesh->GetLayer(0)->GetTextures(kDiffuse), nullptr);
+    }
+}
+
+TEST_F(TextureLayerConverterTest, ShortByPolygonTextureIndicesArePadded)
+{
+    KRudMesh* mesh = MeshNode("Box", 3);
+    NodeMaterial(mesh, "Red");
+    Materials(mesh, {0, 0, 0});
+    KRudLayerElementTexture* element = Textures(mesh, 0, kDiffuse, {Texture("Wood")}, {0, 0});
+    EXPECT_TRUE(KRudTextureLayerConverter::ValidateLayers(mesh->GetNode(), mesh));
+    ASSERT_EQ(element->GetIndexArray().GetCount(), 3);
+    EXPECT_EQ(element->GetIndexArray().GetAt(2), -1);
+}
+
+TEST_F(TextureLayerConverterTest, CleanUpDropsRepeatedUVSetsAndMovesTheRestToChannelZero)
+{
+    KRudMesh* mesh = MeshNode("Box", 1, 2);
+    NodeMaterial(mesh, "Red");
+    Materials(mesh, {0});
+    Textures(mesh, 0, kDiffuse, {Texture("Wood")}, {0});
+    KRudLayerElementUV* first = KRudLayerElementUV::Create(mesh, "Main");
+    KRudLayerElementUV* repeated = KRudLayerElementUV::Create(mesh, "Main");
+    KRudLayerElementUV* bumpUVs = KRudLayerElementUV::Create(mesh, "Bumps");
+    mesh->GetLayer(0)->SetUVs(first, kDiffuse);
+    mesh->GetLayer(1)->SetUVs(repeated, kDiffuse);
+    mesh->GetLayer(0)->SetUVs(bumpUVs, 23);
+    const int layerCount = mesh->GetLayerCount();
+
+    KRudTextureLayerConverter converter(mManager.get());
+    EXPECT_TRUE(converter.ConnectTexturesToMaterials(mScene));
+
+    ASSERT_EQ(mesh->GetLayerCount(), layerCount + 1);
+    EXPECT_EQ(mesh->GetLayer(0)->GetUVs(kDiffuse), first);
+    EXPECT_EQ(mesh->GetLayer(0)->GetUVs(23), nullptr);
+    EXPECT_EQ(mesh->GetLayer(1)->GetUVs(kDiffuse), nullptr);  // equal to layer 0's: gone
+    EXPECT_EQ(mesh->GetLayer(layerCount)->GetUVs(kDiffuse), bumpUVs);  // layer 0's slot was taken
+}
+
+TEST_F(TextureLayerConverterTest, WriterPassMovesABumpTextureIntoALayerElement)
+{
+    KRudMesh* mesh = MeshNode("Box", 1);
+    KRudSurfaceMaterial* material = NodeMaterial(mesh, "Red");
+    Materials(mesh, {0});
+    KRudLayerElementUV* uvs = KRudLayerElementUV::Create(mesh, "Main");
+    mesh->GetLayer(0)->SetUVs(uvs, kDiffuse);
+    KRudTexture* bump = Texture("Bumps");
+    const KString uvSet("Main");
+    bump->FindProperty("UVSet").Set(&uvSet, eRUD_KSTRING);
+    material->FindProperty("Bump").ConnectSrcObject(bump);
+
+    KRudTextureLayerConverter converter(mManager.get());
+    EXPECT_TRUE(converter.MoveTexturesToLayers(mScene));
+
+    constexpr int kBump = 23;
+    KRudLayerElementTexture* element = mesh->GetLayer(0)->GetTextures(kBump);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->GetMappingMode(), KRudLayerElement::eALL_SAME);
+    ASSERT_EQ(element->GetDirectArray().GetCount(), 1);
+    EXPECT_EQ(element->GetDirectArray().GetAt(0), bump);
+    EXPECT_EQ(element->GetIndexArray().GetAt(0), 0);
+    EXPECT_EQ(mesh->GetLayer(0)->GetUVs(kBump), uvs);  // the UV set follows its texture
+    EXPECT_EQ(ChannelSource(material, "Bump"), nullptr);
+    EXPECT_EQ(mesh->GetLayer(0)->GetMaterials()->GetDirectArray().GetAt(0), material);
+}
+
+}  // namespace
+}  // namespace rudsdk_20102
