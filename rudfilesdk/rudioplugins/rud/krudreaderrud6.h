@@ -36,6 +36,7 @@ namespace rudsdk_20102 {
 class KFile;
 class KRud;
 class KRudClassId;
+class KRudBoundary;
 class KRudCamera;
 class KRudCameraStereo;
 class KRudGeometry;
@@ -49,8 +50,14 @@ class KRudMarker;
 class KRudMesh;
 class KRudNode;
 class KRudNodeAttribute;
+class KRudNurb;
+class KRudNurbsCurve;
+class KRudNurbsSurface;
+class KRudPatch;
 class KRudShape;
 class KRudSkeleton;
+class KRudSubdiv;
+class KRudTrimNurbsSurface;
 class KRudScene;
 class KRudStatisticsRud;
 class KRudStreamOptionsRudReader;
@@ -238,18 +245,39 @@ private:
     // and look-at position of the last camera block back.
     void RestoreProducerCamera(KRudNode& node);
     bool ReadCamera(KRudCamera& camera);
+    // "Version" only.
+    bool ReadCameraStereo(KRudCameraStereo& camera);
     // The "PrecompFileContent" extracted into the media folder.
     bool ReadCameraStereoPrecompFile(KRudCameraStereo& camera);
     bool ReadMarker(KRudMarker& marker);
     void ReadSkeleton(KRudSkeleton& skeleton);
-    // "Geometry" objects by sub-type; other sub-types read as generic.
+    // "Geometry" objects by sub-type; other sub-types read as generic. A
+    // scene holds them as members, another document as sources.
     void ReadGeometry(KRudDocument& document, const KString& subType, const KString& name,
                       const KString& fullName, KRudObject* referenceObject);
     // The "NodeAttribute" object: ReadNodeAttribute, property block, flags.
     void ReadSeparateNodeAttribute(KRudDocument& document, const KString& subType,
                                    const KString& name, const KString& fullName,
                                    KRudObject* referenceObject);
+    // An attribute of class Attribute (a clone of referenceObject when it
+    // is one) whose content read reads from the current block.
+    template <class Attribute>
+    Attribute* ReadAttributeOf(KRudObject* referenceObject, const KString& name,
+                               bool (KRudReaderRud6::*read)(Attribute&));
     bool ReadMesh(KRudMesh& mesh);
+    // NURBS, NURBS surface and curve: false after a data error. A grid,
+    // order or level count the file's values do not back sizes nothing.
+    bool ReadNurb(KRudNurb& nurb);
+    bool ReadNurbsSurface(KRudNurbsSurface& surface);
+    // "Bezier" 0, "BezierQuadric" 1, "Cardinal" 2, "BSpline" 3 in any
+    // case; else 4 (linear).
+    static int ReadPatchType(const KString& word);
+    bool ReadPatch(KRudPatch& patch);
+    bool ReadSubdiv(KRudSubdiv& subdiv);
+    bool ReadNurbsCurve(KRudNurbsCurve& curve);
+    // Whether "FlipNormals" was present.
+    bool ReadTrimNurbsSurface(KRudTrimNurbsSurface& surface);
+    bool ReadBoundary(KRudBoundary& boundary);
     void ReadMeshSmoothness(KRudMesh& mesh);
     // "Vertices": value count / 3 control points.
     void ReadMeshVertices(KRudGeometryBase& geometry);

@@ -7,7 +7,14 @@
 #include "rudfilesdk/krudplugins/krudcamera.h"
 #include "rudfilesdk/krudplugins/krudcamerastereo.h"
 #include "rudfilesdk/krudplugins/krudcameraswitcher.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudboundary.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudnurb.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudnurbscurve.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudnurbssurface.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudpatch.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudsubdiv.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudtrimnurbssurface.h"
 #include "rudfilesdk/krudplugins/krudlight.h"
 #include "rudfilesdk/krudplugins/krudlodgroup.h"
 #include "rudfilesdk/krudplugins/krudmarker.h"
@@ -129,24 +136,48 @@ void KRudReaderRud6::ReadSeparateNodeAttribute(KRudDocument& document, const KSt
     Connect(document, attribute);
 }
 
+template <class Attribute>
+Attribute* KRudReaderRud6::ReadAttributeOf(KRudObject* referenceObject, const KString& name,
+                                           bool (KRudReaderRud6::*read)(Attribute&))
+{
+    auto* attribute =
+        KRudCast<Attribute>(GetOrCreate(Attribute::ClassId, referenceObject, name.Buffer()));
+    if (attribute)
+        (this->*read)(*attribute);
+    return attribute;
+}
+
 void KRudReaderRud6::ReadGeometry(KRudDocument& document, const KString& subType,
                                   const KString& name, const KString& fullName,
                                   KRudObject* referenceObject)
 {
-    if (!(subType == "Mesh")) {
-        ReadGenericObject(document, "Geometry", subType.Buffer(), name, fullName,
-                          referenceObject);
-        return;
-    }
-    auto* mesh = KRudCast<KRudMesh>(GetOrCreate(KRudMesh::ClassId, referenceObject, name.Buffer()));
-    if (!mesh)
-        return;
-    ReadMesh(*mesh);
-    Register(fullName, mesh);
-    if (KRudScene* scene = KRudCast<KRudScene>(&document))
-        scene->AddMember(mesh);
+    KRudGeometry* geometry = nullptr;
+    if (subType == "Mesh")
+        geometry = ReadAttributeOf(referenceObject, name, &KRudReaderRud6::ReadMesh);
+    else if (subType == "Subdiv")
+        geometry = ReadAttributeOf(referenceObject, name, &KRudReaderRud6::ReadSubdiv);
+    else if (subType == "Nurb")
+        geometry = ReadAttributeOf(referenceObject, name, &KRudReaderRud6::ReadNurb);
+    else if (subType == "NurbsSurface")
+        geometry = ReadAttributeOf(referenceObject, name, &KRudReaderRud6::ReadNurbsSurface);
+    else if (subType == "Patch")
+        geometry = ReadAttributeOf(referenceObject, name, &KRudReaderRud6::ReadPatch);
+    else if (subType == "NurbsCurve")
+        geometry = ReadAttributeOf(referenceObject, name, &KRudReaderRud6::ReadNurbsCurve);
+    else if (subType == "TrimNurbsSurface")
+        geometry = ReadAttributeOf(referenceObject, name, &KRudReaderRud6::ReadTrimNurbsSurface);
+    else if (subType == "Boundary")
+        geometry = ReadAttributeOf(referenceObject, name, &KRudReaderRud6::ReadBoundary);
     else
-        Connect(document, mesh);
+        return ReadGenericObject(document, "Geometry", subType.Buffer(), name, fullName,
+                                 referenceObject);
+    if (!geometry)
+        return;
+    Register(fullName, geometry);
+    if (KRudScene* scene = KRudCast<KRudScene>(&document))
+        scene->AddMember(geometry);
+    else
+        Connect(document, geometry);
 }
 
 void KRudReaderRud6::RestoreProducerCamera(KRudNode& node)
@@ -236,20 +267,15 @@ KRudNodeAttribute* KRudReaderRud6::ReadNodeAttribute(const KString& subType, con
     } else if (subType == "Optical") {
         attribute = create(KRudOpticalReference::ClassId);
     } else if (subType == "Mesh") {
-        if (auto* mesh = KRudCast<KRudMesh>(create(KRudMesh::ClassId))) {
-            ReadMesh(*mesh);
-            attribute = mesh;
-        }
+        attribute = ReadAttributeOf(referenceObject, name, &KRudReaderRud6::ReadMesh);
+    } else if (subType == "Nurb") {
+        attribute = ReadAttributeOf(referenceObject, name, &KRudReaderRud6::ReadNurb);
+    } else if (subType == "Patch") {
+        attribute = ReadAttributeOf(referenceObject, name, &KRudReaderRud6::ReadPatch);
     } else if (subType == "Camera") {
-        if (auto* camera = KRudCast<KRudCamera>(create(KRudCamera::ClassId))) {
-            ReadCamera(*camera);
-            attribute = camera;
-        }
+        attribute = ReadAttributeOf(referenceObject, name, &KRudReaderRud6::ReadCamera);
     } else if (subType == "CameraStereo") {
-        if (auto* camera = KRudCast<KRudCameraStereo>(create(KRudCameraStereo::ClassId))) {
-            mRud->FieldReadNamedInt("Version", 0);
-            attribute = camera;
-        }
+        attribute = ReadAttributeOf(referenceObject, name, &KRudReaderRud6::ReadCameraStereo);
     } else if (subType == "CameraSwitcher") {
         attribute = create(KRudCameraSwitcher::ClassId);
     } else {
@@ -336,6 +362,12 @@ bool KRudReaderRud6::ReadCamera(KRudCamera& camera)
     mRud->FieldReadNamed3Doubles("AudioColor", audioColor, kGreen);
     SetVector(camera, "AudioColor", audioColor);
     SetDouble(camera, "OrthoZoom", mRud->FieldReadNamedDouble("CameraOrthoZoom", 1.0));
+    return true;
+}
+
+bool KRudReaderRud6::ReadCameraStereo(KRudCameraStereo& /*camera*/)
+{
+    mRud->FieldReadNamedInt("Version", 0);
     return true;
 }
 
