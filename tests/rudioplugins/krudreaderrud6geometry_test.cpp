@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "klargestrequest.h"
 #include "krudrud6testscene.h"
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/io/krudiosettings.h"
@@ -18,6 +19,10 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtexture.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudnurb.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudnurbscurve.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudpatch.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudsubdiv.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudshape.h"
 #include "rudfilesdk/krudplugins/krudlight.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
@@ -97,10 +102,32 @@ Writer Scene(const Writer& objects)
     };
 }
 
+// A NURBS of dims x dims points of order 2 in both directions, open, with
+// pointValues point values and enough knots.
+Writer Nurb(int dims, int pointValues, const char* uForm = "Open")
+{
+    return [=](KRud& n) {
+        Ints(n, "NurbOrder", {2, 2});
+        n.FieldWriteBegin("Form");
+        n.FieldWriteString(uForm);
+        n.FieldWriteString("Open");
+        n.FieldWriteEnd();
+        Ints(n, "Dimensions", {dims, dims});
+        Doubles(n, "Points", std::vector<double>(pointValues, 1.0));
+        // Enough knots for both forms of 2 points of order 2.
+        Doubles(n, "KnotVectorU", {0, 0, 1, 1, 2, 2});
+        Doubles(n, "KnotVectorV", {0, 0, 1, 1, 2, 2});
+    };
+}
+
 // A quad of two triangles with per-corner normals, index-to-direct UVs and
-// one material for all, on a mesh model; a NURBS-free camera next to it.
+// one material for all, on a mesh model; a camera and a 2 x 2 NURBS.
 void WriteMeshAndCamera(KRud& rud)
 {
+    Object(rud, "Model", "Model::Sheet", "Nurb", [](KRud& m) {
+        Nurb(2, 16)(m);
+        m.FieldWriteNamedString("NodeAttributeName", "Geometry::Sheet");
+    });
     Object(rud, "Model", "Model::Quad", "Mesh", [](KRud& m) {
         m.FieldWriteNamedInt("Version", 232);
         Doubles(m, "Vertices", {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0});
@@ -249,6 +276,15 @@ TEST_P(KReaderRud6GeometryFormTest, AMeshWithLayersAndACameraReadBackInEveryForm
     EXPECT_EQ(camera->mPosition.Get(), (rudDouble3{{1.0, 2.0, 3.0}}));
     EXPECT_DOUBLE_EQ(camera->mOrthoZoom.Get(), 2.5);
     EXPECT_EQ(camera->mAudioColor.Get(), (rudDouble3{{0.0, 1.0, 0.0}}));
+
+    KRudNurb* sheet = Find<KRudNurb>("Geometry::Sheet");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(Find<KRudNode>("Model::Sheet")->GetNodeAttribute(), sheet);
+    EXPECT_EQ(sheet->GetUCount(), 2);
+    EXPECT_EQ(sheet->GetControlPointsCount(), 4);
+    EXPECT_EQ(sheet->GetControlPoints()[3], KRudVector4(1, 1, 1, 1));
+    ASSERT_EQ(sheet->GetUKnotCount(), 4);
+    EXPECT_DOUBLE_EQ(sheet->GetUKnotVector()[3], 1.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, KReaderRud6GeometryFormTest,
@@ -444,6 +480,76 @@ TEST_F(KReaderRud6GeometryTest, LegacyMarkAndSeparateAttributes)
     inlineLight->FindProperty("Intensity").Get(&intensity, eRUD_NUMBER);
     EXPECT_DOUBLE_EQ(intensity, 75.0);
     EXPECT_EQ(Find<KRudNode>("Model::Surface")->GetNodeAttribute(), nullptr);
+}
+
+TEST_F(KReaderRud6GeometryTest, SurfaceFormsCountsAndCurves)
+{
+    // Counts the file's values do not back allocate nothing large.
+    size_t largest = 0;
+    {
+        KLargestRequest hooks;
+        ASSERT_TRUE(Read([](KRud& rud) {
+            Object(rud, "Geometry", "Geometry::Huge2", "Nurb", Nurb(100000, 16));
+            Object(rud, "Geometry", "Geometry::Patch2", "Patch", [](KRud& p) {
+                Ints(p, "Dimensions", {100000, 100000});
+                Doubles(p, "Points", {1, 2, 3});
+            });
+            Object(rud, "Geometry", "Geometry::Greedy", "NurbsCurve", [](KRud& c) {
+                c.FieldWriteNamedInt("Order", 2000000000);
+                Doubles(c, "Points", {0, 0, 0, 1});
+                Doubles(c, "KnotVector", {0, 1});
+            });
+            Object(rud, "Geometry", "Geometry::Levels", "Subdiv",
+                   [](KRud& d) { d.FieldWriteNamedInt("LevelCount", 2000000000); });
+        }));
+        largest = KLargestRequest::Largest();
+    }
+    EXPECT_LT(largest, size_t{1} << 20);
+
+    EXPECT_EQ(Find<KRudNurb>("Geometry::Huge2")->GetControlPointsCount(), 0);
+    EXPECT_EQ(Find<KRudPatch>("Geometry::Patch2")->GetControlPointsCount(), 0);
+    EXPECT_EQ(Find<KRudNurbsCurve>("Geometry::Greedy")->GetControlPointsCount(), 0);
+
+    ASSERT_TRUE(Read([](KRud& rud) {
+        Object(rud, "Geometry", "Geometry::Periodic", "Nurb", Nurb(2, 16, "PERIODIC"));
+        Object(rud, "Geometry", "Geometry::Short", "Nurb", Nurb(4, 63));
+        Object(rud, "Geometry", "Geometry::Bent", "NurbsCurve", [](KRud& c) {
+            c.FieldWriteNamedInt("Order", 2);
+            c.FieldWriteNamedString("Form", "periodic");
+            Doubles(c, "Points", {0, 0, 0, 1, 1, 0, 0, 1});
+            Doubles(c, "KnotVector", {0, 1, 2, 3, 4});
+        });
+        Object(rud, "Geometry", "Geometry::Grid", "Patch", [](KRud& p) {
+            p.FieldWriteBegin("PatchType");
+            p.FieldWriteString("Linear");
+            p.FieldWriteString("bezier");
+            p.FieldWriteEnd();
+            Ints(p, "Dimensions", {2, 1});
+            Doubles(p, "Points", {1, 2, 3, 4, 5, 6});
+        });
+        Object(rud, "Geometry", "Geometry::Levels", "Subdiv", [](KRud& d) {
+            d.FieldWriteNamedInt("LevelCount", 2000000000);
+            d.FieldWriteNamedInt("CurrentLevel", 1);
+        });
+    }));
+    EXPECT_EQ(Find<KRudNurb>("Geometry::Periodic")->GetUType(), KRudNurbsParameters::ePERIODIC);
+    EXPECT_EQ(Find<KRudNurb>("Geometry::Periodic")->GetControlPointsCount(), 4);
+    EXPECT_EQ(Find<KRudNurb>("Geometry::Short")->GetControlPointsCount(), 0);
+    KRudNurbsCurve* bent = Find<KRudNurbsCurve>("Geometry::Bent");
+    ASSERT_NE(bent, nullptr);
+    EXPECT_EQ(bent->GetForm(), KRudNurbsCurve::ePERIODIC);
+    EXPECT_EQ(bent->GetControlPointsCount(), 2);
+    ASSERT_EQ(bent->GetKnotCount(), 5);
+    EXPECT_DOUBLE_EQ(bent->GetKnotVector()[4], 4.0);
+    KRudPatch* grid = Find<KRudPatch>("Geometry::Grid");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->GetUType(), KRudPatch::eLINEAR);
+    EXPECT_EQ(grid->GetVType(), KRudPatch::eBEZIER);
+    EXPECT_EQ(grid->GetControlPoints()[1], KRudVector4(4, 5, 6, 1));
+    KRudSubdiv* levels = Find<KRudSubdiv>("Geometry::Levels");
+    ASSERT_NE(levels, nullptr);
+    EXPECT_EQ(levels->GetLevelCount(), 0);
+    EXPECT_EQ(levels->GetCurrentLevel(), 1);
 }
 
 }  // namespace
