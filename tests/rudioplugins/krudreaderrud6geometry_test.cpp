@@ -490,8 +490,9 @@ TEST_F(KReaderRud6GeometryTest, SurfaceFormsCountsAndCurves)
         KLargestRequest hooks;
         ASSERT_TRUE(Read([](KRud& rud) {
             Object(rud, "Geometry", "Geometry::Huge2", "Nurb", Nurb(100000, 16));
+            Object(rud, "Geometry", "Geometry::Large", "Nurb", Nurb(30000, 16));
             Object(rud, "Geometry", "Geometry::Patch2", "Patch", [](KRud& p) {
-                Ints(p, "Dimensions", {100000, 100000});
+                Ints(p, "Dimensions", {30000, 30000});
                 Doubles(p, "Points", {1, 2, 3});
             });
             Object(rud, "Geometry", "Geometry::Greedy", "NurbsCurve", [](KRud& c) {
@@ -507,6 +508,7 @@ TEST_F(KReaderRud6GeometryTest, SurfaceFormsCountsAndCurves)
     EXPECT_LT(largest, size_t{1} << 20);
 
     EXPECT_EQ(Find<KRudNurb>("Geometry::Huge2")->GetControlPointsCount(), 0);
+    EXPECT_EQ(Find<KRudNurb>("Geometry::Large")->GetControlPointsCount(), 0);
     EXPECT_EQ(Find<KRudPatch>("Geometry::Patch2")->GetControlPointsCount(), 0);
     EXPECT_EQ(Find<KRudNurbsCurve>("Geometry::Greedy")->GetControlPointsCount(), 0);
 
