@@ -14,6 +14,8 @@
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
 #include "rudfilesdk/krudplugins/krudcamera.h"
+#include "rudfilesdk/krudplugins/krudcameraswitcher.h"
+#include "rudfilesdk/krudplugins/krudglobalcamerasettings.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
@@ -552,6 +554,31 @@ TEST_F(KReaderRud6GeometryTest, SurfaceFormsCountsAndCurves)
     ASSERT_NE(levels, nullptr);
     EXPECT_EQ(levels->GetLevelCount(), 0);
     EXPECT_EQ(levels->GetCurrentLevel(), 1);
+}
+
+TEST_F(KReaderRud6GeometryTest, TwoSwitcherModelsLeaveTheSecondLiveAndTheFirstDestroyedOnce)
+{
+    const int nodesBefore = KRudSdkManager::GetNodeCount(mManager);
+    ASSERT_TRUE(Read([](KRud& rud) {
+        Object(rud, "Model", "Model::Camera Switcher", "", [](KRud&) {});
+        Object(rud, "Model", "Model::Switch B", "CameraSwitcher", [](KRud& m) {
+            m.FieldWriteNamedString("NodeAttributeName", "NodeAttribute::B");
+        });
+        Object(rud, "Model", "Model::Producer Top", "Camera", [](KRud& m) {
+            const double position[3] = {0.0, 4000.0, 0.0};
+            m.FieldWriteNamed3Doubles("Position", position);
+        });
+    }));
+    KRudGlobalCameraSettings& cameras = mScene->GetGlobalCameraSettings();
+    KRudNode* second = Find<KRudNode>("Model::Switch B");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(cameras.GetCameraSwitcher(), second->GetCameraSwitcher());
+    EXPECT_EQ(Find<KRudObject>("NodeAttribute::B"), second->GetCameraSwitcher());
+    EXPECT_EQ(Find<KRudObject>("Model::Camera Switcher"), nullptr);
+    // Of the file's nodes Switch B and Producer Top are left.
+    EXPECT_EQ(KRudSdkManager::GetNodeCount(mManager), nodesBefore + 2);
+    ASSERT_NE(cameras.GetCameraProducerTop(), nullptr);
+    EXPECT_EQ(cameras.GetCameraProducerTop()->mPosition.Get(), (rudDouble3{{0.0, 4000.0, 0.0}}));
 }
 
 }  // namespace

@@ -259,6 +259,12 @@ private:
     void ReadSeparateNodeAttribute(KRudDocument& document, const KString& subType,
                                    const KString& name, const KString& fullName,
                                    KRudObject* referenceObject);
+    // Scene only, after the objects: every camera node offered to the
+    // producer cameras by its name; each camera-switcher node's switcher
+    // becomes the scene's in turn.
+    void ReadProducerCamerasAndSwitcher(KRudScene& scene);
+    // Removes the object's entries from the node and object tables.
+    void Unlist(const KRudObject& object);
     // An attribute of class Attribute (a clone of referenceObject when it
     // is one) whose content read reads from the current block.
     template <class Attribute>

@@ -55,14 +55,11 @@ private:
     bool mReported = false;
 };
 
-// The number of values of a field; 0 when it is absent.
+// The number of values of a field's first instance; 0 when it is absent.
+// The instance stays unread.
 int ValueCount(KRud& rud, const char* name)
 {
-    if (!rud.FieldReadBegin(name))
-        return 0;
-    const int count = rud.FieldReadGetCount();
-    rud.FieldReadEnd();
-    return count;
+    return rud.FieldReadBeginInstance(name, 0) ? rud.FieldReadGetCount() : 0;
 }
 
 // The surface form words: "Periodic" 0, "Closed" 1, "Open" 2 in any case;
@@ -343,8 +340,7 @@ bool KRudReaderRud6::ReadNurbsCurve(KRudNurbsCurve& curve)
         rud.FieldReadEnd();
     }
     const int values = ValueCount(rud, "Points");
-    if (!errors.Any() && rud.FieldReadBegin("Points")) {
-        rud.FieldReadEnd();
+    if (!errors.Any() && rud.FieldGetInstanceCount("Points") > 0) {
         if (values % 4 != 0) {
             errors.Report(KRud::eCOUNT_ERROR, kPointsError);
         } else {
