@@ -29,6 +29,7 @@
 #include "rudfilesdk/krudplugins/krudlight.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/krudskeleton.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudsummary.h"
@@ -468,6 +469,14 @@ TEST_F(KReaderRud6GeometryTest, LegacyMarkAndSeparateAttributes)
             });
         });
         Object(rud, "Model", "Model::Surface", "NurbsSurface", [](KRud&) {});
+        Object(rud, "Model", "Model::Old Lamp", "Light", [](KRud& m) {
+            m.FieldWriteNamedInt("LightTypeVersion", 201);
+            m.FieldWriteNamedDouble("Intensity", 5.0);
+            m.FieldWriteNamedInt("LightType", 2);
+            m.FieldWriteNamedInt("CastLight", 0);
+        });
+        Object(rud, "Model", "Model::Bone", "LimbNode",
+               [](KRud& m) { m.FieldWriteNamedDouble("Size", 0.05); });
     }));
     EXPECT_TRUE(Find<KRudNode>("Model::Old")->mCorrectInheritType);
     EXPECT_FALSE(Find<KRudNode>("Model::New")->mCorrectInheritType);
@@ -482,6 +491,21 @@ TEST_F(KReaderRud6GeometryTest, LegacyMarkAndSeparateAttributes)
     inlineLight->FindProperty("Intensity").Get(&intensity, eRUD_NUMBER);
     EXPECT_DOUBLE_EQ(intensity, 75.0);
     EXPECT_EQ(Find<KRudNode>("Model::Surface")->GetNodeAttribute(), nullptr);
+    // Version 201 keeps the light's own intensity; type and shadows are read.
+    KRudLight* oldLamp = Find<KRudNode>("Model::Old Lamp")->GetLight();
+    ASSERT_NE(oldLamp, nullptr);
+    oldLamp->FindProperty("Intensity").Get(&intensity, eRUD_NUMBER);
+    EXPECT_DOUBLE_EQ(intensity, 100.0);
+    int type = 0;
+    oldLamp->FindProperty("LightType").Get(&type, eRUD_ENUM);
+    EXPECT_EQ(type, 2);
+    bool cast = true;
+    oldLamp->FindProperty("CastLightOnObject").Get(&cast, eRUD_BOOL);
+    EXPECT_FALSE(cast);
+    KRudSkeleton* bone = Find<KRudNode>("Model::Bone")->GetSkeleton();
+    ASSERT_NE(bone, nullptr);
+    EXPECT_EQ(bone->GetSkeletonType(), KRudSkeleton::eLIMB_NODE);
+    EXPECT_DOUBLE_EQ(bone->mSize.Get(), 5.0);
 }
 
 TEST_F(KReaderRud6GeometryTest, SurfaceFormsCountsAndCurves)

@@ -25,6 +25,7 @@
 #include "rudfilesdk/krudplugins/krudskeleton.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudattributeblocks.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudsharedblocks.h"
 #include "rudfilesdk/rudioplugins/rud/rud6typereadreferences.h"
 
@@ -261,9 +262,15 @@ KRudNodeAttribute* KRudReaderRud6::ReadNodeAttribute(const KString& subType, con
     if (subType == "LodGroup") {
         attribute = create(KRudLodGroup::ClassId);
     } else if (subType == "Null") {
-        attribute = create(KRudNull::ClassId);
+        if (auto* null = KRudCast<KRudNull>(create(KRudNull::ClassId))) {
+            KRudReadNull(*mRud, *null);
+            attribute = null;
+        }
     } else if (subType == "Light") {
-        attribute = create(KRudLight::ClassId);
+        if (auto* light = KRudCast<KRudLight>(create(KRudLight::ClassId))) {
+            KRudReadLight(*mRud, *light);
+            attribute = light;
+        }
     } else if (subType == "Optical") {
         attribute = create(KRudOpticalReference::ClassId);
     } else if (subType == "Mesh") {
