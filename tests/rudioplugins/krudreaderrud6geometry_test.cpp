@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "klargestrequest.h"
@@ -20,6 +21,7 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtexture.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementuserdata.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudnurb.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudnurbscurve.h"
@@ -176,11 +178,14 @@ protected:
     }
 
     // Writes the objects as a scene file of the form and reads it back.
-    bool Read(const Writer& objects, Form form = Form::eBINARY)
+    // folder: where the file goes, the temporary folder by default.
+    bool Read(const Writer& objects, Form form = Form::eBINARY, std::string folder = "")
     {
         static int counter = 0;
-        const std::string path = KPathGetTempDirectory().Buffer() + std::string("/rud6g_") +
-                                 std::to_string(getpid()) + "_" + std::to_string(++counter) + ".rud";
+        if (folder.empty())
+            folder = KPathGetTempDirectory().Buffer();
+        const std::string path = folder + std::string("/rud6g_") + std::to_string(getpid()) +
+                                 "_" + std::to_string(++counter) + ".rud";
         mPaths.push_back(path);
         Writer summary;
         if (form == Form::eBINARY_SUMMARY) {
@@ -603,6 +608,106 @@ TEST_F(KReaderRud6GeometryTest, TwoSwitcherModelsLeaveTheSecondLiveAndTheFirstDe
     EXPECT_EQ(KRudSdkManager::GetNodeCount(mManager), nodesBefore + 2);
     ASSERT_NE(cameras.GetCameraProducerTop(), nullptr);
     EXPECT_EQ(cameras.GetCameraProducerTop()->mPosition.Get(), (rudDouble3{{0.0, 4000.0, 0.0}}));
+}
+
+TEST_F(KReaderRud6GeometryTest, UserDataChannelsAreCountedAlikeInBothPasses)
+{
+    const auto channel = [](KRud& e, const char* type, const std::vector<double>& values) {
+        Block(e, "UserDataArray", [&](KRud& a) {
+            a.FieldWriteNamedString("UserDataType", type);
+            a.FieldWriteNamedString("UserDataName", "heat");
+            Doubles(a, "UserData", values);
+        });
+    };
+    KRudMesh* mesh = ReadMesh([&](KRud& m) {
+        Element(m, "LayerElementUserData", "ByVertice", "Direct", [&](KRud& e) {
+            e.FieldWriteNamedInt("UserDataId", 7);
+            e.FieldWriteNamedInt("UserDataArray", 0);  // no block: no channel
+            channel(e, "Number", {1.5, 2.5});
+        });
+        Element(m, "LayerElementUserData", "ByVertice", "Direct",
+                [&](KRud& e) { channel(e, "KString", {1.0}); });
+        Layer(m, 0, {{"LayerElementUserData", 0}});
+        Layer(m, 1, {{"LayerElementUserData", 1}});
+    });
+    ASSERT_NE(mesh, nullptr);
+    KRudLayerElementUserData* data = mesh->GetLayer(0)->GetUserData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->GetId(), 7);
+    ASSERT_EQ(data->GetDataCount(), 1);
+    EXPECT_STREQ(data->GetDataName(0), "heat");
+    auto* values = static_cast<KRudLayerElementArrayTemplate<double>*>(
+        data->GetDirectArray().GetAt(0));
+    ASSERT_NE(values, nullptr);
+    ASSERT_EQ(values->GetCount(), 2);
+    EXPECT_DOUBLE_EQ(values->GetAt(1), 2.5);
+    // A string channel makes no element, so the second layer has none.
+    ASSERT_EQ(mesh->GetLayerCount(), 2);
+    EXPECT_EQ(mesh->GetLayer(1)->GetUserData(), nullptr);
+}
+
+TEST_F(KReaderRud6GeometryTest, AStereoPrecompNameCannotLeaveTheMediaFolder)
+{
+    const std::string folder = KPathGetTempDirectory().Buffer() + std::string("/rud6g_stereo_") +
+                               std::to_string(getpid());
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    ASSERT_TRUE(Read(
+        [](KRud& rud) {
+            Object(rud, "Model", "Model::Rig", "CameraStereo", [](KRud& m) {
+                Block(m, "Properties60", [](KRud& p) {
+                    for (const char* name : {"PrecompFileName", "RelativePrecompFileName"}) {
+                        rud6test::BeginProperty(p, name, "KString", "N");
+                        p.FieldWriteString("../x");
+                        p.FieldWriteEnd();
+                    }
+                });
+                m.FieldWriteBegin("PrecompFileContent");
+                m.FieldWriteRaw("secret", 6);
+                m.FieldWriteEnd();
+            });
+        },
+        Form::eBINARY, folder));
+    ASSERT_NE(Find<KRudNode>("Model::Rig")->GetNodeAttribute(), nullptr);
+    const std::string media = mPaths.back().substr(0, mPaths.back().size() - 4) + ".rdm";
+    struct stat info;
+    EXPECT_NE(stat((folder + "/x").c_str(), &info), 0);
+    EXPECT_EQ(stat((media + "/x").c_str(), &info), 0);
+    remove((media + "/x").c_str());
+    rmdir(media.c_str());
+    remove(mPaths.back().c_str());
+    rmdir(folder.c_str());
+}
+
+TEST_F(KReaderRud6GeometryTest, DamagedGeometryBlocksReadWithoutHarm)
+{
+    // Blocks and fields of the wrong shape: a "Layer" and element blocks
+    // without blocks, values of the wrong type, indices past every list.
+    ASSERT_TRUE(Read([](KRud& rud) {
+        Object(rud, "Model", "Model::M", "Mesh", [](KRud& m) {
+            Doubles(m, "Vertices", {0, 0, 0, 1, 0, 0, 1, 1, 0});
+            Ints(m, "PolygonVertexIndex", {0, 1, -3});
+            m.FieldWriteNamedInt("LayerElementNormal", 0);
+            Element(m, "LayerElementUV", "ByPolygonVertex", "IndexToDirect", [](KRud& e) {
+                e.FieldWriteNamedString("UV", "not numbers");
+                Ints(e, "UVIndex", {5, -7, 1000000});
+            });
+            m.FieldWriteNamedInt("Layer", 0);
+            Layer(m, 0, {{"LayerElementUV", 3}, {"LayerElementUV", -1}, {"LayerElementNormal", 9},
+                         {"LayerElementUV", 0}, {"Unknown", 0}});
+            Layer(m, 2, {{"LayerElementUV", 0}});
+            m.FieldWriteBegin("Shape");
+            m.FieldWriteString("Shape::Empty");
+            m.FieldWriteEnd();
+            m.FieldWriteNamedString("NodeAttributeName", "Geometry::M");
+        });
+    }));
+    KRudMesh* mesh = Find<KRudMesh>("Geometry::M");
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetPolygonCount(), 1);
+    ASSERT_EQ(mesh->GetLayerCount(), 1);
+    EXPECT_EQ(mesh->GetLayer(0)->GetNormals(), nullptr);
+    ASSERT_NE(mesh->GetLayer(0)->GetUVs(), nullptr);
+    EXPECT_EQ(mesh->GetShapeCount(), 1);
 }
 
 }  // namespace

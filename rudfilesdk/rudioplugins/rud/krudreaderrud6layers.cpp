@@ -484,11 +484,8 @@ void KRudReaderRud6::ReadUserDataValues(KRudLayerElementUserData& element)
             continue;  // made no channel: counted alike in both passes
         KRudLayerElementArray* array =
             static_cast<KRudLayerElementArray*>(element.GetDirectArray().GetAt(channel));
-        int count = 0;
-        if (rud.FieldReadBegin("UserData")) {
-            count = rud.FieldReadGetCount();
-            rud.FieldReadEnd();
-        }
+        const int count =
+            rud.FieldReadBeginInstance("UserData", 0) ? rud.FieldReadGetCount() : 0;
         // Every channel holds as many items as the last array read.
         for (int c = 0; c < channelCount; ++c)
             if (auto* other = static_cast<KRudLayerElementArray*>(element.GetDirectArray().GetAt(c)))
