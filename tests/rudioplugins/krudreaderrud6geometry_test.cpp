@@ -34,6 +34,7 @@
 #include "rudfilesdk/krudplugins/krudskeleton.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudmeshblocks.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudsummary.h"
 
 namespace rudsdk_20102 {
@@ -599,6 +600,72 @@ TEST_F(KReaderRud6GeometryTest, DamagedGeometryBlocksReadWithoutHarm)
     EXPECT_EQ(mesh->GetLayer(0)->GetNormals(), nullptr);
     ASSERT_NE(mesh->GetLayer(0)->GetUVs(), nullptr);
     EXPECT_EQ(mesh->GetShapeCount(), 1);
+}
+
+TEST_F(KReaderRud6GeometryTest, TruncatedAndFlippedGeometryFilesFailCleanly)
+{
+    ASSERT_TRUE(Read([](KRud& rud) {
+        WriteMeshAndCamera(rud);
+        Object(rud, "Model", "Model::Loose", "Mesh", [](KRud& m) {
+            Doubles(m, "Vertices", {0, 0, 0, 1, 0, 0, 1, 1, 0});
+            Ints(m, "PolygonVertexIndex", {0, 1, -3});
+            m.FieldWriteNamedInt("Layer", 0);
+        });
+    }));
+    std::vector<char> whole;
+    if (FILE* file = fopen(mPaths.back().c_str(), "rb")) {
+        for (int c; (c = fgetc(file)) != EOF;)
+            whole.push_back(static_cast<char>(c));
+        fclose(file);
+    }
+    ASSERT_GT(whole.size(), 1000u);
+    std::vector<std::vector<char>> damaged;
+    for (size_t length : {whole.size() / 3, whole.size() / 2, whole.size() * 3 / 4, whole.size() - 1})
+        damaged.emplace_back(whole.begin(), whole.begin() + static_cast<long>(length));
+    for (size_t at = 200; at < whole.size(); at += whole.size() / 9) {
+        std::vector<char> flipped = whole;
+        flipped[at] = static_cast<char>(flipped[at] ^ 0x5A);
+        damaged.push_back(flipped);
+    }
+    const std::string path = mPaths.back() + ".damaged.rud";
+    mPaths.push_back(path);
+    for (size_t i = 0; i < damaged.size(); ++i) {
+        SCOPED_TRACE(i);
+        FILE* file = fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        fwrite(damaged[i].data(), 1, damaged[i].size(), file);
+        fclose(file);
+        KRudReaderRud6 reader(*mManager, nullptr, 0);
+        bool read = reader.FileOpen(path.c_str());
+        if (read) {
+            KRudStreamOptions* options = reader.GetReadOptions(true);
+            read = options && reader.Read(mScene, options);
+            if (options)
+                options->Destroy();
+        }
+        if (!read) {
+            EXPECT_NE(reader.GetLastErrorID(), -1);
+            EXPECT_STRNE(reader.GetLastErrorString(), "");
+        }
+    }
+}
+
+TEST_F(KReaderRud6GeometryTest, ACornerPastThePointsRefusesThePolygonListWithADataError)
+{
+    const std::string path = KPathGetTempDirectory().Buffer() + std::string("/rud6g_corners_") +
+                             std::to_string(getpid()) + ".rud";
+    mPaths.push_back(path);
+    ASSERT_TRUE(rud6test::WriteFile(path, Form::eBINARY, [](KRud& rud) {
+        Ints(rud, "PolygonVertexIndex", {0, 9, -3});
+    }));
+    KRud rud;
+    ASSERT_TRUE(rud.ProjectOpen(path.c_str()));
+    KRudMesh* mesh = KRudMesh::Create(mManager, "");
+    mesh->InitControlPoints(4);
+    EXPECT_FALSE(KRudReadMeshPolygonIndex(rud, *mesh));
+    EXPECT_EQ(rud.GetLastErrorID(), KRud::eINVALID_DATA);
+    EXPECT_EQ(mesh->GetPolygonCount(), 0);
+    rud.ProjectClose();
 }
 
 }  // namespace
