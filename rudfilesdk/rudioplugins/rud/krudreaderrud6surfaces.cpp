@@ -191,22 +191,41 @@ bool GridPointsPresent(KRud& rud, const int counts[2], int perPoint, bool exact,
 
 }  // namespace
 
+namespace {
+
+// What both NURBS surface models store alike: the orders (orderName), the
+// forms, the display and steps, "Dimensions" with the points and the knot
+// vectors (exactKnots: exactly the knot counts, else at least). False when
+// the grid was not sized; counts then holds what "Dimensions" gave.
+template <typename Surface>
+bool ReadSurfaceGrid(KRud& rud, Surface& surface, const char* orderName, bool exactKnots,
+                     KGeometryErrors& errors, int counts[2])
+{
+    int orders[2];
+    if (ReadIntPair(rud, orderName, orders))
+        surface.SetOrder(orders[0], orders[1]);
+    int forms[2];
+    ReadSurfaceForms(rud, errors, forms);
+    ReadSurfaceDisplay(rud, surface);
+    if (!ReadIntPair(rud, "Dimensions", counts) || !GridPointsPresent(rud, counts, 4, true, errors) ||
+        !KnotsPresent(rud, surface, counts, forms, exactKnots, errors) ||
+        !surface.InitControlPoints(counts[0], forms[0], counts[1], forms[1]))
+        return false;
+    ReadWeightedPoints(rud, surface, errors, kWeightError);
+    ReadFirstValues(rud, "KnotVectorU", surface.GetUKnotVector(), surface.GetUKnotCount());
+    ReadFirstValues(rud, "KnotVectorV", surface.GetVKnotVector(), surface.GetVKnotCount());
+    return true;
+}
+
+}  // namespace
+
 bool KRudReaderRud6::ReadNurb(KRudNurb& nurb)
 {
     KRud& rud = *mRud;
     KGeometryErrors errors(rud);
     rud.FieldReadNamedInt("NurbVersion", 0);
-    int orders[2];
-    if (ReadIntPair(rud, "NurbOrder", orders))
-        nurb.SetOrder(orders[0], orders[1]);
-    int forms[2];
-    ReadSurfaceForms(rud, errors, forms);
-    ReadSurfaceDisplay(rud, nurb);
     int counts[2];
-    if (ReadIntPair(rud, "Dimensions", counts) && GridPointsPresent(rud, counts, 4, true, errors) &&
-        KnotsPresent(rud, nurb, counts, forms, false, errors) &&
-        nurb.InitControlPoints(counts[0], forms[0], counts[1], forms[1])) {
-        ReadWeightedPoints(rud, nurb, errors, kWeightError);
+    if (ReadSurfaceGrid(rud, nurb, "NurbOrder", false, errors, counts)) {
         const char* const names[2] = {"MultiplicityU", "MultiplicityV"};
         const char* const texts[2] = {kMultiplicityUError, kMultiplicityVError};
         int* const multiplicities[2] = {nurb.GetUMultiplicityVector(),
@@ -217,8 +236,6 @@ bool KRudReaderRud6::ReadNurb(KRudNurb& nurb)
             else
                 ReadFirstValues(rud, names[i], multiplicities[i], counts[i]);
         }
-        ReadFirstValues(rud, "KnotVectorU", nurb.GetUKnotVector(), nurb.GetUKnotCount());
-        ReadFirstValues(rud, "KnotVectorV", nurb.GetVKnotVector(), nurb.GetVKnotCount());
     }
     ReadLayer(nurb);
     ReadGeometryShapes(nurb);
@@ -230,20 +247,8 @@ bool KRudReaderRud6::ReadNurbsSurface(KRudNurbsSurface& surface)
     KRud& rud = *mRud;
     KGeometryErrors errors(rud);
     rud.FieldReadNamedInt("NurbsSurfaceVersion", 0);
-    int orders[2];
-    if (ReadIntPair(rud, "NurbsSurfaceOrder", orders))
-        surface.SetOrder(orders[0], orders[1]);
-    int forms[2];
-    ReadSurfaceForms(rud, errors, forms);
-    ReadSurfaceDisplay(rud, surface);
     int counts[2];
-    if (ReadIntPair(rud, "Dimensions", counts) && GridPointsPresent(rud, counts, 4, true, errors) &&
-        KnotsPresent(rud, surface, counts, forms, true, errors) &&
-        surface.InitControlPoints(counts[0], forms[0], counts[1], forms[1])) {
-        ReadWeightedPoints(rud, surface, errors, kWeightError);
-        ReadFirstValues(rud, "KnotVectorU", surface.GetUKnotVector(), surface.GetUKnotCount());
-        ReadFirstValues(rud, "KnotVectorV", surface.GetVKnotVector(), surface.GetVKnotCount());
-    }
+    ReadSurfaceGrid(rud, surface, "NurbsSurfaceOrder", true, errors, counts);
     surface.SetFlipNormals(rud.FieldReadNamedInt("FlipNormals", 0) != 0);
     ReadLayer(surface);
     ReadGeometryShapes(surface);
