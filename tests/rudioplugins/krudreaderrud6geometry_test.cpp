@@ -29,6 +29,7 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudsubdiv.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudshape.h"
 #include "rudfilesdk/krudplugins/krudlight.h"
+#include "rudfilesdk/krudplugins/krudmarker.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/krudplugins/krudskeleton.h"
@@ -500,6 +501,49 @@ TEST_F(KReaderRud6GeometryTest, TwoSwitcherModelsLeaveTheSecondLiveAndTheFirstDe
     EXPECT_EQ(KRudSdkManager::GetNodeCount(mManager), nodesBefore + 2);
     ASSERT_NE(cameras.GetCameraProducerTop(), nullptr);
     EXPECT_EQ(cameras.GetCameraProducerTop()->mPosition.Get(), (rudDouble3{{0.0, 4000.0, 0.0}}));
+}
+
+TEST_F(KReaderRud6GeometryTest, AProducerCameraGetsItsLegacyVectorsBackAndMarkersTheirColour)
+{
+    ASSERT_TRUE(Read([](KRud& rud) {
+        Object(rud, "Model", "Model::Producer Front", "Camera", [](KRud& m) {
+            const double position[3] = {1.0, 2.0, 3.0};
+            const double up[3] = {0.0, 0.0, 1.0};
+            m.FieldWriteNamed3Doubles("Position", position);
+            m.FieldWriteNamed3Doubles("Up", up);
+            Block(m, "Properties60", [](KRud& p) {
+                rud6test::DoubleProperty(p, "Position", "Vector", "N", {9.0, 9.0, 9.0});
+                rud6test::DoubleProperty(p, "UpVector", "Vector", "N", {1.0, 0.0, 0.0});
+            });
+        });
+        Object(rud, "Model", "Model::Dot", "IKEffector", [](KRud& m) {
+            m.FieldWriteBegin("Channel");
+            m.FieldWriteString("Channel::Color");
+            m.FieldWriteBlockBegin();
+            for (const char* component : {"X", "Y", "Z"}) {
+                m.FieldWriteBegin("Channel");
+                m.FieldWriteString(component);
+                m.FieldWriteBlockBegin();
+                m.FieldWriteNamedDouble("Default", component[0] == 'Y' ? 0.5 : 0.25);
+                m.FieldWriteBlockEnd();
+                m.FieldWriteEnd();
+            }
+            m.FieldWriteBlockEnd();
+            m.FieldWriteEnd();
+            m.FieldWriteNamedDouble("IKReachTranslation", 30.0);
+        });
+    }));
+    KRudCamera* front = Find<KRudNode>("Model::Producer Front")->GetCamera();
+    ASSERT_NE(front, nullptr);
+    EXPECT_EQ(front->mPosition.Get(), (rudDouble3{{1.0, 2.0, 3.0}}));
+    EXPECT_EQ(front->mUpVector.Get(), (rudDouble3{{0.0, 0.0, 1.0}}));
+    KRudMarker* dot = Find<KRudNode>("Model::Dot")->GetMarker();
+    ASSERT_NE(dot, nullptr);
+    EXPECT_EQ(dot->GetType(), KRudMarker::eIK_EFFECTOR);
+    rudDouble3 color;
+    dot->FindProperty("Color").Get(&color, eRUD_VECTOR);
+    EXPECT_EQ(color, (rudDouble3{{0.25, 0.5, 0.25}}));
+    EXPECT_DOUBLE_EQ(dot->GetIKReachTranslation(), 30.0);
 }
 
 TEST_F(KReaderRud6GeometryTest, UserDataChannelsAreCountedAlikeInBothPasses)
