@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "klargestrequest.h"
 #include "krudrud6testscene.h"
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/io/krudimporter.h"
@@ -403,28 +404,6 @@ void WriteBlobScene(KRud& rud, int count, const rud6test::Writer& chunks)
         });
     });
 }
-
-// Records the largest single request made through the allocation hooks.
-class KLargestRequest {
-public:
-    KLargestRequest()
-    {
-        sLargest = 0;
-        mPrevious = KSetMemoryHooks({&Malloc, &Calloc, &Realloc, &Free, nullptr});
-    }
-    ~KLargestRequest() { KSetMemoryHooks(mPrevious); }
-    static size_t Largest() { return sLargest; }
-
-private:
-    static void Note(size_t size) { sLargest = size > sLargest ? size : sLargest; }
-    static void* Malloc(size_t size) { Note(size); return malloc(size); }
-    static void* Calloc(size_t count, size_t size) { Note(count * size); return calloc(count, size); }
-    static void* Realloc(void* block, size_t size) { Note(size); return realloc(block, size); }
-    static void Free(void* block) { free(block); }
-    static size_t sLargest;
-    KMemoryHooks mPrevious;
-};
-size_t KLargestRequest::sLargest = 0;
 
 TEST_F(KReaderRud6Test, BlobsTakeTheBytesPresentUpToTheirCount)
 {

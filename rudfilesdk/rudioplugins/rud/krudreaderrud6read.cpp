@@ -132,6 +132,8 @@ bool KRudReaderRud6::Read(KRudDocument* document, KRudStreamOptions* options, KR
         ReadDefinitions(typeList);
         mRud->FieldReadResetPosition();
         ReadObjects(*document, typeList, references);
+        if (scene)
+            ReadProducerCamerasAndSwitcher(*scene);
         if (scene && scene->GetRootNode()) {
             mObjectTable.Erase(KString("Model::Scene"));
             mObjectTable.Insert(KString("Model::Scene"), scene->GetRootNode());

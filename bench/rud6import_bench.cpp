@@ -1,0 +1,328 @@
+// RUD 6 scene import through KRudImporter against a floor measured in the
+// same run: the same file walked with the field file alone, every field of
+// every object block opened and every value read.
+//
+// Two binary files are written first with the field file: one mesh of
+// about 1,000,000 triangles with per-corner normals and index-to-direct
+// UVs, and 10,000 small nodes. The goal is an import within 1.5 x the
+// floor. For the mesh the peak of the bytes held through the allocation
+// hooks during the import is also compared with the bytes of the geometry
+// read (points, polygons, normals, UVs); the goal is at most 2 x.
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/benchcompare.h"
+#include "rudfilesdk/base/kmemory.h"
+#include "rudfilesdk/base/kpath.h"
+#include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/io/krudimporter.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/objectmodel/krudsdkmanager.h"
+
+using namespace rudsdk_20102;
+
+namespace {
+
+constexpr int kGrid = 708;  // points per side: 707 x 707 x 2 triangles
+constexpr int kNodes = 10000;
+
+void Block(KRud& rud, const char* name)
+{
+    rud.FieldWriteBegin(name);
+    rud.FieldWriteBlockBegin();
+}
+
+void EndBlock(KRud& rud)
+{
+    rud.FieldWriteBlockEnd();
+    rud.FieldWriteEnd();
+}
+
+void WriteHead(KRud& rud, int modelCount)
+{
+    Block(rud, "Document");
+    rud.FieldWriteNamedString("Name", "Bench");
+    EndBlock(rud);
+    Block(rud, "Definitions");
+    rud.FieldWriteNamedInt("Version", 100);
+    rud.FieldWriteBegin("ObjectType");
+    rud.FieldWriteString("Model");
+    rud.FieldWriteBlockBegin();
+    rud.FieldWriteNamedInt("Count", modelCount);
+    EndBlock(rud);
+    EndBlock(rud);
+}
+
+void BeginElement(KRud& rud, const char* name, const char* reference)
+{
+    rud.FieldWriteBegin(name);
+    rud.FieldWriteInt(0);
+    rud.FieldWriteBlockBegin();
+    rud.FieldWriteNamedInt("Version", 101);
+    rud.FieldWriteNamedString("Name", "");
+    rud.FieldWriteNamedString("MappingInformationType", "ByPolygonVertex");
+    rud.FieldWriteNamedString("ReferenceInformationType", reference);
+}
+
+bool WriteMeshFile(const std::string& path)
+{
+    KRud rud;
+    if (!rud.ProjectCreateFile(path.c_str(), 6100, true) || !rud.ProjectWriteHeader())
+        return false;
+    WriteHead(rud, 1);
+    Block(rud, "Objects");
+    rud.FieldWriteBegin("Model");
+    rud.FieldWriteString("Model::Grid");
+    rud.FieldWriteString("Mesh");
+    rud.FieldWriteBlockBegin();
+    rud.FieldWriteNamedInt("Version", 232);
+    rud.FieldWriteBegin("Vertices");
+    for (int y = 0; y < kGrid; ++y)
+        for (int x = 0; x < kGrid; ++x) {
+            rud.FieldWriteDouble(x);
+            rud.FieldWriteDouble(y);
+            rud.FieldWriteDouble(0.0);
+        }
+    rud.FieldWriteEnd();
+    std::vector<int> corners;
+    for (int y = 0; y + 1 < kGrid; ++y)
+        for (int x = 0; x + 1 < kGrid; ++x) {
+            const int p = y * kGrid + x;
+            corners.insert(corners.end(), {p, p + 1, p + kGrid + 1, p, p + kGrid + 1, p + kGrid});
+        }
+    rud.FieldWriteBegin("PolygonVertexIndex");
+    for (size_t i = 0; i < corners.size(); ++i)
+        rud.FieldWriteInt(i % 3 == 2 ? ~corners[i] : corners[i]);
+    rud.FieldWriteEnd();
+    BeginElement(rud, "LayerElementNormal", "Direct");
+    rud.FieldWriteBegin("Normals");
+    for (size_t i = 0; i < corners.size(); ++i) {
+        rud.FieldWriteDouble(0.0);
+        rud.FieldWriteDouble(0.0);
+        rud.FieldWriteDouble(1.0);
+    }
+    rud.FieldWriteEnd();
+    EndBlock(rud);
+    BeginElement(rud, "LayerElementUV", "IndexToDirect");
+    rud.FieldWriteBegin("UV");
+    for (int p = 0; p < kGrid * kGrid; ++p) {
+        rud.FieldWriteDouble(double(p % kGrid) / kGrid);
+        rud.FieldWriteDouble(double(p / kGrid) / kGrid);
+    }
+    rud.FieldWriteEnd();
+    rud.FieldWriteBegin("UVIndex");
+    for (int corner : corners)
+        rud.FieldWriteInt(corner);
+    rud.FieldWriteEnd();
+    EndBlock(rud);
+    Block(rud, "Layer");
+    for (const char* type : {"LayerElementNormal", "LayerElementUV"}) {
+        Block(rud, "LayerElement");
+        rud.FieldWriteNamedString("Type", type);
+        rud.FieldWriteNamedInt("TypedIndex", 0);
+        EndBlock(rud);
+    }
+    EndBlock(rud);
+    EndBlock(rud);  // the model
+    EndBlock(rud);  // "Objects"
+    rud.ProjectCloseSection();
+    return rud.ProjectClose() && rud.GetLastErrorID() == -1;
+}
+
+bool WriteNodesFile(const std::string& path)
+{
+    KRud rud;
+    if (!rud.ProjectCreateFile(path.c_str(), 6100, true) || !rud.ProjectWriteHeader())
+        return false;
+    WriteHead(rud, kNodes);
+    Block(rud, "Objects");
+    for (int i = 0; i < kNodes; ++i) {
+        rud.FieldWriteBegin("Model");
+        rud.FieldWriteString(("Model::Node" + std::to_string(i)).c_str());
+        rud.FieldWriteString("Null");
+        rud.FieldWriteBlockBegin();
+        rud.FieldWriteNamedInt("Version", 232);
+        Block(rud, "Properties60");
+        rud.FieldWriteBegin("Property");
+        rud.FieldWriteString("Lcl Translation");
+        rud.FieldWriteString("Lcl Translation");
+        rud.FieldWriteString("A");
+        const double translation[3] = {double(i), 1.0, 2.0};
+        rud.FieldWriteDoubles(translation, 3);
+        rud.FieldWriteEnd();
+        EndBlock(rud);
+        rud.FieldWriteNamedString("Shading", "Y");
+        EndBlock(rud);
+    }
+    EndBlock(rud);
+    rud.ProjectCloseSection();
+    return rud.ProjectClose() && rud.GetLastErrorID() == -1;
+}
+
+// Every value of the current field instance.
+void ReadValues(KRud& rud, double& sink)
+{
+    while (rud.FieldReadGetRemain() > 0) {
+        switch (rud.FieldReadGetType()) {
+        case 'D': sink += rud.FieldReadDouble(); break;
+        case 'I': sink += rud.FieldReadInt(); break;
+        default: sink += rud.FieldReadString()[0]; break;
+        }
+    }
+}
+
+// Every instance of each named field of the current block, its values and
+// the same names inside its block.
+void WalkFields(KRud& rud, const std::vector<const char*>& names, double& sink)
+{
+    for (const char* name : names) {
+        for (int i = 0; rud.FieldReadBeginInstance(name, i); ++i) {
+            ReadValues(rud, sink);
+            if (rud.FieldReadBlockBegin()) {
+                WalkFields(rud, names, sink);
+                rud.FieldReadBlockEnd();
+            }
+        }
+    }
+}
+
+double WalkFile(const std::string& path)
+{
+    static const std::vector<const char*> kNames = {
+        "Document", "Name", "Definitions", "Version", "ObjectType", "Count", "Objects", "Model",
+        "Vertices", "PolygonVertexIndex", "LayerElementNormal", "MappingInformationType",
+        "ReferenceInformationType", "Normals", "LayerElementUV", "UV", "UVIndex", "Layer",
+        "LayerElement", "Type", "TypedIndex", "Properties60", "Property", "Shading"};
+    KRud rud;
+    double sink = 0.0;
+    if (rud.ProjectOpen(path.c_str()))
+        WalkFields(rud, kNames, sink);
+    rud.ProjectClose();
+    return sink;
+}
+
+// The bytes held through the allocation hooks and their peak.
+struct KHeldBytes {
+    static size_t sHeld, sPeak;
+    static void Note(void* block) {
+        if (block) {
+            sHeld += malloc_usable_size(block);
+            sPeak = sHeld > sPeak ? sHeld : sPeak;
+        }
+    }
+    static void* Malloc(size_t size) { void* b = malloc(size); Note(b); return b; }
+    static void* Calloc(size_t count, size_t size) { void* b = calloc(count, size); Note(b); return b; }
+    static void* Realloc(void* block, size_t size)
+    {
+        const size_t before = block ? malloc_usable_size(block) : 0;
+        void* b = realloc(block, size);
+        if (b) {
+            sHeld -= before;
+            Note(b);
+        }
+        return b;
+    }
+    static void Free(void* block)
+    {
+        if (block)
+            sHeld -= malloc_usable_size(block);
+        free(block);
+    }
+};
+size_t KHeldBytes::sHeld = 0;
+size_t KHeldBytes::sPeak = 0;
+
+// Imports the file into a new scene of manager; the scene is returned.
+KRudScene* Import(KRudSdkManager* manager, const std::string& path)
+{
+    KRudScene* scene = KRudScene::Create(manager, "");
+    KRudImporter* importer = KRudImporter::Create(manager, "");
+    if (!importer->Initialize(path.c_str()) || !importer->Import(scene))
+        std::fprintf(stderr, "import of %s failed\n", path.c_str());
+    importer->Destroy();
+    return scene;
+}
+
+size_t GeometryBytes(KRudMesh& mesh)
+{
+    KRudLayer* layer = mesh.GetLayer(0);
+    size_t bytes = size_t(mesh.GetControlPointsCount()) * sizeof(KRudVector4) +
+                   size_t(mesh.GetPolygonVertexCount()) * sizeof(int) +
+                   size_t(mesh.GetPolygonCount()) * 3 * sizeof(int);
+    if (layer && layer->GetNormals())
+        bytes += size_t(layer->GetNormals()->GetDirectArray().GetCount()) * sizeof(KRudVector4);
+    if (layer && layer->GetUVs())
+        bytes += size_t(layer->GetUVs()->GetDirectArray().GetCount()) * sizeof(KRudVector2) +
+                 size_t(layer->GetUVs()->GetIndexArray().GetCount()) * sizeof(int);
+    return bytes;
+}
+
+}  // namespace
+
+int main()
+{
+    const std::string folder = KPathGetTempDirectory().Buffer();
+    const std::string meshPath = folder + "/rud6import_mesh_" + std::to_string(getpid()) + ".rud";
+    const std::string nodesPath = folder + "/rud6import_nodes_" + std::to_string(getpid()) + ".rud";
+    if (!WriteMeshFile(meshPath) || !WriteNodesFile(nodesPath)) {
+        std::fprintf(stderr, "could not write the files\n");
+        return 1;
+    }
+    KRudSdkManager* manager = KRudSdkManager::Create();
+
+    // Peak bytes of one mesh import against the geometry's own bytes.
+    KMemoryHooks previous = KSetMemoryHooks(
+        {&KHeldBytes::Malloc, &KHeldBytes::Calloc, &KHeldBytes::Realloc, &KHeldBytes::Free, nullptr});
+    KHeldBytes::sPeak = KHeldBytes::sHeld;
+    const size_t before = KHeldBytes::sHeld;
+    KRudScene* scene = Import(manager, meshPath);
+    const size_t peak = KHeldBytes::sPeak - before;
+    KSetMemoryHooks(previous);
+    KRudMesh* mesh = nullptr;
+    const KRudProperty members(scene->GetRootProperty());
+    for (int i = 0; !mesh && i < members.GetSrcObjectCount(); ++i)
+        if (KRudNode* node = KRudCast<KRudNode>(members.GetSrcObject(i)))
+            mesh = KRudCast<KRudMesh>(node->GetNodeAttribute());
+    if (!mesh) {
+        std::fprintf(stderr, "the mesh was not read\n");
+        return 1;
+    }
+    const size_t geometry = GeometryBytes(*mesh);
+    std::printf("mesh: %d polygons, %d normals; peak %.1f MB held, geometry %.1f MB, ratio %.2f\n",
+                mesh->GetPolygonCount(), mesh->GetLayer(0)->GetNormals()->GetDirectArray().GetCount(),
+                peak / 1e6, geometry / 1e6, double(peak) / double(geometry));
+    scene->Destroy();
+
+    // The imported scene's teardown is not part of the import: it runs
+    // between the timed calls.
+    for (const auto& file : {std::make_pair("import: 1M-polygon mesh", meshPath),
+                             std::make_pair("import: 10,000 nodes", nodesPath)}) {
+        double best = 1e300;
+        double bestFloor = 1e300;
+        for (int run = 0; run < 3; ++run) {
+            KRudScene* imported = nullptr;
+            auto import = [&] { imported = Import(manager, file.second); };
+            auto walk = [&] { bench::Escape(WalkFile(file.second)); };
+            best = std::min(best, bench::NsPerOp(1, import));
+            imported->Destroy();
+            bestFloor = std::min(bestFloor, bench::NsPerOp(1, walk));
+        }
+        std::printf("%-34s %9.3f ms   floor %8.3f ms   ratio %6.2f\n", file.first, best / 1e6,
+                    bestFloor / 1e6, best / bestFloor);
+    }
+    manager->Destroy();
+    std::remove(meshPath.c_str());
+    std::remove(nodesPath.c_str());
+    return 0;
+}

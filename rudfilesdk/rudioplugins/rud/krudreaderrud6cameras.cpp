@@ -1,0 +1,51 @@
+// The scene's producer cameras and camera switcher after the "Objects" of
+// an RUD 6 file are read.
+
+#include "rudfilesdk/krudplugins/krudcamera.h"
+#include "rudfilesdk/krudplugins/krudcameraswitcher.h"
+#include "rudfilesdk/krudplugins/krudglobalcamerasettings.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
+
+namespace rudsdk_20102 {
+
+void KRudReaderRud6::ReadProducerCamerasAndSwitcher(KRudScene& scene)
+{
+    KRudGlobalCameraSettings& cameras = scene.GetGlobalCameraSettings();
+    KArrayTemplate<KRudNode*> switcherNodes;
+    for (int i = 0; i < mNodeTable.GetCount(); ++i) {
+        KRudNode* node = static_cast<KRudNode*>(mNodeTable.GetFromIndex(i));
+        if (KRudCamera* camera = node->GetCamera())
+            cameras.CopyProducerCamera(KString(node->GetName()), camera);
+        if (node->GetCameraSwitcher())
+            switcherNodes.Add(node);
+    }
+    // Each switcher replaces the one before, whose node it destroys with
+    // its attributes: only those leave the tables, each once. The last switcher
+    // stays the scene's, its node alive and listed.
+    for (int i = 0; i < switcherNodes.GetCount(); ++i) {
+        if (i > 0) {
+            const KRudNode& replaced = *switcherNodes[i - 1];
+            for (int a = 0; a < replaced.GetNodeAttributeCount(); ++a)
+                Unlist(*replaced.GetNodeAttributeByIndex(a));
+            Unlist(replaced);
+        }
+        cameras.SetCameraSwitcher(switcherNodes[i]->GetCameraSwitcher());
+    }
+}
+
+void KRudReaderRud6::Unlist(const KRudObject& object)
+{
+    for (int i = mNodeTable.GetCount() - 1; i >= 0; --i)
+        if (mNodeTable.GetFromIndex(i) == &object)
+            mNodeTable.RemoveAt(i);
+    for (auto* entry = mObjectTable.First(); entry;) {
+        auto* next = mObjectTable.Next(entry);
+        if (entry->mValue == &object)
+            mObjectTable.EraseNode(entry);
+        entry = next;
+    }
+}
+
+}  // namespace rudsdk_20102
