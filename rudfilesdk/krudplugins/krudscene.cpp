@@ -150,6 +150,20 @@ void KRudScene::Clear()
 
 // ---------------------------------------------------------------- time warps
 
+KRudTimeWarpSet::~KRudTimeWarpSet()
+{
+    for (int index = 0; index < mTimeWarps.GetCount(); ++index)
+        KFCurveNode::ReleaseTimeWarp(static_cast<KFCurveNode*>(mTimeWarps.GetFromIndex(index)));
+}
+
+bool KRudTimeWarpSet::Add(int id, KFCurveNode* timeWarp)
+{
+    if (!timeWarp || !mTimeWarps.Add(uintptr_t(id), timeWarp))
+        return false;
+    KFCurveNode::RetainTimeWarp(timeWarp);
+    return true;
+}
+
 KRudTimeWarpSet* KRudScene::AddTakeTimeWarpSet(const char* takeName)
 {
     KRudTimeWarpSet* set = new KRudTimeWarpSet;

@@ -23,6 +23,7 @@
 
 namespace rudsdk_20102 {
 
+class KFCurveNode;
 class KRudGlobalCameraSettings;
 class KRudGlobalLightSettings;
 class KRudGlobalSettings;
@@ -32,8 +33,17 @@ class KRudSurfaceMaterial;
 class KRudTexture;
 
 // The time warps of one take, filled by the readers; shared by the scenes
-// that hold it.
+// that hold it. Its time-warp ids map to KFCurveNode time warps that the
+// set holds a share of (KFCurveNode::RetainTimeWarp) and releases with
+// itself.
 struct KRudTimeWarpSet {
+    KRudTimeWarpSet() = default;
+    KRudTimeWarpSet(const KRudTimeWarpSet&) = delete;
+    KRudTimeWarpSet& operator=(const KRudTimeWarpSet&) = delete;
+    ~KRudTimeWarpSet();
+    // False, timeWarp not held, when the map cannot grow.
+    bool Add(int id, KFCurveNode* timeWarp);
+
     KSortedPointerMap mTimeWarps{20};
     int mReferenceCount = 1;
 };

@@ -130,6 +130,8 @@ bool KRudReaderRud6::Read(KRudDocument* document, KRudStreamOptions* options, KR
         ResolveReferences(*document, references);
         KStringList typeList;
         ReadDefinitions(typeList);
+        if (scene)
+            ReadCameraSwitcherSettings(*scene);
         mRud->FieldReadResetPosition();
         ReadObjects(*document, typeList, references);
         if (scene && scene->GetRootNode()) {
@@ -139,6 +141,10 @@ bool KRudReaderRud6::Read(KRudDocument* document, KRudStreamOptions* options, KR
         if (scene)
             ReadVersion5Settings(*scene);
         ReadConnections(*document);
+        const KRudIOSettings* settings = KRudIOSettings::GetInstance();
+        if ((!settings || settings->GetBoolProp("Import|AdvOptGrp|FileFormat|Rud|Animation", true)) &&
+            mStreamOptions->GetTakeInfoCount() > 0)
+            result = ReadTakes(*document);
     }
     if (mRud)
         FileDocumentMediaFolder(*document);
@@ -194,7 +200,10 @@ void KRudReaderRud6::ReadVersion5Settings(KRudScene& scene)
         KRudGlobalLightSettings& light = scene.GetGlobalLightSettings();
         light.RestoreDefaultSettings();
         KRudReadAmbientRenderSettings(*mRud, light);
+        ReadFogOptions(scene);
         KRudReadShadowPlanes(*mRud, light);
+        ReadTimeSettings(scene);
+        ReadRendererSetting(scene);
         mRud->FieldReadBlockEnd();
     }
     mRud->FieldReadEnd();
