@@ -152,14 +152,18 @@ void KRudScene::Clear()
 
 KRudTimeWarpSet::~KRudTimeWarpSet()
 {
-    for (int index = 0; index < mTimeWarps.GetCount(); ++index)
-        KFCurveNode::ReleaseTimeWarp(static_cast<KFCurveNode*>(mTimeWarps.GetFromIndex(index)));
+    for (int index = 0; index < mHeld.GetCount(); ++index)
+        KFCurveNode::ReleaseTimeWarp(mHeld[index]);
 }
 
 bool KRudTimeWarpSet::Add(int id, KFCurveNode* timeWarp)
 {
-    if (!timeWarp || !mTimeWarps.Add(uintptr_t(id), timeWarp))
+    if (!timeWarp || mHeld.Add(timeWarp) < 0)
         return false;
+    if (!mTimeWarps.Add(static_cast<uintptr_t>(id), timeWarp)) {
+        mHeld.RemoveAt(mHeld.GetCount() - 1);
+        return false;
+    }
     KFCurveNode::RetainTimeWarp(timeWarp);
     return true;
 }

@@ -33,19 +33,22 @@ class KRudSurfaceMaterial;
 class KRudTexture;
 
 // The time warps of one take, filled by the readers; shared by the scenes
-// that hold it. Its time-warp ids map to KFCurveNode time warps that the
-// set holds a share of (KFCurveNode::RetainTimeWarp) and releases with
-// itself.
+// that hold it. mTimeWarps maps time-warp ids to KFCurveNode time warps;
+// those entered through Add are held by the set (KFCurveNode::
+// RetainTimeWarp) and released with it.
 struct KRudTimeWarpSet {
     KRudTimeWarpSet() = default;
     KRudTimeWarpSet(const KRudTimeWarpSet&) = delete;
     KRudTimeWarpSet& operator=(const KRudTimeWarpSet&) = delete;
     ~KRudTimeWarpSet();
-    // False, timeWarp not held, when the map cannot grow.
+    // False, timeWarp not held, when the set cannot grow.
     bool Add(int id, KFCurveNode* timeWarp);
 
     KSortedPointerMap mTimeWarps{20};
     int mReferenceCount = 1;
+
+private:
+    KArrayTemplate<KFCurveNode*> mHeld;
 };
 
 class KRudScene : public KRudDocument {
