@@ -41,6 +41,9 @@ class KRudDocumentInfo;
 class KRudNode;
 class KRudProperty;
 class KRudScene;
+class KRudSurfaceMaterial;
+class KRudTexture;
+class KRudVideo;
 class KRudTakeInfo;
 class KRudTakeNodeContainer;
 class KRudThumbnail;
@@ -181,6 +184,34 @@ public:
     // null; ReadSceneInfo reads it from a "SceneInfo" block.
     KRudDocumentInfo* ReadDocumentInfo(const KString& type);
     KRudDocumentInfo* ReadSceneInfo();
+
+    // --- Shading objects and media (krudreaderrud6shading.cpp) ----------
+    // Reads, registers and connects a "Material", "Texture", "Video" or
+    // "Thumbnail" object; false, reading nothing, for other type words.
+    bool ReadShadingObject(KRudDocument& document, const KString& typeWord,
+                           const KString& subType, const KString& name, const KString& fullName,
+                           KRudObject* referenceObject);
+    // A Phong ("Phong", "Blinn"), Lambert or plain material by the sub-type,
+    // else "ShadingModel" (any case); an instance of a referenced material.
+    // Files before version 102 have their older colour properties carried
+    // over to the current ones.
+    KRudSurfaceMaterial* ReadSurfaceMaterial(const KString& name, const KString& subType,
+                                             KRudObject* referenceObject);
+    bool ReadTexture(KRudTexture& texture);
+    // instance: the video instantiates another one and reads only its
+    // properties. Embedded "Content" is extracted through the field file.
+    // True when the video has a file name.
+    bool ReadVideo(KRudVideo& video, bool instance);
+    // Extracted content decoded as TIFF is stored under a ".tif" name: by
+    // an image converter, else as an uncompressed TIFF file. The extracted
+    // file goes only once its image is stored; fileName and relativeName
+    // then name the new file (relative name empty).
+    void StoreExtractedTiff(const KRudVideo& video, KString& fileName, KString& relativeName);
+    // path's extension becomes ".tif" unless it is "tif" or "tiff" (any
+    // case).
+    static void ForceTiffExtension(KString& path);
+    // True when the thumbnail has a property block and a size.
+    bool ReadThumbnailObject(KRudThumbnail& thumbnail);
 
     // --- Property blocks (krudreaderrud6properties.cpp) ------------------
     // Reads the "Properties70" or else "Properties60" block of the current
