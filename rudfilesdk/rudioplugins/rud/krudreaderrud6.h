@@ -213,6 +213,22 @@ public:
     // True when the thumbnail has a property block and a size.
     bool ReadThumbnailObject(KRudThumbnail& thumbnail);
 
+    // --- After the objects (krudreaderrud6fixups.cpp) -------------------
+    // A camera's first texture connected to the camera itself moves to its
+    // "Background Texture". True.
+    static bool ConnectCameraBackgroundTextures(KRudScene& scene);
+    // The switcher's "Camera Index" curves count cameras in the order of
+    // its camera names; they are turned to the order of the scene's camera
+    // nodes.
+    static void RemapCameraSwitcherIndices(KRudScene& scene);
+    // Texture file names cleaned, empty relative names made relative to
+    // the file; cameras' background and lights' gobo media get the file
+    // name of the texture of their media name. True.
+    bool ResolveTextureFileNames(KRudDocument& document);
+    // Members of sub-documents lose the sub-document's name prefix
+    // ("Sub::Cube" in "Sub" becomes "Cube").
+    static void RemoveDocumentNamePrefixes(KRudDocument& document);
+
     // --- Property blocks (krudreaderrud6properties.cpp) ------------------
     // Reads the "Properties70" or else "Properties60" block of the current
     // block into object, creating missing properties. Entries flagged 'N'

@@ -124,6 +124,10 @@ bool KRudReaderRud6::Read(KRudDocument* document, KRudStreamOptions* options, KR
     }
 
     Rud6TypeReadReferences references;
+    const auto settingsOff = [](const char* option) {
+        const KRudIOSettings* settings = KRudIOSettings::GetInstance();
+        return settings && !settings->GetBoolProp(option, true);
+    };
     if (result) {
         ReadDocumentName(*document);
         KRudReadReferences(*mRud, *document, references);
@@ -138,16 +142,23 @@ bool KRudReaderRud6::Read(KRudDocument* document, KRudStreamOptions* options, KR
             mObjectTable.Erase(KString("Model::Scene"));
             mObjectTable.Insert(KString("Model::Scene"), scene->GetRootNode());
         }
+        if (!settingsOff("Import|AdvOptGrp|FileFormat|Rud|Texture"))
+            ResolveTextureFileNames(*document);
         if (scene)
             ReadVersion5Settings(*scene);
         ReadConnections(*document);
-        const KRudIOSettings* settings = KRudIOSettings::GetInstance();
-        if ((!settings || settings->GetBoolProp("Import|AdvOptGrp|FileFormat|Rud|Animation", true)) &&
+        if (!settingsOff("Import|AdvOptGrp|FileFormat|Rud|Animation") &&
             mStreamOptions->GetTakeInfoCount() > 0)
             result = ReadTakes(*document);
+        if (scene) {
+            ConnectCameraBackgroundTextures(*scene);
+            RemapCameraSwitcherIndices(*scene);
+        }
     }
     if (mRud)
         FileDocumentMediaFolder(*document);
+    if (result)
+        RemoveDocumentNamePrefixes(*document);
     scope.Restore();
     if (result)
         mManager->EmitPluginsEvent(KRudEventPostImport(document));
