@@ -16,6 +16,15 @@
 namespace rudsdk_20102 {
 namespace rud6test {
 
+// One "Connect" field of the values.
+inline void Connect(KRud& rud, std::initializer_list<const char*> values)
+{
+    rud.FieldWriteBegin("Connect");
+    for (const char* value : values)
+        rud.FieldWriteString(value);
+    rud.FieldWriteEnd();
+}
+
 // "Lcl Translation" of "Model::Cube" in "Take 001": X from 0 to 10 over
 // one second.
 inline void WriteCubeTake(KRud& rud)
@@ -108,12 +117,7 @@ inline void WriteFullScene(KRud& rud, const char* mediaFile)
         });
     });
     Block(rud, "Connections", [](KRud& r) {
-        auto connect = [&r](std::initializer_list<const char*> values) {
-            r.FieldWriteBegin("Connect");
-            for (const char* value : values)
-                r.FieldWriteString(value);
-            r.FieldWriteEnd();
-        };
+        const auto connect = [&r](std::initializer_list<const char*> values) { Connect(r, values); };
         connect({"OO", "Model::Cube", "Model::Scene"});
         connect({"OO", "Model::Eye", "Model::Scene"});
         connect({"OO", "Model::Sun", "Model::Cube"});

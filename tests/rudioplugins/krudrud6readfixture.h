@@ -2,8 +2,7 @@
 #define TESTS_RUDIOPLUGINS_KRUDRUD6READFIXTURE_H
 
 // A fixture that writes an RUD 6 file into a folder of its own and reads it
-// into a scene, with helpers for the "Connect" fields and object tables of
-// small scenes.
+// into a scene, with a helper for the object tables of small scenes.
 
 #include <algorithm>
 #include <array>
@@ -16,7 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "krudrud6testscene.h"
+#include "krudrud6fullscene.h"
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
@@ -37,14 +36,6 @@ inline std::vector<char> FileBytes(const std::string& path)
         fclose(file);
     }
     return bytes;
-}
-
-inline void Connect(KRud& rud, std::initializer_list<const char*> values)
-{
-    rud.FieldWriteBegin("Connect");
-    for (const char* value : values)
-        rud.FieldWriteString(value);
-    rud.FieldWriteEnd();
 }
 
 // (type word, full name, sub-type) of an object with an empty block.

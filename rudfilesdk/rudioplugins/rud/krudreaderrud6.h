@@ -175,6 +175,9 @@ public:
     void ReadFogOptions(KRudScene& scene);
     void ReadCameraSwitcherSettings(KRudScene& scene);
     bool ReadCameraSwitcher(KRudCameraSwitcher& switcher);
+    // The text after the first "::" ("Marker::Start" gives "Start"), or
+    // all of it.
+    static KString RemoveNamePrefix(const KString& name);
     // "Model::" before a producer camera or "Camera Switcher" is dropped.
     static KString ConvertProducerCameraName(const KString& name);
     // A new thumbnail from rud's "Thumbnail" block; null without one, or

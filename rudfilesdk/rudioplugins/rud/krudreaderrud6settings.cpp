@@ -22,14 +22,13 @@ namespace {
 // One second: the timeline's stop when a file gives none.
 constexpr int64_t kDefaultTimelineStop = 46186158000;
 
-// The text after the first "::", or all of it.
-KString WithoutPrefix(const KString& name)
+}  // namespace
+
+KString KRudReaderRud6::RemoveNamePrefix(const KString& name)
 {
     const int separator = name.Find("::");
     return separator >= 0 ? name.MidToEnd(separator + 2) : name;
 }
-
-}  // namespace
 
 void KRudReaderRud6::ReadTimeSettings(KRudScene& scene)
 {
@@ -54,7 +53,7 @@ void KRudReaderRud6::ReadTimeSettings(KRudScene& scene)
         settings.SetTimelineDefaultTimeSpan(start, stop);
         while (mRud->FieldReadBegin("TimeMarker")) {
             KRudTimeMarker marker;
-            marker.mName = WithoutPrefix(KString(mRud->FieldReadString()));
+            marker.mName = RemoveNamePrefix(KString(mRud->FieldReadString()));
             if (mRud->FieldReadBlockBegin()) {
                 marker.mTime = mRud->FieldReadNamedTime("Time");
                 marker.mLoop = mRud->FieldReadNamedInt("Loop", 0) != 0;
@@ -80,7 +79,7 @@ void KRudReaderRud6::ReadRendererSetting(KRudScene& scene)
         KRudGlobalCameraSettings& cameras = scene.GetGlobalCameraSettings();
         const KString camera =
             mRud->FieldReadNamedString("DefaultCamera", cameras.GetDefaultCamera());
-        cameras.SetDefaultCamera(ConvertProducerCameraName(WithoutPrefix(camera)).Buffer());
+        cameras.SetDefaultCamera(ConvertProducerCameraName(RemoveNamePrefix(camera)).Buffer());
         cameras.SetDefaultViewingMode(
             mRud->FieldReadNamedInt("DefaultViewingMode", cameras.GetDefaultViewingMode()));
         mRud->FieldReadBlockEnd();
@@ -142,7 +141,7 @@ bool KRudReaderRud6::ReadCameraSwitcher(KRudCameraSwitcher& switcher)
     switcher.ClearCameraNames();
     if (mRud->FieldReadBegin("CameraIndexName")) {
         while (mRud->FieldReadGetRemain() > 0)
-            switcher.AddCameraName(WithoutPrefix(KString(mRud->FieldReadString())).Buffer());
+            switcher.AddCameraName(RemoveNamePrefix(KString(mRud->FieldReadString())).Buffer());
         mRud->FieldReadEnd();
     }
     return true;

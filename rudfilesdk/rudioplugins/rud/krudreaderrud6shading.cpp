@@ -21,13 +21,6 @@ namespace rudsdk_20102 {
 
 namespace {
 
-// The text after the first "::", or all of it.
-KString AfterPrefix(const KString& name)
-{
-    const int separator = name.Find("::");
-    return separator >= 0 ? name.MidToEnd(separator + 2) : name;
-}
-
 // Material properties of files before version 102 and what they became;
 // the factor, when there is one, is set to 1.
 struct KRudOlderMaterialProperty {
@@ -145,7 +138,7 @@ KRudSurfaceMaterial* KRudReaderRud6::ReadSurfaceMaterial(const KString& name,
 bool KRudReaderRud6::ReadTexture(KRudTexture& texture)
 {
     if (mRud->FieldReadBegin("TextureName")) {
-        texture.SetNameAndInitialName(AfterPrefix(KString(mRud->FieldReadString())).Buffer());
+        texture.SetNameAndInitialName(RemoveNamePrefix(KString(mRud->FieldReadString())).Buffer());
         mRud->FieldReadEnd();
     }
     if (mRud->FieldReadBegin("FileName")) {
@@ -157,7 +150,7 @@ bool KRudReaderRud6::ReadTexture(KRudTexture& texture)
         mRud->FieldReadEnd();
     }
     if (mRud->FieldReadBegin("Media")) {
-        texture.SetMediaName(AfterPrefix(KString(mRud->FieldReadString())).Buffer());
+        texture.SetMediaName(RemoveNamePrefix(KString(mRud->FieldReadString())).Buffer());
         mRud->FieldReadEnd();
     }
     ReadPropertiesAndFlags(&texture, *mRud, true);
