@@ -79,6 +79,8 @@ protected:
     {
         for (const std::string& path : mPaths)
             remove(path.c_str());
+        // The media folder the embedded files were extracted to.
+        rmdir((mFolder + "sub/scene.rdm").c_str());
         rmdir((mFolder + "sub").c_str());
         rmdir(mFolder.c_str());
         mReader.reset();
