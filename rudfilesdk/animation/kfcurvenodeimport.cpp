@@ -97,8 +97,8 @@ void Process(KFCurveNode& node, KFCurveNode* inherited, KRudObjectRegistrar* man
         // is lent to it.
         if (!own && warp)
             node.SetTimeWarp(warp);
-        KFCurveNodeMergeLayers(node, nullptr, 0, eMERGE_MOVE, start, stop, SamplingPeriod(start, stop),
-                               nullptr, nullptr, true, nullptr);
+        KFCurveNodeMergeLayers(node, nullptr, 0, eMERGE_MOVE, start, stop,
+                               SamplingPeriod(start, stop), nullptr, nullptr, true, nullptr);
         // The base now holds what the layers added: left in the chain they
         // would be added again.
         node.SetLayer(nullptr, true);

@@ -29,8 +29,8 @@ inline void Connect(KRud& rud, std::initializer_list<const char*> values)
 // one second.
 inline void WriteCubeTake(KRud& rud)
 {
-    std::unique_ptr<KFCurveNode> channel(
-        KFCurveNode::Create("T", KDataTypeFindByName("Lcl Translation"), KFCurveNode::eLAYER_TRANSLATION));
+    std::unique_ptr<KFCurveNode> channel(KFCurveNode::Create(
+        "T", KDataTypeFindByName("Lcl Translation"), KFCurveNode::eLAYER_TRANSLATION));
     for (const char* axis : {"X", "Y", "Z"}) {
         KFCurveNode* child = KFCurveNode::Create(axis);
         KFCurve* curve = KFCurve::Create();
@@ -117,7 +117,9 @@ inline void WriteFullScene(KRud& rud, const char* mediaFile)
         });
     });
     Block(rud, "Connections", [](KRud& r) {
-        const auto connect = [&r](std::initializer_list<const char*> values) { Connect(r, values); };
+        const auto connect = [&r](std::initializer_list<const char*> values) {
+            Connect(r, values);
+        };
         connect({"OO", "Model::Cube", "Model::Scene"});
         connect({"OO", "Model::Eye", "Model::Scene"});
         connect({"OO", "Model::Sun", "Model::Cube"});

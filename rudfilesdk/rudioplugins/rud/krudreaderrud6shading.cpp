@@ -115,9 +115,11 @@ KRudSurfaceMaterial* KRudReaderRud6::ReadSurfaceMaterial(const KString& name,
             GetOrCreate(KRudSurfaceMaterial::ClassId, referenceObject, name.Buffer()));
     } else {
         const KString model = shadingModel.Upper();
-        const KRudClassId classId = model == "PHONG" || model == "BLINN" ? KRudSurfacePhong::ClassId
-                                    : model == "LAMBERT"                  ? KRudSurfaceLambert::ClassId
-                                                                          : KRudSurfaceMaterial::ClassId;
+        KRudClassId classId = KRudSurfaceMaterial::ClassId;
+        if (model == "PHONG" || model == "BLINN")
+            classId = KRudSurfacePhong::ClassId;
+        else if (model == "LAMBERT")
+            classId = KRudSurfaceLambert::ClassId;
         material = KRudCast<KRudSurfaceMaterial>(GetOrCreate(classId, nullptr, name.Buffer()));
         if (material)
             material->GetShadingModel().Set(&shadingModel, eRUD_KSTRING);

@@ -15,9 +15,11 @@ bool KRudApplyTakeOffset(KRudScene& scene, KRudTakeInfo& info)
     KTime shift = info.mImportOffset;
     if (info.mImportOffsetType != 1) {
         KTime start(KTime::kInfinite), stop(KTime::kMinusInfinite);
-        for (int i = 0; i < count; ++i)
-            KRudObject::GetSrcObject<KRudTakeNodeContainer>(&scene, i)->GetAnimationInterval(start,
-                                                                                            stop);
+        for (int i = 0; i < count; ++i) {
+            KRudTakeNodeContainer* container =
+                KRudObject::GetSrcObject<KRudTakeNodeContainer>(&scene, i);
+            container->GetAnimationInterval(start, stop);
+        }
         // Without keys there is no start to move.
         shift = start <= stop ? info.mImportOffset - start : KTime(0);
     }
