@@ -19,6 +19,8 @@ namespace {
 
 using rud6test::Form;
 
+using KReaderRud6ReadFixtureCuts = rud6test::KReaderRud6ReadFixture;
+
 class KReaderRud6FullSceneTest : public rud6test::KReaderRud6ReadFixture,
                                  public ::testing::WithParamInterface<Form> {};
 
@@ -107,6 +109,42 @@ INSTANTIATE_TEST_SUITE_P(Forms, KReaderRud6FullSceneTest,
                          [](const ::testing::TestParamInfo<Form>& info) {
                              return std::string(rud6test::FormName(info.param));
                          });
+
+// Every cut of a whole binary scene fails with a reason or reads what is
+// there; the sanitizers watch for overruns and leaks.
+TEST_F(KReaderRud6ReadFixtureCuts, TruncatedWholeScenesFailCleanly)
+{
+    const std::string media = Path("media.tif");
+    KRudImageBuffer image;
+    ASSERT_TRUE(image.Allocate(1, 1, true, 0, 3));
+    ASSERT_TRUE(WriteImageBufferAsTiff(KString(media.c_str()), false, &image));
+    const std::string whole = Path("whole.rud");
+    ASSERT_TRUE(rud6test::WriteFile(whole, Form::eBINARY, [&](KRud& rud) {
+        rud6test::WriteFullScene(rud, media.c_str());
+    }));
+    const std::vector<char> bytes = rud6test::FileBytes(whole);
+    const std::string cut = Path("sub/cut.rud");
+    Path("sub/cut.rdm/bricks.tif");  // extracted by the cuts that reach it
+    Path("sub/cut.rdm");
+    for (size_t size = 0; size < bytes.size(); size += bytes.size() / 37 + 1) {
+        SCOPED_TRACE(size);
+        FILE* file = fopen(cut.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        fwrite(bytes.data(), 1, size, file);
+        fclose(file);
+        KRudReaderRud6 reader(*mManager, nullptr, 0);
+        if (!reader.FileOpen(cut.c_str())) {
+            EXPECT_NE(reader.GetLastErrorID(), -1);
+            continue;
+        }
+        KRudStreamOptionsRudReader* options = reader.GetReadOptions(nullptr, true);
+        if (!options)
+            continue;
+        if (!reader.Read(mScene, options))
+            EXPECT_NE(reader.GetLastErrorID(), -1);
+        options->Destroy();
+    }
+}
 
 }  // namespace
 }  // namespace rudsdk_20102
