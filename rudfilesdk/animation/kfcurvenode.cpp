@@ -336,6 +336,12 @@ void KFCurveNode::CreateMissingCurves()
         Get(i)->CreateMissingCurves();
 }
 
+void KFCurveNode::RetainTimeWarp(KFCurveNode* timeWarp)
+{
+    if (timeWarp)
+        ++timeWarp->mReferenceCount;
+}
+
 void KFCurveNode::SetTimeWarp(KFCurveNode* timeWarp)
 {
     if (timeWarp == mTimeWarp)

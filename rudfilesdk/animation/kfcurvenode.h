@@ -141,6 +141,11 @@ public:
 
     // Holds timeWarp (reference counted) and releases the previous one.
     void SetTimeWarp(KFCurveNode* timeWarp);
+    // A holder of a time warp other than the nodes it warps (a take's set
+    // of time warps) counts as a user too: it retains the warp and releases
+    // it when done; the last release deletes the warp.
+    static void RetainTimeWarp(KFCurveNode* timeWarp);
+    static void ReleaseTimeWarp(KFCurveNode* timeWarp) { Release(timeWarp); }
     KFCurveNode* GetTimeWarp() const { return mTimeWarp; }
 
     // --- Layers ---------------------------------------------------------------------

@@ -3,6 +3,8 @@
 
 #include "rudfilesdk/animation/kfcurvenodeimport.h"
 
+#include <cmath>
+
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/animation/kfcurveimportsettings.h"
 #include "rudfilesdk/animation/kfcurvenode.h"
@@ -22,7 +24,22 @@ void AnimationInterval(const KFCurveNode& node, KTime& start, KTime& stop)
     node.GetAnimationInterval(start, stop);
 }
 
-// The node's curve resampled at the plot period through the warp, over
+// At most this many samples per curve: a span of a crafted file sampled
+// at the plot period could otherwise ask for billions of keys.
+constexpr double kMaxSamples = 262144.0;
+
+// The plot period, widened so that [start, stop] takes at most kMaxSamples
+// samples.
+KTime SamplingPeriod(KTime start, KTime stop)
+{
+    const int64_t period = KFCurveGetPlotPeriod().Get();
+    const double span = double(stop.Get()) - double(start.Get());
+    if (period <= 0 || span / double(period) <= kMaxSamples)
+        return KTime(period);
+    return KTime(int64_t(std::ceil(span / kMaxSamples)));
+}
+
+// The node's curve resampled at the sampling period through the warp, over
 // the warp's animation interval, its last key included. A curve or a warp
 // of one key or none is left as it is: it would only lose its value.
 void BakeTimeWarp(KFCurveNode& node, KFCurveNode& warp)
@@ -33,7 +50,9 @@ void BakeTimeWarp(KFCurveNode& node, KFCurveNode& warp)
         return;
     KTime start, stop;
     AnimationInterval(warp, start, stop);
-    const int64_t period = KFCurveGetPlotPeriod().Get();
+    const int64_t period = SamplingPeriod(start, stop).Get();
+    if (period <= 0)
+        return;
     KFCurve* baked = KFCurve::Create();
     baked->SetColor(curve->GetColor());
     int last = 0;
@@ -78,8 +97,8 @@ void Process(KFCurveNode& node, KFCurveNode* inherited, KRudObjectRegistrar* man
         // is lent to it.
         if (!own && warp)
             node.SetTimeWarp(warp);
-        KFCurveNodeMergeLayers(node, nullptr, 0, eMERGE_MOVE, start, stop, KFCurveGetPlotPeriod(),
-                               nullptr, nullptr, true, nullptr);
+        KFCurveNodeMergeLayers(node, nullptr, 0, eMERGE_MOVE, start, stop,
+                               SamplingPeriod(start, stop), nullptr, nullptr, true, nullptr);
         // The base now holds what the layers added: left in the chain they
         // would be added again.
         node.SetLayer(nullptr, true);

@@ -150,6 +150,24 @@ void KRudScene::Clear()
 
 // ---------------------------------------------------------------- time warps
 
+KRudTimeWarpSet::~KRudTimeWarpSet()
+{
+    for (int index = 0; index < mHeld.GetCount(); ++index)
+        KFCurveNode::ReleaseTimeWarp(mHeld[index]);
+}
+
+bool KRudTimeWarpSet::Add(int id, KFCurveNode* timeWarp)
+{
+    if (!timeWarp || mHeld.Add(timeWarp) < 0)
+        return false;
+    if (!mTimeWarps.Add(static_cast<uintptr_t>(id), timeWarp)) {
+        mHeld.RemoveAt(mHeld.GetCount() - 1);
+        return false;
+    }
+    KFCurveNode::RetainTimeWarp(timeWarp);
+    return true;
+}
+
 KRudTimeWarpSet* KRudScene::AddTakeTimeWarpSet(const char* takeName)
 {
     KRudTimeWarpSet* set = new KRudTimeWarpSet;

@@ -23,6 +23,7 @@
 
 namespace rudsdk_20102 {
 
+class KFCurveNode;
 class KRudGlobalCameraSettings;
 class KRudGlobalLightSettings;
 class KRudGlobalSettings;
@@ -32,10 +33,22 @@ class KRudSurfaceMaterial;
 class KRudTexture;
 
 // The time warps of one take, filled by the readers; shared by the scenes
-// that hold it.
+// that hold it. mTimeWarps maps time-warp ids to KFCurveNode time warps;
+// those entered through Add are held by the set (KFCurveNode::
+// RetainTimeWarp) and released with it.
 struct KRudTimeWarpSet {
+    KRudTimeWarpSet() = default;
+    KRudTimeWarpSet(const KRudTimeWarpSet&) = delete;
+    KRudTimeWarpSet& operator=(const KRudTimeWarpSet&) = delete;
+    ~KRudTimeWarpSet();
+    // False, timeWarp not held, when the set cannot grow.
+    bool Add(int id, KFCurveNode* timeWarp);
+
     KSortedPointerMap mTimeWarps{20};
     int mReferenceCount = 1;
+
+private:
+    KArrayTemplate<KFCurveNode*> mHeld;
 };
 
 class KRudScene : public KRudDocument {

@@ -109,4 +109,24 @@ TEST_F(TakeProcessingTest, AWarpedChannelOfOneKeyKeepsIt)
     EXPECT_FLOAT_EQ(visibility->GetCurve()->Evaluate(Seconds(0.5)), 5.0f);
 }
 
+// A warp spanning years would bake billions of frames: the sampling is
+// widened to a bounded count of keys.
+TEST_F(TakeProcessingTest, AHugeWarpSpanBakesABoundedNumberOfKeys)
+{
+    KFCurveNode root("Defaults", "Defaults", nullptr);
+    KFCurveNode* visibility = KFCurveNode::Create("Visibility");
+    visibility->FCurveReplace(KFCurve::Create());
+    AddKeys(*visibility->GetCurve(), {{0.0, 0}, {1.0, 1}});
+    root.Add(visibility);
+    KFCurveNode* warp = KFCurveNode::Create("Warp", KDataTypeFindByName("TimeWarp"));
+    KFCurve* curve = KFCurve::Create();
+    AddKeys(*curve, {{0.0, 0}, {1.0e8, 1}});
+    warp->FCurveReplace(curve);
+    root.SetTimeWarp(warp);
+    KFCurveNodeMergeLayersAndTimeWarps(root, mManager);
+    const KFCurve& baked = *visibility->GetCurve();
+    EXPECT_GT(baked.KeyGetCount(), 1);
+    EXPECT_LE(baked.KeyGetCount(), 262145);
+}
+
 }  // namespace

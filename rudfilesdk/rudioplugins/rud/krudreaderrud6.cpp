@@ -290,7 +290,11 @@ bool KRudReaderRud6::ReadSummarySection()
         if (mRud->FieldReadBegin("Summary")) {
             found = true;
             if (mRud->FieldReadBlockBegin()) {
+                const int version = mRud->FieldReadNamedInt("Version", 100);
                 KRudReadSummaryFlagsAndCounts(*mRud);
+                if (version > 100)
+                    mStreamOptions->SetDocumentInfo(ReadSceneInfo());
+                ReadTakeInfos();
                 mRud->FieldReadBlockEnd();
             }
             mRud->FieldReadEnd();
@@ -321,6 +325,8 @@ void KRudReaderRud6::ReadContentCounts()
         if (inObjects)
             mRud->FieldReadBlockEnd();
     }
+    mRud->FieldReadResetPosition();
+    ReadTakeInfos();
     mRud->FieldReadResetPosition();
 }
 

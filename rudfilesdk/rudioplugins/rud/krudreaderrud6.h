@@ -42,6 +42,8 @@ class KRudCameraStereo;
 class KRudGeometry;
 class KRudGeometryBase;
 class KRudImporter;
+class KRudCameraSwitcher;
+class KRudDocumentInfo;
 class KRudLayer;
 class KRudLayerContainer;
 class KRudLayerElement;
@@ -54,11 +56,19 @@ class KRudNurb;
 class KRudNurbsCurve;
 class KRudNurbsSurface;
 class KRudPatch;
+class KRudProperty;
 class KRudShape;
 class KRudSkeleton;
 class KRudSubdiv;
 class KRudTrimNurbsSurface;
 class KRudScene;
+class KRudSurfaceMaterial;
+class KRudTexture;
+class KRudVideo;
+class KRudTakeInfo;
+class KRudTakeNodeContainer;
+class KRudThumbnail;
+struct KRudTimeWarpSet;
 class KRudStatisticsRud;
 class KRudStreamOptionsRudReader;
 class KStringList;
@@ -139,6 +149,118 @@ public:
     static int ConvertReferenceModeToken(const char* word);
     static int ConvertBlendModeToken(const char* word);
 
+    // --- Connections (krudreaderrud6connections.cpp) ----------------------
+    // The "Connect" fields: kinds "OO", "OD" (object to object), "PO",
+    // "OP", "PP" (with property paths) and "EP" (the document to a
+    // property); unknown kinds, names and properties are skipped, a pair
+    // already connected is not connected again, and a node is never hung
+    // below itself. Always true.
+    bool ReadConnections(KRudDocument& document);
+    void ReadConnection(KRudDocument& document);
+    // Take helpers (krudreaderrud6takes.cpp).
+    void ReadTakeInfo(KRudTakeInfo& info);
+    static void ReadTakeDescription(KRud& rud, KRudTakeInfo& info);
+    // Opens a take file read-only, only when its name stays in the file's
+    // folder.
+    bool OpenTakeFile(KRud& takeFile, const KString& fileName);
+    KRudTakeInfo* FindOptionTakeInfo(const KString& name) const;
+    void ReadTakeObjects(KRud& rud, KRudScene& scene, const char* word, const KString& takeName);
+    KRudTakeNodeContainer* FindTakeObject(KRudScene& scene, const KString& name) const;
+    // A deformer, or a texture on a camera or light node, connects to the
+    // node's first attribute: destination becomes it (null without one).
+    // Other sources and destinations are left as they are.
+    static void RedirectToNodeAttribute(KRudObject* source, KRudObject*& destination);
+
+    // --- Takes (krudreaderrud6takes.cpp) ----------------------------------
+    // The "Takes" block into the options' take list (a "FileName" take
+    // described by its take file when it opens) and the current take
+    // option, which becomes the first take's name when no take has it.
+    void ReadTakeInfos();
+    // Each "Take" of the options' list that is selected: its content, then
+    // its info stored in the scene; false when a take failed (the others
+    // are still read). The scene's current take follows the option. True
+    // for documents that are not scenes.
+    bool ReadTakes(KRudDocument& document);
+    // Inside a take's block: its content from its take file, else (files
+    // of version 2000 on) from the block; then the take's import offset.
+    bool ReadTake(KRudScene& scene, KRudTakeInfo& info);
+    // Layer names, time warps, thumbnail and the animated objects' channels
+    // of one take in rud's current block. Always true.
+    bool ReadTakeContent(KRud& rud, KRudScene& scene, KRudTakeInfo& info);
+    // The "Channel" fields of the current block onto object's properties
+    // (or its node attribute's); in transform mode "T", "R", "S" stand for
+    // the local transform.
+    void ReadChannels(KRud& rud, KRudObject& object, const KString& takeName, bool transformMode);
+    void ReadPropertyCurveNode(KRud& rud, KRudProperty& property, const KString& takeName);
+    // The "TimeWarps" block: "TW" fields of an id and a curve node.
+    static void ReadTimeWarps(KRud& rud, KRudTimeWarpSet& timeWarps);
+    // The "LayerNames" block into info's layers and current layer.
+    static void ReadLayerNames(KRud& rud, KRudTakeInfo& info);
+
+    // --- Scene settings (krudreaderrud6settings.cpp) ---------------------
+    // Each reads its block of the current block, when there is one.
+    void ReadTimeSettings(KRudScene& scene);
+    void ReadRendererSetting(KRudScene& scene);
+    void ReadFogOptions(KRudScene& scene);
+    void ReadCameraSwitcherSettings(KRudScene& scene);
+    bool ReadCameraSwitcher(KRudCameraSwitcher& switcher);
+    // The text after the first "::" ("Marker::Start" gives "Start"), or
+    // all of it.
+    static KString RemoveNamePrefix(const KString& name);
+    // "Model::" before a producer camera or "Camera Switcher" is dropped.
+    static KString ConvertProducerCameraName(const KString& name);
+    // A new thumbnail from rud's "Thumbnail" block; null without one, or
+    // when it is encoded or has no size.
+    KRudThumbnail* ReadThumbnail(KRud& rud);
+    // New document information for the type "UserData" (any case), else
+    // null; ReadSceneInfo reads it from a "SceneInfo" block.
+    KRudDocumentInfo* ReadDocumentInfo(const KString& type);
+    KRudDocumentInfo* ReadSceneInfo();
+
+    // --- Shading objects and media (krudreaderrud6shading.cpp) ----------
+    // Reads, registers and connects a "Material", "Texture", "Video" or
+    // "Thumbnail" object; false, reading nothing, for other type words.
+    bool ReadShadingObject(KRudDocument& document, const KString& typeWord,
+                           const KString& subType, const KString& name, const KString& fullName,
+                           KRudObject* referenceObject);
+    // A Phong ("Phong", "Blinn"), Lambert or plain material by the sub-type,
+    // else "ShadingModel" (any case); an instance of a referenced material.
+    // Files before version 102 have their older colour properties carried
+    // over to the current ones.
+    KRudSurfaceMaterial* ReadSurfaceMaterial(const KString& name, const KString& subType,
+                                             KRudObject* referenceObject);
+    bool ReadTexture(KRudTexture& texture);
+    // instance: the video instantiates another one and reads only its
+    // properties. Embedded "Content" is extracted through the field file.
+    // True when the video has a file name.
+    bool ReadVideo(KRudVideo& video, bool instance);
+    // Extracted content decoded as TIFF is stored under a ".tif" name: by
+    // an image converter, else as an uncompressed TIFF file. The extracted
+    // file goes only once its image is stored; fileName and relativeName
+    // then name the new file (relative name empty).
+    void StoreExtractedTiff(const KRudVideo& video, KString& fileName, KString& relativeName);
+    // path's extension becomes ".tif" unless it is "tif" or "tiff" (any
+    // case).
+    static void ForceTiffExtension(KString& path);
+    // True when the thumbnail has a property block and a size.
+    bool ReadThumbnailObject(KRudThumbnail& thumbnail);
+
+    // --- After the objects (krudreaderrud6fixups.cpp) -------------------
+    // A camera's first texture connected to the camera itself moves to its
+    // "Background Texture". True.
+    static bool ConnectCameraBackgroundTextures(KRudScene& scene);
+    // The switcher's "Camera Index" curves count cameras in the order of
+    // its camera names; they are turned to the order of the scene's camera
+    // nodes.
+    static void RemapCameraSwitcherIndices(KRudScene& scene);
+    // Texture file names cleaned, empty relative names made relative to
+    // the file; cameras' background and lights' gobo media get the file
+    // name of the texture of their media name. True.
+    bool ResolveTextureFileNames(KRudDocument& document);
+    // Members of sub-documents lose the sub-document's name prefix
+    // ("Sub::Cube" in "Sub" becomes "Cube").
+    static void RemoveDocumentNamePrefixes(KRudDocument& document);
+
     // --- Property blocks (krudreaderrud6properties.cpp) ------------------
     // Reads the "Properties70" or else "Properties60" block of the current
     // block into object, creating missing properties. Entries flagged 'N'
@@ -175,8 +297,8 @@ private:
     // reports an external one left unresolved (error 9).
     void ResolveReferences(KRudDocument& document, Rud6TypeReadReferences& references);
     // The "Version5" block, unless the "Global_Settings" option is off: the
-    // light settings restored to their defaults, then the ambient colour and
-    // the shadow planes. Its fog, time and renderer blocks are not read yet.
+    // light settings restored to their defaults, then the ambient colour,
+    // the fog, the shadow planes, the time and the renderer settings.
     void ReadVersion5Settings(KRudScene& scene);
     // The field file's media folder, when it has one, goes into the
     // document information's embedded-media URL.

@@ -124,12 +124,18 @@ bool KRudReaderRud6::Read(KRudDocument* document, KRudStreamOptions* options, KR
     }
 
     Rud6TypeReadReferences references;
+    const auto settingsOff = [](const char* option) {
+        const KRudIOSettings* settings = KRudIOSettings::GetInstance();
+        return settings && !settings->GetBoolProp(option, true);
+    };
     if (result) {
         ReadDocumentName(*document);
         KRudReadReferences(*mRud, *document, references);
         ResolveReferences(*document, references);
         KStringList typeList;
         ReadDefinitions(typeList);
+        if (scene)
+            ReadCameraSwitcherSettings(*scene);
         mRud->FieldReadResetPosition();
         ReadObjects(*document, typeList, references);
         if (scene)
@@ -138,11 +144,23 @@ bool KRudReaderRud6::Read(KRudDocument* document, KRudStreamOptions* options, KR
             mObjectTable.Erase(KString("Model::Scene"));
             mObjectTable.Insert(KString("Model::Scene"), scene->GetRootNode());
         }
+        if (!settingsOff("Import|AdvOptGrp|FileFormat|Rud|Texture"))
+            ResolveTextureFileNames(*document);
         if (scene)
             ReadVersion5Settings(*scene);
+        ReadConnections(*document);
+        if (!settingsOff("Import|AdvOptGrp|FileFormat|Rud|Animation") &&
+            mStreamOptions->GetTakeInfoCount() > 0)
+            result = ReadTakes(*document);
+        if (scene) {
+            ConnectCameraBackgroundTextures(*scene);
+            RemapCameraSwitcherIndices(*scene);
+        }
     }
     if (mRud)
         FileDocumentMediaFolder(*document);
+    if (result)
+        RemoveDocumentNamePrefixes(*document);
     scope.Restore();
     if (result)
         mManager->EmitPluginsEvent(KRudEventPostImport(document));
@@ -195,7 +213,10 @@ void KRudReaderRud6::ReadVersion5Settings(KRudScene& scene)
         KRudGlobalLightSettings& light = scene.GetGlobalLightSettings();
         light.RestoreDefaultSettings();
         KRudReadAmbientRenderSettings(*mRud, light);
+        ReadFogOptions(scene);
         KRudReadShadowPlanes(*mRud, light);
+        ReadTimeSettings(scene);
+        ReadRendererSetting(scene);
         mRud->FieldReadBlockEnd();
     }
     mRud->FieldReadEnd();

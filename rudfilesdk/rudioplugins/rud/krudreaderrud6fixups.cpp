@@ -1,0 +1,137 @@
+// What runs once every object of an RUD 6 file is read: camera background
+// textures, camera switcher indices, texture and media file names, and the
+// name prefixes of sub-documents.
+
+#include <cstring>
+#include <vector>
+
+#include "rudfilesdk/animation/kfcurve.h"
+#include "rudfilesdk/animation/krudtakenode.h"
+#include "rudfilesdk/base/kpath.h"
+#include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/base/kstringlist.h"
+#include "rudfilesdk/krudplugins/krudcamera.h"
+#include "rudfilesdk/krudplugins/krudcameraswitcher.h"
+#include "rudfilesdk/krudplugins/kruddocument.h"
+#include "rudfilesdk/krudplugins/krudglobalcamerasettings.h"
+#include "rudfilesdk/krudplugins/krudlight.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/krudtexture.h"
+#include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
+
+namespace rudsdk_20102 {
+
+bool KRudReaderRud6::ConnectCameraBackgroundTextures(KRudScene& scene)
+{
+    for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudCamera>(&scene); ++i) {
+        KRudCamera* camera = KRudObject::GetSrcObject<KRudCamera>(&scene, i);
+        KRudTexture* texture = KRudObject::GetSrcObject<KRudTexture>(camera, 0);
+        KRudProperty background = camera->FindProperty("Background Texture");
+        if (!texture || !background.IsValid() || background.IsConnectedSrcObject(texture))
+            continue;
+        KRudProperty(camera->GetRootProperty()).DisconnectSrcObject(texture);
+        background.ConnectSrcObject(texture);
+    }
+    return true;
+}
+
+void KRudReaderRud6::RemapCameraSwitcherIndices(KRudScene& scene)
+{
+    KRudCameraSwitcher* switcher = scene.GetGlobalCameraSettings().GetCameraSwitcher();
+    KRudNode* node = switcher ? switcher->GetNode() : nullptr;
+    if (!node || !node->GetCameraSwitcher() || switcher->GetCameraNameCount() == 0)
+        return;
+    KArrayTemplate<KRudNode*> cameras;
+    scene.FillNodeArrayByAttributeClass(cameras, KRudCamera::ClassId, false);
+    // Name index (1-based) -> 1 + the position of the camera of that name.
+    const int count = switcher->GetCameraNameCount();
+    std::vector<int> table(size_t(count) + 1, -1);
+    for (int name = 1; name <= count; ++name) {
+        for (int c = 0; c < cameras.GetCount(); ++c) {
+            const KRudNodeAttribute* camera = cameras[c]->GetNodeAttribute();
+            if (camera && !strcmp(camera->GetName(), switcher->GetCameraName(name - 1))) {
+                table[size_t(name)] = c + 1;
+                break;
+            }
+        }
+    }
+    auto remap = [&](float value, float& mapped) {
+        const double whole = double(value);
+        if (!(whole >= 1.0 && whole <= double(count)))
+            return false;
+        const int target = table[size_t(int(whole))];
+        mapped = float(target);
+        return target != -1;
+    };
+    for (int t = 0; t < node->GetTakeNodeCount(); ++t) {
+        KFCurve* curve =
+            switcher->FindProperty("Camera Index").GetKFCurve(nullptr, node->GetTakeNodeName(t));
+        if (!curve)
+            continue;
+        float mapped = 0.0f;
+        if (remap(curve->GetValue(), mapped))
+            curve->SetValue(mapped);
+        for (int k = 0; k < curve->KeyGetCount(); ++k) {
+            if (remap(curve->KeyGetValue(k), mapped)) {
+                curve->KeySetValue(k, mapped);
+                curve->AddChangeEvent(0x2010, k);
+            }
+        }
+    }
+}
+
+bool KRudReaderRud6::ResolveTextureFileNames(KRudDocument& document)
+{
+    KStringList fileNames;
+    KStringList mediaNames;
+    for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudTexture>(&document); ++i) {
+        KRudTexture* texture = KRudObject::GetSrcObject<KRudTexture>(&document, i);
+        const KString fileName = KRudPathClean(texture->GetFileName());
+        texture->SetFileName(fileName.Buffer());
+        if (KString(texture->GetRelativeFileName()).IsEmpty())
+            texture->SetRelativeFileName(mRud->GetRelativePath(fileName.Buffer()).Buffer());
+        fileNames.Add(fileName.Buffer());
+        mediaNames.Add(texture->GetMediaName().Buffer());
+    }
+    KRudScene* scene = KRudCast<KRudScene>(&document);
+    if (!scene)
+        return true;
+    for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudNode>(scene); ++i) {
+        KRudNode* node = KRudObject::GetSrcObject<KRudNode>(scene, i);
+        // An empty media name names no media.
+        KRudCamera* camera = node->GetCamera();
+        if (camera && *camera->GetBackgroundMediaName()) {
+            const int found = mediaNames.Find(camera->GetBackgroundMediaName());
+            if (found >= 0)
+                camera->SetBackgroundFileName(fileNames.GetStringAt(found).Buffer());
+        }
+        KRudLight* light = node->GetLight();
+        if (light && !light->FileName.Get().IsEmpty()) {
+            const int found = mediaNames.Find(light->FileName.Get().Buffer());
+            if (found >= 0) {
+                const KString& fileName = fileNames.GetStringAt(found);
+                light->FileName.Set(&fileName, eRUD_KSTRING);
+            }
+        }
+    }
+    return true;
+}
+
+void KRudReaderRud6::RemoveDocumentNamePrefixes(KRudDocument& document)
+{
+    for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudDocument>(&document); ++i)
+        RemoveDocumentNamePrefixes(*KRudObject::GetSrcObject<KRudDocument>(&document, i));
+    if (!document.GetDocument())
+        return;
+    const KString prefix = document.GetNameOnly() + "::";
+    const KRudProperty root(document.GetRootProperty());
+    for (int i = 0; i < root.GetSrcObjectCount(); ++i) {
+        KRudObject* object = root.GetSrcObject(i);
+        const KString name = object->GetNameOnly();
+        if (name.Left(prefix.GetLen()) == prefix)
+            object->SetNameAndInitialName(name.MidToEnd(prefix.GetLen()).Buffer());
+    }
+}
+
+}  // namespace rudsdk_20102

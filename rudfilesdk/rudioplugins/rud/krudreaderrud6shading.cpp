@@ -1,0 +1,262 @@
+// Shading objects and media of an RUD 6 file: materials, textures, videos
+// with their embedded content, and thumbnails.
+
+#include <vector>
+
+#include "rudfilesdk/base/kfile.h"
+#include "rudfilesdk/base/kpath.h"
+#include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/krudplugins/kruddocument.h"
+#include "rudfilesdk/krudplugins/krudimagebuffer.h"
+#include "rudfilesdk/krudplugins/krudimageconverter.h"
+#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/krudtexture.h"
+#include "rudfilesdk/krudplugins/krudthumbnail.h"
+#include "rudfilesdk/krudplugins/krudtiff.h"
+#include "rudfilesdk/krudplugins/krudvideo.h"
+#include "rudfilesdk/objectmodel/krudsdkmanager.h"
+#include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+// Material properties of files before version 102 and what they became;
+// the factor, when there is one, is set to 1.
+struct KRudOlderMaterialProperty {
+    const char* mOlder;
+    const char* mCurrent;
+    const char* mFactor;
+    bool mPhongOnly;
+};
+
+const KRudOlderMaterialProperty kOlderMaterialProperties[] = {
+    {"Emissive", "EmissiveColor", "EmissiveFactor", false},
+    {"Ambient", "AmbientColor", "AmbientFactor", false},
+    {"Diffuse", "DiffuseColor", "DiffuseFactor", false},
+    {"Specular", "SpecularColor", "SpecularFactor", true},
+    {"Shininess", "ShininessExponent", nullptr, true},
+    {"Reflectivity", "ReflectionFactor", nullptr, true},
+};
+
+void CarryOverOlderMaterialProperties(KRudSurfaceLambert& material)
+{
+    const bool phong = material.Is(KRudSurfacePhong::ClassId);
+    for (const KRudOlderMaterialProperty& row : kOlderMaterialProperties) {
+        const KRudProperty older = material.FindProperty(row.mOlder);
+        if (!older.IsValid() || (row.mPhongOnly && !phong))
+            continue;
+        const int type = row.mFactor ? eRUD_VECTOR : eRUD_NUMBER;
+        double value[3] = {0.0, 0.0, 0.0};
+        if (!older.Get(value, type))
+            continue;
+        material.FindProperty(row.mCurrent).Set(value, type);
+        if (row.mFactor) {
+            const double one = 1.0;
+            material.FindProperty(row.mFactor).Set(&one, eRUD_NUMBER);
+        }
+    }
+    double opacity = 0.0;
+    const KRudProperty opacityProperty = material.FindProperty("Opacity");
+    if (opacityProperty.IsValid() && opacityProperty.Get(&opacity, eRUD_NUMBER)) {
+        const double transparency = 1.0 - opacity;
+        material.FindProperty("TransparencyFactor").Set(&transparency, eRUD_NUMBER);
+    }
+}
+
+KRudTexture::EAlphaSource AlphaSourceOf(const KString& word)
+{
+    if (word == "RGB_Intensity")
+        return KRudTexture::eRGB_INTENSITY;
+    if (word == "Alpha_Black")
+        return KRudTexture::eBLACK;
+    return KRudTexture::eALPHA_NONE;
+}
+
+}  // namespace
+
+bool KRudReaderRud6::ReadShadingObject(KRudDocument& document, const KString& typeWord,
+                                       const KString& subType, const KString& name,
+                                       const KString& fullName, KRudObject* referenceObject)
+{
+    KRudObject* object = nullptr;
+    if (typeWord == "Material") {
+        object = ReadSurfaceMaterial(name, subType, referenceObject);
+    } else if (typeWord == "Texture") {
+        if ((object = GetOrCreate(KRudTexture::ClassId, referenceObject, name.Buffer())))
+            ReadTexture(*static_cast<KRudTexture*>(object));
+    } else if (typeWord == "Video") {
+        if ((object = GetOrCreate(KRudVideo::ClassId, referenceObject, name.Buffer())))
+            ReadVideo(*static_cast<KRudVideo*>(object),
+                      referenceObject && referenceObject->Is(KRudVideo::ClassId));
+    } else if (typeWord == "Thumbnail") {
+        if ((object = GetOrCreate(KRudThumbnail::ClassId, referenceObject, name.Buffer())))
+            ReadThumbnailObject(*static_cast<KRudThumbnail*>(object));
+    } else {
+        return false;
+    }
+    if (object) {
+        Register(fullName, object);
+        Connect(document, object);
+    }
+    return true;
+}
+
+KRudSurfaceMaterial* KRudReaderRud6::ReadSurfaceMaterial(const KString& name,
+                                                         const KString& subType,
+                                                         KRudObject* referenceObject)
+{
+    const int version = mRud->FieldReadNamedInt("Version", 100);
+    const KString shadingModel =
+        subType.IsEmpty() ? mRud->FieldReadNamedString("ShadingModel", "Phong") : subType;
+    KRudSurfaceMaterial* material = nullptr;
+    if (referenceObject && referenceObject->Is(KRudSurfaceMaterial::ClassId)) {
+        material = KRudCast<KRudSurfaceMaterial>(
+            GetOrCreate(KRudSurfaceMaterial::ClassId, referenceObject, name.Buffer()));
+    } else {
+        const KString model = shadingModel.Upper();
+        KRudClassId classId = KRudSurfaceMaterial::ClassId;
+        if (model == "PHONG" || model == "BLINN")
+            classId = KRudSurfacePhong::ClassId;
+        else if (model == "LAMBERT")
+            classId = KRudSurfaceLambert::ClassId;
+        material = KRudCast<KRudSurfaceMaterial>(GetOrCreate(classId, nullptr, name.Buffer()));
+        if (material)
+            material->GetShadingModel().Set(&shadingModel, eRUD_KSTRING);
+    }
+    if (!material)
+        return nullptr;
+    if (mRud->FieldReadNamedInt("MultiLayer", 0) != 0) {
+        const rudBool1 multiLayer = true;
+        material->GetMultiLayer().Set(&multiLayer, eRUD_BOOL);
+    }
+    ReadPropertiesAndFlags(material, *mRud, true);
+    KRudSurfaceLambert* lambert = KRudCast<KRudSurfaceLambert>(material);
+    if (version < 102 && lambert)
+        CarryOverOlderMaterialProperties(*lambert);
+    return material;
+}
+
+bool KRudReaderRud6::ReadTexture(KRudTexture& texture)
+{
+    if (mRud->FieldReadBegin("TextureName")) {
+        texture.SetNameAndInitialName(RemoveNamePrefix(KString(mRud->FieldReadString())).Buffer());
+        mRud->FieldReadEnd();
+    }
+    if (mRud->FieldReadBegin("FileName")) {
+        texture.SetFileName(mRud->FieldReadString());
+        mRud->FieldReadEnd();
+    }
+    if (mRud->FieldReadBegin("RelativeFilename")) {
+        texture.SetRelativeFileName(mRud->FieldReadString());
+        mRud->FieldReadEnd();
+    }
+    if (mRud->FieldReadBegin("Media")) {
+        texture.SetMediaName(RemoveNamePrefix(KString(mRud->FieldReadString())).Buffer());
+        mRud->FieldReadEnd();
+    }
+    ReadPropertiesAndFlags(&texture, *mRud, true);
+    if (mRud->FieldReadBegin("ModelUVTranslation")) {
+        const double u = mRud->FieldReadDouble();
+        texture.SetUVTranslation(KRudVector2(u, mRud->FieldReadDouble()));
+        mRud->FieldReadEnd();
+    }
+    if (mRud->FieldReadBegin("ModelUVScaling")) {
+        const double u = mRud->FieldReadDouble();
+        texture.SetUVScaling(KRudVector2(u, mRud->FieldReadDouble()));
+        mRud->FieldReadEnd();
+    }
+    if (mRud->FieldReadBegin("Texture_Alpha_Source")) {
+        texture.SetAlphaSource(AlphaSourceOf(KString(mRud->FieldReadString())));
+        mRud->FieldReadEnd();
+    }
+    if (mRud->FieldReadBegin("Cropping")) {
+        int values[4];
+        for (int& value : values)
+            value = mRud->FieldReadInt();
+        // The writer stores the four members in order and the setter keeps
+        // its second and third arguments crosswise.
+        texture.SetCropping(values[0], values[2], values[1], values[3]);
+        mRud->FieldReadEnd();
+    }
+    return true;
+}
+
+bool KRudReaderRud6::ReadVideo(KRudVideo& video, bool instance)
+{
+    const bool properties = ReadPropertiesAndFlags(&video, *mRud, true);
+    if (instance)
+        return properties;
+    video.SetUseMipMap(mRud->FieldReadNamedBool("UseMipMap", false));
+    if (mRud->FieldReadNamedInt("Version", 0) > 100) {
+        video.SetOriginalFormat(mRud->FieldReadNamedBool("OriginalFormat", false));
+        video.SetOriginalFileName(mRud->FieldReadNamedString("OriginalFilename", "").Buffer());
+    }
+    mRud->FieldReadNamedString("Filename", "");
+    KString fileName = video.GetFileName();
+    KString relativeName = mRud->FieldReadNamedString("RelativeFilename", "");
+    if (mRud->FieldReadBegin("Content")) {
+        if (mRud->FieldReadEmbeddedFile(fileName, relativeName) && !video.GetOriginalFormat())
+            StoreExtractedTiff(video, fileName, relativeName);
+        mRud->FieldReadEnd();
+    }
+    video.SetFileName(fileName.Buffer());
+    video.SetRelativeFileName(relativeName.Buffer());
+    return !fileName.IsEmpty();
+}
+
+void KRudReaderRud6::StoreExtractedTiff(const KRudVideo& video, KString& fileName,
+                                        KString& relativeName)
+{
+    KRudImageBuffer image;
+    image.SetOriginalFileName(KString(video.GetOriginalFileName()));
+    image.SetOriginalFormat(video.GetOriginalFormat());
+    // The extracted file stays until its image is safely stored elsewhere:
+    // it is the only copy of the media.
+    if (!ReadTiffIntoImageBuffer(fileName, &image, false))
+        return;
+    KString stored = fileName;
+    ForceTiffExtension(stored);
+    bool converted = false;
+    for (int i = 0; !converted && i < KRudSdkManager::GetImageConverterCount(mManager); ++i) {
+        const auto* converter =
+            KRudCast<KRudImageConverter>(KRudSdkManager::GetImageConverter(mManager, i));
+        converted = converter && converter->Convert(1, &stored, &image);
+    }
+    if (!converted && !(stored == fileName))
+        converted = WriteImageBufferAsTiff(stored, false, &image);
+    if (!converted || stored == fileName)
+        return;
+    KRudFileRemove(fileName.Buffer());
+    fileName = stored;
+    relativeName = KString();
+}
+
+void KRudReaderRud6::ForceTiffExtension(KString& path)
+{
+    const KString extension = KRudPathGetExtension(path.Buffer()).Upper();
+    if (extension == "TIF" || extension == "TIFF")
+        return;
+    const int dot = path.ReverseFindChar('.');
+    if (dot >= 0)
+        path = path.Left(dot) + ".tif";
+}
+
+bool KRudReaderRud6::ReadThumbnailObject(KRudThumbnail& thumbnail)
+{
+    mRud->FieldReadNamedInt("Version", 100);
+    thumbnail.SetDataFormat(mRud->FieldReadNamedInt("Format", 0));
+    thumbnail.SetSize(mRud->FieldReadNamedInt("Size", 0));
+    mRud->FieldReadNamedInt("ImageEncoding", 0);
+    const int byteCount = thumbnail.GetSizeInBytes();
+    if (thumbnail.GetSize() != 0 && byteCount > 0 && mRud->FieldReadBegin("ImageData")) {
+        std::vector<uint8_t> image(static_cast<size_t>(byteCount));
+        for (uint8_t& byte : image)
+            byte = static_cast<uint8_t>(mRud->FieldReadInt());
+        thumbnail.SetThumbnailImage(image.data());
+        mRud->FieldReadEnd();
+    }
+    return ReadPropertiesAndFlags(&thumbnail, *mRud, true) && thumbnail.GetSize() != 0;
+}
+
+}  // namespace rudsdk_20102

@@ -1,0 +1,47 @@
+#include "rudfilesdk/rudioplugins/rud/krudrudtakeoffset.h"
+
+#include "rudfilesdk/animation/krudkfcurvefilters.h"
+#include "rudfilesdk/animation/krudtakenode.h"
+#include "rudfilesdk/animation/krudtakenodecontainer.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/krudtakeinfo.h"
+
+namespace rudsdk_20102 {
+
+bool KRudApplyTakeOffset(KRudScene& scene, KRudTakeInfo& info)
+{
+    scene.SetCurrentTakeName(info.mImportName.Buffer());
+    const int count = KRudObject::GetSrcObjectCount<KRudTakeNodeContainer>(&scene);
+    KTime shift = info.mImportOffset;
+    if (info.mImportOffsetType != 1) {
+        KTime start(KTime::kInfinite), stop(KTime::kMinusInfinite);
+        for (int i = 0; i < count; ++i) {
+            KRudTakeNodeContainer* container =
+                KRudObject::GetSrcObject<KRudTakeNodeContainer>(&scene, i);
+            container->GetAnimationInterval(start, stop);
+        }
+        // Without keys there is no start to move.
+        shift = start <= stop ? info.mImportOffset - start : KTime(0);
+    }
+    if (shift.Get() != 0) {
+        if (KRudKFCurveFilterTSS* filter =
+                KRudKFCurveFilterTSS::Create(scene.GetObjectRegistrar(), "")) {
+            filter->SetStartTime(KTime(KTime::kMinusInfinite));
+            filter->SetStopTime(KTime(KTime::kInfinite));
+            filter->SetShift(shift);
+            for (int i = 0; i < count; ++i) {
+                KRudTakeNode* take =
+                    KRudObject::GetSrcObject<KRudTakeNodeContainer>(&scene, i)->GetCurrentTakeNode();
+                if (take && take->GetKFCurveNode())
+                    filter->ApplyToCurveNode(*take->GetKFCurveNode(), true);
+            }
+            filter->Destroy();
+        }
+        info.mLocalTimeSpan.mStart = info.mLocalTimeSpan.mStart + shift;
+        info.mLocalTimeSpan.mStop = info.mLocalTimeSpan.mStop + shift;
+    }
+    scene.SetCurrentTakeName("Default");
+    return true;
+}
+
+}  // namespace rudsdk_20102
