@@ -99,10 +99,11 @@ bool KRudReaderRud6::ResolveTextureFileNames(KRudDocument& document)
         return true;
     for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudNode>(scene); ++i) {
         KRudNode* node = KRudObject::GetSrcObject<KRudNode>(scene, i);
-        // An empty media name names no media.
+        // An empty or absent media name names no media.
         KRudCamera* camera = node->GetCamera();
-        if (camera && *camera->GetBackgroundMediaName()) {
-            const int found = mediaNames.Find(camera->GetBackgroundMediaName());
+        const char* backgroundMedia = camera ? camera->GetBackgroundMediaName() : nullptr;
+        if (backgroundMedia && *backgroundMedia) {
+            const int found = mediaNames.Find(backgroundMedia);
             if (found >= 0)
                 camera->SetBackgroundFileName(fileNames.GetStringAt(found).Buffer());
         }
