@@ -77,22 +77,6 @@ struct LayeredTextureEqual {
 // textures; any other value becomes 0.
 int KeptBlendMode(int mode) { return mode >= 1 && mode <= 4 ? mode : 0; }
 
-// The node's materials are its material sources, in connection order.
-int NodeMaterialCount(const KRudNode* node) { return KRudObject::GetSrcObjectCount<KRudSurfaceMaterial>(node); }
-KRudSurfaceMaterial* NodeMaterial(const KRudNode* node, int index)
-{
-    return KRudObject::GetSrcObject<KRudSurfaceMaterial>(node, index);
-}
-int AddNodeMaterial(KRudNode* node, KRudSurfaceMaterial* material)
-{
-    KRudProperty(node->GetRootProperty()).ConnectSrcObject(material);
-    for (int i = NodeMaterialCount(node) - 1; i >= 0; --i) {
-        if (NodeMaterial(node, i) == material)
-            return i;
-    }
-    return -1;
-}
-
 // Index arrays are read and written as whole blocks: a by-polygon element
 // can hold millions of indices.
 std::vector<int> ReadIndices(KRudLayerElementArrayTemplate<int>& array)
@@ -344,7 +328,7 @@ KRudTextureCombination KRudTextureLayerConverter::Tables::BuildCombination(
 {
     KRudTextureCombination combination;
     std::memset(&combination, 0, sizeof(combination));
-    combination.mMaterial = materialIndex == -1 ? defaultMaterial : NodeMaterial(node, materialIndex);
+    combination.mMaterial = materialIndex == -1 ? defaultMaterial : node->GetMaterial(materialIndex);
     combination.mMaterialIndex = materialIndex;
     std::vector<KRudLayeredTexture*> made;
     for (const KTextureSource& source : sources) {
@@ -412,12 +396,12 @@ void KRudTextureLayerConverter::Tables::ReplaceMaterials(KRudNode* node,
                                                          std::vector<int>& materialIndices)
 {
     KRudScene* scene = node->GetScene();
-    const int oldCount = NodeMaterialCount(node);
+    const int oldCount = node->GetMaterialCount();
     for (int i = oldCount - 1; i >= 0; --i) {
         if (scene)
-            scene->RemoveMember(NodeMaterial(node, i));
+            scene->RemoveMember(node->GetMaterial(i));
     }
-    KRudProperty(node->GetRootProperty()).DisconnectAllSrcObjectOfClass(KRudSurfaceMaterial::ClassId);
+    node->RemoveAllMaterials();
 
     // One old index can stand for several combinations; the first one
     // seen gives the index its material. Indices are validated: 0..oldCount - 1.
@@ -428,7 +412,7 @@ void KRudTextureLayerConverter::Tables::ReplaceMaterials(KRudNode* node,
             continue;
         int& newIndex = newIndices[static_cast<size_t>(combination.mMaterialIndex)];
         if (newIndex == -1)
-            newIndex = AddNodeMaterial(node, clone);
+            newIndex = node->AddMaterial(clone);
     }
     for (int& index : materialIndices) {
         if (index != -1)
@@ -473,7 +457,7 @@ bool KRudTextureLayerConverter::ValidateLayers(KRudNode* node, KRudGeometry* geo
     const bool allSame = materials->GetMappingMode() == KRudLayerElement::eALL_SAME;
     if (materialIndices.size() < static_cast<size_t>(allSame ? 1 : polygonCount))
         return false;
-    const int materialCount = NodeMaterialCount(node);
+    const int materialCount = node->GetMaterialCount();
     for (int index : materialIndices) {
         // Every index below -1 is refused: it would reach before the arrays.
         if (index < -1 || index >= materialCount)
@@ -528,6 +512,9 @@ bool KRudTextureLayerConverter::ConnectTexturesToMaterials(KRudScene* scene)
         return false;
     mTables->mCombinationMaterials.clear();
     mTables->mLayeredTextures.clear();
+    // Material elements that still point at their materials directly become
+    // indices into the nodes' materials, which the conversion works on.
+    scene->ConnectMaterials();
     bool result = true;
     const int nodeCount = KRudObject::GetSrcObjectCount<KRudNode>(scene);
     for (int i = 0; i < nodeCount; ++i) {
@@ -571,7 +558,7 @@ void KRudTextureLayerConverter::SupplyMaterial(KRudNode* node, KRudGeometry* geo
     bool hasMaterialElement = false;
     for (int l = 0; l < geometry->GetLayerCount() && !hasMaterialElement; ++l)
         hasMaterialElement = geometry->GetLayer(l)->GetMaterials() != nullptr;
-    if (hasMaterialElement && NodeMaterialCount(node) > 0)
+    if (hasMaterialElement && node->GetMaterialCount() > 0)
         return;
     const KString name = KString(node->GetName()) + "Mat";
     KRudSurfaceMaterial* material = KRudSurfacePhong::Create(mManager, name.Buffer());
@@ -585,7 +572,7 @@ void KRudTextureLayerConverter::SupplyMaterial(KRudNode* node, KRudGeometry* geo
         return;
     element->SetMappingMode(KRudLayerElement::eALL_SAME);
     element->SetReferenceMode(KRudLayerElement::eINDEX_TO_DIRECT);
-    AddNodeMaterial(node, material);
+    node->AddMaterial(material);
     element->GetIndexArray().Resize(1);
     element->GetIndexArray().SetAt(0, 0);
 }
@@ -646,7 +633,7 @@ bool KRudTextureLayerConverter::ConnectGeometryTextures(KRudNode* node, KRudGeom
 
     // The distinct combinations, in order of first use.
     std::vector<KRudTextureCombination> combinations;
-    RawKeySet seen(NodeMaterialCount(node), sources);
+    RawKeySet seen(node->GetMaterialCount(), sources);
     std::vector<int> key(sources.size() + 1);
     int layeredNumber = 0;
     for (int j = 0; j < polygonCount; ++j) {
@@ -688,6 +675,7 @@ bool KRudTextureLayerConverter::MoveTexturesToLayers(KRudScene* scene)
                 property.DisconnectAllSrcObjectOfClass(KRudTexture::ClassId);  // layered ones too
         }
     }
+    scene->BuildMaterialLayersDirectArray();
     return result;
 }
 
@@ -716,7 +704,7 @@ bool KRudTextureLayerConverter::MoveNodeTexturesToLayers(KRudNode* node)
 
     for (int i = 0; i < polygonCount; ++i) {
         const int materialIndex = IndexFor(materialIndices, !byPolygon, i);
-        KRudSurfaceMaterial* material = materialIndex == -1 ? nullptr : NodeMaterial(node, materialIndex);
+        KRudSurfaceMaterial* material = materialIndex == -1 ? nullptr : node->GetMaterial(materialIndex);
         if (!material)
             continue;
         for (int c = 0; c < kTextureChannelCount; ++c) {
@@ -784,8 +772,8 @@ bool KRudTextureLayerConverter::MoveNodeTexturesToLayers(KRudNode* node)
 
     auto& direct = materialElement->GetDirectArray();
     direct.Clear();
-    for (int m = 0; m < NodeMaterialCount(node); ++m)
-        direct.Add(NodeMaterial(node, m));
+    for (int m = 0; m < node->GetMaterialCount(); ++m)
+        direct.Add(node->GetMaterial(m));
     return true;
 }
 

@@ -149,6 +149,34 @@ TEST_F(TextureLayerConverterTest, AllSameTextureMovesIntoAMaterialClone)
     EXPECT_EQ(MaterialIndices(mesh), std::vector<int>{0});
 }
 
+TEST_F(TextureLayerConverterTest, DirectMaterialElementIsConnectedToTheNodeFirst)
+{
+    // As a file reader leaves it: the element points at a material the node
+    // is not yet connected to.
+    KRudMesh* mesh = MeshNode("Box", 1);
+    mScene->AddMember(mesh);
+    KRudSurfaceMaterial* red = KRudSurfacePhong::Create(mManager.get(), "Red");
+    mScene->AddMember(red);
+    KRudLayerElementMaterial* element = KRudLayerElementMaterial::Create(mesh, "");
+    element->SetMappingMode(KRudLayerElement::eALL_SAME);
+    element->SetReferenceMode(KRudLayerElement::eDIRECT);
+    element->GetDirectArray().Add(red);
+    mesh->GetLayer(0)->SetMaterials(element);
+    KRudTexture* texture = Texture("Wood");
+    Textures(mesh, 0, kDiffuse, {texture}, {0});
+
+    KRudTextureLayerConverter converter(mManager.get());
+    EXPECT_TRUE(converter.ConnectTexturesToMaterials(mScene));
+
+    const std::vector<KRudSurfaceMaterial*> materials = Materials(mesh->GetNode());
+    ASSERT_EQ(materials.size(), 1u);
+    EXPECT_NE(materials[0], red);
+    EXPECT_STREQ(materials[0]->GetName(), "Red");
+    EXPECT_EQ(ChannelSource(materials[0], "DiffuseColor"), texture);
+    EXPECT_EQ(element->GetReferenceMode(), KRudLayerElement::eINDEX_TO_DIRECT);
+    EXPECT_EQ(MaterialIndices(mesh), std::vector<int>{0});
+}
+
 TEST_F(TextureLayerConverterTest, TwoDiffuseLayersJoinInALayeredTexture)
 {
     KRudMesh* mesh = MeshNode("Box", 1, 2);
