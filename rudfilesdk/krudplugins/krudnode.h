@@ -120,6 +120,13 @@ public:
     KRudNodeAttribute* SetNodeAttribute(KRudNodeAttribute* attribute);
     // The default attribute when it is a light; null otherwise.
     class KRudLight* GetLight() const;
+    // The default attribute when it is of the getter's type, else the first
+    // connected attribute of that type; null when there is none.
+    class KRudNurb* GetNurb() const;
+    class KRudPatch* GetPatch() const;
+    class KRudNurbsCurve* GetNurbsCurve() const;
+    class KRudNurbsSurface* GetNurbsSurface() const;
+    class KRudSubdiv* GetSubdiv() const;
 
     // --- Targets -----------------------------------------------------------------
     // The node replaces the aim target (null removes it). False when

@@ -101,7 +101,7 @@ int KRudGeometry::AddShape(KRudShape* shape, const char* name)
     if (KRudNode* node = GetNode()) {
         CreateShapeChannelProperty(name);
         for (int take = 0; take < node->GetTakeNodeCount(); ++take)
-            CreateShapeChannelCurve(node->GetTakeNodeName(take), index);
+            CreateShapeChannelCurve(node->GetTakeNodeName(take), name, index);
     }
     shape->SetDocument(GetDocument());
     return index;
@@ -151,10 +151,10 @@ void KRudGeometry::CreateShapeChannelProperty(const char* name)
     channel.Set(&zero, eRUD_NUMBER);
 }
 
-bool KRudGeometry::CreateShapeChannelCurve(const char* takeName, int index)
+bool KRudGeometry::CreateShapeChannelCurve(const char* takeName, const char* name, int index)
 {
-    if (index < 0 || index >= mShapeNames.GetCount() || mShapeNames[index]->IsEmpty()) return false;
-    KRudProperty channel = FindProperty(mShapeNames[index]->Buffer());
+    if (index < 0 || !name || !*name) return false;
+    KRudProperty channel = FindProperty(name);
     if (!channel.IsValid()) return false;
     KFCurveNode* node = channel.GetKFCurveNode(true, takeName);
     if (!node) return false;

@@ -130,13 +130,14 @@ protected:
     // Copies of operator= into a new object of this class's clone.
     void CopyInto(KRudGeometry& clone) const;
 
-private:
     // The channel property of a shape name, made when the geometry has a
     // node and it is missing.
     void CreateShapeChannelProperty(const char* name);
-    // The channel of shape index in the take, with its curve coloured
-    // after the index; false when no curve node was obtained.
-    bool CreateShapeChannelCurve(const char* takeName, int index);
+    // The channel of shape name in the take, with its curve coloured after
+    // the shape's index; false when no curve node was obtained.
+    bool CreateShapeChannelCurve(const char* takeName, const char* name, int index);
+
+private:
     void DestroyShapeNames();
 
     KArrayTemplate<KRudShape*> mShapes;

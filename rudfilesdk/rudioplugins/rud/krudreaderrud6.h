@@ -23,6 +23,7 @@
 // reader for give generic objects of a class registered at run time
 // ("Type_SubType").
 
+#include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/kredblacktree.h"
 #include "rudfilesdk/base/ksortedstringmap.h"
 #include "rudfilesdk/base/kstring.h"
@@ -35,8 +36,28 @@ namespace rudsdk_20102 {
 class KFile;
 class KRud;
 class KRudClassId;
+class KRudBoundary;
+class KRudCamera;
+class KRudCameraStereo;
+class KRudGeometry;
+class KRudGeometryBase;
 class KRudImporter;
+class KRudLayer;
+class KRudLayerContainer;
+class KRudLayerElement;
+class KRudLayerElementUserData;
+class KRudMarker;
+class KRudMesh;
 class KRudNode;
+class KRudNodeAttribute;
+class KRudNurb;
+class KRudNurbsCurve;
+class KRudNurbsSurface;
+class KRudPatch;
+class KRudShape;
+class KRudSkeleton;
+class KRudSubdiv;
+class KRudTrimNurbsSurface;
 class KRudScene;
 class KRudStatisticsRud;
 class KRudStreamOptionsRudReader;
@@ -110,6 +131,14 @@ public:
     // file (connections, takes) name objects this way.
     KRudObject* FindObject(const char* fullName) const;
 
+    // Layer element mode words, compared exactly: the mapping mode
+    // ("ByVertice" 1 ... "AllSame" 5, else 0), the reference mode ("Index"
+    // 1, "IndexToDirect" 2, else 0) and the texture blend mode ("Add" 1 ...
+    // "MaxBlend" 5, else 0).
+    static int ConvertMappingModeToken(const char* word);
+    static int ConvertReferenceModeToken(const char* word);
+    static int ConvertBlendModeToken(const char* word);
+
     // --- Property blocks (krudreaderrud6properties.cpp) ------------------
     // Reads the "Properties70" or else "Properties60" block of the current
     // block into object, creating missing properties. Entries flagged 'N'
@@ -180,14 +209,6 @@ private:
     // connected.
     void ReadPlainMember(KRudDocument& document, const KRudClassId& classId, const KString& name,
                          const KString& fullName, KRudObject* referenceObject);
-    // The model: a node in the node table with its visibility, shading,
-    // culling, target rotations, property block and flags, pivots and
-    // limits from its properties, and its layer and take modes. Node
-    // attributes and the legacy-model mark are not read here yet.
-    void ReadModel(KRudDocument& document, const KString& subType, const KString& name,
-                   const KString& fullName, KRudObject* referenceObject);
-    // "PostTargetRotation" and "UpTargetRotation" (zero when absent).
-    void ReadTargetRotations(KRudNode& node);
     // "Version" and the property block with the flags; false without a
     // property block.
     bool ReadPlainObject(KRudObject& object);
@@ -195,6 +216,90 @@ private:
     void Register(const KString& fullName, KRudObject* object);
     // The document's root property gets object as a source.
     static void Connect(KRudDocument& document, KRudObject* object);
+
+    // --- Models, node attributes and geometry (krudreaderrud6models.cpp,
+    // krudreaderrud6geometry.cpp, krudreaderrud6layers.cpp) ----------------
+    // The model: a node in the node table with its legacy mark ("Version"
+    // below 232), visibility, shading, culling, target rotations, node
+    // attribute, property block and flags ('N' entries only for an inline
+    // attribute), pivots and limits from its properties, layer and take
+    // modes; attribute values older files keep on the model reach the
+    // attribute. An empty sub-type reads as "Mesh" ("CameraSwitcher" for
+    // the model "Camera Switcher").
+    void ReadModel(KRudDocument& document, const KString& subType, const KString& name,
+                   const KString& fullName, KRudObject* referenceObject,
+                   Rud6TypeReadReferences& references);
+    // "PostTargetRotation" and "UpTargetRotation" (zero when absent).
+    void ReadTargetRotations(KRudNode& node);
+    // The attribute "NodeAttributeName" names: one read before (readInline
+    // false; false when it is no attribute), else one read from this block
+    // by sub-type, a clone of "NodeAttributeRefTo"'s object when given.
+    bool ReadModelNodeAttribute(KRudNode& node, const KString& subType,
+                                Rud6TypeReadReferences& references, bool& readInline);
+    // A new attribute of the sub-type's class read from the current block
+    // and registered under fullName (when not empty); null for sub-types
+    // without one here.
+    KRudNodeAttribute* ReadNodeAttribute(const KString& subType, const KString& name,
+                                         const KString& fullName, KRudObject* referenceObject);
+    // A producer camera whose "Position" moved gets the position, up vector
+    // and look-at position of the last camera block back.
+    void RestoreProducerCamera(KRudNode& node);
+    bool ReadCamera(KRudCamera& camera);
+    // "Version" only.
+    bool ReadCameraStereo(KRudCameraStereo& camera);
+    // The "PrecompFileContent" extracted into the media folder.
+    bool ReadCameraStereoPrecompFile(KRudCameraStereo& camera);
+    bool ReadMarker(KRudMarker& marker);
+    void ReadSkeleton(KRudSkeleton& skeleton);
+    // "Geometry" objects by sub-type; other sub-types read as generic. A
+    // scene holds them as members, another document as sources.
+    void ReadGeometry(KRudDocument& document, const KString& subType, const KString& name,
+                      const KString& fullName, KRudObject* referenceObject);
+    // The "NodeAttribute" object: ReadNodeAttribute, property block, flags.
+    void ReadSeparateNodeAttribute(KRudDocument& document, const KString& subType,
+                                   const KString& name, const KString& fullName,
+                                   KRudObject* referenceObject);
+    // An attribute of class Attribute (a clone of referenceObject when it
+    // is one) whose content read reads from the current block.
+    template <class Attribute>
+    Attribute* ReadAttributeOf(KRudObject* referenceObject, const KString& name,
+                               bool (KRudReaderRud6::*read)(Attribute&));
+    bool ReadMesh(KRudMesh& mesh);
+    // NURBS, NURBS surface and curve: false after a data error. A grid,
+    // order or level count the file's values do not back sizes nothing.
+    bool ReadNurb(KRudNurb& nurb);
+    bool ReadNurbsSurface(KRudNurbsSurface& surface);
+    // "Bezier" 0, "BezierQuadric" 1, "Cardinal" 2, "BSpline" 3 in any
+    // case; else 4 (linear).
+    static int ReadPatchType(const KString& word);
+    bool ReadPatch(KRudPatch& patch);
+    bool ReadSubdiv(KRudSubdiv& subdiv);
+    bool ReadNurbsCurve(KRudNurbsCurve& curve);
+    // Whether "FlipNormals" was present.
+    bool ReadTrimNurbsSurface(KRudTrimNurbsSurface& surface);
+    bool ReadBoundary(KRudBoundary& boundary);
+    void ReadMeshSmoothness(KRudMesh& mesh);
+    // "Vertices": value count / 3 control points.
+    void ReadMeshVertices(KRudGeometryBase& geometry);
+    void ReadMeshEdges(KRudMesh& mesh);
+    // "Shape" blocks, unless the "Shape" import option is off.
+    void ReadGeometryShapes(KRudGeometry& geometry);
+    // The base's points (and layer-0 normals of a mesh) plus the offsets
+    // of the listed indices; offsets without a valid index are ignored.
+    void ReadShape(KRudShape& shape, KRudGeometry& geometry);
+    // The element blocks and then the "Layer" blocks of the geometry.
+    bool ReadLayer(KRudLayerContainer& geometry);
+    struct KLayerElementLists;
+    void PlaceLayerElement(KRudLayerContainer& geometry, KRudLayer& layer,
+                           const KLayerElementLists& lists, const KString& type, int typedIndex);
+    // Appended only with a "TextureId" value: others are never placed.
+    void ReadLayerElementTexture(KRudLayerContainer& geometry, const char* blockName,
+                                 KArrayTemplate<KRudLayerElement*>& list);
+    // A null entry for a block-less one; nothing for one with a channel
+    // of a value type other than bool, int, float or double.
+    void ReadLayerElementUserData(KRudLayerContainer& geometry,
+                                  KArrayTemplate<KRudLayerElement*>& list);
+    void ReadUserDataValues(KRudLayerElementUserData& element);
 
     // Restores the reader's state that one call borrowed.
     friend class KRudReaderRud6CallScope;

@@ -63,13 +63,17 @@ void KRudReaderRud6::ReadObjects(KRudDocument& document, const KStringList& type
 void KRudReaderRud6::ReadObject(KRudDocument& document, const KString& typeWord,
                                 const KString& subType, const KString& name,
                                 const KString& fullName, KRudObject* referenceObject,
-                                Rud6TypeReadReferences& /*references*/)
+                                Rud6TypeReadReferences& references)
 {
     KRudScene* scene = KRudCast<KRudScene>(&document);
     if (typeWord == "PluginParameters") {
         ReadPluginParameters(name.Buffer(), subType.Buffer());
     } else if (typeWord == "Model") {
-        ReadModel(document, subType, name, fullName, referenceObject);
+        ReadModel(document, subType, name, fullName, referenceObject, references);
+    } else if (typeWord == "NodeAttribute") {
+        ReadSeparateNodeAttribute(document, subType, name, fullName, referenceObject);
+    } else if (typeWord == "Geometry") {
+        ReadGeometry(document, subType, name, fullName, referenceObject);
     } else if (typeWord == "Collection" && !(subType == "SelectionSet")) {
         ReadPlainMember(document, KRudCollection::ClassId, name, fullName, referenceObject);
     } else if (typeWord == "Document") {
@@ -83,39 +87,6 @@ void KRudReaderRud6::ReadObject(KRudDocument& document, const KString& typeWord,
         ReadGenericObject(document, typeWord.Buffer(), subType.Buffer(), name, fullName,
                           referenceObject);
     }
-}
-
-void KRudReaderRud6::ReadModel(KRudDocument& document, const KString& /*subType*/,
-                               const KString& name, const KString& fullName,
-                               KRudObject* referenceObject)
-{
-    KRudNode* node = KRudCast<KRudNode>(GetOrCreate(KRudNode::ClassId, referenceObject,
-                                                    name.Buffer()));
-    if (!node)
-        return;
-    mNodeTable.Add(name.Buffer(), node);
-    mRud->FieldReadNamedInt("Version", 100);
-    KRudReadVisibilityAndShading(*mRud, *node);
-    KRudReadCulling(*mRud, *node);
-    ReadTargetRotations(*node);
-    // No attribute is read inside the block here, so entries of one ('N')
-    // have nowhere to go.
-    ReadPropertiesAndFlags(node, *mRud, false);
-    node->UpdatePivotsAndLimitsFromProperties();
-    node->SetMultiLayer(mRud->FieldReadNamedBool("MultiLayer", true));
-    node->SetMultiTakeMode(mRud->FieldReadNamedInt("MultiTake", 0));
-    Register(fullName, node);
-    Connect(document, node);
-}
-
-void KRudReaderRud6::ReadTargetRotations(KRudNode& node)
-{
-    static const double kZero[3] = {0.0, 0.0, 0.0};
-    double rotation[3];
-    mRud->FieldReadNamed3Doubles("PostTargetRotation", rotation, kZero);
-    node.SetPostTargetRotation(KRudVector4(rotation[0], rotation[1], rotation[2], 0.0));
-    mRud->FieldReadNamed3Doubles("UpTargetRotation", rotation, kZero);
-    node.SetUpTargetRotation(KRudVector4(rotation[0], rotation[1], rotation[2], 0.0));
 }
 
 void KRudReaderRud6::ReadPlainMember(KRudDocument& document, const KRudClassId& classId,

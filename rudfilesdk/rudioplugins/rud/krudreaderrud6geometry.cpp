@@ -1,0 +1,214 @@
+// The geometry blocks of an RUD 6 file: meshes with their polygons,
+// edges, layers and shapes.
+//
+// Geometry data errors never fail a read: they are recorded on the field
+// file and the geometry keeps what could be read.
+
+#include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/base/kerror.h"
+#include "rudfilesdk/base/krudvector.h"
+#include "rudfilesdk/io/krudiosettings.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudshape.h"
+#include "rudfilesdk/objectmodel/krudsdkmanager.h"
+#include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudmeshblocks.h"
+
+namespace rudsdk_20102 {
+
+bool KRudReadMeshPolygonIndex(KRud& rud, KRudMesh& mesh)
+{
+    if (!rud.FieldReadBegin("PolygonVertexIndex"))
+        return true;
+    const int count = rud.FieldReadGetCount();
+    const int pointCount = mesh.GetControlPointsCount();
+    // Consumers index the control points with the corners: check them all
+    // before any polygon is made.
+    for (int i = 0; i < count; ++i) {
+        const int value = rud.FieldReadInt();
+        const int corner = value < 0 ? -(value + 1) : value;
+        if (corner >= pointCount) {
+            rud.GetError().SetLastError(KRud::eINVALID_DATA,
+                                        "Polygon vertex index out of range (invalid data).");
+            rud.FieldReadEnd();
+            return false;
+        }
+    }
+    rud.FieldReadBegin("PolygonVertexIndex");  // rewinds the value cursor
+    bool open = false;
+    for (int i = 0; i < count; ++i) {
+        if (!open) {
+            mesh.BeginPolygon(-1, -1, -1, true);
+            open = true;
+        }
+        const int value = rud.FieldReadInt();
+        if (value >= 0) {
+            mesh.AddPolygon(value);
+        } else {
+            mesh.AddPolygon(-(value + 1));
+            open = false;
+        }
+    }
+    rud.FieldReadEnd();
+    return true;
+}
+
+bool KRudReaderRud6::ReadMesh(KRudMesh& mesh)
+{
+    mRud->FieldReadNamedInt("GeometryVersion", 0);
+    ReadMeshSmoothness(mesh);
+    ReadMeshVertices(mesh);
+    KRudReadMeshPolygonIndex(*mRud, mesh);
+    ReadMeshEdges(mesh);
+    ReadLayer(mesh);
+    ReadGeometryShapes(mesh);
+    return true;
+}
+
+void KRudReaderRud6::ReadMeshSmoothness(KRudMesh& mesh)
+{
+    if (!mRud->FieldReadBegin("Smoothness"))
+        return;
+    mesh.SetMeshSmoothness(mRud->FieldReadInt());
+    mRud->FieldReadEnd();
+    if (mRud->FieldReadBegin("PreviewDivisionLevels")) {
+        mesh.SetMeshPreviewDivisionLevels(mRud->FieldReadInt());
+        mRud->FieldReadEnd();
+    }
+    if (mRud->FieldReadBegin("RenderDivisionLevels")) {
+        mesh.SetMeshRenderDivisionLevels(mRud->FieldReadInt());
+        mRud->FieldReadEnd();
+    }
+    if (mRud->FieldReadBegin("DisplaySubdivisions")) {
+        mesh.SetDisplaySubdivisions(mRud->FieldReadInt() != 0);
+        mRud->FieldReadEnd();
+    }
+}
+
+void KRudReaderRud6::ReadMeshVertices(KRudGeometryBase& geometry)
+{
+    if (!mRud->FieldReadBegin("Vertices"))
+        return;
+    const int count = mRud->FieldReadGetCount() / 3;
+    geometry.SetControlPointCount(count);
+    KRudVector4* points = geometry.GetControlPoints();
+    for (int i = 0; points && i < count; ++i) {
+        double xyz[3];
+        mRud->FieldRead3Doubles(xyz);
+        points[i][0] = xyz[0];
+        points[i][1] = xyz[1];
+        points[i][2] = xyz[2];
+    }
+    mRud->FieldReadEnd();
+}
+
+void KRudReaderRud6::ReadMeshEdges(KRudMesh& mesh)
+{
+    if (!mRud->FieldReadBegin("Edges"))
+        return;
+    const int count = mRud->FieldReadGetCount();
+    if (count > 0) {
+        mesh.SetEdgeCount(count);
+        int* edges = mesh.GetEdges();
+        for (int i = 0; edges && i < count; ++i)
+            edges[i] = mRud->FieldReadInt();
+    }
+    mRud->FieldReadEnd();
+}
+
+void KRudReaderRud6::ReadGeometryShapes(KRudGeometry& geometry)
+{
+    const KRudIOSettings* settings = KRudIOSettings::GetInstance();
+    if (settings && !settings->GetBoolProp("Import|AdvOptGrp|FileFormat|Rud|Shape", true))
+        return;
+    while (mRud->FieldReadBegin("Shape")) {
+        const KString fullName(mRud->FieldReadString());
+        const int separator = fullName.Find("::");
+        const KString name = separator >= 0 ? fullName.MidToEnd(separator + 2) : fullName;
+        if (KRudShape* shape = KRudShape::Create(mManager, "")) {
+            if (mRud->FieldReadBlockBegin()) {
+                ReadShape(*shape, geometry);
+                mRud->FieldReadBlockEnd();
+            }
+            if (geometry.AddShape(shape, name.Buffer()) == -1)
+                shape->Destroy();
+        }
+        mRud->FieldReadEnd();
+    }
+}
+
+namespace {
+
+// Adds the k-th triple of field name to the item at indices[k], for every
+// triple that has an index naming an item: offsets past the list or past
+// the items are ignored.
+template <typename Item>
+void AddOffsets(KRud& rud, const char* name, const KArrayTemplate<int>& indices, Item* items,
+                int itemCount)
+{
+    if (!items || !rud.FieldReadBegin(name))
+        return;
+    const int triples = rud.FieldReadGetCount() / 3;
+    for (int k = 0; k < triples && k < indices.GetCount(); ++k) {
+        double offset[3];
+        rud.FieldRead3Doubles(offset);
+        const int index = indices[k];
+        if (index < 0 || index >= itemCount)
+            continue;
+        for (int axis = 0; axis < 3; ++axis)
+            items[index][axis] += offset[axis];
+    }
+    rud.FieldReadEnd();
+}
+
+}  // namespace
+
+void KRudReaderRud6::ReadShape(KRudShape& shape, KRudGeometry& geometry)
+{
+    KArrayTemplate<int> indices;
+    if (mRud->FieldReadBegin("Indexes")) {
+        const int count = mRud->FieldReadGetCount();
+        for (int i = 0; i < count; ++i)
+            indices.Add(mRud->FieldReadInt());
+        mRud->FieldReadEnd();
+    }
+    const int pointCount = geometry.GetControlPointsCount();
+    shape.SetControlPointCount(pointCount);
+    KRudVector4* points = shape.GetControlPoints();
+    const KRudVector4* basePoints = geometry.GetControlPoints();
+    for (int i = 0; points && basePoints && i < pointCount; ++i)
+        points[i] = basePoints[i];
+    AddOffsets(*mRud, "Vertices", indices, points, pointCount);
+
+    const KRudLayer* baseLayer = geometry.GetLayer(0);
+    KRudLayerElementNormal* baseNormals = baseLayer ? baseLayer->GetNormals() : nullptr;
+    if (geometry.GetAttributeType() != KRudNodeAttribute::eMESH || !baseNormals)
+        return;
+    if (shape.GetLayerCount() == 0)
+        shape.CreateLayer();
+    KRudLayer* layer = shape.GetLayer(0);
+    if (!layer)
+        return;
+    KRudLayerElementNormal* normals = layer->GetNormals();
+    if (!normals) {
+        normals = KRudLayerElementNormal::Create(&shape, "");
+        if (!normals)
+            return;
+        layer->SetNormals(normals);
+    }
+    normals->SetMappingMode(KRudLayerElement::eBY_CONTROL_POINT);
+    normals->SetReferenceMode(KRudLayerElement::eDIRECT);
+    KRudLayerElementArrayTemplate<KRudVector4>& direct = normals->GetDirectArray();
+    direct = baseNormals->GetDirectArray();
+    const int normalCount = direct.GetCount();
+    if (normalCount <= 0)
+        return;
+    if (KRudVector4* items = direct.GetLocked(KRudLayerElementArray::eLOCK_READ_WRITE)) {
+        AddOffsets(*mRud, "Normals", indices, items, normalCount);
+        direct.Release(&items);
+    }
+}
+
+}  // namespace rudsdk_20102

@@ -1,0 +1,509 @@
+// The layer element blocks of an RUD 6 geometry and the "Layer" blocks that
+// place the elements into the geometry's layers.
+//
+// Every element is created with the geometry as owner and stays in its
+// element list; a "Layer" block refers to an element by its type and its
+// position among the blocks of that type ("TypedIndex").
+
+#include <algorithm>
+#include <type_traits>
+
+#include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/base/krudcolor.h"
+#include "rudfilesdk/base/krudvector.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayercontainer.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtexture.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementuserdata.h"
+#include "rudfilesdk/objectmodel/krudsdkmanager.h"
+#include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+using KElementList = KArrayTemplate<KRudLayerElement*>;
+
+constexpr int kFirstChannel = KRudLayerElement::eCHANNEL_DIFFUSE_COLOR;
+constexpr int kChannelCount = KRudLayerElement::kTextureChannelCount;
+
+// Block names of the texture and UV elements of channels 0..15.
+const char* const kTextureBlockNames[kChannelCount] = {
+    "LayerElementTexture",
+    "LayerElementDiffuseFactorTextures",
+    "LayerElementEmissive_Textures",
+    "LayerElementEmissiveFactorTextures",
+    "LayerElementAmbientTextures",
+    "LayerElementAmbientFactorTextures",
+    "LayerElementSpecularTextures",
+    "LayerElementSpecularFactorTextures",
+    "LayerElementShininessTextures",
+    "LayerElementNormalMapTextures",
+    "LayerElementBumpTextures",
+    "LayerElementTransparentTextures",
+    "LayerElementTransparencyFactorTextures",
+    "LayerElementReflectionTextures",
+    "LayerElementReflectionFactorTextures",
+    "LayerElementDisplacementTextures"};
+const char* const kUVBlockNames[kChannelCount] = {
+    "LayerElementUV",
+    "LayerElementDiffuseFactorUV",
+    "LayerElementEmissiveUV",
+    "LayerElementEmissiveFactorUV",
+    "LayerElementAmbientUV",
+    "LayerElementAmbientFactorUV",
+    "LayerElementSpecularUV",
+    "LayerElementSpecularFactorUV",
+    "LayerElementShininessUV",
+    "LayerElementNormalMapUV",
+    "LayerElementBumpUV",
+    "LayerElementTransparentUV",
+    "LayerElementTransparencyFactorUV",
+    "LayerElementReflectionUV",
+    "LayerElementReflectionFactorUV",
+    "LayerElementDisplacementUV"};
+
+// How one element block is read beyond its values.
+struct KElementHeaderRule {
+    bool mReadReference;  // else the reference mode stays the element's default
+    bool mNameAlways;     // else "Name" only from "Version" 101 on
+};
+constexpr KElementHeaderRule kStandard = {true, false};
+constexpr KElementHeaderRule kNoReference = {false, false};
+constexpr KElementHeaderRule kCrease = {false, true};
+
+// "Version", "Name" and the two mode words.
+void ReadElementHeader(KRud& rud, KRudLayerElement& element, const KElementHeaderRule& rule)
+{
+    const int version = rud.FieldReadNamedInt("Version", 0);
+    if (rule.mNameAlways || version >= 101) {
+        const KString name = rud.FieldReadNamedString("Name", "");
+        const int separator = name.Find("::");
+        element.SetName(separator >= 0 ? name.MidToEnd(separator + 2).Buffer() : name.Buffer());
+    }
+    const KString mapping = rud.FieldReadNamedString("MappingInformationType", "");
+    const KString reference = rud.FieldReadNamedString("ReferenceInformationType", "");
+    element.SetMappingMode(static_cast<KRudLayerElement::EMappingMode>(
+        KRudReaderRud6::ConvertMappingModeToken(mapping.Buffer())));
+    if (rule.mReadReference)
+        element.SetReferenceMode(static_cast<KRudLayerElement::EReferenceMode>(
+            KRudReaderRud6::ConvertReferenceModeToken(reference.Buffer())));
+}
+
+// Reads every block of blockName in the current block: each makes an
+// Element owned by the geometry, its header and, inside its block,
+// readData(element). The elements are appended to list in file order.
+template <typename Element, typename ReadData>
+void ReadElementBlocks(KRud& rud, KRudLayerContainer& geometry, const char* blockName,
+                       const KElementHeaderRule& rule, KElementList& list, ReadData readData)
+{
+    while (rud.FieldReadBegin(blockName)) {
+        rud.FieldReadInt();  // the writer's typed index: order alone identifies elements
+        Element* element = Element::Create(&geometry, "");
+        if (element && rud.FieldReadBlockBegin()) {
+            ReadElementHeader(rud, *element, rule);
+            readData(*element);
+            rud.FieldReadBlockEnd();
+        }
+        rud.FieldReadEnd();
+        if (element)
+            list.Add(element);
+    }
+}
+
+// The values of field name, count / perItem items, each built from
+// perItem consecutive values by makeItem into array (resized to fit).
+template <typename T, typename MakeItem>
+void ReadItems(KRud& rud, const char* name, int perItem, KRudLayerElementArrayTemplate<T>& array,
+               MakeItem makeItem)
+{
+    if (!rud.FieldReadBegin(name))
+        return;
+    const int count = rud.FieldReadGetCount() / perItem;
+    array.Resize(count);
+    if (count > 0) {
+        if (T* items = array.GetLocked(KRudLayerElementArray::eLOCK_READ_WRITE)) {
+            for (int i = 0; i < count; ++i)
+                items[i] = makeItem(rud);
+            array.Release(&items);
+        }
+    }
+    rud.FieldReadEnd();
+}
+
+void ReadInts(KRud& rud, const char* name, KRudLayerElementArrayTemplate<int>& array)
+{
+    ReadItems(rud, name, 1, array, [](KRud& r) { return r.FieldReadInt(); });
+}
+
+void ReadVectors(KRud& rud, const char* name, KRudLayerElementArrayTemplate<KRudVector4>& array)
+{
+    ReadItems(rud, name, 3, array, [](KRud& r) {
+        double xyz[3];
+        r.FieldRead3Doubles(xyz);
+        return KRudVector4(xyz[0], xyz[1], xyz[2], 0.0);
+    });
+}
+
+// Normals, binormals and tangents: their vectors and, unless the reference
+// is direct, their indices.
+template <typename Element>
+void ReadVectorElements(KRud& rud, KRudLayerContainer& geometry, const char* blockName,
+                        const char* valuesName, const char* indexName, KElementList& list)
+{
+    ReadElementBlocks<Element>(rud, geometry, blockName, kStandard, list, [&](Element& element) {
+        ReadVectors(rud, valuesName, element.GetDirectArray());
+        if (element.GetReferenceMode() != KRudLayerElement::eDIRECT)
+            ReadInts(rud, indexName, element.GetIndexArray());
+    });
+}
+
+// Value reading of a user-data channel of value type 9 to 12.
+template <typename T>
+void ReadUserDataChannel(KRud& rud, KRudLayerElementArray* channel)
+{
+    auto* array = static_cast<KRudLayerElementArrayTemplate<T>*>(channel);
+    ReadItems(rud, "UserData", 1, *array, [](KRud& r) {
+        if constexpr (std::is_same<T, bool>::value) return r.FieldReadInt() != 0;
+        else if constexpr (std::is_same<T, int>::value) return r.FieldReadInt();
+        else if constexpr (std::is_same<T, float>::value) return r.FieldReadFloat();
+        else return r.FieldReadDouble();
+    });
+}
+
+bool IsUserDataValueType(int type)
+{
+    return type == eRUD_BOOL || type == eRUD_INTEGER || type == eRUD_FLOAT || type == eRUD_NUMBER;
+}
+
+}  // namespace
+
+int KRudReaderRud6::ConvertMappingModeToken(const char* word)
+{
+    static const char* const kWords[] = {"ByVertice", "ByPolygonVertex", "ByPolygon", "ByEdge",
+                                         "AllSame"};
+    const KString text(word ? word : "");
+    for (int i = 0; i < 5; ++i)
+        if (text == kWords[i])
+            return i + 1;
+    return KRudLayerElement::eNONE;
+}
+
+int KRudReaderRud6::ConvertReferenceModeToken(const char* word)
+{
+    const KString text(word ? word : "");
+    if (text == "Index")
+        return KRudLayerElement::eINDEX;
+    if (text == "IndexToDirect")
+        return KRudLayerElement::eINDEX_TO_DIRECT;
+    return KRudLayerElement::eDIRECT;
+}
+
+int KRudReaderRud6::ConvertBlendModeToken(const char* word)
+{
+    static const char* const kWords[] = {"Add", "Modulate", "Modulate2", "Over", "MaxBlend"};
+    const KString text(word ? word : "");
+    for (int i = 0; i < 5; ++i)
+        if (text == kWords[i])
+            return i + 1;
+    return KRudLayerElementTexture::eTRANSLUCENT;
+}
+
+// The lists of one geometry's elements, by type; a "Layer" entry's
+// "TypedIndex" is a position in one of them.
+struct KRudReaderRud6::KLayerElementLists {
+    KElementList mMaterials, mNormals, mBinormals, mTangents, mColors, mPolygonGroups,
+        mSmoothing, mUserData, mVisibility, mEdgeCrease, mVertexCrease;
+    KElementList mTextures[kChannelCount];
+    KElementList mUVs[kChannelCount];
+};
+
+bool KRudReaderRud6::ReadLayer(KRudLayerContainer& geometry)
+{
+    KLayerElementLists lists;
+    KRud& rud = *mRud;
+    ReadElementBlocks<KRudLayerElementMaterial>(
+        rud, geometry, "LayerElementMaterial", kStandard, lists.mMaterials,
+        [&](KRudLayerElementMaterial& element) {
+            ReadInts(rud, "Materials", element.GetIndexArray());
+        });
+    ReadVectorElements<KRudLayerElementNormal>(rud, geometry, "LayerElementNormal", "Normals",
+                                               "NormalsIndex", lists.mNormals);
+    ReadVectorElements<KRudLayerElementBinormal>(rud, geometry, "LayerElementBinormal",
+                                                 "Binormals", "BinormalsIndex", lists.mBinormals);
+    ReadVectorElements<KRudLayerElementTangent>(rud, geometry, "LayerElementTangent", "Tangents",
+                                                "TangentsIndex", lists.mTangents);
+    ReadElementBlocks<KRudLayerElementVertexColor>(
+        rud, geometry, "LayerElementColor", kStandard, lists.mColors,
+        [&](KRudLayerElementVertexColor& element) {
+            ReadItems(rud, "Colors", 4, element.GetDirectArray(), [](KRud& r) {
+                double rgba[4];
+                r.FieldRead4Doubles(rgba);
+                return KRudColor(rgba[0], rgba[1], rgba[2], rgba[3]);
+            });
+            if (element.GetReferenceMode() == KRudLayerElement::eINDEX_TO_DIRECT)
+                ReadInts(rud, "ColorIndex", element.GetIndexArray());
+        });
+    ReadElementBlocks<KRudLayerElementPolygonGroup>(
+        rud, geometry, "LayerElementPolygonGroup", kStandard, lists.mPolygonGroups,
+        [&](KRudLayerElementPolygonGroup& element) {
+            ReadInts(rud, "PolygonGroup", element.GetDirectArray());
+        });
+    ReadElementBlocks<KRudLayerElementSmoothing>(
+        rud, geometry, "LayerElementSmoothing", kNoReference, lists.mSmoothing,
+        [&](KRudLayerElementSmoothing& element) {
+            // Files before version 102 hold booleans, stored here as 0 or 1.
+            ReadInts(rud, "Smoothing", element.GetDirectArray());
+        });
+    ReadLayerElementUserData(geometry, lists.mUserData);
+    ReadElementBlocks<KRudLayerElementVisibility>(
+        rud, geometry, "LayerElementVisibility", kStandard, lists.mVisibility,
+        [&](KRudLayerElementVisibility& element) {
+            ReadItems(rud, "Visibility", 1, element.GetDirectArray(),
+                      [](KRud& r) { return r.FieldReadInt() != 0; });
+        });
+    const auto readCrease = [&](const char* valuesName) {
+        return [&rud, valuesName](KRudLayerElementCrease& element) {
+            ReadItems(rud, valuesName, 1, element.GetDirectArray(),
+                      [](KRud& r) { return r.FieldReadDouble(); });
+        };
+    };
+    ReadElementBlocks<KRudLayerElementCrease>(rud, geometry, "LayerElementEdgeCrease", kCrease,
+                                              lists.mEdgeCrease, readCrease("EdgeCrease"));
+    ReadElementBlocks<KRudLayerElementCrease>(rud, geometry, "LayerElementVertexCrease", kCrease,
+                                              lists.mVertexCrease, readCrease("VertexCrease"));
+    for (int c = 0; c < kChannelCount; ++c) {
+        ReadLayerElementTexture(geometry, kTextureBlockNames[c], lists.mTextures[c]);
+        ReadElementBlocks<KRudLayerElementUV>(
+            rud, geometry, kUVBlockNames[c], kStandard, lists.mUVs[c],
+            [&](KRudLayerElementUV& element) {
+                ReadItems(rud, "UV", 2, element.GetDirectArray(), [](KRud& r) {
+                    double uv[2];
+                    r.FieldReadDoubles(uv, 2);
+                    return KRudVector2(uv[0], uv[1]);
+                });
+                if (element.GetReferenceMode() == KRudLayerElement::eINDEX_TO_DIRECT)
+                    ReadInts(rud, "UVIndex", element.GetIndexArray());
+            });
+    }
+
+    while (rud.FieldReadBegin("Layer")) {
+        const int layerIndex = rud.FieldReadInt();
+        // An existing layer or the next one; any other number would make
+        // layers from the number alone, so its block is skipped.
+        const bool placeable = layerIndex >= 0 && layerIndex <= geometry.GetLayerCount();
+        if (placeable && rud.FieldReadBlockBegin()) {
+            while (rud.FieldReadBegin("LayerElement")) {
+                if (rud.FieldReadBlockBegin()) {
+                    if (layerIndex == geometry.GetLayerCount())
+                        geometry.CreateLayer();
+                    if (KRudLayer* layer = geometry.GetLayer(layerIndex)) {
+                        const KString type = rud.FieldReadNamedString("Type", "");
+                        const int typedIndex = rud.FieldReadNamedInt("TypedIndex", 0);
+                        PlaceLayerElement(geometry, *layer, lists, type, typedIndex);
+                    }
+                    rud.FieldReadBlockEnd();
+                }
+                rud.FieldReadEnd();
+            }
+            rud.FieldReadBlockEnd();
+        }
+        rud.FieldReadEnd();
+    }
+    return true;
+}
+
+void KRudReaderRud6::PlaceLayerElement(KRudLayerContainer& geometry, KRudLayer& layer,
+                                       const KLayerElementLists& lists, const KString& type,
+                                       int typedIndex)
+{
+    const auto entry = [typedIndex](const KElementList& list) -> KRudLayerElement* {
+        return typedIndex >= 0 && typedIndex < list.GetCount() ? list[typedIndex] : nullptr;
+    };
+    if (type == "LayerElementMaterial") {
+        auto* material = static_cast<KRudLayerElementMaterial*>(entry(lists.mMaterials));
+        if (!material && typedIndex == 0) {
+            material = KRudLayerElementMaterial::Create(&geometry, "");
+            if (material) {
+                material->SetMappingMode(KRudLayerElement::eALL_SAME);
+                material->SetReferenceMode(KRudLayerElement::eDIRECT);
+            }
+        }
+        if (material)
+            layer.SetMaterials(material);
+        return;
+    }
+    struct KPlainSlot {
+        const char* mType;
+        const KElementList KLayerElementLists::*mList;
+        void (*mPlace)(KRudLayer&, KRudLayerElement*);
+    };
+    static const KPlainSlot kSlots[] = {
+        {"LayerElementNormal", &KLayerElementLists::mNormals,
+         [](KRudLayer& l, KRudLayerElement* e) { l.SetNormals(static_cast<KRudLayerElementNormal*>(e)); }},
+        {"LayerElementBinormal", &KLayerElementLists::mBinormals,
+         [](KRudLayer& l, KRudLayerElement* e) { l.SetBinormals(static_cast<KRudLayerElementBinormal*>(e)); }},
+        {"LayerElementTangent", &KLayerElementLists::mTangents,
+         [](KRudLayer& l, KRudLayerElement* e) { l.SetTangents(static_cast<KRudLayerElementTangent*>(e)); }},
+        {"LayerElementColor", &KLayerElementLists::mColors,
+         [](KRudLayer& l, KRudLayerElement* e) { l.SetVertexColors(static_cast<KRudLayerElementVertexColor*>(e)); }},
+        {"LayerElementPolygonGroup", &KLayerElementLists::mPolygonGroups,
+         [](KRudLayer& l, KRudLayerElement* e) { l.SetPolygonGroups(static_cast<KRudLayerElementPolygonGroup*>(e)); }},
+        {"LayerElementSmoothing", &KLayerElementLists::mSmoothing,
+         [](KRudLayer& l, KRudLayerElement* e) { l.SetSmoothing(static_cast<KRudLayerElementSmoothing*>(e)); }},
+        {"LayerElementEdgeCrease", &KLayerElementLists::mEdgeCrease,
+         [](KRudLayer& l, KRudLayerElement* e) { l.SetEdgeCrease(static_cast<KRudLayerElementCrease*>(e)); }},
+        {"LayerElementVertexCrease", &KLayerElementLists::mVertexCrease,
+         [](KRudLayer& l, KRudLayerElement* e) { l.SetVertexCrease(static_cast<KRudLayerElementCrease*>(e)); }},
+        {"LayerElementUserData", &KLayerElementLists::mUserData,
+         [](KRudLayer& l, KRudLayerElement* e) { l.SetUserData(static_cast<KRudLayerElementUserData*>(e)); }},
+        {"LayerElementVisibility", &KLayerElementLists::mVisibility,
+         [](KRudLayer& l, KRudLayerElement* e) { l.SetVisibility(static_cast<KRudLayerElementVisibility*>(e)); }},
+    };
+    for (const KPlainSlot& slot : kSlots) {
+        if (type == slot.mType) {
+            if (KRudLayerElement* element = entry(lists.*slot.mList))
+                slot.mPlace(layer, element);
+            return;
+        }
+    }
+    for (int c = 0; c < kChannelCount; ++c) {
+        const int channelType = kFirstChannel + c;
+        if (type == kTextureBlockNames[c]) {
+            auto* texture = static_cast<KRudLayerElementTexture*>(entry(lists.mTextures[c]));
+            if (!texture && typedIndex == 0) {
+                texture = KRudLayerElementTexture::Create(&geometry, "");
+                if (texture) {
+                    texture->SetMappingMode(KRudLayerElement::eALL_SAME);
+                    texture->SetReferenceMode(KRudLayerElement::eDIRECT);
+                }
+            }
+            if (texture)
+                layer.SetTextures(channelType, texture);
+            return;
+        }
+        if (type == kUVBlockNames[c]) {
+            if (KRudLayerElement* uvs = entry(lists.mUVs[c]))
+                layer.SetUVs(static_cast<KRudLayerElementUV*>(uvs), channelType);
+            return;
+        }
+    }
+}
+
+void KRudReaderRud6::ReadLayerElementTexture(KRudLayerContainer& geometry, const char* blockName,
+                                             KArrayTemplate<KRudLayerElement*>& list)
+{
+    KRud& rud = *mRud;
+    while (rud.FieldReadBegin(blockName)) {
+        rud.FieldReadInt();
+        KRudLayerElementTexture* element = KRudLayerElementTexture::Create(&geometry, "");
+        bool hasTextureIds = false;
+        if (element && rud.FieldReadBlockBegin()) {
+            ReadElementHeader(rud, *element, kStandard);
+            const KString blend = rud.FieldReadNamedString("BlendMode", "");
+            element->SetBlendMode(static_cast<KRudLayerElementTexture::EBlendMode>(
+                ConvertBlendModeToken(blend.Buffer())));
+            const double alpha = rud.FieldReadNamedDouble("TextureAlpha", 0.0);
+            element->SetAlpha(std::min(1.0, std::max(0.0, alpha)));
+            if (element->GetReferenceMode() != KRudLayerElement::eDIRECT &&
+                rud.FieldReadBegin("TextureId")) {
+                const int count = rud.FieldReadGetCount();
+                KRudLayerElementArrayTemplate<int>& indices = element->GetIndexArray();
+                for (int i = 0; i < count; ++i)
+                    indices.Add(rud.FieldReadInt());
+                hasTextureIds = count > 0;
+                rud.FieldReadEnd();
+            }
+            rud.FieldReadBlockEnd();
+        }
+        rud.FieldReadEnd();
+        // Without a texture id the element is kept by the geometry but
+        // placed in no layer.
+        if (hasTextureIds)
+            list.Add(element);
+    }
+}
+
+void KRudReaderRud6::ReadLayerElementUserData(KRudLayerContainer& geometry,
+                                              KArrayTemplate<KRudLayerElement*>& list)
+{
+    KRud& rud = *mRud;
+    while (rud.FieldReadBegin("LayerElementUserData")) {
+        rud.FieldReadInt();
+        if (!rud.FieldReadBlockBegin()) {
+            rud.FieldReadEnd();
+            list.Add(nullptr);
+            continue;
+        }
+        const int id = rud.FieldReadNamedInt("UserDataId", 0);
+        // One channel per "UserDataArray" with a block; the arrays without
+        // one are skipped alike when the values are read.
+        KArrayTemplate<KRudDataType> dataTypes;
+        KArrayTemplate<KString*> names;
+        KArrayTemplate<const char*> nameTexts;
+        bool supported = true;
+        for (int i = 0; rud.FieldReadBeginInstance("UserDataArray", i); ++i) {
+            if (!rud.FieldReadBlockBegin())
+                continue;
+            names.Add(new KString(rud.FieldReadNamedString("UserDataName", "")));
+            const KString typeName = rud.FieldReadNamedString("UserDataType", "");
+            rud.FieldReadBlockEnd();
+            const KRudDataType dataType = mManager->FindDataTypeByName(typeName.Buffer());
+            supported = supported && IsUserDataValueType(dataType.GetType());
+            dataTypes.Add(dataType);
+        }
+        for (int i = 0; i < names.GetCount(); ++i)
+            nameTexts.Add(names[i]->Buffer());
+        KRudLayerElementUserData* element =
+            supported ? KRudLayerElementUserData::Create(&geometry, "", id, dataTypes, nameTexts)
+                      : nullptr;
+        for (int i = 0; i < names.GetCount(); ++i)
+            delete names[i];
+        if (element) {
+            ReadElementHeader(rud, *element, kStandard);
+            ReadUserDataValues(*element);
+            if (element->GetReferenceMode() == KRudLayerElement::eINDEX_TO_DIRECT)
+                ReadInts(rud, "UserDataIndex", element->GetIndexArray());
+        }
+        rud.FieldReadBlockEnd();
+        rud.FieldReadEnd();
+        if (element)
+            list.Add(element);
+    }
+}
+
+void KRudReaderRud6::ReadUserDataValues(KRudLayerElementUserData& element)
+{
+    KRud& rud = *mRud;
+    const int channelCount = element.GetDataCount();
+    int channel = 0;
+    for (int i = 0; channel < channelCount && rud.FieldReadBeginInstance("UserDataArray", i); ++i) {
+        if (!rud.FieldReadBlockBegin())
+            continue;  // made no channel: counted alike in both passes
+        KRudLayerElementArray* array =
+            static_cast<KRudLayerElementArray*>(element.GetDirectArray().GetAt(channel));
+        int count = 0;
+        if (rud.FieldReadBegin("UserData")) {
+            count = rud.FieldReadGetCount();
+            rud.FieldReadEnd();
+        }
+        // Every channel holds as many items as the last array read.
+        for (int c = 0; c < channelCount; ++c)
+            if (auto* other = static_cast<KRudLayerElementArray*>(element.GetDirectArray().GetAt(c)))
+                other->Resize(count);
+        if (array) {
+            switch (element.GetDataType(channel).GetType()) {
+            case eRUD_BOOL: ReadUserDataChannel<bool>(rud, array); break;
+            case eRUD_INTEGER: ReadUserDataChannel<int>(rud, array); break;
+            case eRUD_FLOAT: ReadUserDataChannel<float>(rud, array); break;
+            default: ReadUserDataChannel<double>(rud, array); break;
+            }
+        }
+        rud.FieldReadBlockEnd();
+        ++channel;
+    }
+}
+
+}  // namespace rudsdk_20102

@@ -1,0 +1,387 @@
+// NURBS, NURBS surface, patch, subdivision, NURBS curve, trimmed surface
+// and boundary blocks of an RUD 6 file.
+//
+// Grid sizes, orders and level counts come from the file: a geometry is
+// only sized once the values that must fill it are known to be present,
+// so a count that the file does not back allocates nothing. Data errors
+// are recorded on the field file and the geometry keeps what was read.
+
+#include <cstdint>
+#include <type_traits>
+
+#include "rudfilesdk/base/kerror.h"
+#include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/base/krudvector.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudboundary.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudnurb.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudnurbscurve.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudnurbssurface.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudpatch.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudsubdiv.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudtrimnurbssurface.h"
+#include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+const char kNurbFormError[] = "Type of nurb unknown (invalid data).";
+const char kCurveFormError[] = "Type of nurbs curve unknown (invalid data).";
+const char kPointsError[] = "Control point definition error (wrong number of data).";
+const char kWeightError[] = "Weight of control point must be greater than 0 (invalid data).";
+const char kMultiplicityUError[] = "Multiplicity U definition error (wrong number of data).";
+const char kMultiplicityVError[] = "Multiplicity V definition error (wrong number of data).";
+const char kKnotsUError[] = "U knot vector definition error (wrong number of data).";
+const char kKnotsVError[] = "V knot vector definition error (wrong number of data).";
+const char kCurveKnotsError[] = "Knot vector definition error (wrong number of data).";
+
+// More levels than any subdivision surface is built with: the list holds
+// one entry per level, so a larger count is refused.
+constexpr int kMaxSubdivLevels = 64;
+
+// Records a data error; the read of the geometry goes on.
+class KGeometryErrors {
+public:
+    explicit KGeometryErrors(KRud& rud) : mRud(rud) {}
+    void Report(int code, const char* text)
+    {
+        mRud.GetError().SetLastError(code, text);
+        mReported = true;
+    }
+    bool Any() const { return mReported; }
+
+private:
+    KRud& mRud;
+    bool mReported = false;
+};
+
+// The number of values of a field; 0 when it is absent.
+int ValueCount(KRud& rud, const char* name)
+{
+    if (!rud.FieldReadBegin(name))
+        return 0;
+    const int count = rud.FieldReadGetCount();
+    rud.FieldReadEnd();
+    return count;
+}
+
+// The surface form words: "Periodic" 0, "Closed" 1, "Open" 2 in any case;
+// -1 for any other.
+int SurfaceForm(const KString& word)
+{
+    if (word.CompareNoCase("Periodic") == 0)
+        return KRudNurbsParameters::ePERIODIC;
+    if (word.CompareNoCase("Closed") == 0)
+        return KRudNurbsParameters::eCLOSED;
+    if (word.CompareNoCase("Open") == 0)
+        return KRudNurbsParameters::eOPEN;
+    return -1;
+}
+
+// "Form": the U and V form words; an unknown one is reported and gives 0.
+void ReadSurfaceForms(KRud& rud, KGeometryErrors& errors, int forms[2])
+{
+    forms[0] = forms[1] = 0;
+    if (!rud.FieldReadBegin("Form"))
+        return;
+    for (int i = 0; i < 2; ++i) {
+        const int form = SurfaceForm(KString(rud.FieldReadString()));
+        if (form < 0)
+            errors.Report(KRud::eINVALID_DATA, kNurbFormError);
+        forms[i] = form < 0 ? 0 : form;
+    }
+    rud.FieldReadEnd();
+}
+
+// "SurfaceDisplay" (mode, U step, V step), then "Step" (U step, V step).
+template <typename Surface>
+void ReadSurfaceDisplay(KRud& rud, Surface& surface)
+{
+    if (rud.FieldReadBegin("SurfaceDisplay")) {
+        surface.SetSurfaceMode(rud.FieldReadInt());
+        const int uStep = rud.FieldReadInt();
+        surface.SetStep(uStep, rud.FieldReadInt());
+        rud.FieldReadEnd();
+    }
+    if (rud.FieldReadBegin("Step")) {
+        const int uStep = rud.FieldReadInt();
+        surface.SetStep(uStep, rud.FieldReadInt());
+        rud.FieldReadEnd();
+    }
+}
+
+// Two ints of a field; false when it is absent.
+bool ReadIntPair(KRud& rud, const char* name, int pair[2])
+{
+    if (!rud.FieldReadBegin(name))
+        return false;
+    pair[0] = rud.FieldReadInt();
+    pair[1] = rud.FieldReadInt();
+    rud.FieldReadEnd();
+    return true;
+}
+
+// "Points": x, y, z, w per control point of the geometry; a weight of at
+// most 0.00001 is reported and kept.
+void ReadWeightedPoints(KRud& rud, KRudGeometry& geometry, KGeometryErrors& errors,
+                        const char* weightError)
+{
+    if (!rud.FieldReadBegin("Points"))
+        return;
+    KRudVector4* points = geometry.GetControlPoints();
+    const int count = geometry.GetControlPointsCount();
+    for (int i = 0; points && i < count; ++i) {
+        double xyzw[4];
+        rud.FieldRead4Doubles(xyzw);
+        points[i] = KRudVector4(xyzw[0], xyzw[1], xyzw[2], xyzw[3]);
+        if (xyzw[3] <= 0.00001)
+            errors.Report(KRud::eINVALID_DATA, weightError);
+    }
+    rud.FieldReadEnd();
+}
+
+// The first count values of a field into values.
+template <typename T>
+void ReadFirstValues(KRud& rud, const char* name, T* values, int count)
+{
+    if (!values || !rud.FieldReadBegin(name))
+        return;
+    for (int i = 0; i < count; ++i) {
+        if constexpr (std::is_same<T, int>::value)
+            values[i] = rud.FieldReadInt();
+        else
+            values[i] = rud.FieldReadDouble();
+    }
+    rud.FieldReadEnd();
+}
+
+// Whether the knot vectors a U x V grid of the surface's orders and the
+// forms needs are backed by the values of "KnotVectorU" and "KnotVectorV"
+// (at least as many, or exactly as many with exact); each short one is
+// reported.
+bool KnotsPresent(KRud& rud, const KRudNurbsParameters& surface, const int counts[2],
+                  const int forms[2], bool exact, KGeometryErrors& errors)
+{
+    const int knotCounts[2] = {
+        KRudNurbsParameters::KnotCount(counts[0], surface.GetUOrder(), forms[0]),
+        KRudNurbsParameters::KnotCount(counts[1], surface.GetVOrder(), forms[1])};
+    const char* const names[2] = {"KnotVectorU", "KnotVectorV"};
+    const char* const texts[2] = {kKnotsUError, kKnotsVError};
+    bool present = true;
+    for (int i = 0; i < 2; ++i) {
+        const int values = ValueCount(rud, names[i]);
+        if (exact ? values != knotCounts[i] : values < knotCounts[i]) {
+            errors.Report(KRud::eCOUNT_ERROR, texts[i]);
+            present = false;
+        }
+    }
+    return present;
+}
+
+// Whether "Points" holds exactly perPoint values per point of a U x V
+// grid; reported when not.
+bool GridPointsPresent(KRud& rud, const int counts[2], int perPoint, bool exact,
+                       KGeometryErrors& errors)
+{
+    const int64_t needed = int64_t(counts[0]) * counts[1] * perPoint;
+    const int64_t values = ValueCount(rud, "Points");
+    const bool present =
+        counts[0] >= 0 && counts[1] >= 0 && (exact ? values == needed : values >= needed);
+    if (!present)
+        errors.Report(KRud::eCOUNT_ERROR, kPointsError);
+    return present;
+}
+
+}  // namespace
+
+bool KRudReaderRud6::ReadNurb(KRudNurb& nurb)
+{
+    KRud& rud = *mRud;
+    KGeometryErrors errors(rud);
+    rud.FieldReadNamedInt("NurbVersion", 0);
+    int orders[2];
+    if (ReadIntPair(rud, "NurbOrder", orders))
+        nurb.SetOrder(orders[0], orders[1]);
+    int forms[2];
+    ReadSurfaceForms(rud, errors, forms);
+    ReadSurfaceDisplay(rud, nurb);
+    int counts[2];
+    if (ReadIntPair(rud, "Dimensions", counts) && GridPointsPresent(rud, counts, 4, true, errors) &&
+        KnotsPresent(rud, nurb, counts, forms, false, errors) &&
+        nurb.InitControlPoints(counts[0], forms[0], counts[1], forms[1])) {
+        ReadWeightedPoints(rud, nurb, errors, kWeightError);
+        const char* const names[2] = {"MultiplicityU", "MultiplicityV"};
+        const char* const texts[2] = {kMultiplicityUError, kMultiplicityVError};
+        int* const multiplicities[2] = {nurb.GetUMultiplicityVector(),
+                                        nurb.GetVMultiplicityVector()};
+        for (int i = 0; i < 2; ++i) {
+            if (ValueCount(rud, names[i]) != counts[i])
+                errors.Report(KRud::eCOUNT_ERROR, texts[i]);
+            else
+                ReadFirstValues(rud, names[i], multiplicities[i], counts[i]);
+        }
+        ReadFirstValues(rud, "KnotVectorU", nurb.GetUKnotVector(), nurb.GetUKnotCount());
+        ReadFirstValues(rud, "KnotVectorV", nurb.GetVKnotVector(), nurb.GetVKnotCount());
+    }
+    ReadLayer(nurb);
+    ReadGeometryShapes(nurb);
+    return !errors.Any();
+}
+
+bool KRudReaderRud6::ReadNurbsSurface(KRudNurbsSurface& surface)
+{
+    KRud& rud = *mRud;
+    KGeometryErrors errors(rud);
+    rud.FieldReadNamedInt("NurbsSurfaceVersion", 0);
+    int orders[2];
+    if (ReadIntPair(rud, "NurbsSurfaceOrder", orders))
+        surface.SetOrder(orders[0], orders[1]);
+    int forms[2];
+    ReadSurfaceForms(rud, errors, forms);
+    ReadSurfaceDisplay(rud, surface);
+    int counts[2];
+    if (ReadIntPair(rud, "Dimensions", counts) && GridPointsPresent(rud, counts, 4, true, errors) &&
+        KnotsPresent(rud, surface, counts, forms, true, errors) &&
+        surface.InitControlPoints(counts[0], forms[0], counts[1], forms[1])) {
+        ReadWeightedPoints(rud, surface, errors, kWeightError);
+        ReadFirstValues(rud, "KnotVectorU", surface.GetUKnotVector(), surface.GetUKnotCount());
+        ReadFirstValues(rud, "KnotVectorV", surface.GetVKnotVector(), surface.GetVKnotCount());
+    }
+    surface.SetFlipNormals(rud.FieldReadNamedInt("FlipNormals", 0) != 0);
+    ReadLayer(surface);
+    ReadGeometryShapes(surface);
+    ReadPropertiesAndFlags(&surface, rud, true);
+    return !errors.Any();
+}
+
+int KRudReaderRud6::ReadPatchType(const KString& word)
+{
+    static const char* const kWords[] = {"Bezier", "BezierQuadric", "Cardinal", "BSpline"};
+    for (int i = 0; i < 4; ++i)
+        if (word.CompareNoCase(kWords[i]) == 0)
+            return i;
+    return KRudPatch::eLINEAR;
+}
+
+bool KRudReaderRud6::ReadPatch(KRudPatch& patch)
+{
+    KRud& rud = *mRud;
+    KGeometryErrors errors(rud);
+    rud.FieldReadNamedInt("PatchVersion", 100);
+    int types[2] = {KRudPatch::eLINEAR, KRudPatch::eLINEAR};
+    if (rud.FieldReadBegin("PatchType")) {
+        types[0] = ReadPatchType(KString(rud.FieldReadString()));
+        types[1] = ReadPatchType(KString(rud.FieldReadString()));
+        rud.FieldReadEnd();
+    }
+    int counts[2];
+    const bool sized = ReadIntPair(rud, "Dimensions", counts) &&
+                       GridPointsPresent(rud, counts, 3, false, errors) &&
+                       patch.InitControlPoints(counts[0], types[0], counts[1], types[1]);
+    ReadSurfaceDisplay(rud, patch);
+    int flags[2];
+    if (ReadIntPair(rud, "Closed", flags))
+        patch.SetClosed(flags[0] != 0, flags[1] != 0);
+    if (ReadIntPair(rud, "UCapped", flags))
+        patch.SetUCapped(flags[0] != 0, flags[1] != 0);
+    if (ReadIntPair(rud, "VCapped", flags))
+        patch.SetVCapped(flags[0] != 0, flags[1] != 0);
+    if (sized && rud.FieldReadBegin("Points")) {
+        KRudVector4* points = patch.GetControlPoints();
+        for (int i = 0; points && i < patch.GetControlPointsCount(); ++i) {
+            double xyz[3];
+            rud.FieldRead3Doubles(xyz);
+            points[i] = KRudVector4(xyz[0], xyz[1], xyz[2], 1.0);
+        }
+        rud.FieldReadEnd();
+    }
+    ReadLayer(patch);
+    ReadGeometryShapes(patch);
+    return true;
+}
+
+bool KRudReaderRud6::ReadSubdiv(KRudSubdiv& subdiv)
+{
+    KRud& rud = *mRud;
+    rud.FieldReadNamedInt("GeometryVersion", 0);
+    const int levels = rud.FieldReadNamedInt("LevelCount", 0);
+    if (levels < 0 || levels > kMaxSubdivLevels)
+        rud.GetError().SetLastError(KRud::eINVALID_DATA,
+                                    "Subdivision level count out of range (invalid data).");
+    else
+        subdiv.InitSubdivLevel(levels, 0, 3);
+    subdiv.SetCurrentLevel(rud.FieldReadNamedInt("CurrentLevel", 0));
+    subdiv.SetSmoothness(rud.FieldReadNamedInt("Smoothness", 0));
+    return true;
+}
+
+bool KRudReaderRud6::ReadNurbsCurve(KRudNurbsCurve& curve)
+{
+    KRud& rud = *mRud;
+    KGeometryErrors errors(rud);
+    rud.FieldReadNamedInt("NurbsCurveVersion", 0);
+    if (rud.FieldReadBegin("Order")) {
+        curve.SetOrder(rud.FieldReadInt());
+        rud.FieldReadEnd();
+    }
+    // The curve numbers its forms the other way round from the surfaces.
+    int form = -1;
+    if (rud.FieldReadBegin("Form")) {
+        const int surfaceForm = SurfaceForm(KString(rud.FieldReadString()));
+        if (surfaceForm < 0)
+            errors.Report(KRud::eINVALID_DATA, kCurveFormError);
+        else
+            form = 2 - surfaceForm;
+        rud.FieldReadEnd();
+    }
+    if (rud.FieldReadBegin("Dimension")) {
+        curve.SetDimension(rud.FieldReadInt());
+        rud.FieldReadEnd();
+    }
+    if (rud.FieldReadBegin("Rational")) {
+        curve.SetRational(rud.FieldReadInt() != 0);
+        rud.FieldReadEnd();
+    }
+    const int values = ValueCount(rud, "Points");
+    if (!errors.Any() && rud.FieldReadBegin("Points")) {
+        rud.FieldReadEnd();
+        if (values % 4 != 0) {
+            errors.Report(KRud::eCOUNT_ERROR, kPointsError);
+        } else {
+            // The knots the order asks for must be there before the
+            // curve is sized by it.
+            const int64_t order = curve.GetOrder();
+            const int64_t n = values / 4;
+            const int64_t knots = form == KRudNurbsCurve::ePERIODIC ? n + 2 * order - 1
+                                  : form == KRudNurbsCurve::eCLOSED ? n + order + 1
+                                                                    : n + order;
+            if (ValueCount(rud, "KnotVector") != knots) {
+                errors.Report(KRud::eINVALID_DATA, kCurveKnotsError);
+            } else if (curve.InitControlPoints(int(n), static_cast<KRudNurbsCurve::EForm>(form))) {
+                ReadWeightedPoints(rud, curve, errors, kWeightError);
+                ReadFirstValues(rud, "KnotVector", curve.GetKnotVector(), curve.GetKnotCount());
+            }
+        }
+    }
+    ReadPropertiesAndFlags(&curve, rud, true);
+    return !errors.Any();
+}
+
+bool KRudReaderRud6::ReadTrimNurbsSurface(KRudTrimNurbsSurface& surface)
+{
+    const bool present = mRud->FieldReadBegin("FlipNormals");
+    if (present) {
+        surface.SetFlipNormals(mRud->FieldReadInt() != 0);
+        mRud->FieldReadEnd();
+    }
+    ReadLayer(surface);
+    return present;
+}
+
+bool KRudReaderRud6::ReadBoundary(KRudBoundary& boundary)
+{
+    ReadPropertiesAndFlags(&boundary, *mRud, true);
+    return true;
+}
+
+}  // namespace rudsdk_20102
