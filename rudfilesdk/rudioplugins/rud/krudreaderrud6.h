@@ -139,6 +139,19 @@ public:
     static int ConvertReferenceModeToken(const char* word);
     static int ConvertBlendModeToken(const char* word);
 
+    // --- Connections (krudreaderrud6connections.cpp) ----------------------
+    // The "Connect" fields: kinds "OO", "OD" (object to object), "PO",
+    // "OP", "PP" (with property paths) and "EP" (the document to a
+    // property); unknown kinds, names and properties are skipped, a pair
+    // already connected is not connected again, and a node is never hung
+    // below itself. Always true.
+    bool ReadConnections(KRudDocument& document);
+    void ReadConnection(KRudDocument& document);
+    // A deformer, or a texture on a camera or light node, connects to the
+    // node's first attribute: destination becomes it (null without one).
+    // Other sources and destinations are left as they are.
+    static void RedirectToNodeAttribute(KRudObject* source, KRudObject*& destination);
+
     // --- Property blocks (krudreaderrud6properties.cpp) ------------------
     // Reads the "Properties70" or else "Properties60" block of the current
     // block into object, creating missing properties. Entries flagged 'N'

@@ -138,6 +138,7 @@ bool KRudReaderRud6::Read(KRudDocument* document, KRudStreamOptions* options, KR
         }
         if (scene)
             ReadVersion5Settings(*scene);
+        ReadConnections(*document);
     }
     if (mRud)
         FileDocumentMediaFolder(*document);
