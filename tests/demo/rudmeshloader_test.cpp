@@ -2,6 +2,8 @@
 // cannot read: the triangle arrays, the console report and the failure
 // lines.
 
+#include "demo/assetgen/modelshapes.h"
+#include "demo/assetgen/rudmodelwriter.h"
 #include "demo/rudmeshloader.h"
 #include "demo/rudmeshwalk.h"
 
@@ -107,7 +109,7 @@ std::vector<float> uvsOf(const MeshGeometry& geometry) { return geometry.texCoor
 void expectSizes(const MeshGeometry& geometry, int vertices) {
   EXPECT_EQ(geometry.vertexCount, vertices);
   EXPECT_EQ(geometry.indexCount, vertices);
-  EXPECT_EQ(geometry.indices.size(), size_t(vertices));
+  ASSERT_EQ(geometry.indices.size(), size_t(vertices));
   EXPECT_EQ(geometry.positions.size(), size_t(4 * vertices));
   EXPECT_EQ(geometry.normals.size(), size_t(3 * vertices));
   EXPECT_EQ(geometry.tangents.size(), size_t(3 * vertices));
@@ -319,4 +321,57 @@ TEST(RudMeshLoaderFile, MissingAndTruncatedFilesGiveTheFailureLinesAndNoMesh) {
               std::string::npos) << result.out;
     expectSizes(result.geometry, 0);
   }
+}
+
+TEST(RudMeshLoaderFile, ReadsASphereWrittenByTheGenerator) {
+  const assetgen::ModelShape shape = assetgen::makeUvSphere(6, 8);
+  const std::string path = ::testing::TempDir() + "rudmeshloader_sphere.rud";
+  std::string error;
+  ASSERT_TRUE(assetgen::writeRudModel(path, "small 100% sphere", shape, error)) << error;
+
+  const LoadResult result = loadFile(path);
+  const std::string transforms =
+      "    Geometric Transformations\n"
+      "        Translation: 0.000000 0.000000 0.000000\n"
+      "        Rotation:    0.000000 0.000000 0.000000\n"
+      "        Scaling:     1.000000 1.000000 1.000000\n";
+  EXPECT_EQ(result.out, std::string(kSdkLines) +
+                            "Reading File succeeded\n"
+                            "\nRUD version number for file " + path + " is 6.1.0\n\n"
+                            "File Format recognized\n"
+                            "Importing File succeeded\n"
+                            "\n\n---------\nHierarchy\n---------\n\n"
+                            "small 100% sphere\n"
+                            "\n\n------------\nNode Content\n------------\n\n"
+                            "Node is a Mesh\nMesh Name: small 100% sphere\n" + transforms);
+
+  const MeshGeometry& geometry = result.geometry;
+  expectSizes(geometry, 3 * shape.triangleCount());
+  for (float value : geometry.tangents)
+    ASSERT_TRUE(std::isfinite(value));
+  for (int v = 0; v < geometry.vertexCount; ++v) {
+    const float* n = &geometry.normals[3 * v];
+    EXPECT_NEAR(n[0] * n[0] + n[1] * n[1] + n[2] * n[2], 1.0f, 1e-5f) << v;
+    const int uv = shape.uvIndices[v];
+    EXPECT_FLOAT_EQ(geometry.texCoords[2 * v], float(shape.uvs[2 * uv])) << v;
+    EXPECT_FLOAT_EQ(geometry.texCoords[2 * v + 1], float(shape.uvs[2 * uv + 1])) << v;
+    const int point = shape.corners[v];
+    EXPECT_FLOAT_EQ(geometry.positions[4 * v], float(shape.points[3 * point])) << v;
+  }
+}
+
+TEST(RudMeshLoaderFile, PolygonsNamingMissingControlPointsAreSkipped) {
+  assetgen::ModelShape shape = assetgen::makeUvSphere(4, 6);
+  const int pointCount = int(shape.points.size() / 3);
+  shape.corners[1] = pointCount + 5; // triangles 0 and 2 name points that do not exist
+  shape.corners[8] = pointCount;
+  const std::string path = ::testing::TempDir() + "rudmeshloader_damaged.rud";
+  std::string error;
+  ASSERT_TRUE(assetgen::writeRudModel(path, "damaged", shape, error)) << error;
+  const LoadResult result = loadFile(path);
+  EXPECT_NE(result.out.find("Mesh Name: damaged\n"), std::string::npos) << result.out;
+  // The reader may refuse the whole polygon list; what reaches the loader
+  // never includes the two damaged triangles.
+  EXPECT_LE(result.geometry.vertexCount, 3 * (shape.triangleCount() - 2));
+  expectSizes(result.geometry, result.geometry.vertexCount);
 }
