@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -103,7 +104,9 @@ double readWithFieldFile(const std::string& path) {
 int main() {
   const std::string folder = "/tmp/modelload_bench";
   std::string error;
-  if (!assetgen::writeModels(folder, error)) {
+  std::error_code made;
+  std::filesystem::create_directories(folder, made);
+  if (made || !assetgen::writeModels(folder, error)) {
     std::fprintf(stderr, "cannot write the models: %s\n", error.c_str());
     return 1;
   }
