@@ -6,10 +6,10 @@ namespace assetgen {
 
 const std::vector<ModelJob>& modelCatalog() {
   static const std::vector<ModelJob> catalogue = {
-      {"testsphere.rud", "testsphere", [] { return makeUvSphere(32, 64); }},
+      {"testsphere.rud", "testsphere", [] { return makeUvSphere(24, 48); }},
       {"saturnring.rud", "saturnring", [] { return makeRing(1.3, 2.3, 128); }},
-      {"phobos2.rud", "phobos", [] { return makeCrateredMoon(400.0, 48, 96, 1); }},
-      {"deimos2.rud", "deimos", [] { return makeCrateredMoon(300.0, 40, 80, 2); }},
+      {"phobos2.rud", "phobos", [] { return makeCrateredMoon(400.0, 32, 64, 1); }},
+      {"deimos2.rud", "deimos", [] { return makeCrateredMoon(300.0, 16, 32, 2); }},
   };
   return catalogue;
 }

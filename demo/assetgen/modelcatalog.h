@@ -2,7 +2,8 @@
 // The demo's model files and the shapes they hold: the unit sphere of the
 // sun and planets, Saturn's ring (outside the unit planet), and the two
 // moons, sized for the scene's scales (Phobos x 0.0015, its vertices
-// seeding particles that live within 1.5 units; Deimos x 0.001).
+// seeding particles that live within 1.5 units; Deimos x 0.001, drawn 150
+// times, so kept coarse).
 
 #include "demo/assetgen/modelshapes.h"
 

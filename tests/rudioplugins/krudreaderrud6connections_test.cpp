@@ -108,7 +108,8 @@ TEST_F(KReaderRud6ConnectionsTest, NodesHangUnderTheRootAndARepeatedConnectConne
     EXPECT_EQ(parent, Node("Model::Parent"));
     ASSERT_EQ(parent->GetChildCount(), 1);
     EXPECT_EQ(parent->GetChild(0), Node("Model::Child"));
-    EXPECT_EQ(KRudProperty(parent->GetRootProperty()).GetSrcObjectCount(), 1);
+    // The node's own attribute is a source too: count the child nodes.
+    EXPECT_EQ(KRudObject::GetSrcObjectCount<KRudNode>(parent), 1);
 }
 
 TEST_F(KReaderRud6ConnectionsTest, AConnectionThatWouldCloseACycleIsCut)
