@@ -23,6 +23,8 @@ int FSOUND_Init(int mixRate, int maxSoftwareChannels, unsigned int flags) {
   if (gOpen || flags != 0 || mixRate <= 0 || maxSoftwareChannels <= 0) {
     return 0;
   }
+  // The program handles SIGINT and SIGTERM itself (stopsignals.h).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     return 0;
   }

@@ -10,6 +10,7 @@
 #include "demo/input.h"
 #include "demo/scene.h"
 #include "demo/shaderprogram.h"
+#include "demo/stopsignals.h"
 
 #include <GL/glew.h>
 
@@ -59,6 +60,7 @@ int main() {
     std::cerr << "Could not compile minimal shader program." << std::endl;
   }
 
+  installStopSignals();
   initScene();
 
   do {
@@ -69,7 +71,7 @@ int main() {
     printFps();
     glfwSwapBuffers();
     printGlError();
-  } while (running && glfwGetWindowParam(eOPENED));
+  } while (running && !stopRequested() && glfwGetWindowParam(eOPENED));
 
   running = false;
   terminate();

@@ -3,7 +3,8 @@
 
 struct MeshGeometry;
 
-// Reads the triangulated mesh of the RUD file at `path` into `geometry`;
-// on failure the loader's failure line is printed and `geometry` is left
-// without vertices.
+// Reads the RUD file at `path` through the RUD mesh loader, which reports
+// on standard output, and takes the triangle arrays of its last mesh into
+// `geometry`; a file that cannot be read leaves `geometry` without
+// vertices.
 void readRudGeometry(const char* path, MeshGeometry& geometry);

@@ -1,6 +1,8 @@
-// Generates the demo's textures and music.
+// Generates the demo's textures, models and music.
 //   veskaro_assetgen textures <folder>   every texture of the scene, as TGA files
+//   veskaro_assetgen models <folder>     the RUD model files of the scene
 //   veskaro_assetgen soundtrack <file>   the background music, as an MP3 file
+#include "demo/assetgen/modelcatalog.h"
 #include "demo/assetgen/mp3encoder.h"
 #include "demo/assetgen/soundtrack.h"
 #include "demo/assetgen/texturecatalog.h"
@@ -37,6 +39,18 @@ int writeTextures(const std::string& folder) {
   return ok ? 0 : 1;
 }
 
+int writeModelFiles(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  std::string message;
+  if (error || !assetgen::writeModels(folder, message)) {
+    std::fprintf(stderr, "Cannot write the models in %s: %s\n", folder.c_str(),
+                 error ? error.message().c_str() : message.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 int writeSoundtrack(const std::string& path) {
   const std::filesystem::path parent = std::filesystem::path(path).parent_path();
   std::error_code error;
@@ -58,9 +72,12 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "textures") == 0) {
     return writeTextures(argv[2]);
   }
+  if (argc == 3 && std::strcmp(argv[1], "models") == 0) {
+    return writeModelFiles(argv[2]);
+  }
   if (argc == 3 && std::strcmp(argv[1], "soundtrack") == 0) {
     return writeSoundtrack(argv[2]);
   }
-  std::fprintf(stderr, "usage: %s textures <folder> | soundtrack <file.mp3>\n", argv[0]);
+  std::fprintf(stderr, "usage: %s textures <folder> | models <folder> | soundtrack <file.mp3>\n", argv[0]);
   return 2;
 }
