@@ -130,8 +130,9 @@ public:
     // Null without a geometry as default attribute; the default attribute
     // when it is a mesh, else the first connected mesh.
     KRudMesh* GetMesh() const;
-    // The default attribute when it is of the getter's type, else the first
-    // connected attribute of that type; null when there is none.
+    // As GetMesh, for the other geometry types: null without a geometry as
+    // default attribute; the default attribute when it is of the getter's
+    // type, else the first connected attribute of that type.
     class KRudNurb* GetNurb() const;
     class KRudPatch* GetPatch() const;
     class KRudNurbsCurve* GetNurbsCurve() const;

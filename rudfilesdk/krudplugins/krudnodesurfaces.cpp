@@ -1,5 +1,6 @@
 // KRudNode: the typed getters of the patch, NURBS and subdivision
-// geometries.
+// geometries, found as the mesh is (the default attribute must be a
+// geometry; then the first connected attribute of the type).
 
 #include "rudfilesdk/krudplugins/krudlayer/krudnurb.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudnurbscurve.h"
@@ -10,48 +11,29 @@
 
 namespace rudsdk_20102 {
 
-namespace {
-
-// The default attribute when it reports type and is a T, else the first
-// connected attribute that does.
-template <class T>
-T* AttributeOfType(const KRudNode& node, KRudNodeAttribute::EAttributeType type)
-{
-    const auto ofType = [type](KRudNodeAttribute* attribute) {
-        return attribute && attribute->GetAttributeType() == type ? KRudCast<T>(attribute) : nullptr;
-    };
-    if (T* attribute = ofType(node.GetNodeAttribute())) return attribute;
-    for (int i = 0; i < node.GetNodeAttributeCount(); ++i) {
-        if (T* attribute = ofType(node.GetNodeAttributeByIndex(i))) return attribute;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 KRudNurb* KRudNode::GetNurb() const
 {
-    return AttributeOfType<KRudNurb>(*this, KRudNodeAttribute::eNURB);
+    return KRudCast<KRudNurb>(GetGeometryAttributeOfType(KRudNodeAttribute::eNURB));
 }
 
 KRudPatch* KRudNode::GetPatch() const
 {
-    return AttributeOfType<KRudPatch>(*this, KRudNodeAttribute::ePATCH);
+    return KRudCast<KRudPatch>(GetGeometryAttributeOfType(KRudNodeAttribute::ePATCH));
 }
 
 KRudNurbsCurve* KRudNode::GetNurbsCurve() const
 {
-    return AttributeOfType<KRudNurbsCurve>(*this, KRudNodeAttribute::eNURBS_CURVE);
+    return KRudCast<KRudNurbsCurve>(GetGeometryAttributeOfType(KRudNodeAttribute::eNURBS_CURVE));
 }
 
 KRudNurbsSurface* KRudNode::GetNurbsSurface() const
 {
-    return AttributeOfType<KRudNurbsSurface>(*this, KRudNodeAttribute::eNURBS_SURFACE);
+    return KRudCast<KRudNurbsSurface>(GetGeometryAttributeOfType(KRudNodeAttribute::eNURBS_SURFACE));
 }
 
 KRudSubdiv* KRudNode::GetSubdiv() const
 {
-    return AttributeOfType<KRudSubdiv>(*this, KRudNodeAttribute::eSUBDIV);
+    return KRudCast<KRudSubdiv>(GetGeometryAttributeOfType(KRudNodeAttribute::eSUBDIV));
 }
 
 }  // namespace rudsdk_20102
