@@ -43,6 +43,7 @@ class KRudGeometry;
 class KRudGeometryBase;
 class KRudImporter;
 class KRudCameraSwitcher;
+class KRudCluster;
 class KRudDocumentInfo;
 class KRudLayer;
 class KRudLayerContainer;
@@ -58,6 +59,7 @@ class KRudNurbsSurface;
 class KRudPatch;
 class KRudProperty;
 class KRudShape;
+class KRudSkin;
 class KRudSkeleton;
 class KRudSubdiv;
 class KRudTrimNurbsSurface;
@@ -244,6 +246,17 @@ public:
     static void ForceTiffExtension(KString& path);
     // True when the thumbnail has a property block and a size.
     bool ReadThumbnailObject(KRudThumbnail& thumbnail);
+
+    // --- Deformers (krudreaderrud6deformers.cpp) -------------------------
+    // Reads, registers and connects a "Deformer" of sub-type "Skin" or
+    // "Cluster"; false, reading nothing, for other objects.
+    bool ReadDeformerObject(KRudDocument& document, const KString& typeWord,
+                            const KString& subType, const KString& name, const KString& fullName,
+                            KRudObject* referenceObject);
+    bool ReadSkin(KRudSkin& skin);
+    // "Indexes" sizes the index and weight arrays; "Weights" fills at most
+    // that many weights. The transform becomes "TransformLink" x "Transform".
+    bool ReadCluster(KRudCluster& cluster);
 
     // --- After the objects (krudreaderrud6fixups.cpp) -------------------
     // A camera's first texture connected to the camera itself moves to its

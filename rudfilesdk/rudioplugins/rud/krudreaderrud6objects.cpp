@@ -81,6 +81,7 @@ void KRudReaderRud6::ReadObject(KRudDocument& document, const KString& typeWord,
     } else if (typeWord == "ObjectMetaData") {
         ReadPlainMember(document, KRudObjectMetaData::ClassId, name, fullName, referenceObject);
     } else if (ReadShadingObject(document, typeWord, subType, name, fullName, referenceObject)) {
+    } else if (ReadDeformerObject(document, typeWord, subType, name, fullName, referenceObject)) {
     } else if (typeWord == "GlobalSettings" && scene) {
         if (KRudGlobalSettings* settings = scene->GetGlobalSettings())
             ReadPlainObject(*settings);

@@ -7,7 +7,9 @@
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/kstringlist.h"
 #include "rudfilesdk/io/krudiosettings.h"
+#include "rudfilesdk/io/krudrenamingstrategyrud.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
+#include "rudfilesdk/io/krudtexturelayerconverter.h"
 #include "rudfilesdk/krudplugins/kruddocument.h"
 #include "rudfilesdk/krudplugins/kruddocumentinfo.h"
 #include "rudfilesdk/krudplugins/krudgloballightsettings.h"
@@ -155,6 +157,10 @@ bool KRudReaderRud6::Read(KRudDocument* document, KRudStreamOptions* options, KR
         if (scene) {
             ConnectCameraBackgroundTextures(*scene);
             RemapCameraSwitcherIndices(*scene);
+            // Files keep textures in the geometry's layers; the scene wants
+            // them on the material channels, and the names unencoded.
+            KRudTextureLayerConverter(mManager).ConnectTexturesToMaterials(scene);
+            KRudRenamingStrategyRud6().DecodeScene(scene);
         }
     }
     if (mRud)
