@@ -24,8 +24,8 @@ class KRudKFCurveFilters : public KRudObject {
     KRUD_OBJECT_DECLARE(KRudKFCurveFilters)
 
 public:
-    // The filter's name; null without a filter.
-    virtual const char* GetName() const;
+    // The filter's name in place of the object's; null without a filter.
+    const char* GetName() const override;
     virtual KTime GetStartTime() const;
     virtual void SetStartTime(KTime start);
     virtual KTime GetStopTime() const;

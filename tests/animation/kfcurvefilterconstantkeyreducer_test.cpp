@@ -43,8 +43,9 @@ TEST(KFCurveFilterConstantKeyReducer, ConstantRuns)
         for (int i = 0; i < curve.KeyGetCount(); ++i)
             EXPECT_EQ(curve.KeyGetTime(i), Seconds(c.kept[i]));
         EXPECT_EQ(curve.Evaluate(Seconds(1.5)), 1.0f);
-        if (c.kept.empty())
+        if (c.kept.empty()) {
             EXPECT_EQ(curve.GetValue(), 1.0f);
+        }
     }
 }
 

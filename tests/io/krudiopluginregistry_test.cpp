@@ -41,8 +41,9 @@ TEST(KRudIOPluginRegistry, BuiltInFormatsInRegistrationOrder)
         EXPECT_EQ(entry->mIsRud, i < 3);
         EXPECT_TRUE(registry.WriterIsInternal(i));
         ASSERT_EQ(entry->mVersions != nullptr, i < 3);
-        if (entry->mVersions)
+        if (entry->mVersions) {
             EXPECT_STREQ(entry->mVersions[6], "RUD60_DR60");
+        }
     }
     EXPECT_EQ(registry.GetReaderEntry(5), nullptr);
     EXPECT_EQ(registry.GetWriterEntry(-1), nullptr);

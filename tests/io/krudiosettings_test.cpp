@@ -143,10 +143,12 @@ TEST_F(KRudIOSettingsVocabulary, OptionsCarryTheirUIFlagsAndLabels)
         const KRudProperty option = mSettings->GetProperty(c.mPath);
         ASSERT_TRUE(option.IsValid());
         for (uint32_t flag = 1; flag <= eFLAG_UIP; flag <<= 1) {
-            if (c.mSet & flag)
+            if (c.mSet & flag) {
                 EXPECT_TRUE(option.GetFlag(flag)) << flag;
-            if (c.mClear & flag)
+            }
+            if (c.mClear & flag) {
                 EXPECT_FALSE(option.GetFlag(flag)) << flag;
+            }
         }
         const KRudIOSettingsUIInfo* info = KRudIOSettings::GetUIInfo(option);
         ASSERT_NE(info, nullptr);

@@ -222,8 +222,9 @@ TEST_F(SceneRenamingTest, RudStrategiesEncodeAcrossClassesAndDecode)
     KRudMesh* mesh = KRudMesh::Create(mManager.get(), "Cube");
     ASSERT_NE(mesh, nullptr);
     node->SetNodeAttribute(mesh);
-    if (KRudObject::GetSrcObjectCount<KRudNodeAttribute>(mScene) == 0)
+    if (KRudObject::GetSrcObjectCount<KRudNodeAttribute>(mScene) == 0) {
         ASSERT_TRUE(mScene->AddMember(mesh));
+    }
 
     KRudRenamingStrategyRud6 encoder;
     EXPECT_TRUE(encoder.EncodeScene(mScene));

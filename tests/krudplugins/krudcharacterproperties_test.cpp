@@ -208,8 +208,9 @@ TEST_F(CharacterPropertiesTest, EveryParameterRowNamesPropertiesOfTheCharacter)
         SCOPED_TRACE(parameter);
         ASSERT_NE(parameter, nullptr);
         EXPECT_TRUE(value || mode);
-        if (value)
+        if (value) {
             EXPECT_TRUE(character->FindProperty(value).IsValid()) << value;
+        }
         if (mode) {
             const KRudProperty property = character->FindProperty(mode);
             ASSERT_TRUE(property.IsValid()) << mode;

@@ -173,7 +173,7 @@ TEST_F(PoseTest, PosesContainingANodeAndTheNodesDestruction)
         KArrayTemplate<int> at;
         EXPECT_EQ(KRudPose::GetPosesContaining(mScene, node, found, at, f.mFilter), f.mPose != nullptr);
         EXPECT_EQ(found.GetCount(), f.mPose ? 1 : 0);
-        if (f.mPose) EXPECT_EQ(found[0], f.mPose);
+        if (f.mPose) { EXPECT_EQ(found[0], f.mPose); }
     }
     KArrayTemplate<KRudPose*> bindPoses;
     KArrayTemplate<int> bindIndices;

@@ -38,8 +38,9 @@ protected:
     KRudNode* SceneNode(const char* name, KRudNodeAttribute* attribute = nullptr)
     {
         KRudNode* node = KRudNode::CreateInScene(mScene, name);
-        if (attribute)
+        if (attribute) {
             EXPECT_TRUE(node->AddNodeAttribute(attribute));
+        }
         return node;
     }
 

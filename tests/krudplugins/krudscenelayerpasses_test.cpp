@@ -35,7 +35,7 @@ protected:
             KRudNode* node = KRudNode::CreateInScene(mScene, name);
             EXPECT_TRUE(node->AddNodeAttribute(mesh));
         }
-        if (!mesh->GetScene()) EXPECT_TRUE(mScene->AddMember(mesh));
+        if (!mesh->GetScene()) { EXPECT_TRUE(mScene->AddMember(mesh)); }
         return mesh;
     }
     KRudSurfaceMaterial* Material(const char* name) { return KRudSurfaceLambert::Create(mManager, name); }

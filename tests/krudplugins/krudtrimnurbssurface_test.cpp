@@ -169,7 +169,7 @@ TEST_F(TrimSurfaceTest, RebuildRegionsFollowsTheOuterFlags)
         }
         trim->RebuildRegions();
         EXPECT_EQ(Regions(*trim), c.regions);
-        if (!boundaries.empty()) EXPECT_TRUE(IsOuter(boundaries[0]));
+        if (!boundaries.empty()) { EXPECT_TRUE(IsOuter(boundaries[0])); }
     }
 }
 

@@ -31,7 +31,7 @@ TEST(KRudSlotTable, AgreesWithAMapThroughGrowthAndErasure) {
                 const auto found = model.find(&storage[i]);
                 const KRudSlotTable::Listed* listed = table.Find(&storage[i]);
                 ASSERT_EQ(listed != nullptr, found != model.end()) << step;
-                if (listed) ASSERT_EQ(listed->mFirst, found->second) << step;
+                if (listed) { ASSERT_EQ(listed->mFirst, found->second) << step; }
             }
         }
     }

@@ -381,8 +381,9 @@ TEST_F(KReaderRud6Test, TruncatedAndMalformedFilesFailCleanly)
             EXPECT_STRNE(reader.GetLastErrorString(), "");
         }
         KRudImporter* importer = KRudImporter::Create(mManager, "");
-        if (!importer->Initialize(path.c_str()) || !importer->Import(mScene))
+        if (!importer->Initialize(path.c_str()) || !importer->Import(mScene)) {
             EXPECT_NE(importer->GetLastErrorID(), -1);
+        }
         importer->Destroy();
     }
 }

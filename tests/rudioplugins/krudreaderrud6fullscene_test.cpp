@@ -140,8 +140,9 @@ TEST_F(KReaderRud6ReadFixtureCuts, TruncatedWholeScenesFailCleanly)
         KRudStreamOptionsRudReader* options = reader.GetReadOptions(nullptr, true);
         if (!options)
             continue;
-        if (!reader.Read(mScene, options))
+        if (!reader.Read(mScene, options)) {
             EXPECT_NE(reader.GetLastErrorID(), -1);
+        }
         options->Destroy();
     }
 }

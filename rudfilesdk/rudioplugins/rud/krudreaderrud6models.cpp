@@ -77,13 +77,6 @@ KRudVector4 GetVector(const KRudObject& object, const char* name)
     return KRudVector4(value[0], value[1], value[2], 0.0);
 }
 
-double GetDouble(const KRudObject& object, const char* name)
-{
-    double value = 0.0;
-    object.FindProperty(name).Get(&value, eRUD_NUMBER);
-    return value;
-}
-
 }  // namespace
 
 void KRudReaderRud6::ReadModel(KRudDocument& document, const KString& subType,
