@@ -46,7 +46,7 @@ inline KFCurveKey MakeKey(const KeySpec& pSpec) {
 
 // Adds the keys (in any order) to the curve.
 inline void AddKeys(KFCurve& pCurve, std::initializer_list<KeySpec> pKeys) {
-    for (const KeySpec& spec : pKeys) pCurve.KeyAdd(Seconds(spec.mSeconds), MakeKey(spec));
+    for (const KeySpec& key : pKeys) pCurve.KeyAdd(Seconds(key.mSeconds), MakeKey(key));
 }
 
 // A curve of linear keys at 0, 1, 2 ... seconds with the given values.
