@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "klargestrequest.h"
+#include "krudrud6readfixture.h"
 #include "krudrud6testscene.h"
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/io/krudimporter.h"
@@ -38,17 +39,6 @@ std::string TempPath(const char* tag)
     static int counter = 0;
     return KPathGetTempDirectory().Buffer() + std::string("/rud6_") + std::to_string(getpid()) +
            "_" + std::to_string(++counter) + "_" + tag + ".rud";
-}
-
-std::vector<char> FileBytes(const std::string& path)
-{
-    std::vector<char> bytes;
-    if (FILE* file = fopen(path.c_str(), "rb")) {
-        for (int c; (c = fgetc(file)) != EOF;)
-            bytes.push_back(static_cast<char>(c));
-        fclose(file);
-    }
-    return bytes;
 }
 
 void WriteBytes(const std::string& path, const std::vector<char>& bytes)
@@ -256,7 +246,7 @@ TEST_F(KReaderRud6Test, ReadOptionsComeFromTheSummaryOrAParseAndNeverWriteTheFil
     });
     struct stat before = {};
     ASSERT_EQ(stat(marked.c_str(), &before), 0);
-    const std::vector<char> bytes = FileBytes(marked);
+    const std::vector<char> bytes = rud6test::FileBytes(marked);
     ASSERT_EQ(chmod(marked.c_str(), 0444), 0);
     {
         KRudReaderRud6 reader(*mManager, nullptr, 0);
@@ -272,7 +262,7 @@ TEST_F(KReaderRud6Test, ReadOptionsComeFromTheSummaryOrAParseAndNeverWriteTheFil
     // The read-only file imported, and neither its bytes nor its time moved.
     struct stat after = {};
     ASSERT_EQ(stat(marked.c_str(), &after), 0);
-    EXPECT_EQ(FileBytes(marked), bytes);
+    EXPECT_EQ(rud6test::FileBytes(marked), bytes);
     EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
     EXPECT_NE(Member("~rudexport~"), nullptr);
@@ -357,8 +347,8 @@ TEST_F(KReaderRud6Test, TheImporterReadsAFileOfNodesWithProperties)
 // Damaged files fail with the field file's reason or read what they can.
 TEST_F(KReaderRud6Test, TruncatedAndMalformedFilesFailCleanly)
 {
-    const std::vector<char> whole = FileBytes(Write(Form::eBINARY));
-    const std::vector<char> ascii = FileBytes(Write(Form::eASCII));
+    const std::vector<char> whole = rud6test::FileBytes(Write(Form::eBINARY));
+    const std::vector<char> ascii = rud6test::FileBytes(Write(Form::eASCII));
     std::vector<std::vector<char>> damaged;
     for (size_t length : {size_t{0}, size_t{10}, size_t{27}, whole.size() / 3, whole.size() / 2,
                           whole.size() - 1})
