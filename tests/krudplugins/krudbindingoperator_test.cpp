@@ -315,6 +315,27 @@ TEST_F(BindingOperatorTest, ConstantAndOperatorEntriesResolveThroughTheImplement
     EXPECT_FALSE(Evaluate(missingOperator).mOk);
 }
 
+TEST_F(BindingOperatorTest, AFailedOperatorEntryHandsOutNothing)
+{
+    // The undecided condition hands out "ifFalse" with false; through an
+    // entry it gives nothing, and a switch goes on to its default.
+    KRudBindingOperator* undecided = MakeOperator("ConditionalOperator", {{"ifFalse", "int2"}}, "undecided");
+    KRudBindingOperator* assign =
+        MakeOperator("AssignOp", {{"X", "undecided", KRudBindingTableEntry::sOperatorEntry}});
+    KRudBindingOperator* choose = MakeOperator(
+        "SwitchOperator", {{"switch", "int1"},
+                           {"case_1", "undecided", KRudBindingTableEntry::sOperatorEntry},
+                           {"default", "oneAndHalf"}});
+    Implementation({undecided, assign, choose});
+    const Outcome assigned = Evaluate(assign);
+    EXPECT_FALSE(assigned.mOk);
+    EXPECT_TRUE(assigned.mValues.empty());
+    const Outcome chosen = Evaluate(choose);
+    EXPECT_TRUE(chosen.mOk);
+    EXPECT_EQ(chosen.mType, eRUD_NUMBER);
+    ExpectValues(chosen, {1.5});
+}
+
 TEST_F(BindingOperatorTest, OperatorsThatReachThemselvesFail)
 {
     // A ring of two, and an operator naming its own target.
