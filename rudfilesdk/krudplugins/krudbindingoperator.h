@@ -66,7 +66,10 @@ public:
     // "FunctionName" at the first evaluation that finds it and kept until
     // the operator goes. False for a null argument, an unknown function, a
     // failed input, and when the evaluation reaches this operator again (an
-    // operator entry naming its own target, or a ring of operators).
+    // operator entry naming its own target, or a ring of operators). A
+    // "ConditionalOperator" whose predicate fails still hands out its
+    // "ifFalse" value, with false: a value handed out is the caller's to
+    // free either way.
     bool Evaluate(const KRudObject* object, ERudType* outType, void** outValue);
 
     // The value that the entry of destination name supplies, by the type of
@@ -76,7 +79,7 @@ public:
     // implementation's constant at the path mSource below "Constants". The
     // implementation is the first one this operator is a source of.
     // "Reference" properties, properties without a value and anything not
-    // found give false.
+    // found give false; false hands out nothing.
     bool EvaluateEntry(const KRudObject* object, const char* name, ERudType* outType,
                        void** outValue) const;
 
