@@ -36,7 +36,29 @@ std::vector<RowTable>& RowTables()
     return tables;
 }
 
+struct Step {
+    int mOrder;
+    void (*mRegister)();
+    void (*mUnregister)();
+};
+
+// Kept in place order; filled during static initialisation like the rows.
+std::vector<Step>& Steps()
+{
+    static std::vector<Step> steps;
+    return steps;
+}
+
 }  // namespace
+
+KRudBuiltInClassStep::KRudBuiltInClassStep(int order, void (*registerStep)(),
+                                           void (*unregisterStep)())
+{
+    std::vector<Step>& steps = Steps();
+    const auto after = std::upper_bound(steps.begin(), steps.end(), order,
+                                        [](int place, const Step& step) { return place < step.mOrder; });
+    steps.insert(after, {order, registerStep, unregisterStep});
+}
 
 KRudBuiltInClassRows::KRudBuiltInClassRows(const KRudBuiltInClassRow* rows, int count)
 {
@@ -54,6 +76,8 @@ bool KRudRegisterBuiltInClasses(KRudClassRegistry& registry)
                          return a->mOrder < b->mOrder;
                      });
 
+    const std::vector<Step>& steps = Steps();
+    auto nextStep = steps.begin();
     bool all = true;
     for (const KRudBuiltInClassRow* row : rows) {
         const KRudClassId parent = row->mParent ? *row->mParent : KRudClassId();
@@ -64,8 +88,20 @@ bool KRudRegisterBuiltInClasses(KRudClassRegistry& registry)
             *row->mClassId = id;
         if (row->mPrefix)
             id.SetObjectTypePrefix(row->mPrefix);
+        for (; nextStep != steps.end() && nextStep->mOrder <= row->mOrder; ++nextStep)
+            nextStep->mRegister();
     }
+    for (; nextStep != steps.end(); ++nextStep)
+        nextStep->mRegister();
     return all;
+}
+
+void KRudUnregisterBuiltInClasses()
+{
+    const std::vector<Step>& steps = Steps();
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step)
+        step->mUnregister();
+    KRudClassRegistry::UnregisterClasses();
 }
 
 }  // namespace rudsdk_20102

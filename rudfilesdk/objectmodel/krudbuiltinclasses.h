@@ -10,6 +10,11 @@
 // libraries are linked whole, so these objects always run). Every row
 // carries its place in the list, and registration walks all rows in that
 // order, so a row's parent, wherever it is declared, is registered first.
+//
+// Some libraries also keep process-wide state that belongs between two
+// rows (a registry the later classes rely on). They hand in a
+// KRudBuiltInClassStep: it runs right after the row of its place, and its
+// undo runs when the classes go.
 
 #include "rudfilesdk/objectmodel/krudclassid.h"
 
@@ -35,6 +40,16 @@ public:
     KRudBuiltInClassRows(const KRudBuiltInClassRow* rows, int count);
 };
 
+// A registration step and its undo. Construct one at namespace scope.
+class KRudBuiltInClassStep {
+public:
+    // registerStep runs right after the row of place order (after any row
+    // of that place, and after steps of the same place handed in earlier);
+    // unregisterStep runs before the classes are unregistered, the steps
+    // in reverse order.
+    KRudBuiltInClassStep(int order, void (*registerStep)(), void (*unregisterStep)());
+};
+
 // One row: the class's static handle and name, its parent's handle (or
 // nullptr), RUD type, sub-type, prefix and allocator.
 #define KRUD_BUILTIN_CLASS_ROW(Order, Class, Parent, RudType, RudSubType, Prefix, Create) \
@@ -45,7 +60,12 @@ public:
 // its object type prefix set. Classes that files name also enter the
 // registry's RUD-type index. False when some class could not be
 // registered for lack of memory (its handle stays null).
+// The steps run at their places among the rows.
 bool KRudRegisterBuiltInClasses(KRudClassRegistry& registry);
+
+// Undoes the steps, the last one first, then destroys every class record
+// (KRudClassRegistry::UnregisterClasses).
+void KRudUnregisterBuiltInClasses();
 
 }  // namespace rudsdk_20102
 

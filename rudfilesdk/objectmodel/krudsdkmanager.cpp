@@ -95,7 +95,7 @@ KRudSdkManager::~KRudSdkManager() {
     if (--sManagerCount == 0) {
         if (io) io->mStopSettings();
         UnregisterDataTypes();
-        KRudClassRegistry::UnregisterClasses();
+        KRudUnregisterBuiltInClasses();
         KRudLogMsg::RemoveBuiltInCategories();
     }
     if (io) io->mDestroyRegistry(mIOPluginRegistry);

@@ -44,9 +44,14 @@ rudDistance rudDistance::rudDistanceFromText(float value, const char* unitName)
 
 KString rudDistance::GetUnitText() const { return mUnit.GetScaleFactorAsString(true); }
 
+float rudDistance::ValueAs(const KRudSystemUnit& unit) const
+{
+    return static_cast<float>(mValue * mUnit.GetConversionFactorTo(unit));
+}
+
 float rudDistance::GetValueInInches() const
 {
-    return static_cast<float>(mValue * mUnit.GetConversionFactorTo(KRudSystemUnit::Inch));
+    return ValueAs(KRudSystemUnit::Inch);
 }
 
 bool rudDistance::operator==(const rudDistance& other) const

@@ -28,6 +28,8 @@ public:
 
     // The unit's abbreviation ("m", "in" ...) or "custom unit".
     KString GetUnitText() const;
+    // The value expressed in unit.
+    float ValueAs(const KRudSystemUnit& unit) const;
     float GetValueInInches() const;
 
     // Equal values and equal units (KRudSystemUnit::operator==).

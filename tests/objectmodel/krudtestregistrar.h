@@ -23,7 +23,7 @@ public:
     }
     ~KRudTestRegistrar() override {
         DestroyAllObjects();
-        KRudClassRegistry::UnregisterClasses();
+        KRudUnregisterBuiltInClasses();
         KStringPool::Destroy();
     }
 
