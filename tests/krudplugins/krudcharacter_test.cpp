@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "rudfilesdk/krudplugins/krudcharacter.h"
+#include "rudfilesdk/krudplugins/krudcontrolset.h"
+#include "rudfilesdk/krudplugins/krudcontrolsetplug.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/objectmodel/krudpropertyget.h"
 #include "tests/krudplugins/krudnode_test_support.h"
@@ -306,6 +308,115 @@ TEST_F(CharacterTest, ResetEmptiesEverySlotAndTheNames)
     EXPECT_STREQ(character->GetInitialName(), "");
     EXPECT_FALSE(character->GetCharacterLink(190, nullptr));
     EXPECT_FALSE(Registered(node, character, 190));
+}
+
+TEST_F(CharacterTest, APlugConnectedToTheRootLoadsTheControlSetAndBecomesTheInput)
+{
+    KRudCharacter* character = Character();
+    KRudNode* hips = Node("hips");
+    KRudNode* wrist = Node("wrist");
+    character->GetControlSet().SetLockPick(true);
+    KRudControlSetPlug* plug = KRudControlSetPlug::Create(mManager, "plug");
+    ASSERT_NE(plug, nullptr);
+    const int type = KRudControlSet::eIK_ONLY;
+    ASSERT_TRUE(plug->FindProperty("ControlSetType").Set(&type, eRUD_ENUM));
+    ASSERT_TRUE(plug->FindProperty("Hips").ConnectSrcObject(hips));
+    ASSERT_TRUE(plug->FindProperty("LeftWristEffector").ConnectSrcObject(wrist));
+
+    ASSERT_TRUE(Root(character).ConnectSrcObject(plug));
+    EXPECT_EQ(character->GetInputType(), KRudCharacter::eINPUT_CONTROLSET);
+    EXPECT_EQ(character->GetInputObject(), plug);
+    EXPECT_TRUE(character->FindProperty("ControlSet").IsConnectedSrcObject(plug));
+    EXPECT_EQ(character->FindProperty("Character").GetSrcObjectCount(), 0);
+    const KRudControlSet& controlSet = character->GetControlSet();
+    EXPECT_EQ(controlSet.GetType(), KRudControlSet::eIK_ONLY);
+    EXPECT_FALSE(controlSet.GetLockPick()) << "loading resets first";
+    KRudControlSetLink link;
+    ASSERT_TRUE(controlSet.GetControlSetLink(0, &link));
+    EXPECT_EQ(link.mNode, hips);
+    KRudControlSetEffector effector;
+    ASSERT_TRUE(controlSet.GetEffector(3, &effector));
+    EXPECT_EQ(effector.mNode, wrist);
+    EXPECT_EQ(NodeOf(*character, 0), nullptr) << "the character's own links stay";
+
+    // Input type 2 wants a plug; a character input replaces the plug.
+    KRudCharacter* input = Character("input");
+    character->SetInput(KRudCharacter::eINPUT_CONTROLSET, input);
+    EXPECT_EQ(character->GetInputObject(), plug);
+    character->SetInput(KRudCharacter::eINPUT_CHARACTER, input);
+    EXPECT_EQ(character->GetInputType(), KRudCharacter::eINPUT_CHARACTER);
+    EXPECT_TRUE(character->FindProperty("ControlSet").IsConnectedSrcObject(plug))
+        << "the other input property keeps its source";
+}
+
+TEST_F(CharacterTest, CopyTakesTheControlSetsLinksEffectorsAndFirstAuxiliarySlotOnly)
+{
+    KRudCharacter* source = Character("source");
+    KRudNode* head = Node("head");
+    KRudNode* first = Node("first");
+    KRudNode* second = Node("second");
+    KRudControlSet& sourceSet = source->GetControlSet();
+    sourceSet.SetType(KRudControlSet::eFK_IK);
+    sourceSet.SetUseAxis(false);
+    sourceSet.SetLockTransform(true);
+    KRudControlSetLink link;
+    link.mNode = head;
+    link.mTemplateName = "HeadTemplate";
+    ASSERT_TRUE(sourceSet.SetControlSetLink(20, link));
+    KRudControlSetEffector effector;
+    effector.mNode = head;
+    effector.mShow = false;
+    effector.mRActive = true;
+    ASSERT_TRUE(sourceSet.SetEffector(15, effector));
+    ASSERT_TRUE(sourceSet.SetEffectorAux(15, first, 1));
+    ASSERT_TRUE(sourceSet.SetEffectorAux(15, second, 2));
+
+    KRudCharacter* copy = Character("copy");
+    copy->Copy(*source);
+    const KRudControlSet& copySet = copy->GetControlSet();
+    EXPECT_EQ(copySet.GetType(), KRudControlSet::eFK_IK);
+    EXPECT_TRUE(copySet.GetUseAxis()) << "the switches are not copied";
+    EXPECT_FALSE(copySet.GetLockTransform());
+    KRudControlSetLink copiedLink;
+    ASSERT_TRUE(copySet.GetControlSetLink(20, &copiedLink));
+    EXPECT_EQ(copiedLink.mNode, head);
+    EXPECT_EQ(copiedLink.mTemplateName, "HeadTemplate");
+    KRudControlSetEffector copiedEffector;
+    ASSERT_TRUE(copySet.GetEffector(15, &copiedEffector));
+    EXPECT_EQ(copiedEffector.mNode, head);
+    EXPECT_FALSE(copiedEffector.mShow);
+    EXPECT_TRUE(copiedEffector.mRActive);
+    KRudNode* aux = nullptr;
+    ASSERT_TRUE(copySet.GetEffectorAux(15, &aux, 1));
+    EXPECT_EQ(aux, first);
+    EXPECT_FALSE(copySet.GetEffectorAux(15, nullptr, 2));
+    EXPECT_NE(head->FindCharacterLink(copy, KRudCharacter::eREFERENCE_EFFECTOR, 15, 0), -1);
+    EXPECT_EQ(second->FindCharacterLink(copy, KRudCharacter::eREFERENCE_EFFECTOR_AUX, 15, 1), -1);
+}
+
+TEST_F(CharacterTest, ResetAndDestructionReleaseTheControlSetsNodes)
+{
+    KRudCharacter* character = Character();
+    KRudNode* node = Node("node");
+    KRudControlSet& controlSet = character->GetControlSet();
+    controlSet.SetType(KRudControlSet::eFK_IK);
+    KRudControlSetLink link;
+    link.mNode = node;
+    ASSERT_TRUE(controlSet.SetControlSetLink(3, link));
+    character->Reset();
+    EXPECT_EQ(controlSet.GetType(), KRudControlSet::eNODE);
+    EXPECT_FALSE(controlSet.GetControlSetLink(3, nullptr));
+    EXPECT_EQ(node->FindCharacterLink(character, KRudCharacter::eREFERENCE_CONTROLSET_LINK, 3, 0),
+              -1);
+
+    KRudControlSetEffector effector;
+    effector.mNode = node;
+    ASSERT_TRUE(controlSet.SetEffector(1, effector));
+    ASSERT_TRUE(controlSet.SetEffectorAux(1, node, 14));
+    character->Destroy();
+    for (int kind : {2, 3})
+        EXPECT_EQ(node->FindCharacterLink(character, kind, 1, kind == 3 ? 13 : 0), -1) << kind;
+    node->Destroy();  // no slot left to reach
 }
 
 }  // namespace
