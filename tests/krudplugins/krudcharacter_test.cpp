@@ -5,6 +5,7 @@
 #include "rudfilesdk/krudplugins/krudcontrolsetplug.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/objectmodel/krudpropertyget.h"
+#include "tests/krudplugins/krudcharactertestsupport.h"
 #include "tests/krudplugins/krudnode_test_support.h"
 
 using namespace rudsdk_20102;
@@ -21,13 +22,6 @@ protected:
     }
     KRudNode* Node(const char* name) { return KRudNode::Create(mManager, name); }
 
-    static KRudCharacterLink LinkTo(KRudNode* node, const char* templateName = "")
-    {
-        KRudCharacterLink link;
-        link.mNode = node;
-        link.mTemplateName = templateName;
-        return link;
-    }
     static KRudNode* NodeOf(const KRudCharacter& character, int linkId)
     {
         KRudCharacterLink link;
@@ -69,8 +63,8 @@ TEST_F(CharacterTest, SettingALinkAgainMovesTheRegistrationAndTheLinkPropertysSo
     KRudCharacter* character = Character();
     KRudNode* a = Node("A");
     KRudNode* b = Node("B");
-    ASSERT_TRUE(character->SetCharacterLink(0, LinkTo(a), true));
-    ASSERT_TRUE(character->SetCharacterLink(0, LinkTo(b), true));
+    ASSERT_TRUE(character->SetCharacterLink(0, CharacterLinkTo(a), true));
+    ASSERT_TRUE(character->SetCharacterLink(0, CharacterLinkTo(b), true));
 
     EXPECT_FALSE(Registered(a, character, 0));
     EXPECT_EQ(b->FindCharacterLink(character, 0, 0, 0), 0);
@@ -84,7 +78,7 @@ TEST_F(CharacterTest, SettingALinkAgainMovesTheRegistrationAndTheLinkPropertysSo
     EXPECT_EQ(NodeOf(*character, 0), b);
 
     // Without the object list the property keeps its source.
-    ASSERT_TRUE(character->SetCharacterLink(0, LinkTo(a), false));
+    ASSERT_TRUE(character->SetCharacterLink(0, CharacterLinkTo(a), false));
     EXPECT_EQ(NodeOf(*character, 0), a);
     EXPECT_EQ(hipsLink.GetSrcObject(0), b);
     EXPECT_TRUE(Registered(a, character, 0));
@@ -100,9 +94,9 @@ TEST_F(CharacterTest, LinkIdsOutsideTheSlotsAreRefused)
 {
     KRudCharacter* character = Character();
     KRudNode* node = Node("node");
-    KRudCharacterLink out = LinkTo(nullptr, "untouched");
+    KRudCharacterLink out = CharacterLinkTo(nullptr, "untouched");
     for (int linkId : {-1, 191, 1000}) {
-        EXPECT_FALSE(character->SetCharacterLink(linkId, LinkTo(node), true));
+        EXPECT_FALSE(character->SetCharacterLink(linkId, CharacterLinkTo(node), true));
         EXPECT_FALSE(character->GetCharacterLink(linkId, &out));
     }
     EXPECT_EQ(out.mTemplateName, "untouched");
@@ -133,7 +127,7 @@ TEST_F(CharacterTest, ConnectingANodeToALinkPropertyFillsTheSlot)
 TEST_F(CharacterTest, SlotsWithOnlyATemplateNameAreReported)
 {
     KRudCharacter* character = Character();
-    ASSERT_TRUE(character->SetCharacterLink(5, LinkTo(nullptr, "RightUpLegTemplate"), true));
+    ASSERT_TRUE(character->SetCharacterLink(5, CharacterLinkTo(nullptr, "RightUpLegTemplate"), true));
     KRudCharacterLink out;
     ASSERT_TRUE(character->GetCharacterLink(5, &out));
     EXPECT_EQ(out.mTemplateName, "RightUpLegTemplate");
@@ -145,7 +139,7 @@ TEST_F(CharacterTest, SlotsWithOnlyATemplateNameAreReported)
 TEST_F(CharacterTest, LinkCopiesCarryEveryFieldButTheProperty)
 {
     KRudCharacter* character = Character();
-    KRudCharacterLink link = LinkTo(Node("node"), "template");
+    KRudCharacterLink link = CharacterLinkTo(Node("node"), "template");
     link.mOffsetT = KRudVector4(1, 2, 3, 1);
     link.mOffsetS = KRudVector4(2, 2, 2, 1);
     link.mHasRotSpace = true;
@@ -184,9 +178,9 @@ TEST_F(CharacterTest, DestroyingALinkedNodeEmptiesItsSlots)
     KRudCharacter* character = Character();
     KRudNode* connected = Node("connected");
     KRudNode* unconnected = Node("unconnected");
-    ASSERT_TRUE(character->SetCharacterLink(0, LinkTo(connected, "hips"), true));
-    ASSERT_TRUE(character->SetCharacterLink(9, LinkTo(connected), true));
-    ASSERT_TRUE(character->SetCharacterLink(20, LinkTo(unconnected), false));
+    ASSERT_TRUE(character->SetCharacterLink(0, CharacterLinkTo(connected, "hips"), true));
+    ASSERT_TRUE(character->SetCharacterLink(9, CharacterLinkTo(connected), true));
+    ASSERT_TRUE(character->SetCharacterLink(20, CharacterLinkTo(unconnected), false));
 
     connected->Destroy();
     unconnected->Destroy();
@@ -200,7 +194,7 @@ TEST_F(CharacterTest, DestroyingALinkedNodeEmptiesItsSlots)
 
     // A slot set again afterwards registers only with its new node.
     KRudNode* replacement = Node("replacement");
-    ASSERT_TRUE(character->SetCharacterLink(0, LinkTo(replacement), true));
+    ASSERT_TRUE(character->SetCharacterLink(0, CharacterLinkTo(replacement), true));
     EXPECT_TRUE(Registered(replacement, character, 0));
 }
 
@@ -208,7 +202,7 @@ TEST_F(CharacterTest, DestroyingTheCharacterRemovesItsRegistrations)
 {
     KRudCharacter* character = Character();
     KRudNode* node = Node("node");
-    ASSERT_TRUE(character->SetCharacterLink(14, LinkTo(node), true));
+    ASSERT_TRUE(character->SetCharacterLink(14, CharacterLinkTo(node), true));
     character->Destroy();
     EXPECT_EQ(node->FindCharacterLink(character, 0, 14, 0), -1);
     node->Destroy();  // no slot left to reach
@@ -257,13 +251,13 @@ TEST_F(CharacterTest, CopyTakesNamesInputAndFilledSlotsButNoValues)
     KRudCharacter* input = Character("input");
     KRudNode* hips = Node("hips");
     source->SetInput(KRudCharacter::eINPUT_CHARACTER, input);
-    ASSERT_TRUE(source->SetCharacterLink(0, LinkTo(hips), true));
-    ASSERT_TRUE(source->SetCharacterLink(67, LinkTo(nullptr, "reference"), true));
+    ASSERT_TRUE(source->SetCharacterLink(0, CharacterLinkTo(hips), true));
+    ASSERT_TRUE(source->SetCharacterLink(67, CharacterLinkTo(nullptr, "reference"), true));
     const double weight = 5.0;
     ASSERT_TRUE(source->FindProperty("Weight").Set(&weight, eRUD_NUMBER));
 
     KRudCharacter* copy = Character("copy");
-    ASSERT_TRUE(copy->SetCharacterLink(1, LinkTo(Node("kept")), true));
+    ASSERT_TRUE(copy->SetCharacterLink(1, CharacterLinkTo(Node("kept")), true));
     copy->Copy(*source);
     EXPECT_STREQ(copy->GetName(), "source");
     EXPECT_EQ(copy->GetInputObject(), input);
@@ -281,7 +275,7 @@ TEST_F(CharacterTest, ClonesAreType2CopiesThatOutliveTheSource)
     KRudObject* container = KRudObject::Create(mManager, "container");
     KRudCharacter* source = Character("source");
     KRudNode* hips = Node("hips");
-    ASSERT_TRUE(source->SetCharacterLink(0, LinkTo(hips), true));
+    ASSERT_TRUE(source->SetCharacterLink(0, CharacterLinkTo(hips), true));
     EXPECT_EQ(source->Clone(container, 1), nullptr);
     EXPECT_EQ(source->Clone(container, 0), nullptr);
 
@@ -302,7 +296,7 @@ TEST_F(CharacterTest, ResetEmptiesEverySlotAndTheNames)
 {
     KRudCharacter* character = Character("named");
     KRudNode* node = Node("node");
-    ASSERT_TRUE(character->SetCharacterLink(190, LinkTo(node, "toe"), true));
+    ASSERT_TRUE(character->SetCharacterLink(190, CharacterLinkTo(node, "toe"), true));
     character->Reset();
     EXPECT_STREQ(character->GetName(), "");
     EXPECT_STREQ(character->GetInitialName(), "");
@@ -359,10 +353,7 @@ TEST_F(CharacterTest, CopyTakesTheControlSetsLinksEffectorsAndFirstAuxiliarySlot
     sourceSet.SetType(KRudControlSet::eFK_IK);
     sourceSet.SetUseAxis(false);
     sourceSet.SetLockTransform(true);
-    KRudControlSetLink link;
-    link.mNode = head;
-    link.mTemplateName = "HeadTemplate";
-    ASSERT_TRUE(sourceSet.SetControlSetLink(20, link));
+    ASSERT_TRUE(sourceSet.SetControlSetLink(20, ControlSetLinkTo(head, "HeadTemplate")));
     KRudControlSetEffector effector;
     effector.mNode = head;
     effector.mShow = false;
@@ -400,9 +391,7 @@ TEST_F(CharacterTest, ResetAndDestructionReleaseTheControlSetsNodes)
     KRudNode* node = Node("node");
     KRudControlSet& controlSet = character->GetControlSet();
     controlSet.SetType(KRudControlSet::eFK_IK);
-    KRudControlSetLink link;
-    link.mNode = node;
-    ASSERT_TRUE(controlSet.SetControlSetLink(3, link));
+    ASSERT_TRUE(controlSet.SetControlSetLink(3, ControlSetLinkTo(node)));
     character->Reset();
     EXPECT_EQ(controlSet.GetType(), KRudControlSet::eNODE);
     EXPECT_FALSE(controlSet.GetControlSetLink(3, nullptr));

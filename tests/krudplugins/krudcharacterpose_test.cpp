@@ -9,6 +9,7 @@
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/objectmodel/krudpropertyget.h"
+#include "tests/krudplugins/krudcharactertestsupport.h"
 #include "tests/krudplugins/krudnode_test_support.h"
 
 using namespace rudsdk_20102;
@@ -37,20 +38,6 @@ protected:
         KRudNode* node = KRudNode::Create(mManager, name);
         EXPECT_TRUE(parent->AddChild(node));
         return node;
-    }
-    static KRudCharacterLink LinkTo(KRudNode* node, const char* templateName = "")
-    {
-        KRudCharacterLink link;
-        link.mNode = node;
-        link.mTemplateName = templateName;
-        return link;
-    }
-    static KRudControlSetLink ControlLinkTo(KRudNode* node, const char* templateName)
-    {
-        KRudControlSetLink link;
-        link.mNode = node;
-        link.mTemplateName = templateName;
-        return link;
     }
     // The names of node's children, each followed by its own children's in
     // brackets.
@@ -101,14 +88,14 @@ TEST_F(CharacterPoseTest, ACopyIsBoundByNameToItsOwnNodes)
     KRudCharacter* driver = KRudCharacter::Create(mManager, "driver");
     character->SetInput(KRudCharacter::eINPUT_CHARACTER, driver);
 
-    KRudCharacterLink hipsLink = LinkTo(hips, "HipsTemplate");
+    KRudCharacterLink hipsLink = CharacterLinkTo(hips, "HipsTemplate");
     hipsLink.mOffsetT = KRudVector4(1, 2, 3, 1);
     hipsLink.mOffsetR = KRudVector4(10, 20, 30, 1);
     hipsLink.mOffsetS = KRudVector4(2, 2, 2, 1);
     hipsLink.mRotOrder = 4;
     ASSERT_TRUE(character->SetCharacterLink(0, hipsLink, true));
-    ASSERT_TRUE(character->SetCharacterLink(1, LinkTo(nullptr, "TemplateOnly"), true));
-    ASSERT_TRUE(character->SetCharacterLink(2, LinkTo(elsewhere), true));
+    ASSERT_TRUE(character->SetCharacterLink(1, CharacterLinkTo(nullptr, "TemplateOnly"), true));
+    ASSERT_TRUE(character->SetCharacterLink(2, CharacterLinkTo(elsewhere), true));
     const double backToAnkle = 6.0;
     ASSERT_TRUE(character->FindProperty("FootBackToAnkle").Set(&backToAnkle, eRUD_NUMBER));
     const int compensationMode = 2;
@@ -119,8 +106,8 @@ TEST_F(CharacterPoseTest, ACopyIsBoundByNameToItsOwnNodes)
     controlSet.SetType(KRudControlSet::eFK_IK);
     controlSet.SetLockPick(true);
     controlSet.SetUseAxis(false);
-    ASSERT_TRUE(controlSet.SetControlSetLink(0, ControlLinkTo(hips, "FkHips")));
-    ASSERT_TRUE(controlSet.SetControlSetLink(1, ControlLinkTo(elsewhere, "FkElsewhere")));
+    ASSERT_TRUE(controlSet.SetControlSetLink(0, ControlSetLinkTo(hips, "FkHips")));
+    ASSERT_TRUE(controlSet.SetControlSetLink(1, ControlSetLinkTo(elsewhere, "FkElsewhere")));
     KRudControlSetEffector effector;
     effector.mNode = hand;
     effector.mShow = false;
@@ -198,7 +185,7 @@ TEST_F(CharacterPoseTest, DestroyingAPoseTakesItsWholeSceneAlong)
     KRudCharacterPose* source = Pose("source");
     KRudNode* hips = Child(RootOf(source), "Hips");
     Child(hips, "Spine");
-    ASSERT_TRUE(CharacterOf(source)->SetCharacterLink(0, LinkTo(hips), true));
+    ASSERT_TRUE(CharacterOf(source)->SetCharacterLink(0, CharacterLinkTo(hips), true));
     KRudCharacterPose* copy = KRudCast<KRudCharacterPose>(source->Clone(nullptr, 2));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(KRudSdkManager::GetSceneCount(mManager), scenes + 2);

@@ -8,6 +8,7 @@
 #include "rudfilesdk/krudplugins/krudcontrolsetplug.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/objectmodel/krudpropertyget.h"
+#include "tests/krudplugins/krudcharactertestsupport.h"
 #include "tests/krudplugins/krudnode_test_support.h"
 
 using namespace rudsdk_20102;
@@ -49,13 +50,6 @@ protected:
         effector.mTActive = effector.mRActive = true;
         effector.mCandidateTActive = effector.mCandidateRActive = true;
         return effector;
-    }
-    static KRudControlSetLink LinkTo(KRudNode* node, const char* templateName = "")
-    {
-        KRudControlSetLink link;
-        link.mNode = node;
-        link.mTemplateName = templateName;
-        return link;
     }
     static std::vector<KRudObject*> Sources(const KRudProperty& property)
     {
@@ -139,7 +133,7 @@ TEST_F(ControlSetTest, IdsAndSlotsOutsideTheirRangesAreRefusedWithoutChange)
         EXPECT_FALSE(Set().SetEffectorAux(effectorId, node, 1)) << effectorId;
     }
     for (int linkId : {191, -1}) {
-        EXPECT_FALSE(Set().SetControlSetLink(linkId, LinkTo(node))) << linkId;
+        EXPECT_FALSE(Set().SetControlSetLink(linkId, ControlSetLinkTo(node))) << linkId;
         EXPECT_FALSE(Set().GetControlSetLink(linkId, nullptr)) << linkId;
     }
     EXPECT_EQ(untouched, node);
@@ -167,7 +161,7 @@ TEST_F(ControlSetTest, EffectorNamesAndIdsMatch)
 TEST_F(ControlSetTest, NodesRegisterPerSlotAndADestroyedNodeLeavesEachSlot)
 {
     KRudNode* node = Node("node");
-    ASSERT_TRUE(Set().SetControlSetLink(5, LinkTo(node)));
+    ASSERT_TRUE(Set().SetControlSetLink(5, ControlSetLinkTo(node)));
     ASSERT_TRUE(Set().SetEffector(2, EffectorOn(node)));
     ASSERT_TRUE(Set().SetEffectorAux(2, node, 3));
     EXPECT_TRUE(Registered(node, KRudCharacter::eREFERENCE_CONTROLSET_LINK, 5, 0));
@@ -202,8 +196,8 @@ TEST_F(ControlSetTest, ResetEmptiesTheSlotsButKeepsTemplateOnlyLinksAndTheUseAxi
     Set().SetUseAxis(false);
     Set().SetLockTransform(true);
     Set().SetLockPick(true);
-    ASSERT_TRUE(Set().SetControlSetLink(0, LinkTo(nullptr, "HipsTemplate")));
-    ASSERT_TRUE(Set().SetControlSetLink(1, LinkTo(node, "LeftUpLegTemplate")));
+    ASSERT_TRUE(Set().SetControlSetLink(0, ControlSetLinkTo(nullptr, "HipsTemplate")));
+    ASSERT_TRUE(Set().SetControlSetLink(1, ControlSetLinkTo(node, "LeftUpLegTemplate")));
     ASSERT_TRUE(Set().SetEffector(0, EffectorOn(node)));
     ASSERT_TRUE(Set().SetEffectorAux(0, node, 14));
 
@@ -233,7 +227,7 @@ TEST_F(ControlSetTest, APlugCarriesTheControlSetThereAndBack)
     KRudNode* n3 = Node("N3");
     Set().SetType(KRudControlSet::eFK_IK);
     Set().SetUseAxis(false);
-    ASSERT_TRUE(Set().SetControlSetLink(0, LinkTo(n1, "HipsTemplate")));
+    ASSERT_TRUE(Set().SetControlSetLink(0, ControlSetLinkTo(n1, "HipsTemplate")));
     ASSERT_TRUE(Set().SetEffector(0, EffectorOn(n2)));
     ASSERT_TRUE(Set().SetEffectorAux(0, n3, 2));
 
@@ -270,7 +264,7 @@ TEST_F(ControlSetTest, APlugCarriesTheControlSetThereAndBack)
     EXPECT_TRUE(n3->FindCharacterLink(other, KRudCharacter::eREFERENCE_EFFECTOR_AUX, 0, 0) != -1);
 
     // Writing again replaces the plug's sources.
-    ASSERT_TRUE(Set().SetControlSetLink(0, LinkTo(n2)));
+    ASSERT_TRUE(Set().SetControlSetLink(0, ControlSetLinkTo(n2)));
     Set().ToPlug(plug);
     EXPECT_EQ(Sources(plug->FindProperty("Hips")), std::vector<KRudObject*>{n2});
 }
@@ -302,7 +296,7 @@ TEST_F(ControlSetTest, PlugPropertiesWhoseTagsNameNoSlotAreSkippedBothWays)
 {
     KRudNode* node = Node("node");
     KRudNode* stray = Node("stray");
-    ASSERT_TRUE(Set().SetControlSetLink(0, LinkTo(node)));
+    ASSERT_TRUE(Set().SetControlSetLink(0, ControlSetLinkTo(node)));
     ASSERT_TRUE(Set().SetEffector(0, EffectorOn(node)));
 
     // Plugs come from files: a property may carry any tag.
@@ -400,7 +394,7 @@ TEST_F(ControlSetTest, APlugCloneHasPropertiesOfItsOwnThatOutliveTheSource)
 
     plug->Destroy();
     KRudNode* node = Node("node");
-    ASSERT_TRUE(Set().SetControlSetLink(0, LinkTo(node)));
+    ASSERT_TRUE(Set().SetControlSetLink(0, ControlSetLinkTo(node)));
     Set().ToPlug(clone);
     EXPECT_EQ(Sources(clone->FindProperty("Hips")), std::vector<KRudObject*>{node});
 }
