@@ -3,6 +3,8 @@
 #include "rudfilesdk/krudplugins/krudcharacter.h"
 
 #include "rudfilesdk/krudplugins/krudcloneobject.h"
+#include "rudfilesdk/krudplugins/krudcontrolset.h"
+#include "rudfilesdk/krudplugins/krudcontrolsetplug.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/objectmodel/krudconnectevent.h"
 
@@ -30,18 +32,15 @@ KRudObject* RootOwner(const KRudProperty& property)
 }  // namespace
 
 KRudCharacter::KRudCharacter(KRudObjectRegistrar* manager, const char* name)
-    : KRudConstraint(manager, name)
+    : KRudConstraint(manager, name), mControlSet(std::make_unique<KRudControlSet>(this))
 {
 }
 
+KRudCharacter::~KRudCharacter() = default;
+
 KRudCharacter* KRudCharacter::Create(KRudObject* container, const char* name)
 {
-    if (!container)
-        return nullptr;
-    KRudCharacter* character = Create(container->GetObjectRegistrar(), name);
-    if (character)
-        KRudProperty(container->GetRootProperty()).ConnectSrcObject(character);
-    return character;
+    return KRudCreateInContainer<KRudCharacter>(container, name);
 }
 
 KStringList KRudCharacter::GetTypeFlags() const
@@ -85,9 +84,11 @@ bool KRudCharacter::GetCharacterLink(int linkId, KRudCharacterLink* out) const
     return true;
 }
 
-void KRudCharacter::ForgetNode(int kind, int index, int)
+void KRudCharacter::ForgetNode(int kind, int index, int subIndex)
 {
-    if (kind == eREFERENCE_CHARACTER_LINK && IsLinkId(index))
+    if (kind != eREFERENCE_CHARACTER_LINK)
+        mControlSet->ForgetNode(kind, index, subIndex);
+    else if (IsLinkId(index))
         mLinks[index].mNode = nullptr;
 }
 
@@ -104,10 +105,15 @@ void KRudCharacter::ReplaceSources(const char* name, KRudObject* input)
 
 void KRudCharacter::SetInput(int inputType, KRudObject* input)
 {
-    if (inputType != eINPUT_CHARACTER || !KRudCast<KRudCharacter>(input))
+    const char* typedInput = nullptr;
+    if (inputType == eINPUT_CHARACTER && KRudCast<KRudCharacter>(input))
+        typedInput = "Character";
+    else if (inputType == eINPUT_CONTROLSET && KRudCast<KRudControlSetPlug>(input))
+        typedInput = "ControlSet";
+    if (!typedInput)
         return;
     ReplaceSources("SourceObject", input);
-    ReplaceSources("Character", input);
+    ReplaceSources(typedInput, input);
 }
 
 KRudObject* KRudCharacter::GetInputObject() const
@@ -117,7 +123,10 @@ KRudObject* KRudCharacter::GetInputObject() const
 
 int KRudCharacter::GetInputType() const
 {
-    return KRudCast<KRudCharacter>(GetInputObject()) ? eINPUT_CHARACTER : eINPUT_NONE;
+    KRudObject* input = GetInputObject();
+    if (KRudCast<KRudCharacter>(input))
+        return eINPUT_CHARACTER;
+    return KRudCast<KRudControlSetPlug>(input) ? eINPUT_CONTROLSET : eINPUT_NONE;
 }
 
 // ---------------------------------------------------------------- connections
@@ -131,8 +140,14 @@ bool KRudCharacter::ConnectNotify(const KRudConnectEvent& event)
             if (event.mType == KRudConnectEvent::eCONNECT_REQUEST && source &&
                 KRudProperty(source->GetRootProperty()).IsConnectedDstObject(this))
                 return false;
-            if (event.mType == KRudConnectEvent::eCONNECTED && KRudCast<KRudCharacter>(source))
-                SetInput(eINPUT_CHARACTER, source);
+            if (event.mType == KRudConnectEvent::eCONNECTED) {
+                if (KRudControlSetPlug* plug = KRudCast<KRudControlSetPlug>(source)) {
+                    mControlSet->FromPlug(plug);
+                    SetInput(eINPUT_CONTROLSET, plug);
+                } else if (KRudCast<KRudCharacter>(source)) {
+                    SetInput(eINPUT_CHARACTER, source);
+                }
+            }
         } else if (KRudNode* node =
                        mUpdatingLinkProperty ? nullptr : KRudCast<KRudNode>(source)) {
             const int linkId = event.mDst.GetUserTag() - eLINK_TAG_BASE;
@@ -160,6 +175,7 @@ KRudCharacter& KRudCharacter::Copy(const KRudCharacter& source)
         if (HasContent(source.mLinks[linkId]))
             SetCharacterLink(linkId, source.mLinks[linkId], true);
     }
+    mControlSet->CopyFrom(source.GetControlSet());
     return *this;
 }
 
@@ -185,11 +201,13 @@ void KRudCharacter::Reset()
             slot.mNode->RemoveCharacterLink(this, eREFERENCE_CHARACTER_LINK, linkId, 0);
         slot.Reset();
     }
+    mControlSet->Reset();
 }
 
 void KRudCharacter::Destruct(bool recursive, bool dependents)
 {
     Reset();
+    mControlSet.reset();
     KRudConstraint::Destruct(recursive, dependents);
 }
 

@@ -13,15 +13,24 @@
 // slot. Each node in a slot keeps a registration {character, 0, id, 0}
 // (KRudNode::AddCharacterLink), so that a destroyed node empties its slots.
 //
+// The character owns one control set (KRudControlSet), whose nodes
+// register with the character as well (kinds 1-3 below).
+//
 // The character's input is another character, connected to "SourceObject"
-// and "Character". Its solver parameters are properties made by Construct;
+// and "Character", or a control-set plug, connected to "SourceObject" and
+// "ControlSet"; a plug connected to the root property also loads the
+// control set. Its solver parameters are properties made by Construct;
 // the parameter table maps the flat parameter names of older files onto
 // them. The SDK stores and copies characters; it does not solve them.
+
+#include <memory>
 
 #include "rudfilesdk/krudplugins/krudcharacterlink.h"
 #include "rudfilesdk/krudplugins/krudconstraint.h"
 
 namespace rudsdk_20102 {
+
+class KRudControlSet;
 
 class KRudCharacter : public KRudConstraint {
     KRUD_OBJECT_DECLARE(KRudCharacter)
@@ -52,8 +61,15 @@ public:
 
     enum EInputType { eINPUT_CHARACTER = 1, eINPUT_CONTROLSET = 2, eINPUT_NONE = 4 };
 
-    // The kinds of node registrations (KRudNode::AddCharacterLink).
-    enum ENodeReferenceKind { eREFERENCE_CHARACTER_LINK = 0 };
+    // The kinds of node registrations (KRudNode::AddCharacterLink): a
+    // character link, and the control set's FK/IK links, effectors and
+    // auxiliary effector nodes.
+    enum ENodeReferenceKind {
+        eREFERENCE_CHARACTER_LINK = 0,
+        eREFERENCE_CONTROLSET_LINK = 1,
+        eREFERENCE_EFFECTOR = 2,
+        eREFERENCE_EFFECTOR_AUX = 3
+    };
 
     // A new character made with container's manager and connected as a
     // source of container's root property; null for null.
@@ -73,15 +89,22 @@ public:
     // 0-190 and for a slot with neither a node nor a template name.
     bool GetCharacterLink(int linkId, KRudCharacterLink* out) const;
     // A node that registration {this, kind, index, subIndex} names is being
-    // destroyed: the slot forgets the node, keeping its other fields.
+    // destroyed: the slot (of the control set for kinds 1-3) forgets the
+    // node, keeping its other fields.
     void ForgetNode(int kind, int index, int subIndex);
 
+    // The character's own control set.
+    KRudControlSet& GetControlSet() { return *mControlSet; }
+    const KRudControlSet& GetControlSet() const { return *mControlSet; }
+
     // --- Input -------------------------------------------------------------------
-    // eINPUT_CHARACTER with a character: input replaces the sources of
-    // "SourceObject" and "Character". Anything else is ignored.
+    // eINPUT_CHARACTER with a character, eINPUT_CONTROLSET with a control-set
+    // plug: input replaces the sources of "SourceObject" and of "Character"
+    // (or "ControlSet"); the other of the two keeps its sources. Anything
+    // else is ignored.
     void SetInput(int inputType, KRudObject* input);
-    // eINPUT_CHARACTER when the first source of "SourceObject" is a
-    // character, else eINPUT_NONE.
+    // eINPUT_CHARACTER or eINPUT_CONTROLSET by the class of the first source
+    // of "SourceObject", else eINPUT_NONE.
     int GetInputType() const;
     // The first source of "SourceObject"; null when none.
     KRudObject* GetInputObject() const;
@@ -131,11 +154,14 @@ public:
     static const KPropertyInfo* FindCharacterPropertyInfo(const char* parameterName);
 
     // --- Object ------------------------------------------------------------------
-    // Names ("" both), every slot emptied with its node registration.
+    // Names ("" both), every slot emptied with its node registration, the
+    // control set reset.
     void Reset();
     // Takes source's names, input and every slot that has a node or a
-    // template name (connecting the nodes); not its property values, takes
-    // or error state.
+    // template name (connecting the nodes); from its control set the type,
+    // the FK/IK links, the effectors and auxiliary slot 1 of each (not the
+    // later slots, nor the switches). Not its property values, takes or
+    // error state.
     KRudCharacter& Copy(const KRudCharacter& source);
     // Clone type 2 only: a new character of this name filled by Copy, joined
     // to container when one is given; null otherwise.
@@ -146,15 +172,16 @@ public:
     // default and keeps the connections.
     bool Construct(KRudObject* source) override;
     // Refuses a second connection of the same source to the root; a
-    // character connected to the root becomes the input; a node connected
+    // character connected to the root becomes the input, and so does a
+    // control-set plug, after loading the control set; a node connected
     // to (disconnecting from) a link property fills (empties) the slot.
     bool ConnectNotify(const KRudConnectEvent& event) override;
 
 protected:
     KRudCharacter(KRudObjectRegistrar* manager, const char* name);
-    ~KRudCharacter() override = default;
+    ~KRudCharacter() override;
 
-    // Reset, then the container's destruction.
+    // Reset, the control set deleted, then the container's destruction.
     void Destruct(bool recursive, bool dependents) override;
 
 private:
@@ -163,6 +190,7 @@ private:
     void ReplaceSources(const char* name, KRudObject* input);
 
     KRudCharacterLink mLinks[eLINK_COUNT];
+    std::unique_ptr<KRudControlSet> mControlSet;
     // SetCharacterLink is replacing a link property's sources.
     bool mUpdatingLinkProperty = false;
 };

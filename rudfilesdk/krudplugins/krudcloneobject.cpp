@@ -1,5 +1,6 @@
 #include "rudfilesdk/krudplugins/krudcloneobject.h"
 
+#include "rudfilesdk/base/kerror.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"
 
 namespace rudsdk_20102 {
@@ -16,6 +17,14 @@ KRudObject* KRudNewClone(const KRudObject& source, const KRudClassId& classId,
     if (clone && container)
         KRudProperty(container->GetRootProperty()).ConnectSrcObject(clone);
     return clone;
+}
+
+void KRudCopyErrorState(const KError& source, KError& target)
+{
+    if (source.GetLastErrorID() == -1)
+        target.ClearLastError();
+    else
+        target.SetLastError(source.GetLastErrorID(), source.GetLastErrorString());
 }
 
 }  // namespace rudsdk_20102

@@ -1,7 +1,8 @@
 #ifndef RUDFILESDK_KRUDPLUGINS_KRUDCLONEOBJECT_H
 #define RUDFILESDK_KRUDPLUGINS_KRUDCLONEOBJECT_H
 
-// Internal: the steps that the Clone operations of the scene classes share.
+// Internal: the steps that the Clone operations of the scene classes share,
+// and the making of an object inside a container.
 //
 // Clone type 1 makes an instance whose property page instantiates the
 // source's; type 2 a fresh object of the source's class. A clone joins the
@@ -11,6 +12,24 @@
 #include "rudfilesdk/objectmodel/krudobject.h"
 
 namespace rudsdk_20102 {
+
+class KError;
+
+// A new T made with container's manager and joined to container as a source
+// of its root property; null for a null container or when T cannot be made.
+template <class T>
+T* KRudCreateInContainer(KRudObject* container, const char* name)
+{
+    if (!container)
+        return nullptr;
+    T* object = T::Create(container->GetObjectRegistrar(), name);
+    if (object)
+        KRudProperty(container->GetRootProperty()).ConnectSrcObject(object);
+    return object;
+}
+
+// Gives target source's last error, or none when source has none.
+void KRudCopyErrorState(const KError& source, KError& target);
 
 // The new object of classId for cloneType, with the source's name, joined
 // to container; null for other types or when the object cannot be made.

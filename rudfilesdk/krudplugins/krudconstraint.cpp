@@ -60,10 +60,7 @@ KRudObject* KRudConstraint::CloneConstraint(KRudObject* container, int cloneType
         KRudCast<KRudConstraint>(KRudNewClone(*this, GetClassId(), container, cloneType));
     if (clone) {
         clone->Copy(*this);
-        if (mError.GetLastErrorID() == -1)
-            clone->mError.ClearLastError();
-        else
-            clone->mError.SetLastError(mError.GetLastErrorID(), mError.GetLastErrorString());
+        KRudCopyErrorState(mError, clone->mError);
     }
     return clone;
 }

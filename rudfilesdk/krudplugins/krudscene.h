@@ -111,10 +111,15 @@ public:
     void ConvertMaterialIndexToDirect();
     void BuildTextureLayersDirectArray();
 
-    // A new character made with the scene's manager and joined as a member;
-    // its index among the KRudCharacter members (their count less one), or
-    // -1 when it cannot be made.
+    // A new character (control-set plug, character pose) made with the
+    // scene's manager and joined as a member; its index among the members of
+    // its class (their count less one), or -1 when it cannot be made.
     int CreateCharacter(const char* name);
+    int CreateControlSetPlug(const char* name);
+    int CreateCharacterPose(const char* name);
+    // Destroys the character pose member at index; nothing when there is
+    // none.
+    void DestroyCharacterPose(int index);
 
     // Below node, a skeleton child of a parent that is no skeleton, marked
     // by a reader as written before the inherit-type correction

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "rudfilesdk/krudplugins/krudcharacter.h"
+#include "rudfilesdk/krudplugins/krudcontrolset.h"
+#include "rudfilesdk/krudplugins/krudcontrolsetplug.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/objectmodel/krudpropertyget.h"
+#include "tests/krudplugins/krudcharactertestsupport.h"
 #include "tests/krudplugins/krudnode_test_support.h"
 
 using namespace rudsdk_20102;
@@ -19,13 +22,6 @@ protected:
     }
     KRudNode* Node(const char* name) { return KRudNode::Create(mManager, name); }
 
-    static KRudCharacterLink LinkTo(KRudNode* node, const char* templateName = "")
-    {
-        KRudCharacterLink link;
-        link.mNode = node;
-        link.mTemplateName = templateName;
-        return link;
-    }
     static KRudNode* NodeOf(const KRudCharacter& character, int linkId)
     {
         KRudCharacterLink link;
@@ -67,8 +63,8 @@ TEST_F(CharacterTest, SettingALinkAgainMovesTheRegistrationAndTheLinkPropertysSo
     KRudCharacter* character = Character();
     KRudNode* a = Node("A");
     KRudNode* b = Node("B");
-    ASSERT_TRUE(character->SetCharacterLink(0, LinkTo(a), true));
-    ASSERT_TRUE(character->SetCharacterLink(0, LinkTo(b), true));
+    ASSERT_TRUE(character->SetCharacterLink(0, CharacterLinkTo(a), true));
+    ASSERT_TRUE(character->SetCharacterLink(0, CharacterLinkTo(b), true));
 
     EXPECT_FALSE(Registered(a, character, 0));
     EXPECT_EQ(b->FindCharacterLink(character, 0, 0, 0), 0);
@@ -82,7 +78,7 @@ TEST_F(CharacterTest, SettingALinkAgainMovesTheRegistrationAndTheLinkPropertysSo
     EXPECT_EQ(NodeOf(*character, 0), b);
 
     // Without the object list the property keeps its source.
-    ASSERT_TRUE(character->SetCharacterLink(0, LinkTo(a), false));
+    ASSERT_TRUE(character->SetCharacterLink(0, CharacterLinkTo(a), false));
     EXPECT_EQ(NodeOf(*character, 0), a);
     EXPECT_EQ(hipsLink.GetSrcObject(0), b);
     EXPECT_TRUE(Registered(a, character, 0));
@@ -98,9 +94,9 @@ TEST_F(CharacterTest, LinkIdsOutsideTheSlotsAreRefused)
 {
     KRudCharacter* character = Character();
     KRudNode* node = Node("node");
-    KRudCharacterLink out = LinkTo(nullptr, "untouched");
+    KRudCharacterLink out = CharacterLinkTo(nullptr, "untouched");
     for (int linkId : {-1, 191, 1000}) {
-        EXPECT_FALSE(character->SetCharacterLink(linkId, LinkTo(node), true));
+        EXPECT_FALSE(character->SetCharacterLink(linkId, CharacterLinkTo(node), true));
         EXPECT_FALSE(character->GetCharacterLink(linkId, &out));
     }
     EXPECT_EQ(out.mTemplateName, "untouched");
@@ -131,7 +127,7 @@ TEST_F(CharacterTest, ConnectingANodeToALinkPropertyFillsTheSlot)
 TEST_F(CharacterTest, SlotsWithOnlyATemplateNameAreReported)
 {
     KRudCharacter* character = Character();
-    ASSERT_TRUE(character->SetCharacterLink(5, LinkTo(nullptr, "RightUpLegTemplate"), true));
+    ASSERT_TRUE(character->SetCharacterLink(5, CharacterLinkTo(nullptr, "RightUpLegTemplate"), true));
     KRudCharacterLink out;
     ASSERT_TRUE(character->GetCharacterLink(5, &out));
     EXPECT_EQ(out.mTemplateName, "RightUpLegTemplate");
@@ -143,7 +139,7 @@ TEST_F(CharacterTest, SlotsWithOnlyATemplateNameAreReported)
 TEST_F(CharacterTest, LinkCopiesCarryEveryFieldButTheProperty)
 {
     KRudCharacter* character = Character();
-    KRudCharacterLink link = LinkTo(Node("node"), "template");
+    KRudCharacterLink link = CharacterLinkTo(Node("node"), "template");
     link.mOffsetT = KRudVector4(1, 2, 3, 1);
     link.mOffsetS = KRudVector4(2, 2, 2, 1);
     link.mHasRotSpace = true;
@@ -182,9 +178,9 @@ TEST_F(CharacterTest, DestroyingALinkedNodeEmptiesItsSlots)
     KRudCharacter* character = Character();
     KRudNode* connected = Node("connected");
     KRudNode* unconnected = Node("unconnected");
-    ASSERT_TRUE(character->SetCharacterLink(0, LinkTo(connected, "hips"), true));
-    ASSERT_TRUE(character->SetCharacterLink(9, LinkTo(connected), true));
-    ASSERT_TRUE(character->SetCharacterLink(20, LinkTo(unconnected), false));
+    ASSERT_TRUE(character->SetCharacterLink(0, CharacterLinkTo(connected, "hips"), true));
+    ASSERT_TRUE(character->SetCharacterLink(9, CharacterLinkTo(connected), true));
+    ASSERT_TRUE(character->SetCharacterLink(20, CharacterLinkTo(unconnected), false));
 
     connected->Destroy();
     unconnected->Destroy();
@@ -198,7 +194,7 @@ TEST_F(CharacterTest, DestroyingALinkedNodeEmptiesItsSlots)
 
     // A slot set again afterwards registers only with its new node.
     KRudNode* replacement = Node("replacement");
-    ASSERT_TRUE(character->SetCharacterLink(0, LinkTo(replacement), true));
+    ASSERT_TRUE(character->SetCharacterLink(0, CharacterLinkTo(replacement), true));
     EXPECT_TRUE(Registered(replacement, character, 0));
 }
 
@@ -206,7 +202,7 @@ TEST_F(CharacterTest, DestroyingTheCharacterRemovesItsRegistrations)
 {
     KRudCharacter* character = Character();
     KRudNode* node = Node("node");
-    ASSERT_TRUE(character->SetCharacterLink(14, LinkTo(node), true));
+    ASSERT_TRUE(character->SetCharacterLink(14, CharacterLinkTo(node), true));
     character->Destroy();
     EXPECT_EQ(node->FindCharacterLink(character, 0, 14, 0), -1);
     node->Destroy();  // no slot left to reach
@@ -255,13 +251,13 @@ TEST_F(CharacterTest, CopyTakesNamesInputAndFilledSlotsButNoValues)
     KRudCharacter* input = Character("input");
     KRudNode* hips = Node("hips");
     source->SetInput(KRudCharacter::eINPUT_CHARACTER, input);
-    ASSERT_TRUE(source->SetCharacterLink(0, LinkTo(hips), true));
-    ASSERT_TRUE(source->SetCharacterLink(67, LinkTo(nullptr, "reference"), true));
+    ASSERT_TRUE(source->SetCharacterLink(0, CharacterLinkTo(hips), true));
+    ASSERT_TRUE(source->SetCharacterLink(67, CharacterLinkTo(nullptr, "reference"), true));
     const double weight = 5.0;
     ASSERT_TRUE(source->FindProperty("Weight").Set(&weight, eRUD_NUMBER));
 
     KRudCharacter* copy = Character("copy");
-    ASSERT_TRUE(copy->SetCharacterLink(1, LinkTo(Node("kept")), true));
+    ASSERT_TRUE(copy->SetCharacterLink(1, CharacterLinkTo(Node("kept")), true));
     copy->Copy(*source);
     EXPECT_STREQ(copy->GetName(), "source");
     EXPECT_EQ(copy->GetInputObject(), input);
@@ -279,7 +275,7 @@ TEST_F(CharacterTest, ClonesAreType2CopiesThatOutliveTheSource)
     KRudObject* container = KRudObject::Create(mManager, "container");
     KRudCharacter* source = Character("source");
     KRudNode* hips = Node("hips");
-    ASSERT_TRUE(source->SetCharacterLink(0, LinkTo(hips), true));
+    ASSERT_TRUE(source->SetCharacterLink(0, CharacterLinkTo(hips), true));
     EXPECT_EQ(source->Clone(container, 1), nullptr);
     EXPECT_EQ(source->Clone(container, 0), nullptr);
 
@@ -300,12 +296,116 @@ TEST_F(CharacterTest, ResetEmptiesEverySlotAndTheNames)
 {
     KRudCharacter* character = Character("named");
     KRudNode* node = Node("node");
-    ASSERT_TRUE(character->SetCharacterLink(190, LinkTo(node, "toe"), true));
+    ASSERT_TRUE(character->SetCharacterLink(190, CharacterLinkTo(node, "toe"), true));
     character->Reset();
     EXPECT_STREQ(character->GetName(), "");
     EXPECT_STREQ(character->GetInitialName(), "");
     EXPECT_FALSE(character->GetCharacterLink(190, nullptr));
     EXPECT_FALSE(Registered(node, character, 190));
+}
+
+TEST_F(CharacterTest, APlugConnectedToTheRootLoadsTheControlSetAndBecomesTheInput)
+{
+    KRudCharacter* character = Character();
+    KRudNode* hips = Node("hips");
+    KRudNode* wrist = Node("wrist");
+    character->GetControlSet().SetLockPick(true);
+    KRudControlSetPlug* plug = KRudControlSetPlug::Create(mManager, "plug");
+    ASSERT_NE(plug, nullptr);
+    const int type = KRudControlSet::eIK_ONLY;
+    ASSERT_TRUE(plug->FindProperty("ControlSetType").Set(&type, eRUD_ENUM));
+    ASSERT_TRUE(plug->FindProperty("Hips").ConnectSrcObject(hips));
+    ASSERT_TRUE(plug->FindProperty("LeftWristEffector").ConnectSrcObject(wrist));
+
+    ASSERT_TRUE(Root(character).ConnectSrcObject(plug));
+    EXPECT_EQ(character->GetInputType(), KRudCharacter::eINPUT_CONTROLSET);
+    EXPECT_EQ(character->GetInputObject(), plug);
+    EXPECT_TRUE(character->FindProperty("ControlSet").IsConnectedSrcObject(plug));
+    EXPECT_EQ(character->FindProperty("Character").GetSrcObjectCount(), 0);
+    const KRudControlSet& controlSet = character->GetControlSet();
+    EXPECT_EQ(controlSet.GetType(), KRudControlSet::eIK_ONLY);
+    EXPECT_FALSE(controlSet.GetLockPick()) << "loading resets first";
+    KRudControlSetLink link;
+    ASSERT_TRUE(controlSet.GetControlSetLink(0, &link));
+    EXPECT_EQ(link.mNode, hips);
+    KRudControlSetEffector effector;
+    ASSERT_TRUE(controlSet.GetEffector(3, &effector));
+    EXPECT_EQ(effector.mNode, wrist);
+    EXPECT_EQ(NodeOf(*character, 0), nullptr) << "the character's own links stay";
+
+    // Input type 2 wants a plug; a character input replaces the plug.
+    KRudCharacter* input = Character("input");
+    character->SetInput(KRudCharacter::eINPUT_CONTROLSET, input);
+    EXPECT_EQ(character->GetInputObject(), plug);
+    character->SetInput(KRudCharacter::eINPUT_CHARACTER, input);
+    EXPECT_EQ(character->GetInputType(), KRudCharacter::eINPUT_CHARACTER);
+    EXPECT_TRUE(character->FindProperty("ControlSet").IsConnectedSrcObject(plug))
+        << "the other input property keeps its source";
+}
+
+TEST_F(CharacterTest, CopyTakesTheControlSetsLinksEffectorsAndFirstAuxiliarySlotOnly)
+{
+    KRudCharacter* source = Character("source");
+    KRudNode* head = Node("head");
+    KRudNode* first = Node("first");
+    KRudNode* second = Node("second");
+    KRudControlSet& sourceSet = source->GetControlSet();
+    sourceSet.SetType(KRudControlSet::eFK_IK);
+    sourceSet.SetUseAxis(false);
+    sourceSet.SetLockTransform(true);
+    ASSERT_TRUE(sourceSet.SetControlSetLink(20, ControlSetLinkTo(head, "HeadTemplate")));
+    KRudControlSetEffector effector;
+    effector.mNode = head;
+    effector.mShow = false;
+    effector.mRActive = true;
+    ASSERT_TRUE(sourceSet.SetEffector(15, effector));
+    ASSERT_TRUE(sourceSet.SetEffectorAux(15, first, 1));
+    ASSERT_TRUE(sourceSet.SetEffectorAux(15, second, 2));
+
+    KRudCharacter* copy = Character("copy");
+    copy->Copy(*source);
+    const KRudControlSet& copySet = copy->GetControlSet();
+    EXPECT_EQ(copySet.GetType(), KRudControlSet::eFK_IK);
+    EXPECT_TRUE(copySet.GetUseAxis()) << "the switches are not copied";
+    EXPECT_FALSE(copySet.GetLockTransform());
+    KRudControlSetLink copiedLink;
+    ASSERT_TRUE(copySet.GetControlSetLink(20, &copiedLink));
+    EXPECT_EQ(copiedLink.mNode, head);
+    EXPECT_EQ(copiedLink.mTemplateName, "HeadTemplate");
+    KRudControlSetEffector copiedEffector;
+    ASSERT_TRUE(copySet.GetEffector(15, &copiedEffector));
+    EXPECT_EQ(copiedEffector.mNode, head);
+    EXPECT_FALSE(copiedEffector.mShow);
+    EXPECT_TRUE(copiedEffector.mRActive);
+    KRudNode* aux = nullptr;
+    ASSERT_TRUE(copySet.GetEffectorAux(15, &aux, 1));
+    EXPECT_EQ(aux, first);
+    EXPECT_FALSE(copySet.GetEffectorAux(15, nullptr, 2));
+    EXPECT_NE(head->FindCharacterLink(copy, KRudCharacter::eREFERENCE_EFFECTOR, 15, 0), -1);
+    EXPECT_EQ(second->FindCharacterLink(copy, KRudCharacter::eREFERENCE_EFFECTOR_AUX, 15, 1), -1);
+}
+
+TEST_F(CharacterTest, ResetAndDestructionReleaseTheControlSetsNodes)
+{
+    KRudCharacter* character = Character();
+    KRudNode* node = Node("node");
+    KRudControlSet& controlSet = character->GetControlSet();
+    controlSet.SetType(KRudControlSet::eFK_IK);
+    ASSERT_TRUE(controlSet.SetControlSetLink(3, ControlSetLinkTo(node)));
+    character->Reset();
+    EXPECT_EQ(controlSet.GetType(), KRudControlSet::eNODE);
+    EXPECT_FALSE(controlSet.GetControlSetLink(3, nullptr));
+    EXPECT_EQ(node->FindCharacterLink(character, KRudCharacter::eREFERENCE_CONTROLSET_LINK, 3, 0),
+              -1);
+
+    KRudControlSetEffector effector;
+    effector.mNode = node;
+    ASSERT_TRUE(controlSet.SetEffector(1, effector));
+    ASSERT_TRUE(controlSet.SetEffectorAux(1, node, 14));
+    character->Destroy();
+    for (int kind : {2, 3})
+        EXPECT_EQ(node->FindCharacterLink(character, kind, 1, kind == 3 ? 13 : 0), -1) << kind;
+    node->Destroy();  // no slot left to reach
 }
 
 }  // namespace

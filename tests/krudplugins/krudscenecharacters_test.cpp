@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "rudfilesdk/krudplugins/krudcharacter.h"
+#include "rudfilesdk/krudplugins/krudcharacterpose.h"
+#include "rudfilesdk/krudplugins/krudcontrolsetplug.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "tests/krudplugins/krudscenetestmanager.h"
@@ -27,6 +29,28 @@ TEST_F(SceneCharactersTest, CreateCharacterAppendsAMemberAndGivesItsIndex)
     EXPECT_STREQ(second->GetName(), "second");
     EXPECT_EQ(second->GetScene(), scene);
     EXPECT_EQ(second->GetDocument(), scene);
+}
+
+TEST_F(SceneCharactersTest, PlugsAndPosesAreCountedByTheirOwnClass)
+{
+    KRudScene* scene = KRudScene::Create(mManager, "scene");
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->CreateCharacter("character"), 0);
+    EXPECT_EQ(scene->CreateControlSetPlug("character_Ctrl"), 0);
+    EXPECT_EQ(scene->CreateCharacterPose("first"), 0);
+    EXPECT_EQ(scene->CreateCharacterPose("second"), 1);
+    EXPECT_EQ(scene->CreateControlSetPlug("other_Ctrl"), 1);
+    EXPECT_STREQ(KRudObject::GetSrcObject<KRudControlSetPlug>(scene, 1)->GetName(), "other_Ctrl");
+
+    KRudCharacterPose* second = KRudObject::GetSrcObject<KRudCharacterPose>(scene, 1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second->GetPoseScene(), scene);
+    scene->DestroyCharacterPose(0);
+    ASSERT_EQ(KRudObject::GetSrcObjectCount<KRudCharacterPose>(scene), 1);
+    EXPECT_EQ(KRudObject::GetSrcObject<KRudCharacterPose>(scene, 0), second);
+    for (int index : {1, -1})
+        scene->DestroyCharacterPose(index);
+    EXPECT_EQ(KRudObject::GetSrcObjectCount<KRudCharacterPose>(scene), 1);
 }
 
 }  // namespace
