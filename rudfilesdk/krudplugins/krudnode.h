@@ -273,12 +273,13 @@ public:
     // destination set is reset, the source set made active and converted
     // into it, and the source set reset.
     void ResetPivotSetAndConvertAnimation(double frameRate, bool keyReduce, bool skipFolding);
-    // Folds the rotation pivot and the scaling offset of every node below a
-    // parent into its rotation offset, scaling pivot and geometric
-    // translation (source set), offset being added to the rotation offset;
-    // the children receive the shift of their parent's frame. The clusters
-    // linked to a moved node that is no skeleton, the bind-pose entries of
-    // a skinned node and its skin clusters' transform matrices follow.
+    // Folds the rotation pivot and the scaling offset of every node of the
+    // subtree that has a parent into its rotation offset, scaling pivot and
+    // geometric translation (source set); offset is added to this node's
+    // rotation offset, and each child receives the shift of its parent's
+    // frame. A node without a parent keeps its pivots. The clusters linked
+    // to a moved node that is no skeleton, and the bind-pose entries and
+    // skin clusters' transform matrices of a skinned one, follow.
     void MovePivotsToOffsets(const KRudVector4& offset);
 
     // --- Transform evaluation (krudnodeevaluation.cpp) --------------------------
