@@ -246,28 +246,26 @@ void KRudNode::ConvertPivotAnimation(EPivotSet target, double frameRate, bool ke
     if (!IsZero(scalingOffset))
         setMember(eCHAIN_SCALING_OFFSET, Translation(scalingOffset));
 
-    // Pre-rotation (applied after the rotation): from's, then undo to's.
-    // Post-rotation (its inverse applied before the rotation): to's, then
-    // undo from's.
+    // Pre-rotation (applied after the rotation): from's, then to's undone.
+    // Post-rotation (undone before the rotation): to's, then from's undone.
+    // A difference that turns nothing leaves the converter the rotation
+    // that turns the scaling offset.
     const bool rotationActive = GetRotationActive();
-    if (rotationActive && (from.HasSpaceRotation(KRudPivotSet::ePRE_ROTATION) ||
-                           to.HasSpaceRotation(KRudPivotSet::ePRE_ROTATION))) {
-        const KRudAffineMatrix fromPre = from.SpaceRotation(KRudPivotSet::ePRE_ROTATION);
-        const KRudAffineMatrix change = OrthogonalInverse(to.SpaceRotation(KRudPivotSet::ePRE_ROTATION)) * fromPre;
+    const auto convertSpaceRotation = [&](int which, const KPivotSide& first, const KPivotSide& undone,
+                                          int member, int offsetMember, bool offsetInverted) {
+        if (!rotationActive || !(from.HasSpaceRotation(which) || to.HasSpaceRotation(which)))
+            return;
+        const KRudAffineMatrix rotation = first.SpaceRotation(which);
+        const KRudAffineMatrix change = OrthogonalInverse(undone.SpaceRotation(which)) * rotation;
         if (RotatesAtAll(change))
-            setMember(eCHAIN_PRE_ROTATION, change);
+            setMember(member, change);
         else
-            converter.SetSourceMatrix(eCHAIN_PRE_ROTATION_FOR_OFFSET, fromPre);
-    }
-    if (rotationActive && (from.HasSpaceRotation(KRudPivotSet::ePOST_ROTATION) ||
-                           to.HasSpaceRotation(KRudPivotSet::ePOST_ROTATION))) {
-        const KRudAffineMatrix toPost = to.SpaceRotation(KRudPivotSet::ePOST_ROTATION);
-        const KRudAffineMatrix change = OrthogonalInverse(from.SpaceRotation(KRudPivotSet::ePOST_ROTATION)) * toPost;
-        if (RotatesAtAll(change))
-            setMember(eCHAIN_POST_ROTATION, change);
-        else
-            converter.SetSourceMatrix(eCHAIN_POST_ROTATION_FOR_OFFSET, OrthogonalInverse(toPost));
-    }
+            converter.SetSourceMatrix(offsetMember, offsetInverted ? OrthogonalInverse(rotation) : rotation);
+    };
+    convertSpaceRotation(KRudPivotSet::ePRE_ROTATION, from, to, eCHAIN_PRE_ROTATION,
+                         eCHAIN_PRE_ROTATION_FOR_OFFSET, false);
+    convertSpaceRotation(KRudPivotSet::ePOST_ROTATION, to, from, eCHAIN_POST_ROTATION,
+                         eCHAIN_POST_ROTATION_FOR_OFFSET, true);
 
     KTime period;
     period.SetSecondDouble(1.0 / frameRate);

@@ -260,7 +260,8 @@ TEST_F(PivotConversionTest, GeometryPointsTakeTheChangeOfGeometricTransform)
 TEST_F(PivotConversionTest, ResettingAHierarchyKeepsTheWorldPlacementOfItsGeometry)
 {
     // root > middle > leaf, each with a mesh, pivots, offsets and animated
-    // rotation; one reference hierarchy stays as built.
+    // rotation, the middle one also with pre- and post-rotation; one
+    // reference hierarchy stays as built.
     const auto build = [this](KRudNode* nodes[3]) {
         nodes[0] = Node("root");
         nodes[1] = Node("middle");
@@ -282,6 +283,9 @@ TEST_F(PivotConversionTest, ResettingAHierarchyKeepsTheWorldPlacementOfItsGeomet
         nodes[1]->SetScalingOffset(kSource, V(0, 0.3, 0));
         nodes[1]->SetScalingPivot(kSource, V(0.2, 0, 0));
         nodes[1]->SetGeometricTranslation(kSource, V(0, 0, 1));
+        nodes[1]->SetRotationActive(true);
+        nodes[1]->SetPreRotation(kSource, V(0, 0, 30));
+        nodes[1]->SetPostRotation(kSource, V(10, 0, 0));
         Key(nodes[1]->mLclRotation, "X", {0, -30, -60, -45, 0, 30, 60, 90});
         Key(nodes[1]->mLclRotation, "Y", {10, 10, 20, 20, 30, 30, 40, 40});
 
