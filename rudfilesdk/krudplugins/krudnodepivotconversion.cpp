@@ -285,7 +285,8 @@ void KRudNode::ConvertPivotAnimation(EPivotSet target, double frameRate, bool ke
         converter.SetForce(true);
 
     const int takeIndex = GetCurrentTakeNodeIndex();
-    const char* take = takeIndex >= 0 && takeIndex < GetTakeNodeCount() ? GetTakeNodeName(takeIndex) : nullptr;
+    const char* take =
+        takeIndex >= 0 && takeIndex < GetTakeNodeCount() ? GetTakeNodeName(takeIndex) : nullptr;
     if (needed || quaternionsDiffer) {
         if (take) {
             mLclRotation.GetKFCurveNode(true, take);
@@ -323,7 +324,8 @@ void KRudNode::MovePivotsToOffsets(const KRudVector4& offset)
         const KRudVector4 rotationOffset =
             pivots.mVectors[KRudPivotSet::eROTATION_OFFSET] + rotationPivot + offset;
         const KRudVector4 scalingPivot = pivots.mVectors[KRudPivotSet::eSCALING_PIVOT] + shift;
-        const KRudVector4 geometricTranslation = pivots.mVectors[KRudPivotSet::eGEOMETRIC_TRANSLATION] + shift;
+        const KRudVector4 geometricTranslation =
+            pivots.mVectors[KRudPivotSet::eGEOMETRIC_TRANSLATION] + shift;
         SetRotationOffset(eSOURCE_SET, rotationOffset);
         SetRotationPivot(eSOURCE_SET, Zero());
         SetScalingPivot(eSOURCE_SET, scalingPivot);

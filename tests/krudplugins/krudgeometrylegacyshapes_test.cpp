@@ -48,7 +48,8 @@ protected:
             child->FCurveReplace(KFCurve::Create());
             child->GetCurve()->ReserveKeys(static_cast<int>(values.size()));
             for (size_t i = 0; i < values.size(); ++i)
-                child->GetCurve()->KeySet(static_cast<int>(i), KTime(static_cast<int64_t>(i) * 1000), values[i]);
+                child->GetCurve()->KeySet(static_cast<int>(i), KTime(static_cast<int64_t>(i) * 1000),
+                                          values[i]);
         }
         channel->Add(child);
         return child;
@@ -173,12 +174,17 @@ TEST_F(LegacyShapeChannelTest, NothingChangesForAMeshAnEmptyTakeOrAGeometryWitho
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mWhat);
-        KRudGeometry* geometry = c.mMesh ? static_cast<KRudGeometry*>(WithShapes<KRudMesh>({"Blink"}, c.mWithNode))
-                                         : WithShapes<KRudPatch>({"Blink"}, c.mWithNode);
+        KRudGeometry* geometry = nullptr;
+        if (c.mMesh)
+            geometry = WithShapes<KRudMesh>({"Blink"}, c.mWithNode);
+        else
+            geometry = WithShapes<KRudPatch>({"Blink"}, c.mWithNode);
         // Without a node the shape has no channel property: one is made so
         // that there is something to leave alone.
         if (!c.mWithNode) {
-            KRudProperty::CreateOnObject(geometry, "Blink", KRudGetDataType(eDT_NUMBER), "").ModifyFlag(eFLAG_ANIMATABLE, true);
+            KRudProperty channel =
+                KRudProperty::CreateOnObject(geometry, "Blink", KRudGetDataType(eDT_NUMBER), "");
+            channel.ModifyFlag(eFLAG_ANIMATABLE, true);
         }
         KFCurveNode* channel = ChannelNode(geometry, "Blink");
         ASSERT_NE(channel, nullptr);
