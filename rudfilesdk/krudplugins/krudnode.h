@@ -257,6 +257,31 @@ public:
     // rotation order becomes "Euler XYZ".
     void ResetPivotSetRecursive(EPivotSet set);
 
+    // --- Pivot conversion (krudnodepivotconversion.cpp) --------------------------
+    // Re-expresses the animation of this node and of its subtree, and their
+    // "Lcl" values, from the other pivot set in target, so that the nodes
+    // keep their placement while the pivots change: the current take's
+    // translation, rotation and scaling channels are resampled at frameRate
+    // frames per second (keyReduce also drops the constant keys), the
+    // difference of the rotation offsets moves into the translation, and the
+    // difference of the geometric transforms into the geometry's points
+    // (KRudGeometry::SetPivot, ApplyPivot). A set in reference state brings
+    // zero pivots, offsets and geometric transform.
+    void ConvertPivotAnimation(EPivotSet target, double frameRate, bool keyReduce);
+    // Removes every pivot of this node and its subtree while keeping the
+    // motion: unless skipFolding, MovePivotsToOffsets first; then the
+    // destination set is reset, the source set made active and converted
+    // into it, and the source set reset.
+    void ResetPivotSetAndConvertAnimation(double frameRate, bool keyReduce, bool skipFolding);
+    // Folds the rotation pivot and the scaling offset of every node of the
+    // subtree that has a parent into its rotation offset, scaling pivot and
+    // geometric translation (source set); offset is added to this node's
+    // rotation offset, and each child receives the shift of its parent's
+    // frame. A node without a parent keeps its pivots. The clusters linked
+    // to a moved node that is no skeleton, and the bind-pose entries and
+    // skin clusters' transform matrices of a skinned one, follow.
+    void MovePivotsToOffsets(const KRudVector4& offset);
+
     // --- Transform evaluation (krudnodeevaluation.cpp) --------------------------
     // A node's local translation, rotation (Euler degrees) and scaling, read
     // from "Lcl Translation", "Lcl Rotation" and "Lcl Scaling" (the default

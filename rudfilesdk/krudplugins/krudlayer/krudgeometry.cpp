@@ -59,6 +59,7 @@ KRudGeometry::KRudGeometry(KRudObjectRegistrar* manager, const char* name)
 KRudGeometry::~KRudGeometry()
 {
     DestroyShapeNames();
+    ClearLegacyShapeChannelNames();
 }
 
 void KRudGeometry::Destruct(bool recursive, bool dependents)

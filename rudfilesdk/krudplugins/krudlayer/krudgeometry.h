@@ -26,6 +26,7 @@
 namespace rudsdk_20102 {
 
 class KFCurve;
+class KFCurveNode;
 class KRudAffineMatrix;
 class KRudDeformer;
 class KRudShape;
@@ -92,6 +93,22 @@ public:
     // normals by the pivot; the pivot stays. Nothing without a pivot.
     void ApplyPivot();
 
+    // --- Legacy shape channel names (krudgeometrylegacyshapes.cpp) ---------------
+    // The oldest RUD form names a mesh's shape channel "<shape> (Shape)" and
+    // numbers the shapes of other geometries: shape "Shape 01", channel
+    // "Shape 01 (Shape)". A shape channel in a take is the child of that
+    // name below the curve node of the shape's channel property. Prepare
+    // gives the shapes and their channels in the take those names and
+    // records the names it replaced, Restore gives the recorded names back,
+    // Clear forgets the records. Convert, for geometries other than meshes,
+    // moves the keys of a legacy-named channel into the shape's own channel
+    // and removes the legacy one. Each does nothing without a node or for
+    // an empty take name.
+    void ClearLegacyShapeChannelNames();
+    void PrepareLegacyShapeChannels(const char* takeName);
+    void RestoreLegacyShapeChannels(const char* takeName);
+    void ConvertLegacyShapeChannels(const char* takeName);
+
     // --- Copies ----------------------------------------------------------------
     // Other's layers, control points, deformers (clones), shapes (copies),
     // pivot and properties.
@@ -139,9 +156,15 @@ protected:
 
 private:
     void DestroyShapeNames();
+    // The curve node of the channel property propertyName in the take.
+    KFCurveNode* FindShapeChannelNode(const char* propertyName, const char* takeName);
 
     KArrayTemplate<KRudShape*> mShapes;
     KArrayTemplate<KString*> mShapeNames;
+    // Names replaced by PrepareLegacyShapeChannels, by shape index; null
+    // where nothing was replaced.
+    struct KLegacyShapeNames;
+    KArrayTemplate<KLegacyShapeNames*> mLegacyShapeNames;
     std::unique_ptr<KRudAffineMatrix> mPivot;
     mutable KError mError;
 };
