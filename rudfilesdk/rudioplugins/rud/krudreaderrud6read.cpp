@@ -94,6 +94,9 @@ bool KRudReaderRud6::Read(KRudDocument* document, KRudStreamOptions* options, KR
     mManager->EmitPluginsEvent(KRudEventPreImport(document));
     mTemplates.Clear();
     mObjectTable.Clear();
+    mLinkClusters.Clear();
+    mBlendModeRanges.Clear();
+    mBlendModes.Clear();
 
     bool result = true;
     KRudStreamOptionsRudReader* rudOptions = KRudCast<KRudStreamOptionsRudReader>(options);
@@ -146,11 +149,13 @@ bool KRudReaderRud6::Read(KRudDocument* document, KRudStreamOptions* options, KR
             mObjectTable.Erase(KString("Model::Scene"));
             mObjectTable.Insert(KString("Model::Scene"), scene->GetRootNode());
         }
+        ResolveLinkClusters();
         if (!settingsOff("Import|AdvOptGrp|FileFormat|Rud|Texture"))
             ResolveTextureFileNames(*document);
         if (scene)
             ReadVersion5Settings(*scene);
         ReadConnections(*document);
+        ApplyLayeredTextureBlendModes();
         if (!settingsOff("Import|AdvOptGrp|FileFormat|Rud|Animation") &&
             mStreamOptions->GetTakeInfoCount() > 0)
             result = ReadTakes(*document);
