@@ -143,13 +143,13 @@ bool KRudReaderRud6::Read(KRudDocument* document, KRudStreamOptions* options, KR
             ReadCameraSwitcherSettings(*scene);
         mRud->FieldReadResetPosition();
         ReadObjects(*document, typeList, references);
+        ResolveLinkClusters();
         if (scene)
             ReadProducerCamerasAndSwitcher(*scene);
         if (scene && scene->GetRootNode()) {
             mObjectTable.Erase(KString("Model::Scene"));
             mObjectTable.Insert(KString("Model::Scene"), scene->GetRootNode());
         }
-        ResolveLinkClusters();
         if (!settingsOff("Import|AdvOptGrp|FileFormat|Rud|Texture"))
             ResolveTextureFileNames(*document);
         if (scene)
