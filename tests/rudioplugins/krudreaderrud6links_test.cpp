@@ -134,6 +134,43 @@ TEST_F(KReaderRud6LinksTest, NurbsLinksCountAgainstTheGridPoints)
     EXPECT_EQ(mReader->GetLastErrorID(), KRudReader::eFIELD_FILE_ERROR);
 }
 
+// An instance of a skinned mesh has its skin before its own links are
+// read: they join no skin and are not kept.
+TEST_F(KReaderRud6LinksTest, AGeometryWithASkinAlreadyKeepsNoneOfItsLinks)
+{
+    ASSERT_TRUE(Read([](KRud& rud) {
+        rud6test::Block(rud, "References", [](KRud& r) {
+            r.FieldWriteBegin("Reference");
+            r.FieldWriteString("Reference_1");
+            r.FieldWriteString("Internal");
+            r.FieldWriteBlockBegin();
+            r.FieldWriteNamedString("Object", "Geometry::Body");
+            r.FieldWriteBlockEnd();
+            r.FieldWriteEnd();
+        });
+        LinkedMesh([](KRud& g) { Link(g, "Bone", {0}); },
+                   [](KRud& r) {
+                       r.FieldWriteBegin("Geometry");
+                       r.FieldWriteString("Geometry::Copy");
+                       r.FieldWriteString("Mesh");
+                       r.FieldWriteString("ReferenceTo");
+                       r.FieldWriteString("Reference_1");
+                       r.FieldWriteBlockBegin();
+                       Link(r, "Hip", {1});
+                       r.FieldWriteBlockEnd();
+                       r.FieldWriteEnd();
+                   })(rud);
+    }));
+    const KRudMesh* copy = KRudCast<KRudMesh>(mReader->FindObject("Geometry::Copy"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetDeformerCount(), 1);
+    // Only the copy of the instanced mesh's cluster, on point 0.
+    const std::vector<KRudCluster*> clusters = Clusters(*copy);
+    ASSERT_EQ(clusters.size(), 1u);
+    ASSERT_EQ(clusters[0]->GetControlPointIndicesCount(), 1);
+    EXPECT_EQ(clusters[0]->GetControlPointIndices()[0], 0);
+}
+
 TEST_F(KReaderRud6LinksTest, TheLinkOptionOffReadsNoLinks)
 {
     KRudIOSettings* settings = KRudIOSettings::GetInstance();

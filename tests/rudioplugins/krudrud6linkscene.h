@@ -46,10 +46,11 @@ inline void Link(KRud& rud, const char* node, const std::vector<int>& indexes,
 }
 
 // A quad mesh "Geometry::Body" whose links writes, read before the models
-// "Model::Bone" and "Model::Hip" it names.
-inline Writer LinkedMesh(const Writer& links)
+// "Model::Bone" and "Model::Hip" it names; more geometry objects, when
+// given, follow the mesh.
+inline Writer LinkedMesh(const Writer& links, const Writer& moreGeometry = {})
 {
-    return [links](KRud& rud) {
+    return [links, moreGeometry](KRud& rud) {
         Block(rud, "Definitions", [](KRud& r) {
             ObjectType(r, "Geometry", 1);
             ObjectType(r, "Model", 2);
@@ -60,6 +61,8 @@ inline Writer LinkedMesh(const Writer& links)
                 Ints(g, "PolygonVertexIndex", {0, 1, 2, -4});
                 links(g);
             });
+            if (moreGeometry)
+                moreGeometry(r);
             for (const char* name : {"Model::Bone", "Model::Hip"})
                 Object(r, "Model", name, "Null", [](KRud& m) { m.FieldWriteNamedInt("Version", 232); });
         });
