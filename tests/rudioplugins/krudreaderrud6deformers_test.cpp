@@ -1,7 +1,7 @@
 // Skins and clusters read by the RUD 6 reader from files written with the
 // field-file writer.
 
-#include "krudrud6geometryscene.h"
+#include "krudrud6linkscene.h"
 #include "krudrud6readfixture.h"
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudcluster.h"
@@ -13,12 +13,7 @@ namespace {
 using KReaderRud6DeformersTest = rud6test::KReaderRud6ReadFixture;
 using rud6test::Doubles;
 using rud6test::Ints;
-
-// A translation matrix, row by row.
-std::vector<double> Translation(double x, double y, double z)
-{
-    return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
-}
+using rud6test::Translation;
 
 rud6test::Writer Deformers(const rud6test::Writer& cluster)
 {

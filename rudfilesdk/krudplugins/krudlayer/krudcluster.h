@@ -41,6 +41,10 @@ public:
     void SetAssociateModel(KRudNode* node);
     KRudNode* GetAssociateModel() const;
     const KString& GetAssociateModelName() const { return mAssociateModelName; }
+    // The names alone: older files name the link node and the associate
+    // model, which are found once every node is read.
+    void SetLinkName(const KString& name) { mLinkName = name; }
+    void SetAssociateModelName(const KString& name) { mAssociateModelName = name; }
 
     void SetLinkMode(int mode) { mLinkMode = mode; }
     int GetLinkMode() const { return mLinkMode; }

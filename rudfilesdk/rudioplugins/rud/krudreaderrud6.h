@@ -43,12 +43,14 @@ class KRudGeometry;
 class KRudGeometryBase;
 class KRudImporter;
 class KRudCameraSwitcher;
+class KRudCache;
 class KRudCluster;
 class KRudDocumentInfo;
 class KRudLayer;
 class KRudLayerContainer;
 class KRudLayerElement;
 class KRudLayerElementUserData;
+class KRudLayeredTexture;
 class KRudMarker;
 class KRudMesh;
 class KRudNode;
@@ -257,6 +259,50 @@ public:
     // "Indexes" sizes the index and weight arrays; "Weights" fills at most
     // that many weights. The transform becomes "TransformLink" x "Transform".
     bool ReadCluster(KRudCluster& cluster);
+    // What a cluster block and a geometry's "Link" block share: mode, user
+    // data, indices and weights, the matrices; associateModelName gets the
+    // "AssociateModel" field's label.
+    void ReadClusterContent(KRudCluster& cluster, KString& associateModelName);
+
+    // --- Legacy skin links (krudreaderrud6links.cpp) --------------------
+    // The "Link" fields of the geometry block under way, unless the "Link"
+    // import option is off: a cluster each, all given to the skin that the
+    // first accepted one adds to a geometry without a skin. A geometry that
+    // had a skin keeps none of them.
+    void ReadLinks(KRudGeometry& geometry);
+    // One "Link" field into a new cluster: the names of its link node and
+    // associate model, found once every node is read, and the cluster
+    // content. False, with a data error, for a control point index outside
+    // 0..controlPointCount - 1.
+    bool ReadLink(KRudCluster& cluster, int controlPointCount);
+    // The link clusters of this read take the nodes their names name
+    // ("Bone" or "Model::Bone"); a name naming no node stays a name.
+    void ResolveLinkClusters();
+
+    // --- Layered textures (krudreaderrud6layeredtextures.cpp) -----------
+    // Reads, registers and connects a "LayeredTexture" object.
+    void ReadLayeredTextureObject(KRudDocument& document, const KString& name,
+                                  const KString& fullName, KRudObject* referenceObject);
+    // "BlendModes" (a mode outside 0..4 reads as 0) are kept for the
+    // texture's layers, which the connections make later. False without a
+    // property block.
+    bool ReadLayeredTexture(KRudLayeredTexture& texture);
+    // The kept blend modes go to the layered textures' connected layers, in
+    // order; modes past the layers are dropped.
+    void ApplyLayeredTextureBlendModes();
+
+    // --- Caches (krudreaderrud6caches.cpp) ------------------------------
+    // In scenes only: reads, registers and connects a "Cache" or a vertex
+    // cache "Deformer", and reads, registers and adds a "GenericNode"; false,
+    // reading nothing, for other objects and in other documents.
+    bool ReadCacheObject(KRudDocument& document, const KString& typeWord,
+                         const KString& subType, const KString& name, const KString& fullName,
+                         KRudObject* referenceObject);
+    // A cache whose absolute file name names no file is pointed at the file
+    // of its relative name in the RUD file's folder, when there is one. A
+    // relative name that would leave the folder is not followed: the
+    // cache's error tells so.
+    bool ReadCache(KRudCache& cache);
 
     // --- After the objects (krudreaderrud6fixups.cpp) -------------------
     // A camera's first texture connected to the camera itself moves to its
@@ -457,6 +503,16 @@ private:
     KRudSystemUnit mSystemUnit;
     KRudStatisticsRud* mStatistics = nullptr;  // owned
     KRudPropertyTemplateTable mTemplates;
+    // Per read: clusters of "Link" fields awaiting their nodes, and the
+    // "BlendModes" of layered textures awaiting their layers.
+    KArrayTemplate<KRudCluster*> mLinkClusters;
+    struct KBlendModeRange {
+        KRudLayeredTexture* mTexture;
+        int mFirst;
+        int mCount;
+    };
+    KArrayTemplate<KBlendModeRange> mBlendModeRanges;
+    KArrayTemplate<int> mBlendModes;
 };
 
 // The registry's creator of the RUD reader: probes the importer's file and

@@ -70,9 +70,16 @@ bool KRudReaderRud6::ReadSkin(KRudSkin& skin)
 
 bool KRudReaderRud6::ReadCluster(KRudCluster& cluster)
 {
+    mRud->FieldReadNamedInt("Version", 100);
+    ReadPropertiesAndFlags(&cluster, *mRud, false);
+    KString associateModelName;
+    ReadClusterContent(cluster, associateModelName);
+    return true;
+}
+
+void KRudReaderRud6::ReadClusterContent(KRudCluster& cluster, KString& associateModelName)
+{
     KRud& rud = *mRud;
-    rud.FieldReadNamedInt("Version", 100);
-    ReadPropertiesAndFlags(&cluster, rud, false);
     cluster.SetLinkMode(KRudCluster::eNORMALIZE);
     if (rud.FieldReadBegin("Mode")) {
         cluster.SetLinkMode(LinkModeOf(KString(rud.FieldReadString()), cluster.GetLinkMode()));
@@ -108,6 +115,7 @@ bool KRudReaderRud6::ReadCluster(KRudCluster& cluster)
     cluster.SetTransformMatrix(link * transform);
     cluster.SetTransformLinkMatrix(link);
     if (rud.FieldReadBegin("AssociateModel")) {
+        associateModelName = rud.FieldReadString();
         if (rud.FieldReadBlockBegin()) {
             KRudAffineMatrix associate;
             if (ReadMatrix(rud, "Transform", associate))
@@ -119,7 +127,6 @@ bool KRudReaderRud6::ReadCluster(KRudCluster& cluster)
     KRudAffineMatrix parent;
     if (ReadMatrix(rud, "TransformParent", parent))
         cluster.SetTransformParentMatrix(parent);
-    return true;
 }
 
 }  // namespace rudsdk_20102

@@ -63,6 +63,7 @@ bool KRudReaderRud6::ReadMesh(KRudMesh& mesh)
     KRudReadMeshPolygonIndex(*mRud, mesh);
     ReadMeshEdges(mesh);
     ReadLayer(mesh);
+    ReadLinks(mesh);
     ReadGeometryShapes(mesh);
     return true;
 }

@@ -277,7 +277,7 @@ KRudNodeAttribute* KRudReaderRud6::ReadNodeAttribute(const KString& subType, con
     } else if (subType == "CameraStereo") {
         attribute = ReadAttributeOf(referenceObject, name, &KRudReaderRud6::ReadCameraStereo);
     } else if (subType == "CameraSwitcher") {
-        attribute = create(KRudCameraSwitcher::ClassId);
+        attribute = ReadAttributeOf(referenceObject, name, &KRudReaderRud6::ReadCameraSwitcher);
     } else {
         for (const KMarkerRow& row : kMarkers) {
             if (subType == row.mSubType) {

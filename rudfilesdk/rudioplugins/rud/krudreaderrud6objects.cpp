@@ -82,6 +82,9 @@ void KRudReaderRud6::ReadObject(KRudDocument& document, const KString& typeWord,
         ReadPlainMember(document, KRudObjectMetaData::ClassId, name, fullName, referenceObject);
     } else if (ReadShadingObject(document, typeWord, subType, name, fullName, referenceObject)) {
     } else if (ReadDeformerObject(document, typeWord, subType, name, fullName, referenceObject)) {
+    } else if (ReadCacheObject(document, typeWord, subType, name, fullName, referenceObject)) {
+    } else if (typeWord == "LayeredTexture") {
+        ReadLayeredTextureObject(document, name, fullName, referenceObject);
     } else if (typeWord == "GlobalSettings" && scene) {
         if (KRudGlobalSettings* settings = scene->GetGlobalSettings())
             ReadPlainObject(*settings);

@@ -94,6 +94,9 @@ bool KRudReaderRud6::Read(KRudDocument* document, KRudStreamOptions* options, KR
     mManager->EmitPluginsEvent(KRudEventPreImport(document));
     mTemplates.Clear();
     mObjectTable.Clear();
+    mLinkClusters.Clear();
+    mBlendModeRanges.Clear();
+    mBlendModes.Clear();
 
     bool result = true;
     KRudStreamOptionsRudReader* rudOptions = KRudCast<KRudStreamOptionsRudReader>(options);
@@ -140,6 +143,7 @@ bool KRudReaderRud6::Read(KRudDocument* document, KRudStreamOptions* options, KR
             ReadCameraSwitcherSettings(*scene);
         mRud->FieldReadResetPosition();
         ReadObjects(*document, typeList, references);
+        ResolveLinkClusters();
         if (scene)
             ReadProducerCamerasAndSwitcher(*scene);
         if (scene && scene->GetRootNode()) {
@@ -151,6 +155,7 @@ bool KRudReaderRud6::Read(KRudDocument* document, KRudStreamOptions* options, KR
         if (scene)
             ReadVersion5Settings(*scene);
         ReadConnections(*document);
+        ApplyLayeredTextureBlendModes();
         if (!settingsOff("Import|AdvOptGrp|FileFormat|Rud|Animation") &&
             mStreamOptions->GetTakeInfoCount() > 0)
             result = ReadTakes(*document);

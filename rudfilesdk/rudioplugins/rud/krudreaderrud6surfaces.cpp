@@ -238,6 +238,7 @@ bool KRudReaderRud6::ReadNurb(KRudNurb& nurb)
         }
     }
     ReadLayer(nurb);
+    ReadLinks(nurb);
     ReadGeometryShapes(nurb);
     return !errors.Any();
 }
@@ -251,6 +252,7 @@ bool KRudReaderRud6::ReadNurbsSurface(KRudNurbsSurface& surface)
     ReadSurfaceGrid(rud, surface, "NurbsSurfaceOrder", true, errors, counts);
     surface.SetFlipNormals(rud.FieldReadNamedInt("FlipNormals", 0) != 0);
     ReadLayer(surface);
+    ReadLinks(surface);
     ReadGeometryShapes(surface);
     ReadPropertiesAndFlags(&surface, rud, true);
     return !errors.Any();
@@ -298,6 +300,7 @@ bool KRudReaderRud6::ReadPatch(KRudPatch& patch)
         rud.FieldReadEnd();
     }
     ReadLayer(patch);
+    ReadLinks(patch);
     ReadGeometryShapes(patch);
     return true;
 }
