@@ -152,6 +152,57 @@ TEST_F(KReaderRud6SceneStepsTest, OldFilesSkeletonsUnderOtherNodesInheritLikeNew
     }
 }
 
+// Connections may give a node more than one parent node. A ladder of
+// layers, each node a child of both nodes of the layer above, has 2^n paths
+// down; a link back up from below would make a ring.
+TEST_F(KReaderRud6SceneStepsTest, NodesOfSeveralParentsAreWalkedOnceAndRingsAreCut)
+{
+    constexpr int kLayers = 40;
+    const auto name = [](int layer, int side) {
+        return "Model::N" + std::to_string(layer) + (side ? "b" : "a");
+    };
+    ASSERT_TRUE(Read([&](KRud& rud) {
+        Block(rud, "Definitions", [](KRud& r) { rud6test::ObjectType(r, "Model", 2 * kLayers); });
+        Block(rud, "Objects", [&](KRud& r) {
+            for (int layer = 0; layer < kLayers; ++layer) {
+                for (int side = 0; side < 2; ++side) {
+                    // The last layer: bones of an old file under non-bones.
+                    const bool bone = layer == kLayers - 1;
+                    rud6test::Object(r, "Model", name(layer, side).c_str(), bone ? "LimbNode" : "Null",
+                                     [&](KRud& m) {
+                                         m.FieldWriteNamedInt("Version", 231);
+                                         Block(m, "Properties60", [](KRud& p) {
+                                             rud6test::IntProperty(p, "InheritType", "enum", "", {2});
+                                         });
+                                     });
+                }
+            }
+        });
+        Block(rud, "Connections", [&](KRud& r) {
+            for (int side = 0; side < 2; ++side)
+                rud6test::Connect(r, {"OO", name(0, side).c_str(), "Model::Scene"});
+            for (int layer = 1; layer < kLayers; ++layer) {
+                for (int side = 0; side < 2; ++side) {
+                    for (int above = 0; above < 2; ++above)
+                        rud6test::Connect(r, {"OO", name(layer, side).c_str(), name(layer - 1, above).c_str()});
+                }
+            }
+            // N1b's second parent is N0b, whose parent it would become.
+            rud6test::Connect(r, {"OO", name(0, 1).c_str(), name(1, 1).c_str()});
+        });
+    })) << mReader->GetLastErrorString();
+
+    EXPECT_EQ(KRudObject::GetSrcObjectCount<KRudNode>(mReader->FindObject(name(1, 1).c_str())), 2)
+        << "no ring";
+    for (int side = 0; side < 2; ++side) {
+        auto* bone = KRudCast<KRudNode>(mReader->FindObject(name(kLayers - 1, side).c_str()));
+        ASSERT_NE(bone, nullptr);
+        int type = -1;
+        bone->GetTransformationInheritType(type);
+        EXPECT_EQ(type, 1);
+    }
+}
+
 TEST_F(KReaderRud6SceneStepsTest, SurfacesGatherTheBoundariesAndLevelMeshesConnectedToThem)
 {
     ASSERT_TRUE(Read([](KRud& rud) {
