@@ -65,7 +65,8 @@ rud6test::Writer TexturedMesh(const KLayerCase& c)
                 rud6test::Object(r, "Material", material, "phong", [](KRud&) {});
             for (const char* texture : {"Texture::Bricks", "Texture::Tiles"}) {
                 rud6test::Object(r, "Texture", texture, "", [&](KRud& t) {
-                    t.FieldWriteNamedString("FileName", std::string(texture + 9).append(".tif").c_str());
+                    const std::string file = std::string(texture + 9) + ".tif";
+                    t.FieldWriteNamedString("FileName", file.c_str());
                 });
             }
         });
@@ -78,7 +79,7 @@ rud6test::Writer TexturedMesh(const KLayerCase& c)
     };
 }
 
-// The material polygon p of the node's mesh shows.
+// The material that a polygon of the node's mesh shows.
 KRudSurfaceMaterial* PolygonMaterial(KRudNode& node, int polygon)
 {
     KRudLayerElementMaterial* element = node.GetMesh()->GetLayer(0)->GetMaterials();
@@ -93,7 +94,8 @@ KRudSurfaceMaterial* PolygonMaterial(KRudNode& node, int polygon)
 TEST_F(KReaderRud6SceneStepsTest, TexturesOfTheLayersReachTheChannelsOfTheirMaterials)
 {
     const KLayerCase cases[] = {
-        {"one for all", "AllSame", "IndexToDirect", {0}, {0}, {{"Clay", "Bricks"}, {"Clay", "Bricks"}}},
+        {"one for all", "AllSame", "IndexToDirect", {0}, {0},
+         {{"Clay", "Bricks"}, {"Clay", "Bricks"}}},
         {"per polygon, crossed", "ByPolygon", "IndexToDirect", {1, 0}, {0, 1},
          {{"Gold", "Bricks"}, {"Clay", "Tiles"}}},
         {"materials by plain index", "ByPolygon", "Index", {0, 1}, {1, 1},
@@ -105,8 +107,8 @@ TEST_F(KReaderRud6SceneStepsTest, TexturesOfTheLayersReachTheChannelsOfTheirMate
         KRudNode* box = mScene->FindNodeByName("Box");
         ASSERT_NE(box, nullptr);
         ASSERT_NE(box->GetMesh(), nullptr);
-        EXPECT_EQ(box->GetMesh()->GetLayer(0)->GetTextures(KRudLayerElement::eCHANNEL_DIFFUSE_COLOR),
-                  nullptr);
+        const KRudLayer* layer = box->GetMesh()->GetLayer(0);
+        EXPECT_EQ(layer->GetTextures(KRudLayerElement::eCHANNEL_DIFFUSE_COLOR), nullptr);
         for (int p = 0; p < 2; ++p) {
             KRudSurfaceMaterial* material = PolygonMaterial(*box, p);
             ASSERT_NE(material, nullptr) << "polygon " << p;
@@ -120,6 +122,16 @@ TEST_F(KReaderRud6SceneStepsTest, TexturesOfTheLayersReachTheChannelsOfTheirMate
 }
 
 
+// A model of the file version given, inheriting "Rrs".
+void WriteModel(KRud& rud, const char* fullName, const char* subType, int version)
+{
+    rud6test::Object(rud, "Model", fullName, subType, [&](KRud& m) {
+        m.FieldWriteNamedInt("Version", version);
+        Block(m, "Properties60",
+              [](KRud& p) { rud6test::IntProperty(p, "InheritType", "enum", "", {2}); });
+    });
+}
+
 TEST_F(KReaderRud6SceneStepsTest, OldFilesSkeletonsUnderOtherNodesInheritLikeNewOnes)
 {
     // (model version, inherit type after the read) of a bone under a null.
@@ -129,15 +141,8 @@ TEST_F(KReaderRud6SceneStepsTest, OldFilesSkeletonsUnderOtherNodesInheritLikeNew
         ASSERT_TRUE(Read([&](KRud& rud) {
             Block(rud, "Definitions", [](KRud& r) { rud6test::ObjectType(r, "Model", 2); });
             Block(rud, "Objects", [&](KRud& r) {
-                rud6test::Object(r, "Model", "Model::Pelvis", "Null", [&](KRud& m) {
-                    m.FieldWriteNamedInt("Version", c.first);
-                });
-                rud6test::Object(r, "Model", "Model::Hip", "LimbNode", [&](KRud& m) {
-                    m.FieldWriteNamedInt("Version", c.first);
-                    Block(m, "Properties60", [](KRud& p) {
-                        rud6test::IntProperty(p, "InheritType", "enum", "", {2});
-                    });
-                });
+                WriteModel(r, "Model::Pelvis", "Null", c.first);
+                WriteModel(r, "Model::Hip", "LimbNode", c.first);
             });
             Block(rud, "Connections", [](KRud& r) {
                 rud6test::Connect(r, {"OO", "Model::Pelvis", "Model::Scene"});
@@ -162,19 +167,14 @@ TEST_F(KReaderRud6SceneStepsTest, NodesOfSeveralParentsAreWalkedOnceAndRingsAreC
         return "Model::N" + std::to_string(layer) + (side ? "b" : "a");
     };
     ASSERT_TRUE(Read([&](KRud& rud) {
-        Block(rud, "Definitions", [](KRud& r) { rud6test::ObjectType(r, "Model", 2 * kLayers); });
+        Block(rud, "Definitions",
+              [](KRud& r) { rud6test::ObjectType(r, "Model", 2 * kLayers); });
         Block(rud, "Objects", [&](KRud& r) {
             for (int layer = 0; layer < kLayers; ++layer) {
                 for (int side = 0; side < 2; ++side) {
-                    // The last layer: bones of an old file under non-bones.
+                    // The last layer: bones under nodes that are none.
                     const bool bone = layer == kLayers - 1;
-                    rud6test::Object(r, "Model", name(layer, side).c_str(), bone ? "LimbNode" : "Null",
-                                     [&](KRud& m) {
-                                         m.FieldWriteNamedInt("Version", 231);
-                                         Block(m, "Properties60", [](KRud& p) {
-                                             rud6test::IntProperty(p, "InheritType", "enum", "", {2});
-                                         });
-                                     });
+                    WriteModel(r, name(layer, side).c_str(), bone ? "LimbNode" : "Null", 231);
                 }
             }
         });
@@ -183,8 +183,9 @@ TEST_F(KReaderRud6SceneStepsTest, NodesOfSeveralParentsAreWalkedOnceAndRingsAreC
                 rud6test::Connect(r, {"OO", name(0, side).c_str(), "Model::Scene"});
             for (int layer = 1; layer < kLayers; ++layer) {
                 for (int side = 0; side < 2; ++side) {
+                    const std::string child = name(layer, side);
                     for (int above = 0; above < 2; ++above)
-                        rud6test::Connect(r, {"OO", name(layer, side).c_str(), name(layer - 1, above).c_str()});
+                        rud6test::Connect(r, {"OO", child.c_str(), name(layer - 1, above).c_str()});
                 }
             }
             // N1b's second parent is N0b, whose parent it would become.
@@ -192,8 +193,8 @@ TEST_F(KReaderRud6SceneStepsTest, NodesOfSeveralParentsAreWalkedOnceAndRingsAreC
         });
     })) << mReader->GetLastErrorString();
 
-    EXPECT_EQ(KRudObject::GetSrcObjectCount<KRudNode>(mReader->FindObject(name(1, 1).c_str())), 2)
-        << "no ring";
+    KRudObject* ringed = mReader->FindObject(name(1, 1).c_str());
+    EXPECT_EQ(KRudObject::GetSrcObjectCount<KRudNode>(ringed), 2) << "no ring";
     for (int side = 0; side < 2; ++side) {
         auto* bone = KRudCast<KRudNode>(mReader->FindObject(name(kLayers - 1, side).c_str()));
         ASSERT_NE(bone, nullptr);
@@ -213,8 +214,8 @@ TEST_F(KReaderRud6SceneStepsTest, SurfacesGatherTheBoundariesAndLevelMeshesConne
         Block(rud, "Objects", [](KRud& r) {
             rud6test::Object(r, "Geometry", "Geometry::Trim", "TrimNurbsSurface", [](KRud&) {});
             // Two regions: the outer loop with a hole, and an island.
-            for (const auto& boundary : {std::make_pair("Geometry::Outer", 1), {"Geometry::Hole", 0},
-                                         {"Geometry::Island", 1}}) {
+            for (const auto& boundary : {std::make_pair("Geometry::Outer", 1),
+                                         {"Geometry::Hole", 0}, {"Geometry::Island", 1}}) {
                 rud6test::Object(r, "Geometry", boundary.first, "Boundary", [&](KRud& b) {
                     Block(b, "Properties60", [&](KRud& p) {
                         rud6test::IntProperty(p, "OuterBoundary", "bool", "", {boundary.second});
