@@ -4,20 +4,20 @@
 // levels; and the smallest file that imports a mesh.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "krudrud6geometryscene.h"
 #include "krudrud6readfixture.h"
 #include "rudfilesdk/io/krudimporter.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudboundary.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtexture.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudboundary.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudsubdiv.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudtrimnurbssurface.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
-#include "rudfilesdk/krudplugins/krudtexture.h"
 
 namespace rudsdk_20102 {
 namespace {
