@@ -1,5 +1,7 @@
 #include "rudfilesdk/krudplugins/krudscene.h"
 
+#include <unordered_set>
+
 #include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/krudplugins/krudcloneobject.h"
 #include "rudfilesdk/krudplugins/krudglobalcamerasettings.h"
@@ -41,19 +43,25 @@ void FillMemberArray(const KRudScene& scene, KArrayTemplate<T*>& members)
 
 // Calls visit on every node below top (and on top itself when asked),
 // parents before their children, children in order. The walk keeps its own
-// stack, so deep hierarchies read from files cannot exhaust the call stack.
+// stack, so deep hierarchies read from files cannot exhaust the call stack,
+// and visits a node once: connections can give a node several parents, even
+// one below itself.
 template <class Visit>
 void VisitSubtree(KRudNode* top, bool includeTop, Visit visit)
 {
     KArrayTemplate<KRudNode*> pending;
+    std::unordered_set<const KRudNode*> visited;
     if (includeTop) {
         pending.Add(top);
     } else {
+        visited.insert(top);
         for (int index = top->GetChildCount() - 1; index >= 0; --index)
             pending.Add(top->GetChild(index));
     }
     while (pending.GetCount() > 0) {
         KRudNode* node = pending.RemoveLast();
+        if (!visited.insert(node).second)
+            continue;
         visit(node);
         for (int index = node->GetChildCount() - 1; index >= 0; --index)
             pending.Add(node->GetChild(index));

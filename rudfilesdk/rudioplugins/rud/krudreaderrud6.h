@@ -320,6 +320,13 @@ public:
     // ("Sub::Cube" in "Sub" becomes "Cube").
     static void RemoveDocumentNamePrefixes(KRudDocument& document);
 
+    // --- After the connections (krudreaderrud6geometryfixups.cpp) -------
+    // Every trimmed surface regroups its connected boundaries in regions.
+    static void RebuildTrimNurbsSurfaces(KRudScene& scene);
+    // A subdivision surface's base mesh is its node's second attribute and,
+    // when the node has more than two, the finest mesh its last.
+    static void ConnectSubdivMeshes(KRudScene& scene);
+
     // --- Property blocks (krudreaderrud6properties.cpp) ------------------
     // Reads the "Properties70" or else "Properties60" block of the current
     // block into object, creating missing properties. Entries flagged 'N'

@@ -2,6 +2,8 @@
 // source-destination pairs of object and property names.
 
 #include <cstring>
+#include <unordered_set>
+#include <vector>
 
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/krudplugins/kruddocument.h"
@@ -29,15 +31,27 @@ KRudProperty FindPath(KRudObject* object, const char* path)
 }
 
 // True when source, hung under destination, would become its own ancestor:
-// destination is source or lies below it.
+// destination is source or lies below it. Connections can give a node
+// several parents, so every path up is followed, each node once.
 bool WouldCloseCycle(KRudObject* source, KRudObject* destination)
 {
     const KRudNode* child = KRudCast<KRudNode>(source);
-    if (!child)
+    KRudNode* start = KRudCast<KRudNode>(destination);
+    if (!child || !start)
         return false;
-    for (const KRudNode* node = KRudCast<KRudNode>(destination); node; node = node->GetParent()) {
+    std::vector<KRudNode*> pending{start};
+    std::unordered_set<const KRudNode*> visited{start};
+    while (!pending.empty()) {
+        KRudNode* node = pending.back();
+        pending.pop_back();
         if (node == child)
             return true;
+        const KRudProperty root(node->GetRootProperty());
+        for (int i = 0; i < root.GetDstObjectCountOfClass(KRudNode::ClassId); ++i) {
+            auto* parent = static_cast<KRudNode*>(root.GetDstObjectOfClass(KRudNode::ClassId, i));
+            if (visited.insert(parent).second)
+                pending.push_back(parent);
+        }
     }
     return false;
 }

@@ -160,8 +160,15 @@ bool KRudReaderRud6::Read(KRudDocument* document, KRudStreamOptions* options, KR
             mStreamOptions->GetTakeInfoCount() > 0)
             result = ReadTakes(*document);
         if (scene) {
+            // Layer elements name the node's materials and textures by
+            // their index among its connections.
+            scene->ConvertMaterialIndexToDirect();
+            scene->BuildTextureLayersDirectArray();
+            KRudScene::CorrectSkeletonInheritType(scene->GetRootNode());
             ConnectCameraBackgroundTextures(*scene);
             RemapCameraSwitcherIndices(*scene);
+            RebuildTrimNurbsSurfaces(*scene);
+            ConnectSubdivMeshes(*scene);
             // Files keep textures in the geometry's layers; the scene wants
             // them on the material channels, and the names unencoded.
             KRudTextureLayerConverter(mManager).ConnectTexturesToMaterials(scene);
