@@ -129,18 +129,23 @@ using KElementPairs = std::vector<std::pair<KRudLayerElementTemplate<T>*, KRudLa
 class KCarriedElements {
 public:
     // Sizes the carried slots of a layer of the new mesh for its corners
-    // and triangles and keeps the pairs that have a source element.
-    void Prepare(const KRudLayer& to, const KRudLayer* from, int corners, int triangles)
+    // and triangles and keeps the pairs that have a source element. The
+    // element that BeginPolygon records into (layer 0's materials by
+    // polygon, indexed) is only emptied: it grows with the triangles, and
+    // sized first it would be cut back and zeroed again by every record.
+    void Prepare(const KRudLayer& to, const KRudLayer* from, int corners, int triangles, bool recordsMaterials)
     {
         const auto carry = [&](auto* element, auto* source) {
             if (!element) return;
             const KRudLayerElement::EMappingMode mapping = element->GetMappingMode();
             if (mapping != KRudLayerElement::eBY_POLYGON_VERTEX && mapping != KRudLayerElement::eBY_POLYGON) return;
-            KRudLayerElementArray& array = element->GetReferenceMode() == KRudLayerElement::eDIRECT
-                                               ? static_cast<KRudLayerElementArray&>(element->GetDirectArray())
-                                               : element->GetIndexArray();
+            const bool direct = element->GetReferenceMode() == KRudLayerElement::eDIRECT;
+            KRudLayerElementArray& array = direct ? static_cast<KRudLayerElementArray&>(element->GetDirectArray())
+                                                  : element->GetIndexArray();
             array.Clear();
-            array.Resize(mapping == KRudLayerElement::eBY_POLYGON_VERTEX ? corners : triangles);
+            const bool recorded = recordsMaterials && !direct && mapping == KRudLayerElement::eBY_POLYGON &&
+                                  static_cast<const KRudLayerElement*>(element) == to.GetMaterials();
+            if (!recorded) array.Resize(mapping == KRudLayerElement::eBY_POLYGON_VERTEX ? corners : triangles);
             if (source) Add(element, source);
         };
         carry(to.GetNormals(), from ? from->GetNormals() : nullptr);
@@ -281,7 +286,7 @@ KRudMesh* KRudGeometryConverter::TriangulateMesh(KRudMesh* source)
     KCarriedElements carried;
     for (int layer = 0; layer < result->GetLayerCount(); ++layer)
         carried.Prepare(*result->GetLayer(layer), source->GetLayer(layer), static_cast<int>(3 * triangles),
-                        static_cast<int>(triangles));
+                        static_cast<int>(triangles), layer == 0);
 
     // Each source edge is renumbered to the corner where its side starts
     // among the triangles; -1 for the sides of dropped polygons.
