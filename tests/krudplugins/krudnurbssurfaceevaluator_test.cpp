@@ -6,12 +6,12 @@
 
 #include "rudfilesdk/krudplugins/krudlayer/krudnurbssurfaceevaluator.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudweightedmapping.h"
+#include "tests/krudplugins/krudsurfaceevaluatortestsupport.h"
 
 using namespace rudsdk_20102;
 
 namespace {
 
-using Points = std::vector<KRudVector4>;
 using Doubles = std::vector<double>;
 
 // A NURBS evaluator with its data, outputs sized for its grid. The knot
@@ -57,20 +57,6 @@ struct Nurbs {
     const KRudVector4& Point(int u, int v) const { return mPoints[v * mU + u]; }
 };
 
-template <typename F>
-Points Grid(int uCount, int vCount, F f)
-{
-    Points points;
-    for (int v = 0; v < vCount; ++v)
-        for (int u = 0; u < uCount; ++u) points.push_back(f(u, v));
-    return points;
-}
-
-KRudVector4 Bumpy(int u, int v)
-{
-    return KRudVector4(u * 1.5, v * 2.0, std::sin(u + 2.0 * v), 1.0);
-}
-
 // Clamped knots of an order over count control points, uniform inside.
 Doubles Clamped(int order, int count)
 {
@@ -92,11 +78,6 @@ double Bernstein(int i, double t)
 {
     const double binomial[4] = {1, 3, 3, 1};
     return binomial[i] * std::pow(t, i) * std::pow(1 - t, 3 - i);
-}
-
-void ExpectNear(const KRudVector4& actual, const KRudVector4& expected, double tolerance)
-{
-    for (int c = 0; c < 3; ++c) EXPECT_NEAR(actual[c], expected[c], tolerance) << "component " << c;
 }
 
 TEST(NurbsEvaluator, ClampedCubicSamplesItsSpanUpToTheEnd)

@@ -6,12 +6,11 @@
 
 #include "rudfilesdk/krudplugins/krudlayer/krudsurfaceevaluator.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudweightedmapping.h"
+#include "tests/krudplugins/krudsurfaceevaluatortestsupport.h"
 
 using namespace rudsdk_20102;
 
 namespace {
-
-using Points = std::vector<KRudVector4>;
 
 // An evaluator over its control points with outputs sized for its grid.
 struct Sampled {
@@ -25,16 +24,6 @@ struct Sampled {
     const KRudVector4& Point(int u, int v) const { return mPoints[v * mU + u]; }
     const KRudVector4& Normal(int u, int v) const { return mNormals[v * mU + u]; }
 };
-
-// Control point (u, v) from f(u, v).
-template <typename F>
-Points Grid(int uCount, int vCount, F f)
-{
-    Points points;
-    for (int v = 0; v < vCount; ++v)
-        for (int u = 0; u < uCount; ++u) points.push_back(f(u, v));
-    return points;
-}
 
 // Points the evaluator, sizes the outputs from its counts and evaluates.
 void Evaluate(Sampled& s, int uCount, int vCount, KRudWeightedMapping* mapping = nullptr)
@@ -57,17 +46,6 @@ Sampled Patch(int uType, int vType, Points control)
     s.mEvaluator.reset(CreatePatchEvaluator(uType, vType));
     s.mControl = std::move(control);
     return s;
-}
-
-void ExpectNear(const KRudVector4& actual, const KRudVector4& expected, double tolerance = 1e-12)
-{
-    for (int c = 0; c < 3; ++c) EXPECT_NEAR(actual[c], expected[c], tolerance) << "component " << c;
-}
-
-// A bumpy 4 x 4 grid.
-KRudVector4 Bumpy(int u, int v)
-{
-    return KRudVector4(u * 1.5, v * 2.0, std::sin(u + 2.0 * v), 1.0);
 }
 
 TEST(PatchEvaluator, CubicBezierPatchPassesThroughItsCorners)
