@@ -295,7 +295,12 @@ KRudMesh* KRudGeometryConverter::TriangulateMesh(KRudMesh* source)
     std::vector<int> edgeMap;
     if (sourceEdges > 0) {
         edgeMap.assign(sourceCorners, -1);
-        result->SetEdgeCount(sourceEdges + static_cast<int>(triangles - kept));
+        const int edgeCount = sourceEdges + static_cast<int>(triangles - kept);
+        result->SetEdgeCount(edgeCount);
+        if (result->GetEdgeCount() != edgeCount) {
+            result->Destroy();
+            return nullptr;
+        }
     }
     int* edges = result->GetEdges();
     int diagonal = sourceEdges;
