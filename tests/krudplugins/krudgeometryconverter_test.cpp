@@ -199,6 +199,63 @@ TEST_F(GeometryConverterTest, ElementValuesFollowTheirCorners)
     EXPECT_EQ(out->GetVertexColors()->GetMappingMode(), KRudLayerElement::eBY_CONTROL_POINT);
 }
 
+// The index array of an element of any item type.
+template <typename T>
+KRudLayerElementArrayTemplate<int>* IndicesAs(KRudLayerElement* element)
+{
+    auto* typed = dynamic_cast<KRudLayerElementTemplate<T>*>(element);
+    return typed ? &typed->GetIndexArray() : nullptr;
+}
+
+KRudLayerElementArrayTemplate<int>& IndicesOf(KRudLayerElement* element)
+{
+    KRudLayerElementArrayTemplate<int>* indices = IndicesAs<KRudVector4>(element);
+    for (KRudLayerElementArrayTemplate<int>* other :
+         {IndicesAs<KRudVector2>(element), IndicesAs<KRudColor>(element), IndicesAs<int>(element),
+          IndicesAs<double>(element), IndicesAs<bool>(element), IndicesAs<KRudSurfaceMaterial*>(element),
+          IndicesAs<KRudTexture*>(element)})
+        if (!indices) indices = other;
+    EXPECT_NE(indices, nullptr);
+    return *indices;
+}
+
+// Every slot on a second layer, by polygon with indices: the carried ones
+// follow their polygons, the creases and visibility keep their arrays.
+TEST_F(GeometryConverterTest, EveryCarriedSlotFollowsItsPolygons)
+{
+    struct Slot {
+        int mType;
+        bool mUV;
+        bool mCarried;
+    };
+    std::vector<Slot> slots;
+    for (int type : {1, 2, 3, 4, 5, 7, 8}) slots.push_back({type, false, true});
+    for (int type : {9, 10, 12}) slots.push_back({type, false, false});
+    for (int channel = 13; channel <= 28; ++channel) {
+        slots.push_back({channel, false, true});
+        slots.push_back({channel, true, true});
+    }
+    KRudMesh* mesh = QuadSliverHexagon();
+    const int second = mesh->CreateLayer();
+    for (const Slot& slot : slots) {
+        KRudLayerElement* element = mesh->GetLayer(second)->CreateLayerElementOfType(slot.mType, slot.mUV);
+        ASSERT_NE(element, nullptr) << slot.mType;
+        element->SetMappingMode(KRudLayerElement::eBY_POLYGON);
+        element->SetReferenceMode(KRudLayerElement::eINDEX_TO_DIRECT);
+        for (int value : {10, 11, 12}) IndicesOf(element).Add(value);
+    }
+    KRudGeometryConverter converter(mManager);
+    KRudMesh* triangles = converter.TriangulateMesh(mesh);
+    ASSERT_NE(triangles, nullptr);
+    for (const Slot& slot : slots) {
+        KRudLayerElement* element = triangles->GetLayer(second)->GetLayerElementOfType(slot.mType, slot.mUV);
+        ASSERT_NE(element, nullptr) << slot.mType;
+        const Ints expected = slot.mCarried ? Ints{10, 10, 12, 12, 12, 12} : Ints{10, 11, 12};
+        EXPECT_EQ(Items(IndicesOf(element)), expected)
+            << slot.mType << (slot.mUV ? " UV" : "");
+    }
+}
+
 // The first Direct material element travels as indices and is put back;
 // material elements that were IndexToDirect before stay so.
 TEST_F(GeometryConverterTest, OnlyTheSwitchedMaterialElementIsPutBack)
