@@ -17,6 +17,7 @@
 #include "rudfilesdk/base/kstringlist.h"
 #include "rudfilesdk/krudplugins/krudlimits.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudnodelookups.h"
 #include "rudfilesdk/krudplugins/krudnodetransformcache.h"
 
 namespace rudsdk_20102 {
@@ -91,6 +92,7 @@ public:
     // Evaluation at a time, and of the properties' own values.
     KRudNodeTransformCache mTimeCache;
     KRudNodeTransformCache mDefaultCache;
+    KRudNodeLookups mLookups;
     KRudNodeLimits mLimits;
     KArrayTemplate<KRudNodeCharacterReference> mCharacterLinks;
 

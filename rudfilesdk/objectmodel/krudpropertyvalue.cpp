@@ -4,6 +4,7 @@
 #include "rudfilesdk/objectmodel/krudpropertyhandle.h"
 #include "rudfilesdk/objectmodel/krudpropertyinfo.h"
 #include "rudfilesdk/objectmodel/krudpropertyinheritance.h"
+#include "rudfilesdk/objectmodel/krudpropertyvalueref.h"
 #include "rudfilesdk/objectmodel/krudscratchvalue.h"
 #include "rudfilesdk/objectmodel/krudtypecompare.h"
 #include "rudfilesdk/objectmodel/krudtypecopy.h"
@@ -23,12 +24,9 @@ bool ShowsValue(const KRudPropertyValue& stored, const void* value, int type) {
 }  // namespace
 
 bool KRudPropertyHandle::Get(void* value, int type) const {
-    if (!mPage || !value) {
-        return false;
-    }
-    const KRudPropertyValue* stored = mPage->FindValue(mId);
-    return stored && stored->GetStorage() &&
-           KRudTypeCopy(value, type, stored->GetStorage(), stored->GetType());
+    KRudPropertyValueRef stored;
+    stored.Find(*this);
+    return stored.Get(value, type);
 }
 
 bool KRudPropertyHandle::Set(const void* value, int type, bool checkInherited) {
