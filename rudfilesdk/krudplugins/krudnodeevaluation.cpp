@@ -29,8 +29,8 @@ const char* const kLocalChannels[Cache::eLOCAL_COUNT] = {"T", "R", "S"};
 
 // The value of one of the node's own properties through its kept record,
 // read without asking the node first: the node refuses none of its reads,
-// and the question costs more than the read on every evaluation. T's zero
-// value when the read fails.
+// and the question costs more than the read. T's zero value when the read
+// fails.
 template <class T>
 T ReadOwn(const KRudPropertyValueRef& property, int type)
 {
@@ -107,14 +107,24 @@ KRudVector4 Direction(const KRudVector4& from, const KRudVector4& to)
 
 void KRudNodeLookups::Refresh(const KRudNode& node)
 {
-    const uint64_t stamp = KRudLayoutStamp::Current();
-    if (mStamp == stamp)
-        return;
-    mParent = node.GetParent();
-    for (int local = 0; local < Cache::eLOCAL_COUNT; ++local)
-        mLocal[local].Find((node.*kLocalProperties[local]).GetHandle());
-    mInheritType.Find(node.mInheritType.GetHandle());
-    mStamp = stamp;
+    const uint64_t layout = KRudLayoutStamp::Current();
+    if (mLayoutStamp != layout) {
+        mParent = node.GetParent();
+        for (int local = 0; local < Cache::eLOCAL_COUNT; ++local)
+            mLocalRecords[local].Find((node.*kLocalProperties[local]).GetHandle());
+        mInheritTypeRecord.Find(node.mInheritType.GetHandle());
+        mLayoutStamp = layout;
+        mValueStamp = 0;
+    }
+    const uint64_t values = KRudValueStamp::Current();
+    if (mValueStamp != values) {
+        for (int local = 0; local < Cache::eLOCAL_COUNT; ++local) {
+            const rudDouble3 value = ReadOwn<rudDouble3>(mLocalRecords[local], eRUD_VECTOR);
+            mLocal[local] = KRudVector4(value[0], value[1], value[2]);
+        }
+        mInheritType = ReadOwn<rudInteger1>(mInheritTypeRecord, eRUD_INTEGER);
+        mValueStamp = values;
+    }
 }
 
 KRudVector4& KRudNode::EvaluateDefaultLocalTranslation(bool applyLimits)
@@ -168,8 +178,7 @@ KRudVector4& KRudNode::EvaluateLocal(int local, const KTime* time, bool applyLim
 
     KRudNodeLookups& lookups = mTransformData->mLookups;
     lookups.Refresh(*this);
-    const rudDouble3 property = ReadOwn<rudDouble3>(lookups.mLocal[local], eRUD_VECTOR);
-    value = KRudVector4(property[0], property[1], property[2]);
+    value = lookups.mLocal[local];
     if (time) {
         // The take's channel, where there is one, overrides the property
         // value component by component.
@@ -210,7 +219,7 @@ KRudAffineMatrix& KRudNode::EvaluateGlobal(const KTime* time, EPivotSet set, boo
     if (set == eDESTINATION_SET)
         SetTransformDefinitionFromPivotSet(eDESTINATION_SET);
     if (time)
-        definition.mInheritType = ReadOwn<rudInteger1>(lookups.mInheritType, eRUD_INTEGER);
+        definition.mInheritType = lookups.mInheritType;
     const int inheritType = definition.mInheritType;
 
     // Copies: evaluating the target below may pass through this node again.

@@ -5,14 +5,15 @@
 // Each evaluation of a node needs its parent (a walk of the root
 // property's destinations) and the values of "Lcl Translation", "Lcl
 // Rotation", "Lcl Scaling" and "InheritType" (walks of the page chain). A
-// node keeps what these look-ups found, with the layout stamp at which it
-// found them (krudlayoutstamp.h): any connect, disconnect, destruction or
-// change of where a value is held moves the stamp, and the next evaluation
-// looks again. Values themselves are read through the kept records at every
-// evaluation, so a value written into its record needs no new look-up.
+// node keeps what these look-ups found with the stamps they were made at
+// (krudlayoutstamp.h): once a connect, disconnect, destruction or change of
+// where a value is held moves the layout stamp, the next evaluation looks
+// again; once any value written moves the value stamp, it reads the values
+// again through the value records it keeps.
 
 #include <cstdint>
 
+#include "rudfilesdk/base/krudvector.h"
 #include "rudfilesdk/krudplugins/krudnodetransformcache.h"
 #include "rudfilesdk/objectmodel/krudpropertyvalueref.h"
 
@@ -21,14 +22,20 @@ namespace rudsdk_20102 {
 class KRudNode;
 
 struct KRudNodeLookups {
-    // Looks again when the stamp has moved since the last look.
+    // Looks again, or reads again, as the stamps have moved since the last
+    // refresh.
     void Refresh(const KRudNode& node);
 
-    uint64_t mStamp = 0;  // never current: the first Refresh looks
+    uint64_t mLayoutStamp = 0;  // never current: the first Refresh looks
+    uint64_t mValueStamp = 0;
     KRudNode* mParent = nullptr;
-    // In the order of KRudNodeTransformCache::ELocal.
-    KRudPropertyValueRef mLocal[KRudNodeTransformCache::eLOCAL_COUNT];
-    KRudPropertyValueRef mInheritType;
+    int mInheritType = 0;
+    // The property values, in the order of KRudNodeTransformCache::ELocal;
+    // a value that cannot be read is zero.
+    KRudVector4 mLocal[KRudNodeTransformCache::eLOCAL_COUNT];
+
+    KRudPropertyValueRef mLocalRecords[KRudNodeTransformCache::eLOCAL_COUNT];
+    KRudPropertyValueRef mInheritTypeRecord;
 };
 
 }  // namespace rudsdk_20102

@@ -82,6 +82,9 @@ public:
     void SetPivotState(KRudNode::EPivotSet set, int state) { mPivotStates[set] = state; }
 
     KRudNode* mNode;  // not owned
+    // What an evaluation at a time reads first, together.
+    KRudNodeLookups mLookups;
+    KRudNodeTransformCache mTimeCache;
     KRudTransformDefinition mDefinition;
     KStringList mChildNames;  // pending child names
     KRudVector4 mPostTargetRotation;
@@ -89,10 +92,8 @@ public:
     int mShadingMode = 0;
     bool mMultiLayer = false;
     int mMultiTakeMode = 1;
-    // Evaluation at a time, and of the properties' own values.
-    KRudNodeTransformCache mTimeCache;
+    // Evaluation of the properties' own values.
     KRudNodeTransformCache mDefaultCache;
-    KRudNodeLookups mLookups;
     KRudNodeLimits mLimits;
     KArrayTemplate<KRudNodeCharacterReference> mCharacterLinks;
 

@@ -1,4 +1,4 @@
-// Internal header: the object model's layout stamp.
+// Internal header: the object model's layout and value stamps.
 #ifndef RUDFILESDK_OBJECTMODEL_KRUDLAYOUTSTAMP_H
 #define RUDFILESDK_OBJECTMODEL_KRUDLAYOUTSTAMP_H
 
@@ -8,13 +8,13 @@
 // of what such a look-up found stays right for as long as nothing it walked
 // has changed, and the layout stamp says whether something may have: it
 // advances on every change of a connection list, of the records a page
-// entry holds, of a page chain and of an object's runtime class. Values
-// written into an existing value record do not advance it; a cache keeps
-// the record and reads the value through it.
+// entry holds, of a page chain and of an object's runtime class. A cache of
+// values read through kept records (KRudPropertyValueRef) also needs the
+// value stamp, which advances on every value written through a property.
 //
-// The stamp is one counter for the process, so a cache filled at stamp s
-// is valid while the stamp is still s, whatever manager it belongs to. It
-// starts above 0, which no cache ever holds as filled.
+// Each stamp is one counter for the process, so a cache filled at stamp s
+// is valid while the stamp is still s, whatever manager it belongs to. Both
+// start above 0, which no cache ever holds as filled.
 
 #include <atomic>
 #include <cstdint>
@@ -25,6 +25,16 @@ class KRudLayoutStamp {
 public:
     static uint64_t Current() { return sStamp.load(std::memory_order_relaxed); }
     // Called where the layout changes, before anything can look again.
+    static void Advance() { sStamp.fetch_add(1, std::memory_order_relaxed); }
+
+private:
+    static inline std::atomic<uint64_t> sStamp{1};
+};
+
+class KRudValueStamp {
+public:
+    static uint64_t Current() { return sStamp.load(std::memory_order_relaxed); }
+    // Called where a value is written, before anything can read it again.
     static void Advance() { sStamp.fetch_add(1, std::memory_order_relaxed); }
 
 private:

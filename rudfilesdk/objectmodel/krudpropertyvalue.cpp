@@ -1,6 +1,7 @@
 // Property values through the page chain: reads, copy-on-write writes and
 // the return to inheriting when a written value equals the inherited one.
 
+#include "rudfilesdk/objectmodel/krudlayoutstamp.h"
 #include "rudfilesdk/objectmodel/krudpropertyhandle.h"
 #include "rudfilesdk/objectmodel/krudpropertyinfo.h"
 #include "rudfilesdk/objectmodel/krudpropertyinheritance.h"
@@ -33,6 +34,7 @@ bool KRudPropertyHandle::Set(const void* value, int type, bool checkInherited) {
     if (!mPage || !value) {
         return false;
     }
+    KRudValueStamp::Advance();
     const KRudPropertyPage* holder = nullptr;
     KRudPropertyValue* current = mPage->FindValue(mId, &holder);
     if (!current) {

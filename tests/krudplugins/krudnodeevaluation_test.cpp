@@ -296,6 +296,16 @@ TEST_F(NodeEvaluationTest, TheNextTimeFollowsANewParentOrAValueHeldElsewhere)
              ASSERT_TRUE(node->mInheritType.Set(&rrs, eRUD_INTEGER));
          },
          KRudVector4(12, 0, 0), 1},
+        // Last: every node made after it inherits the new class value.
+        {"the inherit type of the class, which the node shows",
+         [](KRudNode* node, KRudNode*, KRudNode*) {
+             ASSERT_TRUE(node->mInheritType.IsValueInherited());
+             const int rrs = KRudTransformDefinition::eINHERIT_RRS;
+             KRudPropertyHandle classValue(node->GetClassRootProperty().GetPage(),
+                                           node->mInheritType.GetHandle().GetId());
+             ASSERT_TRUE(classValue.Set(&rrs, eRUD_INTEGER, false));
+         },
+         KRudVector4(12, 0, 0), 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mName);
