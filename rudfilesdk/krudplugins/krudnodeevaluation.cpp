@@ -105,11 +105,13 @@ KRudVector4 Direction(const KRudVector4& from, const KRudVector4& to)
 
 }  // namespace
 
-void KRudNodeLookups::Refresh(const KRudNode& node)
+void KRudNodeLookups::Refresh(KRudNode& node)
 {
     const uint64_t layout = KRudLayoutStamp::Current();
     if (mLayoutStamp != layout) {
         mParent = node.GetParent();
+        KRudTakeNode* take = node.GetCurrentTakeNode();
+        mTakeCurves = take ? take->GetKFCurveNode() : nullptr;
         for (int local = 0; local < Cache::eLOCAL_COUNT; ++local)
             mLocalRecords[local].Find((node.*kLocalProperties[local]).GetHandle());
         mInheritTypeRecord.Find(node.mInheritType.GetHandle());
@@ -182,8 +184,8 @@ KRudVector4& KRudNode::EvaluateLocal(int local, const KTime* time, bool applyLim
     if (time) {
         // The take's channel, where there is one, overrides the property
         // value component by component.
-        KRudTakeNode* take = GetCurrentTakeNode();
-        if (KFCurveNode* channel = take ? take->GetKFCurveNode()->FindRecursive(kLocalChannels[local]) : nullptr)
+        KFCurveNode* takeCurves = lookups.mTakeCurves;
+        if (KFCurveNode* channel = takeCurves ? takeCurves->FindRecursive(kLocalChannels[local]) : nullptr)
             channel->Evaluate(value.Data(), 3, *time, &cache.mHints[local]);
         cache.mTimes[local] = *time;
     }

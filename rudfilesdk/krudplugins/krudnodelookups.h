@@ -3,13 +3,14 @@
 #define RUDFILESDK_KRUDPLUGINS_KRUDNODELOOKUPS_H
 
 // Each evaluation of a node needs its parent (a walk of the root
-// property's destinations) and the values of "Lcl Translation", "Lcl
-// Rotation", "Lcl Scaling" and "InheritType" (walks of the page chain). A
-// node keeps what these look-ups found with the stamps they were made at
-// (krudlayoutstamp.h): once a connect, disconnect, destruction or change of
-// where a value is held moves the layout stamp, the next evaluation looks
-// again; once any value written moves the value stamp, it reads the values
-// again through the value records it keeps.
+// property's destinations), the values of "Lcl Translation", "Lcl
+// Rotation", "Lcl Scaling" and "InheritType" (walks of the page chain) and
+// the curve node of its current take (a walk of its takes). A node keeps
+// what these look-ups found with the stamps they were made at
+// (krudlayoutstamp.h): once a connect, disconnect, destruction, change of
+// where a value is held or change of the takes moves the layout stamp, the
+// next evaluation looks again; once any value written moves the value
+// stamp, it reads the values again through the value records it keeps.
 
 #include <cstdint>
 
@@ -19,16 +20,19 @@
 
 namespace rudsdk_20102 {
 
+class KFCurveNode;
 class KRudNode;
 
 struct KRudNodeLookups {
     // Looks again, or reads again, as the stamps have moved since the last
     // refresh.
-    void Refresh(const KRudNode& node);
+    void Refresh(KRudNode& node);
 
     uint64_t mLayoutStamp = 0;  // never current: the first Refresh looks
     uint64_t mValueStamp = 0;
     KRudNode* mParent = nullptr;
+    // The curve node of the current take; null without a current take.
+    KFCurveNode* mTakeCurves = nullptr;
     int mInheritType = 0;
     // The property values, in the order of KRudNodeTransformCache::ELocal;
     // a value that cannot be read is zero.

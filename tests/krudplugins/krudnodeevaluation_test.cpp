@@ -257,6 +257,18 @@ TEST_F(NodeEvaluationTest, TimedValuesComeFromTheCurrentTakeAndATakeChangeDropsT
     ExpectXYZ(node->EvaluateDefaultGlobalTransform().GetT(), 1, 0, 0);
 }
 
+TEST_F(NodeEvaluationTest, RemovingTheCurrentTakeLeavesTheNextTimeToTheTakeBefore)
+{
+    KRudNode* node = Placed(KRudVector4(1, 0, 0));
+    ASSERT_NE(node->CreateTakeNode("Walk"), nullptr);
+    KeyTranslationX(node, "Walk", 10.0f, 20.0f);
+    ASSERT_TRUE(node->SetCurrentTakeNodeByName("Walk"));
+    ExpectXYZ(node->EvaluateGlobalTransform(KTime(50)).GetT(), 15, 0, 0);
+
+    ASSERT_TRUE(node->RemoveTakeNode(1));
+    ExpectXYZ(node->EvaluateGlobalTransform(KTime(60)).GetT(), 1, 0, 0);
+}
+
 TEST_F(NodeEvaluationTest, ChildrenFollowTheirParentsAtTheSameTime)
 {
     KRudNode* parent = Placed(KRudVector4(0, 0, 0));
