@@ -22,25 +22,21 @@
 
 namespace rudsdk_20102 {
 
-class KRudLayoutStamp {
+// One counter per tag.
+template <class Tag>
+class KRudStamp {
 public:
     static uint64_t Current() { return sStamp.load(std::memory_order_relaxed); }
-    // Called where the layout changes, before anything can look again.
+    // Called where what the stamp covers changes, before anything can look
+    // or read again.
     static void Advance() { sStamp.fetch_add(1, std::memory_order_relaxed); }
 
 private:
     static inline std::atomic<uint64_t> sStamp{1};
 };
 
-class KRudValueStamp {
-public:
-    static uint64_t Current() { return sStamp.load(std::memory_order_relaxed); }
-    // Called where a value is written, before anything can read it again.
-    static void Advance() { sStamp.fetch_add(1, std::memory_order_relaxed); }
-
-private:
-    static inline std::atomic<uint64_t> sStamp{1};
-};
+using KRudLayoutStamp = KRudStamp<struct KRudLayoutStampTag>;
+using KRudValueStamp = KRudStamp<struct KRudValueStampTag>;
 
 }  // namespace rudsdk_20102
 
