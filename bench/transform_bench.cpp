@@ -11,6 +11,18 @@
 // when its children ask), the same pass again at the same time (everything
 // cached), and leaves first at a new time (each node evaluates the chain of
 // ancestors not yet evaluated at that time).
+//
+// Figures (ratio to the floor; release build on a shared 8-core machine
+// under a load of 12 to 25, so each within about 15%):
+//   parents first, new time   14.1 to 14.5 before nodes kept their look-ups,
+//                              8.5 to 9.8 now;
+//   parents first, same time   0.84 before, 0.72 to 0.98 now;
+//   leaves first, new time    18.9 to 20.3 before, 9.1 to 9.4 now.
+// The goal of 2 is not reached. The pass is bound by memory latency: a node
+// and its records span about 5.7 KB, and each evaluation waits in turn for
+// the node, its transform record and its take's curve node before it can
+// compute. The same pass over 1,000 nodes, whose records stay in the
+// caches, measures 2.4 to 3.0 (6.1 before).
 
 #include "bench/benchcompare.h"
 
