@@ -110,8 +110,10 @@ void KRudNodeLookups::Refresh(KRudNode& node)
     const uint64_t layout = KRudLayoutStamp::Current();
     if (mLayoutStamp != layout) {
         mParent = node.GetParent();
+        // A take without channels is then not walked at every evaluation.
         KRudTakeNode* take = node.GetCurrentTakeNode();
-        mTakeCurves = take ? take->GetKFCurveNode() : nullptr;
+        KFCurveNode* takeCurves = take ? take->GetKFCurveNode() : nullptr;
+        mTakeCurves = takeCurves && takeCurves->GetCount() > 0 ? takeCurves : nullptr;
         for (int local = 0; local < Cache::eLOCAL_COUNT; ++local)
             mLocalRecords[local].Find((node.*kLocalProperties[local]).GetHandle());
         mInheritTypeRecord.Find(node.mInheritType.GetHandle());

@@ -31,7 +31,8 @@ struct KRudNodeLookups {
     uint64_t mLayoutStamp = 0;  // never current: the first Refresh looks
     uint64_t mValueStamp = 0;
     KRudNode* mParent = nullptr;
-    // The curve node of the current take; null without a current take.
+    // The curve node of the current take when it has channels; null without
+    // a current take or channels.
     KFCurveNode* mTakeCurves = nullptr;
     int mInheritType = 0;
     // The property values, in the order of KRudNodeTransformCache::ELocal;

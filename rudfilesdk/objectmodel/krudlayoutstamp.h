@@ -8,8 +8,9 @@
 // of what such a look-up found stays right for as long as nothing it walked
 // has changed, and the layout stamp says whether something may have: it
 // advances on every change of a connection list, of the records a page
-// entry holds, of a page chain, of an object's runtime class and of an
-// object's list of takes or current take. A cache of
+// entry holds, of a page chain, of an object's runtime class, of an
+// object's list of takes or current take and of a curve node's children. A
+// cache of
 // values read through kept records (KRudPropertyValueRef) also needs the
 // value stamp, which advances on every value written through a property.
 //

@@ -269,6 +269,15 @@ TEST_F(NodeEvaluationTest, RemovingTheCurrentTakeLeavesTheNextTimeToTheTakeBefor
     ExpectXYZ(node->EvaluateGlobalTransform(KTime(60)).GetT(), 1, 0, 0);
 }
 
+TEST_F(NodeEvaluationTest, AChannelAddedToATakeWithoutChannelsTakesPartAtTheNextTime)
+{
+    KRudNode* node = Placed(KRudVector4(1, 0, 0));
+    ExpectXYZ(node->EvaluateGlobalTransform(KTime(0)).GetT(), 1, 0, 0);
+
+    KeyTranslationX(node, "Default", 10.0f, 20.0f);
+    ExpectXYZ(node->EvaluateGlobalTransform(KTime(50)).GetT(), 15, 0, 0);
+}
+
 TEST_F(NodeEvaluationTest, ChildrenFollowTheirParentsAtTheSameTime)
 {
     KRudNode* parent = Placed(KRudVector4(0, 0, 0));
