@@ -25,7 +25,7 @@ class KRudNode;
 
 struct KRudNodeLookups {
     // Looks again, or reads again, as the stamps have moved since the last
-    // refresh.
+    // refresh (krudnodeevaluation.cpp).
     void Refresh(KRudNode& node);
 
     uint64_t mLayoutStamp = 0;  // never current: the first Refresh looks
