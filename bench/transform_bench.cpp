@@ -9,8 +9,21 @@
 //
 // Measured: parents first at a new time each pass (each parent is cached
 // when its children ask), the same pass again at the same time (everything
-// cached), and leaves first at a new time (each node evaluates the chain of
-// ancestors not yet evaluated at that time).
+// cached), leaves first at a new time (each node evaluates the chain of
+// ancestors not yet evaluated at that time), and the first pass again over
+// one block of 1,000 nodes made on its own.
+//
+// Figures (ratio to the floor; release build on a shared 8-core machine
+// under a load of 7 to 25, so each within about 15%), before nodes kept
+// their look-ups and now:
+//   parents first, new time   13.5 to 14.7    7.5 to 9.8
+//   parents first, same time  0.84 to 1.14    0.72 to 0.98
+//   leaves first, new time    18.9 to 21.5    9.1 to 10.7
+// The goal of 2 is not reached. The pass is bound by memory latency: a node
+// and its records span about 5.7 KB, and each evaluation waits first for
+// the node and then for its transform record before it can compute. Over
+// one block, whose records stay in the caches, the pass measures 2.1 to 3.2
+// now (6.1 to 6.6 before, the same pass in a program of its own).
 
 #include "bench/benchcompare.h"
 
@@ -33,21 +46,22 @@ namespace {
 constexpr int kBlocks = 100;
 constexpr int kBlockSize = 1000;
 constexpr int kChainDepth = 100;
-constexpr int kNodes = kBlocks * kBlockSize;
 
 struct Hierarchy {
+    int Count() const { return int(mParents.size()); }
+
     std::vector<int> mParents;  // -1 for a root; parents come before their children
     std::vector<KRudVector4> mT, mR, mS;
 };
 
-Hierarchy MakeHierarchy()
+Hierarchy MakeHierarchy(int blocks)
 {
     std::mt19937 random(33);
     std::uniform_real_distribution<double> offset(-10.0, 10.0);
     std::uniform_real_distribution<double> angle(-180.0, 180.0);
     std::uniform_real_distribution<double> scale(0.9, 1.1);
     Hierarchy hierarchy;
-    for (int i = 0; i < kNodes; ++i) {
+    for (int i = 0; i < blocks * kBlockSize; ++i) {
         const int inBlock = i % kBlockSize;
         int parent = -1;
         if (inBlock > 0 && inBlock < kChainDepth)
@@ -65,8 +79,8 @@ Hierarchy MakeHierarchy()
 std::vector<KRudNode*> MakeNodes(KRudSdkManager* manager, const Hierarchy& hierarchy)
 {
     std::vector<KRudNode*> nodes;
-    nodes.reserve(kNodes);
-    for (int i = 0; i < kNodes; ++i) {
+    nodes.reserve(hierarchy.Count());
+    for (int i = 0; i < hierarchy.Count(); ++i) {
         KRudNode* node = KRudNode::Create(manager, "node");
         node->SetDefaultTranslation(hierarchy.mT[i]);
         node->SetDefaultRotation(hierarchy.mR[i]);
@@ -115,7 +129,7 @@ __attribute__((noinline)) void Product(double* out, const double* local, const d
 
 void FloorPass(const Hierarchy& hierarchy, std::vector<KRudMatrix>& globals)
 {
-    for (int i = 0; i < kNodes; ++i) {
+    for (int i = 0; i < hierarchy.Count(); ++i) {
         double local[16];
         LocalMatrix(local, hierarchy.mT[i], hierarchy.mR[i], hierarchy.mS[i]);
         const int parent = hierarchy.mParents[i];
@@ -129,9 +143,9 @@ void FloorPass(const Hierarchy& hierarchy, std::vector<KRudMatrix>& globals)
 
 int MaxDepth(const Hierarchy& hierarchy)
 {
-    std::vector<int> depth(kNodes, 1);
+    std::vector<int> depth(hierarchy.Count(), 1);
     int deepest = 0;
-    for (int i = 0; i < kNodes; ++i) {
+    for (int i = 0; i < hierarchy.Count(); ++i) {
         if (hierarchy.mParents[i] >= 0)
             depth[i] = depth[hierarchy.mParents[i]] + 1;
         deepest = depth[i] > deepest ? depth[i] : deepest;
@@ -144,34 +158,44 @@ int MaxDepth(const Hierarchy& hierarchy)
 int main()
 {
     KRudSdkManager* manager = KRudSdkManager::Create();
-    const Hierarchy hierarchy = MakeHierarchy();
+    const Hierarchy hierarchy = MakeHierarchy(kBlocks);
+    const int count = hierarchy.Count();
     std::vector<KRudNode*> nodes = MakeNodes(manager, hierarchy);
-    std::vector<KRudMatrix> globals(kNodes);
-    std::printf("%d nodes, deepest chain %d\n", kNodes, MaxDepth(hierarchy));
+    std::vector<KRudMatrix> globals(count);
+    std::printf("%d nodes, deepest chain %d\n", count, MaxDepth(hierarchy));
 
     long ticks = 1;
     const auto floor = [&] { FloorPass(hierarchy, globals); };
-    Compare("parents first, new time", kNodes,
-            [&] {
-                const KTime time(++ticks);
-                for (KRudNode* node : nodes)
-                    Escape(node->EvaluateGlobalTransform(time));
-            },
-            floor);
-    Compare("parents first, same time", kNodes,
+    const auto parentsFirstAtNewTime = [&ticks](const std::vector<KRudNode*>& list) {
+        return [&ticks, &list] {
+            const KTime time(++ticks);
+            for (KRudNode* node : list)
+                Escape(node->EvaluateGlobalTransform(time));
+        };
+    };
+    Compare("parents first, new time", count, parentsFirstAtNewTime(nodes), floor);
+    Compare("parents first, same time", count,
             [&] {
                 const KTime time(ticks);
                 for (KRudNode* node : nodes)
                     Escape(node->EvaluateGlobalTransform(time));
             },
             floor);
-    Compare("leaves first, new time", kNodes,
+    Compare("leaves first, new time", count,
             [&] {
                 const KTime time(++ticks);
                 for (auto node = nodes.rbegin(); node != nodes.rend(); ++node)
                     Escape((*node)->EvaluateGlobalTransform(time));
             },
             floor);
+
+    // One block on its own, whose records stay in the processor's caches:
+    // the cost of a pass that does not wait for memory.
+    const Hierarchy block = MakeHierarchy(1);
+    const std::vector<KRudNode*> blockNodes = MakeNodes(manager, block);
+    std::vector<KRudMatrix> blockGlobals(block.Count());
+    Compare("one block, parents first, new time", block.Count(), parentsFirstAtNewTime(blockNodes),
+            [&] { FloorPass(block, blockGlobals); }, 200);
 
     manager->Destroy();
     return 0;

@@ -6,6 +6,7 @@
 #include "rudfilesdk/animation/keulerunroll.h"
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/objectmodel/kdatatype.h"
+#include "rudfilesdk/objectmodel/krudlayoutstamp.h"
 
 namespace rudsdk_20102 {
 
@@ -103,8 +104,10 @@ KFCurveNode::~KFCurveNode()
     Clear();
     if (mParent) {
         const int index = mParent->FindIndex(this);
-        if (index >= 0)
+        if (index >= 0) {
             mParent->mChildren.RemoveAt(index);
+            KRudLayoutStamp::Advance();
+        }
     }
     ReleaseInfo();
 }
@@ -142,6 +145,7 @@ void KFCurveNode::Clear()
             Delete(i);
     }
     mChildren.Clear();
+    KRudLayoutStamp::Advance();
     delete mCurve;
     mCurve = nullptr;
     KFCurveNode* layer = mNextLayer;
@@ -159,6 +163,7 @@ int KFCurveNode::Add(KFCurveNode* node)
         return -1;
     if (!IsReferenceMode())
         node->mParent = this;
+    KRudLayoutStamp::Advance();
     return mChildren.Add(node);
 }
 
@@ -166,6 +171,7 @@ int KFCurveNode::AddSorted(KFCurveNode* node)
 {
     if (!node)
         return -1;
+    KRudLayoutStamp::Advance();
     for (int i = 0; i < GetCount(); ++i) {
         if (KString(Get(i)->GetName()).CompareNoCase(node->GetName()) >= 0)
             return mChildren.InsertAt(i, node);
@@ -178,6 +184,7 @@ KFCurveNode* KFCurveNode::Remove(int index)
     if (index < 0 || index >= GetCount())
         return nullptr;
     KFCurveNode* child = mChildren.RemoveAt(index);
+    KRudLayoutStamp::Advance();
     if (!IsReferenceMode())
         child->mParent = nullptr;
     return child;
@@ -189,6 +196,7 @@ void KFCurveNode::Delete(int index)
     if (!child)
         return;
     mChildren.RemoveAt(index);
+    KRudLayoutStamp::Advance();
     if (child->mParent == this)
         child->mParent = nullptr;
     delete child;

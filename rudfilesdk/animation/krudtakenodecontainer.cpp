@@ -7,6 +7,7 @@
 #include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/animation/krudtakenode.h"
 #include "rudfilesdk/base/kerror.h"
+#include "rudfilesdk/objectmodel/krudlayoutstamp.h"
 
 namespace rudsdk_20102 {
 
@@ -48,6 +49,7 @@ void KRudTakeNodeContainer::DestroyTakeNodes()
     while (mTakeNodes.GetCount() > 0)
         delete mTakeNodes.RemoveLast();
     mTakeNodes.Clear();
+    KRudLayoutStamp::Advance();
 }
 
 void KRudTakeNodeContainer::ResetTakeNodes()
@@ -98,6 +100,7 @@ KRudTakeNode* KRudTakeNodeContainer::GetDefaultTakeNode()
 
 bool KRudTakeNodeContainer::SetCurrentTakeNodeByIndex(int index)
 {
+    KRudLayoutStamp::Advance();
     if (index >= 0 && index < GetTakeNodeCount()) {
         mCurrentTakeNode = index;
         return true;
@@ -109,6 +112,7 @@ bool KRudTakeNodeContainer::SetCurrentTakeNodeByIndex(int index)
 
 bool KRudTakeNodeContainer::SetCurrentTakeNodeByName(const char* name)
 {
+    KRudLayoutStamp::Advance();
     for (int i = 0; name && i < GetTakeNodeCount(); ++i) {
         if (std::strcmp(mTakeNodes[i]->GetName(), name) == 0) {
             mCurrentTakeNode = i;
@@ -139,6 +143,7 @@ KRudTakeNode* KRudTakeNodeContainer::CreateTakeNode(const char* name)
         takeNode = new KRudTakeNode(name);
     }
     mTakeNodes.Add(takeNode);
+    KRudLayoutStamp::Advance();
     return takeNode;
 }
 
@@ -157,6 +162,7 @@ bool KRudTakeNodeContainer::RemoveTakeNode(int index)
     if (mCurrentTakeNode >= index)
         --mCurrentTakeNode;
     delete mTakeNodes.RemoveAt(index);
+    KRudLayoutStamp::Advance();
     return true;
 }
 
@@ -169,6 +175,7 @@ KRudTakeNodeContainer& KRudTakeNodeContainer::Copy(const KRudTakeNodeContainer& 
     for (int i = 0; i < source.GetTakeNodeCount(); ++i)
         mTakeNodes.Add(new KRudTakeNode(*source.mTakeNodes[i]));
     mCurrentTakeNode = source.mCurrentTakeNode;
+    KRudLayoutStamp::Advance();
     return *this;
 }
 

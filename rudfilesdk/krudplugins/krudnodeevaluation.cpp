@@ -14,6 +14,7 @@
 #include "rudfilesdk/base/krudrotation.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudnodetransformdata.h"
+#include "rudfilesdk/objectmodel/krudlayoutstamp.h"
 
 namespace rudsdk_20102 {
 
@@ -26,14 +27,15 @@ KRudTypedProperty<rudDouble3> KRudNode::* const kLocalProperties[Cache::eLOCAL_C
     &KRudNode::mLclTranslation, &KRudNode::mLclRotation, &KRudNode::mLclScaling};
 const char* const kLocalChannels[Cache::eLOCAL_COUNT] = {"T", "R", "S"};
 
-// The value of one of the node's own properties, read without asking the
-// node first: the node refuses none of its reads, and the question costs
-// more than the read on every evaluation. T's zero value when the read fails.
+// The value of one of the node's own properties through its kept record,
+// read without asking the node first: the node refuses none of its reads,
+// and the question costs more than the read. T's zero value when the read
+// fails.
 template <class T>
-T ReadOwn(const KRudProperty& property, int type)
+T ReadOwn(const KRudPropertyValueRef& property, int type)
 {
     T value{};
-    property.GetHandle().Get(&value, type);
+    property.Get(&value, type);
     return value;
 }
 
@@ -103,6 +105,32 @@ KRudVector4 Direction(const KRudVector4& from, const KRudVector4& to)
 
 }  // namespace
 
+void KRudNodeLookups::Refresh(KRudNode& node)
+{
+    const uint64_t layout = KRudLayoutStamp::Current();
+    if (mLayoutStamp != layout) {
+        mParent = node.GetParent();
+        // A take without channels is then not walked at every evaluation.
+        KRudTakeNode* take = node.GetCurrentTakeNode();
+        KFCurveNode* takeCurves = take ? take->GetKFCurveNode() : nullptr;
+        mTakeCurves = takeCurves && takeCurves->GetCount() > 0 ? takeCurves : nullptr;
+        for (int local = 0; local < Cache::eLOCAL_COUNT; ++local)
+            mLocalRecords[local].Find((node.*kLocalProperties[local]).GetHandle());
+        mInheritTypeRecord.Find(node.mInheritType.GetHandle());
+        mLayoutStamp = layout;
+        mValueStamp = 0;
+    }
+    const uint64_t values = KRudValueStamp::Current();
+    if (mValueStamp != values) {
+        for (int local = 0; local < Cache::eLOCAL_COUNT; ++local) {
+            const rudDouble3 value = ReadOwn<rudDouble3>(mLocalRecords[local], eRUD_VECTOR);
+            mLocal[local] = KRudVector4(value[0], value[1], value[2]);
+        }
+        mInheritType = ReadOwn<rudInteger1>(mInheritTypeRecord, eRUD_INTEGER);
+        mValueStamp = values;
+    }
+}
+
 KRudVector4& KRudNode::EvaluateDefaultLocalTranslation(bool applyLimits)
 {
     return EvaluateLocal(Cache::eTRANSLATION, nullptr, applyLimits);
@@ -152,13 +180,14 @@ KRudVector4& KRudNode::EvaluateLocal(int local, const KTime* time, bool applyLim
         (!time || cache.mTimes[local] == *time))
         return value;
 
-    const rudDouble3 property = ReadOwn<rudDouble3>(this->*kLocalProperties[local], eRUD_VECTOR);
-    value = KRudVector4(property[0], property[1], property[2]);
+    KRudNodeLookups& lookups = mTransformData->mLookups;
+    lookups.Refresh(*this);
+    value = lookups.mLocal[local];
     if (time) {
         // The take's channel, where there is one, overrides the property
         // value component by component.
-        KRudTakeNode* take = GetCurrentTakeNode();
-        if (KFCurveNode* channel = take ? take->GetKFCurveNode()->FindRecursive(kLocalChannels[local]) : nullptr)
+        KFCurveNode* takeCurves = lookups.mTakeCurves;
+        if (KFCurveNode* channel = takeCurves ? takeCurves->FindRecursive(kLocalChannels[local]) : nullptr)
             channel->Evaluate(value.Data(), 3, *time, &cache.mHints[local]);
         cache.mTimes[local] = *time;
     }
@@ -188,11 +217,13 @@ KRudAffineMatrix& KRudNode::EvaluateGlobal(const KTime* time, EPivotSet set, boo
         (!time || cache.mGlobalTime == *time))
         return cache.mGlobal;
 
+    KRudNodeLookups& lookups = mTransformData->mLookups;
+    lookups.Refresh(*this);
     KRudTransformDefinition& definition = mTransformData->mDefinition;
     if (set == eDESTINATION_SET)
         SetTransformDefinitionFromPivotSet(eDESTINATION_SET);
     if (time)
-        definition.mInheritType = ReadOwn<rudInteger1>(mInheritType, eRUD_INTEGER);
+        definition.mInheritType = lookups.mInheritType;
     const int inheritType = definition.mInheritType;
 
     // Copies: evaluating the target below may pass through this node again.
@@ -209,7 +240,7 @@ KRudAffineMatrix& KRudNode::EvaluateGlobal(const KTime* time, EPivotSet set, boo
     double globalScaling[16];
     KRudVector4 globalTranslation;
     definition.AddPivotOffsets(globalTranslation, translation, localRotation, localScaling);
-    if (KRudNode* parent = GetParent()) {
+    if (KRudNode* parent = lookups.mParent) {
         const KRudAffineMatrix& parentGlobal = parent->EvaluateGlobal(time, set, false);
         const KRudVector4& parentScaling = parent->EvaluateLocal(Cache::eSCALING, time, true);
         const Cache& parentCache =

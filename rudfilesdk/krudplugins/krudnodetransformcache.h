@@ -30,18 +30,20 @@ struct KRudNodeTransformCache {
         mGlobalValid = false;
     }
 
-    // Curve search hints handed to the channel evaluation.
-    int mHints[eLOCAL_COUNT] = {0, 0, 0};
-    KTime mTimes[eLOCAL_COUNT];
+    // What each entry answers first, so that one cache line tells whether
+    // an evaluation is needed.
+    bool mGlobalValid = false;
+    bool mGlobalAimed = false;
+    int mGlobalPivotSet = 0;
+    KTime mGlobalTime;
     bool mValid[eLOCAL_COUNT] = {false, false, false};
     bool mLimitsApplied[eLOCAL_COUNT] = {false, false, false};
+    KTime mTimes[eLOCAL_COUNT];
+    // Curve search hints handed to the channel evaluation.
+    int mHints[eLOCAL_COUNT] = {0, 0, 0};
+
     // Translation, rotation (Euler degrees), scaling.
     KRudVector4 mLocal[eLOCAL_COUNT];
-
-    bool mGlobalValid = false;
-    KTime mGlobalTime;
-    int mGlobalPivotSet = 0;
-    bool mGlobalAimed = false;
     KRudAffineMatrix mGlobal;
     KRudVector4 mGlobalTranslation;
     // 3 x 3 parts of the global rotation and of the global scaling (and

@@ -17,6 +17,7 @@
 #include "rudfilesdk/base/kstringlist.h"
 #include "rudfilesdk/krudplugins/krudlimits.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudnodelookups.h"
 #include "rudfilesdk/krudplugins/krudnodetransformcache.h"
 
 namespace rudsdk_20102 {
@@ -81,6 +82,9 @@ public:
     void SetPivotState(KRudNode::EPivotSet set, int state) { mPivotStates[set] = state; }
 
     KRudNode* mNode;  // not owned
+    // What an evaluation at a time reads first, together.
+    KRudNodeLookups mLookups;
+    KRudNodeTransformCache mTimeCache;
     KRudTransformDefinition mDefinition;
     KStringList mChildNames;  // pending child names
     KRudVector4 mPostTargetRotation;
@@ -88,8 +92,7 @@ public:
     int mShadingMode = 0;
     bool mMultiLayer = false;
     int mMultiTakeMode = 1;
-    // Evaluation at a time, and of the properties' own values.
-    KRudNodeTransformCache mTimeCache;
+    // Evaluation of the properties' own values.
     KRudNodeTransformCache mDefaultCache;
     KRudNodeLimits mLimits;
     KArrayTemplate<KRudNodeCharacterReference> mCharacterLinks;

@@ -3,6 +3,7 @@
 #include <climits>
 #include <vector>
 
+#include "rudfilesdk/objectmodel/krudlayoutstamp.h"
 #include "rudfilesdk/objectmodel/krudsparselist.h"
 
 namespace rudsdk_20102 {
@@ -316,6 +317,7 @@ bool KRudConnectionPoint::AddSourceEntry(KRudConnectionPoint* point, uint8_t typ
         return false;
     }
     ++mSrcCount;
+    KRudLayoutStamp::Advance();
     UpdateLength();
     return true;
 }
@@ -326,6 +328,7 @@ bool KRudConnectionPoint::AddDestinationEntry(KRudConnectionPoint* point, uint8_
     } else if (mEntries.Add(Entry{point, type}) < 0) {
         return false;
     }
+    KRudLayoutStamp::Advance();
     UpdateLength();
     return true;
 }
@@ -410,6 +413,7 @@ void KRudConnectionPoint::RemoveSourceAt(int index) {
         mEntries.RemoveAt(index);
     }
     --mSrcCount;
+    KRudLayoutStamp::Advance();
     UpdateLength();
 }
 
@@ -419,6 +423,7 @@ void KRudConnectionPoint::RemoveDestinationAt(int index) {
     } else {
         mEntries.RemoveAt(mSrcCount + index);
     }
+    KRudLayoutStamp::Advance();
     UpdateLength();
 }
 
@@ -464,6 +469,7 @@ void KRudConnectionPoint::ClearEntries() {
     }
     mEntries.Clear();
     mSrcCount = 0;
+    KRudLayoutStamp::Advance();
 }
 
 // ---------------------------------------------------------------- views

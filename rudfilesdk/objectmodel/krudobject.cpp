@@ -6,6 +6,7 @@
 #include "rudfilesdk/base/kmemory.h"
 #include "rudfilesdk/objectmodel/kname.h"
 #include "rudfilesdk/objectmodel/krudclassidinfo.h"
+#include "rudfilesdk/objectmodel/krudlayoutstamp.h"
 #include "rudfilesdk/objectmodel/krudobjectpropertychanged.h"
 #include "rudfilesdk/objectmodel/krudquery.h"
 #include "rudfilesdk/objectmodel/krudtakenodeowner.h"
@@ -92,6 +93,7 @@ KRudObjectRegistrar* KRudObject::GetObjectRegistrar() const
 bool KRudObject::SetRuntimeClassId(const KRudClassId& classId)
 {
     mImpl->mRuntimeClass = classId;
+    KRudLayoutStamp::Advance();  // class look-ups may now find another object
     return true;
 }
 

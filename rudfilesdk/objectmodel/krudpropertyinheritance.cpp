@@ -1,5 +1,6 @@
 #include "rudfilesdk/objectmodel/krudpropertyinheritance.h"
 
+#include "rudfilesdk/objectmodel/krudlayoutstamp.h"
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"
 #include "rudfilesdk/objectmodel/krudpropertyinfo.h"
 #include "rudfilesdk/objectmodel/krudpropertypage.h"
@@ -19,6 +20,7 @@ void KRudDropLocalElements(KRudPropertyPage& page, int id, unsigned elements) {
     if ((elements & eLOCAL_VALUE) && entry->mValue && above->FindValue(id)) {
         entry->mValue->Release();
         entry->mValue = nullptr;
+        KRudLayoutStamp::Advance();
     }
     if ((elements & eLOCAL_FLAGS) && above->FindEntry(id)) {
         entry->mFlags = 0;

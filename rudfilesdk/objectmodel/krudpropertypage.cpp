@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "rudfilesdk/objectmodel/krudlayoutstamp.h"
 #include "rudfilesdk/objectmodel/krudpropertyconnect.h"
 #include "rudfilesdk/objectmodel/krudpropertyinfo.h"
 
@@ -159,11 +160,13 @@ void KRudPropertyPage::DetachInstance(KRudPropertyPage& instance) {
         entry->mFlags = eALL_SET_HERE | shownFlags;
     }
     instance.mInstanceOf = nullptr;
+    KRudLayoutStamp::Advance();
     instance.mPreviousInstance = nullptr;
     instance.mNextInstance = nullptr;
 }
 
 void KRudPropertyPage::ReleaseEntry(KRudPropertyPageEntry* entry) {
+    KRudLayoutStamp::Advance();
     if (entry->mInfo) entry->mInfo->Release();
     if (entry->mValue) entry->mValue->Release();
     if (entry->mConnect) entry->mConnect->Release();
@@ -216,6 +219,8 @@ KRudPropertyPageEntry* KRudPropertyPage::GetLocalEntry(int id) const {
 }
 
 KRudPropertyPageEntry* KRudPropertyPage::GetOrCreateLocalEntry(int id, bool remove) {
+    // The caller may change the records of the entry it gets.
+    KRudLayoutStamp::Advance();
     const int index = LowerBound(mEntries, id);
     const bool held = index < mEntries.GetCount() && mEntries[index].mKey == id;
     if (remove) {

@@ -1,9 +1,11 @@
 // Property values through the page chain: reads, copy-on-write writes and
 // the return to inheriting when a written value equals the inherited one.
 
+#include "rudfilesdk/objectmodel/krudlayoutstamp.h"
 #include "rudfilesdk/objectmodel/krudpropertyhandle.h"
 #include "rudfilesdk/objectmodel/krudpropertyinfo.h"
 #include "rudfilesdk/objectmodel/krudpropertyinheritance.h"
+#include "rudfilesdk/objectmodel/krudpropertyvalueref.h"
 #include "rudfilesdk/objectmodel/krudscratchvalue.h"
 #include "rudfilesdk/objectmodel/krudtypecompare.h"
 #include "rudfilesdk/objectmodel/krudtypecopy.h"
@@ -23,18 +25,16 @@ bool ShowsValue(const KRudPropertyValue& stored, const void* value, int type) {
 }  // namespace
 
 bool KRudPropertyHandle::Get(void* value, int type) const {
-    if (!mPage || !value) {
-        return false;
-    }
-    const KRudPropertyValue* stored = mPage->FindValue(mId);
-    return stored && stored->GetStorage() &&
-           KRudTypeCopy(value, type, stored->GetStorage(), stored->GetType());
+    KRudPropertyValueRef stored;
+    stored.Find(*this);
+    return stored.Get(value, type);
 }
 
 bool KRudPropertyHandle::Set(const void* value, int type, bool checkInherited) {
     if (!mPage || !value) {
         return false;
     }
+    KRudValueStamp::Advance();
     const KRudPropertyPage* holder = nullptr;
     KRudPropertyValue* current = mPage->FindValue(mId, &holder);
     if (!current) {

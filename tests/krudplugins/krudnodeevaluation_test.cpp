@@ -257,6 +257,27 @@ TEST_F(NodeEvaluationTest, TimedValuesComeFromTheCurrentTakeAndATakeChangeDropsT
     ExpectXYZ(node->EvaluateDefaultGlobalTransform().GetT(), 1, 0, 0);
 }
 
+TEST_F(NodeEvaluationTest, RemovingTheCurrentTakeLeavesTheNextTimeToTheTakeBefore)
+{
+    KRudNode* node = Placed(KRudVector4(1, 0, 0));
+    ASSERT_NE(node->CreateTakeNode("Walk"), nullptr);
+    KeyTranslationX(node, "Walk", 10.0f, 20.0f);
+    ASSERT_TRUE(node->SetCurrentTakeNodeByName("Walk"));
+    ExpectXYZ(node->EvaluateGlobalTransform(KTime(50)).GetT(), 15, 0, 0);
+
+    ASSERT_TRUE(node->RemoveTakeNode(1));
+    ExpectXYZ(node->EvaluateGlobalTransform(KTime(60)).GetT(), 1, 0, 0);
+}
+
+TEST_F(NodeEvaluationTest, AChannelAddedToATakeWithoutChannelsTakesPartAtTheNextTime)
+{
+    KRudNode* node = Placed(KRudVector4(1, 0, 0));
+    ExpectXYZ(node->EvaluateGlobalTransform(KTime(0)).GetT(), 1, 0, 0);
+
+    KeyTranslationX(node, "Default", 10.0f, 20.0f);
+    ExpectXYZ(node->EvaluateGlobalTransform(KTime(50)).GetT(), 15, 0, 0);
+}
+
 TEST_F(NodeEvaluationTest, ChildrenFollowTheirParentsAtTheSameTime)
 {
     KRudNode* parent = Placed(KRudVector4(0, 0, 0));
@@ -267,6 +288,75 @@ TEST_F(NodeEvaluationTest, ChildrenFollowTheirParentsAtTheSameTime)
         SCOPED_TRACE(ticks);
         ExpectXYZ(child->EvaluateGlobalTransform(KTime(ticks)).GetT(), ticks, 1, 0);
     }
+}
+
+// ---------------------------------------------------------------- kept look-ups
+
+// A node keeps its parent and the records that hold its values from one
+// evaluation to the next; whatever changes them shows at the next time.
+TEST_F(NodeEvaluationTest, TheNextTimeFollowsANewParentOrAValueHeldElsewhere)
+{
+    struct {
+        const char* mName;
+        void (*mChange)(KRudNode* node, KRudNode* parent, KRudNode* other);
+        KRudVector4 mTranslation;
+        double mScaleX;
+    } const cases[] = {
+        {"moved to another parent",
+         [](KRudNode* node, KRudNode*, KRudNode* other) { ASSERT_TRUE(other->AddChild(node)); },
+         KRudVector4(1, 20, 0), 1},
+        {"parent destroyed",
+         [](KRudNode*, KRudNode* parent, KRudNode*) { parent->Destroy(false, false); },
+         KRudVector4(1, 0, 0), 1},
+        {"translation back to the class value, which the node then shows",
+         [](KRudNode* node, KRudNode*, KRudNode*) { node->SetDefaultTranslation(KRudVector4(0, 0, 0)); },
+         KRudVector4(10, 0, 0), 2},
+        {"an inherit type of the node's own",
+         [](KRudNode* node, KRudNode*, KRudNode*) {
+             const int rrs = KRudTransformDefinition::eINHERIT_RRS;
+             ASSERT_TRUE(node->mInheritType.Set(&rrs, eRUD_INTEGER));
+         },
+         KRudVector4(12, 0, 0), 1},
+        // Last: every node made after it inherits the new class value.
+        {"the inherit type of the class, which the node shows",
+         [](KRudNode* node, KRudNode*, KRudNode*) {
+             ASSERT_TRUE(node->mInheritType.IsValueInherited());
+             const int rrs = KRudTransformDefinition::eINHERIT_RRS;
+             KRudPropertyHandle classValue(node->GetClassRootProperty().GetPage(),
+                                           node->mInheritType.GetHandle().GetId());
+             ASSERT_TRUE(classValue.Set(&rrs, eRUD_INTEGER, false));
+         },
+         KRudVector4(12, 0, 0), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mName);
+        KRudNode* parent = Placed(KRudVector4(10, 0, 0), KRudVector4(0, 0, 0), KRudVector4(2, 2, 2));
+        KRudNode* other = Placed(KRudVector4(0, 20, 0));
+        KRudNode* node = Placed(KRudVector4(1, 0, 0), KRudVector4(0, 0, 0), KRudVector4(1, 1, 1), parent);
+        const KRudAffineMatrix& before = node->EvaluateGlobalTransform(KTime(1));
+        ExpectXYZ(before.GetT(), 12, 0, 0);
+        EXPECT_NEAR(before[0][0], 2.0, kTolerance);
+
+        c.mChange(node, parent, other);
+        const KRudAffineMatrix& after = node->EvaluateGlobalTransform(KTime(2));
+        ExpectXYZ(after.GetT(), c.mTranslation[0], c.mTranslation[1], c.mTranslation[2]);
+        EXPECT_NEAR(after[0][0], c.mScaleX, kTolerance);
+    }
+}
+
+// A value the node takes over from its class, and gives back, is read
+// where it is held now, at the same time too.
+TEST_F(NodeEvaluationTest, ATranslationTakenFromTheClassAndGivenBackIsReadWhereItIsHeld)
+{
+    KRudNode* node = Node();
+    ASSERT_TRUE(node->mLclTranslation.IsValueInherited());
+    ExpectXYZ(node->EvaluateGlobalTransform(KTime(1)).GetT(), 0, 0, 0);
+
+    node->SetDefaultTranslation(KRudVector4(3, 0, 0));
+    ExpectXYZ(node->EvaluateGlobalTransform(KTime(1)).GetT(), 3, 0, 0);
+    node->SetDefaultTranslation(KRudVector4(0, 0, 0));
+    ASSERT_TRUE(node->mLclTranslation.IsValueInherited());
+    ExpectXYZ(node->EvaluateGlobalTransform(KTime(1)).GetT(), 0, 0, 0);
 }
 
 // ---------------------------------------------------------------- aim
