@@ -66,6 +66,14 @@ const std::vector<Field> kElement = {{"Version", {}}, {"Name", {}}, {"MappingInf
                                      {"ReferenceInformationType", {}}, {"Normals", {}}, {"UV", {}},
                                      {"UVIndex", {}}};
 const std::vector<Field> kProperties = {{"Property", {}}};
+const std::vector<Field> kSceneInfo = {
+    {"Type", {}},
+    {"Version", {}},
+    {"MetaData",
+     {{"Version", {}}, {"Title", {}}, {"Subject", {}}, {"Author", {}}, {"Keywords", {}}, {"Revision", {}},
+      {"Comment", {}}}},
+    {"Properties60", kProperties},
+    {"ObjectFlags", {}}};
 const std::vector<Field> kMainSection = {
     {"Document", {{"Name", {}}}},
     {"References", {}},
@@ -73,18 +81,31 @@ const std::vector<Field> kMainSection = {
     {"Objects",
      {{"Model",
        {{"Version", {}}, {"Properties60", kProperties}, {"ObjectFlags", {}}, {"MultiLayer", {}},
-        {"MultiTake", {}}, {"Culling", {}}, {"Vertices", {}}, {"PolygonVertexIndex", {}},
-        {"GeometryVersion", {}}, {"LayerElementNormal", kElement}, {"LayerElementUV", kElement},
+        {"MultiTake", {}}, {"Hidden", {}}, {"Shading", {}}, {"Culling", {}}, {"Vertices", {}},
+        {"PolygonVertexIndex", {}}, {"GeometryVersion", {}}, {"LayerElementNormal", kElement},
+        {"LayerElementUV", kElement},
         {"Layer", {{"Version", {}}, {"LayerElement", {{"Type", {}}, {"TypedIndex", {}}}}}},
-        {"NodeAttributeName", {}}}},
-      {"GlobalSettings", {{"Version", {}}, {"Properties60", kProperties}}}}},
+        {"TypeFlags", {}}, {"Position", {}}, {"Up", {}}, {"LookAt", {}}, {"ShowInfoOnMoving", {}},
+        {"ShowAudio", {}}, {"AudioColor", {}}, {"CameraOrthoZoom", {}}, {"NodeAttributeName", {}}}},
+      {"SceneInfo", kSceneInfo},
+      {"GlobalSettings", {{"Version", {}}, {"Properties60", kProperties}, {"ObjectFlags", {}}}}}},
     {"Connections", {{"Connect", {}}}},
-    {"Takes", {{"Current", {}}}}};
+    {"Takes", {{"Current", {}}}},
+    {"Version5",
+     {{"AmbientRenderSettings", {{"Version", {}}, {"AmbientLightColor", {}}}},
+      {"FogOptions",
+       {{"FlogEnable", {}}, {"FogMode", {}}, {"FogDensity", {}}, {"FogStart", {}}, {"FogEnd", {}},
+        {"FogColor", {}}}},
+      {"Settings",
+       {{"FrameRate", {}}, {"TimeFormat", {}}, {"SnapOnFrames", {}}, {"ReferenceTimeIndex", {}},
+        {"TimeLineStartTime", {}}, {"TimeLineStopTime", {}}}},
+      {"RendererSetting", {{"DefaultCamera", {}}, {"DefaultViewingMode", {}}}}}}};
 const std::vector<Field> kSummary = {
     {"Summary",
      {{"Version", {}}, {"Template", {}}, {"PasswordProtection", {}},
       {"ContentCount", {{"Version", {}}, {"Model", {}}, {"Device", {}}, {"Character", {}},
                         {"Actor", {}}, {"Constraint", {}}, {"Media", {}}}},
+      {"SceneInfo", kSceneInfo},
       {"Takes", {{"Version", {}}, {"Current", {}}}}}}};
 
 double readWithFieldFile(const std::string& path) {
