@@ -15,6 +15,7 @@
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudnameindex.h"
 
 namespace rudsdk_20102 {
 
@@ -285,8 +286,16 @@ bool KRudReaderRud6::ReadProperties(KRudObject* object, KRud& rud,
         return true;
     }
     const int count = rud.FieldGetInstanceCount("Property");
+    const bool indexed = count >= kRudIndexedLookupCount;
+    // Entries of a node also name its attribute's properties.
+    KRudNode* node = KRudCast<KRudNode>(object);
+    KRudNodeAttribute* attribute = node ? node->GetNodeAttribute() : nullptr;
     KRudPropertyHandle root = object->GetRootProperty();
-    root.BeginCreateOrFindProperty();
+    KRudPropertyHandle attributeRoot = attribute ? attribute->GetRootProperty() : KRudPropertyHandle();
+    if (indexed) {
+        root.BeginCreateOrFindProperty();
+        attributeRoot.BeginCreateOrFindProperty();
+    }
     for (int i = 0; i < count && rud.FieldReadBeginInstance("Property", i); ++i) {
         const KString name(rud.FieldReadString());
         const KString typeName(rud.FieldReadString());
@@ -303,7 +312,6 @@ bool KRudReaderRud6::ReadProperties(KRudObject* object, KRud& rud,
             continue;
 
         KRudObject* target = object;
-        KRudNode* node = KRudCast<KRudNode>(object);
         if (attributeEntry && node && node->GetNodeAttribute())
             target = node->GetNodeAttribute();
         KRudProperty property = FindOrCreate(target, object, name, dataType, attributeEntry);
@@ -334,7 +342,10 @@ bool KRudReaderRud6::ReadProperties(KRudObject* object, KRud& rud,
             property.AddEnumValue(names[n]);
         property.Set(&enumValue, eRUD_INTEGER);
     }
-    root.EndCreateOrFindProperty();
+    if (indexed) {
+        attributeRoot.EndCreateOrFindProperty();
+        root.EndCreateOrFindProperty();
+    }
     rud.FieldReadBlockEnd();
     rud.FieldReadEnd();
     return true;
