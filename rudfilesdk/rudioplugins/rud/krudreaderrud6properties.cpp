@@ -317,10 +317,14 @@ bool KRudReaderRud6::ReadProperties(KRudObject* object, KRud& rud,
         KRudProperty property = FindOrCreate(target, object, name, dataType, attributeEntry);
         if (!property.IsValid())
             continue;
+        // The flags are read again only after a change.
+        uint32_t current = property.GetHandle().GetFlags();
         for (const KRudFlagLetter& letter : kFlagLetters) {
             const bool wanted = HasLetter(flags, letter.mLetter);
-            if (property.GetFlag(letter.mFlag) != wanted)
+            if (((current & letter.mFlag) != 0) != wanted) {
                 property.ModifyFlag(letter.mFlag, wanted);
+                current = property.GetHandle().GetFlags();
+            }
         }
         if (HoldsNoValue(dataType))
             continue;
