@@ -397,8 +397,8 @@ void KRudPropertyPage::UnindexName(int parentId, const char* name, int id) {
     if (next >= 0) IndexName(parentId, name, next);
 }
 
-// Every defined id of the chain in walk order, then one stable sort: of
-// equal keys the first walked, the smallest id, stays.
+// Every defined id of the chain, then one sort: of equal keys the smallest
+// id, the first a walk meets, stays.
 void KRudPropertyPage::BeginNameIndex() {
     if (mNameIndexState) return;
     int bound = 0;
@@ -419,8 +419,9 @@ void KRudPropertyPage::BeginNameIndex() {
     }
     NameIndexEntry* first = mNameIndex.begin();
     NameIndexEntry* last = mNameIndex.end();
-    std::stable_sort(first, last, [](const NameIndexEntry& a, const NameIndexEntry& b) {
-        return NameKeyLess::Compare(a.mKey, b.mKey) < 0;
+    std::sort(first, last, [](const NameIndexEntry& a, const NameIndexEntry& b) {
+        const int order = NameKeyLess::Compare(a.mKey, b.mKey);
+        return order != 0 ? order < 0 : a.mId < b.mId;
     });
     last = std::unique(first, last, [](const NameIndexEntry& a, const NameIndexEntry& b) {
         return NameKeyLess::Compare(a.mKey, b.mKey) == 0;
