@@ -5,9 +5,9 @@
 // field and every value. The files are generated first, as the build does.
 //
 // Measured (RelWithDebInfo, an 8-core machine shared with other builds):
-// the loads about 21 ms against a floor of 5.7 ms, 3.6-3.9 x (5.3-6.2 x
-// before the construction steps, the files holding the producer cameras);
-// the goal is 2 x. Per file what remains is the manager's start-up and
+// the loads 20 ms against a floor of 5.6 ms, 3.6 x (37 ms, 5.3 x, before
+// the construction steps, the files holding the producer cameras); the
+// goal is 2 x. Per file what remains is the manager's start-up and
 // tear-down (about 0.6 ms), a scene whose seven producer cameras are made
 // twice (with the scene and again by the reader's clear) besides the
 // file's own seven, and the properties of every object made.
