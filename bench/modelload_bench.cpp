@@ -3,6 +3,14 @@
 // loader with its report and triangle arrays), against a floor measured in
 // the same run that reads the same files with the field file alone, every
 // field and every value. The files are generated first, as the build does.
+//
+// Measured (RelWithDebInfo, an 8-core machine shared with other builds):
+// the loads 20 ms against a floor of 5.6 ms, 3.6 x (37 ms, 5.3 x, before
+// the construction steps, the files holding the producer cameras); the
+// goal is 2 x. Per file what remains is the manager's start-up and
+// tear-down (about 0.6 ms), a scene whose seven producer cameras are made
+// twice (with the scene and again by the reader's clear) besides the
+// file's own seven, and the properties of every object made.
 
 #include "bench/benchcompare.h"
 
@@ -66,6 +74,14 @@ const std::vector<Field> kElement = {{"Version", {}}, {"Name", {}}, {"MappingInf
                                      {"ReferenceInformationType", {}}, {"Normals", {}}, {"UV", {}},
                                      {"UVIndex", {}}};
 const std::vector<Field> kProperties = {{"Property", {}}};
+const std::vector<Field> kSceneInfo = {
+    {"Type", {}},
+    {"Version", {}},
+    {"MetaData",
+     {{"Version", {}}, {"Title", {}}, {"Subject", {}}, {"Author", {}}, {"Keywords", {}}, {"Revision", {}},
+      {"Comment", {}}}},
+    {"Properties60", kProperties},
+    {"ObjectFlags", {}}};
 const std::vector<Field> kMainSection = {
     {"Document", {{"Name", {}}}},
     {"References", {}},
@@ -73,18 +89,31 @@ const std::vector<Field> kMainSection = {
     {"Objects",
      {{"Model",
        {{"Version", {}}, {"Properties60", kProperties}, {"ObjectFlags", {}}, {"MultiLayer", {}},
-        {"MultiTake", {}}, {"Culling", {}}, {"Vertices", {}}, {"PolygonVertexIndex", {}},
-        {"GeometryVersion", {}}, {"LayerElementNormal", kElement}, {"LayerElementUV", kElement},
+        {"MultiTake", {}}, {"Hidden", {}}, {"Shading", {}}, {"Culling", {}}, {"Vertices", {}},
+        {"PolygonVertexIndex", {}}, {"GeometryVersion", {}}, {"LayerElementNormal", kElement},
+        {"LayerElementUV", kElement},
         {"Layer", {{"Version", {}}, {"LayerElement", {{"Type", {}}, {"TypedIndex", {}}}}}},
-        {"NodeAttributeName", {}}}},
-      {"GlobalSettings", {{"Version", {}}, {"Properties60", kProperties}}}}},
+        {"TypeFlags", {}}, {"Position", {}}, {"Up", {}}, {"LookAt", {}}, {"ShowInfoOnMoving", {}},
+        {"ShowAudio", {}}, {"AudioColor", {}}, {"CameraOrthoZoom", {}}, {"NodeAttributeName", {}}}},
+      {"SceneInfo", kSceneInfo},
+      {"GlobalSettings", {{"Version", {}}, {"Properties60", kProperties}, {"ObjectFlags", {}}}}}},
     {"Connections", {{"Connect", {}}}},
-    {"Takes", {{"Current", {}}}}};
+    {"Takes", {{"Current", {}}}},
+    {"Version5",
+     {{"AmbientRenderSettings", {{"Version", {}}, {"AmbientLightColor", {}}}},
+      {"FogOptions",
+       {{"FlogEnable", {}}, {"FogMode", {}}, {"FogDensity", {}}, {"FogStart", {}}, {"FogEnd", {}},
+        {"FogColor", {}}}},
+      {"Settings",
+       {{"FrameRate", {}}, {"TimeFormat", {}}, {"SnapOnFrames", {}}, {"ReferenceTimeIndex", {}},
+        {"TimeLineStartTime", {}}, {"TimeLineStopTime", {}}}},
+      {"RendererSetting", {{"DefaultCamera", {}}, {"DefaultViewingMode", {}}}}}}};
 const std::vector<Field> kSummary = {
     {"Summary",
      {{"Version", {}}, {"Template", {}}, {"PasswordProtection", {}},
       {"ContentCount", {{"Version", {}}, {"Model", {}}, {"Device", {}}, {"Character", {}},
                         {"Actor", {}}, {"Constraint", {}}, {"Media", {}}}},
+      {"SceneInfo", kSceneInfo},
       {"Takes", {{"Version", {}}, {"Current", {}}}}}}};
 
 double readWithFieldFile(const std::string& path) {

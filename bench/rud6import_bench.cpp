@@ -8,6 +8,15 @@
 // floor. For the mesh the peak of the bytes held through the allocation
 // hooks during the import is also compared with the bytes of the geometry
 // read (points, polygons, normals, UVs); the goal is at most 2 x.
+//
+// Measured (RelWithDebInfo, an 8-core machine shared with other builds, so
+// wall times vary by a third): the mesh import 1.1 x its floor; peak
+// 295 MB held for 156 MB of geometry, 1.89 x (2.11 x while the field file
+// kept a position per value); 10,000 nodes 10 x (400 ms against 39 ms;
+// 12 x and more before the construction, renaming and sorted-map steps),
+// above the goal: each node is made with its 70 properties and joins the
+// scene twice (member and document), and the steps after the objects
+// (texture file names, texture layers, renaming) each visit every node.
 
 #include <malloc.h>
 #include <unistd.h>

@@ -2,9 +2,14 @@
 
 #include "demo/assetgen/modelshapes.h"
 #include "demo/assetgen/rudpropertyblock.h"
+#include "demo/assetgen/rudsceneblocks.h"
 
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/kstring.h"
+#include "rudfilesdk/base/kstringlist.h"
+#include "rudfilesdk/krudplugins/krudcamera.h"
+#include "rudfilesdk/krudplugins/krudglobalcamerasettings.h"
+#include "rudfilesdk/krudplugins/kruddocumentinfo.h"
 #include "rudfilesdk/krudplugins/krudglobalsettings.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
@@ -12,6 +17,8 @@
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace rudsdk_20102;
 
@@ -23,33 +30,46 @@ constexpr int kFileVersion = 6100;
 
 // An empty block: the field, its braces and nothing in them.
 void writeEmptyBlock(KRud& rud, const char* name) {
-  rud.FieldWriteBegin(name);
-  rud.FieldWriteBlockBegin();
-  rud.FieldWriteBlockEnd();
-  rud.FieldWriteEnd();
+  beginBlock(rud, name);
+  endBlock(rud);
 }
 
-void writeObjectFlags(KRud& rud, const KRudObject& object) {
-  const int flags = int(object.GetObjectFlags() & 0xFFFFF);
-  if (flags != 0)
-    rud.FieldWriteNamedInt("ObjectFlags", flags);
+// The producer cameras in the order their blocks are written.
+std::vector<KRudCamera*> producerCameras(const KRudScene& scene) {
+  const KRudGlobalCameraSettings& settings = scene.GetGlobalCameraSettings();
+  std::vector<KRudCamera*> cameras;
+  for (KRudCamera* camera :
+       {settings.GetCameraProducerPerspective(), settings.GetCameraProducerTop(), settings.GetCameraProducerBottom(),
+        settings.GetCameraProducerFront(), settings.GetCameraProducerBack(), settings.GetCameraProducerRight(),
+        settings.GetCameraProducerLeft()})
+    if (camera && camera->GetNode())
+      cameras.push_back(camera);
+  return cameras;
 }
 
-void writeDefinitions(KRud& rud) {
-  rud.FieldWriteBegin("Definitions");
-  rud.FieldWriteBlockBegin();
+// The objects written, by type: the mesh node and the producer cameras'
+// nodes ("Model"; the mesh and the cameras are written inside them), the
+// document information and the global settings.
+void writeDefinitions(KRud& rud, const KRudScene& scene) {
+  const std::pair<const char*, int> types[] = {{"Model", 1 + int(producerCameras(scene).size())},
+                                               {"SceneInfo", scene.GetDocumentInfo() ? 1 : 0},
+                                               {"GlobalSettings", scene.GetGlobalSettings() ? 1 : 0}};
+  beginBlock(rud, "Definitions");
   rud.FieldWriteNamedInt("Version", 100);
-  rud.FieldWriteNamedInt("Count", 2);
-  for (const char* type : {"Model", "GlobalSettings"}) {
+  int count = 0;
+  for (const auto& type : types)
+    count += type.second;
+  rud.FieldWriteNamedInt("Count", count);
+  for (const auto& [name, objects] : types) {
+    if (objects == 0)
+      continue;
     rud.FieldWriteBegin("ObjectType");
-    rud.FieldWriteString(type);
+    rud.FieldWriteString(name);
     rud.FieldWriteBlockBegin();
-    rud.FieldWriteNamedInt("Count", 1);
-    rud.FieldWriteBlockEnd();
-    rud.FieldWriteEnd();
+    rud.FieldWriteNamedInt("Count", objects);
+    endBlock(rud);
   }
-  rud.FieldWriteBlockEnd();
-  rud.FieldWriteEnd();
+  endBlock(rud);
 }
 
 // An element block of mapping by polygon vertex.
@@ -61,11 +81,6 @@ void beginLayerElement(KRud& rud, const char* block, const char* reference) {
   rud.FieldWriteNamedString("Name", "");
   rud.FieldWriteNamedString("MappingInformationType", "ByPolygonVertex");
   rud.FieldWriteNamedString("ReferenceInformationType", reference);
-}
-
-void endBlock(KRud& rud) {
-  rud.FieldWriteBlockEnd();
-  rud.FieldWriteEnd();
 }
 
 void writeInts(KRud& rud, const char* name, const std::vector<int>& values) {
@@ -106,42 +121,66 @@ void writeMeshFields(KRud& rud, const ModelShape& shape) {
   endBlock(rud);
 }
 
-bool writeModel(KRud& rud, KRudNode& node, const KRudMesh& mesh, const ModelShape& shape,
-                std::string& error) {
+void writeCameraFields(KRud& rud, const KRudNode& node, const KRudCamera& camera) {
+  const KStringList flags = node.GetTypeFlags();
+  rud.FieldWriteBegin("TypeFlags");
+  for (int i = 0; i < flags.GetCount(); ++i)
+    rud.FieldWriteString(flags[i]);
+  rud.FieldWriteEnd();
+  rud.FieldWriteNamedInt("GeometryVersion", 124);
+  rud.FieldWriteNamed3Doubles("Position", camera.mPosition.Get().Data());
+  rud.FieldWriteNamed3Doubles("Up", camera.mUpVector.Get().Data());
+  rud.FieldWriteNamed3Doubles("LookAt", camera.mInterestPosition.Get().Data());
+  rud.FieldWriteNamedBool("ShowInfoOnMoving", camera.mShowInfoOnMoving.Get());
+  rud.FieldWriteNamedBool("ShowAudio", camera.mShowAudio.Get());
+  rud.FieldWriteNamed3Doubles("AudioColor", camera.mAudioColor.Get().Data());
+  rud.FieldWriteNamedDouble("CameraOrthoZoom", camera.mOrthoZoom.Get());
+}
+
+// The "Model" block of a node whose attribute is written inside it;
+// writeAttribute writes the attribute's data.
+template <typename WriteAttribute>
+bool writeModel(KRud& rud, KRudNode& node, const KRudNodeAttribute& attribute,
+                WriteAttribute writeAttribute, std::string& error) {
   node.UpdatePropertiesFromPivotsAndLimits();
   rud.FieldWriteBegin("Model");
   rud.FieldWriteKString(node.GetNameWithTypePrefix());
-  rud.FieldWriteKString(mesh.GetTypeName());
+  rud.FieldWriteKString(attribute.GetTypeName());
   rud.FieldWriteBlockBegin();
   rud.FieldWriteNamedInt("Version", 232);
-  if (!writePropertyBlock(rud, node, &mesh, error))
+  if (!writeObjectTail(rud, node, &attribute, error))
     return false;
-  writeObjectFlags(rud, node);
   rud.FieldWriteNamedBool("MultiLayer", node.GetMultiLayer());
   rud.FieldWriteNamedInt("MultiTake", node.GetMultiTakeMode());
   if (!node.GetVisibility())
     rud.FieldWriteNamedString("Hidden", "True");
   if (node.GetShadingMode() >= 1 && node.GetShadingMode() <= 5)
     rud.FieldWriteNamedChar("Shading", "WFYTU"[node.GetShadingMode() - 1]);
-  rud.FieldWriteNamedString("Culling", "CullingOff");
-  writeMeshFields(rud, shape);
-  rud.FieldWriteNamedKString("NodeAttributeName", mesh.GetNameWithTypePrefix());
+  static const char* const kCulling[] = {"CullingOff", "CullingOnCCW", "CullingOnCW"};
+  const int culling = node.mCullingType;
+  rud.FieldWriteNamedString("Culling", kCulling[culling >= 1 && culling <= 2 ? culling : 0]);
+  writeAttribute();
+  rud.FieldWriteNamedKString("NodeAttributeName", attribute.GetNameWithTypePrefix());
   endBlock(rud);
   return true;
 }
 
 bool writeObjects(KRud& rud, KRudScene& scene, KRudNode& node, const KRudMesh& mesh,
                   const ModelShape& shape, std::string& error) {
-  rud.FieldWriteBegin("Objects");
-  rud.FieldWriteBlockBegin();
-  bool ok = writeModel(rud, node, mesh, shape, error);
+  beginBlock(rud, "Objects");
+  bool ok = writeModel(rud, node, mesh, [&] { writeMeshFields(rud, shape); }, error);
+  for (KRudCamera* camera : producerCameras(scene)) {
+    KRudNode& cameraNode = *camera->GetNode();
+    ok = ok && writeModel(rud, cameraNode, *camera,
+                          [&] { writeCameraFields(rud, cameraNode, *camera); }, error);
+  }
+  if (const KRudDocumentInfo* info = scene.GetDocumentInfo())
+    ok = ok && writeSceneInfo(rud, *info, error);
   if (ok) {
     if (KRudGlobalSettings* settings = scene.GetGlobalSettings()) {
-      rud.FieldWriteBegin("GlobalSettings");
-      rud.FieldWriteBlockBegin();
+      beginBlock(rud, "GlobalSettings");
       rud.FieldWriteNamedInt("Version", 1000);
-      ok = writePropertyBlock(rud, *settings, nullptr, error);
-      writeObjectFlags(rud, *settings);
+      ok = writeObjectTail(rud, *settings, nullptr, error);
       endBlock(rud);
     }
   }
@@ -160,9 +199,8 @@ void writeConnections(KRud& rud, const KRudNode& node) {
   endBlock(rud);
 }
 
-void writeSummary(KRud& rud) {
-  rud.FieldWriteBegin("Summary");
-  rud.FieldWriteBlockBegin();
+bool writeSummary(KRud& rud, const KRudScene& scene, std::string& error) {
+  beginBlock(rud, "Summary");
   rud.FieldWriteNamedInt("Version", 101);
   rud.FieldWriteNamedBool("Template", false);
   rud.FieldWriteNamedBool("PasswordProtection", false);
@@ -173,12 +211,13 @@ void writeSummary(KRud& rud) {
   for (const char* kind : {"Device", "Character", "Actor", "Constraint", "Media"})
     rud.FieldWriteNamedInt(kind, 0);
   endBlock(rud);
-  rud.FieldWriteBegin("Takes");
-  rud.FieldWriteBlockBegin();
+  const bool ok = !scene.GetDocumentInfo() || writeSceneInfo(rud, *scene.GetDocumentInfo(), error);
+  beginBlock(rud, "Takes");
   rud.FieldWriteNamedInt("Version", 101);
   rud.FieldWriteNamedString("Current", "");
   endBlock(rud);
   endBlock(rud);
+  return ok;
 }
 
 struct ManagerDeleter {
@@ -203,25 +242,26 @@ bool writeRudModel(const std::string& path, const char* name, const ModelShape& 
   KRud rud;
   rud.ProjectCreateFile(path.c_str(), kFileVersion, true);
   rud.ProjectWriteHeader();
-  rud.FieldWriteBegin("Document");
-  rud.FieldWriteBlockBegin();
+  beginBlock(rud, "Document");
   rud.FieldWriteNamedString("Name", scene->GetName());
   endBlock(rud);
   writeEmptyBlock(rud, "References");
-  writeDefinitions(rud);
+  writeDefinitions(rud, *scene);
   if (!writeObjects(rud, *scene, *node, *mesh, shape, error)) {
     rud.ProjectClose();
     return false;
   }
   writeConnections(rud, *node);
-  rud.FieldWriteBegin("Takes");
-  rud.FieldWriteBlockBegin();
+  beginBlock(rud, "Takes");
   rud.FieldWriteNamedString("Current", "");
   endBlock(rud);
+  writeVersion5(rud, *scene);
   // The summary goes into an extension section after the main one.
   const bool extended = rud.ProjectCloseSection() && rud.ProjectCreateExtensionSection(false);
-  if (extended)
-    writeSummary(rud);
+  if (extended && !writeSummary(rud, *scene, error)) {
+    rud.ProjectClose();
+    return false;
+  }
   const bool closed = rud.ProjectClose();
   if (!extended || !closed || rud.GetLastErrorID() != -1) {
     error = rud.GetLastErrorID() != -1 ? rud.GetLastErrorString() : "cannot write the summary section";

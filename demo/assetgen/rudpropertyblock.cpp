@@ -53,6 +53,8 @@ bool writeValue(KRud& rud, const KRudProperty& property, int type) {
   }
   case eRUD_KSTRING: rud.FieldWriteKString(valueOf<KString>(property, type)); return true;
   case eRUD_TIME: rud.FieldWriteTime(valueOf<KTime>(property, type)); return true;
+  case eRUD_DATETIME: rud.FieldWriteKString(valueOf<rudDateTime>(property, type).ToText()); return true;
+  case eRUD_UNDEFINED: // compounds: their children carry the values
   case eRUD_REFERENCE: return true;
   default: return false;
   }
@@ -101,6 +103,16 @@ bool writePropertyBlock(KRud& rud, const KRudObject& object, const KRudObject* a
   rud.FieldWriteBlockEnd();
   rud.FieldWriteEnd();
   return ok;
+}
+
+bool writeObjectTail(KRud& rud, const KRudObject& object, const KRudObject* attribute,
+                     std::string& error) {
+  if (!writePropertyBlock(rud, object, attribute, error))
+    return false;
+  const int flags = int(object.GetObjectFlags() & 0xFFFFF);
+  if (flags != 0)
+    rud.FieldWriteNamedInt("ObjectFlags", flags);
+  return true;
 }
 
 } // namespace assetgen

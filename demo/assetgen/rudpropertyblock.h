@@ -8,8 +8,8 @@
 //
 // The generator writes objects the SDK built with their class defaults:
 // no user-defined properties (so no limits or enum names are written).
-// Blobs, distances and dates do not occur among them; an entry of such a
-// type is refused.
+// Blobs and distances do not occur among them; an entry of such a type is
+// refused.
 
 #include <string>
 
@@ -23,5 +23,10 @@ namespace assetgen {
 // False, with `error` set, when a property's value type is not written.
 bool writePropertyBlock(rudsdk_20102::KRud& rud, const rudsdk_20102::KRudObject& object,
                         const rudsdk_20102::KRudObject* attribute, std::string& error);
+
+// The common tail of an object block: the property block, then
+// "ObjectFlags" (the low 20 bits of the object's flags) when not 0.
+bool writeObjectTail(rudsdk_20102::KRud& rud, const rudsdk_20102::KRudObject& object,
+                     const rudsdk_20102::KRudObject* attribute, std::string& error);
 
 } // namespace assetgen

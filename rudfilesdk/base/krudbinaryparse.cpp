@@ -130,13 +130,38 @@ bool KRudFieldBlock::ReadBinaryValues(KRudFieldInstance& pInstance, uint32_t pVa
     // A failed block stays readable until it is left: a list that is not
     // indexed whole shows no values rather than positions never filled in.
     pInstance.mPositions.Clear();
+    pInstance.mStride = 0;
     return false;
 }
+
+namespace {
+
+// The size of each value with its code when the list is pValueCount values
+// of one fixed-size code filling it exactly; 0 otherwise.
+uint32_t UniformStride(const unsigned char* pBytes, uint64_t pSize, uint32_t pValueCount) {
+    const char code = static_cast<char>(pBytes[0]);
+    const int fixed = FixedPayloadSize(code);
+    if (fixed <= 0) return 0;  // unknown codes, strings, raw bytes and arrays
+    const uint64_t stride = 1 + static_cast<uint64_t>(fixed);
+    if (stride * pValueCount != pSize) return 0;
+    for (uint64_t position = stride; position < pSize; position += stride) {
+        if (static_cast<char>(pBytes[position]) != code) return 0;
+    }
+    return static_cast<uint32_t>(stride);
+}
+
+}  // namespace
 
 // Records where each value's payload starts. Each value must lie wholly
 // inside the value list: a length word that reaches past it rejects the
 // record, so later reads never look beyond the bytes read.
 bool KRudFieldBlock::IndexBinaryValues(KRudFieldInstance& pInstance, uint32_t pValueCount) {
+    if (pValueCount > INT32_MAX) return false;
+    pInstance.mStride = UniformStride(pInstance.mBytes, pInstance.mByteCount, pValueCount);
+    if (pInstance.mStride) {
+        pInstance.mUniformCount = static_cast<int>(pValueCount);
+        return true;
+    }
     if (!pInstance.mPositions.SetCount(static_cast<int>(pValueCount))) return false;
     const unsigned char* bytes = pInstance.mBytes;
     const uint64_t size = pInstance.mByteCount;

@@ -28,19 +28,28 @@ struct KRudFieldInstance {
     KRudFieldInstance(const KRudFieldInstance&) = delete;
     KRudFieldInstance& operator=(const KRudFieldInstance&) = delete;
 
-    int GetValueCount() const { return mPositions.GetCount(); }
+    int GetValueCount() const { return mStride ? mUniformCount : mPositions.GetCount(); }
+    // Where value pIndex (below the count) starts: see mPositions.
+    uint32_t GetPosition(int pIndex) const {
+        return mStride ? 1 + static_cast<uint32_t>(pIndex) * mStride : mPositions[pIndex];
+    }
 
     // Index of the next value to read.
     int mCursor = 0;
     // Binary: the value list (each value a type code and its payload) and
-    // its size; mPositions holds the offset of each payload (the byte after
-    // the code). ASCII: mPositions holds each value's offset in the block's
-    // value texts.
+    // its size; a position is the offset of a payload (the byte after the
+    // code). ASCII: a position is a value's offset in the block's value
+    // texts.
     const unsigned char* mBytes = nullptr;
     uint32_t mByteCount = 0;
     // The allocation behind mBytes when the list has a buffer of its own.
     void* mOwnedBytes = nullptr;
+    // The positions, value by value; empty for a binary list whose values
+    // all have one fixed-size code (the bulk of geometry), whose positions
+    // follow from mStride, the size of each value with its code.
     KArrayTemplate<uint32_t> mPositions;
+    uint32_t mStride = 0;
+    int mUniformCount = 0;
     // File offset of the nested block, 0 when there is none. Binary blocks
     // also keep the end of the record, which the nested block must not pass.
     uint32_t mNestedOffset = 0;

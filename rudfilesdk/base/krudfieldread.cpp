@@ -68,14 +68,14 @@ KRudFieldInstance* CurrentInstance(KRudImpl& pImpl) {
 bool TakeValueOf(const KRudFieldBlock* pBlock, KRudFieldInstance* pInstance, ValueRef& pValue) {
     if (!pInstance || pInstance->mCursor >= pInstance->GetValueCount()) return false;
     const int index = pInstance->mCursor++;
-    const uint32_t position = pInstance->mPositions[index];
+    const uint32_t position = pInstance->GetPosition(index);
     if (!pBlock->IsBinary()) {
         pValue.mText = pBlock->GetValueText(position);
         pValue.mTextEnd = pBlock->GetValueTextsEnd();
         return true;
     }
     const uint64_t next = index + 1 < pInstance->GetValueCount()
-                              ? pInstance->mPositions[index + 1] - 1
+                              ? pInstance->GetPosition(index + 1) - 1
                               : pInstance->mByteCount;
     pValue.mCode = static_cast<char>(pInstance->mBytes[position - 1]);
     pValue.mPayload = pInstance->mBytes + position;
@@ -179,7 +179,7 @@ int KRud::FieldReadGetRemain() {
 char KRud::FieldReadGetType() {
     KRudFieldInstance* instance = CurrentInstance(*mImpl);
     if (!instance || instance->mCursor >= instance->GetValueCount()) return 'S';
-    const uint32_t position = instance->mPositions[instance->mCursor];
+    const uint32_t position = instance->GetPosition(instance->mCursor);
     if (mImpl->mCurrentBlock->IsBinary()) return static_cast<char>(instance->mBytes[position - 1]);
     return mImpl->mCurrentBlock->GetValueText(position)[0] == '*' ? 'a' : 'S';
 }

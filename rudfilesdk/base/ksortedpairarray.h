@@ -2,7 +2,9 @@
 #define RUDFILESDK_BASE_KSORTEDPAIRARRAY_H
 
 // Storage of the sorted maps: an array of (key, value word) pairs kept in key
-// order, grown one block of pairs at a time with KRealloc.
+// order, grown with KRealloc one block of pairs at a time while it holds a
+// few blocks, then by half the blocks it holds, so that filling a large map
+// does not copy it over and over.
 //
 // Equal keys are allowed and never merged: Search stops at any equal pair
 // and a new pair goes in front of it.
@@ -58,8 +60,8 @@ public:
         return low;
     }
 
-    // Inserts at index (0..count), growing by one block when full; false
-    // when the pairs cannot be grown.
+    // Inserts at index (0..count), growing when full; false when the pairs
+    // cannot be grown.
     bool InsertAt(int index, const Key& key, void* value) {
         if (mCount == mBlockCount * mBlockSize && !Grow()) {
             return false;
@@ -87,20 +89,24 @@ public:
 
 private:
     bool Grow() {
-        const long long pairCapacity = static_cast<long long>(mBlockCount + 1) * mBlockSize;
-        if (pairCapacity > kMaxPairs) {
+        long long blocks = mBlockCount + (mBlockCount < kSmallBlockCount ? 1 : mBlockCount / 2);
+        if (blocks * mBlockSize > kMaxPairs) {
+            blocks = mBlockCount + 1;
+        }
+        if (blocks * mBlockSize > kMaxPairs) {
             return false;
         }
-        void* pairs = KRealloc(mPairs, static_cast<size_t>(pairCapacity) * sizeof(Pair));
+        void* pairs = KRealloc(mPairs, static_cast<size_t>(blocks * mBlockSize) * sizeof(Pair));
         if (!pairs) {
             return false;
         }
         mPairs = static_cast<Pair*>(pairs);
-        ++mBlockCount;
+        mBlockCount = static_cast<int>(blocks);
         return true;
     }
 
     static constexpr long long kMaxPairs = 0x7fffffff;
+    static constexpr int kSmallBlockCount = 4;
 
     Pair* mPairs = nullptr;
     int mCount = 0;

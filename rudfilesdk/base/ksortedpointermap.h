@@ -13,7 +13,8 @@ namespace rudsdk_20102 {
 
 class KSortedPointerMap {
 public:
-    // The pairs grow by blockSize at a time (the SDK uses 20).
+    // The pairs grow by blockSize at a time (the SDK uses 20), faster once
+    // they fill a few blocks.
     explicit KSortedPointerMap(int blockSize = 20) : mPairs(blockSize) {}
 
     void Clear() { mPairs.Clear(); }

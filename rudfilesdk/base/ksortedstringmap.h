@@ -14,7 +14,8 @@ namespace rudsdk_20102 {
 
 class KSortedStringMap {
 public:
-    // The pairs grow by blockSize at a time (the SDK uses 20).
+    // The pairs grow by blockSize at a time (the SDK uses 20), faster once
+    // they fill a few blocks.
     explicit KSortedStringMap(int blockSize = 20) : mPairs(blockSize) {}
     ~KSortedStringMap() { Clear(); }
 

@@ -154,20 +154,50 @@ void ClearClashTable(KSortedStringMap& table)
     table.Clear();
 }
 
-int GetRenamedObjectCount(const KRudScene* scene, int classIndex)
+KRenamedObjects::KRenamedObjects(const KRudScene* scene) : mScene(scene)
 {
-    const KRudClassId classId = RenamedClass(classIndex);
-    if (!scene || !classId.IsValid())
-        return 0;
-    return KRudProperty(scene->GetRootProperty()).GetSrcObjectCountOfClass(classId);
+    if (!scene)
+        return;
+    KRudClassId classes[kRenamedClassCount];
+    for (int classIndex = 0; classIndex < kRenamedClassCount; ++classIndex)
+        classes[classIndex] = RenamedClass(classIndex);
+    const KRudProperty members(scene->GetRootProperty());
+    const int count = members.GetSrcObjectCount();
+    for (int i = 0; i < count; ++i) {
+        KRudObject* object = members.GetSrcObject(i);
+        for (int classIndex = 0; classIndex < kRenamedClassCount; ++classIndex) {
+            if (classes[classIndex].IsValid() && object->IsRuntime(classes[classIndex]) &&
+                mObjects[classIndex].Add(object) < 0)
+                return;
+        }
+    }
+    mGathered = true;
 }
 
-KRudObject* GetRenamedObject(const KRudScene* scene, int classIndex, int index)
+int KRenamedObjects::GetCount(int classIndex) const
 {
+    if (classIndex < 0 || classIndex >= kRenamedClassCount)
+        return 0;
+    if (mGathered)
+        return mObjects[classIndex].GetCount();
     const KRudClassId classId = RenamedClass(classIndex);
-    if (!scene || !classId.IsValid())
+    return mScene && classId.IsValid()
+               ? KRudProperty(mScene->GetRootProperty()).GetSrcObjectCountOfClass(classId)
+               : 0;
+}
+
+KRudObject* KRenamedObjects::Get(int classIndex, int index) const
+{
+    if (classIndex < 0 || classIndex >= kRenamedClassCount)
         return nullptr;
-    return KRudProperty(scene->GetRootProperty()).GetSrcObjectOfClass(classId, index);
+    if (mGathered) {
+        const KArrayTemplate<KRudObject*>& objects = mObjects[classIndex];
+        return index >= 0 && index < objects.GetCount() ? objects[index] : nullptr;
+    }
+    const KRudClassId classId = RenamedClass(classIndex);
+    return mScene && classId.IsValid()
+               ? KRudProperty(mScene->GetRootProperty()).GetSrcObjectOfClass(classId, index)
+               : nullptr;
 }
 
 }  // namespace rudsdk_20102

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/objectmodel/kname.h"
 #include "rudfilesdk/objectmodel/krudobject.h"
@@ -54,20 +55,36 @@ void ClearClashTable(KSortedStringMap& table);
 // The renamers work on the objects of ten classes, in a fixed order: the
 // sources of that class on the scene's root property, in connection order.
 constexpr int kRenamedClassCount = 10;
-int GetRenamedObjectCount(const KRudScene* scene, int classIndex);
-KRudObject* GetRenamedObject(const KRudScene* scene, int classIndex, int index);
+
+// Those objects, gathered in one walk over the scene's members (a view of
+// the root property per class would walk them all once per class). When
+// memory runs out the scene's class views answer instead.
+class KRenamedObjects {
+public:
+    explicit KRenamedObjects(const KRudScene* scene);
+    KRenamedObjects(const KRenamedObjects&) = delete;
+    KRenamedObjects& operator=(const KRenamedObjects&) = delete;
+
+    int GetCount(int classIndex) const;
+    KRudObject* Get(int classIndex, int index) const;
+
+private:
+    const KRudScene* mScene;
+    bool mGathered = false;
+    KArrayTemplate<KRudObject*> mObjects[kRenamedClassCount];
+};
 
 // Shows rename (a callable taking a KName&, returning bool) the name of
 // every object of the class with its name-space prefix, then gives the
 // object the record's current name and name space. True when any call
 // returned true.
 template <class Rename>
-bool RenameObjectsOfClass(const KRudScene* scene, int classIndex, Rename rename)
+bool RenameObjectsOfClass(const KRenamedObjects& objects, int classIndex, Rename rename)
 {
     bool renamed = false;
-    const int count = GetRenamedObjectCount(scene, classIndex);
+    const int count = objects.GetCount(classIndex);
     for (int i = 0; i < count; ++i) {
-        KRudObject* object = GetRenamedObject(scene, classIndex, i);
+        KRudObject* object = objects.Get(classIndex, i);
         KName name(object->GetNameWithNameSpacePrefix().Buffer());
         renamed = rename(name) || renamed;
         object->SetName(name.GetCurrentName().Buffer());

@@ -9,8 +9,9 @@ namespace rudsdk_20102 {
 bool KRudRenamingStrategyBase::RenameScene(KRudScene* scene, bool decode)
 {
     bool renamed = false;
+    const KRenamedObjects objects(scene);
     for (int classIndex = 0; classIndex < kRenamedClassCount; ++classIndex) {
-        renamed = RenameObjectsOfClass(scene, classIndex, [this, decode](KName& name) {
+        renamed = RenameObjectsOfClass(objects, classIndex, [this, decode](KName& name) {
                       return decode ? DecodeName(name) : EncodeName(name);
                   }) || renamed;
     }

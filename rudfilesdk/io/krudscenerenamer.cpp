@@ -64,16 +64,17 @@ void KRudSceneRenamer::RenameWithStrategy(bool decode, bool skipCaseClash, bool 
     strategy.SetReplaceNonAlphaNum(replaceCharacters);
     strategy.SetPrefixLeadingDigit(prefixDigit);
 
+    const KRenamedObjects objects(mScene);
     for (int classIndex = 0; classIndex < kRenamedClassCount; ++classIndex) {
         if (decode) {
-            RenameClass(classIndex);
+            RenameClass(objects, classIndex);
         } else {
             // Case-only clashes first, then exact ones; each mode change
             // forgets the names of the pass before.
             strategy.SetClashMode(KRudRenamingStrategy::eCASE_CLASHES);
-            RenameClass(classIndex);
+            RenameClass(objects, classIndex);
             strategy.SetClashMode(KRudRenamingStrategy::eEXACT_CLASHES);
-            RenameClass(classIndex);
+            RenameClass(objects, classIndex);
         }
     }
     if (resolveNameSpaceClashes)
@@ -83,9 +84,9 @@ void KRudSceneRenamer::RenameWithStrategy(bool decode, bool skipCaseClash, bool 
     mStrategy = nullptr;
 }
 
-void KRudSceneRenamer::RenameClass(int classIndex)
+void KRudSceneRenamer::RenameClass(const KRenamedObjects& objects, int classIndex)
 {
-    RenameObjectsOfClass(mScene, classIndex, [this](KName& name) { return mStrategy->Rename(name); });
+    RenameObjectsOfClass(objects, classIndex, [this](KName& name) { return mStrategy->Rename(name); });
 }
 
 }  // namespace rudsdk_20102

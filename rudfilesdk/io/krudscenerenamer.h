@@ -10,6 +10,7 @@
 
 namespace rudsdk_20102 {
 
+class KRenamedObjects;
 class KRudRenamingStrategy;
 class KRudScene;
 
@@ -28,7 +29,7 @@ private:
     void RenameWithStrategy(bool decode, bool skipCaseClash, bool replaceCharacters,
                             bool prefixDigit, const char* inSymbol, const char* outSymbol,
                             bool resolveNameSpaceClashes, bool removeNameSpaceClashes);
-    void RenameClass(int classIndex);
+    void RenameClass(const KRenamedObjects& objects, int classIndex);
 
     KRudRenamingStrategy* mStrategy = nullptr;  // only while a call runs
     KRudScene* mScene;

@@ -264,8 +264,16 @@ KRudCamera& KRudCamera::CopyFrom(const KRudCamera& other)
 {
     if (&other == this)
         return *this;
+    // Name indexes on both cameras while the list is looked up: each look-up
+    // is then a search instead of a walk over every property.
+    KRudPropertyHandle root = GetRootProperty();
+    KRudPropertyHandle otherRoot = other.GetRootProperty();
+    root.BeginCreateOrFindProperty();
+    otherRoot.BeginCreateOrFindProperty();
     for (const char* name : kCopiedProperties)
         FindProperty(name).CopyValue(other.FindProperty(name));
+    otherRoot.EndCreateOrFindProperty();
+    root.EndCreateOrFindProperty();
     mBackgroundMediaName = other.mBackgroundMediaName;
     mBackgroundFileName = other.mBackgroundFileName;
     return *this;

@@ -1,5 +1,7 @@
 #include "rudfilesdk/krudplugins/krudcamerastereo.h"
 
+#include <initializer_list>
+
 #include "rudfilesdk/krudplugins/krudcloneobject.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"

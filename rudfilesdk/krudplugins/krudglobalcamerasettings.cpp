@@ -54,12 +54,13 @@ void DestroyNodeOf(KRudNodeAttribute* attribute)
         attribute->GetNode()->Destroy(false, false);
 }
 
-// The camera's properties back to their defaults, then the producer's
-// lens, projection, clipping planes and placement. The orthographic
-// cameras' nodes stand where they look from.
-void ResetProducer(KRudCamera& camera, const KProducerDefaults& defaults)
+// The camera's properties back to their defaults (a camera just made holds
+// them already), then the producer's lens, projection, clipping planes and
+// placement. The orthographic cameras' nodes stand where they look from.
+void ResetProducer(KRudCamera& camera, const KProducerDefaults& defaults, bool fresh)
 {
-    camera.ResetProperties();
+    if (!fresh)
+        camera.ResetProperties();
     const double fieldOfView = 40.0;
     const double focalLength = camera.ComputeFocalLength(fieldOfView);
     camera.mFieldOfView.Set(&fieldOfView, eRUD_NUMBER);
@@ -89,15 +90,19 @@ struct KRudGlobalCameraSettings::State {
     KError mError{kErrorTexts, eERROR_COUNT};
 
     // A camera in a node of the producer's name for each empty slot; a
-    // slot stays empty when either cannot be made.
-    void CreateMissingProducers();
-    void ResetProducers();
+    // slot stays empty when either cannot be made. The slots filled, one
+    // bit each.
+    unsigned CreateMissingProducers();
+    // The producers' defaults on every camera held; those of the slots in
+    // fresh were just made.
+    void ResetProducers(unsigned fresh);
 };
 
-void KRudGlobalCameraSettings::State::CreateMissingProducers()
+unsigned KRudGlobalCameraSettings::State::CreateMissingProducers()
 {
+    unsigned filled = 0;
     if (!mManager)
-        return;
+        return filled;
     for (int slot = 0; slot < ePRODUCER_COUNT; ++slot) {
         if (mProducers[slot])
             continue;
@@ -106,6 +111,7 @@ void KRudGlobalCameraSettings::State::CreateMissingProducers()
         KRudCamera* camera = KRudCamera::Create(mManager, name);
         if (node && camera && node->AddNodeAttribute(camera)) {
             mProducers[slot] = camera;
+            filled |= 1u << slot;
             continue;
         }
         if (node)
@@ -113,21 +119,21 @@ void KRudGlobalCameraSettings::State::CreateMissingProducers()
         if (camera && !camera->GetNode())
             camera->Destroy(false, false);
     }
+    return filled;
 }
 
-void KRudGlobalCameraSettings::State::ResetProducers()
+void KRudGlobalCameraSettings::State::ResetProducers(unsigned fresh)
 {
     for (int slot = 0; slot < ePRODUCER_COUNT; ++slot)
         if (mProducers[slot])
-            ResetProducer(*mProducers[slot], kProducers[slot]);
+            ResetProducer(*mProducers[slot], kProducers[slot], (fresh >> slot) & 1u);
 }
 
 KRudGlobalCameraSettings::KRudGlobalCameraSettings(KRudObjectRegistrar* manager,
                                                    const KRudObject* scene)
     : mState(new State(manager, scene))
 {
-    mState->CreateMissingProducers();
-    mState->ResetProducers();
+    mState->ResetProducers(mState->CreateMissingProducers());
 }
 
 KRudGlobalCameraSettings::~KRudGlobalCameraSettings() { RemoveProducerCameras(); }
@@ -218,8 +224,7 @@ void KRudGlobalCameraSettings::RestoreDefaultSettings()
 {
     mState->mDefaultCamera = kProducers[ePERSPECTIVE].mName;
     mState->mDefaultViewingMode = 0;
-    mState->CreateMissingProducers();
-    mState->ResetProducers();
+    mState->ResetProducers(mState->CreateMissingProducers());
 }
 
 KError& KRudGlobalCameraSettings::GetError() { return mState->mError; }

@@ -34,7 +34,8 @@ const char* AfterFirstPrefix(const char* text)
 // The object a page belongs to, or null.
 KRudObject* OwnerObject(const KRudPropertyPage* page)
 {
-    return page ? dynamic_cast<KRudObject*>(page->GetOwner()) : nullptr;
+    KRudPropertyOwner* owner = page ? page->GetOwner() : nullptr;
+    return owner ? owner->GetOwnerObject() : nullptr;
 }
 
 // Removes every source, then every destination, of property.

@@ -134,6 +134,7 @@ public:
     // The object whose page this object's page instantiates (it was made
     // from that source object), or null.
     KRudObject* GetReferenceTo() const override;
+    KRudObject* GetOwnerObject() override { return this; }
     // A copy of the class root property; invalid while the class has none.
     KRudPropertyHandle GetClassRootProperty() const;
     // The child of the root property with that name; invalid when none.

@@ -146,6 +146,9 @@ void KRudObject::SetDocument(KRudDocument* document)
         bringAlong(root.GetSrcObject(index));
     for (KRudProperty property = GetFirstProperty(); property.IsValid();
          property = GetNextProperty(property)) {
+        // Most properties have no source at all: no filtered view for them.
+        if (property.GetHandle().GetSrcCount(nullptr) == 0)
+            continue;
         for (int index = 0; index < property.GetSrcObjectCount(); ++index)
             bringAlong(property.GetSrcObject(index));
     }

@@ -6,6 +6,7 @@
 
 namespace rudsdk_20102 {
 
+class KRudObject;
 class KRudProperty;
 class KRudPropertyHandle;
 
@@ -29,6 +30,9 @@ public:
     // The object whose page this object's page instantiates (the source of
     // an instance clone), or null.
     virtual KRudPropertyOwner* GetReferenceTo() const = 0;
+    // The owner as the object it is; null for owners that are no object.
+    // Connection filters ask it of every entry they sort.
+    virtual KRudObject* GetOwnerObject() { return nullptr; }
 
 protected:
     ~KRudPropertyOwner() = default;

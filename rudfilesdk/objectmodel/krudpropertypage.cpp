@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "rudfilesdk/objectmodel/krudlayoutstamp.h"
@@ -88,20 +89,27 @@ int KRudPropertyPage::NameKeyLess::Compare(const NameKey& a, const NameKey& b) {
     return a.mLength < b.mLength ? -1 : (a.mLength > b.mLength ? 1 : 0);
 }
 
-bool KRudPropertyPage::NameKeyLess::operator()(const NameKey& a, const NameKey& b) const {
-    return Compare(a, b) < 0;
+int KRudPropertyPage::NameSlot(const NameKey& key, bool& found) const {
+    int low = 0;
+    int high = mNameIndex.GetCount();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        const int order = NameKeyLess::Compare(mNameIndex[middle].mKey, key);
+        if (order == 0) {
+            found = true;
+            return middle;
+        }
+        if (order < 0) low = middle + 1;
+        else high = middle;
+    }
+    found = false;
+    return low;
 }
 
 int KRudPropertyPage::LookUpName(const NameKey& key) const {
-    // One three-way comparison per level, where the tree's own Find makes two.
-    const KRedBlackLinks* node = mNameIndex.GetRoot();
-    while (node) {
-        const auto* named = static_cast<const decltype(mNameIndex)::Node*>(node);
-        const int order = NameKeyLess::Compare(key, named->mKey);
-        if (order == 0) return named->mValue;
-        node = order < 0 ? node->mLeft : node->mRight;
-    }
-    return -1;
+    bool found = false;
+    const int slot = NameSlot(key, found);
+    return found ? mNameIndex[slot].mId : -1;
 }
 
 // ---------------------------------------------------------------- life
@@ -371,7 +379,10 @@ int KRudPropertyPage::Find(int parentId, const char* name, size_t length,
 
 void KRudPropertyPage::IndexName(int parentId, const char* name, int id) {
     // An earlier id keeps the key.
-    if (mNameIndex.Insert(NameKey{parentId, name, std::strlen(name)}, id).first) return;
+    const NameKey key{parentId, name, std::strlen(name)};
+    bool found = false;
+    const int slot = NameSlot(key, found);
+    if (found || mNameIndex.InsertAt(slot, NameIndexEntry{key, id}) >= 0) return;
     // An index that misses a name would answer "absent" for a property that
     // exists; without the index look-ups walk the children instead.
     EndNameIndex();
@@ -381,25 +392,47 @@ void KRudPropertyPage::IndexName(int parentId, const char* name, int id) {
 // parent then takes it, as a fresh build of the index would give it.
 void KRudPropertyPage::UnindexName(int parentId, const char* name, int id) {
     const NameKey key{parentId, name, std::strlen(name)};
-    if (LookUpName(key) != id) return;
-    mNameIndex.Erase(key);
+    bool found = false;
+    const int slot = NameSlot(key, found);
+    if (!found || mNameIndex[slot].mId != id) return;
+    mNameIndex.RemoveAt(slot);
     mNameIndexState = 0;  // look the name up by walking the children
     const int next = Find(parentId, name, nullptr, true);
     mNameIndexState = 1;
     if (next >= 0) IndexName(parentId, name, next);
 }
 
+// Every defined id of the chain, then one sort: of equal keys the smallest
+// id, the first a walk meets, stays.
 void KRudPropertyPage::BeginNameIndex() {
     if (mNameIndexState) return;
-    mNameIndexState = 1;
+    int bound = 0;
+    for (const KRudPropertyPage* page = this; page; page = page->mInstanceOf) {
+        bound += page->mEntries.GetCount();
+    }
+    if (mNameIndex.SetCapacity(bound) < 0) return;
     ChainWalk walk(*this, -1);
     const KRudPropertyPageEntry* entry = nullptr;
     for (int id = walk.Next(&entry); id >= 0; id = walk.Next(&entry)) {
         if (const KRudPropertyInfo* info = entry->mInfo ? entry->mInfo : FindInfo(id)) {
-            IndexName(entry->mParentId, info->GetName(), id);
-            if (!mNameIndexState) return;
+            const NameKey key{entry->mParentId, info->GetName(), info->GetNameLength()};
+            if (mNameIndex.Add(NameIndexEntry{key, id}) < 0) {
+                mNameIndex.Clear();
+                return;
+            }
         }
     }
+    NameIndexEntry* first = mNameIndex.begin();
+    NameIndexEntry* last = mNameIndex.end();
+    std::sort(first, last, [](const NameIndexEntry& a, const NameIndexEntry& b) {
+        const int order = NameKeyLess::Compare(a.mKey, b.mKey);
+        return order != 0 ? order < 0 : a.mId < b.mId;
+    });
+    last = std::unique(first, last, [](const NameIndexEntry& a, const NameIndexEntry& b) {
+        return NameKeyLess::Compare(a.mKey, b.mKey) == 0;
+    });
+    mNameIndex.Truncate(static_cast<int>(last - first));
+    mNameIndexState = 1;
 }
 
 void KRudPropertyPage::EndNameIndex() {

@@ -20,7 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "rudfilesdk/base/kredblacktree.h"
+#include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/ksortedpairarray.h"
 
 namespace rudsdk_20102 {
@@ -133,13 +133,18 @@ private:
     };
     struct NameKeyLess {
         static int Compare(const NameKey& a, const NameKey& b);
-        bool operator()(const NameKey& a, const NameKey& b) const;
+    };
+    struct NameIndexEntry {
+        NameKey mKey;
+        int mId;
     };
 
     void CopyDataTypeChildren(int id, const KRudPropertyPage& dataTypePage);
     void IndexName(int parentId, const char* name, int id);
     void UnindexName(int parentId, const char* name, int id);
     int LookUpName(const NameKey& key) const;
+    // The index of key in the name index, or where it would be inserted.
+    int NameSlot(const NameKey& key, bool& found) const;
     void DetachInstance(KRudPropertyPage& instance);
     static void ReleaseEntry(KRudPropertyPageEntry* entry);
 
@@ -153,7 +158,8 @@ private:
     KRudPropertyPage* mNextInstance = nullptr;
     KRudPropertyOwner* mOwner = nullptr;
     int mNameIndexState = 0;
-    KRedBlackTree<NameKey, int, NameKeyLess> mNameIndex;
+    // Sorted by key, one entry per key: a flat array, built in one sort.
+    KArrayTemplate<NameIndexEntry> mNameIndex;
     IdCounter* mIdCounter = nullptr;
 };
 

@@ -131,8 +131,9 @@ bool KRudQueryClassId::AcceptsProperty(const KRudPropertyHandle& property) const
 {
     if (!IsRootProperty(property))
         return false;
-    const KRudObject* owner = dynamic_cast<const KRudObject*>(property.GetPage()->GetOwner());
-    return owner && owner->IsRuntime(mClassId);
+    KRudPropertyOwner* owner = property.GetPage()->GetOwner();
+    const KRudObject* object = owner ? owner->GetOwnerObject() : nullptr;
+    return object && object->IsRuntime(mClassId);
 }
 
 bool KRudQueryClassId::IsSameQuery(const KRudQuery& query) const

@@ -1,36 +1,66 @@
 // The process-wide data-type list of the SDK managers.
 
-#include <cstring>
+#include <cstdint>
 
+#include "rudfilesdk/base/ksortedstringmap.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
 namespace rudsdk_20102 {
 
 namespace {
-// The built-in set (KRudGetDataType order) first, then the created ones.
-KArrayTemplate<KRudDataType>& DataTypes() {
-    static KArrayTemplate<KRudDataType> dataTypes;
+// The built-in set (KRudGetDataType order) first, then the created ones;
+// readers look types up by name for every property they read, so the
+// first type of each name is also kept by name.
+struct KDataTypeList {
+    KArrayTemplate<KRudDataType> mTypes;
+    KSortedStringMap mFirstByName;  // name (case counts) to index + 1
+
+    KDataTypeList() { mFirstByName.SetCaseSensitive(true); }
+
+    // False when memory runs out; the list is then as before.
+    bool Add(const KRudDataType& dataType) {
+        const int index = mTypes.Add(dataType);
+        if (index < 0) return false;
+        const char* name = dataType.GetName();
+        if (!name || mFirstByName.Find(name) ||
+            mFirstByName.Add(name, reinterpret_cast<void*>(static_cast<uintptr_t>(index) + 1))) {
+            return true;
+        }
+        mTypes.RemoveAt(index);
+        return false;
+    }
+    void Clear() {
+        mTypes.Clear();
+        mFirstByName.Clear();
+    }
+};
+
+KDataTypeList& DataTypeList() {
+    static KDataTypeList dataTypes;
     return dataTypes;
 }
+const KArrayTemplate<KRudDataType>& DataTypes() { return DataTypeList().mTypes; }
 }  // namespace
 
 void KRudSdkManager::RegisterDataTypes() {
     KRudRegisterDataTypes();
-    for (int id = 0; id < eDT_COUNT; ++id) DataTypes().Add(KRudGetDataType(id));
+    for (int id = 0; id < eDT_COUNT; ++id) DataTypeList().Add(KRudGetDataType(id));
 }
 
 void KRudSdkManager::UnregisterDataTypes() {
-    KArrayTemplate<KRudDataType>& dataTypes = DataTypes();
+    KDataTypeList& dataTypes = DataTypeList();
     // The built-in set goes with its own registry; the rest is the list's.
-    for (int index = eDT_COUNT; index < dataTypes.GetCount(); ++index) dataTypes[index].Destroy();
+    for (int index = eDT_COUNT; index < dataTypes.mTypes.GetCount(); ++index) {
+        dataTypes.mTypes[index].Destroy();
+    }
     dataTypes.Clear();
     KRudUnregisterDataTypes();
 }
 
 KRudDataType KRudSdkManager::CreateDataType(const char* name, int type) {
     KRudDataType dataType = KRudDataType::KRudDataTypeFromName(name, type);
-    if (dataType.IsValid() && DataTypes().Add(dataType) < 0) {
+    if (dataType.IsValid() && !DataTypeList().Add(dataType)) {
         dataType.Destroy();
         return KRudDataType();
     }
@@ -38,12 +68,9 @@ KRudDataType KRudSdkManager::CreateDataType(const char* name, int type) {
 }
 
 KRudDataType KRudSdkManager::FindDataTypeByName(const char* name) const {
-    if (name) {
-        for (const KRudDataType& dataType : DataTypes()) {
-            if (std::strcmp(dataType.GetName(), name) == 0) return dataType;
-        }
-    }
-    return KRudGetDataType(eDT_UNDEFINED_SLOT);
+    const void* found = name ? DataTypeList().mFirstByName.Find(name) : nullptr;
+    return found ? DataTypes()[static_cast<int>(reinterpret_cast<uintptr_t>(found)) - 1]
+                 : KRudGetDataType(eDT_UNDEFINED_SLOT);
 }
 
 int KRudSdkManager::GetDataTypeCount() const { return DataTypes().GetCount(); }

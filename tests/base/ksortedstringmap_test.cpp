@@ -99,5 +99,23 @@ TEST(KSortedStringMapTest, KeysAreCopiesReleasedByClear) {
     EXPECT_EQ(map.GetCount(), 0);
 }
 
+// Filling a large map reallocates its pairs a few dozen times at most, not
+// once per block of 20 (which copied the whole map 500 times for 10,000
+// keys), and keeps every key in order.
+TEST(KSortedStringMapTest, ALargeMapGrowsInFewSteps) {
+    KCountingHooks hooks;
+    KSortedStringMap map;
+    for (int i = 0; i < 10000; ++i) {
+        ASSERT_TRUE(map.Add(("Node" + std::to_string(i)).c_str(), Value(i)));
+    }
+    EXPECT_LT(KCountingHooks::sReallocs, 40);
+    const std::vector<std::string> keys = Keys(map);
+    ASSERT_EQ(keys.size(), 10000u);
+    for (size_t i = 1; i < keys.size(); ++i) {
+        ASSERT_LT(keys[i - 1], keys[i]);
+    }
+    EXPECT_EQ(map.Find("node9999"), Value(9999));
+}
+
 }  // namespace
 }  // namespace rudsdk_20102

@@ -20,6 +20,8 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace rudsdk_20102;
 using assetgen::ModelShape;
@@ -161,13 +163,39 @@ TEST(RudModelFile, HoldsTheSceneOfOneMeshNodeAndItsSummary) {
   ASSERT_TRUE(rud.ProjectOpen(path.c_str(), false, true, nullptr, true)) << rud.GetLastErrorString();
   EXPECT_TRUE(rud.IsBinary());
   EXPECT_EQ(rud.GetCurrentSectionVersion(), 6100);
-  for (const char* field : {"Document", "References", "Definitions", "Objects", "Connections", "Takes"})
+  for (const char* field : {"Document", "References", "Definitions", "Objects", "Connections", "Takes", "Version5"})
     EXPECT_EQ(rud.FieldGetInstanceCount(field), 1) << field;
+
+  // The definitions count exactly the blocks of the objects: the mesh node
+  // and the seven producer cameras, the scene information, the settings.
+  std::vector<std::pair<std::string, int>> definitions;
+  ASSERT_TRUE(rud.FieldReadBegin("Definitions"));
+  ASSERT_TRUE(rud.FieldReadBlockBegin());
+  const int counted = rud.FieldReadNamedInt("Count");
+  for (int i = 0; rud.FieldReadBeginInstance("ObjectType", i); ++i) {
+    const std::string type = rud.FieldReadString();
+    ASSERT_TRUE(rud.FieldReadBlockBegin());
+    definitions.emplace_back(type, rud.FieldReadNamedInt("Count"));
+    rud.FieldReadBlockEnd();
+    rud.FieldReadEnd();
+  }
+  rud.FieldReadBlockEnd();
+  rud.FieldReadEnd();
+  EXPECT_EQ(definitions, (std::vector<std::pair<std::string, int>>{{"Model", 8}, {"SceneInfo", 1}, {"GlobalSettings", 1}}));
+  EXPECT_EQ(counted, 10);
 
   ASSERT_TRUE(rud.FieldReadBegin("Objects"));
   ASSERT_TRUE(rud.FieldReadBlockBegin());
-  EXPECT_EQ(rud.FieldGetInstanceCount("Model"), 1);
-  ASSERT_TRUE(rud.FieldReadBegin("Model"));
+  for (const auto& [type, count] : definitions)
+    EXPECT_EQ(rud.FieldGetInstanceCount(type.c_str()), count) << type;
+  const char* const producers[] = {"Perspective", "Top", "Bottom", "Front", "Back", "Right", "Left"};
+  for (int i = 0; i < 7; ++i) {
+    ASSERT_TRUE(rud.FieldReadBeginInstance("Model", i + 1));
+    EXPECT_EQ(std::string(rud.FieldReadString()), std::string("Model::Producer ") + producers[i]);
+    EXPECT_STREQ(rud.FieldReadString(), "Camera");
+    rud.FieldReadEnd();
+  }
+  ASSERT_TRUE(rud.FieldReadBeginInstance("Model", 0));
   EXPECT_STREQ(rud.FieldReadString(), "Model::ball");
   EXPECT_STREQ(rud.FieldReadString(), "Mesh");
   ASSERT_TRUE(rud.FieldReadBlockBegin());
@@ -241,6 +269,10 @@ TEST(RudModelFile, HoldsTheSceneOfOneMeshNodeAndItsSummary) {
   EXPECT_EQ(std::string(rud.FieldReadNamedString("Version").Buffer()), "100");
   EXPECT_EQ(rud.FieldReadNamedInt("Model"), 1);
   rud.FieldReadBlockEnd();
+  rud.FieldReadEnd();
+  ASSERT_TRUE(rud.FieldReadBegin("SceneInfo"));
+  EXPECT_STREQ(rud.FieldReadString(), "SceneInfo::GlobalInfo");
+  EXPECT_STREQ(rud.FieldReadString(), "UserData");
   rud.FieldReadEnd();
   rud.FieldReadBlockEnd();
   rud.FieldReadEnd();

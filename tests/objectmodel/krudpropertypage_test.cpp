@@ -353,16 +353,24 @@ TEST_F(PropertyPageTest, NameIndexForgetsDestroyedProperties) {
 TEST_F(PropertyPageTest, NameIndexThatCannotGrowGivesWayToTheWalk) {
     const int kept = mClassRoot.Add("Kept", mNumber).GetId();
     mClassRoot.BeginCreateOrFindProperty();
-    KRudPropertyInfo* info = KRudPropertyInfo::Create("Unindexed", mNumber.GetPage(), 0);
+    // No array can grow: the page's entries have room for a few more, the
+    // index (sized to the names it holds) soon has none.
+    const char* const names[] = {"U1", "U2", "U3", "U4", "U5", "U6", "U7", "U8"};
+    int added[8];
     KMemoryHooks failing = {};
-    failing.mMalloc = [](size_t) -> void* { return nullptr; };  // tree nodes, not arrays
-    const KMemoryHooks previous = KSetMemoryHooks(failing);
-    const int added = mClassRoot.GetPage()->AddProperty(0, info, nullptr, nullptr, false);
-    KSetMemoryHooks(previous);
-    info->Release();
-    ASSERT_GE(added, 0);
+    failing.mMalloc = [](size_t) -> void* { return nullptr; };
+    failing.mRealloc = [](void*, size_t) -> void* { return nullptr; };
+    for (int i = 0; i < 8; ++i) {
+        KRudPropertyInfo* info = KRudPropertyInfo::Create(names[i], mNumber.GetPage(), 0);
+        const KMemoryHooks previous = KSetMemoryHooks(failing);
+        added[i] = mClassRoot.GetPage()->AddProperty(0, info, nullptr, nullptr, false);
+        KSetMemoryHooks(previous);
+        info->Release();
+        ASSERT_GE(added[i], 0) << names[i];
+    }
     EXPECT_FALSE(mClassRoot.GetPage()->HasNameIndex());
-    EXPECT_EQ(mClassRoot.Find("Unindexed", true).GetId(), added);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(mClassRoot.Find(names[i], true).GetId(), added[i]) << names[i];
     EXPECT_EQ(mClassRoot.Find("kept", false).GetId(), kept);
     mClassRoot.EndCreateOrFindProperty();
 }

@@ -178,4 +178,16 @@ TEST(KRudSdkManagerDataTypes, BuiltInSetPlusCreatedTypesLiveWithTheManagers) {
     EXPECT_FALSE(KRudGetDataType(eDT_BYTE).IsValid());
 }
 
+TEST(KRudSdkManagerDataTypes, NamesMatchExactlyAndTheEarliestTypeOfANameAnswers) {
+    KManagerPtr manager = MakeManager();
+    EXPECT_FALSE(manager->FindDataTypeByName("vector3d").IsValid());
+    const KRudDataType custom = manager->CreateDataType("Custom Number", eRUD_NUMBER);
+    const KRudDataType again = manager->CreateDataType("Custom Number", eRUD_NUMBER);
+    const KRudDataType shadow = manager->CreateDataType("Vector3D", eRUD_VECTOR);
+    ASSERT_TRUE(custom.IsValid() && again.IsValid() && shadow.IsValid());
+    EXPECT_EQ(manager->FindDataTypeByName("Custom Number"), custom);
+    EXPECT_EQ(manager->FindDataTypeByName("Vector3D"), KRudGetDataType(eDT_VECTOR3D));
+    EXPECT_EQ(manager->GetDataType(eDT_COUNT + 2), shadow);
+}
+
 }  // namespace

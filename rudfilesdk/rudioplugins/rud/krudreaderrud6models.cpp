@@ -26,6 +26,7 @@
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudattributeblocks.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudnameindex.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudsharedblocks.h"
 #include "rudfilesdk/rudioplugins/rud/rud6typereadreferences.h"
 
@@ -77,6 +78,38 @@ KRudVector4 GetVector(const KRudObject& object, const char* name)
     return KRudVector4(value[0], value[1], value[2], 0.0);
 }
 
+// Older files keep attribute values on the model: each property of the
+// attribute takes the value of the node's property of its name and data
+// type. Many look-ups go through the node's name index, which finds by name
+// alone; a property it finds with another data type is looked up again by
+// walking.
+void CopyAttributeValuesFromModel(const KRudNode& node, KRudNodeAttribute& attribute)
+{
+    int count = 0;
+    for (KRudProperty p = attribute.GetFirstProperty(); p.IsValid(); p = attribute.GetNextProperty(p))
+        ++count;
+    KRudPropertyHandle root = node.GetRootProperty();
+    const bool indexed = count >= kRudIndexedLookupCount;
+    if (indexed)
+        root.BeginCreateOrFindProperty();
+    for (KRudProperty p = attribute.GetFirstProperty(); p.IsValid(); p = attribute.GetNextProperty(p)) {
+        const KString name = p.GetName();
+        const KRudDataType dataType = p.GetPropertyDataType();
+        KRudProperty source = indexed ? node.FindProperty(name.Buffer())
+                                      : node.FindPropertyTyped(name.Buffer(), dataType);
+        if (indexed && source.IsValid() &&
+            source.GetPropertyDataType().GetPage() != dataType.GetPage()) {
+            root.EndCreateOrFindProperty();
+            source = node.FindPropertyTyped(name.Buffer(), dataType);
+            root.BeginCreateOrFindProperty();
+        }
+        if (source.IsValid())
+            p.CopyValue(source);
+    }
+    if (indexed)
+        root.EndCreateOrFindProperty();
+}
+
 }  // namespace
 
 void KRudReaderRud6::ReadModel(KRudDocument& document, const KString& subType,
@@ -103,14 +136,7 @@ void KRudReaderRud6::ReadModel(KRudDocument& document, const KString& subType,
     node->SetMultiLayer(mRud->FieldReadNamedBool("MultiLayer", true));
     node->SetMultiTakeMode(mRud->FieldReadNamedInt("MultiTake", 0));
     if (KRudNodeAttribute* attribute = node->GetNodeAttribute()) {
-        // Older files keep attribute values on the model.
-        for (KRudProperty p = attribute->GetFirstProperty(); p.IsValid();
-             p = attribute->GetNextProperty(p)) {
-            const KRudProperty source =
-                node->FindPropertyTyped(p.GetName().Buffer(), p.GetPropertyDataType());
-            if (source.IsValid())
-                p.CopyValue(source);
-        }
+        CopyAttributeValuesFromModel(*node, *attribute);
         if (mRud->IsBinary() && attribute->GetAttributeType() == KRudNodeAttribute::eCAMERA_STEREO)
             ReadCameraStereoPrecompFile(*static_cast<KRudCameraStereo*>(attribute));
     }

@@ -15,6 +15,7 @@
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudnameindex.h"
 
 namespace rudsdk_20102 {
 
@@ -285,8 +286,16 @@ bool KRudReaderRud6::ReadProperties(KRudObject* object, KRud& rud,
         return true;
     }
     const int count = rud.FieldGetInstanceCount("Property");
+    const bool indexed = count >= kRudIndexedLookupCount;
+    // Entries of a node also name its attribute's properties.
+    KRudNode* node = KRudCast<KRudNode>(object);
+    KRudNodeAttribute* attribute = node ? node->GetNodeAttribute() : nullptr;
     KRudPropertyHandle root = object->GetRootProperty();
-    root.BeginCreateOrFindProperty();
+    KRudPropertyHandle attributeRoot = attribute ? attribute->GetRootProperty() : KRudPropertyHandle();
+    if (indexed) {
+        root.BeginCreateOrFindProperty();
+        attributeRoot.BeginCreateOrFindProperty();
+    }
     for (int i = 0; i < count && rud.FieldReadBeginInstance("Property", i); ++i) {
         const KString name(rud.FieldReadString());
         const KString typeName(rud.FieldReadString());
@@ -303,16 +312,19 @@ bool KRudReaderRud6::ReadProperties(KRudObject* object, KRud& rud,
             continue;
 
         KRudObject* target = object;
-        KRudNode* node = KRudCast<KRudNode>(object);
         if (attributeEntry && node && node->GetNodeAttribute())
             target = node->GetNodeAttribute();
         KRudProperty property = FindOrCreate(target, object, name, dataType, attributeEntry);
         if (!property.IsValid())
             continue;
+        // The flags are read again only after a change.
+        uint32_t current = property.GetHandle().GetFlags();
         for (const KRudFlagLetter& letter : kFlagLetters) {
             const bool wanted = HasLetter(flags, letter.mLetter);
-            if (property.GetFlag(letter.mFlag) != wanted)
+            if (((current & letter.mFlag) != 0) != wanted) {
                 property.ModifyFlag(letter.mFlag, wanted);
+                current = property.GetHandle().GetFlags();
+            }
         }
         if (HoldsNoValue(dataType))
             continue;
@@ -334,7 +346,10 @@ bool KRudReaderRud6::ReadProperties(KRudObject* object, KRud& rud,
             property.AddEnumValue(names[n]);
         property.Set(&enumValue, eRUD_INTEGER);
     }
-    root.EndCreateOrFindProperty();
+    if (indexed) {
+        attributeRoot.EndCreateOrFindProperty();
+        root.EndCreateOrFindProperty();
+    }
     rud.FieldReadBlockEnd();
     rud.FieldReadEnd();
     return true;
