@@ -207,9 +207,9 @@ TEST_F(KReaderRud6BindingsTest, MalformedEntriesAndFilesAreReportedAndSkipped)
         const char* mError;
     } const cases[] = {
         {"three texts", [](KRud& t) { Entry(t, {"a", "KRudPropertyEntry", "b"}); },
-         "Binding entry definition error (wrong number of data)."},
+         "Binding entry definition error (four texts expected)."},
         {"five texts", [](KRud& t) { Entry(t, {"a", "b", "c", "d", "e"}); },
-         "Binding entry definition error (wrong number of data)."},
+         "Binding entry definition error (four texts expected)."},
         {"a number among four values",
          [](KRud& t) {
              t.FieldWriteBegin("Entry");
@@ -219,7 +219,7 @@ TEST_F(KReaderRud6BindingsTest, MalformedEntriesAndFilesAreReportedAndSkipped)
              t.FieldWriteString("c");
              t.FieldWriteEnd();
          },
-         "Binding entry definition error (wrong number of data)."},
+         "Binding entry definition error (four texts expected)."},
         {"a file without a block", [](KRud& t) { t.FieldWriteNamedString("File", "x.fx"); },
          "Binding table file without a block (invalid data)."},
         {"a name of no file", [&](KRud& t) { EmbeddedFile(t, "..", payload.c_str()); },

@@ -16,7 +16,7 @@ namespace rudsdk_20102 {
 
 namespace {
 
-const char kEntryError[] = "Binding entry definition error (wrong number of data).";
+const char kEntryError[] = "Binding entry definition error (four texts expected).";
 const char kFileBlockError[] = "Binding table file without a block (invalid data).";
 const char kContentError[] = "Binding table file content not extracted (invalid data).";
 
@@ -25,17 +25,18 @@ constexpr int kEntryTextCount = 4;
 
 // The current "Entry" field appended to table. False, with the cause on
 // rud's error, for a field of another value count or with a value that is
-// not text, which adds no entry.
+// not text: it adds no entry.
 bool ReadEntry(KRud& rud, KRudBindingTableBase& table)
 {
     bool texts = rud.FieldReadGetCount() == kEntryTextCount;
     KString values[kEntryTextCount];
     for (int i = 0; texts && i < kEntryTextCount; ++i) {
         texts = rud.FieldReadGetType() == 'S';
-        values[i] = rud.FieldReadString();
+        if (texts)
+            values[i] = rud.FieldReadString();
     }
     if (!texts) {
-        rud.GetError().SetLastError(KRud::eCOUNT_ERROR, kEntryError);
+        rud.GetError().SetLastError(KRud::eINVALID_DATA, kEntryError);
         return false;
     }
     KRudBindingTableEntry* entry = table.AddNewEntry();
