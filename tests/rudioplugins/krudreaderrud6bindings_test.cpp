@@ -17,10 +17,10 @@ namespace {
 
 using rud6test::Block;
 using rud6test::EmbeddedFile;
-using rud6test::Entry;
 using rud6test::FileBytes;
 using rud6test::Form;
 using rud6test::ShaderBinding;
+using rud6test::Texts;
 using rud6test::Writer;
 
 bool Exists(const std::string& path)
@@ -88,8 +88,9 @@ TEST_F(KReaderRud6BindingsTest, EntriesAndPropertiesReadBackInEveryForm)
         KRudBindingTable* table = Table();
         ASSERT_NE(table, nullptr);
         EXPECT_EQ(table->GetTargetName().Get(), "Clay");
-        EXPECT_EQ(Entries(table), (std::vector<std::vector<std::string>>{
-                                      {"sum", "KRudOperatorEntry", "diffuse", "KRudPropertyEntry"}}));
+        EXPECT_EQ(Entries(table),
+                  (std::vector<std::vector<std::string>>{
+                      {"sum", "KRudOperatorEntry", "diffuse", "KRudPropertyEntry"}}));
         EXPECT_EQ(Url(table->GetDescAbsoluteURL()), "");
 
         auto* shader =
@@ -206,9 +207,9 @@ TEST_F(KReaderRud6BindingsTest, MalformedEntriesAndFilesAreReportedAndSkipped)
         Writer mBad;
         const char* mError;
     } const cases[] = {
-        {"three texts", [](KRud& t) { Entry(t, {"a", "KRudPropertyEntry", "b"}); },
+        {"three texts", [](KRud& t) { Texts(t, "Entry", {"a", "KRudPropertyEntry", "b"}); },
          "Binding entry definition error (four texts expected)."},
-        {"five texts", [](KRud& t) { Entry(t, {"a", "b", "c", "d", "e"}); },
+        {"five texts", [](KRud& t) { Texts(t, "Entry", {"a", "b", "c", "d", "e"}); },
          "Binding entry definition error (four texts expected)."},
         {"a number among four values",
          [](KRud& t) {
@@ -239,7 +240,7 @@ TEST_F(KReaderRud6BindingsTest, MalformedEntriesAndFilesAreReportedAndSkipped)
         mReader->GetError().ClearLastError();
         ASSERT_TRUE(Read(ShaderBinding([&](KRud& t) {
             c.mBad(t);
-            Entry(t, {"twice", "KRudOperatorEntry", "gloss", "KRudPropertyEntry"});
+            Texts(t, "Entry", {"twice", "KRudOperatorEntry", "gloss", "KRudPropertyEntry"});
             t.FieldWriteNamedInt("Version", 100);
             EmbeddedFile(t, "good.fx", good.c_str());
         })));

@@ -14,15 +14,6 @@
 namespace rudsdk_20102 {
 namespace rud6test {
 
-// An "Entry" field of the texts (four make an entry).
-inline void Entry(KRud& rud, std::initializer_list<const char*> texts)
-{
-    rud.FieldWriteBegin("Entry");
-    for (const char* text : texts)
-        rud.FieldWriteString(text);
-    rud.FieldWriteEnd();
-}
-
 // A "File" block naming fileName, with the content of contentPath embedded
 // when given (binary files only).
 inline void EmbeddedFile(KRud& rud, const char* fileName, const char* contentPath)
@@ -91,17 +82,17 @@ inline Writer ShaderBinding(const Writer& tableTail = {})
                 });
             });
             Operator(r, "Sum", "AddOp", "sum", [](KRud& o) {
-                Entry(o, {"DiffuseFactor", "KRudPropertyEntry", "X", "KRudPropertyEntry"});
-                Entry(o, {"twice", "KRudOperatorEntry", "Y", "KRudPropertyEntry"});
+                Texts(o, "Entry", {"DiffuseFactor", "KRudPropertyEntry", "X", "KRudPropertyEntry"});
+                Texts(o, "Entry", {"twice", "KRudOperatorEntry", "Y", "KRudPropertyEntry"});
             });
             Operator(r, "Twice", "MultiplyOp", "twice", [](KRud& o) {
-                Entry(o, {"Two", "KRudConstantEntry", "X", "KRudPropertyEntry"});
-                Entry(o, {"DiffuseFactor", "KRudPropertyEntry", "Y", "KRudPropertyEntry"});
+                Texts(o, "Entry", {"Two", "KRudConstantEntry", "X", "KRudPropertyEntry"});
+                Texts(o, "Entry", {"DiffuseFactor", "KRudPropertyEntry", "Y", "KRudPropertyEntry"});
             });
             Object(r, "BindingTable", "BindingTable::Clay", "", [&](KRud& t) {
                 t.FieldWriteNamedInt("Version", 100);
                 Block(t, "Properties60", [](KRud& p) { StringProperty(p, "TargetName", "Clay"); });
-                Entry(t, {"sum", "KRudOperatorEntry", "diffuse", "KRudPropertyEntry"});
+                Texts(t, "Entry", {"sum", "KRudOperatorEntry", "diffuse", "KRudPropertyEntry"});
                 if (tableTail)
                     tableTail(t);
             });

@@ -85,20 +85,20 @@ bool KRudReaderRud6::ReadBindingObject(KRudDocument& document, const KString& ty
                                        const KString& name, const KString& fullName,
                                        KRudObject* referenceObject)
 {
-    KRudObject* object = nullptr;
-    if (typeWord == "BindingTable") {
-        if ((object = GetOrCreate(KRudBindingTable::ClassId, referenceObject, name.Buffer())))
-            ReadBindingTable(*static_cast<KRudBindingTable*>(object));
-    } else if (typeWord == "BindingOperator") {
-        if ((object = GetOrCreate(KRudBindingOperator::ClassId, referenceObject, name.Buffer())))
-            ReadBindingOperator(*static_cast<KRudBindingOperator*>(object));
-    } else {
+    const bool isTable = typeWord == "BindingTable";
+    if (!isTable && !(typeWord == "BindingOperator"))
         return false;
-    }
-    if (object) {
-        Register(fullName, object);
-        Connect(document, object);
-    }
+    const KRudClassId& classId = isTable ? KRudBindingTable::ClassId : KRudBindingOperator::ClassId;
+    auto* table =
+        static_cast<KRudBindingTableBase*>(GetOrCreate(classId, referenceObject, name.Buffer()));
+    if (!table)
+        return true;
+    if (isTable)
+        ReadBindingTable(*static_cast<KRudBindingTable*>(table));
+    else
+        ReadBindingOperator(*table);
+    Register(fullName, table);
+    Connect(document, table);
     return true;
 }
 
