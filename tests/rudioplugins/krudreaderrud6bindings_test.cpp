@@ -256,5 +256,35 @@ TEST_F(KReaderRud6BindingsTest, MalformedEntriesAndFilesAreReportedAndSkipped)
     }
 }
 
+// A "File" block whose values cannot be decoded is reported as a damaged
+// file; the table read so far stays.
+TEST_F(KReaderRud6BindingsTest, ADamagedFileBlockIsReportedAsCorrupted)
+{
+    const std::string path = Path("sub/scene.rud");
+    ASSERT_TRUE(rud6test::WriteFile(path, Form::eBINARY, ShaderBinding([](KRud& t) {
+        t.FieldWriteNamedInt("Version", 100);
+        Block(t, "File", [](KRud& f) { f.FieldWriteNamedString("Filename", "damaged.fx"); });
+    })));
+    std::vector<char> bytes = FileBytes(path);
+    const std::string text(bytes.begin(), bytes.end());
+    const size_t name = text.find("damaged.fx");
+    ASSERT_NE(name, std::string::npos);
+    bytes[name - 5] = 'Q';  // the text's type code, before its length word: no type
+    FILE* file = fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    fwrite(bytes.data(), 1, bytes.size(), file);
+    fclose(file);
+
+    KRudStreamOptionsRudReader* options = Open(path);
+    ASSERT_NE(options, nullptr);
+    EXPECT_TRUE(mReader->Read(mScene, options));
+    options->Destroy();
+    EXPECT_EQ(mReader->GetLastErrorID(), KRudReader::eFILE_CORRUPTED);
+    KRudBindingTable* table = Table();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->GetEntryCount(), 1);
+    EXPECT_EQ(Url(table->GetDescAbsoluteURL()), "");
+}
+
 }  // namespace
 }  // namespace rudsdk_20102
