@@ -19,10 +19,7 @@ namespace rud6test {
 // One "Connect" field of the values.
 inline void Connect(KRud& rud, std::initializer_list<const char*> values)
 {
-    rud.FieldWriteBegin("Connect");
-    for (const char* value : values)
-        rud.FieldWriteString(value);
-    rud.FieldWriteEnd();
+    Texts(rud, "Connect", values);
 }
 
 // "Lcl Translation" of "Model::Cube" in "Take 001": X from 0 to 10 over

@@ -59,6 +59,15 @@ inline void IntProperty(KRud& rud, const char* name, const char* type, const cha
     rud.FieldWriteEnd();
 }
 
+// A field of text values.
+inline void Texts(KRud& rud, const char* name, std::initializer_list<const char*> values)
+{
+    rud.FieldWriteBegin(name);
+    for (const char* value : values)
+        rud.FieldWriteString(value);
+    rud.FieldWriteEnd();
+}
+
 inline void Block(KRud& rud, const char* name, const Writer& content)
 {
     rud.FieldWriteBegin(name);

@@ -43,6 +43,8 @@ class KRudGeometry;
 class KRudGeometryBase;
 class KRudImporter;
 class KRudCameraSwitcher;
+class KRudBindingTable;
+class KRudBindingTableBase;
 class KRudCache;
 class KRudCluster;
 class KRudDocumentInfo;
@@ -290,6 +292,23 @@ public:
     // The kept blend modes go to the layered textures' connected layers, in
     // order; modes past the layers are dropped.
     void ApplyLayeredTextureBlendModes();
+
+    // --- Binding tables and operators (krudreaderrud6bindings.cpp) ------
+    // Reads, registers and connects a "BindingTable" or "BindingOperator"
+    // object; false, reading nothing, for other type words.
+    bool ReadBindingObject(KRudDocument& document, const KString& typeWord, const KString& name,
+                           const KString& fullName, KRudObject* referenceObject);
+    // What operators and tables hold: "Version", the property block with
+    // the flags, and one entry per "Entry" field of four texts (source, its
+    // entry type, destination, its entry type); a field of other values is
+    // refused with a data error. True when the property block was read.
+    bool ReadBindingOperator(KRudBindingTableBase& table);
+    // ReadBindingOperator, then the embedded files of the "File" blocks,
+    // extracted into the media folder; their names and relative names,
+    // joined by "|", become "DescAbsoluteURL" and "DescRelativeURL" when
+    // any was extracted. A block or content that cannot be read is
+    // reported and skipped.
+    bool ReadBindingTable(KRudBindingTable& table);
 
     // --- Caches (krudreaderrud6caches.cpp) ------------------------------
     // In scenes only: reads, registers and connects a "Cache" or a vertex

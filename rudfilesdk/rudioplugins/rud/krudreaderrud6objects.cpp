@@ -6,6 +6,7 @@
 #include "rudfilesdk/krudplugins/krudcollection.h"
 #include "rudfilesdk/krudplugins/kruddocument.h"
 #include "rudfilesdk/krudplugins/krudglobalsettings.h"
+#include "rudfilesdk/krudplugins/krudimplementation.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/animation/krudtakenodecontainer.h"
@@ -80,8 +81,11 @@ void KRudReaderRud6::ReadObject(KRudDocument& document, const KString& typeWord,
         ReadPlainMember(document, KRudDocument::ClassId, name, fullName, referenceObject);
     } else if (typeWord == "ObjectMetaData") {
         ReadPlainMember(document, KRudObjectMetaData::ClassId, name, fullName, referenceObject);
+    } else if (typeWord == "Implementation") {
+        ReadPlainMember(document, KRudImplementation::ClassId, name, fullName, referenceObject);
     } else if (ReadShadingObject(document, typeWord, subType, name, fullName, referenceObject)) {
     } else if (ReadDeformerObject(document, typeWord, subType, name, fullName, referenceObject)) {
+    } else if (ReadBindingObject(document, typeWord, name, fullName, referenceObject)) {
     } else if (ReadCacheObject(document, typeWord, subType, name, fullName, referenceObject)) {
     } else if (typeWord == "LayeredTexture") {
         ReadLayeredTextureObject(document, name, fullName, referenceObject);

@@ -1,0 +1,146 @@
+// Binding tables and binding operators of an RUD 6 file: how the names of a
+// shader map onto the scene, for the implementation they are connected to.
+//
+// A binding table may carry the files that describe its shader as embedded
+// content. They are extracted only through the field file, which writes each
+// under the last component of its stored name inside the media folder beside
+// the RUD file, however that name climbs or wherever it starts.
+
+#include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/krudplugins/krudbindingoperator.h"
+#include "rudfilesdk/krudplugins/krudbindingtable.h"
+#include "rudfilesdk/krudplugins/kruddocument.h"
+#include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+const char kEntryError[] = "Binding entry definition error (four texts expected).";
+const char kFileBlockError[] = "Binding table file without a block (invalid data).";
+const char kContentError[] = "Binding table file content not extracted (invalid data).";
+
+// Source, source entry type, destination, destination entry type.
+constexpr int kEntryTextCount = 4;
+
+// The current "Entry" field appended to table. False, with the cause on
+// rud's error, for a field of another value count or with a value that is
+// not text: it adds no entry.
+bool ReadEntry(KRud& rud, KRudBindingTableBase& table)
+{
+    bool texts = rud.FieldReadGetCount() == kEntryTextCount;
+    KString values[kEntryTextCount];
+    for (int i = 0; texts && i < kEntryTextCount; ++i) {
+        texts = rud.FieldReadGetType() == 'S';
+        if (texts)
+            values[i] = rud.FieldReadString();
+    }
+    if (!texts) {
+        rud.GetError().SetLastError(KRud::eINVALID_DATA, kEntryError);
+        return false;
+    }
+    KRudBindingTableEntry* entry = table.AddNewEntry();
+    if (!entry) {
+        rud.GetError().SetLastError(KRud::eNO_SPACE_LEFT, "Out of memory for binding entries.");
+        return false;
+    }
+    entry->mSource = values[0];
+    entry->SetEntryType(values[1].Buffer(), true);
+    entry->mDestination = values[2];
+    entry->SetEntryType(values[3].Buffer(), false);
+    return true;
+}
+
+// The block of the current "File" field: with "Content", its file is
+// extracted and fileName and relativeName name the extracted file. False,
+// with the cause on rud's error, for a field without a block, a damaged
+// block and content that cannot be extracted; extracted tells whether a
+// file now stands under the names.
+bool ReadFile(KRud& rud, KString& fileName, KString& relativeName, bool& extracted)
+{
+    extracted = false;
+    rud.GetError().ClearLastError();
+    if (!rud.FieldReadBlockBegin()) {
+        if (rud.GetLastErrorID() == -1)
+            rud.GetError().SetLastError(KRud::eINVALID_DATA, kFileBlockError);
+        return false;
+    }
+    fileName = rud.FieldReadNamedString("Filename", "");
+    relativeName = rud.FieldReadNamedString("RelativeFilename", "");
+    bool read = true;
+    if (rud.FieldReadBegin("Content")) {
+        extracted = rud.FieldReadEmbeddedFile(fileName, relativeName);
+        if (!extracted && rud.GetLastErrorID() == -1)
+            rud.GetError().SetLastError(KRud::eINVALID_DATA, kContentError);
+        read = extracted;
+        rud.FieldReadEnd();
+    }
+    rud.FieldReadBlockEnd();
+    return read;
+}
+
+}  // namespace
+
+bool KRudReaderRud6::ReadBindingObject(KRudDocument& document, const KString& typeWord,
+                                       const KString& name, const KString& fullName,
+                                       KRudObject* referenceObject)
+{
+    const bool isTable = typeWord == "BindingTable";
+    if (!isTable && !(typeWord == "BindingOperator"))
+        return false;
+    const KRudClassId& classId = isTable ? KRudBindingTable::ClassId : KRudBindingOperator::ClassId;
+    auto* table =
+        static_cast<KRudBindingTableBase*>(GetOrCreate(classId, referenceObject, name.Buffer()));
+    if (!table)
+        return true;
+    if (isTable)
+        ReadBindingTable(*static_cast<KRudBindingTable*>(table));
+    else
+        ReadBindingOperator(*table);
+    Register(fullName, table);
+    Connect(document, table);
+    return true;
+}
+
+bool KRudReaderRud6::ReadBindingOperator(KRudBindingTableBase& table)
+{
+    mRud->FieldReadNamedInt("Version", 100);
+    const bool properties = ReadPropertiesAndFlags(&table, *mRud, true);
+    while (mRud->FieldReadBegin("Entry")) {
+        if (!ReadEntry(*mRud, table))
+            SetErrorFromFieldFile();
+        mRud->FieldReadEnd();
+    }
+    return properties;
+}
+
+bool KRudReaderRud6::ReadBindingTable(KRudBindingTable& table)
+{
+    const bool properties = ReadBindingOperator(table);
+    KString fileNames;
+    KString relativeNames;
+    bool anyExtracted = false;
+    while (mRud->FieldReadBegin("File")) {
+        KString fileName;
+        KString relativeName;
+        bool extracted = false;
+        if (!ReadFile(*mRud, fileName, relativeName, extracted))
+            SetErrorFromFieldFile();
+        if (extracted) {
+            const char* separator = anyExtracted ? "|" : "";
+            fileNames += separator;
+            fileNames += fileName;
+            relativeNames += separator;
+            relativeNames += relativeName;
+            anyExtracted = true;
+        }
+        mRud->FieldReadEnd();
+    }
+    if (anyExtracted) {
+        table.GetDescAbsoluteURL().Set(&fileNames, eRUD_KSTRING);
+        table.GetDescRelativeURL().Set(&relativeNames, eRUD_KSTRING);
+    }
+    return properties;
+}
+
+}  // namespace rudsdk_20102
