@@ -251,6 +251,13 @@ KRudMesh& KRudMesh::operator=(const KRudMesh& other)
     return *this;
 }
 
+void KRudMesh::ClearPolygons()
+{
+    ReleaseControlPointUsage();
+    mPolygons.Clear();
+    mPolygonVertices.Clear();
+}
+
 KRudObject* KRudMesh::Clone(KRudObject* container, int cloneType) const
 {
     KRudObject* clone = KRudNewClone(*this, ClassId, container, cloneType);

@@ -163,6 +163,8 @@ public:
     void Reset();
     // The geometry's copies, then polygons, corners, edges and settings.
     KRudMesh& operator=(const KRudMesh& other);
+    // Empties the polygons and their corners; points, layers and edges stay.
+    void ClearPolygons();
     // Type 1: an instance of this mesh, type 2: a new mesh; both receive
     // operator=. Other types: null.
     KRudObject* Clone(KRudObject* container, int cloneType) const override;
