@@ -35,8 +35,8 @@ bool FillsGrid(const KRudGeometryBase& geometry, int uCount, int vCount)
 }
 
 // The geometry gets the evaluator's grid of points, and layer 0 one normal
-// per point, both with w 1, as the evaluator's outputs. False when the
-// storage could not be made.
+// per point, as the evaluator's outputs. False when the storage could not
+// be made.
 bool PrepareGridOutputs(KRudGeometryBase& geometry, KRUDSurfaceEvaluator& evaluator)
 {
     int points = 0;
@@ -47,11 +47,18 @@ bool PrepareGridOutputs(KRudGeometryBase& geometry, KRUDSurfaceEvaluator& evalua
     if (geometry.GetControlPointsCount() != points || !geometry.GetNormals(&normals) ||
         normals->GetCount() != points)
         return false;
-    KRudGeometryConverter::SetControlPointsWToOne(&geometry);
-    KRudGeometryConverter::SetNormalsWToOne(&geometry);
     evaluator.SetPointOutput(geometry.GetControlPoints());
     evaluator.SetNormalOutput(
         points ? static_cast<KRudVector4*>(normals->GetItemPointer(0, KNormalArray::kItemType)) : nullptr);
+    return true;
+}
+
+// The evaluator writes x, y and z, and a collapsed border's normals whole.
+bool SampleInto(KRudGeometryBase& geometry, KRUDSurfaceEvaluator& evaluator, KRudWeightedMapping* mapping)
+{
+    if (!evaluator.Evaluate(mapping)) return false;
+    KRudGeometryConverter::SetControlPointsWToOne(&geometry);
+    KRudGeometryConverter::SetNormalsWToOne(&geometry);
     return true;
 }
 
@@ -127,9 +134,9 @@ KRudMesh* KRudGeometryConverter::TriangulateNurb(KRudNurb* nurb)
     const KRudVector4* controlPoints = nurb->GetControlPoints();
     for (int i = 0; i < points; ++i) weights[size_t(i)] = controlPoints[i][3];
     std::vector<double> homogeneous(3 * size_t(points));
-
     std::unique_ptr<KRUDNURBSurfaceEvaluator> evaluator(CreateNurbsEvaluator(nurb->GetUOrder(), nurb->GetVOrder()));
     if (!evaluator) return nullptr;
+
     evaluator->SetUClosed(uClosed);
     evaluator->SetVClosed(vClosed);
     evaluator->SetUStep(nurb->GetUStep());
@@ -158,7 +165,7 @@ KRudMesh* KRudGeometryConverter::TessellateSurface(KRudGeometry* surface, KRUDSu
         mapping.reset(new KRudWeightedMapping(surface->GetControlPointsCount(), mesh->GetControlPointsCount()));
         made = mapping->GetItemCount(KRudWeightedMapping::eDESTINATION) == mesh->GetControlPointsCount();
     }
-    if (!made || !evaluator.Evaluate(mapping.get())) {
+    if (!made || !SampleInto(*mesh, evaluator, mapping.get())) {
         mesh->Destroy(false, false);
         return nullptr;
     }
@@ -179,7 +186,7 @@ void KRudGeometryConverter::ConvertShapes(KRudGeometry* surface, KRudMesh* mesh,
         evaluator.SetControlPoints(shape->GetControlPoints(), uCount, vCount);
         KRudShape* clone = shape->CloneTyped(nullptr, 2);
         if (!clone) continue;
-        if (!PrepareGridOutputs(*clone, evaluator) || !evaluator.Evaluate(nullptr)) {
+        if (!PrepareGridOutputs(*clone, evaluator) || !SampleInto(*clone, evaluator, nullptr)) {
             clone->Destroy(false, false);
             continue;
         }
