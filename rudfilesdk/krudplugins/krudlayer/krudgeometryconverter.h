@@ -146,18 +146,18 @@ private:
     // the destination. New clusters, one per cluster of the list, with the
     // source's link, associate model, user data and bind matrices: each
     // destination point takes the sum over the source points of |cluster
-    // weight x mapping weight|, the mapping being normalised per
-    // destination point first. A normalize-mode skin (first cluster) is
-    // normalised per source point too and its clusters become total-one.
-    // Cluster indices outside the source points are skipped.
+    // weight x mapping weight|, the mapping's weights taken as normalised
+    // per destination point. A normalize-mode skin (first cluster) has its
+    // weights normalised per source point too and its clusters become
+    // total-one. Cluster indices outside the source points are skipped.
     void ConvertClusters(KArrayTemplate<KRudCluster*>& clusters, KArrayTemplate<KRudCluster*>& newClusters,
-                         KRudWeightedMapping* mapping);
+                         const KRudWeightedMapping& mapping);
     // The destination's skins destroyed, then a new skin like the source's
     // first one (name, accuracy) with its clusters converted.
-    void ConvertSkins(KRudGeometry* source, KRudGeometry* destination, KRudWeightedMapping* mapping);
+    void ConvertSkins(KRudGeometry* source, KRudGeometry* destination, const KRudWeightedMapping& mapping);
     // The geometry's first skin keeps itself but its clusters are replaced
     // by their conversion through the mapping.
-    void ConvertSkinClusters(KRudGeometry* geometry, KRudWeightedMapping* mapping);
+    void ConvertSkinClusters(KRudGeometry* geometry, const KRudWeightedMapping& mapping);
 
     KRudSdkManager* mManager;
 };

@@ -20,42 +20,61 @@ namespace {
 
 using KSide = KRudWeightedMapping::ESide;
 
-// Relation (cluster i, control point, weight) for every pair of every
-// cluster; the mapping refuses points outside its source count.
-void AddClustersToMapping(KArrayTemplate<KRudCluster*>& clusters, KRudWeightedMapping& mapping)
+// The mapping's weights normalised per destination point: the weight of
+// a link to point q is |w| / (sum of |w| over q's links), 0 for a sum of 0.
+std::vector<double> DestinationScales(const KRudWeightedMapping& mapping)
 {
-    for (int i = 0; i < clusters.GetCount(); ++i) {
-        const KRudCluster* cluster = clusters[i];
-        const int* indices = cluster->GetControlPointIndices();
-        const double* weights = cluster->GetControlPointWeights();
-        for (int k = 0; k < cluster->GetControlPointIndicesCount(); ++k)
-            mapping.AddWeight(i, indices[k], weights[k]);
+    std::vector<double> scales(size_t(mapping.GetItemCount(KSide::eDESTINATION)), 0.0);
+    for (size_t q = 0; q < scales.size(); ++q) {
+        const double sum = mapping.GetWeightSum(KSide::eDESTINATION, int(q), true);
+        scales[q] = sum == 0.0 ? 0.0 : 1.0 / sum;
     }
+    return scales;
 }
 
-// Per destination point the sum of |cluster weight x mapping weight| over
-// the source points of the cluster; points with a non-zero total join the
-// new cluster in increasing order. totals holds one zero per destination
-// point and is left so.
-void ComputeClusterWeights(int cluster, const KRudWeightedMapping& clusterMapping,
-                           const KRudWeightedMapping& surfaceMapping, KRudCluster& newCluster,
-                           std::vector<double>& totals)
+// Per source point the scale of its cluster weights: one over their
+// absolute sum across the clusters in normalize mode, else 1. Indices
+// outside the source points are not counted.
+std::vector<double> SourceScales(KArrayTemplate<KRudCluster*>& clusters, int sourceCount, bool normalize)
+{
+    std::vector<double> scales(size_t(sourceCount), normalize ? 0.0 : 1.0);
+    if (!normalize) return scales;
+    for (int i = 0; i < clusters.GetCount(); ++i) {
+        const KRudCluster* cluster = clusters[i];
+        for (int k = 0; k < cluster->GetControlPointIndicesCount(); ++k) {
+            const int point = cluster->GetControlPointIndices()[k];
+            if (point >= 0 && point < sourceCount) scales[size_t(point)] += std::fabs(cluster->GetControlPointWeights()[k]);
+        }
+    }
+    for (double& scale : scales) scale = scale == 0.0 ? 0.0 : 1.0 / scale;
+    return scales;
+}
+
+// Per destination point the sum of |cluster weight x mapping weight|, both
+// scaled, over the source points of the cluster; points with a non-zero
+// total join the new cluster in increasing order. totals holds one zero
+// per destination point and is left so.
+void ComputeClusterWeights(const KRudCluster& cluster, const KRudWeightedMapping& mapping,
+                           const std::vector<double>& sourceScales, const std::vector<double>& destinationScales,
+                           KRudCluster& newCluster, std::vector<double>& totals)
 {
     std::vector<int> reached;
-    for (int n = 0; n < clusterMapping.GetLinkCount(KSide::eSOURCE, cluster); ++n) {
-        const KRudWeightedLink& point = clusterMapping.GetLink(KSide::eSOURCE, cluster, n);
-        for (int m = 0; m < surfaceMapping.GetLinkCount(KSide::eSOURCE, point.mIndex); ++m) {
-            const KRudWeightedLink& target = surfaceMapping.GetLink(KSide::eSOURCE, point.mIndex, m);
-            const double weight = std::fabs(point.mWeight * target.mWeight);
-            if (weight == 0.0) continue;
-            if (totals[target.mIndex] == 0.0) reached.push_back(target.mIndex);
-            totals[target.mIndex] += weight;
+    for (int k = 0; k < cluster.GetControlPointIndicesCount(); ++k) {
+        const int point = cluster.GetControlPointIndices()[k];
+        if (point < 0 || size_t(point) >= sourceScales.size()) continue;
+        const double weight = std::fabs(cluster.GetControlPointWeights()[k]) * sourceScales[size_t(point)];
+        for (int m = 0; m < mapping.GetLinkCount(KSide::eSOURCE, point); ++m) {
+            const KRudWeightedLink& target = mapping.GetLink(KSide::eSOURCE, point, m);
+            const double total = weight * std::fabs(target.mWeight) * destinationScales[size_t(target.mIndex)];
+            if (total == 0.0) continue;
+            if (totals[size_t(target.mIndex)] == 0.0) reached.push_back(target.mIndex);
+            totals[size_t(target.mIndex)] += total;
         }
     }
     std::sort(reached.begin(), reached.end());
     for (int q : reached) {
-        newCluster.AddControlPointIndex(q, totals[q]);
-        totals[q] = 0.0;
+        newCluster.AddControlPointIndex(q, totals[size_t(q)]);
+        totals[size_t(q)] = 0.0;
     }
 }
 
@@ -78,7 +97,7 @@ void ConnectClusters(KRudSkin& skin, KArrayTemplate<KRudCluster*>& clusters)
 }  // namespace
 
 void KRudGeometryConverter::ConvertSkins(KRudGeometry* source, KRudGeometry* destination,
-                                         KRudWeightedMapping* mapping)
+                                         const KRudWeightedMapping& mapping)
 {
     KRudSkin* skin = FirstSkin(*source);
     while (KRudDeformer* old = destination->GetDeformerOfType(0, KRudDeformer::eSKIN)) old->Destroy(false, false);
@@ -93,7 +112,7 @@ void KRudGeometryConverter::ConvertSkins(KRudGeometry* source, KRudGeometry* des
     destination->AddDeformer(copy);
 }
 
-void KRudGeometryConverter::ConvertSkinClusters(KRudGeometry* geometry, KRudWeightedMapping* mapping)
+void KRudGeometryConverter::ConvertSkinClusters(KRudGeometry* geometry, const KRudWeightedMapping& mapping)
 {
     KRudSkin* skin = FirstSkin(*geometry);
     if (!skin) return;
@@ -109,17 +128,15 @@ void KRudGeometryConverter::ConvertSkinClusters(KRudGeometry* geometry, KRudWeig
 }
 
 void KRudGeometryConverter::ConvertClusters(KArrayTemplate<KRudCluster*>& clusters,
-                                            KArrayTemplate<KRudCluster*>& newClusters, KRudWeightedMapping* mapping)
+                                            KArrayTemplate<KRudCluster*>& newClusters,
+                                            const KRudWeightedMapping& mapping)
 {
-    if (clusters.GetCount() == 0 || !mapping) return;
-    const int linkMode = clusters[0]->GetLinkMode();
-    mapping->Normalize(KSide::eDESTINATION, true);
-
-    KRudWeightedMapping clusterMapping(clusters.GetCount(), mapping->GetItemCount(KSide::eSOURCE));
-    AddClustersToMapping(clusters, clusterMapping);
-    if (linkMode == KRudCluster::eNORMALIZE) clusterMapping.Normalize(KSide::eDESTINATION, true);
-
-    std::vector<double> totals(size_t(mapping->GetItemCount(KSide::eDESTINATION)), 0.0);
+    if (clusters.GetCount() == 0) return;
+    const bool normalize = clusters[0]->GetLinkMode() == KRudCluster::eNORMALIZE;
+    const std::vector<double> sourceScales =
+        SourceScales(clusters, mapping.GetItemCount(KSide::eSOURCE), normalize);
+    const std::vector<double> destinationScales = DestinationScales(mapping);
+    std::vector<double> totals(destinationScales.size(), 0.0);
     for (int i = 0; i < clusters.GetCount(); ++i) {
         const KRudCluster* source = clusters[i];
         KRudCluster* cluster = KRudCluster::Create(mManager, "");
@@ -132,7 +149,7 @@ void KRudGeometryConverter::ConvertClusters(KArrayTemplate<KRudCluster*>& cluste
         cluster->SetTransformMatrix(source->GetTransformMatrix());
         cluster->SetTransformLinkMatrix(source->GetTransformLinkMatrix());
         cluster->SetTransformAssociateModelMatrix(source->GetTransformAssociateModelMatrix());
-        ComputeClusterWeights(i, clusterMapping, *mapping, *cluster, totals);
+        ComputeClusterWeights(*source, mapping, sourceScales, destinationScales, *cluster, totals);
         newClusters.Add(cluster);
     }
 }

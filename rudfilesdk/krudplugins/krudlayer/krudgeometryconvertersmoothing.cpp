@@ -152,7 +152,7 @@ bool KRudGeometryConverter::SplitControlPointsPerPolygonVertex(KRudMesh* mesh)
 
     KRudWeightedMapping mapping(pointCount, cornerCount);
     for (int i = 0; i < cornerCount; ++i) mapping.AddWeight(corners[size_t(i)], i, 1.0);
-    ConvertSkinClusters(mesh, &mapping);
+    ConvertSkinClusters(mesh, mapping);
 
     int* vertices = mesh->GetPolygonVertices();
     for (int i = 0; i < cornerCount; ++i) vertices[i] = i;

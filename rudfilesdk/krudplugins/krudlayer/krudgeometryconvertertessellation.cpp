@@ -170,7 +170,7 @@ KRudMesh* KRudGeometryConverter::TessellateSurface(KRudGeometry* surface, KRUDSu
         return nullptr;
     }
     ConvertShapes(surface, mesh, evaluator, uCount, vCount);
-    if (mapping) ConvertSkins(surface, mesh, mapping.get());
+    if (mapping) ConvertSkins(surface, mesh, *mapping);
     BuildMeshFromGrid(mesh, gridU, gridV, uClosed, vClosed, false);
     return mesh;
 }
