@@ -10,6 +10,7 @@
 // measured again without the skin, to show what the skin transfer costs.
 
 #include "bench/benchcompare.h"
+#include "bench/surfacedirections.h"
 
 #include <cstdio>
 #include <vector>
@@ -29,17 +30,14 @@ using namespace rudsdk_20102;
 
 using bench::Compare;
 using bench::Escape;
+using bench::PlainDirection;
+using bench::SurfaceControlPoint;
 
 namespace {
 
 constexpr int kControl = 100;
 constexpr int kStep = 4;
 constexpr int kClusters = 4;
-
-KRudVector4 ControlPoint(int u, int v, double weight)
-{
-    return KRudVector4(u, v, 0.1 * ((u * 7 + v * 3) % 11), weight);
-}
 
 // Cluster c holds the control points of quarter c of the grid, and the
 // point after it with half the weight.
@@ -56,57 +54,6 @@ void AddSkin(KRudSdkManager* manager, KRudGeometry& surface)
         if (last < points) cluster->AddControlPointIndex(last, 0.5);
         KRudProperty(skin->GetRootProperty()).ConnectSrcObject(cluster);
     }
-}
-
-// One direction of the floor: per sample four basis values, four
-// derivatives and the first control point of its window.
-struct PlainDirection {
-    std::vector<double> mValues;
-    std::vector<double> mDerivatives;
-    std::vector<int> mStarts;
-    int Samples() const { return int(mStarts.size()); }
-};
-
-// The open uniform cubic B-spline: segment g from control point g, sampled
-// at t = k / S, the last one at t = 1.
-PlainDirection BSplineDirection()
-{
-    static const double basis[4][4] = {{-1.0 / 6, 0.5, -0.5, 1.0 / 6},
-                                       {0.5, -1, 0, 2.0 / 3},
-                                       {-0.5, 0.5, 0.5, 1.0 / 6},
-                                       {1.0 / 6, 0, 0, 0}};
-    PlainDirection direction;
-    const int segments = kControl - 3;
-    for (int g = 0; g <= segments * kStep; ++g) {
-        const int segment = g / kStep < segments ? g / kStep : segments - 1;
-        const double t = double(g - segment * kStep) / kStep;
-        for (const auto& row : basis) {
-            direction.mValues.push_back(((row[0] * t + row[1]) * t + row[2]) * t + row[3]);
-            direction.mDerivatives.push_back((3 * row[0] * t + 2 * row[1]) * t + row[2]);
-        }
-        direction.mStarts.push_back(segment);
-    }
-    return direction;
-}
-
-// The clamped cubic direction over the knots.
-PlainDirection NurbsDirection(const std::vector<double>& knots)
-{
-    PlainDirection direction;
-    const int spans = kControl - 3;
-    for (int span = 0; span < spans; ++span) {
-        const int m = span + 3;
-        for (int j = 0; j < (span == spans - 1 ? kStep + 1 : kStep); ++j) {
-            const double x = knots[m] + j * (knots[m + 1] - knots[m]) / (kStep + 1e-8);
-            for (int r = 0; r < 4; ++r) {
-                direction.mValues.push_back(KRUDNURBSurfaceEvaluator::BasisValue(x, span + r, 4, knots.data()));
-                direction.mDerivatives.push_back(
-                    KRUDNURBSurfaceEvaluator::BasisDerivative(x, span + r, 4, knots.data()));
-            }
-            direction.mStarts.push_back(span);
-        }
-    }
-    return direction;
 }
 
 struct PlainMesh {
@@ -212,36 +159,36 @@ int main()
     patch->SetStep(kStep, kStep);
     for (int v = 0; v < kControl; ++v)
         for (int u = 0; u < kControl; ++u) {
-            patch->SetControlPointAt(ControlPoint(u, v, 0.0), v * kControl + u);
-            plainControl.push_back(ControlPoint(u, v, 1.0));
+            patch->SetControlPointAt(SurfaceControlPoint(u, v, 0.0), v * kControl + u);
+            plainControl.push_back(SurfaceControlPoint(u, v));
         }
     AddSkin(manager, *patch);
     const auto triangulatePatch = [&] { return converter.TriangulatePatch(patch); };
-    CompareTessellation("TriangulatePatch (per triangle)", triangulatePatch, BSplineDirection(), plainControl);
+    const PlainDirection patchDirection = bench::PatchDirection(kControl, kStep);
+    CompareTessellation("TriangulatePatch (per triangle)", triangulatePatch, patchDirection, plainControl);
     patch->GetDeformer(0)->Destroy(true);
-    CompareTessellation("  the same without the skin", triangulatePatch, BSplineDirection(), plainControl);
+    CompareTessellation("  the same without the skin", triangulatePatch, patchDirection, plainControl);
 
     std::vector<KRudVector4> weighted;
     KRudNurb* nurb = KRudNurb::Create(manager, "nurb");
     nurb->SetOrder(4, 4);
     nurb->InitControlPoints(kControl, KRudNurbsParameters::eOPEN, kControl, KRudNurbsParameters::eOPEN);
     nurb->SetStep(kStep, kStep);
-    std::vector<double> knots = {0, 0, 0};
-    for (int i = 0; i <= kControl - 3; ++i) knots.push_back(i);
-    knots.insert(knots.end(), {double(kControl - 3), double(kControl - 3), double(kControl - 3)});
+    const std::vector<double> knots = bench::ClampedCubicKnots(kControl);
     std::copy(knots.begin(), knots.end(), nurb->GetUKnotVector());
     std::copy(knots.begin(), knots.end(), nurb->GetVKnotVector());
     for (int v = 0; v < kControl; ++v)
         for (int u = 0; u < kControl; ++u) {
-            const KRudVector4 point = ControlPoint(u, v, 1.0 + 0.1 * ((v * kControl + u) % 5));
+            const KRudVector4 point = SurfaceControlPoint(u, v, 1.0 + 0.1 * ((v * kControl + u) % 5));
             nurb->SetControlPointAt(point, v * kControl + u);
             weighted.push_back(point);
         }
     AddSkin(manager, *nurb);
     const auto triangulateNurb = [&] { return converter.TriangulateNurb(nurb); };
-    CompareTessellation("TriangulateNurb (per triangle)", triangulateNurb, NurbsDirection(knots), weighted);
+    const PlainDirection nurbsDirection = bench::NurbsDirection(knots, kControl, kStep);
+    CompareTessellation("TriangulateNurb (per triangle)", triangulateNurb, nurbsDirection, weighted);
     nurb->GetDeformer(0)->Destroy(true);
-    CompareTessellation("  the same without the skin", triangulateNurb, NurbsDirection(knots), weighted);
+    CompareTessellation("  the same without the skin", triangulateNurb, nurbsDirection, weighted);
 
     manager->Destroy();
     return 0;

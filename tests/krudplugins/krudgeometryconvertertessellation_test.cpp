@@ -63,15 +63,6 @@ protected:
         return nurb;
     }
 
-    static std::vector<Ints> Polygons(const KRudMesh& mesh)
-    {
-        std::vector<Ints> polygons;
-        for (int p = 0; p < mesh.GetPolygonCount(); ++p) {
-            polygons.emplace_back();
-            for (int k = 0; k < mesh.GetPolygonSize(p); ++k) polygons.back().push_back(mesh.GetPolygonVertex(p, k));
-        }
-        return polygons;
-    }
     static KRudVector2 CornerUV(KRudMesh& mesh, int polygon, int corner)
     {
         KRudLayerElementUV* uvs = mesh.GetLayer(0)->GetUVs();

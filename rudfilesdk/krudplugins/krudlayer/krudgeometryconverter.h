@@ -38,12 +38,12 @@ public:
 
     // --- In place --------------------------------------------------------------
     // Replaces the node's mesh, patch or NURBS by its triangulation (a
-    // NURBS surface first becomes a NURBS, ConvertNurbsSurfaceToNurbInPlace):
-    // the shape channel curves of every take of the node's scene but the
-    // first (the default take) move over to the new geometry, which becomes
-    // the node's only attribute; the old one is destroyed. False, changing
-    // nothing, for a node without a geometry or with a geometry of another
-    // kind.
+    // NURBS surface first becomes a NURBS, ConvertNurbsSurfaceToNurbInPlace,
+    // which stays when it cannot be triangulated): the shape channel curves
+    // of every take of the node's scene but the first (the default take)
+    // move over to the new geometry, which becomes the node's only
+    // attribute; the old one is destroyed. False, changing nothing, for a
+    // node without a geometry or with a geometry of another kind.
     bool TriangulateInPlace(KRudNode* node);
 
     // --- Meshes ----------------------------------------------------------------

@@ -154,7 +154,8 @@ void KRudGeometryConverter::CopyNurbsSurfaceToNurb(KRudNurb* nurb, KRudNurbsSurf
     nurb->InitControlPoints(surface->GetUCount(), NurbType(surface->GetUType()), surface->GetVCount(),
                             NurbType(surface->GetVType()));
     const int points = std::min(nurb->GetControlPointsCount(), surface->GetControlPointsCount());
-    if (points > 0) std::copy(surface->GetControlPoints(), surface->GetControlPoints() + points, nurb->GetControlPoints());
+    if (points > 0)
+        std::copy(surface->GetControlPoints(), surface->GetControlPoints() + points, nurb->GetControlPoints());
     CopyKnots(nurb->GetUKnotVector(), nurb->GetUKnotCount(), surface->GetUKnotVector(), surface->GetUKnotCount());
     CopyKnots(nurb->GetVKnotVector(), nurb->GetVKnotCount(), surface->GetVKnotVector(), surface->GetVKnotCount());
     nurb->SetStep(surface->GetUStep(), surface->GetVStep());

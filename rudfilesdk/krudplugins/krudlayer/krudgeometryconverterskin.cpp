@@ -43,7 +43,8 @@ std::vector<double> SourceScales(KArrayTemplate<KRudCluster*>& clusters, int sou
         const KRudCluster* cluster = clusters[i];
         for (int k = 0; k < cluster->GetControlPointIndicesCount(); ++k) {
             const int point = cluster->GetControlPointIndices()[k];
-            if (point >= 0 && point < sourceCount) scales[size_t(point)] += std::fabs(cluster->GetControlPointWeights()[k]);
+            if (point >= 0 && point < sourceCount)
+                scales[size_t(point)] += std::fabs(cluster->GetControlPointWeights()[k]);
         }
     }
     for (double& scale : scales) scale = scale == 0.0 ? 0.0 : 1.0 / scale;

@@ -53,7 +53,8 @@ void ExpandControlPoints(KRudGeometryBase& geometry, const std::vector<int>& cor
 // Every element of the layer mapped by control point, but skip, gets one
 // item per corner: its values when Direct, its indices otherwise. User
 // data items are owned by their element and stay as they are.
-void ExpandElementsByControlPoint(const KRudLayer& layer, const KRudLayerElement* skip, const std::vector<int>& corners)
+void ExpandElementsByControlPoint(const KRudLayer& layer, const KRudLayerElement* skip,
+                                  const std::vector<int>& corners)
 {
     const auto expand = [&](auto* element) {
         if (!element || element == skip || element->GetMappingMode() != KRudLayerElement::eBY_CONTROL_POINT) return;
