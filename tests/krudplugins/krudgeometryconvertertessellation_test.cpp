@@ -174,9 +174,10 @@ TEST_F(TessellationTest, NurbsPointsAndNormalsHaveWOneAndClosedTypesCloseTheGrid
 {
     // Periodic and closed close U; the closed cubic's vector holds only
     // count + order + 1 knots, which the closed sampling must not read
-    // past (ASan watches the vector).
+    // past (ASan watches the vector). A type outside the three has an open
+    // vector and is sampled open.
     KRudGeometryConverter converter(mManager);
-    for (int type : {KRudNurbsParameters::ePERIODIC, KRudNurbsParameters::eCLOSED, KRudNurbsParameters::eOPEN}) {
+    for (int type : Ints{KRudNurbsParameters::ePERIODIC, KRudNurbsParameters::eCLOSED, KRudNurbsParameters::eOPEN, 7}) {
         KRudNurb* nurb = Nurb(type);
         KRudMesh* mesh = converter.TriangulateNurb(nurb);
         ASSERT_NE(mesh, nullptr) << type;
@@ -184,7 +185,7 @@ TEST_F(TessellationTest, NurbsPointsAndNormalsHaveWOneAndClosedTypesCloseTheGrid
         const int nv = 5;  // one clamped span, open: 4 + 1
         ASSERT_EQ(mesh->GetControlPointsCount() % nv, 0) << type;
         const int nu = mesh->GetControlPointsCount() / nv;
-        const bool closed = type != KRudNurbsParameters::eOPEN;
+        const bool closed = type == KRudNurbsParameters::ePERIODIC || type == KRudNurbsParameters::eCLOSED;
         EXPECT_EQ(mesh->GetPolygonCount(), 2 * (nu - (closed ? 0 : 1)) * (nv - 1)) << type;
         if (closed) {
             EXPECT_EQ(Polygons(*mesh)[2 * (nu - 1)][2], 0) << type;
