@@ -12,6 +12,7 @@
 // Goal: within 2x.
 
 #include "bench/benchcompare.h"
+#include "bench/surfacedirections.h"
 
 #include <cstdio>
 #include <vector>
@@ -28,6 +29,7 @@ using namespace rudsdk_20102;
 
 using bench::Compare;
 using bench::Escape;
+using bench::PlainDirection;
 
 namespace {
 
@@ -134,63 +136,6 @@ void TriangulatePlain(const PlainQuads& quads, PlainTriangles& out)
 
 constexpr int kControl = 100;
 constexpr int kStep = 4;
-
-KRudVector4 ControlPoint(int u, int v)
-{
-    return KRudVector4(u, v, 0.1 * ((u * 7 + v * 3) % 11), 1.0);
-}
-
-// One direction as the floor reads it: per grid sample four basis values,
-// four derivatives and the first control point of its window.
-struct PlainDirection {
-    std::vector<double> mValues;
-    std::vector<double> mDerivatives;
-    std::vector<int> mStarts;
-    int Samples() const { return int(mStarts.size()); }
-};
-
-// The open uniform cubic B-spline of the patch evaluator: segment g starts
-// at control point g, sampled at t = k / S, the last one at t = 1.
-PlainDirection PatchDirection()
-{
-    static const double basis[4][4] = {{-1.0 / 6, 0.5, -0.5, 1.0 / 6},
-                                       {0.5, -1, 0, 2.0 / 3},
-                                       {-0.5, 0.5, 0.5, 1.0 / 6},
-                                       {1.0 / 6, 0, 0, 0}};
-    PlainDirection direction;
-    const int segments = kControl - 3;
-    for (int g = 0; g <= segments * kStep; ++g) {
-        const int segment = g / kStep < segments ? g / kStep : segments - 1;
-        const double t = double(g - segment * kStep) / kStep;
-        for (const auto& row : basis) {
-            direction.mValues.push_back(((row[0] * t + row[1]) * t + row[2]) * t + row[3]);
-            direction.mDerivatives.push_back((3 * row[0] * t + 2 * row[1]) * t + row[2]);
-        }
-        direction.mStarts.push_back(segment);
-    }
-    return direction;
-}
-
-// The clamped cubic NURBS direction over the same knots the evaluator reads.
-PlainDirection NurbsDirection(const std::vector<double>& knots)
-{
-    PlainDirection direction;
-    const int spans = kControl - 3;
-    for (int span = 0; span < spans; ++span) {
-        const int m = span + 3;
-        const int samples = span == spans - 1 ? kStep + 1 : kStep;
-        for (int j = 0; j < samples; ++j) {
-            const double x = knots[m] + j * (knots[m + 1] - knots[m]) / (kStep + 1e-8);
-            for (int r = 0; r < 4; ++r) {
-                direction.mValues.push_back(KRUDNURBSurfaceEvaluator::BasisValue(x, span + r, 4, knots.data()));
-                direction.mDerivatives.push_back(
-                    KRUDNURBSurfaceEvaluator::BasisDerivative(x, span + r, 4, knots.data()));
-            }
-            direction.mStarts.push_back(span);
-        }
-    }
-    return direction;
-}
 
 // The floor: points and normals of every grid point straight from the
 // basis values; with weights the rational surface.
@@ -301,17 +246,15 @@ int main()
 
     std::vector<KRudVector4> control;
     for (int v = 0; v < kControl; ++v)
-        for (int u = 0; u < kControl; ++u) control.push_back(ControlPoint(u, v));
+        for (int u = 0; u < kControl; ++u) control.push_back(bench::SurfaceControlPoint(u, v));
 
     KRUDSurfaceEvaluator* patch = CreatePatchEvaluator(KRUDSurfaceEvaluator::eBSPLINE, KRUDSurfaceEvaluator::eBSPLINE);
     patch->SetControlPoints(control.data(), kControl, kControl);
-    CompareEvaluation("patch Evaluate again (per point)", *patch, PatchDirection(), control, nullptr,
-                      0.5 / kStep);
+    CompareEvaluation("patch Evaluate again (per point)", *patch, bench::PatchDirection(kControl, kStep), control,
+                      nullptr, 0.5 / kStep);
     delete patch;
 
-    std::vector<double> knots = {0, 0, 0};
-    for (int i = 0; i <= kControl - 3; ++i) knots.push_back(i);
-    knots.insert(knots.end(), {double(kControl - 3), double(kControl - 3), double(kControl - 3)});
+    std::vector<double> knots = bench::ClampedCubicKnots(kControl);
     std::vector<double> weights(control.size());
     for (size_t i = 0; i < weights.size(); ++i) weights[i] = 1.0 + 0.1 * (i % 5);
     std::vector<double> scratch(3 * control.size());
@@ -321,7 +264,8 @@ int main()
     nurbs->SetData(KRUDNURBSurfaceEvaluator::eU_KNOTS, knots.data());
     nurbs->SetData(KRUDNURBSurfaceEvaluator::eV_KNOTS, knots.data());
     nurbs->SetData(KRUDNURBSurfaceEvaluator::eHOMOGENEOUS_POINTS, scratch.data());
-    CompareEvaluation("NURBS Evaluate again (per point)", *nurbs, NurbsDirection(knots), control, &weights, 1.0);
+    CompareEvaluation("NURBS Evaluate again (per point)", *nurbs, bench::NurbsDirection(knots, kControl, kStep),
+                      control, &weights, 1.0);
     delete nurbs;
     return 0;
 }

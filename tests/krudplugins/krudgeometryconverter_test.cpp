@@ -63,16 +63,6 @@ TEST(TriangleIndexPattern, LargePolygonKeepsEverySideInItsDirection)
 
 class GeometryConverterTest : public GeometryTest {
 protected:
-    // The polygons of a mesh as lists of control points.
-    static std::vector<Ints> Polygons(const KRudMesh& mesh)
-    {
-        std::vector<Ints> polygons;
-        for (int p = 0; p < mesh.GetPolygonCount(); ++p) {
-            polygons.emplace_back();
-            for (int k = 0; k < mesh.GetPolygonSize(p); ++k) polygons.back().push_back(mesh.GetPolygonVertex(p, k));
-        }
-        return polygons;
-    }
     static Ints Items(KRudLayerElementArrayTemplate<int>& array)
     {
         Ints items;

@@ -149,6 +149,16 @@ protected:
         for (size_t i = 0; i < points.size(); ++i)
             geometry.SetControlPointAt(KRudVector4(points[i][0], points[i][1], points[i][2], 0.0), static_cast<int>(i));
     }
+    // The polygons of a mesh as lists of control points.
+    static std::vector<std::vector<int>> Polygons(const KRudMesh& mesh)
+    {
+        std::vector<std::vector<int>> polygons;
+        for (int p = 0; p < mesh.GetPolygonCount(); ++p) {
+            polygons.emplace_back();
+            for (int k = 0; k < mesh.GetPolygonSize(p); ++k) polygons.back().push_back(mesh.GetPolygonVertex(p, k));
+        }
+        return polygons;
+    }
     // One BeginPolygon (materials from the list, when given) and one
     // AddPolygon per corner of each polygon.
     static void AddPolygons(KRudMesh& mesh, const std::vector<std::vector<int>>& polygons,

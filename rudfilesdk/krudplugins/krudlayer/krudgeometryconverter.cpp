@@ -25,9 +25,15 @@ bool KRudGeometryConverter::TriangulateInPlace(KRudNode* node)
 {
     KRudGeometry* old = node ? node->GetGeometry() : nullptr;
     if (!old) return false;
+    if (old->GetAttributeType() == KRudNodeAttribute::eNURBS_SURFACE) {
+        if (!ConvertNurbsSurfaceToNurbInPlace(node)) return false;
+        old = node->GetGeometry();
+    }
     KRudGeometry* triangulated = nullptr;
     switch (old->GetAttributeType()) {
     case KRudNodeAttribute::eMESH: triangulated = TriangulateMesh(node->GetMesh()); break;
+    case KRudNodeAttribute::ePATCH: triangulated = TriangulatePatch(node->GetPatch()); break;
+    case KRudNodeAttribute::eNURB: triangulated = TriangulateNurb(node->GetNurb()); break;
     default: return false;
     }
     if (!triangulated) return false;
