@@ -75,7 +75,9 @@ public:
     };
 
     explicit KRudConnectionPoint(KRudPropertyConnect* owner = nullptr);
-    // A main point disconnects everything first; owned views are deleted.
+    // Disconnects everything first, with the usual notifications but past
+    // any refusal, so no other point or view keeps this one; owned views
+    // are deleted.
     virtual ~KRudConnectionPoint();
     KRudConnectionPoint(const KRudConnectionPoint&) = delete;
     KRudConnectionPoint& operator=(const KRudConnectionPoint&) = delete;
@@ -182,6 +184,9 @@ private:
     bool AcceptsDestination(KRudConnectionPoint* destination, uint8_t type);
     bool PlainlyAccepts(const KRudConnectionPoint* point, uint8_t flag) const;
     static bool Insert(KRudConnectionPoint* source, KRudConnectionPoint* destination, uint8_t type);
+    // Disconnect of two main points past the acceptance tests.
+    static bool Unlink(KRudConnectionPoint* source, KRudConnectionPoint* destination);
+    void LeaveAll();
 
     // Makes room for one more source or destination entry, so that the add
     // that follows cannot fail; false when the list cannot grow.

@@ -465,3 +465,112 @@ TEST(KRudConnectionPoint, ViewThatCannotBeFiledIsNotMade) {
     }
     EXPECT_EQ(all.mRefs, 1);  // held by the one view made
 }
+
+// A refusal may stop an ordinary disconnect, never a point's destruction:
+// whichever side refuses, through its flags, its filter or a notification
+// that turns a flag off, the peer and the peer's view lose every entry of
+// the destroyed point. (A peer left holding one reads freed memory when it
+// next walks its lists, at the latest when it goes itself.)
+TEST(KRudConnectionPoint, DestructionOverridesRefusedDisconnects) {
+    // Counts the removals it is told of; turns off one of its own flags
+    // when it hears code mCode.
+    class FlagDroppingPoint : public Point {
+    public:
+        bool ConnectionNotify(int code, Point* point, int index, Point* other, uint8_t type,
+                              int extra) override {
+            if (code == eSOURCE_REMOVED || code == eDESTINATION_REMOVED) ++mRemovals;
+            if (code == mCode) SetFlag(mFlag, false);
+            return Point::ConnectionNotify(code, point, index, other, type, extra);
+        }
+        int mRemovals = 0;
+        int mCode = -1;
+        uint8_t mFlag = 0;
+    };
+    KRudConnectionPointFilter rejectsAll;  // the base filter accepts nothing
+    struct Case {
+        const char* name;
+        // Connects doomed and peer, then makes the disconnect refused.
+        void (*connect)(Point& doomed, FlagDroppingPoint& peer, KRudConnectionPointFilter& filter);
+    };
+    const Case cases[] = {
+        {"doomed refuses its sources",
+         [](Point& doomed, FlagDroppingPoint& peer, KRudConnectionPointFilter&) {
+             ASSERT_TRUE(doomed.ConnectSrc(&peer, 6));
+             doomed.SetFlag(Point::eACCEPT_SOURCES, false);
+         }},
+        {"doomed refuses its destinations",
+         [](Point& doomed, FlagDroppingPoint& peer, KRudConnectionPointFilter&) {
+             ASSERT_TRUE(peer.ConnectSrc(&doomed, 6));
+             doomed.SetFlag(Point::eACCEPT_DESTINATIONS, false);
+         }},
+        {"peer refuses its destinations",
+         [](Point& doomed, FlagDroppingPoint& peer, KRudConnectionPointFilter&) {
+             ASSERT_TRUE(doomed.ConnectSrc(&peer, 6));
+             peer.SetFlag(Point::eACCEPT_DESTINATIONS, false);
+         }},
+        {"peer refuses its sources",
+         [](Point& doomed, FlagDroppingPoint& peer, KRudConnectionPointFilter&) {
+             ASSERT_TRUE(peer.ConnectSrc(&doomed, 6));
+             peer.SetFlag(Point::eACCEPT_SOURCES, false);
+         }},
+        {"doomed's filter rejects the peer",
+         [](Point& doomed, FlagDroppingPoint& peer, KRudConnectionPointFilter& filter) {
+             ASSERT_TRUE(doomed.ConnectSrc(&peer, 6));
+             ASSERT_TRUE(peer.ConnectSrc(&doomed, 6));
+             doomed.SetFilter(&filter, false);
+         }},
+        {"peer's filter rejects doomed",
+         [](Point& doomed, FlagDroppingPoint& peer, KRudConnectionPointFilter& filter) {
+             ASSERT_TRUE(doomed.ConnectSrc(&peer, 6));
+             ASSERT_TRUE(peer.ConnectSrc(&doomed, 6));
+             peer.SetFilter(&filter, false);
+         }},
+        {"the first removal turns the peer's flag off",
+         [](Point& doomed, FlagDroppingPoint& peer, KRudConnectionPointFilter&) {
+             ASSERT_TRUE(doomed.ConnectSrc(&peer, 6));
+             ASSERT_TRUE(doomed.ConnectSrc(&peer, 6));
+             peer.mCode = Point::eDESTINATION_REMOVED;
+             peer.mFlag = Point::eACCEPT_DESTINATIONS;
+         }},
+        {"one-way destination refuses its sources",
+         [](Point& doomed, FlagDroppingPoint& peer, KRudConnectionPointFilter&) {
+             peer.SetFlag(Point::eONE_WAY_DESTINATION, true);
+             ASSERT_TRUE(peer.ConnectSrc(&doomed, 6));
+             peer.SetFlag(Point::eACCEPT_SOURCES, false);
+         }},
+        {"doomed one-way destination refuses its sources",
+         [](Point& doomed, FlagDroppingPoint& peer, KRudConnectionPointFilter&) {
+             doomed.SetFlag(Point::eONE_WAY_DESTINATION, true);
+             ASSERT_TRUE(doomed.ConnectSrc(&peer, 6));
+             doomed.SetFlag(Point::eACCEPT_SOURCES, false);
+         }},
+        // A view flag without a parent: connections are made on the point
+        // itself, so it holds real entries, not copies.
+        {"doomed is a view without a parent",
+         [](Point& doomed, FlagDroppingPoint& peer, KRudConnectionPointFilter&) {
+             doomed.SetFilter(nullptr, true);
+             ASSERT_TRUE(doomed.ConnectSrc(&peer, 6));
+             ASSERT_TRUE(peer.ConnectSrc(&doomed, 6));
+         }},
+    };
+    for (const Case& c : cases) {
+        SetFilter all(1, {});
+        FlagDroppingPoint peer;
+        auto doomed = std::make_unique<Point>();
+        all.mAccepted = {doomed.get()};
+        Point* view = peer.GetSubConnectionPoint(&all);
+        c.connect(*doomed, peer, rejectsAll);
+        ASSERT_GT(doomed->GetSrcCount() + peer.GetSrcCount(), 0) << c.name;
+        const int peerEntries = peer.GetSrcCount() + peer.GetDstCount();
+        doomed.reset();
+        EXPECT_EQ(peer.GetSrcCount() + peer.GetDstCount(), 0) << c.name;
+        EXPECT_EQ(peer.mRemovals, peerEntries) << c.name;  // told as for any disconnect
+        EXPECT_EQ(view->GetSrcCount() + view->GetDstCount(), 0) << c.name;
+        // The peer keeps no note of the one-way connection either: it
+        // connects and leaves a new point cleanly.
+        Point next;
+        peer.SetFlag(Point::eACCEPT_SOURCES | Point::eACCEPT_DESTINATIONS, true);
+        peer.SetFilter(nullptr, false);
+        ASSERT_TRUE(next.ConnectSrc(&peer, 6)) << c.name;
+    }
+}
