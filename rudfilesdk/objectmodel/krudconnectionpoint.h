@@ -184,9 +184,6 @@ private:
     bool AcceptsDestination(KRudConnectionPoint* destination, uint8_t type);
     bool PlainlyAccepts(const KRudConnectionPoint* point, uint8_t flag) const;
     static bool Insert(KRudConnectionPoint* source, KRudConnectionPoint* destination, uint8_t type);
-    // Disconnect of two main points past the acceptance tests.
-    static bool Unlink(KRudConnectionPoint* source, KRudConnectionPoint* destination);
-    void LeaveAll();
 
     // Makes room for one more source or destination entry, so that the add
     // that follows cannot fail; false when the list cannot grow.
@@ -210,6 +207,10 @@ private:
     bool FillFromParent();
     void ClearEntries();
     void DestroyViews();
+    // Disconnect of two main points past the acceptance tests; LeaveAll
+    // removes every entry naming this point that way.
+    static bool Unlink(KRudConnectionPoint* source, KRudConnectionPoint* destination);
+    void LeaveAll();
 
     KRudPropertyConnect* mOwner;
     KRudConnectionPoint* mParent = nullptr;
