@@ -522,9 +522,10 @@ bool KRudConnectionPoint::SetParent(KRudConnectionPoint* parent) {
         mParent = parent;
         if (mFlags & eVIEW) return JoinParent();
     } else {
-        // A view's entries mirror its parent's; they leave with it.
+        // A view's entries mirror its parent's; they leave with it. Any
+        // other point keeps its own connections.
         mParent->mViews.Remove(this);
-        ClearEntries();
+        if (mFlags & eVIEW) ClearEntries();
         mParent = nullptr;
     }
     return true;

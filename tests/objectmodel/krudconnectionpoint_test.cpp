@@ -574,3 +574,21 @@ TEST(KRudConnectionPoint, DestructionOverridesRefusedDisconnects) {
         ASSERT_TRUE(next.ConnectSrc(&peer, 6)) << c.name;
     }
 }
+
+// A point that is no view may still have a parent (its hooks forward to
+// it); its entries are its own connections, not copies, so leaving the
+// parent must keep them, and the peer must lose them when the point goes.
+TEST(KRudConnectionPoint, MainPointLeavingItsParentKeepsItsConnections) {
+    Point parent, otherParent;
+    for (Point* next : {static_cast<Point*>(nullptr), &otherParent}) {
+        Point source;
+        auto point = std::make_unique<Point>();
+        ASSERT_TRUE(point->SetParent(&parent));
+        ASSERT_TRUE(point->ConnectSrc(&source, 6));
+        ASSERT_TRUE(point->SetParent(next));
+        EXPECT_EQ(Sources(*point), (std::vector<const Point*>{&source}));
+        point.reset();
+        EXPECT_EQ(source.GetDstCount(), 0);
+        EXPECT_EQ(parent.GetViewCount() + otherParent.GetViewCount(), 0);
+    }
+}
