@@ -533,8 +533,10 @@ bool KRudConnectionPoint::SetParent(KRudConnectionPoint* parent) {
 
 // A view that misses entries of its parent would hand out wrong counts and
 // keep points the parent has let go, so a view that cannot be filed whole
-// is no view of its parent at all.
+// is no view of its parent at all. Whatever the point listed before were
+// connections of its own: a view only copies, so they end here.
 bool KRudConnectionPoint::JoinParent() {
+    LeaveAll();
     if (mParent->mViews.Add(this) >= 0 && FillFromParent()) return true;
     mParent->mViews.Remove(this);
     ClearEntries();

@@ -592,3 +592,40 @@ TEST(KRudConnectionPoint, MainPointLeavingItsParentKeepsItsConnections) {
         EXPECT_EQ(parent.GetViewCount() + otherParent.GetViewCount(), 0);
     }
 }
+
+// A point that becomes a view of a parent lists copies of the parent's
+// entries from then on; the connections it had of its own end there, so
+// that no peer keeps it once it goes with or without its parent.
+TEST(KRudConnectionPoint, PointBecomingAViewGivesUpItsOwnConnections) {
+    SetFilter all(1, {});
+    struct Case {
+        const char* name;
+        bool viewFirst;  // a view without a parent that is then given one
+    };
+    for (const Case& c : {Case{"main point turned view", false}, Case{"view given a parent", true}}) {
+        Point parent, source, destination, parentSource;
+        all.mAccepted = {&parentSource};
+        ASSERT_TRUE(parent.ConnectSrc(&parentSource, 6));
+        auto point = std::make_unique<Point>();
+        if (c.viewFirst) {
+            point->SetFilter(&all, true);
+        } else {
+            point->SetParent(&parent);
+        }
+        all.mAccepted.insert({&source, &destination});
+        ASSERT_TRUE(point->ConnectSrc(&source, 6)) << c.name;
+        ASSERT_TRUE(destination.ConnectSrc(point.get(), 6)) << c.name;
+
+        if (c.viewFirst) {
+            ASSERT_TRUE(point->SetParent(&parent)) << c.name;
+        } else {
+            ASSERT_TRUE(point->SetFilter(&all, true)) << c.name;
+        }
+        EXPECT_EQ(Sources(*point), (std::vector<const Point*>{&parentSource})) << c.name;
+        EXPECT_EQ(point->GetDstCount(), 0) << c.name;
+        EXPECT_EQ(source.GetDstCount() + destination.GetSrcCount(), 0) << c.name;
+        point.reset();
+        EXPECT_EQ(parent.GetViewCount(), 0) << c.name;
+    }
+    EXPECT_EQ(all.mRefs, 0);
+}
