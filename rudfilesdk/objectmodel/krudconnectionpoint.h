@@ -143,9 +143,8 @@ public:
     KRudConnectionPoint* GetSubConnectionPoint(KRudConnectionPointFilter* filter);
     // Keeps filter (through AddRef); when view turns the view flag on, the
     // point ends its own connections, joins its parent's views and takes
-    // the accepted entries. False
-    // when that fails for lack of memory: the point is then no view of its
-    // parent and lists nothing.
+    // the accepted entries. False when that fails for lack of memory: the
+    // point is then no view of its parent and lists nothing.
     bool SetFilter(KRudConnectionPointFilter* filter, bool view);
     KRudConnectionPointFilter* GetFilter() const { return mFilter; }
 
