@@ -52,11 +52,9 @@ static_assert(sizeof(KRudConnectionPoint) <= 8 * sizeof(void*),
 KRudConnectionPoint::KRudConnectionPoint(KRudPropertyConnect* owner) : mOwner(owner) {}
 
 KRudConnectionPoint::~KRudConnectionPoint() {
-    if (!(mFlags & eVIEW)) {
-        DisconnectAllSrc();
-        DisconnectAllDst();
-        LeaveOneWayDestinations();
-    }
+    // A view with a parent lists copies that no other point knows of; any
+    // other point holds real entries, even with its view flag set.
+    if (!IsViewWithParent()) LeaveAll();
     // A point deleted on its own leaves its parent's views; one that its
     // parent deletes is already out of them.
     if (mParent && !(mFlags & eBEING_DESTROYED)) {
@@ -208,6 +206,10 @@ bool KRudConnectionPoint::Disconnect(KRudConnectionPoint* source) {
         !source->PlainlyAccepts(destination, eACCEPT_DESTINATIONS)) {
         return false;
     }
+    return Unlink(source, destination);
+}
+
+bool KRudConnectionPoint::Unlink(KRudConnectionPoint* source, KRudConnectionPoint* destination) {
     const int sourceIndex = destination->LastSourceIndex(source);
     // A one-way entry has no partner in the source's destinations; the
     // source only keeps a note to leave it.
@@ -291,6 +293,14 @@ void KRudConnectionPoint::DisconnectAllDst() {
         --i;
         if (i >= GetDstCount()) i = GetDstCount() - 1;
     }
+}
+
+// Removes every entry naming this point, last first, whatever flags and
+// filters say: a refusal may stop a disconnect, not a point that goes.
+void KRudConnectionPoint::LeaveAll() {
+    while (mSrcCount > 0) Unlink(GetSrc(mSrcCount - 1), this);
+    while (GetDstCount() > 0) Unlink(this, GetDst(GetDstCount() - 1));
+    LeaveOneWayDestinations();
 }
 
 bool KRudConnectionPoint::IsConnectedSrc(const KRudConnectionPoint* point) const {
@@ -382,7 +392,7 @@ void KRudConnectionPoint::LeaveOneWayDestinations() {
             static_cast<Index*>(mIndex)->mOneWayDestinations;
         if (notes.GetCount() == 0) return;
         KRudConnectionPoint* destination = notes[notes.GetCount() - 1];
-        if (!destination->Disconnect(this)) RemoveOneWayDestination(destination);
+        if (!Unlink(this, destination)) RemoveOneWayDestination(destination);
     }
 }
 
@@ -512,9 +522,10 @@ bool KRudConnectionPoint::SetParent(KRudConnectionPoint* parent) {
         mParent = parent;
         if (mFlags & eVIEW) return JoinParent();
     } else {
-        // A view's entries mirror its parent's; they leave with it.
+        // A view's entries mirror its parent's; they leave with it. Any
+        // other point keeps its own connections.
         mParent->mViews.Remove(this);
-        ClearEntries();
+        if (mFlags & eVIEW) ClearEntries();
         mParent = nullptr;
     }
     return true;
@@ -522,8 +533,10 @@ bool KRudConnectionPoint::SetParent(KRudConnectionPoint* parent) {
 
 // A view that misses entries of its parent would hand out wrong counts and
 // keep points the parent has let go, so a view that cannot be filed whole
-// is no view of its parent at all.
+// is no view of its parent at all. Whatever the point listed before were
+// connections of its own: a view only copies, so they end here.
 bool KRudConnectionPoint::JoinParent() {
+    LeaveAll();
     if (mParent->mViews.Add(this) >= 0 && FillFromParent()) return true;
     mParent->mViews.Remove(this);
     ClearEntries();

@@ -75,7 +75,9 @@ public:
     };
 
     explicit KRudConnectionPoint(KRudPropertyConnect* owner = nullptr);
-    // A main point disconnects everything first; owned views are deleted.
+    // Disconnects everything first, with the usual notifications but past
+    // any refusal, so no other point or view keeps this one; owned views
+    // are deleted.
     virtual ~KRudConnectionPoint();
     KRudConnectionPoint(const KRudConnectionPoint&) = delete;
     KRudConnectionPoint& operator=(const KRudConnectionPoint&) = delete;
@@ -91,7 +93,8 @@ public:
                                   KRudConnectionPoint* other, uint8_t type, int extra);  // true
     virtual void AfterDisconnect(KRudConnectionPoint* point);  // nothing
     // Detaches from the current parent and attaches to parent; a view is
-    // then appended to parent's views and filled. False when parent is
+    // then appended to parent's views and filled, and connections of its
+    // own (made while it had no parent) end. False when parent is
     // already the parent, and when a view cannot join it for lack of memory
     // (it is then left without a parent).
     virtual bool SetParent(KRudConnectionPoint* parent);
@@ -139,9 +142,9 @@ public:
     // new view cannot be filed for lack of memory.
     KRudConnectionPoint* GetSubConnectionPoint(KRudConnectionPointFilter* filter);
     // Keeps filter (through AddRef); when view turns the view flag on, the
-    // point joins its parent's views and takes the accepted entries. False
-    // when that fails for lack of memory: the point is then no view of its
-    // parent and lists nothing.
+    // point ends its own connections, joins its parent's views and takes
+    // the accepted entries. False when that fails for lack of memory: the
+    // point is then no view of its parent and lists nothing.
     bool SetFilter(KRudConnectionPointFilter* filter, bool view);
     KRudConnectionPointFilter* GetFilter() const { return mFilter; }
 
@@ -205,6 +208,10 @@ private:
     bool FillFromParent();
     void ClearEntries();
     void DestroyViews();
+    // Disconnect of two main points past the acceptance tests; LeaveAll
+    // removes every entry naming this point that way.
+    static bool Unlink(KRudConnectionPoint* source, KRudConnectionPoint* destination);
+    void LeaveAll();
 
     KRudPropertyConnect* mOwner;
     KRudConnectionPoint* mParent = nullptr;

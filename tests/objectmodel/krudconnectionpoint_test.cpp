@@ -465,3 +465,167 @@ TEST(KRudConnectionPoint, ViewThatCannotBeFiledIsNotMade) {
     }
     EXPECT_EQ(all.mRefs, 1);  // held by the one view made
 }
+
+// A refusal may stop an ordinary disconnect, never a point's destruction:
+// whichever side refuses, through its flags, its filter or a notification
+// that turns a flag off, the peer and the peer's view lose every entry of
+// the destroyed point. (A peer left holding one reads freed memory when it
+// next walks its lists, at the latest when it goes itself.)
+TEST(KRudConnectionPoint, DestructionOverridesRefusedDisconnects) {
+    // Counts the removals it is told of; turns off one of its own flags
+    // when it hears code mCode.
+    class FlagDroppingPoint : public Point {
+    public:
+        bool ConnectionNotify(int code, Point* point, int index, Point* other, uint8_t type,
+                              int extra) override {
+            if (code == eSOURCE_REMOVED || code == eDESTINATION_REMOVED) ++mRemovals;
+            if (code == mCode) SetFlag(mFlag, false);
+            return Point::ConnectionNotify(code, point, index, other, type, extra);
+        }
+        int mRemovals = 0;
+        int mCode = -1;
+        uint8_t mFlag = 0;
+    };
+    KRudConnectionPointFilter rejectsAll;  // the base filter accepts nothing
+    struct Case {
+        const char* name;
+        // Connects doomed and peer, then makes the disconnect refused.
+        void (*connect)(Point& doomed, FlagDroppingPoint& peer, KRudConnectionPointFilter& filter);
+    };
+    const Case cases[] = {
+        {"doomed refuses its sources",
+         [](Point& doomed, FlagDroppingPoint& peer, KRudConnectionPointFilter&) {
+             ASSERT_TRUE(doomed.ConnectSrc(&peer, 6));
+             doomed.SetFlag(Point::eACCEPT_SOURCES, false);
+         }},
+        {"doomed refuses its destinations",
+         [](Point& doomed, FlagDroppingPoint& peer, KRudConnectionPointFilter&) {
+             ASSERT_TRUE(peer.ConnectSrc(&doomed, 6));
+             doomed.SetFlag(Point::eACCEPT_DESTINATIONS, false);
+         }},
+        {"peer refuses its destinations",
+         [](Point& doomed, FlagDroppingPoint& peer, KRudConnectionPointFilter&) {
+             ASSERT_TRUE(doomed.ConnectSrc(&peer, 6));
+             peer.SetFlag(Point::eACCEPT_DESTINATIONS, false);
+         }},
+        {"peer refuses its sources",
+         [](Point& doomed, FlagDroppingPoint& peer, KRudConnectionPointFilter&) {
+             ASSERT_TRUE(peer.ConnectSrc(&doomed, 6));
+             peer.SetFlag(Point::eACCEPT_SOURCES, false);
+         }},
+        {"doomed's filter rejects the peer",
+         [](Point& doomed, FlagDroppingPoint& peer, KRudConnectionPointFilter& filter) {
+             ASSERT_TRUE(doomed.ConnectSrc(&peer, 6));
+             ASSERT_TRUE(peer.ConnectSrc(&doomed, 6));
+             doomed.SetFilter(&filter, false);
+         }},
+        {"peer's filter rejects doomed",
+         [](Point& doomed, FlagDroppingPoint& peer, KRudConnectionPointFilter& filter) {
+             ASSERT_TRUE(doomed.ConnectSrc(&peer, 6));
+             ASSERT_TRUE(peer.ConnectSrc(&doomed, 6));
+             peer.SetFilter(&filter, false);
+         }},
+        {"the first removal turns the peer's flag off",
+         [](Point& doomed, FlagDroppingPoint& peer, KRudConnectionPointFilter&) {
+             ASSERT_TRUE(doomed.ConnectSrc(&peer, 6));
+             ASSERT_TRUE(doomed.ConnectSrc(&peer, 6));
+             peer.mCode = Point::eDESTINATION_REMOVED;
+             peer.mFlag = Point::eACCEPT_DESTINATIONS;
+         }},
+        {"one-way destination refuses its sources",
+         [](Point& doomed, FlagDroppingPoint& peer, KRudConnectionPointFilter&) {
+             peer.SetFlag(Point::eONE_WAY_DESTINATION, true);
+             ASSERT_TRUE(peer.ConnectSrc(&doomed, 6));
+             peer.SetFlag(Point::eACCEPT_SOURCES, false);
+         }},
+        {"doomed one-way destination refuses its sources",
+         [](Point& doomed, FlagDroppingPoint& peer, KRudConnectionPointFilter&) {
+             doomed.SetFlag(Point::eONE_WAY_DESTINATION, true);
+             ASSERT_TRUE(doomed.ConnectSrc(&peer, 6));
+             doomed.SetFlag(Point::eACCEPT_SOURCES, false);
+         }},
+        // A view flag without a parent: connections are made on the point
+        // itself, so it holds real entries, not copies.
+        {"doomed is a view without a parent",
+         [](Point& doomed, FlagDroppingPoint& peer, KRudConnectionPointFilter&) {
+             doomed.SetFilter(nullptr, true);
+             ASSERT_TRUE(doomed.ConnectSrc(&peer, 6));
+             ASSERT_TRUE(peer.ConnectSrc(&doomed, 6));
+         }},
+    };
+    for (const Case& c : cases) {
+        SetFilter all(1, {});
+        FlagDroppingPoint peer;
+        auto doomed = std::make_unique<Point>();
+        all.mAccepted = {doomed.get()};
+        Point* view = peer.GetSubConnectionPoint(&all);
+        c.connect(*doomed, peer, rejectsAll);
+        ASSERT_GT(doomed->GetSrcCount() + peer.GetSrcCount(), 0) << c.name;
+        const int peerEntries = peer.GetSrcCount() + peer.GetDstCount();
+        doomed.reset();
+        EXPECT_EQ(peer.GetSrcCount() + peer.GetDstCount(), 0) << c.name;
+        EXPECT_EQ(peer.mRemovals, peerEntries) << c.name;  // told as for any disconnect
+        EXPECT_EQ(view->GetSrcCount() + view->GetDstCount(), 0) << c.name;
+        // The peer keeps no note of the one-way connection either: it
+        // connects and leaves a new point cleanly.
+        Point next;
+        peer.SetFlag(Point::eACCEPT_SOURCES | Point::eACCEPT_DESTINATIONS, true);
+        peer.SetFilter(nullptr, false);
+        ASSERT_TRUE(next.ConnectSrc(&peer, 6)) << c.name;
+    }
+}
+
+// A point that is no view may still have a parent (its hooks forward to
+// it); its entries are its own connections, not copies, so leaving the
+// parent must keep them, and the peer must lose them when the point goes.
+TEST(KRudConnectionPoint, MainPointLeavingItsParentKeepsItsConnections) {
+    Point parent, otherParent;
+    for (Point* next : {static_cast<Point*>(nullptr), &otherParent}) {
+        Point source;
+        auto point = std::make_unique<Point>();
+        ASSERT_TRUE(point->SetParent(&parent));
+        ASSERT_TRUE(point->ConnectSrc(&source, 6));
+        ASSERT_TRUE(point->SetParent(next));
+        EXPECT_EQ(Sources(*point), (std::vector<const Point*>{&source}));
+        point.reset();
+        EXPECT_EQ(source.GetDstCount(), 0);
+        EXPECT_EQ(parent.GetViewCount() + otherParent.GetViewCount(), 0);
+    }
+}
+
+// A point that becomes a view of a parent lists copies of the parent's
+// entries from then on; the connections it had of its own end there, so
+// that no peer keeps it once it goes with or without its parent.
+TEST(KRudConnectionPoint, PointBecomingAViewGivesUpItsOwnConnections) {
+    SetFilter all(1, {});
+    struct Case {
+        const char* name;
+        bool viewFirst;  // a view without a parent that is then given one
+    };
+    for (const Case& c : {Case{"main point turned view", false}, Case{"view given a parent", true}}) {
+        Point parent, source, destination, parentSource;
+        all.mAccepted = {&parentSource};
+        ASSERT_TRUE(parent.ConnectSrc(&parentSource, 6));
+        auto point = std::make_unique<Point>();
+        if (c.viewFirst) {
+            point->SetFilter(&all, true);
+        } else {
+            point->SetParent(&parent);
+        }
+        all.mAccepted.insert({&source, &destination});
+        ASSERT_TRUE(point->ConnectSrc(&source, 6)) << c.name;
+        ASSERT_TRUE(destination.ConnectSrc(point.get(), 6)) << c.name;
+
+        if (c.viewFirst) {
+            ASSERT_TRUE(point->SetParent(&parent)) << c.name;
+        } else {
+            ASSERT_TRUE(point->SetFilter(&all, true)) << c.name;
+        }
+        EXPECT_EQ(Sources(*point), (std::vector<const Point*>{&parentSource})) << c.name;
+        EXPECT_EQ(point->GetDstCount(), 0) << c.name;
+        EXPECT_EQ(source.GetDstCount() + destination.GetSrcCount(), 0) << c.name;
+        point.reset();
+        EXPECT_EQ(parent.GetViewCount(), 0) << c.name;
+    }
+    EXPECT_EQ(all.mRefs, 0);
+}

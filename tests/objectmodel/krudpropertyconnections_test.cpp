@@ -187,3 +187,41 @@ TEST_F(ConnectionTest, NullAndInvalidArgumentsAreRefused)
     EXPECT_FALSE(Root(a).ConnectSrcProperty(KRudProperty(ownerless)));
     ownerless.Destroy();
 }
+
+// An owner may refuse a disconnect, not the destruction of a property or
+// of an object: whichever owner refuses, the peer, its properties and the
+// query views its counts built keep nothing of what went.
+TEST_F(ConnectionTest, RefusedDisconnectDoesNotStopDestruction)
+{
+    for (bool wholeObject : {false, true}) {
+        for (bool doomedRefuses : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << (wholeObject ? "object" : "property")
+                                              << (doomedRefuses ? ", its owner" : ", the peer")
+                                              << " refuses");
+            TestRecorder* doomed = TestRecorder::Create(&mManager, "Doomed");
+            TestRecorder* peer = TestRecorder::Create(&mManager, "Peer");
+            KRudProperty out = Add(doomed, "Out", mNumber);
+            KRudProperty in = Add(peer, "In", mNumber);
+            ASSERT_TRUE(Root(peer).ConnectSrcProperty(out));
+            ASSERT_TRUE(Root(peer).ConnectSrcObject(doomed));
+            ASSERT_TRUE(out.ConnectSrcProperty(in));
+            ASSERT_TRUE(Root(doomed).ConnectSrcProperty(in));
+            ASSERT_EQ(Root(peer).GetSrcPropertyCount(), 1);
+            ASSERT_EQ(Root(peer).GetSrcObjectCount(), 1);
+            (doomedRefuses ? doomed : peer)->mRefuse = KRudConnectEvent::eDISCONNECT_REQUEST;
+
+            if (wholeObject)
+                doomed->Destroy();
+            else
+                out.Destroy();
+
+            // Only the root's connections outlive the property.
+            const int rootLeft = wholeObject ? 0 : 1;
+            EXPECT_EQ(Root(peer).GetSrcPropertyCount(), 0);
+            EXPECT_EQ(Root(peer).GetSrcObjectCount(), rootLeft);
+            EXPECT_EQ(Root(peer).GetHandle().GetSrcCount(nullptr), rootLeft);
+            EXPECT_EQ(in.GetHandle().GetDstCount(nullptr), rootLeft);
+            mManager.DestroyAllObjects();
+        }
+    }
+}
