@@ -4,13 +4,16 @@
 // the same run that reads the same files with the field file alone, every
 // field and every value. The files are generated first, as the build does.
 //
-// Measured (RelWithDebInfo, an 8-core machine shared with other builds):
-// the loads 20 ms against a floor of 5.6 ms, 3.6 x (37 ms, 5.3 x, before
-// the construction steps, the files holding the producer cameras); the
-// goal is 2 x. Per file what remains is the manager's start-up and
-// tear-down (about 0.6 ms), a scene whose seven producer cameras are made
-// twice (with the scene and again by the reader's clear) besides the
-// file's own seven, and the properties of every object made.
+// Measured (Release, an 8-core machine shared with other builds): the
+// loads 19.7 ms against a floor of 5.7 ms, 3.1 x to 3.4 x (3.7 x before
+// cameras copied member to member, the mesh walk found its layer elements
+// once and the IO settings stopped searching their records per option;
+// 5.3 x before the construction steps); the goal is 2 x. Per file what
+// remains is the manager's start-up and tear-down (about 0.7 ms, most of it
+// building the process-wide IO settings, which go with the last manager),
+// a scene whose seven producer cameras are made twice (with the scene and
+// again by the reader's clear, as clearing destroys and restores them)
+// besides the file's own seven, and the properties of every object made.
 
 #include "bench/benchcompare.h"
 

@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cmath>
+#include <vector>
 
 using namespace rudsdk_20102;
 
@@ -61,8 +62,29 @@ bool readItem(KRudLayerElementTemplate<Item>& element, const Corner& corner, Ite
   return true;
 }
 
-void writeVertex(const KRudMesh& mesh, const KRudVector4* points, const Corner& corner, int f,
-                 MeshGeometry& out) {
+// The elements the walk reads, layer by layer: found once per mesh rather
+// than once per corner.
+struct LayerElements {
+  KRudLayerElementNormal* normals;  // null unless direct
+  KRudLayerElementUV* uvs;
+};
+
+std::vector<LayerElements> layerElements(const KRudMesh& mesh) {
+  std::vector<LayerElements> elements;
+  for (int l = 0; l < mesh.GetLayerCount(); ++l) {
+    const KRudLayer* layer = mesh.GetLayer(l);
+    if (!layer)
+      continue;
+    KRudLayerElementNormal* normals = layer->GetNormals();
+    if (normals && normals->GetReferenceMode() != KRudLayerElement::eDIRECT)
+      normals = nullptr;
+    elements.push_back({normals, layer->GetUVs(KRudLayerElement::eCHANNEL_DIFFUSE_COLOR)});
+  }
+  return elements;
+}
+
+void writeVertex(const std::vector<LayerElements>& layers, const KRudVector4* points,
+                 const Corner& corner, int f, MeshGeometry& out) {
   out.indices[f] = f;
   const KRudVector4& point = points[corner.controlPoint];
   float* position = &out.positions[4 * f];
@@ -70,20 +92,14 @@ void writeVertex(const KRudMesh& mesh, const KRudVector4* points, const Corner& 
     position[c] = static_cast<float>(point[c]);
   position[3] = 1.0f;
 
-  for (int l = 0; l < mesh.GetLayerCount(); ++l) {
-    const KRudLayer* layer = mesh.GetLayer(l);
-    if (!layer)
-      continue;
-    KRudLayerElementNormal* normals = layer->GetNormals();
+  for (const LayerElements& layer : layers) {
     KRudVector4 normal;
-    if (normals && normals->GetReferenceMode() == KRudLayerElement::eDIRECT &&
-        readItem(*normals, corner, normal)) {
+    if (layer.normals && readItem(*layer.normals, corner, normal)) {
       for (int c = 0; c < 3; ++c)
         out.normals[3 * f + c] = static_cast<float>(normal[c]);
     }
-    KRudLayerElementUV* uvs = layer->GetUVs(KRudLayerElement::eCHANNEL_DIFFUSE_COLOR);
     KRudVector2 uv;
-    if (uvs && readItem(*uvs, corner, uv)) {
+    if (layer.uvs && readItem(*layer.uvs, corner, uv)) {
       out.texCoords[2 * f] = static_cast<float>(uv[0]);
       out.texCoords[2 * f + 1] = static_cast<float>(uv[1]);
     }
@@ -141,6 +157,7 @@ MeshGeometry walkRudMesh(const KRudMesh& mesh) {
   out.tangents.assign(3 * size_t(out.vertexCount), 0.0f);
   out.texCoords.assign(2 * size_t(out.vertexCount), 0.0f);
 
+  const std::vector<LayerElements> layers = layerElements(mesh);
   int f = 0;
   for (int p = 0; p < polygonCount; ++p) {
     if (!isDrawable(mesh, p, pointCount))
@@ -149,7 +166,7 @@ MeshGeometry walkRudMesh(const KRudMesh& mesh) {
     const int size = mesh.GetPolygonSize(p);
     for (int fan = 1; fan + 1 < size; ++fan) {
       for (int k : {0, fan, fan + 1})
-        writeVertex(mesh, points, Corner{start + k, mesh.GetPolygonVertex(p, k)}, f++, out);
+        writeVertex(layers, points, Corner{start + k, mesh.GetPolygonVertex(p, k)}, f++, out);
       writeTangents(f - 3, out);
     }
   }

@@ -1,5 +1,7 @@
 #include "rudfilesdk/io/krudiooptiontable.h"
 
+#include <cstring>
+
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"
@@ -13,7 +15,9 @@ namespace {
 const int kDataTypes[] = {eDT_KSTRING, eDT_BOOL,    eDT_INTEGER,    eDT_NUMBER, eDT_ENUM,
                           eDT_KSTRING, eDT_WARNING, eDT_PRESETS, eDT_STATISTICS, eDT_UNITS};
 
-void AddRow(KRudIOSettings& settings, const KRudIOOptionRow& row)
+// parent: the option at row.mParent, or an invalid property for a root
+// group.
+void AddRow(KRudIOSettings& settings, const KRudIOOptionRow& row, const KRudProperty& parent)
 {
     const KRudDataType& dataType = KRudGetDataType(kDataTypes[row.mKind]);
     const bool visible = !(row.mFlags & eOPT_H);
@@ -22,7 +26,6 @@ void AddRow(KRudIOSettings& settings, const KRudIOOptionRow& row)
     if (!*row.mParent) {
         property = settings.AddRootGroup(row.mName, dataType, row.mLabel);
     } else {
-        const KRudProperty parent = settings.GetProperty(row.mParent);
         if (!parent.IsValid())
             return;
         const bool boolValue = row.mNumber != 0.0;
@@ -63,8 +66,17 @@ void AddRow(KRudIOSettings& settings, const KRudIOOptionRow& row)
 
 void KRudAddOptionRows(KRudIOSettings& settings, const KRudIOOptionRow* rows, int count)
 {
-    for (int i = 0; i < count; ++i)
-        AddRow(settings, rows[i]);
+    // Rows of one group follow each other: their parent is looked up once.
+    const char* parentPath = nullptr;
+    KRudProperty parent;
+    for (int i = 0; i < count; ++i) {
+        const KRudIOOptionRow& row = rows[i];
+        if (*row.mParent && (!parentPath || std::strcmp(parentPath, row.mParent) != 0)) {
+            parentPath = row.mParent;
+            parent = settings.GetProperty(parentPath);
+        }
+        AddRow(settings, row, *row.mParent ? parent : KRudProperty());
+    }
 }
 
 void KRudAddEnumItems(KRudIOSettings& settings, const char* path, const char* const* items)

@@ -1,6 +1,7 @@
 #include "rudfilesdk/io/krudiosettings.h"
 
 #include <cstring>
+#include <unordered_set>
 
 #include "rudfilesdk/io/krudioclone.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
@@ -55,9 +56,12 @@ bool KRudIOSettings::Construct(KRudObject* source)
 
 void KRudIOSettings::Destruct(bool recursive, bool dependents)
 {
+    // Only the records this object made are let go of; a set keeps the
+    // walk over every option linear.
+    const std::unordered_set<const KRudIOSettingsUIInfo*> own(mUIInfos.begin(), mUIInfos.end());
     for (KRudProperty property = GetFirstProperty(); property.IsValid();
          property = GetNextProperty(property)) {
-        if (mUIInfos.Find(GetUIInfo(property)) >= 0)
+        if (own.count(GetUIInfo(property)))
             property.SetUserDataPtr(nullptr);
     }
     KRudProperty(GetRootProperty()).SetUserDataPtr(nullptr);
@@ -164,7 +168,8 @@ KRudIOSettingsUIInfo* KRudIOSettings::GetUIInfo(const KRudProperty& property)
 
 void KRudIOSettings::AttachUIInfo(KRudProperty& property)
 {
-    if (mUIInfos.Find(GetUIInfo(property)) >= 0)
+    KRudIOSettingsUIInfo* held = GetUIInfo(property);
+    if (held && mUIInfos.Find(held) >= 0)
         return;  // added again: the record stays
     KRudIOSettingsUIInfo* info = new (std::nothrow) KRudIOSettingsUIInfo;
     if (!info)

@@ -1,6 +1,8 @@
 // KRudCamera: the property table and the copy of a camera's settings.
 
+#include <array>
 #include <initializer_list>
+#include <type_traits>
 
 #include "rudfilesdk/krudplugins/krudcamera.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
@@ -38,62 +40,70 @@ void InitEnum(KRudTypedProperty<rudInteger1>& property, KRudObject* owner, const
         property.AddEnumValue(word);  // refused when present
 }
 
-// The properties that CopyFrom takes over, by name.
-const char* const kCopiedProperties[] = {"Position",
-                                         "UpVector",
-                                         "InterestPosition",
-                                         "Roll",
-                                         "TurnTable",
-                                         "CameraProjectionType",
-                                         "CameraFormat",
-                                         "AspectRatioMode",
-                                         "AspectWidth",
-                                         "AspectHeight",
-                                         "PixelAspectRatio",
-                                         "NearPlane",
-                                         "FarPlane",
-                                         "LockMode",
-                                         "FilmFormatIndex",
-                                         "ApertureMode",
-                                         "FilmWidth",
-                                         "FilmHeight",
-                                         "FilmSqueezeRatio",
-                                         "GateFit",
-                                         "ViewFrustumBackPlaneMode",
-                                         "ShowFrontplate",
-                                         "BackgroundAlphaTreshold",
-                                         "FitImage",
-                                         "Center",
-                                         "KeepRatio",
-                                         "Crop",
-                                         "BackPlaneDistance",
-                                         "BackPlaneDistanceMode",
-                                         "ViewFrustumNearFarPlane",
-                                         "ShowGrid",
-                                         "ShowAzimut",
-                                         "ShowName",
-                                         "ShowInfoOnMoving",
-                                         "ShowTimeCode",
-                                         "DisplaySafeArea",
-                                         "DisplaySafeAreaOnRender",
-                                         "SafeAreaDisplayStyle",
-                                         "ShowAudio",
-                                         "BackgroundColor",
-                                         "AudioColor",
-                                         "UseFrameColor",
-                                         "FrameColor",
-                                         "OrthoZoom",
-                                         "UseRealTimeDOFAndAA",
-                                         "UseAntialiasing",
-                                         "AntialiasingIntensity",
-                                         "AntialiasingMethod",
-                                         "FrameSamplingCount",
-                                         "FrameSamplingType",
-                                         "UseAccumulationBuffer",
-                                         "UseDepthOfField",
-                                         "FocusSource",
-                                         "FocusDistance",
-                                         "FocusAngle"};
+// The properties that CopyFrom takes over: "Position", "UpVector",
+// "InterestPosition", "Roll", "TurnTable", "CameraProjectionType" and the
+// rest in this order, reached through the members rather than by name.
+template <class Camera>
+auto CopiedProperties(Camera& camera)
+{
+    using Property = std::conditional_t<std::is_const_v<Camera>, const KRudProperty, KRudProperty>;
+    return std::array<Property*, 55>{
+        {&camera.mPosition,
+            &camera.mUpVector,
+            &camera.mInterestPosition,
+            &camera.mRoll,
+            &camera.mTurnTable,
+            &camera.mProjectionType,
+            &camera.mCameraFormat,
+            &camera.mAspectRatioMode,
+            &camera.mAspectWidth,
+            &camera.mAspectHeight,
+            &camera.mPixelAspectRatio,
+            &camera.mNearPlane,
+            &camera.mFarPlane,
+            &camera.mLockMode,
+            &camera.mFilmFormat,
+            &camera.mApertureMode,
+            &camera.mFilmWidth,
+            &camera.mFilmHeight,
+            &camera.mFilmSqueezeRatio,
+            &camera.mGateFit,
+            &camera.mViewFrustumBackPlaneMode,
+            &camera.mShowFrontplate,
+            &camera.mBackgroundAlphaTreshold,
+            &camera.mFitImage,
+            &camera.mCenter,
+            &camera.mKeepRatio,
+            &camera.mCrop,
+            &camera.mBackPlaneDistance,
+            &camera.mBackPlaneDistanceMode,
+            &camera.mViewFrustumNearFarPlane,
+            &camera.mShowGrid,
+            &camera.mShowAzimut,
+            &camera.mShowName,
+            &camera.mShowInfoOnMoving,
+            &camera.mShowTimeCode,
+            &camera.mDisplaySafeArea,
+            &camera.mDisplaySafeAreaOnRender,
+            &camera.mSafeAreaDisplayStyle,
+            &camera.mShowAudio,
+            &camera.mBackgroundColor,
+            &camera.mAudioColor,
+            &camera.mUseFrameColor,
+            &camera.mFrameColor,
+            &camera.mOrthoZoom,
+            &camera.mUseRealTimeDOFAndAA,
+            &camera.mUseAntialiasing,
+            &camera.mAntialiasingIntensity,
+            &camera.mAntialiasingMethod,
+            &camera.mFrameSamplingCount,
+            &camera.mFrameSamplingType,
+            &camera.mUseAccumulationBuffer,
+            &camera.mUseDepthOfField,
+            &camera.mFocusSource,
+            &camera.mFocusDistance,
+            &camera.mFocusAngle}};
+}
 
 }  // namespace
 
@@ -264,16 +274,10 @@ KRudCamera& KRudCamera::CopyFrom(const KRudCamera& other)
 {
     if (&other == this)
         return *this;
-    // Name indexes on both cameras while the list is looked up: each look-up
-    // is then a search instead of a walk over every property.
-    KRudPropertyHandle root = GetRootProperty();
-    KRudPropertyHandle otherRoot = other.GetRootProperty();
-    root.BeginCreateOrFindProperty();
-    otherRoot.BeginCreateOrFindProperty();
-    for (const char* name : kCopiedProperties)
-        FindProperty(name).CopyValue(other.FindProperty(name));
-    otherRoot.EndCreateOrFindProperty();
-    root.EndCreateOrFindProperty();
+    const auto to = CopiedProperties(*this);
+    const auto from = CopiedProperties(other);
+    for (size_t i = 0; i < to.size(); ++i)
+        to[i]->CopyValue(*from[i]);
     mBackgroundMediaName = other.mBackgroundMediaName;
     mBackgroundFileName = other.mBackgroundFileName;
     return *this;

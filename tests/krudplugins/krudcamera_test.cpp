@@ -430,6 +430,68 @@ TEST_F(CameraTest, CopyFromTakesTheListedSettingsOnly)
     EXPECT_STREQ(source->GetBackgroundMediaName(), "media");
 }
 
+TEST_F(CameraTest, CopyFromTakesEveryListedPropertyOfItsName)
+{
+    const char* const kCopied[] = {
+        "Position", "UpVector", "InterestPosition", "Roll", "TurnTable", "CameraProjectionType",
+        "CameraFormat", "AspectRatioMode", "AspectWidth", "AspectHeight", "PixelAspectRatio",
+        "NearPlane", "FarPlane", "LockMode", "FilmFormatIndex", "ApertureMode", "FilmWidth",
+        "FilmHeight", "FilmSqueezeRatio", "GateFit", "ViewFrustumBackPlaneMode", "ShowFrontplate",
+        "BackgroundAlphaTreshold", "FitImage", "Center", "KeepRatio", "Crop", "BackPlaneDistance",
+        "BackPlaneDistanceMode", "ViewFrustumNearFarPlane", "ShowGrid", "ShowAzimut", "ShowName",
+        "ShowInfoOnMoving", "ShowTimeCode", "DisplaySafeArea", "DisplaySafeAreaOnRender",
+        "SafeAreaDisplayStyle", "ShowAudio", "BackgroundColor", "AudioColor", "UseFrameColor",
+        "FrameColor", "OrthoZoom", "UseRealTimeDOFAndAA", "UseAntialiasing",
+        "AntialiasingIntensity", "AntialiasingMethod", "FrameSamplingCount", "FrameSamplingType",
+        "UseAccumulationBuffer", "UseDepthOfField", "FocusSource", "FocusDistance", "FocusAngle"};
+    KRudCamera* source = Camera("source");
+    KRudCamera* target = Camera("target");
+    // Each listed property of the source moves off its default, by its
+    // name and its own kind of value.
+    for (const char* name : kCopied) {
+        KRudProperty property = source->FindProperty(name);
+        ASSERT_TRUE(property.IsValid()) << name;
+        const int type = property.GetPropertyDataType().GetType();
+        if (type == eRUD_BOOL) {
+            bool value = false;
+            ASSERT_TRUE(property.Get(&value, eRUD_BOOL)) << name;
+            value = !value;
+            EXPECT_TRUE(property.Set(&value, eRUD_BOOL)) << name;
+        } else if (type == eRUD_ENUM || type == eRUD_INTEGER) {
+            int value = 0;
+            ASSERT_TRUE(property.Get(&value, eRUD_INTEGER)) << name;
+            value = type == eRUD_ENUM ? (value + 1) % property.GetEnumCount() : value + 1;
+            EXPECT_TRUE(property.Set(&value, eRUD_INTEGER)) << name;
+        } else if (type == eRUD_NUMBER) {
+            double value = 0;
+            ASSERT_TRUE(property.Get(&value, eRUD_NUMBER)) << name;
+            value += 0.5;
+            EXPECT_TRUE(property.Set(&value, eRUD_NUMBER)) << name;
+        } else {
+            ASSERT_EQ(type, eRUD_VECTOR) << name;
+            double value[3] = {};
+            ASSERT_TRUE(property.Get(value, eRUD_VECTOR)) << name;
+            for (double& component : value)
+                component = 0.5 * component + 0.1;
+            EXPECT_TRUE(property.Set(value, eRUD_VECTOR)) << name;
+        }
+    }
+
+    target->CopyFrom(*source);
+    for (const char* name : kCopied) {
+        double copied[3] = {}, expected[3] = {};
+        ASSERT_TRUE(target->FindProperty(name).Get(copied, eRUD_VECTOR) ||
+                    target->FindProperty(name).Get(copied, eRUD_NUMBER))
+            << name;
+        ASSERT_TRUE(source->FindProperty(name).Get(expected, eRUD_VECTOR) ||
+                    source->FindProperty(name).Get(expected, eRUD_NUMBER))
+            << name;
+        EXPECT_EQ(copied[0], expected[0]) << name;
+        EXPECT_EQ(copied[1], expected[1]) << name;
+        EXPECT_EQ(copied[2], expected[2]) << name;
+    }
+}
+
 TEST_F(CameraTest, ClonesShareOrCopyTheSettings)
 {
     KRudCamera* source = Camera("source");

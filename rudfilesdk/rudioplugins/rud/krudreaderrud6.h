@@ -451,6 +451,8 @@ private:
     // A producer camera whose "Position" moved gets the position, up vector
     // and look-at position of the last camera block back.
     void RestoreProducerCamera(KRudNode& node);
+    // One of the seven producer camera names, compared exactly.
+    static bool IsProducerCameraName(const char* name);
     bool ReadCamera(KRudCamera& camera);
     // "Version" only.
     bool ReadCameraStereo(KRudCameraStereo& camera);

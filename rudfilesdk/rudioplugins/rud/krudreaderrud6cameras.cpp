@@ -16,8 +16,10 @@ void KRudReaderRud6::ReadProducerCamerasAndSwitcher(KRudScene& scene)
     KArrayTemplate<KRudNode*> switcherNodes;
     for (int i = 0; i < mNodeTable.GetCount(); ++i) {
         KRudNode* node = static_cast<KRudNode*>(mNodeTable.GetFromIndex(i));
-        if (KRudCamera* camera = node->GetCamera())
-            cameras.CopyProducerCamera(KString(node->GetName()), camera);
+        // Only a producer's name takes a camera over: the name first.
+        if (IsProducerCameraName(node->GetName()))
+            if (KRudCamera* camera = node->GetCamera())
+                cameras.CopyProducerCamera(KString(node->GetName()), camera);
         if (node->GetCameraSwitcher())
             switcherNodes.Add(node);
     }

@@ -85,7 +85,8 @@ bool KRudReaderRud6::ResolveTextureFileNames(KRudDocument& document)
 {
     KStringList fileNames;
     KStringList mediaNames;
-    for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudTexture>(&document); ++i) {
+    const int textureCount = KRudObject::GetSrcObjectCount<KRudTexture>(&document);
+    for (int i = 0; i < textureCount; ++i) {
         KRudTexture* texture = KRudObject::GetSrcObject<KRudTexture>(&document, i);
         const KString fileName = KRudPathClean(texture->GetFileName());
         texture->SetFileName(fileName.Buffer());
@@ -94,10 +95,13 @@ bool KRudReaderRud6::ResolveTextureFileNames(KRudDocument& document)
         fileNames.Add(fileName.Buffer());
         mediaNames.Add(texture->GetMediaName().Buffer());
     }
+    // Without a texture no media name can match: the node walk would find
+    // nothing.
     KRudScene* scene = KRudCast<KRudScene>(&document);
-    if (!scene)
+    if (!scene || mediaNames.GetCount() == 0)
         return true;
-    for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudNode>(scene); ++i) {
+    const int nodeCount = KRudObject::GetSrcObjectCount<KRudNode>(scene);
+    for (int i = 0; i < nodeCount; ++i) {
         KRudNode* node = KRudObject::GetSrcObject<KRudNode>(scene, i);
         // An empty or absent media name names no media.
         KRudCamera* camera = node->GetCamera();

@@ -1,6 +1,8 @@
 // "Model" blocks of an RUD 6 file and the node attributes they refer to or
 // hold inline: markers, skeletons, cameras and geometry by sub-type.
 
+#include <cstring>
+
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/krudvector.h"
 #include "rudfilesdk/krudplugins/kruddocument.h"
@@ -200,16 +202,21 @@ void KRudReaderRud6::ReadGeometry(KRudDocument& document, const KString& subType
         Connect(document, geometry);
 }
 
+bool KRudReaderRud6::IsProducerCameraName(const char* name)
+{
+    for (const char* producerName : kProducerCameraNames)
+        if (std::strcmp(name, producerName) == 0)
+            return true;
+    return false;
+}
+
 void KRudReaderRud6::RestoreProducerCamera(KRudNode& node)
 {
-    KRudCamera* camera = node.GetCamera();
-    if (!camera)
+    // The name first: it rules out nearly every node without a look-up.
+    if (!IsProducerCameraName(node.GetName()))
         return;
-    const KString nodeName(node.GetName());
-    bool producer = false;
-    for (const char* producerName : kProducerCameraNames)
-        producer = producer || nodeName == producerName;
-    if (!producer || !(GetVector(*camera, "Position") != sLegacyCamera.mPosition))
+    KRudCamera* camera = node.GetCamera();
+    if (!camera || !(GetVector(*camera, "Position") != sLegacyCamera.mPosition))
         return;
     SetVector(*camera, "Position", sLegacyCamera.mPosition.Data());
     SetVector(*camera, "UpVector", sLegacyCamera.mUp.Data());
