@@ -127,6 +127,7 @@ public:
     KFCurve* GetChannelCurve(KFCurveNode& node, const char* channel) override;
     int EvaluateCurveNode(KFCurveNode& node, const KTime& time, double* values,
                           int capacity) override;
+    KRudObject* GetTakeNodeObject() override { return this; }
 
 protected:
     // error: the subclass's error object, not owned; null drops messages.

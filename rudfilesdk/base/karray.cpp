@@ -148,9 +148,10 @@ bool KBaseArray::CopyFrom(const KBaseArray& other, size_t itemSize) {
     if (this == &other) return true;
     Clear();
     const int32_t count = other.GetCount();
-    for (int32_t i = 0; i < count; ++i) {
-        if (InsertAt(i, other.ItemAt(i, itemSize), itemSize) < 0) return false;
-    }
+    if (count == 0) return true;
+    // One block sized for the items, filled at once.
+    if (!SetCount(count, itemSize)) return false;
+    std::memcpy(RawItems(), other.RawItems(), static_cast<size_t>(count) * itemSize);
     return true;
 }
 

@@ -3,6 +3,8 @@
 
 #include "rudfilesdk/krudplugins/krudnode.h"
 
+#include <algorithm>
+#include <cstring>
 #include <initializer_list>
 
 #include "rudfilesdk/animation/kfcurvenode.h"
@@ -74,13 +76,38 @@ KRudTypedProperty<rudInteger1>& InitEnum(KRudTypedProperty<rudInteger1>& propert
     return property;
 }
 
+// The property names made of parts ("Rotation" "Min" "X"), joined in place
+// rather than through string copies: every node builds them.
+class KJoinedName {
+public:
+    KJoinedName(const char* first, const char* second, const char* third = "")
+    {
+        Append(first);
+        Append(second);
+        Append(third);
+    }
+    const char* Get() const { return mText; }
+
+private:
+    void Append(const char* part)
+    {
+        const size_t length = std::min(std::strlen(part), sizeof(mText) - 1 - mLength);
+        std::memcpy(mText + mLength, part, length);
+        mLength += length;
+        mText[mLength] = '\0';
+    }
+
+    char mText[64] = {};
+    size_t mLength = 0;
+};
+
 // prefix + "X", "Y", "Z", numbers 0.0.
 void InitNumberTriple(KRudTypedProperty<rudDouble1> (&properties)[3], KRudObject* owner,
                       const char* prefix, bool forceSet)
 {
     for (int axis = 0; axis < 3; ++axis) {
-        const KString name = KString(prefix) + kAxes[axis];
-        properties[axis].StaticInit(owner, name.Buffer(), KRudGetDataType(eDT_NUMBER), 0.0, forceSet);
+        const KJoinedName name(prefix, kAxes[axis]);
+        properties[axis].StaticInit(owner, name.Get(), KRudGetDataType(eDT_NUMBER), 0.0, forceSet);
     }
 }
 
@@ -89,17 +116,17 @@ void InitLimitProperties(KRudNode::KLimitProperties& limits, KRudObject* owner, 
 {
     const KRudDataType& boolType = KRudGetDataType(eDT_BOOL);
     const KRudDataType& vectorType = KRudGetDataType(eDT_VECTOR);
-    const KString prefix(kind);
-    limits.mActive.StaticInit(owner, (prefix + "Active").Buffer(), boolType, false, forceSet);
-    limits.mMin.StaticInit(owner, (prefix + "Min").Buffer(), vectorType, Triple(0, 0, 0), forceSet);
-    limits.mMax.StaticInit(owner, (prefix + "Max").Buffer(), vectorType, max, forceSet);
+    limits.mActive.StaticInit(owner, KJoinedName(kind, "Active").Get(), boolType, false, forceSet);
+    limits.mMin.StaticInit(owner, KJoinedName(kind, "Min").Get(), vectorType, Triple(0, 0, 0),
+                           forceSet);
+    limits.mMax.StaticInit(owner, KJoinedName(kind, "Max").Get(), vectorType, max, forceSet);
     for (int axis = 0; axis < 3; ++axis) {
-        const KString name = prefix + "Min" + kAxes[axis];
-        limits.mMinEnabled[axis].StaticInit(owner, name.Buffer(), boolType, false, forceSet);
+        const KJoinedName name(kind, "Min", kAxes[axis]);
+        limits.mMinEnabled[axis].StaticInit(owner, name.Get(), boolType, false, forceSet);
     }
     for (int axis = 0; axis < 3; ++axis) {
-        const KString name = prefix + "Max" + kAxes[axis];
-        limits.mMaxEnabled[axis].StaticInit(owner, name.Buffer(), boolType, false, forceSet);
+        const KJoinedName name(kind, "Max", kAxes[axis]);
+        limits.mMaxEnabled[axis].StaticInit(owner, name.Get(), boolType, false, forceSet);
     }
 }
 

@@ -26,6 +26,12 @@ ClassTree& Tree()
     return tree;
 }
 
+unsigned& TreeRevision()
+{
+    static unsigned revision = 0;
+    return revision;
+}
+
 const char* TextOrEmpty(const char* text)
 {
     return text ? text : "";
@@ -55,6 +61,7 @@ KRudClassId KRudClassRegistry::RegisterClass(const char* name, const KRudClassId
     // A record that could not be filed would be a class no name reaches:
     // the registration fails whole.
     const auto named = Tree().Insert(info->mName.Buffer(), info);
+    ++TreeRevision();
     bool filed = named.first != nullptr;
     if (filed && rudType) {
         const RudTypeKey key{info->mRudFileTypeName.Buffer(), info->mRudFileSubTypeName.Buffer()};
@@ -84,6 +91,11 @@ KRudClassId KRudClassRegistry::FindClass(const char* name)
     return KRudClassId(node ? node->mValue : nullptr);
 }
 
+unsigned KRudClassRegistry::GetTreeRevision()
+{
+    return TreeRevision();
+}
+
 KRudClassId KRudClassRegistry::GetNextClassId(const KRudClassId& classId)
 {
     const ClassTree& tree = Tree();
@@ -101,6 +113,7 @@ KRudClassId KRudClassRegistry::GetNextClassId(const KRudClassId& classId)
 void KRudClassRegistry::UnregisterClasses()
 {
     Tree().Clear();
+    ++TreeRevision();
     KArrayTemplate<KRudClassIdInfo*>& records = Records();
     for (KRudClassIdInfo* info : records)
         KRudClassId(info).Destroy();

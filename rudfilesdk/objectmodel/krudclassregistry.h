@@ -35,6 +35,9 @@ public:
 
     // The class registered under name, null when none.
     static KRudClassId FindClass(const char* name);
+    // Changes with every change of the class tree: a class found by name is
+    // the one FindClass gives while the revision stays the same.
+    static unsigned GetTreeRevision();
     // The class after classId in name order; with a null classId the first
     // one. Null after the last and for a class that no name reaches.
     static KRudClassId GetNextClassId(const KRudClassId& classId);

@@ -199,7 +199,8 @@ bool KRudObject::PropertyNotify(EPropertyNotifyType type, KRudProperty* property
         if (property)
             Emit(KRudObjectPropertyChanged(*property));
     }
-    KRudObject* container = dynamic_cast<KRudObject*>(GetTakeNodeContainer());
+    KRudTakeNodeOwner* takes = GetTakeNodeContainer();
+    KRudObject* container = takes ? takes->GetTakeNodeObject() : nullptr;
     return !container || container == this || container->PropertyNotify(type, property);
 }
 

@@ -144,9 +144,11 @@ void KRudObject::SetDocument(KRudDocument* document)
     };
     for (int index = 0; index < root.GetSrcObjectCount(); ++index)
         bringAlong(root.GetSrcObject(index));
-    for (KRudProperty property = GetFirstProperty(); property.IsValid();
-         property = GetNextProperty(property)) {
-        // Most properties have no source at all: no filtered view for them.
+    // Only properties with a connection record can have sources, and most
+    // have none: the walk skips the others without a filtered view.
+    KRudPropertyPage* page = mRootProperty.GetPage();
+    for (int id = page ? page->GetNextConnected(0) : -1; id >= 0; id = page->GetNextConnected(id)) {
+        const KRudProperty property(KRudPropertyHandle(page, id));
         if (property.GetHandle().GetSrcCount(nullptr) == 0)
             continue;
         for (int index = 0; index < property.GetSrcObjectCount(); ++index)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "rudfilesdk/objectmodel/krudlayoutstamp.h"
 #include "rudfilesdk/objectmodel/krudpropertyconnect.h"
@@ -24,6 +25,14 @@ KRudPropertyPageEntry* EntryAt(const KSortedPairArray<int>& entries, int index) 
 }
 
 }  // namespace
+
+// The index a root page keeps for its instances, and the revision of the
+// page it was built at.
+struct KRudPropertyPage::InstanceNameIndex {
+    KArrayTemplate<NameIndexEntry> mIndex;
+    uint32_t mRevision = 0;
+    bool mCurrent = false;
+};
 
 // Walks the ids held along a page's chain in increasing order, one cursor
 // per page, giving for each id the entry found through the chain.
@@ -149,6 +158,7 @@ KRudPropertyPage::~KRudPropertyPage() {
     if (--mIdCounter->mRefCount == 0) {
         delete mIdCounter;
     }
+    delete mInstanceNameIndex;
 }
 
 void KRudPropertyPage::DetachInstance(KRudPropertyPage& instance) {
@@ -186,6 +196,7 @@ void KRudPropertyPage::ReleaseEntry(KRudPropertyPageEntry* entry) {
 int KRudPropertyPage::AddProperty(int parentId, KRudPropertyInfo* info, KRudPropertyValue* value,
                                   KRudPropertyConnect* connect, bool copyDataTypeChildren) {
     const int id = mIdCounter->mNextId++;
+    ++mRevision;
     KRudPropertyPageEntry* entry = new KRudPropertyPageEntry();
     entry->mInfo = info;
     entry->mValue = value;
@@ -229,6 +240,7 @@ KRudPropertyPageEntry* KRudPropertyPage::GetLocalEntry(int id) const {
 KRudPropertyPageEntry* KRudPropertyPage::GetOrCreateLocalEntry(int id, bool remove) {
     // The caller may change the records of the entry it gets.
     KRudLayoutStamp::Advance();
+    ++mRevision;
     const int index = LowerBound(mEntries, id);
     const bool held = index < mEntries.GetCount() && mEntries[index].mKey == id;
     if (remove) {
@@ -347,6 +359,14 @@ int KRudPropertyPage::GetNextDescendent(int ancestorId, int afterId) const {
     return -1;
 }
 
+int KRudPropertyPage::GetNextConnected(int afterId) const {
+    for (int index = LowerBound(mEntries, afterId + 1); index < mEntries.GetCount(); ++index) {
+        const KRudPropertyPageEntry* entry = EntryAt(mEntries, index);
+        if (entry->mConnect && entry->mParentId >= 0) return mEntries[index].mKey;
+    }
+    return -1;
+}
+
 // ---------------------------------------------------------------- names
 
 int KRudPropertyPage::Find(int parentId, const char* name, const KRudPropertyPage* dataTypePage,
@@ -404,26 +424,26 @@ void KRudPropertyPage::UnindexName(int parentId, const char* name, int id) {
 
 // Every defined id of the chain, then one sort: of equal keys the smallest
 // id, the first a walk meets, stays.
-void KRudPropertyPage::BeginNameIndex() {
-    if (mNameIndexState) return;
+bool KRudPropertyPage::BuildNameIndex(KArrayTemplate<NameIndexEntry>& index) const {
+    index.Clear();
     int bound = 0;
     for (const KRudPropertyPage* page = this; page; page = page->mInstanceOf) {
         bound += page->mEntries.GetCount();
     }
-    if (mNameIndex.SetCapacity(bound) < 0) return;
+    if (index.SetCapacity(bound) < 0) return false;
     ChainWalk walk(*this, -1);
     const KRudPropertyPageEntry* entry = nullptr;
     for (int id = walk.Next(&entry); id >= 0; id = walk.Next(&entry)) {
         if (const KRudPropertyInfo* info = entry->mInfo ? entry->mInfo : FindInfo(id)) {
             const NameKey key{entry->mParentId, info->GetName(), info->GetNameLength()};
-            if (mNameIndex.Add(NameIndexEntry{key, id}) < 0) {
-                mNameIndex.Clear();
-                return;
+            if (index.Add(NameIndexEntry{key, id}) < 0) {
+                index.Clear();
+                return false;
             }
         }
     }
-    NameIndexEntry* first = mNameIndex.begin();
-    NameIndexEntry* last = mNameIndex.end();
+    NameIndexEntry* first = index.begin();
+    NameIndexEntry* last = index.end();
     std::sort(first, last, [](const NameIndexEntry& a, const NameIndexEntry& b) {
         const int order = NameKeyLess::Compare(a.mKey, b.mKey);
         return order != 0 ? order < 0 : a.mId < b.mId;
@@ -431,8 +451,39 @@ void KRudPropertyPage::BeginNameIndex() {
     last = std::unique(first, last, [](const NameIndexEntry& a, const NameIndexEntry& b) {
         return NameKeyLess::Compare(a.mKey, b.mKey) == 0;
     });
-    mNameIndex.Truncate(static_cast<int>(last - first));
-    mNameIndexState = 1;
+    index.Truncate(static_cast<int>(last - first));
+    return true;
+}
+
+// A root page's own index, which is also the index of every instance that
+// names nothing itself: an instance's entries then only override values,
+// flags or connections and keep the parents of the ids they stand for.
+const KArrayTemplate<KRudPropertyPage::NameIndexEntry>* KRudPropertyPage::GetInstanceNameIndex() {
+    if (mInstanceOf) return nullptr;
+    if (!mInstanceNameIndex) {
+        mInstanceNameIndex = new (std::nothrow) InstanceNameIndex();
+        if (!mInstanceNameIndex) return nullptr;
+    }
+    InstanceNameIndex& kept = *mInstanceNameIndex;
+    if (!kept.mCurrent || kept.mRevision != mRevision) {
+        kept.mCurrent = BuildNameIndex(kept.mIndex);
+        kept.mRevision = mRevision;
+    }
+    return kept.mCurrent ? &kept.mIndex : nullptr;
+}
+
+bool KRudPropertyPage::CopyInstanceNameIndex() {
+    if (!mInstanceOf) return false;
+    for (int i = 0; i < mEntries.GetCount(); ++i) {
+        if (EntryAt(mEntries, i)->mInfo) return false;
+    }
+    const KArrayTemplate<NameIndexEntry>* index = mInstanceOf->GetInstanceNameIndex();
+    return index && mNameIndex.CopyFrom(*index);
+}
+
+void KRudPropertyPage::BeginNameIndex() {
+    if (mNameIndexState) return;
+    if (CopyInstanceNameIndex() || BuildNameIndex(mNameIndex)) mNameIndexState = 1;
 }
 
 void KRudPropertyPage::EndNameIndex() {

@@ -90,6 +90,10 @@ public:
     int GetSibling(int id) const;
     bool IsDescendentOf(int id, int ancestorId) const;
     int GetNextDescendent(int ancestorId, int afterId) const;
+    // The next id above afterId, the root's excepted, for which this page
+    // holds a connection record, or -1. Records are never inherited, so
+    // only this page's own entries are walked.
+    int GetNextConnected(int afterId) const;
 
     // The child of parentId named name, or -1. While the name index exists
     // it answers alone, by exact name, ignoring dataTypePage and
@@ -102,7 +106,10 @@ public:
              bool caseSensitive) const;
     // Builds the (parent, name) index over every defined id; no-op while it
     // exists. A property that leaves the page leaves the index. When memory
-    // runs out the index is dropped and look-ups walk the children.
+    // runs out the index is dropped and look-ups walk the children. A page
+    // that names nothing itself and instantiates a root page (an object of
+    // a class) copies the index that page keeps for its instances, built
+    // once per change of the root page rather than sorted per object.
     void BeginNameIndex();
     void EndNameIndex();
     bool HasNameIndex() const { return mNameIndexState != 0; }
@@ -138,8 +145,15 @@ private:
         NameKey mKey;
         int mId;
     };
+    struct InstanceNameIndex;
 
     void CopyDataTypeChildren(int id, const KRudPropertyPage& dataTypePage);
+    // Fills index with the sorted keys of every defined id of the chain;
+    // false (index cleared) when memory runs out.
+    bool BuildNameIndex(KArrayTemplate<NameIndexEntry>& index) const;
+    // The index of a root page as its instances see it, or null.
+    const KArrayTemplate<NameIndexEntry>* GetInstanceNameIndex();
+    bool CopyInstanceNameIndex();
     void IndexName(int parentId, const char* name, int id);
     void UnindexName(int parentId, const char* name, int id);
     int LookUpName(const NameKey& key) const;
@@ -161,6 +175,10 @@ private:
     // Sorted by key, one entry per key: a flat array, built in one sort.
     KArrayTemplate<NameIndexEntry> mNameIndex;
     IdCounter* mIdCounter = nullptr;
+    // Counts the changes to this page's entries; a kept instance index is
+    // current while its count matches.
+    uint32_t mRevision = 0;
+    InstanceNameIndex* mInstanceNameIndex = nullptr;
 };
 
 }  // namespace rudsdk_20102

@@ -44,6 +44,7 @@ void KRudPropertyPage::PushToInstanceOf() {
                 [id](int key) { return id < key ? -1 : (id > key ? 1 : 0); }, found);
             entry = new KRudPropertyPageEntry();
             entry->mParentId = shown->mParentId;
+            ++target->mRevision;
             if (!target->mEntries.InsertAt(index, id, entry)) {
                 delete entry;
                 continue;

@@ -21,6 +21,23 @@ bool IsOfClass(const KRudPlug* object, const char* className) {
     return classId.IsValid() && object->Is(classId);
 }
 
+// Whether object belongs in the kind list. Every object is filed on
+// creation and taken out on destruction: the kinds' classes are found by
+// name again only after the class tree changed.
+bool IsOfKind(const KRudPlug* object, int kind) {
+    constexpr int kKindCount = sizeof kKindClassNames / sizeof *kKindClassNames;
+    static KRudClassId classes[kKindCount];
+    static bool found = false;
+    static unsigned revision = 0;
+    if (!found || revision != KRudClassRegistry::GetTreeRevision()) {
+        for (int i = 0; i < kKindCount; ++i)
+            classes[i] = KRudClassRegistry::FindClass(kKindClassNames[i]);
+        revision = KRudClassRegistry::GetTreeRevision();
+        found = true;
+    }
+    return classes[kind].IsValid() && object->Is(classes[kind]);
+}
+
 // How many objects of the class use object as a source.
 int CountDestinationObjects(const KRudObject* object, const char* className) {
     const KRudQueryRef query = KRudQueryClassId::Make(KRudClassRegistry::FindClass(className));
@@ -36,10 +53,10 @@ bool KRudSdkManager::RegisterObject(KRudPlug* plug) {
     if (!object) return true;
     if (!mObjects.Add(object)) return false;
     for (int kind = 0; kind < eKIND_COUNT; ++kind) {
-        if (IsOfClass(object, kKindClassNames[kind]) && !mKinds[kind].Add(object)) {
+        if (IsOfKind(object, kind) && !mKinds[kind].Add(object)) {
             // Half filed is worse than not filed: undo the lists done so far.
             while (--kind >= 0) {
-                if (IsOfClass(object, kKindClassNames[kind])) mKinds[kind].DropLast();
+                if (IsOfKind(object, kind)) mKinds[kind].DropLast();
             }
             mObjects.DropLast();
             return false;
@@ -61,7 +78,7 @@ void KRudSdkManager::UnregisterObject(KRudPlug* plug) {
     if (!object) return;
     mObjects.Remove(object);
     for (int kind = 0; kind < eKIND_COUNT; ++kind) {
-        if (IsOfClass(object, kKindClassNames[kind])) mKinds[kind].Remove(object);
+        if (IsOfKind(object, kind)) mKinds[kind].Remove(object);
     }
 }
 

@@ -17,6 +17,7 @@ namespace rudsdk_20102 {
 
 class KFCurve;
 class KFCurveNode;
+class KRudObject;
 class KRudProperty;
 class KRudTakeNode;
 class KTime;
@@ -42,6 +43,9 @@ public:
     // same name as that channel's default.
     virtual void SetTakeNodeDefaultsFromProperty(const KRudProperty& property,
                                                  KRudTakeNode* takeNode) = 0;
+    // The object that keeps these takes: every property read and write asks
+    // for it, so it is told rather than found by a run-time cast.
+    virtual KRudObject* GetTakeNodeObject() = 0;
 
 protected:
     ~KRudTakeNodeOwner() = default;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "rudfilesdk/krudplugins/kruddocument.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/objectmodel/krudcontenthandler.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
@@ -57,6 +58,13 @@ TEST_F(ObjectDocumentTest, DocumentMembershipFollowsASourceConnection)
     KRudObject* late = Make("Late");
     ASSERT_TRUE(Root(node).ConnectSrcObject(late));
     EXPECT_EQ(late->GetDocument(), document);
+
+    // So does a source of a property the member's class defines.
+    KRudNode* looking = KRudNode::Create(mManager, "Looking");
+    KRudObject* lookedAt = Make("LookedAt");
+    ASSERT_TRUE(looking->FindProperty("LookAtProperty", true).ConnectSrcObject(lookedAt));
+    ASSERT_TRUE(Root(document).ConnectSrcObject(looking));
+    EXPECT_EQ(lookedAt->GetDocument(), document);
 }
 
 TEST_F(ObjectDocumentTest, SetDocumentRules)

@@ -374,3 +374,42 @@ TEST_F(PropertyPageTest, NameIndexThatCannotGrowGivesWayToTheWalk) {
     EXPECT_EQ(mClassRoot.Find("kept", false).GetId(), kept);
     mClassRoot.EndCreateOrFindProperty();
 }
+
+// Object pages take their name index from the class root while they name
+// nothing themselves; every look-up answers as the walk would, also after
+// the class root gains or loses a property between objects and for an
+// object with a definition of its own.
+TEST_F(PropertyPageTest, ObjectNameIndexFollowsTheClassRoot) {
+    KRudPropertyHandle a = mClassRoot.Add("A", mNumber);
+    KRudPropertyHandle(a).Add("X", mNumber);
+    mClassRoot.Add("A", mNumber);  // a duplicate: the first id keeps the name
+    KRudPropertyHandle b = mClassRoot.Add("B", mVector);
+    MakeObjects();
+    const double value = 2.0;
+    KRudPropertyHandle(mObjectA.GetPage(), a.GetId()).Set(&value, eRUD_NUMBER, false);
+
+    const char* const names[] = {"A", "B", "C", "Own", "X"};
+    auto expectIndexMatchesWalk = [&](KRudPropertyHandle object, const char* step) {
+        const KRudPropertyHandle parents[] = {object, KRudPropertyHandle(object.GetPage(), a.GetId())};
+        std::vector<int> walked;
+        for (const KRudPropertyHandle& parent : parents)
+            for (const char* name : names) walked.push_back(parent.Find(name, true).GetId());
+        object.BeginCreateOrFindProperty();
+        size_t i = 0;
+        for (const KRudPropertyHandle& parent : parents)
+            for (const char* name : names)
+                EXPECT_EQ(parent.Find(name, true).GetId(), walked[i++]) << step << " " << name;
+        object.EndCreateOrFindProperty();
+    };
+    expectIndexMatchesWalk(mObjectA, "first object");
+    mClassRoot.Add("C", mNumber);
+    expectIndexMatchesWalk(mObjectB, "class gained C");
+    EXPECT_GE(mObjectB.Find("C", true).GetId(), 0);
+    b.Destroy();
+    expectIndexMatchesWalk(mObjectA, "class lost B");
+    EXPECT_EQ(mObjectA.Find("B", true).GetId(), -1);
+    const int own = mObjectB.Add("Own", mNumber).GetId();
+    expectIndexMatchesWalk(mObjectB, "object named Own");
+    EXPECT_EQ(mObjectB.Find("Own", true).GetId(), own);
+    EXPECT_EQ(mObjectA.Find("Own", true).GetId(), -1);
+}

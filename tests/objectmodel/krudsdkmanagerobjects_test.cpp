@@ -161,6 +161,17 @@ TEST_F(KRudSdkManagerObjects, KindListsFollowTheClasses) {
     mManager->UnregisterObject(node);  // no longer filed: nothing
     EXPECT_EQ(KRudSdkManager::GetNodeCount(mManager.get()), 0);
     node->Destroy();
+
+    // A kind's class registered after objects were filed is filed too.
+    EXPECT_EQ(KRudSdkManager::GetClusterCount(mManager.get()), 0);
+    using KCluster = KTestObject<eTEST_CLASS_COUNT>;
+    KCluster::ClassId = mManager->RegisterClass("KRudCluster", KRudObject::ClassId,
+                                                KRudAllocateObject<KCluster>, nullptr, nullptr);
+    KRudObject* filed = KRudSdkManager::CreateClass(mManager.get(), KCluster::ClassId, "cluster");
+    ASSERT_EQ(KRudSdkManager::GetClusterCount(mManager.get()), 1);
+    EXPECT_EQ(KRudSdkManager::GetCluster(mManager.get(), 0), filed);
+    filed->Destroy();
+    EXPECT_EQ(KRudSdkManager::GetClusterCount(mManager.get()), 0);
 }
 
 TEST_F(KRudSdkManagerObjects, KeepListMatchesTheExactRuntimeClass) {
