@@ -52,7 +52,7 @@ struct KRudPivotSet {
 
 // A place where a character or its control set refers to the node.
 struct KRudNodeCharacterReference {
-    KRudObject* mObject;  // the character or control set, not owned
+    KRudObject* mObject;  // the character (control-set slots register under it too), not owned
     int mKind;
     int mIndex;
     int mSubIndex;
