@@ -44,6 +44,18 @@ wait_for_output() {
   done
 }
 
+# wait_for_frames <count> <seconds>: the flight prints an "FPS: " line a
+# frame; wait until more than <count> frames have been drawn. A loaded
+# machine draws slowly, so this counts frames rather than sleeping.
+wait_for_frames() {
+  local count="$1" deadline=$((SECONDS + $2))
+  until [ "$(tr '\r' '\n' < "$OUT" | grep -c '^FPS: ')" -gt "$count" ]; do
+    kill -0 "$DEMO_PID" 2>/dev/null || fail "the demo ended after fewer than $count frames"
+    [ $SECONDS -lt $deadline ] || fail "the flight did not run: fewer than $count frames within $2 s"
+    sleep 0.2
+  done
+}
+
 # wait_for_exit <seconds>: sets DEMO_STATUS.
 wait_for_exit() {
   local deadline=$((SECONDS + $1))

@@ -6,12 +6,11 @@ source "$(dirname "$0")/common.bash"
 export SDL_AUDIODRIVER=no-such-driver
 start_demo "$1"
 wait_for_output "$OUT" "FPS: " 90
-sleep 1
+wait_for_frames 10 90
 quit_demo
 
 expected=$'FMOD Init Failed!\nSONG Loaded Failed!\nMUSIC started Failed!\nVOLUME setted Failed!'
 expect_music_lines "$expected"
-[ "$(tr '\r' '\n' < "$OUT" | grep -c '^FPS: ')" -gt 10 ] || fail "the flight did not run"
 expect_clean_exit
 expect_no_gl_errors
 echo "music_nodevice: ok"
