@@ -191,9 +191,9 @@ bool KRUDNURBSurfaceEvaluator::EvaluateGrid()
     return WalkGrid(mHomogeneousPoints, 3, mRationalSums.GetArray());
 }
 
-void KRUDNURBSurfaceEvaluator::FillWeightedMapping(KRudWeightedMapping* mapping)
+const double* KRUDNURBSurfaceEvaluator::ControlPointWeights() const
 {
-    AddGridRelations(mapping, mWeights);
+    return mWeights;
 }
 
 KRUDNURBSurfaceEvaluator* CreateNurbsEvaluator(int uOrder, int vOrder)

@@ -61,7 +61,8 @@ protected:
     bool ComputeVDerivativeProducts() override;
     bool ComputeRationalSums() override;
     bool EvaluateGrid() override;
-    void FillWeightedMapping(KRudWeightedMapping* mapping) override;
+    // The relations scale the point products by the weights.
+    const double* ControlPointWeights() const override;
 
 private:
     const double* KnotsOf(const KDirection& direction) const { return &direction == &mU ? mUKnots : mVKnots; }

@@ -521,23 +521,21 @@ void KRUDSurfaceEvaluator::GetWindowIndices(int u, int v, int* indices) const
         for (int b = 0; b < 4; ++b) indices[4 * a + b] = rows[a] * mU.mControlPointCount + columns[b];
 }
 
-void KRUDSurfaceEvaluator::GetWindowRelations(int u, int v, const double* controlPointWeights, int* indices,
-                                              double* weights) const
+const double* KRUDSurfaceEvaluator::ControlPointWeights() const
+{
+    return nullptr;
+}
+
+void KRUDSurfaceEvaluator::GetGridRelations(int u, int v, int* indices, double* weights) const
 {
     GetWindowIndices(u, v, indices);
     const double* products = mProducts.GetArray() + TableIndex(u, v);
+    const double* controlPointWeights = ControlPointWeights();
     for (int k = 0; k < 16; ++k)
         weights[k] = controlPointWeights ? products[k] * controlPointWeights[indices[k]] : products[k];
 }
 
-void KRUDSurfaceEvaluator::AddWindowRelations(KRudWeightedMapping* mapping, const int* indices,
-                                              const double* weights, int gridPoint)
-{
-    for (int k = 0; k < 16; ++k)
-        if (weights[k] != 0.0) mapping->AddWeight(indices[k], gridPoint, weights[k]);
-}
-
-void KRUDSurfaceEvaluator::AddGridRelations(KRudWeightedMapping* mapping, const double* controlPointWeights) const
+void KRUDSurfaceEvaluator::FillWeightedMapping(KRudWeightedMapping* mapping)
 {
     const int uPoints = mU.mTableSamples.GetCount();
     const int vPoints = mV.mTableSamples.GetCount();
@@ -546,15 +544,11 @@ void KRUDSurfaceEvaluator::AddGridRelations(KRudWeightedMapping* mapping, const 
     int gridPoint = 0;
     for (int v = 0; v < vPoints; ++v) {
         for (int u = 0; u < uPoints; ++u, ++gridPoint) {
-            GetWindowRelations(u, v, controlPointWeights, indices, weights);
-            AddWindowRelations(mapping, indices, weights, gridPoint);
+            GetGridRelations(u, v, indices, weights);
+            for (int k = 0; k < 16; ++k)
+                if (weights[k] != 0.0) mapping->AddWeight(indices[k], gridPoint, weights[k]);
         }
     }
-}
-
-void KRUDSurfaceEvaluator::FillWeightedMapping(KRudWeightedMapping* mapping)
-{
-    AddGridRelations(mapping, nullptr);
 }
 
 // --- Factory -------------------------------------------------------------------

@@ -100,6 +100,11 @@ public:
     virtual bool IsVStartCollapsed();
     virtual bool IsVEndCollapsed();
 
+    // After Evaluate: the 16 (control point, weight) pairs of grid point
+    // (u, v), its window row by row; a pair of weight 0 is no relation.
+    // These are the relations Evaluate adds to a mapping.
+    void GetGridRelations(int u, int v, int* indices, double* weights) const;
+
 protected:
     // One direction's configuration and its sampled layout.
     struct KDirection {
@@ -154,14 +159,9 @@ protected:
     bool WalkGrid(const double* points, int stride, const double* rationalSums);
     // The 16 control points of grid point (u, v)'s window, row by row.
     void GetWindowIndices(int u, int v, int* indices) const;
-    // The 16 (control point, weight) pairs of grid point (u, v): the point
-    // products, times the control points' weights when given.
-    void GetWindowRelations(int u, int v, const double* controlPointWeights, int* indices, double* weights) const;
-    // Adds the pairs of a grid point whose weight is not zero.
-    static void AddWindowRelations(KRudWeightedMapping* mapping, const int* indices, const double* weights,
-                                   int gridPoint);
-    // Every grid point's relations (the controlPointWeights as above).
-    void AddGridRelations(KRudWeightedMapping* mapping, const double* controlPointWeights) const;
+    // The control points' weights that scale a grid point's point products
+    // into its relations; null (unscaled) here.
+    virtual const double* ControlPointWeights() const;
     // The index of the products of grid point (u, v) in the tables.
     int TableIndex(int u, int v) const;
     // The direction's grid size, cached.
