@@ -275,41 +275,32 @@ bool KRUDSurfaceEvaluator::ComputeVBasisSamples()
     return SampleSegment(mV) && LayOutSegments(mV);
 }
 
-bool KRUDSurfaceEvaluator::FillProducts(KArrayTemplate<double>& table, const KArrayTemplate<double>& vValues,
-                                        const KArrayTemplate<double>& uValues, double scale)
-{
-    const int uSamples = uValues.GetCount() / 4;
-    const int vSamples = vValues.GetCount() / 4;
-    if (!KRudSizeGridArray(table, int64_t{uSamples} * vSamples * 16)) return false;
-    double* out = table.GetArray();
-    for (int v = 0; v < vSamples; ++v) {
-        const double* bv = vValues.GetArray() + 4 * v;
-        for (int u = 0; u < uSamples; ++u) {
-            const double* bu = uValues.GetArray() + 4 * u;
-            for (int a = 0; a < 4; ++a)
-                for (int b = 0; b < 4; ++b) *out++ = scale * bv[a] * bu[b];
-        }
-    }
-    return true;
-}
-
-bool KRUDSurfaceEvaluator::ComputeBasisProducts()
-{
-    return FillProducts(mProducts, mV.mValues, mU.mValues, 1.0);
-}
-
 // The patch derivatives are per segment parameter; scaled by half a
 // sample's share of a segment.
-bool KRUDSurfaceEvaluator::ComputeUDerivativeProducts()
+double KRUDSurfaceEvaluator::DerivativeScale(const KDirection& direction) const
 {
-    const double scale = 0.5 / (static_cast<double>(mU.mIncrement) * mU.mStep);
-    return FillProducts(mUDerivativeProducts, mV.mValues, mU.mDerivatives, scale);
+    return 0.5 / (static_cast<double>(direction.mIncrement) * direction.mStep);
 }
 
-bool KRUDSurfaceEvaluator::ComputeVDerivativeProducts()
+void KRUDSurfaceEvaluator::GetWindowWeights(int u, int v, double* point, double* uDerivative,
+                                            double* vDerivative) const
 {
-    const double scale = 0.5 / (static_cast<double>(mV.mIncrement) * mV.mStep);
-    return FillProducts(mVDerivativeProducts, mV.mDerivatives, mU.mValues, scale);
+    const double* bu = mU.mValues.GetArray() + 4 * static_cast<ptrdiff_t>(mU.mTableSamples[u]);
+    const double* bv = mV.mValues.GetArray() + 4 * static_cast<ptrdiff_t>(mV.mTableSamples[v]);
+    for (int a = 0; a < 4; ++a)
+        for (int b = 0; b < 4; ++b) point[4 * a + b] = bv[a] * bu[b];
+    if (uDerivative) {
+        const double* du = mU.mDerivatives.GetArray() + 4 * static_cast<ptrdiff_t>(mU.mTableSamples[u]);
+        const double scale = DerivativeScale(mU);
+        for (int a = 0; a < 4; ++a)
+            for (int b = 0; b < 4; ++b) uDerivative[4 * a + b] = scale * bv[a] * du[b];
+    }
+    if (vDerivative) {
+        const double* dv = mV.mDerivatives.GetArray() + 4 * static_cast<ptrdiff_t>(mV.mTableSamples[v]);
+        const double scale = DerivativeScale(mV);
+        for (int a = 0; a < 4; ++a)
+            for (int b = 0; b < 4; ++b) vDerivative[4 * a + b] = scale * dv[a] * bu[b];
+    }
 }
 
 bool KRUDSurfaceEvaluator::ComputeRationalSums()
@@ -319,14 +310,7 @@ bool KRUDSurfaceEvaluator::ComputeRationalSums()
 
 bool KRUDSurfaceEvaluator::RebuildTables()
 {
-    return ComputeUBasisSamples() && ComputeVBasisSamples() && ComputeBasisProducts() &&
-           ComputeUDerivativeProducts() && ComputeVDerivativeProducts() && ComputeRationalSums();
-}
-
-int KRUDSurfaceEvaluator::TableIndex(int u, int v) const
-{
-    const int uWidth = mU.mValues.GetCount() / 4;
-    return (mV.mTableSamples[v] * uWidth + mU.mTableSamples[u]) * 16;
+    return ComputeUBasisSamples() && ComputeVBasisSamples() && ComputeRationalSums();
 }
 
 // --- Evaluation ----------------------------------------------------------------
@@ -363,9 +347,6 @@ bool KRUDSurfaceEvaluator::WalkGrid(const double* points, int stride, const doub
 
     const int uControlCount = mU.mControlPointCount;
     const int* uWindows = mU.mWindows.GetArray();
-    const double* products = mProducts.GetArray();
-    const double* uProducts = mUDerivativeProducts.GetArray();
-    const double* vProducts = mVDerivativeProducts.GetArray();
     KRudVector4* uTangents = mUTangents.GetArray();
     KRudVector4* vTangents = mVTangents.GetArray();
     int out = 0;
@@ -375,10 +356,8 @@ bool KRUDSurfaceEvaluator::WalkGrid(const double* points, int stride, const doub
         for (int a = 0; a < 4; ++a) rowStarts[a] = static_cast<ptrdiff_t>(rows[a]) * uControlCount;
         for (int u = 0; u < uPoints; ++u, ++out) {
             const int* columns = uWindows + 4 * u;
-            const int table = TableIndex(u, v);
-            const double* w = products + table;
-            const double* wu = uProducts + table;
-            const double* wv = vProducts + table;
+            double w[16], wu[16], wv[16];
+            GetWindowWeights(u, v, w, wu, wv);
             double p[3] = {0, 0, 0};
             double tu[3] = {0, 0, 0};
             double tv[3] = {0, 0, 0};
@@ -529,7 +508,8 @@ const double* KRUDSurfaceEvaluator::ControlPointWeights() const
 void KRUDSurfaceEvaluator::GetGridRelations(int u, int v, int* indices, double* weights) const
 {
     GetWindowIndices(u, v, indices);
-    const double* products = mProducts.GetArray() + TableIndex(u, v);
+    double products[16];
+    GetWindowWeights(u, v, products, nullptr, nullptr);
     const double* controlPointWeights = ControlPointWeights();
     for (int k = 0; k < 16; ++k)
         weights[k] = controlPointWeights ? products[k] * controlPointWeights[indices[k]] : products[k];
