@@ -29,8 +29,7 @@ KRudClusterTransfer::KRudClusterTransfer(const KArrayTemplate<KRudCluster*>& clu
                                          const std::vector<KRudCluster*>& newClusters, int sourceCount,
                                          bool normalize)
     : mEntryStarts(size_t(std::max(sourceCount, 0)) + 1, 0),
-      mNewClusters(newClusters),
-      mTerms(newClusters.size())
+      mNewClusters(newClusters)
 {
     sourceCount = std::max(sourceCount, 0);
     // Per source point one over the absolute sum of its weights across the
@@ -55,10 +54,19 @@ KRudClusterTransfer::KRudClusterTransfer(const KArrayTemplate<KRudCluster*>& clu
 
 void KRudClusterTransfer::AddDestination(int point, const KRudWeightedLink* relations, int count)
 {
-    double sum = 0.0;
-    for (int n = 0; n < count; ++n) sum += std::fabs(relations[n].mWeight);
-    const double scale = sum == 0.0 ? 0.0 : 1.0 / sum;
     const int sourceCount = int(mEntryStarts.size()) - 1;
+    double sum = 0.0;
+    size_t most = 0;
+    for (int n = 0; n < count; ++n) {
+        sum += std::fabs(relations[n].mWeight);
+        const int source = relations[n].mIndex;
+        if (source >= 0 && source < sourceCount)
+            most += size_t(mEntryStarts[size_t(source) + 1] - mEntryStarts[size_t(source)]);
+    }
+    if (mTerms.size() < most) mTerms.resize(most);
+    const double scale = sum == 0.0 ? 0.0 : 1.0 / sum;
+    KTerm* terms = mTerms.data();
+    size_t used = 0;
     for (int n = 0; n < count; ++n) {
         const int source = relations[n].mIndex;
         if (source < 0 || source >= sourceCount) continue;
@@ -67,23 +75,28 @@ void KRudClusterTransfer::AddDestination(int point, const KRudWeightedLink* rela
         for (const KEntry* entry = mEntries.data() + mEntryStarts[size_t(source)]; entry != end; ++entry) {
             const double value = entry->mWeight * weight * scale;
             if (value == 0.0) continue;
-            std::vector<KTerm>& terms = mTerms[size_t(entry->mCluster)];
-            if (terms.empty()) mReached.push_back(entry->mCluster);
-            terms.push_back(KTerm{entry->mPosition, value});
+            // Field by field: a whole record built aside and copied in
+            // stalls on its store.
+            KTerm& term = terms[used++];
+            term.mCluster = entry->mCluster;
+            term.mPosition = entry->mPosition;
+            term.mValue = value;
         }
     }
-    // A total adds its terms in the order of the source cluster's list,
-    // a relation repeated keeping its order.
-    const auto before = [](const KTerm& a, const KTerm& b) { return a.mPosition < b.mPosition; };
-    for (int cluster : mReached) {
-        std::vector<KTerm>& terms = mTerms[size_t(cluster)];
-        if (!std::is_sorted(terms.begin(), terms.end(), before)) std::stable_sort(terms.begin(), terms.end(), before);
+    // A total adds its terms in the order of the source cluster's list, a
+    // relation repeated keeping its order.
+    const auto before = [](const KTerm& a, const KTerm& b) {
+        return a.mCluster != b.mCluster ? a.mCluster < b.mCluster : a.mPosition < b.mPosition;
+    };
+    if (!std::is_sorted(terms, terms + used, before)) std::stable_sort(terms, terms + used, before);
+    for (size_t first = 0; first < used;) {
+        const int cluster = terms[first].mCluster;
         double total = 0.0;
-        for (const KTerm& term : terms) total += term.mValue;
+        size_t next = first;
+        for (; next < used && terms[next].mCluster == cluster; ++next) total += terms[next].mValue;
         mNewClusters[size_t(cluster)]->AddControlPointIndex(point, total);
-        terms.clear();
+        first = next;
     }
-    mReached.clear();
 }
 
 }  // namespace rudsdk_20102

@@ -63,6 +63,7 @@ private:
     };
     // A term of a new cluster's total at the current destination point.
     struct KTerm {
+        int mCluster;
         int mPosition;
         double mValue;
     };
@@ -71,10 +72,8 @@ private:
     std::vector<int> mEntryStarts;
     std::vector<KEntry> mEntries;
     std::vector<KRudCluster*> mNewClusters;
-    // Per new cluster the terms of the current point; the clusters that
-    // have any.
-    std::vector<std::vector<KTerm>> mTerms;
-    std::vector<int> mReached;
+    // The terms of the current point, reused from point to point.
+    std::vector<KTerm> mTerms;
 };
 
 }  // namespace rudsdk_20102
