@@ -340,15 +340,16 @@ bool KRUDSurfaceEvaluator::WalkGrid(const double* points, int stride, const doub
     const int uPoints = mU.mTableSamples.GetCount();
     const int vPoints = mV.mTableSamples.GetCount();
     int gridPoints = 0;
-    if (!KRudGridPointCount(uPoints, vPoints, gridPoints) || !KRudSizeGridArray(mUTangents, gridPoints) ||
-        !KRudSizeGridArray(mVTangents, gridPoints))
+    if (!KRudGridPointCount(uPoints, vPoints, gridPoints) ||
+        !KRudSizeGridArray(mFirstRowTangents, 2 * int64_t{uPoints}) ||
+        !KRudSizeGridArray(mFirstColumnTangents, 2 * int64_t{vPoints}))
         return false;
     if (gridPoints == 0) return true;
 
     const int uControlCount = mU.mControlPointCount;
     const int* uWindows = mU.mWindows.GetArray();
-    KRudVector4* uTangents = mUTangents.GetArray();
-    KRudVector4* vTangents = mVTangents.GetArray();
+    KRudVector4* firstRow = mFirstRowTangents.GetArray();
+    KRudVector4* firstColumn = mFirstColumnTangents.GetArray();
     int out = 0;
     for (int v = 0; v < vPoints; ++v) {
         const int* rows = mV.mWindows.GetArray() + 4 * v;
@@ -381,8 +382,14 @@ bool KRUDSurfaceEvaluator::WalkGrid(const double* points, int stride, const doub
                     tv[c] = (tv[c] - p[c] * sums[2]) / sums[0];
                 }
             }
-            uTangents[out] = KRudVector4(tu[0], tu[1], tu[2], 0.0);
-            vTangents[out] = KRudVector4(tv[0], tv[1], tv[2], 0.0);
+            if (v == 0) {
+                firstRow[2 * u] = KRudVector4(tu[0], tu[1], tu[2], 0.0);
+                firstRow[2 * u + 1] = KRudVector4(tv[0], tv[1], tv[2], 0.0);
+            }
+            if (u == 0) {
+                firstColumn[2 * v] = KRudVector4(tu[0], tu[1], tu[2], 0.0);
+                firstColumn[2 * v + 1] = KRudVector4(tv[0], tv[1], tv[2], 0.0);
+            }
             if (mPointOutput) {
                 double* point = mPointOutput[out].Data();
                 point[0] = p[0];
@@ -467,26 +474,31 @@ void KRUDSurfaceEvaluator::FixCollapsedNormals()
     const int nu = mU.mPointCount;
     const int nv = mV.mPointCount;
     if (!mNormalOutput || nu < 2 || nv < 2) return;
-    const KRudVector4* tu = mUTangents.GetArray();
-    const KRudVector4* tv = mVTangents.GetArray();
-    auto at = [nu](int row, int column) { return static_cast<ptrdiff_t>(row) * nu + column; };
+    // The U and V tangents of grid points (0, u) and (v, 0).
+    const KRudVector4* row = mFirstRowTangents.GetArray();
+    const KRudVector4* column = mFirstColumnTangents.GetArray();
+    auto rowU = [row](int u) { return row[2 * u]; };
+    auto rowV = [row](int u) { return row[2 * u + 1]; };
+    auto columnU = [column](int v) { return column[2 * v]; };
+    auto columnV = [column](int v) { return column[2 * v + 1]; };
+    auto at = [nu](int gridRow, int gridColumn) { return static_cast<ptrdiff_t>(gridRow) * nu + gridColumn; };
     // A pole's normal from the tangent that does not vanish there: the
     // neighbouring line's.
     if (mU.mStartCollapsed) {
-        const KRudVector4 normal = Cross(tv[at(0, 1)], tu[at(0, 0)]);
-        for (int row = 0; row < nv; ++row) mNormalOutput[at(row, 0)] = normal;
+        const KRudVector4 normal = Cross(rowV(1), rowU(0));
+        for (int r = 0; r < nv; ++r) mNormalOutput[at(r, 0)] = normal;
     }
     if (mU.mEndCollapsed) {
-        const KRudVector4 normal = Cross(tv[at(0, nu - 2)], tu[at(0, nu - 1)]);
-        for (int row = 0; row < nv; ++row) mNormalOutput[at(row, nu - 1)] = normal;
+        const KRudVector4 normal = Cross(rowV(nu - 2), rowU(nu - 1));
+        for (int r = 0; r < nv; ++r) mNormalOutput[at(r, nu - 1)] = normal;
     }
     if (mV.mStartCollapsed) {
-        const KRudVector4 normal = Cross(tv[at(0, 0)], tu[at(1, 0)]);
-        for (int column = 0; column < nu; ++column) mNormalOutput[at(0, column)] = normal;
+        const KRudVector4 normal = Cross(columnV(0), columnU(1));
+        for (int c = 0; c < nu; ++c) mNormalOutput[at(0, c)] = normal;
     }
     if (mV.mEndCollapsed) {
-        const KRudVector4 normal = Cross(tv[at(nv - 1, 0)], tu[at(nv - 2, 0)]);
-        for (int column = 0; column < nu; ++column) mNormalOutput[at(nv - 1, column)] = normal;
+        const KRudVector4 normal = Cross(columnV(nv - 1), columnU(nv - 2));
+        for (int c = 0; c < nu; ++c) mNormalOutput[at(nv - 1, c)] = normal;
     }
 }
 

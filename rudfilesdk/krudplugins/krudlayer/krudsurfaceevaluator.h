@@ -170,8 +170,10 @@ protected:
     KRudVector4* mControlPoints = nullptr;
     KRudVector4* mPointOutput = nullptr;
     KRudVector4* mNormalOutput = nullptr;
-    KArrayTemplate<KRudVector4> mUTangents;
-    KArrayTemplate<KRudVector4> mVTangents;
+    // The tangents the pole normals are made of: U then V tangent of each
+    // grid point of the first row and of the first column.
+    KArrayTemplate<KRudVector4> mFirstRowTangents;
+    KArrayTemplate<KRudVector4> mFirstColumnTangents;
     bool mTablesDirty = true;
     bool mControlPointsChanged = true;
 
