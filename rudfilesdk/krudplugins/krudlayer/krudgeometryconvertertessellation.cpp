@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "rudfilesdk/krudplugins/krudlayer/krudclustertransfer.h"
-#include "rudfilesdk/krudplugins/krudlayer/kruddeformer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudgeometryconverter.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"

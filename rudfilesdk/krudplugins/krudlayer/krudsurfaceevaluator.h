@@ -103,7 +103,8 @@ public:
 
     // After Evaluate: the 16 (control point, weight) pairs of grid point
     // (u, v), its window row by row; a pair of weight 0 is no relation.
-    // These are the relations Evaluate adds to a mapping.
+    // These are the relations Evaluate adds to a mapping. The caller keeps
+    // u and v inside the grid evaluated.
     void GetGridRelations(int u, int v, int* indices, double* weights) const;
 
 protected:
