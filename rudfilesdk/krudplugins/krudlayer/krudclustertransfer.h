@@ -12,9 +12,9 @@
 // The sums are taken in the order of the source cluster's list, relation
 // by relation, but built in one pass over the destination points that
 // serves every cluster at once: each point's relations are read once and
-// no relation is stored in between. Whoever holds the relations (a
-// weighted mapping, a surface evaluator's grid) hands them over point by
-// point through KRudDestinationRelations.
+// no relation is stored in between. Whoever knows the relations (a surface
+// evaluator's grid, a split mesh's corners) hands them over point by point
+// through KRudDestinationRelations.
 
 #include <vector>
 

@@ -29,7 +29,6 @@ class KRudNurb;
 class KRudNurbsSurface;
 class KRudPatch;
 class KRudSdkManager;
-class KRudWeightedMapping;
 template <typename T>
 class KArrayTemplate;
 
@@ -158,8 +157,8 @@ private:
     // first one (name, accuracy) with its clusters converted.
     void ConvertSkins(KRudGeometry* source, KRudGeometry* destination, const KRudDestinationRelations& relations);
     // The geometry's first skin keeps itself but its clusters are replaced
-    // by their conversion through the mapping.
-    void ConvertSkinClusters(KRudGeometry* geometry, const KRudWeightedMapping& mapping);
+    // by their conversion through the relations.
+    void ConvertSkinClusters(KRudGeometry* geometry, const KRudDestinationRelations& relations);
 
     KRudSdkManager* mManager;
 };

@@ -1,7 +1,7 @@
 // The skin transfer of KRudGeometryConverter: clusters of a geometry
 // rebuilt on the points of another through relations between their points
-// (a surface evaluator's grid, or a weighted mapping of old points to split
-// points).
+// (a surface evaluator's grid, or old points to the points split from
+// them).
 
 #include <vector>
 
@@ -10,35 +10,12 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudgeometry.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudgeometryconverter.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudskin.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudweightedmapping.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
 namespace rudsdk_20102 {
 
 namespace {
-
-// The relations of a mapping read from its destination side.
-class KMappingRelations final : public KRudDestinationRelations {
-public:
-    explicit KMappingRelations(const KRudWeightedMapping& mapping) : mMapping(mapping) {}
-
-    int GetSourceCount() const override { return mMapping.GetItemCount(KRudWeightedMapping::eSOURCE); }
-
-    void Visit(KRudClusterTransfer& transfer) const override
-    {
-        std::vector<KRudWeightedLink> links;
-        for (int point = 0; point < mMapping.GetItemCount(KRudWeightedMapping::eDESTINATION); ++point) {
-            links.clear();
-            for (int n = 0; n < mMapping.GetLinkCount(KRudWeightedMapping::eDESTINATION, point); ++n)
-                links.push_back(mMapping.GetLink(KRudWeightedMapping::eDESTINATION, point, n));
-            transfer.AddDestination(point, links.data(), int(links.size()));
-        }
-    }
-
-private:
-    const KRudWeightedMapping& mMapping;
-};
 
 // The first skin of the geometry, null when it has none.
 KRudSkin* FirstSkin(const KRudGeometry& geometry)
@@ -74,14 +51,14 @@ void KRudGeometryConverter::ConvertSkins(KRudGeometry* source, KRudGeometry* des
     destination->AddDeformer(copy);
 }
 
-void KRudGeometryConverter::ConvertSkinClusters(KRudGeometry* geometry, const KRudWeightedMapping& mapping)
+void KRudGeometryConverter::ConvertSkinClusters(KRudGeometry* geometry, const KRudDestinationRelations& relations)
 {
     KRudSkin* skin = FirstSkin(*geometry);
     if (!skin) return;
     KArrayTemplate<KRudCluster*> clusters;
     FillClusters(*skin, clusters);
     KArrayTemplate<KRudCluster*> converted;
-    ConvertClusters(clusters, converted, KMappingRelations(mapping));
+    ConvertClusters(clusters, converted, relations);
     for (int i = 0; i < clusters.GetCount(); ++i) {
         skin->RemoveCluster(clusters[i]);
         clusters[i]->Destroy(false, false);
