@@ -8,6 +8,16 @@
 // grid from precomputed basis values into plain arrays and writes the same
 // triangle corners and UVs into plain arrays. Goal: within 5x. Each is
 // measured again without the skin, to show what the skin transfer costs.
+//
+// Measured on a shared machine at load 13-17, twelve runs: patch
+// 3.8-4.7x (2.1-2.8x without the skin), NURBS 3.5-4.5x with one run at
+// 5.0x (2.7-3.4x without). Before, at load 2: patch 10.4-10.9x
+// (2.4-2.5x), NURBS 12.7-14.0x (4.4-4.5x). The skin's ~2.4M grid
+// relations are no longer stored but read from the evaluator in one pass
+// that serves every cluster, and the NURBS evaluator no longer keeps 58 MB
+// of basis products. The skin now costs about one floor; most of the rest
+// is the mesh's own storage, faulted in afresh on each run (the floor
+// reuses its arrays).
 
 #include "bench/benchcompare.h"
 #include "bench/surfacedirections.h"

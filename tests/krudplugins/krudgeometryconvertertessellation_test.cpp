@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -12,9 +13,11 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudnurb.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudnurbssurface.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudnurbssurfaceevaluator.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudpatch.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudshape.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudskin.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudweightedmapping.h"
 #include "tests/krudplugins/krudgeometrytestsupport.h"
 
 using namespace rudsdk_20102;
@@ -267,6 +270,111 @@ TEST_F(TessellationTest, MeshPointsNoClusterReachesAreInNone)
     const std::map<int, double> sums = WeightSums(*SkinOf(*mesh), 169);
     for (int point : {0, 6, 12, 78, 156, 168}) EXPECT_EQ(sums.count(point), 0u) << point;
     EXPECT_EQ(sums.count(84), 1u);
+}
+
+// Per cluster of the skin the weights its mesh points get, the plain way:
+// the surface evaluated into a weighted mapping normalised per mesh point,
+// then for each cluster point and each of its links |w x v| summed.
+std::vector<std::map<int, double>> WeightsThroughMapping(KRUDSurfaceEvaluator& evaluator, const KRudSkin& skin,
+                                                         int controlPoints, int gridPoints)
+{
+    KRudWeightedMapping mapping(controlPoints, gridPoints);
+    EXPECT_TRUE(evaluator.Evaluate(&mapping));
+    mapping.Normalize(KRudWeightedMapping::eDESTINATION, true);
+    const bool normalize = skin.GetCluster(0)->GetLinkMode() == KRudCluster::eNORMALIZE;
+    std::vector<double> sums(size_t(controlPoints), 0.0);
+    for (int c = 0; c < skin.GetClusterCount(); ++c) {
+        const KRudCluster* cluster = skin.GetCluster(c);
+        for (int k = 0; k < cluster->GetControlPointIndicesCount(); ++k) {
+            const int point = cluster->GetControlPointIndices()[k];
+            if (point >= 0 && point < controlPoints)
+                sums[size_t(point)] += std::fabs(cluster->GetControlPointWeights()[k]);
+        }
+    }
+    std::vector<std::map<int, double>> weights(size_t(skin.GetClusterCount()));
+    for (int c = 0; c < skin.GetClusterCount(); ++c) {
+        const KRudCluster* cluster = skin.GetCluster(c);
+        for (int k = 0; k < cluster->GetControlPointIndicesCount(); ++k) {
+            const int point = cluster->GetControlPointIndices()[k];
+            if (point < 0 || point >= controlPoints) continue;
+            const double given = cluster->GetControlPointWeights()[k];
+            const double weight = normalize ? given / sums[size_t(point)] : given;
+            for (int m = 0; m < mapping.GetLinkCount(KRudWeightedMapping::eSOURCE, point); ++m) {
+                const KRudWeightedLink& link = mapping.GetLink(KRudWeightedMapping::eSOURCE, point, m);
+                weights[size_t(c)][link.mIndex] += std::fabs(weight * link.mWeight);
+            }
+        }
+    }
+    return weights;
+}
+
+TEST_F(TessellationTest, SkinWeightsAreThoseOfTheEvaluationMapping)
+{
+    // A patch closed in U and a periodic NURBS of uneven weights, whose
+    // windows wrap round the seam, each with a shape evaluated before the
+    // skin; clusters listing their points out of order, one twice, one
+    // past the surface, with a negative weight; both link modes.
+    KRudGeometryConverter converter(mManager);
+    for (bool nurbs : {false, true}) {
+        for (int mode : Ints{KRudCluster::eNORMALIZE, KRudCluster::eADDITIVE}) {
+            SCOPED_TRACE(testing::Message() << (nurbs ? "NURBS" : "patch") << " mode " << mode);
+            KRudGeometry* surface = nullptr;
+            std::unique_ptr<KRUDSurfaceEvaluator> evaluator;
+            std::vector<double> weights(16), homogeneous(3 * 16);
+            if (nurbs) {
+                KRudNurb* nurb = Nurb(KRudNurbsParameters::ePERIODIC);
+                for (int i = 0; i < 16; ++i) nurb->GetControlPoints()[i][3] = weights[size_t(i)] = 1.0 + 0.25 * (i % 3);
+                std::unique_ptr<KRUDNURBSurfaceEvaluator> nurbsEvaluator(CreateNurbsEvaluator(4, 4));
+                nurbsEvaluator->SetData(KRUDNURBSurfaceEvaluator::eU_KNOTS, nurb->GetUKnotVector());
+                nurbsEvaluator->SetData(KRUDNURBSurfaceEvaluator::eV_KNOTS, nurb->GetVKnotVector());
+                nurbsEvaluator->SetData(KRUDNURBSurfaceEvaluator::eWEIGHTS, weights.data());
+                nurbsEvaluator->SetData(KRUDNURBSurfaceEvaluator::eHOMOGENEOUS_POINTS, homogeneous.data());
+                evaluator = std::move(nurbsEvaluator);
+                surface = nurb;
+            } else {
+                surface = BezierPatch(true);
+                evaluator.reset(CreatePatchEvaluator(KRudPatch::eBSPLINE, KRudPatch::eBEZIER));
+            }
+            evaluator->SetUClosed(true);
+            evaluator->SetControlPoints(surface->GetControlPoints(), 4, 4);
+            KRudShape* shape = KRudShape::Create(mManager, "shape");
+            shape->InitControlPoints(16);
+            ASSERT_EQ(surface->AddShape(shape, "Shape"), 0);
+            KRudSkin* skin = KRudSkin::Create(mManager, "skin");
+            surface->AddDeformer(skin);
+            AddCluster(*skin, {{9, 1.0}, {2, 0.5}, {15, 2.0}, {0, 1.0}, {9, 0.25}, {20, 3.0}}, mode);
+            AddCluster(*skin, {{5, -1.5}, {3, 1.0}, {12, 1.0}, {2, 0.75}}, mode);
+
+            KRudMesh* mesh = nurbs ? converter.TriangulateNurb(static_cast<KRudNurb*>(surface))
+                                   : converter.TriangulatePatch(static_cast<KRudPatch*>(surface));
+            ASSERT_NE(mesh, nullptr);
+            ASSERT_EQ(mesh->GetShapeCount(), 1);
+            ASSERT_NE(SkinOf(*mesh), nullptr);
+            const KRudSkin& rebuilt = *SkinOf(*mesh);
+            ASSERT_EQ(rebuilt.GetClusterCount(), 2);
+            const int gridPoints = mesh->GetControlPointsCount();
+            const std::vector<std::map<int, double>> expected =
+                WeightsThroughMapping(*evaluator, *skin, 16, gridPoints);
+            for (int c = 0; c < 2; ++c) {
+                const KRudCluster& cluster = *rebuilt.GetCluster(c);
+                std::map<int, double> got;
+                for (int k = 0; k < cluster.GetControlPointIndicesCount(); ++k) {
+                    const int* points = cluster.GetControlPointIndices();
+                    ASSERT_TRUE(k == 0 || points[k - 1] < points[k]);
+                    got[cluster.GetControlPointIndices()[k]] = cluster.GetControlPointWeights()[k];
+                }
+                std::map<int, double> reached;
+                for (const auto& [point, weight] : expected[size_t(c)])
+                    if (weight != 0.0) reached[point] = weight;
+                ASSERT_EQ(got.size(), reached.size()) << c;
+                EXPECT_GT(got.size(), 0u);
+                for (const auto& [point, weight] : reached) {
+                    ASSERT_EQ(got.count(point), 1u) << c << " " << point;
+                    EXPECT_NEAR(got[point], weight, 1e-12 * weight) << c << " " << point;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(TessellationTest, ShapesAreSampledUnderTheirNamesAndShortOnesSkipped)

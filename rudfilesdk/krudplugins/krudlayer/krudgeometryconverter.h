@@ -19,6 +19,7 @@ namespace rudsdk_20102 {
 
 class KRUDSurfaceEvaluator;
 class KRudCluster;
+class KRudDestinationRelations;
 class KRudGeometry;
 class KRudGeometryBase;
 class KRudLayerContainer;
@@ -28,7 +29,6 @@ class KRudNurb;
 class KRudNurbsSurface;
 class KRudPatch;
 class KRudSdkManager;
-class KRudWeightedMapping;
 template <typename T>
 class KArrayTemplate;
 
@@ -142,22 +142,23 @@ private:
                        int vCount);
 
     // --- Skins (krudgeometryconverterskin.cpp) -----------------------------------
-    // The mapping goes from the points of the source geometry to those of
-    // the destination. New clusters, one per cluster of the list, with the
-    // source's link, associate model, user data and bind matrices: each
+    // The relations go from the points of the source geometry to those of
+    // the destination (krudclustertransfer.h). New clusters, one per
+    // cluster of the list, with the source's link, associate model, user
+    // data and bind matrices: each
     // destination point takes the sum over the source points of |cluster
-    // weight x mapping weight|, the mapping's weights taken as normalised
+    // weight x relation weight|, the relation weights taken as normalised
     // per destination point. A normalize-mode skin (first cluster) has its
     // weights normalised per source point too and its clusters become
     // total-one. Cluster indices outside the source points are skipped.
     void ConvertClusters(KArrayTemplate<KRudCluster*>& clusters, KArrayTemplate<KRudCluster*>& newClusters,
-                         const KRudWeightedMapping& mapping);
+                         const KRudDestinationRelations& relations);
     // The destination's skins destroyed, then a new skin like the source's
     // first one (name, accuracy) with its clusters converted.
-    void ConvertSkins(KRudGeometry* source, KRudGeometry* destination, const KRudWeightedMapping& mapping);
+    void ConvertSkins(KRudGeometry* source, KRudGeometry* destination, const KRudDestinationRelations& relations);
     // The geometry's first skin keeps itself but its clusters are replaced
-    // by their conversion through the mapping.
-    void ConvertSkinClusters(KRudGeometry* geometry, const KRudWeightedMapping& mapping);
+    // by their conversion through the relations.
+    void ConvertSkinClusters(KRudGeometry* geometry, const KRudDestinationRelations& relations);
 
     KRudSdkManager* mManager;
 };

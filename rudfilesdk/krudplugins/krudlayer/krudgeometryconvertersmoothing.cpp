@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "rudfilesdk/base/krudcolor.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudclustertransfer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudgeometryconverter.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
@@ -87,6 +88,27 @@ KRudLayerElementNormal* CornerNormals(const KRudLayerContainer& geometry, int co
     return normals && normals->GetDirectArray().GetCount() == corners ? normals : nullptr;
 }
 
+// A split mesh's polygon vertex i stands for the point it was: one
+// relation of weight 1 to old point corners[i].
+class KCornerRelations final : public KRudDestinationRelations {
+public:
+    KCornerRelations(const std::vector<int>& corners, int pointCount) : mCorners(corners), mPointCount(pointCount) {}
+
+    int GetSourceCount() const override { return mPointCount; }
+
+    void Visit(KRudClusterTransfer& transfer) const override
+    {
+        for (size_t i = 0; i < mCorners.size(); ++i) {
+            const KRudWeightedLink relation{mCorners[i], 1.0};
+            transfer.AddDestination(int(i), &relation, 1);
+        }
+    }
+
+private:
+    const std::vector<int>& mCorners;
+    int mPointCount;
+};
+
 }  // namespace
 
 bool KRudGeometryConverter::ComputeEdgeSmoothingFromPolygonSmoothing(KRudMesh* mesh, int layerIndex)
@@ -151,9 +173,7 @@ bool KRudGeometryConverter::SplitControlPointsPerPolygonVertex(KRudMesh* mesh)
         ExpandControlPoints(*shape, corners);
     }
 
-    KRudWeightedMapping mapping(pointCount, cornerCount);
-    for (int i = 0; i < cornerCount; ++i) mapping.AddWeight(corners[size_t(i)], i, 1.0);
-    ConvertSkinClusters(mesh, mapping);
+    ConvertSkinClusters(mesh, KCornerRelations(corners, pointCount));
 
     int* vertices = mesh->GetPolygonVertices();
     for (int i = 0; i < cornerCount; ++i) vertices[i] = i;

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "rudfilesdk/krudplugins/krudlayer/kruddeformer.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudclustertransfer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudgeometryconverter.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
@@ -54,9 +54,9 @@ bool PrepareGridOutputs(KRudGeometryBase& geometry, KRUDSurfaceEvaluator& evalua
 }
 
 // The evaluator writes x, y and z, and a collapsed border's normals whole.
-bool SampleInto(KRudGeometryBase& geometry, KRUDSurfaceEvaluator& evaluator, KRudWeightedMapping* mapping)
+bool SampleInto(KRudGeometryBase& geometry, KRUDSurfaceEvaluator& evaluator)
 {
-    if (!evaluator.Evaluate(mapping)) return false;
+    if (!evaluator.Evaluate()) return false;
     KRudGeometryConverter::SetControlPointsWToOne(&geometry);
     KRudGeometryConverter::SetNormalsWToOne(&geometry);
     return true;
@@ -77,6 +77,42 @@ std::vector<double> EvaluatorKnots(const double* knots, int knotCount, int count
         out[i] = out[i - 1] + (out[i - size_t(count)] - out[i - size_t(count) - 1]);
     return out;
 }
+
+// The relations of an evaluated grid: its points in grid order, each with
+// the control points of non-zero weight in its window, read from the
+// evaluator rather than kept.
+class KGridRelations final : public KRudDestinationRelations {
+public:
+    KGridRelations(const KRUDSurfaceEvaluator& evaluator, int controlPoints, int uPoints, int vPoints)
+        : mEvaluator(evaluator), mControlPoints(controlPoints), mUPoints(uPoints), mVPoints(vPoints)
+    {
+    }
+
+    int GetSourceCount() const override { return mControlPoints; }
+
+    void Visit(KRudClusterTransfer& transfer) const override
+    {
+        int indices[16];
+        double weights[16];
+        KRudWeightedLink relations[16];
+        int point = 0;
+        for (int v = 0; v < mVPoints; ++v) {
+            for (int u = 0; u < mUPoints; ++u, ++point) {
+                mEvaluator.GetGridRelations(u, v, indices, weights);
+                int count = 0;
+                for (int k = 0; k < 16; ++k)
+                    if (weights[k] != 0.0) relations[count++] = KRudWeightedLink{indices[k], weights[k]};
+                transfer.AddDestination(point, relations, count);
+            }
+        }
+    }
+
+private:
+    const KRUDSurfaceEvaluator& mEvaluator;
+    int mControlPoints;
+    int mUPoints;
+    int mVPoints;
+};
 
 bool IsClosedType(int type)
 {
@@ -158,19 +194,14 @@ KRudMesh* KRudGeometryConverter::TessellateSurface(KRudGeometry* surface, KRUDSu
     evaluator.SetControlPoints(surface->GetControlPoints(), uCount, vCount);
     const int gridU = evaluator.GetUPointCount();
     const int gridV = evaluator.GetVPointCount();
-    bool made = PrepareGridOutputs(*mesh, evaluator);
-    // The relations are only needed to carry a skin.
-    std::unique_ptr<KRudWeightedMapping> mapping;
-    if (made && surface->GetDeformerCountOfType(KRudDeformer::eSKIN) > 0) {
-        mapping.reset(new KRudWeightedMapping(surface->GetControlPointsCount(), mesh->GetControlPointsCount()));
-        made = mapping->GetItemCount(KRudWeightedMapping::eDESTINATION) == mesh->GetControlPointsCount();
-    }
-    if (!made || !SampleInto(*mesh, evaluator, mapping.get())) {
+    if (!PrepareGridOutputs(*mesh, evaluator) || !SampleInto(*mesh, evaluator)) {
         mesh->Destroy(false, false);
         return nullptr;
     }
     ConvertShapes(surface, mesh, evaluator, uCount, vCount);
-    if (mapping) ConvertSkins(surface, mesh, *mapping);
+    // The shapes keep the surface's control-point counts, so the grid's
+    // relations are still those of the surface.
+    ConvertSkins(surface, mesh, KGridRelations(evaluator, surface->GetControlPointsCount(), gridU, gridV));
     BuildMeshFromGrid(mesh, gridU, gridV, uClosed, vClosed, false);
     return mesh;
 }
@@ -186,7 +217,7 @@ void KRudGeometryConverter::ConvertShapes(KRudGeometry* surface, KRudMesh* mesh,
         evaluator.SetControlPoints(shape->GetControlPoints(), uCount, vCount);
         KRudShape* clone = shape->CloneTyped(nullptr, 2);
         if (!clone) continue;
-        if (!PrepareGridOutputs(*clone, evaluator) || !SampleInto(*clone, evaluator, nullptr)) {
+        if (!PrepareGridOutputs(*clone, evaluator) || !SampleInto(*clone, evaluator)) {
             clone->Destroy(false, false);
             continue;
         }

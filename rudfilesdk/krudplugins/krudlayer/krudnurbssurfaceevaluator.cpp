@@ -145,14 +145,9 @@ bool KRUDNURBSurfaceEvaluator::ComputeVBasisSamples()
     return SampleSpans(mV);
 }
 
-bool KRUDNURBSurfaceEvaluator::ComputeUDerivativeProducts()
+double KRUDNURBSurfaceEvaluator::DerivativeScale(const KDirection&) const
 {
-    return FillProducts(mUDerivativeProducts, mV.mValues, mU.mDerivatives, 1.0);
-}
-
-bool KRUDNURBSurfaceEvaluator::ComputeVDerivativeProducts()
-{
-    return FillProducts(mVDerivativeProducts, mV.mDerivatives, mU.mValues, 1.0);
+    return 1.0;
 }
 
 bool KRUDNURBSurfaceEvaluator::ComputeRationalSums()
@@ -164,16 +159,17 @@ bool KRUDNURBSurfaceEvaluator::ComputeRationalSums()
     if (!KRudSizeGridArray(mRationalSums, 3 * gridPoints)) return false;
     double* sums = mRationalSums.GetArray();
     int indices[16];
+    double w[16], wu[16], wv[16];
     for (int v = 0; v < vPoints; ++v) {
         for (int u = 0; u < uPoints; ++u, sums += 3) {
-            const int table = TableIndex(u, v);
             GetWindowIndices(u, v, indices);
+            GetWindowWeights(u, v, w, wu, wv);
             sums[0] = sums[1] = sums[2] = 0.0;
             for (int k = 0; k < 16; ++k) {
                 const double weight = mWeights[indices[k]];
-                sums[0] += mProducts[table + k] * weight;
-                sums[1] += mUDerivativeProducts[table + k] * weight;
-                sums[2] += mVDerivativeProducts[table + k] * weight;
+                sums[0] += w[k] * weight;
+                sums[1] += wu[k] * weight;
+                sums[2] += wv[k] * weight;
             }
         }
     }
@@ -191,9 +187,9 @@ bool KRUDNURBSurfaceEvaluator::EvaluateGrid()
     return WalkGrid(mHomogeneousPoints, 3, mRationalSums.GetArray());
 }
 
-void KRUDNURBSurfaceEvaluator::FillWeightedMapping(KRudWeightedMapping* mapping)
+const double* KRUDNURBSurfaceEvaluator::ControlPointWeights() const
 {
-    AddGridRelations(mapping, mWeights);
+    return mWeights;
 }
 
 KRUDNURBSurfaceEvaluator* CreateNurbsEvaluator(int uOrder, int vOrder)

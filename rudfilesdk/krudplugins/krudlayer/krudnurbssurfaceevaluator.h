@@ -18,9 +18,9 @@
 //
 // Orders 1 to 4 are supported: a window holds four control points.
 //
-// The basis products are kept for every grid point, as are the rational
-// sums (W, dW/du, dW/dv), so evaluating again with other control points of
-// the same counts (a shape) only sums the windows.
+// The rational sums (W, dW/du, dW/dv) are kept for every grid point, so
+// evaluating again with other control points of the same counts (a shape)
+// only sums the windows.
 
 #include "rudfilesdk/krudplugins/krudlayer/krudsurfaceevaluator.h"
 
@@ -56,12 +56,12 @@ protected:
     int CountPoints(const KDirection& direction) const override;
     bool ComputeUBasisSamples() override;
     bool ComputeVBasisSamples() override;
-    // Unscaled: the knots give the parameter.
-    bool ComputeUDerivativeProducts() override;
-    bool ComputeVDerivativeProducts() override;
+    // 1: the knots give the parameter.
+    double DerivativeScale(const KDirection& direction) const override;
     bool ComputeRationalSums() override;
     bool EvaluateGrid() override;
-    void FillWeightedMapping(KRudWeightedMapping* mapping) override;
+    // The relations scale the point products by the weights.
+    const double* ControlPointWeights() const override;
 
 private:
     const double* KnotsOf(const KDirection& direction) const { return &direction == &mU ? mUKnots : mVKnots; }

@@ -275,41 +275,32 @@ bool KRUDSurfaceEvaluator::ComputeVBasisSamples()
     return SampleSegment(mV) && LayOutSegments(mV);
 }
 
-bool KRUDSurfaceEvaluator::FillProducts(KArrayTemplate<double>& table, const KArrayTemplate<double>& vValues,
-                                        const KArrayTemplate<double>& uValues, double scale)
-{
-    const int uSamples = uValues.GetCount() / 4;
-    const int vSamples = vValues.GetCount() / 4;
-    if (!KRudSizeGridArray(table, int64_t{uSamples} * vSamples * 16)) return false;
-    double* out = table.GetArray();
-    for (int v = 0; v < vSamples; ++v) {
-        const double* bv = vValues.GetArray() + 4 * v;
-        for (int u = 0; u < uSamples; ++u) {
-            const double* bu = uValues.GetArray() + 4 * u;
-            for (int a = 0; a < 4; ++a)
-                for (int b = 0; b < 4; ++b) *out++ = scale * bv[a] * bu[b];
-        }
-    }
-    return true;
-}
-
-bool KRUDSurfaceEvaluator::ComputeBasisProducts()
-{
-    return FillProducts(mProducts, mV.mValues, mU.mValues, 1.0);
-}
-
 // The patch derivatives are per segment parameter; scaled by half a
 // sample's share of a segment.
-bool KRUDSurfaceEvaluator::ComputeUDerivativeProducts()
+double KRUDSurfaceEvaluator::DerivativeScale(const KDirection& direction) const
 {
-    const double scale = 0.5 / (static_cast<double>(mU.mIncrement) * mU.mStep);
-    return FillProducts(mUDerivativeProducts, mV.mValues, mU.mDerivatives, scale);
+    return 0.5 / (static_cast<double>(direction.mIncrement) * direction.mStep);
 }
 
-bool KRUDSurfaceEvaluator::ComputeVDerivativeProducts()
+void KRUDSurfaceEvaluator::GetWindowWeights(int u, int v, double* point, double* uDerivative,
+                                            double* vDerivative) const
 {
-    const double scale = 0.5 / (static_cast<double>(mV.mIncrement) * mV.mStep);
-    return FillProducts(mVDerivativeProducts, mV.mDerivatives, mU.mValues, scale);
+    const double* bu = mU.mValues.GetArray() + 4 * static_cast<ptrdiff_t>(mU.mTableSamples[u]);
+    const double* bv = mV.mValues.GetArray() + 4 * static_cast<ptrdiff_t>(mV.mTableSamples[v]);
+    for (int a = 0; a < 4; ++a)
+        for (int b = 0; b < 4; ++b) point[4 * a + b] = bv[a] * bu[b];
+    if (uDerivative) {
+        const double* du = mU.mDerivatives.GetArray() + 4 * static_cast<ptrdiff_t>(mU.mTableSamples[u]);
+        const double scale = DerivativeScale(mU);
+        for (int a = 0; a < 4; ++a)
+            for (int b = 0; b < 4; ++b) uDerivative[4 * a + b] = scale * bv[a] * du[b];
+    }
+    if (vDerivative) {
+        const double* dv = mV.mDerivatives.GetArray() + 4 * static_cast<ptrdiff_t>(mV.mTableSamples[v]);
+        const double scale = DerivativeScale(mV);
+        for (int a = 0; a < 4; ++a)
+            for (int b = 0; b < 4; ++b) vDerivative[4 * a + b] = scale * dv[a] * bu[b];
+    }
 }
 
 bool KRUDSurfaceEvaluator::ComputeRationalSums()
@@ -319,14 +310,7 @@ bool KRUDSurfaceEvaluator::ComputeRationalSums()
 
 bool KRUDSurfaceEvaluator::RebuildTables()
 {
-    return ComputeUBasisSamples() && ComputeVBasisSamples() && ComputeBasisProducts() &&
-           ComputeUDerivativeProducts() && ComputeVDerivativeProducts() && ComputeRationalSums();
-}
-
-int KRUDSurfaceEvaluator::TableIndex(int u, int v) const
-{
-    const int uWidth = mU.mValues.GetCount() / 4;
-    return (mV.mTableSamples[v] * uWidth + mU.mTableSamples[u]) * 16;
+    return ComputeUBasisSamples() && ComputeVBasisSamples() && ComputeRationalSums();
 }
 
 // --- Evaluation ----------------------------------------------------------------
@@ -356,18 +340,16 @@ bool KRUDSurfaceEvaluator::WalkGrid(const double* points, int stride, const doub
     const int uPoints = mU.mTableSamples.GetCount();
     const int vPoints = mV.mTableSamples.GetCount();
     int gridPoints = 0;
-    if (!KRudGridPointCount(uPoints, vPoints, gridPoints) || !KRudSizeGridArray(mUTangents, gridPoints) ||
-        !KRudSizeGridArray(mVTangents, gridPoints))
+    if (!KRudGridPointCount(uPoints, vPoints, gridPoints) ||
+        !KRudSizeGridArray(mFirstRowTangents, 2 * int64_t{uPoints}) ||
+        !KRudSizeGridArray(mFirstColumnTangents, 2 * int64_t{vPoints}))
         return false;
     if (gridPoints == 0) return true;
 
     const int uControlCount = mU.mControlPointCount;
     const int* uWindows = mU.mWindows.GetArray();
-    const double* products = mProducts.GetArray();
-    const double* uProducts = mUDerivativeProducts.GetArray();
-    const double* vProducts = mVDerivativeProducts.GetArray();
-    KRudVector4* uTangents = mUTangents.GetArray();
-    KRudVector4* vTangents = mVTangents.GetArray();
+    KRudVector4* firstRow = mFirstRowTangents.GetArray();
+    KRudVector4* firstColumn = mFirstColumnTangents.GetArray();
     int out = 0;
     for (int v = 0; v < vPoints; ++v) {
         const int* rows = mV.mWindows.GetArray() + 4 * v;
@@ -375,10 +357,8 @@ bool KRUDSurfaceEvaluator::WalkGrid(const double* points, int stride, const doub
         for (int a = 0; a < 4; ++a) rowStarts[a] = static_cast<ptrdiff_t>(rows[a]) * uControlCount;
         for (int u = 0; u < uPoints; ++u, ++out) {
             const int* columns = uWindows + 4 * u;
-            const int table = TableIndex(u, v);
-            const double* w = products + table;
-            const double* wu = uProducts + table;
-            const double* wv = vProducts + table;
+            double w[16], wu[16], wv[16];
+            GetWindowWeights(u, v, w, wu, wv);
             double p[3] = {0, 0, 0};
             double tu[3] = {0, 0, 0};
             double tv[3] = {0, 0, 0};
@@ -402,8 +382,14 @@ bool KRUDSurfaceEvaluator::WalkGrid(const double* points, int stride, const doub
                     tv[c] = (tv[c] - p[c] * sums[2]) / sums[0];
                 }
             }
-            uTangents[out] = KRudVector4(tu[0], tu[1], tu[2], 0.0);
-            vTangents[out] = KRudVector4(tv[0], tv[1], tv[2], 0.0);
+            if (v == 0) {
+                firstRow[2 * u] = KRudVector4(tu[0], tu[1], tu[2], 0.0);
+                firstRow[2 * u + 1] = KRudVector4(tv[0], tv[1], tv[2], 0.0);
+            }
+            if (u == 0) {
+                firstColumn[2 * v] = KRudVector4(tu[0], tu[1], tu[2], 0.0);
+                firstColumn[2 * v + 1] = KRudVector4(tv[0], tv[1], tv[2], 0.0);
+            }
             if (mPointOutput) {
                 double* point = mPointOutput[out].Data();
                 point[0] = p[0];
@@ -488,26 +474,31 @@ void KRUDSurfaceEvaluator::FixCollapsedNormals()
     const int nu = mU.mPointCount;
     const int nv = mV.mPointCount;
     if (!mNormalOutput || nu < 2 || nv < 2) return;
-    const KRudVector4* tu = mUTangents.GetArray();
-    const KRudVector4* tv = mVTangents.GetArray();
-    auto at = [nu](int row, int column) { return static_cast<ptrdiff_t>(row) * nu + column; };
+    // The U and V tangents of grid points (0, u) and (v, 0).
+    const KRudVector4* row = mFirstRowTangents.GetArray();
+    const KRudVector4* column = mFirstColumnTangents.GetArray();
+    auto rowU = [row](int u) { return row[2 * u]; };
+    auto rowV = [row](int u) { return row[2 * u + 1]; };
+    auto columnU = [column](int v) { return column[2 * v]; };
+    auto columnV = [column](int v) { return column[2 * v + 1]; };
+    auto at = [nu](int gridRow, int gridColumn) { return static_cast<ptrdiff_t>(gridRow) * nu + gridColumn; };
     // A pole's normal from the tangent that does not vanish there: the
     // neighbouring line's.
     if (mU.mStartCollapsed) {
-        const KRudVector4 normal = Cross(tv[at(0, 1)], tu[at(0, 0)]);
-        for (int row = 0; row < nv; ++row) mNormalOutput[at(row, 0)] = normal;
+        const KRudVector4 normal = Cross(rowV(1), rowU(0));
+        for (int r = 0; r < nv; ++r) mNormalOutput[at(r, 0)] = normal;
     }
     if (mU.mEndCollapsed) {
-        const KRudVector4 normal = Cross(tv[at(0, nu - 2)], tu[at(0, nu - 1)]);
-        for (int row = 0; row < nv; ++row) mNormalOutput[at(row, nu - 1)] = normal;
+        const KRudVector4 normal = Cross(rowV(nu - 2), rowU(nu - 1));
+        for (int r = 0; r < nv; ++r) mNormalOutput[at(r, nu - 1)] = normal;
     }
     if (mV.mStartCollapsed) {
-        const KRudVector4 normal = Cross(tv[at(0, 0)], tu[at(1, 0)]);
-        for (int column = 0; column < nu; ++column) mNormalOutput[at(0, column)] = normal;
+        const KRudVector4 normal = Cross(columnV(0), columnU(1));
+        for (int c = 0; c < nu; ++c) mNormalOutput[at(0, c)] = normal;
     }
     if (mV.mEndCollapsed) {
-        const KRudVector4 normal = Cross(tv[at(nv - 1, 0)], tu[at(nv - 2, 0)]);
-        for (int column = 0; column < nu; ++column) mNormalOutput[at(nv - 1, column)] = normal;
+        const KRudVector4 normal = Cross(columnV(nv - 1), columnU(nv - 2));
+        for (int c = 0; c < nu; ++c) mNormalOutput[at(nv - 1, c)] = normal;
     }
 }
 
@@ -521,23 +512,22 @@ void KRUDSurfaceEvaluator::GetWindowIndices(int u, int v, int* indices) const
         for (int b = 0; b < 4; ++b) indices[4 * a + b] = rows[a] * mU.mControlPointCount + columns[b];
 }
 
-void KRUDSurfaceEvaluator::GetWindowRelations(int u, int v, const double* controlPointWeights, int* indices,
-                                              double* weights) const
+const double* KRUDSurfaceEvaluator::ControlPointWeights() const
+{
+    return nullptr;
+}
+
+void KRUDSurfaceEvaluator::GetGridRelations(int u, int v, int* indices, double* weights) const
 {
     GetWindowIndices(u, v, indices);
-    const double* products = mProducts.GetArray() + TableIndex(u, v);
+    double products[16];
+    GetWindowWeights(u, v, products, nullptr, nullptr);
+    const double* controlPointWeights = ControlPointWeights();
     for (int k = 0; k < 16; ++k)
         weights[k] = controlPointWeights ? products[k] * controlPointWeights[indices[k]] : products[k];
 }
 
-void KRUDSurfaceEvaluator::AddWindowRelations(KRudWeightedMapping* mapping, const int* indices,
-                                              const double* weights, int gridPoint)
-{
-    for (int k = 0; k < 16; ++k)
-        if (weights[k] != 0.0) mapping->AddWeight(indices[k], gridPoint, weights[k]);
-}
-
-void KRUDSurfaceEvaluator::AddGridRelations(KRudWeightedMapping* mapping, const double* controlPointWeights) const
+void KRUDSurfaceEvaluator::FillWeightedMapping(KRudWeightedMapping* mapping)
 {
     const int uPoints = mU.mTableSamples.GetCount();
     const int vPoints = mV.mTableSamples.GetCount();
@@ -546,15 +536,11 @@ void KRUDSurfaceEvaluator::AddGridRelations(KRudWeightedMapping* mapping, const 
     int gridPoint = 0;
     for (int v = 0; v < vPoints; ++v) {
         for (int u = 0; u < uPoints; ++u, ++gridPoint) {
-            GetWindowRelations(u, v, controlPointWeights, indices, weights);
-            AddWindowRelations(mapping, indices, weights, gridPoint);
+            GetGridRelations(u, v, indices, weights);
+            for (int k = 0; k < 16; ++k)
+                if (weights[k] != 0.0) mapping->AddWeight(indices[k], gridPoint, weights[k]);
         }
     }
-}
-
-void KRUDSurfaceEvaluator::FillWeightedMapping(KRudWeightedMapping* mapping)
-{
-    AddGridRelations(mapping, nullptr);
 }
 
 // --- Factory -------------------------------------------------------------------

@@ -17,12 +17,13 @@
 // needed, so every grid reads control points only. A direction without
 // control points, steps or segments has no samples.
 //
-// The basis values of one segment and their 16 products per sample (for
-// the point and for both derivatives) are computed once per configuration
-// and reused by every segment and every evaluation; anything that changes
-// the grid marks them for rebuilding. Control points may change between
+// The basis values of one segment are computed once per configuration and
+// reused by every segment and every evaluation; anything that changes the
+// grid marks them for rebuilding. Control points may change between
 // evaluations (a shape evaluated after its surface); evaluating a grid
-// point is then a fixed sum of 16 products per coordinate.
+// point is then a sum of 16 control points per coordinate, weighted by the
+// products of the two directions' basis values (for the point and for both
+// derivatives), formed as the point is evaluated rather than kept.
 //
 // Grid point (u, v) is written at v x GetUPointCount() + u into the
 // caller's outputs (x, y, z only). Its normal is Tv x Tu, the V tangent
@@ -100,6 +101,12 @@ public:
     virtual bool IsVStartCollapsed();
     virtual bool IsVEndCollapsed();
 
+    // After Evaluate: the 16 (control point, weight) pairs of grid point
+    // (u, v), its window row by row; a pair of weight 0 is no relation.
+    // These are the relations Evaluate adds to a mapping. The caller keeps
+    // u and v inside the grid evaluated.
+    void GetGridRelations(int u, int v, int* indices, double* weights) const;
+
 protected:
     // One direction's configuration and its sampled layout.
     struct KDirection {
@@ -126,11 +133,9 @@ protected:
     // layout); false when memory runs out.
     virtual bool ComputeUBasisSamples();
     virtual bool ComputeVBasisSamples();
-    // The 16 products per table sample pair: point weights, then the U and
-    // V derivative weights.
-    virtual bool ComputeBasisProducts();
-    virtual bool ComputeUDerivativeProducts();
-    virtual bool ComputeVDerivativeProducts();
+    // The factor of a direction's basis derivatives: here per segment
+    // parameter, by half a sample's share of a segment.
+    virtual double DerivativeScale(const KDirection& direction) const;
     // Rational sums of a subclass; nothing here.
     virtual bool ComputeRationalSums();
     // Writes the grid; false when a subclass lacks its data.
@@ -144,26 +149,20 @@ protected:
     // Grid sample `sample` reads table sample tableSample and the window
     // of four control points from start on, wrapped.
     static void SetWindow(KDirection& direction, int sample, int tableSample, int64_t start);
-    // The products of two directions' samples, scaled: table[(v x U
-    // samples + u) x 16 + a x 4 + b] = scale x vValues[a] x uValues[b].
-    static bool FillProducts(KArrayTemplate<double>& table, const KArrayTemplate<double>& vValues,
-                             const KArrayTemplate<double>& uValues, double scale);
+    // The 16 weights, a x 4 + b, of grid point (u, v)'s window: the point's
+    // vValue[a] x uValue[b]; the U derivative's scale x vValue[a] x
+    // uDerivative[b] and the V derivative's scale x vDerivative[a] x
+    // uValue[b], each when asked (not null).
+    void GetWindowWeights(int u, int v, double* point, double* uDerivative, double* vDerivative) const;
     // The grid from points of stride doubles per control point; with
     // rational sums (W, dW/du, dW/dv per grid point) the rational point
     // and tangents. Then the collapsed-border normals.
     bool WalkGrid(const double* points, int stride, const double* rationalSums);
     // The 16 control points of grid point (u, v)'s window, row by row.
     void GetWindowIndices(int u, int v, int* indices) const;
-    // The 16 (control point, weight) pairs of grid point (u, v): the point
-    // products, times the control points' weights when given.
-    void GetWindowRelations(int u, int v, const double* controlPointWeights, int* indices, double* weights) const;
-    // Adds the pairs of a grid point whose weight is not zero.
-    static void AddWindowRelations(KRudWeightedMapping* mapping, const int* indices, const double* weights,
-                                   int gridPoint);
-    // Every grid point's relations (the controlPointWeights as above).
-    void AddGridRelations(KRudWeightedMapping* mapping, const double* controlPointWeights) const;
-    // The index of the products of grid point (u, v) in the tables.
-    int TableIndex(int u, int v) const;
+    // The control points' weights that scale a grid point's point products
+    // into its relations; null (unscaled) here.
+    virtual const double* ControlPointWeights() const;
     // The direction's grid size, cached.
     int PointCount(KDirection& direction);
 
@@ -172,11 +171,10 @@ protected:
     KRudVector4* mControlPoints = nullptr;
     KRudVector4* mPointOutput = nullptr;
     KRudVector4* mNormalOutput = nullptr;
-    KArrayTemplate<KRudVector4> mUTangents;
-    KArrayTemplate<KRudVector4> mVTangents;
-    KArrayTemplate<double> mProducts;
-    KArrayTemplate<double> mUDerivativeProducts;
-    KArrayTemplate<double> mVDerivativeProducts;
+    // The tangents the pole normals are made of: U then V tangent of each
+    // grid point of the first row and of the first column.
+    KArrayTemplate<KRudVector4> mFirstRowTangents;
+    KArrayTemplate<KRudVector4> mFirstColumnTangents;
     bool mTablesDirty = true;
     bool mControlPointsChanged = true;
 
