@@ -57,9 +57,9 @@ public:
       array->Release(&block);
   }
 
-  // The item at index; zero past the items.
-  Item at(int index) const { return index >= 0 && index < count ? block[index] : Item(); }
   bool has(int index) const { return index >= 0 && index < count; }
+  // The item at index; zero past the items.
+  Item at(int index) const { return has(index) ? block[index] : Item(); }
 
 private:
   KRudLayerElementArrayTemplate<Item>* array;
