@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 using namespace rudsdk_20102;
@@ -34,39 +35,94 @@ bool isDrawable(const KRudMesh& mesh, int polygon, int pointCount) {
   return true;
 }
 
-// The element's item for a corner; false when its mapping or reference
-// mode is not served. An index-to-direct entry that is missing gives the
-// zero item, as does a direct index past the array.
+// A borrowed block of a layer element array: read-locked for as long as
+// the walk reads it, given back when it ends. A block the array refuses to
+// hand out (locked for writing) reads as empty, as each item would read as
+// zero.
 template <typename Item>
-bool readItem(KRudLayerElementTemplate<Item>& element, const Corner& corner, Item& item) {
-  int index = 0;
-  switch (element.GetMappingMode()) {
-  case KRudLayerElement::eBY_CONTROL_POINT: index = corner.controlPoint; break;
-  case KRudLayerElement::eBY_POLYGON_VERTEX: index = corner.polygonVertex; break;
-  default: return false;
+class BorrowedItems {
+public:
+  explicit BorrowedItems(KRudLayerElementArrayTemplate<Item>& array)
+      : array(&array), block(array.GetLocked(KRudLayerElementArray::eLOCK_READ)),
+        count(block ? array.GetCount() : 0) {}
+  BorrowedItems(BorrowedItems&& other) noexcept
+      : array(other.array), block(other.block), count(other.count) {
+    other.block = nullptr;
   }
-  switch (element.GetReferenceMode()) {
-  case KRudLayerElement::eDIRECT: break;
-  case KRudLayerElement::eINDEX_TO_DIRECT: {
-    KRudLayerElementArrayTemplate<int>& indices = element.GetIndexArray();
-    index = indices.GetAt(index);
-    if (indices.GetStatus() != KRudLayerElementArray::eSTATUS_OK) {
-      item = Item();
-      return true;
-    }
-    break;
+  BorrowedItems(const BorrowedItems&) = delete;
+  BorrowedItems& operator=(const BorrowedItems&) = delete;
+  BorrowedItems& operator=(BorrowedItems&&) = delete;
+  ~BorrowedItems() {
+    if (block)
+      array->Release(&block);
   }
-  default: return false;
-  }
-  item = element.GetDirectArray().GetAt(index);
-  return true;
-}
 
-// The elements the walk reads, layer by layer: found once per mesh rather
-// than once per corner.
+  bool has(int index) const { return index >= 0 && index < count; }
+  // The item at index; zero past the items.
+  Item at(int index) const { return has(index) ? block[index] : Item(); }
+
+private:
+  KRudLayerElementArrayTemplate<Item>* array;
+  Item* block;
+  int count;
+};
+
+// One layer element as the walk reads it: its modes looked at and its
+// arrays borrowed once per mesh rather than once per corner.
+template <typename Item>
+class ElementReader {
+public:
+  // Null, or an element whose mapping or reference mode is not served,
+  // reads nothing.
+  explicit ElementReader(KRudLayerElementTemplate<Item>* element)
+      : served(element && servedModes(*element)),
+        byControlPoint(served && element->GetMappingMode() == KRudLayerElement::eBY_CONTROL_POINT),
+        indexed(served && element->GetReferenceMode() == KRudLayerElement::eINDEX_TO_DIRECT) {
+    if (served)
+      direct.emplace(element->GetDirectArray());
+    if (indexed)
+      indices.emplace(element->GetIndexArray());
+  }
+
+  // The element's item for a corner; false when the element is not served.
+  // An index-to-direct entry that is missing gives the zero item, as does a
+  // direct index past the array.
+  bool read(const Corner& corner, Item& item) const {
+    if (!served)
+      return false;
+    int index = byControlPoint ? corner.controlPoint : corner.polygonVertex;
+    if (indexed) {
+      if (!indices->has(index)) {
+        item = Item();
+        return true;
+      }
+      index = indices->at(index);
+    }
+    item = direct->at(index);
+    return true;
+  }
+
+private:
+  static bool servedModes(const KRudLayerElementTemplate<Item>& element) {
+    const auto mapping = element.GetMappingMode();
+    const auto reference = element.GetReferenceMode();
+    return (mapping == KRudLayerElement::eBY_CONTROL_POINT ||
+            mapping == KRudLayerElement::eBY_POLYGON_VERTEX) &&
+           (reference == KRudLayerElement::eDIRECT ||
+            reference == KRudLayerElement::eINDEX_TO_DIRECT);
+  }
+
+  bool served;
+  bool byControlPoint;
+  bool indexed;
+  std::optional<BorrowedItems<Item>> direct;  // while served
+  std::optional<BorrowedItems<int>> indices;  // while indexed
+};
+
+// The elements the walk reads, layer by layer.
 struct LayerElements {
-  KRudLayerElementNormal* normals;  // null unless direct
-  KRudLayerElementUV* uvs;
+  ElementReader<KRudVector4> normals;  // Direct only
+  ElementReader<KRudVector2> uvs;
 };
 
 std::vector<LayerElements> layerElements(const KRudMesh& mesh) {
@@ -78,7 +134,8 @@ std::vector<LayerElements> layerElements(const KRudMesh& mesh) {
     KRudLayerElementNormal* normals = layer->GetNormals();
     if (normals && normals->GetReferenceMode() != KRudLayerElement::eDIRECT)
       normals = nullptr;
-    elements.push_back({normals, layer->GetUVs(KRudLayerElement::eCHANNEL_DIFFUSE_COLOR)});
+    elements.push_back({ElementReader<KRudVector4>(normals),
+                        ElementReader<KRudVector2>(layer->GetUVs(KRudLayerElement::eCHANNEL_DIFFUSE_COLOR))});
   }
   return elements;
 }
@@ -94,12 +151,12 @@ void writeVertex(const std::vector<LayerElements>& layers, const KRudVector4* po
 
   for (const LayerElements& layer : layers) {
     KRudVector4 normal;
-    if (layer.normals && readItem(*layer.normals, corner, normal)) {
+    if (layer.normals.read(corner, normal)) {
       for (int c = 0; c < 3; ++c)
         out.normals[3 * f + c] = static_cast<float>(normal[c]);
     }
     KRudVector2 uv;
-    if (layer.uvs && readItem(*layer.uvs, corner, uv)) {
+    if (layer.uvs.read(corner, uv)) {
       out.texCoords[2 * f] = static_cast<float>(uv[0]);
       out.texCoords[2 * f + 1] = static_cast<float>(uv[1]);
     }
@@ -142,10 +199,13 @@ MeshGeometry walkRudMesh(const KRudMesh& mesh) {
   const int pointCount = points ? mesh.GetControlPointsCount() : 0;
   const int polygonCount = mesh.GetPolygonCount();
 
+  std::vector<int> drawable;
   long long triangles = 0;
   for (int p = 0; p < polygonCount; ++p) {
-    if (isDrawable(mesh, p, pointCount))
+    if (isDrawable(mesh, p, pointCount)) {
+      drawable.push_back(p);
       triangles += mesh.GetPolygonSize(p) - 2;
+    }
   }
   if (triangles == 0 || 3 * triangles > INT_MAX)
     return out;
@@ -159,9 +219,7 @@ MeshGeometry walkRudMesh(const KRudMesh& mesh) {
 
   const std::vector<LayerElements> layers = layerElements(mesh);
   int f = 0;
-  for (int p = 0; p < polygonCount; ++p) {
-    if (!isDrawable(mesh, p, pointCount))
-      continue;
+  for (int p : drawable) {
     const int start = mesh.GetPolygonVertexIndex(p);
     const int size = mesh.GetPolygonSize(p);
     for (int fan = 1; fan + 1 < size; ++fan) {

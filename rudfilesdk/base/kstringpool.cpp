@@ -20,7 +20,10 @@ void KStringPool::Destroy() {
 KStringPool* KStringPool::Get() { return sPool; }
 
 const KString* KStringPool::Intern(const char* text) {
-    const auto inserted = mTexts.Insert(KString(text ? text : ""), 1);
+    // Most texts are pooled already: finding them makes no copy.
+    if (!text) text = "";
+    if (const auto* pooled = mTexts.FindEquivalent(text)) return &pooled->mKey;
+    const auto inserted = mTexts.Insert(KString(text), 1);
     return inserted.first ? &inserted.first->mKey : nullptr;
 }
 

@@ -29,9 +29,16 @@ public:
     int GetCount() const { return mTexts.GetCount(); }
 
 private:
+    // Byte order, between pooled texts and the texts looked up.
+    struct TextLess {
+        bool operator()(const KString& a, const KString& b) const { return a.IsLess(b); }
+        bool operator()(const KString& a, const char* b) const { return a.Compare(b) < 0; }
+        bool operator()(const char* a, const KString& b) const { return b.Compare(a) > 0; }
+    };
+
     KStringPool() = default;
 
-    KRedBlackTree<KString, int> mTexts;  // value unused
+    KRedBlackTree<KString, int, TextLess> mTexts;  // value unused
 };
 
 class KPooledString {

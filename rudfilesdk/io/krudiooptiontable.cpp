@@ -88,8 +88,10 @@ void KRudAddEnumItems(KRudIOSettings& settings, const char* path, const char* co
 
 bool KRudAddEnumItemNoCase(KRudProperty& property, const char* item)
 {
-    for (int j = 0; j < property.GetEnumCount(); ++j) {
-        if (KString(property.GetEnumValue(j)).CompareNoCase(item) == 0)
+    const KString text(item);
+    const int count = property.GetEnumCount();
+    for (int j = 0; j < count; ++j) {
+        if (text.CompareNoCase(property.GetEnumValue(j)) == 0)
             return false;
     }
     return property.AddEnumValue(item) >= 0;

@@ -1,7 +1,8 @@
 #include "rudfilesdk/io/krudiosettings.h"
 
+#include <algorithm>
 #include <cstring>
-#include <unordered_set>
+#include <vector>
 
 #include "rudfilesdk/io/krudioclone.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
@@ -56,12 +57,13 @@ bool KRudIOSettings::Construct(KRudObject* source)
 
 void KRudIOSettings::Destruct(bool recursive, bool dependents)
 {
-    // Only the records this object made are let go of; a set keeps the
-    // walk over every option linear.
-    const std::unordered_set<const KRudIOSettingsUIInfo*> own(mUIInfos.begin(), mUIInfos.end());
+    // Only the records this object made are let go of; searching them in
+    // order keeps the walk over every option from being quadratic.
+    std::vector<const KRudIOSettingsUIInfo*> own(mUIInfos.begin(), mUIInfos.end());
+    std::sort(own.begin(), own.end());
     for (KRudProperty property = GetFirstProperty(); property.IsValid();
          property = GetNextProperty(property)) {
-        if (own.count(GetUIInfo(property)))
+        if (std::binary_search(own.begin(), own.end(), GetUIInfo(property)))
             property.SetUserDataPtr(nullptr);
     }
     KRudProperty(GetRootProperty()).SetUserDataPtr(nullptr);

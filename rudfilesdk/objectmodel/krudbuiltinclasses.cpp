@@ -36,6 +36,32 @@ std::vector<RowTable>& RowTables()
     return tables;
 }
 
+// The rows of RowsInOrder, empty until a registration needs them.
+std::vector<const KRudBuiltInClassRow*>& KeptRows()
+{
+    static std::vector<const KRudBuiltInClassRow*> rows;
+    return rows;
+}
+
+// Every row of every table, in list order. The tables are fixed once the
+// libraries are loaded, yet the classes are registered again whenever a
+// manager is made after the last one went: the list is put in order once
+// and kept (a table handed in afterwards empties it).
+const std::vector<const KRudBuiltInClassRow*>& RowsInOrder()
+{
+    std::vector<const KRudBuiltInClassRow*>& rows = KeptRows();
+    if (!rows.empty())
+        return rows;
+    for (const RowTable& table : RowTables())
+        for (int i = 0; i < table.mCount; ++i)
+            rows.push_back(&table.mRows[i]);
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const KRudBuiltInClassRow* a, const KRudBuiltInClassRow* b) {
+                         return a->mOrder < b->mOrder;
+                     });
+    return rows;
+}
+
 struct Step {
     int mOrder;
     void (*mRegister)();
@@ -63,23 +89,15 @@ KRudBuiltInClassStep::KRudBuiltInClassStep(int order, void (*registerStep)(),
 KRudBuiltInClassRows::KRudBuiltInClassRows(const KRudBuiltInClassRow* rows, int count)
 {
     RowTables().push_back({rows, count});
+    KeptRows().clear();
 }
 
 bool KRudRegisterBuiltInClasses(KRudClassRegistry& registry)
 {
-    std::vector<const KRudBuiltInClassRow*> rows;
-    for (const RowTable& table : RowTables())
-        for (int i = 0; i < table.mCount; ++i)
-            rows.push_back(&table.mRows[i]);
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const KRudBuiltInClassRow* a, const KRudBuiltInClassRow* b) {
-                         return a->mOrder < b->mOrder;
-                     });
-
     const std::vector<Step>& steps = Steps();
     auto nextStep = steps.begin();
     bool all = true;
-    for (const KRudBuiltInClassRow* row : rows) {
+    for (const KRudBuiltInClassRow* row : RowsInOrder()) {
         const KRudClassId parent = row->mParent ? *row->mParent : KRudClassId();
         KRudClassId id =
             registry.RegisterClass(row->mName, parent, row->mCreate, row->mRudType, row->mRudSubType);

@@ -191,6 +191,28 @@ TEST_F(LoaderScene, UnservedModesAndMissingIndicesLeaveZeros) {
     EXPECT_EQ(n, 0.0f);
 }
 
+TEST_F(LoaderScene, TheWalkGivesTheLayerArraysBack) {
+  KRudMesh* mesh = makeMesh(kQuadPoints, {{0, 1, 2, 3}});
+  KRudLayerElementUV* uvs =
+      addUVs(mesh, 0, KRudLayerElement::eBY_POLYGON_VERTEX, KRudLayerElement::eINDEX_TO_DIRECT,
+             {{0.25, 0.75}}, {0, 0, 0, 0});
+  KRudLayerElementNormal* normals =
+      addNormals(mesh, KRudLayerElement::eBY_CONTROL_POINT, {{0, 0, 1, 0}});
+  ASSERT_EQ(walkRudMesh(*mesh).vertexCount, 6);
+  // No lock outlives the walk: the arrays take new items again.
+  for (KRudLayerElementArray* array :
+       {static_cast<KRudLayerElementArray*>(&uvs->GetDirectArray()),
+        static_cast<KRudLayerElementArray*>(&uvs->GetIndexArray()),
+        static_cast<KRudLayerElementArray*>(&normals->GetDirectArray())}) {
+    EXPECT_EQ(array->GetReadLockCount(), 0);
+    EXPECT_FALSE(array->IsWriteLocked());
+  }
+  EXPECT_EQ(uvs->GetDirectArray().Add({0.5, 0.5}), 1);
+  EXPECT_EQ(uvs->GetIndexArray().Add(1), 4);
+  EXPECT_EQ(normals->GetDirectArray().Add({1, 0, 0, 0}), 1);
+  EXPECT_FLOAT_EQ(walkRudMesh(*mesh).texCoords[0], 0.25f);
+}
+
 TEST_F(LoaderScene, NormalsByControlPointAreSharedAndByPolygonVertexFollowTheCorners) {
   const std::vector<KRudVector4> perPoint = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, -1, 0}};
   KRudMesh* shared = makeMesh(kQuadPoints, {{0, 1, 2, 3}});

@@ -36,6 +36,18 @@ TEST_F(KRudIOSettingsPaths, RootPrefixIsOptionalButNeverAPathOfItsOwn)
     EXPECT_FALSE(mSettings->GetProperty(nullptr).IsValid());
 }
 
+TEST_F(KRudIOSettingsPaths, OptionsAreFoundIgnoringCaseOnceFilled)
+{
+    // The fill looks options up by exact name only; what it leaves behind
+    // is searched like any other object's properties.
+    const KRudProperty import = mSettings->GetProperty("Import");
+    EXPECT_EQ(mSettings->FindProperty("import", false), import);
+    EXPECT_EQ(import.Find("advoptgrp", false), mSettings->GetProperty("Import|AdvOptGrp"));
+    EXPECT_EQ(mSettings->FindPropertyHierarchical("export|advoptgrp|rud", false),
+              mSettings->GetProperty("Export|AdvOptGrp|Rud"));
+    EXPECT_FALSE(mSettings->FindProperty("import", true).IsValid());
+}
+
 TEST_F(KRudIOSettingsPaths, MissingPathsGiveTheDefaultAndSettersIgnoreThem)
 {
     EXPECT_TRUE(mSettings->GetBoolProp("Import|NoSuchOption", true));
