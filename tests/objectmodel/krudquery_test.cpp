@@ -149,3 +149,27 @@ TEST_F(QueryViewTest, EqualQueriesShareOneViewAndLeaveNoQueryBehind)
         EXPECT_EQ(first->GetRefCount(), 2) << c.name;  // first's holder and the view
     }
 }
+
+// A class asked for again while its query is held gets that query: no new
+// one, and the view made for it is found by identity. Once every holder
+// let go, a new query serves the class.
+TEST(KRudQuery, ClassQueryAskedAgainWhileHeldIsTheSameOne)
+{
+    KRudClassId classA = KRudClassId::Create("A", KRudClassId(), nullptr, nullptr, nullptr);
+    KRudClassId classB = KRudClassId::Create("B", KRudClassId(), nullptr, nullptr, nullptr);
+    {
+        KRudQueryRef first = KRudQueryClassId::Make(classA);
+        KRudQueryRef again = KRudQueryClassId::Make(classA);
+        KRudQueryRef other = KRudQueryClassId::Make(classB);
+        EXPECT_EQ(again.Get(), first.Get());
+        EXPECT_EQ(first->GetRefCount(), 2);
+        EXPECT_NE(other.Get(), first.Get());
+        EXPECT_FALSE(other->IsSameQuery(*first));
+    }
+    KRudQueryRef later = KRudQueryClassId::Make(classA);
+    EXPECT_EQ(later->GetRefCount(), 1);
+    EXPECT_EQ(static_cast<KRudQueryClassId&>(*later).GetClassId(), classA);
+    later = KRudQueryRef();
+    classA.Destroy();
+    classB.Destroy();
+}
