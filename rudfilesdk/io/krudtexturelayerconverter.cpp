@@ -520,7 +520,8 @@ bool KRudTextureLayerConverter::ConnectTexturesToMaterials(KRudScene* scene)
     for (int i = 0; i < nodeCount; ++i) {
         KRudNode* node = KRudObject::GetSrcObject<KRudNode>(scene, i);
         bool hasGeometry = false;
-        for (int a = 0; a < node->GetNodeAttributeCount() && !hasGeometry; ++a)
+        const int attributeCount = node->GetNodeAttributeCount();
+        for (int a = 0; a < attributeCount && !hasGeometry; ++a)
             hasGeometry = KRudCast<KRudGeometry>(node->GetNodeAttributeByIndex(a)) != nullptr;
         if (hasGeometry)
             result = ConnectNodeTextures(node) && result;

@@ -1,6 +1,7 @@
 #include "rudfilesdk/objectmodel/krudconnectionpoint.h"
 
 #include <climits>
+#include <memory>
 #include <vector>
 
 #include "rudfilesdk/objectmodel/krudlayoutstamp.h"
@@ -490,17 +491,49 @@ void KRudConnectionPoint::SetFlag(uint8_t flag, bool value) {
 
 KRudConnectionPoint* KRudConnectionPoint::GetSubConnectionPoint(KRudConnectionPointFilter* filter) {
     if (!filter) return this;
+    if (KRudConnectionPoint* view = FindView(filter)) return view;
+    return MakeSubConnectionPoints(&filter, 1) ? FindView(filter) : nullptr;
+}
+
+KRudConnectionPoint* KRudConnectionPoint::FindView(const KRudConnectionPointFilter* filter) const {
     for (int i = mViews.GetCount() - 1; i >= 0; --i) {
         KRudConnectionPoint* view = mViews[i];
-        if (view->mFilter && view->mFilter->IsSameFilter(filter)) return view;
+        // A filter always serves its own view: no need to ask it.
+        if (view->mFilter == filter || (view->mFilter && view->mFilter->IsSameFilter(filter))) {
+            return view;
+        }
     }
-    KRudConnectionPoint* view = new KRudConnectionPoint();
-    if (!view->SetParent(this) || !view->SetFilter(filter, true)) {
-        delete view;
-        return nullptr;
+    return nullptr;
+}
+
+bool KRudConnectionPoint::MakeSubConnectionPoints(KRudConnectionPointFilter* const* filters,
+                                                  int count) {
+    std::vector<KRudConnectionPoint*> made;
+    bool all = true;
+    for (int f = 0; f < count; ++f) {
+        KRudConnectionPointFilter* filter = filters[f];
+        if (!filter || FindView(filter)) continue;
+        auto* view = new KRudConnectionPoint();
+        view->mFilter = filter->AddRef();
+        view->mFlags |= eVIEW | eOWNED_VIEW;
+        if (mViews.Add(view) < 0) {
+            delete view;
+            all = false;
+            continue;
+        }
+        view->mParent = this;
+        made.push_back(view);
     }
-    view->SetFlag(eOWNED_VIEW, true);
-    return view;
+    std::unique_ptr<bool[]> failed(new bool[made.size()]());
+    FillViews(*this, made.data(), failed.get(), int(made.size()));
+    for (size_t v = 0; v < made.size(); ++v) {
+        // Deleted on its own, a view leaves its parent's views.
+        if (failed[v]) {
+            delete made[v];
+            all = false;
+        }
+    }
+    return all;
 }
 
 bool KRudConnectionPoint::SetFilter(KRudConnectionPointFilter* filter, bool view) {
@@ -545,26 +578,30 @@ bool KRudConnectionPoint::JoinParent() {
 }
 
 bool KRudConnectionPoint::FillFromParent() {
-    const KRudConnectionPoint& parent = *mParent;
-    if (mFlags & eACCEPT_SOURCES) {
-        for (int i = 0; i < parent.mSrcCount; ++i) {
-            const Entry& entry = parent.SrcEntry(i);
-            if ((!mFilter || mFilter->AcceptsConnection(entry.mPoint, entry.mType)) &&
-                !AddSourceEntry(entry.mPoint, entry.mType)) {
-                return false;
+    KRudConnectionPoint* self = this;
+    bool failed = false;
+    FillViews(*mParent, &self, &failed, 1);
+    return !failed;
+}
+
+void KRudConnectionPoint::FillViews(const KRudConnectionPoint& parent,
+                                    KRudConnectionPoint* const* views, bool* failed, int count) {
+    const auto fill = [&](const Entry& entry, uint8_t accept, auto add) {
+        for (int v = 0; v < count; ++v) {
+            KRudConnectionPoint* view = views[v];
+            if (failed[v] || !(view->mFlags & accept)) continue;
+            if ((!view->mFilter || view->mFilter->AcceptsConnection(entry.mPoint, entry.mType)) &&
+                !(view->*add)(entry.mPoint, entry.mType)) {
+                failed[v] = true;
             }
         }
+    };
+    for (int i = 0; i < parent.mSrcCount; ++i) {
+        fill(parent.SrcEntry(i), eACCEPT_SOURCES, &KRudConnectionPoint::AddSourceEntry);
     }
-    if (mFlags & eACCEPT_DESTINATIONS) {
-        for (int i = 0; i < parent.GetDstCount(); ++i) {
-            const Entry& entry = parent.DstEntry(i);
-            if ((!mFilter || mFilter->AcceptsConnection(entry.mPoint, entry.mType)) &&
-                !AddDestinationEntry(entry.mPoint, entry.mType)) {
-                return false;
-            }
-        }
+    for (int i = 0; i < parent.GetDstCount(); ++i) {
+        fill(parent.DstEntry(i), eACCEPT_DESTINATIONS, &KRudConnectionPoint::AddDestinationEntry);
     }
-    return true;
 }
 
 void KRudConnectionPoint::DestroyViews() {

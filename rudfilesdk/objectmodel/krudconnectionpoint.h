@@ -141,6 +141,11 @@ public:
     // every equal filter; this point itself for a null filter; null when a
     // new view cannot be filed for lack of memory.
     KRudConnectionPoint* GetSubConnectionPoint(KRudConnectionPointFilter* filter);
+    // The views of those filters that have none yet, as GetSubConnectionPoint
+    // makes them, filled in one walk over the entries: an entry is reached
+    // once for all of them. False when one cannot be filed for lack of
+    // memory; the others are kept.
+    bool MakeSubConnectionPoints(KRudConnectionPointFilter* const* filters, int count);
     // Keeps filter (through AddRef); when view turns the view flag on, the
     // point ends its own connections, joins its parent's views and takes
     // the accepted entries. False when that fails for lack of memory: the
@@ -206,6 +211,12 @@ private:
 
     bool JoinParent();
     bool FillFromParent();
+    // Fills views of parent that list nothing yet in one walk over its
+    // entries; failed[v] is set for a view that could not take an entry for
+    // lack of memory (it takes no more).
+    static void FillViews(const KRudConnectionPoint& parent, KRudConnectionPoint* const* views,
+                          bool* failed, int count);
+    KRudConnectionPoint* FindView(const KRudConnectionPointFilter* filter) const;
     void ClearEntries();
     void DestroyViews();
     // Disconnect of two main points past the acceptance tests; LeaveAll

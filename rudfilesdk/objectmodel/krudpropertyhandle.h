@@ -108,6 +108,10 @@ public:
     KRudPropertyHandle GetSrc(KRudConnectionPointFilter* filter, int index) const;
     int GetDstCount(KRudConnectionPointFilter* filter) const;
     KRudPropertyHandle GetDst(KRudConnectionPointFilter* filter, int index) const;
+    // The filters' views made at once, in one walk over the connections
+    // (KRudConnectionPoint::MakeSubConnectionPoints); nothing to make for a
+    // property without connections. False when one could not be made.
+    bool MakeViews(KRudConnectionPointFilter* const* filters, int count) const;
 
     // Values and flags through the chain, with copy on write.
     bool Get(void* value, int type) const;

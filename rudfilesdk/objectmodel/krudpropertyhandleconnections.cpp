@@ -109,4 +109,10 @@ KRudPropertyHandle KRudPropertyHandle::GetDst(KRudConnectionPointFilter* filter,
     return point ? PropertyOf(point->GetDst(index)) : KRudPropertyHandle();
 }
 
+bool KRudPropertyHandle::MakeViews(KRudConnectionPointFilter* const* filters, int count) const
+{
+    KRudPropertyConnect* record = OwnConnect(*this);
+    return !record || record->mPoint.MakeSubConnectionPoints(filters, count);
+}
+
 }  // namespace rudsdk_20102

@@ -1,5 +1,7 @@
 #include "rudfilesdk/objectmodel/krudquery.h"
 
+#include <vector>
+
 #include "rudfilesdk/objectmodel/krudobject.h"
 #include "rudfilesdk/objectmodel/krudpropertyconnect.h"
 #include "rudfilesdk/objectmodel/krudpropertyhandle.h"
@@ -116,9 +118,59 @@ KRudQueryRef::~KRudQueryRef()
 // ----------------------------------------------------------------------------
 // KRudQueryClassId
 
+// A few slots per thread, picked by the class: the classes asked about
+// in one stretch of work are few. A slot holds no reference; the query
+// clears it when its last holder lets it go, and a thread that ends lets
+// go of its slots' queries.
+struct KRudQueryClassId::KThreadQueries {
+    static constexpr uintptr_t kSlotCount = 64;
+    KRudQueryClassId* mSlots[kSlotCount] = {};
+
+    KRudQueryClassId*& SlotOf(const KRudClassId& classId)
+    {
+        const auto key = reinterpret_cast<uintptr_t>(classId.GetInfo());
+        return mSlots[(key >> 4 ^ key >> 10) % kSlotCount];
+    }
+    ~KThreadQueries()
+    {
+        for (KRudQueryClassId* query : mSlots)
+            if (query)
+                query->mSlot = nullptr;
+    }
+};
+
 KRudQueryRef KRudQueryClassId::Make(const KRudClassId& classId)
 {
-    return KRudQueryRef(new KRudQueryClassId(classId));
+    thread_local KThreadQueries queries;
+    KRudQueryClassId*& slot = queries.SlotOf(classId);
+    if (slot && slot->mClassId == classId) {
+        slot->AddRef();
+        return KRudQueryRef(slot);
+    }
+    auto* query = new KRudQueryClassId(classId);
+    if (slot)
+        slot->mSlot = nullptr;
+    slot = query;
+    query->mSlot = &slot;
+    return KRudQueryRef(query);
+}
+
+void KRudQueryClassId::MakeViews(const KRudPropertyHandle& property, const KRudClassId* classes,
+                                 int count)
+{
+    std::vector<KRudQueryRef> queries;
+    std::vector<KRudConnectionPointFilter*> filters;
+    for (int i = 0; i < count; ++i) {
+        queries.push_back(Make(classes[i]));
+        filters.push_back(queries.back()->GetFilter());
+    }
+    property.MakeViews(filters.data(), count);
+}
+
+KRudQueryClassId::~KRudQueryClassId()
+{
+    if (mSlot)
+        *mSlot = nullptr;
 }
 
 bool KRudQueryClassId::AcceptsPropertyConnection(const KRudPropertyHandle& property,

@@ -91,7 +91,14 @@ class KRudQueryClassId : public KRudQuery {
 public:
     enum : int { eQUERY_ID = 0x14572785 };
 
+    // The thread's query of the class while anything (a view, a caller)
+    // still holds it, else a new one: asking again for a class allocates
+    // nothing, and the view made for the query is found by identity.
     static KRudQueryRef Make(const KRudClassId& classId);
+    // Makes, in one walk over property's connections, the views that
+    // counts and look-ups of each class would make in a walk each.
+    static void MakeViews(const KRudPropertyHandle& property, const KRudClassId* classes,
+                          int count);
 
     int GetQueryId() const override { return eQUERY_ID; }
     // Root properties whose owner's runtime class is the query's class or
@@ -102,9 +109,13 @@ public:
     const KRudClassId& GetClassId() const { return mClassId; }
 
 private:
+    struct KThreadQueries;
     explicit KRudQueryClassId(const KRudClassId& classId) : mClassId(classId) {}
+    ~KRudQueryClassId() override;
 
     KRudClassId mClassId;
+    // The thread's slot that finds this query, cleared when it goes.
+    KRudQueryClassId** mSlot = nullptr;
 };
 
 class KRudQueryProperty : public KRudQuery {

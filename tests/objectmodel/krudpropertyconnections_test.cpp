@@ -1,3 +1,5 @@
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "rudfilesdk/objectmodel/krudpropertyconnect.h"
@@ -224,4 +226,52 @@ TEST_F(ConnectionTest, RefusedDisconnectDoesNotStopDestruction)
             mManager.DestroyAllObjects();
         }
     }
+}
+
+TEST_F(ConnectionTest, ClassViewsMadeAtOnceServeTheLaterLookUpsAndMembers)
+{
+    KRudObject* hub = KRudObject::Create(&mManager, "Hub");
+    TestRecorder* recorder = TestRecorder::Create(&mManager, "Recorder");
+    KRudObject* plain = KRudObject::Create(&mManager, "Plain");
+    ASSERT_TRUE(Root(hub).ConnectSrcObject(recorder));
+    ASSERT_TRUE(Root(hub).ConnectSrcObject(plain));
+    KRudConnectionPoint& point =
+        hub->GetRootProperty().GetPage()->GetLocalEntry(0)->mConnect->mPoint;
+    const int viewsBefore = point.GetViewCount();
+
+    // A class asked for twice, or already viewed, makes no second view.
+    const KRudClassId classes[] = {TestRecorder::ClassId, KRudObject::ClassId,
+                                   TestRecorder::ClassId};
+    KRudQueryClassId::MakeViews(hub->GetRootProperty(), classes, 3);
+    const int views = point.GetViewCount();
+    EXPECT_GE(views, viewsBefore + 1);
+    EXPECT_LE(views, viewsBefore + 2);
+
+    TestRecorder* late = TestRecorder::Create(&mManager, "Late");
+    ASSERT_TRUE(Root(hub).ConnectSrcObject(late));
+    EXPECT_EQ(Root(hub).GetSrcObjectCountOfClass(TestRecorder::ClassId), 2);
+    EXPECT_EQ(Root(hub).GetSrcObjectOfClass(TestRecorder::ClassId, 0), recorder);
+    EXPECT_EQ(Root(hub).GetSrcObjectOfClass(TestRecorder::ClassId, 1), late);
+    EXPECT_EQ(Root(hub).GetSrcObjectCount(), 3);
+    EXPECT_EQ(Root(hub).GetSrcObject(1), plain);
+    EXPECT_EQ(point.GetViewCount(), views);
+}
+
+// A thread keeps the class queries it made at hand; a view may hold one
+// past the thread's end and let it go on another thread.
+TEST_F(ConnectionTest, ClassViewMadeOnAThreadThatEndedServesOtherThreads)
+{
+    KRudObject* hub = KRudObject::Create(&mManager, "Hub");
+    TestRecorder* recorder = TestRecorder::Create(&mManager, "Recorder");
+    ASSERT_TRUE(Root(hub).ConnectSrcObject(recorder));
+    KRudConnectionPoint& point =
+        hub->GetRootProperty().GetPage()->GetLocalEntry(0)->mConnect->mPoint;
+    std::thread([&] {
+        EXPECT_EQ(Root(hub).GetSrcObjectCountOfClass(TestRecorder::ClassId), 1);
+    }).join();
+    const int views = point.GetViewCount();
+    EXPECT_EQ(Root(hub).GetSrcObjectOfClass(TestRecorder::ClassId, 0), recorder);
+    EXPECT_EQ(point.GetViewCount(), views);
+    hub->Destroy();  // its view lets go of the ended thread's query
+    EXPECT_EQ(KRudQueryClassId::Make(TestRecorder::ClassId)->GetRefCount(), 1);
 }

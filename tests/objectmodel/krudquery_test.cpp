@@ -65,13 +65,23 @@ protected:
 
 }  // namespace
 
-TEST(KRudQuery, SameQueryByKindAndClass)
+// Two classes without a parent, destroyed after the test's queries.
+class ClassQueryTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        mClassA.Destroy();
+        mClassB.Destroy();
+    }
+    KRudClassId mClassA = KRudClassId::Create("A", KRudClassId(), nullptr, nullptr, nullptr);
+    KRudClassId mClassB = KRudClassId::Create("B", KRudClassId(), nullptr, nullptr, nullptr);
+};
+
+TEST_F(ClassQueryTest, SameQueryByKindAndClass)
 {
-    KRudClassId classA = KRudClassId::Create("A", KRudClassId(), nullptr, nullptr, nullptr);
-    KRudClassId classB = KRudClassId::Create("B", KRudClassId(), nullptr, nullptr, nullptr);
-    KRudQueryRef ofA = KRudQueryClassId::Make(classA);
-    KRudQueryRef ofA2 = KRudQueryClassId::Make(classA);
-    KRudQueryRef ofB = KRudQueryClassId::Make(classB);
+    KRudQueryRef ofA = KRudQueryClassId::Make(mClassA);
+    KRudQueryRef ofA2 = KRudQueryClassId::Make(mClassA);
+    KRudQueryRef ofB = KRudQueryClassId::Make(mClassB);
     KRudQueryRef property = KRudQueryProperty::Make();
     KRudQueryRef property2 = KRudQueryProperty::Make();
     KRudQueryRef plain(new KRudQuery());
@@ -92,8 +102,6 @@ TEST(KRudQuery, SameQueryByKindAndClass)
         EXPECT_EQ(c.a->GetFilter()->IsSameFilter(c.b->GetFilter()), c.same) << "row " << row;
         ++row;
     }
-    classA.Destroy();
-    classB.Destroy();
 }
 
 TEST(KRudQuery, ReleaseOfTheLastReferenceDeletes)
@@ -148,4 +156,23 @@ TEST_F(QueryViewTest, EqualQueriesShareOneViewAndLeaveNoQueryBehind)
         EXPECT_EQ(QueryOf(view), first.Get()) << c.name;
         EXPECT_EQ(first->GetRefCount(), 2) << c.name;  // first's holder and the view
     }
+}
+
+// A class asked for again while its query is held gets that query: no new
+// one, and the view made for it is found by identity. Once every holder
+// let go, a new query serves the class.
+TEST_F(ClassQueryTest, ClassQueryAskedAgainWhileHeldIsTheSameOne)
+{
+    {
+        KRudQueryRef first = KRudQueryClassId::Make(mClassA);
+        KRudQueryRef again = KRudQueryClassId::Make(mClassA);
+        KRudQueryRef other = KRudQueryClassId::Make(mClassB);
+        EXPECT_EQ(again.Get(), first.Get());
+        EXPECT_EQ(first->GetRefCount(), 2);
+        EXPECT_NE(other.Get(), first.Get());
+        EXPECT_FALSE(other->IsSameQuery(*first));
+    }
+    KRudQueryRef later = KRudQueryClassId::Make(mClassA);
+    EXPECT_EQ(later->GetRefCount(), 1);
+    EXPECT_EQ(static_cast<KRudQueryClassId&>(*later).GetClassId(), mClassA);
 }

@@ -18,6 +18,7 @@
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
 #include "rudfilesdk/krudplugins/krudgloballightsettings.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudnull.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/krudplugins/krudstatistics.h"
 #include "rudfilesdk/objectmodel/krudclassregistry.h"
@@ -634,6 +635,48 @@ TEST_F(KReaderRud6Test, PathEntriesNodeAttributeEntriesAndTheFirstTemplate)
 
 namespace rudsdk_20102 {
 namespace {
+
+// Older files keep attribute values on the model: the node's property of
+// an attribute property's name and data type gives it its value; one of
+// the name and another data type gives nothing.
+TEST_F(KReaderRud6Test, ValuesKeptOnTheModelReachItsAttributeByNameAndDataType)
+{
+    const std::string path = Write(Form::eBINARY, [](KRud& rud) {
+        rud6test::Block(rud, "Definitions", [](KRud& r) {
+            rud6test::ObjectType(r, "Model", 1, [](KRud& t) {
+                t.FieldWriteBegin("PropertyTemplate");
+                t.FieldWriteString("KRudNode");
+                t.FieldWriteBlockBegin();
+                rud6test::Block(t, "Properties60", [](KRud& p) {
+                    rud6test::DoubleProperty(p, "Size", "double", "U", {25.0, 0.0, 1000.0});
+                    rud6test::BeginProperty(p, "Look", "KString", "U");
+                    p.FieldWriteString("ring");
+                    p.FieldWriteEnd();
+                });
+                t.FieldWriteBlockEnd();
+                t.FieldWriteEnd();
+            });
+        });
+        rud6test::Block(rud, "Objects", [](KRud& r) {
+            rud6test::Object(r, "Model", "Model::Holder", "Null", [](KRud& m) {
+                rud6test::Block(m, "Properties60", [](KRud& p) {
+                    rud6test::DoubleProperty(p, "Size", "double", "", {40.0});
+                });
+            });
+        });
+    });
+    KRudReaderRud6 reader(*mManager, nullptr, 0);
+    ASSERT_TRUE(ReadScene(reader, path));
+    auto* holder = KRudCast<KRudNode>(Member("Holder"));
+    ASSERT_NE(holder, nullptr);
+    KRudNull* null = holder->GetNull();
+    ASSERT_NE(null, nullptr);
+    EXPECT_EQ(null->mSize.Get(), 40.0);
+    EXPECT_EQ(null->mLook.Get(), KRudNull::eCROSS);
+    KString look;
+    ASSERT_TRUE(holder->FindProperty("Look").Get(&look, eRUD_KSTRING));
+    EXPECT_STREQ(look.Buffer(), "ring");
+}
 
 TEST_F(KReaderRud6Test, AnInternalReferenceMakesAnInstanceOfAnObjectReadBefore)
 {

@@ -2,6 +2,7 @@
 // reader from files written with the field-file writer.
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -476,6 +477,35 @@ TEST_F(KReaderRud6GeometryTest, SurfaceFormsCountsAndCurves)
     ASSERT_NE(levels, nullptr);
     EXPECT_EQ(levels->GetLevelCount(), 0);
     EXPECT_EQ(levels->GetCurrentLevel(), 1);
+}
+
+// The switchers take turns in the order of their model names, letters
+// compared without regard to case and equal names the later read first: the
+// last in that order stays the scene's, whatever the order in the file.
+TEST_F(KReaderRud6GeometryTest, SwitcherModelsTakeTurnsInNameOrder)
+{
+    struct Case {
+        const char* first;
+        const char* second;
+        const char* stays;
+    };
+    const Case cases[] = {
+        {"Model::Zed", "Model::alpha", "Model::Zed"},    // not the file's or byte order
+        {"Model::alpha", "Model::Zed", "Model::Zed"},
+        {"Model::sw", "Model::SW", "Model::sw"},          // equal names: the later first
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Read([&](KRud& rud) {
+            Object(rud, "Model", c.first, "CameraSwitcher", [](KRud&) {});
+            Object(rud, "Model", c.second, "CameraSwitcher", [](KRud&) {});
+        })) << c.first;
+        const char* gone = std::strcmp(c.stays, c.first) == 0 ? c.second : c.first;
+        KRudNode* node = Find<KRudNode>(c.stays);
+        ASSERT_NE(node, nullptr) << c.first;
+        EXPECT_EQ(mScene->GetGlobalCameraSettings().GetCameraSwitcher(), node->GetCameraSwitcher())
+            << c.first;
+        EXPECT_EQ(Find<KRudObject>(gone), nullptr) << c.first;
+    }
 }
 
 TEST_F(KReaderRud6GeometryTest, TwoSwitcherModelsLeaveTheSecondLiveAndTheFirstDestroyedOnce)

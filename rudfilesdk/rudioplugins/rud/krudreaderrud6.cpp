@@ -43,7 +43,6 @@ public:
 KRudReaderRud6::KRudReaderRud6(KRudSdkManager& manager, KRudImporter* importer, int formatIndex)
     : KRudReader(manager, formatIndex),
       mImporter(importer),
-      mNodeTable(20),
       mAxisSystem(KRudAxisSystem::SceneDefault),
       mSystemUnit(KRudSystemUnit::cm)
 {

@@ -25,11 +25,11 @@
 
 #include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/kredblacktree.h"
-#include "rudfilesdk/base/ksortedstringmap.h"
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/io/krudreader.h"
 #include "rudfilesdk/krudplugins/krudaxissystem.h"
 #include "rudfilesdk/objectmodel/krudsystemunit.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudnodetable.h"
 
 namespace rudsdk_20102 {
 
@@ -324,6 +324,12 @@ public:
     bool ReadCache(KRudCache& cache);
 
     // --- After the objects (krudreaderrud6fixups.cpp) -------------------
+    // The steps after the objects each walk the document's members of one
+    // class (a scene's textures, nodes, geometry, cameras, trimmed and
+    // subdivision surfaces). Their views are made before the objects join
+    // the document, so that each member is sorted into them as it joins,
+    // while at hand, rather than in a walk over all members per step.
+    static void MakeMemberViews(KRudDocument& document);
     // A camera's first texture connected to the camera itself moves to its
     // "Background Texture". True.
     static bool ConnectCameraBackgroundTextures(KRudScene& scene);
@@ -523,7 +529,7 @@ private:
     KFile* mStream = nullptr;       // owned: the stream given to FileOpenStream
     KRudImporter* mImporter;
     KRudStreamOptionsRudReader* mStreamOptions = nullptr;  // only during a call
-    KSortedStringMap mNodeTable;    // node name -> KRudNode
+    KRudNodeTable mNodeTable;
     KRedBlackTree<KString, KRudObject*> mObjectTable;
     bool mReadAxisInfoAtOpen = false;
     bool mReadStatisticsAtOpen = false;

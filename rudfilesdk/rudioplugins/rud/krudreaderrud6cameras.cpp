@@ -14,12 +14,15 @@ void KRudReaderRud6::ReadProducerCamerasAndSwitcher(KRudScene& scene)
 {
     KRudGlobalCameraSettings& cameras = scene.GetGlobalCameraSettings();
     KArrayTemplate<KRudNode*> switcherNodes;
-    for (int i = 0; i < mNodeTable.GetCount(); ++i) {
-        KRudNode* node = static_cast<KRudNode*>(mNodeTable.GetFromIndex(i));
-        // Only a producer's name takes a camera over: the name first.
-        if (IsProducerCameraName(node->GetName()))
-            if (KRudCamera* camera = node->GetCamera())
-                cameras.CopyProducerCamera(KString(node->GetName()), camera);
+    // Only a producer's name takes a camera over: the name first.
+    const auto producerCamera = [](const KRudNode& node) {
+        return IsProducerCameraName(node.GetName()) ? node.GetCamera() : nullptr;
+    };
+    const std::vector<KRudNode*> nodes = mNodeTable.Select(
+        [&](KRudNode& node) { return producerCamera(node) || node.GetCameraSwitcher(); });
+    for (KRudNode* node : nodes) {
+        if (KRudCamera* camera = producerCamera(*node))
+            cameras.CopyProducerCamera(KString(node->GetName()), camera);
         if (node->GetCameraSwitcher())
             switcherNodes.Add(node);
     }
@@ -39,9 +42,7 @@ void KRudReaderRud6::ReadProducerCamerasAndSwitcher(KRudScene& scene)
 
 void KRudReaderRud6::Unlist(const KRudObject& object)
 {
-    for (int i = mNodeTable.GetCount() - 1; i >= 0; --i)
-        if (mNodeTable.GetFromIndex(i) == &object)
-            mNodeTable.RemoveAt(i);
+    mNodeTable.Remove(object);
     for (auto* entry = mObjectTable.First(); entry;) {
         auto* next = mObjectTable.Next(entry);
         if (entry->mValue == &object)

@@ -3,6 +3,7 @@
 // name prefixes of sub-documents.
 
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "rudfilesdk/animation/kfcurve.h"
@@ -14,13 +15,27 @@
 #include "rudfilesdk/krudplugins/krudcameraswitcher.h"
 #include "rudfilesdk/krudplugins/kruddocument.h"
 #include "rudfilesdk/krudplugins/krudglobalcamerasettings.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudgeometry.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudsubdiv.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudtrimnurbssurface.h"
 #include "rudfilesdk/krudplugins/krudlight.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/krudplugins/krudtexture.h"
+#include "rudfilesdk/objectmodel/krudquery.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
 
 namespace rudsdk_20102 {
+
+void KRudReaderRud6::MakeMemberViews(KRudDocument& document)
+{
+    // Textures first: a document that is no scene has only their step.
+    const KRudClassId classes[] = {KRudTexture::ClassId, KRudNode::ClassId,
+                                   KRudGeometry::ClassId, KRudCamera::ClassId,
+                                   KRudTrimNurbsSurface::ClassId, KRudSubdiv::ClassId};
+    const int count = KRudCast<KRudScene>(&document) ? int(std::size(classes)) : 1;
+    KRudQueryClassId::MakeViews(document.GetRootProperty(), classes, count);
+}
 
 bool KRudReaderRud6::ConnectCameraBackgroundTextures(KRudScene& scene)
 {

@@ -28,7 +28,6 @@
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudattributeblocks.h"
-#include "rudfilesdk/rudioplugins/rud/krudrudnameindex.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudsharedblocks.h"
 #include "rudfilesdk/rudioplugins/rud/rud6typereadreferences.h"
 
@@ -82,25 +81,19 @@ KRudVector4 GetVector(const KRudObject& object, const char* name)
 
 // Older files keep attribute values on the model: each property of the
 // attribute takes the value of the node's property of its name and data
-// type. Many look-ups go through the node's name index, which finds by name
-// alone; a property it finds with another data type is looked up again by
-// walking.
+// type. The look-ups go through the node's name index, which a node page
+// takes from its class as a copy, so it pays from the first look-up. The
+// index finds by name alone: a property it finds with another data type is
+// looked up again by walking.
 void CopyAttributeValuesFromModel(const KRudNode& node, KRudNodeAttribute& attribute)
 {
-    int count = 0;
-    for (KRudProperty p = attribute.GetFirstProperty(); p.IsValid(); p = attribute.GetNextProperty(p))
-        ++count;
     KRudPropertyHandle root = node.GetRootProperty();
-    const bool indexed = count >= kRudIndexedLookupCount;
-    if (indexed)
-        root.BeginCreateOrFindProperty();
+    root.BeginCreateOrFindProperty();
     for (KRudProperty p = attribute.GetFirstProperty(); p.IsValid(); p = attribute.GetNextProperty(p)) {
         const KString name = p.GetName();
         const KRudDataType dataType = p.GetPropertyDataType();
-        KRudProperty source = indexed ? node.FindProperty(name.Buffer())
-                                      : node.FindPropertyTyped(name.Buffer(), dataType);
-        if (indexed && source.IsValid() &&
-            source.GetPropertyDataType().GetPage() != dataType.GetPage()) {
+        KRudProperty source = node.FindProperty(name.Buffer());
+        if (source.IsValid() && source.GetPropertyDataType().GetPage() != dataType.GetPage()) {
             root.EndCreateOrFindProperty();
             source = node.FindPropertyTyped(name.Buffer(), dataType);
             root.BeginCreateOrFindProperty();
@@ -108,8 +101,7 @@ void CopyAttributeValuesFromModel(const KRudNode& node, KRudNodeAttribute& attri
         if (source.IsValid())
             p.CopyValue(source);
     }
-    if (indexed)
-        root.EndCreateOrFindProperty();
+    root.EndCreateOrFindProperty();
 }
 
 }  // namespace

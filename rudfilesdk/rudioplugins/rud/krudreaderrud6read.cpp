@@ -142,6 +142,7 @@ bool KRudReaderRud6::Read(KRudDocument* document, KRudStreamOptions* options, KR
         if (scene)
             ReadCameraSwitcherSettings(*scene);
         mRud->FieldReadResetPosition();
+        MakeMemberViews(*document);
         ReadObjects(*document, typeList, references);
         ResolveLinkClusters();
         if (scene)
