@@ -13,6 +13,7 @@
 #include "rudfilesdk/base/krudmatrixkernels.h"
 #include "rudfilesdk/base/krudrotation.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudnodeevaluationrecord.h"
 #include "rudfilesdk/krudplugins/krudnodetransformdata.h"
 #include "rudfilesdk/objectmodel/krudlayoutstamp.h"
 
@@ -174,13 +175,13 @@ KRudAffineMatrix& KRudNode::EvaluateGlobalTransform(const KTime& time, EPivotSet
 
 KRudVector4& KRudNode::EvaluateLocal(int local, const KTime* time, bool applyLimits)
 {
-    Cache& cache = time ? mTransformData->mTimeCache : mTransformData->mDefaultCache;
+    Cache& cache = time ? mEvaluationRecord->mTimeCache : mTransformData->mDefaultCache;
     KRudVector4& value = cache.mLocal[local];
     if (cache.mValid[local] && cache.mLimitsApplied[local] == applyLimits &&
         (!time || cache.mTimes[local] == *time))
         return value;
 
-    KRudNodeLookups& lookups = mTransformData->mLookups;
+    KRudNodeLookups& lookups = mEvaluationRecord->mLookups;
     lookups.Refresh(*this);
     value = lookups.mLocal[local];
     if (time) {
@@ -193,12 +194,12 @@ KRudVector4& KRudNode::EvaluateLocal(int local, const KTime* time, bool applyLim
     }
 
     if (applyLimits) {
-        const KRudTransformDefinition& definition = mTransformData->mDefinition;
+        const KRudTransformDefinition& definition = mEvaluationRecord->mDefinition;
         switch (local) {
         case Cache::eTRANSLATION: definition.mTranslationLimits.Apply(value, value); break;
         case Cache::eSCALING: definition.mScalingLimits.Apply(value, value); break;
         default:
-            if (GetUseRotationSpaceForLimitOnly(eSOURCE_SET))
+            if (mEvaluationRecord->PivotSet(eSOURCE_SET).mRotationSpaceForLimitOnly)
                 ClampRotationInSpace(value, definition);
             else
                 definition.mRotationSpace.mRotationLimits.Apply(value, value);
@@ -212,14 +213,14 @@ KRudVector4& KRudNode::EvaluateLocal(int local, const KTime* time, bool applyLim
 
 KRudAffineMatrix& KRudNode::EvaluateGlobal(const KTime* time, EPivotSet set, bool applyTarget)
 {
-    Cache& cache = time ? mTransformData->mTimeCache : mTransformData->mDefaultCache;
+    Cache& cache = time ? mEvaluationRecord->mTimeCache : mTransformData->mDefaultCache;
     if (cache.mGlobalValid && cache.mGlobalPivotSet == set && cache.mGlobalAimed == applyTarget &&
         (!time || cache.mGlobalTime == *time))
         return cache.mGlobal;
 
-    KRudNodeLookups& lookups = mTransformData->mLookups;
+    KRudNodeLookups& lookups = mEvaluationRecord->mLookups;
     lookups.Refresh(*this);
-    KRudTransformDefinition& definition = mTransformData->mDefinition;
+    KRudTransformDefinition& definition = mEvaluationRecord->mDefinition;
     if (set == eDESTINATION_SET)
         SetTransformDefinitionFromPivotSet(eDESTINATION_SET);
     if (time)
@@ -244,7 +245,7 @@ KRudAffineMatrix& KRudNode::EvaluateGlobal(const KTime* time, EPivotSet set, boo
         const KRudAffineMatrix& parentGlobal = parent->EvaluateGlobal(time, set, false);
         const KRudVector4& parentScaling = parent->EvaluateLocal(Cache::eSCALING, time, true);
         const Cache& parentCache =
-            time ? parent->mTransformData->mTimeCache : parent->mTransformData->mDefaultCache;
+            time ? parent->mEvaluationRecord->mTimeCache : parent->mTransformData->mDefaultCache;
         RotationMatrixMultiply(globalRotation, parentCache.mGlobalRotation.Data(), localRotation);
         // An inherit type the definition does not know keeps the former scaling.
         Matrix33Copy(globalScaling, cache.mGlobalScaling.Data());

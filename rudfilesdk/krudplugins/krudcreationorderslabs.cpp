@@ -1,0 +1,100 @@
+#include "rudfilesdk/krudplugins/krudcreationorderslabs.h"
+
+#include <cstdint>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace rudsdk_20102 {
+
+namespace {
+
+// A slab is aligned to its own size, so that a slot finds its slab by
+// masking its address. Smaller slabs measured slower: each change of slab
+// breaks the stream a pass reads.
+constexpr size_t kSlabBytes = size_t(1) << 20;
+constexpr size_t kSlotAlignment = 64;
+
+size_t SlotBytes(size_t bytes)
+{
+    return (bytes + kSlotAlignment - 1) & ~(kSlotAlignment - 1);
+}
+
+void Poison(const void* address, size_t size)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    ASAN_POISON_MEMORY_REGION(address, size);
+#else
+    (void)address, (void)size;
+#endif
+}
+
+void Unpoison(const void* address, size_t size)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    ASAN_UNPOISON_MEMORY_REGION(address, size);
+#else
+    (void)address, (void)size;
+#endif
+}
+
+}  // namespace
+
+struct alignas(kSlotAlignment) KRudCreationOrderSlabs::Slab {
+    explicit Slab(KRudCreationOrderSlabs* owner) : mOwner(owner) {}
+
+    char* Slot(int index) { return reinterpret_cast<char*>(this + 1) + size_t(index) * mOwner->mSlotBytes; }
+
+    KRudCreationOrderSlabs* const mOwner;
+    int mLive = 0;
+};
+
+KRudCreationOrderSlabs::KRudCreationOrderSlabs(size_t slotBytes)
+    : mSlotBytes(SlotBytes(slotBytes)),
+      mSlotsPerSlab(int((kSlabBytes - sizeof(Slab)) / SlotBytes(slotBytes)))
+{
+}
+
+KRudCreationOrderSlabs::Slab* KRudCreationOrderSlabs::NewSlab()
+{
+    Slab* slab = new (::operator new(kSlabBytes, std::align_val_t(kSlabBytes))) Slab(this);
+    Poison(slab + 1, kSlabBytes - sizeof(Slab));
+    return slab;
+}
+
+void* KRudCreationOrderSlabs::Allocate(size_t size)
+{
+    if (size > mSlotBytes || mSlotsPerSlab == 0)
+        throw std::bad_alloc();
+    const std::lock_guard<std::mutex> lock(mMutex);
+    if (!mFilling || mFilled == mSlotsPerSlab) {
+        // A full slab is deleted by the release of its last slot.
+        mFilling = NewSlab();
+        mFilled = 0;
+    }
+    char* slot = mFilling->Slot(mFilled++);
+    ++mFilling->mLive;
+    Unpoison(slot, size);
+    return slot;
+}
+
+void KRudCreationOrderSlabs::Release(void* slot)
+{
+    Slab* slab = reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(slot) & ~uintptr_t(kSlabBytes - 1));
+    KRudCreationOrderSlabs& owner = *slab->mOwner;
+    const std::lock_guard<std::mutex> lock(owner.mMutex);
+    Poison(slot, owner.mSlotBytes);
+    if (--slab->mLive > 0)
+        return;
+    if (slab == owner.mFilling) {
+        owner.mFilled = 0;
+        return;
+    }
+    Unpoison(slab, kSlabBytes);
+    slab->~Slab();
+    ::operator delete(slab, std::align_val_t(kSlabBytes));
+}
+
+}  // namespace rudsdk_20102
