@@ -57,6 +57,12 @@ KRudCreationOrderSlabs::KRudCreationOrderSlabs(size_t slotBytes)
 {
 }
 
+KRudCreationOrderSlabs::~KRudCreationOrderSlabs()
+{
+    if (mFilling)
+        DeleteSlab(mFilling);
+}
+
 KRudCreationOrderSlabs::Slab* KRudCreationOrderSlabs::NewSlab()
 {
     Slab* slab = new (::operator new(kSlabBytes, std::align_val_t(kSlabBytes))) Slab(this);
@@ -92,6 +98,11 @@ void KRudCreationOrderSlabs::Release(void* slot)
         owner.mFilled = 0;
         return;
     }
+    DeleteSlab(slab);
+}
+
+void KRudCreationOrderSlabs::DeleteSlab(Slab* slab)
+{
     Unpoison(slab, kSlabBytes);
     slab->~Slab();
     ::operator delete(slab, std::align_val_t(kSlabBytes));

@@ -26,6 +26,8 @@ class KRudCreationOrderSlabs {
 public:
     // Slots of slotBytes, aligned to 64 bytes.
     explicit KRudCreationOrderSlabs(size_t slotBytes);
+    // Every slot must have been released.
+    ~KRudCreationOrderSlabs();
     KRudCreationOrderSlabs(const KRudCreationOrderSlabs&) = delete;
     KRudCreationOrderSlabs& operator=(const KRudCreationOrderSlabs&) = delete;
 
@@ -40,6 +42,7 @@ private:
     struct Slab;
 
     Slab* NewSlab();
+    static void DeleteSlab(Slab* slab);
 
     const size_t mSlotBytes;
     const int mSlotsPerSlab;

@@ -298,7 +298,6 @@ KRudAffineMatrix& KRudNode::EvaluateGlobal(const KTime* time, EPivotSet set, boo
         break;
     default: break;
     }
-    cache.mGlobalTranslation = globalTranslation;
     Matrix33Copy(cache.mGlobalRotation.Data(), globalRotation);
     Matrix33Copy(cache.mGlobalScaling.Data(), globalScaling);
     cache.mGlobalValid = true;

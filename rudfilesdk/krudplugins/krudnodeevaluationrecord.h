@@ -41,10 +41,10 @@ struct alignas(64) KRudNodeEvaluationRecord {
     // In the order an evaluation reads them.
     KRudNodeTransformCache mTimeCache;
     KRudNodeLookups mLookups;
-    KRudTransformDefinition mDefinition;
     // Source and destination set; null while the set reads as the defaults
     // (krudnodetransformdata.h).
     std::unique_ptr<KRudPivotSet> mPivotSets[2];
+    KRudTransformDefinition mDefinition;
 };
 
 }  // namespace rudsdk_20102
