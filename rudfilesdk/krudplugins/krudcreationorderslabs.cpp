@@ -15,12 +15,6 @@ namespace {
 // masking its address. Smaller slabs measured slower: each change of slab
 // breaks the stream a pass reads.
 constexpr size_t kSlabBytes = size_t(1) << 20;
-constexpr size_t kSlotAlignment = 64;
-
-size_t SlotBytes(size_t bytes)
-{
-    return (bytes + kSlotAlignment - 1) & ~(kSlotAlignment - 1);
-}
 
 void Poison(const void* address, size_t size)
 {
@@ -42,7 +36,7 @@ void Unpoison(const void* address, size_t size)
 
 }  // namespace
 
-struct alignas(kSlotAlignment) KRudCreationOrderSlabs::Slab {
+struct alignas(64) KRudCreationOrderSlabs::Slab {
     explicit Slab(KRudCreationOrderSlabs* owner) : mOwner(owner) {}
 
     char* Slot(int index) { return reinterpret_cast<char*>(this + 1) + size_t(index) * mOwner->mSlotBytes; }

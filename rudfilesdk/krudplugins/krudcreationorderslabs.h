@@ -38,6 +38,19 @@ public:
     // returned.
     static void Release(void* slot);
 
+    // The size of the slots of objects of objectBytes.
+    static constexpr size_t SlotBytes(size_t objectBytes) { return (objectBytes + 63) & ~size_t(63); }
+    // Asks the processor for bytes bytes at address in the object ahead
+    // slots further, objects of objectBytes: a pass in creation order reads
+    // them soon, and their misses then overlap the work on this object. A
+    // hint only: it reads nothing and never faults, whatever lies there.
+    static void Prefetch(const void* address, size_t objectBytes, int ahead, size_t bytes)
+    {
+        const char* start = static_cast<const char*>(address) + ahead * SlotBytes(objectBytes);
+        for (size_t line = 0; line < bytes; line += 64)
+            __builtin_prefetch(start + line);
+    }
+
 private:
     struct Slab;
 

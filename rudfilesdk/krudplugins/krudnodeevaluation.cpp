@@ -6,12 +6,14 @@
 // and scaling arithmetic; this file chooses the inputs and keeps the
 // results.
 
+#include <cstddef>
 #include <initializer_list>
 
 #include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/animation/krudtakenode.h"
 #include "rudfilesdk/base/krudmatrixkernels.h"
 #include "rudfilesdk/base/krudrotation.h"
+#include "rudfilesdk/krudplugins/krudcreationorderslabs.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudnodeevaluationrecord.h"
 #include "rudfilesdk/krudplugins/krudnodetransformdata.h"
@@ -22,6 +24,14 @@ namespace rudsdk_20102 {
 namespace {
 
 using Cache = KRudNodeTransformCache;
+
+// How far ahead an evaluation asks for the data of the nodes made after it,
+// and the part of a record an evaluation without pivots reads: up to the
+// definition's pre-rotation matrix.
+constexpr int kAhead = 2;
+constexpr size_t kRecordBytesRead = offsetof(KRudNodeEvaluationRecord, mDefinition) +
+                                    offsetof(KRudTransformDefinition, mRotationSpace) +
+                                    offsetof(KRudRotationSpace, mPreRotation);
 
 // The local values' properties and their channels in a take.
 KRudTypedProperty<rudDouble3> KRudNode::* const kLocalProperties[Cache::eLOCAL_COUNT] = {
@@ -217,6 +227,14 @@ KRudAffineMatrix& KRudNode::EvaluateGlobal(const KTime* time, EPivotSet set, boo
     if (cache.mGlobalValid && cache.mGlobalPivotSet == set && cache.mGlobalAimed == applyTarget &&
         (!time || cache.mGlobalTime == *time))
         return cache.mGlobal;
+
+    // Nodes and their records lie in creation order, and a pass in that
+    // order comes to the node made two after this one soon: its record
+    // pointer and the lines of its record an evaluation reads are asked for
+    // now (two ahead, as the next one was asked for by the node before).
+    KRudCreationOrderSlabs::Prefetch(&mEvaluationRecord, sizeof(KRudNode), kAhead, sizeof(mEvaluationRecord));
+    KRudCreationOrderSlabs::Prefetch(mEvaluationRecord, sizeof(KRudNodeEvaluationRecord), kAhead,
+                                     kRecordBytesRead);
 
     KRudNodeLookups& lookups = mEvaluationRecord->mLookups;
     lookups.Refresh(*this);
