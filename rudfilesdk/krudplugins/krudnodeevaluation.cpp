@@ -26,12 +26,12 @@ namespace {
 using Cache = KRudNodeTransformCache;
 
 // How far ahead an evaluation asks for the data of the nodes made after it,
-// and the part of a record an evaluation without pivots reads: up to the
-// definition's pre-rotation matrix.
+// and the part of a record an evaluation without pivots or limits reads:
+// up to the flags of the definition's rotation limits.
 constexpr int kAhead = 2;
-constexpr size_t kRecordBytesRead = offsetof(KRudNodeEvaluationRecord, mDefinition) +
-                                    offsetof(KRudTransformDefinition, mRotationSpace) +
-                                    offsetof(KRudRotationSpace, mPreRotation);
+constexpr size_t kRecordBytesRead =
+    offsetof(KRudNodeEvaluationRecord, mDefinition) + offsetof(KRudTransformDefinition, mRotationSpace) +
+    offsetof(KRudRotationSpace, mRotationLimits) + offsetof(KRudNodeLimitRange, mMin);
 
 // The local values' properties and their channels in a take.
 KRudTypedProperty<rudDouble3> KRudNode::* const kLocalProperties[Cache::eLOCAL_COUNT] = {
