@@ -3,7 +3,15 @@
 #include <cstdint>
 #include <new>
 
+// The address sanitizer, as GCC and as Clang announce it.
 #if defined(__SANITIZE_ADDRESS__)
+#define RUD_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RUD_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(RUD_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -18,7 +26,7 @@ constexpr size_t kSlabBytes = size_t(1) << 20;
 
 void Poison(const void* address, size_t size)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(RUD_ADDRESS_SANITIZER)
     ASAN_POISON_MEMORY_REGION(address, size);
 #else
     (void)address, (void)size;
@@ -27,7 +35,7 @@ void Poison(const void* address, size_t size)
 
 void Unpoison(const void* address, size_t size)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(RUD_ADDRESS_SANITIZER)
     ASAN_UNPOISON_MEMORY_REGION(address, size);
 #else
     (void)address, (void)size;
