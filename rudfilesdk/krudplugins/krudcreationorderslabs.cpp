@@ -24,21 +24,17 @@ namespace {
 // breaks the stream a pass reads.
 constexpr size_t kSlabBytes = size_t(1) << 20;
 
-void Poison(const void* address, size_t size)
+// Under the sanitizer, memory of a slab that is not a live slot reads as
+// freed memory.
+void SetPoisoned(const void* address, size_t size, bool poisoned)
 {
 #if defined(RUD_ADDRESS_SANITIZER)
-    ASAN_POISON_MEMORY_REGION(address, size);
+    if (poisoned)
+        ASAN_POISON_MEMORY_REGION(address, size);
+    else
+        ASAN_UNPOISON_MEMORY_REGION(address, size);
 #else
-    (void)address, (void)size;
-#endif
-}
-
-void Unpoison(const void* address, size_t size)
-{
-#if defined(RUD_ADDRESS_SANITIZER)
-    ASAN_UNPOISON_MEMORY_REGION(address, size);
-#else
-    (void)address, (void)size;
+    (void)address, (void)size, (void)poisoned;
 #endif
 }
 
@@ -68,7 +64,7 @@ KRudCreationOrderSlabs::~KRudCreationOrderSlabs()
 KRudCreationOrderSlabs::Slab* KRudCreationOrderSlabs::NewSlab()
 {
     Slab* slab = new (::operator new(kSlabBytes, std::align_val_t(kSlabBytes))) Slab(this);
-    Poison(slab + 1, kSlabBytes - sizeof(Slab));
+    SetPoisoned(slab + 1, kSlabBytes - sizeof(Slab), true);
     return slab;
 }
 
@@ -84,7 +80,7 @@ void* KRudCreationOrderSlabs::Allocate(size_t size)
     }
     char* slot = mFilling->Slot(mFilled++);
     ++mFilling->mLive;
-    Unpoison(slot, size);
+    SetPoisoned(slot, size, false);
     return slot;
 }
 
@@ -93,7 +89,7 @@ void KRudCreationOrderSlabs::Release(void* slot)
     Slab* slab = reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(slot) & ~uintptr_t(kSlabBytes - 1));
     KRudCreationOrderSlabs& owner = *slab->mOwner;
     const std::lock_guard<std::mutex> lock(owner.mMutex);
-    Poison(slot, owner.mSlotBytes);
+    SetPoisoned(slot, owner.mSlotBytes, true);
     if (--slab->mLive > 0)
         return;
     if (slab == owner.mFilling) {
@@ -105,7 +101,7 @@ void KRudCreationOrderSlabs::Release(void* slot)
 
 void KRudCreationOrderSlabs::DeleteSlab(Slab* slab)
 {
-    Unpoison(slab, kSlabBytes);
+    SetPoisoned(slab, kSlabBytes, false);
     slab->~Slab();
     ::operator delete(slab, std::align_val_t(kSlabBytes));
 }
