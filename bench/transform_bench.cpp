@@ -14,13 +14,13 @@
 // one block of 1,000 nodes made on its own.
 //
 // Figures (ratio to the floor; release build on a shared 8-core machine
-// under a load of about 15, five alternating runs of both builds), before
-// nodes and their evaluation records came from slabs in creation order
-// and now:
-//   parents first, new time    7.2 to 9.4     3.6 to 4.5
-//   parents first, same time   0.76 to 1.41   0.78 to 1.01
-//   leaves first, new time     8.3 to 10.2    6.9 to 7.5
-//   one block                  2.57 to 2.75   1.88 to 2.13
+// under a load of 14 to 17, ten alternating runs of both builds: range and
+// median), before nodes and their evaluation records came from slabs in
+// creation order and now:
+//   parents first, new time    6.6 to 11.0, 8.1     2.2 to 4.5, 3.8
+//   parents first, same time   0.68 to 1.41, 0.82   0.77 to 1.01, 0.81
+//   leaves first, new time     8.1 to 11.6, 9.7     5.8 to 7.5, 7.0
+//   one block                  2.34 to 4.31, 2.69   1.80 to 2.19, 1.95
 // The goal of 2 is not reached. The pass is bound by memory: the
 // evaluation of a node reads its node's record pointer and 15 lines of
 // its evaluation record (timed cache, look-ups, pivot-set pointers, the
@@ -30,6 +30,9 @@
 // the pass no longer waits on a miss per line but on the memory traffic
 // itself; what remains is that traffic (about 1 KB per node against about
 // 350 bytes for the floor) on a machine whose bandwidth other work shares.
+// Over one block, whose records stay in the caches, the pass is at the
+// goal. Keeping the cached global rotation and scaling as 9 doubles
+// instead of 16 each (two lines fewer) measured no better.
 
 #include "bench/benchcompare.h"
 
