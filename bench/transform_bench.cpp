@@ -14,16 +14,25 @@
 // one block of 1,000 nodes made on its own.
 //
 // Figures (ratio to the floor; release build on a shared 8-core machine
-// under a load of 7 to 25, so each within about 15%), before nodes kept
-// their look-ups and now:
-//   parents first, new time   13.5 to 14.7    7.5 to 9.8
-//   parents first, same time  0.84 to 1.14    0.72 to 0.98
-//   leaves first, new time    18.9 to 21.5    9.1 to 10.7
-// The goal of 2 is not reached. The pass is bound by memory latency: a node
-// and its records span about 5.7 KB, and each evaluation waits first for
-// the node and then for its transform record before it can compute. Over
-// one block, whose records stay in the caches, the pass measures 2.1 to 3.2
-// now (6.1 to 6.6 before, the same pass in a program of its own).
+// under a load of 14 to 17, ten alternating runs of both builds: range and
+// median), before nodes and their evaluation records came from slabs in
+// creation order and now:
+//   parents first, new time    6.6 to 11.0, 8.1     2.2 to 4.5, 3.8
+//   parents first, same time   0.68 to 1.41, 0.82   0.77 to 1.01, 0.81
+//   leaves first, new time     8.1 to 11.6, 9.7     5.8 to 7.5, 7.0
+//   one block                  2.34 to 4.31, 2.69   1.80 to 2.19, 1.95
+// The goal of 2 is not reached. The pass is bound by memory: the
+// evaluation of a node reads its node's record pointer and 15 lines of
+// its evaluation record (timed cache, look-ups, pivot-set pointers, the
+// flags of its transform definition) and writes 9 of them, where the floor
+// reads three vectors and writes one matrix. Records and nodes now lie in
+// creation order and each evaluation prefetches those two nodes ahead, so
+// the pass no longer waits on a miss per line but on the memory traffic
+// itself; what remains is that traffic (about 1 KB per node against about
+// 350 bytes for the floor) on a machine whose bandwidth other work shares.
+// Over one block, whose records stay in the caches, the pass is at the
+// goal. Keeping the cached global rotation and scaling as 9 doubles
+// instead of 16 each (two lines fewer) measured no better.
 
 #include "bench/benchcompare.h"
 

@@ -75,12 +75,13 @@ public:
     // RotationToMatrix is m's 3 x 3 part.
     void MatrixToRotation(KRudVector4& v, const double* m) const;
 
+    // What every evaluation reads comes first, the matrices after.
     int mRotationFlags = 0;
+    KRudRotationOrder mRotationOrder;
+    KRudNodeLimitRange mRotationLimits;
     KRudPlainMatrix mPreRotation;
     KRudPlainMatrix mPostRotation;
     double mSpare = 0.0;
-    KRudRotationOrder mRotationOrder;
-    KRudNodeLimitRange mRotationLimits;
 };
 
 class KRudTransformDefinition
@@ -128,18 +129,21 @@ public:
     // Any other inherit type leaves out untouched.
     void InheritScaling(double* out, const double* a, const double* b, const double* r, const KRudVector4& v) const;
 
+    // The flags every evaluation reads come first (a pass over many nodes
+    // waits for each line it reads), the vectors that most nodes leave at
+    // their defaults last.
     int mOffsetFlags = 0;
     int mInheritType = eINHERIT_RRSS;
+    // When true the node uses the rotation space only while it applies
+    // rotation limits.
+    bool mRotationSpaceForLimitOnly = false;
+    KRudNodeLimitRange mTranslationLimits;
+    KRudNodeLimitRange mScalingLimits{KRudVector4(1.0, 1.0, 1.0, 1.0), KRudVector4(1.0, 1.0, 1.0, 1.0)};
+    KRudRotationSpace mRotationSpace;
     KRudVector4 mRotationOffset{0.0, 0.0, 0.0, 1.0};
     KRudVector4 mRotationPivot{0.0, 0.0, 0.0, 1.0};
     KRudVector4 mScalingOffset{0.0, 0.0, 0.0, 1.0};
     KRudVector4 mScalingPivot{0.0, 0.0, 0.0, 1.0};
-    // When true the node uses the rotation space only while it applies
-    // rotation limits.
-    bool mRotationSpaceForLimitOnly = false;
-    KRudRotationSpace mRotationSpace;
-    KRudNodeLimitRange mTranslationLimits;
-    KRudNodeLimitRange mScalingLimits{KRudVector4(1.0, 1.0, 1.0, 1.0), KRudVector4(1.0, 1.0, 1.0, 1.0)};
 };
 
 } // namespace rudsdk_20102

@@ -24,7 +24,9 @@
 //
 // Failures leave a code of EError in the node's error object.
 
+#include <cstddef>
 #include <memory>
+#include <new>
 
 #include "rudfilesdk/animation/krudtakenodecontainer.h"
 #include "rudfilesdk/base/kerror.h"
@@ -39,6 +41,7 @@ class KRudGeometry;
 class KRudMarker;
 class KRudMesh;
 class KRudNodeAttribute;
+struct KRudNodeEvaluationRecord;
 class KRudNodeLimits;
 class KRudNodeTransformData;
 class KRudNull;
@@ -442,6 +445,13 @@ protected:
     void Destruct(bool recursive, bool dependents) override;
 
 private:
+    // Nodes are taken from slabs in creation order, so that a pass over
+    // nodes made together reads adjacent memory (krudcreationorderslabs.h);
+    // an object of a derived class comes from the heap as usual.
+    static void* operator new(size_t size);
+    static void* operator new(size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* node, size_t size) noexcept;
+
     bool IsSelfOrAncestor(const KRudNode* node) const;
     void SetPivotVector(EPivotSet set, int which, const KRudVector4& vector);
     KRudVector4 GetPivotVector(EPivotSet set, int which) const;
@@ -456,6 +466,9 @@ private:
     KRudAffineMatrix& EvaluateGlobal(const KTime* time, EPivotSet set, bool applyTarget);
 
     std::unique_ptr<KRudNodeTransformData> mTransformData;
+    // Its evaluation record, which an evaluation reaches without reading
+    // the transform data first.
+    KRudNodeEvaluationRecord* mEvaluationRecord;
     mutable KError mError;
 };
 

@@ -107,6 +107,7 @@ void KRudNode::Destruct(bool recursive, bool dependents)
     }
     KRudTakeNodeContainer::Destruct(recursive, dependents);
     mTransformData.reset();
+    mEvaluationRecord = nullptr;
 }
 
 }  // namespace rudsdk_20102

@@ -6,13 +6,16 @@
 // and scaling arithmetic; this file chooses the inputs and keeps the
 // results.
 
+#include <cstddef>
 #include <initializer_list>
 
 #include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/animation/krudtakenode.h"
 #include "rudfilesdk/base/krudmatrixkernels.h"
 #include "rudfilesdk/base/krudrotation.h"
+#include "rudfilesdk/krudplugins/krudcreationorderslabs.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudnodeevaluationrecord.h"
 #include "rudfilesdk/krudplugins/krudnodetransformdata.h"
 #include "rudfilesdk/objectmodel/krudlayoutstamp.h"
 
@@ -21,6 +24,14 @@ namespace rudsdk_20102 {
 namespace {
 
 using Cache = KRudNodeTransformCache;
+
+// How far ahead an evaluation asks for the data of the nodes made after it,
+// and the part of a record an evaluation without pivots or limits reads:
+// up to the flags of the definition's rotation limits.
+constexpr int kAhead = 2;
+constexpr size_t kRecordBytesRead =
+    offsetof(KRudNodeEvaluationRecord, mDefinition) + offsetof(KRudTransformDefinition, mRotationSpace) +
+    offsetof(KRudRotationSpace, mRotationLimits) + offsetof(KRudNodeLimitRange, mMin);
 
 // The local values' properties and their channels in a take.
 KRudTypedProperty<rudDouble3> KRudNode::* const kLocalProperties[Cache::eLOCAL_COUNT] = {
@@ -174,13 +185,13 @@ KRudAffineMatrix& KRudNode::EvaluateGlobalTransform(const KTime& time, EPivotSet
 
 KRudVector4& KRudNode::EvaluateLocal(int local, const KTime* time, bool applyLimits)
 {
-    Cache& cache = time ? mTransformData->mTimeCache : mTransformData->mDefaultCache;
+    Cache& cache = time ? mEvaluationRecord->mTimeCache : mTransformData->mDefaultCache;
     KRudVector4& value = cache.mLocal[local];
     if (cache.mValid[local] && cache.mLimitsApplied[local] == applyLimits &&
         (!time || cache.mTimes[local] == *time))
         return value;
 
-    KRudNodeLookups& lookups = mTransformData->mLookups;
+    KRudNodeLookups& lookups = mEvaluationRecord->mLookups;
     lookups.Refresh(*this);
     value = lookups.mLocal[local];
     if (time) {
@@ -193,12 +204,12 @@ KRudVector4& KRudNode::EvaluateLocal(int local, const KTime* time, bool applyLim
     }
 
     if (applyLimits) {
-        const KRudTransformDefinition& definition = mTransformData->mDefinition;
+        const KRudTransformDefinition& definition = mEvaluationRecord->mDefinition;
         switch (local) {
         case Cache::eTRANSLATION: definition.mTranslationLimits.Apply(value, value); break;
         case Cache::eSCALING: definition.mScalingLimits.Apply(value, value); break;
         default:
-            if (GetUseRotationSpaceForLimitOnly(eSOURCE_SET))
+            if (mEvaluationRecord->PivotSet(eSOURCE_SET).mRotationSpaceForLimitOnly)
                 ClampRotationInSpace(value, definition);
             else
                 definition.mRotationSpace.mRotationLimits.Apply(value, value);
@@ -212,14 +223,22 @@ KRudVector4& KRudNode::EvaluateLocal(int local, const KTime* time, bool applyLim
 
 KRudAffineMatrix& KRudNode::EvaluateGlobal(const KTime* time, EPivotSet set, bool applyTarget)
 {
-    Cache& cache = time ? mTransformData->mTimeCache : mTransformData->mDefaultCache;
+    Cache& cache = time ? mEvaluationRecord->mTimeCache : mTransformData->mDefaultCache;
     if (cache.mGlobalValid && cache.mGlobalPivotSet == set && cache.mGlobalAimed == applyTarget &&
         (!time || cache.mGlobalTime == *time))
         return cache.mGlobal;
 
-    KRudNodeLookups& lookups = mTransformData->mLookups;
+    // Nodes and their records lie in creation order, and a pass in that
+    // order comes to the node made two after this one soon: its record
+    // pointer and the lines of its record an evaluation reads are asked for
+    // now (two ahead, as the next one was asked for by the node before).
+    KRudCreationOrderSlabs::Prefetch(&mEvaluationRecord, sizeof(KRudNode), kAhead, sizeof(mEvaluationRecord));
+    KRudCreationOrderSlabs::Prefetch(mEvaluationRecord, sizeof(KRudNodeEvaluationRecord), kAhead,
+                                     kRecordBytesRead);
+
+    KRudNodeLookups& lookups = mEvaluationRecord->mLookups;
     lookups.Refresh(*this);
-    KRudTransformDefinition& definition = mTransformData->mDefinition;
+    KRudTransformDefinition& definition = mEvaluationRecord->mDefinition;
     if (set == eDESTINATION_SET)
         SetTransformDefinitionFromPivotSet(eDESTINATION_SET);
     if (time)
@@ -244,7 +263,7 @@ KRudAffineMatrix& KRudNode::EvaluateGlobal(const KTime* time, EPivotSet set, boo
         const KRudAffineMatrix& parentGlobal = parent->EvaluateGlobal(time, set, false);
         const KRudVector4& parentScaling = parent->EvaluateLocal(Cache::eSCALING, time, true);
         const Cache& parentCache =
-            time ? parent->mTransformData->mTimeCache : parent->mTransformData->mDefaultCache;
+            time ? parent->mEvaluationRecord->mTimeCache : parent->mTransformData->mDefaultCache;
         RotationMatrixMultiply(globalRotation, parentCache.mGlobalRotation.Data(), localRotation);
         // An inherit type the definition does not know keeps the former scaling.
         Matrix33Copy(globalScaling, cache.mGlobalScaling.Data());
@@ -297,7 +316,6 @@ KRudAffineMatrix& KRudNode::EvaluateGlobal(const KTime* time, EPivotSet set, boo
         break;
     default: break;
     }
-    cache.mGlobalTranslation = globalTranslation;
     Matrix33Copy(cache.mGlobalRotation.Data(), globalRotation);
     Matrix33Copy(cache.mGlobalScaling.Data(), globalScaling);
     cache.mGlobalValid = true;

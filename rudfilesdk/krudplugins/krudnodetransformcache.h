@@ -45,7 +45,6 @@ struct KRudNodeTransformCache {
     // Translation, rotation (Euler degrees), scaling.
     KRudVector4 mLocal[eLOCAL_COUNT];
     KRudAffineMatrix mGlobal;
-    KRudVector4 mGlobalTranslation;
     // 3 x 3 parts of the global rotation and of the global scaling (and
     // shear) that the node's children inherit.
     KRudPlainMatrix mGlobalRotation;

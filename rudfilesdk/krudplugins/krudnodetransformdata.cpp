@@ -24,7 +24,12 @@ KRudPivotSet::KRudPivotSet()
 }
 
 KRudNodeTransformData::KRudNodeTransformData(KRudNode* node)
-    : mNode(node), mLimits(node, mDefinition)
+    : mNode(node),
+      mRecord(KRudNodeEvaluationRecord::Make()),
+      mLookups(mRecord->mLookups),
+      mTimeCache(mRecord->mTimeCache),
+      mDefinition(mRecord->mDefinition),
+      mLimits(node, mDefinition)
 {
 }
 
@@ -32,21 +37,22 @@ KRudNodeTransformData::~KRudNodeTransformData() = default;
 
 const KRudPivotSet& KRudNodeTransformData::GetPivotSet(KRudNode::EPivotSet set) const
 {
-    return mPivotSets[set] ? *mPivotSets[set] : KRudPivotSet::Default();
+    return mRecord->PivotSet(set);
 }
 
 KRudPivotSet& KRudNodeTransformData::EditPivotSet(KRudNode::EPivotSet set)
 {
-    if (!mPivotSets[set])
-        mPivotSets[set].reset(new KRudPivotSet);
-    return *mPivotSets[set];
+    std::unique_ptr<KRudPivotSet>& pivots = mRecord->mPivotSets[set];
+    if (!pivots)
+        pivots.reset(new KRudPivotSet);
+    return *pivots;
 }
 
 void KRudNodeTransformData::StorePivotVector(KRudNode::EPivotSet set, int which,
                                              const KRudVector4& vector)
 {
     const KRudVector4& defaults = KRudPivotSet::DefaultVector(which);
-    if (!mPivotSets[set] && vector[0] == defaults[0] && vector[1] == defaults[1] &&
+    if (!HasPivotSet(set) && vector[0] == defaults[0] && vector[1] == defaults[1] &&
         vector[2] == defaults[2])
         return;
     EditPivotSet(set).mVectors[which] = vector;
@@ -54,7 +60,7 @@ void KRudNodeTransformData::StorePivotVector(KRudNode::EPivotSet set, int which,
 
 void KRudNodeTransformData::ResetPivotSet(KRudNode::EPivotSet set)
 {
-    mPivotSets[set].reset();
+    mRecord->mPivotSets[set].reset();
 }
 
 void KRudNodeTransformData::ResetPivots()

@@ -3,7 +3,9 @@
 #define RUDFILESDK_KRUDPLUGINS_KRUDNODETRANSFORMDATA_H
 
 // Each node owns one KRudNodeTransformData, made with the node and deleted
-// by its Destruct. Most nodes carry no pivot data, so a pivot set is made
+// by its Destruct. What an evaluation at a time reads lives in the data's
+// evaluation record (krudnodeevaluationrecord.h) and is shown here by
+// reference. Most nodes carry no pivot data, so a pivot set is made
 // only when a value that differs from its default is stored into it; a set
 // not made reads as KRudPivotSet::Default(). Resetting the pivots drops
 // the sets again. The pivot states belong to the node and are kept here
@@ -17,8 +19,7 @@
 #include "rudfilesdk/base/kstringlist.h"
 #include "rudfilesdk/krudplugins/krudlimits.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
-#include "rudfilesdk/krudplugins/krudnodelookups.h"
-#include "rudfilesdk/krudplugins/krudnodetransformcache.h"
+#include "rudfilesdk/krudplugins/krudnodeevaluationrecord.h"
 
 namespace rudsdk_20102 {
 
@@ -69,7 +70,7 @@ public:
     const KRudPivotSet& GetPivotSet(KRudNode::EPivotSet set) const;
     // The set, made when needed.
     KRudPivotSet& EditPivotSet(KRudNode::EPivotSet set);
-    bool HasPivotSet(KRudNode::EPivotSet set) const { return mPivotSets[set] != nullptr; }
+    bool HasPivotSet(KRudNode::EPivotSet set) const { return mRecord->mPivotSets[set] != nullptr; }
     // Stores the vector, unless the set was not made and x, y, z equal the
     // default.
     void StorePivotVector(KRudNode::EPivotSet set, int which, const KRudVector4& vector);
@@ -82,10 +83,10 @@ public:
     void SetPivotState(KRudNode::EPivotSet set, int state) { mPivotStates[set] = state; }
 
     KRudNode* mNode;  // not owned
-    // What an evaluation at a time reads first, together.
-    KRudNodeLookups mLookups;
-    KRudNodeTransformCache mTimeCache;
-    KRudTransformDefinition mDefinition;
+    const KRudNodeEvaluationRecord::Owner mRecord;
+    KRudNodeLookups& mLookups;
+    KRudNodeTransformCache& mTimeCache;
+    KRudTransformDefinition& mDefinition;
     KStringList mChildNames;  // pending child names
     KRudVector4 mPostTargetRotation;
     KRudVector4 mUpTargetRotation;
@@ -98,7 +99,6 @@ public:
     KArrayTemplate<KRudNodeCharacterReference> mCharacterLinks;
 
 private:
-    std::unique_ptr<KRudPivotSet> mPivotSets[2];
     int mPivotStates[2] = {KRudNode::ePIVOT_STATE_REFERENCE, KRudNode::ePIVOT_STATE_REFERENCE};
 };
 

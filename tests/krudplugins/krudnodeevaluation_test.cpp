@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/base/krudmatrix.h"
@@ -399,3 +400,49 @@ TEST_F(NodeEvaluationTest, ATargetAtTheNodesOwnPositionLeavesNoRotation)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- storage
+
+// Nodes and their evaluation records are taken from slabs in creation
+// order. Pairs spread over several slabs, two in three destroyed and as
+// many made after them in the freed and the new space, keep their own
+// results; the sanitizer sees any read of a released slot.
+TEST_F(NodeEvaluationTest, NodesMadeAndDestroyedAcrossSlabsKeepTheirOwnResults)
+{
+    struct Pair {
+        KRudNode* mParent;
+        KRudNode* mChild;
+        double mX;  // the parent's translation; the child sits 0.5 further
+    };
+    std::vector<Pair> pairs;
+    const auto makePairs = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            const double x = double(pairs.size());
+            KRudNode* parent = Placed(KRudVector4(x, 0, 0));
+            KRudNode* child =
+                Placed(KRudVector4(0.5, 0, 0), KRudVector4(0, 0, 0), KRudVector4(1, 1, 1), parent);
+            pairs.push_back({parent, child, x});
+        }
+    };
+    makePairs(1000);
+    for (const Pair& pair : pairs)
+        pair.mChild->EvaluateGlobalTransform(KTime(1));
+    std::vector<Pair> kept;
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        if (i % 3 == 0) {
+            kept.push_back(pairs[i]);
+        } else {
+            pairs[i].mChild->Destroy();
+            pairs[i].mParent->Destroy();
+        }
+    }
+    pairs = kept;
+    makePairs(700);
+
+    for (const Pair& pair : pairs) {
+        SCOPED_TRACE(pair.mX);
+        ExpectXYZ(pair.mChild->EvaluateGlobalTransform(KTime(2)).GetT(), pair.mX + 0.5, 0, 0);
+        ExpectXYZ(pair.mChild->EvaluateDefaultGlobalTransform().GetT(), pair.mX + 0.5, 0, 0);
+        ExpectXYZ(pair.mParent->EvaluateLocalTranslation(KTime(2)), pair.mX, 0, 0);
+    }
+}

@@ -1,0 +1,69 @@
+// Internal header: storage handed out in creation order.
+#ifndef RUDFILESDK_KRUDPLUGINS_KRUDCREATIONORDERSLABS_H
+#define RUDFILESDK_KRUDPLUGINS_KRUDCREATIONORDERSLABS_H
+
+// A pass over a large scene is bound by memory latency rather than by
+// arithmetic when every object it visits lies on a page of its own among
+// the other allocations made with it: each visit then waits for a page
+// walk and a cache miss before it can start. Objects taken from
+// KRudCreationOrderSlabs lie next to the one made before them, in slabs of
+// fixed-size slots, so a pass in creation order (as a reader makes a
+// hierarchy, parents first) reads them as a stream the processor fetches
+// ahead.
+//
+// Slots are not reused one by one, which would scatter the order: a slab
+// goes back to the heap when its last slot is released, or starts over
+// when it is the slab being filled. A slot outlives nothing: under the
+// address sanitizer, memory of a slab that is not a live slot reads as
+// freed memory. Allocation and release are safe on several threads.
+
+#include <cstddef>
+#include <mutex>
+
+namespace rudsdk_20102 {
+
+class KRudCreationOrderSlabs {
+public:
+    // Slots of slotBytes, aligned to 64 bytes.
+    explicit KRudCreationOrderSlabs(size_t slotBytes);
+    // Every slot must have been released.
+    ~KRudCreationOrderSlabs();
+    KRudCreationOrderSlabs(const KRudCreationOrderSlabs&) = delete;
+    KRudCreationOrderSlabs& operator=(const KRudCreationOrderSlabs&) = delete;
+
+    // A slot for size bytes, size at most the slot size; std::bad_alloc
+    // when the heap has no slab left.
+    void* Allocate(size_t size);
+    // Gives back a slot that Allocate of any KRudCreationOrderSlabs
+    // returned.
+    static void Release(void* slot);
+
+    // The size of the slots of objects of objectBytes.
+    static constexpr size_t SlotBytes(size_t objectBytes) { return (objectBytes + 63) & ~size_t(63); }
+    // Asks the processor for bytes bytes at address in the object ahead
+    // slots further, objects of objectBytes: a pass in creation order reads
+    // them soon, and their misses then overlap the work on this object. A
+    // hint only: it reads nothing and never faults, whatever lies there.
+    static void Prefetch(const void* address, size_t objectBytes, int ahead, size_t bytes)
+    {
+        const char* start = static_cast<const char*>(address) + ahead * SlotBytes(objectBytes);
+        for (size_t line = 0; line < bytes; line += 64)
+            __builtin_prefetch(start + line);
+    }
+
+private:
+    struct Slab;
+
+    Slab* NewSlab();
+    static void DeleteSlab(Slab* slab);
+
+    const size_t mSlotBytes;
+    const int mSlotsPerSlab;
+    std::mutex mMutex;
+    Slab* mFilling = nullptr;  // the slab new slots come from
+    int mFilled = 0;           // slots handed out from it
+};
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_KRUDPLUGINS_KRUDCREATIONORDERSLABS_H

@@ -1,0 +1,37 @@
+#include "rudfilesdk/krudplugins/krudnodeevaluationrecord.h"
+
+#include "rudfilesdk/krudplugins/krudcreationorderslabs.h"
+#include "rudfilesdk/krudplugins/krudnodetransformdata.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+// Never destroyed: a node may outlive the end of the program's statics.
+KRudCreationOrderSlabs& RecordSlabs()
+{
+    static KRudCreationOrderSlabs& slabs = *new KRudCreationOrderSlabs(sizeof(KRudNodeEvaluationRecord));
+    return slabs;
+}
+
+}  // namespace
+
+KRudNodeEvaluationRecord::Owner KRudNodeEvaluationRecord::Make()
+{
+    return Owner(new (RecordSlabs().Allocate(sizeof(KRudNodeEvaluationRecord))) KRudNodeEvaluationRecord);
+}
+
+void KRudNodeEvaluationRecord::Release::operator()(KRudNodeEvaluationRecord* record) const
+{
+    record->~KRudNodeEvaluationRecord();
+    KRudCreationOrderSlabs::Release(record);
+}
+
+KRudNodeEvaluationRecord::~KRudNodeEvaluationRecord() = default;
+
+const KRudPivotSet& KRudNodeEvaluationRecord::PivotSet(int set) const
+{
+    return mPivotSets[set] ? *mPivotSets[set] : KRudPivotSet::Default();
+}
+
+}  // namespace rudsdk_20102
