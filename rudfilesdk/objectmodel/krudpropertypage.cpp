@@ -26,12 +26,17 @@ KRudPropertyPageEntry* EntryAt(const KSortedPairArray<int>& entries, int index) 
 
 }  // namespace
 
-// The index a root page keeps for its instances, and the revision of the
-// page it was built at.
-struct KRudPropertyPage::InstanceNameIndex {
-    KArrayTemplate<NameIndexEntry> mIndex;
+// The index a root page keeps for its instances, built at one revision of
+// the page and never changed afterwards: the root page and every instance
+// reading it hold a reference, so an instance keeps the index it began
+// with when the root page moves on to a newer one.
+struct KRudPropertyPage::SharedNameIndex {
+    int mRefCount = 1;
     uint32_t mRevision = 0;
-    bool mCurrent = false;
+    KArrayTemplate<NameIndexEntry> mIndex;
+    // The slots met by the look-ups of the first burst over the index, in
+    // turn; -1 for a name that was absent. At most one per indexed name.
+    KArrayTemplate<int> mLookUpSlots;
 };
 
 // Walks the ids held along a page's chain in increasing order, one cursor
@@ -98,12 +103,13 @@ int KRudPropertyPage::NameKeyLess::Compare(const NameKey& a, const NameKey& b) {
     return a.mLength < b.mLength ? -1 : (a.mLength > b.mLength ? 1 : 0);
 }
 
-int KRudPropertyPage::NameSlot(const NameKey& key, bool& found) const {
+int KRudPropertyPage::NameSlot(const KArrayTemplate<NameIndexEntry>& index, const NameKey& key,
+                               bool& found) {
     int low = 0;
-    int high = mNameIndex.GetCount();
+    int high = index.GetCount();
     while (low < high) {
         const int middle = low + (high - low) / 2;
-        const int order = NameKeyLess::Compare(mNameIndex[middle].mKey, key);
+        const int order = NameKeyLess::Compare(index[middle].mKey, key);
         if (order == 0) {
             found = true;
             return middle;
@@ -117,8 +123,24 @@ int KRudPropertyPage::NameSlot(const NameKey& key, bool& found) const {
 
 int KRudPropertyPage::LookUpName(const NameKey& key) const {
     bool found = false;
-    const int slot = NameSlot(key, found);
-    return found ? mNameIndex[slot].mId : -1;
+    if (!mSharedNameIndex) {
+        const int slot = NameSlot(mNameIndex, key, found);
+        return found ? mNameIndex[slot].mId : -1;
+    }
+    const KArrayTemplate<NameIndexEntry>& index = mSharedNameIndex->mIndex;
+    KArrayTemplate<int>& turns = mSharedNameIndex->mLookUpSlots;
+    const int turn = mLookUpTurn++;
+    if (turn < turns.GetCount() && turns[turn] >= 0) {
+        const NameKey& met = index[turns[turn]].mKey;
+        if (met.mParentId == key.mParentId && met.mLength == key.mLength &&
+            std::memcmp(met.mName, key.mName, key.mLength) == 0) {
+            return index[turns[turn]].mId;
+        }
+    }
+    const int slot = NameSlot(index, key, found);
+    // A failed addition only leaves the later turns to the search.
+    if (turn == turns.GetCount() && turn < index.GetCount()) turns.Add(found ? slot : -1);
+    return found ? index[slot].mId : -1;
 }
 
 // ---------------------------------------------------------------- life
@@ -158,7 +180,12 @@ KRudPropertyPage::~KRudPropertyPage() {
     if (--mIdCounter->mRefCount == 0) {
         delete mIdCounter;
     }
-    delete mInstanceNameIndex;
+    Release(mSharedNameIndex);
+    Release(mInstanceNameIndex);
+}
+
+void KRudPropertyPage::Release(SharedNameIndex* index) {
+    if (index && --index->mRefCount == 0) delete index;
 }
 
 void KRudPropertyPage::DetachInstance(KRudPropertyPage& instance) {
@@ -398,10 +425,11 @@ int KRudPropertyPage::Find(int parentId, const char* name, size_t length,
 }
 
 void KRudPropertyPage::IndexName(int parentId, const char* name, int id) {
+    if (!OwnNameIndex()) return;
     // An earlier id keeps the key.
     const NameKey key{parentId, name, std::strlen(name)};
     bool found = false;
-    const int slot = NameSlot(key, found);
+    const int slot = NameSlot(mNameIndex, key, found);
     if (found || mNameIndex.InsertAt(slot, NameIndexEntry{key, id}) >= 0) return;
     // An index that misses a name would answer "absent" for a property that
     // exists; without the index look-ups walk the children instead.
@@ -411,9 +439,10 @@ void KRudPropertyPage::IndexName(int parentId, const char* name, int id) {
 // The key goes with the id it names; a later child of the same name and
 // parent then takes it, as a fresh build of the index would give it.
 void KRudPropertyPage::UnindexName(int parentId, const char* name, int id) {
+    if (!OwnNameIndex()) return;
     const NameKey key{parentId, name, std::strlen(name)};
     bool found = false;
-    const int slot = NameSlot(key, found);
+    const int slot = NameSlot(mNameIndex, key, found);
     if (!found || mNameIndex[slot].mId != id) return;
     mNameIndex.RemoveAt(slot);
     mNameIndexState = 0;  // look the name up by walking the children
@@ -458,38 +487,52 @@ bool KRudPropertyPage::BuildNameIndex(KArrayTemplate<NameIndexEntry>& index) con
 // A root page's own index, which is also the index of every instance that
 // names nothing itself: an instance's entries then only override values,
 // flags or connections and keep the parents of the ids they stand for.
-const KArrayTemplate<KRudPropertyPage::NameIndexEntry>* KRudPropertyPage::GetInstanceNameIndex() {
+KRudPropertyPage::SharedNameIndex* KRudPropertyPage::GetInstanceNameIndex() {
     if (mInstanceOf) return nullptr;
-    if (!mInstanceNameIndex) {
-        mInstanceNameIndex = new (std::nothrow) InstanceNameIndex();
-        if (!mInstanceNameIndex) return nullptr;
+    if (mInstanceNameIndex && mInstanceNameIndex->mRevision == mRevision) return mInstanceNameIndex;
+    Release(mInstanceNameIndex);
+    mInstanceNameIndex = new (std::nothrow) SharedNameIndex();
+    if (mInstanceNameIndex && !BuildNameIndex(mInstanceNameIndex->mIndex)) {
+        Release(mInstanceNameIndex);
+        mInstanceNameIndex = nullptr;
     }
-    InstanceNameIndex& kept = *mInstanceNameIndex;
-    if (!kept.mCurrent || kept.mRevision != mRevision) {
-        kept.mCurrent = BuildNameIndex(kept.mIndex);
-        kept.mRevision = mRevision;
-    }
-    return kept.mCurrent ? &kept.mIndex : nullptr;
+    if (mInstanceNameIndex) mInstanceNameIndex->mRevision = mRevision;
+    return mInstanceNameIndex;
 }
 
-bool KRudPropertyPage::CopyInstanceNameIndex() {
+bool KRudPropertyPage::ShareInstanceNameIndex() {
     if (!mInstanceOf) return false;
     for (int i = 0; i < mEntries.GetCount(); ++i) {
         if (EntryAt(mEntries, i)->mInfo) return false;
     }
-    const KArrayTemplate<NameIndexEntry>* index = mInstanceOf->GetInstanceNameIndex();
-    return index && mNameIndex.CopyFrom(*index);
+    SharedNameIndex* index = mInstanceOf->GetInstanceNameIndex();
+    if (!index) return false;
+    ++index->mRefCount;
+    mSharedNameIndex = index;
+    mLookUpTurn = 0;
+    return true;
+}
+
+bool KRudPropertyPage::OwnNameIndex() {
+    if (!mSharedNameIndex) return true;
+    const bool copied = mNameIndex.CopyFrom(mSharedNameIndex->mIndex);
+    Release(mSharedNameIndex);
+    mSharedNameIndex = nullptr;
+    if (!copied) EndNameIndex();
+    return copied;
 }
 
 void KRudPropertyPage::BeginNameIndex() {
     if (mNameIndexState) return;
-    if (CopyInstanceNameIndex() || BuildNameIndex(mNameIndex)) mNameIndexState = 1;
+    if (ShareInstanceNameIndex() || BuildNameIndex(mNameIndex)) mNameIndexState = 1;
 }
 
 void KRudPropertyPage::EndNameIndex() {
     if (!mNameIndexState) return;
     mNameIndexState = 0;
     mNameIndex.Clear();
+    Release(mSharedNameIndex);
+    mSharedNameIndex = nullptr;
 }
 
 }  // namespace rudsdk_20102

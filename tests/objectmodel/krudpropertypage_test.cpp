@@ -413,3 +413,62 @@ TEST_F(PropertyPageTest, ObjectNameIndexFollowsTheClassRoot) {
     EXPECT_EQ(mObjectB.Find("Own", true).GetId(), own);
     EXPECT_EQ(mObjectA.Find("Own", true).GetId(), -1);
 }
+
+// Objects of a class read one index while they name nothing themselves, and
+// look their names up in any order: whatever order an earlier object used,
+// each look-up answers as the walk does. A property an object names during
+// its look-ups is found by that object only, not by another object reading
+// the same index at the same time, nor by the class.
+TEST_F(PropertyPageTest, ObjectsLookUpInAnyOrderAndNameTheirOwnAlone) {
+    KRudPropertyHandle a = mClassRoot.Add("A", mNumber);
+    KRudPropertyHandle(a).Add("X", mNumber);
+    mClassRoot.Add("B", mVector);
+    MakeObjects();
+    KRudPropertyHandle third = KRudPropertyHandle::CreatePage(mClassRoot);
+
+    struct LookUp {
+        bool underA;
+        const char* name;
+    };
+    const std::vector<std::vector<LookUp>> orders = {
+        {{false, "A"}, {false, "B"}, {true, "X"}, {false, "Missing"}},
+        {{true, "X"}, {false, "Missing"}, {false, "B"}, {false, "A"}},
+        {{false, "B"}, {false, "B"}, {true, "A"}, {false, "X"}, {false, "A"}},
+        {{false, "A"}},
+    };
+    for (size_t o = 0; o < orders.size(); ++o) {
+        for (KRudPropertyHandle object : {mObjectA, mObjectB, third}) {
+            std::vector<int> walked;
+            for (const LookUp& l : orders[o]) {
+                const KRudPropertyHandle parent(object.GetPage(), l.underA ? a.GetId() : 0);
+                walked.push_back(parent.Find(l.name, true).GetId());
+            }
+            object.BeginCreateOrFindProperty();
+            for (size_t i = 0; i < orders[o].size(); ++i) {
+                const LookUp& l = orders[o][i];
+                const KRudPropertyHandle parent(object.GetPage(), l.underA ? a.GetId() : 0);
+                EXPECT_EQ(parent.Find(l.name, true).GetId(), walked[i])
+                    << "order " << o << ", look-up " << i << " (" << l.name << ")";
+            }
+            object.EndCreateOrFindProperty();
+        }
+    }
+
+    mObjectA.BeginCreateOrFindProperty();
+    mObjectB.BeginCreateOrFindProperty();
+    const int own = mObjectA.Add("Own", mNumber).GetId();
+    EXPECT_EQ(mObjectA.Find("Own", true).GetId(), own);
+    EXPECT_EQ(mObjectA.Find("A", true).GetId(), a.GetId());
+    EXPECT_EQ(mObjectB.Find("Own", true).GetId(), -1);
+    EXPECT_EQ(mObjectB.Find("A", true).GetId(), a.GetId());
+    mObjectB.EndCreateOrFindProperty();
+    mObjectA.EndCreateOrFindProperty();
+    for (KRudPropertyHandle other : {mObjectB, third, mClassRoot}) {
+        EXPECT_EQ(other.Find("Own", true).GetId(), -1);
+        other.BeginCreateOrFindProperty();
+        EXPECT_EQ(other.Find("Own", true).GetId(), -1);
+        other.EndCreateOrFindProperty();
+    }
+    EXPECT_EQ(mObjectA.Find("Own", true).GetId(), own);
+    third.Destroy();
+}
