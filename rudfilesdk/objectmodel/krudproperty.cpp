@@ -20,7 +20,10 @@ bool KRudProperty::AskOwner(int type) const {
 
 // ---------------------------------------------------------------- identity
 
-KRudObject* KRudProperty::GetRudObject() const { return dynamic_cast<KRudObject*>(GetOwner()); }
+KRudObject* KRudProperty::GetRudObject() const {
+    KRudPropertyOwner* owner = GetOwner();
+    return owner ? owner->GetOwnerObject() : nullptr;
+}
 
 KString KRudProperty::GetName() const {
     if (mHandle.GetId() == 0) {

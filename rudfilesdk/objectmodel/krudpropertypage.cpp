@@ -121,10 +121,11 @@ int KRudPropertyPage::NameSlot(const KArrayTemplate<NameIndexEntry>& index, cons
     return low;
 }
 
-int KRudPropertyPage::LookUpName(const NameKey& key) const {
+int KRudPropertyPage::LookUpName(int parentId, const char* name, size_t length) const {
     bool found = false;
     if (!mSharedNameIndex) {
-        const int slot = NameSlot(mNameIndex, key, found);
+        if (length == kUnmeasured) length = std::strlen(name);
+        const int slot = NameSlot(mNameIndex, NameKey{parentId, name, length}, found);
         return found ? mNameIndex[slot].mId : -1;
     }
     const KArrayTemplate<NameIndexEntry>& index = mSharedNameIndex->mIndex;
@@ -132,12 +133,15 @@ int KRudPropertyPage::LookUpName(const NameKey& key) const {
     const int turn = mLookUpTurn++;
     if (turn < turns.GetCount() && turns[turn] >= 0) {
         const NameKey& met = index[turns[turn]].mKey;
-        if (met.mParentId == key.mParentId && met.mLength == key.mLength &&
-            std::memcmp(met.mName, key.mName, key.mLength) == 0) {
-            return index[turns[turn]].mId;
-        }
+        // Unmeasured, name ends where the name met does when they match.
+        const bool same = length == kUnmeasured
+                              ? std::strncmp(met.mName, name, met.mLength) == 0 &&
+                                    name[met.mLength] == '\0'
+                              : met.mLength == length && std::memcmp(met.mName, name, length) == 0;
+        if (same && met.mParentId == parentId) return index[turns[turn]].mId;
     }
-    const int slot = NameSlot(index, key, found);
+    if (length == kUnmeasured) length = std::strlen(name);
+    const int slot = NameSlot(index, NameKey{parentId, name, length}, found);
     // A failed addition only leaves the later turns to the search.
     if (turn == turns.GetCount() && turn < index.GetCount()) turns.Add(found ? slot : -1);
     return found ? index[slot].mId : -1;
@@ -322,12 +326,19 @@ KRudPropertyValue* KRudPropertyPage::FindValue(int id, const KRudPropertyPage** 
     return nullptr;
 }
 
+// Each page shows what the page above it shows with the bits its word sets
+// here replaced by the word's values: so a value shows unless a page below
+// its own sets that bit, and one pass up the chain gathers them.
 uint32_t KRudPropertyPage::GetFlags(int id) const {
-    const KRudPropertyPageEntry* entry = FindEntry(id);
-    const uint32_t word = entry ? entry->mFlags : 0;
-    if (!mInstanceOf) return word & 0xFFFFu;
-    const uint32_t setHere = word >> 16;
-    return (mInstanceOf->GetFlags(id) & ~setHere) | (word & 0xFFFFu);
+    uint32_t shown = 0;
+    uint32_t setBelow = 0;
+    for (const KRudPropertyPage* page = this; page; page = page->mInstanceOf) {
+        if (const KRudPropertyPageEntry* entry = page->GetLocalEntry(id)) {
+            shown |= entry->mFlags & 0xFFFFu & ~setBelow;
+            setBelow |= entry->mFlags >> 16;
+        }
+    }
+    return shown;
 }
 
 int KRudPropertyPage::GetRootType() const {
@@ -398,14 +409,25 @@ int KRudPropertyPage::GetNextConnected(int afterId) const {
 
 int KRudPropertyPage::Find(int parentId, const char* name, const KRudPropertyPage* dataTypePage,
                            bool caseSensitive) const {
-    return name ? Find(parentId, name, std::strlen(name), dataTypePage, caseSensitive) : -1;
+    if (!name) return -1;
+    if (mNameIndexState) return LookUpName(parentId, name, kUnmeasured);
+    return Find(parentId, name, std::strlen(name), dataTypePage, caseSensitive);
 }
 
 int KRudPropertyPage::Find(int parentId, const char* name, size_t length,
                            const KRudPropertyPage* dataTypePage, bool caseSensitive) const {
     if (!name) return -1;
     if (mNameIndexState) {
-        return LookUpName(NameKey{parentId, name, length});
+        return LookUpName(parentId, name, length);
+    }
+    const NameKey key{parentId, name, length};
+    // The first child of that name is the smallest id under its key.
+    if (const SharedNameIndex* inherited = caseSensitive ? InheritedNameIndex() : nullptr) {
+        bool found = false;
+        const int slot = NameSlot(inherited->mIndex, key, found);
+        if (!found) return -1;
+        const int id = inherited->mIndex[slot].mId;
+        if (!dataTypePage || dataTypePage == FindInfo(id)->GetDataTypePage()) return id;
     }
     ChainWalk walk(*this, parentId);
     const KRudPropertyPageEntry* entry = nullptr;
@@ -500,12 +522,16 @@ KRudPropertyPage::SharedNameIndex* KRudPropertyPage::GetInstanceNameIndex() {
     return mInstanceNameIndex;
 }
 
-bool KRudPropertyPage::ShareInstanceNameIndex() {
-    if (!mInstanceOf) return false;
+KRudPropertyPage::SharedNameIndex* KRudPropertyPage::InheritedNameIndex() const {
+    if (!mInstanceOf) return nullptr;
     for (int i = 0; i < mEntries.GetCount(); ++i) {
-        if (EntryAt(mEntries, i)->mInfo) return false;
+        if (EntryAt(mEntries, i)->mInfo) return nullptr;
     }
-    SharedNameIndex* index = mInstanceOf->GetInstanceNameIndex();
+    return mInstanceOf->GetInstanceNameIndex();
+}
+
+bool KRudPropertyPage::ShareInstanceNameIndex() {
+    SharedNameIndex* index = InheritedNameIndex();
     if (!index) return false;
     ++index->mRefCount;
     mSharedNameIndex = index;

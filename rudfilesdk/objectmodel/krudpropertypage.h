@@ -97,8 +97,11 @@ public:
 
     // The child of parentId named name, or -1. While the name index exists
     // it answers alone, by exact name, ignoring dataTypePage and
-    // caseSensitive; otherwise the children are walked and a non-null
-    // dataTypePage must match the definition's.
+    // caseSensitive; otherwise the first child of that name (letter case
+    // folded unless caseSensitive), in id order, whose definition has
+    // dataTypePage when that is not null. An object of a class that names
+    // nothing itself finds an exact name through its class root's index
+    // rather than walking the children.
     int Find(int parentId, const char* name, const KRudPropertyPage* dataTypePage,
              bool caseSensitive) const;
     // The same for the first length bytes of name, which need no terminator.
@@ -157,6 +160,9 @@ private:
     bool BuildNameIndex(KArrayTemplate<NameIndexEntry>& index) const;
     // The index of a root page as its instances see it, or null.
     SharedNameIndex* GetInstanceNameIndex();
+    // The index of the root page this page instantiates, when this page
+    // names nothing itself, else null.
+    SharedNameIndex* InheritedNameIndex() const;
     bool ShareInstanceNameIndex();
     // Makes the index this page reads its own before it changes; false
     // (index dropped) when memory runs out.
@@ -164,7 +170,10 @@ private:
     static void Release(SharedNameIndex* index);
     void IndexName(int parentId, const char* name, int id);
     void UnindexName(int parentId, const char* name, int id);
-    int LookUpName(const NameKey& key) const;
+    // The id indexed under (parentId, name), name being length bytes long,
+    // or NUL-terminated for kUnmeasured; -1 when there is none.
+    static constexpr size_t kUnmeasured = static_cast<size_t>(-1);
+    int LookUpName(int parentId, const char* name, size_t length) const;
     // The index of key in index, or where it would be inserted.
     static int NameSlot(const KArrayTemplate<NameIndexEntry>& index, const NameKey& key,
                         bool& found);

@@ -230,3 +230,38 @@ TEST_F(PropertyInheritanceTest, DestroyingAnInstancedPageKeepsItsDependants) {
     // The class default is untouched.
     EXPECT_EQ(Speed(Property(mObjectB, mSpeedId)), 2.5);
 }
+
+// Along an object and its clone each bit shows the value of the lowest page
+// that sets it, whatever the pages above set.
+TEST_F(PropertyInheritanceTest, LowestPageSettingABitDecidesIt) {
+    struct Setting {
+        uint32_t mask;
+        bool value;
+    };
+    struct Case {
+        Setting onObject, onClone;
+        uint32_t objectShows, cloneShows;
+    };
+    const uint32_t kAnimatable = eFLAG_ANIMATABLE, kNotSaved = eFLAG_NOT_SAVED, kUih = eFLAG_UIH;
+    const Case cases[] = {
+        {{kNotSaved, true}, {0, false}, kAnimatable | kNotSaved, kAnimatable | kNotSaved},
+        {{kAnimatable, false}, {0, false}, 0, 0},
+        {{kAnimatable, false}, {kAnimatable, true}, 0, kAnimatable},
+        {{kNotSaved, true}, {kNotSaved, false}, kAnimatable | kNotSaved, kAnimatable},
+        {{kAnimatable, false}, {kUih, true}, 0, kUih},
+        {{0, false}, {kAnimatable | kUih, false}, kAnimatable, 0},
+    };
+    for (const Case& c : cases) {
+        KRudPropertyHandle object = KRudPropertyHandle::CreatePage(mClassRoot);
+        KRudPropertyHandle clone = KRudPropertyHandle::CreatePage(object);
+        if (c.onObject.mask) Property(object, mSpeedId).ModifyFlag(c.onObject.mask, c.onObject.value);
+        if (c.onClone.mask) Property(clone, mSpeedId).ModifyFlag(c.onClone.mask, c.onClone.value);
+        EXPECT_EQ(Property(object, mSpeedId).GetFlags(), c.objectShows)
+            << std::hex << c.onObject.mask << "/" << c.onClone.mask;
+        EXPECT_EQ(Property(clone, mSpeedId).GetFlags(), c.cloneShows)
+            << std::hex << c.onObject.mask << "/" << c.onClone.mask;
+        EXPECT_EQ(Property(mObjectB, mSpeedId).GetFlags(), kAnimatable);
+        clone.Destroy();
+        object.Destroy();
+    }
+}

@@ -472,3 +472,48 @@ TEST_F(PropertyPageTest, ObjectsLookUpInAnyOrderAndNameTheirOwnAlone) {
     EXPECT_EQ(mObjectA.Find("Own", true).GetId(), own);
     third.Destroy();
 }
+
+// Without a look-up burst an object that names nothing itself finds exact
+// names through its class's index; every answer is the walk's: the first
+// child of that name and, with a type filter, the first of that type.
+TEST_F(PropertyPageTest, ObjectFindsWithoutIndexAnswerAsTheWalk) {
+    const int number = mClassRoot.Add("Twice", mNumber).GetId();
+    const int vector = mClassRoot.Add("Twice", mVector).GetId();
+    const int upper = mClassRoot.Add("Case", mNumber).GetId();
+    MakeObjects();
+    const double value = 3.0;
+    KRudPropertyHandle(mObjectA.GetPage(), number).Set(&value, eRUD_NUMBER, false);
+
+    struct Case {
+        const char* name;
+        bool caseSensitive;
+        const KRudDataType* type;
+        int expected;
+    };
+    const Case cases[] = {
+        {"Twice", true, nullptr, number},
+        {"Twice", true, &mNumber, number},
+        {"Twice", true, &mVector, vector},  // a later child of the same name
+        {"Twice", true, &mEnum, -1},
+        {"case", false, nullptr, upper},
+        {"case", true, nullptr, -1},
+        {"Missing", true, nullptr, -1},
+    };
+    auto expectCases = [&](const KRudPropertyHandle& object, const char* step) {
+        for (const Case& c : cases) {
+            const KRudPropertyHandle found = c.type ? object.FindTyped(c.name, *c.type, c.caseSensitive)
+                                                    : object.Find(c.name, c.caseSensitive);
+            EXPECT_EQ(found.GetId(), c.expected) << step << ": " << c.name;
+        }
+    };
+    expectCases(mObjectA, "object with a value");
+    expectCases(mObjectB, "untouched object");
+
+    const int late = mClassRoot.Add("Late", mNumber).GetId();
+    EXPECT_EQ(mObjectB.Find("Late", true).GetId(), late);
+    const int own = mObjectA.Add("Own", mNumber).GetId();
+    expectCases(mObjectA, "object naming its own");
+    EXPECT_EQ(mObjectA.Find("Own", true).GetId(), own);
+    EXPECT_EQ(mObjectB.Find("Own", true).GetId(), -1);
+    EXPECT_EQ(mClassRoot.Find("Own", true).GetId(), -1);
+}
