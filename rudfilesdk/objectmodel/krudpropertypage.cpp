@@ -159,7 +159,7 @@ KRudPropertyPage::KRudPropertyPage(const char* name, int type)
 }
 
 KRudPropertyPage::KRudPropertyPage(KRudPropertyPage* instanceOf)
-    : mInstanceOf(instanceOf), mIdCounter(instanceOf->mIdCounter) {
+    : mEntries(kInstanceEntryBlock), mInstanceOf(instanceOf), mIdCounter(instanceOf->mIdCounter) {
     ++mIdCounter->mRefCount;
     mPreviousInstance = instanceOf->mLastInstance;
     (mPreviousInstance ? mPreviousInstance->mNextInstance : instanceOf->mFirstInstance) = this;

@@ -180,7 +180,12 @@ private:
     void DetachInstance(KRudPropertyPage& instance);
     static void ReleaseEntry(KRudPropertyPageEntry* entry);
 
-    KSortedPairArray<int> mEntries{32};  // id -> KRudPropertyPageEntry*
+    // Root pages hold every property of their class; an instance holds what
+    // its object changed, mostly a few entries.
+    static constexpr int kRootEntryBlock = 32;
+    static constexpr int kInstanceEntryBlock = 4;
+
+    KSortedPairArray<int> mEntries{kRootEntryBlock};  // id -> KRudPropertyPageEntry*
     KRudPropertyPage* mInstanceOf = nullptr;
     // A list threaded through the instances, so that any page leaves it at
     // once however many objects share its class.
