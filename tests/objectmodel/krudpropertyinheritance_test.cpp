@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/base/kstringpool.h"
+#include "rudfilesdk/base/ktime.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"
 #include "rudfilesdk/objectmodel/krudpropertyhandle.h"
@@ -263,5 +265,51 @@ TEST_F(PropertyInheritanceTest, LowestPageSettingABitDecidesIt) {
         EXPECT_EQ(Property(mObjectB, mSpeedId).GetFlags(), kAnimatable);
         clone.Destroy();
         object.Destroy();
+    }
+}
+
+// A checked write compares with the inherited value in the written type, for
+// every kind of storage: a different value gives the object its own copy,
+// the inherited one gives it back, and writing it again changes nothing.
+TEST_F(PropertyInheritanceTest, CheckedWritesOfEveryStorageKind) {
+    const bool flag = true;
+    const int count = 7;
+    const double number = 2.0;
+    rudDouble3 vector;
+    vector[2] = 3.0;
+    rudDouble44 matrix;
+    matrix.Data()[15] = 1.0;
+    const KString text("text");
+    const KTime time(5);
+    struct Case {
+        const char* typeName;
+        int type;
+        const void* other;
+    };
+    const Case cases[] = {
+        {"Bool", eRUD_BOOL, &flag},       {"Integer", eRUD_INTEGER, &count},
+        {"Number", eRUD_NUMBER, &number}, {"Vector", eRUD_VECTOR, &vector},
+        {"Matrix", eRUD_MATRIX, &matrix}, {"KString", eRUD_KSTRING, &text},
+        {"KTime", eRUD_TIME, &time},
+    };
+    for (const Case& c : cases) {
+        KRudDataType dataType = KRudDataType::KRudDataTypeFromName(c.typeName, c.type);
+        KRudPropertyHandle classRoot = KRudPropertyHandle::CreatePage("Kinds", eRUD_UNDEFINED);
+        const int id = classRoot.Add("Value", dataType).GetId();
+        KRudPropertyHandle object = KRudPropertyHandle::CreatePage(classRoot);
+        KRudPropertyHandle value = Property(object, id);
+        void* inherited = KRudTypeAllocate(c.type);
+
+        EXPECT_TRUE(value.Set(c.other, c.type, true)) << c.typeName;
+        EXPECT_TRUE(HoldsEntry(value)) << c.typeName;
+        EXPECT_TRUE(value.Set(inherited, c.type, true)) << c.typeName;
+        EXPECT_FALSE(HoldsEntry(value)) << c.typeName;
+        EXPECT_FALSE(value.Set(inherited, c.type, true)) << c.typeName;
+        EXPECT_FALSE(HoldsEntry(value)) << c.typeName;
+
+        KRudTypeDeallocate(c.type, inherited);
+        object.Destroy();
+        classRoot.Destroy();
+        dataType.Destroy();
     }
 }
