@@ -5,7 +5,9 @@
 // field and every value. The files are generated first, as the build does.
 //
 // Measured (Release, an 8-core machine shared with other builds): the
-// loads 19.7 ms against a floor of 5.7 ms, 3.1 x to 3.4 x (3.7 x before
+// loads 19.6 to 21.9 ms against floors of 7.4 to 8.2 ms, 2.6 x to 2.7 x
+// (3.0 x to 3.3 x in the same runs before the cheaper property look-ups
+// and flags of object pages; 3.7 x before
 // cameras copied member to member, the mesh walk found its layer elements
 // once and the IO settings stopped searching their records per option;
 // 5.3 x before the construction steps); the goal is 2 x. Per file what
