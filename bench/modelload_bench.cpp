@@ -5,8 +5,8 @@
 // field and every value. The files are generated first, as the build does.
 //
 // Measured (Release, an 8-core machine shared with other builds): the
-// loads 19.6 to 21.9 ms against floors of 7.4 to 8.2 ms, 2.6 x to 2.7 x
-// (3.0 x to 3.3 x in the same runs before the cheaper property look-ups
+// loads 15.9 to 21.9 ms against floors of 5.7 to 8.2 ms, 2.6 x to 3.0 x
+// (2.7 x to 3.4 x in the same runs before the cheaper property look-ups
 // and flags of object pages; 3.7 x before
 // cameras copied member to member, the mesh walk found its layer elements
 // once and the IO settings stopped searching their records per option;

@@ -12,8 +12,8 @@
 // Measured (RelWithDebInfo, an 8-core machine shared with other builds, so
 // wall times vary by a third): the mesh import 1.1 x its floor; peak
 // 295 MB held for 156 MB of geometry, 1.89 x (2.11 x while the field file
-// kept a position per value); 10,000 nodes 5.9 to 6.2 x (230 to 245 ms
-// against 38 to 40 ms; 7.4 to 8.0 x in the same runs before object pages
+// kept a position per value); 10,000 nodes 5.4 to 6.5 x (210 to 270 ms
+// against 38 to 42 ms; 7.1 to 8.8 x in the same runs before object pages
 // read their class's index uncopied, looked names up at the first
 // object's turns and found exact names without walking; 10 to 11 x
 // before object pages took their class's name index, document membership
