@@ -5,19 +5,18 @@
 // field and every value. The files are generated first, as the build does.
 //
 // Measured (Release, an 8-core machine shared with other builds): the
-// loads 17.2 to 24 ms against a floor of 5.5 to 8 ms, 2.9 x to 3.4 x (the
-// same spread before the manager, IO settings, pooled-text and mesh-walk
-// steps of this round, whose gain the machine's noise hides: by
-// instruction count a load fell from 126.8 M to 122.0 M against 49.3 M for
-// the floor, 2.57 x -> 2.48 x, a manager's start-up and tear-down from
-// 4.1 M to 3.5 M, the mesh walk from 7.6 M to 5.3 M; 3.7 x before cameras
-// copied member to member, 5.3 x before the construction steps); the goal
-// is 2 x. Per file what remains is the manager's start-up and tear-down
-// (about 0.6 ms, most of it building the process-wide IO settings, which go
-// with the last manager), a scene whose seven producer cameras are made
-// twice (with the scene and again by the reader's clear, as clearing
-// destroys and restores them) besides the file's own seven, and the
-// properties of every object made.
+// loads FIGURES_PENDING (by instruction count a load fell from 126.8 M to
+// 122.0 M against 49.3 M for the floor after the manager, IO settings,
+// pooled-text and mesh-walk steps, 2.57 x -> 2.48 x, a manager's start-up
+// and tear-down from 4.1 M to 3.5 M, the mesh walk from 7.6 M to 5.3 M;
+// 2.7 x to 3.4 x before the cheaper property look-ups and flags of object
+// pages; 3.7 x before cameras copied member to member; 5.3 x before the
+// construction steps); the goal is 2 x. Per file what remains is the
+// manager's start-up and tear-down (about 0.6 ms, most of it building the
+// process-wide IO settings, which go with the last manager), a scene whose
+// seven producer cameras are made twice (with the scene and again by the
+// reader's clear, as clearing destroys and restores them) besides the
+// file's own seven, and the properties of every object made.
 
 #include "bench/benchcompare.h"
 

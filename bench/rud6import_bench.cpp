@@ -12,17 +12,19 @@
 // Measured (RelWithDebInfo, an 8-core machine shared with other builds, so
 // wall times vary by a third): the mesh import 1.1 x its floor; peak
 // 295 MB held for 156 MB of geometry, 1.89 x (2.11 x while the field file
-// kept a position per value); 10,000 nodes 6.0 to 6.7 x (229 to 255 ms
-// against 38 ms; 6.9 to 7.8 x in the same runs before the steps after the
-// objects found their members in views made as the objects joined, class
-// queries were kept per thread and the node table was ordered once; 7.1
-// to 8.2 x earlier, 10 to 11 x before object pages took their class's name
-// index, document membership walked only the connected properties,
-// property reads found the take owner without a cast and the kind lists
-// stopped finding classes by name per object), above the goal: each node
-// is still made with its 70 properties and joins the scene twice (member
-// and document), its pivots and limits are refreshed from them, and the
-// texture layers, renaming and producer cameras each visit every node.
+// kept a position per value); 10,000 nodes FIGURES_PENDING (6.0 to 6.7 x
+// after the steps after the objects found their members in views made as
+// the objects joined, class queries were kept per thread and the node table
+// was ordered once, 5.4 to 6.5 x after object pages read their class's
+// index uncopied, looked names up at the first object's turns and found
+// exact names without walking, each against 6.9 to 8.8 x in the same runs
+// before; 10 to 11 x before object pages took their class's name index,
+// document membership walked only the connected properties, property reads
+// found the take owner without a cast and the kind lists stopped finding
+// classes by name per object), above the goal: each node is still made
+// with its 70 properties and joins the scene twice (member and document),
+// its pivots and limits are refreshed from them, and the texture layers,
+// renaming and producer cameras each visit every node.
 
 #include <malloc.h>
 #include <unistd.h>

@@ -3,8 +3,6 @@
 
 #include "rudfilesdk/krudplugins/krudnode.h"
 
-#include <algorithm>
-#include <cstring>
 #include <initializer_list>
 
 #include "rudfilesdk/animation/kfcurvenode.h"
@@ -20,7 +18,41 @@ namespace {
 const char* const kRotationOrderWords[] = {"Euler XYZ", "Euler XZY", "Euler YZX", "Euler YXZ",
                                            "Euler ZXY", "Euler ZYX", "Spheric XYZ"};
 const char* const kInheritTypeWords[] = {"RrSs", "RSrs", "Rrs"};
-const char* const kAxes[3] = {"X", "Y", "Z"};
+
+// The names of the property triples and limit sets, written out: every node
+// looks all of them up.
+using KTripleNames = const char* const[3];
+KTripleNames kRotationStiffnessNames = {"RotationStiffnessX", "RotationStiffnessY",
+                                        "RotationStiffnessZ"};
+KTripleNames kMinDampRangeNames = {"MinDampRangeX", "MinDampRangeY", "MinDampRangeZ"};
+KTripleNames kMaxDampRangeNames = {"MaxDampRangeX", "MaxDampRangeY", "MaxDampRangeZ"};
+KTripleNames kMinDampStrengthNames = {"MinDampStrengthX", "MinDampStrengthY",
+                                      "MinDampStrengthZ"};
+KTripleNames kMaxDampStrengthNames = {"MaxDampStrengthX", "MaxDampStrengthY",
+                                      "MaxDampStrengthZ"};
+KTripleNames kPreferedAngleNames = {"PreferedAngleX", "PreferedAngleY", "PreferedAngleZ"};
+
+// "<Kind>Active", "<Kind>Min", "<Kind>Max", then "<Kind>MinX" to "<Kind>MinZ"
+// and "<Kind>MaxX" to "<Kind>MaxZ".
+struct KLimitNames {
+    const char* mActive;
+    const char* mMin;
+    const char* mMax;
+    const char* mMinEnabled[3];
+    const char* mMaxEnabled[3];
+};
+const KLimitNames kTranslationLimitNames = {
+    "TranslationActive", "TranslationMin", "TranslationMax",
+    {"TranslationMinX", "TranslationMinY", "TranslationMinZ"},
+    {"TranslationMaxX", "TranslationMaxY", "TranslationMaxZ"}};
+const KLimitNames kRotationLimitNames = {
+    "RotationActive", "RotationMin", "RotationMax",
+    {"RotationMinX", "RotationMinY", "RotationMinZ"},
+    {"RotationMaxX", "RotationMaxY", "RotationMaxZ"}};
+const KLimitNames kScalingLimitNames = {
+    "ScalingActive", "ScalingMin", "ScalingMax",
+    {"ScalingMinX", "ScalingMinY", "ScalingMinZ"},
+    {"ScalingMaxX", "ScalingMaxY", "ScalingMaxZ"}};
 
 // The property that mirrors each vector of the source pivot set.
 KRudTypedProperty<rudDouble3> KRudNode::* const kPivotProperties[KRudPivotSet::eVECTOR_COUNT] = {
@@ -76,58 +108,26 @@ KRudTypedProperty<rudInteger1>& InitEnum(KRudTypedProperty<rudInteger1>& propert
     return property;
 }
 
-// The property names made of parts ("Rotation" "Min" "X"), joined in place
-// rather than through string copies: every node builds them.
-class KJoinedName {
-public:
-    KJoinedName(const char* first, const char* second, const char* third = "")
-    {
-        Append(first);
-        Append(second);
-        Append(third);
-    }
-    const char* Get() const { return mText; }
-
-private:
-    void Append(const char* part)
-    {
-        const size_t length = std::min(std::strlen(part), sizeof(mText) - 1 - mLength);
-        std::memcpy(mText + mLength, part, length);
-        mLength += length;
-        mText[mLength] = '\0';
-    }
-
-    char mText[64] = {};
-    size_t mLength = 0;
-};
-
-// prefix + "X", "Y", "Z", numbers 0.0.
+// Numbers, 0.0.
 void InitNumberTriple(KRudTypedProperty<rudDouble1> (&properties)[3], KRudObject* owner,
-                      const char* prefix, bool forceSet)
+                      KTripleNames& names, bool forceSet)
 {
-    for (int axis = 0; axis < 3; ++axis) {
-        const KJoinedName name(prefix, kAxes[axis]);
-        properties[axis].StaticInit(owner, name.Get(), KRudGetDataType(eDT_NUMBER), 0.0, forceSet);
-    }
+    for (int axis = 0; axis < 3; ++axis)
+        properties[axis].StaticInit(owner, names[axis], KRudGetDataType(eDT_NUMBER), 0.0, forceSet);
 }
 
-void InitLimitProperties(KRudNode::KLimitProperties& limits, KRudObject* owner, const char* kind,
-                         const rudDouble3& max, bool forceSet)
+void InitLimitProperties(KRudNode::KLimitProperties& limits, KRudObject* owner,
+                         const KLimitNames& names, const rudDouble3& max, bool forceSet)
 {
     const KRudDataType& boolType = KRudGetDataType(eDT_BOOL);
     const KRudDataType& vectorType = KRudGetDataType(eDT_VECTOR);
-    limits.mActive.StaticInit(owner, KJoinedName(kind, "Active").Get(), boolType, false, forceSet);
-    limits.mMin.StaticInit(owner, KJoinedName(kind, "Min").Get(), vectorType, Triple(0, 0, 0),
-                           forceSet);
-    limits.mMax.StaticInit(owner, KJoinedName(kind, "Max").Get(), vectorType, max, forceSet);
-    for (int axis = 0; axis < 3; ++axis) {
-        const KJoinedName name(kind, "Min", kAxes[axis]);
-        limits.mMinEnabled[axis].StaticInit(owner, name.Get(), boolType, false, forceSet);
-    }
-    for (int axis = 0; axis < 3; ++axis) {
-        const KJoinedName name(kind, "Max", kAxes[axis]);
-        limits.mMaxEnabled[axis].StaticInit(owner, name.Get(), boolType, false, forceSet);
-    }
+    limits.mActive.StaticInit(owner, names.mActive, boolType, false, forceSet);
+    limits.mMin.StaticInit(owner, names.mMin, vectorType, Triple(0, 0, 0), forceSet);
+    limits.mMax.StaticInit(owner, names.mMax, vectorType, max, forceSet);
+    for (int axis = 0; axis < 3; ++axis)
+        limits.mMinEnabled[axis].StaticInit(owner, names.mMinEnabled[axis], boolType, false, forceSet);
+    for (int axis = 0; axis < 3; ++axis)
+        limits.mMaxEnabled[axis].StaticInit(owner, names.mMaxEnabled[axis], boolType, false, forceSet);
 }
 
 void LimitsToProperties(const KRudLimits& limits, bool active, KRudNode::KLimitProperties& properties)
@@ -175,25 +175,25 @@ bool KRudNode::ConstructProperties(bool forceSet)
     mRotationPivot.StaticInit(this, "RotationPivot", vectorType, zero, forceSet);
     mScalingOffset.StaticInit(this, "ScalingOffset", vectorType, zero, forceSet);
     mScalingPivot.StaticInit(this, "ScalingPivot", vectorType, zero, forceSet);
-    InitLimitProperties(mTranslationLimitProperties, this, "Translation", zero, forceSet);
+    InitLimitProperties(mTranslationLimitProperties, this, kTranslationLimitNames, zero, forceSet);
     InitEnum(mRotationOrder, this, "RotationOrder", kRotationOrderWords, 7, forceSet);
     mRotationSpaceForLimitOnly.StaticInit(this, "RotationSpaceForLimitOnly", boolType, false,
                                           forceSet);
-    InitNumberTriple(mRotationStiffness, this, "RotationStiffness", forceSet);
+    InitNumberTriple(mRotationStiffness, this, kRotationStiffnessNames, forceSet);
     mAxisLen.StaticInit(this, "AxisLen", numberType, 10.0, forceSet);
     mPreRotation.StaticInit(this, "PreRotation", vectorType, zero, forceSet);
     mPostRotation.StaticInit(this, "PostRotation", vectorType, zero, forceSet);
-    InitLimitProperties(mRotationLimitProperties, this, "Rotation", zero, forceSet);
+    InitLimitProperties(mRotationLimitProperties, this, kRotationLimitNames, zero, forceSet);
     InitEnum(mInheritType, this, "InheritType", kInheritTypeWords, 3, forceSet);
-    InitLimitProperties(mScalingLimitProperties, this, "Scaling", one, forceSet);
+    InitLimitProperties(mScalingLimitProperties, this, kScalingLimitNames, one, forceSet);
     mGeometricTranslation.StaticInit(this, "GeometricTranslation", vectorType, zero, forceSet);
     mGeometricRotation.StaticInit(this, "GeometricRotation", vectorType, zero, forceSet);
     mGeometricScaling.StaticInit(this, "GeometricScaling", vectorType, one, forceSet);
-    InitNumberTriple(mMinDampRange, this, "MinDampRange", forceSet);
-    InitNumberTriple(mMaxDampRange, this, "MaxDampRange", forceSet);
-    InitNumberTriple(mMinDampStrength, this, "MinDampStrength", forceSet);
-    InitNumberTriple(mMaxDampStrength, this, "MaxDampStrength", forceSet);
-    InitNumberTriple(mPreferedAngle, this, "PreferedAngle", forceSet);
+    InitNumberTriple(mMinDampRange, this, kMinDampRangeNames, forceSet);
+    InitNumberTriple(mMaxDampRange, this, kMaxDampRangeNames, forceSet);
+    InitNumberTriple(mMinDampStrength, this, kMinDampStrengthNames, forceSet);
+    InitNumberTriple(mMaxDampStrength, this, kMaxDampStrengthNames, forceSet);
+    InitNumberTriple(mPreferedAngle, this, kPreferedAngleNames, forceSet);
     mLookAtProperty = KRudProperty::CreateOnObject(this, "LookAtProperty", KRudGetDataType(eDT_OBJECT));
     mUpVectorProperty =
         KRudProperty::CreateOnObject(this, "UpVectorProperty", KRudGetDataType(eDT_OBJECT));

@@ -48,6 +48,22 @@ KRudObject* FirstDstObjectOfClass(const KRudPropertyHandle& root, const KRudClas
                                          : nullptr;
 }
 
+// Calls visit with each object connected to property as a source, in the
+// order of the sources (those a class query of KRudObject lists), reading
+// the sources afresh at every step. Walking the plain list spares every
+// member of a document a filtered view of its sources.
+template <class Visit>
+void ForEachSourceObject(const KRudPropertyHandle& property, Visit&& visit)
+{
+    for (int index = 0; index < property.GetSrcCount(nullptr); ++index) {
+        const KRudPropertyHandle source = property.GetSrc(nullptr, index);
+        KRudPropertyOwner* owner = source.GetId() == 0 ? source.GetOwner() : nullptr;
+        KRudObject* object = owner ? owner->GetOwnerObject() : nullptr;
+        if (object && object->IsRuntime(KRudObject::ClassId))
+            visit(object);
+    }
+}
+
 // Copies the children of source below destination, skipping references.
 void CopyChildren(const KRudProperty& destination, const KRudProperty& source)
 {
@@ -142,18 +158,11 @@ void KRudObject::SetDocument(KRudDocument* document)
         if (source && !KRudDocumentLink::DocumentObjectOf(*source))
             source->SetDocument(document);
     };
-    for (int index = 0; index < root.GetSrcObjectCount(); ++index)
-        bringAlong(root.GetSrcObject(index));
-    // Only properties with a connection record can have sources, and most
-    // have none: the walk skips the others without a filtered view.
+    ForEachSourceObject(mRootProperty, bringAlong);
+    // Only properties with a connection record can have sources.
     KRudPropertyPage* page = mRootProperty.GetPage();
-    for (int id = page ? page->GetNextConnected(0) : -1; id >= 0; id = page->GetNextConnected(id)) {
-        const KRudProperty property(KRudPropertyHandle(page, id));
-        if (property.GetHandle().GetSrcCount(nullptr) == 0)
-            continue;
-        for (int index = 0; index < property.GetSrcObjectCount(); ++index)
-            bringAlong(property.GetSrcObject(index));
-    }
+    for (int id = page ? page->GetNextConnected(0) : -1; id >= 0; id = page->GetNextConnected(id))
+        ForEachSourceObject(KRudPropertyHandle(page, id), bringAlong);
 }
 
 // ---------------------------------------------------------------- notifications

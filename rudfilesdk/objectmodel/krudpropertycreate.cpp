@@ -26,12 +26,12 @@ KRudProperty KRudProperty::Create(const KRudProperty& parent, const char* name,
         return KRudProperty();
     }
     if (checkDuplicate) {
-        const KRudProperty existing = parent.Find(name, true);
+        const KRudPropertyHandle existing = parent.mHandle.Find(name, true);
         if (existing.IsValid()) {
             if (found) {
                 *found = true;
             }
-            return existing;
+            return KRudProperty(existing);
         }
     }
     KRudPropertyHandle parentHandle = parent.mHandle;

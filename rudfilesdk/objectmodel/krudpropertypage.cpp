@@ -26,12 +26,17 @@ KRudPropertyPageEntry* EntryAt(const KSortedPairArray<int>& entries, int index) 
 
 }  // namespace
 
-// The index a root page keeps for its instances, and the revision of the
-// page it was built at.
-struct KRudPropertyPage::InstanceNameIndex {
-    KArrayTemplate<NameIndexEntry> mIndex;
+// The index a root page keeps for its instances, built at one revision of
+// the page and never changed afterwards: the root page and every instance
+// reading it hold a reference, so an instance keeps the index it began
+// with when the root page moves on to a newer one.
+struct KRudPropertyPage::SharedNameIndex {
+    int mRefCount = 1;
     uint32_t mRevision = 0;
-    bool mCurrent = false;
+    KArrayTemplate<NameIndexEntry> mIndex;
+    // The slots met by the look-ups of the first burst over the index, in
+    // turn; -1 for a name that was absent. At most one per indexed name.
+    KArrayTemplate<int> mLookUpSlots;
 };
 
 // Walks the ids held along a page's chain in increasing order, one cursor
@@ -98,12 +103,13 @@ int KRudPropertyPage::NameKeyLess::Compare(const NameKey& a, const NameKey& b) {
     return a.mLength < b.mLength ? -1 : (a.mLength > b.mLength ? 1 : 0);
 }
 
-int KRudPropertyPage::NameSlot(const NameKey& key, bool& found) const {
+int KRudPropertyPage::NameSlot(const KArrayTemplate<NameIndexEntry>& index, const NameKey& key,
+                               bool& found) {
     int low = 0;
-    int high = mNameIndex.GetCount();
+    int high = index.GetCount();
     while (low < high) {
         const int middle = low + (high - low) / 2;
-        const int order = NameKeyLess::Compare(mNameIndex[middle].mKey, key);
+        const int order = NameKeyLess::Compare(index[middle].mKey, key);
         if (order == 0) {
             found = true;
             return middle;
@@ -115,10 +121,30 @@ int KRudPropertyPage::NameSlot(const NameKey& key, bool& found) const {
     return low;
 }
 
-int KRudPropertyPage::LookUpName(const NameKey& key) const {
+int KRudPropertyPage::LookUpName(int parentId, const char* name, size_t length) const {
     bool found = false;
-    const int slot = NameSlot(key, found);
-    return found ? mNameIndex[slot].mId : -1;
+    if (!mSharedNameIndex) {
+        if (length == kUnmeasured) length = std::strlen(name);
+        const int slot = NameSlot(mNameIndex, NameKey{parentId, name, length}, found);
+        return found ? mNameIndex[slot].mId : -1;
+    }
+    const KArrayTemplate<NameIndexEntry>& index = mSharedNameIndex->mIndex;
+    KArrayTemplate<int>& turns = mSharedNameIndex->mLookUpSlots;
+    const int turn = mLookUpTurn++;
+    if (turn < turns.GetCount() && turns[turn] >= 0) {
+        const NameKey& met = index[turns[turn]].mKey;
+        // Unmeasured, name ends where the name met does when they match.
+        const bool same = length == kUnmeasured
+                              ? std::strncmp(met.mName, name, met.mLength) == 0 &&
+                                    name[met.mLength] == '\0'
+                              : met.mLength == length && std::memcmp(met.mName, name, length) == 0;
+        if (same && met.mParentId == parentId) return index[turns[turn]].mId;
+    }
+    if (length == kUnmeasured) length = std::strlen(name);
+    const int slot = NameSlot(index, NameKey{parentId, name, length}, found);
+    // A failed addition only leaves the later turns to the search.
+    if (turn == turns.GetCount() && turn < index.GetCount()) turns.Add(found ? slot : -1);
+    return found ? index[slot].mId : -1;
 }
 
 // ---------------------------------------------------------------- life
@@ -133,7 +159,7 @@ KRudPropertyPage::KRudPropertyPage(const char* name, int type)
 }
 
 KRudPropertyPage::KRudPropertyPage(KRudPropertyPage* instanceOf)
-    : mInstanceOf(instanceOf), mIdCounter(instanceOf->mIdCounter) {
+    : mEntries(kInstanceEntryBlock), mInstanceOf(instanceOf), mIdCounter(instanceOf->mIdCounter) {
     ++mIdCounter->mRefCount;
     mPreviousInstance = instanceOf->mLastInstance;
     (mPreviousInstance ? mPreviousInstance->mNextInstance : instanceOf->mFirstInstance) = this;
@@ -158,7 +184,12 @@ KRudPropertyPage::~KRudPropertyPage() {
     if (--mIdCounter->mRefCount == 0) {
         delete mIdCounter;
     }
-    delete mInstanceNameIndex;
+    Release(mSharedNameIndex);
+    Release(mInstanceNameIndex);
+}
+
+void KRudPropertyPage::Release(SharedNameIndex* index) {
+    if (index && --index->mRefCount == 0) delete index;
 }
 
 void KRudPropertyPage::DetachInstance(KRudPropertyPage& instance) {
@@ -295,12 +326,19 @@ KRudPropertyValue* KRudPropertyPage::FindValue(int id, const KRudPropertyPage** 
     return nullptr;
 }
 
+// Each page shows what the page above it shows with the bits its word sets
+// here replaced by the word's values: so a value shows unless a page below
+// its own sets that bit, and one pass up the chain gathers them.
 uint32_t KRudPropertyPage::GetFlags(int id) const {
-    const KRudPropertyPageEntry* entry = FindEntry(id);
-    const uint32_t word = entry ? entry->mFlags : 0;
-    if (!mInstanceOf) return word & 0xFFFFu;
-    const uint32_t setHere = word >> 16;
-    return (mInstanceOf->GetFlags(id) & ~setHere) | (word & 0xFFFFu);
+    uint32_t shown = 0;
+    uint32_t setBelow = 0;
+    for (const KRudPropertyPage* page = this; page; page = page->mInstanceOf) {
+        if (const KRudPropertyPageEntry* entry = page->GetLocalEntry(id)) {
+            shown |= entry->mFlags & 0xFFFFu & ~setBelow;
+            setBelow |= entry->mFlags >> 16;
+        }
+    }
+    return shown;
 }
 
 int KRudPropertyPage::GetRootType() const {
@@ -371,14 +409,25 @@ int KRudPropertyPage::GetNextConnected(int afterId) const {
 
 int KRudPropertyPage::Find(int parentId, const char* name, const KRudPropertyPage* dataTypePage,
                            bool caseSensitive) const {
-    return name ? Find(parentId, name, std::strlen(name), dataTypePage, caseSensitive) : -1;
+    if (!name) return -1;
+    if (mNameIndexState) return LookUpName(parentId, name, kUnmeasured);
+    return Find(parentId, name, std::strlen(name), dataTypePage, caseSensitive);
 }
 
 int KRudPropertyPage::Find(int parentId, const char* name, size_t length,
                            const KRudPropertyPage* dataTypePage, bool caseSensitive) const {
     if (!name) return -1;
     if (mNameIndexState) {
-        return LookUpName(NameKey{parentId, name, length});
+        return LookUpName(parentId, name, length);
+    }
+    const NameKey key{parentId, name, length};
+    // The first child of that name is the smallest id under its key.
+    if (const SharedNameIndex* inherited = caseSensitive ? InheritedNameIndex() : nullptr) {
+        bool found = false;
+        const int slot = NameSlot(inherited->mIndex, key, found);
+        if (!found) return -1;
+        const int id = inherited->mIndex[slot].mId;
+        if (!dataTypePage || dataTypePage == FindInfo(id)->GetDataTypePage()) return id;
     }
     ChainWalk walk(*this, parentId);
     const KRudPropertyPageEntry* entry = nullptr;
@@ -398,10 +447,11 @@ int KRudPropertyPage::Find(int parentId, const char* name, size_t length,
 }
 
 void KRudPropertyPage::IndexName(int parentId, const char* name, int id) {
+    if (!OwnNameIndex()) return;
     // An earlier id keeps the key.
     const NameKey key{parentId, name, std::strlen(name)};
     bool found = false;
-    const int slot = NameSlot(key, found);
+    const int slot = NameSlot(mNameIndex, key, found);
     if (found || mNameIndex.InsertAt(slot, NameIndexEntry{key, id}) >= 0) return;
     // An index that misses a name would answer "absent" for a property that
     // exists; without the index look-ups walk the children instead.
@@ -411,9 +461,10 @@ void KRudPropertyPage::IndexName(int parentId, const char* name, int id) {
 // The key goes with the id it names; a later child of the same name and
 // parent then takes it, as a fresh build of the index would give it.
 void KRudPropertyPage::UnindexName(int parentId, const char* name, int id) {
+    if (!OwnNameIndex()) return;
     const NameKey key{parentId, name, std::strlen(name)};
     bool found = false;
-    const int slot = NameSlot(key, found);
+    const int slot = NameSlot(mNameIndex, key, found);
     if (!found || mNameIndex[slot].mId != id) return;
     mNameIndex.RemoveAt(slot);
     mNameIndexState = 0;  // look the name up by walking the children
@@ -458,38 +509,56 @@ bool KRudPropertyPage::BuildNameIndex(KArrayTemplate<NameIndexEntry>& index) con
 // A root page's own index, which is also the index of every instance that
 // names nothing itself: an instance's entries then only override values,
 // flags or connections and keep the parents of the ids they stand for.
-const KArrayTemplate<KRudPropertyPage::NameIndexEntry>* KRudPropertyPage::GetInstanceNameIndex() {
+KRudPropertyPage::SharedNameIndex* KRudPropertyPage::GetInstanceNameIndex() {
     if (mInstanceOf) return nullptr;
-    if (!mInstanceNameIndex) {
-        mInstanceNameIndex = new (std::nothrow) InstanceNameIndex();
-        if (!mInstanceNameIndex) return nullptr;
+    if (mInstanceNameIndex && mInstanceNameIndex->mRevision == mRevision) return mInstanceNameIndex;
+    Release(mInstanceNameIndex);
+    mInstanceNameIndex = new (std::nothrow) SharedNameIndex();
+    if (mInstanceNameIndex && !BuildNameIndex(mInstanceNameIndex->mIndex)) {
+        Release(mInstanceNameIndex);
+        mInstanceNameIndex = nullptr;
     }
-    InstanceNameIndex& kept = *mInstanceNameIndex;
-    if (!kept.mCurrent || kept.mRevision != mRevision) {
-        kept.mCurrent = BuildNameIndex(kept.mIndex);
-        kept.mRevision = mRevision;
-    }
-    return kept.mCurrent ? &kept.mIndex : nullptr;
+    if (mInstanceNameIndex) mInstanceNameIndex->mRevision = mRevision;
+    return mInstanceNameIndex;
 }
 
-bool KRudPropertyPage::CopyInstanceNameIndex() {
-    if (!mInstanceOf) return false;
+KRudPropertyPage::SharedNameIndex* KRudPropertyPage::InheritedNameIndex() const {
+    if (!mInstanceOf) return nullptr;
     for (int i = 0; i < mEntries.GetCount(); ++i) {
-        if (EntryAt(mEntries, i)->mInfo) return false;
+        if (EntryAt(mEntries, i)->mInfo) return nullptr;
     }
-    const KArrayTemplate<NameIndexEntry>* index = mInstanceOf->GetInstanceNameIndex();
-    return index && mNameIndex.CopyFrom(*index);
+    return mInstanceOf->GetInstanceNameIndex();
+}
+
+bool KRudPropertyPage::ShareInstanceNameIndex() {
+    SharedNameIndex* index = InheritedNameIndex();
+    if (!index) return false;
+    ++index->mRefCount;
+    mSharedNameIndex = index;
+    mLookUpTurn = 0;
+    return true;
+}
+
+bool KRudPropertyPage::OwnNameIndex() {
+    if (!mSharedNameIndex) return true;
+    const bool copied = mNameIndex.CopyFrom(mSharedNameIndex->mIndex);
+    Release(mSharedNameIndex);
+    mSharedNameIndex = nullptr;
+    if (!copied) EndNameIndex();
+    return copied;
 }
 
 void KRudPropertyPage::BeginNameIndex() {
     if (mNameIndexState) return;
-    if (CopyInstanceNameIndex() || BuildNameIndex(mNameIndex)) mNameIndexState = 1;
+    if (ShareInstanceNameIndex() || BuildNameIndex(mNameIndex)) mNameIndexState = 1;
 }
 
 void KRudPropertyPage::EndNameIndex() {
     if (!mNameIndexState) return;
     mNameIndexState = 0;
     mNameIndex.Clear();
+    Release(mSharedNameIndex);
+    mSharedNameIndex = nullptr;
 }
 
 }  // namespace rudsdk_20102

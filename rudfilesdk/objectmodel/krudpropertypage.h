@@ -97,8 +97,11 @@ public:
 
     // The child of parentId named name, or -1. While the name index exists
     // it answers alone, by exact name, ignoring dataTypePage and
-    // caseSensitive; otherwise the children are walked and a non-null
-    // dataTypePage must match the definition's.
+    // caseSensitive; otherwise the first child of that name (letter case
+    // folded unless caseSensitive), in id order, whose definition has
+    // dataTypePage when that is not null. An object of a class that names
+    // nothing itself finds an exact name through its class root's index
+    // rather than walking the children.
     int Find(int parentId, const char* name, const KRudPropertyPage* dataTypePage,
              bool caseSensitive) const;
     // The same for the first length bytes of name, which need no terminator.
@@ -108,8 +111,12 @@ public:
     // exists. A property that leaves the page leaves the index. When memory
     // runs out the index is dropped and look-ups walk the children. A page
     // that names nothing itself and instantiates a root page (an object of
-    // a class) copies the index that page keeps for its instances, built
-    // once per change of the root page rather than sorted per object.
+    // a class) reads the index that page keeps for its instances, built
+    // once per change of the root page, and takes a copy of its own only
+    // when it names a property itself. The objects of a class look their
+    // properties up in the same order, so the look-ups over a kept index
+    // try the slots the first object's look-ups met, in turn, before
+    // searching.
     void BeginNameIndex();
     void EndNameIndex();
     bool HasNameIndex() const { return mNameIndexState != 0; }
@@ -145,24 +152,40 @@ private:
         NameKey mKey;
         int mId;
     };
-    struct InstanceNameIndex;
+    struct SharedNameIndex;
 
     void CopyDataTypeChildren(int id, const KRudPropertyPage& dataTypePage);
     // Fills index with the sorted keys of every defined id of the chain;
     // false (index cleared) when memory runs out.
     bool BuildNameIndex(KArrayTemplate<NameIndexEntry>& index) const;
     // The index of a root page as its instances see it, or null.
-    const KArrayTemplate<NameIndexEntry>* GetInstanceNameIndex();
-    bool CopyInstanceNameIndex();
+    SharedNameIndex* GetInstanceNameIndex();
+    // The index of the root page this page instantiates, when this page
+    // names nothing itself, else null.
+    SharedNameIndex* InheritedNameIndex() const;
+    bool ShareInstanceNameIndex();
+    // Makes the index this page reads its own before it changes; false
+    // (index dropped) when memory runs out.
+    bool OwnNameIndex();
+    static void Release(SharedNameIndex* index);
     void IndexName(int parentId, const char* name, int id);
     void UnindexName(int parentId, const char* name, int id);
-    int LookUpName(const NameKey& key) const;
-    // The index of key in the name index, or where it would be inserted.
-    int NameSlot(const NameKey& key, bool& found) const;
+    // The id indexed under (parentId, name), name being length bytes long,
+    // or NUL-terminated for kUnmeasured; -1 when there is none.
+    static constexpr size_t kUnmeasured = static_cast<size_t>(-1);
+    int LookUpName(int parentId, const char* name, size_t length) const;
+    // The index of key in index, or where it would be inserted.
+    static int NameSlot(const KArrayTemplate<NameIndexEntry>& index, const NameKey& key,
+                        bool& found);
     void DetachInstance(KRudPropertyPage& instance);
     static void ReleaseEntry(KRudPropertyPageEntry* entry);
 
-    KSortedPairArray<int> mEntries{32};  // id -> KRudPropertyPageEntry*
+    // Root pages hold every property of their class; an instance holds what
+    // its object changed, mostly a few entries.
+    static constexpr int kRootEntryBlock = 32;
+    static constexpr int kInstanceEntryBlock = 4;
+
+    KSortedPairArray<int> mEntries{kRootEntryBlock};  // id -> KRudPropertyPageEntry*
     KRudPropertyPage* mInstanceOf = nullptr;
     // A list threaded through the instances, so that any page leaves it at
     // once however many objects share its class.
@@ -173,12 +196,17 @@ private:
     KRudPropertyOwner* mOwner = nullptr;
     int mNameIndexState = 0;
     // Sorted by key, one entry per key: a flat array, built in one sort.
+    // Empty while the page reads a shared index.
     KArrayTemplate<NameIndexEntry> mNameIndex;
+    // While not null, the index of the root page this page reads instead
+    // of its own, and the number of look-ups made in it so far.
+    SharedNameIndex* mSharedNameIndex = nullptr;
+    mutable int mLookUpTurn = 0;
     IdCounter* mIdCounter = nullptr;
     // Counts the changes to this page's entries; a kept instance index is
     // current while its count matches.
     uint32_t mRevision = 0;
-    InstanceNameIndex* mInstanceNameIndex = nullptr;
+    SharedNameIndex* mInstanceNameIndex = nullptr;
 };
 
 }  // namespace rudsdk_20102

@@ -1,8 +1,12 @@
 #ifndef RUDFILESDK_OBJECTMODEL_KRUDSCRATCHVALUE_H
 #define RUDFILESDK_OBJECTMODEL_KRUDSCRATCHVALUE_H
 
-// A temporary value of one ERudType (zeroed by KRudTypeAllocate), freed when
-// it goes out of scope. Null storage for the undefined type.
+// A temporary value of one ERudType, value-initialised as KRudTypeAllocate
+// makes it, destroyed when it goes out of scope. Null storage for the
+// undefined type. Values compared on every checked property write are
+// made in place rather than on the heap.
+
+#include <cstddef>
 
 #include "rudfilesdk/objectmodel/krudtypes.h"
 
@@ -10,8 +14,8 @@ namespace rudsdk_20102 {
 
 class KRudScratchValue {
 public:
-    explicit KRudScratchValue(int type) : mType(type), mStorage(KRudTypeAllocate(type)) {}
-    ~KRudScratchValue() { KRudTypeDeallocate(mType, mStorage); }
+    explicit KRudScratchValue(int type);
+    ~KRudScratchValue();
     KRudScratchValue(const KRudScratchValue&) = delete;
     KRudScratchValue& operator=(const KRudScratchValue&) = delete;
 
@@ -19,7 +23,9 @@ public:
 
 private:
     int mType;
-    void* mStorage;
+    void* mStorage = nullptr;
+    // Room for every storage type up to a 4 x 4 matrix.
+    alignas(std::max_align_t) unsigned char mInPlace[128];
 };
 
 }  // namespace rudsdk_20102

@@ -67,6 +67,27 @@ TEST_F(ObjectDocumentTest, DocumentMembershipFollowsASourceConnection)
     EXPECT_EQ(lookedAt->GetDocument(), document);
 }
 
+// Sources that are plain properties of other objects, on the root or on
+// another property, do not bring their objects along.
+TEST_F(ObjectDocumentTest, PropertySourcesDoNotJoinTheDocument)
+{
+    KRudDocument* document = KRudDocument::Create(mManager, "Doc");
+    KRudObject* node = Make("Node");
+    KRudObject* member = Make("Member");
+    KRudObject* onRoot = Make("OnRoot");
+    KRudObject* onProperty = Make("OnProperty");
+    const KRudDataType& number = KRudGetDataType(eDT_NUMBER);
+    KRudProperty target = KRudProperty::CreateOnObject(node, "Target", number);
+    ASSERT_TRUE(Root(node).ConnectSrcProperty(KRudProperty::CreateOnObject(onRoot, "Out", number)));
+    ASSERT_TRUE(Root(node).ConnectSrcObject(member));
+    ASSERT_TRUE(target.ConnectSrcProperty(KRudProperty::CreateOnObject(onProperty, "Out", number)));
+
+    ASSERT_TRUE(Root(document).ConnectSrcObject(node));
+    EXPECT_EQ(member->GetDocument(), document);
+    EXPECT_EQ(onRoot->GetDocument(), nullptr);
+    EXPECT_EQ(onProperty->GetDocument(), nullptr);
+}
+
 TEST_F(ObjectDocumentTest, SetDocumentRules)
 {
     KRudDocument* first = KRudDocument::Create(mManager, "First");

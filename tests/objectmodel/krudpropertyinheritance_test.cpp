@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/base/kstringpool.h"
+#include "rudfilesdk/base/ktime.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"
 #include "rudfilesdk/objectmodel/krudpropertyhandle.h"
@@ -229,4 +231,85 @@ TEST_F(PropertyInheritanceTest, DestroyingAnInstancedPageKeepsItsDependants) {
     EXPECT_EQ(size.GetFlags(), eFLAG_ANIMATABLE);
     // The class default is untouched.
     EXPECT_EQ(Speed(Property(mObjectB, mSpeedId)), 2.5);
+}
+
+// Along an object and its clone each bit shows the value of the lowest page
+// that sets it, whatever the pages above set.
+TEST_F(PropertyInheritanceTest, LowestPageSettingABitDecidesIt) {
+    struct Setting {
+        uint32_t mask;
+        bool value;
+    };
+    struct Case {
+        Setting onObject, onClone;
+        uint32_t objectShows, cloneShows;
+    };
+    const uint32_t kAnimatable = eFLAG_ANIMATABLE, kNotSaved = eFLAG_NOT_SAVED, kUih = eFLAG_UIH;
+    const Case cases[] = {
+        {{kNotSaved, true}, {0, false}, kAnimatable | kNotSaved, kAnimatable | kNotSaved},
+        {{kAnimatable, false}, {0, false}, 0, 0},
+        {{kAnimatable, false}, {kAnimatable, true}, 0, kAnimatable},
+        {{kNotSaved, true}, {kNotSaved, false}, kAnimatable | kNotSaved, kAnimatable},
+        {{kAnimatable, false}, {kUih, true}, 0, kUih},
+        {{0, false}, {kAnimatable | kUih, false}, kAnimatable, 0},
+    };
+    for (const Case& c : cases) {
+        KRudPropertyHandle object = KRudPropertyHandle::CreatePage(mClassRoot);
+        KRudPropertyHandle clone = KRudPropertyHandle::CreatePage(object);
+        if (c.onObject.mask) Property(object, mSpeedId).ModifyFlag(c.onObject.mask, c.onObject.value);
+        if (c.onClone.mask) Property(clone, mSpeedId).ModifyFlag(c.onClone.mask, c.onClone.value);
+        EXPECT_EQ(Property(object, mSpeedId).GetFlags(), c.objectShows)
+            << std::hex << c.onObject.mask << "/" << c.onClone.mask;
+        EXPECT_EQ(Property(clone, mSpeedId).GetFlags(), c.cloneShows)
+            << std::hex << c.onObject.mask << "/" << c.onClone.mask;
+        EXPECT_EQ(Property(mObjectB, mSpeedId).GetFlags(), kAnimatable);
+        clone.Destroy();
+        object.Destroy();
+    }
+}
+
+// A checked write compares with the inherited value in the written type, for
+// every kind of storage: a different value gives the object its own copy,
+// the inherited one gives it back, and writing it again changes nothing.
+TEST_F(PropertyInheritanceTest, CheckedWritesOfEveryStorageKind) {
+    const bool flag = true;
+    const int count = 7;
+    const double number = 2.0;
+    rudDouble3 vector;
+    vector[2] = 3.0;
+    rudDouble44 matrix;
+    matrix.Data()[15] = 1.0;
+    const KString text("text");
+    const KTime time(5);
+    struct Case {
+        const char* typeName;
+        int type;
+        const void* other;
+    };
+    const Case cases[] = {
+        {"Bool", eRUD_BOOL, &flag},       {"Integer", eRUD_INTEGER, &count},
+        {"Number", eRUD_NUMBER, &number}, {"Vector", eRUD_VECTOR, &vector},
+        {"Matrix", eRUD_MATRIX, &matrix}, {"KString", eRUD_KSTRING, &text},
+        {"KTime", eRUD_TIME, &time},
+    };
+    for (const Case& c : cases) {
+        KRudDataType dataType = KRudDataType::KRudDataTypeFromName(c.typeName, c.type);
+        KRudPropertyHandle classRoot = KRudPropertyHandle::CreatePage("Kinds", eRUD_UNDEFINED);
+        const int id = classRoot.Add("Value", dataType).GetId();
+        KRudPropertyHandle object = KRudPropertyHandle::CreatePage(classRoot);
+        KRudPropertyHandle value = Property(object, id);
+        void* inherited = KRudTypeAllocate(c.type);
+
+        EXPECT_TRUE(value.Set(c.other, c.type, true)) << c.typeName;
+        EXPECT_TRUE(HoldsEntry(value)) << c.typeName;
+        EXPECT_TRUE(value.Set(inherited, c.type, true)) << c.typeName;
+        EXPECT_FALSE(HoldsEntry(value)) << c.typeName;
+        EXPECT_FALSE(value.Set(inherited, c.type, true)) << c.typeName;
+        EXPECT_FALSE(HoldsEntry(value)) << c.typeName;
+
+        KRudTypeDeallocate(c.type, inherited);
+        object.Destroy();
+        classRoot.Destroy();
+        dataType.Destroy();
+    }
 }

@@ -413,3 +413,107 @@ TEST_F(PropertyPageTest, ObjectNameIndexFollowsTheClassRoot) {
     EXPECT_EQ(mObjectB.Find("Own", true).GetId(), own);
     EXPECT_EQ(mObjectA.Find("Own", true).GetId(), -1);
 }
+
+// Objects of a class read one index while they name nothing themselves, and
+// look their names up in any order: whatever order an earlier object used,
+// each look-up answers as the walk does. A property an object names during
+// its look-ups is found by that object only, not by another object reading
+// the same index at the same time, nor by the class.
+TEST_F(PropertyPageTest, ObjectsLookUpInAnyOrderAndNameTheirOwnAlone) {
+    KRudPropertyHandle a = mClassRoot.Add("A", mNumber);
+    KRudPropertyHandle(a).Add("X", mNumber);
+    mClassRoot.Add("B", mVector);
+    MakeObjects();
+    KRudPropertyHandle third = KRudPropertyHandle::CreatePage(mClassRoot);
+
+    struct LookUp {
+        bool underA;
+        const char* name;
+    };
+    const std::vector<std::vector<LookUp>> orders = {
+        {{false, "A"}, {false, "B"}, {true, "X"}, {false, "Missing"}},
+        {{true, "X"}, {false, "Missing"}, {false, "B"}, {false, "A"}},
+        {{false, "B"}, {false, "B"}, {true, "A"}, {false, "X"}, {false, "A"}},
+        {{false, "A"}},
+    };
+    for (size_t o = 0; o < orders.size(); ++o) {
+        for (KRudPropertyHandle object : {mObjectA, mObjectB, third}) {
+            std::vector<int> walked;
+            for (const LookUp& l : orders[o]) {
+                const KRudPropertyHandle parent(object.GetPage(), l.underA ? a.GetId() : 0);
+                walked.push_back(parent.Find(l.name, true).GetId());
+            }
+            object.BeginCreateOrFindProperty();
+            for (size_t i = 0; i < orders[o].size(); ++i) {
+                const LookUp& l = orders[o][i];
+                const KRudPropertyHandle parent(object.GetPage(), l.underA ? a.GetId() : 0);
+                EXPECT_EQ(parent.Find(l.name, true).GetId(), walked[i])
+                    << "order " << o << ", look-up " << i << " (" << l.name << ")";
+            }
+            object.EndCreateOrFindProperty();
+        }
+    }
+
+    mObjectA.BeginCreateOrFindProperty();
+    mObjectB.BeginCreateOrFindProperty();
+    const int own = mObjectA.Add("Own", mNumber).GetId();
+    EXPECT_EQ(mObjectA.Find("Own", true).GetId(), own);
+    EXPECT_EQ(mObjectA.Find("A", true).GetId(), a.GetId());
+    EXPECT_EQ(mObjectB.Find("Own", true).GetId(), -1);
+    EXPECT_EQ(mObjectB.Find("A", true).GetId(), a.GetId());
+    mObjectB.EndCreateOrFindProperty();
+    mObjectA.EndCreateOrFindProperty();
+    for (KRudPropertyHandle other : {mObjectB, third, mClassRoot}) {
+        EXPECT_EQ(other.Find("Own", true).GetId(), -1);
+        other.BeginCreateOrFindProperty();
+        EXPECT_EQ(other.Find("Own", true).GetId(), -1);
+        other.EndCreateOrFindProperty();
+    }
+    EXPECT_EQ(mObjectA.Find("Own", true).GetId(), own);
+    third.Destroy();
+}
+
+// Without a look-up burst an object that names nothing itself finds exact
+// names through its class's index; every answer is the walk's: the first
+// child of that name and, with a type filter, the first of that type.
+TEST_F(PropertyPageTest, ObjectFindsWithoutIndexAnswerAsTheWalk) {
+    const int number = mClassRoot.Add("Twice", mNumber).GetId();
+    const int vector = mClassRoot.Add("Twice", mVector).GetId();
+    const int upper = mClassRoot.Add("Case", mNumber).GetId();
+    MakeObjects();
+    const double value = 3.0;
+    KRudPropertyHandle(mObjectA.GetPage(), number).Set(&value, eRUD_NUMBER, false);
+
+    struct Case {
+        const char* name;
+        bool caseSensitive;
+        const KRudDataType* type;
+        int expected;
+    };
+    const Case cases[] = {
+        {"Twice", true, nullptr, number},
+        {"Twice", true, &mNumber, number},
+        {"Twice", true, &mVector, vector},  // a later child of the same name
+        {"Twice", true, &mEnum, -1},
+        {"case", false, nullptr, upper},
+        {"case", true, nullptr, -1},
+        {"Missing", true, nullptr, -1},
+    };
+    auto expectCases = [&](const KRudPropertyHandle& object, const char* step) {
+        for (const Case& c : cases) {
+            const KRudPropertyHandle found = c.type ? object.FindTyped(c.name, *c.type, c.caseSensitive)
+                                                    : object.Find(c.name, c.caseSensitive);
+            EXPECT_EQ(found.GetId(), c.expected) << step << ": " << c.name;
+        }
+    };
+    expectCases(mObjectA, "object with a value");
+    expectCases(mObjectB, "untouched object");
+
+    const int late = mClassRoot.Add("Late", mNumber).GetId();
+    EXPECT_EQ(mObjectB.Find("Late", true).GetId(), late);
+    const int own = mObjectA.Add("Own", mNumber).GetId();
+    expectCases(mObjectA, "object naming its own");
+    EXPECT_EQ(mObjectA.Find("Own", true).GetId(), own);
+    EXPECT_EQ(mObjectB.Find("Own", true).GetId(), -1);
+    EXPECT_EQ(mClassRoot.Find("Own", true).GetId(), -1);
+}
