@@ -93,6 +93,50 @@ TEST_F(MeshTest, UVIndicesAreRecordedByPolygonVertexOnly)
     EXPECT_EQ(uvs, nullptr);
 }
 
+// Each record leaves as many indices as polygons or corners, whatever the
+// array held before: appended, zero-filled past a gap, cut after the
+// polygons were cleared; a locked array is left as it is.
+TEST_F(MeshTest, IndexRecordsFollowThePolygonsWhateverTheArraysHeld)
+{
+    KRudMesh* mesh = Mesh();
+    const auto triangle = [mesh](int material, int firstUV) {
+        mesh->BeginPolygon(material);
+        for (int corner = 0; corner < 3; ++corner) mesh->AddPolygon(corner, firstUV + corner);
+    };
+    triangle(-1, 10);
+    triangle(-1, 20);
+    // Modes set after two triangles: the UV indices start empty, the
+    // materials with one zero per polygon.
+    mesh->InitTextureUVMappingMode(KRudLayerElement::eBY_POLYGON_VERTEX, 13);
+    mesh->InitMaterialIndices(KRudLayerElement::eBY_POLYGON);
+    triangle(4, 7);
+    KRudLayerElementArrayTemplate<int>& uvIndices = mesh->GetLayer(0)->GetUVs(13)->GetIndexArray();
+    KRudLayerElementArrayTemplate<int>* materials = nullptr;
+    ASSERT_TRUE(mesh->GetMaterialIndices(&materials));
+    EXPECT_EQ(Items(uvIndices), (std::vector<int>{0, 0, 0, 0, 0, 0, 7, 8, 9}));
+    EXPECT_EQ(Items(*materials), (std::vector<int>{0, 0, 4}));
+
+    // A corner recorded while the indices are read locked is refused; the
+    // next one fills its place with zero.
+    mesh->BeginPolygon(5);
+    mesh->AddPolygon(0, 1);
+    ASSERT_EQ(uvIndices.ReadLock(), 1);
+    mesh->AddPolygon(1, 2);
+    EXPECT_EQ(uvIndices.GetStatus(), KRudLayerElementArray::eSTATUS_READ_LOCKED);
+    EXPECT_EQ(uvIndices.GetCount(), 10);
+    EXPECT_EQ(uvIndices.ReadUnlock(), 0);
+    mesh->AddPolygon(2, 3);
+    EXPECT_EQ(Items(uvIndices), (std::vector<int>{0, 0, 0, 0, 0, 0, 7, 8, 9, 1, 0, 3}));
+    EXPECT_EQ(Items(*materials), (std::vector<int>{0, 0, 4, 5}));
+
+    // Polygons cleared and built again: the longer arrays are cut.
+    mesh->ClearPolygons();
+    triangle(6, 30);
+    EXPECT_EQ(Items(uvIndices), (std::vector<int>{30, 31, 32}));
+    EXPECT_EQ(Items(*materials), (std::vector<int>{6}));
+    EXPECT_EQ(mesh->GetTextureUVIndex(0, 2, 13), 32);
+}
+
 TEST_F(MeshTest, MaterialIndicesByPolygon)
 {
     KRudMesh* mesh = Mesh();

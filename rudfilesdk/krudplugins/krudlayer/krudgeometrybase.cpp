@@ -6,6 +6,7 @@
 #include "rudfilesdk/base/kfile.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementsetgrowing.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 
 namespace rudsdk_20102 {
@@ -80,15 +81,13 @@ void KRudGeometryBase::SetControlPointNormalAt(const KRudVector4& normal, int in
     int slot = search && indexed ? direct.Find(normal) : -1;
     if (slot < 0) {
         if (!indexed) {
-            if (index >= direct.GetCount()) direct.SetCount(index + 1);
-            direct.SetAt(index, normal);
+            KRudSetLayerElementItemGrowing(direct, index, normal, false);
             return;
         }
         slot = direct.Add(normal);
     }
     KRudLayerElementArrayTemplate<int>& indices = element->GetIndexArray();
-    if (index >= indices.GetCount()) indices.SetCount(index + 1);
-    indices.SetAt(index, slot);
+    KRudSetLayerElementItemGrowing(indices, index, slot, false);
 }
 
 int KRudGeometryBase::GetControlPointsCount() const

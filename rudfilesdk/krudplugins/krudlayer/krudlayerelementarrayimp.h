@@ -42,8 +42,18 @@ public:
     char* GetItem(int index, size_t itemSize) const { return mItems.Item(index, itemSize); }
 
     // Inserts one item before index (0 <= index <= count); its index, or -1
-    // when the block cannot grow.
-    int InsertAt(int index, const void* item) { return mItems.InsertAt(index, item); }
+    // when the block cannot grow. An append into a free slot, the common
+    // case of arrays built item by item, skips the general insertion.
+    int InsertAt(int index, const void* item)
+    {
+        if (index == GetCount()) {
+            if (char* slot = mItems.TakeFreeSlot()) {
+                std::memcpy(slot, item, GetItemSize());
+                return index;
+            }
+        }
+        return mItems.InsertAt(index, item);
+    }
     // Exactly ceil(count / 4) blocks (at least one); slots past the kept
     // items are zeroed. False when the block cannot be resized.
     bool Resize(int count) { return mItems.SetCount(count, GetItemSize()); }
@@ -73,6 +83,7 @@ private:
         using KBaseArraySize::KBaseArraySize;
         char* Items() const { return GetCapacity() ? RawItems() : nullptr; }
         char* Item(int index, size_t itemSize) const { return static_cast<char*>(ItemAt(index, itemSize)); }
+        char* TakeFreeSlot() { return static_cast<char*>(KBaseArray::TakeFreeSlot(GetItemSize())); }
     };
 
     Block mItems;

@@ -4,6 +4,7 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementsetgrowing.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtexture.h"
 
 namespace rudsdk_20102 {
@@ -18,16 +19,16 @@ bool IsChannel(int channel)
 }
 
 // Records value as the last of count indices of an element that maps as
-// mapping with indices (Index or IndexToDirect).
+// mapping with indices (Index or IndexToDirect). The indices then number
+// count: more (polygons cleared and built again) are cut, and the usual
+// one missing is appended with amortised growth.
 template <typename Element>
 void RecordLastIndex(Element* element, KRudLayerElement::EMappingMode mapping, int count, int value)
 {
     if (!element || element->GetMappingMode() != mapping ||
         element->GetReferenceMode() == KRudLayerElement::eDIRECT)
         return;
-    KRudLayerElementArrayTemplate<int>& indices = element->GetIndexArray();
-    indices.SetCount(count);
-    indices.SetAt(count - 1, value);
+    KRudSetLayerElementItemGrowing(element->GetIndexArray(), count - 1, value, true);
 }
 
 // The index array of an element in Index or IndexToDirect mode.

@@ -1,0 +1,34 @@
+// Internal header of the geometry builders: storing a layer element item by
+// index, growing the array to reach it.
+#ifndef RUDFILESDK_KRUDPLUGINS_KRUDLAYER_KRUDLAYERELEMENTSETGROWING_H
+#define RUDFILESDK_KRUDPLUGINS_KRUDLAYER_KRUDLAYERELEMENTSETGROWING_H
+
+// Builders that record one item per polygon, corner or point store item i
+// into an array of i items, again and again. SetCount(i + 1) there would
+// resize the block to the exact new size each time; the append below takes
+// the array's doubling growth instead. Every other case keeps the plain
+// SetCount and SetAt, so counts, values, zeroed gaps and the refusals of a
+// locked array stay what they were.
+
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementarraytemplate.h"
+
+namespace rudsdk_20102 {
+
+// Stores item at index (>= 0), first growing a shorter array to index + 1
+// items with zero items between. A longer array keeps its count, or with
+// cut is cut to index + 1 items.
+template <typename T>
+void KRudSetLayerElementItemGrowing(KRudLayerElementArrayTemplate<T>& array, int index, const T& item, bool cut)
+{
+    const int count = array.GetCount();  // -1 while write locked: the plain path
+    if (index == count) {
+        array.Add(item);
+        return;
+    }
+    if (index > count || cut) array.SetCount(index + 1);
+    array.SetAt(index, item);
+}
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_KRUDPLUGINS_KRUDLAYER_KRUDLAYERELEMENTSETGROWING_H
