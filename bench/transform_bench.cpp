@@ -14,25 +14,27 @@
 // one block of 1,000 nodes made on its own.
 //
 // Figures (ratio to the floor; release build on a shared 8-core machine
-// under a load of 14 to 17, ten alternating runs of both builds: range and
-// median), before nodes and their evaluation records came from slabs in
-// creation order and now:
-//   parents first, new time    6.6 to 11.0, 8.1     2.2 to 4.5, 3.8
-//   parents first, same time   0.68 to 1.41, 0.82   0.77 to 1.01, 0.81
-//   leaves first, new time     8.1 to 11.6, 9.7     5.8 to 7.5, 7.0
-//   one block                  2.34 to 4.31, 2.69   1.80 to 2.19, 1.95
-// The goal of 2 is not reached. The pass is bound by memory: the
-// evaluation of a node reads its node's record pointer and 15 lines of
-// its evaluation record (timed cache, look-ups, pivot-set pointers, the
-// flags of its transform definition) and writes 9 of them, where the floor
-// reads three vectors and writes one matrix. Records and nodes now lie in
-// creation order and each evaluation prefetches those two nodes ahead, so
-// the pass no longer waits on a miss per line but on the memory traffic
-// itself; what remains is that traffic (about 1 KB per node against about
-// 350 bytes for the floor) on a machine whose bandwidth other work shares.
-// Over one block, whose records stay in the caches, the pass is at the
-// goal. Keeping the cached global rotation and scaling as 9 doubles
-// instead of 16 each (two lines fewer) measured no better.
+// under a load of 9 to 13, eight alternating runs of both builds: range and
+// median), before limit ranges without bounds were skipped, the definition
+// was left unwritten and its flags read from three lines, and now:
+//   parents first, new time    2.96 to 3.52, 3.24   2.41 to 4.11, 3.20
+//   parents first, same time   0.79 to 1.00, 0.84   0.46 to 0.93, 0.90
+//   leaves first, new time     6.48 to 10.65, 6.71  4.88 to 9.84, 6.71
+//   one block                  1.61 to 2.11, 1.86   1.55 to 1.61, 1.58
+// The goal of 2 is not reached for the large pass. It is bound by memory:
+// the evaluation of a node reads its node's record pointer and 14 lines
+// of its evaluation record (the timed cache, the look-ups and three lines
+// with the flags of its transform definition and of its limit ranges) and
+// writes back the 8 lines of the timed cache, where the floor reads three
+// vectors and writes one matrix. Records and nodes lie in creation order
+// and each evaluation prefetches the lines it will read two nodes ahead,
+// so the pass waits on the memory traffic itself (about 1 KB per node
+// against about 350 bytes for the floor) on a machine whose bandwidth
+// other work shares; one line fewer read and one fewer written made no
+// difference that the noise of this machine shows. Over one block, whose
+// records stay in the caches, the pass is within the goal. Keeping the
+// cached global rotation and scaling as 9 doubles instead of 16 each (two
+// lines fewer) measured no better.
 
 #include "bench/benchcompare.h"
 

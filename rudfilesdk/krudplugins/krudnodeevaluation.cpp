@@ -26,12 +26,19 @@ namespace {
 using Cache = KRudNodeTransformCache;
 
 // How far ahead an evaluation asks for the data of the nodes made after it,
-// and the part of a record an evaluation without pivots or limits reads:
-// up to the flags of the definition's rotation limits.
+// and the parts of a record an evaluation without pivots or limits reads:
+// the timed cache, the pivot sets' pointers and the look-ups up to their
+// property values, then three lines of the definition, each with a flags
+// word: its own offset flags with the translation limits', the scaling
+// limits' and the rotation space's with the rotation limits'.
 constexpr int kAhead = 2;
-constexpr size_t kRecordBytesRead =
-    offsetof(KRudNodeEvaluationRecord, mDefinition) + offsetof(KRudTransformDefinition, mRotationSpace) +
-    offsetof(KRudRotationSpace, mRotationLimits) + offsetof(KRudNodeLimitRange, mMin);
+using Record = KRudNodeEvaluationRecord;
+constexpr size_t kRecordBytesRead = offsetof(Record, mLookups) + offsetof(KRudNodeLookups, mLocalRecords);
+constexpr size_t kDefinitionFlagsRead[] = {
+    offsetof(Record, mDefinition) + offsetof(KRudTransformDefinition, mTranslationLimits),
+    offsetof(Record, mDefinition) + offsetof(KRudTransformDefinition, mScalingLimits),
+    offsetof(Record, mDefinition) + offsetof(KRudTransformDefinition, mRotationSpace) +
+        offsetof(KRudRotationSpace, mRotationLimits)};
 
 // The local values' properties and their channels in a take.
 KRudTypedProperty<rudDouble3> KRudNode::* const kLocalProperties[Cache::eLOCAL_COUNT] = {
@@ -83,6 +90,14 @@ void MatrixToAngles(KRudVector4& r, const KRudTransformDefinition& definition, c
         RotationMatrixToEulerXYZ(r.Data(), m);
 }
 
+// value := value clamped by the range's bounds; a range without bounds
+// (most of them) leaves it as it is without the call.
+void Clamp(const KRudNodeLimitRange& range, KRudVector4& value)
+{
+    if (range.mFlags & ~KRudNodeLimitRange::eLIMIT_ACTIVE)
+        range.Apply(value, value);
+}
+
 // Rotation limits that apply in the rotation space: r is taken into the
 // space's angles, clamped there and brought back.
 void ClampRotationInSpace(KRudVector4& r, const KRudTransformDefinition& definition)
@@ -93,7 +108,7 @@ void ClampRotationInSpace(KRudVector4& r, const KRudTransformDefinition& definit
     AnglesToMatrix(m, definition, r, inSpace);
     KRudVector4 spaceAngles;
     MatrixToAngles(spaceAngles, definition, m, active);
-    definition.mRotationSpace.mRotationLimits.Apply(spaceAngles, spaceAngles);
+    Clamp(definition.mRotationSpace.mRotationLimits, spaceAngles);
     AnglesToMatrix(m, definition, spaceAngles, active);
     MatrixToAngles(r, definition, m, inSpace);
 }
@@ -206,13 +221,13 @@ KRudVector4& KRudNode::EvaluateLocal(int local, const KTime* time, bool applyLim
     if (applyLimits) {
         const KRudTransformDefinition& definition = mEvaluationRecord->mDefinition;
         switch (local) {
-        case Cache::eTRANSLATION: definition.mTranslationLimits.Apply(value, value); break;
-        case Cache::eSCALING: definition.mScalingLimits.Apply(value, value); break;
+        case Cache::eTRANSLATION: Clamp(definition.mTranslationLimits, value); break;
+        case Cache::eSCALING: Clamp(definition.mScalingLimits, value); break;
         default:
             if (mEvaluationRecord->PivotSet(eSOURCE_SET).mRotationSpaceForLimitOnly)
                 ClampRotationInSpace(value, definition);
             else
-                definition.mRotationSpace.mRotationLimits.Apply(value, value);
+                Clamp(definition.mRotationSpace.mRotationLimits, value);
             break;
         }
     }
@@ -233,15 +248,19 @@ KRudAffineMatrix& KRudNode::EvaluateGlobal(const KTime* time, EPivotSet set, boo
     // pointer and the lines of its record an evaluation reads are asked for
     // now (two ahead, as the next one was asked for by the node before).
     KRudCreationOrderSlabs::Prefetch(&mEvaluationRecord, sizeof(KRudNode), kAhead, sizeof(mEvaluationRecord));
-    KRudCreationOrderSlabs::Prefetch(mEvaluationRecord, sizeof(KRudNodeEvaluationRecord), kAhead,
-                                     kRecordBytesRead);
+    KRudCreationOrderSlabs::Prefetch(mEvaluationRecord, sizeof(Record), kAhead, kRecordBytesRead);
+    for (size_t flags : kDefinitionFlagsRead)
+        KRudCreationOrderSlabs::Prefetch(reinterpret_cast<const char*>(mEvaluationRecord) + flags,
+                                         sizeof(Record), kAhead, 1);
 
     KRudNodeLookups& lookups = mEvaluationRecord->mLookups;
     lookups.Refresh(*this);
     KRudTransformDefinition& definition = mEvaluationRecord->mDefinition;
     if (set == eDESTINATION_SET)
         SetTransformDefinitionFromPivotSet(eDESTINATION_SET);
-    if (time)
+    // Written only when it differs: a pass then leaves the definition's
+    // lines clean, with nothing to write back.
+    if (time && definition.mInheritType != lookups.mInheritType)
         definition.mInheritType = lookups.mInheritType;
     const int inheritType = definition.mInheritType;
 
@@ -265,8 +284,10 @@ KRudAffineMatrix& KRudNode::EvaluateGlobal(const KTime* time, EPivotSet set, boo
         const Cache& parentCache =
             time ? parent->mEvaluationRecord->mTimeCache : parent->mTransformData->mDefaultCache;
         RotationMatrixMultiply(globalRotation, parentCache.mGlobalRotation.Data(), localRotation);
-        // An inherit type the definition does not know keeps the former scaling.
-        Matrix33Copy(globalScaling, cache.mGlobalScaling.Data());
+        // An inherit type the definition does not know keeps the former
+        // scaling; the others write all of it.
+        if (inheritType < KRudTransformDefinition::eINHERIT_RRSS || inheritType > KRudTransformDefinition::eINHERIT_RRS)
+            Matrix33Copy(globalScaling, cache.mGlobalScaling.Data());
         definition.InheritScaling(globalScaling, parentCache.mGlobalScaling.Data(), localScaling,
                                   localRotation, parentScaling);
         MatrixTransformPoint(globalTranslation.Data(), parentGlobal.Data(), globalTranslation.Data());

@@ -38,13 +38,16 @@ struct alignas(64) KRudNodeEvaluationRecord {
     // not made.
     const KRudPivotSet& PivotSet(int set) const;
 
-    // In the order an evaluation reads them.
+    // In the order an evaluation reads them. The definition starts a cache
+    // line: the flags an evaluation reads of it (offsets, then those of the
+    // translation, scaling and rotation limits, 104 bytes apart) then lie
+    // on three lines rather than four.
     KRudNodeTransformCache mTimeCache;
-    KRudNodeLookups mLookups;
     // Source and destination set; null while the set reads as the defaults
     // (krudnodetransformdata.h).
     std::unique_ptr<KRudPivotSet> mPivotSets[2];
-    KRudTransformDefinition mDefinition;
+    KRudNodeLookups mLookups;
+    alignas(64) KRudTransformDefinition mDefinition;
 };
 
 }  // namespace rudsdk_20102
