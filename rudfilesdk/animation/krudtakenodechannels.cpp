@@ -237,7 +237,9 @@ bool KRudTakeNodeContainer::PropertyNotify(EPropertyNotifyType type, KRudPropert
     if (!property->GetFlag(eFLAG_ANIMATABLE) || !hasCurrent)
         return true;
     SetTakeNodeDefaultsFromProperty(*property, mTakeNodes[mCurrentTakeNode]);
-    SetTakeNodeDefaultsFromProperty(*property, mTakeNodes[0]);
+    // Writing the defaults twice into one take changes nothing.
+    if (mCurrentTakeNode != 0)
+        SetTakeNodeDefaultsFromProperty(*property, mTakeNodes[0]);
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "rudfilesdk/objectmodel/krudquery.h"
 
+#include <typeinfo>
 #include <vector>
 
 #include "rudfilesdk/objectmodel/krudobject.h"
@@ -64,8 +65,12 @@ bool KRudQuery::KRudInternalFilter::IsSameFilter(const KRudConnectionPointFilter
 {
     if (!filter || filter->GetFilterId() != GetFilterId())
         return false;
-    const KRudInternalFilter* other = dynamic_cast<const KRudInternalFilter*>(filter);
-    return other && other->mQuery->IsSameQuery(*mQuery);
+    // The class is final: an exact type match stands for the cast, without
+    // walking the class hierarchy.
+    if (typeid(*filter) != typeid(KRudInternalFilter))
+        return false;
+    const KRudInternalFilter* other = static_cast<const KRudInternalFilter*>(filter);
+    return other->mQuery->IsSameQuery(*mQuery);
 }
 
 // ----------------------------------------------------------------------------

@@ -27,7 +27,7 @@ public:
     enum : int { eQUERY_ID = 0x1452E230 };
 
     // The filter through which a connection point consults the query.
-    class KRudInternalFilter : public KRudConnectionPointFilter {
+    class KRudInternalFilter final : public KRudConnectionPointFilter {
     public:
         explicit KRudInternalFilter(KRudQuery* query) : mQuery(query) {}
         KRudConnectionPointFilter* AddRef() override;

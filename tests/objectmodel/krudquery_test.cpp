@@ -104,6 +104,20 @@ TEST_F(ClassQueryTest, SameQueryByKindAndClass)
     }
 }
 
+// A filter of another kind that happens to carry a query's id is not the
+// query's filter, whichever side asks.
+TEST(KRudQuery, FilterOfAnotherKindWithTheQueryIdIsNotTheSame)
+{
+    class LookAlike : public KRudConnectionPointFilter {
+    public:
+        int GetFilterId() const override { return KRudQuery::eQUERY_ID; }
+    } lookAlike;
+    KRudQueryRef plain(new KRudQuery());
+    EXPECT_FALSE(plain->GetFilter()->IsSameFilter(&lookAlike));
+    EXPECT_FALSE(plain->GetFilter()->IsSameFilter(nullptr));
+    EXPECT_FALSE(lookAlike.IsSameFilter(plain->GetFilter()));
+}
+
 TEST(KRudQuery, ReleaseOfTheLastReferenceDeletes)
 {
     bool deleted = false;

@@ -251,16 +251,16 @@ bool ReadValue(KRud& rud, KRudProperty& property, int type, int& enumValue)
     return true;
 }
 
-// The property an entry names on target, created when missing.
-KRudProperty FindOrCreate(KRudObject*& target, KRudObject* object, const KString& name,
+// The property an entry names on target, created when missing; a node's
+// entry not marked for its attribute may still name one of attribute's.
+KRudProperty FindOrCreate(KRudObject*& target, KRudNodeAttribute* attribute, const KString& name,
                           const KRudDataType& dataType, bool attributeEntry)
 {
     KRudProperty property = target->FindPropertyHierarchical(name.Buffer());
-    KRudNode* node = KRudCast<KRudNode>(object);
-    if (!property.IsValid() && !attributeEntry && node && node->GetNodeAttribute()) {
-        property = node->GetNodeAttribute()->FindPropertyHierarchical(name.Buffer());
+    if (!property.IsValid() && !attributeEntry && attribute) {
+        property = attribute->FindPropertyHierarchical(name.Buffer());
         if (property.IsValid())
-            target = node->GetNodeAttribute();
+            target = attribute;
     }
     if (property.IsValid())
         return property;
@@ -287,7 +287,9 @@ bool KRudReaderRud6::ReadProperties(KRudObject* object, KRud& rud,
     }
     const int count = rud.FieldGetInstanceCount("Property");
     const bool indexed = count >= kRudIndexedLookupCount;
-    // Entries of a node also name its attribute's properties.
+    // Entries of a node also name its attribute's properties. Reading the
+    // entries creates properties and writes values only, so the attribute
+    // found here stays the node's for the whole block.
     KRudNode* node = KRudCast<KRudNode>(object);
     KRudNodeAttribute* attribute = node ? node->GetNodeAttribute() : nullptr;
     KRudPropertyHandle root = object->GetRootProperty();
@@ -311,10 +313,8 @@ bool KRudReaderRud6::ReadProperties(KRudObject* object, KRud& rud,
         if (!dataType.IsValid())
             continue;
 
-        KRudObject* target = object;
-        if (attributeEntry && node && node->GetNodeAttribute())
-            target = node->GetNodeAttribute();
-        KRudProperty property = FindOrCreate(target, object, name, dataType, attributeEntry);
+        KRudObject* target = attributeEntry && attribute ? attribute : object;
+        KRudProperty property = FindOrCreate(target, attribute, name, dataType, attributeEntry);
         if (!property.IsValid())
             continue;
         // The flags are read again only after a change.
