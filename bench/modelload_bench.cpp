@@ -5,7 +5,8 @@
 // field and every value. The files are generated first, as the build does.
 //
 // Measured (Release, an 8-core machine shared with other builds): the
-// loads FIGURES_PENDING (by instruction count a load fell from 126.8 M to
+// loads 13.8 to 17.8 ms against floors of 5.4 to 6.2 ms, 2.5 x to 2.9 x
+// (by instruction count a load fell from 126.8 M to
 // 122.0 M against 49.3 M for the floor after the manager, IO settings,
 // pooled-text and mesh-walk steps, 2.57 x -> 2.48 x, a manager's start-up
 // and tear-down from 4.1 M to 3.5 M, the mesh walk from 7.6 M to 5.3 M;

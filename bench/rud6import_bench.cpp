@@ -9,10 +9,13 @@
 // hooks during the import is also compared with the bytes of the geometry
 // read (points, polygons, normals, UVs); the goal is at most 2 x.
 //
-// Measured (RelWithDebInfo, an 8-core machine shared with other builds, so
+// Measured (Release, an 8-core machine shared with other builds, so
 // wall times vary by a third): the mesh import 1.1 x its floor; peak
 // 295 MB held for 156 MB of geometry, 1.89 x (2.11 x while the field file
-// kept a position per value); 10,000 nodes FIGURES_PENDING (6.0 to 6.7 x
+// kept a position per value); 10,000 nodes 4.7 to 4.8 x (180 to 185 ms
+// against 37 to 39 ms; 4.8 to 5.2 x before the default take's values were
+// written once, query filters compared by type and a properties block
+// found its node's attribute once; 6.0 to 6.7 x
 // after the steps after the objects found their members in views made as
 // the objects joined, class queries were kept per thread and the node table
 // was ordered once, 5.4 to 6.5 x after object pages read their class's
