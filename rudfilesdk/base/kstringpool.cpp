@@ -1,12 +1,44 @@
 #include "rudfilesdk/base/kstringpool.h"
 
+#include <cstring>
+#include <new>
+
 namespace rudsdk_20102 {
 
 namespace {
 
 KStringPool* sPool = nullptr;
 
+uint32_t HashText(const char* text) {
+    uint32_t hash = 2166136261u;  // 32-bit FNV-1a
+    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c)
+        hash = (hash ^ *c) * 16777619u;
+    return hash;
+}
+
 }  // namespace
+
+KStringPool::~KStringPool() {
+    for (uint32_t i = 0; i < mCapacity; ++i) delete mSlots[i].mText;
+    delete[] mSlots;
+}
+
+bool KStringPool::Grow() {
+    if (mCapacity > UINT32_MAX / 2) return false;
+    const uint32_t capacity = mCapacity ? mCapacity * 2 : 1024;
+    Slot* slots = new (std::nothrow) Slot[capacity]();
+    if (!slots) return false;
+    for (uint32_t i = 0; i < mCapacity; ++i) {
+        if (!mSlots[i].mText) continue;
+        uint32_t at = mSlots[i].mHash & (capacity - 1);
+        while (slots[at].mText) at = (at + 1) & (capacity - 1);
+        slots[at] = mSlots[i];
+    }
+    delete[] mSlots;
+    mSlots = slots;
+    mCapacity = capacity;
+    return true;
+}
 
 void KStringPool::Create() {
     if (!sPool) sPool = new KStringPool;
@@ -22,9 +54,18 @@ KStringPool* KStringPool::Get() { return sPool; }
 const KString* KStringPool::Intern(const char* text) {
     // Most texts are pooled already: finding them makes no copy.
     if (!text) text = "";
-    if (const auto* pooled = mTexts.FindEquivalent(text)) return &pooled->mKey;
-    const auto inserted = mTexts.Insert(KString(text), 1);
-    return inserted.first ? &inserted.first->mKey : nullptr;
+    if (uint32_t(mCount) * 2 >= mCapacity && !Grow()) return nullptr;
+    const uint32_t hash = HashText(text);
+    uint32_t at = hash & (mCapacity - 1);
+    for (; mSlots[at].mText; at = (at + 1) & (mCapacity - 1)) {
+        if (mSlots[at].mHash == hash && std::strcmp(mSlots[at].mText->Buffer(), text) == 0)
+            return mSlots[at].mText;
+    }
+    KString* pooled = new (std::nothrow) KString(text);
+    if (!pooled) return nullptr;
+    mSlots[at] = {hash, pooled};
+    ++mCount;
+    return pooled;
 }
 
 KPooledString::KPooledString(const char* text) {

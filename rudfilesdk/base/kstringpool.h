@@ -10,7 +10,8 @@
 // equal handles. While there is no pool, pooled strings are null; a handle
 // must not be read after the pool is destroyed.
 
-#include "rudfilesdk/base/kredblacktree.h"
+#include <cstdint>
+
 #include "rudfilesdk/base/kstring.h"
 
 namespace rudsdk_20102 {
@@ -26,19 +27,28 @@ public:
 
     // The interned copy of text (null counts as ""); null on exhaustion.
     const KString* Intern(const char* text);
-    int GetCount() const { return mTexts.GetCount(); }
+    int GetCount() const { return mCount; }
 
 private:
-    // Byte order, between pooled texts and the texts looked up.
-    struct TextLess {
-        bool operator()(const KString& a, const KString& b) const { return a.IsLess(b); }
-        bool operator()(const KString& a, const char* b) const { return a.Compare(b) < 0; }
-        bool operator()(const char* a, const KString& b) const { return b.Compare(a) > 0; }
+    // Texts are found by hash: a look-up, made for every property created,
+    // hashes the text once and compares it with the texts of its hash only.
+    struct Slot {
+        uint32_t mHash;
+        KString* mText;  // null for a free slot
     };
 
     KStringPool() = default;
+    ~KStringPool();
+    KStringPool(const KStringPool&) = delete;
+    KStringPool& operator=(const KStringPool&) = delete;
 
-    KRedBlackTree<KString, int, TextLess> mTexts;  // value unused
+    // Doubles the table (open addressing, at most half full); false on
+    // exhaustion.
+    bool Grow();
+
+    Slot* mSlots = nullptr;
+    uint32_t mCapacity = 0;  // a power of two, or 0
+    int mCount = 0;
 };
 
 class KPooledString {

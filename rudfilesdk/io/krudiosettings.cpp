@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "rudfilesdk/io/krudioclone.h"
@@ -173,6 +174,11 @@ void KRudIOSettings::AttachUIInfo(KRudProperty& property)
     KRudIOSettingsUIInfo* held = GetUIInfo(property);
     if (held && mUIInfos.Find(held) >= 0)
         return;  // added again: the record stays
+    AttachNewUIInfo(property, property.GetLabel(true));
+}
+
+void KRudIOSettings::AttachNewUIInfo(KRudProperty& property, KString label)
+{
     KRudIOSettingsUIInfo* info = new (std::nothrow) KRudIOSettingsUIInfo;
     if (!info)
         return;
@@ -180,7 +186,7 @@ void KRudIOSettings::AttachUIInfo(KRudProperty& property)
         delete info;
         return;
     }
-    info->mLabels[0] = property.GetLabel(true);
+    info->mLabels[0] = std::move(label);
     property.SetUserDataPtr(info);
 }
 
@@ -190,14 +196,20 @@ KRudProperty KRudIOSettings::AddOption(const KRudProperty& parent, const char* n
 {
     if (!parent.IsValid())
         return KRudProperty();
-    KRudProperty property = KRudProperty::Create(parent, name, dataType, label, true);
+    bool found = false;
+    KRudProperty property = KRudProperty::Create(parent, name, dataType, label, true, &found);
     if (!property.IsValid())
         return property;
     if (setFlags)
         property.ModifyFlag(setFlags, true);
     if (clearFlags)
         property.ModifyFlag(clearFlags, false);
-    AttachUIInfo(property);
+    // A property made here holds no record yet, and its label (the name when
+    // there is none) is the one just given: neither is read back.
+    if (found)
+        AttachUIInfo(property);
+    else
+        AttachNewUIInfo(property, label && *label ? KString(label) : property.GetName());
     return property;
 }
 

@@ -125,7 +125,10 @@ private:
     KRudProperty AddOption(const KRudProperty& parent, const char* name,
                            const KRudDataType& dataType, const char* label, uint32_t setFlags,
                            uint32_t clearFlags);
+    // Attaches a UI record unless the property holds one of this object's.
     void AttachUIInfo(KRudProperty& property);
+    // Attaches a new UI record whose first label is label.
+    void AttachNewUIInfo(KRudProperty& property, KString label);
 
     // The UI records of this object's options; freed by Destruct.
     KArrayTemplate<KRudIOSettingsUIInfo*> mUIInfos;

@@ -33,25 +33,27 @@ uint32_t KRudPropertyHandle::GetFlags() const { return mPage ? mPage->GetFlags(m
 
 bool KRudPropertyHandle::ModifyFlag(uint32_t mask, bool value) {
     mask = KRudFlagValues(mask);
-    const KRudPropertyPage* holder = FindEntryHolder(mPage, mId);
-    if (!holder) {
+    if (!mPage) {
         return false;
     }
     const uint32_t wanted = value ? mask : 0;
-    if (holder != mPage) {
-        // Compared with what the page shows, not with the holder's raw word,
-        // whose bits may be set by a page further up.
+    KRudPropertyPageEntry* entry = mPage->GetLocalEntry(mId);
+    if (!entry) {
+        if (!FindEntryHolder(mPage->GetInstanceOf(), mId)) {
+            return false;
+        }
+        // Held further up: compared with what the page shows, not with the
+        // holder's raw word, whose bits may be set by a page further up.
         if ((mPage->GetFlags(mId) & mask) == wanted) {
             return true;
         }
-        KRudPropertyPageEntry* entry = mPage->GetOrCreateLocalEntry(mId, false);
+        entry = mPage->GetOrCreateLocalEntry(mId, false);
         if (!entry) {
             return false;
         }
         SetFlagsHere(*entry, mask, value);
         return true;
     }
-    KRudPropertyPageEntry* entry = mPage->GetLocalEntry(mId);
     SetFlagsHere(*entry, mask, value);
     const KRudPropertyPage* above = mPage->GetInstanceOf();
     if (above && above->FindEntry(mId) && (above->GetFlags(mId) & mask) == wanted) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace rudsdk_20102 {
 namespace {
@@ -24,6 +25,27 @@ TEST_F(KStringPoolTest, EqualTextsShareOneEntry) {
     EXPECT_EQ(KStringPool::Get()->GetCount(), count);
     EXPECT_STREQ(second.Buffer(), "Lcl Translation");
     EXPECT_NE(first, KPooledString("Lcl Rotation"));
+}
+
+// Enough texts to regrow the table several times: every text keeps its
+// entry and its address, and finds it again after the growth.
+TEST_F(KStringPoolTest, EntriesOutliveTheTableGrowing) {
+    KStringPool& pool = *KStringPool::Get();
+    const int before = pool.GetCount();
+    const int textCount = 10000;
+    std::vector<const KString*> entries;
+    for (int i = 0; i < textCount; ++i) {
+        const std::string text = "Property " + std::to_string(i);
+        entries.push_back(pool.Intern(text.c_str()));
+        ASSERT_NE(entries.back(), nullptr);
+    }
+    EXPECT_EQ(pool.GetCount(), before + textCount);
+    for (int i = 0; i < textCount; ++i) {
+        const std::string text = "Property " + std::to_string(i);
+        EXPECT_EQ(pool.Intern(text.c_str()), entries[i]);
+        EXPECT_STREQ(entries[i]->Buffer(), text.c_str());
+    }
+    EXPECT_EQ(pool.GetCount(), before + textCount);
 }
 
 TEST_F(KStringPoolTest, NullTextsAndTheAbsentPool) {

@@ -185,6 +185,30 @@ TEST_F(KRudIOSettingsVocabulary, AddingAnExistingPathReappliesValueAndFlags)
                      .IsValid());
 }
 
+// A new option's record shows its label, or its name when the label is
+// null or empty, as the property itself does.
+TEST_F(KRudIOSettingsVocabulary, NewOptionRecordShowsLabelOrName)
+{
+    const KRudProperty parent = mSettings->GetProperty("Export|AdvOptGrp|Collada");
+    const struct {
+        const char* mName;
+        const char* mLabel;
+        const char* mShown;
+    } cases[] = {{"Labelled", "A Label", "A Label"},
+                 {"EmptyLabel", "", "EmptyLabel"},
+                 {"NullLabel", nullptr, "NullLabel"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mName);
+        const KRudProperty option = mSettings->AddPropertyGroup(
+            parent, c.mName, KRudGetDataType(eDT_KSTRING), c.mLabel, true, true, true);
+        ASSERT_TRUE(option.IsValid());
+        const KRudIOSettingsUIInfo* info = KRudIOSettings::GetUIInfo(option);
+        ASSERT_NE(info, nullptr);
+        EXPECT_STREQ(info->mLabels[0].Buffer(), c.mShown);
+        EXPECT_STREQ(option.GetLabel(true).Buffer(), c.mShown);
+    }
+}
+
 TEST_F(KRudIOSettingsVocabulary, CloneCopiesOptionsFlagsAndLabels)
 {
     KRudObject* clone = mSettings->Clone(nullptr, 2);
