@@ -96,10 +96,6 @@ public:
 
     // The node of key, or null.
     Node* Find(const Key& key) const;
-    // The same for a probe of another type that Less orders against keys
-    // both ways, so that a look-up need not make a Key.
-    template <class Probe>
-    Node* FindEquivalent(const Probe& probe) const;
     // Find-or-insert: the node of an equal key and false, or a new node with
     // copies of key and value and true. A node that cannot be allocated gives
     // null and false.
@@ -132,18 +128,11 @@ private:
 template <class Key, class Value, class Less>
 typename KRedBlackTree<Key, Value, Less>::Node* KRedBlackTree<Key, Value, Less>::Find(
     const Key& key) const {
-    return FindEquivalent(key);
-}
-
-template <class Key, class Value, class Less>
-template <class Probe>
-typename KRedBlackTree<Key, Value, Less>::Node* KRedBlackTree<Key, Value, Less>::FindEquivalent(
-    const Probe& probe) const {
     KRedBlackLinks* node = mRoot;
     while (node) {
-        if (mLess(KeyOf(node), probe)) {
+        if (mLess(KeyOf(node), key)) {
             node = node->mRight;
-        } else if (mLess(probe, KeyOf(node))) {
+        } else if (mLess(key, KeyOf(node))) {
             node = node->mLeft;
         } else {
             return static_cast<Node*>(node);
