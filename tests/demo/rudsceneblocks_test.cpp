@@ -38,7 +38,9 @@ protected:
   // and in its summary, and the version 5 settings, as the model writer
   // places them.
   std::string write(const KRudScene& scene) {
-    const std::string path = ::testing::TempDir() + "rudsceneblocks.rud";
+    // One file per test: CTest runs the tests of this fixture side by side.
+    const std::string path = ::testing::TempDir() + "rudsceneblocks_" +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".rud";
     KRud rud;
     EXPECT_TRUE(rud.ProjectCreateFile(path.c_str(), 6100, true));
     rud.ProjectWriteHeader();
