@@ -26,11 +26,9 @@ namespace {
 using Cache = KRudNodeTransformCache;
 
 // How far ahead an evaluation asks for the data of the nodes made after it,
-// and the part of a record an evaluation without pivots or limits reads:
-// the timed cache and the look-ups up to their value records.
+// which it reads whole when they have no pivots or limits.
 constexpr int kAhead = 2;
 using Record = KRudNodeEvaluationRecord;
-constexpr size_t kRecordBytesRead = offsetof(Record, mLookups) + offsetof(KRudNodeLookups, mLocalRecords);
 
 // The local values' properties and their channels in a take.
 KRudTypedProperty<rudDouble3> KRudNode::* const kLocalProperties[Cache::eLOCAL_COUNT] = {
@@ -117,6 +115,23 @@ void ClampRotationInSpace(KRudVector4& r, const KRudTransformDefinition& definit
     MatrixToAngles(r, definition, m, inSpace);
 }
 
+// The 3 x 3 part of m as nine doubles, and back.
+void Pack33(double* out, const double* m)
+{
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column)
+            out[3 * row + column] = m[4 * row + column];
+    }
+}
+
+void Unpack33(double* m, const double* in)
+{
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column)
+            m[4 * row + column] = in[3 * row + column];
+    }
+}
+
 void DiagonalMatrix(double* m, const KRudVector4& diagonal)
 {
     for (int row = 0; row < 3; ++row) {
@@ -137,6 +152,7 @@ KRudVector4 Direction(const KRudVector4& from, const KRudVector4& to)
 
 void KRudNodeLookups::Refresh(KRudNode& node)
 {
+    KRudNodeValueRecords& records = node.GetTransformData().mValueRecords;
     const uint64_t layout = KRudLayoutStamp::Current();
     if (mLayoutStamp != layout) {
         mParent = node.GetParent();
@@ -145,18 +161,18 @@ void KRudNodeLookups::Refresh(KRudNode& node)
         KFCurveNode* takeCurves = take ? take->GetKFCurveNode() : nullptr;
         mTakeCurves = takeCurves && takeCurves->GetCount() > 0 ? takeCurves : nullptr;
         for (int local = 0; local < Cache::eLOCAL_COUNT; ++local)
-            mLocalRecords[local].Find((node.*kLocalProperties[local]).GetHandle());
-        mInheritTypeRecord.Find(node.mInheritType.GetHandle());
+            records.mLocal[local].Find((node.*kLocalProperties[local]).GetHandle());
+        records.mInheritType.Find(node.mInheritType.GetHandle());
         mLayoutStamp = layout;
         mValueStamp = 0;
     }
     const uint64_t values = KRudValueStamp::Current();
     if (mValueStamp != values) {
         for (int local = 0; local < Cache::eLOCAL_COUNT; ++local) {
-            const rudDouble3 value = ReadOwn<rudDouble3>(mLocalRecords[local], eRUD_VECTOR);
+            const rudDouble3 value = ReadOwn<rudDouble3>(records.mLocal[local], eRUD_VECTOR);
             mLocal[local] = KRudVector4(value[0], value[1], value[2]);
         }
-        mInheritType = ReadOwn<rudInteger1>(mInheritTypeRecord, eRUD_INTEGER);
+        mInheritType = ReadOwn<rudInteger1>(records.mInheritType, eRUD_INTEGER);
         NoteDefinition(node);
         mValueStamp = values;
     }
@@ -261,7 +277,7 @@ KRudAffineMatrix& KRudNode::EvaluateGlobal(const KTime* time, EPivotSet set, boo
     // pointer and the lines of its record an evaluation reads are asked for
     // now (two ahead, as the next one was asked for by the node before).
     KRudCreationOrderSlabs::Prefetch(&mEvaluationRecord, sizeof(KRudNode), kAhead, sizeof(mEvaluationRecord));
-    KRudCreationOrderSlabs::Prefetch(mEvaluationRecord, sizeof(Record), kAhead, kRecordBytesRead);
+    KRudCreationOrderSlabs::Prefetch(mEvaluationRecord, sizeof(Record), kAhead, sizeof(Record));
 
     KRudNodeLookups& lookups = mEvaluationRecord->mLookups;
     lookups.Refresh(*this);
@@ -299,13 +315,17 @@ KRudAffineMatrix& KRudNode::EvaluateGlobal(const KTime* time, EPivotSet set, boo
         const KRudVector4& parentScaling = parent->EvaluateLocal(Cache::eSCALING, time, true);
         const Cache& parentCache =
             time ? parent->mEvaluationRecord->mTimeCache : parent->mTransformData->mDefaultCache;
-        RotationMatrixMultiply(globalRotation, parentCache.mGlobalRotation.Data(), localRotation);
+        double parentRotation[16];
+        double parentGlobalScaling[16];
+        Unpack33(parentRotation, parentCache.mGlobalRotation);
+        Unpack33(parentGlobalScaling, parentCache.mGlobalScaling);
+        RotationMatrixMultiply(globalRotation, parentRotation, localRotation);
         // An inherit type the definition does not know keeps the former
         // scaling; the others write all of it.
         if (inheritType < KRudTransformDefinition::eINHERIT_RRSS || inheritType > KRudTransformDefinition::eINHERIT_RRS)
-            Matrix33Copy(globalScaling, cache.mGlobalScaling.Data());
-        KRudTransformDefinition::InheritScaling(inheritType, globalScaling, parentCache.mGlobalScaling.Data(),
-                                                localScaling, localRotation, parentScaling);
+            Unpack33(globalScaling, cache.mGlobalScaling);
+        KRudTransformDefinition::InheritScaling(inheritType, globalScaling, parentGlobalScaling, localScaling,
+                                                localRotation, parentScaling);
         MatrixTransformPoint(globalTranslation.Data(), parentGlobal.Data(), globalTranslation.Data());
     } else {
         Matrix33Copy(globalRotation, localRotation);
@@ -355,8 +375,8 @@ KRudAffineMatrix& KRudNode::EvaluateGlobal(const KTime* time, EPivotSet set, boo
         break;
     default: break;
     }
-    Matrix33Copy(cache.mGlobalRotation.Data(), globalRotation);
-    Matrix33Copy(cache.mGlobalScaling.Data(), globalScaling);
+    Pack33(cache.mGlobalRotation, globalRotation);
+    Pack33(cache.mGlobalScaling, globalScaling);
     cache.mGlobalValid = true;
     cache.mGlobalPivotSet = set;
     cache.mGlobalAimed = applyTarget;

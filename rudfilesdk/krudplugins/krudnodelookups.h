@@ -10,7 +10,8 @@
 // (krudlayoutstamp.h): once a connect, disconnect, destruction, change of
 // where a value is held or change of the takes moves the layout stamp, the
 // next evaluation looks again; once any value written moves the value
-// stamp, it reads the values again through the value records it keeps.
+// stamp, it reads the values again through the value records kept apart
+// (KRudNodeValueRecords), which an evaluation otherwise leaves unread.
 //
 // At that refresh it also notes what the evaluation needs to know of the
 // transform definition and the source pivot set, which it then leaves
@@ -55,9 +56,13 @@ struct KRudNodeLookups {
     // The property values, in the order of KRudNodeTransformCache::ELocal;
     // a value that cannot be read is zero.
     KRudVector4 mLocal[KRudNodeTransformCache::eLOCAL_COUNT];
+};
 
-    KRudPropertyValueRef mLocalRecords[KRudNodeTransformCache::eLOCAL_COUNT];
-    KRudPropertyValueRef mInheritTypeRecord;
+// Where the look-ups read the values: "Lcl Translation", "Lcl Rotation",
+// "Lcl Scaling" and "InheritType".
+struct KRudNodeValueRecords {
+    KRudPropertyValueRef mLocal[KRudNodeTransformCache::eLOCAL_COUNT];
+    KRudPropertyValueRef mInheritType;
 };
 
 }  // namespace rudsdk_20102

@@ -45,10 +45,12 @@ struct KRudNodeTransformCache {
     // Translation, rotation (Euler degrees), scaling.
     KRudVector4 mLocal[eLOCAL_COUNT];
     KRudAffineMatrix mGlobal;
-    // 3 x 3 parts of the global rotation and of the global scaling (and
-    // shear) that the node's children inherit.
-    KRudPlainMatrix mGlobalRotation;
-    KRudPlainMatrix mGlobalScaling;
+    // 3 x 3 parts, row by row, of the global rotation and of the global
+    // scaling (and shear) that the node's children inherit; nine doubles
+    // rather than sixteen, so that the evaluation record stays on nine
+    // lines.
+    double mGlobalRotation[9] = {1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0};
+    double mGlobalScaling[9] = {1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0};
 };
 
 }  // namespace rudsdk_20102

@@ -89,6 +89,7 @@ public:
     KRudNode* mNode;  // not owned
     const KRudNodeEvaluationRecord::Owner mRecord;
     KRudNodeLookups& mLookups;
+    KRudNodeValueRecords mValueRecords;
     KRudNodeTransformCache& mTimeCache;
     KRudTransformDefinition mDefinition;
     KStringList mChildNames;  // pending child names
