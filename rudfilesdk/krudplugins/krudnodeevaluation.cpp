@@ -115,23 +115,6 @@ void ClampRotationInSpace(KRudVector4& r, const KRudTransformDefinition& definit
     MatrixToAngles(r, definition, m, inSpace);
 }
 
-// The 3 x 3 part of m as nine doubles, and back.
-void Pack33(double* out, const double* m)
-{
-    for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 3; ++column)
-            out[3 * row + column] = m[4 * row + column];
-    }
-}
-
-void Unpack33(double* m, const double* in)
-{
-    for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 3; ++column)
-            m[4 * row + column] = in[3 * row + column];
-    }
-}
-
 void DiagonalMatrix(double* m, const KRudVector4& diagonal)
 {
     for (int row = 0; row < 3; ++row) {
@@ -315,16 +298,12 @@ KRudAffineMatrix& KRudNode::EvaluateGlobal(const KTime* time, EPivotSet set, boo
         const KRudVector4& parentScaling = parent->EvaluateLocal(Cache::eSCALING, time, true);
         const Cache& parentCache =
             time ? parent->mEvaluationRecord->mTimeCache : parent->mTransformData->mDefaultCache;
-        double parentRotation[16];
-        double parentGlobalScaling[16];
-        Unpack33(parentRotation, parentCache.mGlobalRotation);
-        Unpack33(parentGlobalScaling, parentCache.mGlobalScaling);
-        RotationMatrixMultiply(globalRotation, parentRotation, localRotation);
+        RotationMatrixMultiply(globalRotation, parentCache.mGlobalRotation, localRotation);
         // An inherit type the definition does not know keeps the former
         // scaling; the others write all of it.
         if (inheritType < KRudTransformDefinition::eINHERIT_RRSS || inheritType > KRudTransformDefinition::eINHERIT_RRS)
-            Unpack33(globalScaling, cache.mGlobalScaling);
-        KRudTransformDefinition::InheritScaling(inheritType, globalScaling, parentGlobalScaling, localScaling,
+            Matrix33Copy(globalScaling, cache.mGlobalScaling);
+        KRudTransformDefinition::InheritScaling(inheritType, globalScaling, parentCache.mGlobalScaling, localScaling,
                                                 localRotation, parentScaling);
         MatrixTransformPoint(globalTranslation.Data(), parentGlobal.Data(), globalTranslation.Data());
     } else {
@@ -375,8 +354,8 @@ KRudAffineMatrix& KRudNode::EvaluateGlobal(const KTime* time, EPivotSet set, boo
         break;
     default: break;
     }
-    Pack33(cache.mGlobalRotation, globalRotation);
-    Pack33(cache.mGlobalScaling, globalScaling);
+    Matrix33Copy(cache.mGlobalRotation, globalRotation);
+    Matrix33Copy(cache.mGlobalScaling, globalScaling);
     cache.mGlobalValid = true;
     cache.mGlobalPivotSet = set;
     cache.mGlobalAimed = applyTarget;

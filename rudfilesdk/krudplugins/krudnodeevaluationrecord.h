@@ -12,7 +12,7 @@
 // to those of the node made before it. The transform definition and the
 // pivot sets stay with the transform data: the look-ups keep what an
 // evaluation needs to know of them (krudnodelookups.h), so that a pass
-// over a large scene reads the 9 lines of a record, and a page holds seven
+// over a large scene reads the 10 lines of a record, and a page holds six
 // records. The node's transform data owns its record and shows
 // its parts under their former names.
 

@@ -45,12 +45,13 @@ struct KRudNodeTransformCache {
     // Translation, rotation (Euler degrees), scaling.
     KRudVector4 mLocal[eLOCAL_COUNT];
     KRudAffineMatrix mGlobal;
-    // 3 x 3 parts, row by row, of the global rotation and of the global
-    // scaling (and shear) that the node's children inherit; nine doubles
-    // rather than sixteen, so that the evaluation record stays on nine
-    // lines.
-    double mGlobalRotation[9] = {1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0};
-    double mGlobalScaling[9] = {1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0};
+    // 3 x 3 parts of the global rotation and of the global scaling (and
+    // shear) that the node's children inherit, each as the first three
+    // rows of a 4 x 4 matrix: all that the 3 x 3 matrix kernels read or
+    // write of one (krudmatrixkernels.h), without the fourth row that the
+    // evaluation record would carry on a line more.
+    double mGlobalRotation[12] = {1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0};
+    double mGlobalScaling[12] = {1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0};
 };
 
 }  // namespace rudsdk_20102
