@@ -14,27 +14,28 @@
 // one block of 1,000 nodes made on its own.
 //
 // Figures (ratio to the floor; release build on a shared 8-core machine
-// under a load of 9 to 13, eight alternating runs of both builds: range and
-// median), before limit ranges without bounds were skipped, the definition
-// was left unwritten and its flags read from three lines, and now:
-//   parents first, new time    2.96 to 3.52, 3.24   2.41 to 4.11, 3.20
-//   parents first, same time   0.79 to 1.00, 0.84   0.46 to 0.93, 0.90
-//   leaves first, new time     6.48 to 10.65, 6.71  4.88 to 9.84, 6.71
-//   one block                  1.61 to 2.11, 1.86   1.55 to 1.61, 1.58
-// The goal of 2 is not reached for the large pass. It is bound by memory:
-// the evaluation of a node reads its node's record pointer and 14 lines
-// of its evaluation record (the timed cache, the look-ups and three lines
-// with the flags of its transform definition and of its limit ranges) and
-// writes back the 8 lines of the timed cache, where the floor reads three
-// vectors and writes one matrix. Records and nodes lie in creation order
-// and each evaluation prefetches the lines it will read two nodes ahead,
-// so the pass waits on the memory traffic itself (about 1 KB per node
-// against about 350 bytes for the floor) on a machine whose bandwidth
-// other work shares; one line fewer read and one fewer written made no
-// difference that the noise of this machine shows. Over one block, whose
-// records stay in the caches, the pass is within the goal. Keeping the
-// cached global rotation and scaling as 9 doubles instead of 16 each (two
-// lines fewer) measured no better.
+// under a load of 10 to 13, eight alternating runs of both builds: range
+// and median), before the evaluation record held the definition and pivot
+// sets (1,536 bytes a record) and now (640 bytes):
+//   parents first, new time    2.42 to 3.51, 3.12   1.76 to 2.32, 2.05
+//   parents first, same time   0.71 to 0.90, 0.75   0.62 to 1.02, 0.84
+//   leaves first, new time     5.36 to 6.52, 6.12   4.42 to 7.20, 4.78
+//   one block                  1.56 to 1.97, 1.77   1.50 to 2.03, 1.55
+// On the quiet machine the large pass measured 2.48 before; under load it
+// now sits about the goal of 2. It is bound by memory: the evaluation of a
+// node reads its node's record pointer and the ten lines of its record
+// (the timed cache and the look-ups) and writes back eight of them, where
+// the floor reads three vectors and writes one matrix. A node without
+// pivots, offsets, limit bounds or rotation space leaves its transform
+// definition and pivot sets, kept with the rest of its transform data,
+// unread: its look-ups note at each value stamp whether they take part.
+// Records and nodes lie in creation order and each evaluation prefetches
+// the next records two nodes ahead (four or eight measured no better).
+// Over one block, whose records stay in the caches, the pass is within the
+// goal. Slabs on large pages made the former records' large pass a
+// quarter faster (median 1.93 against 2.56), but touching their pages
+// first cost this machine about three seconds more to make the 100,000
+// nodes, so the slabs stay on small pages.
 
 #include "bench/benchcompare.h"
 

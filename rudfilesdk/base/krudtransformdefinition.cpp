@@ -151,8 +151,14 @@ void KRudTransformDefinition::AddPivotOffsets(KRudVector4& out, const KRudVector
 void KRudTransformDefinition::InheritScaling(double* out, const double* a, const double* b, const double* r,
                                              const KRudVector4& v) const
 {
+    InheritScaling(mInheritType, out, a, b, r, v);
+}
+
+void KRudTransformDefinition::InheritScaling(int inheritType, double* out, const double* a, const double* b,
+                                             const double* r, const KRudVector4& v)
+{
     double product[16];
-    switch (mInheritType) {
+    switch (inheritType) {
     case eINHERIT_RRSS:
         for (int row = 0; row < 3; ++row) {
             for (int column = 0; column < 3; ++column) {

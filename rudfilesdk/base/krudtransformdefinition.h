@@ -128,6 +128,10 @@ public:
     //           parent's own scaling (an axis where v is 0 is kept as it is).
     // Any other inherit type leaves out untouched.
     void InheritScaling(double* out, const double* a, const double* b, const double* r, const KRudVector4& v) const;
+    // The same by the given inherit type, for a caller that knows it
+    // without reading the definition.
+    static void InheritScaling(int inheritType, double* out, const double* a, const double* b, const double* r,
+                               const KRudVector4& v);
 
     // The flags every evaluation reads come first (a pass over many nodes
     // waits for each line it reads), the vectors that most nodes leave at

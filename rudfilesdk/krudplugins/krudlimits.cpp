@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "rudfilesdk/base/krudtransformdefinition.h"
+#include "rudfilesdk/objectmodel/krudlayoutstamp.h"
 
 namespace rudsdk_20102 {
 
@@ -21,6 +22,8 @@ void SetBit(int& flags, int bit, bool on)
     flags = on ? flags | bit : flags & ~bit;
 }
 
+// A node's evaluation notes which of its ranges have flags when the value
+// stamp moves (krudnodelookups.h).
 void SetBits(KRudNodeLimitRange* range, const int (&bits)[3], bool x, bool y, bool z)
 {
     if (!range)
@@ -28,6 +31,7 @@ void SetBits(KRudNodeLimitRange* range, const int (&bits)[3], bool x, bool y, bo
     SetBit(range->mFlags, bits[0], x);
     SetBit(range->mFlags, bits[1], y);
     SetBit(range->mFlags, bits[2], z);
+    KRudValueStamp::Advance();
 }
 
 void GetBits(const KRudNodeLimitRange* range, const int (&bits)[3], bool& x, bool& y, bool& z)
@@ -72,8 +76,10 @@ KRudNodeLimitRange* KRudLimits::Range() const
 
 void KRudLimits::SetActive(bool active)
 {
-    if (KRudNodeLimitRange* range = Range())
+    if (KRudNodeLimitRange* range = Range()) {
         SetBit(range->mFlags, KRudNodeLimitRange::eLIMIT_ACTIVE, active);
+        KRudValueStamp::Advance();
+    }
 }
 
 bool KRudLimits::GetActive() const
@@ -168,8 +174,10 @@ KRudLimits* KRudNodeLimits::GetLimits(int kind)
 
 void KRudNodeLimits::CopyFrom(const KRudNodeLimits& other)
 {
-    if (&other != this)
+    if (&other != this) {
         mDefinition = other.mDefinition;
+        KRudValueStamp::Advance();
+    }
 }
 
 }  // namespace rudsdk_20102

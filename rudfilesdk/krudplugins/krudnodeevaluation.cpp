@@ -26,19 +26,9 @@ namespace {
 using Cache = KRudNodeTransformCache;
 
 // How far ahead an evaluation asks for the data of the nodes made after it,
-// and the parts of a record an evaluation without pivots or limits reads:
-// the timed cache, the pivot sets' pointers and the look-ups up to their
-// property values, then three lines of the definition, each with a flags
-// word: its own offset flags with the translation limits', the scaling
-// limits' and the rotation space's with the rotation limits'.
+// which it reads whole when they have no pivots or limits.
 constexpr int kAhead = 2;
 using Record = KRudNodeEvaluationRecord;
-constexpr size_t kRecordBytesRead = offsetof(Record, mLookups) + offsetof(KRudNodeLookups, mLocalRecords);
-constexpr size_t kDefinitionFlagsRead[] = {
-    offsetof(Record, mDefinition) + offsetof(KRudTransformDefinition, mTranslationLimits),
-    offsetof(Record, mDefinition) + offsetof(KRudTransformDefinition, mScalingLimits),
-    offsetof(Record, mDefinition) + offsetof(KRudTransformDefinition, mRotationSpace) +
-        offsetof(KRudRotationSpace, mRotationLimits)};
 
 // The local values' properties and their channels in a take.
 KRudTypedProperty<rudDouble3> KRudNode::* const kLocalProperties[Cache::eLOCAL_COUNT] = {
@@ -90,6 +80,18 @@ void MatrixToAngles(KRudVector4& r, const KRudTransformDefinition& definition, c
         RotationMatrixToEulerXYZ(r.Data(), m);
 }
 
+// Whether an evaluation at the source set can leave the definition and the
+// source set unread: no offsets or pivots, no limit bounds, and the
+// rotation neither turned in the rotation space nor clamped through it.
+bool IsPlain(const KRudTransformDefinition& definition, const KRudPivotSet& source)
+{
+    constexpr int kBounds = ~KRudNodeLimitRange::eLIMIT_ACTIVE;
+    return definition.mOffsetFlags == 0 && (definition.mTranslationLimits.mFlags & kBounds) == 0 &&
+           (definition.mScalingLimits.mFlags & kBounds) == 0 &&
+           (definition.mRotationSpace.mRotationLimits.mFlags & kBounds) == 0 &&
+           !RotatesInSpace(definition) && !source.mRotationSpaceForLimitOnly;
+}
+
 // value := value clamped by the range's bounds; a range without bounds
 // (most of them) leaves it as it is without the call.
 void Clamp(const KRudNodeLimitRange& range, KRudVector4& value)
@@ -133,6 +135,7 @@ KRudVector4 Direction(const KRudVector4& from, const KRudVector4& to)
 
 void KRudNodeLookups::Refresh(KRudNode& node)
 {
+    KRudNodeValueRecords& records = node.GetTransformData().mValueRecords;
     const uint64_t layout = KRudLayoutStamp::Current();
     if (mLayoutStamp != layout) {
         mParent = node.GetParent();
@@ -141,20 +144,28 @@ void KRudNodeLookups::Refresh(KRudNode& node)
         KFCurveNode* takeCurves = take ? take->GetKFCurveNode() : nullptr;
         mTakeCurves = takeCurves && takeCurves->GetCount() > 0 ? takeCurves : nullptr;
         for (int local = 0; local < Cache::eLOCAL_COUNT; ++local)
-            mLocalRecords[local].Find((node.*kLocalProperties[local]).GetHandle());
-        mInheritTypeRecord.Find(node.mInheritType.GetHandle());
+            records.mLocal[local].Find((node.*kLocalProperties[local]).GetHandle());
+        records.mInheritType.Find(node.mInheritType.GetHandle());
         mLayoutStamp = layout;
         mValueStamp = 0;
     }
     const uint64_t values = KRudValueStamp::Current();
     if (mValueStamp != values) {
         for (int local = 0; local < Cache::eLOCAL_COUNT; ++local) {
-            const rudDouble3 value = ReadOwn<rudDouble3>(mLocalRecords[local], eRUD_VECTOR);
+            const rudDouble3 value = ReadOwn<rudDouble3>(records.mLocal[local], eRUD_VECTOR);
             mLocal[local] = KRudVector4(value[0], value[1], value[2]);
         }
-        mInheritType = ReadOwn<rudInteger1>(mInheritTypeRecord, eRUD_INTEGER);
+        mInheritType = ReadOwn<rudInteger1>(records.mInheritType, eRUD_INTEGER);
+        NoteDefinition(node);
         mValueStamp = values;
     }
+}
+
+void KRudNodeLookups::NoteDefinition(const KRudNode& node)
+{
+    const KRudNodeTransformData& data = node.GetTransformData();
+    mDefinitionInheritType = data.mDefinition.mInheritType;
+    mPlainDefinition = IsPlain(data.mDefinition, data.GetPivotSet(KRudNode::eSOURCE_SET));
 }
 
 KRudVector4& KRudNode::EvaluateDefaultLocalTranslation(bool applyLimits)
@@ -218,13 +229,14 @@ KRudVector4& KRudNode::EvaluateLocal(int local, const KTime* time, bool applyLim
         cache.mTimes[local] = *time;
     }
 
-    if (applyLimits) {
-        const KRudTransformDefinition& definition = mEvaluationRecord->mDefinition;
+    // A plain definition has no bounds to clamp by.
+    if (applyLimits && !lookups.mPlainDefinition) {
+        const KRudTransformDefinition& definition = mTransformData->mDefinition;
         switch (local) {
         case Cache::eTRANSLATION: Clamp(definition.mTranslationLimits, value); break;
         case Cache::eSCALING: Clamp(definition.mScalingLimits, value); break;
         default:
-            if (mEvaluationRecord->PivotSet(eSOURCE_SET).mRotationSpaceForLimitOnly)
+            if (mTransformData->GetPivotSet(eSOURCE_SET).mRotationSpaceForLimitOnly)
                 ClampRotationInSpace(value, definition);
             else
                 Clamp(definition.mRotationSpace.mRotationLimits, value);
@@ -248,21 +260,21 @@ KRudAffineMatrix& KRudNode::EvaluateGlobal(const KTime* time, EPivotSet set, boo
     // pointer and the lines of its record an evaluation reads are asked for
     // now (two ahead, as the next one was asked for by the node before).
     KRudCreationOrderSlabs::Prefetch(&mEvaluationRecord, sizeof(KRudNode), kAhead, sizeof(mEvaluationRecord));
-    KRudCreationOrderSlabs::Prefetch(mEvaluationRecord, sizeof(Record), kAhead, kRecordBytesRead);
-    for (size_t flags : kDefinitionFlagsRead)
-        KRudCreationOrderSlabs::Prefetch(reinterpret_cast<const char*>(mEvaluationRecord) + flags,
-                                         sizeof(Record), kAhead, 1);
+    KRudCreationOrderSlabs::Prefetch(mEvaluationRecord, sizeof(Record), kAhead, sizeof(Record));
 
     KRudNodeLookups& lookups = mEvaluationRecord->mLookups;
     lookups.Refresh(*this);
-    KRudTransformDefinition& definition = mEvaluationRecord->mDefinition;
+    // Read only where the node has something of it; at the destination set
+    // it holds that set.
+    KRudTransformDefinition& definition = mTransformData->mDefinition;
+    const bool plain = lookups.mPlainDefinition && set == eSOURCE_SET;
     if (set == eDESTINATION_SET)
-        SetTransformDefinitionFromPivotSet(eDESTINATION_SET);
-    // Written only when it differs: a pass then leaves the definition's
-    // lines clean, with nothing to write back.
-    if (time && definition.mInheritType != lookups.mInheritType)
+        mTransformData->LoadDefinition(eDESTINATION_SET);
+    if (time && lookups.mDefinitionInheritType != lookups.mInheritType) {
         definition.mInheritType = lookups.mInheritType;
-    const int inheritType = definition.mInheritType;
+        lookups.mDefinitionInheritType = lookups.mInheritType;
+    }
+    const int inheritType = lookups.mDefinitionInheritType;
 
     // Copies: evaluating the target below may pass through this node again.
     const KRudVector4 translation = EvaluateLocal(Cache::eTRANSLATION, time, true);
@@ -271,32 +283,37 @@ KRudAffineMatrix& KRudNode::EvaluateGlobal(const KTime* time, EPivotSet set, boo
 
     double localRotation[16];
     double localScaling[16];
-    AnglesToMatrix(localRotation, definition, rotation, RotatesInSpace(definition));
+    AnglesToMatrix(localRotation, definition, rotation, !plain && RotatesInSpace(definition));
     DiagonalMatrix(localScaling, scaling);
 
     double globalRotation[16];
     double globalScaling[16];
+    // A plain definition adds what a definition without offsets does.
+    static const KRudTransformDefinition kWithoutOffsets;
     KRudVector4 globalTranslation;
-    definition.AddPivotOffsets(globalTranslation, translation, localRotation, localScaling);
+    (plain ? kWithoutOffsets : definition)
+        .AddPivotOffsets(globalTranslation, translation, localRotation, localScaling);
     if (KRudNode* parent = lookups.mParent) {
         const KRudAffineMatrix& parentGlobal = parent->EvaluateGlobal(time, set, false);
         const KRudVector4& parentScaling = parent->EvaluateLocal(Cache::eSCALING, time, true);
         const Cache& parentCache =
             time ? parent->mEvaluationRecord->mTimeCache : parent->mTransformData->mDefaultCache;
-        RotationMatrixMultiply(globalRotation, parentCache.mGlobalRotation.Data(), localRotation);
+        RotationMatrixMultiply(globalRotation, parentCache.mGlobalRotation, localRotation);
         // An inherit type the definition does not know keeps the former
         // scaling; the others write all of it.
         if (inheritType < KRudTransformDefinition::eINHERIT_RRSS || inheritType > KRudTransformDefinition::eINHERIT_RRS)
-            Matrix33Copy(globalScaling, cache.mGlobalScaling.Data());
-        definition.InheritScaling(globalScaling, parentCache.mGlobalScaling.Data(), localScaling,
-                                  localRotation, parentScaling);
+            Matrix33Copy(globalScaling, cache.mGlobalScaling);
+        KRudTransformDefinition::InheritScaling(inheritType, globalScaling, parentCache.mGlobalScaling, localScaling,
+                                                localRotation, parentScaling);
         MatrixTransformPoint(globalTranslation.Data(), parentGlobal.Data(), globalTranslation.Data());
     } else {
         Matrix33Copy(globalRotation, localRotation);
         Matrix33Copy(globalScaling, localScaling);
     }
-    if (set == eDESTINATION_SET)
-        SetTransformDefinitionFromPivotSet(eSOURCE_SET);
+    if (set == eDESTINATION_SET) {
+        mTransformData->LoadDefinition(eSOURCE_SET);
+        lookups.NoteDefinition(*this);
+    }
 
     if (KRudNode* target = applyTarget ? GetTarget() : nullptr) {
         const KRudVector4 targetPosition = target->EvaluateGlobal(time, set, false).GetT();
@@ -337,8 +354,8 @@ KRudAffineMatrix& KRudNode::EvaluateGlobal(const KTime* time, EPivotSet set, boo
         break;
     default: break;
     }
-    Matrix33Copy(cache.mGlobalRotation.Data(), globalRotation);
-    Matrix33Copy(cache.mGlobalScaling.Data(), globalScaling);
+    Matrix33Copy(cache.mGlobalRotation, globalRotation);
+    Matrix33Copy(cache.mGlobalScaling, globalScaling);
     cache.mGlobalValid = true;
     cache.mGlobalPivotSet = set;
     cache.mGlobalAimed = applyTarget;

@@ -1,7 +1,6 @@
 #include "rudfilesdk/krudplugins/krudnodeevaluationrecord.h"
 
 #include "rudfilesdk/krudplugins/krudcreationorderslabs.h"
-#include "rudfilesdk/krudplugins/krudnodetransformdata.h"
 
 namespace rudsdk_20102 {
 
@@ -25,13 +24,6 @@ void KRudNodeEvaluationRecord::Release::operator()(KRudNodeEvaluationRecord* rec
 {
     record->~KRudNodeEvaluationRecord();
     KRudCreationOrderSlabs::Release(record);
-}
-
-KRudNodeEvaluationRecord::~KRudNodeEvaluationRecord() = default;
-
-const KRudPivotSet& KRudNodeEvaluationRecord::PivotSet(int set) const
-{
-    return mPivotSets[set] ? *mPivotSets[set] : KRudPivotSet::Default();
 }
 
 }  // namespace rudsdk_20102

@@ -3,24 +3,25 @@
 #ifndef RUDFILESDK_KRUDPLUGINS_KRUDNODEEVALUATIONRECORD_H
 #define RUDFILESDK_KRUDPLUGINS_KRUDNODEEVALUATIONRECORD_H
 
-// Everything an evaluation at a time reads of the node's own - the timed
-// cache, the look-ups, the transform definition and the pivot sets'
-// pointers - lives together in one record rather than among the rest of
-// the node's transform data, and records are taken in creation order from
-// slabs (krudcreationorderslabs.h): the evaluation of a node whose parent
-// is cached then reads a few adjacent lines, next to those of the node made
-// before it. The node's transform data owns its record and shows its parts
-// under their former names.
+// Everything an evaluation at a time reads and writes of the node's own
+// when the node has no pivots, offsets, limit bounds or rotation space -
+// the timed cache and the look-ups - lives together in one record rather
+// than among the rest of the node's transform data, and records are taken
+// in creation order from slabs (krudcreationorderslabs.h): the evaluation
+// of a node whose parent is cached then reads a few adjacent lines, next
+// to those of the node made before it. The transform definition and the
+// pivot sets stay with the transform data: the look-ups keep what an
+// evaluation needs to know of them (krudnodelookups.h), so that a pass
+// over a large scene reads the 10 lines of a record, and a page holds six
+// records. The node's transform data owns its record and shows
+// its parts under their former names.
 
 #include <memory>
 
-#include "rudfilesdk/base/krudtransformdefinition.h"
 #include "rudfilesdk/krudplugins/krudnodelookups.h"
 #include "rudfilesdk/krudplugins/krudnodetransformcache.h"
 
 namespace rudsdk_20102 {
-
-struct KRudPivotSet;
 
 struct alignas(64) KRudNodeEvaluationRecord {
     // Returns the record to its slab.
@@ -32,22 +33,9 @@ struct alignas(64) KRudNodeEvaluationRecord {
     // A new record, next to the one made before it while its slab lasts.
     static Owner Make();
 
-    ~KRudNodeEvaluationRecord();
-
-    // The set (0 source, 1 destination), or the default set when it was
-    // not made.
-    const KRudPivotSet& PivotSet(int set) const;
-
-    // In the order an evaluation reads them. The definition starts a cache
-    // line: the flags an evaluation reads of it (offsets, then those of the
-    // translation, scaling and rotation limits, 104 bytes apart) then lie
-    // on three lines rather than four.
+    // In the order an evaluation reads them.
     KRudNodeTransformCache mTimeCache;
-    // Source and destination set; null while the set reads as the defaults
-    // (krudnodetransformdata.h).
-    std::unique_ptr<KRudPivotSet> mPivotSets[2];
     KRudNodeLookups mLookups;
-    alignas(64) KRudTransformDefinition mDefinition;
 };
 
 }  // namespace rudsdk_20102

@@ -1,10 +1,15 @@
 // KRudNode: the pivot sets and their mirror in the transform definition.
+//
+// A node's evaluation notes what it needs to know of the definition and of
+// the source set when the value stamp moves (krudnodelookups.h): each
+// setter below that changes them moves it.
 
 #include "rudfilesdk/krudplugins/krudnode.h"
 
 #include <initializer_list>
 
 #include "rudfilesdk/krudplugins/krudnodetransformdata.h"
+#include "rudfilesdk/objectmodel/krudlayoutstamp.h"
 
 namespace rudsdk_20102 {
 
@@ -40,6 +45,7 @@ void KRudNode::SetPivotVector(EPivotSet set, int which, const KRudVector4& vecto
     mTransformData->StorePivotVector(set, which, vector);
     if (set == eSOURCE_SET)
         MirrorIntoDefinition(mTransformData->mDefinition, which, vector);
+    KRudValueStamp::Advance();
 }
 
 KRudVector4 KRudNode::GetPivotVector(EPivotSet set, int which) const
@@ -90,6 +96,7 @@ void KRudNode::SetUseRotationSpaceForLimitOnly(EPivotSet set, bool limitOnly)
         mTransformData->EditPivotSet(set).mRotationSpaceForLimitOnly = true;
     if (set == eSOURCE_SET)
         mTransformData->mDefinition.mRotationSpaceForLimitOnly = limitOnly;
+    KRudValueStamp::Advance();
 }
 
 bool KRudNode::GetUseRotationSpaceForLimitOnly(EPivotSet set) const
@@ -114,12 +121,19 @@ void KRudNode::SetPivotStateRecursive(KRudNode* node, EPivotSet set, int state)
 
 void KRudNode::SetTransformDefinitionFromPivotSet(EPivotSet set)
 {
-    const KRudPivotSet& pivots = mTransformData->GetPivotSet(set);
-    KRudTransformDefinition& definition = mTransformData->mDefinition;
-    definition.mRotationSpace.mRotationOrder.SetIndex(DefinitionOrderIndex(pivots.mRotationOrder));
-    definition.mRotationSpaceForLimitOnly = pivots.mRotationSpaceForLimitOnly;
+    mTransformData->LoadDefinition(set);
+    KRudValueStamp::Advance();
+}
+
+// Here rather than with the rest of the transform data: the definition's
+// mirror of a set is this file's.
+void KRudNodeTransformData::LoadDefinition(KRudNode::EPivotSet set)
+{
+    const KRudPivotSet& pivots = GetPivotSet(set);
+    mDefinition.mRotationSpace.mRotationOrder.SetIndex(DefinitionOrderIndex(pivots.mRotationOrder));
+    mDefinition.mRotationSpaceForLimitOnly = pivots.mRotationSpaceForLimitOnly;
     for (int which = 0; which < KRudPivotSet::eVECTOR_COUNT; ++which)
-        MirrorIntoDefinition(definition, which, pivots.mVectors[which]);
+        MirrorIntoDefinition(mDefinition, which, pivots.mVectors[which]);
 }
 
 void KRudNode::ResetPivotSetRecursive(EPivotSet set)

@@ -8,6 +8,7 @@
 #include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/krudplugins/krudlimits.h"
 #include "rudfilesdk/krudplugins/krudnodetransformdata.h"
+#include "rudfilesdk/objectmodel/krudlayoutstamp.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"
 
@@ -236,6 +237,7 @@ void KRudNode::SetTransformationInheritType(int type)
 {
     SetInt(mInheritType, type);
     mTransformData->mDefinition.mInheritType = type;
+    KRudValueStamp::Advance();
 }
 
 void KRudNode::GetTransformationInheritType(int& type) const

@@ -46,9 +46,12 @@ struct KRudNodeTransformCache {
     KRudVector4 mLocal[eLOCAL_COUNT];
     KRudAffineMatrix mGlobal;
     // 3 x 3 parts of the global rotation and of the global scaling (and
-    // shear) that the node's children inherit.
-    KRudPlainMatrix mGlobalRotation;
-    KRudPlainMatrix mGlobalScaling;
+    // shear) that the node's children inherit, each as the first three
+    // rows of a 4 x 4 matrix: all that the 3 x 3 matrix kernels read or
+    // write of one (krudmatrixkernels.h), without the fourth row that the
+    // evaluation record would carry on a line more.
+    double mGlobalRotation[12] = {1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0};
+    double mGlobalScaling[12] = {1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0};
 };
 
 }  // namespace rudsdk_20102

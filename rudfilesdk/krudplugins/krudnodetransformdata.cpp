@@ -28,7 +28,6 @@ KRudNodeTransformData::KRudNodeTransformData(KRudNode* node)
       mRecord(KRudNodeEvaluationRecord::Make()),
       mLookups(mRecord->mLookups),
       mTimeCache(mRecord->mTimeCache),
-      mDefinition(mRecord->mDefinition),
       mLimits(node, mDefinition)
 {
 }
@@ -37,12 +36,12 @@ KRudNodeTransformData::~KRudNodeTransformData() = default;
 
 const KRudPivotSet& KRudNodeTransformData::GetPivotSet(KRudNode::EPivotSet set) const
 {
-    return mRecord->PivotSet(set);
+    return mPivotSets[set] ? *mPivotSets[set] : KRudPivotSet::Default();
 }
 
 KRudPivotSet& KRudNodeTransformData::EditPivotSet(KRudNode::EPivotSet set)
 {
-    std::unique_ptr<KRudPivotSet>& pivots = mRecord->mPivotSets[set];
+    std::unique_ptr<KRudPivotSet>& pivots = mPivotSets[set];
     if (!pivots)
         pivots.reset(new KRudPivotSet);
     return *pivots;
@@ -60,7 +59,7 @@ void KRudNodeTransformData::StorePivotVector(KRudNode::EPivotSet set, int which,
 
 void KRudNodeTransformData::ResetPivotSet(KRudNode::EPivotSet set)
 {
-    mRecord->mPivotSets[set].reset();
+    mPivotSets[set].reset();
 }
 
 void KRudNodeTransformData::ResetPivots()

@@ -3,9 +3,9 @@
 #define RUDFILESDK_KRUDPLUGINS_KRUDNODETRANSFORMDATA_H
 
 // Each node owns one KRudNodeTransformData, made with the node and deleted
-// by its Destruct. What an evaluation at a time reads lives in the data's
-// evaluation record (krudnodeevaluationrecord.h) and is shown here by
-// reference. Most nodes carry no pivot data, so a pivot set is made
+// by its Destruct. What an evaluation at a time reads of a node without
+// pivots or limits lives in the data's evaluation record
+// (krudnodeevaluationrecord.h) and is shown here by reference. Most nodes carry no pivot data, so a pivot set is made
 // only when a value that differs from its default is stored into it; a set
 // not made reads as KRudPivotSet::Default(). Resetting the pivots drops
 // the sets again. The pivot states belong to the node and are kept here
@@ -70,7 +70,7 @@ public:
     const KRudPivotSet& GetPivotSet(KRudNode::EPivotSet set) const;
     // The set, made when needed.
     KRudPivotSet& EditPivotSet(KRudNode::EPivotSet set);
-    bool HasPivotSet(KRudNode::EPivotSet set) const { return mRecord->mPivotSets[set] != nullptr; }
+    bool HasPivotSet(KRudNode::EPivotSet set) const { return mPivotSets[set] != nullptr; }
     // Stores the vector, unless the set was not made and x, y, z equal the
     // default.
     void StorePivotVector(KRudNode::EPivotSet set, int which, const KRudVector4& vector);
@@ -78,6 +78,10 @@ public:
     void ResetPivotSet(KRudNode::EPivotSet set);
     // Drops both sets; both states become reference.
     void ResetPivots();
+    // Loads the set into the definition (order, limit-only flag, offsets,
+    // pivots, pre- and post-rotation); the node's value stamp is the
+    // caller's to move (krudnodepivots.cpp).
+    void LoadDefinition(KRudNode::EPivotSet set);
 
     int GetPivotState(KRudNode::EPivotSet set) const { return mPivotStates[set]; }
     void SetPivotState(KRudNode::EPivotSet set, int state) { mPivotStates[set] = state; }
@@ -85,8 +89,9 @@ public:
     KRudNode* mNode;  // not owned
     const KRudNodeEvaluationRecord::Owner mRecord;
     KRudNodeLookups& mLookups;
+    KRudNodeValueRecords mValueRecords;
     KRudNodeTransformCache& mTimeCache;
-    KRudTransformDefinition& mDefinition;
+    KRudTransformDefinition mDefinition;
     KStringList mChildNames;  // pending child names
     KRudVector4 mPostTargetRotation;
     KRudVector4 mUpTargetRotation;
@@ -99,6 +104,8 @@ public:
     KArrayTemplate<KRudNodeCharacterReference> mCharacterLinks;
 
 private:
+    // Source and destination set; null while the set reads as the defaults.
+    std::unique_ptr<KRudPivotSet> mPivotSets[2];
     int mPivotStates[2] = {KRudNode::ePIVOT_STATE_REFERENCE, KRudNode::ePIVOT_STATE_REFERENCE};
 };
 

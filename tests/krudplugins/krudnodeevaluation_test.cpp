@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
+#include <random>
 #include <vector>
 
 #include "rudfilesdk/animation/kfcurve.h"
@@ -36,6 +40,14 @@ void ExpectXYZ(const KRudVector4& vector, double x, double y, double z)
     EXPECT_NEAR(vector[0], x, kTolerance);
     EXPECT_NEAR(vector[1], y, kTolerance);
     EXPECT_NEAR(vector[2], z, kTolerance);
+}
+
+void ExpectSame(const KRudAffineMatrix& matrix, const KRudAffineMatrix& expected)
+{
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 4; ++column)
+            EXPECT_EQ(matrix[row][column], expected[row][column]) << "row " << row << " column " << column;
+    }
 }
 
 KRudVector4 Transform(const KRudAffineMatrix& matrix, const KRudVector4& point)
@@ -444,5 +456,166 @@ TEST_F(NodeEvaluationTest, NodesMadeAndDestroyedAcrossSlabsKeepTheirOwnResults)
         ExpectXYZ(pair.mChild->EvaluateGlobalTransform(KTime(2)).GetT(), pair.mX + 0.5, 0, 0);
         ExpectXYZ(pair.mChild->EvaluateDefaultGlobalTransform().GetT(), pair.mX + 0.5, 0, 0);
         ExpectXYZ(pair.mParent->EvaluateLocalTranslation(KTime(2)), pair.mX, 0, 0);
+    }
+}
+
+// A node evaluated while its definition and source set took no part, then
+// given something of them, evaluates at the next time as a node that had
+// it from the start.
+TEST_F(NodeEvaluationTest, ADefinitionChangedAfterAnEvaluationTakesPartAtTheNextTime)
+{
+    using Edit = void (*)(KRudNode*);
+    struct Case {
+        const char* mName;
+        Edit mSetUp;   // before the first evaluation
+        Edit mChange;  // after it
+        bool mChangesTheResult;
+    };
+    const auto none = [](KRudNode*) {};
+    const Case cases[] = {
+        {"translation bound", none,
+         [](KRudNode* node) {
+             node->GetLimits().GetTranslationLimits().SetMax(KRudVector4(5, 0, 0));
+             node->GetLimits().GetTranslationLimits().SetMaxEnabled(true, false, false);
+         },
+         true},
+        {"scaling bound", none,
+         [](KRudNode* node) {
+             node->GetLimits().GetScalingLimits().SetMin(KRudVector4(0, 0, 1));
+             node->GetLimits().GetScalingLimits().SetMinEnabled(false, false, true);
+         },
+         true},
+        {"rotation bound", none,
+         [](KRudNode* node) {
+             node->GetLimits().GetRotationLimits().SetMax(KRudVector4(0, 0, 30));
+             node->GetLimits().GetRotationLimits().SetMaxEnabled(false, false, true);
+         },
+         true},
+        {"rotation made active under a pre-rotation",
+         [](KRudNode* node) { node->SetPreRotation(KRudNode::eSOURCE_SET, KRudVector4(0, 0, 90)); },
+         [](KRudNode* node) { node->GetLimits().SetRotationActive(true); }, true},
+        {"rotation pivot", none,
+         [](KRudNode* node) { node->SetRotationPivot(KRudNode::eSOURCE_SET, KRudVector4(1, 0, 0)); }, true},
+        {"scaling offset", none,
+         [](KRudNode* node) { node->SetScalingOffset(KRudNode::eSOURCE_SET, KRudVector4(0, 2, 0)); }, true},
+        {"rotation space for limits only", none,
+         [](KRudNode* node) { node->SetUseRotationSpaceForLimitOnly(KRudNode::eSOURCE_SET, true); }, false},
+        {"destination set loaded into the definition",
+         [](KRudNode* node) { node->SetRotationPivot(KRudNode::eDESTINATION_SET, KRudVector4(1, 0, 0)); },
+         [](KRudNode* node) { node->SetTransformDefinitionFromPivotSet(KRudNode::eDESTINATION_SET); }, true},
+    };
+    const KRudVector4 t(9, 1, 2), r(10, 20, 90), s(2, 1, 0.5);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.mName);
+        KRudNode* node = Placed(t, r, s);
+        test.mSetUp(node);
+        const KRudAffineMatrix before = node->EvaluateGlobalTransform(KTime(1));
+        test.mChange(node);
+        // Evaluated before anything else is made: any value written moves
+        // the stamp the node notes its definition at.
+        const KRudAffineMatrix after = node->EvaluateGlobalTransform(KTime(2));
+        const KRudAffineMatrix afterByDefault = node->EvaluateDefaultGlobalTransform();
+
+        KRudNode* fresh = Placed(t, r, s);
+        test.mSetUp(fresh);
+        test.mChange(fresh);
+        ExpectSame(after, fresh->EvaluateGlobalTransform(KTime(2)));
+        ExpectSame(afterByDefault, fresh->EvaluateDefaultGlobalTransform());
+        EXPECT_EQ(after != before, test.mChangesTheResult);
+    }
+
+    // A copy takes the whole definition of its source.
+    KRudNode* source = Placed(t, r, s);
+    source->SetRotationPivot(KRudNode::eSOURCE_SET, KRudVector4(1, 0, 0));
+    KRudNode* node = Placed(t, r, s);
+    const KRudAffineMatrix before = node->EvaluateGlobalTransform(KTime(1));
+    source->EvaluateGlobalTransform(KTime(2));
+    node->GetLimits().CopyFrom(source->GetLimits());
+    EXPECT_TRUE(node->EvaluateGlobalTransform(KTime(2)) != before);
+    ExpectSame(node->EvaluateGlobalTransform(KTime(2)), source->EvaluateGlobalTransform(KTime(2)));
+}
+
+// The global transform, at whatever place nodes and their records were
+// given and in whatever order they are asked, equals the product of local
+// matrices (row vectors: scaled, rotated, translated, then the parent's)
+// along the current parent links: a hierarchy grown, thinned out
+// in mixed order, regrown into the freed space and partly reparented.
+// Scalings are uniform, so that every inherit type gives that product.
+TEST_F(NodeEvaluationTest, AHierarchyThinnedRegrownAndReparentedEqualsThePlainProduct)
+{
+    struct Local {
+        KRudNode* mNode;
+        double mT[3], mR[3], mS;
+    };
+    std::mt19937 random(33);
+    std::uniform_real_distribution<double> offset(-10.0, 10.0), angle(-180.0, 180.0), scale(0.8, 1.25);
+    std::vector<Local> locals;
+    const auto grow = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            Local local{nullptr, {offset(random), offset(random), offset(random)},
+                        {angle(random), angle(random), angle(random)}, scale(random)};
+            KRudNode* parent = locals.empty() || random() % 8 == 0 ? nullptr
+                                                                  : locals[random() % locals.size()].mNode;
+            local.mNode = Placed(KRudVector4(local.mT[0], local.mT[1], local.mT[2]),
+                                 KRudVector4(local.mR[0], local.mR[1], local.mR[2]),
+                                 KRudVector4(local.mS, local.mS, local.mS), parent);
+            locals.push_back(local);
+        }
+    };
+    grow(1500);
+    for (size_t i = 0; i < locals.size(); i += 2)
+        locals[i].mNode->EvaluateGlobalTransform(KTime(1));
+    std::shuffle(locals.begin(), locals.end(), random);
+    for (size_t i = 0; i < locals.size() / 3; ++i)
+        locals[i].mNode->Destroy();
+    locals.erase(locals.begin(), locals.begin() + locals.size() / 3);
+    grow(800);
+    // A new parent made after the node, never one of its descendants.
+    for (size_t i = 0; i + 1 < locals.size(); i += 5) {
+        KRudNode* parent = locals[i + 1 + random() % (locals.size() - i - 1)].mNode;
+        bool descendant = false;
+        for (KRudNode* up = parent; up && !descendant; up = up->GetParent())
+            descendant = up == locals[i].mNode;
+        if (!descendant) {
+            ASSERT_TRUE(parent->AddChild(locals[i].mNode));
+        }
+    }
+
+    // Asked in mixed order: a node's ancestors are often not yet evaluated
+    // at the new time.
+    std::shuffle(locals.begin(), locals.end(), random);
+    std::map<const KRudNode*, const Local*> byNode;
+    for (const Local& local : locals)
+        byNode[local.mNode] = &local;
+    std::map<const KRudNode*, KRudMatrix> expected;
+    const std::function<const KRudMatrix&(const KRudNode*)> product = [&](const KRudNode* node) -> const KRudMatrix& {
+        auto known = expected.find(node);
+        if (known != expected.end())
+            return known->second;
+        const Local& local = *byNode.at(node);
+        const KRudAffineMatrix rows(KRudVector4(local.mT[0], local.mT[1], local.mT[2]),
+                                    KRudVector4(local.mR[0], local.mR[1], local.mR[2]),
+                                    KRudVector4(local.mS, local.mS, local.mS));
+        KRudMatrix global;
+        const KRudNode* parent = node->GetParent();
+        for (int row = 0; row < 4; ++row) {
+            for (int column = 0; column < 4; ++column) {
+                double sum = 0.0;
+                for (int k = 0; k < 4; ++k)
+                    sum += rows[row][k] * (parent ? product(parent)[k][column] : double(k == column));
+                global[row][column] = sum;
+            }
+        }
+        return expected.emplace(node, global).first->second;
+    };
+
+    for (const Local& local : locals) {
+        const KRudAffineMatrix& global = local.mNode->EvaluateGlobalTransform(KTime(2));
+        const KRudMatrix& plain = product(local.mNode);
+        for (int row = 0; row < 4; ++row) {
+            for (int column = 0; column < 4; ++column)
+                ASSERT_NEAR(global[row][column], plain[row][column], 1e-8)
+                    << "row " << row << " column " << column;
+        }
     }
 }
