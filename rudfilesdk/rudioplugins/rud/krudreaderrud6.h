@@ -29,6 +29,7 @@
 #include "rudfilesdk/io/krudreader.h"
 #include "rudfilesdk/krudplugins/krudaxissystem.h"
 #include "rudfilesdk/objectmodel/krudsystemunit.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudentrytypes.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudnodetable.h"
 
 namespace rudsdk_20102 {
@@ -537,6 +538,7 @@ private:
     KRudSystemUnit mSystemUnit;
     KRudStatisticsRud* mStatistics = nullptr;  // owned
     KRudPropertyTemplateTable mTemplates;
+    KRudEntryTypes mEntryTypes;  // the type words of property entries
     // Per read: clusters of "Link" fields awaiting their nodes, and the
     // "BlendModes" of layered textures awaiting their layers.
     KArrayTemplate<KRudCluster*> mLinkClusters;
