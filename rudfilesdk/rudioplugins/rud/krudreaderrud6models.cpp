@@ -90,12 +90,16 @@ void CopyAttributeValuesFromModel(const KRudNode& node, KRudNodeAttribute& attri
     KRudPropertyHandle root = node.GetRootProperty();
     root.BeginCreateOrFindProperty();
     for (KRudProperty p = attribute.GetFirstProperty(); p.IsValid(); p = attribute.GetNextProperty(p)) {
-        const KString name = p.GetName();
+        // Copying nothing but the attribute's values, the walk keeps each
+        // name where the attribute holds it.
+        const char* name = p.GetHandle().GetName();
+        KRudProperty source = node.FindProperty(name);
+        if (!source.IsValid())
+            continue;
         const KRudDataType dataType = p.GetPropertyDataType();
-        KRudProperty source = node.FindProperty(name.Buffer());
-        if (source.IsValid() && source.GetPropertyDataType().GetPage() != dataType.GetPage()) {
+        if (source.GetPropertyDataType().GetPage() != dataType.GetPage()) {
             root.EndCreateOrFindProperty();
-            source = node.FindPropertyTyped(name.Buffer(), dataType);
+            source = node.FindPropertyTyped(name, dataType);
             root.BeginCreateOrFindProperty();
         }
         if (source.IsValid())
