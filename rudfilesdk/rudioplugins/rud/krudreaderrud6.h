@@ -31,6 +31,7 @@
 #include "rudfilesdk/objectmodel/krudsystemunit.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudentrytypes.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudnodetable.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudobjecttable.h"
 
 namespace rudsdk_20102 {
 
@@ -531,7 +532,7 @@ private:
     KRudImporter* mImporter;
     KRudStreamOptionsRudReader* mStreamOptions = nullptr;  // only during a call
     KRudNodeTable mNodeTable;
-    KRedBlackTree<KString, KRudObject*> mObjectTable;
+    KRudObjectTable mObjectTable;
     bool mReadAxisInfoAtOpen = false;
     bool mReadStatisticsAtOpen = false;
     KRudAxisSystem mAxisSystem;

@@ -44,6 +44,7 @@ KLegacyCameraVectors sLegacyCamera;
 
 constexpr int kLegacyModelVersion = 232;
 
+const char kProducerPrefix[] = "Producer ";
 const char* const kProducerCameraNames[] = {"Producer Perspective", "Producer Top",
                                             "Producer Front",       "Producer Back",
                                             "Producer Right",       "Producer Left",
@@ -200,6 +201,9 @@ void KRudReaderRud6::ReadGeometry(KRudDocument& document, const KString& subType
 
 bool KRudReaderRud6::IsProducerCameraName(const char* name)
 {
+    // Asked for every node: the common start rules nearly all out at once.
+    if (std::strncmp(name, kProducerPrefix, sizeof(kProducerPrefix) - 1) != 0)
+        return false;
     for (const char* producerName : kProducerCameraNames)
         if (std::strcmp(name, producerName) == 0)
             return true;
