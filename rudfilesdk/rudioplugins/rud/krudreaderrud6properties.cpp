@@ -41,7 +41,7 @@ struct KEntryFlags {
     uint32_t mPropertyFlags;
 };
 
-KEntryFlags ReadEntryFlags(const char* text)
+KEntryFlags DecodeEntryFlags(const char* text)
 {
     KEntryFlags flags{strchr(text, 'N') != nullptr, strchr(text, 'U') != nullptr, 0};
     for (const KRudFlagLetter& letter : kFlagLetters) {
@@ -317,7 +317,7 @@ bool KRudReaderRud6::ReadProperties(KRudObject* object, KRud& rud,
             if (*dataTypeWord)
                 entryType = mEntryTypes.Find(*mManager, dataTypeWord);
         }
-        const KEntryFlags flags = ReadEntryFlags(rud.FieldReadString());
+        const KEntryFlags flags = DecodeEntryFlags(rud.FieldReadString());
         if (flags.mAttributeEntry && !acceptNodeAttributeEntries)
             continue;
         const KRudDataType& dataType = entryType.mDataType;
