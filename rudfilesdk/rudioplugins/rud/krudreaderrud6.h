@@ -29,7 +29,9 @@
 #include "rudfilesdk/io/krudreader.h"
 #include "rudfilesdk/krudplugins/krudaxissystem.h"
 #include "rudfilesdk/objectmodel/krudsystemunit.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudentrytypes.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudnodetable.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudobjecttable.h"
 
 namespace rudsdk_20102 {
 
@@ -530,13 +532,14 @@ private:
     KRudImporter* mImporter;
     KRudStreamOptionsRudReader* mStreamOptions = nullptr;  // only during a call
     KRudNodeTable mNodeTable;
-    KRedBlackTree<KString, KRudObject*> mObjectTable;
+    KRudObjectTable mObjectTable;
     bool mReadAxisInfoAtOpen = false;
     bool mReadStatisticsAtOpen = false;
     KRudAxisSystem mAxisSystem;
     KRudSystemUnit mSystemUnit;
     KRudStatisticsRud* mStatistics = nullptr;  // owned
     KRudPropertyTemplateTable mTemplates;
+    KRudEntryTypes mEntryTypes;  // the type words of property entries
     // Per read: clusters of "Link" fields awaiting their nodes, and the
     // "BlendModes" of layered textures awaiting their layers.
     KArrayTemplate<KRudCluster*> mLinkClusters;

@@ -43,12 +43,7 @@ void KRudReaderRud6::ReadProducerCamerasAndSwitcher(KRudScene& scene)
 void KRudReaderRud6::Unlist(const KRudObject& object)
 {
     mNodeTable.Remove(object);
-    for (auto* entry = mObjectTable.First(); entry;) {
-        auto* next = mObjectTable.Next(entry);
-        if (entry->mValue == &object)
-            mObjectTable.EraseNode(entry);
-        entry = next;
-    }
+    mObjectTable.Remove(object);
 }
 
 }  // namespace rudsdk_20102

@@ -44,6 +44,7 @@ KLegacyCameraVectors sLegacyCamera;
 
 constexpr int kLegacyModelVersion = 232;
 
+const char kProducerPrefix[] = "Producer ";
 const char* const kProducerCameraNames[] = {"Producer Perspective", "Producer Top",
                                             "Producer Front",       "Producer Back",
                                             "Producer Right",       "Producer Left",
@@ -90,12 +91,16 @@ void CopyAttributeValuesFromModel(const KRudNode& node, KRudNodeAttribute& attri
     KRudPropertyHandle root = node.GetRootProperty();
     root.BeginCreateOrFindProperty();
     for (KRudProperty p = attribute.GetFirstProperty(); p.IsValid(); p = attribute.GetNextProperty(p)) {
-        const KString name = p.GetName();
+        // Copying nothing but the attribute's values, the walk keeps each
+        // name where the attribute holds it.
+        const char* name = p.GetHandle().GetName();
+        KRudProperty source = node.FindProperty(name);
+        if (!source.IsValid())
+            continue;
         const KRudDataType dataType = p.GetPropertyDataType();
-        KRudProperty source = node.FindProperty(name.Buffer());
-        if (source.IsValid() && source.GetPropertyDataType().GetPage() != dataType.GetPage()) {
+        if (source.GetPropertyDataType().GetPage() != dataType.GetPage()) {
             root.EndCreateOrFindProperty();
-            source = node.FindPropertyTyped(name.Buffer(), dataType);
+            source = node.FindPropertyTyped(name, dataType);
             root.BeginCreateOrFindProperty();
         }
         if (source.IsValid())
@@ -196,6 +201,9 @@ void KRudReaderRud6::ReadGeometry(KRudDocument& document, const KString& subType
 
 bool KRudReaderRud6::IsProducerCameraName(const char* name)
 {
+    // Asked for every node: the common start rules nearly all out at once.
+    if (std::strncmp(name, kProducerPrefix, sizeof(kProducerPrefix) - 1) != 0)
+        return false;
     for (const char* producerName : kProducerCameraNames)
         if (std::strcmp(name, producerName) == 0)
             return true;

@@ -1,6 +1,8 @@
 // The "Objects" block: creation with instancing, dispatch by type word, the
 // object and node tables.
 
+#include <cstring>
+
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/kstringlist.h"
 #include "rudfilesdk/krudplugins/krudcollection.h"
@@ -36,7 +38,7 @@ void KRudReaderRud6::ReadObjects(KRudDocument& document, const KStringList& type
             const KString name = separator >= 0 ? fullName.MidToEnd(separator + 2) : fullName;
             const KString subType(mRud->FieldReadString());
             KRudObject* referenceObject = nullptr;
-            if (KString(mRud->FieldReadString()) == "ReferenceTo") {
+            if (strcmp(mRud->FieldReadString(), "ReferenceTo") == 0) {
                 const KString referenceName(mRud->FieldReadString());
                 KString objectName;
                 bool external = false;
@@ -45,8 +47,8 @@ void KRudReaderRud6::ReadObjects(KRudDocument& document, const KStringList& type
                                             resolved)) {
                     if (external) {
                         referenceObject = resolved;
-                    } else if (auto* entry = mObjectTable.Find(objectName)) {
-                        referenceObject = entry->mValue;
+                    } else {
+                        referenceObject = mObjectTable.Find(objectName);
                     }
                 }
             }
@@ -172,8 +174,7 @@ KRudClassId KRudReaderRud6::GetOrRegisterClass(const char* typeWord, const char*
 
 KRudObject* KRudReaderRud6::FindObject(const char* fullName) const
 {
-    auto* entry = fullName ? mObjectTable.Find(KString(fullName)) : nullptr;
-    return entry ? entry->mValue : nullptr;
+    return fullName ? mObjectTable.Find(KString(fullName)) : nullptr;
 }
 
 void KRudReaderRud6::Register(const KString& fullName, KRudObject* object)

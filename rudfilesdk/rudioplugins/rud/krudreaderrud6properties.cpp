@@ -32,15 +32,23 @@ const KRudFlagLetter kFlagLetters[] = {
 // The flag bits a template passes on.
 const int kTemplateFlagBits = 14;
 
-bool HasLetter(const KString& flags, char letter)
-{
-    return strchr(flags.Buffer(), letter) != nullptr;
-}
+// What the flag text of an entry says: 'N' marks an entry of a node's
+// attribute, 'U' a user-defined one (its limits or enum names follow the
+// value); the letters of kFlagLetters set property flags.
+struct KEntryFlags {
+    bool mAttributeEntry;
+    bool mUserDefined;
+    uint32_t mPropertyFlags;
+};
 
-bool HoldsNoValue(const KRudDataType& dataType)
+KEntryFlags DecodeEntryFlags(const char* text)
 {
-    const char* name = dataType.GetName();
-    return !strcmp(name, "event") || !strcmp(name, "Action") || !strcmp(name, "Compound");
+    KEntryFlags flags{strchr(text, 'N') != nullptr, strchr(text, 'U') != nullptr, 0};
+    for (const KRudFlagLetter& letter : kFlagLetters) {
+        if (strchr(text, letter.mLetter))
+            flags.mPropertyFlags |= letter.mFlag;
+    }
+    return flags;
 }
 
 // The blob of an entry: its "BinaryData" chunks, at most count bytes. The
@@ -299,34 +307,38 @@ bool KRudReaderRud6::ReadProperties(KRudObject* object, KRud& rud,
         attributeRoot.BeginCreateOrFindProperty();
     }
     for (int i = 0; i < count && rud.FieldReadBeginInstance("Property", i); ++i) {
+        // A text read stays valid only until the entry's next one: the type
+        // words are resolved, and the flags decoded, as they are read. In a
+        // "Properties70" entry a data type word, when given, rules.
         const KString name(rud.FieldReadString());
-        const KString typeName(rud.FieldReadString());
-        const KString dataTypeName(is70 ? rud.FieldReadString() : "");
-        const KString flags(rud.FieldReadString());
-        const bool attributeEntry = HasLetter(flags, 'N');
-        if (attributeEntry && !acceptNodeAttributeEntries)
+        KRudEntryTypes::EntryType entryType = mEntryTypes.Find(*mManager, rud.FieldReadString());
+        if (is70) {
+            const char* dataTypeWord = rud.FieldReadString();
+            if (*dataTypeWord)
+                entryType = mEntryTypes.Find(*mManager, dataTypeWord);
+        }
+        const KEntryFlags flags = DecodeEntryFlags(rud.FieldReadString());
+        if (flags.mAttributeEntry && !acceptNodeAttributeEntries)
             continue;
-        const KString& typeWord = is70 && !dataTypeName.IsEmpty() ? dataTypeName : typeName;
-        KRudDataType dataType = mManager->FindDataTypeByName(typeWord.Buffer());
-        if (!dataType.IsValid())
-            dataType = KRudGetDataTypeFromNameForIO(typeWord.Buffer());
+        const KRudDataType& dataType = entryType.mDataType;
         if (!dataType.IsValid())
             continue;
 
-        KRudObject* target = attributeEntry && attribute ? attribute : object;
-        KRudProperty property = FindOrCreate(target, attribute, name, dataType, attributeEntry);
+        KRudObject* target = flags.mAttributeEntry && attribute ? attribute : object;
+        KRudProperty property =
+            FindOrCreate(target, attribute, name, dataType, flags.mAttributeEntry);
         if (!property.IsValid())
             continue;
         // The flags are read again only after a change.
         uint32_t current = property.GetHandle().GetFlags();
         for (const KRudFlagLetter& letter : kFlagLetters) {
-            const bool wanted = HasLetter(flags, letter.mLetter);
+            const bool wanted = (flags.mPropertyFlags & letter.mFlag) != 0;
             if (((current & letter.mFlag) != 0) != wanted) {
                 property.ModifyFlag(letter.mFlag, wanted);
                 current = property.GetHandle().GetFlags();
             }
         }
-        if (HoldsNoValue(dataType))
+        if (!entryType.mHoldsValue)
             continue;
         const int type = dataType.GetType();
         int enumValue = 0;
@@ -334,7 +346,7 @@ bool KRudReaderRud6::ReadProperties(KRudObject* object, KRud& rud,
             mError.SetLastErrorID(eFILE_CORRUPTED);
             break;
         }
-        if (!HasLetter(flags, 'U'))
+        if (!flags.mUserDefined)
             continue;
         if (type != eRUD_ENUM) {
             ReadLimits(rud, property, type);
