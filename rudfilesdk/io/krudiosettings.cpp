@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <utility>
-#include <vector>
 
 #include "rudfilesdk/io/krudioclone.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"
+#include "rudfilesdk/objectmodel/krudpropertypage.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
 
 namespace rudsdk_20102 {
@@ -58,22 +59,26 @@ bool KRudIOSettings::Construct(KRudObject* source)
 
 void KRudIOSettings::Destruct(bool recursive, bool dependents)
 {
-    // Only the records this object made are let go of; searching them in
-    // order keeps the walk over every option from being quadratic.
-    std::vector<const KRudIOSettingsUIInfo*> own(mUIInfos.begin(), mUIInfos.end());
-    std::sort(own.begin(), own.end());
-    for (KRudProperty property = GetFirstProperty(); property.IsValid();
-         property = GetNextProperty(property)) {
-        if (std::binary_search(own.begin(), own.end(), GetUIInfo(property)))
-            property.SetUserDataPtr(nullptr);
+    // The options' page goes with this object, but a page made as an
+    // instance of it (a clone) stays and would read the records through
+    // it: then the records this object made are taken off the options.
+    const KRudPropertyPage* page = GetRootProperty().GetPage();
+    if (page && page->GetFirstInstance()) {
+        for (KRudProperty property = GetFirstProperty(); property.IsValid();
+             property = GetNextProperty(property)) {
+            if (OwnsUIInfo(GetUIInfo(property)))
+                property.SetUserDataPtr(nullptr);
+        }
     }
     KRudProperty(GetRootProperty()).SetUserDataPtr(nullptr);
-    for (KRudIOSettingsUIInfo* info : mUIInfos)
-        delete info;
-    mUIInfos.Clear();
     if (sInstance == this)
         sInstance = nullptr;
     KRudObject::Destruct(recursive, dependents);
+    // The records outlive the page, so that nothing reads one freed.
+    for (KRudIOSettingsUIInfo* block : mUIInfoBlocks)
+        delete[] block;
+    mUIInfoBlocks.Clear();
+    mUIInfoCount = 0;
 }
 
 // --------------------------------------------------------------- instance
@@ -169,23 +174,39 @@ KRudIOSettingsUIInfo* KRudIOSettings::GetUIInfo(const KRudProperty& property)
     return static_cast<KRudIOSettingsUIInfo*>(property.GetUserDataPtr());
 }
 
+bool KRudIOSettings::OwnsUIInfo(const KRudIOSettingsUIInfo* info) const
+{
+    const std::less<const KRudIOSettingsUIInfo*> before;
+    for (int block = 0; block < mUIInfoBlocks.GetCount(); ++block) {
+        const KRudIOSettingsUIInfo* first = mUIInfoBlocks[block];
+        const int used = std::min(kUIInfoBlock, mUIInfoCount - block * kUIInfoBlock);
+        if (!before(info, first) && before(info, first + used))
+            return true;
+    }
+    return false;
+}
+
 void KRudIOSettings::AttachUIInfo(KRudProperty& property)
 {
-    KRudIOSettingsUIInfo* held = GetUIInfo(property);
-    if (held && mUIInfos.Find(held) >= 0)
+    if (OwnsUIInfo(GetUIInfo(property)))
         return;  // added again: the record stays
     AttachNewUIInfo(property, property.GetLabel(true));
 }
 
 void KRudIOSettings::AttachNewUIInfo(KRudProperty& property, KString label)
 {
-    KRudIOSettingsUIInfo* info = new (std::nothrow) KRudIOSettingsUIInfo;
-    if (!info)
-        return;
-    if (mUIInfos.Add(info) < 0) {
-        delete info;
-        return;
+    if (mUIInfoCount == mUIInfoBlocks.GetCount() * kUIInfoBlock) {
+        KRudIOSettingsUIInfo* block = new (std::nothrow) KRudIOSettingsUIInfo[kUIInfoBlock];
+        if (!block)
+            return;
+        if (mUIInfoBlocks.Add(block) < 0) {
+            delete[] block;
+            return;
+        }
     }
+    KRudIOSettingsUIInfo* info =
+        mUIInfoBlocks[mUIInfoCount / kUIInfoBlock] + mUIInfoCount % kUIInfoBlock;
+    ++mUIInfoCount;
     info->mLabels[0] = std::move(label);
     property.SetUserDataPtr(info);
 }

@@ -129,9 +129,15 @@ private:
     void AttachUIInfo(KRudProperty& property);
     // Attaches a new UI record whose first label is label.
     void AttachNewUIInfo(KRudProperty& property, KString label);
+    // Whether info is one of this object's records.
+    bool OwnsUIInfo(const KRudIOSettingsUIInfo* info) const;
 
-    // The UI records of this object's options; freed by Destruct.
-    KArrayTemplate<KRudIOSettingsUIInfo*> mUIInfos;
+    // The UI records of this object's options, made a block at a time (one
+    // allocation for many options, as the option trees are built) and freed
+    // by Destruct; the first mUIInfoCount records are in use.
+    static constexpr int kUIInfoBlock = 64;
+    KArrayTemplate<KRudIOSettingsUIInfo*> mUIInfoBlocks;
+    int mUIInfoCount = 0;
 };
 
 }  // namespace rudsdk_20102
