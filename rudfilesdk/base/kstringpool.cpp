@@ -19,8 +19,22 @@ uint32_t HashText(const char* text) {
 }  // namespace
 
 KStringPool::~KStringPool() {
-    for (uint32_t i = 0; i < mCapacity; ++i) delete mSlots[i].mText;
+    for (KString* block : mBlocks) delete[] block;
     delete[] mSlots;
+}
+
+KString* KStringPool::Store(const char* text) {
+    if (mCount == mBlocks.GetCount() * kBlockSize) {
+        KString* block = new (std::nothrow) KString[kBlockSize];
+        if (!block) return nullptr;
+        if (mBlocks.Add(block) < 0) {
+            delete[] block;
+            return nullptr;
+        }
+    }
+    KString* stored = mBlocks[mCount / kBlockSize] + mCount % kBlockSize;
+    *stored = text;
+    return stored;
 }
 
 bool KStringPool::Grow() {
@@ -61,7 +75,7 @@ const KString* KStringPool::Intern(const char* text) {
         if (mSlots[at].mHash == hash && std::strcmp(mSlots[at].mText->Buffer(), text) == 0)
             return mSlots[at].mText;
     }
-    KString* pooled = new (std::nothrow) KString(text);
+    KString* pooled = Store(text);
     if (!pooled) return nullptr;
     mSlots[at] = {hash, pooled};
     ++mCount;
