@@ -153,6 +153,7 @@ int main() {
   long vertices = 0;
   auto load = [&] {
     vertices = 0;
+    const RudLoadSession session;
     for (const std::string& path : paths) {
       MeshGeometry geometry;
       readRudGeometry(path.c_str(), geometry);
@@ -179,7 +180,7 @@ int main() {
     dup2(console, STDOUT_FILENO);
     return ns;
   };
-  quietly(load); // the first manager of the process starts the SDK's services
+  quietly(load); // the process's first manager also does its one-time set-up
   double best = 1e300, bestFloor = 1e300;
   for (int run = 0; run < 5; ++run) {
     best = std::min(best, quietly(load));
