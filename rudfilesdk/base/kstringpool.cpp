@@ -18,24 +18,7 @@ uint32_t HashText(const char* text) {
 
 }  // namespace
 
-KStringPool::~KStringPool() {
-    for (KString* block : mBlocks) delete[] block;
-    delete[] mSlots;
-}
-
-KString* KStringPool::Store(const char* text) {
-    if (mCount == mBlocks.GetCount() * kBlockSize) {
-        KString* block = new (std::nothrow) KString[kBlockSize];
-        if (!block) return nullptr;
-        if (mBlocks.Add(block) < 0) {
-            delete[] block;
-            return nullptr;
-        }
-    }
-    KString* stored = mBlocks[mCount / kBlockSize] + mCount % kBlockSize;
-    *stored = text;
-    return stored;
-}
+KStringPool::~KStringPool() { delete[] mSlots; }
 
 bool KStringPool::Grow() {
     if (mCapacity > UINT32_MAX / 2) return false;
@@ -75,8 +58,9 @@ const KString* KStringPool::Intern(const char* text) {
         if (mSlots[at].mHash == hash && std::strcmp(mSlots[at].mText->Buffer(), text) == 0)
             return mSlots[at].mText;
     }
-    KString* pooled = Store(text);
+    KString* pooled = mStrings.Add();
     if (!pooled) return nullptr;
+    *pooled = text;
     mSlots[at] = {hash, pooled};
     ++mCount;
     return pooled;

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "rudfilesdk/base/karray.h"
+#include "rudfilesdk/base/kblockstore.h"
 #include "rudfilesdk/base/kstring.h"
 
 namespace rudsdk_20102 {
@@ -46,18 +46,13 @@ private:
     // Doubles the table (open addressing, at most half full); false on
     // exhaustion.
     bool Grow();
-    // A copy of text in the next free string of the blocks; null on
-    // exhaustion.
-    KString* Store(const char* text);
 
     Slot* mSlots = nullptr;
     uint32_t mCapacity = 0;  // a power of two, or 0
     int mCount = 0;
-    // The interned strings, made a block at a time: the pool is filled by
-    // the hundred as classes and options are built, and emptied at once.
-    // The first mCount strings are in use.
-    static constexpr int kBlockSize = 256;
-    KArrayTemplate<KString*> mBlocks;
+    // The interned strings: the pool is filled by the hundred as classes
+    // and options are built, and emptied at once.
+    KBlockStore<KString, 256> mStrings;
 };
 
 class KPooledString {

@@ -1,8 +1,6 @@
 #include "rudfilesdk/io/krudiosettings.h"
 
-#include <algorithm>
 #include <cstring>
-#include <functional>
 #include <utility>
 
 #include "rudfilesdk/io/krudioclone.h"
@@ -66,7 +64,7 @@ void KRudIOSettings::Destruct(bool recursive, bool dependents)
     if (page && page->GetFirstInstance()) {
         for (KRudProperty property = GetFirstProperty(); property.IsValid();
              property = GetNextProperty(property)) {
-            if (OwnsUIInfo(GetUIInfo(property)))
+            if (mUIInfos.Contains(GetUIInfo(property)))
                 property.SetUserDataPtr(nullptr);
         }
     }
@@ -75,10 +73,7 @@ void KRudIOSettings::Destruct(bool recursive, bool dependents)
         sInstance = nullptr;
     KRudObject::Destruct(recursive, dependents);
     // The records outlive the page, so that nothing reads one freed.
-    for (KRudIOSettingsUIInfo* block : mUIInfoBlocks)
-        delete[] block;
-    mUIInfoBlocks.Clear();
-    mUIInfoCount = 0;
+    mUIInfos.Clear();
 }
 
 // --------------------------------------------------------------- instance
@@ -174,39 +169,18 @@ KRudIOSettingsUIInfo* KRudIOSettings::GetUIInfo(const KRudProperty& property)
     return static_cast<KRudIOSettingsUIInfo*>(property.GetUserDataPtr());
 }
 
-bool KRudIOSettings::OwnsUIInfo(const KRudIOSettingsUIInfo* info) const
-{
-    const std::less<const KRudIOSettingsUIInfo*> before;
-    for (int block = 0; block < mUIInfoBlocks.GetCount(); ++block) {
-        const KRudIOSettingsUIInfo* first = mUIInfoBlocks[block];
-        const int used = std::min(kUIInfoBlock, mUIInfoCount - block * kUIInfoBlock);
-        if (!before(info, first) && before(info, first + used))
-            return true;
-    }
-    return false;
-}
-
 void KRudIOSettings::AttachUIInfo(KRudProperty& property)
 {
-    if (OwnsUIInfo(GetUIInfo(property)))
+    if (mUIInfos.Contains(GetUIInfo(property)))
         return;  // added again: the record stays
     AttachNewUIInfo(property, property.GetLabel(true));
 }
 
 void KRudIOSettings::AttachNewUIInfo(KRudProperty& property, KString label)
 {
-    if (mUIInfoCount == mUIInfoBlocks.GetCount() * kUIInfoBlock) {
-        KRudIOSettingsUIInfo* block = new (std::nothrow) KRudIOSettingsUIInfo[kUIInfoBlock];
-        if (!block)
-            return;
-        if (mUIInfoBlocks.Add(block) < 0) {
-            delete[] block;
-            return;
-        }
-    }
-    KRudIOSettingsUIInfo* info =
-        mUIInfoBlocks[mUIInfoCount / kUIInfoBlock] + mUIInfoCount % kUIInfoBlock;
-    ++mUIInfoCount;
+    KRudIOSettingsUIInfo* info = mUIInfos.Add();
+    if (!info)
+        return;
     info->mLabels[0] = std::move(label);
     property.SetUserDataPtr(info);
 }

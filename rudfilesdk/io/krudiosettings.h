@@ -21,6 +21,7 @@
 
 #include <cstdint>
 
+#include "rudfilesdk/base/kblockstore.h"
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/objectmodel/krudobject.h"
 
@@ -129,15 +130,11 @@ private:
     void AttachUIInfo(KRudProperty& property);
     // Attaches a new UI record whose first label is label.
     void AttachNewUIInfo(KRudProperty& property, KString label);
-    // Whether info is one of this object's records.
-    bool OwnsUIInfo(const KRudIOSettingsUIInfo* info) const;
 
     // The UI records of this object's options, made a block at a time (one
-    // allocation for many options, as the option trees are built) and freed
-    // by Destruct; the first mUIInfoCount records are in use.
-    static constexpr int kUIInfoBlock = 64;
-    KArrayTemplate<KRudIOSettingsUIInfo*> mUIInfoBlocks;
-    int mUIInfoCount = 0;
+    // allocation for many options, as the option trees are built) and
+    // freed by Destruct.
+    KBlockStore<KRudIOSettingsUIInfo, 64> mUIInfos;
 };
 
 }  // namespace rudsdk_20102
