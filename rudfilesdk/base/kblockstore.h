@@ -6,7 +6,7 @@
 // options). One allocation serves N items instead of one each, and an item
 // stays where it is until the store is cleared.
 
-#include <functional>
+#include <cstdint>
 #include <new>
 
 #include "rudfilesdk/base/karray.h"
@@ -41,11 +41,12 @@ public:
     // Whether item is one of the items Add gave.
     bool Contains(const T* item) const
     {
-        const std::less<const T*> before;
+        // Addresses compared as numbers: item may lie in no block at all.
+        const uintptr_t at = reinterpret_cast<uintptr_t>(item);
         for (int block = 0; block < mBlocks.GetCount(); ++block) {
-            const T* first = mBlocks[block];
+            const uintptr_t first = reinterpret_cast<uintptr_t>(mBlocks[block]);
             const int used = mCount - block * N < N ? mCount - block * N : N;
-            if (!before(item, first) && before(item, first + used))
+            if (at >= first && at < first + used * sizeof(T))
                 return true;
         }
         return false;
