@@ -1,23 +1,29 @@
 // The demo's start-up read of its four model files: each loaded as the
 // scene set-up does it (a manager per file, the importer, the RUD mesh
-// loader with its report and triangle arrays), against a floor measured in
-// the same run that reads the same files with the field file alone, every
-// field and every value. The files are generated first, as the build does.
+// loader with its report and triangle arrays, the four under one load
+// session that keeps the SDK's process-wide services up between them),
+// against a floor measured in the same run that reads the same files with
+// the field file alone, every field and every value. The files are
+// generated first, as the build does.
 //
-// Measured (Release, an 8-core machine shared with other builds): the
-// loads 13.8 to 17.8 ms against floors of 5.4 to 6.2 ms, 2.5 x to 2.9 x
-// (by instruction count a load fell from 126.8 M to
-// 122.0 M against 49.3 M for the floor after the manager, IO settings,
-// pooled-text and mesh-walk steps, 2.57 x -> 2.48 x, a manager's start-up
-// and tear-down from 4.1 M to 3.5 M, the mesh walk from 7.6 M to 5.3 M;
-// 2.7 x to 3.4 x before the cheaper property look-ups and flags of object
-// pages; 3.7 x before cameras copied member to member; 5.3 x before the
-// construction steps); the goal is 2 x. Per file what remains is the
-// manager's start-up and tear-down (about 0.6 ms, most of it building the
-// process-wide IO settings, which go with the last manager), a scene whose
-// seven producer cameras are made twice (with the scene and again by the
-// reader's clear, as clearing destroys and restores them) besides the
-// file's own seven, and the properties of every object made.
+// Measured (Release, an 8-core machine shared with other builds, load
+// about 12; 20 alternating runs each): loads of 12.0 to 21.3 ms (median
+// 13.7) against floors of 5.1 to 9.3 ms (median 5.9), ratio median 2.23
+// (2.06 at best), from a median of 2.50 (2.14 at best) at the start of
+// this round. By instruction count a four-file load fell from 99.0 M to
+// 88.5 M against about 52 M for the floor: the load session 7.6 M (the IO
+// settings, classes, data types and string pool built once instead of once
+// per file), the mesh walk 1.2 M (5.3 M -> 4.2 M), IO option records, enum
+// items and pooled strings made by the block 1.4 M.
+// Earlier rounds: 2.5 x to 2.9 x after the manager, IO settings and
+// mesh-walk steps; 3.7 x before cameras copied member to member; 5.3 x
+// before the construction steps. The goal is 2 x. Per file what remains
+// is the reading of models and their properties (about 60 %), the scene's
+// seven producer cameras made twice (with the scene and again by the
+// reader's clear, about 2.5 M; making them once would change their ids,
+// their places in the manager's lists or what the clear tells listeners),
+// the file's own seven cameras copied into them, and the first object of
+// each class rebuilding its class's property page in every file.
 
 #include "bench/benchcompare.h"
 
@@ -153,6 +159,7 @@ int main() {
   long vertices = 0;
   auto load = [&] {
     vertices = 0;
+    const RudLoadSession session;
     for (const std::string& path : paths) {
       MeshGeometry geometry;
       readRudGeometry(path.c_str(), geometry);
@@ -179,7 +186,7 @@ int main() {
     dup2(console, STDOUT_FILENO);
     return ns;
   };
-  quietly(load); // the first manager of the process starts the SDK's services
+  quietly(load); // the process's first manager also does its one-time set-up
   double best = 1e300, bestFloor = 1e300;
   for (int run = 0; run < 5; ++run) {
     best = std::min(best, quietly(load));

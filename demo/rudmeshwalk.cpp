@@ -84,6 +84,19 @@ public:
       indices.emplace(element->GetIndexArray());
   }
 
+  // The element's item for every corner in turn, handed to
+  // write(vertex, item); nothing when the element is not served.
+  template <typename Write>
+  void readAll(const std::vector<Corner>& corners, Write write) const {
+    if (!served)
+      return;
+    for (size_t v = 0; v < corners.size(); ++v) {
+      Item item;
+      read(corners[v], item);
+      write(v, item);
+    }
+  }
+
   // The element's item for a corner; false when the element is not served.
   // An index-to-direct entry that is missing gives the zero item, as does a
   // direct index past the array.
@@ -140,26 +153,28 @@ std::vector<LayerElements> layerElements(const KRudMesh& mesh) {
   return elements;
 }
 
-void writeVertex(const std::vector<LayerElements>& layers, const KRudVector4* points,
-                 const Corner& corner, int f, MeshGeometry& out) {
-  out.indices[f] = f;
-  const KRudVector4& point = points[corner.controlPoint];
-  float* position = &out.positions[4 * f];
-  for (int c = 0; c < 3; ++c)
-    position[c] = static_cast<float>(point[c]);
-  position[3] = 1.0f;
-
+// Every vertex's position and index, then each layer's normals and UVs over
+// all vertices, layer by layer: a later layer overwrites as it would vertex
+// by vertex.
+void writeVertices(const std::vector<LayerElements>& layers, const KRudVector4* points,
+                   const std::vector<Corner>& corners, MeshGeometry& out) {
+  for (size_t v = 0; v < corners.size(); ++v) {
+    out.indices[v] = int(v);
+    const KRudVector4& point = points[corners[v].controlPoint];
+    float* position = &out.positions[4 * v];
+    for (int c = 0; c < 3; ++c)
+      position[c] = static_cast<float>(point[c]);
+    position[3] = 1.0f;
+  }
   for (const LayerElements& layer : layers) {
-    KRudVector4 normal;
-    if (layer.normals.read(corner, normal)) {
+    layer.normals.readAll(corners, [&out](size_t v, const KRudVector4& normal) {
       for (int c = 0; c < 3; ++c)
-        out.normals[3 * f + c] = static_cast<float>(normal[c]);
-    }
-    KRudVector2 uv;
-    if (layer.uvs.read(corner, uv)) {
-      out.texCoords[2 * f] = static_cast<float>(uv[0]);
-      out.texCoords[2 * f + 1] = static_cast<float>(uv[1]);
-    }
+        out.normals[3 * v + c] = static_cast<float>(normal[c]);
+    });
+    layer.uvs.readAll(corners, [&out](size_t v, const KRudVector2& uv) {
+      out.texCoords[2 * v] = static_cast<float>(uv[0]);
+      out.texCoords[2 * v + 1] = static_cast<float>(uv[1]);
+    });
   }
 }
 
@@ -217,16 +232,22 @@ MeshGeometry walkRudMesh(const KRudMesh& mesh) {
   out.tangents.assign(3 * size_t(out.vertexCount), 0.0f);
   out.texCoords.assign(2 * size_t(out.vertexCount), 0.0f);
 
-  const std::vector<LayerElements> layers = layerElements(mesh);
-  int f = 0;
+  // The corners of the output vertices: each polygon fanned from its first
+  // corner, three per triangle.
+  std::vector<Corner> corners;
+  corners.reserve(out.vertexCount);
   for (int p : drawable) {
     const int start = mesh.GetPolygonVertexIndex(p);
     const int size = mesh.GetPolygonSize(p);
+    const Corner first{start, mesh.GetPolygonVertex(p, 0)};
     for (int fan = 1; fan + 1 < size; ++fan) {
-      for (int k : {0, fan, fan + 1})
-        writeVertex(layers, points, Corner{start + k, mesh.GetPolygonVertex(p, k)}, f++, out);
-      writeTangents(f - 3, out);
+      corners.push_back(first);
+      corners.push_back({start + fan, mesh.GetPolygonVertex(p, fan)});
+      corners.push_back({start + fan + 1, mesh.GetPolygonVertex(p, fan + 1)});
     }
   }
+  writeVertices(layerElements(mesh), points, corners, out);
+  for (int a = 0; a < out.vertexCount; a += 3)
+    writeTangents(a, out);
   return out;
 }

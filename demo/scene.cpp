@@ -8,6 +8,7 @@
 #include "demo/mesh.h"
 #include "demo/music.h"
 #include "demo/particlesystem.h"
+#include "demo/rudgeometry.h"
 #include "demo/shaderprogram.h"
 
 #include <GL/glew.h>
@@ -93,24 +94,29 @@ void initScene() {
   skySphere->generateSphere(51);
   skySphere->loadTextures("./img/space.tga", nullptr, nullptr);
 
-  sun = makeRudBody(nolightProgram, "./rud/testsphere.rud", "./img/sunmap2.tga", nullptr);
+  {
+    // The four model files are read under one session: the SDK's services
+    // are built once for them rather than once per file.
+    const RudLoadSession rudLoads;
+    sun = makeRudBody(nolightProgram, "./rud/testsphere.rud", "./img/sunmap2.tga", nullptr);
 
-  mercury = makePlanet("./img/mercurymap.tga", nullptr, "./img/mercurybump.tga");
-  venus = makePlanet("./img/venusmap.tga", nullptr, "./img/venusbump.tga");
-  earth = makePlanet("./img/earthmap8kC.tga", "./img/earthspec.tga", "./img/earthbump8k.tga");
-  mars = makePlanet("./img/marsmap.tga", nullptr, "./img/marsbump.tga");
-  jupiter = makePlanet("./img/jupitermap4k.tga", nullptr, nullptr);
-  saturn = makePlanet("./img/saturnmap.tga", nullptr, nullptr);
-  saturnRing = makeRudBody(minimalProgram, "./rud/saturnring.rud", "./img/saturnringmap2.tga",
-                           nullptr);
-  uranus = makePlanet("./img/uranusmap.tga", nullptr, nullptr);
-  neptune = makePlanet("./img/neptunemap.tga", nullptr, nullptr);
-  pluto = makePlanet("./img/plutomap2k.tga", nullptr, "./img/plutobump2k.tga");
+    mercury = makePlanet("./img/mercurymap.tga", nullptr, "./img/mercurybump.tga");
+    venus = makePlanet("./img/venusmap.tga", nullptr, "./img/venusbump.tga");
+    earth = makePlanet("./img/earthmap8kC.tga", "./img/earthspec.tga", "./img/earthbump8k.tga");
+    mars = makePlanet("./img/marsmap.tga", nullptr, "./img/marsbump.tga");
+    jupiter = makePlanet("./img/jupitermap4k.tga", nullptr, nullptr);
+    saturn = makePlanet("./img/saturnmap.tga", nullptr, nullptr);
+    saturnRing = makeRudBody(minimalProgram, "./rud/saturnring.rud", "./img/saturnringmap2.tga",
+                             nullptr);
+    uranus = makePlanet("./img/uranusmap.tga", nullptr, nullptr);
+    neptune = makePlanet("./img/neptunemap.tga", nullptr, nullptr);
+    pluto = makePlanet("./img/plutomap2k.tga", nullptr, "./img/plutobump2k.tga");
 
-  phobos = makeRudBody(minimalProgram, "./rud/phobos2.rud", "./img/moonmap4k.tga",
-                       "./img/moonbump24k.tga");
-  deimos = makeRudBody(minimalProgram, "./rud/deimos2.rud", "./img/deimosmap.tga",
-                       "./img/deimosbump3.tga");
+    phobos = makeRudBody(minimalProgram, "./rud/phobos2.rud", "./img/moonmap4k.tga",
+                         "./img/moonbump24k.tga");
+    deimos = makeRudBody(minimalProgram, "./rud/deimos2.rud", "./img/deimosmap.tga",
+                         "./img/deimosbump3.tga");
+  }
 
   particles = new ParticleSystem();
   particles->init(phobos->geometry.positions.data(), phobos->geometry.vertexCount);

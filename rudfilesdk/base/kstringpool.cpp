@@ -18,10 +18,7 @@ uint32_t HashText(const char* text) {
 
 }  // namespace
 
-KStringPool::~KStringPool() {
-    for (uint32_t i = 0; i < mCapacity; ++i) delete mSlots[i].mText;
-    delete[] mSlots;
-}
+KStringPool::~KStringPool() { delete[] mSlots; }
 
 bool KStringPool::Grow() {
     if (mCapacity > UINT32_MAX / 2) return false;
@@ -61,8 +58,9 @@ const KString* KStringPool::Intern(const char* text) {
         if (mSlots[at].mHash == hash && std::strcmp(mSlots[at].mText->Buffer(), text) == 0)
             return mSlots[at].mText;
     }
-    KString* pooled = new (std::nothrow) KString(text);
+    KString* pooled = mStrings.Add();
     if (!pooled) return nullptr;
+    *pooled = text;
     mSlots[at] = {hash, pooled};
     ++mCount;
     return pooled;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "rudfilesdk/base/kblockstore.h"
 #include "rudfilesdk/base/kstring.h"
 
 namespace rudsdk_20102 {
@@ -49,6 +50,9 @@ private:
     Slot* mSlots = nullptr;
     uint32_t mCapacity = 0;  // a power of two, or 0
     int mCount = 0;
+    // The interned strings: the pool is filled by the hundred as classes
+    // and options are built, and emptied at once.
+    KBlockStore<KString, 256> mStrings;
 };
 
 class KPooledString {

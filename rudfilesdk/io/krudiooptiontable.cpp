@@ -1,6 +1,8 @@
 #include "rudfilesdk/io/krudiooptiontable.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
@@ -14,6 +16,20 @@ namespace {
 // The data type of each kind, in EIOOptionKind order.
 const int kDataTypes[] = {eDT_KSTRING, eDT_BOOL,    eDT_INTEGER,    eDT_NUMBER, eDT_ENUM,
                           eDT_KSTRING, eDT_WARNING, eDT_PRESETS, eDT_STATISTICS, eDT_UNITS};
+
+// Whether two item texts are equal ignoring the case of ASCII letters, as
+// KString::CompareNoCase compares them; a null text is empty.
+bool EqualNoCase(const char* a, const char* b)
+{
+    const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : int(c); };
+    const unsigned char* x = reinterpret_cast<const unsigned char*>(a ? a : "");
+    const unsigned char* y = reinterpret_cast<const unsigned char*>(b ? b : "");
+    for (; lower(*x) == lower(*y); ++x, ++y) {
+        if (*x == 0)
+            return true;
+    }
+    return false;
+}
 
 // parent: the option at row.mParent, or an invalid property for a root
 // group.
@@ -82,16 +98,33 @@ void KRudAddOptionRows(KRudIOSettings& settings, const KRudIOOptionRow* rows, in
 void KRudAddEnumItems(KRudIOSettings& settings, const char* path, const char* const* items)
 {
     KRudProperty property = settings.GetProperty(path);
-    for (int i = 0; property.IsValid() && items && items[i]; ++i)
-        KRudAddEnumItemNoCase(property, items[i]);
+    if (!property.IsValid() || !items)
+        return;
+    // The option's items are read once: each new item is compared with
+    // them and with the items added before it, whose texts are the callers'.
+    std::vector<KString> held;
+    const int count = property.GetEnumCount();
+    held.reserve(count);
+    for (int j = 0; j < count; ++j)
+        held.emplace_back(property.GetEnumValue(j));
+    std::vector<const char*> added;
+    for (int i = 0; items[i]; ++i) {
+        const char* item = items[i];
+        const auto sameItem = [item](const char* other) { return EqualNoCase(item, other); };
+        if (std::any_of(held.begin(), held.end(),
+                        [&](const KString& other) { return sameItem(other.Buffer()); }) ||
+            std::any_of(added.begin(), added.end(), sameItem))
+            continue;
+        if (property.AddEnumValue(item) >= 0)
+            added.push_back(item);
+    }
 }
 
 bool KRudAddEnumItemNoCase(KRudProperty& property, const char* item)
 {
-    const KString text(item);
     const int count = property.GetEnumCount();
     for (int j = 0; j < count; ++j) {
-        if (text.CompareNoCase(property.GetEnumValue(j)) == 0)
+        if (EqualNoCase(item, property.GetEnumValue(j)))
             return false;
     }
     return property.AddEnumValue(item) >= 0;

@@ -1,13 +1,12 @@
 #include "rudfilesdk/io/krudiosettings.h"
 
-#include <algorithm>
 #include <cstring>
 #include <utility>
-#include <vector>
 
 #include "rudfilesdk/io/krudioclone.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"
+#include "rudfilesdk/objectmodel/krudpropertypage.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
 
 namespace rudsdk_20102 {
@@ -58,22 +57,23 @@ bool KRudIOSettings::Construct(KRudObject* source)
 
 void KRudIOSettings::Destruct(bool recursive, bool dependents)
 {
-    // Only the records this object made are let go of; searching them in
-    // order keeps the walk over every option from being quadratic.
-    std::vector<const KRudIOSettingsUIInfo*> own(mUIInfos.begin(), mUIInfos.end());
-    std::sort(own.begin(), own.end());
-    for (KRudProperty property = GetFirstProperty(); property.IsValid();
-         property = GetNextProperty(property)) {
-        if (std::binary_search(own.begin(), own.end(), GetUIInfo(property)))
-            property.SetUserDataPtr(nullptr);
+    // The options' page goes with this object, but a page made as an
+    // instance of it (a clone) stays and would read the records through
+    // it: then the records this object made are taken off the options.
+    const KRudPropertyPage* page = GetRootProperty().GetPage();
+    if (page && page->GetFirstInstance()) {
+        for (KRudProperty property = GetFirstProperty(); property.IsValid();
+             property = GetNextProperty(property)) {
+            if (mUIInfos.Contains(GetUIInfo(property)))
+                property.SetUserDataPtr(nullptr);
+        }
     }
     KRudProperty(GetRootProperty()).SetUserDataPtr(nullptr);
-    for (KRudIOSettingsUIInfo* info : mUIInfos)
-        delete info;
-    mUIInfos.Clear();
     if (sInstance == this)
         sInstance = nullptr;
     KRudObject::Destruct(recursive, dependents);
+    // The records outlive the page, so that nothing reads one freed.
+    mUIInfos.Clear();
 }
 
 // --------------------------------------------------------------- instance
@@ -171,21 +171,16 @@ KRudIOSettingsUIInfo* KRudIOSettings::GetUIInfo(const KRudProperty& property)
 
 void KRudIOSettings::AttachUIInfo(KRudProperty& property)
 {
-    KRudIOSettingsUIInfo* held = GetUIInfo(property);
-    if (held && mUIInfos.Find(held) >= 0)
+    if (mUIInfos.Contains(GetUIInfo(property)))
         return;  // added again: the record stays
     AttachNewUIInfo(property, property.GetLabel(true));
 }
 
 void KRudIOSettings::AttachNewUIInfo(KRudProperty& property, KString label)
 {
-    KRudIOSettingsUIInfo* info = new (std::nothrow) KRudIOSettingsUIInfo;
+    KRudIOSettingsUIInfo* info = mUIInfos.Add();
     if (!info)
         return;
-    if (mUIInfos.Add(info) < 0) {
-        delete info;
-        return;
-    }
     info->mLabels[0] = std::move(label);
     property.SetUserDataPtr(info);
 }

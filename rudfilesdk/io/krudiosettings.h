@@ -21,6 +21,7 @@
 
 #include <cstdint>
 
+#include "rudfilesdk/base/kblockstore.h"
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/objectmodel/krudobject.h"
 
@@ -130,8 +131,10 @@ private:
     // Attaches a new UI record whose first label is label.
     void AttachNewUIInfo(KRudProperty& property, KString label);
 
-    // The UI records of this object's options; freed by Destruct.
-    KArrayTemplate<KRudIOSettingsUIInfo*> mUIInfos;
+    // The UI records of this object's options, made a block at a time (one
+    // allocation for many options, as the option trees are built) and
+    // freed by Destruct.
+    KBlockStore<KRudIOSettingsUIInfo, 64> mUIInfos;
 };
 
 }  // namespace rudsdk_20102

@@ -4,10 +4,12 @@
 
 #include "demo/assetgen/modelshapes.h"
 #include "demo/assetgen/rudmodelwriter.h"
+#include "demo/rudgeometry.h"
 #include "demo/rudmeshloader.h"
 #include "demo/rudmeshwalk.h"
 
 #include "rudfilesdk/base/krudvector.h"
+#include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
@@ -396,4 +398,47 @@ TEST(RudMeshLoaderFile, PolygonsNamingMissingControlPointsAreSkipped) {
   // never includes the two damaged triangles.
   EXPECT_LE(result.geometry.vertexCount, 3 * (shape.triangleCount() - 2));
   expectSizes(result.geometry, result.geometry.vertexCount);
+}
+
+// Within a session the SDK's services outlive each loader, and every file
+// reads exactly as it does alone: the same report and the same arrays.
+TEST(RudMeshLoaderFile, FilesReadWithinASessionReadAsAlone) {
+  const std::string dir = ::testing::TempDir();
+  const std::string sphere = dir + "rudmeshloader_session_sphere.rud";
+  const std::string damagedPath = dir + "rudmeshloader_session_damaged.rud";
+  const std::string missing = dir + "rudmeshloader_session_missing.rud";
+  std::remove(missing.c_str());
+  std::string error;
+  ASSERT_TRUE(assetgen::writeRudModel(sphere, "sphere", assetgen::makeUvSphere(6, 8), error))
+      << error;
+  assetgen::ModelShape damaged = assetgen::makeUvSphere(4, 6);
+  damaged.corners[1] = int(damaged.points.size() / 3);
+  ASSERT_TRUE(assetgen::writeRudModel(damagedPath, "damaged", damaged, error)) << error;
+
+  const std::vector<std::string> paths = {sphere, damagedPath, missing, sphere};
+  std::vector<LoadResult> alone;
+  for (const std::string& path : paths)
+    alone.push_back(loadFile(path));
+  ASSERT_FALSE(KRudIOSettings::HasInstance());
+
+  {
+    const RudLoadSession session;
+    const KRudIOSettings* settings = KRudIOSettings::GetInstance();
+    ASSERT_NE(settings, nullptr);
+    for (size_t i = 0; i < paths.size(); ++i) {
+      SCOPED_TRACE(paths[i]);
+      const LoadResult together = loadFile(paths[i]);
+      EXPECT_EQ(KRudIOSettings::GetInstance(), settings);
+      EXPECT_EQ(together.out, alone[i].out);
+      const MeshGeometry& a = alone[i].geometry;
+      const MeshGeometry& b = together.geometry;
+      EXPECT_EQ(b.vertexCount, a.vertexCount);
+      EXPECT_EQ(b.indices, a.indices);
+      EXPECT_EQ(b.positions, a.positions);
+      EXPECT_EQ(b.normals, a.normals);
+      EXPECT_EQ(b.tangents, a.tangents);
+      EXPECT_EQ(b.texCoords, a.texCoords);
+    }
+  }
+  EXPECT_FALSE(KRudIOSettings::HasInstance());
 }

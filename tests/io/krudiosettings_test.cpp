@@ -260,4 +260,49 @@ TEST_F(KRudIOSettingsVocabulary, WidgetKindsAreRuntimeClassesOfTheWidgetDefiniti
     EXPECT_TRUE(plain->GetRuntimeClassId() == KRudUIObject::ClassId);
 }
 
+// Records are made a block at a time: each option keeps its own, across
+// blocks and when it is added again, and they go with their settings. An
+// instance of the settings (a type 1 clone) that outlives them keeps the
+// options without their records.
+TEST_F(KRudIOSettingsVocabulary, OptionRecordsStayTheirOptionsUntilTheSettingsGo)
+{
+    KRudIOSettings* settings = KRudCast<KRudIOSettings>(
+        KRudObjectRegistrar::CreateClass(mManager.get(), KRudIOSettings::ClassId, "Mine"));
+    ASSERT_NE(settings, nullptr);
+    const KRudProperty group = settings->AddRootGroup("Group", KRudGetDataType(eDT_KSTRING), "G");
+    const int32_t value = 5;
+    std::vector<const KRudIOSettingsUIInfo*> records;
+    for (int i = 0; i < 150; ++i) {
+        const std::string name = "Option" + std::to_string(i);
+        const KRudProperty option =
+            settings->AddProperty(group, name.c_str(), KRudGetDataType(eDT_INTEGER),
+                                  ("Label " + name).c_str(), &value, eRUD_INTEGER, true, true, true);
+        records.push_back(KRudIOSettings::GetUIInfo(option));
+        ASSERT_NE(records.back(), nullptr);
+    }
+    const KRudProperty again = settings->AddProperty(
+        group, "Option140", KRudGetDataType(eDT_INTEGER), "Other", &value, eRUD_INTEGER, true, true,
+        true);
+    EXPECT_EQ(KRudIOSettings::GetUIInfo(again), records[140]);
+    for (int i = 0; i < 150; i += 7) {
+        const std::string name = "Group|Option" + std::to_string(i);
+        const KRudIOSettingsUIInfo* info = KRudIOSettings::GetUIInfo(settings->GetProperty(name.c_str()));
+        ASSERT_EQ(info, records[i]);
+        EXPECT_EQ(std::string(info->mLabels[0].Buffer()), "Label Option" + std::to_string(i));
+    }
+
+    KRudObject* instance = settings->Clone(nullptr, 1);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(KRudIOSettings::GetUIInfo(instance->FindPropertyHierarchical("Group|Option3")),
+              records[3]);
+    settings->Destroy();
+    const KRudProperty kept = instance->FindPropertyHierarchical("Group|Option3");
+    ASSERT_TRUE(kept.IsValid());
+    int32_t read = 0;
+    EXPECT_TRUE(kept.Get(&read, eRUD_INTEGER));
+    EXPECT_EQ(read, 5);
+    EXPECT_EQ(KRudIOSettings::GetUIInfo(kept), nullptr);
+    instance->Destroy();
+}
+
 }  // namespace
