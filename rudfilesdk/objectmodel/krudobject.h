@@ -40,6 +40,8 @@ class KRudDataType;
 class KRudDocument;
 class KRudMessage;
 class KRudProperty;
+class KRudPropertyBindings;
+class KRudPropertyPage;
 class KRudScene;
 class KRudTakeNode;
 class KRudTakeNodeOwner;
@@ -73,6 +75,14 @@ private:                                                                        
     friend ::rudsdk_20102::KRudObject* ::rudsdk_20102::KRudAllocateObject(                  \
         ::rudsdk_20102::KRudObjectRegistrar*, const char*, ::rudsdk_20102::KRudObject*,     \
         const char*, const char*);
+
+// Declares, in the body of Class, that its objects may bind their property
+// members from recorded rows (see KRudObject::GetBindingScope).
+#define KRUD_PROPERTIES_BOUND_BY_TABLE(Class)                                               \
+protected:                                                                                  \
+    KRudBindingScope GetBindingScope() const override { return {ClassId, sizeof(Class)}; }  \
+                                                                                            \
+private:
 
 class KRudObject : public KRudPlug, public KRudPropertyOwner {
     KRUD_OBJECT_DECLARE(KRudObject)
@@ -254,8 +264,25 @@ protected:
 
     using KRudPlug::Construct;
 
+    // A class whose ConstructProperties, for an object made from the class
+    // root, only binds the object's property members through the typed
+    // properties' StaticInit and changes nothing else (no value, flag,
+    // definition, connection or other member) names itself and its size
+    // here, through KRUD_PROPERTIES_BOUND_BY_TABLE. Its later objects then
+    // bind from the rows recorded on an earlier one (krudpropertybindings.h)
+    // without running ConstructProperties. A class that does not name
+    // itself, a derived class included, takes the long way.
+    struct KRudBindingScope {
+        KRudClassId mClass;
+        size_t mSize = 0;
+    };
+    virtual KRudBindingScope GetBindingScope() const { return {}; }
+
 private:
     void DestroyDependentSources(bool recursive, bool dependents);
+    // ConstructProperties for an object whose page instantiates the class
+    // root page, bound from bindings when the class allows it.
+    bool ConstructLaterProperties(KRudPropertyPage& classRoot, KRudPropertyBindings& bindings);
 
     KRudPropertyHandle mRootProperty;
     KRudObjectImpl* mImpl;
