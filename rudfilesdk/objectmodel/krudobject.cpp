@@ -2,6 +2,7 @@
 #include "rudfilesdk/objectmodel/krudobjectimpl.h"
 
 #include <cstring>
+#include <typeinfo>
 
 #include "rudfilesdk/base/kmemory.h"
 #include "rudfilesdk/objectmodel/kname.h"
@@ -187,7 +188,7 @@ bool KRudObject::ConstructLaterProperties(KRudPropertyPage& classRoot,
                                           KRudPropertyBindings& bindings)
 {
     const KRudBindingScope scope = GetBindingScope();
-    if (!scope.mClass.IsValid() || scope.mClass != GetClassId())
+    if (!scope.mClass.IsValid() || scope.mClass != GetClassId() || typeid(*this) != *scope.mType)
         return ConstructProperties(false);
     void* start = dynamic_cast<void*>(this);
     KRudPropertyPage* page = mRootProperty.GetPage();

@@ -20,8 +20,10 @@
 // KRUD_OBJECT_DECLARE, creates its properties in ConstructProperties and
 // may add its own construct operation, which first calls its base's.
 
+#include <cstddef>
 #include <cstdint>
 #include <new>
+#include <typeinfo>
 
 #include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/kstring.h"
@@ -80,7 +82,10 @@ private:                                                                        
 // members from recorded rows (see KRudObject::GetBindingScope).
 #define KRUD_PROPERTIES_BOUND_BY_TABLE(Class)                                               \
 protected:                                                                                  \
-    KRudBindingScope GetBindingScope() const override { return {ClassId, sizeof(Class)}; }  \
+    KRudBindingScope GetBindingScope() const override                                      \
+    {                                                                                       \
+        return {ClassId, &typeid(Class), sizeof(Class)};                                    \
+    }                                                                                       \
                                                                                             \
 private:
 
@@ -270,10 +275,12 @@ protected:
     // definition, connection or other member) names itself and its size
     // here, through KRUD_PROPERTIES_BOUND_BY_TABLE. Its later objects then
     // bind from the rows recorded on an earlier one (krudpropertybindings.h)
-    // without running ConstructProperties. A class that does not name
-    // itself, a derived class included, takes the long way.
+    // without running ConstructProperties. An object whose class or C++
+    // type is not the one named, a derived class's included, takes the long
+    // way.
     struct KRudBindingScope {
         KRudClassId mClass;
+        const std::type_info* mType = nullptr;
         size_t mSize = 0;
     };
     virtual KRudBindingScope GetBindingScope() const { return {}; }

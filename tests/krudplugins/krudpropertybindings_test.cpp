@@ -284,7 +284,8 @@ TEST_F(PropertyBindingsTest, ADerivedClassWithPerObjectPropertiesTakesTheLongWay
         objects.push_back(PerObjectNull::Create(mManager, name));
     for (PerObjectNull* object : objects) {
         SCOPED_TRACE(object->GetName());
-        const KRudProperty own = object->FindProperty((std::string("Own") + object->GetName()).c_str());
+        const std::string name = std::string("Own") + object->GetName();
+        const KRudProperty own = object->FindProperty(name.c_str());
         ASSERT_TRUE(own.IsValid());
         EXPECT_EQ(object->mOwn, own);
         EXPECT_TRUE(object->mSize.IsValid());
@@ -293,6 +294,44 @@ TEST_F(PropertyBindingsTest, ADerivedClassWithPerObjectPropertiesTakesTheLongWay
     EXPECT_FALSE(PerObjectNull::ClassId.GetInfo()->mPropertyBindings.IsCurrentFor(
         *PerObjectNull::ClassId.GetClassRootProperty()->GetPage()));
     for (PerObjectNull* object : objects)
+        object->Destroy();
+}
+
+// A C++ class deriving from one that binds by table and sharing its class
+// (no declaration of its own) shares its class root page and its rows too,
+// yet binds a member of its own: its objects take the long way.
+class NullWithExtra : public KRudNull {
+public:
+    NullWithExtra(KRudObjectRegistrar* manager, const char* name) : KRudNull(manager, name) {}
+
+    KRudTypedProperty<rudDouble1> mExtra;
+
+protected:
+    bool ConstructProperties(bool forceSet) override
+    {
+        KRudNull::ConstructProperties(forceSet);
+        mExtra.StaticInit(this, "Extra", KRudGetDataType(eDT_NUMBER), 2.0, forceSet);
+        return true;
+    }
+};
+
+TEST_F(PropertyBindingsTest, ADerivedTypeSharingItsBaseClassTakesTheLongWay)
+{
+    const KRudClassId withExtra = mManager->RegisterClass(
+        "NullWithExtra", KRudNull::ClassId, KRudAllocateObject<NullWithExtra>, nullptr, nullptr);
+    ASSERT_TRUE(withExtra.IsValid());
+    KRudNull* nulls[3] = {KRudNull::Create(mManager, "a"), KRudNull::Create(mManager, "b"),
+                          KRudNull::Create(mManager, "c")};
+    auto* extra = static_cast<NullWithExtra*>(
+        KRudObjectRegistrar::CreateClass(mManager, withExtra, "extra"));
+    ASSERT_NE(extra, nullptr);
+    ASSERT_EQ(extra->GetClassId(), KRudNull::ClassId);
+    EXPECT_TRUE(extra->mExtra.IsValid());
+    EXPECT_EQ(extra->mExtra, extra->FindProperty("Extra"));
+    EXPECT_EQ(extra->mExtra.Get(), 2.0);
+    EXPECT_EQ(extra->mSize, extra->FindProperty("Size"));
+    extra->Destroy();
+    for (KRudNull* object : nulls)
         object->Destroy();
 }
 
