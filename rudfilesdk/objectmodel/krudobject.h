@@ -14,7 +14,9 @@
 // moves them into the class root page; every object's page instantiates
 // that page (or, when made from a related source object, the source's page)
 // and holds only what was changed on the object. The class root page goes
-// with the last object of the class.
+// with the last object of the class. Later objects of a class that allows
+// it bind their property members from rows recorded on an earlier object
+// instead of looking every name up (see GetBindingScope).
 //
 // A class deriving from KRudObject declares its identity with
 // KRUD_OBJECT_DECLARE, creates its properties in ConstructProperties and
