@@ -186,8 +186,16 @@ TEST_F(PropertyBindingsTest, TableBoundObjectsMatchTheLongWay)
         KRudObject* longWay = Make(row, "long way");  // records the rows
         ASSERT_TRUE(first && longWay);
         EXPECT_EQ(Bound(row), row.mBoundByTable);
+        // A user property of one object stays that object's.
+        KRudObject* withUserProperty = Make(row, "with a user property");
+        ASSERT_TRUE(withUserProperty);
+        ASSERT_TRUE(KRudProperty::CreateOnObject(withUserProperty, "UserProperty",
+                                                 KRudGetDataType(eDT_NUMBER))
+                        .IsValid());
+        EXPECT_EQ(Bound(row), row.mBoundByTable);
         KRudObject* bound = Make(row, "bound");
         ASSERT_TRUE(bound);
+        EXPECT_FALSE(bound->FindProperty("UserProperty").IsValid());
         ExpectSameProperties(longWay, bound, row.mSize);
         // The first object wrote the defaults: only its members compare.
         EXPECT_EQ(BoundMembers(first, row.mSize), BoundMembers(bound, row.mSize));
@@ -214,8 +222,8 @@ TEST_F(PropertyBindingsTest, TableBoundObjectsMatchTheLongWay)
         ASSERT_TRUE(copyOfBound && copyOfLongWay);
         ExpectSameProperties(copyOfLongWay, copyOfBound, row.mSize);
 
-        for (KRudObject* object :
-             {first, longWay, bound, longWayAfter, boundAfter, copyOfBound, copyOfLongWay})
+        for (KRudObject* object : {first, longWay, withUserProperty, bound, longWayAfter,
+                                   boundAfter, copyOfBound, copyOfLongWay})
             object->Destroy();
         EXPECT_FALSE(row.mClassId->GetClassRootProperty()->IsValid());
 
