@@ -80,7 +80,18 @@ KStringList KRudCamera::GetTypeFlags() const
     return flags;
 }
 
-void KRudCamera::ResetProperties() { ConstructProperties(true); }
+bool KRudCamera::Construct(KRudObject* source)
+{
+    const bool constructed = KRudNodeAttribute::Construct(source);
+    SetLensLimits();
+    return constructed;
+}
+
+void KRudCamera::ResetProperties()
+{
+    ConstructProperties(true);
+    SetLensLimits();
+}
 
 // --- Lens ------------------------------------------------------------------------
 

@@ -29,6 +29,7 @@ namespace rudsdk_20102 {
 
 class KRudCamera : public KRudNodeAttribute {
     KRUD_OBJECT_DECLARE(KRudCamera)
+    KRUD_PROPERTIES_BOUND_BY_TABLE(KRudCamera)
 
 public:
     // "AspectRatioMode".
@@ -197,7 +198,7 @@ public:
     KRudTypedProperty<rudDouble2> mBackPlaneOffset;
     KRudTypedProperty<rudDouble1> mBackPlaneRotation;
     KRudTypedProperty<rudDouble2> mBackPlaneScale;
-    KRudProperty mBackgroundTexture;  // textures connect as source objects
+    KRudTypedProperty<rudReference> mBackgroundTexture;  // textures connect as source objects
     KRudTypedProperty<rudBool1> mFrontPlateFitImage;
     KRudTypedProperty<rudBool1> mFrontPlateCrop;
     KRudTypedProperty<rudBool1> mFrontPlateCenter;
@@ -207,7 +208,7 @@ public:
     KRudTypedProperty<rudDouble2> mFrontPlaneOffset;
     KRudTypedProperty<rudDouble1> mFrontPlaneRotation;
     KRudTypedProperty<rudDouble2> mFrontPlaneScale;
-    KRudProperty mForegroundTexture;  // textures connect as source objects
+    KRudTypedProperty<rudReference> mForegroundTexture;  // textures connect as source objects
     KRudTypedProperty<rudBool1> mDisplaySafeArea;
     KRudTypedProperty<rudBool1> mDisplaySafeAreaOnRender;
     KRudTypedProperty<rudInteger1> mSafeAreaDisplayStyle;  // enum
@@ -234,11 +235,17 @@ protected:
     KRudCamera(KRudObjectRegistrar* manager, const char* name) : KRudNodeAttribute(manager, name) {}
     ~KRudCamera() override = default;
 
+    // The attribute's construction, then the lens limits.
+    bool Construct(KRudObject* source) override;
     // Every property above in order, the forced lens when forceSet, then
     // the attribute's "Color". True.
     bool ConstructProperties(bool forceSet) override;
 
 private:
+    // The limits of the fields of view, "PixelAspectRatio", "NearPlane" and
+    // "FarPlane", written on every construction and reset (definitions are
+    // shared by the class's cameras).
+    void SetLensLimits();
     // The aperture in millimetres (see the top of this file).
     double GetAperture() const;
 

@@ -126,7 +126,6 @@ bool KRudCamera::ConstructProperties(bool forceSet)
                            double defaultValue) {
         property.StaticInit(this, name, KRudGetDataType(dataType), defaultValue, forceSet,
                             kAnimatable);
-        property.SetLimits(1.0, 179.0);
     };
 
     KRudPropertyHandle root = GetRootProperty();
@@ -155,7 +154,6 @@ bool KRudCamera::ConstructProperties(bool forceSet)
     number(mAspectWidth, "AspectWidth", 320.0, 0);
     number(mAspectHeight, "AspectHeight", 200.0, 0);
     number(mPixelAspectRatio, "PixelAspectRatio", 1.0, 0);
-    mPixelAspectRatio.SetLimits(0.05, 20.0);
     number(mFilmOffsetX, "FilmOffsetX", 0.0, kAnimatable);
     number(mFilmOffsetY, "FilmOffsetY", 0.0, kAnimatable);
     number(mFilmWidth, "FilmWidth", 0.816, 0);
@@ -194,9 +192,7 @@ bool KRudCamera::ConstructProperties(bool forceSet)
     mAudioColor.StaticInit(this, "AudioColor", KRudGetDataType(eDT_VECTOR3D), rudDouble3{{0, 1, 0}},
                            forceSet);
     number(mNearPlane, "NearPlane", 10.0, 0);
-    mNearPlane.SetLimits(0.001, 600000.0);
     number(mFarPlane, "FarPlane", 4000.0, 0);
-    mFarPlane.SetLimits(0.001, 600000.0);
     flag(mAutoComputeClipPanes, "AutoComputeClipPanes", false);
     flag(mViewCameraToLookAt, "ViewCameraToLookAt", true);
     flag(mViewFrustumNearFarPlane, "ViewFrustumNearFarPlane", false);
@@ -221,8 +217,7 @@ bool KRudCamera::ConstructProperties(bool forceSet)
     mBackPlaneOffset.StaticInit(this, "BackPlaneOffset", vector2Type, rudDouble2{{0, 0}}, forceSet);
     number(mBackPlaneRotation, "BackPlaneRotation", 0.0, 0);
     mBackPlaneScale.StaticInit(this, "BackPlaneScale", vector2Type, rudDouble2{{1, 1}}, forceSet);
-    mBackgroundTexture =
-        KRudProperty::CreateOnObject(this, "Background Texture", KRudGetDataType(eDT_OBJECT));
+    mBackgroundTexture.StaticInit(this, "Background Texture", KRudGetDataType(eDT_OBJECT));
     flag(mFrontPlateFitImage, "FrontPlateFitImage", true);
     flag(mFrontPlateCrop, "FrontPlateCrop", false);
     flag(mFrontPlateCenter, "FrontPlateCenter", true);
@@ -233,8 +228,7 @@ bool KRudCamera::ConstructProperties(bool forceSet)
                                  forceSet);
     number(mFrontPlaneRotation, "FrontPlaneRotation", 0.0, 0);
     mFrontPlaneScale.StaticInit(this, "FrontPlaneScale", vector2Type, rudDouble2{{1, 1}}, forceSet);
-    mForegroundTexture =
-        KRudProperty::CreateOnObject(this, "Foreground Texture", KRudGetDataType(eDT_OBJECT));
+    mForegroundTexture.StaticInit(this, "Foreground Texture", KRudGetDataType(eDT_OBJECT));
     flag(mDisplaySafeArea, "DisplaySafeArea", false);
     flag(mDisplaySafeAreaOnRender, "DisplaySafeAreaOnRender", false);
     InitEnum(mSafeAreaDisplayStyle, this, "SafeAreaDisplayStyle", 1, {"Round", "Square"}, forceSet);
@@ -268,6 +262,15 @@ bool KRudCamera::ConstructProperties(bool forceSet)
         mFocalLength.Set(&focalLength, eRUD_NUMBER, false);
     }
     return KRudNodeAttribute::ConstructProperties(forceSet);
+}
+
+void KRudCamera::SetLensLimits()
+{
+    for (KRudTypedProperty<rudDouble1>* angle : {&mFieldOfView, &mFieldOfViewX, &mFieldOfViewY})
+        angle->SetLimits(1.0, 179.0);
+    mPixelAspectRatio.SetLimits(0.05, 20.0);
+    mNearPlane.SetLimits(0.001, 600000.0);
+    mFarPlane.SetLimits(0.001, 600000.0);
 }
 
 KRudCamera& KRudCamera::CopyFrom(const KRudCamera& other)

@@ -15,6 +15,7 @@ namespace rudsdk_20102 {
 
 class KRudCameraSwitcher : public KRudNodeAttribute {
     KRUD_OBJECT_DECLARE(KRudCameraSwitcher)
+    KRUD_PROPERTIES_BOUND_BY_TABLE(KRudCameraSwitcher)
 
 public:
     EAttributeType GetAttributeType() const override { return eCAMERA_SWITCHER; }

@@ -16,6 +16,7 @@ namespace rudsdk_20102 {
 
 class KRudLight : public KRudNodeAttribute {
     KRUD_OBJECT_DECLARE(KRudLight)
+    KRUD_PROPERTIES_BOUND_BY_TABLE(KRudLight)
 
 public:
     // "LightType".

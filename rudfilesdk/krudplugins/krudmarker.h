@@ -14,6 +14,7 @@ namespace rudsdk_20102 {
 
 class KRudMarker : public KRudNodeAttribute {
     KRUD_OBJECT_DECLARE(KRudMarker)
+    KRUD_PROPERTIES_BOUND_BY_TABLE(KRudMarker)
 
 public:
     // Type names "Marker", "OpticalMarker", "FKEffector", "IKEffector".

@@ -50,6 +50,7 @@ class KRudSurfaceMaterial;
 
 class KRudNode : public KRudTakeNodeContainer {
     KRUD_OBJECT_DECLARE(KRudNode)
+    KRUD_PROPERTIES_BOUND_BY_TABLE(KRudNode)
 
 public:
     enum EError {
@@ -416,8 +417,8 @@ public:
     KRudTypedProperty<rudDouble1> mMinDampStrength[3];
     KRudTypedProperty<rudDouble1> mMaxDampStrength[3];
     KRudTypedProperty<rudDouble1> mPreferedAngle[3];
-    KRudProperty mLookAtProperty;
-    KRudProperty mUpVectorProperty;
+    KRudTypedProperty<rudReference> mLookAtProperty;
+    KRudTypedProperty<rudReference> mUpVectorProperty;
     KRudTypedProperty<rudBool1> mShow;
     KRudTypedProperty<rudBool1> mNegativePercentShapeSupport;
     KRudTypedProperty<rudInteger1> mDefaultAttributeIndex;

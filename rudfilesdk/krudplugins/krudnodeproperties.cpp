@@ -195,9 +195,8 @@ bool KRudNode::ConstructProperties(bool forceSet)
     InitNumberTriple(mMinDampStrength, this, kMinDampStrengthNames, forceSet);
     InitNumberTriple(mMaxDampStrength, this, kMaxDampStrengthNames, forceSet);
     InitNumberTriple(mPreferedAngle, this, kPreferedAngleNames, forceSet);
-    mLookAtProperty = KRudProperty::CreateOnObject(this, "LookAtProperty", KRudGetDataType(eDT_OBJECT));
-    mUpVectorProperty =
-        KRudProperty::CreateOnObject(this, "UpVectorProperty", KRudGetDataType(eDT_OBJECT));
+    mLookAtProperty.StaticInit(this, "LookAtProperty", KRudGetDataType(eDT_OBJECT));
+    mUpVectorProperty.StaticInit(this, "UpVectorProperty", KRudGetDataType(eDT_OBJECT));
     mShow.StaticInit(this, "Show", boolType, true, forceSet);
     mNegativePercentShapeSupport.StaticInit(this, "NegativePercentShapeSupport", boolType, true,
                                             forceSet);

@@ -10,6 +10,7 @@ namespace rudsdk_20102 {
 
 class KRudNull : public KRudNodeAttribute {
     KRUD_OBJECT_DECLARE(KRudNull)
+    KRUD_PROPERTIES_BOUND_BY_TABLE(KRudNull)
 
 public:
     // Values of "Look".

@@ -15,6 +15,7 @@ namespace rudsdk_20102 {
 
 class KRudSkeleton : public KRudNodeAttribute {
     KRUD_OBJECT_DECLARE(KRudSkeleton)
+    KRUD_PROPERTIES_BOUND_BY_TABLE(KRudSkeleton)
 
 public:
     // Numbers outside the list are kept as given (files may hold any).

@@ -5,6 +5,7 @@
 
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/objectmodel/krudclassid.h"
+#include "rudfilesdk/objectmodel/krudpropertybindings.h"
 #include "rudfilesdk/objectmodel/krudpropertyhandle.h"
 
 namespace rudsdk_20102 {
@@ -19,6 +20,9 @@ public:
     KString mObjectTypePrefix;               // "Model::"; "" when none
     // Built by the class's first live object, dropped with its last one.
     KRudPropertyHandle mClassRootProperty;
+    // Where later objects bind their property members, kept with the class
+    // root page.
+    KRudPropertyBindings mPropertyBindings;
     int mInstanceCount = 0;
 };
 

@@ -2,6 +2,7 @@
 #include "rudfilesdk/objectmodel/krudobjectimpl.h"
 
 #include <cstring>
+#include <typeinfo>
 
 #include "rudfilesdk/base/kmemory.h"
 #include "rudfilesdk/objectmodel/kname.h"
@@ -154,6 +155,7 @@ bool KRudObject::Construct(KRudObject* source)
     classId.IncInstanceRef();
 
     bool firstInstance = false;
+    bool laterInstance = false;
     if (source && classId.IsA(source->GetClassId())) {
         mRootProperty = KRudPropertyHandle::CreatePage(source->mRootProperty);
         mImpl->mFlags = source->mImpl->mFlags;
@@ -161,6 +163,8 @@ bool KRudObject::Construct(KRudObject* source)
         if (!classRoot->IsValid()) {
             *classRoot = KRudPropertyHandle::CreatePage(classId.GetName(), 0);
             firstInstance = true;
+        } else {
+            laterInstance = true;
         }
         mRootProperty = KRudPropertyHandle::CreatePage(*classRoot);
     } else {
@@ -171,9 +175,33 @@ bool KRudObject::Construct(KRudObject* source)
     mRootProperty.SetOwner(this);
 
     KRudPlug::Construct(source);
+    if (laterInstance)
+        return ConstructLaterProperties(*classRoot->GetPage(),
+                                        classId.GetInfo()->mPropertyBindings);
     const bool result = ConstructProperties(firstInstance);
     if (result && firstInstance)
         mRootProperty.PushPropertiesToInstanceOf();
+    return result;
+}
+
+bool KRudObject::ConstructLaterProperties(KRudPropertyPage& classRoot,
+                                          KRudPropertyBindings& bindings)
+{
+    const KRudBindingScope scope = GetBindingScope();
+    if (!scope.mClass.IsValid() || scope.mClass != GetClassId() || typeid(*this) != *scope.mType)
+        return ConstructProperties(false);
+    void* start = dynamic_cast<void*>(this);
+    KRudPropertyPage* page = mRootProperty.GetPage();
+    if (bindings.IsCurrentFor(classRoot)) {
+        bindings.Apply(start, page);
+        return true;
+    }
+    const uint32_t classRootRevision = classRoot.GetRevision();
+    const uint32_t pageRevision = page->GetRevision();
+    KRudPropertyBindings::Recording recording(this, start, scope.mSize);
+    const bool result = ConstructProperties(false);
+    if (result)
+        recording.Finish(bindings, classRoot, classRootRevision, *page, pageRevision);
     return result;
 }
 
@@ -234,6 +262,7 @@ void KRudObject::Destruct(bool recursive, bool dependents)
         KRudPropertyHandle* classRoot = classId.GetClassRootProperty();
         classRoot->Destroy();
         *classRoot = KRudPropertyHandle();
+        classId.GetInfo()->mPropertyBindings.Clear();
     }
 }
 

@@ -14,14 +14,18 @@
 // moves them into the class root page; every object's page instantiates
 // that page (or, when made from a related source object, the source's page)
 // and holds only what was changed on the object. The class root page goes
-// with the last object of the class.
+// with the last object of the class. Later objects of a class that allows
+// it bind their property members from rows recorded on an earlier object
+// instead of looking every name up (see GetBindingScope).
 //
 // A class deriving from KRudObject declares its identity with
 // KRUD_OBJECT_DECLARE, creates its properties in ConstructProperties and
 // may add its own construct operation, which first calls its base's.
 
+#include <cstddef>
 #include <cstdint>
 #include <new>
+#include <typeinfo>
 
 #include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/kstring.h"
@@ -40,6 +44,8 @@ class KRudDataType;
 class KRudDocument;
 class KRudMessage;
 class KRudProperty;
+class KRudPropertyBindings;
+class KRudPropertyPage;
 class KRudScene;
 class KRudTakeNode;
 class KRudTakeNodeOwner;
@@ -73,6 +79,17 @@ private:                                                                        
     friend ::rudsdk_20102::KRudObject* ::rudsdk_20102::KRudAllocateObject(                  \
         ::rudsdk_20102::KRudObjectRegistrar*, const char*, ::rudsdk_20102::KRudObject*,     \
         const char*, const char*);
+
+// Declares, in the body of Class, that its objects may bind their property
+// members from recorded rows (see KRudObject::GetBindingScope).
+#define KRUD_PROPERTIES_BOUND_BY_TABLE(Class)                                               \
+protected:                                                                                  \
+    KRudBindingScope GetBindingScope() const override                                      \
+    {                                                                                       \
+        return {ClassId, &typeid(Class), sizeof(Class)};                                    \
+    }                                                                                       \
+                                                                                            \
+private:
 
 class KRudObject : public KRudPlug, public KRudPropertyOwner {
     KRUD_OBJECT_DECLARE(KRudObject)
@@ -254,8 +271,27 @@ protected:
 
     using KRudPlug::Construct;
 
+    // A class whose ConstructProperties, for an object made from the class
+    // root, only binds the object's property members through the typed
+    // properties' StaticInit and changes nothing else (no value, flag,
+    // definition, connection or other member) names itself and its size
+    // here, through KRUD_PROPERTIES_BOUND_BY_TABLE. Its later objects then
+    // bind from the rows recorded on an earlier one (krudpropertybindings.h)
+    // without running ConstructProperties. An object whose class or C++
+    // type is not the one named, a derived class's included, takes the long
+    // way.
+    struct KRudBindingScope {
+        KRudClassId mClass;
+        const std::type_info* mType = nullptr;
+        size_t mSize = 0;
+    };
+    virtual KRudBindingScope GetBindingScope() const { return {}; }
+
 private:
     void DestroyDependentSources(bool recursive, bool dependents);
+    // ConstructProperties for an object whose page instantiates the class
+    // root page, bound from bindings when the class allows it.
+    bool ConstructLaterProperties(KRudPropertyPage& classRoot, KRudPropertyBindings& bindings);
 
     KRudPropertyHandle mRootProperty;
     KRudObjectImpl* mImpl;

@@ -82,6 +82,10 @@ public:
     // The type of the root definition.
     int GetRootType() const;
 
+    // Counts the changes to this page's entries (properties added or
+    // removed, entries made for values, flags or connections).
+    uint32_t GetRevision() const { return mRevision; }
+
     // One past the largest id held by this page or a page up its chain.
     int GetIdEnd() const;
 

@@ -3,6 +3,7 @@
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/base/ktime.h"
 #include "rudfilesdk/objectmodel/krudobject.h"
+#include "rudfilesdk/objectmodel/krudpropertybindings.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyget.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
@@ -18,6 +19,7 @@ bool CreateOrFind(KRudProperty& property, KRudObject* owner, const char* name,
 {
     bool found = false;
     property = KRudProperty::CreateOnObject(owner, name, dataType, "", true, &found);
+    KRudPropertyBindings::NoteBinding(owner, property, found);
     return found;
 }
 
