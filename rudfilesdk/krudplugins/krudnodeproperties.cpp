@@ -4,12 +4,15 @@
 #include "rudfilesdk/krudplugins/krudnode.h"
 
 #include <initializer_list>
+#include <typeinfo>
 
 #include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/krudplugins/krudlimits.h"
 #include "rudfilesdk/krudplugins/krudnodetransformdata.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"
+#include "rudfilesdk/objectmodel/krudpropertyget.h"
+#include "rudfilesdk/objectmodel/krudpropertyhandle.h"
 
 namespace rudsdk_20102 {
 
@@ -144,15 +147,38 @@ void LimitsToProperties(const KRudLimits& limits, bool active, KRudNode::KLimitP
     SetVector(properties.mMax, limits.GetMax());
 }
 
-void PropertiesToLimits(const KRudNode::KLimitProperties& properties, KRudLimits& limits)
+// Reads a node's properties for the refresh from them. A node of this very
+// class answers every value read of its own properties with yes and does
+// nothing more, so the read can go straight to the value; an object of a
+// derived class, which may answer otherwise, is asked as every read asks.
+class KPropertyReader {
+public:
+    explicit KPropertyReader(const KRudNode& node) : mAskOwner(typeid(node) != typeid(KRudNode)) {}
+
+    template <class T>
+    T operator()(const KRudTypedProperty<T>& property) const
+    {
+        if (mAskOwner)
+            return property.Get();
+        T value{};
+        property.GetHandle().Get(&value, KRudTypeCodeOf<T>::value);
+        return value;
+    }
+
+private:
+    bool mAskOwner;
+};
+
+void PropertiesToLimits(const KPropertyReader& read, const KRudNode::KLimitProperties& properties,
+                        KRudLimits& limits)
 {
-    limits.SetActive(properties.mActive.Get());
-    limits.SetMinEnabled(properties.mMinEnabled[0].Get(), properties.mMinEnabled[1].Get(),
-                         properties.mMinEnabled[2].Get());
-    limits.SetMaxEnabled(properties.mMaxEnabled[0].Get(), properties.mMaxEnabled[1].Get(),
-                         properties.mMaxEnabled[2].Get());
-    limits.SetMin(ToVector(properties.mMin.Get()));
-    limits.SetMax(ToVector(properties.mMax.Get()));
+    limits.SetActive(read(properties.mActive));
+    limits.SetMinEnabled(read(properties.mMinEnabled[0]), read(properties.mMinEnabled[1]),
+                         read(properties.mMinEnabled[2]));
+    limits.SetMaxEnabled(read(properties.mMaxEnabled[0]), read(properties.mMaxEnabled[1]),
+                         read(properties.mMaxEnabled[2]));
+    limits.SetMin(ToVector(read(properties.mMin)));
+    limits.SetMax(ToVector(read(properties.mMax)));
 }
 
 }  // namespace
@@ -296,31 +322,35 @@ void KRudNode::UpdatePropertiesFromPivotsAndLimits()
 
 void KRudNode::UpdatePivotsAndLimitsFromProperties()
 {
+    // Nothing below writes a property, so each is read once.
+    const KPropertyReader read(*this);
+    const int rotationOrder = read(mRotationOrder);
+    const bool quaternionInterpolate = read(mQuaternionInterpolate);
     KRudVector4 vectors[KRudPivotSet::eVECTOR_COUNT];
-    bool pivotsAtDefaults = mRotationOrder.Get() == 0 && !mQuaternionInterpolate.Get();
+    bool pivotsAtDefaults = rotationOrder == 0 && !quaternionInterpolate;
     for (int which = 0; which < KRudPivotSet::eVECTOR_COUNT; ++which) {
-        vectors[which] = ToVector((this->*kPivotProperties[which]).Get());
+        vectors[which] = ToVector(read(this->*kPivotProperties[which]));
         const KRudVector4& defaults = KRudPivotSet::DefaultVector(which);
         for (int axis = 0; axis < 3; ++axis)
             pivotsAtDefaults = pivotsAtDefaults && vectors[which][axis] == defaults[axis];
     }
 
     if (!pivotsAtDefaults) {
-        SetRotationOrder(eSOURCE_SET, mRotationOrder.Get());
+        SetRotationOrder(eSOURCE_SET, rotationOrder);
         for (int which = 0; which < KRudPivotSet::eVECTOR_COUNT; ++which)
             SetPivotVector(eSOURCE_SET, which, vectors[which]);
-        SetUseRotationSpaceForLimitOnly(eSOURCE_SET, mRotationSpaceForLimitOnly.Get());
-        if (mQuaternionInterpolate.Get())
+        SetUseRotationSpaceForLimitOnly(eSOURCE_SET, read(mRotationSpaceForLimitOnly));
+        if (quaternionInterpolate)
             mTransformData->EditPivotSet(eSOURCE_SET).mQuaternionInterpolation = true;
         mTransformData->ResetPivotSet(eDESTINATION_SET);
     }
 
     KRudNodeLimits& limits = GetLimits();
-    PropertiesToLimits(mTranslationLimitProperties, limits.GetTranslationLimits());
-    PropertiesToLimits(mRotationLimitProperties, limits.GetRotationLimits());
-    PropertiesToLimits(mScalingLimitProperties, limits.GetScalingLimits());
+    PropertiesToLimits(read, mTranslationLimitProperties, limits.GetTranslationLimits());
+    PropertiesToLimits(read, mRotationLimitProperties, limits.GetRotationLimits());
+    PropertiesToLimits(read, mScalingLimitProperties, limits.GetScalingLimits());
 
-    if (mQuaternionInterpolate.Get()) {
+    if (quaternionInterpolate) {
         for (int take = 0; take < GetTakeNodeCount(); ++take) {
             if (KFCurveNode* rotation = FindPropertyCurveNode(mLclRotation, GetTakeNodeName(take)))
                 rotation->SetQuaternionInterpolation(true);
