@@ -8,6 +8,7 @@
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/objectmodel/krudclassregistry.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"
+#include "rudfilesdk/objectmodel/krudconnectedobjects.h"
 
 namespace rudsdk_20102 {
 
@@ -161,17 +162,15 @@ KRenamedObjects::KRenamedObjects(const KRudScene* scene) : mScene(scene)
     KRudClassId classes[kRenamedClassCount];
     for (int classIndex = 0; classIndex < kRenamedClassCount; ++classIndex)
         classes[classIndex] = RenamedClass(classIndex);
-    const KRudProperty members(scene->GetRootProperty());
-    const int count = members.GetSrcObjectCount();
-    for (int i = 0; i < count; ++i) {
-        KRudObject* object = members.GetSrcObject(i);
-        for (int classIndex = 0; classIndex < kRenamedClassCount; ++classIndex) {
+    bool complete = true;
+    KRudForEachSourceObject(scene->GetRootProperty(), [&](KRudObject* object) {
+        for (int classIndex = 0; complete && classIndex < kRenamedClassCount; ++classIndex) {
             if (classes[classIndex].IsValid() && object->IsRuntime(classes[classIndex]) &&
                 mObjects[classIndex].Add(object) < 0)
-                return;
+                complete = false;
         }
-    }
-    mGathered = true;
+    });
+    mGathered = complete;
 }
 
 int KRenamedObjects::GetCount(int classIndex) const
