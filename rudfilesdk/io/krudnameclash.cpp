@@ -162,11 +162,22 @@ KRenamedObjects::KRenamedObjects(const KRudScene* scene) : mScene(scene)
     KRudClassId classes[kRenamedClassCount];
     for (int classIndex = 0; classIndex < kRenamedClassCount; ++classIndex)
         classes[classIndex] = RenamedClass(classIndex);
+    // Members of one runtime class fall into the same classes: the classes
+    // are found once for each run of members of one runtime class.
     bool complete = true;
+    bool known = false;
+    KRudClassId runtimeClass;
+    bool of[kRenamedClassCount] = {};
     KRudForEachSourceObject(scene->GetRootProperty(), [&](KRudObject* object) {
+        const KRudClassId objectClass = object->GetRuntimeClassId();
+        if (!known || objectClass != runtimeClass) {
+            for (int classIndex = 0; classIndex < kRenamedClassCount; ++classIndex)
+                of[classIndex] = classes[classIndex].IsValid() && objectClass.IsA(classes[classIndex]);
+            runtimeClass = objectClass;
+            known = true;
+        }
         for (int classIndex = 0; complete && classIndex < kRenamedClassCount; ++classIndex) {
-            if (classes[classIndex].IsValid() && object->IsRuntime(classes[classIndex]) &&
-                mObjects[classIndex].Add(object) < 0)
+            if (of[classIndex] && mObjects[classIndex].Add(object) < 0)
                 complete = false;
         }
     });

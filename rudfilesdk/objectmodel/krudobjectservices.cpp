@@ -143,7 +143,9 @@ void KRudObject::SetDocument(KRudDocument* document)
     // An object leaves its document only by being given none.
     if (current && current != joined)
         return;
-    if (!root.IsConnectedDstObject(joined))
+    // Found among the destinations, the document lists the object as a
+    // source: the look-up in the document's long source list is spared.
+    if (current != joined && !root.IsConnectedDstObject(joined))
         root.ConnectDstObject(joined);
 
     // Members bring their sources along, up to objects already in a document.
