@@ -3,6 +3,8 @@
 
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
 
+#include <cstring>
+
 #include "rudfilesdk/base/kerror.h"
 #include "rudfilesdk/base/kfile.h"
 #include "rudfilesdk/base/kpath.h"
@@ -314,8 +316,10 @@ void KRudReaderRud6::ReadContentCounts()
         const bool inObjects = mRud->FieldReadBegin("Objects") && mRud->FieldReadBlockBegin();
         settings->SetIntProp(kRudImportModelCount, mRud->FieldGetInstanceCount("Model"));
         for (int i = 0; mRud->FieldReadBeginInstance("Model", i); ++i) {
-            const KString name(mRud->FieldReadString());
-            if (name.MidToEnd(name.ReverseFindChar(':') + 1) == "~rudexport~") {
+            // The name after its last ':', looked at where it lies.
+            const char* name = mRud->FieldReadString();
+            const char* colon = std::strrchr(name, ':');
+            if (std::strcmp(colon ? colon + 1 : name, "~rudexport~") == 0) {
                 settings->SetBoolProp(kRudImportTemplate, true);
                 break;
             }
