@@ -328,13 +328,16 @@ KRudPropertyValue* KRudPropertyPage::FindValue(int id, const KRudPropertyPage** 
 
 void KRudPropertyPage::FindValues(const int* ids, int count, KRudPropertyValue** values) const {
     for (int i = 0; i < count; ++i) values[i] = nullptr;
-    int missing = count;
+    int missing = count > 0 ? count : 0;
     for (const KRudPropertyPage* page = this; page && missing > 0; page = page->mInstanceOf) {
         const KSortedPairArray<int>& entries = page->mEntries;
-        int index = count > 0 ? LowerBound(entries, ids[0]) : 0;
-        for (int i = 0; i < count && index < entries.GetCount(); ++i) {
-            while (index < entries.GetCount() && entries[index].mKey < ids[i]) ++index;
-            if (values[i] || index == entries.GetCount() || entries[index].mKey != ids[i]) continue;
+        const int end = entries.GetCount();
+        int index = LowerBound(entries, ids[0]);
+        // An object's page mostly holds nothing in the range.
+        if (index == end || entries[index].mKey > ids[count - 1]) continue;
+        for (int i = 0; i < count && index < end; ++i) {
+            while (index < end && entries[index].mKey < ids[i]) ++index;
+            if (values[i] || index == end || entries[index].mKey != ids[i]) continue;
             if (KRudPropertyValue* value = EntryAt(entries, index)->mValue) {
                 values[i] = value;
                 --missing;
