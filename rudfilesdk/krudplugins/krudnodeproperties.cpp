@@ -200,7 +200,7 @@ void ReadInputs(const KRudNode& node, KInput* inputs, int count)
     KRudPropertyValue* values[kMostInputs];
     page->FindValues(ids, count, values);
     for (int k = 0; k < count; ++k) {
-        if (values[k]) {
+        if (values[k] && values[k]->GetStorage()) {
             const KInput& input = inputs[order[k]];
             KRudTypeCopy(input.mValue, input.mType, values[k]->GetStorage(), values[k]->GetType());
         }
