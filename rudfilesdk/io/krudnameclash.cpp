@@ -7,8 +7,8 @@
 #include "rudfilesdk/io/krenamingstrategy.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/objectmodel/krudclassregistry.h"
-#include "rudfilesdk/objectmodel/krudproperty.h"
 #include "rudfilesdk/objectmodel/krudconnectedobjects.h"
+#include "rudfilesdk/objectmodel/krudproperty.h"
 
 namespace rudsdk_20102 {
 

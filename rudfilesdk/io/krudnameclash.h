@@ -91,7 +91,7 @@ bool RenameObjectsOfClass(const KRenamedObjects& objects, int classIndex, Rename
         // Most names come back as they were: giving them again changes nothing.
         const KString& given = name.GetCurrentName();
         if (given.GetLen() != current.GetLen() || given != current)
-            object->SetName(name.GetCurrentName().Buffer());
+            object->SetName(given.Buffer());
         if (!name.GetNameSpace().IsEmpty() || !object->GetNameSpaceOnly().IsEmpty())
             object->SetNameSpace(name.GetNameSpace());
     }
