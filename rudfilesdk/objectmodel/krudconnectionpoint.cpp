@@ -329,7 +329,14 @@ void KRudConnectionPoint::LeaveAll() {
 }
 
 bool KRudConnectionPoint::IsConnectedSrc(const KRudConnectionPoint* point) const {
-    return point && LastSourceIndex(point) >= 0;
+    if (!point) return false;
+    // A two-way entry is listed by both points and a one-way one noted by
+    // its source, so a long source list is spared its search when the
+    // source's own lists are short. Views list copies: they are searched.
+    if (IsLong() && !point->IsLong() && !IsViewWithParent() && !point->IsViewWithParent()) {
+        return point->LastDestinationIndex(this) >= 0 || point->NotesOneWayDestination(this);
+    }
+    return LastSourceIndex(point) >= 0;
 }
 
 // ---------------------------------------------------------------- entries
@@ -407,6 +414,15 @@ void KRudConnectionPoint::RemoveOneWayDestination(KRudConnectionPoint* destinati
         }
     }
     ReleaseIdleSideRecord();
+}
+
+bool KRudConnectionPoint::NotesOneWayDestination(const KRudConnectionPoint* destination) const {
+    const Index* side = static_cast<const Index*>(mIndex);
+    const int count = side ? side->mOneWayDestinations.GetCount() : 0;
+    for (int i = 0; i < count; ++i) {
+        if (side->mOneWayDestinations[i] == destination) return true;
+    }
+    return false;
 }
 
 // Each destination that lists this point one-way drops it, with the same

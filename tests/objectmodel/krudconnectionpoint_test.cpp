@@ -328,6 +328,14 @@ TEST(KRudConnectionPoint, LongListsKeepOrderAndRemoveTheLastMatch) {
             if (even.mAccepted.count(entry.first)) filtered.push_back(entry);
         }
         ASSERT_EQ(listed(*view, true), filtered);
+        // Asked of the long hub, each short peer answers from its own side.
+        std::set<const Point*> connected, viewed;
+        for (const auto& entry : sources) connected.insert(entry.first);
+        for (const auto& entry : filtered) viewed.insert(entry.first);
+        for (const Point& peer : peers) {
+            ASSERT_EQ(hub.IsConnectedSrc(&peer), connected.count(&peer) != 0);
+            ASSERT_EQ(view->IsConnectedSrc(&peer), viewed.count(&peer) != 0);
+        }
     };
     // Removes the last entry of peer from model; its index, or -1.
     auto removeLast = [](Entries& model, const Point* peer) {
