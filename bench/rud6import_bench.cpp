@@ -10,7 +10,7 @@
 // read (points, polygons, normals, UVs); the goal is at most 2 x.
 //
 // Measured (Release, an 8-core machine shared with other builds, so
-// wall times vary by a third): the mesh import 0.9 to 1.1 x its floor;
+// wall times vary by a third): the mesh import 0.9 to 1.2 x its floor;
 // peak 295 MB held for 156 MB of geometry, 1.89 x (2.11 x while the field
 // file kept a position per value); 10,000 nodes, on the branch that
 // refreshed pivots and limits from inputs found in one pass, joined
