@@ -16,12 +16,13 @@
 // refreshed pivots and limits from inputs found in one pass, joined
 // objects to their document and gathered the names to decode on plain
 // connection lists, alone (without the same round's other changes):
-// 4.7 to 4.8 x (180 ms against 38 ms, where the round's start gave 4.7 to
-// 4.8 x, 182 to 189 ms, in the same runs; the best of 12 imports in a row
-// 4.5 to 4.8 x against 4.8 to 5.1 x; under callgrind the import went from
-// 1,146 M to 1,001 M instructions, the refresh from 134 M to 65 M, the
-// renaming from 54 M to 28 M, the join of each node and its attribute from
-// 248 M to 200 M, yet the join's time goes mostly to cache misses in the
+// 4.7 to 4.8 x (180 to 187 ms against 38 to 39 ms, where the round's
+// start gave 4.7 to 4.9 x, 182 to 189 ms, in the same runs; the best of 12
+// imports in a row 4.5 to 4.8 x against 4.8 to 5.1 x; under callgrind the
+// import went from 1,146 M to 987 M instructions, the refresh from 134 M
+// to 65 M, the renaming from 54 M to 28 M, the take-node channel step
+// from 29 M to 10 M, the join of each node and its attribute from 248 M
+// to 200 M, yet the join's time goes mostly to cache misses in the
 // document's long lists); 4.7 to 4.8 x before that (180 to 185 ms
 // against 37 to 39 ms; 4.8 to 5.2 x before the default take's values were
 // written once, query filters compared by type and a properties block
