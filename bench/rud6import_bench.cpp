@@ -10,9 +10,20 @@
 // read (points, polygons, normals, UVs); the goal is at most 2 x.
 //
 // Measured (Release, an 8-core machine shared with other builds, so
-// wall times vary by a third): the mesh import 1.1 x its floor; peak
-// 295 MB held for 156 MB of geometry, 1.89 x (2.11 x while the field file
-// kept a position per value); 10,000 nodes 4.7 to 4.8 x (180 to 185 ms
+// wall times vary by a third): the mesh import 0.9 to 1.2 x its floor;
+// peak 295 MB held for 156 MB of geometry, 1.89 x (2.11 x while the field
+// file kept a position per value); 10,000 nodes, on the branch that
+// refreshed pivots and limits from inputs found in one pass, joined
+// objects to their document and gathered the names to decode on plain
+// connection lists, alone (without the same round's other changes):
+// 4.7 to 4.8 x (180 to 187 ms against 38 to 39 ms, where the round's
+// start gave 4.7 to 4.9 x, 182 to 189 ms, in the same runs; the best of 12
+// imports in a row 4.5 to 4.8 x against 4.8 to 5.1 x; under callgrind the
+// import went from 1,146 M to 987 M instructions, the refresh from 134 M
+// to 65 M, the renaming from 54 M to 28 M, the take-node channel step
+// from 29 M to 10 M, the join of each node and its attribute from 248 M
+// to 200 M, yet the join's time goes mostly to cache misses in the
+// document's long lists); 4.7 to 4.8 x before that (180 to 185 ms
 // against 37 to 39 ms; 4.8 to 5.2 x before the default take's values were
 // written once, query filters compared by type and a properties block
 // found its node's attribute once; 6.0 to 6.7 x
@@ -25,9 +36,10 @@
 // document membership walked only the connected properties, property reads
 // found the take owner without a cast and the kind lists stopped finding
 // classes by name per object), above the goal: each node is still made
-// with its 70 properties and joins the scene twice (member and document),
-// its pivots and limits are refreshed from them, and the texture layers,
-// renaming and producer cameras each visit every node.
+// with its 70 properties and read through the field file's blocks (about
+// two thirds of the import), joins the scene twice (member and document,
+// each an entry in the document's long lists and their views), and the
+// texture layers, renaming and producer cameras each visit every node.
 
 #include <malloc.h>
 #include <unistd.h>

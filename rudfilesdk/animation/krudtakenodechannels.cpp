@@ -16,6 +16,7 @@
 #include "rudfilesdk/objectmodel/kdatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"
 #include "rudfilesdk/objectmodel/krudpropertyget.h"
+#include "rudfilesdk/objectmodel/krudpropertynametext.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
 
 namespace rudsdk_20102 {
@@ -217,11 +218,12 @@ void KRudTakeNodeContainer::SetTakeNodeDefaultsFromProperty(const KRudProperty& 
     KFCurveNode* root = takeNode ? takeNode->GetKFCurveNode() : nullptr;
     if (!root || !property.IsValid())
         return;
-    const KString name = property.GetName();
-    const char* channelName = PropertyNameToCurveNodeName(name.Buffer());
-    KFCurveNode* channel = KString(root->GetName()).CompareNoCase(channelName) == 0
-                               ? root
-                               : root->FindRecursive(channelName);
+    const char* channelName = PropertyNameToCurveNodeName(KRudPropertyNameText(property));
+    // Names equal but for letter case are of one length: most differ there.
+    const char* rootName = root->GetName();
+    const bool isRoot = std::strlen(rootName) == std::strlen(channelName) &&
+                        KString(rootName).CompareNoCase(channelName) == 0;
+    KFCurveNode* channel = isRoot ? root : root->FindRecursive(channelName);
     if (channel)
         SetCurveNodeDefaultsFromProperty(property, *channel);
 }

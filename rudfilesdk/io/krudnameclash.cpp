@@ -7,6 +7,7 @@
 #include "rudfilesdk/io/krenamingstrategy.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/objectmodel/krudclassregistry.h"
+#include "rudfilesdk/objectmodel/krudconnectedobjects.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"
 
 namespace rudsdk_20102 {
@@ -161,17 +162,26 @@ KRenamedObjects::KRenamedObjects(const KRudScene* scene) : mScene(scene)
     KRudClassId classes[kRenamedClassCount];
     for (int classIndex = 0; classIndex < kRenamedClassCount; ++classIndex)
         classes[classIndex] = RenamedClass(classIndex);
-    const KRudProperty members(scene->GetRootProperty());
-    const int count = members.GetSrcObjectCount();
-    for (int i = 0; i < count; ++i) {
-        KRudObject* object = members.GetSrcObject(i);
-        for (int classIndex = 0; classIndex < kRenamedClassCount; ++classIndex) {
-            if (classes[classIndex].IsValid() && object->IsRuntime(classes[classIndex]) &&
-                mObjects[classIndex].Add(object) < 0)
-                return;
+    // Members of one runtime class fall into the same classes: the classes
+    // are found once for each run of members of one runtime class.
+    bool complete = true;
+    bool known = false;
+    KRudClassId runtimeClass;
+    bool of[kRenamedClassCount] = {};
+    KRudForEachSourceObject(scene->GetRootProperty(), [&](KRudObject* object) {
+        const KRudClassId objectClass = object->GetRuntimeClassId();
+        if (!known || objectClass != runtimeClass) {
+            for (int classIndex = 0; classIndex < kRenamedClassCount; ++classIndex)
+                of[classIndex] = classes[classIndex].IsValid() && objectClass.IsA(classes[classIndex]);
+            runtimeClass = objectClass;
+            known = true;
         }
-    }
-    mGathered = true;
+        for (int classIndex = 0; complete && classIndex < kRenamedClassCount; ++classIndex) {
+            if (of[classIndex] && mObjects[classIndex].Add(object) < 0)
+                complete = false;
+        }
+    });
+    mGathered = complete;
 }
 
 int KRenamedObjects::GetCount(int classIndex) const

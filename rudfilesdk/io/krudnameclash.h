@@ -85,10 +85,15 @@ bool RenameObjectsOfClass(const KRenamedObjects& objects, int classIndex, Rename
     const int count = objects.GetCount(classIndex);
     for (int i = 0; i < count; ++i) {
         KRudObject* object = objects.Get(classIndex, i);
-        KName name(object->GetNameWithNameSpacePrefix().Buffer());
+        const KString current = object->GetNameWithNameSpacePrefix();
+        KName name(current.Buffer());
         renamed = rename(name) || renamed;
-        object->SetName(name.GetCurrentName().Buffer());
-        object->SetNameSpace(name.GetNameSpace());
+        // Most names come back as they were: giving them again changes nothing.
+        const KString& given = name.GetCurrentName();
+        if (given.GetLen() != current.GetLen() || given != current)
+            object->SetName(given.Buffer());
+        if (!name.GetNameSpace().IsEmpty() || !object->GetNameSpaceOnly().IsEmpty())
+            object->SetNameSpace(name.GetNameSpace());
     }
     return renamed;
 }

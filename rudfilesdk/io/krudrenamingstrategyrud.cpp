@@ -23,7 +23,14 @@ bool KRudRenamingStrategyBase::EncodeScene(KRudScene* scene) { return RenameScen
 
 bool KRudRenamingStrategyBase::DecodeName(KName& name)
 {
-    KString text = name.GetCurrentName();
+    // Without either marker, and without a closing bracket past the first
+    // two characters, neither suffix is there to take off: the name needs
+    // no copy to be looked at.
+    const KString& current = name.GetCurrentName();
+    if (current.Find(kNumberClashMarker) < 0 && current.Find(kCaseClashMarker) < 0 &&
+        current.ReverseFindChar(')') <= 1)
+        return false;
+    KString text = current;
     const bool numbered = RemoveNumberClashSuffix(text);
     const bool cased = RestoreCaseClash(text);
     if (numbered || cased)

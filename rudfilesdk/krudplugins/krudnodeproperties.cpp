@@ -4,6 +4,7 @@
 #include "rudfilesdk/krudplugins/krudnode.h"
 
 #include <initializer_list>
+#include <typeinfo>
 
 #include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/krudplugins/krudlimits.h"
@@ -11,6 +12,11 @@
 #include "rudfilesdk/objectmodel/krudlayoutstamp.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"
+#include "rudfilesdk/objectmodel/krudpropertyget.h"
+#include "rudfilesdk/objectmodel/krudpropertyhandle.h"
+#include "rudfilesdk/objectmodel/krudpropertyinfo.h"
+#include "rudfilesdk/objectmodel/krudpropertypage.h"
+#include "rudfilesdk/objectmodel/krudtypecopy.h"
 
 namespace rudsdk_20102 {
 
@@ -145,15 +151,93 @@ void LimitsToProperties(const KRudLimits& limits, bool active, KRudNode::KLimitP
     SetVector(properties.mMax, limits.GetMax());
 }
 
-void PropertiesToLimits(const KRudNode::KLimitProperties& properties, KRudLimits& limits)
+// One value the refresh from the properties reads: the property and where
+// its value goes, in the type it is read as.
+struct KInput {
+    const KRudProperty* mProperty;
+    void* mValue;
+    int mType;
+};
+
+template <class T>
+KInput InputOf(const KRudTypedProperty<T>& property, T& value)
 {
-    limits.SetActive(properties.mActive.Get());
-    limits.SetMinEnabled(properties.mMinEnabled[0].Get(), properties.mMinEnabled[1].Get(),
-                         properties.mMinEnabled[2].Get());
-    limits.SetMaxEnabled(properties.mMaxEnabled[0].Get(), properties.mMaxEnabled[1].Get(),
-                         properties.mMaxEnabled[2].Get());
-    limits.SetMin(ToVector(properties.mMin.Get()));
-    limits.SetMax(ToVector(properties.mMax.Get()));
+    return KInput{&property, &value, KRudTypeCodeOf<T>::value};
+}
+
+// Reads each input as its typed property's Get would into a zeroed value. A
+// node of this very class answers every value read of its own properties
+// with yes and does nothing more, so its reads skip that question and find
+// the values of all inputs on its page in one pass over the page chain. An
+// object of a derived class, which may answer otherwise, is asked at every
+// read.
+void ReadInputs(const KRudNode& node, KInput* inputs, int count)
+{
+    constexpr int kMostInputs = 48;
+    const KRudPropertyPage* page = inputs[0].mProperty->GetHandle().GetPage();
+    bool together = typeid(node) == typeid(KRudNode) && page && count <= kMostInputs;
+    for (int i = 0; together && i < count; ++i) {
+        const KRudPropertyHandle& handle = inputs[i].mProperty->GetHandle();
+        together = handle.GetPage() == page && handle.IsValid();
+    }
+    if (!together) {
+        for (int i = 0; i < count; ++i)
+            inputs[i].mProperty->Get(inputs[i].mValue, inputs[i].mType);
+        return;
+    }
+    // Ids in ascending order; the inputs come nearly in that order.
+    int ids[kMostInputs];
+    int order[kMostInputs];
+    for (int i = 0; i < count; ++i) {
+        const int id = inputs[i].mProperty->GetHandle().GetId();
+        int at = i;
+        for (; at > 0 && ids[at - 1] > id; --at) {
+            ids[at] = ids[at - 1];
+            order[at] = order[at - 1];
+        }
+        ids[at] = id;
+        order[at] = i;
+    }
+    KRudPropertyValue* values[kMostInputs];
+    page->FindValues(ids, count, values);
+    for (int k = 0; k < count; ++k) {
+        if (values[k] && values[k]->GetStorage()) {
+            const KInput& input = inputs[order[k]];
+            KRudTypeCopy(input.mValue, input.mType, values[k]->GetStorage(), values[k]->GetType());
+        }
+    }
+}
+
+// The values of a node's limit properties of one kind.
+struct KLimitValues {
+    rudBool1 mActive{};
+    rudDouble3 mMin{};
+    rudDouble3 mMax{};
+    rudBool1 mMinEnabled[3]{};
+    rudBool1 mMaxEnabled[3]{};
+};
+
+// Appends the inputs of one kind's limit properties; returns the end.
+KInput* AddLimitInputs(KInput* end, const KRudNode::KLimitProperties& properties,
+                       KLimitValues& values)
+{
+    *end++ = InputOf(properties.mActive, values.mActive);
+    *end++ = InputOf(properties.mMin, values.mMin);
+    *end++ = InputOf(properties.mMax, values.mMax);
+    for (int axis = 0; axis < 3; ++axis)
+        *end++ = InputOf(properties.mMinEnabled[axis], values.mMinEnabled[axis]);
+    for (int axis = 0; axis < 3; ++axis)
+        *end++ = InputOf(properties.mMaxEnabled[axis], values.mMaxEnabled[axis]);
+    return end;
+}
+
+void ValuesToLimits(const KLimitValues& values, KRudLimits& limits)
+{
+    limits.SetActive(values.mActive);
+    limits.SetMinEnabled(values.mMinEnabled[0], values.mMinEnabled[1], values.mMinEnabled[2]);
+    limits.SetMaxEnabled(values.mMaxEnabled[0], values.mMaxEnabled[1], values.mMaxEnabled[2]);
+    limits.SetMin(ToVector(values.mMin));
+    limits.SetMax(ToVector(values.mMax));
 }
 
 }  // namespace
@@ -297,31 +381,58 @@ void KRudNode::UpdatePropertiesFromPivotsAndLimits()
 
 void KRudNode::UpdatePivotsAndLimitsFromProperties()
 {
+    // Nothing below writes a property, so each is read once.
+    rudInteger1 rotationOrder = 0;
+    rudBool1 quaternionInterpolate = false;
+    rudDouble3 pivots[KRudPivotSet::eVECTOR_COUNT]{};
+    KLimitValues limitValues[3];
+    KInput inputs[2 + KRudPivotSet::eVECTOR_COUNT + 3 * 9];
+    KInput* end = inputs;
+    const auto addPivots = [&](std::initializer_list<int> which) {
+        for (int vector : which)
+            *end++ = InputOf(this->*kPivotProperties[vector], pivots[vector]);
+    };
+    // In the order the properties are made, which is that of their ids.
+    *end++ = InputOf(mQuaternionInterpolate, quaternionInterpolate);
+    addPivots({KRudPivotSet::eROTATION_OFFSET, KRudPivotSet::eROTATION_PIVOT,
+               KRudPivotSet::eSCALING_OFFSET, KRudPivotSet::eSCALING_PIVOT});
+    end = AddLimitInputs(end, mTranslationLimitProperties, limitValues[0]);
+    *end++ = InputOf(mRotationOrder, rotationOrder);
+    addPivots({KRudPivotSet::ePRE_ROTATION, KRudPivotSet::ePOST_ROTATION});
+    end = AddLimitInputs(end, mRotationLimitProperties, limitValues[1]);
+    end = AddLimitInputs(end, mScalingLimitProperties, limitValues[2]);
+    addPivots({KRudPivotSet::eGEOMETRIC_TRANSLATION, KRudPivotSet::eGEOMETRIC_ROTATION,
+               KRudPivotSet::eGEOMETRIC_SCALING});
+    ReadInputs(*this, inputs, int(end - inputs));
+
     KRudVector4 vectors[KRudPivotSet::eVECTOR_COUNT];
-    bool pivotsAtDefaults = mRotationOrder.Get() == 0 && !mQuaternionInterpolate.Get();
+    bool pivotsAtDefaults = rotationOrder == 0 && !quaternionInterpolate;
     for (int which = 0; which < KRudPivotSet::eVECTOR_COUNT; ++which) {
-        vectors[which] = ToVector((this->*kPivotProperties[which]).Get());
+        vectors[which] = ToVector(pivots[which]);
         const KRudVector4& defaults = KRudPivotSet::DefaultVector(which);
         for (int axis = 0; axis < 3; ++axis)
             pivotsAtDefaults = pivotsAtDefaults && vectors[which][axis] == defaults[axis];
     }
 
     if (!pivotsAtDefaults) {
-        SetRotationOrder(eSOURCE_SET, mRotationOrder.Get());
+        SetRotationOrder(eSOURCE_SET, rotationOrder);
         for (int which = 0; which < KRudPivotSet::eVECTOR_COUNT; ++which)
             SetPivotVector(eSOURCE_SET, which, vectors[which]);
-        SetUseRotationSpaceForLimitOnly(eSOURCE_SET, mRotationSpaceForLimitOnly.Get());
-        if (mQuaternionInterpolate.Get())
+        rudBool1 limitOnly = false;
+        KInput input = InputOf(mRotationSpaceForLimitOnly, limitOnly);
+        ReadInputs(*this, &input, 1);
+        SetUseRotationSpaceForLimitOnly(eSOURCE_SET, limitOnly);
+        if (quaternionInterpolate)
             mTransformData->EditPivotSet(eSOURCE_SET).mQuaternionInterpolation = true;
         mTransformData->ResetPivotSet(eDESTINATION_SET);
     }
 
     KRudNodeLimits& limits = GetLimits();
-    PropertiesToLimits(mTranslationLimitProperties, limits.GetTranslationLimits());
-    PropertiesToLimits(mRotationLimitProperties, limits.GetRotationLimits());
-    PropertiesToLimits(mScalingLimitProperties, limits.GetScalingLimits());
+    ValuesToLimits(limitValues[0], limits.GetTranslationLimits());
+    ValuesToLimits(limitValues[1], limits.GetRotationLimits());
+    ValuesToLimits(limitValues[2], limits.GetScalingLimits());
 
-    if (mQuaternionInterpolate.Get()) {
+    if (quaternionInterpolate) {
         for (int take = 0; take < GetTakeNodeCount(); ++take) {
             if (KFCurveNode* rotation = FindPropertyCurveNode(mLclRotation, GetTakeNodeName(take)))
                 rotation->SetQuaternionInterpolation(true);

@@ -31,6 +31,30 @@ struct ViewStep {
     int mIndex;
 };
 
+// The views one connect adds an entry to. A point has a few views at most,
+// so they are listed without an allocation while they fit.
+class ViewList {
+public:
+    void push_back(KRudConnectionPoint* view) {
+        if (mMore.empty() && mCount < kInline) {
+            mInline[mCount++] = view;
+            return;
+        }
+        if (mMore.empty()) mMore.assign(mInline, mInline + mCount);
+        mMore.push_back(view);
+    }
+    KRudConnectionPoint* const* begin() const { return mMore.empty() ? mInline : mMore.data(); }
+    KRudConnectionPoint* const* end() const {
+        return mMore.empty() ? mInline + mCount : mMore.data() + mMore.size();
+    }
+
+private:
+    static constexpr int kInline = 16;
+    KRudConnectionPoint* mInline[kInline];
+    int mCount = 0;
+    std::vector<KRudConnectionPoint*> mMore;
+};
+
 }  // namespace
 
 struct KRudConnectionPoint::Index : IndexHead {
@@ -147,8 +171,8 @@ bool KRudConnectionPoint::Insert(KRudConnectionPoint* source, KRudConnectionPoin
     destination->ConnectionNotify(eSOURCE_ADDING, destination, -1, source, type, 0);
     if (twoWay) source->ConnectionNotify(eDESTINATION_ADDING, source, -1, destination, type, 0);
 
-    std::vector<KRudConnectionPoint*> sourceViews;       // views of destination
-    std::vector<KRudConnectionPoint*> destinationViews;  // views of source
+    ViewList sourceViews;       // views of destination
+    ViewList destinationViews;  // views of source
     for (KRudConnectionPoint* view : destination->mViews) {
         if (view->AcceptsSource(source, type)) sourceViews.push_back(view);
     }
@@ -305,7 +329,14 @@ void KRudConnectionPoint::LeaveAll() {
 }
 
 bool KRudConnectionPoint::IsConnectedSrc(const KRudConnectionPoint* point) const {
-    return point && LastSourceIndex(point) >= 0;
+    if (!point) return false;
+    // A two-way entry is listed by both points and a one-way one noted by
+    // its source, so a long source list is spared its search when the
+    // source's own lists are short. Views list copies: they are searched.
+    if (IsLong() && !point->IsLong() && !IsViewWithParent() && !point->IsViewWithParent()) {
+        return point->LastDestinationIndex(this) >= 0 || point->NotesOneWayDestination(this);
+    }
+    return LastSourceIndex(point) >= 0;
 }
 
 // ---------------------------------------------------------------- entries
@@ -383,6 +414,15 @@ void KRudConnectionPoint::RemoveOneWayDestination(KRudConnectionPoint* destinati
         }
     }
     ReleaseIdleSideRecord();
+}
+
+bool KRudConnectionPoint::NotesOneWayDestination(const KRudConnectionPoint* destination) const {
+    const Index* side = static_cast<const Index*>(mIndex);
+    const int count = side ? side->mOneWayDestinations.GetCount() : 0;
+    for (int i = 0; i < count; ++i) {
+        if (side->mOneWayDestinations[i] == destination) return true;
+    }
+    return false;
 }
 
 // Each destination that lists this point one-way drops it, with the same

@@ -201,6 +201,7 @@ private:
     void ReleaseIdleSideRecord();
     bool AddOneWayDestination(KRudConnectionPoint* destination);
     void RemoveOneWayDestination(KRudConnectionPoint* destination);
+    bool NotesOneWayDestination(const KRudConnectionPoint* destination) const;
     void LeaveOneWayDestinations();
     int LastSourceIndex(const KRudConnectionPoint* point) const;
     int LastDestinationIndex(const KRudConnectionPoint* point) const;

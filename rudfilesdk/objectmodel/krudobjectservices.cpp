@@ -9,6 +9,7 @@
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/base/ktime.h"
 #include "rudfilesdk/objectmodel/krudclassregistry.h"
+#include "rudfilesdk/objectmodel/krudconnectedobjects.h"
 #include "rudfilesdk/objectmodel/krudconnectevent.h"
 #include "rudfilesdk/objectmodel/krudcontenthandler.h"
 #include "rudfilesdk/objectmodel/kruddocumentlink.h"
@@ -42,26 +43,18 @@ KRudObject* AsObject(KRudDocument* document)
     return document ? sDocumentClasses->mObjectOf(document) : nullptr;
 }
 
+// Objects mostly have a destination or two: a look at each is cheaper than
+// the view a class query makes, and keeps, on every object asked about. A
+// long list is read through its view, which finds the first at once.
+constexpr int kLookedAtDestinations = 16;
+
 KRudObject* FirstDstObjectOfClass(const KRudPropertyHandle& root, const KRudClassId* classId)
 {
-    return classId && classId->IsValid() ? KRudProperty(root).GetDstObjectOfClass(*classId, 0)
-                                         : nullptr;
-}
-
-// Calls visit with each object connected to property as a source, in the
-// order of the sources (those a class query of KRudObject lists), reading
-// the sources afresh at every step. Walking the plain list spares every
-// member of a document a filtered view of its sources.
-template <class Visit>
-void ForEachSourceObject(const KRudPropertyHandle& property, Visit&& visit)
-{
-    for (int index = 0; index < property.GetSrcCount(nullptr); ++index) {
-        const KRudPropertyHandle source = property.GetSrc(nullptr, index);
-        KRudPropertyOwner* owner = source.GetId() == 0 ? source.GetOwner() : nullptr;
-        KRudObject* object = owner ? owner->GetOwnerObject() : nullptr;
-        if (object && object->IsRuntime(KRudObject::ClassId))
-            visit(object);
-    }
+    if (!classId || !classId->IsValid())
+        return nullptr;
+    if (root.GetDstCount(nullptr) <= kLookedAtDestinations)
+        return KRudFirstDstObjectOfClass(root, *classId);
+    return KRudProperty(root).GetDstObjectOfClass(*classId, 0);
 }
 
 // Copies the children of source below destination, skipping references.
@@ -150,7 +143,9 @@ void KRudObject::SetDocument(KRudDocument* document)
     // An object leaves its document only by being given none.
     if (current && current != joined)
         return;
-    if (!root.IsConnectedDstObject(joined))
+    // Found among the destinations, the document lists the object as a
+    // source: the look-up in the document's long source list is spared.
+    if (current != joined && !root.IsConnectedDstObject(joined))
         root.ConnectDstObject(joined);
 
     // Members bring their sources along, up to objects already in a document.
@@ -158,11 +153,11 @@ void KRudObject::SetDocument(KRudDocument* document)
         if (source && !KRudDocumentLink::DocumentObjectOf(*source))
             source->SetDocument(document);
     };
-    ForEachSourceObject(mRootProperty, bringAlong);
+    KRudForEachSourceObject(mRootProperty, bringAlong);
     // Only properties with a connection record can have sources.
     KRudPropertyPage* page = mRootProperty.GetPage();
     for (int id = page ? page->GetNextConnected(0) : -1; id >= 0; id = page->GetNextConnected(id))
-        ForEachSourceObject(KRudPropertyHandle(page, id), bringAlong);
+        KRudForEachSourceObject(KRudPropertyHandle(page, id), bringAlong);
 }
 
 // ---------------------------------------------------------------- notifications

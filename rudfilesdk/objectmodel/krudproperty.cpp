@@ -6,6 +6,7 @@
 #include "rudfilesdk/objectmodel/krudobject.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyinfo.h"
+#include "rudfilesdk/objectmodel/krudpropertynametext.h"
 #include "rudfilesdk/objectmodel/krudpropertyowner.h"
 #include "rudfilesdk/objectmodel/krudscratchvalue.h"
 #include "rudfilesdk/objectmodel/krudtypecompare.h"
@@ -25,13 +26,18 @@ KRudObject* KRudProperty::GetRudObject() const {
     return owner ? owner->GetOwnerObject() : nullptr;
 }
 
-KString KRudProperty::GetName() const {
-    if (mHandle.GetId() == 0) {
-        if (const KRudPropertyOwner* owner = GetOwner()) {
-            return KString(owner->GetName());
+const char* KRudPropertyNameText(const KRudProperty& property) {
+    const KRudPropertyHandle& handle = property.GetHandle();
+    if (handle.GetId() == 0) {
+        if (const KRudPropertyOwner* owner = property.GetOwner()) {
+            return owner->GetName();
         }
     }
-    return KString(mHandle.GetName());
+    return handle.GetName();
+}
+
+KString KRudProperty::GetName() const {
+    return KString(KRudPropertyNameText(*this));
 }
 
 KString KRudProperty::GetHierarchicalName() const {

@@ -326,6 +326,26 @@ KRudPropertyValue* KRudPropertyPage::FindValue(int id, const KRudPropertyPage** 
     return nullptr;
 }
 
+void KRudPropertyPage::FindValues(const int* ids, int count, KRudPropertyValue** values) const {
+    for (int i = 0; i < count; ++i) values[i] = nullptr;
+    int missing = count > 0 ? count : 0;
+    for (const KRudPropertyPage* page = this; page && missing > 0; page = page->mInstanceOf) {
+        const KSortedPairArray<int>& entries = page->mEntries;
+        const int end = entries.GetCount();
+        int index = LowerBound(entries, ids[0]);
+        // An object's page mostly holds nothing in the range.
+        if (index == end || entries[index].mKey > ids[count - 1]) continue;
+        for (int i = 0; i < count && index < end; ++i) {
+            while (index < end && entries[index].mKey < ids[i]) ++index;
+            if (values[i] || index == end || entries[index].mKey != ids[i]) continue;
+            if (KRudPropertyValue* value = EntryAt(entries, index)->mValue) {
+                values[i] = value;
+                --missing;
+            }
+        }
+    }
+}
+
 // Each page shows what the page above it shows with the bits its word sets
 // here replaced by the word's values: so a value shows unless a page below
 // its own sets that bit, and one pass up the chain gathers them.

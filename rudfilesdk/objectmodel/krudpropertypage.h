@@ -77,6 +77,9 @@ public:
     KRudPropertyInfo* FindInfo(int id) const;
     // The value found through the chain; holder receives its page.
     KRudPropertyValue* FindValue(int id, const KRudPropertyPage** holder = nullptr) const;
+    // values[i] = FindValue(ids[i]) for count ids in ascending order, found
+    // in one pass over each page's entries rather than a search per id.
+    void FindValues(const int* ids, int count, KRudPropertyValue** values) const;
     // The effective flags (low 16 bits) of id.
     uint32_t GetFlags(int id) const;
     // The type of the root definition.

@@ -221,6 +221,28 @@ TEST_F(TakePropertiesTest, RemovingAPropertyDestroysItsChannels)
     EXPECT_EQ(object->GetCurveLinkCount(), 0);  // ASan reports the channels if they leak
 }
 
+// A value written to an animatable property reaches its channel in the
+// current take: the take's root itself when the names match but for letter
+// case, else the channel of that name below it.
+TEST_F(TakePropertiesTest, WrittenValuesReachTheRootOrTheNamedChannel)
+{
+    TestAnimated* object = TestAnimated::Create(&mManager, "Cube");
+    KFCurveNode* root = object->GetTakeNode(object->GetCurrentTakeNodeIndex())->GetKFCurveNode();
+    ASSERT_STREQ(root->GetName(), "Defaults");
+    KFCurveNode* speed = root->FindOrCreateChild("Speed", true);
+    KRudProperty rootNamed = Add(object, "dEFAULTS", mNumber);
+    KRudProperty sameLength = Add(object, "Defaultz", mNumber);
+    KRudProperty named = Add(object, "Speed", mNumber);
+    const double values[] = {2.0, 3.0, 4.0};
+    rootNamed.Set(&values[0], eRUD_NUMBER);
+    ASSERT_NE(root->GetCurve(), nullptr);
+    EXPECT_EQ(root->GetCurve()->GetValue(), 2.0f);
+    sameLength.Set(&values[1], eRUD_NUMBER);
+    EXPECT_EQ(root->GetCurve()->GetValue(), 2.0f);
+    named.Set(&values[2], eRUD_NUMBER);
+    EXPECT_EQ(speed->GetCurve()->GetValue(), 4.0f);
+}
+
 TEST_F(TakePropertiesTest, TakeNodeDefaultsComeFromEveryProperty)
 {
     TestAnimated* object = TestAnimated::Create(&mManager, "Cube");

@@ -239,6 +239,27 @@ TEST_F(SceneRenamingTest, RudStrategiesEncodeAcrossClassesAndDecode)
     EXPECT_FALSE(again.DecodeScene(mScene));
 }
 
+TEST_F(SceneRenamingTest, RudDecodingGivesEveryMemberItsNameWithoutNameSpace)
+{
+    // Names with nothing to decode come back as they were, yet their
+    // objects still leave any name space, as the decoded ones do.
+    KRudNode* plain = Node("Plain");
+    plain->SetNameSpace("ns");
+    KRudNode* numbered = Node("Cube(2)");
+    numbered->SetNameSpace("ns");
+    KRudNode* untouched = Node("Kept");
+    KRudSurfaceMaterial* material = Material("Box_ncl1_4");
+
+    EXPECT_TRUE(KRudRenamingStrategyRud6().DecodeScene(mScene));
+    EXPECT_STREQ(plain->GetName(), "Plain");
+    EXPECT_TRUE(plain->GetNameSpaceOnly().IsEmpty());
+    EXPECT_STREQ(numbered->GetName(), "Cube");
+    EXPECT_TRUE(numbered->GetNameSpaceOnly().IsEmpty());
+    EXPECT_STREQ(untouched->GetName(), "Kept");
+    EXPECT_TRUE(untouched->GetNameSpaceOnly().IsEmpty());
+    EXPECT_STREQ(material->GetName(), "Box");
+}
+
 TEST(KRudRenamingStrategyRudTest, DecodesNames)
 {
     struct Case {

@@ -11,6 +11,7 @@
 #include "rudfilesdk/krudplugins/krudnodetransformdata.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"
+#include "rudfilesdk/objectmodel/krudpropertyhandle.h"
 #include "tests/krudplugins/krudnode_test_support.h"
 
 using namespace rudsdk_20102;
@@ -275,6 +276,42 @@ TEST_F(NodePropertiesTest, PropertiesAtTheirDefaultsLeaveThePivotSetsAlone)
     // The destination set was reset.
     EXPECT_FALSE(node->GetTransformData().HasPivotSet(KRudNode::eDESTINATION_SET));
     EXPECT_EQ(node->GetRotationPivot(KRudNode::eDESTINATION_SET), KRudVector4(0, 0, 0));
+}
+
+// The refresh reads every input as the node shows it: its own value where it
+// has one, else the class's default, even one changed after the class's
+// first node was made.
+TEST_F(NodePropertiesTest, RefreshReadsOwnValuesOverClassDefaults)
+{
+    KRudNode* plain = Node("plain");
+    KRudNode* own = Node("own");
+    const rudDouble3 classMax = Triple(5, 5, 5);
+    const bool yes = true;
+    const KRudPropertyHandle classRoot = plain->GetClassRootProperty();
+    ASSERT_TRUE(classRoot.IsValid());
+    const auto onClass = [&](const KRudProperty& property) {
+        return KRudPropertyHandle(classRoot.GetPage(), property.GetHandle().GetId());
+    };
+    ASSERT_TRUE(onClass(plain->mTranslationLimitProperties.mMax).Set(&classMax, eRUD_VECTOR, false));
+    ASSERT_TRUE(onClass(plain->mRotationLimitProperties.mMaxEnabled[2]).Set(&yes, eRUD_BOOL, false));
+    SetTriple(own->mTranslationLimitProperties.mMax, 7, 8, 9);
+    SetTriple(own->mGeometricRotation, 0, 45, 0);
+    SetBool(own->mScalingLimitProperties.mActive, true);
+
+    for (KRudNode* node : {plain, own})
+        node->UpdatePivotsAndLimitsFromProperties();
+    EXPECT_EQ(plain->GetLimits().GetTranslationLimits().GetMax(), KRudVector4(5, 5, 5));
+    EXPECT_EQ(own->GetLimits().GetTranslationLimits().GetMax(), KRudVector4(7, 8, 9));
+    for (KRudNode* node : {plain, own}) {
+        bool x = false, y = false, z = false;
+        node->GetLimits().GetRotationLimits().GetMaxEnabled(x, y, z);
+        EXPECT_TRUE(!x && !y && z) << node->GetName();
+        EXPECT_EQ(node->GetLimits().GetScalingLimits().GetMax(), KRudVector4(1, 1, 1));
+    }
+    EXPECT_FALSE(plain->GetLimits().GetScalingActive());
+    EXPECT_TRUE(own->GetLimits().GetScalingActive());
+    EXPECT_FALSE(plain->GetTransformData().HasPivotSet(KRudNode::eSOURCE_SET));
+    EXPECT_EQ(own->GetGeometricRotation(KRudNode::eSOURCE_SET), KRudVector4(0, 45, 0));
 }
 
 TEST_F(NodePropertiesTest, QuaternionInterpolationReachesTheRotationChannelOfEveryTake)

@@ -176,6 +176,37 @@ TEST(KRudConnectionPoint, ViewsFollowTheirParentIncrementally) {
     EXPECT_EQ(Sources(*view), (std::vector<const Point*>{&a, &d, &e}));
 }
 
+// A connect reaches every view that takes it, however many views both
+// points have, and only those.
+TEST(KRudConnectionPoint, ConnectReachesEveryAcceptingViewOfManyOnBothSides) {
+    // Filters outlive the points whose views hold them.
+    std::vector<std::unique_ptr<SetFilter>> filters;
+    Point source, other, destination;
+    std::vector<Point*> destinationViews, sourceViews;
+    constexpr int kViews = 40;  // 20 of them take the connection on each side
+    for (int id = 1; id <= 2 * kViews; ++id) {
+        // Odd filters take the connection; even ones take nothing.
+        std::set<const Point*> accepted;
+        if (id % 2) accepted = {&source, &destination};
+        filters.push_back(std::make_unique<SetFilter>(id, accepted));
+        const bool onDestination = id <= kViews;
+        Point& parent = onDestination ? destination : source;
+        (onDestination ? destinationViews : sourceViews)
+            .push_back(parent.GetSubConnectionPoint(filters.back().get()));
+    }
+    ASSERT_TRUE(destination.ConnectSrc(&other, 6));
+    ASSERT_TRUE(destination.ConnectSrc(&source, 6));
+    for (size_t v = 0; v < kViews; ++v) {
+        const bool takes = v % 2 == 0;  // odd filter ids
+        EXPECT_EQ(Sources(*destinationViews[v]),
+                  takes ? std::vector<const Point*>{&source} : std::vector<const Point*>{})
+            << v;
+        EXPECT_EQ(Destinations(*sourceViews[v]),
+                  takes ? std::vector<const Point*>{&destination} : std::vector<const Point*>{})
+            << v;
+    }
+}
+
 TEST(KRudConnectionPoint, DestroyingAPointLeavesNoEntryInPeersOrTheirViews) {
     SetFilter any(1, {});
     SetFilter accepts(3, {});
@@ -297,6 +328,14 @@ TEST(KRudConnectionPoint, LongListsKeepOrderAndRemoveTheLastMatch) {
             if (even.mAccepted.count(entry.first)) filtered.push_back(entry);
         }
         ASSERT_EQ(listed(*view, true), filtered);
+        // Asked of the long hub, each short peer answers from its own side.
+        std::set<const Point*> connected, viewed;
+        for (const auto& entry : sources) connected.insert(entry.first);
+        for (const auto& entry : filtered) viewed.insert(entry.first);
+        for (const Point& peer : peers) {
+            ASSERT_EQ(hub.IsConnectedSrc(&peer), connected.count(&peer) != 0);
+            ASSERT_EQ(view->IsConnectedSrc(&peer), viewed.count(&peer) != 0);
+        }
     };
     // Removes the last entry of peer from model; its index, or -1.
     auto removeLast = [](Entries& model, const Point* peer) {

@@ -517,3 +517,33 @@ TEST_F(PropertyPageTest, ObjectFindsWithoutIndexAnswerAsTheWalk) {
     EXPECT_EQ(mObjectB.Find("Own", true).GetId(), -1);
     EXPECT_EQ(mClassRoot.Find("Own", true).GetId(), -1);
 }
+
+// Finding several values in one pass answers as a search per id: local
+// values before inherited ones, ids without a value or unknown to the chain
+// give null, whatever ids the list holds.
+TEST_F(PropertyPageTest, FindValuesAnswersAsFindValuePerId) {
+    std::vector<int> ids;
+    for (const char* name : {"A", "B", "C", "D", "E"}) ids.push_back(mClassRoot.Add(name, mNumber).GetId());
+    MakeObjects();
+    const double value = 2.0;
+    KRudPropertyHandle(mObjectA.GetPage(), ids[1]).Set(&value, eRUD_NUMBER, false);
+    KRudPropertyHandle(mObjectA.GetPage(), ids[4]).Set(&value, eRUD_NUMBER, false);
+    const int own = mObjectA.Add("Own", mNumber).GetId();
+    const int unknown = own + 10;
+    const std::vector<std::vector<int>> lists = {
+        {ids[0], ids[1], ids[2], ids[3], ids[4], own},
+        {ids[1], ids[1], ids[4]},
+        {0, ids[2], unknown},
+        {unknown},
+        {ids[4], own, unknown},
+    };
+    for (const KRudPropertyHandle* page : {&mObjectA, &mObjectB, &mClassRoot}) {
+        for (const std::vector<int>& list : lists) {
+            std::vector<KRudPropertyValue*> found(list.size(), nullptr);
+            page->GetPage()->FindValues(list.data(), int(list.size()), found.data());
+            for (size_t i = 0; i < list.size(); ++i)
+                EXPECT_EQ(found[i], page->GetPage()->FindValue(list[i])) << "id " << list[i];
+        }
+    }
+    EXPECT_NE(mObjectA.GetPage()->FindValue(ids[1]), mClassRoot.GetPage()->FindValue(ids[1]));
+}

@@ -1,0 +1,55 @@
+// Internal header of the object model: the objects connected to a property,
+// found on its plain connection lists.
+#ifndef RUDFILESDK_OBJECTMODEL_KRUDCONNECTEDOBJECTS_H
+#define RUDFILESDK_OBJECTMODEL_KRUDCONNECTEDOBJECTS_H
+
+// A class query lists exactly the connected properties that are the root
+// property of an object of its class, in connection order. Looking at the
+// plain list gives the same objects in the same order, without the query
+// and the filtered view it looks up, or makes and keeps, on the property:
+// the cheaper way for a walk that visits every member once, and for the
+// few destinations an object has.
+
+#include "rudfilesdk/objectmodel/krudobject.h"
+#include "rudfilesdk/objectmodel/krudpropertyhandle.h"
+#include "rudfilesdk/objectmodel/krudpropertyowner.h"
+
+namespace rudsdk_20102 {
+
+// The object whose root property end is, or null.
+inline KRudObject* KRudObjectAtRoot(const KRudPropertyHandle& end)
+{
+    KRudPropertyOwner* owner = end.GetId() == 0 ? end.GetOwner() : nullptr;
+    return owner ? owner->GetOwnerObject() : nullptr;
+}
+
+// Calls visit with each object connected to property as a source, in the
+// order of the sources (those a class query of KRudObject lists), reading
+// the sources afresh at every step, so visit may connect and disconnect.
+template <class Visit>
+void KRudForEachSourceObject(const KRudPropertyHandle& property, Visit&& visit)
+{
+    for (int index = 0; index < property.GetSrcCount(nullptr); ++index) {
+        KRudObject* object = KRudObjectAtRoot(property.GetSrc(nullptr, index));
+        if (object && object->IsRuntime(KRudObject::ClassId))
+            visit(object);
+    }
+}
+
+// The first object of classId connected to property as a destination, or
+// null.
+inline KRudObject* KRudFirstDstObjectOfClass(const KRudPropertyHandle& property,
+                                             const KRudClassId& classId)
+{
+    const int count = property.GetDstCount(nullptr);
+    for (int index = 0; index < count; ++index) {
+        KRudObject* object = KRudObjectAtRoot(property.GetDst(nullptr, index));
+        if (object && object->IsRuntime(classId))
+            return object;
+    }
+    return nullptr;
+}
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_OBJECTMODEL_KRUDCONNECTEDOBJECTS_H
