@@ -16,6 +16,7 @@
 #include "rudfilesdk/objectmodel/kdatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"
 #include "rudfilesdk/objectmodel/krudpropertyget.h"
+#include "rudfilesdk/objectmodel/krudpropertyowner.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
 
 namespace rudsdk_20102 {
@@ -25,6 +26,27 @@ namespace {
 const char* const kComponentNames[16] = {"0", "1", "2", "3", "4", "5", "6", "7",
                                          "8", "9", "A", "B", "C", "D", "E", "F"};
 const char* const kVectorNames[4] = {"X", "Y", "Z", "W"};
+
+// KRudProperty::GetName without the copy: the owner's name for an
+// object's root property, else the definition's.
+const char* NameInPlace(const KRudProperty& property)
+{
+    const KRudPropertyOwner* owner = property.GetOwner();
+    if (property.GetHandle().GetId() == 0 && owner)
+        return owner->GetName();
+    return property.GetHandle().GetName();
+}
+
+// The two names are equal but for the case of ASCII letters (as
+// KString::CompareNoCase compares).
+bool EqualNoCase(const char* a, const char* b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    for (; lower(*a) == lower(*b); ++a, ++b)
+        if (*a == 0)
+            return true;
+    return false;
+}
 
 // Vectors and matrices keep one child channel per component.
 int ComponentCount(int type)
@@ -217,11 +239,11 @@ void KRudTakeNodeContainer::SetTakeNodeDefaultsFromProperty(const KRudProperty& 
     KFCurveNode* root = takeNode ? takeNode->GetKFCurveNode() : nullptr;
     if (!root || !property.IsValid())
         return;
-    const KString name = property.GetName();
-    const char* channelName = PropertyNameToCurveNodeName(name.Buffer());
-    KFCurveNode* channel = KString(root->GetName()).CompareNoCase(channelName) == 0
-                               ? root
-                               : root->FindRecursive(channelName);
+    // Every animatable value written comes here: the names are read in
+    // place, not copied.
+    const char* channelName = PropertyNameToCurveNodeName(NameInPlace(property));
+    KFCurveNode* channel =
+        EqualNoCase(root->GetName(), channelName) ? root : root->FindRecursive(channelName);
     if (channel)
         SetCurveNodeDefaultsFromProperty(property, *channel);
 }
