@@ -8,6 +8,7 @@
 #include "rudfilesdk/objectmodel/krudpropertyinfo.h"
 #include "rudfilesdk/objectmodel/krudpropertynametext.h"
 #include "rudfilesdk/objectmodel/krudpropertyowner.h"
+#include "rudfilesdk/objectmodel/krudpropertypage.h"
 #include "rudfilesdk/objectmodel/krudscratchvalue.h"
 #include "rudfilesdk/objectmodel/krudtypecompare.h"
 
@@ -190,12 +191,20 @@ bool KRudProperty::CompareValue(const KRudProperty& other) const {
 }
 
 bool KRudProperty::CopyValue(const KRudProperty& other) {
-    if (!IsValid() || !other.IsValid() || mHandle.GetDataType() != other.mHandle.GetDataType()) {
+    if (!IsValid() || !other.IsValid()) {
+        return false;
+    }
+    // One definition look-up a side gives both the data types compared and
+    // the value type (a property without a definition has neither).
+    const KRudPropertyInfo* info = mHandle.GetPage()->FindInfo(mHandle.GetId());
+    const KRudPropertyInfo* otherInfo = other.mHandle.GetPage()->FindInfo(other.mHandle.GetId());
+    if ((info ? info->GetDataTypePage() : nullptr) !=
+        (otherInfo ? otherInfo->GetDataTypePage() : nullptr)) {
         return false;
     }
     // Every value type with storage is copied; a read that is refused or
     // converts nothing copies nothing.
-    const int type = mHandle.GetType();
+    const int type = info ? info->GetType() : 0;
     const KRudScratchValue value(type);
     return value.Get() && other.Get(value.Get(), type) && Set(value.Get(), type, true);
 }

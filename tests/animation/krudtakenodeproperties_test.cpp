@@ -87,6 +87,30 @@ TEST_F(TakePropertiesTest, CreateMakesAndSelectsAMissingTake)
     EXPECT_FALSE(fixed.GetFlag(eFLAG_ANIMATED));
 }
 
+// A take's root channel ("Defaults") takes the value of a property that
+// bears its name in any case of its letters; any other name is looked for
+// below it.
+TEST_F(TakePropertiesTest, ValuesReachTheRootChannelByItsNameInAnyCase)
+{
+    TestAnimated* object = TestAnimated::Create(&mManager, "Cube");
+    KFCurveNode* root = object->GetDefaultTakeNode()->GetKFCurveNode();
+    ASSERT_STREQ(root->GetName(), "Defaults");
+    KFCurveNode* below = root->FindOrCreateChild("Default", true);
+    struct Case {
+        const char* property;
+        double value;
+        KFCurveNode* channel;
+    };
+    const Case cases[] = {{"dEFAULTS", 2.5, root}, {"Default", -4.0, below}, {"Defaults2", 9.0, nullptr}};
+    for (const Case& c : cases) {
+        KRudProperty property = Add(object, c.property, mNumber);
+        ASSERT_TRUE(property.Set(&c.value, eRUD_NUMBER)) << c.property;
+        if (c.channel)
+            EXPECT_EQ(c.channel->GetCurve()->GetValue(), float(c.value)) << c.property;
+    }
+    EXPECT_EQ(root->GetCurve()->GetValue(), 2.5f);
+}
+
 TEST_F(TakePropertiesTest, TranslationValuesReachTheCurrentAndTheDefaultTake)
 {
     TestAnimated* object = TestAnimated::Create(&mManager, "Cube");

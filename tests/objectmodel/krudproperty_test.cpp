@@ -242,6 +242,63 @@ TEST_F(PropertyTest, CompareAndCopyValuesOfEveryType) {
     EXPECT_FALSE(number1.CompareValue(KRudProperty()));
 }
 
+// What a copy must keep, whatever shortcut it takes: only the value moves
+// (never flags), only between properties of one data type (not merely one
+// storage type), a value equal to the inherited one leaves the target
+// inheriting, and both owners hear of it in order: the source is read, then
+// the target is written.
+TEST_F(PropertyTest, CopyValueMovesTheValueAloneWithItsNotifications) {
+    KTestOwner other("Other", mClassRoot, nullptr);
+    KRudDataType speed = KRudDataType::KRudDataTypeFromName("Speed", eRUD_NUMBER);
+    const KRudProperty classMass = ClassNumber("Mass", 1.0);
+    const int massId = classMass.GetHandle().GetId();
+    const auto otherMass = [&] { return KRudProperty(KRudPropertyHandle(other.mRoot.GetPage(), massId)); };
+    struct Case {
+        const char* label;
+        double sourceValue;  // written on the source's own page first
+        bool sameDataType;
+        bool copied;         // CopyValue's result
+        double targetValue;
+        bool targetInherits;
+        std::vector<std::string> sourceHeard, targetHeard;
+    };
+    const Case cases[] = {
+        {"a new value", 2.5, true, true, 2.5, false, {"2:Mass"}, {"0:Mass", "1:Mass"}},
+        {"the inherited value", 1.0, true, false, 1.0, true, {"2:Mass"}, {"0:Mass", "1:Mass"}},
+        {"another data type", 2.5, false, false, 1.0, true, {}, {}},
+    };
+    for (const Case& c : cases) {
+        KRudProperty target(KRudPropertyHandle(mOwner->mRoot.GetPage(), massId));
+        ASSERT_TRUE(target.ModifyFlag(eFLAG_ANIMATABLE | eFLAG_UIH, true)) << c.label;
+        KRudProperty source = c.sameDataType
+                                  ? otherMass()
+                                  : KRudProperty::Create(other.Root(), "Mass", speed, nullptr, false);
+        ASSERT_TRUE(source.Set(&c.sourceValue, eRUD_NUMBER, false)) << c.label;
+        ASSERT_TRUE(source.ModifyFlag(eFLAG_USER_DEFINED, true)) << c.label;
+        other.mJournal.clear();
+        mOwner->mJournal.clear();
+
+        EXPECT_EQ(target.CopyValue(source), c.copied) << c.label;
+        EXPECT_EQ(other.mJournal, c.sourceHeard) << c.label;
+        EXPECT_EQ(mOwner->mJournal, c.targetHeard) << c.label;
+        EXPECT_EQ(KRudGet<double>(target), c.targetValue) << c.label;
+        EXPECT_EQ(target.IsValueInherited(), c.targetInherits) << c.label;
+        // The flags stay each side's own.
+        EXPECT_TRUE(target.GetFlag(eFLAG_ANIMATABLE) && target.GetFlag(eFLAG_UIH)) << c.label;
+        EXPECT_FALSE(target.GetFlag(eFLAG_USER_DEFINED)) << c.label;
+        EXPECT_TRUE(source.GetFlag(eFLAG_USER_DEFINED)) << c.label;
+        EXPECT_FALSE(source.GetFlag(eFLAG_UIH)) << c.label;
+
+        const double classValue = 1.0;
+        target.Set(&classValue, eRUD_NUMBER);  // inheriting again
+        ASSERT_TRUE(target.IsValueInherited()) << c.label;
+        ASSERT_TRUE(target.ModifyFlag(eFLAG_ANIMATABLE | eFLAG_UIH, false)) << c.label;
+        if (!c.sameDataType)
+            source.Destroy();
+    }
+    speed.Destroy();
+}
+
 TEST_F(PropertyTest, CreateFromCopiesTheDefinitionAndValue) {
     KTestOwner other("Other", mClassRoot, nullptr);
     KRudProperty source = KRudProperty::Create(other.Root(), "Mode", mEnum, "Shown mode");
