@@ -61,6 +61,7 @@ struct KRudConnectionPoint::Index : IndexHead {
     struct EntryKey {
         const void* operator()(const Entry& entry) const { return entry.mPoint; }
         static void MakeHole(Entry& entry) { entry.mPoint = nullptr; }
+        static uint32_t Hash(const void* point) { return KRudSlotTable::HashPointer(point); }
     };
     // The entries of a long point; empty while it is short.
     KRudSparseList<Entry, EntryKey> mSources;

@@ -9,6 +9,8 @@
 // Destroy), so removal is what this list is made for: an object is found
 // at once, and a removal anywhere moves nothing (see KRudSparseList).
 
+#include <cstdint>
+
 #include "rudfilesdk/objectmodel/krudsparselist.h"
 
 namespace rudsdk_20102 {
@@ -19,6 +21,9 @@ class KRudSdkManagerObjectList {
     struct ObjectKey {
         const void* operator()(const KRudObject* object) const { return object; }
         static void MakeHole(KRudObject*& object) { object = nullptr; }
+        // The unique id counts up as objects are made: they are filed and
+        // found side by side in the list's table.
+        static uint32_t Hash(const void* object);
     };
     using Items = KRudSparseList<KRudObject*, ObjectKey>;
 

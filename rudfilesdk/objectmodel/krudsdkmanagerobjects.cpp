@@ -21,10 +21,11 @@ bool IsOfClass(const KRudPlug* object, const char* className) {
     return classId.IsValid() && object->Is(classId);
 }
 
-// Whether object belongs in the kind list. Every object is filed on
-// creation and taken out on destruction: the kinds' classes are found by
-// name again only after the class tree changed.
-bool IsOfKind(const KRudPlug* object, int kind) {
+// The kind lists object belongs in, one bit per kind. Every object is
+// filed on creation and taken out on destruction: the kinds' classes are
+// found by name again only after the class tree changed, and the object's
+// class chain is walked once for all of them.
+unsigned KindsOf(const KRudPlug* object) {
     constexpr int kKindCount = sizeof kKindClassNames / sizeof *kKindClassNames;
     static KRudClassId classes[kKindCount];
     static bool found = false;
@@ -35,7 +36,14 @@ bool IsOfKind(const KRudPlug* object, int kind) {
         revision = KRudClassRegistry::GetTreeRevision();
         found = true;
     }
-    return classes[kind].IsValid() && object->Is(classes[kind]);
+    unsigned kinds = 0;
+    for (KRudClassId ancestor = object->GetClassId(); ancestor.IsValid();
+         ancestor = ancestor.GetParent()) {
+        for (int kind = 0; kind < kKindCount; ++kind) {
+            if (ancestor == classes[kind]) kinds |= 1u << kind;
+        }
+    }
+    return kinds;
 }
 
 // How many objects of the class use object as a source.
@@ -52,11 +60,12 @@ bool KRudSdkManager::RegisterObject(KRudPlug* plug) {
     KRudObject* object = KRudCast<KRudObject>(plug);
     if (!object) return true;
     if (!mObjects.Add(object)) return false;
+    const unsigned kinds = KindsOf(object);
     for (int kind = 0; kind < eKIND_COUNT; ++kind) {
-        if (IsOfKind(object, kind) && !mKinds[kind].Add(object)) {
+        if (((kinds >> kind) & 1) && !mKinds[kind].Add(object)) {
             // Half filed is worse than not filed: undo the lists done so far.
             while (--kind >= 0) {
-                if (IsOfKind(object, kind)) mKinds[kind].DropLast();
+                if ((kinds >> kind) & 1) mKinds[kind].DropLast();
             }
             mObjects.DropLast();
             return false;
@@ -77,8 +86,9 @@ void KRudSdkManager::UnregisterObject(KRudPlug* plug) {
     KRudObject* object = KRudCast<KRudObject>(plug);
     if (!object) return;
     mObjects.Remove(object);
+    const unsigned kinds = KindsOf(object);
     for (int kind = 0; kind < eKIND_COUNT; ++kind) {
-        if (IsOfKind(object, kind)) mKinds[kind].Remove(object);
+        if ((kinds >> kind) & 1) mKinds[kind].Remove(object);
     }
 }
 

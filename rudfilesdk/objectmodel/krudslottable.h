@@ -4,8 +4,14 @@
 // Internal header of the object model.
 //
 // KRudSlotTable: where each key of a KRudSparseList is listed. Keys are
-// pointers; the table is open (linear probing, no block per key) and at
-// most half full, and all its memory comes from the allocation hooks.
+// pointers, each with a hash the list gives; the table is open (linear
+// probing, no block per key) and at most half full, and all its memory
+// comes from the allocation hooks.
+//
+// Hashes that count up as keys are made (an object's unique id) fill the
+// table in order: keys made one after another share a cache line instead of
+// each missing it, as random homes would. Pointers without such a number
+// take HashPointer.
 
 #include <cstdint>
 
@@ -22,10 +28,16 @@ public:
         int mLast;
     };
 
-    // Null when key is not in the table.
-    Listed* Find(const void* key) const {
+    // A hash for a key that has no number of its own.
+    static uint32_t HashPointer(const void* key) {
+        const uint64_t mixed = reinterpret_cast<uintptr_t>(key) * 0x9E3779B97F4A7C15ull;
+        return static_cast<uint32_t>(mixed >> 32);
+    }
+
+    // Null when key is not in the table; hash is the key's, always the same.
+    Listed* Find(const void* key, uint32_t hash) const {
         if (mCount == 0) return nullptr;
-        for (uint32_t at = Home(key);; at = (at + 1) & Mask()) {
+        for (uint32_t at = Home(hash);; at = (at + 1) & Mask()) {
             Bucket& bucket = const_cast<Bucket&>(mBuckets[static_cast<int>(at)]);
             if (bucket.mKey == key) return &bucket.mListed;
             if (!bucket.mKey) return nullptr;
@@ -41,6 +53,7 @@ public:
             mBuckets.Swap(old);
             return false;
         }
+        mShift = capacity == 0 ? 3 : mShift + 1;
         for (const Bucket& bucket : old) {
             if (bucket.mKey) Place(bucket);
         }
@@ -48,19 +61,19 @@ public:
     }
     // The entry of key, added (zeroed) when missing; needs the room of a
     // Reserve for a new key.
-    Listed& Get(const void* key) {
-        if (Listed* listed = Find(key)) return *listed;
+    Listed& Get(const void* key, uint32_t hash) {
+        if (Listed* listed = Find(key, hash)) return *listed;
         ++mCount;
-        return Place(Bucket{key, Listed{0, 0, 0}});
+        return Place(Bucket{key, hash, Listed{0, 0, 0}});
     }
-    void Erase(const void* key) {
-        uint32_t hole = Home(key);
+    void Erase(const void* key, uint32_t hash) {
+        uint32_t hole = Home(hash);
         while (mBuckets[static_cast<int>(hole)].mKey != key) hole = (hole + 1) & Mask();
         // Shift back the keys after the hole that may not probe past it.
         for (uint32_t at = (hole + 1) & Mask();; at = (at + 1) & Mask()) {
             const Bucket& bucket = mBuckets[static_cast<int>(at)];
             if (!bucket.mKey) break;
-            const uint32_t home = Home(bucket.mKey);
+            const uint32_t home = Home(bucket.mHash);
             if (((at - home) & Mask()) >= ((at - hole) & Mask())) {
                 mBuckets[static_cast<int>(hole)] = bucket;
                 hole = at;
@@ -69,29 +82,36 @@ public:
         mBuckets[static_cast<int>(hole)].mKey = nullptr;
         --mCount;
     }
-    // Empties the table, keeping its room.
-    void Empty() {
-        for (Bucket& bucket : mBuckets) bucket.mKey = nullptr;
-        mCount = 0;
-    }
     void Clear() {
         mBuckets.Clear();
         mCount = 0;
+        mShift = 0;
     }
 
 private:
     struct Bucket {
         const void* mKey;
+        uint32_t mHash;  // kept, so that moving a bucket never reads its key
         Listed mListed;
     };
 
     uint32_t Mask() const { return static_cast<uint32_t>(mBuckets.GetCount()) - 1; }
-    uint32_t Home(const void* key) const {
-        const uint64_t mixed = reinterpret_cast<uintptr_t>(key) * 0x9E3779B97F4A7C15ull;
-        return static_cast<uint32_t>(mixed >> 32) & Mask();
+    // Within a window of a quarter as many hashes as there are buckets,
+    // hash h goes to bucket 4h, moved by an offset mixed from the window:
+    // hashes that count up stay close, and hashes a power of two apart that
+    // wrap around the table still spread over it. The offset's last two
+    // bits are the window's: the at most three windows a run of counted
+    // hashes crosses (the table is at most half full) fill three buckets of
+    // every four, so that the probe chains stay short and an erasure finds
+    // a free bucket at once.
+    uint32_t Home(uint32_t hash) const {
+        const uint64_t window = hash >> (mShift - 2);
+        const uint32_t mixed = static_cast<uint32_t>((window * 0x9E3779B97F4A7C15ull) >> 32);
+        const uint32_t offset = (mixed & ~3u) | static_cast<uint32_t>(window & 3);
+        return (4 * hash + offset) & Mask();
     }
     Listed& Place(const Bucket& entry) {
-        uint32_t at = Home(entry.mKey);
+        uint32_t at = Home(entry.mHash);
         while (mBuckets[static_cast<int>(at)].mKey) at = (at + 1) & Mask();
         mBuckets[static_cast<int>(at)] = entry;
         return mBuckets[static_cast<int>(at)].mListed;
@@ -99,6 +119,7 @@ private:
 
     KArrayTemplate<Bucket> mBuckets;  // a power of two, or empty
     int mCount = 0;
+    int mShift = 0;  // log2 of the bucket count
 };
 
 }  // namespace rudsdk_20102

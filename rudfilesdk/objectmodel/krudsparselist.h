@@ -14,7 +14,8 @@
 // the removals that made the holes. The order of the items never changes.
 //
 // Item is a plain value; KeyOf(item) gives the pointer that identifies it,
-// never null for an item (a null key marks a hole). All memory comes from
+// never null for an item (a null key marks a hole), KeyOf::Hash(key) the
+// key's hash in the table (see KRudSlotTable). All memory comes from
 // the allocation hooks, and Reserve makes the next Append certain.
 
 #include <cstddef>
@@ -27,10 +28,13 @@ namespace rudsdk_20102 {
 
 template <typename Item, typename KeyOf>
 class KRudSparseList {
-    // An item and the tree node that ends at it (node n is in slot n - 1).
+    // An item, the tree node that ends at it (node n is in slot n - 1) and
+    // its key's hash, kept so that neither a removal nor a packing reads
+    // the key's object.
     struct Slot {
         Item mItem;
         int mTree;
+        uint32_t mHash;
     };
 
 public:
@@ -55,24 +59,28 @@ public:
         if (!Reserve()) return false;
         mFound = Found();
         const int slot = mSlots.GetCount();
-        // The new node covers the slots (slot + 1 - lowbit, slot].
+        // The new node covers the slots (slot + 1 - lowbit, slot]; without
+        // holes every one of them is live.
         const int node = slot + 1;
-        mSlots.Add(Slot{item, 1 + Prefix(slot) - Prefix(node - (node & -node))});
+        const int low = node & -node;
+        const void* key = KeyOf()(item);
+        const uint32_t hash = KeyOf::Hash(key);
+        mSlots.Add(Slot{item, mLive == slot ? low : 1 + Prefix(slot) - Prefix(node - low), hash});
         ++mLive;
-        Listed& listed = mListed.Get(KeyOf()(item));
+        Listed& listed = mListed.Get(key, hash);
         if (listed.mCount++ == 0) listed.mFirst = slot;
         listed.mLast = slot;
         return true;
     }
     // The position of the last item of key; -1 when none.
     int LastPositionOf(const void* key) const {
-        const Listed* listed = mListed.Find(key);
+        const Listed* listed = mListed.Find(key, KeyOf::Hash(key));
         return listed ? PositionOf(listed->mLast) : -1;
     }
     // Removes the first item of key, which needs no position; false when
     // key is not listed.
     bool RemoveFirstOf(const void* key) {
-        const Listed* listed = mListed.Find(key);
+        const Listed* listed = mListed.Find(key, KeyOf::Hash(key));
         if (!listed) return false;
         RemoveSlot(listed->mFirst);
         return true;
@@ -128,12 +136,13 @@ private:
     void RemoveSlot(int slot) {
         mFound = Found();
         const void* key = KeyOf()(mSlots[slot].mItem);
+        const uint32_t hash = mSlots[slot].mHash;
         KeyOf::MakeHole(mSlots[slot].mItem);
         for (int node = slot + 1; node <= mSlots.GetCount(); node += node & -node) --Node(node);
         --mLive;
-        Listed* listed = mListed.Find(key);
+        Listed* listed = mListed.Find(key, hash);
         if (--listed->mCount == 0) {
-            mListed.Erase(key);
+            mListed.Erase(key, hash);
         } else if (slot == listed->mFirst) {
             listed->mFirst = NextSlotOf(key, slot, 1);
         } else {
@@ -187,12 +196,21 @@ private:
         while (KeyOf()(mSlots[slot].mItem) != key);
         return slot;
     }
-    // Moves the items together, in order, and rebuilds the tree and the
-    // table. Only shrinks the arrays, so it cannot fail.
+    // Moves the items together, in order, and rebuilds the tree; the table
+    // keeps its keys, and the first and last slot of each move with them.
+    // Only shrinks the arrays, so it cannot fail.
     void Pack() {
         int packed = 0;
         for (int slot = 0; slot < mSlots.GetCount(); ++slot) {
-            if (!IsHole(slot)) mSlots[packed++].mItem = mSlots[slot].mItem;
+            if (IsHole(slot)) continue;
+            const Slot& from = mSlots[slot];
+            Listed* listed = mListed.Find(KeyOf()(from.mItem), from.mHash);
+            // A key's first slot is met before its others, and moves to a
+            // slot no later one can have been.
+            if (listed->mFirst == slot) listed->mFirst = packed;
+            if (listed->mLast == slot) listed->mLast = packed;
+            mSlots[packed].mItem = from.mItem;
+            mSlots[packed++].mHash = from.mHash;
         }
         while (mSlots.GetCount() > packed) mSlots.RemoveLast();
         for (int node = 1; node <= packed; ++node) Node(node) = 1;
@@ -201,13 +219,6 @@ private:
             if (parent <= packed) Node(parent) += Node(node);
         }
         mLead = 0;
-        // The table keeps its room, and holds no more keys than before.
-        mListed.Empty();
-        for (int slot = 0; slot < packed; ++slot) {
-            Listed& listed = mListed.Get(KeyOf()(mSlots[slot].mItem));
-            if (listed.mCount++ == 0) listed.mFirst = slot;
-            listed.mLast = slot;
-        }
     }
 
     KArrayTemplate<Slot> mSlots;

@@ -6,6 +6,9 @@
 #include <random>
 #include <vector>
 
+#include "rudfilesdk/objectmodel/krudobject.h"
+#include "tests/objectmodel/krudtestregistrar.h"
+
 using namespace rudsdk_20102;
 
 namespace {
@@ -17,15 +20,28 @@ std::vector<KRudObject*> Items(const KRudSdkManagerObjectList& list) {
     return out;
 }
 
+// Objects made through a test registrar, for the lists to file; the
+// registrar destroys them.
+class TestObjects {
+public:
+    explicit TestObjects(size_t count) {
+        for (size_t i = 0; i < count; ++i) mObjects.push_back(KRudObject::Create(&mRegistrar, ""));
+    }
+    KRudObject* operator[](size_t i) const { return mObjects[i]; }
+
+private:
+    KRudTestRegistrar mRegistrar;
+    std::vector<KRudObject*> mObjects;
+};
+
 }  // namespace
 
 // A random history of adds and removals, some objects listed more than
 // once, removed from the front, the back and anywhere: the list keeps the
-// order of a plain vector that erases the first occurrence. The list never
-// reads the objects, so addresses in an array stand for them.
+// order of a plain vector that erases the first occurrence.
 TEST(KRudSdkManagerObjectList, RemovesTheFirstOccurrenceAndKeepsTheOrder) {
-    char storage[200];
-    auto object = [&storage](size_t i) { return reinterpret_cast<KRudObject*>(&storage[i]); };
+    TestObjects objects(200);
+    auto object = [&objects](size_t i) { return objects[i]; };
     KRudSdkManagerObjectList list;
     std::vector<KRudObject*> model;
     std::minstd_rand random(11);
@@ -55,8 +71,8 @@ TEST(KRudSdkManagerObjectList, RemovesTheFirstOccurrenceAndKeepsTheOrder) {
 // Emptied from the front and filled again, repeatedly: the first item read
 // is always the oldest one still listed.
 TEST(KRudSdkManagerObjectList, EmptiedAndFilledAgainReadsTheOldestFirst) {
-    char storage[16];
-    auto object = [&storage](size_t i) { return reinterpret_cast<KRudObject*>(&storage[i]); };
+    TestObjects objects(16);
+    auto object = [&objects](size_t i) { return objects[i]; };
     KRudSdkManagerObjectList list;
     for (int round = 0; round < 3; ++round) {
         for (size_t i = 0; i < 3; ++i) ASSERT_TRUE(list.Add(object(i)));

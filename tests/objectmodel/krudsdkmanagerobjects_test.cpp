@@ -413,6 +413,63 @@ TEST_F(KRudSdkManagerObjects, ObjectsDestroyedInRandomOrder) {
     EXPECT_EQ(Live(eTEXTURE), 0);
 }
 
+// Objects of several classes made and destroyed in a mixed order, enough
+// of them for the lists' tables to grow and wrap around, some classes made
+// a power of two apart: each object's id is one more than the last one's,
+// and every kind list keeps the order of a plain model after every step.
+TEST_F(KRudSdkManagerObjects, KindListsKeepTheirOrderThroughMixedMakingAndDestroying) {
+    const int kMixed[] = {eNODE, eNODE_ATTRIBUTE, eSCENE, eDOCUMENT, eTEXTURE, eLAYERED_TEXTURE};
+    struct KindList {
+        int mClass;
+        int (*mCount)(const KRudSdkManager*);
+        KRudObject* (*mItem)(const KRudSdkManager*, int);
+    };
+    const KindList kKinds[] = {
+        {eNODE, KRudSdkManager::GetNodeCount, KRudSdkManager::GetNode},
+        {eSCENE, KRudSdkManager::GetSceneCount, KRudSdkManager::GetScene},
+        {eDOCUMENT, KRudSdkManager::GetDocumentCount, KRudSdkManager::GetDocument},
+        {eTEXTURE, KRudSdkManager::GetTextureCount, KRudSdkManager::GetTexture},
+    };
+    std::vector<KRudObject*> live;  // in the order made
+    auto checkKinds = [&] {
+        for (const KindList& kind : kKinds) {
+            std::vector<KRudObject*> model;
+            for (KRudObject* object : live) {
+                if (object->Is(mClasses[kind.mClass])) model.push_back(object);
+            }
+            std::vector<KRudObject*> listed;
+            for (int i = 0; i < kind.mCount(mManager.get()); ++i)
+                listed.push_back(kind.mItem(mManager.get(), i));
+            ASSERT_EQ(listed, model) << kind.mClass;
+        }
+    };
+    auto destroy = [&](size_t at) {
+        KRudObject* object = live[at];
+        live.erase(live.begin() + static_cast<std::ptrdiff_t>(at));
+        object->Destroy();
+    };
+    std::minstd_rand random(3);
+    live.push_back(Make(eTEXTURE));
+    int lastId = live.back()->GetUniqueID();
+    for (int round = 0; round < 5; ++round) {
+        for (int i = 0; i < 3000; ++i) {
+            const int testClass = i % 64 == 0 ? eNODE : i % 8 == 0 ? eSCENE : kMixed[random() % 6];
+            KRudObject* object = Make(testClass);
+            ASSERT_EQ(object->GetUniqueID(), ++lastId);
+            live.push_back(object);
+        }
+        ASSERT_NO_FATAL_FAILURE(checkKinds());
+        // The oldest, the newest and any, until a third is left.
+        for (int step = 0; live.size() > 1000; ++step) {
+            destroy(step % 3 == 0 ? 0 : step % 3 == 1 ? live.size() - 1 : random() % live.size());
+            if (step % 500 == 0) ASSERT_NO_FATAL_FAILURE(checkKinds());
+        }
+        ASSERT_NO_FATAL_FAILURE(checkKinds());
+    }
+    while (!live.empty()) destroy(random() % live.size());
+    ASSERT_NO_FATAL_FAILURE(checkKinds());
+}
+
 TEST(KRudSdkManagerProcess, RegistrationBelongsToTheFirstAndLastManager) {
     EXPECT_FALSE(KRudClassRegistry::FindClass("KRudObject").IsValid());
     for (int round = 0; round < 2; ++round) {
