@@ -2,6 +2,7 @@
 #include "rudfilesdk/objectmodel/krudobjectimpl.h"
 
 #include <cstring>
+#include <optional>
 #include <typeinfo>
 
 #include "rudfilesdk/base/kmemory.h"
@@ -175,34 +176,41 @@ bool KRudObject::Construct(KRudObject* source)
     mRootProperty.SetOwner(this);
 
     KRudPlug::Construct(source);
-    if (laterInstance)
-        return ConstructLaterProperties(*classRoot->GetPage(),
-                                        classId.GetInfo()->mPropertyBindings);
-    const bool result = ConstructProperties(firstInstance);
-    if (result && firstInstance)
-        mRootProperty.PushPropertiesToInstanceOf();
-    return result;
+    if (!firstInstance && !laterInstance)
+        return ConstructProperties(false);
+    return ConstructClassRootProperties(*classRoot->GetPage(), classId.GetInfo()->mPropertyBindings,
+                                        firstInstance);
 }
 
-bool KRudObject::ConstructLaterProperties(KRudPropertyPage& classRoot,
-                                          KRudPropertyBindings& bindings)
+bool KRudObject::ConstructClassRootProperties(KRudPropertyPage& classRoot,
+                                              KRudPropertyBindings& bindings,
+                                              bool buildsClassRoot)
 {
     const KRudBindingScope scope = GetBindingScope();
-    if (!scope.mClass.IsValid() || scope.mClass != GetClassId() || typeid(*this) != *scope.mType)
-        return ConstructProperties(false);
+    const bool boundByTable = scope.mClass.IsValid() && scope.mClass == GetClassId() &&
+                              typeid(*this) == *scope.mType;
     void* start = dynamic_cast<void*>(this);
     KRudPropertyPage* page = mRootProperty.GetPage();
-    if (bindings.IsCurrentFor(classRoot)) {
+    if (boundByTable && !buildsClassRoot && bindings.IsCurrentFor(classRoot)) {
         bindings.Apply(start, page);
         return true;
     }
+    std::optional<KRudPropertyBindings::Recording> recording;
+    if (boundByTable)
+        recording.emplace(this, start, scope.mSize, buildsClassRoot);
     const uint32_t classRootRevision = classRoot.GetRevision();
     const uint32_t pageRevision = page->GetRevision();
-    KRudPropertyBindings::Recording recording(this, start, scope.mSize);
-    const bool result = ConstructProperties(false);
-    if (result)
-        recording.Finish(bindings, classRoot, classRootRevision, *page, pageRevision);
-    return result;
+    if (!ConstructProperties(buildsClassRoot))
+        return false;
+    // The object that builds the class root fills its own page; any other
+    // only looks names up.
+    const bool unchanged = classRoot.GetRevision() == classRootRevision &&
+                           (buildsClassRoot || page->GetRevision() == pageRevision);
+    if (buildsClassRoot)
+        mRootProperty.PushPropertiesToInstanceOf();
+    if (recording)
+        recording->Finish(bindings, classRoot, unchanged);
+    return true;
 }
 
 bool KRudObject::ConstructProperties(bool)

@@ -274,7 +274,9 @@ protected:
     // A class whose ConstructProperties, for an object made from the class
     // root, only binds the object's property members through the typed
     // properties' StaticInit and changes nothing else (no value, flag,
-    // definition, connection or other member) names itself and its size
+    // definition, connection or other member), and whose run for the first
+    // object (forceSet, on an empty class root) binds the same members to
+    // properties it creates under the same names, names itself and its size
     // here, through KRUD_PROPERTIES_BOUND_BY_TABLE. Its later objects then
     // bind from the rows recorded on an earlier one (krudpropertybindings.h)
     // without running ConstructProperties. An object whose class or C++
@@ -290,8 +292,11 @@ protected:
 private:
     void DestroyDependentSources(bool recursive, bool dependents);
     // ConstructProperties for an object whose page instantiates the class
-    // root page, bound from bindings when the class allows it.
-    bool ConstructLaterProperties(KRudPropertyPage& classRoot, KRudPropertyBindings& bindings);
+    // root page, bound from bindings or recording them when the class
+    // allows it; buildsClassRoot for the first object, whose properties
+    // then move onto the class root page.
+    bool ConstructClassRootProperties(KRudPropertyPage& classRoot, KRudPropertyBindings& bindings,
+                                      bool buildsClassRoot);
 
     KRudPropertyHandle mRootProperty;
     KRudObjectImpl* mImpl;

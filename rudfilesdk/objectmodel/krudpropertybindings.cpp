@@ -36,9 +36,9 @@ void KRudPropertyBindings::Clear()
 }
 
 KRudPropertyBindings::Recording::Recording(const KRudObject* object, const void* objectStart,
-                                           size_t objectSize)
+                                           size_t objectSize, bool buildsClassRoot)
     : mObject(object), mStart(static_cast<const char*>(objectStart)), mSize(objectSize),
-      mOuter(sRecording)
+      mBuildsClassRoot(buildsClassRoot), mOuter(sRecording)
 {
     sRecording = this;
 }
@@ -50,16 +50,14 @@ KRudPropertyBindings::Recording::~Recording()
 
 void KRudPropertyBindings::Recording::Finish(KRudPropertyBindings& bindings,
                                              const KRudPropertyPage& classRoot,
-                                             uint32_t classRootRevision,
-                                             const KRudPropertyPage& page, uint32_t pageRevision)
+                                             bool unchanged)
 {
     bindings.Clear();
-    if (!mSound || classRoot.GetRevision() != classRootRevision ||
-        page.GetRevision() != pageRevision)
+    if (!mSound || !unchanged)
         return;
     bindings.mRows = std::move(mRows);
     bindings.mClassRoot = &classRoot;
-    bindings.mRevision = classRootRevision;
+    bindings.mRevision = classRoot.GetRevision();
 }
 
 void KRudPropertyBindings::NoteBinding(const KRudObject* owner, const KRudProperty& member,
@@ -68,9 +66,10 @@ void KRudPropertyBindings::NoteBinding(const KRudObject* owner, const KRudProper
     Recording* recording = sRecording;
     if (!recording)
         return;
-    // A property made, or one bound on another object, is more than a
-    // look-up: the run cannot stand for later objects.
-    if (owner != recording->mObject || !found ||
+    // A property made (but by the object that builds the class root), or
+    // one bound on another object, is more than a look-up: the run cannot
+    // stand for later objects.
+    if (owner != recording->mObject || (!found && !recording->mBuildsClassRoot) ||
         member.GetHandle().GetPage() != owner->GetRootProperty().GetPage()) {
         recording->mSound = false;
         return;

@@ -1,8 +1,10 @@
 // Objects of a class made from its class root bind their property members
-// from rows recorded on an earlier object when the class allows it: every
-// built-in node and node-attribute class is checked here against objects
-// built the long way (ConstructProperties run), before and after the class
-// root changes, for copies and after the class root goes and comes back.
+// from rows recorded on an earlier object when the class allows it (the
+// first one, as it builds the class root, or the first to find the rows out
+// of date): every built-in node and node-attribute class is checked here
+// against objects built the long way (ConstructProperties run), before and
+// after the class root changes, for copies and after the class root goes
+// and comes back.
 
 #include <gtest/gtest.h>
 
@@ -182,10 +184,17 @@ TEST_F(PropertyBindingsTest, TableBoundObjectsMatchTheLongWay)
     for (const ClassRow& row : Classes()) {
         SCOPED_TRACE(row.mName);
         ASSERT_TRUE(row.mClassId->IsValid());
+        // The first object records the rows as it builds the class root.
         KRudObject* first = Make(row, "first");
-        KRudObject* longWay = Make(row, "long way");  // records the rows
-        ASSERT_TRUE(first && longWay);
+        ASSERT_TRUE(first);
         EXPECT_EQ(Bound(row), row.mBoundByTable);
+        KRudObject* boundByFirst = Make(row, "bound by the first's rows");
+        // Without rows the next object takes the long way and records them.
+        row.mClassId->GetInfo()->mPropertyBindings.Clear();
+        KRudObject* longWay = Make(row, "long way");
+        ASSERT_TRUE(boundByFirst && longWay);
+        EXPECT_EQ(Bound(row), row.mBoundByTable);
+        ExpectSameProperties(longWay, boundByFirst, row.mSize);
         // A user property of one object stays that object's.
         KRudObject* withUserProperty = Make(row, "with a user property");
         ASSERT_TRUE(withUserProperty);
@@ -222,19 +231,25 @@ TEST_F(PropertyBindingsTest, TableBoundObjectsMatchTheLongWay)
         ASSERT_TRUE(copyOfBound && copyOfLongWay);
         ExpectSameProperties(copyOfLongWay, copyOfBound, row.mSize);
 
-        for (KRudObject* object : {first, longWay, withUserProperty, bound, longWayAfter,
-                                   boundAfter, copyOfBound, copyOfLongWay})
+        for (KRudObject* object : {first, boundByFirst, longWay, withUserProperty, bound,
+                                   longWayAfter, boundAfter, copyOfBound, copyOfLongWay})
             object->Destroy();
         EXPECT_FALSE(row.mClassId->GetClassRootProperty()->IsValid());
 
-        // A class root made afresh: recorded afresh.
+        // A class root made afresh: recorded afresh by its first object.
         KRudObject* again[3] = {Make(row, "a"), Make(row, "b"), Make(row, "c")};
         ASSERT_TRUE(again[0] && again[1] && again[2]);
         EXPECT_EQ(Bound(row), row.mBoundByTable);
         EXPECT_FALSE(again[2]->FindProperty("AddedToClassRoot").IsValid());
         ExpectSameProperties(again[1], again[2], row.mSize);
+        EXPECT_EQ(BoundMembers(again[0], row.mSize), BoundMembers(again[1], row.mSize));
+        row.mClassId->GetInfo()->mPropertyBindings.Clear();
+        KRudObject* longWayAgain = Make(row, "long way again");
+        ASSERT_TRUE(longWayAgain);
+        ExpectSameProperties(longWayAgain, again[1], row.mSize);
         for (KRudObject* object : again)
             object->Destroy();
+        longWayAgain->Destroy();
     }
 }
 
