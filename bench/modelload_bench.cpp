@@ -15,6 +15,11 @@
 // settings, classes, data types and string pool built once instead of once
 // per file), the mesh walk 1.2 M (5.3 M -> 4.2 M), IO option records, enum
 // items and pooled strings made by the block 1.4 M.
+// Then the first object of a class records its property rows and later
+// ones bind from them, property blocks resolve type words once, cameras
+// copy values with one definition look-up a side: on a quiet machine 2.05
+// to 2.35 x (eight runs, loads 11.2 to 22.7 ms against floors of 5.5 to
+// 9.7 ms), a four-file load about 73 M instructions.
 // Earlier rounds: 2.5 x to 2.9 x after the manager, IO settings and
 // mesh-walk steps; 3.7 x before cameras copied member to member; 5.3 x
 // before the construction steps. The goal is 2 x. Per file what remains

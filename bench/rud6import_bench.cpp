@@ -10,36 +10,26 @@
 // read (points, polygons, normals, UVs); the goal is at most 2 x.
 //
 // Measured (Release, an 8-core machine shared with other builds, so
-// wall times vary by a third): the mesh import 0.9 to 1.2 x its floor;
+// wall times vary by a third): the mesh import 1.0 to 1.2 x its floor;
 // peak 295 MB held for 156 MB of geometry, 1.89 x (2.11 x while the field
-// file kept a position per value); 10,000 nodes, on the branch that
-// refreshed pivots and limits from inputs found in one pass, joined
-// objects to their document and gathered the names to decode on plain
-// connection lists, alone (without the same round's other changes):
-// 4.7 to 4.8 x (180 to 187 ms against 38 to 39 ms, where the round's
-// start gave 4.7 to 4.9 x, 182 to 189 ms, in the same runs; the best of 12
-// imports in a row 4.5 to 4.8 x against 4.8 to 5.1 x; under callgrind the
-// import went from 1,146 M to 987 M instructions, the refresh from 134 M
-// to 65 M, the renaming from 54 M to 28 M, the take-node channel step
-// from 29 M to 10 M, the join of each node and its attribute from 248 M
-// to 200 M, yet the join's time goes mostly to cache misses in the
-// document's long lists); 4.7 to 4.8 x before that (180 to 185 ms
-// against 37 to 39 ms; 4.8 to 5.2 x before the default take's values were
-// written once, query filters compared by type and a properties block
-// found its node's attribute once; 6.0 to 6.7 x
-// after the steps after the objects found their members in views made as
-// the objects joined, class queries were kept per thread and the node table
-// was ordered once, 5.4 to 6.5 x after object pages read their class's
-// index uncopied, looked names up at the first object's turns and found
-// exact names without walking, each against 6.9 to 8.8 x in the same runs
-// before; 10 to 11 x before object pages took their class's name index,
-// document membership walked only the connected properties, property reads
-// found the take owner without a cast and the kind lists stopped finding
-// classes by name per object), above the goal: each node is still made
-// with its 70 properties and read through the field file's blocks (about
-// two thirds of the import), joins the scene twice (member and document,
-// each an entry in the document's long lists and their views), and the
-// texture layers, renaming and producer cameras each visit every node.
+// file kept a position per value). 10,000 nodes, quiet machine: 4.0 to
+// 4.2 x (153 to 174 ms against 38 to 42 ms), from 4.55 x at the start of
+// the round that bound later objects' property members from rows recorded
+// once per class, resolved property type words once per read, filed
+// objects in the manager's lists by id, refreshed pivots and limits from
+// inputs found in one pass and joined objects to their document through
+// their short destination lists (under callgrind the refresh 134 M -> 65 M
+// instructions, the renaming 54 M -> 28 M, node creation 423 M -> 124 M
+// over two imports). Earlier rounds: 4.7 to 4.8 x after default-take
+// values were written once and a properties block found its node's
+// attribute once; 6.0 to 6.7 x after views were made as objects joined;
+// 10 to 11 x before object pages took their class's name index.
+// Above the goal of 1.5 x: each node is still made with its 70 properties,
+// a default take, a transform record and a null attribute, read through
+// the field file's blocks (about two thirds of the import), joins the
+// scene twice (member and document, each an entry in the document's long
+// lists, whose hash probes miss the caches), and the texture layers,
+// renaming and producer cameras each visit every node.
 
 #include <malloc.h>
 #include <unistd.h>

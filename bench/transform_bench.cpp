@@ -21,8 +21,10 @@
 //   parents first, same time   0.71 to 0.90, 0.75   0.62 to 1.02, 0.84
 //   leaves first, new time     5.36 to 6.52, 6.12   4.42 to 7.20, 4.78
 //   one block                  1.56 to 1.97, 1.77   1.50 to 2.03, 1.55
-// On the quiet machine the large pass measured 2.48 before; under load it
-// now sits about the goal of 2. It is bound by memory: the evaluation of a
+// On the quiet machine the large pass measured 2.48 before and measures
+// 1.44 to 2.08 now (median 1.6 of eight runs; same time 0.55 to 0.73,
+// leaves first 4.3 to 5.1, one block 1.53 to 1.85): within the goal of 2,
+// which under load it sits about. It is bound by memory: the evaluation of a
 // node reads its node's record pointer and the ten lines of its record
 // (the timed cache and the look-ups) and writes back eight of them, where
 // the floor reads three vectors and writes one matrix. A node without
