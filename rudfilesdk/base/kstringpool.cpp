@@ -3,18 +3,13 @@
 #include <cstring>
 #include <new>
 
+#include "rudfilesdk/base/ktexthash.h"
+
 namespace rudsdk_20102 {
 
 namespace {
 
 KStringPool* sPool = nullptr;
-
-uint32_t HashText(const char* text) {
-    uint32_t hash = 2166136261u;  // 32-bit FNV-1a
-    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c)
-        hash = (hash ^ *c) * 16777619u;
-    return hash;
-}
 
 }  // namespace
 
@@ -52,7 +47,7 @@ const KString* KStringPool::Intern(const char* text) {
     // Most texts are pooled already: finding them makes no copy.
     if (!text) text = "";
     if (uint32_t(mCount) * 2 >= mCapacity && !Grow()) return nullptr;
-    const uint32_t hash = HashText(text);
+    const uint32_t hash = KHashText(text);
     uint32_t at = hash & (mCapacity - 1);
     for (; mSlots[at].mText; at = (at + 1) & (mCapacity - 1)) {
         if (mSlots[at].mHash == hash && std::strcmp(mSlots[at].mText->Buffer(), text) == 0)

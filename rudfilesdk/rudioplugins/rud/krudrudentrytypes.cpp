@@ -2,19 +2,12 @@
 
 #include <cstring>
 
+#include "rudfilesdk/base/ktexthash.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
 namespace rudsdk_20102 {
 
 namespace {
-
-uint32_t HashWord(const char* word)
-{
-    uint32_t hash = 2166136261u;  // FNV-1a
-    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(word); *c; ++c)
-        hash = (hash ^ *c) * 16777619u;
-    return hash;
-}
 
 bool HoldsValue(const KRudDataType& dataType)
 {
@@ -31,7 +24,7 @@ KRudEntryTypes::EntryType KRudEntryTypes::Find(const KRudSdkManager& manager, co
         mWords.clear();
         mDataTypeCount = dataTypeCount;
     }
-    const uint32_t hash = HashWord(word);
+    const uint32_t hash = KHashText(word);
     for (const Word& known : mWords)
         if (known.mHash == hash && strcmp(known.mText.Buffer(), word) == 0)
             return known.mType;

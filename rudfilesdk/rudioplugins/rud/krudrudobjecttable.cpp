@@ -1,16 +1,14 @@
 #include "rudfilesdk/rudioplugins/rud/krudrudobjecttable.h"
 
-#include <cstdint>
 #include <cstring>
+
+#include "rudfilesdk/base/ktexthash.h"
 
 namespace rudsdk_20102 {
 
 size_t KRudObjectTable::NameHash::operator()(const KString& name) const
 {
-    uint64_t hash = 14695981039346656037ull;  // FNV-1a
-    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(name.Buffer()); *c; ++c)
-        hash = (hash ^ *c) * 1099511628211ull;
-    return static_cast<size_t>(hash);
+    return KHashText(name.Buffer());
 }
 
 bool KRudObjectTable::NameEqual::operator()(const KString& a, const KString& b) const
