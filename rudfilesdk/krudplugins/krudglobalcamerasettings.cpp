@@ -1,5 +1,6 @@
 #include "rudfilesdk/krudplugins/krudglobalcamerasettings.h"
 
+#include <array>
 #include <cstring>
 
 #include "rudfilesdk/base/kerror.h"
@@ -77,6 +78,8 @@ void ResetProducer(KRudCamera& camera, const KProducerDefaults& defaults, bool f
 }  // namespace
 
 struct KRudGlobalCameraSettings::State {
+    using Producers = std::array<KRudCamera*, ePRODUCER_COUNT>;
+
     State(KRudObjectRegistrar* manager, const KRudObject* scene) : mManager(manager), mScene(scene)
     {
     }
@@ -85,7 +88,7 @@ struct KRudGlobalCameraSettings::State {
     const KRudObject* mScene;
     KString mDefaultCamera;
     int mDefaultViewingMode = 0;
-    KRudCamera* mProducers[ePRODUCER_COUNT] = {};
+    Producers mProducers = {};
     KRudCameraSwitcher* mSwitcher = nullptr;
     KError mError{kErrorTexts, eERROR_COUNT};
 
@@ -96,6 +99,14 @@ struct KRudGlobalCameraSettings::State {
     // The producers' defaults on every camera held; those of the slots in
     // fresh were just made.
     void ResetProducers(unsigned fresh);
+    // Default camera, viewing mode and the producers' defaults on every
+    // camera held; those of the slots in fresh were just made.
+    void RestoreDefaults(unsigned fresh);
+    // The producer cameras held; the slots are left empty.
+    Producers TakeProducers();
+    // Destroys the node of each camera of producers, then that of the
+    // switcher held, which is let go.
+    void DestroyNodes(const Producers& producers);
 };
 
 unsigned KRudGlobalCameraSettings::State::CreateMissingProducers()
@@ -127,6 +138,28 @@ void KRudGlobalCameraSettings::State::ResetProducers(unsigned fresh)
     for (int slot = 0; slot < ePRODUCER_COUNT; ++slot)
         if (mProducers[slot])
             ResetProducer(*mProducers[slot], kProducers[slot], (fresh >> slot) & 1u);
+}
+
+void KRudGlobalCameraSettings::State::RestoreDefaults(unsigned fresh)
+{
+    mDefaultCamera = kProducers[ePERSPECTIVE].mName;
+    mDefaultViewingMode = 0;
+    ResetProducers(fresh);
+}
+
+KRudGlobalCameraSettings::State::Producers KRudGlobalCameraSettings::State::TakeProducers()
+{
+    const Producers producers = mProducers;
+    mProducers.fill(nullptr);
+    return producers;
+}
+
+void KRudGlobalCameraSettings::State::DestroyNodes(const Producers& producers)
+{
+    for (KRudCamera* camera : producers)
+        DestroyNodeOf(camera);
+    DestroyNodeOf(mSwitcher);
+    mSwitcher = nullptr;
 }
 
 KRudGlobalCameraSettings::KRudGlobalCameraSettings(KRudObjectRegistrar* manager,
@@ -197,12 +230,7 @@ bool KRudGlobalCameraSettings::CopyProducerCamera(const KString& name, const KRu
 
 void KRudGlobalCameraSettings::RemoveProducerCameras()
 {
-    for (KRudCamera*& camera : mState->mProducers) {
-        DestroyNodeOf(camera);
-        camera = nullptr;
-    }
-    DestroyNodeOf(mState->mSwitcher);
-    mState->mSwitcher = nullptr;
+    mState->DestroyNodes(mState->TakeProducers());
 }
 
 KRudCameraSwitcher* KRudGlobalCameraSettings::GetCameraSwitcher() const
@@ -222,9 +250,15 @@ void KRudGlobalCameraSettings::SetCameraSwitcher(KRudCameraSwitcher* switcher)
 
 void KRudGlobalCameraSettings::RestoreDefaultSettings()
 {
-    mState->mDefaultCamera = kProducers[ePERSPECTIVE].mName;
-    mState->mDefaultViewingMode = 0;
-    mState->ResetProducers(mState->CreateMissingProducers());
+    mState->RestoreDefaults(mState->CreateMissingProducers());
+}
+
+void KRudGlobalCameraSettings::RenewProducerCameras()
+{
+    const State::Producers old = mState->TakeProducers();
+    const unsigned fresh = mState->CreateMissingProducers();
+    mState->DestroyNodes(old);
+    mState->RestoreDefaults(fresh);
 }
 
 KError& KRudGlobalCameraSettings::GetError() { return mState->mError; }

@@ -86,6 +86,13 @@ public:
     KError& GetError();
 
 private:
+    friend class KRudScene;
+    // RemoveProducerCameras then RestoreDefaultSettings, the scene's clear,
+    // except that the new producer cameras are made before the old ones
+    // go: the camera class keeps its property page instead of building it
+    // again.
+    void RenewProducerCameras();
+
     // The producer camera slots.
     enum EProducer {
         ePERSPECTIVE = 0,

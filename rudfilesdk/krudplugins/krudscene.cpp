@@ -139,8 +139,7 @@ KRudNode* KRudScene::FindNodeByName(const KString& name) const
 void KRudScene::Clear()
 {
     RemoveMember(mRootNode);
-    mGlobalCameraSettings->RemoveProducerCameras();
-    mGlobalCameraSettings->RestoreDefaultSettings();
+    mGlobalCameraSettings->RenewProducerCameras();
     while (KRudObject* member = GetSrcObject<KRudObject>(this, 0))
         member->Destroy(true, true);
     if (mRootNode) {

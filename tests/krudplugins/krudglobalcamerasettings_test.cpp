@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "rudfilesdk/base/kerror.h"
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/krudplugins/krudcamera.h"
 #include "rudfilesdk/krudplugins/krudcameraswitcher.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "tests/krudplugins/krudscenetestmanager.h"
 
 using namespace rudsdk_20102;
@@ -278,6 +282,83 @@ TEST_F(CameraSettingsTest, ScenesHaveProducerCamerasAgainAfterAClear)
 
     scene->Destroy();
     EXPECT_EQ(KRudSdkManager::GetNodeCount(mManager), 0);
+}
+
+// Everything an object shows of its properties, a line each: name, data
+// type, flags, whether the value is its own or the class default's, the
+// value where it reads as a vector or a number.
+std::vector<std::string> Describe(const KRudObject& object)
+{
+    std::vector<std::string> lines;
+    for (KRudProperty property = object.GetFirstProperty(); property.IsValid();
+         property = object.GetNextProperty(property)) {
+        std::string line = property.GetHierarchicalName().Buffer();
+        line += std::string(" ") + property.GetPropertyDataType().GetName();
+        line += " flags " + std::to_string(property.GetHandle().GetFlags());
+        line += property.IsValueInherited() ? " inherited" : " own";
+        line += property.IsValueModified() ? " modified" : "";
+        rudDouble3 vector = {{0, 0, 0}};
+        double number = 0;
+        if (property.Get(&vector, eRUD_VECTOR)) {
+            for (double component : vector.mData)
+                line += " " + std::to_string(component);
+        } else if (property.Get(&number, eRUD_NUMBER)) {
+            line += " " + std::to_string(number);
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> NodeNames(KRudSdkManager* manager)
+{
+    std::vector<std::string> names;
+    for (int index = 0; index < KRudSdkManager::GetNodeCount(manager); ++index)
+        names.push_back(KRudSdkManager::GetNode(manager, index)->GetName());
+    return names;
+}
+
+// The clear makes the new producer cameras while the old ones still hold
+// the camera class: they must show the same properties as those the scene
+// was made with, where the first of them built the class, and be new
+// objects filed after every object that stays. (Update ids count the
+// writes an object has seen: the camera that builds its class has seen
+// its defaults written, every later one starts lower.)
+TEST_F(CameraSettingsTest, AClearMakesProducersLikeTheFirstAndFilesThemLast)
+{
+    KRudScene* scene = KRudScene::Create(mManager, "scene");
+    KRudNode::Create(mManager, "outsider");
+    const KRudGlobalCameraSettings& settings = scene->GetGlobalCameraSettings();
+    std::vector<std::vector<std::string>> made;
+    std::vector<int> madeIds;
+    for (const ProducerRow& row : kProducers) {
+        const KRudCamera* camera = (settings.*row.mGetter)();
+        made.push_back(Describe(*camera));
+        made.push_back(Describe(*camera->GetNode()));
+        madeIds.push_back(camera->GetUniqueID());
+        madeIds.push_back(camera->GetNode()->GetUniqueID());
+    }
+
+    scene->Clear();
+    std::vector<std::string> names = {"RootNode", "outsider"};
+    for (const ProducerRow& row : kProducers)
+        names.push_back(row.mName);
+    EXPECT_EQ(NodeNames(mManager), names);
+    size_t at = 0;
+    for (const ProducerRow& row : kProducers) {
+        const KRudCamera* camera = (settings.*row.mGetter)();
+        for (const KRudObject* object : {static_cast<const KRudObject*>(camera),
+                                         static_cast<const KRudObject*>(camera->GetNode())}) {
+            const std::vector<std::string> lines = Describe(*object);
+            ASSERT_EQ(lines.size(), made[at].size()) << row.mName;
+            for (size_t line = 0; line < lines.size(); ++line)
+                EXPECT_EQ(lines[line], made[at][line]) << row.mName;
+            for (int id : madeIds)
+                EXPECT_NE(object->GetUniqueID(), id) << row.mName;
+            ++at;
+        }
+    }
+    ExpectProducerDefaults(settings);
 }
 
 }  // namespace
