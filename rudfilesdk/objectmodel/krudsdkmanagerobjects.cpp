@@ -25,7 +25,8 @@ constexpr int kKindCount = eCLUSTER + 1;
 // Classes are found by name, so that the rules hold for every class that
 // registers under these names; they are found again only after the class
 // tree changed (a manager files and tears down thousands of objects).
-const KRudClassId& NamedClass(ENamedClass named) {
+// Indexed by ENamedClass.
+const KRudClassId* NamedClasses() {
     static KRudClassId classes[eNAMED_CLASS_COUNT];
     static bool found = false;
     static unsigned revision = 0;
@@ -35,11 +36,11 @@ const KRudClassId& NamedClass(ENamedClass named) {
         revision = KRudClassRegistry::GetTreeRevision();
         found = true;
     }
-    return classes[named];
+    return classes;
 }
 
 bool IsOfClass(const KRudPlug* object, ENamedClass named) {
-    const KRudClassId& classId = NamedClass(named);
+    const KRudClassId& classId = NamedClasses()[named];
     return classId.IsValid() && object->Is(classId);
 }
 
@@ -47,11 +48,12 @@ bool IsOfClass(const KRudPlug* object, ENamedClass named) {
 // filed on creation and taken out on destruction: its class chain is
 // walked once for all of them.
 unsigned KindsOf(const KRudPlug* object) {
+    const KRudClassId* classes = NamedClasses();
     unsigned kinds = 0;
     for (KRudClassId ancestor = object->GetClassId(); ancestor.IsValid();
          ancestor = ancestor.GetParent()) {
         for (int kind = 0; kind < kKindCount; ++kind) {
-            if (ancestor == NamedClass(ENamedClass(kind))) kinds |= 1u << kind;
+            if (ancestor == classes[kind]) kinds |= 1u << kind;
         }
     }
     return kinds;
@@ -59,7 +61,7 @@ unsigned KindsOf(const KRudPlug* object) {
 
 // How many nodes use object as a source.
 int CountDestinationNodes(const KRudObject* object) {
-    const KRudQueryRef query = KRudQueryClassId::Make(NamedClass(eNODE));
+    const KRudQueryRef query = KRudQueryClassId::Make(NamedClasses()[eNODE]);
     return query.Get() ? object->GetRootProperty().GetDstCount(query->GetFilter()) : 0;
 }
 
