@@ -95,9 +95,14 @@ bool KRudReaderRud6::FileOpenToProbe(const char* fileName)
 
 bool KRudReaderRud6::FileOpen(const char* fileName)
 {
-    // The file the registry's creator opened to choose this reader is
-    // already open, its header read into the same header information.
-    const bool probed = fileName && mRud && !mProbedFileName.IsEmpty() && mProbedFileName == fileName;
+    KRudFileHeaderInfo localHeader;
+    KRudFileHeaderInfo* header = mImporter && mImporter->GetFileHeaderInfo()
+                                     ? mImporter->GetFileHeaderInfo()
+                                     : &localHeader;
+    // The file the registry's creator opened to choose this reader is still
+    // open, its header read into the importer's header information.
+    const bool probed = header != &localHeader && mRud && fileName &&
+                        !mProbedFileName.IsEmpty() && mProbedFileName == fileName;
     mProbedFileName.Clear();
     if (mCurrentCameraResolution)
         mCurrentCameraResolution->Reset();
@@ -105,10 +110,6 @@ bool KRudReaderRud6::FileOpen(const char* fileName)
         mError.SetLastErrorID(eFILE_NOT_OPENED);
         return false;
     }
-    KRudFileHeaderInfo localHeader;
-    KRudFileHeaderInfo* header = mImporter && mImporter->GetFileHeaderInfo()
-                                     ? mImporter->GetFileHeaderInfo()
-                                     : &localHeader;
     mRud->GetError().ClearLastError();
     if (!probed) {
         const KString fullPath = KRudPathJoinAndClean(KRudPathGetCurrentDirectory().Buffer(),

@@ -121,8 +121,9 @@ public:
     // information.
     bool FileOpen(const char* fileName) override;
     // Opens as FileOpen does, for the registry's creator to read the
-    // version; the FileOpen of the same name that follows takes the file
-    // as it is open instead of opening it again.
+    // version; with an importer to keep the header information, the
+    // FileOpen of the same name that follows takes the file as it is open
+    // instead of opening it again.
     bool FileOpenToProbe(const char* fileName);
     bool FileClose() override;
     bool IsFileOpen() override;
