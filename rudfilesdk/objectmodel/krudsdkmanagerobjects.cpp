@@ -24,12 +24,13 @@ constexpr int kKindCount = eCLUSTER + 1;
 
 // Classes are found by name, so that the rules hold for every class that
 // registers under these names; they are found again only after the class
-// tree changed (a manager files and tears down thousands of objects).
+// tree changed (a manager files and tears down thousands of objects). Each
+// thread keeps its own table, as managers may live on several threads.
 // Indexed by ENamedClass.
 const KRudClassId* NamedClasses() {
-    static KRudClassId classes[eNAMED_CLASS_COUNT];
-    static bool found = false;
-    static unsigned revision = 0;
+    thread_local KRudClassId classes[eNAMED_CLASS_COUNT];
+    thread_local bool found = false;
+    thread_local unsigned revision = 0;
     if (!found || revision != KRudClassRegistry::GetTreeRevision()) {
         for (int i = 0; i < eNAMED_CLASS_COUNT; ++i)
             classes[i] = KRudClassRegistry::FindClass(kClassNames[i]);
