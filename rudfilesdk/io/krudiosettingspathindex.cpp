@@ -23,6 +23,7 @@ void KRudIOSettingsPathIndex::Validate(const KRudProperty& root)
 
 KRudProperty KRudIOSettingsPathIndex::Find(const KRudProperty& root, const char* path)
 {
+    const KCriticalSectionLock lock(mLock);
     Validate(root);
     int index = -1;
     mIds.Find(path, &index);

@@ -10,10 +10,12 @@
 // holds hundreds of options, name by name. A remembered option is looked
 // up again once a property was added to or removed from the options' page
 // or the page it instantiates (their revisions); a path that names no
-// option is not remembered.
+// option is not remembered. The settings are process-wide and read through
+// const getters, so the index is filled under a lock.
 
 #include <cstdint>
 
+#include "rudfilesdk/base/kcriticalsection.h"
 #include "rudfilesdk/base/ksortedstringmap.h"
 
 namespace rudsdk_20102 {
@@ -36,6 +38,7 @@ private:
     // are the ones remembered, at the revisions remembered.
     void Validate(const KRudProperty& root);
 
+    KCriticalSection mLock;
     KSortedStringMap mIds;  // path -> option id, the id stored as the value
     KRudPropertyPage* mPage = nullptr;
     const KRudPropertyPage* mInstanceOf = nullptr;
