@@ -24,17 +24,17 @@
 // creator hands over the reader it opened to learn the version instead of
 // the importer opening and parsing the file's header a second time, IO
 // settings remember the option each path names while the option tree
-// keeps its layout (the summary's counts and flags cost 3.5 M -> 1.1 M
-// over six loads), and the manager finds the classes of its kind lists
-// and of the rule of dependent objects once per class tree: a four-file
-// load 72.8 M -> 72.0 M instructions (callgrind, six loads 437.0 M ->
-// 432.0 M). On the shared machine (load 10 to 17, 20 runs) loads of 10.4
-// to 17.9 ms (median 13.5) against floors of 5.4 to 8.0 ms (median 6.3),
-// ratio 1.78 to 2.81, median 2.01. Per file the manager's teardown still
-// costs about 0.65 M, half of it in freeing the objects' property pages,
-// values and connection views one by one; class root pages cannot outlive
-// a manager's last object of their class (the page goes with it and the
-// next object builds it anew, which callers can see).
+// keeps its layout (their look-ups 3.5 M -> 1.2 M over six loads), and
+// the manager finds the classes of its kind lists and of the rule of
+// dependent objects once per class tree: a four-file load 72.8 M -> 72.1 M
+// instructions (callgrind, six loads 437.0 M -> 432.4 M). On the shared
+// machine (load 7 to 17, 40 runs) loads of 10.4 to 17.9 ms (median 13.0)
+// against floors of 5.4 to 8.6 ms (median 6.1), ratio 1.78 to 2.81,
+// median 2.10, under 2 x in 12 runs of 40. Per file the manager's
+// teardown still costs about 0.65 M, half of it in freeing the objects'
+// property pages, values and connection views one by one; class root
+// pages cannot outlive a manager's last object of their class (the page
+// goes with it and the next object builds it anew, which callers can see).
 // Earlier rounds: 2.5 x to 2.9 x after the manager, IO settings and
 // mesh-walk steps; 3.7 x before cameras copied member to member; 5.3 x
 // before the construction steps. The goal is 2 x. Per file what remains
