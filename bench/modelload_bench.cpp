@@ -164,12 +164,15 @@ double readWithFieldFile(const std::string& path) {
 } // namespace
 
 int main() {
-  const std::string folder = "/tmp/modelload_bench";
+  // A folder of this run's own: runs side by side on a shared machine
+  // would otherwise read each other's files while they are rewritten.
+  const std::string folder = "/tmp/modelload_bench." + std::to_string(getpid());
   std::string error;
   std::error_code made;
   std::filesystem::create_directories(folder, made);
   if (made || !assetgen::writeModels(folder, error)) {
     std::fprintf(stderr, "cannot write the models: %s\n", error.c_str());
+    std::filesystem::remove_all(folder, made);
     return 1;
   }
   std::vector<std::string> paths;
@@ -216,5 +219,6 @@ int main() {
   close(console);
   std::printf("four model files (%ld vertices per load): loader %.1f ms, field file floor %.1f ms, ratio %.2f\n",
               vertices, best / 1e6, bestFloor / 1e6, best / bestFloor);
+  std::filesystem::remove_all(folder, made);
   return 0;
 }
