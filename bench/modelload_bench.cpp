@@ -28,13 +28,16 @@
 // the manager finds the classes of its kind lists and of the rule of
 // dependent objects once per class tree: a four-file load 72.8 M -> 72.1 M
 // instructions (callgrind, six loads 437.0 M -> 432.4 M). On the shared
-// machine (load 7 to 17, 40 runs) loads of 10.4 to 17.9 ms (median 13.0)
-// against floors of 5.4 to 8.6 ms (median 6.1), ratio 1.78 to 2.81,
-// median 2.10, under 2 x in 12 runs of 40. Per file the manager's
-// teardown still costs about 0.65 M, half of it in freeing the objects'
-// property pages, values and connection views one by one; class root
-// pages cannot outlive a manager's last object of their class (the page
-// goes with it and the next object builds it anew, which callers can see).
+// machine (load about 10, 60 runs, each in a folder of its own) loads of
+// 10.4 to 18.8 ms (median 14.2) against floors of 5.3 to 8.8 ms (median
+// 7.6), ratio 1.79 to 2.83, median 1.96, under 2 x in 39 runs of 60; 40
+// earlier runs of the same code, in the shared folder and at loads of 7
+// to 17, had a median of 2.10: single figures move by 10 % with the load.
+// Per file the manager's teardown still costs about 0.65 M, half of it in
+// freeing the objects' property pages, values and connection views one by
+// one; class root pages cannot outlive a manager's last object of their
+// class (the page goes with it and the next object builds it anew, which
+// callers can see).
 // Earlier rounds: 2.5 x to 2.9 x after the manager, IO settings and
 // mesh-walk steps; 3.7 x before cameras copied member to member; 5.3 x
 // before the construction steps. The goal is 2 x. Per file what remains
