@@ -20,6 +20,24 @@
 // copy values with one definition look-up a side: on a quiet machine 2.05
 // to 2.35 x (eight runs, loads 11.2 to 22.7 ms against floors of 5.5 to
 // 9.7 ms), a four-file load about 73 M instructions.
+// Then the per-file life cycle around the reading: the RUD reader's
+// creator hands over the reader it opened to learn the version instead of
+// the importer opening and parsing the file's header a second time, IO
+// settings remember the option each path names while the option tree
+// keeps its layout (their look-ups 3.5 M -> 1.2 M over six loads), and
+// the manager finds the classes of its kind lists and of the rule of
+// dependent objects once per class tree: a four-file load 72.8 M -> 72.1 M
+// instructions (callgrind, six loads 437.0 M -> 432.4 M). On the shared
+// machine (load about 10, 60 runs, each in a folder of its own) loads of
+// 10.4 to 18.8 ms (median 14.2) against floors of 5.3 to 8.8 ms (median
+// 7.6), ratio 1.79 to 2.83, median 1.96, under 2 x in 39 runs of 60; 40
+// earlier runs of the same code, in the shared folder and at loads of 7
+// to 17, had a median of 2.10: single figures move by 10 % with the load.
+// Per file the manager's teardown still costs about 0.65 M, half of it in
+// freeing the objects' property pages, values and connection views one by
+// one; class root pages cannot outlive a manager's last object of their
+// class (the page goes with it and the next object builds it anew, which
+// callers can see).
 // Earlier rounds: 2.5 x to 2.9 x after the manager, IO settings and
 // mesh-walk steps; 3.7 x before cameras copied member to member; 5.3 x
 // before the construction steps. The goal is 2 x. Per file what remains
@@ -149,12 +167,15 @@ double readWithFieldFile(const std::string& path) {
 } // namespace
 
 int main() {
-  const std::string folder = "/tmp/modelload_bench";
+  // A folder of this run's own: runs side by side on a shared machine
+  // would otherwise read each other's files while they are rewritten.
+  const std::string folder = "/tmp/modelload_bench." + std::to_string(getpid());
   std::string error;
   std::error_code made;
   std::filesystem::create_directories(folder, made);
   if (made || !assetgen::writeModels(folder, error)) {
     std::fprintf(stderr, "cannot write the models: %s\n", error.c_str());
+    std::filesystem::remove_all(folder, made);
     return 1;
   }
   std::vector<std::string> paths;
@@ -201,5 +222,6 @@ int main() {
   close(console);
   std::printf("four model files (%ld vertices per load): loader %.1f ms, field file floor %.1f ms, ratio %.2f\n",
               vertices, best / 1e6, bestFloor / 1e6, best / bestFloor);
+  std::filesystem::remove_all(folder, made);
   return 0;
 }

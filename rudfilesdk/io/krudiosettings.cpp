@@ -112,7 +112,7 @@ KRudProperty KRudIOSettings::GetProperty(const char* path) const
     if (length > kRootNameLength + 1 && std::strncmp(path, kRootName, kRootNameLength) == 0 &&
         path[kRootNameLength] == '|')
         path += kRootNameLength + 1;
-    return root.FindHierarchical(path, true);
+    return mPaths.Find(root, path);
 }
 
 // ------------------------------------------------------------ typed access

@@ -23,6 +23,7 @@
 
 #include "rudfilesdk/base/kblockstore.h"
 #include "rudfilesdk/base/kstring.h"
+#include "rudfilesdk/io/krudiosettingspathindex.h"
 #include "rudfilesdk/objectmodel/krudobject.h"
 
 namespace rudsdk_20102 {
@@ -135,6 +136,8 @@ private:
     // allocation for many options, as the option trees are built) and
     // freed by Destruct.
     KBlockStore<KRudIOSettingsUIInfo, 64> mUIInfos;
+    // The options GetProperty found by path.
+    mutable KRudIOSettingsPathIndex mPaths;
 };
 
 }  // namespace rudsdk_20102

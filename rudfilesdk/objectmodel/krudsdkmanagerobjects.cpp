@@ -9,33 +9,47 @@ namespace rudsdk_20102 {
 
 namespace {
 
-// The class of each kind list.
-const char* const kKindClassNames[] = {"KRudNode", "KRudDocument", "KRudScene",
-                                        "KRudImageConverter", "KRudSurfaceMaterial",
-                                        "KRudTexture", "KRudCluster"};
+// The classes the kind lists and the rule of dependent objects name: the
+// kinds first, in the order of the manager's kinds.
+enum ENamedClass {
+    eNODE, eDOCUMENT, eSCENE, eIMAGE_CONVERTER, eSURFACE_MATERIAL, eTEXTURE, eCLUSTER,
+    eNODE_ATTRIBUTE, eCONSTRAINT, eDEFORMER, eGEOMETRY, eGEOMETRY_WEIGHTED_MAP, eSKIN,
+    eNAMED_CLASS_COUNT
+};
+const char* const kClassNames[eNAMED_CLASS_COUNT] = {
+    "KRudNode", "KRudDocument", "KRudScene", "KRudImageConverter", "KRudSurfaceMaterial",
+    "KRudTexture", "KRudCluster", "KRudNodeAttribute", "KRudConstraint", "KRudDeformer",
+    "KRudGeometry", "KRudGeometryWeightedMap", "KRudSkin"};
+constexpr int kKindCount = eCLUSTER + 1;
 
-// Classes are found by name, so that the rule holds for every class that
-// registers under these names.
-bool IsOfClass(const KRudPlug* object, const char* className) {
-    const KRudClassId classId = KRudClassRegistry::FindClass(className);
+// Classes are found by name, so that the rules hold for every class that
+// registers under these names; they are found again only after the class
+// tree changed (a manager files and tears down thousands of objects). Each
+// thread keeps its own table, as managers may live on several threads.
+// Indexed by ENamedClass.
+const KRudClassId* NamedClasses() {
+    thread_local KRudClassId classes[eNAMED_CLASS_COUNT];
+    thread_local bool found = false;
+    thread_local unsigned revision = 0;
+    if (!found || revision != KRudClassRegistry::GetTreeRevision()) {
+        for (int i = 0; i < eNAMED_CLASS_COUNT; ++i)
+            classes[i] = KRudClassRegistry::FindClass(kClassNames[i]);
+        revision = KRudClassRegistry::GetTreeRevision();
+        found = true;
+    }
+    return classes;
+}
+
+bool IsOfClass(const KRudPlug* object, ENamedClass named) {
+    const KRudClassId& classId = NamedClasses()[named];
     return classId.IsValid() && object->Is(classId);
 }
 
 // The kind lists object belongs in, one bit per kind. Every object is
-// filed on creation and taken out on destruction: the kinds' classes are
-// found by name again only after the class tree changed, and the object's
-// class chain is walked once for all of them.
+// filed on creation and taken out on destruction: its class chain is
+// walked once for all of them.
 unsigned KindsOf(const KRudPlug* object) {
-    constexpr int kKindCount = sizeof kKindClassNames / sizeof *kKindClassNames;
-    static KRudClassId classes[kKindCount];
-    static bool found = false;
-    static unsigned revision = 0;
-    if (!found || revision != KRudClassRegistry::GetTreeRevision()) {
-        for (int i = 0; i < kKindCount; ++i)
-            classes[i] = KRudClassRegistry::FindClass(kKindClassNames[i]);
-        revision = KRudClassRegistry::GetTreeRevision();
-        found = true;
-    }
+    const KRudClassId* classes = NamedClasses();
     unsigned kinds = 0;
     for (KRudClassId ancestor = object->GetClassId(); ancestor.IsValid();
          ancestor = ancestor.GetParent()) {
@@ -46,17 +60,20 @@ unsigned KindsOf(const KRudPlug* object) {
     return kinds;
 }
 
-// How many objects of the class use object as a source.
-int CountDestinationObjects(const KRudObject* object, const char* className) {
-    const KRudQueryRef query = KRudQueryClassId::Make(KRudClassRegistry::FindClass(className));
+// How many nodes use object as a source.
+int CountDestinationNodes(const KRudObject* object) {
+    const KRudQueryRef query = KRudQueryClassId::Make(NamedClasses()[eNODE]);
     return query.Get() ? object->GetRootProperty().GetDstCount(query->GetFilter()) : 0;
 }
 
 }  // namespace
 
 bool KRudSdkManager::RegisterObject(KRudPlug* plug) {
-    static_assert(sizeof kKindClassNames / sizeof *kKindClassNames == eKIND_COUNT,
-                  "one class per kind list");
+    static_assert(int(eNODE) == eNODES && int(eDOCUMENT) == eDOCUMENTS &&
+                      int(eSCENE) == eSCENES && int(eIMAGE_CONVERTER) == eIMAGE_CONVERTERS &&
+                      int(eSURFACE_MATERIAL) == eMATERIALS && int(eTEXTURE) == eTEXTURES &&
+                      int(eCLUSTER) == eCLUSTERS && kKindCount == eKIND_COUNT,
+                  "one class per kind list, in the kinds' order");
     KRudObject* object = KRudCast<KRudObject>(plug);
     if (!object) return true;
     if (!mObjects.Add(object)) return false;
@@ -104,21 +121,19 @@ KRudObject* KRudSdkManager::ItemOf(const KRudSdkManager* manager, EKind kind, in
 bool KRudSdkManager::ShouldDestroySource(KRudObject* destination, KRudObject* source,
                                          bool recursive, bool /*dependents*/) {
     if (!destination || !source) return false;
-    if (IsOfClass(destination, "KRudNode")) {
-        if (IsOfClass(source, "KRudNode")) return recursive;
-        if (IsOfClass(source, "KRudNodeAttribute")) {
-            return CountDestinationObjects(source, "KRudNode") <= 1;
-        }
-        return IsOfClass(source, "KRudConstraint") || IsOfClass(source, "KRudDeformer");
+    if (IsOfClass(destination, eNODE)) {
+        if (IsOfClass(source, eNODE)) return recursive;
+        if (IsOfClass(source, eNODE_ATTRIBUTE)) return CountDestinationNodes(source) <= 1;
+        return IsOfClass(source, eCONSTRAINT) || IsOfClass(source, eDEFORMER);
     }
-    if (IsOfClass(destination, "KRudNodeAttribute")) {
-        return IsOfClass(destination, "KRudGeometry") &&
-               (IsOfClass(source, "KRudDeformer") || IsOfClass(source, "KRudGeometryWeightedMap"));
+    if (IsOfClass(destination, eNODE_ATTRIBUTE)) {
+        return IsOfClass(destination, eGEOMETRY) &&
+               (IsOfClass(source, eDEFORMER) || IsOfClass(source, eGEOMETRY_WEIGHTED_MAP));
     }
-    if (IsOfClass(destination, "KRudDeformer")) {
-        return IsOfClass(destination, "KRudSkin") && IsOfClass(source, "KRudCluster");
+    if (IsOfClass(destination, eDEFORMER)) {
+        return IsOfClass(destination, eSKIN) && IsOfClass(source, eCLUSTER);
     }
-    return IsOfClass(destination, "KRudScene");
+    return IsOfClass(destination, eSCENE);
 }
 
 void KRudSdkManager::DestroyEach(KRudSdkManagerObjectList& objects, bool recursive) {

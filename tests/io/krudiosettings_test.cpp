@@ -62,6 +62,28 @@ TEST_F(KRudIOSettingsPaths, MissingPathsGiveTheDefaultAndSettersIgnoreThem)
     EXPECT_FALSE(mSettings->GetProperty("No|Such").IsValid());
 }
 
+// Paths are remembered once found: an option added later at a path that
+// named nothing is found, one removed is no longer.
+TEST_F(KRudIOSettingsPaths, ARememberedPathFollowsOptionsAddedAndRemoved)
+{
+    const char* const path = "IOSRoot|Import|AdvOptGrp|Probe";
+    EXPECT_EQ(mSettings->GetIntProp(path, 7), 7);
+    const KRudProperty group = mSettings->GetProperty("Import|AdvOptGrp");
+    const int32_t one = 1;
+    KRudProperty probe = mSettings->AddProperty(group, "Probe", KRudGetDataType(eDT_INTEGER), "",
+                                                &one, eRUD_INTEGER, true, true, true);
+    ASSERT_TRUE(probe.IsValid());
+    EXPECT_EQ(mSettings->GetProperty(path), probe);
+    EXPECT_EQ(mSettings->GetProperty("Import|AdvOptGrp|Probe"), probe);
+    mSettings->SetIntProp(path, 5);
+    EXPECT_EQ(mSettings->GetIntProp("Import|AdvOptGrp|Probe", 7), 5);
+    probe.Destroy();  // false whatever it did
+    ASSERT_FALSE(probe.IsValid());
+    EXPECT_FALSE(mSettings->GetProperty(path).IsValid());
+    EXPECT_EQ(mSettings->GetIntProp(path, 7), 7);
+    EXPECT_EQ(mSettings->GetProperty("Import|AdvOptGrp"), group);
+}
+
 TEST_F(KRudIOSettingsPaths, TypedAccessConvertsThroughTheOptionsType)
 {
     const char* count = "Import|AdvOptGrp|FileFormat|Rud|Model_Count";

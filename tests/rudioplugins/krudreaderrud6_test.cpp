@@ -573,6 +573,45 @@ TEST_F(KReaderRud6Test, OpeningAndClosingReportTheFieldFilesReasons)
     EXPECT_TRUE(reader.FileClose());
 }
 
+// The file opened to choose the reader is taken as it is open by the next
+// open of the same name, whatever that open reads at once, when an importer
+// keeps the header information; any other open, one after a close, or one
+// of a reader without an importer goes to the folder again. A file removed
+// from its folder shows which.
+TEST_F(KReaderRud6Test, AProbedFileIsTakenOpenOnlyByTheNextOpenOfItsName)
+{
+    KRudImporter* importer = KRudImporter::Create(mManager, "");
+    ASSERT_NE(importer, nullptr);
+    const std::string path = Write(Form::eBINARY_SUMMARY);
+    KRudReaderRud6 reader(*mManager, importer, 0);
+    ASSERT_TRUE(reader.FileOpenToProbe(path.c_str())) << reader.GetLastErrorString();
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    ASSERT_TRUE(ReadScene(reader, path)) << reader.GetLastErrorString();
+    EXPECT_NE(Member("Sun"), nullptr);
+    KRudStatistics statistics;
+    EXPECT_TRUE(reader.GetStatistics(&statistics));
+    EXPECT_TRUE(reader.FileClose());
+    EXPECT_FALSE(reader.FileOpen(path.c_str()));
+    EXPECT_EQ(reader.GetLastErrorID(), KRudReader::eFILE_NOT_OPENED);
+
+    const std::string closed = Write(Form::eBINARY);
+    ASSERT_TRUE(reader.FileOpenToProbe(closed.c_str()));
+    EXPECT_TRUE(reader.FileClose());
+    ASSERT_EQ(std::remove(closed.c_str()), 0);
+    EXPECT_FALSE(reader.FileOpen(closed.c_str()));
+    EXPECT_EQ(reader.GetLastErrorID(), KRudReader::eFILE_NOT_OPENED);
+
+    EXPECT_FALSE(reader.FileOpenToProbe(path.c_str()));
+    EXPECT_EQ(reader.GetLastErrorID(), KRudReader::eFILE_NOT_OPENED);
+
+    const std::string alone = Write(Form::eASCII);
+    KRudReaderRud6 withoutImporter(*mManager, nullptr, 0);
+    ASSERT_TRUE(withoutImporter.FileOpenToProbe(alone.c_str()));
+    ASSERT_EQ(std::remove(alone.c_str()), 0);
+    EXPECT_FALSE(withoutImporter.FileOpen(alone.c_str()));
+    importer->Destroy();
+}
+
 }  // namespace
 }  // namespace rudsdk_20102
 

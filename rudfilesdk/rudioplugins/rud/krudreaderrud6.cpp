@@ -85,25 +85,40 @@ bool KRudReaderRud6::FileOpenWithFlags(const char* fileName, int flags)
     return FileOpen(fileName);
 }
 
+bool KRudReaderRud6::FileOpenToProbe(const char* fileName)
+{
+    const bool opened = FileOpen(fileName);
+    if (opened)
+        mProbedFileName = fileName;
+    return opened;
+}
+
 bool KRudReaderRud6::FileOpen(const char* fileName)
 {
+    KRudFileHeaderInfo localHeader;
+    KRudFileHeaderInfo* header = mImporter && mImporter->GetFileHeaderInfo()
+                                     ? mImporter->GetFileHeaderInfo()
+                                     : &localHeader;
+    // The file the registry's creator opened to choose this reader is still
+    // open, its header read into the importer's header information.
+    const bool probed = header != &localHeader && mRud && fileName &&
+                        !mProbedFileName.IsEmpty() && mProbedFileName == fileName;
+    mProbedFileName.Clear();
     if (mCurrentCameraResolution)
         mCurrentCameraResolution->Reset();
     if (!mRud && !(mRud = KRud::Create())) {
         mError.SetLastErrorID(eFILE_NOT_OPENED);
         return false;
     }
-    const KString fullPath =
-        KRudPathJoinAndClean(KRudPathGetCurrentDirectory().Buffer(), fileName ? fileName : "");
-    KRudFileHeaderInfo localHeader;
-    KRudFileHeaderInfo* header = mImporter && mImporter->GetFileHeaderInfo()
-                                     ? mImporter->GetFileHeaderInfo()
-                                     : &localHeader;
     mRud->GetError().ClearLastError();
-    // Read-only: an import never changes the file it reads.
-    if (!fileName || !mRud->ProjectOpen(fullPath.Buffer(), false, false, header, true)) {
-        SetErrorFromFieldFile();
-        return false;
+    if (!probed) {
+        const KString fullPath = KRudPathJoinAndClean(KRudPathGetCurrentDirectory().Buffer(),
+                                                      fileName ? fileName : "");
+        // Read-only: an import never changes the file it reads.
+        if (!fileName || !mRud->ProjectOpen(fullPath.Buffer(), false, false, header, true)) {
+            SetErrorFromFieldFile();
+            return false;
+        }
     }
     const KRudCurrentCameraResolution& resolution = header->mCurrentCameraResolution;
     if (resolution.mCameraResolutionW != 0.0 && resolution.mCameraResolutionH != 0.0 &&
@@ -146,6 +161,7 @@ bool KRudReaderRud6::FileOpenStream(KFile* stream)
 
 bool KRudReaderRud6::FileClose()
 {
+    mProbedFileName.Clear();
     if (!mRud) {
         mError.SetLastErrorID(eFILE_NOT_OPENED);
         return false;

@@ -120,6 +120,11 @@ public:
     // reads its header; the importer, when there is one, gets the header
     // information.
     bool FileOpen(const char* fileName) override;
+    // Opens as FileOpen does, for the registry's creator to read the
+    // version; with an importer to keep the header information, the
+    // FileOpen of the same name that follows takes the file as it is open
+    // instead of opening it again.
+    bool FileOpenToProbe(const char* fileName);
     bool FileClose() override;
     bool IsFileOpen() override;
     // GetReadOptions(nullptr, parseFile).
@@ -529,6 +534,7 @@ private:
 
     KRud* mRud = nullptr;           // owned
     KFile* mStream = nullptr;       // owned: the stream given to FileOpenStream
+    KString mProbedFileName;        // opened by FileOpenToProbe, not yet taken
     KRudImporter* mImporter;
     KRudStreamOptionsRudReader* mStreamOptions = nullptr;  // only during a call
     KRudNodeTable mNodeTable;
@@ -552,10 +558,10 @@ private:
     KArrayTemplate<int> mBlendModes;
 };
 
-// The registry's creator of the RUD reader: probes the importer's file and
-// makes the reader of its major version; without a file name, an RUD 6
-// reader. Null when no reader here can open the file or its version has
-// none.
+// The registry's creator of the RUD reader: opens the importer's file and
+// hands over, with the file open, the reader of its major version; without
+// a file name, an RUD 6 reader with no file open. Null when no reader here
+// can open the file or its version has none.
 KRudReader* CreateRudReader(KRudSdkManager& manager, KRudImporter& importer, int subIndex,
                             int registryIndex);
 

@@ -12,18 +12,20 @@ KRudReader* CreateRudReader(KRudSdkManager& manager, KRudImporter& importer, int
     const KString fileName = importer.GetFileName();
     if (fileName.IsEmpty())
         return new (std::nothrow) KRudReaderRud6(manager, &importer, registryIndex);
-    // A throw-away reader opens the file and tells its major version.
-    int major = 0, minor = 0, revision = 0;
-    {
-        KRudReaderRud6 probe(manager, &importer, registryIndex);
-        if (!probe.FileOpen(fileName.Buffer()))
-            return nullptr;
-        probe.GetVersion(major, minor, revision);
-        probe.FileClose();
-    }
-    if (major != 6)
+    // The reader opens the file to tell its major version; the one that can
+    // read it is handed over with the file open, so that the importer's
+    // open does not read the file's header again.
+    KRudReaderRud6* reader = new (std::nothrow) KRudReaderRud6(manager, &importer, registryIndex);
+    if (!reader || !reader->FileOpenToProbe(fileName.Buffer())) {
+        delete reader;
         return nullptr;
-    return new (std::nothrow) KRudReaderRud6(manager, &importer, registryIndex);
+    }
+    int major = 0, minor = 0, revision = 0;
+    reader->GetVersion(major, minor, revision);
+    if (major == 6)
+        return reader;
+    delete reader;
+    return nullptr;
 }
 
 namespace {
