@@ -64,15 +64,35 @@ rud6test::Writer Ints(std::vector<int> values)
 // A file syntax and whether the block is a "Properties70" one.
 class KReaderRud6PropertiesTest
     : public rud6test::KReaderRud6ReadFixture,
-      public ::testing::WithParamInterface<std::tuple<Form, bool>> {};
+      public ::testing::WithParamInterface<std::tuple<Form, bool>> {
+protected:
+    // Reads a file of one null model, "Model::Probe", whose property block
+    // holds entries; the model read, or null.
+    KRudNode* ReadProbe(const std::vector<Entry>& entries)
+    {
+        const bool is70 = std::get<1>(GetParam());
+        const bool read = Read(
+            [&](KRud& rud) {
+                rud6test::Block(rud, "Definitions",
+                                [](KRud& r) { rud6test::ObjectType(r, "Model", 1); });
+                rud6test::Block(rud, "Objects", [&](KRud& r) {
+                    rud6test::Object(r, "Model", "Model::Probe", "Null", [&](KRud& m) {
+                        m.FieldWriteNamedInt("Version", 232);
+                        WriteEntries(m, is70, entries);
+                    });
+                });
+            },
+            std::get<0>(GetParam()));
+        EXPECT_TRUE(read) << mReader->GetLastErrorString();
+        return read ? Node("Model::Probe") : nullptr;
+    }
+};
 
 // Every kind of entry a block holds, in both block forms and both file
 // syntaxes: each entry lands on the property it names, with its value and
 // flags, and no entry's values are taken for another's.
 TEST_P(KReaderRud6PropertiesTest, EntriesOfEveryKindReadAlikeInBothBlockForms)
 {
-    const Form form = std::get<0>(GetParam());
-    const bool is70 = std::get<1>(GetParam());
     const std::vector<Entry> entries = {
         // Repeated: the second entry's value and flags rule.
         {"Weight", "Number", "", "A+U", Doubles({1.5, 0.0, 10.0})},
@@ -99,20 +119,7 @@ TEST_P(KReaderRud6PropertiesTest, EntriesOfEveryKindReadAlikeInBothBlockForms)
         {"Lcl Rotation", "Lcl Rotation", "", "A+", Doubles({10.0, 20.0, 30.0})},
         {"Label", "KString", "", "", [](KRud& r) { r.FieldWriteString("last"); }},
     };
-    ASSERT_TRUE(Read(
-        [&](KRud& rud) {
-            rud6test::Block(rud, "Definitions",
-                            [](KRud& r) { rud6test::ObjectType(r, "Model", 1); });
-            rud6test::Block(rud, "Objects", [&](KRud& r) {
-                rud6test::Object(r, "Model", "Model::Probe", "Null", [&](KRud& m) {
-                    m.FieldWriteNamedInt("Version", 232);
-                    WriteEntries(m, is70, entries);
-                });
-            });
-        },
-        form))
-        << mReader->GetLastErrorString();
-    KRudNode* probe = Node("Model::Probe");
+    KRudNode* probe = ReadProbe(entries);
     ASSERT_NE(probe, nullptr);
     KRudNull* null = probe->GetNull();
     ASSERT_NE(null, nullptr);
@@ -174,8 +181,6 @@ TEST_P(KReaderRud6PropertiesTest, EntriesOfEveryKindReadAlikeInBothBlockForms)
 // type is known or not.
 TEST_P(KReaderRud6PropertiesTest, ManyTypeWordsEachKeepTheirType)
 {
-    const Form form = std::get<0>(GetParam());
-    const bool is70 = std::get<1>(GetParam());
     constexpr int kWords = 100;
     std::vector<std::string> names;
     for (int i = 0; i < kWords; ++i) {
@@ -193,20 +198,7 @@ TEST_P(KReaderRud6PropertiesTest, ManyTypeWordsEachKeepTheirType)
             entries.push_back({name[2].c_str(), "int", "", "U", Ints({i + round, -1, 1000})});
         }
     }
-    ASSERT_TRUE(Read(
-        [&](KRud& rud) {
-            rud6test::Block(rud, "Definitions",
-                            [](KRud& r) { rud6test::ObjectType(r, "Model", 1); });
-            rud6test::Block(rud, "Objects", [&](KRud& r) {
-                rud6test::Object(r, "Model", "Model::Probe", "Null", [&](KRud& m) {
-                    m.FieldWriteNamedInt("Version", 232);
-                    WriteEntries(m, is70, entries);
-                });
-            });
-        },
-        form))
-        << mReader->GetLastErrorString();
-    KRudNode* probe = Node("Model::Probe");
+    KRudNode* probe = ReadProbe(entries);
     ASSERT_NE(probe, nullptr);
     for (int i = 0; i < kWords; ++i) {
         const std::string* name = &names[static_cast<size_t>(3 * i)];
