@@ -236,7 +236,7 @@ bool KRudTakeNodeContainer::PropertyNotify(EPropertyNotifyType type, KRudPropert
     if (!property)
         return false;
     const bool hasCurrent = mCurrentTakeNode >= 0 && mCurrentTakeNode < GetTakeNodeCount();
-    if (!property->GetFlag(eFLAG_ANIMATABLE) || !hasCurrent)
+    if (!hasCurrent || !property->GetFlag(eFLAG_ANIMATABLE))
         return true;
     SetTakeNodeDefaultsFromProperty(*property, mTakeNodes[mCurrentTakeNode]);
     // Writing the defaults twice into one take changes nothing.

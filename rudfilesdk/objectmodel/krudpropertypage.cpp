@@ -14,8 +14,16 @@ namespace rudsdk_20102 {
 
 namespace {
 
-// The position of the first pair whose id is at least id.
+// The position of the first pair whose id is at least id. A class's root
+// page holds its ids mostly in one unbroken run from its first, so the pair
+// at the id's distance from the first is tried before searching.
 int LowerBound(const KSortedPairArray<int>& entries, int id) {
+    const int count = entries.GetCount();
+    if (count == 0 || id > entries[count - 1].mKey) return count;
+    const long long guess = static_cast<long long>(id) - entries[0].mKey;
+    if (guess >= 0 && guess < count && entries[static_cast<int>(guess)].mKey == id) {
+        return static_cast<int>(guess);
+    }
     bool found = false;
     return entries.Search([id](int key) { return id < key ? -1 : (id > key ? 1 : 0); }, found);
 }
@@ -95,10 +103,14 @@ private:
 };
 
 // Parent first, then the name's unsigned bytes, a prefix before the longer
-// text: <0, 0 or >0.
+// text: <0, 0 or >0. Most names of one parent differ in their first byte.
 int KRudPropertyPage::NameKeyLess::Compare(const NameKey& a, const NameKey& b) {
     if (a.mParentId != b.mParentId) return a.mParentId < b.mParentId ? -1 : 1;
-    const int order = std::memcmp(a.mName, b.mName, a.mLength < b.mLength ? a.mLength : b.mLength);
+    const size_t common = a.mLength < b.mLength ? a.mLength : b.mLength;
+    if (common > 0 && a.mName[0] != b.mName[0]) {
+        return static_cast<unsigned char>(a.mName[0]) < static_cast<unsigned char>(b.mName[0]) ? -1 : 1;
+    }
+    const int order = std::memcmp(a.mName, b.mName, common);
     if (order != 0) return order;
     return a.mLength < b.mLength ? -1 : (a.mLength > b.mLength ? 1 : 0);
 }

@@ -14,8 +14,12 @@ namespace rudsdk_20102 {
 
 namespace {
 
-// True when stored, seen in type, equals value (given in type).
+// True when stored, seen in type, equals value (given in type). A value of
+// the type itself is compared as it is: its copy would be equal to it.
 bool ShowsValue(const KRudPropertyValue& stored, const void* value, int type) {
+    if (stored.GetType() == type) {
+        return KRudTypeCompare(stored.GetStorage(), value, type);
+    }
     const KRudScratchValue scratch(type);
     return scratch.Get() && stored.GetStorage() &&
            KRudTypeCopy(scratch.Get(), type, stored.GetStorage(), stored.GetType()) &&
@@ -59,7 +63,9 @@ bool KRudPropertyHandle::Set(const void* value, int type, bool checkInherited) {
         if (!entry) {
             return false;
         }
-        entry->mValue = KRudPropertyValue::CreateCopy(*current);
+        // The written value replaces a copy of its own type whole.
+        entry->mValue = current->GetType() == type ? KRudPropertyValue::Create(type)
+                                                   : KRudPropertyValue::CreateCopy(*current);
         current = entry->mValue;
     }
     if (current->GetStorage() && KRudTypeCopy(current->GetStorage(), current->GetType(), value, type)) {

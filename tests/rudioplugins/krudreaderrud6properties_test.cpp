@@ -64,15 +64,35 @@ rud6test::Writer Ints(std::vector<int> values)
 // A file syntax and whether the block is a "Properties70" one.
 class KReaderRud6PropertiesTest
     : public rud6test::KReaderRud6ReadFixture,
-      public ::testing::WithParamInterface<std::tuple<Form, bool>> {};
+      public ::testing::WithParamInterface<std::tuple<Form, bool>> {
+protected:
+    // Reads a file of one null model, "Model::Probe", whose property block
+    // holds entries; the model read, or null.
+    KRudNode* ReadProbe(const std::vector<Entry>& entries)
+    {
+        const bool is70 = std::get<1>(GetParam());
+        const bool read = Read(
+            [&](KRud& rud) {
+                rud6test::Block(rud, "Definitions",
+                                [](KRud& r) { rud6test::ObjectType(r, "Model", 1); });
+                rud6test::Block(rud, "Objects", [&](KRud& r) {
+                    rud6test::Object(r, "Model", "Model::Probe", "Null", [&](KRud& m) {
+                        m.FieldWriteNamedInt("Version", 232);
+                        WriteEntries(m, is70, entries);
+                    });
+                });
+            },
+            std::get<0>(GetParam()));
+        EXPECT_TRUE(read) << mReader->GetLastErrorString();
+        return read ? Node("Model::Probe") : nullptr;
+    }
+};
 
 // Every kind of entry a block holds, in both block forms and both file
 // syntaxes: each entry lands on the property it names, with its value and
 // flags, and no entry's values are taken for another's.
 TEST_P(KReaderRud6PropertiesTest, EntriesOfEveryKindReadAlikeInBothBlockForms)
 {
-    const Form form = std::get<0>(GetParam());
-    const bool is70 = std::get<1>(GetParam());
     const std::vector<Entry> entries = {
         // Repeated: the second entry's value and flags rule.
         {"Weight", "Number", "", "A+U", Doubles({1.5, 0.0, 10.0})},
@@ -99,20 +119,7 @@ TEST_P(KReaderRud6PropertiesTest, EntriesOfEveryKindReadAlikeInBothBlockForms)
         {"Lcl Rotation", "Lcl Rotation", "", "A+", Doubles({10.0, 20.0, 30.0})},
         {"Label", "KString", "", "", [](KRud& r) { r.FieldWriteString("last"); }},
     };
-    ASSERT_TRUE(Read(
-        [&](KRud& rud) {
-            rud6test::Block(rud, "Definitions",
-                            [](KRud& r) { rud6test::ObjectType(r, "Model", 1); });
-            rud6test::Block(rud, "Objects", [&](KRud& r) {
-                rud6test::Object(r, "Model", "Model::Probe", "Null", [&](KRud& m) {
-                    m.FieldWriteNamedInt("Version", 232);
-                    WriteEntries(m, is70, entries);
-                });
-            });
-        },
-        form))
-        << mReader->GetLastErrorString();
-    KRudNode* probe = Node("Model::Probe");
+    KRudNode* probe = ReadProbe(entries);
     ASSERT_NE(probe, nullptr);
     KRudNull* null = probe->GetNull();
     ASSERT_NE(null, nullptr);
@@ -167,6 +174,46 @@ TEST_P(KReaderRud6PropertiesTest, EntriesOfEveryKindReadAlikeInBothBlockForms)
     KString label;
     ASSERT_TRUE(probe->FindProperty("Label").Get(&label, eRUD_KSTRING));
     EXPECT_STREQ(label.Buffer(), "last");
+}
+
+// A block naming more type words than a file usually does: every word
+// met keeps naming its own type however many come after it, whether the
+// type is known or not.
+TEST_P(KReaderRud6PropertiesTest, ManyTypeWordsEachKeepTheirType)
+{
+    constexpr int kWords = 100;
+    std::vector<std::string> names;
+    for (int i = 0; i < kWords; ++i) {
+        names.push_back("Unknown" + std::to_string(i));
+        names.push_back("Number" + std::to_string(i));
+        names.push_back("Integer" + std::to_string(i));
+    }
+    std::vector<Entry> entries;
+    // Twice over: the second round finds every word among those met.
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < kWords; ++i) {
+            const std::string* name = &names[static_cast<size_t>(3 * i)];
+            entries.push_back({name[0].c_str(), name[0].c_str(), "", "", Ints({i})});
+            entries.push_back({name[1].c_str(), "double", "", "U", Doubles({i + round * 0.5, 0.0, 1e6})});
+            entries.push_back({name[2].c_str(), "int", "", "U", Ints({i + round, -1, 1000})});
+        }
+    }
+    KRudNode* probe = ReadProbe(entries);
+    ASSERT_NE(probe, nullptr);
+    for (int i = 0; i < kWords; ++i) {
+        const std::string* name = &names[static_cast<size_t>(3 * i)];
+        EXPECT_FALSE(probe->FindProperty(name[0].c_str()).IsValid()) << name[0];
+        const KRudProperty number = probe->FindProperty(name[1].c_str());
+        EXPECT_EQ(number.GetHandle().GetType(), eRUD_NUMBER) << name[1];
+        double value = 0.0;
+        EXPECT_TRUE(number.Get(&value, eRUD_NUMBER));
+        EXPECT_EQ(value, i + 0.5) << name[1];
+        const KRudProperty integer = probe->FindProperty(name[2].c_str());
+        EXPECT_EQ(integer.GetHandle().GetType(), eRUD_INTEGER) << name[2];
+        int count = 0;
+        EXPECT_TRUE(integer.Get(&count, eRUD_INTEGER));
+        EXPECT_EQ(count, i + 1) << name[2];
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

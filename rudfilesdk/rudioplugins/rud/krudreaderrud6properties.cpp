@@ -1,6 +1,7 @@
 // Property blocks, object flags, "Definitions" and property templates.
 
 #include <cstring>
+#include <string>
 
 #include "rudfilesdk/base/kmemory.h"
 #include "rudfilesdk/base/krud.h"
@@ -43,10 +44,14 @@ struct KEntryFlags {
 
 KEntryFlags DecodeEntryFlags(const char* text)
 {
-    KEntryFlags flags{strchr(text, 'N') != nullptr, strchr(text, 'U') != nullptr, 0};
-    for (const KRudFlagLetter& letter : kFlagLetters) {
-        if (strchr(text, letter.mLetter))
-            flags.mPropertyFlags |= letter.mFlag;
+    KEntryFlags flags{false, false, 0};
+    for (; *text; ++text) {
+        flags.mAttributeEntry |= *text == 'N';
+        flags.mUserDefined |= *text == 'U';
+        for (const KRudFlagLetter& letter : kFlagLetters) {
+            if (*text == letter.mLetter)
+                flags.mPropertyFlags |= letter.mFlag;
+        }
     }
     return flags;
 }
@@ -261,24 +266,24 @@ bool ReadValue(KRud& rud, KRudProperty& property, int type, int& enumValue)
 
 // The property an entry names on target, created when missing; a node's
 // entry not marked for its attribute may still name one of attribute's.
-KRudProperty FindOrCreate(KRudObject*& target, KRudNodeAttribute* attribute, const KString& name,
+KRudProperty FindOrCreate(KRudObject*& target, KRudNodeAttribute* attribute, const char* name,
                           const KRudDataType& dataType, bool attributeEntry)
 {
-    KRudProperty property = target->FindPropertyHierarchical(name.Buffer());
+    KRudProperty property = target->FindPropertyHierarchical(name);
     if (!property.IsValid() && !attributeEntry && attribute) {
-        property = attribute->FindPropertyHierarchical(name.Buffer());
+        property = attribute->FindPropertyHierarchical(name);
         if (property.IsValid())
             target = attribute;
     }
     if (property.IsValid())
         return property;
-    const int bar = name.ReverseFindChar('|');
-    if (bar >= 0) {
-        KRudProperty parent = target->FindPropertyHierarchical(name.Left(bar).Buffer());
+    if (const char* bar = strrchr(name, '|')) {
+        KRudProperty parent =
+            target->FindPropertyHierarchical(KString(name, static_cast<size_t>(bar - name)).Buffer());
         if (parent.IsValid())
-            return KRudProperty::Create(parent, name.MidToEnd(bar + 1).Buffer(), dataType, "");
+            return KRudProperty::Create(parent, bar + 1, dataType, "");
     }
-    return KRudProperty::CreateOnObject(target, name.Buffer(), dataType, "");
+    return KRudProperty::CreateOnObject(target, name, dataType, "");
 }
 
 }  // namespace
@@ -306,11 +311,14 @@ bool KRudReaderRud6::ReadProperties(KRudObject* object, KRud& rud,
         root.BeginCreateOrFindProperty();
         attributeRoot.BeginCreateOrFindProperty();
     }
+    // The entry's name, kept in one buffer for the whole block.
+    std::string name;
     for (int i = 0; i < count && rud.FieldReadBeginInstance("Property", i); ++i) {
-        // A text read stays valid only until the entry's next one: the type
-        // words are resolved, and the flags decoded, as they are read. In a
-        // "Properties70" entry a data type word, when given, rules.
-        const KString name(rud.FieldReadString());
+        // A text read stays valid only until the entry's next one: the name
+        // is kept, the type words are resolved, and the flags decoded, as
+        // they are read. In a "Properties70" entry a data type word, when
+        // given, rules.
+        name.assign(rud.FieldReadString());
         KRudEntryTypes::EntryType entryType = mEntryTypes.Find(*mManager, rud.FieldReadString());
         if (is70) {
             const char* dataTypeWord = rud.FieldReadString();
@@ -326,7 +334,7 @@ bool KRudReaderRud6::ReadProperties(KRudObject* object, KRud& rud,
 
         KRudObject* target = flags.mAttributeEntry && attribute ? attribute : object;
         KRudProperty property =
-            FindOrCreate(target, attribute, name, dataType, flags.mAttributeEntry);
+            FindOrCreate(target, attribute, name.c_str(), dataType, flags.mAttributeEntry);
         if (!property.IsValid())
             continue;
         // The flags are read again only after a change.
@@ -340,7 +348,7 @@ bool KRudReaderRud6::ReadProperties(KRudObject* object, KRud& rud,
         }
         if (!entryType.mHoldsValue)
             continue;
-        const int type = dataType.GetType();
+        const int type = entryType.mType;
         int enumValue = 0;
         if (!ReadValue(rud, property, type, enumValue)) {
             mError.SetLastErrorID(eFILE_CORRUPTED);

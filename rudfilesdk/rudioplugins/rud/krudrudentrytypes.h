@@ -7,7 +7,7 @@
 // Every entry of a property block names its data type by a word; a file
 // uses a few dozen words for thousands of entries. A word is resolved once
 // (the manager's data type of that name, else the built-in type the file
-// format calls so) and then found by its hash among the words met.
+// format calls so) and then found through a table by its hash.
 
 #include <cstdint>
 #include <vector>
@@ -25,6 +25,7 @@ public:
     // knows.
     struct EntryType {
         KRudDataType mDataType;
+        int mType;         // mDataType's ERudType
         bool mHoldsValue;  // false for the value-less event, action and compound types
     };
 
@@ -38,7 +39,13 @@ private:
         KString mText;
         EntryType mType;
     };
+    // Files a word at the slot its hash leads to.
+    void Index(int word);
+
     std::vector<Word> mWords;
+    // Open addressing over mWords by hash: indices, -1 for a free slot; at
+    // most half the slots are used.
+    std::vector<int> mSlots;
     int mDataTypeCount = -1;  // the manager's count the words were resolved with
 };
 
