@@ -276,8 +276,8 @@ void KRud::FieldReadDoubles(double* pValues, int pCount) {
     int i = 0;
     // A binary list of doubles alone (the bulk of geometry) is read payload
     // after payload, without taking each value apart.
-    if (instance && instance->mStride == 1 + sizeof(double) && instance->mBytes[0] == 'D' &&
-        instance->mCursor < instance->mUniformCount) {
+    if (pCount > 0 && instance && instance->mStride == 1 + sizeof(double) &&
+        instance->mBytes[0] == 'D' && instance->mCursor < instance->mUniformCount) {
         const int run = std::min(pCount, instance->mUniformCount - instance->mCursor);
         const bool swap = Swapped(*mImpl);
         const unsigned char* payload = instance->mBytes + instance->GetPosition(instance->mCursor);

@@ -168,7 +168,8 @@ TEST_P(KRudRoundTrip, FieldTreeReadsBackFieldByField) {
 
 // Runs of doubles read as that many single reads would: across a call's
 // end, past the last value (zeros, the cursor at the end), from lists that
-// mix codes and from lists of other numbers (zeros).
+// mix codes and from lists of other numbers (zeros); a negative count
+// reads nothing.
 TEST_P(KRudRoundTrip, DoubleRunsReadAsSingleReads) {
     const std::string path = TempPath(".rud");
     {
@@ -195,6 +196,7 @@ TEST_P(KRudRoundTrip, DoubleRunsReadAsSingleReads) {
 
     ASSERT_TRUE(rud.FieldReadBegin("Doubles"));
     double run[4] = {9, 9, 9, 9};
+    rud.FieldReadDoubles(run, -1);  // reads nothing, moves nothing
     rud.FieldReadDoubles(run, 2);
     EXPECT_EQ(run[0], 1.5);
     EXPECT_EQ(run[1], -2.25);
