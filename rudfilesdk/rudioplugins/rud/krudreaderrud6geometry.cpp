@@ -171,9 +171,11 @@ void KRudReaderRud6::ReadShape(KRudShape& shape, KRudGeometry& geometry)
 {
     KArrayTemplate<int> indices;
     if (mRud->FieldReadBegin("Indexes")) {
-        const int count = mRud->FieldReadGetCount();
-        for (int i = 0; i < count; ++i)
-            indices.Add(mRud->FieldReadInt());
+        // Sized once: the list holds no more ints than the values read.
+        if (indices.SetCount(mRud->FieldReadGetCount())) {
+            for (int i = 0; i < indices.GetCount(); ++i)
+                indices[i] = mRud->FieldReadInt();
+        }
         mRud->FieldReadEnd();
     }
     const int pointCount = geometry.GetControlPointsCount();

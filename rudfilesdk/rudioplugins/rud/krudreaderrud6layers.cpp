@@ -423,14 +423,9 @@ void KRudReaderRud6::ReadLayerElementTexture(KRudLayerContainer& geometry, const
                 ConvertBlendModeToken(blend.Buffer())));
             const double alpha = rud.FieldReadNamedDouble("TextureAlpha", 0.0);
             element->SetAlpha(std::min(1.0, std::max(0.0, alpha)));
-            if (element->GetReferenceMode() != KRudLayerElement::eDIRECT &&
-                rud.FieldReadBegin("TextureId")) {
-                const int count = rud.FieldReadGetCount();
-                KRudLayerElementArrayTemplate<int>& indices = element->GetIndexArray();
-                for (int i = 0; i < count; ++i)
-                    indices.Add(rud.FieldReadInt());
-                hasTextureIds = count > 0;
-                rud.FieldReadEnd();
+            if (element->GetReferenceMode() != KRudLayerElement::eDIRECT) {
+                ReadInts(rud, "TextureId", element->GetIndexArray());
+                hasTextureIds = element->GetIndexArray().GetCount() > 0;
             }
             rud.FieldReadBlockEnd();
         }
