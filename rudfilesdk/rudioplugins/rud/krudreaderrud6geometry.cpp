@@ -171,7 +171,7 @@ void KRudReaderRud6::ReadShape(KRudShape& shape, KRudGeometry& geometry)
 {
     KArrayTemplate<int> indices;
     if (mRud->FieldReadBegin("Indexes")) {
-        // Sized once: the list holds no more ints than the values read.
+        // Sized once, to the field's count.
         if (indices.SetCount(mRud->FieldReadGetCount())) {
             for (int i = 0; i < indices.GetCount(); ++i)
                 indices[i] = mRud->FieldReadInt();
