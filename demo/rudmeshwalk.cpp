@@ -21,15 +21,13 @@ struct Corner {
   int controlPoint;
 };
 
-// A polygon the walk turns into triangles: three corners or more, every one
-// on an existing control point.
-bool isDrawable(const KRudMesh& mesh, int polygon, int pointCount) {
-  const int size = mesh.GetPolygonSize(polygon);
+// A polygon the walk turns into triangles: three corners or more (ring,
+// its corners' control points), every one on an existing control point.
+bool isDrawable(const int* ring, int size, int pointCount) {
   if (size < 3)
     return false;
   for (int k = 0; k < size; ++k) {
-    const int point = mesh.GetPolygonVertex(polygon, k);
-    if (point < 0 || point >= pointCount)
+    if (ring[k] < 0 || ring[k] >= pointCount)
       return false;
   }
   return true;
@@ -214,36 +212,42 @@ MeshGeometry walkRudMesh(const KRudMesh& mesh) {
   const int pointCount = points ? mesh.GetControlPointsCount() : 0;
   const int polygonCount = mesh.GetPolygonCount();
 
+  // Polygon records are contiguous: a polygon's corners are read straight
+  // from the polygon-vertex array.
+  const int* polygonVertices = mesh.GetPolygonVertices();
   std::vector<int> drawable;
+  drawable.reserve(polygonCount);
   long long triangles = 0;
   for (int p = 0; p < polygonCount; ++p) {
-    if (isDrawable(mesh, p, pointCount)) {
+    const int size = mesh.GetPolygonSize(p);
+    if (isDrawable(polygonVertices + mesh.GetPolygonVertexIndex(p), size, pointCount)) {
       drawable.push_back(p);
-      triangles += mesh.GetPolygonSize(p) - 2;
+      triangles += size - 2;
     }
   }
   if (triangles == 0 || 3 * triangles > INT_MAX)
     return out;
 
   out.vertexCount = out.indexCount = static_cast<int>(3 * triangles);
-  out.indices.assign(out.indexCount, 0);
-  out.positions.assign(4 * size_t(out.vertexCount), 0.0f);
-  out.normals.assign(3 * size_t(out.vertexCount), 0.0f);
-  out.tangents.assign(3 * size_t(out.vertexCount), 0.0f);
-  out.texCoords.assign(2 * size_t(out.vertexCount), 0.0f);
+  // Sized from empty: zeroed in one sweep each.
+  out.indices.resize(out.indexCount);
+  out.positions.resize(4 * size_t(out.vertexCount));
+  out.normals.resize(3 * size_t(out.vertexCount));
+  out.tangents.resize(3 * size_t(out.vertexCount));
+  out.texCoords.resize(2 * size_t(out.vertexCount));
 
   // The corners of the output vertices: each polygon fanned from its first
   // corner, three per triangle.
-  std::vector<Corner> corners;
-  corners.reserve(out.vertexCount);
+  std::vector<Corner> corners(out.vertexCount);
+  Corner* corner = corners.data();
   for (int p : drawable) {
     const int start = mesh.GetPolygonVertexIndex(p);
     const int size = mesh.GetPolygonSize(p);
-    const Corner first{start, mesh.GetPolygonVertex(p, 0)};
+    const int* ring = polygonVertices + start;
     for (int fan = 1; fan + 1 < size; ++fan) {
-      corners.push_back(first);
-      corners.push_back({start + fan, mesh.GetPolygonVertex(p, fan)});
-      corners.push_back({start + fan + 1, mesh.GetPolygonVertex(p, fan + 1)});
+      *corner++ = {start, ring[0]};
+      *corner++ = {start + fan, ring[fan]};
+      *corner++ = {start + fan + 1, ring[fan + 1]};
     }
   }
   writeVertices(layerElements(mesh), points, corners, out);

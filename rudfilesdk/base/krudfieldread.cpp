@@ -1,6 +1,7 @@
 // KRud reading: navigation through blocks, fields and instances, and the
 // typed reads of the current instance's values in both syntaxes.
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -272,7 +273,18 @@ double KRud::FieldReadDouble() {
 void KRud::FieldReadDoubles(double* pValues, int pCount) {
     // The instance is looked up once for the whole run of values.
     KRudFieldInstance* instance = CurrentInstance(*mImpl);
-    for (int i = 0; i < pCount; ++i) {
+    int i = 0;
+    // A binary list of doubles alone (the bulk of geometry) is read payload
+    // after payload, without taking each value apart.
+    if (pCount > 0 && instance && instance->mStride == 1 + sizeof(double) &&
+        instance->mBytes[0] == 'D' && instance->mCursor < instance->mUniformCount) {
+        const int run = std::min(pCount, instance->mUniformCount - instance->mCursor);
+        const bool swap = Swapped(*mImpl);
+        const unsigned char* payload = instance->mBytes + instance->GetPosition(instance->mCursor);
+        for (; i < run; ++i, payload += instance->mStride) pValues[i] = LoadNumber<double>(payload, swap);
+        instance->mCursor += run;
+    }
+    for (; i < pCount; ++i) {
         ValueRef value;
         pValues[i] = TakeValueOf(mImpl->mCurrentBlock, instance, value)
                          ? DoubleOf(value, Swapped(*mImpl))

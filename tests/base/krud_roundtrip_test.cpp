@@ -166,6 +166,68 @@ TEST_P(KRudRoundTrip, FieldTreeReadsBackFieldByField) {
     EXPECT_EQ(rud.GetLastErrorID(), -1);
 }
 
+// Runs of doubles read as that many single reads would: across a call's
+// end, past the last value (zeros, the cursor at the end), from lists that
+// mix codes and from lists of other numbers (zeros); a negative count
+// reads nothing.
+TEST_P(KRudRoundTrip, DoubleRunsReadAsSingleReads) {
+    const std::string path = TempPath(".rud");
+    {
+        KRud rud;
+        ASSERT_TRUE(rud.ProjectCreateFile(path.c_str(), 6100, GetParam() != Syntax::eASCII));
+        rud.GetImpl().mBigEndian = GetParam() == Syntax::eBINARY_BIG;
+        ASSERT_TRUE(rud.ProjectWriteHeader());
+        const double values[5] = {1.5, -2.25, 1e300, 0.0, 7.0};
+        rud.FieldWriteNamedDoubles("Doubles", values, 5);
+        rud.FieldWriteBegin("Mixed");
+        rud.FieldWriteDouble(0.5);
+        rud.FieldWriteFloat(1.25f);
+        rud.FieldWriteDouble(-3.0);
+        rud.FieldWriteEnd();
+        rud.FieldWriteBegin("Ints");
+        rud.FieldWriteInt(4);
+        rud.FieldWriteInt(5);
+        rud.FieldWriteEnd();
+        EXPECT_TRUE(rud.ProjectClose());
+    }
+    OpenedFile file(path);
+    ASSERT_TRUE(file.IsOpened()) << file.Rud().GetLastErrorString();
+    KRud& rud = file.Rud();
+
+    ASSERT_TRUE(rud.FieldReadBegin("Doubles"));
+    double run[4] = {9, 9, 9, 9};
+    rud.FieldReadDoubles(run, -1);  // reads nothing, moves nothing
+    rud.FieldReadDoubles(run, 2);
+    EXPECT_EQ(run[0], 1.5);
+    EXPECT_EQ(run[1], -2.25);
+    EXPECT_EQ(rud.FieldReadDouble(), 1e300);
+    rud.FieldReadDoubles(run, 4);
+    EXPECT_EQ(run[0], 0.0);
+    EXPECT_EQ(run[1], 7.0);
+    EXPECT_EQ(run[2], 0.0);
+    EXPECT_EQ(run[3], 0.0);
+    EXPECT_EQ(rud.FieldReadGetRemain(), 0);
+    rud.FieldReadEnd();
+
+    ASSERT_TRUE(rud.FieldReadBegin("Mixed"));
+    double mixed[3] = {};
+    rud.FieldReadDoubles(mixed, 3);
+    EXPECT_EQ(mixed[0], 0.5);
+    EXPECT_EQ(mixed[1], 1.25);
+    EXPECT_EQ(mixed[2], -3.0);
+    rud.FieldReadEnd();
+
+    ASSERT_TRUE(rud.FieldReadBegin("Ints"));
+    double ints[2] = {9, 9};
+    rud.FieldReadDoubles(ints, 1);
+    EXPECT_EQ(rud.FieldReadInt(), 5);
+    rud.FieldReadDoubles(ints + 1, 1);
+    // ASCII texts are numbers of any kind; binary integers are no doubles.
+    EXPECT_EQ(ints[0], GetParam() == Syntax::eASCII ? 4.0 : 0.0);
+    EXPECT_EQ(ints[1], 0.0);
+    rud.FieldReadEnd();
+}
+
 INSTANTIATE_TEST_SUITE_P(AllSyntaxes, KRudRoundTrip,
                          ::testing::Values(Syntax::eBINARY_LITTLE, Syntax::eBINARY_BIG,
                                            Syntax::eASCII),

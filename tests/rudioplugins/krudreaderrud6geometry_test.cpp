@@ -119,14 +119,14 @@ protected:
     }
 
     // A mesh model "Model::M" holding content, read back: its mesh.
-    KRudMesh* ReadMesh(const Writer& content)
+    KRudMesh* ReadMesh(const Writer& content, Form form = Form::eBINARY)
     {
         EXPECT_TRUE(Read([&](KRud& rud) {
             Object(rud, "Model", "Model::M", "Mesh", [&](KRud& m) {
                 content(m);
                 m.FieldWriteNamedString("NodeAttributeName", "Geometry::M");
             });
-        }));
+        }, form));
         return Find<KRudMesh>("Geometry::M");
     }
 
@@ -187,6 +187,67 @@ TEST_P(KReaderRud6GeometryFormTest, AMeshWithLayersAndACameraReadBackInEveryForm
     EXPECT_EQ(sheet->GetControlPoints()[3], KRudVector4(1, 1, 1, 1));
     ASSERT_EQ(sheet->GetUKnotCount(), 4);
     EXPECT_DOUBLE_EQ(sheet->GetUKnotVector()[3], 1.0);
+}
+
+// Lists of hundreds of items, read in runs, come back item by item: points,
+// normals, colors, UVs and creases of 1 to 4 values each, every value
+// distinct, a trailing partial item dropped.
+TEST_P(KReaderRud6GeometryFormTest, LongItemListsReadBackItemByItem)
+{
+    constexpr int kItems = 300;
+    // Value v of the list with tag k; colors (tag 3) stay within 0..1.
+    const auto value = [](int k, int v) {
+        const double tagged = k * 10000 + v + 0.25;
+        return k == 3 ? tagged / 65536 : tagged;
+    };
+    const auto values = [&](int k, int count) {
+        std::vector<double> list;
+        for (int v = 0; v < count; ++v)
+            list.push_back(value(k, v));
+        return list;
+    };
+    KRudMesh* mesh = ReadMesh([&](KRud& m) {
+        Doubles(m, "Vertices", values(1, 3 * kItems));
+        Element(m, "LayerElementNormal", "ByVertice", "Direct",
+                [&](KRud& e) { Doubles(e, "Normals", values(2, 3 * kItems + 1)); });
+        Element(m, "LayerElementColor", "ByVertice", "Direct",
+                [&](KRud& e) { Doubles(e, "Colors", values(3, 4 * kItems)); });
+        Element(m, "LayerElementUV", "ByVertice", "Direct",
+                [&](KRud& e) { Doubles(e, "UV", values(4, 2 * kItems)); });
+        Element(m, "LayerElementEdgeCrease", "ByEdge", "Direct",
+                [&](KRud& e) { Doubles(e, "EdgeCrease", values(5, kItems)); });
+        Layer(m, 0, {{"LayerElementNormal", 0}, {"LayerElementColor", 0}, {"LayerElementUV", 0},
+                     {"LayerElementEdgeCrease", 0}});
+    }, GetParam());
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->GetControlPointsCount(), kItems);
+    KRudLayer* layer = mesh->GetLayer(0);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_NE(layer->GetNormals(), nullptr);
+    ASSERT_NE(layer->GetVertexColors(), nullptr);
+    ASSERT_NE(layer->GetUVs(), nullptr);
+    ASSERT_NE(layer->GetEdgeCrease(), nullptr);
+    auto& normals = layer->GetNormals()->GetDirectArray();
+    auto& colors = layer->GetVertexColors()->GetDirectArray();
+    auto& uvs = layer->GetUVs()->GetDirectArray();
+    auto& creases = layer->GetEdgeCrease()->GetDirectArray();
+    ASSERT_EQ(normals.GetCount(), kItems);
+    ASSERT_EQ(colors.GetCount(), kItems);
+    ASSERT_EQ(uvs.GetCount(), kItems);
+    ASSERT_EQ(creases.GetCount(), kItems);
+    for (int i = 0; i < kItems; ++i) {
+        const KRudVector4& point = mesh->GetControlPoints()[i];
+        EXPECT_EQ(point, KRudVector4(value(1, 3 * i), value(1, 3 * i + 1), value(1, 3 * i + 2), 0))
+            << i;
+        EXPECT_EQ(normals.GetAt(i),
+                  KRudVector4(value(2, 3 * i), value(2, 3 * i + 1), value(2, 3 * i + 2), 0))
+            << i;
+        const KRudColor color = colors.GetAt(i);
+        EXPECT_EQ(color.GetRed(), value(3, 4 * i)) << i;
+        EXPECT_EQ(color.GetAlpha(), value(3, 4 * i + 3)) << i;
+        EXPECT_FALSE(uvs.GetAt(i) != KRudVector2(value(4, 2 * i), value(4, 2 * i + 1))) << i;
+        EXPECT_EQ(creases.GetAt(i), value(5, i)) << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, KReaderRud6GeometryFormTest,

@@ -4,6 +4,9 @@
 // Geometry data errors never fail a read: they are recorded on the field
 // file and the geometry keeps what could be read.
 
+#include <algorithm>
+#include <vector>
+
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/kerror.h"
 #include "rudfilesdk/base/krudvector.h"
@@ -14,6 +17,7 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudshape.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
+#include "rudfilesdk/rudioplugins/rud/krudruddoubleruns.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudmeshblocks.h"
 
 namespace rudsdk_20102 {
@@ -22,28 +26,29 @@ bool KRudReadMeshPolygonIndex(KRud& rud, KRudMesh& mesh)
 {
     if (!rud.FieldReadBegin("PolygonVertexIndex"))
         return true;
-    const int count = rud.FieldReadGetCount();
-    const int pointCount = mesh.GetControlPointsCount();
+    // Each value is read once, into a list no larger than the bytes that
+    // already hold the values.
+    std::vector<int> values(static_cast<size_t>(rud.FieldReadGetCount()));
+    for (int& value : values)
+        value = rud.FieldReadInt();
+    rud.FieldReadEnd();
     // Consumers index the control points with the corners: check them all
     // before any polygon is made.
-    for (int i = 0; i < count; ++i) {
-        const int value = rud.FieldReadInt();
+    const int pointCount = mesh.GetControlPointsCount();
+    for (const int value : values) {
         const int corner = value < 0 ? -(value + 1) : value;
         if (corner >= pointCount) {
             rud.GetError().SetLastError(KRud::eINVALID_DATA,
                                         "Polygon vertex index out of range (invalid data).");
-            rud.FieldReadEnd();
             return false;
         }
     }
-    rud.FieldReadBegin("PolygonVertexIndex");  // rewinds the value cursor
     bool open = false;
-    for (int i = 0; i < count; ++i) {
+    for (const int value : values) {
         if (!open) {
             mesh.BeginPolygon(-1, -1, -1, true);
             open = true;
         }
-        const int value = rud.FieldReadInt();
         if (value >= 0) {
             mesh.AddPolygon(value);
         } else {
@@ -51,7 +56,6 @@ bool KRudReadMeshPolygonIndex(KRud& rud, KRudMesh& mesh)
             open = false;
         }
     }
-    rud.FieldReadEnd();
     return true;
 }
 
@@ -94,13 +98,12 @@ void KRudReaderRud6::ReadMeshVertices(KRudGeometryBase& geometry)
         return;
     const int count = mRud->FieldReadGetCount() / 3;
     geometry.SetControlPointCount(count);
-    KRudVector4* points = geometry.GetControlPoints();
-    for (int i = 0; points && i < count; ++i) {
-        double xyz[3];
-        mRud->FieldRead3Doubles(xyz);
-        points[i][0] = xyz[0];
-        points[i][1] = xyz[1];
-        points[i][2] = xyz[2];
+    if (KRudVector4* points = geometry.GetControlPoints()) {
+        KRudReadDoubleItems<3>(*mRud, count, [points](int i, const double* xyz) {
+            points[i][0] = xyz[0];
+            points[i][1] = xyz[1];
+            points[i][2] = xyz[2];
+        });
     }
     mRud->FieldReadEnd();
 }
@@ -151,16 +154,14 @@ void AddOffsets(KRud& rud, const char* name, const KArrayTemplate<int>& indices,
 {
     if (!items || !rud.FieldReadBegin(name))
         return;
-    const int triples = rud.FieldReadGetCount() / 3;
-    for (int k = 0; k < triples && k < indices.GetCount(); ++k) {
-        double offset[3];
-        rud.FieldRead3Doubles(offset);
+    const int triples = std::min(rud.FieldReadGetCount() / 3, indices.GetCount());
+    KRudReadDoubleItems<3>(rud, triples, [&](int k, const double* offset) {
         const int index = indices[k];
         if (index < 0 || index >= itemCount)
-            continue;
+            return;
         for (int axis = 0; axis < 3; ++axis)
             items[index][axis] += offset[axis];
-    }
+    });
     rud.FieldReadEnd();
 }
 
@@ -170,9 +171,11 @@ void KRudReaderRud6::ReadShape(KRudShape& shape, KRudGeometry& geometry)
 {
     KArrayTemplate<int> indices;
     if (mRud->FieldReadBegin("Indexes")) {
-        const int count = mRud->FieldReadGetCount();
-        for (int i = 0; i < count; ++i)
-            indices.Add(mRud->FieldReadInt());
+        // Sized once, to the field's count.
+        if (indices.SetCount(mRud->FieldReadGetCount())) {
+            for (int i = 0; i < indices.GetCount(); ++i)
+                indices[i] = mRud->FieldReadInt();
+        }
         mRud->FieldReadEnd();
     }
     const int pointCount = geometry.GetControlPointsCount();

@@ -19,6 +19,7 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementuserdata.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
+#include "rudfilesdk/rudioplugins/rud/krudruddoubleruns.h"
 
 namespace rudsdk_20102 {
 
@@ -113,11 +114,11 @@ void ReadElementBlocks(KRud& rud, KRudLayerContainer& geometry, const char* bloc
     }
 }
 
-// The values of field name, count / perItem items, each built from
-// perItem consecutive values by makeItem into array (resized to fit).
-template <typename T, typename MakeItem>
+// The values of field name as count / perItem items in array (resized to
+// fit), written by fill(items, count).
+template <typename T, typename Fill>
 void ReadItems(KRud& rud, const char* name, int perItem, KRudLayerElementArrayTemplate<T>& array,
-               MakeItem makeItem)
+               Fill fill)
 {
     if (!rud.FieldReadBegin(name))
         return;
@@ -125,24 +126,43 @@ void ReadItems(KRud& rud, const char* name, int perItem, KRudLayerElementArrayTe
     array.Resize(count);
     if (count > 0) {
         if (T* items = array.GetLocked(KRudLayerElementArray::eLOCK_READ_WRITE)) {
-            for (int i = 0; i < count; ++i)
-                items[i] = makeItem(rud);
+            fill(items, count);
             array.Release(&items);
         }
     }
     rud.FieldReadEnd();
 }
 
+// Items of one value each, value by value, built by makeItem(rud).
+template <typename T, typename MakeItem>
+void ReadSingleItems(KRud& rud, const char* name, KRudLayerElementArrayTemplate<T>& array,
+                     MakeItem makeItem)
+{
+    ReadItems(rud, name, 1, array, [&](T* items, int count) {
+        for (int i = 0; i < count; ++i)
+            items[i] = makeItem(rud);
+    });
+}
+
+// Items of PerItem doubles each, read in runs, built by makeItem(values).
+template <int PerItem, typename T, typename MakeItem>
+void ReadDoubleItems(KRud& rud, const char* name, KRudLayerElementArrayTemplate<T>& array,
+                     MakeItem makeItem)
+{
+    ReadItems(rud, name, PerItem, array, [&](T* items, int count) {
+        KRudReadDoubleItems<PerItem>(rud, count,
+                                     [&](int i, const double* values) { items[i] = makeItem(values); });
+    });
+}
+
 void ReadInts(KRud& rud, const char* name, KRudLayerElementArrayTemplate<int>& array)
 {
-    ReadItems(rud, name, 1, array, [](KRud& r) { return r.FieldReadInt(); });
+    ReadSingleItems(rud, name, array, [](KRud& r) { return r.FieldReadInt(); });
 }
 
 void ReadVectors(KRud& rud, const char* name, KRudLayerElementArrayTemplate<KRudVector4>& array)
 {
-    ReadItems(rud, name, 3, array, [](KRud& r) {
-        double xyz[3];
-        r.FieldRead3Doubles(xyz);
+    ReadDoubleItems<3>(rud, name, array, [](const double* xyz) {
         return KRudVector4(xyz[0], xyz[1], xyz[2], 0.0);
     });
 }
@@ -165,7 +185,7 @@ template <typename T>
 void ReadUserDataChannel(KRud& rud, KRudLayerElementArray* channel)
 {
     auto* array = static_cast<KRudLayerElementArrayTemplate<T>*>(channel);
-    ReadItems(rud, "UserData", 1, *array, [](KRud& r) {
+    ReadSingleItems(rud, "UserData", *array, [](KRud& r) {
         if constexpr (std::is_same<T, bool>::value) return r.FieldReadInt() != 0;
         else if constexpr (std::is_same<T, int>::value) return r.FieldReadInt();
         else if constexpr (std::is_same<T, float>::value) return r.FieldReadFloat();
@@ -238,9 +258,7 @@ bool KRudReaderRud6::ReadLayer(KRudLayerContainer& geometry)
     ReadElementBlocks<KRudLayerElementVertexColor>(
         rud, geometry, "LayerElementColor", kStandard, lists.mColors,
         [&](KRudLayerElementVertexColor& element) {
-            ReadItems(rud, "Colors", 4, element.GetDirectArray(), [](KRud& r) {
-                double rgba[4];
-                r.FieldRead4Doubles(rgba);
+            ReadDoubleItems<4>(rud, "Colors", element.GetDirectArray(), [](const double* rgba) {
                 return KRudColor(rgba[0], rgba[1], rgba[2], rgba[3]);
             });
             if (element.GetReferenceMode() == KRudLayerElement::eINDEX_TO_DIRECT)
@@ -261,13 +279,13 @@ bool KRudReaderRud6::ReadLayer(KRudLayerContainer& geometry)
     ReadElementBlocks<KRudLayerElementVisibility>(
         rud, geometry, "LayerElementVisibility", kStandard, lists.mVisibility,
         [&](KRudLayerElementVisibility& element) {
-            ReadItems(rud, "Visibility", 1, element.GetDirectArray(),
-                      [](KRud& r) { return r.FieldReadInt() != 0; });
+            ReadSingleItems(rud, "Visibility", element.GetDirectArray(),
+                            [](KRud& r) { return r.FieldReadInt() != 0; });
         });
     const auto readCrease = [&](const char* valuesName) {
         return [&rud, valuesName](KRudLayerElementCrease& element) {
-            ReadItems(rud, valuesName, 1, element.GetDirectArray(),
-                      [](KRud& r) { return r.FieldReadDouble(); });
+            ReadDoubleItems<1>(rud, valuesName, element.GetDirectArray(),
+                               [](const double* value) { return *value; });
         };
     };
     ReadElementBlocks<KRudLayerElementCrease>(rud, geometry, "LayerElementEdgeCrease", kCrease,
@@ -279,9 +297,7 @@ bool KRudReaderRud6::ReadLayer(KRudLayerContainer& geometry)
         ReadElementBlocks<KRudLayerElementUV>(
             rud, geometry, kUVBlockNames[c], kStandard, lists.mUVs[c],
             [&](KRudLayerElementUV& element) {
-                ReadItems(rud, "UV", 2, element.GetDirectArray(), [](KRud& r) {
-                    double uv[2];
-                    r.FieldReadDoubles(uv, 2);
+                ReadDoubleItems<2>(rud, "UV", element.GetDirectArray(), [](const double* uv) {
                     return KRudVector2(uv[0], uv[1]);
                 });
                 if (element.GetReferenceMode() == KRudLayerElement::eINDEX_TO_DIRECT)
@@ -407,14 +423,9 @@ void KRudReaderRud6::ReadLayerElementTexture(KRudLayerContainer& geometry, const
                 ConvertBlendModeToken(blend.Buffer())));
             const double alpha = rud.FieldReadNamedDouble("TextureAlpha", 0.0);
             element->SetAlpha(std::min(1.0, std::max(0.0, alpha)));
-            if (element->GetReferenceMode() != KRudLayerElement::eDIRECT &&
-                rud.FieldReadBegin("TextureId")) {
-                const int count = rud.FieldReadGetCount();
-                KRudLayerElementArrayTemplate<int>& indices = element->GetIndexArray();
-                for (int i = 0; i < count; ++i)
-                    indices.Add(rud.FieldReadInt());
-                hasTextureIds = count > 0;
-                rud.FieldReadEnd();
+            if (element->GetReferenceMode() != KRudLayerElement::eDIRECT) {
+                ReadInts(rud, "TextureId", element->GetIndexArray());
+                hasTextureIds = element->GetIndexArray().GetCount() > 0;
             }
             rud.FieldReadBlockEnd();
         }
