@@ -31,12 +31,15 @@ struct ViewStep {
     int mIndex;
 };
 
-// The views one connect adds an entry to. A point has a few views at most,
-// so they are listed without an allocation while they fit.
+// A point has a few views at most: lists of them are kept without an
+// allocation while they fit.
+constexpr int kFewViews = 16;
+
+// The views one connect adds an entry to, or one call makes.
 class ViewList {
 public:
     void push_back(KRudConnectionPoint* view) {
-        if (mMore.empty() && mCount < kInline) {
+        if (mMore.empty() && mCount < kFewViews) {
             mInline[mCount++] = view;
             return;
         }
@@ -49,8 +52,7 @@ public:
     }
 
 private:
-    static constexpr int kInline = 16;
-    KRudConnectionPoint* mInline[kInline];
+    KRudConnectionPoint* mInline[kFewViews];
     int mCount = 0;
     std::vector<KRudConnectionPoint*> mMore;
 };
@@ -549,7 +551,7 @@ KRudConnectionPoint* KRudConnectionPoint::FindView(const KRudConnectionPointFilt
 
 bool KRudConnectionPoint::MakeSubConnectionPoints(KRudConnectionPointFilter* const* filters,
                                                   int count) {
-    std::vector<KRudConnectionPoint*> made;
+    ViewList made;
     bool all = true;
     for (int f = 0; f < count; ++f) {
         KRudConnectionPointFilter* filter = filters[f];
@@ -565,12 +567,15 @@ bool KRudConnectionPoint::MakeSubConnectionPoints(KRudConnectionPointFilter* con
         view->mParent = this;
         made.push_back(view);
     }
-    std::unique_ptr<bool[]> failed(new bool[made.size()]());
-    FillViews(*this, made.data(), failed.get(), int(made.size()));
-    for (size_t v = 0; v < made.size(); ++v) {
+    const int madeCount = int(made.end() - made.begin());
+    bool fewFailed[kFewViews] = {};
+    std::unique_ptr<bool[]> manyFailed(madeCount > kFewViews ? new bool[madeCount]() : nullptr);
+    bool* failed = manyFailed ? manyFailed.get() : fewFailed;
+    FillViews(*this, made.begin(), failed, madeCount);
+    for (int v = 0; v < madeCount; ++v) {
         // Deleted on its own, a view leaves its parent's views.
         if (failed[v]) {
-            delete made[v];
+            delete made.begin()[v];
             all = false;
         }
     }
