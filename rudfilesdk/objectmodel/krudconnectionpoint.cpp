@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "rudfilesdk/objectmodel/krudlayoutstamp.h"
+#include "rudfilesdk/objectmodel/krudpropertyconnect.h"
 #include "rudfilesdk/objectmodel/krudsparselist.h"
 
 namespace rudsdk_20102 {
@@ -63,7 +64,10 @@ struct KRudConnectionPoint::Index : IndexHead {
     struct EntryKey {
         const void* operator()(const Entry& entry) const { return entry.mPoint; }
         static void MakeHole(Entry& entry) { entry.mPoint = nullptr; }
-        static uint32_t Hash(const void* point) { return KRudSlotTable::HashPointer(point); }
+        static uint32_t Hash(const void* key) {
+            const KRudPropertyConnect* record = static_cast<const KRudConnectionPoint*>(key)->GetOwner();
+            return record ? record->mSerial : KRudSlotTable::HashPointer(key);
+        }
     };
     // The entries of a long point; empty while it is short.
     KRudSparseList<Entry, EntryKey> mSources;
