@@ -64,8 +64,11 @@ struct KRudConnectionPoint::Index : IndexHead {
     struct EntryKey {
         const void* operator()(const Entry& entry) const { return entry.mPoint; }
         static void MakeHole(Entry& entry) { entry.mPoint = nullptr; }
+        // A property's point by its record's serial, so that points of
+        // records made one after another are filed side by side.
         static uint32_t Hash(const void* key) {
-            const KRudPropertyConnect* record = static_cast<const KRudConnectionPoint*>(key)->GetOwner();
+            const auto* point = static_cast<const KRudConnectionPoint*>(key);
+            const KRudPropertyConnect* record = point->GetOwner();
             return record ? record->mSerial : KRudSlotTable::HashPointer(key);
         }
     };

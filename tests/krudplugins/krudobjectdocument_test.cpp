@@ -93,7 +93,8 @@ TEST_F(ObjectDocumentTest, MembersJoinInTheOrderOfTheirSources)
     const std::vector<const KRudObject*> expected = {node, first, firstSource, second, viaProperty};
     EXPECT_EQ(joined, expected);
     for (const KRudObject* member : expected)
-        EXPECT_EQ(Root(member).GetDstObjectCountOfClass(KRudDocument::ClassId), 1) << member->GetName();
+        EXPECT_EQ(Root(member).GetDstObjectCountOfClass(KRudDocument::ClassId), 1)
+            << member->GetName();
 }
 
 // Sources that are plain properties of other objects, on the root or on
