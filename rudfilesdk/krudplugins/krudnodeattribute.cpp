@@ -50,17 +50,23 @@ KString KRudNodeAttribute::GetTypeName() const
 
 bool KRudNodeAttribute::ConnectNotify(const KRudConnectEvent& event)
 {
-    KRudNode* node = event.mSrc.GetHandle() == GetRootProperty() ? event.GetDst<KRudNode>() : nullptr;
-    if (node && event.mDirection == KRudConnectEvent::eASKED_OF_DESTINATION) {
-        // A node's own connect operations (the Src forms) move the owner.
-        if (event.mType == KRudConnectEvent::eCONNECTED)
-            SetNode(node);
-        else if (event.mType == KRudConnectEvent::eDISCONNECTED)
+    // Only a change made moves the owner: the other steps of a connect or
+    // disconnect need not look for a node.
+    const bool connected = event.mType == KRudConnectEvent::eCONNECTED;
+    if (connected || event.mType == KRudConnectEvent::eDISCONNECTED) {
+        KRudNode* node =
+            event.mSrc.GetHandle() == GetRootProperty() ? event.GetDst<KRudNode>() : nullptr;
+        if (node && event.mDirection == KRudConnectEvent::eASKED_OF_DESTINATION) {
+            // A node's own connect operations (the Src forms) move the owner.
+            if (connected)
+                SetNode(node);
+            else
+                FollowLastNode(nullptr);
+        } else if (node == mNode && !connected) {
+            // Let go from the attribute's side: the owner must not stay a
+            // node that no longer uses the attribute.
             FollowLastNode(nullptr);
-    } else if (node == mNode && event.mType == KRudConnectEvent::eDISCONNECTED) {
-        // Let go from the attribute's side: the owner must not stay a node
-        // that no longer uses the attribute.
-        FollowLastNode(nullptr);
+        }
     }
     return KRudTakeNodeContainer::ConnectNotify(event);
 }

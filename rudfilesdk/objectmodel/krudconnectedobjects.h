@@ -11,8 +11,10 @@
 // few destinations an object has.
 
 #include "rudfilesdk/objectmodel/krudobject.h"
+#include "rudfilesdk/objectmodel/krudpropertyconnect.h"
 #include "rudfilesdk/objectmodel/krudpropertyhandle.h"
 #include "rudfilesdk/objectmodel/krudpropertyowner.h"
+#include "rudfilesdk/objectmodel/krudpropertypage.h"
 
 namespace rudsdk_20102 {
 
@@ -23,27 +25,46 @@ inline KRudObject* KRudObjectAtRoot(const KRudPropertyHandle& end)
     return owner ? owner->GetOwnerObject() : nullptr;
 }
 
+// The connection point of property, or null while it has no connection
+// record. Connections are read on it: the handle's count and item calls
+// each look the record up again.
+inline const KRudConnectionPoint* KRudConnectionPointOf(const KRudPropertyHandle& property)
+{
+    const KRudPropertyPage* page = property.GetPage();
+    const KRudPropertyPageEntry* entry = page ? page->GetLocalEntry(property.GetId()) : nullptr;
+    return entry && entry->mConnect ? &entry->mConnect->mPoint : nullptr;
+}
+
+// The object whose root property point stands for, or null.
+inline KRudObject* KRudObjectAtRoot(const KRudConnectionPoint* point)
+{
+    const KRudPropertyConnect* record = point ? point->GetOwner() : nullptr;
+    return record ? KRudObjectAtRoot(KRudPropertyHandle(record->mPage, record->mId)) : nullptr;
+}
+
 // Calls visit with each object connected to property as a source, in the
 // order of the sources (those a class query of KRudObject lists), reading
 // the sources afresh at every step, so visit may connect and disconnect.
 template <class Visit>
 void KRudForEachSourceObject(const KRudPropertyHandle& property, Visit&& visit)
 {
-    for (int index = 0; index < property.GetSrcCount(nullptr); ++index) {
-        KRudObject* object = KRudObjectAtRoot(property.GetSrc(nullptr, index));
+    for (int index = 0;; ++index) {
+        const KRudConnectionPoint* point = KRudConnectionPointOf(property);
+        if (!point || index >= point->GetSrcCount())
+            return;
+        KRudObject* object = KRudObjectAtRoot(point->GetSrc(index));
         if (object && object->IsRuntime(KRudObject::ClassId))
             visit(object);
     }
 }
 
-// The first object of classId connected to property as a destination, or
-// null.
-inline KRudObject* KRudFirstDstObjectOfClass(const KRudPropertyHandle& property,
+// The first object of classId among the destinations of point, or null.
+inline KRudObject* KRudFirstDstObjectOfClass(const KRudConnectionPoint* point,
                                              const KRudClassId& classId)
 {
-    const int count = property.GetDstCount(nullptr);
+    const int count = point ? point->GetDstCount() : 0;
     for (int index = 0; index < count; ++index) {
-        KRudObject* object = KRudObjectAtRoot(property.GetDst(nullptr, index));
+        KRudObject* object = KRudObjectAtRoot(point->GetDst(index));
         if (object && object->IsRuntime(classId))
             return object;
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "rudfilesdk/objectmodel/krudlayoutstamp.h"
+#include "rudfilesdk/objectmodel/krudpropertyconnect.h"
 #include "rudfilesdk/objectmodel/krudsparselist.h"
 
 namespace rudsdk_20102 {
@@ -31,12 +32,15 @@ struct ViewStep {
     int mIndex;
 };
 
-// The views one connect adds an entry to. A point has a few views at most,
-// so they are listed without an allocation while they fit.
+// A point has a few views at most: lists of them are kept without an
+// allocation while they fit.
+constexpr int kFewViews = 16;
+
+// The views one connect adds an entry to, or one call makes.
 class ViewList {
 public:
     void push_back(KRudConnectionPoint* view) {
-        if (mMore.empty() && mCount < kInline) {
+        if (mMore.empty() && mCount < kFewViews) {
             mInline[mCount++] = view;
             return;
         }
@@ -49,8 +53,7 @@ public:
     }
 
 private:
-    static constexpr int kInline = 16;
-    KRudConnectionPoint* mInline[kInline];
+    KRudConnectionPoint* mInline[kFewViews];
     int mCount = 0;
     std::vector<KRudConnectionPoint*> mMore;
 };
@@ -61,7 +64,13 @@ struct KRudConnectionPoint::Index : IndexHead {
     struct EntryKey {
         const void* operator()(const Entry& entry) const { return entry.mPoint; }
         static void MakeHole(Entry& entry) { entry.mPoint = nullptr; }
-        static uint32_t Hash(const void* point) { return KRudSlotTable::HashPointer(point); }
+        // A property's point by its record's serial, so that points of
+        // records made one after another are filed side by side.
+        static uint32_t Hash(const void* key) {
+            const auto* point = static_cast<const KRudConnectionPoint*>(key);
+            const KRudPropertyConnect* record = point->GetOwner();
+            return record ? record->mSerial : KRudSlotTable::HashPointer(key);
+        }
     };
     // The entries of a long point; empty while it is short.
     KRudSparseList<Entry, EntryKey> mSources;
@@ -549,7 +558,7 @@ KRudConnectionPoint* KRudConnectionPoint::FindView(const KRudConnectionPointFilt
 
 bool KRudConnectionPoint::MakeSubConnectionPoints(KRudConnectionPointFilter* const* filters,
                                                   int count) {
-    std::vector<KRudConnectionPoint*> made;
+    ViewList made;
     bool all = true;
     for (int f = 0; f < count; ++f) {
         KRudConnectionPointFilter* filter = filters[f];
@@ -565,12 +574,15 @@ bool KRudConnectionPoint::MakeSubConnectionPoints(KRudConnectionPointFilter* con
         view->mParent = this;
         made.push_back(view);
     }
-    std::unique_ptr<bool[]> failed(new bool[made.size()]());
-    FillViews(*this, made.data(), failed.get(), int(made.size()));
-    for (size_t v = 0; v < made.size(); ++v) {
+    const int madeCount = int(made.end() - made.begin());
+    bool fewFailed[kFewViews] = {};
+    std::unique_ptr<bool[]> manyFailed(madeCount > kFewViews ? new bool[madeCount]() : nullptr);
+    bool* failed = manyFailed ? manyFailed.get() : fewFailed;
+    FillViews(*this, made.begin(), failed, madeCount);
+    for (int v = 0; v < madeCount; ++v) {
         // Deleted on its own, a view leaves its parent's views.
         if (failed[v]) {
-            delete made[v];
+            delete made.begin()[v];
             all = false;
         }
     }

@@ -52,8 +52,9 @@ KRudObject* FirstDstObjectOfClass(const KRudPropertyHandle& root, const KRudClas
 {
     if (!classId || !classId->IsValid())
         return nullptr;
-    if (root.GetDstCount(nullptr) <= kLookedAtDestinations)
-        return KRudFirstDstObjectOfClass(root, *classId);
+    const KRudConnectionPoint* point = KRudConnectionPointOf(root);
+    if (!point || point->GetDstCount() <= kLookedAtDestinations)
+        return KRudFirstDstObjectOfClass(point, *classId);
     return KRudProperty(root).GetDstObjectOfClass(*classId, 0);
 }
 

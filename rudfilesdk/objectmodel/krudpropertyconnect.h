@@ -5,6 +5,9 @@
 // property's connection point and says which property the point stands
 // for: {mPage, mId}. Counted; deleting it disconnects the point.
 
+#include <atomic>
+#include <cstdint>
+
 #include "rudfilesdk/objectmodel/krudconnectionpoint.h"
 
 namespace rudsdk_20102 {
@@ -22,9 +25,17 @@ struct KRudPropertyConnect {
     }
 
     int mRefCount = 1;
+    // Counts up as records are made, so that the points of records made
+    // one after another, connected in that order, are filed side by side
+    // in the tables of long connection lists. Declared before the point:
+    // it is still there while the point leaves those lists.
+    const uint32_t mSerial = sSerials.fetch_add(1, std::memory_order_relaxed);
     KRudConnectionPoint mPoint{this};
     KRudPropertyPage* mPage;
     int mId;
+
+private:
+    static inline std::atomic<uint32_t> sSerials{0};
 };
 
 }  // namespace rudsdk_20102

@@ -48,11 +48,19 @@ KRudConnectionPoint* PointFor(const KRudPropertyHandle& property, KRudConnection
 
 bool KRudPropertyHandle::ConnectSrc(const KRudPropertyHandle& source, uint8_t type)
 {
-    if (!IsValid() || !source.IsValid() || !mPage->FindEntry(mId) ||
-        !source.mPage->FindEntry(source.mId))
+    if (!IsValid() || !source.IsValid())
         return false;
-    KRudPropertyConnect* destination = MakeConnect(*this);
-    KRudPropertyConnect* sourceRecord = MakeConnect(source);
+    // A property that is connected already holds its record in an entry of
+    // its own page: only one without a record is looked up along the chain.
+    KRudPropertyConnect* destination = OwnConnect(*this);
+    KRudPropertyConnect* sourceRecord = OwnConnect(source);
+    if ((!destination && !mPage->FindEntry(mId)) ||
+        (!sourceRecord && !source.mPage->FindEntry(source.mId)))
+        return false;
+    if (!destination)
+        destination = MakeConnect(*this);
+    if (!sourceRecord)
+        sourceRecord = MakeConnect(source);
     return destination && sourceRecord && destination->mPoint.ConnectSrc(&sourceRecord->mPoint, type);
 }
 

@@ -181,7 +181,9 @@ KRudQueryClassId::~KRudQueryClassId()
 bool KRudQueryClassId::AcceptsPropertyConnection(const KRudPropertyHandle& property,
                                                  uint8_t) const
 {
-    return AcceptsProperty(property);
+    // Asked for every view at every connect: no second virtual call (the
+    // class cannot be derived from, its constructor is private).
+    return KRudQueryClassId::AcceptsProperty(property);
 }
 
 bool KRudQueryClassId::AcceptsProperty(const KRudPropertyHandle& property) const

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "rudfilesdk/krudplugins/kruddocument.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
@@ -65,6 +67,34 @@ TEST_F(ObjectDocumentTest, DocumentMembershipFollowsASourceConnection)
     ASSERT_TRUE(looking->FindProperty("LookAtProperty", true).ConnectSrcObject(lookedAt));
     ASSERT_TRUE(Root(document).ConnectSrcObject(looking));
     EXPECT_EQ(lookedAt->GetDocument(), document);
+}
+
+// The document lists the members it gains in the order they are brought
+// along: each source in turn, its own sources before the next one, the
+// sources of the member's other properties after those of its root.
+TEST_F(ObjectDocumentTest, MembersJoinInTheOrderOfTheirSources)
+{
+    KRudDocument* document = KRudDocument::Create(mManager, "Doc");
+    KRudObject* node = Make("Node");
+    KRudObject* first = Make("First");
+    KRudObject* firstSource = Make("FirstSource");
+    KRudObject* second = Make("Second");
+    KRudObject* viaProperty = Make("ViaProperty");
+    ASSERT_TRUE(KRudProperty::CreateOnObject(node, "Target", KRudGetDataType(eDT_NUMBER))
+                    .ConnectSrcObject(viaProperty));
+    ASSERT_TRUE(Root(node).ConnectSrcObject(first));
+    ASSERT_TRUE(Root(first).ConnectSrcObject(firstSource));
+    ASSERT_TRUE(Root(node).ConnectSrcObject(second));
+
+    ASSERT_TRUE(Root(document).ConnectSrcObject(node));
+    std::vector<const KRudObject*> joined;
+    for (int i = 0; i < Root(document).GetSrcObjectCount(); ++i)
+        joined.push_back(Root(document).GetSrcObject(i));
+    const std::vector<const KRudObject*> expected = {node, first, firstSource, second, viaProperty};
+    EXPECT_EQ(joined, expected);
+    for (const KRudObject* member : expected)
+        EXPECT_EQ(Root(member).GetDstObjectCountOfClass(KRudDocument::ClassId), 1)
+            << member->GetName();
 }
 
 // Sources that are plain properties of other objects, on the root or on

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kallocationtracker.h"
+#include "rudfilesdk/objectmodel/krudpropertyconnect.h"
 
 using namespace rudsdk_20102;
 
@@ -298,15 +299,15 @@ TEST(KRudConnectionPoint, AViewKeptByItsUserIsCutLooseWithItsParent) {
     EXPECT_EQ(a.GetDstCount(), 0);
 }
 
-// Long lists are indexed and give up slots at the front; every step of a
-// long random history is checked against a plain model of the lists:
-// order, types, which duplicate a disconnect removes, the index it reports,
-// and the view's filtered copy. One-way entries make the two sides differ.
-TEST(KRudConnectionPoint, LongListsKeepOrderAndRemoveTheLastMatch) {
+namespace {
+
+// Connects and disconnects peers (300 of them) at random to and from one
+// hub, past the long-list length and back, and checks every list and view
+// against a model after each step.
+void CheckLongListsAgainstAModel(const std::vector<Point*>& peers) {
     using Entries = std::vector<std::pair<const Point*, int>>;
-    std::vector<Point> peers(300);
     SetFilter even(3, {});
-    for (size_t i = 0; i < peers.size(); i += 2) even.mAccepted.insert(&peers[i]);
+    for (size_t i = 0; i < peers.size(); i += 2) even.mAccepted.insert(peers[i]);
     RecordingPoint hub;
     Point* view = hub.GetSubConnectionPoint(&even);
     Entries sources, destinations;  // the hub's, as they should be
@@ -332,9 +333,9 @@ TEST(KRudConnectionPoint, LongListsKeepOrderAndRemoveTheLastMatch) {
         std::set<const Point*> connected, viewed;
         for (const auto& entry : sources) connected.insert(entry.first);
         for (const auto& entry : filtered) viewed.insert(entry.first);
-        for (const Point& peer : peers) {
-            ASSERT_EQ(hub.IsConnectedSrc(&peer), connected.count(&peer) != 0);
-            ASSERT_EQ(view->IsConnectedSrc(&peer), viewed.count(&peer) != 0);
+        for (const Point* peer : peers) {
+            ASSERT_EQ(hub.IsConnectedSrc(peer), connected.count(peer) != 0);
+            ASSERT_EQ(view->IsConnectedSrc(peer), viewed.count(peer) != 0);
         }
     };
     // Removes the last entry of peer from model; its index, or -1.
@@ -370,7 +371,7 @@ TEST(KRudConnectionPoint, LongListsKeepOrderAndRemoveTheLastMatch) {
     std::minstd_rand random(7);
     auto connectRandom = [&](int count) {
         for (int i = 0; i < count; ++i) {
-            Point* peer = &peers[random() % peers.size()];
+            Point* peer = peers[random() % peers.size()];
             const int type = 1 + static_cast<int>(random() % 4);
             if (random() % 3 != 0) {
                 const int stored = random() % 5 == 0 ? type | Point::eONE_WAY_TYPE : type;
@@ -386,7 +387,7 @@ TEST(KRudConnectionPoint, LongListsKeepOrderAndRemoveTheLastMatch) {
     connectRandom(600);
     ASSERT_NO_FATAL_FAILURE(check());
     for (int step = 0; step < 400; ++step) {
-        disconnect(&peers[random() % peers.size()], random() % 3 != 0);
+        disconnect(peers[random() % peers.size()], random() % 3 != 0);
         ASSERT_NO_FATAL_FAILURE(check());
     }
     // Grows again after shrinking, then drains from the front, the back
@@ -399,7 +400,35 @@ TEST(KRudConnectionPoint, LongListsKeepOrderAndRemoveTheLastMatch) {
         disconnect(const_cast<Point*>(model[at].first), asSource);
         ASSERT_NO_FATAL_FAILURE(check());
     }
-    for (const Point& peer : peers) EXPECT_EQ(peer.GetDstCount() + peer.GetSrcCount(), 0);
+    for (const Point* peer : peers) EXPECT_EQ(peer->GetDstCount() + peer->GetSrcCount(), 0);
+}
+
+}  // namespace
+
+// Long lists are indexed and give up slots at the front; every step of a
+// long random history is checked against a plain model of the lists:
+// order, types, which duplicate a disconnect removes, the index it reports,
+// and the view's filtered copy. One-way entries make the two sides differ.
+// Plain points are filed in the lists' tables by their address, the points
+// of connection records by the records' serial numbers, which count up as
+// records are made: each kind alone and the two mixed.
+TEST(KRudConnectionPoint, LongListsKeepOrderAndRemoveTheLastMatch) {
+    constexpr int kPeers = 300;
+    std::vector<Point> plain(kPeers);
+    std::vector<std::unique_ptr<KRudPropertyConnect>> records;
+    std::vector<Point*> plainPeers, recordPeers, mixedPeers;
+    for (int i = 0; i < kPeers; ++i) {
+        records.push_back(std::make_unique<KRudPropertyConnect>(nullptr, i));
+        plainPeers.push_back(&plain[i]);
+        recordPeers.push_back(&records.back()->mPoint);
+        mixedPeers.push_back(i % 2 ? plainPeers.back() : recordPeers.back());
+    }
+    for (const auto& [name, peers] : {std::make_pair("plain", &plainPeers),
+                                      std::make_pair("records", &recordPeers),
+                                      std::make_pair("mixed", &mixedPeers)}) {
+        SCOPED_TRACE(name);
+        CheckLongListsAgainstAModel(*peers);
+    }
 }
 
 // Destroying either end of a one-way connection removes the entry from the
