@@ -3,7 +3,9 @@
 
 #include "rudfilesdk/krudplugins/krudnode.h"
 
+#include <cstring>
 #include <initializer_list>
+#include <type_traits>
 #include <typeinfo>
 
 #include "rudfilesdk/animation/kfcurvenode.h"
@@ -157,12 +159,14 @@ struct KInput {
     const KRudProperty* mProperty;
     void* mValue;
     int mType;
+    size_t mSize;  // of the value's plain bytes
 };
 
 template <class T>
 KInput InputOf(const KRudTypedProperty<T>& property, T& value)
 {
-    return KInput{&property, &value, KRudTypeCodeOf<T>::value};
+    static_assert(std::is_trivially_copyable_v<T>, "inputs are copied as bytes");
+    return KInput{&property, &value, KRudTypeCodeOf<T>::value, sizeof(T)};
 }
 
 // Reads each input as its typed property's Get would into a zeroed value. A
@@ -203,7 +207,11 @@ void ReadInputs(const KRudNode& node, KInput* inputs, int count)
     for (int k = 0; k < count; ++k) {
         if (values[k] && values[k]->GetStorage()) {
             const KInput& input = inputs[order[k]];
-            KRudTypeCopy(input.mValue, input.mType, values[k]->GetStorage(), values[k]->GetType());
+            // A value of the input's own type is a copy of its bytes.
+            if (values[k]->GetType() == input.mType)
+                std::memcpy(input.mValue, values[k]->GetStorage(), input.mSize);
+            else
+                KRudTypeCopy(input.mValue, input.mType, values[k]->GetStorage(), values[k]->GetType());
         }
     }
 }
