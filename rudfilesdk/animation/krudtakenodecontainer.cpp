@@ -201,6 +201,9 @@ KRudTakeNodeContainer& KRudTakeNodeContainer::Copy(const KRudTakeNodeContainer& 
 
 bool KRudTakeNodeContainer::GetAnimationInterval(KTime& start, KTime& stop)
 {
+    // A default take not made yet has no keys.
+    if (mDefaultTakeDeferred)
+        return false;
     KRudTakeNode* current = GetCurrentTakeNode();
     return current && current->GetKFCurveNode()->GetAnimationInterval(start, stop);
 }

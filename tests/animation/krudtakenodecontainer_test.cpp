@@ -58,6 +58,13 @@ TEST_F(TakeNodeContainerTest, TheDefaultTakeIsTheSameWhateverUsesItFirst)
          1},
         {"copy", [this](TestAnimated& o) { o.Copy(*TestAnimated::Create(&mManager, "Fresh")); }, 1},
         {"reset", [](TestAnimated& o) { o.ResetTakeNodes(); }, 1},
+        {"interval",
+         [](TestAnimated& o) {
+             KTime start(KTime::kInfinite), stop(KTime::kMinusInfinite);
+             EXPECT_FALSE(o.GetAnimationInterval(start, stop));
+             EXPECT_EQ(start, KTime(KTime::kInfinite));
+         },
+         1},
         {"find",
          [this](TestAnimated& o) {
              EXPECT_EQ(o.FindPropertyCurveNode(Add(&o, "Speed", mNumber), "Default"), nullptr);
