@@ -245,9 +245,11 @@ bool KRudTakeNodeContainer::PropertyNotify(EPropertyNotifyType type, KRudPropert
         return true;
     // A default take not made yet holds its root alone: only a property of
     // the root's name writes into it.
-    if (mDefaultTakeDeferred &&
-        !NamesRoot(PropertyNameToCurveNodeName(KRudPropertyNameText(*property)), KRudTakeNode::kRootName))
-        return result;
+    if (mDefaultTakeDeferred) {
+        const char* channelName = PropertyNameToCurveNodeName(KRudPropertyNameText(*property));
+        if (!NamesRoot(channelName, KRudTakeNode::kRootName))
+            return result;
+    }
     MakeDeferredTakeNode();
     SetTakeNodeDefaultsFromProperty(*property, mTakeNodes[mCurrentTakeNode]);
     // Writing the defaults twice into one take changes nothing.

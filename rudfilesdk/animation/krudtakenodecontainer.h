@@ -143,8 +143,9 @@ private:
     static void OnLinkedCurveChanged(KFCurve* curve, KFCurveEvent* event, void* link);
     void ReportError(const char* message);
     void DestroyTakeNodes();
-    // Makes the default take when it was deferred; every use of mTakeNodes
-    // but the count goes after it.
+    // Makes the default take when it was deferred: whatever hands out a
+    // take or writes into one calls it first; channel look-ups skip an
+    // unmade take instead, as it has no channel.
     void MakeDeferredTakeNode();
 
     KArrayTemplate<KRudTakeNode*> mTakeNodes;
