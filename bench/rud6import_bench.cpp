@@ -10,26 +10,33 @@
 // read (points, polygons, normals, UVs); the goal is at most 2 x.
 //
 // Measured (Release, an 8-core machine shared with other builds, so
-// wall times vary by a third): the mesh import 1.0 to 1.2 x its floor;
+// wall times vary by a third): the mesh import 1.1 to 1.25 x its floor;
 // peak 295 MB held for 156 MB of geometry, 1.89 x (2.11 x while the field
-// file kept a position per value). 10,000 nodes, quiet machine: 4.0 to
-// 4.2 x (153 to 174 ms against 38 to 42 ms), from 4.55 x at the start of
-// the round that bound later objects' property members from rows recorded
-// once per class, resolved property type words once per read, filed
-// objects in the manager's lists by id, refreshed pivots and limits from
-// inputs found in one pass and joined objects to their document through
-// their short destination lists (under callgrind the refresh 134 M -> 65 M
-// instructions, the renaming 54 M -> 28 M, node creation 423 M -> 124 M
-// over two imports). Earlier rounds: 4.7 to 4.8 x after default-take
-// values were written once and a properties block found its node's
-// attribute once; 6.0 to 6.7 x after views were made as objects joined;
-// 10 to 11 x before object pages took their class's name index.
-// Above the goal of 1.5 x: each node is still made with its 70 properties,
-// a default take, a transform record and a null attribute, read through
-// the field file's blocks (about two thirds of the import), joins the
-// scene twice (member and document, each an entry in the document's long
-// lists, whose hash probes miss the caches), and the texture layers,
-// renaming and producer cameras each visit every node.
+// file kept a position per value). 10,000 nodes: 3.4 to 3.8 x (131 to
+// 147 ms against 37 to 39 ms), where the round's start measured 4.05 to
+// 4.7 x in the same runs (155 to 177 ms), after a new object's default
+// take was made only when first used, a node found its attributes among
+// its few sources without building a class-filtered view of them, its
+// transform record came from creation-order slabs and the pivot and limit
+// refresh copied values of their own type directly (under callgrind one
+// import 790 M -> 701 M instructions: the takes' construction 36 M -> 0,
+// SetNodeAttribute 86 M -> 55 M, the refresh 66 M -> 53 M, malloc 111 M ->
+// 70 M). Earlier rounds: 4.0 to 4.2 x after later objects' property
+// members were bound from rows recorded once per class, property type
+// words resolved once per read, objects filed in the manager's lists by
+// id, pivots and limits refreshed from inputs found in one pass and
+// objects joined to their document through their short destination
+// lists; 4.7 to 4.8 x after default-take values were written once and a
+// properties block found its node's attribute once; 6.0 to 6.7 x after
+// views were made as objects joined; 10 to 11 x before object pages took
+// their class's name index.
+// Above the goal of 1.5 x: each node is still made with its 70 properties
+// (values set at construction are written and announced), a transform
+// record and a null attribute, read through the field file's blocks
+// (about two thirds of the import), joins the scene twice (member and
+// document, each an entry in the document's long lists, whose hash probes
+// miss the caches), and the texture layers, renaming and producer cameras
+// each visit every node.
 
 #include <malloc.h>
 #include <unistd.h>

@@ -13,7 +13,7 @@ const char* const kTakeNodeErrors[] = {"Curve not found"};
 
 KFCurveNode* NewRoot()
 {
-    return new KFCurveNode("Defaults", "Defaults", nullptr);
+    return new KFCurveNode(KRudTakeNode::kRootName, KRudTakeNode::kRootName, nullptr);
 }
 
 // Children held by reference are destroyed bottom up, each node's children

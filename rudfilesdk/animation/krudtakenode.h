@@ -21,6 +21,8 @@ class KFCurveNode;
 class KRudTakeNode {
 public:
     enum EError { eCURVE_NOT_FOUND = 0 };
+    // The name of a new take's root channel.
+    static constexpr const char* kRootName = "Defaults";
 
     // A take with an empty channel tree.
     explicit KRudTakeNode(const char* name);

@@ -109,6 +109,14 @@ void SetCurveNodeDefaultsFromProperty(const KRudProperty& property, KFCurveNode&
     }
 }
 
+// Whether channelName names a take's root channel of that name: names
+// equal but for letter case are of one length, and most differ there.
+bool NamesRoot(const char* channelName, const char* rootName)
+{
+    return std::strlen(rootName) == std::strlen(channelName) &&
+           KString(rootName).CompareNoCase(channelName) == 0;
+}
+
 // A curve value as an int: truncated, held within the int range.
 int CurveValueToInt(double value)
 {
@@ -219,11 +227,8 @@ void KRudTakeNodeContainer::SetTakeNodeDefaultsFromProperty(const KRudProperty& 
     if (!root || !property.IsValid())
         return;
     const char* channelName = PropertyNameToCurveNodeName(KRudPropertyNameText(property));
-    // Names equal but for letter case are of one length: most differ there.
-    const char* rootName = root->GetName();
-    const bool isRoot = std::strlen(rootName) == std::strlen(channelName) &&
-                        KString(rootName).CompareNoCase(channelName) == 0;
-    KFCurveNode* channel = isRoot ? root : root->FindRecursive(channelName);
+    KFCurveNode* channel =
+        NamesRoot(channelName, root->GetName()) ? root : root->FindRecursive(channelName);
     if (channel)
         SetCurveNodeDefaultsFromProperty(property, *channel);
 }
@@ -238,6 +243,14 @@ bool KRudTakeNodeContainer::PropertyNotify(EPropertyNotifyType type, KRudPropert
     const bool hasCurrent = mCurrentTakeNode >= 0 && mCurrentTakeNode < GetTakeNodeCount();
     if (!hasCurrent || !property->GetFlag(eFLAG_ANIMATABLE))
         return true;
+    // A default take not made yet holds its root alone: only a property of
+    // the root's name writes into it.
+    if (mDefaultTakeDeferred) {
+        const char* channelName = PropertyNameToCurveNodeName(KRudPropertyNameText(*property));
+        if (!NamesRoot(channelName, KRudTakeNode::kRootName))
+            return result;
+    }
+    MakeDeferredTakeNode();
     SetTakeNodeDefaultsFromProperty(*property, mTakeNodes[mCurrentTakeNode]);
     // Writing the defaults twice into one take changes nothing.
     if (mCurrentTakeNode != 0)
@@ -249,7 +262,8 @@ void KRudTakeNodeContainer::PropertyRemoved(KRudProperty* property)
 {
     if (property) {
         const KString name = property->GetName();
-        for (int i = 0; i < GetTakeNodeCount(); ++i) {
+        // A default take not made yet has no channel.
+        for (int i = 0; i < mTakeNodes.GetCount(); ++i) {
             KFCurveNode* channel = mTakeNodes[i]->GetKFCurveNode()->FindRecursive(name.Buffer());
             KFCurveNode* parent = channel ? channel->GetParent() : nullptr;
             // The channel goes; its curves' destruction ends their links.
@@ -267,7 +281,8 @@ KFCurveNode* KRudTakeNodeContainer::FindPropertyCurveNode(const KRudProperty& pr
 {
     const KString name = property.GetName();
     const char* channelName = PropertyNameToCurveNodeName(name.Buffer());
-    for (int i = 0; takeName && i < GetTakeNodeCount(); ++i) {
+    // A default take not made yet has no channel.
+    for (int i = 0; takeName && i < mTakeNodes.GetCount(); ++i) {
         if (std::strcmp(mTakeNodes[i]->GetName(), takeName) != 0)
             continue;
         if (KFCurveNode* channel = mTakeNodes[i]->GetKFCurveNode()->FindRecursive(channelName))
@@ -280,6 +295,7 @@ void KRudTakeNodeContainer::CreatePropertyCurveNode(const KRudProperty& property
                                                     const char* takeName)
 {
     bool known = false;
+    MakeDeferredTakeNode();
     for (int i = 0; takeName && i < GetTakeNodeCount() && !known; ++i)
         known = std::strcmp(mTakeNodes[i]->GetName(), takeName) == 0;
     if (!known) {

@@ -40,8 +40,21 @@ bool KRudTakeNodeContainer::Construct(KRudObject* source)
 
 void KRudTakeNodeContainer::CreateDefaultTakeNode()
 {
-    CreateTakeNode(kDefaultTakeName);
+    if (GetTakeNodeCount() == 0) {
+        mDefaultTakeDeferred = true;
+        KRudLayoutStamp::Advance();
+    } else {
+        CreateTakeNode(kDefaultTakeName);
+    }
     mCurrentTakeNode = 0;
+}
+
+void KRudTakeNodeContainer::MakeDeferredTakeNode()
+{
+    if (mDefaultTakeDeferred) {
+        mTakeNodes.Add(new KRudTakeNode(kDefaultTakeName));
+        mDefaultTakeDeferred = false;
+    }
 }
 
 void KRudTakeNodeContainer::DestroyTakeNodes()
@@ -49,6 +62,7 @@ void KRudTakeNodeContainer::DestroyTakeNodes()
     while (mTakeNodes.GetCount() > 0)
         delete mTakeNodes.RemoveLast();
     mTakeNodes.Clear();
+    mDefaultTakeDeferred = false;
     KRudLayoutStamp::Advance();
 }
 
@@ -74,6 +88,7 @@ KRudTakeNode* KRudTakeNodeContainer::GetTakeNode(int index)
         ReportError("Take node does not exist");
         return nullptr;
     }
+    MakeDeferredTakeNode();
     return mTakeNodes[index];
 }
 
@@ -113,6 +128,7 @@ bool KRudTakeNodeContainer::SetCurrentTakeNodeByIndex(int index)
 bool KRudTakeNodeContainer::SetCurrentTakeNodeByName(const char* name)
 {
     KRudLayoutStamp::Advance();
+    MakeDeferredTakeNode();
     for (int i = 0; name && i < GetTakeNodeCount(); ++i) {
         if (std::strcmp(mTakeNodes[i]->GetName(), name) == 0) {
             mCurrentTakeNode = i;
@@ -128,6 +144,7 @@ bool KRudTakeNodeContainer::SetCurrentTakeNodeByName(const char* name)
 
 KRudTakeNode* KRudTakeNodeContainer::CreateTakeNode(const char* name)
 {
+    MakeDeferredTakeNode();
     for (int i = 0; i < GetTakeNodeCount(); ++i) {
         if (std::strcmp(mTakeNodes[i]->GetName(), name ? name : "") == 0) {
             ReportError("Take node already exists");
@@ -172,8 +189,9 @@ KRudTakeNodeContainer& KRudTakeNodeContainer::Copy(const KRudTakeNodeContainer& 
         return *this;
     KRudObject::operator=(source);
     DestroyTakeNodes();
-    for (int i = 0; i < source.GetTakeNodeCount(); ++i)
+    for (int i = 0; i < source.mTakeNodes.GetCount(); ++i)
         mTakeNodes.Add(new KRudTakeNode(*source.mTakeNodes[i]));
+    mDefaultTakeDeferred = source.mDefaultTakeDeferred;
     mCurrentTakeNode = source.mCurrentTakeNode;
     KRudLayoutStamp::Advance();
     return *this;
@@ -183,6 +201,9 @@ KRudTakeNodeContainer& KRudTakeNodeContainer::Copy(const KRudTakeNodeContainer& 
 
 bool KRudTakeNodeContainer::GetAnimationInterval(KTime& start, KTime& stop)
 {
+    // A default take not made yet has no keys.
+    if (mDefaultTakeDeferred)
+        return false;
     KRudTakeNode* current = GetCurrentTakeNode();
     return current && current->GetKFCurveNode()->GetAnimationInterval(start, stop);
 }

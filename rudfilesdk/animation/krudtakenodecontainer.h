@@ -6,7 +6,9 @@
 // constraints, materials, textures, videos).
 //
 // The container keeps one KRudTakeNode per take, the default take "Default"
-// at index 0 (it cannot be removed), and a current take. A property's
+// at index 0 (it cannot be removed), and a current take. Most objects never
+// get a channel: the default take of a new container, a root channel alone,
+// is made when it is first asked for or written into. A property's
 // animation lives in a channel of the same name below each take's root;
 // the transform properties use short names ("Lcl Translation" is "T" below
 // "Transform").
@@ -75,7 +77,7 @@ public:
     void CreateDefaultTakeNode();
     // Destroys every take, then creates "Default" and makes it current.
     void ResetTakeNodes();
-    int GetTakeNodeCount() const { return mTakeNodes.GetCount(); }
+    int GetTakeNodeCount() const { return mTakeNodes.GetCount() + (mDefaultTakeDeferred ? 1 : 0); }
     // Null out of range.
     KRudTakeNode* GetTakeNode(int index);
     const char* GetTakeNodeName(int index);
@@ -141,8 +143,15 @@ private:
     static void OnLinkedCurveChanged(KFCurve* curve, KFCurveEvent* event, void* link);
     void ReportError(const char* message);
     void DestroyTakeNodes();
+    // Makes the default take when it was deferred: whatever hands out a
+    // take or writes into one calls it first; channel look-ups skip an
+    // unmade take instead, as it has no channel.
+    void MakeDeferredTakeNode();
 
     KArrayTemplate<KRudTakeNode*> mTakeNodes;
+    // The default take counts in GetTakeNodeCount but is not made yet;
+    // mTakeNodes is then empty.
+    bool mDefaultTakeDeferred = false;
     KArrayTemplate<KRudCurveLink*> mCurveLinks;
     int mCurrentTakeNode = -1;
     KError* mError;

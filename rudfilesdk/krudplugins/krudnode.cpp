@@ -53,6 +53,31 @@ KRudNode* SourceNode(const KRudProperty& property)
     return static_cast<KRudNode*>(property.GetSrcObjectOfClass(KRudNode::ClassId, 0));
 }
 
+// A node has few sources, its attributes and a child or two: up to this
+// many, its attributes are found by walking the plain source list, as
+// GetParent walks the destinations. Asking the sources of one class builds
+// a filtered view, kept on the node, which costs more than the walk; a node
+// with more sources (many children) reads its attributes from that view.
+constexpr int kMostWalkedSources = 8;
+
+// The attributes among root's sources, listed as the attribute class's view
+// lists them: root properties of attribute objects, in connection order.
+// Their count, or -1 with nothing listed when root has too many sources.
+int WalkAttributes(const KRudPropertyHandle& root, KRudNodeAttribute* (&attributes)[kMostWalkedSources])
+{
+    const int sources = root.GetSrcCount(nullptr);
+    if (sources > kMostWalkedSources)
+        return -1;
+    int count = 0;
+    for (int i = 0; i < sources; ++i) {
+        const KRudProperty source(root.GetSrc(nullptr, i));
+        KRudObject* owner = source.GetHandle().GetId() == 0 ? source.GetRudObject() : nullptr;
+        if (owner && owner->IsRuntime(KRudNodeAttribute::ClassId))
+            attributes[count++] = static_cast<KRudNodeAttribute*>(owner);
+    }
+    return count;
+}
+
 }  // namespace
 
 KRudNode::KRudNode(KRudObjectRegistrar* manager, const char* name)
@@ -194,11 +219,17 @@ KRudNode* KRudNode::FindChild(const char* name, bool recursive, bool useInitialN
 
 int KRudNode::GetNodeAttributeCount() const
 {
-    return RootOf(this).GetSrcObjectCountOfClass(KRudNodeAttribute::ClassId);
+    KRudNodeAttribute* walked[kMostWalkedSources];
+    const int count = WalkAttributes(GetRootProperty(), walked);
+    return count != -1 ? count : RootOf(this).GetSrcObjectCountOfClass(KRudNodeAttribute::ClassId);
 }
 
 KRudNodeAttribute* KRudNode::GetNodeAttributeByIndex(int index) const
 {
+    KRudNodeAttribute* walked[kMostWalkedSources];
+    const int count = WalkAttributes(GetRootProperty(), walked);
+    if (count != -1)
+        return index >= 0 && index < count ? walked[index] : nullptr;
     return static_cast<KRudNodeAttribute*>(
         RootOf(this).GetSrcObjectOfClass(KRudNodeAttribute::ClassId, index));
 }
@@ -271,10 +302,11 @@ KRudNodeAttribute* KRudNode::SetNodeAttribute(KRudNodeAttribute* attribute)
         return nullptr;
     }
 
-    const int formerIndex = mDefaultAttributeIndex.Get();
+    const int count = GetNodeAttributeCount();
+    const int formerIndex = count > 0 ? mDefaultAttributeIndex.Get() : -1;
     KRudNodeAttribute* former = nullptr;
     KRudProperty root = RootOf(this);
-    for (int i = GetNodeAttributeCount() - 1; i >= 0; --i) {
+    for (int i = count - 1; i >= 0; --i) {
         KRudNodeAttribute* old = GetNodeAttributeByIndex(i);
         root.DisconnectSrcObject(old);
         if (i == formerIndex)
@@ -283,17 +315,23 @@ KRudNodeAttribute* KRudNode::SetNodeAttribute(KRudNodeAttribute* attribute)
             old->Destroy(false, false);
     }
 
-    if (attribute)
-        root.ConnectSrcObject(attribute);
-    if (!SetDefaultNodeAttributeIndex(0)) {
+    // A connected attribute is one at index 0 at least; without one the
+    // index is checked as any other.
+    const bool added = attribute && root.ConnectSrcObject(attribute);
+    const int first = 0;
+    if (added) {
+        mDefaultAttributeIndex.Set(&first, eRUD_INTEGER);
+    } else if (!SetDefaultNodeAttributeIndex(first)) {
         // No attribute left: no default either.
         const int none = -1;
         mDefaultAttributeIndex.Set(&none, eRUD_INTEGER);
     }
 
-    const KRudNodeAttribute* current = GetNodeAttribute();
+    // With no attribute before, the added one is the only one.
+    const KRudNodeAttribute* current = added && count == 0 ? attribute : GetNodeAttribute();
     const int type = current ? current->GetAttributeType() : KRudNodeAttribute::eUNIDENTIFIED;
-    const KRudMarker* marker = GetMarker();
+    const KRudMarker* marker =
+        type == KRudNodeAttribute::eMARKER ? KRudCast<const KRudMarker>(current) : nullptr;
     const int markerType = marker ? marker->GetType() : -1;
     mTransformData->mMultiLayer =
         markerType == KRudMarker::eFK_EFFECTOR || markerType == KRudMarker::eIK_EFFECTOR;

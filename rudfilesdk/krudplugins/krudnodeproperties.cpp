@@ -157,12 +157,19 @@ struct KInput {
     const KRudProperty* mProperty;
     void* mValue;
     int mType;
+    void (*mCopy)(void* value, const void* storage);  // storage of mType
 };
+
+template <class T>
+void CopyAs(void* value, const void* storage)
+{
+    *static_cast<T*>(value) = *static_cast<const T*>(storage);
+}
 
 template <class T>
 KInput InputOf(const KRudTypedProperty<T>& property, T& value)
 {
-    return KInput{&property, &value, KRudTypeCodeOf<T>::value};
+    return KInput{&property, &value, KRudTypeCodeOf<T>::value, &CopyAs<T>};
 }
 
 // Reads each input as its typed property's Get would into a zeroed value. A
@@ -176,20 +183,13 @@ void ReadInputs(const KRudNode& node, KInput* inputs, int count)
     constexpr int kMostInputs = 48;
     const KRudPropertyPage* page = inputs[0].mProperty->GetHandle().GetPage();
     bool together = typeid(node) == typeid(KRudNode) && page && count <= kMostInputs;
-    for (int i = 0; together && i < count; ++i) {
-        const KRudPropertyHandle& handle = inputs[i].mProperty->GetHandle();
-        together = handle.GetPage() == page && handle.IsValid();
-    }
-    if (!together) {
-        for (int i = 0; i < count; ++i)
-            inputs[i].mProperty->Get(inputs[i].mValue, inputs[i].mType);
-        return;
-    }
     // Ids in ascending order; the inputs come nearly in that order.
     int ids[kMostInputs];
     int order[kMostInputs];
-    for (int i = 0; i < count; ++i) {
-        const int id = inputs[i].mProperty->GetHandle().GetId();
+    for (int i = 0; together && i < count; ++i) {
+        const KRudPropertyHandle& handle = inputs[i].mProperty->GetHandle();
+        together = handle.GetPage() == page && handle.IsValid();
+        const int id = handle.GetId();
         int at = i;
         for (; at > 0 && ids[at - 1] > id; --at) {
             ids[at] = ids[at - 1];
@@ -198,12 +198,21 @@ void ReadInputs(const KRudNode& node, KInput* inputs, int count)
         ids[at] = id;
         order[at] = i;
     }
+    if (!together) {
+        for (int i = 0; i < count; ++i)
+            inputs[i].mProperty->Get(inputs[i].mValue, inputs[i].mType);
+        return;
+    }
     KRudPropertyValue* values[kMostInputs];
     page->FindValues(ids, count, values);
     for (int k = 0; k < count; ++k) {
         if (values[k] && values[k]->GetStorage()) {
             const KInput& input = inputs[order[k]];
-            KRudTypeCopy(input.mValue, input.mType, values[k]->GetStorage(), values[k]->GetType());
+            // A value of the input's own type needs no conversion.
+            if (values[k]->GetType() == input.mType)
+                input.mCopy(input.mValue, values[k]->GetStorage());
+            else
+                KRudTypeCopy(input.mValue, input.mType, values[k]->GetStorage(), values[k]->GetType());
         }
     }
 }

@@ -66,6 +66,12 @@ public:
     KRudNodeTransformData& operator=(const KRudNodeTransformData&) = delete;
     ~KRudNodeTransformData();
 
+    // Made in creation order next to each other, as the nodes are
+    // (krudcreationorderslabs.h): a block this large from the heap costs
+    // more than the rest of the data's construction.
+    static void* operator new(size_t size);
+    static void operator delete(void* data) noexcept;
+
     // The set, or the default set when it was not made.
     const KRudPivotSet& GetPivotSet(KRudNode::EPivotSet set) const;
     // The set, made when needed.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/animation/krudtakenode.h"
@@ -32,6 +34,59 @@ TEST_F(TakeNodeContainerTest, ConstructedContainerHasTheDefaultTakeForGood)
     EXPECT_STREQ(object->GetError().GetLastErrorString(), "Index out of range");
     EXPECT_EQ(object->GetTakeNode(1), nullptr);
     EXPECT_STREQ(object->GetError().GetLastErrorString(), "Take node does not exist");
+}
+
+// Whatever asks for a new container's takes first, its default take reads
+// as one made with the container: "Default" at index 0, current, with the
+// root channel alone.
+TEST_F(TakeNodeContainerTest, TheDefaultTakeIsTheSameWhateverUsesItFirst)
+{
+    struct Case {
+        const char* mUse;
+        std::function<void(TestAnimated&)> mFirstUse;
+        int mTakeCount;
+    };
+    const Case cases[] = {
+        {"name", [](TestAnimated& o) { EXPECT_STREQ(o.GetTakeNodeName(0), "Default"); }, 1},
+        {"select", [](TestAnimated& o) { EXPECT_TRUE(o.SetCurrentTakeNodeByName("Default")); }, 1},
+        {"create", [](TestAnimated& o) { EXPECT_NE(o.CreateTakeNode("Walk"), nullptr); }, 2},
+        {"create again",
+         [](TestAnimated& o) {
+             o.CreateDefaultTakeNode();
+             EXPECT_STREQ(o.GetError().GetLastErrorString(), "Take node already exists");
+         },
+         1},
+        {"copy", [this](TestAnimated& o) { o.Copy(*TestAnimated::Create(&mManager, "Fresh")); }, 1},
+        {"reset", [](TestAnimated& o) { o.ResetTakeNodes(); }, 1},
+        {"interval",
+         [](TestAnimated& o) {
+             KTime start(KTime::kInfinite), stop(KTime::kMinusInfinite);
+             EXPECT_FALSE(o.GetAnimationInterval(start, stop));
+             EXPECT_EQ(start, KTime(KTime::kInfinite));
+         },
+         1},
+        {"find",
+         [this](TestAnimated& o) {
+             EXPECT_EQ(o.FindPropertyCurveNode(Add(&o, "Speed", mNumber), "Default"), nullptr);
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mUse);
+        TestAnimated* object = TestAnimated::Create(&mManager, "Cube");
+        c.mFirstUse(*object);
+        ASSERT_EQ(object->GetTakeNodeCount(), c.mTakeCount);
+        EXPECT_EQ(object->GetCurrentTakeNodeIndex(), 0);
+        EXPECT_STREQ(object->GetTakeNodeName(0), "Default");
+        KRudTakeNode* take = object->GetDefaultTakeNode();
+        ASSERT_NE(take, nullptr);
+        EXPECT_EQ(object->GetTakeNode(0), take);
+        EXPECT_STREQ(take->GetKFCurveNode()->GetName(), "Defaults");
+        EXPECT_EQ(take->GetKFCurveNode()->GetCount(), 0);
+        EXPECT_EQ(take->GetKFCurveNode()->GetCurve(), nullptr);
+        for (int i = 1; i < c.mTakeCount; ++i)
+            EXPECT_NE(object->GetTakeNode(i), take);
+    }
 }
 
 TEST_F(TakeNodeContainerTest, TakeNamesAreUniqueAndCaseSensitive)

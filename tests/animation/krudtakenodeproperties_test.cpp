@@ -111,6 +111,29 @@ TEST_F(TakePropertiesTest, ValuesReachTheRootChannelByItsNameInAnyCase)
     EXPECT_EQ(root->GetCurve()->GetValue(), 2.5f);
 }
 
+// Values written before anything asked for the default take reach it as
+// they reach one already asked for: only the root's own name has a channel.
+TEST_F(TakePropertiesTest, ValuesReachADefaultTakeNotAskedForYet)
+{
+    const struct {
+        const char* mProperty;
+        bool mReachesRoot;
+    } cases[] = {{"dEFAULTS", true}, {"Defaultz", false}, {"Speed", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mProperty);
+        TestAnimated* object = TestAnimated::Create(&mManager, "Cube");
+        KRudProperty property = Add(object, c.mProperty, mNumber);
+        const double value = 2.5;
+        ASSERT_TRUE(property.Set(&value, eRUD_NUMBER));
+        ASSERT_EQ(object->GetTakeNodeCount(), 1);
+        KFCurveNode* root = object->GetDefaultTakeNode()->GetKFCurveNode();
+        EXPECT_EQ(root->GetCount(), 0);
+        ASSERT_EQ(root->GetCurve() != nullptr, c.mReachesRoot);
+        if (c.mReachesRoot)
+            EXPECT_EQ(root->GetCurve()->GetValue(), 2.5f);
+    }
+}
+
 TEST_F(TakePropertiesTest, TranslationValuesReachTheCurrentAndTheDefaultTake)
 {
     TestAnimated* object = TestAnimated::Create(&mManager, "Cube");

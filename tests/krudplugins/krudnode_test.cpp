@@ -227,6 +227,40 @@ TEST_F(NodeTest, SetNodeAttributeSetsTheMultiTakeModeByAttributeType)
     }
 }
 
+// Attributes are listed among the root's sources in connection order,
+// whatever else the root has as sources (children, properties of other
+// objects) and however many of them.
+TEST_F(NodeTest, AttributesAreFoundAmongAnyNumberOfOtherSources)
+{
+    for (const int children : {0, 3, 6, 7, 12}) {
+        SCOPED_TRACE(children);
+        KRudNode* node = Node("node");
+        TestMesh* first = Attribute("first");
+        TestMesh* second = Attribute("second");
+        ASSERT_TRUE(node->AddNodeAttribute(first));
+        for (int i = 0; i < children; ++i)
+            ASSERT_TRUE(node->AddChild(Node("child")));
+        // A property of an attribute is no attribute.
+        ASSERT_TRUE(Root(node).ConnectSrcProperty(Attribute("owner")->Color));
+        ASSERT_TRUE(node->AddNodeAttribute(second));
+
+        EXPECT_EQ(node->GetNodeAttributeCount(), 2);
+        EXPECT_EQ(node->GetNodeAttributeByIndex(0), first);
+        EXPECT_EQ(node->GetNodeAttributeByIndex(1), second);
+        EXPECT_EQ(node->GetNodeAttributeByIndex(2), nullptr);
+        EXPECT_EQ(node->GetNodeAttributeByIndex(-1), nullptr);
+        EXPECT_EQ(node->GetNodeAttributeIndex(second), 1);
+        EXPECT_EQ(node->GetChildCount(), children);
+
+        TestMesh* replacement = Attribute("replacement");
+        ASSERT_TRUE(node->SetDefaultNodeAttributeIndex(1));
+        EXPECT_EQ(node->SetNodeAttribute(replacement), second);
+        EXPECT_EQ(node->GetNodeAttributeCount(), 1);
+        EXPECT_EQ(node->GetNodeAttribute(), replacement);
+        EXPECT_EQ(node->GetChildCount(), children);
+    }
+}
+
 TEST_F(NodeTest, RemovingEveryAttributeClearsTheDefaultSoTheNextOneBecomesIt)
 {
     KRudNode* node = Node();

@@ -120,9 +120,11 @@ void KRudReaderRud6::ReadModel(KRudDocument& document, const KString& subType,
     if (!node)
         return;
     mNodeTable.Add(name.Buffer(), node);
-    const KString attributeType =
-        !subType.IsEmpty() ? subType : name == "Camera Switcher" ? KString("CameraSwitcher")
-                                                                 : KString("Mesh");
+    // Without a sub-type the model's name tells the attribute's type.
+    KString impliedType;
+    if (subType.IsEmpty())
+        impliedType = name == "Camera Switcher" ? "CameraSwitcher" : "Mesh";
+    const KString& attributeType = subType.IsEmpty() ? impliedType : subType;
     if (mRud->FieldReadNamedInt("Version", 100) < kLegacyModelVersion)
         node->mCorrectInheritType = true;
     KRudReadVisibilityAndShading(*mRud, *node);
