@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "rudfilesdk/base/kstring.h"
+#include "rudfilesdk/objectmodel/krudlayoutstamp.h"
 #include "rudfilesdk/objectmodel/krudobject.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyinfo.h"
 #include "rudfilesdk/objectmodel/krudpropertynametext.h"
 #include "rudfilesdk/objectmodel/krudpropertyowner.h"
 #include "rudfilesdk/objectmodel/krudpropertypage.h"
+#include "rudfilesdk/objectmodel/krudpropertyvalueref.h"
 #include "rudfilesdk/objectmodel/krudscratchvalue.h"
 #include "rudfilesdk/objectmodel/krudtypecompare.h"
 
@@ -190,23 +192,94 @@ bool KRudProperty::CompareValue(const KRudProperty& other) const {
     return KRudTypeCompare(mine.Get(), theirs.Get(), type);
 }
 
+namespace {
+
+// What a property's page chain shows for it, found in one walk: the first
+// definition and the first value record held along the chain, and whether
+// that definition is the property's own page's.
+struct ShownRecords {
+    const KRudPropertyInfo* mInfo = nullptr;
+    const KRudPropertyValue* mValue = nullptr;
+    bool mOwnInfo = false;
+};
+
+ShownRecords FindShownRecords(const KRudPropertyHandle& property) {
+    ShownRecords shown;
+    const int id = property.GetId();
+    for (const KRudPropertyPage* page = property.GetPage(); page && !(shown.mInfo && shown.mValue);
+         page = page->GetInstanceOf()) {
+        const KRudPropertyPageEntry* entry = page->GetLocalEntry(id);
+        if (!entry) {
+            continue;
+        }
+        if (!shown.mInfo && entry->mInfo) {
+            shown.mInfo = entry->mInfo;
+            shown.mOwnInfo = page == property.GetPage();
+        }
+        if (!shown.mValue) {
+            shown.mValue = entry->mValue;
+        }
+    }
+    return shown;
+}
+
+// The definition of property, given what the chain of source shows.
+// Pages that instantiate one page see its definitions under the same ids,
+// so the source's walk answers for the same id unless either page defines
+// it itself (objects of one class, the usual copy).
+const KRudPropertyInfo* FindDefinition(const KRudPropertyHandle& property,
+                                       const KRudPropertyHandle& source,
+                                       const ShownRecords& sourceShown) {
+    const KRudPropertyPage* page = property.GetPage();
+    const KRudPropertyPageEntry* entry = page->GetLocalEntry(property.GetId());
+    if (entry && entry->mInfo) {
+        return entry->mInfo;
+    }
+    const KRudPropertyPage* above = page->GetInstanceOf();
+    if (!above) {
+        return nullptr;
+    }
+    if (above == source.GetPage()->GetInstanceOf() && property.GetId() == source.GetId() &&
+        !sourceShown.mOwnInfo) {
+        return sourceShown.mInfo;
+    }
+    return above->FindInfo(property.GetId());
+}
+
+}  // namespace
+
 bool KRudProperty::CopyValue(const KRudProperty& other) {
     if (!IsValid() || !other.IsValid()) {
         return false;
     }
-    // One definition look-up a side gives both the data types compared and
-    // the value type (a property without a definition has neither).
-    const KRudPropertyInfo* info = mHandle.GetPage()->FindInfo(mHandle.GetId());
-    const KRudPropertyInfo* otherInfo = other.mHandle.GetPage()->FindInfo(other.mHandle.GetId());
+    // The data types compared and the value type come from the definitions
+    // (a property without one has neither).
+    const ShownRecords source = FindShownRecords(other.mHandle);
+    const KRudPropertyInfo* info = FindDefinition(mHandle, other.mHandle, source);
     if ((info ? info->GetDataTypePage() : nullptr) !=
-        (otherInfo ? otherInfo->GetDataTypePage() : nullptr)) {
+        (source.mInfo ? source.mInfo->GetDataTypePage() : nullptr)) {
         return false;
     }
     // Every value type with storage is copied; a read that is refused or
     // converts nothing copies nothing.
     const int type = info ? info->GetType() : 0;
     const KRudScratchValue value(type);
-    return value.Get() && other.Get(value.Get(), type) && Set(value.Get(), type, true);
+    if (!value.Get()) {
+        return false;
+    }
+    const uint64_t layout = KRudLayoutStamp::Current();
+    if (!other.AskOwner(KRudPropertyOwner::eVALUE_GETTING)) {
+        return false;
+    }
+    // Asked, the owner may have changed which record the source shows (and
+    // released the one found).
+    KRudPropertyValueRef shown;
+    if (KRudLayoutStamp::Current() == layout) {
+        shown = KRudPropertyValueRef(source.mValue);
+    } else {
+        shown.Find(other.mHandle);
+    }
+    return shown.Get(value.Get(), type) && Set(value.Get(), type, true);
 }
 
 }  // namespace rudsdk_20102

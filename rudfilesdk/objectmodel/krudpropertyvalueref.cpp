@@ -6,12 +6,15 @@
 
 namespace rudsdk_20102 {
 
+KRudPropertyValueRef::KRudPropertyValueRef(const KRudPropertyValue* value)
+    : mStorage(value ? value->GetStorage() : nullptr), mType(value ? value->GetType() : 0)
+{
+}
+
 void KRudPropertyValueRef::Find(const KRudPropertyHandle& property)
 {
     const KRudPropertyPage* page = property.GetPage();
-    const KRudPropertyValue* value = page ? page->FindValue(property.GetId()) : nullptr;
-    mStorage = value ? value->GetStorage() : nullptr;
-    mType = value ? value->GetType() : 0;
+    *this = KRudPropertyValueRef(page ? page->FindValue(property.GetId()) : nullptr);
 }
 
 bool KRudPropertyValueRef::Get(void* value, int type) const

@@ -16,9 +16,14 @@
 namespace rudsdk_20102 {
 
 class KRudPropertyHandle;
+class KRudPropertyValue;
 
 class KRudPropertyValueRef {
 public:
+    KRudPropertyValueRef() = default;
+    // A ref to value, the record a property shows as its caller found it;
+    // an empty ref for null.
+    explicit KRudPropertyValueRef(const KRudPropertyValue* value);
     // The record property shows now; an empty ref for an invalid property
     // or one without a value.
     void Find(const KRudPropertyHandle& property);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,12 @@ public:
 
     bool PropertyNotify(EPropertyNotifyType type, KRudProperty* property) override {
         mJournal.push_back(std::to_string(type) + ":" + property->GetName().Buffer());
+        if (type == eVALUE_GETTING && mOnGetting) {
+            // Once: what it writes is notified too.
+            const std::function<void(KRudProperty&)> reaction = std::move(mOnGetting);
+            mOnGetting = nullptr;
+            reaction(*property);
+        }
         return !(type == eVALUE_SETTING && mRefuseWrites) && !(type == eVALUE_GETTING && mRefuseReads);
     }
     void PropertyAdded(KRudProperty* property) override {
@@ -50,6 +57,8 @@ public:
     std::vector<std::string> mJournal;
     bool mRefuseReads = false;
     bool mRefuseWrites = false;
+    // Run on the next read asked for, before it is allowed.
+    std::function<void(KRudProperty&)> mOnGetting;
 };
 
 class PropertyTest : public ::testing::Test {
@@ -297,6 +306,47 @@ TEST_F(PropertyTest, CopyValueMovesTheValueAloneWithItsNotifications) {
             source.Destroy();
     }
     speed.Destroy();
+}
+
+// An owner asked before its property is read may change what it shows
+// first: a copy carries the value shown once the owner has allowed the read,
+// whether the write made the source's own value, changed it in place or
+// gave it back to the class default.
+TEST_F(PropertyTest, CopyValueReadsTheSourceAfterItsOwnerIsAsked) {
+    KTestOwner other("Other", mClassRoot, nullptr);
+    const int massId = ClassNumber("Mass", 1.0).GetHandle().GetId();
+    struct Case {
+        const char* label;
+        bool sourceOwnsValue;  // 2.5 on the source's own page before the copy
+        double writtenWhenAsked;
+        double copied;
+        bool targetInherits;
+    };
+    const Case cases[] = {
+        {"made its own", false, 4.0, 4.0, false},
+        {"changed in place", true, 4.0, 4.0, false},
+        {"given back to the default", true, 1.0, 1.0, true},
+    };
+    for (const Case& c : cases) {
+        KRudProperty source(KRudPropertyHandle(other.mRoot.GetPage(), massId));
+        KRudProperty target(KRudPropertyHandle(mOwner->mRoot.GetPage(), massId));
+        const double own = 2.5;
+        if (c.sourceOwnsValue)
+            ASSERT_TRUE(source.Set(&own, eRUD_NUMBER, false)) << c.label;
+        other.mOnGetting = [&c](KRudProperty& property) {
+            property.Set(&c.writtenWhenAsked, eRUD_NUMBER);
+        };
+
+        target.CopyValue(source);
+        EXPECT_EQ(KRudGet<double>(target), c.copied) << c.label;
+        EXPECT_EQ(target.IsValueInherited(), c.targetInherits) << c.label;
+        EXPECT_EQ(KRudGet<double>(source), c.writtenWhenAsked) << c.label;
+
+        const double classValue = 1.0;
+        source.Set(&classValue, eRUD_NUMBER);
+        target.Set(&classValue, eRUD_NUMBER);
+        ASSERT_TRUE(source.IsValueInherited() && target.IsValueInherited()) << c.label;
+    }
 }
 
 TEST_F(PropertyTest, CreateFromCopiesTheDefinitionAndValue) {
