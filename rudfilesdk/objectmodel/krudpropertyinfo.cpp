@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "rudfilesdk/base/kstringlist.h"
 #include "rudfilesdk/objectmodel/krudpropertypage.h"
 #include "rudfilesdk/objectmodel/krudtypecopy.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
@@ -32,7 +31,6 @@ KRudPropertyInfo::~KRudPropertyInfo() {
     for (void* limit : mLimits) {
         KRudTypeDeallocate(mType, limit);
     }
-    delete mEnumValues;
 }
 
 void KRudPropertyInfo::Release() {
@@ -41,16 +39,16 @@ void KRudPropertyInfo::Release() {
 
 int KRudPropertyInfo::AddEnumValue(const char* text) {
     if (mType != eRUD_ENUM) return -1;
-    if (!mEnumValues) mEnumValues = new KStringList();
-    if (mEnumValues->Find(text) >= 0) return -1;
-    return mEnumValues->Add(text, 0);
+    const KPooledString word(text);
+    if (word.IsNull() || mEnumValues.Find(word) >= 0) return -1;
+    return mEnumValues.Add(word);
 }
 
-int KRudPropertyInfo::GetEnumCount() const { return mEnumValues ? mEnumValues->GetCount() : 0; }
+int KRudPropertyInfo::GetEnumCount() const { return mEnumValues.GetCount(); }
 
 const char* KRudPropertyInfo::GetEnumValue(int index) const {
     if (mType != eRUD_ENUM || index < 0 || index >= GetEnumCount()) return nullptr;
-    return (*mEnumValues)[index];
+    return mEnumValues[index].Buffer();
 }
 
 bool KRudPropertyInfo::HasLimit(int slot) const {

@@ -8,12 +8,12 @@
 
 #include <cstddef>
 
+#include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/kstringpool.h"
 
 namespace rudsdk_20102 {
 
 class KRudPropertyPage;
-class KStringList;
 
 // Name, label, type, limits and enumeration texts of a property.
 class KRudPropertyInfo {
@@ -67,7 +67,8 @@ private:
     int mType = 0;
     KRudPropertyPage* mDataTypePage = nullptr;
     void* mLimits[eLIMIT_SLOT_COUNT] = {};
-    KStringList* mEnumValues = nullptr;
+    // Interned, so that a word is present exactly when its pointer is.
+    KArrayTemplate<KPooledString> mEnumValues;
 };
 
 // One value of an ERudType, held in storage from KRudTypeAllocate.
