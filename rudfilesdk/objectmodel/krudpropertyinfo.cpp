@@ -1,10 +1,13 @@
 #include "rudfilesdk/objectmodel/krudpropertyinfo.h"
 
 #include <cstring>
+#include <new>
 
 #include "rudfilesdk/objectmodel/krudpropertypage.h"
+#include "rudfilesdk/base/kmemory.h"
 #include "rudfilesdk/objectmodel/krudtypecopy.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
+#include "rudfilesdk/objectmodel/krudtypestorage.h"
 
 namespace rudsdk_20102 {
 
@@ -75,10 +78,22 @@ bool KRudPropertyInfo::GetLimit(int slot, void* value, int type) const {
     return KRudTypeCopy(value, type, mLimits[slot], mType);
 }
 
+// A value with storage is one KMalloc block: the record, then the storage
+// at the first offset the storage type's alignment allows. When that block
+// cannot be had the value has no storage, as when the type has none.
 KRudPropertyValue* KRudPropertyValue::Create(int type) {
-    KRudPropertyValue* value = new KRudPropertyValue();
+    void* block = nullptr;
+    size_t offset = 0;
+    KRudVisitStorage(type, [&block, &offset](auto tag) {
+        using T = typename decltype(tag)::Type;
+        offset = (sizeof(KRudPropertyValue) + alignof(T) - 1) / alignof(T) * alignof(T);
+        block = KMalloc(offset + sizeof(T));
+        // Value-initialised: numbers and plain records start at zero.
+        if (block) new (static_cast<char*>(block) + offset) T();
+    });
+    KRudPropertyValue* value = block ? new (block) KRudPropertyValue() : new KRudPropertyValue();
     value->mType = type;
-    value->mStorage = KRudTypeAllocate(type);
+    value->mStorage = block ? static_cast<char*>(block) + offset : nullptr;
     return value;
 }
 
@@ -90,10 +105,19 @@ KRudPropertyValue* KRudPropertyValue::CreateCopy(const KRudPropertyValue& source
     return value;
 }
 
-KRudPropertyValue::~KRudPropertyValue() { KRudTypeDeallocate(mType, mStorage); }
-
 void KRudPropertyValue::Release() {
-    if (--mRefCount == 0) delete this;
+    if (--mRefCount != 0) return;
+    if (!mStorage) {
+        delete this;
+        return;
+    }
+    void* storage = mStorage;
+    KRudVisitStorage(mType, [storage](auto tag) {
+        using T = typename decltype(tag)::Type;
+        static_cast<T*>(storage)->~T();
+    });
+    this->~KRudPropertyValue();
+    KFree(this);
 }
 
 }  // namespace rudsdk_20102

@@ -71,7 +71,7 @@ private:
     KArrayTemplate<KPooledString> mEnumValues;
 };
 
-// One value of an ERudType, held in storage from KRudTypeAllocate.
+// One value of an ERudType; the record and its storage are one block.
 class KRudPropertyValue {
 public:
     // A default value of the type; the undefined type has no storage.
@@ -89,7 +89,7 @@ public:
 
 private:
     KRudPropertyValue() = default;
-    ~KRudPropertyValue();
+    ~KRudPropertyValue() = default;
     KRudPropertyValue(const KRudPropertyValue&) = delete;
     KRudPropertyValue& operator=(const KRudPropertyValue&) = delete;
 
