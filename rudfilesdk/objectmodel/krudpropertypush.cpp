@@ -54,13 +54,15 @@ void KRudPropertyPage::PushToInstanceOf() {
         if (!shown) {
             continue;
         }
-        KRudPropertyPageEntry* entry = target->GetOrCreateLocalEntry(id, false);
+        bool found = false;
+        const int index = target->mEntries.Search(
+            [id](int key) { return id < key ? -1 : (id > key ? 1 : 0); }, found);
+        KRudPropertyPageEntry* entry = found ? EntryAt(target->mEntries, index)
+                                       : target->mInstanceOf ? target->GetOrCreateLocalEntry(id, false)
+                                                             : nullptr;
         if (!entry) {
             // Only this page knows the id: the target takes its entry over,
             // unless the entry keeps a connection record here.
-            bool found = false;
-            const int index = target->mEntries.Search(
-                [id](int key) { return id < key ? -1 : (id > key ? 1 : 0); }, found);
             const bool moves = !own->mConnect;
             if (moves) {
                 entry = own;
