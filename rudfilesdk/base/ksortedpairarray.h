@@ -80,6 +80,9 @@ public:
         --mCount;
     }
 
+    // Keeps the first count pairs; count must be in 0..GetCount().
+    void Truncate(int count) { mCount = count; }
+
     void Clear() {
         KFree(mPairs);
         mPairs = nullptr;

@@ -39,7 +39,8 @@ KRudProperty KRudProperty::Create(const KRudProperty& parent, const char* name,
     if (!created.IsValid()) {
         return created;
     }
-    if (label) {
+    // A new property has no label, which reads as the empty one.
+    if (label && *label) {
         created.mHandle.SetLabel(label);
     }
     if (KRudPropertyOwner* owner = created.GetOwner()) {

@@ -1,11 +1,13 @@
 #include "rudfilesdk/objectmodel/krudpropertyinfo.h"
 
 #include <cstring>
+#include <new>
 
-#include "rudfilesdk/base/kstringlist.h"
 #include "rudfilesdk/objectmodel/krudpropertypage.h"
+#include "rudfilesdk/base/kmemory.h"
 #include "rudfilesdk/objectmodel/krudtypecopy.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
+#include "rudfilesdk/objectmodel/krudtypestorage.h"
 
 namespace rudsdk_20102 {
 
@@ -32,7 +34,6 @@ KRudPropertyInfo::~KRudPropertyInfo() {
     for (void* limit : mLimits) {
         KRudTypeDeallocate(mType, limit);
     }
-    delete mEnumValues;
 }
 
 void KRudPropertyInfo::Release() {
@@ -41,16 +42,16 @@ void KRudPropertyInfo::Release() {
 
 int KRudPropertyInfo::AddEnumValue(const char* text) {
     if (mType != eRUD_ENUM) return -1;
-    if (!mEnumValues) mEnumValues = new KStringList();
-    if (mEnumValues->Find(text) >= 0) return -1;
-    return mEnumValues->Add(text, 0);
+    const KPooledString word(text);
+    if (word.IsNull() || mEnumValues.Find(word) >= 0) return -1;
+    return mEnumValues.Add(word);
 }
 
-int KRudPropertyInfo::GetEnumCount() const { return mEnumValues ? mEnumValues->GetCount() : 0; }
+int KRudPropertyInfo::GetEnumCount() const { return mEnumValues.GetCount(); }
 
 const char* KRudPropertyInfo::GetEnumValue(int index) const {
     if (mType != eRUD_ENUM || index < 0 || index >= GetEnumCount()) return nullptr;
-    return (*mEnumValues)[index];
+    return mEnumValues[index].Buffer();
 }
 
 bool KRudPropertyInfo::HasLimit(int slot) const {
@@ -77,10 +78,22 @@ bool KRudPropertyInfo::GetLimit(int slot, void* value, int type) const {
     return KRudTypeCopy(value, type, mLimits[slot], mType);
 }
 
+// A value with storage is one KMalloc block: the record, then the storage
+// at the first offset the storage type's alignment allows. When that block
+// cannot be had the value has no storage, as when the type has none.
 KRudPropertyValue* KRudPropertyValue::Create(int type) {
-    KRudPropertyValue* value = new KRudPropertyValue();
+    void* block = nullptr;
+    size_t offset = 0;
+    KRudVisitStorage(type, [&block, &offset](auto tag) {
+        using T = typename decltype(tag)::Type;
+        offset = (sizeof(KRudPropertyValue) + alignof(T) - 1) / alignof(T) * alignof(T);
+        block = KMalloc(offset + sizeof(T));
+        // Value-initialised: numbers and plain records start at zero.
+        if (block) new (static_cast<char*>(block) + offset) T();
+    });
+    KRudPropertyValue* value = block ? new (block) KRudPropertyValue() : new KRudPropertyValue();
     value->mType = type;
-    value->mStorage = KRudTypeAllocate(type);
+    value->mStorage = block ? static_cast<char*>(block) + offset : nullptr;
     return value;
 }
 
@@ -92,10 +105,19 @@ KRudPropertyValue* KRudPropertyValue::CreateCopy(const KRudPropertyValue& source
     return value;
 }
 
-KRudPropertyValue::~KRudPropertyValue() { KRudTypeDeallocate(mType, mStorage); }
-
 void KRudPropertyValue::Release() {
-    if (--mRefCount == 0) delete this;
+    if (--mRefCount != 0) return;
+    if (!mStorage) {
+        delete this;
+        return;
+    }
+    void* storage = mStorage;
+    KRudVisitStorage(mType, [storage](auto tag) {
+        using T = typename decltype(tag)::Type;
+        static_cast<T*>(storage)->~T();
+    });
+    this->~KRudPropertyValue();
+    KFree(this);
 }
 
 }  // namespace rudsdk_20102

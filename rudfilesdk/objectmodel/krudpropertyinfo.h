@@ -8,12 +8,12 @@
 
 #include <cstddef>
 
+#include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/kstringpool.h"
 
 namespace rudsdk_20102 {
 
 class KRudPropertyPage;
-class KStringList;
 
 // Name, label, type, limits and enumeration texts of a property.
 class KRudPropertyInfo {
@@ -67,10 +67,11 @@ private:
     int mType = 0;
     KRudPropertyPage* mDataTypePage = nullptr;
     void* mLimits[eLIMIT_SLOT_COUNT] = {};
-    KStringList* mEnumValues = nullptr;
+    // Interned, so that a word is present exactly when its pointer is.
+    KArrayTemplate<KPooledString> mEnumValues;
 };
 
-// One value of an ERudType, held in storage from KRudTypeAllocate.
+// One value of an ERudType; the record and its storage are one block.
 class KRudPropertyValue {
 public:
     // A default value of the type; the undefined type has no storage.
@@ -88,7 +89,7 @@ public:
 
 private:
     KRudPropertyValue() = default;
-    ~KRudPropertyValue();
+    ~KRudPropertyValue() = default;
     KRudPropertyValue(const KRudPropertyValue&) = delete;
     KRudPropertyValue& operator=(const KRudPropertyValue&) = delete;
 

@@ -8,6 +8,7 @@
 namespace rudsdk_20102 {
 
 class KRudPropertyPage;
+struct KRudPropertyPageEntry;
 
 enum ERudLocalElement : unsigned {
     eLOCAL_INFO = 1,
@@ -20,6 +21,12 @@ enum ERudLocalElement : unsigned {
 // dropped flags word becomes 0). An entry left with no definition, value,
 // connection record or set-here flag is removed.
 void KRudDropLocalElements(KRudPropertyPage& page, int id, unsigned elements);
+
+// The same on entry, the entry of id that a page instantiating above holds
+// itself, without removing it: whether it is left with nothing (no
+// definition, value, connection record or set-here flag).
+bool KRudDropInheritedElements(const KRudPropertyPage& above, int id,
+                               KRudPropertyPageEntry& entry, unsigned elements);
 
 }  // namespace rudsdk_20102
 

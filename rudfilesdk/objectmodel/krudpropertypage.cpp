@@ -138,6 +138,7 @@ int KRudPropertyPage::LookUpName(int parentId, const char* name, size_t length) 
     if (!mSharedNameIndex) {
         if (length == kUnmeasured) length = std::strlen(name);
         const int slot = NameSlot(mNameIndex, NameKey{parentId, name, length}, found);
+        if (!found) mMissedNameSlot = slot;
         return found ? mNameIndex[slot].mId : -1;
     }
     const KArrayTemplate<NameIndexEntry>& index = mSharedNameIndex->mIndex;
@@ -263,6 +264,8 @@ int KRudPropertyPage::AddProperty(int parentId, KRudPropertyInfo* info, KRudProp
 }
 
 void KRudPropertyPage::CopyDataTypeChildren(int id, const KRudPropertyPage& dataTypePage) {
+    // Most data types hold their root alone: nothing to walk.
+    if (dataTypePage.GetIdEnd() <= 1) return;
     for (int child = dataTypePage.GetChild(0); child >= 0; child = dataTypePage.GetSibling(child)) {
         const KRudPropertyInfo* childInfo = dataTypePage.FindInfo(child);
         const KRudPropertyValue* childValue = dataTypePage.FindValue(child);
@@ -483,7 +486,16 @@ void KRudPropertyPage::IndexName(int parentId, const char* name, int id) {
     // An earlier id keeps the key.
     const NameKey key{parentId, name, std::strlen(name)};
     bool found = false;
-    const int slot = NameSlot(mNameIndex, key, found);
+    // A property is mostly added right after a look-up missed its name:
+    // where that look-up stopped is the place when the keys either side
+    // agree.
+    int slot = mMissedNameSlot;
+    const int count = mNameIndex.GetCount();
+    if (slot < 0 || slot > count ||
+        (slot > 0 && NameKeyLess::Compare(mNameIndex[slot - 1].mKey, key) >= 0) ||
+        (slot < count && NameKeyLess::Compare(key, mNameIndex[slot].mKey) >= 0)) {
+        slot = NameSlot(mNameIndex, key, found);
+    }
     if (found || mNameIndex.InsertAt(slot, NameIndexEntry{key, id}) >= 0) return;
     // An index that misses a name would answer "absent" for a property that
     // exists; without the index look-ups walk the children instead.

@@ -209,6 +209,9 @@ private:
     // of its own, and the number of look-ups made in it so far.
     SharedNameIndex* mSharedNameIndex = nullptr;
     mutable int mLookUpTurn = 0;
+    // Where the last look-up in this page's own index found its name
+    // missing, a hint for the addition that mostly follows.
+    mutable int mMissedNameSlot = -1;
     IdCounter* mIdCounter = nullptr;
     // Counts the changes to this page's entries; a kept instance index is
     // current while its count matches.

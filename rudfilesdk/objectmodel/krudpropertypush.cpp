@@ -1,6 +1,7 @@
 // The first object of a class moves the properties it has just built into
 // the class root page, which from then on holds the class defaults.
 
+#include "rudfilesdk/objectmodel/krudlayoutstamp.h"
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"
 #include "rudfilesdk/objectmodel/krudpropertyhandle.h"
 #include "rudfilesdk/objectmodel/krudpropertyinfo.h"
@@ -23,30 +24,63 @@ void Share(T*& slot, T* record) {
     slot = record;
 }
 
+KRudPropertyPageEntry* EntryAt(const KSortedPairArray<int>& entries, int index) {
+    return static_cast<KRudPropertyPageEntry*>(entries[index].mValue);
+}
+
 }  // namespace
 
+// In two passes over this page's own entries: the first gives the target
+// what this page shows, the second drops what the target now shows in its
+// place and closes the gaps once, rather than removing entries one by one.
 void KRudPropertyPage::PushToInstanceOf() {
     KRudPropertyPage* target = mInstanceOf;
     if (!target) {
         return;
     }
+    KRudLayoutStamp::Advance();
+    ++target->mRevision;
     const int idEnd = GetIdEnd();
+    const int ownCount = mEntries.GetCount();
+    int ownIndex = 0;
     for (int id = 0; id < idEnd; ++id) {
-        const KRudPropertyPageEntry* shown = FindEntry(id);
+        KRudPropertyPageEntry* own = nullptr;
+        if (ownIndex < ownCount && mEntries[ownIndex].mKey == id) {
+            own = EntryAt(mEntries, ownIndex++);
+        } else if (!target->mInstanceOf) {
+            continue;  // a root target holds the id itself, or no page does
+        }
+        const KRudPropertyPageEntry* shown = own ? own : FindEntry(id);
         if (!shown) {
             continue;
         }
-        KRudPropertyPageEntry* entry = target->GetOrCreateLocalEntry(id, false);
+        bool found = false;
+        const int index = target->mEntries.Search(
+            [id](int key) { return id < key ? -1 : (id > key ? 1 : 0); }, found);
+        KRudPropertyPageEntry* entry = found ? EntryAt(target->mEntries, index)
+                                       : target->mInstanceOf ? target->GetOrCreateLocalEntry(id, false)
+                                                             : nullptr;
         if (!entry) {
-            // Only this page knows the id: the target gets an entry of its own.
-            bool found = false;
-            const int index = target->mEntries.Search(
-                [id](int key) { return id < key ? -1 : (id > key ? 1 : 0); }, found);
-            entry = new KRudPropertyPageEntry();
-            entry->mParentId = shown->mParentId;
-            ++target->mRevision;
+            // Only this page knows the id: the target takes its entry over,
+            // unless the entry keeps a connection record here.
+            const bool moves = !own->mConnect;
+            if (moves) {
+                entry = own;
+                // A word that sets nothing here shows nothing either.
+                if (KRudFlagsSetHere(entry->mFlags) == 0) entry->mFlags = 0;
+            } else {
+                entry = new KRudPropertyPageEntry();
+                entry->mParentId = own->mParentId;
+            }
             if (!target->mEntries.InsertAt(index, id, entry)) {
-                delete entry;
+                if (!moves) delete entry;
+                continue;
+            }
+            if (moves) {
+                mEntries[ownIndex - 1].mValue = nullptr;  // gone from this page below
+                if (target->mNameIndexState && entry->mInfo) {
+                    target->IndexName(entry->mParentId, entry->mInfo->GetName(), id);
+                }
                 continue;
             }
         }
@@ -62,7 +96,24 @@ void KRudPropertyPage::PushToInstanceOf() {
         if (KRudFlagsSetHere(shown->mFlags) != 0) {
             entry->mFlags = shown->mFlags;
         }
-        KRudDropLocalElements(*this, id, eLOCAL_INFO | eLOCAL_VALUE | eLOCAL_FLAGS);
+    }
+
+    int kept = 0;
+    for (int index = 0; index < ownCount; ++index) {
+        KRudPropertyPageEntry* entry = EntryAt(mEntries, index);
+        if (!entry) {
+            continue;  // taken over by the target
+        }
+        if (KRudDropInheritedElements(*target, mEntries[index].mKey, *entry,
+                                      eLOCAL_INFO | eLOCAL_VALUE | eLOCAL_FLAGS)) {
+            ReleaseEntry(entry);
+            continue;
+        }
+        mEntries[kept++] = mEntries[index];
+    }
+    if (kept != ownCount) {
+        ++mRevision;
+        mEntries.Truncate(kept);
     }
 }
 
