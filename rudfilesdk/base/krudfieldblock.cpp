@@ -32,12 +32,16 @@ KRudFieldBlock::KRudFieldBlock(KChainedFile* pStream, uint32_t pStart, uint64_t 
       mParent(pParent) {}
 
 KRudFieldBlock::~KRudFieldBlock() {
-    CloseChild();
+    delete mChild;
+    delete mKeptChild;
     mFields.DeleteAllAndClear();
     if (mOwnsBuffer) KFree(mBuffer);
 }
 
-bool KRudFieldBlock::Parse() { return mBinary ? ParseBinary() : ParseAscii(); }
+bool KRudFieldBlock::Parse() {
+    if (!mParsed) mParsed = mBinary ? ParseBinary() : ParseAscii();
+    return mParsed;
+}
 
 bool KRudFieldBlock::SeekField(const char* pName, int64_t& pPosition) {
     return mBinary ? SeekBinaryField(pName, pPosition) : SeekAsciiField(pName);
@@ -96,25 +100,73 @@ KRudField* KRudFieldBlock::FindOrAddField(const char* pName, size_t pLength) {
 
 void KRudFieldBlock::SelectField(KRudField* pField) { mCurrentField = mFields.Find(pField); }
 
-void KRudFieldBlock::Rewind() {
+void KRudFieldBlock::Restart() {
     CloseChild();
-    mCurrentField = mFields.GetCount() ? 0 : -1;
+    mCurrentField = -1;
     for (KRudField* field : mFields) {
         field->mReadIndex = 0;
         for (KRudFieldInstance* instance : field->mInstances) instance->mCursor = 0;
     }
 }
 
+void KRudFieldBlock::Rewind() {
+    Restart();
+    mCurrentField = mFields.GetCount() ? 0 : -1;
+}
+
+int KRudFieldBlock::CountRecords() const {
+    int count = 0;
+    for (const KRudField* field : mFields) count += field->mInstances.GetCount();
+    return count;
+}
+
 KRudFieldBlock* KRudFieldBlock::OpenChild(const KRudFieldInstance& pInstance) {
     CloseChild();
+    if (mKeptChild && mKeptChild->mStart == pInstance.mNestedOffset &&
+        mKeptChild->mLimit == pInstance.mNestedLimit) {
+        mChild = mKeptChild;
+        mKeptChild = nullptr;
+        return mChild;
+    }
     mChild = new (std::nothrow) KRudFieldBlock(mStream, pInstance.mNestedOffset,
                                                pInstance.mNestedLimit, mBinary, mSwap, this);
     return mChild;
 }
 
+// A child with a buffer of its own is never kept: its buffer spans its
+// nested blocks too, which must not stay allocated.
 void KRudFieldBlock::CloseChild() {
-    delete mChild;
+    KRudFieldBlock* left = mChild;
     mChild = nullptr;
+    if (!left) return;
+    if (mParent || !left->mParsed || left->mOwnsBuffer ||
+        (mKeptChild && mKeptChild->CountRecords() >= left->CountRecords())) {
+        delete left;
+        return;
+    }
+    left->Restart();
+    delete mKeptChild;
+    mKeptChild = left;
+    if (left->mBuffer) left->MoveBorrowedValues(mBuffer + mUsed, mCapacity - mUsed);
+}
+
+uint64_t KRudFieldBlock::FreeBufferStart() const {
+    const bool keptInBuffer = mKeptChild && mKeptChild->mBuffer && !mKeptChild->mOwnsBuffer;
+    return keptInBuffer ? mUsed + mKeptChild->mUsed : mUsed;
+}
+
+void KRudFieldBlock::MoveBorrowedValues(unsigned char* pBuffer, uint64_t pCapacity) {
+    if (pBuffer == mBuffer) return;
+    memmove(pBuffer, mBuffer, static_cast<size_t>(mUsed));
+    for (KRudField* field : mFields) {
+        for (KRudFieldInstance* instance : field->mInstances) {
+            if (!instance->mOwnedBytes && instance->mBytes) {
+                instance->mBytes = pBuffer + (instance->mBytes - mBuffer);
+            }
+        }
+    }
+    mBuffer = pBuffer;
+    mCapacity = pCapacity;
 }
 
 }  // namespace rudsdk_20102

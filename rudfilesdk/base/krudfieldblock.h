@@ -10,6 +10,13 @@
 // borrow the unused rest of that buffer). An ASCII block gathers the text of
 // its own lines, skipping nested blocks, and cuts it into tokens. Nested
 // blocks are parsed only when entered.
+//
+// A block without a parent (a section root) keeps one child parsed after it
+// is left, so that a reader entering a top-level block again (to count its
+// records, then to read them) parses it once. Of two children it keeps the
+// one with more records. A kept child whose values lie in the root's buffer
+// sits at the start of the buffer's free part; a child opened meanwhile
+// takes the space after it.
 
 #include <cstdint>
 
@@ -88,8 +95,8 @@ public:
     KRudFieldBlock(const KRudFieldBlock&) = delete;
     KRudFieldBlock& operator=(const KRudFieldBlock&) = delete;
 
-    // Reads and indexes the block; false when it is damaged. A closed stream
-    // gives an empty block.
+    // Reads and indexes the block, once; false when it is damaged. A closed
+    // stream gives an empty block.
     bool Parse();
 
     // Header-extension lookup: when the block's first field is pName (letter
@@ -110,8 +117,11 @@ public:
     // instance.
     void Rewind();
 
-    // Child blocks: at most one at a time, owned by this block.
+    // Child blocks: at most one open at a time, owned by this block. The
+    // child opened for the instance a kept child came from is that child,
+    // already parsed and set back to its state after the parse.
     KRudFieldBlock* OpenChild(const KRudFieldInstance& pInstance);
+    // Leaves the open child: a section root may keep it (see above).
     void CloseChild();
     KRudFieldBlock* GetParent() const { return mParent; }
 
@@ -132,6 +142,16 @@ public:
 
 private:
     KRudField* FindOrAddField(const char* pName, size_t pLength);
+    // Selects no field and sets every field back to its first instance;
+    // closes the open child.
+    void Restart();
+    int CountRecords() const;
+    // Where a new child's values may start in this block's buffer: past
+    // the kept child's values when they lie in it.
+    uint64_t FreeBufferStart() const;
+    // Moves the values held in the buffer borrowed from the parent to
+    // pBuffer, which then serves as this block's buffer.
+    void MoveBorrowedValues(unsigned char* pBuffer, uint64_t pCapacity);
 
     // krudbinaryparse.cpp
     bool ParseBinary();
@@ -163,8 +183,12 @@ private:
     KArrayTemplate<KRudField*> mFields;
     int mCurrentField = -1;
 
+    bool mParsed = false;
+
     KRudFieldBlock* mParent;
     KRudFieldBlock* mChild = nullptr;
+    // Section roots: the child kept after it was left.
+    KRudFieldBlock* mKeptChild = nullptr;
 
     // Binary: the value lists of the block's records.
     unsigned char* mBuffer = nullptr;
