@@ -114,10 +114,15 @@ void KRudFieldBlock::Rewind() {
     mCurrentField = mFields.GetCount() ? 0 : -1;
 }
 
-int KRudFieldBlock::CountRecords() const {
-    int count = 0;
-    for (const KRudField* field : mFields) count += field->mInstances.GetCount();
-    return count;
+void KRudFieldBlock::CloseSection() {
+    // A child entered beside a kept one lies after it in the buffer, so the
+    // kept one stays.
+    if (!mKeptChild && mChild && mChild->mParsed && !mChild->mOwnsBuffer) {
+        mKeptChild = mChild;
+        mChild = nullptr;
+        mKeptChild->Restart();
+    }
+    Rewind();
 }
 
 KRudFieldBlock* KRudFieldBlock::OpenChild(const KRudFieldInstance& pInstance) {
@@ -133,40 +138,14 @@ KRudFieldBlock* KRudFieldBlock::OpenChild(const KRudFieldInstance& pInstance) {
     return mChild;
 }
 
-// A child with a buffer of its own is never kept: its buffer spans its
-// nested blocks too, which must not stay allocated.
 void KRudFieldBlock::CloseChild() {
-    KRudFieldBlock* left = mChild;
+    delete mChild;
     mChild = nullptr;
-    if (!left) return;
-    if (mParent || !left->mParsed || left->mOwnsBuffer ||
-        (mKeptChild && mKeptChild->CountRecords() >= left->CountRecords())) {
-        delete left;
-        return;
-    }
-    left->Restart();
-    delete mKeptChild;
-    mKeptChild = left;
-    if (left->mBuffer) left->MoveBorrowedValues(mBuffer + mUsed, mCapacity - mUsed);
 }
 
 uint64_t KRudFieldBlock::FreeBufferStart() const {
     const bool keptInBuffer = mKeptChild && mKeptChild->mBuffer && !mKeptChild->mOwnsBuffer;
     return keptInBuffer ? mUsed + mKeptChild->mUsed : mUsed;
-}
-
-void KRudFieldBlock::MoveBorrowedValues(unsigned char* pBuffer, uint64_t pCapacity) {
-    if (pBuffer == mBuffer) return;
-    memmove(pBuffer, mBuffer, static_cast<size_t>(mUsed));
-    for (KRudField* field : mFields) {
-        for (KRudFieldInstance* instance : field->mInstances) {
-            if (!instance->mOwnedBytes && instance->mBytes) {
-                instance->mBytes = pBuffer + (instance->mBytes - mBuffer);
-            }
-        }
-    }
-    mBuffer = pBuffer;
-    mCapacity = pCapacity;
 }
 
 }  // namespace rudsdk_20102

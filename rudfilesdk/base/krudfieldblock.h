@@ -11,12 +11,11 @@
 // its own lines, skipping nested blocks, and cuts it into tokens. Nested
 // blocks are parsed only when entered.
 //
-// A block without a parent (a section root) keeps one child parsed after it
-// is left, so that a reader entering a top-level block again (to count its
-// records, then to read them) parses it once. Of two children it keeps the
-// one with more records. A kept child whose values lie in the root's buffer
-// sits at the start of the buffer's free part; a child opened meanwhile
-// takes the space after it.
+// A section root whose section closes while one of its children is entered
+// keeps that child parsed until it is entered again, so that a reader that
+// counts a top-level block's records in one opening of the section and reads
+// them in the next parses the block once. The children entered meanwhile
+// take the root's buffer after the kept child's values.
 
 #include <cstdint>
 
@@ -116,12 +115,15 @@ public:
     // Selects the first field and sets every field back to its first
     // instance.
     void Rewind();
+    // Rewinds at the section's close, keeping the entered child (see above)
+    // unless it failed to parse or has a buffer of its own, which spans its
+    // nested blocks too.
+    void CloseSection();
 
     // Child blocks: at most one open at a time, owned by this block. The
     // child opened for the instance a kept child came from is that child,
     // already parsed and set back to its state after the parse.
     KRudFieldBlock* OpenChild(const KRudFieldInstance& pInstance);
-    // Leaves the open child: a section root may keep it (see above).
     void CloseChild();
     KRudFieldBlock* GetParent() const { return mParent; }
 
@@ -145,13 +147,9 @@ private:
     // Selects no field and sets every field back to its first instance;
     // closes the open child.
     void Restart();
-    int CountRecords() const;
     // Where a new child's values may start in this block's buffer: past
     // the kept child's values when they lie in it.
     uint64_t FreeBufferStart() const;
-    // Moves the values held in the buffer borrowed from the parent to
-    // pBuffer, which then serves as this block's buffer.
-    void MoveBorrowedValues(unsigned char* pBuffer, uint64_t pCapacity);
 
     // krudbinaryparse.cpp
     bool ParseBinary();
@@ -187,7 +185,7 @@ private:
 
     KRudFieldBlock* mParent;
     KRudFieldBlock* mChild = nullptr;
-    // Section roots: the child kept after it was left.
+    // Section roots: the child kept past the section's close.
     KRudFieldBlock* mKeptChild = nullptr;
 
     // Binary: the value lists of the block's records.

@@ -1,6 +1,7 @@
-// Top-level blocks entered again, in any order and across a closed and
-// reopened section, read as on their first entry: the parse a section root
-// keeps and the blocks opened next to it never overwrite each other.
+// Top-level blocks entered again, in any order and across a section closed
+// from inside a block and reopened, read as on their first entry: the parse
+// a section root keeps past the close and the blocks entered beside it never
+// overwrite each other.
 
 #include <string>
 #include <vector>
@@ -70,8 +71,9 @@ TEST_P(KRudReentry, BlocksReadTheSameWhateverWasEnteredBefore) {
     WriteBlocks(path, GetParam());
     const std::vector<std::string> expected = {"alpha beta gamma ", "11 22 33 44 55 ", "7 9"};
     const std::vector<const char*> names = {"Big", "Bigger", "Small"};
-    // Each order keeps a different block and opens the others beside it or
-    // in its place.
+    // Halfway, the section closes from inside the order's last block: each
+    // order keeps a different block past the close and enters others beside
+    // it before entering it again.
     const std::vector<std::vector<int>> orders = {
         {0, 2, 0, 1, 0, 1, 2, 1}, {1, 0, 1, 2, 0, 2, 1}, {2, 2, 0, 0, 1, 1, 2, 0}};
     for (const std::vector<int>& order : orders) {
@@ -80,6 +82,9 @@ TEST_P(KRudReentry, BlocksReadTheSameWhateverWasEnteredBefore) {
         KRud& rud = file.Rud();
         for (size_t step = 0; step < order.size(); ++step) {
             if (step == order.size() / 2) {
+                rud.FieldReadResetPosition();
+                ASSERT_TRUE(rud.FieldReadBegin(names[order.back()]));
+                ASSERT_TRUE(rud.FieldReadBlockBegin());
                 ASSERT_TRUE(rud.ProjectCloseSection());
                 ASSERT_TRUE(rud.ProjectOpenMainSection());
             }
