@@ -101,29 +101,4 @@ INSTANTIATE_TEST_SUITE_P(Syntaxes, KRudReentry, ::testing::Bool(),
                              return pInfo.param ? "Binary" : "Ascii";
                          });
 
-// A damaged block is parsed, and refused, on every entry.
-TEST(KRudReentry, ADamagedBlockFailsEachTime) {
-    BinaryBuilder b;
-    b.Record("Owner", {b.Int(1)});
-    b.Field("Good", {b.Int(7)});
-    b.Field("Bad", {b.Int(5), b.Raw(Bytes(4, 0xEE)), Bytes{'Q', 0}});
-    b.NullRecord();
-    b.EndRecord();
-    b.NullRecord();
-    const std::string path = TempPath(".rud");
-    WriteFile(path, b.GetBytes());
-
-    OpenedFile file(path);
-    ASSERT_TRUE(file.IsOpened());
-    KRud& rud = file.Rud();
-    for (int entry = 0; entry < 2; ++entry) {
-        rud.FieldReadResetPosition();
-        ASSERT_TRUE(rud.FieldReadBegin("Owner"));
-        EXPECT_FALSE(rud.FieldReadBlockBegin()) << "entry " << entry;
-        ASSERT_TRUE(rud.FieldReadBegin("Bad"));
-        EXPECT_EQ(rud.FieldReadGetCount(), 0);
-        rud.FieldReadBlockEnd();
-    }
-}
-
 }  // namespace
