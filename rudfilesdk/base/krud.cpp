@@ -64,7 +64,7 @@ void KRudImpl::FreeBlocks() {
 
 void KRudImpl::ResetSectionState() {
     if (mSectionRoot != mMainRoot) delete mSectionRoot;
-    if (mMainRoot) mMainRoot->Rewind();
+    if (mMainRoot) mMainRoot->CloseSection();
     mSectionRoot = mCurrentBlock = nullptr;
     mOpenSection = -1;
     mWriting = false;

@@ -60,12 +60,13 @@ bool KRudFieldBlock::ParseBinary() {
     if (!FindBinaryExtent(nullRecord)) return false;
     mEnd = nullRecord + kNullRecordSize;
 
-    // One buffer for the value lists of the whole block: the rest of the
-    // parent's buffer when it is large enough, else a new one.
+    // One buffer for the value lists of the whole block: the free part of
+    // the parent's buffer when it is large enough, else a new one.
     const uint64_t extent = nullRecord - mStart;
-    if (mParent && mParent->mBuffer && mParent->mCapacity - mParent->mUsed >= extent) {
-        mBuffer = mParent->mBuffer + mParent->mUsed;
-        mCapacity = mParent->mCapacity - mParent->mUsed;
+    const uint64_t parentFree = mParent ? mParent->FreeBufferStart() : 0;
+    if (mParent && mParent->mBuffer && mParent->mCapacity - parentFree >= extent) {
+        mBuffer = mParent->mBuffer + parentFree;
+        mCapacity = mParent->mCapacity - parentFree;
     } else if (extent > 0 && extent <= kMaxSharedBufferSize) {
         mBuffer = static_cast<unsigned char*>(KMalloc(static_cast<size_t>(extent)));
         mCapacity = mBuffer ? extent : 0;

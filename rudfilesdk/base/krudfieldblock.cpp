@@ -32,12 +32,16 @@ KRudFieldBlock::KRudFieldBlock(KChainedFile* pStream, uint32_t pStart, uint64_t 
       mParent(pParent) {}
 
 KRudFieldBlock::~KRudFieldBlock() {
-    CloseChild();
+    delete mChild;
+    delete mKeptChild;
     mFields.DeleteAllAndClear();
     if (mOwnsBuffer) KFree(mBuffer);
 }
 
-bool KRudFieldBlock::Parse() { return mBinary ? ParseBinary() : ParseAscii(); }
+bool KRudFieldBlock::Parse() {
+    if (!mParsed) mParsed = mBinary ? ParseBinary() : ParseAscii();
+    return mParsed;
+}
 
 bool KRudFieldBlock::SeekField(const char* pName, int64_t& pPosition) {
     return mBinary ? SeekBinaryField(pName, pPosition) : SeekAsciiField(pName);
@@ -96,17 +100,39 @@ KRudField* KRudFieldBlock::FindOrAddField(const char* pName, size_t pLength) {
 
 void KRudFieldBlock::SelectField(KRudField* pField) { mCurrentField = mFields.Find(pField); }
 
-void KRudFieldBlock::Rewind() {
+void KRudFieldBlock::Restart() {
     CloseChild();
-    mCurrentField = mFields.GetCount() ? 0 : -1;
+    mCurrentField = -1;
     for (KRudField* field : mFields) {
         field->mReadIndex = 0;
         for (KRudFieldInstance* instance : field->mInstances) instance->mCursor = 0;
     }
 }
 
+void KRudFieldBlock::Rewind() {
+    Restart();
+    mCurrentField = mFields.GetCount() ? 0 : -1;
+}
+
+void KRudFieldBlock::CloseSection() {
+    // A child entered beside a kept one lies after it in the buffer, so the
+    // kept one stays.
+    if (!mKeptChild && mChild && mChild->mParsed && !mChild->mOwnsBuffer) {
+        mKeptChild = mChild;
+        mChild = nullptr;
+        mKeptChild->Restart();
+    }
+    Rewind();
+}
+
 KRudFieldBlock* KRudFieldBlock::OpenChild(const KRudFieldInstance& pInstance) {
     CloseChild();
+    if (mKeptChild && mKeptChild->mStart == pInstance.mNestedOffset &&
+        mKeptChild->mLimit == pInstance.mNestedLimit) {
+        mChild = mKeptChild;
+        mKeptChild = nullptr;
+        return mChild;
+    }
     mChild = new (std::nothrow) KRudFieldBlock(mStream, pInstance.mNestedOffset,
                                                pInstance.mNestedLimit, mBinary, mSwap, this);
     return mChild;
@@ -115,6 +141,11 @@ KRudFieldBlock* KRudFieldBlock::OpenChild(const KRudFieldInstance& pInstance) {
 void KRudFieldBlock::CloseChild() {
     delete mChild;
     mChild = nullptr;
+}
+
+uint64_t KRudFieldBlock::FreeBufferStart() const {
+    const bool keptInBuffer = mKeptChild && mKeptChild->mBuffer && !mKeptChild->mOwnsBuffer;
+    return keptInBuffer ? mUsed + mKeptChild->mUsed : mUsed;
 }
 
 }  // namespace rudsdk_20102

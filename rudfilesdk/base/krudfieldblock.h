@@ -10,6 +10,12 @@
 // borrow the unused rest of that buffer). An ASCII block gathers the text of
 // its own lines, skipping nested blocks, and cuts it into tokens. Nested
 // blocks are parsed only when entered.
+//
+// A section root whose section closes while one of its children is entered
+// keeps that child parsed until it is entered again, so that a reader that
+// counts a top-level block's records in one opening of the section and reads
+// them in the next parses the block once. The children entered meanwhile
+// take the root's buffer after the kept child's values.
 
 #include <cstdint>
 
@@ -88,8 +94,8 @@ public:
     KRudFieldBlock(const KRudFieldBlock&) = delete;
     KRudFieldBlock& operator=(const KRudFieldBlock&) = delete;
 
-    // Reads and indexes the block; false when it is damaged. A closed stream
-    // gives an empty block.
+    // Reads and indexes the block, once; false when it is damaged. A closed
+    // stream gives an empty block.
     bool Parse();
 
     // Header-extension lookup: when the block's first field is pName (letter
@@ -109,8 +115,14 @@ public:
     // Selects the first field and sets every field back to its first
     // instance.
     void Rewind();
+    // Rewinds at the section's close, keeping the entered child (see above)
+    // unless it failed to parse or has a buffer of its own, which spans its
+    // nested blocks too.
+    void CloseSection();
 
-    // Child blocks: at most one at a time, owned by this block.
+    // Child blocks: at most one open at a time, owned by this block. The
+    // child opened for the instance a kept child came from is that child,
+    // already parsed and set back to its state after the parse.
     KRudFieldBlock* OpenChild(const KRudFieldInstance& pInstance);
     void CloseChild();
     KRudFieldBlock* GetParent() const { return mParent; }
@@ -132,6 +144,12 @@ public:
 
 private:
     KRudField* FindOrAddField(const char* pName, size_t pLength);
+    // Selects no field and sets every field back to its first instance;
+    // closes the open child.
+    void Restart();
+    // Where a new child's values may start in this block's buffer: past
+    // the kept child's values when they lie in it.
+    uint64_t FreeBufferStart() const;
 
     // krudbinaryparse.cpp
     bool ParseBinary();
@@ -163,8 +181,12 @@ private:
     KArrayTemplate<KRudField*> mFields;
     int mCurrentField = -1;
 
+    bool mParsed = false;
+
     KRudFieldBlock* mParent;
     KRudFieldBlock* mChild = nullptr;
+    // Section roots: the child kept past the section's close.
+    KRudFieldBlock* mKeptChild = nullptr;
 
     // Binary: the value lists of the block's records.
     unsigned char* mBuffer = nullptr;

@@ -222,10 +222,9 @@ TEST(KRudDamagedNestedBlock, ARecordPassingItsOwnerFailsOnlyThatBlock) {
     EXPECT_EQ(rud.FieldReadNamedInt("After"), 3);
 }
 
-// A nested block that failed stays the current block until FieldReadBlockEnd;
-// a record whose value list could not be indexed whole shows no values there
-// rather than the ones before the damage.
-TEST(KRudDamagedNestedBlock, ARecordWithAnUnknownValueCodeShowsNoValues) {
+// A file whose "Owner" block holds "Good" (int 7) and "Bad", whose third
+// value has an unknown code.
+std::string OwnerWithAnUnknownValueCode() {
     BinaryBuilder b;
     b.Record("Owner", {b.Int(1)});
     b.Field("Good", {b.Int(7)});
@@ -235,7 +234,14 @@ TEST(KRudDamagedNestedBlock, ARecordWithAnUnknownValueCodeShowsNoValues) {
     b.NullRecord();
     const std::string path = TempPath(".rud");
     WriteFile(path, b.GetBytes());
+    return path;
+}
 
+// A nested block that failed stays the current block until FieldReadBlockEnd;
+// a record whose value list could not be indexed whole shows no values there
+// rather than the ones before the damage.
+TEST(KRudDamagedNestedBlock, ARecordWithAnUnknownValueCodeShowsNoValues) {
+    const std::string path = OwnerWithAnUnknownValueCode();
     OpenedFile file(path);
     ASSERT_TRUE(file.IsOpened());
     KRud& rud = file.Rud();
@@ -251,6 +257,23 @@ TEST(KRudDamagedNestedBlock, ARecordWithAnUnknownValueCodeShowsNoValues) {
     rud.FieldReadEnd();
     rud.FieldReadBlockEnd();
     rud.FieldReadEnd();
+}
+
+// A damaged top-level block is parsed, and refused, on every entry, even
+// when the section closed while it was entered.
+TEST(KRudDamagedNestedBlock, FailsOnEveryEntry) {
+    OpenedFile file(OwnerWithAnUnknownValueCode());
+    ASSERT_TRUE(file.IsOpened());
+    KRud& rud = file.Rud();
+    for (int entry = 0; entry < 2; ++entry) {
+        SCOPED_TRACE(entry);
+        ASSERT_TRUE(rud.FieldReadBegin("Owner"));
+        EXPECT_FALSE(rud.FieldReadBlockBegin());
+        ASSERT_TRUE(rud.FieldReadBegin("Bad"));
+        EXPECT_EQ(rud.FieldReadGetCount(), 0);
+        rud.ProjectCloseSection();  // false: the damage is still reported
+        ASSERT_TRUE(rud.ProjectOpenMainSection());
+    }
 }
 
 // --- Arrays whose sizes do not add up ------------------------------------------

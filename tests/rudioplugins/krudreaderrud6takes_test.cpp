@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <memory>
 
 #include "krudrud6readfixture.h"
@@ -116,6 +118,32 @@ TEST_F(KReaderRud6TakesTest, ATakeMissingFromTheOptionsIsSkippedAndAnUnknownCurr
     EXPECT_EQ(mScene->GetTakeInfo(KString("Skipped")), nullptr);
     EXPECT_TRUE(std::isnan(Value("Lcl Translation", "Skipped", 0.0)));
     EXPECT_FLOAT_EQ(Value("Lcl Translation", "Walk", 0.0), 1.0);
+}
+
+// The take infos lie beside the "Objects" block: one that fails to parse
+// leaves them whole.
+TEST_F(KReaderRud6TakesTest, ADamagedObjectsBlockLeavesTheTakeInfosWhole)
+{
+    const std::string path = Path("sub/scene.rud");
+    ASSERT_TRUE(rud6test::WriteFile(path, Form::eBINARY,
+                                    BallScene("Walk", [](KRud& r) { WriteTake(r, "Walk", 1.0); })));
+    std::vector<char> bytes = rud6test::FileBytes(path);
+    // The ball's name in "Objects" (written before "Takes") gets a value
+    // code no value has.
+    const std::string name("Ball\0\x01Model", 11);
+    const auto at = std::search(bytes.begin(), bytes.end(), name.begin(), name.end());
+    ASSERT_NE(at, bytes.end());
+    ASSERT_EQ(*(at - 5), 'S');
+    *(at - 5) = 'Q';
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    KRudStreamOptionsRudReader* options = Open(path);
+    ASSERT_NE(options, nullptr);
+    ASSERT_EQ(options->GetTakeInfoCount(), 1);
+    EXPECT_EQ(options->GetTakeInfo(0)->mName, "Walk");
+    options->Destroy();
 }
 
 // A take file beside the RUD file is read and left as it was; one that

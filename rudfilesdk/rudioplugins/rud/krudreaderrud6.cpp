@@ -281,14 +281,13 @@ KRudStreamOptionsRudReader* KRudReaderRud6::GetReadOptions(KRud* embedded, bool 
         } else if (parseFile) {
             success = mRud->ProjectOpenMainSection();
             if (success) {
-                ReadContentCounts();
-                mRud->ProjectCloseSection();
+                ReadContentCounts(true);
             } else {
                 SetErrorFromFieldFile();
             }
         }
     } else if (parseFile) {
-        ReadContentCounts();
+        ReadContentCounts(false);
         success = true;
     }
     scope.Restore();
@@ -322,9 +321,13 @@ bool KRudReaderRud6::ReadSummarySection()
 }
 
 // RUD 6 files keep their models in the "Objects" block, so the counts are
-// taken there (the main section's top level holds none).
-void KRudReaderRud6::ReadContentCounts()
+// taken there (the main section's top level holds none). With closeSection
+// the section is closed from inside the block, which the field file then
+// keeps parsed for the read that follows.
+void KRudReaderRud6::ReadContentCounts(bool closeSection)
 {
+    mRud->FieldReadResetPosition();
+    ReadTakeInfos();
     mRud->FieldReadResetPosition();
     KRudIOSettings* settings = KRudIOSettings::GetInstance();
     if (settings) {
@@ -340,12 +343,13 @@ void KRudReaderRud6::ReadContentCounts()
             }
         }
         settings->SetIntProp(kRudImportDeviceCount, mRud->FieldGetInstanceCount("Device"));
-        if (inObjects)
+        if (inObjects && !closeSection)
             mRud->FieldReadBlockEnd();
     }
-    mRud->FieldReadResetPosition();
-    ReadTakeInfos();
-    mRud->FieldReadResetPosition();
+    if (closeSection)
+        mRud->ProjectCloseSection();
+    else
+        mRud->FieldReadResetPosition();
 }
 
 }  // namespace rudsdk_20102

@@ -385,8 +385,9 @@ private:
     void ReadStatisticsAtOpen();
     // The cached summary of the last extension section holding one.
     bool ReadSummarySection();
-    // The counts of the open main section.
-    void ReadContentCounts();
+    // The counts and take infos of the open main section; closeSection
+    // closes it afterwards.
+    void ReadContentCounts(bool closeSection);
 
     // --- Main read (krudreaderrud6read.cpp) ------------------------------
     bool CheckPassword();
