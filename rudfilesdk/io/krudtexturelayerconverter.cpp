@@ -17,6 +17,7 @@
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/krudtexture.h"
+#include "rudfilesdk/objectmodel/krudconnectedobjects.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
@@ -519,10 +520,12 @@ bool KRudTextureLayerConverter::ConnectTexturesToMaterials(KRudScene* scene)
     const int nodeCount = KRudObject::GetSrcObjectCount<KRudNode>(scene);
     for (int i = 0; i < nodeCount; ++i) {
         KRudNode* node = KRudObject::GetSrcObject<KRudNode>(scene, i);
+        // A geometry among the node's sources is one of its attributes: one
+        // walk over them, not an attribute count and a look-up per index.
         bool hasGeometry = false;
-        const int attributeCount = node->GetNodeAttributeCount();
-        for (int a = 0; a < attributeCount && !hasGeometry; ++a)
-            hasGeometry = KRudCast<KRudGeometry>(node->GetNodeAttributeByIndex(a)) != nullptr;
+        KRudForEachSourceObject(node->GetRootProperty(), [&hasGeometry](KRudObject* source) {
+            hasGeometry = hasGeometry || KRudCast<KRudGeometry>(source) != nullptr;
+        });
         if (hasGeometry)
             result = ConnectNodeTextures(node) && result;
     }
