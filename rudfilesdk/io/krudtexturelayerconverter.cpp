@@ -517,9 +517,14 @@ bool KRudTextureLayerConverter::ConnectTexturesToMaterials(KRudScene* scene)
     // indices into the nodes' materials, which the conversion works on.
     scene->ConnectMaterials();
     bool result = true;
-    const int nodeCount = KRudObject::GetSrcObjectCount<KRudNode>(scene);
-    for (int i = 0; i < nodeCount; ++i) {
-        KRudNode* node = KRudObject::GetSrcObject<KRudNode>(scene, i);
+    // The nodes are taken in one walk over the members, not by a class
+    // query per index; converting adds materials and textures, never nodes.
+    std::vector<KRudNode*> nodes;
+    KRudForEachSourceObject(scene->GetRootProperty(), [&nodes](KRudObject* member) {
+        if (KRudNode* node = KRudCast<KRudNode>(member))
+            nodes.push_back(node);
+    });
+    for (KRudNode* node : nodes) {
         // A geometry among the node's sources is one of its attributes: one
         // walk over them, not an attribute count and a look-up per index.
         bool hasGeometry = false;
@@ -664,9 +669,14 @@ bool KRudTextureLayerConverter::MoveTexturesToLayers(KRudScene* scene)
     if (!scene)
         return false;
     bool result = true;
-    const int nodeCount = KRudObject::GetSrcObjectCount<KRudNode>(scene);
-    for (int i = 0; i < nodeCount; ++i) {
-        KRudNode* node = KRudObject::GetSrcObject<KRudNode>(scene, i);
+    // The nodes are taken in one walk over the members, not by a class
+    // query per index; converting adds materials and textures, never nodes.
+    std::vector<KRudNode*> nodes;
+    KRudForEachSourceObject(scene->GetRootProperty(), [&nodes](KRudObject* member) {
+        if (KRudNode* node = KRudCast<KRudNode>(member))
+            nodes.push_back(node);
+    });
+    for (KRudNode* node : nodes) {
         if (FirstGeometry(node))
             result = MoveNodeTexturesToLayers(node) && result;
     }
