@@ -527,11 +527,7 @@ bool KRudTextureLayerConverter::ConnectTexturesToMaterials(KRudScene* scene)
     for (KRudNode* node : nodes) {
         // A geometry among the node's sources is one of its attributes: one
         // walk over them, not an attribute count and a look-up per index.
-        bool hasGeometry = false;
-        KRudForEachSourceObject(node->GetRootProperty(), [&hasGeometry](KRudObject* source) {
-            hasGeometry = hasGeometry || KRudCast<KRudGeometry>(source) != nullptr;
-        });
-        if (hasGeometry)
+        if (KRudHasSourceObject<KRudGeometry>(node->GetRootProperty()))
             result = ConnectNodeTextures(node) && result;
     }
     return result;

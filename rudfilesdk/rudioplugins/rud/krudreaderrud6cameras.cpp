@@ -22,11 +22,8 @@ void KRudReaderRud6::ReadProducerCamerasAndSwitcher(KRudScene& scene)
     // A switcher attribute is one of the node's sources: a walk over them
     // rules out most nodes before the attribute is looked up.
     const auto switcher = [](const KRudNode& node) {
-        bool among = false;
-        KRudForEachSourceObject(node.GetRootProperty(), [&among](KRudObject* source) {
-            among = among || KRudCast<KRudCameraSwitcher>(source) != nullptr;
-        });
-        return among && node.GetCameraSwitcher();
+        return KRudHasSourceObject<KRudCameraSwitcher>(node.GetRootProperty()) &&
+               node.GetCameraSwitcher();
     };
     const std::vector<KRudNode*> nodes = mNodeTable.Select(
         [&](KRudNode& node) { return producerCamera(node) || switcher(node); });
