@@ -1,7 +1,9 @@
 #include "rudfilesdk/io/krudnameclash.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "rudfilesdk/base/ksortedstringmap.h"
 #include "rudfilesdk/io/krenamingstrategy.h"
@@ -162,22 +164,28 @@ KRenamedObjects::KRenamedObjects(const KRudScene* scene) : mScene(scene)
     KRudClassId classes[kRenamedClassCount];
     for (int classIndex = 0; classIndex < kRenamedClassCount; ++classIndex)
         classes[classIndex] = RenamedClass(classIndex);
-    // Members of one runtime class fall into the same classes: the classes
-    // are found once for each run of members of one runtime class.
+    // Members of one runtime class fall into the same classes: each runtime
+    // class is looked up once (a node and its attribute alternate, so the
+    // classes seen so far are kept, not only the last).
+    struct KMembership {
+        KRudClassId mRuntimeClass;
+        bool mOf[kRenamedClassCount];
+    };
+    std::vector<KMembership> known;
     bool complete = true;
-    bool known = false;
-    KRudClassId runtimeClass;
-    bool of[kRenamedClassCount] = {};
     KRudForEachSourceObject(scene->GetRootProperty(), [&](KRudObject* object) {
         const KRudClassId objectClass = object->GetRuntimeClassId();
-        if (!known || objectClass != runtimeClass) {
+        auto membership = std::find_if(known.begin(), known.end(), [&](const KMembership& m) {
+            return m.mRuntimeClass == objectClass;
+        });
+        if (membership == known.end()) {
+            KMembership added{objectClass, {}};
             for (int classIndex = 0; classIndex < kRenamedClassCount; ++classIndex)
-                of[classIndex] = classes[classIndex].IsValid() && objectClass.IsA(classes[classIndex]);
-            runtimeClass = objectClass;
-            known = true;
+                added.mOf[classIndex] = classes[classIndex].IsValid() && objectClass.IsA(classes[classIndex]);
+            membership = known.insert(known.end(), added);
         }
         for (int classIndex = 0; complete && classIndex < kRenamedClassCount; ++classIndex) {
-            if (of[classIndex] && mObjects[classIndex].Add(object) < 0)
+            if (membership->mOf[classIndex] && mObjects[classIndex].Add(object) < 0)
                 complete = false;
         }
     });

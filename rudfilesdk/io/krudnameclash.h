@@ -85,12 +85,11 @@ bool RenameObjectsOfClass(const KRenamedObjects& objects, int classIndex, Rename
     const int count = objects.GetCount(classIndex);
     for (int i = 0; i < count; ++i) {
         KRudObject* object = objects.Get(classIndex, i);
-        const KString current = object->GetNameWithNameSpacePrefix();
-        KName name(current.Buffer());
+        KName name(object->GetName());
         renamed = rename(name) || renamed;
         // Most names come back as they were: giving them again changes nothing.
         const KString& given = name.GetCurrentName();
-        if (given.GetLen() != current.GetLen() || given != current)
+        if (given != object->GetName())
             object->SetName(given.Buffer());
         if (!name.GetNameSpace().IsEmpty() || !object->GetNameSpaceOnly().IsEmpty())
             object->SetNameSpace(name.GetNameSpace());

@@ -17,6 +17,7 @@
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/krudtexture.h"
+#include "rudfilesdk/objectmodel/krudconnectedobjects.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
@@ -516,14 +517,17 @@ bool KRudTextureLayerConverter::ConnectTexturesToMaterials(KRudScene* scene)
     // indices into the nodes' materials, which the conversion works on.
     scene->ConnectMaterials();
     bool result = true;
-    const int nodeCount = KRudObject::GetSrcObjectCount<KRudNode>(scene);
-    for (int i = 0; i < nodeCount; ++i) {
-        KRudNode* node = KRudObject::GetSrcObject<KRudNode>(scene, i);
-        bool hasGeometry = false;
-        const int attributeCount = node->GetNodeAttributeCount();
-        for (int a = 0; a < attributeCount && !hasGeometry; ++a)
-            hasGeometry = KRudCast<KRudGeometry>(node->GetNodeAttributeByIndex(a)) != nullptr;
-        if (hasGeometry)
+    // The nodes are taken in one walk over the members, not by a class
+    // query per index; converting adds materials and textures, never nodes.
+    std::vector<KRudNode*> nodes;
+    KRudForEachSourceObject(scene->GetRootProperty(), [&nodes](KRudObject* member) {
+        if (KRudNode* node = KRudCast<KRudNode>(member))
+            nodes.push_back(node);
+    });
+    for (KRudNode* node : nodes) {
+        // A geometry among the node's sources is one of its attributes: one
+        // walk over them, not an attribute count and a look-up per index.
+        if (KRudHasSourceObject<KRudGeometry>(node->GetRootProperty()))
             result = ConnectNodeTextures(node) && result;
     }
     return result;
@@ -661,9 +665,14 @@ bool KRudTextureLayerConverter::MoveTexturesToLayers(KRudScene* scene)
     if (!scene)
         return false;
     bool result = true;
-    const int nodeCount = KRudObject::GetSrcObjectCount<KRudNode>(scene);
-    for (int i = 0; i < nodeCount; ++i) {
-        KRudNode* node = KRudObject::GetSrcObject<KRudNode>(scene, i);
+    // The nodes are taken in one walk over the members, not by a class
+    // query per index; converting adds materials and textures, never nodes.
+    std::vector<KRudNode*> nodes;
+    KRudForEachSourceObject(scene->GetRootProperty(), [&nodes](KRudObject* member) {
+        if (KRudNode* node = KRudCast<KRudNode>(member))
+            nodes.push_back(node);
+    });
+    for (KRudNode* node : nodes) {
         if (FirstGeometry(node))
             result = MoveNodeTexturesToLayers(node) && result;
     }

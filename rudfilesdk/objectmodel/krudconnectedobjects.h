@@ -58,6 +58,20 @@ void KRudForEachSourceObject(const KRudPropertyHandle& property, Visit&& visit)
     }
 }
 
+// True when a source of property is a T, as KRudCast<T> takes it: a walk
+// that rules out an object before a class query looks its member up.
+template <class T>
+bool KRudHasSourceObject(const KRudPropertyHandle& property)
+{
+    const KRudConnectionPoint* point = KRudConnectionPointOf(property);
+    const int count = point ? point->GetSrcCount() : 0;
+    for (int index = 0; index < count; ++index) {
+        if (KRudCast<T>(KRudObjectAtRoot(point->GetSrc(index))))
+            return true;
+    }
+    return false;
+}
+
 // The first object of classId among the destinations of point, or null.
 inline KRudObject* KRudFirstDstObjectOfClass(const KRudConnectionPoint* point,
                                              const KRudClassId& classId)

@@ -15,6 +15,7 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
 #include "rudfilesdk/krudplugins/krudlayeredtexture.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudnull.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/krudtexture.h"
@@ -261,6 +262,33 @@ TEST_F(TextureLayerConverterTest, TexturesWithoutAMaterialGetAPhongNamedAfterThe
     ASSERT_EQ(materials.size(), 1u);
     EXPECT_STREQ(materials[0]->GetName(), "CrateMat");
     EXPECT_TRUE(materials[0]->Is(KRudSurfacePhong::ClassId));
+    EXPECT_EQ(ChannelSource(materials[0], "DiffuseColor"), wood);
+}
+
+TEST_F(TextureLayerConverterTest, ReaderPassConvertsOnlyNodesWithAGeometryAmongTheirAttributes)
+{
+    // A node with a null only would fail its conversion: the pass succeeds
+    // only by leaving it alone.
+    KRudNode* plain = KRudNode::CreateInScene(mScene, "Plain");
+    mScene->GetRootNode()->AddChild(plain);
+    ASSERT_TRUE(plain->AddNodeAttribute(KRudNull::Create(mManager.get(), "PlainNull")));
+    // The mesh is the second of its node's attributes, after a null.
+    KRudMesh* mesh = MeshNode("Crate", 1);
+    KRudNode* node = mesh->GetNode();
+    KRudProperty(node->GetRootProperty()).DisconnectSrcObject(mesh);
+    ASSERT_TRUE(node->AddNodeAttribute(KRudNull::Create(mManager.get(), "CrateNull")));
+    ASSERT_TRUE(node->AddNodeAttribute(mesh));
+    ASSERT_EQ(node->GetNodeAttributeByIndex(1), mesh);
+    KRudTexture* wood = Texture("Wood");
+    Textures(mesh, 0, kDiffuse, {wood}, {0});
+
+    KRudTextureLayerConverter converter(mManager.get());
+    EXPECT_TRUE(converter.ConnectTexturesToMaterials(mScene));
+
+    EXPECT_TRUE(Materials(plain).empty());
+    const std::vector<KRudSurfaceMaterial*> materials = Materials(node);
+    ASSERT_EQ(materials.size(), 1u);
+    EXPECT_STREQ(materials[0]->GetName(), "CrateMat");
     EXPECT_EQ(ChannelSource(materials[0], "DiffuseColor"), wood);
 }
 

@@ -254,6 +254,32 @@ TEST_F(KReaderRud6SceneStepsTest, SurfacesGatherTheBoundariesAndLevelMeshesConne
     EXPECT_EQ(smooth->GetFinestMesh(), mReader->FindObject("Geometry::Fine"));
 }
 
+// A scene read as a member of another document: its members' names lose
+// the document's name and "::" in front, and only that.
+TEST_F(KReaderRud6SceneStepsTest, MembersOfANestedSceneLoseTheDocumentNameInFront)
+{
+    KRudScene* outer = KRudScene::Create(mManager, "Outer");
+    ASSERT_TRUE(outer->AddMember(mScene));
+    ASSERT_TRUE(Read([](KRud& rud) {
+        Block(rud, "Document", [](KRud& r) { r.FieldWriteNamedString("Name", "Doc"); });
+        rud6test::WriteObjects(rud, {{"Model", "Model::Doc::Cube", "Null"},
+                                     {"Model", "Model::Doc:Ball", "Null"},
+                                     {"Model", "Model::Do::Cone", "Null"},
+                                     {"Model", "Model::Other::Doc::Box", "Null"},
+                                     {"Model", "Model::Doc::", "Null"}});
+    })) << mReader->GetLastErrorString();
+    const std::vector<std::pair<const char*, const char*>> names = {
+        {"Model::Doc::Cube", "Cube"},  {"Model::Doc:Ball", "Doc:Ball"},
+        {"Model::Do::Cone", "Do::Cone"}, {"Model::Other::Doc::Box", "Other::Doc::Box"},
+        {"Model::Doc::", ""}};
+    for (const auto& [fullName, name] : names) {
+        KRudNode* node = Node(fullName);
+        ASSERT_NE(node, nullptr) << fullName;
+        EXPECT_STREQ(node->GetName(), name) << fullName;
+        EXPECT_STREQ(node->GetInitialName(), name) << fullName;
+    }
+}
+
 TEST_F(KReaderRud6SceneStepsTest, AMinimalAsciiFileImportsItsTriangleUnderTheRoot)
 {
     const std::string path = Path("triangle.rud");

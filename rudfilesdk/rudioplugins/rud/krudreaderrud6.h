@@ -332,8 +332,8 @@ public:
 
     // --- After the objects (krudreaderrud6fixups.cpp) -------------------
     // The steps after the objects each walk the document's members of one
-    // class (a scene's textures, nodes, geometry, cameras, trimmed and
-    // subdivision surfaces). Their views are made before the objects join
+    // class (its textures and documents; a scene's nodes, geometry, cameras,
+    // trimmed and subdivision surfaces). Their views are made before the objects join
     // the document, so that each member is sorted into them as it joins,
     // while at hand, rather than in a walk over all members per step.
     static void MakeMemberViews(KRudDocument& document);

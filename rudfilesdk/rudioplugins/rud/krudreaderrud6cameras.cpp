@@ -6,6 +6,7 @@
 #include "rudfilesdk/krudplugins/krudglobalcamerasettings.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/objectmodel/krudconnectedobjects.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
 
 namespace rudsdk_20102 {
@@ -18,8 +19,14 @@ void KRudReaderRud6::ReadProducerCamerasAndSwitcher(KRudScene& scene)
     const auto producerCamera = [](const KRudNode& node) {
         return IsProducerCameraName(node.GetName()) ? node.GetCamera() : nullptr;
     };
+    // A switcher attribute is one of the node's sources: a walk over them
+    // rules out most nodes before the attribute is looked up.
+    const auto switcher = [](const KRudNode& node) {
+        return KRudHasSourceObject<KRudCameraSwitcher>(node.GetRootProperty()) &&
+               node.GetCameraSwitcher();
+    };
     const std::vector<KRudNode*> nodes = mNodeTable.Select(
-        [&](KRudNode& node) { return producerCamera(node) || node.GetCameraSwitcher(); });
+        [&](KRudNode& node) { return producerCamera(node) || switcher(node); });
     for (KRudNode* node : nodes) {
         if (KRudCamera* camera = producerCamera(*node))
             cameras.CopyProducerCamera(KString(node->GetName()), camera);

@@ -22,6 +22,7 @@
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/krudplugins/krudtexture.h"
+#include "rudfilesdk/objectmodel/krudconnectedobjects.h"
 #include "rudfilesdk/objectmodel/krudquery.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
 
@@ -29,11 +30,13 @@ namespace rudsdk_20102 {
 
 void KRudReaderRud6::MakeMemberViews(KRudDocument& document)
 {
-    // Textures first: a document that is no scene has only their step.
-    const KRudClassId classes[] = {KRudTexture::ClassId, KRudNode::ClassId,
-                                   KRudGeometry::ClassId, KRudCamera::ClassId,
-                                   KRudTrimNurbsSurface::ClassId, KRudSubdiv::ClassId};
-    const int count = KRudCast<KRudScene>(&document) ? int(std::size(classes)) : 1;
+    // Textures and documents first: a document that is no scene has only
+    // their steps.
+    const KRudClassId classes[] = {KRudTexture::ClassId,  KRudDocument::ClassId,
+                                   KRudNode::ClassId,     KRudGeometry::ClassId,
+                                   KRudCamera::ClassId,   KRudTrimNurbsSurface::ClassId,
+                                   KRudSubdiv::ClassId};
+    const int count = KRudCast<KRudScene>(&document) ? int(std::size(classes)) : 2;
     KRudQueryClassId::MakeViews(document.GetRootProperty(), classes, count);
 }
 
@@ -145,13 +148,13 @@ void KRudReaderRud6::RemoveDocumentNamePrefixes(KRudDocument& document)
     if (!document.GetDocument())
         return;
     const KString prefix = document.GetNameOnly() + "::";
-    const KRudProperty root(document.GetRootProperty());
-    for (int i = 0; i < root.GetSrcObjectCount(); ++i) {
-        KRudObject* object = root.GetSrcObject(i);
+    // Every member is looked at and few carry the prefix: their names are
+    // compared in place, and only those are copied.
+    KRudForEachSourceObject(document.GetRootProperty(), [&prefix](KRudObject* object) {
         const KString name = object->GetNameOnly();
-        if (name.Left(prefix.GetLen()) == prefix)
-            object->SetNameAndInitialName(name.MidToEnd(prefix.GetLen()).Buffer());
-    }
+        if (std::strncmp(name.Buffer(), prefix.Buffer(), size_t(prefix.GetLen())) == 0)
+            object->SetNameAndInitialName(name.Buffer() + prefix.GetLen());
+    });
 }
 
 }  // namespace rudsdk_20102
