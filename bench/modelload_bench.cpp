@@ -6,47 +6,31 @@
 // the field file alone, every field and every value. The files are
 // generated first, as the build does.
 //
-// Measured (Release, an 8-core machine shared with other builds, load
-// about 12; 20 alternating runs each): loads of 12.0 to 21.3 ms (median
-// 13.7) against floors of 5.1 to 9.3 ms (median 5.9), ratio median 2.23
-// (2.06 at best), from a median of 2.50 (2.14 at best) at the start of
-// this round. By instruction count a four-file load fell from 99.0 M to
-// 88.5 M against about 52 M for the floor: the load session 7.6 M (the IO
-// settings, classes, data types and string pool built once instead of once
-// per file), the mesh walk 1.2 M (5.3 M -> 4.2 M), IO option records, enum
-// items and pooled strings made by the block 1.4 M.
-// Then the first object of a class records its property rows and later
-// ones bind from them, property blocks resolve type words once, cameras
-// copy values with one definition look-up a side: on a quiet machine 2.05
-// to 2.35 x (eight runs, loads 11.2 to 22.7 ms against floors of 5.5 to
-// 9.7 ms), a four-file load about 73 M instructions.
-// Then the per-file life cycle around the reading: the RUD reader's
-// creator hands over the reader it opened to learn the version instead of
-// the importer opening and parsing the file's header a second time, IO
-// settings remember the option each path names while the option tree
-// keeps its layout (their look-ups 3.5 M -> 1.2 M over six loads), and
-// the manager finds the classes of its kind lists and of the rule of
-// dependent objects once per class tree: a four-file load 72.8 M -> 72.1 M
-// instructions (callgrind, six loads 437.0 M -> 432.4 M). On the shared
-// machine (load about 10, 60 runs, each in a folder of its own) loads of
-// 10.4 to 18.8 ms (median 14.2) against floors of 5.3 to 8.8 ms (median
-// 7.6), ratio 1.79 to 2.83, median 1.96, under 2 x in 39 runs of 60; 40
-// earlier runs of the same code, in the shared folder and at loads of 7
-// to 17, had a median of 2.10: single figures move by 10 % with the load.
-// Per file the manager's teardown still costs about 0.65 M, half of it in
-// freeing the objects' property pages, values and connection views one by
-// one; class root pages cannot outlive a manager's last object of their
-// class (the page goes with it and the next object builds it anew, which
-// callers can see).
-// Earlier rounds: 2.5 x to 2.9 x after the manager, IO settings and
-// mesh-walk steps; 3.7 x before cameras copied member to member; 5.3 x
-// before the construction steps. The goal is 2 x. Per file what remains
-// is the reading of models and their properties (about 60 %), the scene's
-// seven producer cameras made twice (with the scene and again by the
-// reader's clear, about 2.5 M; making them once would change their ids,
-// their places in the manager's lists or what the clear tells listeners),
-// the file's own seven cameras copied into them, and the first object of
-// each class rebuilding its class's property page in every file.
+// Measured (Release, 8-core machine, load 1 to 5, eight runs): loads of
+// 8.3 to 12.0 ms against floors of 5.5 to 8.2 ms, ratio 1.48 to 1.87
+// (median 1.52); the goal of 2 x is met. Under callgrind a four-file load
+// is about 58 M instructions (75 M at the start of the round, 99 M two
+// rounds earlier) against about 52 M for the floor.
+// What brought it there, by round:
+// - this one: property entries written without name copies or scratch
+//   values and looked up at their place in a page's dense run of ids
+//   (75 -> 69 M); doubles read in runs of 128 and polygon corners read once
+//   (ReadMesh 3.6 -> 2.2 M per mesh); a scene's clear making its new
+//   producer cameras before the old ones go, so the camera class page is
+//   built once per file (the clear 1.24 -> 0.51 M per file); class root
+//   pages that move entries whole and keep a value with its storage
+//   (0.74 M per file, was 1.09 M); the probed file taken open by the
+//   importer; IO settings paths remembered; cheaper camera value copies and
+//   connections. Ratio 1.96 to 2.20 at the start of the round, median
+//   about 1.5 at its end.
+// - earlier: one load session for the process-wide services (the IO
+//   settings, classes, data types and string pool built once instead of
+//   once per file), property rows recorded once per class, type words
+//   resolved once, cameras copied member to member: 5.3 x -> 2.05 to 2.35 x.
+// What remains per file is mostly the reading of the models' and cameras'
+// properties, the first object of each class building its class page (the
+// page goes with its class's last object, and each file has a manager of
+// its own), and the manager's teardown freeing the objects one by one.
 
 #include "bench/benchcompare.h"
 

@@ -9,34 +9,33 @@
 // hooks during the import is also compared with the bytes of the geometry
 // read (points, polygons, normals, UVs); the goal is at most 2 x.
 //
-// Measured (Release, an 8-core machine shared with other builds, so
-// wall times vary by a third): the mesh import 1.1 to 1.25 x its floor;
-// peak 295 MB held for 156 MB of geometry, 1.89 x (2.11 x while the field
-// file kept a position per value). 10,000 nodes: 3.4 to 3.8 x (131 to
-// 147 ms against 37 to 39 ms), where the round's start measured 4.05 to
-// 4.7 x in the same runs (155 to 177 ms), after a new object's default
-// take was made only when first used, a node found its attributes among
-// its few sources without building a class-filtered view of them, its
-// transform record came from creation-order slabs and the pivot and limit
-// refresh copied values of their own type directly (under callgrind one
-// import 790 M -> 701 M instructions: the takes' construction 36 M -> 0,
-// SetNodeAttribute 86 M -> 55 M, the refresh 66 M -> 53 M, malloc 111 M ->
-// 70 M). Earlier rounds: 4.0 to 4.2 x after later objects' property
-// members were bound from rows recorded once per class, property type
-// words resolved once per read, objects filed in the manager's lists by
-// id, pivots and limits refreshed from inputs found in one pass and
-// objects joined to their document through their short destination
-// lists; 4.7 to 4.8 x after default-take values were written once and a
-// properties block found its node's attribute once; 6.0 to 6.7 x after
-// views were made as objects joined; 10 to 11 x before object pages took
-// their class's name index.
+// Measured (Release, 8-core machine, load 1 to 5): the mesh import 1.04
+// to 1.09 x its floor; peak 295 MB held for 156 MB of geometry, 1.89 x
+// (2.11 x while the field file kept a position per value). 10,000 nodes:
+// 2.91 to 3.12 x (114 to 123 ms against 39 ms), from 4.0 to 4.2 x at the
+// start of the round; under callgrind one import 796 M -> 615 M
+// instructions. That round: a new object's default take made only when
+// first used (the takes' construction 36 M -> 0); a node finding its
+// attributes among its few sources without a class-filtered view
+// (SetNodeAttribute 86 M -> 46 M); transform records from creation-order
+// slabs; the pivot and limit refresh copying values of their own type
+// directly (66 M -> 53 M); property entries written without name copies or
+// scratch values (KRudProperty::Set 71 M -> 54 M); connections taking
+// their records from their own entries and filed by serial number, the
+// document walk reading the connection point directly (ConnectSrcObject
+// 148 M -> 130 M); the "Objects" block parsed once instead of twice
+// (29 M); the renaming, texture-layer and producer-camera steps finding
+// what they need in one walk. Earlier rounds: 4.0 to 4.2 x after later
+// objects' property members were bound from rows recorded once per class,
+// type words resolved once per read and objects filed by id; 4.7 to 4.8 x
+// after default-take values were written once; 6.0 to 6.7 x after views
+// were made as objects joined; 10 to 11 x before object pages took their
+// class's name index.
 // Above the goal of 1.5 x: each node is still made with its 70 properties
-// (values set at construction are written and announced), a transform
-// record and a null attribute, read through the field file's blocks
-// (about two thirds of the import), joins the scene twice (member and
-// document, each an entry in the document's long lists, whose hash probes
-// miss the caches), and the texture layers, renaming and producer cameras
-// each visit every node.
+// (values set at construction are written and announced) and a null
+// attribute, joins the scene as member and document object (each connect
+// passes the scene's ten views and its long lists), and the reading of
+// the blocks themselves is a fifth of the import.
 
 #include <malloc.h>
 #include <unistd.h>
