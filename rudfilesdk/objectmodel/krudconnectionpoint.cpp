@@ -370,7 +370,7 @@ bool KRudConnectionPoint::AddSourceEntry(KRudConnectionPoint* point, uint8_t typ
     }
     ++mSrcCount;
     KRudLayoutStamp::Advance();
-    UpdateLength();
+    if (!IsLong()) UpdateLength();  // only a short point can have outgrown its form
     return true;
 }
 
@@ -381,7 +381,7 @@ bool KRudConnectionPoint::AddDestinationEntry(KRudConnectionPoint* point, uint8_
         return false;
     }
     KRudLayoutStamp::Advance();
-    UpdateLength();
+    if (!IsLong()) UpdateLength();
     return true;
 }
 

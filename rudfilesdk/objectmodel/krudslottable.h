@@ -62,9 +62,16 @@ public:
     // The entry of key, added (zeroed) when missing; needs the room of a
     // Reserve for a new key.
     Listed& Get(const void* key, uint32_t hash) {
-        if (Listed* listed = Find(key, hash)) return *listed;
-        ++mCount;
-        return Place(Bucket{key, hash, Listed{0, 0, 0}});
+        // One probe: the key's bucket, or the free one that ends its chain.
+        uint32_t at = Home(hash);
+        while (mBuckets[static_cast<int>(at)].mKey && mBuckets[static_cast<int>(at)].mKey != key)
+            at = (at + 1) & Mask();
+        Bucket& bucket = mBuckets[static_cast<int>(at)];
+        if (!bucket.mKey) {
+            ++mCount;
+            bucket = Bucket{key, hash, Listed{0, 0, 0}};
+        }
+        return bucket.mListed;
     }
     void Erase(const void* key, uint32_t hash) {
         uint32_t hole = Home(hash);
