@@ -8,6 +8,7 @@
 #include "rudfilesdk/krudplugins/krudnull.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudnameindex.h"
 
 namespace rudsdk_20102 {
 namespace {
@@ -214,6 +215,33 @@ TEST_P(KReaderRud6PropertiesTest, ManyTypeWordsEachKeepTheirType)
         EXPECT_TRUE(integer.Get(&count, eRUD_INTEGER));
         EXPECT_EQ(count, i + 1) << name[2];
     }
+}
+
+// The attribute's entries land on the attribute the node has when its block
+// starts, also after the block has written "DefaultAttributeIndex" to
+// name none, in a block long enough for indexed look-ups.
+TEST_P(KReaderRud6PropertiesTest, AttributeEntriesLandOnTheAttributeOfTheBlocksStart)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < kRudIndexedLookupCount; ++i)
+        names.push_back("Extra" + std::to_string(i));
+    std::vector<Entry> entries = {{"DefaultAttributeIndex", "int", "", "", Ints({1})}};
+    for (const std::string& name : names)
+        entries.push_back({name.c_str(), "double", "", "U", Doubles({1.0, 0.0, 2.0})});
+    entries.push_back({"Size", "double", "", "N", Doubles({50.0})});
+    entries.push_back({"Look", "enum", "", "", Ints({2})});
+    KRudNode* probe = ReadProbe(entries);
+    ASSERT_NE(probe, nullptr);
+    ASSERT_EQ(probe->mDefaultAttributeIndex.Get(), 1);
+    EXPECT_EQ(probe->GetNodeAttribute(), nullptr);
+    ASSERT_EQ(probe->GetNodeAttributeCount(), 1);
+    KRudNull* null = KRudCast<KRudNull>(probe->GetNodeAttributeByIndex(0));
+    ASSERT_NE(null, nullptr);
+    EXPECT_EQ(null->mSize.Get(), 50.0);
+    EXPECT_FALSE(probe->FindProperty("Size").IsValid());
+    EXPECT_EQ(null->mLook.Get(), 2);
+    EXPECT_FALSE(probe->FindProperty("Look").IsValid());
+    EXPECT_TRUE(probe->FindProperty(names.back().c_str()).IsValid());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -264,16 +264,59 @@ bool ReadValue(KRud& rud, KRudProperty& property, int type, int& enumValue)
     return true;
 }
 
+// The attribute a node's entries may name, looked up when an entry first
+// needs it: most blocks name the node's own properties alone. It is the
+// attribute the node has when the block starts. Reading the entries creates
+// properties and writes values only, and of those values only the node's
+// "DefaultAttributeIndex" picks another attribute: the attribute is looked
+// up before that value is written.
+class KBlockAttribute {
+public:
+    KBlockAttribute(KRudObject* object, bool indexed)
+        : mNode(KRudCast<KRudNode>(object)), mIndexed(indexed)
+    {
+    }
+
+    KRudNodeAttribute* Get()
+    {
+        if (mNode && !mLookedUp) {
+            mLookedUp = true;
+            mAttribute = mNode->GetNodeAttribute();
+            if (mAttribute && mIndexed) {
+                mRoot = mAttribute->GetRootProperty();
+                mRoot.BeginCreateOrFindProperty();
+            }
+        }
+        return mAttribute;
+    }
+
+    void BeforeWriting(const KRudProperty& property)
+    {
+        if (mNode && !mLookedUp && property == mNode->mDefaultAttributeIndex)
+            Get();
+    }
+
+    // Ends the name index the look-up began.
+    void End() { mRoot.EndCreateOrFindProperty(); }
+
+private:
+    KRudNode* mNode;
+    bool mIndexed;
+    bool mLookedUp = false;
+    KRudNodeAttribute* mAttribute = nullptr;
+    KRudPropertyHandle mRoot;
+};
+
 // The property an entry names on target, created when missing; a node's
 // entry not marked for its attribute may still name one of attribute's.
-KRudProperty FindOrCreate(KRudObject*& target, KRudNodeAttribute* attribute, const char* name,
+KRudProperty FindOrCreate(KRudObject*& target, KBlockAttribute& attribute, const char* name,
                           const KRudDataType& dataType, bool attributeEntry)
 {
     KRudProperty property = target->FindPropertyHierarchical(name);
-    if (!property.IsValid() && !attributeEntry && attribute) {
-        property = attribute->FindPropertyHierarchical(name);
+    if (!property.IsValid() && !attributeEntry && attribute.Get()) {
+        property = attribute.Get()->FindPropertyHierarchical(name);
         if (property.IsValid())
-            target = attribute;
+            target = attribute.Get();
     }
     if (property.IsValid())
         return property;
@@ -300,17 +343,11 @@ bool KRudReaderRud6::ReadProperties(KRudObject* object, KRud& rud,
     }
     const int count = rud.FieldGetInstanceCount("Property");
     const bool indexed = count >= kRudIndexedLookupCount;
-    // Entries of a node also name its attribute's properties. Reading the
-    // entries creates properties and writes values only, so the attribute
-    // found here stays the node's for the whole block.
-    KRudNode* node = KRudCast<KRudNode>(object);
-    KRudNodeAttribute* attribute = node ? node->GetNodeAttribute() : nullptr;
+    // Entries of a node also name its attribute's properties.
+    KBlockAttribute attribute(object, indexed);
     KRudPropertyHandle root = object->GetRootProperty();
-    KRudPropertyHandle attributeRoot = attribute ? attribute->GetRootProperty() : KRudPropertyHandle();
-    if (indexed) {
+    if (indexed)
         root.BeginCreateOrFindProperty();
-        attributeRoot.BeginCreateOrFindProperty();
-    }
     // The entry's name, kept in one buffer for the whole block.
     std::string name;
     for (int i = 0; i < count && rud.FieldReadBeginInstance("Property", i); ++i) {
@@ -332,24 +369,23 @@ bool KRudReaderRud6::ReadProperties(KRudObject* object, KRud& rud,
         if (!dataType.IsValid())
             continue;
 
-        KRudObject* target = flags.mAttributeEntry && attribute ? attribute : object;
+        KRudObject* target = flags.mAttributeEntry && attribute.Get() ? attribute.Get() : object;
         KRudProperty property =
             FindOrCreate(target, attribute, name.c_str(), dataType, flags.mAttributeEntry);
         if (!property.IsValid())
             continue;
-        // The flags are read again only after a change.
-        uint32_t current = property.GetHandle().GetFlags();
+        // A flag changed shows as written; the others stay as they were.
+        const uint32_t current = property.GetHandle().GetFlags();
         for (const KRudFlagLetter& letter : kFlagLetters) {
             const bool wanted = (flags.mPropertyFlags & letter.mFlag) != 0;
-            if (((current & letter.mFlag) != 0) != wanted) {
+            if (((current & letter.mFlag) != 0) != wanted)
                 property.ModifyFlag(letter.mFlag, wanted);
-                current = property.GetHandle().GetFlags();
-            }
         }
         if (!entryType.mHoldsValue)
             continue;
         const int type = entryType.mType;
         int enumValue = 0;
+        attribute.BeforeWriting(property);
         if (!ReadValue(rud, property, type, enumValue)) {
             mError.SetLastErrorID(eFILE_CORRUPTED);
             break;
@@ -366,10 +402,9 @@ bool KRudReaderRud6::ReadProperties(KRudObject* object, KRud& rud,
             property.AddEnumValue(names[n]);
         property.Set(&enumValue, eRUD_INTEGER);
     }
-    if (indexed) {
-        attributeRoot.EndCreateOrFindProperty();
+    attribute.End();
+    if (indexed)
         root.EndCreateOrFindProperty();
-    }
     rud.FieldReadBlockEnd();
     rud.FieldReadEnd();
     return true;
