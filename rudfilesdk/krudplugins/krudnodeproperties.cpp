@@ -408,12 +408,12 @@ void KRudNode::UpdatePivotsAndLimitsFromProperties()
     ReadInputs(*this, inputs, int(end - inputs));
 
     KRudVector4 vectors[KRudPivotSet::eVECTOR_COUNT];
+    const KRudPivotSet& defaults = KRudPivotSet::Default();
     bool pivotsAtDefaults = rotationOrder == 0 && !quaternionInterpolate;
     for (int which = 0; which < KRudPivotSet::eVECTOR_COUNT; ++which) {
         vectors[which] = ToVector(pivots[which]);
-        const KRudVector4& defaults = KRudPivotSet::DefaultVector(which);
         for (int axis = 0; axis < 3; ++axis)
-            pivotsAtDefaults = pivotsAtDefaults && vectors[which][axis] == defaults[axis];
+            pivotsAtDefaults = pivotsAtDefaults && vectors[which][axis] == defaults.mVectors[which][axis];
     }
 
     if (!pivotsAtDefaults) {
