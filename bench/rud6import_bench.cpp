@@ -32,8 +32,9 @@
 // were made as objects joined; 10 to 11 x before object pages took their
 // class's name index.
 // Later: the pivot and limit refresh taking its inputs' ids in the order
-// given, without sorting them (52.6 M -> 47.7 M of 609.6 M), 2.94 to
-// 2.98 x under load 11.
+// given, without sorting them, and comparing with the default pivot set
+// (52.6 M -> 45.0 M; the import 609.6 M -> 602.8 M), 2.85 to 2.98 x under
+// load 9 to 11.
 // Above the goal of 1.5 x: each node is still made with its 70 properties
 // (values set at construction are written and announced) and a null
 // attribute, joins the scene as member and document object (each connect
