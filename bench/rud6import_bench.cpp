@@ -31,6 +31,10 @@
 // after default-take values were written once; 6.0 to 6.7 x after views
 // were made as objects joined; 10 to 11 x before object pages took their
 // class's name index.
+// Later: the pivot and limit refresh taking its inputs' ids in the order
+// given, without sorting them, and comparing with the default pivot set
+// (52.6 M -> 45.0 M; the import 609.6 M -> 602.8 M), 2.85 to 2.98 x under
+// load 9 to 11.
 // Above the goal of 1.5 x: each node is still made with its 70 properties
 // (values set at construction are written and announced) and a null
 // attribute, joins the scene as member and document object (each connect

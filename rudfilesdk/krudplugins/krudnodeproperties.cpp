@@ -175,28 +175,20 @@ KInput InputOf(const KRudTypedProperty<T>& property, T& value)
 // Reads each input as its typed property's Get would into a zeroed value. A
 // node of this very class answers every value read of its own properties
 // with yes and does nothing more, so its reads skip that question and find
-// the values of all inputs on its page in one pass over the page chain. An
-// object of a derived class, which may answer otherwise, is asked at every
-// read.
+// the values of all inputs on its page in one pass over the page chain; the
+// inputs come in the order the properties are made, which is that of their
+// ids. An object of a derived class, which may answer otherwise, or inputs
+// out of that order are read one by one.
 void ReadInputs(const KRudNode& node, KInput* inputs, int count)
 {
     constexpr int kMostInputs = 48;
     const KRudPropertyPage* page = inputs[0].mProperty->GetHandle().GetPage();
     bool together = typeid(node) == typeid(KRudNode) && page && count <= kMostInputs;
-    // Ids in ascending order; the inputs come nearly in that order.
     int ids[kMostInputs];
-    int order[kMostInputs];
     for (int i = 0; together && i < count; ++i) {
         const KRudPropertyHandle& handle = inputs[i].mProperty->GetHandle();
-        together = handle.GetPage() == page && handle.IsValid();
-        const int id = handle.GetId();
-        int at = i;
-        for (; at > 0 && ids[at - 1] > id; --at) {
-            ids[at] = ids[at - 1];
-            order[at] = order[at - 1];
-        }
-        ids[at] = id;
-        order[at] = i;
+        ids[i] = handle.GetId();
+        together = handle.GetPage() == page && handle.IsValid() && (i == 0 || ids[i - 1] < ids[i]);
     }
     if (!together) {
         for (int i = 0; i < count; ++i)
@@ -205,14 +197,15 @@ void ReadInputs(const KRudNode& node, KInput* inputs, int count)
     }
     KRudPropertyValue* values[kMostInputs];
     page->FindValues(ids, count, values);
-    for (int k = 0; k < count; ++k) {
-        if (values[k] && values[k]->GetStorage()) {
-            const KInput& input = inputs[order[k]];
+    for (int i = 0; i < count; ++i) {
+        const KRudPropertyValue* value = values[i];
+        if (value && value->GetStorage()) {
+            const KInput& input = inputs[i];
             // A value of the input's own type needs no conversion.
-            if (values[k]->GetType() == input.mType)
-                input.mCopy(input.mValue, values[k]->GetStorage());
+            if (value->GetType() == input.mType)
+                input.mCopy(input.mValue, value->GetStorage());
             else
-                KRudTypeCopy(input.mValue, input.mType, values[k]->GetStorage(), values[k]->GetType());
+                KRudTypeCopy(input.mValue, input.mType, value->GetStorage(), value->GetType());
         }
     }
 }
@@ -415,12 +408,12 @@ void KRudNode::UpdatePivotsAndLimitsFromProperties()
     ReadInputs(*this, inputs, int(end - inputs));
 
     KRudVector4 vectors[KRudPivotSet::eVECTOR_COUNT];
+    const KRudPivotSet& defaults = KRudPivotSet::Default();
     bool pivotsAtDefaults = rotationOrder == 0 && !quaternionInterpolate;
     for (int which = 0; which < KRudPivotSet::eVECTOR_COUNT; ++which) {
         vectors[which] = ToVector(pivots[which]);
-        const KRudVector4& defaults = KRudPivotSet::DefaultVector(which);
         for (int axis = 0; axis < 3; ++axis)
-            pivotsAtDefaults = pivotsAtDefaults && vectors[which][axis] == defaults[axis];
+            pivotsAtDefaults = pivotsAtDefaults && vectors[which][axis] == defaults.mVectors[which][axis];
     }
 
     if (!pivotsAtDefaults) {
