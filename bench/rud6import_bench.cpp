@@ -9,11 +9,11 @@
 // hooks during the import is also compared with the bytes of the geometry
 // read (points, polygons, normals, UVs); the goal is at most 2 x.
 //
-// Measured (Release, 8-core machine, load 1 to 5): the mesh import 1.04
+// Measured (Release, 8-core machine, load 2 to 5): the mesh import 1.04
 // to 1.09 x its floor; peak 295 MB held for 156 MB of geometry, 1.89 x
 // (2.11 x while the field file kept a position per value). 10,000 nodes:
-// 2.91 to 3.12 x (114 to 123 ms against 39 ms), from 4.0 to 4.2 x at the
-// start of the round; under callgrind one import 796 M -> 615 M
+// 2.79 to 2.96 x (105 to 112 ms against 38 to 39 ms), from 4.0 to 4.2 x at
+// the start of the round; under callgrind one import 796 M -> about 598 M
 // instructions. That round: a new object's default take made only when
 // first used (the takes' construction 36 M -> 0); a node finding its
 // attributes among its few sources without a class-filtered view
@@ -25,16 +25,16 @@
 // document walk reading the connection point directly (ConnectSrcObject
 // 148 M -> 130 M); the "Objects" block parsed once instead of twice
 // (29 M); the renaming, texture-layer and producer-camera steps finding
-// what they need in one walk. Earlier rounds: 4.0 to 4.2 x after later
+// what they need in one walk; then the refresh taking its inputs' ids in
+// the order given, without sorting them (53 M -> 45 M), a properties block
+// looking the node's attribute up only when an entry needs it, and slot
+// tables adding a key at the free bucket their probe ended on. Earlier
+// rounds: 4.0 to 4.2 x after later
 // objects' property members were bound from rows recorded once per class,
 // type words resolved once per read and objects filed by id; 4.7 to 4.8 x
 // after default-take values were written once; 6.0 to 6.7 x after views
 // were made as objects joined; 10 to 11 x before object pages took their
 // class's name index.
-// Later: the pivot and limit refresh taking its inputs' ids in the order
-// given, without sorting them, and comparing with the default pivot set
-// (52.6 M -> 45.0 M; the import 609.6 M -> 602.8 M), 2.85 to 2.98 x under
-// load 9 to 11.
 // Above the goal of 1.5 x: each node is still made with its 70 properties
 // (values set at construction are written and announced) and a null
 // attribute, joins the scene as member and document object (each connect
