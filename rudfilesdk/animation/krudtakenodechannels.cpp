@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/animation/kfcurvenode.h"
@@ -109,12 +110,22 @@ void SetCurveNodeDefaultsFromProperty(const KRudProperty& property, KFCurveNode&
     }
 }
 
-// Whether channelName names a take's root channel of that name: names
-// equal but for letter case are of one length, and most differ there.
+// Whether channelName names a take's root channel of that name: the names
+// are equal but for the case of ASCII letters (as KString::CompareNoCase
+// compares them). Such names are of one length, and most differ there.
 bool NamesRoot(const char* channelName, const char* rootName)
 {
-    return std::strlen(rootName) == std::strlen(channelName) &&
-           KString(rootName).CompareNoCase(channelName) == 0;
+    if (std::strlen(rootName) != std::strlen(channelName))
+        return false;
+    const auto lower = [](char c) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        return byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : int(byte);
+    };
+    for (; *rootName; ++channelName, ++rootName) {
+        if (lower(*channelName) != lower(*rootName))
+            return false;
+    }
+    return true;
 }
 
 // A curve value as an int: truncated, held within the int range.
@@ -241,15 +252,20 @@ bool KRudTakeNodeContainer::PropertyNotify(EPropertyNotifyType type, KRudPropert
     if (!property)
         return false;
     const bool hasCurrent = mCurrentTakeNode >= 0 && mCurrentTakeNode < GetTakeNodeCount();
-    if (!hasCurrent || !property->GetFlag(eFLAG_ANIMATABLE))
+    if (!hasCurrent)
         return true;
-    // A default take not made yet holds its root alone: only a property of
-    // the root's name writes into it.
-    if (mDefaultTakeDeferred) {
-        const char* channelName = PropertyNameToCurveNodeName(KRudPropertyNameText(*property));
-        if (!NamesRoot(channelName, KRudTakeNode::kRootName))
-            return result;
-    }
+    // A default take not made yet holds its root alone: only an animatable
+    // property of the root's name writes into it. The name rules out nearly
+    // every property, so it is looked at before the flags. The transform
+    // properties' one-letter channel names never name the root, so the
+    // property's own name decides.
+    static_assert(std::char_traits<char>::length(KRudTakeNode::kRootName) > 1,
+                  "a one-letter channel name would name the root");
+    if (mDefaultTakeDeferred &&
+        !NamesRoot(KRudPropertyNameText(*property), KRudTakeNode::kRootName))
+        return result || !property->GetFlag(eFLAG_ANIMATABLE);
+    if (!property->GetFlag(eFLAG_ANIMATABLE))
+        return true;
     MakeDeferredTakeNode();
     SetTakeNodeDefaultsFromProperty(*property, mTakeNodes[mCurrentTakeNode]);
     // Writing the defaults twice into one take changes nothing.

@@ -39,12 +39,15 @@ bool KRudPropertyHandle::ModifyFlag(uint32_t mask, bool value) {
     const uint32_t wanted = value ? mask : 0;
     KRudPropertyPageEntry* entry = mPage->GetLocalEntry(mId);
     if (!entry) {
-        if (!FindEntryHolder(mPage->GetInstanceOf(), mId)) {
+        const KRudPropertyPage* holder = FindEntryHolder(mPage->GetInstanceOf(), mId);
+        if (!holder) {
             return false;
         }
         // Held further up: compared with what the page shows, not with the
-        // holder's raw word, whose bits may be set by a page further up.
-        if ((mPage->GetFlags(mId) & mask) == wanted) {
+        // holder's raw word, whose bits may be set by a page further up. The
+        // pages below the holder hold nothing for the id: the page shows
+        // what the holder shows.
+        if ((holder->GetFlags(mId) & mask) == wanted) {
             return true;
         }
         entry = mPage->GetOrCreateLocalEntry(mId, false);

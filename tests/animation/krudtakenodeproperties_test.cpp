@@ -112,17 +112,20 @@ TEST_F(TakePropertiesTest, ValuesReachTheRootChannelByItsNameInAnyCase)
 }
 
 // Values written before anything asked for the default take reach it as
-// they reach one already asked for: only the root's own name has a channel.
+// they reach one already asked for: only the root's own name has a channel,
+// and only an animatable property writes into it.
 TEST_F(TakePropertiesTest, ValuesReachADefaultTakeNotAskedForYet)
 {
     const struct {
         const char* mProperty;
+        bool mAnimatable;
         bool mReachesRoot;
-    } cases[] = {{"dEFAULTS", true}, {"Defaultz", false}, {"Speed", false}};
+    } cases[] = {{"dEFAULTS", true, true},  {"Defaults", false, false}, {"Defaultz", true, false},
+                 {"Speed", true, false},    {"T", true, false},         {"Lcl Translation", true, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mProperty);
         TestAnimated* object = TestAnimated::Create(&mManager, "Cube");
-        KRudProperty property = Add(object, c.mProperty, mNumber);
+        KRudProperty property = Add(object, c.mProperty, mNumber, c.mAnimatable);
         const double value = 2.5;
         ASSERT_TRUE(property.Set(&value, eRUD_NUMBER));
         ASSERT_EQ(object->GetTakeNodeCount(), 1);

@@ -268,6 +268,46 @@ TEST_F(PropertyInheritanceTest, LowestPageSettingABitDecidesIt) {
     }
 }
 
+// A clone without an entry of its own that asks for the bits it already
+// shows changes nothing, whichever page above holds the entry it shows and
+// whatever the raw words along the way set; asking for other bits gives it
+// a word of its own.
+TEST_F(PropertyInheritanceTest, CloneAskingForWhatItShowsAddsNoEntry) {
+    struct Case {
+        uint32_t objectMask;  // set on the object first (0: the class holds)
+        bool objectValue;
+        uint32_t cloneMask;
+        bool cloneValue;
+        bool cloneHoldsEntry;
+        uint32_t cloneShows;
+    };
+    const uint32_t kAnimatable = eFLAG_ANIMATABLE, kNotSaved = eFLAG_NOT_SAVED;
+    const Case cases[] = {
+        {0, false, kAnimatable, true, false, kAnimatable},
+        {0, false, kNotSaved, false, false, kAnimatable},
+        {0, false, kAnimatable, false, true, 0},
+        {kNotSaved, true, kAnimatable | kNotSaved, true, false, kAnimatable | kNotSaved},
+        {kNotSaved, true, kAnimatable, false, true, kNotSaved},
+        {kAnimatable, false, kAnimatable, false, false, 0},
+        {kAnimatable, false, kAnimatable, true, true, kAnimatable},
+    };
+    for (const Case& c : cases) {
+        KRudPropertyHandle object = KRudPropertyHandle::CreatePage(mClassRoot);
+        KRudPropertyHandle clone = KRudPropertyHandle::CreatePage(object);
+        if (c.objectMask) {
+            ASSERT_TRUE(Property(object, mSpeedId).ModifyFlag(c.objectMask, c.objectValue));
+        }
+        const KRudPropertyHandle speed = Property(clone, mSpeedId);
+        EXPECT_TRUE(Property(clone, mSpeedId).ModifyFlag(c.cloneMask, c.cloneValue));
+        EXPECT_EQ(HoldsEntry(speed), c.cloneHoldsEntry)
+            << std::hex << c.objectMask << "/" << c.cloneMask << " " << c.cloneValue;
+        EXPECT_EQ(speed.GetFlags(), c.cloneShows)
+            << std::hex << c.objectMask << "/" << c.cloneMask << " " << c.cloneValue;
+        clone.Destroy();
+        object.Destroy();
+    }
+}
+
 // A checked write compares with the inherited value in the written type, for
 // every kind of storage: a different value gives the object its own copy,
 // the inherited one gives it back, and writing it again changes nothing.
