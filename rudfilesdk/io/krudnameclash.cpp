@@ -6,9 +6,8 @@
 
 #include "rudfilesdk/base/ksortedstringmap.h"
 #include "rudfilesdk/io/krenamingstrategy.h"
-#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/io/krudscenemembers.h"
 #include "rudfilesdk/objectmodel/krudclassregistry.h"
-#include "rudfilesdk/objectmodel/krudconnectedobjects.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"
 
 namespace rudsdk_20102 {
@@ -184,10 +183,10 @@ KRenamedObjects::KRenamedObjects(const KRudScene* scene) : mScene(scene)
         return;
     KRenamedClassMask classes;
     bool complete = true;
-    KRudForEachSourceObject(scene->GetRootProperty(), [&](KRudObject* object) {
-        const unsigned mask = classes.Of(*object);
+    KRudForEachSceneMember(*scene, [&](KRudObject& object) {
+        const unsigned mask = classes.Of(object);
         for (int classIndex = 0; complete && classIndex < kRenamedClassCount; ++classIndex) {
-            if ((mask >> classIndex & 1u) && mObjects[classIndex].Add(object) < 0)
+            if ((mask >> classIndex & 1u) && mObjects[classIndex].Add(&object) < 0)
                 complete = false;
         }
     });

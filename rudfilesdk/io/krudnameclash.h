@@ -57,10 +57,11 @@ void ClearClashTable(KSortedStringMap& table);
 // sources of that class on the scene's root property, in connection order.
 constexpr int kRenamedClassCount = 10;
 
-// Which of the ten classes an object falls into: bit k for class k. Members
-// of one runtime class fall into the same classes, so each runtime class is
-// looked up once (a node and its attribute alternate: every class seen is
-// kept, not only the last).
+// Which of the ten classes an object's runtime class falls into: bit k for
+// class k. Each is a KRudObject class, so an object with a bit set is one a
+// class query of KRudObject lists. Members of one runtime class fall into
+// the same classes, so each runtime class is looked up once (a node and its
+// attribute alternate: every class seen is kept, not only the last).
 class KRenamedClassMask {
 public:
     KRenamedClassMask();

@@ -1,8 +1,7 @@
 #include "rudfilesdk/io/krudrenamingstrategyrud.h"
 
 #include "rudfilesdk/io/krudnameclash.h"
-#include "rudfilesdk/krudplugins/krudscene.h"
-#include "rudfilesdk/objectmodel/krudconnectedobjects.h"
+#include "rudfilesdk/io/krudscenemembers.h"
 
 namespace rudsdk_20102 {
 
@@ -49,16 +48,16 @@ bool KRudRenamingStrategyBase::DecodeScene(KRudScene* scene)
     // class it falls into, as the walk class by class would.
     bool renamed = false;
     KRenamedClassMask classes;
-    KRudForEachSourceObject(scene->GetRootProperty(), [&](KRudObject* object) {
-        for (unsigned mask = classes.Of(*object); mask != 0; mask &= mask - 1) {
-            KString decoded;
-            if (DecodeClashSuffixes(object->GetName(), decoded)) {
-                object->SetName(decoded.Buffer());
+    KString decoded;
+    KRudForEachSceneMember(*scene, [&](KRudObject& object) {
+        for (unsigned mask = classes.Of(object); mask != 0; mask &= mask - 1) {
+            if (DecodeClashSuffixes(object.GetName(), decoded)) {
+                object.SetName(decoded.Buffer());
                 renamed = true;
             }
             // A decoded name is given without a name space.
-            if (!object->GetNameSpaceOnly().IsEmpty())
-                object->SetNameSpace(KString());
+            if (!object.GetNameSpaceOnly().IsEmpty())
+                object.SetNameSpace(KString());
         }
     });
     return renamed;
