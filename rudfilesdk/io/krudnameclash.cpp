@@ -1,15 +1,13 @@
 #include "rudfilesdk/io/krudnameclash.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <vector>
 
 #include "rudfilesdk/base/ksortedstringmap.h"
 #include "rudfilesdk/io/krenamingstrategy.h"
-#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/io/krudscenemembers.h"
 #include "rudfilesdk/objectmodel/krudclassregistry.h"
-#include "rudfilesdk/objectmodel/krudconnectedobjects.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"
 
 namespace rudsdk_20102 {
@@ -157,35 +155,38 @@ void ClearClashTable(KSortedStringMap& table)
     table.Clear();
 }
 
+KRenamedClassMask::KRenamedClassMask()
+{
+    for (int classIndex = 0; classIndex < kRenamedClassCount; ++classIndex)
+        mClasses[classIndex] = RenamedClass(classIndex);
+}
+
+unsigned KRenamedClassMask::Of(const KRudObject& object)
+{
+    const KRudClassId objectClass = object.GetRuntimeClassId();
+    for (const KKnown& known : mKnown) {
+        if (known.mRuntimeClass == objectClass)
+            return known.mMask;
+    }
+    unsigned mask = 0;
+    for (int classIndex = 0; classIndex < kRenamedClassCount; ++classIndex) {
+        if (mClasses[classIndex].IsValid() && objectClass.IsA(mClasses[classIndex]))
+            mask |= 1u << classIndex;
+    }
+    mKnown.push_back({objectClass, mask});
+    return mask;
+}
+
 KRenamedObjects::KRenamedObjects(const KRudScene* scene) : mScene(scene)
 {
     if (!scene)
         return;
-    KRudClassId classes[kRenamedClassCount];
-    for (int classIndex = 0; classIndex < kRenamedClassCount; ++classIndex)
-        classes[classIndex] = RenamedClass(classIndex);
-    // Members of one runtime class fall into the same classes: each runtime
-    // class is looked up once (a node and its attribute alternate, so the
-    // classes seen so far are kept, not only the last).
-    struct KMembership {
-        KRudClassId mRuntimeClass;
-        bool mOf[kRenamedClassCount];
-    };
-    std::vector<KMembership> known;
+    KRenamedClassMask classes;
     bool complete = true;
-    KRudForEachSourceObject(scene->GetRootProperty(), [&](KRudObject* object) {
-        const KRudClassId objectClass = object->GetRuntimeClassId();
-        auto membership = std::find_if(known.begin(), known.end(), [&](const KMembership& m) {
-            return m.mRuntimeClass == objectClass;
-        });
-        if (membership == known.end()) {
-            KMembership added{objectClass, {}};
-            for (int classIndex = 0; classIndex < kRenamedClassCount; ++classIndex)
-                added.mOf[classIndex] = classes[classIndex].IsValid() && objectClass.IsA(classes[classIndex]);
-            membership = known.insert(known.end(), added);
-        }
+    KRudForEachSceneMember(*scene, [&](KRudObject& object) {
+        const unsigned mask = classes.Of(object);
         for (int classIndex = 0; complete && classIndex < kRenamedClassCount; ++classIndex) {
-            if (membership->mOf[classIndex] && mObjects[classIndex].Add(object) < 0)
+            if ((mask >> classIndex & 1u) && mObjects[classIndex].Add(&object) < 0)
                 complete = false;
         }
     });

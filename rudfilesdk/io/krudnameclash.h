@@ -11,6 +11,7 @@
 //                         bit k of a mask marks position k (modulo 32)
 
 #include <cstdint>
+#include <vector>
 
 #include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/kstring.h"
@@ -55,6 +56,25 @@ void ClearClashTable(KSortedStringMap& table);
 // The renamers work on the objects of ten classes, in a fixed order: the
 // sources of that class on the scene's root property, in connection order.
 constexpr int kRenamedClassCount = 10;
+
+// Which of the ten classes an object's runtime class falls into: bit k for
+// class k. Each is a KRudObject class, so an object with a bit set is one a
+// class query of KRudObject lists. Members of one runtime class fall into
+// the same classes, so each runtime class is looked up once (a node and its
+// attribute alternate: every class seen is kept, not only the last).
+class KRenamedClassMask {
+public:
+    KRenamedClassMask();
+    unsigned Of(const KRudObject& object);
+
+private:
+    struct KKnown {
+        KRudClassId mRuntimeClass;
+        unsigned mMask;
+    };
+    KRudClassId mClasses[kRenamedClassCount];
+    std::vector<KKnown> mKnown;
+};
 
 // Those objects, gathered in one walk over the scene's members (a view of
 // the root property per class would walk them all once per class). When

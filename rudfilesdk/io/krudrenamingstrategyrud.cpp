@@ -1,41 +1,86 @@
 #include "rudfilesdk/io/krudrenamingstrategyrud.h"
 
 #include "rudfilesdk/io/krudnameclash.h"
-#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/io/krudscenemembers.h"
 
 namespace rudsdk_20102 {
 
+namespace {
+
+// True when name may end in a clash suffix: it holds "_ncl1_" or "_ncl2_",
+// or a ")" past its first two characters. Most names hold none of these and
+// are left as they are without a copy.
+bool MayHoldClashSuffix(const char* name)
+{
+    for (const char* c = name; *c; ++c) {
+        if (*c == ')' && c - name > 1)
+            return true;
+        if (*c == '_' && c[1] == 'n' && c[2] == 'c' && c[3] == 'l' && (c[4] == '1' || c[4] == '2') &&
+            c[5] == '_')
+            return true;
+    }
+    return false;
+}
+
+// name without its clash suffixes into decoded; false, leaving decoded
+// alone, when it has none.
+bool DecodeClashSuffixes(const char* name, KString& decoded)
+{
+    if (!MayHoldClashSuffix(name))
+        return false;
+    KString text(name);
+    const bool numbered = KRudRenamingStrategyBase::RemoveNumberClashSuffix(text);
+    const bool cased = KRudRenamingStrategyBase::RestoreCaseClash(text);
+    if (numbered || cased)
+        decoded = text;
+    return numbered || cased;
+}
+
+}  // namespace
+
 // The abstract operations have one behaviour, shared by both strategies.
-bool KRudRenamingStrategyBase::RenameScene(KRudScene* scene, bool decode)
+bool KRudRenamingStrategyBase::DecodeScene(KRudScene* scene)
+{
+    if (!scene)
+        return false;
+    // Decoding a name neither reads nor changes anything the other names
+    // depend on: every member is decoded in one walk, once per renamed
+    // class it falls into, as the walk class by class would.
+    bool renamed = false;
+    KRenamedClassMask classes;
+    KString decoded;
+    KRudForEachSceneMember(*scene, [&](KRudObject& object) {
+        for (unsigned mask = classes.Of(object); mask != 0; mask &= mask - 1) {
+            if (DecodeClashSuffixes(object.GetName(), decoded)) {
+                object.SetName(decoded.Buffer());
+                renamed = true;
+            }
+            // A decoded name is given without a name space.
+            if (!object.GetNameSpaceOnly().IsEmpty())
+                object.SetNameSpace(KString());
+        }
+    });
+    return renamed;
+}
+
+bool KRudRenamingStrategyBase::EncodeScene(KRudScene* scene)
 {
     bool renamed = false;
     const KRenamedObjects objects(scene);
     for (int classIndex = 0; classIndex < kRenamedClassCount; ++classIndex) {
-        renamed = RenameObjectsOfClass(objects, classIndex, [this, decode](KName& name) {
-                      return decode ? DecodeName(name) : EncodeName(name);
-                  }) || renamed;
+        renamed = RenameObjectsOfClass(objects, classIndex, [this](KName& name) { return EncodeName(name); }) ||
+                  renamed;
     }
     return renamed;
 }
 
-bool KRudRenamingStrategyBase::DecodeScene(KRudScene* scene) { return RenameScene(scene, true); }
-bool KRudRenamingStrategyBase::EncodeScene(KRudScene* scene) { return RenameScene(scene, false); }
-
 bool KRudRenamingStrategyBase::DecodeName(KName& name)
 {
-    // Without either marker, and without a closing bracket past the first
-    // two characters, neither suffix is there to take off: the name needs
-    // no copy to be looked at.
-    const KString& current = name.GetCurrentName();
-    if (current.Find(kNumberClashMarker) < 0 && current.Find(kCaseClashMarker) < 0 &&
-        current.ReverseFindChar(')') <= 1)
+    KString decoded;
+    if (!DecodeClashSuffixes(name.GetCurrentName().Buffer(), decoded))
         return false;
-    KString text = current;
-    const bool numbered = RemoveNumberClashSuffix(text);
-    const bool cased = RestoreCaseClash(text);
-    if (numbered || cased)
-        name.SetCurrentName(text.Buffer());
-    return numbered || cased;
+    name.SetCurrentName(decoded.Buffer());
+    return true;
 }
 
 bool KRudRenamingStrategyBase::EncodeName(KName& name)

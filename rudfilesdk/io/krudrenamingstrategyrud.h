@@ -48,8 +48,6 @@ public:
 
 protected:
     KRudRenamingStrategyBase() = default;
-    // Every object's name through DecodeName or EncodeName.
-    bool RenameScene(KRudScene* scene, bool decode);
 
     char mNameSpaceSymbol = ':';
     KSortedStringMap mClashTable{20};

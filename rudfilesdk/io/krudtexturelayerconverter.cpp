@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "rudfilesdk/io/krudscenemembers.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudgeometry.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
@@ -520,8 +521,9 @@ bool KRudTextureLayerConverter::ConnectTexturesToMaterials(KRudScene* scene)
     // The nodes are taken in one walk over the members, not by a class
     // query per index; converting adds materials and textures, never nodes.
     std::vector<KRudNode*> nodes;
-    KRudForEachSourceObject(scene->GetRootProperty(), [&nodes](KRudObject* member) {
-        if (KRudNode* node = KRudCast<KRudNode>(member))
+    KRudForEachSceneMember(*scene, [&nodes](KRudObject& member) {
+        KRudNode* node = KRudCast<KRudNode>(&member);
+        if (node && node->IsRuntime(KRudObject::ClassId))
             nodes.push_back(node);
     });
     for (KRudNode* node : nodes) {
@@ -668,8 +670,9 @@ bool KRudTextureLayerConverter::MoveTexturesToLayers(KRudScene* scene)
     // The nodes are taken in one walk over the members, not by a class
     // query per index; converting adds materials and textures, never nodes.
     std::vector<KRudNode*> nodes;
-    KRudForEachSourceObject(scene->GetRootProperty(), [&nodes](KRudObject* member) {
-        if (KRudNode* node = KRudCast<KRudNode>(member))
+    KRudForEachSceneMember(*scene, [&nodes](KRudObject& member) {
+        KRudNode* node = KRudCast<KRudNode>(&member);
+        if (node && node->IsRuntime(KRudObject::ClassId))
             nodes.push_back(node);
     });
     for (KRudNode* node : nodes) {

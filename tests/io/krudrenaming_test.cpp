@@ -10,10 +10,19 @@
 #include "rudfilesdk/io/krudrenamingstrategy.h"
 #include "rudfilesdk/io/krudrenamingstrategyrud.h"
 #include "rudfilesdk/io/krudscenerenamer.h"
+#include "rudfilesdk/krudplugins/krudconstraintparent.h"
+#include "rudfilesdk/krudplugins/kruddisplaylayer.h"
+#include "rudfilesdk/krudplugins/krudglobalsettings.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudcluster.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudpose.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudskin.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudnull.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/krudtexture.h"
+#include "rudfilesdk/krudplugins/krudvideo.h"
 #include "rudfilesdk/objectmodel/kname.h"
 
 namespace rudsdk_20102 {
@@ -260,6 +269,57 @@ TEST_F(SceneRenamingTest, RudDecodingGivesEveryMemberItsNameWithoutNameSpace)
     EXPECT_STREQ(material->GetName(), "Box");
 }
 
+template <class T>
+KRudObject* Make(KRudSdkManager* manager, const char* name)
+{
+    return T::Create(manager, name);
+}
+
+TEST_F(SceneRenamingTest, RudDecodingTakesMembersOfTheTenClassesOnly)
+{
+    // Members of every renamed class, interleaved with members of a class
+    // outside them, some with a suffix and some without, all in a name
+    // space: each renamed member loses its suffix and its name space; the
+    // others keep both.
+    struct Case {
+        const char* mWhat;
+        KRudObject* (*mMake)(KRudSdkManager*, const char*);
+        const char* mIn;
+        const char* mOut;  // null: not renamed, mIn kept
+    };
+    const Case cases[] = {
+        {"node", &Make<KRudNode>, "Box_ncl1_3", "Box"},
+        {"layer", &Make<KRudDisplayLayer>, "Layer(1)", nullptr},
+        {"null", &Make<KRudNull>, "box_ncl2_lu1", "Box"},
+        {"pose", &Make<KRudPose>, "Pose(12)", "Pose"},
+        {"global settings", &Make<KRudGlobalSettings>, "Settings", "Settings"},
+        {"material", &Make<KRudSurfacePhong>, "Mat_ncl1_1_ncl2_ul1", "mat"},
+        {"texture", &Make<KRudTexture>, "Tex)", "Tex)"},
+        {"video", &Make<KRudVideo>, "Clip_ncl1", "Clip_ncl1"},
+        {"deformer", &Make<KRudSkin>, "Skin(2)", "Skin"},
+        {"sub-deformer", &Make<KRudCluster>, "Cluster_ncl3_1", "Cluster_ncl3_1"},
+        {"constraint", &Make<KRudConstraintParent>, "Parent_ncl1_2", "Parent"},
+        {"second layer", &Make<KRudDisplayLayer>, "Other_ncl1_1", nullptr},
+    };
+    std::vector<KRudObject*> objects;
+    for (const Case& c : cases) {
+        KRudObject* object = c.mMake(mManager.get(), c.mIn);
+        ASSERT_NE(object, nullptr) << c.mWhat;
+        object->SetNameSpace("ns");
+        ASSERT_TRUE(mScene->AddMember(object)) << c.mWhat;
+        objects.push_back(object);
+    }
+
+    EXPECT_TRUE(KRudRenamingStrategyRud6().DecodeScene(mScene));
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const Case& c = cases[i];
+        EXPECT_STREQ(objects[i]->GetName(), c.mOut ? c.mOut : c.mIn) << c.mWhat;
+        EXPECT_STREQ(objects[i]->GetNameSpaceOnly().Buffer(), c.mOut ? "" : "ns") << c.mWhat;
+    }
+    // Decoded names hold nothing more to decode.
+    EXPECT_FALSE(KRudRenamingStrategyRud5().DecodeScene(mScene));
+}
+
 TEST(KRudRenamingStrategyRudTest, DecodesNames)
 {
     struct Case {
@@ -276,6 +336,17 @@ TEST(KRudRenamingStrategyRudTest, DecodesNames)
         {"Box_ncl2_ul1_ncl1_1", "box", true},
         {"Box", "Box", false},
         {"ab_ncl2_ul2147483648", "ab", true},
+        // Near-markers and brackets that are no suffix.
+        {"a_ncl1", "a_ncl1", false},
+        {"a_ncl3_1", "a_ncl3_1", false},
+        {"a_NCL1_1", "a_NCL1_1", false},
+        {"ab)", "ab)", false},
+        {"a)", "a)", false},
+        // Suffixes in the first characters, or followed by more text.
+        {"_ncl1_5", "", true},
+        {"x_ncl2_", "x", true},
+        {"a(1)x", "a", true},
+        {"a)(1)", "a)", true},
     };
     for (const Case& c : cases) {
         KRudRenamingStrategyRud6 strategy;
