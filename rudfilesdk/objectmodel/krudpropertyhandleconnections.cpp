@@ -17,13 +17,10 @@ KRudPropertyConnect* OwnConnect(const KRudPropertyHandle& property)
     return entry ? entry->mConnect : nullptr;
 }
 
-// The record of the property, whose own entry (null when it has none) is
-// local, made (with an entry of the page's own) when missing; null when
-// the id names no property along the page's chain.
-KRudPropertyConnect* MakeConnect(const KRudPropertyHandle& property, KRudPropertyPageEntry* local)
+// The record of the property, made (with an entry of the page's own) when
+// missing; null when the id names no property along the page's chain.
+KRudPropertyConnect* MakeConnect(const KRudPropertyHandle& property)
 {
-    if (local && local->mConnect)
-        return local->mConnect;
     KRudPropertyPage* page = property.GetPage();
     KRudPropertyPageEntry* entry = page->GetOrCreateLocalEntry(property.GetId(), false);
     if (!entry)
@@ -61,15 +58,19 @@ bool KRudPropertyHandle::ConnectSrc(const KRudPropertyHandle& source, uint8_t ty
     if (!IsValid() || !source.IsValid())
         return false;
     // A property that is connected already holds its record in an entry of
-    // its own page: each page is searched once, and only a property without
-    // an entry of its own is looked up along the chain. Both must exist
-    // before either record is made.
+    // its own page, found by one search of that page; only a property
+    // without an entry of its own is looked up further along the chain.
+    // Both must exist before either record is made.
     KRudPropertyPageEntry* destination = mPage->GetLocalEntry(mId);
     KRudPropertyPageEntry* sourceEntry = source.mPage->GetLocalEntry(source.mId);
     if (!NamesProperty(*this, destination) || !NamesProperty(source, sourceEntry))
         return false;
-    KRudPropertyConnect* destinationRecord = MakeConnect(*this, destination);
-    KRudPropertyConnect* sourceRecord = MakeConnect(source, sourceEntry);
+    KRudPropertyConnect* destinationRecord = destination ? destination->mConnect : nullptr;
+    if (!destinationRecord)
+        destinationRecord = MakeConnect(*this);
+    KRudPropertyConnect* sourceRecord = sourceEntry ? sourceEntry->mConnect : nullptr;
+    if (!sourceRecord)
+        sourceRecord = MakeConnect(source);
     return destinationRecord && sourceRecord &&
            destinationRecord->mPoint.ConnectSrc(&sourceRecord->mPoint, type);
 }
