@@ -51,8 +51,10 @@ KString KRudNodeAttribute::GetTypeName() const
 bool KRudNodeAttribute::ConnectNotify(const KRudConnectEvent& event)
 {
     // Only a change made moves the owner: the other steps of a connect or
-    // disconnect need not look for a node.
-    const bool connected = event.mType == KRudConnectEvent::eCONNECTED;
+    // disconnect need not look for a node, nor a connect asked of the
+    // attribute (its Dst forms, as when it joins a document).
+    const bool connected = event.mType == KRudConnectEvent::eCONNECTED &&
+                           event.mDirection == KRudConnectEvent::eASKED_OF_DESTINATION;
     if (connected || event.mType == KRudConnectEvent::eDISCONNECTED) {
         KRudNode* node =
             event.mSrc.GetHandle() == GetRootProperty() ? event.GetDst<KRudNode>() : nullptr;

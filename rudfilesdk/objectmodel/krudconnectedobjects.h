@@ -35,11 +35,14 @@ inline const KRudConnectionPoint* KRudConnectionPointOf(const KRudPropertyHandle
     return entry && entry->mConnect ? &entry->mConnect->mPoint : nullptr;
 }
 
-// The object whose root property point stands for, or null.
+// The object whose root property point stands for, or null. Read on the
+// record's page directly: walks call this for every end they pass.
 inline KRudObject* KRudObjectAtRoot(const KRudConnectionPoint* point)
 {
     const KRudPropertyConnect* record = point ? point->GetOwner() : nullptr;
-    return record ? KRudObjectAtRoot(KRudPropertyHandle(record->mPage, record->mId)) : nullptr;
+    KRudPropertyOwner* owner =
+        record && record->mId == 0 && record->mPage ? record->mPage->GetOwner() : nullptr;
+    return owner ? owner->GetOwnerObject() : nullptr;
 }
 
 // Calls visit with each object connected to property as a source, in the

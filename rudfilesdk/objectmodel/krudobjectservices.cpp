@@ -58,6 +58,22 @@ KRudObject* FirstDstObjectOfClass(const KRudPropertyHandle& root, const KRudClas
     return KRudProperty(root).GetDstObjectOfClass(*classId, 0);
 }
 
+// A member joins its destination's document: the destination itself when
+// it is a document, else the document the destination belongs to. The
+// destination is the owner of the event's destination root property, found
+// once for both classes.
+void JoinDocumentOf(KRudObject& member, KRudObject* destination)
+{
+    if (!destination)
+        return;
+    if (sDocumentClasses && destination->Is(*sDocumentClasses->mDocument)) {
+        member.SetDocument(AsDocument(destination));
+    } else if (destination->Is(KRudObject::ClassId)) {
+        if (KRudDocument* document = destination->GetDocument())
+            member.SetDocument(document);
+    }
+}
+
 // Copies the children of source below destination, skipping references.
 void CopyChildren(const KRudProperty& destination, const KRudProperty& source)
 {
@@ -165,20 +181,19 @@ void KRudObject::SetDocument(KRudDocument* document)
 
 bool KRudObject::ConnectNotify(const KRudConnectEvent& event)
 {
-    if (event.mDirection == KRudConnectEvent::eASKED_OF_DESTINATION &&
-        event.mType == KRudConnectEvent::eCONNECTED &&
-        event.mSrc.GetHandle() == mRootProperty) {
-        const KRudClassId* documentClass = sDocumentClasses ? sDocumentClasses->mDocument : nullptr;
-        if (KRudObject* document = documentClass ? event.GetDstObjectOfClass(*documentClass) : nullptr) {
-            SetDocument(AsDocument(document));
-        } else if (KRudObject* destination = event.GetDstObjectOfClass(KRudObject::ClassId)) {
-            if (KRudDocument* document = destination->GetDocument())
-                SetDocument(document);
-        }
-    }
-    if (event.mType == KRudConnectEvent::eCONNECTING ||
-        event.mType == KRudConnectEvent::eDISCONNECTING)
+    switch (event.mType) {
+    case KRudConnectEvent::eCONNECTING:
+    case KRudConnectEvent::eDISCONNECTING:
         IncrementUpdateId(0);
+        break;
+    case KRudConnectEvent::eCONNECTED:
+        if (event.mDirection == KRudConnectEvent::eASKED_OF_DESTINATION &&
+            event.mSrc.GetHandle() == mRootProperty)
+            JoinDocumentOf(*this, KRudObjectAtRoot(event.mDst.GetHandle()));
+        break;
+    default:
+        break;
+    }
     return true;
 }
 

@@ -8,6 +8,8 @@
 #include "rudfilesdk/objectmodel/krudconnectevent.h"
 #include "rudfilesdk/objectmodel/krudobject.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"
+#include "rudfilesdk/objectmodel/krudpropertyowner.h"
+#include "rudfilesdk/objectmodel/krudpropertypage.h"
 #include "rudfilesdk/objectmodel/krudquery.h"
 
 namespace rudsdk_20102 {
@@ -30,9 +32,13 @@ uint8_t CompleteType(uint8_t type)
     return type;
 }
 
+// The owner of the property's page as KRudProperty::GetRudObject gives it,
+// read inline: each connect asks it of both ends.
 KRudObject* ObjectOf(const KRudPropertyHandle& property)
 {
-    return KRudProperty(property).GetRudObject();
+    const KRudPropertyPage* page = property.GetPage();
+    KRudPropertyOwner* owner = page ? page->GetOwner() : nullptr;
+    return owner ? owner->GetOwnerObject() : nullptr;
 }
 
 KRudProperty RootOf(const KRudObject* object)
@@ -88,7 +94,7 @@ KRudObject* KRudConnectEvent::GetDstObjectOfClass(const KRudClassId& classId) co
 {
     if (!mDst.GetHandle().GetPage() || mDst.GetHandle().GetId() != 0)
         return nullptr;
-    KRudObject* owner = mDst.GetRudObject();
+    KRudObject* owner = ObjectOf(mDst.GetHandle());
     return owner && owner->Is(classId) ? owner : nullptr;
 }
 

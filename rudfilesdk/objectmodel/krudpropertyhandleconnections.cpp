@@ -22,13 +22,20 @@ KRudPropertyConnect* OwnConnect(const KRudPropertyHandle& property)
 KRudPropertyConnect* MakeConnect(const KRudPropertyHandle& property)
 {
     KRudPropertyPage* page = property.GetPage();
-    KRudPropertyPageEntry* entry = page ? page->GetOrCreateLocalEntry(property.GetId(), false)
-                                        : nullptr;
+    KRudPropertyPageEntry* entry = page->GetOrCreateLocalEntry(property.GetId(), false);
     if (!entry)
         return nullptr;
     if (!entry->mConnect)
         entry->mConnect = new KRudPropertyConnect(page, property.GetId());
     return entry->mConnect;
+}
+
+// True when the id of property, whose own entry is local, names a property
+// along its page's chain.
+bool NamesProperty(const KRudPropertyHandle& property, const KRudPropertyPageEntry* local)
+{
+    const KRudPropertyPage* above = property.GetPage()->GetInstanceOf();
+    return local || (above && above->FindEntry(property.GetId()));
 }
 
 KRudPropertyHandle PropertyOf(const KRudConnectionPoint* point)
@@ -51,17 +58,21 @@ bool KRudPropertyHandle::ConnectSrc(const KRudPropertyHandle& source, uint8_t ty
     if (!IsValid() || !source.IsValid())
         return false;
     // A property that is connected already holds its record in an entry of
-    // its own page: only one without a record is looked up along the chain.
-    KRudPropertyConnect* destination = OwnConnect(*this);
-    KRudPropertyConnect* sourceRecord = OwnConnect(source);
-    if ((!destination && !mPage->FindEntry(mId)) ||
-        (!sourceRecord && !source.mPage->FindEntry(source.mId)))
+    // its own page, found by one search of that page; only a property
+    // without an entry of its own is looked up further along the chain.
+    // Both must exist before either record is made.
+    KRudPropertyPageEntry* destination = mPage->GetLocalEntry(mId);
+    KRudPropertyPageEntry* sourceEntry = source.mPage->GetLocalEntry(source.mId);
+    if (!NamesProperty(*this, destination) || !NamesProperty(source, sourceEntry))
         return false;
-    if (!destination)
-        destination = MakeConnect(*this);
+    KRudPropertyConnect* destinationRecord = destination ? destination->mConnect : nullptr;
+    if (!destinationRecord)
+        destinationRecord = MakeConnect(*this);
+    KRudPropertyConnect* sourceRecord = sourceEntry ? sourceEntry->mConnect : nullptr;
     if (!sourceRecord)
         sourceRecord = MakeConnect(source);
-    return destination && sourceRecord && destination->mPoint.ConnectSrc(&sourceRecord->mPoint, type);
+    return destinationRecord && sourceRecord &&
+           destinationRecord->mPoint.ConnectSrc(&sourceRecord->mPoint, type);
 }
 
 bool KRudPropertyHandle::ConnectDst(const KRudPropertyHandle& destination, uint8_t type)

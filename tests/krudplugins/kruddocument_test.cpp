@@ -9,6 +9,7 @@
 #include "rudfilesdk/krudplugins/kruddocumentinfo.h"
 #include "rudfilesdk/krudplugins/krudtakeinfo.h"
 #include "rudfilesdk/objectmodel/krudcontenthandler.h"
+#include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "tests/krudplugins/krudscenetestmanager.h"
 
 using namespace rudsdk_20102;
@@ -250,6 +251,49 @@ TEST_F(DocumentTest, MembershipAndNesting)
     EXPECT_FALSE(root->IsMember(inner));
     inner->SetDocument(nullptr);
     EXPECT_EQ(inner->GetDocument(), nullptr);
+}
+
+// The document refuses, through its root's Src forms, a source that is
+// connected to its root already, whichever property of its owner it is;
+// the Dst forms are asked of the source and are not refused.
+TEST_F(DocumentTest, RootRefusesOnlyASecondSrcConnectionOfTheSameSource)
+{
+    const KRudDataType& number = KRudGetDataType(eDT_NUMBER);
+    struct Case {
+        const char* name;
+        bool alreadyConnected;  // to the root, before the second connect
+        bool asSourceForm;      // the second connect through the source's Dst form
+        int expectedCount;      // connections between the two afterwards
+    };
+    const Case cases[] = {
+        {"a source without any connection joins", false, false, 1},
+        {"the same source again is refused", true, false, 1},
+        {"the same source again through its Dst form", true, true, 2},
+    };
+    for (const Case& c : cases) {
+        KRudDocument* document = MakeDocument("Doc");
+        KRudObject* owner = KRudObject::Create(mManager, "Owner");
+        for (const bool onRoot : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (onRoot ? ", root" : ", property"));
+            KRudProperty source = onRoot ? KRudProperty(owner->GetRootProperty())
+                                         : KRudProperty::CreateOnObject(owner, "Out", number);
+            KRudProperty root(document->GetRootProperty());
+            if (c.alreadyConnected)
+                ASSERT_TRUE(root.ConnectSrcProperty(source));
+            const bool connected = c.asSourceForm ? source.ConnectDstProperty(root)
+                                                  : root.ConnectSrcProperty(source);
+            EXPECT_EQ(connected, c.asSourceForm || !c.alreadyConnected);
+            int count = 0;
+            for (int i = 0; i < root.GetHandle().GetSrcCount(nullptr); ++i)
+                count += root.GetSrcProperty(i) == source;
+            EXPECT_EQ(count, c.expectedCount);
+        }
+        // Connected to another property of the document, an object still
+        // joins.
+        KRudObject* other = KRudObject::Create(mManager, "Other");
+        ASSERT_TRUE(KRudProperty::CreateOnObject(document, "Slot", number).ConnectSrcObject(other));
+        EXPECT_TRUE(KRudProperty(document->GetRootProperty()).ConnectSrcObject(other)) << c.name;
+    }
 }
 
 TEST_F(DocumentTest, ReferencedDocumentsAndObjects)

@@ -118,6 +118,37 @@ TEST_F(ObjectDocumentTest, PropertySourcesDoNotJoinTheDocument)
     EXPECT_EQ(onProperty->GetDocument(), nullptr);
 }
 
+// A source connected later joins when it becomes a source of the root of
+// the document or of a member; a source of another property joins only
+// when its object's destination joins.
+TEST_F(ObjectDocumentTest, LaterSourcesJoinThroughARootOnly)
+{
+    KRudDocument* document = KRudDocument::Create(mManager, "Doc");
+    KRudObject* member = Make("Member");
+    ASSERT_TRUE(Root(document).ConnectSrcObject(member));
+    const KRudDataType& number = KRudGetDataType(eDT_NUMBER);
+    struct Case {
+        const char* name;
+        KRudProperty destination;
+        bool joins;
+    };
+    const Case cases[] = {
+        {"the document's root", Root(document), true},
+        {"a member's root", Root(member), true},
+        {"a property of the document", KRudProperty::CreateOnObject(document, "Slot", number), false},
+        {"a property of a member", KRudProperty::CreateOnObject(member, "Slot", number), false},
+    };
+    for (const Case& c : cases) {
+        KRudObject* source = Make("Source");
+        KRudObject* sourceOfSource = Make("SourceOfSource");
+        ASSERT_TRUE(Root(source).ConnectSrcObject(sourceOfSource));
+        KRudProperty destination = c.destination;
+        ASSERT_TRUE(destination.ConnectSrcObject(source)) << c.name;
+        EXPECT_EQ(source->GetDocument(), c.joins ? document : nullptr) << c.name;
+        EXPECT_EQ(sourceOfSource->GetDocument(), c.joins ? document : nullptr) << c.name;
+    }
+}
+
 TEST_F(ObjectDocumentTest, SetDocumentRules)
 {
     KRudDocument* first = KRudDocument::Create(mManager, "First");

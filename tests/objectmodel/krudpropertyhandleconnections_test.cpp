@@ -89,3 +89,38 @@ TEST_F(HandleConnectionTest, RefusedAndNeutralCases)
     for (int index : {-1, 1})
         EXPECT_FALSE(speed.GetSrc(nullptr, index).IsValid()) << index;
 }
+
+// Both ends are known to name a property before either gets a record, and
+// an end's own entry, with or without a record, is the one the record is
+// kept in, whichever page holds the other end.
+TEST_F(HandleConnectionTest, RecordsAreMadeOnlyWhenBothEndsExist)
+{
+    const int heightId = mClassRoot.Add("Height", mNumber).GetId();
+    const KRudPropertyHandle height(mObjectA.GetPage(), heightId);
+    const KRudPropertyHandle missing(mObjectA.GetPage(), 999);
+    KRudPropertyHandle speed = Speed(mObjectA);
+    EXPECT_FALSE(speed.ConnectSrc(missing, 0x06));
+    EXPECT_FALSE(KRudPropertyHandle(missing).ConnectSrc(speed, 0x06));
+    EXPECT_EQ(mObjectA.GetPage()->GetLocalEntry(mSpeedId), nullptr);
+    EXPECT_EQ(mObjectA.GetPage()->GetLocalEntry(999), nullptr);
+
+    // An own entry that holds a value but no record gets the record; the
+    // value stays.
+    const double value = 4.5;
+    ASSERT_TRUE(speed.Set(&value, eRUD_NUMBER, false));
+    const KRudPropertyPageEntry* own = mObjectA.GetPage()->GetLocalEntry(mSpeedId);
+    ASSERT_NE(own, nullptr);
+    ASSERT_EQ(own->mConnect, nullptr);
+    // Both ends on one page, the source without an entry of its own.
+    ASSERT_TRUE(speed.ConnectSrc(height, 0x06));
+    EXPECT_EQ(mObjectA.GetPage()->GetLocalEntry(mSpeedId), own);
+    EXPECT_NE(own->mConnect, nullptr);
+    ASSERT_NE(mObjectA.GetPage()->GetLocalEntry(heightId), nullptr);
+    EXPECT_NE(mObjectA.GetPage()->GetLocalEntry(heightId)->mConnect, nullptr);
+    double read = 0;
+    ASSERT_TRUE(speed.Get(&read, eRUD_NUMBER));
+    EXPECT_EQ(read, value);
+    EXPECT_EQ(speed.GetSrc(nullptr, 0), height);
+    EXPECT_EQ(height.GetDst(nullptr, 0), speed);
+    EXPECT_EQ(Speed(mClassRoot).GetSrcCount(nullptr), 0);
+}
