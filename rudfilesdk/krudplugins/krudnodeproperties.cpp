@@ -233,12 +233,13 @@ void ReadInputs(const KRudNode& node, KRefreshValues& values)
     int ids[kRefreshInputCount];
     int count = 0;
     if (together) {
+        // Rising ids above -1 on one page are valid handles.
+        int previous = -1;
         ForEachInput(node, values, [&](const KRudProperty& property, auto&) {
             const KRudPropertyHandle& handle = property.GetHandle();
-            ids[count] = handle.GetId();
-            together = together && handle.GetPage() == page && handle.IsValid() &&
-                       (count == 0 || ids[count - 1] < ids[count]);
-            ++count;
+            const int id = handle.GetId();
+            together &= (handle.GetPage() == page) & (id > previous);
+            ids[count++] = previous = id;
         });
     }
     if (!together) {

@@ -354,17 +354,21 @@ void KRudPropertyPage::FindValues(const int* ids, int count, KRudPropertyValue**
         // run: ids rising one by one from the first's, each id then sits at
         // its distance from the first.
         const int span = ids[count - 1] - ids[0];
-        const bool run = entries[first].mKey == ids[0] && span < end - first &&
-                         entries[first + span].mKey == ids[count - 1];
-        for (int i = 0, index = first; i < count; ++i) {
-            if (run) {
-                index = first + (ids[i] - ids[0]);
-            } else {
-                while (index < end && entries[index].mKey < ids[i]) ++index;
-                if (index == end) break;
-                if (entries[index].mKey != ids[i]) continue;
+        if (entries[first].mKey == ids[0] && span < end - first &&
+            entries[first + span].mKey == ids[count - 1]) {
+            for (int i = 0; i < count; ++i) {
+                KRudPropertyValue* value = EntryAt(entries, first + (ids[i] - ids[0]))->mValue;
+                if (!values[i] && value) {
+                    values[i] = value;
+                    --missing;
+                }
             }
-            if (values[i]) continue;
+            continue;
+        }
+        for (int i = 0, index = first; i < count; ++i) {
+            while (index < end && entries[index].mKey < ids[i]) ++index;
+            if (index == end) break;
+            if (values[i] || entries[index].mKey != ids[i]) continue;
             if (KRudPropertyValue* value = EntryAt(entries, index)->mValue) {
                 values[i] = value;
                 --missing;
