@@ -171,19 +171,6 @@ struct KRefreshValues {
 
 constexpr int kRefreshInputCount = 2 + KRudPivotSet::eVECTOR_COUNT + 3 * 9;
 
-template <class Visit>
-void ForEachLimitInput(const KRudNode::KLimitProperties& properties, KLimitValues& values,
-                       Visit& visit)
-{
-    visit(properties.mActive, values.mActive);
-    visit(properties.mMin, values.mMin);
-    visit(properties.mMax, values.mMax);
-    for (int axis = 0; axis < 3; ++axis)
-        visit(properties.mMinEnabled[axis], values.mMinEnabled[axis]);
-    for (int axis = 0; axis < 3; ++axis)
-        visit(properties.mMaxEnabled[axis], values.mMaxEnabled[axis]);
-}
-
 // Calls visit(property, value) for each input of the refresh and the place
 // of its value, in the order the properties are made, which is that of
 // their ids. Written out rather than listed, so that each call knows its
@@ -195,14 +182,23 @@ void ForEachInput(const KRudNode& node, KRefreshValues& values, Visit&& visit)
         for (int vector : which)
             visit(node.*kPivotProperties[vector], values.mPivots[vector]);
     };
+    const auto limits = [&](const KRudNode::KLimitProperties& properties, KLimitValues& kind) {
+        visit(properties.mActive, kind.mActive);
+        visit(properties.mMin, kind.mMin);
+        visit(properties.mMax, kind.mMax);
+        for (int axis = 0; axis < 3; ++axis)
+            visit(properties.mMinEnabled[axis], kind.mMinEnabled[axis]);
+        for (int axis = 0; axis < 3; ++axis)
+            visit(properties.mMaxEnabled[axis], kind.mMaxEnabled[axis]);
+    };
     visit(node.mQuaternionInterpolate, values.mQuaternionInterpolate);
     pivots({KRudPivotSet::eROTATION_OFFSET, KRudPivotSet::eROTATION_PIVOT,
             KRudPivotSet::eSCALING_OFFSET, KRudPivotSet::eSCALING_PIVOT});
-    ForEachLimitInput(node.mTranslationLimitProperties, values.mLimits[0], visit);
+    limits(node.mTranslationLimitProperties, values.mLimits[0]);
     visit(node.mRotationOrder, values.mRotationOrder);
     pivots({KRudPivotSet::ePRE_ROTATION, KRudPivotSet::ePOST_ROTATION});
-    ForEachLimitInput(node.mRotationLimitProperties, values.mLimits[1], visit);
-    ForEachLimitInput(node.mScalingLimitProperties, values.mLimits[2], visit);
+    limits(node.mRotationLimitProperties, values.mLimits[1]);
+    limits(node.mScalingLimitProperties, values.mLimits[2]);
     pivots({KRudPivotSet::eGEOMETRIC_TRANSLATION, KRudPivotSet::eGEOMETRIC_ROTATION,
             KRudPivotSet::eGEOMETRIC_SCALING});
 }
