@@ -407,19 +407,17 @@ void KRudNode::UpdatePivotsAndLimitsFromProperties()
     ReadInputs(*this, values);
     const bool quaternionInterpolate = values.mQuaternionInterpolate;
 
-    KRudVector4 vectors[KRudPivotSet::eVECTOR_COUNT];
     const KRudPivotSet& defaults = KRudPivotSet::Default();
     bool pivotsAtDefaults = values.mRotationOrder == 0 && !quaternionInterpolate;
     for (int which = 0; which < KRudPivotSet::eVECTOR_COUNT; ++which) {
-        vectors[which] = ToVector(values.mPivots[which]);
         for (int axis = 0; axis < 3; ++axis)
-            pivotsAtDefaults = pivotsAtDefaults && vectors[which][axis] == defaults.mVectors[which][axis];
+            pivotsAtDefaults &= values.mPivots[which][axis] == defaults.mVectors[which][axis];
     }
 
     if (!pivotsAtDefaults) {
         SetRotationOrder(eSOURCE_SET, values.mRotationOrder);
         for (int which = 0; which < KRudPivotSet::eVECTOR_COUNT; ++which)
-            SetPivotVector(eSOURCE_SET, which, vectors[which]);
+            SetPivotVector(eSOURCE_SET, which, ToVector(values.mPivots[which]));
         SetUseRotationSpaceForLimitOnly(eSOURCE_SET, KRudGet<rudBool1>(mRotationSpaceForLimitOnly));
         if (quaternionInterpolate)
             mTransformData->EditPivotSet(eSOURCE_SET).mQuaternionInterpolation = true;
