@@ -4,6 +4,7 @@
 #include "rudfilesdk/krudplugins/krudnode.h"
 
 #include <initializer_list>
+#include <type_traits>
 #include <typeinfo>
 
 #include "rudfilesdk/animation/kfcurvenode.h"
@@ -169,6 +170,8 @@ struct KRefreshValues {
     rudInteger1 mRotationOrder{};
 };
 
+// The calls ForEachInput makes: two single values, the pivot vectors and
+// nine values per kind of limits.
 constexpr int kRefreshInputCount = 2 + KRudPivotSet::eVECTOR_COUNT + 3 * 9;
 
 // Calls visit(property, value) for each input of the refresh and the place
