@@ -445,14 +445,15 @@ protected:
     // container's destruction and the transform record's deletion.
     void Destruct(bool recursive, bool dependents) override;
 
-private:
     // Nodes are taken from slabs in creation order, so that a pass over
     // nodes made together reads adjacent memory (krudcreationorderslabs.h);
-    // an object of a derived class comes from the heap as usual.
+    // an object of a derived class comes from the heap as usual. Derived
+    // classes make and delete their objects through these.
     static void* operator new(size_t size);
     static void* operator new(size_t size, const std::nothrow_t&) noexcept;
     static void operator delete(void* node, size_t size) noexcept;
 
+private:
     bool IsSelfOrAncestor(const KRudNode* node) const;
     void SetPivotVector(EPivotSet set, int which, const KRudVector4& vector);
     KRudVector4 GetPivotVector(EPivotSet set, int which) const;

@@ -4,6 +4,7 @@
 #include "rudfilesdk/krudplugins/krudnode.h"
 
 #include <initializer_list>
+#include <type_traits>
 #include <typeinfo>
 
 #include "rudfilesdk/animation/kfcurvenode.h"
@@ -151,65 +152,6 @@ void LimitsToProperties(const KRudLimits& limits, bool active, KRudNode::KLimitP
     SetVector(properties.mMax, limits.GetMax());
 }
 
-// One value the refresh from the properties reads: the property and where
-// its value goes, in the type it is read as.
-struct KInput {
-    const KRudProperty* mProperty;
-    void* mValue;
-    int mType;
-    void (*mCopy)(void* value, const void* storage);  // storage of mType
-};
-
-template <class T>
-void CopyAs(void* value, const void* storage)
-{
-    *static_cast<T*>(value) = *static_cast<const T*>(storage);
-}
-
-template <class T>
-KInput InputOf(const KRudTypedProperty<T>& property, T& value)
-{
-    return KInput{&property, &value, KRudTypeCodeOf<T>::value, &CopyAs<T>};
-}
-
-// Reads each input as its typed property's Get would into a zeroed value. A
-// node of this very class answers every value read of its own properties
-// with yes and does nothing more, so its reads skip that question and find
-// the values of all inputs on its page in one pass over the page chain; the
-// inputs come in the order the properties are made, which is that of their
-// ids. An object of a derived class, which may answer otherwise, or inputs
-// out of that order are read one by one.
-void ReadInputs(const KRudNode& node, KInput* inputs, int count)
-{
-    constexpr int kMostInputs = 48;
-    const KRudPropertyPage* page = inputs[0].mProperty->GetHandle().GetPage();
-    bool together = typeid(node) == typeid(KRudNode) && page && count <= kMostInputs;
-    int ids[kMostInputs];
-    for (int i = 0; together && i < count; ++i) {
-        const KRudPropertyHandle& handle = inputs[i].mProperty->GetHandle();
-        ids[i] = handle.GetId();
-        together = handle.GetPage() == page && handle.IsValid() && (i == 0 || ids[i - 1] < ids[i]);
-    }
-    if (!together) {
-        for (int i = 0; i < count; ++i)
-            inputs[i].mProperty->Get(inputs[i].mValue, inputs[i].mType);
-        return;
-    }
-    KRudPropertyValue* values[kMostInputs];
-    page->FindValues(ids, count, values);
-    for (int i = 0; i < count; ++i) {
-        const KRudPropertyValue* value = values[i];
-        if (value && value->GetStorage()) {
-            const KInput& input = inputs[i];
-            // A value of the input's own type needs no conversion.
-            if (value->GetType() == input.mType)
-                input.mCopy(input.mValue, value->GetStorage());
-            else
-                KRudTypeCopy(input.mValue, input.mType, value->GetStorage(), value->GetType());
-        }
-    }
-}
-
 // The values of a node's limit properties of one kind.
 struct KLimitValues {
     rudBool1 mActive{};
@@ -219,18 +161,98 @@ struct KLimitValues {
     rudBool1 mMaxEnabled[3]{};
 };
 
-// Appends the inputs of one kind's limit properties; returns the end.
-KInput* AddLimitInputs(KInput* end, const KRudNode::KLimitProperties& properties,
-                       KLimitValues& values)
+// The values the refresh from the properties reads, each as its typed
+// property's Get would give it into a zeroed value.
+struct KRefreshValues {
+    rudBool1 mQuaternionInterpolate{};
+    rudDouble3 mPivots[KRudPivotSet::eVECTOR_COUNT]{};
+    KLimitValues mLimits[3];
+    rudInteger1 mRotationOrder{};
+};
+
+// The calls ForEachInput makes: two single values, the pivot vectors and
+// nine values per kind of limits.
+constexpr int kRefreshInputCount = 2 + KRudPivotSet::eVECTOR_COUNT + 3 * 9;
+
+// Calls visit(property, value) for each input of the refresh and the place
+// of its value, in the order the properties are made, which is that of
+// their ids. Written out rather than listed, so that each call knows its
+// property's type.
+template <class Visit>
+void ForEachInput(const KRudNode& node, KRefreshValues& values, Visit&& visit)
 {
-    *end++ = InputOf(properties.mActive, values.mActive);
-    *end++ = InputOf(properties.mMin, values.mMin);
-    *end++ = InputOf(properties.mMax, values.mMax);
-    for (int axis = 0; axis < 3; ++axis)
-        *end++ = InputOf(properties.mMinEnabled[axis], values.mMinEnabled[axis]);
-    for (int axis = 0; axis < 3; ++axis)
-        *end++ = InputOf(properties.mMaxEnabled[axis], values.mMaxEnabled[axis]);
-    return end;
+    const auto pivots = [&](std::initializer_list<int> which) {
+        for (int vector : which)
+            visit(node.*kPivotProperties[vector], values.mPivots[vector]);
+    };
+    const auto limits = [&](const KRudNode::KLimitProperties& properties, KLimitValues& kind) {
+        visit(properties.mActive, kind.mActive);
+        visit(properties.mMin, kind.mMin);
+        visit(properties.mMax, kind.mMax);
+        for (int axis = 0; axis < 3; ++axis)
+            visit(properties.mMinEnabled[axis], kind.mMinEnabled[axis]);
+        for (int axis = 0; axis < 3; ++axis)
+            visit(properties.mMaxEnabled[axis], kind.mMaxEnabled[axis]);
+    };
+    visit(node.mQuaternionInterpolate, values.mQuaternionInterpolate);
+    pivots({KRudPivotSet::eROTATION_OFFSET, KRudPivotSet::eROTATION_PIVOT,
+            KRudPivotSet::eSCALING_OFFSET, KRudPivotSet::eSCALING_PIVOT});
+    limits(node.mTranslationLimitProperties, values.mLimits[0]);
+    visit(node.mRotationOrder, values.mRotationOrder);
+    pivots({KRudPivotSet::ePRE_ROTATION, KRudPivotSet::ePOST_ROTATION});
+    limits(node.mRotationLimitProperties, values.mLimits[1]);
+    limits(node.mScalingLimitProperties, values.mLimits[2]);
+    pivots({KRudPivotSet::eGEOMETRIC_TRANSLATION, KRudPivotSet::eGEOMETRIC_ROTATION,
+            KRudPivotSet::eGEOMETRIC_SCALING});
+}
+
+// value as the record holds it: of the value's own type it needs no
+// conversion.
+template <class T>
+void CopyFromRecord(const KRudPropertyValue* record, T& value)
+{
+    if (!record || !record->GetStorage())
+        return;
+    if (record->GetType() == KRudTypeCodeOf<T>::value)
+        value = *static_cast<const T*>(record->GetStorage());
+    else
+        KRudTypeCopy(&value, KRudTypeCodeOf<T>::value, record->GetStorage(), record->GetType());
+}
+
+// Reads every input as its typed property's Get would. A node of this very
+// class answers every value read of its own properties with yes and does
+// nothing more, so its reads skip that question and find the values of all
+// inputs in one pass over the page chain, which passes over a page holding
+// none of them at once. An object of a derived class, which may answer
+// otherwise, or inputs out of id order are read one by one.
+void ReadInputs(const KRudNode& node, KRefreshValues& values)
+{
+    const KRudPropertyPage* page = node.mQuaternionInterpolate.GetHandle().GetPage();
+    bool together = typeid(node) == typeid(KRudNode) && page;
+    int ids[kRefreshInputCount];
+    int count = 0;
+    if (together) {
+        // Rising ids above -1 on one page are valid handles.
+        int previous = -1;
+        ForEachInput(node, values, [&](const KRudProperty& property, auto&) {
+            const KRudPropertyHandle& handle = property.GetHandle();
+            const int id = handle.GetId();
+            together &= (handle.GetPage() == page) & (id > previous);
+            ids[count++] = previous = id;
+        });
+    }
+    if (!together) {
+        ForEachInput(node, values, [](const auto& property, auto& value) {
+            property.Get(&value, KRudTypeCodeOf<std::decay_t<decltype(value)>>::value);
+        });
+        return;
+    }
+    KRudPropertyValue* records[kRefreshInputCount];
+    page->FindValues(ids, count, records);
+    count = 0;
+    ForEachInput(node, values, [&](const KRudProperty&, auto& value) {
+        CopyFromRecord(records[count++], value);
+    });
 }
 
 void ValuesToLimits(const KLimitValues& values, KRudLimits& limits)
@@ -384,55 +406,31 @@ void KRudNode::UpdatePropertiesFromPivotsAndLimits()
 void KRudNode::UpdatePivotsAndLimitsFromProperties()
 {
     // Nothing below writes a property, so each is read once.
-    rudInteger1 rotationOrder = 0;
-    rudBool1 quaternionInterpolate = false;
-    rudDouble3 pivots[KRudPivotSet::eVECTOR_COUNT]{};
-    KLimitValues limitValues[3];
-    KInput inputs[2 + KRudPivotSet::eVECTOR_COUNT + 3 * 9];
-    KInput* end = inputs;
-    const auto addPivots = [&](std::initializer_list<int> which) {
-        for (int vector : which)
-            *end++ = InputOf(this->*kPivotProperties[vector], pivots[vector]);
-    };
-    // In the order the properties are made, which is that of their ids.
-    *end++ = InputOf(mQuaternionInterpolate, quaternionInterpolate);
-    addPivots({KRudPivotSet::eROTATION_OFFSET, KRudPivotSet::eROTATION_PIVOT,
-               KRudPivotSet::eSCALING_OFFSET, KRudPivotSet::eSCALING_PIVOT});
-    end = AddLimitInputs(end, mTranslationLimitProperties, limitValues[0]);
-    *end++ = InputOf(mRotationOrder, rotationOrder);
-    addPivots({KRudPivotSet::ePRE_ROTATION, KRudPivotSet::ePOST_ROTATION});
-    end = AddLimitInputs(end, mRotationLimitProperties, limitValues[1]);
-    end = AddLimitInputs(end, mScalingLimitProperties, limitValues[2]);
-    addPivots({KRudPivotSet::eGEOMETRIC_TRANSLATION, KRudPivotSet::eGEOMETRIC_ROTATION,
-               KRudPivotSet::eGEOMETRIC_SCALING});
-    ReadInputs(*this, inputs, int(end - inputs));
+    KRefreshValues values;
+    ReadInputs(*this, values);
+    const bool quaternionInterpolate = values.mQuaternionInterpolate;
 
-    KRudVector4 vectors[KRudPivotSet::eVECTOR_COUNT];
     const KRudPivotSet& defaults = KRudPivotSet::Default();
-    bool pivotsAtDefaults = rotationOrder == 0 && !quaternionInterpolate;
+    bool pivotsAtDefaults = values.mRotationOrder == 0 && !quaternionInterpolate;
     for (int which = 0; which < KRudPivotSet::eVECTOR_COUNT; ++which) {
-        vectors[which] = ToVector(pivots[which]);
         for (int axis = 0; axis < 3; ++axis)
-            pivotsAtDefaults = pivotsAtDefaults && vectors[which][axis] == defaults.mVectors[which][axis];
+            pivotsAtDefaults &= values.mPivots[which][axis] == defaults.mVectors[which][axis];
     }
 
     if (!pivotsAtDefaults) {
-        SetRotationOrder(eSOURCE_SET, rotationOrder);
+        SetRotationOrder(eSOURCE_SET, values.mRotationOrder);
         for (int which = 0; which < KRudPivotSet::eVECTOR_COUNT; ++which)
-            SetPivotVector(eSOURCE_SET, which, vectors[which]);
-        rudBool1 limitOnly = false;
-        KInput input = InputOf(mRotationSpaceForLimitOnly, limitOnly);
-        ReadInputs(*this, &input, 1);
-        SetUseRotationSpaceForLimitOnly(eSOURCE_SET, limitOnly);
+            SetPivotVector(eSOURCE_SET, which, ToVector(values.mPivots[which]));
+        SetUseRotationSpaceForLimitOnly(eSOURCE_SET, KRudGet<rudBool1>(mRotationSpaceForLimitOnly));
         if (quaternionInterpolate)
             mTransformData->EditPivotSet(eSOURCE_SET).mQuaternionInterpolation = true;
         mTransformData->ResetPivotSet(eDESTINATION_SET);
     }
 
     KRudNodeLimits& limits = GetLimits();
-    ValuesToLimits(limitValues[0], limits.GetTranslationLimits());
-    ValuesToLimits(limitValues[1], limits.GetRotationLimits());
-    ValuesToLimits(limitValues[2], limits.GetScalingLimits());
+    ValuesToLimits(values.mLimits[0], limits.GetTranslationLimits());
+    ValuesToLimits(values.mLimits[1], limits.GetRotationLimits());
+    ValuesToLimits(values.mLimits[2], limits.GetScalingLimits());
 
     if (quaternionInterpolate) {
         for (int take = 0; take < GetTakeNodeCount(); ++take) {

@@ -347,12 +347,28 @@ void KRudPropertyPage::FindValues(const int* ids, int count, KRudPropertyValue**
     for (const KRudPropertyPage* page = this; page && missing > 0; page = page->mInstanceOf) {
         const KSortedPairArray<int>& entries = page->mEntries;
         const int end = entries.GetCount();
-        int index = LowerBound(entries, ids[0]);
+        const int first = LowerBound(entries, ids[0]);
         // An object's page mostly holds nothing in the range.
-        if (index == end || entries[index].mKey > ids[count - 1]) continue;
-        for (int i = 0; i < count && index < end; ++i) {
+        if (first == end || entries[first].mKey > ids[count - 1]) continue;
+        // A class's root page mostly holds the whole range in one unbroken
+        // run: ids rising one by one from the first's, each id then sits at
+        // its distance from the first.
+        const int span = ids[count - 1] - ids[0];
+        if (entries[first].mKey == ids[0] && span < end - first &&
+            entries[first + span].mKey == ids[count - 1]) {
+            for (int i = 0; i < count; ++i) {
+                KRudPropertyValue* value = EntryAt(entries, first + (ids[i] - ids[0]))->mValue;
+                if (!values[i] && value) {
+                    values[i] = value;
+                    --missing;
+                }
+            }
+            continue;
+        }
+        for (int i = 0, index = first; i < count; ++i) {
             while (index < end && entries[index].mKey < ids[i]) ++index;
-            if (values[i] || index == end || entries[index].mKey != ids[i]) continue;
+            if (index == end) break;
+            if (values[i] || entries[index].mKey != ids[i]) continue;
             if (KRudPropertyValue* value = EntryAt(entries, index)->mValue) {
                 values[i] = value;
                 --missing;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -9,10 +11,36 @@
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudnodelimitsaccessor.h"
 #include "rudfilesdk/krudplugins/krudnodetransformdata.h"
+#include "rudfilesdk/objectmodel/krudlayoutstamp.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"
 #include "rudfilesdk/objectmodel/krudpropertyhandle.h"
 #include "tests/krudplugins/krudnode_test_support.h"
+
+namespace rudsdk_20102 {
+
+// A node of a derived class: its refresh reads each input through Get,
+// which asks it first; it refuses reads of "TranslationActive" on demand.
+class OneByOneNode : public KRudNode {
+    KRUD_OBJECT_DECLARE(OneByOneNode)
+
+public:
+    bool mRefuseTranslationActive = false;
+
+    bool PropertyNotify(EPropertyNotifyType type, KRudProperty* property) override
+    {
+        if (mRefuseTranslationActive && type == eVALUE_GETTING && property &&
+            property->GetHandle() == mTranslationLimitProperties.mActive.GetHandle())
+            return false;
+        return KRudNode::PropertyNotify(type, property);
+    }
+
+protected:
+    OneByOneNode(KRudObjectRegistrar* manager, const char* name) : KRudNode(manager, name) {}
+};
+inline KRudClassId OneByOneNode::ClassId;
+
+}  // namespace rudsdk_20102
 
 using namespace rudsdk_20102;
 
@@ -329,6 +357,301 @@ TEST_F(NodePropertiesTest, QuaternionInterpolationReachesTheRotationChannelOfEve
         EXPECT_TRUE(node->mLclRotation.GetKFCurveNode(false, take)->GetQuaternionInterpolation());
         EXPECT_FALSE(node->mLclTranslation.GetKFCurveNode(true, take)->GetQuaternionInterpolation());
     }
+}
+
+// ---------------------------------------------------------------- one pass and one by one
+
+// The pivot and limit refresh from the properties reads the inputs of a
+// node of its very class in one pass over the page chain, and those of any
+// other node one by one through each property's Get. Each case below sets a
+// node of each kind up alike and expects both refreshes to leave everything
+// a later getter or evaluation reads exactly alike.
+
+void SetInt(KRudTypedProperty<rudInteger1>& property, int value)
+{
+    property.Set(&value, eRUD_INTEGER);
+}
+
+// The same property on the page of the node's class, whose values every
+// node of the class shows unless it holds its own.
+KRudPropertyHandle OnClass(const KRudNode& node, const KRudProperty& property)
+{
+    return KRudPropertyHandle(node.GetClassRootProperty().GetPage(), property.GetHandle().GetId());
+}
+
+void AppendNumbers(std::string& text, const char* label, const double* values, int count)
+{
+    text += label;
+    for (int i = 0; i < count; ++i) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, " %.17g", values[i]);
+        text += buffer;
+    }
+    text += "\n";
+}
+
+void AppendVector(std::string& text, const char* label, const KRudVector4& vector)
+{
+    const double values[4] = {vector[0], vector[1], vector[2], vector[3]};
+    AppendNumbers(text, label, values, 4);
+}
+
+void AppendRange(std::string& text, const char* label, const KRudNodeLimitRange& range)
+{
+    text += std::string(label) + " flags " + std::to_string(range.mFlags) + "\n";
+    AppendVector(text, "  min", range.mMin);
+    AppendVector(text, "  max", range.mMax);
+    AppendVector(text, "  spare", range.mSpare);
+}
+
+// Everything the refresh may write, and what evaluations then give.
+std::string Snapshot(KRudNode& node)
+{
+    std::string text;
+    const KRudNodeTransformData& data = node.GetTransformData();
+    for (KRudNode::EPivotSet set : {KRudNode::eSOURCE_SET, KRudNode::eDESTINATION_SET}) {
+        const KRudPivotSet& pivots = data.GetPivotSet(set);
+        text += "set " + std::to_string(set) + (data.HasPivotSet(set) ? " made" : " default") +
+                " order " + std::to_string(pivots.mRotationOrder) + " limit-only " +
+                std::to_string(pivots.mRotationSpaceForLimitOnly) + " quaternion " +
+                std::to_string(pivots.mQuaternionInterpolation) + " state " +
+                std::to_string(data.GetPivotState(set)) + "\n";
+        for (const KRudVector4& vector : pivots.mVectors)
+            AppendVector(text, "  vector", vector);
+    }
+    const KRudTransformDefinition& definition = data.mDefinition;
+    text += "definition offsets " + std::to_string(definition.mOffsetFlags) + " inherit " +
+            std::to_string(definition.mInheritType) + " limit-only " +
+            std::to_string(definition.mRotationSpaceForLimitOnly) + " rotation flags " +
+            std::to_string(definition.mRotationSpace.mRotationFlags) + " order " +
+            std::to_string(definition.mRotationSpace.mRotationOrder.GetIndex()) + "\n";
+    AppendRange(text, "translation limits", definition.mTranslationLimits);
+    AppendRange(text, "rotation limits", definition.mRotationSpace.mRotationLimits);
+    AppendRange(text, "scaling limits", definition.mScalingLimits);
+    AppendNumbers(text, "pre-rotation", definition.mRotationSpace.mPreRotation.Data(), 16);
+    AppendNumbers(text, "post-rotation", definition.mRotationSpace.mPostRotation.Data(), 16);
+    AppendVector(text, "rotation offset", definition.mRotationOffset);
+    AppendVector(text, "rotation pivot", definition.mRotationPivot);
+    AppendVector(text, "scaling offset", definition.mScalingOffset);
+    AppendVector(text, "scaling pivot", definition.mScalingPivot);
+    KRudNodeLimits& limits = node.GetLimits();
+    text += "active " + std::to_string(limits.GetTranslationActive()) +
+            std::to_string(limits.GetRotationActive()) + std::to_string(limits.GetScalingActive()) + "\n";
+    for (int take = 0; take < node.GetTakeNodeCount(); ++take) {
+        const char* name = node.GetTakeNodeName(take);
+        const KFCurveNode* rotation = node.mLclRotation.GetKFCurveNode(false, name);
+        text += std::string("take ") + name + " rotation curves " +
+                (rotation ? std::to_string(rotation->GetQuaternionInterpolation()) : "none") + "\n";
+    }
+    const KRudAffineMatrix defaultGlobal = node.EvaluateDefaultGlobalTransform();
+    const KRudAffineMatrix timedGlobal = node.EvaluateGlobalTransform(KTime(0));
+    for (const KRudAffineMatrix* matrix : {&defaultGlobal, &timedGlobal})
+        for (int row = 0; row < 4; ++row)
+            AppendVector(text, "global", (*matrix)[row]);
+    AppendVector(text, "limited rotation", node.EvaluateDefaultLocalRotation(true));
+    AppendVector(text, "limited translation", node.EvaluateDefaultLocalTranslation(true));
+    AppendVector(text, "limited scaling", node.EvaluateDefaultLocalScaling(true));
+    return text;
+}
+
+// Writes a value of its own, not the class's, to every property from the
+// first input to the last, inputs and the properties between them alike.
+void WriteWholeRange(KRudNode& node)
+{
+    const int first = node.mQuaternionInterpolate.GetHandle().GetId();
+    const int last = node.mGeometricScaling.GetHandle().GetId();
+    for (KRudProperty property = node.GetFirstProperty(); property.IsValid();
+         property = node.GetNextProperty(property)) {
+        const int id = property.GetHandle().GetId();
+        if (id < first || id > last)
+            continue;
+        const rudBool1 yes = true;
+        const rudInteger1 item = 2;
+        const rudDouble1 number = 0.5;
+        const rudDouble3 vector = Triple(3, 0.25, 2);
+        switch (property.GetPropertyDataType().GetType()) {
+        case eRUD_BOOL: EXPECT_TRUE(property.Set(&yes, eRUD_BOOL)); break;
+        case eRUD_ENUM: EXPECT_TRUE(property.Set(&item, eRUD_INTEGER)); break;
+        case eRUD_NUMBER: EXPECT_TRUE(property.Set(&number, eRUD_NUMBER)); break;
+        case eRUD_VECTOR: EXPECT_TRUE(property.Set(&vector, eRUD_VECTOR)); break;
+        default: ADD_FAILURE() << property.GetName().Buffer(); break;
+        }
+    }
+}
+
+struct RefreshCase {
+    const char* mName;
+    // Made from a template of its class, to which the set-up may write.
+    bool mFromTemplate;
+    // node, then its template or null; other is a second node of the same
+    // class, made beforehand.
+    void (*mSetUp)(KRudNode& node, KRudNode* source, KRudNode& other);
+};
+
+void PrintTo(const RefreshCase& refreshCase, std::ostream* out)
+{
+    *out << refreshCase.mName;
+}
+
+const RefreshCase kCases[] = {
+    {"nothing of its own", false, [](KRudNode&, KRudNode*, KRudNode&) {}},
+    {"own pivots, order and limits", false,
+     [](KRudNode& node, KRudNode*, KRudNode&) {
+         SetTriple(node.mPreRotation, 0, 0, 90);
+         SetTriple(node.mRotationOffset, 1, 2, 3);
+         SetTriple(node.mGeometricScaling, 2, 2, 2);
+         SetInt(node.mRotationOrder, 3);
+         SetBool(node.mRotationSpaceForLimitOnly, true);
+         SetBool(node.mRotationLimitProperties.mActive, true);
+         SetBool(node.mRotationLimitProperties.mMaxEnabled[2], true);
+         SetTriple(node.mRotationLimitProperties.mMax, 0, 0, 45);
+         SetTriple(node.mTranslationLimitProperties.mMax, 7, 8, 9);
+         SetBool(node.mTranslationLimitProperties.mMinEnabled[1], true);
+     }},
+    {"own limits only, pivots at their defaults", false,
+     [](KRudNode& node, KRudNode*, KRudNode&) {
+         SetBool(node.mScalingLimitProperties.mActive, true);
+         SetTriple(node.mScalingLimitProperties.mMin, 0.5, 0.5, 0.5);
+         SetBool(node.mScalingLimitProperties.mMinEnabled[0], true);
+     }},
+    {"every property of the range its own", false,
+     [](KRudNode& node, KRudNode*, KRudNode&) { WriteWholeRange(node); }},
+    {"own values equal to the class's", false,
+     [](KRudNode& node, KRudNode*, KRudNode&) {
+         const rudDouble3 zero = Triple(0, 0, 0);
+         const rudBool1 no = false;
+         KRudPropertyHandle pivot = node.mScalingPivot.GetHandle();
+         KRudPropertyHandle active = node.mRotationLimitProperties.mActive.GetHandle();
+         EXPECT_TRUE(pivot.Set(&zero, eRUD_VECTOR, false));
+         EXPECT_TRUE(active.Set(&no, eRUD_BOOL, false));
+         EXPECT_FALSE(pivot.IsValueInherited(false));
+     }},
+    {"inputs connected", false,
+     [](KRudNode& node, KRudNode*, KRudNode& other) {
+         EXPECT_TRUE(node.mPreRotation.ConnectSrcProperty(other.mLclRotation));
+         EXPECT_TRUE(node.mTranslationLimitProperties.mMax.ConnectSrcProperty(other.mLclTranslation));
+         EXPECT_TRUE(node.mGeometricTranslation.ConnectSrcObject(&other));
+         SetTriple(other.mLclRotation, 0, 0, 30);
+     }},
+    {"inputs animated, quaternion interpolation", false,
+     [](KRudNode& node, KRudNode*, KRudNode&) {
+         ASSERT_NE(node.CreateTakeNode("Walk"), nullptr);
+         node.mRotationPivot.ModifyFlag(eFLAG_ANIMATABLE | eFLAG_ANIMATED, true);
+         for (const char* take : {"Default", "Walk"}) {
+             ASSERT_NE(node.mLclRotation.GetKFCurveNode(true, take), nullptr);
+             ASSERT_NE(node.mRotationPivot.GetKFCurveNode(true, take), nullptr);
+         }
+         node.mScalingLimitProperties.mMax.ModifyFlag(eFLAG_ANIMATABLE | eFLAG_ANIMATED, true);
+         SetTriple(node.mRotationPivot, 1, 1, 1);
+         SetBool(node.mQuaternionInterpolate, true);
+     }},
+    {"class defaults changed", false,
+     [](KRudNode& node, KRudNode*, KRudNode&) {
+         const rudDouble3 pre = Triple(0, 0, 30);
+         const rudDouble3 max = Triple(5, 5, 5);
+         const int order = 2;
+         const rudBool1 yes = true;
+         EXPECT_TRUE(OnClass(node, node.mPreRotation).Set(&pre, eRUD_VECTOR, false));
+         EXPECT_TRUE(OnClass(node, node.mScalingLimitProperties.mMax).Set(&max, eRUD_VECTOR, false));
+         EXPECT_TRUE(OnClass(node, node.mRotationOrder).Set(&order, eRUD_INTEGER, false));
+         EXPECT_TRUE(OnClass(node, node.mRotationLimitProperties.mMaxEnabled[2]).Set(&yes, eRUD_BOOL, false));
+         EXPECT_TRUE(OnClass(node, node.mRotationSpaceForLimitOnly).Set(&yes, eRUD_BOOL, false));
+     }},
+    {"own values over changed class defaults", false,
+     [](KRudNode& node, KRudNode*, KRudNode&) {
+         const rudDouble3 pre = Triple(0, 0, 30);
+         const rudBool1 yes = true;
+         EXPECT_TRUE(OnClass(node, node.mPreRotation).Set(&pre, eRUD_VECTOR, false));
+         EXPECT_TRUE(OnClass(node, node.mTranslationLimitProperties.mActive).Set(&yes, eRUD_BOOL, false));
+         SetTriple(node.mPreRotation, 0, 0, 60);
+         SetBool(node.mTranslationLimitProperties.mActive, false);
+     }},
+    {"template's values", true,
+     [](KRudNode& node, KRudNode* source, KRudNode&) {
+         SetTriple(source->mGeometricTranslation, 4, 5, 6);
+         SetBool(source->mTranslationLimitProperties.mActive, true);
+         SetTriple(source->mScalingLimitProperties.mMin, 0.5, 0.5, 0.5);
+         SetTriple(node.mRotationPivot, 1, 0, 0);
+     }},
+    {"template at the class defaults", true, [](KRudNode&, KRudNode*, KRudNode&) {}},
+    {"template over changed class defaults", true,
+     [](KRudNode& node, KRudNode* source, KRudNode&) {
+         const rudDouble3 post = Triple(10, 0, 0);
+         EXPECT_TRUE(OnClass(node, node.mPostRotation).Set(&post, eRUD_VECTOR, false));
+         SetBool(source->mRotationLimitProperties.mActive, true);
+     }},
+};
+
+class OneByOneNodeTest : public NodeTest {
+protected:
+    void SetUp() override
+    {
+        NodeTest::SetUp();
+        OneByOneNode::ClassId = mManager->RegisterClass("OneByOneNode", KRudNode::ClassId,
+                                                        KRudAllocateObject<OneByOneNode>, nullptr, nullptr);
+        ASSERT_TRUE(OneByOneNode::ClassId.IsValid());
+    }
+};
+
+class NodeRefreshTest : public OneByOneNodeTest, public ::testing::WithParamInterface<RefreshCase> {
+protected:
+    // The case's node of the class, set up and refreshed; true when the
+    // refresh moved the value stamp.
+    KRudNode* Refreshed(const KRudClassId& classId, bool& stampMoved)
+    {
+        KRudNode* other = KRudCast<KRudNode>(classId.CreateObject(mManager, "other", nullptr));
+        KRudNode* source = nullptr;
+        if (GetParam().mFromTemplate)
+            source = KRudCast<KRudNode>(classId.CreateObject(mManager, "template", nullptr));
+        KRudNode* node = KRudCast<KRudNode>(classId.CreateObject(mManager, "node", source));
+        EXPECT_TRUE(other && node && (source || !GetParam().mFromTemplate));
+        if (!other || !node)
+            return nullptr;
+        GetParam().mSetUp(*node, source, *other);
+        const uint64_t before = KRudValueStamp::Current();
+        node->UpdatePivotsAndLimitsFromProperties();
+        stampMoved = KRudValueStamp::Current() != before;
+        return node;
+    }
+};
+
+TEST_P(NodeRefreshTest, OnePassLeavesWhatReadingOneByOneLeaves)
+{
+    bool onePassMoved = false, oneByOneMoved = false;
+    KRudNode* onePass = Refreshed(KRudNode::ClassId, onePassMoved);
+    KRudNode* oneByOne = Refreshed(OneByOneNode::ClassId, oneByOneMoved);
+    ASSERT_TRUE(onePass && oneByOne);
+    ASSERT_EQ(typeid(*onePass), typeid(KRudNode));
+    ASSERT_EQ(typeid(*oneByOne), typeid(OneByOneNode));
+    EXPECT_EQ(Snapshot(*onePass), Snapshot(*oneByOne));
+    EXPECT_TRUE(onePassMoved);
+    EXPECT_TRUE(oneByOneMoved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NodeRefreshTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<RefreshCase>& info) {
+                             std::string name;
+                             for (const char* c = info.param.mName; *c; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name;
+                         });
+
+// A node of a derived class is asked for each read: a read it refuses
+// gives the value's zero, whatever the property holds.
+TEST_F(OneByOneNodeTest, RefreshOfADerivedClassHonoursARefusedRead)
+{
+    OneByOneNode* node = OneByOneNode::Create(mManager, "node");
+    ASSERT_NE(node, nullptr);
+    SetBool(node->mTranslationLimitProperties.mActive, true);
+    SetBool(node->mRotationLimitProperties.mActive, true);
+
+    node->mRefuseTranslationActive = true;
+    node->UpdatePivotsAndLimitsFromProperties();
+    EXPECT_FALSE(node->GetLimits().GetTranslationActive());
+    EXPECT_TRUE(node->GetLimits().GetRotationActive());
+    node->mRefuseTranslationActive = false;
+    node->UpdatePivotsAndLimitsFromProperties();
+    EXPECT_TRUE(node->GetLimits().GetTranslationActive());
 }
 
 }  // namespace

@@ -520,7 +520,8 @@ TEST_F(PropertyPageTest, ObjectFindsWithoutIndexAnswerAsTheWalk) {
 
 // Finding several values in one pass answers as a search per id: local
 // values before inherited ones, ids without a value or unknown to the chain
-// give null, whatever ids the list holds.
+// give null, whatever ids the list holds and whether a page holds them in
+// one unbroken run or with gaps.
 TEST_F(PropertyPageTest, FindValuesAnswersAsFindValuePerId) {
     std::vector<int> ids;
     for (const char* name : {"A", "B", "C", "D", "E"}) ids.push_back(mClassRoot.Add(name, mNumber).GetId());
@@ -536,14 +537,23 @@ TEST_F(PropertyPageTest, FindValuesAnswersAsFindValuePerId) {
         {0, ids[2], unknown},
         {unknown},
         {ids[4], own, unknown},
+        {ids[0], ids[1], ids[2]},
     };
-    for (const KRudPropertyHandle* page : {&mObjectA, &mObjectB, &mClassRoot}) {
-        for (const std::vector<int>& list : lists) {
-            std::vector<KRudPropertyValue*> found(list.size(), nullptr);
-            page->GetPage()->FindValues(list.data(), int(list.size()), found.data());
-            for (size_t i = 0; i < list.size(); ++i)
-                EXPECT_EQ(found[i], page->GetPage()->FindValue(list[i])) << "id " << list[i];
+    const auto expectAsFindValue = [&](const char* step) {
+        for (const KRudPropertyHandle* page : {&mObjectA, &mObjectB, &mClassRoot}) {
+            for (const std::vector<int>& list : lists) {
+                std::vector<KRudPropertyValue*> found(list.size(), nullptr);
+                page->GetPage()->FindValues(list.data(), int(list.size()), found.data());
+                for (size_t i = 0; i < list.size(); ++i)
+                    EXPECT_EQ(found[i], page->GetPage()->FindValue(list[i])) << step << ", id " << list[i];
+            }
         }
-    }
+    };
+    expectAsFindValue("class run");
+    for (int id : ids) KRudPropertyHandle(mObjectB.GetPage(), id).Set(&value, eRUD_NUMBER, false);
+    expectAsFindValue("object run");
+    KRudPropertyHandle(mClassRoot.GetPage(), ids[2]).Destroy();
+    ASSERT_EQ(mClassRoot.GetPage()->FindValue(ids[2]), nullptr);
+    expectAsFindValue("class run with a gap");
     EXPECT_NE(mObjectA.GetPage()->FindValue(ids[1]), mClassRoot.GetPage()->FindValue(ids[1]));
 }
