@@ -1,6 +1,5 @@
 #include "rudfilesdk/objectmodel/krudconnectionpoint.h"
 
-#include <climits>
 #include <memory>
 #include <vector>
 
@@ -356,10 +355,7 @@ bool KRudConnectionPoint::ReserveEntry(bool source) {
         Index* index = static_cast<Index*>(mIndex);
         return (source ? index->mSources : index->mDestinations).Reserve();
     }
-    const int capacity = mEntries.GetCapacity();
-    if (mEntries.GetCount() < capacity) return true;
-    const int grown = capacity == 0 ? 4 : capacity > INT_MAX / 2 ? INT_MAX : 2 * capacity;
-    return mEntries.SetCapacity(grown) >= 0;
+    return KRudReserveOneMore(mEntries);
 }
 
 bool KRudConnectionPoint::AddSourceEntry(KRudConnectionPoint* point, uint8_t type) {
