@@ -481,7 +481,9 @@ TEST(KRudConnectionPoint, ListsGrownThroughEveryGrowthStepKeepTheirEntries) {
         ASSERT_EQ(hub.mCalls.back(), std::make_pair(int(Point::eSOURCE_REMOVED), at));
         sources.erase(sources.begin() + at);
         viewed.erase(std::remove(viewed.begin(), viewed.end(), peer), viewed.end());
-        if (left % 997 == 0) ASSERT_NO_FATAL_FAILURE(check());
+        if (left % 997 == 0) {
+            ASSERT_NO_FATAL_FAILURE(check());
+        }
     }
     ASSERT_NO_FATAL_FAILURE(check());
 }
