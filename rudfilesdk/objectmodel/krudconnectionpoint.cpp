@@ -1,6 +1,5 @@
 #include "rudfilesdk/objectmodel/krudconnectionpoint.h"
 
-#include <climits>
 #include <memory>
 #include <vector>
 
@@ -17,6 +16,8 @@ bool KRudConnectionPointFilter::AcceptsConnection(const KRudConnectionPoint* poi
 }
 
 bool KRudConnectionPointFilter::IsSameFilter(const KRudConnectionPointFilter*) const { return false; }
+
+bool KRudConnectionPointFilter::AcceptsKey(const void*, uint8_t) const { return false; }
 
 namespace {
 
@@ -135,15 +136,27 @@ void KRudConnectionPoint::NotifyCode17() { ConnectionNotify(eNOTIFY_17, this, -1
 
 // ---------------------------------------------------------------- acceptance
 
-bool KRudConnectionPoint::AcceptsSource(KRudConnectionPoint* source, uint8_t type) {
-    return (mFlags & eACCEPT_SOURCES) && (!mFilter || mFilter->AcceptsConnection(source, type)) &&
-           ConnectionNotify(eACCEPT_AS_SOURCE, this, -1, source, type, 0);
+bool KRudConnectionPoint::AcceptsSource(Connecting& source, uint8_t type) {
+    return (mFlags & eACCEPT_SOURCES) && FilterAccepts(source, type) &&
+           ConnectionNotify(eACCEPT_AS_SOURCE, this, -1, source.mPoint, type, 0);
 }
 
-bool KRudConnectionPoint::AcceptsDestination(KRudConnectionPoint* destination, uint8_t type) {
-    return (mFlags & eACCEPT_DESTINATIONS) &&
-           (!mFilter || mFilter->AcceptsConnection(destination, type)) &&
-           ConnectionNotify(eACCEPT_AS_DESTINATION, this, -1, destination, type, 0);
+bool KRudConnectionPoint::AcceptsDestination(Connecting& destination, uint8_t type) {
+    return (mFlags & eACCEPT_DESTINATIONS) && FilterAccepts(destination, type) &&
+           ConnectionNotify(eACCEPT_AS_DESTINATION, this, -1, destination.mPoint, type, 0);
+}
+
+bool KRudConnectionPoint::FilterAccepts(Connecting& point, uint8_t type) const {
+    if (!mFilter) return true;
+    const KRudConnectionPointFilter::KeyOfPoint keyOf = mFilter->GetKeyOfPoint();
+    if (!keyOf) return mFilter->AcceptsConnection(point.mPoint, type);
+    const uint64_t stamp = KRudLayoutStamp::Current();
+    if (keyOf != point.mKeyOf || stamp != point.mStamp) {
+        point.mKeyOf = keyOf;
+        point.mKey = keyOf(point.mPoint);
+        point.mStamp = stamp;
+    }
+    return mFilter->AcceptsKey(point.mKey, type);
 }
 
 bool KRudConnectionPoint::PlainlyAccepts(const KRudConnectionPoint* point, uint8_t flag) const {
@@ -157,8 +170,12 @@ bool KRudConnectionPoint::ConnectSrc(KRudConnectionPoint* source, uint8_t type) 
     for (;;) {
         if (!source || source == destination) return false;
         if (destination->mFlags & eONE_WAY_DESTINATION) type |= eONE_WAY_TYPE;
-        if (!destination->AcceptsSource(source, type)) return false;
-        if (!(type & eONE_WAY_TYPE) && !source->AcceptsDestination(destination, type)) return false;
+        Connecting asSource(source);
+        if (!destination->AcceptsSource(asSource, type)) return false;
+        Connecting asDestination(destination);
+        if (!(type & eONE_WAY_TYPE) && !source->AcceptsDestination(asDestination, type)) {
+            return false;
+        }
         const bool sourceIsView = source->IsViewWithParent();
         const bool destinationIsView = destination->IsViewWithParent();
         if (!sourceIsView && !destinationIsView) break;
@@ -183,12 +200,16 @@ bool KRudConnectionPoint::Insert(KRudConnectionPoint* source, KRudConnectionPoin
 
     ViewList sourceViews;       // views of destination
     ViewList destinationViews;  // views of source
+    Connecting connectingSource(source);
     for (KRudConnectionPoint* view : destination->mViews) {
-        if (view->AcceptsSource(source, type)) sourceViews.push_back(view);
+        if (view->AcceptsSource(connectingSource, type)) sourceViews.push_back(view);
     }
     if (twoWay) {
+        Connecting connectingDestination(destination);
         for (KRudConnectionPoint* view : source->mViews) {
-            if (view->AcceptsDestination(destination, type)) destinationViews.push_back(view);
+            if (view->AcceptsDestination(connectingDestination, type)) {
+                destinationViews.push_back(view);
+            }
         }
     }
     // The two points again, in case a hook used their room.
@@ -356,10 +377,7 @@ bool KRudConnectionPoint::ReserveEntry(bool source) {
         Index* index = static_cast<Index*>(mIndex);
         return (source ? index->mSources : index->mDestinations).Reserve();
     }
-    const int capacity = mEntries.GetCapacity();
-    if (mEntries.GetCount() < capacity) return true;
-    const int grown = capacity == 0 ? 4 : capacity > INT_MAX / 2 ? INT_MAX : 2 * capacity;
-    return mEntries.SetCapacity(grown) >= 0;
+    return KRudReserveOneMore(mEntries);
 }
 
 bool KRudConnectionPoint::AddSourceEntry(KRudConnectionPoint* point, uint8_t type) {
@@ -640,10 +658,11 @@ bool KRudConnectionPoint::FillFromParent() {
 void KRudConnectionPoint::FillViews(const KRudConnectionPoint& parent,
                                     KRudConnectionPoint* const* views, bool* failed, int count) {
     const auto fill = [&](const Entry& entry, uint8_t accept, auto add) {
+        Connecting point(entry.mPoint);
         for (int v = 0; v < count; ++v) {
             KRudConnectionPoint* view = views[v];
             if (failed[v] || !(view->mFlags & accept)) continue;
-            if ((!view->mFilter || view->mFilter->AcceptsConnection(entry.mPoint, entry.mType)) &&
+            if (view->FilterAccepts(point, entry.mType) &&
                 !(view->*add)(entry.mPoint, entry.mType)) {
                 failed[v] = true;
             }

@@ -42,6 +42,21 @@ public:
     virtual bool AcceptsConnection(const KRudConnectionPoint* point, uint8_t type) const;
     // Two filters are the same when a view made for one serves the other.
     virtual bool IsSameFilter(const KRudConnectionPointFilter* filter) const;
+
+    // Gives the key of a point that decides a filter's answer (see below).
+    using KeyOfPoint = const void* (*)(const KRudConnectionPoint* point);
+
+protected:
+    friend class KRudConnectionPoint;
+    // A filter whose answer for a point follows from one key of the point
+    // (the runtime class of the object whose root property it is, say)
+    // names the function that gives the key, and answers for the key. The
+    // views of a point whose filters name the same function work a
+    // connecting point's key out once for all of them. Without one (the
+    // default) AcceptsConnection is asked.
+    virtual KeyOfPoint GetKeyOfPoint() const { return nullptr; }
+    // AcceptsConnection's answer for every point whose key is key.
+    virtual bool AcceptsKey(const void* key, uint8_t type) const;
 };
 
 class KRudConnectionPoint {
@@ -185,9 +200,22 @@ private:
     const Entry& LongEntry(bool source, int index) const;
     int LongDstCount() const;
 
+    // A point being connected, with its key for the filters of views (see
+    // KRudConnectionPointFilter::GetKeyOfPoint) once one has asked for it.
+    // The key is read again when the layout stamp says that something it
+    // was read from may have changed.
+    struct Connecting {
+        explicit Connecting(KRudConnectionPoint* point) : mPoint(point) {}
+        KRudConnectionPoint* mPoint;
+        KRudConnectionPointFilter::KeyOfPoint mKeyOf = nullptr;
+        const void* mKey = nullptr;
+        uint64_t mStamp = 0;
+    };
+
     bool IsViewWithParent() const { return (mFlags & eVIEW) && mParent; }
-    bool AcceptsSource(KRudConnectionPoint* source, uint8_t type);
-    bool AcceptsDestination(KRudConnectionPoint* destination, uint8_t type);
+    bool AcceptsSource(Connecting& source, uint8_t type);
+    bool AcceptsDestination(Connecting& destination, uint8_t type);
+    bool FilterAccepts(Connecting& point, uint8_t type) const;
     bool PlainlyAccepts(const KRudConnectionPoint* point, uint8_t flag) const;
     static bool Insert(KRudConnectionPoint* source, KRudConnectionPoint* destination, uint8_t type);
 

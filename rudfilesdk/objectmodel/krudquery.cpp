@@ -25,6 +25,23 @@ bool IsRootProperty(const KRudPropertyHandle& property)
     return property.GetPage() && property.GetId() == 0;
 }
 
+// The object whose root property property is; null for any other property.
+KRudObject* RootObjectOf(const KRudPropertyHandle& property)
+{
+    if (!IsRootProperty(property))
+        return nullptr;
+    KRudPropertyOwner* owner = property.GetPage()->GetOwner();
+    return owner ? owner->GetOwnerObject() : nullptr;
+}
+
+// The runtime class of the object whose root property the point stands
+// for; null for any other point.
+const void* RootClassOfPoint(const KRudConnectionPoint* point)
+{
+    const KRudObject* object = RootObjectOf(PropertyOfPoint(point));
+    return object ? object->GetRuntimeClassId().GetInfo() : nullptr;
+}
+
 }  // namespace
 
 // ----------------------------------------------------------------------------
@@ -61,6 +78,16 @@ bool KRudQuery::KRudInternalFilter::AcceptsConnection(const KRudConnectionPoint*
     return mQuery->AcceptsPropertyConnection(PropertyOfPoint(point), type);
 }
 
+KRudConnectionPointFilter::KeyOfPoint KRudQuery::KRudInternalFilter::GetKeyOfPoint() const
+{
+    return mQuery->GetKeyOfPoint();
+}
+
+bool KRudQuery::KRudInternalFilter::AcceptsKey(const void* key, uint8_t) const
+{
+    return mQuery->AcceptsKey(key);
+}
+
 bool KRudQuery::KRudInternalFilter::IsSameFilter(const KRudConnectionPointFilter* filter) const
 {
     if (!filter || filter->GetFilterId() != GetFilterId())
@@ -84,6 +111,11 @@ bool KRudQuery::AcceptsPropertyConnection(const KRudPropertyHandle&, uint8_t) co
 bool KRudQuery::AcceptsProperty(const KRudPropertyHandle&) const
 {
     return true;
+}
+
+bool KRudQuery::AcceptsKey(const void*) const
+{
+    return false;
 }
 
 bool KRudQuery::IsSameQuery(const KRudQuery& query) const
@@ -188,11 +220,18 @@ bool KRudQueryClassId::AcceptsPropertyConnection(const KRudPropertyHandle& prope
 
 bool KRudQueryClassId::AcceptsProperty(const KRudPropertyHandle& property) const
 {
-    if (!IsRootProperty(property))
-        return false;
-    KRudPropertyOwner* owner = property.GetPage()->GetOwner();
-    const KRudObject* object = owner ? owner->GetOwnerObject() : nullptr;
-    return object && object->IsRuntime(mClassId);
+    const KRudObject* object = RootObjectOf(property);
+    return object && object->GetRuntimeClassId().IsA(mClassId);
+}
+
+KRudConnectionPointFilter::KeyOfPoint KRudQueryClassId::GetKeyOfPoint() const
+{
+    return &RootClassOfPoint;
+}
+
+bool KRudQueryClassId::AcceptsKey(const void* key) const
+{
+    return KRudClassId(static_cast<KRudClassIdInfo*>(const_cast<void*>(key))).IsA(mClassId);
 }
 
 bool KRudQueryClassId::IsSameQuery(const KRudQuery& query) const

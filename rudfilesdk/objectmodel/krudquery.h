@@ -38,6 +38,10 @@ public:
         bool IsSameFilter(const KRudConnectionPointFilter* filter) const override;
         KRudQuery* GetQuery() const { return mQuery; }
 
+    protected:
+        KeyOfPoint GetKeyOfPoint() const override;
+        bool AcceptsKey(const void* key, uint8_t type) const override;
+
     private:
         KRudQuery* mQuery;
     };
@@ -65,6 +69,12 @@ protected:
     virtual ~KRudQuery() = default;
 
 private:
+    // A query whose answer follows from one key of a property names the
+    // function that gives it from a connection point, and answers for the
+    // key (see KRudConnectionPointFilter::GetKeyOfPoint); none by default.
+    virtual KRudConnectionPointFilter::KeyOfPoint GetKeyOfPoint() const { return nullptr; }
+    virtual bool AcceptsKey(const void* key) const;
+
     KRudInternalFilter mFilter;
     int mRefCount = 1;
 };
@@ -112,6 +122,10 @@ private:
     struct KThreadQueries;
     explicit KRudQueryClassId(const KRudClassId& classId) : mClassId(classId) {}
     ~KRudQueryClassId() override;
+    // The answer follows from the runtime class of the object whose root
+    // property a property is: the views of a point read it once a connect.
+    KRudConnectionPointFilter::KeyOfPoint GetKeyOfPoint() const override;
+    bool AcceptsKey(const void* key) const override;
 
     KRudClassId mClassId;
     // The thread's slot that finds this query, cleared when it goes.

@@ -12,10 +12,16 @@
 // table in order: keys made one after another share a cache line instead of
 // each missing it, as random homes would. Pointers without such a number
 // take HashPointer.
+//
+// A grown table marks its buckets free by their keys alone: the long
+// lists of a big scene grow to megabytes of buckets, and clearing them
+// whole would write three times the bytes.
 
+#include <climits>
+#include <cstddef>
 #include <cstdint>
 
-#include "rudfilesdk/base/karray.h"
+#include "rudfilesdk/base/kmemory.h"
 
 namespace rudsdk_20102 {
 
@@ -28,6 +34,11 @@ public:
         int mLast;
     };
 
+    KRudSlotTable() = default;
+    KRudSlotTable(const KRudSlotTable&) = delete;
+    KRudSlotTable& operator=(const KRudSlotTable&) = delete;
+    ~KRudSlotTable() { KFree(mBuckets); }
+
     // A hash for a key that has no number of its own.
     static uint32_t HashPointer(const void* key) {
         const uint64_t mixed = reinterpret_cast<uintptr_t>(key) * 0x9E3779B97F4A7C15ull;
@@ -38,25 +49,29 @@ public:
     Listed* Find(const void* key, uint32_t hash) const {
         if (mCount == 0) return nullptr;
         for (uint32_t at = Home(hash);; at = (at + 1) & Mask()) {
-            Bucket& bucket = const_cast<Bucket&>(mBuckets[static_cast<int>(at)]);
+            Bucket& bucket = mBuckets[at];
             if (bucket.mKey == key) return &bucket.mListed;
             if (!bucket.mKey) return nullptr;
         }
     }
     // Room for one more key; false when the table cannot grow.
     bool Reserve() {
-        const int capacity = mBuckets.GetCount();
-        if (2 * (mCount + 1) <= capacity) return true;
-        KArrayTemplate<Bucket> old;
-        old.Swap(mBuckets);
-        if (!mBuckets.SetCount(capacity == 0 ? 8 : 2 * capacity)) {
-            mBuckets.Swap(old);
-            return false;
+        if (2 * (mCount + 1) <= mCapacity) return true;
+        if (mCapacity > INT_MAX / 2) return false;
+        const int capacity = mCapacity == 0 ? 8 : 2 * mCapacity;
+        if (static_cast<size_t>(capacity) > SIZE_MAX / sizeof(Bucket)) return false;
+        auto* grown = static_cast<Bucket*>(KMalloc(static_cast<size_t>(capacity) * sizeof(Bucket)));
+        if (!grown) return false;
+        for (int i = 0; i < capacity; ++i) grown[i].mKey = nullptr;
+        Bucket* const old = mBuckets;
+        const int oldCapacity = mCapacity;
+        mBuckets = grown;
+        mCapacity = capacity;
+        mShift = oldCapacity == 0 ? 3 : mShift + 1;
+        for (int i = 0; i < oldCapacity; ++i) {
+            if (old[i].mKey) Place(old[i]);
         }
-        mShift = capacity == 0 ? 3 : mShift + 1;
-        for (const Bucket& bucket : old) {
-            if (bucket.mKey) Place(bucket);
-        }
+        KFree(old);
         return true;
     }
     // The entry of key, added (zeroed) when missing; needs the room of a
@@ -64,9 +79,9 @@ public:
     Listed& Get(const void* key, uint32_t hash) {
         // One probe: the key's bucket, or the free one that ends its chain.
         uint32_t at = Home(hash);
-        while (mBuckets[static_cast<int>(at)].mKey && mBuckets[static_cast<int>(at)].mKey != key)
+        while (mBuckets[at].mKey && mBuckets[at].mKey != key)
             at = (at + 1) & Mask();
-        Bucket& bucket = mBuckets[static_cast<int>(at)];
+        Bucket& bucket = mBuckets[at];
         if (!bucket.mKey) {
             ++mCount;
             bucket = Bucket{key, hash, Listed{0, 0, 0}};
@@ -75,22 +90,24 @@ public:
     }
     void Erase(const void* key, uint32_t hash) {
         uint32_t hole = Home(hash);
-        while (mBuckets[static_cast<int>(hole)].mKey != key) hole = (hole + 1) & Mask();
+        while (mBuckets[hole].mKey != key) hole = (hole + 1) & Mask();
         // Shift back the keys after the hole that may not probe past it.
         for (uint32_t at = (hole + 1) & Mask();; at = (at + 1) & Mask()) {
-            const Bucket& bucket = mBuckets[static_cast<int>(at)];
+            const Bucket& bucket = mBuckets[at];
             if (!bucket.mKey) break;
             const uint32_t home = Home(bucket.mHash);
             if (((at - home) & Mask()) >= ((at - hole) & Mask())) {
-                mBuckets[static_cast<int>(hole)] = bucket;
+                mBuckets[hole] = bucket;
                 hole = at;
             }
         }
-        mBuckets[static_cast<int>(hole)].mKey = nullptr;
+        mBuckets[hole].mKey = nullptr;
         --mCount;
     }
     void Clear() {
-        mBuckets.Clear();
+        KFree(mBuckets);
+        mBuckets = nullptr;
+        mCapacity = 0;
         mCount = 0;
         mShift = 0;
     }
@@ -102,7 +119,7 @@ private:
         Listed mListed;
     };
 
-    uint32_t Mask() const { return static_cast<uint32_t>(mBuckets.GetCount()) - 1; }
+    uint32_t Mask() const { return static_cast<uint32_t>(mCapacity) - 1; }
     // Within a window of a quarter as many hashes as there are buckets,
     // hash h goes to bucket 4h, moved by an offset mixed from the window:
     // hashes that count up stay close, and hashes a power of two apart that
@@ -119,12 +136,13 @@ private:
     }
     Listed& Place(const Bucket& entry) {
         uint32_t at = Home(entry.mHash);
-        while (mBuckets[static_cast<int>(at)].mKey) at = (at + 1) & Mask();
-        mBuckets[static_cast<int>(at)] = entry;
-        return mBuckets[static_cast<int>(at)].mListed;
+        while (mBuckets[at].mKey) at = (at + 1) & Mask();
+        mBuckets[at] = entry;
+        return mBuckets[at].mListed;
     }
 
-    KArrayTemplate<Bucket> mBuckets;  // a power of two, or empty
+    Bucket* mBuckets = nullptr;  // mCapacity of them, a power of two, or none
+    int mCapacity = 0;
     int mCount = 0;
     int mShift = 0;  // log2 of the bucket count
 };

@@ -26,6 +26,19 @@
 
 namespace rudsdk_20102 {
 
+// Makes room for one more item in array, so that the Add that follows
+// cannot fail; false when the block cannot grow. It grows the block as an
+// append does, doubling it, without clearing the slots it gains: lists
+// that grow to many thousands of items are not zeroed on the way.
+template <typename T>
+bool KRudReserveOneMore(KArrayTemplate<T>& array) {
+    const int count = array.GetCount();
+    if (count < array.GetCapacity()) return true;
+    if (array.Add(T{}) < 0) return false;
+    array.Truncate(count);
+    return true;
+}
+
 template <typename Item, typename KeyOf>
 class KRudSparseList {
     // An item, the tree node that ends at it (node n is in slot n - 1) and
@@ -48,12 +61,7 @@ public:
 
     // Makes room for one more item, so that the Append that follows cannot
     // fail; false when the list cannot grow.
-    bool Reserve() {
-        const int capacity = mSlots.GetCapacity();
-        const bool full = mSlots.GetCount() == capacity;
-        if (full && mSlots.SetCapacity(capacity == 0 ? 4 : 2 * capacity) < 0) return false;
-        return mListed.Reserve();
-    }
+    bool Reserve() { return KRudReserveOneMore(mSlots) && mListed.Reserve(); }
     // False, with the list unchanged, when it cannot grow.
     bool Append(const Item& item) {
         if (!Reserve()) return false;

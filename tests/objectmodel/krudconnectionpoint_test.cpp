@@ -431,6 +431,63 @@ TEST(KRudConnectionPoint, LongListsKeepOrderAndRemoveTheLastMatch) {
     }
 }
 
+// A hub grown entry by entry to thousands of sources passes every growth
+// step of its lists (the short list, the long list's slots and its table
+// of keys, each doubling) and of its views' lists. At each step and one
+// past it the lists hold every entry in order, with its type, and each
+// entry is found by its point; then the hub is emptied from the middle
+// outwards and every disconnect reports the index the model gives.
+TEST(KRudConnectionPoint, ListsGrownThroughEveryGrowthStepKeepTheirEntries) {
+    constexpr int kPeers = 5000;
+    std::vector<std::unique_ptr<KRudPropertyConnect>> records;
+    SetFilter third(4, {});
+    for (int i = 0; i < kPeers; ++i) {
+        records.push_back(std::make_unique<KRudPropertyConnect>(nullptr, i));
+        if (i % 3 == 0) third.mAccepted.insert(&records.back()->mPoint);
+    }
+    // Each peer's type follows from its record's id.
+    auto TypeOf = [](const Point* peer) { return 1 + peer->GetOwner()->mId % 5; };
+    RecordingPoint hub;
+    Point* view = hub.GetSubConnectionPoint(&third);
+    std::vector<const Point*> sources, viewed;
+    auto check = [&] {
+        ASSERT_EQ(Sources(hub), sources);
+        ASSERT_EQ(Sources(*view), viewed);
+        for (int i = 0; i < hub.GetSrcCount(); ++i) {
+            ASSERT_EQ(hub.GetSrcType(i), TypeOf(sources[i])) << i;
+        }
+        const std::set<const Point*> connected(sources.begin(), sources.end());
+        for (const auto& record : records) {
+            ASSERT_EQ(hub.IsConnectedSrc(&record->mPoint), connected.count(&record->mPoint) != 0);
+        }
+    };
+    for (int i = 0; i < kPeers; ++i) {
+        Point* peer = &records[i]->mPoint;
+        ASSERT_TRUE(hub.ConnectSrc(peer, static_cast<uint8_t>(TypeOf(peer))));
+        sources.push_back(peer);
+        if (i % 3 == 0) viewed.push_back(peer);
+        const int count = i + 1;
+        if ((count & (count - 1)) == 0 || ((count - 1) & (count - 2)) == 0) {
+            SCOPED_TRACE(count);
+            ASSERT_NO_FATAL_FAILURE(check());
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(check());
+    for (int left = kPeers; left > 0; --left) {
+        const int at = left / 2;
+        const Point* peer = sources[at];
+        hub.mCalls.clear();
+        ASSERT_TRUE(hub.Disconnect(const_cast<Point*>(peer)));
+        ASSERT_EQ(hub.mCalls.back(), std::make_pair(int(Point::eSOURCE_REMOVED), at));
+        sources.erase(sources.begin() + at);
+        viewed.erase(std::remove(viewed.begin(), viewed.end(), peer), viewed.end());
+        if (left % 997 == 0) {
+            ASSERT_NO_FATAL_FAILURE(check());
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(check());
+}
+
 // Destroying either end of a one-way connection removes the entry from the
 // other; the destination is told as for any disconnect. Duplicates and long
 // lists (with their index) included.

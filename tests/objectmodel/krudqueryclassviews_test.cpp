@@ -1,0 +1,186 @@
+// Views of class queries on an object's root property, kept up as objects
+// connect: each lists, in connection order, the connections of objects
+// whose runtime class is its class or derives from it, judged when they
+// connect.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "rudfilesdk/objectmodel/krudobject.h"
+#include "rudfilesdk/objectmodel/krudproperty.h"
+#include "rudfilesdk/objectmodel/krudquery.h"
+#include "rudfilesdk/objectmodel/krudpropertyconnect.h"
+#include "rudfilesdk/objectmodel/krudpropertyhandle.h"
+#include "rudfilesdk/objectmodel/krudpropertypage.h"
+#include "tests/objectmodel/krudtestregistrar.h"
+
+using namespace rudsdk_20102;
+
+namespace {
+
+class ClassViewTest : public ::testing::Test {
+protected:
+    void SetUp() override { mHub = KRudObject::Create(&mManager, "hub"); }
+
+    // Classes made for the test: class i derives from class (i - 1) / 2,
+    // class 0 from KRudObject, so that the views' classes share ancestors.
+    void MakeClasses(int count) {
+        for (int i = 0; i < count; ++i) {
+            const KRudClassId parent = i == 0 ? KRudObject::ClassId : mClasses[(i - 1) / 2];
+            const std::string name = "ViewTestClass" + std::to_string(i);
+            mClasses.push_back(
+                mManager.mClasses.RegisterClass(name.c_str(), parent, nullptr, nullptr, nullptr));
+        }
+    }
+    KRudObject* MakeObject(const KRudClassId& runtimeClass) {
+        KRudObject* object = KRudObject::Create(&mManager, "o");
+        EXPECT_TRUE(object->SetRuntimeClassId(runtimeClass));
+        return object;
+    }
+    // What the view of classId lists, through the property's class calls.
+    std::vector<KRudObject*> Viewed(const KRudClassId& classId) const {
+        const KRudProperty members(mHub->GetRootProperty());
+        std::vector<KRudObject*> out;
+        for (int i = 0; i < members.GetSrcObjectCountOfClass(classId); ++i)
+            out.push_back(members.GetSrcObjectOfClass(classId, i));
+        return out;
+    }
+    bool Connect(KRudObject* object) {
+        return KRudProperty(mHub->GetRootProperty()).ConnectSrcObject(object);
+    }
+
+    KRudTestRegistrar mManager;
+    KRudObject* mHub = nullptr;
+    std::vector<KRudClassId> mClasses;
+};
+
+}  // namespace
+
+// Objects of fifteen related classes connect at random; views made before
+// the connects (kept up one connect at a time) and views made after them
+// (filled in one walk) list exactly the objects of their class and its
+// descendants, in order, duplicates included.
+TEST_F(ClassViewTest, ViewsOfManyClassesListTheirClassesInOrder) {
+    constexpr int kClasses = 15;
+    MakeClasses(kClasses);
+    for (int c = 0; c < kClasses; c += 2) Viewed(mClasses[c]);  // views made before
+    std::vector<KRudObject*> objects;
+    for (int i = 0; i < 30; ++i) objects.push_back(MakeObject(mClasses[i % kClasses]));
+    objects.push_back(KRudObject::Create(&mManager, "plain"));
+
+    std::minstd_rand random(11);
+    std::vector<KRudObject*> connected;
+    for (int i = 0; i < 200; ++i) {
+        KRudObject* object = objects[random() % objects.size()];
+        ASSERT_TRUE(Connect(object));
+        connected.push_back(object);
+    }
+    KRudQueryClassId::MakeViews(mHub->GetRootProperty(), &mClasses[1], kClasses - 1);
+    for (int c = 0; c < kClasses; ++c) {
+        std::vector<KRudObject*> expected;
+        for (KRudObject* object : connected)
+            if (object->GetRuntimeClassId().IsA(mClasses[c])) expected.push_back(object);
+        EXPECT_EQ(Viewed(mClasses[c]), expected) << "class " << c;
+    }
+    EXPECT_EQ(Viewed(KRudObject::ClassId), connected);
+}
+
+// A view judges an object by its runtime class when it connects: an object
+// whose class changes after the views answered for it is judged by its new
+// class at its next connect, and a view made afterwards judges every entry
+// by the class the object has then. On the bare graph, without the owners'
+// connect notifications.
+TEST_F(ClassViewTest, ViewsFollowARuntimeClassThatChanges) {
+    MakeClasses(3);  // 1 and 2 both derive from 0
+    KRudPropertyHandle hub = mHub->GetRootProperty();
+    using Objects = std::vector<KRudObject*>;
+    const auto viewed = [&hub](const KRudClassId& classId) {
+        KRudQueryRef query = KRudQueryClassId::Make(classId);
+        Objects out;
+        for (int i = 0; i < hub.GetSrcCount(query->GetFilter()); ++i) {
+            const KRudPropertyHandle source = hub.GetSrc(query->GetFilter(), i);
+            out.push_back(source.GetPage()->GetOwner()->GetOwnerObject());
+        }
+        return out;
+    };
+    const KRudClassId& base = mClasses[0];
+    const KRudClassId& first = mClasses[1];
+    const KRudClassId& second = mClasses[2];
+    KRudObject* changing = MakeObject(first);
+    KRudObject* other = MakeObject(first);
+    const auto connect = [&hub](KRudObject* object) {
+        return hub.ConnectSrc(object->GetRootProperty(), 0);
+    };
+    ASSERT_TRUE(connect(other));
+    viewed(first);
+    viewed(second);
+
+    ASSERT_TRUE(connect(changing));
+    ASSERT_TRUE(connect(other));
+    ASSERT_TRUE(changing->SetRuntimeClassId(second));
+    ASSERT_TRUE(connect(changing));
+    ASSERT_TRUE(connect(other));
+
+    EXPECT_EQ(viewed(first), (Objects{other, changing, other, other}));
+    EXPECT_EQ(viewed(second), (Objects{changing}));
+    // Made now: both entries of the changed object are of its new class.
+    EXPECT_EQ(viewed(base), (Objects{other, changing, other, changing, other}));
+    ASSERT_TRUE(changing->SetRuntimeClassId(KRudObject::ClassId));
+    ASSERT_TRUE(connect(changing));
+    EXPECT_EQ(viewed(base), (Objects{other, changing, other, changing, other}));
+    EXPECT_EQ(viewed(second), (Objects{changing}));
+    EXPECT_EQ(viewed(KRudObject::ClassId).size(), 6u);
+}
+
+namespace {
+
+// A view of its own (not made by its parent) that changes an object's
+// runtime class when it is asked to accept a source.
+class ClassChangingView : public KRudConnectionPoint {
+public:
+    bool ConnectionNotify(int code, KRudConnectionPoint* point, int index,
+                          KRudConnectionPoint* other, uint8_t type, int extra) override {
+        if (code == eACCEPT_AS_SOURCE && mObject) {
+            mObject->SetRuntimeClassId(mTo);
+            mObject = nullptr;
+        }
+        return KRudConnectionPoint::ConnectionNotify(code, point, index, other, type, extra);
+    }
+    KRudObject* mObject = nullptr;
+    KRudClassId mTo;
+};
+
+}  // namespace
+
+// The views of a point ask the class of a connecting object once for all
+// of them, but a view's hook that changes the class in between is seen by
+// the views asked after it.
+TEST_F(ClassViewTest, ViewsAskedAfterAHookThatChangesTheClassSeeTheNewClass) {
+    MakeClasses(3);  // 1 and 2 both derive from 0
+    KRudPropertyHandle hub = mHub->GetRootProperty();
+    KRudObject* changing = MakeObject(mClasses[1]);
+    ASSERT_TRUE(hub.ConnectSrc(MakeObject(mClasses[0])->GetRootProperty(), 0));
+    KRudConnectionPoint& point = hub.GetPage()->GetLocalEntry(0)->mConnect->mPoint;
+
+    ClassChangingView hook;
+    hook.mObject = changing;
+    hook.mTo = mClasses[2];
+    KRudQueryRef any = KRudQueryClassId::Make(KRudObject::ClassId);
+    ASSERT_TRUE(hook.SetParent(&point));
+    ASSERT_TRUE(hook.SetFilter(any->GetFilter(), true));
+    KRudQueryRef first = KRudQueryClassId::Make(mClasses[1]);
+    KRudQueryRef second = KRudQueryClassId::Make(mClasses[2]);
+    KRudConnectionPoint* firstView = point.GetSubConnectionPoint(first->GetFilter());
+    KRudConnectionPoint* secondView = point.GetSubConnectionPoint(second->GetFilter());
+    ASSERT_EQ(point.GetViewCount(), 3);  // the hook's view is asked first
+
+    ASSERT_TRUE(hub.ConnectSrc(changing->GetRootProperty(), 0));
+    EXPECT_EQ(changing->GetRuntimeClassId(), mClasses[2]);
+    EXPECT_EQ(hook.GetSrcCount(), 2);
+    EXPECT_EQ(firstView->GetSrcCount(), 0);
+    ASSERT_EQ(secondView->GetSrcCount(), 1);
+    EXPECT_EQ(secondView->GetSrc(0)->GetOwner()->mPage, changing->GetRootProperty().GetPage());
+}
