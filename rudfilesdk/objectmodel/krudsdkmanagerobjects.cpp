@@ -1,6 +1,7 @@
 // The SDK manager's object lists, the destruction of everything it owns and
 // the rule of dependent objects.
 
+#include "rudfilesdk/objectmodel/krudclassidinfo.h"
 #include "rudfilesdk/objectmodel/krudobject.h"
 #include "rudfilesdk/objectmodel/krudquery.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
@@ -47,16 +48,29 @@ bool IsOfClass(const KRudPlug* object, ENamedClass named) {
 
 // The kind lists object belongs in, one bit per kind. Every object is
 // filed on creation and taken out on destruction: its class chain is
-// walked once for all of them.
+// walked for all of them at once, and only once for each class until the
+// class tree changes.
 unsigned KindsOf(const KRudPlug* object) {
     const KRudClassId* classes = NamedClasses();
+    const KRudClassId classId = object->GetClassId();
+    KRudClassIdInfo* info = classId.GetInfo();
+    // The tree revision in the upper half, a bit that marks the record as
+    // worked out, the kinds below it.
+    constexpr uint64_t kKnown = uint64_t(1) << 31;
+    const uint32_t revision = KRudClassRegistry::GetTreeRevision();
+    if (info) {
+        const uint64_t known = info->mManagerKinds.load(std::memory_order_relaxed);
+        if ((known & kKnown) && static_cast<uint32_t>(known >> 32) == revision)
+            return static_cast<unsigned>(known & (kKnown - 1));
+    }
     unsigned kinds = 0;
-    for (KRudClassId ancestor = object->GetClassId(); ancestor.IsValid();
-         ancestor = ancestor.GetParent()) {
+    for (KRudClassId ancestor = classId; ancestor.IsValid(); ancestor = ancestor.GetParent()) {
         for (int kind = 0; kind < kKindCount; ++kind) {
             if (ancestor == classes[kind]) kinds |= 1u << kind;
         }
     }
+    if (info)
+        info->mManagerKinds.store((uint64_t(revision) << 32) | kKnown | kinds, std::memory_order_relaxed);
     return kinds;
 }
 
