@@ -136,10 +136,10 @@ KRudNode* KRudNode::CreateInScene(KRudObject* scene, const char* name)
 bool KRudNode::Construct(KRudObject* source)
 {
     const bool constructed = KRudTakeNodeContainer::Construct(source);
-    if (!source) {
-        mTransformData->ResetPivots();
+    // The transform data is new: its pivot sets read as the defaults and
+    // both pivot states are reference already.
+    if (!source)
         SetVisibility(true);
-    }
     mTransformData->mShadingMode = kConstructedShadingMode;
     return constructed;
 }

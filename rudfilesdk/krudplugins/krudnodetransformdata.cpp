@@ -1,7 +1,5 @@
 #include "rudfilesdk/krudplugins/krudnodetransformdata.h"
 
-#include <initializer_list>
-
 #include "rudfilesdk/krudplugins/krudcreationorderslabs.h"
 
 namespace rudsdk_20102 {
@@ -84,14 +82,6 @@ void KRudNodeTransformData::StorePivotVector(KRudNode::EPivotSet set, int which,
 void KRudNodeTransformData::ResetPivotSet(KRudNode::EPivotSet set)
 {
     mPivotSets[set].reset();
-}
-
-void KRudNodeTransformData::ResetPivots()
-{
-    for (KRudNode::EPivotSet set : {KRudNode::eSOURCE_SET, KRudNode::eDESTINATION_SET}) {
-        ResetPivotSet(set);
-        mPivotStates[set] = KRudNode::ePIVOT_STATE_REFERENCE;
-    }
 }
 
 }  // namespace rudsdk_20102

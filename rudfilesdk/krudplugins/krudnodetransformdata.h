@@ -82,8 +82,6 @@ public:
     void StorePivotVector(KRudNode::EPivotSet set, int which, const KRudVector4& vector);
     // Drops the set; it reads as the defaults again.
     void ResetPivotSet(KRudNode::EPivotSet set);
-    // Drops both sets; both states become reference.
-    void ResetPivots();
     // Loads the set into the definition (order, limit-only flag, offsets,
     // pivots, pre- and post-rotation); the node's value stamp is the
     // caller's to move (krudnodepivots.cpp).
