@@ -17,8 +17,8 @@
 // address sanitizer, memory of a slab that is not a live slot reads as
 // freed memory. Allocation and release are safe on several threads.
 
+#include <atomic>
 #include <cstddef>
-#include <mutex>
 
 namespace rudsdk_20102 {
 
@@ -57,9 +57,22 @@ private:
     Slab* NewSlab();
     static void DeleteSlab(Slab* slab);
 
+    // Held for a few instructions (but while a new slab is fetched): a
+    // waiter yields and tries again, and a take costs one exchange rather
+    // than a mutex's two library calls, which cost as much as the rest of
+    // an allocation.
+    class Lock {
+    public:
+        void lock();
+        void unlock() { mHeld.clear(std::memory_order_release); }
+
+    private:
+        std::atomic_flag mHeld = ATOMIC_FLAG_INIT;
+    };
+
     const size_t mSlotBytes;
     const int mSlotsPerSlab;
-    std::mutex mMutex;
+    Lock mLock;
     Slab* mFilling = nullptr;  // the slab new slots come from
     int mFilled = 0;           // slots handed out from it
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <new>
+#include <thread>
 #include <vector>
 
 #include "rudfilesdk/krudplugins/krudcreationorderslabs.h"
@@ -50,6 +51,44 @@ TEST(CreationOrderSlabsTest, SlotsOfManySlabsKeepTheirContentsAndAreReleasedInAn
         for (int i = start; i < 100; i += 2)
             KRudCreationOrderSlabs::Release(slots[i]);
     }
+}
+
+// Threads taking and giving back slots of the same slabs at once, across
+// many slabs: no slot is handed out twice, and every slab goes back to the
+// heap at the end (the leak checker would see one kept).
+TEST(CreationOrderSlabsTest, ThreadsShareTheSlabsSafely)
+{
+    constexpr size_t kBytes = 16 * 1024;  // about 60 slots a slab
+    constexpr int kThreads = 4;
+    constexpr int kSlots = 1000;
+    KRudCreationOrderSlabs slabs(kBytes);
+    std::vector<int> mismatches(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&slabs, &mismatches, t] {
+            std::vector<unsigned char*> slots;
+            for (int i = 0; i < kSlots; ++i) {
+                slots.push_back(static_cast<unsigned char*>(slabs.Allocate(kBytes)));
+                std::memset(slots.back(), t * 16 + i % 16, kBytes);
+                // Every other slot goes back at once: slabs empty and start
+                // over while the other threads fill them.
+                if (i % 2 == 1) {
+                    KRudCreationOrderSlabs::Release(slots.back());
+                    slots.pop_back();
+                }
+            }
+            for (size_t i = 0; i < slots.size(); ++i) {
+                const unsigned char expected = static_cast<unsigned char>(t * 16 + (2 * i) % 16);
+                if (slots[i][0] != expected || slots[i][kBytes - 1] != expected)
+                    ++mismatches[t];
+                KRudCreationOrderSlabs::Release(slots[i]);
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(mismatches[t], 0) << "thread " << t;
 }
 
 TEST(CreationOrderSlabsTest, ARequestThatDoesNotFitIsRefused)
