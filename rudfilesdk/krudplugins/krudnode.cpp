@@ -4,7 +4,6 @@
 #include "rudfilesdk/krudplugins/krudnode.h"
 
 #include "rudfilesdk/base/ktime.h"
-#include "rudfilesdk/krudplugins/krudcreationorderslabs.h"
 #include "rudfilesdk/krudplugins/krudmarker.h"
 #include "rudfilesdk/krudplugins/krudnodeattribute.h"
 #include "rudfilesdk/krudplugins/krudnodetransformdata.h"
@@ -89,39 +88,6 @@ KRudNode::KRudNode(KRudObjectRegistrar* manager, const char* name)
 }
 
 KRudNode::~KRudNode() = default;
-
-namespace {
-
-// Never destroyed: a node may outlive the end of the program's statics.
-KRudCreationOrderSlabs& NodeSlabs()
-{
-    static KRudCreationOrderSlabs& slabs = *new KRudCreationOrderSlabs(sizeof(KRudNode));
-    return slabs;
-}
-
-}  // namespace
-
-void* KRudNode::operator new(size_t size)
-{
-    return size == sizeof(KRudNode) ? NodeSlabs().Allocate(size) : ::operator new(size);
-}
-
-void* KRudNode::operator new(size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return operator new(size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-
-void KRudNode::operator delete(void* node, size_t size) noexcept
-{
-    if (size == sizeof(KRudNode))
-        KRudCreationOrderSlabs::Release(node);
-    else
-        ::operator delete(node);
-}
 
 KRudNode* KRudNode::CreateInScene(KRudObject* scene, const char* name)
 {

@@ -1,19 +1,6 @@
 #include "rudfilesdk/krudplugins/krudnodetransformdata.h"
 
-#include "rudfilesdk/krudplugins/krudcreationorderslabs.h"
-
 namespace rudsdk_20102 {
-
-namespace {
-
-// Never destroyed: a node may outlive the end of the program's statics.
-KRudCreationOrderSlabs& TransformDataSlabs()
-{
-    static KRudCreationOrderSlabs& slabs = *new KRudCreationOrderSlabs(sizeof(KRudNodeTransformData));
-    return slabs;
-}
-
-}  // namespace
 
 const KRudVector4& KRudPivotSet::DefaultVector(int which)
 {
@@ -44,17 +31,6 @@ KRudNodeTransformData::KRudNodeTransformData(KRudNode* node)
 }
 
 KRudNodeTransformData::~KRudNodeTransformData() = default;
-
-void* KRudNodeTransformData::operator new(size_t size)
-{
-    return TransformDataSlabs().Allocate(size);
-}
-
-void KRudNodeTransformData::operator delete(void* data) noexcept
-{
-    if (data)
-        KRudCreationOrderSlabs::Release(data);
-}
 
 const KRudPivotSet& KRudNodeTransformData::GetPivotSet(KRudNode::EPivotSet set) const
 {

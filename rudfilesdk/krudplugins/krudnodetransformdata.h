@@ -17,6 +17,7 @@
 #include "rudfilesdk/base/krudtransformdefinition.h"
 #include "rudfilesdk/base/krudvector.h"
 #include "rudfilesdk/base/kstringlist.h"
+#include "rudfilesdk/krudplugins/krudcreationorderslabs.h"
 #include "rudfilesdk/krudplugins/krudlimits.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudnodeevaluationrecord.h"
@@ -59,18 +60,15 @@ struct KRudNodeCharacterReference {
     int mSubIndex;
 };
 
-class KRudNodeTransformData {
+// Made in creation order next to each other, as the nodes are
+// (krudcreationorderslabs.h): a block this large from the heap costs more
+// than the rest of the data's construction.
+class KRudNodeTransformData : public KRudCreationOrderAllocated<KRudNodeTransformData> {
 public:
     explicit KRudNodeTransformData(KRudNode* node);
     KRudNodeTransformData(const KRudNodeTransformData&) = delete;
     KRudNodeTransformData& operator=(const KRudNodeTransformData&) = delete;
     ~KRudNodeTransformData();
-
-    // Made in creation order next to each other, as the nodes are
-    // (krudcreationorderslabs.h): a block this large from the heap costs
-    // more than the rest of the data's construction.
-    static void* operator new(size_t size);
-    static void operator delete(void* data) noexcept;
 
     // The set, or the default set when it was not made.
     const KRudPivotSet& GetPivotSet(KRudNode::EPivotSet set) const;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -89,6 +90,33 @@ TEST(CreationOrderSlabsTest, ThreadsShareTheSlabsSafely)
         thread.join();
     for (int t = 0; t < kThreads; ++t)
         EXPECT_EQ(mismatches[t], 0) << "thread " << t;
+}
+
+// A class taking its objects from slabs of its own: objects made one
+// after another lie next to each other; an object of a larger derived
+// class comes from the heap and goes back there, also when deleted as the
+// base (the sanitizer would catch a slot given back to the wrong place).
+struct KSlabbed : KRudCreationOrderAllocated<KSlabbed> {
+    virtual ~KSlabbed() = default;
+    char mBytes[100] = {};
+};
+struct KLargerThanSlabbed : KSlabbed {
+    char mMore[200] = {};
+};
+
+TEST(CreationOrderSlabsTest, ClassesTakeTheirObjectsFromSlabsOfTheirOwn)
+{
+    KSlabbed* first = new KSlabbed;
+    KSlabbed* second = new (std::nothrow) KSlabbed;
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(reinterpret_cast<char*>(second) - reinterpret_cast<char*>(first),
+              std::ptrdiff_t(KRudCreationOrderSlabs::SlotBytes(sizeof(KSlabbed))));
+    KSlabbed* larger = new KLargerThanSlabbed;
+    KSlabbed* third = new KSlabbed;
+    EXPECT_EQ(reinterpret_cast<char*>(third) - reinterpret_cast<char*>(second),
+              std::ptrdiff_t(KRudCreationOrderSlabs::SlotBytes(sizeof(KSlabbed))));
+    for (KSlabbed* object : {first, larger, second, third})
+        delete object;
 }
 
 TEST(CreationOrderSlabsTest, ARequestThatDoesNotFitIsRefused)
