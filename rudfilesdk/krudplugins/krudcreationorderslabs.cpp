@@ -1,7 +1,9 @@
 #include "rudfilesdk/krudplugins/krudcreationorderslabs.h"
 
 #include <cstdint>
+#include <mutex>
 #include <new>
+#include <thread>
 
 // The address sanitizer, as GCC and as Clang announce it.
 #if defined(__SANITIZE_ADDRESS__)
@@ -68,11 +70,17 @@ KRudCreationOrderSlabs::Slab* KRudCreationOrderSlabs::NewSlab()
     return slab;
 }
 
+void KRudCreationOrderSlabs::Lock::lock()
+{
+    while (mHeld.test_and_set(std::memory_order_acquire))
+        std::this_thread::yield();
+}
+
 void* KRudCreationOrderSlabs::Allocate(size_t size)
 {
     if (size > mSlotBytes || mSlotsPerSlab == 0)
         throw std::bad_alloc();
-    const std::lock_guard<std::mutex> lock(mMutex);
+    const std::lock_guard<Lock> lock(mLock);
     if (!mFilling || mFilled == mSlotsPerSlab) {
         // A full slab is deleted by the release of its last slot.
         mFilling = NewSlab();
@@ -88,7 +96,7 @@ void KRudCreationOrderSlabs::Release(void* slot)
 {
     Slab* slab = reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(slot) & ~uintptr_t(kSlabBytes - 1));
     KRudCreationOrderSlabs& owner = *slab->mOwner;
-    const std::lock_guard<std::mutex> lock(owner.mMutex);
+    const std::lock_guard<Lock> lock(owner.mLock);
     SetPoisoned(slot, owner.mSlotBytes, true);
     if (--slab->mLive > 0)
         return;

@@ -17,8 +17,9 @@
 // address sanitizer, memory of a slab that is not a live slot reads as
 // freed memory. Allocation and release are safe on several threads.
 
+#include <atomic>
 #include <cstddef>
-#include <mutex>
+#include <new>
 
 namespace rudsdk_20102 {
 
@@ -57,11 +58,61 @@ private:
     Slab* NewSlab();
     static void DeleteSlab(Slab* slab);
 
+    // Held for a few instructions (but while a new slab is fetched): a
+    // waiter yields and tries again, and a take costs one exchange rather
+    // than a mutex's two library calls, which cost as much as the rest of
+    // an allocation.
+    class Lock {
+    public:
+        void lock();
+        void unlock() { mHeld.clear(std::memory_order_release); }
+
+    private:
+        std::atomic_flag mHeld = ATOMIC_FLAG_INIT;
+    };
+
     const size_t mSlotBytes;
     const int mSlotsPerSlab;
-    std::mutex mMutex;
+    Lock mLock;
     Slab* mFilling = nullptr;  // the slab new slots come from
     int mFilled = 0;           // slots handed out from it
+};
+
+// The class operators new and delete of a class T whose objects are taken
+// from creation-order slabs of their own (T derives from
+// KRudCreationOrderAllocated<T>). An object of a derived class of another
+// size comes from the heap as usual.
+template <class T>
+class KRudCreationOrderAllocated {
+public:
+    static void* operator new(size_t size)
+    {
+        return size == sizeof(T) ? Slabs().Allocate(size) : ::operator new(size);
+    }
+    static void* operator new(size_t size, const std::nothrow_t&) noexcept
+    {
+        try {
+            return operator new(size);
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+    }
+    static void operator delete(void* object, size_t size) noexcept
+    {
+        if (size == sizeof(T))
+            KRudCreationOrderSlabs::Release(object);
+        else
+            ::operator delete(object);
+    }
+
+private:
+    // Never destroyed: an object may outlive the end of the program's
+    // statics.
+    static KRudCreationOrderSlabs& Slabs()
+    {
+        static KRudCreationOrderSlabs& slabs = *new KRudCreationOrderSlabs(sizeof(T));
+        return slabs;
+    }
 };
 
 }  // namespace rudsdk_20102

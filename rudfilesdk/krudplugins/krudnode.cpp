@@ -4,7 +4,6 @@
 #include "rudfilesdk/krudplugins/krudnode.h"
 
 #include "rudfilesdk/base/ktime.h"
-#include "rudfilesdk/krudplugins/krudcreationorderslabs.h"
 #include "rudfilesdk/krudplugins/krudmarker.h"
 #include "rudfilesdk/krudplugins/krudnodeattribute.h"
 #include "rudfilesdk/krudplugins/krudnodetransformdata.h"
@@ -90,39 +89,6 @@ KRudNode::KRudNode(KRudObjectRegistrar* manager, const char* name)
 
 KRudNode::~KRudNode() = default;
 
-namespace {
-
-// Never destroyed: a node may outlive the end of the program's statics.
-KRudCreationOrderSlabs& NodeSlabs()
-{
-    static KRudCreationOrderSlabs& slabs = *new KRudCreationOrderSlabs(sizeof(KRudNode));
-    return slabs;
-}
-
-}  // namespace
-
-void* KRudNode::operator new(size_t size)
-{
-    return size == sizeof(KRudNode) ? NodeSlabs().Allocate(size) : ::operator new(size);
-}
-
-void* KRudNode::operator new(size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return operator new(size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-
-void KRudNode::operator delete(void* node, size_t size) noexcept
-{
-    if (size == sizeof(KRudNode))
-        KRudCreationOrderSlabs::Release(node);
-    else
-        ::operator delete(node);
-}
-
 KRudNode* KRudNode::CreateInScene(KRudObject* scene, const char* name)
 {
     if (!scene)
@@ -136,10 +102,10 @@ KRudNode* KRudNode::CreateInScene(KRudObject* scene, const char* name)
 bool KRudNode::Construct(KRudObject* source)
 {
     const bool constructed = KRudTakeNodeContainer::Construct(source);
-    if (!source) {
-        mTransformData->ResetPivots();
+    // The transform data is new: its pivot sets read as the defaults and
+    // both pivot states are reference already.
+    if (!source)
         SetVisibility(true);
-    }
     mTransformData->mShadingMode = kConstructedShadingMode;
     return constructed;
 }

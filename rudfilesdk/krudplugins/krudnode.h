@@ -31,6 +31,7 @@
 #include "rudfilesdk/animation/krudtakenodecontainer.h"
 #include "rudfilesdk/base/kerror.h"
 #include "rudfilesdk/base/krudvector.h"
+#include "rudfilesdk/krudplugins/krudcreationorderslabs.h"
 #include "rudfilesdk/objectmodel/krudtypedproperty.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
 
@@ -48,7 +49,9 @@ class KRudNull;
 class KRudSkeleton;
 class KRudSurfaceMaterial;
 
-class KRudNode : public KRudTakeNodeContainer {
+// Nodes are taken from slabs in creation order, so that a pass over nodes
+// made together reads adjacent memory (krudcreationorderslabs.h).
+class KRudNode : public KRudTakeNodeContainer, public KRudCreationOrderAllocated<KRudNode> {
     KRUD_OBJECT_DECLARE(KRudNode)
     KRUD_PROPERTIES_BOUND_BY_TABLE(KRudNode)
 
@@ -444,14 +447,6 @@ protected:
     // it, and the node leaves every pose of the manager's scenes; then the
     // container's destruction and the transform record's deletion.
     void Destruct(bool recursive, bool dependents) override;
-
-    // Nodes are taken from slabs in creation order, so that a pass over
-    // nodes made together reads adjacent memory (krudcreationorderslabs.h);
-    // an object of a derived class comes from the heap as usual. Derived
-    // classes make and delete their objects through these.
-    static void* operator new(size_t size);
-    static void* operator new(size_t size, const std::nothrow_t&) noexcept;
-    static void operator delete(void* node, size_t size) noexcept;
 
 private:
     bool IsSelfOrAncestor(const KRudNode* node) const;

@@ -1,21 +1,6 @@
 #include "rudfilesdk/krudplugins/krudnodetransformdata.h"
 
-#include <initializer_list>
-
-#include "rudfilesdk/krudplugins/krudcreationorderslabs.h"
-
 namespace rudsdk_20102 {
-
-namespace {
-
-// Never destroyed: a node may outlive the end of the program's statics.
-KRudCreationOrderSlabs& TransformDataSlabs()
-{
-    static KRudCreationOrderSlabs& slabs = *new KRudCreationOrderSlabs(sizeof(KRudNodeTransformData));
-    return slabs;
-}
-
-}  // namespace
 
 const KRudVector4& KRudPivotSet::DefaultVector(int which)
 {
@@ -47,17 +32,6 @@ KRudNodeTransformData::KRudNodeTransformData(KRudNode* node)
 
 KRudNodeTransformData::~KRudNodeTransformData() = default;
 
-void* KRudNodeTransformData::operator new(size_t size)
-{
-    return TransformDataSlabs().Allocate(size);
-}
-
-void KRudNodeTransformData::operator delete(void* data) noexcept
-{
-    if (data)
-        KRudCreationOrderSlabs::Release(data);
-}
-
 const KRudPivotSet& KRudNodeTransformData::GetPivotSet(KRudNode::EPivotSet set) const
 {
     return mPivotSets[set] ? *mPivotSets[set] : KRudPivotSet::Default();
@@ -84,14 +58,6 @@ void KRudNodeTransformData::StorePivotVector(KRudNode::EPivotSet set, int which,
 void KRudNodeTransformData::ResetPivotSet(KRudNode::EPivotSet set)
 {
     mPivotSets[set].reset();
-}
-
-void KRudNodeTransformData::ResetPivots()
-{
-    for (KRudNode::EPivotSet set : {KRudNode::eSOURCE_SET, KRudNode::eDESTINATION_SET}) {
-        ResetPivotSet(set);
-        mPivotStates[set] = KRudNode::ePIVOT_STATE_REFERENCE;
-    }
 }
 
 }  // namespace rudsdk_20102

@@ -17,6 +17,7 @@
 #include "rudfilesdk/base/krudtransformdefinition.h"
 #include "rudfilesdk/base/krudvector.h"
 #include "rudfilesdk/base/kstringlist.h"
+#include "rudfilesdk/krudplugins/krudcreationorderslabs.h"
 #include "rudfilesdk/krudplugins/krudlimits.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudnodeevaluationrecord.h"
@@ -59,18 +60,15 @@ struct KRudNodeCharacterReference {
     int mSubIndex;
 };
 
-class KRudNodeTransformData {
+// Made in creation order next to each other, as the nodes are
+// (krudcreationorderslabs.h): a block this large from the heap costs more
+// than the rest of the data's construction.
+class KRudNodeTransformData : public KRudCreationOrderAllocated<KRudNodeTransformData> {
 public:
     explicit KRudNodeTransformData(KRudNode* node);
     KRudNodeTransformData(const KRudNodeTransformData&) = delete;
     KRudNodeTransformData& operator=(const KRudNodeTransformData&) = delete;
     ~KRudNodeTransformData();
-
-    // Made in creation order next to each other, as the nodes are
-    // (krudcreationorderslabs.h): a block this large from the heap costs
-    // more than the rest of the data's construction.
-    static void* operator new(size_t size);
-    static void operator delete(void* data) noexcept;
 
     // The set, or the default set when it was not made.
     const KRudPivotSet& GetPivotSet(KRudNode::EPivotSet set) const;
@@ -82,8 +80,6 @@ public:
     void StorePivotVector(KRudNode::EPivotSet set, int which, const KRudVector4& vector);
     // Drops the set; it reads as the defaults again.
     void ResetPivotSet(KRudNode::EPivotSet set);
-    // Drops both sets; both states become reference.
-    void ResetPivots();
     // Loads the set into the definition (order, limit-only flag, offsets,
     // pivots, pre- and post-rotation); the node's value stamp is the
     // caller's to move (krudnodepivots.cpp).

@@ -4,11 +4,14 @@
 // KRudNull: the attribute of a node that is a bare transform, drawn as a
 // cross or not at all. Its type name and type flag are "Null".
 
+#include "rudfilesdk/krudplugins/krudcreationorderslabs.h"
 #include "rudfilesdk/krudplugins/krudnodeattribute.h"
 
 namespace rudsdk_20102 {
 
-class KRudNull : public KRudNodeAttribute {
+// Nulls are made with their nodes and, like them, taken from slabs in
+// creation order (krudcreationorderslabs.h).
+class KRudNull : public KRudNodeAttribute, public KRudCreationOrderAllocated<KRudNull> {
     KRUD_OBJECT_DECLARE(KRudNull)
     KRUD_PROPERTIES_BOUND_BY_TABLE(KRudNull)
 

@@ -4,10 +4,10 @@
 
 namespace rudsdk_20102 {
 
-KName::KName(const char* name) : mInitialName(name ? name : ""), mCurrentName(mInitialName) {}
+KName::KName(const char* name) : mInitialName(name ? name : "") {}
 
 KName::KName(const KName& other)
-    : mInitialName(other.mInitialName), mCurrentName(other.mCurrentName)
+    : mInitialName(other.mInitialName), mCurrentName(other.mCurrentName), mRenamed(other.mRenamed)
 {
 }
 
@@ -15,29 +15,34 @@ KName& KName::operator=(const KName& other)
 {
     mInitialName = other.mInitialName;
     mCurrentName = other.mCurrentName;
+    mRenamed = other.mRenamed;
     return *this;
 }
 
 void KName::SetInitialAndCurrentName(const char* name)
 {
+    // Copied before the current name is let go: name may be its text.
     mInitialName = name ? name : "";
-    mCurrentName = mInitialName;
+    mCurrentName = "";
+    mRenamed = false;
 }
 
 void KName::SetCurrentName(const char* name)
 {
     mCurrentName = name ? name : "";
+    mRenamed = true;
 }
 
 KString KName::GetNameOnly() const
 {
+    const KString& current = GetCurrentName();
     if (mNameSpace.IsEmpty())
-        return mCurrentName;
-    const int at = mCurrentName.Find(mNameSpace.Buffer());
+        return current;
+    const int at = current.Find(mNameSpace.Buffer());
     if (at < 0)
-        return mCurrentName;
-    KString rest = mCurrentName.Left(at);
-    rest += mCurrentName.MidToEnd(at + mNameSpace.GetLen());
+        return current;
+    KString rest = current.Left(at);
+    rest += current.MidToEnd(at + mNameSpace.GetLen());
     return rest.MidToEnd(1);
 }
 

@@ -4,6 +4,9 @@
 // KName: an object's name record. The current name is the full name,
 // including any name-space text ("ns:Cube"); the name space is kept apart
 // ("ns") so that the bare name can be cut out of the current one.
+//
+// Most objects keep the name they were made with: until a current name of
+// its own is set, the current name is the initial one, held once.
 
 #include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/kstring.h"
@@ -20,7 +23,7 @@ public:
 
     void SetInitialAndCurrentName(const char* name);
     const KString& GetInitialName() const { return mInitialName; }
-    const KString& GetCurrentName() const { return mCurrentName; }
+    const KString& GetCurrentName() const { return mRenamed ? mCurrentName : mInitialName; }
     void SetCurrentName(const char* name);
     const KString& GetNameSpace() const { return mNameSpace; }
     void SetNameSpace(const KString& nameSpace) { mNameSpace = nameSpace; }
@@ -37,8 +40,9 @@ public:
 
 private:
     KString mInitialName;
-    KString mCurrentName;
+    KString mCurrentName;  // read only while mRenamed
     KString mNameSpace;
+    bool mRenamed = false;
 };
 
 }  // namespace rudsdk_20102

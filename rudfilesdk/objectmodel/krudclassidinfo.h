@@ -3,6 +3,9 @@
 
 // KRudClassIdInfo: the record behind a KRudClassId.
 
+#include <atomic>
+#include <cstdint>
+
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/objectmodel/krudclassid.h"
 #include "rudfilesdk/objectmodel/krudpropertybindings.h"
@@ -24,6 +27,9 @@ public:
     // root page.
     KRudPropertyBindings mPropertyBindings;
     int mInstanceCount = 0;
+    // The manager's kind lists an object of the class is filed in, kept by
+    // krudsdkmanagerobjects.cpp with the class tree revision it holds for.
+    std::atomic<uint64_t> mManagerKinds{0};
 };
 
 }  // namespace rudsdk_20102

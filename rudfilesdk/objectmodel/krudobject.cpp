@@ -56,17 +56,14 @@ void DisconnectAll(KRudPropertyHandle& property)
 }  // namespace
 
 KRudObject::KRudObject(KRudObjectRegistrar* manager, const char* name)
-    : mImpl(new KRudObjectImpl(manager, name))
+    : mRecord(manager, name)
 {
     mImpl->mUniqueId = sNextUniqueId++;
     mImpl->mFlags = eCONTENT_LOADED;
     mImpl->mContentLoadCount = 1;
 }
 
-KRudObject::~KRudObject()
-{
-    delete mImpl;
-}
+KRudObject::~KRudObject() = default;
 
 // ----------------------------------------------------------------------------
 // Class, manager, runtime class

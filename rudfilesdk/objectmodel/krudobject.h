@@ -30,6 +30,7 @@
 #include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/base/kstringlist.h"
+#include "rudfilesdk/objectmodel/krudobjectimpl.h"
 #include "rudfilesdk/objectmodel/krudobjectregistrar.h"
 #include "rudfilesdk/objectmodel/krudplug.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"
@@ -51,7 +52,6 @@ class KRudTakeNode;
 class KRudTakeNodeOwner;
 class KTime;
 struct KRudConnectEvent;
-struct KRudObjectImpl;
 
 // The create function of a class T with an allocator of its own: a new T
 // made with (manager, name), then T's newest construct operation with
@@ -299,7 +299,10 @@ private:
                                       bool buildsClassRoot);
 
     KRudPropertyHandle mRootProperty;
-    KRudObjectImpl* mImpl;
+    // The private record is part of the object: a block of its own would
+    // cost every object made an allocation.
+    KRudObjectImpl mRecord;
+    KRudObjectImpl* const mImpl = &mRecord;
 };
 
 template <class T>

@@ -1,6 +1,7 @@
 // The SDK manager's object lists, the destruction of everything it owns and
 // the rule of dependent objects.
 
+#include "rudfilesdk/objectmodel/krudclassidinfo.h"
 #include "rudfilesdk/objectmodel/krudobject.h"
 #include "rudfilesdk/objectmodel/krudquery.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
@@ -45,18 +46,37 @@ bool IsOfClass(const KRudPlug* object, ENamedClass named) {
     return classId.IsValid() && object->Is(classId);
 }
 
-// The kind lists object belongs in, one bit per kind. Every object is
-// filed on creation and taken out on destruction: its class chain is
-// walked once for all of them.
-unsigned KindsOf(const KRudPlug* object) {
+// Marks a plug that is an object, which the manager files; set beside the
+// kind bits.
+constexpr unsigned kIsObject = 1u << 30;
+
+// The kind lists plug belongs in, one bit per kind, with kIsObject when it
+// is an object at all (0 for null). Every object is filed on creation and
+// taken out on destruction: its class chain is walked for all of them at
+// once, and only once for each class until the class tree changes.
+unsigned KindsOf(const KRudPlug* plug) {
+    if (!plug) return 0;
     const KRudClassId* classes = NamedClasses();
+    const KRudClassId classId = plug->GetClassId();
+    KRudClassIdInfo* info = classId.GetInfo();
+    // The tree revision in the upper half, a bit that marks the record as
+    // worked out, the kinds below it.
+    constexpr uint64_t kKnown = uint64_t(1) << 31;
+    const uint32_t revision = KRudClassRegistry::GetTreeRevision();
+    if (info) {
+        const uint64_t known = info->mManagerKinds.load(std::memory_order_relaxed);
+        if ((known & kKnown) && static_cast<uint32_t>(known >> 32) == revision)
+            return static_cast<unsigned>(known & (kKnown - 1));
+    }
     unsigned kinds = 0;
-    for (KRudClassId ancestor = object->GetClassId(); ancestor.IsValid();
-         ancestor = ancestor.GetParent()) {
+    for (KRudClassId ancestor = classId; ancestor.IsValid(); ancestor = ancestor.GetParent()) {
         for (int kind = 0; kind < kKindCount; ++kind) {
             if (ancestor == classes[kind]) kinds |= 1u << kind;
         }
+        if (ancestor == KRudObject::ClassId) kinds |= kIsObject;
     }
+    if (info)
+        info->mManagerKinds.store((uint64_t(revision) << 32) | kKnown | kinds, std::memory_order_relaxed);
     return kinds;
 }
 
@@ -74,10 +94,10 @@ bool KRudSdkManager::RegisterObject(KRudPlug* plug) {
                       int(eSURFACE_MATERIAL) == eMATERIALS && int(eTEXTURE) == eTEXTURES &&
                       int(eCLUSTER) == eCLUSTERS && kKindCount == eKIND_COUNT,
                   "one class per kind list, in the kinds' order");
-    KRudObject* object = KRudCast<KRudObject>(plug);
-    if (!object) return true;
+    const unsigned kinds = KindsOf(plug);
+    if (!(kinds & kIsObject)) return true;
+    KRudObject* object = static_cast<KRudObject*>(plug);
     if (!mObjects.Add(object)) return false;
-    const unsigned kinds = KindsOf(object);
     for (int kind = 0; kind < eKIND_COUNT; ++kind) {
         if (((kinds >> kind) & 1) && !mKinds[kind].Add(object)) {
             // Half filed is worse than not filed: undo the lists done so far.
@@ -100,10 +120,10 @@ void KRudSdkManager::ForgetObject(KRudObject* object) {
 }
 
 void KRudSdkManager::UnregisterObject(KRudPlug* plug) {
-    KRudObject* object = KRudCast<KRudObject>(plug);
-    if (!object) return;
+    const unsigned kinds = KindsOf(plug);
+    if (!(kinds & kIsObject)) return;
+    KRudObject* object = static_cast<KRudObject*>(plug);
     mObjects.Remove(object);
-    const unsigned kinds = KindsOf(object);
     for (int kind = 0; kind < eKIND_COUNT; ++kind) {
         if ((kinds >> kind) & 1) mKinds[kind].Remove(object);
     }

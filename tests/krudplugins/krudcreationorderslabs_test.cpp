@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <new>
+#include <thread>
 #include <vector>
 
 #include "rudfilesdk/krudplugins/krudcreationorderslabs.h"
@@ -50,6 +52,71 @@ TEST(CreationOrderSlabsTest, SlotsOfManySlabsKeepTheirContentsAndAreReleasedInAn
         for (int i = start; i < 100; i += 2)
             KRudCreationOrderSlabs::Release(slots[i]);
     }
+}
+
+// Threads taking and giving back slots of the same slabs at once, across
+// many slabs: no slot is handed out twice, and every slab goes back to the
+// heap at the end (the leak checker would see one kept).
+TEST(CreationOrderSlabsTest, ThreadsShareTheSlabsSafely)
+{
+    constexpr size_t kBytes = 16 * 1024;  // about 60 slots a slab
+    constexpr int kThreads = 4;
+    constexpr int kSlots = 1000;
+    KRudCreationOrderSlabs slabs(kBytes);
+    std::vector<int> mismatches(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&slabs, &mismatches, t] {
+            std::vector<unsigned char*> slots;
+            for (int i = 0; i < kSlots; ++i) {
+                slots.push_back(static_cast<unsigned char*>(slabs.Allocate(kBytes)));
+                std::memset(slots.back(), t * 16 + i % 16, kBytes);
+                // Every other slot goes back at once: slabs empty and start
+                // over while the other threads fill them.
+                if (i % 2 == 1) {
+                    KRudCreationOrderSlabs::Release(slots.back());
+                    slots.pop_back();
+                }
+            }
+            for (size_t i = 0; i < slots.size(); ++i) {
+                const unsigned char expected = static_cast<unsigned char>(t * 16 + (2 * i) % 16);
+                if (slots[i][0] != expected || slots[i][kBytes - 1] != expected)
+                    ++mismatches[t];
+                KRudCreationOrderSlabs::Release(slots[i]);
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(mismatches[t], 0) << "thread " << t;
+}
+
+// A class taking its objects from slabs of its own: objects made one
+// after another lie next to each other; an object of a larger derived
+// class comes from the heap and goes back there, also when deleted as the
+// base (the sanitizer would catch a slot given back to the wrong place).
+struct KSlabbed : KRudCreationOrderAllocated<KSlabbed> {
+    virtual ~KSlabbed() = default;
+    char mBytes[100] = {};
+};
+struct KLargerThanSlabbed : KSlabbed {
+    char mMore[200] = {};
+};
+
+TEST(CreationOrderSlabsTest, ClassesTakeTheirObjectsFromSlabsOfTheirOwn)
+{
+    KSlabbed* first = new KSlabbed;
+    KSlabbed* second = new (std::nothrow) KSlabbed;
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(reinterpret_cast<char*>(second) - reinterpret_cast<char*>(first),
+              std::ptrdiff_t(KRudCreationOrderSlabs::SlotBytes(sizeof(KSlabbed))));
+    KSlabbed* larger = new KLargerThanSlabbed;
+    KSlabbed* third = new KSlabbed;
+    EXPECT_EQ(reinterpret_cast<char*>(third) - reinterpret_cast<char*>(second),
+              std::ptrdiff_t(KRudCreationOrderSlabs::SlotBytes(sizeof(KSlabbed))));
+    for (KSlabbed* object : {first, larger, second, third})
+        delete object;
 }
 
 TEST(CreationOrderSlabsTest, ARequestThatDoesNotFitIsRefused)

@@ -395,3 +395,69 @@ TEST(NameRecordTest, CopiesTakeTheNamesButNotTheNameSpace) {
     EXPECT_STREQ(assigned.GetNameSpace().Buffer(), "other");
     EXPECT_STREQ(copy.GetNameOnly().Buffer(), "ns:second");
 }
+
+// The current name reads as the initial one until it is set apart, also
+// when the new text is the name record's own and through copies.
+TEST(NameRecordTest, CurrentNameFollowsEverySetting) {
+    struct Case {
+        const char* label;
+        void (*steps)(KName&);
+        const char* initial;
+        const char* current;
+    };
+    const Case cases[] = {
+        {"made", [](KName&) {}, "a", "a"},
+        {"renamed", [](KName& n) { n.SetCurrentName("b"); }, "a", "b"},
+        {"renamed to null", [](KName& n) { n.SetCurrentName(nullptr); }, "a", ""},
+        {"renamed with its own text",
+         [](KName& n) { n.SetCurrentName(n.GetCurrentName().Buffer()); }, "a", "a"},
+        {"both set after a rename",
+         [](KName& n) {
+             n.SetCurrentName("b");
+             n.SetInitialAndCurrentName("c");
+         },
+         "c", "c"},
+        {"both set from the current text",
+         [](KName& n) {
+             n.SetCurrentName("b");
+             n.SetInitialAndCurrentName(n.GetCurrentName().Buffer());
+         },
+         "b", "b"},
+        {"both set from the initial text",
+         [](KName& n) {
+             n.SetCurrentName("b");
+             n.SetInitialAndCurrentName(n.GetInitialName().Buffer());
+         },
+         "a", "a"},
+        {"both set to null", [](KName& n) { n.SetInitialAndCurrentName(nullptr); }, "", ""},
+        {"assigned over a renamed one",
+         [](KName& n) {
+             KName other("x");
+             other.SetCurrentName("y");
+             KName plain("p");
+             other = plain;
+             n = other;
+         },
+         "p", "p"},
+        {"copied, then renamed",
+         [](KName& n) {
+             KName copy(n);
+             copy.SetCurrentName("d");
+             n = copy;
+         },
+         "a", "d"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        KName name("a");
+        c.steps(name);
+        EXPECT_STREQ(name.GetInitialName().Buffer(), c.initial);
+        EXPECT_STREQ(name.GetCurrentName().Buffer(), c.current);
+        const KName copy(name);
+        EXPECT_STREQ(copy.GetInitialName().Buffer(), c.initial);
+        EXPECT_STREQ(copy.GetCurrentName().Buffer(), c.current);
+        name.SetCurrentName("later");
+        EXPECT_STREQ(copy.GetCurrentName().Buffer(), c.current);
+        EXPECT_STREQ(name.GetInitialName().Buffer(), c.initial);
+    }
+}

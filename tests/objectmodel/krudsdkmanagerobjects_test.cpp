@@ -174,6 +174,44 @@ TEST_F(KRudSdkManagerObjects, KindListsFollowTheClasses) {
     EXPECT_EQ(KRudSdkManager::GetClusterCount(mManager.get()), 0);
 }
 
+// Plugs that are not objects are never filed, whatever their class, and
+// taking them out changes nothing.
+TEST_F(KRudSdkManagerObjects, PlugsThatAreNotObjectsAreNotFiled) {
+    class KBarePlug : public KRudPlug {
+    public:
+        explicit KBarePlug(KRudClassId classId) : mClassId(classId) {}
+        ~KBarePlug() override = default;
+        KRudClassId GetClassId() const override { return mClassId; }
+
+    private:
+        KRudClassId mClassId;
+    };
+    KRudObject* node = Make(eNODE);
+    const KRudClassId rootClass =
+        mManager->RegisterClass("KTestPlugRoot", KRudClassId(), nullptr, nullptr, nullptr);
+    ASSERT_TRUE(rootClass.IsValid());
+    // Left filed, a plug would be destroyed with the manager: a plug on
+    // the stack would then be freed.
+    KBarePlug plugs[] = {KBarePlug(KRudClassId()), KBarePlug(rootClass)};
+    for (KBarePlug& plug : plugs) {
+        for (int round = 0; round < 2; ++round) {  // the second finds the class worked out
+            EXPECT_TRUE(mManager->RegisterObject(&plug));
+            if (round == 0) mManager->UnregisterObject(&plug);
+            EXPECT_EQ(KRudSdkManager::GetNodeCount(mManager.get()), 1);
+            EXPECT_EQ(KRudSdkManager::GetNode(mManager.get(), 0), node);
+        }
+    }
+    // An object of a class already worked out is filed and unfiled as ever.
+    KRudObject* second = Make(eNODE);
+    ASSERT_EQ(KRudSdkManager::GetNodeCount(mManager.get()), 2);
+    EXPECT_EQ(KRudSdkManager::GetNode(mManager.get(), 1), second);
+    mManager->UnregisterObject(node);
+    ASSERT_EQ(KRudSdkManager::GetNodeCount(mManager.get()), 1);
+    EXPECT_EQ(KRudSdkManager::GetNode(mManager.get(), 0), second);
+    node->Destroy();
+    mManager.reset();
+}
+
 TEST_F(KRudSdkManagerObjects, KeepListMatchesTheExactRuntimeClass) {
     Make(eTEXTURE);
     Make(eTEXTURE);
