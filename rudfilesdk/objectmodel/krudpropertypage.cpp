@@ -134,6 +134,14 @@ int KRudPropertyPage::NameSlot(const KArrayTemplate<NameIndexEntry>& index, cons
     return low;
 }
 
+// The index never changes: a key between the keys either side of the slot
+// a name missed at is missing too.
+bool KRudPropertyPage::FallsInGap(const KArrayTemplate<NameIndexEntry>& index, int gap,
+                                  const NameKey& key) {
+    return (gap == 0 || NameKeyLess::Compare(index[gap - 1].mKey, key) < 0) &&
+           (gap == index.GetCount() || NameKeyLess::Compare(key, index[gap].mKey) < 0);
+}
+
 int KRudPropertyPage::LookUpName(int parentId, const char* name, size_t length) const {
     bool found = false;
     if (!mSharedNameIndex) {
@@ -157,15 +165,7 @@ int KRudPropertyPage::LookUpName(int parentId, const char* name, size_t length) 
     }
     if (length == kUnmeasured) length = std::strlen(name);
     const NameKey key{parentId, name, length};
-    if (recorded && turns[turn] < 0) {
-        // The name missed at this turn left a gap between two keys of the
-        // index, which never changes: a key that falls in it is missing too.
-        const int gap = -1 - turns[turn];
-        if ((gap == 0 || NameKeyLess::Compare(index[gap - 1].mKey, key) < 0) &&
-            (gap == index.GetCount() || NameKeyLess::Compare(key, index[gap].mKey) < 0)) {
-            return -1;
-        }
-    }
+    if (recorded && turns[turn] < 0 && FallsInGap(index, -1 - turns[turn], key)) return -1;
     const int slot = NameSlot(index, key, found);
     // A failed addition only leaves the later turns to the search.
     if (turn == turns.GetCount() && turn < index.GetCount()) turns.Add(found ? slot : -1 - slot);
