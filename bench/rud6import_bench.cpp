@@ -42,8 +42,10 @@
 // every node), and the node table's names kept in one run of text: one
 // import 593.9 M -> 585.2 M instructions under callgrind; the demo's model
 // load unchanged (916.5 M for its bench under callgrind before and after).
-// Wall times on the shared machine at load 23 to 27 varied too much to
-// compare (the same build 1.7 to 4.4 x).
+// Wall time, the builds before and after run in turn at load 11 to 15:
+// 2.89 to 3.05 x before, 2.87 to 3.06 x after (114 to 118 ms against 39 to
+// 41 ms), a cut of 1.5 % lost in the noise; the mesh 0.87 to 1.10 x
+// either way, its floor as noisy.
 // Above the goal of 1.5 x: each node is still made with its 70 properties
 // (values set at construction are written and announced) and a null
 // attribute, joins the scene as member and document object (each connect
