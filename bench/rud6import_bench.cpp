@@ -35,6 +35,17 @@
 // after default-take values were written once; 6.0 to 6.7 x after views
 // were made as objects joined; 10 to 11 x before object pages took their
 // class's name index.
+// Then, in the reader's own work per model: error texts read from their
+// tables in place instead of copied (a node given its first attribute sets
+// one), a name look-up that missed at a turn before settled by the gap
+// between two keys instead of a search (the attribute's names asked of
+// every node), and the node table's names kept in one run of text: one
+// import 593.9 M -> 585.2 M instructions under callgrind; the demo's model
+// load unchanged (916.5 M for its bench under callgrind before and after).
+// Wall time, the builds before and after run in turn at load 11 to 15:
+// 2.89 to 3.05 x before, 2.87 to 3.06 x after (114 to 118 ms against 39 to
+// 41 ms), a cut of 1.5 % lost in the noise; the mesh 0.87 to 1.10 x
+// either way, its floor as noisy.
 // Above the goal of 1.5 x: each node is still made with its 70 properties
 // (values set at construction are written and announced) and a null
 // attribute, joins the scene as member and document object (each connect

@@ -10,17 +10,18 @@ void KError::SetLastErrorID(int code) {
     // The table is the owner's static data; a code it does not cover must not
     // read past its end.
     const bool inTable = mTexts && code >= 0 && code < mTextCount;
-    mLastErrorString = inTable && mTexts[code] ? mTexts[code] : "";
+    mLastErrorText = inTable && mTexts[code] ? mTexts[code] : "";
 }
 
 void KError::SetLastError(int code, const char* text) {
     mLastErrorID = code;
-    mLastErrorString = text ? text : "";
+    mCallerText = text ? text : "";
+    mLastErrorText = mCallerText.Buffer();
 }
 
 void KError::ClearLastError() {
     mLastErrorID = -1;
-    mLastErrorString = "";
+    mLastErrorText = "";
 }
 
 }  // namespace rudsdk_20102

@@ -7,7 +7,8 @@
 // An operation returns a success flag, a count or an empty handle; the caller
 // then reads the holder's last error code (-1 for none) and its text. The
 // owner passes its own table of messages, indexed by error code; the table is
-// static data of the owner and is only referred to.
+// static data of the owner and is only referred to: a code's text is read
+// from it in place, so setting a code copies nothing.
 
 #include "rudfilesdk/base/kstring.h"
 
@@ -30,12 +31,14 @@ public:
     void ClearLastError();
 
     int GetLastErrorID() const { return mLastErrorID; }
-    const char* GetLastErrorString() const { return mLastErrorString.Buffer(); }
+    const char* GetLastErrorString() const { return mLastErrorText; }
 
 private:
     int mLastErrorID = -1;
     int mTextCount;
-    KString mLastErrorString;
+    // The current text: a table entry, "" or mCallerText's.
+    const char* mLastErrorText = "";
+    KString mCallerText;
     const char* const* mTexts;
 };
 

@@ -43,7 +43,8 @@ struct KRudPropertyPage::SharedNameIndex {
     uint32_t mRevision = 0;
     KArrayTemplate<NameIndexEntry> mIndex;
     // The slots met by the look-ups of the first burst over the index, in
-    // turn; -1 for a name that was absent. At most one per indexed name.
+    // turn; for a name that was absent, -1 - the slot it would take. At
+    // most one per indexed name.
     KArrayTemplate<int> mLookUpSlots;
 };
 
@@ -133,6 +134,14 @@ int KRudPropertyPage::NameSlot(const KArrayTemplate<NameIndexEntry>& index, cons
     return low;
 }
 
+// The index never changes: a key between the keys either side of the slot
+// a name missed at is missing too.
+bool KRudPropertyPage::FallsInGap(const KArrayTemplate<NameIndexEntry>& index, int gap,
+                                  const NameKey& key) {
+    return (gap == 0 || NameKeyLess::Compare(index[gap - 1].mKey, key) < 0) &&
+           (gap == index.GetCount() || NameKeyLess::Compare(key, index[gap].mKey) < 0);
+}
+
 int KRudPropertyPage::LookUpName(int parentId, const char* name, size_t length) const {
     bool found = false;
     if (!mSharedNameIndex) {
@@ -144,7 +153,8 @@ int KRudPropertyPage::LookUpName(int parentId, const char* name, size_t length) 
     const KArrayTemplate<NameIndexEntry>& index = mSharedNameIndex->mIndex;
     KArrayTemplate<int>& turns = mSharedNameIndex->mLookUpSlots;
     const int turn = mLookUpTurn++;
-    if (turn < turns.GetCount() && turns[turn] >= 0) {
+    const bool recorded = turn < turns.GetCount();
+    if (recorded && turns[turn] >= 0) {
         const NameKey& met = index[turns[turn]].mKey;
         // Unmeasured, name ends where the name met does when they match.
         const bool same = length == kUnmeasured
@@ -154,9 +164,11 @@ int KRudPropertyPage::LookUpName(int parentId, const char* name, size_t length) 
         if (same && met.mParentId == parentId) return index[turns[turn]].mId;
     }
     if (length == kUnmeasured) length = std::strlen(name);
-    const int slot = NameSlot(index, NameKey{parentId, name, length}, found);
+    const NameKey key{parentId, name, length};
+    if (recorded && turns[turn] < 0 && FallsInGap(index, -1 - turns[turn], key)) return -1;
+    const int slot = NameSlot(index, key, found);
     // A failed addition only leaves the later turns to the search.
-    if (turn == turns.GetCount() && turn < index.GetCount()) turns.Add(found ? slot : -1);
+    if (turn == turns.GetCount() && turn < index.GetCount()) turns.Add(found ? slot : -1 - slot);
     return found ? index[slot].mId : -1;
 }
 

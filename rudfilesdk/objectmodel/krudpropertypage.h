@@ -184,6 +184,10 @@ private:
     // The index of key in index, or where it would be inserted.
     static int NameSlot(const KArrayTemplate<NameIndexEntry>& index, const NameKey& key,
                         bool& found);
+    // Whether key lies strictly between the keys either side of slot gap;
+    // kept out of line so that the look-ups it is not asked for stay short.
+    [[gnu::noinline]] static bool FallsInGap(const KArrayTemplate<NameIndexEntry>& index, int gap,
+                                             const NameKey& key);
     void DetachInstance(KRudPropertyPage& instance);
     static void ReleaseEntry(KRudPropertyPageEntry* entry);
 

@@ -44,5 +44,23 @@ TEST(KErrorTest, CodesOutsideTheTableReadNoText) {
     EXPECT_STREQ(withoutTable.GetLastErrorString(), "");
 }
 
+// Each setting replaces the text whichever kind came before, and a holder
+// given its own text back keeps it.
+TEST(KErrorTest, EachSettingReplacesTheText) {
+    KError error(kExporterTexts, 4);
+    error.SetLastError(3, "Disk full while writing");
+    error.SetLastErrorID(2);
+    EXPECT_STREQ(error.GetLastErrorString(), "File not created");
+    error.SetLastError(2, error.GetLastErrorString());
+    EXPECT_STREQ(error.GetLastErrorString(), "File not created");
+    error.SetLastError(0, "Bad header");
+    error.SetLastError(0, error.GetLastErrorString());
+    EXPECT_STREQ(error.GetLastErrorString(), "Bad header");
+    error.SetLastErrorID(5);
+    EXPECT_STREQ(error.GetLastErrorString(), "");
+    error.SetLastErrorID(3);
+    EXPECT_STREQ(error.GetLastErrorString(), "Out of disk space");
+}
+
 }  // namespace
 }  // namespace rudsdk_20102

@@ -435,6 +435,10 @@ TEST_F(PropertyPageTest, ObjectsLookUpInAnyOrderAndNameTheirOwnAlone) {
         {{true, "X"}, {false, "Missing"}, {false, "B"}, {false, "A"}},
         {{false, "B"}, {false, "B"}, {true, "A"}, {false, "X"}, {false, "A"}},
         {{false, "A"}},
+        // Where earlier bursts missed a name: a present name, the same name
+        // under a parent that has it, and absent names either side of a key.
+        {{false, "Missing"}, {false, "0"}, {false, "Zz"}, {true, "X"}},
+        {{false, "C"}, {false, "A"}, {false, "Ab"}, {false, "B"}},
     };
     for (size_t o = 0; o < orders.size(); ++o) {
         for (KRudPropertyHandle object : {mObjectA, mObjectB, third}) {

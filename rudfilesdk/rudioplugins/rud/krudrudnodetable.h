@@ -7,14 +7,13 @@
 // The table lists its nodes in name order, letters compared without regard
 // to ASCII case, and equal names the newest first. Models arrive by the
 // thousand and the table is asked once after them for the few nodes it is
-// kept for, so a node is appended as it is read and only the nodes asked
-// for are put in order.
+// kept for, so a node is appended as it is read, its name added to one
+// run of text, and only the nodes asked for are put in order.
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
-
-#include "rudfilesdk/base/kstring.h"
 
 namespace rudsdk_20102 {
 
@@ -33,11 +32,13 @@ public:
 
 private:
     struct Entry {
-        KString mName;
+        size_t mName;  // where the name starts in mNames
         KRudNode* mNode;
         uint64_t mArrival;  // equal names: the later first
     };
     std::vector<Entry> mEntries;
+    // The names of the entries, each ended by a NUL.
+    std::string mNames;
     uint64_t mArrivals = 0;
 };
 
