@@ -239,12 +239,39 @@ void KRudPropertyPage::DetachInstance(KRudPropertyPage& instance) {
     instance.mNextInstance = nullptr;
 }
 
+KRudPropertyPageEntry* KRudPropertyPage::NewEntry() {
+    for (int slot = 0; slot < kEntrySlotCount; ++slot) {
+        const uint8_t bit = static_cast<uint8_t>(1u << slot);
+        if (!(mUsedEntrySlots & bit)) {
+            mUsedEntrySlots |= bit;
+            mEntrySlots[slot] = KRudPropertyPageEntry();
+            return &mEntrySlots[slot];
+        }
+    }
+    return new KRudPropertyPageEntry();
+}
+
+bool KRudPropertyPage::IsSlotEntry(const KRudPropertyPageEntry* entry) const {
+    // Compared as addresses: an entry from the heap lies outside the page.
+    const auto address = reinterpret_cast<uintptr_t>(entry);
+    return address >= reinterpret_cast<uintptr_t>(mEntrySlots) &&
+           address < reinterpret_cast<uintptr_t>(mEntrySlots + kEntrySlotCount);
+}
+
+void KRudPropertyPage::DeleteEntry(KRudPropertyPageEntry* entry) {
+    if (IsSlotEntry(entry)) {
+        mUsedEntrySlots &= static_cast<uint8_t>(~(1u << (entry - mEntrySlots)));
+    } else {
+        delete entry;
+    }
+}
+
 void KRudPropertyPage::ReleaseEntry(KRudPropertyPageEntry* entry) {
     KRudLayoutStamp::Advance();
     if (entry->mInfo) entry->mInfo->Release();
     if (entry->mValue) entry->mValue->Release();
     if (entry->mConnect) entry->mConnect->Release();
-    delete entry;
+    DeleteEntry(entry);
 }
 
 // ---------------------------------------------------------------- entries
@@ -253,7 +280,7 @@ int KRudPropertyPage::AddProperty(int parentId, KRudPropertyInfo* info, KRudProp
                                   KRudPropertyConnect* connect, bool copyDataTypeChildren) {
     const int id = mIdCounter->mNextId++;
     ++mRevision;
-    KRudPropertyPageEntry* entry = new KRudPropertyPageEntry();
+    KRudPropertyPageEntry* entry = NewEntry();
     entry->mInfo = info;
     entry->mValue = value;
     entry->mConnect = connect;
@@ -317,10 +344,10 @@ KRudPropertyPageEntry* KRudPropertyPage::GetOrCreateLocalEntry(int id, bool remo
     if (held) return EntryAt(mEntries, index);
     const KRudPropertyPageEntry* inherited = mInstanceOf ? mInstanceOf->FindEntry(id) : nullptr;
     if (!inherited) return nullptr;
-    KRudPropertyPageEntry* entry = new KRudPropertyPageEntry();
+    KRudPropertyPageEntry* entry = NewEntry();
     entry->mParentId = inherited->mParentId;
     if (!mEntries.InsertAt(index, id, entry)) {
-        delete entry;
+        DeleteEntry(entry);
         return nullptr;
     }
     return entry;

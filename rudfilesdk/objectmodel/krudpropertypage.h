@@ -189,14 +189,28 @@ private:
     [[gnu::noinline]] static bool FallsInGap(const KArrayTemplate<NameIndexEntry>& index, int gap,
                                              const NameKey& key);
     void DetachInstance(KRudPropertyPage& instance);
-    static void ReleaseEntry(KRudPropertyPageEntry* entry);
+    // An empty entry, in one of this page's own slots while one is free.
+    KRudPropertyPageEntry* NewEntry();
+    // Gives back the storage of an entry made by NewEntry, whose elements
+    // were released or handed on.
+    void DeleteEntry(KRudPropertyPageEntry* entry);
+    bool IsSlotEntry(const KRudPropertyPageEntry* entry) const;
+    // Releases the entry's elements, then deletes it.
+    void ReleaseEntry(KRudPropertyPageEntry* entry);
 
     // Root pages hold every property of their class; an instance holds what
     // its object changed, mostly a few entries.
     static constexpr int kRootEntryBlock = 32;
     static constexpr int kInstanceEntryBlock = 4;
 
+    // An object's page mostly holds no more entries of its own than these
+    // slots: its first entries live in the page rather than one heap block
+    // each.
+    static constexpr int kEntrySlotCount = 3;
+
     KSortedPairArray<int> mEntries{kRootEntryBlock};  // id -> KRudPropertyPageEntry*
+    KRudPropertyPageEntry mEntrySlots[kEntrySlotCount];
+    uint8_t mUsedEntrySlots = 0;  // bit i: mEntrySlots[i] holds an entry
     KRudPropertyPage* mInstanceOf = nullptr;
     // A list threaded through the instances, so that any page leaves it at
     // once however many objects share its class.

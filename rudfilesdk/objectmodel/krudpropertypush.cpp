@@ -63,20 +63,23 @@ void KRudPropertyPage::PushToInstanceOf() {
         if (!entry) {
             // Only this page knows the id: the target takes its entry over,
             // unless the entry keeps a connection record here.
+            // An entry in one of this page's slots moves as a copy.
             const bool moves = !own->mConnect;
-            if (moves) {
+            if (moves && !IsSlotEntry(own)) {
                 entry = own;
-                // A word that sets nothing here shows nothing either.
-                if (KRudFlagsSetHere(entry->mFlags) == 0) entry->mFlags = 0;
             } else {
-                entry = new KRudPropertyPageEntry();
-                entry->mParentId = own->mParentId;
+                entry = target->NewEntry();
+                if (moves) *entry = *own;
+                else entry->mParentId = own->mParentId;
             }
+            // A word that sets nothing here shows nothing either.
+            if (moves && KRudFlagsSetHere(entry->mFlags) == 0) entry->mFlags = 0;
             if (!target->mEntries.InsertAt(index, id, entry)) {
-                if (!moves) delete entry;
+                if (entry != own) target->DeleteEntry(entry);
                 continue;
             }
             if (moves) {
+                if (entry != own) DeleteEntry(own);  // its elements went with the copy
                 mEntries[ownIndex - 1].mValue = nullptr;  // gone from this page below
                 if (target->mNameIndexState && entry->mInfo) {
                     target->IndexName(entry->mParentId, entry->mInfo->GetName(), id);

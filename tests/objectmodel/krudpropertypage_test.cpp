@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rudfilesdk/base/kmemory.h"
@@ -560,4 +561,61 @@ TEST_F(PropertyPageTest, FindValuesAnswersAsFindValuePerId) {
     ASSERT_EQ(mClassRoot.GetPage()->FindValue(ids[2]), nullptr);
     expectAsFindValue("class run with a gap");
     EXPECT_NE(mObjectA.GetPage()->FindValue(ids[1]), mClassRoot.GetPage()->FindValue(ids[1]));
+}
+
+// An object page keeps its first entries inside itself and further ones on
+// the heap. For as many own entries as fit, one more and well beyond, half
+// of them properties the object adds, half values over the class's: the
+// values read the same after entries leave and come back (reusing the
+// page's room), and after the page pushes everything into the class root
+// (which takes the added properties over) and goes.
+TEST_F(PropertyPageTest, OwnEntriesKeepTheirValuesWhereverTheyAreStored) {
+    constexpr int kClassProperties = 4;
+    std::vector<KRudPropertyHandle> onRoot;
+    for (int i = 0; i < kClassProperties; ++i) {
+        onRoot.push_back(mClassRoot.Add(("P" + std::to_string(i)).c_str(), mNumber));
+    }
+    for (const int ownCount : {1, 2, 3, 4, 8}) {
+        SCOPED_TRACE(ownCount);
+        for (const KRudPropertyHandle& property : onRoot) NumberOf(property) = -1.0;
+        MakeObjects();
+        std::vector<std::pair<int, double>> expected;  // id, value
+        for (const KRudPropertyHandle& property : onRoot) expected.emplace_back(property.GetId(), -1.0);
+        auto write = [&](int id, double value) {
+            ASSERT_TRUE(KRudPropertyHandle(mObjectA.GetPage(), id).Set(&value, eRUD_NUMBER, false));
+            for (auto& idValue : expected) {
+                if (idValue.first == id) idValue.second = value;
+            }
+        };
+        auto expectValues = [&](const KRudPropertyHandle& page) {
+            for (const auto& idValue : expected) {
+                EXPECT_EQ(NumberOf(KRudPropertyHandle(page.GetPage(), idValue.first)), idValue.second)
+                    << "id " << idValue.first;
+            }
+        };
+        for (int i = 0; i < ownCount; ++i) {
+            if (i % 2 == 0) {
+                const int id = mObjectA.Add(("Own" + std::to_string(i)).c_str(), mNumber).GetId();
+                expected.emplace_back(id, 0.0);
+                write(id, 10.0 + i);
+            } else {
+                write(onRoot[i / 2].GetId(), 10.0 + i);
+            }
+        }
+        for (int i = 1; i < ownCount; i += 2) {
+            EXPECT_FALSE(KRudPropertyHandle(mObjectA.GetPage(), onRoot[i / 2].GetId()).Destroy());
+            write(onRoot[i / 2].GetId(), -1.0);
+        }
+        expectValues(mObjectA);
+        for (int i = 1; i < ownCount; i += 2) write(onRoot[i / 2].GetId(), 20.0 + i);
+        expectValues(mObjectA);
+        const std::vector<std::string> names = ChildNames(mObjectA);
+
+        ASSERT_TRUE(mObjectA.PushPropertiesToInstanceOf());
+        mObjectA.Destroy();
+        EXPECT_EQ(ChildNames(mClassRoot), names);
+        expectValues(mClassRoot);
+        expectValues(mObjectB);
+        mObjectB.Destroy();
+    }
 }
