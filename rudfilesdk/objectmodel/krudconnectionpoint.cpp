@@ -148,7 +148,7 @@ bool KRudConnectionPoint::AcceptsDestination(Connecting& destination, uint8_t ty
 
 bool KRudConnectionPoint::FilterAccepts(Connecting& point, uint8_t type) const {
     if (!mFilter) return true;
-    const KRudConnectionPointFilter::KeyOfPoint keyOf = mFilter->GetKeyOfPoint();
+    const KRudConnectionPointFilter::KeyOfPoint keyOf = mFilter->mKeyOfPoint;
     if (!keyOf) return mFilter->AcceptsConnection(point.mPoint, type);
     const uint64_t stamp = KRudLayoutStamp::Current();
     if (keyOf != point.mKeyOf || stamp != point.mStamp) {

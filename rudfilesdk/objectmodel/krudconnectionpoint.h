@@ -33,6 +33,10 @@ class KRudConnectionPoint;
 // references; queries derive from it.
 class KRudConnectionPointFilter {
 public:
+    // Gives the key of a point that decides a filter's answer (see below).
+    using KeyOfPoint = const void* (*)(const KRudConnectionPoint* point);
+
+    KRudConnectionPointFilter() = default;
     virtual ~KRudConnectionPointFilter() = default;
     // The filter a view keeps; a counted filter adds a reference.
     virtual KRudConnectionPointFilter* AddRef() { return this; }
@@ -43,20 +47,21 @@ public:
     // Two filters are the same when a view made for one serves the other.
     virtual bool IsSameFilter(const KRudConnectionPointFilter* filter) const;
 
-    // Gives the key of a point that decides a filter's answer (see below).
-    using KeyOfPoint = const void* (*)(const KRudConnectionPoint* point);
-
 protected:
     friend class KRudConnectionPoint;
     // A filter whose answer for a point follows from one key of the point
     // (the runtime class of the object whose root property it is, say)
-    // names the function that gives the key, and answers for the key. The
-    // views of a point whose filters name the same function work a
-    // connecting point's key out once for all of them. Without one (the
-    // default) AcceptsConnection is asked.
-    virtual KeyOfPoint GetKeyOfPoint() const { return nullptr; }
+    // is made with the function that gives the key, and answers for the
+    // key. The views of a point whose filters name the same function work
+    // a connecting point's key out once for all of them. Without one (the
+    // default) AcceptsConnection is asked. The function is kept, not asked
+    // for: every view reads it at every connect.
+    explicit KRudConnectionPointFilter(KeyOfPoint keyOfPoint) : mKeyOfPoint(keyOfPoint) {}
     // AcceptsConnection's answer for every point whose key is key.
     virtual bool AcceptsKey(const void* key, uint8_t type) const;
+
+private:
+    const KeyOfPoint mKeyOfPoint = nullptr;
 };
 
 class KRudConnectionPoint {
@@ -201,7 +206,7 @@ private:
     int LongDstCount() const;
 
     // A point being connected, with its key for the filters of views (see
-    // KRudConnectionPointFilter::GetKeyOfPoint) once one has asked for it.
+    // KRudConnectionPointFilter's keyed filters) once one has asked for it.
     // The key is read again when the layout stamp says that something it
     // was read from may have changed.
     struct Connecting {

@@ -78,11 +78,6 @@ bool KRudQuery::KRudInternalFilter::AcceptsConnection(const KRudConnectionPoint*
     return mQuery->AcceptsPropertyConnection(PropertyOfPoint(point), type);
 }
 
-KRudConnectionPointFilter::KeyOfPoint KRudQuery::KRudInternalFilter::GetKeyOfPoint() const
-{
-    return mQuery->GetKeyOfPoint();
-}
-
 bool KRudQuery::KRudInternalFilter::AcceptsKey(const void* key, uint8_t) const
 {
     return mQuery->AcceptsKey(key);
@@ -204,6 +199,11 @@ void KRudQueryClassId::MakeViews(const KRudPropertyHandle& property, const KRudC
     property.MakeViews(filters.data(), count);
 }
 
+KRudQueryClassId::KRudQueryClassId(const KRudClassId& classId)
+    : KRudQuery(&RootClassOfPoint), mClassId(classId)
+{
+}
+
 KRudQueryClassId::~KRudQueryClassId()
 {
     if (mSlot)
@@ -222,11 +222,6 @@ bool KRudQueryClassId::AcceptsProperty(const KRudPropertyHandle& property) const
 {
     const KRudObject* object = RootObjectOf(property);
     return object && object->GetRuntimeClassId().IsA(mClassId);
-}
-
-KRudConnectionPointFilter::KeyOfPoint KRudQueryClassId::GetKeyOfPoint() const
-{
-    return &RootClassOfPoint;
 }
 
 bool KRudQueryClassId::AcceptsKey(const void* key) const

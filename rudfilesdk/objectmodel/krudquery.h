@@ -29,7 +29,8 @@ public:
     // The filter through which a connection point consults the query.
     class KRudInternalFilter final : public KRudConnectionPointFilter {
     public:
-        explicit KRudInternalFilter(KRudQuery* query) : mQuery(query) {}
+        KRudInternalFilter(KRudQuery* query, KeyOfPoint keyOfPoint)
+            : KRudConnectionPointFilter(keyOfPoint), mQuery(query) {}
         KRudConnectionPointFilter* AddRef() override;
         void Release() override;
         int GetFilterId() const override;
@@ -39,14 +40,13 @@ public:
         KRudQuery* GetQuery() const { return mQuery; }
 
     protected:
-        KeyOfPoint GetKeyOfPoint() const override;
         bool AcceptsKey(const void* key, uint8_t type) const override;
 
     private:
         KRudQuery* mQuery;
     };
 
-    KRudQuery() : mFilter(this) {}
+    KRudQuery() : KRudQuery(nullptr) {}
     KRudQuery(const KRudQuery&) = delete;
     KRudQuery& operator=(const KRudQuery&) = delete;
 
@@ -66,13 +66,14 @@ public:
     KRudConnectionPointFilter* GetFilter() { return &mFilter; }
 
 protected:
+    // A query whose answer follows from one key of a property is made with
+    // the function that gives it from a connection point, and answers for
+    // the key (see KRudConnectionPointFilter's keyed filters).
+    explicit KRudQuery(KRudConnectionPointFilter::KeyOfPoint keyOfPoint)
+        : mFilter(this, keyOfPoint) {}
     virtual ~KRudQuery() = default;
 
 private:
-    // A query whose answer follows from one key of a property names the
-    // function that gives it from a connection point, and answers for the
-    // key (see KRudConnectionPointFilter::GetKeyOfPoint); none by default.
-    virtual KRudConnectionPointFilter::KeyOfPoint GetKeyOfPoint() const { return nullptr; }
     virtual bool AcceptsKey(const void* key) const;
 
     KRudInternalFilter mFilter;
@@ -120,11 +121,10 @@ public:
 
 private:
     struct KThreadQueries;
-    explicit KRudQueryClassId(const KRudClassId& classId) : mClassId(classId) {}
-    ~KRudQueryClassId() override;
     // The answer follows from the runtime class of the object whose root
     // property a property is: the views of a point read it once a connect.
-    KRudConnectionPointFilter::KeyOfPoint GetKeyOfPoint() const override;
+    explicit KRudQueryClassId(const KRudClassId& classId);
+    ~KRudQueryClassId() override;
     bool AcceptsKey(const void* key) const override;
 
     KRudClassId mClassId;

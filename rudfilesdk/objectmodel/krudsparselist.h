@@ -67,13 +67,22 @@ public:
         if (!Reserve()) return false;
         mFound = Found();
         const int slot = mSlots.GetCount();
-        // The new node covers the slots (slot + 1 - lowbit, slot]; without
-        // holes every one of them is live.
+        // The new node covers the slots (node - low, node]: the new item
+        // and the live ones the nodes below it hold, found by the short
+        // walk from node - 1 down to node - low; without holes every one
+        // of them is live.
         const int node = slot + 1;
         const int low = node & -node;
+        int tree = low;
+        if (mLive != slot) {
+            tree = 1;
+            for (int below = node - 1; below > node - low; below -= below & -below) {
+                tree += Node(below);
+            }
+        }
         const void* key = KeyOf()(item);
         const uint32_t hash = KeyOf::Hash(key);
-        mSlots.Add(Slot{item, mLive == slot ? low : 1 + Prefix(slot) - Prefix(node - low), hash});
+        mSlots.Add(Slot{item, tree, hash});
         ++mLive;
         Listed& listed = mListed.Get(key, hash);
         if (listed.mCount++ == 0) listed.mFirst = slot;
