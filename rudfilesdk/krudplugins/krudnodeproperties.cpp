@@ -206,14 +206,15 @@ void ForEachInput(const KRudNode& node, KRefreshValues& values, Visit&& visit)
             KRudPivotSet::eGEOMETRIC_SCALING});
 }
 
-// value as the record holds it: of the value's own type it needs no
-// conversion.
+// value as the record holds it: of the value's own type, or an enum item
+// read as the integer it is stored as, it needs no conversion.
 template <class T>
 void CopyFromRecord(const KRudPropertyValue* record, T& value)
 {
     if (!record || !record->GetStorage())
         return;
-    if (record->GetType() == KRudTypeCodeOf<T>::value)
+    const int type = record->GetType();
+    if (type == KRudTypeCodeOf<T>::value || (std::is_same_v<T, rudInteger1> && type == eRUD_ENUM))
         value = *static_cast<const T*>(record->GetStorage());
     else
         KRudTypeCopy(&value, KRudTypeCodeOf<T>::value, record->GetStorage(), record->GetType());
