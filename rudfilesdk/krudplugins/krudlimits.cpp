@@ -17,21 +17,26 @@ constexpr int kEnableBits = KRudNodeLimitRange::eMIN_X | KRudNodeLimitRange::eMI
                             KRudNodeLimitRange::eMIN_Z | KRudNodeLimitRange::eMAX_X |
                             KRudNodeLimitRange::eMAX_Y | KRudNodeLimitRange::eMAX_Z;
 
-void SetBit(int& flags, int bit, bool on)
+int WithBit(int flags, int bit, bool on)
 {
-    flags = on ? flags | bit : flags & ~bit;
+    return on ? flags | bit : flags & ~bit;
 }
 
 // A node's evaluation notes which of its ranges have flags when the value
-// stamp moves (krudnodelookups.h).
+// stamp moves (krudnodelookups.h); flags written as they were change
+// nothing it noted, so the stamp stays.
+void WriteFlags(KRudNodeLimitRange& range, int flags)
+{
+    if (range.mFlags == flags)
+        return;
+    range.mFlags = flags;
+    KRudValueStamp::Advance();
+}
+
 void SetBits(KRudNodeLimitRange* range, const int (&bits)[3], bool x, bool y, bool z)
 {
-    if (!range)
-        return;
-    SetBit(range->mFlags, bits[0], x);
-    SetBit(range->mFlags, bits[1], y);
-    SetBit(range->mFlags, bits[2], z);
-    KRudValueStamp::Advance();
+    if (range)
+        WriteFlags(*range, WithBit(WithBit(WithBit(range->mFlags, bits[0], x), bits[1], y), bits[2], z));
 }
 
 void GetBits(const KRudNodeLimitRange* range, const int (&bits)[3], bool& x, bool& y, bool& z)
@@ -76,10 +81,8 @@ KRudNodeLimitRange* KRudLimits::Range() const
 
 void KRudLimits::SetActive(bool active)
 {
-    if (KRudNodeLimitRange* range = Range()) {
-        SetBit(range->mFlags, KRudNodeLimitRange::eLIMIT_ACTIVE, active);
-        KRudValueStamp::Advance();
-    }
+    if (KRudNodeLimitRange* range = Range())
+        WriteFlags(*range, WithBit(range->mFlags, KRudNodeLimitRange::eLIMIT_ACTIVE, active));
 }
 
 bool KRudLimits::GetActive() const
@@ -155,11 +158,10 @@ KRudNodeLimits::KRudNodeLimits(KRudNode* node, KRudTransformDefinition& definiti
       mNode(node),
       mDefinition(definition)
 {
-    for (KRudLimits* limits : {&mTranslation, &mRotation, &mScaling}) {
-        limits->SetActive(false);
-        limits->SetMinEnabled(false, false, false);
-        limits->SetMaxEnabled(false, false, false);
-    }
+    for (KRudNodeLimitRange* range : {&definition.mTranslationLimits,
+                                      &definition.mRotationSpace.mRotationLimits,
+                                      &definition.mScalingLimits})
+        WriteFlags(*range, range->mFlags & ~(KRudNodeLimitRange::eLIMIT_ACTIVE | kEnableBits));
 }
 
 KRudLimits* KRudNodeLimits::GetLimits(int kind)

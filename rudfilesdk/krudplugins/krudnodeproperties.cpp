@@ -206,14 +206,15 @@ void ForEachInput(const KRudNode& node, KRefreshValues& values, Visit&& visit)
             KRudPivotSet::eGEOMETRIC_SCALING});
 }
 
-// value as the record holds it: of the value's own type it needs no
-// conversion.
+// value as the record holds it: of the value's own type, or an enum item
+// read as the integer it is stored as, it needs no conversion.
 template <class T>
 void CopyFromRecord(const KRudPropertyValue* record, T& value)
 {
     if (!record || !record->GetStorage())
         return;
-    if (record->GetType() == KRudTypeCodeOf<T>::value)
+    const int type = record->GetType();
+    if (type == KRudTypeCodeOf<T>::value || (std::is_same_v<T, rudInteger1> && type == eRUD_ENUM))
         value = *static_cast<const T*>(record->GetStorage());
     else
         KRudTypeCopy(&value, KRudTypeCodeOf<T>::value, record->GetStorage(), record->GetType());
@@ -255,13 +256,27 @@ void ReadInputs(const KRudNode& node, KRefreshValues& values)
     });
 }
 
-void ValuesToLimits(const KLimitValues& values, KRudLimits& limits)
+// The range as KRudLimits' setters leave it given the values: the active
+// and enable bits theirs, other bits kept, x, y, z of the bounds theirs and
+// w kept. True when a flag changed, which the caller's value stamp move
+// must follow (krudnodelookups.h).
+bool ValuesToRange(const KLimitValues& values, KRudNodeLimitRange& range)
 {
-    limits.SetActive(values.mActive);
-    limits.SetMinEnabled(values.mMinEnabled[0], values.mMinEnabled[1], values.mMinEnabled[2]);
-    limits.SetMaxEnabled(values.mMaxEnabled[0], values.mMaxEnabled[1], values.mMaxEnabled[2]);
-    limits.SetMin(ToVector(values.mMin));
-    limits.SetMax(ToVector(values.mMax));
+    using Range = KRudNodeLimitRange;
+    constexpr int kMinBits[3] = {Range::eMIN_X, Range::eMIN_Y, Range::eMIN_Z};
+    constexpr int kMaxBits[3] = {Range::eMAX_X, Range::eMAX_Y, Range::eMAX_Z};
+    int flags = values.mActive ? Range::eLIMIT_ACTIVE : 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        flags |= values.mMinEnabled[axis] ? kMinBits[axis] : 0;
+        flags |= values.mMaxEnabled[axis] ? kMaxBits[axis] : 0;
+    }
+    flags |= range.mFlags & ~(Range::eLIMIT_ACTIVE | kMinBits[0] | kMinBits[1] | kMinBits[2] |
+                              kMaxBits[0] | kMaxBits[1] | kMaxBits[2]);
+    range.mMin.Set(values.mMin[0], values.mMin[1], values.mMin[2], range.mMin[3]);
+    range.mMax.Set(values.mMax[0], values.mMax[1], values.mMax[2], range.mMax[3]);
+    const bool changed = flags != range.mFlags;
+    range.mFlags = flags;
+    return changed;
 }
 
 }  // namespace
@@ -427,10 +442,14 @@ void KRudNode::UpdatePivotsAndLimitsFromProperties()
         mTransformData->ResetPivotSet(eDESTINATION_SET);
     }
 
-    KRudNodeLimits& limits = GetLimits();
-    ValuesToLimits(values.mLimits[0], limits.GetTranslationLimits());
-    ValuesToLimits(values.mLimits[1], limits.GetRotationLimits());
-    ValuesToLimits(values.mLimits[2], limits.GetScalingLimits());
+    // The limits' blocks written in place, the stamp moved once for the
+    // three.
+    KRudTransformDefinition& definition = mTransformData->mDefinition;
+    bool flagsChanged = ValuesToRange(values.mLimits[0], definition.mTranslationLimits);
+    flagsChanged |= ValuesToRange(values.mLimits[1], definition.mRotationSpace.mRotationLimits);
+    flagsChanged |= ValuesToRange(values.mLimits[2], definition.mScalingLimits);
+    if (flagsChanged)
+        KRudValueStamp::Advance();
 
     if (quaternionInterpolate) {
         for (int take = 0; take < GetTakeNodeCount(); ++take) {

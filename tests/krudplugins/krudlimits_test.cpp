@@ -5,6 +5,7 @@
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudnodelimitsaccessor.h"
 #include "rudfilesdk/krudplugins/krudnodetransformdata.h"
+#include "rudfilesdk/objectmodel/krudlayoutstamp.h"
 #include "tests/krudplugins/krudnode_test_support.h"
 
 using namespace rudsdk_20102;
@@ -65,6 +66,58 @@ TEST(KRudLimitsTest, AnUnknownKindViewsNothing)
     EXPECT_EQ(limits.Apply(KRudVector4(7, 8, 9)), KRudVector4(7, 8, 9));
     EXPECT_EQ(definition.mTranslationLimits.mFlags, before.mTranslationLimits.mFlags);
     EXPECT_EQ(definition.mScalingLimits.mMax, before.mScalingLimits.mMax);
+}
+
+// A node's evaluation notes the limit flags at the value stamp it read
+// them at: a write that changes a flag moves the stamp; one that leaves
+// every flag as it was, or writes only bounds, which the evaluation reads
+// directly, need not.
+TEST(KRudLimitsTest, ValueStampMovesExactlyWhenAFlagChanges)
+{
+    struct Case {
+        const char* mName;
+        void (*mWrite)(KRudLimits& limits);
+        bool mMoves;
+    };
+    const Case cases[] = {
+        {"active on", [](KRudLimits& l) { l.SetActive(true); }, true},
+        {"active off, as it is", [](KRudLimits& l) { l.SetActive(false); }, false},
+        {"one minimum on", [](KRudLimits& l) { l.SetMinEnabled(false, true, false); }, true},
+        {"maxima off, as they are", [](KRudLimits& l) { l.SetMaxEnabled(false, false, false); }, false},
+        {"minimum bound", [](KRudLimits& l) { l.SetMin(KRudVector4(1, 2, 3)); }, false},
+        {"maximum bound", [](KRudLimits& l) { l.SetMax(KRudVector4(1, 2, 3)); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mName);
+        KRudTransformDefinition definition;
+        KRudLimits limits(&definition, KRudLimits::eROTATION);
+        uint64_t before = KRudValueStamp::Current();
+        c.mWrite(limits);
+        EXPECT_EQ(KRudValueStamp::Current() != before, c.mMoves);
+        // The same write again changes nothing.
+        before = KRudValueStamp::Current();
+        c.mWrite(limits);
+        EXPECT_EQ(KRudValueStamp::Current(), before);
+    }
+}
+
+// The limits of a node turn every block off, moving the stamp only where a
+// bit was on.
+TEST(KRudLimitsTest, NodeLimitsClearOnlyActiveAndEnableBits)
+{
+    KRudTransformDefinition definition;
+    uint64_t before = KRudValueStamp::Current();
+    { KRudNodeLimits cleared(nullptr, definition); }
+    EXPECT_EQ(KRudValueStamp::Current(), before);
+
+    definition.mTranslationLimits.mFlags = KRudNodeLimitRange::eLIMIT_ACTIVE | KRudNodeLimitRange::eMAX_Y;
+    definition.mScalingLimits.mFlags = 0x80 | KRudNodeLimitRange::eMIN_Z;
+    before = KRudValueStamp::Current();
+    KRudNodeLimits limits(nullptr, definition);
+    EXPECT_NE(KRudValueStamp::Current(), before);
+    EXPECT_EQ(definition.mTranslationLimits.mFlags, 0);
+    EXPECT_EQ(definition.mRotationSpace.mRotationLimits.mFlags, 0);
+    EXPECT_EQ(definition.mScalingLimits.mFlags, 0x80);  // a bit that is not a limit's stays
 }
 
 using NodeLimitsTest = NodeTest;

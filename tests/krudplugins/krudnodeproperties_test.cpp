@@ -595,8 +595,10 @@ protected:
 
 class NodeRefreshTest : public OneByOneNodeTest, public ::testing::WithParamInterface<RefreshCase> {
 protected:
-    // The case's node of the class, set up and refreshed; true when the
-    // refresh moved the value stamp.
+    // The case's node of the class, set up, evaluated and refreshed; true
+    // when the refresh moved the value stamp. What the evaluation noted of
+    // the definition must then read as noting it afresh: where the stamp
+    // stays, nothing noted has changed.
     KRudNode* Refreshed(const KRudClassId& classId, bool& stampMoved)
     {
         KRudNode* other = KRudCast<KRudNode>(classId.CreateObject(mManager, "other", nullptr));
@@ -608,9 +610,16 @@ protected:
         if (!other || !node)
             return nullptr;
         GetParam().mSetUp(*node, source, *other);
+        node->EvaluateGlobalTransform(KTime(0));
         const uint64_t before = KRudValueStamp::Current();
         node->UpdatePivotsAndLimitsFromProperties();
         stampMoved = KRudValueStamp::Current() != before;
+        KRudNodeLookups& noted = node->GetTransformData().mLookups;
+        noted.Refresh(*node);
+        KRudNodeLookups afresh;
+        afresh.NoteDefinition(*node);
+        EXPECT_EQ(noted.mPlainDefinition, afresh.mPlainDefinition);
+        EXPECT_EQ(noted.mDefinitionInheritType, afresh.mDefinitionInheritType);
         return node;
     }
 };
@@ -624,8 +633,7 @@ TEST_P(NodeRefreshTest, OnePassLeavesWhatReadingOneByOneLeaves)
     ASSERT_EQ(typeid(*onePass), typeid(KRudNode));
     ASSERT_EQ(typeid(*oneByOne), typeid(OneByOneNode));
     EXPECT_EQ(Snapshot(*onePass), Snapshot(*oneByOne));
-    EXPECT_TRUE(onePassMoved);
-    EXPECT_TRUE(oneByOneMoved);
+    EXPECT_EQ(onePassMoved, oneByOneMoved);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NodeRefreshTest, ::testing::ValuesIn(kCases),
