@@ -9,48 +9,43 @@
 // hooks during the import is also compared with the bytes of the geometry
 // read (points, polygons, normals, UVs); the goal is at most 2 x.
 //
-// Measured (Release, 8-core machine, load 2 to 5): the mesh import 1.04
-// to 1.09 x its floor; peak 295 MB held for 156 MB of geometry, 1.89 x
+// Measured (Release, 8-core machine, load 2 to 4): the mesh import 1.00
+// to 1.07 x its floor; peak 295 MB held for 156 MB of geometry, 1.89 x
 // (2.11 x while the field file kept a position per value). 10,000 nodes:
-// 2.79 to 2.96 x (105 to 112 ms against 38 to 39 ms), from 4.0 to 4.2 x at
-// the start of the round; under callgrind one import 796 M -> about 598 M
-// instructions. That round: a new object's default take made only when
-// first used (the takes' construction 36 M -> 0); a node finding its
-// attributes among its few sources without a class-filtered view
-// (SetNodeAttribute 86 M -> 46 M); transform records from creation-order
-// slabs; the pivot and limit refresh copying values of their own type
-// directly (66 M -> 53 M); property entries written without name copies or
-// scratch values (KRudProperty::Set 71 M -> 54 M); connections taking
-// their records from their own entries and filed by serial number, the
-// document walk reading the connection point directly (ConnectSrcObject
-// 148 M -> 130 M); the "Objects" block parsed once instead of twice
-// (29 M); the renaming, texture-layer and producer-camera steps finding
-// what they need in one walk; then the refresh taking its inputs' ids in
-// the order given, without sorting them (53 M -> 45 M), a properties block
-// looking the node's attribute up only when an entry needs it, and slot
-// tables adding a key at the free bucket their probe ended on. Earlier
-// rounds: 4.0 to 4.2 x after later
-// objects' property members were bound from rows recorded once per class,
-// type words resolved once per read and objects filed by id; 4.7 to 4.8 x
-// after default-take values were written once; 6.0 to 6.7 x after views
-// were made as objects joined; 10 to 11 x before object pages took their
-// class's name index.
-// Then, in the reader's own work per model: error texts read from their
-// tables in place instead of copied (a node given its first attribute sets
-// one), a name look-up that missed at a turn before settled by the gap
-// between two keys instead of a search (the attribute's names asked of
-// every node), and the node table's names kept in one run of text: one
-// import 593.9 M -> 585.2 M instructions under callgrind; the demo's model
-// load unchanged (916.5 M for its bench under callgrind before and after).
-// Wall time, the builds before and after run in turn at load 11 to 15:
-// 2.89 to 3.05 x before, 2.87 to 3.06 x after (114 to 118 ms against 39 to
-// 41 ms), a cut of 1.5 % lost in the noise; the mesh 0.87 to 1.10 x
-// either way, its floor as noisy.
+// 2.50 to 2.52 x in quiet runs (95 to 99 ms against 38 to 39 ms; 3.2 to
+// 3.5 x when another process ran), from 2.79 to 2.96 x at the start of the
+// round; under callgrind one import 594 M -> 494 M instructions against
+// about 139 M for the floor. That round: the connection lists and slot
+// tables growing without clearing what they gain, class views reading a
+// connecting object's class once per connect, the sparse list's append
+// walking only the new node's range (the connection point's insert
+// 80 M -> 60 M); each end's entry looked up once when connecting and the
+// document join finding its owner once; name records holding the current
+// name once, the object's record inside the object, a class's kind lists
+// worked out once, nodes, their transform data and nulls from
+// creation-order slabs (making a node and its null 73 M -> 61 M); pages
+// keeping their first three entries inside themselves; the pivot and limit
+// refresh reading a page's unbroken run by position and writing the limit
+// blocks in place (45 M -> 20 M); the names decoded in one walk over the
+// scene's members (17.5 M -> 4.4 M); take containers looking at a written
+// property's name before its flags; error texts read from their tables in
+// place; name look-up misses settled by the gap between two keys.
+// Earlier rounds: 4.0 to 4.2 x -> 2.79 to 2.96 x (796 M -> 598 M) after
+// default takes were made on first use, nodes found their attributes among
+// their few sources, property entries were written without name copies or
+// scratch values, connections took their records from their own entries,
+// the "Objects" block was parsed once and the refresh read its inputs in
+// id order; 4.0 to 4.2 x after later objects' property members were bound
+// from rows recorded once per class, type words resolved once per read
+// and objects filed by id; 4.7 to 4.8 x after default-take values were
+// written once; 6.0 to 6.7 x after views were made as objects joined; 10
+// to 11 x before object pages took their class's name index.
 // Above the goal of 1.5 x: each node is still made with its 70 properties
 // (values set at construction are written and announced) and a null
-// attribute, joins the scene as member and document object (each connect
-// passes the scene's ten views and its long lists), and the reading of
-// the blocks themselves is a fifth of the import.
+// attribute, and joins the scene as member and document object (three
+// connects a node, each passing the scene's views and its long lists); the
+// field file's reading of the blocks, which the floor shares, is about a
+// third of the import.
 
 #include <malloc.h>
 #include <unistd.h>
