@@ -302,6 +302,20 @@ bool HasTextures(const KRudGeometry* geometry)
     return false;
 }
 
+// The scene's nodes, taken in one walk over its members rather than by a
+// class query per index; the conversions add materials and textures, never
+// nodes, so the list stays valid while they run.
+std::vector<KRudNode*> SceneNodes(const KRudScene& scene)
+{
+    std::vector<KRudNode*> nodes;
+    KRudForEachSceneMember(scene, [&nodes](KRudObject& member) {
+        KRudNode* node = KRudCast<KRudNode>(&member);
+        if (node && node->IsRuntime(KRudObject::ClassId))
+            nodes.push_back(node);
+    });
+    return nodes;
+}
+
 }  // namespace
 
 struct KRudTextureLayerConverter::Tables {
@@ -518,15 +532,7 @@ bool KRudTextureLayerConverter::ConnectTexturesToMaterials(KRudScene* scene)
     // indices into the nodes' materials, which the conversion works on.
     scene->ConnectMaterials();
     bool result = true;
-    // The nodes are taken in one walk over the members, not by a class
-    // query per index; converting adds materials and textures, never nodes.
-    std::vector<KRudNode*> nodes;
-    KRudForEachSceneMember(*scene, [&nodes](KRudObject& member) {
-        KRudNode* node = KRudCast<KRudNode>(&member);
-        if (node && node->IsRuntime(KRudObject::ClassId))
-            nodes.push_back(node);
-    });
-    for (KRudNode* node : nodes) {
+    for (KRudNode* node : SceneNodes(*scene)) {
         // A geometry among the node's sources is one of its attributes: one
         // walk over them, not an attribute count and a look-up per index.
         if (KRudHasSourceObject<KRudGeometry>(node->GetRootProperty()))
@@ -667,15 +673,7 @@ bool KRudTextureLayerConverter::MoveTexturesToLayers(KRudScene* scene)
     if (!scene)
         return false;
     bool result = true;
-    // The nodes are taken in one walk over the members, not by a class
-    // query per index; converting adds materials and textures, never nodes.
-    std::vector<KRudNode*> nodes;
-    KRudForEachSceneMember(*scene, [&nodes](KRudObject& member) {
-        KRudNode* node = KRudCast<KRudNode>(&member);
-        if (node && node->IsRuntime(KRudObject::ClassId))
-            nodes.push_back(node);
-    });
-    for (KRudNode* node : nodes) {
+    for (KRudNode* node : SceneNodes(*scene)) {
         if (FirstGeometry(node))
             result = MoveNodeTexturesToLayers(node) && result;
     }
