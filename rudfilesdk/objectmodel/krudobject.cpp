@@ -56,11 +56,11 @@ void DisconnectAll(KRudPropertyHandle& property)
 }  // namespace
 
 KRudObject::KRudObject(KRudObjectRegistrar* manager, const char* name)
-    : mRecord(manager, name)
+    : mImpl(manager, name)
 {
-    mImpl->mUniqueId = sNextUniqueId++;
-    mImpl->mFlags = eCONTENT_LOADED;
-    mImpl->mContentLoadCount = 1;
+    mImpl.mUniqueId = sNextUniqueId++;
+    mImpl.mFlags = eCONTENT_LOADED;
+    mImpl.mContentLoadCount = 1;
 }
 
 KRudObject::~KRudObject() = default;
@@ -72,9 +72,9 @@ void KRudObject::Destroy(bool recursive, bool dependents)
 {
     // Objects that depend on each other (a ring of dependent sources) reach
     // back to one that is already going: it goes once.
-    if (mImpl->mBeingDestroyed)
+    if (mImpl.mBeingDestroyed)
         return;
-    mImpl->mBeingDestroyed = true;
+    mImpl.mBeingDestroyed = true;
     if (KRudObjectRegistrar* manager = GetObjectRegistrar())
         manager->ForgetObject(this);
     KRudPlug::Destroy(recursive, dependents);
@@ -82,24 +82,24 @@ void KRudObject::Destroy(bool recursive, bool dependents)
 
 KRudSdkManager* KRudObject::GetRudSdkManager() const
 {
-    return mImpl->mManager ? mImpl->mManager->GetRudSdkManager() : nullptr;
+    return mImpl.mManager ? mImpl.mManager->GetRudSdkManager() : nullptr;
 }
 
 KRudObjectRegistrar* KRudObject::GetObjectRegistrar() const
 {
-    return mImpl->mManager;
+    return mImpl.mManager;
 }
 
 bool KRudObject::SetRuntimeClassId(const KRudClassId& classId)
 {
-    mImpl->mRuntimeClass = classId;
+    mImpl.mRuntimeClass = classId;
     KRudLayoutStamp::Advance();  // class look-ups may now find another object
     return true;
 }
 
 KRudClassId KRudObject::GetRuntimeClassId() const
 {
-    return mImpl->mRuntimeClass.IsValid() ? mImpl->mRuntimeClass : GetClassId();
+    return mImpl.mRuntimeClass.IsValid() ? mImpl.mRuntimeClass : GetClassId();
 }
 
 // ----------------------------------------------------------------------------
@@ -112,13 +112,13 @@ KRudObject* KRudObject::Clone(KRudObject*, int) const
 
 int KRudObject::GetUpdateId(int) const
 {
-    return mImpl->mUpdateId;
+    return mImpl.mUpdateId;
 }
 
 int KRudObject::IncrementUpdateId(int flag)
 {
     if (flag == 0)
-        ++mImpl->mUpdateId;
+        ++mImpl.mUpdateId;
     return GetUpdateId(flag);
 }
 
@@ -138,12 +138,12 @@ bool KRudObject::ContentReadFrom(KFile&)
 
 bool KRudObject::GetSelected() const
 {
-    return mImpl->mSelected;
+    return mImpl.mSelected;
 }
 
 void KRudObject::SetSelected(bool selected)
 {
-    mImpl->mSelected = selected;
+    mImpl.mSelected = selected;
 }
 
 bool KRudObject::Construct(KRudObject* source)
@@ -156,7 +156,7 @@ bool KRudObject::Construct(KRudObject* source)
     bool laterInstance = false;
     if (source && classId.IsA(source->GetClassId())) {
         mRootProperty = KRudPropertyHandle::CreatePage(source->mRootProperty);
-        mImpl->mFlags = source->mImpl->mFlags;
+        mImpl.mFlags = source->mImpl.mFlags;
     } else if (classRoot) {
         if (!classRoot->IsValid()) {
             *classRoot = KRudPropertyHandle::CreatePage(classId.GetName(), 0);
@@ -255,9 +255,9 @@ void KRudObject::Destruct(bool recursive, bool dependents)
     DestroyDependentSources(recursive, dependents);
     DisconnectAll(mRootProperty);
 
-    KFree(mImpl->mUserData);
-    mImpl->mUserData = nullptr;
-    mImpl->mUserDataCount = 0;
+    KFree(mImpl.mUserData);
+    mImpl.mUserData = nullptr;
+    mImpl.mUserDataCount = 0;
 
     mRootProperty.Destroy();
     mRootProperty = KRudPropertyHandle();
@@ -285,7 +285,7 @@ void KRudObject::DestroyDependentSources(bool recursive, bool dependents)
     // afresh at every step.
     for (int i = 0; i < mRootProperty.GetSrcCount(filter);) {
         KRudObject* source = OwnerObject(mRootProperty.GetSrc(filter, i).GetPage());
-        if (source && !source->mImpl->mBeingDestroyed &&
+        if (source && !source->mImpl.mBeingDestroyed &&
             manager->ShouldDestroySource(this, source, recursive, dependents)) {
             source->Destroy(recursive, dependents);
         } else {
@@ -325,47 +325,47 @@ KRudProperty KRudObject::FindPropertyTyped(const char* name, const KRudDataType&
 
 const char* KRudObject::GetName() const
 {
-    return mImpl->mName.GetCurrentName().Buffer();
+    return mImpl.mName.GetCurrentName().Buffer();
 }
 
 void KRudObject::SetName(const char* name)
 {
-    mImpl->mName.SetCurrentName(name);
+    mImpl.mName.SetCurrentName(name);
 }
 
 void KRudObject::SetNameAndInitialName(const char* name)
 {
-    mImpl->mName.SetInitialAndCurrentName(name);
+    mImpl.mName.SetInitialAndCurrentName(name);
 }
 
 const char* KRudObject::GetInitialName() const
 {
-    return mImpl->mName.GetInitialName().Buffer();
+    return mImpl.mName.GetInitialName().Buffer();
 }
 
 void KRudObject::SetNameSpace(const KString& nameSpace)
 {
-    mImpl->mName.SetNameSpace(nameSpace);
+    mImpl.mName.SetNameSpace(nameSpace);
 }
 
 KString KRudObject::GetNameSpaceOnly() const
 {
-    return mImpl->mName.GetNameSpace();
+    return mImpl.mName.GetNameSpace();
 }
 
 KString KRudObject::GetNameWithNameSpacePrefix() const
 {
-    return mImpl->mName.GetCurrentName();
+    return mImpl.mName.GetCurrentName();
 }
 
 KString KRudObject::GetNameOnly() const
 {
-    return mImpl->mName.GetNameOnly();
+    return mImpl.mName.GetNameOnly();
 }
 
 KArrayTemplate<KString*>* KRudObject::GetNameSpaceArray(char separator) const
 {
-    return mImpl->mName.GetNameSpaceArray(separator);
+    return mImpl.mName.GetNameSpaceArray(separator);
 }
 
 KString KRudObject::GetTypePrefix() const
@@ -375,7 +375,7 @@ KString KRudObject::GetTypePrefix() const
 
 KString KRudObject::GetNameWithTypePrefix() const
 {
-    return KStringConcat(GetTypePrefix(), mImpl->mName.GetCurrentName());
+    return KStringConcat(GetTypePrefix(), mImpl.mName.GetCurrentName());
 }
 
 KString KRudObject::StripPrefix(const char* text)
@@ -398,7 +398,7 @@ void KRudObject::ReplaceTypePrefix(KString& out, const char* newPrefix, const ch
 KRudObject& KRudObject::operator=(const KRudObject& other)
 {
     if (this != &other)
-        mImpl->mName = other.mImpl->mName;
+        mImpl.mName = other.mImpl.mName;
     return *this;
 }
 
@@ -407,46 +407,46 @@ KRudObject& KRudObject::operator=(const KRudObject& other)
 
 uint32_t KRudObject::GetObjectFlags() const
 {
-    return mImpl->mFlags;
+    return mImpl.mFlags;
 }
 
 void KRudObject::SetObjectFlags(uint32_t flags)
 {
-    mImpl->mFlags = flags;
+    mImpl.mFlags = flags;
 }
 
 bool KRudObject::ContentIsLoaded() const
 {
-    return (mImpl->mFlags & eCONTENT_LOADED) != 0;
+    return (mImpl.mFlags & eCONTENT_LOADED) != 0;
 }
 
 const int& KRudObject::GetUniqueID() const
 {
-    return mImpl->mUniqueId;
+    return mImpl.mUniqueId;
 }
 
 bool KRudObject::SetUserDataPtr(uint32_t id, void* data)
 {
-    for (int i = 0; i < mImpl->mUserDataCount; ++i) {
-        if (mImpl->mUserData[i].mId == id) {
-            mImpl->mUserData[i].mData = data;
+    for (int i = 0; i < mImpl.mUserDataCount; ++i) {
+        if (mImpl.mUserData[i].mId == id) {
+            mImpl.mUserData[i].mData = data;
             return true;
         }
     }
-    const size_t size = sizeof(KRudUserDataEntry) * (static_cast<size_t>(mImpl->mUserDataCount) + 1);
-    auto* grown = static_cast<KRudUserDataEntry*>(KRealloc(mImpl->mUserData, size));
+    const size_t size = sizeof(KRudUserDataEntry) * (static_cast<size_t>(mImpl.mUserDataCount) + 1);
+    auto* grown = static_cast<KRudUserDataEntry*>(KRealloc(mImpl.mUserData, size));
     if (!grown)
         return false;
-    grown[mImpl->mUserDataCount++] = KRudUserDataEntry{id, data};
-    mImpl->mUserData = grown;
+    grown[mImpl.mUserDataCount++] = KRudUserDataEntry{id, data};
+    mImpl.mUserData = grown;
     return true;
 }
 
 void* KRudObject::GetUserDataPtr(uint32_t id) const
 {
-    for (int i = 0; i < mImpl->mUserDataCount; ++i) {
-        if (mImpl->mUserData[i].mId == id)
-            return mImpl->mUserData[i].mData;
+    for (int i = 0; i < mImpl.mUserDataCount; ++i) {
+        if (mImpl.mUserData[i].mId == id)
+            return mImpl.mUserData[i].mData;
     }
     return nullptr;
 }

@@ -301,8 +301,7 @@ private:
     KRudPropertyHandle mRootProperty;
     // The private record is part of the object: a block of its own would
     // cost every object made an allocation.
-    KRudObjectImpl mRecord;
-    KRudObjectImpl* const mImpl = &mRecord;
+    KRudObjectImpl mImpl;
 };
 
 template <class T>

@@ -265,14 +265,14 @@ int KRudObject::ContentUnload()
     KRudContentHandler* handler = GetContentHandler();
     if (!handler)
         return eCONTENT_FAILED;
-    if (!(mImpl->mFlags & eCONTENT_LOADED))
+    if (!(mImpl.mFlags & eCONTENT_LOADED))
         return eCONTENT_ALREADY;
-    if (mImpl->mContentLoadCount > 0 && --mImpl->mContentLoadCount > 0)
+    if (mImpl.mContentLoadCount > 0 && --mImpl.mContentLoadCount > 0)
         return eCONTENT_FAILED;  // still in use
     if (!handler->ContentUnload(this))
         return eCONTENT_FAILED;
     ContentClear();
-    mImpl->mFlags &= ~uint32_t(eCONTENT_LOADED);
+    mImpl.mFlags &= ~uint32_t(eCONTENT_LOADED);
     return eCONTENT_DONE;
 }
 
@@ -282,13 +282,13 @@ int KRudObject::ContentLoad()
     if (!handler)
         return eCONTENT_FAILED;
     int result = eCONTENT_ALREADY;
-    if (!(mImpl->mFlags & eCONTENT_LOADED)) {
+    if (!(mImpl.mFlags & eCONTENT_LOADED)) {
         if (!handler->ContentLoad(this))
             return eCONTENT_FAILED;
         result = eCONTENT_DONE;
     }
-    mImpl->mFlags |= eCONTENT_LOADED;
-    ++mImpl->mContentLoadCount;
+    mImpl.mFlags |= eCONTENT_LOADED;
+    ++mImpl.mContentLoadCount;
     return result;
 }
 
