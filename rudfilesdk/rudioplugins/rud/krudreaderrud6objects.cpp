@@ -48,7 +48,7 @@ void KRudReaderRud6::ReadObjects(KRudDocument& document, const KStringList& type
                     if (external) {
                         referenceObject = resolved;
                     } else {
-                        referenceObject = mObjectTable.Find(objectName);
+                        referenceObject = mObjectTable.Find(objectName.Buffer());
                     }
                 }
             }
@@ -174,12 +174,12 @@ KRudClassId KRudReaderRud6::GetOrRegisterClass(const char* typeWord, const char*
 
 KRudObject* KRudReaderRud6::FindObject(const char* fullName) const
 {
-    return fullName ? mObjectTable.Find(KString(fullName)) : nullptr;
+    return mObjectTable.Find(fullName);
 }
 
 void KRudReaderRud6::Register(const KString& fullName, KRudObject* object)
 {
-    mObjectTable.Insert(fullName, object);
+    mObjectTable.Insert(fullName.Buffer(), object);
 }
 
 void KRudReaderRud6::Connect(KRudDocument& document, KRudObject* object)
