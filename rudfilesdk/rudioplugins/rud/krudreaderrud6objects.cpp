@@ -30,13 +30,18 @@ void KRudReaderRud6::ReadObjects(KRudDocument& document, const KStringList& type
         mRud->FieldReadEnd();
         return;
     }
+    // Objects of a type mostly share one sub-type: the text is copied only
+    // when it changes.
+    KString subType;
     for (int t = 0; t < typeList.GetCount(); ++t) {
         const KString& typeWord = typeList.GetStringAt(t);
         for (int i = 0; mRud->FieldReadBeginInstance(typeWord.Buffer(), i); ++i) {
             const KString fullName(mRud->FieldReadString());
             const int separator = fullName.Find("::");
             const KString name = separator >= 0 ? fullName.MidToEnd(separator + 2) : fullName;
-            const KString subType(mRud->FieldReadString());
+            const char* subTypeText = mRud->FieldReadString();
+            if (!subType.IsValid() || std::strcmp(subType.Buffer(), subTypeText) != 0)
+                subType = subTypeText;
             KRudObject* referenceObject = nullptr;
             if (strcmp(mRud->FieldReadString(), "ReferenceTo") == 0) {
                 const KString referenceName(mRud->FieldReadString());
