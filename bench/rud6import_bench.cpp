@@ -40,6 +40,12 @@
 // and objects filed by id; 4.7 to 4.8 x after default-take values were
 // written once; 6.0 to 6.7 x after views were made as objects joined; 10
 // to 11 x before object pages took their class's name index.
+// The reader's own share of a node, latest round: the object table filing
+// full names in one run of text without a copy per object or per look-up,
+// and a model's sub-type copied only when it differs from the one before:
+// 494.1 M -> 489.1 M instructions an import; 80 to 88 ms against 37 to
+// 38 ms, 2.14 to 2.33 x, where the build before measured 88 to 91 ms,
+// 2.35 to 2.38 x, in the same runs (load about 20: rough wall figures).
 // Above the goal of 1.5 x: each node is still made with its 70 properties
 // (values set at construction are written and announced) and a null
 // attribute, and joins the scene as member and document object (three

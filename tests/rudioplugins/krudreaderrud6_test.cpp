@@ -494,6 +494,39 @@ TEST_F(KReaderRud6Test, DispatchKeepsTheFirstOfANameAndRegistersAnUnknownPairOnc
     EXPECT_EQ(again.FindObject("Gizmo::One")->GetRuntimeClassId(), spinner);
 }
 
+// Models read one after the other whose sub-types change, return or are
+// missing each get the attribute of their own sub-type.
+TEST_F(KReaderRud6Test, EachModelTakesTheAttributeOfItsOwnSubType)
+{
+    const struct {
+        const char* mFullName;
+        const char* mSubType;
+        int mAttributeType;
+    } models[] = {{"Model::A", "Null", KRudNodeAttribute::eNULL},
+                  {"Model::B", "Null", KRudNodeAttribute::eNULL},
+                  {"Model::C", "Light", KRudNodeAttribute::eLIGHT},
+                  {"Model::D", "", KRudNodeAttribute::eMESH},
+                  {"Model::E", "Null", KRudNodeAttribute::eNULL},
+                  {"Model::F", "LimbNode", KRudNodeAttribute::eSKELETON}};
+    const std::string path = Write(Form::eBINARY, [&](KRud& rud) {
+        rud6test::Block(rud, "Definitions",
+                        [](KRud& r) { rud6test::ObjectType(r, "Model", 6); });
+        rud6test::Block(rud, "Objects", [&](KRud& r) {
+            for (const auto& model : models)
+                rud6test::Object(r, "Model", model.mFullName, model.mSubType, [](KRud&) {});
+        });
+    });
+    KRudReaderRud6 reader(*mManager, nullptr, 0);
+    ASSERT_TRUE(ReadScene(reader, path));
+    for (const auto& model : models) {
+        SCOPED_TRACE(model.mFullName);
+        KRudNode* node = KRudCast<KRudNode>(reader.FindObject(model.mFullName));
+        ASSERT_NE(node, nullptr);
+        ASSERT_NE(node->GetNodeAttribute(), nullptr);
+        EXPECT_EQ(node->GetNodeAttribute()->GetAttributeType(), model.mAttributeType);
+    }
+}
+
 TEST_F(KReaderRud6Test, AnUnloadedExternalReferenceLeavesError9AfterASuccessfulRead)
 {
     std::vector<KRudExternalDocumentInfo> announced;

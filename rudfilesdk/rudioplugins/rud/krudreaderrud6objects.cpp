@@ -30,13 +30,18 @@ void KRudReaderRud6::ReadObjects(KRudDocument& document, const KStringList& type
         mRud->FieldReadEnd();
         return;
     }
+    // Objects of a type mostly share one sub-type: the text is copied only
+    // when it changes.
+    KString subType;
     for (int t = 0; t < typeList.GetCount(); ++t) {
         const KString& typeWord = typeList.GetStringAt(t);
         for (int i = 0; mRud->FieldReadBeginInstance(typeWord.Buffer(), i); ++i) {
             const KString fullName(mRud->FieldReadString());
             const int separator = fullName.Find("::");
             const KString name = separator >= 0 ? fullName.MidToEnd(separator + 2) : fullName;
-            const KString subType(mRud->FieldReadString());
+            const char* subTypeText = mRud->FieldReadString();
+            if (!subType.IsValid() || std::strcmp(subType.Buffer(), subTypeText) != 0)
+                subType = subTypeText;
             KRudObject* referenceObject = nullptr;
             if (strcmp(mRud->FieldReadString(), "ReferenceTo") == 0) {
                 const KString referenceName(mRud->FieldReadString());
@@ -48,7 +53,7 @@ void KRudReaderRud6::ReadObjects(KRudDocument& document, const KStringList& type
                     if (external) {
                         referenceObject = resolved;
                     } else {
-                        referenceObject = mObjectTable.Find(objectName);
+                        referenceObject = mObjectTable.Find(objectName.Buffer());
                     }
                 }
             }
@@ -174,12 +179,12 @@ KRudClassId KRudReaderRud6::GetOrRegisterClass(const char* typeWord, const char*
 
 KRudObject* KRudReaderRud6::FindObject(const char* fullName) const
 {
-    return fullName ? mObjectTable.Find(KString(fullName)) : nullptr;
+    return mObjectTable.Find(fullName);
 }
 
 void KRudReaderRud6::Register(const KString& fullName, KRudObject* object)
 {
-    mObjectTable.Insert(fullName, object);
+    mObjectTable.Insert(fullName.Buffer(), object);
 }
 
 void KRudReaderRud6::Connect(KRudDocument& document, KRudObject* object)

@@ -148,7 +148,7 @@ bool KRudReaderRud6::Read(KRudDocument* document, KRudStreamOptions* options, KR
         if (scene)
             ReadProducerCamerasAndSwitcher(*scene);
         if (scene && scene->GetRootNode()) {
-            mObjectTable.Replace(KString("Model::Scene"), scene->GetRootNode());
+            mObjectTable.Replace("Model::Scene", scene->GetRootNode());
         }
         if (!settingsOff("Import|AdvOptGrp|FileFormat|Rud|Texture"))
             ResolveTextureFileNames(*document);

@@ -6,45 +6,102 @@
 
 namespace rudsdk_20102 {
 
-size_t KRudObjectTable::NameHash::operator()(const KString& name) const
+namespace {
+
+// Room for the objects of a small file before the first growth.
+constexpr size_t kFirstSlotCount = 64;
+
+}  // namespace
+
+int KRudObjectTable::Look(const char* name, size_t length, uint32_t hash, size_t& slot) const
 {
-    return KHashText(name.Buffer());
+    const size_t mask = mSlots.size() - 1;
+    for (slot = hash & mask; mSlots[slot] >= 0; slot = (slot + 1) & mask) {
+        const Entry& entry = mEntries[static_cast<size_t>(mSlots[slot])];
+        if (entry.mHash == hash && entry.mLength == length &&
+            std::memcmp(mNames.data() + entry.mName, name, length) == 0)
+            return mSlots[slot];
+    }
+    return -1;
 }
 
-bool KRudObjectTable::NameEqual::operator()(const KString& a, const KString& b) const
+KRudObject* KRudObjectTable::Find(const char* fullName) const
 {
-    return strcmp(a.Buffer(), b.Buffer()) == 0;
+    if (!fullName || mSlots.empty())
+        return nullptr;
+    size_t slot = 0;
+    const int found = Look(fullName, std::strlen(fullName), KHashText(fullName), slot);
+    return found >= 0 && mEntries[static_cast<size_t>(found)].mEntered
+               ? mEntries[static_cast<size_t>(found)].mObject
+               : nullptr;
 }
 
-KRudObject* KRudObjectTable::Find(const KString& fullName) const
+KRudObjectTable::Entry& KRudObjectTable::FileName(const char* name)
 {
-    const auto found = mObjects.find(fullName);
-    return found != mObjects.end() ? found->second : nullptr;
+    if (mSlots.empty())
+        mSlots.assign(kFirstSlotCount, -1);
+    const size_t length = std::strlen(name);
+    const uint32_t hash = KHashText(name);
+    size_t slot = 0;
+    const int found = Look(name, length, hash, slot);
+    if (found >= 0)
+        return mEntries[static_cast<size_t>(found)];
+    mEntries.push_back(Entry{mNames.size(), length, hash, false, nullptr});
+    mNames.append(name, length);
+    mSlots[slot] = static_cast<int>(mEntries.size() - 1);
+    if (mEntries.size() * 2 > mSlots.size()) {
+        Grow();
+    }
+    return mEntries.back();
 }
 
-void KRudObjectTable::Insert(const KString& fullName, KRudObject* object)
+void KRudObjectTable::Grow()
 {
-    mObjects.try_emplace(fullName, object);
+    mSlots.assign(mSlots.size() * 2, -1);
+    const size_t mask = mSlots.size() - 1;
+    for (size_t i = 0; i < mEntries.size(); ++i) {
+        size_t slot = mEntries[i].mHash & mask;
+        while (mSlots[slot] >= 0)
+            slot = (slot + 1) & mask;
+        mSlots[slot] = static_cast<int>(i);
+    }
 }
 
-void KRudObjectTable::Replace(const KString& fullName, KRudObject* object)
+void KRudObjectTable::Insert(const char* fullName, KRudObject* object)
 {
-    mObjects[fullName] = object;
+    if (!fullName)
+        return;
+    Entry& entry = FileName(fullName);
+    if (!entry.mEntered) {
+        entry.mEntered = true;
+        entry.mObject = object;
+    }
+}
+
+void KRudObjectTable::Replace(const char* fullName, KRudObject* object)
+{
+    if (!fullName)
+        return;
+    Entry& entry = FileName(fullName);
+    entry.mEntered = true;
+    entry.mObject = object;
 }
 
 void KRudObjectTable::Remove(const KRudObject& object)
 {
-    for (auto entry = mObjects.begin(); entry != mObjects.end();) {
-        if (entry->second == &object)
-            entry = mObjects.erase(entry);
-        else
-            ++entry;
+    for (Entry& entry : mEntries) {
+        if (entry.mEntered && entry.mObject == &object) {
+            entry.mEntered = false;
+            entry.mObject = nullptr;
+        }
     }
 }
 
 void KRudObjectTable::Clear()
 {
-    mObjects.clear();
+    mEntries.clear();
+    mNames.clear();
+    mSlots.clear();
 }
 
 }  // namespace rudsdk_20102

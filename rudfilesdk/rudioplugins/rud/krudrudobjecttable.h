@@ -7,11 +7,16 @@
 // Every object read is entered and the connections look up two names each,
 // by the thousand, so names are found by hash. Names compare byte for byte,
 // letter case included; the first object entered under a name keeps it.
+//
+// The names are kept one after the other in one run of text and the hash
+// slots hold entry numbers, so entering an object allocates nothing but
+// the growth of those arrays. A name whose object left stays filed, without
+// an object, until it is entered again or the table is cleared.
 
 #include <cstddef>
-#include <unordered_map>
-
-#include "rudfilesdk/base/kstring.h"
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace rudsdk_20102 {
 
@@ -19,24 +24,38 @@ class KRudObject;
 
 class KRudObjectTable {
 public:
-    // The object entered under the name, or null.
-    KRudObject* Find(const KString& fullName) const;
+    // The object entered under the name, or null (also for a null name).
+    KRudObject* Find(const char* fullName) const;
     // Enters the object unless the name has one already.
-    void Insert(const KString& fullName, KRudObject* object);
+    void Insert(const char* fullName, KRudObject* object);
     // Enters the object under the name, replacing the one it had.
-    void Replace(const KString& fullName, KRudObject* object);
+    void Replace(const char* fullName, KRudObject* object);
     // Every name of the object goes.
     void Remove(const KRudObject& object);
     void Clear();
 
 private:
-    struct NameHash {
-        size_t operator()(const KString& name) const;
+    struct Entry {
+        size_t mName;  // where the name starts in mNames
+        size_t mLength;
+        uint32_t mHash;
+        bool mEntered;  // false once the object left
+        KRudObject* mObject;
     };
-    struct NameEqual {
-        bool operator()(const KString& a, const KString& b) const;
-    };
-    std::unordered_map<KString, KRudObject*, NameHash, NameEqual> mObjects;
+    // The entry filed under the name, or -1 with slot at the free slot
+    // where it would be filed.
+    int Look(const char* name, size_t length, uint32_t hash, size_t& slot) const;
+    // The entry of the name, filed without an object when it was missing.
+    Entry& FileName(const char* name);
+    // Doubles the slots and files every entry again.
+    void Grow();
+
+    std::vector<Entry> mEntries;
+    // The names of the entries, one after the other, without terminators.
+    std::string mNames;
+    // Open addressing over mEntries by hash: entry numbers, -1 for a free
+    // slot; at most half the slots are used.
+    std::vector<int> mSlots;
 };
 
 }  // namespace rudsdk_20102
