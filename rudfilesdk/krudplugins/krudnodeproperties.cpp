@@ -224,9 +224,9 @@ void CopyFromRecord(const KRudPropertyValue* record, T& value)
 // class answers every value read of its own properties with yes and does
 // nothing more, so its reads skip that question and take the values shown
 // for the ids from the first input's to the last's, found in one pass over
-// the page chain, while the inputs' ids rise on one page. An object of a
-// derived class, which may answer otherwise, or inputs out of id order are
-// read one by one.
+// the page chain, once the inputs' ids are seen to rise on one page. An
+// object of a derived class, which may answer otherwise, or inputs out of
+// id order are read one by one.
 void ReadInputs(const KRudNode& node, KRefreshValues& values)
 {
     const KRudPropertyHandle& firstHandle = node.mQuaternionInterpolate.GetHandle();
@@ -234,27 +234,27 @@ void ReadInputs(const KRudNode& node, KRefreshValues& values)
     const int first = firstHandle.GetId();
     // Wraps for a last id below the first: then far above the bound.
     const unsigned span = unsigned(node.mGeometricScaling.GetHandle().GetId()) - unsigned(first);
-    if (typeid(node) == typeid(KRudNode) && page && first >= 0 && span < kMaxInputSpan) {
-        KRudPropertyValue* records[kMaxInputSpan];
-        page->FindValues(first, first + int(span), records);
-        // Ids rising from the first to the last on one page are valid
-        // handles; any other sends the reads one by one, which read again
-        // what was read so far, alike.
-        bool otherwise = false;
-        int previous = -1;
-        ForEachInput(node, values, [&](const KRudProperty& property, auto& value) {
+    bool together = typeid(node) == typeid(KRudNode) && page && first >= 0 && span < kMaxInputSpan;
+    if (together) {
+        // Ids rising on one page from the first input's to the last's are
+        // valid handles, each within the range.
+        int previous = first - 1;
+        ForEachInput(node, values, [&](const KRudProperty& property, auto&) {
             const KRudPropertyHandle& handle = property.GetHandle();
-            const unsigned offset = unsigned(handle.GetId()) - unsigned(first);
-            otherwise |= (handle.GetPage() != page) | (offset > span) | (int(offset) <= previous);
-            previous = int(offset);
-            if (!otherwise)
-                CopyFromRecord(records[offset], value);
+            together &= (handle.GetPage() == page) & (handle.GetId() > previous);
+            previous = handle.GetId();
         });
-        if (!otherwise)
-            return;
     }
-    ForEachInput(node, values, [](const auto& property, auto& value) {
-        property.Get(&value, KRudTypeCodeOf<std::decay_t<decltype(value)>>::value);
+    if (!together) {
+        ForEachInput(node, values, [](const auto& property, auto& value) {
+            property.Get(&value, KRudTypeCodeOf<std::decay_t<decltype(value)>>::value);
+        });
+        return;
+    }
+    KRudPropertyValue* records[kMaxInputSpan];
+    page->FindValues(first, first + int(span), records);
+    ForEachInput(node, values, [&](const KRudProperty& property, auto& value) {
+        CopyFromRecord(records[property.GetHandle().GetId() - first], value);
     });
 }
 
