@@ -236,14 +236,15 @@ void ReadInputs(const KRudNode& node, KRefreshValues& values)
     const unsigned span = unsigned(node.mGeometricScaling.GetHandle().GetId()) - unsigned(first);
     bool together = typeid(node) == typeid(KRudNode) && page && first >= 0 && span < kMaxInputSpan;
     if (together) {
-        // Ids rising on one page from the first input's to the last's are
-        // valid handles, each within the range.
+        // Ids rising on one page from above first - 1 to the last input's
+        // are valid handles, each within the range.
         int previous = first - 1;
         ForEachInput(node, values, [&](const KRudProperty& property, auto&) {
             const KRudPropertyHandle& handle = property.GetHandle();
             together &= (handle.GetPage() == page) & (handle.GetId() > previous);
             previous = handle.GetId();
         });
+        together &= previous == first + int(span);
     }
     if (!together) {
         ForEachInput(node, values, [](const auto& property, auto& value) {
