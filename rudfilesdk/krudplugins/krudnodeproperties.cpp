@@ -170,9 +170,9 @@ struct KRefreshValues {
     rudInteger1 mRotationOrder{};
 };
 
-// The calls ForEachInput makes: two single values, the pivot vectors and
-// nine values per kind of limits.
-constexpr int kRefreshInputCount = 2 + KRudPivotSet::eVECTOR_COUNT + 3 * 9;
+// The most ids a node's inputs may span for its refresh to find their
+// values in one pass; a node of the class spans fewer than 50.
+constexpr int kMaxInputSpan = 64;
 
 // Calls visit(property, value) for each input of the refresh and the place
 // of its value, in the order the properties are made, which is that of
@@ -222,25 +222,29 @@ void CopyFromRecord(const KRudPropertyValue* record, T& value)
 
 // Reads every input as its typed property's Get would. A node of this very
 // class answers every value read of its own properties with yes and does
-// nothing more, so its reads skip that question and find the values of all
-// inputs in one pass over the page chain, which passes over a page holding
-// none of them at once. An object of a derived class, which may answer
-// otherwise, or inputs out of id order are read one by one.
+// nothing more, so its reads skip that question and take the values shown
+// for the ids from the first input's to the last's, found in one pass over
+// the page chain, once the inputs' ids are seen to rise on one page. An
+// object of a derived class, which may answer otherwise, or inputs out of
+// id order are read one by one.
 void ReadInputs(const KRudNode& node, KRefreshValues& values)
 {
-    const KRudPropertyPage* page = node.mQuaternionInterpolate.GetHandle().GetPage();
-    bool together = typeid(node) == typeid(KRudNode) && page;
-    int ids[kRefreshInputCount];
-    int count = 0;
+    const KRudPropertyHandle& firstHandle = node.mQuaternionInterpolate.GetHandle();
+    const KRudPropertyPage* page = firstHandle.GetPage();
+    const int first = firstHandle.GetId();
+    // Wraps for a last id below the first: then far above the bound.
+    const unsigned span = unsigned(node.mGeometricScaling.GetHandle().GetId()) - unsigned(first);
+    bool together = typeid(node) == typeid(KRudNode) && page && first >= 0 && span < kMaxInputSpan;
     if (together) {
-        // Rising ids above -1 on one page are valid handles.
-        int previous = -1;
+        // Ids rising on one page from above first - 1 to the last input's
+        // are valid handles, each within the range.
+        int previous = first - 1;
         ForEachInput(node, values, [&](const KRudProperty& property, auto&) {
             const KRudPropertyHandle& handle = property.GetHandle();
-            const int id = handle.GetId();
-            together &= (handle.GetPage() == page) & (id > previous);
-            ids[count++] = previous = id;
+            together &= (handle.GetPage() == page) & (handle.GetId() > previous);
+            previous = handle.GetId();
         });
+        together &= previous == first + int(span);
     }
     if (!together) {
         ForEachInput(node, values, [](const auto& property, auto& value) {
@@ -248,11 +252,10 @@ void ReadInputs(const KRudNode& node, KRefreshValues& values)
         });
         return;
     }
-    KRudPropertyValue* records[kRefreshInputCount];
-    page->FindValues(ids, count, records);
-    count = 0;
-    ForEachInput(node, values, [&](const KRudProperty&, auto& value) {
-        CopyFromRecord(records[count++], value);
+    KRudPropertyValue* records[kMaxInputSpan];
+    page->FindValues(first, first + int(span), records);
+    ForEachInput(node, values, [&](const KRudProperty& property, auto& value) {
+        CopyFromRecord(records[property.GetHandle().GetId() - first], value);
     });
 }
 

@@ -380,40 +380,37 @@ KRudPropertyValue* KRudPropertyPage::FindValue(int id, const KRudPropertyPage** 
     return nullptr;
 }
 
-void KRudPropertyPage::FindValues(const int* ids, int count, KRudPropertyValue** values) const {
-    for (int i = 0; i < count; ++i) values[i] = nullptr;
-    int missing = count > 0 ? count : 0;
-    for (const KRudPropertyPage* page = this; page && missing > 0; page = page->mInstanceOf) {
+void KRudPropertyPage::FindValues(int first, int last, KRudPropertyValue** values) const {
+    if (last < first) return;
+    // Counted wide: the ids may lie anywhere in the int range.
+    const long long count = static_cast<long long>(last) - first + 1;
+    KRudPropertyValue** const valuesEnd = values + count;
+    // Until a page holds some id of the range, values holds nothing.
+    bool written = false;
+    for (const KRudPropertyPage* page = this; page; page = page->mInstanceOf) {
         const KSortedPairArray<int>& entries = page->mEntries;
         const int end = entries.GetCount();
-        const int first = LowerBound(entries, ids[0]);
+        const int begin = LowerBound(entries, first);
         // An object's page mostly holds nothing in the range.
-        if (first == end || entries[first].mKey > ids[count - 1]) continue;
+        if (begin == end || entries[begin].mKey > last) continue;
         // A class's root page mostly holds the whole range in one unbroken
-        // run: ids rising one by one from the first's, each id then sits at
-        // its distance from the first.
-        const int span = ids[count - 1] - ids[0];
-        if (entries[first].mKey == ids[0] && span < end - first &&
-            entries[first + span].mKey == ids[count - 1]) {
-            for (int i = 0; i < count; ++i) {
-                KRudPropertyValue* value = EntryAt(entries, first + (ids[i] - ids[0]))->mValue;
-                if (!values[i] && value) {
-                    values[i] = value;
-                    --missing;
-                }
+        // run: each id then sits at its distance from the first.
+        if (entries[begin].mKey == first && count <= end - begin &&
+            entries[begin + static_cast<int>(count) - 1].mKey == last) {
+            const KSortedPairArray<int>::Pair* pair = &entries[begin];
+            for (KRudPropertyValue** value = values; value != valuesEnd; ++value, ++pair) {
+                if (!written || !*value) *value = static_cast<KRudPropertyPageEntry*>(pair->mValue)->mValue;
             }
-            continue;
-        }
-        for (int i = 0, index = first; i < count; ++i) {
-            while (index < end && entries[index].mKey < ids[i]) ++index;
-            if (index == end) break;
-            if (values[i] || entries[index].mKey != ids[i]) continue;
-            if (KRudPropertyValue* value = EntryAt(entries, index)->mValue) {
-                values[i] = value;
-                --missing;
+        } else {
+            if (!written) std::fill(values, valuesEnd, nullptr);
+            for (int index = begin; index < end && entries[index].mKey <= last; ++index) {
+                KRudPropertyValue*& value = values[static_cast<long long>(entries[index].mKey) - first];
+                if (!value) value = EntryAt(entries, index)->mValue;
             }
         }
+        written = true;
     }
+    if (!written) std::fill(values, valuesEnd, nullptr);
 }
 
 // Each page shows what the page above it shows with the bits its word sets

@@ -77,9 +77,10 @@ public:
     KRudPropertyInfo* FindInfo(int id) const;
     // The value found through the chain; holder receives its page.
     KRudPropertyValue* FindValue(int id, const KRudPropertyPage** holder = nullptr) const;
-    // values[i] = FindValue(ids[i]) for count ids in ascending order, found
-    // in one pass over each page's entries rather than a search per id.
-    void FindValues(const int* ids, int count, KRudPropertyValue** values) const;
+    // values[i] = FindValue(first + i) for every id from first to last
+    // (last - first + 1 values; none when last < first), found in one walk
+    // over each page's entries in that range rather than a search per id.
+    void FindValues(int first, int last, KRudPropertyValue** values) const;
     // The effective flags (low 16 bits) of id.
     uint32_t GetFlags(int id) const;
     // The type of the root definition.

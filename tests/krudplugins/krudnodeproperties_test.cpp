@@ -545,6 +545,23 @@ const RefreshCase kCases[] = {
          SetTriple(node.mRotationPivot, 1, 1, 1);
          SetBool(node.mQuaternionInterpolate, true);
      }},
+    {"an input amid the others destroyed", false,
+     [](KRudNode& node, KRudNode*, KRudNode&) {
+         SetBool(node.mTranslationLimitProperties.mActive, true);
+         SetTriple(node.mPostRotation, 0, 45, 0);
+         node.mRotationLimitProperties.mMinEnabled[1].Destroy();
+         EXPECT_FALSE(node.mRotationLimitProperties.mMinEnabled[1].IsValid());
+     }},
+    {"first input destroyed", false,
+     [](KRudNode& node, KRudNode*, KRudNode&) {
+         SetTriple(node.mRotationPivot, 1, 2, 3);
+         node.mQuaternionInterpolate.Destroy();
+     }},
+    {"last input destroyed", false,
+     [](KRudNode& node, KRudNode*, KRudNode&) {
+         SetTriple(node.mRotationPivot, 1, 2, 3);
+         node.mGeometricScaling.Destroy();
+     }},
     {"class defaults changed", false,
      [](KRudNode& node, KRudNode*, KRudNode&) {
          const rudDouble3 pre = Triple(0, 0, 30);

@@ -523,10 +523,11 @@ TEST_F(PropertyPageTest, ObjectFindsWithoutIndexAnswerAsTheWalk) {
     EXPECT_EQ(mClassRoot.Find("Own", true).GetId(), -1);
 }
 
-// Finding several values in one pass answers as a search per id: local
-// values before inherited ones, ids without a value or unknown to the chain
-// give null, whatever ids the list holds and whether a page holds them in
-// one unbroken run or with gaps.
+// Finding the values of a range of ids in one pass answers as a search per
+// id: local values before inherited ones, ids without a value or unknown to
+// the chain give null, whatever the range covers and whether a page holds
+// it in one unbroken run or with gaps. A range ending before it starts
+// writes nothing.
 TEST_F(PropertyPageTest, FindValuesAnswersAsFindValuePerId) {
     std::vector<int> ids;
     for (const char* name : {"A", "B", "C", "D", "E"}) ids.push_back(mClassRoot.Add(name, mNumber).GetId());
@@ -536,21 +537,23 @@ TEST_F(PropertyPageTest, FindValuesAnswersAsFindValuePerId) {
     KRudPropertyHandle(mObjectA.GetPage(), ids[4]).Set(&value, eRUD_NUMBER, false);
     const int own = mObjectA.Add("Own", mNumber).GetId();
     const int unknown = own + 10;
-    const std::vector<std::vector<int>> lists = {
-        {ids[0], ids[1], ids[2], ids[3], ids[4], own},
-        {ids[1], ids[1], ids[4]},
-        {0, ids[2], unknown},
-        {unknown},
-        {ids[4], own, unknown},
-        {ids[0], ids[1], ids[2]},
+    const std::vector<std::pair<int, int>> ranges = {
+        {ids[0], own}, {ids[1], ids[4]}, {0, unknown}, {unknown, unknown},
+        {ids[4], unknown}, {ids[0], ids[2]}, {ids[3], ids[3]}, {ids[2], ids[1]},
     };
     const auto expectAsFindValue = [&](const char* step) {
         for (const KRudPropertyHandle* page : {&mObjectA, &mObjectB, &mClassRoot}) {
-            for (const std::vector<int>& list : lists) {
-                std::vector<KRudPropertyValue*> found(list.size(), nullptr);
-                page->GetPage()->FindValues(list.data(), int(list.size()), found.data());
-                for (size_t i = 0; i < list.size(); ++i)
-                    EXPECT_EQ(found[i], page->GetPage()->FindValue(list[i])) << step << ", id " << list[i];
+            for (const auto& [first, last] : ranges) {
+                const size_t count = last >= first ? size_t(last - first + 1) : 0;
+                // One spare slot past the range, which must keep an address
+                // no value has.
+                KRudPropertyValue* const untouched = reinterpret_cast<KRudPropertyValue*>(&ids);
+                std::vector<KRudPropertyValue*> found(count + 1, untouched);
+                page->GetPage()->FindValues(first, last, found.data());
+                for (size_t i = 0; i < count; ++i)
+                    EXPECT_EQ(found[i], page->GetPage()->FindValue(first + int(i)))
+                        << step << ", id " << first + int(i);
+                EXPECT_EQ(found[count], untouched) << step << ", range " << first << " to " << last;
             }
         }
     };
