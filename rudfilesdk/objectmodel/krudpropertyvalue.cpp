@@ -14,16 +14,21 @@ namespace rudsdk_20102 {
 
 namespace {
 
-// True when stored, seen in type, equals value (given in type). A value of
-// the type itself is compared as it is: its copy would be equal to it.
-bool ShowsValue(const KRudPropertyValue& stored, const void* value, int type) {
-    if (stored.GetType() == type) {
-        return KRudTypeCompare(stored.GetStorage(), value, type);
-    }
+// ShowsValue for a value of another type: compared as its copy in type.
+[[gnu::noinline]] bool ShowsConvertedValue(const KRudPropertyValue& stored, const void* value,
+                                           int type) {
     const KRudScratchValue scratch(type);
     return scratch.Get() && stored.GetStorage() &&
            KRudTypeCopy(scratch.Get(), type, stored.GetStorage(), stored.GetType()) &&
            KRudTypeCompare(scratch.Get(), value, type);
+}
+
+// True when stored, seen in type, equals value (given in type). A value of
+// the type itself is compared as it is: its copy would be equal to it.
+// Writes mostly give the property's own type, so that case stays short.
+inline bool ShowsValue(const KRudPropertyValue& stored, const void* value, int type) {
+    return stored.GetType() == type ? KRudTypeCompare(stored.GetStorage(), value, type)
+                                    : ShowsConvertedValue(stored, value, type);
 }
 
 }  // namespace
