@@ -8,10 +8,10 @@
 #include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/animation/krudtakenode.h"
 #include "rudfilesdk/objectmodel/kdatatype.h"
-#include "rudfilesdk/objectmodel/krudobjectpropertychanged.h"
 #include "rudfilesdk/objectmodel/krudpropertyget.h"
 #include "tests/animation/kfcurvenode_test_support.h"
 #include "tests/animation/krudtakenode_test_support.h"
+#include "tests/objectmodel/krudpropertychangedcounter.h"
 
 using namespace rudsdk_20102;
 using kfcurvetest::Seconds;
@@ -29,17 +29,6 @@ float DefaultOf(KFCurveNode* channel, int child)
 {
     return channel->Get(child)->GetCurve()->GetValue();
 }
-
-// Counts the property-changed events of one emitter.
-class PropertyChangedCounter : public krudevents::KRudEventHandler {
-public:
-    explicit PropertyChangedCounter(int* count) : mCount(count) {}
-    int GetHandlerEventType() const override { return KRudObjectPropertyChanged::GetStaticTypeId(); }
-    void FunctionCall(const krudevents::KRudEventBase&) override { ++*mCount; }
-
-private:
-    int* mCount;
-};
 
 // A change event with bit 0x1 after the curve's default value changed.
 void ChangeDefault(KFCurve* curve, float value)
