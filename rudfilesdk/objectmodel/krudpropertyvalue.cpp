@@ -43,7 +43,6 @@ bool KRudPropertyHandle::Set(const void* value, int type, bool checkInherited) {
     if (!mPage || !value) {
         return false;
     }
-    KRudValueStamp::Advance();
     const KRudPropertyPage* holder = nullptr;
     KRudPropertyValue* current = mPage->FindValue(mId, &holder);
     if (!current) {
@@ -57,11 +56,15 @@ bool KRudPropertyHandle::Set(const void* value, int type, bool checkInherited) {
         } else if (const KRudPropertyPage* above = mPage->GetInstanceOf()) {
             const KRudPropertyValue* inherited = above->FindValue(mId);
             if (inherited && ShowsValue(*inherited, value, type)) {
+                KRudValueStamp::Advance();
                 KRudDropLocalElements(*mPage, mId, eLOCAL_VALUE);
                 return true;
             }
         }
     }
+    // From here the value or the record showing it changes (a write that
+    // changes nothing leaves kept records and what they read valid).
+    KRudValueStamp::Advance();
     const bool copied = holder != mPage;
     if (copied) {
         KRudPropertyPageEntry* entry = mPage->GetOrCreateLocalEntry(mId, false);
