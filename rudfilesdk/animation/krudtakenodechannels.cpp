@@ -246,9 +246,11 @@ void KRudTakeNodeContainer::SetTakeNodeDefaultsFromProperty(const KRudProperty& 
 
 bool KRudTakeNodeContainer::PropertyNotify(EPropertyNotifyType type, KRudProperty* property)
 {
-    const bool result = KRudObject::PropertyNotify(type, property);
+    // The object's handling, its take-node container being itself: a value
+    // set is announced, and every type is answered true.
     if (type != eVALUE_SET)
-        return result;
+        return true;
+    AnnounceValueSet(property);
     if (!property)
         return false;
     const bool hasCurrent = mCurrentTakeNode >= 0 && mCurrentTakeNode < GetTakeNodeCount();
@@ -263,7 +265,7 @@ bool KRudTakeNodeContainer::PropertyNotify(EPropertyNotifyType type, KRudPropert
                   "a one-letter channel name would name the root");
     if (mDefaultTakeDeferred &&
         !NamesRoot(KRudPropertyNameText(*property), KRudTakeNode::kRootName))
-        return result || !property->GetFlag(eFLAG_ANIMATABLE);
+        return true;
     if (!property->GetFlag(eFLAG_ANIMATABLE))
         return true;
     MakeDeferredTakeNode();
@@ -271,7 +273,7 @@ bool KRudTakeNodeContainer::PropertyNotify(EPropertyNotifyType type, KRudPropert
     // Writing the defaults twice into one take changes nothing.
     if (mCurrentTakeNode != 0)
         SetTakeNodeDefaultsFromProperty(*property, mTakeNodes[0]);
-    return result;
+    return true;
 }
 
 void KRudTakeNodeContainer::PropertyRemoved(KRudProperty* property)

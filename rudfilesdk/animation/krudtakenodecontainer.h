@@ -53,7 +53,8 @@ class KRudTakeNodeContainer : public KRudObject, public KRudTakeNodeOwner {
 
 public:
     // --- KRudObject ------------------------------------------------------------
-    KRudTakeNodeOwner* GetTakeNodeContainer() override { return this; }
+    // Final: the notifications below rely on a container being its own.
+    KRudTakeNodeOwner* GetTakeNodeContainer() final { return this; }
     // After a value was set (type 1), an animatable property's value goes
     // into the channel defaults of the current and the default take.
     bool PropertyNotify(EPropertyNotifyType type, KRudProperty* property) override;
@@ -129,7 +130,7 @@ public:
     KFCurve* GetChannelCurve(KFCurveNode& node, const char* channel) override;
     int EvaluateCurveNode(KFCurveNode& node, const KTime& time, double* values,
                           int capacity) override;
-    KRudObject* GetTakeNodeObject() override { return this; }
+    KRudObject* GetTakeNodeObject() final { return this; }
 
 protected:
     // error: the subclass's error object, not owned; null drops messages.

@@ -86,10 +86,7 @@ bool KRudEmitter::AddHandler(KRudEventHandler* handler) {
     return true;
 }
 
-void KRudEmitter::Emit(const KRudEventBase& event) const {
-    if (!mData) {
-        return;
-    }
+void KRudEmitter::EmitToHandlers(const KRudEventBase& event) const {
     KCriticalSectionLock lock(mData->mLock);
     const int type = event.GetEventTypeId();
     KRudEmitterData::Cursor cursor{mData->mHead.mNext, mData->mCursors};

@@ -46,9 +46,14 @@ public:
     // Calls, in list order and under the emitter's lock, every handler whose
     // type id is the event's. A handler may destroy any handler of this
     // emitter, itself included; one destroyed before its turn is not called.
-    void Emit(const KRudEventBase& event) const;
+    // An emitter that never had a handler has nothing to call.
+    void Emit(const KRudEventBase& event) const {
+        if (mData) EmitToHandlers(event);
+    }
 
 private:
+    void EmitToHandlers(const KRudEventBase& event) const;
+
     KRudEmitterData* mData = nullptr;
 };
 

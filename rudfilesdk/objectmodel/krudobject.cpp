@@ -225,13 +225,17 @@ KRudTakeNodeOwner* KRudObject::GetTakeNodeContainer()
     return nullptr;
 }
 
+void KRudObject::AnnounceValueSet(KRudProperty* property)
+{
+    IncrementUpdateId(0);
+    if (property)
+        Emit(KRudObjectPropertyChanged(*property));
+}
+
 bool KRudObject::PropertyNotify(EPropertyNotifyType type, KRudProperty* property)
 {
-    if (type == eVALUE_SET) {
-        IncrementUpdateId(0);
-        if (property)
-            Emit(KRudObjectPropertyChanged(*property));
-    }
+    if (type == eVALUE_SET)
+        AnnounceValueSet(property);
     KRudTakeNodeOwner* takes = GetTakeNodeContainer();
     KRudObject* container = takes ? takes->GetTakeNodeObject() : nullptr;
     return !container || container == this || container->PropertyNotify(type, property);

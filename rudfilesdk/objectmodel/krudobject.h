@@ -271,6 +271,11 @@ protected:
 
     using KRudPlug::Construct;
 
+    // What PropertyNotify does for type 1 before it asks the take-node
+    // container: the update id grows, then, for a property, the listeners
+    // hear of it. A take-node container, its own container, needs no more.
+    void AnnounceValueSet(KRudProperty* property);
+
     // A class whose ConstructProperties, for an object made from the class
     // root, only binds the object's property members through the typed
     // properties' StaticInit and changes nothing else (no value, flag,

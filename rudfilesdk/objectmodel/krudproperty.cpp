@@ -17,7 +17,9 @@
 namespace rudsdk_20102 {
 
 bool KRudProperty::AskOwner(int type) const {
-    KRudPropertyOwner* owner = GetOwner();
+    // Read from the page here: every value read and write asks twice.
+    const KRudPropertyPage* page = mHandle.GetPage();
+    KRudPropertyOwner* owner = page ? page->GetOwner() : nullptr;
     return !owner || owner->PropertyNotify(static_cast<KRudPropertyOwner::EPropertyNotifyType>(type),
                                            const_cast<KRudProperty*>(this));
 }
@@ -31,12 +33,19 @@ KRudObject* KRudProperty::GetRudObject() const {
 
 const char* KRudPropertyNameText(const KRudProperty& property) {
     const KRudPropertyHandle& handle = property.GetHandle();
+    const KRudPropertyPage* page = handle.GetPage();
+    if (!page) {
+        return "";
+    }
     if (handle.GetId() == 0) {
-        if (const KRudPropertyOwner* owner = property.GetOwner()) {
+        if (const KRudPropertyOwner* owner = page->GetOwner()) {
             return owner->GetName();
         }
     }
-    return handle.GetName();
+    // The definition read from the page here: take containers look at the
+    // name of every value written.
+    const KRudPropertyInfo* info = page->FindInfo(handle.GetId());
+    return info ? info->GetName() : "";
 }
 
 KString KRudProperty::GetName() const {

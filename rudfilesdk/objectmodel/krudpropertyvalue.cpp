@@ -14,16 +14,21 @@ namespace rudsdk_20102 {
 
 namespace {
 
-// True when stored, seen in type, equals value (given in type). A value of
-// the type itself is compared as it is: its copy would be equal to it.
-bool ShowsValue(const KRudPropertyValue& stored, const void* value, int type) {
-    if (stored.GetType() == type) {
-        return KRudTypeCompare(stored.GetStorage(), value, type);
-    }
+// ShowsValue for a value of another type: compared as its copy in type.
+[[gnu::noinline]] bool ShowsConvertedValue(const KRudPropertyValue& stored, const void* value,
+                                           int type) {
     const KRudScratchValue scratch(type);
     return scratch.Get() && stored.GetStorage() &&
            KRudTypeCopy(scratch.Get(), type, stored.GetStorage(), stored.GetType()) &&
            KRudTypeCompare(scratch.Get(), value, type);
+}
+
+// True when stored, seen in type, equals value (given in type). A value of
+// the type itself is compared as it is: its copy would be equal to it.
+// Writes mostly give the property's own type, so that case stays short.
+inline bool ShowsValue(const KRudPropertyValue& stored, const void* value, int type) {
+    return stored.GetType() == type ? KRudTypeCompare(stored.GetStorage(), value, type)
+                                    : ShowsConvertedValue(stored, value, type);
 }
 
 }  // namespace
@@ -38,7 +43,6 @@ bool KRudPropertyHandle::Set(const void* value, int type, bool checkInherited) {
     if (!mPage || !value) {
         return false;
     }
-    KRudValueStamp::Advance();
     const KRudPropertyPage* holder = nullptr;
     KRudPropertyValue* current = mPage->FindValue(mId, &holder);
     if (!current) {
@@ -52,11 +56,15 @@ bool KRudPropertyHandle::Set(const void* value, int type, bool checkInherited) {
         } else if (const KRudPropertyPage* above = mPage->GetInstanceOf()) {
             const KRudPropertyValue* inherited = above->FindValue(mId);
             if (inherited && ShowsValue(*inherited, value, type)) {
+                KRudValueStamp::Advance();
                 KRudDropLocalElements(*mPage, mId, eLOCAL_VALUE);
                 return true;
             }
         }
     }
+    // From here the value or the record showing it changes (a write that
+    // changes nothing leaves kept records and what they read valid).
+    KRudValueStamp::Advance();
     const bool copied = holder != mPage;
     if (copied) {
         KRudPropertyPageEntry* entry = mPage->GetOrCreateLocalEntry(mId, false);

@@ -11,6 +11,7 @@
 #include "rudfilesdk/objectmodel/krudpropertyget.h"
 #include "tests/animation/kfcurvenode_test_support.h"
 #include "tests/animation/krudtakenode_test_support.h"
+#include "tests/objectmodel/krudpropertychangedcounter.h"
 
 using namespace rudsdk_20102;
 using kfcurvetest::Seconds;
@@ -312,6 +313,48 @@ TEST_F(TakePropertiesTest, TakeNodeDefaultsComeFromEveryProperty)
     EXPECT_EQ(innerChannel->GetCurve()->GetValue(), 6.0f);
     ASSERT_EQ(positionChannel->GetCount(), 3);  // components made as needed
     EXPECT_EQ(DefaultOf(positionChannel, 2), 3.0f);
+}
+
+// A container answers its notifications itself: reads and writes are
+// never refused, and a write that was made raises the update id and tells
+// the listeners, whether its value reaches a take or not.
+TEST_F(TakePropertiesTest, NotificationsAreAnsweredAndWritesAnnounced)
+{
+    using Owner = KRudPropertyOwner;
+    struct Case {
+        const char* mProperty;  // null: no property given
+        bool mAnimatable;
+        Owner::EPropertyNotifyType mType;
+        bool mAnswer;
+        int mUpdates;
+        int mEvents;
+    };
+    const Case cases[] = {{"Speed", true, Owner::eVALUE_SETTING, true, 0, 0},
+                          {"Speed", true, Owner::eVALUE_GETTING, true, 0, 0},
+                          {"Speed", true, Owner::eVALUE_SET, true, 1, 1},
+                          {"Speed", false, Owner::eVALUE_SET, true, 1, 1},
+                          {"dEFAULTS", true, Owner::eVALUE_SET, true, 1, 1},
+                          {"dEFAULTS", false, Owner::eVALUE_SET, true, 1, 1},
+                          {nullptr, true, Owner::eVALUE_SET, false, 1, 0},
+                          {nullptr, true, Owner::eVALUE_SETTING, true, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mProperty ? c.mProperty : "(none)");
+        SCOPED_TRACE(int(c.mType));
+        for (const bool takeAskedFor : {false, true}) {
+            TestAnimated* object = TestAnimated::Create(&mManager, "Cube");
+            if (takeAskedFor)
+                object->GetDefaultTakeNode();
+            KRudProperty property =
+                c.mProperty ? Add(object, c.mProperty, mNumber, c.mAnimatable) : KRudProperty();
+            int events = 0;
+            ASSERT_TRUE(object->AddHandler(new PropertyChangedCounter(&events)));
+            const int before = object->GetUpdateId(0);
+            EXPECT_EQ(object->PropertyNotify(c.mType, c.mProperty ? &property : nullptr), c.mAnswer);
+            EXPECT_EQ(object->GetUpdateId(0) - before, c.mUpdates);
+            EXPECT_EQ(events, c.mEvents);
+            object->Destroy();
+        }
+    }
 }
 
 }  // namespace

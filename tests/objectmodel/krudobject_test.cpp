@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "rudfilesdk/objectmodel/kname.h"
-#include "rudfilesdk/objectmodel/krudobjectpropertychanged.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
+#include "tests/objectmodel/krudpropertychangedcounter.h"
 #include "tests/objectmodel/krudtestregistrar.h"
 
 using namespace rudsdk_20102;
@@ -322,21 +322,6 @@ TEST_F(ObjectTest, AssignmentCopiesTheNamesOnly) {
     EXPECT_STREQ(b->GetNameSpaceOnly().Buffer(), "");
     EXPECT_EQ(b->GetObjectFlags(), 0x100000u);
 }
-
-namespace {
-
-// Counts the property-changed events of one emitter.
-class PropertyChangedCounter : public krudevents::KRudEventHandler {
-public:
-    explicit PropertyChangedCounter(int* count) : mCount(count) {}
-    int GetHandlerEventType() const override { return KRudObjectPropertyChanged::GetStaticTypeId(); }
-    void FunctionCall(const krudevents::KRudEventBase&) override { ++*mCount; }
-
-private:
-    int* mCount;
-};
-
-}  // namespace
 
 TEST_F(ObjectTest, SettingAPropertyValueRaisesTheUpdateIdAndEmitsAnEvent) {
     TestLight* light = TestLight::Create(&mManager, "light");
