@@ -40,7 +40,9 @@ void KRudNull::SetDefaults()
     const double size = kDefaultSize;
     const int look = eCROSS;
     mSize.Set(&size, eRUD_NUMBER);
-    mLook.Set(&look, eRUD_INTEGER);
+    // Given as the property's own type, the value is compared and copied
+    // as it is, without a conversion.
+    mLook.Set(&look, eRUD_ENUM);
 }
 
 KRudNodeAttribute::EAttributeType KRudNull::GetAttributeType() const

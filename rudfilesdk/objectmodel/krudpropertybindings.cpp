@@ -23,6 +23,7 @@ bool KRudPropertyBindings::IsCurrentFor(const KRudPropertyPage& classRoot) const
 void KRudPropertyBindings::Apply(void* objectStart, KRudPropertyPage* page) const
 {
     char* start = static_cast<char*>(objectStart);
+#pragma GCC unroll 4
     for (const KRudPropertyBindingRow& row : mRows)
         *reinterpret_cast<KRudProperty*>(start + row.mOffset) =
             KRudProperty(KRudPropertyHandle(page, row.mId));

@@ -15,12 +15,17 @@
 // page it instantiates, and so on; a definition or a value is the first one
 // held along the chain.
 //
+// Pages are taken from creation-order slabs (krudcreationorderslabs.h): an
+// object's page is made with it, so the pages of a scene's objects lie side
+// by side, and taking one costs less than a block from the heap.
+//
 // Most code reaches a page through KRudPropertyHandle.
 
 #include <cstddef>
 #include <cstdint>
 
 #include "rudfilesdk/base/karray.h"
+#include "rudfilesdk/base/krudcreationorderslabs.h"
 #include "rudfilesdk/base/ksortedpairarray.h"
 
 namespace rudsdk_20102 {
@@ -40,7 +45,7 @@ struct KRudPropertyPageEntry {
     uint32_t mFlags = 0;
 };
 
-class KRudPropertyPage {
+class KRudPropertyPage : public KRudCreationOrderAllocated<KRudPropertyPage> {
 public:
     enum : uint32_t {
         eDEFINED_FLAGS = 0x1FFF,

@@ -12,6 +12,7 @@
 #include "rudfilesdk/krudplugins/krudskeleton.h"
 #include "rudfilesdk/objectmodel/krudclassregistry.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
+#include "rudfilesdk/objectmodel/krudpropertypage.h"
 #include "tests/krudplugins/krudnode_test_support.h"
 
 using namespace rudsdk_20102;
@@ -71,6 +72,33 @@ TEST_F(SmallAttributeTest, NullIsACrossOfSize100)
     node->SetNodeAttribute(null);
     EXPECT_EQ(node->GetNull(), null);
     EXPECT_EQ(node->GetSkeleton(), nullptr);
+}
+
+// A null is made a cross of size 100 whatever its class shows: with other
+// class values it holds both of its own, and its update id counts the same
+// writes as that of a null made while the class values were untouched.
+TEST_F(SmallAttributeTest, NullMadeWhileTheClassShowsOtherValuesIsStillACrossOfSize100)
+{
+    KRudNull* first = KRudNull::Create(mManager, "first");
+    KRudNull* plain = KRudNull::Create(mManager, "plain");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_TRUE(plain->mLook.IsValueInherited());
+    const double size = 7.0;
+    const int none = KRudNull::eNONE;
+    KRudPropertyPage* classRoot = first->GetClassRootProperty().GetPage();
+    ASSERT_TRUE(KRudPropertyHandle(classRoot, first->mSize.GetHandle().GetId()).Set(&size, eRUD_NUMBER, false));
+    ASSERT_TRUE(KRudPropertyHandle(classRoot, first->mLook.GetHandle().GetId()).Set(&none, eRUD_INTEGER, false));
+    ASSERT_EQ(plain->mLook.Get(), KRudNull::eNONE);
+
+    KRudNull* changed = KRudNull::Create(mManager, "changed");
+    ASSERT_NE(changed, nullptr);
+    EXPECT_EQ(changed->mSize.Get(), 100.0);
+    EXPECT_EQ(changed->mLook.Get(), KRudNull::eCROSS);
+    EXPECT_FALSE(changed->mSize.IsValueInherited());
+    EXPECT_FALSE(changed->mLook.IsValueInherited());
+    EXPECT_EQ(changed->mLook.GetHandle().GetType(), eRUD_ENUM);
+    EXPECT_EQ(changed->GetUpdateId(0), plain->GetUpdateId(0));
 }
 
 TEST_F(SmallAttributeTest, NullClonesCopySizeAndLook)
