@@ -30,8 +30,8 @@
 
 #include "rudfilesdk/animation/krudtakenodecontainer.h"
 #include "rudfilesdk/base/kerror.h"
+#include "rudfilesdk/base/krudcreationorderslabs.h"
 #include "rudfilesdk/base/krudvector.h"
-#include "rudfilesdk/krudplugins/krudcreationorderslabs.h"
 #include "rudfilesdk/objectmodel/krudtypedproperty.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
 

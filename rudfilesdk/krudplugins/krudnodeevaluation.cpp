@@ -11,9 +11,9 @@
 
 #include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/animation/krudtakenode.h"
+#include "rudfilesdk/base/krudcreationorderslabs.h"
 #include "rudfilesdk/base/krudmatrixkernels.h"
 #include "rudfilesdk/base/krudrotation.h"
-#include "rudfilesdk/krudplugins/krudcreationorderslabs.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudnodeevaluationrecord.h"
 #include "rudfilesdk/krudplugins/krudnodetransformdata.h"

@@ -1,6 +1,6 @@
 #include "rudfilesdk/krudplugins/krudnodeevaluationrecord.h"
 
-#include "rudfilesdk/krudplugins/krudcreationorderslabs.h"
+#include "rudfilesdk/base/krudcreationorderslabs.h"
 
 namespace rudsdk_20102 {
 

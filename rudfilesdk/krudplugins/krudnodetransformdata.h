@@ -14,10 +14,10 @@
 #include <memory>
 
 #include "rudfilesdk/base/karray.h"
+#include "rudfilesdk/base/krudcreationorderslabs.h"
 #include "rudfilesdk/base/krudtransformdefinition.h"
 #include "rudfilesdk/base/krudvector.h"
 #include "rudfilesdk/base/kstringlist.h"
-#include "rudfilesdk/krudplugins/krudcreationorderslabs.h"
 #include "rudfilesdk/krudplugins/krudlimits.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudnodeevaluationrecord.h"

@@ -4,7 +4,7 @@
 // KRudNull: the attribute of a node that is a bare transform, drawn as a
 // cross or not at all. Its type name and type flag are "Null".
 
-#include "rudfilesdk/krudplugins/krudcreationorderslabs.h"
+#include "rudfilesdk/base/krudcreationorderslabs.h"
 #include "rudfilesdk/krudplugins/krudnodeattribute.h"
 
 namespace rudsdk_20102 {

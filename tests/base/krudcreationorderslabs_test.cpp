@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "rudfilesdk/krudplugins/krudcreationorderslabs.h"
+#include "rudfilesdk/base/krudcreationorderslabs.h"
 
 using namespace rudsdk_20102;
 

@@ -1,6 +1,6 @@
 // Internal header: storage handed out in creation order.
-#ifndef RUDFILESDK_KRUDPLUGINS_KRUDCREATIONORDERSLABS_H
-#define RUDFILESDK_KRUDPLUGINS_KRUDCREATIONORDERSLABS_H
+#ifndef RUDFILESDK_BASE_KRUDCREATIONORDERSLABS_H
+#define RUDFILESDK_BASE_KRUDCREATIONORDERSLABS_H
 
 // A pass over a large scene is bound by memory latency rather than by
 // arithmetic when every object it visits lies on a page of its own among
@@ -117,4 +117,4 @@ private:
 
 }  // namespace rudsdk_20102
 
-#endif  // RUDFILESDK_KRUDPLUGINS_KRUDCREATIONORDERSLABS_H
+#endif  // RUDFILESDK_BASE_KRUDCREATIONORDERSLABS_H

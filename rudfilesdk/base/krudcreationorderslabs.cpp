@@ -1,4 +1,4 @@
-#include "rudfilesdk/krudplugins/krudcreationorderslabs.h"
+#include "rudfilesdk/base/krudcreationorderslabs.h"
 
 #include <cstdint>
 #include <mutex>
