@@ -4,17 +4,24 @@
 // KRudPropertyConnect: the connection record of a property. It holds the
 // property's connection point and says which property the point stands
 // for: {mPage, mId}. Counted; deleting it disconnects the point.
+//
+// Records are taken from creation-order slabs: a scene's objects connect
+// in the order they are read, and their records then lie side by side, as
+// the long connection lists that hold them file them (by serial), so a
+// walk over such a list reads them as a stream; a record also costs a slot
+// rather than a heap block.
 
 #include <atomic>
 #include <cstdint>
 
+#include "rudfilesdk/base/krudcreationorderslabs.h"
 #include "rudfilesdk/objectmodel/krudconnectionpoint.h"
 
 namespace rudsdk_20102 {
 
 class KRudPropertyPage;
 
-struct KRudPropertyConnect {
+struct KRudPropertyConnect : KRudCreationOrderAllocated<KRudPropertyConnect> {
     KRudPropertyConnect(KRudPropertyPage* page, int id) : mPage(page), mId(id) {}
     KRudPropertyConnect(const KRudPropertyConnect&) = delete;
     KRudPropertyConnect& operator=(const KRudPropertyConnect&) = delete;
