@@ -55,7 +55,10 @@ protected:
     // key. The views of a point whose filters name the same function work
     // a connecting point's key out once for all of them. Without one (the
     // default) AcceptsConnection is asked. The function is kept, not asked
-    // for: every view reads it at every connect.
+    // for: every view reads it at every connect. A point with many
+    // connections keeps its views' answers for the last keys asked about
+    // until one of its views or their filters changes or the class tree
+    // does: a keyed filter's answer for a key must stay the same.
     explicit KRudConnectionPointFilter(KeyOfPoint keyOfPoint) : mKeyOfPoint(keyOfPoint) {}
     // AcceptsConnection's answer for every point whose key is key.
     virtual bool AcceptsKey(const void* key, uint8_t type) const;
@@ -211,6 +214,7 @@ private:
     // was read from may have changed.
     struct Connecting {
         explicit Connecting(KRudConnectionPoint* point) : mPoint(point) {}
+        const void* KeyFor(KRudConnectionPointFilter::KeyOfPoint keyOf);
         KRudConnectionPoint* mPoint;
         KRudConnectionPointFilter::KeyOfPoint mKeyOf = nullptr;
         const void* mKey = nullptr;
@@ -218,9 +222,19 @@ private:
     };
 
     bool IsViewWithParent() const { return (mFlags & eVIEW) && mParent; }
-    bool AcceptsSource(Connecting& source, uint8_t type);
-    bool AcceptsDestination(Connecting& destination, uint8_t type);
-    bool FilterAccepts(Connecting& point, uint8_t type) const;
+    // A view's answers; parent, when given, is the view's parent and
+    // position its place among the parent's views, so that the parent can
+    // keep the answers of keyed filters (see the side record).
+    bool AcceptsSource(Connecting& source, uint8_t type, const KRudConnectionPoint* parent = nullptr,
+                       int position = 0);
+    bool AcceptsDestination(Connecting& destination, uint8_t type,
+                            const KRudConnectionPoint* parent = nullptr, int position = 0);
+    bool FilterAccepts(Connecting& point, uint8_t type, const KRudConnectionPoint* parent = nullptr,
+                       int position = 0) const;
+    // Appends to accepting, in order, the views of this point that take
+    // point as a source (asSource) or as a destination.
+    template <class ViewList>
+    void CollectViews(Connecting& point, uint8_t type, bool asSource, ViewList& accepting);
     bool PlainlyAccepts(const KRudConnectionPoint* point, uint8_t flag) const;
     static bool Insert(KRudConnectionPoint* source, KRudConnectionPoint* destination, uint8_t type);
 
@@ -242,6 +256,7 @@ private:
     void RemoveSourceAt(int index);
     void RemoveDestinationAt(int index);
     void UpdateLength();
+    bool HasOutgrownShortForm() const;
 
     bool JoinParent();
     bool FillFromParent();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -183,4 +184,63 @@ TEST_F(ClassViewTest, ViewsAskedAfterAHookThatChangesTheClassSeeTheNewClass) {
     EXPECT_EQ(firstView->GetSrcCount(), 0);
     ASSERT_EQ(secondView->GetSrcCount(), 1);
     EXPECT_EQ(secondView->GetSrc(0)->GetOwner()->mPage, changing->GetRootProperty().GetPage());
+}
+
+// A point with many connections keeps what its views' class filters
+// answered for the classes connecting to it, by view position. A view whose
+// filter changes, or a view that leaves (moving the ones after it), between
+// two connects is asked again, not answered for from what was kept.
+TEST_F(ClassViewTest, LongPointsAskViewsThatChangedBetweenConnects) {
+    MakeClasses(3);  // 1 and 2 both derive from 0
+    KRudObject* first = MakeObject(mClasses[1]);
+    KRudObject* second = MakeObject(mClasses[2]);
+    KRudQueryRef firstQuery = KRudQueryClassId::Make(mClasses[1]);
+    KRudQueryRef secondQuery = KRudQueryClassId::Make(mClasses[2]);
+    using Objects = std::vector<KRudObject*>;
+    const auto listed = [](const KRudConnectionPoint& view) {
+        Objects out;
+        for (int i = 0; i < view.GetSrcCount(); ++i)
+            out.push_back(view.GetSrc(i)->GetOwner()->mPage->GetOwner()->GetOwnerObject());
+        return out;
+    };
+    constexpr int kPairs = 80;  // well past a short point's length
+
+    enum class Change { eFILTER_CHANGES, eVIEW_LEAVES };
+    for (Change change : {Change::eFILTER_CHANGES, Change::eVIEW_LEAVES}) {
+        SCOPED_TRACE(change == Change::eFILTER_CHANGES ? "filter changes" : "view leaves");
+        KRudPropertyHandle hub = KRudObject::Create(&mManager, "long hub")->GetRootProperty();
+        ASSERT_TRUE(hub.ConnectSrc(first->GetRootProperty(), 0));
+        KRudConnectionPoint& point = hub.GetPage()->GetLocalEntry(0)->mConnect->mPoint;
+        // The changing view comes first: the view after it moves when it leaves.
+        auto changing = std::make_unique<KRudConnectionPoint>();
+        ASSERT_TRUE(changing->SetParent(&point));
+        ASSERT_TRUE(changing->SetFilter(firstQuery->GetFilter(), true));
+        KRudConnectionPoint* secondView = point.GetSubConnectionPoint(secondQuery->GetFilter());
+        ASSERT_EQ(point.GetViewCount(), 2);
+
+        Objects firsts{first};
+        Objects seconds;
+        for (int i = 0; i < kPairs; ++i) {
+            ASSERT_TRUE(hub.ConnectSrc(second->GetRootProperty(), 0));
+            ASSERT_TRUE(hub.ConnectSrc(first->GetRootProperty(), 0));
+            seconds.push_back(second);
+            firsts.push_back(first);
+        }
+        Objects changed = firsts;
+        if (change == Change::eFILTER_CHANGES) {
+            ASSERT_TRUE(changing->SetFilter(secondQuery->GetFilter(), true));
+        } else {
+            changing.reset();
+            ASSERT_EQ(point.GetViewCount(), 1);
+        }
+        ASSERT_TRUE(hub.ConnectSrc(second->GetRootProperty(), 0));
+        ASSERT_TRUE(hub.ConnectSrc(first->GetRootProperty(), 0));
+        seconds.push_back(second);
+        changed.push_back(second);
+
+        EXPECT_EQ(listed(*secondView), seconds);
+        if (changing) {
+            EXPECT_EQ(listed(*changing), changed);
+        }
+    }
 }
