@@ -75,6 +75,27 @@ private:
 
 }  // namespace
 
+// What the keyed filters of a long point's first kAnsweredViews views
+// answered for one key and type. A keyed filter answers for the key, so the
+// answers hold while no view or filter of the point changes and no class
+// goes (a key is mostly a class, which may be made anew at the same
+// address).
+struct KRudConnectionPoint::KeyAnswers {
+    static constexpr int kAnsweredViews = 64;
+
+    KRudConnectionPointFilter::KeyOfPoint mKeyOf = nullptr;  // null: holds nothing
+    const void* mKey = nullptr;
+    uint64_t mViewsStamp = 0;
+    uint8_t mType = 0;
+    uint64_t mAsked = 0;     // bit v: the filter of view v answered
+    uint64_t mAccepted = 0;  // bit v: and accepted
+
+    bool Holds(KRudConnectionPointFilter::KeyOfPoint keyOf, const void* key, uint8_t type,
+               uint64_t views) const {
+        return mKey == key && mKeyOf == keyOf && mType == type && mViewsStamp == views;
+    }
+};
+
 struct KRudConnectionPoint::Index : IndexHead {
     struct EntryKey {
         const void* operator()(const Entry& entry) const { return entry.mPoint; }
@@ -93,24 +114,6 @@ struct KRudConnectionPoint::Index : IndexHead {
     // One note per one-way connection of this point as the source.
     KArrayTemplate<KRudConnectionPoint*> mOneWayDestinations;
 
-    // What the keyed filters of this point's first kAnsweredViews views
-    // answered for one key and type. A keyed filter answers for the key, so
-    // the answers hold while no view or filter of the point changes and no
-    // class goes (a key is mostly a class, which may be made anew at the
-    // same address).
-    static constexpr int kAnsweredViews = 64;
-    struct KeyAnswers {
-        KRudConnectionPointFilter::KeyOfPoint mKeyOf = nullptr;  // null: holds nothing
-        const void* mKey = nullptr;
-        uint64_t mViewsStamp = 0;
-        uint8_t mType = 0;
-        uint64_t mAsked = 0;     // bit v: the filter of view v answered
-        uint64_t mAccepted = 0;  // bit v: and accepted
-        bool Holds(KRudConnectionPointFilter::KeyOfPoint keyOf, const void* key, uint8_t type,
-                   uint64_t views) const {
-            return mKey == key && mKeyOf == keyOf && mType == type && mViewsStamp == views;
-        }
-    };
     // The answers for the keys of the last two points asked about, the
     // newest first: a long point takes its connects from objects of a few
     // classes, mostly in turns.
@@ -222,51 +225,77 @@ inline const void* KRudConnectionPoint::Connecting::KeyFor(
     return mKey;
 }
 
-inline bool KRudConnectionPoint::FilterAccepts(Connecting& point, uint8_t type,
-                                               const KRudConnectionPoint* parent,
-                                               int position) const {
+inline bool KRudConnectionPoint::FilterAccepts(Connecting& point, uint8_t type, Index* side,
+                                               KeyAnswers*& answers, int position) const {
     if (!mFilter) return true;
     const KRudConnectionPointFilter::KeyOfPoint keyOf = mFilter->mKeyOfPoint;
     if (!keyOf) return mFilter->AcceptsConnection(point.mPoint, type);
     const void* key = point.KeyFor(keyOf);
-    // The parent's side record is looked up at every view: a hook of the
-    // view before may have changed the parent's form.
-    Index* side = parent ? static_cast<Index*>(parent->mIndex) : nullptr;
-    if (!side || position >= Index::kAnsweredViews) return mFilter->AcceptsKey(key, type);
-    Index::KeyAnswers& answers = side->AnswersFor(keyOf, key, type);
-    const uint64_t bit = uint64_t{1} << position;
-    if (!(answers.mAsked & bit)) {
-        answers.mAsked |= bit;
-        if (mFilter->AcceptsKey(key, type)) answers.mAccepted |= bit;
+    if (!side || position >= KeyAnswers::kAnsweredViews) return mFilter->AcceptsKey(key, type);
+    if (!answers || answers->mKey != key || answers->mKeyOf != keyOf) {
+        answers = &side->AnswersFor(keyOf, key, type);
     }
-    return (answers.mAccepted & bit) != 0;
+    const uint64_t bit = uint64_t{1} << position;
+    if (!(answers->mAsked & bit)) {
+        answers->mAsked |= bit;
+        if (mFilter->AcceptsKey(key, type)) answers->mAccepted |= bit;
+    }
+    return (answers->mAccepted & bit) != 0;
 }
 
-inline bool KRudConnectionPoint::AcceptsSource(Connecting& source, uint8_t type,
-                                               const KRudConnectionPoint* parent, int position) {
-    return (mFlags & eACCEPT_SOURCES) && FilterAccepts(source, type, parent, position) &&
+inline bool KRudConnectionPoint::FilterAccepts(Connecting& point, uint8_t type) const {
+    KeyAnswers* none = nullptr;
+    return FilterAccepts(point, type, nullptr, none, 0);
+}
+
+inline bool KRudConnectionPoint::AcceptsSource(Connecting& source, uint8_t type) {
+    return (mFlags & eACCEPT_SOURCES) && FilterAccepts(source, type) &&
            ConnectionNotify(eACCEPT_AS_SOURCE, this, -1, source.mPoint, type, 0);
 }
 
-inline bool KRudConnectionPoint::AcceptsDestination(Connecting& destination, uint8_t type,
-                                                    const KRudConnectionPoint* parent,
-                                                    int position) {
-    return (mFlags & eACCEPT_DESTINATIONS) && FilterAccepts(destination, type, parent, position) &&
+inline bool KRudConnectionPoint::AcceptsDestination(Connecting& destination, uint8_t type) {
+    return (mFlags & eACCEPT_DESTINATIONS) && FilterAccepts(destination, type) &&
            ConnectionNotify(eACCEPT_AS_DESTINATION, this, -1, destination.mPoint, type, 0);
 }
 
+// As AcceptsSource or AcceptsDestination for each view. The kept answers
+// are looked up once per key, and the views whose filter refused the key
+// are passed over together. A view's hook may change anything (the point's
+// form, its views, the connecting object's class, the kept answers): after
+// one the answers are used on only if nothing they depend on has moved.
 template <class ViewList>
 void KRudConnectionPoint::CollectViews(Connecting& point, uint8_t type, bool asSource,
                                        ViewList& accepting) {
     if (mViews.GetCount() == 0) return;
-    if (mIndex) static_cast<Index*>(mIndex)->CheckClassRevision();
-    int position = 0;
-    for (KRudConnectionPoint* view : mViews) {
-        if (asSource ? view->AcceptsSource(point, type, this, position)
-                     : view->AcceptsDestination(point, type, this, position)) {
-            accepting.push_back(view);
+    const uint8_t flag = asSource ? eACCEPT_SOURCES : eACCEPT_DESTINATIONS;
+    const int code = asSource ? eACCEPT_AS_SOURCE : eACCEPT_AS_DESTINATION;
+    Index* side = static_cast<Index*>(mIndex);
+    if (side) side->CheckClassRevision();
+    KeyAnswers* answers = nullptr;
+    for (int position = 0; position < mViews.GetCount(); ++position) {
+        if (answers && position < KeyAnswers::kAnsweredViews) {
+            const uint64_t refused = answers->mAsked & ~answers->mAccepted;
+            const uint64_t open = ~refused & (~uint64_t{0} << position);
+            if (!open) {
+                position = KeyAnswers::kAnsweredViews - 1;
+                continue;
+            }
+            position = __builtin_ctzll(open);
+            if (position >= mViews.GetCount()) break;
         }
-        ++position;
+        KRudConnectionPoint* view = mViews[position];
+        if (!(view->mFlags & flag) || !view->FilterAccepts(point, type, side, answers, position)) {
+            continue;
+        }
+        const bool accepted = view->ConnectionNotify(code, view, -1, point.mPoint, type, 0);
+        Index* const now = static_cast<Index*>(mIndex);
+        if (now) now->CheckClassRevision();
+        if (answers && (now != side || point.mStamp != KRudLayoutStamp::Current() ||
+                        !answers->Holds(point.mKeyOf, point.mKey, type, KRudViewsStamp::Current()))) {
+            answers = nullptr;
+        }
+        side = now;
+        if (accepted) accepting.push_back(view);
     }
 }
 

@@ -222,15 +222,18 @@ private:
     };
 
     bool IsViewWithParent() const { return (mFlags & eVIEW) && mParent; }
-    // A view's answers; parent, when given, is the view's parent and
-    // position its place among the parent's views, so that the parent can
-    // keep the answers of keyed filters (see the side record).
-    bool AcceptsSource(Connecting& source, uint8_t type, const KRudConnectionPoint* parent = nullptr,
-                       int position = 0);
-    bool AcceptsDestination(Connecting& destination, uint8_t type,
-                            const KRudConnectionPoint* parent = nullptr, int position = 0);
-    bool FilterAccepts(Connecting& point, uint8_t type, const KRudConnectionPoint* parent = nullptr,
-                       int position = 0) const;
+    bool AcceptsSource(Connecting& source, uint8_t type);
+    bool AcceptsDestination(Connecting& destination, uint8_t type);
+    bool FilterAccepts(Connecting& point, uint8_t type) const;
+    // What the keyed filters of a point's views answered for one key
+    // (defined with the code).
+    struct KeyAnswers;
+    // FilterAccepts for the view at position among the views of a point
+    // whose side record is side (null when it has none), which keeps the
+    // answers of keyed filters; answers is the side record's answers for
+    // point's key, found on first need.
+    bool FilterAccepts(Connecting& point, uint8_t type, Index* side, KeyAnswers*& answers,
+                       int position) const;
     // Appends to accepting, in order, the views of this point that take
     // point as a source (asSource) or as a destination.
     template <class ViewList>

@@ -158,32 +158,40 @@ public:
 
 // The views of a point ask the class of a connecting object once for all
 // of them, but a view's hook that changes the class in between is seen by
-// the views asked after it.
+// the views asked after it; also on a point with many connections, which
+// keeps its views' answers for the class the object had before the hook.
 TEST_F(ClassViewTest, ViewsAskedAfterAHookThatChangesTheClassSeeTheNewClass) {
     MakeClasses(3);  // 1 and 2 both derive from 0
-    KRudPropertyHandle hub = mHub->GetRootProperty();
-    KRudObject* changing = MakeObject(mClasses[1]);
-    ASSERT_TRUE(hub.ConnectSrc(MakeObject(mClasses[0])->GetRootProperty(), 0));
-    KRudConnectionPoint& point = hub.GetPage()->GetLocalEntry(0)->mConnect->mPoint;
-
-    ClassChangingView hook;
-    hook.mObject = changing;
-    hook.mTo = mClasses[2];
     KRudQueryRef any = KRudQueryClassId::Make(KRudObject::ClassId);
-    ASSERT_TRUE(hook.SetParent(&point));
-    ASSERT_TRUE(hook.SetFilter(any->GetFilter(), true));
     KRudQueryRef first = KRudQueryClassId::Make(mClasses[1]);
     KRudQueryRef second = KRudQueryClassId::Make(mClasses[2]);
-    KRudConnectionPoint* firstView = point.GetSubConnectionPoint(first->GetFilter());
-    KRudConnectionPoint* secondView = point.GetSubConnectionPoint(second->GetFilter());
-    ASSERT_EQ(point.GetViewCount(), 3);  // the hook's view is asked first
+    for (int before : {0, 80}) {  // objects of the first class connected before
+        SCOPED_TRACE(before);
+        KRudPropertyHandle hub = KRudObject::Create(&mManager, "hub")->GetRootProperty();
+        KRudObject* changing = MakeObject(mClasses[1]);
+        ASSERT_TRUE(hub.ConnectSrc(MakeObject(mClasses[0])->GetRootProperty(), 0));
+        KRudConnectionPoint& point = hub.GetPage()->GetLocalEntry(0)->mConnect->mPoint;
 
-    ASSERT_TRUE(hub.ConnectSrc(changing->GetRootProperty(), 0));
-    EXPECT_EQ(changing->GetRuntimeClassId(), mClasses[2]);
-    EXPECT_EQ(hook.GetSrcCount(), 2);
-    EXPECT_EQ(firstView->GetSrcCount(), 0);
-    ASSERT_EQ(secondView->GetSrcCount(), 1);
-    EXPECT_EQ(secondView->GetSrc(0)->GetOwner()->mPage, changing->GetRootProperty().GetPage());
+        ClassChangingView hook;
+        ASSERT_TRUE(hook.SetParent(&point));
+        ASSERT_TRUE(hook.SetFilter(any->GetFilter(), true));
+        // The view of the new class right after the hook's: it refused the
+        // class the object had before.
+        KRudConnectionPoint* secondView = point.GetSubConnectionPoint(second->GetFilter());
+        KRudConnectionPoint* firstView = point.GetSubConnectionPoint(first->GetFilter());
+        ASSERT_EQ(point.GetViewCount(), 3);  // the hook's view is asked first
+        for (int i = 0; i < before; ++i)
+            ASSERT_TRUE(hub.ConnectSrc(MakeObject(mClasses[1])->GetRootProperty(), 0));
+
+        hook.mObject = changing;
+        hook.mTo = mClasses[2];
+        ASSERT_TRUE(hub.ConnectSrc(changing->GetRootProperty(), 0));
+        EXPECT_EQ(changing->GetRuntimeClassId(), mClasses[2]);
+        EXPECT_EQ(hook.GetSrcCount(), before + 2);
+        EXPECT_EQ(firstView->GetSrcCount(), before);
+        ASSERT_EQ(secondView->GetSrcCount(), 1);
+        EXPECT_EQ(secondView->GetSrc(0)->GetOwner()->mPage, changing->GetRootProperty().GetPage());
+    }
 }
 
 // A point with many connections keeps what its views' class filters
