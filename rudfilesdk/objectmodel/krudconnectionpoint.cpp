@@ -348,11 +348,8 @@ bool KRudConnectionPoint::Insert(KRudConnectionPoint* source, KRudConnectionPoin
     }
     // The two points again, in case a hook used their room.
     bool room = destination->ReserveEntry(true) && (!twoWay || source->ReserveEntry(false));
-    for (const auto* views : {&sourceViews, &destinationViews}) {
-        for (KRudConnectionPoint* view : *views) {
-            room = room && view->ReserveEntry(views == &sourceViews);
-        }
-    }
+    for (KRudConnectionPoint* view : sourceViews) room = room && view->ReserveEntry(true);
+    for (KRudConnectionPoint* view : destinationViews) room = room && view->ReserveEntry(false);
     if (!room) {
         if (!twoWay) source->RemoveOneWayDestination(destination);
         return false;
@@ -368,6 +365,7 @@ bool KRudConnectionPoint::Insert(KRudConnectionPoint* source, KRudConnectionPoin
     if (twoWay) source->AddDestinationEntry(destination, type);
     for (KRudConnectionPoint* view : sourceViews) view->AddSourceEntry(source, type);
     for (KRudConnectionPoint* view : destinationViews) view->AddDestinationEntry(destination, type);
+    KRudLayoutStamp::Advance();
 
     destination->ConnectionNotify(eSOURCE_ADDED, destination, destination->mSrcCount - 1, source,
                                   type, 0);
@@ -506,7 +504,6 @@ bool KRudConnectionPoint::IsConnectedSrc(const KRudConnectionPoint* point) const
 
 // ---------------------------------------------------------------- entries
 
-
 bool KRudConnectionPoint::AddSourceEntry(KRudConnectionPoint* point, uint8_t type) {
     if (IsLong()) {
         if (!static_cast<Index*>(mIndex)->mSources.Append(Entry{point, type})) return false;
@@ -514,7 +511,6 @@ bool KRudConnectionPoint::AddSourceEntry(KRudConnectionPoint* point, uint8_t typ
         return false;
     }
     ++mSrcCount;
-    KRudLayoutStamp::Advance();
     if (HasOutgrownShortForm()) UpdateLength();
     return true;
 }
@@ -525,7 +521,6 @@ bool KRudConnectionPoint::AddDestinationEntry(KRudConnectionPoint* point, uint8_
     } else if (mEntries.Add(Entry{point, type}) < 0) {
         return false;
     }
-    KRudLayoutStamp::Advance();
     if (HasOutgrownShortForm()) UpdateLength();
     return true;
 }
@@ -793,8 +788,10 @@ void KRudConnectionPoint::FillViews(const KRudConnectionPoint& parent,
         for (int v = 0; v < count; ++v) {
             KRudConnectionPoint* view = views[v];
             if (failed[v] || !(view->mFlags & accept)) continue;
-            if (view->FilterAccepts(point, entry.mType) &&
-                !(view->*add)(entry.mPoint, entry.mType)) {
+            if (!view->FilterAccepts(point, entry.mType)) continue;
+            if ((view->*add)(entry.mPoint, entry.mType)) {
+                KRudLayoutStamp::Advance();
+            } else {
                 failed[v] = true;
             }
         }

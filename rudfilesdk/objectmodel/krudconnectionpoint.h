@@ -244,6 +244,8 @@ private:
     // Makes room for one more source or destination entry, so that the add
     // that follows cannot fail; false when the list cannot grow.
     bool ReserveEntry(bool source);
+    // The adds leave advancing the layout stamp to their callers: a connect
+    // makes all of its adds in a row, with nothing between that could look.
     bool AddSourceEntry(KRudConnectionPoint* point, uint8_t type);
     bool AddDestinationEntry(KRudConnectionPoint* point, uint8_t type);
     // The destinations that list this point as a one-way source.
