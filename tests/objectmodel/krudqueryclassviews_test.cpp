@@ -60,33 +60,50 @@ protected:
 
 }  // namespace
 
-// Objects of fifteen related classes connect at random; views made before
-// the connects (kept up one connect at a time) and views made after them
+// Objects of related classes connect at random; views made before the
+// connects (kept up one connect at a time) and views made after them
 // (filled in one walk) list exactly the objects of their class and its
-// descendants, in order, duplicates included.
+// descendants, in order, duplicates included. Fifteen classes, half of
+// them viewed before; and eighty, all viewed before (more views than a
+// point with many connections keeps answers for), each object connecting
+// a few times in a row (so that the answers kept for its class are used).
 TEST_F(ClassViewTest, ViewsOfManyClassesListTheirClassesInOrder) {
-    constexpr int kClasses = 15;
-    MakeClasses(kClasses);
-    for (int c = 0; c < kClasses; c += 2) Viewed(mClasses[c]);  // views made before
-    std::vector<KRudObject*> objects;
-    for (int i = 0; i < 30; ++i) objects.push_back(MakeObject(mClasses[i % kClasses]));
-    objects.push_back(KRudObject::Create(&mManager, "plain"));
+    struct Case {
+        int classes;
+        int viewedBeforeStride;
+        int connects;
+        int inARow;
+    };
+    MakeClasses(80);
+    for (const Case& test : {Case{15, 2, 200, 1}, Case{80, 1, 400, 4}}) {
+        SCOPED_TRACE(test.classes);
+        mHub = KRudObject::Create(&mManager, "hub");
+        std::vector<KRudObject*> objects;
+        for (int i = 0; i < 2 * test.classes; ++i)
+            objects.push_back(MakeObject(mClasses[i % test.classes]));
+        objects.push_back(KRudObject::Create(&mManager, "plain"));
+        // The hub's first connection gives it the point that keeps views.
+        std::vector<KRudObject*> connected{objects.back()};
+        ASSERT_TRUE(Connect(objects.back()));
+        for (int c = 0; c < test.classes; c += test.viewedBeforeStride) Viewed(mClasses[c]);
 
-    std::minstd_rand random(11);
-    std::vector<KRudObject*> connected;
-    for (int i = 0; i < 200; ++i) {
-        KRudObject* object = objects[random() % objects.size()];
-        ASSERT_TRUE(Connect(object));
-        connected.push_back(object);
+        std::minstd_rand random(11);
+        for (int i = 0; i < test.connects; i += test.inARow) {
+            KRudObject* object = objects[random() % objects.size()];
+            for (int again = 0; again < test.inARow; ++again) {
+                ASSERT_TRUE(Connect(object));
+                connected.push_back(object);
+            }
+        }
+        KRudQueryClassId::MakeViews(mHub->GetRootProperty(), &mClasses[1], test.classes - 1);
+        for (int c = 0; c < test.classes; ++c) {
+            std::vector<KRudObject*> expected;
+            for (KRudObject* object : connected)
+                if (object->GetRuntimeClassId().IsA(mClasses[c])) expected.push_back(object);
+            EXPECT_EQ(Viewed(mClasses[c]), expected) << "class " << c;
+        }
+        EXPECT_EQ(Viewed(KRudObject::ClassId), connected);
     }
-    KRudQueryClassId::MakeViews(mHub->GetRootProperty(), &mClasses[1], kClasses - 1);
-    for (int c = 0; c < kClasses; ++c) {
-        std::vector<KRudObject*> expected;
-        for (KRudObject* object : connected)
-            if (object->GetRuntimeClassId().IsA(mClasses[c])) expected.push_back(object);
-        EXPECT_EQ(Viewed(mClasses[c]), expected) << "class " << c;
-    }
-    EXPECT_EQ(Viewed(KRudObject::ClassId), connected);
 }
 
 // A view judges an object by its runtime class when it connects: an object
