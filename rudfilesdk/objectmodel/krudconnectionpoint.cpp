@@ -1,8 +1,10 @@
 #include "rudfilesdk/objectmodel/krudconnectionpoint.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "rudfilesdk/objectmodel/krudclassregistry.h"
 #include "rudfilesdk/objectmodel/krudlayoutstamp.h"
 #include "rudfilesdk/objectmodel/krudpropertyconnect.h"
 #include "rudfilesdk/objectmodel/krudsparselist.h"
@@ -33,6 +35,10 @@ struct ViewStep {
     int mIndex;
 };
 
+// Advances on every change of a point's list of views and of a view's
+// filter: answers a point keeps for its views are good while it stays.
+using KRudViewsStamp = KRudStamp<struct KRudViewsStampTag>;
+
 // A point has a few views at most: lists of them are kept without an
 // allocation while they fit.
 constexpr int kFewViews = 16;
@@ -40,26 +46,55 @@ constexpr int kFewViews = 16;
 // The views one connect adds an entry to, or one call makes.
 class ViewList {
 public:
+    ViewList() = default;
+    ViewList(const ViewList&) = delete;
+    ViewList& operator=(const ViewList&) = delete;
+
     void push_back(KRudConnectionPoint* view) {
-        if (mMore.empty() && mCount < kFewViews) {
-            mInline[mCount++] = view;
-            return;
+        if (mCount == kFewViews && mMore.empty()) {
+            mMore.assign(mInline, mInline + mCount);
+            mViews = mMore.data();
         }
-        if (mMore.empty()) mMore.assign(mInline, mInline + mCount);
-        mMore.push_back(view);
+        if (!mMore.empty()) {
+            mMore.push_back(view);
+            mViews = mMore.data();
+        } else {
+            mInline[mCount] = view;
+        }
+        ++mCount;
     }
-    KRudConnectionPoint* const* begin() const { return mMore.empty() ? mInline : mMore.data(); }
-    KRudConnectionPoint* const* end() const {
-        return mMore.empty() ? mInline + mCount : mMore.data() + mMore.size();
-    }
+    KRudConnectionPoint* const* begin() const { return mViews; }
+    KRudConnectionPoint* const* end() const { return mViews + mCount; }
 
 private:
     KRudConnectionPoint* mInline[kFewViews];
+    KRudConnectionPoint** mViews = mInline;  // mInline, or mMore's items past kFewViews
     int mCount = 0;
     std::vector<KRudConnectionPoint*> mMore;
 };
 
 }  // namespace
+
+// What the keyed filters of a long point's first kAnsweredViews views
+// answered for one key and type. A keyed filter answers for the key, so the
+// answers hold while no view or filter of the point changes and no class
+// goes (a key is mostly a class, which may be made anew at the same
+// address).
+struct KRudConnectionPoint::KeyAnswers {
+    static constexpr int kAnsweredViews = 64;
+
+    KRudConnectionPointFilter::KeyOfPoint mKeyOf = nullptr;  // null: holds nothing
+    const void* mKey = nullptr;
+    uint64_t mViewsStamp = 0;
+    uint8_t mType = 0;
+    uint64_t mAsked = 0;     // bit v: the filter of view v answered
+    uint64_t mAccepted = 0;  // bit v: and accepted
+
+    bool Holds(KRudConnectionPointFilter::KeyOfPoint keyOf, const void* key, uint8_t type,
+               uint64_t views) const {
+        return mKey == key && mKeyOf == keyOf && mType == type && mViewsStamp == views;
+    }
+};
 
 struct KRudConnectionPoint::Index : IndexHead {
     struct EntryKey {
@@ -78,6 +113,33 @@ struct KRudConnectionPoint::Index : IndexHead {
     KRudSparseList<Entry, EntryKey> mDestinations;
     // One note per one-way connection of this point as the source.
     KArrayTemplate<KRudConnectionPoint*> mOneWayDestinations;
+
+    // The answers for the keys of the last two points asked about, the
+    // newest first: a long point takes its connects from objects of a few
+    // classes, mostly in turns.
+    KeyAnswers mAnswers[2];
+    unsigned mClassRevision = 0;  // of the class tree the answers were given for
+
+    // Drops the answers once the class tree has changed.
+    void CheckClassRevision() {
+        const unsigned revision = KRudClassRegistry::GetTreeRevision();
+        if (revision == mClassRevision) return;
+        mAnswers[0] = KeyAnswers();
+        mAnswers[1] = KeyAnswers();
+        mClassRevision = revision;
+    }
+    KeyAnswers& AnswersFor(KRudConnectionPointFilter::KeyOfPoint keyOf, const void* key,
+                           uint8_t type) {
+        const uint64_t views = KRudViewsStamp::Current();
+        if (mAnswers[0].Holds(keyOf, key, type, views)) return mAnswers[0];
+        if (mAnswers[1].Holds(keyOf, key, type, views)) {
+            std::swap(mAnswers[0], mAnswers[1]);
+        } else {
+            mAnswers[1] = mAnswers[0];
+            mAnswers[0] = KeyAnswers{keyOf, key, views, type, 0, 0};
+        }
+        return mAnswers[0];
+    }
 };
 
 // A point is part of every connectable property; an index must not make
@@ -95,12 +157,28 @@ KRudConnectionPoint::~KRudConnectionPoint() {
     // parent deletes is already out of them.
     if (mParent && !(mFlags & eBEING_DESTROYED)) {
         mParent->mViews.Remove(this);
+        KRudViewsStamp::Advance();
     }
     DestroyViews();
     ClearEntries();
     if (mFilter) {
         mFilter->Release();
     }
+}
+
+// Only a short point can outgrow its form on an add.
+inline bool KRudConnectionPoint::HasOutgrownShortForm() const {
+    return !IsLong() && mEntries.GetCount() > kLongLength;
+}
+
+// Asked several times a connect, and the room is mostly there: the growth
+// stays out of line.
+inline bool KRudConnectionPoint::ReserveEntry(bool source) {
+    if (IsLong()) {
+        Index* index = static_cast<Index*>(mIndex);
+        return (source ? index->mSources : index->mDestinations).Reserve();
+    }
+    return KRudReserveOneMore(mEntries);
 }
 
 // ---------------------------------------------------------------- hooks
@@ -136,27 +214,89 @@ void KRudConnectionPoint::NotifyCode17() { ConnectionNotify(eNOTIFY_17, this, -1
 
 // ---------------------------------------------------------------- acceptance
 
-bool KRudConnectionPoint::AcceptsSource(Connecting& source, uint8_t type) {
+inline const void* KRudConnectionPoint::Connecting::KeyFor(
+    KRudConnectionPointFilter::KeyOfPoint keyOf) {
+    const uint64_t stamp = KRudLayoutStamp::Current();
+    if (keyOf != mKeyOf || stamp != mStamp) {
+        mKeyOf = keyOf;
+        mKey = keyOf(mPoint);
+        mStamp = stamp;
+    }
+    return mKey;
+}
+
+inline bool KRudConnectionPoint::FilterAccepts(Connecting& point, uint8_t type, Index* side,
+                                               KeyAnswers*& answers, int position) const {
+    if (!mFilter) return true;
+    const KRudConnectionPointFilter::KeyOfPoint keyOf = mFilter->mKeyOfPoint;
+    if (!keyOf) return mFilter->AcceptsConnection(point.mPoint, type);
+    const void* key = point.KeyFor(keyOf);
+    if (!side || position >= KeyAnswers::kAnsweredViews) return mFilter->AcceptsKey(key, type);
+    if (!answers || answers->mKey != key || answers->mKeyOf != keyOf) {
+        answers = &side->AnswersFor(keyOf, key, type);
+    }
+    const uint64_t bit = uint64_t{1} << position;
+    if (!(answers->mAsked & bit)) {
+        answers->mAsked |= bit;
+        if (mFilter->AcceptsKey(key, type)) answers->mAccepted |= bit;
+    }
+    return (answers->mAccepted & bit) != 0;
+}
+
+inline bool KRudConnectionPoint::FilterAccepts(Connecting& point, uint8_t type) const {
+    KeyAnswers* none = nullptr;
+    return FilterAccepts(point, type, nullptr, none, 0);
+}
+
+inline bool KRudConnectionPoint::AcceptsSource(Connecting& source, uint8_t type) {
     return (mFlags & eACCEPT_SOURCES) && FilterAccepts(source, type) &&
            ConnectionNotify(eACCEPT_AS_SOURCE, this, -1, source.mPoint, type, 0);
 }
 
-bool KRudConnectionPoint::AcceptsDestination(Connecting& destination, uint8_t type) {
+inline bool KRudConnectionPoint::AcceptsDestination(Connecting& destination, uint8_t type) {
     return (mFlags & eACCEPT_DESTINATIONS) && FilterAccepts(destination, type) &&
            ConnectionNotify(eACCEPT_AS_DESTINATION, this, -1, destination.mPoint, type, 0);
 }
 
-bool KRudConnectionPoint::FilterAccepts(Connecting& point, uint8_t type) const {
-    if (!mFilter) return true;
-    const KRudConnectionPointFilter::KeyOfPoint keyOf = mFilter->mKeyOfPoint;
-    if (!keyOf) return mFilter->AcceptsConnection(point.mPoint, type);
-    const uint64_t stamp = KRudLayoutStamp::Current();
-    if (keyOf != point.mKeyOf || stamp != point.mStamp) {
-        point.mKeyOf = keyOf;
-        point.mKey = keyOf(point.mPoint);
-        point.mStamp = stamp;
+// As AcceptsSource or AcceptsDestination for each view. The kept answers
+// are looked up once per key, and the views whose filter refused the key
+// are passed over together. A view's hook may change anything (the point's
+// form, its views, the connecting object's class, the kept answers): after
+// one the answers are used on only if nothing they depend on has moved.
+template <class ViewList>
+void KRudConnectionPoint::CollectViews(Connecting& point, uint8_t type, bool asSource,
+                                       ViewList& accepting) {
+    if (mViews.GetCount() == 0) return;
+    const uint8_t flag = asSource ? eACCEPT_SOURCES : eACCEPT_DESTINATIONS;
+    const int code = asSource ? eACCEPT_AS_SOURCE : eACCEPT_AS_DESTINATION;
+    Index* side = static_cast<Index*>(mIndex);
+    if (side) side->CheckClassRevision();
+    KeyAnswers* answers = nullptr;
+    for (int position = 0; position < mViews.GetCount(); ++position) {
+        if (answers && position < KeyAnswers::kAnsweredViews) {
+            const uint64_t refused = answers->mAsked & ~answers->mAccepted;
+            const uint64_t open = ~refused & (~uint64_t{0} << position);
+            if (!open) {
+                position = KeyAnswers::kAnsweredViews - 1;
+                continue;
+            }
+            position = __builtin_ctzll(open);
+            if (position >= mViews.GetCount()) break;
+        }
+        KRudConnectionPoint* view = mViews[position];
+        if (!(view->mFlags & flag) || !view->FilterAccepts(point, type, side, answers, position)) {
+            continue;
+        }
+        const bool accepted = view->ConnectionNotify(code, view, -1, point.mPoint, type, 0);
+        Index* const now = static_cast<Index*>(mIndex);
+        if (now) now->CheckClassRevision();
+        if (answers && (now != side || point.mStamp != KRudLayoutStamp::Current() ||
+                        !answers->Holds(point.mKeyOf, point.mKey, type, KRudViewsStamp::Current()))) {
+            answers = nullptr;
+        }
+        side = now;
+        if (accepted) accepting.push_back(view);
     }
-    return mFilter->AcceptsKey(point.mKey, type);
 }
 
 bool KRudConnectionPoint::PlainlyAccepts(const KRudConnectionPoint* point, uint8_t flag) const {
@@ -201,24 +341,15 @@ bool KRudConnectionPoint::Insert(KRudConnectionPoint* source, KRudConnectionPoin
     ViewList sourceViews;       // views of destination
     ViewList destinationViews;  // views of source
     Connecting connectingSource(source);
-    for (KRudConnectionPoint* view : destination->mViews) {
-        if (view->AcceptsSource(connectingSource, type)) sourceViews.push_back(view);
-    }
+    destination->CollectViews(connectingSource, type, true, sourceViews);
     if (twoWay) {
         Connecting connectingDestination(destination);
-        for (KRudConnectionPoint* view : source->mViews) {
-            if (view->AcceptsDestination(connectingDestination, type)) {
-                destinationViews.push_back(view);
-            }
-        }
+        source->CollectViews(connectingDestination, type, false, destinationViews);
     }
     // The two points again, in case a hook used their room.
     bool room = destination->ReserveEntry(true) && (!twoWay || source->ReserveEntry(false));
-    for (const auto* views : {&sourceViews, &destinationViews}) {
-        for (KRudConnectionPoint* view : *views) {
-            room = room && view->ReserveEntry(views == &sourceViews);
-        }
-    }
+    for (KRudConnectionPoint* view : sourceViews) room = room && view->ReserveEntry(true);
+    for (KRudConnectionPoint* view : destinationViews) room = room && view->ReserveEntry(false);
     if (!room) {
         if (!twoWay) source->RemoveOneWayDestination(destination);
         return false;
@@ -234,6 +365,7 @@ bool KRudConnectionPoint::Insert(KRudConnectionPoint* source, KRudConnectionPoin
     if (twoWay) source->AddDestinationEntry(destination, type);
     for (KRudConnectionPoint* view : sourceViews) view->AddSourceEntry(source, type);
     for (KRudConnectionPoint* view : destinationViews) view->AddDestinationEntry(destination, type);
+    KRudLayoutStamp::Advance();
 
     destination->ConnectionNotify(eSOURCE_ADDED, destination, destination->mSrcCount - 1, source,
                                   type, 0);
@@ -372,14 +504,6 @@ bool KRudConnectionPoint::IsConnectedSrc(const KRudConnectionPoint* point) const
 
 // ---------------------------------------------------------------- entries
 
-bool KRudConnectionPoint::ReserveEntry(bool source) {
-    if (IsLong()) {
-        Index* index = static_cast<Index*>(mIndex);
-        return (source ? index->mSources : index->mDestinations).Reserve();
-    }
-    return KRudReserveOneMore(mEntries);
-}
-
 bool KRudConnectionPoint::AddSourceEntry(KRudConnectionPoint* point, uint8_t type) {
     if (IsLong()) {
         if (!static_cast<Index*>(mIndex)->mSources.Append(Entry{point, type})) return false;
@@ -387,8 +511,7 @@ bool KRudConnectionPoint::AddSourceEntry(KRudConnectionPoint* point, uint8_t typ
         return false;
     }
     ++mSrcCount;
-    KRudLayoutStamp::Advance();
-    if (!IsLong()) UpdateLength();  // only a short point can have outgrown its form
+    if (HasOutgrownShortForm()) UpdateLength();
     return true;
 }
 
@@ -398,8 +521,7 @@ bool KRudConnectionPoint::AddDestinationEntry(KRudConnectionPoint* point, uint8_
     } else if (mEntries.Add(Entry{point, type}) < 0) {
         return false;
     }
-    KRudLayoutStamp::Advance();
-    if (!IsLong()) UpdateLength();
+    if (HasOutgrownShortForm()) UpdateLength();
     return true;
 }
 
@@ -591,6 +713,7 @@ bool KRudConnectionPoint::MakeSubConnectionPoints(KRudConnectionPointFilter* con
         }
         view->mParent = this;
         made.push_back(view);
+        KRudViewsStamp::Advance();
     }
     const int madeCount = int(made.end() - made.begin());
     bool fewFailed[kFewViews] = {};
@@ -610,6 +733,7 @@ bool KRudConnectionPoint::MakeSubConnectionPoints(KRudConnectionPointFilter* con
 bool KRudConnectionPoint::SetFilter(KRudConnectionPointFilter* filter, bool view) {
     KRudConnectionPointFilter* previous = mFilter;
     mFilter = filter ? filter->AddRef() : nullptr;
+    KRudViewsStamp::Advance();
     bool joined = true;
     if (view != ((mFlags & eVIEW) != 0)) {
         SetFlag(eVIEW, view);
@@ -629,6 +753,7 @@ bool KRudConnectionPoint::SetParent(KRudConnectionPoint* parent) {
         // A view's entries mirror its parent's; they leave with it. Any
         // other point keeps its own connections.
         mParent->mViews.Remove(this);
+        KRudViewsStamp::Advance();
         if (mFlags & eVIEW) ClearEntries();
         mParent = nullptr;
     }
@@ -641,6 +766,7 @@ bool KRudConnectionPoint::SetParent(KRudConnectionPoint* parent) {
 // connections of its own: a view only copies, so they end here.
 bool KRudConnectionPoint::JoinParent() {
     LeaveAll();
+    KRudViewsStamp::Advance();
     if (mParent->mViews.Add(this) >= 0 && FillFromParent()) return true;
     mParent->mViews.Remove(this);
     ClearEntries();
@@ -662,8 +788,10 @@ void KRudConnectionPoint::FillViews(const KRudConnectionPoint& parent,
         for (int v = 0; v < count; ++v) {
             KRudConnectionPoint* view = views[v];
             if (failed[v] || !(view->mFlags & accept)) continue;
-            if (view->FilterAccepts(point, entry.mType) &&
-                !(view->*add)(entry.mPoint, entry.mType)) {
+            if (!view->FilterAccepts(point, entry.mType)) continue;
+            if ((view->*add)(entry.mPoint, entry.mType)) {
+                KRudLayoutStamp::Advance();
+            } else {
                 failed[v] = true;
             }
         }
@@ -679,6 +807,7 @@ void KRudConnectionPoint::FillViews(const KRudConnectionPoint& parent,
 void KRudConnectionPoint::DestroyViews() {
     while (mViews.GetCount() > 0) {
         KRudConnectionPoint* view = mViews.RemoveLast();
+        KRudViewsStamp::Advance();
         if (view->mFlags & eOWNED_VIEW) {
             view->SetFlag(eBEING_DESTROYED, true);
             view->StateNotify(eVIEW_DESTROYED, view, 0, 0, 0);

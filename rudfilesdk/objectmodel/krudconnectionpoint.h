@@ -55,7 +55,10 @@ protected:
     // key. The views of a point whose filters name the same function work
     // a connecting point's key out once for all of them. Without one (the
     // default) AcceptsConnection is asked. The function is kept, not asked
-    // for: every view reads it at every connect.
+    // for: every view reads it at every connect. A point with many
+    // connections keeps its views' answers for the last keys asked about
+    // until one of its views or their filters changes or the class tree
+    // does: a keyed filter's answer for a key must stay the same.
     explicit KRudConnectionPointFilter(KeyOfPoint keyOfPoint) : mKeyOfPoint(keyOfPoint) {}
     // AcceptsConnection's answer for every point whose key is key.
     virtual bool AcceptsKey(const void* key, uint8_t type) const;
@@ -211,6 +214,7 @@ private:
     // was read from may have changed.
     struct Connecting {
         explicit Connecting(KRudConnectionPoint* point) : mPoint(point) {}
+        const void* KeyFor(KRudConnectionPointFilter::KeyOfPoint keyOf);
         KRudConnectionPoint* mPoint;
         KRudConnectionPointFilter::KeyOfPoint mKeyOf = nullptr;
         const void* mKey = nullptr;
@@ -221,12 +225,27 @@ private:
     bool AcceptsSource(Connecting& source, uint8_t type);
     bool AcceptsDestination(Connecting& destination, uint8_t type);
     bool FilterAccepts(Connecting& point, uint8_t type) const;
+    // What the keyed filters of a point's views answered for one key
+    // (defined with the code).
+    struct KeyAnswers;
+    // FilterAccepts for the view at position among the views of a point
+    // whose side record is side (null when it has none), which keeps the
+    // answers of keyed filters; answers is the side record's answers for
+    // point's key, found on first need.
+    bool FilterAccepts(Connecting& point, uint8_t type, Index* side, KeyAnswers*& answers,
+                       int position) const;
+    // Appends to accepting, in order, the views of this point that take
+    // point as a source (asSource) or as a destination.
+    template <class ViewList>
+    void CollectViews(Connecting& point, uint8_t type, bool asSource, ViewList& accepting);
     bool PlainlyAccepts(const KRudConnectionPoint* point, uint8_t flag) const;
     static bool Insert(KRudConnectionPoint* source, KRudConnectionPoint* destination, uint8_t type);
 
     // Makes room for one more source or destination entry, so that the add
     // that follows cannot fail; false when the list cannot grow.
     bool ReserveEntry(bool source);
+    // The adds leave advancing the layout stamp to their callers: a connect
+    // makes all of its adds in a row, with nothing between that could look.
     bool AddSourceEntry(KRudConnectionPoint* point, uint8_t type);
     bool AddDestinationEntry(KRudConnectionPoint* point, uint8_t type);
     // The destinations that list this point as a one-way source.
@@ -242,6 +261,7 @@ private:
     void RemoveSourceAt(int index);
     void RemoveDestinationAt(int index);
     void UpdateLength();
+    bool HasOutgrownShortForm() const;
 
     bool JoinParent();
     bool FillFromParent();

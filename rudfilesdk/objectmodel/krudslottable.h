@@ -54,26 +54,9 @@ public:
             if (!bucket.mKey) return nullptr;
         }
     }
-    // Room for one more key; false when the table cannot grow.
-    bool Reserve() {
-        if (2 * (mCount + 1) <= mCapacity) return true;
-        if (mCapacity > INT_MAX / 2) return false;
-        const int capacity = mCapacity == 0 ? 8 : 2 * mCapacity;
-        if (static_cast<size_t>(capacity) > SIZE_MAX / sizeof(Bucket)) return false;
-        auto* grown = static_cast<Bucket*>(KMalloc(static_cast<size_t>(capacity) * sizeof(Bucket)));
-        if (!grown) return false;
-        for (int i = 0; i < capacity; ++i) grown[i].mKey = nullptr;
-        Bucket* const old = mBuckets;
-        const int oldCapacity = mCapacity;
-        mBuckets = grown;
-        mCapacity = capacity;
-        mShift = oldCapacity == 0 ? 3 : mShift + 1;
-        for (int i = 0; i < oldCapacity; ++i) {
-            if (old[i].mKey) Place(old[i]);
-        }
-        KFree(old);
-        return true;
-    }
+    // Room for one more key; false when the table cannot grow. Asked at
+    // every append: the growth stays out of the callers.
+    bool Reserve() { return 2 * (mCount + 1) <= mCapacity || Grow(); }
     // The entry of key, added (zeroed) when missing; needs the room of a
     // Reserve for a new key.
     Listed& Get(const void* key, uint32_t hash) {
@@ -118,6 +101,26 @@ private:
         uint32_t mHash;  // kept, so that moving a bucket never reads its key
         Listed mListed;
     };
+
+    // Doubles the table and files its keys again.
+    [[gnu::noinline]] bool Grow() {
+        if (mCapacity > INT_MAX / 2) return false;
+        const int capacity = mCapacity == 0 ? 8 : 2 * mCapacity;
+        if (static_cast<size_t>(capacity) > SIZE_MAX / sizeof(Bucket)) return false;
+        auto* grown = static_cast<Bucket*>(KMalloc(static_cast<size_t>(capacity) * sizeof(Bucket)));
+        if (!grown) return false;
+        for (int i = 0; i < capacity; ++i) grown[i].mKey = nullptr;
+        Bucket* const old = mBuckets;
+        const int oldCapacity = mCapacity;
+        mBuckets = grown;
+        mCapacity = capacity;
+        mShift = oldCapacity == 0 ? 3 : mShift + 1;
+        for (int i = 0; i < oldCapacity; ++i) {
+            if (old[i].mKey) Place(old[i]);
+        }
+        KFree(old);
+        return true;
+    }
 
     uint32_t Mask() const { return static_cast<uint32_t>(mCapacity) - 1; }
     // Within a window of a quarter as many hashes as there are buckets,

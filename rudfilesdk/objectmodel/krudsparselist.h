@@ -26,17 +26,22 @@
 
 namespace rudsdk_20102 {
 
-// Makes room for one more item in array, so that the Add that follows
-// cannot fail; false when the block cannot grow. It grows the block as an
-// append does, doubling it, without clearing the slots it gains: lists
-// that grow to many thousands of items are not zeroed on the way.
+// Grows array's block as an append does, doubling it, without clearing the
+// slots it gains: lists that grow to many thousands of items are not zeroed
+// on the way. Kept out of the callers, which mostly find room.
 template <typename T>
-bool KRudReserveOneMore(KArrayTemplate<T>& array) {
+[[gnu::noinline]] bool KRudGrowByOne(KArrayTemplate<T>& array) {
     const int count = array.GetCount();
-    if (count < array.GetCapacity()) return true;
     if (array.Add(T{}) < 0) return false;
     array.Truncate(count);
     return true;
+}
+
+// Makes room for one more item in array, so that the Add that follows
+// cannot fail; false when the block cannot grow.
+template <typename T>
+bool KRudReserveOneMore(KArrayTemplate<T>& array) {
+    return array.GetCount() < array.GetCapacity() || KRudGrowByOne(array);
 }
 
 template <typename Item, typename KeyOf>

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -59,33 +60,50 @@ protected:
 
 }  // namespace
 
-// Objects of fifteen related classes connect at random; views made before
-// the connects (kept up one connect at a time) and views made after them
+// Objects of related classes connect at random; views made before the
+// connects (kept up one connect at a time) and views made after them
 // (filled in one walk) list exactly the objects of their class and its
-// descendants, in order, duplicates included.
+// descendants, in order, duplicates included. Fifteen classes, half of
+// them viewed before; and eighty, all viewed before (more views than a
+// point with many connections keeps answers for), each object connecting
+// a few times in a row (so that the answers kept for its class are used).
 TEST_F(ClassViewTest, ViewsOfManyClassesListTheirClassesInOrder) {
-    constexpr int kClasses = 15;
-    MakeClasses(kClasses);
-    for (int c = 0; c < kClasses; c += 2) Viewed(mClasses[c]);  // views made before
-    std::vector<KRudObject*> objects;
-    for (int i = 0; i < 30; ++i) objects.push_back(MakeObject(mClasses[i % kClasses]));
-    objects.push_back(KRudObject::Create(&mManager, "plain"));
+    struct Case {
+        int classes;
+        int viewedBeforeStride;
+        int connects;
+        int inARow;
+    };
+    MakeClasses(80);
+    for (const Case& test : {Case{15, 2, 200, 1}, Case{80, 1, 400, 4}}) {
+        SCOPED_TRACE(test.classes);
+        mHub = KRudObject::Create(&mManager, "hub");
+        std::vector<KRudObject*> objects;
+        for (int i = 0; i < 2 * test.classes; ++i)
+            objects.push_back(MakeObject(mClasses[i % test.classes]));
+        objects.push_back(KRudObject::Create(&mManager, "plain"));
+        // The hub's first connection gives it the point that keeps views.
+        std::vector<KRudObject*> connected{objects.back()};
+        ASSERT_TRUE(Connect(objects.back()));
+        for (int c = 0; c < test.classes; c += test.viewedBeforeStride) Viewed(mClasses[c]);
 
-    std::minstd_rand random(11);
-    std::vector<KRudObject*> connected;
-    for (int i = 0; i < 200; ++i) {
-        KRudObject* object = objects[random() % objects.size()];
-        ASSERT_TRUE(Connect(object));
-        connected.push_back(object);
+        std::minstd_rand random(11);
+        for (int i = 0; i < test.connects; i += test.inARow) {
+            KRudObject* object = objects[random() % objects.size()];
+            for (int again = 0; again < test.inARow; ++again) {
+                ASSERT_TRUE(Connect(object));
+                connected.push_back(object);
+            }
+        }
+        KRudQueryClassId::MakeViews(mHub->GetRootProperty(), &mClasses[1], test.classes - 1);
+        for (int c = 0; c < test.classes; ++c) {
+            std::vector<KRudObject*> expected;
+            for (KRudObject* object : connected)
+                if (object->GetRuntimeClassId().IsA(mClasses[c])) expected.push_back(object);
+            EXPECT_EQ(Viewed(mClasses[c]), expected) << "class " << c;
+        }
+        EXPECT_EQ(Viewed(KRudObject::ClassId), connected);
     }
-    KRudQueryClassId::MakeViews(mHub->GetRootProperty(), &mClasses[1], kClasses - 1);
-    for (int c = 0; c < kClasses; ++c) {
-        std::vector<KRudObject*> expected;
-        for (KRudObject* object : connected)
-            if (object->GetRuntimeClassId().IsA(mClasses[c])) expected.push_back(object);
-        EXPECT_EQ(Viewed(mClasses[c]), expected) << "class " << c;
-    }
-    EXPECT_EQ(Viewed(KRudObject::ClassId), connected);
 }
 
 // A view judges an object by its runtime class when it connects: an object
@@ -157,30 +175,97 @@ public:
 
 // The views of a point ask the class of a connecting object once for all
 // of them, but a view's hook that changes the class in between is seen by
-// the views asked after it.
+// the views asked after it; also on a point with many connections, which
+// keeps its views' answers for the class the object had before the hook.
 TEST_F(ClassViewTest, ViewsAskedAfterAHookThatChangesTheClassSeeTheNewClass) {
     MakeClasses(3);  // 1 and 2 both derive from 0
-    KRudPropertyHandle hub = mHub->GetRootProperty();
-    KRudObject* changing = MakeObject(mClasses[1]);
-    ASSERT_TRUE(hub.ConnectSrc(MakeObject(mClasses[0])->GetRootProperty(), 0));
-    KRudConnectionPoint& point = hub.GetPage()->GetLocalEntry(0)->mConnect->mPoint;
-
-    ClassChangingView hook;
-    hook.mObject = changing;
-    hook.mTo = mClasses[2];
     KRudQueryRef any = KRudQueryClassId::Make(KRudObject::ClassId);
-    ASSERT_TRUE(hook.SetParent(&point));
-    ASSERT_TRUE(hook.SetFilter(any->GetFilter(), true));
     KRudQueryRef first = KRudQueryClassId::Make(mClasses[1]);
     KRudQueryRef second = KRudQueryClassId::Make(mClasses[2]);
-    KRudConnectionPoint* firstView = point.GetSubConnectionPoint(first->GetFilter());
-    KRudConnectionPoint* secondView = point.GetSubConnectionPoint(second->GetFilter());
-    ASSERT_EQ(point.GetViewCount(), 3);  // the hook's view is asked first
+    for (int before : {0, 80}) {  // objects of the first class connected before
+        SCOPED_TRACE(before);
+        KRudPropertyHandle hub = KRudObject::Create(&mManager, "hub")->GetRootProperty();
+        KRudObject* changing = MakeObject(mClasses[1]);
+        ASSERT_TRUE(hub.ConnectSrc(MakeObject(mClasses[0])->GetRootProperty(), 0));
+        KRudConnectionPoint& point = hub.GetPage()->GetLocalEntry(0)->mConnect->mPoint;
 
-    ASSERT_TRUE(hub.ConnectSrc(changing->GetRootProperty(), 0));
-    EXPECT_EQ(changing->GetRuntimeClassId(), mClasses[2]);
-    EXPECT_EQ(hook.GetSrcCount(), 2);
-    EXPECT_EQ(firstView->GetSrcCount(), 0);
-    ASSERT_EQ(secondView->GetSrcCount(), 1);
-    EXPECT_EQ(secondView->GetSrc(0)->GetOwner()->mPage, changing->GetRootProperty().GetPage());
+        ClassChangingView hook;
+        ASSERT_TRUE(hook.SetParent(&point));
+        ASSERT_TRUE(hook.SetFilter(any->GetFilter(), true));
+        // The view of the new class right after the hook's: it refused the
+        // class the object had before.
+        KRudConnectionPoint* secondView = point.GetSubConnectionPoint(second->GetFilter());
+        KRudConnectionPoint* firstView = point.GetSubConnectionPoint(first->GetFilter());
+        ASSERT_EQ(point.GetViewCount(), 3);  // the hook's view is asked first
+        for (int i = 0; i < before; ++i)
+            ASSERT_TRUE(hub.ConnectSrc(MakeObject(mClasses[1])->GetRootProperty(), 0));
+
+        hook.mObject = changing;
+        hook.mTo = mClasses[2];
+        ASSERT_TRUE(hub.ConnectSrc(changing->GetRootProperty(), 0));
+        EXPECT_EQ(changing->GetRuntimeClassId(), mClasses[2]);
+        EXPECT_EQ(hook.GetSrcCount(), before + 2);
+        EXPECT_EQ(firstView->GetSrcCount(), before);
+        ASSERT_EQ(secondView->GetSrcCount(), 1);
+        EXPECT_EQ(secondView->GetSrc(0)->GetOwner()->mPage, changing->GetRootProperty().GetPage());
+    }
+}
+
+// A point with many connections keeps what its views' class filters
+// answered for the classes connecting to it, by view position. A view whose
+// filter changes, or a view that leaves (moving the ones after it), between
+// two connects is asked again, not answered for from what was kept.
+TEST_F(ClassViewTest, LongPointsAskViewsThatChangedBetweenConnects) {
+    MakeClasses(3);  // 1 and 2 both derive from 0
+    KRudObject* first = MakeObject(mClasses[1]);
+    KRudObject* second = MakeObject(mClasses[2]);
+    KRudQueryRef firstQuery = KRudQueryClassId::Make(mClasses[1]);
+    KRudQueryRef secondQuery = KRudQueryClassId::Make(mClasses[2]);
+    using Objects = std::vector<KRudObject*>;
+    const auto listed = [](const KRudConnectionPoint& view) {
+        Objects out;
+        for (int i = 0; i < view.GetSrcCount(); ++i)
+            out.push_back(view.GetSrc(i)->GetOwner()->mPage->GetOwner()->GetOwnerObject());
+        return out;
+    };
+    constexpr int kPairs = 80;  // well past a short point's length
+
+    enum class Change { eFILTER_CHANGES, eVIEW_LEAVES };
+    for (Change change : {Change::eFILTER_CHANGES, Change::eVIEW_LEAVES}) {
+        SCOPED_TRACE(change == Change::eFILTER_CHANGES ? "filter changes" : "view leaves");
+        KRudPropertyHandle hub = KRudObject::Create(&mManager, "long hub")->GetRootProperty();
+        ASSERT_TRUE(hub.ConnectSrc(first->GetRootProperty(), 0));
+        KRudConnectionPoint& point = hub.GetPage()->GetLocalEntry(0)->mConnect->mPoint;
+        // The changing view comes first: the view after it moves when it leaves.
+        auto changing = std::make_unique<KRudConnectionPoint>();
+        ASSERT_TRUE(changing->SetParent(&point));
+        ASSERT_TRUE(changing->SetFilter(firstQuery->GetFilter(), true));
+        KRudConnectionPoint* secondView = point.GetSubConnectionPoint(secondQuery->GetFilter());
+        ASSERT_EQ(point.GetViewCount(), 2);
+
+        Objects firsts{first};
+        Objects seconds;
+        for (int i = 0; i < kPairs; ++i) {
+            ASSERT_TRUE(hub.ConnectSrc(second->GetRootProperty(), 0));
+            ASSERT_TRUE(hub.ConnectSrc(first->GetRootProperty(), 0));
+            seconds.push_back(second);
+            firsts.push_back(first);
+        }
+        Objects changed = firsts;
+        if (change == Change::eFILTER_CHANGES) {
+            ASSERT_TRUE(changing->SetFilter(secondQuery->GetFilter(), true));
+        } else {
+            changing.reset();
+            ASSERT_EQ(point.GetViewCount(), 1);
+        }
+        ASSERT_TRUE(hub.ConnectSrc(second->GetRootProperty(), 0));
+        ASSERT_TRUE(hub.ConnectSrc(first->GetRootProperty(), 0));
+        seconds.push_back(second);
+        changed.push_back(second);
+
+        EXPECT_EQ(listed(*secondView), seconds);
+        if (changing) {
+            EXPECT_EQ(listed(*changing), changed);
+        }
+    }
 }
