@@ -62,7 +62,8 @@ int CompareName(const KString& pName, const char* pWanted, size_t pLength) {
     const auto* name = reinterpret_cast<const unsigned char*>(pName.Buffer());
     const auto* wanted = reinterpret_cast<const unsigned char*>(pWanted);
     size_t compared = 0;
-    for (; compared < pLength; ++compared) {
+    for (;; ++compared) {
+        if (pLength != kNulTerminated && compared == pLength) break;
         const unsigned char byte = name[compared];
         const unsigned char wantedByte = wanted[compared];
         // Bytes that are the same need no folding: names are mostly asked
