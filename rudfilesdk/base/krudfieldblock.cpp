@@ -80,6 +80,12 @@ int CompareName(const KString& pName, const char* pWanted, size_t pLength) {
     return nameLength == wantedLength ? 0 : nameLength < wantedLength ? -1 : 1;
 }
 
+// The bit of a name's first byte, letter case folded, in a block's mask of
+// the first bytes of its names.
+uint64_t FirstByteBit(const char* pName) {
+    return uint64_t{1} << (FoldAsciiCase(static_cast<unsigned char>(pName[0])) % 64);
+}
+
 // Index of the first field whose name is not below pName; pFound tells
 // whether that field has the name.
 int LowerBound(const KArrayTemplate<KRudField*>& pFields, const char* pName, size_t pLength,
@@ -103,7 +109,9 @@ int LowerBound(const KArrayTemplate<KRudField*>& pFields, const char* pName, siz
 }  // namespace
 
 int KRudFieldBlock::FindFieldIndex(const char* pName) const {
-    if (!pName) return -1;
+    // Most names asked for are absent, and most of those begin unlike any
+    // of the block's names.
+    if (!pName || (mFirstByteMask & FirstByteBit(pName)) == 0) return -1;
     bool found = false;
     const int index = LowerBound(mFields, pName, kNulTerminated, found);
     return found ? index : -1;
@@ -122,6 +130,7 @@ KRudField* KRudFieldBlock::FindOrAddField(const char* pName, size_t pLength) {
         return nullptr;
     }
     if (mCurrentField >= index) ++mCurrentField;
+    mFirstByteMask |= FirstByteBit(pName);
     return field;
 }
 

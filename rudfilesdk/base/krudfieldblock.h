@@ -185,6 +185,9 @@ private:
 
     // Sorted by name without regard to letter case.
     KArrayTemplate<KRudField*> mFields;
+    // A bit for the first byte of each name (letter case folded, modulo
+    // 64): a name whose bit is clear is absent without a search.
+    uint64_t mFirstByteMask = 0;
     int mCurrentField = -1;
 
     bool mParsed = false;

@@ -23,7 +23,7 @@ struct WrittenField {
 const WrittenField kWritten[] = {
     {"Version", 1}, {"Properties60", 2}, {"version", 3}, {"Version5", 4}, {"Vers", 5},
     {"A_", 6},      {"AB", 7},           {"a[", 8},      {"Z", 9},        {"\xC4x", 10},
-    {"\xE4x", 11},  {"Shading", 12},     {"VERSION", 13}};
+    {"\xE4x", 11},  {"Shading", 12},     {"VERSION", 13}, {"\xA1x", 14}};
 
 struct Lookup {
     const char* mName;
@@ -36,7 +36,8 @@ const Lookup kLookups[] = {
     {"Versions", 0, 0}, {"Version50", 0, 0}, {"a_", 1, 6},     {"ab", 1, 7},
     {"A[", 1, 8},       {"z", 1, 9},        {"\xC4x", 1, 10},  {"\xC4X", 1, 10},
     {"\xE4x", 1, 11},   {"\xC4", 0, 0},     {"SHADING", 1, 12}, {"Shadin", 0, 0},
-    {"", 0, 0},         {"Property", 0, 0}, {"~", 0, 0},       {"properties60", 1, 2}};
+    {"", 0, 0},         {"Property", 0, 0}, {"~", 0, 0},       {"properties60", 1, 2},
+    {"\xA1X", 1, 14},  {"\xA1", 0, 0},    {"!x", 0, 0},      {"6ersion", 0, 0}};
 
 void WriteNames(const std::string& pPath, bool pBinary) {
     KRud rud;
