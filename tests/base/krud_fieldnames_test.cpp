@@ -3,6 +3,7 @@
 // instances stay in file order, other bytes compare as they are, and a
 // name is found only whole, never by a prefix or an extension of it.
 
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -52,21 +53,23 @@ void WriteNames(const std::string& pPath, bool pBinary) {
     EXPECT_EQ(rud.GetLastErrorID(), -1) << rud.GetLastErrorString();
 }
 
+// Each test reads inside the block "Names" of a file written in its syntax.
 class KRudFieldNames : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        mPath = TempPath(GetParam() ? ".bin.rud" : ".txt.rud");
-        WriteNames(mPath, GetParam());
+        const std::string path = TempPath(GetParam() ? ".bin.rud" : ".txt.rud");
+        WriteNames(path, GetParam());
+        mFile = std::make_unique<OpenedFile>(path);
+        ASSERT_TRUE(mFile->IsOpened()) << Rud().GetLastErrorString();
+        ASSERT_TRUE(Rud().FieldReadBegin("names"));
+        ASSERT_TRUE(Rud().FieldReadBlockBegin());
     }
-    std::string mPath;
+    KRud& Rud() { return mFile->Rud(); }
+    std::unique_ptr<OpenedFile> mFile;
 };
 
 TEST_P(KRudFieldNames, AreFoundWholeWithoutRegardToLetterCase) {
-    OpenedFile file(mPath);
-    ASSERT_TRUE(file.IsOpened()) << file.Rud().GetLastErrorString();
-    KRud& rud = file.Rud();
-    ASSERT_TRUE(rud.FieldReadBegin("names"));
-    ASSERT_TRUE(rud.FieldReadBlockBegin());
+    KRud& rud = Rud();
     for (const Lookup& lookup : kLookups) {
         SCOPED_TRACE(lookup.mName);
         EXPECT_EQ(rud.FieldGetInstanceCount(lookup.mName), lookup.mInstances);
@@ -79,11 +82,7 @@ TEST_P(KRudFieldNames, AreFoundWholeWithoutRegardToLetterCase) {
 }
 
 TEST_P(KRudFieldNames, InstancesOfEverySpellingFollowFileOrder) {
-    OpenedFile file(mPath);
-    ASSERT_TRUE(file.IsOpened()) << file.Rud().GetLastErrorString();
-    KRud& rud = file.Rud();
-    ASSERT_TRUE(rud.FieldReadBegin("Names"));
-    ASSERT_TRUE(rud.FieldReadBlockBegin());
+    KRud& rud = Rud();
     EXPECT_EQ(rud.FieldReadNamedInt("VERSION", -1), 1);
     EXPECT_EQ(rud.FieldReadNamedInt("version", -1), 3);
     EXPECT_EQ(rud.FieldReadNamedInt("Version", -1), 13);
