@@ -340,6 +340,7 @@ bool KRudFieldBlock::SeekAsciiField(const char* pName) {
     // The look-up's own fields are not the nested block's.
     mFields.DeleteAllAndClear();
     mFirstByteMask = 0;
+    mLastFiled = nullptr;
     mCurrentField = -1;
     mValueTexts.Clear();
     if (found) mStart = nested;

@@ -1,6 +1,7 @@
 #include "rudfilesdk/base/krudfieldblock.h"
 
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "rudfilesdk/base/kmemory.h"
@@ -120,9 +121,15 @@ int KRudFieldBlock::FindFieldIndex(const char* pName) const {
 KRudField* KRudFieldBlock::FindOrAddField(const char* pName, size_t pLength) {
     // An empty name (an ASCII "" before a ':') may come without any bytes.
     if (pLength == 0) pName = "";
+    // Records of one name often follow each other (a block's properties or
+    // connections): the name filed last is tried first, byte for byte.
+    if (mLastFiled && static_cast<size_t>(mLastFiled->mName.GetLen()) == pLength &&
+        memcmp(mLastFiled->mName.Buffer(), pName, pLength) == 0) {
+        return mLastFiled;
+    }
     bool found = false;
     const int index = LowerBound(mFields, pName, pLength, found);
-    if (found) return mFields.GetAt(index);
+    if (found) return mLastFiled = mFields.GetAt(index);
     KRudField* field = new (std::nothrow) KRudField;
     if (!field) return nullptr;
     if (!field->mName.AssignCopy(pLength, pName) || mFields.InsertAt(index, field) < 0) {
@@ -131,7 +138,7 @@ KRudField* KRudFieldBlock::FindOrAddField(const char* pName, size_t pLength) {
     }
     if (mCurrentField >= index) ++mCurrentField;
     mFirstByteMask |= FirstByteBit(pName);
-    return field;
+    return mLastFiled = field;
 }
 
 void KRudFieldBlock::Restart() {

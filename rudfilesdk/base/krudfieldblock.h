@@ -188,6 +188,8 @@ private:
     // A bit for the first byte of each name (letter case folded, modulo
     // 64): a name whose bit is clear is absent without a search.
     uint64_t mFirstByteMask = 0;
+    // The field that the parse filed its last record under.
+    KRudField* mLastFiled = nullptr;
     int mCurrentField = -1;
 
     bool mParsed = false;

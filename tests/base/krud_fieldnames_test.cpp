@@ -24,7 +24,8 @@ struct WrittenField {
 const WrittenField kWritten[] = {
     {"Version", 1}, {"Properties60", 2}, {"version", 3}, {"Version5", 4}, {"Vers", 5},
     {"A_", 6},      {"AB", 7},           {"a[", 8},      {"Z", 9},        {"\xC4x", 10},
-    {"\xE4x", 11},  {"Shading", 12},     {"VERSION", 13}, {"\xA1x", 14}};
+    {"\xE4x", 11},  {"Shading", 12},     {"shading", 13}, {"Shading", 14},
+    {"VERSION", 15}, {"\xA1x", 16}};
 
 struct Lookup {
     const char* mName;
@@ -36,9 +37,9 @@ const Lookup kLookups[] = {
     {"VERSION5", 1, 4}, {"Vers", 1, 5},     {"vers", 1, 5},    {"Ver", 0, 0},
     {"Versions", 0, 0}, {"Version50", 0, 0}, {"a_", 1, 6},     {"ab", 1, 7},
     {"A[", 1, 8},       {"z", 1, 9},        {"\xC4x", 1, 10},  {"\xC4X", 1, 10},
-    {"\xE4x", 1, 11},   {"\xC4", 0, 0},     {"SHADING", 1, 12}, {"Shadin", 0, 0},
+    {"\xE4x", 1, 11},   {"\xC4", 0, 0},     {"SHADING", 3, 12}, {"Shadin", 0, 0},
     {"", 0, 0},         {"Property", 0, 0}, {"~", 0, 0},       {"properties60", 1, 2},
-    {"\xA1X", 1, 14},  {"\xA1", 0, 0},    {"!x", 0, 0},      {"6ersion", 0, 0}};
+    {"\xA1X", 1, 16},  {"\xA1", 0, 0},    {"!x", 0, 0},      {"6ersion", 0, 0}};
 
 void WriteNames(const std::string& pPath, bool pBinary) {
     KRud rud;
@@ -85,8 +86,9 @@ TEST_P(KRudFieldNames, InstancesOfEverySpellingFollowFileOrder) {
     KRud& rud = Rud();
     EXPECT_EQ(rud.FieldReadNamedInt("VERSION", -1), 1);
     EXPECT_EQ(rud.FieldReadNamedInt("version", -1), 3);
-    EXPECT_EQ(rud.FieldReadNamedInt("Version", -1), 13);
+    EXPECT_EQ(rud.FieldReadNamedInt("Version", -1), 15);
     EXPECT_EQ(rud.FieldReadNamedInt("vERSION", -1), -1);
+    for (int value : {12, 13, 14}) EXPECT_EQ(rud.FieldReadNamedInt("Shading", -1), value);
     // A failed look-up leaves the selected field and instance as they were.
     ASSERT_TRUE(rud.FieldReadBeginInstance("VeRsIoN", 1));
     EXPECT_FALSE(rud.FieldReadBegin("Versio"));
