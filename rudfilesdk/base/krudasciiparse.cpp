@@ -339,6 +339,8 @@ bool KRudFieldBlock::SeekAsciiField(const char* pName) {
     const uint32_t nested = found ? first->mInstances.GetAt(0)->mNestedOffset : 0;
     // The look-up's own fields are not the nested block's.
     mFields.DeleteAllAndClear();
+    mFirstByteMask = 0;
+    mLastFiled = nullptr;
     mCurrentField = -1;
     mValueTexts.Clear();
     if (found) mStart = nested;

@@ -1,7 +1,6 @@
 #include "rudfilesdk/base/krudfieldblock.h"
 
-#include <strings.h>
-
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -49,6 +48,45 @@ bool KRudFieldBlock::SeekField(const char* pName, int64_t& pPosition) {
 
 namespace {
 
+// A wanted name that ends at its NUL rather than at a given length.
+constexpr size_t kNulTerminated = SIZE_MAX;
+
+int FoldAsciiCase(unsigned char pByte) {
+    return pByte >= 'A' && pByte <= 'Z' ? pByte + ('a' - 'A') : pByte;
+}
+
+// Orders a field's name against a wanted name of pLength bytes: the bytes
+// are compared with ASCII letters folded to lower case up to the wanted
+// length or a NUL on both sides, then the shorter name comes first. Done
+// inline, as look-ups by name are a large share of reading a block.
+int CompareName(const KString& pName, const char* pWanted, size_t pLength) {
+    const auto* name = reinterpret_cast<const unsigned char*>(pName.Buffer());
+    const auto* wanted = reinterpret_cast<const unsigned char*>(pWanted);
+    size_t compared = 0;
+    for (;; ++compared) {
+        if (pLength != kNulTerminated && compared == pLength) break;
+        const unsigned char byte = name[compared];
+        const unsigned char wantedByte = wanted[compared];
+        // Bytes that are the same need no folding: names are mostly asked
+        // for in the letter case they are written in.
+        if (byte == wantedByte) {
+            if (byte == '\0') break;
+            continue;
+        }
+        const int difference = FoldAsciiCase(byte) - FoldAsciiCase(wantedByte);
+        if (difference != 0) return difference;
+    }
+    const size_t wantedLength = pLength == kNulTerminated ? compared : pLength;
+    const size_t nameLength = static_cast<size_t>(pName.GetLen());
+    return nameLength == wantedLength ? 0 : nameLength < wantedLength ? -1 : 1;
+}
+
+// The bit of a name's first byte, letter case folded, in a block's mask of
+// the first bytes of its names.
+uint64_t FirstByteBit(const char* pName) {
+    return uint64_t{1} << (FoldAsciiCase(static_cast<unsigned char>(pName[0])) % 64);
+}
+
 // Index of the first field whose name is not below pName; pFound tells
 // whether that field has the name.
 int LowerBound(const KArrayTemplate<KRudField*>& pFields, const char* pName, size_t pLength,
@@ -58,11 +96,7 @@ int LowerBound(const KArrayTemplate<KRudField*>& pFields, const char* pName, siz
     pFound = false;
     while (low < high) {
         const int middle = low + (high - low) / 2;
-        const KString& name = pFields.GetAt(middle)->mName;
-        int order = strncasecmp(name.Buffer(), pName, pLength);
-        if (order == 0 && static_cast<size_t>(name.GetLen()) != pLength) {
-            order = static_cast<size_t>(name.GetLen()) < pLength ? -1 : 1;
-        }
+        const int order = CompareName(pFields.GetAt(middle)->mName, pName, pLength);
         if (order < 0) {
             low = middle + 1;
         } else {
@@ -75,19 +109,27 @@ int LowerBound(const KArrayTemplate<KRudField*>& pFields, const char* pName, siz
 
 }  // namespace
 
-KRudField* KRudFieldBlock::FindField(const char* pName) const {
-    if (!pName) return nullptr;
+int KRudFieldBlock::FindFieldIndex(const char* pName) const {
+    // Most names asked for are absent, and most of those begin unlike any
+    // of the block's names.
+    if (!pName || (mFirstByteMask & FirstByteBit(pName)) == 0) return -1;
     bool found = false;
-    const int index = LowerBound(mFields, pName, strlen(pName), found);
-    return found ? mFields.GetAt(index) : nullptr;
+    const int index = LowerBound(mFields, pName, kNulTerminated, found);
+    return found ? index : -1;
 }
 
 KRudField* KRudFieldBlock::FindOrAddField(const char* pName, size_t pLength) {
     // An empty name (an ASCII "" before a ':') may come without any bytes.
     if (pLength == 0) pName = "";
+    // Records of one name often follow each other (a block's properties or
+    // connections): the name filed last is tried first, byte for byte.
+    if (mLastFiled && static_cast<size_t>(mLastFiled->mName.GetLen()) == pLength &&
+        memcmp(mLastFiled->mName.Buffer(), pName, pLength) == 0) {
+        return mLastFiled;
+    }
     bool found = false;
     const int index = LowerBound(mFields, pName, pLength, found);
-    if (found) return mFields.GetAt(index);
+    if (found) return mLastFiled = mFields.GetAt(index);
     KRudField* field = new (std::nothrow) KRudField;
     if (!field) return nullptr;
     if (!field->mName.AssignCopy(pLength, pName) || mFields.InsertAt(index, field) < 0) {
@@ -95,10 +137,9 @@ KRudField* KRudFieldBlock::FindOrAddField(const char* pName, size_t pLength) {
         return nullptr;
     }
     if (mCurrentField >= index) ++mCurrentField;
-    return field;
+    mFirstByteMask |= FirstByteBit(pName);
+    return mLastFiled = field;
 }
-
-void KRudFieldBlock::SelectField(KRudField* pField) { mCurrentField = mFields.Find(pField); }
 
 void KRudFieldBlock::Restart() {
     CloseChild();

@@ -104,14 +104,20 @@ public:
     // end of that record, or past the null record that follows it.
     bool SeekField(const char* pName, int64_t& pPosition);
 
-    // Case-insensitive look-up; null when absent.
-    KRudField* FindField(const char* pName) const;
+    // Case-insensitive look-up: the field's index, -1 when absent.
+    int FindFieldIndex(const char* pName) const;
+    // The same giving the field; null when absent.
+    KRudField* FindField(const char* pName) const {
+        const int index = FindFieldIndex(pName);
+        return index >= 0 ? mFields.GetAt(index) : nullptr;
+    }
     // The field selected last, or null.
     KRudField* GetCurrentField() const {
         const bool selected = mCurrentField >= 0 && mCurrentField < mFields.GetCount();
         return selected ? mFields.GetAt(mCurrentField) : nullptr;
     }
-    void SelectField(KRudField* pField);
+    // pIndex: a field's index from FindFieldIndex.
+    void SelectField(int pIndex) { mCurrentField = pIndex; }
     // Selects the first field and sets every field back to its first
     // instance.
     void Rewind();
@@ -179,6 +185,11 @@ private:
 
     // Sorted by name without regard to letter case.
     KArrayTemplate<KRudField*> mFields;
+    // A bit for the first byte of each name (letter case folded, modulo
+    // 64): a name whose bit is clear is absent without a search.
+    uint64_t mFirstByteMask = 0;
+    // The field that the parse filed its last record under.
+    KRudField* mLastFiled = nullptr;
     int mCurrentField = -1;
 
     bool mParsed = false;

@@ -107,9 +107,9 @@ bool Swapped(const KRudImpl& pImpl) { return pImpl.mCurrentBlock->IsSwapped(); }
 
 bool KRud::FieldReadBegin(const char* pName) {
     KRudFieldBlock* block = mImpl->mCurrentBlock;
-    KRudField* field = block ? block->FindField(pName) : nullptr;
-    if (!field) return false;
-    block->SelectField(field);
+    const int index = block ? block->FindFieldIndex(pName) : -1;
+    if (index < 0) return false;
+    block->SelectField(index);
     KRudFieldInstance* instance = CurrentInstance(*mImpl);
     if (!instance) return false;
     instance->mCursor = 0;
@@ -118,9 +118,10 @@ bool KRud::FieldReadBegin(const char* pName) {
 
 bool KRud::FieldReadBeginInstance(const char* pName, int pInstance) {
     KRudFieldBlock* block = mImpl->mCurrentBlock;
-    KRudField* field = block ? block->FindField(pName) : nullptr;
+    const int index = block ? block->FindFieldIndex(pName) : -1;
+    KRudField* field = index >= 0 ? block->GetField(index) : nullptr;
     if (!field || pInstance < 0 || pInstance >= field->mInstances.GetCount()) return false;
-    block->SelectField(field);
+    block->SelectField(index);
     field->mReadIndex = pInstance;
     field->mInstances.GetAt(pInstance)->mCursor = 0;
     return true;
