@@ -140,6 +140,16 @@ protected:
     // Ends the curve links, then destroys the takes, last first.
     void Destruct(bool recursive, bool dependents) override;
 
+    // Writes value (given in type) into property, one of the object's own
+    // whose name never names a take's root, as property.Set does. Only for
+    // an object whose notifications are, for that property, this class's
+    // (answersAsContainer): a write is announced, every question answered
+    // true. While the default take is not made such a write needs no
+    // question and no look at the takes: it is written and announced
+    // directly. Objects write their defaults and own settings so.
+    void WriteOwnValue(KRudProperty& property, const void* value, int type,
+                       bool answersAsContainer);
+
 private:
     static void OnLinkedCurveChanged(KFCurve* curve, KFCurveEvent* event, void* link);
     void ReportError(const char* message);

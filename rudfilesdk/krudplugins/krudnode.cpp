@@ -286,7 +286,8 @@ KRudNodeAttribute* KRudNode::SetNodeAttribute(KRudNodeAttribute* attribute)
     const bool added = attribute && root.ConnectSrcObject(attribute);
     const int first = 0;
     if (added) {
-        mDefaultAttributeIndex.Set(&first, eRUD_INTEGER);
+        // A node of this very class answers writes of it as a take container.
+        WriteOwnValue(mDefaultAttributeIndex, &first, eRUD_INTEGER, GetClassId() == ClassId);
     } else if (!SetDefaultNodeAttributeIndex(first)) {
         // No attribute left: no default either.
         const int none = -1;
@@ -356,8 +357,10 @@ KRudVector4 KRudNode::GetUpTargetRotation() const
 void KRudNode::SetVisibility(bool visible)
 {
     const double value = visible ? 1.0 : 0.0;
-    mVisibility.Set(&value, eRUD_NUMBER);
-    mShow.Set(&visible, eRUD_BOOL);
+    // A node of this very class answers writes of these as a take container.
+    const bool answersAsContainer = GetClassId() == ClassId;
+    WriteOwnValue(mVisibility, &value, eRUD_NUMBER, answersAsContainer);
+    WriteOwnValue(mShow, &visible, eRUD_BOOL, answersAsContainer);
 }
 
 bool KRudNode::GetVisibility() const

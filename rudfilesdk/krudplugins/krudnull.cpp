@@ -39,10 +39,12 @@ void KRudNull::SetDefaults()
 {
     const double size = kDefaultSize;
     const int look = eCROSS;
-    mSize.Set(&size, eRUD_NUMBER);
+    // A null of this very class answers its writes as a take container.
+    const bool answersAsContainer = GetClassId() == ClassId;
+    WriteOwnValue(mSize, &size, eRUD_NUMBER, answersAsContainer);
     // Given as the property's own type, the value is compared and copied
     // as it is, without a conversion.
-    mLook.Set(&look, eRUD_ENUM);
+    WriteOwnValue(mLook, &look, eRUD_ENUM, answersAsContainer);
 }
 
 KRudNodeAttribute::EAttributeType KRudNull::GetAttributeType() const
