@@ -5,6 +5,8 @@
 
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudnull.h"
+#include "rudfilesdk/objectmodel/krudemitter.h"
+#include "rudfilesdk/objectmodel/krudobjectpropertychanged.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
@@ -91,6 +93,50 @@ TEST_F(KRudAttributeValueCopyTest, EachNodeGivesItsOwnValuesWhateverItDefines)
         EXPECT_EQ(null->mLook.Get(), look) << i;
         EXPECT_EQ(null->mSize.Get(), i == 1 ? size : 10.0 * i) << i;
     }
+}
+
+// On the first value written to the object it hears, gives node a "Look"
+// of its own holding look.
+class KLookAdder : public krudevents::KRudEventHandler {
+public:
+    KLookAdder(KRudNode* node, const KRudDataType& dataType, int look)
+        : mNode(node), mDataType(dataType), mLook(look)
+    {
+    }
+    int GetHandlerEventType() const override { return KRudObjectPropertyChanged::GetStaticTypeId(); }
+    void FunctionCall(const krudevents::KRudEventBase&) override
+    {
+        if (!mNode)
+            return;
+        KRudProperty look = KRudProperty::CreateOnObject(mNode, "Look", mDataType);
+        look.Set(&mLook, eRUD_INTEGER);
+        mNode = nullptr;
+    }
+
+private:
+    KRudNode* mNode;
+    KRudDataType mDataType;
+    int mLook;
+};
+
+// A copy heard by something that gives the node a property of an
+// attribute property's name: the properties after it pair up by name with
+// what the node then has, as they would without the kept pairs.
+TEST_F(KRudAttributeValueCopyTest, ADefinitionMadeDuringTheCopiesCountsForTheRest)
+{
+    MakeNode(0.0);
+    const KRudDataType lookType = mNodes[0]->GetNull()->mLook.GetPropertyDataType();
+    AddToNodeClass("Size", mNodes[0]->GetNull()->mSize.GetPropertyDataType());
+    MakeNode(5.0);
+    KRudNull* heard = mNodes[1]->GetNull();
+    ASSERT_TRUE(heard->AddHandler(new KLookAdder(mNodes[1], lookType, KRudNull::eNONE)));
+
+    KRudAttributeValueCopy copy;
+    for (KRudNode* node : mNodes)
+        copy.Copy(*node, *node->GetNodeAttribute());
+    EXPECT_EQ(heard->mSize.Get(), 5.0);
+    EXPECT_EQ(heard->mLook.Get(), KRudNull::eNONE);
+    EXPECT_EQ(mNodes[0]->GetNull()->mLook.Get(), KRudNull::eCROSS);
 }
 
 }  // namespace
