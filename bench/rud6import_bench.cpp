@@ -46,6 +46,14 @@
 // 494.1 M -> 489.1 M instructions an import; 80 to 88 ms against 37 to
 // 38 ms, 2.14 to 2.33 x, where the build before measured 88 to 91 ms,
 // 2.35 to 2.38 x, in the same runs (load about 20: rough wall figures).
+// Then a model's values copied to its attribute by the pairs of properties
+// its classes make, found by name once per pair of classes and kept while
+// neither class root changes, rather than by a walk over the attribute and
+// a look-up by name on the node for every node: 428.2 M -> 414.0 M
+// instructions an import (the copy 16 M -> 2.6 M); 74.6 to 77.1 ms,
+// 2.16 to 2.24 x, where the build before measured 78.1 to 81.8 ms, 2.27 to
+// 2.36 x, in the same runs (load about 10); the mesh import 1.06 x, peak
+// 1.89 x.
 // Above the goal of 1.5 x: each node is still made with its 70 properties
 // (values set at construction are written and announced) and a null
 // attribute, and joins the scene as member and document object (three

@@ -618,11 +618,15 @@ KRudPropertyPage::SharedNameIndex* KRudPropertyPage::GetInstanceNameIndex() {
     return mInstanceNameIndex;
 }
 
-KRudPropertyPage::SharedNameIndex* KRudPropertyPage::InheritedNameIndex() const {
-    if (!mInstanceOf) return nullptr;
+bool KRudPropertyPage::DefinesNothing() const {
     for (int i = 0; i < mEntries.GetCount(); ++i) {
-        if (EntryAt(mEntries, i)->mInfo) return nullptr;
+        if (EntryAt(mEntries, i)->mInfo) return false;
     }
+    return true;
+}
+
+KRudPropertyPage::SharedNameIndex* KRudPropertyPage::InheritedNameIndex() const {
+    if (!mInstanceOf || !DefinesNothing()) return nullptr;
     return mInstanceOf->GetInstanceNameIndex();
 }
 

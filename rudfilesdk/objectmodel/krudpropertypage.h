@@ -91,6 +91,11 @@ public:
     // The type of the root definition.
     int GetRootType() const;
 
+    // Whether this page holds no definition of its own: it then shows the
+    // properties of the pages up its chain, as they name them, and nothing
+    // besides.
+    bool DefinesNothing() const;
+
     // Counts the changes to this page's entries (properties added or
     // removed, entries made for values, flags or connections).
     uint32_t GetRevision() const { return mRevision; }

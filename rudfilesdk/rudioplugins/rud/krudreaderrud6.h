@@ -29,6 +29,7 @@
 #include "rudfilesdk/io/krudreader.h"
 #include "rudfilesdk/krudplugins/krudaxissystem.h"
 #include "rudfilesdk/objectmodel/krudsystemunit.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudattributecopy.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudentrytypes.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudnodetable.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudobjecttable.h"
@@ -547,6 +548,7 @@ private:
     KRudStatisticsRud* mStatistics = nullptr;  // owned
     KRudPropertyTemplateTable mTemplates;
     KRudEntryTypes mEntryTypes;  // the type words of property entries
+    KRudAttributeValueCopy mAttributeCopy;  // models' values to their attributes
     // Per read: clusters of "Link" fields awaiting their nodes, and the
     // "BlendModes" of layered textures awaiting their layers.
     KArrayTemplate<KRudCluster*> mLinkClusters;

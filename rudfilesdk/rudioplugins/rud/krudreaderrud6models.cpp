@@ -80,35 +80,6 @@ KRudVector4 GetVector(const KRudObject& object, const char* name)
     return KRudVector4(value[0], value[1], value[2], 0.0);
 }
 
-// Older files keep attribute values on the model: each property of the
-// attribute takes the value of the node's property of its name and data
-// type. The look-ups go through the node's name index, which a node page
-// takes from its class as a copy, so it pays from the first look-up. The
-// index finds by name alone: a property it finds with another data type is
-// looked up again by walking.
-void CopyAttributeValuesFromModel(const KRudNode& node, KRudNodeAttribute& attribute)
-{
-    KRudPropertyHandle root = node.GetRootProperty();
-    root.BeginCreateOrFindProperty();
-    for (KRudProperty p = attribute.GetFirstProperty(); p.IsValid(); p = attribute.GetNextProperty(p)) {
-        // Copying nothing but the attribute's values, the walk keeps each
-        // name where the attribute holds it.
-        const char* name = p.GetHandle().GetName();
-        KRudProperty source = node.FindProperty(name);
-        if (!source.IsValid())
-            continue;
-        const KRudDataType dataType = p.GetPropertyDataType();
-        if (source.GetPropertyDataType().GetPage() != dataType.GetPage()) {
-            root.EndCreateOrFindProperty();
-            source = node.FindPropertyTyped(name, dataType);
-            root.BeginCreateOrFindProperty();
-        }
-        if (source.IsValid())
-            p.CopyValue(source);
-    }
-    root.EndCreateOrFindProperty();
-}
-
 }  // namespace
 
 void KRudReaderRud6::ReadModel(KRudDocument& document, const KString& subType,
@@ -137,7 +108,7 @@ void KRudReaderRud6::ReadModel(KRudDocument& document, const KString& subType,
     node->SetMultiLayer(mRud->FieldReadNamedBool("MultiLayer", true));
     node->SetMultiTakeMode(mRud->FieldReadNamedInt("MultiTake", 0));
     if (KRudNodeAttribute* attribute = node->GetNodeAttribute()) {
-        CopyAttributeValuesFromModel(*node, *attribute);
+        mAttributeCopy.Copy(*node, *attribute);
         if (mRud->IsBinary() && attribute->GetAttributeType() == KRudNodeAttribute::eCAMERA_STEREO)
             ReadCameraStereoPrecompFile(*static_cast<KRudCameraStereo*>(attribute));
     }

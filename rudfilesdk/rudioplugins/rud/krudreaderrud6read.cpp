@@ -93,6 +93,7 @@ bool KRudReaderRud6::Read(KRudDocument* document, KRudStreamOptions* options, KR
     mStreamOptions = nullptr;
     mManager->EmitPluginsEvent(KRudEventPreImport(document));
     mTemplates.Clear();
+    mAttributeCopy.Clear();
     mObjectTable.Clear();
     mLinkClusters.Clear();
     mBlendModeRanges.Clear();
