@@ -14,13 +14,22 @@ namespace rudsdk_20102 {
 
 namespace {
 
+// An object's page mostly holds no more ids than this: they are scanned in
+// turn, which takes fewer steps than a search among so few.
+constexpr int kScannedEntryCount = 4;
+
 // The position of the first pair whose id is at least id. A class's root
 // page holds its ids mostly in one unbroken run from its first, so the pair
 // at the id's distance from the first is tried before searching.
 template <class Pairs>
-int LowerBound(const Pairs& entries, int id) {
+[[gnu::always_inline]] inline int LowerBound(const Pairs& entries, int id) {
     const int count = entries.GetCount();
-    if (count == 0 || id > entries[count - 1].mKey) return count;
+    if (count <= kScannedEntryCount) {
+        int index = 0;
+        while (index < count && entries[index].mKey < id) ++index;
+        return index;
+    }
+    if (id > entries[count - 1].mKey) return count;
     const long long guess = static_cast<long long>(id) - entries[0].mKey;
     if (guess >= 0 && guess < count && entries[static_cast<int>(guess)].mKey == id) {
         return static_cast<int>(guess);
