@@ -8,6 +8,10 @@
 //
 // Equal keys are allowed and never merged: Search stops at any equal pair
 // and a new pair goes in front of it.
+//
+// With InlineCount above 0 the first InlineCount pairs live in the array
+// itself, so that a map that mostly stays that small takes no block from
+// the heap.
 
 #include <cstddef>
 #include <cstring>
@@ -17,16 +21,31 @@
 namespace rudsdk_20102 {
 
 template <class Key>
-class KSortedPairArray {
+struct KSortedPair {
+    Key mKey;
+    void* mValue;
+};
+
+// The pairs held in the array itself; none for a count of 0.
+template <class Key, int Count>
+struct KSortedPairInline {
+    KSortedPair<Key>* InlinePairs() { return mInline; }
+    KSortedPair<Key> mInline[Count];
+};
+
+template <class Key>
+struct KSortedPairInline<Key, 0> {
+    KSortedPair<Key>* InlinePairs() { return nullptr; }
+};
+
+template <class Key, int InlineCount = 0>
+class KSortedPairArray : private KSortedPairInline<Key, InlineCount> {
 public:
-    struct Pair {
-        Key mKey;
-        void* mValue;
-    };
+    using Pair = KSortedPair<Key>;
 
     // A block size below 1 counts as 1.
     explicit KSortedPairArray(int blockSize) : mBlockSize(blockSize < 1 ? 1 : blockSize) {}
-    ~KSortedPairArray() { KFree(mPairs); }
+    ~KSortedPairArray() { FreeHeapPairs(); }
     KSortedPairArray(const KSortedPairArray&) = delete;
     KSortedPairArray& operator=(const KSortedPairArray&) = delete;
 
@@ -63,7 +82,7 @@ public:
     // Inserts at index (0..count), growing when full; false when the pairs
     // cannot be grown.
     bool InsertAt(int index, const Key& key, void* value) {
-        if (mCount == mBlockCount * mBlockSize && !Grow()) {
+        if (mCount == Capacity() && !Grow()) {
             return false;
         }
         std::memmove(mPairs + index + 1, mPairs + index,
@@ -84,24 +103,36 @@ public:
     void Truncate(int count) { mCount = count; }
 
     void Clear() {
-        KFree(mPairs);
-        mPairs = nullptr;
+        FreeHeapPairs();
+        mPairs = this->InlinePairs();
         mCount = 0;
         mBlockCount = 0;
     }
 
 private:
+    bool OnHeap() const { return mBlockCount > 0; }
+    int Capacity() const { return OnHeap() ? mBlockCount * mBlockSize : InlineCount; }
+    void FreeHeapPairs() {
+        if (OnHeap()) KFree(mPairs);
+    }
+
+    // The heap blocks first hold more pairs than the array itself does.
     bool Grow() {
-        long long blocks = mBlockCount + (mBlockCount < kSmallBlockCount ? 1 : mBlockCount / 2);
+        long long blocks = !OnHeap() ? InlineCount / mBlockSize + 1
+                           : mBlockCount + (mBlockCount < kSmallBlockCount ? 1 : mBlockCount / 2);
         if (blocks * mBlockSize > kMaxPairs) {
             blocks = mBlockCount + 1;
         }
         if (blocks * mBlockSize > kMaxPairs) {
             return false;
         }
-        void* pairs = KRealloc(mPairs, static_cast<size_t>(blocks * mBlockSize) * sizeof(Pair));
+        const size_t bytes = static_cast<size_t>(blocks * mBlockSize) * sizeof(Pair);
+        void* pairs = KRealloc(OnHeap() ? mPairs : nullptr, bytes);
         if (!pairs) {
             return false;
+        }
+        if (!OnHeap() && mCount > 0) {
+            std::memcpy(pairs, mPairs, static_cast<size_t>(mCount) * sizeof(Pair));
         }
         mPairs = static_cast<Pair*>(pairs);
         mBlockCount = static_cast<int>(blocks);
@@ -111,7 +142,7 @@ private:
     static constexpr long long kMaxPairs = 0x7fffffff;
     static constexpr int kSmallBlockCount = 4;
 
-    Pair* mPairs = nullptr;
+    Pair* mPairs = this->InlinePairs();
     int mCount = 0;
     int mBlockCount = 0;
     int mBlockSize;

@@ -14,12 +14,22 @@ namespace rudsdk_20102 {
 
 namespace {
 
+// An object's page mostly holds no more ids than this: they are scanned in
+// turn, which takes fewer steps than a search among so few.
+constexpr int kScannedEntryCount = 4;
+
 // The position of the first pair whose id is at least id. A class's root
 // page holds its ids mostly in one unbroken run from its first, so the pair
 // at the id's distance from the first is tried before searching.
-int LowerBound(const KSortedPairArray<int>& entries, int id) {
+template <class Pairs>
+[[gnu::always_inline]] inline int LowerBound(const Pairs& entries, int id) {
     const int count = entries.GetCount();
-    if (count == 0 || id > entries[count - 1].mKey) return count;
+    if (count <= kScannedEntryCount) {
+        int index = 0;
+        while (index < count && entries[index].mKey < id) ++index;
+        return index;
+    }
+    if (id > entries[count - 1].mKey) return count;
     const long long guess = static_cast<long long>(id) - entries[0].mKey;
     if (guess >= 0 && guess < count && entries[static_cast<int>(guess)].mKey == id) {
         return static_cast<int>(guess);
@@ -28,7 +38,8 @@ int LowerBound(const KSortedPairArray<int>& entries, int id) {
     return entries.Search([id](int key) { return id < key ? -1 : (id > key ? 1 : 0); }, found);
 }
 
-KRudPropertyPageEntry* EntryAt(const KSortedPairArray<int>& entries, int index) {
+template <class Pairs>
+KRudPropertyPageEntry* EntryAt(const Pairs& entries, int index) {
     return static_cast<KRudPropertyPageEntry*>(entries[index].mValue);
 }
 
@@ -93,7 +104,7 @@ public:
 
 private:
     struct Cursor {
-        const KSortedPairArray<int>* mEntries;
+        const EntryPairs* mEntries;
         int mIndex;
     };
     enum { eINLINE_CURSORS = 8 };  // chains are object, class and rarely more
@@ -388,7 +399,7 @@ void KRudPropertyPage::FindValues(int first, int last, KRudPropertyValue** value
     // Until a page holds some id of the range, values holds nothing.
     bool written = false;
     for (const KRudPropertyPage* page = this; page; page = page->mInstanceOf) {
-        const KSortedPairArray<int>& entries = page->mEntries;
+        const EntryPairs& entries = page->mEntries;
         const int end = entries.GetCount();
         const int begin = LowerBound(entries, first);
         // An object's page mostly holds nothing in the range.
@@ -397,7 +408,7 @@ void KRudPropertyPage::FindValues(int first, int last, KRudPropertyValue** value
         // run: each id then sits at its distance from the first.
         if (entries[begin].mKey == first && count <= end - begin &&
             entries[begin + static_cast<int>(count) - 1].mKey == last) {
-            const KSortedPairArray<int>::Pair* pair = &entries[begin];
+            const EntryPairs::Pair* pair = &entries[begin];
             for (KRudPropertyValue** value = values; value != valuesEnd; ++value, ++pair) {
                 if (!written || !*value) *value = static_cast<KRudPropertyPageEntry*>(pair->mValue)->mValue;
             }

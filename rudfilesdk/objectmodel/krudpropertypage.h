@@ -219,7 +219,10 @@ private:
     // each.
     static constexpr int kEntrySlotCount = 3;
 
-    KSortedPairArray<int> mEntries{kRootEntryBlock};  // id -> KRudPropertyPageEntry*
+    // id -> KRudPropertyPageEntry*; as many pairs as entry slots live in
+    // the page, so such a page takes no block from the heap for its ids.
+    using EntryPairs = KSortedPairArray<int, kEntrySlotCount>;
+    EntryPairs mEntries{kRootEntryBlock};
     KRudPropertyPageEntry mEntrySlots[kEntrySlotCount];
     uint8_t mUsedEntrySlots = 0;  // bit i: mEntrySlots[i] holds an entry
     KRudPropertyPage* mInstanceOf = nullptr;

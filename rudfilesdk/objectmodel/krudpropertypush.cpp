@@ -24,7 +24,8 @@ void Share(T*& slot, T* record) {
     slot = record;
 }
 
-KRudPropertyPageEntry* EntryAt(const KSortedPairArray<int>& entries, int index) {
+template <class Pairs>
+KRudPropertyPageEntry* EntryAt(const Pairs& entries, int index) {
     return static_cast<KRudPropertyPageEntry*>(entries[index].mValue);
 }
 

@@ -270,8 +270,15 @@ TEST_F(PropertyPageTest, LimitsAreStoredInThePropertysType) {
 // (the sanitizer build reports any entry or reference left behind).
 TEST_F(PropertyPageTest, FailedGrowthAddsNoEntry) {
     const KRudPropertyHandle speed = mClassRoot.Add("Speed", mNumber);
+    const char* const fillers[] = {"F1", "F2", "F3"};
+    for (const char* filler : fillers) mClassRoot.Add(filler, mNumber);
     MakeObjects();
-    KRudPropertyPage* page = mObjectA.GetPage();  // holds no entry yet: its first insert grows
+    // The page's first entries live in the page itself: once these fill
+    // them, its next insert grows.
+    KRudPropertyPage* page = mObjectA.GetPage();
+    for (const char* filler : fillers) {
+        ASSERT_NE(page->GetOrCreateLocalEntry(mClassRoot.Find(filler, true).GetId(), false), nullptr);
+    }
     KRudPropertyInfo* info = KRudPropertyInfo::Create("Own", mNumber.GetPage(), 0);
     KRudPropertyValue* value = KRudPropertyValue::Create(info->GetType());
     const int idEnd = page->GetIdEnd();
@@ -353,6 +360,9 @@ TEST_F(PropertyPageTest, NameIndexForgetsDestroyedProperties) {
 // children and still find every property.
 TEST_F(PropertyPageTest, NameIndexThatCannotGrowGivesWayToTheWalk) {
     const int kept = mClassRoot.Add("Kept", mNumber).GetId();
+    // Past the entries that live in the page itself, its entries take a
+    // heap block with room for many.
+    for (const char* filler : {"F1", "F2", "F3"}) mClassRoot.Add(filler, mNumber);
     mClassRoot.BeginCreateOrFindProperty();
     // No array can grow: the page's entries have room for a few more, the
     // index (sized to the names it holds) soon has none.
