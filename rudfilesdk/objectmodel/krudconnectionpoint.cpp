@@ -142,10 +142,12 @@ struct KRudConnectionPoint::Index : IndexHead {
     }
 };
 
-// A point is part of every connectable property; an index must not make
-// the many short-listed points any larger.
-static_assert(sizeof(KRudConnectionPoint) <= 8 * sizeof(void*),
-              "a connection point stays eight words");
+// A point is part of every connection record, and records are taken from
+// slots of whole cache lines: with its first two entries in place a point
+// still leaves its record within two lines, and an index must not make the
+// many short-listed points any larger.
+static_assert(KRudCreationOrderSlabs::SlotBytes(sizeof(KRudPropertyConnect)) <= 128,
+              "a connection record stays within two cache lines");
 
 KRudConnectionPoint::KRudConnectionPoint(KRudPropertyConnect* owner) : mOwner(owner) {}
 
@@ -178,7 +180,7 @@ inline bool KRudConnectionPoint::ReserveEntry(bool source) {
         Index* index = static_cast<Index*>(mIndex);
         return (source ? index->mSources : index->mDestinations).Reserve();
     }
-    return KRudReserveOneMore(mEntries);
+    return mEntries.Reserve(mEntries.GetCount() + 1);
 }
 
 // ---------------------------------------------------------------- hooks
@@ -507,7 +509,7 @@ bool KRudConnectionPoint::IsConnectedSrc(const KRudConnectionPoint* point) const
 bool KRudConnectionPoint::AddSourceEntry(KRudConnectionPoint* point, uint8_t type) {
     if (IsLong()) {
         if (!static_cast<Index*>(mIndex)->mSources.Append(Entry{point, type})) return false;
-    } else if (mEntries.InsertAt(mSrcCount, Entry{point, type}) < 0) {
+    } else if (!mEntries.InsertAt(mSrcCount, Entry{point, type})) {
         return false;
     }
     ++mSrcCount;
@@ -518,7 +520,7 @@ bool KRudConnectionPoint::AddSourceEntry(KRudConnectionPoint* point, uint8_t typ
 bool KRudConnectionPoint::AddDestinationEntry(KRudConnectionPoint* point, uint8_t type) {
     if (IsLong()) {
         if (!static_cast<Index*>(mIndex)->mDestinations.Append(Entry{point, type})) return false;
-    } else if (mEntries.Add(Entry{point, type}) < 0) {
+    } else if (!mEntries.Add(Entry{point, type})) {
         return false;
     }
     if (HasOutgrownShortForm()) UpdateLength();
@@ -649,7 +651,7 @@ void KRudConnectionPoint::UpdateLength() {
         mEntries.Clear();
         side->mLong = true;
     } else if (count < kShortLength) {
-        if (mEntries.SetCapacity(count) < 0) return;
+        if (!mEntries.Reserve(count)) return;
         Index* side = static_cast<Index*>(mIndex);
         for (const Entry& entry : side->mSources) mEntries.Add(entry);
         for (const Entry& entry : side->mDestinations) mEntries.Add(entry);

@@ -23,6 +23,7 @@
 #include <cstdint>
 
 #include "rudfilesdk/base/karray.h"
+#include "rudfilesdk/objectmodel/krudshortlist.h"
 
 namespace rudsdk_20102 {
 
@@ -280,7 +281,8 @@ private:
 
     KRudPropertyConnect* mOwner;
     KRudConnectionPoint* mParent = nullptr;
-    KArrayTemplate<Entry> mEntries;  // short: sources, then destinations
+    // Short: sources, then destinations; the first two in place.
+    KRudShortList<Entry, 2> mEntries;
     IndexHead* mIndex = nullptr;     // an Index, when long or a one-way source
     KArrayTemplate<KRudConnectionPoint*> mViews;
     KRudConnectionPointFilter* mFilter = nullptr;

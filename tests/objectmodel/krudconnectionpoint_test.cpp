@@ -524,9 +524,12 @@ TEST(KRudConnectionPoint, OneWayConnectionsEndWithEitherPoint) {
 // A connect whose lists cannot grow fails whole: neither side and no view
 // lists the other, so destroying either later reads nothing freed. Every
 // allocation of the connect is failed in turn, for a short destination and
-// for a long one.
+// for a long one. A short list keeps its first two entries in place: the
+// connect of two fresh points needs no block at all.
 TEST(KRudConnectionPoint, ConnectThatCannotGrowLeavesNoSideConnected) {
-    for (int earlier : {0, 128}) {  // 128: every array of the long list is full
+    // 2: the entries kept in place are taken; 128: every array of the long
+    // list is full.
+    for (int earlier : {0, 2, 128}) {
         SetFilter all(1, {});
         std::vector<Point> peers(static_cast<size_t>(earlier));
         long failAt = 1;
@@ -557,7 +560,7 @@ TEST(KRudConnectionPoint, ConnectThatCannotGrowLeavesNoSideConnected) {
             EXPECT_EQ(destinationView->GetSrcCount(), 0);
             if (connected) break;
         }
-        EXPECT_GT(failAt, 1) << earlier;  // the connect did allocate
+        EXPECT_EQ(failAt > 1, earlier > 0) << earlier;  // whether the connect allocated
     }
 }
 
