@@ -42,8 +42,8 @@ private:
     KSortedStringMap mIds;  // path -> option id, the id stored as the value
     KRudPropertyPage* mPage = nullptr;
     const KRudPropertyPage* mInstanceOf = nullptr;
-    uint32_t mRevision = 0;
-    uint32_t mInstanceOfRevision = 0;
+    uint64_t mRevision = 0;
+    uint64_t mInstanceOfRevision = 0;
     int mRootId = -1;
 };
 

@@ -195,8 +195,8 @@ bool KRudObject::ConstructClassRootProperties(KRudPropertyPage& classRoot,
     std::optional<KRudPropertyBindings::Recording> recording;
     if (boundByTable)
         recording.emplace(this, start, scope.mSize, buildsClassRoot);
-    const uint32_t classRootRevision = classRoot.GetRevision();
-    const uint32_t pageRevision = page->GetRevision();
+    const uint64_t classRootRevision = classRoot.GetRevision();
+    const uint64_t pageRevision = page->GetRevision();
     if (!ConstructProperties(buildsClassRoot))
         return false;
     // The object that builds the class root fills its own page; any other

@@ -92,7 +92,7 @@ public:
 
 private:
     const KRudPropertyPage* mClassRoot = nullptr;
-    uint32_t mRevision = 0;
+    uint64_t mRevision = 0;
     KArrayTemplate<KRudPropertyBindingRow> mRows;
 };
 

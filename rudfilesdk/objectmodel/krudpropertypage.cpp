@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -51,7 +52,7 @@ KRudPropertyPageEntry* EntryAt(const Pairs& entries, int index) {
 // with when the root page moves on to a newer one.
 struct KRudPropertyPage::SharedNameIndex {
     int mRefCount = 1;
-    uint32_t mRevision = 0;
+    uint64_t mRevision = 0;
     KArrayTemplate<NameIndexEntry> mIndex;
     // The slots met by the look-ups of the first burst over the index, in
     // turn; for a name that was absent, -1 - the slot it would take. At
@@ -184,6 +185,13 @@ int KRudPropertyPage::LookUpName(int parentId, const char* name, size_t length) 
 }
 
 // ---------------------------------------------------------------- life
+
+uint64_t KRudPropertyPage::FirstRevision() {
+    // Pages made one after another take starts 2^32 apart, more than any
+    // page's own changes count.
+    static std::atomic<uint64_t> sPagesMade{0};
+    return (sPagesMade.fetch_add(1, std::memory_order_relaxed) + 1) << 32;
+}
 
 KRudPropertyPage::KRudPropertyPage(const char* name, int type)
     : mIdCounter(new IdCounter{1, 0}) {

@@ -97,8 +97,10 @@ public:
     bool DefinesNothing() const;
 
     // Counts the changes to this page's entries (properties added or
-    // removed, entries made for values, flags or connections).
-    uint32_t GetRevision() const { return mRevision; }
+    // removed, entries made for values, flags or connections). The count
+    // starts where no other page of the process started, so a revision kept
+    // with a page's address never matches a later page made at that address.
+    uint64_t GetRevision() const { return mRevision; }
 
     // One past the largest id held by this page or a page up its chain.
     int GetIdEnd() const;
@@ -153,6 +155,9 @@ public:
 
 private:
     class ChainWalk;
+
+    // The revision a new page starts at.
+    static uint64_t FirstRevision();
 
     struct IdCounter {
         int mRefCount;
@@ -245,9 +250,9 @@ private:
     // missing, a hint for the addition that mostly follows.
     mutable int mMissedNameSlot = -1;
     IdCounter* mIdCounter = nullptr;
-    // Counts the changes to this page's entries; a kept instance index is
-    // current while its count matches.
-    uint32_t mRevision = 0;
+    // Counts the changes to this page's entries, from a start of its own
+    // in the upper half; a kept instance index is current while it matches.
+    uint64_t mRevision = FirstRevision();
     SharedNameIndex* mInstanceNameIndex = nullptr;
 };
 

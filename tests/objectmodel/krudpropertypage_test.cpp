@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -630,5 +631,22 @@ TEST_F(PropertyPageTest, OwnEntriesKeepTheirValuesWhereverTheyAreStored) {
         expectValues(mClassRoot);
         expectValues(mObjectB);
         mObjectB.Destroy();
+    }
+}
+
+// Caches keep a page's address with its revision; a page made where a
+// destroyed one lived must not match what was kept of that one, even when
+// both saw the same number of changes.
+TEST_F(PropertyPageTest, RevisionsNeverRepeatAcrossPages) {
+    std::set<uint64_t> seen;
+    for (int i = 0; i < 64; ++i) {
+        KRudPropertyHandle page = KRudPropertyHandle::CreatePage("Page", eRUD_UNDEFINED);
+        const uint64_t made = page.GetPage()->GetRevision();
+        page.Add("Value", mNumber);
+        const uint64_t changed = page.GetPage()->GetRevision();
+        EXPECT_NE(made, changed);
+        EXPECT_TRUE(seen.insert(made).second) << "page " << i;
+        EXPECT_TRUE(seen.insert(changed).second) << "page " << i;
+        page.Destroy();
     }
 }

@@ -41,9 +41,9 @@ private:
     // root changes.
     struct Plan {
         const KRudPropertyPage* mNodeClass;
-        uint32_t mNodeRevision;
+        uint64_t mNodeRevision;
         const KRudPropertyPage* mAttributeClass;
-        uint32_t mAttributeRevision;
+        uint64_t mAttributeRevision;
         std::vector<IdPair> mPairs;
 
         bool HasClassesOf(const Plan& other) const
