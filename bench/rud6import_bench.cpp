@@ -9,57 +9,46 @@
 // hooks during the import is also compared with the bytes of the geometry
 // read (points, polygons, normals, UVs); the goal is at most 2 x.
 //
-// Measured (Release, 8-core machine, load 2 to 4): the mesh import 1.00
+// Measured (Release, 8-core machine, load about 5): the mesh import 1.01
 // to 1.07 x its floor; peak 295 MB held for 156 MB of geometry, 1.89 x
 // (2.11 x while the field file kept a position per value). 10,000 nodes:
-// 2.50 to 2.52 x in quiet runs (95 to 99 ms against 38 to 39 ms; 3.2 to
-// 3.5 x when another process ran), from 2.79 to 2.96 x at the start of the
-// round; under callgrind one import 594 M -> 494 M instructions against
-// about 139 M for the floor. That round: the connection lists and slot
-// tables growing without clearing what they gain, class views reading a
-// connecting object's class once per connect, the sparse list's append
-// walking only the new node's range (the connection point's insert
-// 80 M -> 60 M); each end's entry looked up once when connecting and the
-// document join finding its owner once; name records holding the current
-// name once, the object's record inside the object, a class's kind lists
-// worked out once, nodes, their transform data and nulls from
-// creation-order slabs (making a node and its null 73 M -> 61 M); pages
-// keeping their first three entries inside themselves; the pivot and limit
-// refresh reading a page's unbroken run by position and writing the limit
-// blocks in place (45 M -> 20 M); the names decoded in one walk over the
-// scene's members (17.5 M -> 4.4 M); take containers looking at a written
-// property's name before its flags; error texts read from their tables in
-// place; name look-up misses settled by the gap between two keys.
-// Earlier rounds: 4.0 to 4.2 x -> 2.79 to 2.96 x (796 M -> 598 M) after
-// default takes were made on first use, nodes found their attributes among
-// their few sources, property entries were written without name copies or
-// scratch values, connections took their records from their own entries,
-// the "Objects" block was parsed once and the refresh read its inputs in
-// id order; 4.0 to 4.2 x after later objects' property members were bound
-// from rows recorded once per class, type words resolved once per read
-// and objects filed by id; 4.7 to 4.8 x after default-take values were
-// written once; 6.0 to 6.7 x after views were made as objects joined; 10
-// to 11 x before object pages took their class's name index.
-// The reader's own share of a node, latest round: the object table filing
-// full names in one run of text without a copy per object or per look-up,
-// and a model's sub-type copied only when it differs from the one before:
-// 494.1 M -> 489.1 M instructions an import; 80 to 88 ms against 37 to
-// 38 ms, 2.14 to 2.33 x, where the build before measured 88 to 91 ms,
-// 2.35 to 2.38 x, in the same runs (load about 20: rough wall figures).
-// Then a model's values copied to its attribute by the pairs of properties
-// its classes make, found by name once per pair of classes and kept while
-// neither class root changes, rather than by a walk over the attribute and
-// a look-up by name on the node for every node: 428.2 M -> 414.0 M
-// instructions an import (the copy 16 M -> 2.6 M); 74.6 to 77.1 ms,
-// 2.16 to 2.24 x, where the build before measured 78.1 to 81.8 ms, 2.27 to
-// 2.36 x, in the same runs (load about 10); the mesh import 1.06 x, peak
-// 1.89 x.
+// 2.13 to 2.18 x (73 to 75 ms against 34 ms), from 2.37 to 2.52 x (90 to
+// 99 ms against 38 ms) at the start of the latest round; under callgrind
+// one import 494 M -> 388 M instructions, against 219 M for the floor's
+// walk (277 M before field names were compared inline, which speeds the
+// floor's 24 look-ups a block more than the import).
+// The latest round: field names compared inline and filtered by first
+// letter; connection points keeping their first two entries inside
+// themselves, remembering their views' answers for the last classes and
+// moving the layout stamp once a connect (the insert 60 M -> 47 M); pages
+// and connection records from creation-order slabs and a page's first
+// entry pairs inside the page; take containers answering their own
+// notifications, the value stamp moving only on a change, and a plain
+// node's or null's writes at construction stored and announced without the
+// full write path; a model's values copied to its attribute by the
+// property pairs of their classes, found once per pair (16 M -> 2.6 M);
+// the node refresh reading its inputs' id range in one pass; the reader's
+// object table in one run of text.
+// Earlier rounds: 2.79 to 2.96 x -> 2.50 to 2.52 x (594 M -> 494 M)
+// after connection lists grew without clearing, class views read a
+// connecting object's class once per connect, nodes, transform data and
+// nulls came from creation-order slabs, pages kept their first entries
+// inside themselves and the refresh read a page's unbroken run by
+// position; 4.0 to 4.2 x -> 2.79 to 2.96 x (796 M -> 598 M) after default
+// takes were made on first use, nodes found their attributes among their
+// few sources, property entries were written without name copies and the
+// "Objects" block was parsed once; 4.0 to 4.2 x after later objects'
+// property members were bound from rows recorded once per class; 4.7 to
+// 4.8 x after default-take values were written once; 6.0 to 6.7 x after
+// views were made as objects joined; 10 to 11 x before object pages took
+// their class's name index.
 // Above the goal of 1.5 x: each node is still made with its 70 properties
 // (values set at construction are written and announced) and a null
 // attribute, and joins the scene as member and document object (three
-// connects a node, each passing the scene's views and its long lists); the
-// field file's reading of the blocks, which the floor shares, is about a
-// third of the import.
+// connects a node, each passing the scene's views and its long lists, whose
+// look-up tables double as they grow); the import touches far more memory
+// than the walk, so its wall time ratio is above its instruction ratio
+// (1.77).
 
 #include <malloc.h>
 #include <unistd.h>
