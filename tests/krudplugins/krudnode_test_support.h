@@ -48,6 +48,37 @@ protected:
 };
 inline KRudClassId TestMesh::ClassId;
 
+// A node of a derived class, so that every read and write asks it first;
+// it refuses, on demand, one kind of question about one property.
+class RefusingNode : public KRudNode {
+    KRUD_OBJECT_DECLARE(RefusingNode)
+
+public:
+    // Refuses questions of this type about the property held by refused.
+    void Refuse(EPropertyNotifyType type, const KRudProperty& refused)
+    {
+        mRefusedType = type;
+        mRefused = refused.GetHandle();
+    }
+    void RefuseNothing() { mRefused = KRudPropertyHandle(); }
+
+    bool PropertyNotify(EPropertyNotifyType type, KRudProperty* property) override
+    {
+        if (mRefused.IsValid() && type == mRefusedType && property &&
+            property->GetHandle() == mRefused)
+            return false;
+        return KRudNode::PropertyNotify(type, property);
+    }
+
+protected:
+    RefusingNode(KRudObjectRegistrar* manager, const char* name) : KRudNode(manager, name) {}
+
+private:
+    EPropertyNotifyType mRefusedType = eVALUE_GETTING;
+    KRudPropertyHandle mRefused;
+};
+inline KRudClassId RefusingNode::ClassId;
+
 using TestCamera = TestAttribute<KRudNodeAttribute::eCAMERA>;
 using TestLight = TestAttribute<KRudNodeAttribute::eLIGHT>;
 

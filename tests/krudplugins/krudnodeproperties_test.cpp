@@ -19,27 +19,6 @@
 
 namespace rudsdk_20102 {
 
-// A node of a derived class: its refresh reads each input through Get,
-// which asks it first; it refuses reads of "TranslationActive" on demand.
-class OneByOneNode : public KRudNode {
-    KRUD_OBJECT_DECLARE(OneByOneNode)
-
-public:
-    bool mRefuseTranslationActive = false;
-
-    bool PropertyNotify(EPropertyNotifyType type, KRudProperty* property) override
-    {
-        if (mRefuseTranslationActive && type == eVALUE_GETTING && property &&
-            property->GetHandle() == mTranslationLimitProperties.mActive.GetHandle())
-            return false;
-        return KRudNode::PropertyNotify(type, property);
-    }
-
-protected:
-    OneByOneNode(KRudObjectRegistrar* manager, const char* name) : KRudNode(manager, name) {}
-};
-inline KRudClassId OneByOneNode::ClassId;
-
 }  // namespace rudsdk_20102
 
 using namespace rudsdk_20102;
@@ -604,9 +583,10 @@ protected:
     void SetUp() override
     {
         NodeTest::SetUp();
-        OneByOneNode::ClassId = mManager->RegisterClass("OneByOneNode", KRudNode::ClassId,
-                                                        KRudAllocateObject<OneByOneNode>, nullptr, nullptr);
-        ASSERT_TRUE(OneByOneNode::ClassId.IsValid());
+        // Its refresh reads each input through Get, which asks it first.
+        RefusingNode::ClassId = mManager->RegisterClass("OneByOneNode", KRudNode::ClassId,
+                                                        KRudAllocateObject<RefusingNode>, nullptr, nullptr);
+        ASSERT_TRUE(RefusingNode::ClassId.IsValid());
     }
 };
 
@@ -645,10 +625,10 @@ TEST_P(NodeRefreshTest, OnePassLeavesWhatReadingOneByOneLeaves)
 {
     bool onePassMoved = false, oneByOneMoved = false;
     KRudNode* onePass = Refreshed(KRudNode::ClassId, onePassMoved);
-    KRudNode* oneByOne = Refreshed(OneByOneNode::ClassId, oneByOneMoved);
+    KRudNode* oneByOne = Refreshed(RefusingNode::ClassId, oneByOneMoved);
     ASSERT_TRUE(onePass && oneByOne);
     ASSERT_EQ(typeid(*onePass), typeid(KRudNode));
-    ASSERT_EQ(typeid(*oneByOne), typeid(OneByOneNode));
+    ASSERT_EQ(typeid(*oneByOne), typeid(RefusingNode));
     EXPECT_EQ(Snapshot(*onePass), Snapshot(*oneByOne));
     EXPECT_EQ(onePassMoved, oneByOneMoved);
 }
@@ -665,16 +645,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, NodeRefreshTest, ::testing::ValuesIn(kCases),
 // gives the value's zero, whatever the property holds.
 TEST_F(OneByOneNodeTest, RefreshOfADerivedClassHonoursARefusedRead)
 {
-    OneByOneNode* node = OneByOneNode::Create(mManager, "node");
+    RefusingNode* node = RefusingNode::Create(mManager, "node");
     ASSERT_NE(node, nullptr);
     SetBool(node->mTranslationLimitProperties.mActive, true);
     SetBool(node->mRotationLimitProperties.mActive, true);
 
-    node->mRefuseTranslationActive = true;
+    node->Refuse(KRudPropertyOwner::eVALUE_GETTING, node->mTranslationLimitProperties.mActive);
     node->UpdatePivotsAndLimitsFromProperties();
     EXPECT_FALSE(node->GetLimits().GetTranslationActive());
     EXPECT_TRUE(node->GetLimits().GetRotationActive());
-    node->mRefuseTranslationActive = false;
+    node->RefuseNothing();
     node->UpdatePivotsAndLimitsFromProperties();
     EXPECT_TRUE(node->GetLimits().GetTranslationActive());
 }

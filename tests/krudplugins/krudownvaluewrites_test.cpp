@@ -16,27 +16,6 @@
 
 namespace rudsdk_20102 {
 
-// A node that is asked about every write and refuses, on demand, writes of
-// its visibility.
-class AskedNode : public KRudNode {
-    KRUD_OBJECT_DECLARE(AskedNode)
-
-public:
-    bool mRefuseVisibility = false;
-
-    bool PropertyNotify(EPropertyNotifyType type, KRudProperty* property) override
-    {
-        if (mRefuseVisibility && type == eVALUE_SETTING && property &&
-            property->GetHandle() == mVisibility.GetHandle())
-            return false;
-        return KRudNode::PropertyNotify(type, property);
-    }
-
-protected:
-    AskedNode(KRudObjectRegistrar* manager, const char* name) : KRudNode(manager, name) {}
-};
-inline KRudClassId AskedNode::ClassId;
-
 // A null that is asked about every write, and answers as a null does.
 class AskedNull : public KRudNull {
     KRUD_OBJECT_DECLARE(AskedNull)
@@ -94,11 +73,11 @@ protected:
     void SetUp() override
     {
         NodeTest::SetUp();
-        AskedNode::ClassId = mManager->RegisterClass("AskedNode", KRudNode::ClassId,
-                                                     KRudAllocateObject<AskedNode>, nullptr, nullptr);
+        RefusingNode::ClassId = mManager->RegisterClass("AskedNode", KRudNode::ClassId,
+                                                        KRudAllocateObject<RefusingNode>, nullptr, nullptr);
         AskedNull::ClassId = mManager->RegisterClass("AskedNull", KRudNull::ClassId,
                                                      KRudAllocateObject<AskedNull>, nullptr, nullptr);
-        ASSERT_TRUE(AskedNode::ClassId.IsValid());
+        ASSERT_TRUE(RefusingNode::ClassId.IsValid());
         ASSERT_TRUE(AskedNull::ClassId.IsValid());
     }
 
@@ -187,9 +166,9 @@ TEST_F(OwnValueWritesTest, AClassDefaultThatDiffersIsWrittenOver)
 
 TEST_F(OwnValueWritesTest, ADerivedNodeIsStillAskedAndMayRefuse)
 {
-    AskedNode* node = AskedNode::Create(mManager, "asked");
+    RefusingNode* node = RefusingNode::Create(mManager, "asked");
     ASSERT_NE(node, nullptr);
-    node->mRefuseVisibility = true;
+    node->Refuse(KRudPropertyOwner::eVALUE_SETTING, node->mVisibility);
     const Observed seen = Watch(*node, [](KRudNode& n) { n.SetVisibility(true); });
     // The refused write is neither made nor announced; "Show" is.
     EXPECT_EQ(seen.mUpdateIdGrowth, 1);
@@ -201,7 +180,7 @@ TEST_F(OwnValueWritesTest, ConstructionAnnouncesAsAnAskedObjectsDoes)
 {
     // The derived objects take the full write path for every default.
     KRudNode* node = Node();
-    KRudNode* asked = AskedNode::Create(mManager, "asked");
+    KRudNode* asked = RefusingNode::Create(mManager, "asked");
     KRudNull* null = KRudNull::Create(mManager, "null");
     KRudNull* askedNull = AskedNull::Create(mManager, "asked null");
     ASSERT_TRUE(node && asked && null && askedNull);
@@ -234,7 +213,7 @@ TEST_F(OwnValueWritesTest, APlainNodeSeesWhatAnAskedNodeSees)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mName);
         KRudNode* plain = Node("plain");
-        KRudNode* asked = AskedNode::Create(mManager, "asked");
+        KRudNode* asked = RefusingNode::Create(mManager, "asked");
         c.mPrepare(*plain);
         c.mPrepare(*asked);
         const Observed seen = Watch(*plain, c.mWrite);
