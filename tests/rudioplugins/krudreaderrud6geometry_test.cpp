@@ -391,6 +391,55 @@ TEST_F(KReaderRud6GeometryTest, ElementBlocksAndLayerPlacement)
     EXPECT_EQ(emissive->GetIndexArray().GetCount(), 1);
 }
 
+// A layer owns what is placed in it: an element named again, by the same
+// layer or by another, stays where it was placed first and the later entry
+// is skipped (placing it twice destroyed it twice with the mesh). Materials
+// go in a mesh of their own; the texture's first place is left to the steps
+// after the read, which may move layer textures to materials.
+TEST_F(KReaderRud6GeometryTest, AnElementNamedTwiceIsPlacedOnce)
+{
+    const auto twiceThenAgain = [](KRud& m, const std::vector<std::pair<const char*, int>>& all) {
+        std::vector<std::pair<const char*, int>> twice = all;
+        twice.insert(twice.end(), all.begin(), all.end());
+        Layer(m, 0, twice);
+        Layer(m, 1, all);
+    };
+    KRudMesh* mesh = ReadMesh([&](KRud& m) {
+        Doubles(m, "Vertices", {0, 0, 0, 1, 0, 0, 1, 1, 0});
+        Element(m, "LayerElementNormal", "ByVertice", "Direct",
+                [](KRud& e) { Doubles(e, "Normals", {0, 0, 1, 0, 0, 1, 0, 0, 1}); });
+        Element(m, "LayerElementUV", "ByVertice", "Direct",
+                [](KRud& e) { Doubles(e, "UV", {0, 0, 1, 0, 1, 1}); });
+        Element(m, "LayerElementEmissive_Textures", "AllSame", "IndexToDirect",
+                [](KRud& e) { Ints(e, "TextureId", {0}); });
+        twiceThenAgain(m, {{"LayerElementNormal", 0}, {"LayerElementUV", 0},
+                           {"LayerElementEmissive_Textures", 0}});
+    });
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->GetLayerCount(), 2);
+    KRudLayer* first = mesh->GetLayer(0);
+    ASSERT_NE(first->GetNormals(), nullptr);
+    EXPECT_EQ(first->GetNormals()->GetDirectArray().GetCount(), 3);
+    ASSERT_NE(first->GetUVs(), nullptr);
+    EXPECT_EQ(first->GetUVs()->GetDirectArray().GetCount(), 3);
+    KRudLayer* second = mesh->GetLayer(1);
+    EXPECT_EQ(second->GetNormals(), nullptr);
+    EXPECT_EQ(second->GetUVs(), nullptr);
+    EXPECT_EQ(second->GetTextures(KRudLayerElement::eCHANNEL_EMISSIVE_COLOR), nullptr);
+
+    KRudMesh* materials = ReadMesh([&](KRud& m) {
+        Doubles(m, "Vertices", {0, 0, 0, 1, 0, 0, 1, 1, 0});
+        Element(m, "LayerElementMaterial", "AllSame", "IndexToDirect",
+                [](KRud& e) { Ints(e, "Materials", {0}); });
+        twiceThenAgain(m, {{"LayerElementMaterial", 0}});
+    });
+    ASSERT_NE(materials, nullptr);
+    ASSERT_EQ(materials->GetLayerCount(), 2);
+    ASSERT_NE(materials->GetLayer(0)->GetMaterials(), nullptr);
+    EXPECT_EQ(materials->GetLayer(0)->GetMaterials()->GetIndexArray().GetCount(), 1);
+    EXPECT_EQ(materials->GetLayer(1)->GetMaterials(), nullptr);
+}
+
 TEST_F(KReaderRud6GeometryTest, ModeWordsAreExact)
 {
     EXPECT_EQ(KRudReaderRud6::ConvertMappingModeToken("ByVertice"), 1);

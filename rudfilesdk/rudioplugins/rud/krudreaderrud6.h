@@ -521,7 +521,7 @@ private:
     bool ReadLayer(KRudLayerContainer& geometry);
     struct KLayerElementLists;
     void PlaceLayerElement(KRudLayerContainer& geometry, KRudLayer& layer,
-                           const KLayerElementLists& lists, const KString& type, int typedIndex);
+                           KLayerElementLists& lists, const KString& type, int typedIndex);
     // Appended only with a "TextureId" value: others are never placed.
     void ReadLayerElementTexture(KRudLayerContainer& geometry, const char* blockName,
                                  KArrayTemplate<KRudLayerElement*>& list);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <type_traits>
+#include <unordered_set>
 
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/krudcolor.h"
@@ -232,12 +233,18 @@ int KRudReaderRud6::ConvertBlendModeToken(const char* word)
 }
 
 // The lists of one geometry's elements, by type; a "Layer" entry's
-// "TypedIndex" is a position in one of them.
+// "TypedIndex" is a position in one of them. A layer owns the elements
+// placed in it, so each element goes into one slot of one layer: a second
+// entry naming it is skipped.
 struct KRudReaderRud6::KLayerElementLists {
     KElementList mMaterials, mNormals, mBinormals, mTangents, mColors, mPolygonGroups,
         mSmoothing, mUserData, mVisibility, mEdgeCrease, mVertexCrease;
     KElementList mTextures[kChannelCount];
     KElementList mUVs[kChannelCount];
+    std::unordered_set<const KRudLayerElement*> mPlaced;
+
+    // False when the element was placed before.
+    bool Claim(const KRudLayerElement* element) { return mPlaced.insert(element).second; }
 };
 
 bool KRudReaderRud6::ReadLayer(KRudLayerContainer& geometry)
@@ -332,7 +339,7 @@ bool KRudReaderRud6::ReadLayer(KRudLayerContainer& geometry)
 }
 
 void KRudReaderRud6::PlaceLayerElement(KRudLayerContainer& geometry, KRudLayer& layer,
-                                       const KLayerElementLists& lists, const KString& type,
+                                       KLayerElementLists& lists, const KString& type,
                                        int typedIndex)
 {
     const auto entry = [typedIndex](const KElementList& list) -> KRudLayerElement* {
@@ -340,6 +347,8 @@ void KRudReaderRud6::PlaceLayerElement(KRudLayerContainer& geometry, KRudLayer& 
     };
     if (type == "LayerElementMaterial") {
         auto* material = static_cast<KRudLayerElementMaterial*>(entry(lists.mMaterials));
+        if (material && !lists.Claim(material))
+            return;
         if (!material && typedIndex == 0) {
             material = KRudLayerElementMaterial::Create(&geometry, "");
             if (material) {
@@ -380,7 +389,8 @@ void KRudReaderRud6::PlaceLayerElement(KRudLayerContainer& geometry, KRudLayer& 
     };
     for (const KPlainSlot& slot : kSlots) {
         if (type == slot.mType) {
-            if (KRudLayerElement* element = entry(lists.*slot.mList))
+            KRudLayerElement* element = entry(lists.*slot.mList);
+            if (element && lists.Claim(element))
                 slot.mPlace(layer, element);
             return;
         }
@@ -389,6 +399,8 @@ void KRudReaderRud6::PlaceLayerElement(KRudLayerContainer& geometry, KRudLayer& 
         const int channelType = kFirstChannel + c;
         if (type == kTextureBlockNames[c]) {
             auto* texture = static_cast<KRudLayerElementTexture*>(entry(lists.mTextures[c]));
+            if (texture && !lists.Claim(texture))
+                return;
             if (!texture && typedIndex == 0) {
                 texture = KRudLayerElementTexture::Create(&geometry, "");
                 if (texture) {
@@ -401,7 +413,8 @@ void KRudReaderRud6::PlaceLayerElement(KRudLayerContainer& geometry, KRudLayer& 
             return;
         }
         if (type == kUVBlockNames[c]) {
-            if (KRudLayerElement* uvs = entry(lists.mUVs[c]))
+            KRudLayerElement* uvs = entry(lists.mUVs[c]);
+            if (uvs && lists.Claim(uvs))
                 layer.SetUVs(static_cast<KRudLayerElementUV*>(uvs), channelType);
             return;
         }
