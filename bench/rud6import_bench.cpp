@@ -49,6 +49,12 @@
 // look-up tables double as they grow); the import touches far more memory
 // than the walk, so its wall time ratio is above its instruction ratio
 // (1.77).
+// Where the wall time goes (sampled over 30 passes each): the field
+// file's seeks, each a system call through the C stream, take about half
+// of the walk's time and a quarter of the import's, some 18 ms in both;
+// the field file as a whole about 31 ms of the import's 70, making the
+// objects the other 39. Within 1.5 x the objects would have to take 20 ms
+// at most, and 11 ms once the seeks were gone.
 
 #include <malloc.h>
 #include <unistd.h>
