@@ -52,9 +52,9 @@
 // Where the wall time goes (sampled over 30 passes each): the field
 // file's seeks, each a system call through the C stream, take about half
 // of the walk's time and a quarter of the import's, some 18 ms in both;
-// the field file as a whole about 31 ms of the import's 70, making the
-// objects the other 39. Within 1.5 x the objects would have to take 20 ms
-// at most, and 11 ms once the seeks were gone.
+// the field file as a whole about 33 ms of the import's 70, making the
+// objects the other 37. Within 1.5 x the objects would have to take 18 ms
+// at most, and 9 ms once the seeks were gone.
 
 #include <malloc.h>
 #include <unistd.h>
