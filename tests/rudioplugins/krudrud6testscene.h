@@ -1,9 +1,10 @@
 #ifndef TESTS_RUDIOPLUGINS_KRUDRUD6TESTSCENE_H
 #define TESTS_RUDIOPLUGINS_KRUDRUD6TESTSCENE_H
 
-// RUD 6 scenes written with the field-file writer, in every form a file can
+// RUD scenes written with the field-file writer, in every form a file can
 // take, for the reader tests and the fuzz seeds.
 
+#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -174,16 +175,22 @@ inline void WriteSceneContent(KRud& rud)
     });
 }
 
+// Changes the bytes of a file just written (its header line, say).
+using BytePatch = std::function<void(std::string&)>;
+
 // Writes a file of the form with content in its main section. extension,
-// when given, writes the extension section (binary forms only). Returns
-// false when the field file reported an error.
+// when given, writes the extension section (binary forms only). version
+// goes into the header as it is; patch, when given, changes the bytes
+// written. Returns false when the field file reported an error.
 inline bool WriteFile(const std::string& path, Form form, const Writer& content,
-                      const Writer& extension = {}, const char* password = nullptr)
+                      const Writer& extension = {}, const char* password = nullptr,
+                      int version = 6100, const BytePatch& patch = {})
 {
     const bool binary = form != Form::eASCII && form != Form::eASCII_CRLF;
     KRud rud;
     if (!rud.ProjectCreateFile(path.c_str(), 6100, binary, form == Form::eENCRYPTED))
         return false;
+    rud.GetImpl().mVersion = version;
     rud.GetImpl().mBigEndian = form == Form::eBINARY_BIG_ENDIAN;
     if (!rud.ProjectWriteHeader())
         return false;
@@ -194,22 +201,30 @@ inline bool WriteFile(const std::string& path, Form form, const Writer& content,
     if (extension)
         extension(rud);
     const bool written = rud.ProjectClose() && rud.GetLastErrorID() == -1;
-    if (!written || form != Form::eASCII_CRLF)
+    if (!written || (form != Form::eASCII_CRLF && !patch))
         return written;
-    // The same text with CR LF line ends.
-    std::string text;
+    std::string bytes;
     if (FILE* file = fopen(path.c_str(), "rb")) {
-        for (int c; (c = fgetc(file)) != EOF;) {
+        for (int c; (c = fgetc(file)) != EOF;)
+            bytes += static_cast<char>(c);
+        fclose(file);
+    }
+    if (patch)
+        patch(bytes);
+    if (form == Form::eASCII_CRLF) {
+        // The same text with CR LF line ends.
+        std::string text;
+        for (char c : bytes) {
             if (c == '\n')
                 text += '\r';
-            text += static_cast<char>(c);
+            text += c;
         }
-        fclose(file);
+        bytes.swap(text);
     }
     FILE* file = fopen(path.c_str(), "wb");
     if (!file)
         return false;
-    fwrite(text.data(), 1, text.size(), file);
+    fwrite(bytes.data(), 1, bytes.size(), file);
     fclose(file);
     return true;
 }

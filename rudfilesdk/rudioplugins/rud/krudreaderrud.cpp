@@ -109,8 +109,13 @@ void KRudReaderRud::ReadContentCounts(bool closeSection)
     mRud->FieldReadResetPosition();
     if (KRudIOSettings* settings = KRudIOSettings::GetInstance()) {
         settings->SetBoolProp(kRudImportPasswordEnable, mRud->IsPasswordProtected());
-        KRudCountModels(*mRud, *settings);
-        settings->SetIntProp(kRudImportDeviceCount, mRud->FieldGetInstanceCount("Device"));
+        // Object-encoded files keep their models in "Objects".
+        const bool inObjects = !mRud->IsLegacyEncoding() && mRud->FieldReadBegin("Objects") &&
+                               mRud->FieldReadBlockBegin();
+        KRudCountModelsAndDevices(*mRud, *settings);
+        if (inObjects)
+            mRud->FieldReadBlockEnd();
+        mRud->FieldReadResetPosition();
         settings->SetIntProp(kRudImportCharacterCount, mRud->FieldGetInstanceCount("CHARACTER"));
         settings->SetIntProp(kRudImportActorCount, mRud->FieldGetInstanceCount("ACTOR"));
         settings->SetIntProp(kRudImportConstraintCount, CountConstraints(*mRud));

@@ -57,10 +57,11 @@ private:
     // 5.8; for 5.8.0 on when the main section has no "Definitions" (left as
     // it is when the section cannot be opened); off otherwise.
     void DecideLegacyEncoding(bool openMainSection);
-    // The password flag; the counts of models (with the template mark),
-    // devices, characters, actors, constraints (of the "Constraints"
-    // groups) and media clips; the take list and the document information
-    // of "SceneGenericPersistence".
+    // The password flag; the counts of models (with the template mark) and
+    // devices (inside "Objects" in the object encoding), of characters,
+    // actors, constraints (of the "Constraints" groups) and media clips;
+    // the take list and the document information of
+    // "SceneGenericPersistence".
     void ReadContentCounts(bool closeSection) override;
     // A "SceneGenericPersistence" block's "SceneInfo" replaces the options'
     // document information.

@@ -152,8 +152,7 @@ void KRudReaderRud6::ReadContentCounts(bool closeSection)
     if (settings) {
         settings->SetBoolProp(kRudImportPasswordEnable, mRud->IsPasswordProtected());
         const bool inObjects = mRud->FieldReadBegin("Objects") && mRud->FieldReadBlockBegin();
-        KRudCountModels(*mRud, *settings);
-        settings->SetIntProp(kRudImportDeviceCount, mRud->FieldGetInstanceCount("Device"));
+        KRudCountModelsAndDevices(*mRud, *settings);
         if (inObjects && !closeSection)
             mRud->FieldReadBlockEnd();
     }

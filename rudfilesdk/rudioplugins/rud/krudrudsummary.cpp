@@ -129,9 +129,10 @@ void KRudReadSummaryFlagsAndCounts(KRud& rud)
     }
 }
 
-void KRudCountModels(KRud& rud, KRudIOSettings& settings)
+void KRudCountModelsAndDevices(KRud& rud, KRudIOSettings& settings)
 {
     settings.SetIntProp(kRudImportModelCount, rud.FieldGetInstanceCount("Model"));
+    settings.SetIntProp(kRudImportDeviceCount, rud.FieldGetInstanceCount("Device"));
     for (int i = 0; rud.FieldReadBeginInstance("Model", i); ++i) {
         const char* name = rud.FieldReadString();
         const char* colon = strrchr(name, ':');

@@ -24,10 +24,11 @@ extern const char* const kRudImportCurrentTakeName;
 // the "ContentCount" numbers into the IO settings.
 void KRudReadSummaryFlagsAndCounts(KRud& rud);
 
-// The "Model" fields of the current block: their number becomes the model
-// count; a model whose name after its last ':' is "~rudexport~" marks the
-// file a template (a mark already set stays).
-void KRudCountModels(KRud& rud, KRudIOSettings& settings);
+// The "Model" and "Device" fields of the current block: their numbers
+// become the model and device counts; a model whose name after its last
+// ':' is "~rudexport~" marks the file a template (a mark already set
+// stays).
+void KRudCountModelsAndDevices(KRud& rud, KRudIOSettings& settings);
 
 // Writes a new extension section holding a "Summary" of the IO settings'
 // flags and counts, the options' document information and take list, and

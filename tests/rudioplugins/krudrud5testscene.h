@@ -1,0 +1,154 @@
+#ifndef TESTS_RUDIOPLUGINS_KRUDRUD5TESTSCENE_H
+#define TESTS_RUDIOPLUGINS_KRUDRUD5TESTSCENE_H
+
+// RUD 5 scenes written with the field-file writer, in both encodings, for
+// the reader tests and the fuzz seeds. Both encodings hold the same scene:
+// the models "Sun" and "Earth", a take "Orbit", the light settings, the
+// default camera and a time mode; the object encoding adds the document
+// information and a generic node.
+
+#include "krudrud6testscene.h"
+#include "rudfilesdk/base/ktime.h"
+
+namespace rudsdk_20102 {
+namespace rud5test {
+
+using rud6test::Block;
+using rud6test::Writer;
+
+// Ticks of one second.
+constexpr int64_t kSecond = 46186158000;
+
+// A field of one text value and a block.
+inline void Named(KRud& rud, const char* field, const char* value, const Writer& content)
+{
+    rud.FieldWriteBegin(field);
+    rud.FieldWriteString(value);
+    rud.FieldWriteBlockBegin();
+    content(rud);
+    rud.FieldWriteBlockEnd();
+    rud.FieldWriteEnd();
+}
+
+// "Takes" with the take "Orbit", current.
+inline void WriteTakes(KRud& rud)
+{
+    Block(rud, "Takes", [](KRud& r) {
+        r.FieldWriteNamedString("Current", "Orbit");
+        Named(r, "Take", "Orbit", [](KRud& t) {
+            t.FieldWriteNamedString("Comments", "once round");
+            t.FieldWriteNamedTimeSpan("LocalTime", KTime(0), KTime(kSecond));
+            t.FieldWriteNamedTimeSpan("ReferenceTime", KTime(0), KTime(2 * kSecond));
+        });
+    });
+}
+
+// Ambient colour, fog and one shadow plane.
+inline void WriteLightSettings(KRud& rud)
+{
+    Block(rud, "AmbientRenderSettings", [](KRud& a) {
+        a.FieldWriteNamedInt("Version", 101);
+        const double color[4] = {0.1, 0.2, 0.3, 1.0};
+        a.FieldWriteNamedDoubles("AmbientLightColor", color, 4);
+    });
+    Block(rud, "FogOptions", [](KRud& f) {
+        f.FieldWriteNamedInt("FlogEnable", 1);
+        f.FieldWriteNamedDouble("FogDensity", 0.25);
+    });
+    Block(rud, "ShadowPlanes", [](KRud& s) {
+        s.FieldWriteNamedInt("Count", 1);
+        s.FieldWriteBegin("Plane");
+        const double plane[6] = {0.0, -1.0, 0.0, 0.0, 1.0, 0.0};
+        s.FieldWriteDoubles(plane, 6);
+        s.FieldWriteInt(1);
+        s.FieldWriteEnd();
+        s.FieldWriteNamedInt("UseShadow", 1);
+        s.FieldWriteNamedDouble("ShadowIntensity", 0.5);
+    });
+}
+
+// "RendererSetting" naming the front producer camera.
+inline void WriteRendererSetting(KRud& rud)
+{
+    Block(rud, "RendererSetting", [](KRud& r) {
+        r.FieldWriteNamedString("DefaultCamera", "Model::Producer Front");
+        r.FieldWriteNamedInt("DefaultViewingMode", 2);
+    });
+}
+
+// The time fields of a "Settings" block: PAL, one marker.
+inline void WriteTimeFields(KRud& rud)
+{
+    rud.FieldWriteNamedInt("TimeMode", 2);
+    rud.FieldWriteNamedString("FrameRate", "25");
+    rud.FieldWriteNamedInt("TimeFormat", 0);
+    Named(rud, "TimeMarker", "Marker::Noon", [](KRud& m) {
+        m.FieldWriteNamedTime("Time", KTime(kSecond));
+        m.FieldWriteNamedInt("Loop", 1);
+    });
+    rud.FieldWriteNamedInt("ReferenceTimeIndex", 0);
+}
+
+// The legacy encoding: models, takes and settings in the main section.
+inline void WriteLegacyScene(KRud& rud)
+{
+    for (const char* name : {"Model::Sun", "Model::Earth"})
+        Named(rud, "Model", name, [](KRud& m) { m.FieldWriteNamedInt("Version", 232); });
+    WriteTakes(rud);
+    WriteLightSettings(rud);
+    WriteRendererSetting(rud);
+    Block(rud, "Settings", [](KRud& s) {
+        Named(s, "Camera", "Model::Producer Top", [](KRud& c) {
+            const double position[3] = {0.0, 4000.0, 0.0};
+            c.FieldWriteNamed3Doubles("Position", position);
+        });
+        WriteTimeFields(s);
+    });
+}
+
+// An object header "Type: "Type::name", "subType"" with a block.
+inline void Object(KRud& rud, const char* type, const char* fullName, const char* subType,
+                   const Writer& content = [](KRud&) {})
+{
+    rud6test::Object(rud, type, fullName, subType, content);
+}
+
+// The "SceneInfo" object's block, titled.
+inline void WriteSceneInfoContent(KRud& rud, const char* title)
+{
+    rud.FieldWriteNamedInt("Version", 100);
+    Block(rud, "MetaData", [title](KRud& m) {
+        m.FieldWriteNamedInt("Version", 100);
+        m.FieldWriteNamedString("Title", title);
+    });
+}
+
+// The object encoding: definitions, objects, takes and "Version5".
+inline void WriteObjectScene(KRud& rud)
+{
+    Block(rud, "Definitions", [](KRud& r) {
+        r.FieldWriteNamedInt("Version", 100);
+        for (const char* type : {"SceneInfo", "Model", "GenericNode"})
+            rud6test::Texts(r, "ObjectType", {type});
+    });
+    Block(rud, "Objects", [](KRud& r) {
+        Object(r, "SceneInfo", "SceneInfo::GlobalInfo", "UserData",
+               [](KRud& s) { WriteSceneInfoContent(s, "Solar"); });
+        Object(r, "Model", "Model::Sun", "Mesh");
+        Object(r, "Model", "Model::Earth", "Null");
+        Object(r, "GenericNode", "GenericNode::Gear", "",
+               [](KRud& g) { g.FieldWriteNamedInt("Version", 100); });
+    });
+    Block(rud, "Connections", [](KRud&) {});
+    WriteTakes(rud);
+    Block(rud, "Version5", [](KRud& v) {
+        WriteLightSettings(v);
+        Block(v, "Settings", WriteTimeFields);
+        WriteRendererSetting(v);
+    });
+}
+
+}  // namespace rud5test
+}  // namespace rudsdk_20102
+
+#endif  // TESTS_RUDIOPLUGINS_KRUDRUD5TESTSCENE_H
