@@ -280,36 +280,7 @@ TEST_F(KReaderRudTest, TheVersionChoosesTheEncoding)
 
 TEST_F(KReaderRudTest, ReadOptionsAreCountedOnlyWhenAskedAndTheFileStaysAsItWas)
 {
-    const std::string path = Write(Form::eBINARY, [](KRud& rud) {
-        for (const char* name : {"Model::A", "Model::B", "Model::Planet:~rudexport~"})
-            Named(rud, "Model", name, [](KRud&) {});
-        rud6test::Texts(rud, "Device", {"Device::Glove"});
-        for (const char* name : {"Hero", "Villain"})
-            Named(rud, "CHARACTER", name, [](KRud&) {});
-        Named(rud, "ACTOR", "Stunt", [](KRud&) {});
-        Block(rud, "Constraints", [](KRud& c) {
-            for (int constraints : {2, 1})
-                Block(c, "Group", [constraints](KRud& g) {
-                    for (int i = 0; i < constraints; ++i)
-                        rud6test::Texts(g, "Constraint", {"Aim"});
-                });
-        });
-        Block(rud, "Media", [](KRud& m) {
-            Block(m, "Video", [](KRud& v) {
-                for (const char* type : {"Clip", "Still", "Clip"})
-                    Named(v, "Video", "Video::Sky", [type](KRud& c) {
-                        c.FieldWriteNamedString("Type", type);
-                    });
-            });
-        });
-        Block(rud, "SceneGenericPersistence", [](KRud& s) {
-            Named(s, "SceneInfo", "SceneInfo::GlobalInfo", [](KRud& i) {
-                i.FieldWriteNamedString("Type", "UserData");
-                rud5test::WriteSceneInfoContent(i, "Kept");
-            });
-        });
-        rud5test::WriteTakes(rud);
-    });
+    const std::string path = Write(Form::eBINARY, rud5test::WriteCountedScene);
     struct stat before = {};
     ASSERT_EQ(stat(path.c_str(), &before), 0);
     const std::vector<char> bytes = FileBytes(path);
@@ -426,25 +397,7 @@ TEST_F(KReaderRudTest, OptionsOfAnotherClassFailAndTheLocaleComesBackEachTime)
 // does not make, are passed over with their blocks.
 TEST_F(KReaderRudTest, TheDispatchReadsEachTypeOnceAndPassesOverTheRest)
 {
-    const std::string path = Write(Form::eBINARY, [](KRud& rud) {
-        Block(rud, "Definitions", [](KRud& r) {
-            for (const char* type : {"Model", "Texture", "Pose", "Constraint", "Model"})
-                rud6test::Texts(r, "ObjectType", {type});
-        });
-        Block(rud, "Objects", [](KRud& r) {
-            Object(r, "Texture", "Texture::Rock", "", [](KRud& t) {
-                Block(t, "Properties", [](KRud& p) { p.FieldWriteNamedString("Media", "x"); });
-            });
-            Object(r, "Model", "Model::A", "Null");
-            Object(r, "Pose", "Pose::Bind", "BindPose", [](KRud& p) {
-                p.FieldWriteNamedInt("NbPoseNodes", 1);
-                Block(p, "PoseNode", [](KRud& n) { n.FieldWriteNamedString("Node", "Model::A"); });
-            });
-            Object(r, "GenericNode", "GenericNode::Unlisted", "");
-            Object(r, "Constraint", "Constraint::Aim", "Aim");
-            Object(r, "Model", "Model::B", "Null");
-        });
-    });
+    const std::string path = Write(Form::eBINARY, rud5test::WriteMixedTypesScene);
     KRudReaderRud reader(*mManager, nullptr, 0);
     ASSERT_TRUE(ReadScene(reader, path)) << reader.GetLastErrorString();
     EXPECT_EQ(NodeNames(), std::vector<std::string>({"A", "B"}));

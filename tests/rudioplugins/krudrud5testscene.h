@@ -123,6 +123,41 @@ inline void WriteSceneInfoContent(KRud& rud, const char* title)
     });
 }
 
+// A legacy file of what the read options count: three models, one named
+// "~rudexport~" after its last ':', a device, two characters, an actor,
+// three constraints in two groups, two media clips and a still, the
+// document information kept with the poses, and the take.
+inline void WriteCountedScene(KRud& rud)
+{
+    for (const char* name : {"Model::A", "Model::B", "Model::Planet:~rudexport~"})
+        Named(rud, "Model", name, [](KRud&) {});
+    rud6test::Texts(rud, "Device", {"Device::Glove"});
+    for (const char* name : {"Hero", "Villain"})
+        Named(rud, "CHARACTER", name, [](KRud&) {});
+    Named(rud, "ACTOR", "Stunt", [](KRud&) {});
+    Block(rud, "Constraints", [](KRud& c) {
+        for (int constraints : {2, 1})
+            Block(c, "Group", [constraints](KRud& g) {
+                for (int i = 0; i < constraints; ++i)
+                    rud6test::Texts(g, "Constraint", {"Aim"});
+            });
+    });
+    Block(rud, "Media", [](KRud& m) {
+        Block(m, "Video", [](KRud& v) {
+            for (const char* type : {"Clip", "Still", "Clip"})
+                Named(v, "Video", "Video::Sky",
+                      [type](KRud& c) { c.FieldWriteNamedString("Type", type); });
+        });
+    });
+    Block(rud, "SceneGenericPersistence", [](KRud& s) {
+        Named(s, "SceneInfo", "SceneInfo::GlobalInfo", [](KRud& i) {
+            i.FieldWriteNamedString("Type", "UserData");
+            WriteSceneInfoContent(i, "Kept");
+        });
+    });
+    WriteTakes(rud);
+}
+
 // The object encoding: definitions, objects, takes and "Version5".
 inline void WriteObjectScene(KRud& rud)
 {
@@ -145,6 +180,31 @@ inline void WriteObjectScene(KRud& rud)
         WriteLightSettings(v);
         Block(v, "Settings", WriteTimeFields);
         WriteRendererSetting(v);
+    });
+}
+
+// Objects of types read and passed over, in the object encoding:
+// "Definitions" names "Model" twice and not "GenericNode"; the models "A"
+// and "B" stand among a texture, a bind pose, a constraint and a generic
+// node, each with a block.
+inline void WriteMixedTypesScene(KRud& rud)
+{
+    Block(rud, "Definitions", [](KRud& r) {
+        for (const char* type : {"Model", "Texture", "Pose", "Constraint", "Model"})
+            rud6test::Texts(r, "ObjectType", {type});
+    });
+    Block(rud, "Objects", [](KRud& r) {
+        Object(r, "Texture", "Texture::Rock", "", [](KRud& t) {
+            Block(t, "Properties", [](KRud& p) { p.FieldWriteNamedString("Media", "x"); });
+        });
+        Object(r, "Model", "Model::A", "Null");
+        Object(r, "Pose", "Pose::Bind", "BindPose", [](KRud& p) {
+            p.FieldWriteNamedInt("NbPoseNodes", 1);
+            Block(p, "PoseNode", [](KRud& n) { n.FieldWriteNamedString("Node", "Model::A"); });
+        });
+        Object(r, "GenericNode", "GenericNode::Unlisted", "");
+        Object(r, "Constraint", "Constraint::Aim", "Aim");
+        Object(r, "Model", "Model::B", "Null");
     });
 }
 
