@@ -43,7 +43,8 @@ KRudFieldFileReader* CreateFieldFileReader(KRudSdkManager& manager, KRudImporter
     return new (std::nothrow) KRudReaderRud(manager, importer, formatIndex);
 }
 
-const KRudBuiltInRudReaderCreator kRudReaderCreator(CreateRudReader);
+const KRudBuiltInPluginCreators kRudCreators(KRudBuiltInPluginCreators::eRUD, CreateRudReader,
+                                             nullptr);
 const KRudBuiltInFieldFileReaderCreator kFieldFileReaderCreator(CreateFieldFileReader);
 
 }  // namespace
