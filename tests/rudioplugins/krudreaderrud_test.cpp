@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include "krudrud5testscene.h"
+#include "tests/base/kcommadecimallocale.h"
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/io/krudimporter.h"
 #include "rudfilesdk/io/krudiosettings.h"
@@ -39,20 +41,10 @@ namespace {
 using rud5test::Block;
 using rud5test::Named;
 using rud5test::Object;
+using rud6test::FileBytes;
 using rud6test::Form;
 
 enum class Encoding { eLEGACY, eOBJECT };
-
-std::vector<char> FileBytes(const std::string& path)
-{
-    std::vector<char> bytes;
-    if (FILE* file = fopen(path.c_str(), "rb")) {
-        for (int c; (c = fgetc(file)) != EOF;)
-            bytes.push_back(static_cast<char>(c));
-        fclose(file);
-    }
-    return bytes;
-}
 
 double Component(const KRudObject& object, const char* property, int index)
 {
@@ -162,10 +154,15 @@ struct KFormCase {
     const char* mPassword;
 };
 
-std::string CaseName(const ::testing::TestParamInfo<KFormCase>& info)
+std::string CaseName(const KFormCase& c)
 {
-    return std::string(info.param.mEncoding == Encoding::eLEGACY ? "Legacy" : "Object") +
-           rud6test::FormName(info.param.mForm) + (info.param.mPassword ? "Password" : "");
+    return std::string(c.mEncoding == Encoding::eLEGACY ? "Legacy" : "Object") +
+           rud6test::FormName(c.mForm) + (c.mPassword ? "Password" : "");
+}
+
+void PrintTo(const KFormCase& c, std::ostream* out)
+{
+    *out << CaseName(c);
 }
 
 class KReaderRudFormTest : public KReaderRudTest,
@@ -246,7 +243,10 @@ std::vector<KFormCase> FormCases()
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Encodings, KReaderRudFormTest, ::testing::ValuesIn(FormCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Encodings, KReaderRudFormTest, ::testing::ValuesIn(FormCases()),
+                         [](const ::testing::TestParamInfo<KFormCase>& info) {
+                             return CaseName(info.param);
+                         });
 
 // The version tells the encoding: files before 5.8 are legacy whatever they
 // hold, 5.8.1 files are object-encoded even without "Definitions". The
@@ -368,7 +368,7 @@ TEST_F(KReaderRudTest, OptionsOfAnotherClassFailAndTheLocaleComesBackEachTime)
     KRudReaderRud reader(*mManager, nullptr, 0);
     ASSERT_TRUE(reader.FileOpen(path.c_str()));
     // A caller's locale with a decimal comma, where the system has one.
-    setlocale(LC_NUMERIC, "de_DE.utf8");
+    const CommaDecimalLocale comma;
     const std::string localeBefore = setlocale(LC_NUMERIC, nullptr);
 
     KRudStreamOptions* other = KRudStreamOptionsDxfReader::Create(mManager, "");
@@ -389,7 +389,6 @@ TEST_F(KReaderRudTest, OptionsOfAnotherClassFailAndTheLocaleComesBackEachTime)
     options->Destroy();
     EXPECT_EQ(setlocale(LC_NUMERIC, nullptr), localeBefore);
     EXPECT_EQ(mScene->GetGlobalLightSettings().GetFogDensity(), 0.25);
-    setlocale(LC_NUMERIC, "C");
 }
 
 // Objects are made type by type in "Definitions" order, each type once;

@@ -46,24 +46,10 @@ inline void WriteTakes(KRud& rud)
 // Ambient colour, fog and one shadow plane.
 inline void WriteLightSettings(KRud& rud)
 {
-    Block(rud, "AmbientRenderSettings", [](KRud& a) {
-        a.FieldWriteNamedInt("Version", 101);
-        const double color[4] = {0.1, 0.2, 0.3, 1.0};
-        a.FieldWriteNamedDoubles("AmbientLightColor", color, 4);
-    });
+    rud6test::WriteAmbientAndShadowPlane(rud);
     Block(rud, "FogOptions", [](KRud& f) {
         f.FieldWriteNamedInt("FlogEnable", 1);
         f.FieldWriteNamedDouble("FogDensity", 0.25);
-    });
-    Block(rud, "ShadowPlanes", [](KRud& s) {
-        s.FieldWriteNamedInt("Count", 1);
-        s.FieldWriteBegin("Plane");
-        const double plane[6] = {0.0, -1.0, 0.0, 0.0, 1.0, 0.0};
-        s.FieldWriteDoubles(plane, 6);
-        s.FieldWriteInt(1);
-        s.FieldWriteEnd();
-        s.FieldWriteNamedInt("UseShadow", 1);
-        s.FieldWriteNamedDouble("ShadowIntensity", 0.5);
     });
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/krudimpl.h"
@@ -103,6 +104,28 @@ inline void ObjectType(KRud& rud, const char* type, int count, const Writer& tem
     rud.FieldWriteEnd();
 }
 
+// Light settings: the ambient colour 0.1, 0.2, 0.3 and one shadow plane
+// (y = 0, enabled) with shadows on at intensity 0.5.
+inline void WriteAmbientAndShadowPlane(KRud& rud)
+{
+    Block(rud, "AmbientRenderSettings", [](KRud& a) {
+        a.FieldWriteNamedInt("Version", 101);
+        const double color[4] = {0.1, 0.2, 0.3, 1.0};
+        a.FieldWriteNamedDoubles("AmbientLightColor", color, 4);
+    });
+    Block(rud, "ShadowPlanes", [](KRud& s) {
+        s.FieldWriteNamedInt("Version", 108);
+        s.FieldWriteNamedInt("Count", 1);
+        s.FieldWriteBegin("Plane");
+        const double plane[6] = {0.0, -1.0, 0.0, 0.0, 1.0, 0.0};
+        s.FieldWriteDoubles(plane, 6);
+        s.FieldWriteInt(1);
+        s.FieldWriteEnd();
+        s.FieldWriteNamedInt("UseShadow", 1);
+        s.FieldWriteNamedDouble("ShadowIntensity", 0.5);
+    });
+}
+
 // The scene every form holds: two models with typed, user-defined and
 // templated properties, an object of a type no class has, and the light
 // settings kept for older readers.
@@ -155,24 +178,18 @@ inline void WriteSceneContent(KRud& rud)
     });
     Block(rud, "Connections", [](KRud&) {});
     Block(rud, "Takes", [](KRud& r) { r.FieldWriteNamedString("Current", ""); });
-    Block(rud, "Version5", [](KRud& r) {
-        Block(r, "AmbientRenderSettings", [](KRud& a) {
-            a.FieldWriteNamedInt("Version", 101);
-            const double color[4] = {0.1, 0.2, 0.3, 1.0};
-            a.FieldWriteNamedDoubles("AmbientLightColor", color, 4);
-        });
-        Block(r, "ShadowPlanes", [](KRud& s) {
-            s.FieldWriteNamedInt("Version", 108);
-            s.FieldWriteNamedInt("Count", 1);
-            s.FieldWriteBegin("Plane");
-            const double plane[6] = {0.0, -1.0, 0.0, 0.0, 1.0, 0.0};
-            s.FieldWriteDoubles(plane, 6);
-            s.FieldWriteInt(1);
-            s.FieldWriteEnd();
-            s.FieldWriteNamedInt("UseShadow", 1);
-            s.FieldWriteNamedDouble("ShadowIntensity", 0.5);
-        });
-    });
+    Block(rud, "Version5", WriteAmbientAndShadowPlane);
+}
+
+inline std::vector<char> FileBytes(const std::string& path)
+{
+    std::vector<char> bytes;
+    if (FILE* file = fopen(path.c_str(), "rb")) {
+        for (int c; (c = fgetc(file)) != EOF;)
+            bytes.push_back(static_cast<char>(c));
+        fclose(file);
+    }
+    return bytes;
 }
 
 // Changes the bytes of a file just written (its header line, say).
