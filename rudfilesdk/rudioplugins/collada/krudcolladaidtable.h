@@ -11,10 +11,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "rudfilesdk/base/khashslots.h"
 #include "rudfilesdk/base/ktexthash.h"
 
 namespace rudsdk_20102 {
@@ -27,16 +27,14 @@ public:
     bool Insert(const char* id, const T& value)
     {
         id = id ? id : "";
-        if (mSlots.empty())
-            mSlots.assign(kFirstSlotCount, -1);
+        mSlots.Reserve(kFirstSlotCount);
         const uint32_t hash = KHashText(id);
         size_t slot = 0;
         if (Look(id, hash, slot) >= 0)
             return false;
-        mSlots[slot] = static_cast<int>(mEntries.size());
         mEntries.push_back(Entry{id, hash, value});
-        if (mEntries.size() * 2 > mSlots.size())
-            Grow();
+        mSlots.Fill(slot, static_cast<int>(mEntries.size() - 1), mEntries.size(),
+                    [this](size_t entry) { return mEntries[entry].mHash; });
         return true;
     }
 
@@ -45,7 +43,7 @@ public:
     {
         id = id ? id : "";
         size_t slot = 0;
-        const int found = mSlots.empty() ? -1 : Look(id, KHashText(id), slot);
+        const int found = mSlots.IsEmpty() ? -1 : Look(id, KHashText(id), slot);
         return found >= 0 ? &mEntries[static_cast<size_t>(found)].mValue : nullptr;
     }
 
@@ -57,7 +55,7 @@ public:
     void Clear()
     {
         mEntries.clear();
-        mSlots.clear();
+        mSlots.Clear();
     }
 
 private:
@@ -67,38 +65,21 @@ private:
         T mValue;
     };
 
-    // The entry of id, or -1 with slot at the free slot where it would go;
-    // the slots exist.
     int Look(const char* id, uint32_t hash, size_t& slot) const
     {
-        const size_t mask = mSlots.size() - 1;
-        for (slot = hash & mask; mSlots[slot] >= 0; slot = (slot + 1) & mask) {
-            const Entry& entry = mEntries[static_cast<size_t>(mSlots[slot])];
-            if (entry.mHash == hash && entry.mId == id)
-                return mSlots[slot];
-        }
-        return -1;
-    }
-
-    // Doubles the slots and files every entry again.
-    void Grow()
-    {
-        mSlots.assign(mSlots.size() * 2, -1);
-        const size_t mask = mSlots.size() - 1;
-        for (size_t i = 0; i < mEntries.size(); ++i) {
-            size_t slot = mEntries[i].mHash & mask;
-            while (mSlots[slot] >= 0)
-                slot = (slot + 1) & mask;
-            mSlots[slot] = static_cast<int>(i);
-        }
+        return mSlots.Look(
+            hash,
+            [&](int entry) {
+                const Entry& candidate = mEntries[static_cast<size_t>(entry)];
+                return candidate.mHash == hash && candidate.mId == id;
+            },
+            slot);
     }
 
     static constexpr size_t kFirstSlotCount = 16;
 
     std::vector<Entry> mEntries;
-    // Open addressing over mEntries by hash: entry numbers, -1 for a free
-    // slot; at most half the slots are used.
-    std::vector<int> mSlots;
+    KHashSlots mSlots;
 };
 
 }  // namespace rudsdk_20102

@@ -247,25 +247,29 @@ int ParseVector3List(const char*& cursor, KArrayTemplate<KRudVector4>& vectors)
     });
 }
 
-int ParseColorRGBList(const char*& cursor, KArrayTemplate<KRudColor>& colors)
+namespace {
+
+// Colours of three numbers (alpha 1) or four.
+int ParseColorList(const char*& cursor, KArrayTemplate<KRudColor>& colors, bool withAlpha)
 {
-    return ParseItems(cursor, colors, [](const char*& c) {
+    return ParseItems(cursor, colors, [withAlpha](const char*& c) {
         const double r = ParseFloat(c);
         const double g = ParseFloat(c);
         const double b = ParseFloat(c);
-        return KRudColor(r, g, b, 1.0);
+        return KRudColor(r, g, b, withAlpha ? ParseFloat(c) : 1.0);
     });
+}
+
+}  // namespace
+
+int ParseColorRGBList(const char*& cursor, KArrayTemplate<KRudColor>& colors)
+{
+    return ParseColorList(cursor, colors, false);
 }
 
 int ParseColorRGBAList(const char*& cursor, KArrayTemplate<KRudColor>& colors)
 {
-    return ParseItems(cursor, colors, [](const char*& c) {
-        const double r = ParseFloat(c);
-        const double g = ParseFloat(c);
-        const double b = ParseFloat(c);
-        const double a = ParseFloat(c);
-        return KRudColor(r, g, b, a);
-    });
+    return ParseColorList(cursor, colors, true);
 }
 
 int ParseMatrixList(const char*& cursor, KArrayTemplate<KRudMatrix>& matrices)
