@@ -142,8 +142,9 @@ int ParseMatrixList(const char*& cursor, KArrayTemplate<KRudMatrix>& matrices);
 // Each reads a "source" element: the "count" and "stride" of its
 // technique_common's accessor (or the array element's "count" where said),
 // then the array element's text into values, sized first to the count
-// where said. True when the text held exactly what the count announces;
-// false, with what was read kept, otherwise and for a null source.
+// where said (items the text does not fill stay zero, or null names).
+// True when the text held exactly what the count announces; false, with
+// what was read kept, otherwise and for a null source.
 
 // "float" numbers, stride x count of them; the stride defaults to 1.
 bool ReadFloatSource(const Element* source, KArrayTemplate<double>& values);
