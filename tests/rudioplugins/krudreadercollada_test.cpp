@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include "../base/kcommadecimallocale.h"
 #include "krudcolladareadfixture.h"
 #include "rudfilesdk/io/krudimporter.h"
 #include "rudfilesdk/krudplugins/kruddocument.h"
 #include "rudfilesdk/krudplugins/kruddocumentinfo.h"
 #include "rudfilesdk/krudplugins/krudgloballightsettings.h"
 #include "rudfilesdk/krudplugins/krudglobalsettings.h"
+#include "tests/base/kcommadecimallocale.h"
 
 namespace rudsdk_20102 {
 namespace colladatest {
