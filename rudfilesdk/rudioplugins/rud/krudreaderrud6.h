@@ -27,11 +27,10 @@
 #include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/kredblacktree.h"
 #include "rudfilesdk/base/kstring.h"
-#include "rudfilesdk/krudplugins/krudaxissystem.h"
-#include "rudfilesdk/objectmodel/krudsystemunit.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrudbase.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudattributecopy.h"
-#include "rudfilesdk/rudioplugins/rud/krudrudentrytypes.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudopeninfo.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudpropertyblocks.h"
 
 namespace rudsdk_20102 {
 
@@ -77,30 +76,9 @@ class KRudTakeInfo;
 class KRudTakeNodeContainer;
 class KRudThumbnail;
 struct KRudTimeWarpSet;
-class KRudStatisticsRud;
 class KRudStreamOptionsRudReader;
 class KStringList;
 class Rud6TypeReadReferences;
-
-// Class id -> template object whose property values and flags every new
-// object of that class takes first. Emptying it destroys the templates.
-class KRudPropertyTemplateTable {
-public:
-    KRudPropertyTemplateTable() = default;
-    KRudPropertyTemplateTable(const KRudPropertyTemplateTable&) = delete;
-    KRudPropertyTemplateTable& operator=(const KRudPropertyTemplateTable&) = delete;
-    ~KRudPropertyTemplateTable() { Clear(); }
-
-    // False, leaving the table as it was, when the class has a template
-    // already: the first one stays.
-    bool Add(const KRudClassId& classId, KRudObject* templateObject);
-    KRudObject* Find(const KRudClassId& classId) const;
-    void Clear();
-    int GetCount() const { return mTemplates.GetCount(); }
-
-private:
-    KRedBlackTree<const void*, KRudObject*> mTemplates;
-};
 
 class KRudReaderRud6 : public KRudReaderRudBase {
 public:
@@ -293,9 +271,6 @@ public:
     // the file; cameras' background and lights' gobo media get the file
     // name of the texture of their media name. True.
     bool ResolveTextureFileNames(KRudDocument& document);
-    // Members of sub-documents lose the sub-document's name prefix
-    // ("Sub::Cube" in "Sub" becomes "Cube").
-    static void RemoveDocumentNamePrefixes(KRudDocument& document);
 
     // --- After the connections (krudreaderrud6geometryfixups.cpp) -------
     // Every trimmed surface regroups its connected boundaries in regions.
@@ -304,43 +279,25 @@ public:
     // when the node has more than two, the finest mesh its last.
     static void ConnectSubdivMeshes(KRudScene& scene);
 
-    // --- Property blocks (krudreaderrud6properties.cpp) ------------------
+    // --- Property blocks (krudrudpropertyblocks.h) --------------------------
     // Reads the "Properties70" or else "Properties60" block of the current
     // block into object, creating missing properties. Entries flagged 'N'
     // belong to a node's attribute and are skipped unless
     // acceptNodeAttributeEntries. False when the block has neither field.
     bool ReadProperties(KRudObject* object, KRud& rud, bool acceptNodeAttributeEntries);
-    // "ObjectFlags", when present, replaces the low 20 bits of the
-    // object's flag word.
-    static void ReadObjectFlags(KRudObject* object, KRud& rud);
-    // ReadProperties, then, when a property block was read, the flags.
+    // ReadProperties, then, when a property block was read, "ObjectFlags".
     bool ReadPropertiesAndFlags(KRudObject* object, KRud& rud, bool acceptNodeAttributeEntries);
-    // Copies the template of object's run-time class onto it: values the
-    // object still holds as class defaults and flags it does not set
-    // itself; properties it lacks are created. False without a template.
-    static bool ApplyPropertyTemplate(const KRudPropertyTemplateTable& templates,
-                                      KRudObject* object);
 
 private:
     // --- Frame (krudreaderrud6.cpp) --------------------------------------
-    void ReadAxisInfoAtOpen();
-    void ReadStatisticsAtOpen();
-    // The take infos, then the models' count and template mark inside
-    // "Objects", and the devices'.
     void ReadContentCounts(bool closeSection) override;
     // The property block and flags of a thumbnail or document information.
     void ReadObjectBlockTail(KRudObject& object, KRud& rud) override;
 
     // --- Main read (krudreaderrud6read.cpp) ------------------------------
     void ReadDocumentName(KRudDocument& document);
-    // Resolves the references against the manager's other documents and
-    // reports an external one left unresolved (error 9).
-    void ResolveReferences(KRudDocument& document, Rud6TypeReadReferences& references);
-    // The field file's media folder, when it has one, goes into the
-    // document information's embedded-media URL.
-    void FileDocumentMediaFolder(KRudDocument& document);
 
-    // --- Definitions and objects (krudreaderrud6properties.cpp,
+    // --- Definitions and objects (krudreaderrud6.cpp,
     // krudreaderrud6objects.cpp) -----------------------------------------
     void ReadDefinitions(KStringList& typeList);
     void ReadObjects(KRudDocument& document, const KStringList& typeList,
@@ -460,13 +417,9 @@ private:
                                   KArrayTemplate<KRudLayerElement*>& list);
     void ReadUserDataValues(KRudLayerElementUserData& element);
 
-    bool mReadAxisInfoAtOpen = false;
-    bool mReadStatisticsAtOpen = false;
-    KRudAxisSystem mAxisSystem;
-    KRudSystemUnit mSystemUnit;
-    KRudStatisticsRud* mStatistics = nullptr;  // owned
+    KRudOpenInfo mOpenInfo;
     KRudPropertyTemplateTable mTemplates;
-    KRudEntryTypes mEntryTypes;  // the type words of property entries
+    KRudPropertyBlockReader mPropertyReader;
     KRudAttributeValueCopy mAttributeCopy;  // models' values to their attributes
     // Per read: clusters of "Link" fields awaiting their nodes, and the
     // "BlendModes" of layered textures awaiting their layers.

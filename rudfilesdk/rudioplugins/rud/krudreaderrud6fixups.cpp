@@ -1,9 +1,11 @@
 // What runs once every object of an RUD 6 file is read: camera background
 // textures, camera switcher indices, texture and media file names, and the
-// name prefixes of sub-documents.
+// name prefixes of sub-documents (which the RUD 7 reader shares).
 
 #include <cstring>
 #include <iterator>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "rudfilesdk/animation/kfcurve.h"
@@ -141,10 +143,11 @@ bool KRudReaderRud6::ResolveTextureFileNames(KRudDocument& document)
     return true;
 }
 
-void KRudReaderRud6::RemoveDocumentNamePrefixes(KRudDocument& document)
+namespace {
+
+// The members of a document that belongs to another lose its name prefix.
+void RemoveDocumentNamePrefix(KRudDocument& document)
 {
-    for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudDocument>(&document); ++i)
-        RemoveDocumentNamePrefixes(*KRudObject::GetSrcObject<KRudDocument>(&document, i));
     if (!document.GetDocument())
         return;
     const KString prefix = document.GetNameOnly() + "::";
@@ -155,6 +158,28 @@ void KRudReaderRud6::RemoveDocumentNamePrefixes(KRudDocument& document)
         if (std::strncmp(name.Buffer(), prefix.Buffer(), size_t(prefix.GetLen())) == 0)
             object->SetNameAndInitialName(name.Buffer() + prefix.GetLen());
     });
+}
+
+}  // namespace
+
+void KRudReaderRudBase::RemoveDocumentNamePrefixes(KRudDocument& document)
+{
+    // Sub-documents before their document, each once: documents may be each
+    // other's sources, and a file may nest them deeper than a call stack.
+    std::unordered_set<const KRudDocument*> visited{&document};
+    std::vector<std::pair<KRudDocument*, int>> pending{{&document, 0}};
+    while (!pending.empty()) {
+        KRudDocument* current = pending.back().first;
+        const int next = pending.back().second++;
+        if (next < KRudObject::GetSrcObjectCount<KRudDocument>(current)) {
+            KRudDocument* sub = KRudObject::GetSrcObject<KRudDocument>(current, next);
+            if (visited.insert(sub).second)
+                pending.emplace_back(sub, 0);
+            continue;
+        }
+        pending.pop_back();
+        RemoveDocumentNamePrefix(*current);
+    }
 }
 
 }  // namespace rudsdk_20102

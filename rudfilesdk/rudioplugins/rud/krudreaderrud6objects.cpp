@@ -12,10 +12,10 @@
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/animation/krudtakenodecontainer.h"
-#include "rudfilesdk/objectmodel/krudclassregistry.h"
 #include "rudfilesdk/objectmodel/krudobjectmetadata.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudobjectcreation.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudsharedblocks.h"
 #include "rudfilesdk/rudioplugins/rud/rud6typereadreferences.h"
 
@@ -139,42 +139,18 @@ bool KRudReaderRud6::ReadPlainObject(KRudObject& object)
 KRudObject* KRudReaderRud6::GetOrCreate(const KRudClassId& classId, KRudObject* referenceObject,
                                         const char* name)
 {
-    if (referenceObject && !referenceObject->Is(classId))
-        referenceObject = nullptr;
-    return GetOrCreateObject(referenceObject, name, classId);
+    return KRudGetOrCreate(*mManager, mTemplates, classId, referenceObject, name);
 }
 
 KRudObject* KRudReaderRud6::GetOrCreateObject(KRudObject* referenceObject, const char* name,
                                               const KRudClassId& classId)
 {
-    KRudObject* object = nullptr;
-    if (referenceObject) {
-        const bool loaded = referenceObject->ContentIsLoaded() ||
-                            referenceObject->ContentLoad() != KRudObject::eCONTENT_FAILED;
-        object = loaded ? referenceObject->Clone(nullptr, 1) : referenceObject;
-        if (object && loaded)
-            object->SetNameAndInitialName(name);
-    } else if (classId.IsValid()) {
-        object = KRudObjectRegistrar::CreateClass(mManager, classId, name);
-    }
-    if (object)
-        ApplyPropertyTemplate(mTemplates, object);
-    return object;
+    return KRudGetOrCreateObject(*mManager, mTemplates, referenceObject, name, classId);
 }
 
 KRudClassId KRudReaderRud6::GetOrRegisterClass(const char* typeWord, const char* subType)
 {
-    KRudClassId classId = mManager->FindRudFileClass(typeWord, subType);
-    if (!classId.IsValid())
-        classId = KRudClassRegistry::FindClass(subType);
-    if (!classId.IsValid())
-        classId = KRudClassRegistry::FindClass(typeWord);
-    if (!classId.IsValid()) {
-        const KString className = KString(typeWord) + "_" + subType;
-        classId = mManager->RegisterClass(className.Buffer(), KRudTakeNodeContainer::ClassId,
-                                          nullptr, typeWord, subType);
-    }
-    return classId;
+    return KRudGetOrRegisterClass(*mManager, typeWord, subType, KRudTakeNodeContainer::ClassId);
 }
 
 void KRudReaderRud6::Connect(KRudDocument& document, KRudObject* object)

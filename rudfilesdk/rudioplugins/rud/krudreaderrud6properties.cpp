@@ -1,9 +1,10 @@
-// Property blocks, object flags, "Definitions" and property templates.
+// Property blocks, object flags, "Definitions" and property templates of
+// the RUD 6 and 7 readers.
 
 #include <cstring>
 #include <string>
 
-#include "rudfilesdk/base/kmemory.h"
+#include "rudfilesdk/base/kerror.h"
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/kstringlist.h"
 #include "rudfilesdk/base/ktime.h"
@@ -15,8 +16,11 @@
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
-#include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
+#include "rudfilesdk/objectmodel/rudblob.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudbinarydata.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudnameindex.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudpropertyblocks.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudpropertyvalue.h"
 
 namespace rudsdk_20102 {
 
@@ -56,100 +60,58 @@ KEntryFlags DecodeEntryFlags(const char* text)
     return flags;
 }
 
-// The blob of an entry: its "BinaryData" chunks, at most count bytes. The
-// buffer grows with the chunks present, so a count the file does not back
-// costs nothing. False when a chunk cannot be decoded.
-bool ReadBlob(KRud& rud, int count, rudBlob& blob)
+// The limits of a user-defined entry: in the value's own width, or with
+// doubleLimits as doubles (64-bit ints then have none).
+void ReadLimits(KRud& rud, KRudProperty& property, int type, bool doubleLimits)
 {
-    unsigned char* bytes = nullptr;
-    int size = 0;
-    int capacity = 0;
-    bool decoded = true;
-    for (int i = 0; decoded && size < count && rud.FieldReadBeginInstance("BinaryData", i); ++i) {
-        while (decoded && size < count && rud.FieldReadGetRemain() > 0) {
-            int chunk = 0;
-            const void* data = rud.FieldReadRaw(chunk);
-            if (!data) {
-                rud.GetError().SetLastError(KRud::eFILE_CORRUPTED,
-                                            "Error decoding binary data chunk.");
-                decoded = false;
-                break;
-            }
-            chunk = chunk < count - size ? chunk : count - size;
-            if (size + chunk > capacity) {
-                int grown = capacity > 0 ? capacity : 256;
-                while (grown < size + chunk)
-                    grown = grown > count / 2 ? count : grown * 2;
-                void* larger = KRealloc(bytes, static_cast<size_t>(grown));
-                if (!larger) {
-                    decoded = false;
-                    break;
-                }
-                bytes = static_cast<unsigned char*>(larger);
-                capacity = grown;
-            }
-            memcpy(bytes + size, data, static_cast<size_t>(chunk));
-            size += chunk;
+    double limits[2] = {0.0, 0.0};
+    for (double& limit : limits) {
+        switch (type) {
+        case eRUD_BYTE:
+            limit = rud.FieldReadByte();
+            break;
+        case eRUD_UBYTE:
+            limit = static_cast<uint8_t>(rud.FieldReadByte());
+            break;
+        case eRUD_SHORT:
+            limit = rud.FieldReadShort();
+            break;
+        case eRUD_USHORT:
+            limit = static_cast<uint16_t>(rud.FieldReadShort());
+            break;
+        case eRUD_UINTEGER:
+            limit = static_cast<uint32_t>(rud.FieldReadInt());
+            break;
+        case eRUD_LONGLONG:
+            if (doubleLimits)
+                return;
+            limit = static_cast<double>(rud.FieldReadLongLong());
+            break;
+        case eRUD_ULONGLONG:
+            limit = static_cast<double>(static_cast<uint64_t>(rud.FieldReadLongLong()));
+            break;
+        case eRUD_BOOL:
+        case eRUD_INTEGER:
+            limit = doubleLimits ? rud.FieldReadDouble() : rud.FieldReadInt();
+            break;
+        case eRUD_HALFFLOAT:
+        case eRUD_FLOAT:
+            limit = doubleLimits ? rud.FieldReadDouble() : rud.FieldReadFloat();
+            break;
+        case eRUD_NUMBER:
+            limit = rud.FieldReadDouble();
+            break;
+        default:
+            return;
         }
     }
-    if (decoded)
-        blob.Assign(bytes, size);
-    KFree(bytes);
-    return decoded;
+    property.SetMinLimit(limits[0]);
+    property.SetMaxLimit(limits[1]);
 }
 
-// The limits of a user-defined entry, read in the value's own width.
-void ReadLimits(KRud& rud, KRudProperty& property, int type)
-{
-    double minimum = 0.0;
-    double maximum = 0.0;
-    switch (type) {
-    case eRUD_BYTE:
-    case eRUD_UBYTE:
-        minimum = rud.FieldReadByte();
-        maximum = rud.FieldReadByte();
-        break;
-    case eRUD_SHORT:
-    case eRUD_USHORT:
-        minimum = rud.FieldReadShort();
-        maximum = rud.FieldReadShort();
-        break;
-    case eRUD_UINTEGER:
-        minimum = static_cast<unsigned>(rud.FieldReadInt());
-        maximum = static_cast<unsigned>(rud.FieldReadInt());
-        break;
-    case eRUD_LONGLONG:
-        minimum = static_cast<double>(rud.FieldReadLongLong());
-        maximum = static_cast<double>(rud.FieldReadLongLong());
-        break;
-    case eRUD_ULONGLONG:
-        minimum = static_cast<double>(static_cast<uint64_t>(rud.FieldReadLongLong()));
-        maximum = static_cast<double>(static_cast<uint64_t>(rud.FieldReadLongLong()));
-        break;
-    case eRUD_BOOL:
-    case eRUD_INTEGER:
-        minimum = rud.FieldReadInt();
-        maximum = rud.FieldReadInt();
-        break;
-    case eRUD_HALFFLOAT:
-    case eRUD_FLOAT:
-        minimum = rud.FieldReadFloat();
-        maximum = rud.FieldReadFloat();
-        break;
-    case eRUD_NUMBER:
-        minimum = rud.FieldReadDouble();
-        maximum = rud.FieldReadDouble();
-        break;
-    default:
-        return;
-    }
-    property.SetMinLimit(minimum);
-    property.SetMaxLimit(maximum);
-}
+}  // namespace
 
-// The value of an entry, by its value type. False only for a blob whose
-// data cannot be decoded.
-bool ReadValue(KRud& rud, KRudProperty& property, int type, int& enumValue)
+bool KRudReadPropertyValue(KRud& rud, KRudProperty& property, int type, int& enumValue)
 {
     switch (type) {
     case eRUD_BYTE: {
@@ -230,17 +192,11 @@ bool ReadValue(KRud& rud, KRudProperty& property, int type, int& enumValue)
         break;
     }
     case eRUD_BLOB: {
-        const int count = rud.FieldReadInt();
-        if (count < 0)
+        KRudBinaryBlobTarget target;
+        if (KRudReadBinaryData(rud, target) != KRudBinaryDataResult::eREAD)
             return false;
         rudBlob blob;
-        bool decoded = true;
-        if (rud.FieldReadBlockBegin()) {
-            decoded = ReadBlob(rud, count, blob);
-            rud.FieldReadBlockEnd();
-        }
-        if (!decoded)
-            return false;
+        target.Take(blob);
         property.Set(&blob, type);
         break;
     }
@@ -263,6 +219,8 @@ bool ReadValue(KRud& rud, KRudProperty& property, int type, int& enumValue)
     }
     return true;
 }
+
+namespace {
 
 // The attribute a node's entries may name, looked up when an entry first
 // needs it: most blocks name the node's own properties alone. It is the
@@ -309,8 +267,9 @@ private:
 
 // The property an entry names on target, created when missing; a node's
 // entry not marked for its attribute may still name one of attribute's.
+// Invalid for a path under a missing property unless pathsUnderRoot.
 KRudProperty FindOrCreate(KRudObject*& target, KBlockAttribute& attribute, const char* name,
-                          const KRudDataType& dataType, bool attributeEntry)
+                          const KRudDataType& dataType, bool attributeEntry, bool pathsUnderRoot)
 {
     KRudProperty property = target->FindPropertyHierarchical(name);
     if (!property.IsValid() && !attributeEntry && attribute.Get()) {
@@ -325,44 +284,57 @@ KRudProperty FindOrCreate(KRudObject*& target, KBlockAttribute& attribute, const
             target->FindPropertyHierarchical(KString(name, static_cast<size_t>(bar - name)).Buffer());
         if (parent.IsValid())
             return KRudProperty::Create(parent, bar + 1, dataType, "");
+        if (!pathsUnderRoot)
+            return KRudProperty();
     }
     return KRudProperty::CreateOnObject(target, name, dataType, "");
 }
 
 }  // namespace
 
-bool KRudReaderRud6::ReadProperties(KRudObject* object, KRud& rud,
-                                    bool acceptNodeAttributeEntries)
+KRudPropertyBlockReader::KRudPropertyBlockReader(KRudSdkManager& manager, KError& error,
+                                                 const KRudPropertyRules& rules)
+    : mManager(manager), mError(error), mRules(rules)
+{
+}
+
+bool KRudPropertyBlockReader::ReadProperties(KRud& rud, KRudObject* object,
+                                             bool acceptNodeAttributeEntries)
 {
     const bool is70 = rud.FieldReadBegin("Properties70");
-    if (!is70 && !rud.FieldReadBegin("Properties60"))
+    if (!is70 && !(mRules.mProperties60 && rud.FieldReadBegin("Properties60")))
         return false;
     if (!object || !rud.FieldReadBlockBegin()) {
         rud.FieldReadEnd();
         return true;
     }
-    const int count = rud.FieldGetInstanceCount("Property");
+    const char* const entryName = mRules.mEntryName;
+    const int count = rud.FieldGetInstanceCount(entryName);
     const bool indexed = count >= kRudIndexedLookupCount;
     // Entries of a node also name its attribute's properties.
-    KBlockAttribute attribute(object, indexed);
+    KBlockAttribute attribute(mRules.mNodeAttributeEntries ? object : nullptr, indexed);
     KRudPropertyHandle root = object->GetRootProperty();
     if (indexed)
         root.BeginCreateOrFindProperty();
     // The entry's name, kept in one buffer for the whole block.
     std::string name;
-    for (int i = 0; i < count && rud.FieldReadBeginInstance("Property", i); ++i) {
+    for (int i = 0; i < count && rud.FieldReadBeginInstance(entryName, i); ++i) {
         // A text read stays valid only until the entry's next one: the name
         // is kept, the type words are resolved, and the flags decoded, as
-        // they are read. In a "Properties70" entry a data type word, when
-        // given, rules.
+        // they are read. In a "Properties70" entry a data type word that
+        // names a type rules.
         name.assign(rud.FieldReadString());
-        KRudEntryTypes::EntryType entryType = mEntryTypes.Find(*mManager, rud.FieldReadString());
+        KRudEntryTypes::EntryType entryType = mEntryTypes.Find(mManager, rud.FieldReadString());
         if (is70) {
             const char* dataTypeWord = rud.FieldReadString();
-            if (*dataTypeWord)
-                entryType = mEntryTypes.Find(*mManager, dataTypeWord);
+            if (*dataTypeWord) {
+                const KRudEntryTypes::EntryType named = mEntryTypes.Find(mManager, dataTypeWord);
+                if (named.mDataType.IsValid())
+                    entryType = named;
+            }
         }
-        const KEntryFlags flags = DecodeEntryFlags(rud.FieldReadString());
+        KEntryFlags flags = DecodeEntryFlags(rud.FieldReadString());
+        flags.mAttributeEntry &= mRules.mNodeAttributeEntries;
         if (flags.mAttributeEntry && !acceptNodeAttributeEntries)
             continue;
         const KRudDataType& dataType = entryType.mDataType;
@@ -370,8 +342,8 @@ bool KRudReaderRud6::ReadProperties(KRudObject* object, KRud& rud,
             continue;
 
         KRudObject* target = flags.mAttributeEntry && attribute.Get() ? attribute.Get() : object;
-        KRudProperty property =
-            FindOrCreate(target, attribute, name.c_str(), dataType, flags.mAttributeEntry);
+        KRudProperty property = FindOrCreate(target, attribute, name.c_str(), dataType,
+                                             flags.mAttributeEntry, mRules.mPathsUnderRoot);
         if (!property.IsValid())
             continue;
         // A flag changed shows as written; the others stay as they were.
@@ -386,14 +358,17 @@ bool KRudReaderRud6::ReadProperties(KRudObject* object, KRud& rud,
         const int type = entryType.mType;
         int enumValue = 0;
         attribute.BeforeWriting(property);
-        if (!ReadValue(rud, property, type, enumValue)) {
-            mError.SetLastErrorID(eFILE_CORRUPTED);
-            break;
+        if (!KRudReadPropertyValue(rud, property, type, enumValue)) {
+            // The blob stays unset; the entries after it still read.
+            mError.SetLastErrorID(rud.GetLastErrorID() == KRud::eNO_SPACE_LEFT
+                                      ? mRules.mRefusedBlobError
+                                      : KRudReader::eFILE_CORRUPTED);
+            continue;
         }
         if (!flags.mUserDefined)
             continue;
         if (type != eRUD_ENUM) {
-            ReadLimits(rud, property, type);
+            ReadLimits(rud, property, type, mRules.mDoubleLimits);
             continue;
         }
         KStringList names;
@@ -410,7 +385,7 @@ bool KRudReaderRud6::ReadProperties(KRudObject* object, KRud& rud,
     return true;
 }
 
-void KRudReaderRud6::ReadObjectFlags(KRudObject* object, KRud& rud)
+void KRudPropertyBlockReader::ReadObjectFlags(KRud& rud, KRudObject* object)
 {
     if (!object || !rud.FieldReadBegin("ObjectFlags"))
         return;
@@ -419,56 +394,51 @@ void KRudReaderRud6::ReadObjectFlags(KRudObject* object, KRud& rud)
     rud.FieldReadEnd();
 }
 
-bool KRudReaderRud6::ReadPropertiesAndFlags(KRudObject* object, KRud& rud,
-                                            bool acceptNodeAttributeEntries)
+bool KRudPropertyBlockReader::ReadPropertiesAndFlags(KRud& rud, KRudObject* object,
+                                                     bool acceptNodeAttributeEntries)
 {
-    if (!ReadProperties(object, rud, acceptNodeAttributeEntries))
-        return false;
-    ReadObjectFlags(object, rud);
-    return true;
+    const bool read = ReadProperties(rud, object, acceptNodeAttributeEntries);
+    if (read || mRules.mBlockOptional)
+        ReadObjectFlags(rud, object);
+    return read;
 }
 
-void KRudReaderRud6::ReadObjectExtra(KRudObject* object)
+void KRudPropertyBlockReader::ReadDefinitions(KRud& rud, KStringList& typeList,
+                                              KRudPropertyTemplateTable& templates)
 {
-    if (mRud)
-        ReadPropertiesAndFlags(object, *mRud, false);
-}
-
-void KRudReaderRud6::ReadDefinitions(KStringList& typeList)
-{
-    if (!mRud->FieldReadBegin("Definitions"))
+    if (!rud.FieldReadBegin("Definitions"))
         return;
-    if (mRud->FieldReadBlockBegin()) {
-        mRud->FieldReadNamedInt("Version", 0);
+    if (rud.FieldReadBlockBegin()) {
+        rud.FieldReadNamedInt("Version", 0);
         // The types met so far, so that a file of many types costs no
         // quadratic search.
         KRedBlackTree<KString, bool> known;
-        while (mRud->FieldReadBegin("ObjectType")) {
-            const KString type(mRud->FieldReadString());
+        while (rud.FieldReadBegin("ObjectType")) {
+            const KString type(rud.FieldReadString());
             if (known.Insert(type, true).second && typeList.Add(type.Buffer()) >= 0 &&
-                mRud->FieldReadBlockBegin()) {
-                while (mRud->FieldReadBegin("PropertyTemplate")) {
-                    const KString className(mRud->FieldReadString());
+                rud.FieldReadBlockBegin()) {
+                while (rud.FieldReadBegin("PropertyTemplate")) {
+                    const KString className(rud.FieldReadString());
                     const KRudClassId classId = KRudClassRegistry::FindClass(className.Buffer());
-                    if (classId.IsValid() && mRud->FieldReadBlockBegin()) {
+                    if (classId.IsValid() && rud.FieldReadBlockBegin()) {
                         KRudObject* templateObject = KRudObjectRegistrar::CreateClass(
-                            mManager, classId, (className + "_TemplateObject").Buffer());
+                            &mManager, classId, (className + "_TemplateObject").Buffer());
                         if (templateObject &&
-                            !(ReadProperties(templateObject, *mRud, true) &&
-                              mTemplates.Add(classId, templateObject))) {
+                            !((ReadProperties(rud, templateObject) || mRules.mBlockOptional) &&
+                              templates.Add(classId, templateObject))) {
                             templateObject->Destroy();
                         }
-                        mRud->FieldReadBlockEnd();
+                        rud.FieldReadBlockEnd();
                     }
-                    mRud->FieldReadEnd();
+                    rud.FieldReadEnd();
                 }
-                mRud->FieldReadBlockEnd();
+                rud.FieldReadBlockEnd();
             }
-            mRud->FieldReadEnd();
+            rud.FieldReadEnd();
         }
-        mRud->FieldReadBlockEnd();
+        rud.FieldReadBlockEnd();
     }
-    mRud->FieldReadEnd();
+    rud.FieldReadEnd();
 }
 
 bool KRudPropertyTemplateTable::Add(const KRudClassId& classId, KRudObject* templateObject)
@@ -503,10 +473,9 @@ bool HasLocalFlag(const KRudProperty& property)
 
 }  // namespace
 
-bool KRudReaderRud6::ApplyPropertyTemplate(const KRudPropertyTemplateTable& templates,
-                                           KRudObject* object)
+bool KRudPropertyTemplateTable::Apply(KRudObject* object) const
 {
-    KRudObject* templateObject = object ? templates.Find(object->GetRuntimeClassId()) : nullptr;
+    KRudObject* templateObject = object ? Find(object->GetRuntimeClassId()) : nullptr;
     if (!templateObject)
         return false;
     const KRudProperty templateRoot(templateObject->GetRootProperty());

@@ -1,8 +1,6 @@
 // The RUD 6 reader's main read: the steps over the main section in their
 // order.
 
-#include <optional>
-
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/kstringlist.h"
 #include "rudfilesdk/io/krudiosettings.h"
@@ -10,50 +8,19 @@
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
 #include "rudfilesdk/io/krudtexturelayerconverter.h"
 #include "rudfilesdk/krudplugins/kruddocument.h"
-#include "rudfilesdk/krudplugins/kruddocumentinfo.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/objectmodel/krudioevents.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
-#include "rudfilesdk/objectmodel/krudxrefprojectfolders.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrudcallscope.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudlocalescope.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudscenesettings.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudsummary.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudxrefscope.h"
 #include "rudfilesdk/rudioplugins/rud/rud6typereadreferences.h"
 
 namespace rudsdk_20102 {
-
-namespace {
-
-// The field file's media folders follow the manager's XRef projects while
-// one of these lives; its previous folders come back afterwards.
-class KRudXRefScope {
-public:
-    KRudXRefScope(KRud* rud, const KRudXRefManager* manager)
-        : mRud(rud), mPrevious(rud ? rud->GetXRefManager() : nullptr)
-    {
-        if (mRud && manager) {
-            mFolders.emplace(*manager);
-            mRud->SetXRefManager(&*mFolders);
-        }
-    }
-    ~KRudXRefScope()
-    {
-        if (mRud)
-            mRud->SetXRefManager(mPrevious);
-    }
-    KRudXRefScope(const KRudXRefScope&) = delete;
-    KRudXRefScope& operator=(const KRudXRefScope&) = delete;
-
-private:
-    KRud* mRud;
-    const KRudProjectFolders* mPrevious;
-    std::optional<KRudXRefProjectFolders> mFolders;
-};
-
-}  // namespace
 
 bool KRudReaderRud6::Read(KRudDocument* document, KRudStreamOptions* options)
 {
@@ -97,7 +64,7 @@ bool KRudReaderRud6::Read(KRudDocument* document, KRudStreamOptions* options, KR
     };
     if (result) {
         ReadDocumentName(*document);
-        KRudReadReferences(*mRud, *document, references);
+        KRudReadReferences(*mRud, *document, references, KRudReferenceFormat::eRUD6);
         ResolveReferences(*document, references);
         KStringList typeList;
         ReadDefinitions(typeList);
@@ -158,33 +125,6 @@ void KRudReaderRud6::ReadDocumentName(KRudDocument& document)
         mRud->FieldReadEnd();
     }
     document.SetNameAndInitialName(name.Buffer());
-}
-
-void KRudReaderRud6::ResolveReferences(KRudDocument& document,
-                                       Rud6TypeReadReferences& references)
-{
-    for (int i = 0; i < KRudSdkManager::GetDocumentCount(mManager); ++i) {
-        KRudDocument* other = KRudCast<KRudDocument>(KRudSdkManager::GetDocument(mManager, i));
-        if (other && other != &document && other->GetRootDocument() != document.GetRootDocument())
-            references.ResolveReferences(&document, other, false);
-    }
-    if (references.FindUnresolvedExternal())
-        mError.SetLastErrorID(eUNIDENTIFIED_ERROR);
-}
-
-void KRudReaderRud6::FileDocumentMediaFolder(KRudDocument& document)
-{
-    const KString folder = mRud->GetMediaDirectory(false);
-    if (folder.IsEmpty())
-        return;
-    KRudDocumentInfo* info = document.GetDocumentInfo();
-    if (!info) {
-        info = KRudDocumentInfo::Create(mManager, "");
-        if (!info)
-            return;
-        document.SetDocumentInfo(info);
-    }
-    info->mDocumentEmbeddedUrl.Set(&folder, eRUD_KSTRING);
 }
 
 }  // namespace rudsdk_20102

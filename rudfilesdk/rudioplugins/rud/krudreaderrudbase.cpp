@@ -70,16 +70,26 @@ void KRudReaderRudBase::TakeProbedFile(KRudReaderRudBase& probe)
     probe.mProbedFileName.Clear();
 }
 
+class KRudReaderRudBase::HeaderInfo : public KRudFileHeaderInfo {
+public:
+    explicit HeaderInfo(KRudReaderRudBase& reader) : mReader(reader) {}
+    bool ReadExtendedHeader(KRud& rud) override { return mReader.ReadHeaderExtension(rud); }
+
+private:
+    KRudReaderRudBase& mReader;
+};
+
+void KRudReaderRudBase::PrepareFieldFile(KRud& /*rud*/) {}
+
+bool KRudReaderRudBase::ReadHeaderExtension(KRud& /*rud*/) { return true; }
+
 bool KRudReaderRudBase::FileOpen(const char* fileName)
 {
-    KRudFileHeaderInfo localHeader;
-    KRudFileHeaderInfo* header = mImporter && mImporter->GetFileHeaderInfo()
-                                     ? mImporter->GetFileHeaderInfo()
-                                     : &localHeader;
+    KRudFileHeaderInfo* importerHeader = mImporter ? mImporter->GetFileHeaderInfo() : nullptr;
     // The file the registry's creator opened to choose this reader is still
     // open, its header read into the importer's header information.
-    const bool probed = header != &localHeader && mRud && fileName &&
-                        !mProbedFileName.IsEmpty() && mProbedFileName == fileName;
+    const bool probed = importerHeader && mRud && fileName && !mProbedFileName.IsEmpty() &&
+                        mProbedFileName == fileName;
     mProbedFileName.Clear();
     if (mCurrentCameraResolution)
         mCurrentCameraResolution->Reset();
@@ -88,16 +98,21 @@ bool KRudReaderRudBase::FileOpen(const char* fileName)
         return false;
     }
     mRud->GetError().ClearLastError();
+    HeaderInfo header(*this);
     if (!probed) {
+        PrepareFieldFile(*mRud);
         const KString fullPath = KRudPathJoinAndClean(KRudPathGetCurrentDirectory().Buffer(),
                                                       fileName ? fileName : "");
         // Read-only: an import never changes the file it reads.
-        if (!fileName || !mRud->ProjectOpen(fullPath.Buffer(), false, false, header, true)) {
+        if (!fileName || !mRud->ProjectOpen(fullPath.Buffer(), false, false, &header, true)) {
             SetErrorFromFieldFile();
             return false;
         }
+        if (importerHeader)
+            *importerHeader = header;
     }
-    const KRudCurrentCameraResolution& resolution = header->mCurrentCameraResolution;
+    const KRudCurrentCameraResolution& resolution =
+        (probed ? *importerHeader : header).mCurrentCameraResolution;
     if (resolution.mCameraResolutionW != 0.0 && resolution.mCameraResolutionH != 0.0 &&
         !resolution.mCameraResolutionMode.IsEmpty()) {
         SetCurrentCameraResolution(resolution.mCameraName.Buffer(),
@@ -121,14 +136,14 @@ bool KRudReaderRudBase::FileOpenStream(KFile* stream)
     delete mStream;
     mStream = stream;
     mRud->GetError().ClearLastError();
-    KRudFileHeaderInfo localHeader;
-    KRudFileHeaderInfo* header = mImporter && mImporter->GetFileHeaderInfo()
-                                     ? mImporter->GetFileHeaderInfo()
-                                     : &localHeader;
-    if (!mRud->ProjectOpenStream(mStream, false, false, header)) {
+    PrepareFieldFile(*mRud);
+    HeaderInfo header(*this);
+    if (!mRud->ProjectOpenStream(mStream, false, false, &header)) {
         SetErrorFromFieldFile();
         return false;
     }
+    if (KRudFileHeaderInfo* importerHeader = mImporter ? mImporter->GetFileHeaderInfo() : nullptr)
+        *importerHeader = header;
     return true;
 }
 
@@ -200,6 +215,27 @@ KRudStreamOptionsRudReader* KRudReaderRudBase::GetReadOptions(KRud* embedded, bo
 }
 
 void KRudReaderRudBase::DecideEncoding(bool /*openMainSection*/) {}
+
+// With closeSection the section is closed from inside "Objects", which the
+// field file then keeps parsed for the read that follows.
+void KRudReaderRudBase::ReadObjectContentCounts(bool closeSection, bool idFirst)
+{
+    mRud->FieldReadResetPosition();
+    ReadTakeInfos();
+    mRud->FieldReadResetPosition();
+    KRudIOSettings* settings = KRudIOSettings::GetInstance();
+    if (settings) {
+        settings->SetBoolProp(kRudImportPasswordEnable, mRud->IsPasswordProtected());
+        const bool inObjects = mRud->FieldReadBegin("Objects") && mRud->FieldReadBlockBegin();
+        KRudCountModelsAndDevices(*mRud, *settings, idFirst);
+        if (inObjects && !closeSection)
+            mRud->FieldReadBlockEnd();
+    }
+    if (closeSection)
+        mRud->ProjectCloseSection();
+    else
+        mRud->FieldReadResetPosition();
+}
 
 bool KRudReaderRudBase::ReadSummarySection()
 {

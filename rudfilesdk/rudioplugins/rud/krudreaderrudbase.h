@@ -30,6 +30,7 @@ namespace rudsdk_20102 {
 
 class KFile;
 class KRud;
+class KRudDocument;
 class KRudDocumentInfo;
 class KRudImporter;
 class KRudObject;
@@ -37,6 +38,7 @@ class KRudScene;
 class KRudStreamOptionsRudReader;
 class KRudTakeInfo;
 class KRudThumbnail;
+class Rud6TypeReadReferences;
 
 class KRudReaderRudBase : public KRudFieldFileReader {
 public:
@@ -80,10 +82,23 @@ public:
     // file (connections, takes) name objects this way.
     KRudObject* FindObject(const char* fullName) const;
 
+    // Members of sub-documents lose the sub-document's name prefix
+    // ("Sub::Cube" in "Sub" becomes "Cube"). Each document is visited once,
+    // also when documents are each other's sources.
+    static void RemoveDocumentNamePrefixes(KRudDocument& document);
+
 protected:
     // Reports the field file's failure: its codes 0 to 4 as they are, any
     // other as eFIELD_FILE_ERROR, with its text.
     void SetErrorFromFieldFile();
+
+    // --- Opening (krudreaderrudbase.cpp) -----------------------------------
+    // What a version sets on a field file it is about to open with.
+    // Nothing here.
+    virtual void PrepareFieldFile(KRud& rud);
+    // Called by the field file once the header extension is read, with rud
+    // on it; false fails the open. True here.
+    virtual bool ReadHeaderExtension(KRud& rud);
 
     // --- Read options (krudreaderrudbase.cpp) ------------------------------
     // Files whose main section comes in more than one encoding decide it
@@ -93,6 +108,11 @@ protected:
     // The counts, take infos and document information of the main section
     // open in the field file; closeSection closes it afterwards.
     virtual void ReadContentCounts(bool closeSection) = 0;
+    // ReadContentCounts of files whose models stand in "Objects": the take
+    // infos, the password flag, and inside "Objects" the models' count and
+    // template mark and the devices' count; idFirst: object headers start
+    // with a 64-bit id.
+    void ReadObjectContentCounts(bool closeSection, bool idFirst);
     // The cached summary of the last extension section holding one.
     bool ReadSummarySection();
 
@@ -106,6 +126,13 @@ protected:
     // True when the file is not protected or takes the "Password" option.
     bool CheckPassword();
 
+    // --- References (rud6typereadreferences.cpp) --------------------------
+    // Resolves references against the manager's other documents: those of
+    // another root document, and libraries beside document, itself a
+    // library, but for the manager's own. An external reference left
+    // unresolved sets error 9.
+    void ResolveReferences(KRudDocument& document, Rud6TypeReadReferences& references);
+
     // --- Scene information (krudreaderrudsceneinfo.cpp) -------------------
     // What a version adds at the end of a thumbnail's or document
     // information's block, read from rud. Nothing here.
@@ -117,6 +144,10 @@ protected:
     // null; ReadSceneInfo reads it from a "SceneInfo" block.
     KRudDocumentInfo* ReadDocumentInfo(const KString& type);
     KRudDocumentInfo* ReadSceneInfo();
+    // The field file's media folder, when it has one, goes into the
+    // document information's embedded-media URL (an information is made
+    // when the document has none).
+    void FileDocumentMediaFolder(KRudDocument& document);
 
     // --- Take list (krudreaderrud6takes.cpp) -------------------------------
     // The "Takes" block into the options' take list (a "FileName" take
@@ -134,14 +165,16 @@ protected:
     // by its name; each camera-switcher node's switcher becomes the
     // scene's in turn, in table order.
     void ReadProducerCamerasAndSwitcher(KRudScene& scene);
-    // Removes the object's entries from the node and object tables.
-    void Unlist(const KRudObject& object);
+    // Removes the object's entries from the tables of the read.
+    virtual void Unlist(const KRudObject& object);
 
     // The object table takes full name -> object unless the name is there.
     void Register(const KString& fullName, KRudObject* object);
 
     // Restores the reader's state that one call borrowed.
     friend class KRudReaderRudCallScope;
+    // Hands the header extension to ReadHeaderExtension.
+    class HeaderInfo;
 
     KRud* mRud = nullptr;           // owned
     KFile* mStream = nullptr;       // owned: the stream given to FileOpenStream

@@ -1,9 +1,10 @@
-// The document information of an RUD file ("SceneInfo") and the thumbnails
-// of the scene and its takes.
+// The document information of an RUD file ("SceneInfo"), the thumbnails
+// of the scene and its takes, and the media folder the document names.
 
 #include <vector>
 
 #include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/krudplugins/kruddocument.h"
 #include "rudfilesdk/krudplugins/kruddocumentinfo.h"
 #include "rudfilesdk/krudplugins/krudthumbnail.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
@@ -71,6 +72,21 @@ KRudDocumentInfo* KRudReaderRudBase::ReadDocumentInfo(const KString& type)
     }
     ReadObjectBlockTail(*info, *mRud);
     return info;
+}
+
+void KRudReaderRudBase::FileDocumentMediaFolder(KRudDocument& document)
+{
+    const KString folder = mRud->GetMediaDirectory(false);
+    if (folder.IsEmpty())
+        return;
+    KRudDocumentInfo* info = document.GetDocumentInfo();
+    if (!info) {
+        info = KRudDocumentInfo::Create(mManager, "");
+        if (!info)
+            return;
+        document.SetDocumentInfo(info);
+    }
+    info->mDocumentEmbeddedUrl.Set(&folder, eRUD_KSTRING);
 }
 
 KRudDocumentInfo* KRudReaderRudBase::ReadSceneInfo()

@@ -129,11 +129,13 @@ void KRudReadSummaryFlagsAndCounts(KRud& rud)
     }
 }
 
-void KRudCountModelsAndDevices(KRud& rud, KRudIOSettings& settings)
+void KRudCountModelsAndDevices(KRud& rud, KRudIOSettings& settings, bool idFirst)
 {
     settings.SetIntProp(kRudImportModelCount, rud.FieldGetInstanceCount("Model"));
     settings.SetIntProp(kRudImportDeviceCount, rud.FieldGetInstanceCount("Device"));
     for (int i = 0; rud.FieldReadBeginInstance("Model", i); ++i) {
+        if (idFirst)
+            rud.FieldReadLongLong();
         const char* name = rud.FieldReadString();
         const char* colon = strrchr(name, ':');
         if (strcmp(colon ? colon + 1 : name, "~rudexport~") == 0) {

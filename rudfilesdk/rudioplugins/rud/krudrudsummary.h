@@ -27,8 +27,8 @@ void KRudReadSummaryFlagsAndCounts(KRud& rud);
 // The "Model" and "Device" fields of the current block: their numbers
 // become the model and device counts; a model whose name after its last
 // ':' is "~rudexport~" marks the file a template (a mark already set
-// stays).
-void KRudCountModelsAndDevices(KRud& rud, KRudIOSettings& settings);
+// stays). idFirst: a model's name follows a 64-bit id.
+void KRudCountModelsAndDevices(KRud& rud, KRudIOSettings& settings, bool idFirst = false);
 
 // Writes a new extension section holding a "Summary" of the IO settings'
 // flags and counts, the options' document information and take list, and

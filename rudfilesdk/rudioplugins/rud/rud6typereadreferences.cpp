@@ -4,7 +4,10 @@
 
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/krudplugins/kruddocument.h"
+#include "rudfilesdk/krudplugins/krudlibrary.h"
 #include "rudfilesdk/objectmodel/krudioevents.h"
+#include "rudfilesdk/objectmodel/krudsdkmanager.h"
+#include "rudfilesdk/rudioplugins/rud/krudreaderrudbase.h"
 
 namespace rudsdk_20102 {
 
@@ -17,11 +20,37 @@ void AppendToPath(KString& path, const KString& name)
     path += name;
 }
 
-// Walks a chain of nested "Document" fields, outermost first, giving visit
-// each document's name, and leaves every block it entered.
-template <class Visit>
-void ReadDocumentChain(KRud& rud, Visit visit)
+// A document as a file names it: the document names from the outermost
+// down.
+struct KDocumentPath {
+    KString mRootName;  // the outermost
+    KString mPath;      // all of them, "::"-joined
+    KString mParent;    // all but the last, "::"-joined
+    KString mName;      // the last
+};
+
+// The document path of the current block: the values of a "DocumentPath"
+// field (RUD 7 files), else a chain of nested "Document" fields, each
+// field's text a name and its block the next level. Every block entered is
+// left again.
+KDocumentPath ReadDocumentPath(KRud& rud, KRudReferenceFormat format)
 {
+    KDocumentPath document;
+    bool outermost = true;
+    const auto visit = [&](const KString& name) {
+        if (outermost)
+            document.mRootName = name;
+        outermost = false;
+        document.mParent = document.mPath;
+        AppendToPath(document.mPath, name);
+        document.mName = name;
+    };
+    if (format == KRudReferenceFormat::eRUD7 && rud.FieldReadBegin("DocumentPath")) {
+        for (int i = rud.FieldReadGetCount(); i > 0; --i)
+            visit(KString(rud.FieldReadString()));
+        rud.FieldReadEnd();
+        return document;
+    }
     int depth = 0;
     while (rud.FieldReadBegin("Document")) {
         visit(KString(rud.FieldReadString()));
@@ -35,44 +64,50 @@ void ReadDocumentChain(KRud& rud, Visit visit)
         rud.FieldReadBlockEnd();
         rud.FieldReadEnd();
     }
+    return document;
 }
 
-// "FilePathUrl" with its block: the object type and the chain of nested
-// "Document" fields down to the referenced document.
-void ReadReferencedDocument(KRud& rud, KRudEventReferencedDocument& event)
+// "FilePathUrl" with its block: the object type and the referenced
+// document. It is announced in RUD 6 files, and in RUD 7 files only when
+// an external reference names its document.
+void ReadReferencedDocument(KRud& rud, KRudDocument& owner,
+                            const Rud6TypeReadReferences& references, KRudReferenceFormat format)
 {
+    KRudEventReferencedDocument event;
     event.mFilePathUrl = rud.FieldReadString();
-    if (!rud.FieldReadBlockBegin())
-        return;
-    event.mClassName = rud.FieldReadNamedString("ObjectType", "");
-    ReadDocumentChain(rud, [&event](const KString& name) {
-        if (!event.mDocumentName.IsEmpty())
-            AppendToPath(event.mParentFullName, event.mDocumentName);
-        event.mDocumentName = name;
-    });
-    rud.FieldReadBlockEnd();
+    KString path;
+    if (rud.FieldReadBlockBegin()) {
+        event.mClassName = rud.FieldReadNamedString("ObjectType", "");
+        KDocumentPath document = ReadDocumentPath(rud, format);
+        event.mDocumentName = document.mName;
+        event.mParentFullName = document.mParent;
+        path = document.mPath;
+        rud.FieldReadBlockEnd();
+    }
+    if (format == KRudReferenceFormat::eRUD6 || references.HasExternalReferenceInto(path))
+        owner.Emit(event);
 }
 
-// "Reference" with its block: the object and its document chain.
-void ReadReference(KRud& rud, Rud6TypeReadReferences& references)
+// "Reference" with its block: the object (RUD 7: an internal one by its id
+// and name) and its document.
+void ReadReference(KRud& rud, Rud6TypeReadReferences& references, KRudReferenceFormat format)
 {
     const KString referenceName(rud.FieldReadString());
     const bool external = KString(rud.FieldReadString()) == "External";
     if (!rud.FieldReadBlockBegin())
         return;
-    const KString objectName = rud.FieldReadNamedString("Object", "");
-    KString rootName;
-    KString path;
-    bool outermost = true;
-    ReadDocumentChain(rud, [&](const KString& name) {
-        if (outermost)
-            rootName = name;
-        outermost = false;
-        AppendToPath(path, name);
-    });
+    KString objectName;
+    int64_t objectId = -1;
+    if (rud.FieldReadBegin("Object")) {
+        if (format == KRudReferenceFormat::eRUD7 && !external)
+            objectId = rud.FieldReadLongLong();
+        objectName = rud.FieldReadString();
+        rud.FieldReadEnd();
+    }
+    const KDocumentPath document = ReadDocumentPath(rud, format);
     rud.FieldReadBlockEnd();
     references.AddReference(external, referenceName.Buffer(), objectName.Buffer(),
-                            rootName.Buffer(), path.Buffer());
+                            document.mRootName.Buffer(), document.mPath.Buffer(), objectId);
 }
 
 }  // namespace
@@ -85,21 +120,32 @@ Rud6TypeReadReferences::~Rud6TypeReadReferences()
 
 void Rud6TypeReadReferences::AddReference(bool external, const char* referenceName,
                                           const char* objectName, const char* rootDocumentName,
-                                          const char* documentPath)
+                                          const char* documentPath, int64_t objectId)
 {
     KRudReadReference* record = new (std::nothrow) KRudReadReference;
     if (!record)
         return;
-    record->mExternal = external;
     record->mReferenceName = referenceName;
     record->mObjectName = objectName;
     record->mRootDocumentName = rootDocumentName;
     record->mDocumentPath = documentPath;
+    record->mObjectId = objectId;
     if (mReferences.Add(record) < 0) {
         delete record;
         return;
     }
     mByName.Insert(record->mReferenceName, record);
+    SetExternal(*record, external);
+}
+
+void Rud6TypeReadReferences::SetExternal(KRudReadReference& record, bool external)
+{
+    if (record.mExternal == external)
+        return;
+    record.mExternal = external;
+    auto* paths = mExternalPaths.Insert(record.mDocumentPath, 0).first;
+    if (paths)
+        paths->mValue += external ? 1 : -1;
 }
 
 void Rud6TypeReadReferences::ResolveReferences(KRudDocument* document, KRudDocument* other,
@@ -120,7 +166,7 @@ void Rud6TypeReadReferences::ResolveReferences(KRudDocument* document, KRudDocum
             KRudReadReference& record = *mReferences[r];
             if (record.mDocumentPath == otherPath && record.mObjectName == prefixedName) {
                 record.mObject = object;
-                record.mExternal = external;
+                SetExternal(record, external);
             }
         }
     }
@@ -129,13 +175,25 @@ void Rud6TypeReadReferences::ResolveReferences(KRudDocument* document, KRudDocum
 bool Rud6TypeReadReferences::GetReference(const char* referenceName, KString& objectName,
                                           bool& external, KRudObject*& object) const
 {
-    const auto* entry = referenceName ? mByName.Find(KString(referenceName)) : nullptr;
-    if (!entry)
+    const KRudReadReference* record = FindReference(referenceName);
+    if (!record)
         return false;
-    objectName = entry->mValue->mObjectName;
-    external = entry->mValue->mExternal;
-    object = entry->mValue->mObject;
+    objectName = record->mObjectName;
+    external = record->mExternal;
+    object = record->mObject;
     return true;
+}
+
+const KRudReadReference* Rud6TypeReadReferences::FindReference(const char* referenceName) const
+{
+    const auto* entry = referenceName ? mByName.Find(KString(referenceName)) : nullptr;
+    return entry ? entry->mValue : nullptr;
+}
+
+bool Rud6TypeReadReferences::HasExternalReferenceInto(const KString& documentPath) const
+{
+    const auto* paths = mExternalPaths.Find(documentPath);
+    return paths && paths->mValue > 0;
 }
 
 const KRudReadReference* Rud6TypeReadReferences::FindUnresolvedExternal() const
@@ -147,24 +205,50 @@ const KRudReadReference* Rud6TypeReadReferences::FindUnresolvedExternal() const
     return nullptr;
 }
 
-void KRudReadReferences(KRud& rud, KRudDocument& document, Rud6TypeReadReferences& references)
+void KRudReadReferences(KRud& rud, KRudDocument& document, Rud6TypeReadReferences& references,
+                        KRudReferenceFormat format)
 {
     if (!rud.FieldReadBegin("References"))
         return;
     if (rud.FieldReadBlockBegin()) {
+        const auto readReferences = [&] {
+            while (rud.FieldReadBegin("Reference")) {
+                ReadReference(rud, references, format);
+                rud.FieldReadEnd();
+            }
+        };
+        if (format == KRudReferenceFormat::eRUD7)
+            readReferences();
         while (rud.FieldReadBegin("FilePathUrl")) {
-            KRudEventReferencedDocument event;
-            ReadReferencedDocument(rud, event);
-            rud.FieldReadEnd();
-            document.Emit(event);
-        }
-        while (rud.FieldReadBegin("Reference")) {
-            ReadReference(rud, references);
+            ReadReferencedDocument(rud, document, references, format);
             rud.FieldReadEnd();
         }
+        if (format == KRudReferenceFormat::eRUD6)
+            readReferences();
         rud.FieldReadBlockEnd();
     }
     rud.FieldReadEnd();
+}
+
+void KRudReaderRudBase::ResolveReferences(KRudDocument& document,
+                                          Rud6TypeReadReferences& references)
+{
+    const auto ownLibrary = [this](const KRudObject* other) {
+        return other == mManager->GetRootLibrary() || other == mManager->GetSystemLibraries() ||
+               other == mManager->GetUserLibraries();
+    };
+    const bool library = KRudCast<KRudLibrary>(&document) != nullptr;
+    for (int i = 0; i < KRudSdkManager::GetDocumentCount(mManager); ++i) {
+        KRudDocument* other = KRudCast<KRudDocument>(KRudSdkManager::GetDocument(mManager, i));
+        if (!other || other == &document)
+            continue;
+        if (other->GetRootDocument() != document.GetRootDocument())
+            references.ResolveReferences(&document, other, false);
+        else if (library && KRudCast<KRudLibrary>(other) && !ownLibrary(other))
+            references.ResolveReferences(&document, other, true);
+    }
+    if (references.FindUnresolvedExternal())
+        mError.SetLastErrorID(eUNIDENTIFIED_ERROR);
 }
 
 }  // namespace rudsdk_20102

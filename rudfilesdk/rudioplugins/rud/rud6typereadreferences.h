@@ -1,7 +1,10 @@
 // Internal header of the RUD plug-in: the references a file declares to
-// objects of other documents, and their resolution.
+// objects of other documents, and their resolution, for the RUD 6 and 7
+// readers.
 #ifndef RUDFILESDK_RUDIOPLUGINS_RUD_RUD6TYPEREADREFERENCES_H
 #define RUDFILESDK_RUDIOPLUGINS_RUD_RUD6TYPEREADREFERENCES_H
+
+#include <cstdint>
 
 #include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/kredblacktree.h"
@@ -22,6 +25,7 @@ struct KRudReadReference {
     KString mRootDocumentName;  // the outermost document
     KString mDocumentPath;      // outermost to innermost, "::"-joined
     KRudObject* mObject = nullptr;
+    int64_t mObjectId = -1;     // the id of an object of the file itself; -1 for none
 };
 
 class Rud6TypeReadReferences {
@@ -32,7 +36,8 @@ public:
     virtual ~Rud6TypeReadReferences();
 
     void AddReference(bool external, const char* referenceName, const char* objectName,
-                      const char* rootDocumentName, const char* documentPath);
+                      const char* rootDocumentName, const char* documentPath,
+                      int64_t objectId = -1);
     // Binds the records to the objects of other whose document path and
     // prefixed name they give, recursing into other's sub-documents; each
     // bound record is external when forceExternal or when the two documents
@@ -41,18 +46,36 @@ public:
     // The first record of that name; false when there is none.
     bool GetReference(const char* referenceName, KString& objectName, bool& external,
                       KRudObject*& object) const;
+    // The first record of that name, or null.
+    const KRudReadReference* FindReference(const char* referenceName) const;
+    // True when an external record names exactly that document path.
+    bool HasExternalReferenceInto(const KString& documentPath) const;
     // The first external record still without an object, or null.
     const KRudReadReference* FindUnresolvedExternal() const;
 
 private:
+    // Keeps mExternalPaths in step with a record's external flag.
+    void SetExternal(KRudReadReference& record, bool external);
+
     KArrayTemplate<KRudReadReference*> mReferences;  // owned
     KRedBlackTree<KString, KRudReadReference*> mByName;  // the first record of each name
+    KRedBlackTree<KString, int> mExternalPaths;  // external records per document path
 };
 
-// Reads the "References" block of the current block: every "FilePathUrl"
-// is announced on document's emitter with a KRudEventReferencedDocument,
-// every "Reference" enters references.
-void KRudReadReferences(KRud& rud, KRudDocument& document, Rud6TypeReadReferences& references);
+// How the versions store "References". RUD 6: the documents first, each
+// announced, then the references; a document is named by a chain of nested
+// "Document" fields, outermost first. RUD 7: the references first, an
+// internal one with the id of the object before its name; then the
+// documents, each announced only when an external reference names it; a
+// document is also named by the values of a "DocumentPath" field.
+enum class KRudReferenceFormat { eRUD6, eRUD7 };
+
+// Reads the "References" block of the current block: every "Reference"
+// enters references, every "FilePathUrl" is announced on document's
+// emitter with a KRudEventReferencedDocument (RUD 7 files: when an
+// external reference names its document).
+void KRudReadReferences(KRud& rud, KRudDocument& document, Rud6TypeReadReferences& references,
+                        KRudReferenceFormat format);
 
 }  // namespace rudsdk_20102
 
