@@ -25,8 +25,9 @@ namespace rudsdk_20102 {
 // with EEXIST when anything stands at the name already, a link (even a
 // dangling one) included.
 int KFileCreateNew(const char* path);
-// Opens path for reading when it is a regular file that is not a link; a
-// pipe or device is refused without waiting for a writer.
+// Opens path for reading when it is a regular file that is not a link.
+// Fails with ELOOP at a link, and with EINVAL at anything but a regular
+// file, a pipe or device included, without waiting for a writer.
 int KFileOpenRegular(const char* path);
 // True when the file open at descriptor is the file at path and lies inside
 // folder once every link of both is resolved (an empty folder stands for

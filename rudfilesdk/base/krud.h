@@ -108,9 +108,11 @@ public:
                                  KRudFileHeaderInfo* pHeaderInfo = nullptr);
     // Reads the caller's open stream, which the caller keeps and closes
     // after ProjectClose. Its open mode gives the file's (a memory stream is
-    // read-only); a file without a header reads as ASCII of version 1000.
+    // read-only); a file without a header reads as ASCII of version 1000,
+    // or with pRequireHeader is refused as ProjectOpen refuses it.
     bool ProjectOpenStream(KFile* pStream, bool pCheckCrc = false, bool pOpenMainSection = true,
-                           KRudFileHeaderInfo* pHeaderInfo = nullptr);
+                           KRudFileHeaderInfo* pHeaderInfo = nullptr,
+                           bool pRequireHeader = false);
 
     // --- Creating --------------------------------------------------------
     // ProjectCreateFile with the header info's version, then

@@ -6,6 +6,7 @@
 #include "rudfilesdk/animation/kfcurvenodeimport.h"
 #include "rudfilesdk/animation/kfcurveutilities.h"
 #include "rudfilesdk/animation/krudtakenode.h"
+#include "rudfilesdk/base/kfile.h"
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
@@ -113,8 +114,9 @@ void KRudReaderRud6::ReadTakeInfo(KRudTakeInfo& info)
 {
     KString fileName;
     if (ReadTakeFileName(*mRud, fileName)) {
+        KFile stream;
         KRud takeFile;
-        if (OpenTakeFile(takeFile, fileName)) {
+        if (KRudOpenTakeFile(*mRud, fileName.Buffer(), stream, takeFile)) {
             ReadTakeDescription(takeFile, info);
             takeFile.ProjectClose();
             return;
@@ -132,13 +134,6 @@ void KRudReaderRud6::ReadTakeDescription(KRud& rud, KRudTakeInfo& info)
     rud.FieldReadNamedTimeSpan("LocalTime", info.mLocalTimeSpan.mStart, info.mLocalTimeSpan.mStop);
     rud.FieldReadNamedTimeSpan("ReferenceTime", info.mReferenceTimeSpan.mStart,
                                info.mReferenceTimeSpan.mStop);
-}
-
-bool KRudReaderRud6::OpenTakeFile(KRud& takeFile, const KString& fileName)
-{
-    const KString path = KRudConfinedFullPath(*mRud, fileName.Buffer());
-    return !path.IsEmpty() &&
-           takeFile.ProjectOpen(path.Buffer(), false, true, nullptr, /*pReadOnly=*/true);
 }
 
 // ---------------------------------------------------------------- take content
@@ -191,8 +186,9 @@ bool KRudReaderRud6::ReadTake(KRudScene& scene, KRudTakeInfo& info)
     if (!ReadTakeFileName(*mRud, fileName)) {
         result = ReadTakeContent(*mRud, scene, info);
     } else {
+        KFile stream;
         KRud takeFile;
-        if (OpenTakeFile(takeFile, fileName)) {
+        if (KRudOpenTakeFile(*mRud, fileName.Buffer(), stream, takeFile)) {
             result = ReadTakeContent(takeFile, scene, info);
             takeFile.ProjectClose();
         } else if (mRud->IsVersion2000OrLater()) {
@@ -201,8 +197,6 @@ bool KRudReaderRud6::ReadTake(KRudScene& scene, KRudTakeInfo& info)
             const int code = takeFile.GetLastErrorID();
             if (code == KRud::eFILE_CORRUPTED || code == KRud::eFILE_NOT_OPENED)
                 mError.SetLastError(code, takeFile.GetLastErrorString());
-            else if (code == -1)
-                mError.SetLastError(eFILE_NOT_OPENED, "Take file outside the file's folder");
             else
                 mError.SetLastError(eFIELD_FILE_ERROR, takeFile.GetLastErrorString());
             return false;
