@@ -34,20 +34,6 @@ struct Hostile {
     bool mOversized = false;  // refused for the size it declares
 };
 
-// A 512 x 512 RGB image of one-row strips that all point at the same
-// 1,536 bytes: 768 KiB of pixels declared by a file of under 6 KB.
-TiffFixture SharedStrips()
-{
-    const uint32_t side = 512;
-    const uint32_t rowBytes = side * 3;
-    TiffFixture fixture = TiffFixture::Strip(side, side, 3, PHOTOMETRIC_RGB, Pattern(rowBytes));
-    fixture.Long(278, {1}).Long(279, std::vector<uint32_t>(side, rowBytes));
-    // The offsets table comes before the tags' other out-of-line values and
-    // the block: its own size, the bits per sample and the counts.
-    const uint32_t block = 8 + 2 + 11 * 12 + 4 + 6 + 2 * side * 4;
-    return fixture.Long(273, std::vector<uint32_t>(side, block));
-}
-
 std::vector<Hostile> HostileFiles()
 {
     const std::string rgb = Pattern(4 * 4 * 3);
@@ -81,7 +67,8 @@ std::vector<Hostile> HostileFiles()
                      "fewer than"});
     files.push_back({"width 2^30", TiffFixture::Strip(1u << 30, 1, 3, PHOTOMETRIC_RGB, Pattern(64)),
                      "larger than allowed", true});
-    files.push_back({"strips sharing their bytes", SharedStrips(), "claim more than the file", true});
+    files.push_back({"strips sharing their bytes", TiffFixture::SharedStrips(512),
+                     "claim more than the file", true});
     files.push_back({"uncompressed strips short of their rows",
                      TiffFixture::Strip(512, 512, 3, PHOTOMETRIC_RGB, "")
                          .Long(278, {256})
