@@ -149,7 +149,8 @@ protected:
     }
 
     // Every entry of the private root outside the scene's folder and the
-    // import's private folders: its kind and content or link target.
+    // import's private folders: its kind and its content's size and hash or
+    // its link's target.
     std::map<std::string, std::string> Listing() const
     {
         std::map<std::string, std::string> entries;
@@ -165,7 +166,8 @@ protected:
             if (fs::is_symlink(status))
                 entry = "link " + fs::read_symlink(it->path()).string();
             else if (fs::is_regular_file(status))
-                entry = "file " + Bytes(path);
+                entry = "file of " + std::to_string(fs::file_size(it->path())) + " bytes, hash " +
+                        std::to_string(std::hash<std::string>()(Bytes(path)));
             else if (fs::is_fifo(status))
                 entry = "pipe";
             else
