@@ -10,7 +10,8 @@
 // Measured (Release, ext4, 8-core machine at a load of 12 to 18): 1.17 to
 // 1.44 x, 77 to 118 us a video against 65 to 97 us, the difference being
 // the folder each clash makes (1.12 x on tmpfs). While each clash tried
-// the numbered subfolders from 1 again, 4,000 same-name videos took 40 s.
+// the numbered subfolders from 1 again: 13.5 ms a video, 114 x, 54 s for
+// the 4,000.
 
 #include <cstdio>
 #include <filesystem>
