@@ -358,10 +358,10 @@ public:
     // file can be made. With pDescriptor the file stays open for reading
     // and writing there (the caller closes it), else it is closed.
     KString CreateMediaFile(const char* pFolder, const char* pBaseName, int* pDescriptor = nullptr);
-    // pNewPath, made by CreateMediaFile from the content of pOldPath, takes
-    // its place: pOldPath is removed and the names extracted to it give
-    // pNewPath from now on. False, with nothing changed, unless this object
-    // created both files.
+    // pNewPath, stored from the content of pOldPath, takes its place:
+    // pOldPath is removed and the names extracted to it give pNewPath from
+    // now on. False, with nothing changed, unless this object created
+    // pOldPath.
     bool ReplaceMediaFile(const char* pOldPath, const char* pNewPath);
     // Removes a file this object created (FieldReadEmbeddedFile,
     // CreateMediaFile) and forgets it; any other file stays (false).

@@ -303,6 +303,8 @@ bool KRud::FieldReadEmbeddedFile(KString& pFileName, KString& pRelativeName,
     KString target;
     int descriptor = folder.IsEmpty() ? -1 : impl.CreateUniqueMediaFile(folder, baseName, target);
     if (descriptor < 0) {
+        // The media folder's troubles end here: the content goes elsewhere.
+        impl.mError.ClearLastError();
         const KString privateFolder = impl.GetPrivateMediaFolder();
         if (!privateFolder.IsEmpty()) {
             descriptor = impl.CreateUniqueMediaFile(privateFolder, baseName, target);
@@ -353,7 +355,7 @@ KString KRud::CreateMediaFile(const char* pFolder, const char* pBaseName, int* p
 
 bool KRud::ReplaceMediaFile(const char* pOldPath, const char* pNewPath) {
     KRudImpl& impl = *mImpl;
-    if (!impl.IsCreatedMediaFile(pOldPath) || !impl.IsCreatedMediaFile(pNewPath)) return false;
+    if (!impl.IsCreatedMediaFile(pOldPath) || !pNewPath) return false;
     const KString oldPath(pOldPath);
     unlink(oldPath.Buffer());
     for (int i = 0; i < impl.mExtractedNames.GetCount(); ++i) {
