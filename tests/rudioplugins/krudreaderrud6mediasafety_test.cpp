@@ -180,16 +180,9 @@ protected:
     // into a new scene.
     bool Import(const rud6test::Writer& content)
     {
-        const std::string path = mScene6 + "scene.rud";
-        EXPECT_TRUE(rud6test::WriteFile(path, Form::eBINARY, content));
         mReader = std::make_unique<KRudReaderRud6>(*mManager, nullptr, 0);
         mScene = KRudScene::Create(mManager, "");
-        KRudStreamOptionsRudReader* options = Open(path);
-        if (!options)
-            return false;
-        const bool read = mReader->Read(mScene, options);
-        options->Destroy();
-        return read;
+        return ReadAt(mScene6 + "scene.rud", content);
     }
 
     std::string VideoFile(const char* fullName) const
