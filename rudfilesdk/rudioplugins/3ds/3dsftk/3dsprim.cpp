@@ -33,18 +33,18 @@ void SwapToHostOrder(void* values, size_t count, size_t width)
         }
 }
 
-// Reads count values of width bytes into values in host order; the part a
-// short read misses is zeroed and reported.
+// Reads count values of width bytes into values in host order; a short
+// read is reported and yields zeros.
 void ReadValues(void* values, size_t count, size_t width)
 {
     const size_t bytes = count * width;
     if (bytes == 0)
         return;
     FILE* stream = GetCurrentStream3ds();
-    const size_t got = stream ? std::fread(values, 1, bytes, stream) : 0;
-    if (got < bytes) {
-        std::memset(static_cast<uint8_t*>(values) + got, 0, bytes - got);
+    if (!stream || std::fread(values, 1, bytes, stream) != bytes) {
+        std::memset(values, 0, bytes);
         PushError3ds(ERR_READING_FILE);
+        return;
     }
     SwapToHostOrder(values, count, width);
 }

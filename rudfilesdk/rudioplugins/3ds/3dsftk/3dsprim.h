@@ -67,8 +67,8 @@ void WriteFloat3ds(float value);
 // Raw bytes, in one block.
 void ReadVoid3ds(size_t count, void* buffer);
 void WriteVoid3ds(size_t count, const void* buffer);
-// count values of width bytes each (1, 2 or 4) in one block; what a short
-// read leaves is 0. The typed calls below are the same for one width.
+// count values of width bytes each (1, 2 or 4) in one block; a short read
+// yields zeros. The typed calls below are the same for one width.
 void ReadValues3ds(void* values, size_t count, size_t width);
 void WriteValues3ds(const void* values, size_t count, size_t width);
 void ReadWords3ds(uint16_t* values, size_t count);

@@ -818,8 +818,9 @@ void* AllocChunkData3ds(Chunk3ds* chunk)
         return nullptr;
     }
     FreeChunkData3ds(chunk);
-    const Layout* layout = DecodedLayout(chunk->mTag);
-    const bool rawBody = !layout && !ChunkHasChildren3ds(chunk->mTag) && chunk->mLength > 6;
+    // An extra-data entry built in memory holds its chunks as children.
+    const Layout* layout = chunk->mTag == XDATA_ENTRY ? nullptr : DecodedLayout(chunk->mTag);
+    const bool rawBody = !layout && !ChunkHasChildren3ds(chunk->mTag) && chunk->mLength > 6u;
     if (rawBody)
         layout = &kRawBody;
     if (!layout)

@@ -274,8 +274,9 @@ struct RawData3ds {
 bool ChunkHasChildren3ds(uint16_t tag);
 
 // Gives the chunk a fresh zeroed record for its tag, releasing any it had,
-// and returns it: null for tags without a record; for an undecoded tag
-// whose length exceeds 6, a RawData3ds of length - 6 zero bytes.
+// and returns it: null for tags without a record (an XDATA_ENTRY built in
+// memory holds its chunks as children); for an undecoded tag whose length
+// exceeds 6, a RawData3ds of length - 6 zero bytes.
 void* AllocChunkData3ds(Chunk3ds* chunk);
 // The chunk's record, read from its read file first when the chunk holds
 // none; null for a chunk without a record, and for one whose read file is

@@ -29,7 +29,7 @@
 
 namespace rudsdk_20102 {
 
-enum DatabaseType3ds {
+enum DatabaseType3ds : int32_t {
     eDB3DS_UNKNOWN = 0,
     eDB3DS_MESH_FILE = 1,      // M3DMAGIC
     eDB3DS_PROJECT_FILE = 2,   // CMAGIC
