@@ -1,11 +1,13 @@
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dserr.h"
 
 namespace rudsdk_20102 {
+
+bool gErrorFlag3ds = false;
+
 namespace {
 
 struct ErrorStack3ds {
     ErrorEntry3ds mEntries[kErrorStackSize3ds];
-    bool mFlag;
 };
 
 ErrorStack3ds& Stack()
@@ -67,7 +69,7 @@ void PushError3ds(int32_t code)
     if (code == NO_FTK_ERRORS)
         return;
     ErrorStack3ds& stack = Stack();
-    stack.mFlag = true;
+    gErrorFlag3ds = true;
     for (int i = 0; i < kOverflowEntry3ds - 1; ++i) {
         if (stack.mEntries[i].mCode == NO_FTK_ERRORS) {
             Record(stack.mEntries[i], code);
@@ -77,11 +79,6 @@ void PushError3ds(int32_t code)
     }
     ErrorEntry3ds& overflow = stack.mEntries[kOverflowEntry3ds];
     Record(overflow, overflow.mCode == NO_FTK_ERRORS ? code : static_cast<int32_t>(N_ERRORS));
-}
-
-bool HasErrors3ds()
-{
-    return Stack().mFlag;
 }
 
 const ErrorEntry3ds& GetErrorEntry3ds(int index)
@@ -95,6 +92,7 @@ const ErrorEntry3ds& GetErrorEntry3ds(int index)
 void ClearErrors3ds()
 {
     Stack() = ErrorStack3ds{};
+    gErrorFlag3ds = false;
 }
 
 }  // namespace rudsdk_20102

@@ -62,8 +62,14 @@ void PushError3ds(int32_t code);
 // The text of a code; "Unknown error code was encountered" for a code that
 // has none.
 const char* GetErrorMessage3ds(int32_t code);
+// The error flag, which every toolkit step reads; only PushError3ds and
+// ClearErrors3ds change it.
+extern bool gErrorFlag3ds;
 // True once an error has been recorded, until ClearErrors3ds.
-bool HasErrors3ds();
+inline bool HasErrors3ds()
+{
+    return gErrorFlag3ds;
+}
 // Entry 0 to 20 of the stack; a code of 0 ends the recorded entries.
 const ErrorEntry3ds& GetErrorEntry3ds(int index);
 // Empties the stack and clears the flag.

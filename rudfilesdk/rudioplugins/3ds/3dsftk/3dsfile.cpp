@@ -12,7 +12,7 @@
 namespace rudsdk_20102 {
 namespace {
 
-constexpr uint32_t kStreamBufferSize = 8192;
+constexpr uint32_t kWindowSize = 8192;
 constexpr size_t kModeTextLimit = 30;
 
 struct FileTable3ds {
@@ -89,22 +89,28 @@ void FreeFile3ds(File3ds* file)
     FreeMemory3ds(file);
 }
 
-// Opens the record's stream at its path, installs the record's buffer and
-// notes the size of a file read.
+// Opens the record's stream at its path, unbuffered behind the record's
+// window, and notes the size of a file read.
 bool OpenStream3ds(File3ds* file)
 {
+    if (!file->mBuffer) {
+        file->mBuffer = static_cast<uint8_t*>(AllocMemory3ds(kWindowSize));
+        if (!file->mBuffer) {
+            PushError3ds(ERR_NO_MEM);
+            return false;
+        }
+        file->mBufferSize = kWindowSize;
+    }
     file->mStream = std::fopen(file->mPath, file->mMode == eFILE3DS_READ ? "rb" : "wb");
+    file->mPosition = 0;
+    file->mBufferStart = 0;
+    file->mBufferFill = 0;
+    file->mStreamPosition = 0;
     if (!file->mStream) {
         PushError3ds(ERR_OPENING_FILE);
         return false;
     }
-    if (!file->mBuffer) {
-        file->mBuffer = static_cast<uint8_t*>(AllocMemory3ds(kStreamBufferSize));
-        file->mBufferSize = file->mBuffer ? kStreamBufferSize : 0;
-    }
-    if (file->mBuffer)
-        std::setvbuf(file->mStream, reinterpret_cast<char*>(file->mBuffer), _IOFBF,
-                     file->mBufferSize);
+    std::setvbuf(file->mStream, nullptr, _IONBF, 0);
     struct stat status;
     file->mSize = 0;
     if (file->mMode == eFILE3DS_READ && fstat(fileno(file->mStream), &status) == 0 &&
@@ -113,11 +119,52 @@ bool OpenStream3ds(File3ds* file)
     return true;
 }
 
+// Moves the stream to offset unless it stands there.
+bool SeekStream(File3ds* file, uint64_t offset)
+{
+    if (file->mStreamPosition == offset)
+        return true;
+    if (std::fseek(file->mStream, static_cast<long>(offset), SEEK_SET) != 0)
+        return false;
+    file->mStreamPosition = offset;
+    return true;
+}
+
+size_t ReadStream(File3ds* file, uint64_t offset, void* buffer, size_t count)
+{
+    if (!SeekStream(file, offset))
+        return 0;
+    const size_t got = fread_unlocked(buffer, 1, count, file->mStream);
+    file->mStreamPosition += got;
+    return got;
+}
+
+bool WriteStream(File3ds* file, uint64_t offset, const void* buffer, size_t count)
+{
+    if (!SeekStream(file, offset))
+        return false;
+    const size_t put = fwrite_unlocked(buffer, 1, count, file->mStream);
+    file->mStreamPosition += put;
+    return put == count;
+}
+
+// Writes out the window of a file written; false when that fails.
+bool WriteOutWindow(File3ds* file)
+{
+    if (file->mMode != eFILE3DS_WRITE || file->mBufferFill == 0)
+        return true;
+    const bool written = WriteStream(file, file->mBufferStart, file->mBuffer, file->mBufferFill);
+    file->mBufferStart += file->mBufferFill;
+    file->mBufferFill = 0;
+    return written;
+}
+
 bool CloseStream3ds(File3ds* file)
 {
     if (!file->mStream)
         return true;
-    const bool closed = std::fclose(file->mStream) == 0;
+    const bool written = WriteOutWindow(file);
+    const bool closed = std::fclose(file->mStream) == 0 && written;
     file->mStream = nullptr;
     if (!closed)
         PushError3ds(ERR_CLOSING_FILE);
@@ -128,7 +175,7 @@ bool CloseStream3ds(File3ds* file)
 // is free for a new file, and goes on reading it where it was.
 void MoveFileToTemp3ds(File3ds* file)
 {
-    const long position = std::ftell(file->mStream);
+    const uint64_t position = file->mPosition;
     if (!CloseStream3ds(file))
         return;
     KString folder = KPathGetFolder(file->mPath);
@@ -146,8 +193,8 @@ void MoveFileToTemp3ds(File3ds* file)
     FreeMemory3ds(file->mPath);
     file->mPath = path;
     file->mTemporary = true;
-    if (OpenStream3ds(file) && position > 0 && std::fseek(file->mStream, position, SEEK_SET) != 0)
-        PushError3ds(ERR_OPENING_FILE);
+    if (OpenStream3ds(file))
+        file->mPosition = position;
 }
 
 }  // namespace
@@ -250,28 +297,104 @@ uint8_t GetCurrentFileIndex3ds()
     return current ? current->mIndex : kNoFile3ds;
 }
 
-FILE* GetCurrentStream3ds()
-{
-    const File3ds* current = Table().mCurrent;
-    return current ? current->mStream : nullptr;
-}
-
 uint32_t GetFilePosition3ds()
 {
-    FILE* stream = GetCurrentStream3ds();
-    const long position = stream ? std::ftell(stream) : 0;
-    return position > 0 ? static_cast<uint32_t>(position) : 0;
+    const File3ds* current = Table().mCurrent;
+    return current ? static_cast<uint32_t>(current->mPosition) : 0;
 }
 
 void SetFilePosition3ds(uint32_t offset)
 {
-    const File3ds* current = Table().mCurrent;
+    File3ds* current = Table().mCurrent;
     if (!current || !current->mStream) {
         PushError3ds(ERR_INVALID_ARG);
         return;
     }
-    if (std::fseek(current->mStream, static_cast<long>(offset), SEEK_SET) != 0)
-        PushError3ds(current->mMode == eFILE3DS_WRITE ? ERR_WRITING_FILE : ERR_READING_FILE);
+    current->mPosition = offset;
+}
+
+size_t ReadFileBytes3ds(void* buffer, size_t count)
+{
+    File3ds* file = Table().mCurrent;
+    if (!file || !file->mStream || file->mMode != eFILE3DS_READ)
+        return 0;
+    uint8_t* to = static_cast<uint8_t*>(buffer);
+    size_t done = 0;
+    while (done < count) {
+        const uint64_t windowEnd = file->mBufferStart + file->mBufferFill;
+        if (file->mPosition >= file->mBufferStart && file->mPosition < windowEnd) {
+            const uint64_t available = windowEnd - file->mPosition;
+            const size_t step = count - done < available ? count - done : static_cast<size_t>(available);
+            std::memcpy(to + done, file->mBuffer + (file->mPosition - file->mBufferStart), step);
+            file->mPosition += step;
+            done += step;
+            continue;
+        }
+        // A block as large as the window goes straight where it belongs.
+        if (count - done >= file->mBufferSize) {
+            const size_t got = ReadStream(file, file->mPosition, to + done, count - done);
+            file->mPosition += got;
+            return done + got;
+        }
+        file->mBufferStart = file->mPosition;
+        file->mBufferFill =
+            static_cast<uint32_t>(ReadStream(file, file->mPosition, file->mBuffer, file->mBufferSize));
+        if (file->mBufferFill == 0)
+            return done;
+    }
+    return done;
+}
+
+int ReadFileByte3ds()
+{
+    File3ds* file = Table().mCurrent;
+    // The common case, a byte inside the window, without a copy.
+    if (file && file->mMode == eFILE3DS_READ && file->mPosition >= file->mBufferStart &&
+        file->mPosition < file->mBufferStart + file->mBufferFill)
+        return file->mBuffer[file->mPosition++ - file->mBufferStart];
+    uint8_t byte;
+    return ReadFileBytes3ds(&byte, 1) == 1 ? byte : EOF;
+}
+
+size_t WriteFileBytes3ds(const void* buffer, size_t count)
+{
+    File3ds* file = Table().mCurrent;
+    if (!file || !file->mStream || file->mMode != eFILE3DS_WRITE)
+        return 0;
+    const uint8_t* from = static_cast<const uint8_t*>(buffer);
+    size_t done = 0;
+    while (done < count) {
+        // The window takes bytes from its start up to one past its end.
+        const uint64_t windowEnd = file->mBufferStart + file->mBufferFill;
+        if (file->mPosition < file->mBufferStart || file->mPosition > windowEnd ||
+            file->mPosition == file->mBufferStart + file->mBufferSize) {
+            if (!WriteOutWindow(file))
+                return done;
+            file->mBufferStart = file->mPosition;
+        }
+        if (file->mBufferFill == 0 && count - done >= file->mBufferSize) {
+            if (!WriteStream(file, file->mPosition, from + done, count - done))
+                return done;
+            file->mPosition += count - done;
+            file->mBufferStart = file->mPosition;
+            return count;
+        }
+        const size_t offset = static_cast<size_t>(file->mPosition - file->mBufferStart);
+        const size_t room = file->mBufferSize - offset;
+        const size_t step = count - done < room ? count - done : room;
+        std::memcpy(file->mBuffer + offset, from + done, step);
+        file->mPosition += step;
+        done += step;
+        if (offset + step > file->mBufferFill)
+            file->mBufferFill = static_cast<uint32_t>(offset + step);
+    }
+    return done;
+}
+
+void FlushFile3ds(File3ds* file)
+{
+    if (file && file->mStream && (!WriteOutWindow(file) || std::fflush(file->mStream) != 0))
+        PushError3ds(ERR_WRITING_FILE);
 }
 
 File3ds* GetFileByIndex3ds(uint8_t index)

@@ -9,6 +9,11 @@
 // can be read from by table slot, not by pointer, so a file keeps working
 // for its chunks when it is moved aside.
 //
+// Each file keeps an 8 KiB window of its bytes in front of an unbuffered
+// stream. A load jumps from chunk header to chunk header and a write goes
+// back to patch every chunk's length; within the window a seek only moves
+// the file's position, so neither costs a system call per chunk.
+//
 // Opening a path that is already open gives the same record when the mode
 // is the same. Opening for writing a path that is open for reading moves the
 // old file to a temporary name in its folder first: its chunks go on
@@ -36,14 +41,18 @@ constexpr uint8_t kNoFile3ds = 255;
 constexpr int kMaxFiles3ds = 252;
 
 struct File3ds {
-    FILE* mStream;          // null when the open failed
+    FILE* mStream;          // unbuffered; null when the open failed
     char* mPath;            // as given, or the temporary name
     uint32_t mMode;         // FileMode3ds
     uint8_t mIndex;         // table slot, kNoFile3ds when in none
-    uint8_t* mBuffer;       // the stream's buffer, or null
+    uint8_t* mBuffer;       // the window: the file's bytes from mBufferStart
     uint32_t mBufferSize;
     bool mTemporary;        // moved aside; removed when closed
     uint64_t mSize;         // bytes in a file open for reading
+    uint64_t mPosition;     // where the next byte is read or written
+    uint64_t mBufferStart;
+    uint32_t mBufferFill;   // bytes read into the window, or written to it and not yet out
+    uint64_t mStreamPosition;  // where the stream stands
 };
 
 // Opens path for reading or writing, as the first "r" or "w" of the mode
@@ -53,9 +62,12 @@ struct File3ds {
 // pending (ERR_INIT_FAILED), and when all slots are taken
 // (ERR_TOO_MANY_FILES).
 File3ds* OpenFile3ds(const char* path, const char* mode);
-// Closes the stream (ERR_CLOSING_FILE when that fails), removes a temporary
-// file, empties the slot and frees the record.
+// Closes the stream after writing out what the window holds
+// (ERR_CLOSING_FILE when either fails), removes a temporary file, empties
+// the slot and frees the record.
 void CloseFile3ds(File3ds* file);
+// Writes out what the window holds; ERR_WRITING_FILE when that fails.
+void FlushFile3ds(File3ds* file);
 // Closes every file in the table, also after a failed close (the first
 // failure is reported), and frees the table.
 void CloseAllFiles3ds();
@@ -65,11 +77,18 @@ void SetCurrentFile3ds(File3ds* file);
 void SetCurrentFileByIndex3ds(uint8_t index);
 File3ds* GetCurrentFile3ds();
 uint8_t GetCurrentFileIndex3ds();
-FILE* GetCurrentStream3ds();
-// Position of the current stream; an absolute seek (a failed one is
-// ERR_READING_FILE or ERR_WRITING_FILE by the file's mode).
+// Position of the current file; an absolute seek, which fails only without
+// a current file (ERR_INVALID_ARG).
 uint32_t GetFilePosition3ds();
 void SetFilePosition3ds(uint32_t offset);
+
+// Raw bytes from and to the current file at its position, which they move
+// on. Every toolkit read and write goes through these; they return the
+// bytes moved and report nothing.
+size_t ReadFileBytes3ds(void* buffer, size_t count);
+// The next byte, or EOF.
+int ReadFileByte3ds();
+size_t WriteFileBytes3ds(const void* buffer, size_t count);
 
 // The file in a slot, or null.
 File3ds* GetFileByIndex3ds(uint8_t index);

@@ -40,8 +40,7 @@ void ReadValues(void* values, size_t count, size_t width)
     const size_t bytes = count * width;
     if (bytes == 0)
         return;
-    FILE* stream = GetCurrentStream3ds();
-    if (!stream || std::fread(values, 1, bytes, stream) != bytes) {
+    if (ReadFileBytes3ds(values, bytes) != bytes) {
         std::memset(values, 0, bytes);
         PushError3ds(ERR_READING_FILE);
         return;
@@ -51,10 +50,7 @@ void ReadValues(void* values, size_t count, size_t width)
 
 void WriteBytes(const void* bytes, size_t count)
 {
-    if (count == 0)
-        return;
-    FILE* stream = GetCurrentStream3ds();
-    if (!stream || std::fwrite(bytes, 1, count, stream) != count)
+    if (count != 0 && WriteFileBytes3ds(bytes, count) != count)
         PushError3ds(ERR_WRITING_FILE);
 }
 
@@ -194,9 +190,8 @@ size_t ReadString3ds(char* buffer, size_t limit)
     if (limit == 0)
         return 0;
     buffer[0] = 0;
-    FILE* stream = GetCurrentStream3ds();
     for (size_t i = 0; i < limit; ++i) {
-        const int byte = stream ? std::getc(stream) : EOF;
+        const int byte = ReadFileByte3ds();
         if (byte == EOF) {
             buffer[i] = 0;
             PushError3ds(ERR_READING_FILE);
@@ -277,9 +272,17 @@ void WriteFixedString3ds(const char* text, size_t width)
 
 void ReadHeader3ds(uint16_t* tag, uint32_t* length)
 {
-    *tag = ReadWord3ds();
-    if (!HasErrors3ds())
-        *length = ReadDword3ds();
+    // Both values in one read; a short one still yields a whole tag.
+    uint8_t header[6] = {};
+    const size_t got = ReadFileBytes3ds(header, sizeof header);
+    if (got < sizeof header) {
+        std::memset(header + (got < 2 ? 0 : 2), 0, got < 2 ? 6 : 4);
+        PushError3ds(ERR_READING_FILE);
+    }
+    std::memcpy(tag, header, 2);
+    std::memcpy(length, header + 2, 4);
+    SwapToHostOrder(tag, 1, 2);
+    SwapToHostOrder(length, 1, 4);
 }
 
 void WriteHeader3ds(uint16_t tag, uint32_t length)

@@ -338,10 +338,10 @@ void WriteDatabase3ds(File3ds* file, Database3ds* database)
         database->mTop->mWriteIndex = file->mIndex;
         WriteChunk3ds(database->mTop, file->mIndex);
     }
-    // What the stream still buffers must reach the file for the write to
-    // have succeeded.
-    if (!HasErrors3ds() && std::fflush(file->mStream) != 0)
-        PushError3ds(ERR_WRITING_FILE);
+    // What the file still holds must reach the disk for the write to have
+    // succeeded.
+    if (!HasErrors3ds())
+        FlushFile3ds(file);
     if (HasErrors3ds())
         PushError3ds(ERR_WRITING_DATABASE);
 }
