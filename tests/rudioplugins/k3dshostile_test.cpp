@@ -78,6 +78,28 @@ TEST_F(Hostile3dsTest, DamagedFilesFailClearlyAndKeepTheirWholeChunks)
     }
 }
 
+TEST_F(Hostile3dsTest, ChunksOverrunningTheirParentsAreReadOnce)
+{
+    // Each pair: a chunk of 12 bytes whose child claims the rest of the
+    // file. Were the child's children read to its claimed end, every pair
+    // would double the chunks read.
+    constexpr int kPairs = 40;
+    std::string pairs;
+    for (int pair = 0; pair < kPairs; ++pair) {
+        const uint32_t rest = static_cast<uint32_t>((kPairs - pair) * 12 - 6);
+        pairs += ChunkWithLength(MDATA, 12, ChunkWithLength(MDATA, rest));
+    }
+    Database3ds* database = Load(Chunk(M3DMAGIC, pairs));
+    EXPECT_TRUE(Errors().empty());
+    int chunks = 0;
+    for (const Chunk3ds* chunk = database->mTop->mChildren; chunk; chunk = chunk->mNext) {
+        ++chunks;
+        ASSERT_NE(chunk->mChildren, nullptr);
+        EXPECT_EQ(chunk->mChildren->mChildren, nullptr);
+    }
+    EXPECT_EQ(chunks, kPairs);
+}
+
 TEST_F(Hostile3dsTest, AHundredThousandNestedChunksStopAtTheDepthBound)
 {
     constexpr int kDepth = 100000;

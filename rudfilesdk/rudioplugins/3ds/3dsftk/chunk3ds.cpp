@@ -39,10 +39,12 @@ bool IsXDataTag(uint16_t tag)
     return tag >= XDATA_APPNAME && tag <= XDATA_RFU1;
 }
 
-// Reads the children of a chunk at the given depth (the top is 0). The
-// stream is positioned before each header, since a child's children leave
-// it anywhere within the child.
-void ReadChildrenAt(Chunk3ds* parent, int depth)
+// Reads the children of a chunk at the given depth (the top is 0), up to
+// its end or the limit its parent sets, whichever comes first. A chunk that
+// overruns its parent is kept as it stands, but its own children are read
+// only within the parent: were they read to its own end, each level could
+// read the rest of the file once more, doubling the work level by level.
+void ReadChildrenAt(Chunk3ds* parent, int depth, uint64_t limit)
 {
     SetCurrentFileByIndex3ds(parent->mReadIndex);
     const File3ds* file = GetCurrentFile3ds();
@@ -54,7 +56,8 @@ void ReadChildrenAt(Chunk3ds* parent, int depth)
     if (!HasErrors3ds())
         SkipToFirstChild3ds(parent);
     const bool extraData = parent->mTag == XDATA_ENTRY;
-    const uint64_t end = uint64_t{parent->mPosition} + parent->mLength;
+    const uint64_t claimedEnd = uint64_t{parent->mPosition} + parent->mLength;
+    const uint64_t end = claimedEnd < limit ? claimedEnd : limit;
     uint64_t position = GetFilePosition3ds();
     Chunk3ds* last = nullptr;
     while (!HasErrors3ds() && position < end) {
@@ -99,7 +102,7 @@ void ReadChildrenAt(Chunk3ds* parent, int depth)
             parent->mChildren = child;
         last = child;
         if (ChunkHasChildren3ds(tag))
-            ReadChildrenAt(child, depth + 1);
+            ReadChildrenAt(child, depth + 1, end);
         position += length;
     }
     if (HasErrors3ds())
@@ -303,7 +306,7 @@ void ReadChildren3ds(Chunk3ds* chunk)
         PushError3ds(ERR_INVALID_ARG);
         return;
     }
-    ReadChildrenAt(chunk, 0);
+    ReadChildrenAt(chunk, 0, uint64_t{chunk->mPosition} + chunk->mLength);
 }
 
 void WriteChunk3ds(Chunk3ds* chunk, uint8_t fileIndex)

@@ -73,8 +73,10 @@ void CopyChunk3ds(Chunk3ds* source, Chunk3ds** copy);
 
 // Reads the children of a chunk whose header was read from its read file:
 // moves past the chunk's own data, then reads child headers, each child's
-// children in turn, up to the chunk's end. Children of XDATA_ENTRY are kept
-// only when they are extra-data chunks that end within their parent. A
+// children in turn, up to the chunk's end. A child that runs past its
+// parent is kept as it stands, its own children read within the parent
+// only. Children of XDATA_ENTRY are kept only when they are extra-data
+// chunks that end within their parent. A
 // length below 6 and nesting deeper than kMaxChunkDepth3ds are
 // ERR_INVALID_CHUNK; any failure adds ERR_READING_DATABASE per level. The
 // chunks read whole before a failure stay in the tree.
