@@ -197,6 +197,46 @@ void MoveFileToTemp3ds(File3ds* file)
         file->mPosition = position;
 }
 
+// Reads up to count bytes of the current file through its window; with
+// toZero, stops after the first zero byte. Returns the bytes read.
+size_t ReadFromWindow(void* buffer, size_t count, bool toZero)
+{
+    File3ds* file = Table().mCurrent;
+    if (!file || !file->mStream || file->mMode != eFILE3DS_READ)
+        return 0;
+    uint8_t* to = static_cast<uint8_t*>(buffer);
+    size_t done = 0;
+    while (done < count) {
+        const uint64_t windowEnd = file->mBufferStart + file->mBufferFill;
+        if (file->mPosition >= file->mBufferStart && file->mPosition < windowEnd) {
+            const uint8_t* from = file->mBuffer + (file->mPosition - file->mBufferStart);
+            const uint64_t available = windowEnd - file->mPosition;
+            size_t step = count - done < available ? count - done : static_cast<size_t>(available);
+            const void* zero = toZero ? std::memchr(from, 0, step) : nullptr;
+            if (zero)
+                step = static_cast<size_t>(static_cast<const uint8_t*>(zero) - from) + 1;
+            std::memcpy(to + done, from, step);
+            file->mPosition += step;
+            done += step;
+            if (zero)
+                return done;
+            continue;
+        }
+        // A block as large as the window goes straight where it belongs.
+        if (!toZero && count - done >= file->mBufferSize) {
+            const size_t got = ReadStream(file, file->mPosition, to + done, count - done);
+            file->mPosition += got;
+            return done + got;
+        }
+        file->mBufferStart = file->mPosition;
+        file->mBufferFill =
+            static_cast<uint32_t>(ReadStream(file, file->mPosition, file->mBuffer, file->mBufferSize));
+        if (file->mBufferFill == 0)
+            return done;
+    }
+    return done;
+}
+
 }  // namespace
 
 File3ds* OpenFile3ds(const char* path, const char* mode)
@@ -315,45 +355,12 @@ void SetFilePosition3ds(uint32_t offset)
 
 size_t ReadFileBytes3ds(void* buffer, size_t count)
 {
-    File3ds* file = Table().mCurrent;
-    if (!file || !file->mStream || file->mMode != eFILE3DS_READ)
-        return 0;
-    uint8_t* to = static_cast<uint8_t*>(buffer);
-    size_t done = 0;
-    while (done < count) {
-        const uint64_t windowEnd = file->mBufferStart + file->mBufferFill;
-        if (file->mPosition >= file->mBufferStart && file->mPosition < windowEnd) {
-            const uint64_t available = windowEnd - file->mPosition;
-            const size_t step = count - done < available ? count - done : static_cast<size_t>(available);
-            std::memcpy(to + done, file->mBuffer + (file->mPosition - file->mBufferStart), step);
-            file->mPosition += step;
-            done += step;
-            continue;
-        }
-        // A block as large as the window goes straight where it belongs.
-        if (count - done >= file->mBufferSize) {
-            const size_t got = ReadStream(file, file->mPosition, to + done, count - done);
-            file->mPosition += got;
-            return done + got;
-        }
-        file->mBufferStart = file->mPosition;
-        file->mBufferFill =
-            static_cast<uint32_t>(ReadStream(file, file->mPosition, file->mBuffer, file->mBufferSize));
-        if (file->mBufferFill == 0)
-            return done;
-    }
-    return done;
+    return ReadFromWindow(buffer, count, false);
 }
 
-int ReadFileByte3ds()
+size_t ReadFileText3ds(char* buffer, size_t count)
 {
-    File3ds* file = Table().mCurrent;
-    // The common case, a byte inside the window, without a copy.
-    if (file && file->mMode == eFILE3DS_READ && file->mPosition >= file->mBufferStart &&
-        file->mPosition < file->mBufferStart + file->mBufferFill)
-        return file->mBuffer[file->mPosition++ - file->mBufferStart];
-    uint8_t byte;
-    return ReadFileBytes3ds(&byte, 1) == 1 ? byte : EOF;
+    return ReadFromWindow(buffer, count, true);
 }
 
 size_t WriteFileBytes3ds(const void* buffer, size_t count)

@@ -86,8 +86,8 @@ void SetFilePosition3ds(uint32_t offset);
 // on. Every toolkit read and write goes through these; they return the
 // bytes moved and report nothing.
 size_t ReadFileBytes3ds(void* buffer, size_t count);
-// The next byte, or EOF.
-int ReadFileByte3ds();
+// As ReadFileBytes3ds, but stops after the first zero byte.
+size_t ReadFileText3ds(char* buffer, size_t count);
 size_t WriteFileBytes3ds(const void* buffer, size_t count);
 
 // The file in a slot, or null.

@@ -1,6 +1,5 @@
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsprim.h"
 
-#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
@@ -190,19 +189,15 @@ size_t ReadString3ds(char* buffer, size_t limit)
     if (limit == 0)
         return 0;
     buffer[0] = 0;
-    for (size_t i = 0; i < limit; ++i) {
-        const int byte = ReadFileByte3ds();
-        if (byte == EOF) {
-            buffer[i] = 0;
-            PushError3ds(ERR_READING_FILE);
-            return i;
-        }
-        buffer[i] = static_cast<char>(byte);
-        if (byte == 0)
-            return i + 1;
+    const size_t got = ReadFileText3ds(buffer, limit);
+    if (got > 0 && buffer[got - 1] == 0)
+        return got;
+    PushError3ds(ERR_READING_FILE);
+    if (got < limit) {
+        buffer[got] = 0;
+        return got;
     }
     buffer[0] = 0;
-    PushError3ds(ERR_READING_FILE);
     return limit;
 }
 
