@@ -40,6 +40,16 @@ Chunk3ds* FindOrAdd(Chunk3ds* root, ChunkTag3ds tag, bool* added = nullptr)
     return found;
 }
 
+// The version chunks need a database with a tree.
+bool HasTree(const Database3ds* database)
+{
+    if (!database)
+        PushError3ds(ERR_INVALID_ARG);
+    else if (!database->mTop)
+        PushError3ds(ERR_INVALID_DATA);
+    return database && database->mTop;
+}
+
 // Replaces or adds a dword version chunk under parent.
 void PutVersionChunk(Chunk3ds* parent, ChunkTag3ds tag, uint32_t version)
 {
@@ -71,28 +81,14 @@ void SetDatabaseRelease3ds(Database3ds* database, int release)
 
 void PutM3dVersion3ds(Database3ds* database, int release)
 {
-    if (!database) {
-        PushError3ds(ERR_INVALID_ARG);
-        return;
-    }
-    if (!database->mTop) {
-        PushError3ds(ERR_INVALID_DATA);
-        return;
-    }
-    if (ValidRelease(release) && database->mTop->mTag == M3DMAGIC)
+    if (HasTree(database) && ValidRelease(release) && database->mTop->mTag == M3DMAGIC)
         PutVersionChunk(database->mTop, M3D_VERSION, kReleases[release].mM3dVersion);
 }
 
 void PutMeshVersion3ds(Database3ds* database, int release)
 {
-    if (!database) {
-        PushError3ds(ERR_INVALID_ARG);
+    if (!HasTree(database))
         return;
-    }
-    if (!database->mTop) {
-        PushError3ds(ERR_INVALID_DATA);
-        return;
-    }
     const ChunkTag3ds top = database->mTop->mTag;
     if (!ValidRelease(release) || (top != M3DMAGIC && top != CMAGIC))
         return;

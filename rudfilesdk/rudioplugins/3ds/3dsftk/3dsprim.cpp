@@ -92,6 +92,30 @@ void ReadSplineValues(KeyHeader3ds* key)
             *slots[bit] = ReadFloat3ds();
 }
 
+// Reads a text of at most bytes bytes, its zero included, with read, and
+// delivers it in a new block of its exact size; the slot stays untouched on
+// failure.
+template <typename Read>
+void ReadIntoNewText(char** slot, size_t bytes, Read read)
+{
+    char local[kShortText];
+    char* text = bytes <= sizeof local ? local : static_cast<char*>(AllocMemory3ds(bytes));
+    if (!text) {
+        PushError3ds(ERR_NO_MEM);
+        return;
+    }
+    read(text, bytes);
+    if (!HasErrors3ds()) {
+        char* copy = DuplicateString3ds(text);
+        if (copy)
+            *slot = copy;
+        else
+            PushError3ds(ERR_NO_MEM);
+    }
+    if (text != local)
+        FreeMemory3ds(text);
+}
+
 }  // namespace
 
 uint8_t ReadByte3ds()
@@ -203,22 +227,7 @@ size_t ReadString3ds(char* buffer, size_t limit)
 
 void ReadStringAlloc3ds(char** slot, size_t n)
 {
-    char local[kShortText];
-    char* text = n + 1 <= sizeof local ? local : static_cast<char*>(AllocMemory3ds(n + 1));
-    if (!text) {
-        PushError3ds(ERR_NO_MEM);
-        return;
-    }
-    ReadString3ds(text, n + 1);
-    if (!HasErrors3ds()) {
-        char* copy = DuplicateString3ds(text);
-        if (copy)
-            *slot = copy;
-        else
-            PushError3ds(ERR_NO_MEM);
-    }
-    if (text != local)
-        FreeMemory3ds(text);
+    ReadIntoNewText(slot, n + 1, ReadString3ds);
 }
 
 void WriteString3ds(const char* text)
@@ -235,22 +244,7 @@ void ReadFixedString3ds(char* buffer, size_t width)
 
 void ReadFixedStringAlloc3ds(char** slot, size_t n)
 {
-    char local[kShortText];
-    char* field = n + 1 <= sizeof local ? local : static_cast<char*>(AllocMemory3ds(n + 1));
-    if (!field) {
-        PushError3ds(ERR_NO_MEM);
-        return;
-    }
-    ReadFixedString3ds(field, n + 1);
-    if (!HasErrors3ds()) {
-        char* copy = DuplicateString3ds(field);
-        if (copy)
-            *slot = copy;
-        else
-            PushError3ds(ERR_NO_MEM);
-    }
-    if (field != local)
-        FreeMemory3ds(field);
+    ReadIntoNewText(slot, n + 1, ReadFixedString3ds);
 }
 
 void WriteFixedString3ds(const char* text, size_t width)

@@ -53,12 +53,22 @@ char* CopyRecordText(Chunk3ds* chunk, char* Record::*text)
     return copy;
 }
 
-// Rebuilds a list from the chunks that accept takes among first and its
-// following siblings, each entry filled by fill(chunk, entry). False after
-// a failure, with the list left partly filled.
-template <typename Accept, typename Fill>
-bool BuildNameList(NameList3ds** list, Chunk3ds* first, Accept accept, Fill fill)
+// True when the database's list must be rebuilt.
+bool NeedsRebuild(const Database3ds* database, bool Database3ds::*dirty)
 {
+    if (!database)
+        PushError3ds(ERR_INVALID_ARG);
+    return database && database->*dirty;
+}
+
+// Rebuilds a list from the chunks that accept takes among first and its
+// following siblings, each entry filled by fill(chunk, entry), and clears
+// the dirty flag; after a failure the list is left partly filled and dirty.
+template <typename Accept, typename Fill>
+void BuildNameList(Database3ds* database, NameList3ds* Database3ds::*listMember,
+                   bool Database3ds::*dirty, Chunk3ds* first, Accept accept, Fill fill)
+{
+    NameList3ds** list = &(database->*listMember);
     ReleaseNameList3ds(list);
     uint32_t count = 0;
     for (Chunk3ds* chunk = first; chunk; chunk = chunk->mNext)
@@ -68,7 +78,8 @@ bool BuildNameList(NameList3ds** list, Chunk3ds* first, Accept accept, Fill fill
     for (Chunk3ds* chunk = first; chunk && !HasErrors3ds(); chunk = chunk->mNext)
         if (accept(chunk))
             fill(chunk, (*list)->mEntries[index++]);
-    return !HasErrors3ds();
+    if (!HasErrors3ds())
+        database->*dirty = false;
 }
 
 // The first chunk with the tag found depth first inside the first of the
@@ -360,56 +371,41 @@ void ReleaseDatabase3ds(Database3ds** database)
 
 void UpdateObjectList3ds(Database3ds* database)
 {
-    if (!database) {
-        PushError3ds(ERR_INVALID_ARG);
+    if (!NeedsRebuild(database, &Database3ds::mObjectsDirty))
         return;
-    }
-    if (!database->mObjectsDirty)
-        return;
-    Chunk3ds* first = FirstInside(database->mTop, {MDATA}, NAMED_OBJECT);
     const auto isObject = [](const Chunk3ds* chunk) { return chunk->mTag == NAMED_OBJECT; };
     const auto fill = [](Chunk3ds* chunk, NameListEntry3ds& entry) {
         entry.mName = CopyRecordText(chunk, &Text3ds::mText);
         entry.mChunk = chunk;
     };
-    if (BuildNameList(&database->mObjects, first, isObject, fill))
-        database->mObjectsDirty = false;
+    BuildNameList(database, &Database3ds::mObjects, &Database3ds::mObjectsDirty,
+                  FirstInside(database->mTop, {MDATA}, NAMED_OBJECT), isObject, fill);
 }
 
 void UpdateMaterialList3ds(Database3ds* database)
 {
-    if (!database) {
-        PushError3ds(ERR_INVALID_ARG);
+    if (!NeedsRebuild(database, &Database3ds::mMaterialsDirty))
         return;
-    }
-    if (!database->mMaterialsDirty)
-        return;
-    Chunk3ds* first = FirstInside(database->mTop, {MDATA, MLIBMAGIC}, MAT_ENTRY);
     const auto isMaterial = [](const Chunk3ds* chunk) { return chunk->mTag == MAT_ENTRY; };
     const auto fill = [](Chunk3ds* chunk, NameListEntry3ds& entry) {
         Chunk3ds* name = DirectChild(chunk, MAT_NAME);
         entry.mName = name ? CopyRecordText(name, &Text3ds::mText) : nullptr;
         entry.mChunk = chunk;
     };
-    if (BuildNameList(&database->mMaterials, first, isMaterial, fill))
-        database->mMaterialsDirty = false;
+    BuildNameList(database, &Database3ds::mMaterials, &Database3ds::mMaterialsDirty,
+                  FirstInside(database->mTop, {MDATA, MLIBMAGIC}, MAT_ENTRY), isMaterial, fill);
 }
 
 void UpdateNodeList3ds(Database3ds* database)
 {
-    if (!database) {
-        PushError3ds(ERR_INVALID_ARG);
-        return;
-    }
-    if (!database->mNodesDirty)
+    if (!NeedsRebuild(database, &Database3ds::mNodesDirty))
         return;
     Chunk3ds* keyframer = nullptr;
     if (database->mTop)
         FindChunk3ds(database->mTop, KFDATA, &keyframer);
     const auto isNode = [](const Chunk3ds* chunk) { return IsNodeTag3ds(chunk->mTag); };
-    if (BuildNameList(&database->mNodes, keyframer ? keyframer->mChildren : nullptr, isNode,
-                      FillNodeEntry))
-        database->mNodesDirty = false;
+    BuildNameList(database, &Database3ds::mNodes, &Database3ds::mNodesDirty,
+                  keyframer ? keyframer->mChildren : nullptr, isNode, FillNodeEntry);
 }
 
 void MarkObjectListDirty3ds(Database3ds* database)
