@@ -30,7 +30,8 @@ KRudReader* CreateRudReader(KRudSdkManager& manager, KRudImporter& importer, int
 
 namespace {
 
-const KRudBuiltInRudReaderCreator kRudReaderCreator(CreateRudReader);
+const KRudBuiltInPluginCreators kRudCreators(KRudBuiltInPluginCreators::eRUD, CreateRudReader,
+                                             nullptr);
 
 }  // namespace
 
