@@ -1,7 +1,8 @@
 // Reads arbitrary bytes as a 3DS file through the toolkit: load the chunk
 // tree, read every chunk's data record, write the tree back and load what
 // was written. A mesh file, project file or material library that loaded
-// and read without an error must be written and loaded again without one. The toolkit opens files by path, so each
+// and read without an error must be written and loaded again without one
+// (extra data aside, which is written back as the bytes it stands on). The toolkit opens files by path, so each
 // input goes through a file in a private folder.
 
 #include <stdlib.h>
@@ -47,17 +48,19 @@ public:
 };
 
 // Reads the data of every chunk, clearing the errors of the ones that fail
-// so that the rest are read as well; true when none failed.
-bool ReadEveryRecord(Chunk3ds* chunk)
+// so that the rest are read as well; true when none failed. An extra-data
+// entry is written back as the bytes it stands on, unchecked, so what its
+// chunks hold does not count.
+bool ReadEveryRecord(Chunk3ds* chunk, bool counted = true)
 {
     bool clean = true;
     for (; chunk; chunk = chunk->mNext) {
         ReadChunkData3ds(chunk);
         if (HasErrors3ds()) {
-            clean = false;
+            clean = !counted && clean;
             ClearErrors3ds();
         }
-        clean = ReadEveryRecord(chunk->mChildren) && clean;
+        clean = ReadEveryRecord(chunk->mChildren, counted && chunk->mTag != XDATA_ENTRY) && clean;
     }
     return clean;
 }
