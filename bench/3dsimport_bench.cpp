@@ -9,8 +9,15 @@
 // points, 12 faces) each with a keyframe node holding position, rotation
 // and scale keys. The goal is within 1.5 x the floor.
 //
-// Measured (Release, 8-core machine under load): see the commit that last
-// changed this file.
+// Measured (Release, 8-core machine, load 13 to 30): the meshes 0.26 to
+// 0.35 x the floor (their arrays are read straight into their blocks, while
+// the floor copies them twice); the small objects 1.95 to 2.3 x (125 to 160
+// ns a chunk against 57 to 75). Above the goal for the small objects: the
+// load reads every header and the records are read in a second pass, as
+// the toolkit's database works, and each chunk costs a node, a record and
+// about one block more from the allocator, where the floor keeps short
+// names inside their strings; under perf the allocator's work is some 40 %
+// of the import.
 
 #include <unistd.h>
 
