@@ -42,6 +42,22 @@ TEST_F(Database3dsTest, NewDatabasesCarryTheVersionsOfTheirKind)
     EXPECT_EQ(Errors(), std::vector<int32_t>{ERR_INVALID_ARG});
 }
 
+TEST_F(Database3dsTest, OlderVersionsReadFromAFileAreWrittenAsRelease2)
+{
+    const std::string header = Bytes().Word(2).Text("OLD").Dword(60);
+    Database3ds* database = Load(Chunk(M3DMAGIC, Chunk(M3D_VERSION, Bytes().Dword(1)) +
+                                                     Chunk(MDATA, Chunk(MESH_VERSION, Bytes().Dword(1))) +
+                                                     Chunk(KFDATA, Chunk(KFHDR, header))));
+    Load(Write(database));
+    ASSERT_TRUE(Errors().empty());
+    EXPECT_EQ(static_cast<DwordValue3ds*>(ReadChunkData3ds(Find(mDatabase->mTop, M3D_VERSION)))->mValue, 3u);
+    EXPECT_EQ(static_cast<DwordValue3ds*>(ReadChunkData3ds(Find(mDatabase->mTop, MESH_VERSION)))->mValue, 3u);
+    auto* kfHeader = static_cast<KfHdr3ds*>(ReadChunkData3ds(Find(mDatabase->mTop, KFHDR)));
+    EXPECT_EQ(kfHeader->mRevision, 5);
+    EXPECT_STREQ(kfHeader->mSceneName, "OLD");
+    EXPECT_EQ(kfHeader->mAnimationLength, 60u);
+}
+
 TEST_F(Database3dsTest, ListsNameObjectsMaterialsAndNodes)
 {
     InitDatabase3ds(&mDatabase);

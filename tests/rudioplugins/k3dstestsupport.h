@@ -113,13 +113,15 @@ protected:
 
     std::string Path(const char* name) const { return mDirectory.Path(name); }
 
-    // Writes the bytes to a file and loads it into mDatabase; the file stays
-    // open for the chunks' data.
+    // Writes the bytes to a file and loads it into mDatabase, in place of
+    // the database and the files before; the file stays open for the
+    // chunks' data.
     Database3ds* Load(const std::string& bytes, const char* name = "in.3ds")
     {
+        ReleaseDatabase3ds(&mDatabase);
+        CloseAllFiles3ds();
         KTestDirectory::SetContent(Path(name), bytes);
         File3ds* file = OpenFile3ds(Path(name).c_str(), "r");
-        ReleaseDatabase3ds(&mDatabase);
         InitDatabase3ds(&mDatabase);
         CreateDatabase3ds(file, mDatabase);
         return mDatabase;

@@ -68,8 +68,8 @@ File3ds* OpenFile3ds(const char* path, const char* mode);
 void CloseFile3ds(File3ds* file);
 // Writes out what the window holds; ERR_WRITING_FILE when that fails.
 void FlushFile3ds(File3ds* file);
-// Closes every file in the table, also after a failed close (the first
-// failure is reported), and frees the table.
+// Closes every file in the table, going on after a failed close (each is
+// reported), and frees the table.
 void CloseAllFiles3ds();
 
 void SetCurrentFile3ds(File3ds* file);

@@ -87,8 +87,10 @@ constexpr int kMaxChunkDepth3ds = 64;
 // fileIndex at its position: the header with the held length, then the
 // data read on demand, then the children in order. The measured length
 // replaces the held one in the file and in memory. NULL_CHUNK and
-// PARENT_NAME chunks are skipped with their subtrees. The records of
-// file-backed chunks are dropped once written.
+// PARENT_NAME chunks are skipped with their subtrees. A record the write
+// itself read from a file is dropped again once written, so a large tree
+// is written without holding all its data; records held before, changed
+// or not, stay.
 void WriteChunk3ds(Chunk3ds* chunk, uint8_t fileIndex);
 
 }  // namespace rudsdk_20102
