@@ -156,12 +156,7 @@ TEST_F(Chunks3dsTest, ChildrenBuiltInMemoryAreWrittenInTheToolkitsOrder)
     EXPECT_TRUE(Errors().empty());
     EXPECT_EQ(Shape(mDatabase->mTop),
               "M3DMAGIC(M3D_VERSION MDATA(MESH_VERSION) KFDATA(KFHDR) OBJ_HIDDEN UNKNOWN_CHUNK#4660)");
-    EXPECT_EQ(static_cast<DwordValue3ds*>(ReadChunkData3ds(Find(mDatabase->mTop, M3D_VERSION)))->mValue, 3u);
-    EXPECT_EQ(static_cast<DwordValue3ds*>(ReadChunkData3ds(Find(mDatabase->mTop, MESH_VERSION)))->mValue, 3u);
-    auto* header = static_cast<KfHdr3ds*>(ReadChunkData3ds(Find(mDatabase->mTop, KFHDR)));
-    EXPECT_EQ(header->mRevision, 5);
-    EXPECT_STREQ(header->mSceneName, "");
-    EXPECT_EQ(header->mAnimationLength, 30u);
+    ExpectRelease2(mDatabase->mTop, "", 30);
 }
 
 TEST_F(Chunks3dsTest, ATreeBuiltInMemoryIsWrittenWithMeasuredLengths)

@@ -50,12 +50,7 @@ TEST_F(Database3dsTest, OlderVersionsReadFromAFileAreWrittenAsRelease2)
                                                      Chunk(KFDATA, Chunk(KFHDR, header))));
     Load(Write(database));
     ASSERT_TRUE(Errors().empty());
-    EXPECT_EQ(static_cast<DwordValue3ds*>(ReadChunkData3ds(Find(mDatabase->mTop, M3D_VERSION)))->mValue, 3u);
-    EXPECT_EQ(static_cast<DwordValue3ds*>(ReadChunkData3ds(Find(mDatabase->mTop, MESH_VERSION)))->mValue, 3u);
-    auto* kfHeader = static_cast<KfHdr3ds*>(ReadChunkData3ds(Find(mDatabase->mTop, KFHDR)));
-    EXPECT_EQ(kfHeader->mRevision, 5);
-    EXPECT_STREQ(kfHeader->mSceneName, "OLD");
-    EXPECT_EQ(kfHeader->mAnimationLength, 60u);
+    ExpectRelease2(mDatabase->mTop, "OLD", 60);
 }
 
 TEST_F(Database3dsTest, ListsNameObjectsMaterialsAndNodes)

@@ -101,6 +101,19 @@ inline Chunk3ds* Find(Chunk3ds* root, ChunkTag3ds tag)
     return found;
 }
 
+// The version chunks of release 2 under a mesh file's top, with the scene
+// and length its keyframe header keeps.
+inline void ExpectRelease2(Chunk3ds* top, const char* scene, uint32_t length)
+{
+    EXPECT_EQ(static_cast<DwordValue3ds*>(ReadChunkData3ds(Find(top, M3D_VERSION)))->mValue, 3u);
+    EXPECT_EQ(static_cast<DwordValue3ds*>(ReadChunkData3ds(Find(top, MESH_VERSION)))->mValue, 3u);
+    const auto* header = static_cast<KfHdr3ds*>(ReadChunkData3ds(Find(top, KFHDR)));
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->mRevision, 5);
+    EXPECT_STREQ(header->mSceneName, scene);
+    EXPECT_EQ(header->mAnimationLength, length);
+}
+
 class Toolkit3dsTest : public testing::Test {
 protected:
     void SetUp() override { ClearErrors3ds(); }
