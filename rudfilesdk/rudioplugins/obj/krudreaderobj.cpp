@@ -68,6 +68,7 @@ bool KRudReaderObj::Read(KRudDocument* document, KRudStreamOptions* options)
         return false;
     }
     Clear();
+    mError.ClearLastError();
     mScene = scene;
     mLibrary = new (std::nothrow) KRudObjMaterialLibrary;
     if (!mLibrary)
