@@ -20,8 +20,16 @@ KRudTextLineReader::KRudTextLineReader(KFile& file, size_t maxLineLength)
 
 KRudTextLineReader::~KRudTextLineReader() { KFree(mBuffer); }
 
+void KRudTextLineReader::RestoreLineEnd()
+{
+    if (mHasLineEnd)
+        mBuffer[mLineEnd] = mLineEndByte;
+    mHasLineEnd = false;
+}
+
 bool KRudTextLineReader::ReadLine(char*& text, size_t& length)
 {
+    RestoreLineEnd();
     for (;;) {
         if (mBegin == mEnd && !mEndOfFile) {
             Fill();
@@ -54,6 +62,9 @@ bool KRudTextLineReader::ReadLine(char*& text, size_t& length)
                 mLineTooLong = true;
                 return false;
             }
+            mLineEnd = size_t(stop - mBuffer);
+            mLineEndByte = *stop;
+            mHasLineEnd = true;
             *stop = '\0';
             text = start;
             ++mLineNumber;
@@ -97,6 +108,7 @@ bool KRudTextLineReader::Fill()
 
 void KRudTextLineReader::Seek(int64_t offset, int64_t lineNumber)
 {
+    RestoreLineEnd();
     mLineNumber = lineNumber;
     mLineTooLong = false;
     // Within the bytes held: no need to read again.

@@ -11,10 +11,12 @@
 // (IsLineTooLong).
 //
 // A line ends at "\n", "\r\n" or a lone "\r"; the end is not part of the
-// line. A NUL takes its place in the buffer, so the number reads of
-// krudnumbertext.h may run up to it; the line's bytes are the caller's to
-// change until the next ReadLine. A reader that must come back to a place
-// keeps Tell and the line number from before a line and gives them to Seek.
+// line. A NUL takes its place in the buffer until the next ReadLine, so the
+// number reads of krudnumbertext.h may run up to it. A reader that must
+// come back to a place keeps Tell and the line number from before a line
+// and gives them to Seek; it leaves the lines' bytes as they are, since a
+// Seek within the bytes held reads them again. A reader that never seeks
+// may change a line's bytes until the next ReadLine.
 
 #include <cstddef>
 #include <cstdint>
@@ -52,6 +54,8 @@ private:
     // Moves the unread bytes to the front, grows the buffer when they fill
     // it, and reads more after them; false when nothing more came.
     bool Fill();
+    // Puts back the line end that the last line's NUL replaced.
+    void RestoreLineEnd();
 
     KFile& mFile;
     size_t mMaxLineLength;
@@ -61,6 +65,9 @@ private:
     size_t mEnd = 0;    // past the last byte read
     int64_t mBufferOffset = 0;  // file offset of mBuffer[0]
     int64_t mLineNumber = 0;
+    size_t mLineEnd = 0;  // where the last line's NUL stands
+    char mLineEndByte = '\0';  // what it replaced
+    bool mHasLineEnd = false;
     bool mEndOfFile = false;
     bool mLineTooLong = false;
     bool mOutOfMemory = false;

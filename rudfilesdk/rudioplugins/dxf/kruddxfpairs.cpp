@@ -65,11 +65,21 @@ bool KRudDxfPairReader::Next()
     mCode = code < INT_MIN ? INT_MIN : code > INT_MAX ? INT_MAX : int(code);
     if (!ReadLine(text, length))
         return false;
-    char* end = text + length;
-    while (end > text && IsBlank(end[-1]))
+    // The line stays as read, since a seek may read it again; a value
+    // with blanks after it is copied without them.
+    const char* value = SkipBlanks(text);
+    const char* end = text + length;
+    while (end > value && IsBlank(end[-1]))
         --end;
-    *end = '\0';
-    mValue = const_cast<char*>(SkipBlanks(text));
+    if (*end) {
+        if (!mTrimmed.AssignCopy(size_t(end - value), value)) {
+            mFailure = eOUT_OF_MEMORY;
+            return false;
+        }
+        value = mTrimmed.Buffer();
+        end = value + mTrimmed.GetLen();
+    }
+    mValue = value;
     mValueEnd = end;
     ++mPairCount;
     return true;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/io/krudtextlinereader.h"
 
 namespace rudsdk_20102 {
@@ -70,7 +71,8 @@ private:
 
     KRudTextLineReader mLines;
     int mCode = 0;
-    char* mValue = nullptr;
+    const char* mValue = "";
+    KString mTrimmed;
     const char* mValueEnd = nullptr;
     Position mCurrent;  // where the current pair started
     bool mPushedBack = false;
