@@ -21,6 +21,7 @@
 
 #include "bench/benchcompare.h"
 #include "bench/rudbenchscenes.h"
+#include "bench/textlines.h"
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/io/krudiosettings.h"
 
@@ -62,46 +63,25 @@ bool WriteDxfFile(const std::string& path)
 // The floor: every pair's code and every numeric value converted.
 double TokenisePairs(const std::string& path)
 {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return 0.0;
-    std::fseek(file, 0, SEEK_END);
-    std::string bytes(size_t(std::ftell(file)), '\0');
-    std::fseek(file, 0, SEEK_SET);
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
-    std::fclose(file);
-    const char* p = bytes.data();
-    const char* end = p + bytes.size();
-    const auto nextLine = [&](const char*& line, const char*& lineEnd) {
-        if (p >= end)
-            return false;
-        line = p;
-        lineEnd = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
-        if (!lineEnd)
-            lineEnd = end;
-        p = lineEnd + 1;
-        return true;
-    };
     double sink = 0.0;
-    const char *line, *lineEnd;
-    while (nextLine(line, lineEnd)) {
-        int code = 0;
-        std::from_chars(line, lineEnd, code);
-        if (!nextLine(line, lineEnd))
-            break;
-        if (code >= 10 && code < 60) {
+    int code = 0;
+    bool isCode = true;
+    bench::ForEachLine(path, [&](const char* line, const char* end) {
+        if (isCode) {
+            std::from_chars(line, end, code);
+        } else if (code >= 10 && code < 60) {
             double value = 0.0;
-            std::from_chars(line, lineEnd, value);
+            std::from_chars(line, end, value);
             sink += value;
         } else if (code >= 60 && code < 100) {
             int value = 0;
-            std::from_chars(line, lineEnd, value);
+            std::from_chars(line, end, value);
             sink += value;
         } else {
-            sink += *line;
+            sink += line < end ? *line : 0;
         }
-        sink += code;
-    }
+        isCode = !isCode;
+    });
     return sink;
 }
 

@@ -25,6 +25,7 @@
 
 #include "bench/benchcompare.h"
 #include "bench/rudbenchscenes.h"
+#include "bench/textlines.h"
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 
@@ -73,29 +74,21 @@ struct FlatArrays {
 size_t ParseFlat(const std::string& path, FlatArrays& arrays)
 {
     arrays = FlatArrays();
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return 0;
-    std::fseek(file, 0, SEEK_END);
-    std::string bytes(size_t(std::ftell(file)), '\0');
-    std::fseek(file, 0, SEEK_SET);
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
-    std::fclose(file);
-    const char* p = bytes.data();
-    const char* end = p + bytes.size();
-    const auto numbers = [&](std::vector<double>& out) {
-        while (p < end && *p != '\n') {
-            while (*p == ' ')
-                ++p;
-            double value;
-            const auto result = std::from_chars(p, end, value);
-            if (result.ec != std::errc())
-                break;
-            out.push_back(value);
-            p = result.ptr;
-        }
-    };
-    while (p < end) {
+    bench::ForEachLine(path, [&arrays](const char* p, const char* end) {
+        const auto numbers = [&p, end](std::vector<double>& out) {
+            while (p < end) {
+                while (*p == ' ')
+                    ++p;
+                double value;
+                const auto result = std::from_chars(p, end, value);
+                if (result.ec != std::errc())
+                    break;
+                out.push_back(value);
+                p = result.ptr;
+            }
+        };
+        if (end - p < 2)
+            return;
         if (p[0] == 'v' && p[1] == ' ') {
             p += 2;
             numbers(arrays.mVertices);
@@ -107,20 +100,18 @@ size_t ParseFlat(const std::string& path, FlatArrays& arrays)
             numbers(arrays.mNormals);
         } else if (p[0] == 'f' && p[1] == ' ') {
             p += 2;
-            while (p < end && *p != '\n') {
+            while (p < end) {
                 int value;
                 const auto result = std::from_chars(p, end, value);
                 if (result.ec != std::errc())
                     break;
                 arrays.mCorners.push_back(value);
                 p = result.ptr;
-                if (*p == '/' || *p == ' ')
+                if (p < end && (*p == '/' || *p == ' '))
                     ++p;
             }
         }
-        p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
-        p = p ? p + 1 : end;
-    }
+    });
     return arrays.mCorners.size();
 }
 

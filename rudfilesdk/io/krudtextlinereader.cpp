@@ -39,11 +39,14 @@ bool KRudTextLineReader::ReadLine(char*& text, size_t& length)
             return false;
         char* const start = mBuffer + mBegin;
         char* const end = mBuffer + mEnd;
-        char* lineFeed = static_cast<char*>(std::memchr(start, '\n', size_t(end - start)));
-        char* stop = static_cast<char*>(
-            std::memchr(start, '\r', size_t((lineFeed ? lineFeed : end) - start)));
-        if (!stop)
-            stop = lineFeed;
+        // Lines are mostly short: one pass over the bytes beats a search per
+        // kind of line end.
+        char* stop = start;
+        while (stop < end && (static_cast<unsigned char>(*stop) > '\r' ||
+                              (*stop != '\n' && *stop != '\r')))
+            ++stop;
+        if (stop == end)
+            stop = nullptr;
         // A carriage return last in the buffer may be the first half of
         // "\r\n": wait for the next byte unless the file has ended.
         const bool complete = stop && (stop + 1 < end || *stop == '\n' || mEndOfFile);

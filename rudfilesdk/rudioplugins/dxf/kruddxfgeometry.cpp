@@ -92,8 +92,11 @@ int KRudDxfGeometry::FindWelded(const KRudVector4& vertex) const
             for (int64_t z = low[2];; z = high[2]) {
                 const uint64_t bucket = HashCell(x, y, z) & uint64_t(bucketCount - 1);
                 for (int i = mBuckets[int(bucket)]; i >= 0; i = mNext[i]) {
-                    if ((best < 0 || i < best) &&
-                        Vector3Compare(mVertices[i], vertex, kTolerance) == 0)
+                    // Vector3Compare's test, inline: this is the hot loop.
+                    const KRudVector4& other = mVertices[i];
+                    if ((best < 0 || i < best) && !(std::fabs(other[0] - vertex[0]) > kTolerance) &&
+                        !(std::fabs(other[1] - vertex[1]) > kTolerance) &&
+                        !(std::fabs(other[2] - vertex[2]) > kTolerance))
                         best = i;
                 }
                 if (z == high[2])

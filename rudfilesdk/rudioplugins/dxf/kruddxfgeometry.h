@@ -4,6 +4,7 @@
 #define RUDFILESDK_RUDIOPLUGINS_DXF_KRUDDXFGEOMETRY_H
 
 #include "rudfilesdk/base/karray.h"
+#include "rudfilesdk/base/kchunkedarray.h"
 #include "rudfilesdk/base/krudvector.h"
 
 namespace rudsdk_20102 {
@@ -26,9 +27,9 @@ public:
     bool BeginPolygon(int count, int color);
     bool AddCorner(int vertex) { return mPolygons.Add(vertex) >= 0; }
 
-    const KArrayTemplate<KRudVector4>& GetVertices() const { return mVertices; }
+    const KChunkedArray<KRudVector4>& GetVertices() const { return mVertices; }
     // Per polygon: corner count, colour index, then the corners.
-    const KArrayTemplate<int>& GetPolygons() const { return mPolygons; }
+    const KChunkedArray<int>& GetPolygons() const { return mPolygons; }
     bool HasColor() const { return mHasColor; }
     bool IsEmpty() const { return mVertices.GetCount() == 0 && mPolygons.GetCount() == 0; }
 
@@ -44,10 +45,10 @@ private:
 
     bool mWeld;
     bool mHasColor = false;
-    KArrayTemplate<KRudVector4> mVertices;
-    KArrayTemplate<int> mPolygons;
+    KChunkedArray<KRudVector4> mVertices;
+    KChunkedArray<int> mPolygons;
     KArrayTemplate<int> mBuckets;  // first vertex of each bucket, -1 none
-    KArrayTemplate<int> mNext;     // per vertex: the next one in its bucket
+    KChunkedArray<int> mNext;      // per vertex: the next one in its bucket
 };
 
 }  // namespace rudsdk_20102

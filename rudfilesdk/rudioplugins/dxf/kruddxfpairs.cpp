@@ -57,7 +57,12 @@ bool KRudDxfPairReader::Next()
         return false;
     const char* start = SkipBlanks(text);
     const char* next = start;
-    const int64_t code = krudnumbertext::ReadInt64(start, text + length, next);
+    // Codes are small decimal numbers; anything else takes the full read.
+    int64_t code = 0;
+    while (*next >= '0' && *next <= '9' && next - start < 9)
+        code = code * 10 + (*next++ - '0');
+    if (next == start || (*next && !IsBlank(*next)))
+        code = krudnumbertext::ReadInt64(start, text + length, next);
     if (next == start || *SkipBlanks(next)) {
         mFailure = eNO_GROUP_CODE;
         return false;

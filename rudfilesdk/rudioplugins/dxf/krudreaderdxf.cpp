@@ -439,22 +439,21 @@ KRudMesh* KRudReaderDxf::BuildMesh(const KRudDxfGeometry& geometry, KRudNode& no
     if (!mesh)
         return nullptr;
     mScene->AddMember(mesh);
-    const KArrayTemplate<KRudVector4>& vertices = geometry.GetVertices();
+    const KChunkedArray<KRudVector4>& vertices = geometry.GetVertices();
     mesh->InitControlPoints(vertices.GetCount());
     if (vertices.GetCount() > 0) {
         if (!mesh->GetControlPoints()) {
             mesh->Destroy();
             return nullptr;
         }
-        std::memcpy(mesh->GetControlPoints(), vertices.GetArray(),
-                    sizeof(KRudVector4) * size_t(vertices.GetCount()));
+        vertices.CopyTo(mesh->GetControlPoints(), 0, vertices.GetCount());
     }
     if (geometry.HasColor())
         mesh->InitMaterialIndices(KRudLayerElement::eBY_POLYGON);
     // Each colour's material on the node, found on its first polygon.
     int materialIndices[256];
     std::fill(std::begin(materialIndices), std::end(materialIndices), -2);
-    const KArrayTemplate<int>& polygons = geometry.GetPolygons();
+    const KChunkedArray<int>& polygons = geometry.GetPolygons();
     for (int at = 0; at + 2 <= polygons.GetCount();) {
         const int count = polygons[at];
         const int color = polygons[at + 1];

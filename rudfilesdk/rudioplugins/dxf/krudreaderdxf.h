@@ -138,6 +138,8 @@ private:
     KArrayTemplate<int> mInsertStack;  // blocks being read, outermost first
     int64_t mPairBudget = 0;
 
+    KString mEntityLayer;  // of the entity under way, kept for its storage
+
     KSortedStringMap mSkippedKinds;  // entity name -> count (as a pointer), exact
     KSortedStringMap mWarned;
 };

@@ -33,7 +33,8 @@ bool SamePoint(const KRudVector4& a, const KRudVector4& b)
 bool KRudReaderDxf::Add3DFace(KRudDxfGeometry* geometry, KSortedStringMap* layers)
 {
     double xyz[4][3] = {};
-    KString layer;
+    KString& layer = mEntityLayer;
+    layer = "";
     int ownColor = 0;
     bool hasColor = false;
     while (mPairs->NextInEntity()) {
@@ -79,7 +80,8 @@ bool KRudReaderDxf::Add3DFace(KRudDxfGeometry* geometry, KSortedStringMap* layer
 bool KRudReaderDxf::AddPolyline(KRudDxfGeometry* geometry, KSortedStringMap* layers,
                                 bool& hadVertices)
 {
-    KString layer;
+    KString& layer = mEntityLayer;
+    layer = "";
     int ownColor = 0;
     bool hasColor = false;
     while (mPairs->NextInEntity()) {

@@ -237,7 +237,7 @@ bool KRudReaderObj::ReadFace(const KRudObjStatement& statement)
     Group* group = CurrentGroup();
     if (!group)
         return OutOfMemory(statement.mLine);
-    KArrayTemplate<Corner>& corners = group->mCorners;
+    KChunkedArray<Corner>& corners = group->mCorners;
     const int first = corners.GetCount();
     const int vertexCount = mVertices.GetCount();
     const int textureVertexCount = mTextureVertices.GetCount();

@@ -28,6 +28,7 @@
 // material and the other materials as they are.
 
 #include "rudfilesdk/base/karray.h"
+#include "rudfilesdk/base/kchunkedarray.h"
 #include "rudfilesdk/base/krudvector.h"
 #include "rudfilesdk/base/ksortedstringmap.h"
 #include "rudfilesdk/io/krenamingstrategy.h"
@@ -70,8 +71,8 @@ public:
     };
     struct Group {
         KString mName;  // as first written
-        KArrayTemplate<Face> mFaces;
-        KArrayTemplate<Corner> mCorners;
+        KChunkedArray<Face> mFaces;
+        KChunkedArray<Corner> mCorners;
     };
     // A material name used by "usemtl", with what it gave.
     struct MaterialUse {
@@ -131,8 +132,8 @@ private:
     int mUDegree = 0;
     int mVDegree = 0;
 
-    KArrayTemplate<KRudVector4> mVertices;
-    KArrayTemplate<KRudVector2> mTextureVertices;
+    KChunkedArray<KRudVector4> mVertices;
+    KChunkedArray<KRudVector2> mTextureVertices;
     int64_t mNormalCount = 0;
     int64_t mParameterVertexCount = 0;
 

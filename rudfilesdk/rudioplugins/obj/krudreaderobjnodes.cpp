@@ -25,13 +25,12 @@ constexpr int kDiffuse = KRudLayerElement::eCHANNEL_DIFFUSE_COLOR;
 
 // The faces' order in the mesh: by smoothing group, each group's faces in
 // file order. Empty when that is the file's order already.
-KArrayTemplate<int> SmoothingGroupOrder(const KArrayTemplate<KRudReaderObj::Face>& faces)
+KArrayTemplate<int> SmoothingGroupOrder(const KChunkedArray<KRudReaderObj::Face>& faces)
 {
     KArrayTemplate<int> order;
-    const bool sorted = std::is_sorted(
-        faces.begin(), faces.end(), [](const KRudReaderObj::Face& a, const KRudReaderObj::Face& b) {
-            return a.mSmoothingGroup < b.mSmoothingGroup;
-        });
+    bool sorted = true;
+    for (int i = 1; sorted && i < faces.GetCount(); ++i)
+        sorted = faces[i - 1].mSmoothingGroup <= faces[i].mSmoothingGroup;
     if (sorted || !order.SetCount(faces.GetCount()))
         return order;
     for (int i = 0; i < faces.GetCount(); ++i)
@@ -110,8 +109,8 @@ KRudMesh* KRudReaderObj::BuildGroupMesh(const Group& group, KRudNode& node)
     };
     bool someTextured = false;
     bool everyTextured = true;
-    for (const Face& face : group.mFaces) {
-        const bool textured = textureOf(face) != nullptr;
+    for (int i = 0; i < group.mFaces.GetCount(); ++i) {
+        const bool textured = textureOf(group.mFaces[i]) != nullptr;
         someTextured = someTextured || textured;
         everyTextured = everyTextured && textured;
     }
@@ -163,15 +162,13 @@ KRudMesh* KRudReaderObj::BuildGroupMesh(const Group& group, KRudNode& node)
 
     const KArrayTemplate<int> order = SmoothingGroupOrder(group.mFaces);
     const bool reordered = order.GetCount() > 0;
-    const KRudVector4* vertices = mVertices.GetArray();
     int point = 0;
     for (int i = 0; i < group.mFaces.GetCount(); ++i) {
         const Face& face = group.mFaces[reordered ? order[i] : i];
         mesh->BeginPolygon(materials ? materialIndex(face) : 0,
                            someTextured ? textureIndex(face) : -1, -1, true);
-        const Corner* corner = group.mCorners.GetArray() + face.mFirstCorner;
         for (int c = 0; c < face.mCornerCount; ++c, ++point) {
-            points[point] = vertices[corner[c].mVertex];
+            points[point] = mVertices[group.mCorners[face.mFirstCorner + c].mVertex];
             mesh->AddPolygon(point);
         }
     }
@@ -184,17 +181,16 @@ KRudMesh* KRudReaderObj::BuildGroupMesh(const Group& group, KRudNode& node)
         KRudLayerElementArrayTemplate<int>& indices = element->GetIndexArray();
         direct.Resize(cornerCount);
         indices.Resize(cornerCount);
-        KRudVector2* uv = direct.GetLocked(KRudLayerElementArray::eLOCK_WRITE);
-        int* index = indices.GetLocked(KRudLayerElementArray::eLOCK_WRITE);
+        // Read-write: the items stay as Resize made them, not zeroed again.
+        KRudVector2* uv = direct.GetLocked(KRudLayerElementArray::eLOCK_READ_WRITE);
+        int* index = indices.GetLocked(KRudLayerElementArray::eLOCK_READ_WRITE);
         if (uv && index) {
-            const KRudVector2* textureVertices = mTextureVertices.GetArray();
             int at = 0;
             for (int i = 0; i < group.mFaces.GetCount(); ++i) {
                 const Face& face = group.mFaces[reordered ? order[i] : i];
-                const Corner* corner = group.mCorners.GetArray() + face.mFirstCorner;
                 for (int c = 0; c < face.mCornerCount; ++c, ++at) {
-                    const int textureVertex = corner[c].mTextureVertex;
-                    uv[at] = textureVertex >= 0 ? textureVertices[textureVertex] : KRudVector2();
+                    const int textureVertex = group.mCorners[face.mFirstCorner + c].mTextureVertex;
+                    uv[at] = textureVertex >= 0 ? mTextureVertices[textureVertex] : KRudVector2();
                     index[at] = at;
                 }
             }
