@@ -67,15 +67,9 @@ void KRudReaderDxf::Clear()
 
 bool KRudReaderDxf::Read(KRudDocument* document, KRudStreamOptions* options)
 {
-    if (!document) {
-        mError.SetLastErrorID(eINVALID_DOCUMENT_HANDLE);
+    KRudScene* scene = SceneToRead(document);
+    if (!scene)
         return false;
-    }
-    KRudScene* scene = KRudCast<KRudScene>(document);
-    if (!scene) {
-        mError.SetLastErrorID(eDOCUMENT_NOT_SUPPORTED);
-        return false;
-    }
     KFile* file = GetFile();
     if (!file) {
         mError.SetLastErrorID(eFILE_NOT_OPENED);

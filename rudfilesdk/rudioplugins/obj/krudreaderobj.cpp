@@ -47,15 +47,9 @@ KRudStreamOptions* KRudReaderObj::GetReadOptions(bool /*parseFile*/)
 
 bool KRudReaderObj::Read(KRudDocument* document, KRudStreamOptions* options)
 {
-    if (!document) {
-        mError.SetLastErrorID(eINVALID_DOCUMENT_HANDLE);
+    KRudScene* scene = SceneToRead(document);
+    if (!scene)
         return false;
-    }
-    KRudScene* scene = KRudCast<KRudScene>(document);
-    if (!scene) {
-        mError.SetLastErrorID(eDOCUMENT_NOT_SUPPORTED);
-        return false;
-    }
     const KRudIOSettings* settings = KRudIOSettings::GetInstance();
     mReferenceNode =
         !settings || settings->GetBoolProp("Import|AdvOptGrp|FileFormat|Obj|ReferenceNode", true);
