@@ -8,8 +8,13 @@
 // both ways; welding goes through a hash that gives the answer of a search
 // of the whole vertex list.
 //
-// Measured (Release, 8-core machine shared with other builds): see the
-// commit that last changed this file.
+// Measured (Release, 8-core machine at a load of about 20): welded 1.08 s
+// against a floor of 0.16 s, 6.9 x; not welded 0.93 s against 0.18 s,
+// 5.3 x. Above the goal of 2 x: the floor converts the pairs and keeps
+// nothing, while the import keeps every vertex, builds eight meshes through
+// the SDK (control points zeroed, then filled; a polygon record and its
+// corners appended one by one) and welds through the hash; the meshes'
+// fresh memory alone costs about as much as the whole floor.
 
 #include <unistd.h>
 

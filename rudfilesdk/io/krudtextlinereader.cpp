@@ -9,7 +9,9 @@ namespace rudsdk_20102 {
 
 namespace {
 
-constexpr size_t kBlockSize = 256 * 1024;
+// Large enough that reading costs little per line, small enough for the
+// many small files of a material library or a test.
+constexpr size_t kBlockSize = 64 * 1024;
 
 }  // namespace
 

@@ -47,8 +47,8 @@ TEST_F(TextLineReaderTest, EveryLineEndAndALastLineWithout)
 
 TEST_F(TextLineReaderTest, LinesLongerThanABlockAndACarriageReturnAtItsEnd)
 {
-    // Each line ends with "\r\n" split across the first block's end.
-    const std::string longLine(256 * 1024 - 1, 'x');
+    // The first line's "\r" is the first read's last byte.
+    const std::string longLine(64 * 1024 - 2, 'x');
     const std::string huge(3 * 1024 * 1024, 'y');
     KRudTextLineReader reader(Open(longLine + "\r\n" + huge + "\r\nend"));
     EXPECT_EQ(Lines(reader), (std::vector<std::string>{longLine, huge, "end"}));

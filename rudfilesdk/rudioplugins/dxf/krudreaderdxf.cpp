@@ -201,7 +201,12 @@ void KRudReaderDxf::ReadTables()
         if (mPairs->ValueIs("ENDSEC"))
             return;
         if (mPairs->ValueIs("TABLE")) {
-            inLayerTable = mPairs->Next() && mPairs->Is(2, "LAYER");
+            if (!mPairs->Next())
+                return;
+            inLayerTable = mPairs->Is(2, "LAYER");
+            // A table without its name: the pair is the table's next.
+            if (mPairs->GetCode() == 0)
+                mPairs->PushBack();
         } else if (mPairs->ValueIs("ENDTAB")) {
             inLayerTable = false;
         } else if (inLayerTable && mPairs->ValueIs("LAYER")) {

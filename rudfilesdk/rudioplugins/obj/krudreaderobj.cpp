@@ -23,6 +23,7 @@ namespace rudsdk_20102 {
 namespace {
 
 const char kDefaultGroup[] = "default";
+constexpr int kMaxUnsupportedWarnings = 32;
 
 bool Is(const char* keyword, const char* name) { return std::strcmp(keyword, name) == 0; }
 
@@ -347,8 +348,9 @@ void KRudReaderObj::UseMaterial(const KRudObjStatement& statement)
 
 void KRudReaderObj::WarnUnsupported(const char* keyword)
 {
-    // Once per keyword: files hold such statements by the thousand.
-    if (mUnsupported.Find(keyword))
+    // Once per keyword: files hold such statements by the thousand. Text
+    // that is no OBJ at all would name thousands of keywords: a few do.
+    if (mUnsupported.Find(keyword) || mUnsupported.GetCount() >= kMaxUnsupportedWarnings)
         return;
     mUnsupported.Add(keyword, nullptr);
     mWarnings += "Object not supported : ";
