@@ -144,13 +144,8 @@ int main()
     KRudSdkManager* manager = KRudSdkManager::Create();
 
     // Peak bytes of one import against the mesh's own bytes.
-    KMemoryHooks previous = KSetMemoryHooks(
-        {&KHeldBytes::Malloc, &KHeldBytes::Calloc, &KHeldBytes::Realloc, &KHeldBytes::Free, nullptr});
-    KHeldBytes::sPeak = KHeldBytes::sHeld;
-    const size_t before = KHeldBytes::sHeld;
-    KRudScene* scene = Import(manager, path);
-    const size_t peak = KHeldBytes::sPeak - before;
-    KSetMemoryHooks(previous);
+    KRudScene* scene = nullptr;
+    const size_t peak = PeakHeldBytes([&] { scene = Import(manager, path); });
     KRudMesh* mesh = FindMesh(*scene);
     if (!mesh) {
         std::fprintf(stderr, "the mesh was not read\n");

@@ -1,7 +1,6 @@
 #include <string>
 #include <vector>
 
-#include "rudfilesdk/io/krudimporter.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "rudfilesdk/rudioplugins/dxf/krudreaderdxf.h"
 #include "tests/base/kcommadecimallocale.h"
@@ -220,10 +219,7 @@ TEST_F(DxfReaderTest, TheImporterReadsUnderTheReferenceNode)
 {
     Settings().SetBoolProp("Import|AdvOptGrp|Dxf|ReferenceNode", true);
     const std::string path = Write("layers.dxf", dxftestfiles::LayeredFaces());
-    KRudImporter* importer = KRudImporter::Create(mManager.get(), "");
-    ASSERT_TRUE(importer->Initialize(path.c_str()));
-    ASSERT_TRUE(importer->Import(mScene));
-    importer->Destroy();
+    ASSERT_TRUE(Import(path));
     KRudNode* reference = Node("Rud_Root");
     ASSERT_NE(reference, nullptr);
     EXPECT_EQ(Vector(reference->GetDefaultRotation()), (Points{90, 0, 0}));

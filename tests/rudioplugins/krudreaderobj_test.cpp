@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "rudfilesdk/base/kpath.h"
-#include "rudfilesdk/io/krudimporter.h"
 #include "rudfilesdk/io/krudstreamoptionsformats.h"
 #include "rudfilesdk/krudplugins/kruddocument.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudnurb.h"
@@ -285,10 +284,7 @@ TEST_F(ObjReaderTest, ReferenceNodeAndTheImporter)
 {
     Settings().SetBoolProp("Import|AdvOptGrp|FileFormat|Obj|ReferenceNode", true);
     const std::string path = Write("square.obj", objtestfiles::TexturedSquare());
-    KRudImporter* importer = KRudImporter::Create(mManager.get(), "");
-    ASSERT_TRUE(importer->Initialize(path.c_str()));
-    ASSERT_TRUE(importer->Import(mScene));
-    importer->Destroy();
+    ASSERT_TRUE(Import(path));
     KRudNode* reference = Node("square_root");
     ASSERT_NE(reference, nullptr);
     EXPECT_EQ(reference->GetParent(), mScene->GetRootNode());

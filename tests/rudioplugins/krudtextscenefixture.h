@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "rudfilesdk/io/krudimporter.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudreader.h"
 #include "rudfilesdk/io/krudstreamoptions.h"
@@ -57,6 +58,16 @@ protected:
         KString warnings;
         reader.GetWarnings(warnings);
         mWarnings = warnings.Buffer();
+        return result;
+    }
+
+    // Reads the file at path into the scene through an importer, which
+    // finds the reader by the file's extension.
+    bool Import(const std::string& path)
+    {
+        KRudImporter* importer = KRudImporter::Create(mManager.get(), "");
+        const bool result = importer->Initialize(path.c_str()) && importer->Import(mScene);
+        importer->Destroy();
         return result;
     }
 
