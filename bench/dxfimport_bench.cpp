@@ -8,9 +8,9 @@
 // both ways; welding goes through a hash that gives the answer of a search
 // of the whole vertex list.
 //
-// Measured (Release, 8-core machine at a load of about 20): welded 1.08 s
-// against a floor of 0.16 s, 6.9 x; not welded 0.93 s against 0.18 s,
-// 5.3 x. Above the goal of 2 x: the floor converts the pairs and keeps
+// Measured (Release, 8-core machine at a load of 20 to 26): welded 0.58
+// to 1.08 s against a floor of 0.09 to 0.16 s, 6.7 to 6.9 x; not welded
+// 0.77 to 0.93 s against 0.09 to 0.18 s, 5.3 to 8.7 x. Above the goal of 2 x: the floor converts the pairs and keeps
 // nothing, while the import keeps every vertex, builds eight meshes through
 // the SDK (control points zeroed, then filled; a polygon record and its
 // corners appended one by one) and welds through the hash; the meshes'

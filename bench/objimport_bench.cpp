@@ -11,9 +11,10 @@
 // during one import is compared with the bytes of the mesh read (points,
 // polygons, UVs); goal at most 2 x.
 //
-// Measured (Release, 8-core machine at a load of about 20): the import
-// 1.57 s against a floor of 0.43 s, 3.7 x; tinyobjloader 1.73 s, the import
-// 0.90 x of it; peak 252 MB held for 180 MB of mesh, 1.40 x.
+// Measured (Release, 8-core machine at a load of 20 to 26): the import
+// 1.57 to 1.72 s against a floor of 0.43 to 0.46 s, 3.7 to 3.8 x;
+// tinyobjloader 1.73 to 2.02 s, the import 0.85 to 0.90 x of it; peak
+// 252 MB held for 180 MB of mesh, 1.40 x.
 // Above the goal of 1.5 x: every polygon corner gets a control point and a
 // UV of its own, so the mesh holds 3,000,000 points and UVs (150 MB) for
 // 500,000 vertices; a third of the import is the first touch of that
