@@ -169,11 +169,14 @@ TEST_F(DxfReaderTest, OtherEntitiesAreCountedInAWarning)
     for (int i = 0; i < 2; ++i)
         dxf.Pair(0, "LWPOLYLINE").Pair(8, "0").Pair(90, 2).Pair(10, 0.0).Pair(20, 0.0);
     dxf.Pair(0, "MESH").Pair(8, "0").Face("0", kSquare);
+    // An entity without a name is not the one before it again.
+    dxf.Pair(0, "").Pair(8, "0").Pair(10, 0.0).Pair(11, 1.0).Pair(12, 1.0).Pair(21, 1.0);
     dxf.Pair(0, "POLYLINE").Pair(8, "0").Pair(70, 8);  // a 3D polyline
     dxf.Pair(0, "VERTEX").Pair(10, 1.0).Pair(70, 32).Pair(0, "SEQEND");
     ASSERT_TRUE(Read(dxf.EndSection().End().Text()));
     EXPECT_EQ(Mesh("0")->GetPolygonCount(), 1);
-    EXPECT_EQ(mWarnings, "Not imported: 2 LWPOLYLINE entities\n"
+    EXPECT_EQ(mWarnings, "Not imported: 1 (unnamed) entities\n"
+                         "Not imported: 2 LWPOLYLINE entities\n"
                          "Not imported: 1 MESH entities\n"
                          "Not imported: 1 POLYLINE entities\n");
 }

@@ -330,6 +330,8 @@ void KRudReaderDxf::SkipEntity(const char* kind)
     // SEQEND closes the VERTEX list of a POLYLINE, which was read.
     if (std::strcmp(kind, "SEQEND") == 0)
         return;
+    if (!*kind)
+        kind = "(unnamed)";
     int index = -1;
     if (!mSkippedKinds.Find(kind, &index)) {
         if (mSkippedKinds.GetCount() >= kMaxSkippedKinds)
