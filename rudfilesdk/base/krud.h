@@ -351,12 +351,14 @@ public:
     virtual bool FieldReadEmbeddedFile(KString& pFileName, KString& pRelativeName,
                                        const char* pMediaFolder = nullptr,
                                        bool* pCreated = nullptr);
-    // A new file for media made from extracted content (a converted copy),
-    // named as extracted files are: pBaseName in pFolder, else in the next
-    // free numbered subfolder of pFolder, never over anything that stands
-    // at a name. Its path; empty when pFolder is not a real folder or no
-    // file can be made. With pDescriptor the file stays open for reading
-    // and writing there (the caller closes it), else it is closed.
+    // A new file for media made from extracted content (a converted copy,
+    // content read in chunks), named as extracted files are: pBaseName in
+    // pFolder, else in the next free numbered subfolder of pFolder, never
+    // over anything that stands at a name. Its path; empty when pFolder is
+    // not a real folder or no file can be made, and, with code 10, for a
+    // pBaseName that is not one plain component. With pDescriptor the file
+    // stays open for reading and writing there (the caller closes it), else
+    // it is closed.
     KString CreateMediaFile(const char* pFolder, const char* pBaseName, int* pDescriptor = nullptr);
     // pNewPath, stored from the content of pOldPath, takes its place:
     // pOldPath is removed and the names extracted to it give pNewPath from

@@ -337,8 +337,9 @@ bool KRud::FieldReadEmbeddedFile(KString& pFileName, KString& pRelativeName,
 KString KRud::CreateMediaFile(const char* pFolder, const char* pBaseName, int* pDescriptor) {
     if (pDescriptor) *pDescriptor = -1;
     const KString baseName(pBaseName ? pBaseName : "");
-    if (!pFolder || !*pFolder ||
-        !IsPlainComponent(baseName.Buffer(), static_cast<size_t>(baseName.GetLen()))) {
+    if (!pFolder || !*pFolder) return KString();
+    if (!IsPlainComponent(baseName.Buffer(), static_cast<size_t>(baseName.GetLen()))) {
+        SetUnsafeNameError(mImpl->mError, baseName.Buffer());
         return KString();
     }
     KString path;

@@ -28,6 +28,7 @@
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudattributeblocks.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudmedia.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudscenesettings.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudsharedblocks.h"
 #include "rudfilesdk/rudioplugins/rud/rud6typereadreferences.h"
@@ -346,16 +347,7 @@ bool KRudReaderRud6::ReadCameraStereo(KRudCameraStereo& /*camera*/)
 
 bool KRudReaderRud6::ReadCameraStereoPrecompFile(KRudCameraStereo& camera)
 {
-    KString fileName, relativeName;
-    camera.FindProperty("PrecompFileName").Get(&fileName, eRUD_KSTRING);
-    camera.FindProperty("RelativePrecompFileName").Get(&relativeName, eRUD_KSTRING);
-    if (fileName.IsEmpty() || relativeName.IsEmpty() || !mRud->FieldReadBegin("PrecompFileContent"))
-        return true;
-    // The field file keeps the extracted file inside the media folder and
-    // refuses a name that would leave it.
-    const KString mediaFolder = mRud->GetMediaDirectory(true);
-    mRud->FieldReadEmbeddedFile(fileName, relativeName, mediaFolder.Buffer());
-    mRud->FieldReadEnd();
+    KRudReadCameraStereoPrecompFile(*mRud, camera);
     return true;
 }
 

@@ -11,6 +11,8 @@
 #include "rudfilesdk/krudplugins/krudthumbnail.h"
 #include "rudfilesdk/krudplugins/krudvideo.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudmaterialblock.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudobjectcreation.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudscenesettings.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudmedia.h"
 
@@ -103,13 +105,23 @@ KRudSurfaceMaterial* KRudReaderRud6::ReadSurfaceMaterial(const KString& name,
                                                          const KString& subType,
                                                          KRudObject* referenceObject)
 {
-    const int version = mRud->FieldReadNamedInt("Version", 100);
+    return KRudReadSurfaceMaterial(*mRud, *mManager, mTemplates, mPropertyReader, name, subType,
+                                   referenceObject);
+}
+
+KRudSurfaceMaterial* KRudReadSurfaceMaterial(KRud& rud, KRudSdkManager& manager,
+                                             const KRudPropertyTemplateTable& templates,
+                                             KRudPropertyBlockReader& properties,
+                                             const KString& name, const KString& subType,
+                                             KRudObject* referenceObject)
+{
+    const int version = rud.FieldReadNamedInt("Version", 100);
     const KString shadingModel =
-        subType.IsEmpty() ? mRud->FieldReadNamedString("ShadingModel", "Phong") : subType;
+        subType.IsEmpty() ? rud.FieldReadNamedString("ShadingModel", "Phong") : subType;
     KRudSurfaceMaterial* material = nullptr;
     if (referenceObject && referenceObject->Is(KRudSurfaceMaterial::ClassId)) {
-        material = KRudCast<KRudSurfaceMaterial>(
-            GetOrCreate(KRudSurfaceMaterial::ClassId, referenceObject, name.Buffer()));
+        material = KRudCast<KRudSurfaceMaterial>(KRudGetOrCreate(
+            manager, templates, KRudSurfaceMaterial::ClassId, referenceObject, name.Buffer()));
     } else {
         const KString model = shadingModel.Upper();
         KRudClassId classId = KRudSurfaceMaterial::ClassId;
@@ -117,17 +129,18 @@ KRudSurfaceMaterial* KRudReaderRud6::ReadSurfaceMaterial(const KString& name,
             classId = KRudSurfacePhong::ClassId;
         else if (model == "LAMBERT")
             classId = KRudSurfaceLambert::ClassId;
-        material = KRudCast<KRudSurfaceMaterial>(GetOrCreate(classId, nullptr, name.Buffer()));
+        material = KRudCast<KRudSurfaceMaterial>(
+            KRudGetOrCreate(manager, templates, classId, nullptr, name.Buffer()));
         if (material)
             material->GetShadingModel().Set(&shadingModel, eRUD_KSTRING);
     }
     if (!material)
         return nullptr;
-    if (mRud->FieldReadNamedInt("MultiLayer", 0) != 0) {
+    if (rud.FieldReadNamedInt("MultiLayer", 0) != 0) {
         const rudBool1 multiLayer = true;
         material->GetMultiLayer().Set(&multiLayer, eRUD_BOOL);
     }
-    ReadPropertiesAndFlags(material, *mRud, true);
+    properties.ReadPropertiesAndFlags(rud, material);
     KRudSurfaceLambert* lambert = KRudCast<KRudSurfaceLambert>(material);
     if (version < 102 && lambert)
         CarryOverOlderMaterialProperties(*lambert);
@@ -184,21 +197,7 @@ bool KRudReaderRud6::ReadVideo(KRudVideo& video, bool instance)
     const bool properties = ReadPropertiesAndFlags(&video, *mRud, true);
     if (instance)
         return properties;
-    video.SetUseMipMap(mRud->FieldReadNamedBool("UseMipMap", false));
-    if (mRud->FieldReadNamedInt("Version", 0) > 100) {
-        video.SetOriginalFormat(mRud->FieldReadNamedBool("OriginalFormat", false));
-        video.SetOriginalFileName(mRud->FieldReadNamedString("OriginalFilename", "").Buffer());
-    }
-    mRud->FieldReadNamedString("Filename", "");
-    KString fileName = video.GetFileName();
-    KString relativeName = mRud->FieldReadNamedString("RelativeFilename", "");
-    if (mRud->FieldReadBegin("Content")) {
-        KRudReadVideoContent(*mRud, mManager, video, fileName, relativeName, mWarnings);
-        mRud->FieldReadEnd();
-    }
-    video.SetFileName(fileName.Buffer());
-    video.SetRelativeFileName(relativeName.Buffer());
-    return !fileName.IsEmpty();
+    return KRudReadVideoFields(*mRud, mManager, video, mWarnings);
 }
 
 void KRudReaderRud6::ForceTiffExtension(KString& path)

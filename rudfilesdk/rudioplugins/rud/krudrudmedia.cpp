@@ -7,6 +7,7 @@
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/io/krudiosettings.h"
+#include "rudfilesdk/krudplugins/krudcamerastereo.h"
 #include "rudfilesdk/krudplugins/krudimagebuffer.h"
 #include "rudfilesdk/krudplugins/krudimageconverter.h"
 #include "rudfilesdk/krudplugins/krudtiff.h"
@@ -101,6 +102,39 @@ bool KRudReadVideoContent(KRud& rud, KRudSdkManager* manager, const KRudVideo& v
     if (created && !video.GetOriginalFormat())
         StoreExtractedTiff(rud, manager, video, fileName, relativeName, warnings);
     return true;
+}
+
+bool KRudReadVideoFields(KRud& rud, KRudSdkManager* manager, KRudVideo& video, KString& warnings)
+{
+    video.SetUseMipMap(rud.FieldReadNamedBool("UseMipMap", false));
+    if (rud.FieldReadNamedInt("Version", 0) > 100) {
+        video.SetOriginalFormat(rud.FieldReadNamedBool("OriginalFormat", false));
+        video.SetOriginalFileName(rud.FieldReadNamedString("OriginalFilename", "").Buffer());
+    }
+    rud.FieldReadNamedString("Filename", "");
+    KString fileName = video.GetFileName();
+    KString relativeName = rud.FieldReadNamedString("RelativeFilename", "");
+    if (rud.FieldReadBegin("Content")) {
+        KRudReadVideoContent(rud, manager, video, fileName, relativeName, warnings);
+        rud.FieldReadEnd();
+    }
+    video.SetFileName(fileName.Buffer());
+    video.SetRelativeFileName(relativeName.Buffer());
+    return !fileName.IsEmpty();
+}
+
+void KRudReadCameraStereoPrecompFile(KRud& rud, KRudCameraStereo& camera)
+{
+    KString fileName, relativeName;
+    camera.FindProperty("PrecompFileName").Get(&fileName, eRUD_KSTRING);
+    camera.FindProperty("RelativePrecompFileName").Get(&relativeName, eRUD_KSTRING);
+    if (fileName.IsEmpty() || relativeName.IsEmpty() || !rud.FieldReadBegin("PrecompFileContent"))
+        return;
+    // The field file keeps the extracted file inside the media folder and
+    // refuses a name that would leave it.
+    const KString mediaFolder = rud.GetMediaDirectory(true);
+    rud.FieldReadEmbeddedFile(fileName, relativeName, mediaFolder.Buffer());
+    rud.FieldReadEnd();
 }
 
 }  // namespace rudsdk_20102

@@ -1,7 +1,8 @@
 #ifndef RUDFILESDK_RUDIOPLUGINS_RUD_KRUDRUDMEDIA_H
 #define RUDFILESDK_RUDIOPLUGINS_RUD_KRUDRUDMEDIA_H
 
-// Internal to the RUD readers: the embedded content of a video.
+// Internal to the RUD readers: the embedded content of a video and of a
+// stereo camera.
 //
 // The field file extracts a video's content into a new file of the media
 // folder (KRud::FieldReadEmbeddedFile). Unless the video keeps its original
@@ -18,6 +19,7 @@
 namespace rudsdk_20102 {
 
 class KRud;
+class KRudCameraStereo;
 class KRudSdkManager;
 class KRudVideo;
 
@@ -32,6 +34,18 @@ constexpr int kRudDefaultMaxImageMegapixels = 256;
 // unconverted for its size. True when the content was extracted.
 bool KRudReadVideoContent(KRud& rud, KRudSdkManager* manager, const KRudVideo& video,
                           KString& fileName, KString& relativeName, KString& warnings);
+
+// The fields of a video's block after its property block: "UseMipMap", from
+// "Version" 101 on "OriginalFormat" and "OriginalFilename", the relative
+// name "RelativeFilename" and the "Content" (KRudReadVideoContent). The
+// video then names the file that holds its content. True when it has a
+// file name.
+bool KRudReadVideoFields(KRud& rud, KRudSdkManager* manager, KRudVideo& video, KString& warnings);
+
+// A stereo camera's "PrecompFileContent", when its "PrecompFileName" and
+// "RelativePrecompFileName" both name its file, extracted into the media
+// folder (KRud::FieldReadEmbeddedFile).
+void KRudReadCameraStereoPrecompFile(KRud& rud, KRudCameraStereo& camera);
 
 }  // namespace rudsdk_20102
 

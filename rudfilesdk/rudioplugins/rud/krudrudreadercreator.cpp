@@ -7,6 +7,7 @@
 #include "rudfilesdk/io/krudiopluginregistry.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
+#include "rudfilesdk/rudioplugins/rud/krudreaderrud7.h"
 
 namespace rudsdk_20102 {
 
@@ -21,14 +22,22 @@ KRudReader* CreateRudReader(KRudSdkManager& manager, KRudImporter& importer, int
     // open does not read the file's header again.
     std::unique_ptr<KRudReaderRud6> probe(new (std::nothrow)
                                               KRudReaderRud6(manager, &importer, registryIndex));
-    if (!probe || !probe->FileOpenToProbe(fileName.Buffer()))
+    if (!probe)
         return nullptr;
+    const bool opened = probe->FileOpenToProbe(fileName.Buffer());
+    // A file too new for the probe still tells its version.
     int major = 0, minor = 0, revision = 0;
     probe->GetVersion(major, minor, revision);
+    if (major == 7) {
+        probe.reset();
+        std::unique_ptr<KRudReaderRud7> reader(new (std::nothrow)
+                                                   KRudReaderRud7(manager, &importer, registryIndex));
+        return reader && reader->FileOpenToProbe(fileName.Buffer()) ? reader.release() : nullptr;
+    }
+    if (!opened || major > 6)
+        return nullptr;
     if (major == 6)
         return probe.release();
-    if (major > 6)
-        return nullptr;
     KRudReaderRud* reader = new (std::nothrow) KRudReaderRud(manager, &importer, registryIndex);
     if (reader)
         reader->TakeProbedFile(*probe);
