@@ -4,6 +4,7 @@
 // RUD scenes written with the field-file writer, in every form a file can
 // take, for the reader tests and the fuzz seeds.
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
@@ -89,6 +90,48 @@ inline void Object(KRud& rud, const char* type, const char* fullName, const char
     rud.FieldWriteBlockBegin();
     content(rud);
     rud.FieldWriteBlockEnd();
+    rud.FieldWriteEnd();
+}
+
+// An RUD 7 object header "Type: id, "Type::name", "subType"", then the
+// trailing texts ("ReferenceTo" and a reference name), then "Doc" and the
+// id of the receiving document when document is not -1; with a block.
+inline void Object7(KRud& rud, const char* type, int64_t id, const char* fullName,
+                    const char* subType, const Writer& content,
+                    std::initializer_list<const char*> trailing = {}, int64_t document = -1)
+{
+    rud.FieldWriteBegin(type);
+    rud.FieldWriteLongLong(id);
+    rud.FieldWriteString(fullName);
+    rud.FieldWriteString(subType);
+    for (const char* text : trailing)
+        rud.FieldWriteString(text);
+    if (document != -1) {
+        rud.FieldWriteString("Doc");
+        rud.FieldWriteLongLong(document);
+    }
+    rud.FieldWriteBlockBegin();
+    content(rud);
+    rud.FieldWriteBlockEnd();
+    rud.FieldWriteEnd();
+}
+
+// One "P" entry of an RUD 7 "Properties70" block; values follow.
+inline void BeginP(KRud& rud, const char* name, const char* type, const char* dataType,
+                   const char* flags)
+{
+    rud.FieldWriteBegin("P");
+    rud.FieldWriteString(name);
+    rud.FieldWriteString(type);
+    rud.FieldWriteString(dataType);
+    rud.FieldWriteString(flags);
+}
+
+// A whole "P" entry of a text.
+inline void TextP(KRud& rud, const char* name, const char* flags, const char* value)
+{
+    BeginP(rud, name, "KString", "", flags);
+    rud.FieldWriteString(value);
     rud.FieldWriteEnd();
 }
 
@@ -197,8 +240,9 @@ using BytePatch = std::function<void(std::string&)>;
 
 // Writes a file of the form with content in its main section. extension,
 // when given, writes the extension section (binary forms only). version
-// goes into the header as it is; patch, when given, changes the bytes
-// written. Returns false when the field file reported an error.
+// goes into the header as it is (7000 and on written as RUD 7 files are);
+// patch, when given, changes the bytes written. Returns false when the
+// field file reported an error.
 inline bool WriteFile(const std::string& path, Form form, const Writer& content,
                       const Writer& extension = {}, const char* password = nullptr,
                       int version = 6100, const BytePatch& patch = {})
@@ -209,6 +253,7 @@ inline bool WriteFile(const std::string& path, Form form, const Writer& content,
         return false;
     rud.GetImpl().mVersion = version;
     rud.GetImpl().mBigEndian = form == Form::eBINARY_BIG_ENDIAN;
+    rud.SetRud7Mode(version >= 7000);
     if (!rud.ProjectWriteHeader())
         return false;
     if (password)

@@ -271,7 +271,8 @@ void KRudReaderRud7::ReadObject(KRudDocument& destination, const KString& typeWo
             }
         }
     } else if (typeWord == "GenericNode") {
-        if (KRudGenericNode* node = KRudGenericNode::Create(mManager, name.Buffer())) {
+        // Never an instance, but the class template applies.
+        if (KRudObject* node = GetOrCreate(KRudGenericNode::ClassId, nullptr, name)) {
             ReadPlainObject(*node);
             RegisterAndConnectObject(id, node, &destination);
         }
