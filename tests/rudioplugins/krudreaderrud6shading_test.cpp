@@ -1,7 +1,7 @@
 #include <cmath>
 #include <string>
-#include <sys/stat.h>
 
+#include "krudembeddedtiff.h"
 #include "krudrud6readfixture.h"
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/animation/kfcurvenode.h"
@@ -9,11 +9,8 @@
 #include "rudfilesdk/krudplugins/krudcameraswitcher.h"
 #include "rudfilesdk/krudplugins/krudglobalcamerasettings.h"
 #include "rudfilesdk/krudplugins/krudgloballightsettings.h"
-#include "rudfilesdk/krudplugins/krudimagebuffer.h"
-#include "rudfilesdk/krudplugins/krudimageconverter.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/krudtexture.h"
-#include "rudfilesdk/krudplugins/krudtiff.h"
 #include "rudfilesdk/krudplugins/krudvideo.h"
 #include "tests/animation/kfcurve_test_support.h"
 
@@ -25,12 +22,6 @@ using rud6test::Form;
 using rud6test::Object;
 using rud6test::ObjectType;
 using KReaderRud6ShadingTest = rud6test::KReaderRud6ReadFixture;
-
-bool Exists(const std::string& path)
-{
-    struct stat status;
-    return stat(path.c_str(), &status) == 0;
-}
 
 TEST_F(KReaderRud6ShadingTest, MaterialClassesAndOlderPropertiesFollowTheFile)
 {
@@ -93,20 +84,12 @@ TEST_F(KReaderRud6ShadingTest, TextureFieldsReadBackAsWritten)
     EXPECT_EQ(texture->GetAlphaSource(), KRudTexture::eALPHA_NONE);
 }
 
-int RefuseEverything(int, KString*, KRudImageBuffer*) { return 1; }
-
 // TIFF content embedded under a ".png" name ends as a ".tif" file with an
 // empty relative name, written by the reader when no converter takes it.
 TEST_F(KReaderRud6ShadingTest, EmbeddedTiffContentEndsAsATifFileThatExists)
 {
     const std::string tiff = Path("sub/source.png");
-    KRudImageBuffer image;
-    ASSERT_TRUE(image.Allocate(2, 2, true, 0, 3));
-    for (int i = 0; i < 12; ++i)
-        image.GetPixels()[i] = uint8_t(i * 20);
-    ASSERT_TRUE(WriteImageBufferAsTiff(KString(tiff.c_str()), false, &image));
-    KRudImageConverter* converter = KRudImageConverter::Create(mManager, "");
-    ASSERT_TRUE(converter->AddRoutine("png", RefuseEverything));
+    ASSERT_NO_FATAL_FAILURE(rud6test::WriteTiffUnderPngName(*mManager, tiff));
 
     ASSERT_TRUE(Read([&](KRud& rud) {
         Block(rud, "Definitions", [](KRud& r) { ObjectType(r, "Video", 1); });
@@ -127,13 +110,7 @@ TEST_F(KReaderRud6ShadingTest, EmbeddedTiffContentEndsAsATifFileThatExists)
     }));
     auto* video = KRudCast<KRudVideo>(mReader->FindObject("Video::Clip"));
     ASSERT_NE(video, nullptr);
-    const std::string fileName = video->GetFileName().Buffer();
-    EXPECT_EQ(fileName.substr(fileName.size() - 9), "/clip.tif") << fileName;
-    EXPECT_STREQ(video->GetRelativeFileName(), "");
-    EXPECT_TRUE(Exists(fileName)) << fileName;
-    KRudImageBuffer back;
-    EXPECT_TRUE(ReadTiffIntoImageBuffer(KString(fileName.c_str()), &back, false));
-    EXPECT_EQ(back.GetWidth(), 2);
+    const std::string fileName = rud6test::ExpectTiffVideoFile(*video);
     mPaths.push_back(fileName);
     mPaths.push_back(fileName.substr(0, fileName.size() - 4) + ".png");
 }

@@ -325,10 +325,11 @@ TEST_F(KReaderRud7Test, APlainDocumentSkipsTheSceneOnlySteps)
         SCOPED_TRACE(rows[i].mName);
         const std::string type = rows[i].mType;
         KRudObject* object = mReader->FindObjectById(RowId(i));
-        if (type == "Deformer" || type == "Pose")
+        if (type == "Deformer" || type == "Pose") {
             EXPECT_EQ(object, nullptr);
-        else if (*rows[i].mClass)
+        } else if (*rows[i].mClass) {
             EXPECT_TRUE(object && IsSourceOf(object, document));
+        }
     }
     // Scene-only types read as objects of their classes.
     for (const char* type : {"ControlSetPlug", "GlobalSettings"}) {

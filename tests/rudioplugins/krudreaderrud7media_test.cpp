@@ -5,12 +5,10 @@
 #include <sys/stat.h>
 
 #include "klargestrequest.h"
+#include "krudembeddedtiff.h"
 #include "krudeventrecorder.h"
 #include "krudrud6readfixture.h"
 #include "rudfilesdk/krudplugins/krudbindingtable.h"
-#include "rudfilesdk/krudplugins/krudimagebuffer.h"
-#include "rudfilesdk/krudplugins/krudimageconverter.h"
-#include "rudfilesdk/krudplugins/krudtiff.h"
 #include "rudfilesdk/krudplugins/krudvideo.h"
 #include "rudfilesdk/objectmodel/krudioevents.h"
 #include "rudfilesdk/objectmodel/rudblob.h"
@@ -189,20 +187,12 @@ TEST_F(KReaderRud7MediaTest, EmbeddedFilesStayInTheMediaFolder)
     rmdir((media + "2").c_str());
 }
 
-int RefuseEverything(int, KString*, KRudImageBuffer*) { return 1; }
-
 // TIFF content embedded under a ".png" name ends as a ".tif" file with an
 // empty relative name, written by the reader when no converter takes it.
 TEST_F(KReaderRud7MediaTest, EmbeddedTiffContentEndsAsATifFileThatExists)
 {
     const std::string tiff = Path("sub/source.png");
-    KRudImageBuffer image;
-    ASSERT_TRUE(image.Allocate(2, 2, true, 0, 3));
-    for (int i = 0; i < 12; ++i)
-        image.GetPixels()[i] = uint8_t(i * 20);
-    ASSERT_TRUE(WriteImageBufferAsTiff(KString(tiff.c_str()), false, &image));
-    KRudImageConverter* converter = KRudImageConverter::Create(mManager, "");
-    ASSERT_TRUE(converter->AddRoutine("png", RefuseEverything));
+    ASSERT_NO_FATAL_FAILURE(rud6test::WriteTiffUnderPngName(*mManager, tiff));
 
     ASSERT_TRUE(Read([&](KRud& rud) {
         Block(rud, "Definitions", [](KRud& r) { ObjectType(r, "Video", 1); });
@@ -223,12 +213,8 @@ TEST_F(KReaderRud7MediaTest, EmbeddedTiffContentEndsAsATifFileThatExists)
     }));
     auto* video = KRudCast<KRudVideo>(mReader->FindObjectById(4));
     ASSERT_NE(video, nullptr);
-    const std::string fileName = video->GetFileName().Buffer();
+    const std::string fileName = rud6test::ExpectTiffVideoFile(*video);
     EXPECT_EQ(fileName, mFolder + "sub/scene.rdm/clip.tif");
-    EXPECT_STREQ(video->GetRelativeFileName(), "");
-    KRudImageBuffer back;
-    EXPECT_TRUE(ReadTiffIntoImageBuffer(KString(fileName.c_str()), &back, false));
-    EXPECT_EQ(back.GetWidth(), 2);
     mPaths.push_back(fileName);
 }
 

@@ -138,11 +138,6 @@ void KRudReaderRud::ReadSceneGenericPersistenceInfo()
 
 // ---------------------------------------------------------------- main read
 
-bool KRudReaderRud::Read(KRudDocument* document, KRudStreamOptions* options)
-{
-    return Read(document, options, nullptr);
-}
-
 bool KRudReaderRud::Read(KRudDocument* document, KRudStreamOptions* options, KRud* embedded)
 {
     if (!document) {

@@ -40,14 +40,12 @@ public:
     KRudReaderRud(KRudSdkManager& manager, KRudImporter* importer, int formatIndex);
     ~KRudReaderRud() override;
 
-    // Error 7 for a null document, 8 for one that is no scene; otherwise
-    // Read(document, options, nullptr).
-    bool Read(KRudDocument* document, KRudStreamOptions* options) override;
-    // The main read into a scene (errors 7 and 8 as above). embedded: a
-    // field file another reader opened; with a section open it is read from
-    // where it stands, in the encoding it is set to, without a password
-    // check, and the reader's own file is left alone. A read that fails
-    // leaves the scene cleared or partly read.
+    using KRudReaderRudBase::Read;
+    // The main read into a scene: error 7 for a null document, 8 for one
+    // that is no scene. embedded: a field file another reader opened; with
+    // a section open it is read from where it stands, in the encoding it is
+    // set to, without a password check, and the reader's own file is left
+    // alone. A read that fails leaves the scene cleared or partly read.
     bool Read(KRudDocument* document, KRudStreamOptions* options, KRud* embedded) override;
 
 private:

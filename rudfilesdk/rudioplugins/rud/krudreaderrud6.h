@@ -92,8 +92,7 @@ public:
     // The base's open, then what the flags of FileOpenWithFlags ask for. A
     // stream opened with FileOpenStream reads neither.
     bool FileOpen(const char* fileName) override;
-    // Null document: error 7; otherwise Read(document, options, nullptr).
-    bool Read(KRudDocument* document, KRudStreamOptions* options) override;
+    using KRudReaderRudBase::Read;
     // The property block and "ObjectFlags" of the block under way.
     void ReadObjectExtra(KRudObject* object) override;
     // The values read at open, else the defaults (Y up, centimetres).

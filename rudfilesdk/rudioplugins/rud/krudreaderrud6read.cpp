@@ -22,15 +22,6 @@
 
 namespace rudsdk_20102 {
 
-bool KRudReaderRud6::Read(KRudDocument* document, KRudStreamOptions* options)
-{
-    if (!document) {
-        mError.SetLastErrorID(eINVALID_DOCUMENT_HANDLE);
-        return false;
-    }
-    return Read(document, options, nullptr);
-}
-
 bool KRudReaderRud6::Read(KRudDocument* document, KRudStreamOptions* options, KRud* embedded)
 {
     if (!document) {

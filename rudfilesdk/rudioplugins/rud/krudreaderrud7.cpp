@@ -108,15 +108,6 @@ void KRudReaderRud7::ReadObjectBlockTail(KRudObject& object, KRud& rud)
 
 // ---------------------------------------------------------------- main read
 
-bool KRudReaderRud7::Read(KRudDocument* document, KRudStreamOptions* options)
-{
-    if (!document) {
-        mError.SetLastErrorID(eINVALID_DOCUMENT_HANDLE);
-        return false;
-    }
-    return Read(document, options, nullptr);
-}
-
 bool KRudReaderRud7::Read(KRudDocument* document, KRudStreamOptions* options, KRud* embedded)
 {
     if (!document) {

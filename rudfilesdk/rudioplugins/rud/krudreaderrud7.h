@@ -63,8 +63,7 @@ public:
     // The base's options, holding a copy of the header's document
     // information when it has one.
     KRudStreamOptionsRudReader* GetReadOptions(KRud* embedded, bool parseFile) override;
-    // Null document: error 7; otherwise Read(document, options, nullptr).
-    bool Read(KRudDocument* document, KRudStreamOptions* options) override;
+    using KRudReaderRudBase::Read;
     // The main read. embedded: a field file another reader opened and
     // positioned in a section; it is read without a password check and the
     // reader's own file is left alone.

@@ -262,6 +262,11 @@ bool KRudReaderRudBase::ReadSummarySection()
 
 // ---------------------------------------------------------------- start of a read
 
+bool KRudReaderRudBase::Read(KRudDocument* document, KRudStreamOptions* options)
+{
+    return Read(document, options, nullptr);
+}
+
 bool KRudReaderRudBase::BeginRead(const KRudStreamOptionsRudReader* options, bool embedded)
 {
     if (!options) {

@@ -75,6 +75,9 @@ public:
     // in place of the reader's own field file for this call; with a section
     // open it is counted where it stands.
     KRudStreamOptionsRudReader* GetReadOptions(KRud* embedded, bool parseFile) override;
+    // Read(document, options, nullptr): the main read of the reader's own
+    // file.
+    bool Read(KRudDocument* document, KRudStreamOptions* options) override;
     using KRudFieldFileReader::Read;
 
     // The object the last read registered under a full name ("Model::Sun",
