@@ -53,7 +53,11 @@ void FindNextChunk3ds(Chunk3ds* chunk, ChunkTag3ds tag, Chunk3ds** found);
 void AddChild3ds(Chunk3ds* parent, Chunk3ds* child);
 // Inserts the child in front of the first child whose sort value
 // (GetChunkOrder3ds) is lower than its own, else last; equal values keep
-// the order in which they were added.
+// the order in which they were added. Inserting many children of one value
+// into a long chain costs no walk of the chain each time: the last such
+// insert is remembered until the chunks concerned are released. This holds
+// while the chains are changed only through these operations and a cleared
+// chunk is given back no tag ranking lower than its own.
 void AddChildOrdered3ds(Chunk3ds* parent, Chunk3ds* child);
 // A direct child with the tag is cleared and given the tag back; without
 // one a new chunk with the tag is inserted by sort value. Either way it is
