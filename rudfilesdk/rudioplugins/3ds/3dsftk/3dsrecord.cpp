@@ -99,15 +99,17 @@ bool CheckDatabase3ds(const Database3ds* database, unsigned accepted)
     return acceptable;
 }
 
+Chunk3ds* FindOrAddChunk3ds(Chunk3ds* root, ChunkTag3ds tag, bool* added)
+{
+    Chunk3ds* found = FindTag3ds(root, tag);
+    if (added)
+        *added = !found;
+    return found || !root ? found : AddEmptyChild3ds(tag, root);
+}
+
 Chunk3ds* FindOrAddMeshData3ds(Database3ds* database)
 {
-    Chunk3ds* meshData = FindTag3ds(database->mTop, MDATA);
-    if (meshData || HasErrors3ds())
-        return meshData;
-    InitChunkAs3ds(&meshData, MDATA);
-    if (meshData)
-        AddChildOrdered3ds(database->mTop, meshData);
-    return meshData;
+    return FindOrAddChunk3ds(database->mTop, MDATA);
 }
 
 void* AddRecordChunk3ds(Chunk3ds* parent, ChunkTag3ds tag, Chunk3ds** made)

@@ -144,8 +144,10 @@ enum AcceptedDatabases3ds : uint8_t {
 };
 bool CheckDatabase3ds(const Database3ds* database, unsigned accepted);
 
-// MDATA found depth first from the top, or a new one inserted under the
-// top in order.
+// The chunk with the tag found depth first from root, or a new one
+// inserted under root in order; added tells which. Null after a failure.
+Chunk3ds* FindOrAddChunk3ds(Chunk3ds* root, ChunkTag3ds tag, bool* added = nullptr);
+// MDATA found depth first from the top, or a new one under the top.
 Chunk3ds* FindOrAddMeshData3ds(Database3ds* database);
 
 // A new chunk with a fresh zeroed record for its tag, inserted under parent

@@ -77,6 +77,10 @@ struct Text3ds {
 // An object name (NAMED_OBJECT, NODE_HDR, INSTANCE_NAME, DL_EXCLUDE) of at
 // most 10 characters and its zero, as records hold it inline.
 constexpr size_t kObjectNameSize3ds = 11;
+// A keyframe node's parent name (PARENT_NAME), as records hold it inline:
+// at most 22 characters and the zero, room for a name, a full stop and an
+// instance name.
+constexpr size_t kParentNameSize3ds = 23;
 
 // O_CONSTS, N_DIRECT_LIGHT (position), PIVOT: a Point3ds.
 

@@ -1,6 +1,6 @@
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/kfutils.h"
 
-#include <cstring>
+#include <initializer_list>
 
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/strdup.h"
 
@@ -47,15 +47,23 @@ void GetParentName3ds(Chunk3ds* header, char* field, size_t size)
     CopyName3ds(field, size, parent ? parent->mText : nullptr);
 }
 
+Chunk3ds* AddNode3ds(ChunkTag3ds tag, const char* name, uint16_t flags1, uint16_t flags2,
+                     const char* parentName, Chunk3ds* keyframer)
+{
+    Chunk3ds* node = AddEmptyChild3ds(tag, keyframer);
+    if (!node)
+        return nullptr;
+    AddNodeId3ds(node);
+    AddNodeHeader3ds(name, flags1, flags2, parentName, node);
+    return HasErrors3ds() ? nullptr : node;
+}
+
 Chunk3ds* AddTargetNode3ds(ChunkTag3ds tag, const char* name, uint16_t flags1, uint16_t flags2,
                            const char* parentName, const PosTrack3ds& track, Chunk3ds* keyframer)
 {
-    Chunk3ds* target = AddEmptyChild3ds(tag, keyframer);
-    if (!target)
-        return nullptr;
-    AddNodeId3ds(target);
-    AddNodeHeader3ds(name, flags1, flags2, parentName, target);
-    PutTrack3ds(target, POS_TRACK_TAG, track);
+    Chunk3ds* target = AddNode3ds(tag, name, flags1, flags2, parentName, keyframer);
+    if (target)
+        PutTrack3ds(target, POS_TRACK_TAG, track);
     return HasErrors3ds() ? nullptr : target;
 }
 
@@ -70,32 +78,75 @@ Chunk3ds* ReplaceNodeKeepXData3ds(Database3ds* database, const char* name, Chunk
     return kept;
 }
 
-void RestoreXData3ds(Chunk3ds* node, Chunk3ds* keptXData)
+MotionPut3ds::MotionPut3ds(Database3ds* database, const char* listName, ChunkTag3ds nodeTag,
+                           ChunkTag3ds targetTag)
+    : mDatabase(database), mNodeTag(nodeTag), mTargetTag(targetTag)
 {
-    if (keptXData && node && !HasErrors3ds())
-        AddChildOrdered3ds(node, keptXData);
-    else
-        ReleaseChunk3ds(&keptXData);
+    mKeyframer = FindOrAddKfData3ds(database->mTop);
+    if (mTargetTag != NULL_CHUNK && !HasErrors3ds())
+        mTargetXData = ReplaceNodeKeepXData3ds(database, listName, mTargetTag);
+    if (!HasErrors3ds())
+        mNodeXData = ReplaceNodeKeepXData3ds(database, listName, mNodeTag);
 }
 
-bool ReadNodeHeader3ds(Chunk3ds* node, char* name, size_t nameSize, char* parent, size_t parentSize,
+MotionPut3ds::~MotionPut3ds()
+{
+    ReleaseChunk3ds(&mNodeXData);
+    ReleaseChunk3ds(&mTargetXData);
+}
+
+Chunk3ds* MotionPut3ds::AddTarget(const char* name, uint16_t flags1, uint16_t flags2,
+                                  const char* parentName, const PosTrack3ds& track)
+{
+    char parent[kParentNameSize3ds];
+    CopyName3ds(parent, parentName);
+    if (!HasErrors3ds())
+        mTarget = AddTargetNode3ds(mTargetTag, name, flags1, flags2, parent, track, mKeyframer);
+    return mTarget;
+}
+
+Chunk3ds* MotionPut3ds::AddNode(const char* name, uint16_t flags1, uint16_t flags2, const char* parentName)
+{
+    char parent[kParentNameSize3ds];
+    CopyName3ds(parent, parentName);
+    if (!HasErrors3ds())
+        mNode = AddNode3ds(mNodeTag, name, flags1, flags2, parent, mKeyframer);
+    return mNode;
+}
+
+void MotionPut3ds::Finish()
+{
+    const auto restore = [](Chunk3ds* node, Chunk3ds*& kept) {
+        if (node && kept && !HasErrors3ds()) {
+            AddChildOrdered3ds(node, kept);
+            kept = nullptr;
+        }
+    };
+    restore(mNode, mNodeXData);
+    restore(mTarget, mTargetXData);
+    for (Chunk3ds* added : {mTarget, mNode})
+        if (added && !HasErrors3ds())
+            AddNodeToList3ds(mDatabase, mKeyframer, added);
+}
+
+void ReadMotionNode3ds(Chunk3ds* node, char* name, size_t nameSize, char* parent, size_t parentSize,
                        uint16_t* flags1, uint16_t* flags2)
 {
     Chunk3ds* headerChunk = FindTag3ds(node, NODE_HDR);
     const ChunkRecord3ds<NodeHdr3ds> header(headerChunk);
-    if (!header)
-        return false;
-    CopyName3ds(name, nameSize, header->mObjectName);
-    *flags1 = header->mFlags1;
-    *flags2 = header->mFlags2;
+    if (name)
+        CopyName3ds(name, nameSize, header ? header->mObjectName : nullptr);
+    *flags1 = header ? header->mFlags1 : 0;
+    *flags2 = header ? header->mFlags2 : 0;
     GetParentName3ds(headerChunk, parent, parentSize);
-    return true;
 }
 
-void GetNodeName3ds(Chunk3ds* node, char (&name)[kObjectNameSize3ds])
+Chunk3ds* FindTargetOf3ds(Database3ds* database, Chunk3ds* node, ChunkTag3ds targetTag)
 {
-    const ChunkRecord3ds<NodeHdr3ds> header(ChildWithTag3ds(node, NODE_HDR));
-    CopyName3ds(name, header ? header->mObjectName : nullptr);
+    const ChunkRecord3ds<NodeHdr3ds> header(FindTag3ds(node, NODE_HDR));
+    if (!header || !header->mObjectName)
+        return nullptr;
+    return FindNodeByName3ds(database, header->mObjectName, targetTag);
 }
 
 }  // namespace rudsdk_20102

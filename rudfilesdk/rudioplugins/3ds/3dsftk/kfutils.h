@@ -19,9 +19,6 @@
 
 namespace rudsdk_20102 {
 
-// A parent name of at most 22 characters and its zero.
-constexpr size_t kParentNameSize3ds = 23;
-
 // KFDATA among the top chunk's children, or a new one inserted in order.
 Chunk3ds* FindOrAddKfData3ds(Chunk3ds* top);
 // Adds a NODE_ID of -1 (numbered when the database is written).
@@ -36,6 +33,10 @@ void AddParentName3ds(Chunk3ds* header, const char* text);
 // field, or "" when there is none.
 void GetParentName3ds(Chunk3ds* header, char* field, size_t size);
 
+// A new node of the tag in KFDATA with its NODE_ID and NODE_HDR; null
+// after a failure.
+Chunk3ds* AddNode3ds(ChunkTag3ds tag, const char* name, uint16_t flags1, uint16_t flags2,
+                     const char* parentName, Chunk3ds* keyframer);
 // Adds a target node (TARGET_NODE_TAG or L_TARGET_NODE_TAG) to KFDATA with
 // its NODE_ID, NODE_HDR and position track; the node, or null.
 Chunk3ds* AddTargetNode3ds(ChunkTag3ds tag, const char* name, uint16_t flags1, uint16_t flags2,
@@ -45,16 +46,45 @@ Chunk3ds* AddTargetNode3ds(ChunkTag3ds tag, const char* name, uint16_t flags1, u
 // XDATA_SECTION, or null. An object node is named name.instance when it
 // has an instance name.
 Chunk3ds* ReplaceNodeKeepXData3ds(Database3ds* database, const char* name, ChunkTag3ds tag);
-// Puts back the extra data ReplaceNodeKeepXData3ds kept, under the node
-// that replaces the old one; releases it when there is none.
-void RestoreXData3ds(Chunk3ds* node, Chunk3ds* keptXData);
 
-// The node's name, flag words and parent name from its NODE_HDR; false,
-// the fields untouched, when it has none.
-bool ReadNodeHeader3ds(Chunk3ds* node, char* name, size_t nameSize, char* parent, size_t parentSize,
+// The nodes one put of a motion record writes: a node, and for cameras and
+// spotlights a target node, each in the place of the node of the same tag
+// and name, whose extra data it takes over.
+class MotionPut3ds {
+public:
+    // Finds or adds KFDATA and clears the old target node (targetTag
+    // NULL_CHUNK: none) and the old node.
+    MotionPut3ds(Database3ds* database, const char* listName, ChunkTag3ds nodeTag, ChunkTag3ds targetTag);
+    ~MotionPut3ds();
+    MotionPut3ds(const MotionPut3ds&) = delete;
+    MotionPut3ds& operator=(const MotionPut3ds&) = delete;
+
+    // The parent names are fields of kParentNameSize3ds.
+    Chunk3ds* AddTarget(const char* name, uint16_t flags1, uint16_t flags2, const char* parentName,
+                        const PosTrack3ds& track);
+    Chunk3ds* AddNode(const char* name, uint16_t flags1, uint16_t flags2, const char* parentName);
+    // Once the nodes are filled: gives them the old nodes' extra data and
+    // enters them in the node list.
+    void Finish();
+
+private:
+    Database3ds* mDatabase;
+    ChunkTag3ds mNodeTag;
+    ChunkTag3ds mTargetTag;
+    Chunk3ds* mKeyframer = nullptr;
+    Chunk3ds* mNode = nullptr;
+    Chunk3ds* mTarget = nullptr;
+    Chunk3ds* mNodeXData = nullptr;
+    Chunk3ds* mTargetXData = nullptr;
+};
+
+// The name, parent name and flag words of a node's NODE_HDR (found depth
+// first); "", "" and 0 for a node (null included) without one. name may be
+// null.
+void ReadMotionNode3ds(Chunk3ds* node, char* name, size_t nameSize, char* parent, size_t parentSize,
                        uint16_t* flags1, uint16_t* flags2);
-// The object name of a node's NODE_HDR into a field; "" when it has none.
-void GetNodeName3ds(Chunk3ds* node, char (&name)[kObjectNameSize3ds]);
+// The node of targetTag named as the node's NODE_HDR names it, or null.
+Chunk3ds* FindTargetOf3ds(Database3ds* database, Chunk3ds* node, ChunkTag3ds targetTag);
 
 // The tracks of a record: Track3ds<Value> or HideTrack3ds, keys only.
 template <typename Track>
