@@ -55,7 +55,7 @@ bool FindColor3ds(Chunk3ds* root, ChunkTag3ds first, ChunkTag3ds second, float b
         chunk = FindTag3ds(root, second);
     if (!chunk)
         return false;
-    if (chunk->mTag == COLOR_24 || chunk->mTag == LIN_COLOR_24) {
+    if (chunk->mTag != COLOR_F && chunk->mTag != LIN_COLOR_F) {
         const ChunkRecord3ds<Color24_3ds> bytes(chunk);
         if (bytes)
             *color = ColorOfBytes3ds(*bytes, byteScale);

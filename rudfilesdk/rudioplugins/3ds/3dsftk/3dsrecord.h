@@ -116,9 +116,10 @@ void FreeRecordSlot3ds(Record** slot)
 // untouched, for a null chunk or one whose value cannot be read.
 bool ReadFloatChunk3ds(Chunk3ds* chunk, float* value);
 // The colour of the first chunk with the tag first found depth first in
-// root, else of the first with the tag second (NULL_CHUNK for none); the
-// bytes of a COLOR_24 or LIN_COLOR_24 count byteScale each. False, colour
-// untouched, when neither is there.
+// root, else of the first with the tag second (NULL_CHUNK for none): a
+// COLOR_F or LIN_COLOR_F, or a colour of three bytes (COLOR_24,
+// LIN_COLOR_24, MAT_MAP_COL1 ...) whose bytes count byteScale each. False,
+// colour untouched, when neither is there.
 bool FindColor3ds(Chunk3ds* root, ChunkTag3ds first, ChunkTag3ds second, float byteScale,
                   ColorF3ds* color);
 
