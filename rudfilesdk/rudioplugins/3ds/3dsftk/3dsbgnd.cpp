@@ -68,8 +68,8 @@ void GetBackground3ds(Database3ds* database, Background3ds** background)
             PushError3ds(ERR_NO_MEM);
     }
     if (Chunk3ds* solid = FindTag3ds(meshData, SOLID_BGND)) {
-        FindColor3ds(solid, COLOR_F, NULL_CHUNK, 1.0f, &record.mSolidColor);
-        FindColor3ds(solid, LIN_COLOR_F, NULL_CHUNK, 1.0f, &record.mSolidColor);
+        FindColor3ds(solid, COLOR_F, NULL_CHUNK, 255.0f, &record.mSolidColor);
+        FindColor3ds(solid, LIN_COLOR_F, NULL_CHUNK, 255.0f, &record.mSolidColor);
     }
     if (Chunk3ds* gradient = FindTag3ds(meshData, V_GRADIENT)) {
         ReadFloatChunk3ds(gradient, &record.mGradientMidpoint);

@@ -7,7 +7,7 @@ namespace rudsdk_20102 {
 namespace {
 
 constexpr float kDefaultLightColor = 0.70885f;
-constexpr float kByteScale = 1.0f / 255.0f;
+constexpr float kByteSteps = 255.0f;
 
 // The N_DIRECT_LIGHT of a named object, or null.
 const Chunk3ds* LightOf(const Chunk3ds* object)
@@ -212,7 +212,7 @@ void ReadLightEntry3ds(Chunk3ds* object, Light3ds** light)
     for (Chunk3ds* child = lightChunk->mChildren; child && !HasErrors3ds(); child = child->mNext) {
         switch (child->mTag) {
         case COLOR_F:
-        case COLOR_24: FindColor3ds(child, child->mTag, NULL_CHUNK, kByteScale, &record.mColor); break;
+        case COLOR_24: FindColor3ds(child, child->mTag, NULL_CHUNK, kByteSteps, &record.mColor); break;
         case DL_OFF: record.mOff = true; break;
         case DL_ATTENUATE: record.mAttenuate = true; break;
         case DL_EXCLUDE: {

@@ -8,7 +8,7 @@
 namespace rudsdk_20102 {
 namespace {
 
-constexpr float kByteScale = 1.0f / 255.0f;
+constexpr float kByteSteps = 255.0f;
 
 struct SlotChunks {
     ChunkTag3ds mMap;
@@ -99,9 +99,9 @@ uint16_t TilingOf(const Bitmap3ds& bitmap)
 // holds neither of the first two.
 bool ReadMaterialColor(Chunk3ds* chunk, ColorF3ds* color)
 {
-    if (!FindColor3ds(chunk, COLOR_24, COLOR_F, kByteScale, color))
+    if (!FindColor3ds(chunk, COLOR_24, COLOR_F, kByteSteps, color))
         return false;
-    FindColor3ds(chunk, LIN_COLOR_24, NULL_CHUNK, kByteScale, color);
+    FindColor3ds(chunk, LIN_COLOR_24, NULL_CHUNK, kByteSteps, color);
     return true;
 }
 
@@ -324,11 +324,11 @@ void ReadBitmap3ds(Chunk3ds* map, Bitmap3ds* bitmap)
         case MAT_MAP_UOFFSET: ReadFloatChunk3ds(child, &bitmap->mUOffset); break;
         case MAT_MAP_VOFFSET: ReadFloatChunk3ds(child, &bitmap->mVOffset); break;
         case MAT_MAP_ANG: ReadFloatChunk3ds(child, &bitmap->mRotation); break;
-        case MAT_MAP_COL1: FindColor3ds(child, MAT_MAP_COL1, NULL_CHUNK, kByteScale, &bitmap->mTint1); break;
-        case MAT_MAP_COL2: FindColor3ds(child, MAT_MAP_COL2, NULL_CHUNK, kByteScale, &bitmap->mTint2); break;
-        case MAT_MAP_RCOL: FindColor3ds(child, MAT_MAP_RCOL, NULL_CHUNK, kByteScale, &bitmap->mRedTint); break;
-        case MAT_MAP_GCOL: FindColor3ds(child, MAT_MAP_GCOL, NULL_CHUNK, kByteScale, &bitmap->mGreenTint); break;
-        case MAT_MAP_BCOL: FindColor3ds(child, MAT_MAP_BCOL, NULL_CHUNK, kByteScale, &bitmap->mBlueTint); break;
+        case MAT_MAP_COL1: FindColor3ds(child, MAT_MAP_COL1, NULL_CHUNK, kByteSteps, &bitmap->mTint1); break;
+        case MAT_MAP_COL2: FindColor3ds(child, MAT_MAP_COL2, NULL_CHUNK, kByteSteps, &bitmap->mTint2); break;
+        case MAT_MAP_RCOL: FindColor3ds(child, MAT_MAP_RCOL, NULL_CHUNK, kByteSteps, &bitmap->mRedTint); break;
+        case MAT_MAP_GCOL: FindColor3ds(child, MAT_MAP_GCOL, NULL_CHUNK, kByteSteps, &bitmap->mGreenTint); break;
+        case MAT_MAP_BCOL: FindColor3ds(child, MAT_MAP_BCOL, NULL_CHUNK, kByteSteps, &bitmap->mBlueTint); break;
         default: break;
         }
     }

@@ -7,7 +7,7 @@ namespace {
 
 constexpr float kDefaultAmbient = 0.39216f;
 // The ambient light's bytes count a 256th each (255 gives 0.99609375).
-constexpr float kAmbientByteScale = 1.0f / 256.0f;
+constexpr float kAmbientByteSteps = 256.0f;
 
 }  // namespace
 
@@ -48,8 +48,8 @@ void GetMeshSettings3ds(Database3ds* database, MeshSettings3ds** settings)
     }
     ReadFloatChunk3ds(ChildWithTag3ds(meshData, SHADOW_FILTER), &record.mShadowFilter);
     if (Chunk3ds* ambient = ChildWithTag3ds(meshData, AMBIENT_LIGHT)) {
-        FindColor3ds(ambient, COLOR_F, COLOR_24, kAmbientByteScale, &record.mAmbientLight);
-        FindColor3ds(ambient, LIN_COLOR_F, LIN_COLOR_24, kAmbientByteScale, &record.mAmbientLight);
+        FindColor3ds(ambient, COLOR_F, COLOR_24, kAmbientByteSteps, &record.mAmbientLight);
+        FindColor3ds(ambient, LIN_COLOR_F, LIN_COLOR_24, kAmbientByteSteps, &record.mAmbientLight);
     }
     const ChunkRecord3ds<Point3ds> point(ChildWithTag3ds(meshData, O_CONSTS));
     if (point)

@@ -47,7 +47,7 @@ bool ReadFloatChunk3ds(Chunk3ds* chunk, float* value)
     return static_cast<bool>(record);
 }
 
-bool FindColor3ds(Chunk3ds* root, ChunkTag3ds first, ChunkTag3ds second, float byteScale,
+bool FindColor3ds(Chunk3ds* root, ChunkTag3ds first, ChunkTag3ds second, float byteSteps,
                   ColorF3ds* color)
 {
     Chunk3ds* chunk = FindTag3ds(root, first);
@@ -58,7 +58,7 @@ bool FindColor3ds(Chunk3ds* root, ChunkTag3ds first, ChunkTag3ds second, float b
     if (chunk->mTag != COLOR_F && chunk->mTag != LIN_COLOR_F) {
         const ChunkRecord3ds<Color24_3ds> bytes(chunk);
         if (bytes)
-            *color = ColorOfBytes3ds(*bytes, byteScale);
+            *color = ColorOfBytes3ds(*bytes, byteSteps);
         return static_cast<bool>(bytes);
     }
     const ChunkRecord3ds<ColorF3ds> floats(chunk);
@@ -183,9 +183,9 @@ void CopyName3ds(char* field, size_t size, const char* text)
     field[length] = '\0';
 }
 
-ColorF3ds ColorOfBytes3ds(const Color24_3ds& bytes, float scale)
+ColorF3ds ColorOfBytes3ds(const Color24_3ds& bytes, float steps)
 {
-    return ColorF3ds{bytes.mRed * scale, bytes.mGreen * scale, bytes.mBlue * scale};
+    return ColorF3ds{bytes.mRed / steps, bytes.mGreen / steps, bytes.mBlue / steps};
 }
 
 int32_t TruncatedScaled3ds(float value, float scale, int32_t low, int32_t high)

@@ -118,9 +118,9 @@ bool ReadFloatChunk3ds(Chunk3ds* chunk, float* value);
 // The colour of the first chunk with the tag first found depth first in
 // root, else of the first with the tag second (NULL_CHUNK for none): a
 // COLOR_F or LIN_COLOR_F, or a colour of three bytes (COLOR_24,
-// LIN_COLOR_24, MAT_MAP_COL1 ...) whose bytes count byteScale each. False,
-// colour untouched, when neither is there.
-bool FindColor3ds(Chunk3ds* root, ChunkTag3ds first, ChunkTag3ds second, float byteScale,
+// LIN_COLOR_24, MAT_MAP_COL1 ...) whose bytes are divided by byteSteps.
+// False, colour untouched, when neither is there.
+bool FindColor3ds(Chunk3ds* root, ChunkTag3ds first, ChunkTag3ds second, float byteSteps,
                   ColorF3ds* color);
 
 // Moves an owned block out of a record field, leaving the field empty.
@@ -185,8 +185,8 @@ void CopyName3ds(char (&field)[N], const char* text)
     CopyName3ds(field, N, text);
 }
 
-// A colour of three bytes as fractions, each byte times scale.
-ColorF3ds ColorOfBytes3ds(const Color24_3ds& bytes, float scale);
+// A colour of three bytes as fractions, each byte divided by steps.
+ColorF3ds ColorOfBytes3ds(const Color24_3ds& bytes, float steps);
 // value x scale truncated toward zero, within low to high; NaN gives 0.
 // The product is first moved a thousandth away from zero, so that a whole
 // number that a file held, divided by scale when read, comes back whole
