@@ -159,6 +159,58 @@ TEST_F(Chunks3dsTest, ChildrenBuiltInMemoryAreWrittenInTheToolkitsOrder)
     ExpectRelease2(mDatabase->mTop, "", 30);
 }
 
+TEST_F(Chunks3dsTest, LongChainsBuiltInMemoryKeepTheOrderOfTheirRanks)
+{
+    // Thousands of inserts of mixed ranks into two parents, with chunks
+    // cleared and chains released between them, against the rule applied
+    // to a plain list: in front of the first sibling of a lower rank.
+    const ChunkTag3ds tags[] = {NAMED_OBJECT, MAT_ENTRY, OBJECT_NODE_TAG, LIGHT_NODE_TAG, AMBIENT_NODE_TAG,
+                                MASTER_SCALE, static_cast<ChunkTag3ds>(0x1234)};
+    Chunk3ds* parents[2] = {nullptr, nullptr};
+    InitChunkAs3ds(&parents[0], MDATA);
+    InitChunkAs3ds(&parents[1], KFDATA);
+    std::vector<ChunkTag3ds> expected[2];
+    uint32_t random = 12345;
+    const auto next = [&random](uint32_t bound) {
+        random = random * 1103515245u + 12345u;
+        return (random >> 16) % bound;
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (int insert = 0; insert < 1500; ++insert) {
+            const int which = static_cast<int>(next(2));
+            const ChunkTag3ds tag = tags[next(which == 0 ? 3 : 7)];
+            Chunk3ds* child = nullptr;
+            InitChunkAs3ds(&child, tag);
+            AddChildOrdered3ds(parents[which], child);
+            std::vector<ChunkTag3ds>& list = expected[which];
+            auto at = list.begin();
+            while (at != list.end() && GetChunkOrder3ds(*at) >= GetChunkOrder3ds(tag))
+                ++at;
+            list.insert(at, tag);
+            if (insert % 97 == 0) {
+                // A cleared chunk stays in its chain, ranking above all.
+                Chunk3ds* cleared = parents[which]->mChildren;
+                const size_t index = next(static_cast<uint32_t>(list.size()));
+                for (size_t i = 0; i < index; ++i)
+                    cleared = cleared->mNext;
+                ClearChunk3ds(cleared);
+                list[index] = NULL_CHUNK;
+            }
+        }
+        for (int which = 0; which < 2; ++which) {
+            std::vector<ChunkTag3ds> actual;
+            for (Chunk3ds* child = parents[which]->mChildren; child; child = child->mNext)
+                actual.push_back(child->mTag);
+            EXPECT_EQ(actual, expected[which]) << "round " << round << ", parent " << which;
+        }
+        ReleaseChunk3ds(&parents[round % 2]->mChildren);
+        expected[round % 2].clear();
+    }
+    ReleaseChunk3ds(&parents[0]);
+    ReleaseChunk3ds(&parents[1]);
+    EXPECT_TRUE(Errors().empty());
+}
+
 TEST_F(Chunks3dsTest, ATreeBuiltInMemoryIsWrittenWithMeasuredLengths)
 {
     InitDatabase3ds(&mDatabase);
