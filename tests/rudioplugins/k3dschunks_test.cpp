@@ -221,12 +221,13 @@ TEST_F(Chunks3dsTest, ATreeBuiltInMemoryIsWrittenWithMeasuredLengths)
     EXPECT_EQ(mDatabase->mTop->mLength, bytes.size());
     const std::string shape = Shape(mDatabase->mTop);
 
-    // Every length read back encloses its children exactly.
+    // Every length read back encloses its children exactly; the parent
+    // names a load gives the keyframe nodes stand in memory only.
     Database3ds* loaded = Load(bytes);
     ASSERT_TRUE(Errors().empty());
     EXPECT_EQ(Shape(loaded->mTop), shape);
     const auto check = [](const Chunk3ds* chunk, const auto& self) -> void {
-        for (const Chunk3ds* child = chunk->mChildren; child; child = child->mNext) {
+        for (const Chunk3ds* child = chunk->mChildren; child && child->mTag != PARENT_NAME; child = child->mNext) {
             EXPECT_LE(uint64_t{child->mPosition} + child->mLength, uint64_t{chunk->mPosition} + chunk->mLength)
                 << GetChunkName3ds(child->mTag);
             if (child->mNext)

@@ -32,6 +32,8 @@ struct InsertHints {
     int mNextReplaced;
 };
 
+uint64_t gReleasedChunks = 0;
+
 InsertHints& Hints()
 {
     static InsertHints hints{};
@@ -327,10 +329,16 @@ void ReleaseChunk3ds(Chunk3ds** chunk)
         next = released->mNext;
         if (Hints().mUsed > 0)
             ForgetHintsOf(released);
+        ++gReleasedChunks;
         ReleaseChunk3ds(&released->mChildren);
         FreeChunkData3ds(released);
         FreeMemory3ds(released);
     }
+}
+
+uint64_t GetReleasedChunkCount3ds()
+{
+    return gReleasedChunks;
 }
 
 void CopyChunk3ds(Chunk3ds* source, Chunk3ds** copy)

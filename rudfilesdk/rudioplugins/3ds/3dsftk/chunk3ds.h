@@ -70,6 +70,10 @@ void ClearChunk3ds(Chunk3ds* chunk);
 // Releases the chunk, its subtree and every sibling after it; empties the
 // slot.
 void ReleaseChunk3ds(Chunk3ds** chunk);
+// The number of chunks released in the process so far. What keeps
+// pointers into trees (the name lists of dbase3ds.h) notes it, and knows
+// that its chunks may be gone once it has changed.
+uint64_t GetReleasedChunkCount3ds();
 // Copies the chunk and its subtree (not its siblings). A file-backed record
 // moves to the copy, since the source can read it again; a record built in
 // memory is copied deep.

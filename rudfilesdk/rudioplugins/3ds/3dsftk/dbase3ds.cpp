@@ -153,11 +153,20 @@ char* CopyRecordText(Chunk3ds* chunk, char* Record::*text)
 }
 
 // True when the database's list must be rebuilt.
-bool NeedsRebuild(const Database3ds* database, bool Database3ds::*dirty)
+// True when the list may hold chunks released since it was built: a chunk
+// that a list indexes can stand inside a chunk that another list's family
+// clears.
+bool MayHoldReleasedChunks(const NameList3ds* list)
+{
+    return list && list->mReleasedChunks != GetReleasedChunkCount3ds();
+}
+
+bool NeedsRebuild(const Database3ds* database, bool Database3ds::*dirty,
+                  NameList3ds* Database3ds::*listMember)
 {
     if (!database)
         PushError3ds(ERR_INVALID_ARG);
-    return database && database->*dirty;
+    return database && (database->*dirty || MayHoldReleasedChunks(database->*listMember));
 }
 
 // Rebuilds a list from the chunks that accept takes among first and its
@@ -178,6 +187,7 @@ void BuildNameList(Database3ds* database, NameList3ds* Database3ds::*listMember,
     if (HasErrors3ds())
         return;
     (*list)->mContainer = container;
+    (*list)->mReleasedChunks = GetReleasedChunkCount3ds();
     uint32_t index = 0;
     for (Chunk3ds* chunk = first; chunk && !HasErrors3ds(); chunk = chunk->mNext)
         if (accept(chunk))
@@ -299,7 +309,8 @@ void AppendToList(Database3ds* database, NameList3ds* Database3ds::*listMember,
                   bool Database3ds::*dirty, Chunk3ds* parent, Chunk3ds* chunk, char* name)
 {
     NameList3ds* list = database->*listMember;
-    if (database->*dirty || !list || list->mContainer != parent || HasErrors3ds()) {
+    if (database->*dirty || !list || list->mContainer != parent || MayHoldReleasedChunks(list) ||
+        HasErrors3ds()) {
         FreeMemory3ds(name);
         database->*dirty = true;
         return;
@@ -576,7 +587,7 @@ void ReleaseDatabase3ds(Database3ds** database)
 
 void UpdateObjectList3ds(Database3ds* database)
 {
-    if (!NeedsRebuild(database, &Database3ds::mObjectsDirty))
+    if (!NeedsRebuild(database, &Database3ds::mObjectsDirty, &Database3ds::mObjects))
         return;
     const auto isObject = [](const Chunk3ds* chunk) { return chunk->mTag == NAMED_OBJECT; };
     const auto fill = [](Chunk3ds* chunk, NameListEntry3ds& entry) {
@@ -590,7 +601,7 @@ void UpdateObjectList3ds(Database3ds* database)
 
 void UpdateMaterialList3ds(Database3ds* database)
 {
-    if (!NeedsRebuild(database, &Database3ds::mMaterialsDirty))
+    if (!NeedsRebuild(database, &Database3ds::mMaterialsDirty, &Database3ds::mMaterials))
         return;
     const auto isMaterial = [](const Chunk3ds* chunk) { return chunk->mTag == MAT_ENTRY; };
     const Found first = FirstInside(database->mTop, {MDATA, MLIBMAGIC}, MAT_ENTRY);
@@ -600,7 +611,7 @@ void UpdateMaterialList3ds(Database3ds* database)
 
 void UpdateNodeList3ds(Database3ds* database)
 {
-    if (!NeedsRebuild(database, &Database3ds::mNodesDirty))
+    if (!NeedsRebuild(database, &Database3ds::mNodesDirty, &Database3ds::mNodes))
         return;
     Chunk3ds* keyframer = nullptr;
     if (database->mTop)

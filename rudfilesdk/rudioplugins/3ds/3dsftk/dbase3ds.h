@@ -61,6 +61,9 @@ struct NameList3ds {
     // Entries added since the rebuild may not stand in tree order; a read
     // by position rebuilds the list first.
     bool mOutOfOrder;
+    // GetReleasedChunkCount3ds when the list was built: once it has moved
+    // on, an entry's chunk may be gone, and the list is rebuilt before use.
+    uint64_t mReleasedChunks;
     NameListIndex3ds* mIndex;     // made on demand, dropped with the entries
 };
 
