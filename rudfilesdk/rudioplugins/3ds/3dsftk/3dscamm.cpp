@@ -47,14 +47,16 @@ void ReadCameraMotion3ds(Chunk3ds* node, Chunk3ds* target, CameraMotion3ds** mot
     if (!MakeRecord3ds(motion))
         return;
     CameraMotion3ds& record = **motion;
-    ReadMotionNode3ds(node, record.mName, sizeof record.mName, record.mParent, sizeof record.mParent,
+    const auto chunks = FirstChildren3ds(node, {NODE_HDR, POS_TRACK_TAG, FOV_TRACK_TAG, ROLL_TRACK_TAG});
+    ReadMotionNode3ds(chunks[0], record.mName, sizeof record.mName, record.mParent, sizeof record.mParent,
                       &record.mFlags1, &record.mFlags2);
-    ReadTrack3ds(node, POS_TRACK_TAG, record.mPosition);
-    ReadTrack3ds(node, FOV_TRACK_TAG, record.mFieldOfView);
-    ReadTrack3ds(node, ROLL_TRACK_TAG, record.mRoll);
-    ReadMotionNode3ds(target, nullptr, 0, record.mTargetParent, sizeof record.mTargetParent,
+    ReadTrack3ds(chunks[1], record.mPosition);
+    ReadTrack3ds(chunks[2], record.mFieldOfView);
+    ReadTrack3ds(chunks[3], record.mRoll);
+    const auto targetChunks = FirstChildren3ds(target, {NODE_HDR, POS_TRACK_TAG});
+    ReadMotionNode3ds(targetChunks[0], nullptr, 0, record.mTargetParent, sizeof record.mTargetParent,
                       &record.mTargetFlags1, &record.mTargetFlags2);
-    ReadTrack3ds(target, POS_TRACK_TAG, record.mTargetPosition);
+    ReadTrack3ds(targetChunks[1], record.mTargetPosition);
 }
 
 void GetCameraMotionByIndex3ds(Database3ds* database, uint32_t index, CameraMotion3ds** motion)

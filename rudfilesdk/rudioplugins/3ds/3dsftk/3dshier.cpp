@@ -16,14 +16,17 @@ bool IsHierarchyTag(uint16_t tag)
 
 // One node while a fix-up runs.
 struct HierarchyRecord {
-    Chunk3ds* mHeader;   // NODE_HDR, or null
+    Chunk3ds* mNode;
+    Chunk3ds* mHeader;        // NODE_HDR, or null
+    const char* mName;        // the NODE_HDR's; null without one, and no name matches it
+    char* mInstance;          // owned; an object node's INSTANCE_NAME, or null
     int16_t mNumber;
-    int16_t mParent;     // parent number read from the file; -1 for none
-    char* mName;         // owned; null without NODE_HDR, and no name matches it
-    char* mInstance;     // owned; an object node's INSTANCE_NAME, or null
+    int16_t mParent;          // parent number read from the file; -1 for none
 };
 
-// The records of the hierarchy nodes among KFDATA's children, in order.
+// The records of the hierarchy nodes among KFDATA's children, in order,
+// with their names and parent numbers. The NODE_HDR records stay with their
+// chunks, which the name lists and the motion reads use next.
 class HierarchyList {
 public:
     explicit HierarchyList(Chunk3ds* keyframer)
@@ -36,16 +39,24 @@ public:
             PushError3ds(ERR_NO_MEM);
             return;
         }
-        for (Chunk3ds* node = keyframer->mChildren; node && !HasErrors3ds(); node = node->mNext)
-            if (IsHierarchyTag(node->mTag))
-                Fill(node, mRecords[mCount++]);
+        for (Chunk3ds* node = keyframer->mChildren; node && !HasErrors3ds(); node = node->mNext) {
+            if (!IsHierarchyTag(node->mTag))
+                continue;
+            HierarchyRecord& record = mRecords[mCount++];
+            record.mNode = node;
+            record.mNumber = -1;
+            record.mParent = -1;
+            record.mHeader = FindTag3ds(node, NODE_HDR);
+            if (const auto* header = record.mHeader ? static_cast<NodeHdr3ds*>(ReadChunkData3ds(record.mHeader)) : nullptr) {
+                record.mName = header->mObjectName ? header->mObjectName : "";
+                record.mParent = header->mParentIndex;
+            }
+        }
     }
     ~HierarchyList()
     {
-        for (uint32_t i = 0; i < mCount; ++i) {
-            FreeMemory3ds(mRecords[i].mName);
+        for (uint32_t i = 0; i < mCount; ++i)
             FreeMemory3ds(mRecords[i].mInstance);
-        }
         FreeMemory3ds(mRecords);
     }
     HierarchyList(const HierarchyList&) = delete;
@@ -54,40 +65,35 @@ public:
     uint32_t Count() const { return mCount; }
     HierarchyRecord& operator[](uint32_t i) const { return mRecords[i]; }
 
-private:
-    static char* Copy(const char* text)
+    // Each node's number (NODE_ID) and an object node's instance name.
+    void ReadNumbersAndInstances()
     {
-        char* copy = DuplicateString3ds(text ? text : "");
-        if (!copy)
-            PushError3ds(ERR_NO_MEM);
-        return copy;
-    }
-
-    static void Fill(Chunk3ds* node, HierarchyRecord& record)
-    {
-        record.mNumber = -1;
-        record.mParent = -1;
-        {
-            const ChunkRecord3ds<ShortValue3ds> id(FindTag3ds(node, NODE_ID));
-            if (id)
-                record.mNumber = id->mValue;
-        }
-        record.mHeader = FindTag3ds(node, NODE_HDR);
-        {
-            const ChunkRecord3ds<NodeHdr3ds> header(record.mHeader);
-            if (header) {
-                record.mName = Copy(header->mObjectName);
-                record.mParent = header->mParentIndex;
+        for (uint32_t i = 0; i < mCount && !HasErrors3ds(); ++i) {
+            HierarchyRecord& record = mRecords[i];
+            {
+                const ChunkRecord3ds<ShortValue3ds> id(FindTag3ds(record.mNode, NODE_ID));
+                if (id)
+                    record.mNumber = id->mValue;
             }
-        }
-        if (node->mTag == OBJECT_NODE_TAG) {
-            Chunk3ds* instance = FindTag3ds(node, INSTANCE_NAME);
-            const ChunkRecord3ds<Text3ds> text(instance);
-            if (instance && !HasErrors3ds())
-                record.mInstance = Copy(text ? text->mText : nullptr);
+            ReadInstance(record);
         }
     }
 
+    // An object node's instance name.
+    static void ReadInstance(HierarchyRecord& record)
+    {
+        if (record.mNode->mTag != OBJECT_NODE_TAG)
+            return;
+        Chunk3ds* instance = FindTag3ds(record.mNode, INSTANCE_NAME);
+        const ChunkRecord3ds<Text3ds> text(instance);
+        if (!instance || HasErrors3ds())
+            return;
+        record.mInstance = DuplicateString3ds(text && text->mText ? text->mText : "");
+        if (!record.mInstance)
+            PushError3ds(ERR_NO_MEM);
+    }
+
+private:
     HierarchyRecord* mRecords = nullptr;
     uint32_t mCount = 0;
 };
@@ -154,7 +160,13 @@ void FixHierarchyAfterLoad3ds(Database3ds* database)
     Chunk3ds* keyframer = KeyframerOf(database);
     if (!keyframer || HasErrors3ds())
         return;
-    const HierarchyList list(keyframer);
+    HierarchyList list(keyframer);
+    bool named = false;
+    for (uint32_t i = 0; i < list.Count(); ++i)
+        named = named || (list[i].mHeader && list[i].mParent != -1);
+    if (!named || HasErrors3ds())
+        return;
+    list.ReadNumbersAndInstances();
     if (HasErrors3ds())
         return;
     // Without a number for every node, the numbers are the positions.
@@ -202,6 +214,7 @@ void FixHierarchyBeforeWrite3ds(Database3ds* database)
             HierarchyRecord& record = list[counter];
             record.mNumber = static_cast<int16_t>(static_cast<uint16_t>(counter));
             SetNodeId(node, record.mNumber);
+            HierarchyList::ReadInstance(record);
             names.Add(HashTexts3ds(record.mName ? record.mName : "", static_cast<size_t>(-1),
                                    record.mInstance ? record.mInstance : ""));
             ++counter;

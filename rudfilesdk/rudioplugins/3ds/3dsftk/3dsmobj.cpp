@@ -135,10 +135,12 @@ void ReadFaceChildren(Chunk3ds* faces, MeshObject3ds& mesh)
     if (Chunk3ds* smoothing = ChildWithTag3ds(faces, SMOOTH_GROUP)) {
         // One mask per face whatever the chunk holds: missing ones are 0,
         // extra ones are dropped.
-        const ChunkRecord3ds<SmoothGroup3ds> masks(smoothing);
+        const TakenRecord3ds<SmoothGroup3ds> masks(smoothing);
         FreeMemory3ds(mesh.mSmoothing);
         mesh.mSmoothing = nullptr;
-        if (masks && mesh.mFaceCount > 0) {
+        if (masks && masks->mCount == mesh.mFaceCount) {
+            mesh.mSmoothing = TakeBlock3ds(masks->mGroups);
+        } else if (masks && mesh.mFaceCount > 0) {
             mesh.mSmoothing = static_cast<uint32_t*>(AllocZeroed3ds(mesh.mFaceCount, sizeof(uint32_t)));
             if (!mesh.mSmoothing)
                 PushError3ds(ERR_NO_MEM);

@@ -71,32 +71,34 @@ void ReadObjectMotion3ds(Chunk3ds* node, ObjectMotion3ds** motion)
     if (!MakeRecord3ds(motion))
         return;
     ObjectMotion3ds& record = **motion;
-    ReadMotionNode3ds(node, record.mName, sizeof record.mName, record.mParent, sizeof record.mParent,
+    const auto chunks = FirstChildren3ds(node, {NODE_HDR, INSTANCE_NAME, PIVOT, BOUNDBOX, MORPH_SMOOTH, POS_TRACK_TAG,
+                                                ROT_TRACK_TAG, SCL_TRACK_TAG, MORPH_TRACK_TAG, HIDE_TRACK_TAG});
+    ReadMotionNode3ds(chunks[0], record.mName, sizeof record.mName, record.mParent, sizeof record.mParent,
                       &record.mFlags1, &record.mFlags2);
     ClearObjectFields(record);
     {
-        const ChunkRecord3ds<Text3ds> instance(FindTag3ds(node, INSTANCE_NAME));
+        const ChunkRecord3ds<Text3ds> instance(chunks[1]);
         if (instance)
             CopyName3ds(record.mInstance, instance->mText);
     }
     {
-        const ChunkRecord3ds<Point3ds> pivot(FindTag3ds(node, PIVOT));
+        const ChunkRecord3ds<Point3ds> pivot(chunks[2]);
         if (pivot)
             record.mPivot = *pivot;
     }
     {
-        const ChunkRecord3ds<BoundBox3ds> box(FindTag3ds(node, BOUNDBOX));
+        const ChunkRecord3ds<BoundBox3ds> box(chunks[3]);
         if (box) {
             record.mBoundMin = box->mMin;
             record.mBoundMax = box->mMax;
         }
     }
-    ReadFloatChunk3ds(FindTag3ds(node, MORPH_SMOOTH), &record.mMorphSmooth);
-    ReadTrack3ds(node, POS_TRACK_TAG, record.mPosition);
-    ReadTrack3ds(node, ROT_TRACK_TAG, record.mRotation);
-    ReadTrack3ds(node, SCL_TRACK_TAG, record.mScale);
-    ReadTrack3ds(node, MORPH_TRACK_TAG, record.mMorph);
-    ReadTrack3ds(node, HIDE_TRACK_TAG, record.mHide);
+    ReadFloatChunk3ds(chunks[4], &record.mMorphSmooth);
+    ReadTrack3ds(chunks[5], record.mPosition);
+    ReadTrack3ds(chunks[6], record.mRotation);
+    ReadTrack3ds(chunks[7], record.mScale);
+    ReadTrack3ds(chunks[8], record.mMorph);
+    ReadTrack3ds(chunks[9], record.mHide);
 }
 
 void GetObjectMotionByIndex3ds(Database3ds* database, uint32_t index, ObjectMotion3ds** motion)

@@ -35,10 +35,11 @@ void ReadOmnilightMotion3ds(Chunk3ds* node, OmnilightMotion3ds** motion)
     if (!MakeRecord3ds(motion))
         return;
     OmnilightMotion3ds& record = **motion;
-    ReadMotionNode3ds(node, record.mName, sizeof record.mName, record.mParent, sizeof record.mParent,
+    const auto chunks = FirstChildren3ds(node, {NODE_HDR, POS_TRACK_TAG, COL_TRACK_TAG});
+    ReadMotionNode3ds(chunks[0], record.mName, sizeof record.mName, record.mParent, sizeof record.mParent,
                       &record.mFlags1, &record.mFlags2);
-    ReadTrack3ds(node, POS_TRACK_TAG, record.mPosition);
-    ReadTrack3ds(node, COL_TRACK_TAG, record.mColor);
+    ReadTrack3ds(chunks[1], record.mPosition);
+    ReadTrack3ds(chunks[2], record.mColor);
 }
 
 void GetOmnilightMotionByIndex3ds(Database3ds* database, uint32_t index, OmnilightMotion3ds** motion)

@@ -48,16 +48,19 @@ void ReadSpotlightMotion3ds(Chunk3ds* node, Chunk3ds* target, SpotlightMotion3ds
     if (!MakeRecord3ds(motion))
         return;
     SpotlightMotion3ds& record = **motion;
-    ReadMotionNode3ds(node, record.mName, sizeof record.mName, record.mParent, sizeof record.mParent,
+    const auto chunks = FirstChildren3ds(
+        node, {NODE_HDR, POS_TRACK_TAG, COL_TRACK_TAG, HOT_TRACK_TAG, FALL_TRACK_TAG, ROLL_TRACK_TAG});
+    ReadMotionNode3ds(chunks[0], record.mName, sizeof record.mName, record.mParent, sizeof record.mParent,
                       &record.mFlags1, &record.mFlags2);
-    ReadTrack3ds(node, POS_TRACK_TAG, record.mPosition);
-    ReadTrack3ds(node, COL_TRACK_TAG, record.mColor);
-    ReadTrack3ds(node, HOT_TRACK_TAG, record.mHotspot);
-    ReadTrack3ds(node, FALL_TRACK_TAG, record.mFalloff);
-    ReadTrack3ds(node, ROLL_TRACK_TAG, record.mRoll);
-    ReadMotionNode3ds(target, nullptr, 0, record.mTargetParent, sizeof record.mTargetParent,
+    ReadTrack3ds(chunks[1], record.mPosition);
+    ReadTrack3ds(chunks[2], record.mColor);
+    ReadTrack3ds(chunks[3], record.mHotspot);
+    ReadTrack3ds(chunks[4], record.mFalloff);
+    ReadTrack3ds(chunks[5], record.mRoll);
+    const auto targetChunks = FirstChildren3ds(target, {NODE_HDR, POS_TRACK_TAG});
+    ReadMotionNode3ds(targetChunks[0], nullptr, 0, record.mTargetParent, sizeof record.mTargetParent,
                       &record.mTargetFlags1, &record.mTargetFlags2);
-    ReadTrack3ds(target, POS_TRACK_TAG, record.mTargetPosition);
+    ReadTrack3ds(targetChunks[1], record.mTargetPosition);
 }
 
 void GetSpotlightMotionByIndex3ds(Database3ds* database, uint32_t index, SpotlightMotion3ds** motion)

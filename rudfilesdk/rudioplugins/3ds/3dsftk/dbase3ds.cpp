@@ -134,12 +134,19 @@ const NameListIndex3ds* Select(NameList3ds* list, ChunkFilter3ds filter, uint32_
     return index;
 }
 
-// A copy of a text field of a chunk's record. A record read for it is
-// dropped again when its file can give it anew.
+// A copy of a text field of a chunk's record. A record the chunk does not
+// hold is read and its text taken over; the rest of it is dropped.
 template <typename Record>
 char* CopyRecordText(Chunk3ds* chunk, char* Record::*text)
 {
-    const bool held = chunk->mData != nullptr;
+    if (!chunk->mData) {
+        Record* taken = static_cast<Record*>(TakeChunkData3ds(chunk));
+        char* copy = taken ? taken->*text : nullptr;
+        if (taken)
+            taken->*text = nullptr;
+        FreeRecord3ds(chunk->mTag, taken);
+        return copy;
+    }
     const Record* record = static_cast<const Record*>(ReadChunkData3ds(chunk));
     char* copy = nullptr;
     if (record && record->*text) {
@@ -147,8 +154,6 @@ char* CopyRecordText(Chunk3ds* chunk, char* Record::*text)
         if (!copy)
             PushError3ds(ERR_NO_MEM);
     }
-    if (!held)
-        FreeFileChunkData3ds(chunk);
     return copy;
 }
 

@@ -129,10 +129,9 @@ void MotionPut3ds::Finish()
             AddNodeToList3ds(mDatabase, mKeyframer, added);
 }
 
-void ReadMotionNode3ds(Chunk3ds* node, char* name, size_t nameSize, char* parent, size_t parentSize,
+void ReadMotionNode3ds(Chunk3ds* headerChunk, char* name, size_t nameSize, char* parent, size_t parentSize,
                        uint16_t* flags1, uint16_t* flags2)
 {
-    Chunk3ds* headerChunk = FindTag3ds(node, NODE_HDR);
     const ChunkRecord3ds<NodeHdr3ds> header(headerChunk);
     if (name)
         CopyName3ds(name, nameSize, header ? header->mObjectName : nullptr);
@@ -143,7 +142,7 @@ void ReadMotionNode3ds(Chunk3ds* node, char* name, size_t nameSize, char* parent
 
 Chunk3ds* FindTargetOf3ds(Database3ds* database, Chunk3ds* node, ChunkTag3ds targetTag)
 {
-    const ChunkRecord3ds<NodeHdr3ds> header(FindTag3ds(node, NODE_HDR));
+    const ChunkRecord3ds<NodeHdr3ds> header(ChildWithTag3ds(node, NODE_HDR));
     if (!header || !header->mObjectName)
         return nullptr;
     return FindNodeByName3ds(database, header->mObjectName, targetTag);

@@ -11,6 +11,7 @@
 // keys and one value per key. Reading takes a track's arrays over from the
 // track chunk's record; putting copies them.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -78,10 +79,22 @@ private:
     Chunk3ds* mTargetXData = nullptr;
 };
 
-// The name, parent name and flag words of a node's NODE_HDR (found depth
-// first); "", "" and 0 for a node (null included) without one. name may be
-// null.
-void ReadMotionNode3ds(Chunk3ds* node, char* name, size_t nameSize, char* parent, size_t parentSize,
+// The first child of node (null: none) with each of the tags, in one walk
+// of its children; null for a tag it has none of.
+template <size_t N>
+std::array<Chunk3ds*, N> FirstChildren3ds(Chunk3ds* node, const ChunkTag3ds (&tags)[N])
+{
+    std::array<Chunk3ds*, N> found{};
+    for (Chunk3ds* child = node ? node->mChildren : nullptr; child; child = child->mNext)
+        for (size_t i = 0; i < N; ++i)
+            if (child->mTag == tags[i] && !found[i])
+                found[i] = child;
+    return found;
+}
+
+// The name, parent name and flag words of a NODE_HDR; "", "" and 0 for
+// none. name may be null.
+void ReadMotionNode3ds(Chunk3ds* header, char* name, size_t nameSize, char* parent, size_t parentSize,
                        uint16_t* flags1, uint16_t* flags2);
 // The node of targetTag named as the node's NODE_HDR names it, or null.
 Chunk3ds* FindTargetOf3ds(Database3ds* database, Chunk3ds* node, ChunkTag3ds targetTag);
@@ -126,13 +139,12 @@ void InitTrack3ds(Track& track, uint32_t count, const Value& fresh)
     }
 }
 
-// Takes over the arrays of the node's first track chunk of the tag (found
-// depth first); a node without one leaves the track empty.
+// Takes over the arrays of a track chunk; none leaves the track empty.
 template <typename Track>
-void ReadTrack3ds(Chunk3ds* node, ChunkTag3ds tag, Track& track)
+void ReadTrack3ds(Chunk3ds* chunk, Track& track)
 {
     FreeTrack3ds(track);
-    const TakenRecord3ds<Track> taken(FindTag3ds(node, tag));
+    const TakenRecord3ds<Track> taken(chunk);
     if (!taken)
         return;
     track.mHeader = taken->mHeader;
