@@ -219,13 +219,15 @@ TEST_F(KColladaReaderTest, WalkWarningsAndFailures)
 TEST_F(KColladaReaderTest, ColladaThreeLibrariesByType)
 {
     const std::string deprecated = "Warning: structure library is deprecated in Collada 1.4.";
+    // The geometry reader takes the geometry, and finds no mesh in it.
     KColladaDocument geometry("1.4.1");
     geometry.Asset();
+    geometry.Add("library", {{"type", "PHYSICS"}});
+    geometry.Add("library", {{"type", "PHYSICS"}});
     Add(geometry.Add("library", {{"type", "GEOMETRY"}}), "geometry", {{"id", "g"}});
-    geometry.Add("library", {{"type", "PHYSICS"}});
-    geometry.Add("library", {{"type", "PHYSICS"}});
-    EXPECT_TRUE(Read(geometry));
-    EXPECT_EQ(Messages(), (Strings{deprecated, "Warning: library type not supported: PHYSICS"}));
+    EXPECT_FALSE(Read(geometry));
+    EXPECT_EQ(Messages(), (Strings{deprecated, "Warning: library type not supported: PHYSICS",
+                                   "ERROR: no mesh found for library g", kReadFailure}));
 
     Restart();
     KColladaDocument texture("1.4.1");

@@ -131,6 +131,7 @@ void KRudReaderCollada::CopyNodeContent(KRudNode& target, const KRudNode& source
     source.GetRotationOrder(KRudNode::eSOURCE_SET, order);
     target.SetRotationOrder(KRudNode::eSOURCE_SET, order);
     target.SetTransformationInheritType(1);
+    target.SetShadingMode(source.GetShadingMode());
     CopyNodeTransform(target, source);
     CopyNodeMaterials(target, source);
 }
@@ -152,6 +153,12 @@ void KRudReaderCollada::CopyNodeAttribute(KRudNode& target, const KRudNode& sour
         if (KRudLight* light = KRudLight::Create(mManager, "")) {
             CopyLightProperties(*light, static_cast<const KRudLight&>(*attribute));
             copy = light;
+        }
+        break;
+    case KRudNodeAttribute::eMESH:
+        if (KRudMesh* mesh = KRudMesh::Create(mManager, "")) {
+            CopyMesh(*mesh, static_cast<const KRudMesh&>(*attribute));
+            copy = mesh;
         }
         break;
     case KRudNodeAttribute::eNULL:
