@@ -453,8 +453,8 @@ void ColladaPrimitiveGroups::Finish()
         FillNormalGaps();
     if (mDropped > 0) {
         const KString id = ColladaXml::GetAttribute(mMeshElement->parent, "id");
-        Warn(KString("geometry ") + id + ": " + Text(mDropped) +
-             " polygons dropped (fewer than 3 corners, or indices outside their <p> or source)");
+        Warn(KString("geometry ") + id + ": polygons dropped: " + Text(mDropped) +
+             " (fewer than 3 corners, or indices outside their <p> or source)");
     }
 }
 
