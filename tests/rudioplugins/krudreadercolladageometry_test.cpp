@@ -306,6 +306,43 @@ TEST_F(KColladaGeometryTest, PolygonsThatTheirListsAndSourcesDoNotBackAreDropped
     }
 }
 
+TEST_F(KColladaGeometryTest, LongListsKeepEveryCornerAndItsData)
+{
+    // Tens of thousands of polygons, one bad near the start and one near
+    // the end of each list.
+    const int polygons = 30000;
+    std::string triangles;
+    std::string pentagons;
+    std::string counts;
+    for (int i = 0; i < polygons; ++i) {
+        const bool bad = i == 10 || i == polygons - 10;
+        triangles += bad ? "0 0 9 1 2 2 " : "0 0 1 1 2 2 ";
+        pentagons += bad ? "0 1 " : "0 1 2 3 4 ";
+        counts += bad ? "2 " : "5 ";
+    }
+    xmlNode* mesh = Mesh();
+    AddSource(mesh, "uv", "0 0  1 0  1 1", 2);
+    AddGroup(mesh, "triangles", {Vertex(), {"TEXCOORD", "#uv", 1}}, {triangles.c_str()});
+    Add(AddGroup(mesh, "polylist", {Vertex()}, {pentagons.c_str()}), "vcount", {}, counts.c_str());
+    const KRudMesh* read = ReadMesh();
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->GetPolygonCount(), 2 * (polygons - 2));
+    EXPECT_EQ(read->GetPolygonVertexCount(), 8 * (polygons - 2));
+    // The polylist's polygons come first.
+    // The polylist's polygons come first; their corners have the UV (0, 0)
+    // put first, the triangles' corners the UVs after it.
+    for (int p = 0; p < read->GetPolygonCount(); p += 997) {
+        const bool pentagon = p < polygons - 2;
+        ASSERT_EQ(read->GetPolygonSize(p), pentagon ? 5 : 3) << p;
+        EXPECT_EQ(read->GetPolygonVertex(p, 2), 2) << p;
+        EXPECT_EQ(read->GetTextureUVIndex(p, 2), pentagon ? 0 : 3) << p;
+    }
+    EXPECT_EQ(read->GetLayer(0)->GetUVs()->GetIndexArray().GetCount(),
+              read->GetPolygonVertexCount());
+    EXPECT_EQ(Messages(), Strings{"Warning: geometry g: polygons dropped: 4 (fewer than 3 corners, "
+                                  "or indices outside their <p> or source)"});
+}
+
 TEST_F(KColladaGeometryTest, MaterialsFollowThePolygonsMadeAndSetsStayWithinTheLayers)
 {
     // The counts announce more than there is, and a polygon is dropped.

@@ -265,6 +265,21 @@ TEST_F(KColladaInstanceTest, NodesInstancingOneGeometryGetMeshesOfTheirOwn)
     EXPECT_STREQ(missing.GetDetail(1).Buffer(), "Material named cloth not found for node two");
 }
 
+TEST_F(KColladaInstanceTest, AVisualSceneMergedTwiceGivesEachCopyAMesh)
+{
+    AddInstance("n", "#g");
+    mDocument->Scene({"#scene", "#scene"});
+    ASSERT_TRUE(Read(*mDocument));
+    ASSERT_EQ(mScene->GetRootNode()->GetChildCount(), 2);
+    const KRudMesh* first = mScene->GetRootNode()->GetChild(0)->GetMesh();
+    const KRudMesh* second = mScene->GetRootNode()->GetChild(1)->GetMesh();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first->GetPolygonCount(), 1);
+    EXPECT_EQ(second->GetPolygonCount(), 1);
+}
+
 TEST_F(KColladaInstanceTest, MissingEntryOfMaterialsIsMadeWhenNeeded)
 {
     auto* notification = new KRudUserNotification;

@@ -128,22 +128,12 @@ bool ColladaPrimitiveGroups::Read(const Element* group, int material)
         mCountsRead = ColladaXml::ParseIntList(cursor, mCounts);
         mNextCount = 0;
     }
-    std::vector<Run> runs;
     for (Element* child = ColladaXml::FirstChild(group); child;
          child = ColladaXml::NextSibling(child)) {
-        if (!KRudIsXmlElementNamed(child, "p"))
-            continue;
-        const ColladaText text(child);
-        const char* cursor = text.Begin();
-        const int count = ColladaXml::ParseIntList(cursor, mIntegers);
-        if (count == 0)
-            continue;
-        const Corners corners{mIntegers.GetArray(), count, vertexOffset, stride};
-        const int first = mMesh.GetPolygonVertexCount();
-        runs.clear();
-        MakePolygons(corners, shape, inputs, material, runs);
-        for (const Input& input : inputs)
-            Write(input, corners, first, runs);
+        if (KRudIsXmlElementNamed(child, "p")) {
+            const ColladaText text(child);
+            ReadCorners(text.Begin(), shape, inputs, material, vertexOffset, stride);
+        }
     }
     if (shape == Shape::ePOLYLIST)
         mDropped += mCountsRead - mNextCount;
@@ -299,6 +289,53 @@ ColladaPrimitiveGroups::Output& ColladaPrimitiveGroups::OutputOf(Kind kind, int 
     }
     mOutputs.push_back(std::move(output));
     return *mOutputs.back();
+}
+
+void ColladaPrimitiveGroups::ReadCorners(const char* cursor, Shape shape,
+                                         const std::vector<Input>& inputs, int material,
+                                         long long vertexOffset, long long stride)
+{
+    std::vector<Run> runs;
+    for (;;) {
+        const long long wanted = CornersWanted(shape);
+        if (wanted == 0) {
+            // The counts ran out: corners left over make no polygon.
+            if (ColladaXml::ParseIntList(cursor, mIntegers, 1) > 0)
+                ++mDropped;
+            return;
+        }
+        const int limit = wanted > INT_MAX / stride ? INT_MAX : static_cast<int>(wanted * stride);
+        const int count = ColladaXml::ParseIntList(cursor, mIntegers, limit);
+        if (count == 0)
+            return;
+        const Corners corners{mIntegers.GetArray(), count, vertexOffset, stride};
+        const int first = mMesh.GetPolygonVertexCount();
+        runs.clear();
+        MakePolygons(corners, shape, inputs, material, runs);
+        for (const Input& input : inputs)
+            Write(input, corners, first, runs);
+    }
+}
+
+long long ColladaPrimitiveGroups::CornersWanted(Shape shape)
+{
+    switch (shape) {
+    case Shape::eTRIANGLES:
+        return kBatchCorners / 3 * 3;
+    case Shape::ePOLYGONS:
+        return LLONG_MAX;
+    case Shape::ePOLYLIST:
+        break;
+    }
+    // Polygons without corners come first: they are dropped at once.
+    while (mNextCount < mCountsRead && mCounts[mNextCount] <= 0) {
+        ++mNextCount;
+        ++mDropped;
+    }
+    long long corners = 0;
+    for (int next = mNextCount; next < mCountsRead && corners < kBatchCorners; ++next)
+        corners += std::max(mCounts[next], 0);
+    return corners;
 }
 
 void ColladaPrimitiveGroups::MakePolygons(const Corners& corners, Shape shape,

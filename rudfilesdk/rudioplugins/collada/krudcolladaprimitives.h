@@ -40,6 +40,9 @@ class ColladaPrimitiveGroups {
 public:
     // The layers a mesh may have.
     static constexpr int kMaxLayers = 16;
+    // The corners read at a time (but for a <polygons> polygon, which is
+    // read whole).
+    static constexpr long long kBatchCorners = 65536;
 
     // Groups of meshElement (which holds their sources) read into mesh,
     // whose layer 0 has its normal element.
@@ -86,7 +89,14 @@ private:
     Source* Parse(const _xmlNode* element, Kind kind, const KString& reference);
     // The output of a kind in a layer, its element made when missing.
     Output& OutputOf(Kind kind, int layer, const KString& name);
-    // The polygons of a <p>; the corners of those made go to runs.
+    // The polygons of a <p> at cursor, and their corners' data, read a batch
+    // of whole polygons at a time.
+    void ReadCorners(const char* cursor, Shape shape, const std::vector<Input>& inputs,
+                     int material, long long vertexOffset, long long stride);
+    // The corners of the next batch's polygons; 0 when a polylist's counts
+    // ran out.
+    long long CornersWanted(Shape shape);
+    // The polygons of a batch; the corners of those made go to runs.
     void MakePolygons(const Corners& corners, Shape shape, const std::vector<Input>& inputs,
                       int material, std::vector<Run>& runs);
     bool AreCornersValid(const Corners& corners, long long first, long long size,
@@ -112,8 +122,8 @@ private:
     // Layer 0's normals first.
     std::vector<std::unique_ptr<Output>> mOutputs;
     int mGroupCount = 0;
-    // The integers of the <p> being read; the polylist counts, those read
-    // and the next to use.
+    // The integers of the batch being read; the polylist counts, those
+    // read and the next to use.
     KArrayTemplate<int> mIntegers;
     KArrayTemplate<int> mCounts;
     int mCountsRead = 0;

@@ -58,11 +58,19 @@ struct KRudColladaReadState {
     KArrayTemplate<KRudPose*> mBindPoses;
     // The node of a visual scene -> its copy in the imported scene.
     std::unordered_map<const KRudNode*, KRudNode*> mNodeCopies;
+    // Whether the visual scene under merge is merged for the last time, so
+    // that its meshes may move rather than be copied.
+    bool mLastMerge = false;
     // Geometry id -> the attribute read from it, which nodes instance by
     // copy. Every attribute made so, its id repeated or not, is listed; the
     // list goes once no node can instance them any more.
     ColladaIdTable<KRudNodeAttribute*> mGeometries;
     KArrayTemplate<KRudNodeAttribute*> mTemplates;
+    // Geometry id -> the instances of it that the visual scenes have yet to
+    // read. The last one takes the mesh itself rather than a copy, unless
+    // the document has controllers, which may use the mesh after it.
+    ColladaIdTable<int> mInstancesLeft;
+    bool mHasControllers = false;
     // Material id -> the material.
     ColladaIdTable<KRudSurfaceMaterial*> mMaterials;
     // A mesh -> its materials: one per material symbol of its primitive

@@ -25,6 +25,7 @@
 // appends to the parent given and writes numbers with the project's
 // locale-independent number text, integers as decimal.
 
+#include <climits>
 #include <initializer_list>
 
 #include "rudfilesdk/base/karray.h"
@@ -135,7 +136,8 @@ void ParseMatrix(const char*& cursor, rudDouble44& matrix);
 // array holds first and appending after them; none shrinks the array.
 // Returns the number of items read.
 
-int ParseIntList(const char*& cursor, KArrayTemplate<int>& values);
+// At most limit integers, the cursor left at the next.
+int ParseIntList(const char*& cursor, KArrayTemplate<int>& values, int limit = INT_MAX);
 int ParseFloatList(const char*& cursor, KArrayTemplate<double>& values);
 // New strings, owned by the array's holder; a string already in the array
 // takes the new text.

@@ -143,11 +143,13 @@ public:
     bool MergeVisualScene(KRudScene& target, KRudScene& visualScene);
     // source's content into target, then copies of its children below it,
     // depth first. Each copy is filed as the copy of its source node.
-    bool CopyNodeSubtree(KRudNode& target, const KRudNode& source);
+    bool CopyNodeSubtree(KRudNode& target, KRudNode& source);
     // A new attribute like source's, the rotation order, shading mode,
     // transform and materials; the inherit type becomes "RSrs" (1).
-    void CopyNodeContent(KRudNode& target, const KRudNode& source);
-    void CopyNodeAttribute(KRudNode& target, const KRudNode& source);
+    void CopyNodeContent(KRudNode& target, KRudNode& source);
+    // A mesh is copied, or, in the last merge of its visual scene, moved
+    // from source to target: the visual scene goes after the read.
+    void CopyNodeAttribute(KRudNode& target, KRudNode& source);
     // The default translation, rotation and scaling, the source pivot set's
     // pre- and post-rotation, pivots and offsets, and "RotationActive".
     static void CopyNodeTransform(KRudNode& target, const KRudNode& source);
@@ -170,8 +172,13 @@ private:
     void Error(const KString& text);
     // Warns unless name was reported already; name is then reported.
     void WarnOnce(const char* name, const KString& text);
+    // Counts the instances of each geometry in the visual scenes.
+    void CountGeometryInstances(_xmlNode* root);
     // The instance element of a node: the attribute, then the materials.
     bool ReadInstance(_xmlNode* instance, KRudNode& node);
+    // The node's attribute becomes attribute, a mesh with its shading mode;
+    // an attribute it had goes.
+    void SetAttribute(KRudNode& node, KRudNodeAttribute& attribute);
     bool BindMaterials(_xmlNode* bindMaterial, KRudNode& node);
     void ReportMissingMaterial(const KString& symbol, const KRudNode& node);
     // The index of the material symbol in the mesh's list, its placeholder

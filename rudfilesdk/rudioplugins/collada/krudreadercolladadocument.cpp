@@ -84,6 +84,7 @@ bool KRudReaderCollada::ReadDocument(KRudScene& scene, Element* root)
     if (!CheckVersion(ColladaXml::GetAttribute(root, "version")))
         return false;
     scene.GetGlobalLightSettings().SetAmbientColor(KRudColor(0.0, 0.0, 0.0, 1.0));
+    CountGeometryInstances(root);
 
     Element* child = ColladaXml::FirstChild(root);
     KRudDocumentInfo* info = nullptr;

@@ -37,18 +37,62 @@ bool IsNamed(const Element* element, const char* name)
     return KRudIsXmlElementNamed(element, name);
 }
 
+
+bool IsInstance(const Element* element)
+{
+    return IsNamed(element, "instance_geometry") || IsNamed(element, "instance");
+}
+
+// Counts the instances below element by the id they name.
+void CountInstances(const Element* element, ColladaIdTable<int>& counts)
+{
+    for (Element* child = ColladaXml::FirstChild(element); child;
+         child = ColladaXml::NextSibling(child)) {
+        if (!IsInstance(child)) {
+            CountInstances(child, counts);
+            continue;
+        }
+        const KString id = ColladaXml::GetUrl(child).mFragment;
+        if (int* count = counts.Find(id.Buffer()))
+            ++*count;
+        else
+            counts.Insert(id.Buffer(), 1);
+    }
+}
+
 }  // namespace
+
+void KRudReaderCollada::CountGeometryInstances(Element* root)
+{
+    for (Element* child = ColladaXml::FirstChild(root); child;
+         child = ColladaXml::NextSibling(child)) {
+        if (IsNamed(child, "library_controllers") ||
+            ColladaXml::GetAttribute(child, "type") == "CONTROLLER")
+            mRead->mHasControllers = true;
+        else if (IsNamed(child, "library_visual_scenes"))
+            CountInstances(child, mRead->mInstancesLeft);
+    }
+}
 
 bool KRudReaderCollada::ReadInstance(Element* instance, KRudNode& node)
 {
     const ColladaXml::Url url = ColladaXml::GetUrl(instance);
-    KRudNodeAttribute* const* attribute = mRead->mGeometries.Find(url.mFragment.Buffer());
-    if (!attribute) {
+    KRudNodeAttribute** attribute = mRead->mGeometries.Find(url.mFragment.Buffer());
+    if (!attribute || !*attribute) {
         Error(KString("Library not found: ") + url.mUrl);
         return false;
     }
-    // What cannot be instanced is reported; the node goes without it.
-    InstanceNodeAttribute(instance, node, **attribute);
+    int* left = IsInstance(instance) ? mRead->mInstancesLeft.Find(url.mFragment.Buffer()) : nullptr;
+    const bool last = left && --*left == 0 && !mRead->mHasControllers;
+    if (last && (*attribute)->GetAttributeType() == KRudNodeAttribute::eMESH) {
+        // No node will instance the mesh after this one: it takes the mesh.
+        mRead->mTemplates.Remove(*attribute);
+        SetAttribute(node, **attribute);
+        *attribute = nullptr;
+    } else {
+        // What cannot be instanced is reported; the node goes without it.
+        InstanceNodeAttribute(instance, node, **attribute);
+    }
     for (Element* child = ColladaXml::FirstChild(instance); child;
          child = ColladaXml::NextSibling(child)) {
         if (IsNamed(child, "bind_material") && !BindMaterials(child, node))
@@ -131,7 +175,6 @@ bool KRudReaderCollada::InstanceNodeAttribute(Element* /*instance*/, KRudNode& n
     case KRudNodeAttribute::eMESH:
         if (KRudMesh* mesh = KRudMesh::Create(mManager, "")) {
             CopyMesh(*mesh, static_cast<const KRudMesh&>(source));
-            node.SetShadingMode(kMeshShadingMode);
             attribute = mesh;
         }
         break;
@@ -151,8 +194,16 @@ bool KRudReaderCollada::InstanceNodeAttribute(Element* /*instance*/, KRudNode& n
         return true;
     }
     if (attribute)
-        node.SetNodeAttribute(attribute);
+        SetAttribute(node, *attribute);
     return true;
+}
+
+void KRudReaderCollada::SetAttribute(KRudNode& node, KRudNodeAttribute& attribute)
+{
+    if (KRudNodeAttribute* former = node.SetNodeAttribute(&attribute))
+        former->Destroy();
+    if (attribute.GetAttributeType() == KRudNodeAttribute::eMESH)
+        node.SetShadingMode(kMeshShadingMode);
 }
 
 }  // namespace rudsdk_20102

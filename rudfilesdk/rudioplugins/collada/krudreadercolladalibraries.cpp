@@ -28,6 +28,18 @@ bool Equals(const char* text, const char* other)
     return text && other && std::strcmp(text, other) == 0;
 }
 
+// Whether a later sibling of the scene's child instances the visual scene
+// id too.
+bool IsInstancedLater(const Element* child, const KString& id)
+{
+    for (Element* later = ColladaXml::NextSibling(child); later;
+         later = ColladaXml::NextSibling(later)) {
+        if (IsNamed(later, "instance_visual_scene") && ColladaXml::GetUrl(later).mFragment == id)
+            return true;
+    }
+    return false;
+}
+
 // What a library's elements become.
 enum class LibraryContent {
     eUNREAD,         // elements of a kind this reader does not read yet
@@ -126,7 +138,10 @@ bool KRudReaderCollada::ReadSceneElement(KRudScene& scene, Element* element)
                 Error(KString("Scene not found: ") + url.mUrl);
                 return false;
             }
-            if (!MergeVisualScene(scene, **visualScene))
+            mRead->mLastMerge = !IsInstancedLater(child, url.mFragment);
+            const bool merged = MergeVisualScene(scene, **visualScene);
+            mRead->mLastMerge = false;
+            if (!merged)
                 return false;
         } else if (IsNamed(child, "instance_physics_scene")) {
             Warn(KString("structure ") + name + " is not supported.");

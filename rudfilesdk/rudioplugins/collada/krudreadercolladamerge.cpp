@@ -108,12 +108,12 @@ bool KRudReaderCollada::MergeVisualScene(KRudScene& target, KRudScene& visualSce
     return true;
 }
 
-bool KRudReaderCollada::CopyNodeSubtree(KRudNode& target, const KRudNode& source)
+bool KRudReaderCollada::CopyNodeSubtree(KRudNode& target, KRudNode& source)
 {
     CopyNodeContent(target, source);
     mRead->mNodeCopies[&source] = &target;
     for (int i = 0; i < source.GetChildCount(); ++i) {
-        const KRudNode* child = source.GetChild(i);
+        KRudNode* child = source.GetChild(i);
         KRudNode* copy = KRudNode::Create(mManager, child->GetName());
         if (!copy)
             return false;
@@ -124,7 +124,7 @@ bool KRudReaderCollada::CopyNodeSubtree(KRudNode& target, const KRudNode& source
     return true;
 }
 
-void KRudReaderCollada::CopyNodeContent(KRudNode& target, const KRudNode& source)
+void KRudReaderCollada::CopyNodeContent(KRudNode& target, KRudNode& source)
 {
     CopyNodeAttribute(target, source);
     int order = 0;
@@ -136,7 +136,7 @@ void KRudReaderCollada::CopyNodeContent(KRudNode& target, const KRudNode& source
     CopyNodeMaterials(target, source);
 }
 
-void KRudReaderCollada::CopyNodeAttribute(KRudNode& target, const KRudNode& source)
+void KRudReaderCollada::CopyNodeAttribute(KRudNode& target, KRudNode& source)
 {
     const KRudNodeAttribute* attribute = source.GetNodeAttribute();
     if (!attribute)
@@ -156,7 +156,9 @@ void KRudReaderCollada::CopyNodeAttribute(KRudNode& target, const KRudNode& sour
         }
         break;
     case KRudNodeAttribute::eMESH:
-        if (KRudMesh* mesh = KRudMesh::Create(mManager, "")) {
+        if (mRead->mLastMerge) {
+            copy = source.SetNodeAttribute(nullptr);
+        } else if (KRudMesh* mesh = KRudMesh::Create(mManager, "")) {
             CopyMesh(*mesh, static_cast<const KRudMesh&>(*attribute));
             copy = mesh;
         }
