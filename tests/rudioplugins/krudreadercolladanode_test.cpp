@@ -276,8 +276,10 @@ TEST_F(KColladaInstanceTest, AVisualSceneMergedTwiceGivesEachCopyAMesh)
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(first, second);
-    EXPECT_EQ(first->GetPolygonCount(), 1);
-    EXPECT_EQ(second->GetPolygonCount(), 1);
+    for (const KRudMesh* mesh : {first, second}) {
+        EXPECT_EQ(mesh->GetPolygonCount(), 1);
+        EXPECT_EQ(mesh->GetDocument(), mScene);
+    }
 }
 
 TEST_F(KColladaInstanceTest, MissingEntryOfMaterialsIsMadeWhenNeeded)

@@ -92,6 +92,9 @@ struct ColladaPrimitiveGroups::Output {
     int mFiller = -1;
     // Corners without normals, computed at the end.
     std::vector<Run> mGaps;
+
+    // False when its element could not be made.
+    bool HasElement() const { return mNormals || mColors || mUVs; }
 };
 
 // An input of a group that is read.
@@ -205,6 +208,8 @@ bool ColladaPrimitiveGroups::ResolveInputs(const Element* group, std::vector<Inp
             return false;
         Output& output =
             OutputOf(kind, record.mSet, ColladaXml::GetAttribute(sourceElement, "name"));
+        if (!output.HasElement())
+            continue;
         if (output.mGroup == mGroupCount) {
             Warn(KString("input ") + record.mSemantic + " of set " + Text(record.mSet) +
                  " repeated in a primitive group: the first is read");

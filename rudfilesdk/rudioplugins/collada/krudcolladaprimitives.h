@@ -66,7 +66,7 @@ private:
     struct Source;
     struct Output;
     struct Input;
-    // The integers of one <p>: corner k's input at offset o is integer
+    // The integers of a batch: corner k's input at offset o is integer
     // k x stride + o.
     struct Corners {
         const int* mIntegers;
@@ -74,7 +74,7 @@ private:
         long long mVertexOffset;
         long long mStride;
     };
-    // Corners [first, end) of a <p> or of the mesh.
+    // Corners [first, end) of a batch or of the mesh.
     struct Run {
         long long mFirst;
         long long mEnd;

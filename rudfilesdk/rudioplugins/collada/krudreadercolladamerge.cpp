@@ -155,14 +155,19 @@ void KRudReaderCollada::CopyNodeAttribute(KRudNode& target, KRudNode& source)
             copy = light;
         }
         break;
-    case KRudNodeAttribute::eMESH:
-        if (mRead->mLastMerge) {
+    case KRudNodeAttribute::eMESH: {
+        const auto& mesh = static_cast<const KRudMesh&>(*attribute);
+        if (mRead->mLastMerge && mesh.GetShapeCount() == 0 && mesh.GetDeformerCount() == 0) {
+            // The visual scene goes after the read: a mesh that brings no
+            // objects of its own along moves to the imported scene.
             copy = source.SetNodeAttribute(nullptr);
-        } else if (KRudMesh* mesh = KRudMesh::Create(mManager, "")) {
-            CopyMesh(*mesh, static_cast<const KRudMesh&>(*attribute));
-            copy = mesh;
+            copy->SetDocument(nullptr);
+        } else if (KRudMesh* made = KRudMesh::Create(mManager, "")) {
+            CopyMesh(*made, mesh);
+            copy = made;
         }
         break;
+    }
     case KRudNodeAttribute::eNULL:
         copy = KRudNull::Create(mManager, "");
         break;
