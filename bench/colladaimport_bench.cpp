@@ -326,7 +326,6 @@ int main()
         std::fprintf(stderr, "could not write the files\n");
         return 1;
     }
-    if (getenv("KEEP_MESH")) { std::rename(meshPath.c_str(), "/tmp/c2mesh.dae"); std::rename(trianglesPath.c_str(), "/tmp/c2tri.dae"); return 0; }
     KRudSdkManager* manager = KRudSdkManager::Create();
     if (!CheckNodes(manager, nodesPath) || !CheckNodes(manager, trianglesPath) ||
         !MeasureMeshBytes(manager, meshPath))

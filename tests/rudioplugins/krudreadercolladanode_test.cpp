@@ -10,6 +10,7 @@
 #include "krudcolladareadfixture.h"
 #include "rudfilesdk/base/krudrotation.h"
 #include "rudfilesdk/krudplugins/krudcameraswitcher.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudnurb.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudpatch.h"
@@ -276,9 +277,14 @@ TEST_F(KColladaInstanceTest, AVisualSceneMergedTwiceGivesEachCopyAMesh)
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(first, second);
+    // Both went through the imported scene's material pass: their node has
+    // no material, so their material index names none.
     for (const KRudMesh* mesh : {first, second}) {
         EXPECT_EQ(mesh->GetPolygonCount(), 1);
-        EXPECT_EQ(mesh->GetDocument(), mScene);
+        KRudLayerElementArrayTemplate<int>& indices =
+            mesh->GetLayer(0)->GetMaterials()->GetIndexArray();
+        ASSERT_EQ(indices.GetCount(), 1);
+        EXPECT_EQ(indices.GetAt(0), -1);
     }
 }
 
