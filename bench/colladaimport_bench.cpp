@@ -278,8 +278,6 @@ struct KXmlHeldBytes {
 // Peak bytes of one import of the mesh file against the mesh's own.
 bool MeasureMeshBytes(KRudSdkManager* manager, const std::string& path)
 {
-    KMemoryHooks previous = KSetMemoryHooks(
-        {&KHeldBytes::Malloc, &KHeldBytes::Calloc, &KHeldBytes::Realloc, &KHeldBytes::Free, nullptr});
     xmlFreeFunc xmlFree = nullptr;
     xmlMallocFunc xmlMalloc = nullptr;
     xmlReallocFunc xmlRealloc = nullptr;
@@ -287,12 +285,9 @@ bool MeasureMeshBytes(KRudSdkManager* manager, const std::string& path)
     xmlMemGet(&xmlFree, &xmlMalloc, &xmlRealloc, &xmlStrdup);
     xmlMemSetup(&KXmlHeldBytes::Free, &KXmlHeldBytes::Malloc, &KXmlHeldBytes::Realloc,
                 &KXmlHeldBytes::Strdup);
-    KHeldBytes::sPeak = KHeldBytes::sHeld;
-    const size_t before = KHeldBytes::sHeld;
-    KRudScene* scene = Import(manager, path);
-    const size_t peak = KHeldBytes::sPeak - before;
+    KRudScene* scene = nullptr;
+    const size_t peak = PeakHeldBytes([&] { scene = Import(manager, path); });
     xmlMemSetup(xmlFree, xmlMalloc, xmlRealloc, xmlStrdup);
-    KSetMemoryHooks(previous);
     KRudNode* node = scene->FindNodeByName("Grid");
     KRudMesh* mesh = node ? node->GetMesh() : nullptr;
     if (!mesh) {

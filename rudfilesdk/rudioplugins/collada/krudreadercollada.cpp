@@ -67,15 +67,10 @@ KRudStreamOptions* KRudReaderCollada::GetReadOptions(bool /*parseFile*/)
 
 bool KRudReaderCollada::Read(KRudDocument* document, KRudStreamOptions* options)
 {
-    if (!document) {
-        mError.SetLastErrorID(eINVALID_DOCUMENT_HANDLE);
+    KRudScene* target = SceneToRead(document);
+    if (!target)
         return false;
-    }
-    if (!document->Is(KRudScene::ClassId)) {
-        mError.SetLastErrorID(eDOCUMENT_NOT_SUPPORTED);
-        return false;
-    }
-    KRudScene& scene = static_cast<KRudScene&>(*document);
+    KRudScene& scene = *target;
     scene.SetCurrentTakeName("Take 001");
     if (!options) {
         mError.SetLastErrorID(eSTREAM_OPTIONS_NOT_SET);
