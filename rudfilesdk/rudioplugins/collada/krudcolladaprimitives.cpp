@@ -12,7 +12,6 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
-#include "rudfilesdk/objectmodel/krudxmlfile.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladamessages.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladaxml.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladaxmltext.h"
@@ -122,8 +121,8 @@ bool ColladaPrimitiveGroups::Read(const Element* group, int material)
     ++mGroupCount;
     if (!ResolveInputs(group, inputs, vertexOffset, stride))
         return false;
-    const Shape shape = KRudIsXmlElementNamed(group, "triangles")  ? Shape::eTRIANGLES
-                        : KRudIsXmlElementNamed(group, "polylist") ? Shape::ePOLYLIST
+    const Shape shape = ColladaXml::IsNamed(group, "triangles")  ? Shape::eTRIANGLES
+                        : ColladaXml::IsNamed(group, "polylist") ? Shape::ePOLYLIST
                                                                    : Shape::ePOLYGONS;
     if (shape == Shape::ePOLYLIST) {
         const ColladaText counts(ColladaXml::FindChild(group, "vcount"));
@@ -133,7 +132,7 @@ bool ColladaPrimitiveGroups::Read(const Element* group, int material)
     }
     for (Element* child = ColladaXml::FirstChild(group); child;
          child = ColladaXml::NextSibling(child)) {
-        if (KRudIsXmlElementNamed(child, "p")) {
+        if (ColladaXml::IsNamed(child, "p")) {
             const ColladaText text(child);
             ReadCorners(text.Begin(), shape, inputs, material, vertexOffset, stride);
         }
@@ -157,7 +156,7 @@ bool ColladaPrimitiveGroups::ResolveInputs(const Element* group, std::vector<Inp
     long long largestOffset = -1;
     for (Element* child = ColladaXml::FirstChild(group); child;
          child = ColladaXml::NextSibling(child)) {
-        if (!KRudIsXmlElementNamed(child, "input"))
+        if (!ColladaXml::IsNamed(child, "input"))
             continue;
         const KString semantic = ColladaXml::GetAttribute(child, "semantic");
         const long long offset = ColladaXml::GetOffsetAttribute(child);

@@ -62,6 +62,9 @@ _xmlDoc* ReadFile(const char* path, bool& declaresEntities);
 
 // The element's name; "" for null.
 const char* GetName(const Element* element);
+// Whether the element's name is name, or any of names.
+bool IsNamed(const Element* element, const char* name);
+bool IsNamedAnyOf(const Element* element, std::initializer_list<const char*> names);
 // The first element child, the next element sibling; null when none.
 Element* FirstChild(const Element* element);
 Element* NextSibling(const Element* element);

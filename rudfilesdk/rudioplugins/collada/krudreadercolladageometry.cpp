@@ -9,7 +9,6 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
-#include "rudfilesdk/objectmodel/krudxmlfile.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladaprimitives.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladareadstate.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladaxml.h"
@@ -20,11 +19,7 @@ namespace rudsdk_20102 {
 namespace {
 
 using ColladaXml::Element;
-
-bool IsNamed(const Element* element, const char* name)
-{
-    return KRudIsXmlElementNamed(element, name);
-}
+using ColladaXml::IsNamed;
 
 // The id a "source" attribute refers to: its text after the '#'.
 const char* ReferencedId(const KString& reference)

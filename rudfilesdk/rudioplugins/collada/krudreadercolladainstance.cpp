@@ -15,7 +15,6 @@
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/objectmodel/krudusernotification.h"
-#include "rudfilesdk/objectmodel/krudxmlfile.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladareadstate.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladaxml.h"
 #include "rudfilesdk/rudioplugins/collada/krudreadercollada.h"
@@ -25,6 +24,7 @@ namespace rudsdk_20102 {
 namespace {
 
 using ColladaXml::Element;
+using ColladaXml::IsNamed;
 
 // The user-notification entry of materials and textures not found.
 constexpr int kMissingMaterialEntry = 7;
@@ -32,15 +32,9 @@ constexpr int kMissingMaterialEntry = 7;
 // The shading mode of a node that instances a mesh.
 constexpr int kMeshShadingMode = 5;
 
-bool IsNamed(const Element* element, const char* name)
-{
-    return KRudIsXmlElementNamed(element, name);
-}
-
-
 bool IsInstance(const Element* element)
 {
-    return IsNamed(element, "instance_geometry") || IsNamed(element, "instance");
+    return ColladaXml::IsNamedAnyOf(element, {"instance_geometry", "instance"});
 }
 
 // Counts the instances below element by the id they name.

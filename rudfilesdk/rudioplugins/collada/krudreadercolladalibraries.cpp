@@ -7,7 +7,6 @@
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
-#include "rudfilesdk/objectmodel/krudxmlfile.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladareadstate.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladaxml.h"
 #include "rudfilesdk/rudioplugins/collada/krudreadercollada.h"
@@ -17,11 +16,7 @@ namespace rudsdk_20102 {
 namespace {
 
 using ColladaXml::Element;
-
-bool IsNamed(const Element* element, const char* name)
-{
-    return KRudIsXmlElementNamed(element, name);
-}
+using ColladaXml::IsNamed;
 
 bool Equals(const char* text, const char* other)
 {

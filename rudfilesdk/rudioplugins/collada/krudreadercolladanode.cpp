@@ -18,7 +18,6 @@
 #include "rudfilesdk/krudplugins/krudnull.h"
 #include "rudfilesdk/krudplugins/krudskeleton.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
-#include "rudfilesdk/objectmodel/krudxmlfile.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladareadstate.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladaxml.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladaxmltext.h"
@@ -29,21 +28,9 @@ namespace rudsdk_20102 {
 namespace {
 
 using ColladaXml::Element;
+using ColladaXml::IsNamed;
+using ColladaXml::IsNamedAnyOf;
 constexpr KRudNode::EPivotSet kSourceSet = KRudNode::eSOURCE_SET;
-
-bool IsNamed(const Element* element, const char* name)
-{
-    return KRudIsXmlElementNamed(element, name);
-}
-
-bool IsOneOf(const Element* element, std::initializer_list<const char*> names)
-{
-    for (const char* name : names) {
-        if (IsNamed(element, name))
-            return true;
-    }
-    return false;
-}
 
 bool IsAnyOf(const KString& text, std::initializer_list<const char*> texts)
 {
@@ -83,10 +70,10 @@ bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node, const KString
          child = ColladaXml::NextSibling(child)) {
         if (IsNamed(child, "boundingbox")) {
             WarnOnce("boundingbox", "Bounding boxes are not supported");
-        } else if (IsOneOf(child, kInstances)) {
+        } else if (IsNamedAnyOf(child, kInstances)) {
             if (!ReadInstance(child, node))
                 return false;
-        } else if (IsOneOf(child, {"node", "instance_node"})) {
+        } else if (IsNamedAnyOf(child, {"node", "instance_node"})) {
             // A node instance refers to a node of a library that is not
             // read: it has no id and becomes a node of its own.
             const KString childId = ColladaXml::GetAttribute(child, "id");
@@ -98,8 +85,8 @@ bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node, const KString
             node.AddChild(childNode);
             if (!ReadNode(child, *childNode, childId))
                 return false;
-        } else if (!IsOneOf(child, {"lookat", "matrix", "rotate", "scale", "skew", "translate",
-                                    "extra"})) {
+        } else if (!IsNamedAnyOf(child, {"lookat", "matrix", "rotate", "scale", "skew",
+                                         "translate", "extra"})) {
             Error(KString("structure ") + ColladaXml::GetName(child) + " unknown");
             return false;
         }
@@ -176,8 +163,8 @@ bool KRudReaderCollada::ReadNodeTransforms(Element* element, KRudNode& node)
             }
         } else if (IsNamed(child, "extra")) {
             WarnOnce("extra", "Extra node is not supported in node");
-        } else if (!IsOneOf(child, kInstances) &&
-                   !IsOneOf(child, {"instance_node", "boundingbox", "node", "lookat"})) {
+        } else if (!IsNamedAnyOf(child, kInstances) &&
+                   !IsNamedAnyOf(child, {"instance_node", "boundingbox", "node", "lookat"})) {
             Error(KString("structure ") + ColladaXml::GetName(child) + " unknown\n");
             return false;
         }
