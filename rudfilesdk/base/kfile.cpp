@@ -84,12 +84,14 @@ bool KFile::Open(const char* pName, int pMode, bool pText) {
     return OpenModeString(pName, kModeTexts[pText ? 1 : 0][pMode]);
 }
 
-void KFile::Close() {
-    if (mImpl->mOpen) {
-        mImpl->mOpen = false;
-        fclose(mImpl->mHandle);
-        mImpl->mHandle = nullptr;
+bool KFile::Close() {
+    if (!mImpl->mOpen) {
+        return true;
     }
+    mImpl->mOpen = false;
+    const bool closed = fclose(mImpl->mHandle) == 0;
+    mImpl->mHandle = nullptr;
+    return closed;
 }
 
 size_t KFile::Read(void* pBuffer, size_t pCount) {

@@ -37,7 +37,10 @@ public:
     // Opens with mode code 0 "r", 1 "w", 2 "w+" or 3 "a", followed by "t"
     // when pText is set, else "b".
     virtual bool Open(const char* pName, int pMode, bool pText);
-    virtual void Close();
+    // Closes an open stream. False when the close failed: the bytes still
+    // buffered could not be written, so the file may lack its end. True
+    // when nothing was open.
+    virtual bool Close();
 
     // Reads up to pCount bytes; returns the count read.
     virtual size_t Read(void* pBuffer, size_t pCount);
