@@ -1,7 +1,6 @@
 // The RUD 6 reader's main read: the steps over the main section in their
 // order.
 
-#include <clocale>
 #include <optional>
 
 #include "rudfilesdk/base/krud.h"
@@ -19,6 +18,7 @@
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/objectmodel/krudxrefprojectfolders.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6scope.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudlocalescope.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudsharedblocks.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudsummary.h"
 #include "rudfilesdk/rudioplugins/rud/rud6typereadreferences.h"
@@ -26,24 +26,6 @@
 namespace rudsdk_20102 {
 
 namespace {
-
-// LC_NUMERIC is "C" while one of these lives; the caller's locale comes
-// back whatever the read did.
-class KRudNumericLocaleScope {
-public:
-    KRudNumericLocaleScope()
-    {
-        const char* current = setlocale(LC_NUMERIC, nullptr);
-        mSaved = current ? current : "C";
-        setlocale(LC_NUMERIC, "C");
-    }
-    ~KRudNumericLocaleScope() { setlocale(LC_NUMERIC, mSaved.Buffer()); }
-    KRudNumericLocaleScope(const KRudNumericLocaleScope&) = delete;
-    KRudNumericLocaleScope& operator=(const KRudNumericLocaleScope&) = delete;
-
-private:
-    KString mSaved;
-};
 
 // The field file's media folders follow the manager's XRef projects while
 // one of these lives; its previous folders come back afterwards.
