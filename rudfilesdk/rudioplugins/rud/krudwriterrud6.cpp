@@ -97,7 +97,10 @@ int KRudWriterRud6::GetVersionNumber(const KString& name)
 
 bool KRudWriterRud6::FileCreate(const char* fileName)
 {
-    if (!mFileObject)
+    // A field file keeps its first error: a new file starts without one.
+    if (mFileObject)
+        mFileObject->GetError().ClearLastError();
+    else
         mFileObject = KRud::Create();
     KRudFileHeaderInfo ownHeader;
     KRudFileHeaderInfo* header = mExporter ? mExporter->GetFileHeaderInfo() : &ownHeader;
@@ -217,6 +220,14 @@ bool KRudWriterRud6::PreprocessScene(KRudScene* scene)
         HideUnsupportedProperties(*scene, true, number);
         KRudTextureLayerConverter(mManager).MoveTexturesToLayers(scene);
     }
+    // The file holds the names with their clashes encoded; the scene gets
+    // its own back when the write ends.
+    const KRudProperty members(scene->GetRootProperty());
+    mEncodedNames.clear();
+    for (int i = 0; i < members.GetSrcObjectCount(); ++i) {
+        KRudObject* object = members.GetSrcObject(i);
+        mEncodedNames.push_back({object, KString(object->GetName())});
+    }
     KRudRenamingStrategyRud6().EncodeScene(scene);
     return true;
 }
@@ -226,6 +237,11 @@ bool KRudWriterRud6::PostprocessScene(KRudScene* scene)
     const int number = GetVersionNumber(mFileVersionName);
     if (scene)
         HideUnsupportedProperties(*scene, false, number);
+    for (const KNamedObject& named : mEncodedNames) {
+        if (!(named.mName == named.mObject->GetName()))
+            named.mObject->SetName(named.mName.Buffer());
+    }
+    mEncodedNames.clear();
     return number < 200900;
 }
 

@@ -30,10 +30,10 @@
 // file as it was. A Write runs with the numeric locale "C", is framed by a
 // pre-export and a post-export event to the manager's plug-ins, and gives
 // back on every exit the properties it hid, the objects it borrowed from
-// sub-documents and the IO settings a motion-only write switches. What the
-// scene preparation gives the scene (names for unnamed node attributes,
-// deformers and clusters; name clashes encoded; material textures moved
-// into layer elements) stays.
+// sub-documents, the names whose clashes it encoded and the IO settings a
+// motion-only write switches. What else the scene preparation gives the
+// scene (names for unnamed node attributes, deformers and clusters;
+// material textures moved into layer elements) stays.
 
 #include <memory>
 #include <vector>
@@ -96,10 +96,12 @@ public:
     bool Write(KRudDocument* document, KRudStreamOptions* options) override;
     // Names unnamed node attributes, deformers and clusters; for a
     // numbered version name hides the properties it cannot hold and moves
-    // material textures into layer elements; encodes name clashes. True.
+    // material textures into layer elements; encodes name clashes. True;
+    // false for null.
     bool PreprocessScene(KRudScene* scene) override;
-    // Shows the hidden properties again; whether the version name's number
-    // is below 200900.
+    // Shows the hidden properties again and gives back the names as they
+    // were before their clashes were encoded; whether the version name's
+    // number is below 200900.
     bool PostprocessScene(KRudScene* scene) override;
     // The object's property block and "ObjectFlags".
     void WriteObjectExtra(KRudObject* object) override;
@@ -124,7 +126,9 @@ public:
     void HideUnsupportedProperties(KRudScene& scene, bool hide, int number);
 
 private:
-    struct KHiddenProperty {
+    // An object and one of its names: of a property hidden, of the object
+    // before its name clashes were encoded.
+    struct KNamedObject {
         KRudObject* mObject;
         KString mName;
     };
@@ -240,7 +244,8 @@ private:
     bool mWriteProperties70 = false;
     int mFileMode = eBINARY;
     KRudNode* mCurrentNode = nullptr;  // while a model block writes its attribute
-    std::vector<KHiddenProperty> mHiddenProperties;
+    std::vector<KNamedObject> mHiddenProperties;
+    std::vector<KNamedObject> mEncodedNames;
     // A Write failed since the file was created: the file is discarded.
     bool mWriteFailed = false;
     // The "Model" export option, read when the main write starts.
