@@ -31,10 +31,6 @@ protected:
     ~KRudExporter() override;
 
 private:
-    // The writer format of the name's extension; the native writer's when
-    // no writer has it.
-    int DetectWriterFormat(const char* fileName) const;
-
     int mFormatIndex = -1;
     KRudFileHeaderInfo* mFileHeaderInfo;  // owned
 };

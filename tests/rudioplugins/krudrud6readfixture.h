@@ -108,6 +108,12 @@ protected:
     {
         const std::string path = Path("sub/scene.rud");
         EXPECT_TRUE(WriteFile(path, form, content));
+        return ReadPath(path);
+    }
+
+    // Reads the file into mScene; the read's result.
+    bool ReadPath(const std::string& path)
+    {
         KRudStreamOptionsRudReader* options = Open(path);
         if (!options)
             return false;

@@ -65,17 +65,6 @@ protected:
         return written && closed;
     }
 
-    // Reads path into mScene; the read's result.
-    bool ReadBack(const std::string& path)
-    {
-        KRudStreamOptionsRudReader* options = Open(path);
-        if (!options)
-            return false;
-        const bool read = mReader->Read(mScene, options);
-        options->Destroy();
-        return read;
-    }
-
     KRudScene* mSource = nullptr;
     int mWriteError = -1;
 };

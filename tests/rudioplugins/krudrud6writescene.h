@@ -49,6 +49,23 @@ inline KRudNode* AddNode(KRudSdkManager* manager, KRudNode* parent, const char* 
     return node;
 }
 
+// An unnamed mesh of pointCount points at the origin with the polygons
+// given, the attribute of a new node named name below parent.
+inline KRudMesh* AddMeshNode(KRudSdkManager* manager, KRudNode* parent, const char* name,
+                             int pointCount,
+                             std::initializer_list<std::initializer_list<int>> polygons)
+{
+    KRudMesh* mesh = KRudMesh::Create(manager, "");
+    AddNode(manager, parent, name, mesh);
+    mesh->InitControlPoints(pointCount);
+    for (const std::initializer_list<int>& polygon : polygons) {
+        mesh->BeginPolygon();
+        for (int corner : polygon)
+            mesh->AddPolygon(corner);
+    }
+    return mesh;
+}
+
 // A user-defined property of data type id on object, set to value (given
 // in the value type of the data type).
 template <typename T>

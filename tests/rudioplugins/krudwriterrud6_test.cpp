@@ -122,25 +122,20 @@ TEST_F(KWriterRud6Test, DefinitionsCountTheObjectsWritten)
         const int count = rud.FieldReadNamedInt("Count");
         rud.FieldReadBlockEnd();
         // Models, materials and textures lead.
-        if (i < 3)
+        if (i < 3) {
             EXPECT_STREQ(type.Buffer(), expected[i].mType);
+        }
         for (const KTypeCount& entry : expected) {
-            if (type == entry.mType)
+            if (type == entry.mType) {
                 EXPECT_EQ(count, entry.mCount) << entry.mType;
+            }
         }
     }
 }
 
 TEST_F(KWriterRud6Test, ModelsHoldTheirAttributesAndConnectToTheScene)
 {
-    KRudMesh* mesh = KRudMesh::Create(mManager, "");
-    AddNode(mManager, mSource->GetRootNode(), "Plate", mesh);
-    mesh->InitControlPoints(5);
-    for (int polygon : {0, 1}) {
-        mesh->BeginPolygon();
-        for (int corner : polygon == 0 ? std::vector<int>{0, 1, 2} : std::vector<int>{2, 1, 3, 4})
-            mesh->AddPolygon(corner);
-    }
+    KRudMesh* mesh = AddMeshNode(mManager, mSource->GetRootNode(), "Plate", 5, {{0, 1, 2}, {2, 1, 3, 4}});
     AddNode(mManager, mSource->GetRootNode(), "Orbit", BuildCurve(mManager));
     const std::string path = Path("scene.rud");
     ASSERT_TRUE(WriteDocument(mSource, path));
@@ -256,7 +251,7 @@ TEST_F(KWriterRud6Test, NumberedVersionsHidePropertiesOnlyWhileWritingThem)
         ASSERT_TRUE(WriteDocument(mSource, path, KRudWriterRud6::eBINARY, row.mVersion));
         EXPECT_EQ(plugin->mHiddenDuringWrite, !row.mByte);
         EXPECT_FALSE(sun->FindProperty("Byte").GetFlag(eFLAG_NOT_SAVED));
-        ASSERT_TRUE(ReadBack(path));
+        ASSERT_TRUE(ReadPath(path));
         const KRudNode* read = mScene->FindNodeByName("Sun");
         ASSERT_TRUE(read);
         EXPECT_EQ(read->FindProperty("Byte").IsValid(), row.mByte);
@@ -271,13 +266,8 @@ TEST_F(KWriterRud6Test, NumberedVersionsHidePropertiesOnlyWhileWritingThem)
 
 TEST_F(KWriterRud6Test, OnlyNumberedVersionsMoveMaterialTexturesIntoLayers)
 {
-    KRudNode* ship = AddNode(mManager, mSource->GetRootNode(), "Ship");
-    KRudMesh* mesh = KRudMesh::Create(mManager, "Hull");
-    ship->SetNodeAttribute(mesh);
-    mesh->InitControlPoints(3);
-    mesh->BeginPolygon();
-    for (int corner : {0, 1, 2})
-        mesh->AddPolygon(corner);
+    KRudMesh* mesh = AddMeshNode(mManager, mSource->GetRootNode(), "Ship", 3, {{0, 1, 2}});
+    KRudNode* ship = mesh->GetNode();
     KRudSurfaceMaterial* material = KRudSurfaceLambert::Create(mManager, "Paint");
     ship->AddMaterial(material);
     mesh->CreateLayer();
@@ -350,7 +340,7 @@ TEST_F(KWriterRud6Test, TheV7VariantWritesTemplatesAndOnlyOwnValues)
     EXPECT_EQ(block.find("\"Lcl Rotation\""), std::string::npos);
 
     ASSERT_TRUE(WriteDocument(mSource, Path("v7.rud"), KRudWriterRud6::eBINARY, "RUD200900v7"));
-    ASSERT_TRUE(ReadBack(Path("v7.rud")));
+    ASSERT_TRUE(ReadPath(Path("v7.rud")));
     double read[3] = {};
     mScene->FindNodeByName("Sun")->FindProperty("Lcl Translation").Get(read, eRUD_VECTOR);
     EXPECT_EQ(read[2], 3.0);
@@ -405,11 +395,11 @@ TEST_F(KWriterRud6Test, APasswordFileOpensOnlyWithIt)
     ASSERT_TRUE(WriteDocument(mSource, path));
     KRudIOSettings* settings = KRudIOSettings::GetInstance();
     settings->SetKStringProp("Import|AdvOptGrp|FileFormat|Rud|Password", KString("guess"));
-    EXPECT_FALSE(ReadBack(path));
+    EXPECT_FALSE(ReadPath(path));
     EXPECT_EQ(mReader->GetError().GetLastErrorID(), KRudReader::eWRONG_PASSWORD);
     mReader->FileClose();
     settings->SetKStringProp("Import|AdvOptGrp|FileFormat|Rud|Password", KString("secret"));
-    EXPECT_TRUE(ReadBack(path));
+    EXPECT_TRUE(ReadPath(path));
     EXPECT_TRUE(mScene->FindNodeByName("Sun"));
 }
 
@@ -420,10 +410,7 @@ TEST_F(KWriterRud6Test, AWriteTheDiskRefusesKeepsTheOldFileAndGivesBackTheScene)
     ASSERT_TRUE(WriteDocument(mSource, path));
     const std::vector<char> old = FileBytes(path);
 
-    KRudNode* ship = AddNode(mManager, mSource->GetRootNode(), "Ship");
-    KRudMesh* mesh = KRudMesh::Create(mManager, "Hull");
-    ship->SetNodeAttribute(mesh);
-    mesh->InitControlPoints(20000);
+    AddMeshNode(mManager, mSource->GetRootNode(), "Ship", 20000, {});
     KRudNode* sun = mSource->FindNodeByName("Sun");
     AddUserProperty(*sun, "Byte", eDT_BYTE, int8_t(3));
     KRudDocument* sub = KRudDocument::Create(mManager, "Sub");
@@ -489,7 +476,7 @@ TEST_F(KWriterRud6Test, AMotionExportLeavesTheOptionsOfTheNextExport)
     EXPECT_TRUE(KRudIOSettings::GetInstance()->GetBoolProp("Export|AdvOptGrp|Rud|Model", false));
 
     ASSERT_TRUE(WriteDocument(mSource, Path("after.rud")));
-    ASSERT_TRUE(ReadBack(Path("after.rud")));
+    ASSERT_TRUE(ReadPath(Path("after.rud")));
     ASSERT_TRUE(mScene->FindNodeByName("Ship")->GetMesh());
     EXPECT_EQ(mScene->FindNodeByName("Ship")->GetMesh()->GetControlPointsCount(), 4);
 }
@@ -497,13 +484,7 @@ TEST_F(KWriterRud6Test, AMotionExportLeavesTheOptionsOfTheNextExport)
 TEST_F(KWriterRud6Test, SkippedElementsTakeNoOtherLayersPlace)
 {
     using E = KRudLayerElement;
-    KRudNode* node = AddNode(mManager, mSource->GetRootNode(), "Plate");
-    KRudMesh* mesh = KRudMesh::Create(mManager, "");
-    node->SetNodeAttribute(mesh);
-    mesh->InitControlPoints(3);
-    mesh->BeginPolygon();
-    for (int corner : {0, 1, 2})
-        mesh->AddPolygon(corner);
+    KRudMesh* mesh = AddMeshNode(mManager, mSource->GetRootNode(), "Plate", 3, {{0, 1, 2}});
     // Layer 0: normals, and a UV set and colours by "Index", which files
     // cannot hold; layer 1: a UV set and colours that they can.
     for (int l = 0; l < 2; ++l) {
@@ -525,7 +506,7 @@ TEST_F(KWriterRud6Test, SkippedElementsTakeNoOtherLayersPlace)
 
     const std::string path = Path("scene.rud");
     ASSERT_TRUE(WriteDocument(mSource, path));
-    ASSERT_TRUE(ReadBack(path));
+    ASSERT_TRUE(ReadPath(path));
     const KRudMesh* read = mScene->FindNodeByName("Plate")->GetMesh();
     ASSERT_EQ(read->GetLayerCount(), 2);
     EXPECT_TRUE(read->GetLayer(0)->GetNormals());
@@ -540,15 +521,8 @@ TEST_F(KWriterRud6Test, SkippedElementsTakeNoOtherLayersPlace)
 TEST_F(KWriterRud6Test, ATextureIdPastTheTexturesIsWrittenAsNone)
 {
     using E = KRudLayerElement;
-    KRudNode* node = AddNode(mManager, mSource->GetRootNode(), "Plate");
-    KRudMesh* mesh = KRudMesh::Create(mManager, "");
-    node->SetNodeAttribute(mesh);
-    mesh->InitControlPoints(3);
-    for (int polygon = 0; polygon < 3; ++polygon) {
-        mesh->BeginPolygon();
-        for (int corner : {0, 1, 2})
-            mesh->AddPolygon(corner);
-    }
+    KRudMesh* mesh =
+        AddMeshNode(mManager, mSource->GetRootNode(), "Plate", 3, {{0, 1, 2}, {0, 1, 2}, {0, 1, 2}});
     mesh->CreateLayer();
     auto* textures = NewElement<KRudLayerElementTexture>(*mesh, E::eBY_POLYGON, E::eINDEX_TO_DIRECT);
     FillDirect(*textures, 3, [&](int i) {

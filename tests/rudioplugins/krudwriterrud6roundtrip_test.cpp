@@ -29,7 +29,7 @@ protected:
     {
         const std::string path = Path((std::string(GetParam().mName) + ".rud").c_str());
         ASSERT_TRUE(WriteDocument(mSource, path, GetParam().mMode)) << mWriteError;
-        ASSERT_TRUE(ReadBack(path)) << mReader->GetLastErrorString();
+        ASSERT_TRUE(ReadPath(path)) << mReader->GetLastErrorString();
     }
 
     KRudNode* Read(const char* name) const { return mScene->FindNodeByName(name); }
