@@ -12,6 +12,7 @@ namespace rudsdk_20102 {
 
 class KRud;
 class KRudDocumentInfo;
+class KRudIOSettings;
 class KRudObject;
 class KRudStreamOptionsRud;
 class KRudTakeInfo;
@@ -22,11 +23,21 @@ extern const char* const kRudImportPasswordEnable;
 extern const char* const kRudImportPassword;
 extern const char* const kRudImportModelCount;
 extern const char* const kRudImportDeviceCount;
+extern const char* const kRudImportCharacterCount;
+extern const char* const kRudImportActorCount;
+extern const char* const kRudImportConstraintCount;
+extern const char* const kRudImportMediaCount;
 extern const char* const kRudImportCurrentTakeName;
 
 // Inside an entered "Summary" block: "Template", "PasswordProtection" and
 // the "ContentCount" numbers into the IO settings.
 void KRudReadSummaryFlagsAndCounts(KRud& rud);
+
+// The "Model" and "Device" fields of the current block: their numbers
+// become the model and device counts; a model whose name after its last
+// ':' is "~rudexport~" marks the file a template (a mark already set
+// stays).
+void KRudCountModelsAndDevices(KRud& rud, KRudIOSettings& settings);
 
 // What ends the "SceneInfo" and "Thumbnail" blocks of the RUD 6 writer: the
 // object's property block and "ObjectFlags". Blocks written without one end
