@@ -8,6 +8,9 @@
 
 #include "krudrud6writefixture.h"
 #include "krudrud6writescene.h"
+#include "rudfilesdk/krudplugins/krudglobalcamerasettings.h"
+#include "rudfilesdk/krudplugins/krudgloballightsettings.h"
+#include "rudfilesdk/krudplugins/krudglobaltimesettings.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudnurb.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudnurbscurve.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudshape.h"
@@ -196,6 +199,43 @@ TEST_P(KWriterRud6RoundTrip, MeshLayersShapeNurbsAndCurveComeBack)
     EXPECT_EQ(0, memcmp(curve->GetControlPoints(), wantCurve->GetControlPoints(), 5 * sizeof(KRudVector4)));
     EXPECT_EQ(0, memcmp(curve->GetKnotVector(), wantCurve->GetKnotVector(),
                         sizeof(double) * static_cast<size_t>(curve->GetKnotCount())));
+}
+
+TEST_P(KWriterRud6RoundTrip, SceneSettingsComeBack)
+{
+    KRudGlobalLightSettings& light = mSource->GetGlobalLightSettings();
+    light.SetAmbientColor(KRudColor(0.1, 0.2, 0.3, 1.0));
+    light.SetFogEnable(true);
+    light.SetFogDensity(0.25);
+    KRudShadowPlane plane;
+    plane.mOrigin = KRudVector4(0.0, -1.0, 0.0, 0.0);
+    light.AddShadowPlane(plane);
+    light.SetShadowIntensity(0.5);
+    KRudGlobalTimeSettings& time = mSource->GetGlobalTimeSettings();
+    KRudTimeMarker marker;
+    marker.mName = "Halfway";
+    marker.mTime = KTime(46186158000LL / 2);
+    marker.mLoop = true;
+    time.AddTimeMarker(marker);
+    time.SetTimelineDefaultTimeSpan(KTime(0), KTime(3 * 46186158000LL));
+    mSource->GetGlobalCameraSettings().SetDefaultCamera("Producer Front");
+    RoundTrip();
+
+    const KRudGlobalLightSettings& readLight = mScene->GetGlobalLightSettings();
+    EXPECT_EQ(readLight.GetAmbientColor().GetGreen(), 0.2);
+    EXPECT_TRUE(readLight.GetFogEnable());
+    EXPECT_EQ(readLight.GetFogDensity(), 0.25);
+    ASSERT_EQ(readLight.GetShadowPlaneCount(), 1);
+    EXPECT_EQ(readLight.GetShadowIntensity(), 0.5);
+    KRudGlobalTimeSettings& readTime = mScene->GetGlobalTimeSettings();
+    ASSERT_EQ(readTime.GetTimeMarkerCount(), 1);
+    EXPECT_STREQ(readTime.GetTimeMarker(0)->mName.Buffer(), "Halfway");
+    EXPECT_EQ(readTime.GetTimeMarker(0)->mTime.Get(), 46186158000LL / 2);
+    EXPECT_TRUE(readTime.GetTimeMarker(0)->mLoop);
+    KTime start, stop;
+    readTime.GetTimelineDefaultTimeSpan(start, stop);
+    EXPECT_EQ(stop.Get(), 3 * 46186158000LL);
+    EXPECT_STREQ(mScene->GetGlobalCameraSettings().GetDefaultCamera(), "Producer Front");
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, KWriterRud6RoundTrip,

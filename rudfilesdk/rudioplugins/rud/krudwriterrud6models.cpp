@@ -19,6 +19,7 @@
 #include "rudfilesdk/krudplugins/krudnodeattribute.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudexportoptions.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudscenesettings.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudsharedblocks.h"
 #include "rudfilesdk/rudioplugins/rud/krudwriterrud6.h"
 #include "rudfilesdk/rudioplugins/rud/rud6typewritetables.h"
@@ -174,17 +175,8 @@ void KRudWriterRud6::WriteNodeAttribute(KRudNodeAttribute* attribute)
         nameFollows = modelData([&] { WriteCameraStereoFields(*attribute); });
         break;
     case KRudNodeAttribute::eCAMERA_SWITCHER:
-        nameFollows = modelData([&] {
-            const auto& switcher = *static_cast<KRudCameraSwitcher*>(attribute);
-            rud.FieldWriteNamedInt("Version", 101);
-            rud.FieldWriteNamedString("Name", "Model::Camera Switcher");
-            rud.FieldWriteNamedInt("CameraId", switcher.GetDefaultCameraIndex());
-            rud.FieldWriteNamedInt("CameraName", 100);
-            rud.FieldWriteBegin("CameraIndexName");
-            for (int i = 0; i < switcher.GetCameraNameCount(); ++i)
-                rud.FieldWriteString(switcher.GetCameraName(i));
-            rud.FieldWriteEnd();
-        });
+        nameFollows = modelData(
+            [&] { KRudWriteCameraSwitcher(rud, *static_cast<KRudCameraSwitcher*>(attribute)); });
         break;
     case KRudNodeAttribute::eLIGHT:
         rud.FieldWriteNamedString("TypeFlags", "Light");

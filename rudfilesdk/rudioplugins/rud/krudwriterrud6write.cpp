@@ -6,7 +6,6 @@
 
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/base/krud.h"
-#include "rudfilesdk/base/krudcolor.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudstreamoptionsmotion.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
@@ -14,15 +13,12 @@
 #include "rudfilesdk/krudplugins/krudconstraint.h"
 #include "rudfilesdk/krudplugins/kruddocument.h"
 #include "rudfilesdk/krudplugins/kruddocumentinfo.h"
-#include "rudfilesdk/krudplugins/krudglobalcamerasettings.h"
-#include "rudfilesdk/krudplugins/krudgloballightsettings.h"
-#include "rudfilesdk/krudplugins/krudglobaltimesettings.h"
 #include "rudfilesdk/krudplugins/krudlibrary.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudexportoptions.h"
-#include "rudfilesdk/rudioplugins/rud/krudrudsharedblocks.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudscenesettings.h"
 #include "rudfilesdk/rudioplugins/rud/krudwriterrud6.h"
 #include "rudfilesdk/rudioplugins/rud/rud6typewritetables.h"
 
@@ -31,7 +27,6 @@ namespace rudsdk_20102 {
 namespace {
 
 const char kDashes66[] = "------------------------------------------------------------------";
-const char kDashes52[] = "----------------------------------------------------";
 
 // The documents from the root document down to document, as nested
 // "Document" fields of their names.
@@ -282,60 +277,7 @@ void KRudWriterRud6::WriteVersion5Settings(KRudScene& scene)
     rud.WriteComment("Version 5 settings");
     rud.WriteComment(kDashes66);
     rud.WriteComment("");
-    rud.FieldWriteBegin("Version5");
-    rud.FieldWriteBlockBegin();
-    KRudGlobalLightSettings& light = scene.GetGlobalLightSettings();
-    KRudWriteAmbientRenderSettings(rud, light);
-
-    rud.FieldWriteBegin("FogOptions");
-    rud.FieldWriteBlockBegin();
-    rud.FieldWriteNamedInt("FlogEnable", light.GetFogEnable() ? 1 : 0);
-    rud.FieldWriteNamedInt("FogMode", light.GetFogMode());
-    rud.FieldWriteNamedDouble("FogDensity", light.GetFogDensity());
-    rud.FieldWriteNamedDouble("FogStart", light.GetFogStart());
-    rud.FieldWriteNamedDouble("FogEnd", light.GetFogEnd());
-    const KRudColor fog = light.GetFogColor();
-    const double fogColor[4] = {fog.GetRed(), fog.GetGreen(), fog.GetBlue(), 1.0};
-    rud.FieldWriteNamedDoubles("FogColor", fogColor, 4);
-    rud.FieldWriteBlockEnd();
-    rud.FieldWriteEnd();
-
-    KRudWriteShadowPlanes(rud, light);
-
-    KRudGlobalTimeSettings& time = scene.GetGlobalTimeSettings();
-    rud.FieldWriteBegin("Settings");
-    rud.FieldWriteBlockBegin();
-    rud.FieldWriteNamedString("FrameRate", KTime::GetTimeModeName(time.GetTimeMode()));
-    rud.FieldWriteNamedInt("TimeFormat", time.GetTimeProtocol());
-    rud.FieldWriteNamedInt("SnapOnFrames", time.GetSnapOnFrameMode());
-    rud.FieldWriteNamedInt("ReferenceTimeIndex", time.GetCurrentTimeMarker());
-    for (int i = 0; i < time.GetTimeMarkerCount(); ++i) {
-        const KRudTimeMarker* marker = time.GetTimeMarker(i);
-        rud.FieldWriteBegin("TimeMarker");
-        rud.FieldWriteKString(marker->mName);
-        rud.FieldWriteBlockBegin();
-        rud.FieldWriteNamedTime("Time", marker->mTime);
-        rud.FieldWriteNamedInt("Loop", marker->mLoop ? 1 : 0);
-        rud.FieldWriteBlockEnd();
-        rud.FieldWriteEnd();
-    }
-    KTime start, stop;
-    time.GetTimelineDefaultTimeSpan(start, stop);
-    rud.FieldWriteNamedLongLong("TimeLineStartTime", start.Get());
-    rud.FieldWriteNamedLongLong("TimeLineStopTime", stop.Get());
-    rud.FieldWriteBlockEnd();
-    rud.FieldWriteEnd();
-
-    const KRudGlobalCameraSettings& cameras = scene.GetGlobalCameraSettings();
-    rud.FieldWriteBegin("RendererSetting");
-    rud.FieldWriteBlockBegin();
-    rud.FieldWriteNamedString("DefaultCamera", cameras.GetDefaultCamera());
-    rud.FieldWriteNamedInt("DefaultViewingMode", cameras.GetDefaultViewingMode());
-    rud.FieldWriteBlockEnd();
-    rud.FieldWriteEnd();
-
-    rud.FieldWriteBlockEnd();
-    rud.FieldWriteEnd();
+    KRudWriteVersion5Settings(rud, scene);
 }
 
 void KRudWriterRud6::WriteSummary(KRudScene& scene)
