@@ -159,10 +159,8 @@ KRudStreamOptions* KRudWriterRud6::GetWriteOptions()
 
 bool KRudWriterRud6::Write(KRudDocument* document, KRudStreamOptions* options)
 {
-    if (!document) {
-        mError.SetLastErrorID(eINVALID_DOCUMENT_HANDLE);
-        return false;
-    }
+    if (!document)
+        return Write(document, options, nullptr);
     KRudNumericLocaleScope locale;
     mScene = KRudCast<KRudScene>(document);
     mWriteTemplates = mWriteProperties70 = mFileVersionName == "RUD200900v7";

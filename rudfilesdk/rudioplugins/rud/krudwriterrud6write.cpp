@@ -48,7 +48,8 @@ bool KRudWriterRud6::Write(KRudDocument* document, KRudStreamOptions* options, K
 {
     if (!document) {
         mError.SetLastErrorID(eINVALID_DOCUMENT_HANDLE);
-        mWriteFailed = !file && mFileObject;
+        if (!file && mFileObject)
+            mWriteFailed = true;
         return false;
     }
     mScene = KRudCast<KRudScene>(document);
@@ -128,7 +129,8 @@ bool KRudWriterRud6::Write(KRudDocument* document, KRudStreamOptions* options, K
         mFileObject->ProjectCloseSection();
         if (ok && mScene)
             step([&] { WriteSummary(*mScene); });
-        mWriteFailed = mWriteFailed || !ok;
+        if (!ok)
+            mWriteFailed = true;
     }
     mWriteOptions = nullptr;
     if (ownOptions)
