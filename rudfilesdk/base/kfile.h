@@ -37,6 +37,10 @@ public:
     // Opens with mode code 0 "r", 1 "w", 2 "w+" or 3 "a", followed by "t"
     // when pText is set, else "b".
     virtual bool Open(const char* pName, int pMode, bool pText);
+    // Takes over an open descriptor, which the stream then closes, under
+    // pName with a mode text as for OpenModeString that suits it. On failure
+    // the descriptor is closed as well.
+    bool AdoptDescriptor(int pDescriptor, const char* pName, const char* pMode);
     // Closes an open stream. False when the close failed: the bytes still
     // buffered could not be written, so the file may lack its end. True
     // when nothing was open.
