@@ -101,16 +101,16 @@ TEST_F(KWriterRud6Test, DefinitionsCountTheObjectsWritten)
     ASSERT_TRUE(file.Enter("Definitions"));
     KRud& rud = file.Rud();
     EXPECT_EQ(rud.FieldReadNamedInt("Version"), 100);
-    // Four models but the root, seven producer cameras, the geometry of
-    // the NURBS curve and of the mesh's shape (which have no model), two
-    // materials, three textures, the global settings and the scene
-    // information; the mesh, the NURBS and the null are in their models.
+    // Four models but the root, seven producer cameras, the NURBS curve's
+    // own geometry, two materials, three textures, the global settings and
+    // the scene information; the mesh, the NURBS and the null are in their
+    // models, the mesh's shape in the mesh.
     struct KTypeCount {
         const char* mType;
         int mCount;
     };
     const KTypeCount expected[] = {{"Model", 11}, {"Material", 2}, {"Texture", 3},
-                                   {"SceneInfo", 1}, {"GlobalSettings", 1}, {"Geometry", 2}};
+                                   {"SceneInfo", 1}, {"GlobalSettings", 1}, {"Geometry", 1}};
     int total = 0;
     for (const KTypeCount& type : expected)
         total += type.mCount;

@@ -173,6 +173,8 @@ TEST_P(KWriterRud6RoundTrip, MeshLayersShapeNurbsAndCurveComeBack)
 
     ASSERT_EQ(mesh->GetShapeCount(), 1);
     EXPECT_STREQ(mesh->GetShapeName(0), "Dent");
+    // The shape is written in its mesh alone: no second shape comes back.
+    EXPECT_EQ(KRudObject::GetSrcObjectCount<KRudShape>(mScene), 1);
     const KRudShape* shape = mesh->GetShape(0);
     EXPECT_EQ(shape->GetControlPoints()[3][2], 2.5);
     EXPECT_EQ(shape->GetControlPoints()[2][1], 1.0);

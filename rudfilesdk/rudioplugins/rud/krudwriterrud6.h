@@ -36,6 +36,7 @@
 // material textures moved into layer elements) stays.
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "rudfilesdk/base/kstring.h"
@@ -209,6 +210,10 @@ private:
     static bool IsWrittenInModel(const KRudNodeAttribute& attribute);
     // A geometry other than a mesh, a patch or a NURBS.
     static bool IsSeparateGeometry(const KRudNodeAttribute& attribute);
+    // A shape of a geometry of the document, written in the geometry's
+    // "Shape" blocks and nowhere else (ListGeometryShapes lists them).
+    bool IsShapeOfGeometry(const KRudNodeAttribute& attribute) const;
+    void ListGeometryShapes(KRudDocument& document);
 
     // --- Geometry (krudwriterrud6geometry.cpp) --------------------------
     void WriteMesh(KRudMesh& mesh);
@@ -253,6 +258,7 @@ private:
     // The classes of node attributes whose properties model blocks hold,
     // for the property templates.
     std::vector<KRudClassId> mInlineAttributeClasses;
+    std::unordered_set<const KRudObject*> mGeometryShapes;
 };
 
 // The registry's creator of the RUD writers: an RUD 6 writer in binary

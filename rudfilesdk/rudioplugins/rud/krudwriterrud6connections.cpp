@@ -89,8 +89,11 @@ void KRudWriterRud6::WriteConnectionsTo(KRudDocument& document, KRudObject& obje
         KRudObject* source = root.GetSrcObject(i);
         if (!source || source == &object || source->GetDocument() != &document)
             continue;
-        const auto* attribute = node ? KRudCast<KRudNodeAttribute>(source) : nullptr;
-        if (attribute && !IsNodeSubdivided(*node) && !(mWriteModels && !IsWrittenInModel(*attribute)))
+        const auto* sourceAttribute = KRudCast<KRudNodeAttribute>(source);
+        if (sourceAttribute && IsShapeOfGeometry(*sourceAttribute))
+            continue;
+        if (node && sourceAttribute && !IsNodeSubdivided(*node) &&
+            !(mWriteModels && !IsWrittenInModel(*sourceAttribute)))
             continue;
         Connect(rud, {"OO", source->GetNameWithTypePrefix().Buffer(), destination.Buffer()});
     }

@@ -51,6 +51,8 @@ void KRudWriterRud6::CountObjectTypes(KRudDocument& document, Rud6TypeDefinition
         if (object == root || (object->GetObjectFlags() & 1u) != 0)
             continue;
         if (const auto* attribute = KRudCast<KRudNodeAttribute>(object)) {
+            if (IsShapeOfGeometry(*attribute))
+                continue;
             if (IsWrittenInModel(*attribute)) {
                 const KRudClassId classId = attribute->GetRuntimeClassId();
                 if (std::find(mInlineAttributeClasses.begin(), mInlineAttributeClasses.end(),

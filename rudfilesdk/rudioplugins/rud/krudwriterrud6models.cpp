@@ -13,6 +13,7 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudnurbscurve.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudnurbssurface.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudpatch.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudshape.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudsubdiv.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudtrimnurbssurface.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
@@ -90,6 +91,22 @@ bool KRudWriterRud6::IsWrittenInModel(const KRudNodeAttribute& attribute)
     return !shown || shown->GetAttributeType() != KRudNodeAttribute::eSUBDIV;
 }
 
+bool KRudWriterRud6::IsShapeOfGeometry(const KRudNodeAttribute& attribute) const
+{
+    return mGeometryShapes.count(&attribute) > 0;
+}
+
+void KRudWriterRud6::ListGeometryShapes(KRudDocument& document)
+{
+    mGeometryShapes.clear();
+    const int count = KRudObject::GetSrcObjectCount<KRudGeometry>(&document);
+    for (int i = 0; i < count; ++i) {
+        KRudGeometry* geometry = KRudObject::GetSrcObject<KRudGeometry>(&document, i);
+        for (int s = 0; s < geometry->GetShapeCount(); ++s)
+            mGeometryShapes.insert(geometry->GetShape(s));
+    }
+}
+
 void KRudWriterRud6::WriteModel(KRudNode& node)
 {
     KRud& rud = *mFileObject;
@@ -117,7 +134,7 @@ void KRudWriterRud6::WriteSeparateNodeAttributes(KRudDocument& document)
     const int count = KRudObject::GetSrcObjectCount<KRudNodeAttribute>(&document);
     for (int i = 0; i < count; ++i) {
         KRudNodeAttribute* attribute = KRudObject::GetSrcObject<KRudNodeAttribute>(&document, i);
-        if (IsWrittenInModel(*attribute))
+        if (IsWrittenInModel(*attribute) || IsShapeOfGeometry(*attribute))
             continue;
         BeginObject(attribute->Is(KRudGeometryBase::ClassId) ? "Geometry" : "NodeAttribute",
                     *attribute);

@@ -97,6 +97,7 @@ bool KRudWriterRud6::Write(KRudDocument* document, KRudStreamOptions* options, K
     }
     document->ConnectVideos();
     mWriteModels = KRudExportOption("Model", true);
+    ListGeometryShapes(*document);
 
     // Each step runs only while every one before it succeeded.
     const auto step = [&](auto write) {
