@@ -368,7 +368,10 @@ bool KRudPropertyBlockReader::ReadProperties(KRud& rud, KRudObject* object,
         if (!flags.mUserDefined)
             continue;
         if (type != eRUD_ENUM) {
-            ReadLimits(rud, property, type, mRules.mDoubleLimits);
+            // Writers store the limits of animatable numbers only: an entry
+            // without them keeps the property's own.
+            if (rud.FieldReadGetRemain() >= 2)
+                ReadLimits(rud, property, type, mRules.mDoubleLimits);
             continue;
         }
         KStringList names;
