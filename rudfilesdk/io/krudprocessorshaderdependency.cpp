@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <string>
 
 #include "rudfilesdk/base/kconfinedfile.h"
 #include "rudfilesdk/base/kfilereplacement.h"
@@ -27,24 +27,36 @@ constexpr size_t kSourceLimit = 5242880;
 // Numbered copy names run from 1 to this.
 constexpr int kLastCopyNumber = 9997;
 constexpr std::string_view kInclude = "#include";
+// No place in mProcessedFiles.
+constexpr size_t kNone = size_t(-1);
 
-// The whole file, when it is below the limit.
+std::string_view ViewOf(const KString& text) { return {text.Buffer(), size_t(text.GetLen())}; }
+
+// The whole of a regular file, when it is below the limit.
 bool ReadSource(const KString& path, std::string& content)
 {
-    FILE* file = std::fopen(path.Buffer(), "rb");
-    if (!file)
+    // Not blocking: a pipe at the name must not wait for a writer.
+    const int descriptor = open(path.Buffer(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
         return false;
-    content.clear();
     struct stat status;
-    if (fstat(fileno(file), &status) == 0 && status.st_size > 0)
-        content.reserve(std::min(size_t(status.st_size), kSourceLimit));
+    bool read = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+    content.clear();
+    if (read)
+        content.reserve(std::min(size_t(status.st_size) + 1, kSourceLimit));
     char buffer[65536];
-    size_t count;
-    while (content.size() < kSourceLimit && (count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        content.append(buffer, count);
-    const bool read = !std::ferror(file) && content.size() < kSourceLimit;
-    std::fclose(file);
-    return read;
+    while (read && content.size() < kSourceLimit) {
+        const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
+            read = count == 0;
+            break;
+        }
+        content.append(buffer, size_t(count));
+    }
+    close(descriptor);
+    return read && content.size() < kSourceLimit;
 }
 
 // Puts bytes in path's place whole, or leaves path as it was.
@@ -207,16 +219,17 @@ bool KRudProcessorShaderDependency::ProcessUrls(const KRudProperty& urls)
 
 bool KRudProcessorShaderDependency::ProcessFile(const KString& path)
 {
-    if (FindProcessed(path))
+    if (FindProcessed(path) != kNone)
         return true;
     std::string source;
-    if (!KFileExists(path.Buffer()) || !ReadSource(path, source))
+    if (!ReadSource(path, source))
         return false;
     const KString copy = ReserveCopy(path);
     if (copy.IsEmpty())
         return false;
-    mProcessedIndex.emplace(path.Buffer(), mProcessedFiles.size());
-    mProcessedFiles.push_back({path, copy});
+    const ProcessedFile& file = mProcessedFiles.emplace_back(
+        ProcessedFile{path, copy, KPathGetFileName(copy.Buffer(), true)});
+    mProcessedIndex.emplace(ViewOf(file.mSource), mProcessedFiles.size() - 1);
 
     // Includes are looked for next to this file while it is processed.
     bool processed = mIncludeSearch.AddXRefProjectUrl(path.Buffer(),
@@ -264,11 +277,10 @@ KString KRudProcessorShaderDependency::ReserveCopy(const KString& path)
     return KString();
 }
 
-const KRudProcessorShaderDependency::ProcessedFile* KRudProcessorShaderDependency::FindProcessed(
-    const KString& source) const
+size_t KRudProcessorShaderDependency::FindProcessed(const KString& source) const
 {
-    const auto found = mProcessedIndex.find(source.Buffer());
-    return found == mProcessedIndex.end() ? nullptr : &mProcessedFiles[found->second];
+    const auto found = mProcessedIndex.find(ViewOf(source));
+    return found == mProcessedIndex.end() ? kNone : found->second;
 }
 
 KString KRudProcessorShaderDependency::CopiesList(const KRudProperty& urls) const
@@ -285,9 +297,9 @@ KString KRudProcessorShaderDependency::CopiesList(const KRudProperty& urls) cons
     };
     const int count = KRudXRefManager::GetUrlCount(urls);
     for (int index = 0; index < count; ++index) {
-        const auto found = mProcessedIndex.find(KRudXRefManager::GetUrl(urls, index).Buffer());
-        if (found != mProcessedIndex.end())
-            append(found->second);
+        const size_t found = FindProcessed(KRudXRefManager::GetUrl(urls, index));
+        if (found != kNone)
+            append(found);
     }
     for (size_t index = 0; index < mProcessedFiles.size(); ++index)
         append(index);
@@ -334,16 +346,16 @@ bool KRudProcessorShaderDependency::RewriteIncludePaths(std::string_view source,
     rewritten.reserve(source.size() + includes.size() * 8);
     size_t copied = 0;
     for (const KRudShaderInclude& include : includes) {
-        const ProcessedFile* file = FindProcessed(include.mResolvedPath);
+        const size_t file = FindProcessed(include.mResolvedPath);
         const size_t length = size_t(include.mDirective.GetLen());
-        if (!file || include.mOffset < copied || include.mOffset > source.size() ||
+        if (file == kNone || include.mOffset < copied || include.mOffset > source.size() ||
             source.substr(include.mOffset, length) !=
                 std::string_view(include.mDirective.Buffer(), length))
             return false;
         rewritten.append(source, copied, include.mOffset - copied);
         rewritten += kInclude;
         rewritten += " \"";
-        rewritten += KPathGetFileName(file->mCopy.Buffer(), true).Buffer();
+        rewritten += ViewOf(mProcessedFiles[file].mCopyName);
         rewritten += '"';
         copied = include.mOffset + length;
     }

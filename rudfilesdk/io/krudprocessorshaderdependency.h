@@ -34,7 +34,7 @@
 // "CleanupOnDestroy" is set. "AdditionalIncludePaths" is kept for callers;
 // the include search does not read it.
 
-#include <string>
+#include <deque>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -100,6 +100,7 @@ private:
     struct ProcessedFile {
         KString mSource;
         KString mCopy;
+        KString mCopyName;  // its file name, as directives name it
     };
 
     // The root folder, chosen and made when needed; "" when it cannot be.
@@ -112,14 +113,16 @@ private:
     // A new, empty file in the root folder named after path, made so that
     // the name stays taken; "" when none is free.
     KString ReserveCopy(const KString& path);
-    const ProcessedFile* FindProcessed(const KString& source) const;
+    // The place of source in mProcessedFiles; size_t(-1) when absent.
+    size_t FindProcessed(const KString& source) const;
     // The table's new file list: its own sources' copies, then the others.
     KString CopiesList(const KRudProperty& urls) const;
 
-    // Source path -> place in mProcessedFiles, which keeps the order in
-    // which files were met. Emptied for every table.
-    std::unordered_map<std::string, size_t> mProcessedIndex;
-    std::vector<ProcessedFile> mProcessedFiles;
+    // The files met, in order, and their places by source path (a view of
+    // the entry's own mSource, which stays where it is). Emptied for every
+    // table.
+    std::deque<ProcessedFile> mProcessedFiles;
+    std::unordered_map<std::string_view, size_t> mProcessedIndex;
     // Its projects: the folders of the files being processed.
     KRudXRefManager mIncludeSearch;
 

@@ -105,10 +105,9 @@ void KRudProcessorXRefCopy::CopyProperty(KRudProperty& property)
         // A folder is no file to copy; a target outside the output folder
         // is never written.
         const bool resolved = resolver && resolver->GetResolvedPropertyUrl(property, index, source) &&
-                              KFileExists(source.Buffer()) && IsInside(folder, destination);
+                              !KDirectoryExists(source.Buffer()) && IsInside(folder, destination);
         if (resolved) {
-            if (!KFileIsSameFile(destination.Buffer(), source.Buffer()) &&
-                ShouldCopy(destination, source))
+            if (ShouldCopy(destination, source))
                 CopyFile(property, source, destination);
         } else if (mMissingFileHandler) {
             mMissingFileHandler->OnMissingFile(url, property);
@@ -144,6 +143,9 @@ void KRudProcessorXRefCopy::CopyFile(const KRudProperty& property, const KString
             KFileSetTime(destination.Buffer(), KFileGetModifiedTime(source.Buffer()));
         return;
     }
+    // A file is not copied onto itself, and that is no failure.
+    if (KFileIsSameFile(destination.Buffer(), source.Buffer()))
+        return;
     KRudLogMsg* message = KRudLogMsg::Create(kCopyFailed, nullptr);
     if (!message)
         return;

@@ -102,7 +102,8 @@ protected:
     bool ShouldCopy(const KString& destination, const KString& source) const;
 
 private:
-    // Copies source to destination, making its folders; reports a failure.
+    // Copies source to destination, making its folders; reports a failure
+    // (a destination that is the source itself is none).
     void CopyFile(const KRudProperty& property, const KString& source,
                   const KString& destination);
 
