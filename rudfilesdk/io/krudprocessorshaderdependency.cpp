@@ -40,23 +40,23 @@ bool ReadSource(const KString& path, std::string& content)
     if (descriptor < 0)
         return false;
     struct stat status;
-    bool read = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+    bool whole = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
     content.clear();
-    if (read)
+    if (whole)
         content.reserve(std::min(size_t(status.st_size) + 1, kSourceLimit));
     char buffer[65536];
-    while (read && content.size() < kSourceLimit) {
-        const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
+    while (whole && content.size() < kSourceLimit) {
+        const ssize_t count = read(descriptor, buffer, sizeof buffer);
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0) {
-            read = count == 0;
+            whole = count == 0;
             break;
         }
         content.append(buffer, size_t(count));
     }
     close(descriptor);
-    return read && content.size() < kSourceLimit;
+    return whole && content.size() < kSourceLimit;
 }
 
 // Puts bytes in path's place whole, or leaves path as it was.
