@@ -3,16 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "rudfilesdk/base/kdirectoryiterator.h"
+#include "tests/base/kfilesizelimit.h"
 
 namespace rudsdk_20102 {
 namespace {
@@ -203,16 +202,12 @@ TEST_F(KFileSystemTest, CopyNeverReplacesTheSourceAFolderOrADevice) {
 TEST_F(KFileSystemTest, ACopyCutShortKeepsTheEarlierDestination) {
     WriteFile(Path("source"), std::string(100000, 'n'));
     WriteFile(Path("dest"), "earlier");
-    rlimit previous{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    rlimit small = previous;
-    small.rlim_cur = 40000;
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool copied = KFileCopy(Path("dest").c_str(), Path("source").c_str());
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, oldHandler);
-
+    bool copied;
+    {
+        const KFileSizeLimit fullDisk(40000);
+        ASSERT_TRUE(fullDisk.IsSet());
+        copied = KFileCopy(Path("dest").c_str(), Path("source").c_str());
+    }
     EXPECT_FALSE(copied);
     EXPECT_EQ(ReadFile(Path("dest")), "earlier");
     EXPECT_EQ(Names(), (std::set<std::string>{"dest", "source"}));

@@ -3,11 +3,9 @@
 // what was there.
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -25,6 +23,7 @@
 #include "rudfilesdk/objectmodel/krudmessageemitter.h"
 #include "rudfilesdk/objectmodel/krudpropertyget.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
+#include "tests/base/kfilesizelimit.h"
 #include "tests/io/io_test_support.h"
 
 using namespace rudsdk_20102;
@@ -257,15 +256,11 @@ TEST_F(XRefCopyTest, ACopyCutShortKeepsTheEarlierCopyAndIsReported)
     KRudVideo* video = AddVideo(source);
     video->SetName("Wall");
 
-    rlimit previous{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    rlimit small = previous;
-    small.rlim_cur = 40000;
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    mProcessor->ProcessObject(video);
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, oldHandler);
+    {
+        const KFileSizeLimit fullDisk(40000);
+        ASSERT_TRUE(fullDisk.IsSet());
+        mProcessor->ProcessObject(video);
+    }
 
     EXPECT_EQ(Read("o1/o2/out/wood.tga"), "earlier");
     EXPECT_EQ(std::distance(fs::directory_iterator(Path("o1/o2/out")), fs::directory_iterator()),
