@@ -211,10 +211,11 @@ KString KRudProcessorShaderDependency::PrepareRootFolder()
 bool KRudProcessorShaderDependency::ProcessUrls(const KRudProperty& urls)
 {
     const int count = KRudXRefManager::GetUrlCount(urls);
-    bool processed = count > 0;
-    for (int index = 0; index < count; ++index)
-        processed = ProcessFile(KRudXRefManager::GetUrl(urls, index)) && processed;
-    return processed;
+    for (int index = 0; index < count; ++index) {
+        if (!ProcessFile(KRudXRefManager::GetUrl(urls, index)))
+            return false;
+    }
+    return count > 0;
 }
 
 bool KRudProcessorShaderDependency::ProcessFile(const KString& path)
@@ -236,10 +237,8 @@ bool KRudProcessorShaderDependency::ProcessFile(const KString& path)
                                                       KPathGetFolder(path.Buffer()).Buffer());
     KRudShaderIncludes includes;
     processed = processed && GetIncludeFiles(source, includes, mIncludeSearch);
-    if (processed) {
-        for (const KRudShaderInclude& include : includes)
-            processed = ProcessFile(include.mResolvedPath) && processed;
-    }
+    for (size_t index = 0; processed && index < includes.size(); ++index)
+        processed = ProcessFile(includes[index].mResolvedPath);
     processed = processed && RewriteIncludePaths(source, copy, includes);
     if (!processed)
         WriteWhole(copy, source);  // the plain copy, as far as it goes
@@ -325,9 +324,11 @@ bool KRudProcessorShaderDependency::GetIncludeFiles(std::string_view source,
         const std::string_view name = source.substr(opening + 1, closing - opening - 1);
         auto known = resolved.find(name);
         if (known == resolved.end()) {
+            // A folder is no file to include.
             KString path;
             if (name.find('\0') != std::string_view::npos ||
-                !includeSearch.FindFileInProjects(KString(name.data(), name.size()).Buffer(), path))
+                !includeSearch.FindFileInProjects(KString(name.data(), name.size()).Buffer(), path) ||
+                KDirectoryExists(path.Buffer()))
                 return false;
             known = resolved.emplace(name, path).first;
         }

@@ -70,7 +70,7 @@ public:
     // "#include" followed, anywhere after it, by a name between "<" and ">"
     // or between double quotes; the search goes on after the directive.
     // Names are resolved with includeSearch's FindFileInProjects. False
-    // when a name resolves to nothing.
+    // when a name resolves to nothing or to a folder.
     virtual bool GetIncludeFiles(std::string_view source, KRudShaderIncludes& includes,
                                  const KRudXRefManager& includeSearch) const;
     // Writes source to copyPath (through KFileReplacement) with each
@@ -105,10 +105,11 @@ private:
 
     // The root folder, chosen and made when needed; "" when it cannot be.
     KString PrepareRootFolder();
-    // Every source of the table processed; false when one fails or there
-    // is none.
+    // Every source of the table processed, up to the first that fails;
+    // false then, or when there is none.
     bool ProcessUrls(const KRudProperty& urls);
-    // Copies one file and, first, everything it includes.
+    // Copies one file and, first, everything it includes, up to the first
+    // that fails.
     bool ProcessFile(const KString& path);
     // A new, empty file in the root folder named after path, made so that
     // the name stays taken; "" when none is free.

@@ -192,6 +192,8 @@ TEST_F(ShaderDependencyTest, ATableFailsForAFileMissingUnreadableOrTooLarge)
     const std::string large = Write("src/large.fx", std::string(5242880, 'x'));
     const std::string includesLarge = Write("src/big.fx", "#include \"large.fx\"\n");
     const std::string justBelow = Write("src/below.fx", std::string(5242879, 'x'));
+    const std::string includesFolder = Write("src/folder.fx", "#include \"sub\"\n");
+    fs::create_directories(Path("src/sub"));
     const std::string urlLists[] = {
         "",
         good + "|" + unresolved,
@@ -199,6 +201,7 @@ TEST_F(ShaderDependencyTest, ATableFailsForAFileMissingUnreadableOrTooLarge)
         good + "|" + Path("src"),  // a folder
         large,
         includesLarge,
+        includesFolder,
     };
     for (const std::string& urls : urlLists) {
         SCOPED_TRACE(urls);
