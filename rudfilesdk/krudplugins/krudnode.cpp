@@ -236,19 +236,26 @@ bool KRudNode::SetDefaultNodeAttributeIndex(int index)
     return true;
 }
 
-int KRudNode::GetNodeAttributeIndex(const KRudNodeAttribute* attribute) const
+int KRudNode::FindNodeAttributeIndex(const KRudNodeAttribute* attribute) const
 {
     for (int i = attribute ? GetNodeAttributeCount() - 1 : -1; i >= 0; --i) {
         if (GetNodeAttributeByIndex(i) == attribute)
             return i;
     }
-    mError.SetLastErrorID(eATTRIBUTE_NOT_CONNECTED);
     return -1;
+}
+
+int KRudNode::GetNodeAttributeIndex(const KRudNodeAttribute* attribute) const
+{
+    const int index = FindNodeAttributeIndex(attribute);
+    if (index == -1)
+        mError.SetLastErrorID(eATTRIBUTE_NOT_CONNECTED);
+    return index;
 }
 
 bool KRudNode::AddNodeAttribute(KRudNodeAttribute* attribute)
 {
-    if (!attribute || GetNodeAttributeIndex(attribute) != -1)
+    if (!attribute || FindNodeAttributeIndex(attribute) != -1)
         return false;
     if (!RootOf(this).ConnectSrcObject(attribute))
         return false;
@@ -262,7 +269,7 @@ bool KRudNode::AddNodeAttribute(KRudNodeAttribute* attribute)
 
 KRudNodeAttribute* KRudNode::SetNodeAttribute(KRudNodeAttribute* attribute)
 {
-    const int connected = GetNodeAttributeIndex(attribute);
+    const int connected = FindNodeAttributeIndex(attribute);
     if (connected != -1) {
         SetDefaultNodeAttributeIndex(connected);
         return nullptr;

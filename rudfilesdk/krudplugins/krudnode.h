@@ -454,6 +454,9 @@ private:
     KRudVector4 GetPivotVector(EPivotSet set, int which) const;
     // The default attribute when its type is type.
     KRudNodeAttribute* GetNodeAttributeOfType(int type) const;
+    // GetNodeAttributeIndex without recording an error: the attribute
+    // operations look up attributes they are about to connect.
+    int FindNodeAttributeIndex(const KRudNodeAttribute* attribute) const;
     // krudnodegeometry.cpp: null without a geometry as default attribute;
     // the default attribute when it reports type, else the first connected
     // attribute that does. The typed geometry getters cast the result.
