@@ -74,6 +74,7 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudnull.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
@@ -82,7 +83,6 @@ using namespace rudsdk_20102;
 namespace {
 
 constexpr int kGrid = 708;  // points per side: 707 x 707 x 2 triangles
-constexpr int kNodes = 10000;
 
 void Block(KRud& rud, const char* name)
 {
@@ -187,14 +187,14 @@ bool WriteMeshFile(const std::string& path)
     return rud.ProjectClose() && rud.GetLastErrorID() == -1;
 }
 
-bool WriteNodesFile(const std::string& path)
+bool WriteNodesFile(const std::string& path, int nodes)
 {
     KRud rud;
     if (!rud.ProjectCreateFile(path.c_str(), 6100, true) || !rud.ProjectWriteHeader())
         return false;
-    WriteHead(rud, kNodes);
+    WriteHead(rud, nodes);
     Block(rud, "Objects");
-    for (int i = 0; i < kNodes; ++i) {
+    for (int i = 0; i < nodes; ++i) {
         rud.FieldWriteBegin("Model");
         rud.FieldWriteString(("Model::Node" + std::to_string(i)).c_str());
         rud.FieldWriteString("Null");
@@ -259,6 +259,14 @@ double WalkFile(const std::string& path)
     return sink;
 }
 
+// The bytes the heap holds for the program: its blocks in use, those
+// mapped on their own included (creation-order slabs among them).
+size_t HeapBytesInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 // The bytes held through the allocation hooks and their peak.
 struct KHeldBytes {
     static size_t sHeld, sPeak;
@@ -315,14 +323,51 @@ size_t GeometryBytes(KRudMesh& mesh)
     return bytes;
 }
 
+// A node file's import against its walk, and what the imported scene
+// holds.
+struct NodeImport {
+    const char* mName;
+    int mNodes;
+    std::string mPath;
+    double mNs = 1e300;
+    double mFloorNs = 1e300;
+    size_t mBytes = 0;
+};
+
+// Nodes made in code, each with a null, under the scene's root node: the
+// time to make them and the bytes they hold.
+void MakeNodesInCode(KRudSdkManager* manager, int count, double& ns, size_t& bytes)
+{
+    const size_t before = HeapBytesInUse();
+    KRudScene* scene = nullptr;
+    auto make = [&] {
+        scene = KRudScene::Create(manager, "");
+        KRudNode* root = scene->GetRootNode();
+        for (int i = 0; i < count; ++i) {
+            const std::string name = "Node" + std::to_string(i);
+            KRudNode* node = KRudNode::Create(manager, name.c_str());
+            node->SetNodeAttribute(KRudNull::Create(manager, ""));
+            root->AddChild(node);
+        }
+    };
+    ns = bench::NsPerOp(count, make);
+    bytes = HeapBytesInUse() - before;
+    scene->Destroy();
+}
+
 }  // namespace
 
 int main()
 {
     const std::string folder = KPathGetTempDirectory().Buffer();
-    const std::string meshPath = folder + "/rud6import_mesh_" + std::to_string(getpid()) + ".rud";
-    const std::string nodesPath = folder + "/rud6import_nodes_" + std::to_string(getpid()) + ".rud";
-    if (!WriteMeshFile(meshPath) || !WriteNodesFile(nodesPath)) {
+    const std::string stem = folder + "/rud6import_" + std::to_string(getpid());
+    const std::string meshPath = stem + "_mesh.rud";
+    NodeImport imports[] = {{"import: 10,000 nodes", 10000, stem + "_10k.rud"},
+                            {"import: 100,000 nodes", 100000, stem + "_100k.rud"}};
+    bool written = WriteMeshFile(meshPath);
+    for (NodeImport& nodes : imports)
+        written = written && WriteNodesFile(nodes.mPath, nodes.mNodes);
+    if (!written) {
         std::fprintf(stderr, "could not write the files\n");
         return 1;
     }
@@ -352,24 +397,56 @@ int main()
     scene->Destroy();
 
     // The imported scene's teardown is not part of the import: it runs
-    // between the timed calls.
-    for (const auto& file : {std::make_pair("import: 1M-polygon mesh", meshPath),
-                             std::make_pair("import: 10,000 nodes", nodesPath)}) {
-        double best = 1e300;
-        double bestFloor = 1e300;
-        for (int run = 0; run < 3; ++run) {
-            KRudScene* imported = nullptr;
-            auto import = [&] { imported = Import(manager, file.second); };
-            auto walk = [&] { bench::Escape(WalkFile(file.second)); };
-            best = std::min(best, bench::NsPerOp(1, import));
-            imported->Destroy();
-            bestFloor = std::min(bestFloor, bench::NsPerOp(1, walk));
-        }
-        std::printf("%-34s %9.3f ms   floor %8.3f ms   ratio %6.2f\n", file.first, best / 1e6,
-                    bestFloor / 1e6, best / bestFloor);
+    // between the timed calls. The bytes a node file's scene holds are
+    // those held after its last import, before its teardown.
+    double meshNs = 1e300;
+    double meshFloorNs = 1e300;
+    for (int run = 0; run < 3; ++run) {
+        KRudScene* imported = nullptr;
+        auto import = [&] { imported = Import(manager, meshPath); };
+        auto walk = [&] { bench::Escape(WalkFile(meshPath)); };
+        meshNs = std::min(meshNs, bench::NsPerOp(1, import));
+        imported->Destroy();
+        meshFloorNs = std::min(meshFloorNs, bench::NsPerOp(1, walk));
     }
+    std::printf("%-34s %9.3f ms   floor %8.3f ms   ratio %6.2f\n", "import: 1M-polygon mesh",
+                meshNs / 1e6, meshFloorNs / 1e6, meshNs / meshFloorNs);
+    for (NodeImport& nodes : imports) {
+        const int runs = nodes.mNodes > 10000 ? 3 : 5;
+        for (int run = 0; run < runs; ++run) {
+            KRudScene* imported = nullptr;
+            const size_t heldBefore = HeapBytesInUse();
+            auto import = [&] { imported = Import(manager, nodes.mPath); };
+            auto walk = [&] { bench::Escape(WalkFile(nodes.mPath)); };
+            nodes.mNs = std::min(nodes.mNs, bench::NsPerOp(1, import));
+            nodes.mBytes = HeapBytesInUse() - heldBefore;
+            imported->Destroy();
+            nodes.mFloorNs = std::min(nodes.mFloorNs, bench::NsPerOp(1, walk));
+        }
+        std::printf("%-34s %9.3f ms   floor %8.3f ms   ratio %6.2f   %7.0f ns a node   %6.0f bytes a node\n",
+                    nodes.mName, nodes.mNs / 1e6, nodes.mFloorNs / 1e6, nodes.mNs / nodes.mFloorNs,
+                    nodes.mNs / nodes.mNodes, double(nodes.mBytes) / nodes.mNodes);
+    }
+    const double perNodeSmall = imports[0].mNs / imports[0].mNodes;
+    const double perNodeLarge = imports[1].mNs / imports[1].mNodes;
+    std::printf("time a node, 100,000 against 10,000 nodes: ratio %.2f\n", perNodeLarge / perNodeSmall);
+
+    // The same scene made in code, with the 100,000-node import beside it.
+    constexpr int kMadeNodes = 100000;
+    double madeNs = 1e300;
+    size_t madeBytes = 0;
+    for (int run = 0; run < 3; ++run) {
+        double ns = 0.0;
+        MakeNodesInCode(manager, kMadeNodes, ns, madeBytes);
+        madeNs = std::min(madeNs, ns);
+    }
+    std::printf("made in code: 100,000 nodes with nulls %7.0f ns a node   %6.0f bytes a node"
+                "   (import %.0f ns, %.0f bytes)\n",
+                madeNs, double(madeBytes) / kMadeNodes, perNodeLarge,
+                double(imports[1].mBytes) / imports[1].mNodes);
     manager->Destroy();
     std::remove(meshPath.c_str());
-    std::remove(nodesPath.c_str());
+    for (const NodeImport& nodes : imports)
+        std::remove(nodes.mPath.c_str());
     return 0;
 }
