@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include "krud_test_support.h"
+#include "kcommadecimallocale.h"
+#include "rudfilesdk/base/krudnumbertext.h"
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/ktime.h"
 
@@ -313,33 +315,6 @@ TEST(KRudAsciiNumbers, RareFormsReadAsTheCLibraryReadsThem) {
 
 // --- Locale ------------------------------------------------------------------------------
 
-// Sets, for the whole process, a locale whose decimal mark is a comma, and
-// puts the previous one back at the end.
-class CommaDecimalLocale {
-public:
-    CommaDecimalLocale() {
-        const char* previous = setlocale(LC_ALL, nullptr);
-        mPrevious = previous ? previous : "C";
-        for (const char* name :
-             {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8"}) {
-            if (setlocale(LC_ALL, name) && localeconv()->decimal_point[0] == ',') {
-                mSet = true;
-                return;
-            }
-        }
-        setlocale(LC_ALL, mPrevious.c_str());
-    }
-    ~CommaDecimalLocale() { setlocale(LC_ALL, mPrevious.c_str()); }
-    CommaDecimalLocale(const CommaDecimalLocale&) = delete;
-    CommaDecimalLocale& operator=(const CommaDecimalLocale&) = delete;
-
-    bool IsSet() const { return mSet; }
-
-private:
-    std::string mPrevious;
-    bool mSet = false;
-};
-
 TEST(KRudAsciiNumbers, ACommaDecimalLocaleChangesNeitherTextNorValues) {
     CommaDecimalLocale locale;
     if (!locale.IsSet()) {
@@ -409,6 +384,45 @@ TEST(KRudAsciiNumbers, ACommaDecimalLocaleChangesNeitherTextNorValues) {
     const float* weights = rud.FieldReadFloatArray(count);
     ASSERT_EQ(count, 2);
     EXPECT_EQ(std::vector<float>(weights, weights + 2), (std::vector<float>{0.5f, 0.125f}));
+}
+
+// --- Where a number ends -----------------------------------------------------------------
+
+TEST(KRudNumberText, ReadsTellWhereTheNumberEnded) {
+    struct Case {
+        const char* text;
+        double value;
+        int doubleEnd;  // characters taken by the double read
+        int64_t integer;
+        int integerEnd;  // characters taken by the integer read
+    };
+    const Case cases[] = {
+        {"  -12 7", -12.0, 5, -12, 5},
+        {"1.5 2", 1.5, 3, 1, 1},
+        {"1.0f 2", 1.0, 3, 1, 1},
+        {"+4e2,", 400.0, 4, 4, 2},
+        {"0x10 ", 16.0, 4, 0, 1},
+        {"abc", 0.0, 0, 0, 0},
+        {"", 0.0, 0, 0, 0},
+        {" - 1", 0.0, 0, 0, 0},
+        {"1e999x", HUGE_VAL, 5, 1, 1},
+        {"99999999999999999999 ", 1e20, 20, INT64_MAX, 20},
+    };
+    for (const Case& c : cases) {
+        const char* end = c.text + strlen(c.text) + 1;
+        const char* next = nullptr;
+        EXPECT_EQ(krudnumbertext::ReadDouble(c.text, end, next), c.value) << c.text;
+        EXPECT_EQ(next - c.text, c.doubleEnd) << c.text;
+        EXPECT_EQ(krudnumbertext::ReadFloat(c.text, end, next), static_cast<float>(c.value))
+            << c.text;
+        EXPECT_EQ(next - c.text, c.doubleEnd) << c.text;
+        EXPECT_EQ(krudnumbertext::ReadInt64(c.text, end, next), c.integer) << c.text;
+        EXPECT_EQ(next - c.text, c.integerEnd) << c.text;
+    }
+    const char minus[] = "-1 ";
+    const char* next = nullptr;
+    EXPECT_EQ(krudnumbertext::ReadUInt64(minus, minus + sizeof minus, next), UINT64_MAX);
+    EXPECT_EQ(next, minus + 2);
 }
 
 }  // namespace

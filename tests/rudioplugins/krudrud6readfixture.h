@@ -27,17 +27,6 @@
 namespace rudsdk_20102 {
 namespace rud6test {
 
-inline std::vector<char> FileBytes(const std::string& path)
-{
-    std::vector<char> bytes;
-    if (FILE* file = fopen(path.c_str(), "rb")) {
-        for (int c; (c = fgetc(file)) != EOF;)
-            bytes.push_back(static_cast<char>(c));
-        fclose(file);
-    }
-    return bytes;
-}
-
 // (type word, full name, sub-type) of an object with an empty block.
 using ObjectRow = std::array<const char*, 3>;
 

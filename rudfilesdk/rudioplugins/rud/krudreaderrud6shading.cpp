@@ -16,6 +16,7 @@
 #include "rudfilesdk/krudplugins/krudvideo.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudscenesettings.h"
 
 namespace rudsdk_20102 {
 
@@ -140,7 +141,7 @@ KRudSurfaceMaterial* KRudReaderRud6::ReadSurfaceMaterial(const KString& name,
 bool KRudReaderRud6::ReadTexture(KRudTexture& texture)
 {
     if (mRud->FieldReadBegin("TextureName")) {
-        texture.SetNameAndInitialName(RemoveNamePrefix(KString(mRud->FieldReadString())).Buffer());
+        texture.SetNameAndInitialName(KRudRemoveNamePrefix(KString(mRud->FieldReadString())).Buffer());
         mRud->FieldReadEnd();
     }
     if (mRud->FieldReadBegin("FileName")) {
@@ -152,7 +153,7 @@ bool KRudReaderRud6::ReadTexture(KRudTexture& texture)
         mRud->FieldReadEnd();
     }
     if (mRud->FieldReadBegin("Media")) {
-        texture.SetMediaName(RemoveNamePrefix(KString(mRud->FieldReadString())).Buffer());
+        texture.SetMediaName(KRudRemoveNamePrefix(KString(mRud->FieldReadString())).Buffer());
         mRud->FieldReadEnd();
     }
     ReadPropertiesAndFlags(&texture, *mRud, true);

@@ -1,6 +1,7 @@
-// The "Takes" block: the take list for the read options, and each selected
-// take's animation (channels, time warps, layer names) read inline or from
-// a take file beside the RUD file.
+// The "Takes" block: the take list for the read options, which every RUD
+// reader reads alike, and each selected take's animation of an RUD 6 file
+// (channels, time warps, layer names) read inline or from a take file
+// beside the RUD file.
 
 #include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/animation/kfcurvenodeimport.h"
@@ -77,7 +78,7 @@ bool ReadTakeFileName(KRud& rud, KString& fileName)
 
 // ---------------------------------------------------------------- take list
 
-void KRudReaderRud6::ReadTakeInfos()
+void KRudReaderRudBase::ReadTakeInfos()
 {
     mStreamOptions->SetTakeInfos(KArrayTemplate<KRudTakeInfo*>());
     KString current;
@@ -109,7 +110,7 @@ void KRudReaderRud6::ReadTakeInfos()
         settings->SetKStringProp(kRudImportCurrentTakeName, current);
 }
 
-void KRudReaderRud6::ReadTakeInfo(KRudTakeInfo& info)
+void KRudReaderRudBase::ReadTakeInfo(KRudTakeInfo& info)
 {
     KString fileName;
     if (ReadTakeFileName(*mRud, fileName)) {
@@ -126,7 +127,7 @@ void KRudReaderRud6::ReadTakeInfo(KRudTakeInfo& info)
     info.SetTakeThumbnail(ReadThumbnail(*mRud));
 }
 
-void KRudReaderRud6::ReadTakeDescription(KRud& rud, KRudTakeInfo& info)
+void KRudReaderRudBase::ReadTakeDescription(KRud& rud, KRudTakeInfo& info)
 {
     info.mDescription = rud.FieldReadNamedString("Comments", "");
     rud.FieldReadNamedTimeSpan("LocalTime", info.mLocalTimeSpan.mStart, info.mLocalTimeSpan.mStop);
@@ -134,7 +135,7 @@ void KRudReaderRud6::ReadTakeDescription(KRud& rud, KRudTakeInfo& info)
                                info.mReferenceTimeSpan.mStop);
 }
 
-bool KRudReaderRud6::OpenTakeFile(KRud& takeFile, const KString& fileName)
+bool KRudReaderRudBase::OpenTakeFile(KRud& takeFile, const KString& fileName)
 {
     const KString path = KRudConfinedFullPath(*mRud, fileName.Buffer());
     return !path.IsEmpty() &&

@@ -1,0 +1,40 @@
+#include "rudfilesdk/io/krudfilereaderbase.h"
+
+#include <new>
+
+#include "rudfilesdk/base/kfile.h"
+
+namespace rudsdk_20102 {
+
+KRudFileReaderBase::KRudFileReaderBase(KRudSdkManager& manager, int formatIndex)
+    : KRudReader(manager, formatIndex)
+{
+}
+
+KRudFileReaderBase::~KRudFileReaderBase() { FileClose(); }
+
+bool KRudFileReaderBase::FileOpen(const char* fileName)
+{
+    FileClose();
+    KFile* file = fileName ? new (std::nothrow) KFile : nullptr;
+    if (!file || !file->OpenModeString(fileName, "rb")) {
+        delete file;
+        mError.SetLastErrorID(eFILE_NOT_OPENED);
+        return false;
+    }
+    mFile = file;
+    mFileName = fileName;
+    return true;
+}
+
+bool KRudFileReaderBase::FileClose()
+{
+    delete mFile;  // closes it
+    mFile = nullptr;
+    mFileName = "";
+    return true;
+}
+
+bool KRudFileReaderBase::IsFileOpen() { return mFile != nullptr; }
+
+}  // namespace rudsdk_20102
