@@ -67,7 +67,6 @@
 #include "bench/rudbenchscenes.h"
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
-#include "rudfilesdk/krudplugins/krudnull.h"
 
 using namespace rudsdk_20102;
 using namespace rudbench;
@@ -99,16 +98,7 @@ void MakeNodesInCode(KRudSdkManager* manager, int count, double& ns, size_t& byt
 {
     const size_t before = HeapBytesInUse();
     KRudScene* scene = nullptr;
-    auto make = [&] {
-        scene = KRudScene::Create(manager, "");
-        KRudNode* root = scene->GetRootNode();
-        for (int i = 0; i < count; ++i) {
-            const std::string name = "Node" + std::to_string(i);
-            KRudNode* node = KRudNode::Create(manager, name.c_str());
-            node->SetNodeAttribute(KRudNull::Create(manager, ""));
-            root->AddChild(node);
-        }
-    };
+    auto make = [&] { scene = MakeSceneOfNodes(manager, count); };
     ns = bench::NsPerOp(count, make);
     bytes = HeapBytesInUse() - before;
     scene->Destroy();

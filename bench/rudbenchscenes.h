@@ -18,6 +18,8 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudnull.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
@@ -274,6 +276,21 @@ inline KRudScene* Import(KRudSdkManager* manager, const std::string& path)
     if (!importer->Initialize(path.c_str()) || !importer->Import(scene))
         std::fprintf(stderr, "import of %s failed\n", path.c_str());
     importer->Destroy();
+    return scene;
+}
+
+// A scene made in code: count nodes, each with a null, under the scene's
+// root node.
+inline KRudScene* MakeSceneOfNodes(KRudSdkManager* manager, int count)
+{
+    KRudScene* scene = KRudScene::Create(manager, "");
+    KRudNode* root = scene->GetRootNode();
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "Node" + std::to_string(i);
+        KRudNode* node = KRudNode::Create(manager, name.c_str());
+        node->SetNodeAttribute(KRudNull::Create(manager, ""));
+        root->AddChild(node);
+    }
     return scene;
 }
 

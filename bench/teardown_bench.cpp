@@ -11,12 +11,9 @@
 #include <chrono>
 #include <cstdio>
 #include <random>
-#include <string>
 #include <vector>
 
-#include "rudfilesdk/krudplugins/krudnode.h"
-#include "rudfilesdk/krudplugins/krudnull.h"
-#include "rudfilesdk/krudplugins/krudscene.h"
+#include "bench/rudbenchscenes.h"
 #include "rudfilesdk/objectmodel/krudobject.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
@@ -44,14 +41,7 @@ struct Timing {
 Timing RunScene(int count) {
     KRudSdkManager* manager = KRudSdkManager::Create();
     const Clock::time_point buildStart = Clock::now();
-    KRudScene* scene = KRudScene::Create(manager, "scene");
-    KRudNode* root = scene->GetRootNode();
-    for (int i = 0; i < count; ++i) {
-        const std::string name = "Node" + std::to_string(i);
-        KRudNode* node = KRudNode::Create(manager, name.c_str());
-        node->SetNodeAttribute(KRudNull::Create(manager, ""));
-        root->AddChild(node);
-    }
+    KRudScene* scene = rudbench::MakeSceneOfNodes(manager, count);
     Timing timing{SecondsSince(buildStart), 0.0};
     const Clock::time_point teardownStart = Clock::now();
     scene->Destroy();
