@@ -268,6 +268,21 @@ struct KHeldBytes {
     }
 };
 
+// Runs body with KHeldBytes as the allocation hooks; the peak it held
+// above what was held before.
+template <typename Body>
+size_t PeakHeldBytes(Body body)
+{
+    KMemoryHooks previous = KSetMemoryHooks(
+        {&KHeldBytes::Malloc, &KHeldBytes::Calloc, &KHeldBytes::Realloc, &KHeldBytes::Free, nullptr});
+    KHeldBytes::sPeak = KHeldBytes::sHeld;
+    const size_t before = KHeldBytes::sHeld;
+    body();
+    const size_t peak = KHeldBytes::sPeak - before;
+    KSetMemoryHooks(previous);
+    return peak;
+}
+
 // Imports the file into a new scene of manager; the scene is returned.
 inline KRudScene* Import(KRudSdkManager* manager, const std::string& path)
 {
