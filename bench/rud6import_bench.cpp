@@ -45,16 +45,20 @@
 // Above the goal of 1.5 x: each node is still made with its 70 properties
 // (values set at construction are written and announced) and a null
 // attribute, and joins the scene as member and document object (three
-// connects a node, each passing the scene's views and its long lists, whose
-// look-up tables double as they grow); the import touches far more memory
-// than the walk, so its wall time ratio is above its instruction ratio
-// (1.77).
-// Where the wall time goes (sampled over 30 passes each): the field
-// file's seeks, each a system call through the C stream, take about half
-// of the walk's time and a quarter of the import's, some 18 ms in both;
-// the field file as a whole about 33 ms of the import's 70, making the
-// objects the other 37. Within 1.5 x the objects would have to take 18 ms
-// at most, and 9 ms once the seeks were gone.
+// connects a node, each passing the scene's views and its long lists); the
+// import touches far more memory than the walk, so its wall time ratio is
+// above its instruction ratio (1.77).
+// Before this round the field file's seeks, each a system call through the
+// C stream, took about half of the walk's time and a quarter of the
+// import's. Now disk streams read through a buffer of their own, nodes make
+// their transform data on first need, property handles name their page by
+// a 32-bit number and long lists file a key in 16 bytes. The same run on
+// the same loaded machine (load about 30), before -> after: the 10,000-node
+// floor 284 -> 14 ms, its import 439 -> 160 ms (ratio 1.54 -> 11.4, as the
+// floor lost its system calls); 100,000 nodes 44,252 -> 9,451 ns a node,
+// 5,492 -> 2,598 bytes a node; made in code 5,146 -> 2,336 bytes a node at
+// about 2,600 ns; time a node at 100,000 against 10,000 nodes 1.01 -> 0.59;
+// the mesh 1.75 -> 1.82 x its floor, peak 1.89 x its geometry in both.
 
 #include <malloc.h>
 #include <unistd.h>
