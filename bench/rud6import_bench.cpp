@@ -119,7 +119,7 @@ int main()
                             {"import: 100,000 nodes", 100000, stem + "_100k.rud"}};
     bool written = WriteMeshFile(meshPath);
     for (NodeImport& nodes : imports)
-        written = written && WriteNodesFile(nodes.mPath, 1, false, nodes.mNodes);
+        written = written && WriteNodesFile(nodes.mPath, 1, false, false, nodes.mNodes);
     if (!written) {
         std::fprintf(stderr, "could not write the files\n");
         return 1;

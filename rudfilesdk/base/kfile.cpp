@@ -144,13 +144,15 @@ bool KFile::AdoptDescriptor(int pDescriptor, const char* pName, const char* pMod
     return mImpl->mOpen;
 }
 
-void KFile::Close() {
-    if (mImpl->mOpen) {
-        mImpl->mOpen = false;
-        mImpl->mReadAhead.Reset();
-        fclose(mImpl->mHandle);
-        mImpl->mHandle = nullptr;
+bool KFile::Close() {
+    if (!mImpl->mOpen) {
+        return true;
     }
+    mImpl->mOpen = false;
+    mImpl->mReadAhead.Reset();
+    const bool closed = fclose(mImpl->mHandle) == 0;
+    mImpl->mHandle = nullptr;
+    return closed;
 }
 
 size_t KFile::Read(void* pBuffer, size_t pCount) {
