@@ -45,19 +45,6 @@ KLegacyCameraVectors sLegacyCamera;
 
 constexpr int kLegacyModelVersion = 232;
 
-KString TextAfterPrefix(const KString& fullName)
-{
-    const int separator = fullName.Find("::");
-    return separator >= 0 ? fullName.MidToEnd(separator + 2) : fullName;
-}
-
-void SetDouble(const KRudObject& object, const char* name, double value)
-{
-    KRudProperty property = object.FindProperty(name);
-    if (property.IsValid())
-        property.Set(&value, eRUD_NUMBER);
-}
-
 void SetVector(const KRudObject& object, const char* name, const double* xyz)
 {
     rudDouble3 value;
@@ -215,7 +202,7 @@ bool KRudReaderRud6::ReadModelNodeAttribute(KRudNode& node, const KString& subTy
             return true;
         }
     }
-    KRudNodeAttribute* attribute = ReadNodeAttribute(subType, TextAfterPrefix(attributeName),
+    KRudNodeAttribute* attribute = ReadNodeAttribute(subType, KRudRemoveNamePrefix(attributeName),
                                                      attributeName, referenceObject);
     if (attribute)
         node.SetNodeAttribute(attribute);
@@ -273,7 +260,7 @@ KRudNodeAttribute* KRudReaderRud6::ReadNodeAttribute(const KString& subType, con
             if (subType == row.mSubType) {
                 if (auto* marker = KRudCast<KRudMarker>(create(KRudMarker::ClassId))) {
                     marker->SetType(row.mType);
-                    ReadMarker(*marker);
+                    KRudReadMarker(*mRud, *marker);
                     attribute = marker;
                 }
             }
@@ -282,7 +269,7 @@ KRudNodeAttribute* KRudReaderRud6::ReadNodeAttribute(const KString& subType, con
             if (subType == row.mSubType) {
                 if (auto* skeleton = KRudCast<KRudSkeleton>(create(KRudSkeleton::ClassId))) {
                     skeleton->SetSkeletonType(row.mType);
-                    ReadSkeleton(*skeleton);
+                    KRudReadSkeleton(*mRud, *skeleton);
                     attribute = skeleton;
                 }
             }
@@ -291,37 +278,6 @@ KRudNodeAttribute* KRudReaderRud6::ReadNodeAttribute(const KString& subType, con
     if (attribute && !fullName.IsEmpty())
         Register(fullName, attribute);
     return attribute;
-}
-
-void KRudReaderRud6::ReadSkeleton(KRudSkeleton& skeleton)
-{
-    const KRudSkeleton::ESkeletonType type = skeleton.GetSkeletonType();
-    if (type == KRudSkeleton::eEFFECTOR)
-        return;
-    if (type == KRudSkeleton::eLIMB && mRud->FieldReadBegin("LimbLength")) {
-        SetDouble(skeleton, "LimbLength", mRud->FieldReadDouble());
-        mRud->FieldReadEnd();
-    }
-    if (mRud->FieldReadBegin("Properties")) {
-        if (mRud->FieldReadBlockBegin()) {
-            if (mRud->FieldReadBegin("Size")) {
-                SetDouble(skeleton, "Size", mRud->FieldReadDouble());
-                mRud->FieldReadEnd();
-            }
-            if (type != KRudSkeleton::eROOT && mRud->FieldReadBegin("Color")) {
-                double rgb[3];
-                mRud->FieldRead3Doubles(rgb);
-                skeleton.SetLimbNodeColor(KRudColor(rgb[0], rgb[1], rgb[2], 1.0));
-                mRud->FieldReadEnd();
-            }
-            mRud->FieldReadBlockEnd();
-        }
-        mRud->FieldReadEnd();
-    } else if (type == KRudSkeleton::eLIMB_NODE && mRud->FieldReadBegin("Size")) {
-        // Older limb nodes stored their size in hundredths.
-        SetDouble(skeleton, "Size", mRud->FieldReadDouble() * 100.0);
-        mRud->FieldReadEnd();
-    }
 }
 
 bool KRudReaderRud6::ReadCamera(KRudCamera& camera)
@@ -356,62 +312,6 @@ bool KRudReaderRud6::ReadCameraStereoPrecompFile(KRudCameraStereo& camera)
     const KString mediaFolder = mRud->GetMediaDirectory(true);
     mRud->FieldReadEmbeddedFile(fileName, relativeName, mediaFolder.Buffer());
     mRud->FieldReadEnd();
-    return true;
-}
-
-bool KRudReaderRud6::ReadMarker(KRudMarker& marker)
-{
-    KRudVector4 color = GetVector(marker, "Color");
-    if (mRud->FieldReadBegin("Properties")) {
-        if (mRud->FieldReadBlockBegin()) {
-            const int look = mRud->FieldReadNamedInt("Look", marker.mLook.Get());
-            marker.mLook.Set(&look, eRUD_INTEGER);
-            const double size = mRud->FieldReadNamedDouble("Size", marker.mSize.Get());
-            marker.mSize.Set(&size, eRUD_NUMBER);
-            if (mRud->FieldReadBegin("Color")) {
-                double rgb[3];
-                mRud->FieldRead3Doubles(rgb);
-                color = KRudVector4(rgb[0], rgb[1], rgb[2], 0.0);
-                mRud->FieldReadEnd();
-            }
-            if (mRud->FieldReadBegin("IKPivot")) {
-                double pivot[3];
-                mRud->FieldRead3Doubles(pivot);
-                SetVector(marker, "IKPivot", pivot);
-                mRud->FieldReadEnd();
-            }
-            const bool showLabel =
-                mRud->FieldReadNamedInt("ShowLabel", marker.mShowLabel.Get() ? 1 : 0) != 0;
-            marker.mShowLabel.Set(&showLabel, eRUD_BOOL);
-            mRud->FieldReadBlockEnd();
-        }
-        mRud->FieldReadEnd();
-    } else {
-        for (int i = 0; mRud->FieldReadBeginInstance("Channel", i); ++i) {
-            if (!(TextAfterPrefix(KString(mRud->FieldReadString())) == "Color") ||
-                !mRud->FieldReadBlockBegin())
-                continue;
-            const char* const kComponents[3] = {"X", "Y", "Z"};
-            for (int c = 0; c < 3; ++c) {
-                for (int j = 0; mRud->FieldReadBeginInstance("Channel", j); ++j) {
-                    if (!(KString(mRud->FieldReadString()) == kComponents[c]) ||
-                        !mRud->FieldReadBlockBegin())
-                        continue;
-                    color[c] = mRud->FieldReadNamedDouble("Default", color[c]);
-                    mRud->FieldReadBlockEnd();
-                    break;
-                }
-            }
-            mRud->FieldReadBlockEnd();
-            break;
-        }
-        mRud->FieldReadResetPosition();
-    }
-    SetVector(marker, "Color", color.Data());
-    if (marker.GetType() == KRudMarker::eIK_EFFECTOR) {
-        marker.SetIKReachTranslation(mRud->FieldReadNamedDouble("IKReachTranslation", 0.0));
-        marker.SetIKReachRotation(mRud->FieldReadNamedDouble("IKReachRotation", 0.0));
-    }
     return true;
 }
 

@@ -3,8 +3,11 @@
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/krudplugins/krudcamera.h"
 #include "rudfilesdk/krudplugins/krudlight.h"
+#include "rudfilesdk/krudplugins/krudmarker.h"
 #include "rudfilesdk/krudplugins/krudnull.h"
+#include "rudfilesdk/krudplugins/krudskeleton.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudscenesettings.h"
 
 namespace rudsdk_20102 {
 
@@ -21,6 +24,38 @@ void SetVector(KRudObject& object, const char* name, const double* xyz)
     for (int i = 0; i < 3; ++i)
         value[i] = xyz[i];
     object.FindProperty(name).Set(&value, eRUD_VECTOR);
+}
+
+KRudVector4 GetVector(const KRudObject& object, const char* name)
+{
+    rudDouble3 value;
+    object.FindProperty(name).Get(&value, eRUD_VECTOR);
+    return KRudVector4(value[0], value[1], value[2], 0.0);
+}
+
+// The default values of the "X", "Y" and "Z" channels of the "Color"
+// channel, over what color holds.
+void ReadColorChannel(KRud& rud, KRudVector4& color)
+{
+    for (int i = 0; rud.FieldReadBeginInstance("Channel", i); ++i) {
+        if (!(KRudRemoveNamePrefix(KString(rud.FieldReadString())) == "Color") ||
+            !rud.FieldReadBlockBegin())
+            continue;
+        const char* const kComponents[3] = {"X", "Y", "Z"};
+        for (int c = 0; c < 3; ++c) {
+            for (int j = 0; rud.FieldReadBeginInstance("Channel", j); ++j) {
+                if (!(KString(rud.FieldReadString()) == kComponents[c]) ||
+                    !rud.FieldReadBlockBegin())
+                    continue;
+                color[c] = rud.FieldReadNamedDouble("Default", color[c]);
+                rud.FieldReadBlockEnd();
+                break;
+            }
+        }
+        rud.FieldReadBlockEnd();
+        break;
+    }
+    rud.FieldReadResetPosition();
 }
 
 }  // namespace
@@ -58,9 +93,9 @@ void KRudReadLight(KRud& rud, KRudLight& light)
     light.FindProperty("CastLightOnObject").Set(&cast, eRUD_BOOL);
 }
 
-void KRudReadCamera(KRud& rud, KRudCamera& camera)
+int KRudReadCamera(KRud& rud, KRudCamera& camera)
 {
-    rud.FieldReadNamedInt("Version", 0);
+    const int version = rud.FieldReadNamedInt("Version", 0);
     const struct {
         const char* mField;
         const char* mProperty;
@@ -82,6 +117,75 @@ void KRudReadCamera(KRud& rud, KRudCamera& camera)
     rud.FieldReadNamed3Doubles("AudioColor", audioColor, kGreen);
     SetVector(camera, "AudioColor", audioColor);
     SetNumber(camera, "OrthoZoom", rud.FieldReadNamedDouble("CameraOrthoZoom", 1.0));
+    return version;
+}
+
+void KRudReadMarker(KRud& rud, KRudMarker& marker)
+{
+    KRudVector4 color = GetVector(marker, "Color");
+    if (rud.FieldReadBegin("Properties")) {
+        if (rud.FieldReadBlockBegin()) {
+            const int look = rud.FieldReadNamedInt("Look", marker.mLook.Get());
+            marker.mLook.Set(&look, eRUD_INTEGER);
+            const double size = rud.FieldReadNamedDouble("Size", marker.mSize.Get());
+            marker.mSize.Set(&size, eRUD_NUMBER);
+            if (rud.FieldReadBegin("Color")) {
+                double rgb[3];
+                rud.FieldRead3Doubles(rgb);
+                color = KRudVector4(rgb[0], rgb[1], rgb[2], 0.0);
+                rud.FieldReadEnd();
+            }
+            if (rud.FieldReadBegin("IKPivot")) {
+                double pivot[3];
+                rud.FieldRead3Doubles(pivot);
+                SetVector(marker, "IKPivot", pivot);
+                rud.FieldReadEnd();
+            }
+            const bool showLabel =
+                rud.FieldReadNamedInt("ShowLabel", marker.mShowLabel.Get() ? 1 : 0) != 0;
+            marker.mShowLabel.Set(&showLabel, eRUD_BOOL);
+            rud.FieldReadBlockEnd();
+        }
+        rud.FieldReadEnd();
+    } else {
+        ReadColorChannel(rud, color);
+    }
+    SetVector(marker, "Color", color.Data());
+    if (marker.GetType() == KRudMarker::eIK_EFFECTOR) {
+        marker.SetIKReachTranslation(rud.FieldReadNamedDouble("IKReachTranslation", 0.0));
+        marker.SetIKReachRotation(rud.FieldReadNamedDouble("IKReachRotation", 0.0));
+    }
+}
+
+void KRudReadSkeleton(KRud& rud, KRudSkeleton& skeleton)
+{
+    const KRudSkeleton::ESkeletonType type = skeleton.GetSkeletonType();
+    if (type == KRudSkeleton::eEFFECTOR)
+        return;
+    if (type == KRudSkeleton::eLIMB && rud.FieldReadBegin("LimbLength")) {
+        SetNumber(skeleton, "LimbLength", rud.FieldReadDouble());
+        rud.FieldReadEnd();
+    }
+    if (rud.FieldReadBegin("Properties")) {
+        if (rud.FieldReadBlockBegin()) {
+            if (rud.FieldReadBegin("Size")) {
+                SetNumber(skeleton, "Size", rud.FieldReadDouble());
+                rud.FieldReadEnd();
+            }
+            if (type != KRudSkeleton::eROOT && rud.FieldReadBegin("Color")) {
+                double rgb[3];
+                rud.FieldRead3Doubles(rgb);
+                skeleton.SetLimbNodeColor(KRudColor(rgb[0], rgb[1], rgb[2], 1.0));
+                rud.FieldReadEnd();
+            }
+            rud.FieldReadBlockEnd();
+        }
+        rud.FieldReadEnd();
+    } else if (type == KRudSkeleton::eLIMB_NODE && rud.FieldReadBegin("Size")) {
+        // Older limb nodes stored their size in hundredths.
+        SetNumber(skeleton, "Size", rud.FieldReadDouble() * 100.0);
+        rud.FieldReadEnd();
+    }
 }
 
 }  // namespace rudsdk_20102
