@@ -17,6 +17,7 @@
 #include "rudfilesdk/objectmodel/krudtypes.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudnameindex.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudpropertyvalue.h"
 
 namespace rudsdk_20102 {
 
@@ -147,9 +148,9 @@ void ReadLimits(KRud& rud, KRudProperty& property, int type)
     property.SetMaxLimit(maximum);
 }
 
-// The value of an entry, by its value type. False only for a blob whose
-// data cannot be decoded.
-bool ReadValue(KRud& rud, KRudProperty& property, int type, int& enumValue)
+}  // namespace
+
+bool KRudReadPropertyValue(KRud& rud, KRudProperty& property, int type, int& enumValue)
 {
     switch (type) {
     case eRUD_BYTE: {
@@ -263,6 +264,8 @@ bool ReadValue(KRud& rud, KRudProperty& property, int type, int& enumValue)
     }
     return true;
 }
+
+namespace {
 
 // The attribute a node's entries may name, looked up when an entry first
 // needs it: most blocks name the node's own properties alone. It is the
@@ -386,7 +389,7 @@ bool KRudReaderRud6::ReadProperties(KRudObject* object, KRud& rud,
         const int type = entryType.mType;
         int enumValue = 0;
         attribute.BeforeWriting(property);
-        if (!ReadValue(rud, property, type, enumValue)) {
+        if (!KRudReadPropertyValue(rud, property, type, enumValue)) {
             mError.SetLastErrorID(eFILE_CORRUPTED);
             break;
         }

@@ -1,0 +1,22 @@
+// Internal header of the RUD plug-in: a property's value as the RUD
+// readers' property blocks store it.
+#ifndef RUDFILESDK_RUDIOPLUGINS_RUD_KRUDRUDPROPERTYVALUE_H
+#define RUDFILESDK_RUDIOPLUGINS_RUD_KRUDRUDPROPERTYVALUE_H
+
+namespace rudsdk_20102 {
+
+class KRud;
+class KRudProperty;
+
+// Reads the values of type (ERudType) from the current field instance and
+// sets them on property: one value for the scalar types (a bool as an int,
+// an enum as an int, which also goes to enumValue), as many doubles as a
+// vector or matrix has, a text, a time, a float and a unit text for a
+// distance, a date text, and for a blob a byte count and its "BinaryData"
+// chunks. References and unknown types carry no value. False only for a
+// blob whose data cannot be decoded.
+bool KRudReadPropertyValue(KRud& rud, KRudProperty& property, int type, int& enumValue);
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_RUDIOPLUGINS_RUD_KRUDRUDPROPERTYVALUE_H
