@@ -358,8 +358,6 @@ private:
     void ReadModel(KRudDocument& document, const KString& subType, const KString& name,
                    const KString& fullName, KRudObject* referenceObject,
                    Rud6TypeReadReferences& references);
-    // "PostTargetRotation" and "UpTargetRotation" (zero when absent).
-    void ReadTargetRotations(KRudNode& node);
     // The attribute "NodeAttributeName" names: one read before (readInline
     // false; false when it is no attribute), else one read from this block
     // by sub-type, a clone of "NodeAttributeRefTo"'s object when given.

@@ -82,7 +82,7 @@ void KRudReaderRud6::ReadModel(KRudDocument& document, const KString& subType,
         node->mCorrectInheritType = true;
     KRudReadVisibilityAndShading(*mRud, *node);
     KRudReadCulling(*mRud, *node);
-    ReadTargetRotations(*node);
+    KRudReadTargetRotations(*mRud, *node);
     bool inline_ = false;
     ReadModelNodeAttribute(*node, attributeType, references, inline_);
     ReadPropertiesAndFlags(node, *mRud, inline_);
@@ -165,16 +165,6 @@ void KRudReaderRud6::RestoreProducerCamera(KRudNode& node)
     SetVector(*camera, "Position", sLegacyCamera.mPosition.Data());
     SetVector(*camera, "UpVector", sLegacyCamera.mUp.Data());
     SetVector(*camera, "InterestPosition", sLegacyCamera.mLookAt.Data());
-}
-
-void KRudReaderRud6::ReadTargetRotations(KRudNode& node)
-{
-    static const double kZero[3] = {0.0, 0.0, 0.0};
-    double rotation[3];
-    mRud->FieldReadNamed3Doubles("PostTargetRotation", rotation, kZero);
-    node.SetPostTargetRotation(KRudVector4(rotation[0], rotation[1], rotation[2], 0.0));
-    mRud->FieldReadNamed3Doubles("UpTargetRotation", rotation, kZero);
-    node.SetUpTargetRotation(KRudVector4(rotation[0], rotation[1], rotation[2], 0.0));
 }
 
 bool KRudReaderRud6::ReadModelNodeAttribute(KRudNode& node, const KString& subType,

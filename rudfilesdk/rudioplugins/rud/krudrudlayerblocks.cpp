@@ -160,6 +160,13 @@ void ReadInts(KRud& rud, const char* name, KRudLayerElementArrayTemplate<int>& a
     ReadSingleItems(rud, name, array, [](KRud& r) { return r.FieldReadInt(); });
 }
 
+void ReadColors(KRud& rud, const char* name, KRudLayerElementArrayTemplate<KRudColor>& array)
+{
+    ReadDoubleItems<4>(rud, name, array, [](const double* rgba) {
+        return KRudColor(rgba[0], rgba[1], rgba[2], rgba[3]);
+    });
+}
+
 void ReadVectors(KRud& rud, const char* name, KRudLayerElementArrayTemplate<KRudVector4>& array)
 {
     ReadDoubleItems<3>(rud, name, array, [](const double* xyz) {
@@ -201,6 +208,17 @@ bool IsUserDataValueType(int type)
 }
 
 }  // namespace
+
+void KRudReadLayerInts(KRud& rud, const char* name, KRudLayerElementArrayTemplate<int>& array)
+{
+    ReadInts(rud, name, array);
+}
+
+void KRudReadLayerColors(KRud& rud, const char* name,
+                         KRudLayerElementArrayTemplate<KRudColor>& array)
+{
+    ReadColors(rud, name, array);
+}
 
 int KRudConvertMappingModeToken(const char* word, bool byEdge)
 {
@@ -304,9 +322,7 @@ void KLayerBlockReader::ReadElements()
     ReadElementBlocks<KRudLayerElementVertexColor>(
         rud, geometry, "LayerElementColor", kStandard, byEdge, lists.mColors,
         [&](KRudLayerElementVertexColor& element) {
-            ReadDoubleItems<4>(rud, "Colors", element.GetDirectArray(), [](const double* rgba) {
-                return KRudColor(rgba[0], rgba[1], rgba[2], rgba[3]);
-            });
+            ReadColors(rud, "Colors", element.GetDirectArray());
             if (element.GetReferenceMode() == KRudLayerElement::eINDEX_TO_DIRECT)
                 ReadInts(rud, "ColorIndex", element.GetIndexArray());
         });

@@ -12,8 +12,11 @@
 namespace rudsdk_20102 {
 
 class KRud;
+class KRudColor;
 class KRudLayerContainer;
 class KRudSdkManager;
+template <typename T>
+class KRudLayerElementArrayTemplate;
 
 // Where the readers' layer blocks differ. RUD 5 files hold fewer element
 // types, the diffuse channel alone, no normal indices and no edge mapping.
@@ -38,6 +41,13 @@ constexpr KRudLayerRules kRudLayerRules6 = {true, 16, true, true};
 int KRudConvertMappingModeToken(const char* word, bool byEdge = true);
 int KRudConvertReferenceModeToken(const char* word);
 int KRudConvertBlendModeToken(const char* word);
+
+// The values of field name as the array's items, one int each or four
+// doubles (red, green, blue, alpha) each; the array keeps its items when
+// the field is absent.
+void KRudReadLayerInts(KRud& rud, const char* name, KRudLayerElementArrayTemplate<int>& array);
+void KRudReadLayerColors(KRud& rud, const char* name,
+                         KRudLayerElementArrayTemplate<KRudColor>& array);
 
 // The element blocks and then the "Layer" blocks of the current block into
 // geometry; manager gives the user data's types. A "Layer" numbered other
