@@ -1,8 +1,9 @@
 #ifndef TESTS_RUDIOPLUGINS_KRUDRUD6READFIXTURE_H
 #define TESTS_RUDIOPLUGINS_KRUDRUD6READFIXTURE_H
 
-// A fixture that writes an RUD 6 file into a folder of its own and reads it
-// into a scene, with a helper for the object tables of small scenes.
+// A fixture that writes an RUD file into a folder of its own and reads it
+// into a scene with the reader of its major version, with a helper for the
+// object tables of small scenes.
 
 #include <algorithm>
 #include <array>
@@ -49,17 +50,18 @@ inline void WriteObjects(KRud& rud, const std::vector<ObjectRow>& objects)
     });
 }
 
-class KReaderRud6ReadFixture : public ::testing::Test {
+template <class Reader, int Version>
+class KRudReadFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
         mManager = KRudSdkManager::Create();
         mScene = KRudScene::Create(mManager, "");
-        mReader = std::make_unique<KRudReaderRud6>(*mManager, nullptr, 0);
+        mReader = std::make_unique<Reader>(*mManager, nullptr, 0);
         KRudIOSettings::GetInstance()->SetKStringProp("Import|AdvOptGrp|FileFormat|Rud|Password",
                                                       KString());
         static int counter = 0;
-        mFolder = KPathGetTempDirectory().Buffer() + std::string("rud6read_") +
+        mFolder = KPathGetTempDirectory().Buffer() + std::string("rudread_") +
                   std::to_string(getpid()) + "_" + std::to_string(++counter) + "/";
         mkdir(mFolder.c_str(), 0700);
         mkdir((mFolder + "sub").c_str(), 0700);
@@ -96,7 +98,7 @@ protected:
     bool Read(const Writer& content, Form form = Form::eBINARY)
     {
         const std::string path = Path("sub/scene.rud");
-        EXPECT_TRUE(WriteFile(path, form, content));
+        EXPECT_TRUE(WriteFile(path, form, content, {}, nullptr, Version));
         KRudStreamOptionsRudReader* options = Open(path);
         if (!options)
             return false;
@@ -112,10 +114,12 @@ protected:
 
     KRudSdkManager* mManager = nullptr;
     KRudScene* mScene = nullptr;
-    std::unique_ptr<KRudReaderRud6> mReader;
+    std::unique_ptr<Reader> mReader;
     std::string mFolder;
     std::vector<std::string> mPaths;
 };
+
+using KReaderRud6ReadFixture = KRudReadFixture<KRudReaderRud6, 6100>;
 
 }  // namespace rud6test
 }  // namespace rudsdk_20102
