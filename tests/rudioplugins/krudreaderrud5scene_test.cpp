@@ -10,6 +10,9 @@
 #include <sys/stat.h>
 
 #include "krudrud5fullscene.h"
+#include "rudfilesdk/animation/kfcurve.h"
+#include "rudfilesdk/animation/kfcurvenode.h"
+#include "rudfilesdk/objectmodel/kdatatype.h"
 #include "krudrud6readfixture.h"
 #include "rudfilesdk/krudplugins/krudcamera.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudcluster.h"
@@ -22,6 +25,8 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudshape.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudskin.h"
 #include "rudfilesdk/krudplugins/krudlight.h"
+#include "rudfilesdk/krudplugins/krudlimits.h"
+#include "rudfilesdk/krudplugins/krudmarker.h"
 #include "rudfilesdk/krudplugins/krudskeleton.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/krudtexture.h"
@@ -233,6 +238,267 @@ std::vector<KSceneCase> SceneCases()
 
 INSTANTIATE_TEST_SUITE_P(Encodings, KReaderRud5FullSceneTest, ::testing::ValuesIn(SceneCases()),
                          SceneCaseName);
+
+// ---------------------------------------------------------------- models
+
+// Children are named, found once every model is read: a name without a
+// model is passed over, a model nobody names hangs below the root, and a
+// cycle is cut where it would close. Targets are found by name too.
+TEST_F(KReaderRud5SceneTest, LegacyNamesBecomeTheHierarchyAndTheTargets)
+{
+    ASSERT_TRUE(ReadLegacy([](KRud& rud) {
+        Model(rud, "Model::A", [](KRud& m) {
+            rud5test::Strings(m, "Children", {"Model::Ghost", "Model::B", "", "Model::C"});
+        });
+        Model(rud, "Model::B", [](KRud& m) { rud5test::Strings(m, "Children", {"Model::A"}); });
+        Model(rud, "Model::C", [](KRud&) {});
+        Model(rud, "Model::Orphan", [](KRud& m) {
+            m.FieldWriteNamedString("LookAtModel", "Model::B");
+            m.FieldWriteNamedString("UpVectorModel", "Model::Ghost");
+            Doubles(m, "PostTargetRotation", {0.0, 90.0, 0.0});
+        });
+    }));
+    KRudNode* root = mScene->GetRootNode();
+    EXPECT_EQ(NodeNames(), std::vector<std::string>({"A", "B", "C", "Orphan"}));
+    EXPECT_EQ(Node("A")->GetParent(), root);
+    EXPECT_EQ(Node("B")->GetParent(), Node("A"));
+    // The empty name ends the list.
+    EXPECT_EQ(Node("C")->GetParent(), root);
+    KRudNode* orphan = Node("Orphan");
+    EXPECT_EQ(orphan->GetParent(), root);
+    EXPECT_EQ(orphan->GetTarget(), Node("B"));
+    EXPECT_EQ(orphan->GetTargetUp(), nullptr);
+    EXPECT_EQ(orphan->GetPostTargetRotation()[1], 90.0);
+}
+
+// The legacy encoding keeps the local transform in the default channels
+// alone.
+TEST_F(KReaderRud5SceneTest, LegacyDefaultChannelsGiveTheLocalTransform)
+{
+    ASSERT_TRUE(ReadLegacy(
+        [](KRud& rud) {
+            Model(rud, "Model::Moved", [](KRud& m) {
+                std::unique_ptr<KFCurveNode> transform(KFCurveNode::Create("Transform"));
+                KFCurveNode* translation = KFCurveNode::Create(
+                    "T", KDataTypeFindByName("Lcl Translation"), KFCurveNode::eLAYER_TRANSLATION);
+                const float values[3] = {1.0f, 2.0f, 3.0f};
+                for (int axis = 0; axis < 3; ++axis) {
+                    KFCurveNode* component = KFCurveNode::Create(axis == 0 ? "X" : axis == 1 ? "Y" : "Z");
+                    KFCurve* curve = KFCurve::Create();
+                    curve->SetValue(values[axis]);
+                    component->FCurveReplace(curve);
+                    translation->Add(component);
+                }
+                transform->Add(translation);
+                transform->RudStore(m, true, true, true, "Channel", true, true);
+            });
+        },
+        Form::eBINARY));
+    const KRudVector4 translation = Node("Moved")->GetDefaultTranslation();
+    EXPECT_EQ(translation[0], 1.0);
+    EXPECT_EQ(translation[2], 3.0);
+}
+
+// Limits and pivots are blocks of their own in the legacy encoding and
+// node properties in the object encoding; neither encoding reads the
+// other's.
+TEST_F(KReaderRud5SceneTest, LimitsAndPivotsFollowTheEncoding)
+{
+    const auto content = [](KRud& m) {
+        Block(m, "Limits", [](KRud& l) {
+            l.FieldWriteNamedInt("TAuto", 0);
+            l.FieldWriteNamedInt("TEnable", 1);
+            l.FieldWriteNamedDouble("TXDefault", -1.0);
+            l.FieldWriteNamedInt("SAuto", 0);
+            l.FieldWriteNamedDouble("SYDefault", 2.0);
+        });
+        Block(m, "Pivots", [](KRud& p) {
+            p.FieldWriteNamedInt("Version", 100);
+            Block(p, "Package", [](KRud& s) {
+                s.FieldWriteNamedInt("PivotEnabled", 1);
+                Doubles(s, "RotationPivot", {1.0, 2.0, 3.0});
+            });
+            Block(p, "File", [](KRud& s) { Doubles(s, "ScalingPivot", {4.0, 5.0, 6.0}); });
+        });
+        Block(m, "Properties", [](KRud& p) {
+            p.FieldWriteNamedInt("Version", 100);
+            Doubles(p, "RotationPivot", {7.0, 8.0, 9.0});
+        });
+    };
+    for (bool legacy : {true, false}) {
+        SCOPED_TRACE(legacy);
+        if (legacy)
+            ASSERT_TRUE(ReadLegacy([&](KRud& rud) { Model(rud, "Model::Hinge", content); }));
+        else
+            ASSERT_TRUE(Read([&](KRud& rud) {
+                Block(rud, "Definitions", [](KRud& r) { rud6test::Texts(r, "ObjectType", {"Model"}); });
+                Block(rud, "Objects", [&](KRud& r) {
+                    rud5test::Object(r, "Model", "Model::Hinge", "Null", content);
+                });
+            }));
+        KRudNode& node = *Node("Hinge");
+        EXPECT_EQ(node.GetRotationPivot(KRudNode::eSOURCE_SET)[0], legacy ? 1.0 : 7.0);
+        EXPECT_EQ(node.GetScalingPivot(KRudNode::eDESTINATION_SET)[2], legacy ? 6.0 : 0.0);
+        KRudNodeLimits& limits = node.GetLimits();
+        EXPECT_EQ(limits.GetTranslationActive(), legacy);
+        EXPECT_EQ(limits.GetTranslationLimits().GetMin()[0], legacy ? -1.0 : 0.0);
+        EXPECT_EQ(limits.GetScalingLimits().GetMax()[1], legacy ? 2.0 : 1.0);
+    }
+}
+
+TEST_F(KReaderRud5SceneTest, UserPropertiesCarryTheirTypeInTheirName)
+{
+    ASSERT_TRUE(ReadLegacy([](KRud& rud) {
+        Model(rud, "Model::Probe", [](KRud& m) {
+            m.FieldWriteNamedString("Type", "Null");
+            Block(m, "UserProperty", [](KRud& u) {
+                u.FieldWriteNamedString("Name", "Speed");
+                u.FieldWriteNamedString("Type", "Number");
+                u.FieldWriteNamedString("Label", "fast");
+                u.FieldWriteNamedDouble("Value", 2.5);
+                u.FieldWriteNamedDouble("Max", 10.0);
+            });
+            Block(m, "UserProperty", [](KRud& u) {
+                u.FieldWriteNamedString("Name", "Heading");
+                u.FieldWriteNamedString("Type", "Vector");
+                Doubles(u, "Value", {1.0, 2.0, 3.0});
+            });
+            Block(m, "UserProperty", [](KRud& u) {
+                u.FieldWriteNamedString("Name", "Tint");
+                u.FieldWriteNamedString("Type", "Color");
+                Doubles(u, "Value", {1.0, 0.5, 0.0});
+            });
+        });
+    }));
+    const KRudNode& probe = *Node("Probe");
+    const KRudProperty speed = probe.FindProperty("Speed (Number)");
+    ASSERT_TRUE(speed.IsValid());
+    EXPECT_EQ(Number(probe, "Speed (Number)"), 2.5);
+    EXPECT_TRUE(speed.GetFlag(eFLAG_USER_DEFINED));
+    EXPECT_TRUE(speed.GetFlag(eFLAG_ANIMATABLE));
+    EXPECT_STREQ(speed.GetLabel().Buffer(), "fast");
+    EXPECT_EQ(speed.GetMaxLimit(), 10.0);
+    EXPECT_EQ(Component(probe, "Heading", 2), 3.0);
+    EXPECT_EQ(Component(probe, "Tint (Color)", 1), 0.5);
+}
+
+// ---------------------------------------------------------------- attributes
+
+TEST_F(KReaderRud5SceneTest, TheTypeWordChoosesTheAttribute)
+{
+    ASSERT_TRUE(ReadLegacy([](KRud& rud) {
+        Model(rud, "Model::Plain", [](KRud&) {});
+        Model(rud, "Model::Cube", [](KRud& m) { m.FieldWriteNamedString("Type", "Cube"); });
+        Model(rud, "Model::Joint", [](KRud& m) {
+            m.FieldWriteNamedString("Type", "LimbNode");
+            m.FieldWriteNamedDouble("Size", 0.5);
+        });
+        Model(rud, "Model::Reach", [](KRud& m) {
+            m.FieldWriteNamedString("Type", "IKEffector");
+            m.FieldWriteNamedDouble("IKReachTranslation", 40.0);
+        });
+    }));
+    EXPECT_NE(Node("Plain")->GetMesh(), nullptr);
+    EXPECT_EQ(Node("Cube")->GetNodeAttribute(), nullptr);
+    ASSERT_NE(Node("Joint")->GetSkeleton(), nullptr);
+    EXPECT_EQ(Number(*Node("Joint")->GetSkeleton(), "Size"), 50.0);
+    const KRudMarker* marker = Node("Reach")->GetMarker();
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->GetType(), KRudMarker::eIK_EFFECTOR);
+    EXPECT_EQ(marker->GetIKReachTranslation(), 40.0);
+}
+
+// The camera's "Version" tells how older files stored its aspect and lens.
+TEST_F(KReaderRud5SceneTest, LegacyCameraFieldsFollowTheCameraVersion)
+{
+    // Before 210 the lens is the field of view, from 210 on the focal
+    // length.
+    const struct {
+        int mVersion;
+        double mWidth;
+        const char* mLens;
+        double mValue;
+    } cases[] = {{116, 640.0, "FieldOfView", 40.0},
+                 {117, 640.5, "FieldOfView", 40.0},
+                 {205, 640.5, "FieldOfView", 40.0},
+                 {210, 640.5, "FocalLength", 50.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mVersion);
+        ASSERT_TRUE(ReadLegacy(
+            [&c](KRud& rud) {
+                Model(rud, "Model::Eye", [&c](KRud& m) {
+                    m.FieldWriteNamedString("Type", "Camera");
+                    m.FieldWriteNamedInt("Version", c.mVersion);
+                    m.FieldWriteNamedInt("Type", KRudCamera::eORTHOGONAL);
+                    m.FieldWriteNamedInt("AspectType", KRudCamera::eFIXED_RESOLUTION);
+                    if (c.mVersion < 117) {
+                        m.FieldWriteNamedInt("AspectW", 640);
+                        m.FieldWriteNamedInt("AspectH", 480);
+                    } else {
+                        m.FieldWriteNamedDouble("AspectW", 640.5);
+                        m.FieldWriteNamedDouble("AspectH", 480.0);
+                    }
+                    m.FieldWriteNamedDouble("Aperture", 40.0);
+                    m.FieldWriteNamedDouble("FocalLength", 50.0);
+                    m.FieldWriteNamedString("ApertureFormat", "");
+                    m.FieldWriteNamedInt("DisplayMode", 9);
+                });
+            },
+            Form::eBINARY));
+        KRudCamera* camera = Node("Eye")->GetCamera();
+        ASSERT_NE(camera, nullptr);
+        EXPECT_EQ(Number(*camera, "AspectWidth"), c.mWidth);
+        EXPECT_EQ(Number(*camera, "AspectHeight"), 480.0);
+        EXPECT_EQ(Number(*camera, c.mLens), c.mValue);
+        int projection = -1;
+        camera->FindProperty("CameraProjectionType").Get(&projection, eRUD_INTEGER);
+        EXPECT_EQ(projection, KRudCamera::eORTHOGONAL);
+        EXPECT_EQ(camera->GetFilmFormat(), 4);
+        bool fit = false, crop = false, center = true;
+        camera->FindProperty("FitImage").Get(&fit, eRUD_BOOL);
+        camera->FindProperty("Crop").Get(&crop, eRUD_BOOL);
+        camera->FindProperty("Center").Get(&center, eRUD_BOOL);
+        EXPECT_TRUE(fit && crop && !center);
+    }
+}
+
+// ---------------------------------------------------------------- equal objects
+
+// Textures alike but for a trailing number in their names, and materials
+// alike, each become one; the layers of both models then name the one
+// that stays.
+TEST_F(KReaderRud5SceneTest, EqualTexturesAndMaterialsBecomeOne)
+{
+    ASSERT_TRUE(ReadLegacy([](KRud& rud) {
+        for (const char* name : {"Model::Left", "Model::Right"}) {
+            Model(rud, name, [name](KRud& m) {
+                rud5test::WriteLegacyMaterial(m, "Material::Clay", 1.0);
+                Named(m, "Texture", name[7] == 'L' ? "Texture::Rock" : "Texture::Rock 2",
+                      [](KRud& t) { t.FieldWriteNamedString("Media", "Video::Rock Clip"); });
+                Doubles(m, "Vertices", {0, 0, 0, 1, 0, 0, 0, 1, 0});
+                m.FieldWriteNamedString("MaterialAssignation", "AllSame");
+                Ints(m, "Materials", {0});
+                Ints(m, "PolygonVertexIndex", {0, 1, ~2});
+            });
+        }
+        Model(rud, "Model::Other", [](KRud& m) {
+            rud5test::WriteLegacyMaterial(m, "Material::Brick", 0.25);
+            Doubles(m, "Vertices", {0, 0, 0, 1, 0, 0, 0, 1, 0});
+            m.FieldWriteNamedString("MaterialAssignation", "AllSame");
+            Ints(m, "Materials", {0});
+            Ints(m, "PolygonVertexIndex", {0, 1, ~2});
+        });
+    }));
+    ASSERT_EQ(KRudObject::GetSrcObjectCount<KRudTexture>(mScene), 1);
+    const KRudTexture* texture = KRudObject::GetSrcObject<KRudTexture>(mScene, 0);
+    EXPECT_STREQ(texture->GetName(), "Rock");
+    const KRudSurfaceMaterial* left = Node("Left")->GetMaterial(0);
+    const KRudSurfaceMaterial* right = Node("Right")->GetMaterial(0);
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left, right);
+    EXPECT_EQ(left->FindProperty("DiffuseColor").GetSrcObject(0), texture);
+    EXPECT_NE(Node("Other")->GetMaterial(0), left);
+}
 
 }  // namespace
 }  // namespace rudsdk_20102
