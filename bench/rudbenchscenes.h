@@ -136,9 +136,23 @@ inline bool WriteMeshFile(const std::string& path)
     return rud.ProjectClose() && rud.GetLastErrorID() == -1;
 }
 
+// One property of three doubles in a "Properties60" block.
+inline void WriteVectorProperty(KRud& rud, const char* name, const double (&value)[3])
+{
+    rud.FieldWriteBegin("Property");
+    rud.FieldWriteString(name);
+    rud.FieldWriteString(name);
+    rud.FieldWriteString("A");
+    rud.FieldWriteDoubles(value, 3);
+    rud.FieldWriteEnd();
+}
+
 // kNodes null models, each with a translation and a shading word, as a
-// binary RUD 6 file.
-inline bool WriteNodesFile(const std::string& path)
+// binary RUD 6 file. With a depth above 1 the models hang in chains of that
+// many, each below the one before and the first below the scene's root
+// node; with rotateAndScale they are also rotated 30 degrees about Z and
+// scaled by 1.
+inline bool WriteNodesFile(const std::string& path, int depth = 1, bool rotateAndScale = false)
 {
     KRud rud;
     if (!rud.ProjectCreateFile(path.c_str(), 6100, true) || !rud.ProjectWriteHeader())
@@ -152,18 +166,28 @@ inline bool WriteNodesFile(const std::string& path)
         rud.FieldWriteBlockBegin();
         rud.FieldWriteNamedInt("Version", 232);
         Block(rud, "Properties60");
-        rud.FieldWriteBegin("Property");
-        rud.FieldWriteString("Lcl Translation");
-        rud.FieldWriteString("Lcl Translation");
-        rud.FieldWriteString("A");
-        const double translation[3] = {double(i), 1.0, 2.0};
-        rud.FieldWriteDoubles(translation, 3);
-        rud.FieldWriteEnd();
+        WriteVectorProperty(rud, "Lcl Translation", {double(i), 1.0, 2.0});
+        if (rotateAndScale) {
+            WriteVectorProperty(rud, "Lcl Rotation", {0.0, 0.0, 30.0});
+            WriteVectorProperty(rud, "Lcl Scaling", {1.0, 1.0, 1.0});
+        }
         EndBlock(rud);
         rud.FieldWriteNamedString("Shading", "Y");
         EndBlock(rud);
     }
     EndBlock(rud);
+    if (depth > 1) {
+        Block(rud, "Connections");
+        for (int i = 0; i < kNodes; ++i) {
+            rud.FieldWriteBegin("Connect");
+            rud.FieldWriteString("OO");
+            rud.FieldWriteString(("Model::Node" + std::to_string(i)).c_str());
+            rud.FieldWriteString(
+                i % depth ? ("Model::Node" + std::to_string(i - 1)).c_str() : "Model::Scene");
+            rud.FieldWriteEnd();
+        }
+        EndBlock(rud);
+    }
     rud.ProjectCloseSection();
     return rud.ProjectClose() && rud.GetLastErrorID() == -1;
 }
@@ -240,6 +264,21 @@ struct KHeldBytes {
         free(block);
     }
 };
+
+// Runs body with KHeldBytes as the allocation hooks; the peak it held
+// above what was held before.
+template <typename Body>
+size_t PeakHeldBytes(Body body)
+{
+    KMemoryHooks previous = KSetMemoryHooks(
+        {&KHeldBytes::Malloc, &KHeldBytes::Calloc, &KHeldBytes::Realloc, &KHeldBytes::Free, nullptr});
+    KHeldBytes::sPeak = KHeldBytes::sHeld;
+    const size_t before = KHeldBytes::sHeld;
+    body();
+    const size_t peak = KHeldBytes::sPeak - before;
+    KSetMemoryHooks(previous);
+    return peak;
+}
 
 // Imports the file into a new scene of manager; the scene is returned.
 inline KRudScene* Import(KRudSdkManager* manager, const std::string& path)

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "rudfilesdk/base/kfile.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
 
 namespace rudsdk_20102 {
 
@@ -36,5 +37,17 @@ bool KRudFileReaderBase::FileClose()
 }
 
 bool KRudFileReaderBase::IsFileOpen() { return mFile != nullptr; }
+
+KRudScene* KRudFileReaderBase::SceneToRead(KRudDocument* document)
+{
+    if (!document) {
+        mError.SetLastErrorID(eINVALID_DOCUMENT_HANDLE);
+        return nullptr;
+    }
+    KRudScene* scene = KRudCast<KRudScene>(document);
+    if (!scene)
+        mError.SetLastErrorID(eDOCUMENT_NOT_SUPPORTED);
+    return scene;
+}
 
 }  // namespace rudsdk_20102

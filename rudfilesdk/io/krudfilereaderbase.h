@@ -16,6 +16,8 @@
 namespace rudsdk_20102 {
 
 class KFile;
+class KRudDocument;
+class KRudScene;
 
 class KRudFileReaderBase : public KRudReader {
 public:
@@ -36,6 +38,10 @@ protected:
     KFile* GetFile() { return mFile; }
     // The name given to the successful FileOpen; empty after FileClose.
     const KString& GetFileName() const { return mFileName; }
+    // The document a Read fills, as the scene these readers fill; null,
+    // with eINVALID_DOCUMENT_HANDLE for no document or
+    // eDOCUMENT_NOT_SUPPORTED for one that is no scene.
+    KRudScene* SceneToRead(KRudDocument* document);
 
 private:
     KFile* mFile = nullptr;

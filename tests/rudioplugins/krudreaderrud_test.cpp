@@ -400,9 +400,9 @@ TEST_F(KReaderRudTest, TheDispatchReadsEachTypeOnceAndPassesOverTheRest)
     KRudReaderRud reader(*mManager, nullptr, 0);
     ASSERT_TRUE(ReadScene(reader, path)) << reader.GetLastErrorString();
     EXPECT_EQ(NodeNames(), std::vector<std::string>({"A", "B"}));
-    EXPECT_EQ(KRudObject::GetSrcObjectCount<KRudTexture>(mScene), 0);
+    EXPECT_EQ(KRudObject::GetSrcObjectCount<KRudTexture>(mScene), 1);
+    EXPECT_NE(reader.FindObject("Texture::Rock"), nullptr);
     EXPECT_EQ(reader.FindObject("GenericNode::Unlisted"), nullptr);
-    EXPECT_EQ(reader.FindObject("Texture::Rock"), nullptr);
 }
 
 // A scene embedded in another file is read where the caller's field file

@@ -97,7 +97,12 @@ protected:
     // read's result.
     bool Read(const Writer& content, Form form = Form::eBINARY)
     {
-        const std::string path = Path("sub/scene.rud");
+        return ReadAt(Path("sub/scene.rud"), content, form);
+    }
+
+    // The same with the file at path.
+    bool ReadAt(const std::string& path, const Writer& content, Form form = Form::eBINARY)
+    {
         EXPECT_TRUE(WriteFile(path, form, content, {}, nullptr, Version));
         KRudStreamOptionsRudReader* options = Open(path);
         if (!options)

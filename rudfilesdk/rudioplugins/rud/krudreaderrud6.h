@@ -181,14 +181,10 @@ public:
                                              KRudObject* referenceObject);
     bool ReadTexture(KRudTexture& texture);
     // instance: the video instantiates another one and reads only its
-    // properties. Embedded "Content" is extracted through the field file.
-    // True when the video has a file name.
+    // properties. Embedded "Content" is extracted and stored as the RUD
+    // readers store it (krudrudmedia.h). True when the video has a file
+    // name.
     bool ReadVideo(KRudVideo& video, bool instance);
-    // Extracted content decoded as TIFF is stored under a ".tif" name: by
-    // an image converter, else as an uncompressed TIFF file. The extracted
-    // file goes only once its image is stored; fileName and relativeName
-    // then name the new file (relative name empty).
-    void StoreExtractedTiff(const KRudVideo& video, KString& fileName, KString& relativeName);
     // path's extension becomes ".tif" unless it is "tif" or "tiff" (any
     // case).
     static void ForceTiffExtension(KString& path);

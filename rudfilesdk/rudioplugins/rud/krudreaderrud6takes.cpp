@@ -7,6 +7,7 @@
 #include "rudfilesdk/animation/kfcurvenodeimport.h"
 #include "rudfilesdk/animation/kfcurveutilities.h"
 #include "rudfilesdk/animation/krudtakenode.h"
+#include "rudfilesdk/base/kfile.h"
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
@@ -114,8 +115,9 @@ void KRudReaderRudBase::ReadTakeInfo(KRudTakeInfo& info)
 {
     KString fileName;
     if (ReadTakeFileName(*mRud, fileName)) {
+        KFile stream;
         KRud takeFile;
-        if (OpenTakeFile(takeFile, fileName)) {
+        if (KRudOpenTakeFile(*mRud, fileName.Buffer(), stream, takeFile)) {
             ReadTakeDescription(takeFile, info);
             takeFile.ProjectClose();
             return;
@@ -133,13 +135,6 @@ void KRudReaderRudBase::ReadTakeDescription(KRud& rud, KRudTakeInfo& info)
     rud.FieldReadNamedTimeSpan("LocalTime", info.mLocalTimeSpan.mStart, info.mLocalTimeSpan.mStop);
     rud.FieldReadNamedTimeSpan("ReferenceTime", info.mReferenceTimeSpan.mStart,
                                info.mReferenceTimeSpan.mStop);
-}
-
-bool KRudReaderRudBase::OpenTakeFile(KRud& takeFile, const KString& fileName)
-{
-    const KString path = KRudConfinedFullPath(*mRud, fileName.Buffer());
-    return !path.IsEmpty() &&
-           takeFile.ProjectOpen(path.Buffer(), false, true, nullptr, /*pReadOnly=*/true);
 }
 
 // ---------------------------------------------------------------- take content
@@ -192,8 +187,9 @@ bool KRudReaderRud6::ReadTake(KRudScene& scene, KRudTakeInfo& info)
     if (!ReadTakeFileName(*mRud, fileName)) {
         result = ReadTakeContent(*mRud, scene, info);
     } else {
+        KFile stream;
         KRud takeFile;
-        if (OpenTakeFile(takeFile, fileName)) {
+        if (KRudOpenTakeFile(*mRud, fileName.Buffer(), stream, takeFile)) {
             result = ReadTakeContent(takeFile, scene, info);
             takeFile.ProjectClose();
         } else if (mRud->IsVersion2000OrLater()) {
@@ -202,8 +198,6 @@ bool KRudReaderRud6::ReadTake(KRudScene& scene, KRudTakeInfo& info)
             const int code = takeFile.GetLastErrorID();
             if (code == KRud::eFILE_CORRUPTED || code == KRud::eFILE_NOT_OPENED)
                 mError.SetLastError(code, takeFile.GetLastErrorString());
-            else if (code == -1)
-                mError.SetLastError(eFILE_NOT_OPENED, "Take file outside the file's folder");
             else
                 mError.SetLastError(eFIELD_FILE_ERROR, takeFile.GetLastErrorString());
             return false;

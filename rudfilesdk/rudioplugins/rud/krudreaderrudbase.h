@@ -128,9 +128,6 @@ protected:
     void ReadTakeInfos();
     void ReadTakeInfo(KRudTakeInfo& info);
     static void ReadTakeDescription(KRud& rud, KRudTakeInfo& info);
-    // Opens a take file read-only, only when its name stays in the file's
-    // folder.
-    bool OpenTakeFile(KRud& takeFile, const KString& fileName);
 
     // --- Producer cameras (krudreaderrudcameras.cpp) ----------------------
     // Every camera node of the node table offered to the producer cameras
