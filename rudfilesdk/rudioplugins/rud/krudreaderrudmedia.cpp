@@ -14,6 +14,7 @@
 #include "rudfilesdk/krudplugins/krudtexture.h"
 #include "rudfilesdk/krudplugins/krudvideo.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudmedia.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudscenesettings.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudshadingblocks.h"
 
@@ -21,9 +22,11 @@ namespace rudsdk_20102 {
 
 void KRudReaderRud::ReadVideo(KRudVideo& video)
 {
+    // Legacy files keep their media in the "Media" section.
     if (mRud->IsLegacyEncoding())
         return;
     ReadProperties(video);
+    KRudReadVideoFields(*mRud, mManager, video, mWarnings);
 }
 
 void KRudReaderRud::ReadMedia(KRudScene& scene)
@@ -78,14 +81,17 @@ void KRudReaderRud::ReadMedia(KRudScene& scene)
 KString KRudReaderRud::ReadMediaClip()
 {
     KRud& rud = *mRud;
+    bool originalFormat = true;
+    KString originalFileName;
     if (rud.FieldReadNamedInt("Version", 100) > 100) {
-        rud.FieldReadNamedBool("OriginalFormat", true);
-        rud.FieldReadNamedString("OriginalFilename", "");
+        originalFormat = rud.FieldReadNamedBool("OriginalFormat", true);
+        originalFileName = rud.FieldReadNamedString("OriginalFilename", "");
     }
     KString fileName = rud.FieldReadNamedString("Filename", "");
     KString relativeName = rud.FieldReadNamedString("RelativeFilename", "");
     if (rud.FieldReadBegin("Content")) {
-        const bool extracted = rud.FieldReadEmbeddedFile(fileName, relativeName);
+        const bool extracted = KRudReadMediaContent(rud, mManager, originalFormat, originalFileName,
+                                                    fileName, relativeName, mWarnings);
         rud.FieldReadEnd();
         if (extracted)
             return fileName;
