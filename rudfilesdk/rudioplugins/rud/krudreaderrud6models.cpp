@@ -28,6 +28,7 @@
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudattributeblocks.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudpropertyvalue.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudscenesettings.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudsharedblocks.h"
 #include "rudfilesdk/rudioplugins/rud/rud6typereadreferences.h"
@@ -44,16 +45,6 @@ struct KLegacyCameraVectors {
 KLegacyCameraVectors sLegacyCamera;
 
 constexpr int kLegacyModelVersion = 232;
-
-void SetVector(const KRudObject& object, const char* name, const double* xyz)
-{
-    rudDouble3 value;
-    for (int i = 0; i < 3; ++i)
-        value[i] = xyz[i];
-    KRudProperty property = object.FindProperty(name);
-    if (property.IsValid())
-        property.Set(&value, eRUD_VECTOR);
-}
 
 KRudVector4 GetVector(const KRudObject& object, const char* name)
 {
@@ -162,9 +153,9 @@ void KRudReaderRud6::RestoreProducerCamera(KRudNode& node)
     KRudCamera* camera = node.GetCamera();
     if (!camera || !(GetVector(*camera, "Position") != sLegacyCamera.mPosition))
         return;
-    SetVector(*camera, "Position", sLegacyCamera.mPosition.Data());
-    SetVector(*camera, "UpVector", sLegacyCamera.mUp.Data());
-    SetVector(*camera, "InterestPosition", sLegacyCamera.mLookAt.Data());
+    KRudSetVectorProperty(*camera, "Position", sLegacyCamera.mPosition.Data());
+    KRudSetVectorProperty(*camera, "UpVector", sLegacyCamera.mUp.Data());
+    KRudSetVectorProperty(*camera, "InterestPosition", sLegacyCamera.mLookAt.Data());
 }
 
 bool KRudReaderRud6::ReadModelNodeAttribute(KRudNode& node, const KString& subType,

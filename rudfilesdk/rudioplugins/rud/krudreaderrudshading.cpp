@@ -12,6 +12,7 @@
 #include "rudfilesdk/krudplugins/krudvideo.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud.h"
 #include "rudfilesdk/rudioplugins/rud/krudruddeformerblocks.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudpropertyvalue.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudscenesettings.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudshadingblocks.h"
 
@@ -21,19 +22,6 @@ namespace {
 
 // Sections before this version store the shininess 1.28 times larger.
 constexpr int kCurrentShininessVersion = 3000;
-
-void SetNumber(KRudObject& object, const char* name, double value)
-{
-    object.FindProperty(name).Set(&value, eRUD_NUMBER);
-}
-
-void SetColor(KRudObject& object, const char* name, const double* rgb)
-{
-    rudDouble3 value;
-    for (int i = 0; i < 3; ++i)
-        value[i] = rgb[i];
-    object.FindProperty(name).Set(&value, eRUD_VECTOR);
-}
 
 // "ShadingModel" in lower case.
 void ReadShadingModel(KRud& rud, KRudSurfaceMaterial& material)
@@ -82,8 +70,8 @@ void ReadLegacyMaterialValues(KRud& rud, KRudSurfacePhong& material)
             continue;
         double rgb[3];
         rud.FieldRead3Doubles(rgb);
-        SetColor(material, color.mColor, rgb);
-        SetNumber(material, color.mFactor, 1.0);
+        KRudSetVectorProperty(material, color.mColor, rgb);
+        KRudSetNumberProperty(material, color.mFactor, 1.0);
         rud.FieldReadEnd();
     }
     static const double kWhite[3] = {1.0, 1.0, 1.0};
@@ -91,17 +79,17 @@ void ReadLegacyMaterialValues(KRud& rud, KRudSurfacePhong& material)
         double shininess = rud.FieldReadDouble();
         if (rud.GetCurrentSectionVersion() < kCurrentShininessVersion)
             shininess /= 1.28;
-        SetNumber(material, "ShininessExponent", shininess);
+        KRudSetNumberProperty(material, "ShininessExponent", shininess);
         rud.FieldReadEnd();
     }
     if (rud.FieldReadBegin("Reflectivity")) {
-        SetNumber(material, "ReflectionFactor", rud.FieldReadDouble());
-        SetColor(material, "ReflectionColor", kWhite);
+        KRudSetNumberProperty(material, "ReflectionFactor", rud.FieldReadDouble());
+        KRudSetVectorProperty(material, "ReflectionColor", kWhite);
         rud.FieldReadEnd();
     }
     if (rud.FieldReadBegin("Alpha")) {
-        SetColor(material, "TransparentColor", kWhite);
-        SetNumber(material, "TransparencyFactor", 1.0 - rud.FieldReadDouble());
+        KRudSetVectorProperty(material, "TransparentColor", kWhite);
+        KRudSetNumberProperty(material, "TransparencyFactor", 1.0 - rud.FieldReadDouble());
         rud.FieldReadEnd();
     }
 }

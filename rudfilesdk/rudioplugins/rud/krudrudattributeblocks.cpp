@@ -7,24 +7,12 @@
 #include "rudfilesdk/krudplugins/krudnull.h"
 #include "rudfilesdk/krudplugins/krudskeleton.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudpropertyvalue.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudscenesettings.h"
 
 namespace rudsdk_20102 {
 
 namespace {
-
-void SetNumber(KRudObject& object, const char* name, double value)
-{
-    object.FindProperty(name).Set(&value, eRUD_NUMBER);
-}
-
-void SetVector(KRudObject& object, const char* name, const double* xyz)
-{
-    rudDouble3 value;
-    for (int i = 0; i < 3; ++i)
-        value[i] = xyz[i];
-    object.FindProperty(name).Set(&value, eRUD_VECTOR);
-}
 
 KRudVector4 GetVector(const KRudObject& object, const char* name)
 {
@@ -66,7 +54,7 @@ void KRudReadNull(KRud& rud, KRudNull& null)
         return;
     if (rud.FieldReadBlockBegin()) {
         if (rud.FieldReadBegin("Size")) {
-            SetNumber(null, "Size", rud.FieldReadDouble());
+            KRudSetNumberProperty(null, "Size", rud.FieldReadDouble());
             rud.FieldReadEnd();
         }
         rud.FieldReadBlockEnd();
@@ -83,9 +71,9 @@ void KRudReadLight(KRud& rud, KRudLight& light)
             light.FindProperty("Color").Set(&color, eRUD_VECTOR);
             rud.FieldReadEnd();
         }
-        SetNumber(light, "Intensity", rud.FieldReadNamedDouble("Intensity", 0.0));
-        SetNumber(light, "Cone angle", rud.FieldReadNamedDouble("ConeAngle", 0.0));
-        SetNumber(light, "Fog", rud.FieldReadNamedDouble("Fog", 0.0));
+        KRudSetNumberProperty(light, "Intensity", rud.FieldReadNamedDouble("Intensity", 0.0));
+        KRudSetNumberProperty(light, "Cone angle", rud.FieldReadNamedDouble("ConeAngle", 0.0));
+        KRudSetNumberProperty(light, "Fog", rud.FieldReadNamedDouble("Fog", 0.0));
     }
     const int type = rud.FieldReadNamedInt("LightType", 0);
     light.FindProperty("LightType").Set(&type, eRUD_ENUM);
@@ -104,7 +92,7 @@ int KRudReadCamera(KRud& rud, KRudCamera& camera)
         if (rud.FieldReadBegin(vector.mField)) {
             double xyz[3];
             rud.FieldRead3Doubles(xyz);
-            SetVector(camera, vector.mProperty, xyz);
+            KRudSetVectorProperty(camera, vector.mProperty, xyz);
             rud.FieldReadEnd();
         }
     }
@@ -115,8 +103,8 @@ int KRudReadCamera(KRud& rud, KRudCamera& camera)
     static const double kGreen[3] = {0.0, 1.0, 0.0};
     double audioColor[3];
     rud.FieldReadNamed3Doubles("AudioColor", audioColor, kGreen);
-    SetVector(camera, "AudioColor", audioColor);
-    SetNumber(camera, "OrthoZoom", rud.FieldReadNamedDouble("CameraOrthoZoom", 1.0));
+    KRudSetVectorProperty(camera, "AudioColor", audioColor);
+    KRudSetNumberProperty(camera, "OrthoZoom", rud.FieldReadNamedDouble("CameraOrthoZoom", 1.0));
     return version;
 }
 
@@ -138,7 +126,7 @@ void KRudReadMarker(KRud& rud, KRudMarker& marker)
             if (rud.FieldReadBegin("IKPivot")) {
                 double pivot[3];
                 rud.FieldRead3Doubles(pivot);
-                SetVector(marker, "IKPivot", pivot);
+                KRudSetVectorProperty(marker, "IKPivot", pivot);
                 rud.FieldReadEnd();
             }
             const bool showLabel =
@@ -150,7 +138,7 @@ void KRudReadMarker(KRud& rud, KRudMarker& marker)
     } else {
         ReadColorChannel(rud, color);
     }
-    SetVector(marker, "Color", color.Data());
+    KRudSetVectorProperty(marker, "Color", color.Data());
     if (marker.GetType() == KRudMarker::eIK_EFFECTOR) {
         marker.SetIKReachTranslation(rud.FieldReadNamedDouble("IKReachTranslation", 0.0));
         marker.SetIKReachRotation(rud.FieldReadNamedDouble("IKReachRotation", 0.0));
@@ -163,13 +151,13 @@ void KRudReadSkeleton(KRud& rud, KRudSkeleton& skeleton)
     if (type == KRudSkeleton::eEFFECTOR)
         return;
     if (type == KRudSkeleton::eLIMB && rud.FieldReadBegin("LimbLength")) {
-        SetNumber(skeleton, "LimbLength", rud.FieldReadDouble());
+        KRudSetNumberProperty(skeleton, "LimbLength", rud.FieldReadDouble());
         rud.FieldReadEnd();
     }
     if (rud.FieldReadBegin("Properties")) {
         if (rud.FieldReadBlockBegin()) {
             if (rud.FieldReadBegin("Size")) {
-                SetNumber(skeleton, "Size", rud.FieldReadDouble());
+                KRudSetNumberProperty(skeleton, "Size", rud.FieldReadDouble());
                 rud.FieldReadEnd();
             }
             if (type != KRudSkeleton::eROOT && rud.FieldReadBegin("Color")) {
@@ -183,7 +171,7 @@ void KRudReadSkeleton(KRud& rud, KRudSkeleton& skeleton)
         rud.FieldReadEnd();
     } else if (type == KRudSkeleton::eLIMB_NODE && rud.FieldReadBegin("Size")) {
         // Older limb nodes stored their size in hundredths.
-        SetNumber(skeleton, "Size", rud.FieldReadDouble() * 100.0);
+        KRudSetNumberProperty(skeleton, "Size", rud.FieldReadDouble() * 100.0);
         rud.FieldReadEnd();
     }
 }
