@@ -3,6 +3,8 @@
 // properties, limits and pivots, cameras and equal textures.
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -73,18 +75,7 @@ bool Exists(const std::string& path)
 
 class KReaderRud5SceneTest : public KReaderRud5ReadFixture {
 protected:
-    // The scene's nodes but its root, by name.
-    std::vector<std::string> NodeNames() const
-    {
-        std::vector<std::string> names;
-        for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudNode>(mScene); ++i) {
-            const KRudNode* node = KRudObject::GetSrcObject<KRudNode>(mScene, i);
-            if (node != mScene->GetRootNode())
-                names.push_back(node->GetName());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> NodeNames() const { return rud5test::SortedNodeNames(mScene); }
 
     // The node of that name; legacy objects are registered by bare name.
     KRudNode* Node(const char* name) const
@@ -136,6 +127,14 @@ TEST_P(KReaderRud5FullSceneTest, EachEncodingInEachFormReadsBackTheSameScene)
                      c.mForm))
         << mReader->GetLastErrorString();
     mPaths.push_back(mFolder + "sub/scene.rdm/rock.png");
+    // RUD_FUZZ_SEED_DIR names a folder (fuzz/corpus/rud5/ to refresh the
+    // fuzz target's seeds) that takes a copy of the file.
+    if (const char* seeds = std::getenv("RUD_FUZZ_SEED_DIR")) {
+        const std::string seed = std::string(seeds) + "/full_" + (c.mLegacy ? "legacy_" : "object_") +
+                                 rud6test::FormName(c.mForm) + ".rud";
+        EXPECT_TRUE(std::filesystem::copy_file(mFolder + "sub/scene.rud", seed,
+                                               std::filesystem::copy_options::overwrite_existing));
+    }
 
     EXPECT_EQ(NodeNames(), std::vector<std::string>({"Bone", "Eye", "Moon", "Planet", "Ring", "Sun"}));
 
