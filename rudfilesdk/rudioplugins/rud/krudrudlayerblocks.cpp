@@ -18,6 +18,7 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementuserdata.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/rud/krudruddoubleruns.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudlayerwords.h"
 
 namespace rudsdk_20102 {
 
@@ -27,42 +28,6 @@ using KElementList = KArrayTemplate<KRudLayerElement*>;
 
 constexpr int kFirstChannel = KRudLayerElement::eCHANNEL_DIFFUSE_COLOR;
 constexpr int kChannelCount = KRudLayerElement::kTextureChannelCount;
-
-// Block names of the texture and UV elements of channels 0..15.
-const char* const kTextureBlockNames[kChannelCount] = {
-    "LayerElementTexture",
-    "LayerElementDiffuseFactorTextures",
-    "LayerElementEmissive_Textures",
-    "LayerElementEmissiveFactorTextures",
-    "LayerElementAmbientTextures",
-    "LayerElementAmbientFactorTextures",
-    "LayerElementSpecularTextures",
-    "LayerElementSpecularFactorTextures",
-    "LayerElementShininessTextures",
-    "LayerElementNormalMapTextures",
-    "LayerElementBumpTextures",
-    "LayerElementTransparentTextures",
-    "LayerElementTransparencyFactorTextures",
-    "LayerElementReflectionTextures",
-    "LayerElementReflectionFactorTextures",
-    "LayerElementDisplacementTextures"};
-const char* const kUVBlockNames[kChannelCount] = {
-    "LayerElementUV",
-    "LayerElementDiffuseFactorUV",
-    "LayerElementEmissiveUV",
-    "LayerElementEmissiveFactorUV",
-    "LayerElementAmbientUV",
-    "LayerElementAmbientFactorUV",
-    "LayerElementSpecularUV",
-    "LayerElementSpecularFactorUV",
-    "LayerElementShininessUV",
-    "LayerElementNormalMapUV",
-    "LayerElementBumpUV",
-    "LayerElementTransparentUV",
-    "LayerElementTransparencyFactorUV",
-    "LayerElementReflectionUV",
-    "LayerElementReflectionFactorUV",
-    "LayerElementDisplacementUV"};
 
 // How one element block is read beyond its values.
 struct KElementHeaderRule {
@@ -222,34 +187,18 @@ void KRudReadLayerColors(KRud& rud, const char* name,
 
 int KRudConvertMappingModeToken(const char* word, bool byEdge)
 {
-    static const char* const kWords[] = {"ByVertice", "ByPolygonVertex", "ByPolygon", "ByEdge",
-                                         "AllSame"};
-    const KString text(word ? word : "");
-    for (int i = 0; i < 5; ++i)
-        if (text == kWords[i])
-            return i + 1 == KRudLayerElement::eBY_EDGE && !byEdge ? KRudLayerElement::eNONE
-                                                                    : i + 1;
-    return KRudLayerElement::eNONE;
+    const int mode = KRudMappingModeOf(word);
+    return mode == KRudLayerElement::eBY_EDGE && !byEdge ? KRudLayerElement::eNONE : mode;
 }
 
 int KRudConvertReferenceModeToken(const char* word)
 {
-    const KString text(word ? word : "");
-    if (text == "Index")
-        return KRudLayerElement::eINDEX;
-    if (text == "IndexToDirect")
-        return KRudLayerElement::eINDEX_TO_DIRECT;
-    return KRudLayerElement::eDIRECT;
+    return KRudReferenceModeOf(word);
 }
 
 int KRudConvertBlendModeToken(const char* word)
 {
-    static const char* const kWords[] = {"Add", "Modulate", "Modulate2", "Over", "MaxBlend"};
-    const KString text(word ? word : "");
-    for (int i = 0; i < 5; ++i)
-        if (text == kWords[i])
-            return i + 1;
-    return KRudLayerElementTexture::eTRANSLUCENT;
+    return KRudBlendModeOf(word);
 }
 
 namespace {
@@ -329,7 +278,11 @@ void KLayerBlockReader::ReadElements()
     ReadElementBlocks<KRudLayerElementPolygonGroup>(
         rud, geometry, "LayerElementPolygonGroup", kStandard, byEdge, lists.mPolygonGroups,
         [&](KRudLayerElementPolygonGroup& element) {
-            ReadInts(rud, "PolygonGroup", element.GetDirectArray());
+            // The groups are the polygons' indices, unless the element holds
+            // its items directly.
+            ReadInts(rud, "PolygonGroup", element.GetReferenceMode() == KRudLayerElement::eDIRECT
+                                              ? element.GetDirectArray()
+                                              : element.GetIndexArray());
         });
     if (mRules.mAllElementTypes) {
         ReadElementBlocks<KRudLayerElementSmoothing>(
@@ -359,9 +312,9 @@ void KLayerBlockReader::ReadElements()
                                                   readCrease("VertexCrease"));
     }
     for (int c = 0; c < mChannelCount; ++c) {
-        ReadLayerElementTexture(kTextureBlockNames[c], lists.mTextures[c]);
+        ReadLayerElementTexture(kRudTextureElementNames[c], lists.mTextures[c]);
         ReadElementBlocks<KRudLayerElementUV>(
-            rud, geometry, kUVBlockNames[c], kStandard, byEdge, lists.mUVs[c],
+            rud, geometry, kRudUVElementNames[c], kStandard, byEdge, lists.mUVs[c],
             [&](KRudLayerElementUV& element) {
                 ReadDoubleItems<2>(rud, "UV", element.GetDirectArray(), [](const double* uv) {
                     return KRudVector2(uv[0], uv[1]);
@@ -459,7 +412,7 @@ void KLayerBlockReader::PlaceLayerElement(KRudLayer& layer, const KString& type,
     }
     for (int c = 0; c < mChannelCount; ++c) {
         const int channelType = kFirstChannel + c;
-        if (type == kTextureBlockNames[c]) {
+        if (type == kRudTextureElementNames[c]) {
             auto* texture = static_cast<KRudLayerElementTexture*>(entry(lists.mTextures[c]));
             if (texture && !lists.Claim(texture))
                 return;
@@ -474,7 +427,7 @@ void KLayerBlockReader::PlaceLayerElement(KRudLayer& layer, const KString& type,
                 layer.SetTextures(channelType, texture);
             return;
         }
-        if (type == kUVBlockNames[c]) {
+        if (type == kRudUVElementNames[c]) {
             KRudLayerElement* uvs = entry(lists.mUVs[c]);
             if (uvs && lists.Claim(uvs))
                 layer.SetUVs(static_cast<KRudLayerElementUV*>(uvs), channelType);
