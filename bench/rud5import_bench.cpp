@@ -16,8 +16,12 @@
 //   materials by connection); the goal is within 1.2 x of it. The walk of
 //   the file is printed beside it.
 //
-// Measured (Release, 8-core machine under load from other builds): see the
-// figures printed; the latest run is noted in the change that added this.
+// Measured (Release, 8-core machine with a load of 25 to 35 from other
+// builds, so the wall times are several times what an idle machine gives
+// and the ratios are rough): both meshes peak at 295 MB held for 156 MB of
+// geometry, 1.89 x; the object-encoding mesh 1.73 x its walk, the legacy
+// mesh 1.44 to 1.50 x; 10,000 legacy nodes 0.45 to 0.68 x the RUD 6 import
+// of the same scene (0.69 to 2.0 x their walk).
 
 #include <unistd.h>
 
