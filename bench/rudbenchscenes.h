@@ -71,20 +71,9 @@ inline void BeginElement(KRud& rud, const char* name, const char* reference)
     rud.FieldWriteNamedString("ReferenceInformationType", reference);
 }
 
-// One model holding a kGrid x kGrid grid of points in triangles, with
-// per-corner normals and index-to-direct UVs, as a binary RUD 6 file.
-inline bool WriteMeshFile(const std::string& path)
+// The grid's points, kGrid x kGrid in the plane z = 0.
+inline void WriteGridVertices(KRud& rud)
 {
-    KRud rud;
-    if (!rud.ProjectCreateFile(path.c_str(), 6100, true) || !rud.ProjectWriteHeader())
-        return false;
-    WriteHead(rud, 1);
-    Block(rud, "Objects");
-    rud.FieldWriteBegin("Model");
-    rud.FieldWriteString("Model::Grid");
-    rud.FieldWriteString("Mesh");
-    rud.FieldWriteBlockBegin();
-    rud.FieldWriteNamedInt("Version", 232);
     rud.FieldWriteBegin("Vertices");
     for (int y = 0; y < kGrid; ++y)
         for (int x = 0; x < kGrid; ++x) {
@@ -93,36 +82,81 @@ inline bool WriteMeshFile(const std::string& path)
             rud.FieldWriteDouble(0.0);
         }
     rud.FieldWriteEnd();
+}
+
+// The corners of the grid's triangles, by point.
+inline std::vector<int> GridCorners()
+{
     std::vector<int> corners;
+    corners.reserve(size_t(kGrid - 1) * (kGrid - 1) * 6);
     for (int y = 0; y + 1 < kGrid; ++y)
         for (int x = 0; x + 1 < kGrid; ++x) {
             const int p = y * kGrid + x;
             corners.insert(corners.end(), {p, p + 1, p + kGrid + 1, p, p + kGrid + 1, p + kGrid});
         }
+    return corners;
+}
+
+// Triangles of corners, each one's last corner as its one's complement.
+inline void WriteTriangles(KRud& rud, const std::vector<int>& corners)
+{
     rud.FieldWriteBegin("PolygonVertexIndex");
     for (size_t i = 0; i < corners.size(); ++i)
         rud.FieldWriteInt(i % 3 == 2 ? ~corners[i] : corners[i]);
     rud.FieldWriteEnd();
-    BeginElement(rud, "LayerElementNormal", "Direct");
+}
+
+// count normals (0, 0, 1).
+inline void WriteUpNormals(KRud& rud, size_t count)
+{
     rud.FieldWriteBegin("Normals");
-    for (size_t i = 0; i < corners.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         rud.FieldWriteDouble(0.0);
         rud.FieldWriteDouble(0.0);
         rud.FieldWriteDouble(1.0);
     }
     rud.FieldWriteEnd();
-    EndBlock(rud);
-    BeginElement(rud, "LayerElementUV", "IndexToDirect");
-    rud.FieldWriteBegin("UV");
+}
+
+// One UV per grid point, then its index per corner.
+inline void WriteGridUVs(KRud& rud, const char* uvName, const char* indexName,
+                         const std::vector<int>& corners)
+{
+    rud.FieldWriteBegin(uvName);
     for (int p = 0; p < kGrid * kGrid; ++p) {
         rud.FieldWriteDouble(double(p % kGrid) / kGrid);
         rud.FieldWriteDouble(double(p / kGrid) / kGrid);
     }
     rud.FieldWriteEnd();
-    rud.FieldWriteBegin("UVIndex");
+    rud.FieldWriteBegin(indexName);
     for (int corner : corners)
         rud.FieldWriteInt(corner);
     rud.FieldWriteEnd();
+}
+
+// One model holding the grid in triangles, with per-corner normals and
+// index-to-direct UVs, as a binary RUD 6 file (or, with version 5800, an
+// RUD 5 file of the object encoding).
+inline bool WriteMeshFile(const std::string& path, int version = 6100)
+{
+    KRud rud;
+    if (!rud.ProjectCreateFile(path.c_str(), version, true) || !rud.ProjectWriteHeader())
+        return false;
+    WriteHead(rud, 1);
+    Block(rud, "Objects");
+    rud.FieldWriteBegin("Model");
+    rud.FieldWriteString("Model::Grid");
+    rud.FieldWriteString("Mesh");
+    rud.FieldWriteBlockBegin();
+    rud.FieldWriteNamedInt("Version", 232);
+    WriteGridVertices(rud);
+    const std::vector<int> corners = GridCorners();
+    WriteTriangles(rud, corners);
+    BeginElement(rud, "LayerElementNormal", "Direct");
+    WriteUpNormals(rud, corners.size());
+    EndBlock(rud);
+    BeginElement(rud, "LayerElementUV", "IndexToDirect");
+    WriteGridUVs(rud, "UV", "UVIndex", corners);
     EndBlock(rud);
     Block(rud, "Layer");
     for (const char* type : {"LayerElementNormal", "LayerElementUV"}) {
@@ -247,19 +281,22 @@ inline void WalkFields(KRud& rud, const std::vector<const char*>& names, double&
     }
 }
 
+// The fields of the scenes above.
+inline const std::vector<const char*> kSceneFields = {
+    "Document", "Name", "Definitions", "Version", "ObjectType", "Count", "Objects", "Model",
+    "Vertices", "PolygonVertexIndex", "LayerElementNormal", "MappingInformationType",
+    "ReferenceInformationType", "Normals", "LayerElementUV", "UV", "UVIndex", "Layer",
+    "LayerElement", "Type", "TypedIndex", "Properties60", "Property", "Shading"};
+
 // The floor of an import: the file walked with the field file alone, every
-// field of the scenes above opened and every value read.
-inline double WalkFile(const std::string& path)
+// field of those names opened and every value read.
+inline double WalkFile(const std::string& path,
+                       const std::vector<const char*>& names = kSceneFields)
 {
-    static const std::vector<const char*> kNames = {
-        "Document", "Name", "Definitions", "Version", "ObjectType", "Count", "Objects", "Model",
-        "Vertices", "PolygonVertexIndex", "LayerElementNormal", "MappingInformationType",
-        "ReferenceInformationType", "Normals", "LayerElementUV", "UV", "UVIndex", "Layer",
-        "LayerElement", "Type", "TypedIndex", "Properties60", "Property", "Shading"};
     KRud rud;
     double sink = 0.0;
     if (rud.ProjectOpen(path.c_str()))
-        WalkFields(rud, kNames, sink);
+        WalkFields(rud, names, sink);
     rud.ProjectClose();
     return sink;
 }

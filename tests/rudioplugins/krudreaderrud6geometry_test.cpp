@@ -36,6 +36,7 @@
 #include "rudfilesdk/krudplugins/krudskeleton.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudlayerblocks.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudmeshblocks.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudsummary.h"
 
@@ -442,16 +443,19 @@ TEST_F(KReaderRud6GeometryTest, AnElementNamedTwiceIsPlacedOnce)
 
 TEST_F(KReaderRud6GeometryTest, ModeWordsAreExact)
 {
-    EXPECT_EQ(KRudReaderRud6::ConvertMappingModeToken("ByVertice"), 1);
-    EXPECT_EQ(KRudReaderRud6::ConvertMappingModeToken("ByEdge"), 4);
-    EXPECT_EQ(KRudReaderRud6::ConvertMappingModeToken("AllSame"), 5);
-    EXPECT_EQ(KRudReaderRud6::ConvertMappingModeToken("byvertice"), 0);
-    EXPECT_EQ(KRudReaderRud6::ConvertMappingModeToken("NoMappingInformation"), 0);
-    EXPECT_EQ(KRudReaderRud6::ConvertReferenceModeToken("IndexToDirect"), 2);
-    EXPECT_EQ(KRudReaderRud6::ConvertReferenceModeToken("Index"), 1);
-    EXPECT_EQ(KRudReaderRud6::ConvertReferenceModeToken("index"), 0);
-    EXPECT_EQ(KRudReaderRud6::ConvertBlendModeToken("MaxBlend"), 5);
-    EXPECT_EQ(KRudReaderRud6::ConvertBlendModeToken("Translucent"), 0);
+    EXPECT_EQ(KRudConvertMappingModeToken("ByVertice"), 1);
+    EXPECT_EQ(KRudConvertMappingModeToken("ByEdge"), 4);
+    EXPECT_EQ(KRudConvertMappingModeToken("AllSame"), 5);
+    EXPECT_EQ(KRudConvertMappingModeToken("byvertice"), 0);
+    EXPECT_EQ(KRudConvertMappingModeToken("NoMappingInformation"), 0);
+    // RUD 5 files know no edge mapping.
+    EXPECT_EQ(KRudConvertMappingModeToken("ByEdge", false), 0);
+    EXPECT_EQ(KRudConvertMappingModeToken("AllSame", false), 5);
+    EXPECT_EQ(KRudConvertReferenceModeToken("IndexToDirect"), 2);
+    EXPECT_EQ(KRudConvertReferenceModeToken("Index"), 1);
+    EXPECT_EQ(KRudConvertReferenceModeToken("index"), 0);
+    EXPECT_EQ(KRudConvertBlendModeToken("MaxBlend"), 5);
+    EXPECT_EQ(KRudConvertBlendModeToken("Translucent"), 0);
 }
 
 TEST_F(KReaderRud6GeometryTest, LegacyMarkAndSeparateAttributes)

@@ -116,7 +116,7 @@ class KReaderRud6MediaSafetyTest : public rud6test::KReaderRud6ReadFixture {
 protected:
     void SetUp() override
     {
-        KReaderRud6ReadFixture::SetUp();
+        rud6test::KReaderRud6ReadFixture::SetUp();
         mRoot = mFolder + "attacks/";
         mScene6 = mRoot + "scene/";
         mOutside = mRoot + "outside/";
@@ -145,7 +145,7 @@ protected:
         else
             unsetenv("TMPDIR");
         fs::remove_all(mRoot);
-        KReaderRud6ReadFixture::TearDown();
+        rud6test::KReaderRud6ReadFixture::TearDown();
     }
 
     // Every entry of the private root outside the scene's folder and the

@@ -63,11 +63,11 @@ bool Exists(const std::string& path)
     return stat(path.c_str(), &status) == 0;
 }
 
-class KReaderRud7Test : public rud6test::KReaderRudReadFixture<KRudReaderRud7, 7000> {
+class KReaderRud7Test : public rud6test::KRudReadFixture<KRudReaderRud7, 7000> {
 protected:
     void SetUp() override
     {
-        KReaderRudReadFixture::SetUp();
+        KRudReadFixture::SetUp();
         KRudIOSettings::GetInstance()->SetIntProp(kRudImportModelCount, 0);
     }
 

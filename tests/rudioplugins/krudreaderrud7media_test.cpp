@@ -21,7 +21,7 @@ using rud6test::Block;
 using rud6test::Object7;
 using rud6test::ObjectType;
 using rud6test::Texts;
-using KReaderRud7MediaTest = rud6test::KReaderRudReadFixture<KRudReaderRud7, 7000>;
+using KReaderRud7MediaTest = rud6test::KRudReadFixture<KRudReaderRud7, 7000>;
 
 bool Exists(const std::string& path)
 {

@@ -20,7 +20,7 @@ using rud6test::Block;
 using rud6test::Object7;
 using rud6test::ObjectType;
 using rud6test::TextP;
-using KReaderRud7ObjectsTest = rud6test::KReaderRudReadFixture<KRudReaderRud7, 7000>;
+using KReaderRud7ObjectsTest = rud6test::KRudReadFixture<KRudReaderRud7, 7000>;
 
 // "Definitions" of the types, in order.
 rud6test::Writer Definitions(std::vector<const char*> types)

@@ -128,18 +128,7 @@ protected:
         return read;
     }
 
-    // The names of the scene's nodes but its root, sorted.
-    std::vector<std::string> NodeNames() const
-    {
-        std::vector<std::string> names;
-        for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudNode>(mScene); ++i) {
-            const KRudNode* node = KRudObject::GetSrcObject<KRudNode>(mScene, i);
-            if (node != mScene->GetRootNode())
-                names.push_back(node->GetName());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> NodeNames() const { return rud5test::SortedNodeNames(mScene); }
 
     KRudSdkManager* mManager = nullptr;
     KRudScene* mScene = nullptr;
@@ -400,9 +389,9 @@ TEST_F(KReaderRudTest, TheDispatchReadsEachTypeOnceAndPassesOverTheRest)
     KRudReaderRud reader(*mManager, nullptr, 0);
     ASSERT_TRUE(ReadScene(reader, path)) << reader.GetLastErrorString();
     EXPECT_EQ(NodeNames(), std::vector<std::string>({"A", "B"}));
-    EXPECT_EQ(KRudObject::GetSrcObjectCount<KRudTexture>(mScene), 0);
+    EXPECT_EQ(KRudObject::GetSrcObjectCount<KRudTexture>(mScene), 1);
+    EXPECT_NE(reader.FindObject("Texture::Rock"), nullptr);
     EXPECT_EQ(reader.FindObject("GenericNode::Unlisted"), nullptr);
-    EXPECT_EQ(reader.FindObject("Texture::Rock"), nullptr);
 }
 
 // A scene embedded in another file is read where the caller's field file
@@ -504,6 +493,7 @@ TEST_F(KReaderRudTest, LegacySettingsFillTheProducerCamerasByName)
                 Named(s, "Camera", camera.mName, [&camera](KRud& c) {
                     const double position[3] = {0.0, camera.mY, 0.0};
                     c.FieldWriteNamed3Doubles("Position", position);
+                    c.FieldWriteNamedDouble("FarPlane", 9000.0);
                 });
             }
             s.FieldWriteNamedString("FrameRate", "0.0");
@@ -515,6 +505,8 @@ TEST_F(KReaderRudTest, LegacySettingsFillTheProducerCamerasByName)
     const KRudGlobalCameraSettings& cameras = mScene->GetGlobalCameraSettings();
     EXPECT_EQ(Component(*cameras.GetCameraProducerTop(), "Position", 1), 4000.0);
     EXPECT_EQ(Component(*cameras.GetCameraProducerBottom(), "Position", 1), -4000.0);
+    // The fields only legacy camera blocks hold are read too.
+    EXPECT_EQ(cameras.GetCameraProducerTop()->GetFarPlane(), 9000.0);
     for (const KRudCamera* camera :
          {cameras.GetCameraProducerPerspective(), cameras.GetCameraProducerFront(),
           cameras.GetCameraProducerBack(), cameras.GetCameraProducerRight(),

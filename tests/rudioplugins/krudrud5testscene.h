@@ -7,14 +7,33 @@
 // default camera and a time mode; the object encoding adds the document
 // information and a generic node.
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "krudrud6testscene.h"
 #include "rudfilesdk/base/ktime.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
 
 namespace rudsdk_20102 {
 namespace rud5test {
 
 using rud6test::Block;
 using rud6test::Writer;
+
+// The names of the scene's nodes but its root, sorted.
+inline std::vector<std::string> SortedNodeNames(const KRudScene* scene)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudNode>(scene); ++i) {
+        const KRudNode* node = KRudObject::GetSrcObject<KRudNode>(scene, i);
+        if (node != scene->GetRootNode())
+            names.push_back(node->GetName());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 // Ticks of one second.
 constexpr int64_t kSecond = 46186158000;

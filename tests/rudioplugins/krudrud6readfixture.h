@@ -50,9 +50,8 @@ inline void WriteObjects(KRud& rud, const std::vector<ObjectRow>& objects)
     });
 }
 
-// Files of Version read by Reader.
 template <class Reader, int Version>
-class KReaderRudReadFixture : public ::testing::Test {
+class KRudReadFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -62,7 +61,7 @@ protected:
         KRudIOSettings::GetInstance()->SetKStringProp("Import|AdvOptGrp|FileFormat|Rud|Password",
                                                       KString());
         static int counter = 0;
-        mFolder = KPathGetTempDirectory().Buffer() + std::string("rud6read_") +
+        mFolder = KPathGetTempDirectory().Buffer() + std::string("rudread_") +
                   std::to_string(getpid()) + "_" + std::to_string(++counter) + "/";
         mkdir(mFolder.c_str(), 0700);
         mkdir((mFolder + "sub").c_str(), 0700);
@@ -131,7 +130,7 @@ protected:
     std::vector<std::string> mPaths;
 };
 
-class KReaderRud6ReadFixture : public KReaderRudReadFixture<KRudReaderRud6, 6100> {};
+using KReaderRud6ReadFixture = KRudReadFixture<KRudReaderRud6, 6100>;
 
 }  // namespace rud6test
 }  // namespace rudsdk_20102

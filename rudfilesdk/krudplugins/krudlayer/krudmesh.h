@@ -75,6 +75,11 @@ public:
     int GetPolygonVertexIndex(int polygon) const { return IsPolygon(polygon) ? mPolygons[polygon].mStart : -1; }
     // -1 outside 0..count - 1.
     int GetPolygonGroup(int polygon) const { return IsPolygon(polygon) ? mPolygons[polygon].mGroup : -1; }
+    // Nothing outside 0..count - 1.
+    void SetPolygonGroup(int polygon, int group)
+    {
+        if (IsPolygon(polygon)) mPolygons[polygon].mGroup = group;
+    }
 
     // --- Layer 0 ---------------------------------------------------------------
     // A channel is a texture channel 13..28. The Init operations make layer 0

@@ -151,6 +151,10 @@ bool KRudReaderRud::Read(KRudDocument* document, KRudStreamOptions* options, KRu
     }
     KRudNumericLocaleScope locale;
     mObjectTable.Clear();
+    mLinkClusters.Clear();
+    mLookAtTargets.clear();
+    mUpVectorTargets.clear();
+    mCameraBackgrounds.clear();
     KRudStreamOptionsRudReader* rudOptions = KRudCast<KRudStreamOptionsRudReader>(options);
     KRudReaderRudCallScope scope(*this, rudOptions, rudOptions ? embedded : nullptr);
     const bool result = BeginRead(rudOptions, scope.IsEmbedded());
@@ -172,10 +176,17 @@ bool KRudReaderRud::Read(KRudDocument* document, KRudStreamOptions* options, KRu
     KRudNode* root = scene->GetRootNode();
     if (root)
         mObjectTable.Replace("Model::Scene", root);
+    ResolveLinkClusters();
     if (legacy && root)
-        BuildLegacyHierarchy(*root);
+        ResolveLegacyLinks(*root);
     if (!legacy)
         ReadProducerCamerasAndSwitcher(*scene);
+    ConnectCameraBackgroundTextures(*scene);
+    MergeDuplicateTextures(*scene);
+    MergeDuplicateMaterials(*scene);
+    const KRudIOSettings* settings = KRudIOSettings::GetInstance();
+    if (!settings || settings->GetBoolProp("Import|AdvOptGrp|FileFormat|Rud|Texture", true))
+        ReadMedia(*scene);
     ReadGlobalSettings(*scene);
     if (!legacy) {
         // Layer elements name the node's materials and textures by their

@@ -18,21 +18,39 @@
 //
 // Objects are registered under the name the file gives them: the full name
 // ("Model::Sun") in the object encoding, the bare name ("Sun") in the legacy
-// one; the root node is "Model::Scene" in both. The object encoding builds
-// the document information ("SceneInfo"), the models' nodes and the generic
-// nodes; objects of other types create nothing and their blocks are passed
-// over. The legacy encoding builds the models' nodes.
+// one; the root node is "Model::Scene" in both. A model's block holds its
+// node attribute, the geometry included; legacy geometry blocks also hold
+// their materials, textures and skin links, and the legacy "Media" section
+// the files of the textures' clips, extracted into the media folder beside
+// the file. Once every model is read, the legacy hierarchy, skin links and
+// targets are resolved by name, cameras take their background textures,
+// and equal textures and equal materials become one.
 //
 // The frame (opening read-only, read options, password) is the one every
 // RUD reader shares (KRudReaderRudBase). Read runs with the numeric locale
 // "C" and restores the caller's locale. The importer also reads a scene
 // embedded in another RUD file through a temporary reader of this class.
 
+#include <utility>
+#include <vector>
+
 #include "rudfilesdk/rudioplugins/rud/krudreaderrudbase.h"
 
 namespace rudsdk_20102 {
 
+class KRudCamera;
+class KRudCluster;
+class KRudGeometry;
+class KRudLayerContainer;
+class KRudLayerElementTexture;
+class KRudMesh;
 class KRudNode;
+class KRudNurb;
+class KRudPatch;
+class KRudSkin;
+class KRudSurfacePhong;
+class KRudTexture;
+class KRudVideo;
 class KStringList;
 
 class KRudReaderRud : public KRudReaderRudBase {
@@ -75,17 +93,152 @@ private:
     void ReadObject(KRudScene& scene, const KString& typeWord, const KString& subType,
                     const KString& name, const KString& fullName);
     // A node of the model's name, a member of the scene, entered in the
-    // model table and, when it has a block, registered under registeredName.
-    // The model's block itself is passed over.
+    // model table, read from the model's block when it has one and then
+    // registered under registeredName.
     void AddModel(KRudScene& scene, const KString& name, const KString& registeredName,
-                         bool hasBlock);
+                  bool hasBlock);
     void ReadGenericNode(KRudScene& scene, const KString& name, const KString& fullName);
+    // A material, texture, video, skin or cluster object read, registered
+    // and made a member of the scene.
+    void ReadShadingOrDeformer(KRudScene& scene, const KString& typeWord, const KString& subType,
+                               const KString& name, const KString& fullName);
     // The "Model" fields of the main section (legacy encoding).
     void ReadLegacyModels(KRudScene& scene);
     // Legacy encoding: each model becomes the child of the model whose
     // child names name it (exactly), in table order; a model left without
     // a parent becomes a child of root.
     void BuildLegacyHierarchy(KRudNode& root);
+
+    // --- Models (krudreaderrudmodels.cpp) -----------------------------------
+    // The model block: its old-version mark ("Version" below 232),
+    // visibility, shading, culling, targets, child names and node attribute;
+    // the limits and pivots (legacy) or the "Properties" block (object
+    // encoding); the layer and take modes and the default channels, with,
+    // in the legacy encoding, the local transform taken from them and the
+    // geometry's shape channels renamed.
+    void ReadModel(KRudNode& node);
+    // "LookAtModel" and "UpVectorModel" noted for the post-pass, the target
+    // rotations set.
+    void ReadTargets(KRudNode& node);
+    // "Limits": the automatic and enable flags, the default vectors (the
+    // scaling one also the maximum), the rotation type and axis.
+    void ReadLimits(KRudNode& node);
+    // "Pivots": the source ("Package") and destination ("File") sets.
+    void ReadPivots(KRudNode& node);
+    // The "Channel" fields into the default take; in the legacy encoding
+    // the "Transform" channel's "T", "R" and "S" become the local transform.
+    void ReadDefaultChannels(KRudNode& node);
+    // The "Properties" block: each property of object, then of its first
+    // node attribute, that is not animatable takes the next field of its
+    // name, read by its value type. Nothing below "Version" 100.
+    void ReadProperties(KRudObject& object);
+    // The "UserProperty" blocks (legacy encoding): a user property each,
+    // named with its type word but for "Vector", with its value and limits.
+    void ReadUserProperties(KRudNode& node);
+
+    // --- Node attributes (krudreaderrudattributes.cpp) ---------------------
+    // The attribute "Type" names (a mesh without one), set on the node and
+    // read from the model block; then, in the legacy encoding, the user
+    // properties, unless the type names no attribute or a camera switcher.
+    void ReadNodeAttribute(KRudNode& node);
+    // The fields every encoding keeps and, in the legacy encoding, those
+    // older files keep in the camera's block, steered by its "Version".
+    void ReadCamera(KRudCamera& camera);
+    void ReadLegacyCameraFields(KRudCamera& camera, int version);
+    void ReadCameraAndLens(KRudCamera& camera);
+
+    // --- Geometry (krudreaderrudgeometry.cpp) -------------------------------
+    // The points, polygons and, by encoding, the layers or the legacy
+    // fields, the skin links and the shapes of a mesh.
+    void ReadMesh(KRudMesh& mesh);
+    // The shared grid, then the layers or the legacy tail; false after a
+    // data error.
+    bool ReadNurb(KRudNurb& nurb);
+    void ReadPatch(KRudPatch& patch);
+    // Object encoding: the layer blocks, links and shapes.
+    void ReadLayers(KRudGeometry& geometry);
+    // Legacy NURBS and patches: materials, textures, links, shapes and
+    // geometry layers, then a new layer, and layer 0's material and texture
+    // elements all same and direct.
+    void ReadLegacySurfaceTail(KRudGeometry& geometry);
+    // "Normals": layer 0's normals by control point, or by polygon vertex
+    // when their count differs from the control points'.
+    void ReadLegacyNormals(KRudMesh& mesh);
+    // "PolygonGroup" with one value per polygon: each polygon's group and a
+    // polygon-group element; otherwise every polygon in group 0.
+    void ReadLegacyPolygonGroups(KRudMesh& mesh);
+    // "VertexColorInfo": layer 0's colours, emptied unless they map by
+    // control point or polygon vertex and come as many as those.
+    void ReadLegacyVertexColors(KRudMesh& mesh);
+    // Each "Material" field a new material in layer 0's material element,
+    // unless the "Material" import option is off.
+    void ReadGeometryMaterials(KRudGeometry& geometry);
+    // Each "Texture" field a new texture in the model's texture list,
+    // unless the "Texture" import option is off.
+    void ReadGeometryTextures();
+
+    // --- Legacy texture layers (krudreaderrudtexturelayers.cpp) ------------
+    // Each "GeometryLayer" block with a "LayerTextureInfo" block a new
+    // layer; a mesh without any takes the model's textures in layer 0.
+    void ReadGeometryLayers(KRudGeometry& geometry);
+    // Layer layerIndex's diffuse texture element from the model's texture
+    // list by "TextureMode" and "TextureId", and its UVs by "UVMode" with at
+    // most "UVCount" UVs. An id outside the list adds nothing and gives its
+    // polygon no texture (-1); a UV index outside the UVs becomes 0.
+    void ReadLayerTextureInfo(KRudGeometry& geometry, int layerIndex);
+    // "MaterialAssignation" and, with textures, "TextureMode" set up layer
+    // 0's material and texture indices.
+    void ReadMaterialAssignation(KRudMesh& mesh);
+    // "Materials" into the material indices; an index-to-direct element
+    // without a material goes.
+    void ReadLegacyMaterialIndices(KRudMesh& mesh);
+    // "TextureId" into layer 0's texture indices, else the last texture
+    // everywhere.
+    void ReadLegacyTextureIndices(KRudMesh& mesh);
+    // "GeometryUVInfo": the mapping, the UVs and their indices.
+    void ReadLegacyUVs(KRudMesh& mesh);
+    // Older files name textures by their place in the model's texture list:
+    // when several layers hold texture elements, their index-to-direct
+    // arrays are completed from the list up to the largest index, and an
+    // index past the list takes its first texture.
+    void CompleteTextureElements(KRudGeometry& geometry);
+    // A texture index naming no texture of its element's direct array
+    // becomes -1 (no texture).
+    void RefuseTextureIndicesPastDirect(KRudGeometry& geometry);
+    // The model's texture list is done with: its textures join the node's
+    // scene.
+    void ReleaseModelTextures(KRudNode& node);
+
+    // --- Shading and deformers (krudreaderrudshading.cpp) -----------------
+    void ReadMaterial(KRudSurfacePhong& material);
+    void ReadTexture(KRudTexture& texture);
+    // Object encoding only: the properties and the file, from the
+    // embedded content when there is one.
+    void ReadVideo(KRudVideo& video);
+    void ReadSkin(KRudSkin& skin);
+    void ReadCluster(KRudCluster& cluster);
+
+    // --- Media (krudreaderrudmedia.cpp) -------------------------------------
+    // Legacy encoding: the clips of the "Media" section give the files of
+    // the textures, camera backgrounds and light gobos of their media name.
+    void ReadMedia(KRudScene& scene);
+    // A clip's file: its content extracted into the media folder, else the
+    // first of its names whose file exists, else the first name given.
+    KString ReadMediaClip();
+    KString ResolveMediaFileName(const KString& fileName, const KString& relativeName) const;
+
+    // --- After the models (krudreaderrudpostpass.cpp) -----------------------
+    // Legacy encoding: the hierarchy, then, unless the "Link" import option
+    // is off, the skin clusters' nodes and the look-at and up-vector
+    // targets, each found by name.
+    void ResolveLegacyLinks(KRudNode& root);
+    // Each texture named by a camera's background (legacy cameras) is
+    // connected to the camera's "Background Texture".
+    void ConnectCameraBackgroundTextures(KRudScene& scene);
+    // Of equal textures (materials) the first stays and the later ones go;
+    // the layers' texture (material) elements point at the one that stays.
+    void MergeDuplicateTextures(KRudScene& scene);
+    void MergeDuplicateMaterials(KRudScene& scene);
 
     // --- Scene settings (krudreaderrudsettings.cpp) -------------------------
     // Unless the "Global_Settings" option is off: the light settings, and
@@ -96,6 +249,16 @@ private:
     // "RendererSetting", and in "Settings" the producer cameras' blocks
     // ("Camera" fields of their names) and the time fields.
     void ReadLegacyGlobalSettings(KRudScene& scene);
+
+    // Per read: the nodes that look at a model of that name, and that use
+    // one as up vector; the cameras whose background is a texture of that
+    // name.
+    std::vector<std::pair<KString, KRudNode*>> mLookAtTargets;
+    std::vector<std::pair<KString, KRudNode*>> mUpVectorTargets;
+    std::vector<std::pair<KString, KRudCamera*>> mCameraBackgrounds;
+    // The textures of the legacy model under way, which its layers name by
+    // position.
+    std::vector<KRudTexture*> mModelTextures;
 };
 
 }  // namespace rudsdk_20102

@@ -105,14 +105,6 @@ public:
     // reader's own file is left alone.
     bool Read(KRudDocument* document, KRudStreamOptions* options, KRud* embedded) override;
 
-    // Layer element mode words, compared exactly: the mapping mode
-    // ("ByVertice" 1 ... "AllSame" 5, else 0), the reference mode ("Index"
-    // 1, "IndexToDirect" 2, else 0) and the texture blend mode ("Add" 1 ...
-    // "MaxBlend" 5, else 0).
-    static int ConvertMappingModeToken(const char* word);
-    static int ConvertReferenceModeToken(const char* word);
-    static int ConvertBlendModeToken(const char* word);
-
     // --- Connections (krudreaderrud6connections.cpp) ----------------------
     // The "Connect" fields: kinds "OO", "OD" (object to object), "PO",
     // "OP", "PP" (with property paths) and "EP" (the document to a
@@ -186,25 +178,6 @@ public:
     // "Indexes" sizes the index and weight arrays; "Weights" fills at most
     // that many weights. The transform becomes "TransformLink" x "Transform".
     bool ReadCluster(KRudCluster& cluster);
-    // What a cluster block and a geometry's "Link" block share: mode, user
-    // data, indices and weights, the matrices; associateModelName gets the
-    // "AssociateModel" field's label.
-    void ReadClusterContent(KRudCluster& cluster, KString& associateModelName);
-
-    // --- Legacy skin links (krudreaderrud6links.cpp) --------------------
-    // The "Link" fields of the geometry block under way, unless the "Link"
-    // import option is off: a cluster each, all given to the skin that the
-    // first accepted one adds to a geometry without a skin. A geometry that
-    // had a skin keeps none of them.
-    void ReadLinks(KRudGeometry& geometry);
-    // One "Link" field into a new cluster: the names of its link node and
-    // associate model, found once every node is read, and the cluster
-    // content. False, with a data error, for a control point index outside
-    // 0..controlPointCount - 1.
-    bool ReadLink(KRudCluster& cluster, int controlPointCount);
-    // The link clusters of this read take the nodes their names name
-    // ("Bone" or "Model::Bone"); a name naming no node stays a name.
-    void ResolveLinkClusters();
 
     // --- Layered textures (krudreaderrud6layeredtextures.cpp) -----------
     // Reads, registers and connects a "LayeredTexture" object.
@@ -337,8 +310,6 @@ private:
     void ReadModel(KRudDocument& document, const KString& subType, const KString& name,
                    const KString& fullName, KRudObject* referenceObject,
                    Rud6TypeReadReferences& references);
-    // "PostTargetRotation" and "UpTargetRotation" (zero when absent).
-    void ReadTargetRotations(KRudNode& node);
     // The attribute "NodeAttributeName" names: one read before (readInline
     // false; false when it is no attribute), else one read from this block
     // by sub-type, a clone of "NodeAttributeRefTo"'s object when given.
@@ -360,8 +331,6 @@ private:
     bool ReadCameraStereo(KRudCameraStereo& camera);
     // The "PrecompFileContent" extracted into the media folder.
     bool ReadCameraStereoPrecompFile(KRudCameraStereo& camera);
-    bool ReadMarker(KRudMarker& marker);
-    void ReadSkeleton(KRudSkeleton& skeleton);
     // "Geometry" objects by sub-type; other sub-types read as generic. A
     // scene holds them as members, another document as sources.
     void ReadGeometry(KRudDocument& document, const KString& subType, const KString& name,
@@ -380,9 +349,6 @@ private:
     // order or level count the file's values do not back sizes nothing.
     bool ReadNurb(KRudNurb& nurb);
     bool ReadNurbsSurface(KRudNurbsSurface& surface);
-    // "Bezier" 0, "BezierQuadric" 1, "Cardinal" 2, "BSpline" 3 in any
-    // case; else 4 (linear).
-    static int ReadPatchType(const KString& word);
     bool ReadPatch(KRudPatch& patch);
     bool ReadSubdiv(KRudSubdiv& subdiv);
     bool ReadNurbsCurve(KRudNurbsCurve& curve);
@@ -390,35 +356,15 @@ private:
     bool ReadTrimNurbsSurface(KRudTrimNurbsSurface& surface);
     bool ReadBoundary(KRudBoundary& boundary);
     void ReadMeshSmoothness(KRudMesh& mesh);
-    // "Vertices": value count / 3 control points.
-    void ReadMeshVertices(KRudGeometryBase& geometry);
     void ReadMeshEdges(KRudMesh& mesh);
-    // "Shape" blocks, unless the "Shape" import option is off.
-    void ReadGeometryShapes(KRudGeometry& geometry);
-    // The base's points (and layer-0 normals of a mesh) plus the offsets
-    // of the listed indices; offsets without a valid index are ignored.
-    void ReadShape(KRudShape& shape, KRudGeometry& geometry);
     // The element blocks and then the "Layer" blocks of the geometry.
-    bool ReadLayer(KRudLayerContainer& geometry);
-    struct KLayerElementLists;
-    void PlaceLayerElement(KRudLayerContainer& geometry, KRudLayer& layer,
-                           KLayerElementLists& lists, const KString& type, int typedIndex);
-    // Appended only with a "TextureId" value: others are never placed.
-    void ReadLayerElementTexture(KRudLayerContainer& geometry, const char* blockName,
-                                 KArrayTemplate<KRudLayerElement*>& list);
-    // A null entry for a block-less one; nothing for one with a channel
-    // of a value type other than bool, int, float or double.
-    void ReadLayerElementUserData(KRudLayerContainer& geometry,
-                                  KArrayTemplate<KRudLayerElement*>& list);
-    void ReadUserDataValues(KRudLayerElementUserData& element);
+    void ReadLayer(KRudLayerContainer& geometry);
 
     KRudOpenInfo mOpenInfo;
     KRudPropertyTemplateTable mTemplates;
     KRudPropertyBlockReader mPropertyReader;
     KRudAttributeValueCopy mAttributeCopy;  // models' values to their attributes
-    // Per read: clusters of "Link" fields awaiting their nodes, and the
-    // "BlendModes" of layered textures awaiting their layers.
-    KArrayTemplate<KRudCluster*> mLinkClusters;
+    // Per read: the "BlendModes" of layered textures awaiting their layers.
     struct KBlendModeRange {
         KRudLayeredTexture* mTexture;
         int mFirst;

@@ -8,6 +8,7 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudcluster.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudskin.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
+#include "rudfilesdk/rudioplugins/rud/krudruddeformerblocks.h"
 
 namespace rudsdk_20102 {
 namespace {
@@ -73,13 +74,12 @@ bool KRudReaderRud6::ReadCluster(KRudCluster& cluster)
     mRud->FieldReadNamedInt("Version", 100);
     ReadPropertiesAndFlags(&cluster, *mRud, false);
     KString associateModelName;
-    ReadClusterContent(cluster, associateModelName);
+    KRudReadClusterContent(*mRud, cluster, associateModelName);
     return true;
 }
 
-void KRudReaderRud6::ReadClusterContent(KRudCluster& cluster, KString& associateModelName)
+void KRudReadClusterContent(KRud& rud, KRudCluster& cluster, KString& associateModelName)
 {
-    KRud& rud = *mRud;
     cluster.SetLinkMode(KRudCluster::eNORMALIZE);
     if (rud.FieldReadBegin("Mode")) {
         cluster.SetLinkMode(LinkModeOf(KString(rud.FieldReadString()), cluster.GetLinkMode()));

@@ -27,6 +27,7 @@
 #include "rudfilesdk/objectmodel/krudconnectedobjects.h"
 #include "rudfilesdk/objectmodel/krudquery.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudshadingblocks.h"
 
 namespace rudsdk_20102 {
 
@@ -118,11 +119,17 @@ bool KRudReaderRud6::ResolveTextureFileNames(KRudDocument& document)
     // Without a texture no media name can match: the node walk would find
     // nothing.
     KRudScene* scene = KRudCast<KRudScene>(&document);
-    if (!scene || mediaNames.GetCount() == 0)
-        return true;
-    const int nodeCount = KRudObject::GetSrcObjectCount<KRudNode>(scene);
+    if (scene && mediaNames.GetCount() > 0)
+        KRudApplyMediaFileNames(*scene, mediaNames, fileNames);
+    return true;
+}
+
+void KRudApplyMediaFileNames(KRudScene& scene, const KStringList& mediaNames,
+                             const KStringList& fileNames)
+{
+    const int nodeCount = KRudObject::GetSrcObjectCount<KRudNode>(&scene);
     for (int i = 0; i < nodeCount; ++i) {
-        KRudNode* node = KRudObject::GetSrcObject<KRudNode>(scene, i);
+        KRudNode* node = KRudObject::GetSrcObject<KRudNode>(&scene, i);
         // An empty or absent media name names no media.
         KRudCamera* camera = node->GetCamera();
         const char* backgroundMedia = camera ? camera->GetBackgroundMediaName() : nullptr;
@@ -140,7 +147,6 @@ bool KRudReaderRud6::ResolveTextureFileNames(KRudDocument& document)
             }
         }
     }
-    return true;
 }
 
 namespace {

@@ -18,6 +18,7 @@
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
 #include "rudfilesdk/rudioplugins/rud/krudruddoubleruns.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudlayerblocks.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudmeshblocks.h"
 
 namespace rudsdk_20102 {
@@ -63,13 +64,18 @@ bool KRudReaderRud6::ReadMesh(KRudMesh& mesh)
 {
     mRud->FieldReadNamedInt("GeometryVersion", 0);
     ReadMeshSmoothness(mesh);
-    ReadMeshVertices(mesh);
+    KRudReadMeshVertices(*mRud, mesh);
     KRudReadMeshPolygonIndex(*mRud, mesh);
     ReadMeshEdges(mesh);
     ReadLayer(mesh);
     ReadLinks(mesh);
-    ReadGeometryShapes(mesh);
+    KRudReadGeometryShapes(*mRud, mManager, mesh);
     return true;
+}
+
+void KRudReaderRud6::ReadLayer(KRudLayerContainer& geometry)
+{
+    KRudReadLayers(*mRud, mManager, geometry, kRudLayerRules6);
 }
 
 void KRudReaderRud6::ReadMeshSmoothness(KRudMesh& mesh)
@@ -92,20 +98,20 @@ void KRudReaderRud6::ReadMeshSmoothness(KRudMesh& mesh)
     }
 }
 
-void KRudReaderRud6::ReadMeshVertices(KRudGeometryBase& geometry)
+void KRudReadMeshVertices(KRud& rud, KRudGeometryBase& geometry)
 {
-    if (!mRud->FieldReadBegin("Vertices"))
+    if (!rud.FieldReadBegin("Vertices"))
         return;
-    const int count = mRud->FieldReadGetCount() / 3;
+    const int count = rud.FieldReadGetCount() / 3;
     geometry.SetControlPointCount(count);
     if (KRudVector4* points = geometry.GetControlPoints()) {
-        KRudReadDoubleItems<3>(*mRud, count, [points](int i, const double* xyz) {
+        KRudReadDoubleItems<3>(rud, count, [points](int i, const double* xyz) {
             points[i][0] = xyz[0];
             points[i][1] = xyz[1];
             points[i][2] = xyz[2];
         });
     }
-    mRud->FieldReadEnd();
+    rud.FieldReadEnd();
 }
 
 void KRudReaderRud6::ReadMeshEdges(KRudMesh& mesh)
@@ -120,27 +126,6 @@ void KRudReaderRud6::ReadMeshEdges(KRudMesh& mesh)
             edges[i] = mRud->FieldReadInt();
     }
     mRud->FieldReadEnd();
-}
-
-void KRudReaderRud6::ReadGeometryShapes(KRudGeometry& geometry)
-{
-    const KRudIOSettings* settings = KRudIOSettings::GetInstance();
-    if (settings && !settings->GetBoolProp("Import|AdvOptGrp|FileFormat|Rud|Shape", true))
-        return;
-    while (mRud->FieldReadBegin("Shape")) {
-        const KString fullName(mRud->FieldReadString());
-        const int separator = fullName.Find("::");
-        const KString name = separator >= 0 ? fullName.MidToEnd(separator + 2) : fullName;
-        if (KRudShape* shape = KRudShape::Create(mManager, "")) {
-            if (mRud->FieldReadBlockBegin()) {
-                ReadShape(*shape, geometry);
-                mRud->FieldReadBlockEnd();
-            }
-            if (geometry.AddShape(shape, name.Buffer()) == -1)
-                shape->Destroy();
-        }
-        mRud->FieldReadEnd();
-    }
 }
 
 namespace {
@@ -165,18 +150,18 @@ void AddOffsets(KRud& rud, const char* name, const KArrayTemplate<int>& indices,
     rud.FieldReadEnd();
 }
 
-}  // namespace
-
-void KRudReaderRud6::ReadShape(KRudShape& shape, KRudGeometry& geometry)
+// The base's points (and layer-0 normals of a mesh) plus the offsets of
+// the listed indices.
+void ReadShape(KRud& rud, KRudShape& shape, KRudGeometry& geometry)
 {
     KArrayTemplate<int> indices;
-    if (mRud->FieldReadBegin("Indexes")) {
+    if (rud.FieldReadBegin("Indexes")) {
         // Sized once, to the field's count.
-        if (indices.SetCount(mRud->FieldReadGetCount())) {
+        if (indices.SetCount(rud.FieldReadGetCount())) {
             for (int i = 0; i < indices.GetCount(); ++i)
-                indices[i] = mRud->FieldReadInt();
+                indices[i] = rud.FieldReadInt();
         }
-        mRud->FieldReadEnd();
+        rud.FieldReadEnd();
     }
     const int pointCount = geometry.GetControlPointsCount();
     shape.SetControlPointCount(pointCount);
@@ -184,7 +169,7 @@ void KRudReaderRud6::ReadShape(KRudShape& shape, KRudGeometry& geometry)
     const KRudVector4* basePoints = geometry.GetControlPoints();
     for (int i = 0; points && basePoints && i < pointCount; ++i)
         points[i] = basePoints[i];
-    AddOffsets(*mRud, "Vertices", indices, points, pointCount);
+    AddOffsets(rud, "Vertices", indices, points, pointCount);
 
     const KRudLayer* baseLayer = geometry.GetLayer(0);
     KRudLayerElementNormal* baseNormals = baseLayer ? baseLayer->GetNormals() : nullptr;
@@ -210,8 +195,31 @@ void KRudReaderRud6::ReadShape(KRudShape& shape, KRudGeometry& geometry)
     if (normalCount <= 0)
         return;
     if (KRudVector4* items = direct.GetLocked(KRudLayerElementArray::eLOCK_READ_WRITE)) {
-        AddOffsets(*mRud, "Normals", indices, items, normalCount);
+        AddOffsets(rud, "Normals", indices, items, normalCount);
         direct.Release(&items);
+    }
+}
+
+}  // namespace
+
+void KRudReadGeometryShapes(KRud& rud, KRudSdkManager* manager, KRudGeometry& geometry)
+{
+    const KRudIOSettings* settings = KRudIOSettings::GetInstance();
+    if (settings && !settings->GetBoolProp("Import|AdvOptGrp|FileFormat|Rud|Shape", true))
+        return;
+    while (rud.FieldReadBegin("Shape")) {
+        const KString fullName(rud.FieldReadString());
+        const int separator = fullName.Find("::");
+        const KString name = separator >= 0 ? fullName.MidToEnd(separator + 2) : fullName;
+        if (KRudShape* shape = KRudShape::Create(manager, "")) {
+            if (rud.FieldReadBlockBegin()) {
+                ReadShape(rud, *shape, geometry);
+                rud.FieldReadBlockEnd();
+            }
+            if (geometry.AddShape(shape, name.Buffer()) == -1)
+                shape->Destroy();
+        }
+        rud.FieldReadEnd();
     }
 }
 

@@ -29,6 +29,7 @@
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudattributeblocks.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudmedia.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudpropertyvalue.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudscenesettings.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudsharedblocks.h"
 #include "rudfilesdk/rudioplugins/rud/rud6typereadreferences.h"
@@ -45,29 +46,6 @@ struct KLegacyCameraVectors {
 KLegacyCameraVectors sLegacyCamera;
 
 constexpr int kLegacyModelVersion = 232;
-
-KString TextAfterPrefix(const KString& fullName)
-{
-    const int separator = fullName.Find("::");
-    return separator >= 0 ? fullName.MidToEnd(separator + 2) : fullName;
-}
-
-void SetDouble(const KRudObject& object, const char* name, double value)
-{
-    KRudProperty property = object.FindProperty(name);
-    if (property.IsValid())
-        property.Set(&value, eRUD_NUMBER);
-}
-
-void SetVector(const KRudObject& object, const char* name, const double* xyz)
-{
-    rudDouble3 value;
-    for (int i = 0; i < 3; ++i)
-        value[i] = xyz[i];
-    KRudProperty property = object.FindProperty(name);
-    if (property.IsValid())
-        property.Set(&value, eRUD_VECTOR);
-}
 
 KRudVector4 GetVector(const KRudObject& object, const char* name)
 {
@@ -96,7 +74,7 @@ void KRudReaderRud6::ReadModel(KRudDocument& document, const KString& subType,
         node->mCorrectInheritType = true;
     KRudReadVisibilityAndShading(*mRud, *node);
     KRudReadCulling(*mRud, *node);
-    ReadTargetRotations(*node);
+    KRudReadTargetRotations(*mRud, *node);
     bool inline_ = false;
     ReadModelNodeAttribute(*node, attributeType, references, inline_);
     ReadPropertiesAndFlags(node, *mRud, inline_);
@@ -176,19 +154,9 @@ void KRudReaderRud6::RestoreProducerCamera(KRudNode& node)
     KRudCamera* camera = node.GetCamera();
     if (!camera || !(GetVector(*camera, "Position") != sLegacyCamera.mPosition))
         return;
-    SetVector(*camera, "Position", sLegacyCamera.mPosition.Data());
-    SetVector(*camera, "UpVector", sLegacyCamera.mUp.Data());
-    SetVector(*camera, "InterestPosition", sLegacyCamera.mLookAt.Data());
-}
-
-void KRudReaderRud6::ReadTargetRotations(KRudNode& node)
-{
-    static const double kZero[3] = {0.0, 0.0, 0.0};
-    double rotation[3];
-    mRud->FieldReadNamed3Doubles("PostTargetRotation", rotation, kZero);
-    node.SetPostTargetRotation(KRudVector4(rotation[0], rotation[1], rotation[2], 0.0));
-    mRud->FieldReadNamed3Doubles("UpTargetRotation", rotation, kZero);
-    node.SetUpTargetRotation(KRudVector4(rotation[0], rotation[1], rotation[2], 0.0));
+    KRudSetVectorProperty(*camera, "Position", sLegacyCamera.mPosition.Data());
+    KRudSetVectorProperty(*camera, "UpVector", sLegacyCamera.mUp.Data());
+    KRudSetVectorProperty(*camera, "InterestPosition", sLegacyCamera.mLookAt.Data());
 }
 
 bool KRudReaderRud6::ReadModelNodeAttribute(KRudNode& node, const KString& subType,
@@ -216,7 +184,7 @@ bool KRudReaderRud6::ReadModelNodeAttribute(KRudNode& node, const KString& subTy
             return true;
         }
     }
-    KRudNodeAttribute* attribute = ReadNodeAttribute(subType, TextAfterPrefix(attributeName),
+    KRudNodeAttribute* attribute = ReadNodeAttribute(subType, KRudRemoveNamePrefix(attributeName),
                                                      attributeName, referenceObject);
     if (attribute)
         node.SetNodeAttribute(attribute);
@@ -274,7 +242,7 @@ KRudNodeAttribute* KRudReaderRud6::ReadNodeAttribute(const KString& subType, con
             if (subType == row.mSubType) {
                 if (auto* marker = KRudCast<KRudMarker>(create(KRudMarker::ClassId))) {
                     marker->SetType(row.mType);
-                    ReadMarker(*marker);
+                    KRudReadMarker(*mRud, *marker);
                     attribute = marker;
                 }
             }
@@ -283,7 +251,7 @@ KRudNodeAttribute* KRudReaderRud6::ReadNodeAttribute(const KString& subType, con
             if (subType == row.mSubType) {
                 if (auto* skeleton = KRudCast<KRudSkeleton>(create(KRudSkeleton::ClassId))) {
                     skeleton->SetSkeletonType(row.mType);
-                    ReadSkeleton(*skeleton);
+                    KRudReadSkeleton(*mRud, *skeleton);
                     attribute = skeleton;
                 }
             }
@@ -292,37 +260,6 @@ KRudNodeAttribute* KRudReaderRud6::ReadNodeAttribute(const KString& subType, con
     if (attribute && !fullName.IsEmpty())
         Register(fullName, attribute);
     return attribute;
-}
-
-void KRudReaderRud6::ReadSkeleton(KRudSkeleton& skeleton)
-{
-    const KRudSkeleton::ESkeletonType type = skeleton.GetSkeletonType();
-    if (type == KRudSkeleton::eEFFECTOR)
-        return;
-    if (type == KRudSkeleton::eLIMB && mRud->FieldReadBegin("LimbLength")) {
-        SetDouble(skeleton, "LimbLength", mRud->FieldReadDouble());
-        mRud->FieldReadEnd();
-    }
-    if (mRud->FieldReadBegin("Properties")) {
-        if (mRud->FieldReadBlockBegin()) {
-            if (mRud->FieldReadBegin("Size")) {
-                SetDouble(skeleton, "Size", mRud->FieldReadDouble());
-                mRud->FieldReadEnd();
-            }
-            if (type != KRudSkeleton::eROOT && mRud->FieldReadBegin("Color")) {
-                double rgb[3];
-                mRud->FieldRead3Doubles(rgb);
-                skeleton.SetLimbNodeColor(KRudColor(rgb[0], rgb[1], rgb[2], 1.0));
-                mRud->FieldReadEnd();
-            }
-            mRud->FieldReadBlockEnd();
-        }
-        mRud->FieldReadEnd();
-    } else if (type == KRudSkeleton::eLIMB_NODE && mRud->FieldReadBegin("Size")) {
-        // Older limb nodes stored their size in hundredths.
-        SetDouble(skeleton, "Size", mRud->FieldReadDouble() * 100.0);
-        mRud->FieldReadEnd();
-    }
 }
 
 bool KRudReaderRud6::ReadCamera(KRudCamera& camera)
@@ -348,62 +285,6 @@ bool KRudReaderRud6::ReadCameraStereo(KRudCameraStereo& /*camera*/)
 bool KRudReaderRud6::ReadCameraStereoPrecompFile(KRudCameraStereo& camera)
 {
     KRudReadCameraStereoPrecompFile(*mRud, camera);
-    return true;
-}
-
-bool KRudReaderRud6::ReadMarker(KRudMarker& marker)
-{
-    KRudVector4 color = GetVector(marker, "Color");
-    if (mRud->FieldReadBegin("Properties")) {
-        if (mRud->FieldReadBlockBegin()) {
-            const int look = mRud->FieldReadNamedInt("Look", marker.mLook.Get());
-            marker.mLook.Set(&look, eRUD_INTEGER);
-            const double size = mRud->FieldReadNamedDouble("Size", marker.mSize.Get());
-            marker.mSize.Set(&size, eRUD_NUMBER);
-            if (mRud->FieldReadBegin("Color")) {
-                double rgb[3];
-                mRud->FieldRead3Doubles(rgb);
-                color = KRudVector4(rgb[0], rgb[1], rgb[2], 0.0);
-                mRud->FieldReadEnd();
-            }
-            if (mRud->FieldReadBegin("IKPivot")) {
-                double pivot[3];
-                mRud->FieldRead3Doubles(pivot);
-                SetVector(marker, "IKPivot", pivot);
-                mRud->FieldReadEnd();
-            }
-            const bool showLabel =
-                mRud->FieldReadNamedInt("ShowLabel", marker.mShowLabel.Get() ? 1 : 0) != 0;
-            marker.mShowLabel.Set(&showLabel, eRUD_BOOL);
-            mRud->FieldReadBlockEnd();
-        }
-        mRud->FieldReadEnd();
-    } else {
-        for (int i = 0; mRud->FieldReadBeginInstance("Channel", i); ++i) {
-            if (!(TextAfterPrefix(KString(mRud->FieldReadString())) == "Color") ||
-                !mRud->FieldReadBlockBegin())
-                continue;
-            const char* const kComponents[3] = {"X", "Y", "Z"};
-            for (int c = 0; c < 3; ++c) {
-                for (int j = 0; mRud->FieldReadBeginInstance("Channel", j); ++j) {
-                    if (!(KString(mRud->FieldReadString()) == kComponents[c]) ||
-                        !mRud->FieldReadBlockBegin())
-                        continue;
-                    color[c] = mRud->FieldReadNamedDouble("Default", color[c]);
-                    mRud->FieldReadBlockEnd();
-                    break;
-                }
-            }
-            mRud->FieldReadBlockEnd();
-            break;
-        }
-        mRud->FieldReadResetPosition();
-    }
-    SetVector(marker, "Color", color.Data());
-    if (marker.GetType() == KRudMarker::eIK_EFFECTOR) {
-        marker.SetIKReachTranslation(mRud->FieldReadNamedDouble("IKReachTranslation", 0.0));
-        marker.SetIKReachRotation(mRud->FieldReadNamedDouble("IKReachRotation", 0.0));
-    }
     return true;
 }
 

@@ -517,4 +517,21 @@ bool KRudPropertyTemplateTable::Apply(KRudObject* object) const
     return true;
 }
 
+void KRudSetNumberProperty(const KRudObject& object, const char* name, double value)
+{
+    KRudProperty property = object.FindProperty(name);
+    if (property.IsValid())
+        property.Set(&value, eRUD_NUMBER);
+}
+
+void KRudSetVectorProperty(const KRudObject& object, const char* name, const double* xyz)
+{
+    rudDouble3 value;
+    for (int i = 0; i < 3; ++i)
+        value[i] = xyz[i];
+    KRudProperty property = object.FindProperty(name);
+    if (property.IsValid())
+        property.Set(&value, eRUD_VECTOR);
+}
+
 }  // namespace rudsdk_20102

@@ -15,6 +15,7 @@
 #include "rudfilesdk/rudioplugins/rud/krudrudobjectcreation.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudscenesettings.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudmedia.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudshadingblocks.h"
 
 namespace rudsdk_20102 {
 
@@ -166,30 +167,35 @@ bool KRudReaderRud6::ReadTexture(KRudTexture& texture)
         mRud->FieldReadEnd();
     }
     ReadPropertiesAndFlags(&texture, *mRud, true);
-    if (mRud->FieldReadBegin("ModelUVTranslation")) {
-        const double u = mRud->FieldReadDouble();
-        texture.SetUVTranslation(KRudVector2(u, mRud->FieldReadDouble()));
-        mRud->FieldReadEnd();
+    KRudReadTextureTail(*mRud, texture);
+    return true;
+}
+
+void KRudReadTextureTail(KRud& rud, KRudTexture& texture)
+{
+    if (rud.FieldReadBegin("ModelUVTranslation")) {
+        const double u = rud.FieldReadDouble();
+        texture.SetUVTranslation(KRudVector2(u, rud.FieldReadDouble()));
+        rud.FieldReadEnd();
     }
-    if (mRud->FieldReadBegin("ModelUVScaling")) {
-        const double u = mRud->FieldReadDouble();
-        texture.SetUVScaling(KRudVector2(u, mRud->FieldReadDouble()));
-        mRud->FieldReadEnd();
+    if (rud.FieldReadBegin("ModelUVScaling")) {
+        const double u = rud.FieldReadDouble();
+        texture.SetUVScaling(KRudVector2(u, rud.FieldReadDouble()));
+        rud.FieldReadEnd();
     }
-    if (mRud->FieldReadBegin("Texture_Alpha_Source")) {
-        texture.SetAlphaSource(AlphaSourceOf(KString(mRud->FieldReadString())));
-        mRud->FieldReadEnd();
+    if (rud.FieldReadBegin("Texture_Alpha_Source")) {
+        texture.SetAlphaSource(AlphaSourceOf(KString(rud.FieldReadString())));
+        rud.FieldReadEnd();
     }
-    if (mRud->FieldReadBegin("Cropping")) {
+    if (rud.FieldReadBegin("Cropping")) {
         int values[4];
         for (int& value : values)
-            value = mRud->FieldReadInt();
+            value = rud.FieldReadInt();
         // The writer stores the four members in order and the setter keeps
         // its second and third arguments crosswise.
         texture.SetCropping(values[0], values[2], values[1], values[3]);
-        mRud->FieldReadEnd();
+        rud.FieldReadEnd();
     }
-    return true;
 }
 
 bool KRudReaderRud6::ReadVideo(KRudVideo& video, bool instance)

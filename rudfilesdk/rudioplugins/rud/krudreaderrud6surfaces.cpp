@@ -20,6 +20,8 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudsubdiv.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudtrimnurbssurface.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudmeshblocks.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudsurfaceblocks.h"
 
 namespace rudsdk_20102 {
 
@@ -75,17 +77,20 @@ int SurfaceForm(const KString& word)
     return -1;
 }
 
-// "Form": the U and V form words; an unknown one is reported and gives 0.
-void ReadSurfaceForms(KRud& rud, KGeometryErrors& errors, int forms[2])
+// "Form": the U and V form words; an unknown one is reported and gives 0,
+// as "Closed" does with closedIsPeriodic.
+void ReadSurfaceForms(KRud& rud, KGeometryErrors& errors, bool closedIsPeriodic, int forms[2])
 {
     forms[0] = forms[1] = 0;
     if (!rud.FieldReadBegin("Form"))
         return;
     for (int i = 0; i < 2; ++i) {
-        const int form = SurfaceForm(KString(rud.FieldReadString()));
+        int form = SurfaceForm(KString(rud.FieldReadString()));
         if (form < 0)
             errors.Report(KRud::eINVALID_DATA, kNurbFormError);
-        forms[i] = form < 0 ? 0 : form;
+        if (form < 0 || (closedIsPeriodic && form == KRudNurbsParameters::eCLOSED))
+            form = KRudNurbsParameters::ePERIODIC;
+        forms[i] = form;
     }
     rud.FieldReadEnd();
 }
@@ -194,18 +199,19 @@ bool GridPointsPresent(KRud& rud, const int counts[2], int perPoint, bool exact,
 namespace {
 
 // What both NURBS surface models store alike: the orders (orderName), the
-// forms, the display and steps, "Dimensions" with the points and the knot
-// vectors (exactKnots: exactly the knot counts, else at least). False when
-// the grid was not sized; counts then holds what "Dimensions" gave.
+// forms ("Closed" read as periodic with closedIsPeriodic), the display and
+// steps, "Dimensions" with the points and the knot vectors (exactKnots:
+// exactly the knot counts, else at least). False when the grid was not
+// sized; counts then holds what "Dimensions" gave.
 template <typename Surface>
-bool ReadSurfaceGrid(KRud& rud, Surface& surface, const char* orderName, bool exactKnots,
-                     KGeometryErrors& errors, int counts[2])
+bool ReadSurfaceGrid(KRud& rud, Surface& surface, const char* orderName, bool closedIsPeriodic,
+                     bool exactKnots, KGeometryErrors& errors, int counts[2])
 {
     int orders[2];
     if (ReadIntPair(rud, orderName, orders))
         surface.SetOrder(orders[0], orders[1]);
     int forms[2];
-    ReadSurfaceForms(rud, errors, forms);
+    ReadSurfaceForms(rud, errors, closedIsPeriodic, forms);
     ReadSurfaceDisplay(rud, surface);
     if (!ReadIntPair(rud, "Dimensions", counts) || !GridPointsPresent(rud, counts, 4, true, errors) ||
         !KnotsPresent(rud, surface, counts, forms, exactKnots, errors) ||
@@ -219,13 +225,13 @@ bool ReadSurfaceGrid(KRud& rud, Surface& surface, const char* orderName, bool ex
 
 }  // namespace
 
-bool KRudReaderRud6::ReadNurb(KRudNurb& nurb)
+bool KRudReadNurbGrid(KRud& rud, KRudNurb& nurb, const KRudNurbRules& rules)
 {
-    KRud& rud = *mRud;
     KGeometryErrors errors(rud);
-    rud.FieldReadNamedInt("NurbVersion", 0);
+    const int version = rud.FieldReadNamedInt("NurbVersion", 0);
     int counts[2];
-    if (ReadSurfaceGrid(rud, nurb, "NurbOrder", false, errors, counts)) {
+    if (ReadSurfaceGrid(rud, nurb, "NurbOrder", version < rules.mFirstClosedVersion,
+                        rules.mExactKnots, errors, counts)) {
         const char* const names[2] = {"MultiplicityU", "MultiplicityV"};
         const char* const texts[2] = {kMultiplicityUError, kMultiplicityVError};
         int* const multiplicities[2] = {nurb.GetUMultiplicityVector(),
@@ -237,10 +243,16 @@ bool KRudReaderRud6::ReadNurb(KRudNurb& nurb)
                 ReadFirstValues(rud, names[i], multiplicities[i], counts[i]);
         }
     }
+    return !errors.Any();
+}
+
+bool KRudReaderRud6::ReadNurb(KRudNurb& nurb)
+{
+    const bool read = KRudReadNurbGrid(*mRud, nurb, kRudNurbRules6);
     ReadLayer(nurb);
     ReadLinks(nurb);
-    ReadGeometryShapes(nurb);
-    return !errors.Any();
+    KRudReadGeometryShapes(*mRud, mManager, nurb);
+    return read;
 }
 
 bool KRudReaderRud6::ReadNurbsSurface(KRudNurbsSurface& surface)
@@ -249,16 +261,20 @@ bool KRudReaderRud6::ReadNurbsSurface(KRudNurbsSurface& surface)
     KGeometryErrors errors(rud);
     rud.FieldReadNamedInt("NurbsSurfaceVersion", 0);
     int counts[2];
-    ReadSurfaceGrid(rud, surface, "NurbsSurfaceOrder", true, errors, counts);
+    ReadSurfaceGrid(rud, surface, "NurbsSurfaceOrder", false, true, errors, counts);
     surface.SetFlipNormals(rud.FieldReadNamedInt("FlipNormals", 0) != 0);
     ReadLayer(surface);
     ReadLinks(surface);
-    ReadGeometryShapes(surface);
+    KRudReadGeometryShapes(rud, mManager, surface);
     ReadPropertiesAndFlags(&surface, rud, true);
     return !errors.Any();
 }
 
-int KRudReaderRud6::ReadPatchType(const KString& word)
+namespace {
+
+// "Bezier" 0, "BezierQuadric" 1, "Cardinal" 2, "BSpline" 3 in any case;
+// else 4 (linear).
+int ReadPatchType(const KString& word)
 {
     static const char* const kWords[] = {"Bezier", "BezierQuadric", "Cardinal", "BSpline"};
     for (int i = 0; i < 4; ++i)
@@ -267,9 +283,10 @@ int KRudReaderRud6::ReadPatchType(const KString& word)
     return KRudPatch::eLINEAR;
 }
 
-bool KRudReaderRud6::ReadPatch(KRudPatch& patch)
+}  // namespace
+
+void KRudReadPatchGrid(KRud& rud, KRudPatch& patch)
 {
-    KRud& rud = *mRud;
     KGeometryErrors errors(rud);
     rud.FieldReadNamedInt("PatchVersion", 100);
     int types[2] = {KRudPatch::eLINEAR, KRudPatch::eLINEAR};
@@ -299,9 +316,14 @@ bool KRudReaderRud6::ReadPatch(KRudPatch& patch)
         }
         rud.FieldReadEnd();
     }
+}
+
+bool KRudReaderRud6::ReadPatch(KRudPatch& patch)
+{
+    KRudReadPatchGrid(*mRud, patch);
     ReadLayer(patch);
     ReadLinks(patch);
-    ReadGeometryShapes(patch);
+    KRudReadGeometryShapes(*mRud, mManager, patch);
     return true;
 }
 

@@ -21,6 +21,7 @@
 //   switcher that the models of a read hand to the scene.
 // Where versions differ inside a shared step, a virtual says how.
 
+#include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/io/krudfieldfilereader.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudnodetable.h"
@@ -31,7 +32,9 @@ namespace rudsdk_20102 {
 class KFile;
 class KRud;
 class KRudDocument;
+class KRudCluster;
 class KRudDocumentInfo;
+class KRudGeometry;
 class KRudImporter;
 class KRudObject;
 class KRudScene;
@@ -168,6 +171,22 @@ protected:
     // Removes the object's entries from the tables of the read.
     virtual void Unlist(const KRudObject& object);
 
+    // --- Legacy skin links (krudreaderrudlinks.cpp) ------------------------
+    // The "Link" fields of the geometry block under way, unless the "Link"
+    // import option is off: a cluster each, all given to the skin that the
+    // first accepted one adds to a geometry without a skin. A geometry that
+    // had a skin keeps none of them.
+    void ReadLinks(KRudGeometry& geometry);
+    // One "Link" field into a new cluster: the names of its link node and
+    // associate model, found once every node is read, and the cluster
+    // content. False, with a data error, for a control point index outside
+    // 0..controlPointCount - 1.
+    bool ReadLink(KRudCluster& cluster, int controlPointCount);
+    // The link clusters of this read take the nodes their names name
+    // ("Bone" or "Model::Bone", registered with or without the prefix); a
+    // name naming no node stays a name.
+    void ResolveLinkClusters();
+
     // The object table takes full name -> object unless the name is there.
     void Register(const KString& fullName, KRudObject* object);
 
@@ -183,6 +202,8 @@ protected:
     KRudStreamOptionsRudReader* mStreamOptions = nullptr;  // only during a call
     KRudNodeTable mNodeTable;      // the models of a read by name
     KRudObjectTable mObjectTable;  // the objects of a read by full name
+    // Per read: clusters of "Link" fields awaiting their nodes.
+    KArrayTemplate<KRudCluster*> mLinkClusters;
 };
 
 // The registry's creator of the RUD reader: opens the importer's file and

@@ -5,8 +5,13 @@
 #include "rudfilesdk/base/kredblacktree.h"
 #include "rudfilesdk/base/kstringlist.h"
 #include "rudfilesdk/krudplugins/krudgenericnode.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudcluster.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudskin.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/krudtexture.h"
+#include "rudfilesdk/krudplugins/krudvideo.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudscenesettings.h"
@@ -61,10 +66,12 @@ void KRudReaderRud::ReadObject(KRudScene& scene, const KString& typeWord, const 
         AddModel(scene, name, fullName, true);
     else if (typeWord == "GenericNode")
         ReadGenericNode(scene, name, fullName);
+    else
+        ReadShadingOrDeformer(scene, typeWord, subType, name, fullName);
 }
 
-void KRudReaderRud::AddModel(KRudScene& scene, const KString& name,
-                                    const KString& registeredName, bool hasBlock)
+void KRudReaderRud::AddModel(KRudScene& scene, const KString& name, const KString& registeredName,
+                             bool hasBlock)
 {
     KRudNode* node = KRudNode::Create(mManager, name.Buffer());
     if (!node)
@@ -73,8 +80,47 @@ void KRudReaderRud::AddModel(KRudScene& scene, const KString& name,
     // whether or not it finds a parent.
     scene.AddMember(node);
     mNodeTable.Add(node->GetName(), node);
-    if (hasBlock)
-        Register(registeredName, node);
+    if (!hasBlock)
+        return;
+    ReadModel(*node);
+    Register(registeredName, node);
+}
+
+void KRudReaderRud::ReadShadingOrDeformer(KRudScene& scene, const KString& typeWord,
+                                          const KString& subType, const KString& name,
+                                          const KString& fullName)
+{
+    KRudObject* object = nullptr;
+    if (typeWord == "Material") {
+        if (auto* material = KRudSurfacePhong::Create(mManager, name.Buffer())) {
+            ReadMaterial(*material);
+            object = material;
+        }
+    } else if (typeWord == "Texture") {
+        if (auto* texture = KRudTexture::Create(mManager, name.Buffer())) {
+            ReadTexture(*texture);
+            object = texture;
+        }
+    } else if (typeWord == "Video") {
+        if (auto* video = KRudVideo::Create(mManager, name.Buffer())) {
+            ReadVideo(*video);
+            object = video;
+        }
+    } else if (typeWord == "Deformer" && subType == "Skin") {
+        if (auto* skin = KRudSkin::Create(mManager, name.Buffer())) {
+            ReadSkin(*skin);
+            object = skin;
+        }
+    } else if (typeWord == "Deformer" && subType == "Cluster") {
+        if (auto* cluster = KRudCluster::Create(mManager, name.Buffer())) {
+            ReadCluster(*cluster);
+            object = cluster;
+        }
+    }
+    if (!object)
+        return;
+    Register(fullName, object);
+    scene.AddMember(object);
 }
 
 void KRudReaderRud::ReadGenericNode(KRudScene& scene, const KString& name, const KString& fullName)

@@ -9,7 +9,6 @@
 #include "rudfilesdk/krudplugins/krudglobaltimesettings.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud.h"
-#include "rudfilesdk/rudioplugins/rud/krudrudattributeblocks.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudscenesettings.h"
 
 namespace rudsdk_20102 {
@@ -68,7 +67,7 @@ void KRudReaderRud::ReadLegacyGlobalSettings(KRudScene& scene)
                 KRudConvertProducerCameraName(KRudRemoveNamePrefix(KString(mRud->FieldReadString())));
             KRudCamera* camera = FindProducerCamera(cameras, name);
             if (camera && mRud->FieldReadBlockBegin()) {
-                KRudReadCamera(*mRud, *camera);
+                ReadCamera(*camera);
                 mRud->FieldReadBlockEnd();
             }
             mRud->FieldReadEnd();

@@ -46,12 +46,12 @@ bool ConvertThroughManager(KRudSdkManager* manager, KString& fileName, KRudImage
 
 // fileName, just extracted by rud, holds TIFF data: stored under a ".tif"
 // name, it takes the extracted file's place.
-void StoreExtractedTiff(KRud& rud, KRudSdkManager* manager, const KRudVideo& video,
+void StoreExtractedTiff(KRud& rud, KRudSdkManager* manager, const KString& originalFileName,
                         KString& fileName, KString& relativeName, KString& warnings)
 {
     KRudImageBuffer image;
-    image.SetOriginalFileName(KString(video.GetOriginalFileName()));
-    image.SetOriginalFormat(video.GetOriginalFormat());
+    image.SetOriginalFileName(originalFileName);
+    image.SetOriginalFormat(false);
     // The extracted file stays until its image is safely stored elsewhere:
     // it is the only copy of the media.
     bool oversized = false;
@@ -93,18 +93,20 @@ void StoreExtractedTiff(KRud& rud, KRudSdkManager* manager, const KRudVideo& vid
 
 }  // namespace
 
-bool KRudReadVideoContent(KRud& rud, KRudSdkManager* manager, const KRudVideo& video,
-                          KString& fileName, KString& relativeName, KString& warnings)
+bool KRudReadMediaContent(KRud& rud, KRudSdkManager* manager, bool originalFormat,
+                          const KString& originalFileName, KString& fileName,
+                          KString& relativeName, KString& warnings)
 {
     bool created = false;
     if (!rud.FieldReadEmbeddedFile(fileName, relativeName, nullptr, &created))
         return false;
-    if (created && !video.GetOriginalFormat())
-        StoreExtractedTiff(rud, manager, video, fileName, relativeName, warnings);
+    if (created && !originalFormat)
+        StoreExtractedTiff(rud, manager, originalFileName, fileName, relativeName, warnings);
     return true;
 }
 
-bool KRudReadVideoFields(KRud& rud, KRudSdkManager* manager, KRudVideo& video, KString& warnings)
+bool KRudReadVideoFields(KRud& rud, KRudSdkManager* manager, KRudVideo& video,
+                         KString& warnings)
 {
     video.SetUseMipMap(rud.FieldReadNamedBool("UseMipMap", false));
     if (rud.FieldReadNamedInt("Version", 0) > 100) {
@@ -115,7 +117,8 @@ bool KRudReadVideoFields(KRud& rud, KRudSdkManager* manager, KRudVideo& video, K
     KString fileName = video.GetFileName();
     KString relativeName = rud.FieldReadNamedString("RelativeFilename", "");
     if (rud.FieldReadBegin("Content")) {
-        KRudReadVideoContent(rud, manager, video, fileName, relativeName, warnings);
+        KRudReadMediaContent(rud, manager, video.GetOriginalFormat(),
+                             KString(video.GetOriginalFileName()), fileName, relativeName, warnings);
         rud.FieldReadEnd();
     }
     video.SetFileName(fileName.Buffer());

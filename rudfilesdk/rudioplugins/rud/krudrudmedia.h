@@ -1,11 +1,11 @@
 #ifndef RUDFILESDK_RUDIOPLUGINS_RUD_KRUDRUDMEDIA_H
 #define RUDFILESDK_RUDIOPLUGINS_RUD_KRUDRUDMEDIA_H
 
-// Internal to the RUD readers: the embedded content of a video and of a
-// stereo camera.
+// Internal to the RUD readers: the embedded content of a video, of a
+// legacy media clip and of a stereo camera.
 //
-// The field file extracts a video's content into a new file of the media
-// folder (KRud::FieldReadEmbeddedFile). Unless the video keeps its original
+// The field file extracts the content into a new file of the media folder
+// (KRud::FieldReadEmbeddedFile). Unless the media keeps its original
 // format, that content is TIFF data, which is stored again under a ".tif"
 // name: by the first of the SDK manager's image converters that takes it,
 // else as an uncompressed TIFF file made new beside the extracted one,
@@ -28,19 +28,22 @@ class KRudVideo;
 extern const char* const kRudImportMaxImageMegapixels;
 constexpr int kRudDefaultMaxImageMegapixels = 256;
 
-// Reads the content of rud's current field for video. fileName and
-// relativeName come in as the video's names and leave as those of the file
-// that holds its content. Appends a line to warnings for an image kept
-// unconverted for its size. True when the content was extracted.
-bool KRudReadVideoContent(KRud& rud, KRudSdkManager* manager, const KRudVideo& video,
-                          KString& fileName, KString& relativeName, KString& warnings);
+// Reads the content of rud's current field for a media that keeps its
+// originalFormat or not, whose original file name goes with its image.
+// fileName and relativeName come in as the media's names and leave as those
+// of the file that holds its content. Appends a line to warnings for an
+// image kept unconverted for its size. True when the content was extracted.
+bool KRudReadMediaContent(KRud& rud, KRudSdkManager* manager, bool originalFormat,
+                          const KString& originalFileName, KString& fileName,
+                          KString& relativeName, KString& warnings);
 
-// The fields of a video's block after its property block: "UseMipMap", from
-// "Version" 101 on "OriginalFormat" and "OriginalFilename", the relative
-// name "RelativeFilename" and the "Content" (KRudReadVideoContent). The
-// video then names the file that holds its content. True when it has a
-// file name.
-bool KRudReadVideoFields(KRud& rud, KRudSdkManager* manager, KRudVideo& video, KString& warnings);
+// The fields of a video block that follow its properties: "UseMipMap",
+// from "Version" 101 on "OriginalFormat" and "OriginalFilename", the
+// file's relative name and its embedded "Content"; the video takes the
+// names of the file that holds its content. False when it has no file
+// name.
+bool KRudReadVideoFields(KRud& rud, KRudSdkManager* manager, KRudVideo& video,
+                         KString& warnings);
 
 // A stereo camera's "PrecompFileContent", when its "PrecompFileName" and
 // "RelativePrecompFileName" both name its file, extracted into the media

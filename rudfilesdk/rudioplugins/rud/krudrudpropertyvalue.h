@@ -6,6 +6,7 @@
 namespace rudsdk_20102 {
 
 class KRud;
+class KRudObject;
 class KRudProperty;
 
 // Reads the values of type (ERudType) from the current field instance and
@@ -16,6 +17,11 @@ class KRudProperty;
 // chunks. References and unknown types carry no value. False only for a
 // blob whose data cannot be decoded.
 bool KRudReadPropertyValue(KRud& rud, KRudProperty& property, int type, int& enumValue);
+
+// Sets the property name of object, when it has one, to a number, or to the
+// three doubles of xyz.
+void KRudSetNumberProperty(const KRudObject& object, const char* name, double value);
+void KRudSetVectorProperty(const KRudObject& object, const char* name, const double* xyz);
 
 }  // namespace rudsdk_20102
 

@@ -88,6 +88,16 @@ void KRudReadCulling(KRud& rud, KRudNode& node)
     }
 }
 
+void KRudReadTargetRotations(KRud& rud, KRudNode& node)
+{
+    static const double kZero[3] = {0.0, 0.0, 0.0};
+    double rotation[3];
+    rud.FieldReadNamed3Doubles("PostTargetRotation", rotation, kZero);
+    node.SetPostTargetRotation(KRudVector4(rotation[0], rotation[1], rotation[2], 0.0));
+    rud.FieldReadNamed3Doubles("UpTargetRotation", rotation, kZero);
+    node.SetUpTargetRotation(KRudVector4(rotation[0], rotation[1], rotation[2], 0.0));
+}
+
 void KRudWriteAmbientRenderSettings(KRud& rud, const KRudGlobalLightSettings& light)
 {
     rud.FieldWriteBegin("AmbientRenderSettings");

@@ -21,6 +21,8 @@ void KRudReadShadowPlanes(KRud& rud, KRudGlobalLightSettings& light);
 void KRudReadVisibilityAndShading(KRud& rud, KRudNode& node);
 // "Culling": "CullingOff", "CullingOnCCW" or "CullingOnCW"; else off.
 void KRudReadCulling(KRud& rud, KRudNode& node);
+// "PostTargetRotation" and "UpTargetRotation" (zero when absent).
+void KRudReadTargetRotations(KRud& rud, KRudNode& node);
 
 // "AmbientRenderSettings" { "Version": 101; "AmbientLightColor" }.
 void KRudWriteAmbientRenderSettings(KRud& rud, const KRudGlobalLightSettings& light);

@@ -1,9 +1,7 @@
-// The layer element blocks of an RUD 6 geometry and the "Layer" blocks that
-// place the elements into the geometry's layers.
-//
-// Every element is created with the geometry as owner and stays in its
-// element list; a "Layer" block refers to an element by its type and its
-// position among the blocks of that type ("TypedIndex").
+// The layer element blocks of a geometry and the "Layer" blocks that place
+// the elements into the geometry's layers.
+
+#include "rudfilesdk/rudioplugins/rud/krudrudlayerblocks.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -19,7 +17,6 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtexture.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementuserdata.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
-#include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
 #include "rudfilesdk/rudioplugins/rud/krudruddoubleruns.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudlayerwords.h"
 
@@ -41,8 +38,9 @@ constexpr KElementHeaderRule kStandard = {true, false};
 constexpr KElementHeaderRule kNoReference = {false, false};
 constexpr KElementHeaderRule kCrease = {false, true};
 
-// "Version", "Name" and the two mode words.
-void ReadElementHeader(KRud& rud, KRudLayerElement& element, const KElementHeaderRule& rule)
+// "Version", "Name" and the two mode words; "ByEdge" only with byEdge.
+void ReadElementHeader(KRud& rud, KRudLayerElement& element, const KElementHeaderRule& rule,
+                       bool byEdge)
 {
     const int version = rud.FieldReadNamedInt("Version", 0);
     if (rule.mNameAlways || version >= 101) {
@@ -53,10 +51,10 @@ void ReadElementHeader(KRud& rud, KRudLayerElement& element, const KElementHeade
     const KString mapping = rud.FieldReadNamedString("MappingInformationType", "");
     const KString reference = rud.FieldReadNamedString("ReferenceInformationType", "");
     element.SetMappingMode(static_cast<KRudLayerElement::EMappingMode>(
-        KRudReaderRud6::ConvertMappingModeToken(mapping.Buffer())));
+        KRudConvertMappingModeToken(mapping.Buffer(), byEdge)));
     if (rule.mReadReference)
         element.SetReferenceMode(static_cast<KRudLayerElement::EReferenceMode>(
-            KRudReaderRud6::ConvertReferenceModeToken(reference.Buffer())));
+            KRudConvertReferenceModeToken(reference.Buffer())));
 }
 
 // Reads every block of blockName in the current block: each makes an
@@ -64,13 +62,14 @@ void ReadElementHeader(KRud& rud, KRudLayerElement& element, const KElementHeade
 // readData(element). The elements are appended to list in file order.
 template <typename Element, typename ReadData>
 void ReadElementBlocks(KRud& rud, KRudLayerContainer& geometry, const char* blockName,
-                       const KElementHeaderRule& rule, KElementList& list, ReadData readData)
+                       const KElementHeaderRule& rule, bool byEdge, KElementList& list,
+                       ReadData readData)
 {
     while (rud.FieldReadBegin(blockName)) {
         rud.FieldReadInt();  // the writer's typed index: order alone identifies elements
         Element* element = Element::Create(&geometry, "");
         if (element && rud.FieldReadBlockBegin()) {
-            ReadElementHeader(rud, *element, rule);
+            ReadElementHeader(rud, *element, rule, byEdge);
             readData(*element);
             rud.FieldReadBlockEnd();
         }
@@ -126,6 +125,13 @@ void ReadInts(KRud& rud, const char* name, KRudLayerElementArrayTemplate<int>& a
     ReadSingleItems(rud, name, array, [](KRud& r) { return r.FieldReadInt(); });
 }
 
+void ReadColors(KRud& rud, const char* name, KRudLayerElementArrayTemplate<KRudColor>& array)
+{
+    ReadDoubleItems<4>(rud, name, array, [](const double* rgba) {
+        return KRudColor(rgba[0], rgba[1], rgba[2], rgba[3]);
+    });
+}
+
 void ReadVectors(KRud& rud, const char* name, KRudLayerElementArrayTemplate<KRudVector4>& array)
 {
     ReadDoubleItems<3>(rud, name, array, [](const double* xyz) {
@@ -134,14 +140,16 @@ void ReadVectors(KRud& rud, const char* name, KRudLayerElementArrayTemplate<KRud
 }
 
 // Normals, binormals and tangents: their vectors and, unless the reference
-// is direct, their indices.
+// is direct, their indices (when the rules read them).
 template <typename Element>
-void ReadVectorElements(KRud& rud, KRudLayerContainer& geometry, const char* blockName,
-                        const char* valuesName, const char* indexName, KElementList& list)
+void ReadVectorElements(KRud& rud, KRudLayerContainer& geometry, const KRudLayerRules& rules,
+                        const char* blockName, const char* valuesName, const char* indexName,
+                        KElementList& list)
 {
-    ReadElementBlocks<Element>(rud, geometry, blockName, kStandard, list, [&](Element& element) {
+    ReadElementBlocks<Element>(rud, geometry, blockName, kStandard, rules.mByEdge, list,
+                               [&](Element& element) {
         ReadVectors(rud, valuesName, element.GetDirectArray());
-        if (element.GetReferenceMode() != KRudLayerElement::eDIRECT)
+        if (rules.mNormalIndices && element.GetReferenceMode() != KRudLayerElement::eDIRECT)
             ReadInts(rud, indexName, element.GetIndexArray());
     });
 }
@@ -166,26 +174,40 @@ bool IsUserDataValueType(int type)
 
 }  // namespace
 
-int KRudReaderRud6::ConvertMappingModeToken(const char* word)
+void KRudReadLayerInts(KRud& rud, const char* name, KRudLayerElementArrayTemplate<int>& array)
 {
-    return KRudMappingModeOf(word);
+    ReadInts(rud, name, array);
 }
 
-int KRudReaderRud6::ConvertReferenceModeToken(const char* word)
+void KRudReadLayerColors(KRud& rud, const char* name,
+                         KRudLayerElementArrayTemplate<KRudColor>& array)
+{
+    ReadColors(rud, name, array);
+}
+
+int KRudConvertMappingModeToken(const char* word, bool byEdge)
+{
+    const int mode = KRudMappingModeOf(word);
+    return mode == KRudLayerElement::eBY_EDGE && !byEdge ? KRudLayerElement::eNONE : mode;
+}
+
+int KRudConvertReferenceModeToken(const char* word)
 {
     return KRudReferenceModeOf(word);
 }
 
-int KRudReaderRud6::ConvertBlendModeToken(const char* word)
+int KRudConvertBlendModeToken(const char* word)
 {
     return KRudBlendModeOf(word);
 }
+
+namespace {
 
 // The lists of one geometry's elements, by type; a "Layer" entry's
 // "TypedIndex" is a position in one of them. A layer owns the elements
 // placed in it, so each element goes into one slot of one layer: a second
 // entry naming it is skipped.
-struct KRudReaderRud6::KLayerElementLists {
+struct KLayerElementLists {
     KElementList mMaterials, mNormals, mBinormals, mTangents, mColors, mPolygonGroups,
         mSmoothing, mUserData, mVisibility, mEdgeCrease, mVertexCrease;
     KElementList mTextures[kChannelCount];
@@ -196,32 +218,65 @@ struct KRudReaderRud6::KLayerElementLists {
     bool Claim(const KRudLayerElement* element) { return mPlaced.insert(element).second; }
 };
 
-bool KRudReaderRud6::ReadLayer(KRudLayerContainer& geometry)
+// One geometry block's layer elements and layers.
+class KLayerBlockReader {
+public:
+    KLayerBlockReader(KRud& rud, KRudSdkManager* manager, KRudLayerContainer& geometry,
+                      const KRudLayerRules& rules)
+        : mRud(rud), mManager(manager), mGeometry(geometry), mRules(rules),
+          mChannelCount(std::max(0, std::min(rules.mChannelCount, kChannelCount)))
+    {
+    }
+
+    void ReadElements();
+    void ReadLayers();
+
+private:
+    void PlaceLayerElement(KRudLayer& layer, const KString& type, int typedIndex);
+    // Appended only with a "TextureId" value: others are never placed.
+    void ReadLayerElementTexture(const char* blockName, KElementList& list);
+    // A null entry for a block-less one; nothing for one with a channel
+    // of a value type other than bool, int, float or double.
+    void ReadLayerElementUserData(KElementList& list);
+    void ReadUserDataValues(KRudLayerElementUserData& element);
+
+    KRud& mRud;
+    KRudSdkManager* mManager;
+    KRudLayerContainer& mGeometry;
+    const KRudLayerRules& mRules;
+    const int mChannelCount;
+    KLayerElementLists mLists;
+};
+
+void KLayerBlockReader::ReadElements()
 {
-    KLayerElementLists lists;
-    KRud& rud = *mRud;
+    KRud& rud = mRud;
+    KRudLayerContainer& geometry = mGeometry;
+    KLayerElementLists& lists = mLists;
+    const bool byEdge = mRules.mByEdge;
     ReadElementBlocks<KRudLayerElementMaterial>(
-        rud, geometry, "LayerElementMaterial", kStandard, lists.mMaterials,
+        rud, geometry, "LayerElementMaterial", kStandard, byEdge, lists.mMaterials,
         [&](KRudLayerElementMaterial& element) {
             ReadInts(rud, "Materials", element.GetIndexArray());
         });
-    ReadVectorElements<KRudLayerElementNormal>(rud, geometry, "LayerElementNormal", "Normals",
-                                               "NormalsIndex", lists.mNormals);
-    ReadVectorElements<KRudLayerElementBinormal>(rud, geometry, "LayerElementBinormal",
-                                                 "Binormals", "BinormalsIndex", lists.mBinormals);
-    ReadVectorElements<KRudLayerElementTangent>(rud, geometry, "LayerElementTangent", "Tangents",
-                                                "TangentsIndex", lists.mTangents);
+    ReadVectorElements<KRudLayerElementNormal>(rud, geometry, mRules, "LayerElementNormal",
+                                               "Normals", "NormalsIndex", lists.mNormals);
+    if (mRules.mAllElementTypes) {
+        ReadVectorElements<KRudLayerElementBinormal>(rud, geometry, mRules, "LayerElementBinormal",
+                                                     "Binormals", "BinormalsIndex",
+                                                     lists.mBinormals);
+        ReadVectorElements<KRudLayerElementTangent>(rud, geometry, mRules, "LayerElementTangent",
+                                                    "Tangents", "TangentsIndex", lists.mTangents);
+    }
     ReadElementBlocks<KRudLayerElementVertexColor>(
-        rud, geometry, "LayerElementColor", kStandard, lists.mColors,
+        rud, geometry, "LayerElementColor", kStandard, byEdge, lists.mColors,
         [&](KRudLayerElementVertexColor& element) {
-            ReadDoubleItems<4>(rud, "Colors", element.GetDirectArray(), [](const double* rgba) {
-                return KRudColor(rgba[0], rgba[1], rgba[2], rgba[3]);
-            });
+            ReadColors(rud, "Colors", element.GetDirectArray());
             if (element.GetReferenceMode() == KRudLayerElement::eINDEX_TO_DIRECT)
                 ReadInts(rud, "ColorIndex", element.GetIndexArray());
         });
     ReadElementBlocks<KRudLayerElementPolygonGroup>(
-        rud, geometry, "LayerElementPolygonGroup", kStandard, lists.mPolygonGroups,
+        rud, geometry, "LayerElementPolygonGroup", kStandard, byEdge, lists.mPolygonGroups,
         [&](KRudLayerElementPolygonGroup& element) {
             // The groups are the polygons' indices, unless the element holds
             // its items directly.
@@ -229,33 +284,37 @@ bool KRudReaderRud6::ReadLayer(KRudLayerContainer& geometry)
                                               ? element.GetDirectArray()
                                               : element.GetIndexArray());
         });
-    ReadElementBlocks<KRudLayerElementSmoothing>(
-        rud, geometry, "LayerElementSmoothing", kNoReference, lists.mSmoothing,
-        [&](KRudLayerElementSmoothing& element) {
-            // Files before version 102 hold booleans, stored here as 0 or 1.
-            ReadInts(rud, "Smoothing", element.GetDirectArray());
-        });
-    ReadLayerElementUserData(geometry, lists.mUserData);
-    ReadElementBlocks<KRudLayerElementVisibility>(
-        rud, geometry, "LayerElementVisibility", kStandard, lists.mVisibility,
-        [&](KRudLayerElementVisibility& element) {
-            ReadSingleItems(rud, "Visibility", element.GetDirectArray(),
-                            [](KRud& r) { return r.FieldReadInt() != 0; });
-        });
-    const auto readCrease = [&](const char* valuesName) {
-        return [&rud, valuesName](KRudLayerElementCrease& element) {
-            ReadDoubleItems<1>(rud, valuesName, element.GetDirectArray(),
-                               [](const double* value) { return *value; });
+    if (mRules.mAllElementTypes) {
+        ReadElementBlocks<KRudLayerElementSmoothing>(
+            rud, geometry, "LayerElementSmoothing", kNoReference, byEdge, lists.mSmoothing,
+            [&](KRudLayerElementSmoothing& element) {
+                // Files before version 102 hold booleans, stored here as 0 or 1.
+                ReadInts(rud, "Smoothing", element.GetDirectArray());
+            });
+        ReadLayerElementUserData(lists.mUserData);
+        ReadElementBlocks<KRudLayerElementVisibility>(
+            rud, geometry, "LayerElementVisibility", kStandard, byEdge, lists.mVisibility,
+            [&](KRudLayerElementVisibility& element) {
+                ReadSingleItems(rud, "Visibility", element.GetDirectArray(),
+                                [](KRud& r) { return r.FieldReadInt() != 0; });
+            });
+        const auto readCrease = [&](const char* valuesName) {
+            return [&rud, valuesName](KRudLayerElementCrease& element) {
+                ReadDoubleItems<1>(rud, valuesName, element.GetDirectArray(),
+                                   [](const double* value) { return *value; });
+            };
         };
-    };
-    ReadElementBlocks<KRudLayerElementCrease>(rud, geometry, "LayerElementEdgeCrease", kCrease,
-                                              lists.mEdgeCrease, readCrease("EdgeCrease"));
-    ReadElementBlocks<KRudLayerElementCrease>(rud, geometry, "LayerElementVertexCrease", kCrease,
-                                              lists.mVertexCrease, readCrease("VertexCrease"));
-    for (int c = 0; c < kChannelCount; ++c) {
-        ReadLayerElementTexture(geometry, kRudTextureElementNames[c], lists.mTextures[c]);
+        ReadElementBlocks<KRudLayerElementCrease>(rud, geometry, "LayerElementEdgeCrease",
+                                                  kCrease, byEdge, lists.mEdgeCrease,
+                                                  readCrease("EdgeCrease"));
+        ReadElementBlocks<KRudLayerElementCrease>(rud, geometry, "LayerElementVertexCrease",
+                                                  kCrease, byEdge, lists.mVertexCrease,
+                                                  readCrease("VertexCrease"));
+    }
+    for (int c = 0; c < mChannelCount; ++c) {
+        ReadLayerElementTexture(kRudTextureElementNames[c], lists.mTextures[c]);
         ReadElementBlocks<KRudLayerElementUV>(
-            rud, geometry, kRudUVElementNames[c], kStandard, lists.mUVs[c],
+            rud, geometry, kRudUVElementNames[c], kStandard, byEdge, lists.mUVs[c],
             [&](KRudLayerElementUV& element) {
                 ReadDoubleItems<2>(rud, "UV", element.GetDirectArray(), [](const double* uv) {
                     return KRudVector2(uv[0], uv[1]);
@@ -264,21 +323,25 @@ bool KRudReaderRud6::ReadLayer(KRudLayerContainer& geometry)
                     ReadInts(rud, "UVIndex", element.GetIndexArray());
             });
     }
+}
 
+void KLayerBlockReader::ReadLayers()
+{
+    KRud& rud = mRud;
     while (rud.FieldReadBegin("Layer")) {
         const int layerIndex = rud.FieldReadInt();
         // An existing layer or the next one; any other number would make
         // layers from the number alone, so its block is skipped.
-        const bool placeable = layerIndex >= 0 && layerIndex <= geometry.GetLayerCount();
+        const bool placeable = layerIndex >= 0 && layerIndex <= mGeometry.GetLayerCount();
         if (placeable && rud.FieldReadBlockBegin()) {
             while (rud.FieldReadBegin("LayerElement")) {
                 if (rud.FieldReadBlockBegin()) {
-                    if (layerIndex == geometry.GetLayerCount())
-                        geometry.CreateLayer();
-                    if (KRudLayer* layer = geometry.GetLayer(layerIndex)) {
+                    if (layerIndex == mGeometry.GetLayerCount())
+                        mGeometry.CreateLayer();
+                    if (KRudLayer* layer = mGeometry.GetLayer(layerIndex)) {
                         const KString type = rud.FieldReadNamedString("Type", "");
                         const int typedIndex = rud.FieldReadNamedInt("TypedIndex", 0);
-                        PlaceLayerElement(geometry, *layer, lists, type, typedIndex);
+                        PlaceLayerElement(*layer, type, typedIndex);
                     }
                     rud.FieldReadBlockEnd();
                 }
@@ -288,13 +351,12 @@ bool KRudReaderRud6::ReadLayer(KRudLayerContainer& geometry)
         }
         rud.FieldReadEnd();
     }
-    return true;
 }
 
-void KRudReaderRud6::PlaceLayerElement(KRudLayerContainer& geometry, KRudLayer& layer,
-                                       KLayerElementLists& lists, const KString& type,
-                                       int typedIndex)
+void KLayerBlockReader::PlaceLayerElement(KRudLayer& layer, const KString& type, int typedIndex)
 {
+    KRudLayerContainer& geometry = mGeometry;
+    KLayerElementLists& lists = mLists;
     const auto entry = [typedIndex](const KElementList& list) -> KRudLayerElement* {
         return typedIndex >= 0 && typedIndex < list.GetCount() ? list[typedIndex] : nullptr;
     };
@@ -348,7 +410,7 @@ void KRudReaderRud6::PlaceLayerElement(KRudLayerContainer& geometry, KRudLayer& 
             return;
         }
     }
-    for (int c = 0; c < kChannelCount; ++c) {
+    for (int c = 0; c < mChannelCount; ++c) {
         const int channelType = kFirstChannel + c;
         if (type == kRudTextureElementNames[c]) {
             auto* texture = static_cast<KRudLayerElementTexture*>(entry(lists.mTextures[c]));
@@ -374,19 +436,18 @@ void KRudReaderRud6::PlaceLayerElement(KRudLayerContainer& geometry, KRudLayer& 
     }
 }
 
-void KRudReaderRud6::ReadLayerElementTexture(KRudLayerContainer& geometry, const char* blockName,
-                                             KArrayTemplate<KRudLayerElement*>& list)
+void KLayerBlockReader::ReadLayerElementTexture(const char* blockName, KElementList& list)
 {
-    KRud& rud = *mRud;
+    KRud& rud = mRud;
     while (rud.FieldReadBegin(blockName)) {
         rud.FieldReadInt();
-        KRudLayerElementTexture* element = KRudLayerElementTexture::Create(&geometry, "");
+        KRudLayerElementTexture* element = KRudLayerElementTexture::Create(&mGeometry, "");
         bool hasTextureIds = false;
         if (element && rud.FieldReadBlockBegin()) {
-            ReadElementHeader(rud, *element, kStandard);
+            ReadElementHeader(rud, *element, kStandard, mRules.mByEdge);
             const KString blend = rud.FieldReadNamedString("BlendMode", "");
             element->SetBlendMode(static_cast<KRudLayerElementTexture::EBlendMode>(
-                ConvertBlendModeToken(blend.Buffer())));
+                KRudConvertBlendModeToken(blend.Buffer())));
             const double alpha = rud.FieldReadNamedDouble("TextureAlpha", 0.0);
             element->SetAlpha(std::min(1.0, std::max(0.0, alpha)));
             if (element->GetReferenceMode() != KRudLayerElement::eDIRECT) {
@@ -403,10 +464,9 @@ void KRudReaderRud6::ReadLayerElementTexture(KRudLayerContainer& geometry, const
     }
 }
 
-void KRudReaderRud6::ReadLayerElementUserData(KRudLayerContainer& geometry,
-                                              KArrayTemplate<KRudLayerElement*>& list)
+void KLayerBlockReader::ReadLayerElementUserData(KElementList& list)
 {
-    KRud& rud = *mRud;
+    KRud& rud = mRud;
     while (rud.FieldReadBegin("LayerElementUserData")) {
         rud.FieldReadInt();
         if (!rud.FieldReadBlockBegin()) {
@@ -434,12 +494,12 @@ void KRudReaderRud6::ReadLayerElementUserData(KRudLayerContainer& geometry,
         for (int i = 0; i < names.GetCount(); ++i)
             nameTexts.Add(names[i]->Buffer());
         KRudLayerElementUserData* element =
-            supported ? KRudLayerElementUserData::Create(&geometry, "", id, dataTypes, nameTexts)
+            supported ? KRudLayerElementUserData::Create(&mGeometry, "", id, dataTypes, nameTexts)
                       : nullptr;
         for (int i = 0; i < names.GetCount(); ++i)
             delete names[i];
         if (element) {
-            ReadElementHeader(rud, *element, kStandard);
+            ReadElementHeader(rud, *element, kStandard, mRules.mByEdge);
             ReadUserDataValues(*element);
             if (element->GetReferenceMode() == KRudLayerElement::eINDEX_TO_DIRECT)
                 ReadInts(rud, "UserDataIndex", element->GetIndexArray());
@@ -451,9 +511,9 @@ void KRudReaderRud6::ReadLayerElementUserData(KRudLayerContainer& geometry,
     }
 }
 
-void KRudReaderRud6::ReadUserDataValues(KRudLayerElementUserData& element)
+void KLayerBlockReader::ReadUserDataValues(KRudLayerElementUserData& element)
 {
-    KRud& rud = *mRud;
+    KRud& rud = mRud;
     const int channelCount = element.GetDataCount();
     int channel = 0;
     for (int i = 0; channel < channelCount && rud.FieldReadBeginInstance("UserDataArray", i); ++i) {
@@ -478,6 +538,16 @@ void KRudReaderRud6::ReadUserDataValues(KRudLayerElementUserData& element)
         rud.FieldReadBlockEnd();
         ++channel;
     }
+}
+
+}  // namespace
+
+void KRudReadLayers(KRud& rud, KRudSdkManager* manager, KRudLayerContainer& geometry,
+                    const KRudLayerRules& rules)
+{
+    KLayerBlockReader reader(rud, manager, geometry, rules);
+    reader.ReadElements();
+    reader.ReadLayers();
 }
 
 }  // namespace rudsdk_20102

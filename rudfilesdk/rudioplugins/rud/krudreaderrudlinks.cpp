@@ -5,6 +5,8 @@
 // keep the names until every object is read; ResolveLinkClusters then
 // connects the nodes.
 
+#include "rudfilesdk/rudioplugins/rud/krudreaderrudbase.h"
+
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudcluster.h"
@@ -12,11 +14,11 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudskin.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
-#include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
+#include "rudfilesdk/rudioplugins/rud/krudruddeformerblocks.h"
 
 namespace rudsdk_20102 {
 
-void KRudReaderRud6::ReadLinks(KRudGeometry& geometry)
+void KRudReaderRudBase::ReadLinks(KRudGeometry& geometry)
 {
     const KRudIOSettings* settings = KRudIOSettings::GetInstance();
     if (settings && !settings->GetBoolProp("Import|AdvOptGrp|FileFormat|Rud|Link", true))
@@ -47,13 +49,13 @@ void KRudReaderRud6::ReadLinks(KRudGeometry& geometry)
     }
 }
 
-bool KRudReaderRud6::ReadLink(KRudCluster& cluster, int controlPointCount)
+bool KRudReaderRudBase::ReadLink(KRudCluster& cluster, int controlPointCount)
 {
     cluster.SetLinkName(KString(mRud->FieldReadString()));
     if (!mRud->FieldReadBlockBegin())
         return true;
     KString associateModelName;
-    ReadClusterContent(cluster, associateModelName);
+    KRudReadClusterContent(*mRud, cluster, associateModelName);
     cluster.SetAssociateModelName(associateModelName);
     mRud->FieldReadBlockEnd();
     // The indices name control points of the geometry the skin deforms.
@@ -69,13 +71,16 @@ bool KRudReaderRud6::ReadLink(KRudCluster& cluster, int controlPointCount)
     return true;
 }
 
-void KRudReaderRud6::ResolveLinkClusters()
+void KRudReaderRudBase::ResolveLinkClusters()
 {
     const auto findNode = [this](const KString& name) -> KRudNode* {
         if (name.IsEmpty())
             return nullptr;
         const KString fullName = name.Left(7) == "Model::" ? name : KString("Model::") + name;
-        return KRudCast<KRudNode>(FindObject(fullName.Buffer()));
+        if (KRudNode* node = KRudCast<KRudNode>(FindObject(fullName.Buffer())))
+            return node;
+        // Files of the legacy encoding register their models by bare name.
+        return KRudCast<KRudNode>(FindObject(fullName.Buffer() + 7));
     };
     for (int i = 0; i < mLinkClusters.GetCount(); ++i) {
         KRudCluster& cluster = *mLinkClusters[i];
