@@ -329,7 +329,7 @@ TEST(RudMeshLoaderFile, MissingAndTruncatedFilesGiveTheFailureLinesAndNoMesh) {
   const std::string truncated = dir + "rudmeshloader_truncated.rud";
   {
     std::ofstream file(truncated, std::ios::binary);
-    file << "Kaydara RUD Binary  ";
+    file << "Durider RUD Binary  ";
   }
   for (const std::string& path : {missing, truncated}) {
     SCOPED_TRACE(path);
