@@ -1,5 +1,6 @@
 #include "rudfilesdk/base/kfilesystem.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -43,6 +44,18 @@ bool CopyContent(FILE* destination, FILE* source) {
     }
     KFree(buffer);
     return copied && !ferror(source);
+}
+
+// True when level is a folder at the end: it was one, or it is made now.
+// Anything else of that name stays, and gives false with errno ENOTDIR.
+bool MakeFolderLevel(const char* level) {
+    struct stat status;
+    if (stat(level, &status) != 0)
+        return mkdir(level, 0777) == 0;
+    if (S_ISDIR(status.st_mode))
+        return true;
+    errno = ENOTDIR;
+    return false;
 }
 
 }  // namespace
@@ -123,7 +136,7 @@ bool KDirectoryCreate(const char* path) {
     const KString drive = KPathGetDrive(folder.Buffer());
     if (drive.FindChar(':') >= 0)
         return false;
-    if (access(folder.Buffer(), F_OK) == 0)
+    if (KDirectoryExists(folder.Buffer()))
         return true;
 
     // Create each missing level below the root (or the network share).
@@ -131,8 +144,7 @@ bool KDirectoryCreate(const char* path) {
     for (int end = drive.IsEmpty() ? 1 : drive.GetLen() + 1; end <= length; ++end) {
         if (end < length && folder[end] != '/')
             continue;
-        const KString level = folder.Left(end);
-        if (access(level.Buffer(), F_OK) != 0 && mkdir(level.Buffer(), 0777) != 0)
+        if (!MakeFolderLevel(folder.Left(end).Buffer()))
             return false;
     }
     return true;
