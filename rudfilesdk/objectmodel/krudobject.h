@@ -240,7 +240,10 @@ public:
     // --- Sources of a class --------------------------------------------------
     // The sources of object's root property of class T (or derived), in
     // connection order: 0 and null for a null object; null for an index
-    // out of range; the first of that name exactly, or null.
+    // out of range; the first of that name exactly, or null. They are listed
+    // by their runtime class, as class queries list them; one that is no T
+    // in C++ (made from a source of another class, whose runtime class it
+    // took) counts but is given as null, never cast to a T.
     template <class T>
     static int GetSrcObjectCount(const KRudObject* object);
     template <class T>
@@ -318,16 +321,16 @@ int KRudObject::GetSrcObjectCount(const KRudObject* object)
 template <class T>
 T* KRudObject::GetSrcObject(const KRudObject* object, int index)
 {
-    return object ? static_cast<T*>(KRudProperty(object->mRootProperty)
-                                        .GetSrcObjectOfClass(T::ClassId, index))
+    return object ? KRudCast<T>(KRudProperty(object->mRootProperty)
+                                    .GetSrcObjectOfClass(T::ClassId, index))
                   : nullptr;
 }
 
 template <class T>
 T* KRudObject::FindSrcObject(const KRudObject* object, const char* name)
 {
-    return object ? static_cast<T*>(KRudProperty(object->mRootProperty)
-                                        .FindSrcObjectOfClass(T::ClassId, name, 0))
+    return object ? KRudCast<T>(KRudProperty(object->mRootProperty)
+                                    .FindSrcObjectOfClass(T::ClassId, name, 0))
                   : nullptr;
 }
 

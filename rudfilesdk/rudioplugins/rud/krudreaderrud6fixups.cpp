@@ -45,7 +45,7 @@ bool KRudReaderRud6::ConnectCameraBackgroundTextures(KRudScene& scene)
     for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudCamera>(&scene); ++i) {
         KRudCamera* camera = KRudObject::GetSrcObject<KRudCamera>(&scene, i);
         KRudTexture* texture = KRudObject::GetSrcObject<KRudTexture>(camera, 0);
-        KRudProperty background = camera->FindProperty("Background Texture");
+        KRudProperty background = texture ? camera->FindProperty("Background Texture") : KRudProperty();
         if (!texture || !background.IsValid() || background.IsConnectedSrcObject(texture))
             continue;
         KRudProperty(camera->GetRootProperty()).DisconnectSrcObject(texture);
@@ -106,6 +106,8 @@ bool KRudReaderRud6::ResolveTextureFileNames(KRudDocument& document)
     const int textureCount = KRudObject::GetSrcObjectCount<KRudTexture>(&document);
     for (int i = 0; i < textureCount; ++i) {
         KRudTexture* texture = KRudObject::GetSrcObject<KRudTexture>(&document, i);
+        if (!texture)
+            continue;
         const KString fileName = KRudPathClean(texture->GetFileName());
         texture->SetFileName(fileName.Buffer());
         if (KString(texture->GetRelativeFileName()).IsEmpty())
@@ -121,6 +123,8 @@ bool KRudReaderRud6::ResolveTextureFileNames(KRudDocument& document)
     const int nodeCount = KRudObject::GetSrcObjectCount<KRudNode>(scene);
     for (int i = 0; i < nodeCount; ++i) {
         KRudNode* node = KRudObject::GetSrcObject<KRudNode>(scene, i);
+        if (!node)
+            continue;
         // An empty or absent media name names no media.
         KRudCamera* camera = node->GetCamera();
         const char* backgroundMedia = camera ? camera->GetBackgroundMediaName() : nullptr;
@@ -143,8 +147,10 @@ bool KRudReaderRud6::ResolveTextureFileNames(KRudDocument& document)
 
 void KRudReaderRud6::RemoveDocumentNamePrefixes(KRudDocument& document)
 {
-    for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudDocument>(&document); ++i)
-        RemoveDocumentNamePrefixes(*KRudObject::GetSrcObject<KRudDocument>(&document, i));
+    for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudDocument>(&document); ++i) {
+        if (KRudDocument* member = KRudObject::GetSrcObject<KRudDocument>(&document, i))
+            RemoveDocumentNamePrefixes(*member);
+    }
     if (!document.GetDocument())
         return;
     const KString prefix = document.GetNameOnly() + "::";
