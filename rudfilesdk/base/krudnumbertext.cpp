@@ -25,26 +25,43 @@ bool StartsAsFromChars(char pFirst) {
 }
 
 // The number at the start of pText by from_chars, where it reads as the C
-// library would: true with pValue set (0 when there is no number); false
-// when the text is left to the C library (leading blanks or '+',
-// hexadecimal, out of range).
+// library would: true with pValue set (0 when there is no number) and pStop
+// after the number (pText when there is none); false when the text is left
+// to the C library (leading blanks or '+', hexadecimal, out of range).
 template <typename T>
-bool ReadAsFromChars(const char* pText, const char* pEnd, T& pValue) {
+bool ReadAsFromChars(const char* pText, const char* pEnd, T& pValue, const char*& pStop) {
     pValue = 0;
+    pStop = pText;
     if (!StartsAsFromChars(pText[0])) return false;
     const std::from_chars_result result = std::from_chars(pText, pEnd, pValue);
     if (result.ec == std::errc::invalid_argument) return true;
     // A number that stops at an 'x' may be hexadecimal ("0x1p3").
-    return result.ec == std::errc() && *result.ptr != 'x' && *result.ptr != 'X';
+    if (result.ec != std::errc() || *result.ptr == 'x' || *result.ptr == 'X') return false;
+    pStop = result.ptr;
+    return true;
+}
+
+template <typename T>
+bool ReadAsFromChars(const char* pText, const char* pEnd, T& pValue) {
+    const char* stop;
+    return ReadAsFromChars(pText, pEnd, pValue, stop);
 }
 
 }  // namespace
 
 double ReadDouble(const char* pText, const char* pEnd) {
+    const char* stop;
+    return ReadDouble(pText, pEnd, stop);
+}
+
+double ReadDouble(const char* pText, const char* pEnd, const char*& pStop) {
     double value;
-    if (ReadAsFromChars(pText, pEnd, value)) return value;
+    if (ReadAsFromChars(pText, pEnd, value, pStop)) return value;
     const locale_t c = CLocale();
-    return c ? strtod_l(pText, nullptr, c) : 0.0;
+    char* stop = const_cast<char*>(pText);
+    value = c ? strtod_l(pText, &stop, c) : 0.0;
+    pStop = stop;
+    return value;
 }
 
 float ReadFloat(const char* pText, const char* pEnd) {
@@ -127,6 +144,20 @@ size_t FormatNumber(char* pOut, int64_t pValue) {
 
 size_t FormatNumber(char* pOut, uint64_t pValue) {
     return static_cast<size_t>(std::to_chars(pOut, pOut + kMaxNumberText, pValue).ptr - pOut);
+}
+
+size_t FormatFixed(char* pOut, double pValue, int pDecimals) {
+    return static_cast<size_t>(std::to_chars(pOut, pOut + kMaxFixedText, pValue,
+                                             std::chars_format::fixed, pDecimals)
+                                   .ptr -
+                               pOut);
+}
+
+size_t FormatGeneral(char* pOut, double pValue, int pDigits) {
+    return static_cast<size_t>(std::to_chars(pOut, pOut + kMaxNumberText, pValue,
+                                             std::chars_format::general, pDigits)
+                                   .ptr -
+                               pOut);
 }
 
 }  // namespace krudnumbertext

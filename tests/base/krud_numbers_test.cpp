@@ -4,7 +4,6 @@
 // decimal comma changes nothing.
 
 #include <cfloat>
-#include <clocale>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -20,6 +19,7 @@
 #include "krud_test_support.h"
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/ktime.h"
+#include "tests/base/kcommadecimallocale.h"
 
 using namespace rudsdk_20102;
 using namespace krudtest;
@@ -313,35 +313,8 @@ TEST(KRudAsciiNumbers, RareFormsReadAsTheCLibraryReadsThem) {
 
 // --- Locale ------------------------------------------------------------------------------
 
-// Sets, for the whole process, a locale whose decimal mark is a comma, and
-// puts the previous one back at the end.
-class CommaDecimalLocale {
-public:
-    CommaDecimalLocale() {
-        const char* previous = setlocale(LC_ALL, nullptr);
-        mPrevious = previous ? previous : "C";
-        for (const char* name :
-             {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8"}) {
-            if (setlocale(LC_ALL, name) && localeconv()->decimal_point[0] == ',') {
-                mSet = true;
-                return;
-            }
-        }
-        setlocale(LC_ALL, mPrevious.c_str());
-    }
-    ~CommaDecimalLocale() { setlocale(LC_ALL, mPrevious.c_str()); }
-    CommaDecimalLocale(const CommaDecimalLocale&) = delete;
-    CommaDecimalLocale& operator=(const CommaDecimalLocale&) = delete;
-
-    bool IsSet() const { return mSet; }
-
-private:
-    std::string mPrevious;
-    bool mSet = false;
-};
-
 TEST(KRudAsciiNumbers, ACommaDecimalLocaleChangesNeitherTextNorValues) {
-    CommaDecimalLocale locale;
+    KCommaDecimalLocale locale;
     if (!locale.IsSet()) {
         GTEST_SKIP() << "no locale with a decimal comma on this machine (scripts/setup.sh "
                         "generates de_DE.UTF-8)";

@@ -4,9 +4,11 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "rudfilesdk/base/ktime.h"
 #include "rudfilesdk/objectmodel/kdatatype.h"
+#include "tests/base/kcommadecimallocale.h"
 
 using namespace rudsdk_20102;
 
@@ -100,6 +102,31 @@ TEST(KDataType, NumberAndTimeFromText)
     EXPECT_EQ(time.GetSecondDouble(), 0.5);
     EXPECT_TRUE(Type("Time").SetDefault(&time));
     EXPECT_EQ(time.Get(), 0);
+}
+
+// Texts written under one locale and read back under the other keep their
+// values: the decimal mark is a point in both.
+TEST(KDataType, TextsIgnoreTheLocale)
+{
+    KCommaDecimalLocale locale;
+    if (!locale.IsSet()) GTEST_SKIP() << "no locale with a decimal comma on this machine";
+    for (const bool writtenUnderComma : {true, false}) {
+        SCOPED_TRACE(writtenUnderComma);
+        writtenUnderComma ? locale.UseComma() : locale.UseC();
+        const double number = 2.5;
+        const double vector[3] = {1.25, -0.5, 3.0};
+        const std::string numberText = ToText(Type("Number"), &number);
+        const std::string vectorText = ToText(Type("Vector"), vector);
+        EXPECT_EQ(numberText, "2.50");
+        EXPECT_EQ(vectorText, "{1.25,-0.50,3.00}");
+        writtenUnderComma ? locale.UseC() : locale.UseComma();
+        double numberRead = 0.0;
+        double vectorRead[3] = {};
+        EXPECT_TRUE(Type("Number").FromText(numberText.c_str(), &numberRead));
+        EXPECT_TRUE(Type("Vector").FromText(vectorText.c_str(), vectorRead));
+        EXPECT_EQ(numberRead, number);
+        EXPECT_EQ(std::vector<double>(vectorRead, vectorRead + 3), std::vector<double>(vector, vector + 3));
+    }
 }
 
 TEST(KDataType, RegistryByName)
