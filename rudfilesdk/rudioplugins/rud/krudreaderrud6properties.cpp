@@ -1,5 +1,6 @@
 // Property blocks, object flags, "Definitions" and property templates.
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -98,6 +99,28 @@ bool ReadBlob(KRud& rud, int count, rudBlob& blob)
     return decoded;
 }
 
+// The value at the cursor of an entry of an integer or bool type, as read.
+// Files may store such a value as a double or a float ("Visibility", a
+// bool, is stored as a double): it converts by value, toward zero (NaN
+// gives 0, beyond the 64-bit range the nearest end), where read would take
+// the double's first bytes, which differ between byte orders. An ASCII
+// text reads as read reads it, which agrees: its integer part.
+template <class R>
+int64_t ReadInteger(KRud& rud, R (KRud::*read)())
+{
+    const char stored = rud.FieldReadGetType();
+    if (stored != 'D' && stored != 'F')
+        return (rud.*read)();
+    const double value = rud.FieldReadDouble();
+    if (!(value == value))
+        return 0;
+    if (value <= -0x1p63)
+        return INT64_MIN;
+    if (value >= 0x1p63)
+        return INT64_MAX;
+    return static_cast<int64_t>(value);
+}
+
 // The limits of a user-defined entry, read in the value's own width.
 void ReadLimits(KRud& rud, KRudProperty& property, int type)
 {
@@ -106,30 +129,33 @@ void ReadLimits(KRud& rud, KRudProperty& property, int type)
     switch (type) {
     case eRUD_BYTE:
     case eRUD_UBYTE:
-        minimum = rud.FieldReadByte();
-        maximum = rud.FieldReadByte();
+        minimum = static_cast<signed char>(ReadInteger(rud, &KRud::FieldReadByte));
+        maximum = static_cast<signed char>(ReadInteger(rud, &KRud::FieldReadByte));
         break;
     case eRUD_SHORT:
     case eRUD_USHORT:
-        minimum = rud.FieldReadShort();
-        maximum = rud.FieldReadShort();
+        minimum = static_cast<short>(ReadInteger(rud, &KRud::FieldReadShort));
+        maximum = static_cast<short>(ReadInteger(rud, &KRud::FieldReadShort));
         break;
     case eRUD_UINTEGER:
-        minimum = static_cast<unsigned>(rud.FieldReadInt());
-        maximum = static_cast<unsigned>(rud.FieldReadInt());
+        minimum = static_cast<unsigned>(ReadInteger(rud, &KRud::FieldReadInt));
+        maximum = static_cast<unsigned>(ReadInteger(rud, &KRud::FieldReadInt));
         break;
     case eRUD_LONGLONG:
-        minimum = static_cast<double>(rud.FieldReadLongLong());
-        maximum = static_cast<double>(rud.FieldReadLongLong());
+        minimum = static_cast<double>(ReadInteger(rud, &KRud::FieldReadLongLong));
+        maximum = static_cast<double>(ReadInteger(rud, &KRud::FieldReadLongLong));
         break;
-    case eRUD_ULONGLONG:
-        minimum = static_cast<double>(static_cast<uint64_t>(rud.FieldReadLongLong()));
-        maximum = static_cast<double>(static_cast<uint64_t>(rud.FieldReadLongLong()));
+    case eRUD_ULONGLONG: {
+        const int64_t low = ReadInteger(rud, &KRud::FieldReadLongLong);
+        const int64_t high = ReadInteger(rud, &KRud::FieldReadLongLong);
+        minimum = static_cast<double>(static_cast<uint64_t>(low));
+        maximum = static_cast<double>(static_cast<uint64_t>(high));
         break;
+    }
     case eRUD_BOOL:
     case eRUD_INTEGER:
-        minimum = rud.FieldReadInt();
-        maximum = rud.FieldReadInt();
+        minimum = static_cast<int>(ReadInteger(rud, &KRud::FieldReadInt));
+        maximum = static_cast<int>(ReadInteger(rud, &KRud::FieldReadInt));
         break;
     case eRUD_HALFFLOAT:
     case eRUD_FLOAT:
@@ -153,33 +179,33 @@ bool ReadValue(KRud& rud, KRudProperty& property, int type, int& enumValue)
 {
     switch (type) {
     case eRUD_BYTE: {
-        const int8_t value = static_cast<int8_t>(rud.FieldReadByte());
+        const int8_t value = static_cast<int8_t>(ReadInteger(rud, &KRud::FieldReadByte));
         property.Set(&value, type);
         break;
     }
     case eRUD_UBYTE: {
-        const uint8_t value = static_cast<uint8_t>(rud.FieldReadByte());
+        const uint8_t value = static_cast<uint8_t>(ReadInteger(rud, &KRud::FieldReadByte));
         property.Set(&value, type);
         break;
     }
     case eRUD_SHORT: {
-        const int16_t value = rud.FieldReadShort();
+        const int16_t value = static_cast<int16_t>(ReadInteger(rud, &KRud::FieldReadShort));
         property.Set(&value, type);
         break;
     }
     case eRUD_USHORT: {
-        const uint16_t value = static_cast<uint16_t>(rud.FieldReadShort());
+        const uint16_t value = static_cast<uint16_t>(ReadInteger(rud, &KRud::FieldReadShort));
         property.Set(&value, type);
         break;
     }
     case eRUD_UINTEGER: {
-        const uint32_t value = static_cast<uint32_t>(rud.FieldReadInt());
+        const uint32_t value = static_cast<uint32_t>(ReadInteger(rud, &KRud::FieldReadInt));
         property.Set(&value, type);
         break;
     }
     case eRUD_LONGLONG:
     case eRUD_ULONGLONG: {
-        const int64_t value = rud.FieldReadLongLong();
+        const int64_t value = ReadInteger(rud, &KRud::FieldReadLongLong);
         property.Set(&value, type);
         break;
     }
@@ -189,13 +215,13 @@ bool ReadValue(KRud& rud, KRudProperty& property, int type, int& enumValue)
         break;
     }
     case eRUD_BOOL: {
-        const rudBool1 value = rud.FieldReadInt() != 0;
+        const rudBool1 value = static_cast<int>(ReadInteger(rud, &KRud::FieldReadInt)) != 0;
         property.Set(&value, type);
         break;
     }
     case eRUD_INTEGER:
     case eRUD_ENUM: {
-        enumValue = rud.FieldReadInt();
+        enumValue = static_cast<int>(ReadInteger(rud, &KRud::FieldReadInt));
         property.Set(&enumValue, eRUD_INTEGER);
         break;
     }
