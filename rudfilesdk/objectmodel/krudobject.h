@@ -268,8 +268,10 @@ protected:
     ~KRudObject() override;
 
     // Destroys the dependent source objects (the manager's rule),
-    // disconnects the root property, frees the page and the object's
-    // record, and drops the class root page with the class's last object.
+    // disconnects the root property, then the other properties, telling
+    // each object at the other end (see LetGoOfConnections), frees the page
+    // and the object's record, and drops the class root page with the
+    // class's last object.
     void Destruct(bool recursive, bool dependents) override;
 
     using KRudPlug::Construct;
@@ -299,6 +301,12 @@ protected:
 
 private:
     void DestroyDependentSources(bool recursive, bool dependents);
+    // Removes every source, then every destination, of property. An object
+    // at the other end that is not being destroyed itself hears each as a
+    // disconnect asked of its own end, disconnecting then disconnected (a
+    // destruction cannot be refused, so it is not asked first): what a
+    // class keeps of its connections goes with the destroyed object.
+    void LetGoOfConnections(KRudPropertyHandle property);
     // ConstructProperties for an object whose page instantiates the class
     // root page, bound from bindings or recording them when the class
     // allows it; buildsClassRoot for the first object, whose properties

@@ -91,6 +91,27 @@ TEST_F(LayeredTextureTest, DisconnectingASourceTakesItsModeAlong)
     EXPECT_EQ(Modes(mLayered), (std::vector<int>{2, 3, 0}));
 }
 
+TEST_F(LayeredTextureTest, ADestroyedSourceTakesItsModeAlong)
+{
+    KRudTexture* a = Texture("A");
+    KRudTexture* b = Texture("B");
+    KRudTexture* c = Texture("C");
+    for (KRudTexture* texture : {a, b, c})
+        ASSERT_TRUE(Connect(mLayered, texture));
+    for (int index = 0; index < 3; ++index)
+        mLayered->SetTextureBlendMode(index, index + 1);
+
+    b->Destroy();
+    EXPECT_EQ(Modes(mLayered), (std::vector<int>{1, 3}));
+    ASSERT_EQ(KRudObject::GetSrcObjectCount<KRudTexture>(mLayered), 2);
+    EXPECT_EQ(KRudObject::GetSrcObject<KRudTexture>(mLayered, 1), c);
+
+    // The layered texture going first leaves its sources whole.
+    mLayered->Destroy();
+    EXPECT_STREQ(a->GetName(), "A");
+    EXPECT_EQ(KRudProperty(c->GetRootProperty()).GetDstObjectCountOfClass(KRudObject::ClassId), 0);
+}
+
 TEST_F(LayeredTextureTest, ASourceWithoutAModeLeavesTheModesAlone)
 {
     // Connected from the texture's side, a source gets no mode; letting it
