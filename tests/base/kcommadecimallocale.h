@@ -4,8 +4,11 @@
 // Sets, for the whole process, a locale whose decimal mark is a comma (the
 // de_DE locale scripts/setup.sh generates, else another that has one), and
 // puts the previous locale back at the end. Texts written under one locale
-// and read back under the other show what depends on it: UseC and
-// UseComma switch between "C" and the comma locale while the object lives.
+// and read back under the other show what depends on it: WriteThenRead runs
+// a write and a read of its result both ways, and UseC and UseComma switch
+// between "C" and the comma locale while the object lives.
+
+#include <gtest/gtest.h>
 
 #include <clocale>
 #include <string>
@@ -37,6 +40,20 @@ public:
     void UseC() const { std::setlocale(LC_ALL, "C"); }
     void UseComma() const {
         if (IsSet()) std::setlocale(LC_ALL, mComma.c_str());
+    }
+
+    // read(write()), with write under the comma locale and read under "C",
+    // then the other way round.
+    template <class Write, class Read>
+    void WriteThenRead(Write write, Read read) const {
+        for (const bool commaFirst : {true, false}) {
+            SCOPED_TRACE(commaFirst ? "written under the comma locale, read under \"C\""
+                                    : "written under \"C\", read under the comma locale");
+            commaFirst ? UseComma() : UseC();
+            const auto written = write();
+            commaFirst ? UseC() : UseComma();
+            read(written);
+        }
     }
 
 private:

@@ -50,18 +50,19 @@ TEST(KTimeModeTableTest, OtherNamesSetTheCustomRateWhenUsable) {
 TEST(KTimeModeTableTest, CustomRateNamesIgnoreTheLocale) {
     KCommaDecimalLocale locale;
     if (!locale.IsSet()) GTEST_SKIP() << "no locale with a decimal comma on this machine";
-    for (const bool writtenUnderComma : {true, false}) {
-        SCOPED_TRACE(writtenUnderComma);
-        writtenUnderComma ? locale.UseComma() : locale.UseC();
-        KTimeModeTable writer;
-        ASSERT_TRUE(writer.SetCustomFrameRate(12.5));
-        const std::string name = writer.FindMode(14)->mShortName;
-        EXPECT_EQ(name, "12.5");
-        writtenUnderComma ? locale.UseC() : locale.UseComma();
-        KTimeModeTable reader;
-        EXPECT_EQ(reader.GetTimeModeFromName(name.c_str()), 14);
-        EXPECT_DOUBLE_EQ(reader.FindMode(14)->mFrameRate, 12.5);
-    }
+    locale.WriteThenRead(
+        [] {
+            KTimeModeTable writer;
+            EXPECT_TRUE(writer.SetCustomFrameRate(12.5));
+            const std::string name = writer.FindMode(14)->mShortName;
+            EXPECT_EQ(name, "12.5");
+            return name;
+        },
+        [](const std::string& name) {
+            KTimeModeTable reader;
+            EXPECT_EQ(reader.GetTimeModeFromName(name.c_str()), 14);
+            EXPECT_DOUBLE_EQ(reader.FindMode(14)->mFrameRate, 12.5);
+        });
 }
 
 TEST(KTimeModeTableTest, ProcessWideLookUps) {

@@ -94,16 +94,17 @@ TEST_F(KRudIOSettingsPresets, NumbersIgnoreTheLocale)
     KRudProperty rate = mSettings->GetProperty("Export|AdvOptGrp|Collada|FrameRate");
     const double saved = 24.5;
     const double other = 1.0;
-    for (const bool writtenUnderComma : {true, false}) {
-        SCOPED_TRACE(writtenUnderComma);
-        writtenUnderComma ? locale.UseComma() : locale.UseC();
-        rate.Set(&saved, eRUD_NUMBER);
-        EXPECT_NE(WriteAll().find("dt=\"Number\" v=\"24.5\""), std::string::npos);
-        rate.Set(&other, eRUD_NUMBER);
-        writtenUnderComma ? locale.UseC() : locale.UseComma();
-        ASSERT_TRUE(mSettings->ReadXmlFile(KString(mFolder.Path("written.xml").c_str())));
-        EXPECT_EQ(mSettings->GetDoubleProp("Export|AdvOptGrp|Collada|FrameRate", 0.0), saved);
-    }
+    locale.WriteThenRead(
+        [&] {
+            rate.Set(&saved, eRUD_NUMBER);
+            EXPECT_NE(WriteAll().find("dt=\"Number\" v=\"24.5\""), std::string::npos);
+            rate.Set(&other, eRUD_NUMBER);
+            return mFolder.Path("written.xml");
+        },
+        [&](const std::string& path) {
+            EXPECT_TRUE(mSettings->ReadXmlFile(KString(path.c_str())));
+            EXPECT_EQ(mSettings->GetDoubleProp("Export|AdvOptGrp|Collada|FrameRate", 0.0), saved);
+        });
 }
 
 TEST_F(KRudIOSettingsPresets, NothingBelowAnUnsavableOptionIsWritten)

@@ -110,23 +110,23 @@ TEST(KDataType, TextsIgnoreTheLocale)
 {
     KCommaDecimalLocale locale;
     if (!locale.IsSet()) GTEST_SKIP() << "no locale with a decimal comma on this machine";
-    for (const bool writtenUnderComma : {true, false}) {
-        SCOPED_TRACE(writtenUnderComma);
-        writtenUnderComma ? locale.UseComma() : locale.UseC();
-        const double number = 2.5;
-        const double vector[3] = {1.25, -0.5, 3.0};
-        const std::string numberText = ToText(Type("Number"), &number);
-        const std::string vectorText = ToText(Type("Vector"), vector);
-        EXPECT_EQ(numberText, "2.50");
-        EXPECT_EQ(vectorText, "{1.25,-0.50,3.00}");
-        writtenUnderComma ? locale.UseC() : locale.UseComma();
-        double numberRead = 0.0;
-        double vectorRead[3] = {};
-        EXPECT_TRUE(Type("Number").FromText(numberText.c_str(), &numberRead));
-        EXPECT_TRUE(Type("Vector").FromText(vectorText.c_str(), vectorRead));
-        EXPECT_EQ(numberRead, number);
-        EXPECT_EQ(std::vector<double>(vectorRead, vectorRead + 3), std::vector<double>(vector, vector + 3));
-    }
+    const double number = 2.5;
+    const std::vector<double> vector = {1.25, -0.5, 3.0};
+    locale.WriteThenRead(
+        [&] {
+            const std::vector<std::string> texts = {ToText(Type("Number"), &number),
+                                                    ToText(Type("Vector"), vector.data())};
+            EXPECT_EQ(texts, (std::vector<std::string>{"2.50", "{1.25,-0.50,3.00}"}));
+            return texts;
+        },
+        [&](const std::vector<std::string>& texts) {
+            double numberRead = 0.0;
+            std::vector<double> vectorRead(3);
+            EXPECT_TRUE(Type("Number").FromText(texts[0].c_str(), &numberRead));
+            EXPECT_TRUE(Type("Vector").FromText(texts[1].c_str(), vectorRead.data()));
+            EXPECT_EQ(numberRead, number);
+            EXPECT_EQ(vectorRead, vector);
+        });
 }
 
 TEST(KDataType, RegistryByName)

@@ -158,16 +158,15 @@ TEST(KRudTypeCopy, TextsOfNumbersIgnoreTheLocale)
 {
     KCommaDecimalLocale locale;
     if (!locale.IsSet()) GTEST_SKIP() << "no locale with a decimal comma on this machine";
-    for (const bool writtenUnderComma : {true, false}) {
-        SCOPED_TRACE(writtenUnderComma);
-        writtenUnderComma ? locale.UseComma() : locale.UseC();
-        const KString number = Text(1.5, eRUD_NUMBER);
-        const KString vector = Text(rudDouble3{0.5, -2.25, 4.0}, eRUD_VECTOR);
-        EXPECT_STREQ(number.Buffer(), "1.500000");
-        EXPECT_STREQ(vector.Buffer(), "0.500000,-2.250000,4.000000");
-        writtenUnderComma ? locale.UseC() : locale.UseComma();
-        EXPECT_EQ(Convert<double>(number, eRUD_KSTRING, eRUD_NUMBER), 1.5);
-    }
+    locale.WriteThenRead(
+        [] {
+            const KString number = Text(1.5, eRUD_NUMBER);
+            EXPECT_STREQ(number.Buffer(), "1.500000");
+            EXPECT_STREQ(Text(rudDouble3{0.5, -2.25, 4.0}, eRUD_VECTOR).Buffer(),
+                         "0.500000,-2.250000,4.000000");
+            return number;
+        },
+        [](const KString& number) { EXPECT_EQ(Convert<double>(number, eRUD_KSTRING, eRUD_NUMBER), 1.5); });
 }
 
 TEST(KRudTypeCopy, DistancesAndTimes)
