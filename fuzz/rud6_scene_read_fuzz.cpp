@@ -1,56 +1,12 @@
-// Reads arbitrary bytes as an RUD 6 scene: the reader opens them from
-// memory, answers its read options with a parse and reads the whole scene.
-// One manager, made before fuzzing starts, serves every input; all that an
-// input made is destroyed after it.
+// Reads arbitrary bytes as an RUD 6 scene (rudscenereadfuzz.h).
 
-#include <cstddef>
-#include <cstdint>
-#include <cstdlib>
-#include <new>
-
-#include "rudfilesdk/base/kmemoryfile.h"
-#include "rudfilesdk/io/krudstreamoptions.h"
-#include "rudfilesdk/krudplugins/krudscene.h"
-#include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
+#include "rudscenereadfuzz.h"
 
-using namespace rudsdk_20102;
-
-namespace {
-
-KRudSdkManager* gManager = nullptr;
-
-void DestroyManager() {
-    gManager->Destroy();
-}
-
-}  // namespace
-
-// The manager goes before the statics it was built on.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    gManager = KRudSdkManager::Create();
-    atexit(DestroyManager);
-    return 0;
+    return rudscenereadfuzz::Initialize();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize) {
-    if (pSize == 0) return 0;  // the memory stream takes no empty fixed block
-    KMemoryFile* stream = new (std::nothrow) KMemoryFile;
-    if (!stream || !stream->SetBuffer(const_cast<uint8_t*>(pData), pSize, false)) {
-        delete stream;
-        return 0;
-    }
-    KRudSdkManager* manager = gManager;
-    {
-        KRudScene* scene = KRudScene::Create(manager, "");
-        KRudReaderRud6 reader(*manager, nullptr, 0);
-        if (reader.FileOpenStream(stream)) {
-            if (KRudStreamOptions* options = reader.GetReadOptions(true)) {
-                reader.Read(scene, options);
-                options->Destroy();
-            }
-        }
-    }
-    manager->DestroyAllObjects(nullptr, false);
-    return 0;
+    return rudscenereadfuzz::ReadScene<rudsdk_20102::KRudReaderRud6>(pData, pSize);
 }

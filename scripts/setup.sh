@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs to build, run and test.
+# Installs every Debian package the project needs to build, run and test,
+# and the benchmarks' comparison library (tinyobjloader).
 # Safe to run again: packages already present are left as they are.
 set -euo pipefail
 
@@ -11,6 +12,7 @@ packages=(
   nettle-dev libtiff-dev libxml2-dev zlib1g-dev
   clang libclang-rt-14-dev
   locales
+  libtinyobjloader-dev
 )
 
 sudo=""

@@ -84,6 +84,18 @@ bool KFile::Open(const char* pName, int pMode, bool pText) {
     return OpenModeString(pName, kModeTexts[pText ? 1 : 0][pMode]);
 }
 
+bool KFile::AdoptDescriptor(int pDescriptor, const char* pName, const char* pMode) {
+    Close();
+    mImpl->mName = pName ? pName : "";
+    mImpl->mOpenMode = pMode ? ModeCodeOf(pMode) : -1;
+    mImpl->mHandle = pDescriptor >= 0 && pMode ? fdopen(pDescriptor, pMode) : nullptr;
+    mImpl->mOpen = mImpl->mHandle != nullptr;
+    if (!mImpl->mOpen && pDescriptor >= 0) {
+        close(pDescriptor);
+    }
+    return mImpl->mOpen;
+}
+
 void KFile::Close() {
     if (mImpl->mOpen) {
         mImpl->mOpen = false;

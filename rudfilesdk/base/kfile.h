@@ -37,6 +37,10 @@ public:
     // Opens with mode code 0 "r", 1 "w", 2 "w+" or 3 "a", followed by "t"
     // when pText is set, else "b".
     virtual bool Open(const char* pName, int pMode, bool pText);
+    // Takes over an open descriptor, which the stream then closes, under
+    // pName with a mode text as for OpenModeString that suits it. On failure
+    // the descriptor is closed as well.
+    bool AdoptDescriptor(int pDescriptor, const char* pName, const char* pMode);
     virtual void Close();
 
     // Reads up to pCount bytes; returns the count read.

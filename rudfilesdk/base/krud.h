@@ -108,9 +108,11 @@ public:
                                  KRudFileHeaderInfo* pHeaderInfo = nullptr);
     // Reads the caller's open stream, which the caller keeps and closes
     // after ProjectClose. Its open mode gives the file's (a memory stream is
-    // read-only); a file without a header reads as ASCII of version 1000.
+    // read-only); a file without a header reads as ASCII of version 1000,
+    // or with pRequireHeader is refused as ProjectOpen refuses it.
     bool ProjectOpenStream(KFile* pStream, bool pCheckCrc = false, bool pOpenMainSection = true,
-                           KRudFileHeaderInfo* pHeaderInfo = nullptr);
+                           KRudFileHeaderInfo* pHeaderInfo = nullptr,
+                           bool pRequireHeader = false);
 
     // --- Creating --------------------------------------------------------
     // ProjectCreateFile with the header info's version, then
@@ -334,16 +336,36 @@ public:
     // For "a.b.c": <media folder>/templates/a/b, created when missing.
     // Empty, with code 10, for a name whose parts could leave that folder.
     KString GetTemplateFolder(const char* pName, bool pCreate);
-    // Extracts the current field's raw value into a file named after the
-    // last component of pFileName in pMediaFolder (or the media folder, or
-    // the temporary folder). Names already extracted from this file are not
-    // written again; a clash of names gets a numbered subfolder. On success
-    // pFileName becomes the file's path and pRelativeName that path relative
-    // to the field file; pCreated tells whether a file was written. A name
+    // Extracts the current field's raw value into a new file named after the
+    // last component of pFileName in pMediaFolder (or the media folder).
+    // Names already extracted from this file are not written again; a name
+    // taken on disk or by an earlier extraction gets a numbered subfolder.
+    // Nothing that stands at a name is followed, truncated or replaced, and
+    // a media folder that is a link is not used: the content then goes to a
+    // private folder made for this file in the temporary folder. When no
+    // file can be made, a file that pFileName (or pRelativeName in the
+    // current folder) already names is taken as it is. On success pFileName
+    // becomes the file's path and pRelativeName that path relative to the
+    // field file; pCreated tells whether this call made the file. A name
     // whose last component could leave the folder is refused (code 10).
     virtual bool FieldReadEmbeddedFile(KString& pFileName, KString& pRelativeName,
                                        const char* pMediaFolder = nullptr,
                                        bool* pCreated = nullptr);
+    // A new file for media made from extracted content (a converted copy),
+    // named as extracted files are: pBaseName in pFolder, else in the next
+    // free numbered subfolder of pFolder, never over anything that stands
+    // at a name. Its path; empty when pFolder is not a real folder or no
+    // file can be made. With pDescriptor the file stays open for reading
+    // and writing there (the caller closes it), else it is closed.
+    KString CreateMediaFile(const char* pFolder, const char* pBaseName, int* pDescriptor = nullptr);
+    // pNewPath, stored from the content of pOldPath, takes its place:
+    // pOldPath is removed and the names extracted to it give pNewPath from
+    // now on. False, with nothing changed, unless this object created
+    // pOldPath.
+    bool ReplaceMediaFile(const char* pOldPath, const char* pNewPath);
+    // Removes a file this object created (FieldReadEmbeddedFile,
+    // CreateMediaFile) and forgets it; any other file stays (false).
+    bool RemoveMediaFile(const char* pPath);
     // Binary files: writes the content of the file pName (else
     // pAlternativeName) as a raw value of the open field, once per name.
     bool FieldWriteEmbeddedFile(const char* pName, const char* pAlternativeName = nullptr);

@@ -21,17 +21,6 @@ KRudColor::KRudColor(double red, double green, double blue, double alpha)
     Set(red, green, blue, alpha);
 }
 
-KRudColor::KRudColor(const KRudColor& other)
-{
-    Set(other.mRed, other.mGreen, other.mBlue, other.mAlpha);
-}
-
-KRudColor& KRudColor::operator=(const KRudColor& other)
-{
-    Set(other.mRed, other.mGreen, other.mBlue, other.mAlpha);
-    return *this;
-}
-
 void KRudColor::Set(double red, double green, double blue, double alpha)
 {
     mRed = ClampToUnit(red);

@@ -11,8 +11,10 @@ public:
     // Opaque white (1, 1, 1, 1).
     KRudColor() : mRed(1.0), mGreen(1.0), mBlue(1.0), mAlpha(1.0) {}
     KRudColor(double red, double green, double blue, double alpha);
-    KRudColor(const KRudColor& other);
-    KRudColor& operator=(const KRudColor& other);
+    // The components were clamped when stored: a copy is a plain copy, so
+    // colours can fill the SDK's plain-byte arrays.
+    KRudColor(const KRudColor& other) = default;
+    KRudColor& operator=(const KRudColor& other) = default;
 
     void Set(double red, double green, double blue, double alpha);
 

@@ -106,13 +106,23 @@ struct KRudImpl {
     bool IsExtracted(const char* pName) const;
     // Remembers pName, with the path its content went to when given.
     void AddExtracted(const char* pName, const char* pTarget);
+    // A file this object created and still keeps: its own extraction target.
+    bool IsCreatedMediaFile(const char* pPath) const;
     void DetermineMediaDirectory();
     // pFolder + "/" as the media folder when it exists or can be made.
     bool UseMediaDirectory(const KString& pFolder);
     bool UseProjectMediaDirectory(const char* pProjectFolder);
-    // pFolder + pBaseName, or pFolder + "<n>/" + pBaseName for the first n
-    // whose path is not taken yet.
-    KString MakeUniqueMediaPath(const KString& pFolder, const KString& pBaseName, bool pCreate);
+    // Creates pFolder + pBaseName new, else pFolder + "<n>/" + pBaseName for
+    // the next n whose folder can be made and whose name is free on disk and
+    // in the extracted names; the search resumes where the last one for the
+    // same name ended. The new file's descriptor, its path in pPath; -1 when
+    // pFolder is not a real folder or creating fails for another reason
+    // than a taken name.
+    int CreateUniqueMediaFile(const KString& pFolder, const KString& pBaseName, KString& pPath);
+    // A folder of this object's own in the temporary folder, made on first
+    // use, for content that cannot go to the media folder; empty when none
+    // can be made.
+    KString GetPrivateMediaFolder();
 
     // --- Writing (krudbinarywrite.cpp, krudasciiwrite.cpp) -----------------
     // Writes pCount bytes; a short write sets code 11.
@@ -188,8 +198,13 @@ struct KRudImpl {
     KString mMediaFolder;
     const KRudProjectFolders* mProjectFolders = nullptr;
     // Names extracted or embedded so far; each value is an owned KString
-    // with the path the content went to (null for embedded names).
+    // with the path the content went to (null for embedded names). Each
+    // file this object created maps to itself.
     KSortedStringMap mExtractedNames;
+    // Per media folder and base name, the next numbered subfolder to try;
+    // the values are numbers.
+    KSortedStringMap mNextMediaNumbers;
+    KString mPrivateMediaFolder;
 
     KArrayTemplate<KRudSectionEntry> mSections;
     int mOpenSection = -1;

@@ -4,17 +4,24 @@
 //
 // Names that come from a file become folder and file names here, so each is
 // checked to stay a single plain component inside the folder it is meant
-// for.
+// for. The file may also come with links or pipes planted beside it: every
+// extracted file is created new (kconfinedfile.h), a taken name moves on to
+// the next numbered subfolder, and content that cannot go to the media
+// folder goes to a private folder of its own, never to a shared one under
+// a name the file chose.
 
+#include <unistd.h>
 #include <zlib.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 #include <memory>
 #include <new>
 
 #include "rudfilesdk/base/kchainedfile.h"
+#include "rudfilesdk/base/kconfinedfile.h"
 #include "rudfilesdk/base/kfile.h"
 #include "rudfilesdk/base/kfilesystem.h"
 #include "rudfilesdk/base/kpath.h"
@@ -83,6 +90,7 @@ void KRudImpl::ResetPaths() {
     mFullPath = KString();
     mFileName = KString();
     mMediaFolder = KString();
+    mPrivateMediaFolder = KString();
     ClearExtractedNames();
 }
 
@@ -198,6 +206,7 @@ void KRudImpl::ClearExtractedNames() {
         delete static_cast<KString*>(mExtractedNames.GetFromIndex(i));
     }
     mExtractedNames.Clear();
+    mNextMediaNumbers.Clear();
 }
 
 bool KRudImpl::IsExtracted(const char* pName) const {
@@ -211,20 +220,52 @@ void KRudImpl::AddExtracted(const char* pName, const char* pTarget) {
     if (!mExtractedNames.Add(pName, target)) delete target;
 }
 
-KString KRudImpl::MakeUniqueMediaPath(const KString& pFolder, const KString& pBaseName,
-                                      bool pCreate) {
-    KString path(pFolder);
-    path += pBaseName;
-    for (int number = 1; IsExtracted(path.Buffer()); ++number) {
-        char subfolder[24];
-        snprintf(subfolder, sizeof subfolder, "%d/", number);
-        KString folder(pFolder);
-        folder += subfolder;
-        if (pCreate) KDirectoryCreate(folder.Buffer());
-        path = folder;
-        path += pBaseName;
+bool KRudImpl::IsCreatedMediaFile(const char* pPath) const {
+    const KString* target = pPath ? static_cast<const KString*>(mExtractedNames.Find(pPath)) : nullptr;
+    return target && *target == pPath;
+}
+
+int KRudImpl::CreateUniqueMediaFile(const KString& pFolder, const KString& pBaseName,
+                                    KString& pPath) {
+    if (!KDirectoryIsReal(pFolder.Buffer())) return -1;
+    KString key(pFolder);
+    key += pBaseName;
+    int index = -1;
+    mNextMediaNumbers.Find(key.Buffer(), &index);
+    if (index < 0 && mNextMediaNumbers.Add(key.Buffer(), nullptr)) {
+        mNextMediaNumbers.Find(key.Buffer(), &index);
     }
-    return path;
+    void** next = mNextMediaNumbers.GetValueRefAt(index);
+    for (intptr_t number = next ? reinterpret_cast<intptr_t>(*next) : 0;; ++number) {
+        KString folder(pFolder);
+        if (number > 0) {
+            char subfolder[24];
+            snprintf(subfolder, sizeof subfolder, "%ld/", static_cast<long>(number));
+            folder += subfolder;
+            if (!KDirectoryEnsureReal(folder.Buffer())) {
+                if (errno == EEXIST) continue;
+                return -1;
+            }
+        }
+        pPath = folder;
+        pPath += pBaseName;
+        if (IsExtracted(pPath.Buffer())) continue;
+        const int descriptor = KFileCreateNew(pPath.Buffer());
+        if (descriptor >= 0) {
+            if (next) *next = reinterpret_cast<void*>(number + 1);
+            AddExtracted(pPath.Buffer(), pPath.Buffer());
+            return descriptor;
+        }
+        if (errno != EEXIST) return -1;
+    }
+}
+
+KString KRudImpl::GetPrivateMediaFolder() {
+    if (mPrivateMediaFolder.IsEmpty()) {
+        mPrivateMediaFolder =
+            KDirectoryCreatePrivate(KPathGetTempDirectory().Buffer(), "krudmedia");
+    }
+    return mPrivateMediaFolder;
 }
 
 // --- Extraction and embedding ------------------------------------------------------------
@@ -245,7 +286,6 @@ bool KRud::FieldReadEmbeddedFile(KString& pFileName, KString& pRelativeName,
     } else if (!impl.mFullPath.IsEmpty()) {
         folder = GetMediaDirectory(true);
     }
-    if (folder.IsEmpty()) folder = KPathGetTempDirectory();
 
     // Already extracted from this file: its first target stands.
     int index = -1;
@@ -257,44 +297,86 @@ bool KRud::FieldReadEmbeddedFile(KString& pFileName, KString& pRelativeName,
         return true;
     }
 
-    const KString temporary = KPathGetTempDirectory();
+    int size = 0;
+    const void* data = FieldReadRaw(size);
+    if (!data || size <= 0) return false;
     KString target;
-    KFile file;
-    bool created = false;
-    bool existing = false;
-    for (const KString* candidate : {static_cast<const KString*>(&folder), &temporary}) {
-        target = impl.MakeUniqueMediaPath(*candidate, baseName, true);
-        if ((created = file.OpenModeString(target.Buffer(), "wb"))) break;
+    int descriptor = folder.IsEmpty() ? -1 : impl.CreateUniqueMediaFile(folder, baseName, target);
+    if (descriptor < 0) {
+        // The media folder's troubles end here: the content goes elsewhere.
         impl.mError.ClearLastError();
-        if ((existing = KFileExists(target.Buffer()))) break;
-    }
-    if (!created && !existing) {
-        if (KFileExists(pFileName.Buffer())) {
-            pRelativeName = GetRelativePath(pFileName.Buffer());
-            return true;
+        const KString privateFolder = impl.GetPrivateMediaFolder();
+        if (!privateFolder.IsEmpty()) {
+            descriptor = impl.CreateUniqueMediaFile(privateFolder, baseName, target);
         }
-        const KString local = KPathJoin(KPathGetCurrentDirectory().Buffer(),
-                                        pRelativeName.Buffer());
-        if (pRelativeName.IsEmpty() || !KFileExists(local.Buffer())) return false;
-        target = local;
     }
-    if (created) {
-        int size = 0;
-        const void* data = FieldReadRaw(size);
-        const bool written = data && size > 0 &&
-                             file.Write(data, static_cast<size_t>(size)) ==
-                                 static_cast<size_t>(size);
-        file.Close();
-        if (!written) {
-            KRudFileRemove(target.Buffer());
-            return false;
+    if (descriptor < 0) {
+        // No file could be made: a file the names already point at is taken
+        // as it stands.
+        if (!KFileExists(pFileName.Buffer())) {
+            const KString local = KPathJoin(KPathGetCurrentDirectory().Buffer(),
+                                            pRelativeName.Buffer());
+            if (pRelativeName.IsEmpty() || !KFileExists(local.Buffer())) return false;
+            pFileName = local;
         }
-        impl.AddExtracted(pFileName.Buffer(), target.Buffer());
-        impl.AddExtracted(target.Buffer(), target.Buffer());
+        pRelativeName = GetRelativePath(pFileName.Buffer());
+        return true;
     }
+    const bool written = KFileWriteAll(descriptor, data, static_cast<size_t>(size));
+    if (close(descriptor) != 0 || !written) {
+        RemoveMediaFile(target.Buffer());
+        return false;
+    }
+    impl.AddExtracted(pFileName.Buffer(), target.Buffer());
     pFileName = target;
     pRelativeName = GetRelativePath(target.Buffer());
-    if (pCreated) *pCreated = created;
+    if (pCreated) *pCreated = true;
+    return true;
+}
+
+KString KRud::CreateMediaFile(const char* pFolder, const char* pBaseName, int* pDescriptor) {
+    if (pDescriptor) *pDescriptor = -1;
+    const KString baseName(pBaseName ? pBaseName : "");
+    if (!pFolder || !*pFolder ||
+        !IsPlainComponent(baseName.Buffer(), static_cast<size_t>(baseName.GetLen()))) {
+        return KString();
+    }
+    KString path;
+    const int descriptor =
+        mImpl->CreateUniqueMediaFile(WithSeparator(KString(pFolder)), baseName, path);
+    if (descriptor < 0) return KString();
+    if (pDescriptor) {
+        *pDescriptor = descriptor;
+    } else {
+        close(descriptor);
+    }
+    return path;
+}
+
+bool KRud::ReplaceMediaFile(const char* pOldPath, const char* pNewPath) {
+    KRudImpl& impl = *mImpl;
+    if (!impl.IsCreatedMediaFile(pOldPath) || !pNewPath) return false;
+    const KString oldPath(pOldPath);
+    unlink(oldPath.Buffer());
+    for (int i = 0; i < impl.mExtractedNames.GetCount(); ++i) {
+        KString* target = static_cast<KString*>(impl.mExtractedNames.GetFromIndex(i));
+        if (target && *target == oldPath) *target = pNewPath;
+    }
+    return true;
+}
+
+bool KRud::RemoveMediaFile(const char* pPath) {
+    KRudImpl& impl = *mImpl;
+    if (!impl.IsCreatedMediaFile(pPath)) return false;
+    const KString path(pPath);
+    unlink(path.Buffer());
+    for (int i = impl.mExtractedNames.GetCount() - 1; i >= 0; --i) {
+        KString* target = static_cast<KString*>(impl.mExtractedNames.GetFromIndex(i));
+        if (target && *target == path) {
+            delete target;
+            impl.mExtractedNames.RemoveAt(i);
+        }
+    }
     return true;
 }
 

@@ -25,70 +25,97 @@ bool StartsAsFromChars(char pFirst) {
 }
 
 // The number at the start of pText by from_chars, where it reads as the C
-// library would: true with pValue set (0 when there is no number) and pStop
-// after the number (pText when there is none); false when the text is left
-// to the C library (leading blanks or '+', hexadecimal, out of range).
+// library would: true with pValue and pNext set (0 and pText when there is
+// no number); false when the text is left to the C library (leading blanks
+// or '+', hexadecimal, out of range).
 template <typename T>
-bool ReadAsFromChars(const char* pText, const char* pEnd, T& pValue, const char*& pStop) {
+bool ReadAsFromChars(const char* pText, const char* pEnd, T& pValue, const char*& pNext) {
     pValue = 0;
-    pStop = pText;
+    pNext = pText;
     if (!StartsAsFromChars(pText[0])) return false;
     const std::from_chars_result result = std::from_chars(pText, pEnd, pValue);
     if (result.ec == std::errc::invalid_argument) return true;
     // A number that stops at an 'x' may be hexadecimal ("0x1p3").
     if (result.ec != std::errc() || *result.ptr == 'x' || *result.ptr == 'X') return false;
-    pStop = result.ptr;
+    pNext = result.ptr;
     return true;
 }
 
-template <typename T>
-bool ReadAsFromChars(const char* pText, const char* pEnd, T& pValue) {
-    const char* stop;
-    return ReadAsFromChars(pText, pEnd, pValue, stop);
+// The C library's conversion of the number at pText in the "C" locale, with
+// pNext set where it stopped.
+template <typename T, typename Convert>
+T ReadByCLibrary(const char* pText, const char*& pNext, Convert pConvert) {
+    pNext = pText;
+    const locale_t c = CLocale();
+    if (!c) return 0;
+    char* end = nullptr;
+    const T value = pConvert(pText, &end, c);
+    pNext = end ? end : pText;
+    return value;
 }
 
 }  // namespace
 
-double ReadDouble(const char* pText, const char* pEnd) {
-    const char* stop;
-    return ReadDouble(pText, pEnd, stop);
-}
-
-double ReadDouble(const char* pText, const char* pEnd, const char*& pStop) {
+double ReadDouble(const char* pText, const char* pEnd, const char*& pNext) {
     double value;
-    if (ReadAsFromChars(pText, pEnd, value, pStop)) return value;
-    const locale_t c = CLocale();
-    char* stop = const_cast<char*>(pText);
-    value = c ? strtod_l(pText, &stop, c) : 0.0;
-    pStop = stop;
-    return value;
+    if (ReadAsFromChars(pText, pEnd, value, pNext)) return value;
+    return ReadByCLibrary<double>(pText, pNext, [](const char* t, char** e, locale_t c) {
+        return strtod_l(t, e, c);
+    });
 }
 
-float ReadFloat(const char* pText, const char* pEnd) {
+float ReadFloat(const char* pText, const char* pEnd, const char*& pNext) {
     float value;
-    if (ReadAsFromChars(pText, pEnd, value)) return value;
-    const locale_t c = CLocale();
-    return c ? strtof_l(pText, nullptr, c) : 0.0f;
+    if (ReadAsFromChars(pText, pEnd, value, pNext)) return value;
+    return ReadByCLibrary<float>(pText, pNext, [](const char* t, char** e, locale_t c) {
+        return strtof_l(t, e, c);
+    });
 }
 
-int64_t ReadInt64(const char* pText, const char* pEnd) {
+int64_t ReadInt64(const char* pText, const char* pEnd, const char*& pNext) {
     int64_t value;
-    if (ReadAsFromChars(pText, pEnd, value)) return value;
-    const locale_t c = CLocale();
-    return c ? strtoll_l(pText, nullptr, 10, c) : 0;
+    if (ReadAsFromChars(pText, pEnd, value, pNext)) return value;
+    return ReadByCLibrary<int64_t>(pText, pNext, [](const char* t, char** e, locale_t c) {
+        return static_cast<int64_t>(strtoll_l(t, e, 10, c));
+    });
 }
 
-uint64_t ReadUInt64(const char* pText, const char* pEnd) {
+uint64_t ReadUInt64(const char* pText, const char* pEnd, const char*& pNext) {
     uint64_t value;
     // strtoull negates what follows a minus sign in unsigned arithmetic, so
     // "-1" is the largest value; a magnitude out of range is left to it.
     if (pText[0] == '-' && pText[1] >= '0' && pText[1] <= '9') {
-        if (std::from_chars(pText + 1, pEnd, value).ec == std::errc()) return 0 - value;
-    } else if (ReadAsFromChars(pText, pEnd, value)) {
+        const std::from_chars_result result = std::from_chars(pText + 1, pEnd, value);
+        if (result.ec == std::errc()) {
+            pNext = result.ptr;
+            return 0 - value;
+        }
+    } else if (ReadAsFromChars(pText, pEnd, value, pNext)) {
         return value;
     }
-    const locale_t c = CLocale();
-    return c ? strtoull_l(pText, nullptr, 10, c) : 0;
+    return ReadByCLibrary<uint64_t>(pText, pNext, [](const char* t, char** e, locale_t c) {
+        return static_cast<uint64_t>(strtoull_l(t, e, 10, c));
+    });
+}
+
+double ReadDouble(const char* pText, const char* pEnd) {
+    const char* next;
+    return ReadDouble(pText, pEnd, next);
+}
+
+float ReadFloat(const char* pText, const char* pEnd) {
+    const char* next;
+    return ReadFloat(pText, pEnd, next);
+}
+
+int64_t ReadInt64(const char* pText, const char* pEnd) {
+    const char* next;
+    return ReadInt64(pText, pEnd, next);
+}
+
+uint64_t ReadUInt64(const char* pText, const char* pEnd) {
+    const char* next;
+    return ReadUInt64(pText, pEnd, next);
 }
 
 size_t FormatNumber(char* pOut, double pValue) {

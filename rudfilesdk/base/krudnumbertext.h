@@ -42,16 +42,21 @@ float ReadFloat(const char* pText, const char* pEnd);
 int64_t ReadInt64(const char* pText, const char* pEnd);
 uint64_t ReadUInt64(const char* pText, const char* pEnd);
 
+// The same, also telling where the number ended: pNext is set past its last
+// character, or to pText itself when no number starts there (the value is
+// then 0). For parsers that read a run of numbers or must tell "0" from no
+// number at all.
+double ReadDouble(const char* pText, const char* pEnd, const char*& pNext);
+float ReadFloat(const char* pText, const char* pEnd, const char*& pNext);
+int64_t ReadInt64(const char* pText, const char* pEnd, const char*& pNext);
+uint64_t ReadUInt64(const char* pText, const char* pEnd, const char*& pNext);
+
 // Each writes the value's text at pOut (kMaxNumberText bytes of room, no
 // NUL) and returns its length. Integers in decimal, as "%d" and "%u" would.
 size_t FormatNumber(char* pOut, double pValue);
 size_t FormatNumber(char* pOut, float pValue);
 size_t FormatNumber(char* pOut, int64_t pValue);
 size_t FormatNumber(char* pOut, uint64_t pValue);
-
-// ReadDouble that also gives, in pStop, where the number ends, as strtod's
-// end pointer does (pText when there is no number).
-double ReadDouble(const char* pText, const char* pEnd, const char*& pStop);
 
 // Room for "%.17f" of any double: a sign, 309 integer digits, the point and
 // 17 decimals.

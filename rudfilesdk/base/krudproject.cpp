@@ -136,7 +136,7 @@ bool KRud::ProjectOpenFolderOrFile(const char* pPath, bool pCheckCrc, bool pOpen
 }
 
 bool KRud::ProjectOpenStream(KFile* pStream, bool pCheckCrc, bool pOpenMainSection,
-                             KRudFileHeaderInfo* pHeaderInfo) {
+                             KRudFileHeaderInfo* pHeaderInfo, bool pRequireHeader) {
     KRudImpl& impl = *mImpl;
     impl.ResetStream();
     if (!pStream) return false;
@@ -158,7 +158,7 @@ bool KRud::ProjectOpenStream(KFile* pStream, bool pCheckCrc, bool pOpenMainSecti
         return false;
     }
     if (!impl.mStream->GetFileName().IsEmpty()) impl.SetPaths(impl.mStream->GetFileName().Buffer());
-    return OpenCommon(*this, false, pCheckCrc, pOpenMainSection, pHeaderInfo);
+    return OpenCommon(*this, pRequireHeader, pCheckCrc, pOpenMainSection, pHeaderInfo);
 }
 
 // --- Creating --------------------------------------------------------------------

@@ -30,6 +30,7 @@
 namespace rudsdk_20102 {
 
 class KFile;
+class KRud;
 class KRudDocument;
 class KRudDocumentInfo;
 class KRudFileHeaderInfo;
@@ -70,6 +71,15 @@ public:
     // document information; either way its "SrcDocumentUrl" names the
     // file.
     bool Import(KRudDocument* document, KRudStreamOptions* options = nullptr);
+
+    // Options and a scene from an RUD field file the caller holds open and
+    // positioned in a section (a scene embedded in another file), read by
+    // a temporary RUD 5 reader; rud is left open. Errors: 4 without a field
+    // file, 10 without options, 7 for a document that is no scene, for a
+    // failed read and for options that cannot be had. The options belong
+    // to the caller; the read's warnings replace the importer's.
+    KRudStreamOptions* GetImportOptionsFromRud(KRud* rud);
+    bool ImportFromRud(KRudDocument* document, KRudStreamOptions* options, KRud* rud);
 
 protected:
     KRudImporter(KRudObjectRegistrar* manager, const char* name);

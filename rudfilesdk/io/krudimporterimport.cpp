@@ -3,16 +3,34 @@
 
 #include "rudfilesdk/io/krudimporter.h"
 
+#include <memory>
+
 #include "rudfilesdk/base/kpath.h"
+#include "rudfilesdk/io/krudfieldfilereader.h"
 #include "rudfilesdk/io/krudimportstate.h"
 #include "rudfilesdk/io/krudiopluginregistry.h"
 #include "rudfilesdk/io/krudreader.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
 #include "rudfilesdk/krudplugins/kruddocument.h"
 #include "rudfilesdk/krudplugins/kruddocumentinfo.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
 
 namespace rudsdk_20102 {
+
+namespace {
+
+// The temporary reader of a field file the caller holds open; null without
+// a manager or a reader to make.
+std::unique_ptr<KRudFieldFileReader> MakeFieldFileReader(KRudImporter& importer, int formatIndex)
+{
+    KRudSdkManager* manager = importer.GetRudSdkManager();
+    return std::unique_ptr<KRudFieldFileReader>(
+        manager ? KRudCreateFieldFileReader(*manager, &importer, formatIndex) : nullptr);
+}
+
+}  // namespace
 
 bool KRudImporter::Import(KRudDocument* document, KRudStreamOptions* options)
 {
@@ -70,6 +88,44 @@ void KRudImporter::MergeDocumentInfo(KRudDocument& document)
     info->Copy(*mDocumentInfo);
     if (!embeddedUrl.IsEmpty())
         info->mDocumentEmbeddedUrl.Set(&embeddedUrl, eRUD_KSTRING);
+}
+
+KRudStreamOptions* KRudImporter::GetImportOptionsFromRud(KRud* rud)
+{
+    if (!rud) {
+        mError.SetLastErrorID(eFILE_NOT_CREATED);
+        return nullptr;
+    }
+    const std::unique_ptr<KRudFieldFileReader> reader =
+        MakeFieldFileReader(*this, mImportState->mFormatIndex);
+    KRudStreamOptions* options = reader ? reader->GetReadOptions(rud, true) : nullptr;
+    if (!options)
+        mError.SetLastErrorID(eUNIDENTIFIED_ERROR);
+    return options;
+}
+
+bool KRudImporter::ImportFromRud(KRudDocument* document, KRudStreamOptions* options, KRud* rud)
+{
+    if (!options) {
+        mError.SetLastErrorID(eSTREAM_OPTIONS_NOT_SET);
+        return false;
+    }
+    if (!rud) {
+        mError.SetLastErrorID(eFILE_NOT_CREATED);
+        return false;
+    }
+    if (!KRudCast<KRudScene>(document)) {
+        mError.SetLastErrorID(eUNIDENTIFIED_ERROR);
+        return false;
+    }
+    const std::unique_ptr<KRudFieldFileReader> reader =
+        MakeFieldFileReader(*this, mImportState->mFormatIndex);
+    const bool result = reader && reader->Read(document, options, rud);
+    if (reader)
+        reader->GetWarnings(mWarnings);
+    if (!result)
+        mError.SetLastErrorID(eUNIDENTIFIED_ERROR);
+    return result;
 }
 
 }  // namespace rudsdk_20102

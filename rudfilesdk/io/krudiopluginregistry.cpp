@@ -95,43 +95,63 @@ void KRudIOPluginRegistry::RegisterWriter(KRudWriterCreateFunc create, KRudIOPlu
 
 namespace {
 
-KRudReaderCreateFunc& BuiltInRudReaderCreator()
+struct BuiltInCreators {
+    KRudReaderCreateFunc mReader = nullptr;
+    KRudWriterCreateFunc mWriter = nullptr;
+};
+
+BuiltInCreators& BuiltInCreatorsOf(KRudBuiltInPluginCreators::EFormat format)
 {
-    static KRudReaderCreateFunc create = nullptr;
-    return create;
+    static BuiltInCreators creators[KRudBuiltInPluginCreators::eFORMAT_COUNT];
+    return creators[format];
 }
 
 }  // namespace
 
-KRudBuiltInRudReaderCreator::KRudBuiltInRudReaderCreator(KRudReaderCreateFunc create)
+KRudBuiltInPluginCreators::KRudBuiltInPluginCreators(EFormat format, KRudReaderCreateFunc reader,
+                                                     KRudWriterCreateFunc writer)
 {
-    BuiltInRudReaderCreator() = create;
+    BuiltInCreators& creators = BuiltInCreatorsOf(format);
+    if (reader)
+        creators.mReader = reader;
+    if (writer)
+        creators.mWriter = writer;
 }
 
-// Only the RUD reader has a creator, handed in from above; the other
-// built-in formats' entries make nothing yet.
+// The built-in formats' entries, with the creators their libraries handed in.
 void KRudIOPluginRegistry::RegisterInternalPlugins()
 {
+    using Creators = KRudBuiltInPluginCreators;
     mNativeReaderFormat = -1;
     mNativeWriterFormat = -1;
     mIsInternalRegistration = true;
     int first = -1, count = 0;
 
-    RegisterReader(BuiltInRudReaderCreator(), GetRudReaderInfo, first, count, FillRudImportSettings);
+    RegisterReader(BuiltInCreatorsOf(Creators::eRUD).mReader, GetRudReaderInfo, first, count,
+                   FillRudImportSettings);
     if (first >= 0 && count >= 0)
         mNativeReaderFormat = first;
-    RegisterReader(nullptr, GetDxfReaderInfo, first, count, FillDxfImportSettings);
-    RegisterReader(nullptr, GetObjReaderInfo, first, count, FillObjImportSettings);
-    RegisterReader(nullptr, Get3dsReaderInfo, first, count, Fill3dsImportSettings);
-    RegisterReader(nullptr, GetColladaReaderInfo, first, count, FillNothing);
+    RegisterReader(BuiltInCreatorsOf(Creators::eDXF).mReader, GetDxfReaderInfo, first, count,
+                   FillDxfImportSettings);
+    RegisterReader(BuiltInCreatorsOf(Creators::eOBJ).mReader, GetObjReaderInfo, first, count,
+                   FillObjImportSettings);
+    RegisterReader(BuiltInCreatorsOf(Creators::e3DS).mReader, Get3dsReaderInfo, first, count,
+                   Fill3dsImportSettings);
+    RegisterReader(BuiltInCreatorsOf(Creators::eCOLLADA).mReader, GetColladaReaderInfo, first,
+                   count, FillNothing);
 
-    RegisterWriter(nullptr, GetRudWriterInfo, first, count, FillRudExportSettings);
+    RegisterWriter(BuiltInCreatorsOf(Creators::eRUD).mWriter, GetRudWriterInfo, first, count,
+                   FillRudExportSettings);
     if (first >= 0 && count >= 0)
         mNativeWriterFormat = first;
-    RegisterWriter(nullptr, GetDxfWriterInfo, first, count, FillDxfExportSettings);
-    RegisterWriter(nullptr, Get3dsWriterInfo, first, count, Fill3dsExportSettings);
-    RegisterWriter(nullptr, GetObjWriterInfo, first, count, FillObjExportSettings);
-    RegisterWriter(nullptr, GetColladaWriterInfo, first, count, FillColladaExportSettings);
+    RegisterWriter(BuiltInCreatorsOf(Creators::eDXF).mWriter, GetDxfWriterInfo, first, count,
+                   FillDxfExportSettings);
+    RegisterWriter(BuiltInCreatorsOf(Creators::e3DS).mWriter, Get3dsWriterInfo, first, count,
+                   Fill3dsExportSettings);
+    RegisterWriter(BuiltInCreatorsOf(Creators::eOBJ).mWriter, GetObjWriterInfo, first, count,
+                   FillObjExportSettings);
+    RegisterWriter(BuiltInCreatorsOf(Creators::eCOLLADA).mWriter, GetColladaWriterInfo, first,
+                   count, FillColladaExportSettings);
 
     mIsInternalRegistration = false;
 }
@@ -153,6 +173,15 @@ KRudReader* KRudIOPluginRegistry::CreateReader(KRudSdkManager& manager, KRudImpo
     if (!entry || !entry->mCreateFunc)
         return nullptr;
     return entry->mCreateFunc(manager, importer, index - entry->mFirstIndex, index);
+}
+
+KRudWriter* KRudIOPluginRegistry::CreateWriter(KRudSdkManager& manager, KRudExporter& exporter,
+                                               int index) const
+{
+    const KRudWriterPluginEntry* entry = GetWriterEntry(index);
+    if (!entry || !entry->mCreateFunc)
+        return nullptr;
+    return entry->mCreateFunc(manager, exporter, index - entry->mFirstIndex, index);
 }
 
 bool KRudIOPluginRegistry::DetectReaderFileFormat(const char* fileName, int& format) const

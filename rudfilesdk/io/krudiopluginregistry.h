@@ -42,13 +42,19 @@ enum EIOPluginInfo {
 using KRudIOPluginInfoFunc = const void* (*)(int request, int index);
 using KRudIOSettingsFillFunc = void (*)(KRudIOSettings& settings);
 
-// The built-in RUD reader creator lives in the RUD plug-in library, which
-// sits above this one; that library hands it in through one object of this
-// class at namespace scope (the SDK's libraries are linked whole). Until
-// then the RUD reader entry makes nothing.
-class KRudBuiltInRudReaderCreator {
+// The built-in readers and writers live in the format libraries, which sit
+// above this one. Each library hands its creators in through one object of
+// this class at namespace scope (the SDK's libraries are linked whole), and
+// registries made afterwards use them. A format whose library has handed in
+// nothing, or a null creator, keeps entries that make nothing.
+class KRudBuiltInPluginCreators {
 public:
-    explicit KRudBuiltInRudReaderCreator(KRudReaderCreateFunc create);
+    // The built-in formats, in the order the registry lists them.
+    enum EFormat { eRUD, eDXF, eOBJ, e3DS, eCOLLADA, eFORMAT_COUNT };
+
+    // Either creator may be null: that side stays as it was.
+    KRudBuiltInPluginCreators(EFormat format, KRudReaderCreateFunc reader,
+                              KRudWriterCreateFunc writer);
 };
 
 struct KRudReaderPluginEntry {
@@ -97,9 +103,10 @@ public:
     int GetNativeReaderFormat() const { return mNativeReaderFormat; }
     int GetNativeWriterFormat() const { return mNativeWriterFormat; }
 
-    // A new reader of the format, owned by the caller; null for an index
-    // outside the list or an entry that cannot make one.
+    // A new reader or writer of the format, owned by the caller; null for an
+    // index outside the list or an entry that cannot make one.
     KRudReader* CreateReader(KRudSdkManager& manager, KRudImporter& importer, int index) const;
+    KRudWriter* CreateWriter(KRudSdkManager& manager, KRudExporter& exporter, int index) const;
     // True, with format set, when the text after the file name's last point
     // is a reader format's extension (ignoring case).
     bool DetectReaderFileFormat(const char* fileName, int& format) const;

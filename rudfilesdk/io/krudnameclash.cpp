@@ -108,11 +108,19 @@ KRenamingNameCount* FindExactClash(const KSortedStringMap& table, const KString&
     int index = -1;
     if (!table.Find(name.Buffer(), &index))
         return nullptr;
-    // Keys equal but for case sit side by side: look on both sides.
+    // Keys equal but for case sit side by side: look on both sides. The
+    // first of them is found by halving the part before index, since a run
+    // of equal names (the many unnamed objects of a scene) can be long.
     const char* key = nullptr;
-    int first = index;
-    while (first > 0 && table.GetFromIndex(first - 1, &key) && name.CompareNoCase(key) == 0)
-        --first;
+    int first = 0;
+    for (int last = index; first < last;) {
+        const int middle = first + (last - first) / 2;
+        table.GetFromIndex(middle, &key);
+        if (name.CompareNoCase(key) == 0)
+            last = middle;
+        else
+            first = middle + 1;
+    }
     for (int i = first; i < table.GetCount(); ++i) {
         void* value = table.GetFromIndex(i, &key);
         if (name.CompareNoCase(key) != 0)

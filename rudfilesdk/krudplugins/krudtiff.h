@@ -22,16 +22,32 @@ class KRudImageBuffer;
 // Compression modes of WriteImageAsTiff.
 enum ERudTiffCompression { eTIFF_NONE = 0, eTIFF_LZW = 1, eTIFF_JPEG = 2 };
 
+// The most pixels ReadTiffIntoImageBuffer decodes unless told otherwise.
+constexpr int64_t kRudTiffDefaultMaxPixels = 256000000;
+
 // Reads an 8-bit, contiguous RGB (3 samples, or 4 with alpha) or YCbCr
 // (3 samples, horizontal subsampling 1 or 2, vertical 1) strip file into
 // buffer, which owns the new block: RGB keeps the file's samples, YCbCr
 // becomes (Y, Cb, Cr) bytes per pixel. Rows land in file order. With
 // deleteFile the file is removed after a successful read, and only then.
-bool ReadTiffIntoImageBuffer(const KString& fileName, KRudImageBuffer* buffer, bool deleteFile);
+//
+// The size a file declares is checked before any pixel block is made: an
+// image of more than maxPixels pixels, or one whose block would not fit an
+// int, is refused, and so is one whose strips claim more bytes than the
+// file holds or, uncompressed, fewer than their rows need. oversized, when
+// given, tells such a refusal from the other failures.
+bool ReadTiffIntoImageBuffer(const KString& fileName, KRudImageBuffer* buffer, bool deleteFile,
+                             int64_t maxPixels = kRudTiffDefaultMaxPixels,
+                             bool* oversized = nullptr);
 // Writes the buffer's pixels with 8 bits per sample, one row per strip,
 // Deflate-compressed when compress is set; YCbCr buffers as photometric
 // YCbCr without subsampling, 4 components with an associated alpha.
 bool WriteImageBufferAsTiff(const KString& fileName, bool compress, KRudImageBuffer* buffer);
+// The same into the file open for reading and writing at descriptor (a
+// file made new for it), which is closed in every case; fileName only
+// names it in libtiff's messages.
+bool WriteImageBufferAsTiff(int descriptor, const KString& fileName, bool compress,
+                            KRudImageBuffer* buffer);
 
 // Reads any TIFF file libtiff can decode into image as 8-bit RGBA of the
 // file's size, top row first.

@@ -6,6 +6,7 @@
 // share.
 
 #include <tiffio.h>
+#include <unistd.h>
 
 #include <cstdint>
 
@@ -20,6 +21,14 @@ public:
     KRudTiffFile(const KString& fileName, const char* mode)
         : mTiff(TIFFOpen(fileName.Buffer(), mode))
     {
+    }
+    // The file open at descriptor, which closes with this object (at once
+    // when libtiff does not take it).
+    KRudTiffFile(int descriptor, const KString& fileName, const char* mode)
+        : mTiff(TIFFFdOpen(descriptor, fileName.Buffer(), mode))
+    {
+        if (!mTiff)
+            close(descriptor);
     }
     ~KRudTiffFile()
     {

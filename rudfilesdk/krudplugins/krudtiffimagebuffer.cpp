@@ -1,5 +1,8 @@
 // TIFF files to and from image buffers, the form of embedded media.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <climits>
 #include <cstring>
 
@@ -100,29 +103,76 @@ int64_t SourceRowBytes(const StripLayout& layout)
     return units * (layout.mGroupSize + 2);
 }
 
-bool ReadStrips(TIFF* tiff, KRudImageBuffer& buffer)
+// The bytes of the file open in tiff; 0 when they cannot be told.
+uint64_t FileBytes(TIFF* tiff)
+{
+    struct stat status;
+    return fstat(TIFFFileno(tiff), &status) == 0 && status.st_size > 0
+               ? uint64_t(status.st_size)
+               : 0;
+}
+
+// Whether the image the tags declare may be decoded: not more than
+// maxPixels pixels in a block an int addresses, strips that claim no more
+// bytes than the file holds and, uncompressed, hold every row they cover.
+// False, reported, for an image beyond that.
+bool CheckDeclaredSize(TIFF* tiff, const StripLayout& layout, int components, int64_t stride,
+                       int64_t maxPixels)
+{
+    const uint64_t pixels = uint64_t(layout.mWidth) * layout.mHeight;
+    if (pixels > uint64_t(maxPixels < 0 ? 0 : maxPixels) ||
+        KRudImageBlockSize(layout.mWidth, layout.mHeight, components) < 0) {
+        TIFFError(kReadModule, "an image of %u x %u pixels is larger than allowed",
+                  unsigned(layout.mWidth), unsigned(layout.mHeight));
+        return false;
+    }
+    const uint64_t fileBytes = FileBytes(tiff);
+    uint64_t stripBytes = 0;
+    for (uint32_t strip = 0; strip < TIFFNumberOfStrips(tiff); ++strip) {
+        int error = 0;
+        stripBytes += TIFFGetStrileByteCountWithErr(tiff, strip, &error);
+        if (error || stripBytes > fileBytes) {
+            TIFFError(kReadModule, "the strips claim more than the file's %llu bytes",
+                      static_cast<unsigned long long>(fileBytes));
+            return false;
+        }
+    }
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    if (compression == COMPRESSION_NONE && uint64_t(stride) * layout.mHeight > stripBytes) {
+        TIFFError(kReadModule, "uncompressed strips of %llu bytes hold fewer than %u rows",
+                  static_cast<unsigned long long>(stripBytes), unsigned(layout.mHeight));
+        return false;
+    }
+    return true;
+}
+
+bool ReadStrips(TIFF* tiff, KRudImageBuffer& buffer, int64_t maxPixels, bool& oversized)
 {
     StripLayout layout;
     if (!ReadStripLayout(tiff, layout))
         return false;
+
     const int components = layout.mYCbCr ? 3 : layout.mSamples;
-    if (layout.mWidth > INT_MAX || layout.mHeight > INT_MAX ||
-        !buffer.Allocate(int(layout.mWidth), int(layout.mHeight), true,
-                         layout.mYCbCr ? KRudImageBuffer::eYCBCR : KRudImageBuffer::eRGB,
-                         int8_t(components))) {
-        TIFFError(kReadModule, "no pixel block for %u x %u pixels of %d bytes",
-                  unsigned(layout.mWidth), unsigned(layout.mHeight), components);
+    const int64_t stride = TIFFScanlineSize64(tiff);
+    if (!CheckDeclaredSize(tiff, layout, components, stride, maxPixels)) {
+        oversized = true;
         return false;
     }
-
     // Rows lie a scanline apart in a strip; a scanline must hold its pixels.
-    const int64_t stride = TIFFScanlineSize64(tiff);
     const uint32_t rowsPerStrip =
         layout.mRowsPerStrip < layout.mHeight ? layout.mRowsPerStrip : layout.mHeight;
     const int stripBytes = KRudImageBlockSize(stride, rowsPerStrip, 1);
     if (stride < SourceRowBytes(layout) || stripBytes < 0) {
         TIFFError(kReadModule, "a scanline of %lld bytes does not suit its pixels",
                   static_cast<long long>(stride));
+        return false;
+    }
+    if (!buffer.Allocate(int(layout.mWidth), int(layout.mHeight), true,
+                         layout.mYCbCr ? KRudImageBuffer::eYCBCR : KRudImageBuffer::eRGB,
+                         int8_t(components))) {
+        TIFFError(kReadModule, "no pixel block for %u x %u pixels of %d bytes",
+                  unsigned(layout.mWidth), unsigned(layout.mHeight), components);
         return false;
     }
     KRudTiffWorkBlock strip(stripBytes);
@@ -155,6 +205,38 @@ bool ReadStrips(TIFF* tiff, KRudImageBuffer& buffer)
     return true;
 }
 
+bool HasPixelsToWrite(const KRudImageBuffer* buffer)
+{
+    return buffer && buffer->IsValid() && (buffer->GetHeight() <= 0 || buffer->GetPixels());
+}
+
+// The buffer's pixels into the file open in tiff; false when there is none
+// or libtiff refuses a row.
+bool WritePixels(TIFF* tiff, bool compress, const KRudImageBuffer& buffer)
+{
+    if (!tiff)
+        return false;
+    const int width = buffer.GetWidth();
+    const int height = buffer.GetHeight();
+    const int components = buffer.GetComponents();
+    KRudSetTiffLayout(tiff, width, height, components, 1);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION,
+                 compress ? COMPRESSION_ADOBE_DEFLATE : COMPRESSION_NONE);
+    if (buffer.GetColorFormat() == KRudImageBuffer::eYCBCR) {
+        // One (Y, Cb, Cr) per pixel; without the tag readers assume 2 x 2.
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
+        TIFFSetField(tiff, TIFFTAG_YCBCRSUBSAMPLING, 1, 1);
+    } else {
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    }
+    const size_t rowBytes = size_t(width) * size_t(components);
+    for (int row = 0; row < height; ++row)
+        if (!KRudWriteTiffRow(tiff, buffer.GetPixels() + size_t(row) * rowBytes, row))
+            return false;
+    return true;
+}
+
 }  // namespace
 
 void UnpackYCbCrRow(uint8_t* destination, int groupSize, const uint8_t* source, int width)
@@ -176,17 +258,17 @@ void CopyTiffRow(int width, uint8_t* destination, int samplesPerPixel, const uin
     std::memcpy(destination, source, size_t(width) * size_t(samplesPerPixel));
 }
 
-bool ReadTiffIntoImageBuffer(const KString& fileName, KRudImageBuffer* buffer, bool deleteFile)
+bool ReadTiffIntoImageBuffer(const KString& fileName, KRudImageBuffer* buffer, bool deleteFile,
+                             int64_t maxPixels, bool* oversized)
 {
-    if (!buffer)
-        return false;
+    bool refused = false;
     bool read = false;
-    {
+    if (buffer) {
         KRudTiffFile file(fileName, "r");
-        if (!file.Get())
-            return false;
-        read = ReadStrips(file.Get(), *buffer);
+        read = file.Get() && ReadStrips(file.Get(), *buffer, maxPixels, refused);
     }
+    if (oversized)
+        *oversized = refused;
     if (read && deleteFile)
         KFileRemove(fileName);
     return read;
@@ -194,31 +276,22 @@ bool ReadTiffIntoImageBuffer(const KString& fileName, KRudImageBuffer* buffer, b
 
 bool WriteImageBufferAsTiff(const KString& fileName, bool compress, KRudImageBuffer* buffer)
 {
-    if (!buffer || !buffer->IsValid() || (buffer->GetHeight() > 0 && !buffer->GetPixels()))
+    if (!HasPixelsToWrite(buffer))
         return false;
     KRudTiffFile file(fileName, "w");
-    TIFF* tiff = file.Get();
-    if (!tiff)
+    return WritePixels(file.Get(), compress, *buffer);
+}
+
+bool WriteImageBufferAsTiff(int descriptor, const KString& fileName, bool compress,
+                            KRudImageBuffer* buffer)
+{
+    if (!HasPixelsToWrite(buffer)) {
+        if (descriptor >= 0)
+            close(descriptor);
         return false;
-    const int width = buffer->GetWidth();
-    const int height = buffer->GetHeight();
-    const int components = buffer->GetComponents();
-    KRudSetTiffLayout(tiff, width, height, components, 1);
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION,
-                 compress ? COMPRESSION_ADOBE_DEFLATE : COMPRESSION_NONE);
-    if (buffer->GetColorFormat() == KRudImageBuffer::eYCBCR) {
-        // One (Y, Cb, Cr) per pixel; without the tag readers assume 2 x 2.
-        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
-        TIFFSetField(tiff, TIFFTAG_YCBCRSUBSAMPLING, 1, 1);
-    } else {
-        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
     }
-    const size_t rowBytes = size_t(width) * size_t(components);
-    for (int row = 0; row < height; ++row)
-        if (!KRudWriteTiffRow(tiff, buffer->GetPixels() + size_t(row) * rowBytes, row))
-            return false;
-    return true;
+    KRudTiffFile file(descriptor, fileName, "w");
+    return WritePixels(file.Get(), compress, *buffer);
 }
 
 }  // namespace rudsdk_20102

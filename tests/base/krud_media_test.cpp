@@ -139,6 +139,32 @@ TEST_F(MediaFolder, NamesNeverLeaveTheMediaFolder) {
     EXPECT_FALSE(KFileExists((mRoot + "../x").c_str()));
 }
 
+// A copy made from extracted content takes the extracted file's place;
+// files the field file did not make are never replaced or removed.
+TEST_F(MediaFolder, OnlyFilesTheFieldFileMadeAreReplacedOrRemoved) {
+    const std::string source = Source("x", "data");
+    const std::string path = WriteEmbedding({{"x", source}});
+    KRud rud;
+    ASSERT_TRUE(rud.ProjectOpen(path.c_str()));
+    EXPECT_FALSE(rud.RemoveMediaFile(source.c_str()));
+    EXPECT_FALSE(rud.ReplaceMediaFile(source.c_str(), (mRoot + "y").c_str()));
+    EXPECT_TRUE(KFileExists(source.c_str()));
+
+    const Extracted extracted = Extract(rud, 0);
+    ASSERT_TRUE(extracted.mCreated);
+    // The extracted name is taken: the copy goes to the next subfolder.
+    const KString copy = rud.CreateMediaFile((mRoot + "out").c_str(), "x");
+    EXPECT_STREQ(copy.Buffer(), (mRoot + "out/1/x").c_str());
+    EXPECT_TRUE(rud.ReplaceMediaFile(extracted.mPath.c_str(), copy.Buffer()));
+    EXPECT_FALSE(KFileExists(extracted.mPath.c_str()));
+    const Extracted again = Extract(rud, 0);
+    EXPECT_TRUE(again.mResult);
+    EXPECT_FALSE(again.mCreated);
+    EXPECT_STREQ(again.mPath.c_str(), copy.Buffer());
+    EXPECT_TRUE(rud.RemoveMediaFile(copy.Buffer()));
+    EXPECT_FALSE(KFileExists(copy.Buffer()));
+}
+
 TEST_F(MediaFolder, TemplateFoldersAreMadeInsideTheMediaFolder) {
     const std::string path = WriteEmbedding({});
     KRud rud;

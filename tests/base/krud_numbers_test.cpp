@@ -4,6 +4,7 @@
 // decimal comma changes nothing.
 
 #include <cfloat>
+#include <clocale>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -17,9 +18,10 @@
 #include <gtest/gtest.h>
 
 #include "krud_test_support.h"
+#include "kcommadecimallocale.h"
+#include "rudfilesdk/base/krudnumbertext.h"
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/ktime.h"
-#include "tests/base/kcommadecimallocale.h"
 
 using namespace rudsdk_20102;
 using namespace krudtest;
@@ -314,7 +316,7 @@ TEST(KRudAsciiNumbers, RareFormsReadAsTheCLibraryReadsThem) {
 // --- Locale ------------------------------------------------------------------------------
 
 TEST(KRudAsciiNumbers, ACommaDecimalLocaleChangesNeitherTextNorValues) {
-    KCommaDecimalLocale locale;
+    CommaDecimalLocale locale;
     if (!locale.IsSet()) {
         GTEST_SKIP() << "no locale with a decimal comma on this machine (scripts/setup.sh "
                         "generates de_DE.UTF-8)";
@@ -382,6 +384,45 @@ TEST(KRudAsciiNumbers, ACommaDecimalLocaleChangesNeitherTextNorValues) {
     const float* weights = rud.FieldReadFloatArray(count);
     ASSERT_EQ(count, 2);
     EXPECT_EQ(std::vector<float>(weights, weights + 2), (std::vector<float>{0.5f, 0.125f}));
+}
+
+// --- Where a number ends -----------------------------------------------------------------
+
+TEST(KRudNumberText, ReadsTellWhereTheNumberEnded) {
+    struct Case {
+        const char* text;
+        double value;
+        int doubleEnd;  // characters taken by the double read
+        int64_t integer;
+        int integerEnd;  // characters taken by the integer read
+    };
+    const Case cases[] = {
+        {"  -12 7", -12.0, 5, -12, 5},
+        {"1.5 2", 1.5, 3, 1, 1},
+        {"1.0f 2", 1.0, 3, 1, 1},
+        {"+4e2,", 400.0, 4, 4, 2},
+        {"0x10 ", 16.0, 4, 0, 1},
+        {"abc", 0.0, 0, 0, 0},
+        {"", 0.0, 0, 0, 0},
+        {" - 1", 0.0, 0, 0, 0},
+        {"1e999x", HUGE_VAL, 5, 1, 1},
+        {"99999999999999999999 ", 1e20, 20, INT64_MAX, 20},
+    };
+    for (const Case& c : cases) {
+        const char* end = c.text + strlen(c.text) + 1;
+        const char* next = nullptr;
+        EXPECT_EQ(krudnumbertext::ReadDouble(c.text, end, next), c.value) << c.text;
+        EXPECT_EQ(next - c.text, c.doubleEnd) << c.text;
+        EXPECT_EQ(krudnumbertext::ReadFloat(c.text, end, next), static_cast<float>(c.value))
+            << c.text;
+        EXPECT_EQ(next - c.text, c.doubleEnd) << c.text;
+        EXPECT_EQ(krudnumbertext::ReadInt64(c.text, end, next), c.integer) << c.text;
+        EXPECT_EQ(next - c.text, c.integerEnd) << c.text;
+    }
+    const char minus[] = "-1 ";
+    const char* next = nullptr;
+    EXPECT_EQ(krudnumbertext::ReadUInt64(minus, minus + sizeof minus, next), UINT64_MAX);
+    EXPECT_EQ(next, minus + 2);
 }
 
 }  // namespace

@@ -182,7 +182,7 @@ TEST(KStringTest, HugeDoubleKeepsItsFullText) {
 }
 
 TEST(KStringTest, DoubleTextKeepsItsPointUnderACommaLocale) {
-    KCommaDecimalLocale locale;
+    CommaDecimalLocale locale;
     if (!locale.IsSet()) GTEST_SKIP() << "no locale with a decimal comma on this machine";
     EXPECT_STREQ(KString(1.5).Buffer(), "1.500000");
     EXPECT_STREQ(KString(-0.25f).Buffer(), "-0.250000");

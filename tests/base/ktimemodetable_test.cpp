@@ -48,7 +48,7 @@ TEST(KTimeModeTableTest, OtherNamesSetTheCustomRateWhenUsable) {
 // A custom rate's name, written under one locale and read back under the
 // other, names the same rate.
 TEST(KTimeModeTableTest, CustomRateNamesIgnoreTheLocale) {
-    KCommaDecimalLocale locale;
+    CommaDecimalLocale locale;
     if (!locale.IsSet()) GTEST_SKIP() << "no locale with a decimal comma on this machine";
     locale.WriteThenRead(
         [] {

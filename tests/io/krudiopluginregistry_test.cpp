@@ -105,6 +105,11 @@ KRudReader* CreateNothing(KRudSdkManager&, KRudImporter&, int subIndex, int regi
     sCreated = subIndex * 100 + registryIndex;
     return nullptr;
 }
+KRudWriter* CreateNoWriter(KRudSdkManager&, KRudExporter&, int subIndex, int registryIndex)
+{
+    sCreated = subIndex * 100 + registryIndex;
+    return nullptr;
+}
 void CountFill(KRudIOSettings&) { ++sFilled; }
 const void* NoFormats(int request, int)
 {
@@ -129,11 +134,17 @@ TEST(KRudIOPluginRegistry, ThirdPartyPluginsAreAppendedAndNotInternal)
     EXPECT_EQ(registry.CreateReader(*manager, importer, 6), nullptr);
     EXPECT_EQ(sCreated, 106);  // sub-index 1 of the plug-in, registry index 6
 
-    registry.RegisterWriter(nullptr, TwoFormats, first, count, nullptr);
+    registry.RegisterWriter(CreateNoWriter, TwoFormats, first, count, nullptr);
     EXPECT_EQ(first, 7);
     EXPECT_TRUE(registry.WriterIsInternal(6));
     EXPECT_FALSE(registry.WriterIsInternal(7));
     EXPECT_FALSE(registry.WriterIsInternal(8));
+    KRudExporter& exporter = *reinterpret_cast<KRudExporter*>(manager.get());
+    sCreated = 0;
+    EXPECT_EQ(registry.CreateWriter(*manager, exporter, 8), nullptr);
+    EXPECT_EQ(sCreated, 108);
+    EXPECT_EQ(registry.CreateWriter(*manager, exporter, 9), nullptr);
+    EXPECT_EQ(registry.CreateWriter(*manager, exporter, -1), nullptr);
 
     registry.RegisterReader(CreateNothing, NoFormats, first, count, CountFill);
     EXPECT_EQ(first, -1);

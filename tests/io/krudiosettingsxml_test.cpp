@@ -89,7 +89,7 @@ TEST_F(KRudIOSettingsPresets, ValuesOfEveryTypeRoundTrip)
 // numbers, and its text has a decimal point.
 TEST_F(KRudIOSettingsPresets, NumbersIgnoreTheLocale)
 {
-    KCommaDecimalLocale locale;
+    CommaDecimalLocale locale;
     if (!locale.IsSet()) GTEST_SKIP() << "no locale with a decimal comma on this machine";
     KRudProperty rate = mSettings->GetProperty("Export|AdvOptGrp|Collada|FrameRate");
     const double saved = 24.5;

@@ -31,6 +31,7 @@ struct Hostile {
     const char* mName;
     TiffFixture mFixture;
     const char* mReason;  // part of the buffer reader's message
+    bool mOversized = false;  // refused for the size it declares
 };
 
 std::vector<Hostile> HostileFiles()
@@ -65,7 +66,14 @@ std::vector<Hostile> HostileFiles()
     files.push_back({"short strip", TiffFixture::Strip(4, 4, 3, PHOTOMETRIC_RGB, rgb.substr(0, 30)),
                      "fewer than"});
     files.push_back({"width 2^30", TiffFixture::Strip(1u << 30, 1, 3, PHOTOMETRIC_RGB, Pattern(64)),
-                     "no pixel block"});
+                     "larger than allowed", true});
+    files.push_back({"strips sharing their bytes", TiffFixture::SharedStrips(512),
+                     "claim more than the file", true});
+    files.push_back({"uncompressed strips short of their rows",
+                     TiffFixture::Strip(512, 512, 3, PHOTOMETRIC_RGB, "")
+                         .Long(278, {256})
+                         .Blocks({Pattern(100), Pattern(100)}),
+                     "hold fewer than", true});
     files.push_back({"RGB with 2 samples",
                      TiffFixture::Strip(4, 4, 2, PHOTOMETRIC_RGB, Pattern(32)),
                      "samples per pixel"});
@@ -86,10 +94,29 @@ TEST_F(TiffHostileTest, TheBufferReaderRefusesEachWithAReason)
         file.mFixture.Save(path);
         mTiffMessages.Clear();
         KRudImageBuffer buffer;
-        EXPECT_FALSE(ReadTiffIntoImageBuffer(path.c_str(), &buffer, true));
+        bool oversized = !file.mOversized;
+        EXPECT_FALSE(ReadTiffIntoImageBuffer(path.c_str(), &buffer, true,
+                                             kRudTiffDefaultMaxPixels, &oversized));
+        EXPECT_EQ(oversized, file.mOversized);
+        if (file.mOversized) {
+            EXPECT_EQ(buffer.GetPixels(), nullptr);
+        }
         EXPECT_NE(mTiffMessages.All().find(file.mReason), std::string::npos) << mTiffMessages.All();
         EXPECT_FALSE(mTiffMessages.All().empty());
         EXPECT_TRUE(std::filesystem::exists(path));
+    }
+}
+
+TEST_F(TiffHostileTest, TheBufferReaderDecodesUpToTheGivenPixelCount)
+{
+    const std::string path = Path("limit.tif");
+    TiffFixture::Strip(4, 4, 3, PHOTOMETRIC_RGB, Pattern(4 * 4 * 3)).Save(path);
+    for (const int64_t limit : {15, 16}) {
+        KRudImageBuffer buffer;
+        bool oversized = false;
+        EXPECT_EQ(ReadTiffIntoImageBuffer(path.c_str(), &buffer, false, limit, &oversized),
+                  limit == 16) << limit;
+        EXPECT_EQ(oversized, limit == 15) << limit;
     }
 }
 

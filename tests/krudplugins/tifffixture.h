@@ -52,6 +52,20 @@ public:
         return fixture;
     }
 
+    // A side x side RGB image of one-row strips that all point at the same
+    // single row of bytes: a file of a few bytes a row declaring side times
+    // as many pixels as it holds.
+    static TiffFixture SharedStrips(uint32_t side)
+    {
+        const uint32_t rowBytes = side * 3;
+        TiffFixture fixture = Strip(side, side, 3, /*RGB*/ 2, std::string(rowBytes, 'x'));
+        fixture.Long(278, {1}).Long(279, std::vector<uint32_t>(side, rowBytes));
+        // The row follows the header, the ten tags, the bits per sample and
+        // the offsets and counts tables.
+        const uint32_t row = 8 + 2 + 10 * 12 + 4 + 6 + 2 * side * 4;
+        return fixture.Long(273, std::vector<uint32_t>(side, row));
+    }
+
     // Drops the last bytes of the built file, which are data.
     TiffFixture& CutTail(size_t bytes)
     {

@@ -108,7 +108,7 @@ TEST(KDataType, NumberAndTimeFromText)
 // values: the decimal mark is a point in both.
 TEST(KDataType, TextsIgnoreTheLocale)
 {
-    KCommaDecimalLocale locale;
+    CommaDecimalLocale locale;
     if (!locale.IsSet()) GTEST_SKIP() << "no locale with a decimal comma on this machine";
     const double number = 2.5;
     const std::vector<double> vector = {1.25, -0.5, 3.0};

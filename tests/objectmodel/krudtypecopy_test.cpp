@@ -156,7 +156,7 @@ TEST(KRudTypeCopy, FromText)
 // keep their values.
 TEST(KRudTypeCopy, TextsOfNumbersIgnoreTheLocale)
 {
-    KCommaDecimalLocale locale;
+    CommaDecimalLocale locale;
     if (!locale.IsSet()) GTEST_SKIP() << "no locale with a decimal comma on this machine";
     locale.WriteThenRead(
         [] {

@@ -253,6 +253,9 @@ TEST_F(KReaderRud6BindingsTest, MalformedEntriesAndFilesAreReportedAndSkipped)
         EXPECT_STREQ(table->GetEntry(1)->GetDestination(), "gloss");
         EXPECT_EQ(Url(table->GetDescAbsoluteURL()), MediaFolder() + "good.fx");
         EXPECT_FALSE(Exists(MediaFolder() + "number.fx"));
+        // An extraction never replaces a file: the next read gets the name
+        // back only once this one is gone.
+        remove((MediaFolder() + "good.fx").c_str());
     }
 }
 

@@ -27,17 +27,6 @@
 namespace rudsdk_20102 {
 namespace rud6test {
 
-inline std::vector<char> FileBytes(const std::string& path)
-{
-    std::vector<char> bytes;
-    if (FILE* file = fopen(path.c_str(), "rb")) {
-        for (int c; (c = fgetc(file)) != EOF;)
-            bytes.push_back(static_cast<char>(c));
-        fclose(file);
-    }
-    return bytes;
-}
-
 // (type word, full name, sub-type) of an object with an empty block.
 using ObjectRow = std::array<const char*, 3>;
 
@@ -106,7 +95,12 @@ protected:
     // read's result.
     bool Read(const Writer& content, Form form = Form::eBINARY)
     {
-        const std::string path = Path("sub/scene.rud");
+        return ReadAt(Path("sub/scene.rud"), content, form);
+    }
+
+    // The same with the file at path.
+    bool ReadAt(const std::string& path, const Writer& content, Form form = Form::eBINARY)
+    {
         EXPECT_TRUE(WriteFile(path, form, content));
         KRudStreamOptionsRudReader* options = Open(path);
         if (!options)

@@ -1,12 +1,14 @@
 #ifndef TESTS_RUDIOPLUGINS_KRUDRUD6TESTSCENE_H
 #define TESTS_RUDIOPLUGINS_KRUDRUD6TESTSCENE_H
 
-// RUD 6 scenes written with the field-file writer, in every form a file can
+// RUD scenes written with the field-file writer, in every form a file can
 // take, for the reader tests and the fuzz seeds.
 
+#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/krudimpl.h"
@@ -102,6 +104,28 @@ inline void ObjectType(KRud& rud, const char* type, int count, const Writer& tem
     rud.FieldWriteEnd();
 }
 
+// Light settings: the ambient colour 0.1, 0.2, 0.3 and one shadow plane
+// (y = 0, enabled) with shadows on at intensity 0.5.
+inline void WriteAmbientAndShadowPlane(KRud& rud)
+{
+    Block(rud, "AmbientRenderSettings", [](KRud& a) {
+        a.FieldWriteNamedInt("Version", 101);
+        const double color[4] = {0.1, 0.2, 0.3, 1.0};
+        a.FieldWriteNamedDoubles("AmbientLightColor", color, 4);
+    });
+    Block(rud, "ShadowPlanes", [](KRud& s) {
+        s.FieldWriteNamedInt("Version", 108);
+        s.FieldWriteNamedInt("Count", 1);
+        s.FieldWriteBegin("Plane");
+        const double plane[6] = {0.0, -1.0, 0.0, 0.0, 1.0, 0.0};
+        s.FieldWriteDoubles(plane, 6);
+        s.FieldWriteInt(1);
+        s.FieldWriteEnd();
+        s.FieldWriteNamedInt("UseShadow", 1);
+        s.FieldWriteNamedDouble("ShadowIntensity", 0.5);
+    });
+}
+
 // The scene every form holds: two models with typed, user-defined and
 // templated properties, an object of a type no class has, and the light
 // settings kept for older readers.
@@ -154,36 +178,36 @@ inline void WriteSceneContent(KRud& rud)
     });
     Block(rud, "Connections", [](KRud&) {});
     Block(rud, "Takes", [](KRud& r) { r.FieldWriteNamedString("Current", ""); });
-    Block(rud, "Version5", [](KRud& r) {
-        Block(r, "AmbientRenderSettings", [](KRud& a) {
-            a.FieldWriteNamedInt("Version", 101);
-            const double color[4] = {0.1, 0.2, 0.3, 1.0};
-            a.FieldWriteNamedDoubles("AmbientLightColor", color, 4);
-        });
-        Block(r, "ShadowPlanes", [](KRud& s) {
-            s.FieldWriteNamedInt("Version", 108);
-            s.FieldWriteNamedInt("Count", 1);
-            s.FieldWriteBegin("Plane");
-            const double plane[6] = {0.0, -1.0, 0.0, 0.0, 1.0, 0.0};
-            s.FieldWriteDoubles(plane, 6);
-            s.FieldWriteInt(1);
-            s.FieldWriteEnd();
-            s.FieldWriteNamedInt("UseShadow", 1);
-            s.FieldWriteNamedDouble("ShadowIntensity", 0.5);
-        });
-    });
+    Block(rud, "Version5", WriteAmbientAndShadowPlane);
 }
 
+inline std::vector<char> FileBytes(const std::string& path)
+{
+    std::vector<char> bytes;
+    if (FILE* file = fopen(path.c_str(), "rb")) {
+        for (int c; (c = fgetc(file)) != EOF;)
+            bytes.push_back(static_cast<char>(c));
+        fclose(file);
+    }
+    return bytes;
+}
+
+// Changes the bytes of a file just written (its header line, say).
+using BytePatch = std::function<void(std::string&)>;
+
 // Writes a file of the form with content in its main section. extension,
-// when given, writes the extension section (binary forms only). Returns
-// false when the field file reported an error.
+// when given, writes the extension section (binary forms only). version
+// goes into the header as it is; patch, when given, changes the bytes
+// written. Returns false when the field file reported an error.
 inline bool WriteFile(const std::string& path, Form form, const Writer& content,
-                      const Writer& extension = {}, const char* password = nullptr)
+                      const Writer& extension = {}, const char* password = nullptr,
+                      int version = 6100, const BytePatch& patch = {})
 {
     const bool binary = form != Form::eASCII && form != Form::eASCII_CRLF;
     KRud rud;
     if (!rud.ProjectCreateFile(path.c_str(), 6100, binary, form == Form::eENCRYPTED))
         return false;
+    rud.GetImpl().mVersion = version;
     rud.GetImpl().mBigEndian = form == Form::eBINARY_BIG_ENDIAN;
     if (!rud.ProjectWriteHeader())
         return false;
@@ -194,22 +218,30 @@ inline bool WriteFile(const std::string& path, Form form, const Writer& content,
     if (extension)
         extension(rud);
     const bool written = rud.ProjectClose() && rud.GetLastErrorID() == -1;
-    if (!written || form != Form::eASCII_CRLF)
+    if (!written || (form != Form::eASCII_CRLF && !patch))
         return written;
-    // The same text with CR LF line ends.
-    std::string text;
+    std::string bytes;
     if (FILE* file = fopen(path.c_str(), "rb")) {
-        for (int c; (c = fgetc(file)) != EOF;) {
+        for (int c; (c = fgetc(file)) != EOF;)
+            bytes += static_cast<char>(c);
+        fclose(file);
+    }
+    if (patch)
+        patch(bytes);
+    if (form == Form::eASCII_CRLF) {
+        // The same text with CR LF line ends.
+        std::string text;
+        for (char c : bytes) {
             if (c == '\n')
                 text += '\r';
-            text += static_cast<char>(c);
+            text += c;
         }
-        fclose(file);
+        bytes.swap(text);
     }
     FILE* file = fopen(path.c_str(), "wb");
     if (!file)
         return false;
-    fwrite(text.data(), 1, text.size(), file);
+    fwrite(bytes.data(), 1, bytes.size(), file);
     fclose(file);
     return true;
 }

@@ -11,10 +11,11 @@
 // "Summary" in an extension section that answers the read options without a
 // parse.
 //
-// The reader opens its input read-only and never writes to it. A read runs
-// with the numeric locale "C" and restores the caller's locale whatever
-// happens; it is framed by a pre-import and, after success only, a
-// post-import event to the manager's plug-ins, both carrying the document.
+// The frame the RUD readers share (KRudReaderRudBase) opens the input
+// read-only and never writes to it. A read runs with the numeric locale "C"
+// and restores the caller's locale whatever happens; it is framed by a
+// pre-import and, after success only, a post-import event to the manager's
+// plug-ins, both carrying the document.
 //
 // Objects are created type by type in "Definitions" order and registered
 // under their full name ("Model::Cube"); the first object of a name wins.
@@ -26,13 +27,11 @@
 #include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/kredblacktree.h"
 #include "rudfilesdk/base/kstring.h"
-#include "rudfilesdk/io/krudreader.h"
 #include "rudfilesdk/krudplugins/krudaxissystem.h"
 #include "rudfilesdk/objectmodel/krudsystemunit.h"
+#include "rudfilesdk/rudioplugins/rud/krudreaderrudbase.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudattributecopy.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudentrytypes.h"
-#include "rudfilesdk/rudioplugins/rud/krudrudnodetable.h"
-#include "rudfilesdk/rudioplugins/rud/krudrudobjecttable.h"
 
 namespace rudsdk_20102 {
 
@@ -103,33 +102,18 @@ private:
     KRedBlackTree<const void*, KRudObject*> mTemplates;
 };
 
-class KRudReaderRud6 : public KRudReader {
+class KRudReaderRud6 : public KRudReaderRudBase {
 public:
     KRudReaderRud6(KRudSdkManager& manager, KRudImporter* importer, int formatIndex);
     ~KRudReaderRud6() override;
 
-    // The main section's version split (6100 gives 6, 1, 0).
-    void GetVersion(int& major, int& minor, int& revision) override;
     // Bit 0 (eREAD_AXIS_INFO): read the axis system and unit of the
     // "GlobalSettings" while opening; bit 1 (eREAD_STATISTICS): the object
     // counts of "Definitions".
     bool FileOpenWithFlags(const char* fileName, int flags) override;
-    // Reads the stream in place; the reader owns it from now on. Neither
-    // axis information, statistics nor a camera resolution are read.
-    bool FileOpenStream(KFile* stream) override;
-    // Opens the file (relative to the current directory) read-only and
-    // reads its header; the importer, when there is one, gets the header
-    // information.
+    // The base's open, then what the flags of FileOpenWithFlags ask for. A
+    // stream opened with FileOpenStream reads neither.
     bool FileOpen(const char* fileName) override;
-    // Opens as FileOpen does, for the registry's creator to read the
-    // version; with an importer to keep the header information, the
-    // FileOpen of the same name that follows takes the file as it is open
-    // instead of opening it again.
-    bool FileOpenToProbe(const char* fileName);
-    bool FileClose() override;
-    bool IsFileOpen() override;
-    // GetReadOptions(nullptr, parseFile).
-    KRudStreamOptions* GetReadOptions(bool parseFile) override;
     // Null document: error 7; otherwise Read(document, options, nullptr).
     bool Read(KRudDocument* document, KRudStreamOptions* options) override;
     // The property block and "ObjectFlags" of the block under way.
@@ -139,21 +123,10 @@ public:
     // False, with statistics reset, when none were read at open.
     bool GetStatistics(KRudStatistics* statistics) override;
 
-    // New RUD reader options (the caller owns them): from the file's cached
-    // "Summary" when it has one; else, with parseFile, counted from the main
-    // section. Nothing is ever written to the file. Null when neither
-    // applies or no file is open (error 3). embedded, when given, is read
-    // in place of the reader's own field file for this call.
-    KRudStreamOptionsRudReader* GetReadOptions(KRud* embedded, bool parseFile);
     // The main read. embedded: a field file another reader opened and
     // positioned in a section; it is read without a password check and the
     // reader's own file is left alone.
-    bool Read(KRudDocument* document, KRudStreamOptions* options, KRud* embedded);
-
-    // The object the last read registered under a full name ("Model::Sun",
-    // "Model::Scene" for a scene's root node), or null. Later blocks of the
-    // file (connections, takes) name objects this way.
-    KRudObject* FindObject(const char* fullName) const;
+    bool Read(KRudDocument* document, KRudStreamOptions* options, KRud* embedded) override;
 
     // Layer element mode words, compared exactly: the mapping mode
     // ("ByVertice" 1 ... "AllSame" 5, else 0), the reference mode ("Index"
@@ -172,11 +145,6 @@ public:
     bool ReadConnections(KRudDocument& document);
     void ReadConnection(KRudDocument& document);
     // Take helpers (krudreaderrud6takes.cpp).
-    void ReadTakeInfo(KRudTakeInfo& info);
-    static void ReadTakeDescription(KRud& rud, KRudTakeInfo& info);
-    // Opens a take file read-only, only when its name stays in the file's
-    // folder.
-    bool OpenTakeFile(KRud& takeFile, const KString& fileName);
     KRudTakeInfo* FindOptionTakeInfo(const KString& name) const;
     void ReadTakeObjects(KRud& rud, KRudScene& scene, const char* word, const KString& takeName);
     KRudTakeNodeContainer* FindTakeObject(KRudScene& scene, const KString& name) const;
@@ -186,10 +154,6 @@ public:
     static void RedirectToNodeAttribute(KRudObject* source, KRudObject*& destination);
 
     // --- Takes (krudreaderrud6takes.cpp) ----------------------------------
-    // The "Takes" block into the options' take list (a "FileName" take
-    // described by its take file when it opens) and the current take
-    // option, which becomes the first take's name when no take has it.
-    void ReadTakeInfos();
     // Each "Take" of the options' list that is selected: its content, then
     // its info stored in the scene; false when a take failed (the others
     // are still read). The scene's current take follows the option. True
@@ -211,26 +175,6 @@ public:
     // The "LayerNames" block into info's layers and current layer.
     static void ReadLayerNames(KRud& rud, KRudTakeInfo& info);
 
-    // --- Scene settings (krudreaderrud6settings.cpp) ---------------------
-    // Each reads its block of the current block, when there is one.
-    void ReadTimeSettings(KRudScene& scene);
-    void ReadRendererSetting(KRudScene& scene);
-    void ReadFogOptions(KRudScene& scene);
-    void ReadCameraSwitcherSettings(KRudScene& scene);
-    bool ReadCameraSwitcher(KRudCameraSwitcher& switcher);
-    // The text after the first "::" ("Marker::Start" gives "Start"), or
-    // all of it.
-    static KString RemoveNamePrefix(const KString& name);
-    // "Model::" before a producer camera or "Camera Switcher" is dropped.
-    static KString ConvertProducerCameraName(const KString& name);
-    // A new thumbnail from rud's "Thumbnail" block; null without one, or
-    // when it is encoded or has no size.
-    KRudThumbnail* ReadThumbnail(KRud& rud);
-    // New document information for the type "UserData" (any case), else
-    // null; ReadSceneInfo reads it from a "SceneInfo" block.
-    KRudDocumentInfo* ReadDocumentInfo(const KString& type);
-    KRudDocumentInfo* ReadSceneInfo();
-
     // --- Shading objects and media (krudreaderrud6shading.cpp) ----------
     // Reads, registers and connects a "Material", "Texture", "Video" or
     // "Thumbnail" object; false, reading nothing, for other type words.
@@ -245,14 +189,10 @@ public:
                                              KRudObject* referenceObject);
     bool ReadTexture(KRudTexture& texture);
     // instance: the video instantiates another one and reads only its
-    // properties. Embedded "Content" is extracted through the field file.
-    // True when the video has a file name.
+    // properties. Embedded "Content" is extracted and stored as the RUD
+    // readers store it (krudrudmedia.h). True when the video has a file
+    // name.
     bool ReadVideo(KRudVideo& video, bool instance);
-    // Extracted content decoded as TIFF is stored under a ".tif" name: by
-    // an image converter, else as an uncompressed TIFF file. The extracted
-    // file goes only once its image is stored; fileName and relativeName
-    // then name the new file (relative name empty).
-    void StoreExtractedTiff(const KRudVideo& video, KString& fileName, KString& relativeName);
     // path's extension becomes ".tif" unless it is "tif" or "tiff" (any
     // case).
     static void ForceTiffExtension(KString& path);
@@ -379,27 +319,19 @@ public:
 
 private:
     // --- Frame (krudreaderrud6.cpp) --------------------------------------
-    // Reports the field file's failure: its codes 0 to 4 as they are, any
-    // other as eFIELD_FILE_ERROR, with its text.
-    void SetErrorFromFieldFile();
     void ReadAxisInfoAtOpen();
     void ReadStatisticsAtOpen();
-    // The cached summary of the last extension section holding one.
-    bool ReadSummarySection();
-    // The counts and take infos of the open main section; closeSection
-    // closes it afterwards.
-    void ReadContentCounts(bool closeSection);
+    // The take infos, then the models' count and template mark inside
+    // "Objects", and the devices'.
+    void ReadContentCounts(bool closeSection) override;
+    // The property block and flags of a thumbnail or document information.
+    void ReadObjectBlockTail(KRudObject& object, KRud& rud) override;
 
     // --- Main read (krudreaderrud6read.cpp) ------------------------------
-    bool CheckPassword();
     void ReadDocumentName(KRudDocument& document);
     // Resolves the references against the manager's other documents and
     // reports an external one left unresolved (error 9).
     void ResolveReferences(KRudDocument& document, Rud6TypeReadReferences& references);
-    // The "Version5" block, unless the "Global_Settings" option is off: the
-    // light settings restored to their defaults, then the ambient colour,
-    // the fog, the shadow planes, the time and the renderer settings.
-    void ReadVersion5Settings(KRudScene& scene);
     // The field file's media folder, when it has one, goes into the
     // document information's embedded-media URL.
     void FileDocumentMediaFolder(KRudDocument& document);
@@ -434,8 +366,6 @@ private:
     // "Version" and the property block with the flags; false without a
     // property block.
     bool ReadPlainObject(KRudObject& object);
-    // The object table takes full name -> object unless the name is there.
-    void Register(const KString& fullName, KRudObject* object);
     // The document's root property gets object as a source.
     static void Connect(KRudDocument& document, KRudObject* object);
 
@@ -466,9 +396,10 @@ private:
     // A producer camera whose "Position" moved gets the position, up vector
     // and look-at position of the last camera block back.
     void RestoreProducerCamera(KRudNode& node);
-    // One of the seven producer camera names, compared exactly.
-    static bool IsProducerCameraName(const char* name);
+    // The shared camera block, whose position, up vector and look-at
+    // position are kept for RestoreProducerCamera.
     bool ReadCamera(KRudCamera& camera);
+    bool ReadCameraSwitcher(KRudCameraSwitcher& switcher);
     // "Version" only.
     bool ReadCameraStereo(KRudCameraStereo& camera);
     // The "PrecompFileContent" extracted into the media folder.
@@ -483,12 +414,6 @@ private:
     void ReadSeparateNodeAttribute(KRudDocument& document, const KString& subType,
                                    const KString& name, const KString& fullName,
                                    KRudObject* referenceObject);
-    // Scene only, after the objects: every camera node offered to the
-    // producer cameras by its name; each camera-switcher node's switcher
-    // becomes the scene's in turn.
-    void ReadProducerCamerasAndSwitcher(KRudScene& scene);
-    // Removes the object's entries from the node and object tables.
-    void Unlist(const KRudObject& object);
     // An attribute of class Attribute (a clone of referenceObject when it
     // is one) whose content read reads from the current block.
     template <class Attribute>
@@ -531,16 +456,6 @@ private:
                                   KArrayTemplate<KRudLayerElement*>& list);
     void ReadUserDataValues(KRudLayerElementUserData& element);
 
-    // Restores the reader's state that one call borrowed.
-    friend class KRudReaderRud6CallScope;
-
-    KRud* mRud = nullptr;           // owned
-    KFile* mStream = nullptr;       // owned: the stream given to FileOpenStream
-    KString mProbedFileName;        // opened by FileOpenToProbe, not yet taken
-    KRudImporter* mImporter;
-    KRudStreamOptionsRudReader* mStreamOptions = nullptr;  // only during a call
-    KRudNodeTable mNodeTable;
-    KRudObjectTable mObjectTable;
     bool mReadAxisInfoAtOpen = false;
     bool mReadStatisticsAtOpen = false;
     KRudAxisSystem mAxisSystem;
@@ -560,13 +475,6 @@ private:
     KArrayTemplate<KBlendModeRange> mBlendModeRanges;
     KArrayTemplate<int> mBlendModes;
 };
-
-// The registry's creator of the RUD reader: opens the importer's file and
-// hands over, with the file open, the reader of its major version; without
-// a file name, an RUD 6 reader with no file open. Null when no reader here
-// can open the file or its version has none.
-KRudReader* CreateRudReader(KRudSdkManager& manager, KRudImporter& importer, int subIndex,
-                            int registryIndex);
 
 }  // namespace rudsdk_20102
 

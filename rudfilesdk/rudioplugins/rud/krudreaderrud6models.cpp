@@ -28,6 +28,7 @@
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudattributeblocks.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudscenesettings.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudsharedblocks.h"
 #include "rudfilesdk/rudioplugins/rud/rud6typereadreferences.h"
 
@@ -43,12 +44,6 @@ struct KLegacyCameraVectors {
 KLegacyCameraVectors sLegacyCamera;
 
 constexpr int kLegacyModelVersion = 232;
-
-const char kProducerPrefix[] = "Producer ";
-const char* const kProducerCameraNames[] = {"Producer Perspective", "Producer Top",
-                                            "Producer Front",       "Producer Back",
-                                            "Producer Right",       "Producer Left",
-                                            "Producer Bottom"};
 
 KString TextAfterPrefix(const KString& fullName)
 {
@@ -172,21 +167,10 @@ void KRudReaderRud6::ReadGeometry(KRudDocument& document, const KString& subType
         Connect(document, geometry);
 }
 
-bool KRudReaderRud6::IsProducerCameraName(const char* name)
-{
-    // Asked for every node: the common start rules nearly all out at once.
-    if (std::strncmp(name, kProducerPrefix, sizeof(kProducerPrefix) - 1) != 0)
-        return false;
-    for (const char* producerName : kProducerCameraNames)
-        if (std::strcmp(name, producerName) == 0)
-            return true;
-    return false;
-}
-
 void KRudReaderRud6::RestoreProducerCamera(KRudNode& node)
 {
     // The name first: it rules out nearly every node without a look-up.
-    if (!IsProducerCameraName(node.GetName()))
+    if (!KRudIsProducerCameraName(node.GetName()))
         return;
     KRudCamera* camera = node.GetCamera();
     if (!camera || !(GetVector(*camera, "Position") != sLegacyCamera.mPosition))
@@ -342,33 +326,16 @@ void KRudReaderRud6::ReadSkeleton(KRudSkeleton& skeleton)
 
 bool KRudReaderRud6::ReadCamera(KRudCamera& camera)
 {
-    mRud->FieldReadNamedInt("Version", 0);
-    const struct {
-        const char* mField;
-        const char* mProperty;
-    } kVectors[] = {{"Position", "Position"}, {"Up", "UpVector"}, {"LookAt", "InterestPosition"}};
-    for (const auto& vector : kVectors) {
-        if (mRud->FieldReadBegin(vector.mField)) {
-            double xyz[3];
-            mRud->FieldRead3Doubles(xyz);
-            SetVector(camera, vector.mProperty, xyz);
-            mRud->FieldReadEnd();
-        }
-    }
+    KRudReadCamera(*mRud, camera);
     sLegacyCamera.mPosition = GetVector(camera, "Position");
     sLegacyCamera.mUp = GetVector(camera, "UpVector");
     sLegacyCamera.mLookAt = GetVector(camera, "InterestPosition");
-
-    const bool showInfo = mRud->FieldReadNamedBool("ShowInfoOnMoving", true);
-    camera.FindProperty("ShowInfoOnMoving").Set(&showInfo, eRUD_BOOL);
-    const bool showAudio = mRud->FieldReadNamedBool("ShowAudio", false);
-    camera.FindProperty("ShowAudio").Set(&showAudio, eRUD_BOOL);
-    static const double kGreen[3] = {0.0, 1.0, 0.0};
-    double audioColor[3];
-    mRud->FieldReadNamed3Doubles("AudioColor", audioColor, kGreen);
-    SetVector(camera, "AudioColor", audioColor);
-    SetDouble(camera, "OrthoZoom", mRud->FieldReadNamedDouble("CameraOrthoZoom", 1.0));
     return true;
+}
+
+bool KRudReaderRud6::ReadCameraSwitcher(KRudCameraSwitcher& switcher)
+{
+    return KRudReadCameraSwitcher(*mRud, switcher);
 }
 
 bool KRudReaderRud6::ReadCameraStereo(KRudCameraStereo& /*camera*/)

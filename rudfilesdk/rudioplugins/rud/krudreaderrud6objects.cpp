@@ -177,16 +177,6 @@ KRudClassId KRudReaderRud6::GetOrRegisterClass(const char* typeWord, const char*
     return classId;
 }
 
-KRudObject* KRudReaderRud6::FindObject(const char* fullName) const
-{
-    return mObjectTable.Find(fullName);
-}
-
-void KRudReaderRud6::Register(const KString& fullName, KRudObject* object)
-{
-    mObjectTable.Insert(fullName.Buffer(), object);
-}
-
 void KRudReaderRud6::Connect(KRudDocument& document, KRudObject* object)
 {
     KRudProperty(document.GetRootProperty()).ConnectSrcObject(object);

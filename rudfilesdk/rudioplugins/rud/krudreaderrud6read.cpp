@@ -1,7 +1,6 @@
 // The RUD 6 reader's main read: the steps over the main section in their
 // order.
 
-#include <clocale>
 #include <optional>
 
 #include "rudfilesdk/base/krud.h"
@@ -12,38 +11,21 @@
 #include "rudfilesdk/io/krudtexturelayerconverter.h"
 #include "rudfilesdk/krudplugins/kruddocument.h"
 #include "rudfilesdk/krudplugins/kruddocumentinfo.h"
-#include "rudfilesdk/krudplugins/krudgloballightsettings.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/objectmodel/krudioevents.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/objectmodel/krudxrefprojectfolders.h"
-#include "rudfilesdk/rudioplugins/rud/krudreaderrud6scope.h"
-#include "rudfilesdk/rudioplugins/rud/krudrudsharedblocks.h"
+#include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
+#include "rudfilesdk/rudioplugins/rud/krudreaderrudcallscope.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudlocalescope.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudscenesettings.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudsummary.h"
 #include "rudfilesdk/rudioplugins/rud/rud6typereadreferences.h"
 
 namespace rudsdk_20102 {
 
 namespace {
-
-// LC_NUMERIC is "C" while one of these lives; the caller's locale comes
-// back whatever the read did.
-class KRudNumericLocaleScope {
-public:
-    KRudNumericLocaleScope()
-    {
-        const char* current = setlocale(LC_NUMERIC, nullptr);
-        mSaved = current ? current : "C";
-        setlocale(LC_NUMERIC, "C");
-    }
-    ~KRudNumericLocaleScope() { setlocale(LC_NUMERIC, mSaved.Buffer()); }
-    KRudNumericLocaleScope(const KRudNumericLocaleScope&) = delete;
-    KRudNumericLocaleScope& operator=(const KRudNumericLocaleScope&) = delete;
-
-private:
-    KString mSaved;
-};
 
 // The field file's media folders follow the manager's XRef projects while
 // one of these lives; its previous folders come back afterwards.
@@ -99,31 +81,10 @@ bool KRudReaderRud6::Read(KRudDocument* document, KRudStreamOptions* options, KR
     mBlendModeRanges.Clear();
     mBlendModes.Clear();
 
-    bool result = true;
     KRudStreamOptionsRudReader* rudOptions = KRudCast<KRudStreamOptionsRudReader>(options);
-    KRudReaderRud6CallScope scope(*this, rudOptions, rudOptions ? embedded : nullptr);
-    if (!rudOptions) {
-        mError.SetLastErrorID(eSTREAM_OPTIONS_NOT_SET);
-        result = false;
-    } else if (!mRud) {
-        mError.SetLastErrorID(eFILE_NOT_OPENED);
-        result = false;
-    }
+    KRudReaderRudCallScope scope(*this, rudOptions, rudOptions ? embedded : nullptr);
     KRudXRefScope xref(mRud, mManager->GetXRefManager());
-
-    if (result) {
-        if (mRud->GetCurrentSection() == -1) {
-            result = mRud->ProjectOpenMainSection();
-            if (!result)
-                SetErrorFromFieldFile();
-        } else if (!scope.IsEmbedded()) {
-            mRud->FieldReadResetPosition();
-        }
-        if (result && !scope.IsEmbedded() && !CheckPassword()) {
-            mError.SetLastErrorID(eWRONG_PASSWORD);
-            result = false;
-        }
-    }
+    bool result = BeginRead(rudOptions, scope.IsEmbedded());
     if (scene) {
         scene->Clear();
         mNodeTable.Clear();
@@ -141,7 +102,7 @@ bool KRudReaderRud6::Read(KRudDocument* document, KRudStreamOptions* options, KR
         KStringList typeList;
         ReadDefinitions(typeList);
         if (scene)
-            ReadCameraSwitcherSettings(*scene);
+            KRudReadCameraSwitcherSettings(*mRud, *scene);
         mRud->FieldReadResetPosition();
         MakeMemberViews(*document);
         ReadObjects(*document, typeList, references);
@@ -153,8 +114,8 @@ bool KRudReaderRud6::Read(KRudDocument* document, KRudStreamOptions* options, KR
         }
         if (!settingsOff("Import|AdvOptGrp|FileFormat|Rud|Texture"))
             ResolveTextureFileNames(*document);
-        if (scene)
-            ReadVersion5Settings(*scene);
+        if (scene && !settingsOff("Import|AdvOptGrp|FileFormat|Rud|Global_Settings"))
+            KRudReadVersion5Settings(*mRud, *scene, KRudTimeline::eREAD);
         ReadConnections(*document);
         ApplyLayeredTextureBlendModes();
         if (!settingsOff("Import|AdvOptGrp|FileFormat|Rud|Animation") &&
@@ -186,16 +147,6 @@ bool KRudReaderRud6::Read(KRudDocument* document, KRudStreamOptions* options, KR
     return result;
 }
 
-bool KRudReaderRud6::CheckPassword()
-{
-    if (!mRud->IsPasswordProtected())
-        return true;
-    const KRudIOSettings* settings = KRudIOSettings::GetInstance();
-    const KString password =
-        settings ? settings->GetKStringProp(kRudImportPassword, KString()) : KString();
-    return mRud->CheckPassword(password.Buffer());
-}
-
 void KRudReaderRud6::ReadDocumentName(KRudDocument& document)
 {
     KString name;
@@ -219,26 +170,6 @@ void KRudReaderRud6::ResolveReferences(KRudDocument& document,
     }
     if (references.FindUnresolvedExternal())
         mError.SetLastErrorID(eUNIDENTIFIED_ERROR);
-}
-
-void KRudReaderRud6::ReadVersion5Settings(KRudScene& scene)
-{
-    const KRudIOSettings* settings = KRudIOSettings::GetInstance();
-    if (settings && !settings->GetBoolProp("Import|AdvOptGrp|FileFormat|Rud|Global_Settings", true))
-        return;
-    if (!mRud->FieldReadBegin("Version5"))
-        return;
-    if (mRud->FieldReadBlockBegin()) {
-        KRudGlobalLightSettings& light = scene.GetGlobalLightSettings();
-        light.RestoreDefaultSettings();
-        KRudReadAmbientRenderSettings(*mRud, light);
-        ReadFogOptions(scene);
-        KRudReadShadowPlanes(*mRud, light);
-        ReadTimeSettings(scene);
-        ReadRendererSetting(scene);
-        mRud->FieldReadBlockEnd();
-    }
-    mRud->FieldReadEnd();
 }
 
 void KRudReaderRud6::FileDocumentMediaFolder(KRudDocument& document)

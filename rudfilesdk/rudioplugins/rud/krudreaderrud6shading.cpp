@@ -3,19 +3,16 @@
 
 #include <vector>
 
-#include "rudfilesdk/base/kfile.h"
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/krudplugins/kruddocument.h"
-#include "rudfilesdk/krudplugins/krudimagebuffer.h"
-#include "rudfilesdk/krudplugins/krudimageconverter.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/krudtexture.h"
 #include "rudfilesdk/krudplugins/krudthumbnail.h"
-#include "rudfilesdk/krudplugins/krudtiff.h"
 #include "rudfilesdk/krudplugins/krudvideo.h"
-#include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudscenesettings.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudmedia.h"
 
 namespace rudsdk_20102 {
 
@@ -140,7 +137,7 @@ KRudSurfaceMaterial* KRudReaderRud6::ReadSurfaceMaterial(const KString& name,
 bool KRudReaderRud6::ReadTexture(KRudTexture& texture)
 {
     if (mRud->FieldReadBegin("TextureName")) {
-        texture.SetNameAndInitialName(RemoveNamePrefix(KString(mRud->FieldReadString())).Buffer());
+        texture.SetNameAndInitialName(KRudRemoveNamePrefix(KString(mRud->FieldReadString())).Buffer());
         mRud->FieldReadEnd();
     }
     if (mRud->FieldReadBegin("FileName")) {
@@ -152,7 +149,7 @@ bool KRudReaderRud6::ReadTexture(KRudTexture& texture)
         mRud->FieldReadEnd();
     }
     if (mRud->FieldReadBegin("Media")) {
-        texture.SetMediaName(RemoveNamePrefix(KString(mRud->FieldReadString())).Buffer());
+        texture.SetMediaName(KRudRemoveNamePrefix(KString(mRud->FieldReadString())).Buffer());
         mRud->FieldReadEnd();
     }
     ReadPropertiesAndFlags(&texture, *mRud, true);
@@ -196,40 +193,12 @@ bool KRudReaderRud6::ReadVideo(KRudVideo& video, bool instance)
     KString fileName = video.GetFileName();
     KString relativeName = mRud->FieldReadNamedString("RelativeFilename", "");
     if (mRud->FieldReadBegin("Content")) {
-        if (mRud->FieldReadEmbeddedFile(fileName, relativeName) && !video.GetOriginalFormat())
-            StoreExtractedTiff(video, fileName, relativeName);
+        KRudReadVideoContent(*mRud, mManager, video, fileName, relativeName, mWarnings);
         mRud->FieldReadEnd();
     }
     video.SetFileName(fileName.Buffer());
     video.SetRelativeFileName(relativeName.Buffer());
     return !fileName.IsEmpty();
-}
-
-void KRudReaderRud6::StoreExtractedTiff(const KRudVideo& video, KString& fileName,
-                                        KString& relativeName)
-{
-    KRudImageBuffer image;
-    image.SetOriginalFileName(KString(video.GetOriginalFileName()));
-    image.SetOriginalFormat(video.GetOriginalFormat());
-    // The extracted file stays until its image is safely stored elsewhere:
-    // it is the only copy of the media.
-    if (!ReadTiffIntoImageBuffer(fileName, &image, false))
-        return;
-    KString stored = fileName;
-    ForceTiffExtension(stored);
-    bool converted = false;
-    for (int i = 0; !converted && i < KRudSdkManager::GetImageConverterCount(mManager); ++i) {
-        const auto* converter =
-            KRudCast<KRudImageConverter>(KRudSdkManager::GetImageConverter(mManager, i));
-        converted = converter && converter->Convert(1, &stored, &image);
-    }
-    if (!converted && !(stored == fileName))
-        converted = WriteImageBufferAsTiff(stored, false, &image);
-    if (!converted || stored == fileName)
-        return;
-    KRudFileRemove(fileName.Buffer());
-    fileName = stored;
-    relativeName = KString();
 }
 
 void KRudReaderRud6::ForceTiffExtension(KString& path)

@@ -1,11 +1,13 @@
-// The "Takes" block: the take list for the read options, and each selected
-// take's animation (channels, time warps, layer names) read inline or from
-// a take file beside the RUD file.
+// The "Takes" block: the take list for the read options, which every RUD
+// reader reads alike, and each selected take's animation of an RUD 6 file
+// (channels, time warps, layer names) read inline or from a take file
+// beside the RUD file.
 
 #include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/animation/kfcurvenodeimport.h"
 #include "rudfilesdk/animation/kfcurveutilities.h"
 #include "rudfilesdk/animation/krudtakenode.h"
+#include "rudfilesdk/base/kfile.h"
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
@@ -77,7 +79,7 @@ bool ReadTakeFileName(KRud& rud, KString& fileName)
 
 // ---------------------------------------------------------------- take list
 
-void KRudReaderRud6::ReadTakeInfos()
+void KRudReaderRudBase::ReadTakeInfos()
 {
     mStreamOptions->SetTakeInfos(KArrayTemplate<KRudTakeInfo*>());
     KString current;
@@ -109,12 +111,13 @@ void KRudReaderRud6::ReadTakeInfos()
         settings->SetKStringProp(kRudImportCurrentTakeName, current);
 }
 
-void KRudReaderRud6::ReadTakeInfo(KRudTakeInfo& info)
+void KRudReaderRudBase::ReadTakeInfo(KRudTakeInfo& info)
 {
     KString fileName;
     if (ReadTakeFileName(*mRud, fileName)) {
+        KFile stream;
         KRud takeFile;
-        if (OpenTakeFile(takeFile, fileName)) {
+        if (KRudOpenTakeFile(*mRud, fileName.Buffer(), stream, takeFile)) {
             ReadTakeDescription(takeFile, info);
             takeFile.ProjectClose();
             return;
@@ -126,19 +129,12 @@ void KRudReaderRud6::ReadTakeInfo(KRudTakeInfo& info)
     info.SetTakeThumbnail(ReadThumbnail(*mRud));
 }
 
-void KRudReaderRud6::ReadTakeDescription(KRud& rud, KRudTakeInfo& info)
+void KRudReaderRudBase::ReadTakeDescription(KRud& rud, KRudTakeInfo& info)
 {
     info.mDescription = rud.FieldReadNamedString("Comments", "");
     rud.FieldReadNamedTimeSpan("LocalTime", info.mLocalTimeSpan.mStart, info.mLocalTimeSpan.mStop);
     rud.FieldReadNamedTimeSpan("ReferenceTime", info.mReferenceTimeSpan.mStart,
                                info.mReferenceTimeSpan.mStop);
-}
-
-bool KRudReaderRud6::OpenTakeFile(KRud& takeFile, const KString& fileName)
-{
-    const KString path = KRudConfinedFullPath(*mRud, fileName.Buffer());
-    return !path.IsEmpty() &&
-           takeFile.ProjectOpen(path.Buffer(), false, true, nullptr, /*pReadOnly=*/true);
 }
 
 // ---------------------------------------------------------------- take content
@@ -191,8 +187,9 @@ bool KRudReaderRud6::ReadTake(KRudScene& scene, KRudTakeInfo& info)
     if (!ReadTakeFileName(*mRud, fileName)) {
         result = ReadTakeContent(*mRud, scene, info);
     } else {
+        KFile stream;
         KRud takeFile;
-        if (OpenTakeFile(takeFile, fileName)) {
+        if (KRudOpenTakeFile(*mRud, fileName.Buffer(), stream, takeFile)) {
             result = ReadTakeContent(takeFile, scene, info);
             takeFile.ProjectClose();
         } else if (mRud->IsVersion2000OrLater()) {
@@ -201,8 +198,6 @@ bool KRudReaderRud6::ReadTake(KRudScene& scene, KRudTakeInfo& info)
             const int code = takeFile.GetLastErrorID();
             if (code == KRud::eFILE_CORRUPTED || code == KRud::eFILE_NOT_OPENED)
                 mError.SetLastError(code, takeFile.GetLastErrorString());
-            else if (code == -1)
-                mError.SetLastError(eFILE_NOT_OPENED, "Take file outside the file's folder");
             else
                 mError.SetLastError(eFIELD_FILE_ERROR, takeFile.GetLastErrorString());
             return false;

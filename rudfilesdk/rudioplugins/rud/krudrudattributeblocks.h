@@ -1,5 +1,5 @@
-// Internal header of the RUD plug-in: the null and light attribute blocks,
-// stored alike by every RUD reader's files. Each reads from the block the
+// Internal header of the RUD plug-in: the null, light and camera attribute
+// blocks, stored alike by every RUD reader's files. Each reads from the block the
 // caller entered; absent fields keep the defaults given.
 #ifndef RUDFILESDK_RUDIOPLUGINS_RUD_KRUDRUDATTRIBUTEBLOCKS_H
 #define RUDFILESDK_RUDIOPLUGINS_RUD_KRUDRUDATTRIBUTEBLOCKS_H
@@ -7,6 +7,7 @@
 namespace rudsdk_20102 {
 
 class KRud;
+class KRudCamera;
 class KRudLight;
 class KRudNull;
 
@@ -16,6 +17,11 @@ void KRudReadNull(KRud& rud, KRudNull& null);
 // "ConeAngle" and "Fog" (0 each); then "LightType" (0) and "CastLight"
 // (1, nonzero true) -> "CastLightOnObject".
 void KRudReadLight(KRud& rud, KRudLight& light);
+// The camera fields every encoding keeps in the camera's block: "Position",
+// "Up" -> "UpVector" and "LookAt" -> "InterestPosition" (when present),
+// "ShowInfoOnMoving" (1), "ShowAudio" (0), "AudioColor" (0, 1, 0) and
+// "CameraOrthoZoom" (1) -> "OrthoZoom". "Version" is read and not used.
+void KRudReadCamera(KRud& rud, KRudCamera& camera);
 
 }  // namespace rudsdk_20102
 

@@ -12,6 +12,7 @@ void KRudNodeTable::Add(const char* name, KRudNode* node)
 {
     mEntries.push_back(Entry{mNames.size(), node, mArrivals++});
     mNames.append(name, std::strlen(name) + 1);
+    mByNameValid = false;
 }
 
 void KRudNodeTable::Clear()
@@ -19,6 +20,8 @@ void KRudNodeTable::Clear()
     mEntries.clear();
     mNames.clear();
     mArrivals = 0;
+    mByName.clear();
+    mByNameValid = false;
 }
 
 std::vector<KRudNode*> KRudNodeTable::Select(const std::function<bool(KRudNode&)>& keep) const
@@ -48,6 +51,27 @@ void KRudNodeTable::Remove(const KRudObject& object)
         return static_cast<const KRudObject*>(entry.mNode) == &object;
     };
     mEntries.erase(std::remove_if(mEntries.begin(), mEntries.end(), gone), mEntries.end());
+    mByNameValid = false;
+}
+
+KRudNode* KRudNodeTable::Find(const char* name) const
+{
+    if (!mByNameValid) {
+        mByName.resize(mEntries.size());
+        for (size_t i = 0; i < mEntries.size(); ++i)
+            mByName[i] = i;
+        std::sort(mByName.begin(), mByName.end(), [this](size_t a, size_t b) {
+            const int order = std::strcmp(NameOf(mEntries[a]), NameOf(mEntries[b]));
+            return order != 0 ? order < 0 : mEntries[a].mArrival > mEntries[b].mArrival;
+        });
+        mByNameValid = true;
+    }
+    const auto first = std::lower_bound(
+        mByName.begin(), mByName.end(), name,
+        [this](size_t entry, const char* key) { return std::strcmp(NameOf(mEntries[entry]), key) < 0; });
+    if (first == mByName.end() || std::strcmp(NameOf(mEntries[*first]), name) != 0)
+        return nullptr;
+    return mEntries[*first].mNode;
 }
 
 }  // namespace rudsdk_20102

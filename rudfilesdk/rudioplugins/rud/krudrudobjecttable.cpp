@@ -15,19 +15,19 @@ constexpr size_t kFirstSlotCount = 64;
 
 int KRudObjectTable::Look(const char* name, size_t length, uint32_t hash, size_t& slot) const
 {
-    const size_t mask = mSlots.size() - 1;
-    for (slot = hash & mask; mSlots[slot] >= 0; slot = (slot + 1) & mask) {
-        const Entry& entry = mEntries[static_cast<size_t>(mSlots[slot])];
-        if (entry.mHash == hash && entry.mLength == length &&
-            std::memcmp(mNames.data() + entry.mName, name, length) == 0)
-            return mSlots[slot];
-    }
-    return -1;
+    return mSlots.Look(
+        hash,
+        [&](int number) {
+            const Entry& entry = mEntries[static_cast<size_t>(number)];
+            return entry.mHash == hash && entry.mLength == length &&
+                   std::memcmp(mNames.data() + entry.mName, name, length) == 0;
+        },
+        slot);
 }
 
 KRudObject* KRudObjectTable::Find(const char* fullName) const
 {
-    if (!fullName || mSlots.empty())
+    if (!fullName || mSlots.IsEmpty())
         return nullptr;
     size_t slot = 0;
     const int found = Look(fullName, std::strlen(fullName), KHashText(fullName), slot);
@@ -38,8 +38,7 @@ KRudObject* KRudObjectTable::Find(const char* fullName) const
 
 KRudObjectTable::Entry& KRudObjectTable::FileName(const char* name)
 {
-    if (mSlots.empty())
-        mSlots.assign(kFirstSlotCount, -1);
+    mSlots.Reserve(kFirstSlotCount);
     const size_t length = std::strlen(name);
     const uint32_t hash = KHashText(name);
     size_t slot = 0;
@@ -48,23 +47,9 @@ KRudObjectTable::Entry& KRudObjectTable::FileName(const char* name)
         return mEntries[static_cast<size_t>(found)];
     mEntries.push_back(Entry{mNames.size(), length, hash, false, nullptr});
     mNames.append(name, length);
-    mSlots[slot] = static_cast<int>(mEntries.size() - 1);
-    if (mEntries.size() * 2 > mSlots.size()) {
-        Grow();
-    }
+    mSlots.Fill(slot, static_cast<int>(mEntries.size() - 1), mEntries.size(),
+                [this](size_t entry) { return mEntries[entry].mHash; });
     return mEntries.back();
-}
-
-void KRudObjectTable::Grow()
-{
-    mSlots.assign(mSlots.size() * 2, -1);
-    const size_t mask = mSlots.size() - 1;
-    for (size_t i = 0; i < mEntries.size(); ++i) {
-        size_t slot = mEntries[i].mHash & mask;
-        while (mSlots[slot] >= 0)
-            slot = (slot + 1) & mask;
-        mSlots[slot] = static_cast<int>(i);
-    }
 }
 
 void KRudObjectTable::Insert(const char* fullName, KRudObject* object)
@@ -101,7 +86,7 @@ void KRudObjectTable::Clear()
 {
     mEntries.clear();
     mNames.clear();
-    mSlots.clear();
+    mSlots.Clear();
 }
 
 }  // namespace rudsdk_20102

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "rudfilesdk/base/khashslots.h"
+
 namespace rudsdk_20102 {
 
 class KRudObject;
@@ -53,9 +55,8 @@ private:
     std::vector<Entry> mEntries;
     // The names of the entries, one after the other, without terminators.
     std::string mNames;
-    // Open addressing over mEntries by hash: entry numbers, -1 for a free
-    // slot; at most half the slots are used.
-    std::vector<int> mSlots;
+    // mEntries by hash.
+    KHashSlots mSlots;
 };
 
 }  // namespace rudsdk_20102

@@ -1,7 +1,11 @@
-// The registry's RUD reader creator.
+// The registry's RUD reader creator, and the importer's reader of scenes
+// embedded in RUD files.
+
+#include <memory>
 
 #include "rudfilesdk/io/krudimporter.h"
 #include "rudfilesdk/io/krudiopluginregistry.h"
+#include "rudfilesdk/rudioplugins/rud/krudreaderrud.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
 
 namespace rudsdk_20102 {
@@ -15,22 +19,33 @@ KRudReader* CreateRudReader(KRudSdkManager& manager, KRudImporter& importer, int
     // The reader opens the file to tell its major version; the one that can
     // read it is handed over with the file open, so that the importer's
     // open does not read the file's header again.
-    KRudReaderRud6* reader = new (std::nothrow) KRudReaderRud6(manager, &importer, registryIndex);
-    if (!reader || !reader->FileOpenToProbe(fileName.Buffer())) {
-        delete reader;
+    std::unique_ptr<KRudReaderRud6> probe(new (std::nothrow)
+                                              KRudReaderRud6(manager, &importer, registryIndex));
+    if (!probe || !probe->FileOpenToProbe(fileName.Buffer()))
         return nullptr;
-    }
     int major = 0, minor = 0, revision = 0;
-    reader->GetVersion(major, minor, revision);
+    probe->GetVersion(major, minor, revision);
     if (major == 6)
-        return reader;
-    delete reader;
-    return nullptr;
+        return probe.release();
+    if (major > 6)
+        return nullptr;
+    KRudReaderRud* reader = new (std::nothrow) KRudReaderRud(manager, &importer, registryIndex);
+    if (reader)
+        reader->TakeProbedFile(*probe);
+    return reader;
 }
 
 namespace {
 
-const KRudBuiltInRudReaderCreator kRudReaderCreator(CreateRudReader);
+KRudFieldFileReader* CreateFieldFileReader(KRudSdkManager& manager, KRudImporter* importer,
+                                           int formatIndex)
+{
+    return new (std::nothrow) KRudReaderRud(manager, importer, formatIndex);
+}
+
+const KRudBuiltInPluginCreators kRudCreators(KRudBuiltInPluginCreators::eRUD, CreateRudReader,
+                                             nullptr);
+const KRudBuiltInFieldFileReaderCreator kFieldFileReaderCreator(CreateFieldFileReader);
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "rudfilesdk/rudioplugins/rud/krudrudsummary.h"
 
+#include <cstring>
+
 #include "rudfilesdk/base/kerror.h"
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/io/krudiosettings.h"
@@ -15,6 +17,10 @@ const char* const kRudImportPasswordEnable = "Import|AdvOptGrp|FileFormat|Rud|Pa
 const char* const kRudImportPassword = "Import|AdvOptGrp|FileFormat|Rud|Password";
 const char* const kRudImportModelCount = "Import|AdvOptGrp|FileFormat|Rud|Model_Count";
 const char* const kRudImportDeviceCount = "Import|AdvOptGrp|FileFormat|Rud|Device_Count";
+const char* const kRudImportCharacterCount = "Import|AdvOptGrp|FileFormat|Rud|Character_Count";
+const char* const kRudImportActorCount = "Import|AdvOptGrp|FileFormat|Rud|Actor_Count";
+const char* const kRudImportConstraintCount = "Import|AdvOptGrp|FileFormat|Rud|Constraint_Count";
+const char* const kRudImportMediaCount = "Import|AdvOptGrp|FileFormat|Rud|Media_Count";
 const char* const kRudImportCurrentTakeName = "Import|AdvOptGrp|FileFormat|Rud|Current_Take_Name";
 
 namespace {
@@ -27,10 +33,10 @@ struct KRudContentCount {
 const KRudContentCount kContentCounts[] = {
     {"Model", kRudImportModelCount},
     {"Device", kRudImportDeviceCount},
-    {"Character", "Import|AdvOptGrp|FileFormat|Rud|Character_Count"},
-    {"Actor", "Import|AdvOptGrp|FileFormat|Rud|Actor_Count"},
-    {"Constraint", "Import|AdvOptGrp|FileFormat|Rud|Constraint_Count"},
-    {"Media", "Import|AdvOptGrp|FileFormat|Rud|Media_Count"},
+    {"Character", kRudImportCharacterCount},
+    {"Actor", kRudImportActorCount},
+    {"Constraint", kRudImportConstraintCount},
+    {"Media", kRudImportMediaCount},
 };
 
 void WriteThumbnail(KRud& rud, const KRudThumbnail* thumbnail)
@@ -120,6 +126,20 @@ void KRudReadSummaryFlagsAndCounts(KRud& rud)
     if (inCounts) {
         rud.FieldReadBlockEnd();
         rud.FieldReadEnd();
+    }
+}
+
+void KRudCountModelsAndDevices(KRud& rud, KRudIOSettings& settings)
+{
+    settings.SetIntProp(kRudImportModelCount, rud.FieldGetInstanceCount("Model"));
+    settings.SetIntProp(kRudImportDeviceCount, rud.FieldGetInstanceCount("Device"));
+    for (int i = 0; rud.FieldReadBeginInstance("Model", i); ++i) {
+        const char* name = rud.FieldReadString();
+        const char* colon = strrchr(name, ':');
+        if (strcmp(colon ? colon + 1 : name, "~rudexport~") == 0) {
+            settings.SetBoolProp(kRudImportTemplate, true);
+            break;
+        }
     }
 }
 

@@ -1,5 +1,5 @@
-// The scene's producer cameras and camera switcher after the "Objects" of
-// an RUD 6 file are read.
+// The scene's producer cameras and camera switcher after the models of an
+// RUD file are read.
 
 #include "rudfilesdk/krudplugins/krudcamera.h"
 #include "rudfilesdk/krudplugins/krudcameraswitcher.h"
@@ -7,17 +7,18 @@
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/objectmodel/krudconnectedobjects.h"
-#include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
+#include "rudfilesdk/rudioplugins/rud/krudreaderrudbase.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudscenesettings.h"
 
 namespace rudsdk_20102 {
 
-void KRudReaderRud6::ReadProducerCamerasAndSwitcher(KRudScene& scene)
+void KRudReaderRudBase::ReadProducerCamerasAndSwitcher(KRudScene& scene)
 {
     KRudGlobalCameraSettings& cameras = scene.GetGlobalCameraSettings();
     KArrayTemplate<KRudNode*> switcherNodes;
     // Only a producer's name takes a camera over: the name first.
     const auto producerCamera = [](const KRudNode& node) {
-        return IsProducerCameraName(node.GetName()) ? node.GetCamera() : nullptr;
+        return KRudIsProducerCameraName(node.GetName()) ? node.GetCamera() : nullptr;
     };
     // A switcher attribute is one of the node's sources: a walk over them
     // rules out most nodes before the attribute is looked up.
@@ -47,7 +48,7 @@ void KRudReaderRud6::ReadProducerCamerasAndSwitcher(KRudScene& scene)
     }
 }
 
-void KRudReaderRud6::Unlist(const KRudObject& object)
+void KRudReaderRudBase::Unlist(const KRudObject& object)
 {
     mNodeTable.Remove(object);
     mObjectTable.Remove(object);

@@ -1,0 +1,362 @@
+// 3DS files loaded through the toolkit with every chunk's data read, against
+// a floor measured in the same run: the whole file taken in with one fread
+// and walked in memory, every array decoded into a plain vector and every
+// text into a string.
+//
+// Two mesh files are built in the run through the toolkit: 64 meshes of
+// 30,000 faces (15,000 points and texture vertices, a material group over
+// every face, a smoothing group per face), and 5,000 small objects (8
+// points, 12 faces) each with a keyframe node holding position, rotation
+// and scale keys. The goal is within 1.5 x the floor.
+//
+// Measured (Release, 8-core machine, load 13 to 30): the meshes 0.26 to
+// 0.35 x the floor (their arrays are read straight into their blocks, while
+// the floor copies them twice); the small objects 1.95 to 2.3 x (125 to 160
+// ns a chunk against 57 to 75). Above the goal for the small objects: the
+// load reads every header and the records are read in a second pass, as
+// the toolkit's database works, and each chunk costs a node, a record and
+// about one block more from the allocator, where the floor keeps short
+// names inside their strings; under perf the allocator's work is some 40 %
+// of the import.
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/benchcompare.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dserr.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsfile.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/chunkdata3ds.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/dbase3ds.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/strdup.h"
+#include "tests/rudioplugins/k3dsscene.h"
+
+using namespace rudsdk_20102;
+using k3dstest::Add;
+using k3dstest::AddEmpty;
+using k3dstest::Text;
+
+namespace {
+
+template <typename Item>
+Item* Block(size_t count)
+{
+    return static_cast<Item*>(AllocMemory3ds(count * sizeof(Item)));
+}
+
+Chunk3ds* FindIn(Chunk3ds* root, ChunkTag3ds tag)
+{
+    Chunk3ds* found = nullptr;
+    FindChunk3ds(root, tag, &found);
+    return found;
+}
+
+void AddMesh(Chunk3ds* meshData, const std::string& name, uint16_t points, uint16_t faceCount)
+{
+    Chunk3ds* object = nullptr;
+    Add<Text3ds>(meshData, NAMED_OBJECT, &object)->mText = Text(name.c_str());
+    Chunk3ds* mesh = AddEmpty(object, N_TRI_OBJECT);
+    PointArray3ds* vertices = Add<PointArray3ds>(mesh, POINT_ARRAY);
+    vertices->mCount = points;
+    vertices->mPoints = Block<Point3ds>(points);
+    TexVerts3ds* uvs = Add<TexVerts3ds>(mesh, TEX_VERTS);
+    uvs->mCount = points;
+    uvs->mTexVerts = Block<TexVert3ds>(points);
+    for (uint16_t i = 0; i < points; ++i) {
+        vertices->mPoints[i] = Point3ds{float(i % 128), float(i / 128), float(i % 7)};
+        uvs->mTexVerts[i] = TexVert3ds{float(i % 128) / 128, float(i / 128) / 128};
+    }
+    MeshMatrix3ds* matrix = Add<MeshMatrix3ds>(mesh, MESH_MATRIX);
+    for (int i = 0; i < 12; ++i)
+        matrix->mMatrix[i] = i % 4 == 0 ? 1.0f : 0.0f;
+    Chunk3ds* faceChunk = nullptr;
+    FaceArray3ds* faces = Add<FaceArray3ds>(mesh, FACE_ARRAY, &faceChunk);
+    faces->mCount = faceCount;
+    faces->mFaces = Block<Face3ds>(faceCount);
+    MshMatGroup3ds* group = Add<MshMatGroup3ds>(faceChunk, MSH_MAT_GROUP);
+    group->mMaterialName = Text("DEFAULT");
+    group->mCount = faceCount;
+    group->mFaces = Block<uint16_t>(faceCount);
+    SmoothGroup3ds* smoothing = Add<SmoothGroup3ds>(faceChunk, SMOOTH_GROUP);
+    smoothing->mCount = faceCount;
+    smoothing->mGroups = Block<uint32_t>(faceCount);
+    for (uint16_t i = 0; i < faceCount; ++i) {
+        const uint16_t first = static_cast<uint16_t>(i / 2 % (points - 2));
+        faces->mFaces[i] = Face3ds{first, static_cast<uint16_t>(first + 1), static_cast<uint16_t>(first + 2), 7};
+        group->mFaces[i] = i;
+        smoothing->mGroups[i] = 1u << (i % 32);
+    }
+}
+
+void AddNode(Chunk3ds* keyframer, const std::string& name, int16_t id)
+{
+    Chunk3ds* node = AddEmpty(keyframer, OBJECT_NODE_TAG);
+    Add<ShortValue3ds>(node, NODE_ID)->mValue = id;
+    NodeHdr3ds* header = Add<NodeHdr3ds>(node, NODE_HDR);
+    header->mObjectName = Text(name.c_str());
+    header->mParentIndex = -1;
+    *Add<Point3ds>(node, PIVOT) = Point3ds{0, 0, 0};
+    for (ChunkTag3ds tag : {POS_TRACK_TAG, SCL_TRACK_TAG}) {
+        PosTrack3ds* track = Add<PosTrack3ds>(node, tag);
+        track->mHeader = TrackHeader3ds{0, 0, 0, 1};
+        track->mKeys = Block<KeyHeader3ds>(1);
+        track->mKeys[0] = KeyHeader3ds{0, 0, 0, 0, 0, 0, 0};
+        track->mValues = Block<Point3ds>(1);
+        track->mValues[0] = Point3ds{1, 2, 3};
+    }
+    RotTrack3ds* rotation = Add<RotTrack3ds>(node, ROT_TRACK_TAG);
+    rotation->mHeader = TrackHeader3ds{0, 0, 0, 1};
+    rotation->mKeys = Block<KeyHeader3ds>(1);
+    rotation->mKeys[0] = KeyHeader3ds{0, 0, 0, 0, 0, 0, 0};
+    rotation->mValues = Block<RotKey3ds>(1);
+    rotation->mValues[0] = RotKey3ds{0, 0, 0, 1};
+}
+
+// Writes a mesh file of meshCount meshes of the size given, with a keyframe
+// node each when nodes is set.
+void WriteFile(const std::string& path, int meshCount, uint16_t points, uint16_t faces, bool nodes)
+{
+    Database3ds* database = nullptr;
+    InitDatabase3ds(&database);
+    CreateNewDatabase3ds(database, eDB3DS_MESH_FILE);
+    Chunk3ds* meshData = FindIn(database->mTop, MDATA);
+    Chunk3ds* keyframer = FindIn(database->mTop, KFDATA);
+    for (int i = 0; i < meshCount; ++i) {
+        AddMesh(meshData, "OBJ" + std::to_string(i), points, faces);
+        if (nodes)
+            AddNode(keyframer, "OBJ" + std::to_string(i), static_cast<int16_t>(i));
+    }
+    File3ds* file = OpenFile3ds(path.c_str(), "w");
+    WriteDatabase3ds(file, database);
+    ReleaseDatabase3ds(&database);
+    CloseAllFiles3ds();
+    if (HasErrors3ds()) {
+        std::fprintf(stderr, "building %s failed: %s\n", path.c_str(), GetErrorEntry3ds(0).mMessage);
+        std::exit(1);
+    }
+}
+
+// The toolkit: load, then every chunk's record.
+size_t ReadRecords(Chunk3ds* chunk)
+{
+    size_t count = 0;
+    for (; chunk; chunk = chunk->mNext) {
+        ReadChunkData3ds(chunk);
+        count += 1 + ReadRecords(chunk->mChildren);
+    }
+    return count;
+}
+
+size_t ToolkitImport(const std::string& path)
+{
+    ClearErrors3ds();
+    Database3ds* database = nullptr;
+    InitDatabase3ds(&database);
+    CreateDatabase3ds(OpenFile3ds(path.c_str(), "r"), database);
+    const size_t chunks = ReadRecords(database->mTop);
+    ReleaseDatabase3ds(&database);
+    CloseAllFiles3ds();
+    if (HasErrors3ds()) {
+        std::fprintf(stderr, "import failed: %s\n", GetErrorEntry3ds(0).mMessage);
+        std::exit(1);
+    }
+    return chunks;
+}
+
+// The floor: what a reader does at the least with the same file.
+struct Decoded {
+    std::vector<std::vector<float>> mFloats;
+    std::vector<std::vector<uint16_t>> mWords;
+    std::vector<std::vector<uint32_t>> mDwords;
+    std::vector<std::string> mTexts;
+    std::vector<uint8_t> mValues;
+    size_t mChunks = 0;
+};
+
+class Walker {
+public:
+    Walker(const std::vector<uint8_t>& bytes, Decoded& out) : mBytes(bytes.data()), mOut(out) {}
+
+    void Walk(size_t position, size_t end)
+    {
+        while (position + 6 <= end) {
+            const uint16_t tag = Word(position);
+            const uint32_t length = Dword(position + 2);
+            if (length < 6 || position + length > end)
+                return;
+            ++mOut.mChunks;
+            Chunk(tag, position + 6, position + length);
+            position += length;
+        }
+    }
+
+private:
+    uint16_t Word(size_t at) const
+    {
+        uint16_t value;
+        std::memcpy(&value, mBytes + at, 2);
+        return value;
+    }
+    uint32_t Dword(size_t at) const
+    {
+        uint32_t value;
+        std::memcpy(&value, mBytes + at, 4);
+        return value;
+    }
+    size_t Text(size_t at)
+    {
+        const char* text = reinterpret_cast<const char*>(mBytes + at);
+        mOut.mTexts.emplace_back(text);
+        return at + mOut.mTexts.back().size() + 1;
+    }
+    template <typename Item>
+    size_t Array(size_t at, size_t count, std::vector<std::vector<Item>>& into)
+    {
+        into.emplace_back(count);
+        std::memcpy(into.back().data(), mBytes + at, count * sizeof(Item));
+        return at + count * sizeof(Item);
+    }
+    // Single values, kept as their bytes.
+    void Values(size_t at, size_t bytes)
+    {
+        mOut.mValues.insert(mOut.mValues.end(), mBytes + at, mBytes + at + bytes);
+    }
+    void Track(size_t at, size_t floatsPerKey)
+    {
+        const uint32_t keys = Dword(at + 10);
+        at += 14;
+        std::vector<uint32_t> frames(keys);
+        std::vector<float> values(keys * floatsPerKey);
+        for (uint32_t i = 0; i < keys; ++i) {
+            frames[i] = Dword(at);
+            const uint16_t flags = Word(at + 4);
+            at += 6 + 4 * __builtin_popcount(flags & 0x1F);
+            std::memcpy(values.data() + i * floatsPerKey, mBytes + at, floatsPerKey * 4);
+            at += floatsPerKey * 4;
+        }
+        mOut.mDwords.push_back(std::move(frames));
+        mOut.mFloats.push_back(std::move(values));
+    }
+
+    void Chunk(uint16_t tag, size_t body, size_t end)
+    {
+        switch (tag) {
+        case M3DMAGIC: case MDATA: case N_TRI_OBJECT: case KFDATA: case OBJECT_NODE_TAG:
+            Walk(body, end);
+            return;
+        case NAMED_OBJECT:
+            Walk(Text(body), end);
+            return;
+        case POINT_ARRAY:
+            Array(body + 2, size_t{Word(body)} * 3, mOut.mFloats);
+            return;
+        case TEX_VERTS:
+            Array(body + 2, size_t{Word(body)} * 2, mOut.mFloats);
+            return;
+        case FACE_ARRAY:
+            Walk(Array(body + 2, size_t{Word(body)} * 4, mOut.mWords), end);
+            return;
+        case MSH_MAT_GROUP: {
+            const size_t at = Text(body);
+            Array(at + 2, Word(at), mOut.mWords);
+            return;
+        }
+        case SMOOTH_GROUP:
+            Array(body, (end - body) / 4, mOut.mDwords);
+            return;
+        case MESH_MATRIX:
+            Values(body, 48);
+            return;
+        case PIVOT:
+            Values(body, 12);
+            return;
+        case NODE_HDR:
+            Values(Text(body), 6);
+            return;
+        case NODE_ID:
+            Values(body, 2);
+            return;
+        case M3D_VERSION:
+        case MESH_VERSION:
+            Values(body, 4);
+            return;
+        case KFHDR:
+            Values(body, 2);
+            Values(Text(body + 2), 4);
+            return;
+        case POS_TRACK_TAG: case SCL_TRACK_TAG:
+            Track(body, 3);
+            return;
+        case ROT_TRACK_TAG:
+            Track(body, 4);
+            return;
+        default:
+            return;
+        }
+    }
+
+    const uint8_t* mBytes;
+    Decoded& mOut;
+};
+
+size_t FloorImport(const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    std::fseek(file, 0, SEEK_END);
+    const long size = std::ftell(file);
+    std::fseek(file, 0, SEEK_SET);
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size())
+        std::exit(1);
+    std::fclose(file);
+    Decoded decoded;
+    Walker(bytes, decoded).Walk(0, bytes.size());
+    bench::Escape(decoded);
+    return decoded.mChunks;
+}
+
+std::string TempFolder()
+{
+    const char* base = std::getenv("TMPDIR");
+    if (!base || !*base)
+        base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::string pattern = std::string(base) + "/bench3dsXXXXXX";
+    if (!mkdtemp(pattern.data()))
+        std::exit(1);
+    return pattern;
+}
+
+void Compare(const char* name, const std::string& path)
+{
+    const size_t chunks = ToolkitImport(path);
+    if (FloorImport(path) != chunks) {
+        std::fprintf(stderr, "%s: the floor walked %zu chunks, the toolkit %zu\n", name,
+                     FloorImport(path), chunks);
+        std::exit(1);
+    }
+    std::printf("%s: %zu chunks (figures per chunk)\n", name, chunks);
+    bench::Compare(name, static_cast<long>(chunks), [&] { ToolkitImport(path); },
+                   [&] { FloorImport(path); });
+}
+
+}  // namespace
+
+int main()
+{
+    const std::string folder = TempFolder();
+    const std::string meshes = folder + "/meshes.3ds";
+    const std::string objects = folder + "/objects.3ds";
+    WriteFile(meshes, 64, 15000, 30000, false);
+    WriteFile(objects, 5000, 8, 12, true);
+    Compare("64 meshes of 30,000 faces", meshes);
+    Compare("5,000 small objects", objects);
+    std::remove(meshes.c_str());
+    std::remove(objects.c_str());
+    rmdir(folder.c_str());
+    return 0;
+}

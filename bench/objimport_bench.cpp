@@ -1,0 +1,193 @@
+// OBJ scene import through KRudImporter against a floor measured in the
+// same run: the file's bytes read and every number parsed with
+// std::from_chars into flat arrays (vertices, texture vertices, normals,
+// face indices).
+//
+// The file, written first, holds a grid of 708 x 708 vertices with texture
+// vertices and normals, in 999,698 triangles whose corners are written
+// "v/vt/vn". Goals: the import within 1.5 x the floor, and faster than
+// tinyobjloader (when the system has it) loading the same file into its
+// own arrays. The peak of the bytes held through the allocation hooks
+// during one import is compared with the bytes of the mesh read (points,
+// polygons, UVs); goal at most 2 x.
+//
+// Measured (Release, 8-core machine at a load of 20 to 26): the import
+// 1.57 to 1.72 s against a floor of 0.43 to 0.46 s, 3.7 to 3.8 x;
+// tinyobjloader 1.73 to 2.02 s, the import 0.85 to 0.90 x of it; peak
+// 252 MB held for 180 MB of mesh, 1.40 x.
+// Above the goal of 1.5 x: every polygon corner gets a control point and a
+// UV of its own, so the mesh holds 3,000,000 points and UVs (150 MB) for
+// 500,000 vertices; a third of the import is the first touch of that
+// memory (the mesh's zeroed arrays), which the floor's flat arrays do not
+// have.
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/benchcompare.h"
+#include "bench/rudbenchscenes.h"
+#include "bench/textlines.h"
+#include "rudfilesdk/base/kpath.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+
+#ifdef RUD_BENCH_TINYOBJLOADER
+#include <tiny_obj_loader.h>
+#endif
+
+using namespace rudsdk_20102;
+using namespace rudbench;
+
+namespace {
+
+bool WriteObjFile(const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    std::fprintf(file, "# grid\ng grid\n");
+    for (int y = 0; y < kGrid; ++y)
+        for (int x = 0; x < kGrid; ++x)
+            std::fprintf(file, "v %.6f %.6f %.6f\n", x * 0.01, y * 0.01, (x ^ y) % 7 * 0.001);
+    for (int y = 0; y < kGrid; ++y)
+        for (int x = 0; x < kGrid; ++x)
+            std::fprintf(file, "vt %.6f %.6f\n", double(x) / kGrid, double(y) / kGrid);
+    for (int y = 0; y < kGrid; ++y)
+        for (int x = 0; x < kGrid; ++x)
+            std::fprintf(file, "vn 0.000000 0.000000 1.000000\n");
+    for (int y = 0; y + 1 < kGrid; ++y)
+        for (int x = 0; x + 1 < kGrid; ++x) {
+            const int p = y * kGrid + x + 1;
+            const int q = p + kGrid;
+            std::fprintf(file, "f %d/%d/%d %d/%d/%d %d/%d/%d\n", p, p, p, p + 1, p + 1, p + 1, q + 1,
+                         q + 1, q + 1);
+            std::fprintf(file, "f %d/%d/%d %d/%d/%d %d/%d/%d\n", p, p, p, q + 1, q + 1, q + 1, q, q,
+                         q);
+        }
+    return std::fclose(file) == 0;
+}
+
+struct FlatArrays {
+    std::vector<double> mVertices, mTextureVertices, mNormals;
+    std::vector<int> mCorners;
+};
+
+// The floor: the bytes read, every number of every line parsed.
+size_t ParseFlat(const std::string& path, FlatArrays& arrays)
+{
+    arrays = FlatArrays();
+    bench::ForEachLine(path, [&arrays](const char* p, const char* end) {
+        const auto numbers = [&p, end](std::vector<double>& out) {
+            while (p < end) {
+                while (*p == ' ')
+                    ++p;
+                double value;
+                const auto result = std::from_chars(p, end, value);
+                if (result.ec != std::errc())
+                    break;
+                out.push_back(value);
+                p = result.ptr;
+            }
+        };
+        if (end - p < 2)
+            return;
+        if (p[0] == 'v' && p[1] == ' ') {
+            p += 2;
+            numbers(arrays.mVertices);
+        } else if (p[0] == 'v' && p[1] == 't') {
+            p += 3;
+            numbers(arrays.mTextureVertices);
+        } else if (p[0] == 'v' && p[1] == 'n') {
+            p += 3;
+            numbers(arrays.mNormals);
+        } else if (p[0] == 'f' && p[1] == ' ') {
+            p += 2;
+            while (p < end) {
+                int value;
+                const auto result = std::from_chars(p, end, value);
+                if (result.ec != std::errc())
+                    break;
+                arrays.mCorners.push_back(value);
+                p = result.ptr;
+                if (p < end && (*p == '/' || *p == ' '))
+                    ++p;
+            }
+        }
+    });
+    return arrays.mCorners.size();
+}
+
+KRudMesh* FindMesh(KRudScene& scene)
+{
+    const KRudProperty members(scene.GetRootProperty());
+    for (int i = 0; i < members.GetSrcObjectCount(); ++i)
+        if (KRudNode* node = KRudCast<KRudNode>(members.GetSrcObject(i)))
+            if (KRudMesh* mesh = node->GetMesh())
+                return mesh;
+    return nullptr;
+}
+
+}  // namespace
+
+int main()
+{
+    const std::string path =
+        KPathGetTempDirectory().Buffer() + std::string("objimport_") + std::to_string(getpid()) + ".obj";
+    if (!WriteObjFile(path)) {
+        std::fprintf(stderr, "could not write the file\n");
+        return 1;
+    }
+    KRudSdkManager* manager = KRudSdkManager::Create();
+
+    // Peak bytes of one import against the mesh's own bytes.
+    KRudScene* scene = nullptr;
+    const size_t peak = PeakHeldBytes([&] { scene = Import(manager, path); });
+    KRudMesh* mesh = FindMesh(*scene);
+    if (!mesh) {
+        std::fprintf(stderr, "the mesh was not read\n");
+        return 1;
+    }
+    const size_t geometry = GeometryBytes(*mesh);
+    std::printf("mesh: %d polygons, %d UVs; peak %.1f MB held, geometry %.1f MB, ratio %.2f\n",
+                mesh->GetPolygonCount(), mesh->GetTextureUVCount(), peak / 1e6, geometry / 1e6,
+                double(peak) / double(geometry));
+    scene->Destroy();
+
+    double best = 1e300, bestFloor = 1e300, bestTiny = 1e300;
+    FlatArrays arrays;
+    for (int run = 0; run < 3; ++run) {
+        KRudScene* imported = nullptr;
+        auto import = [&] { imported = Import(manager, path); };
+        auto floor = [&] { bench::Escape(ParseFlat(path, arrays)); };
+        best = std::min(best, bench::NsPerOp(1, import));
+        imported->Destroy();
+        bestFloor = std::min(bestFloor, bench::NsPerOp(1, floor));
+#ifdef RUD_BENCH_TINYOBJLOADER
+        auto tiny = [&] {
+            tinyobj::attrib_t attrib;
+            std::vector<tinyobj::shape_t> shapes;
+            std::vector<tinyobj::material_t> materials;
+            std::string warn, err;
+            tinyobj::LoadObj(&attrib, &shapes, &materials, &warn, &err, path.c_str(), nullptr, false,
+                             false);
+            bench::Escape(attrib.vertices.size());
+        };
+        bestTiny = std::min(bestTiny, bench::NsPerOp(1, tiny));
+#endif
+    }
+    std::printf("%-34s %9.3f ms   floor %8.3f ms   ratio %6.2f\n", "import: 1M-triangle OBJ",
+                best / 1e6, bestFloor / 1e6, best / bestFloor);
+    if (bestTiny < 1e300)
+        std::printf("%-34s %9.3f ms   import / tinyobjloader %6.2f\n", "tinyobjloader: same file",
+                    bestTiny / 1e6, best / bestTiny);
+    else
+        std::printf("tinyobjloader: not on this system, not compared\n");
+    manager->Destroy();
+    std::remove(path.c_str());
+    return 0;
+}

@@ -1,0 +1,311 @@
+// Benchmark helper: the RUD scenes every import and export benchmark works
+// on, written with the field file alone, the floor's walk of such a file,
+// the import through KRudImporter, and the bytes held through the SDK's
+// allocation hooks.
+#ifndef BENCH_RUDBENCHSCENES_H
+#define BENCH_RUDBENCHSCENES_H
+
+#include <malloc.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "rudfilesdk/base/kmemory.h"
+#include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/io/krudimporter.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/objectmodel/krudsdkmanager.h"
+
+namespace rudbench {
+
+using namespace rudsdk_20102;
+
+// Points per side of the mesh scene: 707 x 707 x 2 triangles.
+constexpr int kGrid = 708;
+// Models of the small-nodes scene.
+constexpr int kNodes = 10000;
+
+// Field-file writing shorthands.
+inline void Block(KRud& rud, const char* name)
+{
+    rud.FieldWriteBegin(name);
+    rud.FieldWriteBlockBegin();
+}
+
+inline void EndBlock(KRud& rud)
+{
+    rud.FieldWriteBlockEnd();
+    rud.FieldWriteEnd();
+}
+
+inline void WriteHead(KRud& rud, int modelCount)
+{
+    Block(rud, "Document");
+    rud.FieldWriteNamedString("Name", "Bench");
+    EndBlock(rud);
+    Block(rud, "Definitions");
+    rud.FieldWriteNamedInt("Version", 100);
+    rud.FieldWriteBegin("ObjectType");
+    rud.FieldWriteString("Model");
+    rud.FieldWriteBlockBegin();
+    rud.FieldWriteNamedInt("Count", modelCount);
+    EndBlock(rud);
+    EndBlock(rud);
+}
+
+inline void BeginElement(KRud& rud, const char* name, const char* reference)
+{
+    rud.FieldWriteBegin(name);
+    rud.FieldWriteInt(0);
+    rud.FieldWriteBlockBegin();
+    rud.FieldWriteNamedInt("Version", 101);
+    rud.FieldWriteNamedString("Name", "");
+    rud.FieldWriteNamedString("MappingInformationType", "ByPolygonVertex");
+    rud.FieldWriteNamedString("ReferenceInformationType", reference);
+}
+
+// One model holding a kGrid x kGrid grid of points in triangles, with
+// per-corner normals and index-to-direct UVs, as a binary RUD 6 file.
+inline bool WriteMeshFile(const std::string& path)
+{
+    KRud rud;
+    if (!rud.ProjectCreateFile(path.c_str(), 6100, true) || !rud.ProjectWriteHeader())
+        return false;
+    WriteHead(rud, 1);
+    Block(rud, "Objects");
+    rud.FieldWriteBegin("Model");
+    rud.FieldWriteString("Model::Grid");
+    rud.FieldWriteString("Mesh");
+    rud.FieldWriteBlockBegin();
+    rud.FieldWriteNamedInt("Version", 232);
+    rud.FieldWriteBegin("Vertices");
+    for (int y = 0; y < kGrid; ++y)
+        for (int x = 0; x < kGrid; ++x) {
+            rud.FieldWriteDouble(x);
+            rud.FieldWriteDouble(y);
+            rud.FieldWriteDouble(0.0);
+        }
+    rud.FieldWriteEnd();
+    std::vector<int> corners;
+    for (int y = 0; y + 1 < kGrid; ++y)
+        for (int x = 0; x + 1 < kGrid; ++x) {
+            const int p = y * kGrid + x;
+            corners.insert(corners.end(), {p, p + 1, p + kGrid + 1, p, p + kGrid + 1, p + kGrid});
+        }
+    rud.FieldWriteBegin("PolygonVertexIndex");
+    for (size_t i = 0; i < corners.size(); ++i)
+        rud.FieldWriteInt(i % 3 == 2 ? ~corners[i] : corners[i]);
+    rud.FieldWriteEnd();
+    BeginElement(rud, "LayerElementNormal", "Direct");
+    rud.FieldWriteBegin("Normals");
+    for (size_t i = 0; i < corners.size(); ++i) {
+        rud.FieldWriteDouble(0.0);
+        rud.FieldWriteDouble(0.0);
+        rud.FieldWriteDouble(1.0);
+    }
+    rud.FieldWriteEnd();
+    EndBlock(rud);
+    BeginElement(rud, "LayerElementUV", "IndexToDirect");
+    rud.FieldWriteBegin("UV");
+    for (int p = 0; p < kGrid * kGrid; ++p) {
+        rud.FieldWriteDouble(double(p % kGrid) / kGrid);
+        rud.FieldWriteDouble(double(p / kGrid) / kGrid);
+    }
+    rud.FieldWriteEnd();
+    rud.FieldWriteBegin("UVIndex");
+    for (int corner : corners)
+        rud.FieldWriteInt(corner);
+    rud.FieldWriteEnd();
+    EndBlock(rud);
+    Block(rud, "Layer");
+    for (const char* type : {"LayerElementNormal", "LayerElementUV"}) {
+        Block(rud, "LayerElement");
+        rud.FieldWriteNamedString("Type", type);
+        rud.FieldWriteNamedInt("TypedIndex", 0);
+        EndBlock(rud);
+    }
+    EndBlock(rud);
+    EndBlock(rud);  // the model
+    EndBlock(rud);  // "Objects"
+    rud.ProjectCloseSection();
+    return rud.ProjectClose() && rud.GetLastErrorID() == -1;
+}
+
+// One property of three doubles in a "Properties60" block.
+inline void WriteVectorProperty(KRud& rud, const char* name, const double (&value)[3])
+{
+    rud.FieldWriteBegin("Property");
+    rud.FieldWriteString(name);
+    rud.FieldWriteString(name);
+    rud.FieldWriteString("A");
+    rud.FieldWriteDoubles(value, 3);
+    rud.FieldWriteEnd();
+}
+
+// kNodes null models, each with a translation and a shading word, as a
+// binary RUD 6 file. With a depth above 1 the models hang in chains of that
+// many, each below the one before and the first below the scene's root
+// node; with rotateAndScale they are also rotated 30 degrees about Z and
+// scaled by 1.
+inline bool WriteNodesFile(const std::string& path, int depth = 1, bool rotateAndScale = false)
+{
+    KRud rud;
+    if (!rud.ProjectCreateFile(path.c_str(), 6100, true) || !rud.ProjectWriteHeader())
+        return false;
+    WriteHead(rud, kNodes);
+    Block(rud, "Objects");
+    for (int i = 0; i < kNodes; ++i) {
+        rud.FieldWriteBegin("Model");
+        rud.FieldWriteString(("Model::Node" + std::to_string(i)).c_str());
+        rud.FieldWriteString("Null");
+        rud.FieldWriteBlockBegin();
+        rud.FieldWriteNamedInt("Version", 232);
+        Block(rud, "Properties60");
+        WriteVectorProperty(rud, "Lcl Translation", {double(i), 1.0, 2.0});
+        if (rotateAndScale) {
+            WriteVectorProperty(rud, "Lcl Rotation", {0.0, 0.0, 30.0});
+            WriteVectorProperty(rud, "Lcl Scaling", {1.0, 1.0, 1.0});
+        }
+        EndBlock(rud);
+        rud.FieldWriteNamedString("Shading", "Y");
+        EndBlock(rud);
+    }
+    EndBlock(rud);
+    if (depth > 1) {
+        Block(rud, "Connections");
+        for (int i = 0; i < kNodes; ++i) {
+            rud.FieldWriteBegin("Connect");
+            rud.FieldWriteString("OO");
+            rud.FieldWriteString(("Model::Node" + std::to_string(i)).c_str());
+            rud.FieldWriteString(
+                i % depth ? ("Model::Node" + std::to_string(i - 1)).c_str() : "Model::Scene");
+            rud.FieldWriteEnd();
+        }
+        EndBlock(rud);
+    }
+    rud.ProjectCloseSection();
+    return rud.ProjectClose() && rud.GetLastErrorID() == -1;
+}
+
+// Every value of the current field instance.
+inline void ReadValues(KRud& rud, double& sink)
+{
+    while (rud.FieldReadGetRemain() > 0) {
+        switch (rud.FieldReadGetType()) {
+        case 'D': sink += rud.FieldReadDouble(); break;
+        case 'I': sink += rud.FieldReadInt(); break;
+        default: sink += rud.FieldReadString()[0]; break;
+        }
+    }
+}
+
+// Every instance of each named field of the current block, its values and
+// the same names inside its block.
+inline void WalkFields(KRud& rud, const std::vector<const char*>& names, double& sink)
+{
+    for (const char* name : names) {
+        for (int i = 0; rud.FieldReadBeginInstance(name, i); ++i) {
+            ReadValues(rud, sink);
+            if (rud.FieldReadBlockBegin()) {
+                WalkFields(rud, names, sink);
+                rud.FieldReadBlockEnd();
+            }
+        }
+    }
+}
+
+// The floor of an import: the file walked with the field file alone, every
+// field of the scenes above opened and every value read.
+inline double WalkFile(const std::string& path)
+{
+    static const std::vector<const char*> kNames = {
+        "Document", "Name", "Definitions", "Version", "ObjectType", "Count", "Objects", "Model",
+        "Vertices", "PolygonVertexIndex", "LayerElementNormal", "MappingInformationType",
+        "ReferenceInformationType", "Normals", "LayerElementUV", "UV", "UVIndex", "Layer",
+        "LayerElement", "Type", "TypedIndex", "Properties60", "Property", "Shading"};
+    KRud rud;
+    double sink = 0.0;
+    if (rud.ProjectOpen(path.c_str()))
+        WalkFields(rud, kNames, sink);
+    rud.ProjectClose();
+    return sink;
+}
+
+// The bytes held through the allocation hooks and their peak.
+struct KHeldBytes {
+    static inline size_t sHeld = 0, sPeak = 0;
+    static void Note(void* block) {
+        if (block) {
+            sHeld += malloc_usable_size(block);
+            sPeak = sHeld > sPeak ? sHeld : sPeak;
+        }
+    }
+    static void* Malloc(size_t size) { void* b = malloc(size); Note(b); return b; }
+    static void* Calloc(size_t count, size_t size) { void* b = calloc(count, size); Note(b); return b; }
+    static void* Realloc(void* block, size_t size)
+    {
+        const size_t before = block ? malloc_usable_size(block) : 0;
+        void* b = realloc(block, size);
+        if (b) {
+            sHeld -= before;
+            Note(b);
+        }
+        return b;
+    }
+    static void Free(void* block)
+    {
+        if (block)
+            sHeld -= malloc_usable_size(block);
+        free(block);
+    }
+};
+
+// Runs body with KHeldBytes as the allocation hooks; the peak it held
+// above what was held before.
+template <typename Body>
+size_t PeakHeldBytes(Body body)
+{
+    KMemoryHooks previous = KSetMemoryHooks(
+        {&KHeldBytes::Malloc, &KHeldBytes::Calloc, &KHeldBytes::Realloc, &KHeldBytes::Free, nullptr});
+    KHeldBytes::sPeak = KHeldBytes::sHeld;
+    const size_t before = KHeldBytes::sHeld;
+    body();
+    const size_t peak = KHeldBytes::sPeak - before;
+    KSetMemoryHooks(previous);
+    return peak;
+}
+
+// Imports the file into a new scene of manager; the scene is returned.
+inline KRudScene* Import(KRudSdkManager* manager, const std::string& path)
+{
+    KRudScene* scene = KRudScene::Create(manager, "");
+    KRudImporter* importer = KRudImporter::Create(manager, "");
+    if (!importer->Initialize(path.c_str()) || !importer->Import(scene))
+        std::fprintf(stderr, "import of %s failed\n", path.c_str());
+    importer->Destroy();
+    return scene;
+}
+
+// The bytes of a mesh's geometry as read: points, polygons, normals, UVs.
+inline size_t GeometryBytes(KRudMesh& mesh)
+{
+    KRudLayer* layer = mesh.GetLayer(0);
+    size_t bytes = size_t(mesh.GetControlPointsCount()) * sizeof(KRudVector4) +
+                   size_t(mesh.GetPolygonVertexCount()) * sizeof(int) +
+                   size_t(mesh.GetPolygonCount()) * 3 * sizeof(int);
+    if (layer && layer->GetNormals())
+        bytes += size_t(layer->GetNormals()->GetDirectArray().GetCount()) * sizeof(KRudVector4);
+    if (layer && layer->GetUVs())
+        bytes += size_t(layer->GetUVs()->GetDirectArray().GetCount()) * sizeof(KRudVector2) +
+                 size_t(layer->GetUVs()->GetIndexArray().GetCount()) * sizeof(int);
+    return bytes;
+}
+
+}  // namespace rudbench
+
+#endif  // BENCH_RUDBENCHSCENES_H

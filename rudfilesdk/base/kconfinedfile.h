@@ -1,0 +1,52 @@
+#ifndef RUDFILESDK_BASE_KCONFINEDFILE_H
+#define RUDFILESDK_BASE_KCONFINEDFILE_H
+
+// Files at names that outside input chose.
+//
+// A file being imported names other files (media it carries, take files
+// beside it), and it may arrive from an archive together with symbolic
+// links, pipes or folders planted at those names. The functions here never
+// follow a link at the last component of a name, never replace or truncate
+// what already stands at a name they create, and never wait on a pipe: a
+// name that holds something other than what is asked for is refused, and
+// the caller picks another name or another way.
+//
+// The file functions return an open descriptor that the caller owns and
+// closes, or hands on (KFile::AdoptDescriptor, libtiff's TIFFFdOpen); -1,
+// with errno set, on failure.
+
+#include <cstddef>
+
+#include "rudfilesdk/base/kstring.h"
+
+namespace rudsdk_20102 {
+
+// Creates path as a new, empty file open for reading and writing. Fails
+// with EEXIST when anything stands at the name already, a link (even a
+// dangling one) included.
+int KFileCreateNew(const char* path);
+// Opens path for reading when it is a regular file that is not a link.
+// Fails with ELOOP at a link, and with EINVAL at anything but a regular
+// file, a pipe or device included, without waiting for a writer.
+int KFileOpenRegular(const char* path);
+// True when the file open at descriptor is the file at path and lies inside
+// folder once every link of both is resolved (an empty folder stands for
+// the current one).
+bool KFileIsInsideFolder(int descriptor, const char* path, const char* folder);
+// Writes the count bytes whole; false on the first failing write.
+bool KFileWriteAll(int descriptor, const void* data, size_t count);
+
+// True when path (trailing separators aside) is a folder itself, not a link
+// to one.
+bool KDirectoryIsReal(const char* path);
+// Makes the one folder path (its parent must exist) unless it exists. True
+// when a real folder stands at path afterwards; false with EEXIST when
+// something else does.
+bool KDirectoryEnsureReal(const char* path);
+// Makes a new folder that only this user may enter, named prefix and six
+// random characters, in folder. Its path ending with "/"; empty on failure.
+KString KDirectoryCreatePrivate(const char* folder, const char* prefix);
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_BASE_KCONFINEDFILE_H

@@ -1,0 +1,78 @@
+#ifndef RUDFILESDK_IO_KRUDTEXTLINEREADER_H
+#define RUDFILESDK_IO_KRUDTEXTLINEREADER_H
+
+// KRudTextLineReader: a text file read line by line, for the readers of the
+// line-based formats (OBJ with its material libraries, DXF).
+//
+// The file is read in large blocks, so a line costs no call into the
+// runtime, and a line is always handed out whole: the buffer grows to the
+// longest line, which the file's own bytes back. A reader may set a limit
+// on a line's length instead; a longer line then ends the reading
+// (IsLineTooLong).
+//
+// A line ends at "\n", "\r\n" or a lone "\r"; the end is not part of the
+// line. A NUL takes its place in the buffer until the next ReadLine, so the
+// number reads of krudnumbertext.h may run up to it. A reader that must
+// come back to a place keeps Tell and the line number from before a line
+// and gives them to Seek; it leaves the lines' bytes as they are, since a
+// Seek within the bytes held reads them again. A reader that never seeks
+// may change a line's bytes until the next ReadLine.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace rudsdk_20102 {
+
+class KFile;
+
+class KRudTextLineReader {
+public:
+    // Reads from the file's current position; the file stays the caller's
+    // and must outlive the reader. maxLineLength 0: no limit.
+    explicit KRudTextLineReader(KFile& file, size_t maxLineLength = 0);
+    ~KRudTextLineReader();
+    KRudTextLineReader(const KRudTextLineReader&) = delete;
+    KRudTextLineReader& operator=(const KRudTextLineReader&) = delete;
+
+    // The next line in text and length; false at the end of the file, on a
+    // read error, for a line over the limit, or when the buffer cannot grow.
+    bool ReadLine(char*& text, size_t& length);
+
+    // The number of the line ReadLine gave last, from 1.
+    int64_t GetLineNumber() const { return mLineNumber; }
+    // The file offset where the next line starts.
+    int64_t Tell() const { return mBufferOffset + static_cast<int64_t>(mBegin); }
+    // The next line starts at offset (from Tell) and is numbered
+    // lineNumber + 1.
+    void Seek(int64_t offset, int64_t lineNumber);
+
+    // Why the last ReadLine gave false when the file had not ended.
+    bool IsLineTooLong() const { return mLineTooLong; }
+    bool IsOutOfMemory() const { return mOutOfMemory; }
+
+private:
+    // Moves the unread bytes to the front, grows the buffer when they fill
+    // it, and reads more after them; false when nothing more came.
+    bool Fill();
+    // Puts back the line end that the last line's NUL replaced.
+    void RestoreLineEnd();
+
+    KFile& mFile;
+    size_t mMaxLineLength;
+    char* mBuffer = nullptr;
+    size_t mCapacity = 0;
+    size_t mBegin = 0;  // the next line's first byte
+    size_t mEnd = 0;    // past the last byte read
+    int64_t mBufferOffset = 0;  // file offset of mBuffer[0]
+    int64_t mLineNumber = 0;
+    size_t mLineEnd = 0;  // where the last line's NUL stands
+    char mLineEndByte = '\0';  // what it replaced
+    bool mHasLineEnd = false;
+    bool mEndOfFile = false;
+    bool mLineTooLong = false;
+    bool mOutOfMemory = false;
+};
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_IO_KRUDTEXTLINEREADER_H

@@ -1,0 +1,321 @@
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/chunk3ds.h"
+
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dserr.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsprim.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/chunkdata3ds.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/strdup.h"
+
+namespace rudsdk_20102 {
+namespace {
+
+constexpr uint32_t kHeaderSize = 6;
+
+Chunk3ds* NewChunk(ChunkTag3ds tag)
+{
+    Chunk3ds* chunk = static_cast<Chunk3ds*>(AllocZeroed3ds(1, sizeof(Chunk3ds)));
+    if (!chunk) {
+        PushError3ds(ERR_NO_MEM);
+        return nullptr;
+    }
+    chunk->mTag = tag;
+    chunk->mReadIndex = kNoFile3ds;
+    chunk->mWriteIndex = kNoFile3ds;
+    return chunk;
+}
+
+Chunk3ds* FindInSubtree(Chunk3ds* root, ChunkTag3ds tag)
+{
+    if (root->mTag == tag)
+        return root;
+    for (Chunk3ds* child = root->mChildren; child; child = child->mNext)
+        if (Chunk3ds* found = FindInSubtree(child, tag))
+            return found;
+    return nullptr;
+}
+
+// Extra-data chunks kept under XDATA_ENTRY: XDATA_APPNAME to XDATA_RFU1.
+bool IsXDataTag(uint16_t tag)
+{
+    return tag >= XDATA_APPNAME && tag <= XDATA_RFU1;
+}
+
+// Reads the children of a chunk at the given depth (the top is 0), up to
+// its end or the limit its parent sets, whichever comes first. A chunk that
+// overruns its parent is kept as it stands, but its own children are read
+// only within the parent: were they read to its own end, each level could
+// read the rest of the file once more, doubling the work level by level.
+void ReadChildrenAt(Chunk3ds* parent, int depth, uint64_t limit)
+{
+    SetCurrentFileByIndex3ds(parent->mReadIndex);
+    const File3ds* file = GetCurrentFile3ds();
+    if (!file) {
+        PushError3ds(ERR_INVALID_ARG);
+        return;
+    }
+    SetFilePosition3ds(parent->mPosition + kHeaderSize);
+    if (!HasErrors3ds())
+        SkipToFirstChild3ds(parent);
+    const bool extraData = parent->mTag == XDATA_ENTRY;
+    const uint64_t claimedEnd = uint64_t{parent->mPosition} + parent->mLength;
+    const uint64_t end = claimedEnd < limit ? claimedEnd : limit;
+    uint64_t position = GetFilePosition3ds();
+    Chunk3ds* last = nullptr;
+    while (!HasErrors3ds() && position < end) {
+        if (depth >= kMaxChunkDepth3ds) {
+            PushError3ds(ERR_INVALID_CHUNK);
+            break;
+        }
+        if (position + kHeaderSize > file->mSize) {
+            PushError3ds(ERR_READING_FILE);
+            break;
+        }
+        SetFilePosition3ds(static_cast<uint32_t>(position));
+        uint16_t tag = 0;
+        uint32_t length = 0;
+        if (!HasErrors3ds())
+            ReadHeader3ds(&tag, &length);
+        if (HasErrors3ds())
+            break;
+        if (length < kHeaderSize) {
+            PushError3ds(ERR_INVALID_CHUNK);
+            break;
+        }
+        if (extraData) {
+            // A foreign chunk ends the entry; one that overruns it is
+            // dropped and reading goes on behind its header.
+            if (!IsXDataTag(tag))
+                break;
+            if (position + length > end) {
+                position += kHeaderSize;
+                continue;
+            }
+        }
+        Chunk3ds* child = NewChunk(static_cast<ChunkTag3ds>(tag));
+        if (!child)
+            break;
+        child->mLength = length;
+        child->mPosition = static_cast<uint32_t>(position);
+        child->mReadIndex = parent->mReadIndex;
+        if (last)
+            last->mNext = child;
+        else
+            parent->mChildren = child;
+        last = child;
+        if (ChunkHasChildren3ds(tag))
+            ReadChildrenAt(child, depth + 1, end);
+        position += length;
+    }
+    if (HasErrors3ds())
+        PushError3ds(ERR_READING_DATABASE);
+}
+
+void WriteOne(Chunk3ds* chunk, uint8_t fileIndex)
+{
+    if (chunk->mTag == NULL_CHUNK || chunk->mTag == PARENT_NAME)
+        return;
+    File3ds* file = GetFileByIndex3ds(fileIndex);
+    if (!file) {
+        PushError3ds(ERR_INVALID_ARG);
+        return;
+    }
+    SetCurrentFile3ds(file);
+    chunk->mWriteIndex = fileIndex;
+    const uint32_t start = GetFilePosition3ds();
+    // Reading goes to the chunk's own file, never to the one written.
+    const bool hadData = chunk->mData != nullptr;
+    ReadChunkData3ds(chunk);
+    if (HasErrors3ds())
+        return;
+    SetCurrentFile3ds(file);
+    WriteHeader3ds(chunk->mTag, chunk->mLength);
+    if (!HasErrors3ds())
+        WriteChunkData3ds(chunk);
+    // An extra-data entry's record holds its children's bytes already.
+    const bool childrenInData = chunk->mTag == XDATA_ENTRY && chunk->mData;
+    for (Chunk3ds* child = childrenInData ? nullptr : chunk->mChildren;
+         child && !HasErrors3ds(); child = child->mNext)
+        WriteOne(child, fileIndex);
+    if (HasErrors3ds())
+        return;
+    SetCurrentFile3ds(file);
+    const uint32_t end = GetFilePosition3ds();
+    if (end - start != chunk->mLength) {
+        FinishHeader3ds(start, end);
+        chunk->mLength = end - start;
+    }
+    if (!HasErrors3ds() && !hadData)
+        FreeFileChunkData3ds(chunk);
+}
+
+}  // namespace
+
+void InitChunk3ds(Chunk3ds** chunk)
+{
+    InitChunkAs3ds(chunk, NULL_CHUNK);
+}
+
+void InitChunkAs3ds(Chunk3ds** chunk, ChunkTag3ds tag)
+{
+    if (!chunk) {
+        PushError3ds(ERR_INVALID_ARG);
+        return;
+    }
+    *chunk = NewChunk(tag);
+}
+
+void* InitChunkAndData3ds(Chunk3ds** chunk, ChunkTag3ds tag)
+{
+    InitChunkAs3ds(chunk, tag);
+    if (HasErrors3ds() || !*chunk)
+        return nullptr;
+    return AllocChunkData3ds(*chunk);
+}
+
+void FindChunk3ds(Chunk3ds* root, ChunkTag3ds tag, Chunk3ds** found)
+{
+    if (!root || !found) {
+        PushError3ds(ERR_INVALID_ARG);
+        return;
+    }
+    *found = FindInSubtree(root, tag);
+}
+
+void FindNextChunk3ds(Chunk3ds* chunk, ChunkTag3ds tag, Chunk3ds** found)
+{
+    if (!found) {
+        PushError3ds(ERR_INVALID_ARG);
+        return;
+    }
+    while (chunk && chunk->mTag != tag)
+        chunk = chunk->mNext;
+    *found = chunk;
+}
+
+void AddChild3ds(Chunk3ds* parent, Chunk3ds* child)
+{
+    if (!parent || !child) {
+        PushError3ds(ERR_INVALID_ARG);
+        return;
+    }
+    Chunk3ds** slot = &parent->mChildren;
+    while (*slot)
+        slot = &(*slot)->mNext;
+    *slot = child;
+}
+
+void AddChildOrdered3ds(Chunk3ds* parent, Chunk3ds* child)
+{
+    if (!parent || !child) {
+        PushError3ds(ERR_INVALID_ARG);
+        return;
+    }
+    const int order = GetChunkOrder3ds(child->mTag);
+    Chunk3ds** slot = &parent->mChildren;
+    while (*slot && GetChunkOrder3ds((*slot)->mTag) >= order)
+        slot = &(*slot)->mNext;
+    child->mNext = *slot;
+    *slot = child;
+}
+
+void ReplaceOrAddChild3ds(Chunk3ds* parent, ChunkTag3ds tag, Chunk3ds** child)
+{
+    if (!parent || !child) {
+        PushError3ds(ERR_INVALID_ARG);
+        return;
+    }
+    FindNextChunk3ds(parent->mChildren, tag, child);
+    if (*child) {
+        ClearChunk3ds(*child);
+        (*child)->mTag = tag;
+        return;
+    }
+    *child = NewChunk(tag);
+    if (*child)
+        AddChildOrdered3ds(parent, *child);
+}
+
+void ClearChunk3ds(Chunk3ds* chunk)
+{
+    if (!chunk) {
+        PushError3ds(ERR_INVALID_ARG);
+        return;
+    }
+    ReleaseChunk3ds(&chunk->mChildren);
+    FreeChunkData3ds(chunk);
+    chunk->mTag = NULL_CHUNK;
+    chunk->mLength = 0;
+    chunk->mPosition = 0;
+    chunk->mReadIndex = kNoFile3ds;
+    chunk->mWriteIndex = kNoFile3ds;
+}
+
+void ReleaseChunk3ds(Chunk3ds** chunk)
+{
+    if (!chunk)
+        return;
+    Chunk3ds* next = *chunk;
+    *chunk = nullptr;
+    while (next) {
+        Chunk3ds* released = next;
+        next = released->mNext;
+        ReleaseChunk3ds(&released->mChildren);
+        FreeChunkData3ds(released);
+        FreeMemory3ds(released);
+    }
+}
+
+void CopyChunk3ds(Chunk3ds* source, Chunk3ds** copy)
+{
+    if (!source || !copy) {
+        PushError3ds(ERR_INVALID_ARG);
+        return;
+    }
+    *copy = NewChunk(source->mTag);
+    Chunk3ds* made = *copy;
+    if (!made)
+        return;
+    made->mLength = source->mLength;
+    made->mPosition = source->mPosition;
+    made->mReadIndex = source->mReadIndex;
+    made->mWriteIndex = source->mWriteIndex;
+    if (source->mData) {
+        if (source->mReadIndex == kNoFile3ds) {
+            CopyChunkData3ds(source, made);
+        } else {
+            made->mData = source->mData;
+            source->mData = nullptr;
+        }
+    }
+    Chunk3ds* last = nullptr;
+    for (Chunk3ds* child = source->mChildren; child && !HasErrors3ds(); child = child->mNext) {
+        Chunk3ds* childCopy = nullptr;
+        CopyChunk3ds(child, &childCopy);
+        if (!childCopy)
+            break;
+        if (last)
+            last->mNext = childCopy;
+        else
+            made->mChildren = childCopy;
+        last = childCopy;
+    }
+}
+
+void ReadChildren3ds(Chunk3ds* chunk)
+{
+    if (!chunk) {
+        PushError3ds(ERR_INVALID_ARG);
+        return;
+    }
+    ReadChildrenAt(chunk, 0, uint64_t{chunk->mPosition} + chunk->mLength);
+}
+
+void WriteChunk3ds(Chunk3ds* chunk, uint8_t fileIndex)
+{
+    if (!chunk) {
+        PushError3ds(ERR_INVALID_ARG);
+        return;
+    }
+    WriteOne(chunk, fileIndex);
+}
+
+}  // namespace rudsdk_20102

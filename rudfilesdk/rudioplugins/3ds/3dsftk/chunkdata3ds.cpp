@@ -1,0 +1,945 @@
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/chunkdata3ds.h"
+
+#include <cstddef>
+#include <cstring>
+#include <iterator>
+
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dserr.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/strdup.h"
+
+namespace rudsdk_20102 {
+namespace {
+
+// A record's layout is the list of its fields in file order; reading,
+// skipping, writing, copying and releasing a record all walk that list.
+enum class Op : uint8_t {
+    eValues,      // mCount values of mWidth bytes at mOffset
+    eText,        // owned text at mOffset of at most mCount characters (0: the body)
+    eFixedText,   // owned text at mOffset in a field of mCount bytes
+    eArray,       // word count at mOffset, then count items of mCount values of
+                  // mWidth bytes, owned at mBlock
+    eRestDwords,  // word count at mOffset of the dwords at mBlock filling the body
+    eRaw,         // dword size at mOffset of the bytes at mBlock: mCount bytes
+                  // (0: the body)
+    eTrack        // a Track3ds: per key a key header and a value of mCount
+                  // floats, or a morph name when mWidth is kMorphValue, or
+                  // nothing when mWidth is 0
+};
+
+constexpr uint8_t kMorphValue = sizeof(MorphName3ds);
+// Bytes of a morph name in the file, its zero included.
+constexpr size_t kMorphNameBytes = 10;
+
+struct Field {
+    Op mOp;
+    uint8_t mWidth;
+    uint16_t mCount;
+    uint16_t mOffset;
+    uint16_t mBlock;
+};
+
+struct Layout {
+    uint16_t mRecordSize;
+    uint8_t mFieldCount;
+    const Field* mFields;
+};
+
+template <size_t N>
+constexpr Layout MakeLayout(size_t recordSize, const Field (&fields)[N])
+{
+    return Layout{static_cast<uint16_t>(recordSize), static_cast<uint8_t>(N), fields};
+}
+
+constexpr Field Values(size_t offset, uint8_t width, uint16_t count)
+{
+    return Field{Op::eValues, width, count, static_cast<uint16_t>(offset), 0};
+}
+
+constexpr Field Text(size_t offset, uint16_t limit)
+{
+    return Field{Op::eText, 0, limit, static_cast<uint16_t>(offset), 0};
+}
+
+constexpr Field FixedText(size_t offset, uint16_t width)
+{
+    return Field{Op::eFixedText, 0, width, static_cast<uint16_t>(offset), 0};
+}
+
+constexpr Field Array(size_t countOffset, size_t blockOffset, uint8_t width, uint16_t perItem)
+{
+    return Field{Op::eArray, width, perItem, static_cast<uint16_t>(countOffset),
+                 static_cast<uint16_t>(blockOffset)};
+}
+
+constexpr Field RestDwords(size_t countOffset, size_t blockOffset)
+{
+    return Field{Op::eRestDwords, 4, 0, static_cast<uint16_t>(countOffset),
+                 static_cast<uint16_t>(blockOffset)};
+}
+
+constexpr Field Raw(uint16_t bytes)
+{
+    return Field{Op::eRaw, 1, bytes, offsetof(RawData3ds, mSize), offsetof(RawData3ds, mBytes)};
+}
+
+constexpr Field Track(uint8_t valueKind, uint16_t floats)
+{
+    return Field{Op::eTrack, valueKind, floats, 0, 0};
+}
+
+// Every Track3ds shares one layout; the hide track stops after its keys.
+constexpr size_t kTrackKeys = offsetof(PosTrack3ds, mKeys);
+constexpr size_t kTrackValues = offsetof(PosTrack3ds, mValues);
+static_assert(offsetof(RotTrack3ds, mValues) == kTrackValues &&
+                  offsetof(FloatTrack3ds, mValues) == kTrackValues &&
+                  offsetof(MorphTrack3ds, mValues) == kTrackValues &&
+                  offsetof(HideTrack3ds, mKeys) == kTrackKeys,
+              "tracks share one layout");
+
+constexpr Field kDwordFields[] = {Values(0, 4, 1)};
+constexpr Field kFloatFields[] = {Values(0, 4, 1)};
+constexpr Field kWordFields[] = {Values(0, 2, 1)};
+constexpr Field kByteFields[] = {Values(0, 1, 1)};
+constexpr Field kText10Fields[] = {Text(0, 10)};
+constexpr Field kText12Fields[] = {Text(0, 12)};
+constexpr Field kText16Fields[] = {Text(0, 16)};
+constexpr Field kBodyTextFields[] = {Text(0, 0)};
+constexpr Field kFloats3Fields[] = {Values(0, 4, 3)};
+constexpr Field kColor24Fields[] = {Values(0, 1, 3)};
+constexpr Field kFloats4Fields[] = {Values(0, 4, 4)};
+constexpr Field kViewStandardFields[] = {Values(offsetof(ViewStandard3ds, mWidth), 4, 1),
+                                         Values(offsetof(ViewStandard3ds, mTarget), 4, 3)};
+constexpr Field kViewUserFields[] = {Values(offsetof(ViewUser3ds, mWidth), 4, 4),
+                                     Values(offsetof(ViewUser3ds, mTarget), 4, 3)};
+constexpr Field kPointArrayFields[] = {
+    Array(offsetof(PointArray3ds, mCount), offsetof(PointArray3ds, mPoints), 4, 3)};
+constexpr Field kPointFlagArrayFields[] = {
+    Array(offsetof(PointFlagArray3ds, mCount), offsetof(PointFlagArray3ds, mFlags), 2, 1)};
+constexpr Field kFaceArrayFields[] = {
+    Array(offsetof(FaceArray3ds, mCount), offsetof(FaceArray3ds, mFaces), 2, 4)};
+constexpr Field kMshMatGroupFields[] = {
+    Text(offsetof(MshMatGroup3ds, mMaterialName), 16),
+    Array(offsetof(MshMatGroup3ds, mCount), offsetof(MshMatGroup3ds, mFaces), 2, 1)};
+constexpr Field kTexVertsFields[] = {
+    Array(offsetof(TexVerts3ds, mCount), offsetof(TexVerts3ds, mTexVerts), 4, 2)};
+constexpr Field kSmoothGroupFields[] = {
+    RestDwords(offsetof(SmoothGroup3ds, mCount), offsetof(SmoothGroup3ds, mGroups))};
+constexpr Field kMeshMatrixFields[] = {Values(0, 4, 12)};
+constexpr Field kMeshTextureInfoFields[] = {
+    Values(offsetof(MeshTextureInfo3ds, mMapType), 2, 1),
+    Values(offsetof(MeshTextureInfo3ds, mTileX), 4, 21)};
+constexpr Field kMshBoxmapFields[] = {
+    Text(offsetof(MshBoxmap3ds, mMaterials) + 0 * sizeof(char*), 16),
+    Text(offsetof(MshBoxmap3ds, mMaterials) + 1 * sizeof(char*), 16),
+    Text(offsetof(MshBoxmap3ds, mMaterials) + 2 * sizeof(char*), 16),
+    Text(offsetof(MshBoxmap3ds, mMaterials) + 3 * sizeof(char*), 16),
+    Text(offsetof(MshBoxmap3ds, mMaterials) + 4 * sizeof(char*), 16),
+    Text(offsetof(MshBoxmap3ds, mMaterials) + 5 * sizeof(char*), 16)};
+constexpr Field kDlSpotlightFields[] = {Values(0, 4, 5)};
+constexpr Field kDlLocalShadow2Fields[] = {
+    Values(0, 4, 2), Values(offsetof(DlLocalShadow2_3ds, mMapSize), 2, 1)};
+constexpr Field kNCameraFields[] = {Values(0, 4, 8)};
+constexpr Field kFloats2Fields[] = {Values(0, 4, 2)};
+constexpr Field kViewportLayoutFields[] = {Values(0, 2, 7)};
+constexpr Field kViewportDataFields[] = {Values(0, 2, 7),
+                                         Values(offsetof(ViewportData3ds, mZoom), 4, 6),
+                                         FixedText(offsetof(ViewportData3ds, mCameraName), 11)};
+constexpr Field kViewportSizeFields[] = {Values(0, 2, 4)};
+constexpr Field kMatAcubicFields[] = {Values(0, 1, 2),
+                                      Values(offsetof(MatAcubic3ds, mFlags), 2, 1),
+                                      Values(offsetof(MatAcubic3ds, mMapSize), 4, 2)};
+constexpr Field kKfHdrFields[] = {Values(offsetof(KfHdr3ds, mRevision), 2, 1),
+                                  Text(offsetof(KfHdr3ds, mSceneName), 512),
+                                  Values(offsetof(KfHdr3ds, mAnimationLength), 4, 1)};
+constexpr Field kNodeHdrFields[] = {Text(offsetof(NodeHdr3ds, mObjectName), 10),
+                                    Values(offsetof(NodeHdr3ds, mFlags1), 2, 3)};
+constexpr Field kBoundBoxFields[] = {Values(0, 4, 6)};
+constexpr Field kPointTrackFields[] = {Track(4, 3)};
+constexpr Field kRotTrackFields[] = {Track(4, 4)};
+constexpr Field kFloatTrackFields[] = {Track(4, 1)};
+constexpr Field kMorphTrackFields[] = {Track(kMorphValue, 0)};
+constexpr Field kHideTrackFields[] = {Track(0, 0)};
+constexpr Field kRawBodyFields[] = {Raw(0)};
+constexpr Field kRaw4Fields[] = {Raw(4)};
+
+static_assert(offsetof(NodeHdr3ds, mParentIndex) == offsetof(NodeHdr3ds, mFlags1) + 4 &&
+                  offsetof(MeshTextureInfo3ds, mCylinderIconHeight) ==
+                      offsetof(MeshTextureInfo3ds, mTileX) + 20 * sizeof(float) &&
+                  offsetof(ViewportData3ds, mVerticalAngle) ==
+                      offsetof(ViewportData3ds, mZoom) + 5 * sizeof(float) &&
+                  sizeof(LayerFog3ds) == 16 && sizeof(DlSpotlight3ds) == 20 &&
+                  sizeof(NCamera3ds) == 32 && sizeof(BoundBox3ds) == 24,
+              "runs of values stand together as the file holds them");
+
+constexpr Layout kDword = MakeLayout(sizeof(DwordValue3ds), kDwordFields);
+constexpr Layout kFloat = MakeLayout(sizeof(FloatValue3ds), kFloatFields);
+constexpr Layout kWord = MakeLayout(sizeof(WordValue3ds), kWordFields);
+constexpr Layout kShort = MakeLayout(sizeof(ShortValue3ds), kWordFields);
+constexpr Layout kByte = MakeLayout(sizeof(ByteValue3ds), kByteFields);
+constexpr Layout kColorF = MakeLayout(sizeof(ColorF3ds), kFloats3Fields);
+constexpr Layout kColor24 = MakeLayout(sizeof(Color24_3ds), kColor24Fields);
+constexpr Layout kText10 = MakeLayout(sizeof(Text3ds), kText10Fields);
+constexpr Layout kText12 = MakeLayout(sizeof(Text3ds), kText12Fields);
+constexpr Layout kText16 = MakeLayout(sizeof(Text3ds), kText16Fields);
+constexpr Layout kBodyText = MakeLayout(sizeof(Text3ds), kBodyTextFields);
+constexpr Layout kPoint = MakeLayout(sizeof(Point3ds), kFloats3Fields);
+constexpr Layout kFog = MakeLayout(sizeof(Fog3ds), kFloats4Fields);
+constexpr Layout kLayerFog = MakeLayout(sizeof(LayerFog3ds), kFloats4Fields);
+constexpr Layout kViewStandard = MakeLayout(sizeof(ViewStandard3ds), kViewStandardFields);
+constexpr Layout kViewUser = MakeLayout(sizeof(ViewUser3ds), kViewUserFields);
+constexpr Layout kPointArray = MakeLayout(sizeof(PointArray3ds), kPointArrayFields);
+constexpr Layout kPointFlagArray = MakeLayout(sizeof(PointFlagArray3ds), kPointFlagArrayFields);
+constexpr Layout kFaceArray = MakeLayout(sizeof(FaceArray3ds), kFaceArrayFields);
+constexpr Layout kMshMatGroup = MakeLayout(sizeof(MshMatGroup3ds), kMshMatGroupFields);
+constexpr Layout kTexVerts = MakeLayout(sizeof(TexVerts3ds), kTexVertsFields);
+constexpr Layout kSmoothGroup = MakeLayout(sizeof(SmoothGroup3ds), kSmoothGroupFields);
+constexpr Layout kMeshMatrix = MakeLayout(sizeof(MeshMatrix3ds), kMeshMatrixFields);
+constexpr Layout kMeshTextureInfo = MakeLayout(sizeof(MeshTextureInfo3ds), kMeshTextureInfoFields);
+constexpr Layout kMshBoxmap = MakeLayout(sizeof(MshBoxmap3ds), kMshBoxmapFields);
+constexpr Layout kDlSpotlight = MakeLayout(sizeof(DlSpotlight3ds), kDlSpotlightFields);
+constexpr Layout kDlLocalShadow2 = MakeLayout(sizeof(DlLocalShadow2_3ds), kDlLocalShadow2Fields);
+constexpr Layout kNCamera = MakeLayout(sizeof(NCamera3ds), kNCameraFields);
+constexpr Layout kCamRanges = MakeLayout(sizeof(CamRanges3ds), kFloats2Fields);
+constexpr Layout kViewportLayout = MakeLayout(sizeof(ViewportLayout3ds), kViewportLayoutFields);
+constexpr Layout kViewportData = MakeLayout(sizeof(ViewportData3ds), kViewportDataFields);
+constexpr Layout kViewportSize = MakeLayout(sizeof(ViewportSize3ds), kViewportSizeFields);
+constexpr Layout kMatAcubic = MakeLayout(sizeof(MatAcubic3ds), kMatAcubicFields);
+constexpr Layout kKfSeg = MakeLayout(sizeof(KfSeg3ds), kFloats2Fields);
+constexpr Layout kKfHdr = MakeLayout(sizeof(KfHdr3ds), kKfHdrFields);
+constexpr Layout kNodeHdr = MakeLayout(sizeof(NodeHdr3ds), kNodeHdrFields);
+constexpr Layout kBoundBox = MakeLayout(sizeof(BoundBox3ds), kBoundBoxFields);
+constexpr Layout kPointTrack = MakeLayout(sizeof(PosTrack3ds), kPointTrackFields);
+constexpr Layout kRotTrack = MakeLayout(sizeof(RotTrack3ds), kRotTrackFields);
+constexpr Layout kFloatTrack = MakeLayout(sizeof(FloatTrack3ds), kFloatTrackFields);
+constexpr Layout kMorphTrack = MakeLayout(sizeof(MorphTrack3ds), kMorphTrackFields);
+constexpr Layout kHideTrack = MakeLayout(sizeof(HideTrack3ds), kHideTrackFields);
+constexpr Layout kRawBody = MakeLayout(sizeof(RawData3ds), kRawBodyFields);
+constexpr Layout kRaw4 = MakeLayout(sizeof(RawData3ds), kRaw4Fields);
+
+// The layout of a tag the toolkit decodes, or null.
+const Layout* DecodedLayout(uint16_t tag)
+{
+    switch (tag) {
+    case M3D_VERSION: case MESH_VERSION: case SHADOW_RANGE: case KFCURTIME:
+        return &kDword;
+    case FLOAT_PERCENTAGE: case MASTER_SCALE: case V_GRADIENT: case LO_SHADOW_BIAS:
+    case HI_SHADOW_BIAS: case SHADOW_FILTER: case RAY_BIAS: case DL_SPOT_ROLL:
+    case DL_SPOT_ASPECT: case DL_RAY_BIAS: case DL_INNER_RANGE: case DL_OUTER_RANGE:
+    case DL_MULTIPLIER: case MAT_WIRESIZE: case MAT_MAP_TEXBLUR: case MAT_MAP_USCALE:
+    case MAT_MAP_VSCALE: case MAT_MAP_UOFFSET: case MAT_MAP_VOFFSET: case MAT_MAP_ANG:
+    case MORPH_SMOOTH:
+        return &kFloat;
+    case SHADOW_MAP_SIZE: case SHADOW_SAMPLES: case MAT_SHADING: case MAT_BUMP_PERCENT:
+    case MAT_MAP_TILING:
+        return &kWord;
+    case INT_PERCENTAGE: case NODE_ID:
+        return &kShort;
+    case MESH_COLOR:
+        return &kByte;
+    case COLOR_F: case LIN_COLOR_F:
+        return &kColorF;
+    case COLOR_24: case LIN_COLOR_24: case MAT_MAP_COL1: case MAT_MAP_COL2: case MAT_MAP_RCOL:
+    case MAT_MAP_GCOL: case MAT_MAP_BCOL:
+        return &kColor24;
+    case NAMED_OBJECT: case VIEW_CAMERA: case DL_EXCLUDE: case INSTANCE_NAME:
+        return &kText10;
+    case BIT_MAP: case PROC_NAME: case DL_SPOT_PROJECTOR: case MAT_MAPNAME:
+        return &kText12;
+    case MAT_NAME:
+        return &kText16;
+    case XDATA_APPNAME: case XDATA_STRING: case PARENT_NAME:
+        return &kBodyText;
+    case O_CONSTS: case N_DIRECT_LIGHT: case PIVOT:
+        return &kPoint;
+    case FOG: case DISTANCE_CUE:
+        return &kFog;
+    case LAYER_FOG:
+        return &kLayerFog;
+    case VIEW_TOP: case VIEW_BOTTOM: case VIEW_LEFT: case VIEW_RIGHT: case VIEW_FRONT:
+    case VIEW_BACK:
+        return &kViewStandard;
+    case VIEW_USER:
+        return &kViewUser;
+    case POINT_ARRAY:
+        return &kPointArray;
+    case POINT_FLAG_ARRAY:
+        return &kPointFlagArray;
+    case FACE_ARRAY:
+        return &kFaceArray;
+    case MSH_MAT_GROUP:
+        return &kMshMatGroup;
+    case TEX_VERTS:
+        return &kTexVerts;
+    case SMOOTH_GROUP:
+        return &kSmoothGroup;
+    case MESH_MATRIX:
+        return &kMeshMatrix;
+    case MESH_TEXTURE_INFO:
+        return &kMeshTextureInfo;
+    case MSH_BOXMAP:
+        return &kMshBoxmap;
+    case DL_SPOTLIGHT:
+        return &kDlSpotlight;
+    case DL_LOCAL_SHADOW2:
+        return &kDlLocalShadow2;
+    case N_CAMERA:
+        return &kNCamera;
+    case CAM_RANGES:
+        return &kCamRanges;
+    case VIEWPORT_LAYOUT:
+        return &kViewportLayout;
+    case VIEWPORT_DATA: case VIEWPORT_DATA_3:
+        return &kViewportData;
+    case VIEWPORT_SIZE:
+        return &kViewportSize;
+    case MAT_ACUBIC:
+        return &kMatAcubic;
+    case KFSEG:
+        return &kKfSeg;
+    case KFHDR:
+        return &kKfHdr;
+    case NODE_HDR:
+        return &kNodeHdr;
+    case BOUNDBOX:
+        return &kBoundBox;
+    case POS_TRACK_TAG: case SCL_TRACK_TAG: case COL_TRACK_TAG:
+        return &kPointTrack;
+    case ROT_TRACK_TAG:
+        return &kRotTrack;
+    case FOV_TRACK_TAG: case ROLL_TRACK_TAG: case HOT_TRACK_TAG: case FALL_TRACK_TAG:
+        return &kFloatTrack;
+    case MORPH_TRACK_TAG:
+        return &kMorphTrack;
+    case HIDE_TRACK_TAG:
+        return &kHideTrack;
+    case PROC_DATA: case XDATA_ENTRY: case MAT_SXP_TEXT_DATA: case MAT_SXP_TEXT2_DATA:
+    case MAT_SXP_OPAC_DATA: case MAT_SXP_BUMP_DATA: case MAT_SXP_SPEC_DATA:
+    case MAT_SXP_SHIN_DATA: case MAT_SXP_SELFI_DATA: case MAT_SXP_TEXT_MASKDATA:
+    case MAT_SXP_TEXT2_MASKDATA: case MAT_SXP_OPAC_MASKDATA: case MAT_SXP_BUMP_MASKDATA:
+    case MAT_SXP_SPEC_MASKDATA: case MAT_SXP_SHIN_MASKDATA: case MAT_SXP_SELFI_MASKDATA:
+    case MAT_SXP_REFL_MASKDATA:
+        return &kRawBody;
+    case VPDATA:
+        return &kRaw4;
+    default:
+        return nullptr;
+    }
+}
+
+// The layout in which a chunk of this tag and length is read: decoded, or
+// the raw body of a leaf that has one.
+const Layout* LayoutForReading(uint16_t tag, uint32_t length)
+{
+    if (const Layout* decoded = DecodedLayout(tag))
+        return decoded;
+    if (ChunkHasChildren3ds(tag) || length <= 6)
+        return nullptr;
+    return &kRawBody;
+}
+
+// The layout of a record a chunk holds: whatever a tag does not decode is
+// raw bytes.
+const Layout& LayoutOfRecord(uint16_t tag)
+{
+    const Layout* decoded = DecodedLayout(tag);
+    return decoded ? *decoded : kRawBody;
+}
+
+template <typename T>
+T& At(void* record, size_t offset)
+{
+    return *reinterpret_cast<T*>(static_cast<uint8_t*>(record) + offset);
+}
+
+template <typename T>
+const T& At(const void* record, size_t offset)
+{
+    return *reinterpret_cast<const T*>(static_cast<const uint8_t*>(record) + offset);
+}
+
+// The owned blocks of a record are pointers of many types; they are moved
+// as bytes.
+void* GetBlock(const void* record, size_t offset)
+{
+    void* block;
+    std::memcpy(&block, static_cast<const uint8_t*>(record) + offset, sizeof block);
+    return block;
+}
+
+void SetBlock(void* record, size_t offset, void* block)
+{
+    std::memcpy(static_cast<uint8_t*>(record) + offset, &block, sizeof block);
+}
+
+// Memory bytes of one track value.
+size_t TrackValueSize(const Field& field)
+{
+    return field.mWidth == kMorphValue ? sizeof(MorphName3ds) : size_t{field.mWidth} * field.mCount;
+}
+
+// The bytes of a chunk's own data still to read: the rest of its body and,
+// within it, of its file. A request for more than the body holds is
+// ERR_INVALID_CHUNK, for more than the file holds ERR_READING_FILE; both
+// are found before anything is allocated or read.
+class Body {
+public:
+    Body(uint32_t start, uint64_t body, uint64_t fileSize)
+        : mStart(start), mBody(body), mFile(fileSize > start ? fileSize - start : 0)
+    {
+    }
+
+    bool Fits(uint64_t bytes) const
+    {
+        if (bytes > mBody) {
+            PushError3ds(ERR_INVALID_CHUNK);
+            return false;
+        }
+        if (bytes > mFile) {
+            PushError3ds(ERR_READING_FILE);
+            return false;
+        }
+        return true;
+    }
+
+    bool Take(uint64_t bytes)
+    {
+        if (!Fits(bytes))
+            return false;
+        mBody -= bytes;
+        mFile -= bytes;
+        mTaken += bytes;
+        return true;
+    }
+
+    uint64_t BodyLeft() const { return mBody; }
+    uint64_t Left() const { return mBody < mFile ? mBody : mFile; }
+    uint32_t Position() const { return static_cast<uint32_t>(mStart + mTaken); }
+
+private:
+    uint32_t mStart;
+    uint64_t mBody;
+    uint64_t mFile;
+    uint64_t mTaken = 0;
+};
+
+// Reads a text of at most limit characters (0: up to the body's end) into a
+// new block at slot, or past it when slot is null.
+void ReadBodyText(Body& body, uint16_t limit, char** slot)
+{
+    uint64_t bytes = limit ? uint64_t{limit} + 1 : body.BodyLeft();
+    if (bytes > body.Left())
+        bytes = body.Left();
+    if (bytes == 0) {
+        body.Take(1);
+        return;
+    }
+    char local[520];
+    char* text = bytes <= sizeof local ? local : static_cast<char*>(AllocMemory3ds(bytes));
+    if (!text) {
+        PushError3ds(ERR_NO_MEM);
+        return;
+    }
+    const size_t consumed = ReadString3ds(text, bytes);
+    if (!HasErrors3ds() && body.Take(consumed) && slot) {
+        *slot = DuplicateString3ds(text);
+        if (!*slot)
+            PushError3ds(ERR_NO_MEM);
+    }
+    if (text != local)
+        FreeMemory3ds(text);
+}
+
+// A block for count items of size bytes, none for 0; ERR_NO_MEM on
+// exhaustion.
+void* AllocItems(uint64_t count, size_t size)
+{
+    if (count == 0)
+        return nullptr;
+    void* block = AllocMemory3ds(count * size);
+    if (!block)
+        PushError3ds(ERR_NO_MEM);
+    return block;
+}
+
+void ReadTrack(const Field& field, void* record, Body& body)
+{
+    TrackHeader3ds& header = At<TrackHeader3ds>(record, 0);
+    if (!body.Take(14))
+        return;
+    ReadTrackHeader3ds(&header);
+    const uint64_t keys = header.mKeyCount;
+    // The arrays are sized by the count only once the body can hold that
+    // many of the smallest keys.
+    const size_t smallestValue = field.mWidth == kMorphValue ? 1 : size_t{field.mWidth} * field.mCount;
+    if (HasErrors3ds() || !body.Fits(keys * (KeyHeaderSize3ds(0) + smallestValue)))
+        return;
+    KeyHeader3ds* keyArray = static_cast<KeyHeader3ds*>(AllocItems(keys, sizeof(KeyHeader3ds)));
+    SetBlock(record, kTrackKeys, keyArray);
+    uint8_t* values = nullptr;
+    if (field.mWidth != 0) {
+        values = static_cast<uint8_t*>(AllocItems(keys, TrackValueSize(field)));
+        SetBlock(record, kTrackValues, values);
+    }
+    for (uint64_t i = 0; i < keys && !HasErrors3ds(); ++i) {
+        ReadKeyHeader3ds(&keyArray[i]);
+        if (HasErrors3ds() || !body.Take(KeyHeaderSize3ds(keyArray[i].mSplineFlags)))
+            return;
+        if (field.mWidth == kMorphValue) {
+            MorphName3ds& name = reinterpret_cast<MorphName3ds*>(values)[i];
+            std::memset(&name, 0, sizeof name);
+            const size_t bytes = body.Left() < kMorphNameBytes ? static_cast<size_t>(body.Left())
+                                                                : kMorphNameBytes;
+            if (bytes == 0) {
+                body.Take(1);
+                return;
+            }
+            const size_t consumed = ReadString3ds(name.mName, bytes);
+            if (!HasErrors3ds())
+                body.Take(consumed);
+        } else if (field.mWidth != 0 && body.Take(TrackValueSize(field))) {
+            ReadValues3ds(values + i * TrackValueSize(field), field.mCount, field.mWidth);
+        }
+    }
+}
+
+void ReadField(const Field& field, void* record, Body& body)
+{
+    switch (field.mOp) {
+    case Op::eValues:
+        if (body.Take(uint64_t{field.mWidth} * field.mCount))
+            ReadValues3ds(&At<uint8_t>(record, field.mOffset), field.mCount, field.mWidth);
+        return;
+    case Op::eText:
+    case Op::eFixedText: {
+        char* text = nullptr;
+        if (field.mOp == Op::eText)
+            ReadBodyText(body, field.mCount, &text);
+        else if (body.Take(field.mCount))
+            ReadFixedStringAlloc3ds(&text, field.mCount - 1u);
+        SetBlock(record, field.mOffset, text);
+        return;
+    }
+    case Op::eArray: {
+        if (!body.Take(2))
+            return;
+        const uint16_t count = ReadWord3ds();
+        const size_t itemSize = size_t{field.mWidth} * field.mCount;
+        if (HasErrors3ds() || !body.Take(uint64_t{count} * itemSize))
+            return;
+        At<uint16_t>(record, field.mOffset) = count;
+        void* items = AllocItems(count, itemSize);
+        SetBlock(record, field.mBlock, items);
+        if (items)
+            ReadValues3ds(items, size_t{count} * field.mCount, field.mWidth);
+        return;
+    }
+    case Op::eRestDwords: {
+        const uint64_t count = body.BodyLeft() / 4;
+        if (count > 0xFFFF) {
+            PushError3ds(ERR_INVALID_CHUNK);
+            return;
+        }
+        if (!body.Take(count * 4))
+            return;
+        At<uint16_t>(record, field.mOffset) = static_cast<uint16_t>(count);
+        void* items = AllocItems(count, 4);
+        SetBlock(record, field.mBlock, items);
+        if (items)
+            ReadValues3ds(items, count, 4);
+        return;
+    }
+    case Op::eRaw: {
+        const uint64_t size = field.mCount ? field.mCount : body.BodyLeft();
+        if (!body.Take(size))
+            return;
+        At<uint32_t>(record, field.mOffset) = static_cast<uint32_t>(size);
+        void* bytes = AllocItems(size, 1);
+        SetBlock(record, field.mBlock, bytes);
+        if (bytes)
+            ReadVoid3ds(size, bytes);
+        return;
+    }
+    case Op::eTrack:
+        ReadTrack(field, record, body);
+        return;
+    }
+}
+
+// Moves past a field without keeping it; fixed runs are only counted.
+void SkipField(const Field& field, Body& body)
+{
+    switch (field.mOp) {
+    case Op::eValues:
+        body.Take(uint64_t{field.mWidth} * field.mCount);
+        return;
+    case Op::eFixedText:
+    case Op::eRaw:
+        body.Take(field.mCount);
+        return;
+    case Op::eText:
+        SetFilePosition3ds(body.Position());
+        if (!HasErrors3ds())
+            ReadBodyText(body, field.mCount, nullptr);
+        return;
+    case Op::eArray: {
+        SetFilePosition3ds(body.Position());
+        if (HasErrors3ds() || !body.Take(2))
+            return;
+        const uint16_t count = ReadWord3ds();
+        if (!HasErrors3ds())
+            body.Take(uint64_t{count} * field.mWidth * field.mCount);
+        return;
+    }
+    case Op::eRestDwords:
+    case Op::eTrack:
+        // Only leaves hold these; a leaf's own data is its whole body.
+        body.Take(body.BodyLeft());
+        return;
+    }
+}
+
+void WriteText(const char* text, uint16_t limit)
+{
+    if (!text)
+        text = "";
+    if (limit && std::strlen(text) > limit) {
+        PushError3ds(ERR_STRING_TOO_LONG);
+        return;
+    }
+    WriteString3ds(text);
+}
+
+// An array whose count is not backed by a block cannot be written.
+bool Backed(uint64_t count, const void* block)
+{
+    if (count != 0 && !block) {
+        PushError3ds(ERR_INVALID_DATA);
+        return false;
+    }
+    return true;
+}
+
+void WriteTrack(const Field& field, const void* record)
+{
+    const TrackHeader3ds& header = At<TrackHeader3ds>(record, 0);
+    const KeyHeader3ds* keys = static_cast<const KeyHeader3ds*>(GetBlock(record, kTrackKeys));
+    const uint8_t* values =
+        field.mWidth ? static_cast<const uint8_t*>(GetBlock(record, kTrackValues)) : nullptr;
+    if (!Backed(header.mKeyCount, keys) || (field.mWidth && !Backed(header.mKeyCount, values)))
+        return;
+    WriteTrackHeader3ds(&header);
+    for (uint32_t i = 0; i < header.mKeyCount && !HasErrors3ds(); ++i) {
+        WriteKeyHeader3ds(&keys[i]);
+        if (HasErrors3ds())
+            return;
+        if (field.mWidth == kMorphValue) {
+            const char* name = reinterpret_cast<const MorphName3ds*>(values)[i].mName;
+            if (strnlen(name, sizeof(MorphName3ds)) >= kMorphNameBytes) {
+                PushError3ds(ERR_STRING_TOO_LONG);
+                return;
+            }
+            WriteString3ds(name);
+        } else if (field.mWidth != 0) {
+            WriteValues3ds(values + i * TrackValueSize(field), field.mCount, field.mWidth);
+        }
+    }
+}
+
+void WriteField(const Field& field, const void* record)
+{
+    switch (field.mOp) {
+    case Op::eValues:
+        WriteValues3ds(&At<uint8_t>(record, field.mOffset), field.mCount, field.mWidth);
+        return;
+    case Op::eText:
+        WriteText(static_cast<const char*>(GetBlock(record, field.mOffset)), field.mCount);
+        return;
+    case Op::eFixedText: {
+        const char* text = static_cast<const char*>(GetBlock(record, field.mOffset));
+        if (!text)
+            text = "";
+        if (std::strlen(text) >= field.mCount) {
+            PushError3ds(ERR_STRING_TOO_LONG);
+            return;
+        }
+        WriteFixedString3ds(text, field.mCount);
+        return;
+    }
+    case Op::eArray: {
+        const uint16_t count = At<uint16_t>(record, field.mOffset);
+        const void* items = GetBlock(record, field.mBlock);
+        if (!Backed(count, items))
+            return;
+        WriteWord3ds(count);
+        if (!HasErrors3ds())
+            WriteValues3ds(items, size_t{count} * field.mCount, field.mWidth);
+        return;
+    }
+    case Op::eRestDwords: {
+        const uint16_t count = At<uint16_t>(record, field.mOffset);
+        const void* items = GetBlock(record, field.mBlock);
+        if (Backed(count, items))
+            WriteValues3ds(items, count, 4);
+        return;
+    }
+    case Op::eRaw: {
+        const uint32_t size = At<uint32_t>(record, field.mOffset);
+        const void* bytes = GetBlock(record, field.mBlock);
+        // Own data of a fixed size must keep it, or the children that
+        // follow would be read from the wrong place.
+        if (field.mCount && size != field.mCount) {
+            PushError3ds(ERR_INVALID_DATA);
+            return;
+        }
+        if (Backed(size, bytes))
+            WriteVoid3ds(size, bytes);
+        return;
+    }
+    case Op::eTrack:
+        WriteTrack(field, record);
+        return;
+    }
+}
+
+// The size ForEachOwnedBlock gives a text, whose size is its length + 1.
+constexpr size_t kTextBlock = static_cast<size_t>(-1);
+
+// Calls visit(block, bytes) for every block a record owns, with its size in
+// bytes, and stores the block visit returns in its place.
+template <typename Visit>
+void ForEachOwnedBlock(const Layout& layout, void* record, Visit visit)
+{
+    const auto visitAt = [&](size_t offset, size_t bytes) {
+        SetBlock(record, offset, visit(GetBlock(record, offset), bytes));
+    };
+    for (const Field* field = layout.mFields; field != layout.mFields + layout.mFieldCount;
+         ++field) {
+        switch (field->mOp) {
+        case Op::eValues:
+            break;
+        case Op::eText:
+        case Op::eFixedText:
+            visitAt(field->mOffset, kTextBlock);
+            break;
+        case Op::eArray:
+            visitAt(field->mBlock,
+                    size_t{At<uint16_t>(record, field->mOffset)} * field->mWidth * field->mCount);
+            break;
+        case Op::eRestDwords:
+            visitAt(field->mBlock, size_t{At<uint16_t>(record, field->mOffset)} * 4);
+            break;
+        case Op::eRaw:
+            visitAt(field->mBlock, size_t{At<uint32_t>(record, field->mOffset)});
+            break;
+        case Op::eTrack: {
+            const size_t keys = At<TrackHeader3ds>(record, 0).mKeyCount;
+            visitAt(kTrackKeys, keys * sizeof(KeyHeader3ds));
+            if (field->mWidth)
+                visitAt(kTrackValues, keys * TrackValueSize(*field));
+            break;
+        }
+        }
+    }
+}
+
+void FreeRecord(const Layout& layout, void* record)
+{
+    ForEachOwnedBlock(layout, record, [](void* block, size_t) -> void* {
+        FreeMemory3ds(block);
+        return nullptr;
+    });
+    FreeMemory3ds(record);
+}
+
+void* CopyRecord(const Layout& layout, const void* source)
+{
+    void* copy = AllocMemory3ds(layout.mRecordSize);
+    if (!copy) {
+        PushError3ds(ERR_NO_MEM);
+        return nullptr;
+    }
+    std::memcpy(copy, source, layout.mRecordSize);
+    // Each owned block is replaced by a copy of its own; one that cannot be
+    // had is left empty, with the error reported.
+    ForEachOwnedBlock(layout, copy, [](void* block, size_t bytes) -> void* {
+        if (!block || bytes == 0)
+            return nullptr;
+        void* duplicate = nullptr;
+        if (bytes == kTextBlock) {
+            duplicate = DuplicateString3ds(static_cast<const char*>(block));
+        } else if ((duplicate = AllocMemory3ds(bytes))) {
+            std::memcpy(duplicate, block, bytes);
+        }
+        if (!duplicate)
+            PushError3ds(ERR_NO_MEM);
+        return duplicate;
+    });
+    return copy;
+}
+
+}  // namespace
+
+bool ChunkHasChildren3ds(uint16_t tag)
+{
+    switch (tag) {
+    // No own data.
+    case M3DMAGIC: case CMAGIC: case MLIBMAGIC: case MATMAGIC: case SMAGIC: case LMAGIC:
+    case MDATA: case SOLID_BGND: case AMBIENT_LIGHT: case DEFAULT_VIEW: case N_TRI_OBJECT:
+    case XDATA_SECTION: case XDATA_ENTRY: case MAT_ENTRY: case MAT_AMBIENT: case MAT_DIFFUSE:
+    case MAT_SPECULAR: case MAT_SHININESS: case MAT_SHIN2PCT: case MAT_SHIN3PCT:
+    case MAT_TRANSPARENCY: case MAT_XPFALL: case MAT_REFBLUR: case MAT_SELF_ILPCT:
+    case MAT_TEXMAP: case MAT_TEX2MAP: case MAT_OPACMAP: case MAT_BUMPMAP: case MAT_SPECMAP:
+    case MAT_SHINMAP: case MAT_SELFIMAP: case MAT_REFLMAP: case MAT_TEXMASK: case MAT_TEX2MASK:
+    case MAT_OPACMASK: case MAT_BUMPMASK: case MAT_SPECMASK: case MAT_SHINMASK:
+    case MAT_SELFIMASK: case MAT_REFLMASK: case KFDATA: case AMBIENT_NODE_TAG:
+    case OBJECT_NODE_TAG: case CAMERA_NODE_TAG: case TARGET_NODE_TAG: case LIGHT_NODE_TAG:
+    case L_TARGET_NODE_TAG: case SPOTLIGHT_NODE_TAG:
+    // Own data first, by their layouts.
+    case INT_PERCENTAGE: case SHADOW_MAP_SIZE: case SHADOW_SAMPLES: case NODE_ID:
+    case COLOR_24: case M3D_VERSION: case FLOAT_PERCENTAGE: case MASTER_SCALE:
+    case V_GRADIENT: case LO_SHADOW_BIAS: case HI_SHADOW_BIAS: case MESH_VERSION:
+    case KFCURTIME: case MORPH_SMOOTH: case VPDATA: case KFSEG: case DL_LOCAL_SHADOW2:
+    case COLOR_F: case O_CONSTS: case N_DIRECT_LIGHT: case MAT_ACUBIC: case PIVOT:
+    case VIEWPORT_LAYOUT: case FOG: case DISTANCE_CUE: case LAYER_FOG: case VIEW_TOP:
+    case VIEW_BOTTOM: case VIEW_LEFT: case VIEW_RIGHT: case VIEW_FRONT: case VIEW_BACK:
+    case DL_SPOTLIGHT: case BOUNDBOX: case VIEW_USER: case N_CAMERA: case MESH_MATRIX:
+    case NAMED_OBJECT: case VIEW_CAMERA: case INSTANCE_NAME: case NODE_HDR: case BIT_MAP:
+    case PROC_NAME: case MAT_MAPNAME: case MAT_NAME: case KFHDR: case FACE_ARRAY:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void* AllocChunkData3ds(Chunk3ds* chunk)
+{
+    if (!chunk) {
+        PushError3ds(ERR_INVALID_ARG);
+        return nullptr;
+    }
+    FreeChunkData3ds(chunk);
+    // An extra-data entry built in memory holds its chunks as children.
+    const Layout* layout = chunk->mTag == XDATA_ENTRY ? nullptr : DecodedLayout(chunk->mTag);
+    const bool rawBody = !layout && !ChunkHasChildren3ds(chunk->mTag) && chunk->mLength > 6u;
+    if (rawBody)
+        layout = &kRawBody;
+    if (!layout)
+        return nullptr;
+    void* record = AllocZeroed3ds(1, layout->mRecordSize);
+    if (!record) {
+        PushError3ds(ERR_NO_MEM);
+        return nullptr;
+    }
+    if (rawBody) {
+        RawData3ds* raw = static_cast<RawData3ds*>(record);
+        raw->mBytes = static_cast<uint8_t*>(AllocZeroed3ds(chunk->mLength - 6u, 1));
+        if (!raw->mBytes) {
+            FreeMemory3ds(record);
+            PushError3ds(ERR_NO_MEM);
+            return nullptr;
+        }
+        raw->mSize = chunk->mLength - 6u;
+    }
+    chunk->mData = record;
+    return record;
+}
+
+void* ReadChunkData3ds(Chunk3ds* chunk)
+{
+    if (!chunk) {
+        PushError3ds(ERR_INVALID_ARG);
+        return nullptr;
+    }
+    if (chunk->mData || HasErrors3ds())
+        return chunk->mData;
+    File3ds* file = GetFileByIndex3ds(chunk->mReadIndex);
+    if (!IsFileIndexValid3ds(chunk->mReadIndex) || !file->mStream || file->mMode != eFILE3DS_READ)
+        return nullptr;
+    const Layout* layout = LayoutForReading(chunk->mTag, chunk->mLength);
+    if (!layout)
+        return nullptr;
+    if (chunk->mLength < 6) {
+        PushError3ds(ERR_INVALID_CHUNK);
+        return nullptr;
+    }
+    void* record = AllocZeroed3ds(1, layout->mRecordSize);
+    if (!record) {
+        PushError3ds(ERR_NO_MEM);
+        return nullptr;
+    }
+    Body body(chunk->mPosition + 6u, chunk->mLength - 6u, file->mSize);
+    SetCurrentFile3ds(file);
+    SetFilePosition3ds(body.Position());
+    for (uint8_t i = 0; i < layout->mFieldCount && !HasErrors3ds(); ++i)
+        ReadField(layout->mFields[i], record, body);
+    if (HasErrors3ds()) {
+        FreeRecord(*layout, record);
+        return nullptr;
+    }
+    chunk->mData = record;
+    return record;
+}
+
+void WriteChunkData3ds(Chunk3ds* chunk)
+{
+    if (!chunk) {
+        PushError3ds(ERR_INVALID_ARG);
+        return;
+    }
+    if (!chunk->mData)
+        return;
+    const Layout& layout = LayoutOfRecord(chunk->mTag);
+    for (uint8_t i = 0; i < layout.mFieldCount && !HasErrors3ds(); ++i)
+        WriteField(layout.mFields[i], chunk->mData);
+}
+
+void CopyChunkData3ds(const Chunk3ds* source, Chunk3ds* destination)
+{
+    if (!source || !destination) {
+        PushError3ds(ERR_INVALID_ARG);
+        return;
+    }
+    if (source->mData && !destination->mData)
+        destination->mData = CopyRecord(LayoutOfRecord(source->mTag), source->mData);
+}
+
+void FreeChunkData3ds(Chunk3ds* chunk)
+{
+    if (!chunk || !chunk->mData)
+        return;
+    FreeRecord(LayoutOfRecord(chunk->mTag), chunk->mData);
+    chunk->mData = nullptr;
+}
+
+void FreeFileChunkData3ds(Chunk3ds* chunk)
+{
+    if (chunk && IsFileIndexValid3ds(chunk->mReadIndex))
+        FreeChunkData3ds(chunk);
+}
+
+void SkipToFirstChild3ds(const Chunk3ds* chunk)
+{
+    if (!chunk) {
+        PushError3ds(ERR_INVALID_ARG);
+        return;
+    }
+    if (chunk->mLength < 6) {
+        PushError3ds(ERR_INVALID_CHUNK);
+        return;
+    }
+    const File3ds* file = GetCurrentFile3ds();
+    Body body(chunk->mPosition + 6u, chunk->mLength - 6u, file ? file->mSize : 0);
+    if (!ChunkHasChildren3ds(chunk->mTag)) {
+        body.Take(body.BodyLeft());
+    } else if (chunk->mTag != XDATA_ENTRY) {
+        // XDATA_ENTRY's record is its whole body, children included: its
+        // children start right behind its header.
+        if (const Layout* layout = DecodedLayout(chunk->mTag))
+            for (uint8_t i = 0; i < layout->mFieldCount && !HasErrors3ds(); ++i)
+                SkipField(layout->mFields[i], body);
+    }
+    if (!HasErrors3ds())
+        SetFilePosition3ds(body.Position());
+}
+
+}  // namespace rudsdk_20102

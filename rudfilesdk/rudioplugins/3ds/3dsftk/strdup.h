@@ -1,0 +1,38 @@
+#ifndef RUDFILESDK_RUDIOPLUGINS_3DS_3DSFTK_STRDUP_H
+#define RUDFILESDK_RUDIOPLUGINS_3DS_3DSFTK_STRDUP_H
+
+// The 3DS toolkit's memory calls.
+//
+// Every block the toolkit hands out (chunk nodes, data records, the texts
+// and arrays they own, the records of the record families) comes from the
+// SDK allocation hooks through these calls, so a block allocated by one
+// family and taken over by another is always freed the same way. They do
+// not report exhaustion themselves: callers push ERR_NO_MEM where a missing
+// block matters.
+
+#include <cstddef>
+
+namespace rudsdk_20102 {
+
+// A block of size bytes, not initialised; null on exhaustion.
+void* AllocMemory3ds(size_t size);
+// A zeroed block of count items of size bytes; null on exhaustion or when
+// count x size does not fit a size_t.
+void* AllocZeroed3ds(size_t count, size_t size);
+// The block resized, contents kept up to the smaller size; null on
+// exhaustion, the old block then left as it was.
+void* ReallocMemory3ds(void* block, size_t size);
+// A null block is ignored.
+void FreeMemory3ds(void* block);
+
+// A copy of the text in a new block of its length + 1; null for a null text
+// or on exhaustion.
+char* DuplicateString3ds(const char* text);
+// The length of a text that must not exceed limit + 1 characters:
+// ERR_INVALID_ARG for a null text, ERR_STRING_TOO_LONG for a longer one,
+// 0 for both.
+size_t BoundedStringLength3ds(const char* text, size_t limit);
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_RUDIOPLUGINS_3DS_3DSFTK_STRDUP_H

@@ -1,0 +1,154 @@
+// ColladaXml: element and attribute access.
+
+#include <libxml/tree.h>
+
+#include <cstring>
+
+#include "rudfilesdk/objectmodel/krudxmlfile.h"
+#include "rudfilesdk/rudioplugins/collada/krudcolladaxml.h"
+#include "rudfilesdk/rudioplugins/collada/krudcolladaxmltext.h"
+
+namespace rudsdk_20102 {
+namespace ColladaXml {
+
+namespace {
+
+Element* FirstElementFrom(xmlNode* node)
+{
+    while (node && node->type != XML_ELEMENT_NODE)
+        node = node->next;
+    return node;
+}
+
+}  // namespace
+
+const char* GetName(const Element* element)
+{
+    return element && element->name ? reinterpret_cast<const char*>(element->name) : "";
+}
+
+Element* FirstChild(const Element* element)
+{
+    return element ? FirstElementFrom(element->children) : nullptr;
+}
+
+Element* NextSibling(const Element* element)
+{
+    return element ? FirstElementFrom(element->next) : nullptr;
+}
+
+KString GetAttribute(const Element* element, const char* name)
+{
+    if (!element || !name)
+        return KString();
+    // The element's own attributes only: defaults that a document type
+    // declares are not taken.
+    for (const xmlAttr* attribute = element->properties; attribute; attribute = attribute->next) {
+        if (xmlStrEqual(attribute->name, reinterpret_cast<const xmlChar*>(name))) {
+            const ColladaText text(attribute);
+            return KString(text.Begin(), text.GetLength());
+        }
+    }
+    return KString();
+}
+
+KString GetContent(const Element* element)
+{
+    const ColladaText text(element);
+    return KString(text.Begin(), text.GetLength());
+}
+
+Element* FindChild(const Element* element, const char* name)
+{
+    for (Element* child = FirstChild(element); child; child = NextSibling(child)) {
+        if (KRudIsXmlElementNamed(child, name))
+            return child;
+    }
+    return nullptr;
+}
+
+void FindChildren(const Element* element, const char* name, KArrayTemplate<Element*>& children)
+{
+    for (Element* child = FirstChild(element); child; child = NextSibling(child)) {
+        if (KRudIsXmlElementNamed(child, name))
+            children.Add(child);
+    }
+}
+
+Element* FindChildOfNames(const Element* element, std::initializer_list<const char*> names)
+{
+    for (Element* child = FirstChild(element); child; child = NextSibling(child)) {
+        for (const char* name : names) {
+            if (KRudIsXmlElementNamed(child, name))
+                return child;
+        }
+    }
+    return nullptr;
+}
+
+Element* FindTechniqueCommon(const Element* element)
+{
+    return FindChild(element, "technique_common");
+}
+
+Element* FindTechnique(const Element* element)
+{
+    return FindChild(element, "technique");
+}
+
+Element* FindTechniqueByProfile(const Element* element, const char* profile)
+{
+    for (Element* child = FirstChild(element); child; child = NextSibling(child)) {
+        if (KRudIsXmlElementNamed(child, "technique") &&
+            GetAttribute(child, "profile").IsEqualCString(profile))
+            return child;
+    }
+    return nullptr;
+}
+
+Element* FindChildById(const Element* element, const char* id)
+{
+    for (Element* child = FirstChild(element); child; child = NextSibling(child)) {
+        const KString childId = GetAttribute(child, "id");
+        if (!childId.IsEmpty() && childId.IsEqualCString(id))
+            return child;
+    }
+    return nullptr;
+}
+
+Url GetUrl(const Element* element)
+{
+    Url url{GetAttribute(element, "url"), KString()};
+    const int hash = url.mUrl.FindChar('#');
+    if (hash >= 0)
+        url.mFragment = url.mUrl.MidToEnd(hash + 1);
+    return url;
+}
+
+int GetOffsetAttribute(const Element* element)
+{
+    const KString offset = GetAttribute(element, "offset");
+    const char* cursor = offset.Buffer();
+    return ParseInt(cursor);
+}
+
+const char* ArrayElementName(const char* paramType)
+{
+    static const char* const kNames[][2] = {{"float", "float_array"}, {"name", "Name_array"},
+                                            {"int", "int_array"},     {"bool", "bool_array"},
+                                            {"IDREF", "IDREF_array"}};
+    for (const auto& name : kNames) {
+        if (paramType && std::strcmp(paramType, name[0]) == 0)
+            return name[1];
+    }
+    return "";
+}
+
+Element* FindArrayElement(const Element* source, const char* paramType)
+{
+    const char* typed = ArrayElementName(paramType);
+    return *typed ? FindChildOfNames(source, {"array", typed}) : FindChild(source, "array");
+}
+
+}  // namespace ColladaXml
+}  // namespace rudsdk_20102

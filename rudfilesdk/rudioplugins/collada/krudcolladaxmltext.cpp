@@ -1,0 +1,74 @@
+#include "rudfilesdk/rudioplugins/collada/krudcolladaxmltext.h"
+
+#include <libxml/tree.h>
+
+#include <climits>
+#include <cstring>
+
+namespace rudsdk_20102 {
+
+namespace {
+
+bool IsText(const xmlNode* node)
+{
+    return node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE;
+}
+
+// Walks the text of the nodes from first on and of their descendants, in
+// document order; the document's depth is bounded by the parser.
+template <typename Visit>
+void VisitText(const xmlNode* first, Visit& visit)
+{
+    for (const xmlNode* node = first; node; node = node->next) {
+        if (IsText(node)) {
+            if (node->content)
+                visit(reinterpret_cast<const char*>(node->content));
+        } else if (node->type == XML_ELEMENT_NODE) {
+            VisitText(node->children, visit);
+        }
+    }
+}
+
+}  // namespace
+
+ColladaText::ColladaText(const xmlNode* element)
+{
+    if (element)
+        Take(element->children);
+}
+
+ColladaText::ColladaText(const xmlAttr* attribute)
+{
+    if (attribute)
+        Take(attribute->children);
+}
+
+void ColladaText::Take(const xmlNode* first)
+{
+    if (first && !first->next && IsText(first)) {
+        if (first->content) {
+            mText = reinterpret_cast<const char*>(first->content);
+            mLength = std::strlen(mText);
+        }
+        return;
+    }
+    size_t length = 0;
+    auto count = [&length](const char* text) { length += std::strlen(text); };
+    VisitText(first, count);
+    // The array counts in int; a longer text reads as empty.
+    if (length == 0 || length >= static_cast<size_t>(INT_MAX) ||
+        !mGathered.SetCount(static_cast<int>(length + 1)))
+        return;
+    char* out = mGathered.GetArray();
+    auto copy = [&out](const char* text) {
+        const size_t part = std::strlen(text);
+        std::memcpy(out, text, part);
+        out += part;
+    };
+    VisitText(first, copy);
+    *out = '\0';
+    mText = mGathered.GetArray();
+    mLength = length;
+}
+
+}  // namespace rudsdk_20102

@@ -1,0 +1,46 @@
+// Internal to the Collada plug-ins: the text of an element or attribute as
+// one zero-terminated run.
+#ifndef RUDFILESDK_RUDIOPLUGINS_COLLADA_KRUDCOLLADAXMLTEXT_H
+#define RUDFILESDK_RUDIOPLUGINS_COLLADA_KRUDCOLLADAXMLTEXT_H
+
+// A number array is one text node, often megabytes long: its text is read
+// where the tree holds it. Text split over several nodes (comments or CDATA
+// sections between its parts) is gathered into a copy. Only text and CDATA
+// nodes count; entity references are not expanded (see krudcolladaxml.h).
+
+#include <cstddef>
+
+#include "rudfilesdk/base/karray.h"
+
+struct _xmlAttr;
+struct _xmlNode;
+
+namespace rudsdk_20102 {
+
+class ColladaText {
+public:
+    // All the text below the element; empty for null.
+    explicit ColladaText(const _xmlNode* element);
+    // The attribute's value; empty for null.
+    explicit ColladaText(const _xmlAttr* attribute);
+    ColladaText(const ColladaText&) = delete;
+    ColladaText& operator=(const ColladaText&) = delete;
+
+    const char* Begin() const { return mText; }
+    // The terminating zero.
+    const char* End() const { return mText + mLength; }
+    size_t GetLength() const { return mLength; }
+
+private:
+    // Borrows the text of a lone text node, else gathers every text below
+    // first into mGathered.
+    void Take(const _xmlNode* first);
+
+    const char* mText = "";
+    size_t mLength = 0;
+    KArrayTemplate<char> mGathered;
+};
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_RUDIOPLUGINS_COLLADA_KRUDCOLLADAXMLTEXT_H

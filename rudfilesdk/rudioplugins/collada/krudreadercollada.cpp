@@ -1,0 +1,150 @@
+// KRudReaderCollada: the plug-in side and the read driver.
+
+#include "rudfilesdk/rudioplugins/collada/krudreadercollada.h"
+
+#include "rudfilesdk/io/krudscenerenamer.h"
+#include "rudfilesdk/io/krudstreamoptionsformats.h"
+#include "rudfilesdk/io/krudtexturelayerconverter.h"
+#include "rudfilesdk/krudplugins/krudglobaltimesettings.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/krudtakeinfo.h"
+#include "rudfilesdk/objectmodel/krudsdkmanager.h"
+#include "rudfilesdk/objectmodel/krudxmlfile.h"
+#include "rudfilesdk/rudioplugins/collada/krudcolladamessages.h"
+#include "rudfilesdk/rudioplugins/collada/krudcolladareadstate.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+// What every failed read reports, with the line break.
+constexpr const char* kReadFailure = "Unable to parse xml/dae file\n";
+// The renaming case of a Collada read.
+constexpr int kColladaReadRenaming = 16;
+
+// Whether object is connected to scene or to one of its objects.
+bool IsHeldBy(const KRudScene& scene, const KRudObject& object)
+{
+    const KRudProperty root(object.GetRootProperty());
+    const int count = root.GetDstObjectCountOfClass(KRudObject::ClassId);
+    for (int i = 0; i < count; ++i) {
+        const KRudObject* destination = root.GetDstObjectOfClass(KRudObject::ClassId, i);
+        if (destination == &scene || destination->GetDocument() == &scene)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+KRudReaderCollada::KRudReaderCollada(KRudSdkManager& manager, int formatIndex)
+    : KRudFileReaderBase(manager, formatIndex), mRead(std::make_unique<KRudColladaReadState>())
+{
+}
+
+KRudReaderCollada::~KRudReaderCollada() = default;
+
+bool KRudReaderCollada::FileClose()
+{
+    if (!IsFileOpen()) {
+        mError.SetLastErrorID(eFILE_NOT_OPENED);
+        return false;
+    }
+    return KRudFileReaderBase::FileClose();
+}
+
+KRudStreamOptions* KRudReaderCollada::GetReadOptions(bool /*parseFile*/)
+{
+    if (!IsFileOpen()) {
+        mError.SetLastErrorID(eFILE_NOT_OPENED);
+        return nullptr;
+    }
+    return KRudStreamOptionsColladaReader::Create(mManager, "");
+}
+
+bool KRudReaderCollada::Read(KRudDocument* document, KRudStreamOptions* options)
+{
+    if (!document) {
+        mError.SetLastErrorID(eINVALID_DOCUMENT_HANDLE);
+        return false;
+    }
+    if (!document->Is(KRudScene::ClassId)) {
+        mError.SetLastErrorID(eDOCUMENT_NOT_SUPPORTED);
+        return false;
+    }
+    KRudScene& scene = static_cast<KRudScene&>(*document);
+    scene.SetCurrentTakeName("Take 001");
+    if (!options) {
+        mError.SetLastErrorID(eSTREAM_OPTIONS_NOT_SET);
+        return false;
+    }
+
+    *mRead = KRudColladaReadState();
+    mRead->mDocument.reset(KRudReadXmlFile(GetFileName().Buffer()));
+    const bool read =
+        mRead->mDocument && ReadDocument(scene, xmlDocGetRootElement(mRead->mDocument.get()));
+    if (read) {
+        KRudGlobalTimeSettings& time = scene.GetGlobalTimeSettings();
+        time.SetTimeMode(0);
+        time.SetTimelineDefaultTimeSpan(mRead->mAnimationStart, mRead->mAnimationStop);
+        KRudTakeInfo take;
+        take.mName = scene.GetCurrentTakeName();
+        take.mLocalTimeSpan = {mRead->mAnimationStart, mRead->mAnimationStop};
+        take.mReferenceTimeSpan = take.mLocalTimeSpan;
+        scene.SetTakeInfo(take);
+        KRudSceneRenamer(&scene).RenameFor(kColladaReadRenaming);
+        KRudTextureLayerConverter(mManager).ConnectTexturesToMaterials(&scene);
+    }
+    DiscardReadObjects(scene);
+    *mRead = KRudColladaReadState();
+    if (!read) {
+        mError.SetLastError(eFILE_CORRUPTED, kReadFailure);
+        Error(kReadFailure);
+    }
+    return read;
+}
+
+void KRudReaderCollada::DiscardReadObjects(KRudScene& scene)
+{
+    for (KRudScene* visualScene : mRead->mMadeScenes) {
+        // A material that the copied nodes use stays with them.
+        KArrayTemplate<KRudObject*> held;
+        const KRudProperty members(visualScene->GetRootProperty());
+        for (int i = 0; i < members.GetSrcObjectCount(); ++i) {
+            KRudObject* member = members.GetSrcObject(i);
+            if (member != visualScene->GetRootNode() && IsHeldBy(scene, *member))
+                held.Add(member);
+        }
+        for (KRudObject* member : held) {
+            visualScene->RemoveMember(member);
+            scene.AddMember(member);
+        }
+        visualScene->Destroy();
+    }
+    mRead->mMadeScenes.Clear();
+}
+
+KRudNode* KRudReaderCollada::CopyOf(KRudNode* node) const
+{
+    const auto copy = mRead->mNodeCopies.find(node);
+    return copy != mRead->mNodeCopies.end() ? copy->second : node;
+}
+
+void KRudReaderCollada::Warn(const KString& text)
+{
+    ColladaAddNotificationWarning(*mManager, text.Buffer());
+}
+
+void KRudReaderCollada::Error(const KString& text)
+{
+    ColladaAddNotificationError(*mManager, text.Buffer());
+}
+
+void KRudReaderCollada::WarnOnce(const char* name, const KString& text)
+{
+    if (mRead->mReported.Insert(name, true))
+        Warn(text);
+}
+
+}  // namespace rudsdk_20102

@@ -1,0 +1,141 @@
+#ifndef RUDFILESDK_RUDIOPLUGINS_COLLADA_KRUDREADERCOLLADA_H
+#define RUDFILESDK_RUDIOPLUGINS_COLLADA_KRUDREADERCOLLADA_H
+
+// KRudReaderCollada: the reader of Collada documents (".dae", version 1.4;
+// older and newer versions are read with a warning).
+//
+// The file is parsed into an XML tree with no network access and no
+// entities expanded. The root "COLLADA" holds an "asset" (axis system,
+// unit, document information), libraries of elements that refer to each
+// other by id, and last a "scene" that instances one or more visual
+// scenes. The reader walks the root's children in document order, except
+// that images, effects and materials are read together where
+// "library_materials" stands, in that order. Each visual scene is first
+// read into a scene of its own; the "scene" element then copies the
+// visual scenes it instances under the imported scene's root node. When a
+// read ends, failed or not, the visual scenes and every other object the
+// read made for its own use go, but for what the imported scene holds; the
+// parsed document goes too. Every read starts afresh: nothing of a file
+// read earlier is found by a later one.
+//
+// Problems are reported to the user through the Collada message channels
+// (krudcolladamessages.h); a read that fails sets code 0 with the text
+// "Unable to parse xml/dae file\n". Numbers are read without the process's
+// locale, which the reader never touches.
+
+#include <memory>
+
+#include "rudfilesdk/base/kstring.h"
+#include "rudfilesdk/io/krudfilereaderbase.h"
+
+struct _xmlNode;
+
+namespace rudsdk_20102 {
+
+class KRudCamera;
+class KRudDocumentInfo;
+class KRudImporter;
+class KRudLight;
+class KRudNode;
+class KRudPose;
+class KRudScene;
+class KRudSkeleton;
+struct KRudColladaReadState;
+
+class KRudReaderCollada : public KRudFileReaderBase {
+public:
+    KRudReaderCollada(KRudSdkManager& manager, int formatIndex);
+    ~KRudReaderCollada() override;
+
+    // False, with eFILE_NOT_OPENED, when no file is open.
+    bool FileClose() override;
+    // New Collada reader options, owned by the caller; null, with
+    // eFILE_NOT_OPENED, when no file is open. parseFile is not used.
+    KRudStreamOptions* GetReadOptions(bool parseFile) override;
+    // Reads the file opened into document, a scene: error 7 for a null
+    // document, 8 for another document, 6 without options. The scene's
+    // current take becomes "Take 001"; after the walk its timeline and take
+    // get the animation's span, its objects are renamed for Collada and
+    // textures are connected to the materials.
+    bool Read(KRudDocument* document, KRudStreamOptions* options) override;
+
+    // --- The document (krudreadercolladadocument.cpp) ------------------------
+    // The root element: its name must be "COLLADA" and its version pass
+    // CheckVersion. The ambient colour becomes black; an "asset" must come
+    // first when the root has children; the libraries and the scene
+    // follow.
+    bool ReadDocument(KRudScene& scene, _xmlNode* root);
+    // Accepts "major.minor[.revision]": 1.4 silently, older and newer with a
+    // warning. A version without '.' fails.
+    bool CheckVersion(const KString& version);
+    // The axis system and unit of the asset into the scene, its texts into
+    // info.
+    void ReadAsset(_xmlNode* asset, KRudScene& scene, KRudDocumentInfo& info);
+
+    // --- Libraries and visual scenes (krudreadercolladalibraries.cpp) ----------
+    // Reads a library's elements by the library's name, or by its "type"
+    // (a Collada 1.3 "library"). Libraries the reader does not support are
+    // reported once each; an unknown one fails.
+    bool ReadLibrary(KRudScene& scene, _xmlNode* library);
+    // Merges each visual scene the "scene" element instances into scene.
+    bool ReadSceneElement(KRudScene& scene, _xmlNode* element);
+    // A new scene holding the visual scene's nodes (each named with its
+    // element's id), filed under the visual scene's id.
+    bool ReadVisualScene(_xmlNode* element);
+    // The content of a "node" element into node: its child nodes, and a
+    // null attribute when it has none.
+    bool ReadNode(_xmlNode* element, KRudNode& node, const KString& id);
+    // False, with a warning, for the ids of the default cameras of
+    // authoring tools ("persp", "top" ...), whose nodes are not read.
+    bool IsImportedNodeId(const KString& id);
+
+    // --- Merging a visual scene (krudreadercolladamerge.cpp) ----------------
+    // Copies visualScene's node tree below target's root node, with new
+    // attributes, and its bind poses over the copied nodes; skin clusters
+    // then link the copies. Materials the copies use and have no texture
+    // become members of target, and so do visualScene's textures.
+    bool MergeVisualScene(KRudScene& target, KRudScene& visualScene);
+    // source's content into target, then copies of its children below it,
+    // depth first. Each copy is filed as the copy of its source node.
+    bool CopyNodeSubtree(KRudNode& target, const KRudNode& source);
+    // A new attribute like source's, the rotation order, transform and
+    // materials; the inherit type becomes "RSrs" (1).
+    void CopyNodeContent(KRudNode& target, const KRudNode& source);
+    void CopyNodeAttribute(KRudNode& target, const KRudNode& source);
+    // The default translation, rotation and scaling, the source pivot set's
+    // pre- and post-rotation, pivots and offsets, and "RotationActive".
+    static void CopyNodeTransform(KRudNode& target, const KRudNode& source);
+    // target's materials become source's, in order.
+    static void CopyNodeMaterials(KRudNode& target, const KRudNode& source);
+    // For node and its descendants: a skin cluster of a mesh that links a
+    // node copied by the merge links its copy instead.
+    void RelinkClusters(KRudNode& node);
+    // Property values of a template attribute.
+    static void CopyLightProperties(KRudLight& light, const KRudLight& source);
+    static void CopyCameraProperties(KRudCamera& camera, const KRudCamera& source);
+    static void CopySkeletonType(KRudSkeleton& skeleton, const KRudSkeleton& source);
+    // Adds source's entries, in order, as global matrices of a pose that
+    // may hold other bind poses' nodes; a node copied by a merge is
+    // replaced by its copy.
+    void CopyPoseEntries(KRudPose& target, const KRudPose& source) const;
+
+private:
+    void Warn(const KString& text);
+    void Error(const KString& text);
+    // Warns unless name was reported already; name is then reported.
+    void WarnOnce(const char* name, const KString& text);
+    // The copy of a visual scene's node; the node itself when it has none.
+    KRudNode* CopyOf(KRudNode* node) const;
+    // Ends a read: the objects made for it go, but for what scene holds.
+    void DiscardReadObjects(KRudScene& scene);
+
+    std::unique_ptr<KRudColladaReadState> mRead;
+};
+
+// The registry's creator: a new reader, owned by the caller.
+KRudReader* CreateColladaReader(KRudSdkManager& manager, KRudImporter& importer, int subIndex,
+                                int registryIndex);
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_RUDIOPLUGINS_COLLADA_KRUDREADERCOLLADA_H

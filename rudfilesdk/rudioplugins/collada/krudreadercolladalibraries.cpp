@@ -1,0 +1,223 @@
+// KRudReaderCollada: libraries, the scene element and visual scenes.
+
+#include <cstring>
+
+#include "rudfilesdk/krudplugins/krudcollection.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudpose.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudnull.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/objectmodel/krudsdkmanager.h"
+#include "rudfilesdk/objectmodel/krudxmlfile.h"
+#include "rudfilesdk/rudioplugins/collada/krudcolladareadstate.h"
+#include "rudfilesdk/rudioplugins/collada/krudcolladaxml.h"
+#include "rudfilesdk/rudioplugins/collada/krudreadercollada.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+using ColladaXml::Element;
+
+bool IsNamed(const Element* element, const char* name)
+{
+    return KRudIsXmlElementNamed(element, name);
+}
+
+bool Equals(const char* text, const char* other)
+{
+    return text && other && std::strcmp(text, other) == 0;
+}
+
+// What a library's elements become.
+enum class LibraryContent {
+    eUNREAD,         // elements of a kind this reader does not read yet
+    eANIMATIONS,     // listed, read once the scene's nodes exist
+    eVISUAL_SCENES,  // a scene each
+    eUNSUPPORTED,    // reported once, not read
+};
+
+// A kind of library: its Collada 1.4 name and Collada 1.3 "type" (either
+// may be null), the name of the elements it holds, and what they become.
+struct LibraryKind {
+    const char* mName;
+    const char* mType;
+    const char* mElement;
+    LibraryContent mContent;
+};
+
+// Tested in this order, by name or by type.
+constexpr LibraryKind kLibraryKinds[] = {
+    {"library_geometries", "GEOMETRY", "geometry", LibraryContent::eUNREAD},
+    {"library_controllers", "CONTROLLER", "controller", LibraryContent::eUNREAD},
+    {"library_animations", "ANIMATION", "animation", LibraryContent::eANIMATIONS},
+    {"library_materials", "MATERIAL", "material", LibraryContent::eUNREAD},
+    {"library_effects", nullptr, "effect", LibraryContent::eUNREAD},
+    {"library_images", "IMAGE", "image", LibraryContent::eUNREAD},
+    {"library_cameras", "CAMERA", "camera", LibraryContent::eUNREAD},
+    {"library_lights", "LIGHT", "light", LibraryContent::eUNREAD},
+    {nullptr, "PHYSICS", nullptr, LibraryContent::eUNSUPPORTED},
+    {"library_visual_scenes", nullptr, "visual_scene", LibraryContent::eVISUAL_SCENES},
+    {"library_animation_clips", nullptr, nullptr, LibraryContent::eUNSUPPORTED},
+    {"library_force_fields", nullptr, nullptr, LibraryContent::eUNSUPPORTED},
+    {"library_nodes", nullptr, nullptr, LibraryContent::eUNSUPPORTED},
+    {"library_physics_materials", nullptr, nullptr, LibraryContent::eUNSUPPORTED},
+    {"library_physics_models", nullptr, nullptr, LibraryContent::eUNSUPPORTED},
+    {"library_physics_scenes", nullptr, nullptr, LibraryContent::eUNSUPPORTED},
+};
+
+// The ids of the default cameras of authoring tools.
+constexpr const char* kDefaultCameraIds[] = {"persp", "top",  "bottom", "left",
+                                             "right", "side", "front",  "back"};
+
+}  // namespace
+
+bool KRudReaderCollada::ReadLibrary(KRudScene& /*scene*/, Element* library)
+{
+    const char* name = ColladaXml::GetName(library);
+    const KString type = ColladaXml::GetAttribute(library, "type");
+    const LibraryKind* kind = nullptr;
+    for (const LibraryKind& candidate : kLibraryKinds) {
+        if (Equals(name, candidate.mName) || Equals(type.Buffer(), candidate.mType)) {
+            kind = &candidate;
+            break;
+        }
+    }
+    if (!kind) {
+        Error(KString("Unrecognized library element: ") + name);
+        return false;
+    }
+    if (kind->mContent == LibraryContent::eUNSUPPORTED) {
+        const char* what = kind->mName ? name : kind->mType;
+        WarnOnce(what, KString("library type not supported: ") + what);
+        return true;
+    }
+    for (Element* child = ColladaXml::FirstChild(library); child;
+         child = ColladaXml::NextSibling(child)) {
+        if (!IsNamed(child, kind->mElement))
+            continue;
+        switch (kind->mContent) {
+        case LibraryContent::eANIMATIONS:
+            mRead->mAnimations.Add(child);
+            break;
+        case LibraryContent::eVISUAL_SCENES:
+            mRead->mCurrentVisualScene = child;
+            if (!ReadVisualScene(child))
+                return false;
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+bool KRudReaderCollada::ReadSceneElement(KRudScene& scene, Element* element)
+{
+    for (Element* child = ColladaXml::FirstChild(element); child;
+         child = ColladaXml::NextSibling(child)) {
+        const char* name = ColladaXml::GetName(child);
+        if (IsNamed(child, "instance_visual_scene")) {
+            const ColladaXml::Url url = ColladaXml::GetUrl(child);
+            KRudScene* const* visualScene = mRead->mVisualScenes.Find(url.mFragment.Buffer());
+            if (!visualScene) {
+                Error(KString("Scene not found: ") + url.mUrl);
+                return false;
+            }
+            if (!MergeVisualScene(scene, **visualScene))
+                return false;
+        } else if (IsNamed(child, "instance_physics_scene")) {
+            Warn(KString("structure ") + name + " is not supported.");
+        } else {
+            Error(KString("structure ") + name + " unknown");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool KRudReaderCollada::ReadVisualScene(Element* element)
+{
+    const KString id = ColladaXml::GetAttribute(element, "id");
+    KRudScene* visualScene = KRudScene::Create(mManager, "");
+    if (!visualScene || mRead->mMadeScenes.Add(visualScene) < 0) {
+        if (visualScene)
+            visualScene->Destroy();
+        return false;
+    }
+    KRudNode* root = visualScene->GetRootNode();
+    for (Element* child = ColladaXml::FirstChild(element); child;
+         child = ColladaXml::NextSibling(child)) {
+        const char* name = ColladaXml::GetName(child);
+        if (IsNamed(child, "node")) {
+            const KString nodeName = ColladaXml::GetAttribute(child, "name");
+            const KString nodeId = ColladaXml::GetAttribute(child, "id");
+            if (!IsImportedNodeId(nodeId))
+                continue;
+            // A node joins the visual scene before it is read, so that all
+            // that a failed read made goes with the visual scene.
+            KRudNode* node = KRudNode::Create(mManager, nodeId.Buffer());
+            if (!node)
+                return false;
+            node->SetTransformationInheritType(1);
+            if (!root->AddChild(node)) {
+                node->Destroy();
+                Error(KString("could not add node ") + nodeName + "\nError: " +
+                      root->GetError().GetLastErrorString());
+                return false;
+            }
+            if (!ReadNode(child, *node, nodeId))
+                return false;
+        } else if (IsNamed(child, "extra")) {
+            Warn(KString("Extra node is not supported in node ") + name);
+        } else if (IsNamed(child, "boundingbox")) {
+            WarnOnce(name, "Bounding boxes are not supported");
+        } else {
+            Error(KString("structure ") + name + " unknown");
+            return false;
+        }
+    }
+    // The bind poses made while its nodes were read belong to this visual
+    // scene alone.
+    for (KRudPose* pose : mRead->mBindPoses)
+        visualScene->AddMember(pose);
+    mRead->mBindPoses.Clear();
+    mRead->mVisualScenes.Insert(id.Buffer(), visualScene);
+    return true;
+}
+
+bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node, const KString& /*id*/)
+{
+    for (Element* child = ColladaXml::FirstChild(element); child;
+         child = ColladaXml::NextSibling(child)) {
+        if (!IsNamed(child, "node"))
+            continue;
+        const KString childId = ColladaXml::GetAttribute(child, "id");
+        if (!IsImportedNodeId(childId))
+            continue;
+        KRudNode* childNode = KRudNode::Create(mManager, childId.Buffer());
+        if (!childNode)
+            return false;
+        node.AddChild(childNode);
+        if (!ReadNode(child, *childNode, childId))
+            return false;
+    }
+    if (!node.GetNodeAttribute()) {
+        if (KRudNull* null = KRudNull::Create(mManager, ""))
+            node.SetNodeAttribute(null);
+    }
+    return true;
+}
+
+bool KRudReaderCollada::IsImportedNodeId(const KString& id)
+{
+    for (const char* camera : kDefaultCameraIds) {
+        if (id == camera) {
+            Warn(KString("Camera ") + id + " will not be imported.");
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace rudsdk_20102

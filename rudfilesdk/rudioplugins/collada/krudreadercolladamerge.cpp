@@ -1,0 +1,244 @@
+// KRudReaderCollada: a visual scene merged into the imported scene.
+
+#include "rudfilesdk/krudplugins/krudcamera.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudcluster.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudnurb.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudpose.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudskin.h"
+#include "rudfilesdk/krudplugins/krudlight.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudnull.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/krudskeleton.h"
+#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/krudtexture.h"
+#include "rudfilesdk/objectmodel/krudsdkmanager.h"
+#include "rudfilesdk/rudioplugins/collada/krudcolladareadstate.h"
+#include "rudfilesdk/rudioplugins/collada/krudreadercollada.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+// The light properties a light instance takes from its template;
+// "HotSpot" and "FileName" are not among them.
+constexpr const char* kLightProperties[] = {
+    "LightType",       "CastLightOnObject",     "DrawVolumetricLight",
+    "DrawGroundProjection", "DrawFrontFacingVolumetricLight", "Color",
+    "Intensity",       "Cone angle",            "Fog",
+    "DecayType",       "DecayStart",            "EnableNearAttenuation",
+    "NearAttenuationStart", "NearAttenuationEnd", "EnableFarAttenuation",
+    "FarAttenuationStart", "FarAttenuationEnd",  "CastShadows",
+    "ShadowColor"};
+
+// The camera properties a camera instance takes from its template; its
+// field of view and focal length are not among them.
+constexpr const char* kCameraProperties[] = {
+    "Position", "UpVector", "InterestPosition", "Roll", "BackgroundColor", "TurnTable",
+    "AspectRatioMode", "AspectWidth", "AspectHeight", "PixelAspectRatio", "ApertureMode",
+    "GateFit", "CameraFormat", "UseFrameColor", "FrameColor", "ShowName", "ShowInfoOnMoving",
+    "ShowGrid", "ShowAzimut", "ShowTimeCode", "ShowAudio", "AudioColor", "NearPlane",
+    "FarPlane", "FilmWidth", "FilmHeight", "FilmSqueezeRatio", "FilmFormatIndex",
+    "ViewFrustumNearFarPlane", "ViewFrustumBackPlaneMode", "BackPlaneDistance",
+    "BackPlaneDistanceMode", "LockMode", "FitImage", "Crop", "Center", "KeepRatio",
+    "BackgroundAlphaTreshold", "ShowFrontplate", "DisplaySafeArea", "DisplaySafeAreaOnRender",
+    "SafeAreaDisplayStyle", "CameraProjectionType", "OrthoZoom", "UseRealTimeDOFAndAA",
+    "UseDepthOfField", "FocusSource", "FocusAngle", "FocusDistance", "UseAntialiasing",
+    "AntialiasingIntensity", "AntialiasingMethod", "UseAccumulationBuffer",
+    "FrameSamplingCount", "FrameSamplingType"};
+
+template <size_t N>
+void CopyProperties(KRudObject& target, const KRudObject& source, const char* const (&names)[N])
+{
+    for (const char* name : names) {
+        KRudProperty property = target.FindProperty(name);
+        if (property.IsValid())
+            property.CopyValue(source.FindProperty(name));
+    }
+}
+
+bool HasTexture(const KRudSurfaceMaterial& material)
+{
+    return KRudObject::GetSrcObjectCount<KRudTexture>(&material) > 0;
+}
+
+}  // namespace
+
+bool KRudReaderCollada::MergeVisualScene(KRudScene& target, KRudScene& visualScene)
+{
+    if (!CopyNodeSubtree(*target.GetRootNode(), *visualScene.GetRootNode()))
+        return false;
+
+    for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudPose>(&visualScene); ++i) {
+        const KRudPose* source = KRudObject::GetSrcObject<KRudPose>(&visualScene, i);
+        if (!source)
+            continue;
+        KRudPose* pose = KRudPose::Create(mManager, source->GetName());
+        if (!pose)
+            return false;
+        pose->SetIsBindPose(true);
+        CopyPoseEntries(*pose, *source);
+        target.AddMember(pose);
+    }
+
+    RelinkClusters(*target.GetRootNode());
+
+    // The objects the merge hands over to the imported scene: materials
+    // without textures that its nodes use, and the visual scene's textures.
+    KArrayTemplate<KRudObject*> moved;
+    for (int n = 0; n < KRudObject::GetSrcObjectCount<KRudNode>(&target); ++n) {
+        const KRudNode* node = KRudObject::GetSrcObject<KRudNode>(&target, n);
+        for (int m = 0; node && m < node->GetMaterialCount(); ++m) {
+            KRudSurfaceMaterial* material = node->GetMaterial(m);
+            if (!material)
+                continue;
+            const KRudProperty root(material->GetRootProperty());
+            if (!HasTexture(*material) && !root.IsConnectedDstObject(&target)) {
+                target.AddMember(material);
+                moved.Add(material);
+            }
+        }
+    }
+    for (int t = 0; t < KRudObject::GetSrcObjectCount<KRudTexture>(&visualScene); ++t) {
+        KRudTexture* texture = KRudObject::GetSrcObject<KRudTexture>(&visualScene, t);
+        if (texture && !KRudProperty(texture->GetRootProperty()).IsConnectedDstObject(&target)) {
+            target.AddMember(texture);
+            moved.Add(texture);
+        }
+    }
+    for (KRudObject* object : moved)
+        visualScene.RemoveMember(object);
+    return true;
+}
+
+bool KRudReaderCollada::CopyNodeSubtree(KRudNode& target, const KRudNode& source)
+{
+    CopyNodeContent(target, source);
+    mRead->mNodeCopies[&source] = &target;
+    for (int i = 0; i < source.GetChildCount(); ++i) {
+        const KRudNode* child = source.GetChild(i);
+        KRudNode* copy = KRudNode::Create(mManager, child->GetName());
+        if (!copy)
+            return false;
+        target.AddChild(copy);
+        if (!CopyNodeSubtree(*copy, *child))
+            return false;
+    }
+    return true;
+}
+
+void KRudReaderCollada::CopyNodeContent(KRudNode& target, const KRudNode& source)
+{
+    CopyNodeAttribute(target, source);
+    int order = 0;
+    source.GetRotationOrder(KRudNode::eSOURCE_SET, order);
+    target.SetRotationOrder(KRudNode::eSOURCE_SET, order);
+    target.SetTransformationInheritType(1);
+    CopyNodeTransform(target, source);
+    CopyNodeMaterials(target, source);
+}
+
+void KRudReaderCollada::CopyNodeAttribute(KRudNode& target, const KRudNode& source)
+{
+    const KRudNodeAttribute* attribute = source.GetNodeAttribute();
+    if (!attribute)
+        return;
+    KRudNodeAttribute* copy = nullptr;
+    switch (attribute->GetAttributeType()) {
+    case KRudNodeAttribute::eCAMERA:
+        if (KRudCamera* camera = KRudCamera::Create(mManager, "")) {
+            CopyCameraProperties(*camera, static_cast<const KRudCamera&>(*attribute));
+            copy = camera;
+        }
+        break;
+    case KRudNodeAttribute::eLIGHT:
+        if (KRudLight* light = KRudLight::Create(mManager, "")) {
+            CopyLightProperties(*light, static_cast<const KRudLight&>(*attribute));
+            copy = light;
+        }
+        break;
+    case KRudNodeAttribute::eNULL:
+        copy = KRudNull::Create(mManager, "");
+        break;
+    case KRudNodeAttribute::eNURB:
+        copy = static_cast<const KRudNurb&>(*attribute).TypedClone(nullptr, 2);
+        break;
+    case KRudNodeAttribute::eSKELETON:
+        if (KRudSkeleton* skeleton = KRudSkeleton::Create(mManager, "")) {
+            CopySkeletonType(*skeleton, static_cast<const KRudSkeleton&>(*attribute));
+            copy = skeleton;
+        }
+        break;
+    default:
+        Warn(KString("unknown attribute type found in node ") + source.GetName());
+        break;
+    }
+    if (copy)
+        target.SetNodeAttribute(copy);
+}
+
+void KRudReaderCollada::CopyNodeTransform(KRudNode& target, const KRudNode& source)
+{
+    constexpr KRudNode::EPivotSet set = KRudNode::eSOURCE_SET;
+    target.SetDefaultTranslation(source.GetDefaultTranslation());
+    target.SetDefaultRotation(source.GetDefaultRotation());
+    target.SetDefaultScaling(source.GetDefaultScaling());
+    target.SetPreRotation(set, source.GetPreRotation(set));
+    target.SetPostRotation(set, source.GetPostRotation(set));
+    target.SetRotationPivot(set, source.GetRotationPivot(set));
+    target.SetScalingPivot(set, source.GetScalingPivot(set));
+    target.SetRotationOffset(set, source.GetRotationOffset(set));
+    target.SetScalingOffset(set, source.GetScalingOffset(set));
+    target.SetRotationActive(source.GetRotationActive());
+}
+
+void KRudReaderCollada::CopyNodeMaterials(KRudNode& target, const KRudNode& source)
+{
+    target.RemoveAllMaterials();
+    for (int i = 0; i < source.GetMaterialCount(); ++i)
+        target.AddMaterial(source.GetMaterial(i));
+}
+
+void KRudReaderCollada::RelinkClusters(KRudNode& node)
+{
+    if (KRudMesh* mesh = node.GetMesh()) {
+        for (int s = 0; s < mesh->GetDeformerCountOfType(KRudDeformer::eSKIN); ++s) {
+            auto* skin = static_cast<KRudSkin*>(mesh->GetDeformerOfType(s, KRudDeformer::eSKIN));
+            for (int c = 0; c < skin->GetClusterCount(); ++c) {
+                KRudCluster* cluster = skin->GetCluster(c);
+                KRudNode* link = cluster->GetLink();
+                KRudNode* copy = link ? CopyOf(link) : nullptr;
+                if (copy && copy != link) {
+                    KRudProperty(cluster->GetRootProperty()).DisconnectSrcObject(link);
+                    cluster->SetLink(copy);
+                }
+            }
+        }
+    }
+    for (int i = 0; i < node.GetChildCount(); ++i)
+        RelinkClusters(*node.GetChild(i));
+}
+
+void KRudReaderCollada::CopyLightProperties(KRudLight& light, const KRudLight& source)
+{
+    CopyProperties(light, source, kLightProperties);
+}
+
+void KRudReaderCollada::CopyCameraProperties(KRudCamera& camera, const KRudCamera& source)
+{
+    CopyProperties(camera, source, kCameraProperties);
+}
+
+void KRudReaderCollada::CopySkeletonType(KRudSkeleton& skeleton, const KRudSkeleton& source)
+{
+    skeleton.SetSkeletonType(source.GetSkeletonType());
+}
+
+void KRudReaderCollada::CopyPoseEntries(KRudPose& target, const KRudPose& source) const
+{
+    for (int i = 0; i < source.GetCount(); ++i)
+        target.Add(CopyOf(source.GetNode(i)), source.GetMatrix(i), false, true);
+}
+
+}  // namespace rudsdk_20102

@@ -1,0 +1,131 @@
+#include "rudfilesdk/rudioplugins/dxf/kruddxfgeometry.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace rudsdk_20102 {
+
+namespace {
+
+constexpr double kTolerance = 1e-6;
+constexpr double kCellsPerUnit = 65536.0;
+// From 2^46 on, neighbouring doubles lie further apart than the tolerance:
+// a point is within it only of itself, and its bits serve as its cell.
+constexpr double kFinestCells = 70368744177664.0;  // 2^46
+
+bool IsFinite(const KRudVector4& vertex)
+{
+    return std::isfinite(vertex[0]) && std::isfinite(vertex[1]) && std::isfinite(vertex[2]);
+}
+
+}  // namespace
+
+int64_t KRudDxfGeometry::Cell(double coordinate)
+{
+    if (std::fabs(coordinate) < kFinestCells)
+        return static_cast<int64_t>(std::floor(coordinate * kCellsPerUnit));
+    int64_t bits;
+    std::memcpy(&bits, &coordinate, sizeof bits);
+    return bits;
+}
+
+uint64_t KRudDxfGeometry::HashCell(int64_t x, int64_t y, int64_t z)
+{
+    uint64_t hash = uint64_t(x) * 0x9E3779B97F4A7C15ull;
+    hash ^= uint64_t(y) * 0xC2B2AE3D27D4EB4Full + (hash >> 29);
+    hash ^= uint64_t(z) * 0x165667B19E3779F9ull + (hash >> 32);
+    return hash ^ (hash >> 31);
+}
+
+int KRudDxfGeometry::AddVertex(const KRudVector4& vertex)
+{
+    if (!mWeld)
+        return mVertices.Add(vertex);
+    // Points that are not finite are never welded.
+    const int found = IsFinite(vertex) ? FindWelded(vertex) : -1;
+    return found >= 0 ? found : AppendVertex(vertex);
+}
+
+int KRudDxfGeometry::AppendVertex(const KRudVector4& vertex)
+{
+    const int index = mVertices.Add(vertex);
+    if (index < 0 || !mWeld)
+        return index;
+    // Every vertex has a link, so that later ones can be welded to it.
+    if (mNext.Add(-1) < 0)
+        return -1;
+    if (mNext.GetCount() > mBuckets.GetCount())
+        return Rehash(mBuckets.GetCount() ? 2 * mBuckets.GetCount() : 1024) ? index : -1;
+    if (IsFinite(vertex)) {
+        int& head = mBuckets[Bucket(vertex)];
+        mNext[index] = head;
+        head = index;
+    }
+    return index;
+}
+
+int KRudDxfGeometry::Bucket(const KRudVector4& vertex) const
+{
+    return int(HashCell(Cell(vertex[0]), Cell(vertex[1]), Cell(vertex[2])) &
+               uint64_t(mBuckets.GetCount() - 1));
+}
+
+bool KRudDxfGeometry::BeginPolygon(int count, int color)
+{
+    mHasColor = mHasColor || color > 0;
+    return mPolygons.Add(count) >= 0 && mPolygons.Add(color) >= 0;
+}
+
+int KRudDxfGeometry::FindWelded(const KRudVector4& vertex) const
+{
+    const int bucketCount = mBuckets.GetCount();
+    if (bucketCount == 0)
+        return -1;
+    int64_t low[3], high[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        low[axis] = Cell(vertex[axis] - kTolerance);
+        high[axis] = Cell(vertex[axis] + kTolerance);
+    }
+    int best = -1;
+    for (int64_t x = low[0];; x = high[0]) {
+        for (int64_t y = low[1];; y = high[1]) {
+            for (int64_t z = low[2];; z = high[2]) {
+                const uint64_t bucket = HashCell(x, y, z) & uint64_t(bucketCount - 1);
+                for (int i = mBuckets[int(bucket)]; i >= 0; i = mNext[i]) {
+                    // Vector3Compare's test, inline: this is the hot loop.
+                    const KRudVector4& other = mVertices[i];
+                    if ((best < 0 || i < best) && !(std::fabs(other[0] - vertex[0]) > kTolerance) &&
+                        !(std::fabs(other[1] - vertex[1]) > kTolerance) &&
+                        !(std::fabs(other[2] - vertex[2]) > kTolerance))
+                        best = i;
+                }
+                if (z == high[2])
+                    break;
+            }
+            if (y == high[1])
+                break;
+        }
+        if (x == high[0])
+            break;
+    }
+    return best;
+}
+
+bool KRudDxfGeometry::Rehash(int bucketCount)
+{
+    if (bucketCount <= 0 || !mBuckets.SetCount(bucketCount))
+        return false;
+    for (int& head : mBuckets)
+        head = -1;
+    for (int i = 0; i < mVertices.GetCount(); ++i) {
+        mNext[i] = -1;
+        if (IsFinite(mVertices[i])) {
+            int& head = mBuckets[Bucket(mVertices[i])];
+            mNext[i] = head;
+            head = i;
+        }
+    }
+    return true;
+}
+
+}  // namespace rudsdk_20102

@@ -1,0 +1,56 @@
+// Internal header of the DXF plug-in: the vertices and polygons gathered
+// for one mesh, with the welding of equal vertices.
+#ifndef RUDFILESDK_RUDIOPLUGINS_DXF_KRUDDXFGEOMETRY_H
+#define RUDFILESDK_RUDIOPLUGINS_DXF_KRUDDXFGEOMETRY_H
+
+#include "rudfilesdk/base/karray.h"
+#include "rudfilesdk/base/kchunkedarray.h"
+#include "rudfilesdk/base/krudvector.h"
+
+namespace rudsdk_20102 {
+
+// Welding gives a vertex the index of the first one gathered before whose
+// x, y and z each lie within 1e-6 of it (the answer of FindVector4After
+// from the start), found through a hash of the points' cells instead of a
+// search of the whole list.
+class KRudDxfGeometry {
+public:
+    explicit KRudDxfGeometry(bool weld) : mWeld(weld) {}
+
+    // The vertex's index: an equal one's when welding, else a new one's; -1
+    // when memory runs out.
+    int AddVertex(const KRudVector4& vertex);
+    // Appends without welding.
+    int AppendVertex(const KRudVector4& vertex);
+    // A polygon of count corners and a colour index, whose corners follow
+    // with AddCorner. False when memory runs out.
+    bool BeginPolygon(int count, int color);
+    bool AddCorner(int vertex) { return mPolygons.Add(vertex) >= 0; }
+
+    const KChunkedArray<KRudVector4>& GetVertices() const { return mVertices; }
+    // Per polygon: corner count, colour index, then the corners.
+    const KChunkedArray<int>& GetPolygons() const { return mPolygons; }
+    bool HasColor() const { return mHasColor; }
+    bool IsEmpty() const { return mVertices.GetCount() == 0 && mPolygons.GetCount() == 0; }
+
+private:
+    // Cells of 2^-16 along each axis: a point's neighbours within 1e-6 lie
+    // in its own cell or the next one, so at most 8 cells are looked at.
+    static int64_t Cell(double coordinate);
+    static uint64_t HashCell(int64_t x, int64_t y, int64_t z);
+    int Bucket(const KRudVector4& vertex) const;
+    int FindWelded(const KRudVector4& vertex) const;
+    // Links every finite vertex anew into bucketCount buckets.
+    bool Rehash(int bucketCount);
+
+    bool mWeld;
+    bool mHasColor = false;
+    KChunkedArray<KRudVector4> mVertices;
+    KChunkedArray<int> mPolygons;
+    KArrayTemplate<int> mBuckets;  // first vertex of each bucket, -1 none
+    KChunkedArray<int> mNext;      // per vertex: the next one in its bucket
+};
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_RUDIOPLUGINS_DXF_KRUDDXFGEOMETRY_H

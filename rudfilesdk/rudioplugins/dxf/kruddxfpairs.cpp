@@ -1,0 +1,120 @@
+#include "rudfilesdk/rudioplugins/dxf/kruddxfpairs.h"
+
+#include <climits>
+
+#include "rudfilesdk/base/krudnumbertext.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+// Text format lines are short; a longer one means the file is something
+// else, and is refused before it is held.
+constexpr size_t kMaxLineLength = 64 * 1024;
+
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+const char* SkipBlanks(const char* text)
+{
+    while (IsBlank(*text))
+        ++text;
+    return text;
+}
+
+}  // namespace
+
+KRudDxfPairReader::KRudDxfPairReader(KFile& file) : mLines(file, kMaxLineLength) {}
+
+bool KRudDxfPairReader::ReadLine(char*& text, size_t& length)
+{
+    if (!mLines.ReadLine(text, length)) {
+        if (mLines.IsLineTooLong())
+            mFailure = eLINE_TOO_LONG;
+        else if (mLines.IsOutOfMemory())
+            mFailure = eOUT_OF_MEMORY;
+        return false;
+    }
+    if (std::memchr(text, '\0', length)) {
+        mFailure = eBINARY_DATA;
+        return false;
+    }
+    return true;
+}
+
+bool KRudDxfPairReader::Next()
+{
+    if (mPushedBack) {
+        mPushedBack = false;
+        return true;
+    }
+    if (mFailure != eNONE)
+        return false;
+    mCurrent.mOffset = mLines.Tell();
+    mCurrent.mLine = mLines.GetLineNumber();
+    char* text = nullptr;
+    size_t length = 0;
+    if (!ReadLine(text, length))
+        return false;
+    const char* start = SkipBlanks(text);
+    const char* next = start;
+    // Codes are small decimal numbers; anything else takes the full read.
+    int64_t code = 0;
+    while (*next >= '0' && *next <= '9' && next - start < 9)
+        code = code * 10 + (*next++ - '0');
+    if (next == start || (*next && !IsBlank(*next)))
+        code = krudnumbertext::ReadInt64(start, text + length, next);
+    if (next == start || *SkipBlanks(next)) {
+        mFailure = eNO_GROUP_CODE;
+        return false;
+    }
+    mCode = code < INT_MIN ? INT_MIN : code > INT_MAX ? INT_MAX : int(code);
+    if (!ReadLine(text, length))
+        return false;
+    // The line stays as read, since a seek may read it again; a value
+    // with blanks after it is copied without them.
+    const char* value = SkipBlanks(text);
+    const char* end = text + length;
+    while (end > value && IsBlank(end[-1]))
+        --end;
+    if (*end) {
+        if (!mTrimmed.AssignCopy(size_t(end - value), value)) {
+            mFailure = eOUT_OF_MEMORY;
+            return false;
+        }
+        value = mTrimmed.Buffer();
+        end = value + mTrimmed.GetLen();
+    }
+    mValue = value;
+    mValueEnd = end;
+    ++mPairCount;
+    return true;
+}
+
+double KRudDxfPairReader::GetDouble() const
+{
+    return krudnumbertext::ReadDouble(mValue, mValueEnd);
+}
+
+int KRudDxfPairReader::GetInt() const
+{
+    const int64_t value = krudnumbertext::ReadInt64(mValue, mValueEnd);
+    return value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : int(value);
+}
+
+KRudDxfPairReader::Position KRudDxfPairReader::Tell() const
+{
+    if (mPushedBack)
+        return mCurrent;
+    Position position;
+    position.mOffset = mLines.Tell();
+    position.mLine = mLines.GetLineNumber();
+    return position;
+}
+
+void KRudDxfPairReader::Seek(const Position& position)
+{
+    mPushedBack = false;
+    mLines.Seek(position.mOffset, position.mLine);
+}
+
+}  // namespace rudsdk_20102

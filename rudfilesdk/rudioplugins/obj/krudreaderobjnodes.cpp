@@ -1,0 +1,206 @@
+// KRudReaderObj: the nodes and meshes of the groups, made after the last
+// statement.
+
+#include <algorithm>
+
+#include "rudfilesdk/base/kpath.h"
+#include "rudfilesdk/io/krudtexturelayerconverter.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/krudtexture.h"
+#include "rudfilesdk/objectmodel/kname.h"
+#include "rudfilesdk/objectmodel/krudsdkmanager.h"
+#include "rudfilesdk/rudioplugins/obj/krudobjmateriallibrary.h"
+#include "rudfilesdk/rudioplugins/obj/krudreaderobj.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+constexpr int kDiffuse = KRudLayerElement::eCHANNEL_DIFFUSE_COLOR;
+
+// The faces' order in the mesh: by smoothing group, each group's faces in
+// file order. Empty when that is the file's order already.
+KArrayTemplate<int> SmoothingGroupOrder(const KChunkedArray<KRudReaderObj::Face>& faces)
+{
+    KArrayTemplate<int> order;
+    bool sorted = true;
+    for (int i = 1; sorted && i < faces.GetCount(); ++i)
+        sorted = faces[i - 1].mSmoothingGroup <= faces[i].mSmoothingGroup;
+    if (sorted || !order.SetCount(faces.GetCount()))
+        return order;
+    for (int i = 0; i < faces.GetCount(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&faces](int a, int b) {
+        return faces[a].mSmoothingGroup < faces[b].mSmoothingGroup;
+    });
+    return order;
+}
+
+}  // namespace
+
+KRudNode* KRudReaderObj::CreateNode(KRudScene& scene, const KString& name)
+{
+    KName unique(name.Buffer());
+    mRenaming.Rename(unique);
+    return KRudNode::CreateInScene(&scene, unique.GetCurrentName().Buffer());
+}
+
+bool KRudReaderObj::BuildNodes(KRudScene& scene)
+{
+    KRudNode* parent = scene.GetRootNode();
+    if (mReferenceNode) {
+        const KString name = KPathGetFileName(GetFileName().Buffer(), false) + "_root";
+        KRudNode* reference = KRudNode::CreateInScene(&scene, name.Buffer());
+        if (!reference)
+            return OutOfMemory(0);
+        parent->AddChild(reference);
+        parent = reference;
+    }
+    for (int i = 0; i < mGroupMap.GetCount(); ++i) {
+        Group& group = *static_cast<Group*>(mGroupMap.GetFromIndex(i));
+        KRudNode* node = CreateNode(scene, group.mName);
+        if (!node)
+            return OutOfMemory(0);
+        KRudMesh* mesh = BuildGroupMesh(group, *node);
+        if (!mesh) {
+            node->Destroy();
+            return OutOfMemory(0);
+        }
+        node->SetNodeAttribute(mesh);
+        if (mTexturesSeen)
+            node->SetShadingMode(5);
+        parent->AddChild(node);
+        // The group's polygons are in the mesh now.
+        group.mFaces.Clear();
+        group.mCorners.Clear();
+    }
+    KRudTextureLayerConverter(mManager).ConnectTexturesToMaterials(&scene);
+    return true;
+}
+
+KRudMesh* KRudReaderObj::BuildGroupMesh(const Group& group, KRudNode& node)
+{
+    KRudMesh* mesh = KRudMesh::Create(mManager, "");
+    if (!mesh)
+        return nullptr;
+    mScene->AddMember(mesh);
+    const int cornerCount = group.mCorners.GetCount();
+    mesh->InitControlPoints(cornerCount);
+    KRudVector4* points = mesh->GetControlPoints();
+    if (!points && cornerCount > 0) {
+        mesh->Destroy();
+        return nullptr;
+    }
+    // Materials are the polygons' only when some library could be read.
+    const bool materials = mLibrary->GetGeneration() > 0;
+    mesh->InitMaterialIndices(materials ? KRudLayerElement::eBY_POLYGON
+                                        : KRudLayerElement::eALL_SAME);
+    const bool uvs = mTextureVertices.GetCount() > 0;
+    if (uvs)
+        mesh->InitTextureUVMappingMode(KRudLayerElement::eBY_POLYGON_VERTEX, kDiffuse);
+
+    const auto textureOf = [this](const Face& face) {
+        return face.mMaterial >= 0 ? mMaterialUses[face.mMaterial]->mTexture : nullptr;
+    };
+    bool someTextured = false;
+    bool everyTextured = true;
+    for (int i = 0; i < group.mFaces.GetCount(); ++i) {
+        const bool textured = textureOf(group.mFaces[i]) != nullptr;
+        someTextured = someTextured || textured;
+        everyTextured = everyTextured && textured;
+    }
+    // The untextured faces of a partly textured group show "_empty_", at
+    // texture index 0.
+    int untextured = -1;
+    if (someTextured) {
+        mesh->InitTextureIndices(KRudLayerElement::eBY_POLYGON, kDiffuse);
+        if (!everyTextured) {
+            if (KRudTexture* empty = KRudTexture::Create(mManager, "_empty_")) {
+                empty->SetTextureAlpha(0.0);
+                mScene->AddMember(empty);
+                untextured = mesh->AddTexture(empty, 0, kDiffuse);
+            }
+        }
+    }
+
+    // The node's index of each material use and the layer's index of its
+    // texture, found on first need.
+    KArrayTemplate<int> materialIndices, textureIndices;
+    const int uses = mMaterialUses.GetCount();
+    if (!materialIndices.SetCount(uses) || !textureIndices.SetCount(uses)) {
+        mesh->Destroy();
+        return nullptr;
+    }
+    std::fill(materialIndices.begin(), materialIndices.end(), -2);
+    std::fill(textureIndices.begin(), textureIndices.end(), -2);
+    const auto materialIndex = [&](const Face& face) {
+        if (face.mMaterial < 0 || !mMaterialUses[face.mMaterial]->mMaterial)
+            return -1;
+        int& index = materialIndices[face.mMaterial];
+        if (index == -2) {
+            KRudSurfaceMaterial* material = mMaterialUses[face.mMaterial]->mMaterial;
+            index = mesh->AddMaterial(material, 0, &node);
+            if (index < 0)
+                index = node.GetMaterialIndex(material->GetName());
+        }
+        return index;
+    };
+    const auto textureIndex = [&](const Face& face) {
+        KRudTexture* texture = textureOf(face);
+        if (!texture)
+            return untextured;
+        int& index = textureIndices[face.mMaterial];
+        if (index == -2)
+            index = mesh->AddTexture(texture, 0, kDiffuse);
+        return index;
+    };
+
+    const KArrayTemplate<int> order = SmoothingGroupOrder(group.mFaces);
+    const bool reordered = order.GetCount() > 0;
+    int point = 0;
+    for (int i = 0; i < group.mFaces.GetCount(); ++i) {
+        const Face& face = group.mFaces[reordered ? order[i] : i];
+        mesh->BeginPolygon(materials ? materialIndex(face) : 0,
+                           someTextured ? textureIndex(face) : -1, -1, true);
+        for (int c = 0; c < face.mCornerCount; ++c, ++point) {
+            points[point] = mVertices[group.mCorners[face.mFirstCorner + c].mVertex];
+            mesh->AddPolygon(point);
+        }
+    }
+
+    // Each polygon vertex has a UV of its own, at its own index; a corner
+    // without a texture vertex gets (0, 0).
+    if (uvs && cornerCount > 0) {
+        KRudLayerElementUV* element = mesh->GetLayer(0)->GetUVs(kDiffuse);
+        KRudLayerElementArrayTemplate<KRudVector2>& direct = element->GetDirectArray();
+        KRudLayerElementArrayTemplate<int>& indices = element->GetIndexArray();
+        direct.Resize(cornerCount);
+        indices.Resize(cornerCount);
+        // Read-write: the items stay as Resize made them, not zeroed again.
+        KRudVector2* uv = direct.GetLocked(KRudLayerElementArray::eLOCK_READ_WRITE);
+        int* index = indices.GetLocked(KRudLayerElementArray::eLOCK_READ_WRITE);
+        if (uv && index) {
+            int at = 0;
+            for (int i = 0; i < group.mFaces.GetCount(); ++i) {
+                const Face& face = group.mFaces[reordered ? order[i] : i];
+                for (int c = 0; c < face.mCornerCount; ++c, ++at) {
+                    const int textureVertex = group.mCorners[face.mFirstCorner + c].mTextureVertex;
+                    uv[at] = textureVertex >= 0 ? mTextureVertices[textureVertex] : KRudVector2();
+                    index[at] = at;
+                }
+            }
+        }
+        if (uv)
+            direct.Release(&uv);
+        if (index)
+            indices.Release(&index);
+    }
+    return mesh;
+}
+
+}  // namespace rudsdk_20102

@@ -1,0 +1,161 @@
+#ifndef RUDFILESDK_RUDIOPLUGINS_RUD_KRUDREADERRUDBASE_H
+#define RUDFILESDK_RUDIOPLUGINS_RUD_KRUDREADERRUDBASE_H
+
+// KRudReaderRudBase: what the readers of the RUD major versions share.
+//
+// Every RUD file is a field file (KRud): a main section with the scene and,
+// in binary files, extension sections after it, the last of which may hold
+// a "Summary" that answers the read options without a parse. The major
+// versions differ in what the main section holds; they share the frame
+// around it, which lives here:
+// - the field file, opened read-only: an import never changes the file it
+//   reads. The file the registry's creator opened to tell the version is
+//   handed over open to the reader of that version;
+// - the stream options of the call under way, and the field file of an
+//   embedded read (a scene inside another file's block) in place of the
+//   reader's own, both given back when the call ends;
+// - the read options: the cached summary, else counts of the main section
+//   that each version takes in its own way, with the take list;
+// - the password check, the tables of the objects one read made, the scene
+//   information with its thumbnail, and the producer cameras and camera
+//   switcher that the models of a read hand to the scene.
+// Where versions differ inside a shared step, a virtual says how.
+
+#include "rudfilesdk/base/kstring.h"
+#include "rudfilesdk/io/krudfieldfilereader.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudnodetable.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudobjecttable.h"
+
+namespace rudsdk_20102 {
+
+class KFile;
+class KRud;
+class KRudDocumentInfo;
+class KRudImporter;
+class KRudObject;
+class KRudScene;
+class KRudStreamOptionsRudReader;
+class KRudTakeInfo;
+class KRudThumbnail;
+
+class KRudReaderRudBase : public KRudFieldFileReader {
+public:
+    KRudReaderRudBase(KRudSdkManager& manager, KRudImporter* importer, int formatIndex);
+    // Closes the file when one is open.
+    ~KRudReaderRudBase() override;
+
+    // The main section's version split (6100 gives 6, 1, 0); zeros without
+    // a file.
+    void GetVersion(int& major, int& minor, int& revision) override;
+    // Reads the stream in place; the reader owns it from now on.
+    bool FileOpenStream(KFile* stream) override;
+    // Opens the file (relative to the current directory) read-only and
+    // reads its header; the importer, when there is one, gets the header
+    // information and the camera resolution is kept.
+    bool FileOpen(const char* fileName) override;
+    // Opens as FileOpen does, for the registry's creator to read the
+    // version; with an importer to keep the header information, the
+    // FileOpen of the same name that follows takes the file as it is open
+    // instead of opening it again.
+    bool FileOpenToProbe(const char* fileName);
+    // Takes over the file probe opened with FileOpenToProbe, still open,
+    // as if this reader had probed it; probe is left without a file.
+    void TakeProbedFile(KRudReaderRudBase& probe);
+    bool FileClose() override;
+    bool IsFileOpen() override;
+
+    // GetReadOptions(nullptr, parseFile).
+    KRudStreamOptions* GetReadOptions(bool parseFile) override;
+    // New RUD reader options (the caller owns them): from the file's cached
+    // "Summary" when it has one; else, with parseFile, counted from the main
+    // section. Nothing is ever written to the file. Null when neither
+    // applies or no file is open (error 3). embedded, when given, is read
+    // in place of the reader's own field file for this call; with a section
+    // open it is counted where it stands.
+    KRudStreamOptionsRudReader* GetReadOptions(KRud* embedded, bool parseFile) override;
+    using KRudFieldFileReader::Read;
+
+    // The object the last read registered under a full name ("Model::Sun",
+    // "Model::Scene" for a scene's root node), or null. Later blocks of the
+    // file (connections, takes) name objects this way.
+    KRudObject* FindObject(const char* fullName) const;
+
+protected:
+    // Reports the field file's failure: its codes 0 to 4 as they are, any
+    // other as eFIELD_FILE_ERROR, with its text.
+    void SetErrorFromFieldFile();
+
+    // --- Read options (krudreaderrudbase.cpp) ------------------------------
+    // Files whose main section comes in more than one encoding decide it
+    // here: on the open main section, or after opening it (and closing it
+    // again) when openMainSection. Nothing here.
+    virtual void DecideEncoding(bool openMainSection);
+    // The counts, take infos and document information of the main section
+    // open in the field file; closeSection closes it afterwards.
+    virtual void ReadContentCounts(bool closeSection) = 0;
+    // The cached summary of the last extension section holding one.
+    bool ReadSummarySection();
+
+    // --- Start of a read (krudreaderrudbase.cpp) ---------------------------
+    // Error 6 without options, 3 without a field file. Then the main
+    // section is opened and its encoding decided, or, with a section open
+    // already, rewound unless the file is embedded; an embedded file is
+    // never asked for a password, any other must take the "Password"
+    // option (error 5). False with the error set.
+    bool BeginRead(const KRudStreamOptionsRudReader* options, bool embedded);
+    // True when the file is not protected or takes the "Password" option.
+    bool CheckPassword();
+
+    // --- Scene information (krudreaderrudsceneinfo.cpp) -------------------
+    // What a version adds at the end of a thumbnail's or document
+    // information's block, read from rud. Nothing here.
+    virtual void ReadObjectBlockTail(KRudObject& object, KRud& rud);
+    // A new thumbnail from rud's "Thumbnail" block; null without one, or
+    // when it is encoded or has no size.
+    KRudThumbnail* ReadThumbnail(KRud& rud);
+    // New document information for the type "UserData" (any case), else
+    // null; ReadSceneInfo reads it from a "SceneInfo" block.
+    KRudDocumentInfo* ReadDocumentInfo(const KString& type);
+    KRudDocumentInfo* ReadSceneInfo();
+
+    // --- Take list (krudreaderrud6takes.cpp) -------------------------------
+    // The "Takes" block into the options' take list (a "FileName" take
+    // described by its take file when it opens) and the current take
+    // option, which becomes the first take's name when no take has it.
+    void ReadTakeInfos();
+    void ReadTakeInfo(KRudTakeInfo& info);
+    static void ReadTakeDescription(KRud& rud, KRudTakeInfo& info);
+
+    // --- Producer cameras (krudreaderrudcameras.cpp) ----------------------
+    // Every camera node of the node table offered to the producer cameras
+    // by its name; each camera-switcher node's switcher becomes the
+    // scene's in turn, in table order.
+    void ReadProducerCamerasAndSwitcher(KRudScene& scene);
+    // Removes the object's entries from the node and object tables.
+    void Unlist(const KRudObject& object);
+
+    // The object table takes full name -> object unless the name is there.
+    void Register(const KString& fullName, KRudObject* object);
+
+    // Restores the reader's state that one call borrowed.
+    friend class KRudReaderRudCallScope;
+
+    KRud* mRud = nullptr;           // owned
+    KFile* mStream = nullptr;       // owned: the stream given to FileOpenStream
+    KString mProbedFileName;        // opened by FileOpenToProbe, not yet taken
+    KRudImporter* mImporter;
+    KRudStreamOptionsRudReader* mStreamOptions = nullptr;  // only during a call
+    KRudNodeTable mNodeTable;      // the models of a read by name
+    KRudObjectTable mObjectTable;  // the objects of a read by full name
+};
+
+// The registry's creator of the RUD reader: opens the importer's file and
+// hands over, with the file open, the reader of its major version; without
+// a file name, an RUD 6 reader with no file open. Null when no reader here
+// can open the file or its version has none.
+KRudReader* CreateRudReader(KRudSdkManager& manager, KRudImporter& importer, int subIndex,
+                            int registryIndex);
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_RUDIOPLUGINS_RUD_KRUDREADERRUDBASE_H

@@ -1,0 +1,183 @@
+// The scene-wide blocks of an RUD file: time, renderer, fog and camera
+// switcher settings, and the "Version5" block that holds the light and time
+// settings of object-encoded files.
+
+#include "rudfilesdk/rudioplugins/rud/krudrudscenesettings.h"
+
+#include <cstring>
+
+#include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/base/krudcolor.h"
+#include "rudfilesdk/krudplugins/krudcameraswitcher.h"
+#include "rudfilesdk/krudplugins/krudglobalcamerasettings.h"
+#include "rudfilesdk/krudplugins/krudgloballightsettings.h"
+#include "rudfilesdk/krudplugins/krudglobaltimesettings.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudsharedblocks.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+// One second: the timeline's stop when a file gives none.
+constexpr int64_t kDefaultTimelineStop = 46186158000;
+
+const char kProducerPrefix[] = "Producer ";
+const char* const kProducerCameraNames[] = {"Producer Perspective", "Producer Top",
+                                            "Producer Front",       "Producer Back",
+                                            "Producer Right",       "Producer Left",
+                                            "Producer Bottom"};
+
+}  // namespace
+
+KString KRudRemoveNamePrefix(const KString& name)
+{
+    const int separator = name.Find("::");
+    return separator >= 0 ? name.MidToEnd(separator + 2) : name;
+}
+
+bool KRudIsProducerCameraName(const char* name)
+{
+    // Asked for every node: the common start rules nearly all out at once.
+    if (std::strncmp(name, kProducerPrefix, sizeof(kProducerPrefix) - 1) != 0)
+        return false;
+    for (const char* producerName : kProducerCameraNames)
+        if (std::strcmp(name, producerName) == 0)
+            return true;
+    return false;
+}
+
+KString KRudConvertProducerCameraName(const KString& name)
+{
+    const KString prefix("Model::");
+    if (name.Left(prefix.GetLen()) != prefix)
+        return name;
+    const KString rest = name.MidToEnd(prefix.GetLen());
+    return KRudIsProducerCameraName(rest.Buffer()) || rest == "Camera Switcher" ? rest : name;
+}
+
+void KRudReadTimeSettings(KRud& rud, KRudGlobalTimeSettings& settings, KRudTimeline timeline)
+{
+    settings.RestoreDefaultSettings();
+    if (!rud.FieldReadBegin("Settings"))
+        return;
+    if (rud.FieldReadBlockBegin()) {
+        KRudReadTimeFields(rud, settings, timeline);
+        rud.FieldReadBlockEnd();
+    }
+    rud.FieldReadEnd();
+}
+
+void KRudReadTimeFields(KRud& rud, KRudGlobalTimeSettings& settings, KRudTimeline timeline)
+{
+    const KString frameRate = rud.FieldReadNamedString("FrameRate", "0.0");
+    if (frameRate == "0.0") {
+        const int code =
+            rud.FieldReadNamedInt("TimeMode", KTime::GetTimeModeFileCode(settings.GetTimeMode()));
+        settings.SetTimeMode(KTime::GetTimeModeFromFileCode(code));
+    } else {
+        settings.SetTimeMode(KTime::GetTimeModeFromName(frameRate.Buffer()));
+    }
+    settings.SetTimeProtocol(rud.FieldReadNamedInt("TimeFormat", settings.GetTimeProtocol()));
+    settings.SetSnapOnFrameMode(rud.FieldReadNamedInt("SnapOnFrames", settings.GetSnapOnFrameMode()));
+    if (timeline == KRudTimeline::eREAD) {
+        const KTime start(rud.FieldReadNamedLongLong("TimeLineStartTime", 0));
+        const KTime stop(rud.FieldReadNamedLongLong("TimeLineStopTime", kDefaultTimelineStop));
+        settings.SetTimelineDefaultTimeSpan(start, stop);
+    }
+    while (rud.FieldReadBegin("TimeMarker")) {
+        KRudTimeMarker marker;
+        marker.mName = KRudRemoveNamePrefix(KString(rud.FieldReadString()));
+        if (rud.FieldReadBlockBegin()) {
+            marker.mTime = rud.FieldReadNamedTime("Time");
+            marker.mLoop = rud.FieldReadNamedInt("Loop", 0) != 0;
+            rud.FieldReadBlockEnd();
+            settings.AddTimeMarker(marker);
+        }
+        rud.FieldReadEnd();
+        if (settings.GetTimeMarkerCount() > 0) {
+            settings.SetCurrentTimeMarker(
+                rud.FieldReadNamedInt("ReferenceTimeIndex", settings.GetCurrentTimeMarker()));
+        }
+    }
+}
+
+void KRudReadRendererSetting(KRud& rud, KRudGlobalCameraSettings& cameras)
+{
+    if (!rud.FieldReadBegin("RendererSetting"))
+        return;
+    if (rud.FieldReadBlockBegin()) {
+        const KString camera = rud.FieldReadNamedString("DefaultCamera", cameras.GetDefaultCamera());
+        cameras.SetDefaultCamera(KRudConvertProducerCameraName(KRudRemoveNamePrefix(camera)).Buffer());
+        cameras.SetDefaultViewingMode(
+            rud.FieldReadNamedInt("DefaultViewingMode", cameras.GetDefaultViewingMode()));
+        rud.FieldReadBlockEnd();
+    }
+    rud.FieldReadEnd();
+}
+
+void KRudReadFogOptions(KRud& rud, KRudGlobalLightSettings& light)
+{
+    if (!rud.FieldReadBegin("FogOptions"))
+        return;
+    if (rud.FieldReadBlockBegin()) {
+        light.SetFogEnable(rud.FieldReadNamedBool("FlogEnable", false));
+        light.SetFogMode(rud.FieldReadNamedInt("FogMode", 0));
+        light.SetFogDensity(rud.FieldReadNamedDouble("FogDensity", 0.0));
+        light.SetFogStart(rud.FieldReadNamedDouble("FogStart", 0.0));
+        light.SetFogEnd(rud.FieldReadNamedDouble("FogEnd", 0.0));
+        static const double kWhite[4] = {1.0, 1.0, 1.0, 1.0};
+        double color[4];
+        rud.FieldReadNamedDoubles("FogColor", color, kWhite, 4);
+        light.SetFogColor(KRudColor(color[0], color[1], color[2], 1.0));
+        rud.FieldReadBlockEnd();
+    }
+    rud.FieldReadEnd();
+}
+
+void KRudReadCameraSwitcherSettings(KRud& rud, KRudScene& scene)
+{
+    if (!rud.FieldReadBegin("Switcher"))
+        return;
+    KRudCameraSwitcher* switcher = scene.GetGlobalCameraSettings().GetCameraSwitcher();
+    if (switcher && rud.FieldReadBlockBegin()) {
+        KRudReadCameraSwitcher(rud, *switcher);
+        rud.FieldReadBlockEnd();
+    }
+    rud.FieldReadEnd();
+}
+
+bool KRudReadCameraSwitcher(KRud& rud, KRudCameraSwitcher& switcher)
+{
+    switcher.SetDefaultCameraIndex(rud.FieldReadNamedInt("CameraId", 0));
+    switcher.ClearCameraNames();
+    if (rud.FieldReadBegin("CameraIndexName")) {
+        while (rud.FieldReadGetRemain() > 0)
+            switcher.AddCameraName(KRudRemoveNamePrefix(KString(rud.FieldReadString())).Buffer());
+        rud.FieldReadEnd();
+    }
+    return true;
+}
+
+void KRudReadLightSettings(KRud& rud, KRudGlobalLightSettings& light)
+{
+    light.RestoreDefaultSettings();
+    KRudReadAmbientRenderSettings(rud, light);
+    KRudReadFogOptions(rud, light);
+    KRudReadShadowPlanes(rud, light);
+}
+
+void KRudReadVersion5Settings(KRud& rud, KRudScene& scene, KRudTimeline timeline)
+{
+    if (!rud.FieldReadBegin("Version5"))
+        return;
+    if (rud.FieldReadBlockBegin()) {
+        KRudReadLightSettings(rud, scene.GetGlobalLightSettings());
+        KRudReadTimeSettings(rud, scene.GetGlobalTimeSettings(), timeline);
+        KRudReadRendererSetting(rud, scene.GetGlobalCameraSettings());
+        rud.FieldReadBlockEnd();
+    }
+    rud.FieldReadEnd();
+}
+
+}  // namespace rudsdk_20102

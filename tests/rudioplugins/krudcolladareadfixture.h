@@ -1,0 +1,212 @@
+#ifndef TESTS_RUDIOPLUGINS_KRUDCOLLADAREADFIXTURE_H
+#define TESTS_RUDIOPLUGINS_KRUDCOLLADAREADFIXTURE_H
+
+// Collada documents built element by element, and a fixture that saves
+// one and reads it into a scene with the user-notification entries 6 (the
+// Collada messages) and 7 registered.
+
+#include <libxml/tree.h>
+
+#include <cstdio>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "rudfilesdk/base/kpath.h"
+#include "rudfilesdk/io/krudstreamoptions.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/objectmodel/krudsdkmanager.h"
+#include "rudfilesdk/objectmodel/krudusernotification.h"
+#include "rudfilesdk/rudioplugins/collada/krudreadercollada.h"
+
+namespace rudsdk_20102 {
+namespace colladatest {
+
+using Attributes = std::initializer_list<std::pair<const char*, const char*>>;
+
+// A new element below parent, with attributes and text.
+inline xmlNode* Add(xmlNode* parent, const char* name, Attributes attributes = {},
+                    const char* text = nullptr)
+{
+    xmlNode* element = xmlNewChild(parent, nullptr, BAD_CAST name, nullptr);
+    for (const auto& attribute : attributes)
+        xmlNewProp(element, BAD_CAST attribute.first, BAD_CAST attribute.second);
+    if (text)
+        xmlNodeAddContent(element, BAD_CAST text);
+    return element;
+}
+
+// A document whose root is named rootName (with "version" unless null).
+// Elements are appended in the order they are added.
+class KColladaDocument {
+public:
+    explicit KColladaDocument(const char* version = "1.4.1", const char* rootName = "COLLADA")
+        : mDocument(xmlNewDoc(BAD_CAST "1.0"))
+    {
+        xmlNode* root = xmlNewNode(nullptr, BAD_CAST rootName);
+        xmlDocSetRootElement(mDocument, root);
+        if (version)
+            xmlNewProp(root, BAD_CAST "version", BAD_CAST version);
+    }
+    ~KColladaDocument() { xmlFreeDoc(mDocument); }
+    KColladaDocument(const KColladaDocument&) = delete;
+    KColladaDocument& operator=(const KColladaDocument&) = delete;
+
+    xmlNode* Root() const { return xmlDocGetRootElement(mDocument); }
+    xmlNode* Add(const char* name, Attributes attributes = {}, const char* text = nullptr)
+    {
+        return colladatest::Add(Root(), name, attributes, text);
+    }
+    xmlNode* Asset() { return Add("asset"); }
+    // A "visual_scene" in a library of its own.
+    xmlNode* VisualScene(const char* id)
+    {
+        return colladatest::Add(Add("library_visual_scenes"), "visual_scene", {{"id", id}});
+    }
+    // <scene> instancing the visual scenes of the urls.
+    xmlNode* Scene(std::initializer_list<const char*> urls)
+    {
+        xmlNode* scene = Add("scene");
+        for (const char* url : urls)
+            colladatest::Add(scene, "instance_visual_scene", {{"url", url}});
+        return scene;
+    }
+
+    bool Save(const std::string& path) const
+    {
+        return xmlSaveFormatFileEnc(path.c_str(), mDocument, "utf-8", 1) >= 0;
+    }
+
+private:
+    xmlDoc* mDocument;
+};
+
+// A "node" with a translate, a rotate and a scale, below parent.
+inline xmlNode* AddNode(xmlNode* parent, const char* id)
+{
+    xmlNode* node = Add(parent, "node", {{"id", id}, {"name", id}});
+    Add(node, "translate", {{"sid", "translate"}}, "1 2 3");
+    Add(node, "rotate", {{"sid", "rotateZ"}}, "0 0 1 30");
+    Add(node, "scale", {{"sid", "scale"}}, "1 1 1");
+    return node;
+}
+
+// Asset, one visual scene "scene" with nodes "a" (holding "b") and "c",
+// and the scene element.
+inline void WriteSmallScene(KColladaDocument& document)
+{
+    document.Asset();
+    xmlNode* visualScene = document.VisualScene("scene");
+    AddNode(AddNode(visualScene, "a"), "b");
+    AddNode(visualScene, "c");
+    document.Scene({"#scene"});
+}
+
+class KColladaReadFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mManager = KRudSdkManager::Create();
+        auto* notification = new KRudUserNotification;
+        notification->AddEntry(6, "Collada", "Collada messages", 2);
+        notification->AddEntry(7, "Missing material/texture", "", 2);
+        mManager->SetUserNotification(notification);
+        mScene = KRudScene::Create(mManager, "");
+        mReader = std::make_unique<KRudReaderCollada>(*mManager, 0);
+    }
+    void TearDown() override
+    {
+        for (const std::string& path : mPaths)
+            std::remove(path.c_str());
+        mPaths.clear();
+        mReader.reset();
+        mManager->Destroy();
+    }
+    // A fresh manager, scene and reader, for the next case of a table.
+    void Restart()
+    {
+        TearDown();
+        SetUp();
+    }
+
+    // A path of the temporary folder, removed at the end.
+    std::string Path(const char* name)
+    {
+        static int counter = 0;
+        mPaths.push_back(KPathGetTempDirectory().Buffer() + std::string("/colladaread_") +
+                         std::to_string(getpid()) + "_" + std::to_string(++counter) + "_" + name);
+        return mPaths.back();
+    }
+
+    // Saves the document and reads it into scene; the read's result.
+    bool Read(const KColladaDocument& document, KRudScene* scene = nullptr)
+    {
+        const std::string path = Path("scene.dae");
+        EXPECT_TRUE(document.Save(path));
+        return ReadFile(path, scene ? scene : mScene);
+    }
+    bool ReadFile(const std::string& path, KRudScene* scene)
+    {
+        if (!mReader->FileOpen(path.c_str()))
+            return false;
+        KRudStreamOptions* options = mReader->GetReadOptions(false);
+        const bool read = options && mReader->Read(scene, options);
+        if (options)
+            options->Destroy();
+        mReader->FileClose();
+        return read;
+    }
+
+    const KRudUserNotificationEntry& Entry(int id) const
+    {
+        return *mManager->GetUserNotification()->FindEntry(id);
+    }
+    // The Collada messages in the order they were first given.
+    std::vector<std::string> Messages() const
+    {
+        std::vector<std::string> messages;
+        const KRudUserNotificationEntry& entry = Entry(6);
+        for (int i = 0; i < entry.GetDetailCount(); ++i)
+            messages.emplace_back(entry.GetDetail(i).Buffer());
+        return messages;
+    }
+    // How many messages were given, repeats included.
+    int MessageCount() const
+    {
+        const KRudUserNotification& notification = *mManager->GetUserNotification();
+        int count = 0;
+        for (int i = 0; i < notification.GetDetailReferenceCount(); ++i)
+            count += notification.GetDetailReference(i).mEntry == &Entry(6);
+        return count;
+    }
+
+    // The names of the scene's nodes below the root, depth first, each
+    // followed by its children in parentheses.
+    static std::string Tree(const KRudNode& node)
+    {
+        std::string tree;
+        for (int i = 0; i < node.GetChildCount(); ++i) {
+            const KRudNode& child = *node.GetChild(i);
+            tree += (i ? " " : "") + std::string(child.GetName());
+            if (child.GetChildCount())
+                tree += "(" + Tree(child) + ")";
+        }
+        return tree;
+    }
+
+    KRudSdkManager* mManager = nullptr;
+    KRudScene* mScene = nullptr;
+    std::unique_ptr<KRudReaderCollada> mReader;
+    std::vector<std::string> mPaths;
+};
+
+}  // namespace colladatest
+}  // namespace rudsdk_20102
+
+#endif  // TESTS_RUDIOPLUGINS_KRUDCOLLADAREADFIXTURE_H

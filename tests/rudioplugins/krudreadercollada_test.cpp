@@ -1,0 +1,262 @@
+// KRudReaderCollada: the read driver, the version check and the walk over
+// the document's root.
+
+#include <clocale>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "krudcolladareadfixture.h"
+#include "rudfilesdk/io/krudimporter.h"
+#include "rudfilesdk/krudplugins/kruddocument.h"
+#include "rudfilesdk/krudplugins/kruddocumentinfo.h"
+#include "rudfilesdk/krudplugins/krudgloballightsettings.h"
+#include "rudfilesdk/krudplugins/krudglobalsettings.h"
+#include "tests/base/kcommadecimallocale.h"
+
+namespace rudsdk_20102 {
+namespace colladatest {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+const char* const kReadFailure = "ERROR: Unable to parse xml/dae file\n";
+
+using KColladaReaderTest = KColladaReadFixture;
+
+TEST_F(KColladaReaderTest, ARootOtherThanColladaFailsWithTheParseTextAlone)
+{
+    KColladaDocument document("1.4.1", "collada");
+    WriteSmallScene(document);
+    EXPECT_FALSE(Read(document));
+    EXPECT_EQ(mReader->GetLastErrorID(), KRudReader::eFILE_CORRUPTED);
+    EXPECT_STREQ(mReader->GetLastErrorString(), "Unable to parse xml/dae file\n");
+    EXPECT_EQ(Messages(), Strings{kReadFailure});
+    EXPECT_EQ(Entry(7).GetDetailCount(), 0);
+}
+
+TEST_F(KColladaReaderTest, VersionsReadSilentlyWithAWarningOrFail)
+{
+    const std::string old = "Warning: Old Collada format (1.3.1). This format is weakly supported "
+                            "and could cause read errors. There is strong support for Collada "
+                            "format 1.4.*.";
+    const std::string newer =
+        "Warning: Collada format 1.5.0 newer than supported format 1.4.*. Might be weakly "
+        "supported.";
+    struct Case {
+        const char* version;
+        bool read;
+        Strings messages;
+    };
+    const Case cases[] = {
+        {"1.4.1", true, {}},
+        {"1.3.1", true, {old}},
+        {"1.5.0", true, {newer}},
+        {"1", false, {"ERROR: Bad syntax for version number (1)", kReadFailure}},
+        {nullptr, false, {"ERROR: Bad syntax for version number ()", kReadFailure}},
+    };
+    for (const Case& c : cases) {
+        Restart();
+        KColladaDocument document(c.version);
+        WriteSmallScene(document);
+        EXPECT_EQ(Read(document), c.read) << (c.version ? c.version : "none");
+        EXPECT_EQ(Messages(), c.messages) << (c.version ? c.version : "none");
+    }
+}
+
+TEST_F(KColladaReaderTest, AnAssetMustComeFirst)
+{
+    KColladaDocument document;
+    document.VisualScene("scene");
+    document.Asset();
+    EXPECT_FALSE(Read(document));
+    EXPECT_EQ(Messages(), (Strings{"ERROR: <asset> node not found, at node: <library_visual_scenes>",
+                                   kReadFailure}));
+}
+
+TEST_F(KColladaReaderTest, AnEmptyDocumentGivesAnEmptySceneWithBlackAmbient)
+{
+    EXPECT_TRUE(Read(KColladaDocument()));
+    EXPECT_EQ(mScene->GetRootNode()->GetChildCount(), 0);
+    const KRudColor ambient = mScene->GetGlobalLightSettings().GetAmbientColor();
+    EXPECT_EQ(ambient.GetRed(), 0.0);
+    EXPECT_EQ(ambient.GetGreen(), 0.0);
+    EXPECT_EQ(ambient.GetBlue(), 0.0);
+    EXPECT_EQ(ambient.GetAlpha(), 1.0);
+    EXPECT_STREQ(mScene->GetCurrentTakeName(), "Take 001");
+}
+
+TEST_F(KColladaReaderTest, RefusedDocumentsAndMissingOptionsOrFile)
+{
+    KColladaDocument document;
+    WriteSmallScene(document);
+    const std::string path = Path("scene.dae");
+    ASSERT_TRUE(document.Save(path));
+
+    EXPECT_FALSE(mReader->FileClose());
+    EXPECT_EQ(mReader->GetLastErrorID(), KRudReader::eFILE_NOT_OPENED);
+    EXPECT_EQ(mReader->GetReadOptions(false), nullptr);
+    EXPECT_EQ(mReader->GetLastErrorID(), KRudReader::eFILE_NOT_OPENED);
+
+    ASSERT_TRUE(mReader->FileOpen(path.c_str()));
+    KRudStreamOptions* options = mReader->GetReadOptions(false);
+    ASSERT_NE(options, nullptr);
+    EXPECT_FALSE(mReader->Read(nullptr, options));
+    EXPECT_EQ(mReader->GetLastErrorID(), KRudReader::eINVALID_DOCUMENT_HANDLE);
+    KRudDocument* other = KRudDocument::Create(mManager, "");
+    EXPECT_FALSE(mReader->Read(other, options));
+    EXPECT_EQ(mReader->GetLastErrorID(), KRudReader::eDOCUMENT_NOT_SUPPORTED);
+    options->Destroy();
+
+    const std::string before = setlocale(LC_NUMERIC, nullptr);
+    EXPECT_FALSE(mReader->Read(mScene, nullptr));
+    EXPECT_EQ(mReader->GetLastErrorID(), KRudReader::eSTREAM_OPTIONS_NOT_SET);
+    EXPECT_EQ(before, setlocale(LC_NUMERIC, nullptr));
+    EXPECT_EQ(mScene->GetRootNode()->GetChildCount(), 0);
+    EXPECT_TRUE(mReader->FileClose());
+}
+
+TEST_F(KColladaReaderTest, NumbersReadUnderACommaDecimalLocaleWhichStays)
+{
+    const CommaDecimalLocale locale;
+    if (!locale.IsSet())
+        GTEST_SKIP() << "no locale with a decimal comma";
+    const std::string before = setlocale(LC_NUMERIC, nullptr);
+    KColladaDocument document;
+    Add(document.Asset(), "unit", {{"meter", "0.01"}});
+    EXPECT_TRUE(Read(document));
+    EXPECT_EQ(mScene->GetGlobalSettings()->GetSystemUnit().GetScaleFactor(), 1.0);
+    EXPECT_EQ(before, setlocale(LC_NUMERIC, nullptr));
+    EXPECT_EQ(Messages(), Strings{});
+}
+
+TEST_F(KColladaReaderTest, ImportsThroughTheImporterWithItsAsset)
+{
+    KColladaDocument document;
+    xmlNode* asset = document.Asset();
+    Add(Add(asset, "contributor"), "author", {}, "Ann");
+    Add(asset, "title", {}, "Planets");
+    Add(asset, "up_axis", {}, "Z_UP");
+    xmlNode* visualScene = document.VisualScene("scene");
+    AddNode(AddNode(AddNode(visualScene, "sun"), "earth"), "moon");
+    document.Scene({"#scene"});
+    const std::string path = Path("planets.dae");
+    ASSERT_TRUE(document.Save(path));
+
+    KRudImporter* importer = KRudImporter::Create(mManager, "");
+    ASSERT_TRUE(importer->Initialize(path.c_str()));
+    EXPECT_TRUE(importer->Import(mScene));
+    importer->Destroy();
+    EXPECT_EQ(Tree(*mScene->GetRootNode()), "sun(earth(moon))");
+    ASSERT_NE(mScene->GetDocumentInfo(), nullptr);
+    EXPECT_STREQ(mScene->GetDocumentInfo()->mAuthor.Buffer(), "Ann");
+    EXPECT_STREQ(mScene->GetDocumentInfo()->mTitle.Buffer(), "Planets");
+    int sign = 0;
+    EXPECT_EQ(mScene->GetGlobalSettings()->GetAxisSystem().GetUpVector(sign), 3);
+}
+
+// --- The walk ---------------------------------------------------------------
+
+TEST_F(KColladaReaderTest, MaterialsReadImagesAndEffectsWhereTheyStand)
+{
+    KColladaDocument document;
+    document.Asset();
+    document.Add("library_materials");
+    document.Add("library_effects");
+    document.Add("library_images");
+    EXPECT_TRUE(Read(document));
+    EXPECT_EQ(Messages(), Strings{});
+
+    Restart();
+    KColladaDocument withoutEffects;
+    withoutEffects.Asset();
+    withoutEffects.Add("library_images");
+    withoutEffects.Add("library_materials");
+    EXPECT_FALSE(Read(withoutEffects));
+    EXPECT_EQ(Messages(),
+              (Strings{"Warning: library_images exists but there is no library_effects using it. "
+                       "This library will not be read.",
+                       kReadFailure}));
+}
+
+TEST_F(KColladaReaderTest, WalkWarningsAndFailures)
+{
+    struct Case {
+        const char* what;
+        std::vector<const char*> children;
+        bool read;
+        Strings messages;
+    };
+    const Case cases[] = {
+        {"effects unused",
+         {"library_effects"},
+         true,
+         {"Warning: library_effects exists but there is no library_materials using it. This "
+          "library will not be read."}},
+        {"unsupported twice",
+         {"library_nodes", "library_physics_scenes", "library_nodes"},
+         true,
+         {"Warning: library type not supported: library_nodes",
+          "Warning: library type not supported: library_physics_scenes"}},
+        {"unknown", {"shelf"}, true, {"Warning: unknown structure in the main structure: <shelf>"}},
+        {"after the scene",
+         {"scene", "extra"},
+         false,
+         {"ERROR: extra structure at the end of the main structure: <extra>", kReadFailure}},
+    };
+    for (const Case& c : cases) {
+        Restart();
+        KColladaDocument document;
+        document.Asset();
+        for (const char* child : c.children)
+            document.Add(child);
+        EXPECT_EQ(Read(document), c.read) << c.what;
+        EXPECT_EQ(Messages(), c.messages) << c.what;
+    }
+}
+
+TEST_F(KColladaReaderTest, ColladaThreeLibrariesByType)
+{
+    const std::string deprecated = "Warning: structure library is deprecated in Collada 1.4.";
+    KColladaDocument geometry("1.4.1");
+    geometry.Asset();
+    Add(geometry.Add("library", {{"type", "GEOMETRY"}}), "geometry", {{"id", "g"}});
+    geometry.Add("library", {{"type", "PHYSICS"}});
+    geometry.Add("library", {{"type", "PHYSICS"}});
+    EXPECT_TRUE(Read(geometry));
+    EXPECT_EQ(Messages(), (Strings{deprecated, "Warning: library type not supported: PHYSICS"}));
+
+    Restart();
+    KColladaDocument texture("1.4.1");
+    texture.Asset();
+    texture.Add("library", {{"type", "TEXTURE"}});
+    EXPECT_FALSE(Read(texture));
+    EXPECT_EQ(Messages(),
+              (Strings{deprecated, "ERROR: Unrecognized library element: library", kReadFailure}));
+}
+
+TEST_F(KColladaReaderTest, SceneElementChildren)
+{
+    KColladaDocument unknownUrl;
+    WriteSmallScene(unknownUrl);
+    Add(xmlGetLastChild(unknownUrl.Root()), "instance_visual_scene", {{"url", "#nothing"}});
+    EXPECT_FALSE(Read(unknownUrl));
+    EXPECT_EQ(Messages(), (Strings{"ERROR: Scene not found: #nothing", kReadFailure}));
+
+    Restart();
+    KColladaDocument physics;
+    WriteSmallScene(physics);
+    xmlNode* scene = xmlGetLastChild(physics.Root());
+    Add(scene, "instance_physics_scene");
+    EXPECT_TRUE(Read(physics));
+    Add(scene, "instance_kinematics_scene");
+    EXPECT_FALSE(Read(physics));
+    EXPECT_EQ(Messages(), (Strings{"Warning: structure instance_physics_scene is not supported.",
+                                   "ERROR: structure instance_kinematics_scene unknown",
+                                   kReadFailure}));
+}
+
+}  // namespace
+}  // namespace colladatest
+}  // namespace rudsdk_20102

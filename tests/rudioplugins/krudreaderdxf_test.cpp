@@ -1,0 +1,233 @@
+#include <string>
+#include <vector>
+
+#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/rudioplugins/dxf/krudreaderdxf.h"
+#include "tests/base/kcommadecimallocale.h"
+#include "tests/rudioplugins/kruddxftestfiles.h"
+#include "tests/rudioplugins/krudtextscenefixture.h"
+
+namespace rudsdk_20102 {
+namespace {
+
+using Points = std::vector<double>;
+using Sizes = std::vector<int>;
+using dxftestfiles::kSquare;
+
+class DxfReaderTest : public KTextSceneTest<KRudReaderDxf> {
+protected:
+    void SetUp() override
+    {
+        KTextSceneTest::SetUp();
+        Settings().SetBoolProp("Import|AdvOptGrp|Dxf|ReferenceNode", false);
+    }
+
+    void Derive(int derivation)
+    {
+        Settings().SetIntProp("Import|AdvOptGrp|Dxf|ObjectDerivation", derivation);
+    }
+    bool Read(const std::string& dxf) { return ReadFile(Write("scene.dxf", dxf)); }
+
+    static std::vector<double> Diffuse(KRudNode& node, int polygon)
+    {
+        KRudLayerElementArrayTemplate<int>* indices = nullptr;
+        if (!node.GetMesh()->GetMaterialIndices(&indices))
+            return {};
+        KRudSurfaceMaterial* material = node.GetMaterial(indices->GetAt(polygon));
+        if (!material)
+            return {};
+        rudDouble3 color;
+        material->FindProperty("DiffuseColor", true).Get(&color, eRUD_VECTOR);
+        return {color[0], color[1], color[2]};
+    }
+    static std::vector<double> Vector(const KRudVector4& v) { return {v[0], v[1], v[2]}; }
+};
+
+TEST_F(DxfReaderTest, FacesByEntityKeepTheirCornersReversedInTheSceneAxes)
+{
+    Derive(1);
+    DxfBuilder dxf;
+    dxf.Section("ENTITIES")
+        .Face("0", kSquare)
+        .Face("0", {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 1, 0}}})  // corner 4 on 3
+        .Face("0", {{{0, 0, 0}, {0, 0, 0}, {1, 1, 0}, {0, 1, 0}}})  // two corners on one point
+        .Pair(0, "LINE").Pair(8, "0").Pair(10, 0.0).Pair(11, 1.0)
+        .Face("0", kSquare)
+        .EndSection()
+        .End();
+    ASSERT_TRUE(Read(dxf.Text())) << mErrorText;
+    ASSERT_NE(Mesh("3DFACE"), nullptr);
+    EXPECT_EQ(CornerPoints(*Mesh("3DFACE")), (Points{0, 0, -1, 1, 0, -1, 1, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(PolygonSizes(*Mesh("3DFACE1")), Sizes{3});
+    EXPECT_EQ(Node("3DFACE2"), nullptr);
+    EXPECT_NE(Mesh("3DFACE3"), nullptr);
+    EXPECT_EQ(mWarnings, "Not imported: 1 LINE entities\n");
+}
+
+TEST_F(DxfReaderTest, LayersWeldColourAndHide)
+{
+    ASSERT_TRUE(Read(dxftestfiles::LayeredFaces())) << mErrorText;
+    KRudNode* a = Node("A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->GetMesh()->GetControlPointsCount(), 6);  // the shared edge welded
+    EXPECT_EQ(PolygonSizes(*a->GetMesh()), (Sizes{4, 4}));
+    EXPECT_TRUE(a->GetVisibility());
+    // Colour 11 from the layer, 12 of its own; materials numbered by use.
+    EXPECT_EQ(Diffuse(*a, 0), (Points{1, 0.5, 0.5}));
+    EXPECT_EQ(Diffuse(*a, 1), (Points{0.65, 0, 0}));
+    EXPECT_STREQ(a->GetMaterial(0)->GetName(), "Material0");
+
+    // The layer that is off: its node is hidden, its faces keep the colour.
+    KRudNode* b = Node("B");
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(b->GetVisibility());
+    EXPECT_EQ(Diffuse(*b, 0), (Points{0.65, 0, 0}));
+    EXPECT_EQ(b->GetMaterial(0), a->GetMaterial(1));  // one material per colour
+
+    // A layer name with a blank, and colour 256: the layer's colour.
+    ASSERT_NE(Node("Wall A"), nullptr);
+    EXPECT_EQ(Diffuse(*Node("Wall A"), 0), (Points{0, 0, 1}));
+
+    Settings().SetBoolProp("Import|AdvOptGrp|Dxf|WeldVertices", false);
+    mScene->Clear();
+    ASSERT_TRUE(Read(dxftestfiles::LayeredFaces()));
+    ASSERT_NE(Mesh("A"), nullptr);
+    EXPECT_EQ(Mesh("A")->GetControlPointsCount(), 8);
+}
+
+TEST_F(DxfReaderTest, IndexColors)
+{
+    const struct {
+        int index;
+        Points rgb;
+    } cases[] = {{1, {1, 0, 0}},    {7, {1, 1, 1}},     {11, {1, 0.5, 0.5}},  {12, {0.65, 0, 0}},
+                 {90, {0, 1, 0}},   {170, {0, 0, 1}},   {250, {0.33, 0.33, 0.33}},
+                 {255, {1.0, 1.0, 1.0}}, {0, {9, 9, 9}}, {256, {9, 9, 9}}};
+    for (const auto& c : cases) {
+        KRudVector4 color(9, 9, 9, 1);
+        KRudReaderDxf::GetIndexColor(c.index, color);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(color[i], c.rgb[i], 1e-12) << c.index;
+    }
+}
+
+TEST_F(DxfReaderTest, PolyfaceMeshesDropFacesOfMissingVertices)
+{
+    ASSERT_TRUE(Read(dxftestfiles::PolyfaceMesh())) << mErrorText;
+    KRudMesh* mesh = Mesh("0");
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetControlPointsCount(), 4);
+    EXPECT_EQ(PolygonSizes(*mesh), (Sizes{4, 3}));
+    // Corners in reverse, an invisible edge's vertex by its absolute number.
+    EXPECT_EQ(mesh->GetPolygonVertex(0, 0), 3);
+    EXPECT_EQ(mesh->GetPolygonVertex(1, 0), 2);
+    EXPECT_EQ(mesh->GetPolygonVertex(1, 1), 1);
+}
+
+TEST_F(DxfReaderTest, BlocksLandTheirBasePointOnTheInsertionPoint)
+{
+    ASSERT_TRUE(Read(dxftestfiles::BlocksAfterEntities())) << mErrorText;
+    KRudNode* tile = Node("tile");
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->GetParent(), mScene->GetRootNode());
+    EXPECT_EQ(Vector(tile->GetDefaultScaling()), (Points{2, 1, 1}));
+    EXPECT_EQ(Vector(tile->GetDefaultRotation()), (Points{0, 90, 0}));
+    // Base (1, 0, 0) scaled to (2, 0, 0), turned to (0, 2, 0): the block
+    // moves by (5, -2, 0), (5, 0, 2) in the scene's axes.
+    const Points translation = Vector(tile->GetDefaultTranslation());
+    EXPECT_NEAR(translation[0], 5, 1e-12);
+    EXPECT_NEAR(translation[1], 0, 1e-12);
+    EXPECT_NEAR(translation[2], 2, 1e-12);
+    EXPECT_EQ(tile->GetMesh()->GetPolygonCount(), 1);
+
+    // The block that inserts itself through another is inserted once.
+    KRudNode* loop = Node("loop");
+    ASSERT_NE(loop, nullptr);
+    EXPECT_EQ(loop->GetChildCount(), 0);
+    EXPECT_EQ(Node("knot"), nullptr);
+    EXPECT_EQ(mWarnings, "Block \"loop\" inserts itself; it was not inserted again\n");
+    // The entity after the inserts is read where it stands.
+    ASSERT_NE(Mesh("0"), nullptr);
+    EXPECT_EQ(Mesh("0")->GetPolygonCount(), 1);
+}
+
+TEST_F(DxfReaderTest, ByBlockTheSectionIsOneNode)
+{
+    Derive(2);
+    ASSERT_TRUE(Read(dxftestfiles::BlocksAfterEntities()));
+    KRudNode* entities = Node("ENTITIES");
+    ASSERT_NE(entities, nullptr);
+    EXPECT_EQ(entities->GetMesh()->GetPolygonCount(), 1);
+    // Inserts go beside it.
+    EXPECT_EQ(Node("tile")->GetParent(), mScene->GetRootNode());
+}
+
+TEST_F(DxfReaderTest, OtherEntitiesAreCountedInAWarning)
+{
+    DxfBuilder dxf;
+    dxf.Section("ENTITIES");
+    for (int i = 0; i < 2; ++i)
+        dxf.Pair(0, "LWPOLYLINE").Pair(8, "0").Pair(90, 2).Pair(10, 0.0).Pair(20, 0.0);
+    dxf.Pair(0, "MESH").Pair(8, "0").Face("0", kSquare);
+    // An entity without a name is not the one before it again.
+    dxf.Pair(0, "").Pair(8, "0").Pair(10, 0.0).Pair(11, 1.0).Pair(12, 1.0).Pair(21, 1.0);
+    dxf.Pair(0, "POLYLINE").Pair(8, "0").Pair(70, 8);  // a 3D polyline
+    dxf.Pair(0, "VERTEX").Pair(10, 1.0).Pair(70, 32).Pair(0, "SEQEND");
+    ASSERT_TRUE(Read(dxf.EndSection().End().Text()));
+    EXPECT_EQ(Mesh("0")->GetPolygonCount(), 1);
+    EXPECT_EQ(mWarnings, "Not imported: 1 (unnamed) entities\n"
+                         "Not imported: 2 LWPOLYLINE entities\n"
+                         "Not imported: 1 MESH entities\n"
+                         "Not imported: 1 POLYLINE entities\n");
+}
+
+TEST_F(DxfReaderTest, BrokenFilesAreRefusedWithTheirCause)
+{
+    DxfBuilder truncated;
+    truncated.Section("ENTITIES").Face("0", kSquare);
+    const std::string overlong = "0\nSECTION\n2\nENTITIES\n0\n3DFACE\n8\n" + std::string(70000, 'x');
+    const struct {
+        std::string dxf;
+        const char* text;
+    } cases[] = {
+        {truncated.Text(), "The file ends inside the ENTITIES section (line 32)"},
+        {std::string("binary form\r\n\x1a\0", 15) + truncated.Text(),
+         "Binary DXF data: only text DXF files are read"},
+        {"0\nSECTION\n2\nENTITIES\n0\n3DFACE\nten\n1.0\n", "A group code was expected (line 7)"},
+        {overlong, "A line longer than any of a DXF file (line 7)"},
+        {"0\nSECTION\n2\nHEADER\n0\nENDSEC\n", "The file ends without an ENTITIES section or an EOF marker (line 6)"},
+    };
+    for (const auto& c : cases) {
+        mScene->Clear();
+        EXPECT_FALSE(Read(c.dxf));
+        EXPECT_EQ(mError, KRudReader::eFILE_CORRUPTED);
+        EXPECT_EQ(mErrorText, c.text);
+    }
+    // Nothing but an end: an empty scene.
+    EXPECT_TRUE(Read("0\nEOF\n"));
+}
+
+TEST_F(DxfReaderTest, NumbersDoNotFollowTheLocale)
+{
+    CommaDecimalLocale locale;
+    if (!locale.IsSet())
+        GTEST_SKIP() << "no locale with a decimal comma";
+    DxfBuilder dxf;
+    dxf.Section("ENTITIES").Face("0", {{{0.5, 0, 0}, {1.5, 0, 0}, {1, 0.25, 0}, {1, 0.25, 0}}});
+    ASSERT_TRUE(Read(dxf.EndSection().End().Text()));
+    EXPECT_EQ(CornerPoints(*Mesh("0")), (Points{1, 0, -0.25, 1.5, 0, 0, 0.5, 0, 0}));
+}
+
+TEST_F(DxfReaderTest, TheImporterReadsUnderTheReferenceNode)
+{
+    Settings().SetBoolProp("Import|AdvOptGrp|Dxf|ReferenceNode", true);
+    const std::string path = Write("layers.dxf", dxftestfiles::LayeredFaces());
+    ASSERT_TRUE(Import(path));
+    KRudNode* reference = Node("Rud_Root");
+    ASSERT_NE(reference, nullptr);
+    EXPECT_EQ(Vector(reference->GetDefaultRotation()), (Points{90, 0, 0}));
+    EXPECT_EQ(reference->GetChildCount(), 3);
+}
+
+}  // namespace
+}  // namespace rudsdk_20102

@@ -1,0 +1,321 @@
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "rudfilesdk/base/kpath.h"
+#include "rudfilesdk/io/krudstreamoptionsformats.h"
+#include "rudfilesdk/krudplugins/kruddocument.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudnurb.h"
+#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/krudtexture.h"
+#include "rudfilesdk/rudioplugins/obj/krudreaderobj.h"
+#include "tests/base/kcommadecimallocale.h"
+#include "tests/rudioplugins/krudobjtestfiles.h"
+#include "tests/rudioplugins/krudtextscenefixture.h"
+
+namespace rudsdk_20102 {
+namespace {
+
+using Points = std::vector<double>;
+using Sizes = std::vector<int>;
+
+class ObjReaderTest : public KTextSceneTest<KRudReaderObj> {
+protected:
+    void SetUp() override
+    {
+        KTextSceneTest::SetUp();
+        // Groups straight under the root node, unless a test asks.
+        Settings().SetBoolProp("Import|AdvOptGrp|FileFormat|Obj|ReferenceNode", false);
+    }
+
+    bool Read(const std::string& obj, const std::string& mtl = "")
+    {
+        if (!mtl.empty())
+            Write("scene.mtl", mtl);
+        return ReadFile(Write("scene.obj", obj));
+    }
+
+    static std::vector<double> UVs(const KRudMesh& mesh)
+    {
+        std::vector<double> uvs;
+        for (int p = 0; p < mesh.GetPolygonCount(); ++p) {
+            for (int c = 0; c < mesh.GetPolygonSize(p); ++c) {
+                KRudLayerElementArrayTemplate<KRudVector2>* direct = nullptr;
+                mesh.GetTextureUV(&direct);
+                const KRudVector2 uv = direct->GetAt(mesh.GetTextureUVIndex(p, c));
+                uvs.insert(uvs.end(), {uv[0], uv[1]});
+            }
+        }
+        return uvs;
+    }
+
+    static double Number(KRudObject& object, const char* name)
+    {
+        double value = -1.0;
+        object.FindProperty(name, true).Get(&value, eRUD_NUMBER);
+        return value;
+    }
+    static std::vector<double> Color(KRudObject& object, const char* name)
+    {
+        rudDouble3 value;
+        object.FindProperty(name, true).Get(&value, eRUD_VECTOR);
+        return {value[0], value[1], value[2]};
+    }
+};
+
+TEST_F(ObjReaderTest, CornersResolveForwardBackwardAndWithTheirTextureVertices)
+{
+    // Every way of writing the square's corners gives the same points and
+    // UVs; normals are counted, never needed.
+    const std::string vertices = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 1 1\n";
+    for (const std::string faces :
+         {"vn 0 0 1\nf 1/1/1 2/2/1 3/3/1\n", "f 1/1 2/2 3/3\n", "f -4/-3 -3/-2 -2/-1\n",
+          "vn 0 0 1\nf -4/-3/-1 -3/-2/-1 -2/-1/-1\n"}) {
+        mScene->Clear();
+        ASSERT_TRUE(Read(vertices + faces)) << faces << mErrorText;
+        KRudMesh* mesh = Mesh("default");
+        ASSERT_NE(mesh, nullptr) << faces;
+        EXPECT_EQ(CornerPoints(*mesh), (Points{0, 0, 0, 1, 0, 0, 1, 1, 0})) << faces;
+        EXPECT_EQ(UVs(*mesh), (Points{0, 0, 1, 0, 1, 1})) << faces;
+    }
+    // "v//vn" names no texture vertex: its corners get (0, 0).
+    mScene->Clear();
+    ASSERT_TRUE(Read(vertices + "vn 0 0 1\nf 2//1 3//1 4//1\n"));
+    EXPECT_EQ(CornerPoints(*Mesh("default")), (Points{1, 0, 0, 1, 1, 0, 0, 1, 0}));
+    EXPECT_EQ(UVs(*Mesh("default")), (Points{0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(ObjReaderTest, FacesKeepTheirCornersAndDropWhatNamesNoVertex)
+{
+    std::string obj;
+    for (int i = 0; i < 6; ++i)
+        obj += "v " + std::to_string(i) + " 0 0\n";
+    obj += "f 1 2 3 4\n"
+           "f 1 2 3 4 5 6\n"
+           "f\t1\t2\t3 # a triangle with tabs and a comment\n"
+           "f 1 2 \\\n   3 4\n"  // one quad over two lines
+           "f 1 2 99 3\n"        // the corner out of range goes
+           "f 1 2 99\n"          // too few corners are left
+           "f 1 0 2 3\n"         // vertex 0 is no vertex: no face
+           "f 1 2\n";
+    ASSERT_TRUE(Read(obj)) << mErrorText;
+    KRudMesh* mesh = Mesh("default");
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(PolygonSizes(*mesh), (Sizes{4, 6, 3, 4, 3}));
+    EXPECT_EQ(mesh->GetControlPointsCount(), 20);  // one per corner
+    EXPECT_EQ(CornerPoints(*mesh).back(), 0.0);
+    EXPECT_EQ(mWarnings, "");
+}
+
+TEST_F(ObjReaderTest, GroupsAreSortedMergedIgnoringCaseAndOrderedBySmoothingGroup)
+{
+    const std::string obj = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\n"
+                            "g b\nf 1 2 3\n"
+                            "g left arm\ns 2\nf 1 2 4\ns off\nf 1 3 4\ns 1\nf 2 3 4\n"
+                            "g LEFT_ARM\ns 1\nf 1 2 3\n"
+                            "g\nf 2 3 4\n";
+    ASSERT_TRUE(Read(obj));
+    KRudNode* root = mScene->GetRootNode();
+    ASSERT_EQ(root->GetChildCount(), 3);
+    EXPECT_STREQ(root->GetChild(0)->GetName(), "b");
+    EXPECT_STREQ(root->GetChild(1)->GetName(), "default");
+    EXPECT_STREQ(root->GetChild(2)->GetName(), "left_arm");
+    // Smoothing groups 0, 1, 1, 2: the faces 1 3 4, 2 3 4, 1 2 3, 1 2 4.
+    EXPECT_EQ(CornerPoints(*Mesh("left_arm")),
+              (Points{0, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 1, 0, 0, 0, 1,
+                      0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}));
+}
+
+TEST_F(ObjReaderTest, MaterialsFromTheLibraryAndAMissingOneWarnedOnce)
+{
+    ASSERT_TRUE(Read(objtestfiles::MaterialScene(), objtestfiles::MaterialLibrary())) << mErrorText;
+    EXPECT_EQ(mWarnings, "Unable to read material \"ghost\" in .mtl file\n");
+
+    KRudNode* painted = Node("painted");
+    ASSERT_NE(painted, nullptr);
+    // The face of the missing material has none.
+    KRudLayerElementArrayTemplate<int>* indices = nullptr;
+    ASSERT_TRUE(Mesh("painted")->GetMaterialIndices(&indices));
+    EXPECT_EQ(indices->GetAt(0), painted->GetMaterialIndex("red"));
+    EXPECT_EQ(indices->GetAt(1), -1);
+    KRudSurfaceMaterial* red = painted->GetMaterial(painted->GetMaterialIndex("red"));
+    ASSERT_NE(red, nullptr);
+    EXPECT_TRUE(red->Is(KRudSurfacePhong::ClassId));
+    EXPECT_EQ(Color(*red, "DiffuseColor"), (std::vector<double>{1, 0, 0}));
+    EXPECT_EQ(Color(*red, "AmbientColor"), (std::vector<double>{0.1, 0.1, 0.1}));
+    EXPECT_EQ(Number(*red, "ShininessExponent"), 12.0);
+    // "d 1" is opaque; the "Tr 0" that follows it does not undo that.
+    EXPECT_EQ(Number(*red, "TransparencyFactor"), 0.0);
+
+    KRudNode* bare = Node("bare");
+    ASSERT_NE(bare, nullptr);
+    KRudSurfaceMaterial* textured = nullptr;
+    for (int i = 0; i < bare->GetMaterialCount(); ++i) {
+        if (std::string(bare->GetMaterial(i)->GetName()) == "textured")
+            textured = bare->GetMaterial(i);
+    }
+    ASSERT_NE(textured, nullptr);
+    // Illumination model 1: Lambert, without the specular values.
+    EXPECT_FALSE(textured->Is(KRudSurfacePhong::ClassId));
+    EXPECT_EQ(Number(*textured, "TransparencyFactor"), 0.75);
+    EXPECT_EQ(Color(*textured, "TransparentColor"), (std::vector<double>{1, 1, 1}));
+    KRudTexture* texture = static_cast<KRudTexture*>(
+        textured->FindProperty("DiffuseColor", true).GetSrcObjectOfClass(KRudTexture::ClassId, 0));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_STREQ(texture->GetFileName(), "my texture.png");
+    EXPECT_EQ(bare->GetShadingMode(), 5);
+}
+
+TEST_F(ObjReaderTest, AColorOfFewerThanThreeNumbersLeavesTheDefault)
+{
+    ASSERT_TRUE(Read("mtllib scene.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl m\nf 1 2 3\n",
+                     "newmtl m\nKd 0.5\n"));
+    KRudNode* node = Node("default");
+    ASSERT_EQ(node->GetMaterialCount(), 1);
+    EXPECT_EQ(Color(*node->GetMaterial(0), "DiffuseColor"), (std::vector<double>{0.8, 0.8, 0.8}));
+    EXPECT_EQ(Number(*node->GetMaterial(0), "DiffuseFactor"), 1.0);
+}
+
+TEST_F(ObjReaderTest, AMissingLibraryWarnsAndTheGeometryImports)
+{
+    ASSERT_TRUE(Read("mtllib nowhere.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl m\nf 1 2 3\n"
+                     "usemtl m\nf 3 2 1\n"));
+    EXPECT_EQ(mWarnings, "Unable to load material library\n"
+                         "Unable to read material \"m\" in .mtl file\n");
+    ASSERT_NE(Mesh("default"), nullptr);
+    EXPECT_EQ(Mesh("default")->GetPolygonCount(), 2);
+    EXPECT_EQ(Node("default")->GetMaterialCount(), 0);
+}
+
+TEST_F(ObjReaderTest, LibrariesAreLookedForBesideTheFileFirst)
+{
+    KScratchFolder elsewhere;
+    KScratchFolder::SetContent(elsewhere.Path("scene.mtl"), "newmtl m\nKd 0 0 1\n");
+    const std::string previous = KPathGetCurrentDirectory().Buffer();
+    ASSERT_EQ(chdir(elsewhere.Path("").c_str()), 0);
+    const bool read =
+        Read("mtllib scene.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl m\nf 1 2 3\n", "newmtl m\nKd 1 0 0\n");
+    ASSERT_EQ(chdir(previous.c_str()), 0);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(Color(*Node("default")->GetMaterial(0), "DiffuseColor"),
+              (std::vector<double>{1, 0, 0}));
+}
+
+TEST_F(ObjReaderTest, RationalBSplineSurfaces)
+{
+    ASSERT_TRUE(Read(objtestfiles::BSplineSurface())) << mErrorText;
+    KRudNode* node = Node("patch");
+    ASSERT_NE(node, nullptr);
+    KRudNurb* nurb = node->GetNurb();
+    ASSERT_NE(nurb, nullptr);
+    EXPECT_EQ(nurb->GetUCount(), 4);
+    EXPECT_EQ(nurb->GetVCount(), 4);
+    EXPECT_EQ(nurb->GetUOrder(), 4);
+    EXPECT_EQ(nurb->GetVOrder(), 4);
+    EXPECT_EQ(nurb->GetUKnotVector()[4], 1.0);
+    // File point k goes to (k mod 4) x 4 + k div 4: file point 1 (1, 0)
+    // is the NURBS's point 4.
+    EXPECT_EQ(nurb->GetControlPoints()[4][0], 1.0);
+    EXPECT_EQ(nurb->GetControlPoints()[4][1], 0.0);
+    EXPECT_EQ(nurb->GetControlPoints()[1][1], 1.0);
+    EXPECT_EQ(mWarnings, "");
+
+    // Too few "parm" values for the degree: refused, with a warning.
+    mScene->Clear();
+    ASSERT_TRUE(Read(objtestfiles::BSplineSurface("0 0 0 1")));
+    EXPECT_EQ(Node("patch"), nullptr);
+    EXPECT_NE(mWarnings.find("Surface on line 20 not imported"), std::string::npos) << mWarnings;
+}
+
+TEST_F(ObjReaderTest, BrokenFilesAreRefusedNamingTheLine)
+{
+    const struct {
+        const char* obj;
+        const char* text;
+    } cases[] = {
+        {"v 0 0 0\nv 1 2\n", "A vertex of fewer than 3 coordinates on line 2"},
+        {"v 0 0 0\nvn 0 1\n", "A normal of fewer than 3 coordinates on line 2"},
+        {"vt\n", "A texture vertex without a coordinate on line 1"},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nv 0 0", "A vertex of fewer than 3 coordinates on line 5"},
+        {"cstype bspline\nsurf 0 1 0 1 1\n", nullptr},
+        {"surf 0 1 0 1 1\n", "A surface before any curve type on line 1"},
+    };
+    for (const auto& c : cases) {
+        mScene->Clear();
+        const bool read = Read(c.obj);
+        if (!c.text) {
+            EXPECT_TRUE(read) << c.obj;
+            continue;
+        }
+        EXPECT_FALSE(read) << c.obj;
+        EXPECT_EQ(mError, KRudReader::eFILE_CORRUPTED) << c.obj;
+        EXPECT_EQ(mErrorText, c.text);
+    }
+}
+
+TEST_F(ObjReaderTest, BinaryAndOverlongInput)
+{
+    const std::string binary("v 0 0 0\nv 1 0\0 0\n", 18);
+    EXPECT_FALSE(Read(binary));
+    EXPECT_EQ(mErrorText, "Binary data (a NUL byte), not OBJ text, on line 2");
+
+    // A face of 200,000 corners on one line of over a megabyte.
+    std::string obj;
+    for (int i = 0; i < 200000; ++i)
+        obj += "v " + std::to_string(i) + " 0 0\n";
+    obj += "f";
+    for (int i = 1; i <= 200000; ++i)
+        obj += " " + std::to_string(i);
+    ASSERT_TRUE(Read(obj));
+    EXPECT_EQ(PolygonSizes(*Mesh("default")), Sizes{200000});
+}
+
+TEST_F(ObjReaderTest, NumbersDoNotFollowTheLocale)
+{
+    CommaDecimalLocale locale;
+    if (!locale.IsSet())
+        GTEST_SKIP() << "no locale with a decimal comma";
+    ASSERT_TRUE(Read("v 0.5 1.25 -2.5e1\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"));
+    EXPECT_EQ(CornerPoints(*Mesh("default")), (Points{0.5, 1.25, -25, 1, 0, 0, 0, 1, 0}));
+}
+
+TEST_F(ObjReaderTest, ReferenceNodeAndTheImporter)
+{
+    Settings().SetBoolProp("Import|AdvOptGrp|FileFormat|Obj|ReferenceNode", true);
+    const std::string path = Write("square.obj", objtestfiles::TexturedSquare());
+    ASSERT_TRUE(Import(path));
+    KRudNode* reference = Node("square_root");
+    ASSERT_NE(reference, nullptr);
+    EXPECT_EQ(reference->GetParent(), mScene->GetRootNode());
+    ASSERT_EQ(reference->GetChildCount(), 1);
+    EXPECT_EQ(reference->GetChild(0)->GetMesh()->GetPolygonCount(), 2);
+
+    // An empty file still gets its reference node.
+    mScene->Clear();
+    ASSERT_TRUE(ReadFile(Write("empty.obj", "# nothing\n")));
+    EXPECT_NE(Node("empty_root"), nullptr);
+}
+
+TEST_F(ObjReaderTest, ReadRefusesWhatItCannotFill)
+{
+    KRudReaderObj reader(Manager(), 0);
+    KRudStreamOptions* options = reader.GetReadOptions(false);
+    EXPECT_FALSE(reader.Read(nullptr, options));
+    EXPECT_EQ(reader.GetLastErrorID(), KRudReader::eINVALID_DOCUMENT_HANDLE);
+    KRudDocument* document = KRudDocument::Create(mManager.get(), "");
+    EXPECT_FALSE(reader.Read(document, options));
+    EXPECT_EQ(reader.GetLastErrorID(), KRudReader::eDOCUMENT_NOT_SUPPORTED);
+    KRudStreamOptions* other = KRudStreamOptionsDxfReader::Create(mManager.get(), "");
+    EXPECT_FALSE(reader.Read(mScene, other));
+    EXPECT_EQ(reader.GetLastErrorID(), KRudReader::eSTREAM_OPTIONS_NOT_SET);
+    EXPECT_FALSE(reader.Read(mScene, options));
+    EXPECT_EQ(reader.GetLastErrorID(), KRudReader::eFILE_NOT_OPENED);
+    EXPECT_FALSE(reader.FileOpen(mFolder.Path("missing.obj").c_str()));
+    EXPECT_EQ(reader.GetLastErrorID(), KRudReader::eFILE_NOT_OPENED);
+    options->Destroy();
+    other->Destroy();
+}
+
+}  // namespace
+}  // namespace rudsdk_20102
