@@ -1,32 +1,35 @@
-// Collada scene import through KRudImporter against a floor measured in the
+// Collada scene imports through KRudImporter against a floor measured in the
 // same run: the same bytes parsed into a libxml2 tree, and every number of
 // its texts and attributes read with std::from_chars.
 //
-// The file, written first, holds 10,000 nodes in chains of five, each with
-// a translate, a rotate and a scale. Making the nodes dominates such an
-// import, and the reader makes each twice (once in its visual scene, once
-// as the copy merged into the imported scene), so the import is also timed
-// beside an RUD 6 import of the same tree (the nodes file of the RUD 6
-// benchmark, nested and rotated and scaled alike). The goal is an import
-// within 2 x the RUD 6 one.
+// Three files:
+// - 10,000 nodes in chains of five, each with a translate, a rotate and a
+//   scale. Making the nodes dominates such an import, and the reader makes
+//   each twice (once in its visual scene, once as the copy merged into the
+//   imported scene), so the import is also timed beside an RUD 6 import of
+//   the same tree (the nodes file of the RUD 6 benchmark, nested and
+//   rotated and scaled alike). Goal: within 2 x the RUD 6 import.
+// - The same tree where each node instances a geometry of its own, a
+//   triangle with a normal at each corner, beside the RUD 6 import of the
+//   same tree of triangle meshes. Goal: as the nodes alone.
+// - One node instancing the grid of the RUD 6 benchmark, 999,698 triangles,
+//   with a normal and two UV sets at each corner (their own indices each).
+//   Goal: within 2 x the floor, and at most 3 x the mesh's own bytes held at
+//   the peak of the import through the SDK's allocation hooks; the parsed
+//   document, which libxml2 allocates, is shown beside.
 //
-// Measured (Release, 8-core machine under a load of about 20): the import
-// 1,015 to 1,180 ms against a floor of 21 to 23 ms (47 to 50 x); the RUD 6
-// import of the same tree 860 to 1,000 ms, so 1.16 to 1.18 x of it. Under
-// callgrind one import takes 1.22 G instructions against 0.60 G for the RUD
-// 6 one (2.04 x): making and merging the nodes 0.41 G, destroying the visual
-// scene 0.26 G, renaming the scene's objects 0.27 G, the parse 0.17 G. The
-// wall time goes mostly to the first touch of the nodes' new memory.
+// Measured (Release, 8-core machine under the load of other builds): see
+// the figures of the lead's report for this benchmark's last run.
 
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <string>
-
-#include <libxml/parser.h>
-#include <libxml/tree.h>
 
 #include "bench/benchcompare.h"
 #include "bench/rudbenchscenes.h"
@@ -41,30 +44,124 @@ namespace {
 // Nodes a chain.
 constexpr int kDepth = 5;
 
-// The nodes of WriteNodesFile as a Collada document.
-bool WriteColladaNodesFile(const std::string& path)
+bool WriteText(const std::string& path, const std::string& text)
 {
-    std::string text =
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-        "<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\">\n"
-        "<asset><unit meter=\"0.01\"/><up_axis>Y_UP</up_axis></asset>\n"
-        "<library_visual_scenes><visual_scene id=\"scene\">\n";
-    for (int i = 0; i < kNodes; ++i) {
-        const std::string name = "Node" + std::to_string(i);
-        text += "<node id=\"" + name + "\" name=\"" + name + "\"><translate sid=\"translate\">" +
-                std::to_string(i) + " 1 2</translate><rotate sid=\"rotateZ\">0 0 1 30</rotate>" +
-                "<scale sid=\"scale\">1 1 1</scale>\n";
-        if (i % kDepth == kDepth - 1 || i == kNodes - 1)
-            for (int close = i % kDepth; close >= 0; --close)
-                text += "</node>";
-    }
-    text += "</visual_scene></library_visual_scenes>\n"
-            "<scene><instance_visual_scene url=\"#scene\"/></scene>\n</COLLADA>\n";
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return false;
     const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
     return std::fclose(file) == 0 && written;
+}
+
+const char* const kHead =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\">\n"
+    "<asset><unit meter=\"0.01\"/><up_axis>Y_UP</up_axis></asset>\n";
+const char* const kTail =
+    "</visual_scene></library_visual_scenes>\n"
+    "<scene><instance_visual_scene url=\"#scene\"/></scene>\n</COLLADA>\n";
+
+// A source of count items of stride numbers, the numbers already as text.
+void AddSource(std::string& text, const std::string& id, const std::string& numbers, int count,
+               int stride)
+{
+    text += "<source id=\"" + id + "\"><float_array id=\"" + id + "-array\" count=\"" +
+            std::to_string(count * stride) + "\">" + numbers +
+            "</float_array><technique_common><accessor source=\"#" + id + "-array\" count=\"" +
+            std::to_string(count) + "\" stride=\"" + std::to_string(stride) +
+            "\"/></technique_common></source>\n";
+}
+
+// The nodes of WriteNodesFile as a Collada document; with triangles each
+// node instances a geometry of its own, a triangle with its normals.
+bool WriteColladaNodesFile(const std::string& path, bool triangles)
+{
+    std::string text = kHead;
+    if (triangles) {
+        text += "<library_geometries>\n";
+        for (int i = 0; i < kNodes; ++i) {
+            const std::string id = "Geometry" + std::to_string(i);
+            text += "<geometry id=\"" + id + "\"><mesh>";
+            AddSource(text, id + "-positions", "0 0 0 1 0 0 0 1 0", 3, 3);
+            AddSource(text, id + "-normals", "0 0 1", 1, 3);
+            text += "<vertices id=\"" + id + "-vertices\"><input semantic=\"POSITION\" source=\"#" +
+                    id + "-positions\"/></vertices><triangles count=\"1\">"
+                    "<input semantic=\"VERTEX\" source=\"#" + id + "-vertices\" offset=\"0\"/>"
+                    "<input semantic=\"NORMAL\" source=\"#" + id + "-normals\" offset=\"1\"/>"
+                    "<p>0 0 1 0 2 0</p></triangles></mesh></geometry>\n";
+        }
+        text += "</library_geometries>\n";
+    }
+    text += "<library_visual_scenes><visual_scene id=\"scene\">\n";
+    for (int i = 0; i < kNodes; ++i) {
+        const std::string name = "Node" + std::to_string(i);
+        text += "<node id=\"" + name + "\" name=\"" + name + "\"><translate sid=\"translate\">" +
+                std::to_string(i) + " 1 2</translate><rotate sid=\"rotateZ\">0 0 1 30</rotate>" +
+                "<scale sid=\"scale\">1 1 1</scale>";
+        if (triangles)
+            text += "<instance_geometry url=\"#Geometry" + std::to_string(i) + "\"/>";
+        text += "\n";
+        if (i % kDepth == kDepth - 1 || i == kNodes - 1)
+            for (int close = i % kDepth; close >= 0; --close)
+                text += "</node>";
+    }
+    return WriteText(path, text + kTail);
+}
+
+// Appends a number as the shortest text that reads back as it.
+void AppendNumber(std::string& text, double value)
+{
+    char buffer[32];
+    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    text.append(buffer, result.ptr);
+    text += ' ';
+}
+
+// The grid of WriteMeshFile: points, a normal each, two UV sets, and the
+// triangles' corners with an index into each.
+bool WriteColladaMeshFile(const std::string& path)
+{
+    const int points = kGrid * kGrid;
+    std::string positions, normals, uv0, uv1;
+    for (int y = 0; y < kGrid; ++y)
+        for (int x = 0; x < kGrid; ++x) {
+            for (double value : {double(x), double(y), 0.0})
+                AppendNumber(positions, value);
+            normals += "0 0 1 ";
+            AppendNumber(uv0, double(x) / kGrid);
+            AppendNumber(uv0, double(y) / kGrid);
+            AppendNumber(uv1, double(y) / kGrid);
+            AppendNumber(uv1, double(x) / kGrid);
+        }
+    std::string corners;
+    int triangles = 0;
+    for (int y = 0; y + 1 < kGrid; ++y)
+        for (int x = 0; x + 1 < kGrid; ++x) {
+            const int p = y * kGrid + x;
+            for (int corner : {p, p + 1, p + kGrid + 1, p, p + kGrid + 1, p + kGrid}) {
+                const std::string index = std::to_string(corner) + ' ';
+                for (int input = 0; input < 4; ++input)
+                    corners += index;
+            }
+            triangles += 2;
+        }
+    std::string text = kHead;
+    text += "<library_geometries><geometry id=\"grid\"><mesh>\n";
+    AddSource(text, "grid-positions", positions, points, 3);
+    AddSource(text, "grid-normals", normals, points, 3);
+    AddSource(text, "grid-uv0", uv0, points, 2);
+    AddSource(text, "grid-uv1", uv1, points, 2);
+    text += "<vertices id=\"grid-vertices\"><input semantic=\"POSITION\" "
+            "source=\"#grid-positions\"/></vertices>\n<triangles count=\"" +
+            std::to_string(triangles) +
+            "\"><input semantic=\"VERTEX\" source=\"#grid-vertices\" offset=\"0\"/>"
+            "<input semantic=\"NORMAL\" source=\"#grid-normals\" offset=\"1\"/>"
+            "<input semantic=\"TEXCOORD\" source=\"#grid-uv0\" offset=\"2\" set=\"0\"/>"
+            "<input semantic=\"TEXCOORD\" source=\"#grid-uv1\" offset=\"3\" set=\"1\"/>\n<p>" +
+            corners + "</p></triangles></mesh></geometry></library_geometries>\n"
+            "<library_visual_scenes><visual_scene id=\"scene\">\n"
+            "<node id=\"Grid\" name=\"Grid\"><instance_geometry url=\"#grid\"/></node>\n";
+    return WriteText(path, text + kTail);
 }
 
 // Every number of a text, by from_chars.
@@ -101,11 +198,13 @@ double ReadTree(const xmlNode* node)
     return sink;
 }
 
-// The floor: the tree of the file, and its numbers.
+// The floor: the tree of the file, texts of any length taken, and its
+// numbers.
 double ParseFile(const std::string& path)
 {
-    xmlDoc* document = xmlReadFile(path.c_str(), nullptr,
-                                   XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    xmlDoc* document = xmlReadFile(
+        path.c_str(), nullptr,
+        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
     const double sink = document ? ReadTree(xmlDocGetRootElement(document)) : 0.0;
     xmlFreeDoc(document);
     return sink;
@@ -125,41 +224,133 @@ double BestImport(KRudSdkManager* manager, const std::string& path, int runs)
     return best;
 }
 
+// The best import and floor of a file, alternately.
+void BestImportAndFloor(KRudSdkManager* manager, const std::string& path, int runs, double& best,
+                        double& bestFloor)
+{
+    best = bestFloor = 1e300;
+    for (int run = 0; run < runs; ++run) {
+        best = std::min(best, BestImport(manager, path, 1));
+        auto parse = [&] { bench::Escape(ParseFile(path)); };
+        bestFloor = std::min(bestFloor, bench::NsPerOp(1, parse));
+    }
+}
+
+bool CheckNodes(KRudSdkManager* manager, const std::string& path)
+{
+    KRudScene* check = Import(manager, path);
+    const int nodes = check->GetRootNode()->GetChildCount(true);
+    check->Destroy();
+    if (nodes != kNodes)
+        std::fprintf(stderr, "%s: %d nodes read of %d\n", path.c_str(), nodes, kNodes);
+    return nodes == kNodes;
+}
+
+// The bytes libxml2 holds, as KHeldBytes does for the SDK.
+struct KXmlHeldBytes {
+    static void* Malloc(size_t size) { return Note(malloc(size)); }
+    static void* Realloc(void* block, size_t size)
+    {
+        const size_t before = block ? malloc_usable_size(block) : 0;
+        void* moved = realloc(block, size);
+        if (moved)
+            sHeld -= before;
+        return Note(moved);
+    }
+    static void Free(void* block)
+    {
+        if (block)
+            sHeld -= malloc_usable_size(block);
+        free(block);
+    }
+    static char* Strdup(const char* text) { return static_cast<char*>(Note(strdup(text))); }
+    static void* Note(void* block)
+    {
+        if (block) {
+            sHeld += malloc_usable_size(block);
+            sPeak = sHeld > sPeak ? sHeld : sPeak;
+        }
+        return block;
+    }
+    static inline size_t sHeld = 0, sPeak = 0;
+};
+
+// Peak bytes of one import of the mesh file against the mesh's own.
+bool MeasureMeshBytes(KRudSdkManager* manager, const std::string& path)
+{
+    xmlFreeFunc xmlFree = nullptr;
+    xmlMallocFunc xmlMalloc = nullptr;
+    xmlReallocFunc xmlRealloc = nullptr;
+    xmlStrdupFunc xmlStrdup = nullptr;
+    xmlMemGet(&xmlFree, &xmlMalloc, &xmlRealloc, &xmlStrdup);
+    xmlMemSetup(&KXmlHeldBytes::Free, &KXmlHeldBytes::Malloc, &KXmlHeldBytes::Realloc,
+                &KXmlHeldBytes::Strdup);
+    KRudScene* scene = nullptr;
+    const size_t peak = PeakHeldBytes([&] { scene = Import(manager, path); });
+    xmlMemSetup(xmlFree, xmlMalloc, xmlRealloc, xmlStrdup);
+    KRudNode* node = scene->FindNodeByName("Grid");
+    KRudMesh* mesh = node ? node->GetMesh() : nullptr;
+    if (!mesh) {
+        std::fprintf(stderr, "the mesh was not read\n");
+        return false;
+    }
+    const size_t geometry = GeometryBytes(*mesh);
+    std::printf("mesh: %d polygons, %d normals, %d layers; peak %.1f MB held, geometry %.1f MB, "
+                "ratio %.2f; the document tree %.1f MB more\n",
+                mesh->GetPolygonCount(), mesh->GetLayer(0)->GetNormals()->GetDirectArray().GetCount(),
+                mesh->GetLayerCount(), peak / 1e6, geometry / 1e6, double(peak) / double(geometry),
+                KXmlHeldBytes::sPeak / 1e6);
+    scene->Destroy();
+    return true;
+}
+
 }  // namespace
 
 int main()
 {
     const std::string folder = KPathGetTempDirectory().Buffer();
-    const std::string stem = folder + "/colladaimport_nodes_" + std::to_string(getpid());
-    const std::string colladaPath = stem + ".dae";
-    const std::string rudPath = stem + ".rud";
-    if (!WriteColladaNodesFile(colladaPath) || !WriteNodesFile(rudPath, kDepth, true)) {
+    const std::string stem = folder + "/colladaimport_" + std::to_string(getpid());
+    const std::string nodesPath = stem + "_nodes.dae";
+    const std::string nodesRudPath = stem + "_nodes.rud";
+    const std::string trianglesPath = stem + "_triangles.dae";
+    const std::string trianglesRudPath = stem + "_triangles.rud";
+    const std::string meshPath = stem + "_mesh.dae";
+    if (!WriteColladaNodesFile(nodesPath, false) || !WriteNodesFile(nodesRudPath, kDepth, true) ||
+        !WriteColladaNodesFile(trianglesPath, true) ||
+        !WriteNodesFile(trianglesRudPath, kDepth, true, true) || !WriteColladaMeshFile(meshPath)) {
         std::fprintf(stderr, "could not write the files\n");
         return 1;
     }
     KRudSdkManager* manager = KRudSdkManager::Create();
-    KRudScene* check = Import(manager, colladaPath);
-    const int nodes = check->GetRootNode()->GetChildCount(true);
-    check->Destroy();
-    if (nodes != kNodes) {
-        std::fprintf(stderr, "%d nodes read of %d\n", nodes, kNodes);
+    if (!CheckNodes(manager, nodesPath) || !CheckNodes(manager, trianglesPath) ||
+        !MeasureMeshBytes(manager, meshPath))
         return 1;
-    }
 
-    double best = 1e300;
-    double bestFloor = 1e300;
-    for (int run = 0; run < 5; ++run) {
-        best = std::min(best, BestImport(manager, colladaPath, 1));
-        auto parse = [&] { bench::Escape(ParseFile(colladaPath)); };
-        bestFloor = std::min(bestFloor, bench::NsPerOp(1, parse));
+    const struct {
+        const char* name;
+        const std::string& collada;
+        const std::string& rud;
+    } trees[] = {{"import: 10,000 nodes 5 deep", nodesPath, nodesRudPath},
+                 {"import: 10,000 triangle meshes", trianglesPath, trianglesRudPath}};
+    for (const auto& tree : trees) {
+        double best = 0.0;
+        double bestFloor = 0.0;
+        BestImportAndFloor(manager, tree.collada, 5, best, bestFloor);
+        const double rud = BestImport(manager, tree.rud, 5);
+        std::printf("%-34s %9.3f ms   floor %8.3f ms   ratio %6.2f\n", tree.name, best / 1e6,
+                    bestFloor / 1e6, best / bestFloor);
+        std::printf("%-34s %9.3f ms   Collada / RUD 6 %6.2f\n", "  RUD 6 import of the same tree",
+                    rud / 1e6, best / rud);
     }
-    const double rud = BestImport(manager, rudPath, 5);
-    std::printf("%-34s %9.3f ms   floor %8.3f ms   ratio %6.2f\n", "import: 10,000 nodes 5 deep",
+    double best = 0.0;
+    double bestFloor = 0.0;
+    BestImportAndFloor(manager, meshPath, 3, best, bestFloor);
+    std::printf("%-34s %9.3f ms   floor %8.3f ms   ratio %6.2f\n", "import: 999,698 triangles",
                 best / 1e6, bestFloor / 1e6, best / bestFloor);
-    std::printf("%-34s %9.3f ms   Collada / RUD 6 %6.2f\n", "RUD 6 import of the same tree",
-                rud / 1e6, best / rud);
+
     manager->Destroy();
-    std::remove(colladaPath.c_str());
-    std::remove(rudPath.c_str());
+    for (const std::string* path :
+         {&nodesPath, &nodesRudPath, &trianglesPath, &trianglesRudPath, &meshPath})
+        std::remove(path->c_str());
     return 0;
 }

@@ -151,8 +151,10 @@ inline void WriteVectorProperty(KRud& rud, const char* name, const double (&valu
 // binary RUD 6 file. With a depth above 1 the models hang in chains of that
 // many, each below the one before and the first below the scene's root
 // node; with rotateAndScale they are also rotated 30 degrees about Z and
-// scaled by 1.
-inline bool WriteNodesFile(const std::string& path, int depth = 1, bool rotateAndScale = false)
+// scaled by 1; with triangles each is a mesh of one triangle, (0 0 0),
+// (1 0 0), (0 1 0), with a normal (0 0 1) at each corner.
+inline bool WriteNodesFile(const std::string& path, int depth = 1, bool rotateAndScale = false,
+                           bool triangles = false)
 {
     KRud rud;
     if (!rud.ProjectCreateFile(path.c_str(), 6100, true) || !rud.ProjectWriteHeader())
@@ -162,7 +164,7 @@ inline bool WriteNodesFile(const std::string& path, int depth = 1, bool rotateAn
     for (int i = 0; i < kNodes; ++i) {
         rud.FieldWriteBegin("Model");
         rud.FieldWriteString(("Model::Node" + std::to_string(i)).c_str());
-        rud.FieldWriteString("Null");
+        rud.FieldWriteString(triangles ? "Mesh" : "Null");
         rud.FieldWriteBlockBegin();
         rud.FieldWriteNamedInt("Version", 232);
         Block(rud, "Properties60");
@@ -173,6 +175,29 @@ inline bool WriteNodesFile(const std::string& path, int depth = 1, bool rotateAn
         }
         EndBlock(rud);
         rud.FieldWriteNamedString("Shading", "Y");
+        if (triangles) {
+            rud.FieldWriteBegin("Vertices");
+            for (double value : {0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0, 0.0})
+                rud.FieldWriteDouble(value);
+            rud.FieldWriteEnd();
+            rud.FieldWriteBegin("PolygonVertexIndex");
+            for (int corner : {0, 1, ~2})
+                rud.FieldWriteInt(corner);
+            rud.FieldWriteEnd();
+            BeginElement(rud, "LayerElementNormal", "Direct");
+            rud.FieldWriteBegin("Normals");
+            for (int corner = 0; corner < 3; ++corner)
+                for (double value : {0.0, 0.0, 1.0})
+                    rud.FieldWriteDouble(value);
+            rud.FieldWriteEnd();
+            EndBlock(rud);
+            Block(rud, "Layer");
+            Block(rud, "LayerElement");
+            rud.FieldWriteNamedString("Type", "LayerElementNormal");
+            rud.FieldWriteNamedInt("TypedIndex", 0);
+            EndBlock(rud);
+            EndBlock(rud);
+        }
         EndBlock(rud);
     }
     EndBlock(rud);

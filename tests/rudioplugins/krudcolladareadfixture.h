@@ -64,6 +64,15 @@ public:
         return colladatest::Add(Root(), name, attributes, text);
     }
     xmlNode* Asset() { return Add("asset"); }
+    // The first child of that name, added when there is none.
+    xmlNode* Library(const char* name)
+    {
+        for (xmlNode* child = Root()->children; child; child = child->next) {
+            if (child->type == XML_ELEMENT_NODE && xmlStrEqual(child->name, BAD_CAST name))
+                return child;
+        }
+        return Add(name);
+    }
     // A "visual_scene" in a library of its own.
     xmlNode* VisualScene(const char* id)
     {
@@ -106,6 +115,84 @@ inline void WriteSmallScene(KColladaDocument& document)
     AddNode(AddNode(visualScene, "a"), "b");
     AddNode(visualScene, "c");
     document.Scene({"#scene"});
+}
+
+// --- Geometry ------------------------------------------------------------------
+
+// The number of white-space separated numbers of a text.
+inline int CountNumbers(const char* text)
+{
+    int count = 0;
+    for (const char* p = text; *p;) {
+        while (*p == ' ' || *p == '\n')
+            ++p;
+        if (!*p)
+            break;
+        ++count;
+        while (*p && *p != ' ' && *p != '\n')
+            ++p;
+    }
+    return count;
+}
+
+// A "source" with a float_array of the numbers, read as items of stride
+// numbers each.
+inline xmlNode* AddSource(xmlNode* mesh, const std::string& id, const char* numbers, int stride)
+{
+    const int count = CountNumbers(numbers);
+    xmlNode* source = Add(mesh, "source", {{"id", id.c_str()}});
+    Add(source, "float_array", {{"id", (id + "-array").c_str()}, {"count", std::to_string(count).c_str()}},
+        numbers);
+    Add(Add(source, "technique_common"), "accessor",
+        {{"source", ("#" + id + "-array").c_str()},
+         {"count", std::to_string(count / stride).c_str()},
+         {"stride", std::to_string(stride).c_str()}});
+    return source;
+}
+
+// A "geometry" of the library holding a "mesh" whose vertices are the
+// points (x y z ...) of the source "<id>-positions"; the mesh.
+inline xmlNode* AddMesh(xmlNode* library, const char* id, const char* points)
+{
+    xmlNode* mesh = Add(Add(library, "geometry", {{"id", id}}), "mesh");
+    const std::string positions = std::string(id) + "-positions";
+    AddSource(mesh, positions, points, 3);
+    Add(Add(mesh, "vertices", {{"id", (std::string(id) + "-vertices").c_str()}}), "input",
+        {{"semantic", "POSITION"}, {"source", ("#" + positions).c_str()}});
+    return mesh;
+}
+
+// An "input" of a primitive group; a null set is left out.
+struct KInput {
+    const char* semantic;
+    const char* source;
+    int offset;
+    const char* set = nullptr;
+};
+
+// A primitive group ("triangles", "polylist", "polygons") of the mesh with
+// the inputs and one "p" for each text.
+inline xmlNode* AddGroup(xmlNode* mesh, const char* kind, std::initializer_list<KInput> inputs,
+                         std::initializer_list<const char*> ps, Attributes attributes = {})
+{
+    xmlNode* group = Add(mesh, kind, attributes);
+    for (const KInput& input : inputs) {
+        xmlNode* element = Add(group, "input",
+                               {{"semantic", input.semantic},
+                                {"source", input.source},
+                                {"offset", std::to_string(input.offset).c_str()}});
+        if (input.set)
+            xmlNewProp(element, BAD_CAST "set", BAD_CAST input.set);
+    }
+    for (const char* p : ps)
+        Add(group, "p", {}, p);
+    return group;
+}
+
+// The VERTEX input at offset 0.
+inline KInput Vertex(int offset = 0)
+{
+    return {"VERTEX", "#v", offset};
 }
 
 class KColladaReadFixture : public ::testing::Test {

@@ -1,7 +1,13 @@
 // KRudReaderCollada: the read driver, the version check and the walk over
 // the document's root.
 
+#include <libxml/xmlmemory.h>
+#include <malloc.h>
+
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +19,7 @@
 #include "rudfilesdk/krudplugins/kruddocumentinfo.h"
 #include "rudfilesdk/krudplugins/krudgloballightsettings.h"
 #include "rudfilesdk/krudplugins/krudglobalsettings.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
 #include "tests/base/kcommadecimallocale.h"
 
 namespace rudsdk_20102 {
@@ -156,6 +163,107 @@ TEST_F(KColladaReaderTest, ImportsThroughTheImporterWithItsAsset)
     EXPECT_EQ(mScene->GetGlobalSettings()->GetAxisSystem().GetUpVector(sign), 3);
 }
 
+// The bytes libxml2 holds at most while one of these lives.
+class KXmlHeldBytes {
+public:
+    KXmlHeldBytes()
+    {
+        xmlMemGet(&mFree, &mMalloc, &mRealloc, &mStrdup);
+        Held() = Peak() = 0;
+        xmlMemSetup(Free, Malloc, Realloc, Strdup);
+    }
+    ~KXmlHeldBytes() { xmlMemSetup(mFree, mMalloc, mRealloc, mStrdup); }
+    KXmlHeldBytes(const KXmlHeldBytes&) = delete;
+    KXmlHeldBytes& operator=(const KXmlHeldBytes&) = delete;
+
+    static long long& Peak()
+    {
+        static long long peak = 0;
+        return peak;
+    }
+
+private:
+    static long long& Held()
+    {
+        static long long held = 0;
+        return held;
+    }
+    static void* Note(void* block)
+    {
+        if (block) {
+            Held() += static_cast<long long>(malloc_usable_size(block));
+            Peak() = Held() > Peak() ? Held() : Peak();
+        }
+        return block;
+    }
+    static void Free(void* block)
+    {
+        if (block)
+            Held() -= static_cast<long long>(malloc_usable_size(block));
+        free(block);
+    }
+    static void* Malloc(size_t size) { return Note(malloc(size)); }
+    static void* Realloc(void* block, size_t size)
+    {
+        const long long before = block ? static_cast<long long>(malloc_usable_size(block)) : 0;
+        void* moved = realloc(block, size);
+        if (moved)
+            Held() -= before;
+        return Note(moved);
+    }
+    static char* Strdup(const char* text) { return static_cast<char*>(Note(strdup(text))); }
+
+    xmlFreeFunc mFree = nullptr;
+    xmlMallocFunc mMalloc = nullptr;
+    xmlReallocFunc mRealloc = nullptr;
+    xmlStrdupFunc mStrdup = nullptr;
+};
+
+TEST_F(KColladaReaderTest, ADocumentDeclaringEntitiesIsRefusedBeforeAnyExpands)
+{
+    // Ten levels of ten references: a few hundred bytes that would stand
+    // for ten gigabytes, in a text and in an attribute.
+    std::string text = "<?xml version=\"1.0\"?>\n<!DOCTYPE COLLADA [\n<!ENTITY e0 \"lol\">\n";
+    for (int level = 1; level < 10; ++level) {
+        text += "<!ENTITY e" + std::to_string(level) + " \"";
+        for (int i = 0; i < 10; ++i)
+            text += "&e" + std::to_string(level - 1) + ";";
+        text += "\">\n";
+    }
+    text += "]>\n<COLLADA version=\"1.4.1\"><asset><title>&e9;</title><unit meter=\"&e9;\"/>"
+            "</asset></COLLADA>\n";
+    const std::string path = Path("entities.dae");
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+    {
+        KXmlHeldBytes held;
+        EXPECT_FALSE(ReadFile(path, mScene));
+        EXPECT_GT(KXmlHeldBytes::Peak(), 0);
+        EXPECT_LT(KXmlHeldBytes::Peak(), 1 << 20);
+    }
+    EXPECT_EQ(Messages(),
+              (Strings{"ERROR: the document declares entities, which are not read", kReadFailure}));
+}
+
+TEST_F(KColladaReaderTest, TextsOfAnyLengthAreRead)
+{
+    // A <p> of eleven megabytes, past the XML parser's usual limit.
+    KColladaDocument document;
+    document.Asset();
+    xmlNode* mesh = AddMesh(document.Library("library_geometries"), "g", "0 0 0  1 0 0  0 1 0");
+    const std::string corners = std::string(11000000, ' ') + "0 1 2";
+    AddGroup(mesh, "triangles", {Vertex()}, {corners.c_str()});
+    Add(Add(document.VisualScene("scene"), "node", {{"id", "n"}}), "instance_geometry",
+        {{"url", "#g"}});
+    document.Scene({"#scene"});
+    ASSERT_TRUE(Read(document));
+    const KRudMesh* read = mScene->FindNodeByName("n")->GetMesh();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetPolygonCount(), 1);
+}
+
 // --- The walk ---------------------------------------------------------------
 
 TEST_F(KColladaReaderTest, MaterialsReadImagesAndEffectsWhereTheyStand)
@@ -219,13 +327,15 @@ TEST_F(KColladaReaderTest, WalkWarningsAndFailures)
 TEST_F(KColladaReaderTest, ColladaThreeLibrariesByType)
 {
     const std::string deprecated = "Warning: structure library is deprecated in Collada 1.4.";
+    // The geometry reader takes the geometry, and finds no mesh in it.
     KColladaDocument geometry("1.4.1");
     geometry.Asset();
+    geometry.Add("library", {{"type", "PHYSICS"}});
+    geometry.Add("library", {{"type", "PHYSICS"}});
     Add(geometry.Add("library", {{"type", "GEOMETRY"}}), "geometry", {{"id", "g"}});
-    geometry.Add("library", {{"type", "PHYSICS"}});
-    geometry.Add("library", {{"type", "PHYSICS"}});
-    EXPECT_TRUE(Read(geometry));
-    EXPECT_EQ(Messages(), (Strings{deprecated, "Warning: library type not supported: PHYSICS"}));
+    EXPECT_FALSE(Read(geometry));
+    EXPECT_EQ(Messages(), (Strings{deprecated, "Warning: library type not supported: PHYSICS",
+                                   "ERROR: no mesh found for library g", kReadFailure}));
 
     Restart();
     KColladaDocument texture("1.4.1");

@@ -83,7 +83,7 @@ TEST_F(KColladaSceneTest, UpAxesGiveAxisSystemsAndTouchNoNode)
                                                  c.upAxis}
                                        : Strings{});
         const KRudNode& node = *mScene->GetRootNode()->GetChild(0);
-        EXPECT_EQ(node.GetDefaultRotation(), KRudVector4(0.0, 0.0, 0.0)) << c.upAxis;
+        EXPECT_EQ(node.GetDefaultRotation(), KRudVector4(0.0, 0.0, 30.0)) << c.upAxis;
     }
 }
 

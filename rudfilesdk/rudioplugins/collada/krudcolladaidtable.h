@@ -46,6 +46,10 @@ public:
         const int found = mSlots.IsEmpty() ? -1 : Look(id, KHashText(id), slot);
         return found >= 0 ? &mEntries[static_cast<size_t>(found)].mValue : nullptr;
     }
+    T* Find(const char* id)
+    {
+        return const_cast<T*>(static_cast<const ColladaIdTable&>(*this).Find(id));
+    }
 
     // Entries in the order they were entered.
     int GetCount() const { return static_cast<int>(mEntries.size()); }

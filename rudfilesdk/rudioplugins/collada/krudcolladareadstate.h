@@ -11,16 +11,28 @@
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "rudfilesdk/base/karray.h"
+#include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/base/ktime.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladaidtable.h"
 
 namespace rudsdk_20102 {
 
+class KRudMesh;
 class KRudNode;
+class KRudNodeAttribute;
 class KRudPose;
 class KRudScene;
+class KRudSurfaceMaterial;
+
+// What an animation of a transform element's sid drives: the kind
+// ("rotate", "scale", "translate") and the component (0, 1, 2 for x, y, z).
+struct KRudColladaSidTarget {
+    KString mKind;
+    int mComponent;
+};
 
 struct KRudColladaReadState {
     struct FreeDocument {
@@ -46,6 +58,33 @@ struct KRudColladaReadState {
     KArrayTemplate<KRudPose*> mBindPoses;
     // The node of a visual scene -> its copy in the imported scene.
     std::unordered_map<const KRudNode*, KRudNode*> mNodeCopies;
+    // Whether the visual scene under merge is merged for the last time, so
+    // that its meshes may move rather than be copied.
+    bool mLastMerge = false;
+    // Geometry id -> the attribute read from it, which nodes instance by
+    // copy. Every attribute made so, its id repeated or not, is listed; the
+    // list goes once no node can instance them any more.
+    ColladaIdTable<KRudNodeAttribute*> mGeometries;
+    KArrayTemplate<KRudNodeAttribute*> mTemplates;
+    // Geometry id -> the instances of it that the visual scenes have yet to
+    // read. The last one takes the mesh itself rather than a copy, unless
+    // the document has controllers, which may use the mesh after it.
+    ColladaIdTable<int> mInstancesLeft;
+    bool mHasControllers = false;
+    // Material id -> the material.
+    ColladaIdTable<KRudSurfaceMaterial*> mMaterials;
+    // A mesh -> its materials: one per material symbol of its primitive
+    // groups, which its layer-0 material indices number. They start as
+    // placeholders named after the symbols, which the nodes that instance
+    // the mesh replace with the materials they bind. Each copy of a mesh
+    // has a list of its own.
+    std::unordered_map<const KRudMesh*, KArrayTemplate<KRudSurfaceMaterial*>> mMeshMaterials;
+    KArrayTemplate<KRudSurfaceMaterial*> mPlaceholders;
+    // "<node name>/<sid>" -> what the transform element of that sid drives,
+    // in document order.
+    ColladaIdTable<std::vector<KRudColladaSidTarget>> mSidTargets;
+    // Whether a node's transform was read from a "matrix".
+    bool mMatrixTransform = false;
     // The span of the animation read.
     KTime mAnimationStart;
     KTime mAnimationStop;

@@ -25,12 +25,14 @@
 // appends to the parent given and writes numbers with the project's
 // locale-independent number text, integers as decimal.
 
+#include <climits>
 #include <initializer_list>
 
 #include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/krudvector.h"
 #include "rudfilesdk/base/kstring.h"
 
+struct _xmlDoc;
 struct _xmlNode;
 
 namespace rudsdk_20102 {
@@ -44,10 +46,25 @@ namespace ColladaXml {
 
 using Element = _xmlNode;
 
+// --- Documents --------------------------------------------------------------
+
+// The tree of the file at path, freed by the caller with xmlFreeDoc; null
+// when the file cannot be read or is not well-formed, and for a document
+// that declares an entity (declaresEntities then tells so). Texts of any
+// length are taken, as a number array of a large mesh is one text of
+// hundreds of megabytes; what keeps the tree within the file's size is
+// that nothing is substituted: no entity is ever expanded, and parsing
+// stops at the first entity declared, before any reference to it. No
+// document type is loaded and the network is never reached.
+_xmlDoc* ReadFile(const char* path, bool& declaresEntities);
+
 // --- Elements ---------------------------------------------------------------
 
 // The element's name; "" for null.
 const char* GetName(const Element* element);
+// Whether the element's name is name, or any of names.
+bool IsNamed(const Element* element, const char* name);
+bool IsNamedAnyOf(const Element* element, std::initializer_list<const char*> names);
 // The first element child, the next element sibling; null when none.
 Element* FirstChild(const Element* element);
 Element* NextSibling(const Element* element);
@@ -122,7 +139,8 @@ void ParseMatrix(const char*& cursor, rudDouble44& matrix);
 // array holds first and appending after them; none shrinks the array.
 // Returns the number of items read.
 
-int ParseIntList(const char*& cursor, KArrayTemplate<int>& values);
+// At most limit integers, the cursor left at the next.
+int ParseIntList(const char*& cursor, KArrayTemplate<int>& values, int limit = INT_MAX);
 int ParseFloatList(const char*& cursor, KArrayTemplate<double>& values);
 // New strings, owned by the array's holder; a string already in the array
 // takes the new text.

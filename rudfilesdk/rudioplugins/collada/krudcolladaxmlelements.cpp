@@ -27,6 +27,20 @@ const char* GetName(const Element* element)
     return element && element->name ? reinterpret_cast<const char*>(element->name) : "";
 }
 
+bool IsNamed(const Element* element, const char* name)
+{
+    return KRudIsXmlElementNamed(element, name);
+}
+
+bool IsNamedAnyOf(const Element* element, std::initializer_list<const char*> names)
+{
+    for (const char* name : names) {
+        if (IsNamed(element, name))
+            return true;
+    }
+    return false;
+}
+
 Element* FirstChild(const Element* element)
 {
     return element ? FirstElementFrom(element->children) : nullptr;
@@ -78,10 +92,8 @@ void FindChildren(const Element* element, const char* name, KArrayTemplate<Eleme
 Element* FindChildOfNames(const Element* element, std::initializer_list<const char*> names)
 {
     for (Element* child = FirstChild(element); child; child = NextSibling(child)) {
-        for (const char* name : names) {
-            if (KRudIsXmlElementNamed(child, name))
-                return child;
-        }
+        if (IsNamedAnyOf(child, names))
+            return child;
     }
     return nullptr;
 }

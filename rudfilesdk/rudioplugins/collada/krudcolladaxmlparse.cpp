@@ -55,14 +55,14 @@ double SinglePrecision(uint64_t mantissa, int64_t scale, bool negative)
     return static_cast<float>(value);
 }
 
-// Reads items one after the other until only white space is left: items
-// already in the array are overwritten, the rest appended. A failed append
-// ends the list.
+// Reads items one after the other until only white space is left, or
+// limit items are read: items already in the array are overwritten, the
+// rest appended. A failed append ends the list.
 template <typename T, typename Read>
-int ParseItems(const char*& cursor, KArrayTemplate<T>& items, Read read)
+int ParseItems(const char*& cursor, KArrayTemplate<T>& items, Read read, int limit = INT_MAX)
 {
     int count = 0;
-    while (cursor && *(cursor = SkipSpace(cursor))) {
+    while (count < limit && cursor && *(cursor = SkipSpace(cursor))) {
         const T item = read(cursor);
         if (count < items.GetCount())
             items[count] = item;
@@ -191,9 +191,9 @@ void ParseMatrix(const char*& cursor, rudDouble44& matrix)
         matrix[k % 4][k / 4] = ParseFloat(cursor);
 }
 
-int ParseIntList(const char*& cursor, KArrayTemplate<int>& values)
+int ParseIntList(const char*& cursor, KArrayTemplate<int>& values, int limit)
 {
-    return ParseItems(cursor, values, [](const char*& c) { return ParseInt(c); });
+    return ParseItems(cursor, values, [](const char*& c) { return ParseInt(c); }, limit);
 }
 
 int ParseFloatList(const char*& cursor, KArrayTemplate<double>& values)

@@ -5,6 +5,7 @@
 // by it up to what the text can hold at all, so "count" cannot make a
 // small document allocate much.
 
+#include <climits>
 #include <cstdint>
 
 #include "rudfilesdk/base/krudcolor.h"
@@ -64,12 +65,14 @@ public:
     const char* Text() const { return mText.Begin(); }
 
     // count items of valuesPerItem numbers or tokens, cut to what the text
-    // can hold: every value takes a character and a separator.
+    // can hold: every value takes a character and a separator. The text is
+    // measured only as far as the count needs.
     int SizeFor(int64_t count, int64_t valuesPerItem) const
     {
         if (count <= 0 || valuesPerItem <= 0)
             return 0;
-        const int64_t mostValues = int64_t(mText.GetLength() + 1) / 2;
+        const int64_t values = count > INT_MAX / valuesPerItem ? INT_MAX : count * valuesPerItem;
+        const int64_t mostValues = int64_t(mText.GetLengthUpTo(size_t(2 * values)) + 1) / 2;
         const int64_t mostItems = mostValues / valuesPerItem;
         return static_cast<int>(count < mostItems ? count : mostItems);
     }

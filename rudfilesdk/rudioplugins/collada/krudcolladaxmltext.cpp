@@ -2,6 +2,7 @@
 
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -48,7 +49,7 @@ void ColladaText::Take(const xmlNode* first)
     if (first && !first->next && IsText(first)) {
         if (first->content) {
             mText = reinterpret_cast<const char*>(first->content);
-            mLength = std::strlen(mText);
+            mLength = kUnmeasured;
         }
         return;
     }
@@ -69,6 +70,18 @@ void ColladaText::Take(const xmlNode* first)
     *out = '\0';
     mText = mGathered.GetArray();
     mLength = length;
+}
+
+size_t ColladaText::GetLength() const
+{
+    if (mLength == kUnmeasured)
+        mLength = std::strlen(mText);
+    return mLength;
+}
+
+size_t ColladaText::GetLengthUpTo(size_t most) const
+{
+    return mLength == kUnmeasured ? strnlen(mText, most) : std::min(mLength, most);
 }
 
 }  // namespace rudsdk_20102

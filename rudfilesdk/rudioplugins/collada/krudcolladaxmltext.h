@@ -27,17 +27,20 @@ public:
     ColladaText& operator=(const ColladaText&) = delete;
 
     const char* Begin() const { return mText; }
-    // The terminating zero.
-    const char* End() const { return mText + mLength; }
-    size_t GetLength() const { return mLength; }
+    // Measured on first need: a parser only needs the terminating zero.
+    size_t GetLength() const;
+    // The length, measured no further than most characters.
+    size_t GetLengthUpTo(size_t most) const;
 
 private:
+    static constexpr size_t kUnmeasured = static_cast<size_t>(-1);
+
     // Borrows the text of a lone text node, else gathers every text below
     // first into mGathered.
     void Take(const _xmlNode* first);
 
     const char* mText = "";
-    size_t mLength = 0;
+    mutable size_t mLength = 0;
     KArrayTemplate<char> mGathered;
 };
 

@@ -6,13 +6,15 @@
 #include "rudfilesdk/io/krudstreamoptionsformats.h"
 #include "rudfilesdk/io/krudtexturelayerconverter.h"
 #include "rudfilesdk/krudplugins/krudglobaltimesettings.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/krudtakeinfo.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
-#include "rudfilesdk/objectmodel/krudxmlfile.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladamessages.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladareadstate.h"
+#include "rudfilesdk/rudioplugins/collada/krudcolladaxml.h"
 
 namespace rudsdk_20102 {
 
@@ -65,15 +67,10 @@ KRudStreamOptions* KRudReaderCollada::GetReadOptions(bool /*parseFile*/)
 
 bool KRudReaderCollada::Read(KRudDocument* document, KRudStreamOptions* options)
 {
-    if (!document) {
-        mError.SetLastErrorID(eINVALID_DOCUMENT_HANDLE);
+    KRudScene* target = SceneToRead(document);
+    if (!target)
         return false;
-    }
-    if (!document->Is(KRudScene::ClassId)) {
-        mError.SetLastErrorID(eDOCUMENT_NOT_SUPPORTED);
-        return false;
-    }
-    KRudScene& scene = static_cast<KRudScene&>(*document);
+    KRudScene& scene = *target;
     scene.SetCurrentTakeName("Take 001");
     if (!options) {
         mError.SetLastErrorID(eSTREAM_OPTIONS_NOT_SET);
@@ -81,7 +78,10 @@ bool KRudReaderCollada::Read(KRudDocument* document, KRudStreamOptions* options)
     }
 
     *mRead = KRudColladaReadState();
-    mRead->mDocument.reset(KRudReadXmlFile(GetFileName().Buffer()));
+    bool declaresEntities = false;
+    mRead->mDocument.reset(ColladaXml::ReadFile(GetFileName().Buffer(), declaresEntities));
+    if (declaresEntities)
+        Error("the document declares entities, which are not read");
     const bool read =
         mRead->mDocument && ReadDocument(scene, xmlDocGetRootElement(mRead->mDocument.get()));
     if (read) {
@@ -107,6 +107,13 @@ bool KRudReaderCollada::Read(KRudDocument* document, KRudStreamOptions* options)
 
 void KRudReaderCollada::DiscardReadObjects(KRudScene& scene)
 {
+    // Placeholders of materials that no node of scene uses; those of the
+    // visual scenes' nodes go first, as the visual scenes would take them.
+    for (KRudSurfaceMaterial* placeholder : mRead->mPlaceholders) {
+        if (!IsHeldBy(scene, *placeholder))
+            placeholder->Destroy();
+    }
+    mRead->mPlaceholders.Clear();
     for (KRudScene* visualScene : mRead->mMadeScenes) {
         // A material that the copied nodes use stays with them.
         KArrayTemplate<KRudObject*> held;
@@ -123,6 +130,17 @@ void KRudReaderCollada::DiscardReadObjects(KRudScene& scene)
         visualScene->Destroy();
     }
     mRead->mMadeScenes.Clear();
+    DiscardTemplates();
+}
+
+void KRudReaderCollada::DiscardTemplates()
+{
+    for (KRudNodeAttribute* attribute : mRead->mTemplates) {
+        mRead->mMeshMaterials.erase(static_cast<const KRudMesh*>(KRudCast<KRudMesh>(attribute)));
+        attribute->Destroy();
+    }
+    mRead->mTemplates.Clear();
+    mRead->mGeometries.Clear();
 }
 
 KRudNode* KRudReaderCollada::CopyOf(KRudNode* node) const

@@ -23,8 +23,10 @@
 // "Unable to parse xml/dae file\n". Numbers are read without the process's
 // locale, which the reader never touches.
 
+#include <initializer_list>
 #include <memory>
 
+#include "rudfilesdk/base/krudvector.h"
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/io/krudfilereaderbase.h"
 
@@ -32,11 +34,14 @@ struct _xmlNode;
 
 namespace rudsdk_20102 {
 
+class KRudAffineMatrix;
 class KRudCamera;
 class KRudDocumentInfo;
 class KRudImporter;
 class KRudLight;
+class KRudMesh;
 class KRudNode;
+class KRudNodeAttribute;
 class KRudPose;
 class KRudScene;
 class KRudSkeleton;
@@ -82,12 +87,53 @@ public:
     // A new scene holding the visual scene's nodes (each named with its
     // element's id), filed under the visual scene's id.
     bool ReadVisualScene(_xmlNode* element);
-    // The content of a "node" element into node: its child nodes, and a
-    // null attribute when it has none.
+
+    // --- Nodes (krudreadercolladanode.cpp) ------------------------------------
+    // A "node" element into node (named id): its transform, the attribute
+    // it instances with the materials it binds, its child nodes. A node
+    // that instances nothing gets a skeleton (limb node) when its "type" is
+    // "JOINT", else a null.
     bool ReadNode(_xmlNode* element, KRudNode& node, const KString& id);
+    // The node's transform elements: default translation, rotation and
+    // scaling, pivots, offsets, pre- and post-rotation and the rotation
+    // order; sids are filed with what they drive.
+    bool ReadNodeTransforms(_xmlNode* element, KRudNode& node);
+    // The angles of a "rotate" (axis x, y, z and degrees): about a principal
+    // axis, that axis's angle in angles is replaced and axis is 0, 1 or 2;
+    // about any other axis, the Euler XYZ angles of the rotation are
+    // returned and axis is -1.
+    static KRudVector4 ReadRotate(_xmlNode* rotate, int& axis, KRudVector4 angles);
+    // The rotation order (0 XYZ ... 5 ZYX) of axis rotations in document
+    // order: axisPositions holds, for X, Y and Z, where that axis's rotation
+    // came among the axisRotations (-1: none).
+    static int RotationOrderFromAxisOrder(const int (&axisPositions)[3], int axisRotations);
+    // The node's default translation, rotation and scaling those of the
+    // matrix; false when the scaling is refused.
+    static bool SetNodeTransformFromMatrix(KRudNode& node, const KRudAffineMatrix& matrix);
     // False, with a warning, for the ids of the default cameras of
     // authoring tools ("persp", "top" ...), whose nodes are not read.
     bool IsImportedNodeId(const KString& id);
+
+    // --- Instances (krudreadercolladainstance.cpp) --------------------------------
+    // A new attribute of the node made like source (a mesh copied with its
+    // material list); marker, camera switcher, NURBS and patch sources are
+    // refused with an error. The instance element is not read.
+    bool InstanceNodeAttribute(_xmlNode* instance, KRudNode& node, const KRudNodeAttribute& source);
+
+    // --- Geometries (krudreadercolladageometry.cpp) ---------------------------------
+    // A "geometry" into a mesh filed under its id, for nodes to instance.
+    bool ReadGeometryElement(_xmlNode* geometry);
+    // The "mesh" element: its control points and its primitive groups.
+    bool ReadMeshElement(_xmlNode* element, KRudMesh& mesh);
+    // The control points of the "vertices" element and the colours it
+    // gives them.
+    bool ReadVerticesElement(_xmlNode* element, KRudMesh& mesh);
+    // The polygons of the <polygons>, <polylist> and <triangles> groups, in
+    // that order, with their materials, normals, colours and UV sets.
+    bool ReadPrimitiveGroups(_xmlNode* element, KRudMesh& mesh);
+    // target becomes a copy of source: points, polygons, layers, shapes,
+    // deformers, and a material list of its own.
+    void CopyMesh(KRudMesh& target, const KRudMesh& source);
 
     // --- Merging a visual scene (krudreadercolladamerge.cpp) ----------------
     // Copies visualScene's node tree below target's root node, with new
@@ -97,11 +143,13 @@ public:
     bool MergeVisualScene(KRudScene& target, KRudScene& visualScene);
     // source's content into target, then copies of its children below it,
     // depth first. Each copy is filed as the copy of its source node.
-    bool CopyNodeSubtree(KRudNode& target, const KRudNode& source);
-    // A new attribute like source's, the rotation order, transform and
-    // materials; the inherit type becomes "RSrs" (1).
-    void CopyNodeContent(KRudNode& target, const KRudNode& source);
-    void CopyNodeAttribute(KRudNode& target, const KRudNode& source);
+    bool CopyNodeSubtree(KRudNode& target, KRudNode& source);
+    // A new attribute like source's, the rotation order, shading mode,
+    // transform and materials; the inherit type becomes "RSrs" (1).
+    void CopyNodeContent(KRudNode& target, KRudNode& source);
+    // A mesh is copied, or, in the last merge of its visual scene, moved
+    // from source to target: the visual scene goes after the read.
+    void CopyNodeAttribute(KRudNode& target, KRudNode& source);
     // The default translation, rotation and scaling, the source pivot set's
     // pre- and post-rotation, pivots and offsets, and "RotationActive".
     static void CopyNodeTransform(KRudNode& target, const KRudNode& source);
@@ -124,10 +172,29 @@ private:
     void Error(const KString& text);
     // Warns unless name was reported already; name is then reported.
     void WarnOnce(const char* name, const KString& text);
+    // Counts the instances of each geometry in the visual scenes.
+    void CountGeometryInstances(_xmlNode* root);
+    // The instance element of a node: the attribute, then the materials.
+    bool ReadInstance(_xmlNode* instance, KRudNode& node);
+    // The node's attribute becomes attribute, a mesh with its shading mode;
+    // an attribute it had goes.
+    void SetAttribute(KRudNode& node, KRudNodeAttribute& attribute);
+    bool BindMaterials(_xmlNode* bindMaterial, KRudNode& node);
+    void ReportMissingMaterial(const KString& symbol, const KRudNode& node);
+    // The index of the material symbol in the mesh's list, its placeholder
+    // added when new; -1 when none can be made.
+    int MaterialIndex(const KRudMesh& mesh, const KString& symbol);
+    // Files what each component of the node's transform element sid
+    // drives.
+    void AddSidTargets(const KRudNode& node, const KString& sid, const char* kind,
+                       std::initializer_list<int> components);
     // The copy of a visual scene's node; the node itself when it has none.
     KRudNode* CopyOf(KRudNode* node) const;
     // Ends a read: the objects made for it go, but for what scene holds.
     void DiscardReadObjects(KRudScene& scene);
+    // The attributes read from geometries go once no node can instance
+    // them any more.
+    void DiscardTemplates();
 
     std::unique_ptr<KRudColladaReadState> mRead;
 };

@@ -13,7 +13,6 @@
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/objectmodel/krudsystemunit.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
-#include "rudfilesdk/objectmodel/krudxmlfile.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladareadstate.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladaxml.h"
 #include "rudfilesdk/rudioplugins/collada/krudreadercollada.h"
@@ -23,15 +22,11 @@ namespace rudsdk_20102 {
 namespace {
 
 using ColladaXml::Element;
+using ColladaXml::IsNamed;
 
 // The version read without remarks.
 constexpr int kSupportedMajor = 1;
 constexpr int kSupportedMinor = 4;
-
-bool IsNamed(const Element* element, const char* name)
-{
-    return KRudIsXmlElementNamed(element, name);
-}
 
 // The libraries that the walk hands to ReadLibrary where they stand.
 bool IsLibraryReadInPlace(const char* name)
@@ -84,6 +79,7 @@ bool KRudReaderCollada::ReadDocument(KRudScene& scene, Element* root)
     if (!CheckVersion(ColladaXml::GetAttribute(root, "version")))
         return false;
     scene.GetGlobalLightSettings().SetAmbientColor(KRudColor(0.0, 0.0, 0.0, 1.0));
+    CountGeometryInstances(root);
 
     Element* child = ColladaXml::FirstChild(root);
     KRudDocumentInfo* info = nullptr;

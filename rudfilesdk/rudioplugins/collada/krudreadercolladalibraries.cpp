@@ -5,10 +5,8 @@
 #include "rudfilesdk/krudplugins/krudcollection.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudpose.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
-#include "rudfilesdk/krudplugins/krudnull.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
-#include "rudfilesdk/objectmodel/krudxmlfile.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladareadstate.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladaxml.h"
 #include "rudfilesdk/rudioplugins/collada/krudreadercollada.h"
@@ -18,20 +16,29 @@ namespace rudsdk_20102 {
 namespace {
 
 using ColladaXml::Element;
-
-bool IsNamed(const Element* element, const char* name)
-{
-    return KRudIsXmlElementNamed(element, name);
-}
+using ColladaXml::IsNamed;
 
 bool Equals(const char* text, const char* other)
 {
     return text && other && std::strcmp(text, other) == 0;
 }
 
+// Whether a later sibling of the scene's child instances the visual scene
+// id too.
+bool IsInstancedLater(const Element* child, const KString& id)
+{
+    for (Element* later = ColladaXml::NextSibling(child); later;
+         later = ColladaXml::NextSibling(later)) {
+        if (IsNamed(later, "instance_visual_scene") && ColladaXml::GetUrl(later).mFragment == id)
+            return true;
+    }
+    return false;
+}
+
 // What a library's elements become.
 enum class LibraryContent {
     eUNREAD,         // elements of a kind this reader does not read yet
+    eGEOMETRIES,     // a mesh each
     eANIMATIONS,     // listed, read once the scene's nodes exist
     eVISUAL_SCENES,  // a scene each
     eUNSUPPORTED,    // reported once, not read
@@ -48,7 +55,7 @@ struct LibraryKind {
 
 // Tested in this order, by name or by type.
 constexpr LibraryKind kLibraryKinds[] = {
-    {"library_geometries", "GEOMETRY", "geometry", LibraryContent::eUNREAD},
+    {"library_geometries", "GEOMETRY", "geometry", LibraryContent::eGEOMETRIES},
     {"library_controllers", "CONTROLLER", "controller", LibraryContent::eUNREAD},
     {"library_animations", "ANIMATION", "animation", LibraryContent::eANIMATIONS},
     {"library_materials", "MATERIAL", "material", LibraryContent::eUNREAD},
@@ -65,10 +72,6 @@ constexpr LibraryKind kLibraryKinds[] = {
     {"library_physics_models", nullptr, nullptr, LibraryContent::eUNSUPPORTED},
     {"library_physics_scenes", nullptr, nullptr, LibraryContent::eUNSUPPORTED},
 };
-
-// The ids of the default cameras of authoring tools.
-constexpr const char* kDefaultCameraIds[] = {"persp", "top",  "bottom", "left",
-                                             "right", "side", "front",  "back"};
 
 }  // namespace
 
@@ -97,6 +100,10 @@ bool KRudReaderCollada::ReadLibrary(KRudScene& /*scene*/, Element* library)
         if (!IsNamed(child, kind->mElement))
             continue;
         switch (kind->mContent) {
+        case LibraryContent::eGEOMETRIES:
+            if (!ReadGeometryElement(child))
+                return false;
+            break;
         case LibraryContent::eANIMATIONS:
             mRead->mAnimations.Add(child);
             break;
@@ -114,6 +121,8 @@ bool KRudReaderCollada::ReadLibrary(KRudScene& /*scene*/, Element* library)
 
 bool KRudReaderCollada::ReadSceneElement(KRudScene& scene, Element* element)
 {
+    // The scene comes last: every node that instances a geometry is read.
+    DiscardTemplates();
     for (Element* child = ColladaXml::FirstChild(element); child;
          child = ColladaXml::NextSibling(child)) {
         const char* name = ColladaXml::GetName(child);
@@ -124,7 +133,10 @@ bool KRudReaderCollada::ReadSceneElement(KRudScene& scene, Element* element)
                 Error(KString("Scene not found: ") + url.mUrl);
                 return false;
             }
-            if (!MergeVisualScene(scene, **visualScene))
+            mRead->mLastMerge = !IsInstancedLater(child, url.mFragment);
+            const bool merged = MergeVisualScene(scene, **visualScene);
+            mRead->mLastMerge = false;
+            if (!merged)
                 return false;
         } else if (IsNamed(child, "instance_physics_scene")) {
             Warn(KString("structure ") + name + " is not supported.");
@@ -183,40 +195,6 @@ bool KRudReaderCollada::ReadVisualScene(Element* element)
         visualScene->AddMember(pose);
     mRead->mBindPoses.Clear();
     mRead->mVisualScenes.Insert(id.Buffer(), visualScene);
-    return true;
-}
-
-bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node, const KString& /*id*/)
-{
-    for (Element* child = ColladaXml::FirstChild(element); child;
-         child = ColladaXml::NextSibling(child)) {
-        if (!IsNamed(child, "node"))
-            continue;
-        const KString childId = ColladaXml::GetAttribute(child, "id");
-        if (!IsImportedNodeId(childId))
-            continue;
-        KRudNode* childNode = KRudNode::Create(mManager, childId.Buffer());
-        if (!childNode)
-            return false;
-        node.AddChild(childNode);
-        if (!ReadNode(child, *childNode, childId))
-            return false;
-    }
-    if (!node.GetNodeAttribute()) {
-        if (KRudNull* null = KRudNull::Create(mManager, ""))
-            node.SetNodeAttribute(null);
-    }
-    return true;
-}
-
-bool KRudReaderCollada::IsImportedNodeId(const KString& id)
-{
-    for (const char* camera : kDefaultCameraIds) {
-        if (id == camera) {
-            Warn(KString("Camera ") + id + " will not be imported.");
-            return false;
-        }
-    }
     return true;
 }
 

@@ -112,12 +112,12 @@ bool KRudReaderCollada::MergeVisualScene(KRudScene& target, KRudScene& visualSce
     return true;
 }
 
-bool KRudReaderCollada::CopyNodeSubtree(KRudNode& target, const KRudNode& source)
+bool KRudReaderCollada::CopyNodeSubtree(KRudNode& target, KRudNode& source)
 {
     CopyNodeContent(target, source);
     mRead->mNodeCopies[&source] = &target;
     for (int i = 0; i < source.GetChildCount(); ++i) {
-        const KRudNode* child = source.GetChild(i);
+        KRudNode* child = source.GetChild(i);
         KRudNode* copy = KRudNode::Create(mManager, child->GetName());
         if (!copy)
             return false;
@@ -128,18 +128,19 @@ bool KRudReaderCollada::CopyNodeSubtree(KRudNode& target, const KRudNode& source
     return true;
 }
 
-void KRudReaderCollada::CopyNodeContent(KRudNode& target, const KRudNode& source)
+void KRudReaderCollada::CopyNodeContent(KRudNode& target, KRudNode& source)
 {
     CopyNodeAttribute(target, source);
     int order = 0;
     source.GetRotationOrder(KRudNode::eSOURCE_SET, order);
     target.SetRotationOrder(KRudNode::eSOURCE_SET, order);
     target.SetTransformationInheritType(1);
+    target.SetShadingMode(source.GetShadingMode());
     CopyNodeTransform(target, source);
     CopyNodeMaterials(target, source);
 }
 
-void KRudReaderCollada::CopyNodeAttribute(KRudNode& target, const KRudNode& source)
+void KRudReaderCollada::CopyNodeAttribute(KRudNode& target, KRudNode& source)
 {
     const KRudNodeAttribute* attribute = source.GetNodeAttribute();
     if (!attribute)
@@ -158,6 +159,19 @@ void KRudReaderCollada::CopyNodeAttribute(KRudNode& target, const KRudNode& sour
             copy = light;
         }
         break;
+    case KRudNodeAttribute::eMESH: {
+        const auto& mesh = static_cast<const KRudMesh&>(*attribute);
+        if (mRead->mLastMerge && mesh.GetShapeCount() == 0 && mesh.GetDeformerCount() == 0) {
+            // The visual scene goes after the read: a mesh that brings no
+            // objects of its own along moves to the imported scene.
+            copy = source.SetNodeAttribute(nullptr);
+            copy->SetDocument(nullptr);
+        } else if (KRudMesh* made = KRudMesh::Create(mManager, "")) {
+            CopyMesh(*made, mesh);
+            copy = made;
+        }
+        break;
+    }
     case KRudNodeAttribute::eNULL:
         copy = KRudNull::Create(mManager, "");
         break;

@@ -1,0 +1,548 @@
+#include "rudfilesdk/rudioplugins/collada/krudcolladaprimitives.h"
+
+#include <libxml/tree.h>
+
+#include <algorithm>
+#include <climits>
+#include <string>
+#include <utility>
+
+#include "rudfilesdk/base/krudcolor.h"
+#include "rudfilesdk/base/krudvector.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
+#include "rudfilesdk/rudioplugins/collada/krudcolladamessages.h"
+#include "rudfilesdk/rudioplugins/collada/krudcolladaxml.h"
+#include "rudfilesdk/rudioplugins/collada/krudcolladaxmltext.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+using ColladaXml::Element;
+
+// What a corner without data of its own gets in a colour or UV element.
+const KRudColor kNoColor(1.0, 1.0, 1.0, 1.0);
+const KRudVector2 kNoUV(0.0, 0.0);
+
+KString Text(long long value)
+{
+    return KString(std::to_string(value).c_str());
+}
+
+// Appends added zero items to array, then fill(first new item) fills them.
+template <typename T, typename Fill>
+void Append(KRudLayerElementArrayTemplate<T>& array, int added, Fill fill)
+{
+    const int count = array.GetCount();
+    array.SetCount(count + added);
+    T* block = array.GetLocked(KRudLayerElementArray::eLOCK_READ_WRITE);
+    if (!block)
+        return;
+    fill(block + count);
+    array.Release(&block);
+}
+
+// Appends items to a direct array; where they start.
+template <typename T>
+int AppendItems(KRudLayerElementArrayTemplate<T>& direct, const KArrayTemplate<T>& items)
+{
+    const int start = direct.GetCount();
+    if (items.GetCount() > 0)
+        Append(direct, items.GetCount(), [&](T* block) { std::copy(items.begin(), items.end(), block); });
+    return start;
+}
+
+}  // namespace
+
+// A source as a kind of input reads it.
+struct ColladaPrimitiveGroups::Source {
+    const Element* mElement;
+    Kind mKind;
+    KArrayTemplate<KRudVector4> mNormals;
+    KArrayTemplate<KRudColor> mColors;
+    KArrayTemplate<KRudVector2> mUVs;
+
+    int GetCount() const
+    {
+        switch (mKind) {
+        case Kind::eNORMAL: return mNormals.GetCount();
+        case Kind::eCOLOR: return mColors.GetCount();
+        default: return mUVs.GetCount();
+        }
+    }
+};
+
+// An element that inputs of a kind and set write, and how far.
+struct ColladaPrimitiveGroups::Output {
+    Kind mKind;
+    int mLayer;
+    KRudLayerElementNormal* mNormals = nullptr;
+    KRudLayerElementVertexColor* mColors = nullptr;
+    KRudLayerElementUV* mUVs = nullptr;
+    // Corners with an entry, from the mesh's first.
+    int mCovered = 0;
+    // The last group whose input wrote it.
+    int mGroup = -1;
+    // Where each source's items start in the direct array.
+    std::vector<std::pair<const Source*, int>> mStarts;
+    // The direct item of corners without data; -1 until needed.
+    int mFiller = -1;
+    // Corners without normals, computed at the end.
+    std::vector<Run> mGaps;
+
+    // False when its element could not be made.
+    bool HasElement() const { return mNormals || mColors || mUVs; }
+};
+
+// An input of a group that is read.
+struct ColladaPrimitiveGroups::Input {
+    long long mOffset;
+    Source* mSource;
+    Output* mOutput;
+};
+
+ColladaPrimitiveGroups::ColladaPrimitiveGroups(KRudSdkManager& manager, const Element* meshElement,
+                                               KRudMesh& mesh)
+    : mManager(manager), mMeshElement(meshElement), mMesh(mesh)
+{
+    // Layer 0's normals are the groups' from the start.
+    OutputOf(Kind::eNORMAL, 0, KString()).mNormals->GetDirectArray().Clear();
+}
+
+ColladaPrimitiveGroups::~ColladaPrimitiveGroups() = default;
+
+bool ColladaPrimitiveGroups::Read(const Element* group, int material)
+{
+    std::vector<Input> inputs;
+    long long vertexOffset = 0;
+    long long stride = 1;
+    ++mGroupCount;
+    if (!ResolveInputs(group, inputs, vertexOffset, stride))
+        return false;
+    const Shape shape = ColladaXml::IsNamed(group, "triangles")  ? Shape::eTRIANGLES
+                        : ColladaXml::IsNamed(group, "polylist") ? Shape::ePOLYLIST
+                                                                   : Shape::ePOLYGONS;
+    if (shape == Shape::ePOLYLIST) {
+        const ColladaText counts(ColladaXml::FindChild(group, "vcount"));
+        const char* cursor = counts.Begin();
+        mCountsRead = ColladaXml::ParseIntList(cursor, mCounts);
+        mNextCount = 0;
+    }
+    for (Element* child = ColladaXml::FirstChild(group); child;
+         child = ColladaXml::NextSibling(child)) {
+        if (ColladaXml::IsNamed(child, "p")) {
+            const ColladaText text(child);
+            ReadCorners(text.Begin(), shape, inputs, material, vertexOffset, stride);
+        }
+    }
+    if (shape == Shape::ePOLYLIST)
+        mDropped += mCountsRead - mNextCount;
+    return true;
+}
+
+bool ColladaPrimitiveGroups::ResolveInputs(const Element* group, std::vector<Input>& inputs,
+                                           long long& vertexOffset, long long& stride)
+{
+    struct Record {
+        KString mSemantic;
+        int mSet;
+        long long mOffset;
+        KString mSource;
+    };
+    std::vector<Record> records;
+    bool vertices = false;
+    long long largestOffset = -1;
+    for (Element* child = ColladaXml::FirstChild(group); child;
+         child = ColladaXml::NextSibling(child)) {
+        if (!ColladaXml::IsNamed(child, "input"))
+            continue;
+        const KString semantic = ColladaXml::GetAttribute(child, "semantic");
+        const long long offset = ColladaXml::GetOffsetAttribute(child);
+        largestOffset = std::max(largestOffset, offset);
+        if (semantic == "VERTEX") {
+            vertexOffset = offset;
+            vertices = true;
+            continue;
+        }
+        const KString set = ColladaXml::GetAttribute(child, "set");
+        const char* cursor = set.Buffer();
+        records.push_back({semantic, ColladaXml::ParseInt(cursor), offset,
+                           ColladaXml::GetAttribute(child, "source")});
+    }
+    if (!vertices) {
+        Error("No vertices defined in mesh ");
+        return false;
+    }
+    stride = std::max(largestOffset + 1, 1LL);
+
+    for (const Record& record : records) {
+        if (record.mSet < 0 || record.mSet >= kMaxLayers) {
+            Warn(KString("set ") + Text(record.mSet) + " of input " + record.mSemantic +
+                 " is not read: sets run from 0 to " + Text(kMaxLayers - 1));
+            continue;
+        }
+        while (mMesh.GetLayerCount() <= record.mSet)
+            mMesh.CreateLayer();
+        const char* id = record.mSource.GetLen() > 0 ? record.mSource.Buffer() + 1 : "";
+        const Element* sourceElement = ColladaXml::FindChildById(mMeshElement, id);
+        if (!sourceElement) {
+            Error(KString("source \"") + record.mSource + "\" not found as <source> for <input>");
+            return false;
+        }
+        Kind kind;
+        if (record.mSemantic == "NORMAL") {
+            kind = Kind::eNORMAL;
+        } else if (record.mSemantic == "COLOR") {
+            kind = Kind::eCOLOR;
+        } else if (record.mSemantic == "UV" || record.mSemantic == "TEXCOORD") {
+            kind = Kind::eUV;
+        } else {
+            Warn(KString("Unknown property for polygons: ") + record.mSemantic);
+            continue;
+        }
+        Source* source = Parse(sourceElement, kind, record.mSource);
+        if (!source)
+            return false;
+        Output& output =
+            OutputOf(kind, record.mSet, ColladaXml::GetAttribute(sourceElement, "name"));
+        if (!output.HasElement())
+            continue;
+        if (output.mGroup == mGroupCount) {
+            Warn(KString("input ") + record.mSemantic + " of set " + Text(record.mSet) +
+                 " repeated in a primitive group: the first is read");
+            continue;
+        }
+        output.mGroup = mGroupCount;
+        inputs.push_back({record.mOffset, source, &output});
+    }
+    return true;
+}
+
+ColladaPrimitiveGroups::Source* ColladaPrimitiveGroups::Parse(const Element* element, Kind kind,
+                                                              const KString& reference)
+{
+    for (const std::unique_ptr<Source>& source : mSources) {
+        if (source->mElement == element && source->mKind == kind)
+            return source.get();
+    }
+    auto source = std::make_unique<Source>();
+    source->mElement = element;
+    source->mKind = kind;
+    bool read = false;
+    switch (kind) {
+    case Kind::eNORMAL: read = ColladaXml::ReadVector3Source(element, source->mNormals); break;
+    case Kind::eCOLOR: read = ColladaXml::ReadColorSource(element, source->mColors); break;
+    case Kind::eUV: read = ColladaXml::ReadVector2Source(element, source->mUVs); break;
+    }
+    if (!read) {
+        Error(KString("reading array in <source>: ") + reference);
+        return nullptr;
+    }
+    mSources.push_back(std::move(source));
+    return mSources.back().get();
+}
+
+ColladaPrimitiveGroups::Output& ColladaPrimitiveGroups::OutputOf(Kind kind, int layerIndex,
+                                                                 const KString& name)
+{
+    for (const std::unique_ptr<Output>& output : mOutputs) {
+        if (output->mKind == kind && output->mLayer == layerIndex)
+            return *output;
+    }
+    auto output = std::make_unique<Output>();
+    output->mKind = kind;
+    output->mLayer = layerIndex;
+    KRudLayer& layer = *mMesh.GetLayer(layerIndex);
+    KRudLayerElement* element = nullptr;
+    bool made = false;
+    switch (kind) {
+    case Kind::eNORMAL:
+        output->mNormals = layer.GetNormals();
+        if (!output->mNormals && (output->mNormals = KRudLayerElementNormal::Create(&mMesh, ""))) {
+            layer.SetNormals(output->mNormals);
+            made = true;
+        }
+        element = output->mNormals;
+        break;
+    case Kind::eCOLOR:
+        output->mColors = layer.GetVertexColors();
+        if (!output->mColors &&
+            (output->mColors = KRudLayerElementVertexColor::Create(&mMesh, ""))) {
+            layer.SetVertexColors(output->mColors);
+            made = true;
+        }
+        element = output->mColors;
+        break;
+    case Kind::eUV:
+        output->mUVs = layer.GetUVs(KRudLayerElement::eCHANNEL_DIFFUSE_COLOR);
+        if (!output->mUVs && (output->mUVs = KRudLayerElementUV::Create(&mMesh, ""))) {
+            layer.SetUVs(output->mUVs, KRudLayerElement::eCHANNEL_DIFFUSE_COLOR);
+            made = true;
+        }
+        element = output->mUVs;
+        break;
+    }
+    if (element) {
+        if (made)
+            element->SetName(name.Buffer());
+        element->SetMappingMode(KRudLayerElement::eBY_POLYGON_VERTEX);
+        element->SetReferenceMode(kind == Kind::eNORMAL ? KRudLayerElement::eDIRECT
+                                                        : KRudLayerElement::eINDEX_TO_DIRECT);
+    }
+    mOutputs.push_back(std::move(output));
+    return *mOutputs.back();
+}
+
+void ColladaPrimitiveGroups::ReadCorners(const char* cursor, Shape shape,
+                                         const std::vector<Input>& inputs, int material,
+                                         long long vertexOffset, long long stride)
+{
+    std::vector<Run> runs;
+    for (;;) {
+        const long long wanted = CornersWanted(shape);
+        if (wanted == 0) {
+            // The counts ran out: corners left over make no polygon.
+            if (ColladaXml::ParseIntList(cursor, mIntegers, 1) > 0)
+                ++mDropped;
+            return;
+        }
+        const int limit = wanted > INT_MAX / stride ? INT_MAX : static_cast<int>(wanted * stride);
+        const int count = ColladaXml::ParseIntList(cursor, mIntegers, limit);
+        if (count == 0)
+            return;
+        const Corners corners{mIntegers.GetArray(), count, vertexOffset, stride};
+        const int first = mMesh.GetPolygonVertexCount();
+        runs.clear();
+        MakePolygons(corners, shape, inputs, material, runs);
+        for (const Input& input : inputs)
+            Write(input, corners, first, runs);
+    }
+}
+
+long long ColladaPrimitiveGroups::CornersWanted(Shape shape)
+{
+    switch (shape) {
+    case Shape::eTRIANGLES:
+        return kBatchCorners / 3 * 3;
+    case Shape::ePOLYGONS:
+        return LLONG_MAX;
+    case Shape::ePOLYLIST:
+        break;
+    }
+    // Polygons without corners come first: they are dropped at once.
+    while (mNextCount < mCountsRead && mCounts[mNextCount] <= 0) {
+        ++mNextCount;
+        ++mDropped;
+    }
+    long long corners = 0;
+    for (int next = mNextCount; next < mCountsRead && corners < kBatchCorners; ++next)
+        corners += std::max(mCounts[next], 0);
+    return corners;
+}
+
+void ColladaPrimitiveGroups::MakePolygons(const Corners& corners, Shape shape,
+                                          const std::vector<Input>& inputs, int material,
+                                          std::vector<Run>& runs)
+{
+    // Corner k starts at integer k x stride.
+    const long long count = (corners.mCount + corners.mStride - 1) / corners.mStride;
+    auto polygon = [&](long long first, long long size) {
+        if (size < 3 || !AreCornersValid(corners, first, size, inputs)) {
+            ++mDropped;
+            return;
+        }
+        mMesh.BeginPolygon(material, -1, -1, false);
+        for (long long corner = first; corner < first + size; ++corner)
+            mMesh.AddPolygon(corners.mIntegers[corner * corners.mStride + corners.mVertexOffset]);
+        if (!runs.empty() && runs.back().mEnd == first)
+            runs.back().mEnd = first + size;
+        else
+            runs.push_back({first, first + size});
+    };
+    switch (shape) {
+    case Shape::eTRIANGLES:
+        for (long long first = 0; first < count; first += 3)
+            polygon(first, std::min<long long>(3, count - first));
+        break;
+    case Shape::ePOLYGONS:
+        polygon(0, count);
+        break;
+    case Shape::ePOLYLIST:
+        // The counts run on from one <p> to the next; a polygon lies within
+        // one <p>, and corners left when the counts run out are dropped.
+        for (long long first = 0; first < count;) {
+            if (mNextCount == mCountsRead) {
+                ++mDropped;
+                break;
+            }
+            const long long size = std::max(mCounts[mNextCount++], 0);
+            if (first + size > count) {
+                ++mDropped;
+                break;
+            }
+            polygon(first, size);
+            first += size;
+        }
+        break;
+    }
+}
+
+bool ColladaPrimitiveGroups::AreCornersValid(const Corners& corners, long long first,
+                                             long long size, const std::vector<Input>& inputs) const
+{
+    const int points = mMesh.GetControlPointsCount();
+    auto names = [&](long long corner, long long offset, int limit) {
+        const long long at = corner * corners.mStride + offset;
+        if (offset < 0 || at >= corners.mCount)
+            return false;
+        const int value = corners.mIntegers[at];
+        return value >= 0 && value < limit;
+    };
+    for (long long corner = first; corner < first + size; ++corner) {
+        if (!names(corner, corners.mVertexOffset, points))
+            return false;
+        for (const Input& input : inputs) {
+            if (!names(corner, input.mOffset, input.mSource->GetCount()))
+                return false;
+        }
+    }
+    return true;
+}
+
+void ColladaPrimitiveGroups::Write(const Input& input, const Corners& corners, int first,
+                                   const std::vector<Run>& runs)
+{
+    Output& output = *input.mOutput;
+    Fill(output, first);
+    const int kept = mMesh.GetPolygonVertexCount() - first;
+    // The input's integer of each corner kept, in order.
+    auto each = [&](auto write) {
+        for (const Run& run : runs) {
+            for (long long corner = run.mFirst; corner < run.mEnd; ++corner)
+                write(corners.mIntegers[corner * corners.mStride + input.mOffset]);
+        }
+    };
+    if (output.mKind == Kind::eNORMAL) {
+        const KRudVector4* normals = input.mSource->mNormals.GetArray();
+        Append(output.mNormals->GetDirectArray(), kept,
+               [&](KRudVector4* block) { each([&](int item) { *block++ = normals[item]; }); });
+    } else {
+        const int start = StartOf(output, *input.mSource);
+        Append(IndicesOf(output), kept,
+               [&](int* block) { each([&](int item) { *block++ = start + item; }); });
+    }
+    output.mCovered += kept;
+}
+
+KRudLayerElementArrayTemplate<int>& ColladaPrimitiveGroups::IndicesOf(Output& output)
+{
+    return output.mKind == Kind::eCOLOR ? output.mColors->GetIndexArray()
+                                        : output.mUVs->GetIndexArray();
+}
+
+int ColladaPrimitiveGroups::StartOf(Output& output, const Source& source)
+{
+    for (const auto& start : output.mStarts) {
+        if (start.first == &source)
+            return start.second;
+    }
+    const int start = output.mKind == Kind::eCOLOR
+                          ? AppendItems(output.mColors->GetDirectArray(), source.mColors)
+                          : AppendItems(output.mUVs->GetDirectArray(), source.mUVs);
+    output.mStarts.emplace_back(&source, start);
+    return start;
+}
+
+void ColladaPrimitiveGroups::Fill(Output& output, int count)
+{
+    if (output.mCovered >= count)
+        return;
+    const int missing = count - output.mCovered;
+    if (output.mKind == Kind::eNORMAL) {
+        output.mNormals->GetDirectArray().SetCount(count);
+        output.mGaps.push_back({output.mCovered, count});
+    } else {
+        if (output.mFiller < 0) {
+            output.mFiller = output.mKind == Kind::eCOLOR
+                                 ? output.mColors->GetDirectArray().Add(kNoColor)
+                                 : output.mUVs->GetDirectArray().Add(kNoUV);
+        }
+        const int filler = output.mFiller;
+        Append(IndicesOf(output), missing,
+               [&](int* block) { std::fill(block, block + missing, filler); });
+    }
+    output.mCovered = count;
+}
+
+void ColladaPrimitiveGroups::Finish()
+{
+    const int corners = mMesh.GetPolygonVertexCount();
+    bool gaps = false;
+    for (const std::unique_ptr<Output>& output : mOutputs) {
+        // Without normals from any group, layer 0's are computed for every
+        // control point.
+        if (output->mKind == Kind::eNORMAL && output->mLayer == 0 && output->mGroup < 0)
+            continue;
+        Fill(*output, corners);
+        gaps = gaps || !output->mGaps.empty();
+    }
+    if (mOutputs.front()->mGroup < 0)
+        mMesh.ComputeVertexNormals(false);
+    if (gaps)
+        FillNormalGaps();
+    if (mDropped > 0) {
+        const KString id = ColladaXml::GetAttribute(mMeshElement->parent, "id");
+        Warn(KString("geometry ") + id + ": polygons dropped: " + Text(mDropped) +
+             " (fewer than 3 corners, or indices outside their <p> or source)");
+    }
+}
+
+void ColladaPrimitiveGroups::FillNormalGaps()
+{
+    // The control points' normals computed from the polygons, with layer 0's
+    // own normals set aside meanwhile.
+    KRudLayer& layer = *mMesh.GetLayer(0);
+    KRudLayerElementNormal* given = layer.GetNormals();
+    layer.SetNormals(nullptr);
+    mMesh.ComputeVertexNormals(false);
+    KRudLayerElementNormal* computed = layer.GetNormals();
+    layer.SetNormals(given);
+    if (!computed)
+        return;
+    KRudLayerElementArrayTemplate<KRudVector4>& pointNormals = computed->GetDirectArray();
+    const int points = pointNormals.GetCount();
+    KRudVector4* byPoint = pointNormals.GetLocked(KRudLayerElementArray::eLOCK_READ);
+    const int* corners = mMesh.GetPolygonVertices();
+    for (const std::unique_ptr<Output>& output : mOutputs) {
+        if (output->mGaps.empty() || !byPoint)
+            continue;
+        KRudLayerElementArrayTemplate<KRudVector4>& direct = output->mNormals->GetDirectArray();
+        KRudVector4* normals = direct.GetLocked(KRudLayerElementArray::eLOCK_READ_WRITE);
+        if (!normals)
+            continue;
+        for (const Run& gap : output->mGaps) {
+            for (long long corner = gap.mFirst; corner < gap.mEnd; ++corner) {
+                const int point = corners[corner];
+                normals[corner] = point >= 0 && point < points ? byPoint[point] : KRudVector4();
+            }
+        }
+        direct.Release(&normals);
+    }
+    if (byPoint)
+        pointNormals.Release(&byPoint);
+    computed->Destroy();
+}
+
+void ColladaPrimitiveGroups::Warn(const KString& text)
+{
+    ColladaAddNotificationWarning(mManager, text.Buffer());
+}
+
+void ColladaPrimitiveGroups::Error(const KString& text)
+{
+    ColladaAddNotificationError(mManager, text.Buffer());
+}
+
+}  // namespace rudsdk_20102

@@ -1,0 +1,203 @@
+// KRudReaderCollada: geometries read into the meshes that nodes instance.
+
+#include <libxml/tree.h>
+
+#include "rudfilesdk/base/krudcolor.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
+#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/objectmodel/krudsdkmanager.h"
+#include "rudfilesdk/rudioplugins/collada/krudcolladaprimitives.h"
+#include "rudfilesdk/rudioplugins/collada/krudcolladareadstate.h"
+#include "rudfilesdk/rudioplugins/collada/krudcolladaxml.h"
+#include "rudfilesdk/rudioplugins/collada/krudreadercollada.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+using ColladaXml::Element;
+using ColladaXml::IsNamed;
+
+// The id a "source" attribute refers to: its text after the '#'.
+const char* ReferencedId(const KString& reference)
+{
+    return reference.GetLen() > 0 ? reference.Buffer() + 1 : "";
+}
+
+}  // namespace
+
+bool KRudReaderCollada::ReadGeometryElement(Element* geometry)
+{
+    const KString id = ColladaXml::GetAttribute(geometry, "id");
+    bool meshRead = false;
+    for (Element* child = ColladaXml::FirstChild(geometry); child;
+         child = ColladaXml::NextSibling(child)) {
+        if (!IsNamed(child, "mesh")) {
+            Error(KString("Unrecognized geometry element: ") + ColladaXml::GetName(child));
+            continue;
+        }
+        if (meshRead) {
+            Error(KString("more than one mesh defined for library ") + id);
+            return false;
+        }
+        KRudMesh* mesh = KRudMesh::Create(mManager, "");
+        if (!mesh || mRead->mTemplates.Add(mesh) < 0) {
+            if (mesh)
+                mesh->Destroy();
+            return false;
+        }
+        if (!ReadMeshElement(child, *mesh))
+            return false;
+        mRead->mGeometries.Insert(id.Buffer(), mesh);
+        meshRead = true;
+    }
+    if (!meshRead) {
+        Error(KString("no mesh found for library ") + id);
+        return false;
+    }
+    return true;
+}
+
+bool KRudReaderCollada::ReadMeshElement(Element* element, KRudMesh& mesh)
+{
+    if (ColladaXml::FindChild(element, "lines"))
+        Warn("The RUD Plug-in does not support <lines> nodes.");
+    if (ColladaXml::FindChild(element, "linestrip"))
+        Warn("The RUD Plug-in does not support <linestrip> nodes.");
+    if (!mesh.GetLayer(0))
+        mesh.CreateLayer();
+    KRudLayerElementArrayTemplate<KRudVector4>* normals = nullptr;
+    if (!mesh.GetNormals(&normals) || !normals)
+        mesh.InitNormals(0);
+    // Without memory for layer 0 and its normals nothing can be read.
+    if (!mesh.GetLayer(0) || !mesh.GetLayer(0)->GetNormals())
+        return false;
+    return ReadVerticesElement(element, mesh) && ReadPrimitiveGroups(element, mesh);
+}
+
+bool KRudReaderCollada::ReadVerticesElement(Element* element, KRudMesh& mesh)
+{
+    Element* vertices = ColladaXml::FindChild(element, "vertices");
+    if (!vertices) {
+        Error("<vertex> node not found");
+        return false;
+    }
+    KArrayTemplate<KRudVector4> positions;
+    KArrayTemplate<KRudVector4> normals;
+    KArrayTemplate<KRudColor> colors;
+    for (Element* input = ColladaXml::FirstChild(vertices); input;
+         input = ColladaXml::NextSibling(input)) {
+        if (!IsNamed(input, "input"))
+            continue;
+        const KString semantic = ColladaXml::GetAttribute(input, "semantic");
+        const bool position = semantic == "POSITION";
+        const bool normal = semantic == "NORMAL";
+        if (position || normal || semantic == "COLOR") {
+            const KString source = ColladaXml::GetAttribute(input, "source");
+            Element* sourceElement = ColladaXml::FindChildById(element, ReferencedId(source));
+            if (!sourceElement) {
+                Error(KString("source ") + source + " not source in vertices input");
+                return false;
+            }
+            const bool read = position ? ColladaXml::ReadVector3Source(sourceElement, positions)
+                              : normal ? ColladaXml::ReadVector3Source(sourceElement, normals)
+                                       : ColladaXml::ReadColorSource(sourceElement, colors);
+            if (!read) {
+                Error(KString("reading array in <source>: ") + source);
+                return false;
+            }
+        } else if (semantic == "UV" || semantic == "TEXCOORD") {
+            WarnOnce(semantic.Buffer(), semantic + " not supported in vertices input");
+        } else {
+            Error(semantic + " not supported in vertices input");
+            return false;
+        }
+    }
+    // The normals of <vertices> are read but not kept: the primitive
+    // groups give the mesh its normals, or they are computed from its
+    // polygons.
+    mesh.InitControlPoints(positions.GetCount());
+    if (KRudVector4* points = mesh.GetControlPoints())
+        std::copy(positions.begin(), positions.end(), points);
+    if (colors.GetCount() > 0) {
+        KRudLayer& layer = *mesh.GetLayer(0);
+        KRudLayerElementVertexColor* element = layer.GetVertexColors();
+        if (!element) {
+            element = KRudLayerElementVertexColor::Create(&mesh, "");
+            if (!element)
+                return false;
+            layer.SetVertexColors(element);
+        }
+        element->SetMappingMode(KRudLayerElement::eBY_CONTROL_POINT);
+        element->SetReferenceMode(KRudLayerElement::eDIRECT);
+        for (const KRudColor& color : colors)
+            element->GetDirectArray().Add(color);
+    }
+    return true;
+}
+
+bool KRudReaderCollada::ReadPrimitiveGroups(Element* element, KRudMesh& mesh)
+{
+    // Polygons are numbered group kind by group kind, whatever the
+    // document's order.
+    KArrayTemplate<Element*> groups;
+    for (const char* kind : {"polygons", "polylist", "triangles"})
+        ColladaXml::FindChildren(element, kind, groups);
+    ColladaPrimitiveGroups polygons(*mManager, element, mesh);
+    for (Element* group : groups) {
+        // One material for all polygons of a lone group, else one a polygon.
+        KRudLayer& layer = *mesh.GetLayer(0);
+        auto* materials = static_cast<KRudLayerElementMaterial*>(
+            layer.GetMaterials() ? layer.GetMaterials()
+                                 : layer.CreateLayerElementOfType(KRudLayerElement::eMATERIAL));
+        if (!materials)
+            return false;
+        materials->SetReferenceMode(KRudLayerElement::eINDEX_TO_DIRECT);
+        if (groups.GetCount() > 1) {
+            materials->SetMappingMode(KRudLayerElement::eBY_POLYGON);
+        } else {
+            materials->SetMappingMode(KRudLayerElement::eALL_SAME);
+            materials->GetIndexArray().Add(0);
+        }
+        const KString symbol = ColladaXml::GetAttribute(group, "material");
+        if (!polygons.Read(group, symbol.IsEmpty() ? -1 : MaterialIndex(mesh, symbol)))
+            return false;
+    }
+    polygons.Finish();
+    return true;
+}
+
+int KRudReaderCollada::MaterialIndex(const KRudMesh& mesh, const KString& symbol)
+{
+    KArrayTemplate<KRudSurfaceMaterial*>& list = mRead->mMeshMaterials[&mesh];
+    for (int i = 0; i < list.GetCount(); ++i) {
+        if (symbol == list[i]->GetName())
+            return i;
+    }
+    KRudSurfaceMaterial* placeholder = KRudSurfaceMaterial::Create(mManager, symbol.Buffer());
+    if (!placeholder)
+        return -1;
+    if (mRead->mPlaceholders.Add(placeholder) < 0) {
+        placeholder->Destroy();
+        return -1;
+    }
+    return list.Add(placeholder);
+}
+
+void KRudReaderCollada::CopyMesh(KRudMesh& target, const KRudMesh& source)
+{
+    target = source;
+    const auto list = mRead->mMeshMaterials.find(&source);
+    if (list == mRead->mMeshMaterials.end()) {
+        mRead->mMeshMaterials.erase(&target);
+        return;
+    }
+    // A copy, made before the map may grow.
+    KArrayTemplate<KRudSurfaceMaterial*> materials(list->second);
+    mRead->mMeshMaterials[&target] = static_cast<KArrayTemplate<KRudSurfaceMaterial*>&&>(materials);
+}
+
+}  // namespace rudsdk_20102

@@ -1,0 +1,203 @@
+// KRudReaderCollada: what a node instances, and the materials it binds.
+//
+// A node's instance names an element read before (a geometry, ...); the
+// node gets an attribute of its own made like it. A mesh numbers its
+// materials by the material symbols of its primitive groups; the node's
+// <bind_material> says which material each symbol stands for, and the
+// node's materials then follow the mesh's numbering.
+
+#include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudnull.h"
+#include "rudfilesdk/krudplugins/krudskeleton.h"
+#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/objectmodel/krudsdkmanager.h"
+#include "rudfilesdk/objectmodel/krudusernotification.h"
+#include "rudfilesdk/rudioplugins/collada/krudcolladareadstate.h"
+#include "rudfilesdk/rudioplugins/collada/krudcolladaxml.h"
+#include "rudfilesdk/rudioplugins/collada/krudreadercollada.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+using ColladaXml::Element;
+using ColladaXml::IsNamed;
+
+// The user-notification entry of materials and textures not found.
+constexpr int kMissingMaterialEntry = 7;
+
+// The shading mode of a node that instances a mesh.
+constexpr int kMeshShadingMode = 5;
+
+bool IsInstance(const Element* element)
+{
+    return ColladaXml::IsNamedAnyOf(element, {"instance_geometry", "instance"});
+}
+
+// Counts the instances below element by the id they name.
+void CountInstances(const Element* element, ColladaIdTable<int>& counts)
+{
+    for (Element* child = ColladaXml::FirstChild(element); child;
+         child = ColladaXml::NextSibling(child)) {
+        if (!IsInstance(child)) {
+            CountInstances(child, counts);
+            continue;
+        }
+        const KString id = ColladaXml::GetUrl(child).mFragment;
+        if (int* count = counts.Find(id.Buffer()))
+            ++*count;
+        else
+            counts.Insert(id.Buffer(), 1);
+    }
+}
+
+}  // namespace
+
+void KRudReaderCollada::CountGeometryInstances(Element* root)
+{
+    for (Element* child = ColladaXml::FirstChild(root); child;
+         child = ColladaXml::NextSibling(child)) {
+        if (IsNamed(child, "library_controllers") ||
+            ColladaXml::GetAttribute(child, "type") == "CONTROLLER")
+            mRead->mHasControllers = true;
+        else if (IsNamed(child, "library_visual_scenes"))
+            CountInstances(child, mRead->mInstancesLeft);
+    }
+}
+
+bool KRudReaderCollada::ReadInstance(Element* instance, KRudNode& node)
+{
+    const ColladaXml::Url url = ColladaXml::GetUrl(instance);
+    KRudNodeAttribute** attribute = mRead->mGeometries.Find(url.mFragment.Buffer());
+    if (!attribute || !*attribute) {
+        Error(KString("Library not found: ") + url.mUrl);
+        return false;
+    }
+    int* left = IsInstance(instance) ? mRead->mInstancesLeft.Find(url.mFragment.Buffer()) : nullptr;
+    const bool last = left && --*left == 0 && !mRead->mHasControllers;
+    if (last && (*attribute)->GetAttributeType() == KRudNodeAttribute::eMESH) {
+        // No node will instance the mesh after this one: it takes the mesh.
+        mRead->mTemplates.Remove(*attribute);
+        SetAttribute(node, **attribute);
+        *attribute = nullptr;
+    } else {
+        // What cannot be instanced is reported; the node goes without it.
+        InstanceNodeAttribute(instance, node, **attribute);
+    }
+    for (Element* child = ColladaXml::FirstChild(instance); child;
+         child = ColladaXml::NextSibling(child)) {
+        if (IsNamed(child, "bind_material") && !BindMaterials(child, node))
+            return false;
+    }
+    return true;
+}
+
+bool KRudReaderCollada::BindMaterials(Element* bindMaterial, KRudNode& node)
+{
+    Element* common = ColladaXml::FindTechniqueCommon(bindMaterial);
+    if (!common) {
+        Error("no <technique_common> node found for bind_material node ");
+        return true;
+    }
+    KRudMesh* mesh = node.GetMesh();
+    const auto found = mesh ? mRead->mMeshMaterials.find(mesh) : mRead->mMeshMaterials.end();
+    KArrayTemplate<KRudSurfaceMaterial*> none;
+    KArrayTemplate<KRudSurfaceMaterial*>& materials =
+        found != mRead->mMeshMaterials.end() ? found->second : none;
+    for (Element* child = ColladaXml::FirstChild(common); child;
+         child = ColladaXml::NextSibling(child)) {
+        if (!IsNamed(child, "instance_material"))
+            continue;
+        const KString symbol = ColladaXml::GetAttribute(child, "symbol");
+        int index = materials.GetCount() - 1;
+        while (index >= 0 && !(symbol == materials[index]->GetName()))
+            --index;
+        if (index < 0) {
+            ReportMissingMaterial(symbol, node);
+            continue;
+        }
+        const KString target = ColladaXml::GetAttribute(child, "target");
+        const char* id = target.GetLen() > 0 ? target.Buffer() + 1 : "";
+        KRudSurfaceMaterial* const* material = mRead->mMaterials.Find(id);
+        if (!material) {
+            Error(KString("Library not found: ") + id);
+            return false;
+        }
+        KRudLayer* layer = mesh->GetLayer(0);
+        KRudLayerElement* element = layer ? layer->GetMaterials() : nullptr;
+        if (layer && !element)
+            element = layer->CreateLayerElementOfType(KRudLayerElement::eMATERIAL);
+        if (element)
+            element->SetReferenceMode(KRudLayerElement::eINDEX_TO_DIRECT);
+        materials[index] = *material;
+    }
+    // The node's material i is the one its mesh's index i means.
+    node.RemoveAllMaterials();
+    for (KRudSurfaceMaterial* material : materials)
+        node.AddMaterial(material);
+    return true;
+}
+
+void KRudReaderCollada::ReportMissingMaterial(const KString& symbol, const KRudNode& node)
+{
+    KRudUserNotification* notification = mManager->GetUserNotification();
+    if (!notification)
+        return;
+    notification->AddEntry(kMissingMaterialEntry, "Missing material/texture",
+                           "The plug-in has detected the following problems while reading or "
+                           "writing the file: ",
+                           2);
+    notification->AddDetail(kMissingMaterialEntry, (KString("Material named ") + symbol +
+                                                    " not found for node " + node.GetName())
+                                                       .Buffer());
+}
+
+bool KRudReaderCollada::InstanceNodeAttribute(Element* /*instance*/, KRudNode& node,
+                                              const KRudNodeAttribute& source)
+{
+    KRudNodeAttribute* attribute = nullptr;
+    switch (source.GetAttributeType()) {
+    case KRudNodeAttribute::eNULL:
+        attribute = KRudNull::Create(mManager, "");
+        break;
+    case KRudNodeAttribute::eSKELETON:
+        attribute = KRudSkeleton::Create(mManager, "");
+        break;
+    case KRudNodeAttribute::eMESH:
+        if (KRudMesh* mesh = KRudMesh::Create(mManager, "")) {
+            CopyMesh(*mesh, static_cast<const KRudMesh&>(source));
+            attribute = mesh;
+        }
+        break;
+    case KRudNodeAttribute::eMARKER:
+        Error("bad geometry: marker not implemented.");
+        return false;
+    case KRudNodeAttribute::eCAMERA_SWITCHER:
+        Error("bad node attributed: camera switcher not implemented.");
+        return false;
+    case KRudNodeAttribute::eNURB:
+    case KRudNodeAttribute::ePATCH:
+        Error(KString("bad geometry in node ") + node.GetName() +
+              ": nurb and patches not implemented.\n");
+        return false;
+    default:
+        Warn(KString("unknown geometry for node ") + node.GetName());
+        return true;
+    }
+    if (attribute)
+        SetAttribute(node, *attribute);
+    return true;
+}
+
+void KRudReaderCollada::SetAttribute(KRudNode& node, KRudNodeAttribute& attribute)
+{
+    if (KRudNodeAttribute* former = node.SetNodeAttribute(&attribute))
+        former->Destroy();
+    if (attribute.GetAttributeType() == KRudNodeAttribute::eMESH)
+        node.SetShadingMode(kMeshShadingMode);
+}
+
+}  // namespace rudsdk_20102

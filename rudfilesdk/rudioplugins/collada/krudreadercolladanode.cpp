@@ -1,0 +1,264 @@
+// KRudReaderCollada: a visual scene's "node" elements, with their
+// transforms, into nodes.
+//
+// Collada stacks transform elements (column vectors: the last element acts
+// first). They are mapped onto the node's transform without baking: a
+// "matrix" sets translation, rotation and scaling, a later one replaces
+// them; rotations about the principal axes add up as Euler angles, and the
+// order in which the axes appear gives the node's rotation order; the last
+// translate and the last scale win. Sids of a pivot model name the pivots,
+// their offsets and the pre- and post-rotation.
+
+#include <algorithm>
+#include <cmath>
+
+#include "rudfilesdk/base/krudmatrix.h"
+#include "rudfilesdk/base/krudrotation.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudnull.h"
+#include "rudfilesdk/krudplugins/krudskeleton.h"
+#include "rudfilesdk/objectmodel/krudsdkmanager.h"
+#include "rudfilesdk/rudioplugins/collada/krudcolladareadstate.h"
+#include "rudfilesdk/rudioplugins/collada/krudcolladaxml.h"
+#include "rudfilesdk/rudioplugins/collada/krudcolladaxmltext.h"
+#include "rudfilesdk/rudioplugins/collada/krudreadercollada.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+using ColladaXml::Element;
+using ColladaXml::IsNamed;
+using ColladaXml::IsNamedAnyOf;
+constexpr KRudNode::EPivotSet kSourceSet = KRudNode::eSOURCE_SET;
+
+bool IsAnyOf(const KString& text, std::initializer_list<const char*> texts)
+{
+    for (const char* candidate : texts) {
+        if (text == candidate)
+            return true;
+    }
+    return false;
+}
+
+// The elements that instance what a node is.
+constexpr std::initializer_list<const char*> kInstances = {
+    "instance", "instance_geometry", "instance_camera", "instance_light", "instance_controller"};
+
+// The ids of the default cameras of authoring tools.
+constexpr const char* kDefaultCameraIds[] = {"persp", "top",  "bottom", "left",
+                                             "right", "side", "front",  "back"};
+
+// Three numbers of an element's text, w 0.
+KRudVector4 ReadVector(const Element* element)
+{
+    const ColladaText text(element);
+    const char* cursor = text.Begin();
+    const double x = ColladaXml::ParseFloat(cursor);
+    const double y = ColladaXml::ParseFloat(cursor);
+    const double z = ColladaXml::ParseFloat(cursor);
+    return KRudVector4(x, y, z, 0.0);
+}
+
+}  // namespace
+
+bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node, const KString& /*id*/)
+{
+    if (!ReadNodeTransforms(element, node))
+        return false;
+    for (Element* child = ColladaXml::FirstChild(element); child;
+         child = ColladaXml::NextSibling(child)) {
+        if (IsNamed(child, "boundingbox")) {
+            WarnOnce("boundingbox", "Bounding boxes are not supported");
+        } else if (IsNamedAnyOf(child, kInstances)) {
+            if (!ReadInstance(child, node))
+                return false;
+        } else if (IsNamedAnyOf(child, {"node", "instance_node"})) {
+            // A node instance refers to a node of a library that is not
+            // read: it has no id and becomes a node of its own.
+            const KString childId = ColladaXml::GetAttribute(child, "id");
+            if (!IsImportedNodeId(childId))
+                continue;
+            KRudNode* childNode = KRudNode::Create(mManager, childId.Buffer());
+            if (!childNode)
+                return false;
+            node.AddChild(childNode);
+            if (!ReadNode(child, *childNode, childId))
+                return false;
+        } else if (!IsNamedAnyOf(child, {"lookat", "matrix", "rotate", "scale", "skew",
+                                         "translate", "extra"})) {
+            Error(KString("structure ") + ColladaXml::GetName(child) + " unknown");
+            return false;
+        }
+    }
+    if (!node.GetNodeAttribute()) {
+        if (ColladaXml::GetAttribute(element, "type") == "JOINT") {
+            if (KRudSkeleton* skeleton = KRudSkeleton::Create(mManager, "")) {
+                skeleton->SetSkeletonType(KRudSkeleton::eLIMB_NODE);
+                node.SetNodeAttribute(skeleton);
+            }
+        } else if (KRudNull* null = KRudNull::Create(mManager, "")) {
+            node.SetNodeAttribute(null);
+        }
+    }
+    return true;
+}
+
+bool KRudReaderCollada::ReadNodeTransforms(Element* element, KRudNode& node)
+{
+    KRudVector4 origin(0.0, 0.0, 0.0, 1.0);
+    // Where each axis's rotation came among them; -1: none.
+    int axisPositions[3] = {-1, -1, -1};
+    int axisRotations = 0;
+    for (Element* child = ColladaXml::FirstChild(element); child;
+         child = ColladaXml::NextSibling(child)) {
+        const KString sid = ColladaXml::GetAttribute(child, "sid");
+        if (IsNamed(child, "perspective")) {
+            Warn("<perspective> is not supported.");
+        } else if (IsNamed(child, "matrix")) {
+            mRead->mMatrixTransform = true;
+            KRudAffineMatrix matrix;
+            const ColladaText text(child);
+            const char* cursor = text.Begin();
+            ColladaXml::ParseMatrix(cursor, matrix);
+            SetNodeTransformFromMatrix(node, matrix);
+            node.SetRotationActive(true);
+        } else if (IsNamed(child, "rotate")) {
+            int axis = -1;
+            if (IsAnyOf(sid, {"jointOrientX", "jointOrientY", "jointOrientZ"})) {
+                node.SetPreRotation(kSourceSet,
+                                    ReadRotate(child, axis, node.GetPreRotation(kSourceSet)));
+            } else if (IsAnyOf(sid, {"post-rotationX", "post-rotationY", "post-rotationZ"})) {
+                node.SetPostRotation(kSourceSet,
+                                     ReadRotate(child, axis, node.GetPostRotation(kSourceSet)));
+            } else {
+                const KRudVector4 angles = ReadRotate(child, axis, KRudVector4(0.0, 0.0, 0.0, 0.0));
+                node.SetDefaultRotation(node.GetDefaultRotation() + angles);
+                if (axis >= 0)
+                    axisPositions[axis] = axisRotations++;
+                AddSidTargets(node, sid, "rotate", {axis});
+            }
+            node.SetRotationActive(true);
+        } else if (IsNamed(child, "scale")) {
+            node.SetDefaultScaling(ReadVector(child));
+            AddSidTargets(node, sid, "scale", {0, 1, 2});
+        } else if (IsNamed(child, "skew")) {
+            WarnOnce("skew", "transform is not supported by RUD: skew");
+        } else if (IsNamed(child, "translate")) {
+            const KRudVector4 vector = ReadVector(child);
+            if (sid == "rotatePivot") {
+                node.SetRotationPivot(kSourceSet, vector);
+            } else if (sid == "scalePivot") {
+                node.SetScalingPivot(kSourceSet, vector);
+            } else if (sid == "rotatePivotTranslation") {
+                node.SetRotationOffset(kSourceSet, vector);
+            } else if (sid == "scalePivotTranslation") {
+                node.SetScalingOffset(kSourceSet, vector);
+            } else if (sid == "origin") {
+                origin = vector;
+            } else if (!IsAnyOf(sid, {"rotatePivotInverse", "scalePivotInverse"})) {
+                // The inverse pivots are undone by the node's pivot model.
+                node.SetDefaultTranslation(origin + vector);
+                AddSidTargets(node, sid, "translate", {0, 1, 2});
+            }
+        } else if (IsNamed(child, "extra")) {
+            WarnOnce("extra", "Extra node is not supported in node");
+        } else if (!IsNamedAnyOf(child, kInstances) &&
+                   !IsNamedAnyOf(child, {"instance_node", "boundingbox", "node", "lookat"})) {
+            Error(KString("structure ") + ColladaXml::GetName(child) + " unknown\n");
+            return false;
+        }
+    }
+    node.SetRotationOrder(kSourceSet, RotationOrderFromAxisOrder(axisPositions, axisRotations));
+    return true;
+}
+
+KRudVector4 KRudReaderCollada::ReadRotate(Element* rotate, int& axis, KRudVector4 angles)
+{
+    const ColladaText text(rotate);
+    const char* cursor = text.Begin();
+    const double x = ColladaXml::ParseFloat(cursor);
+    const double y = ColladaXml::ParseFloat(cursor);
+    const double z = ColladaXml::ParseFloat(cursor);
+    const double angle = ColladaXml::ParseFloat(cursor);
+    const KRudVector4 direction(x, y, z, 0.0);
+    for (axis = 0; axis < 3; ++axis) {
+        KRudVector4 principal(0.0, 0.0, 0.0, 0.0);
+        principal[axis] = 1.0;
+        if (direction == principal) {
+            angles[axis] = angle;
+            return angles;
+        }
+    }
+    // Any other axis, taken as given: the Euler angles of its rotation.
+    axis = -1;
+    const double half = angle * 0.5 * kRudDegreesToRadians;
+    const double quaternion[4] = {x * std::sin(half), y * std::sin(half), z * std::sin(half),
+                                  std::cos(half)};
+    double euler[3];
+    QuaternionToEulerXYZ(euler, quaternion);
+    return KRudVector4(euler[0], euler[1], euler[2], 0.0);
+}
+
+int KRudReaderCollada::RotationOrderFromAxisOrder(const int (&axisPositions)[3], int axisRotations)
+{
+    if (axisRotations < 2)
+        return 0;
+    if (axisRotations == 2 &&
+        (axisPositions[0] == 1 || (axisPositions[0] == -1 && axisPositions[1] == 1)))
+        return 0;
+    // Axes without a rotation come after the others, X before Y before Z.
+    int positions[3];
+    int next = axisRotations;
+    for (int axis = 0; axis < 3; ++axis)
+        positions[axis] = axisPositions[axis] >= 0 ? axisPositions[axis] : next++;
+    int axes[3] = {0, 1, 2};
+    std::stable_sort(std::begin(axes), std::end(axes),
+                     [&](int a, int b) { return positions[a] < positions[b]; });
+    // The stack applies the axis met last first: Z, Y, X in the document
+    // is X first, the order XYZ (0).
+    struct Order {
+        int mAxes[3];
+        int mOrder;
+    };
+    static const Order kOrders[] = {{{2, 1, 0}, 0}, {{1, 2, 0}, 1}, {{0, 2, 1}, 2},
+                                    {{2, 0, 1}, 3}, {{1, 0, 2}, 4}, {{0, 1, 2}, 5}};
+    for (const Order& order : kOrders) {
+        if (std::equal(std::begin(axes), std::end(axes), order.mAxes))
+            return order.mOrder;
+    }
+    return 0;
+}
+
+bool KRudReaderCollada::SetNodeTransformFromMatrix(KRudNode& node, const KRudAffineMatrix& matrix)
+{
+    node.SetDefaultTranslation(matrix.GetT());
+    node.SetDefaultRotation(matrix.GetR());
+    return node.SetDefaultScaling(matrix.GetS());
+}
+
+bool KRudReaderCollada::IsImportedNodeId(const KString& id)
+{
+    for (const char* camera : kDefaultCameraIds) {
+        if (id == camera) {
+            Warn(KString("Camera ") + id + " will not be imported.");
+            return false;
+        }
+    }
+    return true;
+}
+
+void KRudReaderCollada::AddSidTargets(const KRudNode& node, const KString& sid, const char* kind,
+                                      std::initializer_list<int> components)
+{
+    const KString key = KString(node.GetName()) + "/" + sid;
+    std::vector<KRudColladaSidTarget>* targets = mRead->mSidTargets.Find(key.Buffer());
+    if (!targets) {
+        mRead->mSidTargets.Insert(key.Buffer(), {});
+        targets = mRead->mSidTargets.Find(key.Buffer());
+    }
+    for (int component : components)
+        targets->push_back({KString(kind), component});
+}
+
+}  // namespace rudsdk_20102
