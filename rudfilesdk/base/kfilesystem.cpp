@@ -48,6 +48,18 @@ bool CopyContent(FILE* destination, FILE* source) {
     return copied && !ferror(source);
 }
 
+// True when level is a folder at the end: it was one, or it is made now.
+// Anything else of that name stays, and gives false with errno ENOTDIR.
+bool MakeFolderLevel(const char* level) {
+    struct stat status;
+    if (stat(level, &status) != 0)
+        return mkdir(level, 0777) == 0;
+    if (S_ISDIR(status.st_mode))
+        return true;
+    errno = ENOTDIR;
+    return false;
+}
+
 // True when nothing stands at path, or a regular file (links followed).
 bool IsAbsentOrRegular(const char* path) {
     struct stat status;
@@ -150,7 +162,7 @@ bool KDirectoryCreate(const char* path) {
     const KString drive = KPathGetDrive(folder.Buffer());
     if (drive.FindChar(':') >= 0)
         return false;
-    if (access(folder.Buffer(), F_OK) == 0)
+    if (KDirectoryExists(folder.Buffer()))
         return true;
 
     // Create each missing level below the root (or the network share).
@@ -158,8 +170,7 @@ bool KDirectoryCreate(const char* path) {
     for (int end = drive.IsEmpty() ? 1 : drive.GetLen() + 1; end <= length; ++end) {
         if (end < length && folder[end] != '/')
             continue;
-        const KString level = folder.Left(end);
-        if (access(level.Buffer(), F_OK) != 0 && mkdir(level.Buffer(), 0777) != 0)
+        if (!MakeFolderLevel(folder.Left(end).Buffer()))
             return false;
     }
     return true;

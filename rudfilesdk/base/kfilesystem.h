@@ -37,9 +37,10 @@ bool KFileSetTime(const char* path, uint32_t time);
 bool KDirectoryExists(const char* path);
 // Creates every missing folder of the path's folder part: all of
 // "a/b/" but only "a" of "a/b" (a path without a final separator ends with
-// a file name). True when that folder exists at the end. Drive paths
-// ("c:/...") cannot be created on this system and give false; for a network
-// path the server and share are taken as given.
+// a file name). True when that folder exists at the end; anything but a
+// folder in the way (a plain file of that name) gives false, with errno
+// ENOTDIR. Drive paths ("c:/...") cannot be created on this system and give
+// false; for a network path the server and share are taken as given.
 bool KDirectoryCreate(const char* path);
 // Removes the folder's files (and symbolic links), its sub-folders too when
 // recursive, then the folder itself; the result is whether the folder is

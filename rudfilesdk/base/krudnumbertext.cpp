@@ -173,5 +173,19 @@ size_t FormatNumber(char* pOut, uint64_t pValue) {
     return static_cast<size_t>(std::to_chars(pOut, pOut + kMaxNumberText, pValue).ptr - pOut);
 }
 
+size_t FormatFixed(char* pOut, double pValue, int pDecimals) {
+    return static_cast<size_t>(std::to_chars(pOut, pOut + kMaxFixedText, pValue,
+                                             std::chars_format::fixed, pDecimals)
+                                   .ptr -
+                               pOut);
+}
+
+size_t FormatGeneral(char* pOut, double pValue, int pDigits) {
+    return static_cast<size_t>(std::to_chars(pOut, pOut + kMaxNumberText, pValue,
+                                             std::chars_format::general, pDigits)
+                                   .ptr -
+                               pOut);
+}
+
 }  // namespace krudnumbertext
 }  // namespace rudsdk_20102

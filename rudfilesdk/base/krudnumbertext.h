@@ -1,10 +1,12 @@
 #ifndef RUDFILESDK_BASE_KRUDNUMBERTEXT_H
 #define RUDFILESDK_BASE_KRUDNUMBERTEXT_H
 
-// Internal to the field file: the text forms of numbers in ASCII files. They
-// never look at the locale of the process or of the thread, so a program that
-// has set one with a decimal comma reads and writes the same files as any
-// other, and no locale is switched on the way.
+// Internal to the SDK: the text forms of numbers in ASCII field files and in
+// every other text the SDK stores, exchanges or reads back (strings made of
+// numbers, frame-rate names, data-type and option texts). They never look at
+// the locale of the process or of the thread, so a program that has set one
+// with a decimal comma reads and writes the same texts as any other, and no
+// locale is switched on the way.
 //
 // Reading takes the number at the start of a value text as the C library's
 // conversions do in the "C" locale (leading white space, a sign, the longest
@@ -55,6 +57,17 @@ size_t FormatNumber(char* pOut, double pValue);
 size_t FormatNumber(char* pOut, float pValue);
 size_t FormatNumber(char* pOut, int64_t pValue);
 size_t FormatNumber(char* pOut, uint64_t pValue);
+
+// Room for "%.17f" of any double: a sign, 309 integer digits, the point and
+// 17 decimals.
+constexpr size_t kMaxFixedText = 330;
+
+// The text "%.<pDecimals>f" gives in the "C" locale (pDecimals 0 to 17), at
+// pOut (kMaxFixedText bytes of room, no NUL); returns its length.
+size_t FormatFixed(char* pOut, double pValue, int pDecimals);
+// The text "%.<pDigits>g" gives in the "C" locale (pDigits 1 to 17), at pOut
+// (kMaxNumberText bytes of room, no NUL); returns its length.
+size_t FormatGeneral(char* pOut, double pValue, int pDigits);
 
 }  // namespace krudnumbertext
 }  // namespace rudsdk_20102

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "rudfilesdk/base/kmemory.h"
+#include "rudfilesdk/base/krudnumbertext.h"
 
 namespace rudsdk_20102 {
 
@@ -215,19 +216,10 @@ KString& KString::AssignInt(int value) {
 KString& KString::AssignFloat(float value) { return AssignDouble(value); }
 
 KString& KString::AssignDouble(double value) {
-    char local[64];
-    const int length = std::snprintf(local, sizeof local, "%f", value);
-    if (length < 0) {
-        Invalidate();
-    } else if (static_cast<size_t>(length) < sizeof local) {
-        AssignCopy(length, local);
-    } else {
-        // Large magnitudes print hundreds of digits: format straight into
-        // an exact-fit buffer instead.
-        char* previous;
-        if (AllocBuffer(length, previous)) std::snprintf(mData, length + 1u, "%f", value);
-        if (previous) FreeBuffer(previous);
-    }
+    // Large magnitudes run to hundreds of digits; the text is stored and read
+    // back, so its decimal mark is a point whatever the locale.
+    char text[krudnumbertext::kMaxFixedText];
+    AssignCopy(krudnumbertext::FormatFixed(text, value, 6), text);
     return *this;
 }
 

@@ -32,7 +32,7 @@ public:
     // Up to the terminator; null text gives invalid. Implicit, so a text
     // can be passed wherever a KString is expected.
     KString(const char* text);
-    // "%d" and "%f" texts.
+    // "%d" and "%f" texts, with a decimal point whatever the locale.
     explicit KString(int value);
     explicit KString(float value);
     explicit KString(double value);

@@ -1,10 +1,9 @@
 #include "rudfilesdk/base/ktimemodetable.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
+#include "rudfilesdk/base/krudnumbertext.h"
 #include "rudfilesdk/base/ktime.h"
 
 namespace rudsdk_20102 {
@@ -101,7 +100,7 @@ int KTimeModeTable::GetTimeModeFromName(const char* name) {
             return entry.mMode;
         }
     }
-    SetCustomFrameRate(std::atof(name));
+    SetCustomFrameRate(krudnumbertext::ReadDouble(name, name + std::strlen(name)));
     return KTime::eMODE_CUSTOM;
 }
 
@@ -124,7 +123,13 @@ bool KTimeModeTable::SetCustomFrameRate(double rate) {
     }
     KTimeModeInfo& custom = mEntries[kCustomIndex];
     custom.mFrameRate = rate;
-    std::snprintf(mCustomName, sizeof(mCustomName), "%g", rate);
+    // The name is looked up again as a number: "%g" as the "C" locale
+    // writes it.
+    char name[krudnumbertext::kMaxNumberText];
+    const size_t length = krudnumbertext::FormatGeneral(name, rate, 6);
+    const size_t kept = length < sizeof(mCustomName) ? length : sizeof(mCustomName) - 1;
+    std::memcpy(mCustomName, name, kept);
+    mCustomName[kept] = '\0';
     custom.mTicksPerFrame = static_cast<int64_t>(ticks);
     return true;
 }

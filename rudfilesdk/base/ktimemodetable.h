@@ -50,15 +50,17 @@ public:
 
     // The first entry, in table order, whose short or display name equals the
     // name byte for byte gives its mode. Any other name is read as a number
-    // and offered to SetCustomFrameRate (a refusal is ignored); the result is
-    // then the custom mode. A null name reads as "".
+    // (with a decimal point, whatever the locale) and offered to
+    // SetCustomFrameRate (a refusal is ignored); the result is then the
+    // custom mode. A null name reads as "".
     int GetTimeModeFromName(const char* name);
     // The first entry whose file code is code and maps back; 0 when none.
     int GetTimeModeFromFileCode(int code) const;
 
     // Sets the custom entry's rate when rate >= 1 and its frame,
-    // 1000 / rate x 46,186,158 ticks, is a whole number; false otherwise,
-    // nothing changed.
+    // 1000 / rate x 46,186,158 ticks, is a whole number, and names the entry
+    // with the rate's "%g" text (a decimal point, whatever the locale);
+    // false otherwise, nothing changed.
     bool SetCustomFrameRate(double rate);
 
 private:

@@ -19,17 +19,21 @@ bool KRudCopyTakeInfos(const KArrayTemplate<KRudTakeInfo*>& from,
 {
     if (&from == &to)
         return true;
-    KRudDeleteTakeInfos(to);
+    // from may hold some of to's own entries: they are copied before to's
+    // entries go.
+    KArrayTemplate<KRudTakeInfo*> copies;
+    bool copied = true;
     for (const KRudTakeInfo* info : from) {
         KRudTakeInfo* copy = new (std::nothrow) KRudTakeInfo(*info);
-        if (!copy)
-            return false;
-        if (to.Add(copy) < 0) {
+        if (!copy || copies.Add(copy) < 0) {
             delete copy;
-            return false;
+            copied = false;
+            break;
         }
     }
-    return true;
+    KRudDeleteTakeInfos(to);
+    to.Swap(copies);
+    return copied;
 }
 
 KRudDocumentInfo* KRudCopyDocumentInfo(const KRudDocumentInfo& from, KRudObjectRegistrar* manager)

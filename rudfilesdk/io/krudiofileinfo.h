@@ -13,7 +13,8 @@ class KRudTakeInfo;
 
 // Deletes every take info of infos and empties it.
 void KRudDeleteTakeInfos(KArrayTemplate<KRudTakeInfo*>& infos);
-// Replaces to's take infos by copies of from's, in order; false, with to
+// Replaces to's take infos by copies of from's, in order; from may be to
+// itself (nothing changes) or hold some of to's entries. False, with to
 // holding the copies made so far, when memory runs out.
 bool KRudCopyTakeInfos(const KArrayTemplate<KRudTakeInfo*>& from,
                        KArrayTemplate<KRudTakeInfo*>& to);

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "rudfilesdk/base/kfilesystem.h"
+#include "rudfilesdk/base/krudnumbertext.h"
 #include "rudfilesdk/base/ktime.h"
 #include "rudfilesdk/io/krudiooptiontable.h"
 #include "rudfilesdk/io/krudiosettings.h"
@@ -32,6 +33,12 @@ int32_t ToInt(const char* text)
 {
     const long value = std::strtol(text, nullptr, 10);
     return int32_t(std::clamp<long>(value, INT32_MIN, INT32_MAX));
+}
+
+// The leading number of text as atof reads it in the "C" locale.
+double ToNumber(const char* text)
+{
+    return krudnumbertext::ReadDouble(text, text + std::strlen(text));
 }
 
 // The UI flags and their attributes, in the order they are read.
@@ -56,10 +63,14 @@ void SetFlagAttribute(xmlNodePtr element, const char* name, const KRudProperty& 
     SetAttribute(element, name, property.GetFlag(flag) ? "1" : "0");
 }
 
-void SetNumberAttribute(xmlNodePtr element, const char* name, const char* format, double value)
+// "%.0f" for an integer, else "%g", with a decimal point whatever the
+// locale: presets are read back anywhere.
+void SetNumberAttribute(xmlNodePtr element, const char* name, double value, bool integer)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
+    char text[krudnumbertext::kMaxFixedText + 1];
+    const size_t length = integer ? krudnumbertext::FormatFixed(text, value, 0)
+                                   : krudnumbertext::FormatGeneral(text, value, 6);
+    text[length] = '\0';
     SetAttribute(element, name, text);
 }
 
@@ -75,17 +86,18 @@ void WriteValue(xmlNodePtr element, const KRudProperty& property, const char* da
         const bool integer = dataType[0] == 'I';
         // Integers pass through a double so both share one path; every
         // 32-bit value is exact there.
-        const char* format = integer ? "%.0f" : "%g";
         double value;
         if (property.Get(&value, eRUD_NUMBER))
-            SetNumberAttribute(element, "v", format, value);
+            SetNumberAttribute(element, "v", value, integer);
         // "%.0f" would round an integer's limits; they are truncated.
         if (property.HasMinLimit())
-            SetNumberAttribute(element, "min", format,
-                               integer ? std::trunc(property.GetMinLimit()) : property.GetMinLimit());
+            SetNumberAttribute(element, "min",
+                               integer ? std::trunc(property.GetMinLimit()) : property.GetMinLimit(),
+                               integer);
         if (property.HasMaxLimit())
-            SetNumberAttribute(element, "max", format,
-                               integer ? std::trunc(property.GetMaxLimit()) : property.GetMaxLimit());
+            SetNumberAttribute(element, "max",
+                               integer ? std::trunc(property.GetMaxLimit()) : property.GetMaxLimit(),
+                               integer);
     } else if (std::strcmp(dataType, "Time") == 0) {
         KTime value;
         char text[KTime::kTimeStringSize];
@@ -102,7 +114,7 @@ void WriteValue(xmlNodePtr element, const KRudProperty& property, const char* da
         // An index outside the items names nothing and is not written.
         if (const char* item = selected >= 0 ? property.GetEnumValue(selected) : nullptr) {
             SetAttribute(element, "enumSelected", item);
-            SetNumberAttribute(element, "v", "%.0f", selected);
+            SetNumberAttribute(element, "v", selected, true);
         }
         for (int i = 0; i < property.GetEnumCount(); ++i) {
             char name[32];
@@ -177,9 +189,9 @@ void ReadLimits(xmlNodePtr element, KRudProperty& property, bool integer)
 {
     Attribute minimum(element, "min"), maximum(element, "max");
     if (minimum)
-        property.SetMinLimit(integer ? ToInt(minimum.Text()) : std::atof(minimum.Text()));
+        property.SetMinLimit(integer ? ToInt(minimum.Text()) : ToNumber(minimum.Text()));
     if (maximum)
-        property.SetMaxLimit(integer ? ToInt(maximum.Text()) : std::atof(maximum.Text()));
+        property.SetMaxLimit(integer ? ToInt(maximum.Text()) : ToNumber(maximum.Text()));
 }
 
 // Adds the listed items the option lacks (ignoring case), then selects
@@ -222,7 +234,7 @@ void ReadValue(xmlNodePtr element, KRudProperty& property)
         property.Set(&number, eRUD_INTEGER);
         ReadLimits(element, property, true);
     } else if (dataType.Is("Number")) {
-        const double number = std::atof(value.Text());
+        const double number = ToNumber(value.Text());
         property.Set(&number, eRUD_NUMBER);
         ReadLimits(element, property, false);
     } else if (dataType.Is("Bool")) {

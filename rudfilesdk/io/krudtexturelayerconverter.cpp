@@ -238,6 +238,8 @@ void ExpandLayeredTexture(KRudLayeredTexture* layered, std::vector<KChannelTextu
     const int count = KRudObject::GetSrcObjectCount<KRudTexture>(layered);
     for (int i = 0; i < count; ++i) {
         KRudTexture* texture = KRudObject::GetSrcObject<KRudTexture>(layered, i);
+        if (!texture)
+            continue;
         if (KRudLayeredTexture* nested = KRudCast<KRudLayeredTexture>(texture)) {
             ExpandLayeredTexture(nested, entries);
             continue;
@@ -251,10 +253,10 @@ void ExpandLayeredTexture(KRudLayeredTexture* layered, std::vector<KChannelTextu
 std::vector<KChannelTexture> ChannelTextures(const KRudProperty& channel)
 {
     std::vector<KChannelTexture> entries;
-    if (auto* layered = static_cast<KRudLayeredTexture*>(
+    if (auto* layered = KRudCast<KRudLayeredTexture>(
             channel.GetSrcObjectOfClass(KRudLayeredTexture::ClassId, 0)))
         ExpandLayeredTexture(layered, entries);
-    else if (auto* texture = static_cast<KRudTexture*>(channel.GetSrcObjectOfClass(KRudTexture::ClassId, 0)))
+    else if (auto* texture = KRudCast<KRudTexture>(channel.GetSrcObjectOfClass(KRudTexture::ClassId, 0)))
         entries.push_back({texture, 0});
     return entries;
 }
@@ -680,6 +682,8 @@ bool KRudTextureLayerConverter::MoveTexturesToLayers(KRudScene* scene)
     const int materialCount = KRudObject::GetSrcObjectCount<KRudSurfaceMaterial>(scene);
     for (int i = 0; i < materialCount; ++i) {
         KRudSurfaceMaterial* material = KRudObject::GetSrcObject<KRudSurfaceMaterial>(scene, i);
+        if (!material)
+            continue;
         for (const char* channel : kTextureChannelProperties) {
             KRudProperty property = material->FindProperty(channel, true);
             if (property.IsValid())

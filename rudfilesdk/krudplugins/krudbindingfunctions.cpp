@@ -321,7 +321,7 @@ protected:
                  void** outValue) const override
     {
         const KRudProperty property = op.GetEntryProperty(object, Derived::sFunctionName);
-        auto* node = static_cast<KRudNode*>(property.GetSrcObjectOfClass(KRudNode::ClassId, 0));
+        auto* node = KRudCast<KRudNode>(property.GetSrcObjectOfClass(KRudNode::ClassId, 0));
         if (!node)
             return false;
         KRudVector4 translation = node->EvaluateGlobalTransform(KTime()).GetT();

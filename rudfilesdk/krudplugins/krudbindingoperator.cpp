@@ -158,7 +158,7 @@ bool KRudBindingOperator::EvaluateEntry(const KRudObject* object, const char* na
     if (kind.IsEqualCString(KRudBindingTableEntry::sPropertyEntry))
         return ReadValue(GetEntryProperty(object, name), outType, outValue);
 
-    const KRudImplementation* implementation = static_cast<KRudImplementation*>(
+    const KRudImplementation* implementation = KRudCast<KRudImplementation>(
         KRudProperty(GetRootProperty()).GetDstObjectOfClass(KRudImplementation::ClassId, 0));
     if (!implementation)
         return false;

@@ -14,7 +14,7 @@ namespace {
 
 KRudCamera* FirstCamera(const KRudProperty& property)
 {
-    return static_cast<KRudCamera*>(property.GetSrcObjectOfClass(KRudCamera::ClassId, 0));
+    return KRudCast<KRudCamera>(property.GetSrcObjectOfClass(KRudCamera::ClassId, 0));
 }
 
 }  // namespace

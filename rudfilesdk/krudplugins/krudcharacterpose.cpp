@@ -86,8 +86,10 @@ void KRudCharacterPose::CopyNodeHierarchy(const KRudNode* sourceNode, KRudNode* 
     KArrayTemplate<Entry> entries;  // parents before children, children in order
     KArrayTemplate<Entry> pending;  // last one next
     const auto queueChildren = [&pending](const KRudNode* node, int entry) {
-        for (int index = node->GetChildCount() - 1; index >= 0; --index)
-            pending.Add({node->GetChild(index), entry});
+        for (int index = node->GetChildCount() - 1; index >= 0; --index) {
+            if (const KRudNode* child = node->GetChild(index))
+                pending.Add({child, entry});
+        }
     };
     queueChildren(sourceNode, -1);
     while (pending.GetCount() > 0) {

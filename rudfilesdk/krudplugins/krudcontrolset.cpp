@@ -98,7 +98,7 @@ int PlugPropertyId(const KRudProperty& property)
 
 KRudNode* NodeSource(const KRudProperty& property, int index)
 {
-    return static_cast<KRudNode*>(property.GetSrcObjectOfClass(KRudNode::ClassId, index));
+    return KRudCast<KRudNode>(property.GetSrcObjectOfClass(KRudNode::ClassId, index));
 }
 
 // node itself, or with rebindRoot the node of the same name below it (null

@@ -110,9 +110,9 @@ bool KRudDocument::SetCurrentTakeName(const char* name)
     const int count = members.GetSrcObjectCountOfClass(KRudTakeNodeContainer::ClassId);
     bool everyMember = true;
     for (int index = 0; index < count; ++index) {
-        auto* container = static_cast<KRudTakeNodeContainer*>(
-            members.GetSrcObjectOfClass(KRudTakeNodeContainer::ClassId, index));
-        everyMember = container->SetCurrentTakeNodeByName(name) && everyMember;
+        if (auto* container = KRudCast<KRudTakeNodeContainer>(
+                members.GetSrcObjectOfClass(KRudTakeNodeContainer::ClassId, index)))
+            everyMember = container->SetCurrentTakeNodeByName(name) && everyMember;
     }
     if (!everyMember) {
         KString message("Not all nodes have a take node called ");
@@ -149,9 +149,9 @@ void KRudDocument::FillTakeNameArray(KArrayTemplate<KString*>& names) const
     const KRudProperty members(GetRootProperty());
     const int count = members.GetSrcObjectCountOfClass(KRudTakeNodeContainer::ClassId);
     for (int index = 0; index < count; ++index) {
-        auto* container = static_cast<KRudTakeNodeContainer*>(
+        auto* container = KRudCast<KRudTakeNodeContainer>(
             members.GetSrcObjectOfClass(KRudTakeNodeContainer::ClassId, index));
-        for (int take = 0; take < container->GetTakeNodeCount(); ++take) {
+        for (int take = 0; container && take < container->GetTakeNodeCount(); ++take) {
             const char* name = container->GetTakeNodeName(take);
             bool held = false;
             for (const KString* known : names)

@@ -36,7 +36,7 @@ void KRudDocument::ConnectVideos()
 
     for (int index = 0; index < GetSrcObjectCount<KRudTexture>(this); ++index) {
         KRudTexture* texture = GetSrcObject<KRudTexture>(this, index);
-        if (texture->IsAReferenceTo())
+        if (!texture || texture->IsAReferenceTo())
             continue;
         const char* fileName = texture->GetFileName();
         const char* relativeFileName = texture->GetRelativeFileName();
@@ -49,7 +49,7 @@ void KRudDocument::ConnectVideos()
 
     for (int index = 0; index < GetSrcObjectCount<KRudNode>(this); ++index) {
         KRudNode* node = GetSrcObject<KRudNode>(this, index);
-        KRudLight* light = node->IsAReferenceTo() ? nullptr : node->GetLight();
+        KRudLight* light = !node || node->IsAReferenceTo() ? nullptr : node->GetLight();
         if (!light || light->IsAReferenceTo())
             continue;
         const KString fileName = light->FileName.Get();

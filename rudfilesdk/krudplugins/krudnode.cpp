@@ -51,7 +51,7 @@ bool SetSourceNode(KRudProperty& property, KRudNode* node)
 
 KRudNode* SourceNode(const KRudProperty& property)
 {
-    return static_cast<KRudNode*>(property.GetSrcObjectOfClass(KRudNode::ClassId, 0));
+    return KRudCast<KRudNode>(property.GetSrcObjectOfClass(KRudNode::ClassId, 0));
 }
 
 // A node has few sources, its attributes and a child or two: up to this
@@ -74,7 +74,7 @@ int WalkAttributes(const KRudPropertyHandle& root, KRudNodeAttribute* (&attribut
         const KRudProperty source(root.GetSrc(nullptr, i));
         KRudObject* owner = source.GetHandle().GetId() == 0 ? source.GetRudObject() : nullptr;
         if (owner && owner->IsRuntime(KRudNodeAttribute::ClassId))
-            attributes[count++] = static_cast<KRudNodeAttribute*>(owner);
+            attributes[count++] = KRudCast<KRudNodeAttribute>(owner);
     }
     return count;
 }
@@ -172,14 +172,16 @@ int KRudNode::GetChildCount(bool recursive) const
 {
     const int count = RootOf(this).GetSrcObjectCountOfClass(ClassId);
     int total = count;
-    for (int i = 0; recursive && i < count; ++i)
-        total += GetChild(i)->GetChildCount(true);
+    for (int i = 0; recursive && i < count; ++i) {
+        if (const KRudNode* child = GetChild(i))
+            total += child->GetChildCount(true);
+    }
     return total;
 }
 
 KRudNode* KRudNode::GetChild(int index) const
 {
-    return static_cast<KRudNode*>(RootOf(this).GetSrcObjectOfClass(ClassId, index));
+    return KRudCast<KRudNode>(RootOf(this).GetSrcObjectOfClass(ClassId, index));
 }
 
 KRudNode* KRudNode::GetParent() const
@@ -193,7 +195,7 @@ KRudNode* KRudNode::GetParent() const
         const KRudProperty destination(root.GetDst(nullptr, i));
         KRudObject* owner = destination.GetHandle().GetId() == 0 ? destination.GetRudObject() : nullptr;
         if (owner && owner->IsRuntime(ClassId))
-            return static_cast<KRudNode*>(owner);
+            return KRudCast<KRudNode>(owner);
     }
     return nullptr;
 }
@@ -204,6 +206,8 @@ KRudNode* KRudNode::FindChild(const char* name, bool recursive, bool useInitialN
     const int count = GetChildCount();
     for (int i = 0; i < count; ++i) {
         KRudNode* child = GetChild(i);
+        if (!child)
+            continue;
         if (wanted.IsEqualCString(useInitialName ? child->GetInitialName() : child->GetName()))
             return child;
         if (recursive) {
@@ -229,7 +233,7 @@ KRudNodeAttribute* KRudNode::GetNodeAttributeByIndex(int index) const
     const int count = WalkAttributes(GetRootProperty(), walked);
     if (count != -1)
         return index >= 0 && index < count ? walked[index] : nullptr;
-    return static_cast<KRudNodeAttribute*>(
+    return KRudCast<KRudNodeAttribute>(
         RootOf(this).GetSrcObjectOfClass(KRudNodeAttribute::ClassId, index));
 }
 
@@ -536,8 +540,10 @@ bool KRudNode::GetAnimationInterval(KTime& start, KTime& stop)
     bool found = KRudTakeNodeContainer::GetAnimationInterval(first, last);
     if (KRudNodeAttribute* attribute = GetNodeAttribute())
         found = attribute->GetAnimationInterval(first, last) || found;
-    for (int i = 0; i < GetChildCount(); ++i)
-        found = GetChild(i)->GetAnimationInterval(first, last) || found;
+    for (int i = 0; i < GetChildCount(); ++i) {
+        if (KRudNode* child = GetChild(i))
+            found = child->GetAnimationInterval(first, last) || found;
+    }
     if (found) {
         if (first < start)
             start = first;

@@ -33,9 +33,11 @@ template <class T>
 bool SceneHasNamesake(const KRudScene* scene, const T& object)
 {
     const int count = KRudObject::GetSrcObjectCount<T>(scene);
-    for (int index = 0; index < count; ++index)
-        if (SameName(*KRudObject::GetSrcObject<T>(scene, index), object))
+    for (int index = 0; index < count; ++index) {
+        const T* member = KRudObject::GetSrcObject<T>(scene, index);
+        if (member && SameName(*member, object))
             return true;
+    }
     return false;
 }
 

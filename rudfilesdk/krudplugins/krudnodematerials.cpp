@@ -29,7 +29,8 @@ int KRudNode::GetMaterialIndex(const char* name) const
     const KString wanted(name);
     const int count = name ? GetMaterialCount() : 0;
     for (int i = 0; i < count; ++i) {
-        if (wanted.IsEqualCString(GetMaterial(i)->GetName()))
+        const KRudSurfaceMaterial* material = GetMaterial(i);
+        if (material && wanted.IsEqualCString(material->GetName()))
             return i;
     }
     return -1;

@@ -190,8 +190,8 @@ void MoveClusterLinks(KRudNode& node, const KRudVector4& rotationOffset)
 {
     KRudProperty root(node.GetRootProperty());
     for (int i = 0; i < root.GetDstObjectCountOfClass(KRudCluster::ClassId); ++i) {
-        auto* cluster = static_cast<KRudCluster*>(root.GetDstObjectOfClass(KRudCluster::ClassId, i));
-        cluster->SetTransformLinkMatrix(Moved(cluster->GetTransformLinkMatrix(), rotationOffset));
+        if (auto* cluster = KRudCast<KRudCluster>(root.GetDstObjectOfClass(KRudCluster::ClassId, i)))
+            cluster->SetTransformLinkMatrix(Moved(cluster->GetTransformLinkMatrix(), rotationOffset));
     }
 }
 
@@ -299,8 +299,10 @@ void KRudNode::ConvertPivotAnimation(EPivotSet target, double frameRate, bool ke
     }
     AddToTranslation(*this, take, rotationOffset);
 
-    for (int i = 0; i < GetChildCount(); ++i)
-        GetChild(i)->ConvertPivotAnimation(target, frameRate, keyReduce);
+    for (int i = 0; i < GetChildCount(); ++i) {
+        if (KRudNode* child = GetChild(i))
+            child->ConvertPivotAnimation(target, frameRate, keyReduce);
+    }
 }
 
 void KRudNode::ResetPivotSetAndConvertAnimation(double frameRate, bool keyReduce, bool skipFolding)
@@ -338,8 +340,10 @@ void KRudNode::MovePivotsToOffsets(const KRudVector4& offset)
         if (geometry && geometry->GetDeformerCountOfType(KRudDeformer::eSKIN) > 0)
             MoveSkinBinding(*this, *geometry, shift);
     }
-    for (int i = 0; i < GetChildCount(); ++i)
-        GetChild(i)->MovePivotsToOffsets(shift);
+    for (int i = 0; i < GetChildCount(); ++i) {
+        if (KRudNode* child = GetChild(i))
+            child->MovePivotsToOffsets(shift);
+    }
 }
 
 }  // namespace rudsdk_20102

@@ -162,8 +162,10 @@ void KRudNode::ResetPivotSetRecursive(EPivotSet set)
     }
     if (set == eSOURCE_SET && mTransformData)
         mTransformData->mDefinition.mRotationSpace.mRotationOrder.SetIndex(DefinitionOrderIndex(0));
-    for (int i = 0; i < GetChildCount(); ++i)
-        GetChild(i)->ResetPivotSetRecursive(set);
+    for (int i = 0; i < GetChildCount(); ++i) {
+        if (KRudNode* child = GetChild(i))
+            child->ResetPivotSetRecursive(set);
+    }
 }
 
 }  // namespace rudsdk_20102

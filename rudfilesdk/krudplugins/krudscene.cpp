@@ -37,8 +37,10 @@ void FillMemberArray(const KRudScene& scene, KArrayTemplate<T*>& members)
 {
     members.Clear();
     const int count = KRudObject::GetSrcObjectCount<T>(&scene);
-    for (int index = 0; index < count; ++index)
-        members.Add(KRudObject::GetSrcObject<T>(&scene, index));
+    for (int index = 0; index < count; ++index) {
+        if (T* member = KRudObject::GetSrcObject<T>(&scene, index))
+            members.Add(member);
+    }
 }
 
 // Calls visit on every node below top (and on top itself when asked),
@@ -60,7 +62,7 @@ void VisitSubtree(KRudNode* top, bool includeTop, Visit visit)
     }
     while (pending.GetCount() > 0) {
         KRudNode* node = pending.RemoveLast();
-        if (!visited.insert(node).second)
+        if (!node || !visited.insert(node).second)
             continue;
         visit(node);
         for (int index = node->GetChildCount() - 1; index >= 0; --index)
@@ -130,7 +132,7 @@ KRudNode* KRudScene::FindNodeByName(const KString& name) const
     const int count = GetSrcObjectCount<KRudNode>(this);
     for (int index = 0; index < count; ++index) {
         KRudNode* node = GetSrcObject<KRudNode>(this, index);
-        if (name == node->GetName())
+        if (node && name == node->GetName())
             return node;
     }
     return nullptr;
@@ -257,6 +259,8 @@ void KRudScene::FillNodeArrayByAttributeClass(KArrayTemplate<KRudNode*>& nodes,
     const int count = GetSrcObjectCount<KRudNode>(this);
     for (int index = 0; index < count; ++index) {
         KRudNode* node = GetSrcObject<KRudNode>(this, index);
+        if (!node)
+            continue;
         const KRudProperty root(node->GetRootProperty());
         const int sourceCount = root.GetSrcObjectCountOfClass(classId);
         for (int source = 0; source < sourceCount; ++source) {

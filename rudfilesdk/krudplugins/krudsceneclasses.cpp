@@ -32,8 +32,10 @@ const KRudDocumentClasses kDocumentClasses = {
     &KRudDocument::ClassId,
     &KRudScene::ClassId,
     [](KRudDocument* document) -> KRudObject* { return document; },
-    [](KRudObject* object) { return static_cast<KRudDocument*>(object); },
-    [](KRudObject* object) { return static_cast<KRudScene*>(object); },
+    // Found by their runtime class: an object that only carries the class
+    // is no document.
+    [](KRudObject* object) { return KRudCast<KRudDocument>(object); },
+    [](KRudObject* object) { return KRudCast<KRudScene>(object); },
     KRudGetDocumentXRefFolders,
 };
 

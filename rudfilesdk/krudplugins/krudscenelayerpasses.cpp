@@ -131,7 +131,7 @@ void ForEachElementWithNode(const KRudScene& scene, int firstChannel, int lastCh
 {
     for (int g = 0; g < KRudObject::GetSrcObjectCount<KRudGeometry>(&scene); ++g) {
         KRudGeometry* geometry = KRudObject::GetSrcObject<KRudGeometry>(&scene, g);
-        KRudNode* node = geometry->GetNode();
+        KRudNode* node = geometry ? geometry->GetNode() : nullptr;
         if (!node) continue;
         for (int channel = firstChannel; channel <= lastChannel; ++channel) {
             for (int l = 0; l < geometry->GetLayerCount(); ++l) {
@@ -147,6 +147,7 @@ void ConnectAll(const KRudScene& scene, int firstChannel, int lastChannel)
 {
     for (int g = 0; g < KRudObject::GetSrcObjectCount<KRudGeometry>(&scene); ++g) {
         KRudGeometry* geometry = KRudObject::GetSrcObject<KRudGeometry>(&scene, g);
+        if (!geometry) continue;
         const KRudProperty root(geometry->GetRootProperty());
         const int nodeCount = root.GetDstObjectCountOfClass(KRudNode::ClassId);
         for (int channel = firstChannel; channel <= lastChannel; ++channel) {
@@ -160,8 +161,10 @@ void ConnectAll(const KRudScene& scene, int firstChannel, int lastChannel)
                     Slot<T>::Clear(layer, channel);
                     continue;
                 }
-                for (int n = 0; n < nodeCount; ++n)
-                    ConnectElement(*element, *static_cast<KRudNode*>(root.GetDstObjectOfClass(KRudNode::ClassId, n)));
+                for (int n = 0; n < nodeCount; ++n) {
+                    if (auto* node = KRudCast<KRudNode>(root.GetDstObjectOfClass(KRudNode::ClassId, n)))
+                        ConnectElement(*element, *node);
+                }
             }
         }
     }

@@ -22,7 +22,7 @@ const char* const kAccessWords[] = {"Disk", "Memory", "DiskAsync"};
 // The first destination texture of video; null when none.
 KRudTexture* FirstTexture(const KRudVideo& video)
 {
-    return static_cast<KRudTexture*>(
+    return KRudCast<KRudTexture>(
         KRudProperty(video.GetRootProperty()).GetDstObjectOfClass(KRudTexture::ClassId, 0));
 }
 

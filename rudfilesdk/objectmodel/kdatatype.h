@@ -16,7 +16,8 @@
 // The named kinds ("Lcl Translation", "Intensity" ...) derive from a root
 // and differ from it only in the names of their components. There is one
 // object of each class, 47 in all, created on first use of the registry and
-// kept until the process ends. N is KDataTypeDecimals().
+// kept until the process ends. N is KDataTypeDecimals(). The decimal mark
+// of the texts, written and read, is a point whatever the locale.
 
 namespace rudsdk_20102 {
 
@@ -73,7 +74,8 @@ class KDataTypeNumber : public KDataType
 public:
     KDataTypeNumber(const char* name, const KDataType* parent) : KDataType(name, 8, 1, parent) {}
     bool SetDefault(void* value) const override;
-    // atof of the text: any text gives a number.
+    // The number at the start of the text, as atof reads it in the "C"
+    // locale: any text gives a number.
     bool FromText(const char* text, void* value) const override;
     bool ToText(char* buffer, int bufferSize, const void* value) const override;
 };

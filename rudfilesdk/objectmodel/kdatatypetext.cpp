@@ -1,10 +1,10 @@
 // Default values and text forms of the KDataType family roots.
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "rudfilesdk/base/kinifile.h"
+#include "rudfilesdk/base/krudnumbertext.h"
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/base/ktime.h"
 #include "rudfilesdk/objectmodel/kdatatype.h"
@@ -25,13 +25,12 @@ bool CopyOut(char* buffer, int bufferSize, const char* text, size_t length)
     return true;
 }
 
+// The texts are read back (FromText), so the decimal mark is a point
+// whatever the locale.
 void AppendFixed(KString& text, double value)
 {
-    // The longest fixed-point double: sign, 309 integer digits, point and
-    // 17 decimals.
-    char number[400];
-    const int length = std::snprintf(number, sizeof number, "%.*f", KDataTypeDecimals(), value);
-    if (length > 0) text.AppendBuffer(static_cast<size_t>(length), number);
+    char number[krudnumbertext::kMaxFixedText];
+    text.AppendBuffer(krudnumbertext::FormatFixed(number, value, KDataTypeDecimals()), number);
 }
 
 bool Zero(void* value, int count)
@@ -58,10 +57,11 @@ bool BracesFromText(const char* text, void* value, int count)
 {
     if (!text || !value || text[0] != '{') return false;
     double* components = static_cast<double*>(value);
+    const char* textEnd = text + std::strlen(text);
     const char* cursor = text + 1;
     for (int i = 0; i < count; ++i) {
-        char* end;
-        components[i] = std::strtod(cursor, &end);
+        const char* end;
+        components[i] = krudnumbertext::ReadDouble(cursor, textEnd, end);
         if (end == cursor) return false;
         const char expected = i + 1 < count ? ',' : '}';
         if (*end != expected) return false;
@@ -99,7 +99,7 @@ bool KDataTypeNumber::SetDefault(void* value) const { return Zero(value, 1); }
 bool KDataTypeNumber::FromText(const char* text, void* value) const
 {
     if (!text || !value) return false;
-    *static_cast<double*>(value) = std::atof(text);
+    *static_cast<double*>(value) = krudnumbertext::ReadDouble(text, text + std::strlen(text));
     return true;
 }
 

@@ -28,8 +28,15 @@ struct KRudLocalizationManager::State {
     KString mPrefix;
     KString mExtension{"xlf"};
     std::atomic<bool> mScanned{false};
-    // Null until the language's file has been read.
-    using Translations = KRedBlackTree<KString, KRudTranslationMap*, KLanguageLess>;
+    // A language's file as the scan listed it, its name matching the prefix
+    // and the language in any case (empty when the language was not
+    // listed: its file is then named by GetXlfFileName), and its map, null
+    // until the file has been read.
+    struct Language {
+        KString mFileName;
+        KRudTranslationMap* mMap;
+    };
+    using Translations = KRedBlackTree<KString, Language, KLanguageLess>;
     Translations mTranslations;
     KRudTranslationMap* mCurrent = nullptr;
 
@@ -43,7 +50,7 @@ KRudLocalizationManager::KRudLocalizationManager() : mState(new State) {}
 KRudLocalizationManager::~KRudLocalizationManager()
 {
     for (auto* node = mState->mTranslations.First(); node; node = State::Translations::Next(node))
-        delete node->mValue;
+        delete node->mValue.mMap;
     delete mState;
 }
 
@@ -103,9 +110,10 @@ void KRudLocalizationManager::State::ListLanguages(const char* folder)
     do {
         if (entries.IsDirectory())
             continue;
-        const KString language = LanguageOf(entries.GetEntryName());
+        const char* fileName = entries.GetEntryName();
+        const KString language = LanguageOf(fileName);
         if (!language.IsEmpty())
-            mTranslations.Insert(language, nullptr);
+            mTranslations.Insert(language, Language{KString(fileName), nullptr});
     } while (entries.Next());
 }
 
@@ -134,20 +142,24 @@ KRudTranslationMap* KRudLocalizationManager::GetTranslation(const char* language
     Scan();
     KCriticalSectionLock lock(mState->mLock);
     auto* known = mState->mTranslations.Find(language);
-    if (known && known->mValue)
-        return known->mValue;
+    if (known && known->mValue.mMap)
+        return known->mValue.mMap;
+    const KString fileName =
+        known && !known->mValue.mFileName.IsEmpty()
+            ? KPathJoinAndClean(mState->mFolder.Buffer(), known->mValue.mFileName.Buffer())
+            : GetXlfFileName(language);
     auto* map = new (std::nothrow) KRudTranslationMap(language);
-    if (!map || !KRudReadXliff(GetXlfFileName(language).Buffer(), *map)) {
+    if (!map || !KRudReadXliff(fileName.Buffer(), *map)) {
         delete map;
         return nullptr;
     }
     if (!known)
-        known = mState->mTranslations.Insert(language, nullptr).first;
+        known = mState->mTranslations.Insert(language, State::Language{KString(), nullptr}).first;
     if (!known) {
         delete map;
         return nullptr;
     }
-    known->mValue = map;
+    known->mValue.mMap = map;
     return map;
 }
 

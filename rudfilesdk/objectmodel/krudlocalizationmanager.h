@@ -46,8 +46,9 @@ public:
     // The languages known (found by the scan or read since), in no
     // particular order; language names compare ignoring case.
     int GetLanguageCount() const;
-    // The map of language, read from its file on first use; null for a
-    // null or empty language or when the file cannot be read.
+    // The map of language, read from its file on first use (the file the
+    // scan listed for it, else GetXlfFileName's); null for a null or empty
+    // language or when the file cannot be read.
     KRudTranslationMap* GetTranslation(const char* language);
     // The map in use after a scan ("en"), or null.
     KRudTranslationMap* GetCurrentTranslation();

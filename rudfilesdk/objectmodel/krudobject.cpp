@@ -8,6 +8,7 @@
 #include "rudfilesdk/base/kmemory.h"
 #include "rudfilesdk/objectmodel/kname.h"
 #include "rudfilesdk/objectmodel/krudclassidinfo.h"
+#include "rudfilesdk/objectmodel/krudconnectevent.h"
 #include "rudfilesdk/objectmodel/krudlayoutstamp.h"
 #include "rudfilesdk/objectmodel/krudobjectpropertychanged.h"
 #include "rudfilesdk/objectmodel/krudquery.h"
@@ -38,19 +39,6 @@ KRudObject* OwnerObject(const KRudPropertyPage* page)
 {
     KRudPropertyOwner* owner = page ? page->GetOwner() : nullptr;
     return owner ? owner->GetOwnerObject() : nullptr;
-}
-
-// Removes every source, then every destination, of property.
-void DisconnectAll(KRudPropertyHandle& property)
-{
-    while (property.GetSrcCount(nullptr) > 0) {
-        if (!property.DisconnectSrc(property.GetSrc(nullptr, 0)))
-            break;
-    }
-    while (property.GetDstCount(nullptr) > 0) {
-        if (!property.DisconnectDst(property.GetDst(nullptr, 0)))
-            break;
-    }
 }
 
 }  // namespace
@@ -257,7 +245,11 @@ KStringList KRudObject::GetTypeFlags() const
 void KRudObject::Destruct(bool recursive, bool dependents)
 {
     DestroyDependentSources(recursive, dependents);
-    DisconnectAll(mRootProperty);
+    LetGoOfConnections(mRootProperty);
+    // Only properties with a connection record can have connections.
+    KRudPropertyPage* page = mRootProperty.GetPage();
+    for (int id = page ? page->GetNextConnected(0) : -1; id >= 0; id = page->GetNextConnected(id))
+        LetGoOfConnections(KRudPropertyHandle(page, id));
 
     KFree(mImpl.mUserData);
     mImpl.mUserData = nullptr;
@@ -272,6 +264,36 @@ void KRudObject::Destruct(bool recursive, bool dependents)
         classRoot->Destroy();
         *classRoot = KRudPropertyHandle();
         classId.GetInfo()->mPropertyBindings.Clear();
+    }
+}
+
+void KRudObject::LetGoOfConnections(KRudPropertyHandle property)
+{
+    for (const bool sources : {true, false}) {
+        for (int count = sources ? property.GetSrcCount(nullptr) : property.GetDstCount(nullptr);
+             count > 0;) {
+            const KRudPropertyHandle other =
+                sources ? property.GetSrc(nullptr, 0) : property.GetDst(nullptr, 0);
+            KRudObject* peer = OwnerObject(other.GetPage());
+            const bool tell = peer && peer != this && !peer->mImpl.mBeingDestroyed;
+            KRudConnectEvent event{
+                KRudConnectEvent::eDISCONNECTING,
+                sources ? KRudConnectEvent::eASKED_OF_SOURCE : KRudConnectEvent::eASKED_OF_DESTINATION,
+                KRudProperty(sources ? other : property), KRudProperty(sources ? property : other)};
+            if (tell)
+                peer->ConnectNotify(event);
+            if (sources)
+                property.DisconnectSrc(other);
+            else
+                property.DisconnectDst(other);
+            if (tell) {
+                event.mType = KRudConnectEvent::eDISCONNECTED;
+                peer->ConnectNotify(event);
+            }
+            // A connection that cannot be removed ends the walk.
+            const int left = sources ? property.GetSrcCount(nullptr) : property.GetDstCount(nullptr);
+            count = left < count ? left : 0;
+        }
     }
 }
 

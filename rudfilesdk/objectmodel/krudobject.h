@@ -240,7 +240,10 @@ public:
     // --- Sources of a class --------------------------------------------------
     // The sources of object's root property of class T (or derived), in
     // connection order: 0 and null for a null object; null for an index
-    // out of range; the first of that name exactly, or null.
+    // out of range; the first of that name exactly, or null. They are listed
+    // by their runtime class, as class queries list them; one that is no T
+    // in C++ (made from a source of another class, whose runtime class it
+    // took) counts but is given as null, never cast to a T.
     template <class T>
     static int GetSrcObjectCount(const KRudObject* object);
     template <class T>
@@ -265,8 +268,10 @@ protected:
     ~KRudObject() override;
 
     // Destroys the dependent source objects (the manager's rule),
-    // disconnects the root property, frees the page and the object's
-    // record, and drops the class root page with the class's last object.
+    // disconnects the root property, then the other properties, telling
+    // each object at the other end (see LetGoOfConnections), frees the page
+    // and the object's record, and drops the class root page with the
+    // class's last object.
     void Destruct(bool recursive, bool dependents) override;
 
     using KRudPlug::Construct;
@@ -296,6 +301,12 @@ protected:
 
 private:
     void DestroyDependentSources(bool recursive, bool dependents);
+    // Removes every source, then every destination, of property. An object
+    // at the other end that is not being destroyed itself hears each as a
+    // disconnect asked of its own end, disconnecting then disconnected (a
+    // destruction cannot be refused, so it is not asked first): what a
+    // class keeps of its connections goes with the destroyed object.
+    void LetGoOfConnections(KRudPropertyHandle property);
     // ConstructProperties for an object whose page instantiates the class
     // root page, bound from bindings or recording them when the class
     // allows it; buildsClassRoot for the first object, whose properties
@@ -318,16 +329,16 @@ int KRudObject::GetSrcObjectCount(const KRudObject* object)
 template <class T>
 T* KRudObject::GetSrcObject(const KRudObject* object, int index)
 {
-    return object ? static_cast<T*>(KRudProperty(object->mRootProperty)
-                                        .GetSrcObjectOfClass(T::ClassId, index))
+    return object ? KRudCast<T>(KRudProperty(object->mRootProperty)
+                                    .GetSrcObjectOfClass(T::ClassId, index))
                   : nullptr;
 }
 
 template <class T>
 T* KRudObject::FindSrcObject(const KRudObject* object, const char* name)
 {
-    return object ? static_cast<T*>(KRudProperty(object->mRootProperty)
-                                        .FindSrcObjectOfClass(T::ClassId, name, 0))
+    return object ? KRudCast<T>(KRudProperty(object->mRootProperty)
+                                    .FindSrcObjectOfClass(T::ClassId, name, 0))
                   : nullptr;
 }
 

@@ -43,7 +43,9 @@ protected:
 };
 
 // The object when it is not null and is of class T (or derives from it),
-// else null.
+// else null. Its C++ class decides, never its runtime class: an object
+// made from a source of another class carries that class as its runtime
+// class without being one.
 template <class T, class U>
 T* KRudCast(U* object)
 {

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <type_traits>
 
+#include "rudfilesdk/base/krudnumbertext.h"
 #include "rudfilesdk/objectmodel/krudtypestorage.h"
 
 namespace rudsdk_20102 {
@@ -274,7 +275,10 @@ bool CopyFromString(void* destination, int destinationCode, const KString& sourc
         Write(destination, static_cast<uint64_t>(std::strtoull(text, nullptr, 10)));
         return true;
     case eRUD_BOOL: *static_cast<bool*>(destination) = std::strcmp(text, "true") == 0; return true;
-    case eRUD_NUMBER: Write(destination, std::atof(text)); return true;
+    case eRUD_NUMBER:
+        // A point is the decimal mark, whatever the locale.
+        Write(destination, krudnumbertext::ReadDouble(text, text + source.GetLen()));
+        return true;
     case eRUD_BLOB: return CopyBytesToBlob(destination, text, source.GetLen());
     case eRUD_DATETIME: return static_cast<rudDateTime*>(destination)->FromText(text);
     default: return false;

@@ -16,9 +16,10 @@ namespace {
 
 const char kUrlSeparator = '|';
 
+// A URL names a file: only one that can be read resolves it.
 bool PathExists(const KString& path)
 {
-    return !path.IsEmpty() && (KFileExists(path.Buffer()) || KDirectoryExists(path.Buffer()));
+    return !path.IsEmpty() && KFileExists(path.Buffer());
 }
 
 // folder followed by path; path alone for an empty folder.

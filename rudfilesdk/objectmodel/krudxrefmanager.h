@@ -15,7 +15,8 @@
 // ("DocumentUrl") and that file's ".rdm" media folder, then the same two of
 // the file it was read from ("SrcDocumentUrl"). Projects are tried after
 // the document's folders, in the order they were added. A path "exists"
-// when it names a file or a folder.
+// when it names a file that can be read: a URL names a file, so a folder
+// of that name is passed over.
 
 #include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/kstring.h"

@@ -79,7 +79,14 @@ TEST_F(KFileSystemTest, CreateMakesEveryMissingFolderOfTheFolderPart) {
 
     // A file in the way, and drives, cannot be made folders of.
     WriteFile(Path("plain"), "");
-    EXPECT_FALSE(KDirectoryCreate(Path("plain/sub/").c_str()));
+    ASSERT_TRUE(KDirectoryCreate(Path("deep/").c_str()));
+    WriteFile(Path("deep/plain"), "");
+    for (const char* inTheWay : {"plain/sub/", "plain/", "deep/plain/", "deep/plain/sub/"}) {
+        errno = 0;
+        EXPECT_FALSE(KDirectoryCreate(Path(inTheWay).c_str())) << inTheWay;
+        EXPECT_NE(errno, 0) << inTheWay;
+    }
+    EXPECT_TRUE(KFileExists(Path("deep/plain").c_str()));
     EXPECT_FALSE(KDirectoryCreate("c:/kfilesystem-test/"));
     EXPECT_FALSE(Exists("c:"));
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kmemory_test_hooks.h"
+#include "tests/base/kcommadecimallocale.h"
 
 namespace rudsdk_20102 {
 namespace {
@@ -178,6 +179,16 @@ TEST(KStringTest, HugeDoubleKeepsItsFullText) {
         EXPECT_STREQ(text.Buffer(), expected);
         EXPECT_STREQ(assigned.Buffer(), expected);
     }
+}
+
+TEST(KStringTest, DoubleTextKeepsItsPointUnderACommaLocale) {
+    CommaDecimalLocale locale;
+    if (!locale.IsSet()) GTEST_SKIP() << "no locale with a decimal comma on this machine";
+    EXPECT_STREQ(KString(1.5).Buffer(), "1.500000");
+    EXPECT_STREQ(KString(-0.25f).Buffer(), "-0.250000");
+    KString assigned;
+    assigned.AssignDouble(1e20);
+    EXPECT_STREQ(assigned.Buffer(), "100000000000000000000.000000");
 }
 
 TEST(KStringTest, Comparison) {

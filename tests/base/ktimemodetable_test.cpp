@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "rudfilesdk/base/ktime.h"
+#include "tests/base/kcommadecimallocale.h"
 
 namespace rudsdk_20102 {
 namespace {
@@ -40,6 +43,26 @@ TEST(KTimeModeTableTest, OtherNamesSetTheCustomRateWhenUsable) {
     EXPECT_TRUE(table.SetCustomFrameRate(8.0));
     EXPECT_EQ(custom.mTicksPerFrame, 125 * KTime::kTicksPerMillisecond);
     EXPECT_STREQ(custom.mShortName, "8");
+}
+
+// A custom rate's name, written under one locale and read back under the
+// other, names the same rate.
+TEST(KTimeModeTableTest, CustomRateNamesIgnoreTheLocale) {
+    CommaDecimalLocale locale;
+    if (!locale.IsSet()) GTEST_SKIP() << "no locale with a decimal comma on this machine";
+    locale.WriteThenRead(
+        [] {
+            KTimeModeTable writer;
+            EXPECT_TRUE(writer.SetCustomFrameRate(12.5));
+            const std::string name = writer.FindMode(14)->mShortName;
+            EXPECT_EQ(name, "12.5");
+            return name;
+        },
+        [](const std::string& name) {
+            KTimeModeTable reader;
+            EXPECT_EQ(reader.GetTimeModeFromName(name.c_str()), 14);
+            EXPECT_DOUBLE_EQ(reader.FindMode(14)->mFrameRate, 12.5);
+        });
 }
 
 TEST(KTimeModeTableTest, ProcessWideLookUps) {

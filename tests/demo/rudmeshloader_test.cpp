@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -107,6 +108,12 @@ KRudLayerElementNormal* addNormals(KRudMesh* mesh, KRudLayerElement::EMappingMod
 }
 
 std::vector<float> uvsOf(const MeshGeometry& geometry) { return geometry.texCoords; }
+
+// The same floats bit for bit, so that a NaN equals the same NaN.
+bool sameBits(const std::vector<float>& a, const std::vector<float>& b) {
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
+}
 
 void expectSizes(const MeshGeometry& geometry, int vertices) {
   EXPECT_EQ(geometry.vertexCount, vertices);
@@ -329,7 +336,7 @@ TEST(RudMeshLoaderFile, MissingAndTruncatedFilesGiveTheFailureLinesAndNoMesh) {
   const std::string truncated = dir + "rudmeshloader_truncated.rud";
   {
     std::ofstream file(truncated, std::ios::binary);
-    file << "Kaydara RUD Binary  ";
+    file << "Durider RUD Binary  ";
   }
   for (const std::string& path : {missing, truncated}) {
     SCOPED_TRACE(path);
@@ -394,8 +401,7 @@ TEST(RudMeshLoaderFile, PolygonsNamingMissingControlPointsAreSkipped) {
   ASSERT_TRUE(assetgen::writeRudModel(path, "damaged", shape, error)) << error;
   const LoadResult result = loadFile(path);
   EXPECT_NE(result.out.find("Mesh Name: damaged\n"), std::string::npos) << result.out;
-  // The reader may refuse the whole polygon list; what reaches the loader
-  // never includes the two damaged triangles.
+  // The reader drops the two damaged triangles: they never reach the loader.
   EXPECT_LE(result.geometry.vertexCount, 3 * (shape.triangleCount() - 2));
   expectSizes(result.geometry, result.geometry.vertexCount);
 }
@@ -436,7 +442,8 @@ TEST(RudMeshLoaderFile, FilesReadWithinASessionReadAsAlone) {
       EXPECT_EQ(b.indices, a.indices);
       EXPECT_EQ(b.positions, a.positions);
       EXPECT_EQ(b.normals, a.normals);
-      EXPECT_EQ(b.tangents, a.tangents);
+      // A triangle whose UVs do not span an area has no tangent (NaN).
+      EXPECT_TRUE(sameBits(b.tangents, a.tangents));
       EXPECT_EQ(b.texCoords, a.texCoords);
     }
   }

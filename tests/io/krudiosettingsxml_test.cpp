@@ -9,6 +9,7 @@
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
+#include "tests/base/kcommadecimallocale.h"
 
 using namespace rudsdk_20102;
 
@@ -82,6 +83,28 @@ TEST_F(KRudIOSettingsPresets, ValuesOfEveryTypeRoundTrip)
     KTime read;
     ASSERT_TRUE(mSettings->GetProperty(time).Get(&read, eRUD_TIME));
     EXPECT_EQ(read.Get(), saved.Get());
+}
+
+// A preset written under one locale and read under the other keeps its
+// numbers, and its text has a decimal point.
+TEST_F(KRudIOSettingsPresets, NumbersIgnoreTheLocale)
+{
+    CommaDecimalLocale locale;
+    if (!locale.IsSet()) GTEST_SKIP() << "no locale with a decimal comma on this machine";
+    KRudProperty rate = mSettings->GetProperty("Export|AdvOptGrp|Collada|FrameRate");
+    const double saved = 24.5;
+    const double other = 1.0;
+    locale.WriteThenRead(
+        [&] {
+            rate.Set(&saved, eRUD_NUMBER);
+            EXPECT_NE(WriteAll().find("dt=\"Number\" v=\"24.5\""), std::string::npos);
+            rate.Set(&other, eRUD_NUMBER);
+            return mFolder.Path("written.xml");
+        },
+        [&](const std::string& path) {
+            EXPECT_TRUE(mSettings->ReadXmlFile(KString(path.c_str())));
+            EXPECT_EQ(mSettings->GetDoubleProp("Export|AdvOptGrp|Collada|FrameRate", 0.0), saved);
+        });
 }
 
 TEST_F(KRudIOSettingsPresets, NothingBelowAnUnsavableOptionIsWritten)

@@ -253,6 +253,31 @@ TEST_F(KRudStreamOptionsTest, RudCloneOwnsCopiesThatOutliveTheOriginal)
     container->Destroy();
 }
 
+// Take infos set from the options' own list, or from a list of some of
+// its entries, are copied before the old ones go.
+TEST_F(KRudStreamOptionsTest, RudTakeInfosSetFromTheirOwnEntries)
+{
+    auto* options = Make<KRudStreamOptionsRudReader>("takes");
+    ASSERT_TRUE(options->AddTakeInfo(Take("walk", 10)));
+    ASSERT_TRUE(options->AddTakeInfo(Take("run", 20)));
+    const KRudTakeInfo* firstEntry = options->GetTakeInfo(0);
+    ASSERT_TRUE(options->SetTakeInfos(options->GetTakeInfos()));
+    ASSERT_EQ(options->GetTakeInfoCount(), 2);
+    EXPECT_EQ(options->GetTakeInfo(0), firstEntry);  // a copy onto itself changes nothing
+
+    KArrayTemplate<KRudTakeInfo*> some;
+    some.Add(options->GetTakeInfo(1));
+    some.Add(options->GetTakeInfo(1));
+    ASSERT_TRUE(options->SetTakeInfos(some));
+    ASSERT_EQ(options->GetTakeInfoCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(options->GetTakeInfo(i)->mName, "run");
+        EXPECT_EQ(options->GetTakeInfo(i)->mLocalTimeSpan.mStop, KTime(20));
+    }
+    EXPECT_NE(options->GetTakeInfo(0), options->GetTakeInfo(1));
+    options->Destroy();
+}
+
 TEST_F(KRudStreamOptionsTest, BaseOptionsCloneAsInstanceOrCopy)
 {
     KRudStreamOptions* original = Make<KRudStreamOptions>("base");

@@ -28,6 +28,17 @@ protected:
         return KRudProperty(layered->GetRootProperty()).ConnectSrcObject(source);
     }
 
+    // Textures A, B and C connected in that order, with modes 1, 2 and 3.
+    std::vector<KRudTexture*> ThreeLayers()
+    {
+        const std::vector<KRudTexture*> textures = {Texture("A"), Texture("B"), Texture("C")};
+        for (size_t index = 0; index < textures.size(); ++index) {
+            EXPECT_TRUE(Connect(mLayered, textures[index]));
+            mLayered->SetTextureBlendMode(int(index), int(index) + 1);
+        }
+        return textures;
+    }
+
     // The modes by index until the first index without one.
     static std::vector<int> Modes(const KRudLayeredTexture* layered)
     {
@@ -73,14 +84,9 @@ TEST_F(LayeredTextureTest, OneModePerSourceTexture)
 
 TEST_F(LayeredTextureTest, DisconnectingASourceTakesItsModeAlong)
 {
-    KRudTexture* a = Texture("A");
-    KRudTexture* b = Texture("B");
-    KRudTexture* c = Texture("C");
-    for (KRudTexture* texture : {a, b, c})
-        ASSERT_TRUE(Connect(mLayered, texture));
-    mLayered->SetTextureBlendMode(0, 1);
-    mLayered->SetTextureBlendMode(1, 2);
-    mLayered->SetTextureBlendMode(2, 3);
+    const std::vector<KRudTexture*> textures = ThreeLayers();
+    KRudTexture* a = textures[0];
+    KRudTexture* b = textures[1];
 
     ASSERT_TRUE(KRudProperty(mLayered->GetRootProperty()).DisconnectSrcObject(a));
     EXPECT_EQ(Modes(mLayered), (std::vector<int>{2, 3}));
@@ -89,6 +95,23 @@ TEST_F(LayeredTextureTest, DisconnectingASourceTakesItsModeAlong)
     // A new source gets mode 0 at the end.
     ASSERT_TRUE(Connect(mLayered, a));
     EXPECT_EQ(Modes(mLayered), (std::vector<int>{2, 3, 0}));
+}
+
+TEST_F(LayeredTextureTest, ADestroyedSourceTakesItsModeAlong)
+{
+    const std::vector<KRudTexture*> textures = ThreeLayers();
+    KRudTexture* a = textures[0];
+    KRudTexture* c = textures[2];
+
+    textures[1]->Destroy();
+    EXPECT_EQ(Modes(mLayered), (std::vector<int>{1, 3}));
+    ASSERT_EQ(KRudObject::GetSrcObjectCount<KRudTexture>(mLayered), 2);
+    EXPECT_EQ(KRudObject::GetSrcObject<KRudTexture>(mLayered, 1), c);
+
+    // The layered texture going first leaves its sources whole.
+    mLayered->Destroy();
+    EXPECT_STREQ(a->GetName(), "A");
+    EXPECT_EQ(KRudProperty(c->GetRootProperty()).GetDstObjectCountOfClass(KRudObject::ClassId), 0);
 }
 
 TEST_F(LayeredTextureTest, ASourceWithoutAModeLeavesTheModesAlone)

@@ -105,6 +105,22 @@ TEST_F(NodeTest, FindChildSearchesEachSubtreeBeforeTheNextChild)
     EXPECT_EQ(root->FindChild("renamed", false, true), nullptr);
 }
 
+// A plain object made from a node carries the node's class as its runtime
+// class: connected below a node it counts as a child, but is no node.
+TEST_F(NodeTest, AnObjectThatOnlyCarriesTheNodeClassIsNoChild)
+{
+    KRudNode* real = Node("real");
+    KRudNode* root = Parent("root", {real});
+    KRudObject* carrier = mManager->CreateClassFrom(KRudObject::ClassId, "carrier", Node("model"));
+    ASSERT_TRUE(KRudProperty(root->GetRootProperty()).ConnectSrcObject(carrier));
+    ASSERT_EQ(root->GetChildCount(), 2);
+    EXPECT_EQ(root->GetChild(0), real);
+    EXPECT_EQ(root->GetChild(1), nullptr);
+    EXPECT_EQ(root->GetChildCount(true), 2);
+    EXPECT_EQ(root->FindChild("carrier", true), nullptr);
+    root->ResetPivotSetRecursive(KRudNode::eDESTINATION_SET);
+}
+
 TEST_F(NodeTest, AddingANodeToItselfOrToItsDescendantIsRefused)
 {
     KRudNode* grandchild = Node("grandchild");

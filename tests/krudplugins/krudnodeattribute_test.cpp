@@ -72,6 +72,24 @@ TEST_F(NodeAttributeTest, OwningNodeIsTheLastConnectedNode)
     EXPECT_EQ(attribute->GetNode(), nullptr);
 }
 
+TEST_F(NodeAttributeTest, ADestroyedOwnerIsForgotten)
+{
+    KRudNodeAttribute* attribute = Attribute();
+    KRudNode* a = Node("a");
+    KRudNode* b = Node("b");
+    KRudObject* document = KRudObject::Create(mManager, "document");
+    ASSERT_TRUE(Root(document).ConnectSrcObject(attribute));
+    ASSERT_TRUE(a->AddNodeAttribute(attribute));
+    ASSERT_TRUE(b->AddNodeAttribute(attribute));
+
+    // The attribute outlives a node that is not its last one (its last
+    // node takes it along) and falls back to the one before.
+    b->Destroy();
+    EXPECT_EQ(attribute->GetNode(), a);
+    EXPECT_TRUE(Root(document).IsConnectedSrcObject(attribute));
+    EXPECT_EQ(a->GetNodeAttributeCount(), 1);
+}
+
 TEST_F(NodeAttributeTest, CopyTakesNamesTakesAndColour)
 {
     KRudNodeAttribute* source = Attribute<KRudNodeAttribute>("source");

@@ -126,6 +126,18 @@ TEST_F(SelectionNodeTest, ASelectionNodeLeavesItsSetWhenItLosesItsObject)
     EXPECT_FALSE(mSet->IsMember(mPart));
 }
 
+TEST_F(SelectionNodeTest, ASelectionNodeLeavesItsSetWhenItsObjectIsDestroyed)
+{
+    mNode->Destroy();
+    EXPECT_FALSE(mSet->IsMember(mPart));
+    KArrayTemplate<KRudSelectionNode*> nodes;
+    KArrayTemplate<KRudObject*> objects;
+    mSet->GetSelectionNodesAndDirectObjects(nodes, objects);
+    EXPECT_EQ(nodes.GetCount(), 0);
+    EXPECT_EQ(objects.GetCount(), 0);
+    EXPECT_EQ(PartRoot().GetSrcObjectCount(), 0);
+}
+
 TEST_F(SelectionNodeTest, ASelectionNodeKeepsItsSetWhileKeepingItsObject)
 {
     // Other connections of the selection node come and go without effect.

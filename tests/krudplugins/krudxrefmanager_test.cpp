@@ -74,6 +74,22 @@ TEST_F(XRefManagerTest, SourceDocumentAndEmbeddedMediaFoldersAreSearchedToo)
     EXPECT_EQ(Resolve("a.png", true), embedded);  // the embedded media come first
 }
 
+TEST_F(XRefManagerTest, OnlyAFileResolvesAFolderOfTheNameIsPassedOver)
+{
+    SetInfoUrl(mDocument->GetDocumentInfo()->mDocumentUrl, mFolder.Path("scenes/scene.rud"));
+    ASSERT_TRUE(mXRef->AddXRefProjectUrl("Textures", mFolder.Path("project").c_str()));
+    const std::string media = Touch("scenes/scene.rdm/tex/wood.png");
+    std::filesystem::create_directories(mFolder.Path("scenes/tex/wood.png"));
+    EXPECT_EQ(Resolve("tex/wood.png", true), media);
+
+    std::filesystem::create_directories(mFolder.Path("project/maps"));
+    EXPECT_EQ(Resolve("maps", false), "maps");
+    const std::string folder = mFolder.Path("scenes/tex");
+    EXPECT_EQ(Resolve(folder.c_str(), false), folder);
+    KString result;
+    EXPECT_FALSE(mXRef->GetResolvedUrl(folder.c_str(), nullptr, result));  // no document
+}
+
 TEST_F(XRefManagerTest, EmptyUrlGivesFalseAndAnEmptyResult)
 {
     EXPECT_EQ(Resolve("", false), "");

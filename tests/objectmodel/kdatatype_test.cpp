@@ -4,9 +4,11 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "rudfilesdk/base/ktime.h"
 #include "rudfilesdk/objectmodel/kdatatype.h"
+#include "tests/base/kcommadecimallocale.h"
 
 using namespace rudsdk_20102;
 
@@ -100,6 +102,31 @@ TEST(KDataType, NumberAndTimeFromText)
     EXPECT_EQ(time.GetSecondDouble(), 0.5);
     EXPECT_TRUE(Type("Time").SetDefault(&time));
     EXPECT_EQ(time.Get(), 0);
+}
+
+// Texts written under one locale and read back under the other keep their
+// values: the decimal mark is a point in both.
+TEST(KDataType, TextsIgnoreTheLocale)
+{
+    CommaDecimalLocale locale;
+    if (!locale.IsSet()) GTEST_SKIP() << "no locale with a decimal comma on this machine";
+    const double number = 2.5;
+    const std::vector<double> vector = {1.25, -0.5, 3.0};
+    locale.WriteThenRead(
+        [&] {
+            const std::vector<std::string> texts = {ToText(Type("Number"), &number),
+                                                    ToText(Type("Vector"), vector.data())};
+            EXPECT_EQ(texts, (std::vector<std::string>{"2.50", "{1.25,-0.50,3.00}"}));
+            return texts;
+        },
+        [&](const std::vector<std::string>& texts) {
+            double numberRead = 0.0;
+            std::vector<double> vectorRead(3);
+            EXPECT_TRUE(Type("Number").FromText(texts[0].c_str(), &numberRead));
+            EXPECT_TRUE(Type("Vector").FromText(texts[1].c_str(), vectorRead.data()));
+            EXPECT_EQ(numberRead, number);
+            EXPECT_EQ(vectorRead, vector);
+        });
 }
 
 TEST(KDataType, RegistryByName)

@@ -187,4 +187,22 @@ TEST(KRudLocalizationManagerTest, ScanListsTheFolderOnceAndMakesEnglishCurrent)
     EXPECT_EQ(manager.GetLanguageCount(), 3);
 }
 
+// A file the scan lists is the file read, though its name differs in case
+// from the prefix or the language asked for.
+TEST(KRudLocalizationManagerTest, AListedFileIsReadWhateverTheCaseOfItsName)
+{
+    KTestDirectory folder;
+    WriteXliff(folder, "LIB-fr.xlf", XliffUnit("ID_OK", "OK", "D'accord"));
+    WriteXliff(folder, "Lib-DE.xlf", XliffUnit("ID_OK", "OK", "In Ordnung"));
+    KRudLocalizationManager manager;
+    manager.SetFolder(folder.Path("").c_str());
+    manager.SetPrefix("Lib");
+    const std::pair<const char*, const char*> cases[] = {{"fr", "D'accord"}, {"de", "In Ordnung"}};
+    for (const auto& [language, text] : cases) {
+        KRudTranslationMap* map = manager.GetTranslation(language);
+        ASSERT_NE(map, nullptr) << language;
+        EXPECT_STREQ(map->Lookup("ID_OK", nullptr), text);
+    }
+}
+
 }  // namespace

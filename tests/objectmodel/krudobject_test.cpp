@@ -183,6 +183,26 @@ TEST_F(ObjectTest, SourceObjectOfARelatedClassLendsItsPageAndFlags) {
     }
 }
 
+// An object made from a source of an unrelated class carries the source's
+// runtime class, which class look-ups go by; a cast to a C++ class follows
+// the object's real class alone.
+TEST_F(ObjectTest, CastsFollowTheRealClassNotTheRuntimeClass) {
+    KRudObject* camera = TestCamera::Create(&mManager, "camera");
+    KRudObject* made = mManager.CreateClassFrom(TestLight::ClassId, "made", camera);
+    ASSERT_NE(made, nullptr);
+    ASSERT_TRUE(made->IsRuntime(TestCamera::ClassId));
+    EXPECT_EQ(KRudCast<TestCamera>(made), nullptr);
+    EXPECT_EQ(KRudCast<TestLight>(made), made);
+
+    KRudObject* hub = KRudObject::Create(&mManager, "hub");
+    ASSERT_TRUE(KRudProperty(hub->GetRootProperty()).ConnectSrcObject(made));
+    EXPECT_EQ(KRudObject::GetSrcObjectCount<TestCamera>(hub), 1);
+    EXPECT_EQ(KRudObject::GetSrcObject<TestCamera>(hub, 0), nullptr);
+    EXPECT_EQ(KRudObject::FindSrcObject<TestCamera>(hub, "made"), nullptr);
+    EXPECT_EQ(KRudObject::GetSrcObject<KRudObject>(hub, 0), made);
+    mManager.DestroyAllObjects();
+}
+
 TEST_F(ObjectTest, DestroyTakesTheSourcesTheManagerNamesAndDisconnectsTheOthers) {
     for (bool destroySources : {true, false}) {
         SCOPED_TRACE(destroySources);

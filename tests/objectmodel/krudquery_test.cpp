@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "rudfilesdk/base/kstringpool.h"
 #include "rudfilesdk/objectmodel/krudpropertyconnect.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
@@ -47,8 +49,10 @@ protected:
     }
     void TearDown() override
     {
-        for (KRudPropertyConnect* record : {mDestination, mRootSource, mChildSource})
-            record->Release();
+        for (KRudPropertyConnect* record : {mDestination, mRootSource, mChildSource}) {
+            if (record)
+                record->Release();
+        }
         mPageA.Destroy();
         mPageB.Destroy();
         mNumber.Destroy();
@@ -153,9 +157,12 @@ TEST_F(QueryViewTest, EqualQueriesShareOneViewAndLeaveNoQueryBehind)
         {"plain", [](bool* deleted) { return KRudQueryRef(new WatchedQuery(deleted)); }, 2},
         {"property", [](bool* deleted) { *deleted = true; return KRudQueryProperty::Make(); }, 1},
     };
-    for (const Case& c : cases) {
-        bool firstDeleted = false;
-        KRudQueryRef first = c.make(&firstDeleted);
+    // The views keep the first queries until the point goes, at the end of
+    // the test: their flags must outlive the loop.
+    bool firstDeleted[std::size(cases)] = {};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        KRudQueryRef first = c.make(&firstDeleted[i]);
         KRudConnectionPoint* view = Point().GetSubConnectionPoint(first->GetFilter());
         const int views = Point().GetViewCount();
         bool secondDeleted = false;
@@ -170,6 +177,10 @@ TEST_F(QueryViewTest, EqualQueriesShareOneViewAndLeaveNoQueryBehind)
         EXPECT_EQ(QueryOf(view), first.Get()) << c.name;
         EXPECT_EQ(first->GetRefCount(), 2) << c.name;  // first's holder and the view
     }
+    EXPECT_FALSE(firstDeleted[0]);
+    mDestination->Release();
+    mDestination = nullptr;
+    EXPECT_TRUE(firstDeleted[0]);
 }
 
 // A class asked for again while its query is held gets that query: no new

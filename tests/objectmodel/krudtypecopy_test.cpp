@@ -10,6 +10,7 @@
 #include "rudfilesdk/base/ktime.h"
 #include "rudfilesdk/objectmodel/krudtypecopy.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
+#include "tests/base/kcommadecimallocale.h"
 
 using namespace rudsdk_20102;
 
@@ -149,6 +150,23 @@ TEST(KRudTypeCopy, FromText)
     const KString bad("32/12/2009 00:00:00.000");
     EXPECT_FALSE(KRudTypeCopy(&date, eRUD_DATETIME, &bad, eRUD_KSTRING));
     EXPECT_STREQ(Text(date, eRUD_DATETIME).Buffer(), "31/12/2009 23:59:59.999");
+}
+
+// Numbers turned into text under one locale and read back under the other
+// keep their values.
+TEST(KRudTypeCopy, TextsOfNumbersIgnoreTheLocale)
+{
+    CommaDecimalLocale locale;
+    if (!locale.IsSet()) GTEST_SKIP() << "no locale with a decimal comma on this machine";
+    locale.WriteThenRead(
+        [] {
+            const KString number = Text(1.5, eRUD_NUMBER);
+            EXPECT_STREQ(number.Buffer(), "1.500000");
+            EXPECT_STREQ(Text(rudDouble3{0.5, -2.25, 4.0}, eRUD_VECTOR).Buffer(),
+                         "0.500000,-2.250000,4.000000");
+            return number;
+        },
+        [](const KString& number) { EXPECT_EQ(Convert<double>(number, eRUD_KSTRING, eRUD_NUMBER), 1.5); });
 }
 
 TEST(KRudTypeCopy, DistancesAndTimes)

@@ -275,6 +275,9 @@ TEST_F(KReaderRud6GeometryTest, PolygonListsAndVertexCounts)
         {{0, 0, 0, 1, 1, 1, 2}, {0, -2}, 2, {{0, 1}}, false},
         {four, {0, 1, -10}, 4, {}, true},
         {four, {0, 9, -3}, 4, {}, true},
+        // Only the polygons with a corner past the points go.
+        {four, {0, 1, -3, 0, 9, -3, 2, 3, -1}, 4, {{0, 1, 2}, {2, 3, 0}}, true},
+        {four, {0, 1, -3, 3, 7}, 4, {{0, 1, 2}}, true},  // an open last polygon
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.indices.size());
@@ -838,13 +841,20 @@ TEST_F(KReaderRud6GeometryTest, TruncatedAndFlippedGeometryFilesFailCleanly)
     }
 }
 
-TEST_F(KReaderRud6GeometryTest, ACornerPastThePointsRefusesThePolygonListWithADataError)
+// Ten good polygons and a bad one among them: the ten are kept, and the
+// data error counts the one dropped.
+TEST_F(KReaderRud6GeometryTest, APolygonWithACornerPastThePointsIsDroppedWithADataError)
 {
     const std::string path = KPathGetTempDirectory().Buffer() + std::string("/rud6g_corners_") +
                              std::to_string(getpid()) + ".rud";
     mPaths.push_back(path);
-    ASSERT_TRUE(rud6test::WriteFile(path, Form::eBINARY, [](KRud& rud) {
-        Ints(rud, "PolygonVertexIndex", {0, 9, -3});
+    std::vector<int> indices;
+    for (int polygon = 0; polygon < 11; ++polygon) {
+        const int second = polygon == 5 ? 9 : 1;
+        indices.insert(indices.end(), {0, second, -3});
+    }
+    ASSERT_TRUE(rud6test::WriteFile(path, Form::eBINARY, [&](KRud& rud) {
+        Ints(rud, "PolygonVertexIndex", indices);
     }));
     KRud rud;
     ASSERT_TRUE(rud.ProjectOpen(path.c_str()));
@@ -852,7 +862,9 @@ TEST_F(KReaderRud6GeometryTest, ACornerPastThePointsRefusesThePolygonListWithADa
     mesh->InitControlPoints(4);
     EXPECT_FALSE(KRudReadMeshPolygonIndex(rud, *mesh));
     EXPECT_EQ(rud.GetLastErrorID(), KRud::eINVALID_DATA);
-    EXPECT_EQ(mesh->GetPolygonCount(), 0);
+    EXPECT_STREQ(rud.GetLastErrorString(),
+                 "Polygons with a vertex index out of range dropped: 1 (invalid data).");
+    EXPECT_EQ(Polygons(*mesh), std::vector<std::vector<int>>(10, std::vector<int>{0, 1, 2}));
     rud.ProjectClose();
 }
 

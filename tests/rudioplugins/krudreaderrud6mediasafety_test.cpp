@@ -277,13 +277,15 @@ TEST_F(KReaderRud6MediaSafetyTest, AttacksChangeNothingOutsideTheScenesFolder)
              EXPECT_EQ(VideoFile("Video::Second"), media + "2/clip.bin");
              EXPECT_EQ(Bytes(media + "2/clip.bin"), "second");
          }},
-        // With no folder to extract to, the names the scene gives are taken
-        // as they stand: never converted, never removed.
+        // With no folder to extract to (a plain file holds the media
+        // folder's name and the temporary folder's path), the names the
+        // scene gives are taken as they stand: never converted, never
+        // removed.
         {"absolute Path naming a TIFF file outside",
          [&] {
              WriteBytes(mOutside + "victim.png", mTiff);
              WriteBytes(mScene6 + "scene.rdm", "not a folder");
-             setenv("TMPDIR", (mRoot + "no such folder/").c_str(), 1);
+             setenv("TMPDIR", (mScene6 + "scene.rdm/tmp/").c_str(), 1);
          },
          Videos({{"Video::Clip", mOutside + "victim.png", "", image, false}}),
          [&] { EXPECT_EQ(VideoFile("Video::Clip"), mOutside + "victim.png"); }},
@@ -291,7 +293,7 @@ TEST_F(KReaderRud6MediaSafetyTest, AttacksChangeNothingOutsideTheScenesFolder)
          [&] {
              WriteBytes(mOutside + "victim.png", mTiff);
              WriteBytes(mScene6 + "scene.rdm", "not a folder");
-             setenv("TMPDIR", (mRoot + "no such folder/").c_str(), 1);
+             setenv("TMPDIR", (mScene6 + "scene.rdm/tmp/").c_str(), 1);
          },
          Videos({{"Video::Clip", mRoot + "nowhere/clip.png", mOutside + "victim.png", image,
                   false}}),

@@ -248,5 +248,48 @@ INSTANTIATE_TEST_SUITE_P(
     FormsAndBlocks, KReaderRud6PropertiesTest,
     ::testing::Combine(::testing::Values(Form::eBINARY, Form::eASCII), ::testing::Bool()));
 
+// Values of integer and bool entries stored as doubles, as files store
+// "Visibility" (a bool): every file form reads them by value.
+class KReaderRud6StoredTypeTest : public KReaderRud6PropertiesTest {};
+
+TEST_P(KReaderRud6StoredTypeTest, IntAndBoolEntriesStoredAsDoublesReadByValue)
+{
+    KRudNode* probe = ReadProbe({
+        {"Visibility", "Visibility", "", "A+", Doubles({1.0})},
+        {"Lit", "bool", "", "U", Doubles({1.0, 0.0, 1.0})},
+        {"Count", "int", "Integer", "U", Doubles({7.0, 1.0, 9.0})},
+        {"Depth", "int", "Integer", "U", Doubles({-2.75, -5.0, 0.0})},
+        {"Steps", "int", "Integer", "", Ints({3})},
+    });
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->mVisibility.Get(), 1.0);
+    bool lit = false;
+    ASSERT_TRUE(probe->FindProperty("Lit").Get(&lit, eRUD_BOOL));
+    EXPECT_TRUE(lit);
+    const struct {
+        const char* mName;
+        int mValue;
+        double mMinimum;
+        double mMaximum;
+    } integers[] = {{"Count", 7, 1.0, 9.0}, {"Depth", -2, -5.0, 0.0}};
+    for (const auto& expected : integers) {
+        const KRudProperty property = probe->FindProperty(expected.mName);
+        int value = 0;
+        ASSERT_TRUE(property.Get(&value, eRUD_INTEGER)) << expected.mName;
+        EXPECT_EQ(value, expected.mValue) << expected.mName;
+        EXPECT_EQ(property.GetMinLimit(), expected.mMinimum) << expected.mName;
+        EXPECT_EQ(property.GetMaxLimit(), expected.mMaximum) << expected.mName;
+    }
+    int steps = 0;
+    ASSERT_TRUE(probe->FindProperty("Steps").Get(&steps, eRUD_INTEGER));
+    EXPECT_EQ(steps, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, KReaderRud6StoredTypeTest,
+                         ::testing::Combine(::testing::Values(Form::eBINARY, Form::eBINARY_BIG_ENDIAN,
+                                                              Form::eASCII, Form::eASCII_CRLF,
+                                                              Form::eENCRYPTED),
+                                            ::testing::Values(true)));
+
 }  // namespace
 }  // namespace rudsdk_20102

@@ -36,10 +36,13 @@ KRudObject* KRudBoundary::Clone(KRudObject* container, int cloneType) const
     KRudObject* clone = KRudNewClone(*this, ClassId, container, cloneType);
     KRudBoundary* boundary = KRudCast<KRudBoundary>(clone);
     if (!boundary || boundary == this) return clone;
-    for (int i = boundary->GetCurveCount() - 1; i >= 0; --i) boundary->GetCurve(i)->Destroy();
+    for (int i = boundary->GetCurveCount() - 1; i >= 0; --i) {
+        if (KRudNurbsCurve* curve = boundary->GetCurve(i)) curve->Destroy();
+    }
     KRudProperty root(boundary->GetRootProperty());
     for (int i = 0; i < GetCurveCount(); ++i) {
-        if (KRudNurbsCurve* curve = GetCurve(i)->TypedClone(nullptr, 2)) root.ConnectSrcObject(curve);
+        const KRudNurbsCurve* curve = GetCurve(i);
+        if (KRudNurbsCurve* clone = curve ? curve->TypedClone(nullptr, 2) : nullptr) root.ConnectSrcObject(clone);
     }
     static_cast<KRudGeometry&>(*boundary) = *this;
     return clone;

@@ -62,7 +62,7 @@ void KRudCluster::SetAssociateModel(KRudNode* node)
 KRudNode* KRudCluster::GetAssociateModel() const
 {
     if (!mSrcModelReference.IsValid()) return nullptr;
-    return static_cast<KRudNode*>(mSrcModelReference.GetSrcObjectOfClass(KRudNode::ClassId, 0));
+    return KRudCast<KRudNode>(mSrcModelReference.GetSrcObjectOfClass(KRudNode::ClassId, 0));
 }
 
 void KRudCluster::SetUserData(const KString& id, const KString& data)

@@ -211,7 +211,7 @@ KRudDeformer* KRudGeometry::GetDeformer(int index) const
         mError.SetLastErrorID(eINDEX_OUT_OF_RANGE);
         return nullptr;
     }
-    return static_cast<KRudDeformer*>(
+    return KRudCast<KRudDeformer>(
         KRudProperty(GetRootProperty()).GetSrcObjectOfClass(KRudDeformer::ClassId, index));
 }
 
@@ -221,7 +221,8 @@ int KRudGeometry::GetDeformerCountOfType(int type) const
     if (type == 0) return count;
     int ofType = 0;
     for (int i = 0; i < count; ++i) {
-        if (GetDeformer(i)->GetDeformerType() == type) ++ofType;
+        const KRudDeformer* deformer = GetDeformer(i);
+        if (deformer && deformer->GetDeformerType() == type) ++ofType;
     }
     return ofType;
 }
@@ -288,7 +289,8 @@ void KRudGeometry::CopyDeformers(const KRudGeometry& other)
         deformer->Destroy();
     }
     for (int i = 0; i < other.GetDeformerCount(); ++i) {
-        if (KRudDeformer* clone = other.GetDeformer(i)->CloneTyped(nullptr, 2)) AddDeformer(clone);
+        const KRudDeformer* deformer = other.GetDeformer(i);
+        if (KRudDeformer* clone = deformer ? deformer->CloneTyped(nullptr, 2) : nullptr) AddDeformer(clone);
     }
 }
 

@@ -68,8 +68,10 @@ void SwapCurves(KRudNurb&) {}
 
 void SwapCurves(KRudNurbsSurface& surface)
 {
-    for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudNode>(&surface); ++i)
-        SwapCurveParameters(KRudObject::GetSrcObject<KRudNode>(&surface, i)->GetNurbsCurve());
+    for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudNode>(&surface); ++i) {
+        if (KRudNode* node = KRudObject::GetSrcObject<KRudNode>(&surface, i))
+            SwapCurveParameters(node->GetNurbsCurve());
+    }
 }
 
 // flipped holds a copy of source (same class); the exchanges asked for.

@@ -22,7 +22,7 @@ namespace {
 // The instance-th node that holds container; null when there is none.
 KRudNode* HoldingNode(const KRudLayerContainer* container, int instance)
 {
-    return static_cast<KRudNode*>(
+    return KRudCast<KRudNode>(
         KRudProperty(container->GetRootProperty()).GetDstObjectOfClass(KRudNode::ClassId, instance));
 }
 

@@ -37,7 +37,8 @@ void KRudNurbsSurface::CopyNodeSources(const KRudNurbsSurface& other)
     KRudProperty root(GetRootProperty());
     root.DisconnectAllSrcObjectOfClass(KRudNode::ClassId);
     for (int i = 0; i < GetSrcObjectCount<KRudNode>(&other); ++i) {
-        if (KRudNode* clone = GetSrcObject<KRudNode>(&other, i)->TypedClone(nullptr, 2))
+        const KRudNode* node = GetSrcObject<KRudNode>(&other, i);
+        if (KRudNode* clone = node ? node->TypedClone(nullptr, 2) : nullptr)
             root.ConnectSrcObject(clone);
     }
 }

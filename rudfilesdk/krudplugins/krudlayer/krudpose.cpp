@@ -87,7 +87,8 @@ bool KRudPose::CheckOtherBindPoses(const KRudNode* node, const KRudMatrix& matri
         for (int p = 0; p < GetSrcObjectCount<KRudPose>(scene); ++p) {
             const KRudPose* pose = GetSrcObject<KRudPose>(scene, p);
             int index;
-            if (pose != this && pose->IsBindPose() && !pose->Check(node, matrix, index)) return false;
+            if (pose && pose != this && pose->IsBindPose() && !pose->Check(node, matrix, index))
+                return false;
         }
     }
     return true;
@@ -172,7 +173,7 @@ bool KRudPose::GetPosesContaining(const KRudScene* scene, const KRudNode* node,
     bool found = false;
     for (int p = 0; p < GetSrcObjectCount<KRudPose>(scene); ++p) {
         KRudPose* pose = GetSrcObject<KRudPose>(scene, p);
-        const int index = PassesFilter(*pose, filter) ? pose->Find(node) : -1;
+        const int index = pose && PassesFilter(*pose, filter) ? pose->Find(node) : -1;
         if (index < 0) continue;
         poses.Add(pose);
         indices.Add(index);

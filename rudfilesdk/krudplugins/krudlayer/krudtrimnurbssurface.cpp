@@ -70,7 +70,8 @@ void KRudTrimNurbsSurface::RebuildRegions()
 {
     mRegions.Clear();
     for (int i = 0; i < GetSrcObjectCount<KRudBoundary>(this); ++i) {
-        KRudProperty outer = GetSrcObject<KRudBoundary>(this, i)->FindProperty(kOuterBoundary);
+        const KRudBoundary* boundary = GetSrcObject<KRudBoundary>(this, i);
+        KRudProperty outer = boundary ? boundary->FindProperty(kOuterBoundary) : KRudProperty();
         if (!outer.IsValid()) continue;
         bool isOuter = false;
         outer.Get(&isOuter, eRUD_BOOL);

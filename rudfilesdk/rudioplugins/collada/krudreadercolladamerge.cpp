@@ -72,6 +72,8 @@ bool KRudReaderCollada::MergeVisualScene(KRudScene& target, KRudScene& visualSce
 
     for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudPose>(&visualScene); ++i) {
         const KRudPose* source = KRudObject::GetSrcObject<KRudPose>(&visualScene, i);
+        if (!source)
+            continue;
         KRudPose* pose = KRudPose::Create(mManager, source->GetName());
         if (!pose)
             return false;
@@ -87,8 +89,10 @@ bool KRudReaderCollada::MergeVisualScene(KRudScene& target, KRudScene& visualSce
     KArrayTemplate<KRudObject*> moved;
     for (int n = 0; n < KRudObject::GetSrcObjectCount<KRudNode>(&target); ++n) {
         const KRudNode* node = KRudObject::GetSrcObject<KRudNode>(&target, n);
-        for (int m = 0; m < node->GetMaterialCount(); ++m) {
+        for (int m = 0; node && m < node->GetMaterialCount(); ++m) {
             KRudSurfaceMaterial* material = node->GetMaterial(m);
+            if (!material)
+                continue;
             const KRudProperty root(material->GetRootProperty());
             if (!HasTexture(*material) && !root.IsConnectedDstObject(&target)) {
                 target.AddMember(material);
@@ -98,7 +102,7 @@ bool KRudReaderCollada::MergeVisualScene(KRudScene& target, KRudScene& visualSce
     }
     for (int t = 0; t < KRudObject::GetSrcObjectCount<KRudTexture>(&visualScene); ++t) {
         KRudTexture* texture = KRudObject::GetSrcObject<KRudTexture>(&visualScene, t);
-        if (!KRudProperty(texture->GetRootProperty()).IsConnectedDstObject(&target)) {
+        if (texture && !KRudProperty(texture->GetRootProperty()).IsConnectedDstObject(&target)) {
             target.AddMember(texture);
             moved.Add(texture);
         }

@@ -48,8 +48,8 @@ bool WouldCloseCycle(KRudObject* source, KRudObject* destination)
             return true;
         const KRudProperty root(node->GetRootProperty());
         for (int i = 0; i < root.GetDstObjectCountOfClass(KRudNode::ClassId); ++i) {
-            auto* parent = static_cast<KRudNode*>(root.GetDstObjectOfClass(KRudNode::ClassId, i));
-            if (visited.insert(parent).second)
+            auto* parent = KRudCast<KRudNode>(root.GetDstObjectOfClass(KRudNode::ClassId, i));
+            if (parent && visited.insert(parent).second)
                 pending.push_back(parent);
         }
     }

@@ -48,7 +48,7 @@ bool KRudReaderRud6::ConnectCameraBackgroundTextures(KRudScene& scene)
     for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudCamera>(&scene); ++i) {
         KRudCamera* camera = KRudObject::GetSrcObject<KRudCamera>(&scene, i);
         KRudTexture* texture = KRudObject::GetSrcObject<KRudTexture>(camera, 0);
-        KRudProperty background = camera->FindProperty("Background Texture");
+        KRudProperty background = texture ? camera->FindProperty("Background Texture") : KRudProperty();
         if (!texture || !background.IsValid() || background.IsConnectedSrcObject(texture))
             continue;
         KRudProperty(camera->GetRootProperty()).DisconnectSrcObject(texture);
@@ -109,6 +109,8 @@ bool KRudReaderRud6::ResolveTextureFileNames(KRudDocument& document)
     const int textureCount = KRudObject::GetSrcObjectCount<KRudTexture>(&document);
     for (int i = 0; i < textureCount; ++i) {
         KRudTexture* texture = KRudObject::GetSrcObject<KRudTexture>(&document, i);
+        if (!texture)
+            continue;
         const KString fileName = KRudPathClean(texture->GetFileName());
         texture->SetFileName(fileName.Buffer());
         if (KString(texture->GetRelativeFileName()).IsEmpty())
@@ -130,6 +132,8 @@ void KRudApplyMediaFileNames(KRudScene& scene, const KStringList& mediaNames,
     const int nodeCount = KRudObject::GetSrcObjectCount<KRudNode>(&scene);
     for (int i = 0; i < nodeCount; ++i) {
         KRudNode* node = KRudObject::GetSrcObject<KRudNode>(&scene, i);
+        if (!node)
+            continue;
         // An empty or absent media name names no media.
         KRudCamera* camera = node->GetCamera();
         const char* backgroundMedia = camera ? camera->GetBackgroundMediaName() : nullptr;
@@ -179,7 +183,7 @@ void KRudReaderRudBase::RemoveDocumentNamePrefixes(KRudDocument& document)
         const int next = pending.back().second++;
         if (next < KRudObject::GetSrcObjectCount<KRudDocument>(current)) {
             KRudDocument* sub = KRudObject::GetSrcObject<KRudDocument>(current, next);
-            if (visited.insert(sub).second)
+            if (sub && visited.insert(sub).second)
                 pending.emplace_back(sub, 0);
             continue;
         }

@@ -33,31 +33,35 @@ bool KRudReadMeshPolygonIndex(KRud& rud, KRudMesh& mesh)
     for (int& value : values)
         value = rud.FieldReadInt();
     rud.FieldReadEnd();
-    // Consumers index the control points with the corners: check them all
-    // before any polygon is made.
+    // Consumers index the control points with the corners: a polygon is
+    // made only when all its corners are among them.
+    const auto corner = [](int value) { return value < 0 ? -(value + 1) : value; };
     const int pointCount = mesh.GetControlPointsCount();
-    for (const int value : values) {
-        const int corner = value < 0 ? -(value + 1) : value;
-        if (corner >= pointCount) {
-            rud.GetError().SetLastError(KRud::eINVALID_DATA,
-                                        "Polygon vertex index out of range (invalid data).");
-            return false;
-        }
-    }
-    bool open = false;
-    for (const int value : values) {
-        if (!open) {
+    int dropped = 0;
+    for (size_t first = 0; first < values.size();) {
+        // The polygon ends at its negative value, or with the list.
+        size_t end = first;
+        while (end < values.size() && values[end] >= 0)
+            ++end;
+        end = end < values.size() ? end + 1 : end;
+        const bool inRange = std::all_of(values.begin() + first, values.begin() + end,
+                                         [&](int value) { return corner(value) < pointCount; });
+        if (inRange) {
             mesh.BeginPolygon(-1, -1, -1, true);
-            open = true;
-        }
-        if (value >= 0) {
-            mesh.AddPolygon(value);
+            for (size_t i = first; i < end; ++i)
+                mesh.AddPolygon(corner(values[i]));
         } else {
-            mesh.AddPolygon(-(value + 1));
-            open = false;
+            ++dropped;
         }
+        first = end;
     }
-    return true;
+    if (dropped == 0)
+        return true;
+    KString text("Polygons with a vertex index out of range dropped: ");
+    text.AppendInt(dropped);
+    text += " (invalid data).";
+    rud.GetError().SetLastError(KRud::eINVALID_DATA, text.Buffer());
+    return false;
 }
 
 bool KRudReaderRud6::ReadMesh(KRudMesh& mesh)

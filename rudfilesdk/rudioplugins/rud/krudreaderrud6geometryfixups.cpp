@@ -13,15 +13,17 @@ namespace rudsdk_20102 {
 
 void KRudReaderRud6::RebuildTrimNurbsSurfaces(KRudScene& scene)
 {
-    for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudTrimNurbsSurface>(&scene); ++i)
-        KRudObject::GetSrcObject<KRudTrimNurbsSurface>(&scene, i)->RebuildRegions();
+    for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudTrimNurbsSurface>(&scene); ++i) {
+        if (KRudTrimNurbsSurface* surface = KRudObject::GetSrcObject<KRudTrimNurbsSurface>(&scene, i))
+            surface->RebuildRegions();
+    }
 }
 
 void KRudReaderRud6::ConnectSubdivMeshes(KRudScene& scene)
 {
     for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudSubdiv>(&scene); ++i) {
         KRudSubdiv* subdiv = KRudObject::GetSrcObject<KRudSubdiv>(&scene, i);
-        const KRudNode* node = subdiv->GetNode();
+        const KRudNode* node = subdiv ? subdiv->GetNode() : nullptr;
         if (!node)
             continue;
         // The node holds the surface first, then its level meshes from the

@@ -1,6 +1,7 @@
 // Property blocks, object flags, "Definitions" and property templates of
 // the RUD 6 and 7 readers.
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -60,6 +61,28 @@ KEntryFlags DecodeEntryFlags(const char* text)
     return flags;
 }
 
+// The value at the cursor of an entry of an integer or bool type, as read.
+// Files may store such a value as a double or a float ("Visibility", a
+// bool, is stored as a double): it converts by value, toward zero (NaN
+// gives 0, beyond the 64-bit range the nearest end), where read would take
+// the double's first bytes, which differ between byte orders. An ASCII
+// text reads as read reads it, which agrees: its integer part.
+template <class R>
+int64_t ReadInteger(KRud& rud, R (KRud::*read)())
+{
+    const char stored = rud.FieldReadGetType();
+    if (stored != 'D' && stored != 'F')
+        return (rud.*read)();
+    const double value = rud.FieldReadDouble();
+    if (!(value == value))
+        return 0;
+    if (value <= -0x1p63)
+        return INT64_MIN;
+    if (value >= 0x1p63)
+        return INT64_MAX;
+    return static_cast<int64_t>(value);
+}
+
 // The limits of a user-defined entry: in the value's own width, or with
 // doubleLimits as doubles (64-bit ints then have none).
 void ReadLimits(KRud& rud, KRudProperty& property, int type, bool doubleLimits)
@@ -68,31 +91,32 @@ void ReadLimits(KRud& rud, KRudProperty& property, int type, bool doubleLimits)
     for (double& limit : limits) {
         switch (type) {
         case eRUD_BYTE:
-            limit = rud.FieldReadByte();
+            limit = static_cast<signed char>(ReadInteger(rud, &KRud::FieldReadByte));
             break;
         case eRUD_UBYTE:
-            limit = static_cast<uint8_t>(rud.FieldReadByte());
+            limit = static_cast<uint8_t>(ReadInteger(rud, &KRud::FieldReadByte));
             break;
         case eRUD_SHORT:
-            limit = rud.FieldReadShort();
+            limit = static_cast<short>(ReadInteger(rud, &KRud::FieldReadShort));
             break;
         case eRUD_USHORT:
-            limit = static_cast<uint16_t>(rud.FieldReadShort());
+            limit = static_cast<uint16_t>(ReadInteger(rud, &KRud::FieldReadShort));
             break;
         case eRUD_UINTEGER:
-            limit = static_cast<uint32_t>(rud.FieldReadInt());
+            limit = static_cast<uint32_t>(ReadInteger(rud, &KRud::FieldReadInt));
             break;
         case eRUD_LONGLONG:
             if (doubleLimits)
                 return;
-            limit = static_cast<double>(rud.FieldReadLongLong());
+            limit = static_cast<double>(ReadInteger(rud, &KRud::FieldReadLongLong));
             break;
         case eRUD_ULONGLONG:
-            limit = static_cast<double>(static_cast<uint64_t>(rud.FieldReadLongLong()));
+            limit = static_cast<double>(static_cast<uint64_t>(ReadInteger(rud, &KRud::FieldReadLongLong)));
             break;
         case eRUD_BOOL:
         case eRUD_INTEGER:
-            limit = doubleLimits ? rud.FieldReadDouble() : rud.FieldReadInt();
+            limit = doubleLimits ? rud.FieldReadDouble()
+                                 : static_cast<int>(ReadInteger(rud, &KRud::FieldReadInt));
             break;
         case eRUD_HALFFLOAT:
         case eRUD_FLOAT:
@@ -115,33 +139,33 @@ bool KRudReadPropertyValue(KRud& rud, KRudProperty& property, int type, int& enu
 {
     switch (type) {
     case eRUD_BYTE: {
-        const int8_t value = static_cast<int8_t>(rud.FieldReadByte());
+        const int8_t value = static_cast<int8_t>(ReadInteger(rud, &KRud::FieldReadByte));
         property.Set(&value, type);
         break;
     }
     case eRUD_UBYTE: {
-        const uint8_t value = static_cast<uint8_t>(rud.FieldReadByte());
+        const uint8_t value = static_cast<uint8_t>(ReadInteger(rud, &KRud::FieldReadByte));
         property.Set(&value, type);
         break;
     }
     case eRUD_SHORT: {
-        const int16_t value = rud.FieldReadShort();
+        const int16_t value = static_cast<int16_t>(ReadInteger(rud, &KRud::FieldReadShort));
         property.Set(&value, type);
         break;
     }
     case eRUD_USHORT: {
-        const uint16_t value = static_cast<uint16_t>(rud.FieldReadShort());
+        const uint16_t value = static_cast<uint16_t>(ReadInteger(rud, &KRud::FieldReadShort));
         property.Set(&value, type);
         break;
     }
     case eRUD_UINTEGER: {
-        const uint32_t value = static_cast<uint32_t>(rud.FieldReadInt());
+        const uint32_t value = static_cast<uint32_t>(ReadInteger(rud, &KRud::FieldReadInt));
         property.Set(&value, type);
         break;
     }
     case eRUD_LONGLONG:
     case eRUD_ULONGLONG: {
-        const int64_t value = rud.FieldReadLongLong();
+        const int64_t value = ReadInteger(rud, &KRud::FieldReadLongLong);
         property.Set(&value, type);
         break;
     }
@@ -151,13 +175,13 @@ bool KRudReadPropertyValue(KRud& rud, KRudProperty& property, int type, int& enu
         break;
     }
     case eRUD_BOOL: {
-        const rudBool1 value = rud.FieldReadInt() != 0;
+        const rudBool1 value = static_cast<int>(ReadInteger(rud, &KRud::FieldReadInt)) != 0;
         property.Set(&value, type);
         break;
     }
     case eRUD_INTEGER:
     case eRUD_ENUM: {
-        enumValue = rud.FieldReadInt();
+        enumValue = static_cast<int>(ReadInteger(rud, &KRud::FieldReadInt));
         property.Set(&enumValue, eRUD_INTEGER);
         break;
     }

@@ -17,10 +17,10 @@ void KRudReadMeshVertices(KRud& rud, KRudGeometryBase& geometry);
 
 // "PolygonVertexIndex": control-point indices polygon after polygon, the
 // last corner of each stored as its one's complement; a list without a
-// final negative value ends in an open polygon. The corners are checked
-// against the mesh's control points first: one outside them refuses the
-// whole list with a data error on the field file (eINVALID_DATA) and adds
-// no polygon. False after such an error.
+// final negative value ends in an open polygon. A polygon with a corner
+// outside the mesh's control points is dropped, the others are kept; the
+// drops are recorded as a data error on the field file (eINVALID_DATA)
+// with their count. False after such an error.
 bool KRudReadMeshPolygonIndex(KRud& rud, KRudMesh& mesh);
 
 // The "Shape" blocks, unless the "Shape" import option is off: each a new

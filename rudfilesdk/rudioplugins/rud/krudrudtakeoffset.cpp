@@ -16,9 +16,9 @@ bool KRudApplyTakeOffset(KRudScene& scene, KRudTakeInfo& info)
     if (info.mImportOffsetType != 1) {
         KTime start(KTime::kInfinite), stop(KTime::kMinusInfinite);
         for (int i = 0; i < count; ++i) {
-            KRudTakeNodeContainer* container =
-                KRudObject::GetSrcObject<KRudTakeNodeContainer>(&scene, i);
-            container->GetAnimationInterval(start, stop);
+            if (KRudTakeNodeContainer* container =
+                    KRudObject::GetSrcObject<KRudTakeNodeContainer>(&scene, i))
+                container->GetAnimationInterval(start, stop);
         }
         // Without keys there is no start to move.
         shift = start <= stop ? info.mImportOffset - start : KTime(0);
@@ -30,8 +30,9 @@ bool KRudApplyTakeOffset(KRudScene& scene, KRudTakeInfo& info)
             filter->SetStopTime(KTime(KTime::kInfinite));
             filter->SetShift(shift);
             for (int i = 0; i < count; ++i) {
-                KRudTakeNode* take =
-                    KRudObject::GetSrcObject<KRudTakeNodeContainer>(&scene, i)->GetCurrentTakeNode();
+                KRudTakeNodeContainer* container =
+                    KRudObject::GetSrcObject<KRudTakeNodeContainer>(&scene, i);
+                KRudTakeNode* take = container ? container->GetCurrentTakeNode() : nullptr;
                 if (take && take->GetKFCurveNode())
                     filter->ApplyToCurveNode(*take->GetKFCurveNode(), true);
             }
