@@ -25,6 +25,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/krudvector.h"
@@ -47,6 +48,7 @@ class KRudPose;
 class KRudScene;
 class KRudSkeleton;
 struct KRudColladaReadState;
+struct KRudColladaTextureRecord;
 
 class KRudReaderCollada : public KRudFileReaderBase {
 public:
@@ -227,9 +229,10 @@ private:
                             const KArrayTemplate<_xmlNode*>& newParams);
     // A camera instance: its look-at and post-rotation on the node.
     void PlaceCamera(_xmlNode* nodeElement, KRudNode& node, KRudCamera& camera);
-    // The textures the material symbol's effect gives the groups' polygons
-    // [first, end) of mesh; groupCount groups in all.
-    void AddGroupTextures(KRudMesh& mesh, const KString& symbol, int groupCount, int first, int end);
+    // The textures of a material's effect on the polygons of mesh whose
+    // material index is material, in the layer elements of their channels.
+    void AddMaterialTextures(KRudMesh& mesh, int material,
+                             const std::vector<KRudColladaTextureRecord>& textures);
     // Files what the camera's or light's parameter element drives when it
     // has a sid.
     void AddParameterSid(const KString& id, _xmlNode* parameter);

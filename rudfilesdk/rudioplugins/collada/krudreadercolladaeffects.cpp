@@ -111,9 +111,12 @@ void SetParameterValue(KRudSurfaceMaterial& material, const Parameter& parameter
         const KRudVector4 value = ColladaXml::ParseVector3(ColladaXml::GetContent(color).Buffer());
         const rudDouble3 rgb{{value[0], value[1], value[2]}};
         PropertyOf(material, parameter.mProperty, true).Set(&rgb, eRUD_VECTOR);
-        if (parameter.mFactor) {
+        // Phong and Lambert weigh their colours; a plain material does not.
+        const KRudProperty factor =
+            parameter.mFactor ? material.FindProperty(parameter.mFactor) : KRudProperty();
+        if (factor.IsValid()) {
             const double one = 1.0;
-            PropertyOf(material, parameter.mFactor, false).Set(&one, eRUD_NUMBER);
+            KRudProperty(factor).Set(&one, eRUD_NUMBER);
         }
     } else {
         const Element* number = ColladaXml::FindChild(element, "float");

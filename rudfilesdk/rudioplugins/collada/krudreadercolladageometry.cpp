@@ -5,11 +5,9 @@
 #include "rudfilesdk/base/krudcolor.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtexture.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
-#include "rudfilesdk/krudplugins/krudtexture.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladaprimitives.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladareadstate.h"
@@ -165,64 +163,11 @@ bool KRudReaderCollada::ReadPrimitiveGroups(Element* element, KRudMesh& mesh)
             materials->GetIndexArray().Add(0);
         }
         const KString symbol = ColladaXml::GetAttribute(group, "material");
-        const int first = mesh.GetPolygonCount();
         if (!polygons.Read(group, symbol.IsEmpty() ? -1 : MaterialIndex(mesh, symbol)))
             return false;
-        if (!symbol.IsEmpty())
-            AddGroupTextures(mesh, symbol, groups.GetCount(), first, mesh.GetPolygonCount());
     }
     polygons.Finish();
     return true;
-}
-
-void KRudReaderCollada::AddGroupTextures(KRudMesh& mesh, const KString& symbol, int groupCount,
-                                         int first, int end)
-{
-    const std::vector<KRudColladaTextureRecord>* records =
-        mRead->mTextureChannels.Find(symbol.Buffer());
-    if (!records)
-        return;
-    for (const KRudColladaTextureRecord& record : *records) {
-        KRudLayer* layer = mesh.GetLayer(record.mLayer);
-        if (!layer)
-            layer = mesh.GetLayer(mesh.CreateLayer());
-        auto* textures = layer ? static_cast<KRudLayerElementTexture*>(
-                                     layer->GetTextures(record.mChannel)
-                                         ? layer->GetTextures(record.mChannel)
-                                         : layer->CreateLayerElementOfType(record.mChannel))
-                               : nullptr;
-        if (!textures)
-            continue;
-        textures->SetReferenceMode(KRudLayerElement::eINDEX_TO_DIRECT);
-        textures->SetBlendMode(record.mTexture->GetBlendMode() == KRudTexture::eTRANSLUCENT
-                                   ? KRudLayerElementTexture::eTRANSLUCENT
-                                   : KRudLayerElementTexture::eADD);
-        KRudLayerElementArrayTemplate<KRudTexture*>& direct = textures->GetDirectArray();
-        // Textures of one name are one texture of the element.
-        int index = 0;
-        for (; index < direct.GetCount(); ++index) {
-            const KRudTexture* texture = direct.GetAt(index);
-            if (texture && KString(texture->GetName()) == record.mTexture->GetName())
-                break;
-        }
-        if (index == direct.GetCount())
-            direct.Add(record.mTexture);
-        // The group's polygons, as made, show the texture.
-        KRudLayerElementArrayTemplate<int>& indices = textures->GetIndexArray();
-        if (groupCount > 1) {
-            textures->SetMappingMode(KRudLayerElement::eBY_POLYGON);
-            while (indices.GetCount() < end)
-                indices.Add(-1);
-            for (int polygon = first; polygon < end; ++polygon)
-                indices.SetAt(polygon, index);
-        } else {
-            textures->SetMappingMode(KRudLayerElement::eALL_SAME);
-            if (indices.GetCount() == 0)
-                indices.Add(index);
-            else
-                indices.SetAt(0, index);
-        }
-    }
 }
 
 int KRudReaderCollada::MaterialIndex(const KRudMesh& mesh, const KString& symbol)

@@ -4,18 +4,21 @@
 // node gets an attribute of its own made like it. A mesh numbers its
 // materials by the material symbols of its primitive groups; the node's
 // <bind_material> says which material each symbol stands for, and the
-// node's materials then follow the mesh's numbering.
+// node's materials then follow the mesh's numbering, and the polygons of
+// each material show the textures of its effect.
 
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/krudplugins/krudcamera.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtexture.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
 #include "rudfilesdk/krudplugins/krudlight.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudnull.h"
 #include "rudfilesdk/krudplugins/krudskeleton.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/krudtexture.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/objectmodel/krudusernotification.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladareadstate.h"
@@ -143,12 +146,67 @@ bool KRudReaderCollada::BindMaterials(Element* bindMaterial, KRudNode& node)
         if (element)
             element->SetReferenceMode(KRudLayerElement::eINDEX_TO_DIRECT);
         materials[index] = *material;
+        if (const std::vector<KRudColladaTextureRecord>* textures = mRead->mTextureChannels.Find(id))
+            AddMaterialTextures(*mesh, index, *textures);
     }
     // The node's material i is the one its mesh's index i means.
     node.RemoveAllMaterials();
     for (KRudSurfaceMaterial* material : materials)
         node.AddMaterial(material);
     return true;
+}
+
+void KRudReaderCollada::AddMaterialTextures(KRudMesh& mesh, int material,
+                                            const std::vector<KRudColladaTextureRecord>& textures)
+{
+    KRudLayerElementMaterial* materials = mesh.GetLayer(0) ? mesh.GetLayer(0)->GetMaterials() : nullptr;
+    if (!materials)
+        return;
+    KRudLayerElementArrayTemplate<int>& materialIndices = materials->GetIndexArray();
+    const bool byPolygon = materials->GetMappingMode() == KRudLayerElement::eBY_POLYGON;
+    const int polygons = mesh.GetPolygonCount();
+    for (const KRudColladaTextureRecord& record : textures) {
+        KRudLayer* layer = mesh.GetLayer(record.mLayer);
+        if (!layer)
+            layer = mesh.GetLayer(mesh.CreateLayer());
+        KRudLayerElementTexture* element = layer ? layer->GetTextures(record.mChannel) : nullptr;
+        if (layer && !element)
+            element = static_cast<KRudLayerElementTexture*>(
+                layer->CreateLayerElementOfType(record.mChannel));
+        if (!element)
+            continue;
+        element->SetReferenceMode(KRudLayerElement::eINDEX_TO_DIRECT);
+        element->SetBlendMode(record.mTexture->GetBlendMode() == KRudTexture::eTRANSLUCENT
+                                  ? KRudLayerElementTexture::eTRANSLUCENT
+                                  : KRudLayerElementTexture::eADD);
+        // Textures of one name are one texture of the element.
+        KRudLayerElementArrayTemplate<KRudTexture*>& direct = element->GetDirectArray();
+        int index = 0;
+        for (; index < direct.GetCount(); ++index) {
+            const KRudTexture* texture = direct.GetAt(index);
+            if (texture && KString(texture->GetName()) == record.mTexture->GetName())
+                break;
+        }
+        if (index == direct.GetCount())
+            direct.Add(record.mTexture);
+        // The polygons of the material show the texture.
+        KRudLayerElementArrayTemplate<int>& indices = element->GetIndexArray();
+        if (byPolygon) {
+            element->SetMappingMode(KRudLayerElement::eBY_POLYGON);
+            while (indices.GetCount() < polygons)
+                indices.Add(-1);
+            for (int polygon = 0; polygon < polygons && polygon < materialIndices.GetCount(); ++polygon) {
+                if (materialIndices.GetAt(polygon) == material)
+                    indices.SetAt(polygon, index);
+            }
+        } else if (materialIndices.GetCount() > 0 && materialIndices.GetAt(0) == material) {
+            element->SetMappingMode(KRudLayerElement::eALL_SAME);
+            if (indices.GetCount() == 0)
+                indices.Add(index);
+            else
+                indices.SetAt(0, index);
+        }
+    }
 }
 
 void KRudReaderCollada::ReportMissingMaterial(const KString& symbol, const KRudNode& node)
