@@ -48,6 +48,7 @@ class KRudPose;
 class KRudScene;
 class KRudSkeleton;
 struct KRudColladaReadState;
+struct KRudColladaSidTarget;
 struct KRudColladaTextureRecord;
 
 class KRudReaderCollada : public KRudFileReaderBase {
@@ -174,6 +175,11 @@ public:
     // is added to scene's ambient colour instead, and it is filed as null.
     // Always true.
     bool ReadLightElement(KRudScene& scene, _xmlNode* light);
+
+    // What the sids filed under key ("<element id>/<sid>") drive, in the
+    // order filed; null for none. A Read files them for its own use and
+    // empties the table when it ends.
+    const std::vector<KRudColladaSidTarget>* FindSidTargets(const char* key) const;
 
     // --- Merging a visual scene (krudreadercolladamerge.cpp) ----------------
     // Copies visualScene's node tree below target's root node, with new

@@ -80,6 +80,11 @@ void KRudReaderCollada::AddParameterSid(const KString& id, Element* parameter)
     targets->push_back({KString(ColladaXml::GetName(parameter)), 0});
 }
 
+const std::vector<KRudColladaSidTarget>* KRudReaderCollada::FindSidTargets(const char* key) const
+{
+    return mRead->mSidTargets.Find(key);
+}
+
 bool KRudReaderCollada::ReadCameraElement(Element* element)
 {
     const KString id = ColladaXml::GetAttribute(element, "id");
