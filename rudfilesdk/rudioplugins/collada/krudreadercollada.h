@@ -242,9 +242,9 @@ private:
     // Files what the camera's or light's parameter element drives when it
     // has a sid.
     void AddParameterSid(const KString& id, _xmlNode* parameter);
-    // Files what each component of the node's transform element sid
-    // drives.
-    void AddSidTargets(const KRudNode& node, const KString& sid, const char* kind,
+    // Files what each component of the sid of owner's element (a node's
+    // transform, a camera's or light's parameter) drives.
+    void AddSidTargets(const KString& owner, const KString& sid, const char* kind,
                        std::initializer_list<int> components);
     // The copy of a visual scene's node; the node itself when it has none.
     KRudNode* CopyOf(KRudNode* node) const;

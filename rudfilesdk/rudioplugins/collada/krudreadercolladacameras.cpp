@@ -69,15 +69,8 @@ double Inches(double centimetres)
 void KRudReaderCollada::AddParameterSid(const KString& id, Element* parameter)
 {
     const KString sid = ColladaXml::GetAttribute(parameter, "sid");
-    if (sid.IsEmpty())
-        return;
-    const KString key = id + "/" + sid;
-    std::vector<KRudColladaSidTarget>* targets = mRead->mSidTargets.Find(key.Buffer());
-    if (!targets) {
-        mRead->mSidTargets.Insert(key.Buffer(), {});
-        targets = mRead->mSidTargets.Find(key.Buffer());
-    }
-    targets->push_back({KString(ColladaXml::GetName(parameter)), 0});
+    if (!sid.IsEmpty())
+        AddSidTargets(id, sid, ColladaXml::GetName(parameter), {0});
 }
 
 const std::vector<KRudColladaSidTarget>* KRudReaderCollada::FindSidTargets(const char* key) const

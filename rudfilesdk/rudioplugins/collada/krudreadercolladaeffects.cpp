@@ -267,12 +267,7 @@ bool KRudReaderCollada::ReadTextureElement(Element* texture, const KString& effe
         made->SetMaterialMode(0);
     }
 
-    std::vector<KRudColladaTextureRecord>* records = mRead->mTextureChannels.Find(effectId.Buffer());
-    if (!records) {
-        mRead->mTextureChannels.Insert(effectId.Buffer(), {});
-        records = mRead->mTextureChannels.Find(effectId.Buffer());
-    }
-    records->push_back({made, 0, channel});
+    mRead->mTextureChannels.FindOrInsert(effectId.Buffer()).push_back({made, 0, channel});
     return true;
 }
 
