@@ -1,7 +1,8 @@
-// 3DS files loaded through the toolkit with every chunk's data read, against
-// a floor measured in the same run: the whole file taken in with one fread
-// and walked in memory, every array decoded into a plain vector and every
-// text into a string.
+// 3DS files loaded through the toolkit with every record of the file read
+// by index, family by family, as the 3DS reader reads them, against a floor
+// measured in the same run: the whole file taken in with one fread and
+// walked in memory, every array decoded into a plain vector and every text
+// into a string.
 //
 // Two mesh files are built in the run through the toolkit: 64 meshes of
 // 30,000 faces (15,000 points and texture vertices, a material group over
@@ -9,15 +10,24 @@
 // points, 12 faces) each with a keyframe node holding position, rotation
 // and scale keys. The goal is within 1.5 x the floor.
 //
-// Measured (Release, 8-core machine, load 13 to 30): the meshes 0.26 to
-// 0.35 x the floor (their arrays are read straight into their blocks, while
-// the floor copies them twice); the small objects 1.95 to 2.3 x (125 to 160
-// ns a chunk against 57 to 75). Above the goal for the small objects: the
-// load reads every header and the records are read in a second pass, as
-// the toolkit's database works, and each chunk costs a node, a record and
-// about one block more from the allocator, where the floor keeps short
-// names inside their strings; under perf the allocator's work is some 40 %
-// of the import.
+// A third figure shows that the record puts of a writer are linear in the
+// objects: 8,000 small objects put into one database and written, against
+// eight databases of 1,000; the two take the same time when nothing in the
+// puts grows with the objects already there.
+//
+// Measured (Release, 8-core machine, load 20 to 40): the meshes 0.22 to
+// 0.38 x the floor (their arrays are read straight into their blocks, while
+// the floor copies them twice); the small objects 5.6 to 6.2 x (230 to 400
+// ns a chunk against 38 to 65), the same per chunk with 20,000 objects as
+// with 5,000, so reading by index stays linear. Above the goal for the
+// small objects: the load reads every header and the records are read in a
+// second pass, as the toolkit's database works; a mesh is read from a copy
+// of its object's chunks and each record is a block of its own, where the
+// floor keeps short names inside their strings; under perf the allocator's
+// work is the largest share of the import. The puts: 1.4 to 1.8 x; with
+// 32,000 objects against 32 x 1,000, 2.0 x (12.3 against 6.3 us an
+// object): an object in one file costs a sixth more at 32,000 than at
+// 8,000, as the working set grows, not in proportion to the objects.
 
 #include <unistd.h>
 
@@ -34,6 +44,8 @@
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/chunkdata3ds.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/dbase3ds.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/strdup.h"
+#include "tests/rudioplugins/k3dsrecords.h"
+#include "tests/rudioplugins/k3dsrecordset.h"
 #include "tests/rudioplugins/k3dsscene.h"
 
 using namespace rudsdk_20102;
@@ -141,31 +153,24 @@ void WriteFile(const std::string& path, int meshCount, uint16_t points, uint16_t
     }
 }
 
-// The toolkit: load, then every chunk's record.
-size_t ReadRecords(Chunk3ds* chunk)
-{
-    size_t count = 0;
-    for (; chunk; chunk = chunk->mNext) {
-        ReadChunkData3ds(chunk);
-        count += 1 + ReadRecords(chunk->mChildren);
-    }
-    return count;
-}
-
+// The toolkit: load, then every record of every family by index; the
+// number of records read.
 size_t ToolkitImport(const std::string& path)
 {
     ClearErrors3ds();
     Database3ds* database = nullptr;
     InitDatabase3ds(&database);
     CreateDatabase3ds(OpenFile3ds(path.c_str(), "r"), database);
-    const size_t chunks = ReadRecords(database->mTop);
-    ReleaseDatabase3ds(&database);
-    CloseAllFiles3ds();
-    if (HasErrors3ds()) {
+    k3dstest::RecordSet3ds records;
+    if (!records.Read(database)) {
         std::fprintf(stderr, "import failed: %s\n", GetErrorEntry3ds(0).mMessage);
         std::exit(1);
     }
-    return chunks;
+    const size_t count = records.Count();
+    records.Release();
+    ReleaseDatabase3ds(&database);
+    CloseAllFiles3ds();
+    return count;
 }
 
 // The floor: what a reader does at the least with the same file.
@@ -331,17 +336,46 @@ std::string TempFolder()
     return pattern;
 }
 
-void Compare(const char* name, const std::string& path)
+// records: what the toolkit must read from the file, settings and
+// background included.
+void Compare(const char* name, const std::string& path, size_t records)
 {
-    const size_t chunks = ToolkitImport(path);
-    if (FloorImport(path) != chunks) {
-        std::fprintf(stderr, "%s: the floor walked %zu chunks, the toolkit %zu\n", name,
-                     FloorImport(path), chunks);
+    if (ToolkitImport(path) != records) {
+        std::fprintf(stderr, "%s: the toolkit read %zu records, not %zu\n", name, ToolkitImport(path), records);
         std::exit(1);
     }
-    std::printf("%s: %zu chunks (figures per chunk)\n", name, chunks);
+    const size_t chunks = FloorImport(path);
+    std::printf("%s: %zu records, %zu chunks (figures per chunk)\n", name, records, chunks);
     bench::Compare(name, static_cast<long>(chunks), [&] { ToolkitImport(path); },
                    [&] { FloorImport(path); });
+}
+
+// Puts count small objects, each a mesh and its keyframe node, as a writer
+// does, and writes the database.
+void PutObjects(const std::string& path, int count)
+{
+    ClearErrors3ds();
+    Database3ds* database = nullptr;
+    InitDatabase3ds(&database);
+    CreateNewDatabase3ds(database, eDB3DS_MESH_FILE);
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "OBJ" + std::to_string(i);
+        MeshObject3ds* mesh = nullptr;
+        InitMeshObject3ds(&mesh, 8, 12, eMESH3DS_SMOOTHING);
+        std::strcpy(mesh->mName, name.c_str());
+        PutMesh3ds(database, mesh);
+        ReleaseMeshObject3ds(&mesh);
+        ObjectMotion3ds* motion = k3dstest::SampleObjectMotion(name.c_str(), "", i > 0 ? "OBJ0" : "");
+        PutObjectMotion3ds(database, motion);
+        ReleaseObjectMotion3ds(&motion);
+    }
+    WriteDatabase3ds(OpenFile3ds(path.c_str(), "w"), database);
+    ReleaseDatabase3ds(&database);
+    CloseAllFiles3ds();
+    if (HasErrors3ds()) {
+        std::fprintf(stderr, "puts failed: %s\n", GetErrorEntry3ds(0).mMessage);
+        std::exit(1);
+    }
 }
 
 }  // namespace
@@ -353,8 +387,18 @@ int main()
     const std::string objects = folder + "/objects.3ds";
     WriteFile(meshes, 64, 15000, 30000, false);
     WriteFile(objects, 5000, 8, 12, true);
-    Compare("64 meshes of 30,000 faces", meshes);
-    Compare("5,000 small objects", objects);
+    // The settings and the background of each file, then its meshes and
+    // object nodes.
+    Compare("64 meshes of 30,000 faces", meshes, 2 + 64);
+    Compare("5,000 small objects", objects, 2 + 5000 + 5000);
+    const std::string put = folder + "/put.3ds";
+    std::printf("puts of small objects (figures per object)\n");
+    bench::Compare("8,000 in one file vs 8 x 1,000", 8000, [&] { PutObjects(put, 8000); },
+                   [&] {
+                       for (int file = 0; file < 8; ++file)
+                           PutObjects(put, 1000);
+                   });
+    std::remove(put.c_str());
     std::remove(meshes.c_str());
     std::remove(objects.c_str());
     rmdir(folder.c_str());

@@ -1,9 +1,11 @@
 // Reads arbitrary bytes as a 3DS file through the toolkit: load the chunk
-// tree, read every chunk's data record, write the tree back and load what
-// was written. A mesh file, project file or material library that loaded
-// and read without an error must be written and loaded again without one
-// (extra data aside, which is written back as the bytes it stands on). The toolkit opens files by path, so each
-// input goes through a file in a private folder.
+// tree, read every chunk's data record, read every record of every family
+// by index and put each back, write the tree and load what was written. A
+// mesh file, project file or material library that loaded and read without
+// an error (extra data aside, which is written back as the bytes it stands
+// on) must take its records back and be written and loaded again without
+// one. The toolkit opens files by path, so each input goes through a file
+// in a private folder.
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -17,6 +19,7 @@
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsfile.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/chunkdata3ds.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/dbase3ds.h"
+#include "tests/rudioplugins/k3dsrecordset.h"
 
 using namespace rudsdk_20102;
 
@@ -96,9 +99,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::fclose(file);
 
     Database3ds* database = nullptr;
-    const bool clean = Load(input, &database) && GetDatabaseType3ds(database) != eDB3DS_UNKNOWN;
+    const bool loaded = Load(input, &database) && GetDatabaseType3ds(database) != eDB3DS_UNKNOWN;
+    k3dstest::RecordSet3ds records;
+    // A material whose colour chunk holds no colour reads with an error
+    // from a file whose chunks are whole.
+    const bool clean = records.Read(database) && loaded;
+    records.Put(database);
+    if (clean && HasErrors3ds())
+        abort();
     WriteDatabase3ds(OpenFile3ds(output.c_str(), "w"), database);
     const bool written = !HasErrors3ds();
+    records.Release();
     Finish(&database);
     if (clean && (!written || !Load(output, &database)))
         abort();

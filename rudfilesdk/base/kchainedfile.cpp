@@ -102,13 +102,15 @@ bool KChainedFile::Open(const char* pName, int pMode, bool pText) {
     return lOpened;
 }
 
-void KChainedFile::Close() {
+bool KChainedFile::Close() {
+    bool closed = true;
     if (mNext) {
-        mNext->Close();
+        closed = mNext->Close();
     } else if (mFile) {
-        mFile->Close();
+        closed = mFile->Close();
     }
     mMode = eCLOSED;
+    return closed;
 }
 
 size_t KChainedFile::Read(void* pBuffer, size_t pCount) {

@@ -46,8 +46,9 @@ public:
     virtual bool OpenModeString(const char* pName, const char* pMode);
     // A new owned KFile (KFile::Open): reading mode for code 0, else writing.
     virtual bool Open(const char* pName, int pMode, bool pText);
-    // Closes the stream below; the mode becomes closed.
-    virtual void Close();
+    // Closes the stream below; the mode becomes closed. False when the
+    // bytes this layer or one below still held could not be written.
+    virtual bool Close();
 
     // The KFile operations of the same names, reached down the chain.
     virtual size_t Read(void* pBuffer, size_t pCount);

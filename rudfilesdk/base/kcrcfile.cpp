@@ -62,15 +62,16 @@ bool KCrcFile::CheckCrc() {
     return mMode == eREADING && ComputeCrc() == kResidue;
 }
 
-void KCrcFile::Close() {
+bool KCrcFile::Close() {
+    bool written = true;
     if (mMode == eWRITING) {
         const uint32_t lTrailer = ~ComputeCrc();
         const unsigned char lBytes[4] = {
             static_cast<unsigned char>(lTrailer >> 24), static_cast<unsigned char>(lTrailer >> 16),
             static_cast<unsigned char>(lTrailer >> 8), static_cast<unsigned char>(lTrailer)};
-        Write(lBytes, sizeof lBytes);
+        written = Write(lBytes, sizeof lBytes) == sizeof lBytes;
     }
-    KChainedFile::Close();
+    return KChainedFile::Close() && written;
 }
 
 }  // namespace rudsdk_20102

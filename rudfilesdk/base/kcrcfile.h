@@ -23,7 +23,7 @@ public:
 
     // In writing mode: writes the trailer at the current position (the end
     // of the data), then closes as KChainedFile does.
-    void Close() override;
+    bool Close() override;
 
     // CRC of the whole stream below from byte 0, whatever the data offset;
     // the position is restored afterwards.

@@ -117,10 +117,11 @@ bool KEncryptedFile::FlushCachedBlock() {
     return true;
 }
 
-void KEncryptedFile::Close() {
-    FlushCachedBlock();
-    KChainedFile::Close();
+bool KEncryptedFile::Close() {
+    const bool flushed = FlushCachedBlock();
+    const bool closed = KChainedFile::Close();
     ResetBlockState();
+    return flushed && closed;
 }
 
 size_t KEncryptedFile::Read(void* pBuffer, size_t pCount) {

@@ -35,7 +35,7 @@ public:
     ~KEncryptedFile() override;
 
     // Stores a changed block, then closes as KChainedFile does.
-    void Close() override;
+    bool Close() override;
 
     // Deciphers up to pCount bytes, up to the end of the last stored block.
     size_t Read(void* pBuffer, size_t pCount) override;

@@ -96,12 +96,14 @@ bool KFile::AdoptDescriptor(int pDescriptor, const char* pName, const char* pMod
     return mImpl->mOpen;
 }
 
-void KFile::Close() {
-    if (mImpl->mOpen) {
-        mImpl->mOpen = false;
-        fclose(mImpl->mHandle);
-        mImpl->mHandle = nullptr;
+bool KFile::Close() {
+    if (!mImpl->mOpen) {
+        return true;
     }
+    mImpl->mOpen = false;
+    const bool closed = fclose(mImpl->mHandle) == 0;
+    mImpl->mHandle = nullptr;
+    return closed;
 }
 
 size_t KFile::Read(void* pBuffer, size_t pCount) {

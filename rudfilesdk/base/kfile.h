@@ -41,7 +41,10 @@ public:
     // pName with a mode text as for OpenModeString that suits it. On failure
     // the descriptor is closed as well.
     bool AdoptDescriptor(int pDescriptor, const char* pName, const char* pMode);
-    virtual void Close();
+    // Closes an open stream. False when the close failed: the bytes still
+    // buffered could not be written, so the file may lack its end. True
+    // when nothing was open.
+    virtual bool Close();
 
     // Reads up to pCount bytes; returns the count read.
     virtual size_t Read(void* pBuffer, size_t pCount);

@@ -32,8 +32,9 @@ void KMemoryFile::Forget() {
     mGrowable = false;
 }
 
-void KMemoryFile::Close() {
+bool KMemoryFile::Close() {
     Forget();
+    return true;
 }
 
 bool KMemoryFile::SetBuffer(void* pData, size_t pSize, bool pGrowable) {

@@ -27,7 +27,7 @@ public:
     ~KMemoryFile() override;
 
     // Forgets the block.
-    void Close() override;
+    bool Close() override;
 
     size_t Read(void* pBuffer, size_t pCount) override;
     // Copies up to pSize - 1 bytes up to and including a '\n' and terminates

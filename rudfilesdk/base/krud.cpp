@@ -89,6 +89,7 @@ void KRudImpl::ResetStream() {
         mStream->Close();
         KFree(memory);
     }
+    mReplacement.Abandon();
     ResetSectionState();
     FreeBlocks();
     DeleteStreams();

@@ -120,11 +120,13 @@ public:
     bool ProjectCreate(const char* pPath, const KRudFileWriterIdentity* pWriter, bool pBinary,
                        bool pEncrypted, KRudFileHeaderInfo* pHeaderInfo);
     // Creates a file for writing: ".rud" is appended unless the name ends in
-    // ".rud" or ".tmp"; versions other than 5800, 6100 and 7000 become 6100;
-    // an existing file and its ".rdd" project folder are deleted. Encryption
-    // applies to binary files only. A null path creates the file in a
-    // growable memory block, which ProjectClose hands out. Failures show at
-    // ProjectWriteHeader (code 4).
+    // ".rud" or ".tmp"; versions other than 5800, 6100 and 7000 become 6100.
+    // The content goes to a private file beside the path (KFileReplacement);
+    // a file already at the path stays untouched until ProjectClose puts the
+    // new one in its place, and ProjectDiscard (or a failed close) leaves it
+    // as it was. Encryption applies to binary files only. A null path
+    // creates the file in a growable memory block, which ProjectClose hands
+    // out. Failures show at ProjectWriteHeader (code 4).
     bool ProjectCreateFile(const char* pPath, int pVersion, bool pBinary, bool pEncrypted = false,
                            const KRudFileWriterIdentity* pWriter = nullptr);
     // Writes the file header and the header extension and opens section 0
@@ -150,8 +152,16 @@ public:
     // Closes the open section and the stream. For a file in memory, the
     // final block and its size are reported through pBuffer and pSize when
     // both are given (the caller then owns the block, which came from
-    // KMalloc).
+    // KMalloc). A file created on disk takes the place of its path only when
+    // no error was set while it was written and its close succeeded (a
+    // ".rdd" project folder beside it is then removed); otherwise it is
+    // discarded, the path keeps what it had, and the result is false with
+    // the error set (code 11 for a failed close, 4 when the file could not
+    // take its place). The destructor closes this way too.
     bool ProjectClose(void** pBuffer = nullptr, size_t* pSize = nullptr);
+    // Closes the stream without completing the file: a file created on disk
+    // is discarded and its path keeps what it had.
+    void ProjectDiscard();
 
     int ProjectGetExtensionSectionCount() const;
     // The open section, -1 when none.

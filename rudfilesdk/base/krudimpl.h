@@ -9,6 +9,7 @@
 
 #include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/kerror.h"
+#include "rudfilesdk/base/kfilereplacement.h"
 #include "rudfilesdk/base/krudtimestamp.h"
 #include "rudfilesdk/base/ksortedstringmap.h"
 #include "rudfilesdk/base/kstring.h"
@@ -51,7 +52,8 @@ struct KRudImpl {
     bool HasError() const { return mError.GetLastErrorID() != -1; }
     bool IsStreamOpen() const;
     // Closes an open stream (its section first) and installs a new, closed
-    // plain stream.
+    // plain stream; a file created on disk and not closed by ProjectClose is
+    // discarded.
     void ResetStream();
     void DeleteStreams();
     // Stores what layers above the base stream still hold and ends an
@@ -167,6 +169,9 @@ struct KRudImpl {
     uint64_t mFileSize = 0;
     // A memory block created by ProjectCreateFile that nobody took yet.
     bool mOwnsMemory = false;
+    // A file created on disk is written under a private name and takes the
+    // place of its path at ProjectClose; the paths below keep the final name.
+    KFileReplacement mReplacement;
 
     // --- File state ----------------------------------------------------------
     KError mError;

@@ -188,9 +188,12 @@ bool KRud::ProjectCreateFile(const char* pPath, int pVersion, bool pBinary, bool
     KString path(pPath);
     if (!HasExtension(pPath, "rud") && !HasExtension(pPath, "tmp")) path += ".rud";
     impl.SetPaths(path.Buffer());
-    KFileRemove(path);
-    KDirectoryRemove(KPathChangeExtension(path.Buffer(), ".rdd").Buffer(), true);
-    impl.mBaseStream->OpenModeString(path.Buffer(), pBinary ? "w+b" : "w+t");
+    // The file at path, if any, stays until ProjectClose puts the new one
+    // in its place.
+    if (impl.mReplacement.Begin(path.Buffer())) {
+        impl.mBaseStream->OpenModeString(impl.mReplacement.GetPath().Buffer(),
+                                         pBinary ? "w+b" : "w+t");
+    }
     return true;
 }
 
@@ -372,6 +375,7 @@ bool KRud::ProjectCreateExtensionSection(bool pOverwriteLast) {
 // enciphered block and the CRC trailer may still grow and move it.
 bool KRud::ProjectClose(void** pBuffer, size_t* pSize) {
     KRudImpl& impl = *mImpl;
+    bool closed = true;
     if (impl.IsStreamOpen()) {
         if (impl.mOpenSection != -1) ProjectCloseSection();
         impl.FlushPendingWrites();
@@ -379,9 +383,34 @@ bool KRud::ProjectClose(void** pBuffer, size_t* pSize) {
             *pBuffer = impl.mBaseStream->GetMemoryBuffer(pSize);
             impl.mOwnsMemory = false;
         }
+        // A file this object wrote is whole only when no write failed and
+        // the close stored what was still buffered.
+        const bool written = !impl.mCreated || (!impl.HasError() && impl.mStream->Error() == 0);
+        // A memory block nobody took goes with the stream, below.
+        if (!impl.mOwnsMemory) closed = impl.mStream->Close();
+        closed = closed && written;
+        if (!closed && !impl.HasError()) {
+            SetErrorWithName(impl.mError, eNO_SPACE_LEFT, "Unable to write file ",
+                             impl.mFullPath);
+        }
+    }
+    // A file whose writing failed somewhere is never put in place.
+    if (impl.mCreated && impl.HasError()) closed = false;
+    if (impl.mReplacement.IsActive()) {
+        if (closed && !impl.mReplacement.Commit()) {
+            closed = false;
+            SetErrorWithName(impl.mError, eFILE_NOT_CREATED, "Unable to replace file ",
+                             impl.mFullPath);
+        } else if (closed) {
+            // A project folder beside the file would be opened in its place.
+            KDirectoryRemove(KPathChangeExtension(impl.mFullPath.Buffer(), ".rdd").Buffer(), true);
+        }
+        impl.mReplacement.Abandon();
     }
     impl.ResetStream();
-    return true;
+    return closed;
 }
+
+void KRud::ProjectDiscard() { mImpl->ResetStream(); }
 
 }  // namespace rudsdk_20102

@@ -15,7 +15,7 @@ bool KRudExporter::Initialize(const char* fileName, int format)
 {
     mWarnings.Clear();
     mFileHeaderInfo->mCurrentCameraResolution.Reset();
-    mFormatIndex = format < 0 ? DetectFileFormat(fileName) : format;
+    mFormatIndex = format < 0 ? DetectFormat(fileName, true) : format;
     return SetFileName(fileName);
 }
 

@@ -3,11 +3,11 @@
 
 // KRudExporter: the counterpart of the importer for writing.
 //
-// Initialize takes the name of the file to write and its format (a
-// negative format is detected from the name like a reader's: an RUD name,
-// or any name the registry does not know, gives format 0, which is also
-// the RUD binary writer). It makes no writer and accepts an empty name.
-// The header information describes the file to the RUD writers.
+// Initialize takes the name of the file to write and its writer format (a
+// negative format is detected from the name's extension among the writer
+// formats: "rud" gives the RUD binary writer, and a name the registry does
+// not know the native RUD writer). It makes no writer and accepts an empty
+// name. The header information describes the file to the RUD writers.
 
 #include "rudfilesdk/io/krudio.h"
 

@@ -41,15 +41,18 @@ KRudIOPluginRegistry* KRudIO::GetIOPluginRegistry() const
     return manager ? manager->GetIOPluginRegistry() : nullptr;
 }
 
-int KRudIO::DetectFileFormat(const char* fileName) const
+int KRudIO::DetectFileFormat(const char* fileName) const { return DetectFormat(fileName, false); }
+
+int KRudIO::DetectFormat(const char* fileName, bool writer) const
 {
     const KRudIOPluginRegistry* registry = GetIOPluginRegistry();
     if (!registry)
         return -1;
     int format = -1;
-    if (registry->DetectReaderFileFormat(fileName, format))
+    if (writer ? registry->DetectWriterFileFormat(fileName, format)
+               : registry->DetectReaderFileFormat(fileName, format))
         return format;
-    return registry->GetNativeReaderFormat();
+    return writer ? registry->GetNativeWriterFormat() : registry->GetNativeReaderFormat();
 }
 
 }  // namespace rudsdk_20102

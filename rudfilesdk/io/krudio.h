@@ -56,6 +56,10 @@ protected:
 
     // The manager's plug-in registry; null without one.
     KRudIOPluginRegistry* GetIOPluginRegistry() const;
+    // The reader format, or with writer the writer format, the registry
+    // finds for the name's extension; the native (RUD) one when it finds
+    // none; -1 without a registry.
+    int DetectFormat(const char* fileName, bool writer) const;
 
     KError mError;
     KString mFileName;

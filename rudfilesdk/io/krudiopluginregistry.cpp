@@ -184,31 +184,54 @@ KRudWriter* KRudIOPluginRegistry::CreateWriter(KRudSdkManager& manager, KRudExpo
     return entry->mCreateFunc(manager, exporter, index - entry->mFirstIndex, index);
 }
 
-bool KRudIOPluginRegistry::DetectReaderFileFormat(const char* fileName, int& format) const
-{
-    if (!fileName)
-        return false;
-    const KString name(fileName);
-    const int point = name.ReverseFindChar('.');
-    if (point < 0)
-        return false;
-    const int found = FindReaderByExtension(name.MidToEnd(point + 1).Buffer());
-    if (found < 0)
-        return false;
-    format = found;
-    return true;
-}
+namespace {
 
-int KRudIOPluginRegistry::FindReaderByExtension(const char* extension) const
+// The first entry of that extension (ignoring case), or -1.
+template <class Entry>
+int FindByExtension(const KArrayTemplate<Entry*>& entries, const char* extension)
 {
     if (!extension)
         return -1;
-    for (int i = 0; i < mReaders.GetCount(); ++i) {
-        const char* own = mReaders[i]->mExtension;
+    for (int i = 0; i < entries.GetCount(); ++i) {
+        const char* own = entries[i]->mExtension;
         if (own && KString(own).CompareNoCase(extension) == 0)
             return i;
     }
     return -1;
+}
+
+// The entry of the text after the file name's last point, or -1.
+template <class Entry>
+int FindByFileName(const KArrayTemplate<Entry*>& entries, const char* fileName)
+{
+    if (!fileName)
+        return -1;
+    const KString name(fileName);
+    const int point = name.ReverseFindChar('.');
+    return point < 0 ? -1 : FindByExtension(entries, name.MidToEnd(point + 1).Buffer());
+}
+
+}  // namespace
+
+bool KRudIOPluginRegistry::DetectReaderFileFormat(const char* fileName, int& format) const
+{
+    const int found = FindByFileName(mReaders, fileName);
+    if (found >= 0)
+        format = found;
+    return found >= 0;
+}
+
+bool KRudIOPluginRegistry::DetectWriterFileFormat(const char* fileName, int& format) const
+{
+    const int found = FindByFileName(mWriters, fileName);
+    if (found >= 0)
+        format = found;
+    return found >= 0;
+}
+
+int KRudIOPluginRegistry::FindReaderByExtension(const char* extension) const
+{
+    return FindByExtension(mReaders, extension);
 }
 
 bool KRudIOPluginRegistry::ReaderIsRud(int index) const

@@ -110,6 +110,9 @@ public:
     // True, with format set, when the text after the file name's last point
     // is a reader format's extension (ignoring case).
     bool DetectReaderFileFormat(const char* fileName, int& format) const;
+    // The same in the writer formats: the first one of the extension, so
+    // "rud" gives the RUD binary writer.
+    bool DetectWriterFileFormat(const char* fileName, int& format) const;
     // The first reader format of that extension (ignoring case), or -1.
     int FindReaderByExtension(const char* extension) const;
     // False outside the list.

@@ -97,7 +97,8 @@ KString KRudReader::CopyToTemporaryFile(KFile& stream)
             whole = copy.Write(buffer, read) == read;
         }
         delete[] buffer;
-        copy.Close();
+        // The last buffered bytes reach the disk only here.
+        whole = copy.Close() && whole;
     }
     if (whole)
         return name;

@@ -10,6 +10,7 @@
 // writers append warnings to GetWarningsRef as they go.
 
 #include "rudfilesdk/base/kerror.h"
+#include "rudfilesdk/base/krudfileservices.h"
 #include "rudfilesdk/base/kstring.h"
 
 namespace rudsdk_20102 {
@@ -21,7 +22,7 @@ class KRudScene;
 class KRudSdkManager;
 class KRudStreamOptions;
 
-class KRudWriter {
+class KRudWriter : public KRudFileWriterIdentity {
 public:
     enum EError {
         eFILE_CORRUPTED,      // creation failed with the field file's error 0
@@ -37,7 +38,7 @@ public:
     };
 
     KRudWriter(KRudSdkManager& manager, int formatIndex);
-    virtual ~KRudWriter();
+    ~KRudWriter() override;
     KRudWriter(const KRudWriter&) = delete;
     KRudWriter& operator=(const KRudWriter&) = delete;
 
@@ -66,12 +67,19 @@ public:
     // Writes format-specific data of an object; nothing here.
     virtual void WriteObjectExtra(KRudObject* object);
 
+    // The file version to write: one of the version names the registry
+    // lists for the writer's format, or a name of the writer's own; empty
+    // for the writer's default.
+    void SetFileVersionName(const char* name) { mFileVersionName = name ? name : ""; }
+    const KString& GetFileVersionName() const { return mFileVersionName; }
+
     KError& GetError() { return mError; }
     void GetWarnings(KString& warnings) const { warnings = mWarnings; }
     KString& GetWarningsRef() { return mWarnings; }
 
-    // Whether the registry entry of the writer's format is a built-in one.
-    bool IsInternalPlugin() const;
+    // Whether the registry entry of the writer's format is a built-in one;
+    // the field file marks files of other writers.
+    bool IsInternalPlugin() const override;
 
 protected:
     KRudSdkManager* mManager;

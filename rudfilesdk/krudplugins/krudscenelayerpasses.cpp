@@ -1,6 +1,8 @@
 // KRudScene: the passes that move materials and textures between the layer
 // elements' pointers and the nodes' connections.
 
+#include <type_traits>
+
 #include "rudfilesdk/krudplugins/krudlayer/krudgeometry.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
@@ -81,6 +83,9 @@ void BuildDirect(KRudLayerElementTemplate<T*>& element, const KRudNode& node, bo
 // The writers' pass on one element used by node: Direct becomes
 // IndexToDirect over an identity index; then every object pointed at is
 // connected to the node and the indices are rewritten to the node's order.
+// A texture element's direct array then lists the node's textures, so that
+// every index still names the texture it named (a material element's
+// direct array is the node's materials already).
 template <class T>
 void ConnectElement(KRudLayerElementTemplate<T*>& element, KRudNode& node)
 {
@@ -111,6 +116,11 @@ void ConnectElement(KRudLayerElementTemplate<T*>& element, KRudNode& node)
     for (int i = 0; i < indices.GetCount(); ++i) {
         const int entry = indices.GetAt(i);
         indices.SetAt(i, entry >= 0 && entry < directCount ? positions[entry] : -1);
+    }
+    if constexpr (std::is_same<T, KRudTexture>::value) {
+        const int count = KRudObject::GetSrcObjectCount<T>(&node);
+        direct.Resize(count);
+        for (int n = 0; n < count; ++n) direct.SetAt(n, KRudObject::GetSrcObject<T>(&node, n));
     }
 }
 

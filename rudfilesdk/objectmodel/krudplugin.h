@@ -6,9 +6,10 @@
 // A program groups its plug-ins in containers and hands each container to
 // a manager (KRudSdkManager::AddPluginContainer), which owns it from then
 // on. Files can carry parameters that belong to a plug-in: readers hand
-// them to the plug-in of that name and version. Each container has an
-// emitter through which its plug-ins hear the manager's plug-in events
-// (import and export start and end).
+// them to the plug-in of that name and version, and writers ask the
+// plug-in for them. Each container has an emitter through which its
+// plug-ins hear the manager's plug-in events (import and export start and
+// end).
 
 #include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/kstring.h"
@@ -17,6 +18,7 @@
 namespace rudsdk_20102 {
 
 class KRudObject;
+class KRudScene;
 
 class KRudPlugin {
 public:
@@ -31,6 +33,14 @@ public:
     // Takes the parameters a file stored for this plug-in, as the
     // properties of an object "<name> Parameters" that goes after the call.
     virtual void ReadParameters(KRudObject& parameters) = 0;
+    // The export hooks of a scene written to a file, each called for every
+    // plug-in in list order: ExportBegin once the writer has prepared the
+    // scene, WriteParameters with the object "<name> Parameters" whose
+    // properties the file stores for the plug-in, ExportEnd before the
+    // writer undoes its preparation. Nothing here.
+    virtual void ExportBegin(KRudScene& /*scene*/) {}
+    virtual void WriteParameters(KRudObject& /*parameters*/) {}
+    virtual void ExportEnd(KRudScene& /*scene*/) {}
     // Called before the plug-in is deleted with its container.
     virtual void Terminate() {}
 

@@ -3,9 +3,12 @@
 // and the in-place upgrade of read-write files.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "rudfilesdk/base/kerror.h"
@@ -71,6 +74,44 @@ TEST(KRudCreate, VersionAndExtensionAreNormalised) {
     KRud rud;
     ASSERT_TRUE(rud.ProjectOpen(created.c_str()));
     EXPECT_EQ(rud.GetSectionVersion(0), 6100);
+}
+
+// A created file takes its path's place only when it is complete: a discard
+// or a write the disk refuses leaves the file that was there, and no
+// private file either.
+TEST(KRudCreate, AnIncompleteFileNeverReplacesTheOldOne) {
+    const std::string path = TempPath(".rud");
+    CreateSample(path, true, false);
+    const Bytes old = ReadFile(path);
+    {
+        KRud rud;
+        ASSERT_TRUE(rud.ProjectCreate(path.c_str(), nullptr, false, false, nullptr));
+        WriteSample(rud);
+        rud.ProjectDiscard();
+    }
+    EXPECT_EQ(ReadFile(path), old);
+    {
+        rlimit previous{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+        rlimit small = previous;
+        small.rlim_cur = 40000;
+        const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        KRud rud;
+        const bool created = rud.ProjectCreate(path.c_str(), nullptr, true, false, nullptr);
+        const std::vector<double> values(20000, 1.5);
+        rud.FieldWriteNamedDoubles("Values", values.data(), static_cast<int>(values.size()));
+        const bool closed = rud.ProjectClose();
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, handler);
+        EXPECT_TRUE(created);
+        EXPECT_FALSE(closed);
+        EXPECT_EQ(rud.GetLastErrorID(), KRud::eNO_SPACE_LEFT);
+    }
+    EXPECT_EQ(ReadFile(path), old);
+    const std::filesystem::path file(path);
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path()))
+        EXPECT_NE(entry.path().filename().string().rfind("." + file.filename().string(), 0), 0u);
 }
 
 TEST(KRudOpen, FilesWithoutAHeaderAndProjectFolders) {

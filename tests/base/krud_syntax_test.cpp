@@ -28,10 +28,12 @@ namespace {
 size_t sBodyStart = 0;
 
 // Creates a file, runs pWrite in its section 0 and closes it; returns the
-// bytes.
+// bytes. A write that set an error leaves the path as it was: its bytes are
+// those the writing left in the private file, which the close discards.
 Bytes Written(bool pBinary, const std::function<void(KRud&)>& pWrite, bool pBigEndian = false,
               KRud* pRud = nullptr) {
     const std::string path = TempPath(pBinary ? ".bin.rud" : ".txt.rud");
+    const Bytes before = ReadFile(path);
     KRud own;
     KRud& rud = pRud ? *pRud : own;
     rud.ProjectCreateFile(path.c_str(), 6100, pBinary);
@@ -39,8 +41,15 @@ Bytes Written(bool pBinary, const std::function<void(KRud&)>& pWrite, bool pBigE
     rud.ProjectWriteHeader();
     sBodyStart = static_cast<size_t>(rud.GetImpl().mStream->Tell());
     pWrite(rud);
-    rud.ProjectClose();
-    return ReadFile(path);
+    if (rud.GetLastErrorID() == -1) {
+        EXPECT_TRUE(rud.ProjectClose());
+        return ReadFile(path);
+    }
+    rud.GetImpl().mStream->Close();
+    const Bytes written = ReadFile(rud.GetImpl().mReplacement.GetPath().Buffer());
+    EXPECT_FALSE(rud.ProjectClose());
+    EXPECT_EQ(ReadFile(path), before);
+    return written;
 }
 
 // The ASCII text after the header lines, the header extension and the

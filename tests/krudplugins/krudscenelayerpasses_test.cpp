@@ -93,8 +93,9 @@ TEST_F(ScenePassesTest, AnIndexPastTheDirectEntriesBecomesMinusOneInBothWriterPa
     EXPECT_EQ(Indices(*materials), (Ints{2, 0, -1, -1}));
     EXPECT_EQ(node->GetMaterialCount(), 3);
 
-    // Textures: the node holds w; a and b join it behind w, and the indices
-    // follow the node's order.
+    // Textures: the node holds w; a and b join it behind w, the indices
+    // follow the node's order, and so does the direct array: each index
+    // names the texture it named before.
     KRudTexture* w = Texture("w");
     KRudTexture* a = Texture("a");
     KRudTexture* b = Texture("b");
@@ -111,8 +112,12 @@ TEST_F(ScenePassesTest, AnIndexPastTheDirectEntriesBecomesMinusOneInBothWriterPa
     EXPECT_EQ(KRudObject::GetSrcObject<KRudTexture>(node, 1), a);
     EXPECT_EQ(KRudObject::GetSrcObject<KRudTexture>(node, 2), b);
     EXPECT_EQ(Indices(*diffuse), (Ints{1, 2, 0, -1}));
+    ASSERT_EQ(diffuse->GetDirectArray().GetCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(diffuse->GetDirectArray().GetAt(i), KRudObject::GetSrcObject<KRudTexture>(node, i));
     EXPECT_EQ(bump->GetReferenceMode(), KRudLayerElement::eINDEX_TO_DIRECT);
     EXPECT_EQ(Indices(*bump), (Ints{2}));
+    EXPECT_EQ(bump->GetDirectArray().GetAt(2), b);
 }
 
 TEST_F(ScenePassesTest, WriterPassesDropTheElementsOfAGeometryNoNodeUses)

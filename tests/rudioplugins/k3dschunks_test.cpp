@@ -159,6 +159,58 @@ TEST_F(Chunks3dsTest, ChildrenBuiltInMemoryAreWrittenInTheToolkitsOrder)
     ExpectRelease2(mDatabase->mTop, "", 30);
 }
 
+TEST_F(Chunks3dsTest, LongChainsBuiltInMemoryKeepTheOrderOfTheirRanks)
+{
+    // Thousands of inserts of mixed ranks into two parents, with chunks
+    // cleared and chains released between them, against the rule applied
+    // to a plain list: in front of the first sibling of a lower rank.
+    const ChunkTag3ds tags[] = {NAMED_OBJECT, MAT_ENTRY, OBJECT_NODE_TAG, LIGHT_NODE_TAG, AMBIENT_NODE_TAG,
+                                MASTER_SCALE, static_cast<ChunkTag3ds>(0x1234)};
+    Chunk3ds* parents[2] = {nullptr, nullptr};
+    InitChunkAs3ds(&parents[0], MDATA);
+    InitChunkAs3ds(&parents[1], KFDATA);
+    std::vector<ChunkTag3ds> expected[2];
+    uint32_t random = 12345;
+    const auto next = [&random](uint32_t bound) {
+        random = random * 1103515245u + 12345u;
+        return (random >> 16) % bound;
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (int insert = 0; insert < 1500; ++insert) {
+            const int which = static_cast<int>(next(2));
+            const ChunkTag3ds tag = tags[next(which == 0 ? 3 : 7)];
+            Chunk3ds* child = nullptr;
+            InitChunkAs3ds(&child, tag);
+            AddChildOrdered3ds(parents[which], child);
+            std::vector<ChunkTag3ds>& list = expected[which];
+            auto at = list.begin();
+            while (at != list.end() && GetChunkOrder3ds(*at) >= GetChunkOrder3ds(tag))
+                ++at;
+            list.insert(at, tag);
+            if (insert % 97 == 0) {
+                // A cleared chunk stays in its chain, ranking above all.
+                Chunk3ds* cleared = parents[which]->mChildren;
+                const size_t index = next(static_cast<uint32_t>(list.size()));
+                for (size_t i = 0; i < index; ++i)
+                    cleared = cleared->mNext;
+                ClearChunk3ds(cleared);
+                list[index] = NULL_CHUNK;
+            }
+        }
+        for (int which = 0; which < 2; ++which) {
+            std::vector<ChunkTag3ds> actual;
+            for (Chunk3ds* child = parents[which]->mChildren; child; child = child->mNext)
+                actual.push_back(child->mTag);
+            EXPECT_EQ(actual, expected[which]) << "round " << round << ", parent " << which;
+        }
+        ReleaseChunk3ds(&parents[round % 2]->mChildren);
+        expected[round % 2].clear();
+    }
+    ReleaseChunk3ds(&parents[0]);
+    ReleaseChunk3ds(&parents[1]);
+    EXPECT_TRUE(Errors().empty());
+}
+
 TEST_F(Chunks3dsTest, ATreeBuiltInMemoryIsWrittenWithMeasuredLengths)
 {
     InitDatabase3ds(&mDatabase);
@@ -169,12 +221,13 @@ TEST_F(Chunks3dsTest, ATreeBuiltInMemoryIsWrittenWithMeasuredLengths)
     EXPECT_EQ(mDatabase->mTop->mLength, bytes.size());
     const std::string shape = Shape(mDatabase->mTop);
 
-    // Every length read back encloses its children exactly.
+    // Every length read back encloses its children exactly; the parent
+    // names a load gives the keyframe nodes stand in memory only.
     Database3ds* loaded = Load(bytes);
     ASSERT_TRUE(Errors().empty());
     EXPECT_EQ(Shape(loaded->mTop), shape);
     const auto check = [](const Chunk3ds* chunk, const auto& self) -> void {
-        for (const Chunk3ds* child = chunk->mChildren; child; child = child->mNext) {
+        for (const Chunk3ds* child = chunk->mChildren; child && child->mTag != PARENT_NAME; child = child->mNext) {
             EXPECT_LE(uint64_t{child->mPosition} + child->mLength, uint64_t{chunk->mPosition} + chunk->mLength)
                 << GetChunkName3ds(child->mTag);
             if (child->mNext)

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "k3dsrecords.h"
 #include "k3dsscene.h"
 #include "k3dstestsupport.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dskey.h"
@@ -99,6 +102,105 @@ TEST_F(Database3dsTest, AListFollowsTheTreeOnlyOnceMarkedDirty)
     MarkObjectListDirty3ds(mDatabase);
     FindNamedObject3ds(mDatabase, "B", &found);
     EXPECT_NE(found, nullptr);
+    EXPECT_TRUE(Errors().empty());
+}
+
+// The children of parent that the filter takes, in tree order.
+std::vector<Chunk3ds*> InTreeOrder(Chunk3ds* parent, const std::function<bool(Chunk3ds*)>& takes)
+{
+    std::vector<Chunk3ds*> chunks;
+    for (Chunk3ds* child = parent->mChildren; child; child = child->mNext)
+        if (takes(child))
+            chunks.push_back(child);
+    return chunks;
+}
+
+// The chunks a read by index gives, up to the first null.
+std::vector<Chunk3ds*> ByIndex(const std::function<Chunk3ds*(uint32_t)>& get)
+{
+    std::vector<Chunk3ds*> chunks;
+    for (uint32_t i = 0; Chunk3ds* chunk = get(i); ++i)
+        chunks.push_back(chunk);
+    return chunks;
+}
+
+TEST_F(Database3dsTest, PutsKeepTheListsInTreeOrderAndFindTheirNames)
+{
+    // Objects and materials, object nodes and omni light nodes (which rank
+    // below object nodes, so that object nodes go in front of them), put
+    // in turns, some put again, with reads by index in between.
+    InitDatabase3ds(&mDatabase);
+    CreateNewDatabase3ds(mDatabase, eDB3DS_MESH_FILE);
+    const auto name = [](const char* prefix, int i) { return prefix + std::to_string(i); };
+    for (int i = 0; i < 60; ++i) {
+        const int put = i % 10 == 9 ? i - 5 : i;
+        MeshObject3ds* mesh = SampleMesh(name("M", put).c_str());
+        PutMesh3ds(mDatabase, mesh);
+        ReleaseMeshObject3ds(&mesh);
+        ObjectMotion3ds* object = SampleObjectMotion(name("M", put).c_str(), "1");
+        PutObjectMotion3ds(mDatabase, object);
+        ReleaseObjectMotion3ds(&object);
+        if (i % 3 == 0) {
+            Light3ds* light = SampleOmni(name("L", i).c_str());
+            PutLight3ds(mDatabase, light);
+            ReleaseLight3ds(&light);
+            OmnilightMotion3ds* omni = SampleOmniMotion(name("L", i).c_str());
+            PutOmnilightMotion3ds(mDatabase, omni);
+            ReleaseOmnilightMotion3ds(&omni);
+        }
+        if (i % 7 == 0) {
+            Material3ds* material = SampleMaterial(name("MAT", i).c_str());
+            PutMaterial3ds(mDatabase, material);
+            ReleaseMaterial3ds(&material);
+        }
+        if (i % 20 == 10) {
+            EXPECT_EQ(GetObjectNodeCount3ds(mDatabase), static_cast<uint32_t>(i + 1 - i / 10));
+            EXPECT_EQ(GetMeshCount3ds(mDatabase), static_cast<uint32_t>(i + 1 - i / 10));
+        }
+    }
+    ASSERT_TRUE(Errors().empty());
+    Chunk3ds* meshData = Find(mDatabase->mTop, MDATA);
+    Chunk3ds* keyframer = Find(mDatabase->mTop, KFDATA);
+    const auto hasTag = [](ChunkTag3ds tag) { return [tag](Chunk3ds* chunk) { return chunk->mTag == tag; }; };
+    for (ChunkTag3ds tag : {OBJECT_NODE_TAG, LIGHT_NODE_TAG}) {
+        SCOPED_TRACE(GetChunkName3ds(tag));
+        const std::vector<Chunk3ds*> nodes = InTreeOrder(keyframer, hasTag(tag));
+        EXPECT_EQ(ByIndex([&](uint32_t i) { return GetNodeByIndex3ds(mDatabase, i, tag); }), nodes);
+        EXPECT_EQ(CountNodesOfTag3ds(mDatabase, tag), nodes.size());
+    }
+    EXPECT_EQ(ByIndex([&](uint32_t i) { return GetNamedObjectByIndex3ds(mDatabase, i, IsMeshObject3ds, 0); }),
+              InTreeOrder(meshData, [](Chunk3ds* chunk) { return IsMeshObject3ds(chunk); }));
+    EXPECT_EQ(ByIndex([&](uint32_t i) { return GetNamedObjectByIndex3ds(mDatabase, i, IsOmnilightObject3ds, 0); }),
+              InTreeOrder(meshData, [](Chunk3ds* chunk) { return IsOmnilightObject3ds(chunk); }));
+    EXPECT_EQ(ByIndex([&](uint32_t i) { return GetMaterialEntryByIndex3ds(mDatabase, i); }),
+              InTreeOrder(meshData, hasTag(MAT_ENTRY)));
+    for (int i = 0; i < 60; i += 12) {
+        Chunk3ds* object = nullptr;
+        FindNamedObject3ds(mDatabase, name("M", i).c_str(), &object);
+        ASSERT_NE(object, nullptr);
+        EXPECT_STREQ(static_cast<Text3ds*>(object->mData)->mText, name("M", i).c_str());
+        Chunk3ds* node = FindNodeByName3ds(mDatabase, (name("M", i) + ".1").c_str(), OBJECT_NODE_TAG);
+        ASSERT_NE(node, nullptr);
+        EXPECT_STREQ(static_cast<NodeHdr3ds*>(Child(node, NODE_HDR)->mData)->mObjectName, name("M", i).c_str());
+    }
+    EXPECT_TRUE(Errors().empty());
+
+    // A file need not keep the toolkit's order: a node put goes in front of
+    // the first node of a lower rank, here between two object nodes.
+    const auto node = [](ChunkTag3ds tag, const char* nodeName) {
+        return Chunk(tag, Chunk(NODE_HDR, Bytes().Text(nodeName).Word(0).Word(0).Word(0xFFFF)));
+    };
+    Load(Chunk(M3DMAGIC, Chunk(KFDATA, node(OBJECT_NODE_TAG, "A") + node(LIGHT_NODE_TAG, "X") +
+                                           node(OBJECT_NODE_TAG, "B"))));
+    EXPECT_EQ(GetObjectNodeCount3ds(mDatabase), 2u);
+    ObjectMotion3ds* object = SampleObjectMotion("C");
+    PutObjectMotion3ds(mDatabase, object);
+    ReleaseObjectMotion3ds(&object);
+    keyframer = Find(mDatabase->mTop, KFDATA);
+    const std::vector<Chunk3ds*> nodes = InTreeOrder(keyframer, hasTag(OBJECT_NODE_TAG));
+    EXPECT_EQ(ByIndex([&](uint32_t i) { return GetNodeByIndex3ds(mDatabase, i, OBJECT_NODE_TAG); }), nodes);
+    ASSERT_EQ(nodes.size(), 3u);
+    EXPECT_EQ(nodes[1], FindNodeByName3ds(mDatabase, "C", OBJECT_NODE_TAG));
     EXPECT_TRUE(Errors().empty());
 }
 

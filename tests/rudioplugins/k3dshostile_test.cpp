@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
+#include "k3dsrecords.h"
 #include "k3dstestsupport.h"
 #include "klargestrequest.h"
 
@@ -76,6 +78,25 @@ TEST_F(Hostile3dsTest, DamagedFilesFailClearlyAndKeepTheirWholeChunks)
         CloseAllFiles3ds();
         ClearErrors3ds();
     }
+}
+
+TEST_F(Hostile3dsTest, AnObjectInsideAMaterialGoesWithTheMaterial)
+{
+    // The object list finds the mesh inside the material entry; putting the
+    // material again clears the entry and the mesh with it.
+    const std::string mesh = Chunk(NAMED_OBJECT, Bytes().Text("BOX").Append(Chunk(N_TRI_OBJECT)));
+    Load(Chunk(M3DMAGIC, Chunk(MDATA, Chunk(MAT_ENTRY, Chunk(MAT_NAME, Bytes().Text("M")) + mesh))));
+    ASSERT_EQ(GetMeshCount3ds(mDatabase), 1u);
+    Material3ds* material = nullptr;
+    InitMaterial3ds(&material);
+    std::strcpy(material->mName, "M");
+    PutMaterial3ds(mDatabase, material);
+    ReleaseMaterial3ds(&material);
+    EXPECT_EQ(GetMeshCount3ds(mDatabase), 0u);
+    MeshObject3ds* read = nullptr;
+    GetMeshByIndex3ds(mDatabase, 0, &read);
+    EXPECT_EQ(read, nullptr);
+    EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(Hostile3dsTest, ChunksOverrunningTheirParentsAreReadOnce)

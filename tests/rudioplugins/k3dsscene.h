@@ -209,9 +209,11 @@ inline void AddKeyframer(Chunk3ds* top)
 
     Chunk3ds* cameraNode = AddEmpty(keyframer, CAMERA_NODE_TAG);
     Add<ShortValue3ds>(cameraNode, NODE_ID)->mValue = 1;
-    NodeHdr3ds* cameraHeader = Add<NodeHdr3ds>(cameraNode, NODE_HDR);
+    Chunk3ds* cameraHeaderChunk = nullptr;
+    NodeHdr3ds* cameraHeader = Add<NodeHdr3ds>(cameraNode, NODE_HDR, &cameraHeaderChunk);
     cameraHeader->mObjectName = Text("CAM1");
-    cameraHeader->mParentIndex = 0;
+    // In memory the parent is named; the write numbers it.
+    AddText(cameraHeaderChunk, PARENT_NAME, "BOX.1");
     FloatTrack3ds* fov = Add<FloatTrack3ds>(cameraNode, FOV_TRACK_TAG);
     fov->mHeader = TrackHeader3ds{0, 0, 0, 1};
     fov->mKeys = Items<KeyHeader3ds>({{0, 0, 0, 0, 0, 0, 0}});

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "k3dsrecords.h"
 #include "k3dsscene.h"
 #include "k3dstestsupport.h"
 
@@ -25,6 +26,7 @@ TEST_F(Seeds3dsTest, EverySeedWritesAndLoadsBack)
 {
     const Seed seeds[] = {
         {"scene.3ds", BuildScene},
+        {"records.3ds", PutSampleRecords},
         {"empty_mesh_file.3ds", [](Database3ds* database) { CreateNewDatabase3ds(database, eDB3DS_MESH_FILE); }},
         {"project.3ds",
          [](Database3ds* database) {

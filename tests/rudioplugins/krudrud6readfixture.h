@@ -102,6 +102,12 @@ protected:
     bool ReadAt(const std::string& path, const Writer& content, Form form = Form::eBINARY)
     {
         EXPECT_TRUE(WriteFile(path, form, content));
+        return ReadPath(path);
+    }
+
+    // Reads the file into mScene; the read's result.
+    bool ReadPath(const std::string& path)
+    {
         KRudStreamOptionsRudReader* options = Open(path);
         if (!options)
             return false;

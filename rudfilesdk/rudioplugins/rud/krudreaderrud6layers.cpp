@@ -21,6 +21,7 @@
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
 #include "rudfilesdk/rudioplugins/rud/krudruddoubleruns.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudlayerwords.h"
 
 namespace rudsdk_20102 {
 
@@ -30,42 +31,6 @@ using KElementList = KArrayTemplate<KRudLayerElement*>;
 
 constexpr int kFirstChannel = KRudLayerElement::eCHANNEL_DIFFUSE_COLOR;
 constexpr int kChannelCount = KRudLayerElement::kTextureChannelCount;
-
-// Block names of the texture and UV elements of channels 0..15.
-const char* const kTextureBlockNames[kChannelCount] = {
-    "LayerElementTexture",
-    "LayerElementDiffuseFactorTextures",
-    "LayerElementEmissive_Textures",
-    "LayerElementEmissiveFactorTextures",
-    "LayerElementAmbientTextures",
-    "LayerElementAmbientFactorTextures",
-    "LayerElementSpecularTextures",
-    "LayerElementSpecularFactorTextures",
-    "LayerElementShininessTextures",
-    "LayerElementNormalMapTextures",
-    "LayerElementBumpTextures",
-    "LayerElementTransparentTextures",
-    "LayerElementTransparencyFactorTextures",
-    "LayerElementReflectionTextures",
-    "LayerElementReflectionFactorTextures",
-    "LayerElementDisplacementTextures"};
-const char* const kUVBlockNames[kChannelCount] = {
-    "LayerElementUV",
-    "LayerElementDiffuseFactorUV",
-    "LayerElementEmissiveUV",
-    "LayerElementEmissiveFactorUV",
-    "LayerElementAmbientUV",
-    "LayerElementAmbientFactorUV",
-    "LayerElementSpecularUV",
-    "LayerElementSpecularFactorUV",
-    "LayerElementShininessUV",
-    "LayerElementNormalMapUV",
-    "LayerElementBumpUV",
-    "LayerElementTransparentUV",
-    "LayerElementTransparencyFactorUV",
-    "LayerElementReflectionUV",
-    "LayerElementReflectionFactorUV",
-    "LayerElementDisplacementUV"};
 
 // How one element block is read beyond its values.
 struct KElementHeaderRule {
@@ -203,33 +168,17 @@ bool IsUserDataValueType(int type)
 
 int KRudReaderRud6::ConvertMappingModeToken(const char* word)
 {
-    static const char* const kWords[] = {"ByVertice", "ByPolygonVertex", "ByPolygon", "ByEdge",
-                                         "AllSame"};
-    const KString text(word ? word : "");
-    for (int i = 0; i < 5; ++i)
-        if (text == kWords[i])
-            return i + 1;
-    return KRudLayerElement::eNONE;
+    return KRudMappingModeOf(word);
 }
 
 int KRudReaderRud6::ConvertReferenceModeToken(const char* word)
 {
-    const KString text(word ? word : "");
-    if (text == "Index")
-        return KRudLayerElement::eINDEX;
-    if (text == "IndexToDirect")
-        return KRudLayerElement::eINDEX_TO_DIRECT;
-    return KRudLayerElement::eDIRECT;
+    return KRudReferenceModeOf(word);
 }
 
 int KRudReaderRud6::ConvertBlendModeToken(const char* word)
 {
-    static const char* const kWords[] = {"Add", "Modulate", "Modulate2", "Over", "MaxBlend"};
-    const KString text(word ? word : "");
-    for (int i = 0; i < 5; ++i)
-        if (text == kWords[i])
-            return i + 1;
-    return KRudLayerElementTexture::eTRANSLUCENT;
+    return KRudBlendModeOf(word);
 }
 
 // The lists of one geometry's elements, by type; a "Layer" entry's
@@ -274,7 +223,11 @@ bool KRudReaderRud6::ReadLayer(KRudLayerContainer& geometry)
     ReadElementBlocks<KRudLayerElementPolygonGroup>(
         rud, geometry, "LayerElementPolygonGroup", kStandard, lists.mPolygonGroups,
         [&](KRudLayerElementPolygonGroup& element) {
-            ReadInts(rud, "PolygonGroup", element.GetDirectArray());
+            // The groups are the polygons' indices, unless the element holds
+            // its items directly.
+            ReadInts(rud, "PolygonGroup", element.GetReferenceMode() == KRudLayerElement::eDIRECT
+                                              ? element.GetDirectArray()
+                                              : element.GetIndexArray());
         });
     ReadElementBlocks<KRudLayerElementSmoothing>(
         rud, geometry, "LayerElementSmoothing", kNoReference, lists.mSmoothing,
@@ -300,9 +253,9 @@ bool KRudReaderRud6::ReadLayer(KRudLayerContainer& geometry)
     ReadElementBlocks<KRudLayerElementCrease>(rud, geometry, "LayerElementVertexCrease", kCrease,
                                               lists.mVertexCrease, readCrease("VertexCrease"));
     for (int c = 0; c < kChannelCount; ++c) {
-        ReadLayerElementTexture(geometry, kTextureBlockNames[c], lists.mTextures[c]);
+        ReadLayerElementTexture(geometry, kRudTextureElementNames[c], lists.mTextures[c]);
         ReadElementBlocks<KRudLayerElementUV>(
-            rud, geometry, kUVBlockNames[c], kStandard, lists.mUVs[c],
+            rud, geometry, kRudUVElementNames[c], kStandard, lists.mUVs[c],
             [&](KRudLayerElementUV& element) {
                 ReadDoubleItems<2>(rud, "UV", element.GetDirectArray(), [](const double* uv) {
                     return KRudVector2(uv[0], uv[1]);
@@ -397,7 +350,7 @@ void KRudReaderRud6::PlaceLayerElement(KRudLayerContainer& geometry, KRudLayer& 
     }
     for (int c = 0; c < kChannelCount; ++c) {
         const int channelType = kFirstChannel + c;
-        if (type == kTextureBlockNames[c]) {
+        if (type == kRudTextureElementNames[c]) {
             auto* texture = static_cast<KRudLayerElementTexture*>(entry(lists.mTextures[c]));
             if (texture && !lists.Claim(texture))
                 return;
@@ -412,7 +365,7 @@ void KRudReaderRud6::PlaceLayerElement(KRudLayerContainer& geometry, KRudLayer& 
                 layer.SetTextures(channelType, texture);
             return;
         }
-        if (type == kUVBlockNames[c]) {
+        if (type == kRudUVElementNames[c]) {
             KRudLayerElement* uvs = entry(lists.mUVs[c]);
             if (uvs && lists.Claim(uvs))
                 layer.SetUVs(static_cast<KRudLayerElementUV*>(uvs), channelType);

@@ -393,7 +393,10 @@ bool KRudReaderRud6::ReadProperties(KRudObject* object, KRud& rud,
         if (!flags.mUserDefined)
             continue;
         if (type != eRUD_ENUM) {
-            ReadLimits(rud, property, type);
+            // Writers store the limits of animatable numbers only: an entry
+            // without them keeps the property's own.
+            if (rud.FieldReadGetRemain() >= 2)
+                ReadLimits(rud, property, type);
             continue;
         }
         KStringList names;

@@ -1,11 +1,12 @@
 #ifndef RUDFILESDK_RUDIOPLUGINS_RUD_KRUDRUDLOCALESCOPE_H
 #define RUDFILESDK_RUDIOPLUGINS_RUD_KRUDRUDLOCALESCOPE_H
 
-// Internal to the RUD readers: the numeric locale of a read.
+// Internal to the RUD readers and writers: the numeric locale of a read or
+// a write.
 //
 // Numbers in RUD text use a decimal point whatever the caller's locale, so
-// a read runs with LC_NUMERIC "C". The caller's locale comes back when the
-// scope ends, whatever the read did.
+// a read or a write runs with LC_NUMERIC "C". The caller's locale comes
+// back when the scope ends, whatever the read or write did.
 
 #include <clocale>
 

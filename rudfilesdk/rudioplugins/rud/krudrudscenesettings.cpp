@@ -8,6 +8,7 @@
 
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/krudcolor.h"
+#include "rudfilesdk/base/ktime.h"
 #include "rudfilesdk/krudplugins/krudcameraswitcher.h"
 #include "rudfilesdk/krudplugins/krudglobalcamerasettings.h"
 #include "rudfilesdk/krudplugins/krudgloballightsettings.h"
@@ -178,6 +179,84 @@ void KRudReadVersion5Settings(KRud& rud, KRudScene& scene, KRudTimeline timeline
         rud.FieldReadBlockEnd();
     }
     rud.FieldReadEnd();
+}
+
+void KRudWriteTimeSettings(KRud& rud, KRudGlobalTimeSettings& settings)
+{
+    rud.FieldWriteBegin("Settings");
+    rud.FieldWriteBlockBegin();
+    rud.FieldWriteNamedString("FrameRate", KTime::GetTimeModeName(settings.GetTimeMode()));
+    rud.FieldWriteNamedInt("TimeFormat", settings.GetTimeProtocol());
+    rud.FieldWriteNamedInt("SnapOnFrames", settings.GetSnapOnFrameMode());
+    rud.FieldWriteNamedInt("ReferenceTimeIndex", settings.GetCurrentTimeMarker());
+    for (int i = 0; i < settings.GetTimeMarkerCount(); ++i) {
+        const KRudTimeMarker* marker = settings.GetTimeMarker(i);
+        rud.FieldWriteBegin("TimeMarker");
+        rud.FieldWriteKString(marker->mName);
+        rud.FieldWriteBlockBegin();
+        rud.FieldWriteNamedTime("Time", marker->mTime);
+        rud.FieldWriteNamedInt("Loop", marker->mLoop ? 1 : 0);
+        rud.FieldWriteBlockEnd();
+        rud.FieldWriteEnd();
+    }
+    KTime start, stop;
+    settings.GetTimelineDefaultTimeSpan(start, stop);
+    rud.FieldWriteNamedLongLong("TimeLineStartTime", start.Get());
+    rud.FieldWriteNamedLongLong("TimeLineStopTime", stop.Get());
+    rud.FieldWriteBlockEnd();
+    rud.FieldWriteEnd();
+}
+
+void KRudWriteRendererSetting(KRud& rud, const KRudGlobalCameraSettings& cameras)
+{
+    rud.FieldWriteBegin("RendererSetting");
+    rud.FieldWriteBlockBegin();
+    rud.FieldWriteNamedString("DefaultCamera", cameras.GetDefaultCamera());
+    rud.FieldWriteNamedInt("DefaultViewingMode", cameras.GetDefaultViewingMode());
+    rud.FieldWriteBlockEnd();
+    rud.FieldWriteEnd();
+}
+
+void KRudWriteFogOptions(KRud& rud, const KRudGlobalLightSettings& light)
+{
+    rud.FieldWriteBegin("FogOptions");
+    rud.FieldWriteBlockBegin();
+    rud.FieldWriteNamedInt("FlogEnable", light.GetFogEnable() ? 1 : 0);
+    rud.FieldWriteNamedInt("FogMode", light.GetFogMode());
+    rud.FieldWriteNamedDouble("FogDensity", light.GetFogDensity());
+    rud.FieldWriteNamedDouble("FogStart", light.GetFogStart());
+    rud.FieldWriteNamedDouble("FogEnd", light.GetFogEnd());
+    const KRudColor fog = light.GetFogColor();
+    const double color[4] = {fog.GetRed(), fog.GetGreen(), fog.GetBlue(), 1.0};
+    rud.FieldWriteNamedDoubles("FogColor", color, 4);
+    rud.FieldWriteBlockEnd();
+    rud.FieldWriteEnd();
+}
+
+void KRudWriteCameraSwitcher(KRud& rud, const KRudCameraSwitcher& switcher)
+{
+    rud.FieldWriteNamedInt("Version", 101);
+    rud.FieldWriteNamedString("Name", "Model::Camera Switcher");
+    rud.FieldWriteNamedInt("CameraId", switcher.GetDefaultCameraIndex());
+    rud.FieldWriteNamedInt("CameraName", 100);
+    rud.FieldWriteBegin("CameraIndexName");
+    for (int i = 0; i < switcher.GetCameraNameCount(); ++i)
+        rud.FieldWriteString(switcher.GetCameraName(i));
+    rud.FieldWriteEnd();
+}
+
+void KRudWriteVersion5Settings(KRud& rud, KRudScene& scene)
+{
+    rud.FieldWriteBegin("Version5");
+    rud.FieldWriteBlockBegin();
+    KRudGlobalLightSettings& light = scene.GetGlobalLightSettings();
+    KRudWriteAmbientRenderSettings(rud, light);
+    KRudWriteFogOptions(rud, light);
+    KRudWriteShadowPlanes(rud, light);
+    KRudWriteTimeSettings(rud, scene.GetGlobalTimeSettings());
+    KRudWriteRendererSetting(rud, scene.GetGlobalCameraSettings());
+    rud.FieldWriteBlockEnd();
+    rud.FieldWriteEnd();
 }
 
 }  // namespace rudsdk_20102

@@ -1,8 +1,9 @@
 // Internal header of the RUD plug-in: the scene-wide blocks that every RUD
 // reader reads alike (time, renderer, fog and camera switcher settings,
-// the "Version5" block of the light and time settings) and the name rules
-// they share. Each reads from the block the caller entered; a missing
-// block or field leaves the defaults given.
+// the "Version5" block of the light and time settings), their writers and
+// the name rules they share. Each reads from the block the caller entered;
+// a missing block or field leaves the defaults given. Each writer writes
+// into the block under way.
 #ifndef RUDFILESDK_RUDIOPLUGINS_RUD_KRUDRUDSCENESETTINGS_H
 #define RUDFILESDK_RUDIOPLUGINS_RUD_KRUDRUDSCENESETTINGS_H
 
@@ -55,6 +56,21 @@ void KRudReadLightSettings(KRud& rud, KRudGlobalLightSettings& light);
 // "Version5": the light settings, the time settings and the renderer
 // setting.
 void KRudReadVersion5Settings(KRud& rud, KRudScene& scene, KRudTimeline timeline);
+
+// "Settings": the time mode's name, "TimeFormat", "SnapOnFrames",
+// "ReferenceTimeIndex", the "TimeMarker" fields and the timeline span.
+void KRudWriteTimeSettings(KRud& rud, KRudGlobalTimeSettings& settings);
+// "RendererSetting": "DefaultCamera" and "DefaultViewingMode".
+void KRudWriteRendererSetting(KRud& rud, const KRudGlobalCameraSettings& cameras);
+// "FogOptions": its switch (spelled "FlogEnable"), mode, density, range and
+// colour, whose alpha is written as 1.
+void KRudWriteFogOptions(KRud& rud, const KRudGlobalLightSettings& light);
+// The switcher's fields: "Version", "Name", "CameraId", "CameraName" (100)
+// and "CameraIndexName" with its camera names.
+void KRudWriteCameraSwitcher(KRud& rud, const KRudCameraSwitcher& switcher);
+// "Version5": "AmbientRenderSettings", "FogOptions", "ShadowPlanes" (when
+// the scene has any), "Settings" and "RendererSetting".
+void KRudWriteVersion5Settings(KRud& rud, KRudScene& scene);
 
 }  // namespace rudsdk_20102
 

@@ -7,6 +7,13 @@
 
 namespace rudsdk_20102 {
 
+namespace {
+
+const char kShadingLetters[] = "WFYTU";
+const char* const kCullingWords[] = {"CullingOff", "CullingOnCCW", "CullingOnCW"};
+
+}  // namespace
+
 void KRudReadAmbientRenderSettings(KRud& rud, KRudGlobalLightSettings& light)
 {
     if (!rud.FieldReadBegin("AmbientRenderSettings"))
@@ -62,10 +69,9 @@ void KRudReadVisibilityAndShading(KRud& rud, KRudNode& node)
     }
     node.SetShadingMode(0);
     if (rud.FieldReadBegin("Shading")) {
-        static const char kLetters[] = "WFYTU";
         const char letter = rud.FieldReadChar();
-        for (int mode = 0; letter && kLetters[mode]; ++mode) {
-            if (kLetters[mode] == letter)
+        for (int mode = 0; letter && kShadingLetters[mode]; ++mode) {
+            if (kShadingLetters[mode] == letter)
                 node.SetShadingMode(mode + 1);
         }
         rud.FieldReadEnd();
@@ -74,13 +80,64 @@ void KRudReadVisibilityAndShading(KRud& rud, KRudNode& node)
 
 void KRudReadCulling(KRud& rud, KRudNode& node)
 {
-    static const char* const kWords[] = {"CullingOff", "CullingOnCCW", "CullingOnCW"};
     const KString culling = rud.FieldReadNamedString("Culling", "");
     node.mCullingType = KRudNode::eCULLING_OFF;
     for (int type = 0; type < 3; ++type) {
-        if (culling == kWords[type])
+        if (culling == kCullingWords[type])
             node.mCullingType = type;
     }
+}
+
+void KRudWriteAmbientRenderSettings(KRud& rud, const KRudGlobalLightSettings& light)
+{
+    rud.FieldWriteBegin("AmbientRenderSettings");
+    rud.FieldWriteBlockBegin();
+    rud.FieldWriteNamedInt("Version", 101);
+    const KRudColor color = light.GetAmbientColor();
+    const double rgba[4] = {color.GetRed(), color.GetGreen(), color.GetBlue(), color.GetAlpha()};
+    rud.FieldWriteNamedDoubles("AmbientLightColor", rgba, 4);
+    rud.FieldWriteBlockEnd();
+    rud.FieldWriteEnd();
+}
+
+void KRudWriteShadowPlanes(KRud& rud, KRudGlobalLightSettings& light)
+{
+    const int count = light.GetShadowPlaneCount();
+    if (count <= 0)
+        return;
+    rud.FieldWriteBegin("ShadowPlanes");
+    rud.FieldWriteBlockBegin();
+    rud.WriteComment("Shadow Planes Section ");
+    rud.WriteComment("----------------------------------------------------");
+    rud.FieldWriteNamedInt("Version", 108);
+    rud.FieldWriteNamedInt("Count", count);
+    for (int i = 0; i < count; ++i) {
+        const KRudShadowPlane* plane = light.GetShadowPlane(i);
+        rud.FieldWriteBegin("Plane");
+        rud.FieldWrite3Doubles(plane->mOrigin.Data());
+        rud.FieldWrite3Doubles(plane->mNormal.Data());
+        rud.FieldWriteInt(plane->mEnable ? 1 : 0);
+        rud.FieldWriteEnd();
+    }
+    rud.FieldWriteNamedInt("UseShadow", light.GetShadowEnable() ? 1 : 0);
+    rud.FieldWriteNamedDouble("ShadowIntensity", light.GetShadowIntensity());
+    rud.FieldWriteBlockEnd();
+    rud.FieldWriteEnd();
+}
+
+void KRudWriteVisibilityAndShading(KRud& rud, const KRudNode& node)
+{
+    if (!node.GetVisibility())
+        rud.FieldWriteNamedString("Hidden", "True");
+    const int mode = node.GetShadingMode();
+    if (mode >= 1 && mode <= 5)
+        rud.FieldWriteNamedChar("Shading", kShadingLetters[mode - 1]);
+}
+
+void KRudWriteCulling(KRud& rud, const KRudNode& node)
+{
+    const int type = node.mCullingType;
+    rud.FieldWriteNamedString("Culling", kCullingWords[type >= 0 && type < 3 ? type : 0]);
 }
 
 }  // namespace rudsdk_20102

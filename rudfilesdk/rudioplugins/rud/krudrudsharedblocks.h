@@ -1,5 +1,6 @@
-// Internal header of the RUD plug-in: readers of scene-settings blocks that
-// every RUD reader shares. Each reads from the block the caller entered.
+// Internal header of the RUD plug-in: scene-settings and node blocks that
+// every RUD reader shares, and their writers. Each reads from the block the
+// caller entered; each writer writes into the block under way.
 #ifndef RUDFILESDK_RUDIOPLUGINS_RUD_KRUDRUDSHAREDBLOCKS_H
 #define RUDFILESDK_RUDIOPLUGINS_RUD_KRUDRUDSHAREDBLOCKS_H
 
@@ -20,6 +21,18 @@ void KRudReadShadowPlanes(KRud& rud, KRudGlobalLightSettings& light);
 void KRudReadVisibilityAndShading(KRud& rud, KRudNode& node);
 // "Culling": "CullingOff", "CullingOnCCW" or "CullingOnCW"; else off.
 void KRudReadCulling(KRud& rud, KRudNode& node);
+
+// "AmbientRenderSettings" { "Version": 101; "AmbientLightColor" }.
+void KRudWriteAmbientRenderSettings(KRud& rud, const KRudGlobalLightSettings& light);
+// "ShadowPlanes" with its "Plane" fields, "UseShadow" and
+// "ShadowIntensity"; nothing without a shadow plane.
+void KRudWriteShadowPlanes(KRud& rud, KRudGlobalLightSettings& light);
+// "Hidden": "True" for a node that is not visible; "Shading" with the
+// letter of a shading mode 1 to 5 (none for another mode).
+void KRudWriteVisibilityAndShading(KRud& rud, const KRudNode& node);
+// "Culling" with the word of the node's culling type ("CullingOff" for an
+// unknown one).
+void KRudWriteCulling(KRud& rud, const KRudNode& node);
 
 }  // namespace rudsdk_20102
 

@@ -39,60 +39,13 @@ const KRudContentCount kContentCounts[] = {
     {"Media", kRudImportMediaCount},
 };
 
-void WriteThumbnail(KRud& rud, const KRudThumbnail* thumbnail)
-{
-    if (!thumbnail || thumbnail->GetSize() == 0)
-        return;
-    rud.FieldWriteBegin("Thumbnail");
-    rud.FieldWriteBlockBegin();
-    rud.FieldWriteNamedInt("Version", 100);
-    rud.FieldWriteNamedInt("Format", thumbnail->GetDataFormat());
-    rud.FieldWriteNamedInt("Size", thumbnail->GetSize());
-    rud.FieldWriteNamedInt("ImageEncoding", 0);
-    rud.FieldWriteBegin("ImageData");
-    const uint8_t* image = thumbnail->GetThumbnailImage();
-    for (int i = 0; image && i < thumbnail->GetSizeInBytes(); ++i)
-        rud.FieldWriteInt(image[i]);
-    rud.FieldWriteEnd();
-    rud.FieldWriteBlockEnd();
-    rud.FieldWriteEnd();
-}
-
-void WriteSceneInfo(KRud& rud, const KRudDocumentInfo* info)
-{
-    if (!info)
-        return;
-    rud.FieldWriteBegin("SceneInfo");
-    rud.FieldWriteString("SceneInfo::GlobalInfo");
-    rud.FieldWriteBlockBegin();
-    rud.FieldWriteNamedString("Type", "UserData");
-    rud.FieldWriteNamedInt("Version", 100);
-    WriteThumbnail(rud, info->GetSceneThumbnail());
-    rud.FieldWriteBegin("MetaData");
-    rud.FieldWriteBlockBegin();
-    rud.FieldWriteNamedInt("Version", 100);
-    rud.FieldWriteNamedKString("Title", info->mTitle);
-    rud.FieldWriteNamedKString("Subject", info->mSubject);
-    rud.FieldWriteNamedKString("Author", info->mAuthor);
-    rud.FieldWriteNamedKString("Keywords", info->mKeywords);
-    rud.FieldWriteNamedKString("Revision", info->mRevision);
-    rud.FieldWriteNamedKString("Comment", info->mComment);
-    rud.FieldWriteBlockEnd();
-    rud.FieldWriteEnd();
-    rud.FieldWriteBlockEnd();
-    rud.FieldWriteEnd();
-}
-
-void WriteTakes(KRud& rud, const KRudStreamOptionsRud& options, const KRudIOSettings* settings)
+void WriteTakes(KRud& rud, const KRudSummary& summary, KRudObjectTail* tail)
 {
     rud.FieldWriteBegin("Takes");
     rud.FieldWriteBlockBegin();
     rud.FieldWriteNamedInt("Version", 101);
-    rud.FieldWriteNamedKString("Current", settings ? settings->GetKStringProp(
-                                                         kRudImportCurrentTakeName, KString())
-                                                   : KString());
-    for (int i = 0; i < options.GetTakeInfoCount(); ++i) {
-        const KRudTakeInfo* take = options.GetTakeInfo(i);
+    rud.FieldWriteNamedKString("Current", summary.mCurrentTake);
+    for (KRudTakeInfo* take : summary.mTakes) {
         rud.FieldWriteBegin("Take");
         rud.FieldWriteKString(take->mName);
         rud.FieldWriteBlockBegin();
@@ -102,7 +55,7 @@ void WriteTakes(KRud& rud, const KRudStreamOptionsRud& options, const KRudIOSett
                                     take->mLocalTimeSpan.mStop);
         rud.FieldWriteNamedTimeSpan("ReferenceTime", take->mReferenceTimeSpan.mStart,
                                     take->mReferenceTimeSpan.mStop);
-        WriteThumbnail(rud, take->GetTakeThumbnail());
+        KRudWriteThumbnail(rud, take->GetTakeThumbnail(), tail);
         rud.FieldWriteBlockEnd();
         rud.FieldWriteEnd();
     }
@@ -143,6 +96,74 @@ void KRudCountModelsAndDevices(KRud& rud, KRudIOSettings& settings)
     }
 }
 
+void KRudWriteThumbnail(KRud& rud, KRudThumbnail* thumbnail, KRudObjectTail* tail)
+{
+    if (!thumbnail || thumbnail->GetSize() == 0)
+        return;
+    rud.FieldWriteBegin("Thumbnail");
+    rud.FieldWriteBlockBegin();
+    rud.FieldWriteNamedInt("Version", 100);
+    rud.FieldWriteNamedInt("Format", thumbnail->GetDataFormat());
+    rud.FieldWriteNamedInt("Size", thumbnail->GetSize());
+    rud.FieldWriteNamedInt("ImageEncoding", 0);
+    rud.FieldWriteBegin("ImageData");
+    const uint8_t* image = thumbnail->GetThumbnailImage();
+    for (int i = 0; image && i < thumbnail->GetSizeInBytes(); ++i)
+        rud.FieldWriteInt(image[i]);
+    rud.FieldWriteEnd();
+    if (tail)
+        tail->Write(rud, *thumbnail);
+    rud.FieldWriteBlockEnd();
+    rud.FieldWriteEnd();
+}
+
+void KRudWriteSceneInfo(KRud& rud, KRudDocumentInfo& info, KRudObjectTail* tail)
+{
+    rud.FieldWriteBegin("SceneInfo");
+    rud.FieldWriteString("SceneInfo::GlobalInfo");
+    rud.FieldWriteString("UserData");
+    rud.FieldWriteBlockBegin();
+    rud.FieldWriteNamedString("Type", "UserData");
+    rud.FieldWriteNamedInt("Version", 100);
+    KRudWriteThumbnail(rud, info.GetSceneThumbnail(), tail);
+    rud.FieldWriteBegin("MetaData");
+    rud.FieldWriteBlockBegin();
+    rud.FieldWriteNamedInt("Version", 100);
+    rud.FieldWriteNamedKString("Title", info.mTitle);
+    rud.FieldWriteNamedKString("Subject", info.mSubject);
+    rud.FieldWriteNamedKString("Author", info.mAuthor);
+    rud.FieldWriteNamedKString("Keywords", info.mKeywords);
+    rud.FieldWriteNamedKString("Revision", info.mRevision);
+    rud.FieldWriteNamedKString("Comment", info.mComment);
+    rud.FieldWriteBlockEnd();
+    rud.FieldWriteEnd();
+    if (tail)
+        tail->Write(rud, info);
+    rud.FieldWriteBlockEnd();
+    rud.FieldWriteEnd();
+}
+
+void KRudWriteSummary(KRud& rud, const KRudSummary& summary, KRudObjectTail* tail)
+{
+    rud.FieldWriteBegin("Summary");
+    rud.FieldWriteBlockBegin();
+    rud.FieldWriteNamedInt("Version", 101);
+    rud.FieldWriteNamedBool("Template", summary.mTemplate);
+    rud.FieldWriteNamedBool("PasswordProtection", summary.mPasswordProtection);
+    rud.FieldWriteBegin("ContentCount");
+    rud.FieldWriteBlockBegin();
+    rud.FieldWriteNamedString("Version", "100");
+    for (int i = 0; i < KRudSummary::eCOUNT_COUNT; ++i)
+        rud.FieldWriteNamedInt(kContentCounts[i].mField, summary.mContentCounts[i]);
+    rud.FieldWriteBlockEnd();
+    rud.FieldWriteEnd();
+    if (summary.mSceneInfo)
+        KRudWriteSceneInfo(rud, *summary.mSceneInfo, tail);
+    WriteTakes(rud, summary, tail);
+    rud.FieldWriteBlockEnd();
+    rud.FieldWriteEnd();
+}
+
 bool KRudWriteSummarySection(KRud& rud, const KRudStreamOptionsRud& options, bool replaceLast)
 {
     if (!rud.ProjectCreateExtensionSection(replaceLast)) {
@@ -150,25 +171,18 @@ bool KRudWriteSummarySection(KRud& rud, const KRudStreamOptionsRud& options, boo
         return false;
     }
     const KRudIOSettings* settings = KRudIOSettings::GetInstance();
-    auto boolOption = [settings](const char* path) {
-        return settings && settings->GetBoolProp(path, false);
-    };
-    rud.FieldWriteBegin("Summary");
-    rud.FieldWriteBlockBegin();
-    rud.FieldWriteNamedInt("Version", 101);
-    rud.FieldWriteNamedBool("Template", boolOption(kRudImportTemplate));
-    rud.FieldWriteNamedBool("PasswordProtection", boolOption(kRudImportPasswordEnable));
-    rud.FieldWriteBegin("ContentCount");
-    rud.FieldWriteBlockBegin();
-    rud.FieldWriteNamedString("Version", "100");
-    for (const KRudContentCount& count : kContentCounts)
-        rud.FieldWriteNamedInt(count.mField, settings ? settings->GetIntProp(count.mOption, 0) : 0);
-    rud.FieldWriteBlockEnd();
-    rud.FieldWriteEnd();
-    WriteSceneInfo(rud, options.GetDocumentInfo());
-    WriteTakes(rud, options, settings);
-    rud.FieldWriteBlockEnd();
-    rud.FieldWriteEnd();
+    KRudSummary summary;
+    if (settings) {
+        summary.mTemplate = settings->GetBoolProp(kRudImportTemplate, false);
+        summary.mPasswordProtection = settings->GetBoolProp(kRudImportPasswordEnable, false);
+        for (int i = 0; i < KRudSummary::eCOUNT_COUNT; ++i)
+            summary.mContentCounts[i] = settings->GetIntProp(kContentCounts[i].mOption, 0);
+        summary.mCurrentTake = settings->GetKStringProp(kRudImportCurrentTakeName, KString());
+    }
+    summary.mSceneInfo = options.GetDocumentInfo();
+    for (int i = 0; i < options.GetTakeInfoCount(); ++i)
+        summary.mTakes.Add(options.GetTakeInfo(i));
+    KRudWriteSummary(rud, summary, nullptr);
     rud.ProjectCloseSection();
     return true;
 }

@@ -1,13 +1,22 @@
 // Internal header of the RUD plug-in: the "Summary" extension section that
-// caches a file's read options, and the IO-settings paths it fills.
+// caches a file's read options, the IO-settings paths it fills, and the
+// "SceneInfo" and "Thumbnail" blocks it shares with the RUD 6 writer's
+// objects.
 #ifndef RUDFILESDK_RUDIOPLUGINS_RUD_KRUDRUDSUMMARY_H
 #define RUDFILESDK_RUDIOPLUGINS_RUD_KRUDRUDSUMMARY_H
+
+#include "rudfilesdk/base/karray.h"
+#include "rudfilesdk/base/kstring.h"
 
 namespace rudsdk_20102 {
 
 class KRud;
+class KRudDocumentInfo;
 class KRudIOSettings;
+class KRudObject;
 class KRudStreamOptionsRud;
+class KRudTakeInfo;
+class KRudThumbnail;
 
 extern const char* const kRudImportTemplate;
 extern const char* const kRudImportPasswordEnable;
@@ -29,6 +38,41 @@ void KRudReadSummaryFlagsAndCounts(KRud& rud);
 // ':' is "~rudexport~" marks the file a template (a mark already set
 // stays).
 void KRudCountModelsAndDevices(KRud& rud, KRudIOSettings& settings);
+
+// What ends the "SceneInfo" and "Thumbnail" blocks of the RUD 6 writer: the
+// object's property block and "ObjectFlags". Blocks written without one end
+// after their own fields.
+class KRudObjectTail {
+public:
+    virtual ~KRudObjectTail() = default;
+    virtual void Write(KRud& rud, KRudObject& object) = 0;
+};
+
+// What a "Summary" block holds.
+struct KRudSummary {
+    // The "ContentCount" numbers, in file order.
+    enum ECount { eMODEL, eDEVICE, eCHARACTER, eACTOR, eCONSTRAINT, eMEDIA, eCOUNT_COUNT };
+
+    bool mTemplate = false;
+    bool mPasswordProtection = false;
+    int mContentCounts[eCOUNT_COUNT] = {};
+    // Its "SceneInfo", when there is one.
+    KRudDocumentInfo* mSceneInfo = nullptr;
+    KString mCurrentTake;
+    // The takes listed, in order.
+    KArrayTemplate<KRudTakeInfo*> mTakes;
+};
+
+// "Summary" { "Version": 101; "Template"; "PasswordProtection";
+// "ContentCount"; "SceneInfo"; "Takes" } in the block under way.
+void KRudWriteSummary(KRud& rud, const KRudSummary& summary, KRudObjectTail* tail);
+// "SceneInfo": "SceneInfo::GlobalInfo", "UserData" { "Type", "Version",
+// the scene thumbnail, "MetaData" { the texts }, the tail }.
+void KRudWriteSceneInfo(KRud& rud, KRudDocumentInfo& info, KRudObjectTail* tail);
+// "Thumbnail" { "Version", "Format", "Size", "ImageEncoding": 0,
+// "ImageData": one int per byte, the tail }; nothing for a null thumbnail or
+// one of size 0.
+void KRudWriteThumbnail(KRud& rud, KRudThumbnail* thumbnail, KRudObjectTail* tail);
 
 // Writes a new extension section holding a "Summary" of the IO settings'
 // flags and counts, the options' document information and take list, and

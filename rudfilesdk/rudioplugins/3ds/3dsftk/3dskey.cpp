@@ -2,6 +2,7 @@
 
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dserr.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/chunkdata3ds.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/kfutils.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/strdup.h"
 
 namespace rudsdk_20102 {
@@ -15,6 +16,7 @@ struct ReleaseVersions {
 
 constexpr ReleaseVersions kReleases[] = {{1, 1, 1}, {2, 2, 2}, {3, 3, 5}, {4, 4, 6}};
 constexpr uint32_t kNewKfHdrLength = 30;
+constexpr uint32_t kDefaultAnimationLength = 30;
 
 bool ValidRelease(int release)
 {
@@ -22,22 +24,6 @@ bool ValidRelease(int release)
         return true;
     PushError3ds(ERR_INVALID_ARG);
     return false;
-}
-
-// The chunk with the tag found depth first from root, or a new one added to
-// root by sort value.
-Chunk3ds* FindOrAdd(Chunk3ds* root, ChunkTag3ds tag, bool* added = nullptr)
-{
-    Chunk3ds* found = nullptr;
-    FindChunk3ds(root, tag, &found);
-    if (added)
-        *added = !found;
-    if (found || HasErrors3ds())
-        return found;
-    InitChunkAs3ds(&found, tag);
-    if (found)
-        AddChildOrdered3ds(root, found);
-    return found;
 }
 
 // The version chunks need a database with a tree.
@@ -58,6 +44,42 @@ void PutVersionChunk(Chunk3ds* parent, ChunkTag3ds tag, uint32_t version)
     DwordValue3ds* value = chunk ? static_cast<DwordValue3ds*>(AllocChunkData3ds(chunk)) : nullptr;
     if (value)
         value->mValue = version;
+}
+
+// The revision a new KFHDR starts with.
+constexpr uint16_t kNewKfRevision = 5;
+
+// The record of the chunk with the tag found depth first in KFDATA, or
+// added; fresh is set for a new record, which the caller fills. A chunk
+// whose record cannot be read (its file closed) gets a new one. Null after
+// a failure.
+void* KeyframerRecord(Chunk3ds* keyframer, ChunkTag3ds tag, bool* fresh)
+{
+    bool added = false;
+    Chunk3ds* chunk = keyframer ? FindOrAddChunk3ds(keyframer, tag, &added) : nullptr;
+    if (!chunk || HasErrors3ds())
+        return nullptr;
+    void* record = added ? nullptr : ReadChunkData3ds(chunk);
+    *fresh = !record;
+    if (!record && !HasErrors3ds())
+        record = AllocChunkData3ds(chunk);
+    return record;
+}
+
+// The record of the KFHDR found depth first in KFDATA, or of a new one
+// {revision 5, no scene name, 30 frames}; null after a failure.
+KfHdr3ds* KfHeaderOf(Chunk3ds* keyframer)
+{
+    bool fresh = false;
+    KfHdr3ds* record = static_cast<KfHdr3ds*>(KeyframerRecord(keyframer, KFHDR, &fresh));
+    if (record && fresh) {
+        record->mRevision = kNewKfRevision;
+        record->mSceneName = DuplicateString3ds("");
+        record->mAnimationLength = kNewKfHdrLength;
+        if (!record->mSceneName)
+            PushError3ds(ERR_NO_MEM);
+    }
+    return record;
 }
 
 }  // namespace
@@ -92,7 +114,7 @@ void PutMeshVersion3ds(Database3ds* database, int release)
     const ChunkTag3ds top = database->mTop->mTag;
     if (!ValidRelease(release) || (top != M3DMAGIC && top != CMAGIC))
         return;
-    Chunk3ds* meshData = FindOrAdd(database->mTop, MDATA);
+    Chunk3ds* meshData = FindOrAddChunk3ds(database->mTop, MDATA);
     if (meshData)
         PutVersionChunk(meshData, MESH_VERSION, kReleases[release].mMeshVersion);
 }
@@ -109,23 +131,43 @@ void PutKfHeaderRevision3ds(Database3ds* database, int release)
     }
     if (!ValidRelease(release))
         return;
-    Chunk3ds* keyframer = FindOrAdd(database->mTop, KFDATA);
-    bool added = false;
-    Chunk3ds* header = keyframer ? FindOrAdd(keyframer, KFHDR, &added) : nullptr;
-    KfHdr3ds* record = nullptr;
-    if (header && !added)
-        record = static_cast<KfHdr3ds*>(ReadChunkData3ds(header));
-    if (header && !record && !HasErrors3ds()) {
-        record = static_cast<KfHdr3ds*>(AllocChunkData3ds(header));
-        if (record) {
-            record->mSceneName = DuplicateString3ds("");
-            record->mAnimationLength = kNewKfHdrLength;
-            if (!record->mSceneName)
-                PushError3ds(ERR_NO_MEM);
-        }
-    }
-    if (record)
+    if (KfHdr3ds* record = KfHeaderOf(FindOrAddChunk3ds(database->mTop, KFDATA)))
         record->mRevision = kReleases[release].mKfRevision;
+}
+
+void InitKfSettings3ds(KfSettings3ds** settings)
+{
+    if (MakeRecord3ds(settings))
+        **settings = KfSettings3ds{kDefaultAnimationLength, 0, KfSegment3ds{false, 0, kDefaultAnimationLength}};
+}
+
+void ReleaseKfSettings3ds(KfSettings3ds** settings)
+{
+    FreeRecordSlot3ds(settings);
+}
+
+void PutKfSettings3ds(Database3ds* database, const KfSettings3ds* settings)
+{
+    if (!database || !settings) {
+        PushError3ds(ERR_INVALID_ARG);
+        return;
+    }
+    if (!CheckDatabase3ds(database, eACCEPT3DS_MESH_FILE | eACCEPT3DS_PROJECT_FILE))
+        return;
+    Chunk3ds* keyframer = FindOrAddKfData3ds(database->mTop);
+    if (KfHdr3ds* header = KfHeaderOf(keyframer))
+        header->mAnimationLength = settings->mAnimationLength;
+    bool fresh = false;
+    if (auto* frame = static_cast<DwordValue3ds*>(KeyframerRecord(keyframer, KFCURTIME, &fresh)))
+        frame->mValue = settings->mCurrentFrame;
+    if (!keyframer || HasErrors3ds())
+        return;
+    if (settings->mSegment.mInUse) {
+        if (KfSeg3ds* frames = ReplaceRecord3ds<KfSeg3ds>(keyframer, KFSEG))
+            *frames = KfSeg3ds{settings->mSegment.mFirst, settings->mSegment.mLast};
+    } else if (Chunk3ds* segment = ChildWithTag3ds(keyframer, KFSEG)) {
+        ClearChunk3ds(segment);
+    }
 }
 
 }  // namespace rudsdk_20102

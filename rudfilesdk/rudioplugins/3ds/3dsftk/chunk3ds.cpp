@@ -10,6 +10,69 @@ namespace {
 
 constexpr uint32_t kHeaderSize = 6;
 
+// Where ordered inserts into long sibling chains went last. A hint holds,
+// for a parent and a sort value, a child such that every sibling up to it
+// ranks at least that value; an insert never breaks that, so the next
+// insert of the value into the parent starts its walk there instead of at
+// the first child. A hint is kept only once a walk grew long, so the
+// chains a put builds of a few children leave the hints of the long ones
+// alone, and is forgotten when its parent or child is released.
+struct InsertHint {
+    const Chunk3ds* mParent;
+    Chunk3ds* mChild;
+    int mOrder;
+};
+
+constexpr int kInsertHints = 8;
+constexpr int kLongWalk = 16;
+
+struct InsertHints {
+    InsertHint mHints[kInsertHints];
+    int mUsed;
+    int mNextReplaced;
+};
+
+uint64_t gReleasedChunks = 0;
+
+InsertHints& Hints()
+{
+    static InsertHints hints{};
+    return hints;
+}
+
+InsertHint* FindHint(const Chunk3ds* parent, int order)
+{
+    InsertHints& hints = Hints();
+    for (int i = 0; i < hints.mUsed; ++i)
+        if (hints.mHints[i].mParent == parent && hints.mHints[i].mOrder == order)
+            return &hints.mHints[i];
+    return nullptr;
+}
+
+void KeepHint(const Chunk3ds* parent, Chunk3ds* child, int order)
+{
+    InsertHints& hints = Hints();
+    if (hints.mUsed < kInsertHints) {
+        hints.mHints[hints.mUsed++] = InsertHint{parent, child, order};
+        return;
+    }
+    hints.mHints[hints.mNextReplaced] = InsertHint{parent, child, order};
+    hints.mNextReplaced = (hints.mNextReplaced + 1) % kInsertHints;
+}
+
+void ForgetHintsOf(const Chunk3ds* released)
+{
+    InsertHints& hints = Hints();
+    for (int i = 0; i < hints.mUsed;) {
+        const InsertHint& hint = hints.mHints[i];
+        if (hint.mParent == released || hint.mChild == released)
+            hints.mHints[i] = hints.mHints[--hints.mUsed];
+        else
+            ++i;
+    }
+    hints.mNextReplaced = 0;
+}
+
 Chunk3ds* NewChunk(ChunkTag3ds tag)
 {
     Chunk3ds* chunk = static_cast<Chunk3ds*>(AllocZeroed3ds(1, sizeof(Chunk3ds)));
@@ -210,11 +273,17 @@ void AddChildOrdered3ds(Chunk3ds* parent, Chunk3ds* child)
         return;
     }
     const int order = GetChunkOrder3ds(child->mTag);
-    Chunk3ds** slot = &parent->mChildren;
-    while (*slot && GetChunkOrder3ds((*slot)->mTag) >= order)
+    InsertHint* hint = FindHint(parent, order);
+    Chunk3ds** slot = hint ? &hint->mChild->mNext : &parent->mChildren;
+    int walked = 0;
+    for (; *slot && GetChunkOrder3ds((*slot)->mTag) >= order; ++walked)
         slot = &(*slot)->mNext;
     child->mNext = *slot;
     *slot = child;
+    if (hint)
+        hint->mChild = child;
+    else if (walked >= kLongWalk)
+        KeepHint(parent, child, order);
 }
 
 void ReplaceOrAddChild3ds(Chunk3ds* parent, ChunkTag3ds tag, Chunk3ds** child)
@@ -258,10 +327,18 @@ void ReleaseChunk3ds(Chunk3ds** chunk)
     while (next) {
         Chunk3ds* released = next;
         next = released->mNext;
+        if (Hints().mUsed > 0)
+            ForgetHintsOf(released);
+        ++gReleasedChunks;
         ReleaseChunk3ds(&released->mChildren);
         FreeChunkData3ds(released);
         FreeMemory3ds(released);
     }
+}
+
+uint64_t GetReleasedChunkCount3ds()
+{
+    return gReleasedChunks;
 }
 
 void CopyChunk3ds(Chunk3ds* source, Chunk3ds** copy)

@@ -53,7 +53,11 @@ void FindNextChunk3ds(Chunk3ds* chunk, ChunkTag3ds tag, Chunk3ds** found);
 void AddChild3ds(Chunk3ds* parent, Chunk3ds* child);
 // Inserts the child in front of the first child whose sort value
 // (GetChunkOrder3ds) is lower than its own, else last; equal values keep
-// the order in which they were added.
+// the order in which they were added. Inserting many children of one value
+// into a long chain costs no walk of the chain each time: the last such
+// insert is remembered until the chunks concerned are released. This holds
+// while the chains are changed only through these operations and a cleared
+// chunk is given back no tag ranking lower than its own.
 void AddChildOrdered3ds(Chunk3ds* parent, Chunk3ds* child);
 // A direct child with the tag is cleared and given the tag back; without
 // one a new chunk with the tag is inserted by sort value. Either way it is
@@ -66,6 +70,10 @@ void ClearChunk3ds(Chunk3ds* chunk);
 // Releases the chunk, its subtree and every sibling after it; empties the
 // slot.
 void ReleaseChunk3ds(Chunk3ds** chunk);
+// The number of chunks released in the process so far. What keeps
+// pointers into trees (the name lists of dbase3ds.h) notes it, and knows
+// that its chunks may be gone once it has changed.
+uint64_t GetReleasedChunkCount3ds();
 // Copies the chunk and its subtree (not its siblings). A file-backed record
 // moves to the copy, since the source can read it again; a record built in
 // memory is copied deep.

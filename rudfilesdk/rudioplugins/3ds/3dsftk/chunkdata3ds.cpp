@@ -911,6 +911,24 @@ void FreeChunkData3ds(Chunk3ds* chunk)
     chunk->mData = nullptr;
 }
 
+void* TakeChunkData3ds(Chunk3ds* chunk)
+{
+    void* record = ReadChunkData3ds(chunk);
+    if (!record)
+        return nullptr;
+    if (IsFileIndexValid3ds(chunk->mReadIndex)) {
+        chunk->mData = nullptr;
+        return record;
+    }
+    return CopyRecord(LayoutOfRecord(chunk->mTag), record);
+}
+
+void FreeRecord3ds(uint16_t tag, void* record)
+{
+    if (record)
+        FreeRecord(LayoutOfRecord(tag), record);
+}
+
 void FreeFileChunkData3ds(Chunk3ds* chunk)
 {
     if (chunk && IsFileIndexValid3ds(chunk->mReadIndex))

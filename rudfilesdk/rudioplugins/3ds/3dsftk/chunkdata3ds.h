@@ -20,6 +20,7 @@
 // and an array whose count is not backed by a block (ERR_INVALID_DATA), so
 // that what is written reads back.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsprim.h"
@@ -72,6 +73,14 @@ struct Color24_3ds {
 struct Text3ds {
     char* mText;
 };
+
+// An object name (NAMED_OBJECT, NODE_HDR, INSTANCE_NAME, DL_EXCLUDE) of at
+// most 10 characters and its zero, as records hold it inline.
+constexpr size_t kObjectNameSize3ds = 11;
+// A keyframe node's parent name (PARENT_NAME), as records hold it inline:
+// at most 22 characters and the zero, room for a name, a full stop and an
+// instance name.
+constexpr size_t kParentNameSize3ds = 23;
 
 // O_CONSTS, N_DIRECT_LIGHT (position), PIVOT: a Point3ds.
 
@@ -290,6 +299,13 @@ void WriteChunkData3ds(Chunk3ds* chunk);
 void CopyChunkData3ds(const Chunk3ds* source, Chunk3ds* destination);
 // Releases the record with what it owns.
 void FreeChunkData3ds(Chunk3ds* chunk);
+// The chunk's record for the caller to keep and take apart: a record that
+// the chunk's open file can give again leaves the chunk, one built in
+// memory stays and the caller gets a deep copy. Null for a chunk without a
+// record. The caller releases it with FreeRecord3ds.
+void* TakeChunkData3ds(Chunk3ds* chunk);
+// Releases a record of a chunk of the tag with what it still owns.
+void FreeRecord3ds(uint16_t tag, void* record);
 // Releases the record only when it can be read again from an open file.
 void FreeFileChunkData3ds(Chunk3ds* chunk);
 

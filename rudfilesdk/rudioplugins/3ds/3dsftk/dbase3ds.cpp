@@ -2,17 +2,39 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <new>
 
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dserr.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dshash.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dshier.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dskey.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsprim.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/chunkdata3ds.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/strdup.h"
 
 namespace rudsdk_20102 {
+
+struct NameListIndex3ds {
+    ~NameListIndex3ds() { FreeMemory3ds(mSelected); }
+
+    // Every entry under the hash of its name, made on the first look-up.
+    HashIndex3ds mNames;
+    bool mNamesBuilt = false;
+    // The positions of the entries of the last kind asked for; none kept
+    // while mFilter is null.
+    ChunkFilter3ds mFilter = nullptr;
+    uint32_t mArgument = 0;
+    uint32_t* mSelected = nullptr;
+    uint32_t mSelectedCount = 0;
+};
+
 namespace {
 
 constexpr uint32_t kStringListStep = 5;
+constexpr uint32_t kFirstListCapacity = 8;
+// How far behind a list's last entry a new chunk is looked for before the
+// list counts as out of tree order.
+constexpr int kOrderLookAhead = 64;
 
 bool IsFileTop(uint16_t tag)
 {
@@ -26,21 +48,105 @@ void MarkAllListsDirty(Database3ds* database)
     database->mNodesDirty = true;
 }
 
+void DropIndex(NameList3ds* list)
+{
+    if (list->mIndex) {
+        list->mIndex->~NameListIndex3ds();
+        FreeMemory3ds(list->mIndex);
+        list->mIndex = nullptr;
+    }
+}
+
 void FreeEntries(NameList3ds* list)
 {
     for (uint32_t i = 0; i < list->mCount; ++i)
         FreeMemory3ds(list->mEntries[i].mName);
     FreeMemory3ds(list->mEntries);
-    list->mEntries = nullptr;
-    list->mCount = 0;
+    DropIndex(list);
+    *list = NameList3ds{};
 }
 
-// A copy of a text field of a chunk's record. A record read for it is
-// dropped again when its file can give it anew.
+NameListIndex3ds* IndexOf(NameList3ds* list)
+{
+    if (!list->mIndex) {
+        void* block = AllocMemory3ds(sizeof(NameListIndex3ds));
+        if (!block) {
+            PushError3ds(ERR_NO_MEM);
+            return nullptr;
+        }
+        list->mIndex = new (block) NameListIndex3ds;
+    }
+    return list->mIndex;
+}
+
+uint32_t NameHash(const char* name)
+{
+    return name ? HashText3ds(name) : 0;
+}
+
+// The index with every entry filed under its name; null when memory ran
+// out.
+NameListIndex3ds* NamesOf(NameList3ds* list)
+{
+    NameListIndex3ds* index = IndexOf(list);
+    if (!index || index->mNamesBuilt)
+        return index;
+    for (uint32_t i = 0; i < list->mCount; ++i) {
+        if (!index->mNames.Add(NameHash(list->mEntries[i].mName))) {
+            index->mNames.Release();
+            return nullptr;
+        }
+    }
+    index->mNamesBuilt = true;
+    return index;
+}
+
+// The index keeping the positions of the entries that the filter accepts.
+const NameListIndex3ds* Select(NameList3ds* list, ChunkFilter3ds filter, uint32_t argument)
+{
+    NameListIndex3ds* index = IndexOf(list);
+    if (!index || (index->mFilter == filter && index->mArgument == argument))
+        return index;
+    FreeMemory3ds(index->mSelected);
+    index->mSelected = nullptr;
+    index->mSelectedCount = 0;
+    index->mFilter = nullptr;
+    const auto accepted = [&](uint32_t i) {
+        const Chunk3ds* chunk = list->mEntries[i].mChunk;
+        return chunk && filter(chunk, argument);
+    };
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < list->mCount; ++i)
+        count += accepted(i) ? 1 : 0;
+    if (count > 0) {
+        index->mSelected = static_cast<uint32_t*>(AllocMemory3ds(size_t{count} * sizeof(uint32_t)));
+        if (!index->mSelected) {
+            PushError3ds(ERR_NO_MEM);
+            return nullptr;
+        }
+        for (uint32_t i = 0, at = 0; i < list->mCount; ++i)
+            if (accepted(i))
+                index->mSelected[at++] = i;
+    }
+    index->mSelectedCount = count;
+    index->mFilter = filter;
+    index->mArgument = argument;
+    return index;
+}
+
+// A copy of a text field of a chunk's record. A record the chunk does not
+// hold is read and its text taken over; the rest of it is dropped.
 template <typename Record>
 char* CopyRecordText(Chunk3ds* chunk, char* Record::*text)
 {
-    const bool held = chunk->mData != nullptr;
+    if (!chunk->mData) {
+        Record* taken = static_cast<Record*>(TakeChunkData3ds(chunk));
+        char* copy = taken ? taken->*text : nullptr;
+        if (taken)
+            taken->*text = nullptr;
+        FreeRecord3ds(chunk->mTag, taken);
+        return copy;
+    }
     const Record* record = static_cast<const Record*>(ReadChunkData3ds(chunk));
     char* copy = nullptr;
     if (record && record->*text) {
@@ -48,25 +154,34 @@ char* CopyRecordText(Chunk3ds* chunk, char* Record::*text)
         if (!copy)
             PushError3ds(ERR_NO_MEM);
     }
-    if (!held)
-        FreeFileChunkData3ds(chunk);
     return copy;
 }
 
 // True when the database's list must be rebuilt.
-bool NeedsRebuild(const Database3ds* database, bool Database3ds::*dirty)
+// True when the list may hold chunks released since it was built: a chunk
+// that a list indexes can stand inside a chunk that another list's family
+// clears.
+bool MayHoldReleasedChunks(const NameList3ds* list)
+{
+    return list && list->mReleasedChunks != GetReleasedChunkCount3ds();
+}
+
+bool NeedsRebuild(const Database3ds* database, bool Database3ds::*dirty,
+                  NameList3ds* Database3ds::*listMember)
 {
     if (!database)
         PushError3ds(ERR_INVALID_ARG);
-    return database && database->*dirty;
+    return database && (database->*dirty || MayHoldReleasedChunks(database->*listMember));
 }
 
 // Rebuilds a list from the chunks that accept takes among first and its
-// following siblings, each entry filled by fill(chunk, entry), and clears
-// the dirty flag; after a failure the list is left partly filled and dirty.
+// following siblings, children of container, each entry filled by
+// fill(chunk, entry), and clears the dirty flag; after a failure the list
+// is left partly filled and dirty.
 template <typename Accept, typename Fill>
 void BuildNameList(Database3ds* database, NameList3ds* Database3ds::*listMember,
-                   bool Database3ds::*dirty, Chunk3ds* first, Accept accept, Fill fill)
+                   bool Database3ds::*dirty, Chunk3ds* container, Chunk3ds* first, Accept accept,
+                   Fill fill)
 {
     NameList3ds** list = &(database->*listMember);
     ReleaseNameList3ds(list);
@@ -74,6 +189,10 @@ void BuildNameList(Database3ds* database, NameList3ds* Database3ds::*listMember,
     for (Chunk3ds* chunk = first; chunk; chunk = chunk->mNext)
         count += accept(chunk) ? 1 : 0;
     InitNameList3ds(list, count);
+    if (HasErrors3ds())
+        return;
+    (*list)->mContainer = container;
+    (*list)->mReleasedChunks = GetReleasedChunkCount3ds();
     uint32_t index = 0;
     for (Chunk3ds* chunk = first; chunk && !HasErrors3ds(); chunk = chunk->mNext)
         if (accept(chunk))
@@ -82,17 +201,39 @@ void BuildNameList(Database3ds* database, NameList3ds* Database3ds::*listMember,
         database->*dirty = false;
 }
 
-// The first chunk with the tag found depth first inside the first of the
-// containers found depth first from the top; null when there is none.
-Chunk3ds* FirstInside(Chunk3ds* top, std::initializer_list<ChunkTag3ds> containers,
-                      ChunkTag3ds tag)
+// A chunk found in a tree and the chunk whose child it is.
+struct Found {
+    Chunk3ds* mChunk;
+    Chunk3ds* mParent;
+};
+
+// Depth first below root: the first chunk with the tag and its parent.
+bool FindBelow(Chunk3ds* root, ChunkTag3ds tag, Found& found)
 {
-    Chunk3ds* found = nullptr;
-    for (ChunkTag3ds container : containers)
-        if (top && !found)
-            FindChunk3ds(top, container, &found);
-    if (found)
-        FindChunk3ds(found, tag, &found);
+    for (Chunk3ds* child = root->mChildren; child; child = child->mNext) {
+        if (child->mTag == tag) {
+            found = Found{child, root};
+            return true;
+        }
+        if (FindBelow(child, tag, found))
+            return true;
+    }
+    return false;
+}
+
+// The first chunk with the tag found depth first inside the first of the
+// containers found depth first from the top, and its parent. Without such
+// a chunk, the parent is that container; without a container, both are
+// null.
+Found FirstInside(Chunk3ds* top, std::initializer_list<ChunkTag3ds> containers, ChunkTag3ds tag)
+{
+    Chunk3ds* container = nullptr;
+    for (ChunkTag3ds candidate : containers)
+        if (top && !container)
+            FindChunk3ds(top, candidate, &container);
+    Found found{nullptr, container};
+    if (container)
+        FindBelow(container, tag, found);
     return found;
 }
 
@@ -131,18 +272,92 @@ void FillNodeEntry(Chunk3ds* node, NameListEntry3ds& entry)
     entry.mChunk = node;
 }
 
-// The chunk of the first entry with the name, or null.
-Chunk3ds* FindInList(const NameList3ds* list, const char* name, ChunkTag3ds tag = NULL_CHUNK)
+// Gives a material entry its material's name, that of its MAT_NAME.
+void FillMaterialEntry(Chunk3ds* entry, NameListEntry3ds& listEntry)
+{
+    Chunk3ds* name = DirectChild(entry, MAT_NAME);
+    listEntry.mName = name ? CopyRecordText(name, &Text3ds::mText) : nullptr;
+    listEntry.mChunk = entry;
+}
+
+// The chunk of the first entry with the name (and the tag, unless
+// NULL_CHUNK), or null.
+Chunk3ds* FindInList(NameList3ds* list, const char* name, ChunkTag3ds tag = NULL_CHUNK)
 {
     if (!list || !name)
         return nullptr;
-    for (uint32_t i = 0; i < list->mCount; ++i) {
+    const NameListIndex3ds* index = NamesOf(list);
+    if (!index)
+        return nullptr;
+    const uint32_t found = index->mNames.Find(HashText3ds(name), [&](uint32_t i) {
         const NameListEntry3ds& entry = list->mEntries[i];
-        if (entry.mName && entry.mChunk && (tag == NULL_CHUNK || entry.mChunk->mTag == tag) &&
-            std::strcmp(entry.mName, name) == 0)
-            return entry.mChunk;
+        return entry.mName && entry.mChunk && (tag == NULL_CHUNK || entry.mChunk->mTag == tag) &&
+               std::strcmp(entry.mName, name) == 0;
+    });
+    return found == HashIndex3ds::kNone ? nullptr : list->mEntries[found].mChunk;
+}
+
+// The list, rebuilt by update when it is dirty or, where its order
+// matters, out of tree order; null after a failure.
+NameList3ds* CurrentList(Database3ds* database, NameList3ds* Database3ds::*listMember,
+                         bool Database3ds::*dirty, void (*update)(Database3ds*), bool inOrder)
+{
+    if (inOrder && database->*listMember && (database->*listMember)->mOutOfOrder)
+        database->*dirty = true;
+    update(database);
+    return HasErrors3ds() ? nullptr : database->*listMember;
+}
+
+// Enters a chunk just added under parent at the end of its list (see
+// AddObjectToList3ds); name is the entry's own copy.
+void AppendToList(Database3ds* database, NameList3ds* Database3ds::*listMember,
+                  bool Database3ds::*dirty, Chunk3ds* parent, Chunk3ds* chunk, char* name)
+{
+    NameList3ds* list = database->*listMember;
+    if (database->*dirty || !list || list->mContainer != parent || MayHoldReleasedChunks(list) ||
+        HasErrors3ds()) {
+        FreeMemory3ds(name);
+        database->*dirty = true;
+        return;
     }
-    return nullptr;
+    if (list->mCount == list->mCapacity) {
+        const uint32_t capacity = list->mCapacity ? list->mCapacity * 2 : kFirstListCapacity;
+        auto* entries = list->mCapacity > 0x7FFFFFFFu
+                            ? nullptr
+                            : static_cast<NameListEntry3ds*>(ReallocMemory3ds(
+                                  list->mEntries, size_t{capacity} * sizeof(NameListEntry3ds)));
+        if (!entries) {
+            PushError3ds(ERR_NO_MEM);
+            FreeMemory3ds(name);
+            return;
+        }
+        list->mEntries = entries;
+        list->mCapacity = capacity;
+    }
+    if (list->mCount > 0) {
+        const Chunk3ds* behind = list->mEntries[list->mCount - 1].mChunk;
+        const Chunk3ds* next = behind ? behind->mNext : nullptr;
+        for (int step = 0; next && next != chunk && step < kOrderLookAhead; ++step)
+            next = next->mNext;
+        if (next != chunk)
+            list->mOutOfOrder = true;
+    }
+    list->mEntries[list->mCount++] = NameListEntry3ds{name, chunk};
+    if (NameListIndex3ds* index = list->mIndex) {
+        if (index->mNamesBuilt && !index->mNames.Add(NameHash(name))) {
+            index->mNames.Release();
+            index->mNamesBuilt = false;
+        }
+        FreeMemory3ds(index->mSelected);
+        index->mSelected = nullptr;
+        index->mSelectedCount = 0;
+        index->mFilter = nullptr;
+    }
+}
+
+bool HasTag(const Chunk3ds* chunk, uint32_t tag)
+{
+    return chunk->mTag == tag;
 }
 
 // The material lists need a database with a file's top chunk.
@@ -181,6 +396,7 @@ void InitNameList3ds(NameList3ds** list, uint32_t count)
         return;
     }
     (*list)->mCount = count;
+    (*list)->mCapacity = count;
 }
 
 void ReleaseNameList3ds(NameList3ds** list)
@@ -296,8 +512,11 @@ void CreateDatabase3ds(File3ds* file, Database3ds* database)
     top->mTag = static_cast<ChunkTag3ds>(tag);
     if (!HasErrors3ds() && top->mLength < 6)
         PushError3ds(ERR_INVALID_CHUNK);
-    if (!HasErrors3ds() && IsFileTop(tag))
+    if (!HasErrors3ds() && IsFileTop(tag)) {
         ReadChildren3ds(top);
+        if (!HasErrors3ds())
+            FixHierarchyAfterLoad3ds(database);
+    }
     if (HasErrors3ds())
         PushError3ds(ERR_CREATING_DATABASE);
 }
@@ -341,6 +560,8 @@ void WriteDatabase3ds(File3ds* file, Database3ds* database)
         return;
     if (!HasErrors3ds() && !database->mTop)
         PushError3ds(ERR_INVALID_DATABASE);
+    if (!HasErrors3ds())
+        FixHierarchyBeforeWrite3ds(database);
     if (!HasErrors3ds()) {
         SetCurrentFile3ds(file);
         SetFilePosition3ds(0);
@@ -371,40 +592,37 @@ void ReleaseDatabase3ds(Database3ds** database)
 
 void UpdateObjectList3ds(Database3ds* database)
 {
-    if (!NeedsRebuild(database, &Database3ds::mObjectsDirty))
+    if (!NeedsRebuild(database, &Database3ds::mObjectsDirty, &Database3ds::mObjects))
         return;
     const auto isObject = [](const Chunk3ds* chunk) { return chunk->mTag == NAMED_OBJECT; };
     const auto fill = [](Chunk3ds* chunk, NameListEntry3ds& entry) {
         entry.mName = CopyRecordText(chunk, &Text3ds::mText);
         entry.mChunk = chunk;
     };
-    BuildNameList(database, &Database3ds::mObjects, &Database3ds::mObjectsDirty,
-                  FirstInside(database->mTop, {MDATA}, NAMED_OBJECT), isObject, fill);
+    const Found first = FirstInside(database->mTop, {MDATA}, NAMED_OBJECT);
+    BuildNameList(database, &Database3ds::mObjects, &Database3ds::mObjectsDirty, first.mParent,
+                  first.mChunk, isObject, fill);
 }
 
 void UpdateMaterialList3ds(Database3ds* database)
 {
-    if (!NeedsRebuild(database, &Database3ds::mMaterialsDirty))
+    if (!NeedsRebuild(database, &Database3ds::mMaterialsDirty, &Database3ds::mMaterials))
         return;
     const auto isMaterial = [](const Chunk3ds* chunk) { return chunk->mTag == MAT_ENTRY; };
-    const auto fill = [](Chunk3ds* chunk, NameListEntry3ds& entry) {
-        Chunk3ds* name = DirectChild(chunk, MAT_NAME);
-        entry.mName = name ? CopyRecordText(name, &Text3ds::mText) : nullptr;
-        entry.mChunk = chunk;
-    };
-    BuildNameList(database, &Database3ds::mMaterials, &Database3ds::mMaterialsDirty,
-                  FirstInside(database->mTop, {MDATA, MLIBMAGIC}, MAT_ENTRY), isMaterial, fill);
+    const Found first = FirstInside(database->mTop, {MDATA, MLIBMAGIC}, MAT_ENTRY);
+    BuildNameList(database, &Database3ds::mMaterials, &Database3ds::mMaterialsDirty, first.mParent,
+                  first.mChunk, isMaterial, FillMaterialEntry);
 }
 
 void UpdateNodeList3ds(Database3ds* database)
 {
-    if (!NeedsRebuild(database, &Database3ds::mNodesDirty))
+    if (!NeedsRebuild(database, &Database3ds::mNodesDirty, &Database3ds::mNodes))
         return;
     Chunk3ds* keyframer = nullptr;
     if (database->mTop)
         FindChunk3ds(database->mTop, KFDATA, &keyframer);
     const auto isNode = [](const Chunk3ds* chunk) { return IsNodeTag3ds(chunk->mTag); };
-    BuildNameList(database, &Database3ds::mNodes, &Database3ds::mNodesDirty,
+    BuildNameList(database, &Database3ds::mNodes, &Database3ds::mNodesDirty, keyframer,
                   keyframer ? keyframer->mChildren : nullptr, isNode, FillNodeEntry);
 }
 
@@ -456,9 +674,9 @@ Chunk3ds* GetMaterialEntryByIndex3ds(Database3ds* database, uint32_t index)
 {
     if (!CheckMaterialDatabase(database))
         return nullptr;
-    UpdateMaterialList3ds(database);
-    const NameList3ds* list = database->mMaterials;
-    if (HasErrors3ds() || !list || index >= list->mCount)
+    const NameList3ds* list = CurrentList(database, &Database3ds::mMaterials, &Database3ds::mMaterialsDirty,
+                                          UpdateMaterialList3ds, true);
+    if (!list || index >= list->mCount)
         return nullptr;
     return list->mEntries[index].mChunk;
 }
@@ -479,16 +697,85 @@ Chunk3ds* GetNodeByIndex3ds(Database3ds* database, uint32_t index, ChunkTag3ds t
         PushError3ds(ERR_INVALID_ARG);
         return nullptr;
     }
-    UpdateNodeList3ds(database);
-    const NameList3ds* list = database->mNodes;
-    if (HasErrors3ds() || !list)
+    NameList3ds* list = CurrentList(database, &Database3ds::mNodes, &Database3ds::mNodesDirty,
+                                    UpdateNodeList3ds, true);
+    const NameListIndex3ds* selection = list ? Select(list, HasTag, tag) : nullptr;
+    if (!selection || index >= selection->mSelectedCount)
         return nullptr;
-    for (uint32_t i = 0; i < list->mCount; ++i) {
-        Chunk3ds* node = list->mEntries[i].mChunk;
-        if (node && node->mTag == tag && index-- == 0)
-            return node;
+    return list->mEntries[selection->mSelected[index]].mChunk;
+}
+
+uint32_t CountNodesOfTag3ds(Database3ds* database, ChunkTag3ds tag)
+{
+    if (!database) {
+        PushError3ds(ERR_INVALID_ARG);
+        return 0;
     }
-    return nullptr;
+    NameList3ds* list = CurrentList(database, &Database3ds::mNodes, &Database3ds::mNodesDirty,
+                                    UpdateNodeList3ds, true);
+    const NameListIndex3ds* selection = list ? Select(list, HasTag, tag) : nullptr;
+    return selection ? selection->mSelectedCount : 0;
+}
+
+uint32_t CountNamedObjects3ds(Database3ds* database, ChunkFilter3ds filter, uint32_t argument)
+{
+    if (!database || !filter) {
+        PushError3ds(ERR_INVALID_ARG);
+        return 0;
+    }
+    NameList3ds* list = CurrentList(database, &Database3ds::mObjects, &Database3ds::mObjectsDirty,
+                                    UpdateObjectList3ds, true);
+    const NameListIndex3ds* selection = list ? Select(list, filter, argument) : nullptr;
+    return selection ? selection->mSelectedCount : 0;
+}
+
+Chunk3ds* GetNamedObjectByIndex3ds(Database3ds* database, uint32_t index, ChunkFilter3ds filter,
+                                   uint32_t argument)
+{
+    if (!database || !filter) {
+        PushError3ds(ERR_INVALID_ARG);
+        return nullptr;
+    }
+    NameList3ds* list = CurrentList(database, &Database3ds::mObjects, &Database3ds::mObjectsDirty,
+                                    UpdateObjectList3ds, true);
+    const NameListIndex3ds* selection = list ? Select(list, filter, argument) : nullptr;
+    if (!selection || index >= selection->mSelectedCount)
+        return nullptr;
+    return list->mEntries[selection->mSelected[index]].mChunk;
+}
+
+void AddObjectToList3ds(Database3ds* database, Chunk3ds* parent, Chunk3ds* object)
+{
+    if (!database || !object) {
+        PushError3ds(ERR_INVALID_ARG);
+        return;
+    }
+    AppendToList(database, &Database3ds::mObjects, &Database3ds::mObjectsDirty, parent, object,
+                 CopyRecordText(object, &Text3ds::mText));
+}
+
+void AddMaterialToList3ds(Database3ds* database, Chunk3ds* parent, Chunk3ds* entry)
+{
+    if (!database || !entry) {
+        PushError3ds(ERR_INVALID_ARG);
+        return;
+    }
+    NameListEntry3ds listEntry{};
+    FillMaterialEntry(entry, listEntry);
+    AppendToList(database, &Database3ds::mMaterials, &Database3ds::mMaterialsDirty, parent, entry,
+                 listEntry.mName);
+}
+
+void AddNodeToList3ds(Database3ds* database, Chunk3ds* parent, Chunk3ds* node)
+{
+    if (!database || !node) {
+        PushError3ds(ERR_INVALID_ARG);
+        return;
+    }
+    NameListEntry3ds listEntry{};
+    FillNodeEntry(node, listEntry);
+    AppendToList(database, &Database3ds::mNodes, &Database3ds::mNodesDirty, parent, node,
+                 listEntry.mName);
 }
 
 }  // namespace rudsdk_20102

@@ -1,0 +1,219 @@
+// RUD 6 scene export through KRudWriterRud6 against a floor measured in the
+// same run: the same output rewritten through the field-file writer alone.
+//
+// The scenes are those of the import benchmark (bench/rudbenchscenes.h),
+// read with KRudImporter: one mesh of about 1,000,000 triangles with
+// per-corner normals and index-to-direct UVs, and 10,000 small nodes. Each
+// is exported in binary, ASCII and encrypted form. The floor holds every
+// field and value of the binary export in memory and writes them again,
+// in the same form, with the field file alone: what remains of the export
+// above it is the writer walking the scene. The goal is an export within
+// 1.5 x the floor.
+//
+// Measured (Release, 8-core machine, load about 30): see the closing note
+// of the change that added this file.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench/benchcompare.h"
+#include "bench/rudbenchscenes.h"
+#include "rudfilesdk/base/kpath.h"
+#include "rudfilesdk/base/krudfieldblock.h"
+#include "rudfilesdk/base/krudimpl.h"
+#include "rudfilesdk/io/krudstreamoptionsrud.h"
+#include "rudfilesdk/rudioplugins/rud/krudwriterrud6.h"
+
+using namespace rudsdk_20102;
+using namespace rudbench;
+
+namespace {
+
+// One field instance of a file, its values by type and its block.
+struct KField {
+    std::string mName;
+    std::vector<char> mTypes;
+    std::vector<int64_t> mIntegers;
+    std::vector<double> mNumbers;
+    std::vector<std::string> mTexts;
+    bool mHasBlock = false;
+    std::vector<KField> mChildren;
+};
+
+// Every field instance of the current block, with its values and block.
+std::vector<KField> ReadBlock(KRud& rud)
+{
+    std::vector<KField> fields;
+    KRudFieldBlock* block = rud.GetImpl().mCurrentBlock;
+    for (int f = 0; block && f < block->GetFieldCount(); ++f) {
+        const KString name = block->GetField(f)->mName;
+        for (int n = 0; rud.FieldReadBeginInstance(name.Buffer(), n); ++n) {
+            KField field;
+            field.mName = name.Buffer();
+            while (rud.FieldReadGetRemain() > 0) {
+                const char type = rud.FieldReadGetType();
+                field.mTypes.push_back(type);
+                switch (type) {
+                case 'D': field.mNumbers.push_back(rud.FieldReadDouble()); break;
+                case 'F': field.mNumbers.push_back(rud.FieldReadFloat()); break;
+                case 'I': field.mIntegers.push_back(rud.FieldReadInt()); break;
+                case 'L': field.mIntegers.push_back(rud.FieldReadLongLong()); break;
+                case 'C': field.mIntegers.push_back(rud.FieldReadChar()); break;
+                case 'Y': field.mIntegers.push_back(rud.FieldReadShort()); break;
+                case 'R': {
+                    int size = 0;
+                    const void* data = rud.FieldReadRaw(size);
+                    field.mTexts.emplace_back(static_cast<const char*>(data), size_t(size));
+                    break;
+                }
+                default: field.mTexts.emplace_back(rud.FieldReadString()); break;
+                }
+            }
+            if (rud.FieldReadBlockBegin()) {
+                field.mHasBlock = true;
+                field.mChildren = ReadBlock(rud);
+                rud.FieldReadBlockEnd();
+            }
+            fields.push_back(std::move(field));
+        }
+    }
+    return fields;
+}
+
+void WriteBlock(KRud& rud, const std::vector<KField>& fields)
+{
+    for (const KField& field : fields) {
+        rud.FieldWriteBegin(field.mName.c_str());
+        size_t integer = 0, number = 0, text = 0;
+        for (const char type : field.mTypes) {
+            switch (type) {
+            case 'D': rud.FieldWriteDouble(field.mNumbers[number++]); break;
+            case 'F': rud.FieldWriteFloat(float(field.mNumbers[number++])); break;
+            case 'I': rud.FieldWriteInt(int(field.mIntegers[integer++])); break;
+            case 'L': rud.FieldWriteLongLong(field.mIntegers[integer++]); break;
+            case 'C': rud.FieldWriteChar(char(field.mIntegers[integer++])); break;
+            case 'Y': rud.FieldWriteShort(int(field.mIntegers[integer++])); break;
+            case 'R': {
+                const std::string& bytes = field.mTexts[text++];
+                rud.FieldWriteRaw(bytes.data(), int(bytes.size()));
+                break;
+            }
+            default: rud.FieldWriteString(field.mTexts[text++].c_str()); break;
+            }
+        }
+        if (field.mHasBlock) {
+            rud.FieldWriteBlockBegin();
+            WriteBlock(rud, field.mChildren);
+            rud.FieldWriteBlockEnd();
+        }
+        rud.FieldWriteEnd();
+    }
+}
+
+// The sections of a file: the main one, then the extension sections.
+std::vector<std::vector<KField>> ReadSections(const std::string& path)
+{
+    std::vector<std::vector<KField>> sections;
+    KRud rud;
+    if (!rud.ProjectOpen(path.c_str(), false, true, nullptr, true))
+        return sections;
+    sections.push_back(ReadBlock(rud));
+    for (int section = 0; section < rud.ProjectGetExtensionSectionCount(); ++section) {
+        rud.ProjectCloseSection();
+        if (rud.ProjectOpenExtensionSection(section))
+            sections.push_back(ReadBlock(rud));
+    }
+    rud.ProjectClose();
+    return sections;
+}
+
+// The floor: the sections written again with the field file alone, in the
+// form of the mode (extension sections in binary forms only).
+bool RewriteSections(const std::string& path, const std::vector<std::vector<KField>>& sections,
+                     int mode)
+{
+    const bool binary = mode != KRudWriterRud6::eASCII;
+    KRud rud;
+    if (!rud.ProjectCreateFile(path.c_str(), 6100, binary, mode == KRudWriterRud6::eENCRYPTED) ||
+        !rud.ProjectWriteHeader())
+        return false;
+    for (size_t s = 0; s < sections.size(); ++s) {
+        if (s > 0 && !(binary && rud.ProjectCreateExtensionSection(false)))
+            break;
+        WriteBlock(rud, sections[s]);
+        rud.ProjectCloseSection();
+    }
+    return rud.ProjectClose();
+}
+
+bool Export(KRudSdkManager& manager, KRudScene& scene, const std::string& path, int mode)
+{
+    KRudWriterRud6 writer(manager, nullptr, 0);
+    writer.SetFileMode(mode);
+    KRudStreamOptions* options = writer.GetWriteOptions();
+    const bool written = writer.FileCreate(path.c_str()) && writer.Write(&scene, options);
+    const bool closed = writer.FileClose();
+    options->Destroy();
+    return written && closed;
+}
+
+}  // namespace
+
+int main()
+{
+    const std::string folder = KPathGetTempDirectory().Buffer();
+    const std::string stem = folder + "/rud6export_" + std::to_string(getpid());
+    const std::string meshPath = stem + "_mesh.rud";
+    const std::string nodesPath = stem + "_nodes.rud";
+    const std::string exported = stem + "_exported.rud";
+    const std::string rewritten = stem + "_rewritten.rud";
+    if (!WriteMeshFile(meshPath) || !WriteNodesFile(nodesPath)) {
+        std::fprintf(stderr, "could not write the files\n");
+        return 1;
+    }
+    KRudSdkManager* manager = KRudSdkManager::Create();
+    const struct {
+        const char* mName;
+        const std::string& mPath;
+        int mRuns;
+    } scenes[] = {{"1M-polygon mesh", meshPath, 3}, {"10,000 nodes", nodesPath, 5}};
+    const struct {
+        const char* mName;
+        int mMode;
+    } forms[] = {{"binary", KRudWriterRud6::eBINARY},
+                 {"ASCII", KRudWriterRud6::eASCII},
+                 {"encrypted", KRudWriterRud6::eENCRYPTED}};
+    int failures = 0;
+    for (const auto& source : scenes) {
+        KRudScene* scene = Import(manager, source.mPath);
+        // The floor's fields: those of the binary export.
+        if (!Export(*manager, *scene, exported, KRudWriterRud6::eBINARY)) {
+            std::fprintf(stderr, "the export of the %s failed\n", source.mName);
+            return 1;
+        }
+        const std::vector<std::vector<KField>> sections = ReadSections(exported);
+        for (const auto& form : forms) {
+            double best = 1e300;
+            double bestFloor = 1e300;
+            for (int run = 0; run < source.mRuns; ++run) {
+                auto write = [&] { failures += !Export(*manager, *scene, exported, form.mMode); };
+                auto floor = [&] { failures += !RewriteSections(rewritten, sections, form.mMode); };
+                best = std::min(best, bench::NsPerOp(1, write));
+                bestFloor = std::min(bestFloor, bench::NsPerOp(1, floor));
+            }
+            const std::string name = std::string("export: ") + source.mName + ", " + form.mName;
+            std::printf("%-40s %9.3f ms   floor %8.3f ms   ratio %6.2f\n", name.c_str(), best / 1e6,
+                        bestFloor / 1e6, best / bestFloor);
+        }
+        scene->Destroy();
+    }
+    manager->Destroy();
+    for (const std::string* path : {&meshPath, &nodesPath, &exported, &rewritten})
+        std::remove(path->c_str());
+    if (failures)
+        std::fprintf(stderr, "%d writes failed\n", failures);
+    return failures ? 1 : 0;
+}

@@ -1,0 +1,69 @@
+#ifndef RUDFILESDK_BASE_KFILEREPLACEMENT_H
+#define RUDFILESDK_BASE_KFILEREPLACEMENT_H
+
+// KFileReplacement: a file written in full before it takes the place of
+// another.
+//
+// Whatever the SDK writes to disk (scene files, copies of referenced files)
+// goes through one of these, so that a write that fails half-way, for want
+// of space, by a refused close or because the program stops, never costs the
+// user the file that was there before:
+//
+//     KFileReplacement replacement;
+//     if (!replacement.Begin("scene.rud")) ...        // nothing made
+//     write everything to replacement.GetPath(), close it, check the close
+//     if (written) written = replacement.Commit();    // else Abandon()
+//
+// Begin makes a new, private file (readable and writable by its owner only)
+// beside the target, in the target's own folder, so that the final rename
+// never crosses file systems. Commit gives it the permissions a plain create
+// of the target would have given (the old file's, else 0666 less the
+// process's umask) and renames it over the target in one step: the target's
+// path names the old file or the complete new one, never a part, whenever
+// the program stops. (Flushing the disk's caches is left to the file
+// system: a program writing many files would wait on each.) Abandon, and the destructor of a replacement not committed,
+// remove the private file; the target stays as it was, byte for byte.
+//
+// A target that is a symbolic link is replaced where the link leads, so the
+// link stays a link, as it does when a file is written through it.
+
+#include "rudfilesdk/base/kstring.h"
+
+namespace rudsdk_20102 {
+
+class KFileReplacement {
+public:
+    KFileReplacement() = default;
+    // Abandons a replacement not committed.
+    ~KFileReplacement();
+    KFileReplacement(const KFileReplacement&) = delete;
+    KFileReplacement& operator=(const KFileReplacement&) = delete;
+
+    // Abandons a replacement under way, then makes the private file for
+    // target. False, with nothing made, for an empty target, a target that
+    // names a folder, or a folder where no file can be made.
+    bool Begin(const char* target);
+    // Between a successful Begin and the Commit or Abandon that ends it.
+    bool IsActive() const { return !mPath.IsEmpty(); }
+    // The private file the content goes to; empty when not active.
+    const KString& GetPath() const { return mPath; }
+    // The file the content is for (where a symbolic link leads); empty when
+    // not active.
+    const KString& GetTarget() const { return mTarget; }
+
+    // Puts the private file in the target's place (see above); the content
+    // must be complete and its file closed. False when a step fails: the
+    // private file is then removed and the target left as it was. Not
+    // active afterwards either way; false when not active.
+    bool Commit();
+    // Removes the private file; nothing when not active.
+    void Abandon();
+
+private:
+    KString mPath;
+    KString mTarget;
+};
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_BASE_KFILEREPLACEMENT_H

@@ -1,0 +1,141 @@
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsbgnd.h"
+
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsrecord.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/strdup.h"
+
+namespace rudsdk_20102 {
+namespace {
+
+// The use chunks, by precedence: a file holding more than one uses the
+// first found here.
+constexpr ChunkTag3ds kUseTags[] = {USE_BIT_MAP, USE_SOLID_BGND, USE_V_GRADIENT};
+constexpr BackgroundType3ds kUseTypes[] = {eBGND3DS_BITMAP, eBGND3DS_SOLID, eBGND3DS_GRADIENT};
+
+ChunkTag3ds UseTagOf(BackgroundType3ds type)
+{
+    for (int i = 0; i < 3; ++i)
+        if (kUseTypes[i] == type)
+            return kUseTags[i];
+    return NULL_CHUNK;
+}
+
+// Colours 1 to 3 of a gradient: the first chunk with the tag in its
+// subtree, then the siblings of that tag behind it, as far as they go.
+void ReadGradientColors(Chunk3ds* gradient, ChunkTag3ds tag, ColorF3ds* colors)
+{
+    Chunk3ds* chunk = FindTag3ds(gradient, tag);
+    for (int i = 0; i < 3 && chunk; ++i, chunk = NextWithTag3ds(chunk, tag)) {
+        const ChunkRecord3ds<ColorF3ds> color(chunk);
+        if (color)
+            colors[i] = *color;
+    }
+}
+
+}  // namespace
+
+void InitBackground3ds(Background3ds** background)
+{
+    if (!MakeRecord3ds(background))
+        return;
+    FreeMemory3ds((*background)->mBitmapName);
+    **background = Background3ds{nullptr, ColorF3ds{0, 0, 0}, 0.5f, {}, eBGND3DS_NONE};
+}
+
+void ReleaseBackground3ds(Background3ds** background)
+{
+    if (background && *background)
+        FreeMemory3ds((*background)->mBitmapName);
+    FreeRecordSlot3ds(background);
+}
+
+void GetBackground3ds(Database3ds* database, Background3ds** background)
+{
+    if (!database || !background) {
+        PushError3ds(ERR_INVALID_ARG);
+        return;
+    }
+    Chunk3ds* meshData = FindTag3ds(database->mTop, MDATA);
+    if (!meshData)
+        return;
+    InitBackground3ds(background);
+    if (HasErrors3ds())
+        return;
+    Background3ds& record = **background;
+    if (Chunk3ds* bitmap = FindTag3ds(meshData, BIT_MAP)) {
+        const ChunkRecord3ds<Text3ds> name(bitmap);
+        record.mBitmapName = DuplicateString3ds(name && name->mText ? name->mText : "");
+        if (!record.mBitmapName)
+            PushError3ds(ERR_NO_MEM);
+    }
+    if (Chunk3ds* solid = FindTag3ds(meshData, SOLID_BGND)) {
+        FindColor3ds(solid, COLOR_F, NULL_CHUNK, 255.0f, &record.mSolidColor);
+        FindColor3ds(solid, LIN_COLOR_F, NULL_CHUNK, 255.0f, &record.mSolidColor);
+    }
+    if (Chunk3ds* gradient = FindTag3ds(meshData, V_GRADIENT)) {
+        ReadFloatChunk3ds(gradient, &record.mGradientMidpoint);
+        ReadGradientColors(gradient, COLOR_F, record.mGradientColors);
+        ReadGradientColors(gradient, LIN_COLOR_F, record.mGradientColors);
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (FindTag3ds(meshData, kUseTags[i])) {
+            record.mActive = kUseTypes[i];
+            break;
+        }
+    }
+}
+
+void PutBackground3ds(Database3ds* database, const Background3ds* background)
+{
+    if (!database || !background) {
+        PushError3ds(ERR_INVALID_ARG);
+        return;
+    }
+    if (!CheckDatabase3ds(database, eACCEPT3DS_MESH_FILE | eACCEPT3DS_PROJECT_FILE))
+        return;
+    Chunk3ds* meshData = FindOrAddMeshData3ds(database);
+    if (!meshData)
+        return;
+    if (Text3ds* bitmap = ReplaceRecord3ds<Text3ds>(meshData, BIT_MAP)) {
+        bitmap->mText = DuplicateString3ds(background->mBitmapName ? background->mBitmapName : "");
+        if (!bitmap->mText)
+            PushError3ds(ERR_NO_MEM);
+    }
+    Chunk3ds* solid = nullptr;
+    if (!HasErrors3ds())
+        ReplaceOrAddChild3ds(meshData, SOLID_BGND, &solid);
+    if (solid) {
+        AddColorChunk3ds(solid, COLOR_F, background->mSolidColor);
+        AddColorChunk3ds(solid, LIN_COLOR_F, background->mSolidColor);
+    }
+    Chunk3ds* gradient = nullptr;
+    if (FloatValue3ds* midpoint = ReplaceRecord3ds<FloatValue3ds>(meshData, V_GRADIENT, &gradient))
+        midpoint->mValue = background->mGradientMidpoint;
+    for (int i = 0; i < 3 && gradient && !HasErrors3ds(); ++i) {
+        AddColorChunk3ds(gradient, COLOR_F, background->mGradientColors[i]);
+        AddColorChunk3ds(gradient, LIN_COLOR_F, background->mGradientColors[i]);
+    }
+    if (HasErrors3ds())
+        return;
+    // Every use chunk goes, so that the record's choice is the one read
+    // back; the first is reused for it in its place.
+    Chunk3ds* use = nullptr;
+    for (ChunkTag3ds tag : kUseTags) {
+        while (Chunk3ds* found = FindTag3ds(meshData, tag)) {
+            ClearChunk3ds(found);
+            if (!use)
+                use = found;
+        }
+    }
+    const ChunkTag3ds useTag = UseTagOf(background->mActive);
+    if (useTag == NULL_CHUNK)
+        return;
+    if (use) {
+        use->mTag = useTag;
+        return;
+    }
+    InitChunkAs3ds(&use, useTag);
+    if (use)
+        AddChildOrdered3ds(meshData, use);
+}
+
+}  // namespace rudsdk_20102

@@ -1,0 +1,517 @@
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsmobj.h"
+
+#include <cstring>
+
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsrecord.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/strdup.h"
+
+namespace rudsdk_20102 {
+namespace {
+
+// The flag chunks of a NAMED_OBJECT and the record's flags, in the order
+// a put writes them.
+struct ObjectFlag {
+    ChunkTag3ds mTag;
+    bool MeshObject3ds::*mFlag;
+};
+
+constexpr ObjectFlag kObjectFlags[] = {
+    {OBJ_HIDDEN, &MeshObject3ds::mHidden},           {OBJ_VIS_LOFTER, &MeshObject3ds::mVisibleInLofter},
+    {OBJ_MATTE, &MeshObject3ds::mMatte},             {OBJ_DOESNT_CAST, &MeshObject3ds::mDoesntCastShadows},
+    {OBJ_FAST, &MeshObject3ds::mFast},               {OBJ_DONT_RCVSHADOW, &MeshObject3ds::mDoesntGetShadows},
+    {OBJ_FROZEN, &MeshObject3ds::mFrozen}};
+
+// One array of count items: none for 0; one there resized, its entries
+// kept up to the smaller size; a new one filled with fresh.
+template <typename Item>
+void SizeArray(Item*& block, size_t count, const Item& fresh)
+{
+    if (count == 0) {
+        FreeMemory3ds(block);
+        block = nullptr;
+        return;
+    }
+    if (block) {
+        Item* resized = static_cast<Item*>(ReallocMemory3ds(block, count * sizeof(Item)));
+        if (resized)
+            block = resized;
+        else
+            PushError3ds(ERR_NO_MEM);
+        return;
+    }
+    block = static_cast<Item*>(AllocMemory3ds(count * sizeof(Item)));
+    if (!block) {
+        PushError3ds(ERR_NO_MEM);
+        return;
+    }
+    for (size_t i = 0; i < count; ++i)
+        block[i] = fresh;
+}
+
+// The material groups, sized by their count: groups dropped free their
+// face indices, groups added start empty.
+void SizeMatGroups(MeshObject3ds& mesh)
+{
+    const uint16_t count = mesh.mMatGroupCount;
+    for (uint16_t i = count; i < mesh.mMatGroupsMade; ++i)
+        FreeMemory3ds(mesh.mMatGroups[i].mFaces);
+    if (mesh.mMatGroupsMade > count)
+        mesh.mMatGroupsMade = count;
+    if (count == 0) {
+        FreeMemory3ds(mesh.mMatGroups);
+        mesh.mMatGroups = nullptr;
+        return;
+    }
+    auto* groups = static_cast<MeshMatGroup3ds*>(
+        ReallocMemory3ds(mesh.mMatGroups, size_t{count} * sizeof(MeshMatGroup3ds)));
+    if (!groups) {
+        PushError3ds(ERR_NO_MEM);
+        return;
+    }
+    std::memset(groups + mesh.mMatGroupsMade, 0,
+                static_cast<size_t>(count - mesh.mMatGroupsMade) * sizeof(MeshMatGroup3ds));
+    mesh.mMatGroups = groups;
+    mesh.mMatGroupsMade = count;
+}
+
+void FreeMatGroups(MeshObject3ds& mesh)
+{
+    for (uint16_t i = 0; i < mesh.mMatGroupsMade; ++i)
+        FreeMemory3ds(mesh.mMatGroups[i].mFaces);
+    FreeMemory3ds(mesh.mMatGroups);
+    mesh.mMatGroups = nullptr;
+    mesh.mMatGroupsMade = 0;
+}
+
+// The defaults of every field but the arrays and their counts.
+void SetScalarDefaults(MeshObject3ds& mesh)
+{
+    std::memset(mesh.mName, 0, sizeof mesh.mName);
+    for (const ObjectFlag& flag : kObjectFlags)
+        mesh.*flag.mFlag = false;
+    mesh.mHasMapping = false;
+    mesh.mMapping = MeshTextureInfo3ds{};
+    mesh.mMapping.mTileX = mesh.mMapping.mTileY = 1.0f;
+    mesh.mMapping.mIconScaling = 1.0f;
+    mesh.mMapping.mMatrix[0] = mesh.mMapping.mMatrix[4] = 1.0f;
+    mesh.mMapping.mPlanarIconWidth = mesh.mMapping.mPlanarIconHeight = 1.0f;
+    mesh.mMapping.mCylinderIconHeight = 1.0f;
+    mesh.mLocalAxes = MeshMatrix3ds{};
+    mesh.mHasBoxMap = false;
+    std::memset(mesh.mBoxMaps, 0, sizeof mesh.mBoxMaps);
+    mesh.mMeshColor = 0;
+    mesh.mProcedural = false;
+    std::memset(mesh.mProcName, 0, sizeof mesh.mProcName);
+}
+
+// Moves a block a chunk record held into a record field, freeing the
+// field's old block.
+template <typename Item>
+void Adopt(Item*& field, Item*& taken)
+{
+    FreeMemory3ds(field);
+    field = TakeBlock3ds(taken);
+}
+
+// The faces' children: material groups, smoothing groups, box map.
+void ReadFaceChildren(Chunk3ds* faces, MeshObject3ds& mesh)
+{
+    if (Chunk3ds* first = FindTag3ds(faces, MSH_MAT_GROUP)) {
+        FreeMatGroups(mesh);
+        mesh.mMatGroupCount = CountMatGroups3ds(faces);
+        SizeMatGroups(mesh);
+        uint16_t i = 0;
+        for (Chunk3ds* chunk = first; chunk && i < mesh.mMatGroupsMade && !HasErrors3ds();
+             chunk = NextWithTag3ds(chunk, MSH_MAT_GROUP), ++i) {
+            const TakenRecord3ds<MshMatGroup3ds> group(chunk);
+            if (!group)
+                continue;
+            MeshMatGroup3ds& into = mesh.mMatGroups[i];
+            CopyName3ds(into.mName, group->mMaterialName);
+            into.mFaceCount = group->mCount;
+            Adopt(into.mFaces, group->mFaces);
+        }
+    }
+    if (Chunk3ds* smoothing = ChildWithTag3ds(faces, SMOOTH_GROUP)) {
+        // One mask per face whatever the chunk holds: missing ones are 0,
+        // extra ones are dropped.
+        const TakenRecord3ds<SmoothGroup3ds> masks(smoothing);
+        FreeMemory3ds(mesh.mSmoothing);
+        mesh.mSmoothing = nullptr;
+        if (masks && masks->mCount == mesh.mFaceCount) {
+            mesh.mSmoothing = TakeBlock3ds(masks->mGroups);
+        } else if (masks && mesh.mFaceCount > 0) {
+            mesh.mSmoothing = static_cast<uint32_t*>(AllocZeroed3ds(mesh.mFaceCount, sizeof(uint32_t)));
+            if (!mesh.mSmoothing)
+                PushError3ds(ERR_NO_MEM);
+            else if (masks->mGroups)
+                std::memcpy(mesh.mSmoothing, masks->mGroups,
+                            (masks->mCount < mesh.mFaceCount ? masks->mCount : mesh.mFaceCount) * sizeof(uint32_t));
+        }
+    }
+    if (Chunk3ds* boxMap = ChildWithTag3ds(faces, MSH_BOXMAP)) {
+        const ChunkRecord3ds<MshBoxmap3ds> names(boxMap);
+        if (names) {
+            mesh.mHasBoxMap = true;
+            for (int i = 0; i < 6; ++i)
+                CopyName3ds(mesh.mBoxMaps[i], names->mMaterials[i]);
+        }
+    }
+}
+
+void ReadMeshChild(Chunk3ds* child, MeshObject3ds& mesh)
+{
+    switch (child->mTag) {
+    case POINT_ARRAY: {
+        const TakenRecord3ds<PointArray3ds> points(child);
+        if (points) {
+            mesh.mVertexCount = points->mCount;
+            Adopt(mesh.mVertices, points->mPoints);
+        }
+        return;
+    }
+    case POINT_FLAG_ARRAY: {
+        const TakenRecord3ds<PointFlagArray3ds> flags(child);
+        if (flags) {
+            mesh.mPointFlagCount = flags->mCount;
+            Adopt(mesh.mPointFlags, flags->mFlags);
+        }
+        return;
+    }
+    case FACE_ARRAY: {
+        {
+            const TakenRecord3ds<FaceArray3ds> faces(child);
+            if (!faces)
+                return;
+            mesh.mFaceCount = faces->mCount;
+            Adopt(mesh.mFaces, faces->mFaces);
+        }
+        ReadFaceChildren(child, mesh);
+        return;
+    }
+    case TEX_VERTS: {
+        const TakenRecord3ds<TexVerts3ds> vertices(child);
+        if (vertices) {
+            mesh.mTexVertexCount = vertices->mCount;
+            Adopt(mesh.mTexVertices, vertices->mTexVerts);
+        }
+        return;
+    }
+    case MESH_MATRIX: {
+        const ChunkRecord3ds<MeshMatrix3ds> axes(child);
+        if (axes)
+            mesh.mLocalAxes = *axes;
+        return;
+    }
+    case MESH_COLOR: {
+        const ChunkRecord3ds<ByteValue3ds> color(child);
+        if (color)
+            mesh.mMeshColor = color->mValue;
+        return;
+    }
+    case MESH_TEXTURE_INFO: {
+        const ChunkRecord3ds<MeshTextureInfo3ds> mapping(child);
+        if (mapping) {
+            mesh.mHasMapping = true;
+            mesh.mMapping = *mapping;
+        }
+        return;
+    }
+    case PROC_NAME: {
+        const ChunkRecord3ds<Text3ds> name(child);
+        if (name)
+            CopyName3ds(mesh.mProcName, name->mText);
+        return;
+    }
+    case PROC_DATA: {
+        const TakenRecord3ds<RawData3ds> data(child);
+        if (data) {
+            mesh.mProcDataSize = data->mSize;
+            Adopt(mesh.mProcData, data->mBytes);
+        }
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+// A block copied from a record's array for a chunk's record; a counted
+// array that is missing is ERR_INVALID_DATA.
+template <typename Item>
+Item* CopyArray(const Item* items, size_t count)
+{
+    if (count > 0 && !items) {
+        PushError3ds(ERR_INVALID_DATA);
+        return nullptr;
+    }
+    return static_cast<Item*>(CopyBlock3ds(items, count, sizeof(Item)));
+}
+
+void PutFaces(Chunk3ds* mesh, const MeshObject3ds& record)
+{
+    Chunk3ds* facesChunk = nullptr;
+    FaceArray3ds* faces = AddRecord3ds<FaceArray3ds>(mesh, FACE_ARRAY, &facesChunk);
+    if (!faces)
+        return;
+    faces->mFaces = CopyArray(record.mFaces, record.mFaceCount);
+    faces->mCount = faces->mFaces ? record.mFaceCount : 0;
+    if (record.mMatGroupCount > 0 && (!record.mMatGroups || record.mMatGroupCount > record.mMatGroupsMade))
+        PushError3ds(ERR_INVALID_DATA);
+    for (uint16_t i = 0; i < record.mMatGroupCount && !HasErrors3ds(); ++i) {
+        const MeshMatGroup3ds& group = record.mMatGroups[i];
+        MshMatGroup3ds* chunk = AddRecord3ds<MshMatGroup3ds>(facesChunk, MSH_MAT_GROUP);
+        if (!chunk)
+            break;
+        char name[kMatGroupNameSize3ds];
+        CopyName3ds(name, group.mName);
+        chunk->mMaterialName = DuplicateString3ds(name);
+        chunk->mFaces = CopyArray(group.mFaces, group.mFaceCount);
+        chunk->mCount = chunk->mFaces ? group.mFaceCount : 0;
+        if (!chunk->mMaterialName)
+            PushError3ds(ERR_NO_MEM);
+    }
+    if (record.mSmoothing) {
+        if (SmoothGroup3ds* smoothing = AddRecord3ds<SmoothGroup3ds>(facesChunk, SMOOTH_GROUP)) {
+            smoothing->mGroups = CopyArray(record.mSmoothing, record.mFaceCount);
+            smoothing->mCount = smoothing->mGroups ? record.mFaceCount : 0;
+        }
+    }
+    if (record.mHasBoxMap) {
+        if (MshBoxmap3ds* boxMap = AddRecord3ds<MshBoxmap3ds>(facesChunk, MSH_BOXMAP)) {
+            for (int i = 0; i < 6; ++i) {
+                char name[kMatGroupNameSize3ds];
+                CopyName3ds(name, record.mBoxMaps[i]);
+                boxMap->mMaterials[i] = DuplicateString3ds(name);
+                if (!boxMap->mMaterials[i])
+                    PushError3ds(ERR_NO_MEM);
+            }
+        }
+    }
+}
+
+void PutMeshChildren(Chunk3ds* mesh, const MeshObject3ds& record)
+{
+    if (record.mVertexCount > 0 && record.mVertices) {
+        if (PointArray3ds* points = AddRecord3ds<PointArray3ds>(mesh, POINT_ARRAY)) {
+            points->mPoints = CopyArray(record.mVertices, record.mVertexCount);
+            points->mCount = points->mPoints ? record.mVertexCount : 0;
+        }
+    }
+    if (record.mTexVertexCount > 0) {
+        if (TexVerts3ds* vertices = AddRecord3ds<TexVerts3ds>(mesh, TEX_VERTS)) {
+            vertices->mTexVerts = CopyArray(record.mTexVertices, record.mTexVertexCount);
+            vertices->mCount = vertices->mTexVerts ? record.mTexVertexCount : 0;
+        }
+    }
+    if (record.mHasMapping)
+        if (MeshTextureInfo3ds* mapping = AddRecord3ds<MeshTextureInfo3ds>(mesh, MESH_TEXTURE_INFO))
+            *mapping = record.mMapping;
+    if (record.mPointFlagCount > 0 && record.mPointFlags) {
+        if (PointFlagArray3ds* flags = AddRecord3ds<PointFlagArray3ds>(mesh, POINT_FLAG_ARRAY)) {
+            flags->mFlags = CopyArray(record.mPointFlags, record.mPointFlagCount);
+            flags->mCount = flags->mFlags ? record.mPointFlagCount : 0;
+        }
+    }
+    if (MeshMatrix3ds* axes = AddRecord3ds<MeshMatrix3ds>(mesh, MESH_MATRIX))
+        *axes = record.mLocalAxes;
+    if (ByteValue3ds* color = AddRecord3ds<ByteValue3ds>(mesh, MESH_COLOR))
+        color->mValue = record.mMeshColor;
+    if (record.mFaceCount > 0)
+        PutFaces(mesh, record);
+    if (record.mProcData && record.mProcDataSize > 0) {
+        char name[kProcNameSize3ds];
+        CopyName3ds(name, record.mProcName);
+        AddTextChunk3ds(mesh, PROC_NAME, name);
+        if (RawData3ds* data = AddRecord3ds<RawData3ds>(mesh, PROC_DATA)) {
+            data->mBytes = CopyArray(record.mProcData, record.mProcDataSize);
+            data->mSize = data->mBytes ? record.mProcDataSize : 0;
+        }
+    }
+}
+
+}  // namespace
+
+bool IsMeshObject3ds(const Chunk3ds* object, uint32_t)
+{
+    return object && object->mTag == NAMED_OBJECT && HasChildWithTag3ds(object, N_TRI_OBJECT);
+}
+
+void InitMeshObject3ds(MeshObject3ds** mesh, uint16_t vertexCount, uint16_t faceCount, uint32_t mask)
+{
+    if (!MakeRecord3ds(mesh))
+        return;
+    MeshObject3ds& record = **mesh;
+    SetScalarDefaults(record);
+    record.mVertexCount = vertexCount;
+    record.mFaceCount = faceCount;
+    record.mTexVertexCount = (mask & eMESH3DS_TEX_VERTICES) ? vertexCount : 0;
+    record.mPointFlagCount = (mask & eMESH3DS_POINT_FLAGS) ? vertexCount : 0;
+    record.mMatGroupCount = 0;
+    record.mProcDataSize = 0;
+    const uint32_t kept = eMESH3DS_VERTICES | eMESH3DS_FACES |
+                          (mask & (eMESH3DS_TEX_VERTICES | eMESH3DS_SMOOTHING | eMESH3DS_POINT_FLAGS));
+    FreeMeshArrays3ds(&record, eMESH3DS_ALL_ARRAYS & ~kept);
+    AllocMeshArrays3ds(&record, kept);
+}
+
+void AllocMeshArrays3ds(MeshObject3ds* mesh, uint32_t mask)
+{
+    if (!mesh) {
+        PushError3ds(ERR_INVALID_ARG);
+        return;
+    }
+    if (mask & eMESH3DS_VERTICES)
+        SizeArray(mesh->mVertices, mesh->mVertexCount, Point3ds{0, 0, 0});
+    if ((mask & eMESH3DS_TEX_VERTICES) && !HasErrors3ds())
+        SizeArray(mesh->mTexVertices, mesh->mTexVertexCount, TexVert3ds{0, 0});
+    if ((mask & eMESH3DS_FACES) && !HasErrors3ds())
+        SizeArray(mesh->mFaces, mesh->mFaceCount, Face3ds{0, 1, 2, 0});
+    if ((mask & eMESH3DS_MAT_GROUPS) && !HasErrors3ds())
+        SizeMatGroups(*mesh);
+    if ((mask & eMESH3DS_SMOOTHING) && !HasErrors3ds())
+        SizeArray(mesh->mSmoothing, mesh->mFaceCount, uint32_t{0});
+    if ((mask & eMESH3DS_PROC_DATA) && !HasErrors3ds())
+        SizeArray(mesh->mProcData, mesh->mProcDataSize, uint8_t{0});
+    if ((mask & eMESH3DS_POINT_FLAGS) && !HasErrors3ds()) {
+        SizeArray(mesh->mPointFlags, mesh->mVertexCount, uint16_t{0});
+        if (!HasErrors3ds())
+            mesh->mPointFlagCount = mesh->mVertexCount;
+    }
+}
+
+void FreeMeshArrays3ds(MeshObject3ds* mesh, uint32_t mask)
+{
+    if (!mesh) {
+        PushError3ds(ERR_INVALID_ARG);
+        return;
+    }
+    const auto release = [](auto*& block) {
+        FreeMemory3ds(block);
+        block = nullptr;
+    };
+    if (mask & eMESH3DS_VERTICES)
+        release(mesh->mVertices);
+    if (mask & eMESH3DS_TEX_VERTICES)
+        release(mesh->mTexVertices);
+    if (mask & eMESH3DS_FACES)
+        release(mesh->mFaces);
+    if (mask & eMESH3DS_MAT_GROUPS)
+        FreeMatGroups(*mesh);
+    if (mask & eMESH3DS_SMOOTHING)
+        release(mesh->mSmoothing);
+    if (mask & eMESH3DS_PROC_DATA)
+        release(mesh->mProcData);
+    if (mask & eMESH3DS_POINT_FLAGS)
+        release(mesh->mPointFlags);
+}
+
+void ReleaseMeshObject3ds(MeshObject3ds** mesh)
+{
+    if (!mesh || !*mesh)
+        return;
+    FreeMeshArrays3ds(*mesh, eMESH3DS_ALL_ARRAYS);
+    FreeRecordSlot3ds(mesh);
+}
+
+void AllocMatGroupFaces3ds(MeshObject3ds* mesh, uint16_t group, uint16_t count)
+{
+    if (!mesh || count == 0) {
+        PushError3ds(ERR_INVALID_ARG);
+        return;
+    }
+    if (mesh->mFaceCount == 0 || group >= mesh->mMatGroupCount || group >= mesh->mMatGroupsMade) {
+        PushError3ds(ERR_INVALID_DATA);
+        return;
+    }
+    uint16_t* faces = static_cast<uint16_t*>(AllocZeroed3ds(count, sizeof(uint16_t)));
+    if (!faces) {
+        PushError3ds(ERR_NO_MEM);
+        return;
+    }
+    MeshMatGroup3ds& into = mesh->mMatGroups[group];
+    FreeMemory3ds(into.mFaces);
+    into.mFaces = faces;
+    into.mFaceCount = count;
+}
+
+uint32_t GetMeshCount3ds(Database3ds* database)
+{
+    return HasErrors3ds() ? 0 : CountNamedObjects3ds(database, IsMeshObject3ds, 0);
+}
+
+void GetMeshByIndex3ds(Database3ds* database, uint32_t index, MeshObject3ds** mesh)
+{
+    if (!mesh) {
+        PushError3ds(ERR_INVALID_ARG);
+        return;
+    }
+    if (!CheckDatabase3ds(database, eACCEPT3DS_MESH_FILE | eACCEPT3DS_PROJECT_FILE))
+        return;
+    if (Chunk3ds* object = GetNamedObjectByIndex3ds(database, index, IsMeshObject3ds, 0))
+        ReadMeshEntry3ds(object, mesh);
+}
+
+uint16_t CountMatGroups3ds(Chunk3ds* chunk)
+{
+    Chunk3ds* group = FindTag3ds(chunk, MSH_MAT_GROUP);
+    uint16_t count = 0;
+    for (; group && count < 0xFFFF; group = NextWithTag3ds(group, MSH_MAT_GROUP))
+        ++count;
+    return count;
+}
+
+void ReadMeshEntry3ds(Chunk3ds* object, MeshObject3ds** mesh)
+{
+    if (!object || !mesh) {
+        PushError3ds(ERR_INVALID_ARG);
+        return;
+    }
+    if (!IsMeshObject3ds(object)) {
+        PushError3ds(ERR_WRONG_OBJECT);
+        return;
+    }
+    InitMeshObject3ds(mesh, 0, 0, 0);
+    if (HasErrors3ds())
+        return;
+    MeshObject3ds& record = **mesh;
+    {
+        const ChunkRecord3ds<Text3ds> name(object);
+        if (name)
+            CopyName3ds(record.mName, name->mText);
+    }
+    Chunk3ds* triangles = ChildWithTag3ds(object, N_TRI_OBJECT);
+    for (Chunk3ds* child = triangles->mChildren; child && !HasErrors3ds(); child = child->mNext)
+        ReadMeshChild(child, record);
+    for (const ObjectFlag& flag : kObjectFlags)
+        record.*flag.mFlag = HasChildWithTag3ds(object, flag.mTag);
+    record.mProcedural = HasChildWithTag3ds(object, OBJ_PROCEDURAL);
+}
+
+void PutMesh3ds(Database3ds* database, const MeshObject3ds* mesh)
+{
+    if (!database || !mesh) {
+        PushError3ds(ERR_INVALID_ARG);
+        return;
+    }
+    if (!CheckDatabase3ds(database, eACCEPT3DS_MESH_FILE | eACCEPT3DS_PROJECT_FILE))
+        return;
+    char name[kObjectNameSize3ds];
+    CopyName3ds(name, mesh->mName);
+    Chunk3ds* keptXData = nullptr;
+    Chunk3ds* object = PutNamedObject3ds(database, name, true, &keptXData);
+    Chunk3ds* triangles = object ? AddEmptyChild3ds(N_TRI_OBJECT, object) : nullptr;
+    if (triangles)
+        PutMeshChildren(triangles, *mesh);
+    for (const ObjectFlag& flag : kObjectFlags)
+        if (object && mesh->*flag.mFlag)
+            AddEmptyChild3ds(flag.mTag, object);
+    if (object && mesh->mProcedural && mesh->mProcData && mesh->mProcDataSize > 0)
+        AddEmptyChild3ds(OBJ_PROCEDURAL, object);
+    if (keptXData && triangles && !HasErrors3ds())
+        AddChildOrdered3ds(triangles, keptXData);
+    else
+        ReleaseChunk3ds(&keptXData);
+}
+
+}  // namespace rudsdk_20102

@@ -1,0 +1,52 @@
+// Internal header of the RUD plug-in: the RUD writers' export options, and
+// those a motion-only write and a character pose's scene switch for the
+// length of one write.
+#ifndef RUDFILESDK_RUDIOPLUGINS_RUD_KRUDRUDEXPORTOPTIONS_H
+#define RUDFILESDK_RUDIOPLUGINS_RUD_KRUDRUDEXPORTOPTIONS_H
+
+#include "rudfilesdk/base/kstring.h"
+
+namespace rudsdk_20102 {
+
+// The option "Export|AdvOptGrp|Rud|" + name of the process-wide IO
+// settings; defaultValue when it or the settings are missing.
+bool KRudExportOption(const char* name, bool defaultValue);
+// The password to store: the "Password" option's text when the
+// "Password_Enable" option (default on) is on; empty otherwise.
+KString KRudExportPassword();
+
+// The nine options "Export|AdvOptGrp|Rud|" "Model", "Material", "Texture",
+// "Shape", "Gobo", "Pivot", "Animation", "Global_Settings" and "EMBEDDED"
+// of the process-wide IO settings: their values (each read with default
+// false) are saved when a scope begins and set back when it ends, so that
+// what the scope switches lasts for one write only.
+class KRudExportOptionsScope {
+public:
+    enum EOption {
+        eMODEL,
+        eMATERIAL,
+        eTEXTURE,
+        eSHAPE,
+        eGOBO,
+        ePIVOT,
+        eANIMATION,
+        eGLOBAL_SETTINGS,
+        eEMBEDDED,
+        eOPTION_COUNT
+    };
+
+    KRudExportOptionsScope();
+    ~KRudExportOptionsScope();
+    KRudExportOptionsScope(const KRudExportOptionsScope&) = delete;
+    KRudExportOptionsScope& operator=(const KRudExportOptionsScope&) = delete;
+
+    void Set(EOption option, bool value);
+    void SetAll(bool value);
+
+private:
+    bool mSaved[eOPTION_COUNT];
+};
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_RUDIOPLUGINS_RUD_KRUDRUDEXPORTOPTIONS_H

@@ -1,0 +1,94 @@
+#ifndef TESTS_RUDIOPLUGINS_KRUDRUD6WRITEFIXTURE_H
+#define TESTS_RUDIOPLUGINS_KRUDRUD6WRITEFIXTURE_H
+
+// A fixture that writes a document with the RUD 6 writer into the read
+// fixture's folder and reads files back, with the export options set to
+// their defaults around each test.
+
+#include <string>
+
+#include "krudrud6readfixture.h"
+#include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/io/krudiosettings.h"
+#include "rudfilesdk/io/krudstreamoptionsrud.h"
+#include "rudfilesdk/rudioplugins/rud/krudwriterrud6.h"
+
+namespace rudsdk_20102 {
+namespace rud6test {
+
+class KWriterRud6Fixture : public KReaderRud6ReadFixture {
+protected:
+    void SetUp() override
+    {
+        KReaderRud6ReadFixture::SetUp();
+        ResetExportOptions();
+        mSource = KRudScene::Create(mManager, "Source");
+    }
+    void TearDown() override
+    {
+        ResetExportOptions();
+        KReaderRud6ReadFixture::TearDown();
+    }
+
+    static void ResetExportOptions()
+    {
+        KRudIOSettings* settings = KRudIOSettings::GetInstance();
+        for (const char* option : {"Model", "Material", "Texture", "Shape", "Gobo", "Animation",
+                                   "Character", "Global_Settings", "Pivot", "Constraint"})
+            settings->SetBoolProp((std::string("Export|AdvOptGrp|Rud|") + option).c_str(), true);
+        for (const char* option : {"Template", "EMBEDDED", "Password_Enable"})
+            settings->SetBoolProp((std::string("Export|AdvOptGrp|Rud|") + option).c_str(), false);
+        settings->SetKStringProp("Export|AdvOptGrp|Rud|Password", KString());
+    }
+
+    static void SetPassword(const char* password)
+    {
+        KRudIOSettings* settings = KRudIOSettings::GetInstance();
+        settings->SetBoolProp("Export|AdvOptGrp|Rud|Password_Enable", true);
+        settings->SetKStringProp("Export|AdvOptGrp|Rud|Password", KString(password));
+    }
+
+    // Writes document to path with a writer of the mode and version name;
+    // whether the write and the close succeeded. The writer's last error
+    // stays in mWriteError.
+    bool WriteDocument(KRudDocument* document, const std::string& path,
+                       int mode = KRudWriterRud6::eBINARY, const char* version = "")
+    {
+        KRudWriterRud6 writer(*mManager, nullptr, 0);
+        writer.SetFileMode(mode);
+        writer.SetFileVersionName(version);
+        KRudStreamOptions* options = writer.GetWriteOptions();
+        const bool written = writer.FileCreate(path.c_str()) && writer.Write(document, options);
+        const bool closed = writer.FileClose();
+        options->Destroy();
+        mWriteError = writer.GetError().GetLastErrorID();
+        return written && closed;
+    }
+
+    KRudScene* mSource = nullptr;
+    int mWriteError = -1;
+};
+
+// A written file opened for reading its fields, main section open.
+class KWrittenFile {
+public:
+    explicit KWrittenFile(const std::string& path) { mOpened = mRud.ProjectOpen(path.c_str(), false, true, nullptr, true); }
+    bool IsOpened() const { return mOpened; }
+    KRud& Rud() { return mRud; }
+    // Enters the block of the first field of that name, when there is one.
+    bool Enter(const char* name) { return mRud.FieldReadBegin(name) && mRud.FieldReadBlockBegin(); }
+    void Leave()
+    {
+        mRud.FieldReadBlockEnd();
+        mRud.FieldReadEnd();
+    }
+
+private:
+    KRud mRud;
+    bool mOpened = false;
+};
+
+}  // namespace rud6test
+}  // namespace rudsdk_20102
+
+#endif  // TESTS_RUDIOPLUGINS_KRUDRUD6WRITEFIXTURE_H
