@@ -94,8 +94,8 @@ struct KRudColladaReadState {
     // Material id -> the material.
     ColladaIdTable<KRudSurfaceMaterial*> mMaterials;
     // Effect id, and the id of each material made from the effect -> the
-    // textures of the effect's colour parameters, which the meshes' groups
-    // of that material symbol show.
+    // textures of the effect's colour parameters, which the polygons a
+    // node binds the material to show.
     ColladaIdTable<std::vector<KRudColladaTextureRecord>> mTextureChannels;
     // A mesh -> its materials: one per material symbol of its primitive
     // groups, which its layer-0 material indices number. They start as

@@ -6,10 +6,8 @@
 // materials of their own, whose properties the parameters set; any other
 // model gets a plain material naming it, with a property made for each
 // parameter it gives. A material of the document is a copy of its
-// effect's material, and the meshes' groups of that material's symbol show
-// the effect's textures.
-
-#include <cstring>
+// effect's material, and the polygons a node binds it to show the effect's
+// textures.
 
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelement.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
