@@ -1,7 +1,9 @@
 #include "rudfilesdk/base/kfilesystem.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -9,6 +11,7 @@
 
 #include "rudfilesdk/base/kdirectoryiterator.h"
 #include "rudfilesdk/base/kfile.h"
+#include "rudfilesdk/base/kfilereplacement.h"
 #include "rudfilesdk/base/kmemory.h"
 #include "rudfilesdk/base/kpath.h"
 
@@ -45,6 +48,24 @@ bool CopyContent(FILE* destination, FILE* source) {
     return copied && !ferror(source);
 }
 
+// True when nothing stands at path, or a regular file (links followed).
+bool IsAbsentOrRegular(const char* path) {
+    struct stat status;
+    return stat(path, &status) != 0 ? errno == ENOENT : S_ISREG(status.st_mode);
+}
+
+// Opens the private file of a replacement for writing. It never follows a
+// link: the name is the replacement's own, made new.
+FILE* OpenPrivateFile(const KString& path) {
+    const int descriptor = open(path.Buffer(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0)
+        return nullptr;
+    FILE* file = fdopen(descriptor, "wb");
+    if (!file)
+        close(descriptor);
+    return file;
+}
+
 }  // namespace
 
 bool KFileExists(const char* path) {
@@ -62,22 +83,28 @@ bool KFileExists(const char* path) {
     return true;
 }
 
+bool KFileIsSameFile(const char* path, const char* other) {
+    struct stat first;
+    struct stat second;
+    return path && other && stat(path, &first) == 0 && stat(other, &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 bool KFileCopy(const char* destination, const char* source) {
-    if (!destination || !source)
+    if (!destination || !source || KFileIsSameFile(destination, source) ||
+        !IsAbsentOrRegular(destination))
         return false;
     FILE* input = fopen(source, "rb");
     if (!input)
         return false;
-    FILE* output = fopen(destination, "wb");
-    if (!output) {
-        fclose(input);
-        return false;
-    }
-    bool copied = CopyContent(output, input);
+    KFileReplacement replacement;
+    FILE* output = replacement.Begin(destination) ? OpenPrivateFile(replacement.GetPath()) : nullptr;
+    bool copied = output && CopyContent(output, input);
     // Buffered bytes reach the disk only here, so the close can fail too.
-    copied = (fclose(output) == 0) && copied;
+    if (output)
+        copied = (fclose(output) == 0) && copied;
     fclose(input);
-    return copied;
+    return copied && replacement.Commit();
 }
 
 int64_t KFileGetSize(const char* path) {

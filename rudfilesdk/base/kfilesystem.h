@@ -14,9 +14,17 @@ namespace rudsdk_20102 {
 
 // True when path names a regular file that opens for reading.
 bool KFileExists(const char* path);
-// Copies the source file over the destination. True only when every byte
-// was read, written and flushed to a closed destination; an empty source
-// gives an empty destination and true.
+// True when both paths name one existing file (the same device and inode):
+// through a symbolic link, a linked folder or a hard link as much as by the
+// same name.
+bool KFileIsSameFile(const char* path, const char* other);
+// Copies the source file to the destination path, through KFileReplacement:
+// the destination takes the complete copy or, when any step fails (a full
+// disk, a refused close), stays as it was, and no temporary file is left.
+// A destination where a link leads is replaced there. Refused (false, nothing
+// written): a destination that is the source itself (KFileIsSameFile) and
+// one that is something else than a regular file (a folder, a device).
+// An empty source gives an empty destination and true.
 bool KFileCopy(const char* destination, const char* source);
 // The file's size in bytes; 0 when it cannot be read.
 int64_t KFileGetSize(const char* path);

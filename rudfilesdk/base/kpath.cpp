@@ -6,6 +6,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "rudfilesdk/base/kconfinedfile.h"
+
 namespace rudsdk_20102 {
 namespace {
 
@@ -278,6 +280,10 @@ KString KPathGetTempDirectory() {
     if (!EndsWithSeparator(View(folder.Buffer())))
         folder += '/';
     return folder;
+}
+
+KString KPathCreateTempDirectory(const char* prefix) {
+    return KDirectoryCreatePrivate(KPathGetTempDirectory().Buffer(), prefix);
 }
 
 }  // namespace rudsdk_20102

@@ -73,6 +73,11 @@ KString KPathGetRelativeFilePath(const char* folder, const char* filePath);
 KString KPathGetTempFileName(const char* folder, const char* prefix);
 // The system's temporary folder, ending with "/".
 KString KPathGetTempDirectory();
+// Makes a new folder in the system's temporary folder that only this user
+// may enter (0700), named prefix and six random characters, so that no
+// other user can foresee, claim or read it. Its path ending with "/"; ""
+// when no folder could be made.
+KString KPathCreateTempDirectory(const char* prefix);
 
 // Wrappers through which the rest of the SDK reaches the functions above.
 inline KString KRudPathGetFullPath(const char* path) { return KPathGetFullPath(path); }

@@ -159,7 +159,7 @@ bool KRudXRefManager::IsRelativeUrl(const KRudProperty& property, int index)
 
 // ---------------------------------------------------------------- resolution
 
-bool KRudXRefManager::SearchProjects(const char* path, KString& result) const
+bool KRudXRefManager::FindFileInProjects(const char* path, KString& result) const
 {
     if (!path)
         return false;
@@ -176,7 +176,7 @@ bool KRudXRefManager::SearchProjects(const char* path, KString& result) const
     }
     const KString fileName = KPathGetFileName(path, true);
     if (!fileName.IsEmpty() && fileName != path)
-        return SearchProjects(fileName.Buffer(), result);
+        return FindFileInProjects(fileName.Buffer(), result);
     result = KPathClean(path);
     return false;
 }
@@ -200,7 +200,7 @@ bool KRudXRefManager::GetResolvedUrl(const char* url, KRudDocument* document, KS
                 }
             }
         }
-        return SearchProjects(url, result);
+        return FindFileInProjects(url, result);
     }
     result = url;
     if (PathExists(result))
@@ -211,7 +211,7 @@ bool KRudXRefManager::GetResolvedUrl(const char* url, KRudDocument* document, KS
         if (folder.IsEmpty())
             continue;
         KString found;
-        if (SearchProjects(KPathMakeRelative(folder.Buffer(), url).Buffer(), found)) {
+        if (FindFileInProjects(KPathMakeRelative(folder.Buffer(), url).Buffer(), found)) {
             result = found;
             return true;
         }

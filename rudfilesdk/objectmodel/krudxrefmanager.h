@@ -75,6 +75,11 @@ public:
     // own folder. The full path in result; false when nothing matches.
     bool GetFirstMatchingUrl(const char* prefix, const char* extension, KRudDocument* document,
                              KString& result) const;
+    // The existing file or folder path stands for in the projects alone: a
+    // relative path joined with each project's folder in order, then its
+    // bare file name the same way; an absolute path as it is. The cleaned
+    // path in result; false when none exists.
+    bool FindFileInProjects(const char* path, KString& result) const;
 
 private:
     struct Project {
@@ -83,8 +88,6 @@ private:
         KString mUrl;
     };
     Project* Find(const char* name) const;
-    // A relative path looked for in the projects, then by its file name.
-    bool SearchProjects(const char* path, KString& result) const;
 
     KArrayTemplate<Project*> mProjects;  // owned
 };

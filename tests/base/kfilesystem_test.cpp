@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "rudfilesdk/base/kdirectoryiterator.h"
+#include "tests/base/kfilesizelimit.h"
 
 namespace rudsdk_20102 {
 namespace {
@@ -49,6 +50,17 @@ protected:
             std::system(("rm -rf '" + mRoot + "'").c_str());
     }
     std::string Path(const std::string& name) const { return mRoot + "/" + name; }
+    // The names in the test folder.
+    std::set<std::string> Names() const {
+        std::set<std::string> names;
+        KDirectoryIterator entries;
+        for (bool more = entries.Open(mRoot.c_str()); more; more = entries.Next()) {
+            const std::string name = entries.GetEntryName();
+            if (name != "." && name != "..")
+                names.insert(name);
+        }
+        return names;
+    }
 
     std::string mRoot;
 };
@@ -155,12 +167,50 @@ TEST_F(KFileSystemTest, CopyReportsCompleteCopiesOnly) {
 
     EXPECT_FALSE(KFileCopy(Path("copy").c_str(), Path("missing").c_str()));
     EXPECT_FALSE(KFileCopy(Path("no/such/folder").c_str(), Path("large").c_str()));
-    if (Exists("/dev/full")) {
-        // Small writes fail only when the buffer is flushed at the close.
-        WriteFile(Path("small"), "abc");
-        EXPECT_FALSE(KFileCopy("/dev/full", Path("small").c_str()));
-        EXPECT_FALSE(KFileCopy("/dev/full", Path("large").c_str()));
+    EXPECT_EQ(Names(), (std::set<std::string>{"copy", "dest", "empty", "large"}));
+}
+
+TEST_F(KFileSystemTest, CopyNeverReplacesTheSourceAFolderOrADevice) {
+    WriteFile(Path("source"), "precious");
+    ASSERT_EQ(link(Path("source").c_str(), Path("hard").c_str()), 0);
+    ASSERT_EQ(symlink(mRoot.c_str(), Path("linked").c_str()), 0);
+    ASSERT_EQ(mkdir(Path("folder").c_str(), 0700), 0);
+
+    const std::string sameFiles[] = {Path("source"), Path("hard"), Path("linked/source"),
+                                     Path("linked/./source")};
+    for (const std::string& name : sameFiles) {
+        EXPECT_TRUE(KFileIsSameFile(name.c_str(), Path("source").c_str())) << name;
+        EXPECT_FALSE(KFileCopy(name.c_str(), Path("source").c_str())) << name;
     }
+    EXPECT_EQ(ReadFile(Path("source")), "precious");
+
+    WriteFile(Path("twin"), "precious");
+    EXPECT_FALSE(KFileIsSameFile(Path("twin").c_str(), Path("source").c_str()));
+    EXPECT_FALSE(KFileIsSameFile(Path("missing").c_str(), Path("missing").c_str()));
+    EXPECT_FALSE(KFileIsSameFile(nullptr, Path("source").c_str()));
+
+    EXPECT_FALSE(KFileCopy(Path("folder").c_str(), Path("source").c_str()));
+    struct stat status {};
+    if (stat("/dev/full", &status) == 0 && S_ISCHR(status.st_mode)) {
+        EXPECT_FALSE(KFileCopy("/dev/full", Path("source").c_str()));
+        ASSERT_EQ(stat("/dev/full", &status), 0);
+        EXPECT_TRUE(S_ISCHR(status.st_mode));
+    }
+    EXPECT_EQ(Names(), (std::set<std::string>{"folder", "hard", "linked", "source", "twin"}));
+}
+
+TEST_F(KFileSystemTest, ACopyCutShortKeepsTheEarlierDestination) {
+    WriteFile(Path("source"), std::string(100000, 'n'));
+    WriteFile(Path("dest"), "earlier");
+    bool copied;
+    {
+        const KFileSizeLimit fullDisk(40000);
+        ASSERT_TRUE(fullDisk.IsSet());
+        copied = KFileCopy(Path("dest").c_str(), Path("source").c_str());
+    }
+    EXPECT_FALSE(copied);
+    EXPECT_EQ(ReadFile(Path("dest")), "earlier");
+    EXPECT_EQ(Names(), (std::set<std::string>{"dest", "source"}));
 }
 
 TEST_F(KFileSystemTest, SizesAndTimes) {

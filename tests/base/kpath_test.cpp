@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <string>
 
 namespace rudsdk_20102 {
 namespace {
@@ -153,6 +156,31 @@ TEST(KPathTest, TempFileNamesAreUniqueNewFiles) {
     unlink(second.Buffer());
 
     EXPECT_FALSE(KPathGetTempFileName("/nonexistent-folder/for/temp", "x").IsValid());
+}
+
+TEST(KPathTest, TempDirectoriesAreNewFoldersOnlyTheirOwnerEnters) {
+    const KString first = KPathCreateTempDirectory("kpath.");
+    const KString second = KPathCreateTempDirectory("kpath.");
+    ASSERT_FALSE(first.IsEmpty());
+    ASSERT_FALSE(second.IsEmpty());
+    EXPECT_NE(Str(first), Str(second));
+    EXPECT_EQ(Str(first).rfind(Str(KPathGetTempDirectory()) + "kpath.", 0), 0u);
+    EXPECT_EQ(first[first.GetLen() - 1], '/');
+    struct stat status {};
+    ASSERT_EQ(lstat(first.Buffer(), &status), 0);
+    EXPECT_TRUE(S_ISDIR(status.st_mode));
+    EXPECT_EQ(status.st_mode & 07777, 0700u);
+    rmdir(first.Buffer());
+    rmdir(second.Buffer());
+
+    const char* previous = getenv("TMPDIR");
+    const std::string saved = previous ? previous : "";
+    setenv("TMPDIR", "/nonexistent-folder/for/temp", 1);
+    EXPECT_TRUE(KPathCreateTempDirectory("x").IsEmpty());
+    if (previous)
+        setenv("TMPDIR", saved.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -21,6 +19,7 @@
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
 #include "rudfilesdk/objectmodel/krudusernotification.h"
+#include "tests/base/kfilesizelimit.h"
 
 using namespace rudsdk_20102;
 
@@ -141,16 +140,13 @@ TEST_F(KRudReaderTest, AStreamWithoutAFileIsCopiedAndTheCopyRemovedAfterwards)
 TEST_F(KRudReaderTest, AShortCopyFailsAndLeavesNothingBehind)
 {
     std::string content(100000, 'x');
-    rlimit previous{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    rlimit small = previous;
-    small.rlim_cur = 40000;
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     KTestReader reader(*mManager, 0);
-    const bool opened = reader.FileOpenStream(MemoryStream(content));
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, oldHandler);
+    bool opened;
+    {
+        const KFileSizeLimit fullDisk(40000);
+        ASSERT_TRUE(fullDisk.IsSet());
+        opened = reader.FileOpenStream(MemoryStream(content));
+    }
 
     EXPECT_FALSE(opened);
     EXPECT_EQ(reader.mOpenCount, 0);

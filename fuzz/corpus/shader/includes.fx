@@ -1,0 +1,4 @@
+// main
+#include "a.fxh"
+#include <b.fxh>
+float4 main() : COLOR { return 0; }

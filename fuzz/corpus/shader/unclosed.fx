@@ -1,0 +1,1 @@
+#include "a.fxh" #include <never

@@ -1,0 +1,160 @@
+#include "rudfilesdk/io/krudprocessorxrefcopy.h"
+
+#include "rudfilesdk/base/kdirectoryiterator.h"
+#include "rudfilesdk/base/kfilesystem.h"
+#include "rudfilesdk/base/kpath.h"
+#include "rudfilesdk/objectmodel/krudlogmsg.h"
+#include "rudfilesdk/objectmodel/krudpropertydatatype.h"
+#include "rudfilesdk/objectmodel/krudpropertyget.h"
+#include "rudfilesdk/objectmodel/krudsdkmanager.h"
+#include "rudfilesdk/objectmodel/krudxrefmanager.h"
+
+namespace rudsdk_20102 {
+
+KRudClassId KRudProcessorXRefCopy::ClassId;
+
+namespace {
+
+const char kCopyFailed[] = "{object}.{property}: Unable to copy copy \"{source}\" to \"{dest}\".";
+
+// A cleaned relative path that leaves its folder ("..", "../x").
+bool Climbs(const KString& path)
+{
+    return path == ".." || path.Left(3) == "../";
+}
+
+// The copy's name below the output folder for the cleaned URL: the URL
+// itself when it stays inside its folder, else its file name.
+KString TargetName(const KString& url)
+{
+    return KPathIsRelative(url.Buffer()) && !Climbs(url) ? url
+                                                         : KPathGetFileName(url.Buffer(), true);
+}
+
+// path (cleaned) names something strictly inside folder (cleaned).
+bool IsInside(const KString& folder, const KString& path)
+{
+    if (folder.IsEmpty())
+        return !path.IsEmpty() && KPathIsRelative(path.Buffer()) && !Climbs(path);
+    KString prefix = folder;
+    if (prefix[prefix.GetLen() - 1] != '/')
+        prefix += '/';
+    return path.GetLen() > prefix.GetLen() && path.Left(prefix.GetLen()) == prefix;
+}
+
+}  // namespace
+
+bool KRudProcessorXRefCopy::ConstructProperties(bool forceSet)
+{
+    KRudProcessor::ConstructProperties(forceSet);
+    const KRudDataType& text = KRudGetDataType(eDT_KSTRING);
+    const KRudDataType& flag = KRudGetDataType(eDT_BOOL);
+    mOutputDirectory.StaticInit(this, "OutputDirectory", text, KString(), forceSet);
+    mUpdateProperties.StaticInit(this, "UpdateProperties", flag, true, forceSet);
+    mTrackUpdatedProperties.StaticInit(this, "TrackUpdatedProperties", flag, false, forceSet);
+    mForceCopy.StaticInit(this, "ForceCopy", flag, true, forceSet);
+    mCopyFileTimes.StaticInit(this, "CopyFileTimes", flag, true, forceSet);
+    return true;
+}
+
+bool KRudProcessorXRefCopy::ProcessCollectionBegin(KRudCollection*)
+{
+    KString folder = mOutputDirectory.Get();
+    if (folder.IsEmpty())
+        folder = ".";
+    KDirectoryIterator listing;
+    if (listing.Open(folder.Buffer()))
+        return true;
+    folder += '/';
+    return KDirectoryCreate(folder.Buffer()) && listing.Open(folder.Buffer());
+}
+
+bool KRudProcessorXRefCopy::ProcessObject(KRudObject* object)
+{
+    if (!object)
+        return true;
+    for (KRudProperty property = object->GetFirstProperty(); property.IsValid();
+         property = object->GetNextProperty(property)) {
+        if (ValidPropertyForXRefCopy(object, property))
+            CopyProperty(property);
+    }
+    return true;
+}
+
+bool KRudProcessorXRefCopy::ValidPropertyForXRefCopy(const KRudObject*,
+                                                     const KRudProperty& property) const
+{
+    return property.GetPropertyDataType() == KRudGetDataType(eDT_XREFURL) &&
+           !KRudGet<KString>(property).IsEmpty();
+}
+
+void KRudProcessorXRefCopy::CopyProperty(KRudProperty& property)
+{
+    const KString value = KRudGet<KString>(property);
+    const KRudSdkManager* manager = GetRudSdkManager();
+    const KRudXRefManager* resolver = manager ? manager->GetXRefManager() : nullptr;
+    const KString folder = KPathClean(mOutputDirectory.Get().Buffer());
+
+    KString rewritten;
+    const int count = KRudXRefManager::GetUrlCount(property);
+    for (int index = 0; index < count; ++index) {
+        const KString url = KRudXRefManager::GetUrl(property, index);
+        const KString target = TargetName(url);
+        const KString destination = KPathJoinAndClean(folder.Buffer(), target.Buffer());
+        KString source;
+        // A folder is no file to copy; a target outside the output folder
+        // is never written.
+        const bool resolved = resolver && resolver->GetResolvedPropertyUrl(property, index, source) &&
+                              !KDirectoryExists(source.Buffer()) && IsInside(folder, destination);
+        if (resolved) {
+            if (ShouldCopy(destination, source))
+                CopyFile(property, source, destination);
+        } else if (mMissingFileHandler) {
+            mMissingFileHandler->OnMissingFile(url, property);
+        }
+        if (index > 0)
+            rewritten += '|';
+        rewritten += resolved ? target : url;
+    }
+
+    if (!mUpdateProperties.Get())
+        return;
+    if (mTrackUpdatedProperties.Get()) {
+        // The first value recorded for a property stays.
+        mUpdatedProperties[property.GetRudObject()].emplace(
+            property.GetHierarchicalName().Buffer(), KRudUpdatedProperty{property, value});
+    }
+    property.Set(&rewritten, eRUD_KSTRING);
+}
+
+bool KRudProcessorXRefCopy::ShouldCopy(const KString& destination, const KString& source) const
+{
+    return mForceCopy.Get() || !KFileExists(destination.Buffer()) ||
+           KFileGetModifiedTime(source.Buffer()) != KFileGetModifiedTime(destination.Buffer()) ||
+           KFileGetSize(source.Buffer()) != KFileGetSize(destination.Buffer());
+}
+
+void KRudProcessorXRefCopy::CopyFile(const KRudProperty& property, const KString& source,
+                                     const KString& destination)
+{
+    if (KDirectoryCreate(destination.Buffer()) &&
+        KFileCopy(destination.Buffer(), source.Buffer())) {
+        if (mCopyFileTimes.Get())
+            KFileSetTime(destination.Buffer(), KFileGetModifiedTime(source.Buffer()));
+        return;
+    }
+    // A file is not copied onto itself, and that is no failure.
+    if (KFileIsSameFile(destination.Buffer(), source.Buffer()))
+        return;
+    KRudLogMsg* message = KRudLogMsg::Create(kCopyFailed, nullptr);
+    if (!message)
+        return;
+    const KRudObject* owner = property.GetRudObject();
+    message->SetProperty("object", owner ? owner->GetName() : "");
+    message->SetProperty("property", property.GetHierarchicalName().Buffer());
+    message->SetProperty("source", source.Buffer());
+    message->SetProperty("dest", destination.Buffer());
+    EmitMessage(message);
+}
+
+}  // namespace rudsdk_20102
