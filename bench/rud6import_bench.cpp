@@ -45,17 +45,22 @@
 // Above the goal of 1.5 x: each node is still made with its 70 properties
 // (values set at construction are written and announced) and a null
 // attribute, and joins the scene as member and document object (three
-// connects a node, each passing the scene's views and its long lists, whose
-// look-up tables double as they grow); the import touches far more memory
-// than the walk, so its wall time ratio is above its instruction ratio
-// (1.77).
-// Where the wall time goes (sampled over 30 passes each): the field
-// file's seeks, each a system call through the C stream, take about half
-// of the walk's time and a quarter of the import's, some 18 ms in both;
-// the field file as a whole about 33 ms of the import's 70, making the
-// objects the other 37. Within 1.5 x the objects would have to take 18 ms
-// at most, and 9 ms once the seeks were gone.
+// connects a node, each passing the scene's views and its long lists); the
+// import touches far more memory than the walk, so its wall time ratio is
+// above its instruction ratio (1.77).
+// Before this round the field file's seeks, each a system call through the
+// C stream, took about half of the walk's time and a quarter of the
+// import's. Now disk streams read through a buffer of their own, nodes make
+// their transform data on first need, property handles name their page by
+// a 32-bit number and long lists file a key in 16 bytes. The same run on
+// the same loaded machine (load about 30), before -> after: the 10,000-node
+// floor 284 -> 14 ms, its import 439 -> 160 ms (ratio 1.54 -> 11.4, as the
+// floor lost its system calls); 100,000 nodes 44,252 -> 9,451 ns a node,
+// 5,492 -> 2,598 bytes a node; made in code 5,146 -> 2,336 bytes a node at
+// about 2,600 ns; time a node at 100,000 against 10,000 nodes 1.01 -> 0.59;
+// the mesh 1.75 -> 1.82 x its floor, peak 1.89 x its geometry in both.
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -70,12 +75,52 @@
 using namespace rudsdk_20102;
 using namespace rudbench;
 
+namespace {
+
+// The bytes the heap holds for the program: its blocks in use, those
+// mapped on their own included (creation-order slabs among them).
+size_t HeapBytesInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// A node file's import against its walk, and what the imported scene
+// holds.
+struct NodeImport {
+    const char* mName;
+    int mNodes;
+    std::string mPath;
+    double mNs = 1e300;
+    double mFloorNs = 1e300;
+    size_t mBytes = 0;
+};
+
+// Nodes made in code, each with a null, under the scene's root node: the
+// time to make them and the bytes they hold.
+void MakeNodesInCode(KRudSdkManager* manager, int count, double& ns, size_t& bytes)
+{
+    const size_t before = HeapBytesInUse();
+    KRudScene* scene = nullptr;
+    auto make = [&] { scene = MakeSceneOfNodes(manager, count); };
+    ns = bench::NsPerOp(count, make);
+    bytes = HeapBytesInUse() - before;
+    scene->Destroy();
+}
+
+}  // namespace
+
 int main()
 {
     const std::string folder = KPathGetTempDirectory().Buffer();
-    const std::string meshPath = folder + "/rud6import_mesh_" + std::to_string(getpid()) + ".rud";
-    const std::string nodesPath = folder + "/rud6import_nodes_" + std::to_string(getpid()) + ".rud";
-    if (!WriteMeshFile(meshPath) || !WriteNodesFile(nodesPath)) {
+    const std::string stem = folder + "/rud6import_" + std::to_string(getpid());
+    const std::string meshPath = stem + "_mesh.rud";
+    NodeImport imports[] = {{"import: 10,000 nodes", 10000, stem + "_10k.rud"},
+                            {"import: 100,000 nodes", 100000, stem + "_100k.rud"}};
+    bool written = WriteMeshFile(meshPath);
+    for (NodeImport& nodes : imports)
+        written = written && WriteNodesFile(nodes.mPath, 1, false, false, nodes.mNodes);
+    if (!written) {
         std::fprintf(stderr, "could not write the files\n");
         return 1;
     }
@@ -105,24 +150,56 @@ int main()
     scene->Destroy();
 
     // The imported scene's teardown is not part of the import: it runs
-    // between the timed calls.
-    for (const auto& file : {std::make_pair("import: 1M-polygon mesh", meshPath),
-                             std::make_pair("import: 10,000 nodes", nodesPath)}) {
-        double best = 1e300;
-        double bestFloor = 1e300;
-        for (int run = 0; run < 3; ++run) {
-            KRudScene* imported = nullptr;
-            auto import = [&] { imported = Import(manager, file.second); };
-            auto walk = [&] { bench::Escape(WalkFile(file.second)); };
-            best = std::min(best, bench::NsPerOp(1, import));
-            imported->Destroy();
-            bestFloor = std::min(bestFloor, bench::NsPerOp(1, walk));
-        }
-        std::printf("%-34s %9.3f ms   floor %8.3f ms   ratio %6.2f\n", file.first, best / 1e6,
-                    bestFloor / 1e6, best / bestFloor);
+    // between the timed calls. The bytes a node file's scene holds are
+    // those held after its last import, before its teardown.
+    double meshNs = 1e300;
+    double meshFloorNs = 1e300;
+    for (int run = 0; run < 3; ++run) {
+        KRudScene* imported = nullptr;
+        auto import = [&] { imported = Import(manager, meshPath); };
+        auto walk = [&] { bench::Escape(WalkFile(meshPath)); };
+        meshNs = std::min(meshNs, bench::NsPerOp(1, import));
+        imported->Destroy();
+        meshFloorNs = std::min(meshFloorNs, bench::NsPerOp(1, walk));
     }
+    std::printf("%-34s %9.3f ms   floor %8.3f ms   ratio %6.2f\n", "import: 1M-polygon mesh",
+                meshNs / 1e6, meshFloorNs / 1e6, meshNs / meshFloorNs);
+    for (NodeImport& nodes : imports) {
+        const int runs = nodes.mNodes > 10000 ? 3 : 5;
+        for (int run = 0; run < runs; ++run) {
+            KRudScene* imported = nullptr;
+            const size_t heldBefore = HeapBytesInUse();
+            auto import = [&] { imported = Import(manager, nodes.mPath); };
+            auto walk = [&] { bench::Escape(WalkFile(nodes.mPath)); };
+            nodes.mNs = std::min(nodes.mNs, bench::NsPerOp(1, import));
+            nodes.mBytes = HeapBytesInUse() - heldBefore;
+            imported->Destroy();
+            nodes.mFloorNs = std::min(nodes.mFloorNs, bench::NsPerOp(1, walk));
+        }
+        std::printf("%-34s %9.3f ms   floor %8.3f ms   ratio %6.2f   %7.0f ns a node   %6.0f bytes a node\n",
+                    nodes.mName, nodes.mNs / 1e6, nodes.mFloorNs / 1e6, nodes.mNs / nodes.mFloorNs,
+                    nodes.mNs / nodes.mNodes, double(nodes.mBytes) / nodes.mNodes);
+    }
+    const double perNodeSmall = imports[0].mNs / imports[0].mNodes;
+    const double perNodeLarge = imports[1].mNs / imports[1].mNodes;
+    std::printf("time a node, 100,000 against 10,000 nodes: ratio %.2f\n", perNodeLarge / perNodeSmall);
+
+    // The same scene made in code, with the 100,000-node import beside it.
+    constexpr int kMadeNodes = 100000;
+    double madeNs = 1e300;
+    size_t madeBytes = 0;
+    for (int run = 0; run < 3; ++run) {
+        double ns = 0.0;
+        MakeNodesInCode(manager, kMadeNodes, ns, madeBytes);
+        madeNs = std::min(madeNs, ns);
+    }
+    std::printf("made in code: 100,000 nodes with nulls %7.0f ns a node   %6.0f bytes a node"
+                "   (import %.0f ns, %.0f bytes)\n",
+                madeNs, double(madeBytes) / kMadeNodes, perNodeLarge,
+                double(imports[1].mBytes) / imports[1].mNodes);
     manager->Destroy();
     std::remove(meshPath.c_str());
-    std::remove(nodesPath.c_str());
+    for (const NodeImport& nodes : imports)
+        std::remove(nodes.mPath.c_str());
     return 0;
 }

@@ -18,6 +18,8 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudnull.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
@@ -147,21 +149,22 @@ inline void WriteVectorProperty(KRud& rud, const char* name, const double (&valu
     rud.FieldWriteEnd();
 }
 
-// kNodes null models, each with a translation and a shading word, as a
-// binary RUD 6 file. With a depth above 1 the models hang in chains of that
-// many, each below the one before and the first below the scene's root
-// node; with rotateAndScale they are also rotated 30 degrees about Z and
-// scaled by 1; with triangles each is a mesh of one triangle, (0 0 0),
-// (1 0 0), (0 1 0), with a normal (0 0 1) at each corner.
+// nodes models (kNodes unless told), each with a translation and a
+// shading word, as a binary RUD 6 file. With a depth above 1 the models
+// hang in chains of that many, each below the one before and the first
+// below the scene's root node; with rotateAndScale they are also rotated
+// 30 degrees about Z and scaled by 1. The models are nulls, or with
+// triangles each a mesh of one triangle, (0 0 0), (1 0 0), (0 1 0), with a
+// normal (0 0 1) at each corner.
 inline bool WriteNodesFile(const std::string& path, int depth = 1, bool rotateAndScale = false,
-                           bool triangles = false)
+                           bool triangles = false, int nodes = kNodes)
 {
     KRud rud;
     if (!rud.ProjectCreateFile(path.c_str(), 6100, true) || !rud.ProjectWriteHeader())
         return false;
-    WriteHead(rud, kNodes);
+    WriteHead(rud, nodes);
     Block(rud, "Objects");
-    for (int i = 0; i < kNodes; ++i) {
+    for (int i = 0; i < nodes; ++i) {
         rud.FieldWriteBegin("Model");
         rud.FieldWriteString(("Model::Node" + std::to_string(i)).c_str());
         rud.FieldWriteString(triangles ? "Mesh" : "Null");
@@ -203,7 +206,7 @@ inline bool WriteNodesFile(const std::string& path, int depth = 1, bool rotateAn
     EndBlock(rud);
     if (depth > 1) {
         Block(rud, "Connections");
-        for (int i = 0; i < kNodes; ++i) {
+        for (int i = 0; i < nodes; ++i) {
             rud.FieldWriteBegin("Connect");
             rud.FieldWriteString("OO");
             rud.FieldWriteString(("Model::Node" + std::to_string(i)).c_str());
@@ -313,6 +316,21 @@ inline KRudScene* Import(KRudSdkManager* manager, const std::string& path)
     if (!importer->Initialize(path.c_str()) || !importer->Import(scene))
         std::fprintf(stderr, "import of %s failed\n", path.c_str());
     importer->Destroy();
+    return scene;
+}
+
+// A scene made in code: count nodes, each with a null, under the scene's
+// root node.
+inline KRudScene* MakeSceneOfNodes(KRudSdkManager* manager, int count)
+{
+    KRudScene* scene = KRudScene::Create(manager, "");
+    KRudNode* root = scene->GetRootNode();
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "Node" + std::to_string(i);
+        KRudNode* node = KRudNode::Create(manager, name.c_str());
+        node->SetNodeAttribute(KRudNull::Create(manager, ""));
+        root->AddChild(node);
+    }
     return scene;
 }
 

@@ -1,10 +1,11 @@
 // Tearing down an imported scene: N objects that are all sources of one
-// object, destroyed one by one oldest first and newest first, and the
-// manager's DestroyAllObjects on N objects, with and without that shared
-// destination. Destroying them in random order is shown as well: a removal
-// from the middle of a long list still moves half of it. Each teardown is timed against the floor of building the
-// same objects (creating and connecting them) in the same run; both are
-// printed per object with their ratio, the best of a few runs.
+// object, destroyed one by one oldest first, newest first and in random
+// order, and the manager's DestroyAllObjects on N objects, with and without
+// that shared destination; then a scene of 100,000 nodes, each with a null
+// and under the root node, destroyed whole. Each teardown is timed against
+// the floor of building the same objects (creating and connecting them) in
+// the same run; both are printed per object with their ratio, the best of
+// a few runs. The goal for the random order at 100,000 sources is 3 x.
 
 #include <algorithm>
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/rudbenchscenes.h"
 #include "rudfilesdk/objectmodel/krudobject.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
@@ -26,7 +28,7 @@ double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-enum class ETeardown { eOLDEST_FIRST, eNEWEST_FIRST, eRANDOM_ORDER, eDESTROY_ALL };
+enum class ETeardown { eOLDEST_FIRST, eNEWEST_FIRST, eRANDOM_ORDER, eDESTROY_ALL, eSCENE };
 
 // One run: builds the objects (timed as the floor), then tears them down.
 struct Timing {
@@ -34,7 +36,22 @@ struct Timing {
     double mTeardown;
 };
 
+// Builds a scene of count nodes, each with a null, under its root node;
+// then destroys the scene.
+Timing RunScene(int count) {
+    KRudSdkManager* manager = KRudSdkManager::Create();
+    const Clock::time_point buildStart = Clock::now();
+    KRudScene* scene = rudbench::MakeSceneOfNodes(manager, count);
+    Timing timing{SecondsSince(buildStart), 0.0};
+    const Clock::time_point teardownStart = Clock::now();
+    scene->Destroy();
+    timing.mTeardown = SecondsSince(teardownStart);
+    manager->Destroy();
+    return timing;
+}
+
 Timing RunOnce(int count, bool connected, ETeardown teardown) {
+    if (teardown == ETeardown::eSCENE) return RunScene(count);
     KRudSdkManager* manager = KRudSdkManager::Create();
     const Clock::time_point buildStart = Clock::now();
     KRudObject* hub = connected ? KRudObject::Create(manager, "hub") : nullptr;
@@ -61,6 +78,8 @@ Timing RunOnce(int count, bool connected, ETeardown teardown) {
         break;
     case ETeardown::eDESTROY_ALL:
         manager->DestroyAllObjects(nullptr, false);
+        break;
+    case ETeardown::eSCENE:
         break;
     }
     timing.mTeardown = SecondsSince(teardownStart);
@@ -97,5 +116,7 @@ int main() {
         Measure("DestroyAllObjects, sources of one object", count, true, ETeardown::eDESTROY_ALL,
                 runs);
     }
+    std::printf("per node; floor: making the scene's nodes and nulls and joining them\n");
+    Measure("scene of nodes with nulls destroyed", 100000, true, ETeardown::eSCENE, 3);
     return 0;
 }

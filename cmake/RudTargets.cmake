@@ -72,7 +72,8 @@ function(rud_add_test_suite name)
   endforeach()
   target_link_libraries(test_${name} PRIVATE ${depends} GTest::gtest GTest::gtest_main)
   target_compile_definitions(test_${name} PRIVATE
-    RUD_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+    RUD_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
+    RUD_FUZZ_CORPUS_DIR="${PROJECT_SOURCE_DIR}/fuzz/corpus")
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0")
 endfunction()

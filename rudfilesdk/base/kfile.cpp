@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstring>
 
+#include "rudfilesdk/base/kfilereadahead.h"
 #include "rudfilesdk/base/kformattedtext.h"
 #include "rudfilesdk/base/kstring.h"
 
@@ -32,6 +34,39 @@ void ReverseBytes(void* pValue, size_t pCount) {
     }
 }
 
+// One line of at most pSize - 1 bytes, as KFileReadLine describes, from a
+// source of bytes: pNext gives the next byte or EOF, pBack puts back the
+// byte pNext gave last.
+template <typename Next, typename Back>
+char* ReadLineBytes(char* pBuffer, int pSize, Next pNext, Back pBack) {
+    if (!pBuffer || pSize <= 0) {
+        return nullptr;
+    }
+    int lCount = 0;
+    while (lCount < pSize - 1) {
+        const int lChar = pNext();
+        if (lChar == EOF) {
+            pBuffer[lCount] = '\0';
+            return lCount > 0 ? pBuffer : nullptr;
+        }
+        pBuffer[lCount++] = static_cast<char>(lChar);
+        if (lChar == '\n') {
+            break;
+        }
+        if (lChar == '\r') {
+            const int lNext = pNext();
+            if (lNext == '\n' && lCount < pSize - 1) {
+                pBuffer[lCount++] = '\n';
+            } else if (lNext != EOF) {
+                pBack(lNext);
+            }
+            break;
+        }
+    }
+    pBuffer[lCount] = '\0';
+    return pBuffer;
+}
+
 }  // namespace
 
 struct KFile::Impl {
@@ -39,12 +74,25 @@ struct KFile::Impl {
     bool mOpen = false;
     int mOpenMode = -1;
     KString mName;
+    // Reading streams read through it (kfilereadahead.h); write-only ones
+    // use the C stream alone.
+    KFileReadAhead mReadAhead;
+
+    bool CanRead() const { return mOpenMode == eREAD || mOpenMode == eREAD_WRITE; }
+
+    size_t ReadBytes(void* pBuffer, size_t pCount) {
+        return CanRead() ? mReadAhead.Read(mHandle, pBuffer, pCount)
+                         : fread(pBuffer, 1, pCount, mHandle);
+    }
+
+    // The C stream takes the position back before it is used directly.
+    void UseStream() { mReadAhead.Leave(mHandle); }
 
     // Reads pCount bytes into pValue, reversing them when asked. A short
     // read leaves pValue as it was.
     void ReadValue(void* pValue, size_t pCount, bool pSwap) {
         unsigned char lBytes[4];
-        if (mOpen && pValue && fread(lBytes, 1, pCount, mHandle) == pCount) {
+        if (mOpen && pValue && ReadBytes(lBytes, pCount) == pCount) {
             std::memcpy(pValue, lBytes, pCount);
         }
         if (mOpen && pValue && pSwap) {
@@ -101,6 +149,7 @@ bool KFile::Close() {
         return true;
     }
     mImpl->mOpen = false;
+    mImpl->mReadAhead.Reset();
     const bool closed = fclose(mImpl->mHandle) == 0;
     mImpl->mHandle = nullptr;
     return closed;
@@ -110,14 +159,21 @@ size_t KFile::Read(void* pBuffer, size_t pCount) {
     if (!mImpl->mOpen || !pBuffer) {
         return 0;
     }
-    return fread(pBuffer, 1, pCount, mImpl->mHandle);
+    return mImpl->ReadBytes(pBuffer, pCount);
 }
 
 char* KFile::ReadString(char* pBuffer, int pSize) {
     if (!mImpl->mOpen || !pBuffer) {
         return nullptr;
     }
-    return KFileReadLine(pBuffer, pSize, mImpl->mHandle);
+    if (!mImpl->CanRead()) {
+        return KFileReadLine(pBuffer, pSize, mImpl->mHandle);
+    }
+    KFileReadAhead& lReadAhead = mImpl->mReadAhead;
+    FILE* lHandle = mImpl->mHandle;
+    return ReadLineBytes(
+        pBuffer, pSize, [&] { return lReadAhead.ReadByte(lHandle); },
+        [&](int) { lReadAhead.UnreadByte(); });
 }
 
 int32_t KFile::ReadInt32(void* pValue, bool pSwap) {
@@ -164,6 +220,7 @@ size_t KFile::Write(const void* pData, size_t pCount) {
     if (!mImpl->mOpen || !pData) {
         return 0;
     }
+    mImpl->UseStream();
     return fwrite(pData, 1, pCount, mImpl->mHandle);
 }
 
@@ -171,16 +228,36 @@ void KFile::Seek(int pOrigin, int64_t pOffset) {
     if (!mImpl->mOpen) {
         return;
     }
-    const int lWhence = pOrigin == 1 ? SEEK_CUR : pOrigin == 2 ? SEEK_END : SEEK_SET;
-    fseeko(mImpl->mHandle, static_cast<off_t>(pOffset), lWhence);
+    KFileReadAhead& lReadAhead = mImpl->mReadAhead;
+    if (pOrigin != 1 && pOrigin != 2) {
+        SetPosition(pOffset);
+    } else if (pOrigin == 1 && lReadAhead.IsActive()) {
+        const int64_t lPosition = lReadAhead.GetPosition();
+        if (pOffset <= INT64_MAX - lPosition) {
+            lReadAhead.SetPosition(lPosition + pOffset);
+        }
+    } else {
+        mImpl->UseStream();
+        fseeko(mImpl->mHandle, static_cast<off_t>(pOffset), pOrigin == 1 ? SEEK_CUR : SEEK_END);
+    }
 }
 
 int64_t KFile::Tell() {
-    return mImpl->mOpen ? static_cast<int64_t>(ftello(mImpl->mHandle)) : 0;
+    if (!mImpl->mOpen) {
+        return 0;
+    }
+    const KFileReadAhead& lReadAhead = mImpl->mReadAhead;
+    return lReadAhead.IsActive() ? lReadAhead.GetPosition()
+                                 : static_cast<int64_t>(ftello(mImpl->mHandle));
 }
 
 void KFile::SetPosition(int64_t pPosition) {
-    if (mImpl->mOpen) {
+    if (!mImpl->mOpen) {
+        return;
+    }
+    if (mImpl->CanRead()) {
+        mImpl->mReadAhead.SetPosition(pPosition);
+    } else {
         fseeko(mImpl->mHandle, static_cast<off_t>(pPosition), SEEK_SET);
     }
 }
@@ -204,11 +281,16 @@ int KFile::Error() {
 void KFile::ClearError() {
     if (mImpl->mOpen) {
         clearerr(mImpl->mHandle);
+        mImpl->mReadAhead.ClearEnd();
     }
 }
 
 bool KFile::IsEOF() {
-    return mImpl->mOpen && feof(mImpl->mHandle) != 0;
+    if (!mImpl->mOpen) {
+        return false;
+    }
+    const KFileReadAhead& lReadAhead = mImpl->mReadAhead;
+    return lReadAhead.IsActive() ? lReadAhead.IsAtEnd() : feof(mImpl->mHandle) != 0;
 }
 
 void KFile::Printf(const char* pFormat, ...) {
@@ -219,6 +301,7 @@ void KFile::Printf(const char* pFormat, ...) {
     va_start(lArguments, pFormat);
     const KFormattedText lText(pFormat, lArguments);
     va_end(lArguments);
+    mImpl->UseStream();
     fwrite(lText.Text(), 1, lText.Length(), mImpl->mHandle);
 }
 
@@ -226,6 +309,7 @@ int KFile::Truncate(int64_t pSize) {
     if (!mImpl->mOpen || pSize < 0) {
         return -1;
     }
+    mImpl->UseStream();
     // Buffered writes must land before the size changes, not after it.
     if (fflush(mImpl->mHandle) != 0) {
         return -1;
@@ -241,32 +325,12 @@ void* KFile::GetMemoryBuffer(size_t* pSize) {
 }
 
 char* KFileReadLine(char* pBuffer, int pSize, FILE* pFile) {
-    if (!pBuffer || !pFile || pSize <= 0) {
+    if (!pFile) {
         return nullptr;
     }
-    int lCount = 0;
-    while (lCount < pSize - 1) {
-        const int lChar = fgetc(pFile);
-        if (lChar == EOF) {
-            pBuffer[lCount] = '\0';
-            return lCount > 0 ? pBuffer : nullptr;
-        }
-        pBuffer[lCount++] = static_cast<char>(lChar);
-        if (lChar == '\n') {
-            break;
-        }
-        if (lChar == '\r') {
-            const int lNext = fgetc(pFile);
-            if (lNext == '\n' && lCount < pSize - 1) {
-                pBuffer[lCount++] = '\n';
-            } else if (lNext != EOF) {
-                ungetc(lNext, pFile);
-            }
-            break;
-        }
-    }
-    pBuffer[lCount] = '\0';
-    return pBuffer;
+    return ReadLineBytes(
+        pBuffer, pSize, [pFile] { return fgetc(pFile); },
+        [pFile](int pChar) { ungetc(pChar, pFile); });
 }
 
 int KFileRemove(KString pName) {

@@ -10,6 +10,10 @@
 // A stream that is not open answers every operation with its "closed" result
 // (0, false, null or nothing) without touching the file or the caller's
 // buffer.
+//
+// A disk stream that may read keeps its position itself while it reads and
+// reads through a buffer of its own (kfilereadahead.h): seeks, and reads of
+// bytes already buffered, make no system call.
 
 #include <cstddef>
 #include <cstdint>

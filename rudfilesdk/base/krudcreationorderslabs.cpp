@@ -1,5 +1,6 @@
 #include "rudfilesdk/base/krudcreationorderslabs.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <new>
@@ -21,11 +22,6 @@ namespace rudsdk_20102 {
 
 namespace {
 
-// A slab is aligned to its own size, so that a slot finds its slab by
-// masking its address. Smaller slabs measured slower: each change of slab
-// breaks the stream a pass reads.
-constexpr size_t kSlabBytes = size_t(1) << 20;
-
 // Under the sanitizer, memory of a slab that is not a live slot reads as
 // freed memory.
 void SetPoisoned(const void* address, size_t size, bool poisoned)
@@ -40,20 +36,57 @@ void SetPoisoned(const void* address, size_t size, bool poisoned)
 #endif
 }
 
-}  // namespace
+constexpr uint32_t kSlabNumberCount = uint32_t(1) << (32 - KRudCreationOrderSlabs::kSlotNumberBits);
 
-struct alignas(64) KRudCreationOrderSlabs::Slab {
-    explicit Slab(KRudCreationOrderSlabs* owner) : mOwner(owner) {}
+// The numbers of numbered slabs: first those never given out, then those
+// given back, oldest first, so that a number is given again as late as it
+// can be.
+class SlabNumbers {
+public:
+    // 0 when every number is taken.
+    uint32_t Take()
+    {
+        const std::lock_guard<std::mutex> lock(mMutex);
+        if (mNext < kSlabNumberCount)
+            return mNext++;
+        if (mReturned == 0)
+            return 0;
+        --mReturned;
+        const uint32_t number = mRing[mOldest];
+        mOldest = (mOldest + 1) % kSlabNumberCount;
+        return number;
+    }
+    void GiveBack(uint32_t number)
+    {
+        const std::lock_guard<std::mutex> lock(mMutex);
+        mRing[(mOldest + mReturned++) % kSlabNumberCount] = number;
+    }
 
-    char* Slot(int index) { return reinterpret_cast<char*>(this + 1) + size_t(index) * mOwner->mSlotBytes; }
-
-    KRudCreationOrderSlabs* const mOwner;
-    int mLive = 0;
+private:
+    std::mutex mMutex;
+    uint32_t mNext = 1;  // 0 names no slab
+    uint32_t mOldest = 0;
+    uint32_t mReturned = 0;
+    uint32_t mRing[kSlabNumberCount];
 };
 
-KRudCreationOrderSlabs::KRudCreationOrderSlabs(size_t slotBytes)
+SlabNumbers& Numbers()
+{
+    // Never destroyed: slabs may outlive the end of the program's statics.
+    static SlabNumbers& numbers = *new SlabNumbers;
+    return numbers;
+}
+
+}  // namespace
+
+char* KRudCreationOrderSlabs::sFirstSlots[size_t(1) << (32 - kSlotNumberBits)];
+
+KRudCreationOrderSlabs::KRudCreationOrderSlabs(size_t slotBytes, bool numbered)
     : mSlotBytes(SlotBytes(slotBytes)),
-      mSlotsPerSlab(int((kSlabBytes - sizeof(Slab)) / SlotBytes(slotBytes)))
+      mSlotsPerSlab(numbered ? int(std::min<size_t>((kSlabBytes - sizeof(Slab)) / SlotBytes(slotBytes),
+                                                    size_t(1) << kSlotNumberBits))
+                             : int((kSlabBytes - sizeof(Slab)) / SlotBytes(slotBytes))),
+      mNumbered(numbered)
 {
 }
 
@@ -65,7 +98,20 @@ KRudCreationOrderSlabs::~KRudCreationOrderSlabs()
 
 KRudCreationOrderSlabs::Slab* KRudCreationOrderSlabs::NewSlab()
 {
-    Slab* slab = new (::operator new(kSlabBytes, std::align_val_t(kSlabBytes))) Slab(this);
+    uint32_t number = 0;
+    if (mNumbered && (number = Numbers().Take()) == 0)
+        throw std::bad_alloc();
+    Slab* slab;
+    try {
+        slab = new (::operator new(kSlabBytes, std::align_val_t(kSlabBytes))) Slab(this);
+    } catch (const std::bad_alloc&) {
+        if (number)
+            Numbers().GiveBack(number);
+        throw;
+    }
+    slab->mNumber = number;
+    if (number)
+        sFirstSlots[number] = slab->Slot(0);
     SetPoisoned(slab + 1, kSlabBytes - sizeof(Slab), true);
     return slab;
 }
@@ -109,6 +155,10 @@ void KRudCreationOrderSlabs::Release(void* slot)
 
 void KRudCreationOrderSlabs::DeleteSlab(Slab* slab)
 {
+    if (const uint32_t number = slab->mNumber) {
+        sFirstSlots[number] = nullptr;
+        Numbers().GiveBack(number);
+    }
     SetPoisoned(slab, kSlabBytes, false);
     slab->~Slab();
     ::operator delete(slab, std::align_val_t(kSlabBytes));

@@ -16,17 +16,31 @@
 // when it is the slab being filled. A slot outlives nothing: under the
 // address sanitizer, memory of a slab that is not a live slot reads as
 // freed memory. Allocation and release are safe on several threads.
+//
+// Slabs may be numbered: every slot of numbered slabs then has a 32-bit
+// number, from which the slot is found again by one table look-up, so that
+// what names many such objects (property handles name pages) needs half
+// the room of a pointer. A number names its slot while the slot's slab
+// lives; a slab's number is given to a new slab only after every other
+// number was given out.
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <new>
 
 namespace rudsdk_20102 {
 
 class KRudCreationOrderSlabs {
 public:
-    // Slots of slotBytes, aligned to 64 bytes.
-    explicit KRudCreationOrderSlabs(size_t slotBytes);
+    // Bits of a slot number that give the slot within its slab; the others
+    // give the slab.
+    static constexpr int kSlotNumberBits = 12;
+
+    // Slots of slotBytes, aligned to 64 bytes; with numbered, in numbered
+    // slabs, for slots large enough that a slab holds at most
+    // 2^kSlotNumberBits of them.
+    explicit KRudCreationOrderSlabs(size_t slotBytes, bool numbered = false);
     // Every slot must have been released.
     ~KRudCreationOrderSlabs();
     KRudCreationOrderSlabs(const KRudCreationOrderSlabs&) = delete;
@@ -41,6 +55,26 @@ public:
 
     // The size of the slots of objects of objectBytes.
     static constexpr size_t SlotBytes(size_t objectBytes) { return (objectBytes + 63) & ~size_t(63); }
+    // The number of a slot of numbered slabs of slots of SlotBytes; 0 for
+    // null.
+    template <size_t SlotBytes>
+    static uint32_t NumberOf(const void* slot)
+    {
+        if (!slot)
+            return 0;
+        const uintptr_t address = reinterpret_cast<uintptr_t>(slot);
+        const Slab* slab = reinterpret_cast<const Slab*>(address & ~uintptr_t(kSlabBytes - 1));
+        const uintptr_t index = (address - reinterpret_cast<uintptr_t>(slab + 1)) / SlotBytes;
+        return slab->mNumber << kSlotNumberBits | static_cast<uint32_t>(index);
+    }
+    // The slot of a number NumberOf gave, while its slab lives; null for 0.
+    template <size_t SlotBytes>
+    static void* SlotOf(uint32_t number)
+    {
+        char* first = sFirstSlots[number >> kSlotNumberBits];
+        return first ? first + (number & ((1u << kSlotNumberBits) - 1)) * SlotBytes : nullptr;
+    }
+
     // Asks the processor for bytes bytes at address in the object ahead
     // slots further, objects of objectBytes: a pass in creation order reads
     // them soon, and their misses then overlap the work on this object. A
@@ -53,7 +87,23 @@ public:
     }
 
 private:
-    struct Slab;
+    // A slab is aligned to its own size, so that a slot finds its slab by
+    // masking its address. Smaller slabs measured slower: each change of
+    // slab breaks the stream a pass reads.
+    static constexpr size_t kSlabBytes = size_t(1) << 20;
+
+    struct alignas(64) Slab {
+        explicit Slab(KRudCreationOrderSlabs* owner) : mOwner(owner) {}
+        char* Slot(int index) { return reinterpret_cast<char*>(this + 1) + size_t(index) * mOwner->mSlotBytes; }
+
+        KRudCreationOrderSlabs* const mOwner;
+        int mLive = 0;
+        uint32_t mNumber = 0;  // 0 for a slab that is not numbered
+    };
+
+    // The first slot of each numbered slab by its number; number 0 names
+    // none.
+    static char* sFirstSlots[size_t(1) << (32 - kSlotNumberBits)];
 
     Slab* NewSlab();
     static void DeleteSlab(Slab* slab);
@@ -73,6 +123,7 @@ private:
 
     const size_t mSlotBytes;
     const int mSlotsPerSlab;
+    const bool mNumbered;
     Lock mLock;
     Slab* mFilling = nullptr;  // the slab new slots come from
     int mFilled = 0;           // slots handed out from it
@@ -80,9 +131,10 @@ private:
 
 // The class operators new and delete of a class T whose objects are taken
 // from creation-order slabs of their own (T derives from
-// KRudCreationOrderAllocated<T>). An object of a derived class of another
-// size comes from the heap as usual.
-template <class T>
+// KRudCreationOrderAllocated<T>), numbered with Numbered. An object of a
+// derived class of another size comes from the heap as usual (a class with
+// numbered slabs is final).
+template <class T, bool Numbered = false>
 class KRudCreationOrderAllocated {
 public:
     static void* operator new(size_t size)
@@ -110,7 +162,7 @@ private:
     // statics.
     static KRudCreationOrderSlabs& Slabs()
     {
-        static KRudCreationOrderSlabs& slabs = *new KRudCreationOrderSlabs(sizeof(T));
+        static KRudCreationOrderSlabs& slabs = *new KRudCreationOrderSlabs(sizeof(T), Numbered);
         return slabs;
     }
 };

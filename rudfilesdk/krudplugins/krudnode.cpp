@@ -3,6 +3,8 @@
 
 #include "rudfilesdk/krudplugins/krudnode.h"
 
+#include <cstring>
+
 #include "rudfilesdk/base/ktime.h"
 #include "rudfilesdk/krudplugins/krudmarker.h"
 #include "rudfilesdk/krudplugins/krudnodeattribute.h"
@@ -77,17 +79,48 @@ int WalkAttributes(const KRudPropertyHandle& root, KRudNodeAttribute* (&attribut
     return count;
 }
 
+// Whether a target rotation needs the transform data: one that differs, to
+// the bit, from the zero vector a node without data shows.
+bool IsStored(const KRudVector4& rotation)
+{
+    static const KRudVector4 kNone;
+    return std::memcmp(rotation.Data(), kNone.Data(), sizeof(double) * 4) != 0;
+}
+
 }  // namespace
 
 KRudNode::KRudNode(KRudObjectRegistrar* manager, const char* name)
-    : KRudTakeNodeContainer(manager, name, &mError),
-      mTransformData(new KRudNodeTransformData(this)),
-      mEvaluationRecord(mTransformData->mRecord.get()),
-      mError(kNodeErrors, eERROR_COUNT)
+    : KRudTakeNodeContainer(manager, name, &mError), mError(kNodeErrors, eERROR_COUNT)
 {
 }
 
 KRudNode::~KRudNode() = default;
+
+KRudNodeTransformData& KRudNode::GetTransformData()
+{
+    if (!mTransformData) {
+        mTransformData.reset(new KRudNodeTransformData(this, ShownDefinition()));
+        mEvaluationRecord = mTransformData->mRecord.get();
+    }
+    return *mTransformData;
+}
+
+const KRudNodeTransformData& KRudNode::GetTransformData() const
+{
+    // Making the data changes nothing the node shows.
+    return const_cast<KRudNode*>(this)->GetTransformData();
+}
+
+const KRudPivotSet& KRudNode::ShownPivotSet(EPivotSet set) const
+{
+    return mTransformData ? mTransformData->GetPivotSet(set) : KRudPivotSet::Default();
+}
+
+const KRudTransformDefinition& KRudNode::ShownDefinition() const
+{
+    return mTransformData ? mTransformData->mDefinition
+                          : KRudNodeTransformData::DefaultDefinition(mDefaultLimitsRead);
+}
 
 KRudNode* KRudNode::CreateInScene(KRudObject* scene, const char* name)
 {
@@ -102,11 +135,11 @@ KRudNode* KRudNode::CreateInScene(KRudObject* scene, const char* name)
 bool KRudNode::Construct(KRudObject* source)
 {
     const bool constructed = KRudTakeNodeContainer::Construct(source);
-    // The transform data is new: its pivot sets read as the defaults and
-    // both pivot states are reference already.
+    // Without transform data the pivot sets read as the defaults and both
+    // pivot states are reference already.
     if (!source)
         SetVisibility(true);
-    mTransformData->mShadingMode = kConstructedShadingMode;
+    mShadingMode = kConstructedShadingMode;
     return constructed;
 }
 
@@ -236,19 +269,26 @@ bool KRudNode::SetDefaultNodeAttributeIndex(int index)
     return true;
 }
 
-int KRudNode::GetNodeAttributeIndex(const KRudNodeAttribute* attribute) const
+int KRudNode::FindNodeAttributeIndex(const KRudNodeAttribute* attribute) const
 {
     for (int i = attribute ? GetNodeAttributeCount() - 1 : -1; i >= 0; --i) {
         if (GetNodeAttributeByIndex(i) == attribute)
             return i;
     }
-    mError.SetLastErrorID(eATTRIBUTE_NOT_CONNECTED);
     return -1;
+}
+
+int KRudNode::GetNodeAttributeIndex(const KRudNodeAttribute* attribute) const
+{
+    const int index = FindNodeAttributeIndex(attribute);
+    if (index == -1)
+        mError.SetLastErrorID(eATTRIBUTE_NOT_CONNECTED);
+    return index;
 }
 
 bool KRudNode::AddNodeAttribute(KRudNodeAttribute* attribute)
 {
-    if (!attribute || GetNodeAttributeIndex(attribute) != -1)
+    if (!attribute || FindNodeAttributeIndex(attribute) != -1)
         return false;
     if (!RootOf(this).ConnectSrcObject(attribute))
         return false;
@@ -262,7 +302,7 @@ bool KRudNode::AddNodeAttribute(KRudNodeAttribute* attribute)
 
 KRudNodeAttribute* KRudNode::SetNodeAttribute(KRudNodeAttribute* attribute)
 {
-    const int connected = GetNodeAttributeIndex(attribute);
+    const int connected = FindNodeAttributeIndex(attribute);
     if (connected != -1) {
         SetDefaultNodeAttributeIndex(connected);
         return nullptr;
@@ -300,13 +340,11 @@ KRudNodeAttribute* KRudNode::SetNodeAttribute(KRudNodeAttribute* attribute)
     const KRudMarker* marker =
         type == KRudNodeAttribute::eMARKER ? KRudCast<const KRudMarker>(current) : nullptr;
     const int markerType = marker ? marker->GetType() : -1;
-    mTransformData->mMultiLayer =
-        markerType == KRudMarker::eFK_EFFECTOR || markerType == KRudMarker::eIK_EFFECTOR;
-    mTransformData->mMultiTakeMode = type == KRudNodeAttribute::eCAMERA ||
-                                             type == KRudNodeAttribute::eLIGHT ||
-                                             markerType == KRudMarker::eOPTICAL
-                                         ? 0
-                                         : 1;
+    mMultiLayer = markerType == KRudMarker::eFK_EFFECTOR || markerType == KRudMarker::eIK_EFFECTOR;
+    mMultiTakeMode = type == KRudNodeAttribute::eCAMERA || type == KRudNodeAttribute::eLIGHT ||
+                             markerType == KRudMarker::eOPTICAL
+                         ? 0
+                         : 1;
     return former;
 }
 
@@ -334,22 +372,24 @@ KRudNode* KRudNode::GetTargetUp() const
 
 void KRudNode::SetPostTargetRotation(const KRudVector4& rotation)
 {
-    mTransformData->mPostTargetRotation = rotation;
+    if (mTransformData || IsStored(rotation))
+        GetTransformData().mPostTargetRotation = rotation;
 }
 
 KRudVector4 KRudNode::GetPostTargetRotation() const
 {
-    return mTransformData->mPostTargetRotation;
+    return mTransformData ? mTransformData->mPostTargetRotation : KRudVector4();
 }
 
 void KRudNode::SetUpTargetRotation(const KRudVector4& rotation)
 {
-    mTransformData->mUpTargetRotation = rotation;
+    if (mTransformData || IsStored(rotation))
+        GetTransformData().mUpTargetRotation = rotation;
 }
 
 KRudVector4 KRudNode::GetUpTargetRotation() const
 {
-    return mTransformData->mUpTargetRotation;
+    return mTransformData ? mTransformData->mUpTargetRotation : KRudVector4();
 }
 
 // ---------------------------------------------------------------- display
@@ -370,48 +410,50 @@ bool KRudNode::GetVisibility() const
 
 void KRudNode::SetShadingMode(int mode)
 {
-    mTransformData->mShadingMode = mode;
+    mShadingMode = mode;
 }
 
 int KRudNode::GetShadingMode() const
 {
-    return mTransformData->mShadingMode;
+    return mShadingMode;
 }
 
 void KRudNode::SetMultiLayer(bool multiLayer)
 {
-    mTransformData->mMultiLayer = multiLayer;
+    mMultiLayer = multiLayer;
 }
 
 bool KRudNode::GetMultiLayer() const
 {
-    return mTransformData->mMultiLayer;
+    return mMultiLayer;
 }
 
 void KRudNode::SetMultiTakeMode(int mode)
 {
-    mTransformData->mMultiTakeMode = mode;
+    mMultiTakeMode = mode;
 }
 
 int KRudNode::GetMultiTakeMode() const
 {
-    return mTransformData->mMultiTakeMode;
+    return mMultiTakeMode;
 }
 
 KRudNodeLimits& KRudNode::GetLimits()
 {
-    return mTransformData->mLimits;
+    return GetTransformData().mLimits;
 }
 
 // ---------------------------------------------------------------- bookkeeping
 
 void KRudNode::AddCharacterLink(KRudObject* object, int kind, int index, int subIndex)
 {
-    mTransformData->mCharacterLinks.Add({object, kind, index, subIndex});
+    GetTransformData().mCharacterLinks.Add({object, kind, index, subIndex});
 }
 
 int KRudNode::FindCharacterLink(const KRudObject* object, int kind, int index, int subIndex) const
 {
+    if (!mTransformData)
+        return -1;
     const KArrayTemplate<KRudNodeCharacterReference>& links = mTransformData->mCharacterLinks;
     for (int i = 0; object && i < links.GetCount(); ++i) {
         const KRudNodeCharacterReference& link = links[i];
@@ -432,12 +474,12 @@ int KRudNode::RemoveCharacterLink(const KRudObject* object, int kind, int index,
 
 void KRudNode::AddChildName(const char* name)
 {
-    mTransformData->mChildNames.Add(name);
+    GetTransformData().mChildNames.Add(name);
 }
 
 int KRudNode::GetChildNameCount() const
 {
-    return mTransformData->mChildNames.GetCount();
+    return mTransformData ? mTransformData->mChildNames.GetCount() : 0;
 }
 
 KString KRudNode::GetChildName(int index) const
@@ -476,13 +518,15 @@ KStringList KRudNode::GetTypeFlags() const
 
 bool KRudNode::SetCurrentTakeNodeByName(const char* name)
 {
-    mTransformData->mTimeCache.Clear();
+    if (mEvaluationRecord)
+        mEvaluationRecord->mTimeCache.Clear();
     return name && KRudTakeNodeContainer::SetCurrentTakeNodeByName(name);
 }
 
 bool KRudNode::SetCurrentTakeNodeByIndex(int index)
 {
-    mTransformData->mTimeCache.Clear();
+    if (mEvaluationRecord)
+        mEvaluationRecord->mTimeCache.Clear();
     return KRudTakeNodeContainer::SetCurrentTakeNodeByIndex(index);
 }
 

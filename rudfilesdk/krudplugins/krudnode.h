@@ -16,11 +16,13 @@
 // transform definition (offsets, pivots, pre- and post-rotation, rotation
 // order, limits) and two pivot sets, the source set (eSOURCE_SET) that the
 // evaluation uses and the destination set (eDESTINATION_SET) into which
-// animation can be converted. Sets are made on the first store of a value
-// that is not the default; until then a set reads as the defaults. The
-// pivot setters below keep the definition in step with the source set;
-// UpdatePivotsAndLimitsFromProperties and UpdatePropertiesFromPivotsAndLimits
-// copy between the properties and the records.
+// animation can be converted. The records are made on the first store of
+// something that differs from their defaults, or the first evaluation;
+// until then they read as the defaults (most nodes of a large scene never
+// need them). The pivot setters below keep the definition in step with the
+// source set; UpdatePivotsAndLimitsFromProperties and
+// UpdatePropertiesFromPivotsAndLimits copy between the properties and the
+// records.
 //
 // Failures leave a code of EError in the node's error object.
 
@@ -45,6 +47,8 @@ class KRudNodeAttribute;
 struct KRudNodeEvaluationRecord;
 class KRudNodeLimits;
 class KRudNodeTransformData;
+struct KRudPivotSet;
+class KRudTransformDefinition;
 class KRudNull;
 class KRudSkeleton;
 class KRudSurfaceMaterial;
@@ -381,9 +385,10 @@ public:
     KError& GetError() { return mError; }
     int GetLastErrorID() const { return mError.GetLastErrorID(); }
 
-    // The internal transform record (krudnodetransformdata.h).
-    KRudNodeTransformData& GetTransformData() { return *mTransformData; }
-    const KRudNodeTransformData& GetTransformData() const { return *mTransformData; }
+    // The internal transform record (krudnodetransformdata.h), made when
+    // the node has none yet.
+    KRudNodeTransformData& GetTransformData();
+    const KRudNodeTransformData& GetTransformData() const;
 
     // The limit properties of one of translation, rotation or scaling:
     // "<Kind>Active", "<Kind>Min", "<Kind>Max", "<Kind>MinX" to "<Kind>MinZ",
@@ -454,6 +459,9 @@ private:
     KRudVector4 GetPivotVector(EPivotSet set, int which) const;
     // The default attribute when its type is type.
     KRudNodeAttribute* GetNodeAttributeOfType(int type) const;
+    // GetNodeAttributeIndex without recording an error: the attribute
+    // operations look up attributes they are about to connect.
+    int FindNodeAttributeIndex(const KRudNodeAttribute* attribute) const;
     // krudnodegeometry.cpp: null without a geometry as default attribute;
     // the default attribute when it reports type, else the first connected
     // attribute that does. The typed geometry getters cast the result.
@@ -462,11 +470,22 @@ private:
     KRudVector4& EvaluateLocal(int local, const KTime* time, bool applyLimits);
     KRudAffineMatrix& EvaluateGlobal(const KTime* time, EPivotSet set, bool applyTarget);
 
-    std::unique_ptr<KRudNodeTransformData> mTransformData;
-    // Its evaluation record, which an evaluation reaches without reading
-    // the transform data first.
-    KRudNodeEvaluationRecord* mEvaluationRecord;
+    // What the node shows with or without its transform data.
+    const KRudPivotSet& ShownPivotSet(EPivotSet set) const;
+    const KRudTransformDefinition& ShownDefinition() const;
+
+    // Null until something needs it (see GetTransformData).
+    mutable std::unique_ptr<KRudNodeTransformData> mTransformData;
+    // The data's evaluation record, which an evaluation reaches without
+    // reading the transform data first; null without data.
+    mutable KRudNodeEvaluationRecord* mEvaluationRecord = nullptr;
     mutable KError mError;
+    int mShadingMode = 0;
+    int mMultiTakeMode = 1;
+    bool mMultiLayer = false;
+    // Without transform data: whether its definition is the one reading
+    // default limit properties leaves (KRudNodeTransformData::DefaultDefinition).
+    bool mDefaultLimitsRead = false;
 };
 
 }  // namespace rudsdk_20102

@@ -10,6 +10,7 @@
 #include "rudfilesdk/krudplugins/krudlimits.h"
 #include "rudfilesdk/krudplugins/krudnodeattribute.h"
 #include "rudfilesdk/krudplugins/krudnodetransformdata.h"
+#include "rudfilesdk/objectmodel/krudlayoutstamp.h"
 
 namespace rudsdk_20102 {
 
@@ -25,9 +26,8 @@ KRudNode& KRudNode::CopyFrom(const KRudNode& source, bool cloneAttributes)
         if (KRudNode* target = source.GetTarget())
             mLookAtProperty.ConnectSrcObject(target);
     }
-    const KRudNodeTransformData& from = *source.mTransformData;
-    mTransformData->mPostTargetRotation = from.mPostTargetRotation;
-    mTransformData->mUpTargetRotation = from.mUpTargetRotation;
+    SetPostTargetRotation(source.GetPostTargetRotation());
+    SetUpTargetRotation(source.GetUpTargetRotation());
 
     const int sourceAttributes = source.GetNodeAttributeCount();
     if (KRudNodeAttribute* former = SetNodeAttribute(nullptr))
@@ -39,26 +39,34 @@ KRudNode& KRudNode::CopyFrom(const KRudNode& source, bool cloneAttributes)
     }
 
     SetVisibility(source.GetVisibility());
-    mTransformData->mShadingMode = from.mShadingMode;
-    mTransformData->mMultiLayer = from.mMultiLayer;
-    mTransformData->mMultiTakeMode = from.mMultiTakeMode;
+    mShadingMode = source.mShadingMode;
+    mMultiLayer = source.mMultiLayer;
+    mMultiTakeMode = source.mMultiTakeMode;
 
     for (EPivotSet set : {eSOURCE_SET, eDESTINATION_SET}) {
-        const KRudPivotSet& pivots = from.GetPivotSet(set);
+        const KRudPivotSet& pivots = source.ShownPivotSet(set);
         for (int which : {KRudPivotSet::eROTATION_OFFSET, KRudPivotSet::eROTATION_PIVOT,
                           KRudPivotSet::ePRE_ROTATION, KRudPivotSet::ePOST_ROTATION,
                           KRudPivotSet::eSCALING_PIVOT})
             SetPivotVector(set, which, pivots.mVectors[which]);
         if (pivots.mQuaternionInterpolation)
-            mTransformData->EditPivotSet(set).mQuaternionInterpolation = true;
+            GetTransformData().EditPivotSet(set).mQuaternionInterpolation = true;
     }
 
-    GetLimits().CopyFrom(from.mLimits);
+    // The whole definition; two nodes without transform data need none for
+    // it.
+    if (mTransformData || source.mTransformData)
+        GetTransformData().mDefinition = source.ShownDefinition();
+    else
+        mDefaultLimitsRead = source.mDefaultLimitsRead;
+    KRudValueStamp::Advance();
     mCullingType = source.mCullingType;
     Copy(source);
     // The results of the former transform are no longer this node's.
-    mTransformData->mTimeCache.Clear();
-    mTransformData->mDefaultCache.Clear();
+    if (mTransformData) {
+        mTransformData->mTimeCache.Clear();
+        mTransformData->mDefaultCache.Clear();
+    }
     return *this;
 }
 
@@ -89,9 +97,8 @@ void KRudNode::Destruct(bool recursive, bool dependents)
             attribute->FollowLastNode(this);
     }
     // Every character slot that holds this node forgets it.
-    const KArrayTemplate<KRudNodeCharacterReference>& references = mTransformData->mCharacterLinks;
-    for (int i = 0; i < references.GetCount(); ++i) {
-        const KRudNodeCharacterReference& reference = references[i];
+    for (int i = 0; mTransformData && i < mTransformData->mCharacterLinks.GetCount(); ++i) {
+        const KRudNodeCharacterReference& reference = mTransformData->mCharacterLinks[i];
         if (KRudCharacter* character = KRudCast<KRudCharacter>(reference.mObject))
             character->ForgetNode(reference.mKind, reference.mIndex, reference.mSubIndex);
     }

@@ -211,7 +211,9 @@ KRudAffineMatrix& KRudNode::EvaluateGlobalTransform(const KTime& time, EPivotSet
 
 KRudVector4& KRudNode::EvaluateLocal(int local, const KTime* time, bool applyLimits)
 {
-    Cache& cache = time ? mEvaluationRecord->mTimeCache : mTransformData->mDefaultCache;
+    // An evaluation keeps its results in the transform data.
+    KRudNodeTransformData& data = GetTransformData();
+    Cache& cache = time ? mEvaluationRecord->mTimeCache : data.mDefaultCache;
     KRudVector4& value = cache.mLocal[local];
     if (cache.mValid[local] && cache.mLimitsApplied[local] == applyLimits &&
         (!time || cache.mTimes[local] == *time))
@@ -231,12 +233,12 @@ KRudVector4& KRudNode::EvaluateLocal(int local, const KTime* time, bool applyLim
 
     // A plain definition has no bounds to clamp by.
     if (applyLimits && !lookups.mPlainDefinition) {
-        const KRudTransformDefinition& definition = mTransformData->mDefinition;
+        const KRudTransformDefinition& definition = data.mDefinition;
         switch (local) {
         case Cache::eTRANSLATION: Clamp(definition.mTranslationLimits, value); break;
         case Cache::eSCALING: Clamp(definition.mScalingLimits, value); break;
         default:
-            if (mTransformData->GetPivotSet(eSOURCE_SET).mRotationSpaceForLimitOnly)
+            if (data.GetPivotSet(eSOURCE_SET).mRotationSpaceForLimitOnly)
                 ClampRotationInSpace(value, definition);
             else
                 Clamp(definition.mRotationSpace.mRotationLimits, value);
@@ -250,7 +252,8 @@ KRudVector4& KRudNode::EvaluateLocal(int local, const KTime* time, bool applyLim
 
 KRudAffineMatrix& KRudNode::EvaluateGlobal(const KTime* time, EPivotSet set, bool applyTarget)
 {
-    Cache& cache = time ? mEvaluationRecord->mTimeCache : mTransformData->mDefaultCache;
+    KRudNodeTransformData& data = GetTransformData();
+    Cache& cache = time ? mEvaluationRecord->mTimeCache : data.mDefaultCache;
     if (cache.mGlobalValid && cache.mGlobalPivotSet == set && cache.mGlobalAimed == applyTarget &&
         (!time || cache.mGlobalTime == *time))
         return cache.mGlobal;
@@ -266,10 +269,10 @@ KRudAffineMatrix& KRudNode::EvaluateGlobal(const KTime* time, EPivotSet set, boo
     lookups.Refresh(*this);
     // Read only where the node has something of it; at the destination set
     // it holds that set.
-    KRudTransformDefinition& definition = mTransformData->mDefinition;
+    KRudTransformDefinition& definition = data.mDefinition;
     const bool plain = lookups.mPlainDefinition && set == eSOURCE_SET;
     if (set == eDESTINATION_SET)
-        mTransformData->LoadDefinition(eDESTINATION_SET);
+        data.LoadDefinition(eDESTINATION_SET);
     if (time && lookups.mDefinitionInheritType != lookups.mInheritType) {
         definition.mInheritType = lookups.mInheritType;
         lookups.mDefinitionInheritType = lookups.mInheritType;
@@ -311,7 +314,7 @@ KRudAffineMatrix& KRudNode::EvaluateGlobal(const KTime* time, EPivotSet set, boo
         Matrix33Copy(globalScaling, localScaling);
     }
     if (set == eDESTINATION_SET) {
-        mTransformData->LoadDefinition(eSOURCE_SET);
+        data.LoadDefinition(eSOURCE_SET);
         lookups.NoteDefinition(*this);
     }
 
@@ -366,8 +369,9 @@ KRudAffineMatrix& KRudNode::EvaluateGlobal(const KTime* time, EPivotSet set, boo
 
 bool KRudNode::PropertyNotify(EPropertyNotifyType type, KRudProperty* property)
 {
-    if (type == eVALUE_SET && property) {
-        Cache& cache = mTransformData->mTimeCache;
+    // Without an evaluation record no result is kept.
+    if (type == eVALUE_SET && property && mEvaluationRecord) {
+        Cache& cache = mEvaluationRecord->mTimeCache;
         for (int local = 0; local < Cache::eLOCAL_COUNT; ++local) {
             if (*property == this->*kLocalProperties[local]) {
                 cache.mValid[local] = false;

@@ -225,8 +225,8 @@ void KRudNode::ConvertPivotAnimation(EPivotSet target, double frameRate, bool ke
     UpdatePropertiesFromPivotsAndLimits();
     KFCurveFilterMatrixConverter converter;
     bool needed = false;
-    const KPivotSide from(*mTransformData, target == eSOURCE_SET ? eDESTINATION_SET : eSOURCE_SET);
-    const KPivotSide to(*mTransformData, target);
+    const KPivotSide from(GetTransformData(), target == eSOURCE_SET ? eDESTINATION_SET : eSOURCE_SET);
+    const KPivotSide to(GetTransformData(), target);
     const auto difference = [&](int which) { return from.Vector(which) - to.Vector(which); };
     const auto setMember = [&](int member, const KRudAffineMatrix& matrix) {
         converter.SetSourceMatrix(member, matrix);
@@ -317,7 +317,7 @@ void KRudNode::MovePivotsToOffsets(const KRudVector4& offset)
 {
     KRudVector4 shift = Zero();
     if (GetParent()) {
-        const KRudPivotSet& pivots = mTransformData->GetPivotSet(eSOURCE_SET);
+        const KRudPivotSet& pivots = ShownPivotSet(eSOURCE_SET);
         const KRudVector4& rotationPivot = pivots.mVectors[KRudPivotSet::eROTATION_PIVOT];
         const KRudVector4& scalingOffset = pivots.mVectors[KRudPivotSet::eSCALING_OFFSET];
         shift = scalingOffset - rotationPivot;

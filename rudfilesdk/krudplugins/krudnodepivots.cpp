@@ -42,15 +42,23 @@ void MirrorIntoDefinition(KRudTransformDefinition& definition, int which, const 
 
 void KRudNode::SetPivotVector(EPivotSet set, int which, const KRudVector4& vector)
 {
-    mTransformData->StorePivotVector(set, which, vector);
-    if (set == eSOURCE_SET)
-        MirrorIntoDefinition(mTransformData->mDefinition, which, vector);
+    // A default vector leaves a node without transform data as it shows:
+    // no set takes it, and its mirror is the default definition's.
+    const KRudVector4& defaults = KRudPivotSet::DefaultVector(which);
+    const bool isDefault =
+        vector[0] == defaults[0] && vector[1] == defaults[1] && vector[2] == defaults[2];
+    if (mTransformData || !isDefault) {
+        KRudNodeTransformData& data = GetTransformData();
+        data.StorePivotVector(set, which, vector);
+        if (set == eSOURCE_SET)
+            MirrorIntoDefinition(data.mDefinition, which, vector);
+    }
     KRudValueStamp::Advance();
 }
 
 KRudVector4 KRudNode::GetPivotVector(EPivotSet set, int which) const
 {
-    return mTransformData->GetPivotSet(set).mVectors[which];
+    return ShownPivotSet(set).mVectors[which];
 }
 
 #define KRUD_NODE_PIVOT_VECTOR(Name, Which)                                 \
@@ -80,34 +88,35 @@ void KRudNode::SetRotationOrder(EPivotSet set, int order)
     if (order < 0 || order >= kRotationOrderCount)
         return;
     if (order != 0)
-        mTransformData->EditPivotSet(set).mRotationOrder = order;
-    if (set == eSOURCE_SET)
+        GetTransformData().EditPivotSet(set).mRotationOrder = order;
+    // Order 0 is the order a node without transform data shows.
+    if (set == eSOURCE_SET && mTransformData)
         mTransformData->mDefinition.mRotationSpace.mRotationOrder.SetIndex(DefinitionOrderIndex(order));
 }
 
 void KRudNode::GetRotationOrder(EPivotSet set, int& order) const
 {
-    order = mTransformData->GetPivotSet(set).mRotationOrder;
+    order = ShownPivotSet(set).mRotationOrder;
 }
 
 void KRudNode::SetUseRotationSpaceForLimitOnly(EPivotSet set, bool limitOnly)
 {
     if (limitOnly)
-        mTransformData->EditPivotSet(set).mRotationSpaceForLimitOnly = true;
-    if (set == eSOURCE_SET)
+        GetTransformData().EditPivotSet(set).mRotationSpaceForLimitOnly = true;
+    if (set == eSOURCE_SET && mTransformData)
         mTransformData->mDefinition.mRotationSpaceForLimitOnly = limitOnly;
     KRudValueStamp::Advance();
 }
 
 bool KRudNode::GetUseRotationSpaceForLimitOnly(EPivotSet set) const
 {
-    return mTransformData->GetPivotSet(set).mRotationSpaceForLimitOnly;
+    return ShownPivotSet(set).mRotationSpaceForLimitOnly;
 }
 
 void KRudNode::SetPivotState(EPivotSet set, int state)
 {
     if (state != ePIVOT_STATE_REFERENCE)
-        mTransformData->SetPivotState(set, state);
+        GetTransformData().SetPivotState(set, state);
 }
 
 void KRudNode::SetPivotStateRecursive(KRudNode* node, EPivotSet set, int state)
@@ -121,7 +130,10 @@ void KRudNode::SetPivotStateRecursive(KRudNode* node, EPivotSet set, int state)
 
 void KRudNode::SetTransformDefinitionFromPivotSet(EPivotSet set)
 {
-    mTransformData->LoadDefinition(set);
+    // Without transform data both sets hold the defaults, which the
+    // definition shows already.
+    if (mTransformData)
+        mTransformData->LoadDefinition(set);
     KRudValueStamp::Advance();
 }
 
@@ -144,11 +156,11 @@ void KRudNode::ResetPivotSetRecursive(EPivotSet set)
                       KRudPivotSet::eGEOMETRIC_TRANSLATION, KRudPivotSet::eGEOMETRIC_ROTATION,
                       KRudPivotSet::eGEOMETRIC_SCALING})
         SetPivotVector(set, which, KRudPivotSet::DefaultVector(which));
-    if (!mTransformData->GetPivotSet(set).mRotationSpaceForLimitOnly) {
+    if (!ShownPivotSet(set).mRotationSpaceForLimitOnly) {
         SetPivotVector(set, KRudPivotSet::ePRE_ROTATION, zero);
         SetPivotVector(set, KRudPivotSet::ePOST_ROTATION, zero);
     }
-    if (set == eSOURCE_SET)
+    if (set == eSOURCE_SET && mTransformData)
         mTransformData->mDefinition.mRotationSpace.mRotationOrder.SetIndex(DefinitionOrderIndex(0));
     for (int i = 0; i < GetChildCount(); ++i)
         GetChild(i)->ResetPivotSetRecursive(set);

@@ -3,6 +3,8 @@
 
 #include "rudfilesdk/krudplugins/krudnode.h"
 
+#include <array>
+#include <cstring>
 #include <initializer_list>
 #include <type_traits>
 #include <typeinfo>
@@ -138,18 +140,18 @@ void InitLimitProperties(KRudNode::KLimitProperties& limits, KRudObject* owner,
         limits.mMaxEnabled[axis].StaticInit(owner, names.mMaxEnabled[axis], boolType, false, forceSet);
 }
 
-void LimitsToProperties(const KRudLimits& limits, bool active, KRudNode::KLimitProperties& properties)
+void LimitsToProperties(const KRudNodeLimitRange& range, KRudNode::KLimitProperties& properties)
 {
-    bool min[3], max[3];
-    limits.GetMinEnabled(min[0], min[1], min[2]);
-    limits.GetMaxEnabled(max[0], max[1], max[2]);
-    SetBool(properties.mActive, active);
+    using Range = KRudNodeLimitRange;
+    constexpr int kMinBits[3] = {Range::eMIN_X, Range::eMIN_Y, Range::eMIN_Z};
+    constexpr int kMaxBits[3] = {Range::eMAX_X, Range::eMAX_Y, Range::eMAX_Z};
+    SetBool(properties.mActive, (range.mFlags & Range::eLIMIT_ACTIVE) != 0);
     for (int axis = 0; axis < 3; ++axis)
-        SetBool(properties.mMinEnabled[axis], min[axis]);
-    SetVector(properties.mMin, limits.GetMin());
+        SetBool(properties.mMinEnabled[axis], (range.mFlags & kMinBits[axis]) != 0);
+    SetVector(properties.mMin, range.mMin);
     for (int axis = 0; axis < 3; ++axis)
-        SetBool(properties.mMaxEnabled[axis], max[axis]);
-    SetVector(properties.mMax, limits.GetMax());
+        SetBool(properties.mMaxEnabled[axis], (range.mFlags & kMaxBits[axis]) != 0);
+    SetVector(properties.mMax, range.mMax);
 }
 
 // The values of a node's limit properties of one kind.
@@ -282,6 +284,26 @@ bool ValuesToRange(const KLimitValues& values, KRudNodeLimitRange& range)
     return changed;
 }
 
+// Whether two ranges hold the same flags and, to the bit, the same vectors.
+bool IsSameRange(const KRudNodeLimitRange& a, const KRudNodeLimitRange& b)
+{
+    const auto same = [](const KRudVector4& x, const KRudVector4& y) {
+        return std::memcmp(x.Data(), y.Data(), sizeof(double) * 4) == 0;
+    };
+    return a.mFlags == b.mFlags && same(a.mMin, b.mMin) && same(a.mMax, b.mMax) &&
+           same(a.mSpare, b.mSpare);
+}
+
+// The three limit ranges of a definition, in the order of KRudLimits::EKind.
+template <class Definition>
+auto LimitRanges(Definition& definition)
+{
+    using Range = std::conditional_t<std::is_const_v<Definition>, const KRudNodeLimitRange, KRudNodeLimitRange>;
+    return std::array<Range*, 3>{&definition.mTranslationLimits,
+                                 &definition.mRotationSpace.mRotationLimits,
+                                 &definition.mScalingLimits};
+}
+
 }  // namespace
 
 bool KRudNode::ConstructProperties(bool forceSet)
@@ -354,14 +376,17 @@ bool KRudNode::GetRotationActive() const
 
 void KRudNode::SetRotationActive(bool active)
 {
-    GetLimits().SetRotationActive(active);
+    // A node without transform data has no active bit to clear.
+    if (active || mTransformData)
+        GetLimits().SetRotationActive(active);
     SetBool(mRotationLimitProperties.mActive, active);
 }
 
 void KRudNode::SetTransformationInheritType(int type)
 {
     SetInt(mInheritType, type);
-    mTransformData->mDefinition.mInheritType = type;
+    if (type != ShownDefinition().mInheritType)
+        GetTransformData().mDefinition.mInheritType = type;
     KRudValueStamp::Advance();
 }
 
@@ -407,18 +432,20 @@ KRudVector4 KRudNode::GetDefaultScaling() const
 
 void KRudNode::UpdatePropertiesFromPivotsAndLimits()
 {
-    const KRudPivotSet& source = mTransformData->GetPivotSet(eSOURCE_SET);
+    // Copies: the writes below may make the transform data.
+    const KRudPivotSet source = ShownPivotSet(eSOURCE_SET);
     for (int which = 0; which < KRudPivotSet::eVECTOR_COUNT; ++which)
         SetVector(this->*kPivotProperties[which], source.mVectors[which]);
     SetInt(mRotationOrder, source.mRotationOrder);
     SetBool(mRotationSpaceForLimitOnly, source.mRotationSpaceForLimitOnly);
     SetBool(mQuaternionInterpolate, source.mQuaternionInterpolation);
 
-    KRudNodeLimits& limits = GetLimits();
-    LimitsToProperties(limits.GetTranslationLimits(), limits.GetTranslationActive(),
-                       mTranslationLimitProperties);
-    LimitsToProperties(limits.GetRotationLimits(), limits.GetRotationActive(), mRotationLimitProperties);
-    LimitsToProperties(limits.GetScalingLimits(), limits.GetScalingActive(), mScalingLimitProperties);
+    KRudNode::KLimitProperties* const properties[3] = {
+        &mTranslationLimitProperties, &mRotationLimitProperties, &mScalingLimitProperties};
+    const auto ranges = LimitRanges(ShownDefinition());
+    const KRudNodeLimitRange shown[3] = {*ranges[0], *ranges[1], *ranges[2]};
+    for (int kind = 0; kind < 3; ++kind)
+        LimitsToProperties(shown[kind], *properties[kind]);
 }
 
 void KRudNode::UpdatePivotsAndLimitsFromProperties()
@@ -441,16 +468,28 @@ void KRudNode::UpdatePivotsAndLimitsFromProperties()
             SetPivotVector(eSOURCE_SET, which, ToVector(values.mPivots[which]));
         SetUseRotationSpaceForLimitOnly(eSOURCE_SET, KRudGet<rudBool1>(mRotationSpaceForLimitOnly));
         if (quaternionInterpolate)
-            mTransformData->EditPivotSet(eSOURCE_SET).mQuaternionInterpolation = true;
-        mTransformData->ResetPivotSet(eDESTINATION_SET);
+            GetTransformData().EditPivotSet(eSOURCE_SET).mQuaternionInterpolation = true;
+        if (mTransformData)
+            mTransformData->ResetPivotSet(eDESTINATION_SET);
     }
 
-    // The limits' blocks written in place, the stamp moved once for the
-    // three.
-    KRudTransformDefinition& definition = mTransformData->mDefinition;
-    bool flagsChanged = ValuesToRange(values.mLimits[0], definition.mTranslationLimits);
-    flagsChanged |= ValuesToRange(values.mLimits[1], definition.mRotationSpace.mRotationLimits);
-    flagsChanged |= ValuesToRange(values.mLimits[2], definition.mScalingLimits);
+    // The limits' blocks, the stamp moved once for the three. A node
+    // without transform data whose limits come out as a node without data
+    // after reading default limit properties shows them needs none.
+    const auto shown = LimitRanges(ShownDefinition());
+    KRudNodeLimitRange ranges[3] = {*shown[0], *shown[1], *shown[2]};
+    bool flagsChanged = false;
+    for (int kind = 0; kind < 3; ++kind)
+        flagsChanged |= ValuesToRange(values.mLimits[kind], ranges[kind]);
+    const auto read = LimitRanges(KRudNodeTransformData::DefaultDefinition(true));
+    if (!mTransformData && IsSameRange(ranges[0], *read[0]) && IsSameRange(ranges[1], *read[1]) &&
+        IsSameRange(ranges[2], *read[2])) {
+        mDefaultLimitsRead = true;
+    } else {
+        const auto written = LimitRanges(GetTransformData().mDefinition);
+        for (int kind = 0; kind < 3; ++kind)
+            *written[kind] = ranges[kind];
+    }
     if (flagsChanged)
         KRudValueStamp::Advance();
 

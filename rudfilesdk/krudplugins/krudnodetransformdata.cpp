@@ -21,16 +21,29 @@ KRudPivotSet::KRudPivotSet()
         mVectors[which] = DefaultVector(which);
 }
 
-KRudNodeTransformData::KRudNodeTransformData(KRudNode* node)
+KRudNodeTransformData::KRudNodeTransformData(KRudNode* node, const KRudTransformDefinition& definition)
     : mNode(node),
       mRecord(KRudNodeEvaluationRecord::Make()),
       mLookups(mRecord->mLookups),
       mTimeCache(mRecord->mTimeCache),
+      mDefinition(definition),
       mLimits(node, mDefinition)
 {
 }
 
 KRudNodeTransformData::~KRudNodeTransformData() = default;
+
+const KRudTransformDefinition& KRudNodeTransformData::DefaultDefinition(bool limitsRead)
+{
+    static const KRudTransformDefinition made;
+    static const KRudTransformDefinition read = [] {
+        KRudTransformDefinition definition;
+        KRudVector4& min = definition.mScalingLimits.mMin;
+        min.Set(0.0, 0.0, 0.0, min[3]);
+        return definition;
+    }();
+    return limitsRead ? read : made;
+}
 
 const KRudPivotSet& KRudNodeTransformData::GetPivotSet(KRudNode::EPivotSet set) const
 {

@@ -2,14 +2,18 @@
 #ifndef RUDFILESDK_KRUDPLUGINS_KRUDNODETRANSFORMDATA_H
 #define RUDFILESDK_KRUDPLUGINS_KRUDNODETRANSFORMDATA_H
 
-// Each node owns one KRudNodeTransformData, made with the node and deleted
-// by its Destruct. What an evaluation at a time reads of a node without
+// A node owns at most one KRudNodeTransformData, deleted by its Destruct.
+// Most nodes of a scene never hold anything but defaults here and are never
+// evaluated, so the data is made only when the node first stores something
+// that differs from what a node without data shows, or first evaluates its
+// transform: until then the node reads as the defaults, and its definition
+// as DefaultDefinition. What an evaluation at a time reads of a node without
 // pivots or limits lives in the data's evaluation record
-// (krudnodeevaluationrecord.h) and is shown here by reference. Most nodes carry no pivot data, so a pivot set is made
-// only when a value that differs from its default is stored into it; a set
-// not made reads as KRudPivotSet::Default(). Resetting the pivots drops
-// the sets again. The pivot states belong to the node and are kept here
-// whether or not the set exists.
+// (krudnodeevaluationrecord.h) and is shown here by reference. Within the
+// data, a pivot set is made only when a value that differs from its default
+// is stored into it; a set not made reads as KRudPivotSet::Default().
+// Resetting the pivots drops the sets again. The pivot states belong to the
+// node and are kept here whether or not the set exists.
 
 #include <memory>
 
@@ -65,10 +69,17 @@ struct KRudNodeCharacterReference {
 // than the rest of the data's construction.
 class KRudNodeTransformData : public KRudCreationOrderAllocated<KRudNodeTransformData> {
 public:
-    explicit KRudNodeTransformData(KRudNode* node);
+    // Starts from definition, the one the node showed without data.
+    KRudNodeTransformData(KRudNode* node, const KRudTransformDefinition& definition);
     KRudNodeTransformData(const KRudNodeTransformData&) = delete;
     KRudNodeTransformData& operator=(const KRudNodeTransformData&) = delete;
     ~KRudNodeTransformData();
+
+    // The definition of a node without transform data: the default one, or
+    // with limitsRead the one that reading limit properties which hold the
+    // class defaults leaves (UpdatePivotsAndLimitsFromProperties): the
+    // scaling limits' minimum (0, 0, 0).
+    static const KRudTransformDefinition& DefaultDefinition(bool limitsRead);
 
     // The set, or the default set when it was not made.
     const KRudPivotSet& GetPivotSet(KRudNode::EPivotSet set) const;
@@ -97,9 +108,6 @@ public:
     KStringList mChildNames;  // pending child names
     KRudVector4 mPostTargetRotation;
     KRudVector4 mUpTargetRotation;
-    int mShadingMode = 0;
-    bool mMultiLayer = false;
-    int mMultiTakeMode = 1;
     // Evaluation of the properties' own values.
     KRudNodeTransformCache mDefaultCache;
     KRudNodeLimits mLimits;

@@ -29,17 +29,21 @@ void SetFlagsHere(KRudPropertyPageEntry& entry, uint32_t mask, bool value) {
 
 }  // namespace
 
-uint32_t KRudPropertyHandle::GetFlags() const { return mPage ? mPage->GetFlags(mId) : 0; }
+uint32_t KRudPropertyHandle::GetFlags() const {
+    const KRudPropertyPage* page = GetPage();
+    return page ? page->GetFlags(mId) : 0;
+}
 
 bool KRudPropertyHandle::ModifyFlag(uint32_t mask, bool value) {
     mask = KRudFlagValues(mask);
-    if (!mPage) {
+    KRudPropertyPage* page = GetPage();
+    if (!page) {
         return false;
     }
     const uint32_t wanted = value ? mask : 0;
-    KRudPropertyPageEntry* entry = mPage->GetLocalEntry(mId);
+    KRudPropertyPageEntry* entry = page->GetLocalEntry(mId);
     if (!entry) {
-        const KRudPropertyPage* holder = FindEntryHolder(mPage->GetInstanceOf(), mId);
+        const KRudPropertyPage* holder = FindEntryHolder(page->GetInstanceOf(), mId);
         if (!holder) {
             return false;
         }
@@ -50,7 +54,7 @@ bool KRudPropertyHandle::ModifyFlag(uint32_t mask, bool value) {
         if ((holder->GetFlags(mId) & mask) == wanted) {
             return true;
         }
-        entry = mPage->GetOrCreateLocalEntry(mId, false);
+        entry = page->GetOrCreateLocalEntry(mId, false);
         if (!entry) {
             return false;
         }
@@ -58,38 +62,39 @@ bool KRudPropertyHandle::ModifyFlag(uint32_t mask, bool value) {
         return true;
     }
     SetFlagsHere(*entry, mask, value);
-    const KRudPropertyPage* above = mPage->GetInstanceOf();
+    const KRudPropertyPage* above = page->GetInstanceOf();
     if (above && above->FindEntry(mId) && (above->GetFlags(mId) & mask) == wanted) {
         // The setting agrees with what the page would inherit: give it back.
         // The value bits go too, as GetFlags shows every value bit of a word.
         entry->mFlags &= ~((mask << 16) | mask);
         if (KRudFlagsSetHere(entry->mFlags) == 0) {
-            KRudDropLocalElements(*mPage, mId, eLOCAL_FLAGS);
+            KRudDropLocalElements(*page, mId, eLOCAL_FLAGS);
         }
     }
     return true;
 }
 
 bool KRudPropertyHandle::IsFlagInherited(uint32_t mask, bool deep) const {
-    if (!mPage) {
+    const KRudPropertyPage* own = GetPage();
+    if (!own) {
         return true;
     }
     mask = KRudFlagValues(mask);
     if (!deep) {
-        const KRudPropertyPageEntry* entry = mPage->GetLocalEntry(mId);
+        const KRudPropertyPageEntry* entry = own->GetLocalEntry(mId);
         return !entry || (KRudFlagsSetHere(entry->mFlags) & mask) == 0;
     }
     // Overridden when this page sets a flag of mask, or when two pages of the
     // chain do (the lower one overrides the upper one); each page's own
     // entry counts once.
     bool setAbove = false;
-    for (const KRudPropertyPage* page = FindEntryHolder(mPage, mId); page;
+    for (const KRudPropertyPage* page = FindEntryHolder(own, mId); page;
          page = page->GetInstanceOf()) {
         const KRudPropertyPageEntry* entry = page->GetLocalEntry(mId);
         if (!entry || (KRudFlagsSetHere(entry->mFlags) & mask) == 0) {
             continue;
         }
-        if (page == mPage || setAbove) {
+        if (page == own || setAbove) {
             return false;
         }
         setAbove = true;

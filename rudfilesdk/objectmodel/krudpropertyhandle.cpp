@@ -8,8 +8,8 @@
 namespace rudsdk_20102 {
 
 KRudPropertyHandle KRudPropertyHandle::CreatePage(const KRudPropertyHandle& instanceOf) {
-    KRudPropertyPage* page = instanceOf.mPage ? new KRudPropertyPage(instanceOf.mPage)
-                                              : new KRudPropertyPage("", 0);
+    KRudPropertyPage* above = instanceOf.GetPage();
+    KRudPropertyPage* page = above ? new KRudPropertyPage(above) : new KRudPropertyPage("", 0);
     return KRudPropertyHandle(page, 0);
 }
 
@@ -18,32 +18,33 @@ KRudPropertyHandle KRudPropertyHandle::CreatePage(const char* name, int type) {
 }
 
 KRudPropertyInfo* KRudPropertyHandle::FindInfo() const {
-    return mPage ? mPage->FindInfo(mId) : nullptr;
+    const KRudPropertyPage* page = GetPage();
+    return page ? page->FindInfo(mId) : nullptr;
 }
 
 // ---------------------------------------------------------------- hierarchy
 
 KRudPropertyHandle KRudPropertyHandle::GetParent() const {
     if (!IsValid()) return KRudPropertyHandle();
-    const KRudPropertyPageEntry* entry = mPage->FindEntry(mId);
-    return KRudPropertyHandle(mPage, entry ? entry->mParentId : -1);
+    const KRudPropertyPageEntry* entry = GetPage()->FindEntry(mId);
+    return WithId(entry ? entry->mParentId : -1);
 }
 
 KRudPropertyHandle KRudPropertyHandle::GetChild() const {
-    return IsValid() ? KRudPropertyHandle(mPage, mPage->GetChild(mId)) : KRudPropertyHandle();
+    return IsValid() ? WithId(GetPage()->GetChild(mId)) : KRudPropertyHandle();
 }
 
 KRudPropertyHandle KRudPropertyHandle::GetSibling() const {
-    return IsValid() ? KRudPropertyHandle(mPage, mPage->GetSibling(mId)) : KRudPropertyHandle();
+    return IsValid() ? WithId(GetPage()->GetSibling(mId)) : KRudPropertyHandle();
 }
 
 KRudPropertyHandle KRudPropertyHandle::GetFirstDescendent() const {
-    return IsValid() ? KRudPropertyHandle(mPage, mPage->GetNextDescendent(mId, mId))
+    return IsValid() ? WithId(GetPage()->GetNextDescendent(mId, mId))
                  : KRudPropertyHandle();
 }
 
 KRudPropertyHandle KRudPropertyHandle::GetNextDescendent(const KRudPropertyHandle& after) const {
-    return IsValid() ? KRudPropertyHandle(mPage, mPage->GetNextDescendent(mId, after.mId))
+    return IsValid() ? WithId(GetPage()->GetNextDescendent(mId, after.mId))
                  : KRudPropertyHandle();
 }
 
@@ -51,13 +52,13 @@ KRudPropertyHandle KRudPropertyHandle::GetNextDescendent(const KRudPropertyHandl
 
 KRudPropertyHandle KRudPropertyHandle::Find(const char* name, bool caseSensitive) const {
     if (!IsValid()) return KRudPropertyHandle();
-    return KRudPropertyHandle(mPage, mPage->Find(mId, name, nullptr, caseSensitive));
+    return WithId(GetPage()->Find(mId, name, nullptr, caseSensitive));
 }
 
 KRudPropertyHandle KRudPropertyHandle::FindTyped(const char* name, const KRudDataType& dataType,
                                                  bool caseSensitive) const {
     if (!IsValid()) return KRudPropertyHandle();
-    return KRudPropertyHandle(mPage, mPage->Find(mId, name, dataType.GetPage(), caseSensitive));
+    return WithId(GetPage()->Find(mId, name, dataType.GetPage(), caseSensitive));
 }
 
 KRudPropertyHandle KRudPropertyHandle::FindHierarchical(const char* path, const char* separators,
@@ -67,12 +68,12 @@ KRudPropertyHandle KRudPropertyHandle::FindHierarchical(const char* path, const 
     if (separators && *separators) {
         for (size_t split = std::strcspn(path, separators); path[split];
              split = std::strcspn(path, separators)) {
-            id = mPage->Find(id, path, split, nullptr, caseSensitive);
-            if (id < 0) return KRudPropertyHandle(mPage, -1);
+            id = GetPage()->Find(id, path, split, nullptr, caseSensitive);
+            if (id < 0) return WithId(-1);
             path += split + 1;
         }
     }
-    return KRudPropertyHandle(mPage, mPage->Find(id, path, nullptr, caseSensitive));
+    return WithId(GetPage()->Find(id, path, nullptr, caseSensitive));
 }
 
 KRudPropertyHandle KRudPropertyHandle::Add(const char* name, const KRudDataType& dataType) {
@@ -80,18 +81,18 @@ KRudPropertyHandle KRudPropertyHandle::Add(const char* name, const KRudDataType&
     KRudPropertyPage* dataTypePage = dataType.GetPage();
     KRudPropertyInfo* info = KRudPropertyInfo::Create(name, dataTypePage, 0);
     KRudPropertyValue* value = KRudPropertyValue::Create(info->GetType());
-    const int id = mPage->AddProperty(mId, info, value, nullptr, true);
+    const int id = GetPage()->AddProperty(mId, info, value, nullptr, true);
     info->Release();
     value->Release();
-    return KRudPropertyHandle(mPage, id);
+    return WithId(id);
 }
 
 void KRudPropertyHandle::BeginCreateOrFindProperty() {
-    if (mPage) mPage->BeginNameIndex();
+    if (KRudPropertyPage* page = GetPage()) page->BeginNameIndex();
 }
 
 void KRudPropertyHandle::EndCreateOrFindProperty() {
-    if (mPage) mPage->EndNameIndex();
+    if (KRudPropertyPage* page = GetPage()) page->EndNameIndex();
 }
 
 // ---------------------------------------------------------------- definition
@@ -182,24 +183,27 @@ bool KRudPropertyHandle::SetLimit(int slot, const void* value, int type) {
 // ---------------------------------------------------------------- page
 
 KRudPropertyOwner* KRudPropertyHandle::GetOwner() const {
-    return mPage ? mPage->GetOwner() : nullptr;
+    const KRudPropertyPage* page = GetPage();
+    return page ? page->GetOwner() : nullptr;
 }
 
 void KRudPropertyHandle::SetOwner(KRudPropertyOwner* owner) {
-    if (mPage) mPage->SetOwner(owner);
+    if (KRudPropertyPage* page = GetPage()) page->SetOwner(owner);
 }
 
 bool KRudPropertyHandle::IsInstanceOfObjectPage() const {
-    return mPage && mPage->GetInstanceOf() && mPage->GetInstanceOf()->GetOwner();
+    const KRudPropertyPage* page = GetPage();
+    return page && page->GetInstanceOf() && page->GetInstanceOf()->GetOwner();
 }
 
 bool KRudPropertyHandle::Destroy() {
-    if (!mPage) return false;
+    KRudPropertyPage* page = GetPage();
+    if (!page) return false;
     if (mId == 0) {
-        delete mPage;
+        delete page;
         *this = KRudPropertyHandle();
-    } else if (mPage->GetLocalEntry(mId)) {
-        mPage->GetOrCreateLocalEntry(mId, true);
+    } else if (page->GetLocalEntry(mId)) {
+        page->GetOrCreateLocalEntry(mId, true);
         *this = KRudPropertyHandle();
     }
     return false;

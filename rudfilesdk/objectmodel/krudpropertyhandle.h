@@ -3,7 +3,9 @@
 
 // KRudPropertyHandle: {page, id}, the way into one property of a property
 // page. Id 0 is the page's root, -1 invalid; the default handle is
-// {null, -1}.
+// {null, -1}. The page is held by its number (KRudPropertyPage::NumberOf),
+// so that a handle takes 8 bytes: objects keep one for each property
+// member.
 //
 // Every operation on an invalid handle changes nothing and returns a
 // neutral result: "" for texts, -1 for ids and indices, 0 for counts, false,
@@ -25,14 +27,15 @@ class KRudPropertyOwner;
 class KRudPropertyHandle {
 public:
     KRudPropertyHandle() = default;
-    KRudPropertyHandle(KRudPropertyPage* page, int id) : mPage(page), mId(id) {}
+    KRudPropertyHandle(KRudPropertyPage* page, int id)
+        : mPage(KRudPropertyPage::NumberOf(page)), mId(id) {}
     // Root handle of a new page instantiating instanceOf's page; with no
     // page there, a new root page whose root has an empty name and type 0.
     static KRudPropertyHandle CreatePage(const KRudPropertyHandle& instanceOf);
     // Root handle of a new root page whose root has name and type.
     static KRudPropertyHandle CreatePage(const char* name, int type);
 
-    KRudPropertyPage* GetPage() const { return mPage; }
+    KRudPropertyPage* GetPage() const { return KRudPropertyPage::OfNumber(mPage); }
     int GetId() const { return mId; }
     bool IsValid() const { return mPage && mId != -1; }
     bool operator==(const KRudPropertyHandle& other) const {
@@ -131,8 +134,14 @@ public:
 
 private:
     KRudPropertyInfo* FindInfo() const;
+    // The same page's property id.
+    KRudPropertyHandle WithId(int id) const {
+        KRudPropertyHandle handle(*this);
+        handle.mId = id;
+        return handle;
+    }
 
-    KRudPropertyPage* mPage = nullptr;
+    uint32_t mPage = 0;  // the page's number, 0 for none
     int mId = -1;
 };
 

@@ -61,8 +61,8 @@ bool KRudPropertyHandle::ConnectSrc(const KRudPropertyHandle& source, uint8_t ty
     // its own page, found by one search of that page; only a property
     // without an entry of its own is looked up further along the chain.
     // Both must exist before either record is made.
-    KRudPropertyPageEntry* destination = mPage->GetLocalEntry(mId);
-    KRudPropertyPageEntry* sourceEntry = source.mPage->GetLocalEntry(source.mId);
+    KRudPropertyPageEntry* destination = GetPage()->GetLocalEntry(mId);
+    KRudPropertyPageEntry* sourceEntry = source.GetPage()->GetLocalEntry(source.mId);
     if (!NamesProperty(*this, destination) || !NamesProperty(source, sourceEntry))
         return false;
     KRudPropertyConnect* destinationRecord = destination ? destination->mConnect : nullptr;

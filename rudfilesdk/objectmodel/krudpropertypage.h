@@ -17,7 +17,10 @@
 //
 // Pages are taken from creation-order slabs (krudcreationorderslabs.h): an
 // object's page is made with it, so the pages of a scene's objects lie side
-// by side, and taking one costs less than a block from the heap.
+// by side, and taking one costs less than a block from the heap. The slabs
+// are numbered: a page's 32-bit number (NumberOf) names it in property
+// handles, which every object keeps one of for each of its property
+// members.
 //
 // Most code reaches a page through KRudPropertyHandle.
 
@@ -45,8 +48,13 @@ struct KRudPropertyPageEntry {
     uint32_t mFlags = 0;
 };
 
-class KRudPropertyPage : public KRudCreationOrderAllocated<KRudPropertyPage> {
+class KRudPropertyPage final : public KRudCreationOrderAllocated<KRudPropertyPage, true> {
 public:
+    // The page's number, 0 for none; the page of a number, while the page
+    // lives, null for 0.
+    static uint32_t NumberOf(const KRudPropertyPage* page);
+    static KRudPropertyPage* OfNumber(uint32_t number);
+
     enum : uint32_t {
         eDEFINED_FLAGS = 0x1FFF,
         eALL_SET_HERE = eDEFINED_FLAGS << 16
@@ -255,6 +263,17 @@ private:
     uint64_t mRevision = FirstRevision();
     SharedNameIndex* mInstanceNameIndex = nullptr;
 };
+
+inline uint32_t KRudPropertyPage::NumberOf(const KRudPropertyPage* page)
+{
+    return KRudCreationOrderSlabs::NumberOf<KRudCreationOrderSlabs::SlotBytes(sizeof(KRudPropertyPage))>(page);
+}
+
+inline KRudPropertyPage* KRudPropertyPage::OfNumber(uint32_t number)
+{
+    return static_cast<KRudPropertyPage*>(
+        KRudCreationOrderSlabs::SlotOf<KRudCreationOrderSlabs::SlotBytes(sizeof(KRudPropertyPage))>(number));
+}
 
 }  // namespace rudsdk_20102
 

@@ -122,10 +122,10 @@ void KRudPropertyPage::PushToInstanceOf() {
 }
 
 bool KRudPropertyHandle::PushPropertiesToInstanceOf() {
-    if (!mPage || mId != 0) {
+    if (!GetPage() || mId != 0) {
         return false;
     }
-    mPage->PushToInstanceOf();
+    GetPage()->PushToInstanceOf();
     return true;
 }
 

@@ -40,24 +40,25 @@ bool KRudPropertyHandle::Get(void* value, int type) const {
 }
 
 bool KRudPropertyHandle::Set(const void* value, int type, bool checkInherited) {
-    if (!mPage || !value) {
+    KRudPropertyPage* page = GetPage();
+    if (!page || !value) {
         return false;
     }
     const KRudPropertyPage* holder = nullptr;
-    KRudPropertyValue* current = mPage->FindValue(mId, &holder);
+    KRudPropertyValue* current = page->FindValue(mId, &holder);
     if (!current) {
         return false;
     }
     if (checkInherited) {
-        if (holder != mPage) {
+        if (holder != page) {
             if (ShowsValue(*current, value, type)) {
                 return false;  // still inheriting an equal value: nothing to do
             }
-        } else if (const KRudPropertyPage* above = mPage->GetInstanceOf()) {
+        } else if (const KRudPropertyPage* above = page->GetInstanceOf()) {
             const KRudPropertyValue* inherited = above->FindValue(mId);
             if (inherited && ShowsValue(*inherited, value, type)) {
                 KRudValueStamp::Advance();
-                KRudDropLocalElements(*mPage, mId, eLOCAL_VALUE);
+                KRudDropLocalElements(*page, mId, eLOCAL_VALUE);
                 return true;
             }
         }
@@ -65,9 +66,9 @@ bool KRudPropertyHandle::Set(const void* value, int type, bool checkInherited) {
     // From here the value or the record showing it changes (a write that
     // changes nothing leaves kept records and what they read valid).
     KRudValueStamp::Advance();
-    const bool copied = holder != mPage;
+    const bool copied = holder != page;
     if (copied) {
-        KRudPropertyPageEntry* entry = mPage->GetOrCreateLocalEntry(mId, false);
+        KRudPropertyPageEntry* entry = page->GetOrCreateLocalEntry(mId, false);
         if (!entry) {
             return false;
         }
@@ -81,17 +82,18 @@ bool KRudPropertyHandle::Set(const void* value, int type, bool checkInherited) {
     }
     // A write that stored nothing leaves the property inheriting as before.
     if (copied) {
-        KRudDropLocalElements(*mPage, mId, eLOCAL_VALUE);
+        KRudDropLocalElements(*page, mId, eLOCAL_VALUE);
     }
     return false;
 }
 
 bool KRudPropertyHandle::IsValueInherited(bool deep) const {
-    if (!mPage) {
+    const KRudPropertyPage* page = GetPage();
+    if (!page) {
         return false;
     }
     const KRudPropertyPage* holder = nullptr;
-    if (!mPage->FindValue(mId, &holder) || holder == mPage) {
+    if (!page->FindValue(mId, &holder) || holder == page) {
         return false;
     }
     if (!deep) {

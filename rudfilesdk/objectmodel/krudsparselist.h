@@ -89,22 +89,20 @@ public:
         const uint32_t hash = KeyOf::Hash(key);
         mSlots.Add(Slot{item, tree, hash});
         ++mLive;
-        Listed& listed = mListed.Get(key, hash);
-        if (listed.mCount++ == 0) listed.mFirst = slot;
-        listed.mLast = slot;
+        mListed.Append(key, hash, slot);
         return true;
     }
     // The position of the last item of key; -1 when none.
     int LastPositionOf(const void* key) const {
-        const Listed* listed = mListed.Find(key, KeyOf::Hash(key));
-        return listed ? PositionOf(listed->mLast) : -1;
+        Listed listed;
+        return mListed.Find(key, KeyOf::Hash(key), listed) ? PositionOf(listed.mLast) : -1;
     }
     // Removes the first item of key, which needs no position; false when
     // key is not listed.
     bool RemoveFirstOf(const void* key) {
-        const Listed* listed = mListed.Find(key, KeyOf::Hash(key));
-        if (!listed) return false;
-        RemoveSlot(listed->mFirst);
+        Listed listed;
+        if (!mListed.Find(key, KeyOf::Hash(key), listed)) return false;
+        RemoveSlot(listed.mFirst);
         return true;
     }
     // Removes the item at position, which must be the first or the last
@@ -162,13 +160,16 @@ private:
         KeyOf::MakeHole(mSlots[slot].mItem);
         for (int node = slot + 1; node <= mSlots.GetCount(); node += node & -node) --Node(node);
         --mLive;
-        Listed* listed = mListed.Find(key, hash);
-        if (--listed->mCount == 0) {
+        Listed listed;
+        mListed.Find(key, hash, listed);
+        if (listed.mFirst == listed.mLast) {
             mListed.Erase(key, hash);
-        } else if (slot == listed->mFirst) {
-            listed->mFirst = NextSlotOf(key, slot, 1);
         } else {
-            listed->mLast = NextSlotOf(key, slot, -1);
+            if (slot == listed.mFirst)
+                listed.mFirst = NextSlotOf(key, slot, 1);
+            else
+                listed.mLast = NextSlotOf(key, slot, -1);
+            mListed.Update(key, hash, listed);
         }
         // Holes at the end are dropped at once; the tree stays right for
         // the slots before them.
@@ -226,11 +227,16 @@ private:
         for (int slot = 0; slot < mSlots.GetCount(); ++slot) {
             if (IsHole(slot)) continue;
             const Slot& from = mSlots[slot];
-            Listed* listed = mListed.Find(KeyOf()(from.mItem), from.mHash);
+            const void* key = KeyOf()(from.mItem);
+            Listed listed;
+            mListed.Find(key, from.mHash, listed);
             // A key's first slot is met before its others, and moves to a
             // slot no later one can have been.
-            if (listed->mFirst == slot) listed->mFirst = packed;
-            if (listed->mLast == slot) listed->mLast = packed;
+            if (listed.mFirst == slot || listed.mLast == slot) {
+                if (listed.mFirst == slot) listed.mFirst = packed;
+                if (listed.mLast == slot) listed.mLast = packed;
+                mListed.Update(key, from.mHash, listed);
+            }
             mSlots[packed].mItem = from.mItem;
             mSlots[packed++].mHash = from.mHash;
         }

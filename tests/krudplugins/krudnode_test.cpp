@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/base/ktime.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudgeometry.h"
@@ -203,6 +206,35 @@ TEST_F(NodeTest, SetNodeAttributeWithAConnectedAttributeOnlyMovesTheDefault)
     EXPECT_EQ(node->GetNodeAttributeCount(), 2);
     EXPECT_EQ(node->GetNodeAttribute(), second);
     EXPECT_EQ(TestMesh::sLive, 2);
+}
+
+// Looking up the attribute about to be connected records no error: a
+// successful call leaves the last error as it was, cleared or not.
+TEST_F(NodeTest, SuccessfulAttributeCallsLeaveTheLastErrorAsItWas)
+{
+    const std::function<bool(KRudNode*, KRudNodeAttribute*)> calls[] = {
+        [](KRudNode* node, KRudNodeAttribute* attribute) { return node->AddNodeAttribute(attribute); },
+        [](KRudNode* node, KRudNodeAttribute* attribute) {
+            node->SetNodeAttribute(attribute);
+            return node->GetNodeAttribute() == attribute;
+        },
+    };
+    for (const int before : {-1, int(KRudNode::eCYCLIC_GRAPH)}) {
+        for (size_t call = 0; call < std::size(calls); ++call) {
+            for (const int attributesBefore : {0, 2}) {
+                SCOPED_TRACE(testing::Message() << "error " << before << ", call " << call
+                                                << ", attributes " << attributesBefore);
+                KRudNode* node = Node();
+                for (int i = 0; i < attributesBefore; ++i)
+                    ASSERT_TRUE(node->AddNodeAttribute(Attribute()));
+                node->GetError().ClearLastError();
+                if (before != -1)
+                    node->GetError().SetLastErrorID(before);
+                ASSERT_TRUE(calls[call](node, Attribute()));
+                EXPECT_EQ(node->GetLastErrorID(), before);
+            }
+        }
+    }
 }
 
 TEST_F(NodeTest, SetNodeAttributeSetsTheMultiTakeModeByAttributeType)

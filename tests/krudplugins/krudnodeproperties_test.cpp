@@ -383,8 +383,11 @@ void AppendRange(std::string& text, const char* label, const KRudNodeLimitRange&
     AppendVector(text, "  spare", range.mSpare);
 }
 
-// Everything the refresh may write, and what evaluations then give.
-std::string Snapshot(KRudNode& node)
+// Everything the refresh may write, and what evaluations then give. The
+// definition's rotations, offsets and pivots take part only where their
+// flags are set; without unflagged, those whose flags are clear are left
+// out.
+std::string Snapshot(KRudNode& node, bool unflagged = true)
 {
     std::string text;
     const KRudNodeTransformData& data = node.GetTransformData();
@@ -407,12 +410,25 @@ std::string Snapshot(KRudNode& node)
     AppendRange(text, "translation limits", definition.mTranslationLimits);
     AppendRange(text, "rotation limits", definition.mRotationSpace.mRotationLimits);
     AppendRange(text, "scaling limits", definition.mScalingLimits);
-    AppendNumbers(text, "pre-rotation", definition.mRotationSpace.mPreRotation.Data(), 16);
-    AppendNumbers(text, "post-rotation", definition.mRotationSpace.mPostRotation.Data(), 16);
-    AppendVector(text, "rotation offset", definition.mRotationOffset);
-    AppendVector(text, "rotation pivot", definition.mRotationPivot);
-    AppendVector(text, "scaling offset", definition.mScalingOffset);
-    AppendVector(text, "scaling pivot", definition.mScalingPivot);
+    const int rotationFlags = definition.mRotationSpace.mRotationFlags;
+    if (unflagged || (rotationFlags & KRudRotationSpace::ePRE_ROTATION))
+        AppendNumbers(text, "pre-rotation", definition.mRotationSpace.mPreRotation.Data(), 16);
+    if (unflagged || (rotationFlags & KRudRotationSpace::ePOST_ROTATION))
+        AppendNumbers(text, "post-rotation", definition.mRotationSpace.mPostRotation.Data(), 16);
+    const struct {
+        const char* mLabel;
+        int mFlag;
+        const KRudVector4& mVector;
+    } offsets[] = {
+        {"rotation offset", KRudTransformDefinition::eROTATION_OFFSET, definition.mRotationOffset},
+        {"rotation pivot", KRudTransformDefinition::eROTATION_PIVOT, definition.mRotationPivot},
+        {"scaling offset", KRudTransformDefinition::eSCALING_OFFSET, definition.mScalingOffset},
+        {"scaling pivot", KRudTransformDefinition::eSCALING_PIVOT, definition.mScalingPivot},
+    };
+    for (const auto& offset : offsets) {
+        if (unflagged || (definition.mOffsetFlags & offset.mFlag))
+            AppendVector(text, offset.mLabel, offset.mVector);
+    }
     KRudNodeLimits& limits = node.GetLimits();
     text += "active " + std::to_string(limits.GetTranslationActive()) +
             std::to_string(limits.GetRotationActive()) + std::to_string(limits.GetScalingActive()) + "\n";
@@ -470,6 +486,14 @@ struct RefreshCase {
 void PrintTo(const RefreshCase& refreshCase, std::ostream* out)
 {
     *out << refreshCase.mName;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<RefreshCase>& info)
+{
+    std::string name;
+    for (const char* c = info.param.mName; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
 }
 
 const RefreshCase kCases[] = {
@@ -634,12 +658,111 @@ TEST_P(NodeRefreshTest, OnePassLeavesWhatReadingOneByOneLeaves)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NodeRefreshTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<RefreshCase>& info) {
-                             std::string name;
-                             for (const char* c = info.param.mName; *c; ++c)
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             return name;
-                         });
+                         CaseName);
+
+// ---------------------------------------------------------------- transform data made on need
+
+// A node makes its transform data only when it first stores something a
+// node without data does not show, or first evaluates. A node that had its
+// data made at once and one that makes it on need go through each case's
+// set-up, the refresh and each follow-up below, and show alike afterwards
+// (the definition's storage that takes no part excepted: a node without
+// data leaves default vectors out of it).
+struct FollowUp {
+    const char* mName;
+    // What to show afterwards: node, or fresh, a node of the same kind
+    // (data made at once or on need) with nothing done to it.
+    KRudNode* (*mRun)(KRudNode& node, KRudNode& fresh);
+};
+
+const FollowUp kFollowUps[] = {
+    {"nothing more", [](KRudNode& node, KRudNode&) { return &node; }},
+    {"properties from the records",
+     [](KRudNode& node, KRudNode&) {
+         node.UpdatePropertiesFromPivotsAndLimits();
+         return &node;
+     }},
+    {"pivot sets reset, definition loaded",
+     [](KRudNode& node, KRudNode&) {
+         node.ResetPivotSetRecursive(KRudNode::eDESTINATION_SET);
+         node.SetTransformDefinitionFromPivotSet(KRudNode::eDESTINATION_SET);
+         node.ResetPivotSetRecursive(KRudNode::eSOURCE_SET);
+         return &node;
+     }},
+    {"defaults stored",
+     [](KRudNode& node, KRudNode&) {
+         for (KRudNode::EPivotSet set : {KRudNode::eSOURCE_SET, KRudNode::eDESTINATION_SET}) {
+             node.SetRotationPivot(set, KRudVector4(0, 0, 0, 1));
+             node.SetPreRotation(set, KRudVector4(0, 0, 0, 0));
+             node.SetGeometricScaling(set, KRudVector4(1, 1, 1, 1));
+             node.SetRotationOrder(set, 0);
+             node.SetUseRotationSpaceForLimitOnly(set, false);
+             node.SetPivotState(set, KRudNode::ePIVOT_STATE_REFERENCE);
+         }
+         node.SetPostTargetRotation(KRudVector4());
+         node.SetUpTargetRotation(KRudVector4());
+         node.SetRotationActive(false);
+         node.SetTransformationInheritType(KRudTransformDefinition::eINHERIT_RRSS);
+         return &node;
+     }},
+    {"other values stored",
+     [](KRudNode& node, KRudNode&) {
+         node.SetScalingOffset(KRudNode::eSOURCE_SET, KRudVector4(-0.0, 0, 0, 1));
+         node.SetPostRotation(KRudNode::eDESTINATION_SET, KRudVector4(0, 30, 0, 1));
+         node.SetRotationOrder(KRudNode::eDESTINATION_SET, 3);
+         node.SetPivotState(KRudNode::eSOURCE_SET, KRudNode::ePIVOT_STATE_ACTIVE);
+         node.SetUpTargetRotation(KRudVector4(0, 0, -0.0, 0));
+         node.SetTransformationInheritType(KRudTransformDefinition::eINHERIT_RRS);
+         return &node;
+     }},
+    {"copied into a fresh node",
+     [](KRudNode& node, KRudNode& fresh) {
+         fresh.CopyFrom(node, false);
+         return &fresh;
+     }},
+    {"a fresh node copied into it",
+     [](KRudNode& node, KRudNode& fresh) {
+         node.CopyFrom(fresh, false);
+         return &node;
+     }},
+    {"cloned", [](KRudNode& node, KRudNode&) { return node.TypedClone(nullptr, 2); }},
+};
+
+class NodeDataOnNeedTest : public NodeTest, public ::testing::WithParamInterface<RefreshCase> {
+protected:
+    // The case's node, set up and refreshed, then the follow-up; with
+    // madeAtOnce every node gets its data right after it is made.
+    std::string Shown(const FollowUp& followUp, bool madeAtOnce)
+    {
+        const auto make = [&](const char* name, KRudNode* source) {
+            KRudNode* node = KRudCast<KRudNode>(KRudNode::ClassId.CreateObject(mManager, name, source));
+            if (node && madeAtOnce)
+                node->GetTransformData();
+            return node;
+        };
+        KRudNode* other = make("other", nullptr);
+        KRudNode* source = GetParam().mFromTemplate ? make("template", nullptr) : nullptr;
+        KRudNode* node = make("node", source);
+        KRudNode* fresh = make("fresh", nullptr);
+        if (!other || !node || !fresh || (GetParam().mFromTemplate && !source))
+            return "not made";
+        GetParam().mSetUp(*node, source, *other);
+        node->UpdatePivotsAndLimitsFromProperties();
+        KRudNode* shown = followUp.mRun(*node, *fresh);
+        return shown ? Snapshot(*shown, false) : "no node";
+    }
+};
+
+TEST_P(NodeDataOnNeedTest, ShowsWhatDataMadeAtOnceShows)
+{
+    for (const FollowUp& followUp : kFollowUps) {
+        SCOPED_TRACE(followUp.mName);
+        EXPECT_EQ(Shown(followUp, false), Shown(followUp, true));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NodeDataOnNeedTest, ::testing::ValuesIn(kCases),
+                         CaseName);
 
 // A node of a derived class is asked for each read: a read it refuses
 // gives the value's zero, whatever the property holds.
