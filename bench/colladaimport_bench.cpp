@@ -12,6 +12,10 @@
 // - The same tree where each node instances a geometry of its own, a
 //   triangle with a normal at each corner, beside the RUD 6 import of the
 //   same tree of triangle meshes. Goal: as the nodes alone.
+// - Those triangles shaded: 1,000 images, 1,000 Phong effects with a
+//   diffuse texture of an image through a sampler and its surface, and
+//   1,000 materials of them, which the 10,000 nodes bind in turn. Goal:
+//   within 2 x the floor.
 // - One node instancing the grid of the RUD 6 benchmark, 999,698 triangles,
 //   with a normal and two UV sets at each corner (their own indices each).
 //   Goal: within 2 x the floor, and at most 3 x the mesh's own bytes held at
@@ -72,11 +76,51 @@ void AddSource(std::string& text, const std::string& id, const std::string& numb
             "\"/></technique_common></source>\n";
 }
 
-// The nodes of WriteNodesFile as a Collada document; with triangles each
-// node instances a geometry of its own, a triangle with its normals.
-bool WriteColladaNodesFile(const std::string& path, bool triangles)
+// Images, effects and materials of the shaded tree.
+constexpr int kShadings = 1000;
+
+// The images, effects and materials, each effect's diffuse colour the
+// texture of an image.
+void AddShadings(std::string& text)
 {
+    text += "<library_images>\n";
+    for (int i = 0; i < kShadings; ++i)
+        text += "<image id=\"Image" + std::to_string(i) + "\"><init_from>file:///maps/wood%20" +
+                std::to_string(i) + ".png</init_from></image>\n";
+    text += "</library_images>\n<library_materials>\n";
+    for (int i = 0; i < kShadings; ++i)
+        text += "<material id=\"Material" + std::to_string(i) + "\"><instance_effect url=\"#Effect" +
+                std::to_string(i) + "\"/></material>\n";
+    text += "</library_materials>\n<library_effects>\n";
+    for (int i = 0; i < kShadings; ++i) {
+        const std::string n = std::to_string(i);
+        text += "<effect id=\"Effect" + n + "\"><profile_COMMON>"
+                "<newparam sid=\"Surface" + n + "\"><surface type=\"2D\"><init_from>Image" + n +
+                "</init_from></surface></newparam>"
+                "<newparam sid=\"Sampler" + n + "\"><sampler2D><source>Surface" + n +
+                "</source></sampler2D></newparam>"
+                "<technique sid=\"common\"><phong><ambient><color>0.1 0.1 0.1 1</color></ambient>"
+                "<diffuse><texture texture=\"Sampler" + n + "\" texcoord=\"uv\"/></diffuse>"
+                "<specular><color>0.5 0.5 0.5 1</color></specular>"
+                "<shininess><float>20</float></shininess></phong></technique>"
+                "</profile_COMMON></effect>\n";
+    }
+    text += "</library_effects>\n";
+}
+
+// What the nodes of the tree instance.
+enum class Instances { eNONE, eTRIANGLES, eSHADED_TRIANGLES };
+
+// The nodes of WriteNodesFile as a Collada document; with triangles each
+// node instances a geometry of its own, a triangle with its normals, and
+// shaded ones bind a material to it.
+bool WriteColladaNodesFile(const std::string& path, Instances instances)
+{
+    const bool triangles = instances != Instances::eNONE;
+    const bool shaded = instances == Instances::eSHADED_TRIANGLES;
     std::string text = kHead;
+    if (shaded)
+        AddShadings(text);
     if (triangles) {
         text += "<library_geometries>\n";
         for (int i = 0; i < kNodes; ++i) {
@@ -85,7 +129,8 @@ bool WriteColladaNodesFile(const std::string& path, bool triangles)
             AddSource(text, id + "-positions", "0 0 0 1 0 0 0 1 0", 3, 3);
             AddSource(text, id + "-normals", "0 0 1", 1, 3);
             text += "<vertices id=\"" + id + "-vertices\"><input semantic=\"POSITION\" source=\"#" +
-                    id + "-positions\"/></vertices><triangles count=\"1\">"
+                    id + "-positions\"/></vertices><triangles count=\"1\"" +
+                    (shaded ? " material=\"m\">" : ">") +
                     "<input semantic=\"VERTEX\" source=\"#" + id + "-vertices\" offset=\"0\"/>"
                     "<input semantic=\"NORMAL\" source=\"#" + id + "-normals\" offset=\"1\"/>"
                     "<p>0 0 1 0 2 0</p></triangles></mesh></geometry>\n";
@@ -99,7 +144,13 @@ bool WriteColladaNodesFile(const std::string& path, bool triangles)
                 std::to_string(i) + " 1 2</translate><rotate sid=\"rotateZ\">0 0 1 30</rotate>" +
                 "<scale sid=\"scale\">1 1 1</scale>";
         if (triangles)
-            text += "<instance_geometry url=\"#Geometry" + std::to_string(i) + "\"/>";
+            text += "<instance_geometry url=\"#Geometry" + std::to_string(i) + "\">" +
+                    (shaded ? "<bind_material><technique_common><instance_material symbol=\"m\" "
+                              "target=\"#Material" +
+                                  std::to_string(i % kShadings) +
+                                  "\"/></technique_common></bind_material>"
+                            : "") +
+                    "</instance_geometry>";
         text += "\n";
         if (i % kDepth == kDepth - 1 || i == kNodes - 1)
             for (int close = i % kDepth; close >= 0; --close)
@@ -314,16 +365,19 @@ int main()
     const std::string nodesRudPath = stem + "_nodes.rud";
     const std::string trianglesPath = stem + "_triangles.dae";
     const std::string trianglesRudPath = stem + "_triangles.rud";
+    const std::string shadedPath = stem + "_shaded.dae";
     const std::string meshPath = stem + "_mesh.dae";
-    if (!WriteColladaNodesFile(nodesPath, false) || !WriteNodesFile(nodesRudPath, kDepth, true) ||
-        !WriteColladaNodesFile(trianglesPath, true) ||
+    if (!WriteColladaNodesFile(nodesPath, Instances::eNONE) ||
+        !WriteNodesFile(nodesRudPath, kDepth, true) ||
+        !WriteColladaNodesFile(trianglesPath, Instances::eTRIANGLES) ||
+        !WriteColladaNodesFile(shadedPath, Instances::eSHADED_TRIANGLES) ||
         !WriteNodesFile(trianglesRudPath, kDepth, true, true) || !WriteColladaMeshFile(meshPath)) {
         std::fprintf(stderr, "could not write the files\n");
         return 1;
     }
     KRudSdkManager* manager = KRudSdkManager::Create();
     if (!CheckNodes(manager, nodesPath) || !CheckNodes(manager, trianglesPath) ||
-        !MeasureMeshBytes(manager, meshPath))
+        !CheckNodes(manager, shadedPath) || !MeasureMeshBytes(manager, meshPath))
         return 1;
 
     const struct {
@@ -344,13 +398,16 @@ int main()
     }
     double best = 0.0;
     double bestFloor = 0.0;
+    BestImportAndFloor(manager, shadedPath, 5, best, bestFloor);
+    std::printf("%-34s %9.3f ms   floor %8.3f ms   ratio %6.2f\n", "import: 10,000 shaded triangles",
+                best / 1e6, bestFloor / 1e6, best / bestFloor);
     BestImportAndFloor(manager, meshPath, 3, best, bestFloor);
     std::printf("%-34s %9.3f ms   floor %8.3f ms   ratio %6.2f\n", "import: 999,698 triangles",
                 best / 1e6, bestFloor / 1e6, best / bestFloor);
 
     manager->Destroy();
     for (const std::string* path :
-         {&nodesPath, &nodesRudPath, &trianglesPath, &trianglesRudPath, &meshPath})
+         {&nodesPath, &nodesRudPath, &trianglesPath, &trianglesRudPath, &shadedPath, &meshPath})
         std::remove(path->c_str());
     return 0;
 }

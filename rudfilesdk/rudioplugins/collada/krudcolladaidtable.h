@@ -38,6 +38,16 @@ public:
         return true;
     }
 
+    // The value filed under id, a value-initialised one filed first when
+    // the id has none.
+    T& FindOrInsert(const char* id)
+    {
+        if (T* found = Find(id))
+            return *found;
+        Insert(id, T());
+        return mEntries.back().mValue;
+    }
+
     // The value filed under id, or null.
     const T* Find(const char* id) const
     {

@@ -23,15 +23,26 @@ namespace rudsdk_20102 {
 class KRudMesh;
 class KRudNode;
 class KRudNodeAttribute;
+class KRudObject;
 class KRudPose;
 class KRudScene;
 class KRudSurfaceMaterial;
+class KRudTexture;
 
-// What an animation of a transform element's sid drives: the kind
-// ("rotate", "scale", "translate") and the component (0, 1, 2 for x, y, z).
+// What an animation of a sid drives: the kind ("rotate", "scale",
+// "translate", or a camera's or light's parameter such as "xfov" or
+// "color") and the component (0, 1, 2 for x, y, z; 0 for a parameter).
 struct KRudColladaSidTarget {
     KString mKind;
     int mComponent;
+};
+
+// A texture an effect gives a texture channel (the layer element type,
+// 13 DiffuseColor ... 28) of a mesh layer.
+struct KRudColladaTextureRecord {
+    KRudTexture* mTexture;
+    int mLayer;
+    int mChannel;
 };
 
 struct KRudColladaReadState {
@@ -61,8 +72,9 @@ struct KRudColladaReadState {
     // Whether the visual scene under merge is merged for the last time, so
     // that its meshes may move rather than be copied.
     bool mLastMerge = false;
-    // Geometry id -> the attribute read from it, which nodes instance by
-    // copy. Every attribute made so, its id repeated or not, is listed; the
+    // Geometry, camera or light id -> the attribute read from it, which
+    // nodes instance by copy; an ambient light is filed as null, as its
+    // colour went to the scene. Every attribute made so, its id repeated or not, is listed; the
     // list goes once no node can instance them any more.
     ColladaIdTable<KRudNodeAttribute*> mGeometries;
     KArrayTemplate<KRudNodeAttribute*> mTemplates;
@@ -71,8 +83,20 @@ struct KRudColladaReadState {
     // the document has controllers, which may use the mesh after it.
     ColladaIdTable<int> mInstancesLeft;
     bool mHasControllers = false;
+    // Image id -> a texture holding its file names, which the textures of
+    // effects copy.
+    ColladaIdTable<KRudTexture*> mImages;
+    // Effect id -> the material made from it, which materials copy.
+    ColladaIdTable<KRudSurfaceMaterial*> mEffects;
+    // The images' textures and the effects' materials: no scene holds them,
+    // and they go when the read ends.
+    KArrayTemplate<KRudObject*> mShadingTemplates;
     // Material id -> the material.
     ColladaIdTable<KRudSurfaceMaterial*> mMaterials;
+    // Effect id, and the id of each material made from the effect -> the
+    // textures of the effect's colour parameters, which the polygons a
+    // node binds the material to show.
+    ColladaIdTable<std::vector<KRudColladaTextureRecord>> mTextureChannels;
     // A mesh -> its materials: one per material symbol of its primitive
     // groups, which its layer-0 material indices number. They start as
     // placeholders named after the symbols, which the nodes that instance

@@ -131,6 +131,10 @@ void KRudReaderCollada::DiscardReadObjects(KRudScene& scene)
     }
     mRead->mMadeScenes.Clear();
     DiscardTemplates();
+    // Materials and textures are copied from the effects' and images'.
+    for (KRudObject* shading : mRead->mShadingTemplates)
+        shading->Destroy();
+    mRead->mShadingTemplates.Clear();
 }
 
 void KRudReaderCollada::DiscardTemplates()

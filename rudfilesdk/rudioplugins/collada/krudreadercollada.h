@@ -25,7 +25,9 @@
 
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
+#include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/krudvector.h"
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/io/krudfilereaderbase.h"
@@ -46,6 +48,8 @@ class KRudPose;
 class KRudScene;
 class KRudSkeleton;
 struct KRudColladaReadState;
+struct KRudColladaSidTarget;
+struct KRudColladaTextureRecord;
 
 class KRudReaderCollada : public KRudFileReaderBase {
 public:
@@ -135,6 +139,48 @@ public:
     // deformers, and a material list of its own.
     void CopyMesh(KRudMesh& target, const KRudMesh& source);
 
+    // --- Images, effects and materials (krudreadercolladaimages.cpp,
+    // krudreadercolladaeffects.cpp) -----------------------------------------------
+    // An "image" into a texture holding its file's name, filed under its
+    // id. The "init_from" is a URI: its escapes are decoded, and one
+    // "file:///" (the third slash kept but before a drive letter, "D|"
+    // becoming "D:"), "file://" or "./" is taken from its start; a path
+    // without any of them is kept, with a warning. False, reported, without
+    // "init_from".
+    bool ReadImageElement(_xmlNode* image);
+    // An "effect" into a material of its common profile's shading model
+    // ("phong", "lambert", else a plain material naming the model) with
+    // the colours and factors its parameters give, and texture records for
+    // its textured colours; filed under its id. False without a common
+    // profile (reported) or shading model.
+    bool ReadEffectElement(_xmlNode* effect);
+    // A "texture" of an effect's colour parameter: a texture copying the
+    // file names of the image it names, directly or through the effect's
+    // sampler and surface parameters, recorded for the channel (13 ...
+    // 28) under the effect's id. False, reported, when no image is found.
+    bool ReadTextureElement(_xmlNode* texture, const KString& effectId, int channel,
+                            const KArrayTemplate<_xmlNode*>& newParams);
+    // A "material" into a copy of the material of the effect it instances,
+    // named with its id, with a copy of the effect's texture records.
+    // False, reported, without an effect instance or when the effect is
+    // not found.
+    bool ReadMaterialElement(_xmlNode* material);
+
+    // --- Cameras and lights (krudreadercolladacameras.cpp) -----------------------
+    // A "camera" into a camera filed under its id: projection, field of
+    // view, clipping planes, aspect and, from a MAYA technique, the film
+    // back. False, reported, without "optics" or its "technique_common".
+    bool ReadCameraElement(_xmlNode* camera);
+    // A "light" into a light filed under its id; an ambient light's colour
+    // is added to scene's ambient colour instead, and it is filed as null.
+    // Always true.
+    bool ReadLightElement(KRudScene& scene, _xmlNode* light);
+
+    // What the sids filed under key ("<element id>/<sid>") drive, in the
+    // order filed; null for none. A Read files them for its own use and
+    // empties the table when it ends.
+    const std::vector<KRudColladaSidTarget>* FindSidTargets(const char* key) const;
+
     // --- Merging a visual scene (krudreadercolladamerge.cpp) ----------------
     // Copies visualScene's node tree below target's root node, with new
     // attributes, and its bind poses over the copied nodes; skin clusters
@@ -184,9 +230,21 @@ private:
     // The index of the material symbol in the mesh's list, its placeholder
     // added when new; -1 when none can be made.
     int MaterialIndex(const KRudMesh& mesh, const KString& symbol);
-    // Files what each component of the node's transform element sid
-    // drives.
-    void AddSidTargets(const KRudNode& node, const KString& sid, const char* kind,
+    // The texture records of the effect's colour parameter's textures.
+    void ReadEffectTextures(_xmlNode* parameter, const KString& effectId, int channel,
+                            const KArrayTemplate<_xmlNode*>& newParams);
+    // A camera instance: its look-at and post-rotation on the node.
+    void PlaceCamera(_xmlNode* nodeElement, KRudNode& node, KRudCamera& camera);
+    // The textures of a material's effect on the polygons of mesh whose
+    // material index is material, in the layer elements of their channels.
+    void AddMaterialTextures(KRudMesh& mesh, int material,
+                             const std::vector<KRudColladaTextureRecord>& textures);
+    // Files what the camera's or light's parameter element drives when it
+    // has a sid.
+    void AddParameterSid(const KString& id, _xmlNode* parameter);
+    // Files what each component of the sid of owner's element (a node's
+    // transform, a camera's or light's parameter) drives.
+    void AddSidTargets(const KString& owner, const KString& sid, const char* kind,
                        std::initializer_list<int> components);
     // The copy of a visual scene's node; the node itself when it has none.
     KRudNode* CopyOf(KRudNode* node) const;

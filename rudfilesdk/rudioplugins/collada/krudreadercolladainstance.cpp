@@ -4,15 +4,21 @@
 // node gets an attribute of its own made like it. A mesh numbers its
 // materials by the material symbols of its primitive groups; the node's
 // <bind_material> says which material each symbol stands for, and the
-// node's materials then follow the mesh's numbering.
+// node's materials then follow the mesh's numbering, and the polygons of
+// each material show the textures of its effect.
 
+#include "rudfilesdk/base/krudmatrix.h"
+#include "rudfilesdk/krudplugins/krudcamera.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtexture.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
+#include "rudfilesdk/krudplugins/krudlight.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudnull.h"
 #include "rudfilesdk/krudplugins/krudskeleton.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/krudtexture.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/objectmodel/krudusernotification.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladareadstate.h"
@@ -72,9 +78,16 @@ bool KRudReaderCollada::ReadInstance(Element* instance, KRudNode& node)
 {
     const ColladaXml::Url url = ColladaXml::GetUrl(instance);
     KRudNodeAttribute** attribute = mRead->mGeometries.Find(url.mFragment.Buffer());
-    if (!attribute || !*attribute) {
+    if (!attribute) {
         Error(KString("Library not found: ") + url.mUrl);
         return false;
+    }
+    if (!*attribute) {
+        // An ambient light: its colour is the scene's already.
+        WarnOnce("instance_light ambient",
+                 "Ambient lights are read into the scene's ambient colour: nodes that instance "
+                 "one get no light.");
+        return true;
     }
     int* left = IsInstance(instance) ? mRead->mInstancesLeft.Find(url.mFragment.Buffer()) : nullptr;
     const bool last = left && --*left == 0 && !mRead->mHasControllers;
@@ -133,12 +146,67 @@ bool KRudReaderCollada::BindMaterials(Element* bindMaterial, KRudNode& node)
         if (element)
             element->SetReferenceMode(KRudLayerElement::eINDEX_TO_DIRECT);
         materials[index] = *material;
+        if (const std::vector<KRudColladaTextureRecord>* textures = mRead->mTextureChannels.Find(id))
+            AddMaterialTextures(*mesh, index, *textures);
     }
     // The node's material i is the one its mesh's index i means.
     node.RemoveAllMaterials();
     for (KRudSurfaceMaterial* material : materials)
         node.AddMaterial(material);
     return true;
+}
+
+void KRudReaderCollada::AddMaterialTextures(KRudMesh& mesh, int material,
+                                            const std::vector<KRudColladaTextureRecord>& textures)
+{
+    KRudLayerElementMaterial* materials = mesh.GetLayer(0) ? mesh.GetLayer(0)->GetMaterials() : nullptr;
+    if (!materials)
+        return;
+    KRudLayerElementArrayTemplate<int>& materialIndices = materials->GetIndexArray();
+    const bool byPolygon = materials->GetMappingMode() == KRudLayerElement::eBY_POLYGON;
+    const int polygons = mesh.GetPolygonCount();
+    for (const KRudColladaTextureRecord& record : textures) {
+        KRudLayer* layer = mesh.GetLayer(record.mLayer);
+        if (!layer)
+            layer = mesh.GetLayer(mesh.CreateLayer());
+        KRudLayerElementTexture* element = layer ? layer->GetTextures(record.mChannel) : nullptr;
+        if (layer && !element)
+            element = static_cast<KRudLayerElementTexture*>(
+                layer->CreateLayerElementOfType(record.mChannel));
+        if (!element)
+            continue;
+        element->SetReferenceMode(KRudLayerElement::eINDEX_TO_DIRECT);
+        element->SetBlendMode(record.mTexture->GetBlendMode() == KRudTexture::eTRANSLUCENT
+                                  ? KRudLayerElementTexture::eTRANSLUCENT
+                                  : KRudLayerElementTexture::eADD);
+        // Textures of one name are one texture of the element.
+        KRudLayerElementArrayTemplate<KRudTexture*>& direct = element->GetDirectArray();
+        int index = 0;
+        for (; index < direct.GetCount(); ++index) {
+            const KRudTexture* texture = direct.GetAt(index);
+            if (texture && KString(texture->GetName()) == record.mTexture->GetName())
+                break;
+        }
+        if (index == direct.GetCount())
+            direct.Add(record.mTexture);
+        // The polygons of the material show the texture.
+        KRudLayerElementArrayTemplate<int>& indices = element->GetIndexArray();
+        if (byPolygon) {
+            element->SetMappingMode(KRudLayerElement::eBY_POLYGON);
+            while (indices.GetCount() < polygons)
+                indices.Add(-1);
+            for (int polygon = 0; polygon < polygons && polygon < materialIndices.GetCount(); ++polygon) {
+                if (materialIndices.GetAt(polygon) == material)
+                    indices.SetAt(polygon, index);
+            }
+        } else if (materialIndices.GetCount() > 0 && materialIndices.GetAt(0) == material) {
+            element->SetMappingMode(KRudLayerElement::eALL_SAME);
+            if (indices.GetCount() == 0)
+                indices.Add(index);
+            else
+                indices.SetAt(0, index);
+        }
+    }
 }
 
 void KRudReaderCollada::ReportMissingMaterial(const KString& symbol, const KRudNode& node)
@@ -155,7 +223,50 @@ void KRudReaderCollada::ReportMissingMaterial(const KString& symbol, const KRudN
                                                        .Buffer());
 }
 
-bool KRudReaderCollada::InstanceNodeAttribute(Element* /*instance*/, KRudNode& node,
+void KRudReaderCollada::PlaceCamera(Element* nodeElement, KRudNode& node, KRudCamera& camera)
+{
+    if (Element* lookAt = ColladaXml::FindChild(nodeElement, "lookat")) {
+        // Nine numbers: the position, the interest, the up vector.
+        const KString text = ColladaXml::GetContent(lookAt);
+        const char* cursor = text.Buffer();
+        KRudVector4 read[3];
+        for (KRudVector4& vector : read) {
+            for (int i = 0; i < 3; ++i)
+                vector[i] = ColladaXml::ParseFloat(cursor);
+        }
+        const KRudVector4& position = read[0];
+        const KRudVector4& interest = read[1];
+        KRudVector4 up = read[2];
+        up.Normalize();
+        KRudVector4 direction = position - interest;
+        const double distance = direction.Length();
+        direction.Normalize();
+        KRudVector4 side = up.CrossProduct(direction);
+        side.Normalize();
+        KRudAffineMatrix matrix;
+        const KRudVector4* rows[] = {&side, &up, &direction, &interest};
+        for (int row = 0; row < 4; ++row) {
+            for (int column = 0; column < 3; ++column)
+                matrix[row][column] = (*rows[row])[column];
+        }
+        const auto setVector = [&](const char* name, const KRudVector4& value) {
+            const rudDouble3 xyz{{value[0], value[1], value[2]}};
+            camera.FindProperty(name).Set(&xyz, eRUD_VECTOR);
+        };
+        setVector("Position", position);
+        setVector("InterestPosition", interest);
+        setVector("UpVector", up);
+        node.SetDefaultRotation(matrix.GetR());
+        const int cameraInterest = 0;
+        camera.FindProperty("FocusSource").Set(&cameraInterest, eRUD_INTEGER);
+        camera.FindProperty("FocusDistance").Set(&distance, eRUD_NUMBER);
+    }
+    // A Collada camera looks down its node's -Z axis, ours down +X.
+    node.SetPostRotation(KRudNode::eSOURCE_SET, KRudVector4(0.0, -90.0, 0.0));
+    node.SetRotationActive(true);
+}
+
+bool KRudReaderCollada::InstanceNodeAttribute(Element* instance, KRudNode& node,
                                               const KRudNodeAttribute& source)
 {
     KRudNodeAttribute* attribute = nullptr;
@@ -165,6 +276,26 @@ bool KRudReaderCollada::InstanceNodeAttribute(Element* /*instance*/, KRudNode& n
         break;
     case KRudNodeAttribute::eSKELETON:
         attribute = KRudSkeleton::Create(mManager, "");
+        break;
+    case KRudNodeAttribute::eLIGHT:
+        if (KRudLight* light = KRudLight::Create(mManager, "")) {
+            const auto& template_ = static_cast<const KRudLight&>(source);
+            CopyLightProperties(*light, template_);
+            // A Collada light shines down its node's -Z axis, ours down -Y.
+            const int type = template_.LightType.Get();
+            if (type == KRudLight::eINFINITE || type == KRudLight::eSPOT) {
+                node.SetPostRotation(KRudNode::eSOURCE_SET, KRudVector4(-90.0, 0.0, 0.0));
+                node.SetRotationActive(true);
+            }
+            attribute = light;
+        }
+        break;
+    case KRudNodeAttribute::eCAMERA:
+        if (KRudCamera* camera = KRudCamera::Create(mManager, "")) {
+            CopyCameraProperties(*camera, static_cast<const KRudCamera&>(source));
+            PlaceCamera(instance ? instance->parent : nullptr, node, *camera);
+            attribute = camera;
+        }
         break;
     case KRudNodeAttribute::eMESH:
         if (KRudMesh* mesh = KRudMesh::Create(mManager, "")) {

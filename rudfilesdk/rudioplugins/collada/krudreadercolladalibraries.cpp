@@ -39,6 +39,11 @@ bool IsInstancedLater(const Element* child, const KString& id)
 enum class LibraryContent {
     eUNREAD,         // elements of a kind this reader does not read yet
     eGEOMETRIES,     // a mesh each
+    eIMAGES,         // a texture each
+    eEFFECTS,        // a material each
+    eMATERIALS,      // a copy of an effect's material each
+    eCAMERAS,        // a camera each
+    eLIGHTS,         // a light each, or ambient colour
     eANIMATIONS,     // listed, read once the scene's nodes exist
     eVISUAL_SCENES,  // a scene each
     eUNSUPPORTED,    // reported once, not read
@@ -58,11 +63,11 @@ constexpr LibraryKind kLibraryKinds[] = {
     {"library_geometries", "GEOMETRY", "geometry", LibraryContent::eGEOMETRIES},
     {"library_controllers", "CONTROLLER", "controller", LibraryContent::eUNREAD},
     {"library_animations", "ANIMATION", "animation", LibraryContent::eANIMATIONS},
-    {"library_materials", "MATERIAL", "material", LibraryContent::eUNREAD},
-    {"library_effects", nullptr, "effect", LibraryContent::eUNREAD},
-    {"library_images", "IMAGE", "image", LibraryContent::eUNREAD},
-    {"library_cameras", "CAMERA", "camera", LibraryContent::eUNREAD},
-    {"library_lights", "LIGHT", "light", LibraryContent::eUNREAD},
+    {"library_materials", "MATERIAL", "material", LibraryContent::eMATERIALS},
+    {"library_effects", nullptr, "effect", LibraryContent::eEFFECTS},
+    {"library_images", "IMAGE", "image", LibraryContent::eIMAGES},
+    {"library_cameras", "CAMERA", "camera", LibraryContent::eCAMERAS},
+    {"library_lights", "LIGHT", "light", LibraryContent::eLIGHTS},
     {nullptr, "PHYSICS", nullptr, LibraryContent::eUNSUPPORTED},
     {"library_visual_scenes", nullptr, "visual_scene", LibraryContent::eVISUAL_SCENES},
     {"library_animation_clips", nullptr, nullptr, LibraryContent::eUNSUPPORTED},
@@ -75,7 +80,7 @@ constexpr LibraryKind kLibraryKinds[] = {
 
 }  // namespace
 
-bool KRudReaderCollada::ReadLibrary(KRudScene& /*scene*/, Element* library)
+bool KRudReaderCollada::ReadLibrary(KRudScene& scene, Element* library)
 {
     const char* name = ColladaXml::GetName(library);
     const KString type = ColladaXml::GetAttribute(library, "type");
@@ -99,22 +104,38 @@ bool KRudReaderCollada::ReadLibrary(KRudScene& /*scene*/, Element* library)
          child = ColladaXml::NextSibling(child)) {
         if (!IsNamed(child, kind->mElement))
             continue;
+        bool read = true;
         switch (kind->mContent) {
         case LibraryContent::eGEOMETRIES:
-            if (!ReadGeometryElement(child))
-                return false;
+            read = ReadGeometryElement(child);
+            break;
+        case LibraryContent::eIMAGES:
+            read = ReadImageElement(child);
+            break;
+        case LibraryContent::eEFFECTS:
+            read = ReadEffectElement(child);
+            break;
+        case LibraryContent::eMATERIALS:
+            read = ReadMaterialElement(child);
+            break;
+        case LibraryContent::eCAMERAS:
+            read = ReadCameraElement(child);
+            break;
+        case LibraryContent::eLIGHTS:
+            read = ReadLightElement(scene, child);
             break;
         case LibraryContent::eANIMATIONS:
             mRead->mAnimations.Add(child);
             break;
         case LibraryContent::eVISUAL_SCENES:
             mRead->mCurrentVisualScene = child;
-            if (!ReadVisualScene(child))
-                return false;
+            read = ReadVisualScene(child);
             break;
         default:
             break;
         }
+        if (!read)
+            return false;
     }
     return true;
 }

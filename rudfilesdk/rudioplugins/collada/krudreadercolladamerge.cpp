@@ -32,8 +32,7 @@ constexpr const char* kLightProperties[] = {
     "FarAttenuationStart", "FarAttenuationEnd",  "CastShadows",
     "ShadowColor"};
 
-// The camera properties a camera instance takes from its template; its
-// field of view and focal length are not among them.
+// The camera properties a camera instance takes from its template.
 constexpr const char* kCameraProperties[] = {
     "Position", "UpVector", "InterestPosition", "Roll", "BackgroundColor", "TurnTable",
     "AspectRatioMode", "AspectWidth", "AspectHeight", "PixelAspectRatio", "ApertureMode",
@@ -46,7 +45,8 @@ constexpr const char* kCameraProperties[] = {
     "SafeAreaDisplayStyle", "CameraProjectionType", "OrthoZoom", "UseRealTimeDOFAndAA",
     "UseDepthOfField", "FocusSource", "FocusAngle", "FocusDistance", "UseAntialiasing",
     "AntialiasingIntensity", "AntialiasingMethod", "UseAccumulationBuffer",
-    "FrameSamplingCount", "FrameSamplingType"};
+    "FrameSamplingCount", "FrameSamplingType", "FieldOfView", "FieldOfViewX", "FieldOfViewY",
+    "FocalLength"};
 
 template <size_t N>
 void CopyProperties(KRudObject& target, const KRudObject& source, const char* const (&names)[N])

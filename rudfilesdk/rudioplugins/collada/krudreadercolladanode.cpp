@@ -136,12 +136,12 @@ bool KRudReaderCollada::ReadNodeTransforms(Element* element, KRudNode& node)
                 node.SetDefaultRotation(node.GetDefaultRotation() + angles);
                 if (axis >= 0)
                     axisPositions[axis] = axisRotations++;
-                AddSidTargets(node, sid, "rotate", {axis});
+                AddSidTargets(node.GetName(), sid, "rotate", {axis});
             }
             node.SetRotationActive(true);
         } else if (IsNamed(child, "scale")) {
             node.SetDefaultScaling(ReadVector(child));
-            AddSidTargets(node, sid, "scale", {0, 1, 2});
+            AddSidTargets(node.GetName(), sid, "scale", {0, 1, 2});
         } else if (IsNamed(child, "skew")) {
             WarnOnce("skew", "transform is not supported by RUD: skew");
         } else if (IsNamed(child, "translate")) {
@@ -159,7 +159,7 @@ bool KRudReaderCollada::ReadNodeTransforms(Element* element, KRudNode& node)
             } else if (!IsAnyOf(sid, {"rotatePivotInverse", "scalePivotInverse"})) {
                 // The inverse pivots are undone by the node's pivot model.
                 node.SetDefaultTranslation(origin + vector);
-                AddSidTargets(node, sid, "translate", {0, 1, 2});
+                AddSidTargets(node.GetName(), sid, "translate", {0, 1, 2});
             }
         } else if (IsNamed(child, "extra")) {
             WarnOnce("extra", "Extra node is not supported in node");
@@ -248,17 +248,13 @@ bool KRudReaderCollada::IsImportedNodeId(const KString& id)
     return true;
 }
 
-void KRudReaderCollada::AddSidTargets(const KRudNode& node, const KString& sid, const char* kind,
+void KRudReaderCollada::AddSidTargets(const KString& owner, const KString& sid, const char* kind,
                                       std::initializer_list<int> components)
 {
-    const KString key = KString(node.GetName()) + "/" + sid;
-    std::vector<KRudColladaSidTarget>* targets = mRead->mSidTargets.Find(key.Buffer());
-    if (!targets) {
-        mRead->mSidTargets.Insert(key.Buffer(), {});
-        targets = mRead->mSidTargets.Find(key.Buffer());
-    }
+    const KString key = owner + "/" + sid;
+    std::vector<KRudColladaSidTarget>& targets = mRead->mSidTargets.FindOrInsert(key.Buffer());
     for (int component : components)
-        targets->push_back({KString(kind), component});
+        targets.push_back({KString(kind), component});
 }
 
 }  // namespace rudsdk_20102
