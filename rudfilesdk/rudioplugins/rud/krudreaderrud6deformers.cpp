@@ -26,16 +26,6 @@ bool ReadMatrix(KRud& rud, const char* name, KRudAffineMatrix& matrix)
     return true;
 }
 
-int LinkModeOf(const KString& word, int current)
-{
-    const KString mode = word.Upper();
-    if (mode == "ADDITIVE")
-        return KRudCluster::eADDITIVE;
-    if (mode == "TOTAL1")
-        return KRudCluster::eTOTAL1;
-    return current;
-}
-
 }  // namespace
 
 bool KRudReaderRud6::ReadDeformerObject(KRudDocument& document, const KString& typeWord,
@@ -78,11 +68,40 @@ bool KRudReaderRud6::ReadCluster(KRudCluster& cluster)
     return true;
 }
 
+namespace {
+
+// The link modes that "Mode" names, both ways (normalize has no word).
+const struct {
+    int mMode;
+    const char* mWord;
+} kLinkModeWords[] = {{KRudCluster::eADDITIVE, "Additive"}, {KRudCluster::eTOTAL1, "Total1"}};
+
+}  // namespace
+
+int KRudLinkModeOf(const KString& word, int current)
+{
+    const KString upper = word.Upper();
+    for (const auto& row : kLinkModeWords) {
+        if (upper == KString(row.mWord).Upper())
+            return row.mMode;
+    }
+    return current;
+}
+
+const char* KRudLinkModeWord(int mode)
+{
+    for (const auto& row : kLinkModeWords) {
+        if (mode == row.mMode)
+            return row.mWord;
+    }
+    return nullptr;
+}
+
 void KRudReadClusterContent(KRud& rud, KRudCluster& cluster, KString& associateModelName)
 {
     cluster.SetLinkMode(KRudCluster::eNORMALIZE);
     if (rud.FieldReadBegin("Mode")) {
-        cluster.SetLinkMode(LinkModeOf(KString(rud.FieldReadString()), cluster.GetLinkMode()));
+        cluster.SetLinkMode(KRudLinkModeOf(KString(rud.FieldReadString()), cluster.GetLinkMode()));
         rud.FieldReadEnd();
     }
     if (rud.FieldReadBegin("UserData")) {

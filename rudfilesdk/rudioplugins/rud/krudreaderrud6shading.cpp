@@ -64,15 +64,6 @@ void CarryOverOlderMaterialProperties(KRudSurfaceLambert& material)
     }
 }
 
-KRudTexture::EAlphaSource AlphaSourceOf(const KString& word)
-{
-    if (word == "RGB_Intensity")
-        return KRudTexture::eRGB_INTENSITY;
-    if (word == "Alpha_Black")
-        return KRudTexture::eBLACK;
-    return KRudTexture::eALPHA_NONE;
-}
-
 }  // namespace
 
 bool KRudReaderRud6::ReadShadingObject(KRudDocument& document, const KString& typeWord,
@@ -171,6 +162,36 @@ bool KRudReaderRud6::ReadTexture(KRudTexture& texture)
     return true;
 }
 
+namespace {
+
+// The alpha sources and their words, both ways; the first is the default.
+const struct {
+    KRudTexture::EAlphaSource mSource;
+    const char* mWord;
+} kAlphaSourceWords[] = {{KRudTexture::eALPHA_NONE, "None"},
+                         {KRudTexture::eRGB_INTENSITY, "RGB_Intensity"},
+                         {KRudTexture::eBLACK, "Alpha_Black"}};
+
+}  // namespace
+
+KRudTexture::EAlphaSource KRudAlphaSourceOf(const KString& word)
+{
+    for (const auto& row : kAlphaSourceWords) {
+        if (word == row.mWord)
+            return row.mSource;
+    }
+    return KRudTexture::eALPHA_NONE;
+}
+
+const char* KRudAlphaSourceWord(int source)
+{
+    for (const auto& row : kAlphaSourceWords) {
+        if (source == row.mSource)
+            return row.mWord;
+    }
+    return kAlphaSourceWords[0].mWord;
+}
+
 void KRudReadTextureTail(KRud& rud, KRudTexture& texture)
 {
     if (rud.FieldReadBegin("ModelUVTranslation")) {
@@ -184,7 +205,7 @@ void KRudReadTextureTail(KRud& rud, KRudTexture& texture)
         rud.FieldReadEnd();
     }
     if (rud.FieldReadBegin("Texture_Alpha_Source")) {
-        texture.SetAlphaSource(AlphaSourceOf(KString(rud.FieldReadString())));
+        texture.SetAlphaSource(KRudAlphaSourceOf(KString(rud.FieldReadString())));
         rud.FieldReadEnd();
     }
     if (rud.FieldReadBegin("Cropping")) {

@@ -18,6 +18,12 @@ class KString;
 // field of fewer than 16 values reads as the identity.
 void KRudReadClusterContent(KRud& rud, KRudCluster& cluster, KString& associateModelName);
 
+// The link mode that a "Mode" word names in any case ("Additive",
+// "Total1"), else current; the word of a link mode, null for one without
+// (normalize).
+int KRudLinkModeOf(const KString& word, int current);
+const char* KRudLinkModeWord(int mode);
+
 }  // namespace rudsdk_20102
 
 #endif  // RUDFILESDK_RUDIOPLUGINS_RUD_KRUDRUDDEFORMERBLOCKS_H

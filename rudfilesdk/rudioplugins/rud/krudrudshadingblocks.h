@@ -4,12 +4,19 @@
 #ifndef RUDFILESDK_RUDIOPLUGINS_RUD_KRUDRUDSHADINGBLOCKS_H
 #define RUDFILESDK_RUDIOPLUGINS_RUD_KRUDRUDSHADINGBLOCKS_H
 
+#include "rudfilesdk/krudplugins/krudtexture.h"
+
 namespace rudsdk_20102 {
 
 class KRud;
 class KRudScene;
-class KRudTexture;
 class KStringList;
+
+// A texture's alpha source by its "Texture_Alpha_Source" word (none for an
+// unknown one), and the word of an alpha source ("None" for an unknown
+// one).
+KRudTexture::EAlphaSource KRudAlphaSourceOf(const KString& word);
+const char* KRudAlphaSourceWord(int source);
 
 // The fields that follow a texture's properties: "ModelUVTranslation" and
 // "ModelUVScaling" (U, V), "Texture_Alpha_Source" ("RGB_Intensity",

@@ -46,8 +46,14 @@
 
 namespace rudsdk_20102 {
 
+class KFCurveNode;
 class KRud;
+class KRudCluster;
 class KRudExporter;
+class KRudLayeredTexture;
+class KRudSkin;
+class KRudTakeInfo;
+class KRudVideo;
 class KRudGeometry;
 class KRudGeometryBase;
 class KRudLayerContainer;
@@ -195,6 +201,49 @@ private:
     // The take infos of the document's take names but "Default", a take
     // info added for a name without one; the selected ones.
     std::vector<KRudTakeInfo*> SelectedTakes(KRudDocument& document);
+
+    // --- Animation of a take (krudwriterrud6animation.cpp) --------------
+    // A local or reference span of the take that is all zero becomes the
+    // animation interval of the scene in that take (which becomes the
+    // scene's current take), or 0 to 1 second without animation.
+    void FillTakeSpans(KRudDocument& document, KRudTakeInfo& take);
+    // The take's animated objects, each a block of its channels.
+    void WriteTakeAnimation(KRudDocument& document, const KString& take);
+    // A "Model" block for every node animated in the take itself or
+    // through its node attribute: its channels, then the attribute's.
+    void WriteTakeModels(KRudDocument& document, const KString& take);
+    // "Channel": "Transform" with the curve nodes of the local translation,
+    // rotation and scaling that exist ("T", "R", "S"), then the curve node
+    // of every other property that has one. With an object name the
+    // object, which must be a take node container, first makes the take
+    // current (false when it is not one or has no such take).
+    bool WriteObjectChannels(KRudObject& object, const KString& take, const char* objectName);
+    // A curve node with children has keys when one of them has; one
+    // without children when its curve has.
+    static bool CurveNodeHasKeys(const KFCurveNode& curveNode);
+    // Whether a curve node of one of the object's properties in the take
+    // has keys.
+    static bool ObjectHasAnimation(KRudObject& object, const KString& take);
+
+    // --- Shading objects (krudwriterrud6shading.cpp) --------------------
+    // Each block after the block of the object it instantiates.
+    void WriteMaterials(KRudDocument& document);
+    // Textures, and layered textures in their own blocks.
+    void WriteTextures(KRudDocument& document);
+    void WriteLayeredTexture(KRudLayeredTexture& texture);
+    // Embedding for a binary file with the "EMBEDDED" option on.
+    void WriteVideos(KRudDocument& document);
+    void WriteVideoContent(KRudVideo& video, bool embedding);
+
+    // --- Deformers, poses and selections (krudwriterrud6deformers.cpp) --
+    // Skins, then clusters.
+    void WriteDeformers(KRudScene& scene);
+    void WriteSkin(KRudSkin& skin);
+    void WriteCluster(KRudCluster& cluster);
+    void WritePoses(KRudScene& scene);
+    void WriteSelectionNodes(KRudScene& scene);
+    // Selection sets with their members.
+    void WriteSelectionSets(KRudScene& scene);
 
     // --- Models and node attributes (krudwriterrud6models.cpp) ----------
     void WriteModel(KRudNode& node);

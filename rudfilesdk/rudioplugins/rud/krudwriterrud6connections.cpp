@@ -169,6 +169,7 @@ void KRudWriterRud6::WriteTakes(KRudDocument& document)
             }
         }
         rud.FieldWriteNamedKString("FileName", fileName);
+        FillTakeSpans(document, *take);
         rud.FieldWriteNamedTimeSpan("LocalTime", take->mLocalTimeSpan.mStart,
                                     take->mLocalTimeSpan.mStop);
         rud.FieldWriteNamedTimeSpan("ReferenceTime", take->mReferenceTimeSpan.mStart,
@@ -176,6 +177,7 @@ void KRudWriterRud6::WriteTakes(KRudDocument& document)
         if (!take->mDescription.IsEmpty())
             rud.FieldWriteNamedKString("Comments", take->mDescription);
         KRudWriteThumbnail(rud, take->GetTakeThumbnail(), this);
+        WriteTakeAnimation(document, take->mName);
         rud.FieldWriteBlockEnd();
         rud.FieldWriteEnd();
     }

@@ -5,13 +5,22 @@
 #include <algorithm>
 
 #include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/krudplugins/krudcollection.h"
+#include "rudfilesdk/krudplugins/krudcollectionexclusive.h"
 #include "rudfilesdk/krudplugins/kruddocument.h"
 #include "rudfilesdk/krudplugins/kruddocumentinfo.h"
 #include "rudfilesdk/krudplugins/krudglobalcamerasettings.h"
 #include "rudfilesdk/krudplugins/krudglobalsettings.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudcluster.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudpose.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudskin.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudnodeattribute.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/krudselectionnode.h"
+#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/krudtexture.h"
+#include "rudfilesdk/krudplugins/krudvideo.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/rud/krudwriterrud6.h"
 #include "rudfilesdk/rudioplugins/rud/rud6typewritetables.h"
@@ -22,12 +31,17 @@ namespace {
 
 // The classes whose objects have blocks of their own (with their
 // subclasses); objects of other types are written as generic blocks.
-const KRudClassId* const kOwnBlockClasses[] = {&KRudDocument::ClassId, &KRudNode::ClassId,
-                                               &KRudNodeAttribute::ClassId,
-                                               &KRudGlobalSettings::ClassId};
+const KRudClassId* const kOwnBlockClasses[] = {
+    &KRudDocument::ClassId,     &KRudNode::ClassId,         &KRudNodeAttribute::ClassId,
+    &KRudGlobalSettings::ClassId, &KRudSurfaceMaterial::ClassId, &KRudTexture::ClassId,
+    &KRudVideo::ClassId,        &KRudSkin::ClassId,         &KRudCluster::ClassId,
+    &KRudPose::ClassId,         &KRudSelectionNode::ClassId, &KRudCollection::ClassId};
 
 bool HasOwnBlock(const KRudClassId& classId)
 {
+    // Exclusive collections have no block of their own.
+    if (classId.IsA(KRudCollectionExclusive::ClassId))
+        return false;
     for (const KRudClassId* own : kOwnBlockClasses) {
         if (classId.IsA(*own))
             return true;

@@ -52,9 +52,19 @@ void KRudWriterRud6::WriteObjects(KRudDocument& document, Rud6TypeDefinition& de
                 WriteModel(*camera->GetNode());
         }
         writeSceneInfo();
+        WritePoses(*mScene);
+        WriteSelectionNodes(*mScene);
+        WriteSelectionSets(*mScene);
+        WriteMaterials(document);
+        WriteDeformers(*mScene);
+        WriteVideos(document);
+        WriteTextures(document);
         WriteGlobalSettings(*mScene);
     } else {
         writeSceneInfo();
+        WriteMaterials(document);
+        WriteVideos(document);
+        WriteTextures(document);
         writeModels();
         WriteSeparateNodeAttributes(document);
     }

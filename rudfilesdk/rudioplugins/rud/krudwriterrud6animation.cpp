@@ -1,0 +1,203 @@
+// The animation of a take in an RUD 6 file: the time spans a take without
+// any gets, and the curve nodes of every animated node, generic node,
+// texture, material and constraint as "Channel" fields.
+
+#include "rudfilesdk/animation/kfcurve.h"
+#include "rudfilesdk/animation/kfcurvenode.h"
+#include "rudfilesdk/animation/krudtakenodecontainer.h"
+#include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/krudplugins/krudcameraswitcher.h"
+#include "rudfilesdk/krudplugins/krudconstraint.h"
+#include "rudfilesdk/krudplugins/kruddocument.h"
+#include "rudfilesdk/krudplugins/krudgenericnode.h"
+#include "rudfilesdk/krudplugins/krudglobalcamerasettings.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudnodeattribute.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/krudtakeinfo.h"
+#include "rudfilesdk/krudplugins/krudtexture.h"
+#include "rudfilesdk/rudioplugins/rud/krudwriterrud6.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+const char kDashes52[] = "----------------------------------------------------";
+
+// The node of the scene's camera switcher, when there is one.
+KRudNode* CameraSwitcherNode(KRudScene* scene)
+{
+    KRudCameraSwitcher* switcher =
+        scene ? scene->GetGlobalCameraSettings().GetCameraSwitcher() : nullptr;
+    return switcher ? switcher->GetNode() : nullptr;
+}
+
+// The local transform, stored together in "Transform" under short names.
+const char* const kTransformProperties[] = {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"};
+
+bool IsTransformProperty(const KString& name)
+{
+    for (const char* transform : kTransformProperties) {
+        if (name == transform)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void KRudWriterRud6::FillTakeSpans(KRudDocument& document, KRudTakeInfo& take)
+{
+    const auto empty = [](const KRudTimeSpan& span) {
+        return span.mStart.Get() == 0 && span.mStop.Get() == 0;
+    };
+    if (!empty(take.mLocalTimeSpan) && !empty(take.mReferenceTimeSpan))
+        return;
+    KTime start(KTime::kInfinite);
+    KTime stop(KTime::kMinusInfinite);
+    if (mScene) {
+        mScene->SetCurrentTakeName(take.mName.Buffer());
+        mScene->GetRootNode()->GetAnimationInterval(start, stop);
+        if (KRudNode* switcher = CameraSwitcherNode(mScene))
+            switcher->GetAnimationInterval(start, stop);
+    }
+    // No animation: one second.
+    if (stop < start) {
+        start = KTime(0);
+        stop = KTime(KTime::kTicksPerSecond);
+    }
+    for (KRudTimeSpan* span : {&take.mLocalTimeSpan, &take.mReferenceTimeSpan}) {
+        if (empty(*span)) {
+            span->mStart = start;
+            span->mStop = stop;
+        }
+    }
+}
+
+void KRudWriterRud6::WriteTakeAnimation(KRudDocument& document, const KString& take)
+{
+    KRud& rud = *mFileObject;
+    const auto comments = [&](const char* title) {
+        rud.WriteComment("");
+        rud.WriteComment(title);
+        rud.WriteComment(kDashes52);
+    };
+    comments("Models animation");
+    if (KRudNode* switcher = CameraSwitcherNode(mScene))
+        WriteObjectChannels(*switcher, take, "Model");
+    WriteTakeModels(document, take);
+
+    // The other animated objects, each a block of its channels.
+    const auto objects = [&](const char* title, const KRudClassId& classId, const char* word,
+                             bool extraComment) {
+        comments(title);
+        if (extraComment)
+            rud.WriteComment("");
+        const KRudProperty members(document.GetRootProperty());
+        for (int i = 0; i < members.GetSrcObjectCount(); ++i) {
+            KRudObject* object = members.GetSrcObject(i);
+            if (!object->Is(classId) || !ObjectHasAnimation(*object, take))
+                continue;
+            rud.FieldWriteBegin(word);
+            rud.FieldWriteKString(object->GetNameWithTypePrefix());
+            rud.FieldWriteBlockBegin();
+            rud.FieldWriteNamedDouble("Version", 1.1);
+            WriteObjectChannels(*object, take, word);
+            rud.FieldWriteBlockEnd();
+            rud.FieldWriteEnd();
+        }
+    };
+    objects("Generic nodes animation", KRudGenericNode::ClassId, "GenericNode", false);
+    objects("Textures animation", KRudTexture::ClassId, "Texture", false);
+    objects("Materials animation", KRudSurfaceMaterial::ClassId, "Material", true);
+    objects("Constraints animation", KRudConstraint::ClassId, "Constraint", false);
+}
+
+void KRudWriterRud6::WriteTakeModels(KRudDocument& document, const KString& take)
+{
+    KRud& rud = *mFileObject;
+    const int count = KRudObject::GetSrcObjectCount<KRudNode>(&document);
+    for (int i = 0; i < count; ++i) {
+        KRudNode* node = KRudObject::GetSrcObject<KRudNode>(&document, i);
+        KRudNodeAttribute* attribute = node->GetNodeAttribute();
+        if (!ObjectHasAnimation(*node, take) && !(attribute && ObjectHasAnimation(*attribute, take)))
+            continue;
+        rud.FieldWriteBegin("Model");
+        rud.FieldWriteKString(node->GetNameWithTypePrefix());
+        rud.FieldWriteBlockBegin();
+        rud.FieldWriteNamedDouble("Version", 1.1);
+        WriteObjectChannels(*node, take, "Model");
+        if (attribute)
+            WriteObjectChannels(*attribute, take, nullptr);
+        rud.FieldWriteBlockEnd();
+        rud.FieldWriteEnd();
+    }
+}
+
+bool KRudWriterRud6::WriteObjectChannels(KRudObject& object, const KString& take,
+                                         const char* objectName)
+{
+    if (objectName) {
+        auto* container = KRudCast<KRudTakeNodeContainer>(&object);
+        if (!container || !container->SetCurrentTakeNodeByName(take.Buffer()))
+            return false;
+        if (!container->GetCurrentTakeNode())
+            return true;
+    }
+    KRud& rud = *mFileObject;
+    const auto store = [&](KFCurveNode* curveNode) {
+        curveNode->RudStore(rud, false, true, true, "Channel", true, false);
+    };
+    KFCurveNode* transform[3] = {};
+    bool anyTransform = false;
+    for (int i = 0; i < 3; ++i) {
+        KRudProperty property = object.FindProperty(kTransformProperties[i]);
+        transform[i] = property.IsValid() ? property.GetKFCurveNode(false, take.Buffer()) : nullptr;
+        anyTransform = anyTransform || transform[i];
+    }
+    if (anyTransform) {
+        rud.FieldWriteBegin("Channel");
+        rud.FieldWriteString("Transform");
+        rud.FieldWriteBlockBegin();
+        for (KFCurveNode* curveNode : transform) {
+            if (curveNode)
+                store(curveNode);
+        }
+        rud.FieldWriteBlockEnd();
+        rud.FieldWriteEnd();
+    }
+    for (KRudProperty property = object.GetFirstProperty(); property.IsValid();
+         property = object.GetNextProperty(property)) {
+        if (IsTransformProperty(property.GetName()))
+            continue;
+        if (KFCurveNode* curveNode = property.GetKFCurveNode(false, take.Buffer()))
+            store(curveNode);
+    }
+    return true;
+}
+
+bool KRudWriterRud6::CurveNodeHasKeys(const KFCurveNode& curveNode)
+{
+    if (curveNode.GetCount() > 0) {
+        for (int i = 0; i < curveNode.GetCount(); ++i) {
+            if (KFCurveNode* child = curveNode.Get(i); child && CurveNodeHasKeys(*child))
+                return true;
+        }
+        return false;
+    }
+    return curveNode.GetCurve() && curveNode.GetCurve()->KeyGetCount() > 0;
+}
+
+bool KRudWriterRud6::ObjectHasAnimation(KRudObject& object, const KString& take)
+{
+    for (KRudProperty property = object.GetFirstProperty(); property.IsValid();
+         property = object.GetNextProperty(property)) {
+        const KFCurveNode* curveNode = property.GetKFCurveNode(false, take.Buffer());
+        if (curveNode && CurveNodeHasKeys(*curveNode))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace rudsdk_20102
