@@ -1,0 +1,319 @@
+// Shading objects, media, deformers and take animation written by the RUD 6
+// writer: what their blocks hold, what the writer gives back to the scene,
+// and the same objects read back in every file form.
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "krudrud6writefixture.h"
+#include "krudrud6writescene.h"
+#include "rudfilesdk/animation/kfcurve.h"
+#include "rudfilesdk/animation/kfcurvenode.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudcluster.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudskin.h"
+#include "rudfilesdk/krudplugins/krudlayeredtexture.h"
+#include "rudfilesdk/krudplugins/krudimagebuffer.h"
+#include "rudfilesdk/krudplugins/krudimageconverter.h"
+#include "rudfilesdk/krudplugins/krudtakeinfo.h"
+#include "rudfilesdk/krudplugins/krudvideo.h"
+#include "tests/animation/kfcurvenode_test_support.h"
+
+namespace rudsdk_20102 {
+namespace rud6test {
+namespace {
+
+const int64_t kSecond = KTime::kTicksPerSecond;
+
+// Linear keys (seconds, value) on the curve of the property's channel in
+// the take, made with the take when the object has none.
+KFCurve* Animate(KRudObject& object, const char* property, const char* take, const char* channel,
+                 std::initializer_list<std::pair<double, float>> keys)
+{
+    if (auto* container = KRudCast<KRudTakeNodeContainer>(&object))
+        container->CreateTakeNode(take);
+    KRudProperty found = object.FindProperty(property);
+    KFCurveNode* node = found.GetKFCurveNode(true, take);
+    if (!node)
+        return nullptr;
+    node->CreateMissingCurves();
+    KFCurve* curve = found.GetKFCurve(channel, take);
+    for (const auto& key : keys) {
+        curve->KeyAdd(kfcurvetest::Seconds(key.first),
+                      kfcurvetest::MakeKey({key.first, key.second, eKFCURVE_INTERPOLATION_LINEAR, 0}));
+    }
+    return curve;
+}
+
+void SetVector(KRudObject& object, const char* name, double x, double y, double z)
+{
+    const double value[3] = {x, y, z};
+    object.FindProperty(name).Set(value, eRUD_VECTOR);
+}
+
+void SetNumber(KRudObject& object, const char* name, double value)
+{
+    object.FindProperty(name).Set(&value, eRUD_NUMBER);
+}
+
+// The names of the direct properties of object.
+std::vector<std::string> PropertyNames(const KRudObject& object)
+{
+    std::vector<std::string> names;
+    for (KRudProperty p = object.GetFirstProperty(); p.IsValid(); p = object.GetNextProperty(p))
+        names.push_back(p.GetName().Buffer());
+    return names;
+}
+
+bool HasProperty(const KRudObject& object, const char* name)
+{
+    return object.FindProperty(name).IsValid();
+}
+
+class KWriterRud6ObjectsTest : public KWriterRud6Fixture {
+protected:
+    // A media file of the fixture's folder with the bytes given.
+    std::string MediaFile(const char* name, const std::string& bytes)
+    {
+        const std::string path = Path(name);
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    // Builds the objects of the tests in the source scene: "Ship" with its
+    // mesh below "Sun"; materials "Clay" (Lambert), "Gloss" (Phong), its
+    // instance "GlossCopy" and "Plain"; four textures "Crop1".."Crop4"
+    // with video "Clip" and the layered texture "Stack" over two of them;
+    // a skin with one cluster linked to "Sun"; takes "Walk" and "Run".
+    void BuildObjects()
+    {
+        BuildRoundTripScene(mManager, *mSource);
+        KRudNode* ship = mSource->FindNodeByName("Ship");
+        KRudNode* sun = mSource->FindNodeByName("Sun");
+
+        mClay = KRudSurfaceLambert::Create(mManager, "Clay");
+        SetVector(*mClay, "DiffuseColor", 1.0, 0.5, 0.0);
+        SetNumber(*mClay, "DiffuseFactor", 0.5);
+        SetVector(*mClay, "TransparentColor", 0.2, 0.4, 0.6);
+        SetNumber(*mClay, "TransparencyFactor", 1.0);
+        mGloss = KRudSurfacePhong::Create(mManager, "Gloss");
+        SetVector(*mGloss, "SpecularColor", 0.5, 0.5, 1.0);
+        SetNumber(*mGloss, "ShininessExponent", 12.0);
+        SetNumber(*mGloss, "ReflectionFactor", 0.25);
+        KRudSurfaceMaterial* plain = KRudSurfaceMaterial::Create(mManager, "Plain");
+        const KString toon("Toon");
+        plain->GetShadingModel().Set(&toon, eRUD_KSTRING);
+        for (KRudSurfaceMaterial* material : {static_cast<KRudSurfaceMaterial*>(mClay),
+                                              static_cast<KRudSurfaceMaterial*>(mGloss), plain})
+            ship->AddMaterial(material);
+        auto* copy = KRudCast<KRudSurfacePhong>(mGloss->Clone(mSource, 1));
+        copy->SetName("GlossCopy");
+        SetNumber(*copy, "ShininessExponent", 30.0);
+
+        mVideo = KRudVideo::Create(mManager, "Clip");
+        mMediaPath = MediaFile("clip.png", std::string("\x89PNG pixels \0\x01\x02", 16));
+        mVideo->SetFileName(mMediaPath.c_str());
+        mSource->AddMember(mVideo);
+        for (int i = 1; i <= 4; ++i) {
+            const std::string name = "Crop" + std::to_string(i);
+            KRudTexture* texture = KRudTexture::Create(mManager, name.c_str());
+            texture->SetMediaName("Clip");
+            texture->SetFileName(mMediaPath.c_str());
+            texture->SetCropping(i, 10 * i, 100 * i, 1000 * i);
+            texture->SetUVTranslation(KRudVector2(0.25 * i, -0.5));
+            texture->SetAlphaSource(static_cast<KRudTexture::EAlphaSource>(i % 3));
+            mSource->AddMember(texture);
+            mTextures.push_back(texture);
+        }
+        mGloss->FindProperty("DiffuseColor").ConnectSrcObject(mTextures[0]);
+        mStack = KRudLayeredTexture::Create(mManager, "Stack");
+        mSource->AddMember(mStack);
+        mClay->FindProperty("DiffuseColor").ConnectSrcObject(mStack);
+        for (KRudTexture* layer : {mTextures[1], mTextures[2]})
+            KRudProperty(mStack->GetRootProperty()).ConnectSrcObject(layer);
+        mStack->SetTextureBlendMode(0, 2);
+        mStack->SetTextureBlendMode(1, 3);
+
+        KRudMesh* mesh = ship->GetMesh();
+        KRudSkin* skin = KRudSkin::Create(mManager, "Skin");
+        skin->SetDeformAccuracy(42.0);
+        mesh->AddDeformer(skin);
+        mCluster = KRudCluster::Create(mManager, "Bone");
+        mCluster->SetLink(sun);
+        mCluster->SetLinkMode(KRudCluster::eTOTAL1);
+        mCluster->SetUserData("id", "data");
+        mCluster->AddControlPointIndex(1, 0.25);
+        mCluster->AddControlPointIndex(3, 0.75);
+        KRudAffineMatrix transform;
+        transform.SetTRS(KRudVector4(1, 2, 3, 0), KRudVector4(10, 0, 0, 0), KRudVector4(1, 1, 1, 1));
+        mCluster->SetTransformMatrix(transform);
+        KRudAffineMatrix link;
+        link.SetTRS(KRudVector4(0, 1, 0, 0), KRudVector4(0, 0, 0, 0), KRudVector4(2, 2, 2, 1));
+        mCluster->SetTransformLinkMatrix(link);
+        KRudProperty(skin->GetRootProperty()).ConnectSrcObject(mCluster);
+
+        // "Walk": Sun's translation and rotation, Ship's mesh alone, a
+        // material and a texture; "Run": Sun's rotation only.
+        Animate(*sun, "Lcl Translation", "Walk", "X", {{0.0, 1.0f}, {2.0, 3.0f}});
+        Animate(*sun, "Lcl Rotation", "Walk", "Y", {{1.0, 10.0f}, {4.0, 20.0f}});
+        Animate(*mesh, "DiffuseColor", "Walk", nullptr, {});
+        Animate(*mClay, "DiffuseFactor", "Walk", nullptr, {{0.5, 0.25f}, {1.5, 0.75f}});
+        Animate(*mTextures[0], "Translation", "Walk", "X", {{0.0, 0.0f}, {3.0, 1.0f}});
+        Animate(*sun, "Lcl Rotation", "Run", "Z", {{0.0, 5.0f}, {0.5, 6.0f}});
+        KRudTakeInfo walk;
+        walk.mName = "Walk";
+        walk.mDescription = "a walk";
+        mSource->SetTakeInfo(walk);
+        KRudTakeInfo run;
+        run.mName = "Run";
+        run.mLocalTimeSpan = {KTime(kSecond), KTime(5 * kSecond)};
+        run.mReferenceTimeSpan = {KTime(0), KTime(6 * kSecond)};
+        mSource->SetTakeInfo(run);
+    }
+
+    KRudSurfaceLambert* mClay = nullptr;
+    KRudSurfacePhong* mGloss = nullptr;
+    KRudVideo* mVideo = nullptr;
+    std::string mMediaPath;
+    std::vector<KRudTexture*> mTextures;
+    KRudLayeredTexture* mStack = nullptr;
+    KRudCluster* mCluster = nullptr;
+};
+
+// The property entries of the named object's block in a written file, by
+// name: their number values (none for texts).
+using KEntries = std::vector<std::pair<std::string, std::vector<double>>>;
+
+// Enters "Objects" and the block named blockName whose first value is
+// objectName; false when there is none.
+bool EnterObject(KWrittenFile& file, const char* blockName, const char* objectName)
+{
+    if (!file.Enter("Objects"))
+        return false;
+    KRud& rud = file.Rud();
+    for (int i = 0; i < rud.FieldGetInstanceCount(blockName); ++i) {
+        rud.FieldReadBeginInstance(blockName, i);
+        if (std::string(rud.FieldReadString()) == objectName)
+            return rud.FieldReadBlockBegin();
+    }
+    return false;
+}
+
+KEntries PropertyEntries(const std::string& path, const char* blockName, const char* objectName)
+{
+    KWrittenFile file(path);
+    KEntries entries;
+    if (!EnterObject(file, blockName, objectName) || !file.Enter("Properties60"))
+        return entries;
+    KRud& rud = file.Rud();
+    while (rud.FieldReadBegin("Property")) {
+        const std::string name = rud.FieldReadString();
+        const std::string type = rud.FieldReadString();
+        rud.FieldReadString();
+        std::vector<double> values;
+        if (type != "KString")
+            while (rud.FieldReadGetRemain() > 0)
+                values.push_back(rud.FieldReadDouble());
+        entries.emplace_back(name, values);
+        rud.FieldReadEnd();
+    }
+    return entries;
+}
+
+std::vector<double> EntryValues(const KEntries& entries, const char* name)
+{
+    for (const auto& entry : entries) {
+        if (entry.first == name)
+            return entry.second;
+    }
+    return {};
+}
+
+// --- Materials -------------------------------------------------------------
+
+TEST_F(KWriterRud6ObjectsTest, MaterialsCarryTheLegacyColoursOnlyInTheirBlocks)
+{
+    BuildObjects();
+    // The material's own "Opacity" is written with the computed value and
+    // keeps its own.
+    KRudSurfaceLambert* painted = KRudSurfaceLambert::Create(mManager, "Painted");
+    mSource->AddMember(painted);
+    KRudProperty own = KRudProperty::CreateOnObject(painted, "Opacity", KRudGetDataType(eDT_NUMBER));
+    own.ModifyFlag(eFLAG_USER_DEFINED, true);
+    const double ownOpacity = 0.3;
+    own.Set(&ownOpacity, eRUD_NUMBER);
+    const std::vector<std::string> glossBefore = PropertyNames(*mGloss);
+
+    const std::string path = Path("materials.rud");
+    ASSERT_TRUE(WriteDocument(mSource, path)) << mWriteError;
+    const KEntries gloss = PropertyEntries(path, "Material", "Material::Gloss");
+    std::vector<std::string> legacy;
+    for (const auto& entry : gloss) {
+        for (const char* name : {"Emissive", "Ambient", "Diffuse", "Specular", "Shininess",
+                                 "Opacity", "Reflectivity"}) {
+            if (entry.first == name)
+                legacy.push_back(name);
+        }
+    }
+    EXPECT_EQ(legacy, (std::vector<std::string>{"Emissive", "Ambient", "Diffuse", "Specular",
+                                                 "Shininess", "Opacity", "Reflectivity"}));
+    EXPECT_EQ(EntryValues(gloss, "Reflectivity"), std::vector<double>{0.25});
+    EXPECT_EQ(EntryValues(gloss, "Shininess"), std::vector<double>{12.0});
+    const KEntries clay = PropertyEntries(path, "Material", "Material::Clay");
+    EXPECT_EQ(EntryValues(clay, "Diffuse"), (std::vector<double>{0.5, 0.25, 0.0}));
+    ASSERT_EQ(EntryValues(clay, "Opacity").size(), 1u);
+    EXPECT_DOUBLE_EQ(EntryValues(clay, "Opacity")[0], 0.6);
+    EXPECT_TRUE(EntryValues(clay, "Specular").empty());
+    EXPECT_EQ(EntryValues(PropertyEntries(path, "Material", "Material::Painted"), "Opacity"),
+              std::vector<double>{1.0});
+    // The instance only needs what differs from its material.
+    const KEntries copy = PropertyEntries(path, "Material", "Material::GlossCopy");
+    EXPECT_EQ(EntryValues(copy, "Shininess"), std::vector<double>{30.0});
+    EXPECT_TRUE(EntryValues(copy, "Diffuse").empty());
+
+    EXPECT_EQ(PropertyNames(*mGloss), glossBefore);
+    EXPECT_FALSE(HasProperty(*mClay, "Diffuse"));
+    double opacity = 0.0;
+    ASSERT_TRUE(painted->FindProperty("Opacity").Get(&opacity, eRUD_NUMBER));
+    EXPECT_EQ(opacity, 0.3);
+    EXPECT_TRUE(painted->FindProperty("Opacity").GetFlag(eFLAG_USER_DEFINED));
+}
+
+TEST_F(KWriterRud6ObjectsTest, AFailedWriteLeavesNoLegacyColourBehind)
+{
+    BuildObjects();
+    // The material's block is larger than the file may grow.
+    const std::vector<char> bytes(1 << 20, 'x');
+    rudBlob blob;
+    blob.Assign(bytes.data(), static_cast<int>(bytes.size()));
+    AddUserProperty(*mGloss, "Large", eDT_BLOB, blob);
+    const std::vector<std::string> before = PropertyNames(*mGloss);
+    KRudWriterRud6 writer(*mManager, nullptr, 0);
+    KRudStreamOptions* options = writer.GetWriteOptions();
+    const std::string path = Path("full.rud");
+    ASSERT_TRUE(writer.FileCreate(path.c_str()));
+    // A file that cannot grow fails while the objects are written.
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    rlimit small = previous;
+    small.rlim_cur = 256 * 1024;
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = writer.Write(mSource, options);
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, handler);
+    writer.FileClose();
+    options->Destroy();
+    EXPECT_FALSE(written);
+    EXPECT_EQ(PropertyNames(*mGloss), before);
+    EXPECT_FALSE(HasProperty(*mClay, "Opacity"));
+}
+
+}  // namespace
+}  // namespace rud6test
+}  // namespace rudsdk_20102
