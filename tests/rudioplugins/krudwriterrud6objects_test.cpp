@@ -162,7 +162,10 @@ protected:
         Animate(*sun, "Lcl Translation", "Walk", "X", {{0.0, 1.0f}, {2.0, 3.0f}});
         Animate(*sun, "Lcl Rotation", "Walk", "Y", {{1.0, 10.0f}, {4.0, 20.0f}});
         Animate(*mesh, "DiffuseColor", "Walk", nullptr, {});
-        Animate(*mClay, "DiffuseFactor", "Walk", nullptr, {{0.5, 0.25f}, {1.5, 0.75f}});
+        KRudProperty glow = KRudProperty::CreateOnObject(mClay, "Glow", KRudGetDataType(eDT_NUMBER));
+        glow.ModifyFlag(eFLAG_ANIMATABLE, true);
+        glow.ModifyFlag(eFLAG_USER_DEFINED, true);
+        Animate(*mClay, "Glow", "Walk", nullptr, {{0.5, 0.25f}, {1.5, 0.75f}});
         Animate(*mTextures[0], "Translation", "Walk", "X", {{0.0, 0.0f}, {3.0, 1.0f}});
         Animate(*sun, "Lcl Rotation", "Run", "Z", {{0.0, 5.0f}, {0.5, 6.0f}});
         KRudTakeInfo walk;
@@ -313,6 +316,169 @@ TEST_F(KWriterRud6ObjectsTest, AFailedWriteLeavesNoLegacyColourBehind)
     EXPECT_EQ(PropertyNames(*mGloss), before);
     EXPECT_FALSE(HasProperty(*mClay, "Opacity"));
 }
+
+// --- Round trips -----------------------------------------------------------
+
+struct KFormCase {
+    const char* mName;
+    int mMode;
+};
+
+class KWriterRud6ObjectsRoundTrip : public KWriterRud6ObjectsTest,
+                                    public ::testing::WithParamInterface<KFormCase> {
+protected:
+    void RoundTrip()
+    {
+        const std::string path = Path((std::string(GetParam().mName) + ".rud").c_str());
+        ASSERT_TRUE(WriteDocument(mSource, path, GetParam().mMode)) << mWriteError;
+        ASSERT_TRUE(ReadPath(path)) << mReader->GetLastErrorString();
+    }
+
+    template <class T>
+    T* Read(const char* name) const
+    {
+        for (int i = 0; i < KRudObject::GetSrcObjectCount<T>(mScene); ++i) {
+            T* object = KRudObject::GetSrcObject<T>(mScene, i);
+            if (std::string(object->GetName()) == name)
+                return object;
+        }
+        return nullptr;
+    }
+};
+
+// Every key of two curves, time and value.
+void ExpectSameKeys(KFCurve* expected, KFCurve* actual, const std::string& what)
+{
+    ASSERT_TRUE(expected) << what;
+    ASSERT_TRUE(actual) << what;
+    ASSERT_EQ(actual->KeyGetCount(), expected->KeyGetCount()) << what;
+    for (int i = 0; i < expected->KeyGetCount(); ++i) {
+        EXPECT_EQ(actual->KeyGetTime(i).Get(), expected->KeyGetTime(i).Get()) << what << " " << i;
+        EXPECT_EQ(actual->KeyGetValue(i), expected->KeyGetValue(i)) << what << " " << i;
+    }
+}
+
+TEST_P(KWriterRud6ObjectsRoundTrip, MaterialsTexturesVideosAndLayersComeBack)
+{
+    BuildObjects();
+    RoundTrip();
+    // Every property the source materials hold comes back with its value;
+    // the legacy colours the reader keeps are the one difference.
+    for (const char* name : {"Clay", "Gloss", "GlossCopy", "Plain"}) {
+        const KRudSurfaceMaterial* source = nullptr;
+        for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudSurfaceMaterial>(mSource); ++i) {
+            const auto* material = KRudObject::GetSrcObject<KRudSurfaceMaterial>(mSource, i);
+            if (std::string(material->GetName()) == name)
+                source = material;
+        }
+        const KRudSurfaceMaterial* read = Read<KRudSurfaceMaterial>(name);
+        ASSERT_TRUE(source && read) << name;
+        EXPECT_EQ(read->GetRuntimeClassId(), source->GetRuntimeClassId()) << name;
+        for (KRudProperty p = source->GetFirstProperty(); p.IsValid(); p = source->GetNextProperty(p)) {
+            const KRudProperty back = read->FindProperty(p.GetName().Buffer());
+            ASSERT_TRUE(back.IsValid()) << name << " " << p.GetName().Buffer();
+            EXPECT_TRUE(back.CompareValue(p)) << name << " " << p.GetName().Buffer();
+        }
+    }
+    const KRudObject* instantiated = Read<KRudSurfaceMaterial>("GlossCopy")->GetReferenceTo();
+    ASSERT_TRUE(instantiated);
+    EXPECT_STREQ(instantiated->GetName(), "Gloss");
+    // Read back through the reference to the document it was written from.
+    EXPECT_TRUE(instantiated->Is(KRudSurfacePhong::ClassId));
+    EXPECT_STREQ(Read<KRudSurfaceMaterial>("Plain")->GetShadingModel().Get().Buffer(), "Toon");
+    EXPECT_TRUE(HasProperty(*Read<KRudSurfaceMaterial>("Gloss"), "Reflectivity"));
+
+    for (int i = 1; i <= 4; ++i) {
+        const std::string name = "Crop" + std::to_string(i);
+        const KRudTexture* source = mTextures[static_cast<size_t>(i - 1)];
+        const KRudTexture* texture = Read<KRudTexture>(name.c_str());
+        ASSERT_TRUE(texture) << name;
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(texture->GetCropping(c), source->GetCropping(c)) << name << " " << c;
+        EXPECT_EQ(texture->GetUVTranslation()[0], 0.25 * i);
+        EXPECT_EQ(texture->GetAlphaSource(), source->GetAlphaSource());
+        EXPECT_STREQ(texture->GetMediaName().Buffer(), "Clip");
+        EXPECT_STREQ(texture->GetFileName(), mMediaPath.c_str());
+    }
+    EXPECT_TRUE(Read<KRudSurfaceMaterial>("Gloss")->FindProperty("DiffuseColor").IsConnectedSrcObject(
+        Read<KRudTexture>("Crop1")));
+    const KRudVideo* video = Read<KRudVideo>("Clip");
+    ASSERT_TRUE(video);
+    EXPECT_STREQ(video->GetFileName().Buffer(), mMediaPath.c_str());
+
+    KRudLayeredTexture* stack = Read<KRudLayeredTexture>("Stack");
+    ASSERT_TRUE(stack);
+    ASSERT_EQ(KRudObject::GetSrcObjectCount<KRudTexture>(stack), 2);
+    EXPECT_STREQ(KRudObject::GetSrcObject<KRudTexture>(stack, 1)->GetName(), "Crop3");
+    int mode = -1;
+    ASSERT_TRUE(stack->GetTextureBlendMode(1, mode));
+    EXPECT_EQ(mode, 3);
+}
+
+TEST_P(KWriterRud6ObjectsRoundTrip, SkinAndClusterComeBack)
+{
+    BuildObjects();
+    RoundTrip();
+    KRudSkin* skin = Read<KRudSkin>("Skin");
+    ASSERT_TRUE(skin);
+    EXPECT_EQ(skin->GetDeformAccuracy(), 42.0);
+    ASSERT_EQ(skin->GetClusterCount(), 1);
+    EXPECT_EQ(mScene->FindNodeByName("Ship")->GetMesh()->GetDeformer(0), skin);
+    const KRudCluster* cluster = skin->GetCluster(0);
+    EXPECT_STREQ(cluster->GetName(), "Bone");
+    EXPECT_EQ(cluster->GetLink(), mScene->FindNodeByName("Sun"));
+    EXPECT_EQ(cluster->GetLinkMode(), KRudCluster::eTOTAL1);
+    EXPECT_STREQ(cluster->GetUserData().Buffer(), "data");
+    ASSERT_EQ(cluster->GetControlPointIndicesCount(), 2);
+    EXPECT_EQ(cluster->GetControlPointIndices()[1], 3);
+    EXPECT_EQ(cluster->GetControlPointWeights()[1], 0.75);
+    const KRudAffineMatrix link = cluster->GetTransformLinkMatrix();
+    EXPECT_EQ(0, memcmp(link.Data(), mCluster->GetTransformLinkMatrix().Data(), 16 * sizeof(double)));
+    const KRudAffineMatrix transform = cluster->GetTransformMatrix();
+    const KRudAffineMatrix expected = mCluster->GetTransformMatrix();
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(transform.Data()[i], expected.Data()[i], 1e-12) << i;
+}
+
+TEST_P(KWriterRud6ObjectsRoundTrip, TakesComeBackWithTheirSpansAndCurves)
+{
+    BuildObjects();
+    RoundTrip();
+    const KRudTakeInfo* walk = mScene->GetTakeInfo("Walk");
+    ASSERT_TRUE(walk);
+    EXPECT_STREQ(walk->mDescription.Buffer(), "a walk");
+    // The spans of the scene's animation in the take: 0 to 4 seconds.
+    EXPECT_EQ(walk->mLocalTimeSpan.mStart.Get(), 0);
+    EXPECT_EQ(walk->mLocalTimeSpan.mStop.Get(), 4 * kSecond);
+    EXPECT_EQ(walk->mReferenceTimeSpan.mStop.Get(), 4 * kSecond);
+    const KRudTakeInfo* run = mScene->GetTakeInfo("Run");
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->mLocalTimeSpan.mStart.Get(), kSecond);
+    EXPECT_EQ(run->mReferenceTimeSpan.mStop.Get(), 6 * kSecond);
+
+    KRudNode* sourceSun = mSource->FindNodeByName("Sun");
+    KRudNode* sun = mScene->FindNodeByName("Sun");
+    ExpectSameKeys(sourceSun->FindProperty("Lcl Translation").GetKFCurve("X", "Walk"),
+                   sun->FindProperty("Lcl Translation").GetKFCurve("X", "Walk"), "walk T");
+    ExpectSameKeys(sourceSun->FindProperty("Lcl Rotation").GetKFCurve("Y", "Walk"),
+                   sun->FindProperty("Lcl Rotation").GetKFCurve("Y", "Walk"), "walk R");
+    ExpectSameKeys(sourceSun->FindProperty("Lcl Rotation").GetKFCurve("Z", "Run"),
+                   sun->FindProperty("Lcl Rotation").GetKFCurve("Z", "Run"), "run R");
+    ExpectSameKeys(mClay->FindProperty("Glow").GetKFCurve(nullptr, "Walk"),
+                   Read<KRudSurfaceMaterial>("Clay")->FindProperty("Glow").GetKFCurve(nullptr, "Walk"),
+                   "material");
+    ExpectSameKeys(mTextures[0]->FindProperty("Translation").GetKFCurve("X", "Walk"),
+                   Read<KRudTexture>("Crop1")->FindProperty("Translation").GetKFCurve("X", "Walk"),
+                   "texture");
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, KWriterRud6ObjectsRoundTrip,
+                         ::testing::Values(KFormCase{"Binary", KRudWriterRud6::eBINARY},
+                                           KFormCase{"Ascii", KRudWriterRud6::eASCII},
+                                           KFormCase{"Encrypted", KRudWriterRud6::eENCRYPTED}),
+                         [](const ::testing::TestParamInfo<KFormCase>& info) {
+                             return std::string(info.param.mName);
+                         });
 
 }  // namespace
 }  // namespace rud6test
