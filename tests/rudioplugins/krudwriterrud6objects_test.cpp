@@ -22,6 +22,7 @@
 #include "rudfilesdk/krudplugins/krudimageconverter.h"
 #include "rudfilesdk/krudplugins/krudtakeinfo.h"
 #include "rudfilesdk/krudplugins/krudvideo.h"
+#include "rudfilesdk/base/kpath.h"
 #include "tests/animation/kfcurvenode_test_support.h"
 
 namespace rudsdk_20102 {
@@ -315,6 +316,108 @@ TEST_F(KWriterRud6ObjectsTest, AFailedWriteLeavesNoLegacyColourBehind)
     EXPECT_FALSE(written);
     EXPECT_EQ(PropertyNames(*mGloss), before);
     EXPECT_FALSE(HasProperty(*mClay, "Opacity"));
+}
+
+// --- Media -----------------------------------------------------------------
+
+// A converter that makes pixels of its own for every ".png" file and keeps
+// its name, as a converter to TIFF may.
+int MakePixels(int, KString*, KRudImageBuffer* buffer)
+{
+    if (!buffer->Allocate(2, 2, true, 0, 3))
+        return 1;
+    for (int i = 0; i < 12; ++i)
+        buffer->GetPixels()[i] = uint8_t(i);
+    return 0;
+}
+
+// The files of the temporary folder whose names begin with prefix.
+int TemporaryFiles(const char* prefix)
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(KPathGetTempDirectory().Buffer()))
+        count += entry.path().filename().string().rfind(prefix, 0) == 0 ? 1 : 0;
+    return count;
+}
+
+// The video block's fields, when it has them: "RelativeFilename" and
+// "Content" (its byte count).
+struct KVideoFields {
+    bool mRelativeFilename = false;
+    bool mContent = false;
+};
+
+KVideoFields VideoFields(const std::string& path, const char* video)
+{
+    KWrittenFile file(path);
+    KVideoFields fields;
+    if (!EnterObject(file, "Video", video))
+        return fields;
+    fields.mRelativeFilename = file.Rud().FieldReadBegin("RelativeFilename");
+    fields.mContent = file.Rud().FieldReadBegin("Content");
+    return fields;
+}
+
+TEST_F(KWriterRud6ObjectsTest, EmbeddedMediaGoIntoBinaryFilesOnlyAndComeBackByteForByte)
+{
+    BuildObjects();
+    KRudIOSettings::GetInstance()->SetBoolProp("Export|AdvOptGrp|Rud|EMBEDDED", true);
+    const std::string ascii = Path("sub/ascii.rud");
+    ASSERT_TRUE(WriteDocument(mSource, ascii, KRudWriterRud6::eASCII)) << mWriteError;
+    EXPECT_TRUE(VideoFields(ascii, "Video::Clip").mRelativeFilename);
+    EXPECT_FALSE(VideoFields(ascii, "Video::Clip").mContent);
+
+    const std::string path = Path("sub/scene.rud");
+    ASSERT_TRUE(WriteDocument(mSource, path)) << mWriteError;
+    EXPECT_TRUE(VideoFields(path, "Video::Clip").mContent);
+    Path("sub/scene.rdm/clip.png");
+    ASSERT_TRUE(ReadPath(path)) << mReader->GetLastErrorString();
+    const KRudVideo* video = nullptr;
+    for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudVideo>(mScene); ++i)
+        video = KRudObject::GetSrcObject<KRudVideo>(mScene, i);
+    ASSERT_TRUE(video);
+    const std::string extracted = video->GetFileName().Buffer();
+    EXPECT_NE(extracted, mMediaPath);
+    EXPECT_EQ(FileBytes(extracted), FileBytes(mMediaPath));
+}
+
+TEST_F(KWriterRud6ObjectsTest, AConverterKeepingTheNameLeavesTheUsersFileAlone)
+{
+    BuildObjects();
+    KRudImageConverter* converter = KRudImageConverter::Create(mManager, "");
+    ASSERT_TRUE(converter->AddRoutine("png", MakePixels));
+    KRudIOSettings::GetInstance()->SetBoolProp("Export|AdvOptGrp|Rud|EMBEDDED", true);
+    const std::vector<char> before = FileBytes(mMediaPath);
+    const int temporary = TemporaryFiles("krudwriter");
+
+    const std::string path = Path("converted.rud");
+    ASSERT_TRUE(WriteDocument(mSource, path)) << mWriteError;
+    EXPECT_EQ(FileBytes(mMediaPath), before);
+    EXPECT_STREQ(mVideo->GetFileName().Buffer(), mMediaPath.c_str());
+    EXPECT_EQ(TemporaryFiles("krudwriter"), temporary);
+    // The converted image went in, as TIFF.
+    KWrittenFile file(path);
+    ASSERT_TRUE(EnterObject(file, "Video", "Video::Clip"));
+    ASSERT_TRUE(file.Rud().FieldReadBegin("Content"));
+    EXPECT_GT(file.Rud().FieldReadGetCount(), 0);
+}
+
+TEST_F(KWriterRud6ObjectsTest, AMissingMediaFileIsReportedAndTheNextVideoIsWritten)
+{
+    BuildObjects();
+    KRudIOSettings::GetInstance()->SetBoolProp("Export|AdvOptGrp|Rud|EMBEDDED", true);
+    KRudVideo* missing = KRudVideo::Create(mManager, "Gone");
+    missing->SetFileName((mFolder + "gone.png").c_str());
+    // The missing one first.
+    mSource->RemoveMember(mVideo);
+    mSource->AddMember(missing);
+    mSource->AddMember(mVideo);
+
+    const std::string path = Path("missing.rud");
+    EXPECT_TRUE(WriteDocument(mSource, path));
+    EXPECT_EQ(mWriteError, KRudWriter::eOUT_OF_MEMORY_FOR_EMBEDDING);
+    EXPECT_TRUE(VideoFields(path, "Video::Clip").mContent);
+    EXPECT_TRUE(VideoFields(path, "Video::Gone").mRelativeFilename);
 }
 
 // --- Round trips -----------------------------------------------------------
