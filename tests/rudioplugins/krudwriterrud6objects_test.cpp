@@ -420,6 +420,137 @@ TEST_F(KWriterRud6ObjectsTest, AMissingMediaFileIsReportedAndTheNextVideoIsWritt
     EXPECT_TRUE(VideoFields(path, "Video::Gone").mRelativeFilename);
 }
 
+// --- Takes -----------------------------------------------------------------
+
+// The "Channel" values of a block of a take, in order.
+std::vector<std::string> Channels(KRud& rud)
+{
+    std::vector<std::string> channels;
+    while (rud.FieldReadBegin("Channel")) {
+        channels.push_back(rud.FieldReadString());
+        rud.FieldReadEnd();
+    }
+    return channels;
+}
+
+// Enters "Takes" and the "Take" of that name.
+bool EnterTake(KWrittenFile& file, const char* take)
+{
+    if (!file.Enter("Takes"))
+        return false;
+    KRud& rud = file.Rud();
+    for (int i = 0; i < rud.FieldGetInstanceCount("Take"); ++i) {
+        rud.FieldReadBeginInstance("Take", i);
+        if (std::string(rud.FieldReadString()) == take)
+            return rud.FieldReadBlockBegin();
+    }
+    return false;
+}
+
+// The take names of the main "Takes" block and of the summary's.
+std::vector<std::string> TakeNames(KRud& rud)
+{
+    std::vector<std::string> names;
+    while (rud.FieldReadBegin("Take")) {
+        names.push_back(rud.FieldReadString());
+        rud.FieldReadEnd();
+    }
+    return names;
+}
+
+TEST_F(KWriterRud6ObjectsTest, TakesListTheSelectedTakesWithTheirSpans)
+{
+    KRudNode* root = mSource->GetRootNode();
+    KRudNode* still = AddNode(mManager, root, "Still");
+    for (const char* take : {"Default", "Idle Pose\tA", "Hidden", "Listed"})
+        still->CreateTakeNode(take);
+    KRudNode* spinner = AddNode(mManager, root, "Spinner");
+    Animate(*spinner, "Lcl Rotation", "Listed", "X", {{2.0, 1.0f}, {3.0, 2.0f}});
+    KRudTakeInfo hidden;
+    hidden.mName = "Hidden";
+    hidden.mSelect = false;
+    mSource->SetTakeInfo(hidden);
+    KRudTakeInfo tabbed;
+    tabbed.mName = "Idle Pose\tA";
+    mSource->SetTakeInfo(tabbed);
+
+    const std::string path = Path("takes.rud");
+    ASSERT_TRUE(WriteDocument(mSource, path)) << mWriteError;
+    // A take without information got one; spans without animation are one
+    // second, the others the scene's animation in the take.
+    const KRudTakeInfo* listed = mSource->GetTakeInfo("Listed");
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->mLocalTimeSpan.mStart.Get(), 2 * kSecond);
+    EXPECT_EQ(listed->mReferenceTimeSpan.mStop.Get(), 3 * kSecond);
+    const KRudTakeInfo* idle = mSource->GetTakeInfo("Idle Pose\tA");
+    EXPECT_EQ(idle->mLocalTimeSpan.mStart.Get(), 0);
+    EXPECT_EQ(idle->mLocalTimeSpan.mStop.Get(), 46186158000LL);
+
+    KWrittenFile file(path);
+    ASSERT_TRUE(file.Enter("Takes"));
+    EXPECT_EQ(TakeNames(file.Rud()), (std::vector<std::string>{"Idle Pose\tA", "Listed"}));
+    KWrittenFile idleFile(path);
+    ASSERT_TRUE(EnterTake(idleFile, "Idle Pose\tA"));
+    EXPECT_STREQ(idleFile.Rud().FieldReadNamedString("FileName", "").Buffer(), "Idle_Pose_A.tak");
+    KTime start(-1), stop(-1);
+    idleFile.Rud().FieldReadNamedTimeSpan("LocalTime", start, stop);
+    EXPECT_EQ(start.Get(), 0);
+    EXPECT_EQ(stop.Get(), 46186158000LL);
+    EXPECT_FALSE(idleFile.Rud().FieldReadBegin("Model"));
+    // The summary lists the same takes.
+    KWrittenFile summary(path);
+    KRud& rud = summary.Rud();
+    rud.ProjectCloseSection();
+    ASSERT_TRUE(rud.ProjectOpenExtensionSection(0));
+    ASSERT_TRUE(summary.Enter("Summary") && summary.Enter("Takes"));
+    EXPECT_EQ(TakeNames(rud), (std::vector<std::string>{"Idle Pose\tA", "Listed"}));
+}
+
+TEST_F(KWriterRud6ObjectsTest, ModelBlocksHoldTheAnimatedChannels)
+{
+    KRudNode* root = mSource->GetRootNode();
+    // Animated through its mesh alone; its own curve nodes of the take come
+    // first.
+    KRudMesh* mesh = AddMeshNode(mManager, root, "Hull", 3, {{0, 1, 2}});
+    KRudNode* hull = mesh->GetNode();
+    KRudProperty pulse = KRudProperty::CreateOnObject(mesh, "Pulse", KRudGetDataType(eDT_NUMBER));
+    pulse.ModifyFlag(eFLAG_ANIMATABLE, true);
+    hull->CreateTakeNode("Walk");
+    hull->FindProperty("Lcl Translation").GetKFCurveNode(true, "Walk");
+    Animate(*mesh, "Pulse", "Walk", nullptr, {{0.0, 1.0f}, {1.0, 0.0f}});
+    // Only its rotation animated.
+    KRudNode* spinner = AddNode(mManager, root, "Spinner");
+    Animate(*spinner, "Lcl Rotation", "Walk", "X", {{0.0, 1.0f}});
+    // Not animated in the take.
+    AddNode(mManager, root, "Idle")->CreateTakeNode("Walk");
+
+    const std::string path = Path("models.rud");
+    ASSERT_TRUE(WriteDocument(mSource, path, KRudWriterRud6::eASCII)) << mWriteError;
+    KWrittenFile file(path);
+    ASSERT_TRUE(EnterTake(file, "Walk"));
+    KRud& rud = file.Rud();
+    std::vector<std::string> models;
+    while (rud.FieldReadBegin("Model")) {
+        models.push_back(rud.FieldReadString());
+        ASSERT_TRUE(rud.FieldReadBlockBegin());
+        EXPECT_EQ(rud.FieldReadNamedDouble("Version", 0.0), 1.1);
+        const std::vector<std::string> channels = Channels(rud);
+        rud.FieldReadResetPosition();
+        if (models.back() == "Model::Hull") {
+            EXPECT_EQ(channels, (std::vector<std::string>{"Transform", "Pulse"}));
+        } else {
+            EXPECT_EQ(channels, std::vector<std::string>{"Transform"});
+            ASSERT_TRUE(rud.FieldReadBegin("Channel") && rud.FieldReadBlockBegin());
+            EXPECT_EQ(Channels(rud), std::vector<std::string>{"R"});
+            rud.FieldReadBlockEnd();
+            rud.FieldReadEnd();
+        }
+        rud.FieldReadBlockEnd();
+        rud.FieldReadEnd();
+    }
+    EXPECT_EQ(models, (std::vector<std::string>{"Model::Hull", "Model::Spinner"}));
+}
+
 // --- Round trips -----------------------------------------------------------
 
 struct KFormCase {
