@@ -48,6 +48,8 @@ namespace rudsdk_20102 {
 
 class KFCurveNode;
 class KRud;
+class KRudCharacter;
+class KRudCharacterPose;
 class KRudCluster;
 class KRudExporter;
 class KRudLayeredTexture;
@@ -244,6 +246,24 @@ private:
     void WriteSelectionNodes(KRudScene& scene);
     // Selection sets with their members.
     void WriteSelectionSets(KRudScene& scene);
+
+    // --- Characters and constraints (krudwriterrud6characters.cpp) ------
+    // "Pose" blocks of the character poses, each with its "PoseScene".
+    void WriteCharacterPoses(KRudScene& scene);
+    // The content of a character pose's "PoseScene".
+    void WritePoseScene(KRudCharacterPose& pose);
+    void WriteControlSetPlugs(KRudScene& scene);
+    // The characters when characters is set, the other constraints when
+    // constraints is.
+    void WriteConstraints(KRudScene& scene, bool characters, bool constraints);
+    // The three switches, the floor-contact link blocks and the group
+    // blocks with their links.
+    void WriteCharacter(KRudCharacter& character);
+    // A link is used when its node belongs to the scene written or it has
+    // a template name.
+    bool IsCharacterLinkUsed(const KRudCharacter& character, int linkId) const;
+    // The link's fields, when it is used.
+    void WriteCharacterLink(const KRudCharacter& character, int linkId);
 
     // --- Models and node attributes (krudwriterrud6models.cpp) ----------
     void WriteModel(KRudNode& node);

@@ -5,8 +5,11 @@
 #include <algorithm>
 
 #include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/krudplugins/krudcharacterpose.h"
 #include "rudfilesdk/krudplugins/krudcollection.h"
 #include "rudfilesdk/krudplugins/krudcollectionexclusive.h"
+#include "rudfilesdk/krudplugins/krudconstraint.h"
+#include "rudfilesdk/krudplugins/krudcontrolsetplug.h"
 #include "rudfilesdk/krudplugins/kruddocument.h"
 #include "rudfilesdk/krudplugins/kruddocumentinfo.h"
 #include "rudfilesdk/krudplugins/krudglobalcamerasettings.h"
@@ -35,7 +38,8 @@ const KRudClassId* const kOwnBlockClasses[] = {
     &KRudDocument::ClassId,     &KRudNode::ClassId,         &KRudNodeAttribute::ClassId,
     &KRudGlobalSettings::ClassId, &KRudSurfaceMaterial::ClassId, &KRudTexture::ClassId,
     &KRudVideo::ClassId,        &KRudSkin::ClassId,         &KRudCluster::ClassId,
-    &KRudPose::ClassId,         &KRudSelectionNode::ClassId, &KRudCollection::ClassId};
+    &KRudPose::ClassId,         &KRudSelectionNode::ClassId, &KRudCollection::ClassId,
+    &KRudConstraint::ClassId,   &KRudCharacterPose::ClassId, &KRudControlSetPlug::ClassId};
 
 bool HasOwnBlock(const KRudClassId& classId)
 {

@@ -12,6 +12,7 @@
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/objectmodel/krudplugin.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudexportoptions.h"
 #include "rudfilesdk/rudioplugins/rud/krudwriterrud6.h"
 #include "rudfilesdk/rudioplugins/rud/rud6typewritetables.h"
 
@@ -59,6 +60,13 @@ void KRudWriterRud6::WriteObjects(KRudDocument& document, Rud6TypeDefinition& de
         WriteDeformers(*mScene);
         WriteVideos(document);
         WriteTextures(document);
+        const bool characters = KRudExportOption("Character", true);
+        const bool constraints = KRudExportOption("Constraint", true);
+        if (characters) {
+            WriteCharacterPoses(*mScene);
+            WriteControlSetPlugs(*mScene);
+        }
+        WriteConstraints(*mScene, characters, constraints);
         WriteGlobalSettings(*mScene);
     } else {
         writeSceneInfo();
