@@ -98,6 +98,18 @@ void KRudCountModelsAndDevices(KRud& rud, KRudIOSettings& settings, bool idFirst
     }
 }
 
+void KRudWriteThumbnailImage(KRud& rud, const KRudThumbnail& thumbnail)
+{
+    rud.FieldWriteNamedInt("Format", thumbnail.GetDataFormat());
+    rud.FieldWriteNamedInt("Size", thumbnail.GetSize());
+    rud.FieldWriteNamedInt("ImageEncoding", 0);
+    rud.FieldWriteBegin("ImageData");
+    const uint8_t* image = thumbnail.GetThumbnailImage();
+    for (int i = 0; image && i < thumbnail.GetSizeInBytes(); ++i)
+        rud.FieldWriteInt(image[i]);
+    rud.FieldWriteEnd();
+}
+
 void KRudWriteThumbnail(KRud& rud, KRudThumbnail* thumbnail, KRudObjectTail* tail)
 {
     if (!thumbnail || thumbnail->GetSize() == 0)
@@ -105,14 +117,7 @@ void KRudWriteThumbnail(KRud& rud, KRudThumbnail* thumbnail, KRudObjectTail* tai
     rud.FieldWriteBegin("Thumbnail");
     rud.FieldWriteBlockBegin();
     rud.FieldWriteNamedInt("Version", 100);
-    rud.FieldWriteNamedInt("Format", thumbnail->GetDataFormat());
-    rud.FieldWriteNamedInt("Size", thumbnail->GetSize());
-    rud.FieldWriteNamedInt("ImageEncoding", 0);
-    rud.FieldWriteBegin("ImageData");
-    const uint8_t* image = thumbnail->GetThumbnailImage();
-    for (int i = 0; image && i < thumbnail->GetSizeInBytes(); ++i)
-        rud.FieldWriteInt(image[i]);
-    rud.FieldWriteEnd();
+    KRudWriteThumbnailImage(rud, *thumbnail);
     if (tail)
         tail->Write(rud, *thumbnail);
     rud.FieldWriteBlockEnd();

@@ -73,6 +73,8 @@ void KRudWriteSceneInfo(KRud& rud, KRudDocumentInfo& info, KRudObjectTail* tail)
 // "ImageData": one int per byte, the tail }; nothing for a null thumbnail or
 // one of size 0.
 void KRudWriteThumbnail(KRud& rud, KRudThumbnail* thumbnail, KRudObjectTail* tail);
+// A thumbnail's "Format", "Size", "ImageEncoding": 0 and "ImageData".
+void KRudWriteThumbnailImage(KRud& rud, const KRudThumbnail& thumbnail);
 
 // Writes a new extension section holding a "Summary" of the IO settings'
 // flags and counts, the options' document information and take list, and

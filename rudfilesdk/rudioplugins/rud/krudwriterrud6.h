@@ -247,6 +247,27 @@ private:
     // Selection sets with their members.
     void WriteSelectionSets(KRudScene& scene);
 
+    // --- Other objects (krudwriterrud6extras.cpp) -----------------------
+    // The "EMBEDDED" option is on and the file binary.
+    bool IsEmbedding() const;
+    // A block of "Version": 100 and the common tail.
+    void WriteVersionBlock(const char* blockName, KRudObject& object);
+    void WriteGenericNodes(KRudScene& scene);
+    // With embedding, the files of their templates.
+    void WriteContainers(KRudScene& scene);
+    void WriteCaches(KRudScene& scene);
+    void WriteImplementations(KRudDocument& document);
+    // A table without a relative description URL gets the absolute one
+    // made relative; with embedding, the files its URLs resolve to.
+    void WriteBindingTables(KRudDocument& document);
+    void WriteBindingOperators(KRudDocument& document);
+    void WriteVertexCacheDeformers(KRudScene& scene);
+    void WriteWeightedMaps(KRudScene& scene);
+    // Members of exactly the collection class, without their members.
+    void WritePlainCollections(KRudDocument& document);
+    // Thumbnail objects; an instance equal to its thumbnail keeps no image.
+    void WriteThumbnailObjects(KRudDocument& document);
+
     // --- Characters and constraints (krudwriterrud6characters.cpp) ------
     // "Pose" blocks of the character poses, each with its "PoseScene".
     void WriteCharacterPoses(KRudScene& scene);

@@ -5,15 +5,24 @@
 #include <algorithm>
 
 #include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/krudplugins/krudbindingoperator.h"
+#include "rudfilesdk/krudplugins/krudbindingtable.h"
 #include "rudfilesdk/krudplugins/krudcharacterpose.h"
 #include "rudfilesdk/krudplugins/krudcollection.h"
 #include "rudfilesdk/krudplugins/krudcollectionexclusive.h"
 #include "rudfilesdk/krudplugins/krudconstraint.h"
+#include "rudfilesdk/krudplugins/krudcontainer.h"
 #include "rudfilesdk/krudplugins/krudcontrolsetplug.h"
 #include "rudfilesdk/krudplugins/kruddocument.h"
 #include "rudfilesdk/krudplugins/kruddocumentinfo.h"
 #include "rudfilesdk/krudplugins/krudglobalcamerasettings.h"
+#include "rudfilesdk/krudplugins/krudgenericnode.h"
 #include "rudfilesdk/krudplugins/krudglobalsettings.h"
+#include "rudfilesdk/krudplugins/krudimplementation.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudcache.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudgeometryweightedmap.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayercontainer.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudvertexcachedeformer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudcluster.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudpose.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudskin.h"
@@ -23,6 +32,7 @@
 #include "rudfilesdk/krudplugins/krudselectionnode.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/krudtexture.h"
+#include "rudfilesdk/krudplugins/krudthumbnail.h"
 #include "rudfilesdk/krudplugins/krudvideo.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/rud/krudwriterrud6.h"
@@ -39,7 +49,12 @@ const KRudClassId* const kOwnBlockClasses[] = {
     &KRudGlobalSettings::ClassId, &KRudSurfaceMaterial::ClassId, &KRudTexture::ClassId,
     &KRudVideo::ClassId,        &KRudSkin::ClassId,         &KRudCluster::ClassId,
     &KRudPose::ClassId,         &KRudSelectionNode::ClassId, &KRudCollection::ClassId,
-    &KRudConstraint::ClassId,   &KRudCharacterPose::ClassId, &KRudControlSetPlug::ClassId};
+    &KRudConstraint::ClassId,   &KRudCharacterPose::ClassId, &KRudControlSetPlug::ClassId,
+    &KRudGenericNode::ClassId,  &KRudContainer::ClassId,    &KRudCache::ClassId,
+    &KRudImplementation::ClassId, &KRudBindingTable::ClassId, &KRudBindingOperator::ClassId,
+    &KRudThumbnail::ClassId,
+    &KRudVertexCacheDeformer::ClassId, &KRudGeometryWeightedMap::ClassId,
+    &KRudLayerContainer::ClassId};
 
 bool HasOwnBlock(const KRudClassId& classId)
 {

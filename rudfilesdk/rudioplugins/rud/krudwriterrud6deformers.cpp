@@ -48,6 +48,7 @@ void KRudWriterRud6::WriteDeformers(KRudScene& scene)
         WriteSkin(*KRudObject::GetSrcObject<KRudSkin>(&scene, i));
     for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudCluster>(&scene); ++i)
         WriteCluster(*KRudObject::GetSrcObject<KRudCluster>(&scene, i));
+    WriteVertexCacheDeformers(scene);
 }
 
 void KRudWriterRud6::WriteSkin(KRudSkin& skin)

@@ -41,8 +41,10 @@ void KRudWriterRud6::WriteObjects(KRudDocument& document, Rud6TypeDefinition& de
     if (mScene) {
         WritePluginParameters();
         writeModels();
-        if (mWriteModels)
+        if (mWriteModels) {
             WriteSeparateNodeAttributes(document);
+            WriteWeightedMaps(*mScene);
+        }
         const KRudGlobalCameraSettings& cameras = mScene->GetGlobalCameraSettings();
         for (KRudCamera* camera :
              {cameras.GetCameraProducerPerspective(), cameras.GetCameraProducerTop(),
@@ -52,6 +54,8 @@ void KRudWriterRud6::WriteObjects(KRudDocument& document, Rud6TypeDefinition& de
             if (camera && camera->GetNode())
                 WriteModel(*camera->GetNode());
         }
+        WriteGenericNodes(*mScene);
+        WriteContainers(*mScene);
         writeSceneInfo();
         WritePoses(*mScene);
         WriteSelectionNodes(*mScene);
@@ -60,6 +64,10 @@ void KRudWriterRud6::WriteObjects(KRudDocument& document, Rud6TypeDefinition& de
         WriteDeformers(*mScene);
         WriteVideos(document);
         WriteTextures(document);
+        WriteCaches(*mScene);
+        WriteImplementations(document);
+        WriteBindingTables(document);
+        WriteBindingOperators(document);
         const bool characters = KRudExportOption("Character", true);
         const bool constraints = KRudExportOption("Constraint", true);
         if (characters) {
@@ -73,6 +81,11 @@ void KRudWriterRud6::WriteObjects(KRudDocument& document, Rud6TypeDefinition& de
         WriteMaterials(document);
         WriteVideos(document);
         WriteTextures(document);
+        WriteImplementations(document);
+        WriteBindingTables(document);
+        WriteBindingOperators(document);
+        WritePlainCollections(document);
+        WriteThumbnailObjects(document);
         writeModels();
         WriteSeparateNodeAttributes(document);
     }

@@ -2,7 +2,6 @@
 // older readers look for, textures, layered textures and videos with their
 // embedded media.
 
-#include <algorithm>
 #include <cstring>
 
 #include "rudfilesdk/base/krud.h"
@@ -13,6 +12,7 @@
 #include "rudfilesdk/krudplugins/krudvideo.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudexportoptions.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudinstanceorder.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudmediaembed.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudshadingblocks.h"
 #include "rudfilesdk/rudioplugins/rud/krudwriterrud6.h"
@@ -139,41 +139,12 @@ void KLegacyColourProperties::Put(const char* name, const double* value, int typ
     }
 }
 
-// The length of the chain of objects that object instantiates.
-int InstanceDepth(const KRudObject& object)
-{
-    int depth = 0;
-    // A chain that comes round again is cut at the objects a document holds.
-    for (const KRudObject* referenced = object.GetReferenceTo(); referenced && depth < 100000;
-         referenced = referenced->GetReferenceTo())
-        ++depth;
-    return depth;
-}
-
-// The document's objects of class T, each after the object it instantiates.
-template <class T>
-std::vector<T*> InInstanceOrder(KRudDocument& document)
-{
-    std::vector<std::pair<int, T*>> ordered;
-    const int count = KRudObject::GetSrcObjectCount<T>(&document);
-    for (int i = 0; i < count; ++i) {
-        T* object = KRudObject::GetSrcObject<T>(&document, i);
-        ordered.emplace_back(InstanceDepth(*object), object);
-    }
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<T*> objects;
-    for (const auto& entry : ordered)
-        objects.push_back(entry.second);
-    return objects;
-}
-
 }  // namespace
 
 void KRudWriterRud6::WriteMaterials(KRudDocument& document)
 {
     KRud& rud = *mFileObject;
-    for (KRudSurfaceMaterial* material : InInstanceOrder<KRudSurfaceMaterial>(document)) {
+    for (KRudSurfaceMaterial* material : KRudInInstanceOrder<KRudSurfaceMaterial>(document)) {
         BeginObject("Material", *material);
         rud.FieldWriteNamedInt("Version", 102);
         auto* base = KRudCast<KRudSurfaceMaterial>(material->GetReferenceTo());
@@ -194,7 +165,7 @@ void KRudWriterRud6::WriteMaterials(KRudDocument& document)
 void KRudWriterRud6::WriteTextures(KRudDocument& document)
 {
     KRud& rud = *mFileObject;
-    for (KRudTexture* texture : InInstanceOrder<KRudTexture>(document)) {
+    for (KRudTexture* texture : KRudInInstanceOrder<KRudTexture>(document)) {
         if (auto* layered = KRudCast<KRudLayeredTexture>(texture)) {
             WriteLayeredTexture(*layered);
             continue;
@@ -269,7 +240,7 @@ void KRudWriterRud6::WriteLayeredTexture(KRudLayeredTexture& texture)
 void KRudWriterRud6::WriteVideos(KRudDocument& document)
 {
     const bool embedding = KRudExportOption("EMBEDDED", false) && mFileObject->IsBinary();
-    for (KRudVideo* video : InInstanceOrder<KRudVideo>(document)) {
+    for (KRudVideo* video : KRudInInstanceOrder<KRudVideo>(document)) {
         BeginObject("Video", *video);
         WriteVideoContent(*video, embedding);
         EndObject();
