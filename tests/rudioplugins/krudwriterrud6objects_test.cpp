@@ -15,9 +15,15 @@
 #include "krudrud6writescene.h"
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/animation/kfcurvenode.h"
+#include "rudfilesdk/krudplugins/krudcharacter.h"
+#include "rudfilesdk/krudplugins/krudcharacterlink.h"
+#include "rudfilesdk/krudplugins/krudconstraintparent.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudcluster.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudpose.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudskin.h"
 #include "rudfilesdk/krudplugins/krudlayeredtexture.h"
+#include "rudfilesdk/krudplugins/krudselectionnode.h"
+#include "rudfilesdk/krudplugins/krudselectionset.h"
 #include "rudfilesdk/krudplugins/krudimagebuffer.h"
 #include "rudfilesdk/krudplugins/krudimageconverter.h"
 #include "rudfilesdk/krudplugins/krudtakeinfo.h"
@@ -316,6 +322,182 @@ TEST_F(KWriterRud6ObjectsTest, AFailedWriteLeavesNoLegacyColourBehind)
     EXPECT_FALSE(written);
     EXPECT_EQ(PropertyNames(*mGloss), before);
     EXPECT_FALSE(HasProperty(*mClay, "Opacity"));
+}
+
+// --- Poses, selections, characters and constraints -------------------------
+
+class KWriterRud6CharactersTest : public KWriterRud6ObjectsTest {
+protected:
+    // "Sun" and "Ship" in a bind pose and a rest pose, a selection of two
+    // of Ship's vertices in a set with Sun, a parent constraint of Ship to
+    // Sun, a character "Hero" whose hips are Sun, and an instance of a
+    // library texture equal to it.
+    void BuildCharacters()
+    {
+        BuildRoundTripScene(mManager, *mSource);
+        mSun = mSource->FindNodeByName("Sun");
+        mShip = mSource->FindNodeByName("Ship");
+        KRudMatrix matrix;
+        matrix[3][0] = 4.0;
+        for (const bool bind : {true, false}) {
+            KRudPose* pose = KRudPose::Create(mManager, bind ? "BindPose" : "Rest");
+            pose->SetIsBindPose(bind);
+            pose->Add(mSun, matrix, !bind);
+            pose->Add(mShip, matrix, false);
+            mSource->AddMember(pose);
+        }
+        KRudSelectionNode* pick = KRudSelectionNode::Create(mManager, "Pick");
+        mSource->AddMember(pick);
+        KRudProperty(pick->GetRootProperty()).ConnectSrcObject(mShip);
+        pick->mVertexIndexArray.Add(1);
+        pick->mVertexIndexArray.Add(2);
+        KRudSelectionSet* set = KRudSelectionSet::Create(mManager, "Set");
+        mSource->AddMember(set);
+        KRudProperty members(set->GetRootProperty());
+        members.ConnectSrcObject(mSun);
+        members.ConnectSrcObject(pick);
+
+        KRudConstraintParent* follow = KRudConstraintParent::Create(mManager, "Follow");
+        mSource->AddMember(follow);
+        follow->FindProperty("Source (Parent)").ConnectSrcObject(mSun);
+        for (const char* suffix : {".Offset T", ".Offset R"}) {
+            KRudProperty offset = KRudProperty::CreateOnObject(
+                follow, (std::string("Sun") + suffix).c_str(), KRudGetDataType(eDT_VECTOR));
+            const double value[3] = {suffix[8] == 'T' ? 1.0 : 30.0, 2.0, 3.0};
+            offset.Set(value, eRUD_VECTOR);
+        }
+
+        mHero = KRudCharacter::Create(mSource, "Hero");
+        KRudCharacterLink hips;
+        hips.mNode = mSun;
+        hips.mOffsetT = KRudVector4(1.0, 2.0, 3.0, 1.0);
+        hips.mRLimits.SetActive(true);
+        hips.mRLimits.SetMinEnabled(true, false, true);
+        hips.mRLimits.SetMin(KRudVector4(-10.0, 0.0, -30.0, 0.0));
+        hips.mRotOrder = 2;
+        mHipsId = KRudCharacter::GetCharacterGroupElementByIndex(KRudCharacter::eGROUP_BASE, 0);
+        mHero->SetCharacterLink(mHipsId, hips);
+
+        KRudDocument* library = KRudDocument::Create(mManager, "Library");
+        KRudTexture* wood = KRudTexture::Create(mManager, "Wood");
+        wood->SetFileName("wood.png");
+        wood->SetCropping(1, 2, 3, 4);
+        library->AddMember(wood);
+        // Its file name and cropping are the texture's own, not properties.
+        auto* copy = KRudCast<KRudTexture>(wood->Clone(mSource, 1));
+        ASSERT_TRUE(copy && copy->GetReferenceTo() == wood);
+        copy->SetFileName("wood.png");
+        copy->SetCropping(1, 2, 3, 4);
+    }
+
+    // The names of the fields of the current block, in order.
+    static std::vector<std::string> FieldNames(KRud& rud, std::initializer_list<const char*> names)
+    {
+        std::vector<std::string> present;
+        for (const char* name : names) {
+            for (int i = 0; i < rud.FieldGetInstanceCount(name); ++i)
+                present.push_back(name);
+        }
+        return present;
+    }
+
+    KRudNode* mSun = nullptr;
+    KRudNode* mShip = nullptr;
+    KRudCharacter* mHero = nullptr;
+    int mHipsId = -1;
+};
+
+TEST_F(KWriterRud6CharactersTest, PosesAndSelectionsHoldTheirNodes)
+{
+    BuildCharacters();
+    const std::string path = Path("poses.rud");
+    ASSERT_TRUE(WriteDocument(mSource, path)) << mWriteError;
+    for (const bool bind : {true, false}) {
+        KWrittenFile file(path);
+        ASSERT_TRUE(EnterObject(file, "Pose", bind ? "Pose::BindPose" : "Pose::Rest"));
+        KRud& rud = file.Rud();
+        EXPECT_STREQ(rud.FieldReadNamedString("Type").Buffer(), bind ? "BindPose" : "RestPose");
+        EXPECT_EQ(rud.FieldReadNamedInt("NbPoseNodes"), 2);
+        ASSERT_TRUE(rud.FieldReadBegin("PoseNode") && rud.FieldReadBlockBegin());
+        EXPECT_STREQ(rud.FieldReadNamedString("Node").Buffer(), "Model::Sun");
+        double matrix[16] = {};
+        rud.FieldReadNamedDoubles("Matrix", matrix, nullptr, 16);
+        EXPECT_EQ(matrix[12], 4.0);
+        // A bind pose has no local flags.
+        EXPECT_EQ(rud.FieldGetInstanceCount("Local"), bind ? 0 : 1);
+        if (!bind)
+            EXPECT_TRUE(rud.FieldReadNamedBool("Local", false));
+    }
+    KWrittenFile file(path);
+    ASSERT_TRUE(EnterObject(file, "SelectionNode", "SelectionNode::Pick"));
+    KRud& rud = file.Rud();
+    EXPECT_EQ(rud.FieldReadNamedInt("SelectionNode"), 100);
+    EXPECT_STREQ(rud.FieldReadNamedString("Node").Buffer(), "Model::Ship");
+    ASSERT_TRUE(rud.FieldReadBegin("VertexIndexArray"));
+    EXPECT_EQ(rud.FieldReadGetCount(), 2);
+    rud.FieldReadEnd();
+    EXPECT_EQ(FieldNames(rud, {"EdgeIndexArray", "PolygonIndexArray"}).size(), 0u);
+    KWrittenFile sets(path);
+    ASSERT_TRUE(EnterObject(sets, "Collection", "SelectionSet::Set"));
+    EXPECT_EQ(sets.Rud().FieldReadNamedInt("NbMembers"), 2);
+    std::vector<std::string> members;
+    while (sets.Rud().FieldReadBegin("Member")) {
+        members.push_back(sets.Rud().FieldReadString());
+        sets.Rud().FieldReadEnd();
+    }
+    EXPECT_EQ(members, (std::vector<std::string>{"SelectionNode::Pick", "Model::Sun"}));
+}
+
+TEST_F(KWriterRud6CharactersTest, CharactersAndConstraintsHoldTheirLinksAndOffsets)
+{
+    BuildCharacters();
+    const std::string path = Path("characters.rud");
+    ASSERT_TRUE(WriteDocument(mSource, path)) << mWriteError;
+    KWrittenFile file(path);
+    ASSERT_TRUE(EnterObject(file, "Constraint", "Constraint::Follow"));
+    KRud& rud = file.Rud();
+    EXPECT_EQ(rud.FieldReadNamedInt("Version"), 101);
+    double offset[9] = {};
+    rud.FieldReadNamedDoubles("Offset", offset, nullptr, 9);
+    EXPECT_EQ(std::vector<double>(offset, offset + 9),
+              (std::vector<double>{30.0, 2.0, 3.0, 1.0, 2.0, 3.0, 0.0, 0.0, 0.0}));
+
+    KWrittenFile characters(path);
+    ASSERT_TRUE(EnterObject(characters, "Constraint", "Constraint::Hero"));
+    KRud& hero = characters.Rud();
+    EXPECT_STREQ(hero.FieldReadNamedString("Type").Buffer(), mHero->GetTypeName().Buffer());
+    // A floor-contact link without a node or a template is an empty block.
+    ASSERT_TRUE(characters.Enter("REFERENCE"));
+    EXPECT_EQ(FieldNames(hero, {"NAME", "TOFFSETX", "ROTATIONSPACE"}).size(), 0u);
+    characters.Leave();
+    ASSERT_TRUE(characters.Enter("BASE"));
+    ASSERT_EQ(hero.FieldGetInstanceCount("LINK"), 1);
+    ASSERT_TRUE(hero.FieldReadBegin("LINK"));
+    EXPECT_STREQ(hero.FieldReadString(),
+                 KRudCharacter::GetCharacterGroupNameByIndex(KRudCharacter::eGROUP_BASE, 0));
+    ASSERT_TRUE(hero.FieldReadBlockBegin());
+    EXPECT_EQ(hero.FieldReadNamedDouble("TOFFSETY"), 2.0);
+    EXPECT_EQ(hero.FieldReadNamedDouble("SOFFSETZ"), 1.0);
+    ASSERT_TRUE(characters.Enter("ROTATIONSPACE"));
+    EXPECT_EQ(hero.FieldReadNamedInt("ORDER"), 2);
+    EXPECT_EQ(hero.FieldReadNamedInt("XMINENABLE"), 1);
+    EXPECT_EQ(hero.FieldReadNamedInt("YMINENABLE"), 0);
+    double min[3] = {};
+    hero.FieldReadNamedDoubles("MIN", min, nullptr, 3);
+    EXPECT_EQ(min[2], -30.0);
+}
+
+TEST_F(KWriterRud6CharactersTest, AnInstanceTextureEqualToItsTextureKeepsOnlyItsTail)
+{
+    BuildCharacters();
+    const std::string path = Path("instance.rud");
+    ASSERT_TRUE(WriteDocument(mSource, path)) << mWriteError;
+    KWrittenFile file(path);
+    ASSERT_TRUE(EnterObject(file, "Texture", "Texture::Wood"));
+    EXPECT_EQ(FieldNames(file.Rud(), {"Type", "Version", "TextureName", "Properties60", "Media",
+                                      "FileName", "RelativeFilename", "ModelUVTranslation",
+                                      "ModelUVScaling", "Texture_Alpha_Source", "Cropping"}),
+              (std::vector<std::string>{"Version", "Properties60"}));
 }
 
 // --- Media -----------------------------------------------------------------
