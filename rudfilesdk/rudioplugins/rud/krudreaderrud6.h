@@ -75,7 +75,6 @@ class KRudVideo;
 class KRudTakeInfo;
 class KRudTakeNodeContainer;
 class KRudThumbnail;
-struct KRudTimeWarpSet;
 class KRudStreamOptionsRudReader;
 class KStringList;
 class Rud6TypeReadReferences;
@@ -114,7 +113,6 @@ public:
     bool ReadConnections(KRudDocument& document);
     void ReadConnection(KRudDocument& document);
     // Take helpers (krudreaderrud6takes.cpp).
-    KRudTakeInfo* FindOptionTakeInfo(const KString& name) const;
     void ReadTakeObjects(KRud& rud, KRudScene& scene, const char* word, const KString& takeName);
     KRudTakeNodeContainer* FindTakeObject(KRudScene& scene, const KString& name) const;
     // A deformer, or a texture on a camera or light node, connects to the
@@ -123,14 +121,9 @@ public:
     static void RedirectToNodeAttribute(KRudObject* source, KRudObject*& destination);
 
     // --- Takes (krudreaderrud6takes.cpp) ----------------------------------
-    // Each "Take" of the options' list that is selected: its content, then
-    // its info stored in the scene; false when a take failed (the others
-    // are still read). The scene's current take follows the option. True
-    // for documents that are not scenes.
+    // The shared take reading (KRudReaderRudBase::ReadTakes) with this
+    // version's content. True for documents that are not scenes.
     bool ReadTakes(KRudDocument& document);
-    // Inside a take's block: its content from its take file, else (files
-    // of version 2000 on) from the block; then the take's import offset.
-    bool ReadTake(KRudScene& scene, KRudTakeInfo& info);
     // Layer names, time warps, thumbnail and the animated objects' channels
     // of one take in rud's current block. Always true.
     bool ReadTakeContent(KRud& rud, KRudScene& scene, KRudTakeInfo& info);
@@ -139,10 +132,6 @@ public:
     // the local transform.
     void ReadChannels(KRud& rud, KRudObject& object, const KString& takeName, bool transformMode);
     void ReadPropertyCurveNode(KRud& rud, KRudProperty& property, const KString& takeName);
-    // The "TimeWarps" block: "TW" fields of an id and a curve node.
-    static void ReadTimeWarps(KRud& rud, KRudTimeWarpSet& timeWarps);
-    // The "LayerNames" block into info's layers and current layer.
-    static void ReadLayerNames(KRud& rud, KRudTakeInfo& info);
 
     // --- Shading objects and media (krudreaderrud6shading.cpp) ----------
     // Reads, registers and connects a "Material", "Texture", "Video" or
