@@ -44,6 +44,12 @@ class KRudGeometry;
 class KRudGeometryBase;
 class KRudImporter;
 class KRudCameraSwitcher;
+class KRudCharacter;
+class KRudCharacterPose;
+class KRudConstraint;
+class KRudContainer;
+class KRudPose;
+class KRudSelectionNode;
 class KRudBindingTable;
 class KRudBindingTableBase;
 class KRudCache;
@@ -156,6 +162,39 @@ public:
     static void ForceTiffExtension(KString& path);
     // True when the thumbnail has a property block and a size.
     bool ReadThumbnailObject(KRudThumbnail& thumbnail);
+
+    // --- Characters (krudreaderrud6characters.cpp) ----------------------
+    // Reads, registers and connects a "SelectionNode", a "Collection" of
+    // sub-type "SelectionSet" and, in scenes, a "Pose", "Container",
+    // "Constraint" or "ControlSetPlug"; false, reading nothing, for other
+    // objects.
+    bool ReadCharacterObject(KRudDocument& document, const KString& typeWord,
+                             const KString& subType, const KString& name,
+                             const KString& fullName, KRudObject* referenceObject);
+    // A character pose (destroyed when its scene does not import), or a
+    // bind or rest pose made a member; other sub-types make nothing.
+    void ReadPoseObject(KRudScene& scene, const KString& subType, const KString& name);
+    // A character, a constraint of the class registered for the sub-type
+    // (destroyed when the import refuses constraints), else a generic
+    // object.
+    void ReadConstraintObject(KRudScene& scene, const KString& subType, const KString& name,
+                              const KString& fullName, KRudObject* referenceObject);
+    // False when the import refuses constraints.
+    bool ReadConstraint(KRudConstraint& constraint);
+    // Property block, the three switches, the single links and the groups.
+    void ReadCharacter(KRudCharacter& character);
+    void ReadCharacterLink(KRudCharacter& character, int linkId);
+    void ReadPose(KRudPose& pose);
+    // The embedded "PoseScene"; false without one or when it fails.
+    bool ReadCharacterPose(KRudCharacterPose& pose);
+    void ReadSelectionNode(KRudSelectionNode& node);
+    // The container's template files extracted from its "Content" fields
+    // into the template folder of their names, the first one parsed; false
+    // when an extraction fails.
+    bool ReadContainer(KRudContainer& container);
+    // One template file from the current "Content" field; path is the file
+    // written.
+    bool ExtractContainerTemplate(const KString& templateName, KString& path);
 
     // --- Deformers (krudreaderrud6deformers.cpp) -------------------------
     // Reads, registers and connects a "Deformer" of sub-type "Skin" or

@@ -1,5 +1,7 @@
 #include "rudfilesdk/rudioplugins/rud/krudrudcharacterblocks.h"
 
+#include <iterator>
+
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/io/krudimporter.h"
@@ -30,9 +32,50 @@ void ReadTriple(KRud& rud, const char* name, KRudVector4& vector)
     rud.FieldReadEnd();
 }
 
+// The doubles of <prefix>X, <prefix>Y and <prefix>Z as a point.
+KRudVector4 ReadAxes(KRud& rud, const char* prefix, double fallback)
+{
+    KRudVector4 vector(0.0, 0.0, 0.0, 1.0);
+    const char* const axes[3] = {"X", "Y", "Z"};
+    for (int axis = 0; axis < 3; ++axis)
+        vector[axis] = rud.FieldReadNamedDouble((KString(prefix) + axes[axis]).Buffer(), fallback);
+    return vector;
+}
+
 bool ReadFlag(KRud& rud, const char* name)
 {
     return rud.FieldReadNamedInt(name, 0) != 0;
+}
+
+// The single-link blocks and the group blocks, in the order they are read.
+struct KLinkBlock {
+    const char* mName;
+    int mLinkId;
+};
+const KLinkBlock kSingleLinks[] = {{"REFERENCE", 67},      {"LEFT_FLOOR", 68},
+                                   {"RIGHT_FLOOR", 69},    {"LEFT_HANDFLOOR", 88},
+                                   {"RIGHT_HANDFLOOR", 89}};
+struct KGroupBlock {
+    const char* mName;
+    int mGroup;
+};
+const KGroupBlock kGroups[] = {{"BASE", 0},       {"AUXILIARY", 1},  {"SPINE", 2},
+                               {"NECK", 9},       {"ROLL", 3},       {"SPECIAL", 4},
+                               {"LEFTHAND", 5},   {"RIGHTHAND", 6},  {"LEFTFOOT", 10},
+                               {"RIGHTFOOT", 11}, {"PROPS", 7},      {"GAMEMODEPARENT", 8}};
+constexpr int kControlSetGroupCount = 10;    // up to "RIGHTFOOT"
+constexpr int kCharacterGroupCount = 11;     // up to "PROPS"
+
+// read() inside the block of the next field called name, when it has one.
+void InBlock(KRud& rud, const char* name, const std::function<void()>& read)
+{
+    if (!rud.FieldReadBegin(name))
+        return;
+    if (rud.FieldReadBlockBegin()) {
+        read();
+        rud.FieldReadBlockEnd();
+    }
+    rud.FieldReadEnd();
 }
 
 // The depth of the pose-scene imports under way.
@@ -64,6 +107,14 @@ private:
 
 }  // namespace
 
+void KRudReadCharacterLinkOffsets(KRud& rud, KRudCharacterLink& link)
+{
+    link.mOffsetT = ReadAxes(rud, "TOFFSET", 0.0);
+    link.mOffsetR = ReadAxes(rud, "ROFFSET", 0.0);
+    link.mOffsetS = ReadAxes(rud, "SOFFSET", 1.0);
+    link.mParentROffset = ReadAxes(rud, "PARENTROFFSET", 0.0);
+}
+
 void KRudReadCharacterLinkRotationSpace(KRud& rud, KRudCharacterLink& link)
 {
     link.mHasRotSpace = false;
@@ -88,6 +139,25 @@ void KRudReadCharacterLinkRotationSpace(KRud& rud, KRudCharacterLink& link)
         rud.FieldReadBlockEnd();
     }
     rud.FieldReadEnd();
+}
+
+void KRudReadCharacterLinkBlocks(KRud& rud, KRudLinkBlocks blocks,
+                                 const std::function<void(int linkId)>& readLink)
+{
+    const bool controlSet = blocks == KRudLinkBlocks::eCONTROL_SET;
+    for (const KLinkBlock& link : kSingleLinks) {
+        InBlock(rud, link.mName, [&] { readLink(link.mLinkId); });
+        if (controlSet)
+            break;
+    }
+    const int groupCount = controlSet ? kControlSetGroupCount
+                           : blocks == KRudLinkBlocks::eLEGACY_CHARACTER
+                               ? int(std::size(kGroups))
+                               : kCharacterGroupCount;
+    for (int g = 0; g < groupCount; ++g) {
+        const int group = kGroups[g].mGroup;
+        InBlock(rud, kGroups[g].mName, [&] { KRudReadCharacterGroupLinks(rud, group, readLink); });
+    }
 }
 
 void KRudReadCharacterGroupLinks(KRud& rud, int group,
@@ -115,6 +185,12 @@ void KRudReadCharacterGroupLinks(KRud& rud, int group,
             rud.FieldReadBlockEnd();
         }
     }
+}
+
+bool KRudConstraintImportAsked()
+{
+    const KRudIOSettings* settings = KRudIOSettings::GetInstance();
+    return !settings || settings->GetBoolProp("Import|AdvOptGrp|FileFormat|Rud|Constraint", true);
 }
 
 void KRudReadParentConstraintOffsets(KRud& rud, KRudConstraint& constraint)

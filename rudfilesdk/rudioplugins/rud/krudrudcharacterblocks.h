@@ -27,10 +27,23 @@ class KRudNode;
 class KRudPose;
 class KRudSdkManager;
 
+// The link's nine offsets ("TOFFSETX" ... "SOFFSETZ", scaling 1 by default,
+// the others 0) and its parent rotation offset ("PARENTROFFSETX" ...).
+void KRudReadCharacterLinkOffsets(KRud& rud, KRudCharacterLink& link);
+
 // The link's rotation space: without a "ROTATIONSPACE" field it has none;
 // with one, its pre- and post-rotation, axis length, rotation order and
 // rotation limits come from the field's block.
 void KRudReadCharacterLinkRotationSpace(KRud& rud, KRudCharacterLink& link);
+
+// The link blocks of a character or a control set, each read by
+// readLink(link id) inside its block: the single links ("REFERENCE",
+// "LEFT_FLOOR" ...; a control set has only "REFERENCE"), then the group
+// blocks ("BASE", "AUXILIARY", "SPINE", "NECK", ...; a control set has no
+// "PROPS", and only characters of the legacy encoding a "GAMEMODEPARENT").
+enum class KRudLinkBlocks { eCHARACTER, eLEGACY_CHARACTER, eCONTROL_SET };
+void KRudReadCharacterLinkBlocks(KRud& rud, KRudLinkBlocks blocks,
+                                 const std::function<void(int linkId)>& readLink);
 
 // The "LINK" fields of a group block of group: when the first one is named,
 // each is the element of that name among groups 0 up to group; otherwise
@@ -38,6 +51,10 @@ void KRudReadCharacterLinkRotationSpace(KRud& rud, KRudCharacterLink& link);
 // readLink(link id) runs inside each link's block.
 void KRudReadCharacterGroupLinks(KRud& rud, int group,
                                  const std::function<void(int linkId)>& readLink);
+
+// Whether constraints are imported ("Constraint", on by default); a
+// constraint refused is not kept.
+bool KRudConstraintImportAsked();
 
 // A parent constraint of "Version" 101 keeps the offsets of its first
 // source in an "Offset" field: the rotation offset of the first property
