@@ -3,7 +3,9 @@
 //
 // The scenes are those of the import benchmark (bench/rudbenchscenes.h),
 // read with KRudImporter: one mesh of about 1,000,000 triangles with
-// per-corner normals and index-to-direct UVs, and 10,000 small nodes. Each
+// per-corner normals and index-to-direct UVs, and 10,000 small nodes, each
+// given a material and a texture, and a take that animates their
+// translation, rotation and scaling (100 keys on every curve). Each
 // is exported in binary, ASCII and encrypted form. The floor holds every
 // field and value of the binary export in memory and writes them again,
 // in the same form, with the field file alone: what remains of the export
@@ -21,10 +23,15 @@
 
 #include "bench/benchcompare.h"
 #include "bench/rudbenchscenes.h"
+#include "rudfilesdk/animation/kfcurve.h"
+#include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/base/krudfieldblock.h"
 #include "rudfilesdk/base/krudimpl.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/krudtexture.h"
 #include "rudfilesdk/rudioplugins/rud/krudwriterrud6.h"
 
 using namespace rudsdk_20102;
@@ -149,6 +156,39 @@ bool RewriteSections(const std::string& path, const std::vector<std::vector<KFie
     return rud.ProjectClose();
 }
 
+// Every node below the root gets a material, a texture on its diffuse
+// colour and, in the take "Move", 100 keys on each of its translation,
+// rotation and scaling curves.
+void AddShadingAndTake(KRudSdkManager* manager, KRudScene& scene)
+{
+    const int count = KRudObject::GetSrcObjectCount<KRudNode>(&scene);
+    for (int i = 0; i < count; ++i) {
+        KRudNode* node = KRudObject::GetSrcObject<KRudNode>(&scene, i);
+        if (node == scene.GetRootNode())
+            continue;
+        const std::string name = node->GetName();
+        KRudSurfaceLambert* material = KRudSurfaceLambert::Create(manager, (name + "Mat").c_str());
+        node->AddMaterial(material);
+        KRudTexture* texture = KRudTexture::Create(manager, (name + "Tex").c_str());
+        texture->SetFileName((name + ".png").c_str());
+        scene.AddMember(texture);
+        material->FindProperty("DiffuseColor").ConnectSrcObject(texture);
+        node->CreateTakeNode("Move");
+        for (const char* channel : {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"}) {
+            KRudProperty property = node->FindProperty(channel);
+            KFCurveNode* curves = property.GetKFCurveNode(true, "Move");
+            if (!curves)
+                continue;
+            curves->CreateMissingCurves();
+            for (const char* axis : {"X", "Y", "Z"}) {
+                KFCurve* curve = property.GetKFCurve(axis, "Move");
+                for (int key = 0; curve && key < 100; ++key)
+                    curve->KeyAppendFast(KTime(key * KTime::kTicksPerSecond / 30), float(key + i));
+            }
+        }
+    }
+}
+
 bool Export(KRudSdkManager& manager, KRudScene& scene, const std::string& path, int mode)
 {
     KRudWriterRud6 writer(manager, nullptr, 0);
@@ -179,7 +219,9 @@ int main()
         const char* mName;
         const std::string& mPath;
         int mRuns;
-    } scenes[] = {{"1M-polygon mesh", meshPath, 3}, {"10,000 nodes", nodesPath, 5}};
+        bool mShadingAndTake;
+    } scenes[] = {{"1M-polygon mesh", meshPath, 3, false},
+                  {"10,000 nodes, shading, take", nodesPath, 5, true}};
     const struct {
         const char* mName;
         int mMode;
@@ -189,6 +231,8 @@ int main()
     int failures = 0;
     for (const auto& source : scenes) {
         KRudScene* scene = Import(manager, source.mPath);
+        if (source.mShadingAndTake)
+            AddShadingAndTake(manager, *scene);
         // The floor's fields: those of the binary export.
         if (!Export(*manager, *scene, exported, KRudWriterRud6::eBINARY)) {
             std::fprintf(stderr, "the export of the %s failed\n", source.mName);

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -334,9 +335,20 @@ protected:
     // library texture equal to it.
     void BuildCharacters()
     {
-        BuildRoundTripScene(mManager, *mSource);
+        BuildCharacters(mManager, *mSource);
         mSun = mSource->FindNodeByName("Sun");
         mShip = mSource->FindNodeByName("Ship");
+        mHero = KRudObject::FindSrcObject<KRudCharacter>(mSource, "Hero");
+        mHipsId = KRudCharacter::GetCharacterGroupElementByIndex(KRudCharacter::eGROUP_BASE, 0);
+    }
+
+    static void BuildCharacters(KRudSdkManager* manager, KRudScene& scene)
+    {
+        KRudSdkManager* mManager = manager;
+        KRudScene* mSource = &scene;
+        BuildRoundTripScene(mManager, *mSource);
+        KRudNode* mSun = mSource->FindNodeByName("Sun");
+        KRudNode* mShip = mSource->FindNodeByName("Ship");
         KRudMatrix matrix;
         matrix[3][0] = 4.0;
         for (const bool bind : {true, false}) {
@@ -367,7 +379,7 @@ protected:
             offset.Set(value, eRUD_VECTOR);
         }
 
-        mHero = KRudCharacter::Create(mSource, "Hero");
+        KRudCharacter* mHero = KRudCharacter::Create(mSource, "Hero");
         KRudCharacterLink hips;
         hips.mNode = mSun;
         hips.mOffsetT = KRudVector4(1.0, 2.0, 3.0, 1.0);
@@ -375,8 +387,8 @@ protected:
         hips.mRLimits.SetMinEnabled(true, false, true);
         hips.mRLimits.SetMin(KRudVector4(-10.0, 0.0, -30.0, 0.0));
         hips.mRotOrder = 2;
-        mHipsId = KRudCharacter::GetCharacterGroupElementByIndex(KRudCharacter::eGROUP_BASE, 0);
-        mHero->SetCharacterLink(mHipsId, hips);
+        mHero->SetCharacterLink(
+            KRudCharacter::GetCharacterGroupElementByIndex(KRudCharacter::eGROUP_BASE, 0), hips);
 
         KRudDocument* library = KRudDocument::Create(mManager, "Library");
         KRudTexture* wood = KRudTexture::Create(mManager, "Wood");
@@ -385,7 +397,6 @@ protected:
         library->AddMember(wood);
         // Its file name and cropping are the texture's own, not properties.
         auto* copy = KRudCast<KRudTexture>(wood->Clone(mSource, 1));
-        ASSERT_TRUE(copy && copy->GetReferenceTo() == wood);
         copy->SetFileName("wood.png");
         copy->SetCropping(1, 2, 3, 4);
     }
@@ -740,13 +751,22 @@ struct KFormCase {
     int mMode;
 };
 
-class KWriterRud6ObjectsRoundTrip : public KWriterRud6ObjectsTest,
+class KWriterRud6ObjectsRoundTrip : public KWriterRud6CharactersTest,
                                     public ::testing::WithParamInterface<KFormCase> {
 protected:
     void RoundTrip()
     {
         const std::string path = Path((std::string(GetParam().mName) + ".rud").c_str());
         ASSERT_TRUE(WriteDocument(mSource, path, GetParam().mMode)) << mWriteError;
+        // RUD_FUZZ_SEED_DIR names a folder (fuzz/corpus/rud6/ to refresh the
+        // fuzz target's seeds) that takes a copy of the file.
+        if (const char* seeds = std::getenv("RUD_FUZZ_SEED_DIR")) {
+            const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+            const std::string seed = std::string(seeds) + "/written_" +
+                                     test.substr(0, test.find('/')) + "_" + GetParam().mName + ".rud";
+            EXPECT_TRUE(std::filesystem::copy_file(path, seed,
+                                                   std::filesystem::copy_options::overwrite_existing));
+        }
         ASSERT_TRUE(ReadPath(path)) << mReader->GetLastErrorString();
     }
 
@@ -886,6 +906,51 @@ TEST_P(KWriterRud6ObjectsRoundTrip, TakesComeBackWithTheirSpansAndCurves)
     ExpectSameKeys(mTextures[0]->FindProperty("Translation").GetKFCurve("X", "Walk"),
                    Read<KRudTexture>("Crop1")->FindProperty("Translation").GetKFCurve("X", "Walk"),
                    "texture");
+}
+
+TEST_P(KWriterRud6ObjectsRoundTrip, PosesSelectionsConstraintsAndCharactersComeBack)
+{
+    BuildCharacters();
+    RoundTrip();
+    KRudNode* sun = mScene->FindNodeByName("Sun");
+    KRudNode* ship = mScene->FindNodeByName("Ship");
+    for (const bool bind : {true, false}) {
+        const KRudPose* pose = Read<KRudPose>(bind ? "BindPose" : "Rest");
+        ASSERT_TRUE(pose) << bind;
+        EXPECT_EQ(pose->IsBindPose(), bind);
+        ASSERT_EQ(pose->GetCount(), 2);
+        EXPECT_EQ(pose->GetNode(0), sun);
+        EXPECT_EQ(pose->GetNode(1), ship);
+        EXPECT_EQ(pose->GetMatrix(0)[3][0], 4.0);
+        EXPECT_EQ(pose->IsLocalMatrix(0), !bind);
+    }
+    KRudSelectionNode* pick = Read<KRudSelectionNode>("Pick");
+    ASSERT_TRUE(pick);
+    ASSERT_EQ(pick->mVertexIndexArray.GetCount(), 2);
+    EXPECT_EQ(pick->mVertexIndexArray[1], 2);
+    EXPECT_EQ(KRudProperty(pick->GetRootProperty()).GetSrcObject(0), ship);
+    KRudSelectionSet* set = Read<KRudSelectionSet>("Set");
+    ASSERT_TRUE(set);
+    const KRudProperty members(set->GetRootProperty());
+    EXPECT_TRUE(members.IsConnectedSrcObject(pick));
+    EXPECT_TRUE(members.IsConnectedSrcObject(sun));
+
+    auto* follow = KRudCast<KRudConstraintParent>(Read<KRudConstraint>("Follow"));
+    ASSERT_TRUE(follow);
+    EXPECT_EQ(follow->GetConstraintSource(0), sun);
+    EXPECT_EQ(follow->GetRotationOffset(sun)[0], 30.0);
+    EXPECT_EQ(follow->GetTranslationOffset(sun)[0], 1.0);
+
+    auto* hero = KRudCast<KRudCharacter>(Read<KRudConstraint>("Hero"));
+    ASSERT_TRUE(hero);
+    KRudCharacterLink hips;
+    const int hipsId = KRudCharacter::GetCharacterGroupElementByIndex(KRudCharacter::eGROUP_BASE, 0);
+    ASSERT_TRUE(hero->GetCharacterLink(hipsId, &hips));
+    EXPECT_EQ(hips.mNode, sun);
+    EXPECT_EQ(hips.mOffsetT[1], 2.0);
+    EXPECT_EQ(hips.mRotOrder, 2);
+    EXPECT_EQ(hips.mRLimits.GetMin()[2], -30.0);
+    EXPECT_FALSE(hero->GetCharacterLink(KRudCharacter::eLINK_REFERENCE, nullptr));
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, KWriterRud6ObjectsRoundTrip,

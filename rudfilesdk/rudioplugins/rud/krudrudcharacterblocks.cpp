@@ -15,6 +15,7 @@
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudcharacterwords.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudscenesettings.h"
 
 namespace rudsdk_20102 {
@@ -46,25 +47,6 @@ bool ReadFlag(KRud& rud, const char* name)
 {
     return rud.FieldReadNamedInt(name, 0) != 0;
 }
-
-// The single-link blocks and the group blocks, in the order they are read.
-struct KLinkBlock {
-    const char* mName;
-    int mLinkId;
-};
-const KLinkBlock kSingleLinks[] = {{"REFERENCE", 67},      {"LEFT_FLOOR", 68},
-                                   {"RIGHT_FLOOR", 69},    {"LEFT_HANDFLOOR", 88},
-                                   {"RIGHT_HANDFLOOR", 89}};
-struct KGroupBlock {
-    const char* mName;
-    int mGroup;
-};
-const KGroupBlock kGroups[] = {{"BASE", 0},       {"AUXILIARY", 1},  {"SPINE", 2},
-                               {"NECK", 9},       {"ROLL", 3},       {"SPECIAL", 4},
-                               {"LEFTHAND", 5},   {"RIGHTHAND", 6},  {"LEFTFOOT", 10},
-                               {"RIGHTFOOT", 11}, {"PROPS", 7},      {"GAMEMODEPARENT", 8}};
-constexpr int kControlSetGroupCount = 10;    // up to "RIGHTFOOT"
-constexpr int kCharacterGroupCount = 11;     // up to "PROPS"
 
 // read() inside the block of the next field called name, when it has one.
 void InBlock(KRud& rud, const char* name, const std::function<void()>& read)
@@ -145,18 +127,18 @@ void KRudReadCharacterLinkBlocks(KRud& rud, KRudLinkBlocks blocks,
                                  const std::function<void(int linkId)>& readLink)
 {
     const bool controlSet = blocks == KRudLinkBlocks::eCONTROL_SET;
-    for (const KLinkBlock& link : kSingleLinks) {
+    for (const KRudCharacterLinkBlock& link : kRudCharacterSingleLinks) {
         InBlock(rud, link.mName, [&] { readLink(link.mLinkId); });
         if (controlSet)
             break;
     }
-    const int groupCount = controlSet ? kControlSetGroupCount
+    const int groupCount = controlSet ? kRudControlSetGroupBlockCount
                            : blocks == KRudLinkBlocks::eLEGACY_CHARACTER
-                               ? int(std::size(kGroups))
-                               : kCharacterGroupCount;
+                               ? int(std::size(kRudCharacterGroups))
+                               : kRudCharacterGroupBlockCount;
     for (int g = 0; g < groupCount; ++g) {
-        const int group = kGroups[g].mGroup;
-        InBlock(rud, kGroups[g].mName, [&] { KRudReadCharacterGroupLinks(rud, group, readLink); });
+        const int group = kRudCharacterGroups[g].mGroup;
+        InBlock(rud, kRudCharacterGroups[g].mName, [&] { KRudReadCharacterGroupLinks(rud, group, readLink); });
     }
 }
 
