@@ -146,6 +146,7 @@ bool KRudWriterObj::Write(KRudDocument* document, KRudStreamOptions* options)
     mLibraryName = "";
     written = FinishWrite() && written;
     if (!written) {
+        mLibraryWritten = false;
         DiscardWrite();
         mError.SetLastErrorID(eOUT_OF_DISK_SPACE);
     }
