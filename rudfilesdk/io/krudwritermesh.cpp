@@ -47,6 +47,13 @@ bool HasDeformation(const KRudGeometry& geometry)
 
 KRudWriterMesh::~KRudWriterMesh() { Clear(); }
 
+bool KRudWriterMesh::HasSurface(const KRudNode& node)
+{
+    const KRudNodeAttribute* attribute = node.GetNodeAttribute();
+    const int type = attribute ? attribute->GetAttributeType() : KRudNodeAttribute::eUNIDENTIFIED;
+    return type == KRudNodeAttribute::eMESH || type == KRudNodeAttribute::eNURB || type == KRudNodeAttribute::ePATCH;
+}
+
 void KRudWriterMesh::Clear()
 {
     if (mCopy)

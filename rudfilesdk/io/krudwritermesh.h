@@ -38,6 +38,8 @@ public:
     KRudWriterMesh(const KRudWriterMesh&) = delete;
     KRudWriterMesh& operator=(const KRudWriterMesh&) = delete;
 
+    // Whether node's default attribute is a mesh, NURBS or patch.
+    static bool HasSurface(const KRudNode& node);
     // The mesh of node's default attribute, when that is a mesh, NURBS or
     // patch; deform moves the points by its shapes and skin, with the
     // node's default global transform. False, holding nothing, for any

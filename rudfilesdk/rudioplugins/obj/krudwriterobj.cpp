@@ -156,13 +156,11 @@ bool KRudWriterObj::Write(KRudDocument* document, KRudStreamOptions* options)
 
 bool KRudWriterObj::UsesMaterials(const KRudNode& node) const
 {
-    const KRudNodeAttribute* attribute = node.GetNodeAttribute();
-    const int type = attribute ? attribute->GetAttributeType() : KRudNodeAttribute::eUNIDENTIFIED;
-    if (type != KRudNodeAttribute::eMESH && type != KRudNodeAttribute::eNURB && type != KRudNodeAttribute::ePATCH)
+    if (!KRudWriterMesh::HasSurface(node))
         return false;
     if (node.GetMaterialCount() > 0)
         return true;
-    const KRudLayer* layer = static_cast<const KRudLayerContainer*>(attribute)->GetLayer(0);
+    const KRudLayer* layer = static_cast<const KRudLayerContainer*>(node.GetNodeAttribute())->GetLayer(0);
     KRudLayerElementTexture* textures = layer ? layer->GetTextures(kDiffuseChannel) : nullptr;
     return textures && textures->GetDirectArray().GetCount() > 0;
 }
@@ -182,9 +180,7 @@ void KRudWriterObj::OpenLibrary()
 
 void KRudWriterObj::WriteNode(KRudNode& node, KRudWriterMesh& mesh, bool triangulate, bool deform)
 {
-    const KRudNodeAttribute* attribute = node.GetNodeAttribute();
-    const int type = attribute ? attribute->GetAttributeType() : KRudNodeAttribute::eUNIDENTIFIED;
-    if (type != KRudNodeAttribute::eMESH && type != KRudNodeAttribute::eNURB && type != KRudNodeAttribute::ePATCH)
+    if (!KRudWriterMesh::HasSurface(node))
         return;
     if (!mesh.Prepare(node, triangulate, deform)) {
         mWarnings += "Unable to convert the geometry of \"";
