@@ -5,12 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "rudfilesdk/io/krudexporter.h"
+#include "rudfilesdk/io/krudiopluginregistry.h"
 #include "rudfilesdk/io/krudstreamoptionsformats.h"
+#include "rudfilesdk/objectmodel/krudsdkmanager.h"
+#include "rudfilesdk/rudioplugins/obj/krudwriterobj.h"
 #include "rudfilesdk/rudioplugins/dxf/krudreaderdxf.h"
 #include "rudfilesdk/rudioplugins/dxf/krudwriterdxf.h"
 #include "tests/base/kfilesizelimit.h"
@@ -228,6 +233,29 @@ TEST_F(DxfWriterTest, FailedWritesKeepTheOldFileAndLeaveNoTemporaryFile)
 
     EXPECT_EQ(KScratchFolder::Content(path), "old");
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"scene.dxf"});
+}
+
+TEST_F(DxfWriterTest, TheRegistryMakesTheObjAndDxfWritersByExtension)
+{
+    MeshNode("Tri", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+    const KRudIOPluginRegistry* registry = mManager->GetIOPluginRegistry();
+    KRudExporter* exporter = KRudExporter::Create(mManager.get(), "");
+    for (const char* name : {"scene.obj", "scene.dxf"}) {
+        SCOPED_TRACE(name);
+        int format = -1;
+        ASSERT_TRUE(registry->DetectWriterFileFormat(name, format));
+        std::unique_ptr<KRudWriter> writer(registry->CreateWriter(*mManager, *exporter, format));
+        ASSERT_TRUE(writer);
+        EXPECT_TRUE(std::string(name) == "scene.obj" ? dynamic_cast<KRudWriterObj*>(writer.get()) != nullptr
+                                                     : dynamic_cast<KRudWriterDxf*>(writer.get()) != nullptr);
+        KRudStreamOptions* options = writer->GetWriteOptions();
+        ASSERT_TRUE(writer->FileCreate(mFolder.Path(name).c_str()));
+        EXPECT_TRUE(writer->Write(mScene, options));
+        EXPECT_TRUE(writer->FileClose());
+        options->Destroy();
+        EXPECT_NE(KScratchFolder::Content(mFolder.Path(name)).find("Tri"), std::string::npos);
+    }
+    exporter->Destroy();
 }
 
 }  // namespace
