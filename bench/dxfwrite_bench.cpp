@@ -8,15 +8,14 @@
 // cannot count, so both the writer and the floor cut the mesh into runs of
 // 32,767 faces, each with the points it uses. Goal: within 2 x the floor.
 //
-// Measured (Release, 8-core machine shared with other builds): 2.40 s
-// against a floor of 1.87 s, 1.28 x.
+// Measured (Release, 8-core machine shared with other builds): 2.40 to
+// 2.90 s against a floor of 1.87 to 1.89 s, 1.28 to 1.54 x.
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "bench/benchcompare.h"
 #include "bench/textwritebench.h"
 #include "rudfilesdk/rudioplugins/dxf/krudwriterdxf.h"
 
@@ -90,38 +89,4 @@ bool WriteFloor(const KGridData& grid, const std::string& path)
 
 }  // namespace
 
-int main()
-{
-    const std::string source = TempPath("dxfwrite.rud");
-    const std::string path = TempPath("dxfwrite.dxf");
-    const std::string floorPath = TempPath("dxfwrite_floor.dxf");
-    if (!WriteMeshFile(source)) {
-        std::fprintf(stderr, "could not write the scene file\n");
-        return 1;
-    }
-    KRudSdkManager* manager = KRudSdkManager::Create();
-    KRudMesh* mesh = nullptr;
-    KRudScene* scene = ImportGridScene(manager, source, mesh);
-    if (!mesh) {
-        std::fprintf(stderr, "no mesh in the scene file\n");
-        return 1;
-    }
-    const KGridData grid(*mesh);
-    double best = 1e300, bestFloor = 1e300;
-    for (int run = 0; run < 3; ++run) {
-        auto write = [&] {
-            if (!WriteWith<KRudWriterDxf>(manager, scene, path))
-                std::fprintf(stderr, "the write failed\n");
-        };
-        auto floor = [&] { WriteFloor(grid, floorPath); };
-        best = std::min(best, bench::NsPerOp(1, write));
-        bestFloor = std::min(bestFloor, bench::NsPerOp(1, floor));
-    }
-    std::printf("%-34s %9.3f ms   floor %8.3f ms   ratio %6.2f\n", "dxf write: 999,698 triangles", best / 1e6,
-                bestFloor / 1e6, best / bestFloor);
-    scene->Destroy();
-    manager->Destroy();
-    for (const std::string& file : {source, path, floorPath})
-        std::remove(file.c_str());
-    return 0;
-}
+int main() { return CompareWrites<KRudWriterDxf>("dxf write: 999,698 triangles", ".dxf", WriteFloor); }

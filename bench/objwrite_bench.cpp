@@ -7,14 +7,13 @@
 // the default options (triangulation on: the triangles are copied once
 // more) and without a material library. Goal: within 2 x the floor.
 //
-// Measured (Release, 8-core machine shared with other builds): 4.67 s
-// against a floor of 2.78 s, 1.68 x.
+// Measured (Release, 8-core machine shared with other builds): 4.67 to
+// 5.31 s against a floor of 2.78 to 2.92 s, 1.68 to 1.82 x.
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
-#include "bench/benchcompare.h"
 #include "bench/textwritebench.h"
 #include "rudfilesdk/rudioplugins/obj/krudwriterobj.h"
 
@@ -67,38 +66,4 @@ bool WriteFloor(const KGridData& grid, const std::string& path)
 
 }  // namespace
 
-int main()
-{
-    const std::string source = TempPath("objwrite.rud");
-    const std::string path = TempPath("objwrite.obj");
-    const std::string floorPath = TempPath("objwrite_floor.obj");
-    if (!WriteMeshFile(source)) {
-        std::fprintf(stderr, "could not write the scene file\n");
-        return 1;
-    }
-    KRudSdkManager* manager = KRudSdkManager::Create();
-    KRudMesh* mesh = nullptr;
-    KRudScene* scene = ImportGridScene(manager, source, mesh);
-    if (!mesh) {
-        std::fprintf(stderr, "no mesh in the scene file\n");
-        return 1;
-    }
-    const KGridData grid(*mesh);
-    double best = 1e300, bestFloor = 1e300;
-    for (int run = 0; run < 3; ++run) {
-        auto write = [&] {
-            if (!WriteWith<KRudWriterObj>(manager, scene, path))
-                std::fprintf(stderr, "the write failed\n");
-        };
-        auto floor = [&] { WriteFloor(grid, floorPath); };
-        best = std::min(best, bench::NsPerOp(1, write));
-        bestFloor = std::min(bestFloor, bench::NsPerOp(1, floor));
-    }
-    std::printf("%-34s %9.3f ms   floor %8.3f ms   ratio %6.2f\n", "obj write: 999,698 triangles", best / 1e6,
-                bestFloor / 1e6, best / bestFloor);
-    scene->Destroy();
-    manager->Destroy();
-    for (const std::string& file : {source, path, floorPath})
-        std::remove(file.c_str());
-    return 0;
-}
+int main() { return CompareWrites<KRudWriterObj>("obj write: 999,698 triangles", ".obj", WriteFloor); }

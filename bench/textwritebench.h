@@ -1,18 +1,20 @@
 // Benchmark helper of the text writers' benchmarks (OBJ, DXF): the grid
 // mesh scene of rudbenchscenes.h imported once, its data taken out for the
 // floors, a floor's text buffer filled with std::to_chars and written with
-// one fwrite, and one write of the scene through a writer.
+// one fwrite, and the comparison of the writer with such a floor.
 #ifndef BENCH_TEXTWRITEBENCH_H
 #define BENCH_TEXTWRITEBENCH_H
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench/benchcompare.h"
 #include "bench/rudbenchscenes.h"
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/io/krudstreamoptions.h"
@@ -109,6 +111,45 @@ bool WriteWith(KRudSdkManager* manager, KRudScene* scene, const std::string& pat
     written = writer.FileClose() && written;
     options->Destroy();
     return written;
+}
+
+// The whole benchmark: the grid scene written by Writer against
+// floor(grid, path), best of three each, printed under name. The exit code.
+template <typename Writer, typename Floor>
+int CompareWrites(const char* name, const char* extension, Floor floor)
+{
+    const std::string source = TempPath("textwrite.rud");
+    const std::string path = TempPath("textwrite") + extension;
+    const std::string floorPath = TempPath("textwrite_floor") + extension;
+    if (!WriteMeshFile(source)) {
+        std::fprintf(stderr, "could not write the scene file\n");
+        return 1;
+    }
+    KRudSdkManager* manager = KRudSdkManager::Create();
+    KRudMesh* mesh = nullptr;
+    KRudScene* scene = ImportGridScene(manager, source, mesh);
+    if (!mesh) {
+        std::fprintf(stderr, "no mesh in the scene file\n");
+        return 1;
+    }
+    const KGridData grid(*mesh);
+    double best = 1e300, bestFloor = 1e300;
+    bool written = true;
+    for (int run = 0; run < 3; ++run) {
+        auto write = [&] { written = WriteWith<Writer>(manager, scene, path) && written; };
+        auto floorWrite = [&] { written = floor(grid, floorPath) && written; };
+        best = std::min(best, bench::NsPerOp(1, write));
+        bestFloor = std::min(bestFloor, bench::NsPerOp(1, floorWrite));
+    }
+    std::printf("%-34s %9.3f ms   floor %8.3f ms   ratio %6.2f\n", name, best / 1e6, bestFloor / 1e6,
+                best / bestFloor);
+    scene->Destroy();
+    manager->Destroy();
+    for (const std::string& file : {source, path, floorPath})
+        std::remove(file.c_str());
+    if (!written)
+        std::fprintf(stderr, "a write failed\n");
+    return written ? 0 : 1;
 }
 
 }  // namespace rudbench

@@ -53,22 +53,10 @@ void KRudWriterDxf::PrepareScene(KRudScene& scene, KRudScenePreparation& prepara
 
 bool KRudWriterDxf::Write(KRudDocument* document, KRudStreamOptions* options)
 {
-    KRudScene* scene = SceneToWrite(document);
+    KRudScene* scene = StartWrite(document, KRudCast<KRudStreamOptionsDxfWriter>(options) != nullptr);
     if (!scene)
         return false;
-    if (!KRudCast<KRudStreamOptionsDxfWriter>(options)) {
-        mError.SetLastErrorID(eSTREAM_OPTIONS_NOT_SET);
-        return false;
-    }
-    if (!GetOutput().IsOpen()) {
-        mError.SetLastErrorID(eFILE_NOT_CREATED);
-        return false;
-    }
     KRudNode* root = scene->GetRootNode();
-    if (!root) {
-        mError.SetLastErrorID(eUNIDENTIFIED_ERROR);
-        return false;
-    }
     const KRudIOSettings* settings = KRudIOSettings::GetInstance();
     const bool triangulate = !settings || settings->GetBoolProp("Export|AdvOptGrp|Dxf|Triangulate", true);
     const bool deform = !settings || settings->GetBoolProp("Export|AdvOptGrp|Dxf|Deformation", true);

@@ -90,22 +90,10 @@ void KRudWriterObj::PrepareScene(KRudScene& scene, KRudScenePreparation& prepara
 
 bool KRudWriterObj::Write(KRudDocument* document, KRudStreamOptions* options)
 {
-    KRudScene* scene = SceneToWrite(document);
+    KRudScene* scene = StartWrite(document, KRudCast<KRudStreamOptionsObjWriter>(options) != nullptr);
     if (!scene)
         return false;
-    if (!KRudCast<KRudStreamOptionsObjWriter>(options)) {
-        mError.SetLastErrorID(eSTREAM_OPTIONS_NOT_SET);
-        return false;
-    }
-    if (!GetOutput().IsOpen()) {
-        mError.SetLastErrorID(eFILE_NOT_CREATED);
-        return false;
-    }
     KRudNode* root = scene->GetRootNode();
-    if (!root) {
-        mError.SetLastErrorID(eUNIDENTIFIED_ERROR);
-        return false;
-    }
     const KRudIOSettings* settings = KRudIOSettings::GetInstance();
     const bool triangulate = !settings || settings->GetBoolProp("Export|AdvOptGrp|FileFormat|Obj|Triangulate", true);
     const bool deform = !settings || settings->GetBoolProp("Export|AdvOptGrp|FileFormat|Obj|Deformation", true);
