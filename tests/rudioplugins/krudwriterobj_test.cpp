@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "rudfilesdk/io/krudstreamoptionsformats.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudcluster.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtexture.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudnurb.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudshape.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudskin.h"
 #include "rudfilesdk/rudioplugins/obj/krudreaderobj.h"
@@ -146,6 +148,15 @@ TEST_F(ObjWriterTest, LibraryPathsDefaultEntriesAndFacesOfTheTriangulateOption)
     const std::vector<std::string> mtl = Lines(KScratchFolder::Content(mFolder.Path("Out.objects/Scene.mtl")));
     EXPECT_EQ(std::vector<std::string>(mtl.begin() + 4, mtl.begin() + 7),
               (std::vector<std::string>{"", "newmtl default1", "illum 2"}));
+
+    // A library that cannot be made is not named, nor are its entries.
+    std::filesystem::create_directories(mFolder.Path("blocked/scene.mtl"));
+    ASSERT_TRUE(WriteScene<KRudWriterObj>(mFolder.Path("blocked/scene.obj")));
+    EXPECT_EQ(mWarnings, "Unable to create material library \"" + mFolder.Path("blocked/scene.mtl") +
+                             "\"; no materials are written.\n");
+    const std::string blocked = KScratchFolder::Content(mFolder.Path("blocked/scene.obj"));
+    EXPECT_EQ(blocked.find("mtllib"), std::string::npos);
+    EXPECT_EQ(blocked.find("usemtl"), std::string::npos);
 
     // Without materials: no library, no "mtllib" or "usemtl".
     mScene = KRudScene::Create(mManager.get(), "Plain");
@@ -305,6 +316,35 @@ TEST_F(ObjWriterTest, FailedWritesKeepTheOldFilesAndLeaveNoTemporaryFile)
     EXPECT_EQ(KScratchFolder::Content(obj), "old obj");
     EXPECT_EQ(KScratchFolder::Content(mFolder.Path("scene.mtl")), "old mtl");
     EXPECT_EQ(FolderNames(), (std::vector<std::string>{"scene.mtl", "scene.obj"}));
+}
+
+TEST_F(ObjWriterTest, NurbsAreWrittenAsTrianglesWhateverTheOption)
+{
+    KRudNode* node = KRudNode::CreateInScene(mScene, "Sheet");
+    mScene->GetRootNode()->AddChild(node);
+    KRudNurb* nurb = KRudNurb::Create(mManager.get(), "Sheet");
+    nurb->SetOrder(4, 4);
+    ASSERT_TRUE(nurb->InitControlPoints(4, KRudNurbsParameters::eOPEN, 4, KRudNurbsParameters::eOPEN));
+    nurb->SetStep(2, 2);
+    const double clamped[8] = {0, 0, 0, 0, 1, 1, 1, 1};
+    std::copy(clamped, clamped + 8, nurb->GetUKnotVector());
+    std::copy(clamped, clamped + 8, nurb->GetVKnotVector());
+    for (int v = 0; v < 4; ++v) {
+        for (int u = 0; u < 4; ++u)
+            nurb->SetControlPointAt(KRudVector4(u, v, 0, 1), v * 4 + u);
+    }
+    node->SetNodeAttribute(nurb);
+    Settings().SetBoolProp("Export|AdvOptGrp|FileFormat|Obj|Triangulate", false);
+    ASSERT_TRUE(WriteScene<KRudWriterObj>(mFolder.Path("sheet.obj"))) << mWarnings;
+    size_t faces = 0;
+    for (const std::string& line : Lines(KScratchFolder::Content(mFolder.Path("sheet.obj")))) {
+        if (line[0] == 'f') {
+            ++faces;
+            EXPECT_EQ(std::count(line.begin(), line.end(), ' '), 3) << line;
+        }
+    }
+    EXPECT_GT(faces, 0u);
+    EXPECT_EQ(node->GetNodeAttribute(), nurb);  // the scene keeps its surface
 }
 
 }  // namespace
