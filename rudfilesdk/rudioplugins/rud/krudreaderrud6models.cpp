@@ -70,17 +70,11 @@ void KRudReaderRud6::ReadModel(KRudDocument& document, const KString& subType,
     if (subType.IsEmpty())
         impliedType = name == "Camera Switcher" ? "CameraSwitcher" : "Mesh";
     const KString& attributeType = subType.IsEmpty() ? impliedType : subType;
-    if (mRud->FieldReadNamedInt("Version", 100) < kLegacyModelVersion)
-        node->mCorrectInheritType = true;
-    KRudReadVisibilityAndShading(*mRud, *node);
-    KRudReadCulling(*mRud, *node);
-    KRudReadTargetRotations(*mRud, *node);
+    KRudReadModelHead(*mRud, *node);
     bool inline_ = false;
     ReadModelNodeAttribute(*node, attributeType, references, inline_);
     ReadPropertiesAndFlags(node, *mRud, inline_);
-    node->UpdatePivotsAndLimitsFromProperties();
-    node->SetMultiLayer(mRud->FieldReadNamedBool("MultiLayer", true));
-    node->SetMultiTakeMode(mRud->FieldReadNamedInt("MultiTake", 0));
+    KRudReadModelTail(*mRud, *node);
     if (KRudNodeAttribute* attribute = node->GetNodeAttribute()) {
         mAttributeCopy.Copy(*node, *attribute);
         if (mRud->IsBinary() && attribute->GetAttributeType() == KRudNodeAttribute::eCAMERA_STEREO)
@@ -89,6 +83,22 @@ void KRudReaderRud6::ReadModel(KRudDocument& document, const KString& subType,
     RestoreProducerCamera(*node);
     Register(fullName, node);
     Connect(document, node);
+}
+
+void KRudReadModelHead(KRud& rud, KRudNode& node)
+{
+    if (rud.FieldReadNamedInt("Version", 100) < kLegacyModelVersion)
+        node.mCorrectInheritType = true;
+    KRudReadVisibilityAndShading(rud, node);
+    KRudReadCulling(rud, node);
+    KRudReadTargetRotations(rud, node);
+}
+
+void KRudReadModelTail(KRud& rud, KRudNode& node)
+{
+    node.UpdatePivotsAndLimitsFromProperties();
+    node.SetMultiLayer(rud.FieldReadNamedBool("MultiLayer", true));
+    node.SetMultiTakeMode(rud.FieldReadNamedInt("MultiTake", 0));
 }
 
 void KRudReaderRud6::ReadSeparateNodeAttribute(KRudDocument& document, const KString& subType,
@@ -102,9 +112,9 @@ void KRudReaderRud6::ReadSeparateNodeAttribute(KRudDocument& document, const KSt
     Connect(document, attribute);
 }
 
-template <class Attribute>
+template <class Attribute, class Reader>
 Attribute* KRudReaderRud6::ReadAttributeOf(KRudObject* referenceObject, const KString& name,
-                                           bool (KRudReaderRud6::*read)(Attribute&))
+                                           bool (Reader::*read)(Attribute&))
 {
     auto* attribute =
         KRudCast<Attribute>(GetOrCreate(Attribute::ClassId, referenceObject, name.Buffer()));

@@ -40,6 +40,7 @@
 #include "rudfilesdk/rudioplugins/rud/krudrudobjectids.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudopeninfo.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudpropertyblocks.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudshadingblocks.h"
 
 namespace rudsdk_20102 {
 
@@ -137,8 +138,14 @@ private:
     // An object of classId, an instance of referenceObject when it is one.
     KRudObject* GetOrCreate(const KRudClassId& classId, KRudObject* referenceObject,
                             const KString& name);
+    // A geometry of the class (an instance when referenceObject is one)
+    // filled by read; null when none can be made.
+    template <class Geometry>
+    KRudObject* ReadGeometryOf(KRudObject* referenceObject, const KString& name,
+                               bool (KRudReaderRudBase::*read)(Geometry&));
     // The property block and "ObjectFlags" of the block under way.
     void ReadProperties(KRudObject& object);
+    bool ReadObjectProperties(KRudObject& object, bool acceptNodeAttributeEntries) override;
     // "Version", then ReadProperties.
     void ReadPlainObject(KRudObject& object);
 
@@ -161,6 +168,8 @@ private:
     void ReadCameraStereoPrecompFile(KRudCameraStereo& camera);
 
     KRudPropertyBlockReader mPropertyReader;
+    // Per read: the "BlendModes" of layered textures awaiting their layers.
+    KRudLayeredTextureBlendModes mBlendModes;
     KRudPropertyTemplateTable mTemplates;
     KRudOpenInfo mOpenInfo;
     KRudObjectIdTable mObjectIds;

@@ -31,17 +31,26 @@ namespace rudsdk_20102 {
 
 class KFile;
 class KRud;
+class KRudBoundary;
 class KRudDocument;
 class KRudCluster;
 class KRudDocumentInfo;
 class KRudGeometry;
 class KRudImporter;
+class KRudLayerContainer;
+class KRudMesh;
+class KRudNurb;
+class KRudNurbsCurve;
+class KRudNurbsSurface;
 class KRudObject;
+class KRudPatch;
 class KRudScene;
 class KRudStreamOptionsRudReader;
 class KRudTakeInfo;
 class KRudThumbnail;
+class KRudTrimNurbsSurface;
 class Rud6TypeReadReferences;
+struct KRudGeometryRules;
 
 class KRudReaderRudBase : public KRudFieldFileReader {
 public:
@@ -187,6 +196,29 @@ protected:
     // name naming no node stays a name.
     void ResolveLinkClusters();
 
+    // --- Geometry blocks of RUD 6 and 7 files (krudreaderrud6geometry.cpp,
+    // krudreaderrud6surfaces.cpp) -------------------------------------------
+    // Each fills the geometry from the object block under way as
+    // mGeometryRules say, which the versions reading them set. Data errors
+    // are recorded on the field file and the geometry keeps what was read;
+    // the NURBS, NURBS surface and curve readers then return false. A grid
+    // or order the file's values do not back sizes nothing.
+    bool ReadMesh(KRudMesh& mesh);
+    bool ReadNurb(KRudNurb& nurb);
+    bool ReadNurbsSurface(KRudNurbsSurface& surface);
+    bool ReadPatch(KRudPatch& patch);
+    bool ReadNurbsCurve(KRudNurbsCurve& curve);
+    // Whether "FlipNormals" was present.
+    bool ReadTrimNurbsSurface(KRudTrimNurbsSurface& surface);
+    bool ReadBoundary(KRudBoundary& boundary);
+    // The element blocks and then the "Layer" blocks of the geometry.
+    void ReadLayer(KRudLayerContainer& geometry);
+    // The property block and "ObjectFlags" of the object block under way,
+    // as the version keeps them; entries of a node's attribute only with
+    // acceptNodeAttributeEntries. False without a property block; always
+    // here.
+    virtual bool ReadObjectProperties(KRudObject& object, bool acceptNodeAttributeEntries);
+
     // The object table takes full name -> object unless the name is there.
     void Register(const KString& fullName, KRudObject* object);
 
@@ -204,6 +236,15 @@ protected:
     KRudObjectTable mObjectTable;  // the objects of a read by full name
     // Per read: clusters of "Link" fields awaiting their nodes.
     KArrayTemplate<KRudCluster*> mLinkClusters;
+    // How the geometry blocks read; set by the versions that read them.
+    const KRudGeometryRules* mGeometryRules = nullptr;
+
+private:
+    // The layers, "Link" blocks and shapes that end most geometry blocks.
+    void ReadLayersLinksAndShapes(KRudGeometry& geometry);
+    // The property block of a geometry block, where the rules put it.
+    void ReadLeadingProperties(KRudObject& object);
+    void ReadTrailingProperties(KRudObject& object);
 };
 
 // The registry's creator of the RUD reader: opens the importer's file and
