@@ -186,7 +186,7 @@ TEST_F(KReaderRud7GeometryTest, ShapeVerticesAreAbsoluteAndNormalsDifferences)
                                               : KRudVector4(i, 0, 0, 0);
         EXPECT_EQ(smile->GetControlPoints()[i], expected) << i;
     }
-    const KRudLayerElementNormal* shapeNormals = smile->GetLayer(0)->GetNormals();
+    KRudLayerElementNormal* shapeNormals = smile->GetLayer(0)->GetNormals();
     ASSERT_NE(shapeNormals, nullptr);
     EXPECT_EQ(shapeNormals->GetDirectArray().GetAt(2), KRudVector4(1, 0, 1, 0));
     EXPECT_EQ(shapeNormals->GetDirectArray().GetAt(5), KRudVector4(0, 1, 1, 0));

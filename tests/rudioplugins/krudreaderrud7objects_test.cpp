@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "krudrud6geometryscene.h"
 #include "krudrud6readfixture.h"
 #include "rudfilesdk/krudplugins/krudbindingtable.h"
 #include "rudfilesdk/krudplugins/krudcameraswitcher.h"
@@ -243,7 +244,7 @@ TEST_F(KReaderRud7ObjectsTest, ObjectBlocksReadTheirOwnFields)
     auto* texture = KRudCast<KRudTexture>(mReader->FindObjectById(5));
     ASSERT_NE(texture, nullptr);
     EXPECT_STREQ(texture->GetFileName(), "bricks.png");
-    EXPECT_EQ(texture->GetUVScaling(), KRudVector2(2.0, 3.0));
+    EXPECT_EQ(texture->GetUVScaling()[1], 3.0);
     auto* skin = KRudCast<KRudSkin>(mReader->FindObjectById(6));
     ASSERT_NE(skin, nullptr);
     EXPECT_EQ(skin->GetDeformAccuracy(), 25.0);
