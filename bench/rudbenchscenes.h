@@ -135,21 +135,10 @@ inline void WriteGridUVs(KRud& rud, const char* uvName, const char* indexName,
     rud.FieldWriteEnd();
 }
 
-// One model holding the grid in triangles, with per-corner normals and
-// index-to-direct UVs, as a binary RUD 6 file (or, with version 5800, an
-// RUD 5 file of the object encoding).
-inline bool WriteMeshFile(const std::string& path, int version = 6100)
+// The grid in triangles, with per-corner normals and index-to-direct UVs,
+// into the geometry block under way.
+inline void WriteGridMesh(KRud& rud)
 {
-    KRud rud;
-    if (!rud.ProjectCreateFile(path.c_str(), version, true) || !rud.ProjectWriteHeader())
-        return false;
-    WriteHead(rud, 1);
-    Block(rud, "Objects");
-    rud.FieldWriteBegin("Model");
-    rud.FieldWriteString("Model::Grid");
-    rud.FieldWriteString("Mesh");
-    rud.FieldWriteBlockBegin();
-    rud.FieldWriteNamedInt("Version", 232);
     WriteGridVertices(rud);
     const std::vector<int> corners = GridCorners();
     WriteTriangles(rud, corners);
@@ -167,6 +156,24 @@ inline bool WriteMeshFile(const std::string& path, int version = 6100)
         EndBlock(rud);
     }
     EndBlock(rud);
+}
+
+// One model holding the grid in triangles, with per-corner normals and
+// index-to-direct UVs, as a binary RUD 6 file (or, with version 5800, an
+// RUD 5 file of the object encoding).
+inline bool WriteMeshFile(const std::string& path, int version = 6100)
+{
+    KRud rud;
+    if (!rud.ProjectCreateFile(path.c_str(), version, true) || !rud.ProjectWriteHeader())
+        return false;
+    WriteHead(rud, 1);
+    Block(rud, "Objects");
+    rud.FieldWriteBegin("Model");
+    rud.FieldWriteString("Model::Grid");
+    rud.FieldWriteString("Mesh");
+    rud.FieldWriteBlockBegin();
+    rud.FieldWriteNamedInt("Version", 232);
+    WriteGridMesh(rud);
     EndBlock(rud);  // the model
     EndBlock(rud);  // "Objects"
     rud.ProjectCloseSection();
@@ -311,23 +318,7 @@ inline bool WriteMeshFile7(const std::string& path)
     WriteTypes7(rud, {"Model", "Geometry"});
     Block(rud, "Objects");
     BeginObject7(rud, "Geometry", 1, "Geometry::Grid", "Mesh");
-    WriteGridVertices(rud);
-    const std::vector<int> corners = GridCorners();
-    WriteTriangles(rud, corners);
-    BeginElement(rud, "LayerElementNormal", "Direct");
-    WriteUpNormals(rud, corners.size());
-    EndBlock(rud);
-    BeginElement(rud, "LayerElementUV", "IndexToDirect");
-    WriteGridUVs(rud, "UV", "UVIndex", corners);
-    EndBlock(rud);
-    Block(rud, "Layer");
-    for (const char* type : {"LayerElementNormal", "LayerElementUV"}) {
-        Block(rud, "LayerElement");
-        rud.FieldWriteNamedString("Type", type);
-        rud.FieldWriteNamedInt("TypedIndex", 0);
-        EndBlock(rud);
-    }
-    EndBlock(rud);
+    WriteGridMesh(rud);
     EndBlock(rud);  // the geometry
     BeginObject7(rud, "Model", 2, "Model::Grid", "Mesh");
     rud.FieldWriteNamedInt("Version", 232);
@@ -516,6 +507,16 @@ inline size_t GeometryBytes(KRudMesh& mesh)
         bytes += size_t(layer->GetUVs()->GetDirectArray().GetCount()) * sizeof(KRudVector2) +
                  size_t(layer->GetUVs()->GetIndexArray().GetCount()) * sizeof(int);
     return bytes;
+}
+
+// Prints the mesh's polygons and normals and the peak held during its
+// import against the bytes of its geometry.
+inline void PrintMeshPeak(KRudMesh& mesh, size_t peak)
+{
+    const size_t geometry = GeometryBytes(mesh);
+    std::printf("mesh: %d polygons, %d normals; peak %.1f MB held, geometry %.1f MB, ratio %.2f\n",
+                mesh.GetPolygonCount(), mesh.GetLayer(0)->GetNormals()->GetDirectArray().GetCount(),
+                peak / 1e6, geometry / 1e6, double(peak) / double(geometry));
 }
 
 }  // namespace rudbench

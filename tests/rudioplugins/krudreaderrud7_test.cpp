@@ -1,4 +1,6 @@
 #include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -204,6 +206,16 @@ TEST_P(KReaderRud7FormTest, EveryFormReadsBackTheSameScene)
 
     ASSERT_TRUE(ReadForm(form, version, rud7test::WriteScene)) << mReader->GetLastErrorString();
     EXPECT_EQ(mReader->GetLastErrorID(), -1) << mReader->GetLastErrorString();
+    // RUD_FUZZ_SEED_DIR names a folder (fuzz/corpus/rud7/ to refresh the
+    // fuzz target's seeds) that takes a copy of the plain forms' files.
+    const bool plain = form == Form::eBINARY || form == Form::eBINARY_BIG_ENDIAN ||
+                       form == Form::eASCII;
+    if (const char* seeds = std::getenv("RUD_FUZZ_SEED_DIR"); seeds && plain && version == 7100) {
+        const std::string seed =
+            std::string(seeds) + "/scene_" + rud6test::FormName(form) + ".rud";
+        EXPECT_TRUE(std::filesystem::copy_file(mFolder + "sub/scene.rud", seed,
+                                               std::filesystem::copy_options::overwrite_existing));
+    }
     int major = 0, minor = 0, revision = 0;
     mReader->GetVersion(major, minor, revision);
     EXPECT_EQ(major * 1000 + minor * 100 + revision, version);

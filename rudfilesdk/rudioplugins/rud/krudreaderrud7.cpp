@@ -154,10 +154,17 @@ bool KRudReaderRud7::Read(KRudDocument* document, KRudStreamOptions* options, KR
     }
     if (status && mScene && OptionOn("Import|AdvOptGrp|FileFormat|Rud|Global_Settings"))
         KRudReadVersion5Settings(*mRud, *mScene, KRudTimeline::eREAD);
+    if (status) {
+        ReadConnections(*document);
+        mBlendModes.Apply();
+    }
     // The producer cameras and the switcher come from the nodes' attributes,
-    // which only the connections give them.
+    // which only the connections give them; the takes find the switcher.
     if (status && mScene)
         ReadProducerCamerasAndSwitcher(*mScene);
+    if (status && mScene && OptionOn("Import|AdvOptGrp|FileFormat|Rud|Animation") &&
+        mStreamOptions->GetTakeInfoCount() > 0)
+        status = ReadTakes(*mScene);
     status = status && ReadEmbedding();
     if (status && mScene) {
         mScene->BuildTextureLayersDirectArray();

@@ -45,7 +45,10 @@
 namespace rudsdk_20102 {
 
 class KRudCameraStereo;
+class KRudCharacterPose;
 class KRudClassId;
+class KRudConstraint;
+class KRudPose;
 class KRudVideo;
 class KStringList;
 
@@ -138,6 +141,15 @@ private:
     // An object of classId, an instance of referenceObject when it is one.
     KRudObject* GetOrCreate(const KRudClassId& classId, KRudObject* referenceObject,
                             const KString& name);
+    // "Properties70", then "NbPoseNodes" entries at most, each "PoseNode"
+    // naming its node by id; an id of no node adds nothing.
+    void ReadPose(KRudPose& pose);
+    // The property block, then the "PoseScene" imported into the pose's
+    // scene; false when it is missing or fails.
+    bool ReadCharacterPose(KRudCharacterPose& pose);
+    // False, reading nothing, with the "Constraint" import option off; else
+    // the property block and a parent constraint's older offsets.
+    bool ReadConstraint(KRudConstraint& constraint);
     // A geometry of the class (an instance when referenceObject is one)
     // filled by read; null when none can be made.
     template <class Geometry>
@@ -148,6 +160,15 @@ private:
     bool ReadObjectProperties(KRudObject& object, bool acceptNodeAttributeEntries) override;
     // "Version", then ReadProperties.
     void ReadPlainObject(KRudObject& object);
+
+    // --- Connections (krudreaderrud7connections.cpp) -------------------------
+    // The "C" fields: kinds "OO", "OD" (object to object), "PO", "OP", "PP"
+    // (with property paths) and "EP" (the document to a property), the
+    // objects named by id (0 a scene's root node). An unknown kind, id or
+    // property leaves the connection out; a pair connected already is not
+    // connected again, and a node is never hung below itself. Always true.
+    bool ReadConnections(KRudDocument& document);
+    void ReadConnection(KRudDocument& document);
 
     // --- Media (krudreaderrud7media.cpp) -------------------------------------
     // The "Embedding" section: each "File" written into the media folder,

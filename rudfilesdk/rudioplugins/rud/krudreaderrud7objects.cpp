@@ -52,6 +52,7 @@
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud7.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudattributeblocks.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudcharacterblocks.h"
 #include "rudfilesdk/rudioplugins/rud/krudruddeformerblocks.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudmaterialblock.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudobjectcreation.h"
@@ -275,13 +276,15 @@ void KRudReaderRud7::ReadObject(KRudDocument& destination, const KString& typeWo
             return;
         if (subType == "CharacterPose") {
             if (KRudCharacterPose* pose = KRudCharacterPose::Create(scene, name.Buffer())) {
-                ReadProperties(*pose);
-                RegisterObjectId(id, pose);
+                if (ReadCharacterPose(*pose))
+                    RegisterObjectId(id, pose);
+                else
+                    pose->Destroy();
             }
         } else if (subType == "BindPose" || subType == "RestPose") {
             if (KRudPose* pose = KRudPose::Create(mManager, name.Buffer())) {
                 pose->SetIsBindPose(subType == "BindPose");
-                ReadProperties(*pose);
+                ReadPose(*pose);
                 RegisterAndConnectObject(id, pose, &destination);
             }
         }
@@ -296,9 +299,11 @@ void KRudReaderRud7::ReadObject(KRudDocument& destination, const KString& typeWo
     } else if (typeWord == "Constraint") {
         const KRudClassId classId = mManager->FindRudFileClass("Constraint", subType.Buffer());
         KRudObject* object = KRudObjectRegistrar::CreateClass(mManager, classId, name.Buffer());
-        if (KRudCast<KRudConstraint>(object)) {
-            ReadProperties(*object);
-            RegisterAndConnectObject(id, object, &destination);
+        if (auto* constraint = KRudCast<KRudConstraint>(object)) {
+            if (ReadConstraint(*constraint))
+                RegisterAndConnectObject(id, constraint, &destination);
+            else
+                constraint->Destroy();
             return;
         }
         if (object)
@@ -409,6 +414,39 @@ KRudObject* KRudReaderRud7::ReadGeometryOf(KRudObject* referenceObject, const KS
     if (geometry)
         (this->*read)(*geometry);
     return geometry;
+}
+
+void KRudReaderRud7::ReadPose(KRudPose& pose)
+{
+    ReadProperties(pose);
+    // Entries name their nodes by id alone: 0 is no root node here.
+    KRudReadPoseNodes(*mRud, pose, [this](KRud& rud) {
+        const int64_t id = rud.FieldReadNamedLongLong("Node", 0);
+        return id == -1 ? nullptr : KRudCast<KRudNode>(mObjectIds.Find(id));
+    });
+}
+
+bool KRudReaderRud7::ReadCharacterPose(KRudCharacterPose& pose)
+{
+    ReadProperties(pose);
+    bool imported = false;
+    if (mRud->FieldReadBegin("PoseScene")) {
+        if (mRud->FieldReadBlockBegin()) {
+            imported = KRudImportPoseScene(*mManager, *mRud, pose);
+            mRud->FieldReadBlockEnd();
+        }
+        mRud->FieldReadEnd();
+    }
+    return imported;
+}
+
+bool KRudReaderRud7::ReadConstraint(KRudConstraint& constraint)
+{
+    if (!KRudConstraintImportAsked())
+        return false;
+    ReadProperties(constraint);
+    KRudReadParentConstraintOffsets(*mRud, constraint);
+    return true;
 }
 
 KRudObject* KRudReaderRud7::ReadSurfaceMaterial(const KString& name, const KString& subType,
