@@ -128,25 +128,16 @@ void KRudReaderRud6::ReadGeometry(KRudDocument& document, const KString& subType
                                   KRudObject* referenceObject)
 {
     KRudGeometry* geometry = nullptr;
-    if (subType == "Mesh")
-        geometry = ReadAttributeOf(referenceObject, name, &KRudReaderRud6::ReadMesh);
-    else if (subType == "Subdiv")
+    if (subType == "Subdiv") {
         geometry = ReadAttributeOf(referenceObject, name, &KRudReaderRud6::ReadSubdiv);
-    else if (subType == "Nurb")
-        geometry = ReadAttributeOf(referenceObject, name, &KRudReaderRud6::ReadNurb);
-    else if (subType == "NurbsSurface")
-        geometry = ReadAttributeOf(referenceObject, name, &KRudReaderRud6::ReadNurbsSurface);
-    else if (subType == "Patch")
-        geometry = ReadAttributeOf(referenceObject, name, &KRudReaderRud6::ReadPatch);
-    else if (subType == "NurbsCurve")
-        geometry = ReadAttributeOf(referenceObject, name, &KRudReaderRud6::ReadNurbsCurve);
-    else if (subType == "TrimNurbsSurface")
-        geometry = ReadAttributeOf(referenceObject, name, &KRudReaderRud6::ReadTrimNurbsSurface);
-    else if (subType == "Boundary")
-        geometry = ReadAttributeOf(referenceObject, name, &KRudReaderRud6::ReadBoundary);
-    else
+    } else if (const KRudClassId* classId = GeometryClassOf(subType)) {
+        geometry = KRudCast<KRudGeometry>(GetOrCreate(*classId, referenceObject, name.Buffer()));
+        if (geometry)
+            ReadGeometryBlock(*geometry);
+    } else {
         return ReadGenericObject(document, "Geometry", subType.Buffer(), name, fullName,
                                  referenceObject);
+    }
     if (!geometry)
         return;
     Register(fullName, geometry);

@@ -14,6 +14,7 @@
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/krudvector.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudboundary.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudnurb.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudnurbscurve.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudnurbssurface.h"
@@ -245,6 +246,43 @@ bool KRudReadNurbGrid(KRud& rud, KRudNurb& nurb, const KRudNurbRules& rules)
         }
     }
     return !errors.Any();
+}
+
+const KRudClassId* KRudReaderRudBase::GeometryClassOf(const KString& subType)
+{
+    static const struct {
+        const char* mSubType;
+        const KRudClassId* mClassId;
+    } kClasses[] = {{"Mesh", &KRudMesh::ClassId},
+                    {"Nurb", &KRudNurb::ClassId},
+                    {"NurbsSurface", &KRudNurbsSurface::ClassId},
+                    {"Patch", &KRudPatch::ClassId},
+                    {"NurbsCurve", &KRudNurbsCurve::ClassId},
+                    {"TrimNurbsSurface", &KRudTrimNurbsSurface::ClassId},
+                    {"Boundary", &KRudBoundary::ClassId}};
+    for (const auto& row : kClasses) {
+        if (subType == row.mSubType)
+            return row.mClassId;
+    }
+    return nullptr;
+}
+
+void KRudReaderRudBase::ReadGeometryBlock(KRudGeometry& geometry)
+{
+    if (auto* mesh = KRudCast<KRudMesh>(&geometry))
+        ReadMesh(*mesh);
+    else if (auto* nurb = KRudCast<KRudNurb>(&geometry))
+        ReadNurb(*nurb);
+    else if (auto* surface = KRudCast<KRudNurbsSurface>(&geometry))
+        ReadNurbsSurface(*surface);
+    else if (auto* patch = KRudCast<KRudPatch>(&geometry))
+        ReadPatch(*patch);
+    else if (auto* curve = KRudCast<KRudNurbsCurve>(&geometry))
+        ReadNurbsCurve(*curve);
+    else if (auto* trimmed = KRudCast<KRudTrimNurbsSurface>(&geometry))
+        ReadTrimNurbsSurface(*trimmed);
+    else if (auto* boundary = KRudCast<KRudBoundary>(&geometry))
+        ReadBoundary(*boundary);
 }
 
 bool KRudReaderRudBase::ReadNurb(KRudNurb& nurb)

@@ -150,11 +150,6 @@ private:
     // False, reading nothing, with the "Constraint" import option off; else
     // the property block and a parent constraint's older offsets.
     bool ReadConstraint(KRudConstraint& constraint);
-    // A geometry of the class (an instance when referenceObject is one)
-    // filled by read; null when none can be made.
-    template <class Geometry>
-    KRudObject* ReadGeometryOf(KRudObject* referenceObject, const KString& name,
-                               bool (KRudReaderRudBase::*read)(Geometry&));
     // The property block and "ObjectFlags" of the block under way.
     void ReadProperties(KRudObject& object);
     bool ReadObjectProperties(KRudObject& object, bool acceptNodeAttributeEntries) override;

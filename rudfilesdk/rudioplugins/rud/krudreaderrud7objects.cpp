@@ -22,18 +22,11 @@
 #include "rudfilesdk/krudplugins/krudgenericnode.h"
 #include "rudfilesdk/krudplugins/krudglobalsettings.h"
 #include "rudfilesdk/krudplugins/krudimplementation.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudboundary.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudcache.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudcluster.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudgeometry.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudnurb.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudnurbscurve.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudnurbssurface.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudpatch.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudpose.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudskin.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudtrimnurbssurface.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudvertexcachedeformer.h"
 #include "rudfilesdk/krudplugins/krudlayeredtexture.h"
 #include "rudfilesdk/krudplugins/krudlight.h"
@@ -214,27 +207,14 @@ void KRudReaderRud7::ReadObject(KRudDocument& destination, const KString& typeWo
         if (KRudObject* attribute = ReadNodeAttribute(subType, name, id, referenceObject))
             RegisterAndConnectObject(id, attribute, &destination);
     } else if (typeWord == "Geometry") {
-        KRudObject* geometry = nullptr;
-        if (subType == "Mesh")
-            geometry = ReadGeometryOf(referenceObject, name, &KRudReaderRud7::ReadMesh);
-        else if (subType == "Nurb")
-            geometry = ReadGeometryOf(referenceObject, name, &KRudReaderRud7::ReadNurb);
-        else if (subType == "NurbsSurface")
-            geometry = ReadGeometryOf(referenceObject, name, &KRudReaderRud7::ReadNurbsSurface);
-        else if (subType == "Patch")
-            geometry = ReadGeometryOf(referenceObject, name, &KRudReaderRud7::ReadPatch);
-        else if (subType == "NurbsCurve")
-            geometry = ReadGeometryOf(referenceObject, name, &KRudReaderRud7::ReadNurbsCurve);
-        else if (subType == "TrimNurbsSurface")
-            geometry =
-                ReadGeometryOf(referenceObject, name, &KRudReaderRud7::ReadTrimNurbsSurface);
-        else if (subType == "Boundary")
-            geometry = ReadGeometryOf(referenceObject, name, &KRudReaderRud7::ReadBoundary);
-        else
+        const KRudClassId* classId = GeometryClassOf(subType);
+        if (!classId)
             return ReadGenericObject(destination, typeWord, subType, name, id, referenceObject,
                                      KRudGeometry::ClassId);
-        if (geometry)
+        if (auto* geometry = KRudCast<KRudGeometry>(GetOrCreate(*classId, referenceObject, name))) {
+            ReadGeometryBlock(*geometry);
             RegisterAndConnectObject(id, geometry, &destination);
+        }
     } else if (typeWord == "Material") {
         // A material's id names its first block only.
         if (mObjectIds.Contains(id))
@@ -404,16 +384,6 @@ KRudObject* KRudReaderRud7::ReadNodeAttribute(const KString& subType, const KStr
     if (attribute)
         ReadProperties(*attribute);
     return attribute;
-}
-
-template <class Geometry>
-KRudObject* KRudReaderRud7::ReadGeometryOf(KRudObject* referenceObject, const KString& name,
-                                           bool (KRudReaderRudBase::*read)(Geometry&))
-{
-    auto* geometry = KRudCast<Geometry>(GetOrCreate(Geometry::ClassId, referenceObject, name));
-    if (geometry)
-        (this->*read)(*geometry);
-    return geometry;
 }
 
 void KRudReaderRud7::ReadPose(KRudPose& pose)

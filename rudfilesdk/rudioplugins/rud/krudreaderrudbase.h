@@ -32,6 +32,7 @@ namespace rudsdk_20102 {
 class KFile;
 class KRud;
 class KRudBoundary;
+class KRudClassId;
 class KRudDocument;
 class KRudCluster;
 class KRudDocumentInfo;
@@ -213,6 +214,13 @@ protected:
     bool ReadBoundary(KRudBoundary& boundary);
     // The element blocks and then the "Layer" blocks of the geometry.
     void ReadLayer(KRudLayerContainer& geometry);
+    // The class of the geometry sub-types above ("Mesh", "Nurb",
+    // "NurbsSurface", "Patch", "NurbsCurve", "TrimNurbsSurface",
+    // "Boundary"); null for any other.
+    static const KRudClassId* GeometryClassOf(const KString& subType);
+    // The block under way into a geometry of one of those classes, by the
+    // reader of its class.
+    void ReadGeometryBlock(KRudGeometry& geometry);
     // The property block and "ObjectFlags" of the object block under way,
     // as the version keeps them; entries of a node's attribute only with
     // acceptNodeAttributeEntries. False without a property block; always
