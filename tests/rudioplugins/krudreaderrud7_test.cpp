@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 
 #include "krudeventrecorder.h"
+#include "rudfilesdk/animation/kfcurve.h"
+#include "rudfilesdk/animation/kfcurvenode.h"
 #include "krudrud6readfixture.h"
 #include "krudrud7scene.h"
 #include "rudfilesdk/io/krudimporter.h"
@@ -29,6 +31,8 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementuserdata.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudpatch.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudpose.h"
+#include "rudfilesdk/krudplugins/krudskeleton.h"
 #include "rudfilesdk/krudplugins/krudlight.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
@@ -98,6 +102,8 @@ protected:
             summary = [this](KRud& rud) {
                 KRudStreamOptionsRudReader* options = KRudStreamOptionsRudReader::Create(mManager, "");
                 // The takes of the scene, as the writer lists them.
+                KRudIOSettings::GetInstance()->SetKStringProp(
+                    "Import|AdvOptGrp|FileFormat|Rud|Current_Take_Name", KString("Spin"));
                 for (const char* name : {"Orbit", "Spin"}) {
                     KRudTakeInfo take;
                     take.mName = name;
@@ -184,6 +190,40 @@ void KReaderRud7Test::ExpectSolarSystem()
     auto* patch = Find<KRudPatch>(kShellPatchId);
     ASSERT_NE(patch, nullptr);
     EXPECT_EQ(patch->GetControlPointsCount(), 4);
+
+    // The connections: hierarchy, attributes, geometry, materials, the
+    // texture of a material channel, the skin and its bone.
+    auto* planet = Find<KRudNode>(kPlanetId);
+    ASSERT_NE(planet, nullptr);
+    EXPECT_EQ(planet->GetParent(), mScene->GetRootNode());
+    EXPECT_EQ(planet->GetMesh(), mesh);
+    EXPECT_EQ(planet->GetMaterialCount(), 2);
+    EXPECT_TRUE(rock->FindProperty("DiffuseColor").IsConnectedSrcObject(texture));
+    EXPECT_EQ(Find<KRudNode>(kEyeId)->GetCamera(), camera);
+    EXPECT_EQ(Find<KRudNode>(kLampId)->GetLight(), Find<KRudLight>(kLampLightId));
+    EXPECT_EQ(bone->GetParent(), planet);
+    EXPECT_NE(bone->GetSkeleton(), nullptr);
+    EXPECT_EQ(mesh->GetDeformerCountOfType(KRudDeformer::eSKIN), 1);
+    EXPECT_EQ(cluster->GetLink(), bone);
+    EXPECT_EQ(Find<KRudNode>(kShellId)->GetNodeAttribute(), patch);
+    auto* bind = Find<KRudPose>(kBindPoseId);
+    ASSERT_NE(bind, nullptr);
+    ASSERT_EQ(bind->GetCount(), 2);
+    EXPECT_EQ(bind->GetNode(1), bone);
+
+    // Both takes, the current one as the file says, each animating the
+    // planet.
+    ASSERT_NE(mScene->GetTakeInfo("Orbit"), nullptr);
+    ASSERT_NE(mScene->GetTakeInfo("Spin"), nullptr);
+    EXPECT_STREQ(mScene->GetCurrentTakeName(), "Spin");
+    ASSERT_EQ(planet->GetTakeNodeCount(), 3);
+    EXPECT_STREQ(planet->GetTakeNodeName(1), "Orbit");
+    KFCurveNode* translation =
+        planet->FindProperty("Lcl Translation").GetKFCurveNode(false, "Orbit");
+    ASSERT_NE(translation, nullptr);
+    ASSERT_NE(translation->FindRecursive("X"), nullptr);
+    ASSERT_NE(translation->FindRecursive("X")->GetCurve(), nullptr);
+    EXPECT_EQ(translation->FindRecursive("X")->GetCurve()->KeyGetCount(), 2);
 
     // "Version5": the ambient colour.
     const KRudColor ambient = mScene->GetGlobalLightSettings().GetAmbientColor();

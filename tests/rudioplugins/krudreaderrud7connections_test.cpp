@@ -183,7 +183,7 @@ TEST_F(KReaderRud7ConnectionsTest, Version5SettingsAreReadOnlyWhenPresentAndAske
         bool mRead;
     } cases[] = {{false, true, false}, {true, false, false}, {true, true, true}};
     for (const Case& c : cases) {
-        mScene->GetGlobalLightSettings().SetAmbientColor(KRudColor(0.9, 0.9, 0.9));
+        mScene->GetGlobalLightSettings().SetAmbientColor(KRudColor(0.9, 0.9, 0.9, 1.0));
         KRudIOSettings::GetInstance()->SetBoolProp(
             "Import|AdvOptGrp|FileFormat|Rud|Global_Settings", c.mOption);
         ASSERT_TRUE(ReadScene({"Model"}, Empty(), [&c](KRud& rud) {

@@ -77,7 +77,7 @@ inline const std::vector<DispatchRow>& DispatchRows()
         {"Deformer", "Twist", "Twirl", "Deformer_Twist"},
         {"Pose", "BindPose", "Bind", "KRudPose"},
         {"Pose", "RestPose", "Rest", "KRudPose"},
-        {"Pose", "CharacterPose", "Stance", "KRudCharacterPose"},
+        {"Pose", "CharacterPose", "Stance", ""},  // no pose scene: destroyed
         {"Pose", "Dance", "Step", ""},
         {"GenericNode", "", "Gadget", "KRudGenericNode"},
         {"Constraint", "Character", "Hero", ""},

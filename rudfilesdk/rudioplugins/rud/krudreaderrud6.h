@@ -119,26 +119,15 @@ public:
     // below itself. Always true.
     bool ReadConnections(KRudDocument& document);
     void ReadConnection(KRudDocument& document);
-    // Take helpers (krudreaderrud6takes.cpp).
-    void ReadTakeObjects(KRud& rud, KRudScene& scene, const char* word, const KString& takeName);
-    KRudTakeNodeContainer* FindTakeObject(KRudScene& scene, const KString& name) const;
     // A deformer, or a texture on a camera or light node, connects to the
     // node's first attribute: destination becomes it (null without one).
     // Other sources and destinations are left as they are.
     static void RedirectToNodeAttribute(KRudObject* source, KRudObject*& destination);
 
     // --- Takes (krudreaderrud6takes.cpp) ----------------------------------
-    // The shared take reading (KRudReaderRudBase::ReadTakes) with this
-    // version's content. True for documents that are not scenes.
+    // The shared take reading (KRudReaderRudBase::ReadTakes) with the take
+    // content of RUD 6 and 7 files. True for documents that are not scenes.
     bool ReadTakes(KRudDocument& document);
-    // Layer names, time warps, thumbnail and the animated objects' channels
-    // of one take in rud's current block. Always true.
-    bool ReadTakeContent(KRud& rud, KRudScene& scene, KRudTakeInfo& info);
-    // The "Channel" fields of the current block onto object's properties
-    // (or its node attribute's); in transform mode "T", "R", "S" stand for
-    // the local transform.
-    void ReadChannels(KRud& rud, KRudObject& object, const KString& takeName, bool transformMode);
-    void ReadPropertyCurveNode(KRud& rud, KRudProperty& property, const KString& takeName);
 
     // --- Shading objects and media (krudreaderrud6shading.cpp) ----------
     // Reads, registers and connects a "Material", "Texture", "Video" or
@@ -177,14 +166,10 @@ public:
     // object.
     void ReadConstraintObject(KRudScene& scene, const KString& subType, const KString& name,
                               const KString& fullName, KRudObject* referenceObject);
-    // False when the import refuses constraints.
-    bool ReadConstraint(KRudConstraint& constraint);
     // Property block, the three switches, the single links and the groups.
     void ReadCharacter(KRudCharacter& character);
     void ReadCharacterLink(KRudCharacter& character, int linkId);
     void ReadPose(KRudPose& pose);
-    // The embedded "PoseScene"; false without one or when it fails.
-    bool ReadCharacterPose(KRudCharacterPose& pose);
     void ReadSelectionNode(KRudSelectionNode& node);
     // The container's template files extracted from its "Content" fields
     // into the template folder of their names, the first one parsed; false

@@ -156,6 +156,7 @@ bool KRudReaderRud7::Read(KRudDocument* document, KRudStreamOptions* options, KR
         KRudReadVersion5Settings(*mRud, *mScene, KRudTimeline::eREAD);
     if (status) {
         ReadConnections(*document);
+        SetDefaultNodeAttributes();
         mBlendModes.Apply();
     }
     // The producer cameras and the switcher come from the nodes' attributes,

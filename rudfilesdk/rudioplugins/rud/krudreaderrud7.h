@@ -45,9 +45,7 @@
 namespace rudsdk_20102 {
 
 class KRudCameraStereo;
-class KRudCharacterPose;
 class KRudClassId;
-class KRudConstraint;
 class KRudPose;
 class KRudVideo;
 class KStringList;
@@ -144,19 +142,13 @@ private:
     // "Properties70", then "NbPoseNodes" entries at most, each "PoseNode"
     // naming its node by id; an id of no node adds nothing.
     void ReadPose(KRudPose& pose);
-    // The property block, then the "PoseScene" imported into the pose's
-    // scene; false when it is missing or fails.
-    bool ReadCharacterPose(KRudCharacterPose& pose);
-    // False, reading nothing, with the "Constraint" import option off; else
-    // the property block and a parent constraint's older offsets.
-    bool ReadConstraint(KRudConstraint& constraint);
     // The property block and "ObjectFlags" of the block under way.
     void ReadProperties(KRudObject& object);
     bool ReadObjectProperties(KRudObject& object, bool acceptNodeAttributeEntries) override;
     // "Version", then ReadProperties.
     void ReadPlainObject(KRudObject& object);
 
-    // --- Connections (krudreaderrud7connections.cpp) -------------------------
+    // --- Connections and takes (krudreaderrud7connections.cpp) ---------------
     // The "C" fields: kinds "OO", "OD" (object to object), "PO", "OP", "PP"
     // (with property paths) and "EP" (the document to a property), the
     // objects named by id (0 a scene's root node). An unknown kind, id or
@@ -164,6 +156,13 @@ private:
     // connected again, and a node is never hung below itself. Always true.
     bool ReadConnections(KRudDocument& document);
     void ReadConnection(KRudDocument& document);
+    // A node whose attributes reached it by connection alone, with no
+    // default attribute index of its own that names one, takes its first.
+    void SetDefaultNodeAttributes();
+    // The shared take reading with the take content of RUD 6 and 7 files,
+    // whose channel blocks name their objects by id.
+    bool ReadTakes(KRudScene& scene);
+    KRudObject* ReadTakeObject(KRud& rud, KString& fullName) override;
 
     // --- Media (krudreaderrud7media.cpp) -------------------------------------
     // The "Embedding" section: each "File" written into the media folder,

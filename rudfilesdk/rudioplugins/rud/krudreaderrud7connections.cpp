@@ -1,8 +1,13 @@
-// The "Connections" block of an RUD 7 file: one "C" field per connection,
-// its ends named by object id and property path.
+// The "Connections" block of an RUD 7 file, one "C" field per connection,
+// its ends named by object id and property path; and the takes, whose
+// channel blocks name their objects by id.
+
+#include <vector>
 
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/krudplugins/kruddocument.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud7.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudconnections.h"
 
@@ -62,6 +67,29 @@ void KRudReaderRud7::ReadConnection(KRudDocument& document)
         return;
     }
     KRudConnect(source, destination);
+}
+
+void KRudReaderRud7::SetDefaultNodeAttributes()
+{
+    const std::vector<KRudNode*> nodes = mNodeTable.Select([](KRudNode& node) {
+        return !node.GetNodeAttribute() && node.GetNodeAttributeCount() > 0;
+    });
+    for (KRudNode* node : nodes)
+        node->SetDefaultNodeAttributeIndex(0);
+}
+
+bool KRudReaderRud7::ReadTakes(KRudScene& scene)
+{
+    return KRudReaderRudBase::ReadTakes(scene, [this](KRud& rud, KRudScene& s, KRudTakeInfo& info) {
+        return ReadTakeContent(rud, s, info);
+    });
+}
+
+KRudObject* KRudReaderRud7::ReadTakeObject(KRud& rud, KString& fullName)
+{
+    const int64_t id = rud.FieldReadLongLong();
+    fullName = rud.FieldReadString();
+    return FindObjectById(id);
 }
 
 }  // namespace rudsdk_20102

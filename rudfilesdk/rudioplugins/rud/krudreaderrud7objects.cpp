@@ -256,6 +256,7 @@ void KRudReaderRud7::ReadObject(KRudDocument& destination, const KString& typeWo
             return;
         if (subType == "CharacterPose") {
             if (KRudCharacterPose* pose = KRudCharacterPose::Create(scene, name.Buffer())) {
+                ReadProperties(*pose);
                 if (ReadCharacterPose(*pose))
                     RegisterObjectId(id, pose);
                 else
@@ -394,29 +395,6 @@ void KRudReaderRud7::ReadPose(KRudPose& pose)
         const int64_t id = rud.FieldReadNamedLongLong("Node", 0);
         return id == -1 ? nullptr : KRudCast<KRudNode>(mObjectIds.Find(id));
     });
-}
-
-bool KRudReaderRud7::ReadCharacterPose(KRudCharacterPose& pose)
-{
-    ReadProperties(pose);
-    bool imported = false;
-    if (mRud->FieldReadBegin("PoseScene")) {
-        if (mRud->FieldReadBlockBegin()) {
-            imported = KRudImportPoseScene(*mManager, *mRud, pose);
-            mRud->FieldReadBlockEnd();
-        }
-        mRud->FieldReadEnd();
-    }
-    return imported;
-}
-
-bool KRudReaderRud7::ReadConstraint(KRudConstraint& constraint)
-{
-    if (!KRudConstraintImportAsked())
-        return false;
-    ReadProperties(constraint);
-    KRudReadParentConstraintOffsets(*mRud, constraint);
-    return true;
 }
 
 KRudObject* KRudReaderRud7::ReadSurfaceMaterial(const KString& name, const KString& subType,

@@ -34,7 +34,9 @@ namespace rudsdk_20102 {
 class KFile;
 class KRud;
 class KRudBoundary;
+class KRudCharacterPose;
 class KRudClassId;
+class KRudConstraint;
 class KRudDocument;
 class KRudCluster;
 class KRudDocumentInfo;
@@ -47,9 +49,11 @@ class KRudNurbsCurve;
 class KRudNurbsSurface;
 class KRudObject;
 class KRudPatch;
+class KRudProperty;
 class KRudScene;
 class KRudStreamOptionsRudReader;
 class KRudTakeInfo;
+class KRudTakeNodeContainer;
 class KRudThumbnail;
 class KRudTrimNurbsSurface;
 class Rud6TypeReadReferences;
@@ -191,6 +195,28 @@ protected:
     // The first take of the options' list of that name, or null.
     KRudTakeInfo* FindOptionTakeInfo(const KString& name) const;
 
+    // --- Take content of RUD 6 and 7 files (krudreaderrud6takes.cpp) -------
+    // Layer names, time warps, thumbnail and the animated objects' channels
+    // of one take in rud's current block. Always true.
+    bool ReadTakeContent(KRud& rud, KRudScene& scene, KRudTakeInfo& info);
+    // The channel blocks named word: each object's take node and channels.
+    void ReadTakeObjects(KRud& rud, KRudScene& scene, const char* word, const KString& takeName);
+    // The object a channel block names, from the values of the field under
+    // way, and its full name: the object registered under the full name
+    // here; files that join objects by id give the id first.
+    virtual KRudObject* ReadTakeObject(KRud& rud, KString& fullName);
+    // The object a channel block animates: for "Camera Switcher" the
+    // scene's switcher node whatever object is named; else object when it
+    // is a node, or, when the full name is of a constraint, generic node,
+    // texture or material, when it keeps takes.
+    static KRudTakeNodeContainer* FindTakeObject(KRudScene& scene, KRudObject* object,
+                                                 const KString& fullName);
+    // The "Channel" fields of the current block onto object's properties
+    // (or its node attribute's); in transform mode "T", "R", "S" stand for
+    // the local transform.
+    void ReadChannels(KRud& rud, KRudObject& object, const KString& takeName, bool transformMode);
+    void ReadPropertyCurveNode(KRud& rud, KRudProperty& property, const KString& takeName);
+
     // --- Producer cameras (krudreaderrudcameras.cpp) ----------------------
     // Every camera node of the node table offered to the producer cameras
     // by its name; each camera-switcher node's switcher becomes the
@@ -239,6 +265,14 @@ protected:
     // The block under way into a geometry of one of those classes, by the
     // reader of its class.
     void ReadGeometryBlock(KRudGeometry& geometry);
+    // --- Constraints and character poses of RUD 6 and 7 files
+    // (krudreaderrud6characters.cpp) ------------------------------------------
+    // False, reading nothing, when the import refuses constraints; else the
+    // property block and a parent constraint's older offsets.
+    bool ReadConstraint(KRudConstraint& constraint);
+    // The embedded "PoseScene"; false without one or when it fails.
+    bool ReadCharacterPose(KRudCharacterPose& pose);
+
     // The property block and "ObjectFlags" of the object block under way,
     // as the version keeps them; entries of a node's attribute only with
     // acceptNodeAttributeEntries. False without a property block; always
