@@ -13,9 +13,6 @@
 //   (points, polygons, normals, UVs).
 // - The nodes: the floor is the import of the RUD 6 file of the same scene;
 //   the goal is within 1.2 x.
-//
-// Measured (Release, 8-core machine under a load of about 18 from other
-// builds): see the commit that brought this benchmark.
 
 #include <unistd.h>
 
