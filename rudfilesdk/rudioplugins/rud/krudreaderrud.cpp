@@ -192,7 +192,7 @@ bool KRudReaderRud::Read(KRudDocument* document, KRudStreamOptions* options, KRu
     if (optionOn("Import|AdvOptGrp|FileFormat|Rud|Texture"))
         ReadMedia(*scene);
     if (optionOn("Import|AdvOptGrp|FileFormat|Rud|Gobo"))
-        InBlock(*mRud, "GoboManager", [&] { ReadGobos(*scene); });
+        InBlock(*mRud, "GoboManager", [&] { ReadGobos(); });
     if (legacy && optionOn("Import|AdvOptGrp|FileFormat|Rud|Character"))
         ReadCharacters(*scene);
     ReadSceneGenericPersistence(*scene);

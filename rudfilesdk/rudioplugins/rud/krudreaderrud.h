@@ -156,9 +156,9 @@ private:
     // "SceneGenericPersistence": its poses (character poses only with the
     // "Character" option) and the scene's document information.
     void ReadSceneGenericPersistence(KRudScene& scene);
-    // Inside "GoboManager": the gobos, handed to the lights that
-    // "LightGobo" fields name.
-    void ReadGobos(KRudScene& scene);
+    // Inside "GoboManager": the gobos, handed to the lights of the models
+    // that "LightGobo" fields name.
+    void ReadGobos();
     KRudGoboInfo ReadGobo();
 
     // --- Takes and connections (krudreaderrudtakecontent.cpp,

@@ -399,7 +399,7 @@ void KRudReaderRud::ReadSceneGenericPersistence(KRudScene& scene)
 
 // ---------------------------------------------------------------- gobos
 
-void KRudReaderRud::ReadGobos(KRudScene& scene)
+void KRudReaderRud::ReadGobos()
 {
     std::vector<KRudGoboInfo> gobos;
     while (mRud->FieldReadBegin("Gobo")) {
@@ -409,12 +409,13 @@ void KRudReaderRud::ReadGobos(KRudScene& scene)
         }
         mRud->FieldReadEnd();
     }
-    KRudNode* root = scene.GetRootNode();
     while (mRud->FieldReadBegin("LightGobo")) {
         const KString lightName = KRudRemoveNamePrefix(KString(mRud->FieldReadString()));
         const KString goboName = KRudRemoveNamePrefix(KString(mRud->FieldReadString()));
         mRud->FieldReadEnd();
-        KRudNode* node = root ? root->FindChild(lightName.Buffer(), true) : nullptr;
+        // The models of the read, by name: in the object encoding they
+        // join the hierarchy only with the connections, after the gobos.
+        KRudNode* node = mNodeTable.Find(lightName.Buffer());
         KRudLight* light = node ? node->GetLight() : nullptr;
         if (!light)
             continue;

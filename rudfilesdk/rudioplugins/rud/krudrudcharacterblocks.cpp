@@ -16,6 +16,7 @@
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudscenesettings.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudsummary.h"
 
 namespace rudsdk_20102 {
 
@@ -278,6 +279,11 @@ bool KRudImportPoseScene(KRudSdkManager& manager, KRud& rud, KRudCharacterPose& 
     if (!scene || sPoseSceneDepth >= kRudMaxPoseSceneDepth)
         return false;
     KPoseSceneDepthScope depth;
+    // The pose scene's read options name its own current take; the file
+    // around it still needs the one it named.
+    KRudIOSettings* settings = KRudIOSettings::GetInstance();
+    const KString currentTake =
+        settings ? settings->GetKStringProp(kRudImportCurrentTakeName, KString()) : KString();
     KRudImporter* importer = KRudImporter::Create(&manager, "");
     if (!importer)
         return false;
@@ -291,6 +297,8 @@ bool KRudImportPoseScene(KRudSdkManager& manager, KRud& rud, KRudCharacterPose& 
         }
     }
     importer->Destroy();
+    if (settings)
+        settings->SetKStringProp(kRudImportCurrentTakeName, currentTake);
     return result;
 }
 

@@ -92,7 +92,8 @@ constexpr int kRudMaxPoseSceneDepth = 4;
 // a "PoseScene" block) into pose's scene, with the eight options off. Every
 // version writes that scene as older RUD 5 files hold their main section
 // ("Model" blocks, no "Objects"), so rud reads in that encoding for the
-// import. False when the import fails, when the pose has no scene, and past
+// import. The current take option is left as it was. False when the import
+// fails, when the pose has no scene, and past
 // kRudMaxPoseSceneDepth.
 bool KRudImportPoseScene(KRudSdkManager& manager, KRud& rud, KRudCharacterPose& pose);
 
