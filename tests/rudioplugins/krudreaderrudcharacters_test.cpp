@@ -10,15 +10,12 @@
 #include "krudrudcharacterscene.h"
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/io/krudiosettings.h"
-#include "rudfilesdk/krudplugins/krudcamera.h"
-#include "rudfilesdk/krudplugins/krudcameraswitcher.h"
 #include "rudfilesdk/krudplugins/krudcharacter.h"
 #include "rudfilesdk/krudplugins/krudcharacterlink.h"
 #include "rudfilesdk/krudplugins/krudcharacterpose.h"
 #include "rudfilesdk/krudplugins/krudconstraintparent.h"
 #include "rudfilesdk/krudplugins/krudcontrolset.h"
 #include "rudfilesdk/krudplugins/krudcontrolsetplug.h"
-#include "rudfilesdk/krudplugins/krudglobalcamerasettings.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudpose.h"
 #include "rudfilesdk/krudplugins/krudlight.h"
 #include "rudfilesdk/krudplugins/krudselectionnode.h"
@@ -211,6 +208,128 @@ INSTANTIATE_TEST_SUITE_P(Encodings, KReaderRud5CharacterSceneTest,
                          SceneCaseName);
 INSTANTIATE_TEST_SUITE_P(Forms, KReaderRud6CharacterSceneTest,
                          ::testing::ValuesIn(SceneCases({Encoding::eRUD6})), SceneCaseName);
+
+}  // namespace
+}  // namespace rudsdk_20102
+
+// ---------------------------------------------------------------- RUD 5 details
+
+namespace rudsdk_20102 {
+namespace {
+
+class KReaderRud5CharactersTest : public KReaderRud5Fixture {
+protected:
+    void TearDown() override
+    {
+        KRudIOSettings::GetInstance()->SetBoolProp("Import|AdvOptGrp|FileFormat|Rud|Constraint",
+                                                   true);
+        KReaderRud5Fixture::TearDown();
+    }
+
+    // An object-encoded file of the objects and connections.
+    bool ReadObjects(std::initializer_list<const char*> types, const rud6test::Writer& objects,
+                     const rud6test::Writer& connections)
+    {
+        return Read([&](KRud& rud) {
+            Block(rud, "Definitions", [&](KRud& r) {
+                for (const char* type : types)
+                    rud6test::Texts(r, "ObjectType", {type});
+            });
+            Block(rud, "Objects", objects);
+            Block(rud, "Connections", connections);
+        });
+    }
+};
+
+TEST_F(KReaderRud5CharactersTest, UnnamedLegacyCharactersAreNumberedAndBadInputsGiveNone)
+{
+    ASSERT_TRUE(Read([](KRud& rud) {
+        // The second names the third as its input, the third a character
+        // that is not there.
+        const int inputs[3][2] = {{4, -1}, {1, 2}, {1, 7}};
+        for (const auto& input : inputs) {
+            Labelled(rud, "CHARACTER", "", [&](KRud& c) {
+                c.FieldWriteNamedInt("INPUTOUTPUTTYPE", input[0]);
+                c.FieldWriteNamedInt("CHARACTERINDEX", input[1]);
+            });
+        }
+    }));
+    ASSERT_EQ(KRudObject::GetSrcObjectCount<KRudCharacter>(mScene), 3);
+    const char* names[3] = {"Character", "Character1", "Character2"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_STREQ(KRudObject::GetSrcObject<KRudCharacter>(mScene, i)->GetName(), names[i]);
+    const auto character = [&](int i) { return KRudObject::GetSrcObject<KRudCharacter>(mScene, i); };
+    EXPECT_EQ(character(0)->GetInputObject(), nullptr);
+    EXPECT_EQ(character(1)->GetInputObject(), character(2));
+    EXPECT_EQ(character(2)->GetInputObject(), nullptr);
+    EXPECT_EQ(KRudObject::GetSrcObjectCount<KRudControlSetPlug>(mScene), 0);
+}
+
+TEST_F(KReaderRud5CharactersTest, ConstraintsOffLeavesNone)
+{
+    KRudIOSettings::GetInstance()->SetBoolProp("Import|AdvOptGrp|FileFormat|Rud|Constraint", false);
+    ASSERT_TRUE(ReadObjects(
+        {"Constraint"},
+        [](KRud& r) {
+            rud6test::Object(r, "Constraint", "Constraint::Glue", "Parent-Child", [](KRud&) {});
+            rud6test::Object(r, "Constraint", "Constraint::Aim", "Aim", [](KRud&) {});
+        },
+        [](KRud&) {}));
+    EXPECT_EQ(KRudObject::GetSrcObjectCount<KRudConstraint>(mScene), 0);
+    EXPECT_EQ(mReader->FindObject("Constraint::Glue"), nullptr);
+}
+
+TEST_F(KReaderRud5CharactersTest, ConnectionsNeedTheirPropertiesAndNeverCloseACycle)
+{
+    ASSERT_TRUE(ReadObjects(
+        {"Model", "Constraint"},
+        [](KRud& r) {
+            for (const char* name : {"Model::A", "Model::B", "Model::C"})
+                rud6test::Object(r, "Model", name, "Null", [](KRud&) {});
+            rud6test::Object(r, "Constraint", "Constraint::Aim", "Aim", [](KRud&) {});
+        },
+        [](KRud& r) {
+            rud6test::Connect(r, {"OO", "Model::A", "Model::Scene"});
+            rud6test::Connect(r, {"OO", "Model::B", "Model::A"});
+            rud6test::Connect(r, {"OO", "Model::B", "Model::A"});
+            // B-A would make A its own grandchild.
+            rud6test::Connect(r, {"OO", "Model::A", "Model::B"});
+            rud6test::Connect(r, {"OP", "Model::C", "Constraint::Aim", "No Such Property"});
+            rud6test::Connect(r, {"PP", "Model::C", "Visibility", "Model::A", "Visibility"});
+            rud6test::Connect(r, {"OP", "Model::C", "Constraint::Aim", "Aim At Object"});
+        }));
+    KRudNode* a = KRudCast<KRudNode>(mReader->FindObject("Model::A"));
+    KRudNode* b = KRudCast<KRudNode>(mReader->FindObject("Model::B"));
+    KRudObject* c = mReader->FindObject("Model::C");
+    KRudObject* aim = mReader->FindObject("Constraint::Aim");
+    ASSERT_TRUE(a && b && c && aim);
+    EXPECT_EQ(a->GetParent(), mScene->GetRootNode());
+    EXPECT_EQ(b->GetParent(), a);
+    EXPECT_EQ(a->GetChildCount(), 1);
+    EXPECT_EQ(b->GetChildCount(), 0);
+    EXPECT_FALSE(KRudProperty(aim->GetRootProperty()).IsConnectedSrcObject(c));
+    EXPECT_EQ(aim->FindProperty("Aim At Object").GetSrcObject(0), c);
+}
+
+TEST_F(KReaderRud5CharactersTest, TakeFilesThatCannotBeReadBesideTheFileLeaveTheTakeInline)
+{
+    // Missing, above the folder, absolute: none is opened, and the files
+    // since version 2000 keep the take inline.
+    for (const char* fileName : {"missing.tak", "../x.tak", "/etc/x.tak"}) {
+        SCOPED_TRACE(fileName);
+        ASSERT_TRUE(Read([&](KRud& rud) {
+            Labelled(rud, "Model", "Model::Hips", [](KRud& m) { m.FieldWriteNamedInt("Version", 232); });
+            Block(rud, "Takes", [&](KRud& r) {
+                r.FieldWriteNamedString("Current", "Walk");
+                Labelled(r, "Take", "Walk", [&](KRud& t) {
+                    t.FieldWriteNamedString("FileName", fileName);
+                    rudchartest::HipsChannels(t, "Model::Hips", 10.0);
+                });
+            });
+        })) << mReader->GetLastErrorString();
+        EXPECT_DOUBLE_EQ(TakeX(KRudCast<KRudNode>(mReader->FindObject("Hips")), "Walk", 1.0), 10.0);
+    }
+}
 
 }  // namespace
 }  // namespace rudsdk_20102
