@@ -286,6 +286,17 @@ inline void WriteParentConstraint(KRud& rud, bool rud6)
     });
 }
 
+// The connections both object encodings hold.
+inline void ConnectCharacterScene(KRud& rud)
+{
+    rud6test::Connect(rud, {"OO", "Model::Hips", "Model::Scene"});
+    rud6test::Connect(rud, {"OO", "Model::Spine", "Model::Hips"});
+    rud6test::Connect(rud, {"OO", "Model::Lamp", "Model::Scene"});
+    rud6test::Connect(rud, {"OP", "Model::Hips", "Character::Hero", "HipsLink"});
+    rud6test::Connect(rud, {"OP", "Character::Hero", "Character::Sidekick", "SourceObject"});
+    rud6test::Connect(rud, {"OP", "Model::Spine", "Constraint::Glue", "Source (Parent)"});
+}
+
 inline void WriteObjectCharacterScene(KRud& rud)
 {
     Block(rud, "Definitions", [](KRud& r) {
@@ -304,12 +315,7 @@ inline void WriteObjectCharacterScene(KRud& rud)
         WritePoses(r, Encoding::eOBJECTS);
     });
     Block(rud, "Connections", [](KRud& r) {
-        rud6test::Connect(r, {"OO", "Model::Hips", "Model::Scene"});
-        rud6test::Connect(r, {"OO", "Model::Spine", "Model::Hips"});
-        rud6test::Connect(r, {"OO", "Model::Lamp", "Model::Scene"});
-        rud6test::Connect(r, {"OP", "Model::Hips", "Character::Hero", "HipsLink"});
-        rud6test::Connect(r, {"OP", "Character::Hero", "Character::Sidekick", "SourceObject"});
-        rud6test::Connect(r, {"OP", "Model::Spine", "Constraint::Glue", "Source (Parent)"});
+        ConnectCharacterScene(r);
     });
     WriteGobos(rud);
     WriteTwoTakes(rud, "Model::Hips");
@@ -336,12 +342,7 @@ inline void WriteRud6CharacterScene(KRud& rud)
         rud6test::Object(r, "Collection", "SelectionSet::Picked", "SelectionSet", [](KRud&) {});
     });
     Block(rud, "Connections", [](KRud& r) {
-        rud6test::Connect(r, {"OO", "Model::Hips", "Model::Scene"});
-        rud6test::Connect(r, {"OO", "Model::Spine", "Model::Hips"});
-        rud6test::Connect(r, {"OO", "Model::Lamp", "Model::Scene"});
-        rud6test::Connect(r, {"OP", "Model::Hips", "Character::Hero", "HipsLink"});
-        rud6test::Connect(r, {"OP", "Character::Hero", "Character::Sidekick", "SourceObject"});
-        rud6test::Connect(r, {"OP", "Model::Spine", "Constraint::Glue", "Source (Parent)"});
+        ConnectCharacterScene(r);
         rud6test::Connect(r, {"OO", "Model::Spine", "SelectionNode::Pick"});
         rud6test::Connect(r, {"OO", "SelectionNode::Pick", "SelectionSet::Picked"});
     });

@@ -131,8 +131,7 @@ private:
     // type and the index of the character or actor it names), the link
     // blocks and, in the legacy encoding, the filter set and control set.
     void ReadCharacter(KRudCharacter& character, int& inputType, int& inputIndex);
-    // A link block: its node ("MODEL", legacy encoding), template name,
-    // offsets and rotation space.
+    // A link block, its node named by "MODEL" in the legacy encoding.
     void ReadCharacterLink(KRudCharacter& character, int linkId);
     // Each "PARAM" block sets the value and mode properties that the
     // character's parameter table names for it.

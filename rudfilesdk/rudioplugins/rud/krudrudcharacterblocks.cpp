@@ -67,18 +67,6 @@ const KGroupBlock kGroups[] = {{"BASE", 0},       {"AUXILIARY", 1},  {"SPINE", 2
 constexpr int kControlSetGroupCount = 10;    // up to "RIGHTFOOT"
 constexpr int kCharacterGroupCount = 11;     // up to "PROPS"
 
-// read() inside the block of the next field called name, when it has one.
-void InBlock(KRud& rud, const char* name, const std::function<void()>& read)
-{
-    if (!rud.FieldReadBegin(name))
-        return;
-    if (rud.FieldReadBlockBegin()) {
-        read();
-        rud.FieldReadBlockEnd();
-    }
-    rud.FieldReadEnd();
-}
-
 // The depth of the pose-scene imports under way.
 int sPoseSceneDepth = 0;
 
@@ -107,6 +95,20 @@ private:
 };
 
 }  // namespace
+
+void KRudReadCharacterLink(KRud& rud, KRudCharacter& character, int linkId, KRudNode* node)
+{
+    KRudCharacterLink link;
+    character.GetCharacterLink(linkId, &link);
+    if (node)
+        link.mNode = node;
+    const KString templateName = rud.FieldReadNamedString("NAME", "");
+    if (!templateName.IsEmpty())
+        link.mTemplateName = templateName;
+    KRudReadCharacterLinkOffsets(rud, link);
+    KRudReadCharacterLinkRotationSpace(rud, link);
+    character.SetCharacterLink(linkId, link);
+}
 
 void KRudReadCharacterLinkOffsets(KRud& rud, KRudCharacterLink& link)
 {
@@ -147,7 +149,7 @@ void KRudReadCharacterLinkBlocks(KRud& rud, KRudLinkBlocks blocks,
 {
     const bool controlSet = blocks == KRudLinkBlocks::eCONTROL_SET;
     for (const KLinkBlock& link : kSingleLinks) {
-        InBlock(rud, link.mName, [&] { readLink(link.mLinkId); });
+        KRudReadInBlock(rud, link.mName, [&] { readLink(link.mLinkId); });
         if (controlSet)
             break;
     }
@@ -157,7 +159,7 @@ void KRudReadCharacterLinkBlocks(KRud& rud, KRudLinkBlocks blocks,
                                : kCharacterGroupCount;
     for (int g = 0; g < groupCount; ++g) {
         const int group = kGroups[g].mGroup;
-        InBlock(rud, kGroups[g].mName, [&] { KRudReadCharacterGroupLinks(rud, group, readLink); });
+        KRudReadInBlock(rud, kGroups[g].mName, [&] { KRudReadCharacterGroupLinks(rud, group, readLink); });
     }
 }
 

@@ -20,12 +20,17 @@
 namespace rudsdk_20102 {
 
 class KRud;
+class KRudCharacter;
 class KRudCharacterLink;
 class KRudCharacterPose;
 class KRudConstraint;
 class KRudNode;
 class KRudPose;
 class KRudSdkManager;
+
+// A character link block into slot linkId: its template name ("NAME", when
+// not empty), offsets and rotation space; node, when given, fills the slot.
+void KRudReadCharacterLink(KRud& rud, KRudCharacter& character, int linkId, KRudNode* node);
 
 // The link's nine offsets ("TOFFSETX" ... "SOFFSETZ", scaling 1 by default,
 // the others 0) and its parent rotation offset ("PARENTROFFSETX" ...).
