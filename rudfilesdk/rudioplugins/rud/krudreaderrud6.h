@@ -168,7 +168,6 @@ public:
                               const KString& fullName, KRudObject* referenceObject);
     // Property block, the three switches, the single links and the groups.
     void ReadCharacter(KRudCharacter& character);
-    void ReadCharacterLink(KRudCharacter& character, int linkId);
     void ReadPose(KRudPose& pose);
     void ReadSelectionNode(KRudSelectionNode& node);
     // The container's template files extracted from its "Content" fields
