@@ -20,7 +20,9 @@
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsmset.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsobjm.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsomnm.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/chunkdata3ds.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/dbase3ds.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/strdup.h"
 
 namespace k3dstest {
 
@@ -201,6 +203,33 @@ public:
         camera->mTarget = target;
         PutCamera3ds(mDatabase, camera);
         ReleaseCamera3ds(&camera);
+        return *this;
+    }
+
+    // A chunk of a tag no reader knows, with four bytes, under MDATA, the
+    // mesh's triangle object and the material's entry of those names.
+    FileBuilder& UnknownChunks(const char* mesh, const char* material)
+    {
+        Chunk3ds* meshData = nullptr;
+        FindChunk3ds(mDatabase->mTop, MDATA, &meshData);
+        Chunk3ds* object = nullptr;
+        FindNamedObject3ds(mDatabase, mesh, &object);
+        Chunk3ds* triangles = nullptr;
+        FindChunk3ds(object, N_TRI_OBJECT, &triangles);
+        Chunk3ds* entry = nullptr;
+        FindMaterialEntry3ds(mDatabase, material, &entry);
+        for (Chunk3ds* parent : {meshData, triangles, entry}) {
+            Chunk3ds* unknown = nullptr;
+            InitChunkAs3ds(&unknown, static_cast<ChunkTag3ds>(0x7ABC));
+            RawData3ds* raw = static_cast<RawData3ds*>(AllocMemory3ds(sizeof(RawData3ds)));
+            raw->mSize = 4;
+            raw->mBytes = static_cast<uint8_t*>(AllocMemory3ds(4));
+            std::memset(raw->mBytes, 0x5A, 4);
+            unknown->mData = raw;
+            AddChild3ds(parent, unknown);
+        }
+        MarkObjectListDirty3ds(mDatabase);
+        MarkMaterialListDirty3ds(mDatabase);
         return *this;
     }
 

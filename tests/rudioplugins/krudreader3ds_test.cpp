@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -167,10 +168,9 @@ TEST_F(Reader3dsTest, WithoutKeyframerEveryObjectStaysWhereTheFileHasIt)
     EXPECT_EQ(Node("LAMP")->FindProperty("Lcl Translation").GetKFCurveNode(), nullptr);
 
     const KRudTakeInfo* take = mScene->GetTakeInfo(KString("Take 001"));
-    if (take) {
-        EXPECT_EQ(take->mLocalTimeSpan.mStart.Get(), 0);
-        EXPECT_EQ(take->mLocalTimeSpan.mStop.Get(), 150 * kFrame);
-    }
+    ASSERT_NE(take, nullptr);
+    EXPECT_EQ(take->mLocalTimeSpan.mStart.Get(), 0);
+    EXPECT_EQ(take->mLocalTimeSpan.mStop.Get(), 150 * kFrame);
 }
 
 TEST_F(Reader3dsTest, LightOptionOffLeavesLightsAndTheirNodesOut)
@@ -358,6 +358,105 @@ TEST_F(Reader3dsTest, LightMultiplierGivesIntensity)
     ASSERT_TRUE(Read(file)) << mErrorText;
     ASSERT_NE(Node("LAMP")->GetLight(), nullptr);
     EXPECT_DOUBLE_EQ(Number(*Node("LAMP")->GetLight(), "Intensity"), 150.0);
+}
+
+TEST_F(Reader3dsTest, DamagedRecordsImportTheirSoundPartWithWarnings)
+{
+    // Face 1 names vertex 60000 of 8; the group names face 99 of 12; five
+    // texture vertices for eight; unknown chunks in MDATA, the mesh and the
+    // material.
+    MeshSpec cube = Cube();
+    cube.mFaces[1].mV3 = 60000;
+    cube.mTexVertices = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0.5f, 0.5f}};
+    cube.mGroups = {{"RED", {0, 99, 2}}};
+    FileBuilder file;
+    file.Material("RED", "RED.TGA").Mesh(cube).Node(NodeSpec{"BOX"}).UnknownChunks("BOX", "RED");
+    ASSERT_TRUE(Read(file)) << mErrorText;
+    KRudMesh* mesh = Mesh("BOX");
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetPolygonCount(), 11);
+    EXPECT_EQ(Node("BOX")->GetMaterialCount(), 1);
+    KRudLayerElementArrayTemplate<KRudVector2>* uvs = nullptr;
+    ASSERT_TRUE(mesh->GetTextureUV(&uvs) && uvs);
+    EXPECT_EQ(uvs->GetCount(), 8);
+    EXPECT_EQ(uvs->GetAt(7)[0], 0.0);
+    for (const char* damage : {"vertex", "face", "texture vertices"})
+        EXPECT_NE(mWarnings.find(damage), std::string::npos) << damage << ": " << mWarnings;
+    EXPECT_EQ(std::count(mWarnings.begin(), mWarnings.end(), '\n'), 1) << mWarnings;
+}
+
+TEST_F(Reader3dsTest, ACutFileIsCorruptedAndTheNextFileReads)
+{
+    FileBuilder file;
+    file.Mesh(Cube()).Node(NodeSpec{"BOX"});
+    const std::string whole = mFolder.Path("whole.3ds");
+    ASSERT_TRUE(file.Write(whole));
+    const std::string bytes = KScratchFolder::Content(whole);
+    const std::string cut = Write("cut.3ds", bytes.substr(0, bytes.size() / 2));
+    EXPECT_FALSE(ReadFile(cut));
+    EXPECT_EQ(mError, KRudReader::eFILE_CORRUPTED);
+    EXPECT_FALSE(mErrorText.empty());
+    EXPECT_EQ(Node("BOX"), nullptr);
+
+    EXPECT_TRUE(ReadFile(whole)) << mErrorText;
+    EXPECT_NE(Mesh("BOX"), nullptr);
+}
+
+TEST_F(Reader3dsTest, InstancesHaveMeshesAndMaterialsOfTheirOwn)
+{
+    MeshSpec mesh = Triangle("TRI");
+    mesh.mGroups = {{"RED", {0}}};
+    NodeSpec first{"TRI", "", "1", {1, 0, 0}};
+    NodeSpec second{"TRI", "", "2", {0, 0, 0}};
+    SetOption("Rescaling", false);
+    FileBuilder file;
+    file.Material("RED").Mesh(mesh).Node(first).Node(second);
+    ASSERT_TRUE(Read(file)) << mErrorText;
+    KRudMesh* one = Mesh("TRI.1");
+    KRudMesh* two = Mesh("TRI.2");
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(two, nullptr);
+    EXPECT_NE(one, two);
+    EXPECT_TRUE(Near(Points(*one), {0, 3, -2, 1, 3, -2, 0, 3, -3}));
+    EXPECT_TRUE(Near(Points(*two), {1, 3, -2, 2, 3, -2, 1, 3, -3}));
+    EXPECT_EQ(Node("TRI.1")->GetMaterialCount(), 1);
+    EXPECT_EQ(Node("TRI.2")->GetMaterialCount(), 1);
+}
+
+TEST_F(Reader3dsTest, TwoFilesInTwoScenesKeepTheirOwnParentsAndMaterials)
+{
+    MeshSpec mesh = Triangle("TRI");
+    mesh.mGroups = {{"RED", {0}}};
+    FileBuilder file;
+    file.Material("RED").Mesh(mesh).Node(NodeSpec{"TRI", "HOLDER"}).Node(NodeSpec{"HOLDER"});
+    const std::string path = mFolder.Path("scene.3ds");
+    ASSERT_TRUE(file.Write(path));
+    ASSERT_TRUE(ReadFile(path)) << mErrorText;
+    KRudScene* first = mScene;
+    mScene = KRudScene::Create(mManager.get(), "second");
+    ASSERT_TRUE(ReadFile(path)) << mErrorText;
+
+    for (KRudScene* scene : {first, mScene}) {
+        KRudNode* holder = scene->FindNodeByName(KString("HOLDER"));
+        KRudNode* tri = scene->FindNodeByName(KString("TRI"));
+        ASSERT_NE(holder, nullptr);
+        ASSERT_NE(tri, nullptr);
+        EXPECT_EQ(tri->GetParent(), holder);
+        EXPECT_EQ(holder->GetParent(), scene->GetRootNode());
+        ASSERT_EQ(tri->GetMaterialCount(), 1);
+        EXPECT_EQ(KRudObject::FindSrcObject<KRudSurfaceMaterial>(scene, "RED"), tri->GetMaterial(0));
+    }
+}
+
+TEST_F(Reader3dsTest, ImporterReadsA3dsFile)
+{
+    FileBuilder file;
+    file.Mesh(Cube()).Node(NodeSpec{"BOX"});
+    const std::string path = mFolder.Path("import.3ds");
+    ASSERT_TRUE(file.Write(path));
+    ASSERT_TRUE(Import(path));
+    ASSERT_NE(Mesh("BOX"), nullptr);
+    EXPECT_EQ(Mesh("BOX")->GetPolygonCount(), 12);
 }
 
 }  // namespace

@@ -101,7 +101,9 @@ bool KRudReader3DS::BuildScene(KRud3dsRead& read, KRudScene& scene)
     take.mName = kTakeName;
     take.mLocalTimeSpan = {start, stop};
     take.mReferenceTimeSpan = take.mLocalTimeSpan;
-    scene.SetTakeInfo(take);
+    // A file without keys still has its take: the root node holds it.
+    if (!scene.SetTakeInfo(take) && scene.GetRootNode()->CreateTakeNode(kTakeName))
+        scene.SetTakeInfo(take);
     KRudTextureLayerConverter(mManager).ConnectTexturesToMaterials(&scene);
     return true;
 }
