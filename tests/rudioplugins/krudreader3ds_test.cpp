@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -42,10 +43,18 @@ protected:
         Settings().SetBoolProp((std::string("Import|AdvOptGrp|FileFormat|Max_3ds|") + name).c_str(), value);
     }
 
+    // With RUD_FUZZ_SEED_DIR naming a folder (fuzz/corpus/3ds/ to refresh
+    // them), the file is also kept there as a seed of the reader's fuzz
+    // target.
     bool Read(FileBuilder& file, const char* name = "scene.3ds")
     {
         const std::string path = mFolder.Path(name);
         EXPECT_TRUE(file.Write(path));
+        if (const char* seeds = std::getenv("RUD_FUZZ_SEED_DIR"); seeds && *seeds)
+            KScratchFolder::SetContent(
+                std::string(seeds) + "/reader_" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".3ds",
+                KScratchFolder::Content(path));
         return ReadFile(path);
     }
 
