@@ -144,15 +144,20 @@ bool KRudReader3DS::Read(KRudDocument* document, KRudStreamOptions* options)
 
 namespace {
 
+// The toolkit's read of the index-th record of a kind.
+template <typename Record>
+using GetByIndex = void (*)(Database3ds*, uint32_t, Record**);
+
 // Reads count records by index into records; false at the first toolkit
 // failure. A record the toolkit leaves unmade is skipped.
-template <typename Owned, typename Get>
-bool ReadByIndex(uint32_t count, std::vector<Owned>& records, Get get)
+template <typename Owned>
+bool ReadByIndex(Database3ds* database, uint32_t count, std::vector<Owned>& records,
+                 GetByIndex<typename Owned::element_type> get)
 {
     records.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
         typename Owned::pointer record = nullptr;
-        get(i, &record);
+        get(database, i, &record);
         if (record)
             records.emplace_back(record);
         if (HasErrors3ds())
@@ -171,14 +176,15 @@ void IndexByName(const std::vector<Owned>& records, std::unordered_map<std::stri
 // The node records read by index, or, for a file without any, one made
 // from each object of the kind: named after it, its one key (made by
 // place) holding where the object stands.
-template <typename Node, typename Object, typename Get, typename Make>
-bool ReadNodes(uint32_t count, std::vector<Node>& nodes, const std::vector<Object>& objects, Get get,
-               Make place)
+template <typename Node, typename Object, typename Place>
+bool ReadNodes(Database3ds* database, uint32_t count, std::vector<Node>& nodes,
+               const std::vector<Object>& objects,
+               GetByIndex<typename decltype(Node::mMotion)::element_type> get, Place place)
 {
     using Owned = decltype(Node::mMotion);
     if (count > 0) {
         std::vector<Owned> records;
-        const bool read = ReadByIndex(count, records, get);
+        const bool read = ReadByIndex(database, count, records, get);
         nodes.resize(records.size());
         for (size_t i = 0; i < records.size(); ++i)
             nodes[i].mMotion = std::move(records[i]);
@@ -197,6 +203,8 @@ bool ReadNodes(uint32_t count, std::vector<Node>& nodes, const std::vector<Objec
     return true;
 }
 
+Point3ds PointOf(const ColorF3ds& color) { return Point3ds{color.mRed, color.mGreen, color.mBlue}; }
+
 }  // namespace
 
 bool KRudReader3DS::ReadRecords(KRud3dsRead& read)
@@ -211,92 +219,61 @@ bool KRudReader3DS::ReadRecords(KRud3dsRead& read)
         read.mFactor *= read.mSettings->mMasterScale;
 
     Database3ds* database = read.mDatabase;
-    bool good = ReadByIndex(GetMeshCount3ds(database), read.mMeshes,
-                            [database](uint32_t i, MeshObject3ds** mesh) {
-                                GetMeshByIndex3ds(database, i, mesh);
-                            });
-    if (good && read.mLight) {
-        good = ReadByIndex(GetOmnilightCount3ds(database), read.mOmnilights,
-                           [database](uint32_t i, Light3ds** light) {
-                               GetOmnilightByIndex3ds(database, i, light);
-                           }) &&
-               ReadByIndex(GetSpotlightCount3ds(database), read.mSpotlights,
-                           [database](uint32_t i, Light3ds** light) {
-                               GetSpotlightByIndex3ds(database, i, light);
-                           });
-    }
-    if (good && read.mCamera) {
-        good = ReadByIndex(GetCameraCount3ds(database), read.mCameras,
-                           [database](uint32_t i, Camera3ds** camera) {
-                               GetCameraByIndex3ds(database, i, camera);
-                           });
-    }
-    if (good) {
-        good = ReadByIndex(GetMaterialCount3ds(database), read.mMaterials,
-                           [database](uint32_t i, Material3ds** material) {
-                               GetMaterialByIndex3ds(database, i, material);
-                           });
-    }
+    bool good = ReadByIndex(database, GetMeshCount3ds(database), read.mMeshes, GetMeshByIndex3ds);
+    if (good && read.mLight)
+        good = ReadByIndex(database, GetOmnilightCount3ds(database), read.mOmnilights,
+                           GetOmnilightByIndex3ds) &&
+               ReadByIndex(database, GetSpotlightCount3ds(database), read.mSpotlights,
+                           GetSpotlightByIndex3ds);
+    if (good && read.mCamera)
+        good = ReadByIndex(database, GetCameraCount3ds(database), read.mCameras, GetCameraByIndex3ds);
+    if (good)
+        good = ReadByIndex(database, GetMaterialCount3ds(database), read.mMaterials,
+                           GetMaterialByIndex3ds);
     if (good && !HasErrors3ds()) {
         const uint32_t count = GetObjectNodeCount3ds(database);
         read.mMeshesInPlace = count == 0;
-        good = ReadNodes(
-            count, read.mObjectNodes, read.mMeshes,
-            [database](uint32_t i, ObjectMotion3ds** motion) {
-                GetObjectMotionByIndex3ds(database, i, motion);
-            },
-            [](const MeshObject3ds&, ObjectMotion3ds** motion) {
-                InitObjectMotion3ds(motion, 0, 0, 0, 0, 0);
-            });
+        good = ReadNodes(database, count, read.mObjectNodes, read.mMeshes, GetObjectMotionByIndex3ds,
+                         [](const MeshObject3ds&, ObjectMotion3ds** motion) {
+                             InitObjectMotion3ds(motion, 0, 0, 0, 0, 0);
+                         });
     }
     if (good && read.mLight && !HasErrors3ds()) {
-        good = ReadNodes(
-                   GetOmnilightNodeCount3ds(database), read.mOmnilightNodes, read.mOmnilights,
-                   [database](uint32_t i, OmnilightMotion3ds** motion) {
-                       GetOmnilightMotionByIndex3ds(database, i, motion);
-                   },
-                   [](const Light3ds& light, OmnilightMotion3ds** motion) {
-                       InitOmnilightMotion3ds(motion, 1, 1);
-                       if (HasErrors3ds())
-                           return;
-                       (*motion)->mPosition.mValues[0] = light.mPosition;
-                       (*motion)->mColor.mValues[0] =
-                           Point3ds{light.mColor.mRed, light.mColor.mGreen, light.mColor.mBlue};
-                   }) &&
-               ReadNodes(
-                   CountNodesOfTag3ds(database, SPOTLIGHT_NODE_TAG), read.mSpotlightNodes,
-                   read.mSpotlights,
-                   [database](uint32_t i, SpotlightMotion3ds** motion) {
-                       GetSpotlightMotionByIndex3ds(database, i, motion);
-                   },
-                   [](const Light3ds& light, SpotlightMotion3ds** motion) {
-                       InitSpotlightMotion3ds(motion, 1, 1, 1, 0, 0, 1);
-                       if (HasErrors3ds())
-                           return;
-                       (*motion)->mPosition.mValues[0] = light.mPosition;
-                       (*motion)->mColor.mValues[0] =
-                           Point3ds{light.mColor.mRed, light.mColor.mGreen, light.mColor.mBlue};
-                       if (light.mSpot) {
-                           (*motion)->mHotspot.mValues[0] = light.mSpot->mHotspot;
-                           (*motion)->mTargetPosition.mValues[0] = light.mSpot->mTarget;
-                       }
-                   });
+        good = ReadNodes(database, GetOmnilightNodeCount3ds(database), read.mOmnilightNodes,
+                         read.mOmnilights, GetOmnilightMotionByIndex3ds,
+                         [](const Light3ds& light, OmnilightMotion3ds** motion) {
+                             InitOmnilightMotion3ds(motion, 1, 1);
+                             if (HasErrors3ds())
+                                 return;
+                             (*motion)->mPosition.mValues[0] = light.mPosition;
+                             (*motion)->mColor.mValues[0] = PointOf(light.mColor);
+                         }) &&
+               ReadNodes(database, CountNodesOfTag3ds(database, SPOTLIGHT_NODE_TAG),
+                         read.mSpotlightNodes, read.mSpotlights, GetSpotlightMotionByIndex3ds,
+                         [](const Light3ds& light, SpotlightMotion3ds** motion) {
+                             InitSpotlightMotion3ds(motion, 1, 1, 1, 0, 0, 1);
+                             if (HasErrors3ds())
+                                 return;
+                             (*motion)->mPosition.mValues[0] = light.mPosition;
+                             (*motion)->mColor.mValues[0] = PointOf(light.mColor);
+                             if (light.mSpot) {
+                                 (*motion)->mHotspot.mValues[0] = light.mSpot->mHotspot;
+                                 (*motion)->mTargetPosition.mValues[0] = light.mSpot->mTarget;
+                             }
+                         });
     }
     if (good && read.mCamera && !HasErrors3ds()) {
-        good = ReadNodes(
-            GetCameraNodeCount3ds(database), read.mCameraNodes, read.mCameras,
-            [database](uint32_t i, CameraMotion3ds** motion) {
-                GetCameraMotionByIndex3ds(database, i, motion);
-            },
-            [](const Camera3ds& camera, CameraMotion3ds** motion) {
-                InitCameraMotion3ds(motion, 1, 1, 1, 1);
-                if (HasErrors3ds())
-                    return;
-                (*motion)->mPosition.mValues[0] = camera.mPosition;
-                (*motion)->mFieldOfView.mValues[0] = camera.mFieldOfView;
-                (*motion)->mRoll.mValues[0] = camera.mRoll;
-                (*motion)->mTargetPosition.mValues[0] = camera.mTarget;
-            });
+        good = ReadNodes(database, GetCameraNodeCount3ds(database), read.mCameraNodes, read.mCameras,
+                         GetCameraMotionByIndex3ds,
+                         [](const Camera3ds& camera, CameraMotion3ds** motion) {
+                             InitCameraMotion3ds(motion, 1, 1, 1, 1);
+                             if (HasErrors3ds())
+                                 return;
+                             (*motion)->mPosition.mValues[0] = camera.mPosition;
+                             (*motion)->mFieldOfView.mValues[0] = camera.mFieldOfView;
+                             (*motion)->mRoll.mValues[0] = camera.mRoll;
+                             (*motion)->mTargetPosition.mValues[0] = camera.mTarget;
+                         });
     }
     // A record read short of its count stops the read with the toolkit's
     // failure.
