@@ -10,6 +10,20 @@
 // points, 12 faces) each with a keyframe node holding position, rotation
 // and scale keys. The goal is within 1.5 x the floor.
 //
+// The whole import through the importer (records, nodes, meshes split by
+// smoothing group with their normals, materials, curves, the texture layer
+// converter) is measured on the same two files against a floor of the same
+// decoding plus filling a mesh per mesh record (points, one polygon per
+// face, UVs, face normals added per point) and TCB keys per track, with a
+// goal of 1.5 x; and the peak bytes held through the SDK's allocation hooks
+// by one import of the 64 meshes, with a goal of 2 x their geometry.
+// Measured (Release, 8-core machine, shared with other builds): the
+// meshes 2.7 x (64 against 24 ms a mesh; the reader splits each vertex by
+// the faces' 32 smoothing groups, which the floor does not, and a quarter
+// of the time is spent clearing fresh memory), the small objects 4.2 x (86
+// against 21 us an object: the toolkit's load, above, is 6.8 x its floor
+// alone); the peak 1.19 x the geometry (540 against 453 MB).
+//
 // A third figure shows that the record puts of a writer are linear in the
 // objects: 8,000 small objects put into one database and written, against
 // eight databases of 1,000; the two take the same time when nothing in the
