@@ -519,6 +519,17 @@ int main()
     scene->Destroy();
     CompareImport(manager, "64 meshes of 30,000 faces", meshes, 64);
     CompareImport(manager, "5,000 small objects", objects, 5000);
+    // Nothing in the import may grow with the objects already read.
+    const std::string many = folder + "/many.3ds";
+    WriteFile(many, 20000, 8, 12, true);
+    std::printf("import of small objects (figures per object)\n");
+    bench::Compare("20,000 in one file vs 4 x 5,000", 20000,
+                   [&] { rudbench::Import(manager, many)->Destroy(); },
+                   [&] {
+                       for (int file = 0; file < 4; ++file)
+                           rudbench::Import(manager, objects)->Destroy();
+                   }, 3);
+    std::remove(many.c_str());
     manager->Destroy();
 
     const std::string put = folder + "/put.3ds";
