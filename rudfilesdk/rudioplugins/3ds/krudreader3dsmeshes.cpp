@@ -219,7 +219,12 @@ bool KRudReader3DS::ConvertMesh(KRud3dsRead& read, KRudScene& scene, int index, 
     if (badGroupEntry)
         damage += " material group entries naming a face it does not have were dropped;";
 
-    std::vector<KRudVector4> normals(pointCount);
+    // Face normals are added up per point in the normal element, then
+    // made unit length.
+    KRudLayerElementArrayTemplate<KRudVector4>* normalArray = nullptr;
+    KRudVector4* normals = mesh->GetNormals(&normalArray) && normalArray
+                               ? normalArray->GetLocked(KRudLayerElementArray::eLOCK_READ_WRITE)
+                               : nullptr;
     for (int f = 0; f < faceCount; ++f) {
         const int* corner = &corners[f * 3];
         if (corner[0] < 0)
@@ -229,31 +234,29 @@ bool KRudReader3DS::ConvertMesh(KRud3dsRead& read, KRudScene& scene, int index, 
         mesh->BeginPolygon(faceMaterials[f], faceTextures[f], -1, true);
         for (int c = 0; c < 3; ++c)
             mesh->AddPolygon(corner[c], vertices[c]);
+        if (!normals)
+            continue;
         // Not normalised: a larger face weighs more.
         const KRudVector4& p0 = points[corner[0]];
         const KRudVector4& p1 = points[corner[1]];
         const KRudVector4& p2 = points[corner[2]];
         const double a[3] = {p2[0] - p1[0], p2[1] - p1[1], p2[2] - p1[2]};
         const double b[3] = {p0[0] - p1[0], p0[1] - p1[1], p0[2] - p1[2]};
-        const KRudVector4 n(a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2],
-                            a[0] * b[1] - a[1] * b[0], 0.0);
+        const double n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2],
+                             a[0] * b[1] - a[1] * b[0]};
         for (int c = 0; c < 3; ++c) {
             for (int axis = 0; axis < 3; ++axis)
                 normals[corner[c]][axis] += n[axis];
         }
     }
-    KRudLayerElementArrayTemplate<KRudVector4>* normalArray = nullptr;
-    if (mesh->GetNormals(&normalArray) && normalArray) {
-        if (KRudVector4* out = normalArray->GetLocked(KRudLayerElementArray::eLOCK_WRITE)) {
-            for (int point = 0; point < pointCount; ++point) {
-                KRudVector4 n = normals[point];
-                const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-                if (length > 0.0)
-                    n = KRudVector4(n[0] / length, n[1] / length, n[2] / length, 0.0);
-                out[point] = n;
-            }
-            normalArray->Release(&out);
+    if (normals) {
+        for (int point = 0; point < pointCount; ++point) {
+            KRudVector4& n = normals[point];
+            const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            n = length > 0.0 ? KRudVector4(n[0] / length, n[1] / length, n[2] / length, 0.0)
+                             : KRudVector4();
         }
+        normalArray->Release(&normals);
     }
 
     if (!damage.empty()) {
