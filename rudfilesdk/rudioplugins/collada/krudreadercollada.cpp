@@ -130,6 +130,7 @@ void KRudReaderCollada::DiscardReadObjects(KRudScene& scene)
         visualScene->Destroy();
     }
     mRead->mMadeScenes.Clear();
+    DiscardControllers();
     DiscardTemplates();
     // Materials and textures are copied from the effects' and images'.
     for (KRudObject* shading : mRead->mShadingTemplates)
