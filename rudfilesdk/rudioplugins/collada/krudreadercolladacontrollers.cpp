@@ -540,6 +540,7 @@ void KRudReaderCollada::DiscardControllers()
     mRead->mControllerRecords.clear();
     mRead->mControllers.Clear();
     mRead->mClusters.Clear();
+    // Placeholders that nothing links nor holds any more.
     for (KRudNode* placeholder : mRead->mLinkPlaceholders) {
         if (KRudProperty(placeholder->GetRootProperty()).GetDstObjectCountOfClass(KRudObject::ClassId) == 0)
             placeholder->Destroy();
