@@ -173,7 +173,8 @@ TEST_F(KColladaControllerTest, SkinsAndTheirFaults)
             continue;
         KRudSkin* skin = SkinOf(*Find("body"));
         ASSERT_NE(skin, nullptr) << c.name;
-        EXPECT_EQ(skin->GetCluster(0)->GetTransformMatrix().GetT(), KRudVector4()) << c.name;
+        // Without a bind shape matrix, the identity.
+        EXPECT_FALSE(skin->GetCluster(0)->GetTransformMatrix() != KRudAffineMatrix()) << c.name;
         const int hipInfluences = std::string(c.name) == "joint -1" ? 1 : -1;
         if (hipInfluences >= 0) {
             EXPECT_EQ(skin->GetCluster(0)->GetControlPointIndicesCount(), hipInfluences);

@@ -38,12 +38,14 @@ public:
     NameList() = default;
     NameList(const NameList&) = delete;
     NameList& operator=(const NameList&) = delete;
-    ~NameList()
+    ~NameList() { Clear(); }
+    KArrayTemplate<KString*>& Items() { return mNames; }
+    void Clear()
     {
         for (KString* name : mNames)
             delete name;
+        mNames.Clear();
     }
-    KArrayTemplate<KString*>& Items() { return mNames; }
     int GetCount() const { return mNames.GetCount(); }
     KString At(int index) const { return mNames[index] ? *mNames[index] : KString(); }
 
@@ -56,6 +58,37 @@ Element* InputSource(const Element* parent, const Element* input)
 {
     const KString reference = ColladaXml::GetAttribute(input, "source");
     return ColladaXml::FindChildById(parent, reference.GetLen() > 0 ? reference.Buffer() + 1 : "");
+}
+
+// What reading an input's source came to.
+enum class InputRead { eREAD, eFAILED, eUNKNOWN_SEMANTIC };
+
+// Reads the <input> children of element with read(semantic, source,
+// input), the sources found among owner's children; the error that ends
+// the controller, or an empty text.
+template <typename Read>
+KString ReadInputs(const Element* owner, const Element* element, Read read)
+{
+    for (Element* input = ColladaXml::FirstChild(element); input;
+         input = ColladaXml::NextSibling(input)) {
+        if (!IsNamed(input, "input"))
+            continue;
+        const KString semantic = ColladaXml::GetAttribute(input, "semantic");
+        switch (read(semantic, InputSource(owner, input), input)) {
+        case InputRead::eUNKNOWN_SEMANTIC:
+            return semantic + " not supported in <input>";
+        case InputRead::eFAILED:
+            return KString("reading array in <source>: ") + ColladaXml::GetAttribute(input, "source");
+        case InputRead::eREAD:
+            break;
+        }
+    }
+    return KString();
+}
+
+InputRead ReadResult(bool read)
+{
+    return read ? InputRead::eREAD : InputRead::eFAILED;
 }
 
 KString NotFoundInController(const char* element)
@@ -155,33 +188,25 @@ bool KRudReaderCollada::ReadSkinVertexWeights(Element* skin, KRudColladaControll
     NameList joints;
     KArrayTemplate<double> jointNumbers;
     KArrayTemplate<double> weights;
-    for (Element* input : inputs) {
-        const KString semantic = ColladaXml::GetAttribute(input, "semantic");
-        Element* source = InputSource(skin, input);
-        bool read = false;
+    const KString error = ReadInputs(skin, weightsElement, [&](const KString& semantic,
+                                                               Element* source, Element* input) {
         if (semantic == "JOINT") {
-            read = ColladaXml::ReadNameSource(source, joints.Items());
-            if (!read) {
-                // Joints given as numbers name no node.
-                for (KString*& name : joints.Items()) {
-                    delete name;
-                    name = nullptr;
-                }
-                joints.Items().Clear();
-                read = ColladaXml::ReadFloatSource(source, jointNumbers);
-            }
             jointOffset = ColladaXml::GetOffsetAttribute(input);
-        } else if (semantic == "WEIGHT") {
-            read = ColladaXml::ReadFloatSource(source, weights);
+            if (ColladaXml::ReadNameSource(source, joints.Items()))
+                return InputRead::eREAD;
+            // Joints given as numbers name no node.
+            joints.Clear();
+            return ReadResult(ColladaXml::ReadFloatSource(source, jointNumbers));
+        }
+        if (semantic == "WEIGHT") {
             weightOffset = ColladaXml::GetOffsetAttribute(input);
-        } else {
-            Error(semantic + " not supported in <input>");
-            return false;
+            return ReadResult(ColladaXml::ReadFloatSource(source, weights));
         }
-        if (!read) {
-            Error(KString("reading array in <source>: ") + ColladaXml::GetAttribute(input, "source"));
-            return false;
-        }
+        return InputRead::eUNKNOWN_SEMANTIC;
+    });
+    if (!error.IsEmpty()) {
+        Error(error);
+        return false;
     }
     if (jointOffset < 0 || jointOffset >= stride || weightOffset < 0 || weightOffset >= stride) {
         Error("Controller: could not find JOINT or WEIGHT");
@@ -256,25 +281,17 @@ bool KRudReaderCollada::ReadSkinJoints(Element* skin, KRudColladaController& con
     }
     NameList names;
     KArrayTemplate<KRudMatrix> matrices;
-    for (Element* input = ColladaXml::FirstChild(jointsElement); input;
-         input = ColladaXml::NextSibling(input)) {
-        if (!IsNamed(input, "input"))
-            continue;
-        const KString semantic = ColladaXml::GetAttribute(input, "semantic");
-        Element* source = InputSource(skin, input);
-        bool read = false;
-        if (semantic == "JOINT") {
-            read = ColladaXml::ReadNameSource(source, names.Items());
-        } else if (semantic == "INV_BIND_MATRIX") {
-            read = ColladaXml::ReadMatrixSource(source, matrices);
-        } else {
-            Error(semantic + " not supported in <input>");
-            return false;
-        }
-        if (!read) {
-            Error(KString("reading array in <source>: ") + ColladaXml::GetAttribute(input, "source"));
-            return false;
-        }
+    const KString error =
+        ReadInputs(skin, jointsElement, [&](const KString& semantic, Element* source, Element*) {
+            if (semantic == "JOINT")
+                return ReadResult(ColladaXml::ReadNameSource(source, names.Items()));
+            if (semantic == "INV_BIND_MATRIX")
+                return ReadResult(ColladaXml::ReadMatrixSource(source, matrices));
+            return InputRead::eUNKNOWN_SEMANTIC;
+        });
+    if (!error.IsEmpty()) {
+        Error(error);
+        return false;
     }
     const int count = matrices.GetCount();
     if (count == 0 || names.GetCount() == 0) {
@@ -317,27 +334,21 @@ bool KRudReaderCollada::ReadMorphTargets(Element* morph, KRudColladaController& 
     }
     NameList targets;
     KArrayTemplate<double> weights;
-    for (Element* input = ColladaXml::FirstChild(targetsElement); input;
-         input = ColladaXml::NextSibling(input)) {
-        if (!IsNamed(input, "input"))
-            continue;
-        const KString semantic = ColladaXml::GetAttribute(input, "semantic");
-        const KString reference = ColladaXml::GetAttribute(input, "source");
-        Element* source = InputSource(morph, input);
-        bool read = false;
-        if (semantic == "MORPH_TARGET") {
-            read = ColladaXml::ReadNameSource(source, targets.Items());
-        } else if (semantic == "MORPH_WEIGHT") {
-            read = ColladaXml::ReadFloatSource(source, weights);
-            controller.mMorphWeightsSource = reference.GetLen() > 0 ? reference.MidToEnd(1) : KString();
-        } else {
-            Error(semantic + " not supported in <input>");
-            return false;
-        }
-        if (!read) {
-            Error(KString("reading array in <source>: ") + reference);
-            return false;
-        }
+    const KString error =
+        ReadInputs(morph, targetsElement, [&](const KString& semantic, Element* source, Element* input) {
+            if (semantic == "MORPH_TARGET")
+                return ReadResult(ColladaXml::ReadNameSource(source, targets.Items()));
+            if (semantic == "MORPH_WEIGHT") {
+                const KString reference = ColladaXml::GetAttribute(input, "source");
+                controller.mMorphWeightsSource =
+                    reference.GetLen() > 0 ? reference.MidToEnd(1) : KString();
+                return ReadResult(ColladaXml::ReadFloatSource(source, weights));
+            }
+            return InputRead::eUNKNOWN_SEMANTIC;
+        });
+    if (!error.IsEmpty()) {
+        Error(error);
+        return false;
     }
     if (targets.GetCount() == 0 || weights.GetCount() == 0) {
         Error("Unable to find weight or bind matrices for controller");
