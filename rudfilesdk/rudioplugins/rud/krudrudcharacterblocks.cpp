@@ -17,6 +17,7 @@
 #include "rudfilesdk/objectmodel/krudtypes.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudcharacterwords.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudscenesettings.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudsummary.h"
 
 namespace rudsdk_20102 {
 
@@ -48,17 +49,6 @@ bool ReadFlag(KRud& rud, const char* name)
     return rud.FieldReadNamedInt(name, 0) != 0;
 }
 
-// read() inside the block of the next field called name, when it has one.
-void InBlock(KRud& rud, const char* name, const std::function<void()>& read)
-{
-    if (!rud.FieldReadBegin(name))
-        return;
-    if (rud.FieldReadBlockBegin()) {
-        read();
-        rud.FieldReadBlockEnd();
-    }
-    rud.FieldReadEnd();
-}
 
 // The depth of the pose-scene imports under way.
 int sPoseSceneDepth = 0;
@@ -88,6 +78,20 @@ private:
 };
 
 }  // namespace
+
+void KRudReadCharacterLink(KRud& rud, KRudCharacter& character, int linkId, KRudNode* node)
+{
+    KRudCharacterLink link;
+    character.GetCharacterLink(linkId, &link);
+    if (node)
+        link.mNode = node;
+    const KString templateName = rud.FieldReadNamedString("NAME", "");
+    if (!templateName.IsEmpty())
+        link.mTemplateName = templateName;
+    KRudReadCharacterLinkOffsets(rud, link);
+    KRudReadCharacterLinkRotationSpace(rud, link);
+    character.SetCharacterLink(linkId, link);
+}
 
 void KRudReadCharacterLinkOffsets(KRud& rud, KRudCharacterLink& link)
 {
@@ -128,7 +132,7 @@ void KRudReadCharacterLinkBlocks(KRud& rud, KRudLinkBlocks blocks,
 {
     const bool controlSet = blocks == KRudLinkBlocks::eCONTROL_SET;
     for (const KRudCharacterLinkBlock& link : kRudCharacterSingleLinks) {
-        InBlock(rud, link.mName, [&] { readLink(link.mLinkId); });
+        KRudReadInBlock(rud, link.mName, [&] { readLink(link.mLinkId); });
         if (controlSet)
             break;
     }
@@ -138,7 +142,8 @@ void KRudReadCharacterLinkBlocks(KRud& rud, KRudLinkBlocks blocks,
                                : kRudCharacterGroupBlockCount;
     for (int g = 0; g < groupCount; ++g) {
         const int group = kRudCharacterGroups[g].mGroup;
-        InBlock(rud, kRudCharacterGroups[g].mName, [&] { KRudReadCharacterGroupLinks(rud, group, readLink); });
+        KRudReadInBlock(rud, kRudCharacterGroups[g].mName,
+                        [&] { KRudReadCharacterGroupLinks(rud, group, readLink); });
     }
 }
 
@@ -260,6 +265,11 @@ bool KRudImportPoseScene(KRudSdkManager& manager, KRud& rud, KRudCharacterPose& 
     if (!scene || sPoseSceneDepth >= kRudMaxPoseSceneDepth)
         return false;
     KPoseSceneDepthScope depth;
+    // The pose scene's read options name its own current take; the file
+    // around it still needs the one it named.
+    KRudIOSettings* settings = KRudIOSettings::GetInstance();
+    const KString currentTake =
+        settings ? settings->GetKStringProp(kRudImportCurrentTakeName, KString()) : KString();
     KRudImporter* importer = KRudImporter::Create(&manager, "");
     if (!importer)
         return false;
@@ -273,6 +283,8 @@ bool KRudImportPoseScene(KRudSdkManager& manager, KRud& rud, KRudCharacterPose& 
         }
     }
     importer->Destroy();
+    if (settings)
+        settings->SetKStringProp(kRudImportCurrentTakeName, currentTake);
     return result;
 }
 
