@@ -49,7 +49,6 @@ bool ReadFlag(KRud& rud, const char* name)
     return rud.FieldReadNamedInt(name, 0) != 0;
 }
 
-
 // The depth of the pose-scene imports under way.
 int sPoseSceneDepth = 0;
 
