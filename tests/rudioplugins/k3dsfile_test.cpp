@@ -69,12 +69,12 @@ TEST_F(File3dsTest, AFileIsWrittenAndReadAnywhereThroughItsWindow)
         seed = seed * 1103515245u + 12345u;
         return seed >> 8;
     };
-    const auto pieceSize = [&next] { return next() % 4 == 0 ? next() % 20000 : next() % 40; };
+    const auto pieceSize = [&next] { return next() % 4 == 0 ? next() % 150000 : next() % 40; };
     const std::string path = Path("window.bin");
     File3ds* file = OpenFile3ds(path.c_str(), "w");
     SetCurrentFile3ds(file);
     std::string expected;
-    while (expected.size() < 100000) {
+    while (expected.size() < 500000) {
         if (next() % 16 == 0)
             expected.append(next() % 100, '\0');
         const std::string piece(pieceSize(), static_cast<char>('a' + next() % 26));

@@ -12,7 +12,7 @@
 namespace rudsdk_20102 {
 namespace {
 
-constexpr uint32_t kWindowSize = 8192;
+constexpr uint32_t kWindowSize = 64 * 1024;
 constexpr size_t kModeTextLimit = 30;
 
 struct FileTable3ds {

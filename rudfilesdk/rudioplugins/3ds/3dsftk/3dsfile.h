@@ -9,7 +9,7 @@
 // can be read from by table slot, not by pointer, so a file keeps working
 // for its chunks when it is moved aside.
 //
-// Each file keeps an 8 KiB window of its bytes in front of an unbuffered
+// Each file keeps a 64 KiB window of its bytes in front of an unbuffered
 // stream. A load jumps from chunk header to chunk header and a write goes
 // back to patch every chunk's length; within the window a seek only moves
 // the file's position, so neither costs a system call per chunk.
