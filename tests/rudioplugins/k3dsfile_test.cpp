@@ -74,7 +74,8 @@ TEST_F(File3dsTest, AFileIsWrittenAndReadAnywhereThroughItsWindow)
     File3ds* file = OpenFile3ds(path.c_str(), "w");
     SetCurrentFile3ds(file);
     std::string expected;
-    while (expected.size() < 500000) {
+    // Larger than the most a read file's window takes whole.
+    while (expected.size() < 5000000) {
         if (next() % 16 == 0)
             expected.append(next() % 100, '\0');
         const std::string piece(pieceSize(), static_cast<char>('a' + next() % 26));
@@ -94,7 +95,8 @@ TEST_F(File3dsTest, AFileIsWrittenAndReadAnywhereThroughItsWindow)
     SetCurrentFile3ds(file);
     for (int i = 0; i < 3000; ++i) {
         const uint32_t at = next() % static_cast<uint32_t>(expected.size());
-        const size_t size = std::min<size_t>(pieceSize(), expected.size() - at);
+        const size_t wanted = i % 100 == 0 ? next() % expected.size() : pieceSize();
+        const size_t size = std::min<size_t>(wanted, expected.size() - at);
         SetFilePosition3ds(at);
         std::string got(size, '\0');
         ReadVoid3ds(size, got.data());
