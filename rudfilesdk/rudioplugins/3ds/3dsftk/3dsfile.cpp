@@ -121,8 +121,10 @@ bool OpenStream3ds(File3ds* file)
     if (file->mMode == eFILE3DS_READ && fstat(fileno(file->mStream), &status) == 0 &&
         S_ISREG(status.st_mode))
         file->mSize = static_cast<uint64_t>(status.st_size);
-    const uint32_t window = file->mSize > kWindowSize
-                                ? static_cast<uint32_t>(file->mSize < kWholeFileWindow ? file->mSize : kWholeFileWindow)
+    // A larger file keeps the small window: one as large as the limit would
+    // be refilled whole on every jump between distant chunks.
+    const uint32_t window = file->mSize > kWindowSize && file->mSize <= kWholeFileWindow
+                                ? static_cast<uint32_t>(file->mSize)
                                 : kWindowSize;
     if (window != file->mBufferSize) {
         auto* buffer = static_cast<uint8_t*>(ReallocMemory3ds(file->mBuffer, window));

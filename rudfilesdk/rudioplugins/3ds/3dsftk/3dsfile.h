@@ -10,7 +10,7 @@
 // for its chunks when it is moved aside.
 //
 // Each file keeps a window of its bytes in front of an unbuffered stream:
-// 64 KiB, or a file read whole up to 4 MiB. A load jumps from chunk header
+// a file read of up to 4 MiB whole, else 64 KiB. A load jumps from chunk header
 // to chunk header, the records are read in passes over the file, and a
 // write goes back to patch every chunk's length; within the window a seek
 // only moves the file's position, so none of these costs a system call per
