@@ -1,0 +1,80 @@
+#include "rudfilesdk/io/krudfilewriterbase.h"
+
+#include "rudfilesdk/base/kfilesystem.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
+
+namespace rudsdk_20102 {
+
+KRudFileWriterBase::KRudFileWriterBase(KRudSdkManager& manager, int formatIndex)
+    : KRudWriter(manager, formatIndex)
+{
+}
+
+// The members end it all: the preparation gives the scene back, the output
+// not committed leaves the target as it was.
+KRudFileWriterBase::~KRudFileWriterBase() = default;
+
+bool KRudFileWriterBase::FileCreate(const char* fileName)
+{
+    FileClose();
+    if (!fileName || !*fileName || !KDirectoryCreate(fileName) || !mOutput.Begin(fileName)) {
+        mError.SetLastErrorID(eFILE_NOT_OPENED);
+        return false;
+    }
+    mFileName = fileName;
+    return true;
+}
+
+bool KRudFileWriterBase::FileClose()
+{
+    if (!mOutput.IsActive())
+        return true;
+    bool closed = true;
+    if (!mWritten) {
+        mOutput.Abandon();
+    } else if (!(closed = mOutput.Commit())) {
+        mError.SetLastErrorID(eOUT_OF_DISK_SPACE);
+    }
+    mWritten = false;
+    mFileName = "";
+    return closed;
+}
+
+bool KRudFileWriterBase::IsFileOpen() { return mOutput.IsActive(); }
+
+bool KRudFileWriterBase::PreprocessScene(KRudScene* scene)
+{
+    if (!scene)
+        return false;
+    if (mPreparation.Begin(*scene))
+        PrepareScene(*scene, mPreparation);
+    return true;
+}
+
+bool KRudFileWriterBase::PostprocessScene(KRudScene*) { return mPreparation.End(); }
+
+KRudScene* KRudFileWriterBase::SceneToWrite(KRudDocument* document)
+{
+    if (!document) {
+        mError.SetLastErrorID(eINVALID_DOCUMENT_HANDLE);
+        return nullptr;
+    }
+    KRudScene* scene = KRudCast<KRudScene>(document);
+    if (!scene)
+        mError.SetLastErrorID(eUNSUPPORTED_DOCUMENT_TYPE);
+    return scene;
+}
+
+bool KRudFileWriterBase::FinishWrite()
+{
+    if (!mOutput.IsActive()) {
+        mError.SetLastErrorID(eFILE_NOT_CREATED);
+        return false;
+    }
+    mWritten = mOutput.Finish();
+    if (!mWritten)
+        mError.SetLastErrorID(eOUT_OF_DISK_SPACE);
+    return mWritten;
+}
+
+}  // namespace rudsdk_20102

@@ -1,0 +1,88 @@
+#ifndef RUDFILESDK_IO_KRUDFILEWRITERBASE_H
+#define RUDFILESDK_IO_KRUDFILEWRITERBASE_H
+
+// KRudFileWriterBase: the output file and the scene preparation of the
+// writers that write one file by name (Collada, OBJ, DXF, 3DS).
+//
+// FileCreate makes the folders the name needs and begins a KRudFileOutput
+// for it: everything a Write puts goes to a private file beside the
+// target. Write ends with FinishWrite, which flushes and closes that file
+// and says whether every byte reached it; FileClose then puts the file in
+// the target's place, only after a Write that succeeded. A failed, cut
+// short or missing Write, FileClose after it and the destructor of a
+// writer left open all leave the target as it was, with no private file.
+//
+// PreprocessScene and PostprocessScene bracket the changes a writer makes
+// to the caller's scene with one KRudScenePreparation: the first
+// PreprocessScene prepares (PrepareScene, the writer's own steps), and the
+// PostprocessScene that ends the outermost one gives the scene back as it
+// was. A caller may call both around Write, which calls them itself: the
+// scene is prepared once and restored once.
+
+#include "rudfilesdk/base/kstring.h"
+#include "rudfilesdk/io/krudfileoutput.h"
+#include "rudfilesdk/io/krudscenepreparation.h"
+#include "rudfilesdk/io/krudwriter.h"
+
+namespace rudsdk_20102 {
+
+class KRudDocument;
+class KRudScene;
+
+class KRudFileWriterBase : public KRudWriter {
+public:
+    // Discards an output not committed and restores a scene still prepared.
+    ~KRudFileWriterBase() override;
+
+    // Closes a file still open (FileClose), creates every missing folder of
+    // the name and begins the output; the name is kept on success. False,
+    // with eFILE_NOT_OPENED, when no file can be made there.
+    bool FileCreate(const char* fileName) override;
+    // Commits the output after a Write that succeeded (false, with
+    // eOUT_OF_DISK_SPACE, when that fails), else discards it; then forgets
+    // the name. True when there is nothing to close.
+    bool FileClose() override;
+    bool IsFileOpen() override;
+
+    // Prepares the scene when it is not prepared yet (PrepareScene); each
+    // call needs its PostprocessScene. False for no scene.
+    bool PreprocessScene(KRudScene* scene) override;
+    // Ends one PreprocessScene; the last gives the scene back as it was.
+    // Whether the scene was restored now.
+    bool PostprocessScene(KRudScene* scene) override;
+
+protected:
+    KRudFileWriterBase(KRudSdkManager& manager, int formatIndex);
+
+    // The writer's changes to the scene before it is written, each recorded
+    // in preparation first.
+    virtual void PrepareScene(KRudScene& scene, KRudScenePreparation& preparation) = 0;
+
+    // The name given to the successful FileCreate; empty after FileClose.
+    const KString& GetFileName() const { return mFileName; }
+    // Where Write puts the file's content.
+    KRudFileOutput& GetOutput() { return mOutput; }
+
+    // The document a Write writes, as a scene; null, with
+    // eINVALID_DOCUMENT_HANDLE for no document or
+    // eUNSUPPORTED_DOCUMENT_TYPE for one that is no scene.
+    KRudScene* SceneToWrite(KRudDocument* document);
+    // The end of a Write that put all its content: flushes and closes the
+    // output. False, with eOUT_OF_DISK_SPACE, when any of it failed, and
+    // with eFILE_NOT_CREATED when no file was created. Only after true does
+    // FileClose commit.
+    bool FinishWrite();
+    // Forgets that the last Write succeeded, so that FileClose discards the
+    // output (a companion file that could not be committed).
+    void DiscardWrite() { mWritten = false; }
+
+private:
+    KRudFileOutput mOutput;
+    KRudScenePreparation mPreparation;
+    KString mFileName;
+    bool mWritten = false;
+};
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_IO_KRUDFILEWRITERBASE_H

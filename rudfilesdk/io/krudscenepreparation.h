@@ -1,0 +1,92 @@
+#ifndef RUDFILESDK_IO_KRUDSCENEPREPARATION_H
+#define RUDFILESDK_IO_KRUDSCENEPREPARATION_H
+
+// KRudScenePreparation: the record of every change a writer makes to the
+// caller's scene, so that the scene comes back as it was.
+//
+// A writer shapes the scene for its format before it writes it: names the
+// format accepts, textures moved into layer elements, cameras turned,
+// pivots baked into transforms and curves, points deformed. The caller
+// lent the scene for the write and expects it back unchanged, after a
+// failed write as much as after a good one. So each change is recorded just
+// before it is made, and Restore undoes the records in the reverse order.
+//
+//     preparation.Begin(scene);
+//     preparation.RecordNames(scene);              // then rename
+//     preparation.RecordProperty(node->LclRotation);   // then turn
+//     ...write...
+//     preparation.End();                           // all undone
+//
+// Begin and End nest, so that a preparation made around a Write is not
+// made again within it: only the outermost Begin starts one (true) and only
+// the outermost End restores. Objects recorded must live until then; a
+// step of its own is recorded with Record, as an undo function.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace rudsdk_20102 {
+
+class KFCurve;
+class KRudGeometryBase;
+class KRudObject;
+class KRudProperty;
+class KRudScene;
+class KRudSdkManager;
+
+class KRudScenePreparation {
+public:
+    KRudScenePreparation();
+    // Restores what is still recorded.
+    ~KRudScenePreparation();
+    KRudScenePreparation(const KRudScenePreparation&) = delete;
+    KRudScenePreparation& operator=(const KRudScenePreparation&) = delete;
+
+    // One more level for scene; true when it starts the preparation (the
+    // caller then makes and records the changes).
+    bool Begin(KRudScene& scene);
+    // One level less; at the last, Restore. Whether it restored now.
+    bool End();
+    // Between the outermost Begin and its End.
+    bool IsPrepared() const { return mDepth > 0; }
+    KRudScene* GetScene() const { return mScene; }
+
+    // Each records the current state of what it names, to be given back by
+    // Restore.
+    // The object's name, and that of every object of the scene.
+    void RecordName(KRudObject& object);
+    void RecordNames(KRudScene& scene);
+    // The property's value (numbers, vectors, matrices, enums, texts):
+    // transforms, pivots, settings.
+    void RecordProperty(const KRudProperty& property);
+    // The curve's keys and settings.
+    void RecordCurve(KFCurve& curve);
+    // The geometry's control points and layer 0's normals.
+    void RecordPoints(KRudGeometryBase& geometry);
+    // Where the scene's textures are: the layers of every geometry and the
+    // textures connected to every material's channels (the texture layer
+    // converter moves them one way or the other).
+    void RecordTextureLayers(KRudScene& scene, KRudSdkManager& manager);
+    // A step of the writer's own.
+    void Record(std::function<void()> undo);
+
+    // Undoes every record, the last first, and forgets them; the levels of
+    // Begin end too.
+    void Restore();
+
+private:
+    std::vector<std::function<void()>> mUndo;
+    KRudScene* mScene = nullptr;
+    int mDepth = 0;
+};
+
+// The preparation every file writer makes (names for the renaming case,
+// and with moveTextures the textures of materials moved into layer
+// elements), recorded in preparation.
+void KRudPrepareScene(KRudScene& scene, KRudSdkManager& manager, KRudScenePreparation& preparation,
+                      int renamingCase, bool moveTextures);
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_IO_KRUDSCENEPREPARATION_H

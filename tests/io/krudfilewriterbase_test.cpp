@@ -1,0 +1,272 @@
+// The file writers' output (written whole or not at all) and the record
+// that gives the caller's scene back after a write.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "io_test_support.h"
+#include "rudfilesdk/animation/kfcurve.h"
+#include "rudfilesdk/io/krudfilewriterbase.h"
+#include "rudfilesdk/io/krudscenepreparation.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtexture.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/krudtexture.h"
+#include "rudfilesdk/objectmodel/krudproperty.h"
+#include "tests/base/kfilesizelimit.h"
+
+namespace rudsdk_20102 {
+namespace {
+
+constexpr int kDiffuse = 13;
+constexpr int kRenameForFile = 3;
+
+// Writes its text; prepares the scene as the OBJ writer does.
+class KTextWriter : public KRudFileWriterBase {
+public:
+    explicit KTextWriter(KRudSdkManager& manager) : KRudFileWriterBase(manager, 0) {}
+
+    KRudStreamOptions* GetWriteOptions() override { return nullptr; }
+    bool Write(KRudDocument* document, KRudStreamOptions*) override
+    {
+        KRudScene* scene = SceneToWrite(document);
+        if (!scene)
+            return false;
+        PreprocessScene(scene);
+        mNamesSeen.push_back(scene->GetRootNode()->GetChild(0)->GetName());
+        for (size_t i = 0; i < mRepeat; ++i)
+            GetOutput().Put(mText.c_str());
+        const bool written = FinishWrite();
+        PostprocessScene(scene);
+        return written;
+    }
+
+    std::string mText = "content\n";
+    size_t mRepeat = 1;
+    int mPreparations = 0;
+    std::vector<std::string> mNamesSeen;
+
+protected:
+    void PrepareScene(KRudScene& scene, KRudScenePreparation& preparation) override
+    {
+        ++mPreparations;
+        KRudPrepareScene(scene, *mManager, preparation, kRenameForFile, true);
+    }
+};
+
+class FileWriterBaseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mManager = MakeManager();
+        ASSERT_TRUE(mManager);
+        mScene = KRudScene::Create(mManager.get(), "Scene");
+        mNode = KRudNode::CreateInScene(mScene, "Sun Ring");
+        mScene->GetRootNode()->AddChild(mNode);
+        mWriter = std::make_unique<KTextWriter>(*mManager);
+    }
+
+    std::vector<std::string> FolderNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(mFolder.Path("")))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    // A mesh node whose material shows a diffuse texture through its channel.
+    KRudMesh* TexturedMesh(KRudSurfaceMaterial*& material, KRudTexture*& texture)
+    {
+        KRudMesh* mesh = KRudMesh::Create(mManager.get(), "Skin");
+        mNode->SetNodeAttribute(mesh);
+        mesh->InitControlPoints(3);
+        mesh->BeginPolygon();
+        for (int corner = 0; corner < 3; ++corner)
+            mesh->AddPolygon(corner);
+        mesh->CreateLayer();
+        KRudLayerElementMaterial* element = KRudLayerElementMaterial::Create(mesh, "");
+        element->SetMappingMode(KRudLayerElement::eALL_SAME);
+        element->SetReferenceMode(KRudLayerElement::eINDEX_TO_DIRECT);
+        element->GetIndexArray().Add(0);
+        mesh->GetLayer(0)->SetMaterials(element);
+        material = KRudSurfacePhong::Create(mManager.get(), "Wood");
+        mScene->AddMember(material);
+        KRudProperty(mNode->GetRootProperty()).ConnectSrcObject(material);
+        texture = KRudTexture::Create(mManager.get(), "Grain");
+        mScene->AddMember(texture);
+        material->FindProperty("DiffuseColor").ConnectSrcObject(texture);
+        return mesh;
+    }
+
+    KManagerPtr mManager;
+    KRudScene* mScene = nullptr;
+    KRudNode* mNode = nullptr;
+    std::unique_ptr<KTextWriter> mWriter;
+    KScratchFolder mFolder;
+};
+
+TEST_F(FileWriterBaseTest, AWrittenFileTakesTheTargetsPlaceOnlyAtFileClose)
+{
+    const std::string path = mFolder.Path("new/folder/out.txt");
+    KScratchFolder::SetContent(mFolder.Path("old.txt"), "old");
+    ASSERT_TRUE(mWriter->FileCreate(path.c_str()));
+    EXPECT_TRUE(mWriter->IsFileOpen());
+    ASSERT_TRUE(mWriter->Write(mScene, nullptr));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(mWriter->FileClose());
+    EXPECT_FALSE(mWriter->IsFileOpen());
+    EXPECT_EQ(KScratchFolder::Content(path), "content\n");
+    EXPECT_EQ(std::filesystem::directory_iterator(mFolder.Path("new/folder"))->path().filename(), "out.txt");
+}
+
+TEST_F(FileWriterBaseTest, WithoutASuccessfulWriteTheOldFileStaysAndNothingIsLeft)
+{
+    const std::string path = mFolder.Path("out.txt");
+    KScratchFolder::SetContent(path, "old");
+    struct Case {
+        const char* what;
+        bool write;
+        KRudDocument* document;
+        int error;
+    };
+    KRudDocument* notAScene = KRudDocument::Create(mManager.get(), "Document");
+    for (const Case& c : {Case{"no write", false, nullptr, -1},
+                          Case{"no document", true, nullptr, KRudWriter::eINVALID_DOCUMENT_HANDLE},
+                          Case{"not a scene", true, notAScene, KRudWriter::eUNSUPPORTED_DOCUMENT_TYPE}}) {
+        SCOPED_TRACE(c.what);
+        KTextWriter writer(*mManager);
+        ASSERT_TRUE(writer.FileCreate(path.c_str()));
+        if (c.write) {
+            EXPECT_FALSE(writer.Write(c.document, nullptr));
+            EXPECT_EQ(writer.GetError().GetLastErrorID(), c.error);
+        }
+        writer.FileClose();
+        EXPECT_EQ(KScratchFolder::Content(path), "old");
+        EXPECT_EQ(FolderNames(), std::vector<std::string>{"out.txt"});
+    }
+    // A writer destroyed open discards its output as well.
+    {
+        KTextWriter writer(*mManager);
+        ASSERT_TRUE(writer.FileCreate(path.c_str()));
+        ASSERT_TRUE(writer.Write(mScene, nullptr));
+    }
+    EXPECT_EQ(KScratchFolder::Content(path), "old");
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"out.txt"});
+}
+
+TEST_F(FileWriterBaseTest, AFullDiskFailsTheWriteWithOutOfDiskSpaceAndKeepsTheOldFile)
+{
+    const std::string path = mFolder.Path("out.txt");
+    KScratchFolder::SetContent(path, "old");
+    mWriter->mText = std::string(1000, 'x');
+    mWriter->mRepeat = 1000;
+    ASSERT_TRUE(mWriter->FileCreate(path.c_str()));
+    bool written;
+    {
+        KFileSizeLimit limit(100000);
+        ASSERT_TRUE(limit.IsSet());
+        written = mWriter->Write(mScene, nullptr);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(mWriter->GetError().GetLastErrorID(), KRudWriter::eOUT_OF_DISK_SPACE);
+    mWriter->FileClose();
+    EXPECT_EQ(KScratchFolder::Content(path), "old");
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"out.txt"});
+}
+
+TEST_F(FileWriterBaseTest, FileCreateRefusesWhereNoFileCanBeMade)
+{
+    KScratchFolder::SetContent(mFolder.Path("plain"), "x");
+    for (const std::string& path : {std::string(), mFolder.Path(""), mFolder.Path("plain/out.txt")}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(mWriter->FileCreate(path.c_str()));
+        EXPECT_EQ(mWriter->GetError().GetLastErrorID(), KRudWriter::eFILE_NOT_OPENED);
+        EXPECT_FALSE(mWriter->IsFileOpen());
+    }
+}
+
+TEST_F(FileWriterBaseTest, TheSceneIsPreparedOnceAndGivenBackAfterTheOutermostPostprocess)
+{
+    KRudSurfaceMaterial* material = nullptr;
+    KRudTexture* texture = nullptr;
+    KRudMesh* mesh = TexturedMesh(material, texture);
+    ASSERT_TRUE(mWriter->FileCreate(mFolder.Path("out.txt").c_str()));
+
+    // The caller brackets Write with its own preparation.
+    ASSERT_TRUE(mWriter->PreprocessScene(mScene));
+    EXPECT_STRNE(mNode->GetName(), "Sun Ring");
+    EXPECT_EQ(material->FindProperty("DiffuseColor").GetSrcObjectCountOfClass(KRudTexture::ClassId), 0);
+    ASSERT_NE(mesh->GetLayer(0)->GetTextures(kDiffuse), nullptr);
+    ASSERT_TRUE(mWriter->Write(mScene, nullptr));
+    EXPECT_STRNE(mNode->GetName(), "Sun Ring");  // still the caller's preparation
+    EXPECT_TRUE(mWriter->PostprocessScene(mScene));
+
+    EXPECT_EQ(mWriter->mPreparations, 1);
+    EXPECT_STREQ(mNode->GetName(), "Sun Ring");
+    EXPECT_EQ(material->FindProperty("DiffuseColor").GetSrcObjectOfClass(KRudTexture::ClassId, 0), texture);
+    EXPECT_EQ(mesh->GetLayer(0)->GetTextures(kDiffuse), nullptr);
+
+    // Alone, Write prepares and restores by itself, each time alike.
+    ASSERT_TRUE(mWriter->Write(mScene, nullptr));
+    ASSERT_TRUE(mWriter->Write(mScene, nullptr));
+    EXPECT_EQ(mWriter->mPreparations, 3);
+    EXPECT_EQ(mWriter->mNamesSeen[1], mWriter->mNamesSeen[2]);
+    EXPECT_STREQ(mNode->GetName(), "Sun Ring");
+    EXPECT_EQ(material->FindProperty("DiffuseColor").GetSrcObjectOfClass(KRudTexture::ClassId, 0), texture);
+}
+
+TEST_F(FileWriterBaseTest, RecordsGiveBackValuesCurvesPointsAndStepsInReverseOrder)
+{
+    KRudMesh* mesh = KRudMesh::Create(mManager.get(), "Mesh");
+    mNode->SetNodeAttribute(mesh);
+    mesh->InitControlPoints(2);
+    mesh->GetControlPoints()[1] = KRudVector4(1, 2, 3);
+    mesh->InitNormals();
+    mNode->SetDefaultTranslation(KRudVector4(4, 5, 6));
+    std::unique_ptr<KFCurve> curve(KFCurve::Create());
+    curve->KeyAddAtTime(KTime());
+    curve->KeySet(0, KTime(), 2.5f);
+    std::vector<int> steps;
+
+    KRudScenePreparation preparation;
+    ASSERT_TRUE(preparation.Begin(*mScene));
+    EXPECT_FALSE(preparation.Begin(*mScene));
+    preparation.Record([&steps] { steps.push_back(1); });
+    preparation.RecordProperty(mNode->FindProperty("Lcl Translation"));
+    preparation.RecordCurve(*curve);
+    preparation.RecordPoints(*mesh);
+    preparation.Record([&steps] { steps.push_back(2); });
+
+    mNode->SetDefaultTranslation(KRudVector4(0, 0, 0));
+    curve->KeyClear();
+    mesh->InitControlPoints(7);
+    KRudLayerElementArrayTemplate<KRudVector4>* normals = nullptr;
+    ASSERT_TRUE(mesh->GetNormals(&normals) && normals);
+    normals->SetAt(1, KRudVector4(0, 0, 9));
+
+    EXPECT_FALSE(preparation.End());
+    EXPECT_TRUE(steps.empty());
+    EXPECT_TRUE(preparation.End());
+    EXPECT_FALSE(preparation.IsPrepared());
+    EXPECT_EQ(steps, (std::vector<int>{2, 1}));
+    const KRudVector4 translation = mNode->GetDefaultTranslation();
+    EXPECT_EQ(translation[0], 4);
+    EXPECT_EQ(translation[2], 6);
+    ASSERT_EQ(curve->KeyGetCount(), 1);
+    EXPECT_EQ(curve->KeyGetValue(0), 2.5f);
+    ASSERT_EQ(mesh->GetControlPointsCount(), 2);
+    EXPECT_EQ(mesh->GetControlPoints()[1][1], 2);
+    ASSERT_TRUE(mesh->GetNormals(&normals) && normals);
+    EXPECT_EQ(normals->GetAt(1)[2], 0);
+}
+
+}  // namespace
+}  // namespace rudsdk_20102
