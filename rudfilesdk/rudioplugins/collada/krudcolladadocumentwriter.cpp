@@ -52,11 +52,9 @@ KRudColladaDocumentWriter::KRudColladaDocumentWriter(KRudSdkManager& manager, bo
 
 KRudColladaDocumentWriter::~KRudColladaDocumentWriter()
 {
-    // Libraries not yet linked into a document (a build that stopped).
-    for (xmlNode* library : mLibraries) {
-        if (library && !library->parent)
-            xmlFreeNode(library);
-    }
+    // Libraries not linked into the document (a build that stopped).
+    for (xmlNode* library : mLibraries)
+        xmlFreeNode(library);
 }
 
 xmlDoc* KRudColladaDocumentWriter::Build(KRudScene& scene)
@@ -164,10 +162,12 @@ xmlNode* KRudColladaDocumentWriter::Library(ELibrary library)
 
 void KRudColladaDocumentWriter::AppendLibraries(xmlNode* asset)
 {
+    // The document owns them from here.
     xmlNode* previous = asset;
-    for (xmlNode* library : mLibraries) {
+    for (xmlNode*& library : mLibraries) {
         if (library)
             previous = xmlAddNextSibling(previous, library);
+        library = nullptr;
     }
 }
 
