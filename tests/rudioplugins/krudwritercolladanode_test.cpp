@@ -78,10 +78,18 @@ TEST_F(KColladaNodeWriteTest, StepsFollowThePivotModelLeavingNeutralOnesOut)
     KRudNode* xyz = AddNode("Xyz");
     xyz->SetDefaultRotation(KRudVector4(10.0, 20.0, 30.0, 0.0));
     xyz->SetRotationOrder(KRudNode::eSOURCE_SET, 5);
+    xyz->SetRotationActive(true);
+    // The rotation order and pre-rotation turn nothing while the rotation
+    // is not active: the node is placed by Euler XYZ angles.
+    KRudNode* inactive = AddNode("Inactive");
+    inactive->SetDefaultRotation(KRudVector4(10.0, 0.0, 30.0, 0.0));
+    inactive->SetRotationOrder(KRudNode::eSOURCE_SET, 5);
+    inactive->SetPreRotation(KRudNode::eSOURCE_SET, KRudVector4(0.0, 45.0, 0.0, 0.0));
     KRudNode* pivoted = AddNode("Pivoted");
     pivoted->SetRotationPivot(KRudNode::eSOURCE_SET, KRudVector4(1.0, 0.0, 0.0, 0.0));
     pivoted->SetPreRotation(KRudNode::eSOURCE_SET, KRudVector4(0.0, 45.0, 0.0, 0.0));
     pivoted->SetDefaultScaling(KRudVector4(2.0, 2.0, 2.0, 0.0));
+    pivoted->SetRotationActive(true);
 
     XmlDocument document = WriteAndParse();
     ASSERT_TRUE(document);
@@ -93,6 +101,8 @@ TEST_F(KColladaNodeWriteTest, StepsFollowThePivotModelLeavingNeutralOnesOut)
     EXPECT_EQ(Steps(WrittenNode(document, "Xyz")),
               (std::vector<std::string>{"rotate rotateX: 1 0 0 10", "rotate rotateY: 0 1 0 20",
                                         "rotate rotateZ: 0 0 1 30"}));
+    EXPECT_EQ(Steps(WrittenNode(document, "Inactive")),
+              (std::vector<std::string>{"rotate rotateZ: 0 0 1 30", "rotate rotateX: 1 0 0 10"}));
     EXPECT_EQ(Steps(WrittenNode(document, "Pivoted")),
               (std::vector<std::string>{"translate rotatePivot: 1 0 0", "rotate jointOrientY: 0 1 0 45",
                                         "translate rotatePivotInverse: -1 -0 -0", "scale scale: 2 2 2"}));

@@ -176,13 +176,16 @@ void KRudColladaDocumentWriter::ExportTransformSteps(xmlNode* element, KRudNode&
     const KRudVector4 rotationPivot = node.GetRotationPivot(kSourceSet);
     const KRudVector4 scalingOffset = node.GetScalingOffset(kSourceSet);
     const KRudVector4 scalingPivot = node.GetScalingPivot(kSourceSet);
-    // Pre- and post-rotation only turn the space of the limits then.
-    const bool limitsOnly = node.GetUseRotationSpaceForLimitOnly(kSourceSet);
+    // The rotation space (order, pre- and post-rotation) turns the rotation
+    // only while the rotation is active, and not when it serves the limits
+    // only: the node is then placed by Euler XYZ angles alone.
+    const bool inSpace = node.GetRotationActive() && !node.GetUseRotationSpaceForLimitOnly(kSourceSet);
     const KRudVector4 none(0.0, 0.0, 0.0, 0.0);
-    const KRudVector4 preRotation = limitsOnly ? none : node.GetPreRotation(kSourceSet);
-    const KRudVector4 postRotation = limitsOnly ? none : node.GetPostRotation(kSourceSet);
+    const KRudVector4 preRotation = inSpace ? node.GetPreRotation(kSourceSet) : none;
+    const KRudVector4 postRotation = inSpace ? node.GetPostRotation(kSourceSet) : none;
     int order = 0;
-    node.GetRotationOrder(kSourceSet, order);
+    if (inSpace)
+        node.GetRotationOrder(kSourceSet, order);
     if (order < 0 || order > 5)
         order = 0;
 

@@ -3,7 +3,10 @@
 #include <libxml/xmlsave.h>
 
 #include <memory>
+#include <unordered_set>
 
+#include "rudfilesdk/animation/kfcurvenode.h"
+#include "rudfilesdk/animation/krudtakenode.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudstreamoptionsformats.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudgeometry.h"
@@ -49,11 +52,11 @@ bool SaveDocument(xmlDoc& document, KRudFileOutput& output)
     return buffer && xmlSaveFormatFileTo(buffer, &document, "utf-8", 1) >= 0 && !output.HasFailed();
 }
 
-// The settings of both pivot sets of a node that baking the pivots
-// changes, to be set again.
+// The settings of both pivot sets of a node, and whether its rotation is
+// active, which baking the pivots changes: to be set again.
 class PivotSetsSnapshot {
 public:
-    explicit PivotSetsSnapshot(const KRudNode& node)
+    explicit PivotSetsSnapshot(const KRudNode& node) : mRotationActive(node.GetRotationActive())
     {
         for (int set = 0; set < 2; ++set) {
             const KRudNode::EPivotSet pivotSet = kPivotSets[set];
@@ -89,6 +92,7 @@ public:
             node.SetRotationOrder(pivotSet, side.mRotationOrder);
             node.SetUseRotationSpaceForLimitOnly(pivotSet, side.mLimitsOnly);
         }
+        node.SetRotationActive(mRotationActive);
     }
 
 private:
@@ -98,7 +102,30 @@ private:
         bool mLimitsOnly = false;
     };
     Sides mSides[2];
+    bool mRotationActive;
 };
+
+// Every node of a curve-node tree.
+void CollectCurveNodes(KFCurveNode& node, std::unordered_set<const KFCurveNode*>& nodes)
+{
+    nodes.insert(&node);
+    for (int i = 0; i < node.GetCount(); ++i) {
+        if (KFCurveNode* child = node.Get(i))
+            CollectCurveNodes(*child, nodes);
+    }
+}
+
+// Deletes the nodes of the tree below node that are not among kept.
+void DeleteCurveNodesBut(KFCurveNode& node, const std::unordered_set<const KFCurveNode*>& kept)
+{
+    for (int i = node.GetCount() - 1; i >= 0; --i) {
+        KFCurveNode* child = node.Get(i);
+        if (child && !kept.count(child))
+            node.Delete(i);
+        else if (child)
+            DeleteCurveNodesBut(*child, kept);
+    }
+}
 
 }  // namespace
 
@@ -196,7 +223,15 @@ void KRudWriterCollada::RecordPivotBaking(KRudNode& node, KRudScenePreparation& 
     const auto pivots = std::make_shared<PivotSetsSnapshot>(node);
     preparation.Record([baked, pivots] { pivots->Restore(*baked); });
 
-    // The current take's transform curves, resampled by the baking.
+    // The channels the baking adds to the current take, and its transform
+    // curves, which it resamples.
+    if (KRudTakeNode* current = node.GetCurrentTakeNode()) {
+        if (KFCurveNode* curves = current->GetKFCurveNode()) {
+            auto kept = std::make_shared<std::unordered_set<const KFCurveNode*>>();
+            CollectCurveNodes(*curves, *kept);
+            preparation.Record([curves, kept] { DeleteCurveNodesBut(*curves, *kept); });
+        }
+    }
     const int take = node.GetCurrentTakeNodeIndex();
     const char* takeName = take >= 0 && take < node.GetTakeNodeCount() ? node.GetTakeNodeName(take) : nullptr;
     for (const char* name : {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"}) {
