@@ -3,17 +3,18 @@
 #define RUDFILESDK_RUDIOPLUGINS_COLLADA_KRUDCOLLADATEXTBUFFER_H
 
 // The number lists of a large mesh are texts of hundreds of megabytes: each
-// is built in one block that doubles as it grows, and handed to the tree in
-// one copy. A growth that fails (or a text past 2 GB) marks the buffer
-// failed: what follows is ignored and the text is null, so no part of a
-// list is ever written. Numbers are written in the shortest text that reads
+// is built in one block that doubles as it grows (from the SDK's allocator;
+// bytes past the text are never touched), and handed to the tree in one
+// copy. A growth that fails (or a text past 2 GB) marks the buffer failed:
+// what follows is ignored and the text is null, so no part of a list is
+// ever written. Numbers are written in the shortest text that reads
 // back to the same value, whatever the process's locale.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-#include "rudfilesdk/base/karray.h"
+#include "rudfilesdk/base/kmemory.h"
 #include "rudfilesdk/base/krudnumbertext.h"
 
 namespace rudsdk_20102 {
@@ -22,33 +23,21 @@ class ColladaTextBuffer {
 public:
     ColladaTextBuffer() = default;
     // Room for about size bytes before the first growth.
-    explicit ColladaTextBuffer(size_t size)
-    {
-        if (size < size_t(INT32_MAX))
-            mFailed = mText.SetCapacity(static_cast<int>(size)) < 0;
-    }
+    explicit ColladaTextBuffer(size_t size) { Reserve(size); }
+    ~ColladaTextBuffer() { KFree(mText); }
+    ColladaTextBuffer(const ColladaTextBuffer&) = delete;
+    ColladaTextBuffer& operator=(const ColladaTextBuffer&) = delete;
 
     void Append(const char* text, size_t length)
     {
         if (mFailed || length == 0)
             return;
-        const size_t count = size_t(mText.GetCount());
         // One byte more stays free for the terminator.
-        const size_t needed = count + length + 1;
-        if (needed >= size_t(INT32_MAX)) {
-            mFailed = true;
+        const size_t needed = mLength + length + 1;
+        if (needed > mCapacity && !Reserve(needed > 2 * mCapacity ? needed : 2 * mCapacity))
             return;
-        }
-        if (needed > size_t(mText.GetCapacity())) {
-            const size_t doubled = 2 * size_t(mText.GetCapacity());
-            const size_t capacity = doubled > needed && doubled < size_t(INT32_MAX) ? doubled : needed;
-            if (mText.SetCapacity(static_cast<int>(capacity)) < 0) {
-                mFailed = true;
-                return;
-            }
-        }
-        const int at = mText.AddMultiple(static_cast<int>(length));
-        std::memcpy(mText.GetArray() + at, text, length);
+        std::memcpy(mText + mLength, text, length);
+        mLength += length;
     }
     void Append(const char* text) { Append(text, std::strlen(text)); }
     void Append(char c) { Append(&c, 1); }
@@ -67,17 +56,36 @@ public:
     // The text so far, zero-terminated; null once failed.
     const char* Text()
     {
-        Append('\0');
-        if (mFailed)
+        if (mFailed || !Reserve(mLength + 1))
             return nullptr;
-        mText.Truncate(mText.GetCount() - 1);
-        return mText.GetArray();
+        mText[mLength] = '\0';
+        return mText;
     }
     // Empties the text, keeping its room.
-    void Clear() { mText.Truncate(0); }
+    void Clear() { mLength = 0; }
 
 private:
-    KArrayTemplate<char> mText;
+    // Room for capacity bytes; false, and failed, when it cannot be had.
+    bool Reserve(size_t capacity)
+    {
+        if (mFailed || capacity <= mCapacity)
+            return !mFailed;
+        void* grown = capacity < kMostBytes ? KRealloc(mText, capacity) : nullptr;
+        if (!grown) {
+            mFailed = true;
+            return false;
+        }
+        mText = static_cast<char*>(grown);
+        mCapacity = capacity;
+        return true;
+    }
+
+    // libxml2 takes texts of at most 2 GB.
+    static constexpr size_t kMostBytes = size_t(INT32_MAX);
+
+    char* mText = nullptr;
+    size_t mLength = 0;
+    size_t mCapacity = 0;
     bool mFailed = false;
 };
 
