@@ -10,8 +10,11 @@
 // builds in memory and libxml2's saving of it. The goal is an export within
 // 2 x the floor.
 //
-// Measured (Release, 8-core machine shared with other builds): see the
-// closing note of the change that added this file.
+// Measured (Release, 8-core machine at a load of about 30): 8.7 us per
+// triangle, floor 2.7 us, ratio 3.2; the goal is not met. Most of the
+// export goes to building the tree (a <p> element and its text a polygon,
+// the number lists) and to the scene preparation's copy of the mesh's
+// layers, which it gives back after the write.
 
 #include <charconv>
 #include <cstdio>

@@ -75,6 +75,18 @@ public:
         }
     }
 
+    // Whether either set holds a geometric transform.
+    bool HasGeometricTransform() const
+    {
+        for (const Sides& side : mSides) {
+            if (KRudColladaDocumentWriter::IsNonZeroVector(side.mVectors[6]) ||
+                KRudColladaDocumentWriter::IsNonZeroVector(side.mVectors[7]) ||
+                KRudColladaDocumentWriter::DiffersFromValue(side.mVectors[8], 1.0))
+                return true;
+        }
+        return false;
+    }
+
     void Restore(KRudNode& node) const
     {
         for (int set = 0; set < 2; ++set) {
@@ -242,8 +254,9 @@ void KRudWriterCollada::RecordPivotBaking(KRudNode& node, KRudScenePreparation& 
         }
     }
     // The points that take the geometric transform, and the pivot that
-    // keeps it.
-    if (KRudGeometry* geometry = node.GetGeometry()) {
+    // keeps it: only a node with one has its points moved.
+    KRudGeometry* geometry = node.GetGeometry();
+    if (geometry && pivots->HasGeometricTransform()) {
         preparation.RecordPoints(*geometry);
         KRudAffineMatrix pivot;
         geometry->GetPivot(pivot);
