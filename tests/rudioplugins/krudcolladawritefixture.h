@@ -216,6 +216,17 @@ protected:
         return mesh;
     }
 
+    // A new element of the type on layer (UVs for a texture channel).
+    template <typename Element>
+    static Element* CreateElement(KRudLayer& layer, int type, KRudLayerElement::EMappingMode mapping,
+                                  KRudLayerElement::EReferenceMode reference)
+    {
+        auto* element = static_cast<Element*>(layer.CreateLayerElementOfType(type, type >= 13));
+        element->SetMappingMode(mapping);
+        element->SetReferenceMode(reference);
+        return element;
+    }
+
     // A material element on layer 0 of mesh mapped by polygon with the
     // indices, and node materials of the names.
     void SetMaterials(KRudNode& node, KRudMesh& mesh, std::initializer_list<const char*> names,

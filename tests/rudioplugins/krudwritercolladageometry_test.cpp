@@ -22,15 +22,6 @@ protected:
         SetSwitches(false, true);
     }
 
-    template <typename Element>
-    static Element* Create(KRudLayer& layer, int type, KRudLayerElement::EMappingMode mapping,
-                           KRudLayerElement::EReferenceMode reference)
-    {
-        auto* element = static_cast<Element*>(layer.CreateLayerElementOfType(type, type >= 13));
-        element->SetMappingMode(mapping);
-        element->SetReferenceMode(reference);
-        return element;
-    }
 
     xmlNode* Mesh(XmlDocument& document) { return Find(xmlDocGetRootElement(document.get()), "mesh"); }
 
@@ -83,13 +74,13 @@ TEST_F(KColladaGeometryWriteTest, EachElementResolvesItsOwnMappingAndReferenceMo
     KRudMesh* mesh = AddMesh(*AddNode("Box"));
     KRudLayer& layer0 = *mesh->GetLayer(0);
     // Normals by polygon vertex, direct: the corner's number.
-    auto* normals = Create<KRudLayerElementNormal>(layer0, KRudLayerElement::eNORMAL,
+    auto* normals = CreateElement<KRudLayerElementNormal>(layer0, KRudLayerElement::eNORMAL,
                                                    KRudLayerElement::eBY_POLYGON_VERTEX,
                                                    KRudLayerElement::eDIRECT);
     for (int i = 0; i < 10; ++i)
         normals->GetDirectArray().Add(KRudVector4(0.0, 0.0, 1.0, 0.0));
     // UVs by polygon vertex through indices.
-    auto* uvs = Create<KRudLayerElementUV>(layer0, KRudLayerElement::eCHANNEL_DIFFUSE_COLOR,
+    auto* uvs = CreateElement<KRudLayerElementUV>(layer0, KRudLayerElement::eCHANNEL_DIFFUSE_COLOR,
                                            KRudLayerElement::eBY_POLYGON_VERTEX,
                                            KRudLayerElement::eINDEX_TO_DIRECT);
     uvs->GetDirectArray().Add(KRudVector2(0.0, 0.0));
@@ -99,7 +90,7 @@ TEST_F(KColladaGeometryWriteTest, EachElementResolvesItsOwnMappingAndReferenceMo
     // Layer 1: UVs by control point, direct (the layer 0 mapping does not
     // decide for them).
     KRudLayer& layer1 = *mesh->GetLayer(mesh->CreateLayer());
-    auto* uvs1 = Create<KRudLayerElementUV>(layer1, KRudLayerElement::eCHANNEL_DIFFUSE_COLOR,
+    auto* uvs1 = CreateElement<KRudLayerElementUV>(layer1, KRudLayerElement::eCHANNEL_DIFFUSE_COLOR,
                                             KRudLayerElement::eBY_CONTROL_POINT,
                                             KRudLayerElement::eDIRECT);
     for (int i = 0; i < 6; ++i)
@@ -126,13 +117,13 @@ TEST_F(KColladaGeometryWriteTest, ElementsNamingValuesTheyDoNotHoldAreLeftOut)
 {
     KRudMesh* mesh = AddMesh(*AddNode("Box"));
     KRudLayer& layer0 = *mesh->GetLayer(0);
-    auto* normals = Create<KRudLayerElementNormal>(layer0, KRudLayerElement::eNORMAL,
+    auto* normals = CreateElement<KRudLayerElementNormal>(layer0, KRudLayerElement::eNORMAL,
                                                    KRudLayerElement::eBY_CONTROL_POINT,
                                                    KRudLayerElement::eINDEX_TO_DIRECT);
     normals->GetDirectArray().Add(KRudVector4(0.0, 0.0, 1.0, 0.0));
     for (int index : {0, 0, 0, 0, 0, 7})
         normals->GetIndexArray().Add(index);
-    auto* colors = Create<KRudLayerElementVertexColor>(layer0, KRudLayerElement::eVERTEX_COLOR,
+    auto* colors = CreateElement<KRudLayerElementVertexColor>(layer0, KRudLayerElement::eVERTEX_COLOR,
                                                        KRudLayerElement::eBY_EDGE,
                                                        KRudLayerElement::eDIRECT);
     colors->GetDirectArray().Add(KRudColor(1.0, 0.0, 0.0, 1.0));

@@ -81,16 +81,6 @@ std::vector<KPolygon> Polygons(KRudNode& node, const KRudAffineMatrix& placement
 
 class KColladaRoundTripTest : public KColladaWriteFixture {
 protected:
-    template <typename Element>
-    static Element* Create(KRudLayer& layer, int type, KRudLayerElement::EMappingMode mapping,
-                           KRudLayerElement::EReferenceMode reference)
-    {
-        auto* element = static_cast<Element*>(layer.CreateLayerElementOfType(type, type >= 13));
-        element->SetMappingMode(mapping);
-        element->SetReferenceMode(reference);
-        return element;
-    }
-
     void BuildScene()
     {
         mScene->GetGlobalSettings()->SetSystemUnit(KRudSystemUnit::cm);
@@ -112,23 +102,23 @@ protected:
 
         KRudMesh* mesh = AddMesh(*geometric);
         KRudLayer& layer0 = *mesh->GetLayer(0);
-        auto* normals = Create<KRudLayerElementNormal>(layer0, KRudLayerElement::eNORMAL,
+        auto* normals = CreateElement<KRudLayerElementNormal>(layer0, KRudLayerElement::eNORMAL,
                                                        KRudLayerElement::eBY_POLYGON_VERTEX,
                                                        KRudLayerElement::eDIRECT);
-        auto* uvs = Create<KRudLayerElementUV>(layer0, KRudLayerElement::eCHANNEL_DIFFUSE_COLOR,
+        auto* uvs = CreateElement<KRudLayerElementUV>(layer0, KRudLayerElement::eCHANNEL_DIFFUSE_COLOR,
                                                KRudLayerElement::eBY_POLYGON_VERTEX,
                                                KRudLayerElement::eDIRECT);
         for (int pv = 0; pv < 10; ++pv) {
             normals->GetDirectArray().Add(KRudVector4(0.0, pv % 2 ? 0.6 : 0.0, pv % 2 ? 0.8 : 1.0, 0.0));
             uvs->GetDirectArray().Add(KRudVector2(pv * 0.1, 1.0 - pv * 0.05));
         }
-        auto* colors = Create<KRudLayerElementVertexColor>(layer0, KRudLayerElement::eVERTEX_COLOR,
+        auto* colors = CreateElement<KRudLayerElementVertexColor>(layer0, KRudLayerElement::eVERTEX_COLOR,
                                                            KRudLayerElement::eBY_CONTROL_POINT,
                                                            KRudLayerElement::eDIRECT);
         for (int point = 0; point < 6; ++point)
             colors->GetDirectArray().Add(KRudColor(point / 5.0, 0.5, 1.0 - point / 5.0, 1.0));
         KRudLayer& layer1 = *mesh->GetLayer(mesh->CreateLayer());
-        auto* uvs1 = Create<KRudLayerElementUV>(layer1, KRudLayerElement::eCHANNEL_DIFFUSE_COLOR,
+        auto* uvs1 = CreateElement<KRudLayerElementUV>(layer1, KRudLayerElement::eCHANNEL_DIFFUSE_COLOR,
                                                 KRudLayerElement::eBY_POLYGON_VERTEX,
                                                 KRudLayerElement::eINDEX_TO_DIRECT);
         uvs1->GetDirectArray().Add(KRudVector2(0.25, 0.75));

@@ -26,6 +26,7 @@
 
 #include <vector>
 
+#include "rudfilesdk/base/krudcolor.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
@@ -135,6 +136,21 @@ bool ResolveCorners(KRudLayerElementTemplate<T>& element, int valueCount, const 
     return true;
 }
 
+// The values of element as a source of meshElement, and the value each
+// corner takes into corners; false, with the reason in problem, when the
+// element cannot be written.
+template <typename T>
+bool AddChannel(xmlNode* meshElement, KRudLayerElementTemplate<T>& element, const KRudMesh& mesh,
+                const KString& sourceId, std::vector<int>& corners, KString& problem,
+                void (*addSource)(xmlNode*, const char*, const T*, int))
+{
+    LockedItems<T> values(element.GetDirectArray());
+    if (!ResolveCorners(element, values.Count(), mesh, corners, problem))
+        return false;
+    addSource(meshElement, sourceId.Buffer(), values.Items(), values.Count());
+    return true;
+}
+
 }  // namespace
 
 xmlNode* KRudColladaDocumentWriter::ExportGeometry(KRudNode& node, KRudMesh& mesh)
@@ -163,29 +179,17 @@ xmlNode* KRudColladaDocumentWriter::ExportGeometry(KRudNode& node, KRudMesh& mes
             KString problem;
             bool written = false;
             if (kind == 0 && layer->GetNormals()) {
-                KRudLayerElementNormal& element = *layer->GetNormals();
-                LockedItems<KRudVector4> values(element.GetDirectArray());
                 channel = KChannel{"NORMAL", -1, TakeId(lib + "-Normal" + index), {}};
-                written = ResolveCorners(element, values.Count(), mesh, channel.mCorners, problem);
-                if (written)
-                    ColladaXml::AddVector4Source(meshElement, channel.mSourceId.Buffer(),
-                                                 values.Items(), values.Count());
+                written = AddChannel<KRudVector4>(meshElement, *layer->GetNormals(), mesh, channel.mSourceId,
+                                                  channel.mCorners, problem, ColladaXml::AddVector4Source);
             } else if (kind == 1 && layer->GetUVs()) {
-                KRudLayerElementUV& element = *layer->GetUVs();
-                LockedItems<KRudVector2> values(element.GetDirectArray());
                 channel = KChannel{"TEXCOORD", k, TakeId(lib + "-UV" + index), {}};
-                written = ResolveCorners(element, values.Count(), mesh, channel.mCorners, problem);
-                if (written)
-                    ColladaXml::AddVector2Source(meshElement, channel.mSourceId.Buffer(),
-                                                 values.Items(), values.Count());
+                written = AddChannel<KRudVector2>(meshElement, *layer->GetUVs(), mesh, channel.mSourceId,
+                                                  channel.mCorners, problem, ColladaXml::AddVector2Source);
             } else if (kind == 2 && layer->GetVertexColors()) {
-                KRudLayerElementVertexColor& element = *layer->GetVertexColors();
-                LockedItems<KRudColor> values(element.GetDirectArray());
                 channel = KChannel{"COLOR", k, TakeId(lib + "-VertexColors" + index), {}};
-                written = ResolveCorners(element, values.Count(), mesh, channel.mCorners, problem);
-                if (written)
-                    ColladaXml::AddColorSource(meshElement, channel.mSourceId.Buffer(), values.Items(),
-                                               values.Count());
+                written = AddChannel<KRudColor>(meshElement, *layer->GetVertexColors(), mesh, channel.mSourceId,
+                                                channel.mCorners, problem, ColladaXml::AddColorSource);
             } else {
                 continue;
             }
