@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "rudfilesdk/base/kfilereadahead.h"
+#include "rudfilesdk/base/kfilebuffer.h"
 #include "rudfilesdk/base/kformattedtext.h"
 #include "rudfilesdk/base/kstring.h"
 
@@ -73,20 +73,44 @@ struct KFile::Impl {
     FILE* mHandle = nullptr;
     bool mOpen = false;
     int mOpenMode = -1;
+    // Writes of an append stream go to the end wherever the position is.
+    bool mAppend = false;
     KString mName;
-    // Reading streams read through it (kfilereadahead.h); write-only ones
-    // use the C stream alone.
-    KFileReadAhead mReadAhead;
+    // Streams that read, and streams that write where they stand, go
+    // through it (kfilebuffer.h); write-only append streams use the C
+    // stream alone.
+    KFileBuffer mBuffer;
 
     bool CanRead() const { return mOpenMode == eREAD || mOpenMode == eREAD_WRITE; }
+    bool BuffersWrites() const {
+        return !mAppend && (mOpenMode == eWRITE || mOpenMode == eREAD_WRITE);
+    }
+    bool KeepsPosition() const { return CanRead() || BuffersWrites(); }
 
-    size_t ReadBytes(void* pBuffer, size_t pCount) {
-        return CanRead() ? mReadAhead.Read(mHandle, pBuffer, pCount)
-                         : fread(pBuffer, 1, pCount, mHandle);
+    void SetMode(const char* pMode) {
+        mOpenMode = pMode ? ModeCodeOf(pMode) : -1;
+        mAppend = pMode && pMode[0] == 'a';
     }
 
-    // The C stream takes the position back before it is used directly.
-    void UseStream() { mReadAhead.Leave(mHandle); }
+    size_t ReadBytes(void* pBuffer, size_t pCount) {
+        if (CanRead()) {
+            return mBuffer.Read(mHandle, pBuffer, pCount);
+        }
+        UseStream();
+        return fread(pBuffer, 1, pCount, mHandle);
+    }
+
+    size_t WriteBytes(const void* pData, size_t pCount) {
+        if (BuffersWrites()) {
+            return mBuffer.Write(mHandle, pData, pCount);
+        }
+        UseStream();
+        return fwrite(pData, 1, pCount, mHandle);
+    }
+
+    // The C stream takes the position back, with the bytes written before,
+    // before it is used directly; false when those bytes were refused.
+    bool UseStream() { return mBuffer.Leave(mHandle); }
 
     // Reads pCount bytes into pValue, reversing them when asked. A short
     // read leaves pValue as it was.
@@ -111,7 +135,7 @@ KFile::~KFile() {
 bool KFile::OpenModeString(const char* pName, const char* pMode) {
     Close();
     mImpl->mName = pName ? pName : "";
-    mImpl->mOpenMode = pMode ? ModeCodeOf(pMode) : -1;
+    mImpl->SetMode(pMode);
     if (!pName || !pMode) {
         return false;
     }
@@ -126,7 +150,7 @@ bool KFile::Open(const char* pName, int pMode, bool pText) {
     if (pMode < eREAD || pMode > eAPPEND) {
         Close();
         mImpl->mName = pName ? pName : "";
-        mImpl->mOpenMode = -1;
+        mImpl->SetMode(nullptr);
         return false;
     }
     return OpenModeString(pName, kModeTexts[pText ? 1 : 0][pMode]);
@@ -135,7 +159,7 @@ bool KFile::Open(const char* pName, int pMode, bool pText) {
 bool KFile::AdoptDescriptor(int pDescriptor, const char* pName, const char* pMode) {
     Close();
     mImpl->mName = pName ? pName : "";
-    mImpl->mOpenMode = pMode ? ModeCodeOf(pMode) : -1;
+    mImpl->SetMode(pMode);
     mImpl->mHandle = pDescriptor >= 0 && pMode ? fdopen(pDescriptor, pMode) : nullptr;
     mImpl->mOpen = mImpl->mHandle != nullptr;
     if (!mImpl->mOpen && pDescriptor >= 0) {
@@ -149,10 +173,11 @@ bool KFile::Close() {
         return true;
     }
     mImpl->mOpen = false;
-    mImpl->mReadAhead.Reset();
+    const bool flushed = mImpl->mBuffer.Flush(mImpl->mHandle);
+    mImpl->mBuffer.Reset();
     const bool closed = fclose(mImpl->mHandle) == 0;
     mImpl->mHandle = nullptr;
-    return closed;
+    return flushed && closed;
 }
 
 size_t KFile::Read(void* pBuffer, size_t pCount) {
@@ -167,13 +192,14 @@ char* KFile::ReadString(char* pBuffer, int pSize) {
         return nullptr;
     }
     if (!mImpl->CanRead()) {
+        mImpl->UseStream();
         return KFileReadLine(pBuffer, pSize, mImpl->mHandle);
     }
-    KFileReadAhead& lReadAhead = mImpl->mReadAhead;
+    KFileBuffer& lBuffer = mImpl->mBuffer;
     FILE* lHandle = mImpl->mHandle;
     return ReadLineBytes(
-        pBuffer, pSize, [&] { return lReadAhead.ReadByte(lHandle); },
-        [&](int) { lReadAhead.UnreadByte(); });
+        pBuffer, pSize, [&] { return lBuffer.ReadByte(lHandle); },
+        [&](int) { lBuffer.UnreadByte(); });
 }
 
 int32_t KFile::ReadInt32(void* pValue, bool pSwap) {
@@ -220,21 +246,20 @@ size_t KFile::Write(const void* pData, size_t pCount) {
     if (!mImpl->mOpen || !pData) {
         return 0;
     }
-    mImpl->UseStream();
-    return fwrite(pData, 1, pCount, mImpl->mHandle);
+    return mImpl->WriteBytes(pData, pCount);
 }
 
 void KFile::Seek(int pOrigin, int64_t pOffset) {
     if (!mImpl->mOpen) {
         return;
     }
-    KFileReadAhead& lReadAhead = mImpl->mReadAhead;
+    KFileBuffer& lBuffer = mImpl->mBuffer;
     if (pOrigin != 1 && pOrigin != 2) {
         SetPosition(pOffset);
-    } else if (pOrigin == 1 && lReadAhead.IsActive()) {
-        const int64_t lPosition = lReadAhead.GetPosition();
+    } else if (pOrigin == 1 && lBuffer.IsActive()) {
+        const int64_t lPosition = lBuffer.GetPosition();
         if (pOffset <= INT64_MAX - lPosition) {
-            lReadAhead.SetPosition(lPosition + pOffset);
+            lBuffer.SetPosition(lPosition + pOffset);
         }
     } else {
         mImpl->UseStream();
@@ -246,8 +271,8 @@ int64_t KFile::Tell() {
     if (!mImpl->mOpen) {
         return 0;
     }
-    const KFileReadAhead& lReadAhead = mImpl->mReadAhead;
-    return lReadAhead.IsActive() ? lReadAhead.GetPosition()
+    const KFileBuffer& lBuffer = mImpl->mBuffer;
+    return lBuffer.IsActive() ? lBuffer.GetPosition()
                                  : static_cast<int64_t>(ftello(mImpl->mHandle));
 }
 
@@ -255,8 +280,8 @@ void KFile::SetPosition(int64_t pPosition) {
     if (!mImpl->mOpen) {
         return;
     }
-    if (mImpl->CanRead()) {
-        mImpl->mReadAhead.SetPosition(pPosition);
+    if (mImpl->KeepsPosition()) {
+        mImpl->mBuffer.SetPosition(pPosition);
     } else {
         fseeko(mImpl->mHandle, static_cast<off_t>(pPosition), SEEK_SET);
     }
@@ -281,7 +306,7 @@ int KFile::Error() {
 void KFile::ClearError() {
     if (mImpl->mOpen) {
         clearerr(mImpl->mHandle);
-        mImpl->mReadAhead.ClearEnd();
+        mImpl->mBuffer.ClearEnd();
     }
 }
 
@@ -289,8 +314,8 @@ bool KFile::IsEOF() {
     if (!mImpl->mOpen) {
         return false;
     }
-    const KFileReadAhead& lReadAhead = mImpl->mReadAhead;
-    return lReadAhead.IsActive() ? lReadAhead.IsAtEnd() : feof(mImpl->mHandle) != 0;
+    const KFileBuffer& lBuffer = mImpl->mBuffer;
+    return lBuffer.IsActive() ? lBuffer.IsAtEnd() : feof(mImpl->mHandle) != 0;
 }
 
 void KFile::Printf(const char* pFormat, ...) {
@@ -301,17 +326,15 @@ void KFile::Printf(const char* pFormat, ...) {
     va_start(lArguments, pFormat);
     const KFormattedText lText(pFormat, lArguments);
     va_end(lArguments);
-    mImpl->UseStream();
-    fwrite(lText.Text(), 1, lText.Length(), mImpl->mHandle);
+    mImpl->WriteBytes(lText.Text(), lText.Length());
 }
 
 int KFile::Truncate(int64_t pSize) {
     if (!mImpl->mOpen || pSize < 0) {
         return -1;
     }
-    mImpl->UseStream();
     // Buffered writes must land before the size changes, not after it.
-    if (fflush(mImpl->mHandle) != 0) {
+    if (!mImpl->UseStream() || fflush(mImpl->mHandle) != 0) {
         return -1;
     }
     return ftruncate(fileno(mImpl->mHandle), static_cast<off_t>(pSize)) == 0 ? 0 : -1;

@@ -11,9 +11,12 @@
 // (0, false, null or nothing) without touching the file or the caller's
 // buffer.
 //
-// A disk stream that may read keeps its position itself while it reads and
-// reads through a buffer of its own (kfilereadahead.h): seeks, and reads of
-// bytes already buffered, make no system call.
+// A disk stream that may read, or write where it stands (any mode but
+// append), keeps its position itself and reads and writes through a buffer
+// of its own (kfilebuffer.h): seeks, reads of bytes already buffered and
+// writes near the last ones make no system call. Written bytes reach the
+// file by the close at the latest; a write the disk refuses shows in
+// Error(), in a later write that takes nothing, or in Close's result.
 
 #include <cstddef>
 #include <cstdint>

@@ -119,6 +119,69 @@ bool KFileCopy(const char* destination, const char* source) {
     return copied && replacement.Commit();
 }
 
+KString KFileNameKept(const char* fileName, int attempt) {
+    if (attempt == 0)
+        return KString(fileName);
+    if (attempt > 999)
+        return KString();
+    KString name = KPathGetFileName(fileName, false);
+    const KString extension = KPathGetExtension(fileName);
+    name += '_';
+    name.AppendInt(attempt);
+    if (!extension.IsEmpty()) {
+        name += '.';
+        name += extension;
+    }
+    return name;
+}
+
+namespace {
+
+// Both files hold the same bytes.
+bool HaveSameContent(const char* path, const char* other) {
+    if (KFileIsSameFile(path, other))
+        return true;
+    FILE* first = fopen(path, "rb");
+    FILE* second = first ? fopen(other, "rb") : nullptr;
+    bool same = second != nullptr;
+    std::vector<char> a(kCopyChunk / 16), b(kCopyChunk / 16);
+    while (same) {
+        const size_t count = fread(a.data(), 1, a.size(), first);
+        same = fread(b.data(), 1, b.size(), second) == count && memcmp(a.data(), b.data(), count) == 0 &&
+               !ferror(first) && !ferror(second);
+        if (count < a.size())
+            break;
+    }
+    if (first)
+        fclose(first);
+    if (second)
+        fclose(second);
+    return same;
+}
+
+}  // namespace
+
+bool KFileCopyToFolder(const char* folder, const char* source, KFileNamingRule rule, KString& name) {
+    name = "";
+    if (!folder || !source || !rule || !KFileExists(source))
+        return false;
+    const KString fileName = KPathGetFileName(source, true);
+    for (int attempt = 0;; ++attempt) {
+        const KString candidate = rule(fileName.Buffer(), attempt);
+        if (candidate.IsEmpty())
+            return false;
+        const KString path = KPathJoinAndClean(folder, candidate.Buffer());
+        struct stat status;
+        const bool taken = lstat(path.Buffer(), &status) == 0;
+        if (taken ? HaveSameContent(path.Buffer(), source) : KFileCopy(path.Buffer(), source)) {
+            name = candidate;
+            return true;
+        }
+        if (!taken)
+            return false;
+    }
+}
+
 int64_t KFileGetSize(const char* path) {
     struct stat status;
     return path && stat(path, &status) == 0 ? static_cast<int64_t>(status.st_size) : 0;

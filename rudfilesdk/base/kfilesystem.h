@@ -26,6 +26,18 @@ bool KFileIsSameFile(const char* path, const char* other);
 // one that is something else than a regular file (a folder, a device).
 // An empty source gives an empty destination and true.
 bool KFileCopy(const char* destination, const char* source);
+// The name a copy of a file takes in a folder: attempt 0 gives the
+// preferred name for the source's file name (extension included), each
+// further attempt another one; an empty name ends the search.
+using KFileNamingRule = KString (*)(const char* fileName, int attempt);
+// The file name kept, then "name_1.ext", "name_2.ext" ... (up to 999).
+KString KFileNameKept(const char* fileName, int attempt);
+// Copies the source file into folder (KFileCopy) under the first name the
+// rule gives whose file is absent, or already holds the source's very
+// bytes, which are then left as they are (so a copy of a file onto itself
+// changes nothing). The file name used, in name; false, with name empty,
+// when the source cannot be read or no copy can be made.
+bool KFileCopyToFolder(const char* folder, const char* source, KFileNamingRule rule, KString& name);
 // The file's size in bytes; 0 when it cannot be read.
 int64_t KFileGetSize(const char* path);
 // The modification time in seconds since 1970 (low 32 bits); 0 on failure.

@@ -44,6 +44,8 @@ public:
     bool Begin(const char* target);
     // Between a successful Begin and the Commit or Abandon that ends it.
     bool IsActive() const { return mReplacement.IsActive(); }
+    // Active and not finished: what is put still goes to the file.
+    bool IsOpen() const { return mDescriptor >= 0; }
     // The file the content is for, and the private file it goes to (for a
     // library that writes the content itself: Finish first, then let it
     // write the path); empty when not active.

@@ -65,6 +65,21 @@ KRudScene* KRudFileWriterBase::SceneToWrite(KRudDocument* document)
     return scene;
 }
 
+KRudScene* KRudFileWriterBase::StartWrite(KRudDocument* document, bool optionsFit)
+{
+    KRudScene* scene = SceneToWrite(document);
+    if (!scene)
+        return nullptr;
+    const int error = !optionsFit          ? eSTREAM_OPTIONS_NOT_SET
+                      : !mOutput.IsOpen()  ? eFILE_NOT_CREATED
+                      : !scene->GetRootNode() ? eUNIDENTIFIED_ERROR
+                                             : -1;
+    if (error < 0)
+        return scene;
+    mError.SetLastErrorID(error);
+    return nullptr;
+}
+
 bool KRudFileWriterBase::FinishWrite()
 {
     if (!mOutput.IsActive()) {

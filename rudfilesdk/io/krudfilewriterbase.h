@@ -67,6 +67,12 @@ protected:
     // eINVALID_DOCUMENT_HANDLE for no document or
     // eUNSUPPORTED_DOCUMENT_TYPE for one that is no scene.
     KRudScene* SceneToWrite(KRudDocument* document);
+    // The checks before a Write puts anything: SceneToWrite, then
+    // eSTREAM_OPTIONS_NOT_SET unless optionsFit (options of the writer's
+    // class), eFILE_NOT_CREATED without an output open for writing, and
+    // eUNIDENTIFIED_ERROR for a scene without a root node. The scene, or
+    // null after any of them.
+    KRudScene* StartWrite(KRudDocument* document, bool optionsFit);
     // The end of a Write that put all its content: flushes and closes the
     // output. False, with eOUT_OF_DISK_SPACE, when any of it failed, and
     // with eFILE_NOT_CREATED when no file was created. Only after true does

@@ -15,7 +15,7 @@
 #include "krud_test_support.h"
 #include "krud_walk.h"
 #include "rudfilesdk/base/kfile.h"
-#include "rudfilesdk/base/kfilereadahead.h"
+#include "rudfilesdk/base/kfilebuffer.h"
 #include "rudfilesdk/base/kmemoryfile.h"
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/krudfieldblock.h"
@@ -239,7 +239,7 @@ class KRudLargeStreams : public ::testing::TestWithParam<LargeFile> {};
 
 TEST_P(KRudLargeStreams, ReadFromDiskAsFromMemoryWholeAndCut) {
     const Bytes bytes = GetParam().mMake();
-    ASSERT_GT(bytes.size(), 3 * KFileReadAhead::kCapacity);
+    ASSERT_GT(bytes.size(), 3 * KFileBuffer::kCapacity);
     ExpectDiskReadsAsMemory(bytes, "whole");
     if (!GetParam().mBinaryPlain) return;
     std::vector<size_t> boundaries;

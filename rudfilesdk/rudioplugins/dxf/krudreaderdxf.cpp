@@ -21,6 +21,7 @@
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/dxf/kruddxfgeometry.h"
 #include "rudfilesdk/rudioplugins/dxf/kruddxfpairs.h"
+#include "rudfilesdk/rudioplugins/dxf/krudwriterdxf.h"
 
 namespace rudsdk_20102 {
 
@@ -488,7 +489,7 @@ KRudReader* CreateDxfReader(KRudSdkManager& manager, KRudImporter& /*importer*/,
 namespace {
 
 const KRudBuiltInPluginCreators kDxfCreators(KRudBuiltInPluginCreators::eDXF, CreateDxfReader,
-                                             nullptr);
+                                             CreateDxfWriter);
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/obj/krudobjmateriallibrary.h"
 #include "rudfilesdk/rudioplugins/obj/krudobjstatements.h"
+#include "rudfilesdk/rudioplugins/obj/krudwriterobj.h"
 
 namespace rudsdk_20102 {
 
@@ -408,7 +409,7 @@ KRudReader* CreateObjReader(KRudSdkManager& manager, KRudImporter& /*importer*/,
 namespace {
 
 const KRudBuiltInPluginCreators kObjCreators(KRudBuiltInPluginCreators::eOBJ, CreateObjReader,
-                                             nullptr);
+                                             CreateObjWriter);
 
 }  // namespace
 

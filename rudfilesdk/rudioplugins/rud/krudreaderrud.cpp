@@ -14,6 +14,7 @@
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
+#include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrudcallscope.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudlocalescope.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudscenesettings.h"
@@ -157,11 +158,11 @@ bool KRudReaderRud::Read(KRudDocument* document, KRudStreamOptions* options, KRu
     mCameraBackgrounds.clear();
     KRudStreamOptionsRudReader* rudOptions = KRudCast<KRudStreamOptionsRudReader>(options);
     KRudReaderRudCallScope scope(*this, rudOptions, rudOptions ? embedded : nullptr);
-    const bool result = BeginRead(rudOptions, scope.IsEmbedded());
+    const bool begun = BeginRead(rudOptions, scope.IsEmbedded());
     // The scene is emptied even when the file cannot be read.
     scene->Clear();
     mNodeTable.Clear();
-    if (!result)
+    if (!begun)
         return false;
 
     const bool legacy = mRud->IsLegacyEncoding();
@@ -185,9 +186,25 @@ bool KRudReaderRud::Read(KRudDocument* document, KRudStreamOptions* options, KRu
     MergeDuplicateTextures(*scene);
     MergeDuplicateMaterials(*scene);
     const KRudIOSettings* settings = KRudIOSettings::GetInstance();
-    if (!settings || settings->GetBoolProp("Import|AdvOptGrp|FileFormat|Rud|Texture", true))
+    const auto optionOn = [settings](const char* path) {
+        return !settings || settings->GetBoolProp(path, true);
+    };
+    if (optionOn("Import|AdvOptGrp|FileFormat|Rud|Texture"))
         ReadMedia(*scene);
+    if (optionOn("Import|AdvOptGrp|FileFormat|Rud|Gobo"))
+        InBlock(*mRud, "GoboManager", [&] { ReadGobos(*scene); });
+    if (legacy && optionOn("Import|AdvOptGrp|FileFormat|Rud|Character"))
+        ReadCharacters(*scene);
+    ReadSceneGenericPersistence(*scene);
     ReadGlobalSettings(*scene);
+    if (!legacy)
+        ReadConnections();
+    bool result = true;
+    if (optionOn("Import|IncludeGrp|Animation") && mStreamOptions->GetTakeInfoCount() > 0) {
+        result = ReadTakes(*scene, [this](KRud& rud, KRudScene& s, KRudTakeInfo& info) {
+            return ReadTakeContent(rud, s, info);
+        });
+    }
     if (!legacy) {
         // Layer elements name the node's materials and textures by their
         // index among its connections.
@@ -198,8 +215,9 @@ bool KRudReaderRud::Read(KRudDocument* document, KRudStreamOptions* options, KRu
     // Files keep textures in the geometry's layers; the scene wants them on
     // the material channels, and the names unencoded.
     KRudTextureLayerConverter(mManager).ConnectTexturesToMaterials(scene);
+    KRudReaderRud6::RemapCameraSwitcherIndices(*scene);
     KRudRenamingStrategyRud5().DecodeScene(scene);
-    return true;
+    return result;
 }
 
 }  // namespace rudsdk_20102

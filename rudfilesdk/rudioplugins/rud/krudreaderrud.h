@@ -34,11 +34,17 @@
 #include <utility>
 #include <vector>
 
+#include "rudfilesdk/krudplugins/krudcharacter.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrudbase.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudgoboinfo.h"
 
 namespace rudsdk_20102 {
 
 class KRudCamera;
+class KRudCharacterPose;
+class KRudConstraint;
+class KRudControlSet;
+class KRudTakeNodeContainer;
 class KRudCluster;
 class KRudGeometry;
 class KRudLayerContainer;
@@ -108,6 +114,65 @@ private:
     // child names name it (exactly), in table order; a model left without
     // a parent becomes a child of root.
     void BuildLegacyHierarchy(KRudNode& root);
+
+    // --- Characters, poses and gobos (krudreaderrudcharacters.cpp) --------
+    // A "Pose", "Constraint" or "ControlSetPlug" object read, registered
+    // and joined to the scene; false, reading nothing, for other words.
+    bool ReadCharacterObject(KRudScene& scene, const KString& typeWord, const KString& subType,
+                             const KString& name, const KString& fullName);
+    // A character, or a constraint of one of the six sub-types with a
+    // class (destroyed when the import refuses constraints); other
+    // sub-types make nothing.
+    void ReadConstraintObject(KRudScene& scene, const KString& subType, const KString& name,
+                              const KString& fullName);
+    // False when the import refuses constraints.
+    bool ReadConstraint(KRudConstraint& constraint);
+    // The properties (object encoding), the input (legacy encoding: its
+    // type and the index of the character or actor it names), the link
+    // blocks and, in the legacy encoding, the filter set and control set.
+    void ReadCharacter(KRudCharacter& character, int& inputType, int& inputIndex);
+    // A link block: its node ("MODEL", legacy encoding), template name,
+    // offsets and rotation space.
+    void ReadCharacterLink(KRudCharacter& character, int linkId);
+    // Each "PARAM" block sets the value and mode properties that the
+    // character's parameter table names for it.
+    void ReadCharacterFilterSet(KRudCharacter& character);
+    void SetFilterSetParameter(KRudCharacter& character, const KRudCharacter::KPropertyInfo& info,
+                               int mode, double value, double min, double max);
+    // Type, locks, links, effectors and auxiliary effectors.
+    void ReadControlSet(KRudControlSet& controlSet);
+    void ReadControlSetEffector(KRudControlSet& controlSet);
+    void ReadControlSetEffectorAux(KRudControlSet& controlSet);
+    // Legacy "CHARACTER" blocks: a character each ("Character",
+    // "Character1" ... when unnamed), then their inputs, with a control-set
+    // plug made for each character whose control set has a type.
+    void ReadCharacters(KRudScene& scene);
+    // A bind or rest pose of the "PoseNode" entries, made a member.
+    void ReadPoseObject(KRudScene& scene, const KString& name, bool bindPose);
+    // A character pose, destroyed again when its scene does not import.
+    void ReadCharacterPoseObject(KRudScene& scene, const KString& name);
+    // The "PoseScene" block into the pose's scene; false without one.
+    bool ReadCharacterPoseScene(KRudCharacterPose& pose);
+    // "SceneGenericPersistence": its poses (character poses only with the
+    // "Character" option) and the scene's document information.
+    void ReadSceneGenericPersistence(KRudScene& scene);
+    // Inside "GoboManager": the gobos, handed to the lights that
+    // "LightGobo" fields name.
+    void ReadGobos(KRudScene& scene);
+    KRudGoboInfo ReadGobo();
+
+    // --- Takes and connections (krudreaderrudtakecontent.cpp,
+    // krudreaderrudconnections.cpp) -----------------------------------------
+    // Time warps, thumbnail and the channels of the animated objects of one
+    // take in rud's current block. Always true.
+    bool ReadTakeContent(KRud& rud, KRudScene& scene, KRudTakeInfo& info);
+    // The take-node container a take's "Model" field names: the camera
+    // switcher's node, else the model registered under the name.
+    KRudTakeNodeContainer* FindTakeModel(KRudScene& scene, const KString& name) const;
+    // Object encoding: the "Connect" fields "OO", "PO" and "OP"; other
+    // kinds, and names that find no object or property, are skipped.
+    void ReadConnections();
+    void ReadConnection();
 
     // --- Models (krudreaderrudmodels.cpp) -----------------------------------
     // The model block: its old-version mark ("Version" below 232),

@@ -44,6 +44,12 @@ class KRudGeometry;
 class KRudGeometryBase;
 class KRudImporter;
 class KRudCameraSwitcher;
+class KRudCharacter;
+class KRudCharacterPose;
+class KRudConstraint;
+class KRudContainer;
+class KRudPose;
+class KRudSelectionNode;
 class KRudBindingTable;
 class KRudBindingTableBase;
 class KRudCache;
@@ -75,7 +81,6 @@ class KRudVideo;
 class KRudTakeInfo;
 class KRudTakeNodeContainer;
 class KRudThumbnail;
-struct KRudTimeWarpSet;
 class KRudStreamOptionsRudReader;
 class KStringList;
 class Rud6TypeReadReferences;
@@ -114,7 +119,6 @@ public:
     bool ReadConnections(KRudDocument& document);
     void ReadConnection(KRudDocument& document);
     // Take helpers (krudreaderrud6takes.cpp).
-    KRudTakeInfo* FindOptionTakeInfo(const KString& name) const;
     void ReadTakeObjects(KRud& rud, KRudScene& scene, const char* word, const KString& takeName);
     KRudTakeNodeContainer* FindTakeObject(KRudScene& scene, const KString& name) const;
     // A deformer, or a texture on a camera or light node, connects to the
@@ -123,14 +127,9 @@ public:
     static void RedirectToNodeAttribute(KRudObject* source, KRudObject*& destination);
 
     // --- Takes (krudreaderrud6takes.cpp) ----------------------------------
-    // Each "Take" of the options' list that is selected: its content, then
-    // its info stored in the scene; false when a take failed (the others
-    // are still read). The scene's current take follows the option. True
-    // for documents that are not scenes.
+    // The shared take reading (KRudReaderRudBase::ReadTakes) with this
+    // version's content. True for documents that are not scenes.
     bool ReadTakes(KRudDocument& document);
-    // Inside a take's block: its content from its take file, else (files
-    // of version 2000 on) from the block; then the take's import offset.
-    bool ReadTake(KRudScene& scene, KRudTakeInfo& info);
     // Layer names, time warps, thumbnail and the animated objects' channels
     // of one take in rud's current block. Always true.
     bool ReadTakeContent(KRud& rud, KRudScene& scene, KRudTakeInfo& info);
@@ -139,10 +138,6 @@ public:
     // the local transform.
     void ReadChannels(KRud& rud, KRudObject& object, const KString& takeName, bool transformMode);
     void ReadPropertyCurveNode(KRud& rud, KRudProperty& property, const KString& takeName);
-    // The "TimeWarps" block: "TW" fields of an id and a curve node.
-    static void ReadTimeWarps(KRud& rud, KRudTimeWarpSet& timeWarps);
-    // The "LayerNames" block into info's layers and current layer.
-    static void ReadLayerNames(KRud& rud, KRudTakeInfo& info);
 
     // --- Shading objects and media (krudreaderrud6shading.cpp) ----------
     // Reads, registers and connects a "Material", "Texture", "Video" or
@@ -167,6 +162,39 @@ public:
     static void ForceTiffExtension(KString& path);
     // True when the thumbnail has a property block and a size.
     bool ReadThumbnailObject(KRudThumbnail& thumbnail);
+
+    // --- Characters (krudreaderrud6characters.cpp) ----------------------
+    // Reads, registers and connects a "SelectionNode", a "Collection" of
+    // sub-type "SelectionSet" and, in scenes, a "Pose", "Container",
+    // "Constraint" or "ControlSetPlug"; false, reading nothing, for other
+    // objects.
+    bool ReadCharacterObject(KRudDocument& document, const KString& typeWord,
+                             const KString& subType, const KString& name,
+                             const KString& fullName, KRudObject* referenceObject);
+    // A character pose (destroyed when its scene does not import), or a
+    // bind or rest pose made a member; other sub-types make nothing.
+    void ReadPoseObject(KRudScene& scene, const KString& subType, const KString& name);
+    // A character, a constraint of the class registered for the sub-type
+    // (destroyed when the import refuses constraints), else a generic
+    // object.
+    void ReadConstraintObject(KRudScene& scene, const KString& subType, const KString& name,
+                              const KString& fullName, KRudObject* referenceObject);
+    // False when the import refuses constraints.
+    bool ReadConstraint(KRudConstraint& constraint);
+    // Property block, the three switches, the single links and the groups.
+    void ReadCharacter(KRudCharacter& character);
+    void ReadCharacterLink(KRudCharacter& character, int linkId);
+    void ReadPose(KRudPose& pose);
+    // The embedded "PoseScene"; false without one or when it fails.
+    bool ReadCharacterPose(KRudCharacterPose& pose);
+    void ReadSelectionNode(KRudSelectionNode& node);
+    // The container's template files extracted from its "Content" fields
+    // into the template folder of their names, the first one parsed; false
+    // when an extraction fails.
+    bool ReadContainer(KRudContainer& container);
+    // One template file from the current "Content" field; path is the file
+    // written.
+    bool ExtractContainerTemplate(const KString& templateName, KString& path);
 
     // --- Deformers (krudreaderrud6deformers.cpp) -------------------------
     // Reads, registers and connects a "Deformer" of sub-type "Skin" or

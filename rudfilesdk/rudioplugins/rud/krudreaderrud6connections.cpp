@@ -1,10 +1,6 @@
 // The "Connections" block: the relations between the objects read, as
 // source-destination pairs of object and property names.
 
-#include <cstring>
-#include <unordered_set>
-#include <vector>
-
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/krudplugins/kruddocument.h"
 #include "rudfilesdk/krudplugins/krudlayer/kruddeformer.h"
@@ -12,48 +8,16 @@
 #include "rudfilesdk/krudplugins/krudnodeattribute.h"
 #include "rudfilesdk/krudplugins/krudtexture.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudconnections.h"
 
 namespace rudsdk_20102 {
 
 namespace {
 
-// One end of a connection: an object and, optionally, one of its
-// properties (invalid when the end is the object itself).
-struct KRudConnectionEnd {
-    KRudObject* mObject = nullptr;
-    KRudProperty mProperty;
-};
-
 // A "|"-separated property path of object; invalid when either is missing.
 KRudProperty FindPath(KRudObject* object, const char* path)
 {
     return object ? object->FindPropertyHierarchical(path, true) : KRudProperty();
-}
-
-// True when source, hung under destination, would become its own ancestor:
-// destination is source or lies below it. Connections can give a node
-// several parents, so every path up is followed, each node once.
-bool WouldCloseCycle(KRudObject* source, KRudObject* destination)
-{
-    const KRudNode* child = KRudCast<KRudNode>(source);
-    KRudNode* start = KRudCast<KRudNode>(destination);
-    if (!child || !start)
-        return false;
-    std::vector<KRudNode*> pending{start};
-    std::unordered_set<const KRudNode*> visited{start};
-    while (!pending.empty()) {
-        KRudNode* node = pending.back();
-        pending.pop_back();
-        if (node == child)
-            return true;
-        const KRudProperty root(node->GetRootProperty());
-        for (int i = 0; i < root.GetDstObjectCountOfClass(KRudNode::ClassId); ++i) {
-            auto* parent = KRudCast<KRudNode>(root.GetDstObjectOfClass(KRudNode::ClassId, i));
-            if (parent && visited.insert(parent).second)
-                pending.push_back(parent);
-        }
-    }
-    return false;
 }
 
 }  // namespace
@@ -111,22 +75,7 @@ void KRudReaderRud6::ReadConnection(KRudDocument& document)
     }
     if (redirect)
         RedirectToNodeAttribute(source.mObject, destination.mObject);
-    if (!source.mObject || !destination.mObject)
-        return;
-    // A node hung below one of its own descendants would make every walk of
-    // the hierarchy endless.
-    if (WouldCloseCycle(source.mObject, destination.mObject))
-        return;
-
-    KRudProperty target = destination.mProperty.IsValid()
-                              ? destination.mProperty
-                              : KRudProperty(destination.mObject->GetRootProperty());
-    if (source.mProperty.IsValid()) {
-        if (!target.IsConnectedSrcProperty(source.mProperty))
-            target.ConnectSrcProperty(source.mProperty);
-    } else if (!target.IsConnectedSrcObject(source.mObject)) {
-        target.ConnectSrcObject(source.mObject);
-    }
+    KRudConnect(source, destination);
 }
 
 void KRudReaderRud6::RedirectToNodeAttribute(KRudObject* source, KRudObject*& destination)

@@ -82,7 +82,9 @@ void KRudReaderRud6::ReadObject(KRudDocument& document, const KString& typeWord,
         ReadSeparateNodeAttribute(document, subType, name, fullName, referenceObject);
     } else if (typeWord == "Geometry") {
         ReadGeometry(document, subType, name, fullName, referenceObject);
-    } else if (typeWord == "Collection" && !(subType == "SelectionSet")) {
+    } else if (ReadCharacterObject(document, typeWord, subType, name, fullName,
+                                   referenceObject)) {
+    } else if (typeWord == "Collection") {
         ReadPlainMember(document, KRudCollection::ClassId, name, fullName, referenceObject);
     } else if (typeWord == "Document") {
         ReadPlainMember(document, KRudDocument::ClassId, name, fullName, referenceObject);

@@ -21,6 +21,8 @@
 //   switcher that the models of a read hand to the scene.
 // Where versions differ inside a shared step, a virtual says how.
 
+#include <functional>
+
 #include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/io/krudfieldfilereader.h"
@@ -155,13 +157,29 @@ protected:
     // when the document has none).
     void FileDocumentMediaFolder(KRudDocument& document);
 
-    // --- Take list (krudreaderrud6takes.cpp) -------------------------------
+    // --- Takes (krudreaderrudtakes.cpp) ------------------------------------
     // The "Takes" block into the options' take list (a "FileName" take
     // described by its take file when it opens) and the current take
     // option, which becomes the first take's name when no take has it.
     void ReadTakeInfos();
     void ReadTakeInfo(KRudTakeInfo& info);
     static void ReadTakeDescription(KRud& rud, KRudTakeInfo& info);
+    // What a version reads of one take's block in rud (the RUD file, or the
+    // take file that holds the take); false fails the take.
+    using KRudTakeContentReader =
+        std::function<bool(KRud& rud, KRudScene& scene, KRudTakeInfo& info)>;
+    // Each "Take" of the block that the options list and select: its
+    // content, then its info stored in the scene; false when a take failed
+    // (the others are still read). The scene's current take follows the
+    // current take option when the scene has that take, else is none.
+    bool ReadTakes(KRudScene& scene, const KRudTakeContentReader& content);
+    // Inside a take's block: its content from its take file when it names
+    // one that can be read inside the RUD file's folder, else (files of
+    // version 2000 on) from the block, else the take fails with the take
+    // file's error; then the take's import offset.
+    bool ReadTake(KRudScene& scene, KRudTakeInfo& info, const KRudTakeContentReader& content);
+    // The first take of the options' list of that name, or null.
+    KRudTakeInfo* FindOptionTakeInfo(const KString& name) const;
 
     // --- Producer cameras (krudreaderrudcameras.cpp) ----------------------
     // Every camera node of the node table offered to the producer cameras

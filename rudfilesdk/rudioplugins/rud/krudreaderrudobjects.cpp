@@ -66,6 +66,8 @@ void KRudReaderRud::ReadObject(KRudScene& scene, const KString& typeWord, const 
         AddModel(scene, name, fullName, true);
     else if (typeWord == "GenericNode")
         ReadGenericNode(scene, name, fullName);
+    else if (ReadCharacterObject(scene, typeWord, subType, name, fullName))
+        return;
     else
         ReadShadingOrDeformer(scene, typeWord, subType, name, fullName);
 }

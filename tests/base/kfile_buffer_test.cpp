@@ -1,7 +1,8 @@
-// A disk stream reading through its own buffer: every read, seek, tell and
-// end indicator agrees with the file's bytes and a position kept by hand,
-// whatever the buffer holds; writes, line reads and truncation after
-// buffered reads act at the position the reads reached.
+// A disk stream reading and writing through its own buffer: every read,
+// seek, tell and end indicator agrees with the file's bytes and a position
+// kept by hand, whatever the buffer holds; written bytes land where they
+// were made; line reads and truncation after buffered reads act at the
+// position the reads reached; a write the disk refuses is reported.
 
 #include <gtest/gtest.h>
 
@@ -11,13 +12,14 @@
 #include <vector>
 
 #include "rudfilesdk/base/kfile.h"
-#include "rudfilesdk/base/kfilereadahead.h"
+#include "rudfilesdk/base/kfilebuffer.h"
 #include "tests/base/kfile_test_directory.h"
+#include "tests/base/kfilesizelimit.h"
 
 namespace rudsdk_20102 {
 namespace {
 
-constexpr int64_t kBuffer = static_cast<int64_t>(KFileReadAhead::kCapacity);
+constexpr int64_t kBuffer = static_cast<int64_t>(KFileBuffer::kCapacity);
 
 std::string PatternBytes(size_t pSize) {
     std::string lBytes(pSize, '\0');
@@ -70,6 +72,8 @@ public:
         }
         mBytes.replace(static_cast<size_t>(mPosition), pText.size(), pText);
         mPosition += static_cast<int64_t>(pText.size());
+        // A write follows a seek, which clears the indicator.
+        mAtEnd = false;
     }
     void Check() const {
         ASSERT_EQ(mFile.Tell(), mPosition);
@@ -87,12 +91,12 @@ private:
     bool mAtEnd = false;
 };
 
-class KFileReadAheadTest : public ::testing::TestWithParam<const char*> {};
+class KFileBufferTest : public ::testing::TestWithParam<const char*> {};
 
 // Seeks backwards, to the position held, just around and past the buffer's
 // ends, past the end of the file and to negative positions; reads of one
 // byte to more than the buffer holds.
-TEST_P(KFileReadAheadTest, RandomSeeksAndReadsAgreeWithTheFile) {
+TEST_P(KFileBufferTest, RandomSeeksAndReadsAgreeWithTheFile) {
     KTestDirectory lDirectory;
     const std::string lPath = lDirectory.Path("pattern.bin");
     const std::string lBytes = PatternBytes(static_cast<size_t>(3 * kBuffer + 1234));
@@ -133,13 +137,98 @@ TEST_P(KFileReadAheadTest, RandomSeeksAndReadsAgreeWithTheFile) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ReadingModes, KFileReadAheadTest, ::testing::Values("rb", "r+b", "a+b"),
+INSTANTIATE_TEST_SUITE_P(ReadingModes, KFileBufferTest, ::testing::Values("rb", "r+b", "a+b"),
                          [](const ::testing::TestParamInfo<const char*>& pInfo) {
                              return std::string(pInfo.param[0] == 'r' ? "Read" : "Append") +
                                     (pInfo.param[1] == '+' ? "Update" : "Only");
                          });
 
-TEST(KFileReadAheadTest, WritesAndTruncationActWhereTheReadsStopped) {
+// Writes of every size at positions around the buffered bytes, past the
+// end of the file and back over earlier ones, mixed with reads where the
+// stream may read: every read sees the bytes last written, and the file
+// holds them all once closed.
+class KFileBufferWriteTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(KFileBufferWriteTest, WritesLandWhereTheyWereMadeAndReadBack) {
+    KTestDirectory lDirectory;
+    const std::string lPath = lDirectory.Path("written.bin");
+    const std::string lStart = PatternBytes(static_cast<size_t>(2 * kBuffer + 77));
+    KTestDirectory::SetContent(lPath, lStart);
+    const bool lReads = std::string(GetParam()).find_first_of("r+") != std::string::npos;
+    KFile lFile;
+    ASSERT_TRUE(lFile.OpenModeString(lPath.c_str(), GetParam()));
+    Model lModel(lFile, GetParam()[0] == 'w' ? std::string() : lStart);
+
+    std::mt19937 lRandom(23);
+    const auto lPick = [&](std::initializer_list<int64_t> pChoices) {
+        return *(pChoices.begin() + lRandom() % pChoices.size());
+    };
+    for (int lStep = 0; lStep < 1500; ++lStep) {
+        const int64_t lHere = lModel.Position();
+        const int64_t lSize = lModel.Size();
+        const int lAction = static_cast<int>(lRandom() % (lReads ? 4 : 3));
+        if (lAction == 0) {
+            lModel.SetPosition(lPick({lHere, lHere - 12, lHere + 3, lHere - kBuffer - 3,
+                                      lHere + kBuffer, lSize, lSize + 40, kBuffer - 2,
+                                      static_cast<int64_t>(lRandom() % (lSize + 1))}));
+        } else if (lAction == 3) {
+            lModel.Read(static_cast<size_t>(lPick({1, 12, 4096, kBuffer + 1})));
+        } else {
+            const size_t lCount =
+                static_cast<size_t>(lPick({1, 5, 12, 300, kBuffer - 1, kBuffer, 2 * kBuffer}));
+            std::string lText(lCount, static_cast<char>('a' + lStep % 26));
+            lModel.Write(lText);
+        }
+        lModel.Check();
+        if (HasFatalFailure()) {
+            return;
+        }
+    }
+    EXPECT_TRUE(lFile.Close());
+    EXPECT_EQ(KTestDirectory::Content(lPath), lModel.Bytes());
+}
+
+INSTANTIATE_TEST_SUITE_P(WritingModes, KFileBufferWriteTest, ::testing::Values("wb", "w+b", "r+b"),
+                         [](const ::testing::TestParamInfo<const char*>& pInfo) {
+                             return std::string(pInfo.param[0] == 'w' ? "Write" : "Read") +
+                                    (pInfo.param[1] == '+' ? "Update" : "Only");
+                         });
+
+// A write the disk refuses is reported, though it was buffered: by a later
+// write that takes nothing, by the error indicator and by the close.
+TEST(KFileBufferTest, ARefusedWriteIsReported) {
+    KTestDirectory lDirectory;
+    const std::string lPath = lDirectory.Path("full.bin");
+    const std::string lChunk(1000, 'x');
+    for (const char* lMode : {"wb", "w+b"}) {
+        KFile lFile;
+        ASSERT_TRUE(lFile.OpenModeString(lPath.c_str(), lMode));
+        size_t lTaken = 0;
+        bool lClosed = true;
+        {
+            const KFileSizeLimit lFullDisk(40000);
+            ASSERT_TRUE(lFullDisk.IsSet());
+            for (int i = 0; i < 200; ++i) {
+                lTaken += lFile.Write(lChunk.data(), lChunk.size());
+            }
+            lClosed = lFile.Close();
+        }
+        EXPECT_LT(lTaken, 200 * lChunk.size()) << lMode;
+        EXPECT_FALSE(lClosed) << lMode;
+    }
+    KFile lFile;
+    ASSERT_TRUE(lFile.OpenModeString(lPath.c_str(), "wb"));
+    {
+        const KFileSizeLimit lFullDisk(100);
+        lFile.Write(lChunk.data(), lChunk.size());
+        lFile.SetPosition(0);
+        lFile.Seek(2, 0);
+        EXPECT_NE(lFile.Error(), 0);
+        lFile.Close();
+    }
+}
+
+TEST(KFileBufferTest, WritesAndTruncationActWhereTheReadsStopped) {
     KTestDirectory lDirectory;
     const std::string lPath = lDirectory.Path("update.bin");
     KFile lFile;
@@ -183,7 +272,7 @@ TEST(KFileReadAheadTest, WritesAndTruncationActWhereTheReadsStopped) {
     EXPECT_EQ(KTestDirectory::Content(lPath), lModel.Bytes().substr(0, 1000));
 }
 
-TEST(KFileReadAheadTest, LinesAndTypedValuesContinueWhereTheReadsStopped) {
+TEST(KFileBufferTest, LinesAndTypedValuesContinueWhereTheReadsStopped) {
     KTestDirectory lDirectory;
     const std::string lPath = lDirectory.Path("lines.txt");
     // The third line runs across the end of the first buffer, its "\r\n"

@@ -1,0 +1,52 @@
+#ifndef RUDFILESDK_IO_KRUDGEOMETRYDEFORMATION_H
+#define RUDFILESDK_IO_KRUDGEOMETRYDEFORMATION_H
+
+// The deformations the file writers bake into what they write: a
+// geometry's shapes at their current weights and its skin at the default
+// pose of its link nodes, with the default (not animated) transforms they
+// need.
+//
+// The writers deform arrays of their own, never the scene's geometry.
+// Each item of such an array follows one control point of the geometry:
+// item k the point controlPoints[k], or the point k when no map is given.
+// So the same call moves the points themselves and the tips of normals
+// (point + normal) laid out per point or per polygon corner; the normal
+// that comes out is the moved tip less the moved point.
+
+namespace rudsdk_20102 {
+
+class KRudAffineMatrix;
+class KRudGeometry;
+class KRudNode;
+class KRudVector4;
+struct rudDouble44;
+
+// The node's default translation, rotation and scaling as one matrix.
+KRudAffineMatrix ComputeDefaultLocalMatrix(const KRudNode& node);
+// The default local matrix followed by the parent's default global
+// matrix, up to the root: a point goes through the node's own first.
+KRudAffineMatrix ComputeDefaultGlobalMatrix(const KRudNode& node);
+// a += b over all 16 elements.
+void AddMatrix(rudDouble44& a, const rudDouble44& b);
+
+// Moves every item by the sum over the geometry's shapes of the shape's
+// channel value times (the shape's point - the geometry's own point):
+// a value of 1 gives the full shape. Points a shape lacks do not move.
+void ApplyShapes(const KRudGeometry& geometry, KRudVector4* items, int count,
+                 const int* controlPoints = nullptr);
+
+// Moves the items by the geometry's first skin, with global the global
+// transform of the geometry's node. Each cluster with a link node moves
+// its points by inverse(reference now) x link now x inverse(link at bind)
+// x reference at bind, weighted, and the first cluster's link mode joins
+// the moves: normalize divides by the sum of the weights, total-one keeps
+// the rest of the weight for the undeformed point, additive chains the
+// moves. Link nodes and associate models are taken in their default pose
+// (ComputeDefaultGlobalMatrix). Nothing without a skin or clusters;
+// indices outside the geometry's points are skipped.
+void ApplySkin(const KRudAffineMatrix& global, const KRudGeometry& geometry, KRudVector4* items, int count,
+               const int* controlPoints = nullptr);
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_IO_KRUDGEOMETRYDEFORMATION_H

@@ -1,0 +1,151 @@
+#ifndef RUDFILESDK_IO_KRUDWRITERMESH_H
+#define RUDFILESDK_IO_KRUDWRITERMESH_H
+
+// KRudWriterMesh: a node's geometry as the text writers (OBJ, DXF) write
+// it, made without changing the scene.
+//
+// NURBS and patches are always tessellated, meshes triangulated on
+// request, into copies the writer owns (KRudGeometryConverter); a mesh
+// written as it is is read in place. With deformation the points are
+// copies too, moved by the geometry's shapes and skin
+// (krudgeometrydeformation.h); DeformTips moves normal tips alike. The
+// scene's geometry is never written to, so a second write of the same
+// scene writes the same file.
+//
+// KRudElementItems reads one layer element for writing: its items and, for
+// every polygon corner, which of them it takes by the element's mapping
+// and reference modes.
+
+#include <vector>
+
+#include "rudfilesdk/base/krudmatrix.h"
+#include "rudfilesdk/base/krudvector.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelement.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtemplate.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+
+namespace rudsdk_20102 {
+
+class KRudGeometry;
+class KRudMesh;
+class KRudSdkManager;
+
+class KRudWriterMesh {
+public:
+    explicit KRudWriterMesh(KRudSdkManager& manager) : mManager(manager) {}
+    // Destroys the copies.
+    ~KRudWriterMesh();
+    KRudWriterMesh(const KRudWriterMesh&) = delete;
+    KRudWriterMesh& operator=(const KRudWriterMesh&) = delete;
+
+    // Whether node's default attribute is a mesh, NURBS or patch.
+    static bool HasSurface(const KRudNode& node);
+    // The mesh of node's default attribute, when that is a mesh, NURBS or
+    // patch; deform moves the points by its shapes and skin, with the
+    // node's default global transform. False, holding nothing, for any
+    // other node or a geometry that does not convert.
+    bool Prepare(KRudNode& node, bool triangulate, bool deform);
+    // Destroys the copies and holds nothing.
+    void Clear();
+
+    // The mesh to write (topology and layers); null before Prepare.
+    KRudMesh* GetMesh() const { return mMesh; }
+    // Its points, deformed when asked; one per control point of the mesh.
+    const KRudVector4* GetPoints() const;
+    int GetPointCount() const;
+    // Whether Prepare moved the points (deformation asked for, and the
+    // geometry has a shape or a skin).
+    bool IsDeformed() const { return mDeformed; }
+    // Moves tips (point + normal), tip k following the control point
+    // controlPoints[k] (k itself without a map), as the points moved.
+    void DeformTips(KRudVector4* tips, int count, const int* controlPoints = nullptr) const;
+
+private:
+    KRudSdkManager& mManager;
+    KRudMesh* mMesh = nullptr;
+    // A converted copy, owned.
+    KRudMesh* mCopy = nullptr;
+    // Whose shapes and skin move the points.
+    KRudGeometry* mDeformer = nullptr;
+    KRudAffineMatrix mGlobal;
+    std::vector<KRudVector4> mPoints;
+    bool mDeformed = false;
+};
+
+// One element's items and the item of each polygon corner.
+template <typename T>
+struct KRudElementItems {
+    KRudLayerElement::EMappingMode mMapping = KRudLayerElement::eNONE;
+    bool mIndexed = false;
+    std::vector<T> mItems;
+    std::vector<int> mIndices;
+
+    // Reads element (null: no items); items, when given, stand for its
+    // direct array (the material element's are the node's materials).
+    void Read(KRudLayerElementTemplate<T>* element, const std::vector<T>* items = nullptr)
+    {
+        *this = KRudElementItems();
+        if (!element)
+            return;
+        mMapping = element->GetMappingMode();
+        mIndexed = element->GetReferenceMode() != KRudLayerElement::eDIRECT;
+        if (items)
+            mItems = *items;
+        else
+            Copy(element->GetDirectArray(), mItems);
+        if (mIndexed)
+            Copy(element->GetIndexArray(), mIndices);
+    }
+    bool IsMapped() const { return mMapping != KRudLayerElement::eNONE && !mItems.empty(); }
+
+    // The item of the corner at cornerIndex in the mesh's polygon-vertex
+    // array, of polygon and control point; -1 when there is none.
+    int ItemOf(int polygon, int cornerIndex, int controlPoint) const
+    {
+        int index;
+        switch (mMapping) {
+        case KRudLayerElement::eBY_CONTROL_POINT: index = controlPoint; break;
+        case KRudLayerElement::eBY_POLYGON_VERTEX: index = cornerIndex; break;
+        case KRudLayerElement::eBY_POLYGON: index = polygon; break;
+        case KRudLayerElement::eALL_SAME: index = 0; break;
+        default: return -1;
+        }
+        if (mIndexed)
+            index = index >= 0 && index < static_cast<int>(mIndices.size()) ? mIndices[index] : -1;
+        return index >= 0 && index < static_cast<int>(mItems.size()) ? index : -1;
+    }
+
+private:
+    template <typename U>
+    static void Copy(KRudLayerElementArrayTemplate<U>& array, std::vector<U>& out)
+    {
+        const int count = array.GetCount();
+        U* block = count > 0 ? array.GetLocked(KRudLayerElementArray::eLOCK_READ) : nullptr;
+        if (!block)
+            return;
+        out.assign(block, block + count);
+        array.Release(&block);
+    }
+};
+
+// Calls visit with node and every node below it, a node before its
+// children and the children in order (without recursion: deep hierarchies
+// are as safe as flat ones).
+template <class Visit>
+void KRudVisitNodes(KRudNode& node, Visit&& visit)
+{
+    std::vector<KRudNode*> pending{&node};
+    while (!pending.empty()) {
+        KRudNode* current = pending.back();
+        pending.pop_back();
+        visit(*current);
+        for (int i = current->GetChildCount() - 1; i >= 0; --i) {
+            if (KRudNode* child = current->GetChild(i))
+                pending.push_back(child);
+        }
+    }
+}
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_IO_KRUDWRITERMESH_H
