@@ -260,7 +260,10 @@ inline void ReadValues(KRud& rud, double& sink)
     while (rud.FieldReadGetRemain() > 0) {
         switch (rud.FieldReadGetType()) {
         case 'D': sink += rud.FieldReadDouble(); break;
+        case 'F': sink += rud.FieldReadFloat(); break;
         case 'I': sink += rud.FieldReadInt(); break;
+        case 'L': sink += double(rud.FieldReadLongLong()); break;
+        case 'C': sink += rud.FieldReadChar(); break;
         default: sink += rud.FieldReadString()[0]; break;
         }
     }

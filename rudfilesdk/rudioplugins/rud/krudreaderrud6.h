@@ -183,7 +183,6 @@ public:
     bool ReadConstraint(KRudConstraint& constraint);
     // Property block, the three switches, the single links and the groups.
     void ReadCharacter(KRudCharacter& character);
-    void ReadCharacterLink(KRudCharacter& character, int linkId);
     void ReadPose(KRudPose& pose);
     // The embedded "PoseScene"; false without one or when it fails.
     bool ReadCharacterPose(KRudCharacterPose& pose);

@@ -172,19 +172,9 @@ void KRudReaderRud6::ReadCharacter(KRudCharacter& character)
     SetBoolProperty(character, "LockXForm", mRud->FieldReadNamedInt("LOCK_XFORM", 0) != 0);
     SetBoolProperty(character, "LockPick", mRud->FieldReadNamedInt("LOCK_PICK", 0) != 0);
     KRudReadCharacterLinkBlocks(*mRud, KRudLinkBlocks::eCHARACTER,
-                                [&](int linkId) { ReadCharacterLink(character, linkId); });
-}
-
-void KRudReaderRud6::ReadCharacterLink(KRudCharacter& character, int linkId)
-{
-    KRudCharacterLink link;
-    character.GetCharacterLink(linkId, &link);
-    const KString templateName = mRud->FieldReadNamedString("NAME", "");
-    if (!templateName.IsEmpty())
-        link.mTemplateName = templateName;
-    KRudReadCharacterLinkOffsets(*mRud, link);
-    KRudReadCharacterLinkRotationSpace(*mRud, link);
-    character.SetCharacterLink(linkId, link);
+                                [&](int linkId) {
+                                    KRudReadCharacterLink(*mRud, character, linkId, nullptr);
+                                });
 }
 
 void KRudReaderRud6::ReadPose(KRudPose& pose)
