@@ -156,11 +156,11 @@ void KRudReaderRud6::ReadConstraintObject(KRudScene& scene, const KString& subTy
     Register(fullName, constraint);
 }
 
-bool KRudReaderRud6::ReadConstraint(KRudConstraint& constraint)
+bool KRudReaderRudBase::ReadConstraint(KRudConstraint& constraint)
 {
     if (!KRudConstraintImportAsked())
         return false;
-    ReadPropertiesAndFlags(&constraint, *mRud, true);
+    ReadObjectProperties(constraint, true);
     KRudReadParentConstraintOffsets(*mRud, constraint);
     return true;
 }
@@ -185,7 +185,7 @@ void KRudReaderRud6::ReadPose(KRudPose& pose)
     });
 }
 
-bool KRudReaderRud6::ReadCharacterPose(KRudCharacterPose& pose)
+bool KRudReaderRudBase::ReadCharacterPose(KRudCharacterPose& pose)
 {
     if (!mRud->FieldReadBegin("PoseScene"))
         return false;
