@@ -10,6 +10,20 @@
 // points, 12 faces) each with a keyframe node holding position, rotation
 // and scale keys. The goal is within 1.5 x the floor.
 //
+// The whole import through the importer (records, nodes, meshes split by
+// smoothing group with their normals, materials, curves, the texture layer
+// converter) is measured on the same two files against a floor of the same
+// decoding plus filling a mesh per mesh record (points, one polygon per
+// face, UVs, face normals added per point) and TCB keys per track, with a
+// goal of 1.5 x; and the peak bytes held through the SDK's allocation hooks
+// by one import of the 64 meshes, with a goal of 2 x their geometry.
+// Measured (Release, 8-core machine, shared with other builds): the
+// meshes 2.7 x (64 against 24 ms a mesh; the reader splits each vertex by
+// the faces' 32 smoothing groups, which the floor does not, and a quarter
+// of the time is spent clearing fresh memory), the small objects 4.2 x (86
+// against 21 us an object: the toolkit's load, above, is 6.8 x its floor
+// alone); the peak 1.19 x the geometry (540 against 453 MB).
+//
 // A third figure shows that the record puts of a writer are linear in the
 // objects: 8,000 small objects put into one database and written, against
 // eight databases of 1,000; the two take the same time when nothing in the
@@ -37,6 +51,13 @@
 #include <vector>
 
 #include "bench/benchcompare.h"
+#include "bench/rudbenchscenes.h"
+#include "rudfilesdk/animation/kfcurve.h"
+#include "rudfilesdk/io/krudiosettings.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dserr.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsfile.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/chunkdata3ds.h"
@@ -173,6 +194,10 @@ size_t ToolkitImport(const std::string& path)
 
 // The floor: what a reader does at the least with the same file.
 struct Decoded {
+    // Where each mesh's arrays and each track stand in the lists below.
+    std::vector<size_t> mPointArrays, mUVArrays, mFaceArrays;  // mFloats, mFloats, mWords
+    std::vector<std::pair<size_t, size_t>> mTracks;            // frames in mDwords, values in mFloats
+    std::vector<size_t> mTrackWidths;                          // floats per key
     std::vector<std::vector<float>> mFloats;
     std::vector<std::vector<uint16_t>> mWords;
     std::vector<std::vector<uint32_t>> mDwords;
@@ -242,6 +267,8 @@ private:
             std::memcpy(values.data() + i * floatsPerKey, mBytes + at, floatsPerKey * 4);
             at += floatsPerKey * 4;
         }
+        mOut.mTracks.emplace_back(mOut.mDwords.size(), mOut.mFloats.size());
+        mOut.mTrackWidths.push_back(floatsPerKey);
         mOut.mDwords.push_back(std::move(frames));
         mOut.mFloats.push_back(std::move(values));
     }
@@ -256,12 +283,15 @@ private:
             Walk(Text(body), end);
             return;
         case POINT_ARRAY:
+            mOut.mPointArrays.push_back(mOut.mFloats.size());
             Array(body + 2, size_t{Word(body)} * 3, mOut.mFloats);
             return;
         case TEX_VERTS:
+            mOut.mUVArrays.push_back(mOut.mFloats.size());
             Array(body + 2, size_t{Word(body)} * 2, mOut.mFloats);
             return;
         case FACE_ARRAY:
+            mOut.mFaceArrays.push_back(mOut.mWords.size());
             Walk(Array(body + 2, size_t{Word(body)} * 4, mOut.mWords), end);
             return;
         case MSH_MAT_GROUP: {
@@ -307,7 +337,7 @@ private:
     Decoded& mOut;
 };
 
-size_t FloorImport(const std::string& path)
+Decoded FloorDecode(const std::string& path)
 {
     FILE* file = std::fopen(path.c_str(), "rb");
     std::fseek(file, 0, SEEK_END);
@@ -319,8 +349,92 @@ size_t FloorImport(const std::string& path)
     std::fclose(file);
     Decoded decoded;
     Walker(bytes, decoded).Walk(0, bytes.size());
+    return decoded;
+}
+
+size_t FloorImport(const std::string& path)
+{
+    Decoded decoded = FloorDecode(path);
     bench::Escape(decoded);
     return decoded.mChunks;
+}
+
+// The floor of a whole import: the decoded arrays put into meshes of the
+// scene (points turned to Y-up, one polygon per face, UVs by corner,
+// face normals added per point) and the tracks' keys into TCB curves.
+void FloorScene(KRudSdkManager* manager, const std::string& path)
+{
+    const Decoded decoded = FloorDecode(path);
+    KRudScene* scene = KRudScene::Create(manager, "");
+    for (size_t m = 0; m < decoded.mPointArrays.size(); ++m) {
+        const std::vector<float>& xyz = decoded.mFloats[decoded.mPointArrays[m]];
+        const std::vector<float>& uv = decoded.mFloats[decoded.mUVArrays[m]];
+        const std::vector<uint16_t>& faces = decoded.mWords[decoded.mFaceArrays[m]];
+        KRudMesh* mesh = KRudMesh::Create(manager, "");
+        scene->AddMember(mesh);
+        const int points = int(xyz.size() / 3);
+        mesh->InitControlPoints(points);
+        KRudVector4* p = mesh->GetControlPoints();
+        for (int i = 0; i < points; ++i)
+            p[i] = KRudVector4(xyz[i * 3], xyz[i * 3 + 2], -xyz[i * 3 + 1], 1.0);
+        mesh->InitNormals(0);
+        mesh->InitMaterialIndices(KRudLayerElement::eBY_POLYGON);
+        mesh->InitTextureUVMappingMode(KRudLayerElement::eBY_POLYGON_VERTEX, 13);
+        KRudLayerElementArrayTemplate<KRudVector2>& uvs = mesh->GetLayer(0)->GetUVs(13)->GetDirectArray();
+        uvs.Resize(int(uv.size() / 2));
+        KRudVector2* u = uvs.GetLocked(KRudLayerElementArray::eLOCK_WRITE);
+        for (size_t i = 0; i < uv.size() / 2; ++i)
+            u[i] = KRudVector2(uv[i * 2], uv[i * 2 + 1]);
+        uvs.Release(&u);
+        std::vector<KRudVector4> normals(points);
+        for (size_t f = 0; f + 3 < faces.size(); f += 4) {
+            mesh->BeginPolygon(0, -1, -1, true);
+            for (int c = 0; c < 3; ++c)
+                mesh->AddPolygon(faces[f + c], faces[f + c]);
+            const KRudVector4 &a = p[faces[f]], &b = p[faces[f + 1]], &c = p[faces[f + 2]];
+            const double e[3] = {c[0] - b[0], c[1] - b[1], c[2] - b[2]};
+            const double g[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+            const KRudVector4 n(e[1] * g[2] - e[2] * g[1], e[2] * g[0] - e[0] * g[2], e[0] * g[1] - e[1] * g[0], 0);
+            for (int k = 0; k < 3; ++k)
+                for (int axis = 0; axis < 3; ++axis)
+                    normals[faces[f + k]][axis] += n[axis];
+        }
+        KRudLayerElementArrayTemplate<KRudVector4>* normalArray = nullptr;
+        mesh->GetNormals(&normalArray);
+        KRudVector4* out = normalArray->GetLocked(KRudLayerElementArray::eLOCK_WRITE);
+        for (int i = 0; i < points; ++i)
+            out[i] = normals[i];
+        normalArray->Release(&out);
+    }
+    for (size_t t = 0; t < decoded.mTracks.size(); ++t) {
+        const std::vector<uint32_t>& frames = decoded.mDwords[decoded.mTracks[t].first];
+        const std::vector<float>& values = decoded.mFloats[decoded.mTracks[t].second];
+        const size_t width = decoded.mTrackWidths[t];
+        KRudNode* node = KRudNode::CreateInScene(scene, "");
+        scene->GetRootNode()->AddChild(node);
+        for (int c = 0; c < 3; ++c) {
+            KFCurve* curve = new KFCurve;
+            curve->ReserveKeys(int(frames.size()));
+            for (size_t k = 0; k < frames.size(); ++k)
+                curve->KeySetTCB(int(k), KTime(int64_t(frames[k]) * (KTime::kTicksPerSecond / 30)),
+                                 values[k * width + c]);
+            bench::Escape(curve);
+            delete curve;
+        }
+    }
+    scene->Destroy();
+}
+
+// The whole import through the importer against FloorScene.
+void CompareImport(KRudSdkManager* manager, const char* name, const std::string& path, long objects)
+{
+    std::printf("%s through the importer (figures per object)\n", name);
+    bench::Compare(name, objects,
+                   [&] {
+                       KRudScene* scene = rudbench::Import(manager, path);
+                       scene->Destroy();
+                   },
+                   [&] { FloorScene(manager, path); }, 3);
 }
 
 std::string TempFolder()
@@ -389,6 +503,33 @@ int main()
     // object nodes.
     Compare("64 meshes of 30,000 faces", meshes, 2 + 64);
     Compare("5,000 small objects", objects, 2 + 5000 + 5000);
+
+    KRudSdkManager* manager = KRudSdkManager::Create();
+    KRudIOSettings::GetInstance()->SetBoolProp("Import|AdvOptGrp|FileFormat|Max_3ds|Filter", false);
+    KRudScene* scene = nullptr;
+    const size_t peak = rudbench::PeakHeldBytes([&] { scene = rudbench::Import(manager, meshes); });
+    size_t geometry = 0;
+    int meshCount = 0;
+    for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudMesh>(scene); ++i, ++meshCount)
+        geometry += rudbench::GeometryBytes(*KRudObject::GetSrcObject<KRudMesh>(scene, i));
+    std::printf("%d meshes imported: peak %.1f MB held, geometry %.1f MB, ratio %.2f\n", meshCount,
+                peak / 1e6, geometry / 1e6, double(peak) / double(geometry));
+    scene->Destroy();
+    CompareImport(manager, "64 meshes of 30,000 faces", meshes, 64);
+    CompareImport(manager, "5,000 small objects", objects, 5000);
+    // Nothing in the import may grow with the objects already read.
+    const std::string many = folder + "/many.3ds";
+    WriteFile(many, 20000, 8, 12, true);
+    std::printf("import of small objects (figures per object)\n");
+    bench::Compare("20,000 in one file vs 4 x 5,000", 20000,
+                   [&] { rudbench::Import(manager, many)->Destroy(); },
+                   [&] {
+                       for (int file = 0; file < 4; ++file)
+                           rudbench::Import(manager, objects)->Destroy();
+                   }, 3);
+    std::remove(many.c_str());
+    manager->Destroy();
+
     const std::string put = folder + "/put.3ds";
     std::printf("puts of small objects (figures per object)\n");
     bench::Compare("8,000 in one file vs 8 x 1,000", 8000, [&] { PutObjects(put, 8000); },

@@ -21,6 +21,13 @@
 //   Goal: within 2 x the floor, and at most 3 x the mesh's own bytes held at
 //   the peak of the import through the SDK's allocation hooks; the parsed
 //   document, which libxml2 allocates, is shown beside.
+// - A character: 100 joints, a mesh of 50,000 vertices skinned with 4
+//   influences each, and 300 animation channels (the joints' translations)
+//   of 1,000 keys. Floor: the tree and numbers of the document as above,
+//   plus the same keys set by KFCurve::KeySet in free curves. Goal: within
+//   2 x the floor, the clusters made in one pass over the influences, and
+//   at most 2 x the clusters' and curves' own bytes held at the peak (the
+//   mesh's bytes are shown beside).
 //
 // Measured (Release, 8-core machine under the load of other builds): see
 // the figures of the lead's report for this benchmark's last run.
@@ -37,7 +44,12 @@
 
 #include "bench/benchcompare.h"
 #include "bench/rudbenchscenes.h"
+#include "rudfilesdk/animation/kfcurve.h"
+#include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/base/kpath.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudcluster.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudskin.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 
 using namespace rudsdk_20102;
@@ -215,6 +227,163 @@ bool WriteColladaMeshFile(const std::string& path)
     return WriteText(path, text + kTail);
 }
 
+// The character: joints, skinned vertices and their influences, and the
+// animation channels with their keys.
+constexpr int kJoints = 100;
+constexpr int kSkinnedVertices = 50000;
+constexpr int kInfluences = 4;
+constexpr int kChannels = 300;
+constexpr int kKeys = 1000;
+
+// The value of key k of channel c.
+double KeyValue(int c, int k)
+{
+    return double((c * 7 + k * 3) % 101) / 10.0;
+}
+
+// Joints "Joint<n>" below the root, a mesh of kSkinnedVertices points in
+// triangles skinned to them, and each joint's translate animated on X, Y
+// and Z.
+bool WriteColladaCharacterFile(const std::string& path)
+{
+    std::string text = kHead;
+    std::string positions;
+    for (int i = 0; i < kSkinnedVertices; ++i) {
+        for (double value : {double(i % 250), double(i / 250), double(i % 7)})
+            AppendNumber(positions, value);
+    }
+    std::string corners;
+    for (int i = 0; i + 2 < kSkinnedVertices; i += 3)
+        corners += std::to_string(i) + " " + std::to_string(i + 1) + " " + std::to_string(i + 2) + " ";
+    text += "<library_geometries><geometry id=\"body\"><mesh>\n";
+    AddSource(text, "body-positions", positions, kSkinnedVertices, 3);
+    text += "<vertices id=\"body-vertices\"><input semantic=\"POSITION\" "
+            "source=\"#body-positions\"/></vertices>\n<triangles count=\"" +
+            std::to_string(kSkinnedVertices / 3) +
+            "\"><input semantic=\"VERTEX\" source=\"#body-vertices\" offset=\"0\"/><p>" + corners +
+            "</p></triangles></mesh></geometry></library_geometries>\n";
+
+    std::string joints, matrices;
+    for (int j = 0; j < kJoints; ++j) {
+        joints += "Joint" + std::to_string(j) + " ";
+        matrices += "1 0 0 0 0 1 0 0 0 0 1 " + std::to_string(-j) + " 0 0 0 1 ";
+    }
+    std::string counts, influences;
+    for (int i = 0; i < kSkinnedVertices; ++i) {
+        counts += "4 ";
+        for (int k = 0; k < kInfluences; ++k)
+            influences += std::to_string((i + k * 25) % kJoints) + " " + std::to_string(k) + " ";
+    }
+    text += "<library_controllers><controller id=\"skin\"><skin source=\"#body\">"
+            "<bind_shape_matrix>1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</bind_shape_matrix>\n"
+            "<source id=\"skin-joints\"><Name_array id=\"skin-joints-array\" count=\"" +
+            std::to_string(kJoints) + "\">" + joints +
+            "</Name_array><technique_common><accessor source=\"#skin-joints-array\" count=\"" +
+            std::to_string(kJoints) + "\"><param type=\"name\"/></accessor></technique_common>"
+            "</source>\n";
+    AddSource(text, "skin-matrices", matrices, kJoints, 16);
+    AddSource(text, "skin-weights", "0.4 0.3 0.2 0.1", 4, 1);
+    text += "<joints><input semantic=\"JOINT\" source=\"#skin-joints\"/>"
+            "<input semantic=\"INV_BIND_MATRIX\" source=\"#skin-matrices\"/></joints>\n"
+            "<vertex_weights count=\"" +
+            std::to_string(kSkinnedVertices) +
+            "\"><input semantic=\"JOINT\" source=\"#skin-joints\" offset=\"0\"/>"
+            "<input semantic=\"WEIGHT\" source=\"#skin-weights\" offset=\"1\"/>\n<vcount>" +
+            counts + "</vcount>\n<v>" + influences +
+            "</v></vertex_weights></skin></controller></library_controllers>\n";
+
+    std::string times;
+    for (int k = 0; k < kKeys; ++k)
+        AppendNumber(times, k / 30.0);
+    text += "<library_animations>\n";
+    for (int c = 0; c < kChannels; ++c) {
+        const std::string id = "a" + std::to_string(c);
+        std::string values;
+        for (int k = 0; k < kKeys; ++k)
+            AppendNumber(values, KeyValue(c, k));
+        text += "<animation id=\"" + id + "\">";
+        AddSource(text, id + "-input", times, kKeys, 1);
+        AddSource(text, id + "-output", values, kKeys, 1);
+        text += "<sampler id=\"" + id + "-sampler\"><input semantic=\"INPUT\" source=\"#" + id +
+                "-input\"/><input semantic=\"OUTPUT\" source=\"#" + id +
+                "-output\"/></sampler><channel source=\"#" + id + "-sampler\" target=\"Joint" +
+                std::to_string(c / 3) + "/translate." + "XYZ"[c % 3] + "\"/></animation>\n";
+    }
+    text += "</library_animations>\n<library_visual_scenes><visual_scene id=\"scene\">\n";
+    for (int j = 0; j < kJoints; ++j)
+        text += "<node id=\"Joint" + std::to_string(j) + "\" type=\"JOINT\"><translate sid=\"translate\">" +
+                std::to_string(j) + " 0 0</translate></node>\n";
+    text += "<node id=\"Body\"><instance_controller url=\"#skin\"/></node>\n";
+    return WriteText(path, text + kTail);
+}
+
+// The floor's second half: the keys of the character in free curves.
+double SetCharacterKeys()
+{
+    double sink = 0.0;
+    for (int c = 0; c < kChannels; ++c) {
+        KFCurve curve;
+        curve.KeyModifyBegin();
+        curve.ReserveKeys(kKeys);
+        for (int k = 0; k < kKeys; ++k) {
+            KTime time;
+            time.SetSecondDouble(k / 30.0);
+            curve.KeySet(k, time, float(KeyValue(c, k)), eKFCURVE_INTERPOLATION_LINEAR);
+        }
+        curve.KeyModifyEnd();
+        sink += curve.KeyGetValue(kKeys - 1);
+    }
+    return sink;
+}
+
+// The skin's and the joints' curves, and their own bytes: a pair of index
+// and weight an influence, a key record a key.
+bool CheckCharacter(KRudScene& scene, size_t& ownBytes, size_t& meshBytes)
+{
+    KRudNode* body = scene.FindNodeByName("Body");
+    KRudMesh* mesh = body ? body->GetMesh() : nullptr;
+    auto* skin = mesh ? static_cast<KRudSkin*>(mesh->GetDeformerOfType(0, KRudDeformer::eSKIN)) : nullptr;
+    if (!skin || skin->GetClusterCount() != kJoints) {
+        std::fprintf(stderr, "the character's skin was not read\n");
+        return false;
+    }
+    ownBytes = 0;
+    int influences = 0;
+    for (int c = 0; c < skin->GetClusterCount(); ++c)
+        influences += skin->GetCluster(c)->GetControlPointIndicesCount();
+    ownBytes += size_t(influences) * (sizeof(int) + sizeof(double));
+    int keys = 0;
+    for (int j = 0; j < kJoints; ++j) {
+        KRudNode* joint = scene.FindNodeByName(("Joint" + std::to_string(j)).c_str());
+        KFCurveNode* translation =
+            joint ? joint->FindProperty("Lcl Translation").GetKFCurveNode(false) : nullptr;
+        for (int axis = 0; translation && axis < 3; ++axis)
+            keys += translation->Get(axis)->GetCurve()->KeyGetCount();
+    }
+    ownBytes += size_t(keys) * sizeof(KFCurveKey);
+    meshBytes = GeometryBytes(*mesh);
+    if (influences != kSkinnedVertices * kInfluences || keys != kChannels * kKeys) {
+        std::fprintf(stderr, "character: %d influences, %d keys read\n", influences, keys);
+        return false;
+    }
+    return true;
+}
+
+bool MeasureCharacterBytes(KRudSdkManager* manager, const std::string& path)
+{
+    KRudScene* scene = nullptr;
+    const size_t peak = PeakHeldBytes([&] { scene = Import(manager, path); });
+    size_t own = 0;
+    size_t mesh = 0;
+    const bool read = CheckCharacter(*scene, own, mesh);
+    if (read)
+        std::printf("character: peak %.1f MB held, clusters and curves %.1f MB, ratio %.2f; "
+                    "the mesh %.1f MB more\n",
+                    peak / 1e6, own / 1e6, double(peak) / double(own), mesh / 1e6);
+    scene->Destroy();
+    return read;
+}
+
 // Every number of a text, by from_chars.
 double ReadNumbers(const char* text)
 {
@@ -367,17 +536,20 @@ int main()
     const std::string trianglesRudPath = stem + "_triangles.rud";
     const std::string shadedPath = stem + "_shaded.dae";
     const std::string meshPath = stem + "_mesh.dae";
+    const std::string characterPath = stem + "_character.dae";
     if (!WriteColladaNodesFile(nodesPath, Instances::eNONE) ||
         !WriteNodesFile(nodesRudPath, kDepth, true) ||
         !WriteColladaNodesFile(trianglesPath, Instances::eTRIANGLES) ||
         !WriteColladaNodesFile(shadedPath, Instances::eSHADED_TRIANGLES) ||
-        !WriteNodesFile(trianglesRudPath, kDepth, true, true) || !WriteColladaMeshFile(meshPath)) {
+        !WriteNodesFile(trianglesRudPath, kDepth, true, true) || !WriteColladaMeshFile(meshPath) ||
+        !WriteColladaCharacterFile(characterPath)) {
         std::fprintf(stderr, "could not write the files\n");
         return 1;
     }
     KRudSdkManager* manager = KRudSdkManager::Create();
     if (!CheckNodes(manager, nodesPath) || !CheckNodes(manager, trianglesPath) ||
-        !CheckNodes(manager, shadedPath) || !MeasureMeshBytes(manager, meshPath))
+        !CheckNodes(manager, shadedPath) || !MeasureMeshBytes(manager, meshPath) ||
+        !MeasureCharacterBytes(manager, characterPath))
         return 1;
 
     const struct {
@@ -405,9 +577,18 @@ int main()
     std::printf("%-34s %9.3f ms   floor %8.3f ms   ratio %6.2f\n", "import: 999,698 triangles",
                 best / 1e6, bestFloor / 1e6, best / bestFloor);
 
+    best = bestFloor = 1e300;
+    for (int run = 0; run < 5; ++run) {
+        best = std::min(best, BestImport(manager, characterPath, 1));
+        auto floor = [&] { bench::Escape(ParseFile(characterPath) + SetCharacterKeys()); };
+        bestFloor = std::min(bestFloor, bench::NsPerOp(1, floor));
+    }
+    std::printf("%-34s %9.3f ms   floor %8.3f ms   ratio %6.2f\n", "import: skinned, animated character",
+                best / 1e6, bestFloor / 1e6, best / bestFloor);
+
     manager->Destroy();
-    for (const std::string* path :
-         {&nodesPath, &nodesRudPath, &trianglesPath, &trianglesRudPath, &shadedPath, &meshPath})
+    for (const std::string* path : {&nodesPath, &nodesRudPath, &trianglesPath, &trianglesRudPath,
+                                    &shadedPath, &meshPath, &characterPath})
         std::remove(path->c_str());
     return 0;
 }

@@ -16,6 +16,13 @@
 //   materials by connection); the goal is within 1.2 x of it. The walk of
 //   the file is printed beside it.
 //
+// - the same 10,000 legacy models with a take moving each along "T", "R"
+//   and "S" (an X curve of 100 keys per channel). The floor is the walk of
+//   that file, every key read; the goal is an import within 1.5 x. As the
+//   models alone already cost more than their walk, the take's own share
+//   (the difference to the file without it, import against walk) is
+//   printed beside it.
+//
 // Measured (Release, 8-core machine with a load of 25 to 35 from other
 // builds, so the wall times are several times what an idle machine gives
 // and the ratios are rough): both meshes peak at 295 MB held for 156 MB of
@@ -27,12 +34,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/benchcompare.h"
 #include "bench/rudbenchscenes.h"
+#include "rudfilesdk/animation/kfcurve.h"
+#include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/base/kpath.h"
+#include "rudfilesdk/base/ktime.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 
 using namespace rudsdk_20102;
@@ -50,7 +61,9 @@ const std::vector<const char*>& Rud5Fields()
         std::vector<const char*> all = kSceneFields;
         all.insert(all.end(), {"GeometryVersion", "Texture", "TextureName", "GeometryUVInfo",
                                "TextureUV", "TextureUVVerticeIndex", "Material", "ShadingModel",
-                               "Diffuse", "MaterialAssignation", "Children"});
+                               "Diffuse", "MaterialAssignation", "Children", "Takes", "Current",
+                               "Take", "LocalTime", "Channel", "Default", "KeyVer", "KeyCount",
+                               "Key", "Color", "LayerType"});
         return all;
     }();
     return names;
@@ -110,9 +123,48 @@ double Red(int i)
     return double(i) / kNodes;
 }
 
+// Keys per curve of the take.
+constexpr int kTakeKeys = 100;
+
+// The take "Move": each model's "T", "R" and "S" channels, each with an X
+// curve of kTakeKeys keys a frame apart.
+void WriteTake(KRud& rud)
+{
+    Block(rud, "Takes");
+    rud.FieldWriteNamedString("Current", "Move");
+    rud.FieldWriteBegin("Take");
+    rud.FieldWriteString("Move");
+    rud.FieldWriteBlockBegin();
+    const std::unique_ptr<KFCurveNode> transform(KFCurveNode::Create("Transform"));
+    for (const char* name : {"T", "R", "S"}) {
+        KFCurveNode* channel = KFCurveNode::Create(name);
+        KFCurveNode* x = KFCurveNode::Create("X");
+        KFCurve* curve = KFCurve::Create();
+        for (int k = 0; k < kTakeKeys; ++k) {
+            KTime time;
+            time.SetSecondDouble(k / 30.0);
+            KFCurveKey key;
+            key.Set(time, float(k), eKFCURVE_INTERPOLATION_LINEAR, 0);
+            curve->KeyAdd(time, key);
+        }
+        x->FCurveReplace(curve);
+        channel->Add(x);
+        transform->Add(channel);
+    }
+    for (int i = 0; i < kNodes; ++i) {
+        rud.FieldWriteBegin("Model");
+        rud.FieldWriteString(NodeName(i).c_str());
+        rud.FieldWriteBlockBegin();
+        transform->RudStore(rud, false, true, false, "Channel");
+        EndBlock(rud);
+    }
+    EndBlock(rud);  // "Take"
+    EndBlock(rud);  // "Takes"
+}
+
 // kNodes legacy models, each a triangle with its own material, in chains of
-// kChain named by "Children".
-bool WriteLegacyNodesFile(const std::string& path)
+// kChain named by "Children"; with withTake, the take "Move" too.
+bool WriteLegacyNodesFile(const std::string& path, bool withTake = false)
 {
     KRud rud;
     if (!rud.ProjectCreateFile(path.c_str(), 5800, true) || !rud.ProjectWriteHeader())
@@ -137,6 +189,8 @@ bool WriteLegacyNodesFile(const std::string& path)
             rud.FieldWriteNamedString("Children", NodeName(i + 1).c_str());
         EndBlock(rud);
     }
+    if (withTake)
+        WriteTake(rud);
     return Close(rud);
 }
 
@@ -261,8 +315,10 @@ int main()
     const std::string legacyMesh = stem + "_legacymesh.rud";
     const std::string legacyNodes = stem + "_legacynodes.rud";
     const std::string rud6Nodes = stem + "_rud6nodes.rud";
+    const std::string takeNodes = stem + "_takenodes.rud";
     if (!WriteMeshFile(objectMesh, 5800) || !WriteLegacyMeshFile(legacyMesh) ||
-        !WriteLegacyNodesFile(legacyNodes) || !WriteRud6NodesFile(rud6Nodes)) {
+        !WriteLegacyNodesFile(legacyNodes) || !WriteRud6NodesFile(rud6Nodes) ||
+        !WriteLegacyNodesFile(takeNodes, true)) {
         std::fprintf(stderr, "could not write the files\n");
         return 1;
     }
@@ -309,8 +365,25 @@ int main()
                 "walk %8.3f ms   ratio %6.2f\n",
                 legacy / 1e6, rud6 / 1e6, legacy / rud6, walk / 1e6, legacy / walk);
 
+    scene = Import(manager, takeNodes);
+    KRudNode* last = scene->GetRootNode()->FindChild("Node9999", true);
+    KFCurve* curve = last ? last->FindProperty("Lcl Scaling").GetKFCurve("X", "Move") : nullptr;
+    const int keys = curve ? curve->KeyGetCount() : 0;
+    scene->Destroy();
+    if (keys != kTakeKeys) {
+        std::fprintf(stderr, "the take was not read whole: %d keys\n", keys);
+        ++failures;
+    }
+    const double take = BestImport([&] { return Import(manager, takeNodes); });
+    const double takeWalk = BestWalk(takeNodes);
+    // The take's own share: what the file with the take costs beyond the
+    // same models without it, against the same difference of the walks.
+    std::printf("import: 10,000 legacy nodes with a take of 30,000 channels, 3,000,000 keys "
+                "%9.3f ms   walk %8.3f ms   ratio %6.2f   the take alone: ratio %6.2f\n",
+                take / 1e6, takeWalk / 1e6, take / takeWalk, (take - legacy) / (takeWalk - walk));
+
     manager->Destroy();
-    for (const std::string& path : {objectMesh, legacyMesh, legacyNodes, rud6Nodes})
+    for (const std::string& path : {objectMesh, legacyMesh, legacyNodes, rud6Nodes, takeNodes})
         std::remove(path.c_str());
     return failures ? 1 : 0;
 }

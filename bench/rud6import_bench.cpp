@@ -143,10 +143,7 @@ int main()
         std::fprintf(stderr, "the mesh was not read\n");
         return 1;
     }
-    const size_t geometry = GeometryBytes(*mesh);
-    std::printf("mesh: %d polygons, %d normals; peak %.1f MB held, geometry %.1f MB, ratio %.2f\n",
-                mesh->GetPolygonCount(), mesh->GetLayer(0)->GetNormals()->GetDirectArray().GetCount(),
-                peak / 1e6, geometry / 1e6, double(peak) / double(geometry));
+    PrintMeshPeak(*mesh, peak);
     scene->Destroy();
 
     // The imported scene's teardown is not part of the import: it runs

@@ -14,6 +14,7 @@
 
 #include "rudfilesdk/base/kmemory.h"
 #include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/base/krudimpl.h"
 #include "rudfilesdk/io/krudimporter.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
@@ -134,21 +135,10 @@ inline void WriteGridUVs(KRud& rud, const char* uvName, const char* indexName,
     rud.FieldWriteEnd();
 }
 
-// One model holding the grid in triangles, with per-corner normals and
-// index-to-direct UVs, as a binary RUD 6 file (or, with version 5800, an
-// RUD 5 file of the object encoding).
-inline bool WriteMeshFile(const std::string& path, int version = 6100)
+// The grid in triangles, with per-corner normals and index-to-direct UVs,
+// into the geometry block under way.
+inline void WriteGridMesh(KRud& rud)
 {
-    KRud rud;
-    if (!rud.ProjectCreateFile(path.c_str(), version, true) || !rud.ProjectWriteHeader())
-        return false;
-    WriteHead(rud, 1);
-    Block(rud, "Objects");
-    rud.FieldWriteBegin("Model");
-    rud.FieldWriteString("Model::Grid");
-    rud.FieldWriteString("Mesh");
-    rud.FieldWriteBlockBegin();
-    rud.FieldWriteNamedInt("Version", 232);
     WriteGridVertices(rud);
     const std::vector<int> corners = GridCorners();
     WriteTriangles(rud, corners);
@@ -166,6 +156,24 @@ inline bool WriteMeshFile(const std::string& path, int version = 6100)
         EndBlock(rud);
     }
     EndBlock(rud);
+}
+
+// One model holding the grid in triangles, with per-corner normals and
+// index-to-direct UVs, as a binary RUD 6 file (or, with version 5800, an
+// RUD 5 file of the object encoding).
+inline bool WriteMeshFile(const std::string& path, int version = 6100)
+{
+    KRud rud;
+    if (!rud.ProjectCreateFile(path.c_str(), version, true) || !rud.ProjectWriteHeader())
+        return false;
+    WriteHead(rud, 1);
+    Block(rud, "Objects");
+    rud.FieldWriteBegin("Model");
+    rud.FieldWriteString("Model::Grid");
+    rud.FieldWriteString("Mesh");
+    rud.FieldWriteBlockBegin();
+    rud.FieldWriteNamedInt("Version", 232);
+    WriteGridMesh(rud);
     EndBlock(rud);  // the model
     EndBlock(rud);  // "Objects"
     rud.ProjectCloseSection();
@@ -186,12 +194,13 @@ inline void WriteVectorProperty(KRud& rud, const char* name, const double (&valu
 // nodes models (kNodes unless told), each with a translation and a
 // shading word, as a binary RUD 6 file. With a depth above 1 the models
 // hang in chains of that many, each below the one before and the first
-// below the scene's root node; with rotateAndScale they are also rotated
+// below the scene's root node (with connect, at depth 1 too, each below
+// the root); with rotateAndScale they are also rotated
 // 30 degrees about Z and scaled by 1. The models are nulls, or with
 // triangles each a mesh of one triangle, (0 0 0), (1 0 0), (0 1 0), with a
 // normal (0 0 1) at each corner.
 inline bool WriteNodesFile(const std::string& path, int depth = 1, bool rotateAndScale = false,
-                           bool triangles = false, int nodes = kNodes)
+                           bool triangles = false, int nodes = kNodes, bool connect = false)
 {
     KRud rud;
     if (!rud.ProjectCreateFile(path.c_str(), 6100, true) || !rud.ProjectWriteHeader())
@@ -238,7 +247,7 @@ inline bool WriteNodesFile(const std::string& path, int depth = 1, bool rotateAn
         EndBlock(rud);
     }
     EndBlock(rud);
-    if (depth > 1) {
+    if (depth > 1 || connect) {
         Block(rud, "Connections");
         for (int i = 0; i < nodes; ++i) {
             rud.FieldWriteBegin("Connect");
@@ -254,13 +263,122 @@ inline bool WriteNodesFile(const std::string& path, int depth = 1, bool rotateAn
     return rud.ProjectClose() && rud.GetLastErrorID() == -1;
 }
 
+// An RUD 7 file of version 7100: its objects named by 64-bit ids.
+inline bool CreateFile7(KRud& rud, const std::string& path)
+{
+    if (!rud.ProjectCreateFile(path.c_str(), 6100, true))
+        return false;
+    rud.GetImpl().mVersion = 7100;
+    rud.SetRud7Mode(true);
+    return rud.ProjectWriteHeader();
+}
+
+// "Definitions" listing the object types.
+inline void WriteTypes7(KRud& rud, std::initializer_list<const char*> types)
+{
+    Block(rud, "Definitions");
+    rud.FieldWriteNamedInt("Version", 100);
+    for (const char* type : types) {
+        rud.FieldWriteBegin("ObjectType");
+        rud.FieldWriteString(type);
+        rud.FieldWriteBlockBegin();
+        EndBlock(rud);
+    }
+    EndBlock(rud);
+}
+
+// An RUD 7 object header with its block begun.
+inline void BeginObject7(KRud& rud, const char* type, int64_t id, const std::string& fullName,
+                         const char* subType)
+{
+    rud.FieldWriteBegin(type);
+    rud.FieldWriteLongLong(id);
+    rud.FieldWriteString(fullName.c_str());
+    rud.FieldWriteString(subType);
+    rud.FieldWriteBlockBegin();
+}
+
+// One "C" field: "OO", source, destination.
+inline void Connect7(KRud& rud, int64_t source, int64_t destination)
+{
+    rud.FieldWriteBegin("C");
+    rud.FieldWriteString("OO");
+    rud.FieldWriteLongLong(source);
+    rud.FieldWriteLongLong(destination);
+    rud.FieldWriteEnd();
+}
+
+// The mesh scene of WriteMeshFile as an RUD 7 file: the grid a "Geometry"
+// of its model, joined to it and the model to the root by "Connections".
+inline bool WriteMeshFile7(const std::string& path)
+{
+    KRud rud;
+    if (!CreateFile7(rud, path))
+        return false;
+    WriteTypes7(rud, {"Model", "Geometry"});
+    Block(rud, "Objects");
+    BeginObject7(rud, "Geometry", 1, "Geometry::Grid", "Mesh");
+    WriteGridMesh(rud);
+    EndBlock(rud);  // the geometry
+    BeginObject7(rud, "Model", 2, "Model::Grid", "Mesh");
+    rud.FieldWriteNamedInt("Version", 232);
+    EndBlock(rud);
+    EndBlock(rud);  // "Objects"
+    Block(rud, "Connections");
+    Connect7(rud, 1, 2);
+    Connect7(rud, 2, 0);
+    EndBlock(rud);
+    rud.ProjectCloseSection();
+    return rud.ProjectClose() && rud.GetLastErrorID() == -1;
+}
+
+// The nodes of WriteNodesFile with connect as an RUD 7 file: each model a
+// null "NodeAttribute" object of its own, joined to it, and the model
+// joined to the root.
+inline bool WriteNodesFile7(const std::string& path, int nodes = kNodes)
+{
+    KRud rud;
+    if (!CreateFile7(rud, path))
+        return false;
+    WriteTypes7(rud, {"Model", "NodeAttribute"});
+    Block(rud, "Objects");
+    for (int i = 0; i < nodes; ++i) {
+        BeginObject7(rud, "NodeAttribute", 2 * i + 1, "NodeAttribute::", "Null");
+        EndBlock(rud);
+        BeginObject7(rud, "Model", 2 * i + 2, "Model::Node" + std::to_string(i), "Null");
+        rud.FieldWriteNamedInt("Version", 232);
+        Block(rud, "Properties70");
+        rud.FieldWriteBegin("P");
+        for (const char* text : {"Lcl Translation", "Lcl Translation", "", "A"})
+            rud.FieldWriteString(text);
+        for (double value : {double(i), 1.0, 2.0})
+            rud.FieldWriteDouble(value);
+        rud.FieldWriteEnd();
+        EndBlock(rud);
+        rud.FieldWriteNamedString("Shading", "Y");
+        EndBlock(rud);
+    }
+    EndBlock(rud);
+    Block(rud, "Connections");
+    for (int i = 0; i < nodes; ++i) {
+        Connect7(rud, 2 * i + 1, 2 * i + 2);
+        Connect7(rud, 2 * i + 2, 0);
+    }
+    EndBlock(rud);
+    rud.ProjectCloseSection();
+    return rud.ProjectClose() && rud.GetLastErrorID() == -1;
+}
+
 // Every value of the current field instance.
 inline void ReadValues(KRud& rud, double& sink)
 {
     while (rud.FieldReadGetRemain() > 0) {
         switch (rud.FieldReadGetType()) {
         case 'D': sink += rud.FieldReadDouble(); break;
+        case 'F': sink += rud.FieldReadFloat(); break;
         case 'I': sink += rud.FieldReadInt(); break;
+        case 'L': sink += double(rud.FieldReadLongLong()); break;
+        case 'C': sink += rud.FieldReadChar(); break;
         default: sink += rud.FieldReadString()[0]; break;
         }
     }
@@ -287,6 +405,13 @@ inline const std::vector<const char*> kSceneFields = {
     "Vertices", "PolygonVertexIndex", "LayerElementNormal", "MappingInformationType",
     "ReferenceInformationType", "Normals", "LayerElementUV", "UV", "UVIndex", "Layer",
     "LayerElement", "Type", "TypedIndex", "Properties60", "Property", "Shading"};
+
+// The fields of the RUD 7 scenes above.
+inline const std::vector<const char*> kScene7Fields = {
+    "Definitions", "Version", "ObjectType", "Objects", "Model", "Geometry", "NodeAttribute",
+    "Vertices", "PolygonVertexIndex", "LayerElementNormal", "MappingInformationType",
+    "ReferenceInformationType", "Normals", "LayerElementUV", "UV", "UVIndex", "Layer",
+    "LayerElement", "Type", "TypedIndex", "Properties70", "P", "Shading", "Connections", "C"};
 
 // The floor of an import: the file walked with the field file alone, every
 // field of those names opened and every value read.
@@ -384,6 +509,16 @@ inline size_t GeometryBytes(KRudMesh& mesh)
         bytes += size_t(layer->GetUVs()->GetDirectArray().GetCount()) * sizeof(KRudVector2) +
                  size_t(layer->GetUVs()->GetIndexArray().GetCount()) * sizeof(int);
     return bytes;
+}
+
+// Prints the mesh's polygons and normals and the peak held during its
+// import against the bytes of its geometry.
+inline void PrintMeshPeak(KRudMesh& mesh, size_t peak)
+{
+    const size_t geometry = GeometryBytes(mesh);
+    std::printf("mesh: %d polygons, %d normals; peak %.1f MB held, geometry %.1f MB, ratio %.2f\n",
+                mesh.GetPolygonCount(), mesh.GetLayer(0)->GetNormals()->GetDirectArray().GetCount(),
+                peak / 1e6, geometry / 1e6, double(peak) / double(geometry));
 }
 
 }  // namespace rudbench

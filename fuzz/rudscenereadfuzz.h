@@ -1,6 +1,7 @@
-// Internal to the fuzz targets: arbitrary bytes read as an RUD scene by the
-// reader of one major version. The reader opens them from memory, answers
-// its read options with a parse and reads the whole scene. One manager,
+// Internal to the fuzz targets: arbitrary bytes read as a scene by one
+// reader (an RUD reader of one major version, or another format's). The
+// reader opens them from memory, answers its read options with a parse and
+// reads the whole scene. One manager,
 // made before fuzzing starts, serves every input; all that an input made
 // is destroyed after it.
 #ifndef FUZZ_RUDSCENEREADFUZZ_H
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <type_traits>
 
 #include "rudfilesdk/base/kmemoryfile.h"
 #include "rudfilesdk/io/krudstreamoptions.h"
@@ -34,6 +36,20 @@ inline int Initialize()
     return 0;
 }
 
+// Runs body with a new Reader: the RUD readers are made with an importer
+// (none here), the others without.
+template <class Reader, class Body>
+void WithReader(KRudSdkManager& manager, Body body)
+{
+    if constexpr (std::is_constructible_v<Reader, KRudSdkManager&, std::nullptr_t, int>) {
+        Reader reader(manager, nullptr, 0);
+        body(reader);
+    } else {
+        Reader reader(manager, 0);
+        body(reader);
+    }
+}
+
 template <class Reader>
 int ReadScene(const uint8_t* data, size_t size)
 {
@@ -46,13 +62,14 @@ int ReadScene(const uint8_t* data, size_t size)
     KRudSdkManager* manager = Manager();
     {
         KRudScene* scene = KRudScene::Create(manager, "");
-        Reader reader(*manager, nullptr, 0);
-        if (reader.FileOpenStream(stream)) {
-            if (KRudStreamOptions* options = reader.GetReadOptions(true)) {
-                reader.Read(scene, options);
-                options->Destroy();
+        WithReader<Reader>(*manager, [&](Reader& reader) {
+            if (reader.FileOpenStream(stream)) {
+                if (KRudStreamOptions* options = reader.GetReadOptions(true)) {
+                    reader.Read(scene, options);
+                    options->Destroy();
+                }
             }
-        }
+        });
     }
     manager->DestroyAllObjects(nullptr, false);
     return 0;

@@ -87,6 +87,16 @@ struct KFile::Impl {
     }
     bool KeepsPosition() const { return CanRead() || BuffersWrites(); }
 
+    // A seekable stream whose writes are buffered here needs no buffer of
+    // the C library's too, which would read the file's block around each
+    // position it writes at after a seek.
+    void Opened() {
+        mOpen = mHandle != nullptr;
+        if (mOpen && BuffersWrites() && ftello(mHandle) >= 0) {
+            setvbuf(mHandle, nullptr, _IONBF, 0);
+        }
+    }
+
     void SetMode(const char* pMode) {
         mOpenMode = pMode ? ModeCodeOf(pMode) : -1;
         mAppend = pMode && pMode[0] == 'a';
@@ -140,7 +150,7 @@ bool KFile::OpenModeString(const char* pName, const char* pMode) {
         return false;
     }
     mImpl->mHandle = fopen(pName, pMode);
-    mImpl->mOpen = mImpl->mHandle != nullptr;
+    mImpl->Opened();
     return mImpl->mOpen;
 }
 
@@ -161,7 +171,7 @@ bool KFile::AdoptDescriptor(int pDescriptor, const char* pName, const char* pMod
     mImpl->mName = pName ? pName : "";
     mImpl->SetMode(pMode);
     mImpl->mHandle = pDescriptor >= 0 && pMode ? fdopen(pDescriptor, pMode) : nullptr;
-    mImpl->mOpen = mImpl->mHandle != nullptr;
+    mImpl->Opened();
     if (!mImpl->mOpen && pDescriptor >= 0) {
         close(pDescriptor);
     }

@@ -158,6 +158,23 @@ int KFileBuffer::ReadByte(FILE* pStream) {
     return Read(pStream, &lByte, 1) == 1 ? lByte : EOF;
 }
 
+void KFileBuffer::KeepTail(int64_t pEnd, size_t pCount) {
+    const int64_t lKept = static_cast<int64_t>(kCapacity / 2);
+    if (mPosition < mStart || mPosition > pEnd || pCount > kCapacity / 2) {
+        mStart = mPosition;
+        mSize = 0;
+        return;
+    }
+    // A writer steps back to the start of the records it is in, mostly
+    // close behind: the last half of the buffer stays, so that those steps
+    // land in it rather than in bytes already handed on.
+    const int64_t lStart = std::max(mStart, mPosition - lKept);
+    const size_t lSize = static_cast<size_t>(pEnd - lStart);
+    std::memmove(mBytes, mBytes + (lStart - mStart), lSize);
+    mStart = lStart;
+    mSize = lSize;
+}
+
 size_t KFileBuffer::Write(FILE* pStream, const void* pData, size_t pCount) {
     if (!Enter(pStream)) {
         return fwrite(pData, 1, pCount, pStream);
@@ -184,8 +201,7 @@ size_t KFileBuffer::Write(FILE* pStream, const void* pData, size_t pCount) {
             mPosition += static_cast<int64_t>(lWritten);
             return lWritten;
         }
-        mStart = mPosition;
-        mSize = 0;
+        KeepTail(lEnd, pCount);
     }
     const size_t lOffset = static_cast<size_t>(mPosition - mStart);
     std::memcpy(mBytes + lOffset, pData, pCount);

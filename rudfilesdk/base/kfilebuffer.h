@@ -75,6 +75,9 @@ private:
     bool Enter(FILE* pStream);
     // Makes the buffer able to hold bytes; false when it cannot.
     bool Allocate();
+    // Makes room for a write of pCount bytes at the position once the
+    // buffer, which held the file up to pEnd, was flushed.
+    void KeepTail(int64_t pEnd, size_t pCount);
     // Seeks the C stream to pPosition unless it stands there already after
     // an operation of the same direction (the C library asks for a seek
     // between reading and writing).

@@ -195,6 +195,129 @@ inline KInput Vertex(int offset = 0)
     return {"VERTEX", "#v", offset};
 }
 
+// --- Controllers and animations --------------------------------------------
+
+// A "source" with a Name_array of the names, one a item.
+inline xmlNode* AddNameSource(xmlNode* parent, const std::string& id, const char* names)
+{
+    const int count = CountNumbers(names);
+    xmlNode* source = Add(parent, "source", {{"id", id.c_str()}});
+    Add(source, "Name_array", {{"id", (id + "-array").c_str()}, {"count", std::to_string(count).c_str()}},
+        names);
+    xmlNode* accessor = Add(Add(source, "technique_common"), "accessor",
+                            {{"source", ("#" + id + "-array").c_str()},
+                             {"count", std::to_string(count).c_str()}});
+    Add(accessor, "param", {{"type", "name"}});
+    return source;
+}
+
+// A cube of edge 2 x size about the origin: 8 points, 6 quads with a
+// normal a face, 24 corners.
+inline xmlNode* AddCube(xmlNode* library, const char* id, double size)
+{
+    std::string points;
+    for (int i = 0; i < 8; ++i) {
+        for (int axis = 0; axis < 3; ++axis)
+            points += std::to_string((i >> axis & 1) ? size : -size) + " ";
+    }
+    xmlNode* mesh = AddMesh(library, id, points.c_str());
+    const std::string normals = std::string(id) + "-normals";
+    AddSource(mesh, normals, "-1 0 0 1 0 0 0 -1 0 0 1 0 0 0 -1 0 0 1", 3);
+    const std::string vertices = "#" + std::string(id) + "-vertices";
+    const std::string normalReference = "#" + normals;
+    xmlNode* group = Add(mesh, "polylist", {{"count", "6"}});
+    Add(group, "input", {{"semantic", "VERTEX"}, {"source", vertices.c_str()}, {"offset", "0"}});
+    Add(group, "input", {{"semantic", "NORMAL"}, {"source", normalReference.c_str()}, {"offset", "1"}});
+    Add(group, "vcount", {}, "4 4 4 4 4 4");
+    Add(group, "p", {},
+        "0 0 4 0 6 0 2 0  1 1 3 1 7 1 5 1  0 2 1 2 5 2 4 2  2 3 6 3 7 3 3 3  "
+        "0 4 2 4 3 4 1 4  4 5 5 5 7 5 6 5");
+    return mesh;
+}
+
+// A skin controller of the source. joints: names; matrices: 16 numbers a
+// joint (row after row); vcount and v as the file gives them; weights:
+// the WEIGHT source. A null bindShape leaves the element out.
+struct KSkin {
+    const char* joints;
+    const char* matrices;
+    const char* weights;
+    const char* vcount;
+    const char* v;
+    const char* bindShape = nullptr;
+};
+inline xmlNode* AddSkin(xmlNode* library, const char* id, const char* source, const KSkin& skin)
+{
+    xmlNode* controller = Add(library, "controller", {{"id", id}});
+    xmlNode* element = Add(controller, "skin", {{"source", source}});
+    if (skin.bindShape)
+        Add(element, "bind_shape_matrix", {}, skin.bindShape);
+    const std::string prefix = id;
+    AddNameSource(element, prefix + "-joints", skin.joints);
+    AddSource(element, prefix + "-matrices", skin.matrices, 16);
+    AddSource(element, prefix + "-weights", skin.weights, 1);
+    xmlNode* joints = Add(element, "joints");
+    Add(joints, "input", {{"semantic", "JOINT"}, {"source", ("#" + prefix + "-joints").c_str()}});
+    Add(joints, "input",
+        {{"semantic", "INV_BIND_MATRIX"}, {"source", ("#" + prefix + "-matrices").c_str()}});
+    xmlNode* weights = Add(element, "vertex_weights", {{"count", "0"}});
+    Add(weights, "input",
+        {{"semantic", "JOINT"}, {"source", ("#" + prefix + "-joints").c_str()}, {"offset", "0"}});
+    Add(weights, "input",
+        {{"semantic", "WEIGHT"}, {"source", ("#" + prefix + "-weights").c_str()}, {"offset", "1"}});
+    Add(weights, "vcount", {}, skin.vcount);
+    Add(weights, "v", {}, skin.v);
+    return controller;
+}
+
+// A morph controller of the source with the target geometry ids and
+// their weights; a null method leaves the attribute out.
+inline xmlNode* AddMorph(xmlNode* library, const char* id, const char* source, const char* targets,
+                         const char* weights, const char* method = "RELATIVE")
+{
+    xmlNode* controller = Add(library, "controller", {{"id", id}});
+    xmlNode* morph = Add(controller, "morph", {{"source", source}});
+    if (method)
+        xmlNewProp(morph, BAD_CAST "method", BAD_CAST method);
+    const std::string prefix = id;
+    AddNameSource(morph, prefix + "-targets", targets);
+    AddSource(morph, prefix + "-weights", weights, 1);
+    xmlNode* inputs = Add(morph, "targets");
+    Add(inputs, "input", {{"semantic", "MORPH_TARGET"}, {"source", ("#" + prefix + "-targets").c_str()}});
+    Add(inputs, "input", {{"semantic", "MORPH_WEIGHT"}, {"source", ("#" + prefix + "-weights").c_str()}});
+    return controller;
+}
+
+// A source of a sampler: its semantic, its numbers (or names) and how
+// many make an item.
+struct KSamplerSource {
+    const char* semantic;
+    const char* values;
+    int stride = 1;
+};
+
+// An "animation" of the library (or of another animation) whose channel
+// drives target through a sampler of the sources ("<id>-<semantic>").
+inline xmlNode* AddAnimation(xmlNode* parent, const char* id, const char* target,
+                             std::initializer_list<KSamplerSource> sources)
+{
+    xmlNode* animation = Add(parent, "animation", {{"id", id}});
+    const std::string prefix = id;
+    for (const KSamplerSource& source : sources) {
+        const std::string sourceId = prefix + "-" + source.semantic;
+        if (std::string(source.semantic) == "INTERPOLATION")
+            AddNameSource(animation, sourceId, source.values);
+        else
+            AddSource(animation, sourceId, source.values, source.stride);
+    }
+    xmlNode* sampler = Add(animation, "sampler", {{"id", (prefix + "-sampler").c_str()}});
+    for (const KSamplerSource& source : sources)
+        Add(sampler, "input",
+            {{"semantic", source.semantic}, {"source", ("#" + prefix + "-" + source.semantic).c_str()}});
+    Add(animation, "channel", {{"source", ("#" + prefix + "-sampler").c_str()}, {"target", target}});
+    return animation;
+}
+
 class KColladaReadFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -271,6 +394,16 @@ protected:
         for (int i = 0; i < notification.GetDetailReferenceCount(); ++i)
             count += notification.GetDetailReference(i).mEntry == &Entry(6);
         return count;
+    }
+
+    // Whether any message is an error.
+    bool HasError() const
+    {
+        for (const std::string& message : Messages()) {
+            if (message.rfind("ERROR: ", 0) == 0)
+                return true;
+        }
+        return false;
     }
 
     // The names of the scene's nodes below the root, depth first, each

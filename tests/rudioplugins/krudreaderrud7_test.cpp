@@ -1,4 +1,6 @@
 #include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -7,19 +9,37 @@
 #include <sys/stat.h>
 
 #include "krudeventrecorder.h"
+#include "rudfilesdk/animation/kfcurve.h"
+#include "rudfilesdk/animation/kfcurvenode.h"
 #include "krudrud6readfixture.h"
 #include "krudrud7scene.h"
 #include "rudfilesdk/io/krudimporter.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
+#include "rudfilesdk/krudplugins/krudcamera.h"
 #include "rudfilesdk/krudplugins/krudcharacter.h"
 #include "rudfilesdk/krudplugins/krudcloneobject.h"
 #include "rudfilesdk/krudplugins/kruddocument.h"
 #include "rudfilesdk/krudplugins/kruddocumentinfo.h"
+#include "rudfilesdk/krudplugins/krudgloballightsettings.h"
 #include "rudfilesdk/krudplugins/krudglobalsettings.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudcluster.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtexture.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementuserdata.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudpatch.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudpose.h"
+#include "rudfilesdk/krudplugins/krudskeleton.h"
+#include "rudfilesdk/krudplugins/krudlight.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/krudplugins/krudstatistics.h"
+#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/krudtakeinfo.h"
+#include "rudfilesdk/krudplugins/krudtexture.h"
 #include "rudfilesdk/objectmodel/krudioevents.h"
 #include "rudfilesdk/objectmodel/krudplugin.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
@@ -81,6 +101,14 @@ protected:
         if (form == Form::eBINARY_SUMMARY) {
             summary = [this](KRud& rud) {
                 KRudStreamOptionsRudReader* options = KRudStreamOptionsRudReader::Create(mManager, "");
+                // The takes of the scene, as the writer lists them.
+                KRudIOSettings::GetInstance()->SetKStringProp(
+                    "Import|AdvOptGrp|FileFormat|Rud|Current_Take_Name", KString("Spin"));
+                for (const char* name : {"Orbit", "Spin"}) {
+                    KRudTakeInfo take;
+                    take.mName = name;
+                    options->AddTakeInfo(take);
+                }
                 EXPECT_TRUE(KRudWriteSummarySection(rud, *options, false));
                 options->Destroy();
             };
@@ -97,12 +125,110 @@ protected:
         return read;
     }
 
+    template <class T>
+    T* Find(int64_t id) const
+    {
+        return KRudCast<T>(mReader->FindObjectById(id));
+    }
+
+    // The solar system of the test scene, as every form reads it.
+    void ExpectSolarSystem();
+
     // The embedded file's path in the media folder; removed at the end.
     std::string Media(const char* name)
     {
         return Path((std::string("sub/scene.rdm/") + name).c_str());
     }
 };
+
+void KReaderRud7Test::ExpectSolarSystem()
+{
+    using namespace rud7test;
+    // The planet's mesh with its layers.
+    auto* mesh = Find<KRudMesh>(kPlanetMeshId);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetControlPointsCount(), 4);
+    ASSERT_EQ(mesh->GetPolygonCount(), 2);
+    EXPECT_EQ(mesh->GetPolygonVertex(1, 2), 3);
+    EXPECT_EQ(mesh->GetEdgeCount(), 5);
+    ASSERT_EQ(mesh->GetLayerCount(), 2);
+    KRudLayer* layer = mesh->GetLayer(0);
+    ASSERT_NE(layer->GetNormals(), nullptr);
+    EXPECT_EQ(layer->GetNormals()->GetDirectArray().GetCount(), 4);
+    KRudLayerElementUV* uvs = layer->GetUVs();
+    ASSERT_NE(uvs, nullptr);
+    EXPECT_EQ(uvs->GetReferenceMode(), KRudLayerElement::eINDEX_TO_DIRECT);
+    EXPECT_EQ(uvs->GetIndexArray().GetCount(), 6);
+    ASSERT_NE(mesh->GetLayer(1)->GetUVs(), nullptr);
+    EXPECT_EQ(mesh->GetLayer(1)->GetUVs()->GetDirectArray().GetAt(2)[1], 0.5);
+    ASSERT_NE(layer->GetMaterials(), nullptr);
+    EXPECT_EQ(layer->GetMaterials()->GetIndexArray().GetAt(1), 1);
+    ASSERT_NE(layer->GetSmoothing(), nullptr);
+    EXPECT_EQ(layer->GetSmoothing()->GetDirectArray().GetAt(0), 1);
+    ASSERT_NE(layer->GetUserData(), nullptr);
+    EXPECT_EQ(layer->GetUserData()->GetId(), 3);
+    ASSERT_NE(layer->GetTextures(KRudLayerElement::eCHANNEL_DIFFUSE_COLOR), nullptr);
+
+    // The objects the connections join.
+    auto* rock = Find<KRudSurfacePhong>(kRockId);
+    ASSERT_NE(rock, nullptr);
+    auto* texture = Find<KRudTexture>(kRockMapId);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_STREQ(texture->GetRelativeFileName(), "rock.png");
+    auto* camera = Find<KRudCamera>(kEyeCameraId);
+    ASSERT_NE(camera, nullptr);
+    double zoom = 0.0;
+    camera->FindProperty("OrthoZoom").Get(&zoom, eRUD_NUMBER);
+    EXPECT_EQ(zoom, 2.0);
+    ASSERT_NE(Find<KRudLight>(kLampLightId), nullptr);
+    auto* bone = Find<KRudNode>(kBoneId);
+    ASSERT_NE(bone, nullptr);
+    EXPECT_TRUE(bone->mCorrectInheritType);
+    auto* cluster = Find<KRudCluster>(kClusterId);
+    ASSERT_NE(cluster, nullptr);
+    EXPECT_EQ(cluster->GetControlPointIndicesCount(), 2);
+    auto* patch = Find<KRudPatch>(kShellPatchId);
+    ASSERT_NE(patch, nullptr);
+    EXPECT_EQ(patch->GetControlPointsCount(), 4);
+
+    // The connections: hierarchy, attributes, geometry, materials, the
+    // texture of a material channel, the skin and its bone.
+    auto* planet = Find<KRudNode>(kPlanetId);
+    ASSERT_NE(planet, nullptr);
+    EXPECT_EQ(planet->GetParent(), mScene->GetRootNode());
+    EXPECT_EQ(planet->GetMesh(), mesh);
+    EXPECT_EQ(planet->GetMaterialCount(), 2);
+    EXPECT_TRUE(rock->FindProperty("DiffuseColor").IsConnectedSrcObject(texture));
+    EXPECT_EQ(Find<KRudNode>(kEyeId)->GetCamera(), camera);
+    EXPECT_EQ(Find<KRudNode>(kLampId)->GetLight(), Find<KRudLight>(kLampLightId));
+    EXPECT_EQ(bone->GetParent(), planet);
+    EXPECT_NE(bone->GetSkeleton(), nullptr);
+    EXPECT_EQ(mesh->GetDeformerCountOfType(KRudDeformer::eSKIN), 1);
+    EXPECT_EQ(cluster->GetLink(), bone);
+    EXPECT_EQ(Find<KRudNode>(kShellId)->GetNodeAttribute(), patch);
+    auto* bind = Find<KRudPose>(kBindPoseId);
+    ASSERT_NE(bind, nullptr);
+    ASSERT_EQ(bind->GetCount(), 2);
+    EXPECT_EQ(bind->GetNode(1), bone);
+
+    // Both takes, the current one as the file says, each animating the
+    // planet.
+    ASSERT_NE(mScene->GetTakeInfo("Orbit"), nullptr);
+    ASSERT_NE(mScene->GetTakeInfo("Spin"), nullptr);
+    EXPECT_STREQ(mScene->GetCurrentTakeName(), "Spin");
+    ASSERT_EQ(planet->GetTakeNodeCount(), 3);
+    EXPECT_STREQ(planet->GetTakeNodeName(1), "Orbit");
+    KFCurveNode* translation =
+        planet->FindProperty("Lcl Translation").GetKFCurveNode(false, "Orbit");
+    ASSERT_NE(translation, nullptr);
+    ASSERT_NE(translation->FindRecursive("X"), nullptr);
+    ASSERT_NE(translation->FindRecursive("X")->GetCurve(), nullptr);
+    EXPECT_EQ(translation->FindRecursive("X")->GetCurve()->KeyGetCount(), 2);
+
+    // "Version5": the ambient colour.
+    const KRudColor ambient = mScene->GetGlobalLightSettings().GetAmbientColor();
+    EXPECT_EQ(ambient.GetBlue(), 0.3);
+}
 
 class KReaderRud7FormTest : public KReaderRud7Test,
                             public ::testing::WithParamInterface<std::tuple<Form, int>> {};
@@ -120,6 +246,16 @@ TEST_P(KReaderRud7FormTest, EveryFormReadsBackTheSameScene)
 
     ASSERT_TRUE(ReadForm(form, version, rud7test::WriteScene)) << mReader->GetLastErrorString();
     EXPECT_EQ(mReader->GetLastErrorID(), -1) << mReader->GetLastErrorString();
+    // RUD_FUZZ_SEED_DIR names a folder (fuzz/corpus/rud7/ to refresh the
+    // fuzz target's seeds) that takes a copy of the plain forms' files.
+    const bool plain = form == Form::eBINARY || form == Form::eBINARY_BIG_ENDIAN ||
+                       form == Form::eASCII;
+    if (const char* seeds = std::getenv("RUD_FUZZ_SEED_DIR"); seeds && plain && version == 7100) {
+        const std::string seed =
+            std::string(seeds) + "/scene_" + rud6test::FormName(form) + ".rud";
+        EXPECT_TRUE(std::filesystem::copy_file(mFolder + "sub/scene.rud", seed,
+                                               std::filesystem::copy_options::overwrite_existing));
+    }
     int major = 0, minor = 0, revision = 0;
     mReader->GetVersion(major, minor, revision);
     EXPECT_EQ(major * 1000 + minor * 100 + revision, version);
@@ -199,6 +335,8 @@ TEST_P(KReaderRud7FormTest, EveryFormReadsBackTheSameScene)
     ASSERT_TRUE(mReader->GetStatistics(&statistics));
     ASSERT_GT(statistics.mItemName.GetCount(), 1);
     EXPECT_STREQ(statistics.mItemName[1]->Buffer(), "Model");
+
+    ExpectSolarSystem();
 }
 
 INSTANTIATE_TEST_SUITE_P(

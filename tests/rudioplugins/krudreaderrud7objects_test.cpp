@@ -3,13 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include "krudrud6geometryscene.h"
 #include "krudrud6readfixture.h"
+#include "rudfilesdk/krudplugins/krudbindingtable.h"
 #include "rudfilesdk/krudplugins/krudcameraswitcher.h"
 #include "rudfilesdk/krudplugins/krudgenericnode.h"
 #include "rudfilesdk/krudplugins/krudglobalcamerasettings.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudcluster.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudskin.h"
+#include "rudfilesdk/krudplugins/krudmarker.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/krudskeleton.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/krudtexture.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud7.h"
 
@@ -172,6 +179,85 @@ TEST_F(KReaderRud7ObjectsTest, OfTwoSwitcherNodesTheFirstLeavesTheTables)
     EXPECT_EQ(reader.FindObjectById(11), nodes[1]);
     EXPECT_EQ(reader.FindObjectById(21), last);
     EXPECT_EQ(mScene->GetGlobalCameraSettings().GetCameraSwitcher(), last);
+}
+
+// The per-object blocks: a model's own fields around its property block,
+// the attributes' fields, a texture's, a skin's and a cluster's; a binding
+// table holds the operator's block, and "File" fields in it are not read.
+TEST_F(KReaderRud7ObjectsTest, ObjectBlocksReadTheirOwnFields)
+{
+    ASSERT_TRUE(Read([](KRud& rud) {
+        Definitions({"Model", "NodeAttribute", "Texture", "Deformer", "BindingTable"})(rud);
+        Block(rud, "Objects", [](KRud& r) {
+            Object7(r, "Model", 1, "Model::Old", "Null", [](KRud& m) {
+                m.FieldWriteNamedInt("Version", 231);
+                m.FieldWriteNamedString("Hidden", "True");
+                m.FieldWriteNamedInt("MultiTake", 1);
+            });
+            Object7(r, "Model", 2, "Model::New", "Null",
+                    [](KRud& m) { m.FieldWriteNamedInt("Version", 232); });
+            Object7(r, "NodeAttribute", 3, "NodeAttribute::Reach", "IKEffector", [](KRud& a) {
+                a.FieldWriteNamedDouble("IKReachTranslation", 30.0);
+            });
+            Object7(r, "NodeAttribute", 4, "NodeAttribute::Arm", "Limb", [](KRud& a) {
+                a.FieldWriteNamedDouble("LimbLength", 0.5);
+                Block(a, "Properties", [](KRud& p) { p.FieldWriteNamedDouble("Size", 3.0); });
+            });
+            Object7(r, "Texture", 5, "Texture::Bricks", "", [](KRud& t) {
+                t.FieldWriteNamedString("FileName", "bricks.png");
+                Tagged("bricks")(t);
+                t.FieldWriteBegin("ModelUVScaling");
+                t.FieldWriteDouble(2.0);
+                t.FieldWriteDouble(3.0);
+                t.FieldWriteEnd();
+            });
+            Object7(r, "Deformer", 6, "Deformer::Wrap", "Skin",
+                    [](KRud& d) { d.FieldWriteNamedDouble("Link_DeformAcuracy", 25.0); });
+            Object7(r, "Deformer", 7, "SubDeformer::Bunch", "Cluster", [](KRud& d) {
+                rud6test::Ints(d, "Indexes", {4, 5});
+                rud6test::Doubles(d, "Weights", {0.25, 0.75});
+            });
+            Object7(r, "BindingTable", 8, "BindingTable::Table", "", [](KRud& t) {
+                Tagged("table")(t);
+                rud6test::Texts(t, "Entry", {"a", "KRudPropertyEntry", "b", "KRudPropertyEntry"});
+                Block(t, "File", [](KRud& f) { f.FieldWriteNamedString("Filename", "shader.xml"); });
+            });
+        });
+    }));
+    auto* old = KRudCast<KRudNode>(mReader->FindObjectById(1));
+    auto* recent = KRudCast<KRudNode>(mReader->FindObjectById(2));
+    ASSERT_TRUE(old && recent);
+    EXPECT_TRUE(old->mCorrectInheritType);
+    EXPECT_FALSE(recent->mCorrectInheritType);
+    EXPECT_FALSE(old->GetVisibility());
+    EXPECT_EQ(old->GetMultiTakeMode(), 1);
+    auto* reach = KRudCast<KRudMarker>(mReader->FindObjectById(3));
+    ASSERT_NE(reach, nullptr);
+    EXPECT_EQ(reach->GetIKReachTranslation(), 30.0);
+    auto* arm = KRudCast<KRudSkeleton>(mReader->FindObjectById(4));
+    ASSERT_NE(arm, nullptr);
+    double length = 0.0, size = 0.0;
+    arm->FindProperty("LimbLength").Get(&length, eRUD_NUMBER);
+    arm->FindProperty("Size").Get(&size, eRUD_NUMBER);
+    EXPECT_EQ(length, 0.5);
+    EXPECT_EQ(size, 3.0);
+    auto* texture = KRudCast<KRudTexture>(mReader->FindObjectById(5));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_STREQ(texture->GetFileName(), "bricks.png");
+    EXPECT_EQ(texture->GetUVScaling()[1], 3.0);
+    auto* skin = KRudCast<KRudSkin>(mReader->FindObjectById(6));
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(skin->GetDeformAccuracy(), 25.0);
+    auto* cluster = KRudCast<KRudCluster>(mReader->FindObjectById(7));
+    ASSERT_NE(cluster, nullptr);
+    ASSERT_EQ(cluster->GetControlPointIndicesCount(), 2);
+    EXPECT_EQ(cluster->GetControlPointWeights()[1], 0.75);
+    auto* table = KRudCast<KRudBindingTable>(mReader->FindObjectById(8));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->GetEntryCount(), 1);
+    KString url;
+    table->GetDescAbsoluteURL().Get(&url, eRUD_KSTRING);
+    EXPECT_STREQ(url.Buffer(), "");
 }
 
 }  // namespace

@@ -4,13 +4,18 @@
 // An RUD 7 scene for the reader tests and the fuzz seeds: the scene and a
 // sub-document that takes objects through "Doc", an internal and an
 // external reference, a property template, one object of each row of the
-// object dispatch tagged with its name, and a file embedded for a binding
-// table.
+// object dispatch tagged with its name, a file embedded for a binding
+// table, and a small solar system joined by connections: a planet whose
+// mesh has normals, two UV sets, materials, smoothing and user data, a
+// skin bound to a bone, a textured material, a camera, a light, a bind
+// pose, two takes and the older settings of "Version5".
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "krudrud6fullscene.h"
+#include "krudrud6geometryscene.h"
 #include "krudrud6testscene.h"
 
 namespace rudsdk_20102 {
@@ -72,7 +77,7 @@ inline const std::vector<DispatchRow>& DispatchRows()
         {"Deformer", "Twist", "Twirl", "Deformer_Twist"},
         {"Pose", "BindPose", "Bind", "KRudPose"},
         {"Pose", "RestPose", "Rest", "KRudPose"},
-        {"Pose", "CharacterPose", "Stance", "KRudCharacterPose"},
+        {"Pose", "CharacterPose", "Stance", ""},  // no pose scene: destroyed
         {"Pose", "Dance", "Step", ""},
         {"GenericNode", "", "Gadget", "KRudGenericNode"},
         {"Constraint", "Character", "Hero", ""},
@@ -205,6 +210,212 @@ inline void WriteDefinitions(KRud& rud)
     });
 }
 
+// The solar system's objects.
+constexpr int64_t kPlanetId = 5001;
+constexpr int64_t kPlanetMeshId = 5002;
+constexpr int64_t kRockId = 5003;
+constexpr int64_t kIceId = 5004;
+constexpr int64_t kRockMapId = 5005;
+constexpr int64_t kEyeId = 5010;
+constexpr int64_t kEyeCameraId = 5011;
+constexpr int64_t kLampId = 5020;
+constexpr int64_t kLampLightId = 5021;
+constexpr int64_t kBoneId = 5030;
+constexpr int64_t kBoneSkeletonId = 5031;
+constexpr int64_t kSkinId = 5040;
+constexpr int64_t kClusterId = 5041;
+constexpr int64_t kBindPoseId = 5050;
+constexpr int64_t kShellId = 5060;
+constexpr int64_t kShellPatchId = 5061;
+
+// Two triangles over four points, with their layers: normals, UV sets in
+// layers 0 and 1, a material per polygon, smoothing, a user-data channel
+// and a texture element.
+inline void WritePlanetMesh(KRud& g)
+{
+    using rud6test::Doubles;
+    using rud6test::Element;
+    using rud6test::Ints;
+    g.FieldWriteNamedInt("GeometryVersion", 124);
+    Block(g, "Properties70", [](KRud& p) { TextP(p, "Tag", "U", "PlanetMesh"); });
+    Doubles(g, "Vertices", {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0});
+    Ints(g, "PolygonVertexIndex", {0, 1, -3, 0, 2, -4});
+    Ints(g, "Edges", {0, 1, 2, 3, 5});
+    Element(g, "LayerElementNormal", "ByVertice", "Direct",
+            [](KRud& e) { Doubles(e, "Normals", {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1}); });
+    Element(g, "LayerElementUV", "ByPolygonVertex", "IndexToDirect", [](KRud& e) {
+        Doubles(e, "UV", {0, 0, 1, 0, 1, 1, 0, 1});
+        Ints(e, "UVIndex", {0, 1, 2, 0, 2, 3});
+    });
+    Element(g, "LayerElementUV", "ByVertice", "Direct",
+            [](KRud& e) { Doubles(e, "UV", {0, 0, 0.5, 0, 0.5, 0.5, 0, 0.5}); });
+    Element(g, "LayerElementMaterial", "ByPolygon", "IndexToDirect",
+            [](KRud& e) { Ints(e, "Materials", {0, 1}); });
+    Element(g, "LayerElementSmoothing", "ByPolygon", "Direct", [](KRud& e) {
+        e.FieldWriteNamedInt("Version", 102);
+        Ints(e, "Smoothing", {1, 0});
+    });
+    Element(g, "LayerElementUserData", "ByVertice", "Direct", [](KRud& e) {
+        e.FieldWriteNamedInt("UserDataId", 3);
+        Block(e, "UserDataArray", [](KRud& a) {
+            a.FieldWriteNamedString("UserDataType", "Number");
+            a.FieldWriteNamedString("UserDataName", "heat");
+            Doubles(a, "UserData", {1, 2, 3, 4});
+        });
+    });
+    Element(g, "LayerElementTexture", "ByPolygon", "IndexToDirect", [](KRud& e) {
+        e.FieldWriteNamedString("BlendMode", "Translucent");
+        Ints(e, "TextureId", {0, 0});
+    });
+    rud6test::Layer(g, 0, {{"LayerElementNormal", 0}, {"LayerElementUV", 0},
+                           {"LayerElementMaterial", 0}, {"LayerElementSmoothing", 0},
+                           {"LayerElementUserData", 0}, {"LayerElementTexture", 0}});
+    rud6test::Layer(g, 1, {{"LayerElementUV", 1}});
+}
+
+inline void WriteSolarSystem(KRud& r)
+{
+    const auto tagged = [](const char* tag, const Writer& more = {}) {
+        return [tag, more](KRud& o) {
+            Block(o, "Properties70", [tag](KRud& p) { TextP(p, "Tag", "U", tag); });
+            if (more)
+                more(o);
+        };
+    };
+    Object7(r, "Model", kPlanetId, "Model::Planet", "Mesh", tagged("Planet", [](KRud& m) {
+        m.FieldWriteNamedInt("Version", 232);
+    }));
+    Object7(r, "Geometry", kPlanetMeshId, "Geometry::PlanetMesh", "Mesh", WritePlanetMesh);
+    Object7(r, "Material", kRockId, "Material::Rock", "Phong", tagged("Rock"));
+    Object7(r, "Material", kIceId, "Material::Ice", "Lambert", tagged("Ice"));
+    Object7(r, "Texture", kRockMapId, "Texture::RockMap", "", tagged("RockMap", [](KRud& t) {
+        t.FieldWriteNamedString("FileName", "rock.png");
+        t.FieldWriteNamedString("RelativeFilename", "rock.png");
+    }));
+    Object7(r, "Model", kEyeId, "Model::Eye", "Camera", tagged("Eye"));
+    Object7(r, "NodeAttribute", kEyeCameraId, "NodeAttribute::EyeCamera", "Camera",
+            tagged("EyeCamera", [](KRud& c) { c.FieldWriteNamedDouble("CameraOrthoZoom", 2.0); }));
+    Object7(r, "Model", kLampId, "Model::Lamp", "Light", tagged("Lamp"));
+    Object7(r, "NodeAttribute", kLampLightId, "NodeAttribute::LampLight", "Light",
+            tagged("LampLight", [](KRud& l) { l.FieldWriteNamedInt("LightType", 1); }));
+    Object7(r, "Model", kBoneId, "Model::Bone", "LimbNode", tagged("Bone", [](KRud& m) {
+        m.FieldWriteNamedInt("Version", 231);
+    }));
+    Object7(r, "NodeAttribute", kBoneSkeletonId, "NodeAttribute::BoneSkeleton", "LimbNode",
+            tagged("BoneSkeleton"));
+    Object7(r, "Deformer", kSkinId, "Deformer::PlanetSkin", "Skin", tagged("PlanetSkin"));
+    Object7(r, "Deformer", kClusterId, "SubDeformer::BoneCluster", "Cluster",
+            tagged("BoneCluster", [](KRud& c) {
+                rud6test::Ints(c, "Indexes", {2, 3});
+                rud6test::Doubles(c, "Weights", {1.0, 0.5});
+            }));
+    Object7(r, "Pose", kBindPoseId, "Pose::Bind", "BindPose", [](KRud& p) {
+        p.FieldWriteNamedInt("NbPoseNodes", 2);
+        for (int64_t node : {kPlanetId, kBoneId}) {
+            Block(p, "PoseNode", [node](KRud& n) {
+                n.FieldWriteNamedLongLong("Node", node);
+                const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+                n.FieldWriteNamedDoubles("Matrix", identity, 16);
+            });
+        }
+    });
+    Object7(r, "Model", kShellId, "Model::Shell", "Patch", tagged("Shell"));
+    Object7(r, "Geometry", kShellPatchId, "Geometry::ShellPatch", "Patch", [](KRud& g) {
+        g.FieldWriteBegin("Dimensions");
+        g.FieldWriteInt(2);
+        g.FieldWriteInt(2);
+        g.FieldWriteEnd();
+        rud6test::Doubles(g, "Points", {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0});
+    });
+}
+
+// One "C" field: the kind, then ids and property names as given.
+inline void Connect7(KRud& rud, const char* kind, int64_t source, int64_t destination,
+                     const char* property = nullptr)
+{
+    rud.FieldWriteBegin("C");
+    rud.FieldWriteString(kind);
+    rud.FieldWriteLongLong(source);
+    rud.FieldWriteLongLong(destination);
+    if (property)
+        rud.FieldWriteString(property);
+    rud.FieldWriteEnd();
+}
+
+inline void WriteConnections(KRud& rud)
+{
+    Block(rud, "Connections", [](KRud& r) {
+        for (int64_t node : {kPlanetId, kEyeId, kLampId, kShellId})
+            Connect7(r, "OO", node, 0);
+        Connect7(r, "OO", kBoneId, kPlanetId);
+        Connect7(r, "OO", kPlanetMeshId, kPlanetId);
+        Connect7(r, "OO", kRockId, kPlanetId);
+        Connect7(r, "OO", kIceId, kPlanetId);
+        Connect7(r, "OP", kRockMapId, kRockId, "DiffuseColor");
+        Connect7(r, "OO", kEyeCameraId, kEyeId);
+        Connect7(r, "OO", kLampLightId, kLampId);
+        Connect7(r, "OO", kBoneSkeletonId, kBoneId);
+        Connect7(r, "OO", kSkinId, kPlanetMeshId);
+        Connect7(r, "OO", kClusterId, kSkinId);
+        Connect7(r, "OO", kBoneId, kClusterId);
+        Connect7(r, "OO", kShellPatchId, kShellId);
+    });
+}
+
+// The planet's "Lcl Translation" X in take "Orbit" and its "Lcl Rotation"
+// X in take "Spin", each from 0 to its value over one second.
+inline void WriteTakes(KRud& rud)
+{
+    const auto channel = [](KRud& r, const char* name, const char* dataType, float value) {
+        std::unique_ptr<KFCurveNode> node(
+            KFCurveNode::Create(name, KDataTypeFindByName(dataType)));
+        for (const char* axis : {"X", "Y", "Z"}) {
+            KFCurveNode* child = KFCurveNode::Create(axis);
+            KFCurve* curve = KFCurve::Create();
+            for (int second = 0; second <= 1; ++second) {
+                KFCurveKey key;
+                KTime time;
+                time.SetSecondDouble(second);
+                key.Set(time, axis[0] == 'X' ? value * second : 0.0f,
+                        eKFCURVE_INTERPOLATION_LINEAR, 0);
+                curve->KeyAdd(time, key);
+            }
+            child->FCurveReplace(curve);
+            node->Add(child);
+        }
+        node->RudStore(r, false, true, false, "Channel");
+    };
+    Block(rud, "Takes", [&](KRud& r) {
+        r.FieldWriteNamedString("Current", "Spin");
+        const struct {
+            const char* mName;
+            const char* mChannel;
+            const char* mDataType;
+            float mValue;
+        } takes[] = {{"Orbit", "T", "Lcl Translation", 10.0f}, {"Spin", "R", "Lcl Rotation", 90.0f}};
+        for (const auto& take : takes) {
+            r.FieldWriteBegin("Take");
+            r.FieldWriteString(take.mName);
+            r.FieldWriteBlockBegin();
+            r.FieldWriteNamedString("Comments", take.mName);
+            r.FieldWriteBegin("Model");
+            r.FieldWriteLongLong(kPlanetId);
+            r.FieldWriteString("Model::Planet");
+            r.FieldWriteBlockBegin();
+            r.FieldWriteBegin("Channel");
+            r.FieldWriteString("Transform");
+            r.FieldWriteBlockBegin();
+            channel(r, take.mChannel, take.mDataType, take.mValue);
+            r.FieldWriteBlockEnd();
+            r.FieldWriteEnd();
+            r.FieldWriteBlockEnd();
+            r.FieldWriteEnd();
+            r.FieldWriteBlockEnd();
+            r.FieldWriteEnd();
+        }
+    });
+}
+
 inline void WriteObjects(KRud& rud)
 {
     Block(rud, "Objects", [](KRud& r) {
@@ -244,6 +455,7 @@ inline void WriteObjects(KRud& rud)
             });
             o.FieldWriteNamedInt("ObjectFlags", 5);
         });
+        WriteSolarSystem(r);
     });
 }
 
@@ -284,6 +496,9 @@ inline void WriteScene(KRud& rud)
     WriteReferences(rud);
     WriteDefinitions(rud);
     WriteObjects(rud);
+    WriteConnections(rud);
+    WriteTakes(rud);
+    Block(rud, "Version5", rud6test::WriteAmbientAndShadowPlane);
     WriteEmbedding(rud);
 }
 

@@ -14,12 +14,14 @@
 #include <vector>
 
 #include "rudfilesdk/base/karray.h"
+#include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/base/ktime.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladaidtable.h"
 
 namespace rudsdk_20102 {
 
+class KRudCluster;
 class KRudMesh;
 class KRudNode;
 class KRudNodeAttribute;
@@ -29,9 +31,10 @@ class KRudScene;
 class KRudSurfaceMaterial;
 class KRudTexture;
 
-// What an animation of a sid drives: the kind ("rotate", "scale",
-// "translate", or a camera's or light's parameter such as "xfov" or
-// "color") and the component (0, 1, 2 for x, y, z; 0 for a parameter).
+// What an animation of a sid drives: the kind ("matrix", "rotate",
+// "scale", "translate", or a camera's or light's parameter such as "xfov"
+// or "color") and the component (0, 1, 2 for x, y, z; 0 for a matrix or
+// a parameter).
 struct KRudColladaSidTarget {
     KString mKind;
     int mComponent;
@@ -43,6 +46,31 @@ struct KRudColladaTextureRecord {
     KRudTexture* mTexture;
     int mLayer;
     int mChannel;
+};
+
+// A "controller": a skin or a morph of a geometry (or of another
+// controller), which nodes that instance it apply to a copy of the mesh.
+struct KRudColladaController {
+    KString mId;
+    // "#" and the id of the geometry or controller it deforms.
+    KString mSource;
+    KRudAffineMatrix mBindShapeMatrix;
+    // A cluster a joint, linked to a placeholder node named after the
+    // joint until the joint's node is read; nodes copy them.
+    KArrayTemplate<KRudCluster*> mClusters;
+    KRudPose* mBindPose = nullptr;
+    // The geometry ids of the morph targets, and their weights.
+    std::vector<KString> mMorphTargets;
+    KString mMorphWeightsSource;
+    std::vector<double> mMorphWeights;
+};
+
+// A shape a morph added to the mesh of a node, which the morph's weights
+// source animates.
+struct KRudColladaMorphChannel {
+    KString mNodeName;
+    KString mTargetId;
+    int mShapeIndex;
 };
 
 struct KRudColladaReadState {
@@ -107,9 +135,22 @@ struct KRudColladaReadState {
     // "<node name>/<sid>" -> what the transform element of that sid drives,
     // in document order.
     ColladaIdTable<std::vector<KRudColladaSidTarget>> mSidTargets;
-    // Whether a node's transform was read from a "matrix".
-    bool mMatrixTransform = false;
-    // The span of the animation read.
+    // Controller id -> its record. The records' clusters and bind poses go
+    // when the read ends.
+    std::vector<std::unique_ptr<KRudColladaController>> mControllerRecords;
+    ColladaIdTable<KRudColladaController*> mControllers;
+    // Every cluster of the read that may link a placeholder: the records'
+    // and those of the skins the visual scenes' nodes got.
+    KArrayTemplate<KRudCluster*> mClusters;
+    // The nodes the clusters link until the joints' nodes are read; those
+    // no cluster links go when the read ends.
+    KArrayTemplate<KRudNode*> mLinkPlaceholders;
+    // Morph weights source id -> the shapes it animates.
+    ColladaIdTable<std::vector<KRudColladaMorphChannel>> mMorphChannels;
+    // Id of what a node instances -> the first node that instances it.
+    ColladaIdTable<KString> mInstancingNodes;
+    // The span of the animation read, once a key was read.
+    bool mAnimationRead = false;
     KTime mAnimationStart;
     KTime mAnimationStop;
 };

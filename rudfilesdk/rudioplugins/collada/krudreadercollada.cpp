@@ -114,6 +114,9 @@ void KRudReaderCollada::DiscardReadObjects(KRudScene& scene)
             placeholder->Destroy();
     }
     mRead->mPlaceholders.Clear();
+    // Joint placeholders that visual scenes hold go with them, or move
+    // with the clusters of scene that link them.
+    DiscardControllers();
     for (KRudScene* visualScene : mRead->mMadeScenes) {
         // A material that the copied nodes use stays with them.
         KArrayTemplate<KRudObject*> held;

@@ -30,14 +30,17 @@
 #include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/krudvector.h"
 #include "rudfilesdk/base/kstring.h"
+#include "rudfilesdk/base/ktime.h"
 #include "rudfilesdk/io/krudfilereaderbase.h"
 
 struct _xmlNode;
 
 namespace rudsdk_20102 {
 
+class KFCurve;
 class KRudAffineMatrix;
 class KRudCamera;
+class KRudCluster;
 class KRudDocumentInfo;
 class KRudImporter;
 class KRudLight;
@@ -47,6 +50,7 @@ class KRudNodeAttribute;
 class KRudPose;
 class KRudScene;
 class KRudSkeleton;
+struct KRudColladaController;
 struct KRudColladaReadState;
 struct KRudColladaSidTarget;
 struct KRudColladaTextureRecord;
@@ -138,6 +142,48 @@ public:
     // target becomes a copy of source: points, polygons, layers, shapes,
     // deformers, and a material list of its own.
     void CopyMesh(KRudMesh& target, const KRudMesh& source);
+
+    // --- Controllers (krudreadercolladacontrollers.cpp) ------------------------------
+    // A "controller" (a "skin" or a "morph" of a geometry or of another
+    // controller) into a record filed under its id, for nodes to instance.
+    // A skin gets a cluster a joint, each linked to a new placeholder node
+    // named after the joint and placed at its bind transform, and a bind
+    // pose named after the controller. False, reported, for a malformed
+    // controller; influences and indices outside their lists are dropped
+    // with one warning a controller.
+    bool ReadControllerElement(_xmlNode* controller);
+    // The "vertex_weights" of the skin: one new cluster a joint name, with
+    // its vertices and weights, in one pass over the influences.
+    bool ReadSkinVertexWeights(_xmlNode* skin, KRudColladaController& controller);
+    // The "joints" of the skin: each cluster's link placeholder and bind
+    // matrix.
+    bool ReadSkinJoints(_xmlNode* skin, KRudColladaController& controller);
+    // The "targets" of the morph: target geometry ids and weights.
+    bool ReadMorphTargets(_xmlNode* morph, KRudColladaController& controller);
+    // A node's instance of a controller: a copy of the deformed mesh with a
+    // skin of copies of the clusters, a bind pose named after the
+    // controller, and the morph's targets as shapes.
+    bool InstanceController(_xmlNode* instance, KRudNode& node, const KRudColladaController& controller);
+    // The morph's targets as shapes of mesh, the shape channels set to the
+    // weights as the file gives them; the mesh then gets a control point a
+    // polygon vertex. Targets that name no geometry, or whose point or
+    // normal counts differ from mesh's, are left out (warned).
+    bool AddMorphShapes(KRudMesh& mesh, const KString& nodeName, const KRudColladaController& morph);
+    // A "JOINT" node (named id) takes the place of the placeholder of its
+    // id in the clusters and bind poses this read made. False, reported,
+    // when another node took it already.
+    bool RelinkJoint(KRudNode& joint, const KString& id);
+
+    // --- Animations (krudreadercolladaanimation.cpp) --------------------------------
+    // An "animation" element and those nested in it: each "channel" sets
+    // curves of the current take of scene's objects. A channel that cannot
+    // be read is dropped with a warning; false, reported, for a channel
+    // whose morph or source cannot be read.
+    bool ReadAnimationElement(_xmlNode* animation, KRudScene& scene);
+    // "node/key.member" into ("node", "node/key", "member"); "key(member)"
+    // into ("", "key", "member"); any other text into ("", text, "").
+    static void SplitAnimationTarget(const KString& target, KString& nodeId, KString& key,
+                                     KString& member);
 
     // --- Images, effects and materials (krudreadercolladaimages.cpp,
     // krudreadercolladaeffects.cpp) -----------------------------------------------
@@ -248,6 +294,16 @@ private:
                        std::initializer_list<int> components);
     // The copy of a visual scene's node; the node itself when it has none.
     KRudNode* CopyOf(KRudNode* node) const;
+    // A channel of an animation element; false for an error that ends the
+    // read.
+    bool ReadChannel(_xmlNode* animation, _xmlNode* channel, KRudScene& scene);
+    // The node a channel names: by name, else the first that instances it.
+    KRudNode* FindChannelNode(KRudScene& scene, const KString& nodeId);
+    // Widens the animation's span to time.
+    void AddToAnimationSpan(KTime time);
+    // The records' clusters and poses, and the placeholders no cluster
+    // links any more.
+    void DiscardControllers();
     // Ends a read: the objects made for it go, but for what scene holds.
     void DiscardReadObjects(KRudScene& scene);
     // The attributes read from geometries go once no node can instance

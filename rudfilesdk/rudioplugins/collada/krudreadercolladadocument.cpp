@@ -127,6 +127,9 @@ bool KRudReaderCollada::ReadDocument(KRudScene& scene, Element* root)
             Warn(KString("unknown structure in the main structure: <") + name + ">");
         }
     }
+    // The animations drive the nodes of the scene read.
+    for (int i = 0; read && i < mRead->mAnimations.GetCount(); ++i)
+        read = ReadAnimationElement(mRead->mAnimations[i], scene);
     if (info) {
         if (read)
             scene.SetDocumentInfo(info);

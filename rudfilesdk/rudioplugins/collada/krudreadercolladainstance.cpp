@@ -77,28 +77,37 @@ void KRudReaderCollada::CountGeometryInstances(Element* root)
 bool KRudReaderCollada::ReadInstance(Element* instance, KRudNode& node)
 {
     const ColladaXml::Url url = ColladaXml::GetUrl(instance);
+    // The animations of what the node instances find it by that id.
+    mRead->mInstancingNodes.Insert(url.mFragment.Buffer(), node.GetName());
     KRudNodeAttribute** attribute = mRead->mGeometries.Find(url.mFragment.Buffer());
-    if (!attribute) {
+    KRudColladaController* const* controller =
+        attribute ? nullptr : mRead->mControllers.Find(url.mFragment.Buffer());
+    if (!attribute && !controller) {
         Error(KString("Library not found: ") + url.mUrl);
         return false;
     }
-    if (!*attribute) {
+    if (controller) {
+        if (!InstanceController(instance, node, **controller))
+            return false;
+    } else if (!*attribute) {
         // An ambient light: its colour is the scene's already.
         WarnOnce("instance_light ambient",
                  "Ambient lights are read into the scene's ambient colour: nodes that instance "
                  "one get no light.");
         return true;
-    }
-    int* left = IsInstance(instance) ? mRead->mInstancesLeft.Find(url.mFragment.Buffer()) : nullptr;
-    const bool last = left && --*left == 0 && !mRead->mHasControllers;
-    if (last && (*attribute)->GetAttributeType() == KRudNodeAttribute::eMESH) {
-        // No node will instance the mesh after this one: it takes the mesh.
-        mRead->mTemplates.Remove(*attribute);
-        SetAttribute(node, **attribute);
-        *attribute = nullptr;
     } else {
-        // What cannot be instanced is reported; the node goes without it.
-        InstanceNodeAttribute(instance, node, **attribute);
+        int* left =
+            IsInstance(instance) ? mRead->mInstancesLeft.Find(url.mFragment.Buffer()) : nullptr;
+        const bool last = left && --*left == 0 && !mRead->mHasControllers;
+        if (last && (*attribute)->GetAttributeType() == KRudNodeAttribute::eMESH) {
+            // No node will instance the mesh after this one: it takes the mesh.
+            mRead->mTemplates.Remove(*attribute);
+            SetAttribute(node, **attribute);
+            *attribute = nullptr;
+        } else {
+            // What cannot be instanced is reported; the node goes without it.
+            InstanceNodeAttribute(instance, node, **attribute);
+        }
     }
     for (Element* child = ColladaXml::FirstChild(instance); child;
          child = ColladaXml::NextSibling(child)) {

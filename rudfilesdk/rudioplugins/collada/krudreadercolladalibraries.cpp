@@ -37,8 +37,8 @@ bool IsInstancedLater(const Element* child, const KString& id)
 
 // What a library's elements become.
 enum class LibraryContent {
-    eUNREAD,         // elements of a kind this reader does not read yet
     eGEOMETRIES,     // a mesh each
+    eCONTROLLERS,    // a skin or morph record each
     eIMAGES,         // a texture each
     eEFFECTS,        // a material each
     eMATERIALS,      // a copy of an effect's material each
@@ -61,7 +61,7 @@ struct LibraryKind {
 // Tested in this order, by name or by type.
 constexpr LibraryKind kLibraryKinds[] = {
     {"library_geometries", "GEOMETRY", "geometry", LibraryContent::eGEOMETRIES},
-    {"library_controllers", "CONTROLLER", "controller", LibraryContent::eUNREAD},
+    {"library_controllers", "CONTROLLER", "controller", LibraryContent::eCONTROLLERS},
     {"library_animations", "ANIMATION", "animation", LibraryContent::eANIMATIONS},
     {"library_materials", "MATERIAL", "material", LibraryContent::eMATERIALS},
     {"library_effects", nullptr, "effect", LibraryContent::eEFFECTS},
@@ -108,6 +108,9 @@ bool KRudReaderCollada::ReadLibrary(KRudScene& scene, Element* library)
         switch (kind->mContent) {
         case LibraryContent::eGEOMETRIES:
             read = ReadGeometryElement(child);
+            break;
+        case LibraryContent::eCONTROLLERS:
+            read = ReadControllerElement(child);
             break;
         case LibraryContent::eIMAGES:
             read = ReadImageElement(child);

@@ -188,8 +188,20 @@ void KRudReaderCollada::CopyNodeAttribute(KRudNode& target, KRudNode& source)
         Warn(KString("unknown attribute type found in node ") + source.GetName());
         break;
     }
-    if (copy)
-        target.SetNodeAttribute(copy);
+    if (!copy)
+        return;
+    target.SetNodeAttribute(copy);
+    // A mesh's shape channels exist once it has a node: their weights
+    // follow then.
+    auto* geometry = copy != attribute ? KRudCast<KRudGeometry>(copy) : nullptr;
+    if (geometry) {
+        for (int i = 0; i < geometry->GetShapeCount(); ++i) {
+            const char* name = geometry->GetShapeName(i);
+            KRudProperty channel = geometry->FindProperty(name);
+            if (channel.IsValid())
+                channel.CopyValue(attribute->FindProperty(name));
+        }
+    }
 }
 
 void KRudReaderCollada::CopyNodeTransform(KRudNode& target, const KRudNode& source)

@@ -62,7 +62,7 @@ KRudVector4 ReadVector(const Element* element)
 
 }  // namespace
 
-bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node, const KString& /*id*/)
+bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node, const KString& id)
 {
     if (!ReadNodeTransforms(element, node))
         return false;
@@ -97,6 +97,7 @@ bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node, const KString
                 skeleton->SetSkeletonType(KRudSkeleton::eLIMB_NODE);
                 node.SetNodeAttribute(skeleton);
             }
+            return RelinkJoint(node, id);
         } else if (KRudNull* null = KRudNull::Create(mManager, "")) {
             node.SetNodeAttribute(null);
         }
@@ -116,13 +117,14 @@ bool KRudReaderCollada::ReadNodeTransforms(Element* element, KRudNode& node)
         if (IsNamed(child, "perspective")) {
             Warn("<perspective> is not supported.");
         } else if (IsNamed(child, "matrix")) {
-            mRead->mMatrixTransform = true;
             KRudAffineMatrix matrix;
             const ColladaText text(child);
             const char* cursor = text.Begin();
             ColladaXml::ParseMatrix(cursor, matrix);
             SetNodeTransformFromMatrix(node, matrix);
             node.SetRotationActive(true);
+            // Its animations give whole matrices.
+            AddSidTargets(node.GetName(), sid, "matrix", {0});
         } else if (IsNamed(child, "rotate")) {
             int axis = -1;
             if (IsAnyOf(sid, {"jointOrientX", "jointOrientY", "jointOrientZ"})) {

@@ -24,24 +24,11 @@ namespace rudsdk_20102 {
 
 namespace {
 
-// read() inside the block of the next field called name, when it has one.
-template <typename Read>
-void InBlock(KRud& rud, const char* name, Read read)
-{
-    if (!rud.FieldReadBegin(name))
-        return;
-    if (rud.FieldReadBlockBegin()) {
-        read();
-        rud.FieldReadBlockEnd();
-    }
-    rud.FieldReadEnd();
-}
-
 // The "Constraint" fields of every "Group" of "Constraints".
 int CountConstraints(KRud& rud)
 {
     int64_t count = 0;
-    InBlock(rud, "Constraints", [&] {
+    KRudReadInBlock(rud, "Constraints", [&] {
         for (int i = 0; rud.FieldReadBeginInstance("Group", i); ++i) {
             if (rud.FieldReadBlockBegin()) {
                 count += rud.FieldGetInstanceCount("Constraint");
@@ -56,8 +43,8 @@ int CountConstraints(KRud& rud)
 int CountMediaClips(KRud& rud)
 {
     int count = 0;
-    InBlock(rud, "Media", [&] {
-        InBlock(rud, "Video", [&] {
+    KRudReadInBlock(rud, "Media", [&] {
+        KRudReadInBlock(rud, "Video", [&] {
             for (int i = 0; rud.FieldReadBeginInstance("Video", i); ++i) {
                 if (rud.FieldReadBlockBegin()) {
                     if (rud.FieldReadNamedString("Type", "") == "Clip")
@@ -133,7 +120,7 @@ void KRudReaderRud::ReadContentCounts(bool closeSection)
 
 void KRudReaderRud::ReadSceneGenericPersistenceInfo()
 {
-    InBlock(*mRud, "SceneGenericPersistence",
+    KRudReadInBlock(*mRud, "SceneGenericPersistence",
             [&] { mStreamOptions->SetDocumentInfo(ReadSceneInfo()); });
 }
 
@@ -192,7 +179,7 @@ bool KRudReaderRud::Read(KRudDocument* document, KRudStreamOptions* options, KRu
     if (optionOn("Import|AdvOptGrp|FileFormat|Rud|Texture"))
         ReadMedia(*scene);
     if (optionOn("Import|AdvOptGrp|FileFormat|Rud|Gobo"))
-        InBlock(*mRud, "GoboManager", [&] { ReadGobos(*scene); });
+        KRudReadInBlock(*mRud, "GoboManager", [&] { ReadGobos(); });
     if (legacy && optionOn("Import|AdvOptGrp|FileFormat|Rud|Character"))
         ReadCharacters(*scene);
     ReadSceneGenericPersistence(*scene);

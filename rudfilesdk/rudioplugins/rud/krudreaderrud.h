@@ -131,8 +131,7 @@ private:
     // type and the index of the character or actor it names), the link
     // blocks and, in the legacy encoding, the filter set and control set.
     void ReadCharacter(KRudCharacter& character, int& inputType, int& inputIndex);
-    // A link block: its node ("MODEL", legacy encoding), template name,
-    // offsets and rotation space.
+    // A link block, its node named by "MODEL" in the legacy encoding.
     void ReadCharacterLink(KRudCharacter& character, int linkId);
     // Each "PARAM" block sets the value and mode properties that the
     // character's parameter table names for it.
@@ -156,9 +155,9 @@ private:
     // "SceneGenericPersistence": its poses (character poses only with the
     // "Character" option) and the scene's document information.
     void ReadSceneGenericPersistence(KRudScene& scene);
-    // Inside "GoboManager": the gobos, handed to the lights that
-    // "LightGobo" fields name.
-    void ReadGobos(KRudScene& scene);
+    // Inside "GoboManager": the gobos, handed to the lights of the models
+    // that "LightGobo" fields name.
+    void ReadGobos();
     KRudGoboInfo ReadGobo();
 
     // --- Takes and connections (krudreaderrudtakecontent.cpp,

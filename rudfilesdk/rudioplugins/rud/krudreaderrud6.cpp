@@ -4,6 +4,7 @@
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
 
 #include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudmeshblocks.h"
 
 namespace rudsdk_20102 {
 
@@ -11,6 +12,7 @@ KRudReaderRud6::KRudReaderRud6(KRudSdkManager& manager, KRudImporter* importer, 
     : KRudReaderRudBase(manager, importer, formatIndex),
       mPropertyReader(manager, mError, kRudPropertyRules6)
 {
+    mGeometryRules = &kRudGeometryRules6;
 }
 
 KRudReaderRud6::~KRudReaderRud6()
@@ -50,6 +52,11 @@ void KRudReaderRud6::ReadContentCounts(bool closeSection)
 void KRudReaderRud6::ReadObjectBlockTail(KRudObject& object, KRud& rud)
 {
     ReadPropertiesAndFlags(&object, rud, true);
+}
+
+bool KRudReaderRud6::ReadObjectProperties(KRudObject& object, bool acceptNodeAttributeEntries)
+{
+    return ReadPropertiesAndFlags(&object, *mRud, acceptNodeAttributeEntries);
 }
 
 bool KRudReaderRud6::ReadProperties(KRudObject* object, KRud& rud, bool acceptNodeAttributeEntries)

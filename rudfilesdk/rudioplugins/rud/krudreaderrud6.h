@@ -31,6 +31,7 @@
 #include "rudfilesdk/rudioplugins/rud/krudrudattributecopy.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudopeninfo.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudpropertyblocks.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudshadingblocks.h"
 
 namespace rudsdk_20102 {
 
@@ -118,26 +119,15 @@ public:
     // below itself. Always true.
     bool ReadConnections(KRudDocument& document);
     void ReadConnection(KRudDocument& document);
-    // Take helpers (krudreaderrud6takes.cpp).
-    void ReadTakeObjects(KRud& rud, KRudScene& scene, const char* word, const KString& takeName);
-    KRudTakeNodeContainer* FindTakeObject(KRudScene& scene, const KString& name) const;
     // A deformer, or a texture on a camera or light node, connects to the
     // node's first attribute: destination becomes it (null without one).
     // Other sources and destinations are left as they are.
     static void RedirectToNodeAttribute(KRudObject* source, KRudObject*& destination);
 
     // --- Takes (krudreaderrud6takes.cpp) ----------------------------------
-    // The shared take reading (KRudReaderRudBase::ReadTakes) with this
-    // version's content. True for documents that are not scenes.
+    // The shared take reading (KRudReaderRudBase::ReadTakes) with the take
+    // content of RUD 6 and 7 files. True for documents that are not scenes.
     bool ReadTakes(KRudDocument& document);
-    // Layer names, time warps, thumbnail and the animated objects' channels
-    // of one take in rud's current block. Always true.
-    bool ReadTakeContent(KRud& rud, KRudScene& scene, KRudTakeInfo& info);
-    // The "Channel" fields of the current block onto object's properties
-    // (or its node attribute's); in transform mode "T", "R", "S" stand for
-    // the local transform.
-    void ReadChannels(KRud& rud, KRudObject& object, const KString& takeName, bool transformMode);
-    void ReadPropertyCurveNode(KRud& rud, KRudProperty& property, const KString& takeName);
 
     // --- Shading objects and media (krudreaderrud6shading.cpp) ----------
     // Reads, registers and connects a "Material", "Texture", "Video" or
@@ -151,7 +141,6 @@ public:
     // over to the current ones.
     KRudSurfaceMaterial* ReadSurfaceMaterial(const KString& name, const KString& subType,
                                              KRudObject* referenceObject);
-    bool ReadTexture(KRudTexture& texture);
     // instance: the video instantiates another one and reads only its
     // properties. Embedded "Content" is extracted and stored as the RUD
     // readers store it (krudrudmedia.h). True when the video has a file
@@ -160,8 +149,6 @@ public:
     // path's extension becomes ".tif" unless it is "tif" or "tiff" (any
     // case).
     static void ForceTiffExtension(KString& path);
-    // True when the thumbnail has a property block and a size.
-    bool ReadThumbnailObject(KRudThumbnail& thumbnail);
 
     // --- Characters (krudreaderrud6characters.cpp) ----------------------
     // Reads, registers and connects a "SelectionNode", a "Collection" of
@@ -179,14 +166,9 @@ public:
     // object.
     void ReadConstraintObject(KRudScene& scene, const KString& subType, const KString& name,
                               const KString& fullName, KRudObject* referenceObject);
-    // False when the import refuses constraints.
-    bool ReadConstraint(KRudConstraint& constraint);
     // Property block, the three switches, the single links and the groups.
     void ReadCharacter(KRudCharacter& character);
-    void ReadCharacterLink(KRudCharacter& character, int linkId);
     void ReadPose(KRudPose& pose);
-    // The embedded "PoseScene"; false without one or when it fails.
-    bool ReadCharacterPose(KRudCharacterPose& pose);
     void ReadSelectionNode(KRudSelectionNode& node);
     // The container's template files extracted from its "Content" fields
     // into the template folder of their names, the first one parsed; false
@@ -202,39 +184,23 @@ public:
     bool ReadDeformerObject(KRudDocument& document, const KString& typeWord,
                             const KString& subType, const KString& name, const KString& fullName,
                             KRudObject* referenceObject);
-    bool ReadSkin(KRudSkin& skin);
-    // "Indexes" sizes the index and weight arrays; "Weights" fills at most
-    // that many weights. The transform becomes "TransformLink" x "Transform".
-    bool ReadCluster(KRudCluster& cluster);
 
     // --- Layered textures (krudreaderrud6layeredtextures.cpp) -----------
     // Reads, registers and connects a "LayeredTexture" object.
     void ReadLayeredTextureObject(KRudDocument& document, const KString& name,
                                   const KString& fullName, KRudObject* referenceObject);
-    // "BlendModes" (a mode outside 0..4 reads as 0) are kept for the
-    // texture's layers, which the connections make later. False without a
-    // property block.
-    bool ReadLayeredTexture(KRudLayeredTexture& texture);
-    // The kept blend modes go to the layered textures' connected layers, in
-    // order; modes past the layers are dropped.
-    void ApplyLayeredTextureBlendModes();
 
     // --- Binding tables and operators (krudreaderrud6bindings.cpp) ------
     // Reads, registers and connects a "BindingTable" or "BindingOperator"
     // object; false, reading nothing, for other type words.
     bool ReadBindingObject(KRudDocument& document, const KString& typeWord, const KString& name,
                            const KString& fullName, KRudObject* referenceObject);
-    // What operators and tables hold: "Version", the property block with
-    // the flags, and one entry per "Entry" field of four texts (source, its
-    // entry type, destination, its entry type); a field of other values is
-    // refused with a data error. True when the property block was read.
-    bool ReadBindingOperator(KRudBindingTableBase& table);
-    // ReadBindingOperator, then the embedded files of the "File" blocks,
-    // extracted into the media folder; their names and relative names,
-    // joined by "|", become "DescAbsoluteURL" and "DescRelativeURL" when
-    // any was extracted. A block or content that cannot be read is
-    // reported and skipped.
-    bool ReadBindingTable(KRudBindingTable& table);
+    // The operator's block (KRudReadBindingOperator), then the embedded
+    // files of the "File" blocks, extracted into the media folder; their
+    // names and relative names, joined by "|", become "DescAbsoluteURL" and
+    // "DescRelativeURL" when any was extracted. An entry, block or content
+    // that cannot be read is reported and skipped.
+    void ReadBindingTable(KRudBindingTable& table);
 
     // --- Caches (krudreaderrud6caches.cpp) ------------------------------
     // In scenes only: reads, registers and connects a "Cache" or a vertex
@@ -243,11 +209,6 @@ public:
     bool ReadCacheObject(KRudDocument& document, const KString& typeWord,
                          const KString& subType, const KString& name, const KString& fullName,
                          KRudObject* referenceObject);
-    // A cache whose absolute file name names no file is pointed at the file
-    // of its relative name in the RUD file's folder, when there is one. A
-    // relative name that would leave the folder is not followed: the
-    // cache's error tells so.
-    bool ReadCache(KRudCache& cache);
 
     // --- After the objects (krudreaderrud6fixups.cpp) -------------------
     // The steps after the objects each walk the document's members of one
@@ -289,6 +250,7 @@ private:
     void ReadContentCounts(bool closeSection) override;
     // The property block and flags of a thumbnail or document information.
     void ReadObjectBlockTail(KRudObject& object, KRud& rud) override;
+    bool ReadObjectProperties(KRudObject& object, bool acceptNodeAttributeEntries) override;
 
     // --- Main read (krudreaderrud6read.cpp) ------------------------------
     void ReadDocumentName(KRudDocument& document);
@@ -369,37 +331,17 @@ private:
                                    KRudObject* referenceObject);
     // An attribute of class Attribute (a clone of referenceObject when it
     // is one) whose content read reads from the current block.
-    template <class Attribute>
+    template <class Attribute, class Reader>
     Attribute* ReadAttributeOf(KRudObject* referenceObject, const KString& name,
-                               bool (KRudReaderRud6::*read)(Attribute&));
-    bool ReadMesh(KRudMesh& mesh);
-    // NURBS, NURBS surface and curve: false after a data error. A grid,
-    // order or level count the file's values do not back sizes nothing.
-    bool ReadNurb(KRudNurb& nurb);
-    bool ReadNurbsSurface(KRudNurbsSurface& surface);
-    bool ReadPatch(KRudPatch& patch);
+                               bool (Reader::*read)(Attribute&));
     bool ReadSubdiv(KRudSubdiv& subdiv);
-    bool ReadNurbsCurve(KRudNurbsCurve& curve);
-    // Whether "FlipNormals" was present.
-    bool ReadTrimNurbsSurface(KRudTrimNurbsSurface& surface);
-    bool ReadBoundary(KRudBoundary& boundary);
-    void ReadMeshSmoothness(KRudMesh& mesh);
-    void ReadMeshEdges(KRudMesh& mesh);
-    // The element blocks and then the "Layer" blocks of the geometry.
-    void ReadLayer(KRudLayerContainer& geometry);
 
     KRudOpenInfo mOpenInfo;
     KRudPropertyTemplateTable mTemplates;
     KRudPropertyBlockReader mPropertyReader;
     KRudAttributeValueCopy mAttributeCopy;  // models' values to their attributes
     // Per read: the "BlendModes" of layered textures awaiting their layers.
-    struct KBlendModeRange {
-        KRudLayeredTexture* mTexture;
-        int mFirst;
-        int mCount;
-    };
-    KArrayTemplate<KBlendModeRange> mBlendModeRanges;
-    KArrayTemplate<int> mBlendModes;
+    KRudLayeredTextureBlendModes mBlendModes;
 };
 
 }  // namespace rudsdk_20102

@@ -1,5 +1,6 @@
 // Binding tables and binding operators of an RUD 6 file: how the names of a
 // shader map onto the scene, for the implementation they are connected to.
+// RUD 7 files store the operator's block for both, without files.
 //
 // A binding table may carry the files that describe its shader as embedded
 // content. They are extracted only through the field file, which writes each
@@ -11,6 +12,7 @@
 #include "rudfilesdk/krudplugins/krudbindingtable.h"
 #include "rudfilesdk/krudplugins/kruddocument.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudshadingblocks.h"
 
 namespace rudsdk_20102 {
 
@@ -95,28 +97,30 @@ bool KRudReaderRud6::ReadBindingObject(KRudDocument& document, const KString& ty
         return true;
     if (isTable)
         ReadBindingTable(*static_cast<KRudBindingTable*>(table));
-    else
-        ReadBindingOperator(*table);
+    else if (!KRudReadBindingOperator(*mRud, mPropertyReader, *table))
+        SetErrorFromFieldFile();
     Register(fullName, table);
     Connect(document, table);
     return true;
 }
 
-bool KRudReaderRud6::ReadBindingOperator(KRudBindingTableBase& table)
+bool KRudReadBindingOperator(KRud& rud, KRudPropertyBlockReader& properties,
+                             KRudBindingTableBase& table)
 {
-    mRud->FieldReadNamedInt("Version", 100);
-    const bool properties = ReadPropertiesAndFlags(&table, *mRud, true);
-    while (mRud->FieldReadBegin("Entry")) {
-        if (!ReadEntry(*mRud, table))
-            SetErrorFromFieldFile();
-        mRud->FieldReadEnd();
+    rud.FieldReadNamedInt("Version", 100);
+    properties.ReadPropertiesAndFlags(rud, &table, true);
+    bool entries = true;
+    while (rud.FieldReadBegin("Entry")) {
+        entries = ReadEntry(rud, table) && entries;
+        rud.FieldReadEnd();
     }
-    return properties;
+    return entries;
 }
 
-bool KRudReaderRud6::ReadBindingTable(KRudBindingTable& table)
+void KRudReaderRud6::ReadBindingTable(KRudBindingTable& table)
 {
-    const bool properties = ReadBindingOperator(table);
+    if (!KRudReadBindingOperator(*mRud, mPropertyReader, table))
+        SetErrorFromFieldFile();
     KString fileNames;
     KString relativeNames;
     bool anyExtracted = false;
@@ -140,7 +144,6 @@ bool KRudReaderRud6::ReadBindingTable(KRudBindingTable& table)
         table.GetDescAbsoluteURL().Set(&fileNames, eRUD_KSTRING);
         table.GetDescRelativeURL().Set(&relativeNames, eRUD_KSTRING);
     }
-    return properties;
 }
 
 }  // namespace rudsdk_20102

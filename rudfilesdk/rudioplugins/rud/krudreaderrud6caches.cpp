@@ -13,6 +13,8 @@
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudconfinedpath.h"
+#include "rudfilesdk/rudioplugins/rud/krudruddeformerblocks.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudpropertyblocks.h"
 
 namespace rudsdk_20102 {
 
@@ -35,7 +37,7 @@ bool KRudReaderRud6::ReadCacheObject(KRudDocument& document, const KString& type
         KRudCache* cache =
             KRudCast<KRudCache>(GetOrCreate(KRudCache::ClassId, referenceObject, name.Buffer()));
         if (cache) {
-            ReadCache(*cache);
+            KRudReadCache(*mRud, mPropertyReader, *cache);
             Register(fullName, cache);
             Connect(document, cache);
         }
@@ -52,21 +54,20 @@ bool KRudReaderRud6::ReadCacheObject(KRudDocument& document, const KString& type
     return true;
 }
 
-bool KRudReaderRud6::ReadCache(KRudCache& cache)
+void KRudReadCache(KRud& rud, KRudPropertyBlockReader& properties, KRudCache& cache)
 {
-    mRud->FieldReadNamedInt("Version", 100);
-    ReadPropertiesAndFlags(&cache, *mRud, true);
+    rud.FieldReadNamedInt("Version", 100);
+    properties.ReadPropertiesAndFlags(rud, &cache, true);
     KString relative, absolute;
     cache.GetCacheFileName(relative, absolute);
     if (relative.IsEmpty() || KRudFileExists(absolute.Buffer()))
-        return true;
-    const KString beside = KRudConfinedFullPath(*mRud, relative.Buffer());
+        return;
+    const KString beside = KRudConfinedFullPath(rud, relative.Buffer());
     if (beside.IsEmpty())
         cache.GetError().SetLastError(KRudCache::eFILE_NOT_FOUND,
                                       "Cache file name leaves the RUD file's folder");
     else if (KRudFileExists(beside.Buffer()))
         cache.SetCacheFileName(relative.Buffer(), beside.Buffer());
-    return true;
 }
 
 }  // namespace rudsdk_20102

@@ -156,11 +156,11 @@ void KRudReaderRud6::ReadConstraintObject(KRudScene& scene, const KString& subTy
     Register(fullName, constraint);
 }
 
-bool KRudReaderRud6::ReadConstraint(KRudConstraint& constraint)
+bool KRudReaderRudBase::ReadConstraint(KRudConstraint& constraint)
 {
     if (!KRudConstraintImportAsked())
         return false;
-    ReadPropertiesAndFlags(&constraint, *mRud, true);
+    ReadObjectProperties(constraint, true);
     KRudReadParentConstraintOffsets(*mRud, constraint);
     return true;
 }
@@ -172,19 +172,9 @@ void KRudReaderRud6::ReadCharacter(KRudCharacter& character)
     SetBoolProperty(character, "LockXForm", mRud->FieldReadNamedInt("LOCK_XFORM", 0) != 0);
     SetBoolProperty(character, "LockPick", mRud->FieldReadNamedInt("LOCK_PICK", 0) != 0);
     KRudReadCharacterLinkBlocks(*mRud, KRudLinkBlocks::eCHARACTER,
-                                [&](int linkId) { ReadCharacterLink(character, linkId); });
-}
-
-void KRudReaderRud6::ReadCharacterLink(KRudCharacter& character, int linkId)
-{
-    KRudCharacterLink link;
-    character.GetCharacterLink(linkId, &link);
-    const KString templateName = mRud->FieldReadNamedString("NAME", "");
-    if (!templateName.IsEmpty())
-        link.mTemplateName = templateName;
-    KRudReadCharacterLinkOffsets(*mRud, link);
-    KRudReadCharacterLinkRotationSpace(*mRud, link);
-    character.SetCharacterLink(linkId, link);
+                                [&](int linkId) {
+                                    KRudReadCharacterLink(*mRud, character, linkId, nullptr);
+                                });
 }
 
 void KRudReaderRud6::ReadPose(KRudPose& pose)
@@ -195,7 +185,7 @@ void KRudReaderRud6::ReadPose(KRudPose& pose)
     });
 }
 
-bool KRudReaderRud6::ReadCharacterPose(KRudCharacterPose& pose)
+bool KRudReaderRudBase::ReadCharacterPose(KRudCharacterPose& pose)
 {
     if (!mRud->FieldReadBegin("PoseScene"))
         return false;

@@ -12,16 +12,6 @@
 
 namespace rudsdk_20102 {
 
-namespace {
-
-// A "|"-separated property path of object; invalid when either is missing.
-KRudProperty FindPath(KRudObject* object, const char* path)
-{
-    return object ? object->FindPropertyHierarchical(path, true) : KRudProperty();
-}
-
-}  // namespace
-
 bool KRudReaderRud6::ReadConnections(KRudDocument& document)
 {
     if (!mRud->FieldReadBegin("Connections"))
@@ -49,7 +39,7 @@ void KRudReaderRud6::ReadConnection(KRudDocument& document)
         redirect = true;
     } else if (kind == "PO") {
         source.mObject = FindObject(mRud->FieldReadString());
-        source.mProperty = FindPath(source.mObject, mRud->FieldReadString());
+        source.mProperty = KRudFindPropertyPath(source.mObject, mRud->FieldReadString());
         destination.mObject = FindObject(mRud->FieldReadString());
     } else if (kind == "OP") {
         source.mObject = FindObject(mRud->FieldReadString());
@@ -59,17 +49,17 @@ void KRudReaderRud6::ReadConnection(KRudDocument& document)
         if (propertyName == "Background Texture")
             redirect = true;
         else
-            destination.mProperty = FindPath(destination.mObject, propertyName.Buffer());
+            destination.mProperty = KRudFindPropertyPath(destination.mObject, propertyName.Buffer());
     } else if (kind == "PP") {
         source.mObject = FindObject(mRud->FieldReadString());
-        source.mProperty = FindPath(source.mObject, mRud->FieldReadString());
+        source.mProperty = KRudFindPropertyPath(source.mObject, mRud->FieldReadString());
         destination.mObject = FindObject(mRud->FieldReadString());
-        destination.mProperty = FindPath(destination.mObject, mRud->FieldReadString());
+        destination.mProperty = KRudFindPropertyPath(destination.mObject, mRud->FieldReadString());
     } else if (kind == "EP") {
         mRud->FieldReadString();  // the entity's name says nothing more
         source.mObject = &document;
         destination.mObject = FindObject(mRud->FieldReadString());
-        destination.mProperty = FindPath(destination.mObject, mRud->FieldReadString());
+        destination.mProperty = KRudFindPropertyPath(destination.mObject, mRud->FieldReadString());
     } else {
         return;
     }

@@ -1,4 +1,5 @@
-// The RUD 6 reader's "Deformer" objects: skins and their clusters.
+// The RUD 6 reader's "Deformer" objects: skins and their clusters, whose
+// blocks RUD 7 files store alike.
 
 #include <algorithm>
 
@@ -9,6 +10,7 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudskin.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
 #include "rudfilesdk/rudioplugins/rud/krudruddeformerblocks.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudpropertyblocks.h"
 
 namespace rudsdk_20102 {
 namespace {
@@ -47,9 +49,9 @@ bool KRudReaderRud6::ReadDeformerObject(KRudDocument& document, const KString& t
     KRudObject* object = nullptr;
     if (subType == "Skin") {
         if ((object = GetOrCreate(KRudSkin::ClassId, referenceObject, name.Buffer())))
-            ReadSkin(*static_cast<KRudSkin*>(object));
+            KRudReadSkin(*mRud, mPropertyReader, *static_cast<KRudSkin*>(object));
     } else if ((object = GetOrCreate(KRudCluster::ClassId, referenceObject, name.Buffer()))) {
-        ReadCluster(*static_cast<KRudCluster*>(object));
+        KRudReadCluster(*mRud, mPropertyReader, *static_cast<KRudCluster*>(object));
     }
     if (object) {
         Register(fullName, object);
@@ -58,24 +60,22 @@ bool KRudReaderRud6::ReadDeformerObject(KRudDocument& document, const KString& t
     return true;
 }
 
-bool KRudReaderRud6::ReadSkin(KRudSkin& skin)
+void KRudReadSkin(KRud& rud, KRudPropertyBlockReader& properties, KRudSkin& skin)
 {
-    mRud->FieldReadNamedInt("Version", 100);
-    ReadPropertiesAndFlags(&skin, *mRud, false);
-    if (mRud->FieldReadBegin("Link_DeformAcuracy")) {
-        skin.SetDeformAccuracy(mRud->FieldReadDouble());
-        mRud->FieldReadEnd();
+    rud.FieldReadNamedInt("Version", 100);
+    properties.ReadPropertiesAndFlags(rud, &skin, false);
+    if (rud.FieldReadBegin("Link_DeformAcuracy")) {
+        skin.SetDeformAccuracy(rud.FieldReadDouble());
+        rud.FieldReadEnd();
     }
-    return true;
 }
 
-bool KRudReaderRud6::ReadCluster(KRudCluster& cluster)
+void KRudReadCluster(KRud& rud, KRudPropertyBlockReader& properties, KRudCluster& cluster)
 {
-    mRud->FieldReadNamedInt("Version", 100);
-    ReadPropertiesAndFlags(&cluster, *mRud, false);
+    rud.FieldReadNamedInt("Version", 100);
+    properties.ReadPropertiesAndFlags(rud, &cluster, false);
     KString associateModelName;
-    KRudReadClusterContent(*mRud, cluster, associateModelName);
-    return true;
+    KRudReadClusterContent(rud, cluster, associateModelName);
 }
 
 void KRudReadClusterContent(KRud& rud, KRudCluster& cluster, KString& associateModelName)

@@ -1,5 +1,5 @@
-// The geometry blocks of an RUD 6 file: meshes with their polygons,
-// edges, layers and shapes.
+// The mesh blocks of RUD 6 and RUD 7 files: their polygons, edges, layers
+// and shapes.
 //
 // Geometry data errors never fail a read: they are recorded on the field
 // file and the geometry keeps what could be read.
@@ -16,7 +16,7 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudshape.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
-#include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
+#include "rudfilesdk/rudioplugins/rud/krudreaderrudbase.h"
 #include "rudfilesdk/rudioplugins/rud/krudruddoubleruns.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudlayerblocks.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudmeshblocks.h"
@@ -64,41 +64,60 @@ bool KRudReadMeshPolygonIndex(KRud& rud, KRudMesh& mesh)
     return false;
 }
 
-bool KRudReaderRud6::ReadMesh(KRudMesh& mesh)
+bool KRudReaderRudBase::ReadMesh(KRudMesh& mesh)
 {
     mRud->FieldReadNamedInt("GeometryVersion", 0);
-    ReadMeshSmoothness(mesh);
+    ReadLeadingProperties(mesh);
+    if (mGeometryRules->mMeshSmoothness)
+        KRudReadMeshSmoothness(*mRud, mesh);
     KRudReadMeshVertices(*mRud, mesh);
     KRudReadMeshPolygonIndex(*mRud, mesh);
-    ReadMeshEdges(mesh);
-    ReadLayer(mesh);
-    ReadLinks(mesh);
-    KRudReadGeometryShapes(*mRud, mManager, mesh);
+    KRudReadMeshEdges(*mRud, mesh);
+    ReadLayersLinksAndShapes(mesh);
     return true;
 }
 
-void KRudReaderRud6::ReadLayer(KRudLayerContainer& geometry)
+void KRudReaderRudBase::ReadLayer(KRudLayerContainer& geometry)
 {
-    KRudReadLayers(*mRud, mManager, geometry, kRudLayerRules6);
+    KRudReadLayers(*mRud, mManager, geometry, mGeometryRules->mLayers);
 }
 
-void KRudReaderRud6::ReadMeshSmoothness(KRudMesh& mesh)
+void KRudReaderRudBase::ReadLayersLinksAndShapes(KRudGeometry& geometry)
 {
-    if (!mRud->FieldReadBegin("Smoothness"))
+    ReadLayer(geometry);
+    ReadLinks(geometry);
+    KRudReadGeometryShapes(*mRud, mManager, geometry, mGeometryRules->mShapeVertices);
+}
+
+void KRudReaderRudBase::ReadLeadingProperties(KRudObject& object)
+{
+    if (mGeometryRules->mPropertiesFirst)
+        ReadObjectProperties(object, true);
+}
+
+void KRudReaderRudBase::ReadTrailingProperties(KRudObject& object)
+{
+    if (!mGeometryRules->mPropertiesFirst)
+        ReadObjectProperties(object, true);
+}
+
+void KRudReadMeshSmoothness(KRud& rud, KRudMesh& mesh)
+{
+    if (!rud.FieldReadBegin("Smoothness"))
         return;
-    mesh.SetMeshSmoothness(mRud->FieldReadInt());
-    mRud->FieldReadEnd();
-    if (mRud->FieldReadBegin("PreviewDivisionLevels")) {
-        mesh.SetMeshPreviewDivisionLevels(mRud->FieldReadInt());
-        mRud->FieldReadEnd();
+    mesh.SetMeshSmoothness(rud.FieldReadInt());
+    rud.FieldReadEnd();
+    if (rud.FieldReadBegin("PreviewDivisionLevels")) {
+        mesh.SetMeshPreviewDivisionLevels(rud.FieldReadInt());
+        rud.FieldReadEnd();
     }
-    if (mRud->FieldReadBegin("RenderDivisionLevels")) {
-        mesh.SetMeshRenderDivisionLevels(mRud->FieldReadInt());
-        mRud->FieldReadEnd();
+    if (rud.FieldReadBegin("RenderDivisionLevels")) {
+        mesh.SetMeshRenderDivisionLevels(rud.FieldReadInt());
+        rud.FieldReadEnd();
     }
-    if (mRud->FieldReadBegin("DisplaySubdivisions")) {
-        mesh.SetDisplaySubdivisions(mRud->FieldReadInt() != 0);
-        mRud->FieldReadEnd();
+    if (rud.FieldReadBegin("DisplaySubdivisions")) {
+        mesh.SetDisplaySubdivisions(rud.FieldReadInt() != 0);
+        rud.FieldReadEnd();
     }
 }
 
@@ -118,45 +137,46 @@ void KRudReadMeshVertices(KRud& rud, KRudGeometryBase& geometry)
     rud.FieldReadEnd();
 }
 
-void KRudReaderRud6::ReadMeshEdges(KRudMesh& mesh)
+void KRudReadMeshEdges(KRud& rud, KRudMesh& mesh)
 {
-    if (!mRud->FieldReadBegin("Edges"))
+    if (!rud.FieldReadBegin("Edges"))
         return;
-    const int count = mRud->FieldReadGetCount();
+    const int count = rud.FieldReadGetCount();
     if (count > 0) {
         mesh.SetEdgeCount(count);
         int* edges = mesh.GetEdges();
         for (int i = 0; edges && i < count; ++i)
-            edges[i] = mRud->FieldReadInt();
+            edges[i] = rud.FieldReadInt();
     }
-    mRud->FieldReadEnd();
+    rud.FieldReadEnd();
 }
 
 namespace {
 
-// Adds the k-th triple of field name to the item at indices[k], for every
-// triple that has an index naming an item: offsets past the list or past
-// the items are ignored.
+// Gives the k-th triple of field name to the item at indices[k], added to
+// it or in place of it, for every triple that has an index naming an item:
+// triples past the list or past the items are ignored.
 template <typename Item>
-void AddOffsets(KRud& rud, const char* name, const KArrayTemplate<int>& indices, Item* items,
-                int itemCount)
+void ApplyTriples(KRud& rud, const char* name, const KArrayTemplate<int>& indices, Item* items,
+                  int itemCount, KRudShapeVertices mode)
 {
     if (!items || !rud.FieldReadBegin(name))
         return;
     const int triples = std::min(rud.FieldReadGetCount() / 3, indices.GetCount());
-    KRudReadDoubleItems<3>(rud, triples, [&](int k, const double* offset) {
+    KRudReadDoubleItems<3>(rud, triples, [&](int k, const double* values) {
         const int index = indices[k];
         if (index < 0 || index >= itemCount)
             return;
         for (int axis = 0; axis < 3; ++axis)
-            items[index][axis] += offset[axis];
+            items[index][axis] = values[axis] + (mode == KRudShapeVertices::eOFFSETS
+                                                     ? items[index][axis] : 0.0);
     });
     rud.FieldReadEnd();
 }
 
-// The base's points (and layer-0 normals of a mesh) plus the offsets of
-// the listed indices.
-void ReadShape(KRud& rud, KRudShape& shape, KRudGeometry& geometry)
+// The base's points (and layer-0 normals of a mesh) with the listed
+// indices' points moved as vertices says and their normals offset.
+void ReadShape(KRud& rud, KRudShape& shape, KRudGeometry& geometry, KRudShapeVertices vertices)
 {
     KArrayTemplate<int> indices;
     if (rud.FieldReadBegin("Indexes")) {
@@ -173,7 +193,7 @@ void ReadShape(KRud& rud, KRudShape& shape, KRudGeometry& geometry)
     const KRudVector4* basePoints = geometry.GetControlPoints();
     for (int i = 0; points && basePoints && i < pointCount; ++i)
         points[i] = basePoints[i];
-    AddOffsets(rud, "Vertices", indices, points, pointCount);
+    ApplyTriples(rud, "Vertices", indices, points, pointCount, vertices);
 
     const KRudLayer* baseLayer = geometry.GetLayer(0);
     KRudLayerElementNormal* baseNormals = baseLayer ? baseLayer->GetNormals() : nullptr;
@@ -199,14 +219,15 @@ void ReadShape(KRud& rud, KRudShape& shape, KRudGeometry& geometry)
     if (normalCount <= 0)
         return;
     if (KRudVector4* items = direct.GetLocked(KRudLayerElementArray::eLOCK_READ_WRITE)) {
-        AddOffsets(rud, "Normals", indices, items, normalCount);
+        ApplyTriples(rud, "Normals", indices, items, normalCount, KRudShapeVertices::eOFFSETS);
         direct.Release(&items);
     }
 }
 
 }  // namespace
 
-void KRudReadGeometryShapes(KRud& rud, KRudSdkManager* manager, KRudGeometry& geometry)
+void KRudReadGeometryShapes(KRud& rud, KRudSdkManager* manager, KRudGeometry& geometry,
+                            KRudShapeVertices vertices)
 {
     const KRudIOSettings* settings = KRudIOSettings::GetInstance();
     if (settings && !settings->GetBoolProp("Import|AdvOptGrp|FileFormat|Rud|Shape", true))
@@ -217,7 +238,7 @@ void KRudReadGeometryShapes(KRud& rud, KRudSdkManager* manager, KRudGeometry& ge
         const KString name = separator >= 0 ? fullName.MidToEnd(separator + 2) : fullName;
         if (KRudShape* shape = KRudShape::Create(manager, "")) {
             if (rud.FieldReadBlockBegin()) {
-                ReadShape(rud, *shape, geometry);
+                ReadShape(rud, *shape, geometry, vertices);
                 rud.FieldReadBlockEnd();
             }
             if (geometry.AddShape(shape, name.Buffer()) == -1)

@@ -1,4 +1,4 @@
-// Layered textures of an RUD 6 file.
+// Layered textures of RUD 6 and RUD 7 files.
 //
 // A layered texture's block holds one blend mode per layer, but its layers
 // are the textures connected to it, and the connections come after the
@@ -9,6 +9,7 @@
 #include "rudfilesdk/krudplugins/kruddocument.h"
 #include "rudfilesdk/krudplugins/krudlayeredtexture.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudshadingblocks.h"
 
 namespace rudsdk_20102 {
 
@@ -27,36 +28,42 @@ void KRudReaderRud6::ReadLayeredTextureObject(KRudDocument& document, const KStr
         GetOrCreate(KRudLayeredTexture::ClassId, referenceObject, name.Buffer()));
     if (!texture)
         return;
-    ReadLayeredTexture(*texture);
+    mBlendModes.Read(*mRud, mPropertyReader, *texture);
     Register(fullName, texture);
     Connect(document, texture);
 }
 
-bool KRudReaderRud6::ReadLayeredTexture(KRudLayeredTexture& texture)
+bool KRudLayeredTextureBlendModes::Read(KRud& rud, KRudPropertyBlockReader& properties,
+                                        KRudLayeredTexture& texture)
 {
-    mRud->FieldReadNamedInt("Version", 100);
-    if (mRud->FieldReadBegin("BlendModes")) {
-        KBlendModeRange range = {&texture, mBlendModes.GetCount(), 0};
-        for (int i = mRud->FieldReadGetCount(); i > 0; --i) {
-            const int mode = mRud->FieldReadInt();
-            mBlendModes.Add(mode < 0 || mode > kLastBlendMode ? 0 : mode);
+    rud.FieldReadNamedInt("Version", 100);
+    if (rud.FieldReadBegin("BlendModes")) {
+        KRange range = {&texture, mModes.GetCount(), 0};
+        for (int i = rud.FieldReadGetCount(); i > 0; --i) {
+            const int mode = rud.FieldReadInt();
+            mModes.Add(mode < 0 || mode > kLastBlendMode ? 0 : mode);
         }
-        range.mCount = mBlendModes.GetCount() - range.mFirst;
-        mBlendModeRanges.Add(range);
-        mRud->FieldReadEnd();
+        range.mCount = mModes.GetCount() - range.mFirst;
+        mRanges.Add(range);
+        rud.FieldReadEnd();
     }
-    return ReadPropertiesAndFlags(&texture, *mRud, true);
+    return properties.ReadPropertiesAndFlags(rud, &texture, true);
 }
 
-void KRudReaderRud6::ApplyLayeredTextureBlendModes()
+void KRudLayeredTextureBlendModes::Apply()
 {
-    for (int r = 0; r < mBlendModeRanges.GetCount(); ++r) {
-        const KBlendModeRange& range = mBlendModeRanges[r];
+    for (int r = 0; r < mRanges.GetCount(); ++r) {
+        const KRange& range = mRanges[r];
         for (int i = 0; i < range.mCount; ++i)
-            range.mTexture->SetTextureBlendMode(i, mBlendModes[range.mFirst + i]);
+            range.mTexture->SetTextureBlendMode(i, mModes[range.mFirst + i]);
     }
-    mBlendModeRanges.Clear();
-    mBlendModes.Clear();
+    Clear();
+}
+
+void KRudLayeredTextureBlendModes::Clear()
+{
+    mRanges.Clear();
+    mModes.Clear();
 }
 
 }  // namespace rudsdk_20102

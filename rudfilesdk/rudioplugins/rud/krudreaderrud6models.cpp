@@ -70,17 +70,11 @@ void KRudReaderRud6::ReadModel(KRudDocument& document, const KString& subType,
     if (subType.IsEmpty())
         impliedType = name == "Camera Switcher" ? "CameraSwitcher" : "Mesh";
     const KString& attributeType = subType.IsEmpty() ? impliedType : subType;
-    if (mRud->FieldReadNamedInt("Version", 100) < kLegacyModelVersion)
-        node->mCorrectInheritType = true;
-    KRudReadVisibilityAndShading(*mRud, *node);
-    KRudReadCulling(*mRud, *node);
-    KRudReadTargetRotations(*mRud, *node);
+    KRudReadModelHead(*mRud, *node);
     bool inline_ = false;
     ReadModelNodeAttribute(*node, attributeType, references, inline_);
     ReadPropertiesAndFlags(node, *mRud, inline_);
-    node->UpdatePivotsAndLimitsFromProperties();
-    node->SetMultiLayer(mRud->FieldReadNamedBool("MultiLayer", true));
-    node->SetMultiTakeMode(mRud->FieldReadNamedInt("MultiTake", 0));
+    KRudReadModelTail(*mRud, *node);
     if (KRudNodeAttribute* attribute = node->GetNodeAttribute()) {
         mAttributeCopy.Copy(*node, *attribute);
         if (mRud->IsBinary() && attribute->GetAttributeType() == KRudNodeAttribute::eCAMERA_STEREO)
@@ -89,6 +83,22 @@ void KRudReaderRud6::ReadModel(KRudDocument& document, const KString& subType,
     RestoreProducerCamera(*node);
     Register(fullName, node);
     Connect(document, node);
+}
+
+void KRudReadModelHead(KRud& rud, KRudNode& node)
+{
+    if (rud.FieldReadNamedInt("Version", 100) < kLegacyModelVersion)
+        node.mCorrectInheritType = true;
+    KRudReadVisibilityAndShading(rud, node);
+    KRudReadCulling(rud, node);
+    KRudReadTargetRotations(rud, node);
+}
+
+void KRudReadModelTail(KRud& rud, KRudNode& node)
+{
+    node.UpdatePivotsAndLimitsFromProperties();
+    node.SetMultiLayer(rud.FieldReadNamedBool("MultiLayer", true));
+    node.SetMultiTakeMode(rud.FieldReadNamedInt("MultiTake", 0));
 }
 
 void KRudReaderRud6::ReadSeparateNodeAttribute(KRudDocument& document, const KString& subType,
@@ -102,9 +112,9 @@ void KRudReaderRud6::ReadSeparateNodeAttribute(KRudDocument& document, const KSt
     Connect(document, attribute);
 }
 
-template <class Attribute>
+template <class Attribute, class Reader>
 Attribute* KRudReaderRud6::ReadAttributeOf(KRudObject* referenceObject, const KString& name,
-                                           bool (KRudReaderRud6::*read)(Attribute&))
+                                           bool (Reader::*read)(Attribute&))
 {
     auto* attribute =
         KRudCast<Attribute>(GetOrCreate(Attribute::ClassId, referenceObject, name.Buffer()));
@@ -118,25 +128,16 @@ void KRudReaderRud6::ReadGeometry(KRudDocument& document, const KString& subType
                                   KRudObject* referenceObject)
 {
     KRudGeometry* geometry = nullptr;
-    if (subType == "Mesh")
-        geometry = ReadAttributeOf(referenceObject, name, &KRudReaderRud6::ReadMesh);
-    else if (subType == "Subdiv")
+    if (subType == "Subdiv") {
         geometry = ReadAttributeOf(referenceObject, name, &KRudReaderRud6::ReadSubdiv);
-    else if (subType == "Nurb")
-        geometry = ReadAttributeOf(referenceObject, name, &KRudReaderRud6::ReadNurb);
-    else if (subType == "NurbsSurface")
-        geometry = ReadAttributeOf(referenceObject, name, &KRudReaderRud6::ReadNurbsSurface);
-    else if (subType == "Patch")
-        geometry = ReadAttributeOf(referenceObject, name, &KRudReaderRud6::ReadPatch);
-    else if (subType == "NurbsCurve")
-        geometry = ReadAttributeOf(referenceObject, name, &KRudReaderRud6::ReadNurbsCurve);
-    else if (subType == "TrimNurbsSurface")
-        geometry = ReadAttributeOf(referenceObject, name, &KRudReaderRud6::ReadTrimNurbsSurface);
-    else if (subType == "Boundary")
-        geometry = ReadAttributeOf(referenceObject, name, &KRudReaderRud6::ReadBoundary);
-    else
+    } else if (const KRudClassId* classId = GeometryClassOf(subType)) {
+        geometry = KRudCast<KRudGeometry>(GetOrCreate(*classId, referenceObject, name.Buffer()));
+        if (geometry)
+            ReadGeometryBlock(*geometry);
+    } else {
         return ReadGenericObject(document, "Geometry", subType.Buffer(), name, fullName,
                                  referenceObject);
+    }
     if (!geometry)
         return;
     Register(fullName, geometry);

@@ -36,7 +36,6 @@ bool KRudReaderRud6::Read(KRudDocument* document, KRudStreamOptions* options, KR
     mAttributeCopy.Clear();
     mObjectTable.Clear();
     mLinkClusters.Clear();
-    mBlendModeRanges.Clear();
     mBlendModes.Clear();
 
     KRudStreamOptionsRudReader* rudOptions = KRudCast<KRudStreamOptionsRudReader>(options);
@@ -75,7 +74,7 @@ bool KRudReaderRud6::Read(KRudDocument* document, KRudStreamOptions* options, KR
         if (scene && !settingsOff("Import|AdvOptGrp|FileFormat|Rud|Global_Settings"))
             KRudReadVersion5Settings(*mRud, *scene, KRudTimeline::eREAD);
         ReadConnections(*document);
-        ApplyLayeredTextureBlendModes();
+        mBlendModes.Apply();
         if (!settingsOff("Import|AdvOptGrp|FileFormat|Rud|Animation") &&
             mStreamOptions->GetTakeInfoCount() > 0)
             result = ReadTakes(*document);

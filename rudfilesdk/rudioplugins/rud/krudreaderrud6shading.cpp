@@ -1,5 +1,6 @@
 // Shading objects and media of an RUD 6 file: materials, textures, videos
-// with their embedded content, and thumbnails.
+// with their embedded content, and thumbnails. The material, texture and
+// thumbnail blocks serve the RUD 7 reader too.
 
 #include <vector>
 
@@ -84,14 +85,15 @@ bool KRudReaderRud6::ReadShadingObject(KRudDocument& document, const KString& ty
         object = ReadSurfaceMaterial(name, subType, referenceObject);
     } else if (typeWord == "Texture") {
         if ((object = GetOrCreate(KRudTexture::ClassId, referenceObject, name.Buffer())))
-            ReadTexture(*static_cast<KRudTexture*>(object));
+            KRudReadTexture(*mRud, mPropertyReader, *static_cast<KRudTexture*>(object));
     } else if (typeWord == "Video") {
         if ((object = GetOrCreate(KRudVideo::ClassId, referenceObject, name.Buffer())))
             ReadVideo(*static_cast<KRudVideo*>(object),
                       referenceObject && referenceObject->Is(KRudVideo::ClassId));
     } else if (typeWord == "Thumbnail") {
         if ((object = GetOrCreate(KRudThumbnail::ClassId, referenceObject, name.Buffer())))
-            ReadThumbnailObject(*static_cast<KRudThumbnail*>(object));
+            KRudReadThumbnailObject(*mRud, mPropertyReader,
+                                    *static_cast<KRudThumbnail*>(object));
     } else {
         return false;
     }
@@ -148,27 +150,26 @@ KRudSurfaceMaterial* KRudReadSurfaceMaterial(KRud& rud, KRudSdkManager& manager,
     return material;
 }
 
-bool KRudReaderRud6::ReadTexture(KRudTexture& texture)
+void KRudReadTexture(KRud& rud, KRudPropertyBlockReader& properties, KRudTexture& texture)
 {
-    if (mRud->FieldReadBegin("TextureName")) {
-        texture.SetNameAndInitialName(KRudRemoveNamePrefix(KString(mRud->FieldReadString())).Buffer());
-        mRud->FieldReadEnd();
+    if (rud.FieldReadBegin("TextureName")) {
+        texture.SetNameAndInitialName(KRudRemoveNamePrefix(KString(rud.FieldReadString())).Buffer());
+        rud.FieldReadEnd();
     }
-    if (mRud->FieldReadBegin("FileName")) {
-        texture.SetFileName(mRud->FieldReadString());
-        mRud->FieldReadEnd();
+    if (rud.FieldReadBegin("FileName")) {
+        texture.SetFileName(rud.FieldReadString());
+        rud.FieldReadEnd();
     }
-    if (mRud->FieldReadBegin("RelativeFilename")) {
-        texture.SetRelativeFileName(mRud->FieldReadString());
-        mRud->FieldReadEnd();
+    if (rud.FieldReadBegin("RelativeFilename")) {
+        texture.SetRelativeFileName(rud.FieldReadString());
+        rud.FieldReadEnd();
     }
-    if (mRud->FieldReadBegin("Media")) {
-        texture.SetMediaName(KRudRemoveNamePrefix(KString(mRud->FieldReadString())).Buffer());
-        mRud->FieldReadEnd();
+    if (rud.FieldReadBegin("Media")) {
+        texture.SetMediaName(KRudRemoveNamePrefix(KString(rud.FieldReadString())).Buffer());
+        rud.FieldReadEnd();
     }
-    ReadPropertiesAndFlags(&texture, *mRud, true);
-    KRudReadTextureTail(*mRud, texture);
-    return true;
+    properties.ReadPropertiesAndFlags(rud, &texture, true);
+    KRudReadTextureTail(rud, texture);
 }
 
 void KRudReadTextureTail(KRud& rud, KRudTexture& texture)
@@ -216,21 +217,22 @@ void KRudReaderRud6::ForceTiffExtension(KString& path)
         path = path.Left(dot) + ".tif";
 }
 
-bool KRudReaderRud6::ReadThumbnailObject(KRudThumbnail& thumbnail)
+bool KRudReadThumbnailObject(KRud& rud, KRudPropertyBlockReader& properties,
+                             KRudThumbnail& thumbnail)
 {
-    mRud->FieldReadNamedInt("Version", 100);
-    thumbnail.SetDataFormat(mRud->FieldReadNamedInt("Format", 0));
-    thumbnail.SetSize(mRud->FieldReadNamedInt("Size", 0));
-    mRud->FieldReadNamedInt("ImageEncoding", 0);
+    rud.FieldReadNamedInt("Version", 100);
+    thumbnail.SetDataFormat(rud.FieldReadNamedInt("Format", 0));
+    thumbnail.SetSize(rud.FieldReadNamedInt("Size", 0));
+    rud.FieldReadNamedInt("ImageEncoding", 0);
     const int byteCount = thumbnail.GetSizeInBytes();
-    if (thumbnail.GetSize() != 0 && byteCount > 0 && mRud->FieldReadBegin("ImageData")) {
+    if (thumbnail.GetSize() != 0 && byteCount > 0 && rud.FieldReadBegin("ImageData")) {
         std::vector<uint8_t> image(static_cast<size_t>(byteCount));
         for (uint8_t& byte : image)
-            byte = static_cast<uint8_t>(mRud->FieldReadInt());
+            byte = static_cast<uint8_t>(rud.FieldReadInt());
         thumbnail.SetThumbnailImage(image.data());
-        mRud->FieldReadEnd();
+        rud.FieldReadEnd();
     }
-    return ReadPropertiesAndFlags(&thumbnail, *mRud, true) && thumbnail.GetSize() != 0;
+    return properties.ReadPropertiesAndFlags(rud, &thumbnail, true) && thumbnail.GetSize() != 0;
 }
 
 }  // namespace rudsdk_20102

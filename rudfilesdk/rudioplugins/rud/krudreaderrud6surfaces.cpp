@@ -1,5 +1,6 @@
-// NURBS, NURBS surface, patch, subdivision, NURBS curve, trimmed surface
-// and boundary blocks of an RUD 6 file.
+// NURBS, NURBS surface, patch, NURBS curve, trimmed surface and boundary
+// blocks of RUD 6 and RUD 7 files, and the subdivision blocks of RUD 6
+// files.
 //
 // Grid sizes, orders and level counts come from the file: a geometry is
 // only sized once the values that must fill it are known to be present,
@@ -13,6 +14,7 @@
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/krudvector.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudboundary.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudnurb.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudnurbscurve.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudnurbssurface.h"
@@ -246,27 +248,62 @@ bool KRudReadNurbGrid(KRud& rud, KRudNurb& nurb, const KRudNurbRules& rules)
     return !errors.Any();
 }
 
-bool KRudReaderRud6::ReadNurb(KRudNurb& nurb)
+const KRudClassId* KRudReaderRudBase::GeometryClassOf(const KString& subType)
 {
+    static const struct {
+        const char* mSubType;
+        const KRudClassId* mClassId;
+    } kClasses[] = {{"Mesh", &KRudMesh::ClassId},
+                    {"Nurb", &KRudNurb::ClassId},
+                    {"NurbsSurface", &KRudNurbsSurface::ClassId},
+                    {"Patch", &KRudPatch::ClassId},
+                    {"NurbsCurve", &KRudNurbsCurve::ClassId},
+                    {"TrimNurbsSurface", &KRudTrimNurbsSurface::ClassId},
+                    {"Boundary", &KRudBoundary::ClassId}};
+    for (const auto& row : kClasses) {
+        if (subType == row.mSubType)
+            return row.mClassId;
+    }
+    return nullptr;
+}
+
+void KRudReaderRudBase::ReadGeometryBlock(KRudGeometry& geometry)
+{
+    if (auto* mesh = KRudCast<KRudMesh>(&geometry))
+        ReadMesh(*mesh);
+    else if (auto* nurb = KRudCast<KRudNurb>(&geometry))
+        ReadNurb(*nurb);
+    else if (auto* surface = KRudCast<KRudNurbsSurface>(&geometry))
+        ReadNurbsSurface(*surface);
+    else if (auto* patch = KRudCast<KRudPatch>(&geometry))
+        ReadPatch(*patch);
+    else if (auto* curve = KRudCast<KRudNurbsCurve>(&geometry))
+        ReadNurbsCurve(*curve);
+    else if (auto* trimmed = KRudCast<KRudTrimNurbsSurface>(&geometry))
+        ReadTrimNurbsSurface(*trimmed);
+    else if (auto* boundary = KRudCast<KRudBoundary>(&geometry))
+        ReadBoundary(*boundary);
+}
+
+bool KRudReaderRudBase::ReadNurb(KRudNurb& nurb)
+{
+    ReadLeadingProperties(nurb);
     const bool read = KRudReadNurbGrid(*mRud, nurb, kRudNurbRules6);
-    ReadLayer(nurb);
-    ReadLinks(nurb);
-    KRudReadGeometryShapes(*mRud, mManager, nurb);
+    ReadLayersLinksAndShapes(nurb);
     return read;
 }
 
-bool KRudReaderRud6::ReadNurbsSurface(KRudNurbsSurface& surface)
+bool KRudReaderRudBase::ReadNurbsSurface(KRudNurbsSurface& surface)
 {
     KRud& rud = *mRud;
     KGeometryErrors errors(rud);
     rud.FieldReadNamedInt("NurbsSurfaceVersion", 0);
+    ReadLeadingProperties(surface);
     int counts[2];
     ReadSurfaceGrid(rud, surface, "NurbsSurfaceOrder", false, true, errors, counts);
     surface.SetFlipNormals(rud.FieldReadNamedInt("FlipNormals", 0) != 0);
-    ReadLayer(surface);
-    ReadLinks(surface);
-    KRudReadGeometryShapes(rud, mManager, surface);
-    ReadPropertiesAndFlags(&surface, rud, true);
+    ReadLayersLinksAndShapes(surface);
+    ReadTrailingProperties(surface);
     return !errors.Any();
 }
 
@@ -318,12 +355,11 @@ void KRudReadPatchGrid(KRud& rud, KRudPatch& patch)
     }
 }
 
-bool KRudReaderRud6::ReadPatch(KRudPatch& patch)
+bool KRudReaderRudBase::ReadPatch(KRudPatch& patch)
 {
+    ReadLeadingProperties(patch);
     KRudReadPatchGrid(*mRud, patch);
-    ReadLayer(patch);
-    ReadLinks(patch);
-    KRudReadGeometryShapes(*mRud, mManager, patch);
+    ReadLayersLinksAndShapes(patch);
     return true;
 }
 
@@ -342,11 +378,12 @@ bool KRudReaderRud6::ReadSubdiv(KRudSubdiv& subdiv)
     return true;
 }
 
-bool KRudReaderRud6::ReadNurbsCurve(KRudNurbsCurve& curve)
+bool KRudReaderRudBase::ReadNurbsCurve(KRudNurbsCurve& curve)
 {
     KRud& rud = *mRud;
     KGeometryErrors errors(rud);
     rud.FieldReadNamedInt("NurbsCurveVersion", 0);
+    ReadLeadingProperties(curve);
     if (rud.FieldReadBegin("Order")) {
         curve.SetOrder(rud.FieldReadInt());
         rud.FieldReadEnd();
@@ -389,12 +426,14 @@ bool KRudReaderRud6::ReadNurbsCurve(KRudNurbsCurve& curve)
             }
         }
     }
-    ReadPropertiesAndFlags(&curve, rud, true);
+    ReadTrailingProperties(curve);
     return !errors.Any();
 }
 
-bool KRudReaderRud6::ReadTrimNurbsSurface(KRudTrimNurbsSurface& surface)
+bool KRudReaderRudBase::ReadTrimNurbsSurface(KRudTrimNurbsSurface& surface)
 {
+    mRud->FieldReadNamedInt("TrimmedNurbVersion", 0);
+    ReadLeadingProperties(surface);
     const bool present = mRud->FieldReadBegin("FlipNormals");
     if (present) {
         surface.SetFlipNormals(mRud->FieldReadInt() != 0);
@@ -404,9 +443,10 @@ bool KRudReaderRud6::ReadTrimNurbsSurface(KRudTrimNurbsSurface& surface)
     return present;
 }
 
-bool KRudReaderRud6::ReadBoundary(KRudBoundary& boundary)
+bool KRudReaderRudBase::ReadBoundary(KRudBoundary& boundary)
 {
-    ReadPropertiesAndFlags(&boundary, *mRud, true);
+    mRud->FieldReadNamedInt("BoundaryVersion", 0);
+    ReadObjectProperties(boundary, true);
     return true;
 }
 

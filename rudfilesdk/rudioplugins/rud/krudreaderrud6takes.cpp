@@ -1,5 +1,5 @@
-// The content of an RUD 6 take: layer names, time warps and the animated
-// objects' channels.
+// The content of a take of an RUD 6 or RUD 7 file: layer names, time warps
+// and the animated objects' channels.
 
 #include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/animation/krudtakenode.h"
@@ -53,7 +53,7 @@ bool KRudReaderRud6::ReadTakes(KRudDocument& document)
     });
 }
 
-bool KRudReaderRud6::ReadTakeContent(KRud& rud, KRudScene& scene, KRudTakeInfo& info)
+bool KRudReaderRudBase::ReadTakeContent(KRud& rud, KRudScene& scene, KRudTakeInfo& info)
 {
     const KString& takeName = info.mImportName;
     KRudReadLayerNames(rud, info);
@@ -74,12 +74,14 @@ bool KRudReaderRud6::ReadTakeContent(KRud& rud, KRudScene& scene, KRudTakeInfo& 
     return true;
 }
 
-void KRudReaderRud6::ReadTakeObjects(KRud& rud, KRudScene& scene, const char* word,
-                                     const KString& takeName)
+void KRudReaderRudBase::ReadTakeObjects(KRud& rud, KRudScene& scene, const char* word,
+                                        const KString& takeName)
 {
     const bool merge = KRudMergeLayersAndTimeWarpsAsked();
     while (rud.FieldReadBegin(word)) {
-        if (KRudTakeNodeContainer* container = FindTakeObject(scene, rud.FieldReadString())) {
+        KString fullName;
+        KRudObject* object = ReadTakeObject(rud, fullName);
+        if (KRudTakeNodeContainer* container = FindTakeObject(scene, object, fullName)) {
             KRudReadTakeNode(*container, takeName, true, merge, mManager, [&] {
                 if (rud.FieldReadBlockBegin()) {
                     ReadChannels(rud, *container, takeName, false);
@@ -91,13 +93,19 @@ void KRudReaderRud6::ReadTakeObjects(KRud& rud, KRudScene& scene, const char* wo
     }
 }
 
-KRudTakeNodeContainer* KRudReaderRud6::FindTakeObject(KRudScene& scene, const KString& name) const
+KRudObject* KRudReaderRudBase::ReadTakeObject(KRud& rud, KString& fullName)
+{
+    fullName = rud.FieldReadString();
+    return FindObject(fullName.Buffer());
+}
+
+KRudTakeNodeContainer* KRudReaderRudBase::FindTakeObject(KRudScene& scene, KRudObject* object,
+                                                         const KString& name)
 {
     if (name == "Camera Switcher" || name == "Model::Camera Switcher") {
         KRudCameraSwitcher* switcher = scene.GetGlobalCameraSettings().GetCameraSwitcher();
         return switcher ? switcher->GetNode() : nullptr;
     }
-    KRudObject* object = FindObject(name.Buffer());
     const bool nodeName = name.Find("Constraint::") < 0 && name.Find("GenericNode::") < 0 &&
                           name.Find("Texture::") < 0 && name.Find("Material::") < 0;
     if (nodeName)
@@ -105,8 +113,8 @@ KRudTakeNodeContainer* KRudReaderRud6::FindTakeObject(KRudScene& scene, const KS
     return KRudCast<KRudTakeNodeContainer>(object);
 }
 
-void KRudReaderRud6::ReadChannels(KRud& rud, KRudObject& object, const KString& takeName,
-                                  bool transformMode)
+void KRudReaderRudBase::ReadChannels(KRud& rud, KRudObject& object, const KString& takeName,
+                                     bool transformMode)
 {
     while (rud.FieldReadBegin("Channel")) {
         const KString channel(rud.FieldReadString());
@@ -130,8 +138,8 @@ void KRudReaderRud6::ReadChannels(KRud& rud, KRudObject& object, const KString& 
     }
 }
 
-void KRudReaderRud6::ReadPropertyCurveNode(KRud& rud, KRudProperty& property,
-                                           const KString& takeName)
+void KRudReaderRudBase::ReadPropertyCurveNode(KRud& rud, KRudProperty& property,
+                                              const KString& takeName)
 {
     // Children the channel already has are read in place, by name.
     if (KFCurveNode* curveNode = property.GetKFCurveNode(true, takeName.Buffer()))

@@ -18,6 +18,7 @@
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrudcallscope.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudlocalescope.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudmeshblocks.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudscenesettings.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudxrefscope.h"
 #include "rudfilesdk/rudioplugins/rud/rud6typereadreferences.h"
@@ -38,6 +39,7 @@ KRudReaderRud7::KRudReaderRud7(KRudSdkManager& manager, KRudImporter* importer, 
     : KRudReaderRudBase(manager, importer, formatIndex),
       mPropertyReader(manager, mError, kRudPropertyRules7)
 {
+    mGeometryRules = &kRudGeometryRules7;
 }
 
 KRudReaderRud7::~KRudReaderRud7()
@@ -120,6 +122,8 @@ bool KRudReaderRud7::Read(KRudDocument* document, KRudStreamOptions* options, KR
     mManager->EmitPluginsEvent(KRudEventPreImport(document));
     mTemplates.Clear();
     mObjectIds.Clear();
+    mLinkClusters.Clear();
+    mBlendModes.Clear();
 
     KRudStreamOptionsRudReader* rudOptions = KRudCast<KRudStreamOptionsRudReader>(options);
     KRudReaderRudCallScope scope(*this, rudOptions, rudOptions ? embedded : nullptr);
@@ -146,13 +150,22 @@ bool KRudReaderRud7::Read(KRudDocument* document, KRudStreamOptions* options, KR
         mRud->FieldReadResetPosition();
         KRudReaderRud6::MakeMemberViews(*document);
         ReadObjects(*document, typeList, references);
+        ResolveLinkClusters();
     }
     if (status && mScene && OptionOn("Import|AdvOptGrp|FileFormat|Rud|Global_Settings"))
         KRudReadVersion5Settings(*mRud, *mScene, KRudTimeline::eREAD);
+    if (status) {
+        ReadConnections(*document);
+        SetDefaultNodeAttributes();
+        mBlendModes.Apply();
+    }
     // The producer cameras and the switcher come from the nodes' attributes,
-    // which only the connections give them.
+    // which only the connections give them; the takes find the switcher.
     if (status && mScene)
         ReadProducerCamerasAndSwitcher(*mScene);
+    if (status && mScene && OptionOn("Import|AdvOptGrp|FileFormat|Rud|Animation") &&
+        mStreamOptions->GetTakeInfoCount() > 0)
+        status = ReadTakes(*mScene);
     status = status && ReadEmbedding();
     if (status && mScene) {
         mScene->BuildTextureLayersDirectArray();

@@ -40,11 +40,13 @@
 #include "rudfilesdk/rudioplugins/rud/krudrudobjectids.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudopeninfo.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudpropertyblocks.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudshadingblocks.h"
 
 namespace rudsdk_20102 {
 
 class KRudCameraStereo;
 class KRudClassId;
+class KRudPose;
 class KRudVideo;
 class KStringList;
 
@@ -137,10 +139,30 @@ private:
     // An object of classId, an instance of referenceObject when it is one.
     KRudObject* GetOrCreate(const KRudClassId& classId, KRudObject* referenceObject,
                             const KString& name);
+    // "Properties70", then "NbPoseNodes" entries at most, each "PoseNode"
+    // naming its node by id; an id of no node adds nothing.
+    void ReadPose(KRudPose& pose);
     // The property block and "ObjectFlags" of the block under way.
     void ReadProperties(KRudObject& object);
+    bool ReadObjectProperties(KRudObject& object, bool acceptNodeAttributeEntries) override;
     // "Version", then ReadProperties.
     void ReadPlainObject(KRudObject& object);
+
+    // --- Connections and takes (krudreaderrud7connections.cpp) ---------------
+    // The "C" fields: kinds "OO", "OD" (object to object), "PO", "OP", "PP"
+    // (with property paths) and "EP" (the document to a property), the
+    // objects named by id (0 a scene's root node). An unknown kind, id or
+    // property leaves the connection out; a pair connected already is not
+    // connected again, and a node is never hung below itself. Always true.
+    bool ReadConnections(KRudDocument& document);
+    void ReadConnection(KRudDocument& document);
+    // A node whose attributes reached it by connection alone, with no
+    // default attribute index of its own that names one, takes its first.
+    void SetDefaultNodeAttributes();
+    // The shared take reading with the take content of RUD 6 and 7 files,
+    // whose channel blocks name their objects by id.
+    bool ReadTakes(KRudScene& scene);
+    KRudObject* ReadTakeObject(KRud& rud, KString& fullName) override;
 
     // --- Media (krudreaderrud7media.cpp) -------------------------------------
     // The "Embedding" section: each "File" written into the media folder,
@@ -161,6 +183,8 @@ private:
     void ReadCameraStereoPrecompFile(KRudCameraStereo& camera);
 
     KRudPropertyBlockReader mPropertyReader;
+    // Per read: the "BlendModes" of layered textures awaiting their layers.
+    KRudLayeredTextureBlendModes mBlendModes;
     KRudPropertyTemplateTable mTemplates;
     KRudOpenInfo mOpenInfo;
     KRudObjectIdTable mObjectIds;

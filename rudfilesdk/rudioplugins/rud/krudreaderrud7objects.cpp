@@ -22,18 +22,11 @@
 #include "rudfilesdk/krudplugins/krudgenericnode.h"
 #include "rudfilesdk/krudplugins/krudglobalsettings.h"
 #include "rudfilesdk/krudplugins/krudimplementation.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudboundary.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudcache.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudcluster.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudgeometry.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudnurb.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudnurbscurve.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudnurbssurface.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudpatch.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudpose.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudskin.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudtrimnurbssurface.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudvertexcachedeformer.h"
 #include "rudfilesdk/krudplugins/krudlayeredtexture.h"
 #include "rudfilesdk/krudplugins/krudlight.h"
@@ -52,9 +45,13 @@
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud7.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudattributeblocks.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudcharacterblocks.h"
+#include "rudfilesdk/rudioplugins/rud/krudruddeformerblocks.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudmaterialblock.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudobjectcreation.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudscenesettings.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudshadingblocks.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudsharedblocks.h"
 #include "rudfilesdk/rudioplugins/rud/rud6typereadreferences.h"
 
 namespace rudsdk_20102 {
@@ -97,12 +94,6 @@ KStringList ReadingOrder(const KStringList& typeList)
     }
     return order;
 }
-
-// The "Geometry" sub-types with a class of their own.
-struct KGeometryRow {
-    const char* mSubType;
-    const KRudClassId& mClassId;
-};
 
 // The row of the sub-type, or null.
 template <class Row, size_t Count>
@@ -191,17 +182,16 @@ void KRudReaderRud7::ReadObject(KRudDocument& destination, const KString& typeWo
                                 KRudObject* referenceObject)
 {
     KRudScene* scene = KRudCast<KRudScene>(&destination);
-    // The objects read here with their property block alone.
-    const auto readObject = [&](const KRudClassId& classId, bool plain) {
+    // An object of the class, an instance when it can be, read by read,
+    // registered and connected.
+    const auto readObject = [&](const KRudClassId& classId, const auto& read) {
         KRudObject* object = GetOrCreate(classId, referenceObject, name);
         if (!object)
             return;
-        if (plain)
-            ReadPlainObject(*object);
-        else
-            ReadProperties(*object);
+        read(*object);
         RegisterAndConnectObject(id, object, &destination);
     };
+    const auto readPlain = [this](KRudObject& object) { ReadPlainObject(object); };
     if (typeWord == "SceneInfo") {
         // Read with the header.
     } else if (typeWord == "Model") {
@@ -209,24 +199,22 @@ void KRudReaderRud7::ReadObject(KRudDocument& destination, const KString& typeWo
         if (!node)
             return;
         mNodeTable.Add(name.Buffer(), node);
+        KRudReadModelHead(*mRud, *node);
         ReadProperties(*node);
+        KRudReadModelTail(*mRud, *node);
         RegisterAndConnectObject(id, node, &destination);
     } else if (typeWord == "NodeAttribute") {
         if (KRudObject* attribute = ReadNodeAttribute(subType, name, id, referenceObject))
             RegisterAndConnectObject(id, attribute, &destination);
     } else if (typeWord == "Geometry") {
-        const KGeometryRow kGeometries[] = {{"Mesh", KRudMesh::ClassId},
-                                            {"Nurb", KRudNurb::ClassId},
-                                            {"NurbsSurface", KRudNurbsSurface::ClassId},
-                                            {"Patch", KRudPatch::ClassId},
-                                            {"NurbsCurve", KRudNurbsCurve::ClassId},
-                                            {"TrimNurbsSurface", KRudTrimNurbsSurface::ClassId},
-                                            {"Boundary", KRudBoundary::ClassId}};
-        if (const KGeometryRow* row = FindRow(kGeometries, subType))
-            readObject(row->mClassId, false);
-        else
-            ReadGenericObject(destination, typeWord, subType, name, id, referenceObject,
-                              KRudGeometry::ClassId);
+        const KRudClassId* classId = GeometryClassOf(subType);
+        if (!classId)
+            return ReadGenericObject(destination, typeWord, subType, name, id, referenceObject,
+                                     KRudGeometry::ClassId);
+        if (auto* geometry = KRudCast<KRudGeometry>(GetOrCreate(*classId, referenceObject, name))) {
+            ReadGeometryBlock(*geometry);
+            RegisterAndConnectObject(id, geometry, &destination);
+        }
     } else if (typeWord == "Material") {
         // A material's id names its first block only.
         if (mObjectIds.Contains(id))
@@ -234,9 +222,13 @@ void KRudReaderRud7::ReadObject(KRudDocument& destination, const KString& typeWo
         if (KRudObject* material = ReadSurfaceMaterial(name, subType, referenceObject))
             RegisterAndConnectObject(id, material, &destination);
     } else if (typeWord == "Texture") {
-        readObject(KRudTexture::ClassId, false);
+        readObject(KRudTexture::ClassId, [this](KRudObject& texture) {
+            KRudReadTexture(*mRud, mPropertyReader, static_cast<KRudTexture&>(texture));
+        });
     } else if (typeWord == "Thumbnail") {
-        readObject(KRudThumbnail::ClassId, false);
+        readObject(KRudThumbnail::ClassId, [this](KRudObject& thumbnail) {
+            KRudReadThumbnailObject(*mRud, mPropertyReader, static_cast<KRudThumbnail&>(thumbnail));
+        });
     } else if (typeWord == "Video") {
         auto* video = KRudCast<KRudVideo>(GetOrCreate(KRudVideo::ClassId, referenceObject, name));
         if (!video)
@@ -247,11 +239,15 @@ void KRudReaderRud7::ReadObject(KRudDocument& destination, const KString& typeWo
         if (!scene)
             return;
         if (subType == "Skin")
-            readObject(KRudSkin::ClassId, false);
+            readObject(KRudSkin::ClassId, [this](KRudObject& skin) {
+                KRudReadSkin(*mRud, mPropertyReader, static_cast<KRudSkin&>(skin));
+            });
         else if (subType == "Cluster")
-            readObject(KRudCluster::ClassId, false);
+            readObject(KRudCluster::ClassId, [this](KRudObject& cluster) {
+                KRudReadCluster(*mRud, mPropertyReader, static_cast<KRudCluster&>(cluster));
+            });
         else if (subType == "VertexCacheDeformer")
-            readObject(KRudVertexCacheDeformer::ClassId, true);
+            readObject(KRudVertexCacheDeformer::ClassId, readPlain);
         else
             ReadGenericObject(destination, typeWord, subType, name, id, referenceObject,
                               KRudTakeNodeContainer::ClassId);
@@ -261,12 +257,15 @@ void KRudReaderRud7::ReadObject(KRudDocument& destination, const KString& typeWo
         if (subType == "CharacterPose") {
             if (KRudCharacterPose* pose = KRudCharacterPose::Create(scene, name.Buffer())) {
                 ReadProperties(*pose);
-                RegisterObjectId(id, pose);
+                if (ReadCharacterPose(*pose))
+                    RegisterObjectId(id, pose);
+                else
+                    pose->Destroy();
             }
         } else if (subType == "BindPose" || subType == "RestPose") {
             if (KRudPose* pose = KRudPose::Create(mManager, name.Buffer())) {
                 pose->SetIsBindPose(subType == "BindPose");
-                ReadProperties(*pose);
+                ReadPose(*pose);
                 RegisterAndConnectObject(id, pose, &destination);
             }
         }
@@ -281,9 +280,11 @@ void KRudReaderRud7::ReadObject(KRudDocument& destination, const KString& typeWo
     } else if (typeWord == "Constraint") {
         const KRudClassId classId = mManager->FindRudFileClass("Constraint", subType.Buffer());
         KRudObject* object = KRudObjectRegistrar::CreateClass(mManager, classId, name.Buffer());
-        if (KRudCast<KRudConstraint>(object)) {
-            ReadProperties(*object);
-            RegisterAndConnectObject(id, object, &destination);
+        if (auto* constraint = KRudCast<KRudConstraint>(object)) {
+            if (ReadConstraint(*constraint))
+                RegisterAndConnectObject(id, constraint, &destination);
+            else
+                constraint->Destroy();
             return;
         }
         if (object)
@@ -298,26 +299,35 @@ void KRudReaderRud7::ReadObject(KRudDocument& destination, const KString& typeWo
             }
         }
     } else if (typeWord == "Cache" && scene) {
-        readObject(KRudCache::ClassId, false);
+        readObject(KRudCache::ClassId, [this](KRudObject& cache) {
+            KRudReadCache(*mRud, mPropertyReader, static_cast<KRudCache&>(cache));
+        });
     } else if (typeWord == "GlobalSettings" && scene) {
         if (KRudGlobalSettings* settings = scene->GetGlobalSettings())
             ReadPlainObject(*settings);
     } else if (typeWord == "ExposureControl") {
-        readObject(KRudExposureControl::ClassId, true);
+        readObject(KRudExposureControl::ClassId, readPlain);
     } else if (typeWord == "Implementation") {
-        readObject(KRudImplementation::ClassId, true);
-    } else if (typeWord == "BindingTable") {
-        readObject(KRudBindingTable::ClassId, false);
-    } else if (typeWord == "BindingOperator") {
-        readObject(KRudBindingOperator::ClassId, false);
+        readObject(KRudImplementation::ClassId, readPlain);
+    } else if (typeWord == "BindingTable" || typeWord == "BindingOperator") {
+        // Both hold the operator's block: tables keep no files here.
+        const bool table = typeWord == "BindingTable";
+        readObject(table ? KRudBindingTable::ClassId : KRudBindingOperator::ClassId,
+                   [this](KRudObject& object) {
+            if (!KRudReadBindingOperator(*mRud, mPropertyReader,
+                                         static_cast<KRudBindingTableBase&>(object)))
+                SetErrorFromFieldFile();
+        });
     } else if (typeWord == "Collection") {
-        readObject(KRudCollection::ClassId, true);
+        readObject(KRudCollection::ClassId, readPlain);
     } else if (typeWord == "Document") {
-        readObject(KRudDocument::ClassId, true);
+        readObject(KRudDocument::ClassId, readPlain);
     } else if (typeWord == "LayeredTexture") {
-        readObject(KRudLayeredTexture::ClassId, false);
+        readObject(KRudLayeredTexture::ClassId, [this](KRudObject& texture) {
+            mBlendModes.Read(*mRud, mPropertyReader, static_cast<KRudLayeredTexture&>(texture));
+        });
     } else if (typeWord == "ObjectMetaData") {
-        readObject(KRudObjectMetaData::ClassId, false);
+        readObject(KRudObjectMetaData::ClassId, [this](KRudObject& data) { ReadProperties(data); });
     } else {
         ReadGenericObject(destination, typeWord, subType, name, id, referenceObject,
                           KRudTakeNodeContainer::ClassId);
@@ -357,11 +367,15 @@ KRudObject* KRudReaderRud7::ReadNodeAttribute(const KString& subType, const KStr
     } else if (subType == "Optical") {
         attribute = create(KRudOpticalReference::ClassId);
     } else if (const KMarkerRow* row = FindRow(kMarkers, subType)) {
-        if (auto* marker = KRudCast<KRudMarker>(attribute = create(KRudMarker::ClassId)))
+        if (auto* marker = KRudCast<KRudMarker>(attribute = create(KRudMarker::ClassId))) {
             marker->SetType(row->mType);
+            KRudReadMarker(*mRud, *marker);
+        }
     } else if (const KSkeletonRow* row = FindRow(kSkeletons, subType)) {
-        if (auto* skeleton = KRudCast<KRudSkeleton>(attribute = create(KRudSkeleton::ClassId)))
+        if (auto* skeleton = KRudCast<KRudSkeleton>(attribute = create(KRudSkeleton::ClassId))) {
             skeleton->SetSkeletonType(row->mType);
+            KRudReadSkeleton(*mRud, *skeleton);
+        }
     } else {
         const KRudClassId classId = KRudGetOrRegisterClass(
             *mManager, "NodeAttribute", subType.Buffer(), KRudNodeAttribute::ClassId);
@@ -371,6 +385,16 @@ KRudObject* KRudReaderRud7::ReadNodeAttribute(const KString& subType, const KStr
     if (attribute)
         ReadProperties(*attribute);
     return attribute;
+}
+
+void KRudReaderRud7::ReadPose(KRudPose& pose)
+{
+    ReadProperties(pose);
+    // Entries name their nodes by id alone: 0 is no root node here.
+    KRudReadPoseNodes(*mRud, pose, [this](KRud& rud) {
+        const int64_t id = rud.FieldReadNamedLongLong("Node", 0);
+        return id == -1 ? nullptr : KRudCast<KRudNode>(mObjectIds.Find(id));
+    });
 }
 
 KRudObject* KRudReaderRud7::ReadSurfaceMaterial(const KString& name, const KString& subType,
@@ -402,7 +426,12 @@ KRudObject* KRudReaderRud7::GetOrCreate(const KRudClassId& classId, KRudObject* 
 
 void KRudReaderRud7::ReadProperties(KRudObject& object)
 {
-    mPropertyReader.ReadPropertiesAndFlags(*mRud, &object);
+    ReadObjectProperties(object, true);
+}
+
+bool KRudReaderRud7::ReadObjectProperties(KRudObject& object, bool acceptNodeAttributeEntries)
+{
+    return mPropertyReader.ReadPropertiesAndFlags(*mRud, &object, acceptNodeAttributeEntries);
 }
 
 void KRudReaderRud7::ReadPlainObject(KRudObject& object)

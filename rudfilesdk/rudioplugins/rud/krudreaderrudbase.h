@@ -33,17 +33,31 @@ namespace rudsdk_20102 {
 
 class KFile;
 class KRud;
+class KRudBoundary;
+class KRudCharacterPose;
+class KRudClassId;
+class KRudConstraint;
 class KRudDocument;
 class KRudCluster;
 class KRudDocumentInfo;
 class KRudGeometry;
 class KRudImporter;
+class KRudLayerContainer;
+class KRudMesh;
+class KRudNurb;
+class KRudNurbsCurve;
+class KRudNurbsSurface;
 class KRudObject;
+class KRudPatch;
+class KRudProperty;
 class KRudScene;
 class KRudStreamOptionsRudReader;
 class KRudTakeInfo;
+class KRudTakeNodeContainer;
 class KRudThumbnail;
+class KRudTrimNurbsSurface;
 class Rud6TypeReadReferences;
+struct KRudGeometryRules;
 
 class KRudReaderRudBase : public KRudFieldFileReader {
 public:
@@ -181,6 +195,28 @@ protected:
     // The first take of the options' list of that name, or null.
     KRudTakeInfo* FindOptionTakeInfo(const KString& name) const;
 
+    // --- Take content of RUD 6 and 7 files (krudreaderrud6takes.cpp) -------
+    // Layer names, time warps, thumbnail and the animated objects' channels
+    // of one take in rud's current block. Always true.
+    bool ReadTakeContent(KRud& rud, KRudScene& scene, KRudTakeInfo& info);
+    // The channel blocks named word: each object's take node and channels.
+    void ReadTakeObjects(KRud& rud, KRudScene& scene, const char* word, const KString& takeName);
+    // The object a channel block names, from the values of the field under
+    // way, and its full name: the object registered under the full name
+    // here; files that join objects by id give the id first.
+    virtual KRudObject* ReadTakeObject(KRud& rud, KString& fullName);
+    // The object a channel block animates: for "Camera Switcher" the
+    // scene's switcher node whatever object is named; else object when it
+    // is a node, or, when the full name is of a constraint, generic node,
+    // texture or material, when it keeps takes.
+    static KRudTakeNodeContainer* FindTakeObject(KRudScene& scene, KRudObject* object,
+                                                 const KString& fullName);
+    // The "Channel" fields of the current block onto object's properties
+    // (or its node attribute's); in transform mode "T", "R", "S" stand for
+    // the local transform.
+    void ReadChannels(KRud& rud, KRudObject& object, const KString& takeName, bool transformMode);
+    void ReadPropertyCurveNode(KRud& rud, KRudProperty& property, const KString& takeName);
+
     // --- Producer cameras (krudreaderrudcameras.cpp) ----------------------
     // Every camera node of the node table offered to the producer cameras
     // by its name; each camera-switcher node's switcher becomes the
@@ -205,6 +241,44 @@ protected:
     // name naming no node stays a name.
     void ResolveLinkClusters();
 
+    // --- Geometry blocks of RUD 6 and 7 files (krudreaderrud6geometry.cpp,
+    // krudreaderrud6surfaces.cpp) -------------------------------------------
+    // Each fills the geometry from the object block under way as
+    // mGeometryRules say, which the versions reading them set. Data errors
+    // are recorded on the field file and the geometry keeps what was read;
+    // the NURBS, NURBS surface and curve readers then return false. A grid
+    // or order the file's values do not back sizes nothing.
+    bool ReadMesh(KRudMesh& mesh);
+    bool ReadNurb(KRudNurb& nurb);
+    bool ReadNurbsSurface(KRudNurbsSurface& surface);
+    bool ReadPatch(KRudPatch& patch);
+    bool ReadNurbsCurve(KRudNurbsCurve& curve);
+    // Whether "FlipNormals" was present.
+    bool ReadTrimNurbsSurface(KRudTrimNurbsSurface& surface);
+    bool ReadBoundary(KRudBoundary& boundary);
+    // The element blocks and then the "Layer" blocks of the geometry.
+    void ReadLayer(KRudLayerContainer& geometry);
+    // The class of the geometry sub-types above ("Mesh", "Nurb",
+    // "NurbsSurface", "Patch", "NurbsCurve", "TrimNurbsSurface",
+    // "Boundary"); null for any other.
+    static const KRudClassId* GeometryClassOf(const KString& subType);
+    // The block under way into a geometry of one of those classes, by the
+    // reader of its class.
+    void ReadGeometryBlock(KRudGeometry& geometry);
+    // --- Constraints and character poses of RUD 6 and 7 files
+    // (krudreaderrud6characters.cpp) ------------------------------------------
+    // False, reading nothing, when the import refuses constraints; else the
+    // property block and a parent constraint's older offsets.
+    bool ReadConstraint(KRudConstraint& constraint);
+    // The embedded "PoseScene"; false without one or when it fails.
+    bool ReadCharacterPose(KRudCharacterPose& pose);
+
+    // The property block and "ObjectFlags" of the object block under way,
+    // as the version keeps them; entries of a node's attribute only with
+    // acceptNodeAttributeEntries. False without a property block; always
+    // here.
+    virtual bool ReadObjectProperties(KRudObject& object, bool acceptNodeAttributeEntries);
+
     // The object table takes full name -> object unless the name is there.
     void Register(const KString& fullName, KRudObject* object);
 
@@ -222,6 +296,15 @@ protected:
     KRudObjectTable mObjectTable;  // the objects of a read by full name
     // Per read: clusters of "Link" fields awaiting their nodes.
     KArrayTemplate<KRudCluster*> mLinkClusters;
+    // How the geometry blocks read; set by the versions that read them.
+    const KRudGeometryRules* mGeometryRules = nullptr;
+
+private:
+    // The layers, "Link" blocks and shapes that end most geometry blocks.
+    void ReadLayersLinksAndShapes(KRudGeometry& geometry);
+    // The property block of a geometry block, where the rules put it.
+    void ReadLeadingProperties(KRudObject& object);
+    void ReadTrailingProperties(KRudObject& object);
 };
 
 // The registry's creator of the RUD reader: opens the importer's file and

@@ -38,19 +38,6 @@ bool OptionOn(const char* path)
     return !settings || settings->GetBoolProp(path, true);
 }
 
-// read() inside the block of the next field called name, when it has one.
-template <typename Read>
-void InBlock(KRud& rud, const char* name, Read read)
-{
-    if (!rud.FieldReadBegin(name))
-        return;
-    if (rud.FieldReadBlockBegin()) {
-        read();
-        rud.FieldReadBlockEnd();
-    }
-    rud.FieldReadEnd();
-}
-
 // Every "LINK" block of the current block.
 template <typename Read>
 void ForEachLink(KRud& rud, Read read)
@@ -156,27 +143,20 @@ void KRudReaderRud::ReadCharacter(KRudCharacter& character, int& inputType, int&
         [&](int linkId) { ReadCharacterLink(character, linkId); });
     if (!legacy)
         return;
-    InBlock(*mRud, "FILTERSET", [&] { ReadCharacterFilterSet(character); });
+    KRudReadInBlock(*mRud, "FILTERSET", [&] { ReadCharacterFilterSet(character); });
     const char* controlSetBlock =
         mRud->FieldGetInstanceCount("CONTROLSET") > 0 ? "CONTROLSET" : "MB_CONTROLSET";
-    InBlock(*mRud, controlSetBlock, [&] { ReadControlSet(character.GetControlSet()); });
+    KRudReadInBlock(*mRud, controlSetBlock, [&] { ReadControlSet(character.GetControlSet()); });
 }
 
 void KRudReaderRud::ReadCharacterLink(KRudCharacter& character, int linkId)
 {
-    KRudCharacterLink link;
-    character.GetCharacterLink(linkId, &link);
+    KRudNode* node = nullptr;
     if (mRud->IsLegacyEncoding()) {
         const KString model = KRudRemoveNamePrefix(mRud->FieldReadNamedString("MODEL", ""));
-        if (!model.IsEmpty())
-            link.mNode = mNodeTable.Find(model.Buffer());
+        node = model.IsEmpty() ? nullptr : mNodeTable.Find(model.Buffer());
     }
-    const KString templateName = mRud->FieldReadNamedString("NAME", "");
-    if (!templateName.IsEmpty())
-        link.mTemplateName = templateName;
-    KRudReadCharacterLinkOffsets(*mRud, link);
-    KRudReadCharacterLinkRotationSpace(*mRud, link);
-    character.SetCharacterLink(linkId, link);
+    KRudReadCharacterLink(*mRud, character, linkId, node);
 }
 
 void KRudReaderRud::ReadCharacterFilterSet(KRudCharacter& character)
@@ -249,8 +229,8 @@ void KRudReaderRud::ReadControlSet(KRudControlSet& controlSet)
         if (link.mNode || !link.mTemplateName.IsEmpty())
             controlSet.SetControlSetLink(linkId, link);
     });
-    InBlock(*mRud, "EFFECTOR", [&] { ForEachLink(*mRud, [&] { ReadControlSetEffector(controlSet); }); });
-    InBlock(*mRud, "EFFECTOR_AUX1",
+    KRudReadInBlock(*mRud, "EFFECTOR", [&] { ForEachLink(*mRud, [&] { ReadControlSetEffector(controlSet); }); });
+    KRudReadInBlock(*mRud, "EFFECTOR_AUX1",
             [&] { ForEachLink(*mRud, [&] { ReadControlSetEffectorAux(controlSet); }); });
 }
 
@@ -366,7 +346,7 @@ void KRudReaderRud::ReadCharacterPoseObject(KRudScene& scene, const KString& nam
 bool KRudReaderRud::ReadCharacterPoseScene(KRudCharacterPose& pose)
 {
     bool result = false;
-    InBlock(*mRud, "PoseScene", [&] { result = KRudImportPoseScene(*mManager, *mRud, pose); });
+    KRudReadInBlock(*mRud, "PoseScene", [&] { result = KRudImportPoseScene(*mManager, *mRud, pose); });
     return result;
 }
 
@@ -399,7 +379,7 @@ void KRudReaderRud::ReadSceneGenericPersistence(KRudScene& scene)
 
 // ---------------------------------------------------------------- gobos
 
-void KRudReaderRud::ReadGobos(KRudScene& scene)
+void KRudReaderRud::ReadGobos()
 {
     std::vector<KRudGoboInfo> gobos;
     while (mRud->FieldReadBegin("Gobo")) {
@@ -409,12 +389,13 @@ void KRudReaderRud::ReadGobos(KRudScene& scene)
         }
         mRud->FieldReadEnd();
     }
-    KRudNode* root = scene.GetRootNode();
     while (mRud->FieldReadBegin("LightGobo")) {
         const KString lightName = KRudRemoveNamePrefix(KString(mRud->FieldReadString()));
         const KString goboName = KRudRemoveNamePrefix(KString(mRud->FieldReadString()));
         mRud->FieldReadEnd();
-        KRudNode* node = root ? root->FindChild(lightName.Buffer(), true) : nullptr;
+        // The models of the read, by name: in the object encoding they
+        // join the hierarchy only with the connections, after the gobos.
+        KRudNode* node = mNodeTable.Find(lightName.Buffer());
         KRudLight* light = node ? node->GetLight() : nullptr;
         if (!light)
             continue;

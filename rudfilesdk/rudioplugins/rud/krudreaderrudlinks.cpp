@@ -79,8 +79,11 @@ void KRudReaderRudBase::ResolveLinkClusters()
         const KString fullName = name.Left(7) == "Model::" ? name : KString("Model::") + name;
         if (KRudNode* node = KRudCast<KRudNode>(FindObject(fullName.Buffer())))
             return node;
-        // Files of the legacy encoding register their models by bare name.
-        return KRudCast<KRudNode>(FindObject(fullName.Buffer() + 7));
+        // Files of the legacy encoding register their models by bare name,
+        // and files that join objects by id not at all.
+        if (KRudNode* node = KRudCast<KRudNode>(FindObject(fullName.Buffer() + 7)))
+            return node;
+        return mNodeTable.Find(fullName.Buffer() + 7);
     };
     for (int i = 0; i < mLinkClusters.GetCount(); ++i) {
         KRudCluster& cluster = *mLinkClusters[i];

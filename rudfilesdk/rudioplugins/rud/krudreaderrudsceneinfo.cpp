@@ -14,6 +14,12 @@ namespace rudsdk_20102 {
 
 void KRudReaderRudBase::ReadObjectBlockTail(KRudObject& /*object*/, KRud& /*rud*/) {}
 
+bool KRudReaderRudBase::ReadObjectProperties(KRudObject& /*object*/,
+                                             bool /*acceptNodeAttributeEntries*/)
+{
+    return false;
+}
+
 KRudThumbnail* KRudReaderRudBase::ReadThumbnail(KRud& rud)
 {
     if (!rud.FieldReadBegin("Thumbnail"))

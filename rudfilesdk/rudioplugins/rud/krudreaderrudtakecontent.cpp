@@ -38,7 +38,7 @@ T* FindMember(KRudScene& scene, const KString& name)
 
 // Every "Channel" field of the current block into the take node current
 // on container.
-void ReadChannels(KRud& rud, KRudTakeNodeContainer& container)
+void ReadContainerChannels(KRud& rud, KRudTakeNodeContainer& container)
 {
     KRudTakeNode* take = container.GetCurrentTakeNode();
     KFCurveNode* tree = take ? take->GetKFCurveNode() : nullptr;
@@ -70,7 +70,7 @@ bool KRudReaderRud::ReadTakeContent(KRud& rud, KRudScene& scene, KRudTakeInfo& i
                                  [&] {
                                      if (!rud.FieldReadBlockBegin())
                                          return;
-                                     ReadChannels(rud, *container);
+                                     ReadContainerChannels(rud, *container);
                                      rud.FieldReadBlockEnd();
                                      // Older files name shape channels their
                                      // own way.

@@ -16,6 +16,7 @@
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudscenesettings.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudsummary.h"
 
 namespace rudsdk_20102 {
 
@@ -66,18 +67,6 @@ const KGroupBlock kGroups[] = {{"BASE", 0},       {"AUXILIARY", 1},  {"SPINE", 2
 constexpr int kControlSetGroupCount = 10;    // up to "RIGHTFOOT"
 constexpr int kCharacterGroupCount = 11;     // up to "PROPS"
 
-// read() inside the block of the next field called name, when it has one.
-void InBlock(KRud& rud, const char* name, const std::function<void()>& read)
-{
-    if (!rud.FieldReadBegin(name))
-        return;
-    if (rud.FieldReadBlockBegin()) {
-        read();
-        rud.FieldReadBlockEnd();
-    }
-    rud.FieldReadEnd();
-}
-
 // The depth of the pose-scene imports under way.
 int sPoseSceneDepth = 0;
 
@@ -106,6 +95,20 @@ private:
 };
 
 }  // namespace
+
+void KRudReadCharacterLink(KRud& rud, KRudCharacter& character, int linkId, KRudNode* node)
+{
+    KRudCharacterLink link;
+    character.GetCharacterLink(linkId, &link);
+    if (node)
+        link.mNode = node;
+    const KString templateName = rud.FieldReadNamedString("NAME", "");
+    if (!templateName.IsEmpty())
+        link.mTemplateName = templateName;
+    KRudReadCharacterLinkOffsets(rud, link);
+    KRudReadCharacterLinkRotationSpace(rud, link);
+    character.SetCharacterLink(linkId, link);
+}
 
 void KRudReadCharacterLinkOffsets(KRud& rud, KRudCharacterLink& link)
 {
@@ -146,7 +149,7 @@ void KRudReadCharacterLinkBlocks(KRud& rud, KRudLinkBlocks blocks,
 {
     const bool controlSet = blocks == KRudLinkBlocks::eCONTROL_SET;
     for (const KLinkBlock& link : kSingleLinks) {
-        InBlock(rud, link.mName, [&] { readLink(link.mLinkId); });
+        KRudReadInBlock(rud, link.mName, [&] { readLink(link.mLinkId); });
         if (controlSet)
             break;
     }
@@ -156,7 +159,7 @@ void KRudReadCharacterLinkBlocks(KRud& rud, KRudLinkBlocks blocks,
                                : kCharacterGroupCount;
     for (int g = 0; g < groupCount; ++g) {
         const int group = kGroups[g].mGroup;
-        InBlock(rud, kGroups[g].mName, [&] { KRudReadCharacterGroupLinks(rud, group, readLink); });
+        KRudReadInBlock(rud, kGroups[g].mName, [&] { KRudReadCharacterGroupLinks(rud, group, readLink); });
     }
 }
 
@@ -278,6 +281,11 @@ bool KRudImportPoseScene(KRudSdkManager& manager, KRud& rud, KRudCharacterPose& 
     if (!scene || sPoseSceneDepth >= kRudMaxPoseSceneDepth)
         return false;
     KPoseSceneDepthScope depth;
+    // The pose scene's read options name its own current take; the file
+    // around it still needs the one it named.
+    KRudIOSettings* settings = KRudIOSettings::GetInstance();
+    const KString currentTake =
+        settings ? settings->GetKStringProp(kRudImportCurrentTakeName, KString()) : KString();
     KRudImporter* importer = KRudImporter::Create(&manager, "");
     if (!importer)
         return false;
@@ -291,6 +299,8 @@ bool KRudImportPoseScene(KRudSdkManager& manager, KRud& rud, KRudCharacterPose& 
         }
     }
     importer->Destroy();
+    if (settings)
+        settings->SetKStringProp(kRudImportCurrentTakeName, currentTake);
     return result;
 }
 

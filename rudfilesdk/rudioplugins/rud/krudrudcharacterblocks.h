@@ -20,12 +20,17 @@
 namespace rudsdk_20102 {
 
 class KRud;
+class KRudCharacter;
 class KRudCharacterLink;
 class KRudCharacterPose;
 class KRudConstraint;
 class KRudNode;
 class KRudPose;
 class KRudSdkManager;
+
+// A character link block into slot linkId: its template name ("NAME", when
+// not empty), offsets and rotation space; node, when given, fills the slot.
+void KRudReadCharacterLink(KRud& rud, KRudCharacter& character, int linkId, KRudNode* node);
 
 // The link's nine offsets ("TOFFSETX" ... "SOFFSETZ", scaling 1 by default,
 // the others 0) and its parent rotation offset ("PARENTROFFSETX" ...).
@@ -92,7 +97,8 @@ constexpr int kRudMaxPoseSceneDepth = 4;
 // a "PoseScene" block) into pose's scene, with the eight options off. Every
 // version writes that scene as older RUD 5 files hold their main section
 // ("Model" blocks, no "Objects"), so rud reads in that encoding for the
-// import. False when the import fails, when the pose has no scene, and past
+// import. The current take option is left as it was. False when the import
+// fails, when the pose has no scene, and past
 // kRudMaxPoseSceneDepth.
 bool KRudImportPoseScene(KRudSdkManager& manager, KRud& rud, KRudCharacterPose& pose);
 

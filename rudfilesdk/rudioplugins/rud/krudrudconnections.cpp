@@ -37,6 +37,11 @@ bool WouldCloseCycle(KRudObject* source, KRudObject* destination)
 
 }  // namespace
 
+KRudProperty KRudFindPropertyPath(KRudObject* object, const char* path)
+{
+    return object ? object->FindPropertyHierarchical(path, true) : KRudProperty();
+}
+
 void KRudConnect(const KRudConnectionEnd& source, const KRudConnectionEnd& destination)
 {
     if (!source.mObject || !destination.mObject ||

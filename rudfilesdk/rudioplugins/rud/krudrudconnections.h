@@ -24,6 +24,10 @@ struct KRudConnectionEnd {
     KRudProperty mProperty;
 };
 
+// The property of object at the '|'-separated path, names compared
+// exactly; invalid when either is missing.
+KRudProperty KRudFindPropertyPath(KRudObject* object, const char* path);
+
 // Connects source to destination unless either object is missing, they are
 // connected already, or the connection would close a cycle of nodes.
 void KRudConnect(const KRudConnectionEnd& source, const KRudConnectionEnd& destination);

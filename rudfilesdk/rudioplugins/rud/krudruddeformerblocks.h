@@ -1,13 +1,28 @@
-// Internal header of the RUD plug-in: what a "Cluster" deformer block and a
-// geometry's "Link" block share, in every RUD reader's files.
+// Internal header of the RUD plug-in: the skin, cluster and cache blocks of
+// RUD 6 and 7 files, and what a "Cluster" deformer block and a geometry's
+// "Link" block share, in every RUD reader's files.
 #ifndef RUDFILESDK_RUDIOPLUGINS_RUD_KRUDRUDDEFORMERBLOCKS_H
 #define RUDFILESDK_RUDIOPLUGINS_RUD_KRUDRUDDEFORMERBLOCKS_H
 
 namespace rudsdk_20102 {
 
 class KRud;
+class KRudCache;
 class KRudCluster;
+class KRudPropertyBlockReader;
+class KRudSkin;
 class KString;
+
+// "Version", the property block with the flags, "Link_DeformAcuracy".
+void KRudReadSkin(KRud& rud, KRudPropertyBlockReader& properties, KRudSkin& skin);
+// "Version", the property block with the flags, then the cluster content
+// below (the associate model's name is not kept).
+void KRudReadCluster(KRud& rud, KRudPropertyBlockReader& properties, KRudCluster& cluster);
+// "Version" and the property block with the flags. A cache whose absolute
+// file name names no file is pointed at the file of its relative name in
+// the RUD file's folder, when there is one; a relative name that would
+// leave the folder is not followed, and the cache's error tells so.
+void KRudReadCache(KRud& rud, KRudPropertyBlockReader& properties, KRudCache& cache);
 
 // From the block the caller entered: the link mode (normalize, else
 // "Mode" "Additive" or "Total1" in any case), "UserData", "Indexes" (which

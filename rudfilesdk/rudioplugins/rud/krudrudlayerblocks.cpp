@@ -233,7 +233,8 @@ public:
 
 private:
     void PlaceLayerElement(KRudLayer& layer, const KString& type, int typedIndex);
-    // Appended only with a "TextureId" value: others are never placed.
+    // Appended with a "TextureId" value, or whatever it holds when the
+    // rules list every texture element.
     void ReadLayerElementTexture(const char* blockName, KElementList& list);
     // A null entry for a block-less one; nothing for one with a channel
     // of a value type other than bool, int, float or double.
@@ -261,7 +262,7 @@ void KLayerBlockReader::ReadElements()
         });
     ReadVectorElements<KRudLayerElementNormal>(rud, geometry, mRules, "LayerElementNormal",
                                                "Normals", "NormalsIndex", lists.mNormals);
-    if (mRules.mAllElementTypes) {
+    if (mRules.mTangentsAndCreases) {
         ReadVectorElements<KRudLayerElementBinormal>(rud, geometry, mRules, "LayerElementBinormal",
                                                      "Binormals", "BinormalsIndex",
                                                      lists.mBinormals);
@@ -284,7 +285,7 @@ void KLayerBlockReader::ReadElements()
                                               ? element.GetDirectArray()
                                               : element.GetIndexArray());
         });
-    if (mRules.mAllElementTypes) {
+    if (mRules.mSurfaceElements) {
         ReadElementBlocks<KRudLayerElementSmoothing>(
             rud, geometry, "LayerElementSmoothing", kNoReference, byEdge, lists.mSmoothing,
             [&](KRudLayerElementSmoothing& element) {
@@ -298,6 +299,8 @@ void KLayerBlockReader::ReadElements()
                 ReadSingleItems(rud, "Visibility", element.GetDirectArray(),
                                 [](KRud& r) { return r.FieldReadInt() != 0; });
             });
+    }
+    if (mRules.mTangentsAndCreases) {
         const auto readCrease = [&](const char* valuesName) {
             return [&rud, valuesName](KRudLayerElementCrease& element) {
                 ReadDoubleItems<1>(rud, valuesName, element.GetDirectArray(),
@@ -330,13 +333,15 @@ void KLayerBlockReader::ReadLayers()
     KRud& rud = mRud;
     while (rud.FieldReadBegin("Layer")) {
         const int layerIndex = rud.FieldReadInt();
-        // An existing layer or the next one; any other number would make
-        // layers from the number alone, so its block is skipped.
-        const bool placeable = layerIndex >= 0 && layerIndex <= mGeometry.GetLayerCount();
+        // Layers are made one per entry at most, never from the number
+        // alone: past the next layer, either the entries make them or the
+        // block is skipped.
+        const bool placeable = layerIndex >= 0 &&
+                               (mRules.mAppendLayers || layerIndex <= mGeometry.GetLayerCount());
         if (placeable && rud.FieldReadBlockBegin()) {
             while (rud.FieldReadBegin("LayerElement")) {
                 if (rud.FieldReadBlockBegin()) {
-                    if (layerIndex == mGeometry.GetLayerCount())
+                    if (layerIndex >= mGeometry.GetLayerCount())
                         mGeometry.CreateLayer();
                     if (KRudLayer* layer = mGeometry.GetLayer(layerIndex)) {
                         const KString type = rud.FieldReadNamedString("Type", "");
@@ -457,9 +462,9 @@ void KLayerBlockReader::ReadLayerElementTexture(const char* blockName, KElementL
             rud.FieldReadBlockEnd();
         }
         rud.FieldReadEnd();
-        // Without a texture id the element is kept by the geometry but
-        // placed in no layer.
-        if (hasTextureIds)
+        // Otherwise, without a texture id the element is kept by the
+        // geometry but placed in no layer.
+        if (mRules.mListAllTextures || hasTextureIds)
             list.Add(element);
     }
 }

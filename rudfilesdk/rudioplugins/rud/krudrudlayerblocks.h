@@ -19,19 +19,30 @@ template <typename T>
 class KRudLayerElementArrayTemplate;
 
 // Where the readers' layer blocks differ. RUD 5 files hold fewer element
-// types, the diffuse channel alone, no normal indices and no edge mapping.
+// types, the diffuse channel alone, no normal indices and no edge mapping;
+// RUD 7 files no binormals, tangents or creases.
 struct KRudLayerRules {
-    // Binormals, tangents, smoothing, user data, visibility and creases.
-    bool mAllElementTypes;
+    // Smoothing, user data and visibility.
+    bool mSurfaceElements;
+    // Binormals, tangents and edge and vertex creases.
+    bool mTangentsAndCreases;
     // The texture and UV channels read, from the diffuse one (13) on.
     int mChannelCount;
     // "NormalsIndex" (and the binormal and tangent indices).
     bool mNormalIndices;
     // The mapping word "ByEdge".
     bool mByEdge;
+    // Every texture element block takes a place in its list; else only one
+    // with "TextureId" values does, and the others are placed in no layer.
+    bool mListAllTextures;
+    // A "Layer" numbered past the next layer appends one layer per entry
+    // until its layer exists, the entries before placing nothing; else its
+    // block is skipped.
+    bool mAppendLayers;
 };
-constexpr KRudLayerRules kRudLayerRules5 = {false, 1, false, false};
-constexpr KRudLayerRules kRudLayerRules6 = {true, 16, true, true};
+constexpr KRudLayerRules kRudLayerRules5 = {false, false, 1, false, false, false, false};
+constexpr KRudLayerRules kRudLayerRules6 = {true, true, 16, true, true, false, false};
+constexpr KRudLayerRules kRudLayerRules7 = {true, false, 16, true, true, true, true};
 
 // Layer element mode words, compared exactly: the mapping mode
 // ("ByVertice" 1, "ByPolygonVertex" 2, "ByPolygon" 3, "ByEdge" 4 when
@@ -50,11 +61,11 @@ void KRudReadLayerColors(KRud& rud, const char* name,
                          KRudLayerElementArrayTemplate<KRudColor>& array);
 
 // The element blocks and then the "Layer" blocks of the current block into
-// geometry; manager gives the user data's types. A "Layer" numbered other
-// than an existing layer or the next one is skipped, as is an element
-// named by a second entry. A texture element without a "TextureId" value
-// is placed in no layer; an entry naming a missing material or diffuse
-// texture element of TypedIndex 0 gets an all-same, direct one.
+// geometry; manager gives the user data's types. A "Layer" numbered past
+// the next layer is handled by the rules; one numbered below 0 is skipped,
+// as is an element named by a second entry. An entry naming a missing
+// material or texture element of TypedIndex 0 gets an all-same, direct
+// one.
 void KRudReadLayers(KRud& rud, KRudSdkManager* manager, KRudLayerContainer& geometry,
                     const KRudLayerRules& rules);
 

@@ -4,6 +4,8 @@
 #ifndef RUDFILESDK_RUDIOPLUGINS_RUD_KRUDRUDMESHBLOCKS_H
 #define RUDFILESDK_RUDIOPLUGINS_RUD_KRUDRUDMESHBLOCKS_H
 
+#include "rudfilesdk/rudioplugins/rud/krudrudlayerblocks.h"
+
 namespace rudsdk_20102 {
 
 class KRud;
@@ -23,13 +25,40 @@ void KRudReadMeshVertices(KRud& rud, KRudGeometryBase& geometry);
 // with their count. False after such an error.
 bool KRudReadMeshPolygonIndex(KRud& rud, KRudMesh& mesh);
 
+// What a shape's "Vertices" hold for the control points it lists: offsets
+// from the geometry's points (RUD 5 and 6 files) or the points themselves
+// (RUD 7 files).
+enum class KRudShapeVertices { eOFFSETS, eABSOLUTE };
+
 // The "Shape" blocks, unless the "Shape" import option is off: each a new
 // shape (made through manager) named by its label without its prefix, the
-// geometry's points and, for a mesh with layer-0 normals, its normals, plus
-// the offsets of "Vertices" and "Normals" at the "Indexes" listed (an
-// offset without a valid index is ignored). A shape the geometry refuses is
-// destroyed.
-void KRudReadGeometryShapes(KRud& rud, KRudSdkManager* manager, KRudGeometry& geometry);
+// geometry's points and, for a mesh with layer-0 normals, its normals; the
+// "Vertices" at the "Indexes" listed move the points as vertices says, and
+// the "Normals" there are offsets (a value without a valid index is
+// ignored). A shape the geometry refuses is destroyed.
+void KRudReadGeometryShapes(KRud& rud, KRudSdkManager* manager, KRudGeometry& geometry,
+                            KRudShapeVertices vertices = KRudShapeVertices::eOFFSETS);
+
+// Where the geometry blocks of RUD 6 and RUD 7 files differ.
+struct KRudGeometryRules {
+    KRudLayerRules mLayers;
+    KRudShapeVertices mShapeVertices;
+    // A mesh's "Smoothness" and division levels.
+    bool mMeshSmoothness;
+    // Every geometry block opens with its property block; else only the
+    // NURBS surface, NURBS curve and boundary blocks hold one, at their end.
+    bool mPropertiesFirst;
+};
+constexpr KRudGeometryRules kRudGeometryRules6 = {kRudLayerRules6, KRudShapeVertices::eOFFSETS,
+                                                  true, false};
+constexpr KRudGeometryRules kRudGeometryRules7 = {kRudLayerRules7, KRudShapeVertices::eABSOLUTE,
+                                                  false, true};
+
+// "Edges": one edge per value, the value as read.
+void KRudReadMeshEdges(KRud& rud, KRudMesh& mesh);
+// "Smoothness" and, only with it, "PreviewDivisionLevels",
+// "RenderDivisionLevels" and "DisplaySubdivisions".
+void KRudReadMeshSmoothness(KRud& rud, KRudMesh& mesh);
 
 }  // namespace rudsdk_20102
 

@@ -31,6 +31,17 @@ const char* const kProducerCameraNames[] = {"Producer Perspective", "Producer To
 
 }  // namespace
 
+void KRudReadInBlock(KRud& rud, const char* name, const std::function<void()>& read)
+{
+    if (!rud.FieldReadBegin(name))
+        return;
+    if (rud.FieldReadBlockBegin()) {
+        read();
+        rud.FieldReadBlockEnd();
+    }
+    rud.FieldReadEnd();
+}
+
 KString KRudRemoveNamePrefix(const KString& name)
 {
     const int separator = name.Find("::");

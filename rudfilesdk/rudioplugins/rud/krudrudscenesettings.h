@@ -7,6 +7,8 @@
 #ifndef RUDFILESDK_RUDIOPLUGINS_RUD_KRUDRUDSCENESETTINGS_H
 #define RUDFILESDK_RUDIOPLUGINS_RUD_KRUDRUDSCENESETTINGS_H
 
+#include <functional>
+
 #include "rudfilesdk/base/kstring.h"
 
 namespace rudsdk_20102 {
@@ -21,6 +23,9 @@ class KRudScene;
 // The timeline span: RUD 6 files store it with the time settings and give
 // one second when they do not; RUD 5 files have none and leave it alone.
 enum class KRudTimeline { eREAD, eLEAVE };
+
+// read() inside the block of the next field called name, when it has one.
+void KRudReadInBlock(KRud& rud, const char* name, const std::function<void()>& read);
 
 // The text after the first "::" ("Marker::Start" gives "Start"), or all
 // of it.

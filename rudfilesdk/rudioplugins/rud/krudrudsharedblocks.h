@@ -23,6 +23,14 @@ void KRudReadVisibilityAndShading(KRud& rud, KRudNode& node);
 void KRudReadCulling(KRud& rud, KRudNode& node);
 // "PostTargetRotation" and "UpTargetRotation" (zero when absent).
 void KRudReadTargetRotations(KRud& rud, KRudNode& node);
+// What a "Model" block of RUD 6 and 7 files holds before its node
+// attribute and property block: "Version" (below 232 the node is marked a
+// legacy model, whose skeleton inherit type the scene corrects), then the
+// visibility, shading, culling and target rotations above.
+void KRudReadModelHead(KRud& rud, KRudNode& node);
+// What follows the property block: the pivots and limits taken from the
+// properties, "MultiLayer" (true) and "MultiTake" (0).
+void KRudReadModelTail(KRud& rud, KRudNode& node);
 
 // "AmbientRenderSettings" { "Version": 101; "AmbientLightColor" }.
 void KRudWriteAmbientRenderSettings(KRud& rud, const KRudGlobalLightSettings& light);

@@ -1,0 +1,472 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "rudfilesdk/animation/kfcurve.h"
+#include "rudfilesdk/base/krudrotation.h"
+#include "rudfilesdk/krudplugins/krudlight.h"
+#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/krudtakeinfo.h"
+#include "rudfilesdk/krudplugins/krudtexture.h"
+#include "rudfilesdk/objectmodel/krudpropertyget.h"
+#include "rudfilesdk/objectmodel/krudsdkmanager.h"
+#include "rudfilesdk/rudioplugins/3ds/krudreader3ds.h"
+#include "tests/rudioplugins/k3dsreadfiles.h"
+#include "tests/rudioplugins/krudtextscenefixture.h"
+
+namespace rudsdk_20102 {
+namespace {
+
+using k3dstest::Cube;
+using k3dstest::FileBuilder;
+using k3dstest::MeshSpec;
+using k3dstest::NodeSpec;
+
+constexpr int64_t kFrame = KTime::kTicksPerSecond / 30;
+
+class Reader3dsTest : public KTextSceneTest<KRudReader3DS> {
+protected:
+    void SetUp() override
+    {
+        KTextSceneTest::SetUp();
+        for (const char* option : {"Texture", "Material", "Animation", "Mesh", "Light", "Camera",
+                                   "AmbientLight", "Smoothgroup", "Rescaling"})
+            SetOption(option, true);
+        SetOption("Filter", false);
+        SetOption("ReferenceNode", false);
+    }
+
+    void SetOption(const char* name, bool value)
+    {
+        Settings().SetBoolProp((std::string("Import|AdvOptGrp|FileFormat|Max_3ds|") + name).c_str(), value);
+    }
+
+    // With RUD_FUZZ_SEED_DIR naming a folder (fuzz/corpus/3ds/ to refresh
+    // them), the file is also kept there as a seed of the reader's fuzz
+    // target.
+    bool Read(FileBuilder& file, const char* name = "scene.3ds")
+    {
+        const std::string path = mFolder.Path(name);
+        EXPECT_TRUE(file.Write(path));
+        if (const char* seeds = std::getenv("RUD_FUZZ_SEED_DIR"); seeds && *seeds)
+            KScratchFolder::SetContent(
+                std::string(seeds) + "/reader_" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".3ds",
+                KScratchFolder::Content(path));
+        return ReadFile(path);
+    }
+
+    static std::vector<double> Vector(const KRudObject& object, const char* name)
+    {
+        rudDouble3 value{};
+        object.FindProperty(name).Get(&value, eRUD_VECTOR);
+        return {value[0], value[1], value[2]};
+    }
+    static double Number(const KRudObject& object, const char* name)
+    {
+        double value = -1.0;
+        object.FindProperty(name).Get(&value, eRUD_NUMBER);
+        return value;
+    }
+    KRudTexture* Texture(const char* name) const
+    {
+        for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudTexture>(mScene); ++i) {
+            KRudTexture* texture = KRudObject::GetSrcObject<KRudTexture>(mScene, i);
+            if (std::string(texture->GetName()) == name)
+                return texture;
+        }
+        return nullptr;
+    }
+    static std::vector<double> Points(const KRudMesh& mesh)
+    {
+        std::vector<double> points;
+        for (int i = 0; i < mesh.GetControlPointsCount(); ++i)
+            points.insert(points.end(), {mesh.GetControlPoints()[i][0], mesh.GetControlPoints()[i][1],
+                                         mesh.GetControlPoints()[i][2]});
+        return points;
+    }
+    // The translation curves' key values at key index, as x, y, z.
+    static std::vector<double> TranslationKey(KRudNode& node, int key)
+    {
+        std::vector<double> values;
+        for (const char* channel : {"X", "Y", "Z"}) {
+            KFCurve* curve = node.FindProperty("Lcl Translation").GetKFCurveOfCurrentTake(channel);
+            values.push_back(curve && key < curve->KeyGetCount() ? curve->KeyGetValue(key) : NAN);
+        }
+        return values;
+    }
+};
+
+::testing::AssertionResult Near(const std::vector<double>& actual, const std::vector<double>& expected)
+{
+    bool near = actual.size() == expected.size();
+    for (size_t i = 0; near && i < actual.size(); ++i)
+        near = std::fabs(actual[i] - expected[i]) <= 1e-4;
+    if (near)
+        return ::testing::AssertionSuccess();
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    for (double value : actual)
+        failure << value << " ";
+    return failure;
+}
+
+MeshSpec Triangle(const char* name = "TRI")
+{
+    MeshSpec mesh;
+    mesh.mName = name;
+    mesh.mVertices = {{1, 2, 3}, {2, 2, 3}, {1, 3, 3}};
+    mesh.mFaces = {{0, 1, 2, 0}};
+    return mesh;
+}
+
+TEST_F(Reader3dsTest, UnitFactorScalesCoordinatesOrTheReferenceNode)
+{
+    struct Case {
+        float mMasterScale;
+        bool mRescaling;
+        bool mReferenceNode;
+        double mPointFactor;
+        double mRootScaling;  // 0: no "Rud_Root"
+    };
+    for (const Case& c : {Case{2, true, false, 5.08, 0}, Case{2, true, true, 1, 5.08},
+                          Case{0, true, false, 2.54, 0}, Case{0, false, false, 1, 0}}) {
+        mScene->Clear();
+        SetOption("Rescaling", c.mRescaling);
+        SetOption("ReferenceNode", c.mReferenceNode);
+        FileBuilder file;
+        file.MasterScale(c.mMasterScale).Mesh(Triangle()).Node(NodeSpec{"TRI"});
+        ASSERT_TRUE(Read(file)) << mErrorText;
+        KRudMesh* mesh = Mesh("TRI");
+        ASSERT_NE(mesh, nullptr);
+        const double f = c.mPointFactor;
+        EXPECT_TRUE(Near(Points(*mesh), std::vector<double>{1 * f, 3 * f, -2 * f, 2 * f, 3 * f, -2 * f,
+                                                            1 * f, 3 * f, -3 * f}));
+        KRudNode* root = Node("Rud_Root");
+        EXPECT_EQ(root != nullptr, c.mRootScaling != 0);
+        if (root) {
+            EXPECT_TRUE(Near(Vector(*root, "Lcl Scaling"), std::vector<double>(3, c.mRootScaling)));
+            EXPECT_EQ(Node("TRI")->GetParent(), root);
+        }
+    }
+}
+
+TEST_F(Reader3dsTest, WithoutKeyframerEveryObjectStaysWhereTheFileHasIt)
+{
+    SetOption("Rescaling", false);
+    MeshSpec offset = Triangle("FAR");
+    offset.mVertices = {{100, 0, 0}, {101, 0, 0}, {100, 1, 0}};
+    const float axes[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 100, 0, 0};
+    std::copy(axes, axes + 12, offset.mLocalAxes);
+    FileBuilder file;
+    file.Mesh(offset).Omnilight("LAMP", {1, 2, 3}).Camera("CAM", {0, -10, 0}, {0, 0, 5});
+    ASSERT_TRUE(Read(file)) << mErrorText;
+
+    EXPECT_TRUE(Near(Points(*Mesh("FAR")), std::vector<double>{100, 0, 0, 101, 0, 0, 100, 0, -1}));
+    EXPECT_TRUE(Near(Vector(*Node("FAR"), "Lcl Translation"), std::vector<double>{0, 0, 0}));
+    ASSERT_NE(Node("LAMP"), nullptr);
+    EXPECT_NE(Node("LAMP")->GetLight(), nullptr);
+    EXPECT_TRUE(Near(Vector(*Node("LAMP"), "Lcl Translation"), std::vector<double>{1, 3, -2}));
+    ASSERT_NE(Node("CAM"), nullptr);
+    EXPECT_NE(Node("CAM")->GetCamera(), nullptr);
+    EXPECT_TRUE(Near(Vector(*Node("CAM"), "Lcl Translation"), std::vector<double>{0, 0, 10}));
+    ASSERT_NE(Node("CAM.Target"), nullptr);
+    EXPECT_TRUE(Near(Vector(*Node("CAM.Target"), "Lcl Translation"), std::vector<double>{0, 5, 0}));
+    EXPECT_EQ(Node("CAM")->GetTarget(), Node("CAM.Target"));
+    EXPECT_EQ(Node("LAMP")->FindProperty("Lcl Translation").GetKFCurveNode(), nullptr);
+
+    const KRudTakeInfo* take = mScene->GetTakeInfo(KString("Take 001"));
+    ASSERT_NE(take, nullptr);
+    EXPECT_EQ(take->mLocalTimeSpan.mStart.Get(), 0);
+    EXPECT_EQ(take->mLocalTimeSpan.mStop.Get(), 150 * kFrame);
+}
+
+TEST_F(Reader3dsTest, LightOptionOffLeavesLightsAndTheirNodesOut)
+{
+    SetOption("Light", false);
+    FileBuilder file;
+    file.Mesh(Triangle()).Node(NodeSpec{"TRI"}).Omnilight("LAMP", {1, 2, 3}, 1.0f, true);
+    ASSERT_TRUE(Read(file)) << mErrorText;
+    EXPECT_NE(Node("TRI"), nullptr);
+    EXPECT_EQ(Node("LAMP"), nullptr);
+    EXPECT_EQ(mScene->GetRootNode()->GetChildCount(true), 1);
+}
+
+TEST_F(Reader3dsTest, HierarchyFollowsParentNamesAndMendsWhatCannotBe)
+{
+    // CHILD names its parent after it; LOST names none there is; SELF names
+    // itself; A and B name each other.
+    FileBuilder file;
+    file.Mesh(Triangle("TRI"))
+        .Node(NodeSpec{"CHILD", "TOP"})
+        .Node(NodeSpec{"TOP"})
+        .Node(NodeSpec{"LOST", "NOWHERE"})
+        .Node(NodeSpec{"SELF", "SELF"})
+        .Node(NodeSpec{"A", "B"})
+        .Node(NodeSpec{"B", "A"});
+    ASSERT_TRUE(Read(file)) << mErrorText;
+    KRudNode* root = mScene->GetRootNode();
+    EXPECT_EQ(Node("CHILD")->GetParent(), Node("TOP"));
+    EXPECT_EQ(Node("TOP")->GetParent(), root);
+    EXPECT_EQ(Node("LOST")->GetParent(), root);
+    for (const char* name : {"SELF", "A", "B"}) {
+        KRudNode* node = Node(name);
+        ASSERT_NE(node, nullptr) << name;
+        ASSERT_NE(node->GetParent(), nullptr) << name;
+    }
+    // Every node hangs from the root.
+    EXPECT_EQ(root->GetChildCount(true), 6);
+    EXPECT_NE(mWarnings.find("SELF"), std::string::npos) << mWarnings;
+}
+
+TEST_F(Reader3dsTest, SmoothingGroupsSplitVerticesAndGiveFlatOrSmoothNormals)
+{
+    struct Case {
+        const char* mName;
+        bool mSmoothgroup;
+        bool mOneGroup;
+        int mPoints;
+    };
+    for (const Case& c : {Case{"six groups", true, false, 24}, Case{"one group", true, true, 8},
+                          Case{"option off", false, false, 8}}) {
+        mScene->Clear();
+        SetOption("Smoothgroup", c.mSmoothgroup);
+        MeshSpec cube = Cube();
+        if (c.mOneGroup)
+            cube.mSmoothing.assign(12, 1);
+        FileBuilder file;
+        file.Mesh(cube).Node(NodeSpec{"BOX"});
+        ASSERT_TRUE(Read(file)) << mErrorText;
+        KRudMesh* mesh = Mesh("BOX");
+        ASSERT_NE(mesh, nullptr) << c.mName;
+        EXPECT_EQ(mesh->GetControlPointsCount(), c.mPoints) << c.mName;
+        EXPECT_EQ(mesh->GetPolygonCount(), 12) << c.mName;
+        KRudLayerElementArrayTemplate<KRudVector4>* normals = nullptr;
+        ASSERT_TRUE(mesh->GetNormals(&normals) && normals) << c.mName;
+        for (int i = 0; i < mesh->GetControlPointsCount(); ++i) {
+            const KRudVector4 n = normals->GetAt(i);
+            const double largest = std::max({std::fabs(n[0]), std::fabs(n[1]), std::fabs(n[2])});
+            // Flat: along an axis; smooth at a corner: between the three
+            // sides meeting there.
+            EXPECT_NEAR(n[0] * n[0] + n[1] * n[1] + n[2] * n[2], 1.0, 1e-9) << c.mName;
+            if (c.mPoints == 24)
+                EXPECT_NEAR(largest, 1.0, 1e-9) << c.mName;
+            else
+                EXPECT_LT(largest, 0.9) << c.mName;
+        }
+    }
+}
+
+TEST_F(Reader3dsTest, FacesOfNoGroupShareTheirOwnPointAndSingularAxesAreTheIdentity)
+{
+    // Two faces at vertex 0 in no group, one in group 1; all-zero axes.
+    MeshSpec mesh;
+    mesh.mName = "FAN";
+    mesh.mVertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}};
+    mesh.mFaces = {{0, 1, 2, 0}, {0, 2, 3, 0}, {0, 3, 4, 0}};
+    mesh.mSmoothing = {0, 0, 1};
+    std::fill(mesh.mLocalAxes, mesh.mLocalAxes + 12, 0.0f);
+    SetOption("Rescaling", false);
+    FileBuilder file;
+    file.Mesh(mesh).Node(NodeSpec{"FAN"});
+    ASSERT_TRUE(Read(file)) << mErrorText;
+    KRudMesh* fan = Mesh("FAN");
+    ASSERT_NE(fan, nullptr);
+    EXPECT_EQ(fan->GetPolygonVertex(0, 0), fan->GetPolygonVertex(1, 0));
+    EXPECT_NE(fan->GetPolygonVertex(0, 0), fan->GetPolygonVertex(2, 0));
+    EXPECT_EQ(fan->GetControlPointsCount(), 7);  // 0 and 3 split
+    EXPECT_TRUE(Near(CornerPoints(*fan), std::vector<double>{0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 0, -1,
+                                                             -1, 0, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1}));
+}
+
+TEST_F(Reader3dsTest, MaterialsAndTheirMapsBecomePhongMaterialsAndTextures)
+{
+    MeshSpec mesh = Triangle();
+    mesh.mTexVertices = {{0, 0}, {1, 0}, {0, 1}};
+    mesh.mGroups = {{"HALF", {0}}};
+    FileBuilder file;
+    file.Material("HALF", "WOOD.TGA", 0.5f, 2.0f, 0.25f)
+        .Material("FULL", "WOOD.TGA", 1.0f, 1.0f, 0.6f)
+        .Mesh(mesh)
+        .Node(NodeSpec{"TRI"});
+    ASSERT_TRUE(Read(file)) << mErrorText;
+
+    KRudNode* node = Node("TRI");
+    ASSERT_EQ(node->GetMaterialCount(), 1);
+    KRudSurfaceMaterial* half = node->GetMaterial(0);
+    EXPECT_STREQ(half->GetName(), "HALF");
+    EXPECT_DOUBLE_EQ(Number(*half, "ShininessExponent"), 32.0);
+    EXPECT_EQ(node->GetShadingMode(), 4);
+
+    KRudTexture* first = Texture("WOOD.TGA");
+    KRudTexture* second = Texture("WOOD.TGA-1");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_DOUBLE_EQ(first->GetTextureAlpha(), 0.5);
+    EXPECT_TRUE(KRudGet<rudBool1>(first->FindProperty("UseMaterial")));
+    EXPECT_FALSE(KRudGet<rudBool1>(second->FindProperty("UseMaterial")));
+    EXPECT_TRUE(Near(Vector(*first, "Translation"), std::vector<double>{-0.5, -0.5, 0}));
+    EXPECT_TRUE(Near(Vector(*first, "Scaling"), std::vector<double>{2, 2, 1}));
+}
+
+TEST_F(Reader3dsTest, PositionKeysAfterTheLastFrameBecomeTcbKeysInSceneAxes)
+{
+    NodeSpec node{"TRI"};
+    node.mFrames = {0, 10, 10, 20};
+    node.mPositions = {{1, 2, 3}, {2, 2, 2}, {9, 9, 9}, {3, 3, 3}};
+    FileBuilder file;
+    file.Mesh(Triangle()).Node(node);
+    ASSERT_TRUE(Read(file)) << mErrorText;
+    KRudNode* tri = Node("TRI");
+    KFCurve* x = tri->FindProperty("Lcl Translation").GetKFCurveOfCurrentTake("X");
+    ASSERT_NE(x, nullptr);
+    ASSERT_EQ(x->KeyGetCount(), 3);
+    EXPECT_EQ(x->KeyGetTime(1).Get(), 10 * kFrame);
+    EXPECT_EQ(x->KeyGetTime(2).Get(), 20 * kFrame);
+    EXPECT_TRUE(Near(TranslationKey(*tri, 0), std::vector<double>{2.54, 7.62, -5.08}));
+    EXPECT_TRUE(Near(TranslationKey(*tri, 1), std::vector<double>{5.08, 5.08, -5.08}));
+
+    mScene->Clear();
+    SetOption("Animation", false);
+    ASSERT_TRUE(Read(file, "static.3ds")) << mErrorText;
+    tri = Node("TRI");
+    EXPECT_EQ(tri->FindProperty("Lcl Translation").GetKFCurveOfCurrentTake("X"), nullptr);
+    EXPECT_TRUE(Near(Vector(*tri, "Lcl Translation"), std::vector<double>{2.54, 7.62, -5.08}));
+}
+
+TEST_F(Reader3dsTest, RotationKeysAccumulate)
+{
+    NodeSpec node{"TRI"};
+    node.mRotationFrames = {0, 10};
+    const float quarter = float(M_PI / 2);
+    node.mRotations = {{quarter, 0, 0, 1}, {quarter, 0, 0, 1}};
+    FileBuilder file;
+    file.Mesh(Triangle()).Node(node);
+    ASSERT_TRUE(Read(file)) << mErrorText;
+    KRudNode* tri = Node("TRI");
+    const auto matrixOfKey = [tri](int key) {
+        double euler[3];
+        const char* channels[3] = {"X", "Y", "Z"};
+        for (int c = 0; c < 3; ++c)
+            euler[c] = tri->FindProperty("Lcl Rotation").GetKFCurveOfCurrentTake(channels[c])->KeyGetValue(key);
+        double m[16];
+        EulerXYZToRotationMatrix(m, euler[0], euler[1], euler[2]);
+        return std::vector<double>{m[0], m[1], m[2], m[4], m[5], m[6], m[8], m[9], m[10]};
+    };
+    // A quarter turn about the scene's Y axis (the file's Z, turned), then
+    // a half turn.
+    EXPECT_TRUE(Near(matrixOfKey(0), std::vector<double>{0, 0, 1, 0, 1, 0, -1, 0, 0}));
+    EXPECT_TRUE(Near(matrixOfKey(1), std::vector<double>{-1, 0, 0, 0, 1, 0, 0, 0, -1}));
+}
+
+TEST_F(Reader3dsTest, LightMultiplierGivesIntensity)
+{
+    FileBuilder file;
+    file.Omnilight("LAMP", {0, 0, 0}, 1.5f, true);
+    ASSERT_TRUE(Read(file)) << mErrorText;
+    ASSERT_NE(Node("LAMP")->GetLight(), nullptr);
+    EXPECT_DOUBLE_EQ(Number(*Node("LAMP")->GetLight(), "Intensity"), 150.0);
+}
+
+TEST_F(Reader3dsTest, DamagedRecordsImportTheirSoundPartWithWarnings)
+{
+    // Face 1 names vertex 60000 of 8; the group names face 99 of 12; five
+    // texture vertices for eight; unknown chunks in MDATA, the mesh and the
+    // material.
+    MeshSpec cube = Cube();
+    cube.mFaces[1].mV3 = 60000;
+    cube.mTexVertices = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0.5f, 0.5f}};
+    cube.mGroups = {{"RED", {0, 99, 2}}};
+    FileBuilder file;
+    file.Material("RED", "RED.TGA").Mesh(cube).Node(NodeSpec{"BOX"}).UnknownChunks("BOX", "RED");
+    ASSERT_TRUE(Read(file)) << mErrorText;
+    KRudMesh* mesh = Mesh("BOX");
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetPolygonCount(), 11);
+    EXPECT_EQ(Node("BOX")->GetMaterialCount(), 1);
+    KRudLayerElementArrayTemplate<KRudVector2>* uvs = nullptr;
+    ASSERT_TRUE(mesh->GetTextureUV(&uvs) && uvs);
+    EXPECT_EQ(uvs->GetCount(), 8);
+    EXPECT_EQ(uvs->GetAt(7)[0], 0.0);
+    for (const char* damage : {"vertex", "face", "texture vertices"})
+        EXPECT_NE(mWarnings.find(damage), std::string::npos) << damage << ": " << mWarnings;
+    EXPECT_EQ(std::count(mWarnings.begin(), mWarnings.end(), '\n'), 1) << mWarnings;
+}
+
+TEST_F(Reader3dsTest, ACutFileIsCorruptedAndTheNextFileReads)
+{
+    FileBuilder file;
+    file.Mesh(Cube()).Node(NodeSpec{"BOX"});
+    const std::string whole = mFolder.Path("whole.3ds");
+    ASSERT_TRUE(file.Write(whole));
+    const std::string bytes = KScratchFolder::Content(whole);
+    const std::string cut = Write("cut.3ds", bytes.substr(0, bytes.size() / 2));
+    EXPECT_FALSE(ReadFile(cut));
+    EXPECT_EQ(mError, KRudReader::eFILE_CORRUPTED);
+    EXPECT_FALSE(mErrorText.empty());
+    EXPECT_EQ(Node("BOX"), nullptr);
+
+    EXPECT_TRUE(ReadFile(whole)) << mErrorText;
+    EXPECT_NE(Mesh("BOX"), nullptr);
+}
+
+TEST_F(Reader3dsTest, InstancesHaveMeshesAndMaterialsOfTheirOwn)
+{
+    MeshSpec mesh = Triangle("TRI");
+    mesh.mGroups = {{"RED", {0}}};
+    NodeSpec first{"TRI", "", "1", {1, 0, 0}};
+    NodeSpec second{"TRI", "", "2", {0, 0, 0}};
+    SetOption("Rescaling", false);
+    FileBuilder file;
+    file.Material("RED").Mesh(mesh).Node(first).Node(second);
+    ASSERT_TRUE(Read(file)) << mErrorText;
+    KRudMesh* one = Mesh("TRI.1");
+    KRudMesh* two = Mesh("TRI.2");
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(two, nullptr);
+    EXPECT_NE(one, two);
+    EXPECT_TRUE(Near(Points(*one), {0, 3, -2, 1, 3, -2, 0, 3, -3}));
+    EXPECT_TRUE(Near(Points(*two), {1, 3, -2, 2, 3, -2, 1, 3, -3}));
+    EXPECT_EQ(Node("TRI.1")->GetMaterialCount(), 1);
+    EXPECT_EQ(Node("TRI.2")->GetMaterialCount(), 1);
+}
+
+TEST_F(Reader3dsTest, TwoFilesInTwoScenesKeepTheirOwnParentsAndMaterials)
+{
+    MeshSpec mesh = Triangle("TRI");
+    mesh.mGroups = {{"RED", {0}}};
+    FileBuilder file;
+    file.Material("RED").Mesh(mesh).Node(NodeSpec{"TRI", "HOLDER"}).Node(NodeSpec{"HOLDER"});
+    const std::string path = mFolder.Path("scene.3ds");
+    ASSERT_TRUE(file.Write(path));
+    ASSERT_TRUE(ReadFile(path)) << mErrorText;
+    KRudScene* first = mScene;
+    mScene = KRudScene::Create(mManager.get(), "second");
+    ASSERT_TRUE(ReadFile(path)) << mErrorText;
+
+    for (KRudScene* scene : {first, mScene}) {
+        KRudNode* holder = scene->FindNodeByName(KString("HOLDER"));
+        KRudNode* tri = scene->FindNodeByName(KString("TRI"));
+        ASSERT_NE(holder, nullptr);
+        ASSERT_NE(tri, nullptr);
+        EXPECT_EQ(tri->GetParent(), holder);
+        EXPECT_EQ(holder->GetParent(), scene->GetRootNode());
+        ASSERT_EQ(tri->GetMaterialCount(), 1);
+        EXPECT_EQ(KRudObject::FindSrcObject<KRudSurfaceMaterial>(scene, "RED"), tri->GetMaterial(0));
+    }
+}
+
+TEST_F(Reader3dsTest, ImporterReadsA3dsFile)
+{
+    FileBuilder file;
+    file.Mesh(Cube()).Node(NodeSpec{"BOX"});
+    const std::string path = mFolder.Path("import.3ds");
+    ASSERT_TRUE(file.Write(path));
+    ASSERT_TRUE(Import(path));
+    ASSERT_NE(Mesh("BOX"), nullptr);
+    EXPECT_EQ(Mesh("BOX")->GetPolygonCount(), 12);
+}
+
+}  // namespace
+}  // namespace rudsdk_20102
