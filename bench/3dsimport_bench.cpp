@@ -29,19 +29,17 @@
 // eight databases of 1,000; the two take the same time when nothing in the
 // puts grows with the objects already there.
 //
-// Measured (Release, 8-core machine, load 20 to 40): the meshes 0.22 to
-// 0.38 x the floor (their arrays are read straight into their blocks, while
-// the floor copies them twice); the small objects 5.6 to 6.2 x (230 to 400
-// ns a chunk against 38 to 65), the same per chunk with 20,000 objects as
-// with 5,000, so reading by index stays linear. Above the goal for the
-// small objects: the load reads every header and the records are read in a
-// second pass, as the toolkit's database works; a mesh is read from a copy
-// of its object's chunks and each record is a block of its own, where the
-// floor keeps short names inside their strings; under perf the allocator's
-// work is the largest share of the import. The puts: 1.4 to 1.8 x; with
-// 32,000 objects against 32 x 1,000, 2.0 x (12.3 against 6.3 us an
-// object): an object in one file costs a sixth more at 32,000 than at
-// 8,000, as the working set grows, not in proportion to the objects.
+// Measured (Release, 8-core machine, load 5 to 15): the meshes 0.33 to
+// 0.35 x the floor (their arrays are read straight into their blocks,
+// while the floor copies them twice); the small objects 3.2 x (125 to 130
+// ns a chunk against 40; 225 to 245 ns before chunk nodes came from slabs,
+// files up to 4 MiB were read whole into their window and the background
+// was read in one walk). Still above the goal for the small objects: the
+// load reads every header and the records are read in a second pass, as
+// the toolkit's database works, and each record read is a block of its
+// own with blocks for its texts and arrays, where the floor keeps short
+// names inside their strings. The puts: 1.3 x (4.7 against 3.7 us an
+// object; 1.6 to 1.7 x before the chunk slabs).
 
 #include <unistd.h>
 

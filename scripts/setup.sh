@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs to build, run and test,
-# and the benchmarks' comparison library (tinyobjloader).
+# the benchmarks' comparison library (tinyobjloader) and the Collada schema
+# the writer's tests check documents against (opencollada-tools: its .xsd only).
 # Safe to run again: packages already present are left as they are.
 set -euo pipefail
 
@@ -13,6 +14,7 @@ packages=(
   clang libclang-rt-14-dev
   locales
   libtinyobjloader-dev
+  opencollada-tools
 )
 
 sudo=""

@@ -1,5 +1,6 @@
 #include "rudfilesdk/io/krudscenepreparation.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -111,11 +112,15 @@ void KRudScenePreparation::RecordPoints(KRudGeometryBase& geometry)
 {
     const int count = geometry.GetControlPointsCount();
     std::vector<KRudVector4> points(geometry.GetControlPoints(), geometry.GetControlPoints() + count);
+    // The normals as one block each way: a mesh holds millions of them.
     std::vector<KRudVector4> normals;
     KRudLayerElementArrayTemplate<KRudVector4>* normalArray = nullptr;
     if (geometry.GetNormals(&normalArray) && normalArray) {
-        for (int i = 0; i < normalArray->GetCount(); ++i)
-            normals.push_back(normalArray->GetAt(i));
+        const int normalCount = normalArray->GetCount();
+        if (KRudVector4* items = normalCount > 0 ? normalArray->GetLocked(KRudLayerElementArray::eLOCK_READ) : nullptr) {
+            normals.assign(items, items + normalCount);
+            normalArray->Release(&items);
+        }
     }
     mUndo.push_back([&geometry, points = std::move(points), normals = std::move(normals)] {
         geometry.InitControlPoints(static_cast<int>(points.size()));
@@ -124,9 +129,11 @@ void KRudScenePreparation::RecordPoints(KRudGeometryBase& geometry)
             target[i] = points[i];
         KRudLayerElementArrayTemplate<KRudVector4>* restored = nullptr;
         if (geometry.GetNormals(&restored) && restored) {
-            restored->Clear();
-            for (const KRudVector4& normal : normals)
-                restored->Add(normal);
+            restored->SetCount(static_cast<int>(normals.size()));
+            if (KRudVector4* items = normals.empty() ? nullptr : restored->GetLocked(KRudLayerElementArray::eLOCK_WRITE)) {
+                std::copy(normals.begin(), normals.end(), items);
+                restored->Release(&items);
+            }
         }
     });
 }

@@ -63,45 +63,51 @@ TEST_F(File3dsTest, WritingOverAFileBeingReadMovesItAsideUntilItCloses)
 TEST_F(File3dsTest, AFileIsWrittenAndReadAnywhereThroughItsWindow)
 {
     // Pieces from none to beyond the window, with gaps, and bytes patched
-    // at random earlier places, some long written out.
+    // at random earlier places, some long written out; read back from a
+    // file taken into its window whole and from one larger than that.
     uint32_t seed = 7;
     const auto next = [&seed] {
         seed = seed * 1103515245u + 12345u;
         return seed >> 8;
     };
-    const auto pieceSize = [&next] { return next() % 4 == 0 ? next() % 20000 : next() % 40; };
-    const std::string path = Path("window.bin");
-    File3ds* file = OpenFile3ds(path.c_str(), "w");
-    SetCurrentFile3ds(file);
-    std::string expected;
-    while (expected.size() < 100000) {
-        if (next() % 16 == 0)
-            expected.append(next() % 100, '\0');
-        const std::string piece(pieceSize(), static_cast<char>('a' + next() % 26));
-        SetFilePosition3ds(static_cast<uint32_t>(expected.size()));
-        WriteVoid3ds(piece.size(), piece.data());
-        expected += piece;
-        const uint32_t at = next() % static_cast<uint32_t>(expected.size());
-        SetFilePosition3ds(at);
-        WriteByte3ds('#');
-        expected[at] = '#';
-    }
-    CloseFile3ds(file);
-    ASSERT_TRUE(Errors().empty());
-    ASSERT_EQ(KTestDirectory::Content(path), expected);
+    const auto pieceSize = [&next] { return next() % 4 == 0 ? next() % 150000 : next() % 40; };
+    for (const size_t fileSize : {size_t{600000}, size_t{4300000}}) {
+        SCOPED_TRACE(fileSize);
+        const std::string path = Path("window.bin");
+        File3ds* file = OpenFile3ds(path.c_str(), "w");
+        SetCurrentFile3ds(file);
+        std::string expected;
+        while (expected.size() < fileSize) {
+            if (next() % 16 == 0)
+                expected.append(next() % 100, '\0');
+            const std::string piece(pieceSize(), static_cast<char>('a' + next() % 26));
+            SetFilePosition3ds(static_cast<uint32_t>(expected.size()));
+            WriteVoid3ds(piece.size(), piece.data());
+            expected += piece;
+            const uint32_t at = next() % static_cast<uint32_t>(expected.size());
+            SetFilePosition3ds(at);
+            WriteByte3ds('#');
+            expected[at] = '#';
+        }
+        CloseFile3ds(file);
+        ASSERT_TRUE(Errors().empty());
+        ASSERT_EQ(KTestDirectory::Content(path), expected);
 
-    file = OpenFile3ds(path.c_str(), "r");
-    SetCurrentFile3ds(file);
-    for (int i = 0; i < 3000; ++i) {
-        const uint32_t at = next() % static_cast<uint32_t>(expected.size());
-        const size_t size = std::min<size_t>(pieceSize(), expected.size() - at);
-        SetFilePosition3ds(at);
-        std::string got(size, '\0');
-        ReadVoid3ds(size, got.data());
-        ASSERT_EQ(got, expected.substr(at, size)) << at << " " << size;
-        ASSERT_EQ(GetFilePosition3ds(), at + size);
+        file = OpenFile3ds(path.c_str(), "r");
+        SetCurrentFile3ds(file);
+        for (int i = 0; i < 2000; ++i) {
+            const uint32_t at = next() % static_cast<uint32_t>(expected.size());
+            const size_t wanted = i % 200 == 0 ? next() % expected.size() : pieceSize();
+            const size_t size = std::min<size_t>(wanted, expected.size() - at);
+            SetFilePosition3ds(at);
+            std::string got(size, '\0');
+            ReadVoid3ds(size, got.data());
+            ASSERT_EQ(got, expected.substr(at, size)) << at << " " << size;
+            ASSERT_EQ(GetFilePosition3ds(), at + size);
+        }
+        CloseFile3ds(file);
+        EXPECT_TRUE(Errors().empty());
     }
-    EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(File3dsTest, TheFirstLetterOfTheModeDecides)

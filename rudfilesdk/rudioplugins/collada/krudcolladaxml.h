@@ -26,6 +26,7 @@
 // locale-independent number text, integers as decimal.
 
 #include <climits>
+#include <cstdint>
 #include <initializer_list>
 
 #include "rudfilesdk/base/karray.h"
@@ -181,6 +182,20 @@ bool ReadColorSource(const Element* source, KArrayTemplate<KRudColor>& colors);
 
 // --- Building ------------------------------------------------------------------
 
+// The text as libxml2 takes it.
+const unsigned char* XmlText(const char* text);
+// A new last child of parent (null for a null parent), empty or holding the
+// text as it is (no markup in it is read).
+Element* AddChild(Element* parent, const char* name);
+Element* AddTextChild(Element* parent, const char* name, const char* text);
+// Attributes of the value, an integer or a number; nothing for a null
+// element.
+void SetAttribute(Element* element, const char* name, const char* value);
+void SetIntAttribute(Element* element, const char* name, int64_t value);
+void SetNumberAttribute(Element* element, const char* name, double value);
+// "#" followed by the id: how a document refers to an element.
+KString Reference(const KString& id);
+
 // <input semantic> with "offset" and "set" unless -1 and "source" = "#" +
 // sourceId unless null, in that order.
 void AddInput(Element* parent, const char* semantic, const char* sourceId, int offset, int set);
@@ -215,6 +230,10 @@ void AddNameArray(Element* parent, const char* id, const KStringList& names);
 // is the source's followed by "-array", and an accessor that refers to it.
 void AddVector4Source(Element* parent, const char* id, const KArrayTemplate<KRudVector4>& items);
 void AddVector2Source(Element* parent, const char* id, const KArrayTemplate<KRudVector2>& items);
+// The same over count items at items (a layer element's block).
+void AddVector4Source(Element* parent, const char* id, const KRudVector4* items, int count);
+void AddVector2Source(Element* parent, const char* id, const KRudVector2* items, int count);
+void AddColorSource(Element* parent, const char* id, const KRudColor* items, int count);
 // The colour array and its RGBA accessor inside a source already made.
 void AddColorAccessor(Element* source, const char* id, const KArrayTemplate<KRudColor>& items);
 void AddColorSource(Element* parent, const char* id, const KArrayTemplate<KRudColor>& items);

@@ -9,83 +9,24 @@
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/base/krudnumbertext.h"
 #include "rudfilesdk/base/kstringlist.h"
+#include "rudfilesdk/rudioplugins/collada/krudcolladatextbuffer.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladaxml.h"
 
 namespace rudsdk_20102 {
 namespace ColladaXml {
 
-namespace {
-
-const xmlChar* Xml(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
-
-// A text built piece by piece in one growing block. A failed growth marks
-// it failed and ignores what follows.
-class TextBuffer {
-public:
-    TextBuffer() = default;
-    // Room for about size bytes before the first growth.
-    explicit TextBuffer(size_t size)
-    {
-        if (size < size_t(INT32_MAX))
-            mFailed = mText.SetCapacity(static_cast<int>(size)) < 0;
-    }
-
-    void Append(const char* text, size_t length)
-    {
-        if (mFailed || length == 0)
-            return;
-        const size_t count = size_t(mText.GetCount());
-        // One byte more stays free for the terminator.
-        const size_t needed = count + length + 1;
-        if (needed >= size_t(INT32_MAX)) {
-            mFailed = true;
-            return;
-        }
-        if (needed > size_t(mText.GetCapacity())) {
-            const size_t doubled = 2 * size_t(mText.GetCapacity());
-            const size_t capacity = doubled > needed && doubled < size_t(INT32_MAX) ? doubled : needed;
-            if (mText.SetCapacity(static_cast<int>(capacity)) < 0) {
-                mFailed = true;
-                return;
-            }
-        }
-        const int at = mText.AddMultiple(static_cast<int>(length));
-        std::memcpy(mText.GetArray() + at, text, length);
-    }
-    void Append(const char* text) { Append(text, std::strlen(text)); }
-    void Append(char c) { Append(&c, 1); }
-    void AppendNumber(double value)
-    {
-        char text[krudnumbertext::kMaxNumberText];
-        Append(text, krudnumbertext::FormatNumber(text, value));
-    }
-
-    bool Failed() const { return mFailed; }
-    // The text, zero-terminated; null once failed.
-    const char* Text()
-    {
-        Append('\0');
-        if (mFailed)
-            return nullptr;
-        mText.Truncate(mText.GetCount() - 1);
-        return mText.GetArray();
-    }
-
-private:
-    KArrayTemplate<char> mText;
-    bool mFailed = false;
-};
+const xmlChar* XmlText(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
 
 KString IntText(int64_t value)
 {
     char text[krudnumbertext::kMaxNumberText];
-    return KString(text, krudnumbertext::FormatNumber(text, value));
+    return KString(text, int(krudnumbertext::FormatNumber(text, value)));
 }
 
 void SetAttribute(Element* element, const char* name, const char* value)
 {
     if (element)
-        xmlNewProp(element, Xml(name), Xml(value));
+        xmlNewProp(element, XmlText(name), XmlText(value));
 }
 
 void SetIntAttribute(Element* element, const char* name, int64_t value)
@@ -93,19 +34,28 @@ void SetIntAttribute(Element* element, const char* name, int64_t value)
     SetAttribute(element, name, IntText(value).Buffer());
 }
 
-Element* AddChild(Element* parent, const char* name)
+void SetNumberAttribute(Element* element, const char* name, double value)
 {
-    return parent ? xmlNewChild(parent, nullptr, Xml(name), nullptr) : nullptr;
+    char text[krudnumbertext::kMaxNumberText];
+    SetAttribute(element, name, KString(text, int(krudnumbertext::FormatNumber(text, value))).Buffer());
 }
 
-// A child holding text, taken as it is (no markup in it is read).
+Element* AddChild(Element* parent, const char* name)
+{
+    return parent ? xmlNewChild(parent, nullptr, XmlText(name), nullptr) : nullptr;
+}
+
 Element* AddTextChild(Element* parent, const char* name, const char* text)
 {
     Element* child = AddChild(parent, name);
     if (child)
-        xmlNodeAddContent(child, Xml(text));
+        xmlNodeAddContent(child, XmlText(text));
     return child;
 }
+
+KString Reference(const KString& id) { return KStringConcat(KString("#"), id); }
+
+namespace {
 
 // Room for count items of k numbers of about 12 characters each.
 size_t NumbersSize(int count, int k) { return size_t(count) * size_t(k) * 12 + 2; }
@@ -113,27 +63,51 @@ size_t NumbersSize(int count, int k) { return size_t(count) * size_t(k) * 12 + 2
 // One item a line after a first line break: each item's numbers separated
 // by spaces.
 template <typename T, typename Numbers>
-void AddItemArray(Element* parent, const char* id, const KArrayTemplate<T>& items, int k,
+void AddItemArray(Element* parent, const char* id, const T* items, int count, int k,
                   Numbers numbers)
 {
-    TextBuffer text(NumbersSize(items.GetCount(), k));
+    ColladaTextBuffer text(NumbersSize(count, k));
     text.Append('\n');
-    for (const T& item : items) {
+    for (int item = 0; item < count; ++item) {
         double values[4];
-        numbers(item, values);
+        numbers(items[item], values);
         for (int i = 0; i < k; ++i) {
             text.AppendNumber(values[i]);
             text.Append(i + 1 < k ? ' ' : '\n');
         }
     }
     if (const char* built = text.Text())
-        AddArray(parent, "float", built, id, items.GetCount() * k);
+        AddArray(parent, "float", built, id, count * k);
+}
+
+void AddVector4Array(Element* parent, const char* id, const KRudVector4* items, int count)
+{
+    AddItemArray(parent, id, items, count, 3, [](const KRudVector4& v, double* values) {
+        for (int i = 0; i < 3; ++i)
+            values[i] = v[i];
+    });
+}
+
+void AddVector2Array(Element* parent, const char* id, const KRudVector2* items, int count)
+{
+    AddItemArray(parent, id, items, count, 2, [](const KRudVector2& v, double* values) {
+        values[0] = v[0];
+        values[1] = v[1];
+    });
+}
+
+void AddColorArray(Element* parent, const char* id, const KRudColor* items, int count)
+{
+    AddItemArray(parent, id, items, count, 4, [](const KRudColor& c, double* values) {
+        values[0] = c.GetRed();
+        values[1] = c.GetGreen();
+        values[2] = c.GetBlue();
+        values[3] = c.GetAlpha();
+    });
 }
 
 // The source's array id and the reference to it.
 KString ArrayId(const char* sourceId) { return KStringConcatCString(KString(sourceId ? sourceId : ""), "-array"); }
-KString Reference(const KString& id) { return KStringConcat(KString("#"), id); }
-
 Element* AddSource(Element* parent, const char* id)
 {
     Element* source = AddChild(parent, "source");
@@ -245,7 +219,7 @@ Element* AddArray(Element* parent, const char* paramType, const char* text, cons
 Element* AddFloatParam(Element* parent, const char* name, double value)
 {
     Element* outer = AddChild(parent, name);
-    TextBuffer text;
+    ColladaTextBuffer text;
     text.AppendNumber(value);
     if (const char* built = text.Text())
         SetAttribute(AddTextChild(outer, "float", built), "sid", name);
@@ -255,7 +229,7 @@ Element* AddFloatParam(Element* parent, const char* name, double value)
 Element* AddColorParam(Element* parent, const char* name, const KRudColor& color)
 {
     Element* outer = AddChild(parent, name);
-    TextBuffer text;
+    ColladaTextBuffer text;
     for (double value : {color.GetRed(), color.GetGreen(), color.GetBlue()}) {
         text.AppendNumber(value);
         text.Append(' ');
@@ -268,33 +242,22 @@ Element* AddColorParam(Element* parent, const char* name, const KRudColor& color
 
 void AddVector4FloatArray(Element* parent, const char* id, const KArrayTemplate<KRudVector4>& items)
 {
-    AddItemArray(parent, id, items, 3, [](const KRudVector4& v, double* values) {
-        for (int i = 0; i < 3; ++i)
-            values[i] = v[i];
-    });
+    AddVector4Array(parent, id, items.GetArray(), items.GetCount());
 }
 
 void AddVector2FloatArray(Element* parent, const char* id, const KArrayTemplate<KRudVector2>& items)
 {
-    AddItemArray(parent, id, items, 2, [](const KRudVector2& v, double* values) {
-        values[0] = v[0];
-        values[1] = v[1];
-    });
+    AddVector2Array(parent, id, items.GetArray(), items.GetCount());
 }
 
 void AddColorFloatArray(Element* parent, const char* id, const KArrayTemplate<KRudColor>& items)
 {
-    AddItemArray(parent, id, items, 4, [](const KRudColor& c, double* values) {
-        values[0] = c.GetRed();
-        values[1] = c.GetGreen();
-        values[2] = c.GetBlue();
-        values[3] = c.GetAlpha();
-    });
+    AddColorArray(parent, id, items.GetArray(), items.GetCount());
 }
 
 void AddDoubleFloatArray(Element* parent, const char* id, const KArrayTemplate<double>& items)
 {
-    TextBuffer text(NumbersSize(items.GetCount(), 1));
+    ColladaTextBuffer text(NumbersSize(items.GetCount(), 1));
     text.Append('\n');
     for (int i = 0; i < items.GetCount(); ++i) {
         text.Append(i % 16 == 0 ? '\n' : ' ');
@@ -309,7 +272,7 @@ void AddNameArray(Element* parent, const char* id, const KStringList& names)
     size_t size = 2;
     for (int i = 0; i < names.GetCount(); ++i)
         size += size_t(names.GetStringAt(i).GetLen()) + 1;
-    TextBuffer text(size);
+    ColladaTextBuffer text(size);
     text.Append('\n');
     int lineLength = 0;
     for (int i = 0; i < names.GetCount(); ++i) {
@@ -329,31 +292,54 @@ void AddNameArray(Element* parent, const char* id, const KStringList& names)
 
 void AddVector4Source(Element* parent, const char* id, const KArrayTemplate<KRudVector4>& items)
 {
+    AddVector4Source(parent, id, items.GetArray(), items.GetCount());
+}
+
+void AddVector4Source(Element* parent, const char* id, const KRudVector4* items, int count)
+{
     Element* source = AddSource(parent, id);
     const KString arrayId = ArrayId(id);
-    AddVector4FloatArray(source, arrayId.Buffer(), items);
-    AddXyzAccessor(source, Reference(arrayId).Buffer(), items.GetCount());
+    AddVector4Array(source, arrayId.Buffer(), items, count);
+    AddXyzAccessor(source, Reference(arrayId).Buffer(), count);
 }
 
 void AddVector2Source(Element* parent, const char* id, const KArrayTemplate<KRudVector2>& items)
 {
+    AddVector2Source(parent, id, items.GetArray(), items.GetCount());
+}
+
+void AddVector2Source(Element* parent, const char* id, const KRudVector2* items, int count)
+{
     Element* source = AddSource(parent, id);
     const KString arrayId = ArrayId(id);
-    AddVector2FloatArray(source, arrayId.Buffer(), items);
-    AddStAccessor(source, Reference(arrayId).Buffer(), items.GetCount());
+    AddVector2Array(source, arrayId.Buffer(), items, count);
+    AddStAccessor(source, Reference(arrayId).Buffer(), count);
 }
+
+namespace {
+
+void AddColorArrayAndAccessor(Element* source, const char* id, const KRudColor* items, int count)
+{
+    const KString arrayId = ArrayId(id);
+    AddColorArray(source, arrayId.Buffer(), items, count);
+    AddNamedAccessor(source, Reference(arrayId).Buffer(), count, {"R", "G", "B", "A"}, "double");
+}
+
+}  // namespace
 
 void AddColorAccessor(Element* source, const char* id, const KArrayTemplate<KRudColor>& items)
 {
-    const KString arrayId = ArrayId(id);
-    AddColorFloatArray(source, arrayId.Buffer(), items);
-    AddNamedAccessor(source, Reference(arrayId).Buffer(), items.GetCount(), {"R", "G", "B", "A"},
-                     "double");
+    AddColorArrayAndAccessor(source, id, items.GetArray(), items.GetCount());
 }
 
 void AddColorSource(Element* parent, const char* id, const KArrayTemplate<KRudColor>& items)
 {
-    AddColorAccessor(AddSource(parent, id), id, items);
+    AddColorSource(parent, id, items.GetArray(), items.GetCount());
+}
+
+void AddColorSource(Element* parent, const char* id, const KRudColor* items, int count)
+{
+    AddColorArrayAndAccessor(AddSource(parent, id), id, items, count);
 }
 
 void AddAffineMatrixSource(Element* parent, const char* id, const KArrayTemplate<KRudMatrix>& matrices)
@@ -396,7 +382,7 @@ void AddNameSource(Element* parent, const char* id, const KStringList& names,
 
 KString MatrixToText(const rudDouble44& matrix)
 {
-    TextBuffer text;
+    ColladaTextBuffer text;
     for (int k = 0; k < 16; ++k) {
         text.AppendNumber(matrix.Data()[ColumnOrder(k)]);
         text.Append(k < 15 ? ' ' : '\n');

@@ -31,6 +31,30 @@ void ReadGradientColors(Chunk3ds* gradient, ChunkTag3ds tag, ColorF3ds* colors)
     }
 }
 
+// The chunks a background is read from: the first of each tag found depth
+// first below the mesh data, all in one walk of what can be a tree of
+// every object of the file.
+constexpr ChunkTag3ds kReadTags[] = {BIT_MAP,     SOLID_BGND,     V_GRADIENT,
+                                     USE_BIT_MAP, USE_SOLID_BGND, USE_V_GRADIENT};
+constexpr int kReadTagCount = sizeof kReadTags / sizeof kReadTags[0];
+
+// Fills the empty slots of found for the tags in root's subtree; the number
+// of slots still empty.
+int FindFirstOfEach(Chunk3ds* root, Chunk3ds* (&found)[kReadTagCount], int missing)
+{
+    for (Chunk3ds* chunk = root->mChildren; chunk && missing > 0; chunk = chunk->mNext) {
+        for (int i = 0; i < kReadTagCount; ++i) {
+            if (!found[i] && chunk->mTag == kReadTags[i]) {
+                found[i] = chunk;
+                --missing;
+            }
+        }
+        if (chunk->mChildren)
+            missing = FindFirstOfEach(chunk, found, missing);
+    }
+    return missing;
+}
+
 }  // namespace
 
 void InitBackground3ds(Background3ds** background)
@@ -61,23 +85,25 @@ void GetBackground3ds(Database3ds* database, Background3ds** background)
     if (HasErrors3ds())
         return;
     Background3ds& record = **background;
-    if (Chunk3ds* bitmap = FindTag3ds(meshData, BIT_MAP)) {
+    Chunk3ds* found[kReadTagCount] = {};
+    FindFirstOfEach(meshData, found, kReadTagCount);
+    if (Chunk3ds* bitmap = found[0]) {
         const ChunkRecord3ds<Text3ds> name(bitmap);
         record.mBitmapName = DuplicateString3ds(name && name->mText ? name->mText : "");
         if (!record.mBitmapName)
             PushError3ds(ERR_NO_MEM);
     }
-    if (Chunk3ds* solid = FindTag3ds(meshData, SOLID_BGND)) {
+    if (Chunk3ds* solid = found[1]) {
         FindColor3ds(solid, COLOR_F, NULL_CHUNK, 255.0f, &record.mSolidColor);
         FindColor3ds(solid, LIN_COLOR_F, NULL_CHUNK, 255.0f, &record.mSolidColor);
     }
-    if (Chunk3ds* gradient = FindTag3ds(meshData, V_GRADIENT)) {
+    if (Chunk3ds* gradient = found[2]) {
         ReadFloatChunk3ds(gradient, &record.mGradientMidpoint);
         ReadGradientColors(gradient, COLOR_F, record.mGradientColors);
         ReadGradientColors(gradient, LIN_COLOR_F, record.mGradientColors);
     }
     for (int i = 0; i < 3; ++i) {
-        if (FindTag3ds(meshData, kUseTags[i])) {
+        if (found[3 + i]) {
             record.mActive = kUseTypes[i];
             break;
         }

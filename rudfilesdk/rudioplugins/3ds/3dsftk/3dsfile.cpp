@@ -12,7 +12,12 @@
 namespace rudsdk_20102 {
 namespace {
 
-constexpr uint32_t kWindowSize = 8192;
+constexpr uint32_t kWindowSize = 64 * 1024;
+// A file read up to this size is taken into its window whole: the toolkit
+// passes over a file several times (the load's headers, then the records
+// family by family), and a file of many small objects would otherwise be
+// read from the system again on every pass.
+constexpr uint32_t kWholeFileWindow = 4 * 1024 * 1024;
 constexpr size_t kModeTextLimit = 30;
 
 struct FileTable3ds {
@@ -116,6 +121,18 @@ bool OpenStream3ds(File3ds* file)
     if (file->mMode == eFILE3DS_READ && fstat(fileno(file->mStream), &status) == 0 &&
         S_ISREG(status.st_mode))
         file->mSize = static_cast<uint64_t>(status.st_size);
+    // A larger file keeps the small window: one as large as the limit would
+    // be refilled whole on every jump between distant chunks.
+    const uint32_t window = file->mSize > kWindowSize && file->mSize <= kWholeFileWindow
+                                ? static_cast<uint32_t>(file->mSize)
+                                : kWindowSize;
+    if (window != file->mBufferSize) {
+        auto* buffer = static_cast<uint8_t*>(ReallocMemory3ds(file->mBuffer, window));
+        if (buffer) {
+            file->mBuffer = buffer;
+            file->mBufferSize = window;
+        }
+    }
     return true;
 }
 

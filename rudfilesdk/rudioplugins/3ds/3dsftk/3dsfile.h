@@ -9,10 +9,12 @@
 // can be read from by table slot, not by pointer, so a file keeps working
 // for its chunks when it is moved aside.
 //
-// Each file keeps an 8 KiB window of its bytes in front of an unbuffered
-// stream. A load jumps from chunk header to chunk header and a write goes
-// back to patch every chunk's length; within the window a seek only moves
-// the file's position, so neither costs a system call per chunk.
+// Each file keeps a window of its bytes in front of an unbuffered stream:
+// a file read of up to 4 MiB whole, else 64 KiB. A load jumps from chunk header
+// to chunk header, the records are read in passes over the file, and a
+// write goes back to patch every chunk's length; within the window a seek
+// only moves the file's position, so none of these costs a system call per
+// chunk.
 //
 // Opening a path that is already open gives the same record when the mode
 // is the same. Opening for writing a path that is open for reading moves the

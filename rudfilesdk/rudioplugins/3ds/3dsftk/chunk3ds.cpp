@@ -1,9 +1,23 @@
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/chunk3ds.h"
 
+#include <cstddef>
+
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dserr.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsprim.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/chunkdata3ds.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/strdup.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define RUD_CHUNK_POOL_POISON 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RUD_CHUNK_POOL_POISON 1
+#endif
+#endif
+
+#ifdef RUD_CHUNK_POOL_POISON
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace rudsdk_20102 {
 namespace {
@@ -73,9 +87,92 @@ void ForgetHintsOf(const Chunk3ds* released)
     hints.mNextReplaced = 0;
 }
 
+// Chunk nodes come from slabs of many, not from one heap block each: a
+// file of many small objects has tens of thousands of chunks, and a block
+// per chunk made the allocator's work the largest share of a load and of
+// its release. A released node goes on a free list for the next one; the
+// slabs go back to the heap once no chunk is live, which is the case after
+// every database has been released.
+
+#ifdef RUD_CHUNK_POOL_POISON
+// Nodes on the free list stay out of bounds, so that a chunk used after
+// its release is still reported.
+void Poison(Chunk3ds* node)
+{
+    ASAN_POISON_MEMORY_REGION(node, sizeof *node);
+}
+void Unpoison(void* block, size_t bytes)
+{
+    ASAN_UNPOISON_MEMORY_REGION(block, bytes);
+}
+#else
+void Poison(Chunk3ds*) {}
+void Unpoison(void*, size_t) {}
+#endif
+
+constexpr size_t kSlabChunks = 1024;
+
+struct ChunkSlab {
+    ChunkSlab* mNext;
+    Chunk3ds mChunks[kSlabChunks];
+};
+
+struct ChunkPool {
+    ChunkSlab* mSlabs;
+    size_t mSlabUsed;       // nodes handed out of the newest slab
+    Chunk3ds* mFree;        // released nodes, linked through mNext
+    uint64_t mLive;
+};
+
+ChunkPool& Pool()
+{
+    static ChunkPool pool{};
+    return pool;
+}
+
+Chunk3ds* TakeNode()
+{
+    ChunkPool& pool = Pool();
+    Chunk3ds* node = pool.mFree;
+    if (node) {
+        Unpoison(node, sizeof *node);
+        pool.mFree = node->mNext;
+    } else {
+        if (!pool.mSlabs || pool.mSlabUsed == kSlabChunks) {
+            auto* slab = static_cast<ChunkSlab*>(AllocMemory3ds(sizeof(ChunkSlab)));
+            if (!slab)
+                return nullptr;
+            slab->mNext = pool.mSlabs;
+            pool.mSlabs = slab;
+            pool.mSlabUsed = 0;
+        }
+        node = &pool.mSlabs->mChunks[pool.mSlabUsed++];
+    }
+    ++pool.mLive;
+    *node = Chunk3ds{};
+    return node;
+}
+
+void GiveBackNode(Chunk3ds* node)
+{
+    ChunkPool& pool = Pool();
+    if (--pool.mLive == 0) {
+        while (ChunkSlab* slab = pool.mSlabs) {
+            pool.mSlabs = slab->mNext;
+            Unpoison(slab, sizeof *slab);
+            FreeMemory3ds(slab);
+        }
+        pool = ChunkPool{};
+        return;
+    }
+    node->mNext = pool.mFree;
+    pool.mFree = node;
+    Poison(node);
+}
+
 Chunk3ds* NewChunk(ChunkTag3ds tag)
 {
-    Chunk3ds* chunk = static_cast<Chunk3ds*>(AllocZeroed3ds(1, sizeof(Chunk3ds)));
+    Chunk3ds* chunk = TakeNode();
     if (!chunk) {
         PushError3ds(ERR_NO_MEM);
         return nullptr;
@@ -332,7 +429,7 @@ void ReleaseChunk3ds(Chunk3ds** chunk)
         ++gReleasedChunks;
         ReleaseChunk3ds(&released->mChildren);
         FreeChunkData3ds(released);
-        FreeMemory3ds(released);
+        GiveBackNode(released);
     }
 }
 

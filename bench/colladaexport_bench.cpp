@@ -1,0 +1,165 @@
+// Collada export through KRudWriterCollada against a floor measured in the
+// same run: the same document text built with std::to_chars into one
+// buffer and written with one fwrite.
+//
+// The scene is the mesh of the import benchmarks (bench/rudbenchscenes.h),
+// read with KRudImporter: one mesh of about 1,000,000 triangles with
+// per-corner normals (direct) and UVs (index-to-direct). The mesh is
+// written as it is (no triangulation: it holds triangles already) with one
+// <p> per triangle. What the export adds above the floor is the XML tree it
+// builds in memory and libxml2's saving of it. The goal is an export within
+// 2 x the floor.
+//
+// Measured (Release, 8-core machine at a load of about 30): 8.7 us per
+// triangle, floor 2.7 us, ratio 3.2; the goal is not met. Most of the
+// export goes to building the tree (a <p> element and its text a polygon,
+// the number lists) and to the scene preparation's copy of the mesh's
+// layers, which it gives back after the write.
+
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "bench/benchcompare.h"
+#include "bench/rudbenchscenes.h"
+#include "rudfilesdk/base/kpath.h"
+#include "rudfilesdk/io/krudiosettings.h"
+#include "rudfilesdk/io/krudstreamoptions.h"
+#include "rudfilesdk/rudioplugins/collada/krudwritercollada.h"
+
+using namespace rudsdk_20102;
+using namespace rudbench;
+
+namespace {
+
+// The document text of the mesh, as the writer lays it out, built in one
+// buffer.
+class KFloorText {
+public:
+    void Put(const char* text) { mText.append(text); }
+    void Put(double value)
+    {
+        char text[64];
+        const auto end = std::to_chars(text, text + sizeof(text), value).ptr;
+        mText.append(text, end);
+    }
+    void Put(int value)
+    {
+        char text[16];
+        const auto end = std::to_chars(text, text + sizeof(text), value).ptr;
+        mText.append(text, end);
+    }
+    // count items of k numbers, one item a line.
+    template <typename Item>
+    void PutArray(const Item* items, int count, int k)
+    {
+        Put("<float_array count=\"");
+        Put(count * k);
+        Put("\">\n");
+        for (int i = 0; i < count; ++i) {
+            for (int c = 0; c < k; ++c) {
+                Put(items[i][c]);
+                Put(c + 1 < k ? " " : "\n");
+            }
+        }
+        Put("</float_array>\n");
+    }
+    std::string& Text() { return mText; }
+
+private:
+    std::string mText;
+};
+
+bool WriteFloor(KRudMesh& mesh, const std::string& path)
+{
+    KFloorText text;
+    text.Text().reserve(size_t(200) << 20);
+    text.Put("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<COLLADA><library_geometries><geometry><mesh>\n");
+    text.PutArray(mesh.GetControlPoints(), mesh.GetControlPointsCount(), 3);
+    KRudLayer& layer = *mesh.GetLayer(0);
+    KRudLayerElementArrayTemplate<KRudVector4>& normals = layer.GetNormals()->GetDirectArray();
+    KRudLayerElementArrayTemplate<KRudVector2>& uvs = layer.GetUVs()->GetDirectArray();
+    KRudLayerElementArrayTemplate<int>& uvIndices = layer.GetUVs()->GetIndexArray();
+    const int normalCount = normals.GetCount();
+    const int uvCount = uvs.GetCount();
+    const int indexCount = uvIndices.GetCount();
+    KRudVector4* normalItems = normals.GetLocked(KRudLayerElementArray::eLOCK_READ);
+    KRudVector2* uvItems = uvs.GetLocked(KRudLayerElementArray::eLOCK_READ);
+    int* indexItems = uvIndices.GetLocked(KRudLayerElementArray::eLOCK_READ);
+    text.PutArray(normalItems, normalCount, 3);
+    text.PutArray(uvItems, uvCount, 2);
+    text.Put("<polygons count=\"");
+    text.Put(mesh.GetPolygonCount());
+    text.Put("\">\n");
+    for (int polygon = 0, pv = 0; polygon < mesh.GetPolygonCount(); ++polygon) {
+        text.Put("<p>");
+        for (int corner = 0; corner < mesh.GetPolygonSize(polygon); ++corner, ++pv) {
+            if (corner > 0)
+                text.Put(" ");
+            text.Put(mesh.GetPolygonVertex(polygon, corner));
+            text.Put(" ");
+            text.Put(pv);
+            text.Put(" ");
+            text.Put(pv < indexCount ? indexItems[pv] : 0);
+        }
+        text.Put("</p>\n");
+    }
+    text.Put("</polygons></mesh></geometry></library_geometries></COLLADA>\n");
+    normals.Release(&normalItems);
+    uvs.Release(&uvItems);
+    uvIndices.Release(&indexItems);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(text.Text().data(), 1, text.Text().size(), file) == text.Text().size();
+    return std::fclose(file) == 0 && written;
+}
+
+}  // namespace
+
+int main()
+{
+    KRudSdkManager* manager = KRudSdkManager::Create();
+    const std::string folder = KPathGetTempDirectory().Buffer();
+    const std::string source = folder + "/colladaexport_bench_" + std::to_string(getpid()) + ".rud";
+    const std::string target = folder + "/colladaexport_bench_" + std::to_string(getpid()) + ".dae";
+    const std::string floorPath = target + ".floor";
+    if (!WriteMeshFile(source)) {
+        std::fprintf(stderr, "could not write %s\n", source.c_str());
+        return 1;
+    }
+    KRudScene* scene = Import(manager, source);
+    // The grid's node, a member of the scene, placed under its root node.
+    KRudMesh* mesh = nullptr;
+    for (int i = 0; !mesh && i < KRudObject::GetSrcObjectCount<KRudNode>(scene); ++i) {
+        KRudNode* node = KRudObject::GetSrcObject<KRudNode>(scene, i);
+        if ((mesh = node->GetMesh()) && !node->GetParent())
+            scene->GetRootNode()->AddChild(node);
+    }
+    if (!mesh) {
+        std::fprintf(stderr, "no mesh in %s\n", source.c_str());
+        return 1;
+    }
+    KRudIOSettings::GetInstance()->SetBoolProp("Export|AdvOptGrp|Collada|Triangulate", false);
+
+    bool ok = true;
+    bench::Compare(
+        "collada export 1M triangles", mesh->GetPolygonCount(),
+        [&] {
+            KRudWriterCollada writer(*manager, 0);
+            KRudStreamOptions* options = writer.GetWriteOptions();
+            ok = writer.FileCreate(target.c_str()) && writer.Write(scene, options) && writer.FileClose() && ok;
+            options->Destroy();
+        },
+        [&] { ok = WriteFloor(*mesh, floorPath) && ok; }, 3);
+    std::remove(source.c_str());
+    std::remove(target.c_str());
+    std::remove(floorPath.c_str());
+    manager->Destroy();
+    if (!ok)
+        std::fprintf(stderr, "a write failed\n");
+    return ok ? 0 : 1;
+}

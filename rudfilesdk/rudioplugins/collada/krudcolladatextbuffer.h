@@ -1,0 +1,94 @@
+// Internal to the Collada writer: element text built piece by piece.
+#ifndef RUDFILESDK_RUDIOPLUGINS_COLLADA_KRUDCOLLADATEXTBUFFER_H
+#define RUDFILESDK_RUDIOPLUGINS_COLLADA_KRUDCOLLADATEXTBUFFER_H
+
+// The number lists of a large mesh are texts of hundreds of megabytes: each
+// is built in one block that doubles as it grows (from the SDK's allocator;
+// bytes past the text are never touched), and handed to the tree in one
+// copy. A growth that fails (or a text past 2 GB) marks the buffer failed:
+// what follows is ignored and the text is null, so no part of a list is
+// ever written. Numbers are written in the shortest text that reads
+// back to the same value, whatever the process's locale.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "rudfilesdk/base/kmemory.h"
+#include "rudfilesdk/base/krudnumbertext.h"
+
+namespace rudsdk_20102 {
+
+class ColladaTextBuffer {
+public:
+    ColladaTextBuffer() = default;
+    // Room for about size bytes before the first growth.
+    explicit ColladaTextBuffer(size_t size) { Reserve(size); }
+    ~ColladaTextBuffer() { KFree(mText); }
+    ColladaTextBuffer(const ColladaTextBuffer&) = delete;
+    ColladaTextBuffer& operator=(const ColladaTextBuffer&) = delete;
+
+    void Append(const char* text, size_t length)
+    {
+        if (mFailed || length == 0)
+            return;
+        // One byte more stays free for the terminator.
+        const size_t needed = mLength + length + 1;
+        if (needed > mCapacity && !Reserve(needed > 2 * mCapacity ? needed : 2 * mCapacity))
+            return;
+        std::memcpy(mText + mLength, text, length);
+        mLength += length;
+    }
+    void Append(const char* text) { Append(text, std::strlen(text)); }
+    void Append(char c) { Append(&c, 1); }
+    void AppendNumber(double value)
+    {
+        char text[krudnumbertext::kMaxNumberText];
+        Append(text, krudnumbertext::FormatNumber(text, value));
+    }
+    void AppendInt(int64_t value)
+    {
+        char text[krudnumbertext::kMaxNumberText];
+        Append(text, krudnumbertext::FormatNumber(text, value));
+    }
+
+    bool Failed() const { return mFailed; }
+    // The text so far, zero-terminated; null once failed.
+    const char* Text()
+    {
+        if (mFailed || !Reserve(mLength + 1))
+            return nullptr;
+        mText[mLength] = '\0';
+        return mText;
+    }
+    // Empties the text, keeping its room.
+    void Clear() { mLength = 0; }
+
+private:
+    // Room for capacity bytes; false, and failed, when it cannot be had.
+    bool Reserve(size_t capacity)
+    {
+        if (mFailed || capacity <= mCapacity)
+            return !mFailed;
+        void* grown = capacity < kMostBytes ? KRealloc(mText, capacity) : nullptr;
+        if (!grown) {
+            mFailed = true;
+            return false;
+        }
+        mText = static_cast<char*>(grown);
+        mCapacity = capacity;
+        return true;
+    }
+
+    // libxml2 takes texts of at most 2 GB.
+    static constexpr size_t kMostBytes = size_t(INT32_MAX);
+
+    char* mText = nullptr;
+    size_t mLength = 0;
+    size_t mCapacity = 0;
+    bool mFailed = false;
+};
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_RUDIOPLUGINS_COLLADA_KRUDCOLLADATEXTBUFFER_H
