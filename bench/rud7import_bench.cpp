@@ -13,6 +13,11 @@
 //   (points, polygons, normals, UVs).
 // - The nodes: the floor is the import of the RUD 6 file of the same scene;
 //   the goal is within 1.2 x.
+//
+// Measured (Release, 8-core machine, load about 13 from other builds): the
+// mesh 1.63 x its floor (2,771 ms against 1,704 ms), peak 295 MB held for
+// 156 MB of geometry, 1.89 x; 10,000 nodes 1.19 to 1.24 x the RUD 6
+// import (87 ms against 70 to 73 ms).
 
 #include <unistd.h>
 
@@ -72,7 +77,7 @@ int main()
     for (int run = 0; run < 3; ++run) {
         KRudScene* imported = nullptr;
         auto import = [&] { imported = Import(manager, meshPath); };
-        auto walk = [&] { bench::Escape(WalkFile(meshPath, kScene7Fields)); };
+        auto walk = [&] { bench::Escape(WalkFile(meshPath, kScene7Fields, true)); };
         meshNs = std::min(meshNs, bench::NsPerOp(1, import));
         imported->Destroy();
         meshFloorNs = std::min(meshFloorNs, bench::NsPerOp(1, walk));

@@ -414,11 +414,13 @@ inline const std::vector<const char*> kScene7Fields = {
     "LayerElement", "Type", "TypedIndex", "Properties70", "P", "Shading", "Connections", "C"};
 
 // The floor of an import: the file walked with the field file alone, every
-// field of those names opened and every value read.
+// field of those names opened and every value read. RUD 7 files (rud7) are
+// read only by a field file told to read them.
 inline double WalkFile(const std::string& path,
-                       const std::vector<const char*>& names = kSceneFields)
+                       const std::vector<const char*>& names = kSceneFields, bool rud7 = false)
 {
     KRud rud;
+    rud.SetRud7Mode(rud7);
     double sink = 0.0;
     if (rud.ProjectOpen(path.c_str()))
         WalkFields(rud, names, sink);
