@@ -15,11 +15,11 @@
 
 #include "bench/benchcompare.h"
 #include "bench/rudbenchscenes.h"
+#include "bench/rud6write.h"
 #include "rudfilesdk/base/kfilesystem.h"
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/krudplugins/krudvideo.h"
-#include "rudfilesdk/rudioplugins/rud/krudwriterrud6.h"
 
 using namespace rudsdk_20102;
 using namespace rudbench;
@@ -28,16 +28,6 @@ namespace {
 
 constexpr size_t kMediaBytes = size_t(64) << 20;
 constexpr int kRuns = 5;
-
-bool Export(KRudSdkManager& manager, KRudScene& scene, const std::string& path)
-{
-    KRudWriterRud6 writer(manager, nullptr, 0);
-    KRudStreamOptions* options = writer.GetWriteOptions();
-    const bool written = writer.FileCreate(path.c_str()) && writer.Write(&scene, options);
-    const bool closed = writer.FileClose();
-    options->Destroy();
-    return written && closed;
-}
 
 }  // namespace
 
@@ -67,15 +57,15 @@ int main()
     KRudIOSettings::GetInstance()->SetBoolProp("Export|AdvOptGrp|Rud|EMBEDDED", true);
 
     int failures = 0;
+    auto write = [&] { failures += !ExportRud6(*manager, *scene, exported, KRudWriterRud6::eBINARY); };
+    auto copy = [&] { failures += !KFileCopy(copied.c_str(), media.c_str()); };
     double best = 1e300;
     double bestFloor = 1e300;
     for (int run = 0; run < kRuns; ++run) {
-        best = std::min(best, bench::NsPerOp(1, [&] { failures += !Export(*manager, *scene, exported); }));
-        bestFloor = std::min(bestFloor, bench::NsPerOp(1, [&] {
-                                 failures += !KFileCopy(copied.c_str(), media.c_str());
-                             }));
+        best = std::min(best, bench::NsPerOp(1, write));
+        bestFloor = std::min(bestFloor, bench::NsPerOp(1, copy));
     }
-    const size_t peak = PeakHeldBytes([&] { failures += !Export(*manager, *scene, exported); });
+    const size_t peak = PeakHeldBytes(write);
     std::printf("%-40s %9.3f ms   floor %8.3f ms   ratio %6.2f\n", "export: 64 MB embedded medium",
                 best / 1e6, bestFloor / 1e6, best / bestFloor);
     std::printf("%-40s %9.3f MB held at the peak\n", "export: 64 MB embedded medium",

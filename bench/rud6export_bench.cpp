@@ -23,6 +23,7 @@
 
 #include "bench/benchcompare.h"
 #include "bench/rudbenchscenes.h"
+#include "bench/rud6write.h"
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/base/kpath.h"
@@ -189,17 +190,6 @@ void AddShadingAndTake(KRudSdkManager* manager, KRudScene& scene)
     }
 }
 
-bool Export(KRudSdkManager& manager, KRudScene& scene, const std::string& path, int mode)
-{
-    KRudWriterRud6 writer(manager, nullptr, 0);
-    writer.SetFileMode(mode);
-    KRudStreamOptions* options = writer.GetWriteOptions();
-    const bool written = writer.FileCreate(path.c_str()) && writer.Write(&scene, options);
-    const bool closed = writer.FileClose();
-    options->Destroy();
-    return written && closed;
-}
-
 }  // namespace
 
 int main()
@@ -234,7 +224,7 @@ int main()
         if (source.mShadingAndTake)
             AddShadingAndTake(manager, *scene);
         // The floor's fields: those of the binary export.
-        if (!Export(*manager, *scene, exported, KRudWriterRud6::eBINARY)) {
+        if (!ExportRud6(*manager, *scene, exported, KRudWriterRud6::eBINARY)) {
             std::fprintf(stderr, "the export of the %s failed\n", source.mName);
             return 1;
         }
@@ -243,7 +233,7 @@ int main()
             double best = 1e300;
             double bestFloor = 1e300;
             for (int run = 0; run < source.mRuns; ++run) {
-                auto write = [&] { failures += !Export(*manager, *scene, exported, form.mMode); };
+                auto write = [&] { failures += !ExportRud6(*manager, *scene, exported, form.mMode); };
                 auto floor = [&] { failures += !RewriteSections(rewritten, sections, form.mMode); };
                 best = std::min(best, bench::NsPerOp(1, write));
                 bestFloor = std::min(bestFloor, bench::NsPerOp(1, floor));
