@@ -35,7 +35,7 @@ void SetName(char (&field)[N], const char* name)
     field[N - 1] = '\0';
 }
 
-struct MeshSpec {
+struct MeshRecipe {
     const char* mName = "BOX";
     std::vector<Point3ds> mVertices;
     std::vector<Face3ds> mFaces;
@@ -48,9 +48,9 @@ struct MeshSpec {
 
 // The eight corners of a unit cube and its twelve faces, two per side,
 // each side in its own smoothing group.
-inline MeshSpec Cube(const char* name = "BOX")
+inline MeshRecipe Cube(const char* name = "BOX")
 {
-    MeshSpec cube;
+    MeshRecipe cube;
     cube.mName = name;
     for (int i = 0; i < 8; ++i)
         cube.mVertices.push_back(Point3ds{float(i & 1), float(i >> 1 & 1), float(i >> 2 & 1)});
@@ -74,7 +74,7 @@ void SetTrack(Track3ds<Value>& track, const std::vector<uint32_t>& frames, const
     }
 }
 
-struct NodeSpec {
+struct NodeRecipe {
     const char* mName = "BOX";
     const char* mParent = "";
     const char* mInstance = "";
@@ -109,27 +109,27 @@ public:
         return *this;
     }
 
-    FileBuilder& Mesh(const MeshSpec& spec)
+    FileBuilder& Mesh(const MeshRecipe& recipe)
     {
         MeshObject3ds* mesh = nullptr;
-        const uint32_t mask = (spec.mSmoothing.empty() ? 0 : eMESH3DS_SMOOTHING) |
-                              (spec.mTexVertices.empty() ? 0 : eMESH3DS_TEX_VERTICES);
-        InitMeshObject3ds(&mesh, uint16_t(spec.mVertices.size()), uint16_t(spec.mFaces.size()), mask);
-        SetName(mesh->mName, spec.mName);
-        std::copy(spec.mVertices.begin(), spec.mVertices.end(), mesh->mVertices);
-        std::copy(spec.mFaces.begin(), spec.mFaces.end(), mesh->mFaces);
-        std::copy(spec.mSmoothing.begin(), spec.mSmoothing.end(), mesh->mSmoothing);
-        if (!spec.mTexVertices.empty()) {
-            mesh->mTexVertexCount = uint16_t(spec.mTexVertices.size());
+        const uint32_t mask = (recipe.mSmoothing.empty() ? 0 : eMESH3DS_SMOOTHING) |
+                              (recipe.mTexVertices.empty() ? 0 : eMESH3DS_TEX_VERTICES);
+        InitMeshObject3ds(&mesh, uint16_t(recipe.mVertices.size()), uint16_t(recipe.mFaces.size()), mask);
+        SetName(mesh->mName, recipe.mName);
+        std::copy(recipe.mVertices.begin(), recipe.mVertices.end(), mesh->mVertices);
+        std::copy(recipe.mFaces.begin(), recipe.mFaces.end(), mesh->mFaces);
+        std::copy(recipe.mSmoothing.begin(), recipe.mSmoothing.end(), mesh->mSmoothing);
+        if (!recipe.mTexVertices.empty()) {
+            mesh->mTexVertexCount = uint16_t(recipe.mTexVertices.size());
             AllocMeshArrays3ds(mesh, eMESH3DS_TEX_VERTICES);
-            std::copy(spec.mTexVertices.begin(), spec.mTexVertices.end(), mesh->mTexVertices);
+            std::copy(recipe.mTexVertices.begin(), recipe.mTexVertices.end(), mesh->mTexVertices);
         }
-        std::copy(spec.mLocalAxes, spec.mLocalAxes + 12, mesh->mLocalAxes.mMatrix);
-        mesh->mMatGroupCount = uint16_t(spec.mGroups.size());
+        std::copy(recipe.mLocalAxes, recipe.mLocalAxes + 12, mesh->mLocalAxes.mMatrix);
+        mesh->mMatGroupCount = uint16_t(recipe.mGroups.size());
         AllocMeshArrays3ds(mesh, eMESH3DS_MAT_GROUPS);
-        for (size_t g = 0; g < spec.mGroups.size(); ++g) {
-            SetName(mesh->mMatGroups[g].mName, spec.mGroups[g].first);
-            const std::vector<uint16_t>& faces = spec.mGroups[g].second;
+        for (size_t g = 0; g < recipe.mGroups.size(); ++g) {
+            SetName(mesh->mMatGroups[g].mName, recipe.mGroups[g].first);
+            const std::vector<uint16_t>& faces = recipe.mGroups[g].second;
             AllocMatGroupFaces3ds(mesh, uint16_t(g), uint16_t(faces.size()));
             std::copy(faces.begin(), faces.end(), mesh->mMatGroups[g].mFaces);
         }
@@ -156,19 +156,19 @@ public:
         return *this;
     }
 
-    FileBuilder& Node(const NodeSpec& spec)
+    FileBuilder& Node(const NodeRecipe& recipe)
     {
         ObjectMotion3ds* motion = nullptr;
-        InitObjectMotion3ds(&motion, uint32_t(spec.mFrames.size()), uint32_t(spec.mRotationFrames.size()),
+        InitObjectMotion3ds(&motion, uint32_t(recipe.mFrames.size()), uint32_t(recipe.mRotationFrames.size()),
                             0, 0, 0);
-        SetName(motion->mName, spec.mName);
-        SetName(motion->mParent, spec.mParent);
-        SetName(motion->mInstance, spec.mInstance);
-        motion->mPivot = spec.mPivot;
-        if (!spec.mFrames.empty())
-            SetTrack(motion->mPosition, spec.mFrames, spec.mPositions);
-        if (!spec.mRotationFrames.empty())
-            SetTrack(motion->mRotation, spec.mRotationFrames, spec.mRotations);
+        SetName(motion->mName, recipe.mName);
+        SetName(motion->mParent, recipe.mParent);
+        SetName(motion->mInstance, recipe.mInstance);
+        motion->mPivot = recipe.mPivot;
+        if (!recipe.mFrames.empty())
+            SetTrack(motion->mPosition, recipe.mFrames, recipe.mPositions);
+        if (!recipe.mRotationFrames.empty())
+            SetTrack(motion->mRotation, recipe.mRotationFrames, recipe.mRotations);
         PutObjectMotion3ds(mDatabase, motion);
         ReleaseObjectMotion3ds(&motion);
         return *this;

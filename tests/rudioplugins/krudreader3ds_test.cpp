@@ -21,8 +21,8 @@ namespace {
 
 using k3dstest::Cube;
 using k3dstest::FileBuilder;
-using k3dstest::MeshSpec;
-using k3dstest::NodeSpec;
+using k3dstest::MeshRecipe;
+using k3dstest::NodeRecipe;
 
 constexpr int64_t kFrame = KTime::kTicksPerSecond / 30;
 
@@ -112,9 +112,9 @@ protected:
     return failure;
 }
 
-MeshSpec Triangle(const char* name = "TRI")
+MeshRecipe Triangle(const char* name = "TRI")
 {
-    MeshSpec mesh;
+    MeshRecipe mesh;
     mesh.mName = name;
     mesh.mVertices = {{1, 2, 3}, {2, 2, 3}, {1, 3, 3}};
     mesh.mFaces = {{0, 1, 2, 0}};
@@ -136,7 +136,7 @@ TEST_F(Reader3dsTest, UnitFactorScalesCoordinatesOrTheReferenceNode)
         SetOption("Rescaling", c.mRescaling);
         SetOption("ReferenceNode", c.mReferenceNode);
         FileBuilder file;
-        file.MasterScale(c.mMasterScale).Mesh(Triangle()).Node(NodeSpec{"TRI"});
+        file.MasterScale(c.mMasterScale).Mesh(Triangle()).Node(NodeRecipe{"TRI"});
         ASSERT_TRUE(Read(file)) << mErrorText;
         KRudMesh* mesh = Mesh("TRI");
         ASSERT_NE(mesh, nullptr);
@@ -155,7 +155,7 @@ TEST_F(Reader3dsTest, UnitFactorScalesCoordinatesOrTheReferenceNode)
 TEST_F(Reader3dsTest, WithoutKeyframerEveryObjectStaysWhereTheFileHasIt)
 {
     SetOption("Rescaling", false);
-    MeshSpec offset = Triangle("FAR");
+    MeshRecipe offset = Triangle("FAR");
     offset.mVertices = {{100, 0, 0}, {101, 0, 0}, {100, 1, 0}};
     const float axes[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 100, 0, 0};
     std::copy(axes, axes + 12, offset.mLocalAxes);
@@ -186,7 +186,7 @@ TEST_F(Reader3dsTest, LightOptionOffLeavesLightsAndTheirNodesOut)
 {
     SetOption("Light", false);
     FileBuilder file;
-    file.Mesh(Triangle()).Node(NodeSpec{"TRI"}).Omnilight("LAMP", {1, 2, 3}, 1.0f, true);
+    file.Mesh(Triangle()).Node(NodeRecipe{"TRI"}).Omnilight("LAMP", {1, 2, 3}, 1.0f, true);
     ASSERT_TRUE(Read(file)) << mErrorText;
     EXPECT_NE(Node("TRI"), nullptr);
     EXPECT_EQ(Node("LAMP"), nullptr);
@@ -199,12 +199,12 @@ TEST_F(Reader3dsTest, HierarchyFollowsParentNamesAndMendsWhatCannotBe)
     // itself; A and B name each other.
     FileBuilder file;
     file.Mesh(Triangle("TRI"))
-        .Node(NodeSpec{"CHILD", "TOP"})
-        .Node(NodeSpec{"TOP"})
-        .Node(NodeSpec{"LOST", "NOWHERE"})
-        .Node(NodeSpec{"SELF", "SELF"})
-        .Node(NodeSpec{"A", "B"})
-        .Node(NodeSpec{"B", "A"});
+        .Node(NodeRecipe{"CHILD", "TOP"})
+        .Node(NodeRecipe{"TOP"})
+        .Node(NodeRecipe{"LOST", "NOWHERE"})
+        .Node(NodeRecipe{"SELF", "SELF"})
+        .Node(NodeRecipe{"A", "B"})
+        .Node(NodeRecipe{"B", "A"});
     ASSERT_TRUE(Read(file)) << mErrorText;
     KRudNode* root = mScene->GetRootNode();
     EXPECT_EQ(Node("CHILD")->GetParent(), Node("TOP"));
@@ -232,11 +232,11 @@ TEST_F(Reader3dsTest, SmoothingGroupsSplitVerticesAndGiveFlatOrSmoothNormals)
                           Case{"option off", false, false, 8}}) {
         mScene->Clear();
         SetOption("Smoothgroup", c.mSmoothgroup);
-        MeshSpec cube = Cube();
+        MeshRecipe cube = Cube();
         if (c.mOneGroup)
             cube.mSmoothing.assign(12, 1);
         FileBuilder file;
-        file.Mesh(cube).Node(NodeSpec{"BOX"});
+        file.Mesh(cube).Node(NodeRecipe{"BOX"});
         ASSERT_TRUE(Read(file)) << mErrorText;
         KRudMesh* mesh = Mesh("BOX");
         ASSERT_NE(mesh, nullptr) << c.mName;
@@ -261,7 +261,7 @@ TEST_F(Reader3dsTest, SmoothingGroupsSplitVerticesAndGiveFlatOrSmoothNormals)
 TEST_F(Reader3dsTest, FacesOfNoGroupShareTheirOwnPointAndSingularAxesAreTheIdentity)
 {
     // Two faces at vertex 0 in no group, one in group 1; all-zero axes.
-    MeshSpec mesh;
+    MeshRecipe mesh;
     mesh.mName = "FAN";
     mesh.mVertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}};
     mesh.mFaces = {{0, 1, 2, 0}, {0, 2, 3, 0}, {0, 3, 4, 0}};
@@ -269,7 +269,7 @@ TEST_F(Reader3dsTest, FacesOfNoGroupShareTheirOwnPointAndSingularAxesAreTheIdent
     std::fill(mesh.mLocalAxes, mesh.mLocalAxes + 12, 0.0f);
     SetOption("Rescaling", false);
     FileBuilder file;
-    file.Mesh(mesh).Node(NodeSpec{"FAN"});
+    file.Mesh(mesh).Node(NodeRecipe{"FAN"});
     ASSERT_TRUE(Read(file)) << mErrorText;
     KRudMesh* fan = Mesh("FAN");
     ASSERT_NE(fan, nullptr);
@@ -282,14 +282,14 @@ TEST_F(Reader3dsTest, FacesOfNoGroupShareTheirOwnPointAndSingularAxesAreTheIdent
 
 TEST_F(Reader3dsTest, MaterialsAndTheirMapsBecomePhongMaterialsAndTextures)
 {
-    MeshSpec mesh = Triangle();
+    MeshRecipe mesh = Triangle();
     mesh.mTexVertices = {{0, 0}, {1, 0}, {0, 1}};
     mesh.mGroups = {{"HALF", {0}}};
     FileBuilder file;
     file.Material("HALF", "WOOD.TGA", 0.5f, 2.0f, 0.25f)
         .Material("FULL", "WOOD.TGA", 1.0f, 1.0f, 0.6f)
         .Mesh(mesh)
-        .Node(NodeSpec{"TRI"});
+        .Node(NodeRecipe{"TRI"});
     ASSERT_TRUE(Read(file)) << mErrorText;
 
     KRudNode* node = Node("TRI");
@@ -312,7 +312,7 @@ TEST_F(Reader3dsTest, MaterialsAndTheirMapsBecomePhongMaterialsAndTextures)
 
 TEST_F(Reader3dsTest, PositionKeysAfterTheLastFrameBecomeTcbKeysInSceneAxes)
 {
-    NodeSpec node{"TRI"};
+    NodeRecipe node{"TRI"};
     node.mFrames = {0, 10, 10, 20};
     node.mPositions = {{1, 2, 3}, {2, 2, 2}, {9, 9, 9}, {3, 3, 3}};
     FileBuilder file;
@@ -337,7 +337,7 @@ TEST_F(Reader3dsTest, PositionKeysAfterTheLastFrameBecomeTcbKeysInSceneAxes)
 
 TEST_F(Reader3dsTest, RotationKeysAccumulate)
 {
-    NodeSpec node{"TRI"};
+    NodeRecipe node{"TRI"};
     node.mRotationFrames = {0, 10};
     const float quarter = float(M_PI / 2);
     node.mRotations = {{quarter, 0, 0, 1}, {quarter, 0, 0, 1}};
@@ -374,12 +374,12 @@ TEST_F(Reader3dsTest, DamagedRecordsImportTheirSoundPartWithWarnings)
     // Face 1 names vertex 60000 of 8; the group names face 99 of 12; five
     // texture vertices for eight; unknown chunks in MDATA, the mesh and the
     // material.
-    MeshSpec cube = Cube();
+    MeshRecipe cube = Cube();
     cube.mFaces[1].mV3 = 60000;
     cube.mTexVertices = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0.5f, 0.5f}};
     cube.mGroups = {{"RED", {0, 99, 2}}};
     FileBuilder file;
-    file.Material("RED", "RED.TGA").Mesh(cube).Node(NodeSpec{"BOX"}).UnknownChunks("BOX", "RED");
+    file.Material("RED", "RED.TGA").Mesh(cube).Node(NodeRecipe{"BOX"}).UnknownChunks("BOX", "RED");
     ASSERT_TRUE(Read(file)) << mErrorText;
     KRudMesh* mesh = Mesh("BOX");
     ASSERT_NE(mesh, nullptr);
@@ -397,7 +397,7 @@ TEST_F(Reader3dsTest, DamagedRecordsImportTheirSoundPartWithWarnings)
 TEST_F(Reader3dsTest, ACutFileIsCorruptedAndTheNextFileReads)
 {
     FileBuilder file;
-    file.Mesh(Cube()).Node(NodeSpec{"BOX"});
+    file.Mesh(Cube()).Node(NodeRecipe{"BOX"});
     const std::string whole = mFolder.Path("whole.3ds");
     ASSERT_TRUE(file.Write(whole));
     const std::string bytes = KScratchFolder::Content(whole);
@@ -413,10 +413,10 @@ TEST_F(Reader3dsTest, ACutFileIsCorruptedAndTheNextFileReads)
 
 TEST_F(Reader3dsTest, InstancesHaveMeshesAndMaterialsOfTheirOwn)
 {
-    MeshSpec mesh = Triangle("TRI");
+    MeshRecipe mesh = Triangle("TRI");
     mesh.mGroups = {{"RED", {0}}};
-    NodeSpec first{"TRI", "", "1", {1, 0, 0}};
-    NodeSpec second{"TRI", "", "2", {0, 0, 0}};
+    NodeRecipe first{"TRI", "", "1", {1, 0, 0}};
+    NodeRecipe second{"TRI", "", "2", {0, 0, 0}};
     SetOption("Rescaling", false);
     FileBuilder file;
     file.Material("RED").Mesh(mesh).Node(first).Node(second);
@@ -434,10 +434,10 @@ TEST_F(Reader3dsTest, InstancesHaveMeshesAndMaterialsOfTheirOwn)
 
 TEST_F(Reader3dsTest, TwoFilesInTwoScenesKeepTheirOwnParentsAndMaterials)
 {
-    MeshSpec mesh = Triangle("TRI");
+    MeshRecipe mesh = Triangle("TRI");
     mesh.mGroups = {{"RED", {0}}};
     FileBuilder file;
-    file.Material("RED").Mesh(mesh).Node(NodeSpec{"TRI", "HOLDER"}).Node(NodeSpec{"HOLDER"});
+    file.Material("RED").Mesh(mesh).Node(NodeRecipe{"TRI", "HOLDER"}).Node(NodeRecipe{"HOLDER"});
     const std::string path = mFolder.Path("scene.3ds");
     ASSERT_TRUE(file.Write(path));
     ASSERT_TRUE(ReadFile(path)) << mErrorText;
@@ -460,7 +460,7 @@ TEST_F(Reader3dsTest, TwoFilesInTwoScenesKeepTheirOwnParentsAndMaterials)
 TEST_F(Reader3dsTest, ImporterReadsA3dsFile)
 {
     FileBuilder file;
-    file.Mesh(Cube()).Node(NodeSpec{"BOX"});
+    file.Mesh(Cube()).Node(NodeRecipe{"BOX"});
     const std::string path = mFolder.Path("import.3ds");
     ASSERT_TRUE(file.Write(path));
     ASSERT_TRUE(Import(path));
