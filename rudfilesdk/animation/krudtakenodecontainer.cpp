@@ -94,6 +94,9 @@ KRudTakeNode* KRudTakeNodeContainer::GetTakeNode(int index)
 
 const char* KRudTakeNodeContainer::GetTakeNodeName(int index)
 {
+    // A default take not made yet is named without being made.
+    if (mDefaultTakeDeferred && index == 0)
+        return kDefaultTakeName;
     KRudTakeNode* takeNode = GetTakeNode(index);
     return takeNode ? takeNode->GetName() : nullptr;
 }

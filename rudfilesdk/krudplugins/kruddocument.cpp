@@ -164,13 +164,19 @@ void KRudDocument::FillTakeNameArray(KArrayTemplate<KString*>& names) const
 
 bool KRudDocument::IsValidTakeName(const KString& name) const
 {
-    KArrayTemplate<KString*> names;
-    FillTakeNameArray(names);
-    bool valid = false;
-    for (const KString* known : names)
-        valid = valid || *known == name;
-    names.DeleteAllAndClear();
-    return valid;
+    // The first member with a take of that name settles it: no list of
+    // every name is made.
+    const KRudProperty members(GetRootProperty());
+    const int count = members.GetSrcObjectCountOfClass(KRudTakeNodeContainer::ClassId);
+    for (int index = 0; index < count; ++index) {
+        auto* container = KRudCast<KRudTakeNodeContainer>(
+            members.GetSrcObjectOfClass(KRudTakeNodeContainer::ClassId, index));
+        for (int take = 0; container && take < container->GetTakeNodeCount(); ++take) {
+            if (name == container->GetTakeNodeName(take))
+                return true;
+        }
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------- document chain
