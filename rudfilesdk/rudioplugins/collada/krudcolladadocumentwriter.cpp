@@ -45,8 +45,8 @@ KString UtcTimestamp()
 }  // namespace
 
 KRudColladaDocumentWriter::KRudColladaDocumentWriter(KRudSdkManager& manager, bool triangulate,
-                                                     bool singleMatrix)
-    : mManager(manager), mTriangulate(triangulate), mSingleMatrix(singleMatrix)
+                                                     bool singleMatrix, KTime framePeriod)
+    : mManager(manager), mTriangulate(triangulate), mSingleMatrix(singleMatrix), mFramePeriod(framePeriod)
 {
 }
 
@@ -76,10 +76,14 @@ xmlDoc* KRudColladaDocumentWriter::Build(KRudScene& scene)
         }
     }
     xmlNode* asset = ExportAsset(root, scene);
-    if (!asset || !ExportScene(root, scene)) {
+    xmlNode* visualScene = asset ? ExportScene(root, scene) : nullptr;
+    if (!visualScene) {
         xmlFreeDoc(document);
         return nullptr;
     }
+    ExportMorphTargetNodes(visualScene);
+    if (KRudNode* rootNode = scene.GetRootNode())
+        ExportAnimation(*rootNode);
     AppendLibraries(asset);
     return document;
 }
@@ -154,7 +158,8 @@ xmlNode* KRudColladaDocumentWriter::ExportScene(xmlNode* root, KRudScene& scene)
 
 xmlNode* KRudColladaDocumentWriter::Library(ELibrary library)
 {
-    static const char* const kNames[eLIBRARY_COUNT] = {"library_geometries", "library_visual_scenes"};
+    static const char* const kNames[eLIBRARY_COUNT] = {"library_geometries", "library_controllers",
+                                                       "library_animations", "library_visual_scenes"};
     if (!mLibraries[library])
         mLibraries[library] = xmlNewNode(nullptr, XmlText(kNames[library]));
     return mLibraries[library];

@@ -156,6 +156,9 @@ xmlNode* KRudColladaDocumentWriter::ExportNodeRecursive(xmlNode* parent, KRudNod
 
 void KRudColladaDocumentWriter::ExportTransform(xmlNode* element, KRudNode& node)
 {
+    // A skinned mesh is placed by its skin's bind data.
+    if (IsSkinnedMesh(node))
+        return;
     if (!mSingleMatrix) {
         ExportTransformSteps(element, node);
         return;
@@ -314,12 +317,29 @@ void KRudColladaDocumentWriter::ExportNodeAttribute(xmlNode* element, xmlNode* t
         return;
     }
     xmlNode* geometry = ExportGeometry(node, *mesh);
+    KString url;
+    if (geometry) {
+        url = ColladaXml::GetAttribute(geometry, "id");
+        // The mesh's own skins and shapes; a tessellation's, which carries
+        // the skins over to its points.
+        KRudGeometry* deformed = node.GetMesh() ? static_cast<KRudGeometry*>(node.GetMesh()) : mesh;
+        const KString controller = ExportControllers(node, *deformed, *mesh, url);
+        if (!controller.IsEmpty())
+            url = controller;
+    }
     if (made)
         made->Destroy();
     if (geometry) {
-        xmlNode* instance = AddChild(target, "instance_geometry");
-        SetAttribute(instance, "url", Reference(ColladaXml::GetAttribute(geometry, "id")).Buffer());
+        const bool controlled = !(url == ColladaXml::GetAttribute(geometry, "id"));
+        xmlNode* instance = AddChild(target, controlled ? "instance_controller" : "instance_geometry");
+        SetAttribute(instance, "url", Reference(url).Buffer());
     }
+}
+
+bool KRudColladaDocumentWriter::IsSkinnedMesh(KRudNode& node)
+{
+    const KRudMesh* mesh = node.GetMesh();
+    return mesh && SkinClusterCount(*mesh) > 0;
 }
 
 }  // namespace rudsdk_20102
