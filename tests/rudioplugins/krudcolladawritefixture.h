@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
@@ -240,6 +241,33 @@ protected:
         element->SetReferenceMode(KRudLayerElement::eINDEX_TO_DIRECT);
         for (int index : indices)
             element->GetIndexArray().Add(index);
+    }
+
+    // The curve of object's property (of its channel unless null) in the
+    // current take, made when missing and given the keys (seconds, value).
+    KFCurve* Animate(KRudObject& object, const char* property, const char* channel,
+                     std::initializer_list<std::pair<double, double>> keys,
+                     uint32_t interpolation = eKFCURVE_INTERPOLATION_LINEAR)
+    {
+        KRudProperty found = object.FindProperty(property);
+        found.GetKFCurveNode(true, mScene->GetCurrentTakeName());
+        KFCurve* curve = found.GetKFCurve(channel, mScene->GetCurrentTakeName());
+        SetKeys(*curve, keys, interpolation);
+        return curve;
+    }
+    static void SetKeys(KFCurve& curve, std::initializer_list<std::pair<double, double>> keys,
+                        uint32_t interpolation = eKFCURVE_INTERPOLATION_LINEAR)
+    {
+        curve.ReserveKeys(int(keys.size()));
+        int index = 0;
+        for (const auto& key : keys) {
+            KTime time;
+            time.SetSecondDouble(key.first);
+            // Constant keys hold their own value (0x100 would take the next).
+            curve.KeySet(index++, time, float(key.second), interpolation,
+                         interpolation == eKFCURVE_INTERPOLATION_CONSTANT ? eKFCURVE_CONSTANT_STANDARD
+                                                                          : eKFCURVE_TANGENT_AUTO);
+        }
     }
 
     int mWriteError = -1;

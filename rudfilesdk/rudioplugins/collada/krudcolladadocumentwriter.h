@@ -59,7 +59,7 @@ public:
     // pivot model. framePeriod: the step at which a transform animation is
     // sampled into matrices.
     KRudColladaDocumentWriter(KRudSdkManager& manager, bool triangulate, bool singleMatrix,
-                              KTime framePeriod);
+                              KTime framePeriod = KTime(KTime::kTicksPerSecond / 30));
     ~KRudColladaDocumentWriter();
     KRudColladaDocumentWriter(const KRudColladaDocumentWriter&) = delete;
     KRudColladaDocumentWriter& operator=(const KRudColladaDocumentWriter&) = delete;
