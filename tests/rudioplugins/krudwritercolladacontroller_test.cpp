@@ -378,6 +378,26 @@ TEST_F(KColladaControllerWriteTest, ShapesReadBackWithPointsNormalsAndWeights)
     EXPECT_EQ(zs, std::vector<double>(4, 1.0));
 }
 
+TEST_F(KColladaControllerWriteTest, TheSchemaAcceptsSkinnedMorphedAndAnimatedScenes)
+{
+    const KColladaSchema schema;
+    ASSERT_TRUE(schema.IsLoaded()) << "needs " << kColladaSchema << " (scripts/setup.sh)";
+    KRudMesh* mesh = BuildSkinnedQuad(true);
+    AddShape(*mesh, "Smile", KRudVector4(0.0, 0.0, 1.0, 0.0));
+    SetKeys(*mesh->GetShapeChannel(0, true), {{0.0, 0.0}, {1.0, 1.0}});
+    KRudNode* hip = FindNode(mScene->GetRootNode(), "Hip");
+    Animate(*hip, "Lcl Rotation", "X", {{0.0, 0.0}, {1.0, 30.0}}, eKFCURVE_INTERPOLATION_CUBIC);
+    Animate(*hip, "Lcl Translation", "Y", {{0.0, 1.0}, {0.5, 2.0}});
+    Animate(*hip, "Visibility", nullptr, {{0.0, 1.0}, {1.0, 0.0}}, eKFCURVE_INTERPOLATION_CONSTANT);
+    for (bool singleMatrix : {true, false}) {
+        SetSwitches(true, singleMatrix);
+        XmlDocument document = WriteAndParse();
+        ASSERT_TRUE(document);
+        ASSERT_TRUE(Find(Root(document), "library_animations"));
+        EXPECT_EQ(schema.Check(document.get()), "") << "single matrix " << singleMatrix;
+    }
+}
+
 }  // namespace
 }  // namespace colladatest
 }  // namespace rudsdk_20102
