@@ -83,6 +83,37 @@ inline std::string ChildNames(const xmlNode* element)
     return names;
 }
 
+// The numbers and the words of a text.
+inline std::vector<double> Numbers(const std::string& text)
+{
+    std::vector<double> numbers;
+    std::istringstream stream(text);
+    for (double number = 0.0; stream >> number;)
+        numbers.push_back(number);
+    return numbers;
+}
+
+inline std::vector<std::string> Words(const std::string& text)
+{
+    std::vector<std::string> words;
+    std::istringstream stream(text);
+    for (std::string word; stream >> word;)
+        words.push_back(word);
+    return words;
+}
+
+// The node of that name in node's subtree, node included.
+inline KRudNode* FindNode(KRudNode* node, const std::string& name)
+{
+    if (!node || name == node->GetName())
+        return node;
+    for (int i = 0; i < node->GetChildCount(); ++i) {
+        if (KRudNode* found = FindNode(node->GetChild(i), name))
+            return found;
+    }
+    return nullptr;
+}
+
 inline std::string ReadWhole(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
@@ -189,6 +220,13 @@ protected:
         if (!Write(scene ? scene : mScene, path))
             return XmlDocument(nullptr, xmlFreeDoc);
         return XmlDocument(xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET), xmlFreeDoc);
+    }
+
+    // The text of the array of the source of that id in the document.
+    static std::string SourceText(XmlDocument& document, const std::string& id)
+    {
+        xmlNode* source = Find(xmlDocGetRootElement(document.get()), "source", id.c_str());
+        return source ? Text(Children(source)[0]) : std::string();
     }
 
     // A node named name under parent (the scene's root for null).

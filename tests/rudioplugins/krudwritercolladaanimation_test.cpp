@@ -19,46 +19,9 @@ namespace rudsdk_20102 {
 namespace colladatest {
 namespace {
 
-std::vector<double> Numbers(const std::string& text)
-{
-    std::vector<double> numbers;
-    std::istringstream stream(text);
-    double number = 0.0;
-    while (stream >> number)
-        numbers.push_back(number);
-    return numbers;
-}
-
-std::vector<std::string> Words(const std::string& text)
-{
-    std::vector<std::string> words;
-    std::istringstream stream(text);
-    for (std::string word; stream >> word;)
-        words.push_back(word);
-    return words;
-}
-
-KRudNode* FindNode(KRudNode* node, const std::string& name)
-{
-    if (!node || name == node->GetName())
-        return node;
-    for (int i = 0; i < node->GetChildCount(); ++i) {
-        if (KRudNode* found = FindNode(node->GetChild(i), name))
-            return found;
-    }
-    return nullptr;
-}
-
 class KColladaAnimationWriteTest : public KColladaWriteFixture {
 protected:
     xmlNode* Root(XmlDocument& document) { return xmlDocGetRootElement(document.get()); }
-
-    // The array text of the source of that id.
-    std::string SourceText(XmlDocument& document, const std::string& id)
-    {
-        xmlNode* source = Find(Root(document), "source", id.c_str());
-        return source ? Text(Children(source)[0]) : std::string();
-    }
 
     static KTime Seconds(double seconds)
     {

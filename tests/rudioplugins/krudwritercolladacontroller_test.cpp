@@ -23,28 +23,6 @@ namespace rudsdk_20102 {
 namespace colladatest {
 namespace {
 
-// The numbers of a text.
-std::vector<double> Numbers(const std::string& text)
-{
-    std::vector<double> numbers;
-    std::istringstream stream(text);
-    double number = 0.0;
-    while (stream >> number)
-        numbers.push_back(number);
-    return numbers;
-}
-
-KRudNode* FindNode(KRudNode* node, const std::string& name)
-{
-    if (!node || name == node->GetName())
-        return node;
-    for (int i = 0; i < node->GetChildCount(); ++i) {
-        if (KRudNode* found = FindNode(node->GetChild(i), name))
-            return found;
-    }
-    return nullptr;
-}
-
 class KColladaControllerWriteTest : public KColladaWriteFixture {
 protected:
     xmlNode* Root(XmlDocument& document) { return xmlDocGetRootElement(document.get()); }
@@ -149,12 +127,6 @@ protected:
     xmlNode* Element(XmlDocument& document, const char* name, const std::string& id)
     {
         return Find(Root(document), name, id.c_str());
-    }
-    // The text of the array of the source of that id.
-    std::string SourceText(XmlDocument& document, const std::string& id)
-    {
-        xmlNode* source = Element(document, "source", id);
-        return source ? Text(Children(source)[0]) : std::string();
     }
 };
 

@@ -23,6 +23,9 @@
 // one channel aimed at its <matrix>. A skinned mesh, which the document
 // places by its skin alone, gets no transform channels.
 
+#include <initializer_list>
+#include <utility>
+
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/base/kstringlist.h"
@@ -76,6 +79,21 @@ KStringList NameList(const char* name)
     if (name && *name)
         names.Add(name);
     return names;
+}
+
+// <sampler id> of the inputs (semantic, source id), then the <channel>
+// that takes it to target.
+void AddSamplerAndChannel(xmlNode* animation, const KString& samplerId,
+                          std::initializer_list<std::pair<const char*, const KString*>> inputs,
+                          const KString& target)
+{
+    xmlNode* sampler = AddChild(animation, "sampler");
+    SetAttribute(sampler, "id", samplerId.Buffer());
+    for (const auto& input : inputs)
+        ColladaXml::AddInput(sampler, input.first, input.second->Buffer(), -1, -1);
+    xmlNode* channel = AddChild(animation, "channel");
+    SetAttribute(channel, "source", Reference(samplerId).Buffer());
+    SetAttribute(channel, "target", target.Buffer());
 }
 
 // The number as decimal text.
@@ -232,14 +250,9 @@ void KRudColladaDocumentWriter::ExportSampledTransform(xmlNode* animation, KRudN
     ColladaXml::AddDoubleSource(sampled, inputId.Buffer(), NameList("TIME"), times, true);
     ColladaXml::AddAffineMatrixSource(sampled, outputId.Buffer(), matrices);
     ColladaXml::AddNameSource(sampled, interpolationId.Buffer(), interpolations, "name", true);
-    xmlNode* sampler = AddChild(sampled, "sampler");
-    SetAttribute(sampler, "id", samplerId.Buffer());
-    ColladaXml::AddInput(sampler, "INPUT", inputId.Buffer(), -1, -1);
-    ColladaXml::AddInput(sampler, "OUTPUT", outputId.Buffer(), -1, -1);
-    ColladaXml::AddInput(sampler, "INTERPOLATION", interpolationId.Buffer(), -1, -1);
-    xmlNode* channel = AddChild(sampled, "channel");
-    SetAttribute(channel, "source", Reference(samplerId).Buffer());
-    SetAttribute(channel, "target", (name + "/matrix").Buffer());
+    AddSamplerAndChannel(sampled, samplerId,
+                         {{"INPUT", &inputId}, {"OUTPUT", &outputId}, {"INTERPOLATION", &interpolationId}},
+                         name + "/matrix");
 }
 
 void KRudColladaDocumentWriter::ExportCurveAnimation(xmlNode* animation, const KFCurve* curve,
@@ -285,16 +298,13 @@ void KRudColladaDocumentWriter::ExportCurveAnimation(xmlNode* animation, const K
     ColladaXml::AddDoubleSource(child, inTangentId.Buffer(), channelName, inTangents, true);
     ColladaXml::AddDoubleSource(child, outTangentId.Buffer(), channelName, outTangents, true);
     ColladaXml::AddNameSource(child, interpolationId.Buffer(), interpolations, "name", true);
-    xmlNode* sampler = AddChild(child, "sampler");
-    SetAttribute(sampler, "id", samplerId.Buffer());
-    ColladaXml::AddInput(sampler, "INPUT", inputId.Buffer(), -1, -1);
-    ColladaXml::AddInput(sampler, "OUTPUT", outputId.Buffer(), -1, -1);
-    ColladaXml::AddInput(sampler, "IN_TANGENT", inTangentId.Buffer(), -1, -1);
-    ColladaXml::AddInput(sampler, "OUT_TANGENT", outTangentId.Buffer(), -1, -1);
-    ColladaXml::AddInput(sampler, "INTERPOLATION", interpolationId.Buffer(), -1, -1);
-    xmlNode* channelElement = AddChild(child, "channel");
-    SetAttribute(channelElement, "source", Reference(samplerId).Buffer());
-    SetAttribute(channelElement, "target", target.Buffer());
+    AddSamplerAndChannel(child, samplerId,
+                         {{"INPUT", &inputId},
+                          {"OUTPUT", &outputId},
+                          {"IN_TANGENT", &inTangentId},
+                          {"OUT_TANGENT", &outTangentId},
+                          {"INTERPOLATION", &interpolationId}},
+                         target);
 }
 
 }  // namespace rudsdk_20102
