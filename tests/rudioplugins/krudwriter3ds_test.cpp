@@ -1,0 +1,322 @@
+// The 3DS writer: what our reader and the toolkit read back, mesh
+// conversion, texture copies, refused meshes, failed writes that keep the
+// old file, and a scene given back as it was.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "rudfilesdk/animation/kfcurve.h"
+#include "rudfilesdk/io/krudexporter.h"
+#include "rudfilesdk/io/krudimporter.h"
+#include "rudfilesdk/io/krudiopluginregistry.h"
+#include "rudfilesdk/io/krudstreamoptionsformats.h"
+#include "rudfilesdk/krudplugins/krudcamera.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtexture.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudnurb.h"
+#include "rudfilesdk/krudplugins/krudlight.h"
+#include "rudfilesdk/krudplugins/krudnull.h"
+#include "rudfilesdk/objectmodel/krudsdkmanager.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dscamm.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dserr.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsfile.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dskey.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dslites.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsmatr.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsmobj.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsmset.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsobjm.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/dbase3ds.h"
+#include "rudfilesdk/rudioplugins/3ds/krudreader3ds.h"
+#include "rudfilesdk/rudioplugins/3ds/krudwriter3ds.h"
+#include "tests/rudioplugins/krudwritertestscene.h"
+
+namespace rudsdk_20102 {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A written file as the toolkit loads it.
+class Loaded3ds {
+public:
+    explicit Loaded3ds(const std::string& path)
+    {
+        ClearErrors3ds();
+        mFile = OpenFile3ds(path.c_str(), "rb");
+        InitDatabase3ds(&mDatabase);
+        CreateDatabase3ds(mFile, mDatabase);
+        mLoaded = !HasErrors3ds();
+    }
+    ~Loaded3ds()
+    {
+        ReleaseDatabase3ds(&mDatabase);
+        CloseAllFiles3ds();
+        ClearErrors3ds();
+    }
+    Loaded3ds(const Loaded3ds&) = delete;
+    Loaded3ds& operator=(const Loaded3ds&) = delete;
+
+    bool IsLoaded() const { return mLoaded; }
+    Database3ds* Get() const { return mDatabase; }
+    // The index-th record of a kind, released with the database's owner.
+    template <typename Record, typename GetRecord, typename Release>
+    std::unique_ptr<Record, void (*)(Record*)> Read(GetRecord get, uint32_t index, Release) const
+    {
+        Record* record = nullptr;
+        get(mDatabase, index, &record);
+        return {record, [](Record* r) { Release()(&r); }};
+    }
+
+private:
+    File3ds* mFile = nullptr;
+    Database3ds* mDatabase = nullptr;
+    bool mLoaded = false;
+};
+
+struct ReleaseMesh {
+    void operator()(MeshObject3ds** r) const { ReleaseMeshObject3ds(r); }
+};
+struct ReleaseMaterial {
+    void operator()(Material3ds** r) const { ReleaseMaterial3ds(r); }
+};
+struct ReleaseMotion {
+    void operator()(ObjectMotion3ds** r) const { ReleaseObjectMotion3ds(r); }
+};
+struct ReleaseLight {
+    void operator()(Light3ds** r) const { ReleaseLight3ds(r); }
+};
+struct ReleaseCameraMotion {
+    void operator()(CameraMotion3ds** r) const { ReleaseCameraMotion3ds(r); }
+};
+
+class Writer3dsTest : public KWriterSceneTest {
+protected:
+    void SetUp() override
+    {
+        KWriterSceneTest::SetUp();
+        for (const char* option : {"Texture", "Material", "Animation", "Mesh", "Light", "Camera", "AmbientLight",
+                                   "Rescaling"}) {
+            SetOption("Export", option, true);
+            SetOption("Import", option, true);
+        }
+        SetOption("Export", "TexuvbyPoly", false);
+        SetOption("Export", "ReferenceNode", false);
+        SetOption("Import", "ReferenceNode", false);
+        SetOption("Import", "Filter", false);
+        SetOption("Import", "Smoothgroup", false);
+    }
+
+    void SetOption(const char* direction, const char* name, bool value)
+    {
+        Settings().SetBoolProp((std::string(direction) + "|AdvOptGrp|FileFormat|Max_3ds|" + name).c_str(), value);
+    }
+
+    // Writes the scene; with RUD_FUZZ_SEED_DIR naming a folder
+    // (fuzz/corpus/3ds/ to refresh them), the file is also kept there as a
+    // seed of the reader's fuzz target.
+    bool Write3ds(const std::string& path)
+    {
+        const bool written = WriteScene<KRudWriter3DS>(path);
+        if (const char* seeds = std::getenv("RUD_FUZZ_SEED_DIR"); written && seeds && *seeds)
+            KScratchFolder::SetContent(std::string(seeds) + "/writer_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".3ds",
+                                       KScratchFolder::Content(path));
+        return written;
+    }
+
+    // The file read back by our reader into a new scene.
+    KRudScene* ReadBack(const std::string& path)
+    {
+        KRudScene* scene = KRudScene::Create(mManager.get(), "Back");
+        KRudReader3DS reader(*mManager, 0);
+        EXPECT_TRUE(reader.FileOpen(path.c_str()));
+        KRudStreamOptions* options = reader.GetReadOptions(false);
+        EXPECT_TRUE(reader.Read(scene, options)) << reader.GetLastErrorString();
+        options->Destroy();
+        return scene;
+    }
+
+    KRudNode* AddNode(const char* name, KRudNodeAttribute* attribute, KRudNode* parent = nullptr)
+    {
+        KRudNode* node = KRudNode::CreateInScene(mScene, name);
+        (parent ? parent : mScene->GetRootNode())->AddChild(node);
+        if (attribute)
+            node->SetNodeAttribute(attribute);
+        return node;
+    }
+
+    // Keys of the curve of the property's channel: (seconds, value) pairs.
+    static KFCurve* Animate(KRudNode& node, const char* property, const char* channel,
+                            std::initializer_list<std::pair<double, double>> keys)
+    {
+        KRudProperty found = node.FindProperty(property);
+        found.GetKFCurveNode(true);
+        KFCurve* curve = found.GetKFCurveOfCurrentTake(channel);
+        for (const auto& [seconds, value] : keys)
+            curve->KeyAppendFast(KTime(static_cast<int64_t>(seconds * KTime::kTicksPerSecond)),
+                                 static_cast<float>(value));
+        return curve;
+    }
+
+    // A textured layer-0 diffuse element of the textures (all same, the
+    // index given, or by polygon).
+    static KRudLayerElementTexture* Textures(KRudMesh* mesh, int layer, const std::vector<KRudTexture*>& textures,
+                                             KRudLayerElement::EMappingMode mapping, std::initializer_list<int> indices)
+    {
+        while (mesh->GetLayerCount() <= layer)
+            mesh->CreateLayer();
+        KRudLayerElementTexture* element = KRudLayerElementTexture::Create(mesh, "");
+        element->SetMappingMode(mapping);
+        element->SetReferenceMode(KRudLayerElement::eINDEX_TO_DIRECT);
+        for (KRudTexture* texture : textures)
+            element->GetDirectArray().Add(texture);
+        for (int index : indices)
+            element->GetIndexArray().Add(index);
+        mesh->GetLayer(layer)->SetTextures(13, element);
+        return element;
+    }
+
+    KRudTexture* Texture(const std::string& file)
+    {
+        KRudTexture* texture = KRudTexture::Create(mManager.get(), "Texture");
+        mScene->AddMember(texture);
+        texture->SetFileName(file.c_str());
+        return texture;
+    }
+
+    // Where the node stands at time 0: its translation curves, where it
+    // has them.
+    static KRudVector4 Position(KRudNode& node)
+    {
+        KRudVector4 position = node.GetDefaultTranslation();
+        const char* const channels[3] = {"X", "Y", "Z"};
+        for (int c = 0; c < 3; ++c) {
+            if (KFCurve* curve = node.FindProperty("Lcl Translation").GetKFCurveOfCurrentTake(channels[c]))
+                position[c] = curve->Evaluate(KTime(0));
+        }
+        return position;
+    }
+
+    static std::vector<int> Faces(const MeshObject3ds& mesh)
+    {
+        std::vector<int> faces;
+        for (int f = 0; f < mesh.mFaceCount; ++f)
+            faces.insert(faces.end(), {mesh.mFaces[f].mV1, mesh.mFaces[f].mV2, mesh.mFaces[f].mV3});
+        return faces;
+    }
+
+    static const KPoints kSquare;
+};
+
+const KPoints Writer3dsTest::kSquare = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+
+TEST_F(Writer3dsTest, OurReaderReadsBackHierarchyMeshesMaterialsLightsCamerasAndKeys)
+{
+    KScratchFolder::SetContent(mFolder.Path("wood.png"), "grain");
+    KRudNode* hips = AddNode("Hips", KRudNull::Create(mManager.get(), ""));
+    KFCurve* walk = Animate(*hips, "Lcl Translation", "X", {{0.0, 0.0}, {0.4, 7.0}, {1.0, 10.0}});
+    KRudMesh* quad = MeshNode("TwelveChars1", {{0, 0, 0}, {1, 0, 0}, {1, 0, -1}, {0, 0, -1}}, {{0, 1, 2}, {0, 2, 3}}, hips);
+    quad->GetNode()->SetDefaultTranslation(KRudVector4(0, 2, 0));
+    KRudLayerElementUV* uvs = KRudLayerElementUV::Create(quad, "map1");
+    uvs->SetMappingMode(KRudLayerElement::eBY_CONTROL_POINT);
+    uvs->SetReferenceMode(KRudLayerElement::eDIRECT);
+    for (const auto& uv : std::vector<std::array<double, 2>>{{0, 0}, {1, 0}, {1, 1}, {0, 1}})
+        uvs->GetDirectArray().Add(KRudVector2(uv[0], uv[1]));
+    quad->GetLayer(0)->SetUVs(uvs, 13);
+    KRudSurfaceMaterial* red = Material("Red", {1, 0, 0});
+    KRudSurfaceMaterial* blue = Material("Blue", {0, 0, 1}, false);
+    DiffuseTexture(red, mFolder.Path("wood.png"));
+    Materials(quad, {red, blue}, {0, 1});
+
+    KRudLight* omni = KRudLight::Create(mManager.get(), "");
+    SetNumber(omni, "Intensity", 50.0);
+    AddNode("Omni", omni)->SetDefaultTranslation(KRudVector4(1, 2, 3));
+    KRudLight* spot = KRudLight::Create(mManager.get(), "");
+    const int spotType = KRudLight::eSPOT;
+    spot->LightType.Set(&spotType, eRUD_INTEGER);
+    KRudNode* spotNode = AddNode("Spot", spot);
+    KRudNode* spotTarget = AddNode("SpotAim", KRudNull::Create(mManager.get(), ""));
+    spotTarget->SetDefaultTranslation(KRudVector4(0, 0, -5));
+    spotNode->SetTarget(spotTarget);
+    AddNode("Cam", KRudCamera::Create(mManager.get(), ""));
+
+    const std::string path = mFolder.Path("out/scene.3ds");
+    ASSERT_TRUE(Write3ds(path)) << mError << mWarnings;
+    EXPECT_EQ(KScratchFolder::Content(mFolder.Path("out/wood.png")), "grain");
+    EXPECT_EQ(std::string(quad->GetNode()->GetName()), "TwelveChars1");  // the caller's names come back
+
+    KRudScene* back = ReadBack(path);
+    KRudNode* dummy = back->FindNodeByName(KString("$$$DUMMY.Hips"));
+    ASSERT_NE(dummy, nullptr);
+    KRudNode* readQuad = back->FindNodeByName(KString("TwelveChar"));
+    ASSERT_TRUE(readQuad && readQuad->GetMesh());
+    EXPECT_EQ(readQuad->GetParent(), dummy);
+    ASSERT_EQ(readQuad->GetMaterialCount(), 2);
+    double diffuse[3] = {};
+    readQuad->GetMaterial(1)->FindProperty("DiffuseColor").Get(diffuse, eRUD_VECTOR);
+    EXPECT_NEAR(diffuse[2], 1.0, 1e-6);
+    EXPECT_EQ(readQuad->GetMesh()->GetPolygonCount(), 2);
+    KRudNode* readOmni = back->FindNodeByName(KString("Omni"));
+    ASSERT_TRUE(readOmni && readOmni->GetLight());
+    EXPECT_NEAR(readOmni->GetLight()->Intensity.Get(), 50.0, 1e-4);
+    KRudNode* readSpot = back->FindNodeByName(KString("Spot"));
+    ASSERT_TRUE(readSpot && readSpot->GetTarget());
+    EXPECT_NEAR(Position(*readSpot->GetTarget())[2], -5.0, 1e-5);
+    KRudNode* readCamera = back->FindNodeByName(KString("Cam"));
+    ASSERT_TRUE(readCamera && readCamera->GetCamera() && readCamera->GetTarget());
+    const KRudVector4 aim = Position(*readCamera->GetTarget());
+    EXPECT_NEAR(aim[0], 10.0, 1e-5);
+    EXPECT_NEAR(aim[1], 0.0, 1e-5);
+    EXPECT_NEAR(aim[2], 0.0, 1e-5);
+
+    // The records as the file holds them.
+    Loaded3ds file(path);
+    ASSERT_TRUE(file.IsLoaded());
+    auto mesh = file.Read<MeshObject3ds>(GetMeshByIndex3ds, 0, ReleaseMesh());
+    ASSERT_TRUE(mesh);
+    EXPECT_STREQ(mesh->mName, "TwelveChar");
+    // Placed by the node's transform, in file axes: scene (1, 2, -1) is
+    // (1, 1, 2).
+    EXPECT_FLOAT_EQ(mesh->mVertices[2].mX, 1.0f);
+    EXPECT_FLOAT_EQ(mesh->mVertices[2].mY, 1.0f);
+    EXPECT_FLOAT_EQ(mesh->mVertices[2].mZ, 2.0f);
+    ASSERT_EQ(mesh->mTexVertexCount, 4);
+    EXPECT_FLOAT_EQ(mesh->mTexVertices[2].mU, 1.0f);
+    EXPECT_FLOAT_EQ(mesh->mTexVertices[3].mV, 1.0f);
+    ASSERT_EQ(mesh->mMatGroupCount, 2);
+    EXPECT_STREQ(mesh->mMatGroups[0].mName, "1.Mat0Tex0");
+    EXPECT_STREQ(mesh->mMatGroups[1].mName, "Blue");
+    auto textured = file.Read<Material3ds>(GetMaterialByIndex3ds, 0, ReleaseMaterial());
+    EXPECT_STREQ(textured->mMaps[eMAP3DS_TEXTURE].mName, "wood.png");
+    auto light = file.Read<Light3ds>(GetOmnilightByIndex3ds, 0, ReleaseLight());
+    EXPECT_FLOAT_EQ(light->mMultiplier, 0.5f);
+
+    // Hips moves over 0 to 1 s: 31 keys, one per frame, on the curve.
+    uint32_t index = 0;
+    for (; index < GetObjectNodeCount3ds(file.Get()); ++index) {
+        auto motion = file.Read<ObjectMotion3ds>(GetObjectMotionByIndex3ds, index, ReleaseMotion());
+        if (std::string(motion->mInstance) != "Hips")
+            continue;
+        EXPECT_STREQ(motion->mName, "$$$DUMMY");
+        ASSERT_EQ(motion->mPosition.mHeader.mKeyCount, 31u);
+        for (uint32_t key = 0; key < 31; ++key) {
+            EXPECT_EQ(motion->mPosition.mKeys[key].mFrame, key);
+            EXPECT_FLOAT_EQ(motion->mPosition.mValues[key].mX, walk->Evaluate(KTime(key * KTime::kTicksPerSecond / 30)));
+        }
+        break;
+    }
+    EXPECT_LT(index, GetObjectNodeCount3ds(file.Get()));
+    auto camera = file.Read<CameraMotion3ds>(GetCameraMotionByIndex3ds, 0, ReleaseCameraMotion());
+    ASSERT_EQ(camera->mTargetPosition.mHeader.mKeyCount, 1u);
+    EXPECT_FLOAT_EQ(camera->mTargetPosition.mValues[0].mX, 10.0f);
+}
+
+}  // namespace
+}  // namespace rudsdk_20102
