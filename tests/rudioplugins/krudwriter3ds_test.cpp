@@ -318,5 +318,82 @@ TEST_F(Writer3dsTest, OurReaderReadsBackHierarchyMeshesMaterialsLightsCamerasAnd
     EXPECT_FLOAT_EQ(camera->mTargetPosition.mValues[0].mX, 10.0f);
 }
 
+TEST_F(Writer3dsTest, PolygonsBecomeTrianglesWithSmoothingGroupsAndGroupNamesOfTheirTextures)
+{
+    // A flat hexagon whose normals are its face normal: a mask of its own
+    // for each face.
+    KRudMesh* hexagon = MeshNode("Hexagon", {{1, 0, 0}, {0.5, 1, 0}, {-0.5, 1, 0}, {-1, 0, 0}, {-0.5, -1, 0}, {0.5, -1, 0}},
+                                 {{0, 1, 2, 3, 4, 5}});
+    Normals(hexagon, KRudLayerElement::eBY_CONTROL_POINT, KPoints(6, {0, 0, 1}));
+    // A cube with smoothed normals: one group.
+    KPoints corners;
+    KPoints smoothed;
+    for (int i = 0; i < 8; ++i) {
+        corners.push_back({double(i & 1), double((i >> 1) & 1), double((i >> 2) & 1)});
+        smoothed.push_back({(i & 1) - 0.5, ((i >> 1) & 1) - 0.5, ((i >> 2) & 1) - 0.5});
+    }
+    KRudMesh* cube = MeshNode("Cube", corners,
+                              {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}});
+    Normals(cube, KRudLayerElement::eBY_CONTROL_POINT, smoothed);
+    // The third mesh: material 0 with textures 1 and, on two UV layers, 2.
+    std::filesystem::create_directories(mFolder.Path("maps"));
+    std::vector<KRudTexture*> textures;
+    for (const char* name : {"t0.tga", "t1.tga", "t2.tga"}) {
+        KScratchFolder::SetContent(mFolder.Path(std::string("maps/") + name), name);
+        textures.push_back(Texture(mFolder.Path(std::string("maps/") + name)));
+    }
+    KRudMesh* twoMaps = MeshNode("TwoMaps", kSquare, {{0, 1, 2, 3}});
+    UVs(twoMaps, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {0, 1, 2, 3});
+    Materials(twoMaps, {Material("Plain", {1, 1, 1})}, {0});
+    Textures(twoMaps, 0, textures, KRudLayerElement::eALL_SAME, {1});
+    Textures(twoMaps, 1, textures, KRudLayerElement::eALL_SAME, {2});
+    twoMaps->GetLayer(1)->SetUVs(KRudLayerElementUV::Create(twoMaps, "map2"), 13);
+    // The fourth: one map by polygon, UVs by polygon corner unwelded into
+    // a vertex per corner.
+    KRudMesh* oneMap = MeshNode("OneMap", kSquare, {{0, 1, 2}, {0, 2, 3}});
+    UVs(oneMap, {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0.5, 0.5}}, {0, 1, 2, 4, 2, 3});
+    Materials(oneMap, {Material("Other", {1, 1, 1})}, {0});
+    Textures(oneMap, 0, textures, KRudLayerElement::eBY_POLYGON, {1, 7});
+    SetOption("Export", "TexuvbyPoly", true);
+
+    const std::string path = mFolder.Path("out/meshes.3ds");
+    ASSERT_TRUE(Write3ds(path)) << mWarnings;
+    Loaded3ds file(path);
+    ASSERT_TRUE(file.IsLoaded());
+    auto hex = file.Read<MeshObject3ds>(GetMeshByIndex3ds, 0, ReleaseMesh());
+    EXPECT_EQ(Faces(*hex), (std::vector<int>{0, 1, 2, 2, 3, 0, 0, 3, 5, 3, 4, 5}));
+    EXPECT_EQ(std::vector<uint32_t>(hex->mSmoothing, hex->mSmoothing + 4), (std::vector<uint32_t>{4, 16, 64, 256}));
+    EXPECT_EQ(hex->mMatGroupCount, 0);
+    auto box = file.Read<MeshObject3ds>(GetMeshByIndex3ds, 1, ReleaseMesh());
+    ASSERT_EQ(box->mFaceCount, 12);
+    EXPECT_EQ(std::vector<uint32_t>(box->mSmoothing, box->mSmoothing + 12), std::vector<uint32_t>(12, 1));
+
+    auto two = file.Read<MeshObject3ds>(GetMeshByIndex3ds, 2, ReleaseMesh());
+    ASSERT_EQ(two->mMatGroupCount, 1);
+    EXPECT_STREQ(two->mMatGroups[0].mName, "3.Mat0T1T2");
+    Material3ds* material = nullptr;
+    Chunk3ds* entry = nullptr;
+    FindMaterialEntry3ds(file.Get(), "3.Mat0T1T2", &entry);
+    ASSERT_NE(entry, nullptr);
+    ReadMaterialEntry3ds(entry, &material);
+    EXPECT_STREQ(material->mMaps[eMAP3DS_TEXTURE].mName, "t1.tga");
+    EXPECT_STREQ(material->mMaps[eMAP3DS_TEXTURE2].mName, "t2.tga");
+    ReleaseMaterial3ds(&material);
+
+    auto one = file.Read<MeshObject3ds>(GetMeshByIndex3ds, 3, ReleaseMesh());
+    ASSERT_EQ(one->mVertexCount, 6);  // a vertex per corner
+    EXPECT_EQ(Faces(*one), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    // Point 0 keeps the UV of each of its corners.
+    EXPECT_FLOAT_EQ(one->mTexVertices[0].mU, 0.0f);
+    EXPECT_FLOAT_EQ(one->mTexVertices[3].mU, 0.5f);
+    // The second polygon names no texture: the no-texture group, named
+    // after its material.
+    ASSERT_EQ(one->mMatGroupCount, 2);
+    EXPECT_STREQ(one->mMatGroups[0].mName, "4.Mat0Tex1");
+    EXPECT_STREQ(one->mMatGroups[1].mName, "Other");
+    EXPECT_EQ(one->mMatGroups[1].mFaceCount, 1);
+    EXPECT_EQ(one->mMatGroups[1].mFaces[0], 1);
+}
+
 }  // namespace
 }  // namespace rudsdk_20102
