@@ -33,6 +33,7 @@
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsmobj.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsmset.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsobjm.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsrecord.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/dbase3ds.h"
 #include "rudfilesdk/rudioplugins/3ds/krudreader3ds.h"
 #include "rudfilesdk/rudioplugins/3ds/krudwriter3ds.h"
@@ -393,6 +394,48 @@ TEST_F(Writer3dsTest, PolygonsBecomeTrianglesWithSmoothingGroupsAndGroupNamesOfT
     EXPECT_STREQ(one->mMatGroups[1].mName, "Other");
     EXPECT_EQ(one->mMatGroups[1].mFaceCount, 1);
     EXPECT_EQ(one->mMatGroups[1].mFaces[0], 1);
+}
+
+TEST_F(Writer3dsTest, RotationKeysTurnFromKeyToKeyAndAStillSceneHasOneKeyPerTrack)
+{
+    KRudNode* turning = AddNode("Turning", KRudNull::Create(mManager.get(), ""));
+    Animate(*turning, "Lcl Rotation", "Y", {{0.0, 0.0}, {1.0 / 30.0, 90.0}});
+    const std::string path = mFolder.Path("turn.3ds");
+    ASSERT_TRUE(Write3ds(path));
+    {
+        Loaded3ds file(path);
+        auto motion = file.Read<ObjectMotion3ds>(GetObjectMotionByIndex3ds, 0, ReleaseMotion());
+        ASSERT_EQ(motion->mRotation.mHeader.mKeyCount, 2u);
+        const RotKey3ds first = motion->mRotation.mValues[0];
+        const RotKey3ds second = motion->mRotation.mValues[1];
+        EXPECT_EQ(first.mAngle, 0.0f);
+        EXPECT_EQ(first.mX, -1.0f);
+        EXPECT_NEAR(second.mAngle, -kPi / 2, 1e-5);
+        EXPECT_NEAR(second.mX, 0.0, 1e-6);
+        EXPECT_NEAR(second.mY, 0.0, 1e-6);
+        EXPECT_NEAR(second.mZ, 1.0, 1e-6);
+        EXPECT_EQ(motion->mRotation.mKeys[1].mFrame, 1u);
+    }
+
+    // Without animation: 100 frames and one key per track, at the node's
+    // values; a zero scaling writes (1, 1, 1).
+    mScene = KRudScene::Create(mManager.get(), "Still");
+    KRudNode* still = AddNode("Still", KRudNull::Create(mManager.get(), ""));
+    still->SetDefaultTranslation(KRudVector4(1, 2, 3));
+    still->SetDefaultScaling(KRudVector4(0, 0, 0));
+    ASSERT_TRUE(Write3ds(path));
+    Loaded3ds file(path);
+    Chunk3ds* header = nullptr;
+    FindChunk3ds(file.Get()->mTop, KFHDR, &header);
+    const ChunkRecord3ds<KfHdr3ds> length(header);
+    ASSERT_TRUE(length);
+    EXPECT_EQ(length->mAnimationLength, 100u);
+    auto motion = file.Read<ObjectMotion3ds>(GetObjectMotionByIndex3ds, 0, ReleaseMotion());
+    ASSERT_EQ(motion->mPosition.mHeader.mKeyCount, 1u);
+    EXPECT_EQ(motion->mRotation.mHeader.mKeyCount, 1u);
+    EXPECT_EQ(motion->mScale.mHeader.mKeyCount, 1u);
+    EXPECT_FLOAT_EQ(motion->mPosition.mValues[0].mY, -3.0f);
+    EXPECT_FLOAT_EQ(motion->mScale.mValues[0].mX, 1.0f);
 }
 
 }  // namespace
