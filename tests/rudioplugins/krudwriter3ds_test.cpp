@@ -10,7 +10,9 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "rudfilesdk/animation/kfcurve.h"
@@ -436,6 +438,66 @@ TEST_F(Writer3dsTest, RotationKeysTurnFromKeyToKeyAndAStillSceneHasOneKeyPerTrac
     EXPECT_EQ(motion->mScale.mHeader.mKeyCount, 1u);
     EXPECT_FLOAT_EQ(motion->mPosition.mValues[0].mY, -3.0f);
     EXPECT_FLOAT_EQ(motion->mScale.mValues[0].mX, 1.0f);
+}
+
+TEST_F(Writer3dsTest, TextureFilesTakeEightThreeNamesTheirMapsNameAndKeepWhatIsThere)
+{
+    for (const char* folder : {"src", "a", "b", "out"})
+        std::filesystem::create_directories(mFolder.Path(folder));
+    const std::vector<std::pair<std::string, std::string>> sources = {{"src/brickwall_diffuse.tga", "bricks"},
+                                                                      {"a/a.tga", "first a"},
+                                                                      {"b/a.tga", "second a"},
+                                                                      {"src/abc.longextension", "long"}};
+    KScratchFolder::SetContent(mFolder.Path("out/brickwal.tga"), "someone else's");
+    std::vector<KRudSurfaceMaterial*> materials;
+    for (size_t i = 0; i < sources.size(); ++i) {
+        KScratchFolder::SetContent(mFolder.Path(sources[i].first), sources[i].second);
+        materials.push_back(Material(("M" + std::to_string(i)).c_str(), {1, 1, 1}));
+        DiffuseTexture(materials.back(), mFolder.Path(sources[i].first));
+    }
+    Materials(MeshNode("Walls", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}}),
+              materials, {0, 1, 2, 3});
+    ASSERT_TRUE(Write3ds(mFolder.Path("out/scene.3ds"))) << mWarnings;
+
+    // Each map names the copy of its own image.
+    Loaded3ds file(mFolder.Path("out/scene.3ds"));
+    std::map<std::string, std::string> mapped;
+    for (uint32_t i = 0; i < GetMaterialCount3ds(file.Get()); ++i) {
+        auto material = file.Read<Material3ds>(GetMaterialByIndex3ds, i, ReleaseMaterial());
+        const std::string map = material->mMaps[eMAP3DS_TEXTURE].mName;
+        mapped[map] = KScratchFolder::Content(mFolder.Path("out/" + map));
+    }
+    EXPECT_EQ(mapped, (std::map<std::string, std::string>{{"brickw_1.tga", "bricks"},
+                                                           {"a.tga", "first a"},
+                                                           {"a_1.tga", "second a"},
+                                                           {"abc.lon", "long"}}));
+    EXPECT_EQ(KScratchFolder::Content(mFolder.Path("out/brickwal.tga")), "someone else's");
+    for (const auto& [source, content] : sources)
+        EXPECT_EQ(KScratchFolder::Content(mFolder.Path(source)), content);
+    EXPECT_EQ(FolderNames("out"), (std::vector<std::string>{"a.tga", "a_1.tga", "abc.lon", "brickw_1.tga",
+                                                            "brickwal.tga", "scene.3ds"}));
+    const std::string warning = "Texture filename: \"brickwall_diffuse.tga\" is too long.\n"
+                                "Texture filename changed to: \"brickw_1.tga\" in material \"1.Mat0Tex0\" by \"" +
+                                mFolder.Path("src/brickwall_diffuse.tga") + "\" in order to function properly.\n\n";
+    EXPECT_NE(mWarnings.find(warning), std::string::npos) << mWarnings;
+    EXPECT_EQ(mWarnings.find(warning), mWarnings.rfind(warning)) << "one warning per image";
+}
+
+TEST_F(Writer3dsTest, TextureNamesShortenToEightAndThree)
+{
+    const std::vector<std::tuple<const char*, int, const char*>> cases = {
+        {"a.tga", 0, "a.tga"},
+        {"texture.jpeg", 0, "texture.jpeg"},
+        {"brickwall_diffuse.tga", 0, "brickwal.tga"},
+        {"longtexturename.tga", 0, "longtext.tga"},
+        {"averyverylongname", 0, "averyver"},
+        {"abc.longextension", 0, "abc.lon"},
+        {"brickwall_diffuse.tga", 1, "brickw_1.tga"},
+        {"a.tga", 12, "a_12.tga"},
+        {"texture.jpeg", 3, "textur_3.jpe"},
+    };
+    for (const auto& [name, attempt, expected] : cases)
+        EXPECT_EQ(std::string(K3dsTextureFileName(name, attempt).Buffer()), expected) << name << " " << attempt;
 }
 
 }  // namespace
