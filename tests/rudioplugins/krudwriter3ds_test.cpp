@@ -39,6 +39,7 @@
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/dbase3ds.h"
 #include "rudfilesdk/rudioplugins/3ds/krudreader3ds.h"
 #include "rudfilesdk/rudioplugins/3ds/krudwriter3ds.h"
+#include "tests/base/kfilesizelimit.h"
 #include "tests/rudioplugins/krudwritertestscene.h"
 
 namespace rudsdk_20102 {
@@ -498,6 +499,161 @@ TEST_F(Writer3dsTest, TextureNamesShortenToEightAndThree)
     };
     for (const auto& [name, attempt, expected] : cases)
         EXPECT_EQ(std::string(K3dsTextureFileName(name, attempt).Buffer()), expected) << name << " " << attempt;
+}
+
+TEST_F(Writer3dsTest, MeshesOverSixteenBitCountsAreLeftOutWithAWarning)
+{
+    KPoints points(65536, {0, 0, 0});
+    points[1] = {1, 0, 0};
+    points[2] = {0, 1, 0};
+    MeshNode("Big", points, {{0, 1, 2}});
+    MeshNode("Small", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+    const std::string path = mFolder.Path("big.3ds");
+    ASSERT_TRUE(Write3ds(path));
+    EXPECT_EQ(mWarnings, "The mesh \"Big\" has 65536 vertices and 1 triangles; a 3DS mesh holds at most 65535 of "
+                         "each. It is not written.\n");
+    Loaded3ds file(path);
+    ASSERT_EQ(GetMeshCount3ds(file.Get()), 1u);
+    auto small = file.Read<MeshObject3ds>(GetMeshByIndex3ds, 0, ReleaseMesh());
+    EXPECT_STREQ(small->mName, "Small");
+}
+
+TEST_F(Writer3dsTest, AFailedWriteKeepsTheOldFileAndTheNextExportAndImportSucceed)
+{
+    const std::string path = mFolder.Path("scene.3ds");
+    KScratchFolder::SetContent(path, "old bytes");
+    KPoints points;
+    for (int i = 0; i < 3000; ++i)
+        points.push_back({i * 0.5, 1.0 / (i + 3), 0.25});
+    MeshNode("Wide", points, {{0, 1, 2}});
+    bool written;
+    {
+        KFileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.IsSet());
+        written = Write3ds(path);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(mError, KRudWriter::eOUT_OF_DISK_SPACE);
+    EXPECT_EQ(KScratchFolder::Content(path), "old bytes");
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"scene.3ds"});
+
+    // The toolkit's error is gone: the registry's writer exports and the
+    // importer reads the file back.
+    const KRudIOPluginRegistry* registry = mManager->GetIOPluginRegistry();
+    int format = -1;
+    ASSERT_TRUE(registry->DetectWriterFileFormat(path.c_str(), format));
+    KRudExporter* exporter = KRudExporter::Create(mManager.get(), "");
+    std::unique_ptr<KRudWriter> writer(registry->CreateWriter(*mManager, *exporter, format));
+    ASSERT_TRUE(dynamic_cast<KRudWriter3DS*>(writer.get()));
+    KRudStreamOptions* options = writer->GetWriteOptions();
+    ASSERT_TRUE(writer->FileCreate(path.c_str()));
+    EXPECT_TRUE(writer->IsFileOpen());
+    EXPECT_TRUE(writer->Write(mScene, options));
+    EXPECT_TRUE(writer->FileClose());
+    options->Destroy();
+    writer.reset();
+    exporter->Destroy();
+
+    KRudScene* back = KRudScene::Create(mManager.get(), "Back");
+    KRudImporter* importer = KRudImporter::Create(mManager.get(), "");
+    ASSERT_TRUE(importer->Initialize(path.c_str()));
+    EXPECT_TRUE(importer->Import(back));
+    importer->Destroy();
+    KRudNode* wide = back->FindNodeByName(KString("Wide"));
+    ASSERT_TRUE(wide && wide->GetMesh());
+    EXPECT_EQ(wide->GetMesh()->GetControlPointsCount(), 3000);
+}
+
+TEST_F(Writer3dsTest, RefusedDocumentsAndTargetsLeaveNothingAndForeignOptionsAreNoted)
+{
+    MeshNode("Tri", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+    const std::string path = mFolder.Path("scene.3ds");
+    KScratchFolder::SetContent(path, "old");
+    {
+        KRudWriter3DS writer(*mManager, 0);
+        ASSERT_TRUE(writer.FileCreate(path.c_str()));
+        EXPECT_FALSE(writer.Write(nullptr, nullptr));
+        EXPECT_EQ(writer.GetError().GetLastErrorID(), KRudWriter::eINVALID_DOCUMENT_HANDLE);
+        EXPECT_FALSE(writer.Write(KRudDocument::Create(mManager.get(), "Document"), nullptr));
+        EXPECT_EQ(writer.GetError().GetLastErrorID(), KRudWriter::eUNSUPPORTED_DOCUMENT_TYPE);
+        EXPECT_TRUE(writer.FileClose());
+    }
+    EXPECT_EQ(KScratchFolder::Content(path), "old");
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"scene.3ds"});
+
+    KScratchFolder::SetContent(mFolder.Path("blocked"), "a file");
+    EXPECT_FALSE(WriteScene<KRudWriter3DS>(mFolder.Path("blocked/scene.3ds")));
+    EXPECT_EQ(mError, KRudWriter::eFILE_NOT_OPENED);
+
+    KRudStreamOptions* foreign = KRudStreamOptionsObjWriter::Create(mManager.get(), "");
+    EXPECT_TRUE(WriteScene<KRudWriter3DS>(path, foreign));
+    EXPECT_EQ(mError, KRudWriter::eSTREAM_OPTIONS_NOT_SET);
+    foreign->Destroy();
+    Loaded3ds file(path);
+    EXPECT_EQ(GetMeshCount3ds(file.Get()), 1u);
+}
+
+TEST_F(Writer3dsTest, TheCallersScenesComeBackAsTheyWere)
+{
+    KRudScene* exported = mScene;
+    KRudScene* other = mScene = KRudScene::Create(mManager.get(), "Other");
+    KRudMesh* elsewhere = MeshNode("AVeryLongNameElsewhere", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+    mScene = exported;
+
+    KScratchFolder::SetContent(mFolder.Path("wood.png"), "grain");
+    KRudMesh* plain = MeshNode("ATexturedMeshWithoutMaterial", kSquare, {{0, 1, 2, 3}});
+    UVs(plain, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {0, 1, 2, 3});
+    Textures(plain, 0, {Texture(mFolder.Path("wood.png"))}, KRudLayerElement::eALL_SAME, {0});
+    KRudSurfaceMaterial* material = Material("AMaterialNameOfTwentyFive", {1, 0, 0});
+    Materials(MeshNode("Painted", kSquare, {{0, 1, 2}}), {material}, {0});
+    KRudNode* moving = AddNode("Moving", KRudNull::Create(mManager.get(), ""));
+    Animate(*moving, "Lcl Translation", "X", {{0.0, 0.0}, {1.0, 1.0}});
+    KFCurve* empty = Animate(*moving, "Lcl Translation", "Y", {});
+    KRudNode* sheet = AddNode("Sheet", nullptr);
+    KRudNurb* nurb = KRudNurb::Create(mManager.get(), "Sheet");
+    nurb->SetOrder(4, 4);
+    ASSERT_TRUE(nurb->InitControlPoints(4, KRudNurbsParameters::eOPEN, 4, KRudNurbsParameters::eOPEN));
+    nurb->SetStep(2, 2);
+    const double knots[8] = {0, 0, 0, 0, 1, 1, 1, 1};
+    std::copy(knots, knots + 8, nurb->GetUKnotVector());
+    std::copy(knots, knots + 8, nurb->GetVKnotVector());
+    for (int i = 0; i < 16; ++i)
+        nurb->SetControlPointAt(KRudVector4(i % 4, i / 4, 0, 1), i);
+    sheet->SetNodeAttribute(nurb);
+
+    const auto counts = [this] {
+        return std::vector<int>{KRudSdkManager::GetNodeCount(mManager.get()),
+                                KRudSdkManager::GetMaterialCount(mManager.get()),
+                                KRudSdkManager::GetTextureCount(mManager.get()),
+                                KRudObject::GetSrcObjectCount<KRudObject>(mScene)};
+    };
+    const std::vector<int> before = counts();
+    const std::string path = mFolder.Path("scene.3ds");
+    ASSERT_TRUE(Write3ds(path)) << mWarnings;
+    EXPECT_EQ(counts(), before);
+    EXPECT_EQ(std::string(plain->GetNode()->GetName()), "ATexturedMeshWithoutMaterial");
+    EXPECT_EQ(std::string(material->GetName()), "AMaterialNameOfTwentyFive");
+    EXPECT_EQ(plain->GetNode()->GetMaterialCount(), 0);
+    EXPECT_EQ(empty->KeyGetCount(), 0);
+    EXPECT_EQ(sheet->GetNodeAttribute(), nurb);
+    EXPECT_EQ(other->FindNodeByName(KString("AVeryLongNameElsewhere")), elsewhere->GetNode());
+
+    // In the file: the cut names, the default grey material and the sheet
+    // as triangles.
+    Loaded3ds file(path);
+    ASSERT_EQ(GetMeshCount3ds(file.Get()), 3u) << mWarnings;
+    auto textured = file.Read<MeshObject3ds>(GetMeshByIndex3ds, 0, ReleaseMesh());
+    EXPECT_STREQ(textured->mName, "ATexturedM");
+    ASSERT_EQ(textured->mMatGroupCount, 1);
+    EXPECT_STREQ(textured->mMatGroups[0].mName, "1.Mat0Tex0");
+    auto painted = file.Read<MeshObject3ds>(GetMeshByIndex3ds, 1, ReleaseMesh());
+    ASSERT_EQ(painted->mMatGroupCount, 1);
+    EXPECT_STREQ(painted->mMatGroups[0].mName, "AMaterialNameOf");
+    auto grey = file.Read<Material3ds>(GetMaterialByIndex3ds, 0, ReleaseMaterial());
+    EXPECT_NEAR(grey->mDiffuse.mRed, 0.588, 1.0 / 255);  // a byte in the file
+    auto triangles = file.Read<MeshObject3ds>(GetMeshByIndex3ds, 2, ReleaseMesh());
+    EXPECT_STREQ(triangles->mName, "Sheet");
+    EXPECT_GT(triangles->mFaceCount, 0);
 }
 
 }  // namespace
