@@ -69,12 +69,6 @@ KRudLayerElementTexture* DiffuseTextures(const KRudMesh& mesh, int layer)
 // A face's material and textures, the no-texture slot standing for none.
 using KGroupKey = std::array<int, 3>;
 
-struct KMeshFaces {
-    std::vector<Face3ds> mFaces;
-    std::vector<uint32_t> mSmoothing;
-    std::map<KGroupKey, std::vector<uint16_t>> mGroups;
-};
-
 }  // namespace
 
 void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
@@ -218,9 +212,9 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
     normals.Read(layer ? layer->GetNormals() : nullptr);
     const bool smoothing = static_cast<int>(normals.mItems.size()) >= pointCount;
 
-    KMeshFaces faces;
-    faces.mFaces.reserve(faceCount);
-    faces.mSmoothing.reserve(faceCount);
+    // The faces of each group, in face order.
+    std::map<KGroupKey, std::vector<uint16_t>> groups;
+    int face = 0;
     uint32_t flatMask = kFirstFlatMask;
     std::vector<int> pattern;
     int corner = 0;
@@ -273,6 +267,7 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
             key[1] = t1;
         }
 
+        std::vector<uint16_t>* group = grouping ? &groups[key] : nullptr;
         pattern.resize(size > 2 ? 3 * (size - 2) : 0);
         const int triangles = BuildTriangleIndexPattern(pattern.data(), size) / 3;
         for (int f = 0; f < triangles; ++f) {
@@ -298,21 +293,19 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
                     flatMask <<= 2;
                 }
             }
-            if (grouping)
-                faces.mGroups[key].push_back(static_cast<uint16_t>(faces.mFaces.size()));
-            faces.mFaces.push_back(Face3ds{va, vb, vc, 7});
-            faces.mSmoothing.push_back(mask);
+            if (group)
+                group->push_back(static_cast<uint16_t>(face));
+            record->mFaces[face] = Face3ds{va, vb, vc, 7};
+            record->mSmoothing[face++] = mask;
         }
         corner += size;
     }
-    std::copy(faces.mFaces.begin(), faces.mFaces.end(), record->mFaces);
-    std::copy(faces.mSmoothing.begin(), faces.mSmoothing.end(), record->mSmoothing);
 
-    if (!faces.mGroups.empty()) {
-        record->mMatGroupCount = static_cast<uint16_t>(faces.mGroups.size());
+    if (!groups.empty()) {
+        record->mMatGroupCount = static_cast<uint16_t>(groups.size());
         AllocMeshArrays3ds(record, eMESH3DS_MAT_GROUPS);
         uint16_t group = 0;
-        for (const auto& [key, members] : faces.mGroups) {
+        for (const auto& [key, members] : groups) {
             if (HasErrors3ds())
                 break;
             AllocMatGroupFaces3ds(record, group, static_cast<uint16_t>(members.size()));
