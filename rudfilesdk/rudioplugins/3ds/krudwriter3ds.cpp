@@ -85,43 +85,7 @@ KRudWriter3DS::KRudWriter3DS(KRudSdkManager& manager, int formatIndex)
 {
 }
 
-KRudWriter3DS::~KRudWriter3DS()
-{
-    if (mFile) {
-        CloseAllFiles3ds();
-        ClearErrors3ds();
-    }
-}
-
-bool KRudWriter3DS::FileCreate(const char* fileName)
-{
-    FileClose();
-    if (!KRudFileWriterBase::FileCreate(fileName))
-        return false;
-    // The toolkit writes the private file itself, from its start.
-    GetOutput().Finish();
-    ClearErrors3ds();
-    mFile = OpenFile3ds(GetOutput().GetPrivatePath().Buffer(), "wb");
-    if (!mFile || !mFile->mStream || HasErrors3ds()) {
-        CloseAllFiles3ds();
-        ClearErrors3ds();
-        mFile = nullptr;
-        KRudFileWriterBase::FileClose();
-        mError.SetLastErrorID(eFILE_NOT_OPENED);
-        return false;
-    }
-    return true;
-}
-
-bool KRudWriter3DS::FileClose()
-{
-    if (mFile) {
-        CloseAllFiles3ds();
-        ClearErrors3ds();
-        mFile = nullptr;
-    }
-    return KRudFileWriterBase::FileClose();
-}
+KRudWriter3DS::~KRudWriter3DS() = default;
 
 KRudStreamOptions* KRudWriter3DS::GetWriteOptions()
 {
@@ -158,7 +122,8 @@ bool KRudWriter3DS::Write(KRudDocument* document, KRudStreamOptions* options)
     if (!scene)
         return false;
     mError.ClearLastError();
-    if (!mFile) {
+    KRudFileOutput& output = GetOutput();
+    if (!output.IsOpen()) {
         mError.SetLastErrorID(eFILE_NOT_CREATED);
         return false;
     }
@@ -169,26 +134,31 @@ bool KRudWriter3DS::Write(KRudDocument* document, KRudStreamOptions* options)
     if (!KRudCast<KRudStreamOptions3dsWriter>(options))
         mError.SetLastErrorID(eSTREAM_OPTIONS_NOT_SET);
 
+    // The toolkit writes the private file itself, from its start, and
+    // holds it only during the write.
     ClearErrors3ds();
+    output.Finish();
+    File3ds* file = OpenFile3ds(output.GetPrivatePath().Buffer(), "wb");
+    bool written = file && file->mStream && !HasErrors3ds();
     PreprocessScene(scene);
     KRud3dsWrite write;
-    bool written = ExportScene(write, *scene);
+    written = written && ExportScene(write, *scene, *file);
     ReleaseDatabase3ds(&write.mDatabase);
-    CloseAllFiles3ds();
-    mFile = nullptr;
+    if (file)
+        CloseFile3ds(file);
     written = written && !HasErrors3ds();
     if (written) {
         written = FinishWrite();
     } else {
         mError.SetLastError(eOUT_OF_DISK_SPACE, HasErrors3ds() ? GetErrorEntry3ds(0).mMessage : "");
-        GetOutput().Abandon();
+        output.Abandon();
     }
     ClearErrors3ds();
     PostprocessScene(scene);
     return written;
 }
 
-bool KRudWriter3DS::ExportScene(KRud3dsWrite& write, KRudScene& scene)
+bool KRudWriter3DS::ExportScene(KRud3dsWrite& write, KRudScene& scene, File3ds& file)
 {
     const KRudIOSettings* settings = KRudIOSettings::GetInstance();
     write.mScene = &scene;
@@ -250,7 +220,7 @@ bool KRudWriter3DS::ExportScene(KRud3dsWrite& write, KRudScene& scene)
     ReleaseKfSettings3ds(&keyframer);
     if (HasErrors3ds())
         return false;
-    WriteDatabase3ds(mFile, write.mDatabase);
+    WriteDatabase3ds(&file, write.mDatabase);
     return !HasErrors3ds();
 }
 

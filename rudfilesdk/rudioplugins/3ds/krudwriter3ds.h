@@ -50,18 +50,14 @@ public:
     KRudWriter3DS(KRudSdkManager& manager, int formatIndex);
     ~KRudWriter3DS() override;
 
-    // Begins the private file and opens it in the toolkit; false, with
-    // eFILE_NOT_OPENED, when either fails.
-    bool FileCreate(const char* fileName) override;
-    // Commits after a Write that succeeded, else discards.
-    bool FileClose() override;
     // A new KRudStreamOptions3dsWriter, owned by the caller.
     KRudStreamOptions* GetWriteOptions() override;
     // Errors: eINVALID_DOCUMENT_HANDLE, eUNSUPPORTED_DOCUMENT_TYPE,
-    // eFILE_NOT_CREATED (no file created), eOUT_OF_DISK_SPACE with the
-    // toolkit's first message (the database could not be built or
-    // written). Options of another class are noted
-    // (eSTREAM_OPTIONS_NOT_SET) and the write goes on.
+    // eFILE_NOT_CREATED (no file created, or written already),
+    // eOUT_OF_DISK_SPACE with the toolkit's first message (the database
+    // could not be built or written; the output is discarded at once).
+    // Options of another class are noted (eSTREAM_OPTIONS_NOT_SET) and the
+    // write goes on.
     bool Write(KRudDocument* document, KRudStreamOptions* options) override;
 
 protected:
@@ -70,9 +66,9 @@ protected:
     void PrepareScene(KRudScene& scene, KRudScenePreparation& preparation) override;
 
 private:
-    // The records of the scene, put into the database (false on a toolkit
-    // failure).
-    bool ExportScene(KRud3dsWrite& write, KRudScene& scene);
+    // The records of the scene, put into the database and written to file
+    // (false on a toolkit failure).
+    bool ExportScene(KRud3dsWrite& write, KRudScene& scene, File3ds& file);
     void ExportNode(KRud3dsWrite& write, KRudNode& node);
 
     // Meshes (krudwriter3dsmeshes.cpp).
@@ -94,8 +90,6 @@ private:
     void ExportObjectMotion(KRud3dsWrite& write, KRudNode& node, bool dummy);
 
     void Warn(const KString& text);
-
-    File3ds* mFile = nullptr;
 };
 
 // The registry's creator of 3DS writers.
