@@ -16,17 +16,21 @@
 #include <vector>
 
 #include "rudfilesdk/animation/kfcurve.h"
+#include "rudfilesdk/base/krudcolor.h"
 #include "rudfilesdk/io/krudexporter.h"
 #include "rudfilesdk/io/krudimporter.h"
 #include "rudfilesdk/io/krudiopluginregistry.h"
 #include "rudfilesdk/io/krudstreamoptionsformats.h"
 #include "rudfilesdk/krudplugins/krudcamera.h"
+#include "rudfilesdk/krudplugins/krudgloballightsettings.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtexture.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudnurb.h"
 #include "rudfilesdk/krudplugins/krudlight.h"
 #include "rudfilesdk/krudplugins/krudnull.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dscamm.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dscamr.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsomnm.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dserr.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsfile.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dskey.h"
@@ -654,6 +658,39 @@ TEST_F(Writer3dsTest, TheCallersScenesComeBackAsTheyWere)
     auto triangles = file.Read<MeshObject3ds>(GetMeshByIndex3ds, 2, ReleaseMesh());
     EXPECT_STREQ(triangles->mName, "Sheet");
     EXPECT_GT(triangles->mFaceCount, 0);
+}
+
+TEST_F(Writer3dsTest, SceneSettingsCamerasAndLightsTheFileCannotHold)
+{
+    mScene->GetGlobalLightSettings().SetAmbientColor(KRudColor(0.25, 0.5, 0.75, 1.0));
+    // The reference node of a 3DS read: its scaling gives the master scale.
+    AddNode("Rud_Root", KRudNull::Create(mManager.get(), ""))->SetDefaultScaling(KRudVector4(2.54, 2.54, 2.54));
+    KRudLight* sun = KRudLight::Create(mManager.get(), "");
+    const int directional = KRudLight::eINFINITE;
+    sun->LightType.Set(&directional, eRUD_INTEGER);
+    AddNode("Sun", sun);
+    KRudCamera* camera = KRudCamera::Create(mManager.get(), "");
+    camera->SetApertureMode(KRudCamera::eHORIZONTAL);
+    SetNumber(camera, "FieldOfView", 40.0);
+    AddNode("Lens", camera);
+    const std::string path = mFolder.Path("settings.3ds");
+    ASSERT_TRUE(Write3ds(path));
+
+    Loaded3ds file(path);
+    MeshSettings3ds* settings = nullptr;
+    GetMeshSettings3ds(file.Get(), &settings);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_NEAR(settings->mMasterScale, 1.0, 1e-6);
+    EXPECT_FLOAT_EQ(settings->mAmbientLight.mGreen, 0.5f);
+    ReleaseMeshSettings3ds(&settings);
+    EXPECT_EQ(GetOmnilightCount3ds(file.Get()) + GetSpotlightCount3ds(file.Get()), 0u);
+    EXPECT_EQ(GetOmnilightNodeCount3ds(file.Get()), 0u);
+    EXPECT_EQ(GetObjectNodeCount3ds(file.Get()), 0u);  // no dummy for the reference node
+    ASSERT_EQ(GetCameraCount3ds(file.Get()), 1u);
+    auto motion = file.Read<CameraMotion3ds>(GetCameraMotionByIndex3ds, 0, ReleaseCameraMotion());
+    ASSERT_EQ(motion->mFieldOfView.mHeader.mKeyCount, 1u);
+    EXPECT_FLOAT_EQ(motion->mFieldOfView.mValues[0], 40.0f);
+    EXPECT_STREQ(motion->mParent, "");
 }
 
 }  // namespace
