@@ -4,13 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <csignal>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -613,17 +611,8 @@ TEST_F(Writer3dsTest, TheCallersScenesComeBackAsTheyWere)
     KRudNode* moving = AddNode("Moving", KRudNull::Create(mManager.get(), ""));
     Animate(*moving, "Lcl Translation", "X", {{0.0, 0.0}, {1.0, 1.0}});
     KFCurve* empty = Animate(*moving, "Lcl Translation", "Y", {});
-    KRudNode* sheet = AddNode("Sheet", nullptr);
-    KRudNurb* nurb = KRudNurb::Create(mManager.get(), "Sheet");
-    nurb->SetOrder(4, 4);
-    ASSERT_TRUE(nurb->InitControlPoints(4, KRudNurbsParameters::eOPEN, 4, KRudNurbsParameters::eOPEN));
-    nurb->SetStep(2, 2);
-    const double knots[8] = {0, 0, 0, 0, 1, 1, 1, 1};
-    std::copy(knots, knots + 8, nurb->GetUKnotVector());
-    std::copy(knots, knots + 8, nurb->GetVKnotVector());
-    for (int i = 0; i < 16; ++i)
-        nurb->SetControlPointAt(KRudVector4(i % 4, i / 4, 0, 1), i);
-    sheet->SetNodeAttribute(nurb);
+    KRudNurb* nurb = NurbsSheet("Sheet");
+    KRudNode* sheet = nurb->GetNode();
 
     const auto counts = [this] {
         return std::vector<int>{KRudSdkManager::GetNodeCount(mManager.get()),

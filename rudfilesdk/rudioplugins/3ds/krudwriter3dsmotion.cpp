@@ -278,6 +278,17 @@ float HorizontalFieldOfView(const KRudCamera& camera, const KChannel& fieldOfVie
     }
 }
 
+// The parts omni lights and spotlights share: name, position, colour and
+// the multiplier, of which "Intensity" is the percentage.
+void FillLight(Light3ds& record, KRudNode& node, KRudLight& light)
+{
+    K3dsCopyName(record.mName, node.GetName());
+    record.mPosition = K3dsPosition(NodeValue(node, "Lcl Translation"));
+    const KRudVector4 c = VectorChannels(light, "Color", false).At(KTime(0));
+    record.mColor = {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])};
+    record.mMultiplier = static_cast<float>(light.Intensity.Get() / 100.0);
+}
+
 }  // namespace
 
 void KRudWriter3DS::ExportObjectMotion(KRud3dsWrite& write, KRudNode& node, bool dummy)
@@ -306,15 +317,10 @@ void KRudWriter3DS::ExportObjectMotion(KRud3dsWrite& write, KRudNode& node, bool
 void KRudWriter3DS::ExportOmniLight(KRud3dsWrite& write, KRudNode& node)
 {
     KRudLight& light = *node.GetLight();
-    const KVectorChannels color = VectorChannels(light, "Color", write.mAnimate);
     Light3ds* record = nullptr;
     InitLight3ds(&record);
     if (record) {
-        K3dsCopyName(record->mName, node.GetName());
-        record->mPosition = K3dsPosition(NodeValue(node, "Lcl Translation"));
-        const KRudVector4 c = VectorChannels(light, "Color", false).At(KTime(0));
-        record->mColor = {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])};
-        record->mMultiplier = static_cast<float>(light.Intensity.Get() / 100.0);
+        FillLight(*record, node, light);
         PutLight3ds(write.mDatabase, record);
     }
     ReleaseLight3ds(&record);
@@ -327,7 +333,7 @@ void KRudWriter3DS::ExportOmniLight(KRud3dsWrite& write, KRudNode& node)
     K3dsCopyName(motion->mName, node.GetName());
     K3dsCopyName(motion->mParent, ParentName(write, node).Buffer());
     SamplePositionTrack(motion->mPosition, VectorChannels(node, "Lcl Translation", write.mAnimate));
-    SampleColorTrack(motion->mColor, color);
+    SampleColorTrack(motion->mColor, VectorChannels(light, "Color", write.mAnimate));
     PutOmnilightMotion3ds(write.mDatabase, motion);
     ReleaseOmnilightMotion3ds(&motion);
 }
@@ -341,11 +347,7 @@ void KRudWriter3DS::ExportSpotLight(KRud3dsWrite& write, KRudNode& node)
     Light3ds* record = nullptr;
     InitSpotlight3ds(&record);
     if (record) {
-        K3dsCopyName(record->mName, node.GetName());
-        record->mPosition = K3dsPosition(NodeValue(node, "Lcl Translation"));
-        const KRudVector4 c = VectorChannels(light, "Color", false).At(KTime(0));
-        record->mColor = {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])};
-        record->mMultiplier = static_cast<float>(light.Intensity.Get() / 100.0);
+        FillLight(*record, node, light);
         record->mSpot->mHotspot = static_cast<float>(light.ConeAngle.Get());
         const KRudNode* target = node.GetTarget();
         record->mSpot->mTarget = K3dsPosition(target ? target->GetDefaultTranslation() : aimed.At(KTime(0)));
