@@ -278,6 +278,16 @@ float HorizontalFieldOfView(const KRudCamera& camera, const KChannel& fieldOfVie
     }
 }
 
+// What every keyframer node holds: its name, its parent's and where it
+// is at each frame.
+template <typename Motion>
+void NameAndPlace(Motion& motion, const KRud3dsWrite& write, KRudNode& node, const KVectorChannels& position)
+{
+    K3dsCopyName(motion.mName, node.GetName());
+    K3dsCopyName(motion.mParent, ParentName(write, node).Buffer());
+    SamplePositionTrack(motion.mPosition, position);
+}
+
 // The parts omni lights and spotlights share: name, position, colour and
 // the multiplier, of which "Intensity" is the percentage.
 void FillLight(Light3ds& record, KRudNode& node, KRudLight& light)
@@ -298,16 +308,13 @@ void KRudWriter3DS::ExportObjectMotion(KRud3dsWrite& write, KRudNode& node, bool
     InitObjectMotion3ds(&motion, frames, frames, frames, 0, 0);
     if (!motion)
         return;
+    NameAndPlace(*motion, write, node, VectorChannels(node, "Lcl Translation", write.mAnimate));
     if (dummy) {
         K3dsCopyName(motion->mName, "$$$DUMMY");
         K3dsCopyName(motion->mInstance, node.GetName());
         motion->mBoundMin = {-0.5f, -0.5f, -0.5f};
         motion->mBoundMax = {0.5f, 0.5f, 0.5f};
-    } else {
-        K3dsCopyName(motion->mName, node.GetName());
     }
-    K3dsCopyName(motion->mParent, ParentName(write, node).Buffer());
-    SamplePositionTrack(motion->mPosition, VectorChannels(node, "Lcl Translation", write.mAnimate));
     SampleRotationTrack(motion->mRotation, VectorChannels(node, "Lcl Rotation", write.mAnimate));
     SampleScaleTrack(motion->mScale, VectorChannels(node, "Lcl Scaling", write.mAnimate));
     PutObjectMotion3ds(write.mDatabase, motion);
@@ -330,9 +337,7 @@ void KRudWriter3DS::ExportOmniLight(KRud3dsWrite& write, KRudNode& node)
     InitOmnilightMotion3ds(&motion, frames, frames);
     if (!motion)
         return;
-    K3dsCopyName(motion->mName, node.GetName());
-    K3dsCopyName(motion->mParent, ParentName(write, node).Buffer());
-    SamplePositionTrack(motion->mPosition, VectorChannels(node, "Lcl Translation", write.mAnimate));
+    NameAndPlace(*motion, write, node, VectorChannels(node, "Lcl Translation", write.mAnimate));
     SampleColorTrack(motion->mColor, VectorChannels(light, "Color", write.mAnimate));
     PutOmnilightMotion3ds(write.mDatabase, motion);
     ReleaseOmnilightMotion3ds(&motion);
@@ -362,10 +367,8 @@ void KRudWriter3DS::ExportSpotLight(KRud3dsWrite& write, KRudNode& node)
     InitSpotlightMotion3ds(&motion, frames, frames, frames, frames, 1, targetFrames);
     if (!motion)
         return;
-    K3dsCopyName(motion->mName, node.GetName());
-    K3dsCopyName(motion->mParent, ParentName(write, node).Buffer());
+    NameAndPlace(*motion, write, node, aimed.mPosition);
     K3dsCopyName(motion->mTargetParent, TargetParentName(write, node).Buffer());
-    SamplePositionTrack(motion->mPosition, aimed.mPosition);
     SampleColorTrack(motion->mColor, VectorChannels(light, "Color", write.mAnimate));
     const KChannel cone = NumberChannel(light, "Cone angle", write.mAnimate);
     SampleFloatTrack(motion->mHotspot, cone);
@@ -415,10 +418,8 @@ void KRudWriter3DS::ExportCamera(KRud3dsWrite& write, KRudNode& node)
     InitCameraMotion3ds(&motion, frames, frames, frames, targetFrames);
     if (!motion)
         return;
-    K3dsCopyName(motion->mName, node.GetName());
-    K3dsCopyName(motion->mParent, ParentName(write, node).Buffer());
+    NameAndPlace(*motion, write, node, aimed.mPosition);
     K3dsCopyName(motion->mTargetParent, TargetParentName(write, node).Buffer());
-    SamplePositionTrack(motion->mPosition, aimed.mPosition);
     SampleTrack(motion->mFieldOfView, [&](KTime t) {
         return HorizontalFieldOfView(camera, fieldOfView, fieldOfViewX, focalLength, t);
     });
