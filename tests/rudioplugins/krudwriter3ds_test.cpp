@@ -269,11 +269,17 @@ TEST_F(Writer3dsTest, OurReaderReadsBackHierarchyMeshesMaterialsLightsCamerasAnd
     readQuad->GetMaterial(1)->FindProperty("DiffuseColor").Get(diffuse, eRUD_VECTOR);
     EXPECT_NEAR(diffuse[2], 1.0, 1e-6);
     EXPECT_EQ(readQuad->GetMesh()->GetPolygonCount(), 2);
+    const KRudVector4 corner = readQuad->GetMesh()->GetControlPoints()[2];
+    EXPECT_NEAR(corner[0], 1.0, 1e-6);
+    EXPECT_NEAR(corner[1], 0.0, 1e-6);
+    EXPECT_NEAR(corner[2], -1.0, 1e-6);
     KRudNode* readOmni = back->FindNodeByName(KString("Omni"));
     ASSERT_TRUE(readOmni && readOmni->GetLight());
     EXPECT_NEAR(readOmni->GetLight()->Intensity.Get(), 50.0, 1e-4);
     KRudNode* readSpot = back->FindNodeByName(KString("Spot"));
     ASSERT_TRUE(readSpot && readSpot->GetTarget());
+    // The target stands where its node stands, under the same parent.
+    EXPECT_EQ(readSpot->GetTarget()->GetParent(), back->GetRootNode());
     EXPECT_NEAR(Position(*readSpot->GetTarget())[2], -5.0, 1e-5);
     KRudNode* readCamera = back->FindNodeByName(KString("Cam"));
     ASSERT_TRUE(readCamera && readCamera->GetCamera() && readCamera->GetTarget());

@@ -255,10 +255,13 @@ int SampleTarget(const KRud3dsWrite& write, KRudNode& node, const KAimedTarget& 
     return FrameCount(write, *target);
 }
 
+// The target track holds the target node's own translation, so the target
+// hangs from that node's parent (the node's own parent without a target
+// node).
 KString TargetParentName(const KRud3dsWrite& write, const KRudNode& node)
 {
     const KRudNode* target = node.GetTarget();
-    return target ? KeyframerName(*target) : ParentName(write, node);
+    return ParentName(write, target ? *target : node);
 }
 
 // The camera's horizontal field of view in degrees, as its aperture mode
