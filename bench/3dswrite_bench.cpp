@@ -11,6 +11,10 @@
 // chunk tree before it writes it. Goal: within 2 x the floor. The peak
 // bytes held during a write (through the SDK's allocation hooks) and the
 // file's size are printed beside it.
+//
+// Measured (Release, 8-core machine shared with other builds): 362 to 515
+// ms against a floor of 187 to 243 ms, 1.91 to 2.12 x; 51 MB held at the
+// peak for a file of 25 MB.
 
 #include <algorithm>
 #include <cstdint>
