@@ -123,8 +123,9 @@ KString KRudColladaDocumentWriter::ExportSkin(KRudNode& node, KRudGeometry& geom
 {
     const KString& name = NodeId(node);
     const KString id = TakeId(name + "Controller");
-    xmlNode* skin = AddChild(AddChild(Library(eCONTROLLERS), "controller"), "skin");
-    SetAttribute(skin->parent, "id", id.Buffer());
+    xmlNode* controller = AddChild(Library(eCONTROLLERS), "controller");
+    SetAttribute(controller, "id", id.Buffer());
+    xmlNode* skin = AddChild(controller, "skin");
     SetAttribute(skin, "source", Reference(sourceId).Buffer());
 
     // The joints: every cluster with a link node, skin after skin.
@@ -169,10 +170,11 @@ KString KRudColladaDocumentWriter::ExportSkin(KRudNode& node, KRudGeometry& geom
     KPointInfluences influences;
     GatherInfluences(joints, pointCount, influences);
     KArrayTemplate<double> weights;
-    weights.SetCount(int(influences.mWeights.size()) + 1);
-    weights[0] = 1.0;
-    for (size_t i = 0; i < influences.mWeights.size(); ++i)
-        weights[int(i) + 1] = influences.mWeights[i];
+    if (weights.SetCount(int(influences.mWeights.size()) + 1)) {
+        weights[0] = 1.0;
+        for (size_t i = 0; i < influences.mWeights.size(); ++i)
+            weights[int(i) + 1] = influences.mWeights[i];
+    }
     ColladaXml::AddDoubleSource(skin, weightsId.Buffer(), KStringList(), weights, true);
     // The weights are in the text now; their array goes before the <v> text
     // takes its room.
@@ -214,8 +216,9 @@ KString KRudColladaDocumentWriter::ExportMorph(KRudNode& node, KRudGeometry& geo
 {
     const KString& name = NodeId(node);
     const KString id = TakeId(name + "-lib-morph");
-    xmlNode* morph = AddChild(AddChild(Library(eCONTROLLERS), "controller"), "morph");
-    SetAttribute(morph->parent, "id", id.Buffer());
+    xmlNode* controller = AddChild(Library(eCONTROLLERS), "controller");
+    SetAttribute(controller, "id", id.Buffer());
+    xmlNode* morph = AddChild(controller, "morph");
     SetAttribute(morph, "source", Reference(geometryId).Buffer());
     SetAttribute(morph, "method", "RELATIVE");
 
