@@ -198,30 +198,33 @@ void KRudColladaDocumentWriter::ConvertFocalLengthCurve(KFCurve& target, const K
     target.SetValue(float(fieldOfView(source.GetValue())));
     const int count = source.KeyGetCount();
     for (int i = 0; i < count; ++i) {
-        const KTime time = source.KeyGetTime(i);
-        const double value = source.KeyGetValue(i);
-        const int key = target.KeyAdd(time, source.KeyGet(i));
-        target.KeySetValue(key, float(fieldOfView(value)));
+        const int key = target.KeyAdd(source.KeyGetTime(i), source.KeyGet(i));
+        target.KeySetValue(key, float(fieldOfView(source.KeyGetValue(i))));
         target.AddChangeEvent(eKFCURVEEVENT_KEY_VALUE, key);
+    }
+    // Slopes once every key is there: a key's slopes live on it and its
+    // neighbours. A slope is the change of the field of view over the
+    // tangent's reach.
+    for (int i = 0; i < count && target.KeyGetCount() == count; ++i) {
         if (!source.KeyGet(i).IsCubicUser())
             continue;
-        // A slope is the change of the field of view over the tangent's
-        // reach.
+        const KTime time = source.KeyGetTime(i);
+        const double value = source.KeyGetValue(i);
         if (i + 1 < count) {
-            const double reach = source.KeyGetRightTangentWeight(i) *
-                                 (source.KeyGetTime(i + 1) - time).GetSecondDouble();
+            const double reach =
+                source.KeyGetRightTangentWeight(i) * (source.KeyGetTime(i + 1) - time).GetSecondDouble();
             const double slope = source.KeyGetRightDerivative(i);
             if (reach > 0.0)
                 target.KeySetRightDerivative(
-                    key, float((fieldOfView(value + slope * reach) - fieldOfView(value)) / reach));
+                    i, float((fieldOfView(value + slope * reach) - fieldOfView(value)) / reach));
         }
         if (i > 0) {
-            const double reach = source.KeyGetLeftTangentWeight(i) *
-                                 (time - source.KeyGetTime(i - 1)).GetSecondDouble();
+            const double reach =
+                source.KeyGetLeftTangentWeight(i) * (time - source.KeyGetTime(i - 1)).GetSecondDouble();
             const double slope = source.KeyGetLeftDerivative(i);
             if (reach > 0.0)
                 target.KeySetLeftDerivative(
-                    key, float((fieldOfView(value) - fieldOfView(value - slope * reach)) / reach));
+                    i, float((fieldOfView(value) - fieldOfView(value - slope * reach)) / reach));
         }
     }
 }

@@ -340,14 +340,16 @@ bool KRudColladaDocumentWriter::ExportTextures(KRudNode& node, KRudMesh& mesh)
                     materialElement ? materialElement->GetMappingMode() : KRudLayerElement::eNONE;
                 if (texture->GetMaterialMode() == 1 || !materialElement) {
                     show(TextureMaterial(textureName + "-Material"));
-                } else if (mapping == KRudLayerElement::eALL_SAME ||
-                           element->GetMappingMode() == KRudLayerElement::eALL_SAME) {
+                } else if (mapping == KRudLayerElement::eALL_SAME) {
                     show(materialAt(0));
                 } else if (mapping == KRudLayerElement::eBY_POLYGON) {
-                    const bool direct = element->GetReferenceMode() == KRudLayerElement::eDIRECT;
+                    // The materials of the polygons the texture covers: those
+                    // whose index names it, or all for a texture of all.
+                    const bool byPolygon = element->GetMappingMode() == KRudLayerElement::eBY_POLYGON;
                     const std::vector<int>& covered = textures.mIndices;
                     for (int polygon = 0; polygon < polygonCount; ++polygon) {
-                        if (!direct && (polygon >= int(covered.size()) || covered[size_t(polygon)] != i))
+                        const size_t place = byPolygon ? size_t(polygon) : 0;
+                        if (textures.mIndexed && (place >= covered.size() || covered[place] != i))
                             continue;
                         show(materialAt(polygon));
                     }
