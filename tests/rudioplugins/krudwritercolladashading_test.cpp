@@ -303,6 +303,29 @@ TEST_F(KColladaShadingWriteTest, TexturesWithoutMaterialsAndOnLaterLayers)
     }
 }
 
+TEST_F(KColladaShadingWriteTest, AMeshWithoutMaterialsShowsItsTextureThroughItsOwn)
+{
+    KRudNode* node = AddNode("Bare");
+    AddTextures(*AddMesh(*node), 0, KRudLayerElement::eCHANNEL_DIFFUSE_COLOR, {NewTexture("Paint", "/p.png")});
+    const std::string path = Path("bare.dae");
+    XmlDocument document = WriteTo(path);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(node->GetMaterialCount(), 0);
+    EXPECT_EQ(Attribute(Find(Root(document), "polygons"), "material"), "Paint-diffuse-Material");
+    xmlNode* binding = Find(Find(Root(document), "bind_material"), "instance_material");
+    EXPECT_EQ(Attribute(binding, "symbol"), "Paint-diffuse-Material");
+    EXPECT_EQ(Attribute(binding, "target"), "#Paint-diffuse-Material");
+
+    KRudScene* read = KRudScene::Create(mManager, "");
+    ASSERT_TRUE(ReadFile(path, read)) << AllMessages();
+    KRudNode* bare = read->GetRootNode()->GetChild(0);
+    ASSERT_EQ(bare->GetMaterialCount(), 1);
+    const auto* texture = static_cast<const KRudTexture*>(
+        bare->GetMaterial(0)->FindProperty("DiffuseColor").GetSrcObjectOfClass(KRudTexture::ClassId, 0));
+    ASSERT_TRUE(texture);
+    EXPECT_STREQ(texture->GetFileName(), "/p.png");
+}
+
 TEST_F(KColladaShadingWriteTest, MaterialsPastTheNodesAreSkipped)
 {
     KRudNode* node = AddNode("N");

@@ -167,8 +167,9 @@ private:
     // by this writer, connected to nothing.
     KRudSurfaceMaterial* TextureMaterial(const KString& name);
     // The <bind_material> of the materials the <polygons> of geometry name,
-    // under the instance.
-    void BindMaterials(xmlNode* instance, xmlNode* geometry, KRudNode& node);
+    // under the instance; polygons of no material of the node show the
+    // material of mesh's diffuse texture that has its own, if any.
+    void BindMaterials(xmlNode* instance, xmlNode* geometry, KRudNode& node, KRudMesh& mesh);
 
     // --- Cameras and lights (krudcolladacameralightwriter.cpp) ---------------------
     // The <camera> or <light> of the node, standalone; null, reported, when

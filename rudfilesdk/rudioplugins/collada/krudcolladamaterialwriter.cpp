@@ -452,16 +452,32 @@ bool KRudColladaDocumentWriter::AddEffectTexture(xmlNode* effect, KRudTexture& t
     return true;
 }
 
-void KRudColladaDocumentWriter::BindMaterials(xmlNode* instance, xmlNode* geometry, KRudNode& node)
+void KRudColladaDocumentWriter::BindMaterials(xmlNode* instance, xmlNode* geometry, KRudNode& node,
+                                               KRudMesh& mesh)
 {
+    // The diffuse texture of layer 0 shown through a material of its own.
+    KRudLayer* layer = mesh.GetLayer(0);
+    KRudLayerElementTexture* diffuse = layer ? layer->GetTextures(KRudLayerElement::eCHANNEL_DIFFUSE_COLOR) : nullptr;
+    KRudSurfaceMaterial* own = nullptr;
+    for (int i = 0; diffuse && !own && i < diffuse->GetDirectArray().GetCount(); ++i) {
+        KRudTexture* texture = diffuse->GetDirectArray().GetAt(i);
+        if (texture && (texture->GetMaterialMode() == 1 || !layer->GetMaterials())) {
+            const auto made = mTextureMaterials.find(
+                (texture->GetNameWithNameSpacePrefix() + "-" + kTextureChannels[1].mParameter + "-Material").Buffer());
+            own = made != mTextureMaterials.end() ? made->second : nullptr;
+        }
+    }
+
     xmlNode* technique = nullptr;
     std::unordered_set<std::string> bound;
     for (xmlNode* group = ColladaXml::FirstChild(FindChild(geometry, "mesh")); group;
          group = ColladaXml::NextSibling(group)) {
+        if (own && ColladaXml::IsNamed(group, "polygons") && ColladaXml::GetAttribute(group, "material").IsEmpty())
+            SetAttribute(group, "material", own->GetName());
         const KString symbol = ColladaXml::GetAttribute(group, "material");
         if (symbol.IsEmpty() || !bound.insert(symbol.Buffer()).second)
             continue;
-        KRudSurfaceMaterial* material = nullptr;
+        KRudSurfaceMaterial* material = own && symbol == own->GetName() ? own : nullptr;
         for (int i = 0; i < node.GetMaterialCount() && !material; ++i) {
             KRudSurfaceMaterial* candidate = node.GetMaterial(i);
             if (candidate && candidate->GetNameWithNameSpacePrefix() == symbol)

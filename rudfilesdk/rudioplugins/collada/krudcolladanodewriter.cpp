@@ -326,13 +326,13 @@ void KRudColladaDocumentWriter::ExportNodeAttribute(xmlNode* element, xmlNode* t
         xmlFreeNode(geometry);
         geometry = nullptr;
     }
-    if (made)
-        made->Destroy();
     if (geometry) {
         xmlNode* instance = AddChild(target, "instance_geometry");
         SetAttribute(instance, "url", Reference(ColladaXml::GetAttribute(geometry, "id")).Buffer());
-        BindMaterials(instance, geometry, node);
+        BindMaterials(instance, geometry, node, *mesh);
     }
+    if (made)
+        made->Destroy();
 }
 
 }  // namespace rudsdk_20102
