@@ -11,19 +11,12 @@
 #include "rudfilesdk/krudplugins/krudcamera.h"
 #include "rudfilesdk/krudplugins/krudgloballightsettings.h"
 #include "rudfilesdk/krudplugins/krudlight.h"
-#include "rudfilesdk/objectmodel/krudpropertyget.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladadocumentwriter.h"
 #include "tests/rudioplugins/krudcolladawritefixture.h"
 
 namespace rudsdk_20102 {
 namespace colladatest {
 namespace {
-
-template <class T>
-void Put(const KRudProperty& property, T value)
-{
-    KRudProperty(property).Set(&value, KRudTypeCodeOf<T>::value);
-}
 
 class KColladaCameraWriteTest : public KColladaWriteFixture {
 protected:

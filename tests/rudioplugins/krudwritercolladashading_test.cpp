@@ -9,18 +9,11 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtexture.h"
 #include "rudfilesdk/krudplugins/krudtexture.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
-#include "rudfilesdk/objectmodel/krudpropertyget.h"
 #include "tests/rudioplugins/krudcolladawritefixture.h"
 
 namespace rudsdk_20102 {
 namespace colladatest {
 namespace {
-
-template <class T>
-void Put(const KRudProperty& property, T value)
-{
-    KRudProperty(property).Set(&value, KRudTypeCodeOf<T>::value);
-}
 
 class KColladaShadingWriteTest : public KColladaWriteFixture {
 protected:
