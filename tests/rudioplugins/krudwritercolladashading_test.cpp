@@ -319,6 +319,42 @@ TEST_F(KColladaShadingWriteTest, AMeshWithoutMaterialsShowsItsTextureThroughItsO
     EXPECT_STREQ(texture->GetFileName(), "/p.png");
 }
 
+TEST_F(KColladaShadingWriteTest, IndexedTexturesGoToTheMaterialsOfTheirPolygons)
+{
+    KRudNode* node = AddNode("N");
+    KRudMesh* mesh = AddMesh(*node);
+    Assign(*node, *mesh, {KRudSurfaceLambert::Create(mManager, "A"), KRudSurfaceLambert::Create(mManager, "B")},
+           {0, 1, 1});
+    AddTextures(*mesh, 0, KRudLayerElement::eCHANNEL_DIFFUSE_COLOR,
+                {NewTexture("T0", "/0.png"), NewTexture("T1", "/1.png")});
+    KRudLayerElementTexture* element = mesh->GetLayer(0)->GetTextures(KRudLayerElement::eCHANNEL_DIFFUSE_COLOR);
+    element->SetMappingMode(KRudLayerElement::eBY_POLYGON);
+    element->SetReferenceMode(KRudLayerElement::eINDEX_TO_DIRECT);
+    for (int index : {1, 0, 1})
+        element->GetIndexArray().Add(index);
+    XmlDocument document = WriteTo(Path("indexed.dae"));
+    ASSERT_TRUE(document);
+    // B's polygons name T0 first; T1 then finds its diffuse taken.
+    EXPECT_EQ(Attribute(Find(Shading(document, "A"), "texture"), "texture"), "T1-image");
+    EXPECT_EQ(Attribute(Find(Shading(document, "B"), "texture"), "texture"), "T0-image");
+    EXPECT_TRUE(HasMessage("shows a texture already. Could not export texture T1-diffuse."));
+}
+
+TEST_F(KColladaShadingWriteTest, ATextureWithoutAMaterialToGoWithLeavesItsMeshOut)
+{
+    KRudNode* node = AddNode("N");
+    KRudMesh* mesh = AddMesh(*node);
+    auto* materials = static_cast<KRudLayerElementMaterial*>(
+        mesh->GetLayer(0)->CreateLayerElementOfType(KRudLayerElement::eMATERIAL));
+    materials->SetMappingMode(KRudLayerElement::eBY_CONTROL_POINT);
+    AddTextures(*mesh, 0, KRudLayerElement::eCHANNEL_DIFFUSE_COLOR, {NewTexture("T", "/t.png")});
+    XmlDocument document = WriteTo(Path("unmapped.dae"));
+    ASSERT_TRUE(document);
+    EXPECT_TRUE(Find(Root(document), "node", "N"));
+    EXPECT_FALSE(Find(Root(document), "instance_geometry"));
+    EXPECT_TRUE(HasMessage("ERROR: Could not find a material to export the texture 0 of layer 0 in mesh N."));
+}
+
 TEST_F(KColladaShadingWriteTest, MaterialsPastTheNodesAreSkipped)
 {
     KRudNode* node = AddNode("N");

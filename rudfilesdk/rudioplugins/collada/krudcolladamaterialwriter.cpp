@@ -197,6 +197,45 @@ KString FileUri(const char* path)
     return uri;
 }
 
+// The materials of the polygons each texture of element covers (all
+// polygons for a texture not indexed, else those whose index names it;
+// by the element's first index for a texture of all), each once in the
+// order of the polygons, into shown; the polygons that name no material
+// counted in unnamed. One walk over the polygons.
+void ShownByPolygon(const KRudMesh& mesh, const KRudLayerElementTexture& element,
+                    const KRudElementItems<KRudTexture*>& textures,
+                    const KRudElementItems<KRudSurfaceMaterial*>& materials,
+                    std::vector<std::vector<KRudSurfaceMaterial*>>& shown, std::vector<int>& unnamed)
+{
+    const int textureCount = int(textures.mItems.size());
+    const bool byPolygon = element.GetMappingMode() == KRudLayerElement::eBY_POLYGON;
+    const int64_t itemCount = int64_t(materials.mItems.size());
+    // (texture, material item) pairs listed already.
+    std::unordered_set<int64_t> listed;
+    // The textures of a polygon: its indexed one, or all.
+    std::vector<int> all(static_cast<size_t>(textureCount));
+    for (int i = 0; i < textureCount; ++i)
+        all[size_t(i)] = i;
+    for (int polygon = 0; polygon < mesh.GetPolygonCount(); ++polygon) {
+        int one = -1;
+        if (textures.mIndexed) {
+            const size_t place = byPolygon ? size_t(polygon) : 0;
+            one = place < textures.mIndices.size() ? textures.mIndices[place] : -1;
+            if (one < 0 || one >= textureCount)
+                continue;
+        }
+        const int item = materials.ItemOf(polygon, 0, 0);
+        const int* begin = one >= 0 ? &one : all.data();
+        const int* end = one >= 0 ? &one + 1 : all.data() + all.size();
+        for (const int* texture = begin; texture != end; ++texture) {
+            if (item < 0)
+                ++unnamed[size_t(*texture)];
+            else if (listed.insert(int64_t(*texture) * itemCount + item).second)
+                shown[size_t(*texture)].push_back(materials.mItems[size_t(item)]);
+        }
+    }
+}
+
 }  // namespace
 
 xmlNode* KRudColladaDocumentWriter::ExportMaterial(KRudSurfaceMaterial& material)
@@ -258,120 +297,107 @@ bool KRudColladaDocumentWriter::ExportTextures(KRudNode& node, KRudMesh& mesh)
     std::vector<KRudSurfaceMaterial*> nodeMaterials;
     for (int i = 0; i < node.GetMaterialCount(); ++i)
         nodeMaterials.push_back(node.GetMaterial(i));
+    // The scene's lists, read when an element indexes them.
     std::vector<KRudSurfaceMaterial*> sceneMaterials;
     std::vector<KRudTexture*> sceneTextures;
     bool sceneListsRead = false;
-    auto readSceneLists = [&] {
-        if (sceneListsRead || !mScene)
-            return;
+    auto sceneLists = [&] {
+        if (!sceneListsRead && mScene) {
+            KArrayTemplate<KRudSurfaceMaterial*> materials;
+            KArrayTemplate<KRudTexture*> textures;
+            mScene->FillMaterialArray(materials);
+            mScene->FillTextureArray(textures);
+            sceneMaterials.assign(materials.GetArray(), materials.GetArray() + materials.GetCount());
+            sceneTextures.assign(textures.GetArray(), textures.GetArray() + textures.GetCount());
+        }
         sceneListsRead = true;
-        KArrayTemplate<KRudSurfaceMaterial*> materials;
-        KArrayTemplate<KRudTexture*> textures;
-        mScene->FillMaterialArray(materials);
-        mScene->FillTextureArray(textures);
-        for (int i = 0; i < materials.GetCount(); ++i)
-            sceneMaterials.push_back(materials[i]);
-        for (int i = 0; i < textures.GetCount(); ++i)
-            sceneTextures.push_back(textures[i]);
+    };
+    const std::vector<KRudSurfaceMaterial*> noMaterials;
+    char number[krudnumbertext::kMaxNumberText];
+    auto text = [&number](int value) {
+        return KString(number, int(krudnumbertext::FormatNumber(number, int64_t(value))));
     };
 
-    const int polygonCount = mesh.GetPolygonCount();
     for (int layerIndex = 0; layerIndex < mesh.GetLayerCount(); ++layerIndex) {
         KRudLayer* layer = mesh.GetLayer(layerIndex);
         // A layer without material element takes the first one below it.
         KRudLayerElementMaterial* materialElement = nullptr;
-        for (int k = 0; k <= layerIndex && !materialElement; ++k) {
-            KRudLayer* below = k == layerIndex ? layer : mesh.GetLayer(k);
-            materialElement = below ? below->GetMaterials() : nullptr;
+        for (int k = 0; k <= layerIndex && !materialElement; ++k)
+            materialElement = mesh.GetLayer(k) ? mesh.GetLayer(k)->GetMaterials() : nullptr;
+        KRudElementItems<KRudSurfaceMaterial*> materials;
+        if (materialElement) {
+            // Indices into the scene's materials, for a node that has some.
+            const bool sceneWide = materialElement->GetReferenceMode() == KRudLayerElement::eINDEX;
+            if (sceneWide && !nodeMaterials.empty())
+                sceneLists();
+            materials.Read(materialElement, !sceneWide          ? &nodeMaterials
+                                            : nodeMaterials.empty() ? &noMaterials
+                                                                    : &sceneMaterials);
         }
+        const KRudLayerElement::EMappingMode mapping =
+            materialElement ? materialElement->GetMappingMode() : KRudLayerElement::eNONE;
+
         for (int c = 0; layer && c < kTextureChannelCount; ++c) {
             KRudLayerElementTexture* element = layer->GetTextures(kTextureChannels[c].mType);
             if (!element)
                 continue;
-            const char* channelName = kTextureChannels[c].mParameter;
-            KRudElementItems<KRudTexture*> textures;
             const bool byScene = element->GetReferenceMode() == KRudLayerElement::eINDEX;
             if (byScene)
-                readSceneLists();
+                sceneLists();
+            KRudElementItems<KRudTexture*> textures;
             textures.Read(element, byScene ? &sceneTextures : nullptr);
-            KRudElementItems<KRudSurfaceMaterial*> materials;
-            if (materialElement) {
-                const bool sceneWide = materialElement->GetReferenceMode() == KRudLayerElement::eINDEX;
-                if (sceneWide && !nodeMaterials.empty())
-                    readSceneLists();
-                const std::vector<KRudSurfaceMaterial*> none;
-                materials.Read(materialElement,
-                               sceneWide ? (nodeMaterials.empty() ? &none : &sceneMaterials) : &nodeMaterials);
-            }
-            // The material of a place of the material element; null when it
-            // names none.
-            auto materialAt = [&](int place) -> KRudSurfaceMaterial* {
-                int index = place;
-                if (materials.mIndexed)
-                    index = place < int(materials.mIndices.size()) ? materials.mIndices[size_t(place)] : -1;
-                return index >= 0 && index < int(materials.mItems.size()) ? materials.mItems[size_t(index)] : nullptr;
-            };
+            const int textureCount = int(textures.mItems.size());
 
-            for (int i = 0; i < int(textures.mItems.size()); ++i) {
+            // The materials each texture shows on, each once, in the order
+            // of the polygons; and how many of its polygons name none.
+            std::vector<std::vector<KRudSurfaceMaterial*>> shown(static_cast<size_t>(textureCount));
+            std::vector<int> unnamed(static_cast<size_t>(textureCount), 0);
+            if (mapping == KRudLayerElement::eALL_SAME) {
+                const int item = materials.ItemOf(0, 0, 0);
+                for (int i = 0; i < textureCount; ++i) {
+                    if (item >= 0)
+                        shown[size_t(i)].push_back(materials.mItems[size_t(item)]);
+                    else
+                        ++unnamed[size_t(i)];
+                }
+            } else if (mapping == KRudLayerElement::eBY_POLYGON) {
+                ShownByPolygon(mesh, *element, textures, materials, shown, unnamed);
+            }
+            // Another mapping: the node's first material, if any.
+            const bool unsupported = materialElement && mapping != KRudLayerElement::eALL_SAME &&
+                                     mapping != KRudLayerElement::eBY_POLYGON;
+            if (unsupported) {
+                Warning(KString("Mapping mode not supported for textures: ") + text(mapping));
+                for (std::vector<KRudSurfaceMaterial*>& list : shown) {
+                    if (!nodeMaterials.empty())
+                        list.push_back(nodeMaterials[0]);
+                }
+            }
+
+            for (int i = 0; i < textureCount; ++i) {
                 KRudTexture* texture = textures.mItems[size_t(i)];
-                char number[krudnumbertext::kMaxNumberText];
-                const KString textureNumber(number, int(krudnumbertext::FormatNumber(number, int64_t(i))));
-                const KString layerNumber(number, int(krudnumbertext::FormatNumber(number, int64_t(layerIndex))));
                 if (!texture) {
-                    Warning(KString("Could not find texture ") + textureNumber + " of layer " + layerNumber +
+                    Warning(KString("Could not find texture ") + text(i) + " of layer " + text(layerIndex) +
                             " in mesh for node " + nodeId + ".");
                     continue;
                 }
                 const KString imageId = ExportImage(*texture);
-                const KString textureName = texture->GetNameWithNameSpacePrefix() + "-" + channelName;
-
-                // The materials the texture shows on, each once, in the
-                // order of the polygons.
-                std::vector<KRudSurfaceMaterial*> shown;
-                std::unordered_set<const KRudSurfaceMaterial*> listed;
-                int unnamed = 0;
-                auto show = [&](KRudSurfaceMaterial* material) {
-                    if (!material)
-                        ++unnamed;
-                    else if (listed.insert(material).second)
-                        shown.push_back(material);
-                };
-                const KRudLayerElement::EMappingMode mapping =
-                    materialElement ? materialElement->GetMappingMode() : KRudLayerElement::eNONE;
+                const KString textureName = texture->GetNameWithNameSpacePrefix() + "-" + kTextureChannels[c].mParameter;
+                std::vector<KRudSurfaceMaterial*>& list = shown[size_t(i)];
+                // Shown without the node's materials: through its own.
                 if (texture->GetMaterialMode() == 1 || !materialElement) {
-                    show(TextureMaterial(textureName + "-Material"));
-                } else if (mapping == KRudLayerElement::eALL_SAME) {
-                    show(materialAt(0));
-                } else if (mapping == KRudLayerElement::eBY_POLYGON) {
-                    // The materials of the polygons the texture covers: those
-                    // whose index names it, or all for a texture of all.
-                    const bool byPolygon = element->GetMappingMode() == KRudLayerElement::eBY_POLYGON;
-                    const std::vector<int>& covered = textures.mIndices;
-                    for (int polygon = 0; polygon < polygonCount; ++polygon) {
-                        const size_t place = byPolygon ? size_t(polygon) : 0;
-                        if (textures.mIndexed && (place >= covered.size() || covered[place] != i))
-                            continue;
-                        show(materialAt(polygon));
-                    }
-                } else {
-                    char text[krudnumbertext::kMaxNumberText];
-                    Warning(KString("Mapping mode not supported for textures: ") +
-                            KString(text, int(krudnumbertext::FormatNumber(text, int64_t(mapping)))));
-                    if (nodeMaterials.empty()) {
-                        Error(KString("Could not find a material to export the texture ") + textureNumber +
-                              " of layer " + layerNumber + " in mesh " + nodeId + ".");
-                        return false;
-                    }
-                    show(nodeMaterials[0]);
-                }
-                if (unnamed > 0)
+                    list.assign(1, TextureMaterial(textureName + "-Material"));
+                } else if (unsupported && list.empty()) {
+                    Error(KString("Could not find a material to export the texture ") + text(i) + " of layer " +
+                          text(layerIndex) + " in mesh " + nodeId + ".");
+                    return false;
+                } else if (unnamed[size_t(i)] > 0) {
                     Warning(KString("Texture ") + textureName + " of node " + nodeId +
                             " is not written for polygons whose material the node does not have.");
-
-                for (KRudSurfaceMaterial* material : shown) {
-                    if (!ExportMaterial(*material))
-                        return false;
-                    if (!AddEffectTexture(mShadings[material].mEffect, *texture, imageId, layerIndex, c))
+                }
+                for (KRudSurfaceMaterial* material : list) {
+                    if (!ExportMaterial(*material) ||
+                        !AddEffectTexture(mShadings[material].mEffect, *texture, imageId, layerIndex, c))
                         return false;
                 }
             }
