@@ -159,10 +159,9 @@ void KRudColladaDocumentWriter::ExportNodeAnimation(xmlNode* animation, KRudNode
     KRudNodeAttribute* attribute = node.GetNodeAttribute();
     if (!attribute)
         return;
-    // The camera's or light's element.
-    const KString lib = name + "-lib";
     switch (attribute->GetAttributeType()) {
     case KRudNodeAttribute::eLIGHT: {
+        const KString lib = AttributeElementId(eLIGHTS, name);
         static const char* const kColors[3] = {"R", "G", "B"};
         for (int c = 0; c < 3; ++c)
             ExportCurveAnimation(animation, CurveOf(attribute, "Color", kAxes[c]), lib + "-color", kColors[c],
@@ -176,20 +175,31 @@ void KRudColladaDocumentWriter::ExportNodeAnimation(xmlNode* animation, KRudNode
     }
     case KRudNodeAttribute::eCAMERA: {
         const auto* camera = KRudCast<KRudCamera>(attribute);
-        if (!camera || IntegerOf(*camera, "CameraProjectionType") != KRudCamera::ePERSPECTIVE)
+        if (!camera || IntegerOf(*camera, "CameraProjectionType") == KRudCamera::eORTHOGONAL)
             break;
-        const auto fieldOfView = [&](const char* property, const char* sid) {
-            ExportCurveAnimation(animation, CurveOf(attribute, property), lib + "-" + sid, "", lib + "/" + sid,
-                                 1.0);
+        // The angles the camera's element holds.
+        const KString lib = AttributeElementId(eCAMERAS, name);
+        const auto fieldOfView = [&](const KFCurve* curve, const char* sid) {
+            ExportCurveAnimation(animation, curve, lib + "-" + sid, "", lib + "/" + sid, 1.0);
         };
         switch (camera->GetApertureMode()) {
         case KRudCamera::eHORIZONTAL_AND_VERTICAL:
-            fieldOfView("FieldOfViewX", "xfov");
-            fieldOfView("FieldOfViewY", "yfov");
+            fieldOfView(CurveOf(attribute, "FieldOfViewX"), "xfov");
+            fieldOfView(CurveOf(attribute, "FieldOfViewY"), "yfov");
             break;
-        case KRudCamera::eHORIZONTAL: fieldOfView("FieldOfView", "xfov"); break;
-        case KRudCamera::eVERTICAL: fieldOfView("FieldOfView", "yfov"); break;
-        default: break;
+        case KRudCamera::eVERTICAL: fieldOfView(CurveOf(attribute, "FieldOfView"), "yfov"); break;
+        case KRudCamera::eFOCAL_LENGTH: {
+            // A horizontal angle, as the element holds it.
+            const KFCurve* focalLength = CurveOf(attribute, "FocalLength");
+            if (!focalLength || focalLength->KeyGetCount() < 2)
+                break;
+            KFCurve converted;
+            ConvertFocalLengthCurve(converted, *focalLength, *camera);
+            Warning("Camera Focal Length converted to Field Of View");
+            fieldOfView(&converted, "xfov");
+            break;
+        }
+        default: fieldOfView(CurveOf(attribute, "FieldOfView"), "xfov"); break;
         }
         break;
     }
@@ -208,6 +218,16 @@ void KRudColladaDocumentWriter::ExportNodeAnimation(xmlNode* animation, KRudNode
     }
     default: break;
     }
+}
+
+KString KRudColladaDocumentWriter::AttributeElementId(ELibrary library, const KString& name) const
+{
+    for (xmlNode* element = ColladaXml::FirstChild(mLibraries[library]); element;
+         element = ColladaXml::NextSibling(element)) {
+        if (ColladaXml::GetAttribute(element, "name") == name)
+            return ColladaXml::GetAttribute(element, "id");
+    }
+    return name + "-lib";
 }
 
 void KRudColladaDocumentWriter::ExportSampledTransform(xmlNode* animation, KRudNode& node)

@@ -290,10 +290,16 @@ void KRudColladaDocumentWriter::ExportNodeAttribute(xmlNode* element, xmlNode* t
         SetAttribute(element, "type", "JOINT");
         return;
     case KRudNodeAttribute::eCAMERA:
-    case KRudNodeAttribute::eLIGHT:
-        // Cameras and lights are not written yet: the node keeps its
+    case KRudNodeAttribute::eLIGHT: {
+        const bool camera = attribute->GetAttributeType() == KRudNodeAttribute::eCAMERA;
+        // One that cannot be written is reported: the node keeps its
         // transform.
+        if (xmlNode* written = camera ? ExportCameraToLibrary(node) : ExportLightToLibrary(&node)) {
+            xmlNode* instance = AddChild(target, camera ? "instance_camera" : "instance_light");
+            SetAttribute(instance, "url", Reference(ColladaXml::GetAttribute(written, "id")).Buffer());
+        }
         return;
+    }
     case KRudNodeAttribute::eMESH:
         mesh = node.GetMesh();
         // Triangles of a copy: the scene's mesh stays as it is.
@@ -317,23 +323,24 @@ void KRudColladaDocumentWriter::ExportNodeAttribute(xmlNode* element, xmlNode* t
         return;
     }
     xmlNode* geometry = ExportGeometry(node, *mesh);
-    KString url;
+    // A texture without material to show on leaves the mesh out.
+    if (geometry && !ExportTextures(node, *mesh)) {
+        xmlUnlinkNode(geometry);
+        xmlFreeNode(geometry);
+        geometry = nullptr;
+    }
     if (geometry) {
-        url = ColladaXml::GetAttribute(geometry, "id");
+        const KString geometryId = ColladaXml::GetAttribute(geometry, "id");
         // The mesh's own skins and shapes; a tessellation's, which carries
         // the skins over to its points.
         KRudGeometry* deformed = node.GetMesh() ? static_cast<KRudGeometry*>(node.GetMesh()) : mesh;
-        const KString controller = ExportControllers(node, *deformed, *mesh, url);
-        if (!controller.IsEmpty())
-            url = controller;
+        const KString controller = ExportControllers(node, *deformed, *mesh, geometryId);
+        xmlNode* instance = AddChild(target, controller.IsEmpty() ? "instance_geometry" : "instance_controller");
+        SetAttribute(instance, "url", Reference(controller.IsEmpty() ? geometryId : controller).Buffer());
+        BindMaterials(instance, geometry, node, *mesh);
     }
     if (made)
         made->Destroy();
-    if (geometry) {
-        const bool controlled = !(url == ColladaXml::GetAttribute(geometry, "id"));
-        xmlNode* instance = AddChild(target, controlled ? "instance_controller" : "instance_geometry");
-        SetAttribute(instance, "url", Reference(url).Buffer());
-    }
 }
 
 bool KRudColladaDocumentWriter::IsSkinnedMesh(KRudNode& node)
