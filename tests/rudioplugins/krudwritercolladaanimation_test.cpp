@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "rudfilesdk/base/krudmatrix.h"
+#include "rudfilesdk/krudplugins/krudcamera.h"
 #include "rudfilesdk/krudplugins/krudlight.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudshape.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"
@@ -210,6 +211,52 @@ TEST_F(KColladaAnimationWriteTest, AnimatedHierarchiesReadBackFrameByFrame)
                         << node.first << " frame " << frame << " element " << k;
             }
         }
+    }
+}
+
+TEST_F(KColladaAnimationWriteTest, LightAndCameraValuesReadBackAtTheirKeys)
+{
+    KRudLight* light = KRudLight::Create(mManager, "");
+    Put(light->LightType, int(KRudLight::eSPOT));
+    AddNode("Lamp")->SetNodeAttribute(light);
+    Animate(*light, "Intensity", nullptr, {{0.0, 100.0}, {0.5, 20.0}, {1.0, 50.0}});
+    KRudCamera* focal = KRudCamera::Create(mManager, "");
+    focal->SetApertureMode(KRudCamera::eFOCAL_LENGTH);
+    AddNode("Eye")->SetNodeAttribute(focal);
+    Animate(*focal, "FocalLength", nullptr, {{0.0, 35.0}, {1.0, 50.0}});
+    KRudCamera* vertical = KRudCamera::Create(mManager, "");
+    vertical->SetApertureMode(KRudCamera::eVERTICAL);
+    AddNode("Tall")->SetNodeAttribute(vertical);
+    Animate(*vertical, "FieldOfView", nullptr, {{0.0, 40.0}, {1.0, 60.0}});
+
+    for (bool singleMatrix : {true, false}) {
+        SCOPED_TRACE(singleMatrix ? "single matrix" : "curves");
+        SetSwitches(true, singleMatrix);
+        const std::string path = Path("lens.dae");
+        ASSERT_TRUE(Write(mScene, path));
+        XmlDocument document(xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET), xmlFreeDoc);
+        ASSERT_TRUE(document);
+        // The focal length mode's element holds the horizontal angle.
+        std::vector<std::string> targets;
+        for (xmlNode* animation : Children(Find(Root(document), "library_animations")))
+            for (xmlNode* curve : Children(animation))
+                targets.push_back(Attribute(Find(curve, "channel"), "target"));
+        EXPECT_EQ(targets, (std::vector<std::string>{"Lamp-lib/intensity", "Eye-lib/xfov", "Tall-lib/yfov"}));
+
+        KRudScene* read = KRudScene::Create(mManager, "");
+        ASSERT_TRUE(ReadFile(path, read));
+        const auto expectKeys = [&](const char* node, const char* property, std::vector<double> values) {
+            KRudNodeAttribute* attribute = FindNode(read->GetRootNode(), node)->GetNodeAttribute();
+            KFCurve* curve = attribute->FindProperty(property).GetKFCurve(nullptr, read->GetCurrentTakeName());
+            ASSERT_TRUE(curve) << node;
+            ASSERT_EQ(curve->KeyGetCount(), int(values.size())) << node;
+            for (int key = 0; key < curve->KeyGetCount(); ++key)
+                EXPECT_NEAR(curve->KeyGetValue(key), values[size_t(key)], 1e-4) << node << " key " << key;
+        };
+        expectKeys("Lamp", "Intensity", {100.0, 20.0, 50.0});
+        expectKeys("Eye", "FieldOfView", {focal->ComputeFieldOfView(35.0), focal->ComputeFieldOfView(50.0)});
+        expectKeys("Tall", "FieldOfView", {40.0, 60.0});
+        EXPECT_EQ(Messages(), std::vector<std::string>{"Warning: Camera Focal Length converted to Field Of View"});
     }
 }
 
