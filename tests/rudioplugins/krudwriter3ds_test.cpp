@@ -688,5 +688,30 @@ TEST_F(Writer3dsTest, SceneSettingsCamerasAndLightsTheFileCannotHold)
     EXPECT_STREQ(motion->mParent, "");
 }
 
+TEST_F(Writer3dsTest, AnimationOffWritesCurrentValuesAndReferenceNodeADummyRoot)
+{
+    KRudNode* turning = AddNode("Turning", KRudNull::Create(mManager.get(), ""));
+    Animate(*turning, "Lcl Rotation", "Y", {{0.0, 0.0}, {1.0, 90.0}});
+    const double current[3] = {0.0, 30.0, 0.0};
+    turning->FindProperty("Lcl Rotation").Set(current, eRUD_VECTOR);
+    SetOption("Export", "Animation", false);
+    SetOption("Export", "ReferenceNode", true);
+    const std::string path = mFolder.Path("still.3ds");
+    ASSERT_TRUE(Write3ds(path));
+
+    Loaded3ds file(path);
+    ASSERT_EQ(GetObjectNodeCount3ds(file.Get()), 2u);
+    auto root = file.Read<ObjectMotion3ds>(GetObjectMotionByIndex3ds, 0, ReleaseMotion());
+    EXPECT_STREQ(root->mName, "$$$DUMMY");
+    EXPECT_STREQ(root->mInstance, "RootNode");
+    EXPECT_STREQ(root->mParent, "");
+    auto motion = file.Read<ObjectMotion3ds>(GetObjectMotionByIndex3ds, 1, ReleaseMotion());
+    EXPECT_STREQ(motion->mInstance, "Turning");
+    EXPECT_STREQ(motion->mParent, "$$$DUMMY.RootNode");
+    ASSERT_EQ(motion->mRotation.mHeader.mKeyCount, 1u);
+    EXPECT_NEAR(motion->mRotation.mValues[0].mAngle, -30.0 * kPi / 180.0, 1e-5);
+    EXPECT_NEAR(motion->mRotation.mValues[0].mZ, 1.0, 1e-6);
+}
+
 }  // namespace
 }  // namespace rudsdk_20102

@@ -16,14 +16,16 @@
 // scene's nodes and materials to fit (its own scene only, and only for the
 // write: the names come back afterwards); a mesh over 65,535 vertices or
 // triangles is left out with a warning rather than cut. Each material
-// map's image is copied next to the file under an 8.3 name, a file of that
-// name being reused only when it holds the same bytes.
+// map's image is copied next to the file under the name the map gives (a
+// name of more than 12 characters shortened to 8.3), a file of that name
+// being reused only when it holds the same bytes, else a free name taken.
 //
 // The bytes go to a private file beside the target, which FileClose puts
 // in the target's place only after a Write that succeeded: a failed write
 // keeps the old file. The caller's scene comes back as it was: textures
-// moved into layers and names return, converted surfaces and the default
-// material of a textured mesh without one exist only during the write.
+// moved into layers and names return, NURBS and patches are triangulated
+// into copies, and the grey "Default" material of a textured mesh without
+// one is written to the file only.
 //
 // The switches are read at each write from the IO settings, under
 // "Export|AdvOptGrp|FileFormat|Max_3ds|": Texture, Material, Animation,
