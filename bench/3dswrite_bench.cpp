@@ -4,17 +4,22 @@
 //
 // The scene is built in code: 16 mesh nodes of 62,500 triangles each
 // (1,000,000 in all) on a grid of 31,626 points, with normals and UVs by
-// control point and one material, written with the default options. The
-// writer does more than the floor: each point is placed by the node's
-// transform and turned into the file's axes, every face gets a smoothing
-// group from its normals and a material group, and the toolkit builds its
-// chunk tree before it writes it. Goal: within 2 x the floor. The peak
+// control point, one material and a diffuse texture, written with the
+// default options. The writer does more than the floor: each point is
+// placed by the node's transform and turned into the file's axes, every
+// face gets a smoothing group from its normals and a material group, the
+// toolkit builds its chunk tree before it writes it, and the scene's
+// layers are recorded and given back around the write. Goal: within 2 x the floor. The peak
 // bytes held during a write (through the SDK's allocation hooks) and the
 // file's size are printed beside it.
 //
-// Measured (Release, 8-core machine shared with other builds): 362 to 515
-// ms against a floor of 187 to 243 ms, 1.91 to 2.12 x; 51 MB held at the
-// peak for a file of 25 MB.
+// Measured (Release, 8-core machine shared with other builds, load about
+// 20): 82 to 115 ms against a floor of 14 to 30 ms, 3.3 to 5.9 x, so above
+// the goal; 26.8 MB held at the peak for a file of 25.1 MB. Half of the
+// write is the toolkit's: PutMesh3ds copies every array into its chunk
+// and WriteDatabase3ds writes the chunks value block by value block; the
+// rest is the mesh conversion (placing, smoothing groups, material
+// groups).
 
 #include <algorithm>
 #include <cstdint>
@@ -30,10 +35,12 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtexture.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/krudtexture.h"
 #include "rudfilesdk/rudioplugins/3ds/krudwriter3ds.h"
 
 using namespace rudsdk_20102;
@@ -45,7 +52,8 @@ constexpr int kMeshes = 16;
 constexpr int kColumns = 250;
 constexpr int kRows = 125;  // 250 x 125 quads: 62,500 triangles
 
-KRudMesh* AddGrid(KRudSdkManager* manager, KRudScene* scene, int index, KRudSurfaceMaterial* material)
+KRudMesh* AddGrid(KRudSdkManager* manager, KRudScene* scene, int index, KRudSurfaceMaterial* material,
+                  KRudTexture* texture)
 {
     const std::string name = "Grid" + std::to_string(index);
     KRudNode* node = KRudNode::CreateInScene(scene, name.c_str());
@@ -77,6 +85,12 @@ KRudMesh* AddGrid(KRudSdkManager* manager, KRudScene* scene, int index, KRudSurf
     materials->SetReferenceMode(KRudLayerElement::eINDEX_TO_DIRECT);
     materials->GetIndexArray().Add(0);
     mesh->GetLayer(0)->SetMaterials(materials);
+    KRudLayerElementTexture* textures = KRudLayerElementTexture::Create(mesh, "");
+    textures->SetMappingMode(KRudLayerElement::eALL_SAME);
+    textures->SetReferenceMode(KRudLayerElement::eINDEX_TO_DIRECT);
+    textures->GetDirectArray().Add(texture);
+    textures->GetIndexArray().Add(0);
+    mesh->GetLayer(0)->SetTextures(13, textures);
     for (int row = 0; row < kRows; ++row) {
         for (int column = 0; column < kColumns; ++column) {
             const int corner = row * width + column;
@@ -148,9 +162,21 @@ int main()
     KRudScene* scene = KRudScene::Create(manager, "Grids");
     KRudSurfaceMaterial* material = KRudSurfacePhong::Create(manager, "Grey");
     scene->AddMember(material);
+    // The grids' diffuse texture, so that their UVs are written.
+    const std::string image = TempPath("3dswrite_grid.tga");
+    const std::string copy = KPathJoinAndClean(KPathGetFolder(path.c_str()).Buffer(),
+                                               KPathGetFileName(image.c_str(), true).Buffer())
+                                 .Buffer();
+    if (FILE* file = std::fopen(image.c_str(), "wb")) {
+        std::fputs("image", file);
+        std::fclose(file);
+    }
+    KRudTexture* texture = KRudTexture::Create(manager, "Grid");
+    texture->SetFileName(image.c_str());
+    scene->AddMember(texture);
     std::vector<KRudMesh*> meshes;
     for (int i = 0; i < kMeshes; ++i)
-        meshes.push_back(AddGrid(manager, scene, i, material));
+        meshes.push_back(AddGrid(manager, scene, i, material, texture));
 
     double best = 1e300, bestFloor = 1e300;
     bool written = true;
@@ -167,7 +193,7 @@ int main()
                 KFileGetSize(floorPath.c_str()) / 1e6);
     scene->Destroy();
     manager->Destroy();
-    for (const std::string& file : {path, floorPath})
+    for (const std::string& file : {path, floorPath, image, copy})
         std::remove(file.c_str());
     if (!written) {
         std::fprintf(stderr, "a write failed\n");

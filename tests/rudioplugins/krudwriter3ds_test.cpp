@@ -71,7 +71,8 @@ public:
 
     bool IsLoaded() const { return mLoaded; }
     Database3ds* Get() const { return mDatabase; }
-    // The index-th record of a kind, released with the database's owner.
+    // The index-th record of a kind, which Release frees when the pointer
+    // goes.
     template <typename Record, typename GetRecord, typename Release>
     std::unique_ptr<Record, void (*)(Record*)> Read(GetRecord get, uint32_t index, Release) const
     {

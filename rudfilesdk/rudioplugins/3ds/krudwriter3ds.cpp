@@ -12,11 +12,14 @@
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudscenepreparation.h"
 #include "rudfilesdk/io/krudstreamoptionsformats.h"
+#include "rudfilesdk/io/krudtexturelayerconverter.h"
 #include "rudfilesdk/io/krudwritermesh.h"
 #include "rudfilesdk/krudplugins/krudgloballightsettings.h"
 #include "rudfilesdk/krudplugins/krudlight.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/krudtexture.h"
+#include "rudfilesdk/objectmodel/krudproperty.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dserr.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsfile.h"
@@ -48,6 +51,23 @@ void RenameWithLimit(KRenamingStrategy3DS& names, Object& object, int limit)
     names.RenameWithLimit(text, limit);
     if (!(text == object.GetName()))
         object.SetName(text.Buffer());
+}
+
+// Whether a texture is connected to a channel of a material of the scene:
+// only then does the layer conversion (and its record of every layer) move
+// anything the writer reads.
+bool MaterialsHaveTextures(KRudScene& scene)
+{
+    KArrayTemplate<KRudSurfaceMaterial*> materials;
+    scene.FillMaterialArray(materials);
+    for (int i = 0; i < materials.GetCount(); ++i) {
+        for (const char* channel : kTextureChannelProperties) {
+            const KRudProperty property = materials[i]->FindProperty(channel, true);
+            if (property.IsValid() && property.GetSrcObjectOfClass(KRudTexture::ClassId, 0))
+                return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -97,7 +117,7 @@ KRudStreamOptions* KRudWriter3DS::GetWriteOptions()
 
 void KRudWriter3DS::PrepareScene(KRudScene& scene, KRudScenePreparation& preparation)
 {
-    KRudPrepareScene(scene, *mManager, preparation, kRenameForFile, true);
+    KRudPrepareScene(scene, *mManager, preparation, kRenameForFile, MaterialsHaveTextures(scene));
     // The file's name fields: one strategy for nodes and materials, so that
     // a material repeating a node's name is numbered too. Only this scene's
     // objects change, and RecordNames above brings their names back.
