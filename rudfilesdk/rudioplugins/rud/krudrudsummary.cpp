@@ -7,6 +7,8 @@
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
 #include "rudfilesdk/krudplugins/kruddocumentinfo.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/krudplugins/krudtakeinfo.h"
 #include "rudfilesdk/krudplugins/krudthumbnail.h"
 
@@ -169,6 +171,21 @@ void KRudWriteSummary(KRud& rud, const KRudSummary& summary, KRudObjectTail* tai
     WriteTakes(rud, summary, tail);
     rud.FieldWriteBlockEnd();
     rud.FieldWriteEnd();
+}
+
+bool KRudMarkTemplate(const KRudScene& scene)
+{
+    bool isTemplate = false;
+    const int nodes = KRudObject::GetSrcObjectCount<KRudNode>(&scene);
+    for (int i = 0; i < nodes && !isTemplate; ++i) {
+        const KString name(KRudObject::GetSrcObject<KRudNode>(&scene, i)->GetName());
+        isTemplate = name.MidToEnd(name.ReverseFindChar(':') + 1) == "~rudexport~";
+    }
+    KRudIOSettings* settings = KRudIOSettings::GetInstance();
+    if (!settings)
+        return false;
+    settings->SetBoolProp("Export|AdvOptGrp|Rud|Template", isTemplate);
+    return settings->GetBoolProp("Export|AdvOptGrp|Rud|Template", false);
 }
 
 bool KRudWriteSummarySection(KRud& rud, const KRudStreamOptionsRud& options, bool replaceLast)

@@ -14,6 +14,7 @@ class KRud;
 class KRudDocumentInfo;
 class KRudIOSettings;
 class KRudObject;
+class KRudScene;
 class KRudStreamOptionsRud;
 class KRudTakeInfo;
 class KRudThumbnail;
@@ -75,6 +76,10 @@ void KRudWriteSceneInfo(KRud& rud, KRudDocumentInfo& info, KRudObjectTail* tail)
 void KRudWriteThumbnail(KRud& rud, KRudThumbnail* thumbnail, KRudObjectTail* tail);
 // A thumbnail's "Format", "Size", "ImageEncoding": 0 and "ImageData".
 void KRudWriteThumbnailImage(KRud& rud, const KRudThumbnail& thumbnail);
+
+// Sets the export option "Template" to whether the name of a node of the
+// scene, after its last ':', is "~rudexport~"; the option read back.
+bool KRudMarkTemplate(const KRudScene& scene);
 
 // Writes a new extension section holding a "Summary" of the IO settings'
 // flags and counts, the options' document information and take list, and

@@ -17,6 +17,7 @@
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/krudtakeinfo.h"
 #include "rudfilesdk/krudplugins/krudtexture.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudtakelist.h"
 #include "rudfilesdk/rudioplugins/rud/krudwriterrud6.h"
 
 namespace rudsdk_20102 {
@@ -24,14 +25,6 @@ namespace rudsdk_20102 {
 namespace {
 
 const char kDashes52[] = "----------------------------------------------------";
-
-// The node of the scene's camera switcher, when there is one.
-KRudNode* CameraSwitcherNode(KRudScene* scene)
-{
-    KRudCameraSwitcher* switcher =
-        scene ? scene->GetGlobalCameraSettings().GetCameraSwitcher() : nullptr;
-    return switcher ? switcher->GetNode() : nullptr;
-}
 
 // The local transform, stored together in "Transform" under short names.
 const char* const kTransformProperties[] = {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"};
@@ -47,34 +40,6 @@ bool IsTransformProperty(const KString& name)
 
 }  // namespace
 
-void KRudWriterRud6::FillTakeSpans(KRudDocument& document, KRudTakeInfo& take)
-{
-    const auto empty = [](const KRudTimeSpan& span) {
-        return span.mStart.Get() == 0 && span.mStop.Get() == 0;
-    };
-    if (!empty(take.mLocalTimeSpan) && !empty(take.mReferenceTimeSpan))
-        return;
-    KTime start(KTime::kInfinite);
-    KTime stop(KTime::kMinusInfinite);
-    if (mScene) {
-        mScene->SetCurrentTakeName(take.mName.Buffer());
-        mScene->GetRootNode()->GetAnimationInterval(start, stop);
-        if (KRudNode* switcher = CameraSwitcherNode(mScene))
-            switcher->GetAnimationInterval(start, stop);
-    }
-    // No animation: one second.
-    if (stop < start) {
-        start = KTime(0);
-        stop = KTime(KTime::kTicksPerSecond);
-    }
-    for (KRudTimeSpan* span : {&take.mLocalTimeSpan, &take.mReferenceTimeSpan}) {
-        if (empty(*span)) {
-            span->mStart = start;
-            span->mStop = stop;
-        }
-    }
-}
-
 void KRudWriterRud6::WriteTakeAnimation(KRudDocument& document, const KString& take)
 {
     KRud& rud = *mFileObject;
@@ -84,7 +49,7 @@ void KRudWriterRud6::WriteTakeAnimation(KRudDocument& document, const KString& t
         rud.WriteComment(kDashes52);
     };
     comments("Models animation");
-    if (KRudNode* switcher = CameraSwitcherNode(mScene))
+    if (KRudNode* switcher = KRudCameraSwitcherNode(mScene))
         WriteObjectChannels(*switcher, take, "Model");
     WriteTakeModels(document, take);
 

@@ -10,6 +10,7 @@
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/krudplugins/krudtakeinfo.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudexportoptions.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudtakelist.h"
 #include "rudfilesdk/rudioplugins/rud/krudwriterrud6.h"
 #include "rudfilesdk/rudioplugins/rud/rud6typewritetables.h"
 
@@ -158,18 +159,12 @@ void KRudWriterRud6::WriteTakes(KRudDocument& document)
     rud.FieldWriteBegin("Takes");
     rud.FieldWriteBlockBegin();
     rud.FieldWriteNamedString("Current", document.GetCurrentTakeName());
-    for (KRudTakeInfo* take : SelectedTakes(document)) {
+    for (KRudTakeInfo* take : KRudSelectedTakes(document)) {
         rud.FieldWriteBegin("Take");
         rud.FieldWriteKString(take->mName);
         rud.FieldWriteBlockBegin();
-        KString fileName = take->mName;
-        fileName += ".tak";
-        for (const char* blank : {" ", "\t"}) {
-            while (fileName.FindAndReplace(blank, "_", 0)) {
-            }
-        }
-        rud.FieldWriteNamedKString("FileName", fileName);
-        FillTakeSpans(document, *take);
+        rud.FieldWriteNamedKString("FileName", KRudTakeFileName(take->mName));
+        KRudFillTakeSpans(mScene, *take);
         rud.FieldWriteNamedTimeSpan("LocalTime", take->mLocalTimeSpan.mStart,
                                     take->mLocalTimeSpan.mStop);
         rud.FieldWriteNamedTimeSpan("ReferenceTime", take->mReferenceTimeSpan.mStart,
@@ -183,28 +178,6 @@ void KRudWriterRud6::WriteTakes(KRudDocument& document)
     }
     rud.FieldWriteBlockEnd();
     rud.FieldWriteEnd();
-}
-
-std::vector<KRudTakeInfo*> KRudWriterRud6::SelectedTakes(KRudDocument& document)
-{
-    KArrayTemplate<KString*> names;
-    document.FillTakeNameArray(names);
-    std::vector<KRudTakeInfo*> takes;
-    for (KString* name : names) {
-        if (!(*name == "Default")) {
-            KRudTakeInfo* take = document.GetTakeInfo(*name);
-            if (!take) {
-                KRudTakeInfo added;
-                added.mName = *name;
-                document.SetTakeInfo(added);
-                take = document.GetTakeInfo(*name);
-            }
-            if (take && take->mSelect)
-                takes.push_back(take);
-        }
-        delete name;
-    }
-    return takes;
 }
 
 }  // namespace rudsdk_20102

@@ -19,6 +19,7 @@
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudexportoptions.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudscenesettings.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudtakelist.h"
 #include "rudfilesdk/rudioplugins/rud/krudwriterrud6.h"
 #include "rudfilesdk/rudioplugins/rud/rud6typewritetables.h"
 
@@ -291,18 +292,8 @@ void KRudWriterRud6::WriteSummary(KRudScene& scene)
         rud.GetError().ClearLastError();
         return;
     }
-    KRudIOSettings* settings = KRudIOSettings::GetInstance();
-    bool isTemplate = false;
-    const int nodes = KRudObject::GetSrcObjectCount<KRudNode>(&scene);
-    for (int i = 0; i < nodes && !isTemplate; ++i) {
-        const KString name(KRudObject::GetSrcObject<KRudNode>(&scene, i)->GetName());
-        isTemplate = name.MidToEnd(name.ReverseFindChar(':') + 1) == "~rudexport~";
-    }
-    if (settings)
-        settings->SetBoolProp("Export|AdvOptGrp|Rud|Template", isTemplate);
-
     KRudSummary summary;
-    summary.mTemplate = KRudExportOption("Template", false);
+    summary.mTemplate = KRudMarkTemplate(scene);
     summary.mPasswordProtection = !KRudExportPassword().IsEmpty();
     summary.mContentCounts[KRudSummary::eMODEL] = scene.GetRootNode()->GetChildCount(true);
     summary.mContentCounts[KRudSummary::eCHARACTER] = KRudObject::GetSrcObjectCount<KRudCharacter>(&scene);
@@ -310,7 +301,7 @@ void KRudWriterRud6::WriteSummary(KRudScene& scene)
         KRudObject::GetSrcObjectCount<KRudConstraint>(&scene);
     summary.mSceneInfo = scene.GetDocumentInfo();
     summary.mCurrentTake = scene.GetCurrentTakeName();
-    for (KRudTakeInfo* take : SelectedTakes(scene))
+    for (KRudTakeInfo* take : KRudSelectedTakes(scene))
         summary.mTakes.Add(take);
     KRudWriteSummary(rud, summary, this);
     rud.ProjectCloseSection();

@@ -1,0 +1,32 @@
+// Internal header of the RUD writers: the takes a file lists and the spans
+// a take without any gets.
+#ifndef RUDFILESDK_RUDIOPLUGINS_RUD_KRUDRUDTAKELIST_H
+#define RUDFILESDK_RUDIOPLUGINS_RUD_KRUDRUDTAKELIST_H
+
+#include <vector>
+
+#include "rudfilesdk/base/kstring.h"
+
+namespace rudsdk_20102 {
+
+class KRudDocument;
+class KRudNode;
+class KRudScene;
+class KRudTakeInfo;
+
+// The take infos of the document's take names but "Default", in the order
+// of its take-name list, a take info added for a name without one; the
+// selected ones.
+std::vector<KRudTakeInfo*> KRudSelectedTakes(KRudDocument& document);
+// A take's "FileName": its name and ".tak", blanks and tabs made "_".
+KString KRudTakeFileName(const KString& take);
+// The node of the scene's camera switcher, when there is one.
+KRudNode* KRudCameraSwitcherNode(KRudScene* scene);
+// A local or reference span of the take that is all zero becomes the
+// animation interval of the scene in that take (which becomes the scene's
+// current take), or 0 to 1 second without animation.
+void KRudFillTakeSpans(KRudScene* scene, KRudTakeInfo& take);
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_RUDIOPLUGINS_RUD_KRUDRUDTAKELIST_H
