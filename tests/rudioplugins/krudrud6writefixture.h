@@ -11,10 +11,36 @@
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
+#include "rudfilesdk/animation/kfcurve.h"
+#include "rudfilesdk/animation/kfcurvenode.h"
+#include "rudfilesdk/animation/krudtakenodecontainer.h"
 #include "rudfilesdk/rudioplugins/rud/krudwriterrud6.h"
+#include "tests/animation/kfcurvenode_test_support.h"
 
 namespace rudsdk_20102 {
 namespace rud6test {
+
+const int64_t kSecond = KTime::kTicksPerSecond;
+
+// Linear keys (seconds, value) on the curve of the property's channel in
+// the take, made with the take when the object has none.
+inline KFCurve* Animate(KRudObject& object, const char* property, const char* take, const char* channel,
+                 std::initializer_list<std::pair<double, float>> keys)
+{
+    if (auto* container = KRudCast<KRudTakeNodeContainer>(&object))
+        container->CreateTakeNode(take);
+    KRudProperty found = object.FindProperty(property);
+    KFCurveNode* node = found.GetKFCurveNode(true, take);
+    if (!node)
+        return nullptr;
+    node->CreateMissingCurves();
+    KFCurve* curve = found.GetKFCurve(channel, take);
+    for (const auto& key : keys) {
+        curve->KeyAdd(kfcurvetest::Seconds(key.first),
+                      kfcurvetest::MakeKey({key.first, key.second, eKFCURVE_INTERPOLATION_LINEAR, 0}));
+    }
+    return curve;
+}
 
 class KWriterRud6Fixture : public KReaderRud6ReadFixture {
 protected:

@@ -36,28 +36,6 @@ namespace rudsdk_20102 {
 namespace rud6test {
 namespace {
 
-const int64_t kSecond = KTime::kTicksPerSecond;
-
-// Linear keys (seconds, value) on the curve of the property's channel in
-// the take, made with the take when the object has none.
-KFCurve* Animate(KRudObject& object, const char* property, const char* take, const char* channel,
-                 std::initializer_list<std::pair<double, float>> keys)
-{
-    if (auto* container = KRudCast<KRudTakeNodeContainer>(&object))
-        container->CreateTakeNode(take);
-    KRudProperty found = object.FindProperty(property);
-    KFCurveNode* node = found.GetKFCurveNode(true, take);
-    if (!node)
-        return nullptr;
-    node->CreateMissingCurves();
-    KFCurve* curve = found.GetKFCurve(channel, take);
-    for (const auto& key : keys) {
-        curve->KeyAdd(kfcurvetest::Seconds(key.first),
-                      kfcurvetest::MakeKey({key.first, key.second, eKFCURVE_INTERPOLATION_LINEAR, 0}));
-    }
-    return curve;
-}
-
 void SetVector(KRudObject& object, const char* name, double x, double y, double z)
 {
     const double value[3] = {x, y, z};

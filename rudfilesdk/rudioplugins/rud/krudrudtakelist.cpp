@@ -1,5 +1,7 @@
 #include "rudfilesdk/rudioplugins/rud/krudrudtakelist.h"
 
+#include "rudfilesdk/animation/kfcurvenode.h"
+#include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/krudplugins/krudcameraswitcher.h"
 #include "rudfilesdk/krudplugins/kruddocument.h"
 #include "rudfilesdk/krudplugins/krudglobalcamerasettings.h"
@@ -8,6 +10,22 @@
 #include "rudfilesdk/krudplugins/krudtakeinfo.h"
 
 namespace rudsdk_20102 {
+
+namespace {
+
+// The local transform, stored together in "Transform" under short names.
+const char* const kTransformProperties[] = {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"};
+
+bool IsTransformProperty(const KString& name)
+{
+    for (const char* transform : kTransformProperties) {
+        if (name == transform)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 std::vector<KRudTakeInfo*> KRudSelectedTakes(KRudDocument& document)
 {
@@ -76,5 +94,39 @@ void KRudFillTakeSpans(KRudScene* scene, KRudTakeInfo& take)
         }
     }
 }
+
+void KRudWriteObjectChannels(KRud& rud, KRudObject& object, const char* take, bool defaultsOnly,
+                             bool legacy)
+{
+    const auto store = [&](KFCurveNode* curveNode) {
+        curveNode->RudStore(rud, defaultsOnly, true, true, "Channel", true, legacy);
+    };
+    KFCurveNode* transform[3] = {};
+    bool anyTransform = false;
+    for (int i = 0; i < 3; ++i) {
+        KRudProperty property = object.FindProperty(kTransformProperties[i]);
+        transform[i] = property.IsValid() ? property.GetKFCurveNode(false, take) : nullptr;
+        anyTransform = anyTransform || transform[i];
+    }
+    if (anyTransform) {
+        rud.FieldWriteBegin("Channel");
+        rud.FieldWriteString("Transform");
+        rud.FieldWriteBlockBegin();
+        for (KFCurveNode* curveNode : transform) {
+            if (curveNode)
+                store(curveNode);
+        }
+        rud.FieldWriteBlockEnd();
+        rud.FieldWriteEnd();
+    }
+    for (KRudProperty property = object.GetFirstProperty(); property.IsValid();
+         property = object.GetNextProperty(property)) {
+        if (IsTransformProperty(property.GetName()))
+            continue;
+        if (KFCurveNode* curveNode = property.GetKFCurveNode(false, take))
+            store(curveNode);
+    }
+}
+
 
 }  // namespace rudsdk_20102

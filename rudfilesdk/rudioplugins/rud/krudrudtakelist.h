@@ -1,5 +1,5 @@
-// Internal header of the RUD writers: the takes a file lists and the spans
-// a take without any gets.
+// Internal header of the RUD writers: the takes a file lists, the spans a
+// take without any gets, and the channels of an object in a take.
 #ifndef RUDFILESDK_RUDIOPLUGINS_RUD_KRUDRUDTAKELIST_H
 #define RUDFILESDK_RUDIOPLUGINS_RUD_KRUDRUDTAKELIST_H
 
@@ -9,7 +9,9 @@
 
 namespace rudsdk_20102 {
 
+class KRud;
 class KRudDocument;
+class KRudObject;
 class KRudNode;
 class KRudScene;
 class KRudTakeInfo;
@@ -26,6 +28,13 @@ KRudNode* KRudCameraSwitcherNode(KRudScene* scene);
 // animation interval of the scene in that take (which becomes the scene's
 // current take), or 0 to 1 second without animation.
 void KRudFillTakeSpans(KRudScene* scene, KRudTakeInfo& take);
+// The object's channels in the take as "Channel" fields: "Transform" with
+// the curve nodes of the local translation, rotation and scaling that exist
+// ("T", "R", "S"), then the curve node of every other property that has
+// one; only their default values with defaultsOnly, in the legacy form with
+// legacy.
+void KRudWriteObjectChannels(KRud& rud, KRudObject& object, const char* take, bool defaultsOnly,
+                             bool legacy);
 
 }  // namespace rudsdk_20102
 

@@ -26,18 +26,6 @@ namespace {
 
 const char kDashes52[] = "----------------------------------------------------";
 
-// The local transform, stored together in "Transform" under short names.
-const char* const kTransformProperties[] = {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"};
-
-bool IsTransformProperty(const KString& name)
-{
-    for (const char* transform : kTransformProperties) {
-        if (name == transform)
-            return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 void KRudWriterRud6::WriteTakeAnimation(KRudDocument& document, const KString& take)
@@ -110,35 +98,7 @@ bool KRudWriterRud6::WriteObjectChannels(KRudObject& object, const KString& take
         if (!container->GetCurrentTakeNode())
             return true;
     }
-    KRud& rud = *mFileObject;
-    const auto store = [&](KFCurveNode* curveNode) {
-        curveNode->RudStore(rud, false, true, true, "Channel", true, false);
-    };
-    KFCurveNode* transform[3] = {};
-    bool anyTransform = false;
-    for (int i = 0; i < 3; ++i) {
-        KRudProperty property = object.FindProperty(kTransformProperties[i]);
-        transform[i] = property.IsValid() ? property.GetKFCurveNode(false, take.Buffer()) : nullptr;
-        anyTransform = anyTransform || transform[i];
-    }
-    if (anyTransform) {
-        rud.FieldWriteBegin("Channel");
-        rud.FieldWriteString("Transform");
-        rud.FieldWriteBlockBegin();
-        for (KFCurveNode* curveNode : transform) {
-            if (curveNode)
-                store(curveNode);
-        }
-        rud.FieldWriteBlockEnd();
-        rud.FieldWriteEnd();
-    }
-    for (KRudProperty property = object.GetFirstProperty(); property.IsValid();
-         property = object.GetNextProperty(property)) {
-        if (IsTransformProperty(property.GetName()))
-            continue;
-        if (KFCurveNode* curveNode = property.GetKFCurveNode(false, take.Buffer()))
-            store(curveNode);
-    }
+    KRudWriteObjectChannels(*mFileObject, object, take.Buffer(), false, false);
     return true;
 }
 

@@ -26,6 +26,7 @@
 #include "rudfilesdk/rudioplugins/rud/krudrudattributeblocks.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudpropertyvalue.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudsharedblocks.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudtakelist.h"
 #include "rudfilesdk/rudioplugins/rud/krudwriterrud.h"
 
 namespace rudsdk_20102 {
@@ -424,12 +425,19 @@ void KRudWriterRud::WriteNodeProperties(KRudNode& node)
 void KRudWriterRud::WriteDefaultChannels(KRudNode& node)
 {
     KRudTakeNode* take = node.GetDefaultTakeNode();
-    const KFCurveNode* tree = take ? take->GetKFCurveNode() : nullptr;
-    for (int i = 0; tree && i < tree->GetCount(); ++i) {
-        if (const KFCurveNode* channel = tree->Get(i))
-            channel->RudStore(*mFileObject, true, true, true, "Channel", true,
-                              mFileObject->IsLegacyEncoding());
+    if (!take)
+        return;
+    // The local transform and the user properties' values travel in the
+    // default take's channels: they are made when missing.
+    for (KRudProperty property = node.GetFirstProperty(); property.IsValid();
+         property = node.GetNextProperty(property)) {
+        const KString name = property.GetName();
+        if (name == "Lcl Translation" || name == "Lcl Rotation" || name == "Lcl Scaling" ||
+            (IsUserProperty(property) && property.GetFlag(eFLAG_ANIMATABLE)))
+            property.GetKFCurveNode(true, take->GetName());
     }
+    KRudWriteObjectChannels(*mFileObject, node, take->GetName(), true,
+                            mFileObject->IsLegacyEncoding());
 }
 
 void KRudWriterRud::WriteAttributeFields(KRudNode& node, bool withType)

@@ -283,15 +283,12 @@ void KRudWriterRud::WriteTakeBlock(KRudTakeNodeContainer& object, const char* ki
     rud.FieldWriteBlockBegin();
     rud.FieldWriteNamedDouble("Version", 1.1);
     KRudTakeNode* takeNode = object.GetCurrentTakeNode();
-    if (KFCurveNode* tree = takeNode ? takeNode->GetKFCurveNode() : nullptr) {
-        std::optional<KShininessScale> shininess;
-        if (object.Is(KRudSurfaceMaterial::ClassId))
-            shininess.emplace(*tree);
-        for (int i = 0; i < tree->GetCount(); ++i) {
-            if (const KFCurveNode* channel = tree->Get(i))
-                channel->RudStore(rud, false, true, true, "Channel", true, true);
-        }
-    }
+    KFCurveNode* tree = takeNode ? takeNode->GetKFCurveNode() : nullptr;
+    std::optional<KShininessScale> shininess;
+    if (tree && object.Is(KRudSurfaceMaterial::ClassId))
+        shininess.emplace(*tree);
+    if (takeNode)
+        KRudWriteObjectChannels(rud, object, take.Buffer(), false, rud.IsLegacyEncoding());
     rud.FieldWriteBlockEnd();
     rud.FieldWriteEnd();
 }
