@@ -389,6 +389,14 @@ void KRudWriterRud::WriteUserProperties(KRudNode& node)
         rud.FieldWriteNamedKString("Name", UserPropertyName(property.GetName()));
         rud.FieldWriteNamedString("Type", property.GetPropertyDataType().GetName());
         rud.FieldWriteNamedKString("Label", property.GetLabel(true));
+        // The value too: readers take it from here, not from the channels.
+        const int type = property.GetPropertyDataType().GetType();
+        if (type == eRUD_BOOL || type == eRUD_INTEGER || type == eRUD_FLOAT || type == eRUD_NUMBER ||
+            type == eRUD_VECTOR || type == eRUD_VECTOR4) {
+            rud.FieldWriteBegin("Value");
+            KRudWritePropertyValue(rud, property, type == eRUD_VECTOR4 ? eRUD_VECTOR : type);
+            rud.FieldWriteEnd();
+        }
         if (property.HasMinLimit() && property.GetMinLimit() > -DBL_MAX)
             rud.FieldWriteNamedDouble("Min", property.GetMinLimit());
         if (property.HasMaxLimit() && property.GetMaxLimit() < DBL_MAX)
