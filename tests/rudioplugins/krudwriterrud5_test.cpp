@@ -8,11 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "krudrud6writefixture.h"
+#include "krudrud5writefixture.h"
 #include "krudrud6writescene.h"
-#include "rudfilesdk/io/krudexporter.h"
-#include "rudfilesdk/io/krudimporter.h"
-#include "rudfilesdk/io/krudstreamoptionsrud.h"
 #include "rudfilesdk/krudplugins/krudcamera.h"
 #include "rudfilesdk/krudplugins/krudglobalcamerasettings.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudpatch.h"
@@ -22,7 +19,6 @@
 #include "rudfilesdk/krudplugins/krudnodelimitsaccessor.h"
 #include "rudfilesdk/krudplugins/krudskeleton.h"
 #include "rudfilesdk/krudplugins/krudtakeinfo.h"
-#include "rudfilesdk/rudioplugins/rud/krudwriterrud.h"
 
 namespace rudsdk_20102 {
 namespace rud6test {
@@ -33,57 +29,12 @@ void SetNumber(KRudObject& object, const char* name, double value)
     object.FindProperty(name).Set(&value, eRUD_NUMBER);
 }
 
-class KWriterRud5Test : public KWriterRud6Fixture {
-protected:
-    void SetUp() override
-    {
-        KWriterRud6Fixture::SetUp();
-        mExporter = KRudExporter::Create(mManager, "");
-    }
-    void TearDown() override
-    {
-        mExporter->Destroy();
-        KWriterRud6Fixture::TearDown();
-    }
-
-    // Writes the source scene to path in the mode; whether the write and
-    // the close succeeded. The writer's last error goes to mWriteError.
-    bool WriteRud5(const std::string& path, int mode = KRudWriterRud::eBINARY,
-                   const char* version = "")
-    {
-        KRudWriterRud writer(*mManager, *mExporter, 0);
-        writer.SetFileMode(mode);
-        writer.SetFileVersionName(version);
-        KRudStreamOptions* options = writer.GetWriteOptions();
-        const bool written = writer.FileCreate(path.c_str()) && writer.Write(mSource, options);
-        const bool closed = writer.FileClose();
-        options->Destroy();
-        mWriteError = writer.GetError().GetLastErrorID();
-        return written && closed;
-    }
-
-    // Imports path into mScene through an importer, as applications do.
-    bool Import(const std::string& path)
-    {
-        KRudImporter* importer = KRudImporter::Create(mManager, "");
-        const bool imported = importer->Initialize(path.c_str()) && importer->Import(mScene);
-        mImportError = importer->GetLastErrorString();
-        importer->Destroy();
-        return imported;
-    }
-
-    KRudNode* Read(const char* name) const { return mScene->FindNodeByName(name); }
-
-    KRudExporter* mExporter = nullptr;
-    std::string mImportError;
-};
-
 struct KFormCase {
     const char* mName;
     int mMode;
 };
 
-class KWriterRud5RoundTrip : public KWriterRud5Test,
+class KWriterRud5RoundTrip : public KWriterRud5Fixture,
                              public ::testing::WithParamInterface<KFormCase> {
 protected:
     void RoundTrip()
