@@ -41,6 +41,7 @@ protected:
     {
         const std::string path = Path((std::string(GetParam().mName) + "5.rud").c_str());
         ASSERT_TRUE(WriteRud5(path, GetParam().mMode)) << mWriteError;
+        KeepFuzzSeed(path, GetParam().mName);
         ASSERT_TRUE(Import(path)) << mImportError;
     }
 };

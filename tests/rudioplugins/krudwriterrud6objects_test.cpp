@@ -736,15 +736,7 @@ protected:
     {
         const std::string path = Path((std::string(GetParam().mName) + ".rud").c_str());
         ASSERT_TRUE(WriteDocument(mSource, path, GetParam().mMode)) << mWriteError;
-        // RUD_FUZZ_SEED_DIR names a folder (fuzz/corpus/rud6/ to refresh the
-        // fuzz target's seeds) that takes a copy of the file.
-        if (const char* seeds = std::getenv("RUD_FUZZ_SEED_DIR")) {
-            const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-            const std::string seed = std::string(seeds) + "/written_" +
-                                     test.substr(0, test.find('/')) + "_" + GetParam().mName + ".rud";
-            EXPECT_TRUE(std::filesystem::copy_file(path, seed,
-                                                   std::filesystem::copy_options::overwrite_existing));
-        }
+        KeepFuzzSeed(path, GetParam().mName);
         ASSERT_TRUE(ReadPath(path)) << mReader->GetLastErrorString();
     }
 
