@@ -27,12 +27,26 @@
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
 #include "rudfilesdk/io/krudexporter.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/rudioplugins/rud/krudwriterrud.h"
 
 using namespace rudsdk_20102;
 using namespace rudbench;
 
 namespace {
+
+// The scenes' files connect no node to the root; RUD 5 files hold the
+// nodes below it, so every node without a parent is given the root.
+void ParentToRoot(KRudScene& scene)
+{
+    KRudNode* root = scene.GetRootNode();
+    for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudNode>(&scene); ++i) {
+        KRudNode* node = KRudObject::GetSrcObject<KRudNode>(&scene, i);
+        if (node != root && !node->GetParent())
+            root->AddChild(node);
+    }
+}
 
 bool ExportRud5(KRudSdkManager& manager, KRudScene& scene, const std::string& path, int mode)
 {
@@ -81,6 +95,7 @@ int main()
     int failures = 0;
     for (const auto& source : scenes) {
         KRudScene* scene = Import(manager, source.mPath);
+        ParentToRoot(*scene);
         if (source.mShadingAndTake)
             AddShadingAndTake(manager, *scene);
         // The floor's fields: those of the binary export.

@@ -21,6 +21,27 @@ class KRudMesh;
 class KRudPatch;
 class KRudShape;
 
+// Loads an attribute's content for the length of its write when it is
+// not loaded.
+class KRudContentScope {
+public:
+    explicit KRudContentScope(KRudObject& object)
+        : mObject(object), mLoaded(!object.ContentIsLoaded() && object.ContentLoad() != KRudObject::eCONTENT_FAILED)
+    {
+    }
+    ~KRudContentScope()
+    {
+        if (mLoaded)
+            mObject.ContentUnload();
+    }
+    KRudContentScope(const KRudContentScope&) = delete;
+    KRudContentScope& operator=(const KRudContentScope&) = delete;
+
+private:
+    KRudObject& mObject;
+    bool mLoaded;
+};
+
 // A point through a geometry's pivot; points of a pivot that is exactly
 // the identity stay as they are, bit for bit.
 class KRudGeometryPivot {

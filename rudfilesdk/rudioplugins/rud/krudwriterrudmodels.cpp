@@ -3,6 +3,7 @@
 // fields of its node attribute (geometry apart).
 
 #include <cfloat>
+#include <optional>
 
 #include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/animation/krudtakenode.h"
@@ -24,6 +25,7 @@
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudattributeblocks.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudgeometrywrite.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudpropertyvalue.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudsharedblocks.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudtakelist.h"
@@ -453,6 +455,9 @@ void KRudWriterRud::WriteAttributeFields(KRudNode& node, bool withType)
     KRud& rud = *mFileObject;
     KRudNodeAttribute* attribute = node.GetNodeAttribute();
     const int type = attribute ? attribute->GetAttributeType() : KRudNodeAttribute::eUNIDENTIFIED;
+    std::optional<KRudContentScope> content;
+    if (attribute)
+        content.emplace(*attribute);
     switch (type) {
     case KRudNodeAttribute::eNULL:
         KRudWriteNull(rud, static_cast<KRudNull*>(attribute));

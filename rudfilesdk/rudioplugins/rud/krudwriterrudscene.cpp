@@ -6,6 +6,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/animation/kfcurvenode.h"
@@ -53,6 +56,8 @@ void WriteCommentTitle(KRud& rud, const char* title)
 struct KMediaList {
     std::vector<KString> mPaths;
     std::vector<KString> mNames;
+    std::unordered_map<std::string, size_t> mPathIndex;
+    std::unordered_set<std::string> mNameSet;
 
     // The name of the file at path: the one given before, else base, or
     // base followed by the first number that makes it unique. base when
@@ -61,14 +66,16 @@ struct KMediaList {
     {
         if (path.IsEmpty() || base.IsEmpty())
             return base;
-        const auto known = std::find(mPaths.begin(), mPaths.end(), path);
-        if (known != mPaths.end())
-            return mNames[size_t(known - mPaths.begin())];
+        const auto known = mPathIndex.find(path.Buffer());
+        if (known != mPathIndex.end())
+            return mNames[known->second];
         KString name = base;
-        for (int number = 1; std::find(mNames.begin(), mNames.end(), name) != mNames.end(); ++number) {
+        for (int number = 1; mNameSet.count(name.Buffer()) > 0; ++number) {
             name = base;
             name.AppendInt(number);
         }
+        mPathIndex.emplace(path.Buffer(), mPaths.size());
+        mNameSet.insert(name.Buffer());
         mPaths.push_back(path);
         mNames.push_back(name);
         return name;
