@@ -8,6 +8,7 @@
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/krudplugins/krudtakeinfo.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudsummary.h"
 
 namespace rudsdk_20102 {
 
@@ -47,17 +48,6 @@ std::vector<KRudTakeInfo*> KRudSelectedTakes(KRudDocument& document)
         delete name;
     }
     return takes;
-}
-
-KString KRudTakeFileName(const KString& take)
-{
-    KString fileName = take;
-    fileName += ".tak";
-    for (const char* blank : {" ", "\t"}) {
-        while (fileName.FindAndReplace(blank, "_", 0)) {
-        }
-    }
-    return fileName;
 }
 
 KRudNode* KRudCameraSwitcherNode(KRudScene* scene)
@@ -128,5 +118,41 @@ void KRudWriteObjectChannels(KRud& rud, KRudObject& object, const char* take, bo
     }
 }
 
+
+void KRudWriteTakes(KRud& rud, KRudDocument& document, KRudScene* scene, KRudObjectTail* tail,
+                    const std::function<void(KRudTakeInfo&)>& animation)
+{
+    rud.WriteComment("Takes and animation section");
+    rud.WriteComment("----------------------------------------------------");
+    rud.WriteComment("");
+    rud.FieldWriteBegin("Takes");
+    rud.FieldWriteBlockBegin();
+    rud.FieldWriteNamedString("Current", document.GetCurrentTakeName());
+    for (KRudTakeInfo* take : KRudSelectedTakes(document)) {
+        rud.FieldWriteBegin("Take");
+        rud.FieldWriteKString(take->mName);
+        rud.FieldWriteBlockBegin();
+        KString fileName = take->mName;
+        fileName += ".tak";
+        for (const char* blank : {" ", "\t"}) {
+            while (fileName.FindAndReplace(blank, "_", 0)) {
+            }
+        }
+        rud.FieldWriteNamedKString("FileName", fileName);
+        KRudFillTakeSpans(scene, *take);
+        rud.FieldWriteNamedTimeSpan("LocalTime", take->mLocalTimeSpan.mStart,
+                                    take->mLocalTimeSpan.mStop);
+        rud.FieldWriteNamedTimeSpan("ReferenceTime", take->mReferenceTimeSpan.mStart,
+                                    take->mReferenceTimeSpan.mStop);
+        if (!take->mDescription.IsEmpty())
+            rud.FieldWriteNamedKString("Comments", take->mDescription);
+        KRudWriteThumbnail(rud, take->GetTakeThumbnail(), tail);
+        animation(*take);
+        rud.FieldWriteBlockEnd();
+        rud.FieldWriteEnd();
+    }
+    rud.FieldWriteBlockEnd();
+    rud.FieldWriteEnd();
+}
 
 }  // namespace rudsdk_20102

@@ -3,6 +3,7 @@
 #ifndef RUDFILESDK_RUDIOPLUGINS_RUD_KRUDRUDTAKELIST_H
 #define RUDFILESDK_RUDIOPLUGINS_RUD_KRUDRUDTAKELIST_H
 
+#include <functional>
 #include <vector>
 
 #include "rudfilesdk/base/kstring.h"
@@ -12,6 +13,7 @@ namespace rudsdk_20102 {
 class KRud;
 class KRudDocument;
 class KRudObject;
+class KRudObjectTail;
 class KRudNode;
 class KRudScene;
 class KRudTakeInfo;
@@ -20,14 +22,18 @@ class KRudTakeInfo;
 // of its take-name list, a take info added for a name without one; the
 // selected ones.
 std::vector<KRudTakeInfo*> KRudSelectedTakes(KRudDocument& document);
-// A take's "FileName": its name and ".tak", blanks and tabs made "_".
-KString KRudTakeFileName(const KString& take);
 // The node of the scene's camera switcher, when there is one.
 KRudNode* KRudCameraSwitcherNode(KRudScene* scene);
 // A local or reference span of the take that is all zero becomes the
 // animation interval of the scene in that take (which becomes the scene's
 // current take), or 0 to 1 second without animation.
 void KRudFillTakeSpans(KRudScene* scene, KRudTakeInfo& take);
+// The takes section: its comment lines and "Takes" { "Current"; a "Take"
+// per selected take with "FileName" (the name and ".tak", blanks and tabs
+// made "_"), the spans (filled first), "Comments", "Thumbnail" (with
+// tail) and what animation writes }.
+void KRudWriteTakes(KRud& rud, KRudDocument& document, KRudScene* scene, KRudObjectTail* tail,
+                    const std::function<void(KRudTakeInfo&)>& animation);
 // The object's channels in the take as "Channel" fields: "Transform" with
 // the curve nodes of the local translation, rotation and scaling that exist
 // ("T", "R", "S"), then the curve node of every other property that has

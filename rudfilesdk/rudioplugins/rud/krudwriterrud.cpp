@@ -21,6 +21,7 @@
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudexportoptions.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudlocalescope.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudwriterfile.h"
 
 namespace rudsdk_20102 {
 
@@ -66,54 +67,17 @@ KRudWriterRud::~KRudWriterRud()
 
 bool KRudWriterRud::FileCreate(const char* fileName)
 {
-    // A field file keeps its first error: a new file starts without one.
-    if (mFileObject)
-        mFileObject->GetError().ClearLastError();
-    else
+    if (!mFileObject)
         mFileObject = KRud::Create();
     mFileObject->SetLegacyEncoding(true);
     KRudFileHeaderInfo* header = mExporter->GetFileHeaderInfo();
-    header->mFileVersion = 5800;
-    header->mCreationTimeStampPresent = false;
-    const KString path =
-        KRudPathJoinAndClean(KRudPathGetCurrentDirectory().Buffer(), fileName ? fileName : "");
     mWriteFailed = false;
-    if (mFileObject->ProjectCreate(path.Buffer(), this, mFileMode != eASCII,
-                                   mFileMode == eENCRYPTED, header)) {
-        return true;
-    }
-    switch (mFileObject->GetLastErrorID()) {
-    case KRud::eFILE_CORRUPTED:
-        mError.SetLastError(eFILE_CORRUPTED, mFileObject->GetLastErrorString());
-        break;
-    case KRud::eFILE_NOT_CREATED:
-        mError.SetLastError(eFILE_NOT_CREATED, mFileObject->GetLastErrorString());
-        break;
-    default:
-        mError.SetLastError(eUNIDENTIFIED_ERROR, mFileObject->GetLastErrorString());
-        break;
-    }
-    return false;
+    return KRudCreateWriterFile(*mFileObject, *this, *header, 5800, fileName, mFileMode, mError);
 }
 
 bool KRudWriterRud::FileClose()
 {
-    if (!mFileObject) {
-        mError.SetLastErrorID(eFILE_NOT_OPENED);
-        return false;
-    }
-    bool closed = false;
-    if (mWriteFailed) {
-        // What a failed write left is no file to keep; its error stays.
-        mFileObject->ProjectDiscard();
-    } else if (!(closed = mFileObject->ProjectClose())) {
-        if (mFileObject->GetLastErrorID() == KRud::eFILE_NOT_OPENED)
-            mError.SetLastErrorID(eFILE_NOT_OPENED);
-        else
-            mError.SetLastError(eUNIDENTIFIED_ERROR, mFileObject->GetLastErrorString());
-    }
-    delete mFileObject;
-    mFileObject = nullptr;
+    const bool closed = KRudCloseWriterFile(mFileObject, mWriteFailed, mError);
     mWriteFailed = false;
     return closed;
 }

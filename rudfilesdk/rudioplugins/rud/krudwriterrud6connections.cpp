@@ -152,32 +152,8 @@ KString KRudWriterRud6::ConnectionName(KRudObject& object) const
 
 void KRudWriterRud6::WriteTakes(KRudDocument& document)
 {
-    KRud& rud = *mFileObject;
-    rud.WriteComment("Takes and animation section");
-    rud.WriteComment("----------------------------------------------------");
-    rud.WriteComment("");
-    rud.FieldWriteBegin("Takes");
-    rud.FieldWriteBlockBegin();
-    rud.FieldWriteNamedString("Current", document.GetCurrentTakeName());
-    for (KRudTakeInfo* take : KRudSelectedTakes(document)) {
-        rud.FieldWriteBegin("Take");
-        rud.FieldWriteKString(take->mName);
-        rud.FieldWriteBlockBegin();
-        rud.FieldWriteNamedKString("FileName", KRudTakeFileName(take->mName));
-        KRudFillTakeSpans(mScene, *take);
-        rud.FieldWriteNamedTimeSpan("LocalTime", take->mLocalTimeSpan.mStart,
-                                    take->mLocalTimeSpan.mStop);
-        rud.FieldWriteNamedTimeSpan("ReferenceTime", take->mReferenceTimeSpan.mStart,
-                                    take->mReferenceTimeSpan.mStop);
-        if (!take->mDescription.IsEmpty())
-            rud.FieldWriteNamedKString("Comments", take->mDescription);
-        KRudWriteThumbnail(rud, take->GetTakeThumbnail(), this);
-        WriteTakeAnimation(document, take->mName);
-        rud.FieldWriteBlockEnd();
-        rud.FieldWriteEnd();
-    }
-    rud.FieldWriteBlockEnd();
-    rud.FieldWriteEnd();
+    KRudWriteTakes(*mFileObject, document, mScene, this,
+                   [&](KRudTakeInfo& take) { WriteTakeAnimation(document, take.mName); });
 }
 
 }  // namespace rudsdk_20102

@@ -286,25 +286,8 @@ void KRudWriterRud6::WriteVersion5Settings(KRudScene& scene)
 
 void KRudWriterRud6::WriteSummary(KRudScene& scene)
 {
-    KRud& rud = *mFileObject;
-    if (!rud.ProjectCreateExtensionSection(false)) {
-        // An ASCII file has no extension sections: no summary.
-        rud.GetError().ClearLastError();
-        return;
-    }
-    KRudSummary summary;
-    summary.mTemplate = KRudMarkTemplate(scene);
-    summary.mPasswordProtection = !KRudExportPassword().IsEmpty();
-    summary.mContentCounts[KRudSummary::eMODEL] = scene.GetRootNode()->GetChildCount(true);
-    summary.mContentCounts[KRudSummary::eCHARACTER] = KRudObject::GetSrcObjectCount<KRudCharacter>(&scene);
-    summary.mContentCounts[KRudSummary::eCONSTRAINT] =
-        KRudObject::GetSrcObjectCount<KRudConstraint>(&scene);
-    summary.mSceneInfo = scene.GetDocumentInfo();
-    summary.mCurrentTake = scene.GetCurrentTakeName();
-    for (KRudTakeInfo* take : KRudSelectedTakes(scene))
-        summary.mTakes.Add(take);
-    KRudWriteSummary(rud, summary, this);
-    rud.ProjectCloseSection();
+    KRudWriteSceneSummary(*mFileObject, scene, KRudObject::GetSrcObjectCount<KRudConstraint>(&scene),
+                          0, this);
 }
 
 }  // namespace rudsdk_20102

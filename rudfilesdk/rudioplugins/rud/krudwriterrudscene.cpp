@@ -234,49 +234,29 @@ void KRudWriterRud::ComputeAnimationFlags(KRudScene& scene)
 void KRudWriterRud::WriteTakes(KRudScene& scene)
 {
     KRud& rud = *mFileObject;
-    WriteCommentTitle(rud, "Takes and animation section");
-    rud.FieldWriteBegin("Takes");
-    rud.FieldWriteBlockBegin();
-    rud.FieldWriteNamedString("Current", scene.GetCurrentTakeName());
     KArrayTemplate<KRudTexture*> textures;
     scene.FillTextureArray(textures);
     KArrayTemplate<KRudSurfaceMaterial*> materials;
     scene.FillMaterialArray(materials);
-    for (KRudTakeInfo* take : KRudSelectedTakes(scene)) {
-        rud.FieldWriteBegin("Take");
-        rud.FieldWriteKString(take->mName);
-        rud.FieldWriteBlockBegin();
-        rud.FieldWriteNamedKString("FileName", KRudTakeFileName(take->mName));
-        KRudFillTakeSpans(&scene, *take);
-        rud.FieldWriteNamedTimeSpan("LocalTime", take->mLocalTimeSpan.mStart,
-                                    take->mLocalTimeSpan.mStop);
-        rud.FieldWriteNamedTimeSpan("ReferenceTime", take->mReferenceTimeSpan.mStart,
-                                    take->mReferenceTimeSpan.mStop);
-        if (!take->mDescription.IsEmpty())
-            rud.FieldWriteNamedKString("Comments", take->mDescription);
-        KRudWriteThumbnail(rud, take->GetTakeThumbnail(), nullptr);
+    KRudWriteTakes(rud, scene, &scene, nullptr, [&](KRudTakeInfo& take) {
         WriteCommentTitle(rud, "Models animation");
         if (KRudNode* switcher = KRudCameraSwitcherNode(&scene))
-            WriteTakeBlock(*switcher, "Model", take->mName);
+            WriteTakeBlock(*switcher, "Model", take.mName);
         const std::function<void(KRudNode&)> models = [&](KRudNode& parent) {
             for (int i = 0; i < parent.GetChildCount(); ++i) {
                 KRudNode& child = *parent.GetChild(i);
-                WriteTakeBlock(child, "Model", take->mName);
+                WriteTakeBlock(child, "Model", take.mName);
                 models(child);
             }
         };
         models(*scene.GetRootNode());
         WriteCommentTitle(rud, "Textures animation");
         for (KRudTexture* texture : textures)
-            WriteTakeBlock(*texture, "Texture", take->mName);
+            WriteTakeBlock(*texture, "Texture", take.mName);
         WriteCommentTitle(rud, "Materials animation");
         for (KRudSurfaceMaterial* material : materials)
-            WriteTakeBlock(*material, "Material", take->mName);
-        rud.FieldWriteBlockEnd();
-        rud.FieldWriteEnd();
-    }
-    rud.FieldWriteBlockEnd();
-    rud.FieldWriteEnd();
+            WriteTakeBlock(*material, "Material", take.mName);
+    });
 }
 
 void KRudWriterRud::WriteTakeBlock(KRudTakeNodeContainer& object, const char* kind,
@@ -439,26 +419,8 @@ void KRudWriterRud::WriteGlobalSettings(KRudScene& scene)
 
 void KRudWriterRud::WriteSummary(KRudScene& scene)
 {
-    KRud& rud = *mFileObject;
-    if (!rud.ProjectCreateExtensionSection(false)) {
-        // An ASCII file has no extension sections: no summary.
-        rud.GetError().ClearLastError();
-        return;
-    }
-    KRudSummary summary;
-    summary.mTemplate = KRudMarkTemplate(scene);
-    summary.mPasswordProtection = !KRudExportPassword().IsEmpty();
-    const int characters = KRudObject::GetSrcObjectCount<KRudCharacter>(&scene);
-    summary.mContentCounts[KRudSummary::eMODEL] = scene.GetRootNode()->GetChildCount(true);
-    summary.mContentCounts[KRudSummary::eCHARACTER] = characters;
-    summary.mContentCounts[KRudSummary::eCONSTRAINT] = characters;
-    summary.mContentCounts[KRudSummary::eMEDIA] = mMediaCount;
-    summary.mSceneInfo = scene.GetDocumentInfo();
-    summary.mCurrentTake = scene.GetCurrentTakeName();
-    for (KRudTakeInfo* take : KRudSelectedTakes(scene))
-        summary.mTakes.Add(take);
-    KRudWriteSummary(rud, summary, nullptr);
-    rud.ProjectCloseSection();
+    KRudWriteSceneSummary(*mFileObject, scene, KRudObject::GetSrcObjectCount<KRudCharacter>(&scene),
+                          mMediaCount, nullptr);
 }
 
 }  // namespace rudsdk_20102
