@@ -15,82 +15,14 @@
 // Measured (Release, 8-core machine, load about 30): see the closing note
 // of the change that added this file.
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <string>
-#include <vector>
 
-#include "bench/benchcompare.h"
-#include "bench/rudbenchscenes.h"
 #include "bench/rud6write.h"
 #include "bench/rudexportfloor.h"
-#include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
 #include "rudfilesdk/rudioplugins/rud/krudwriterrud6.h"
 
 using namespace rudsdk_20102;
 using namespace rudbench;
 
-int main()
-{
-    const std::string folder = KPathGetTempDirectory().Buffer();
-    const std::string stem = folder + "/rud6export_" + std::to_string(getpid());
-    const std::string meshPath = stem + "_mesh.rud";
-    const std::string nodesPath = stem + "_nodes.rud";
-    const std::string exported = stem + "_exported.rud";
-    const std::string rewritten = stem + "_rewritten.rud";
-    if (!WriteMeshFile(meshPath) || !WriteNodesFile(nodesPath)) {
-        std::fprintf(stderr, "could not write the files\n");
-        return 1;
-    }
-    KRudSdkManager* manager = KRudSdkManager::Create();
-    const struct {
-        const char* mName;
-        const std::string& mPath;
-        int mRuns;
-        bool mShadingAndTake;
-    } scenes[] = {{"1M-polygon mesh", meshPath, 3, false},
-                  {"10,000 nodes, shading, take", nodesPath, 5, true}};
-    const struct {
-        const char* mName;
-        int mMode;
-    } forms[] = {{"binary", KRudWriterRud6::eBINARY},
-                 {"ASCII", KRudWriterRud6::eASCII},
-                 {"encrypted", KRudWriterRud6::eENCRYPTED}};
-    int failures = 0;
-    for (const auto& source : scenes) {
-        KRudScene* scene = Import(manager, source.mPath);
-        if (source.mShadingAndTake)
-            AddShadingAndTake(manager, *scene);
-        // The floor's fields: those of the binary export.
-        if (!ExportRud6(*manager, *scene, exported, KRudWriterRud6::eBINARY)) {
-            std::fprintf(stderr, "the export of the %s failed\n", source.mName);
-            return 1;
-        }
-        const std::vector<std::vector<KField>> sections = ReadSections(exported);
-        for (const auto& form : forms) {
-            double best = 1e300;
-            double bestFloor = 1e300;
-            for (int run = 0; run < source.mRuns; ++run) {
-                auto write = [&] { failures += !ExportRud6(*manager, *scene, exported, form.mMode); };
-                auto floor = [&] {
-                    failures += !RewriteSections(rewritten, sections, 6100, form.mMode != KRudWriterRud6::eASCII,
-                                                 form.mMode == KRudWriterRud6::eENCRYPTED);
-                };
-                best = std::min(best, bench::NsPerOp(1, write));
-                bestFloor = std::min(bestFloor, bench::NsPerOp(1, floor));
-            }
-            const std::string name = std::string("export: ") + source.mName + ", " + form.mName;
-            std::printf("%-40s %9.3f ms   floor %8.3f ms   ratio %6.2f\n", name.c_str(), best / 1e6,
-                        bestFloor / 1e6, best / bestFloor);
-        }
-        scene->Destroy();
-    }
-    manager->Destroy();
-    for (const std::string* path : {&meshPath, &nodesPath, &exported, &rewritten})
-        std::remove(path->c_str());
-    if (failures)
-        std::fprintf(stderr, "%d writes failed\n", failures);
-    return failures ? 1 : 0;
-}
+int main() { return RunExportBenchmark("rud6export", 6100, ExportRud6, [](KRudScene&) {}); }

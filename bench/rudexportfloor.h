@@ -1,10 +1,19 @@
-// The floor of the RUD export benchmarks: a written file's fields held in
-// memory and written again with the field file alone; and the shading and
-// take the node scene is given before it is exported.
+// The RUD export benchmarks: the scenes of the import benchmark exported in
+// every form against a floor measured in the same run, a written file's
+// fields held in memory and written again with the field file alone; and
+// the shading and take the node scene is given before it is exported.
 #pragma once
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "bench/benchcompare.h"
+#include "bench/rudbenchscenes.h"
+#include "rudfilesdk/base/kpath.h"
 
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/animation/kfcurvenode.h"
@@ -168,6 +177,76 @@ inline void AddShadingAndTake(KRudSdkManager* manager, KRudScene& scene)
             }
         }
     }
+}
+
+// Exports both scenes in each form (1 binary, 0 ASCII, 2 encrypted) with
+// exportFile and prints each export's best time against the floor's:
+// the binary export's fields rewritten as a file of that version. prepare
+// readies each imported scene. 0 when every write succeeded.
+inline int RunExportBenchmark(const char* stemName, int version,
+                              bool (*exportFile)(KRudSdkManager&, KRudScene&, const std::string&, int),
+                              void (*prepare)(KRudScene&))
+{
+    const std::string folder = KPathGetTempDirectory().Buffer();
+    const std::string stem = folder + std::string("/") + stemName + "_" + std::to_string(getpid());
+    const std::string meshPath = stem + "_mesh.rud";
+    const std::string nodesPath = stem + "_nodes.rud";
+    const std::string exported = stem + "_exported.rud";
+    const std::string rewritten = stem + "_rewritten.rud";
+    if (!WriteMeshFile(meshPath) || !WriteNodesFile(nodesPath)) {
+        std::fprintf(stderr, "could not write the files\n");
+        return 1;
+    }
+    KRudSdkManager* manager = KRudSdkManager::Create();
+    const struct {
+        const char* mName;
+        const std::string& mPath;
+        int mRuns;
+        bool mShadingAndTake;
+    } scenes[] = {{"1M-polygon mesh", meshPath, 3, false},
+                  {"10,000 nodes, shading, take", nodesPath, 5, true}};
+    const struct {
+        const char* mName;
+        int mMode;
+    } forms[] = {{"binary", 1},
+                 {"ASCII", 0},
+                 {"encrypted", 2}};
+    int failures = 0;
+    for (const auto& source : scenes) {
+        KRudScene* scene = Import(manager, source.mPath);
+        prepare(*scene);
+        if (source.mShadingAndTake)
+            AddShadingAndTake(manager, *scene);
+        // The floor's fields: those of the binary export.
+        if (!exportFile(*manager, *scene, exported, 1)) {
+            std::fprintf(stderr, "the export of the %s failed\n", source.mName);
+            return 1;
+        }
+        const std::vector<std::vector<KField>> sections = ReadSections(exported);
+        for (const auto& form : forms) {
+            double best = 1e300;
+            double bestFloor = 1e300;
+            for (int run = 0; run < source.mRuns; ++run) {
+                auto write = [&] { failures += !exportFile(*manager, *scene, exported, form.mMode); };
+                auto floor = [&] {
+                    failures += !RewriteSections(rewritten, sections, version, form.mMode != 0,
+                                                 form.mMode == 2);
+                };
+                best = std::min(best, bench::NsPerOp(1, write));
+                bestFloor = std::min(bestFloor, bench::NsPerOp(1, floor));
+            }
+            const std::string name = std::string("export: ") + source.mName + ", " + form.mName;
+            std::printf("%-40s %9.3f ms   floor %8.3f ms   ratio %6.2f\n", name.c_str(), best / 1e6,
+                        bestFloor / 1e6, best / bestFloor);
+        }
+        scene->Destroy();
+    }
+    manager->Destroy();
+    for (const std::string* path : {&meshPath, &nodesPath, &exported, &rewritten})
+        std::remove(path->c_str());
+    if (failures)
+        std::fprintf(stderr, "%d writes failed\n", failures);
+    return failures ? 1 : 0;
 }
 
 }  // namespace rudbench

@@ -23,6 +23,11 @@ bool KRudReadPropertyValue(KRud& rud, KRudProperty& property, int type, int& enu
 // write nothing.
 void KRudWritePropertyValue(KRud& rud, const KRudProperty& property, int type);
 
+// Whether RUD 5 "Properties" blocks hold values of that type: bool,
+// integer, float, number, vector, vector4, matrix, enum, string, time and
+// distance.
+bool KRudIsLegacyPropertiesType(int type);
+
 // Sets the property name of object, when it has one, to a number, or to the
 // three doubles of xyz.
 void KRudSetNumberProperty(const KRudObject& object, const char* name, double value);

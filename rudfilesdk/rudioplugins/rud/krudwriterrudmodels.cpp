@@ -182,27 +182,6 @@ void WriteMixedField(KRud& rud, const KRudCamera& camera, const char* field,
     rud.FieldWriteEnd();
 }
 
-// A property block value type that RUD 5 files hold.
-bool IsStoredType(int type)
-{
-    switch (type) {
-    case eRUD_BOOL:
-    case eRUD_INTEGER:
-    case eRUD_FLOAT:
-    case eRUD_NUMBER:
-    case eRUD_VECTOR:
-    case eRUD_VECTOR4:
-    case eRUD_MATRIX:
-    case eRUD_ENUM:
-    case eRUD_KSTRING:
-    case eRUD_TIME:
-    case eRUD_DISTANCE:
-        return true;
-    default:
-        return false;
-    }
-}
-
 }  // namespace
 
 void KRudWriterRud::WriteModels(KRudNode& node)
@@ -423,7 +402,7 @@ void KRudWriterRud::WriteNodeProperties(KRudNode& node)
                 continue;
             const int type = property.GetPropertyDataType().GetType();
             rud.FieldWriteBegin(property.GetName().Buffer());
-            if (IsStoredType(type))
+            if (KRudIsLegacyPropertiesType(type))
                 KRudWritePropertyValue(rud, property, type);
             rud.FieldWriteEnd();
         }
