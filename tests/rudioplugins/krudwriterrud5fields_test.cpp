@@ -357,11 +357,15 @@ TEST_F(KWriterRud5Fields, ShortIndexArraysWriteZerosAndShininessKeysStay)
     KFCurve* shininess = Animate(*paint, "Shininess", "Walk", nullptr, {{0.0, 0.021f}, {1.0, 0.3f}});
     ASSERT_TRUE(shininess);
     const float before[2] = {shininess->KeyGetValue(0), shininess->KeyGetValue(1)};
-    auto file = Written();
+    auto file = Written(KRudWriterRud::eASCII);
     EXPECT_EQ(shininess->KeyGetValue(0), before[0]);
     EXPECT_EQ(shininess->KeyGetValue(1), before[1]);
     ASSERT_TRUE(EnterModel(*file, "Model::Quad"));
     EXPECT_EQ(Ints(file->Rud(), "Materials"), (std::vector<int>{1, 1, 0, 0}));
+    file->Leave();
+    // The file holds the curve in hundredths.
+    const std::vector<char> bytes = FileBytes(mFolder + "fields.rud");
+    EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("Default: 50"), std::string::npos);
 }
 
 TEST_F(KWriterRud5Fields, APoseSceneKeepsTheOuterOptionsAndReadsBack)
