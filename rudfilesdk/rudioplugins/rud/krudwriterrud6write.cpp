@@ -60,18 +60,13 @@ bool KRudWriterRud6::Write(KRudDocument* document, KRudStreamOptions* options, K
 
     // A motion-only write writes no geometry, media nor settings; the
     // options it switches come back when it ends.
-    mWriteOptions = nullptr;
+    const KRudWriteOptionsInUse inUse(mManager, options);
+    mWriteOptions = inUse.Get();
     std::optional<KRudExportOptionsScope> motionOptions;
-    KRudStreamOptionsRudWriter* ownOptions = nullptr;
-    if (KRudCast<KRudStreamOptionsMotionWriter>(options)) {
+    if (inUse.IsMotion()) {
         motionOptions.emplace();
         motionOptions->SetAll(false);
         motionOptions->Set(KRudExportOptionsScope::eANIMATION, true);
-        if ((ownOptions = KRudStreamOptionsRudWriter::Create(mManager, "")))
-            ownOptions->Reset();
-        mWriteOptions = ownOptions;
-    } else if (auto* rudOptions = KRudCast<KRudStreamOptionsRudWriter>(options)) {
-        mWriteOptions = rudOptions;
     }
     if (!mWriteOptions) {
         mError.SetLastErrorID(eSTREAM_OPTIONS_NOT_SET);
@@ -135,8 +130,6 @@ bool KRudWriterRud6::Write(KRudDocument* document, KRudStreamOptions* options, K
             mWriteFailed = true;
     }
     mWriteOptions = nullptr;
-    if (ownOptions)
-        ownOptions->Destroy();
     RestoreObjectHierarchy(*document);
     return ok;
 }
