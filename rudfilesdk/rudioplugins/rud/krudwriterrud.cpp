@@ -11,7 +11,6 @@
 #include "rudfilesdk/base/krudfileheaderinfo.h"
 #include "rudfilesdk/io/krudexporter.h"
 #include "rudfilesdk/io/krudrenamingstrategyrud.h"
-#include "rudfilesdk/io/krudstreamoptionsmotion.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudgeometry.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudgeometryconverter.h"

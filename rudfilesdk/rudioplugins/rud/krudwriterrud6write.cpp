@@ -7,7 +7,6 @@
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/io/krudiosettings.h"
-#include "rudfilesdk/io/krudstreamoptionsmotion.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
 #include "rudfilesdk/krudplugins/krudcharacter.h"
 #include "rudfilesdk/krudplugins/krudconstraint.h"
