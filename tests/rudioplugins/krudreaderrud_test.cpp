@@ -16,6 +16,7 @@
 #include "krudrud5testscene.h"
 #include "tests/base/kcommadecimallocale.h"
 #include "rudfilesdk/base/kpath.h"
+#include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/io/krudimporter.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudstreamoptionsformats.h"
@@ -325,6 +326,54 @@ TEST_F(KReaderRudTest, TheLastExtensionSectionHoldingASummaryAnswers)
     ASSERT_TRUE(reader.Read(mScene, options));
     options->Destroy();
     EXPECT_NE(reader.FindObject("Sun"), nullptr);
+}
+
+TEST_F(KReaderRudTest, ASummaryUpdateRewritesTheCachedSummaryOfABinaryFileOnly)
+{
+    // The caller's document information and take comment; a second take
+    // record has no counterpart in the file's summary and stays out.
+    KRudStreamOptionsRudReader* caller = KRudStreamOptionsRudReader::Create(mManager, "");
+    KRudDocumentInfo* info = KRudDocumentInfo::Create(mManager, "");
+    info->mTitle = "Updated";
+    caller->SetDocumentInfo(info);
+    KRudTakeInfo take;
+    take.mName = "Orbit";
+    take.mDescription = "twice round";
+    caller->AddTakeInfo(take);
+    caller->AddTakeInfo(take);
+
+    const std::string binary = Write(Form::eBINARY_SUMMARY, rud5test::WriteLegacyScene);
+    {
+        KRudReaderRud reader(*mManager, nullptr, 0);
+        ASSERT_TRUE(reader.FileOpen(binary.c_str()));
+        EXPECT_TRUE(reader.UpdateSummarySection(caller));
+        // The reader goes on with the rewritten file.
+        KRudStreamOptions* options = reader.GetReadOptions(false);
+        ASSERT_NE(options, nullptr);
+        const auto* summary = static_cast<KRudStreamOptionsRudReader*>(options);
+        ASSERT_EQ(summary->GetTakeInfoCount(), 1);
+        EXPECT_STREQ(summary->GetTakeInfo(0)->mDescription.Buffer(), "twice round");
+        ASSERT_NE(summary->GetDocumentInfo(), nullptr);
+        EXPECT_STREQ(summary->GetDocumentInfo()->mTitle.Buffer(), "Updated");
+        ASSERT_TRUE(reader.Read(mScene, options));
+        options->Destroy();
+    }
+    // The summary of the last section was replaced, not followed by another.
+    KRud rud;
+    ASSERT_TRUE(rud.ProjectOpen(binary.c_str(), false, false, nullptr, true));
+    EXPECT_EQ(rud.ProjectGetExtensionSectionCount(), 1);
+
+    // ASCII and encrypted files hold no summary section: nothing is written.
+    for (const Form form : {Form::eASCII, Form::eENCRYPTED}) {
+        SCOPED_TRACE(rud6test::FormName(form));
+        const std::string path = Write(form, rud5test::WriteLegacyScene);
+        const std::vector<char> bytes = FileBytes(path);
+        KRudReaderRud reader(*mManager, nullptr, 0);
+        ASSERT_TRUE(reader.FileOpen(path.c_str()));
+        EXPECT_FALSE(reader.UpdateSummarySection(caller));
+        EXPECT_EQ(FileBytes(path), bytes);
+    }
+    caller->Destroy();
 }
 
 // ---------------------------------------------------------------- frame

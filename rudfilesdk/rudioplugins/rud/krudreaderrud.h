@@ -72,6 +72,18 @@ public:
     // alone. A read that fails leaves the scene cleared or partly read.
     bool Read(KRudDocument* document, KRudStreamOptions* options, KRud* embedded) override;
 
+    // Rewrites the cached summary of the file FileOpen opened: the caller's
+    // document information (none clears it) and, for as many takes as the
+    // summary lists, the caller's take information. The one way a reader
+    // changes its file, and only on this explicit request: the file is
+    // copied, the copy gets a new summary section (in place of the cached
+    // one when that was the last section) and takes the file's place once
+    // complete, and the reader opens it again. False, the file unchanged,
+    // when nothing was written: no summary, a section open, a file read
+    // from a stream, an ASCII or encrypted file (they hold no extension
+    // sections), or a failed write.
+    bool UpdateSummarySection(const KRudStreamOptionsRudReader* options);
+
 private:
     // --- Read options (krudreaderrud.cpp) -----------------------------------
     void DecideEncoding(bool openMainSection) override;

@@ -65,9 +65,11 @@ void KRudReaderRudBase::TakeProbedFile(KRudReaderRudBase& probe)
     mRud = probe.mRud;
     mStream = probe.mStream;
     mProbedFileName = probe.mProbedFileName;
+    mFilePath = probe.mFilePath;
     probe.mRud = nullptr;
     probe.mStream = nullptr;
     probe.mProbedFileName.Clear();
+    probe.mFilePath.Clear();
 }
 
 class KRudReaderRudBase::HeaderInfo : public KRudFileHeaderInfo {
@@ -104,10 +106,12 @@ bool KRudReaderRudBase::FileOpen(const char* fileName)
         const KString fullPath = KRudPathJoinAndClean(KRudPathGetCurrentDirectory().Buffer(),
                                                       fileName ? fileName : "");
         // Read-only: an import never changes the file it reads.
+        mFilePath.Clear();
         if (!fileName || !mRud->ProjectOpen(fullPath.Buffer(), false, false, &header, true)) {
             SetErrorFromFieldFile();
             return false;
         }
+        mFilePath = fullPath;
         if (importerHeader)
             *importerHeader = header;
     }
@@ -135,6 +139,7 @@ bool KRudReaderRudBase::FileOpenStream(KFile* stream)
     }
     delete mStream;
     mStream = stream;
+    mFilePath.Clear();
     mRud->GetError().ClearLastError();
     PrepareFieldFile(*mRud);
     HeaderInfo header(*this);
@@ -150,6 +155,7 @@ bool KRudReaderRudBase::FileOpenStream(KFile* stream)
 bool KRudReaderRudBase::FileClose()
 {
     mProbedFileName.Clear();
+    mFilePath.Clear();
     if (!mRud) {
         mError.SetLastErrorID(eFILE_NOT_OPENED);
         return false;
@@ -237,7 +243,7 @@ void KRudReaderRudBase::ReadObjectContentCounts(bool closeSection, bool idFirst)
         mRud->FieldReadResetPosition();
 }
 
-bool KRudReaderRudBase::ReadSummarySection()
+bool KRudReaderRudBase::ReadSummarySection(int* sectionIndex)
 {
     bool found = false;
     for (int i = mRud->ProjectGetExtensionSectionCount() - 1; i >= 0 && !found; --i) {
@@ -245,6 +251,8 @@ bool KRudReaderRudBase::ReadSummarySection()
             continue;
         if (mRud->FieldReadBegin("Summary")) {
             found = true;
+            if (sectionIndex)
+                *sectionIndex = i;
             if (mRud->FieldReadBlockBegin()) {
                 const int version = mRud->FieldReadNamedInt("Version", 100);
                 KRudReadSummaryFlagsAndCounts(*mRud);

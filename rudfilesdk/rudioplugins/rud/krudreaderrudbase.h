@@ -135,8 +135,9 @@ protected:
     // template mark and the devices' count; idFirst: object headers start
     // with a 64-bit id.
     void ReadObjectContentCounts(bool closeSection, bool idFirst);
-    // The cached summary of the last extension section holding one.
-    bool ReadSummarySection();
+    // The cached summary of the last extension section holding one; its
+    // extension-section index goes to sectionIndex when given.
+    bool ReadSummarySection(int* sectionIndex = nullptr);
 
     // --- Start of a read (krudreaderrudbase.cpp) ---------------------------
     // Error 6 without options, 3 without a field file. Then the main
@@ -290,6 +291,7 @@ protected:
     KRud* mRud = nullptr;           // owned
     KFile* mStream = nullptr;       // owned: the stream given to FileOpenStream
     KString mProbedFileName;        // opened by FileOpenToProbe, not yet taken
+    KString mFilePath;              // the file FileOpen opened; empty for a stream
     KRudImporter* mImporter;
     KRudStreamOptionsRudReader* mStreamOptions = nullptr;  // only during a call
     KRudNodeTable mNodeTable;      // the models of a read by name
