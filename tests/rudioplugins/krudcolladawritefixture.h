@@ -20,6 +20,7 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/objectmodel/krudpropertyget.h"
 #include "rudfilesdk/rudioplugins/collada/krudwritercollada.h"
 #include "tests/rudioplugins/krudcolladareadfixture.h"
 
@@ -58,6 +59,13 @@ inline std::string Text(const xmlNode* element)
     const std::string text = value ? reinterpret_cast<const char*>(value) : "";
     xmlFree(value);
     return text;
+}
+
+// Sets the property to value, of the type T is read in.
+template <class T>
+void Put(const KRudProperty& property, T value)
+{
+    KRudProperty(property).Set(&value, KRudTypeCodeOf<T>::value);
 }
 
 // The first descendant (depth first) of that name whose "id" is id, or of

@@ -125,6 +125,8 @@ protected:
         uvs1->GetDirectArray().Add(KRudVector2(0.5, 0.125));
         for (int index : {1, 0, 0, 1, 1, 0, 0, 1, 1, 0})
             uvs1->GetIndexArray().Add(index);
+        // Two materials: two polygon groups, which must not reorder the UV sets.
+        SetMaterials(*geometric, *mesh, {"A", "B"}, {0, 1, 0});
     }
 
     // Each node's global transform by name.

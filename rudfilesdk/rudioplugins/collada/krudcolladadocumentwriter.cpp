@@ -12,6 +12,7 @@
 #include "rudfilesdk/krudplugins/krudglobalsettings.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "rudfilesdk/objectmodel/krudsystemunit.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladamessages.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladaxml.h"
@@ -55,6 +56,10 @@ KRudColladaDocumentWriter::~KRudColladaDocumentWriter()
     // Libraries not linked into the document (a build that stopped).
     for (xmlNode* library : mLibraries)
         xmlFreeNode(library);
+    for (const auto& made : mTextureMaterials) {
+        if (made.second)
+            made.second->Destroy();
+    }
 }
 
 xmlDoc* KRudColladaDocumentWriter::Build(KRudScene& scene)
@@ -75,11 +80,13 @@ xmlDoc* KRudColladaDocumentWriter::Build(KRudScene& scene)
                 TakeNodeIds(*child);
         }
     }
+    mScene = &scene;
     xmlNode* asset = ExportAsset(root, scene);
     if (!asset || !ExportScene(root, scene)) {
         xmlFreeDoc(document);
         return nullptr;
     }
+    ExportSceneAmbientLight();
     AppendLibraries(asset);
     return document;
 }
@@ -154,7 +161,9 @@ xmlNode* KRudColladaDocumentWriter::ExportScene(xmlNode* root, KRudScene& scene)
 
 xmlNode* KRudColladaDocumentWriter::Library(ELibrary library)
 {
-    static const char* const kNames[eLIBRARY_COUNT] = {"library_geometries", "library_visual_scenes"};
+    static const char* const kNames[eLIBRARY_COUNT] = {
+        "library_images", "library_materials", "library_effects",      "library_geometries",
+        "library_lights", "library_cameras",   "library_visual_scenes"};
     if (!mLibraries[library])
         mLibraries[library] = xmlNewNode(nullptr, XmlText(kNames[library]));
     return mLibraries[library];

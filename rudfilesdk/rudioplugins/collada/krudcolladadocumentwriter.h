@@ -7,7 +7,12 @@
 //
 //     <COLLADA xmlns version>
 //       <asset>                    contributor, dates, texts, unit, up axis
+//       <library_images>           one <image> a texture
+//       <library_materials>        one <material> a surface material
+//       <library_effects>          its <effect>: shading model, colours
 //       <library_geometries>       one <geometry> a mesh node
+//       <library_lights>           one <light> a light node, the ambient last
+//       <library_cameras>          one <camera> a camera node
 //       <library_visual_scenes>    one <visual_scene>: the node tree
 //       <scene>                    the instance of that visual scene
 //
@@ -31,6 +36,7 @@
 
 #include <libxml/tree.h>
 
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -40,10 +46,14 @@
 
 namespace rudsdk_20102 {
 
+class KFCurve;
+class KRudCamera;
 class KRudMesh;
 class KRudNode;
 class KRudScene;
 class KRudSdkManager;
+class KRudSurfaceMaterial;
+class KRudTexture;
 
 class KRudColladaDocumentWriter {
 public:
@@ -75,8 +85,25 @@ public:
     static bool IsScalingAnimated(KRudNode& node);
     static bool IsRotationComponentAnimated(KRudNode& node, int component);
 
+    // --- Camera animation ----------------------------------------------------------
+    // Fills the empty target with the fields of view of the focal lengths of
+    // source, for camera's film back: a key at each key's time, of the same
+    // interpolation; a cubic key with user tangents gets the slopes its
+    // tangents give in field of view. Used for animated focal lengths.
+    static void ConvertFocalLengthCurve(KFCurve& target, const KFCurve& source, const KRudCamera& camera);
+
 private:
-    enum ELibrary { eGEOMETRIES, eVISUAL_SCENES, eLIBRARY_COUNT };
+    // The libraries in the order they are written.
+    enum ELibrary {
+        eIMAGES,
+        eMATERIALS,
+        eEFFECTS,
+        eGEOMETRIES,
+        eLIGHTS,
+        eCAMERAS,
+        eVISUAL_SCENES,
+        eLIBRARY_COUNT
+    };
 
     // --- Document frame (krudcolladadocumentwriter.cpp) -------------------------
     xmlNode* ExportAsset(xmlNode* root, KRudScene& scene);
@@ -119,6 +146,43 @@ private:
     void ExportPolygons(xmlNode* meshElement, KRudNode& node, KRudMesh& mesh, const KString& vertexId,
                         const std::vector<KChannel>& channels);
 
+    // --- Shading (krudcolladamaterialwriter.cpp) ---------------------------------
+    // The <material> of material, with its <effect>, each made on first use;
+    // null when it cannot be made.
+    xmlNode* ExportMaterial(KRudSurfaceMaterial& material);
+    // The <effect> of material under id in its library.
+    xmlNode* ExportEffect(KRudSurfaceMaterial& material, const KString& id);
+    // The textures of the mesh's layers on the channels the format has, each
+    // as an <image> and a <texture> in the effects of the materials it shows
+    // on; false, reported, when a texture has no material to go with.
+    bool ExportTextures(KRudNode& node, KRudMesh& mesh);
+    // The id of the texture's <image>, written on first use.
+    KString ExportImage(KRudTexture& texture);
+    // The <texture> of the image in the effect's channel (0 ambient, 1
+    // diffuse, 2 emission, 3 reflective, 4 specular, 5 transparent), for
+    // the UVs of layer; true unless the effect cannot be found.
+    bool AddEffectTexture(xmlNode* effect, KRudTexture& texture, const KString& imageId, int layer,
+                          int channel);
+    // The material of a texture shown without the node's materials; owned
+    // by this writer, connected to nothing.
+    KRudSurfaceMaterial* TextureMaterial(const KString& name);
+    // The <bind_material> of the materials the <polygons> of geometry name,
+    // under the instance; polygons of no material of the node show the
+    // material of mesh's diffuse texture that has its own, if any.
+    void BindMaterials(xmlNode* instance, xmlNode* geometry, KRudNode& node, KRudMesh& mesh);
+
+    // --- Cameras and lights (krudcolladacameralightwriter.cpp) ---------------------
+    // The <camera> or <light> of the node, standalone; null, reported, when
+    // the node has none that can be written. A null node gives the scene's
+    // ambient light.
+    xmlNode* ExportCamera(KRudNode& node);
+    xmlNode* ExportLight(KRudNode* node);
+    // The same, in its library.
+    xmlNode* ExportCameraToLibrary(KRudNode& node);
+    xmlNode* ExportLightToLibrary(KRudNode* node);
+    // The scene's ambient light, unless it is black.
+    void ExportSceneAmbientLight();
+
     KRudSdkManager& mManager;
     bool mTriangulate;
     bool mSingleMatrix;
@@ -127,6 +191,17 @@ private:
     ColladaIdTable<bool> mIds;
     // The id of every node of the tree.
     std::unordered_map<const KRudNode*, KString> mNodeIds;
+
+    // Shading, cameras and lights.
+    KRudScene* mScene = nullptr;
+    struct KShadingElements {
+        xmlNode* mMaterial;
+        xmlNode* mEffect;
+    };
+    std::unordered_map<const KRudSurfaceMaterial*, KShadingElements> mShadings;
+    std::unordered_map<const KRudTexture*, KString> mImageIds;
+    // By name; destroyed with the writer.
+    std::unordered_map<std::string, KRudSurfaceMaterial*> mTextureMaterials;
 };
 
 }  // namespace rudsdk_20102

@@ -287,10 +287,16 @@ void KRudColladaDocumentWriter::ExportNodeAttribute(xmlNode* element, xmlNode* t
         SetAttribute(element, "type", "JOINT");
         return;
     case KRudNodeAttribute::eCAMERA:
-    case KRudNodeAttribute::eLIGHT:
-        // Cameras and lights are not written yet: the node keeps its
+    case KRudNodeAttribute::eLIGHT: {
+        const bool camera = attribute->GetAttributeType() == KRudNodeAttribute::eCAMERA;
+        // One that cannot be written is reported: the node keeps its
         // transform.
+        if (xmlNode* written = camera ? ExportCameraToLibrary(node) : ExportLightToLibrary(&node)) {
+            xmlNode* instance = AddChild(target, camera ? "instance_camera" : "instance_light");
+            SetAttribute(instance, "url", Reference(ColladaXml::GetAttribute(written, "id")).Buffer());
+        }
         return;
+    }
     case KRudNodeAttribute::eMESH:
         mesh = node.GetMesh();
         // Triangles of a copy: the scene's mesh stays as it is.
@@ -314,12 +320,19 @@ void KRudColladaDocumentWriter::ExportNodeAttribute(xmlNode* element, xmlNode* t
         return;
     }
     xmlNode* geometry = ExportGeometry(node, *mesh);
-    if (made)
-        made->Destroy();
+    // A texture without material to show on leaves the mesh out.
+    if (geometry && !ExportTextures(node, *mesh)) {
+        xmlUnlinkNode(geometry);
+        xmlFreeNode(geometry);
+        geometry = nullptr;
+    }
     if (geometry) {
         xmlNode* instance = AddChild(target, "instance_geometry");
         SetAttribute(instance, "url", Reference(ColladaXml::GetAttribute(geometry, "id")).Buffer());
+        BindMaterials(instance, geometry, node, *mesh);
     }
+    if (made)
+        made->Destroy();
 }
 
 }  // namespace rudsdk_20102
