@@ -5,16 +5,58 @@
 // fixture's folder and reads files back, with the export options set to
 // their defaults around each test.
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "krudrud6readfixture.h"
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
+#include "rudfilesdk/animation/kfcurve.h"
+#include "rudfilesdk/animation/kfcurvenode.h"
+#include "rudfilesdk/animation/krudtakenodecontainer.h"
 #include "rudfilesdk/rudioplugins/rud/krudwriterrud6.h"
+#include "tests/animation/kfcurvenode_test_support.h"
 
 namespace rudsdk_20102 {
 namespace rud6test {
+
+const int64_t kSecond = KTime::kTicksPerSecond;
+
+// RUD_FUZZ_SEED_DIR names a folder (fuzz/corpus/rud5/ or rud6/ to refresh a
+// fuzz target's seeds) that takes a copy of the file written by the current
+// test, named after the test and the form.
+inline void KeepFuzzSeed(const std::string& path, const char* form)
+{
+    const char* seeds = std::getenv("RUD_FUZZ_SEED_DIR");
+    if (!seeds)
+        return;
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string seed =
+        std::string(seeds) + "/written_" + test.substr(0, test.find('/')) + "_" + form + ".rud";
+    EXPECT_TRUE(std::filesystem::copy_file(path, seed, std::filesystem::copy_options::overwrite_existing));
+}
+
+// Linear keys (seconds, value) on the curve of the property's channel in
+// the take, made with the take when the object has none.
+inline KFCurve* Animate(KRudObject& object, const char* property, const char* take, const char* channel,
+                 std::initializer_list<std::pair<double, float>> keys)
+{
+    if (auto* container = KRudCast<KRudTakeNodeContainer>(&object))
+        container->CreateTakeNode(take);
+    KRudProperty found = object.FindProperty(property);
+    KFCurveNode* node = found.GetKFCurveNode(true, take);
+    if (!node)
+        return nullptr;
+    node->CreateMissingCurves();
+    KFCurve* curve = found.GetKFCurve(channel, take);
+    for (const auto& key : keys) {
+        curve->KeyAdd(kfcurvetest::Seconds(key.first),
+                      kfcurvetest::MakeKey({key.first, key.second, eKFCURVE_INTERPOLATION_LINEAR, 0}));
+    }
+    return curve;
+}
 
 class KWriterRud6Fixture : public KReaderRud6ReadFixture {
 protected:

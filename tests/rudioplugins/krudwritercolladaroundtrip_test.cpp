@@ -34,17 +34,6 @@ T CornerValue(KRudLayerElementTemplate<T>& element, const KRudMesh& mesh, int po
     return element.GetDirectArray().GetAt(place);
 }
 
-KRudNode* FindNode(KRudNode* node, const std::string& name)
-{
-    if (!node || name == node->GetName())
-        return node;
-    for (int i = 0; i < node->GetChildCount(); ++i) {
-        if (KRudNode* found = FindNode(node->GetChild(i), name))
-            return found;
-    }
-    return nullptr;
-}
-
 // What each polygon of a mesh shows, corner by corner: its world position,
 // normal, colour and the UVs of layers 0 and 1; sorted, as a document may
 // group polygons by material.

@@ -46,8 +46,8 @@ KString UtcTimestamp()
 }  // namespace
 
 KRudColladaDocumentWriter::KRudColladaDocumentWriter(KRudSdkManager& manager, bool triangulate,
-                                                     bool singleMatrix)
-    : mManager(manager), mTriangulate(triangulate), mSingleMatrix(singleMatrix)
+                                                     bool singleMatrix, KTime framePeriod)
+    : mManager(manager), mTriangulate(triangulate), mSingleMatrix(singleMatrix), mFramePeriod(framePeriod)
 {
 }
 
@@ -82,11 +82,15 @@ xmlDoc* KRudColladaDocumentWriter::Build(KRudScene& scene)
     }
     mScene = &scene;
     xmlNode* asset = ExportAsset(root, scene);
-    if (!asset || !ExportScene(root, scene)) {
+    xmlNode* visualScene = asset ? ExportScene(root, scene) : nullptr;
+    if (!visualScene) {
         xmlFreeDoc(document);
         return nullptr;
     }
     ExportSceneAmbientLight();
+    ExportMorphTargetNodes(visualScene);
+    if (KRudNode* rootNode = scene.GetRootNode())
+        ExportAnimation(*rootNode);
     AppendLibraries(asset);
     return document;
 }
@@ -162,8 +166,9 @@ xmlNode* KRudColladaDocumentWriter::ExportScene(xmlNode* root, KRudScene& scene)
 xmlNode* KRudColladaDocumentWriter::Library(ELibrary library)
 {
     static const char* const kNames[eLIBRARY_COUNT] = {
-        "library_images", "library_materials", "library_effects",      "library_geometries",
-        "library_lights", "library_cameras",   "library_visual_scenes"};
+        "library_images",      "library_materials",  "library_effects", "library_geometries",
+        "library_controllers", "library_animations", "library_lights",  "library_cameras",
+        "library_visual_scenes"};
     if (!mLibraries[library])
         mLibraries[library] = xmlNewNode(nullptr, XmlText(kNames[library]));
     return mLibraries[library];

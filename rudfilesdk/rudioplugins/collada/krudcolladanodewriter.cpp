@@ -156,6 +156,9 @@ xmlNode* KRudColladaDocumentWriter::ExportNodeRecursive(xmlNode* parent, KRudNod
 
 void KRudColladaDocumentWriter::ExportTransform(xmlNode* element, KRudNode& node)
 {
+    // A skinned mesh is placed by its skin's bind data.
+    if (IsSkinnedMesh(node))
+        return;
     if (!mSingleMatrix) {
         ExportTransformSteps(element, node);
         return;
@@ -327,12 +330,23 @@ void KRudColladaDocumentWriter::ExportNodeAttribute(xmlNode* element, xmlNode* t
         geometry = nullptr;
     }
     if (geometry) {
-        xmlNode* instance = AddChild(target, "instance_geometry");
-        SetAttribute(instance, "url", Reference(ColladaXml::GetAttribute(geometry, "id")).Buffer());
+        const KString geometryId = ColladaXml::GetAttribute(geometry, "id");
+        // The mesh's own skins and shapes; a tessellation's, which carries
+        // the skins over to its points.
+        KRudGeometry* deformed = node.GetMesh() ? static_cast<KRudGeometry*>(node.GetMesh()) : mesh;
+        const KString controller = ExportControllers(node, *deformed, *mesh, geometryId);
+        xmlNode* instance = AddChild(target, controller.IsEmpty() ? "instance_geometry" : "instance_controller");
+        SetAttribute(instance, "url", Reference(controller.IsEmpty() ? geometryId : controller).Buffer());
         BindMaterials(instance, geometry, node, *mesh);
     }
     if (made)
         made->Destroy();
+}
+
+bool KRudColladaDocumentWriter::IsSkinnedMesh(KRudNode& node)
+{
+    const KRudMesh* mesh = node.GetMesh();
+    return mesh && SkinClusterCount(*mesh) > 0;
 }
 
 }  // namespace rudsdk_20102

@@ -171,7 +171,8 @@ bool KRudWriterCollada::Write(KRudDocument* document, KRudStreamOptions* options
     PreprocessScene(scene);
     bool saved = false;
     {
-        KRudColladaDocumentWriter builder(*mManager, ColladaSwitch(kTriangulate), ColladaSwitch(kSingleMatrix));
+        KRudColladaDocumentWriter builder(*mManager, ColladaSwitch(kTriangulate), ColladaSwitch(kSingleMatrix),
+                                          mFramePeriod);
         std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> built(builder.Build(*scene), xmlFreeDoc);
         saved = built && SaveDocument(*built, GetOutput());
     }

@@ -19,6 +19,7 @@
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudexportoptions.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudscenesettings.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudtakelist.h"
 #include "rudfilesdk/rudioplugins/rud/krudwriterrud6.h"
 #include "rudfilesdk/rudioplugins/rud/rud6typewritetables.h"
 
@@ -285,35 +286,8 @@ void KRudWriterRud6::WriteVersion5Settings(KRudScene& scene)
 
 void KRudWriterRud6::WriteSummary(KRudScene& scene)
 {
-    KRud& rud = *mFileObject;
-    if (!rud.ProjectCreateExtensionSection(false)) {
-        // An ASCII file has no extension sections: no summary.
-        rud.GetError().ClearLastError();
-        return;
-    }
-    KRudIOSettings* settings = KRudIOSettings::GetInstance();
-    bool isTemplate = false;
-    const int nodes = KRudObject::GetSrcObjectCount<KRudNode>(&scene);
-    for (int i = 0; i < nodes && !isTemplate; ++i) {
-        const KString name(KRudObject::GetSrcObject<KRudNode>(&scene, i)->GetName());
-        isTemplate = name.MidToEnd(name.ReverseFindChar(':') + 1) == "~rudexport~";
-    }
-    if (settings)
-        settings->SetBoolProp("Export|AdvOptGrp|Rud|Template", isTemplate);
-
-    KRudSummary summary;
-    summary.mTemplate = KRudExportOption("Template", false);
-    summary.mPasswordProtection = !KRudExportPassword().IsEmpty();
-    summary.mContentCounts[KRudSummary::eMODEL] = scene.GetRootNode()->GetChildCount(true);
-    summary.mContentCounts[KRudSummary::eCHARACTER] = KRudObject::GetSrcObjectCount<KRudCharacter>(&scene);
-    summary.mContentCounts[KRudSummary::eCONSTRAINT] =
-        KRudObject::GetSrcObjectCount<KRudConstraint>(&scene);
-    summary.mSceneInfo = scene.GetDocumentInfo();
-    summary.mCurrentTake = scene.GetCurrentTakeName();
-    for (KRudTakeInfo* take : SelectedTakes(scene))
-        summary.mTakes.Add(take);
-    KRudWriteSummary(rud, summary, this);
-    rud.ProjectCloseSection();
+    KRudWriteSceneSummary(*mFileObject, scene, KRudObject::GetSrcObjectCount<KRudConstraint>(&scene),
+                          0, this);
 }
 
 }  // namespace rudsdk_20102
