@@ -11,7 +11,9 @@
 
 #include "krudrud6readfixture.h"
 #include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/io/krudiosettings.h"
+#include "rudfilesdk/krudplugins/krudimagebuffer.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/animation/kfcurvenode.h"
@@ -56,6 +58,26 @@ inline KFCurve* Animate(KRudObject& object, const char* property, const char* ta
                       kfcurvetest::MakeKey({key.first, key.second, eKFCURVE_INTERPOLATION_LINEAR, 0}));
     }
     return curve;
+}
+
+// A converter that makes pixels of its own for every ".png" file and keeps
+// its name, as a converter to TIFF may.
+inline int MakePixels(int, KString*, KRudImageBuffer* buffer)
+{
+    if (!buffer->Allocate(2, 2, true, 0, 3))
+        return 1;
+    for (int i = 0; i < 12; ++i)
+        buffer->GetPixels()[i] = uint8_t(i);
+    return 0;
+}
+
+// The files of the temporary folder whose names begin with prefix.
+inline int TemporaryFiles(const char* prefix)
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(KPathGetTempDirectory().Buffer()))
+        count += entry.path().filename().string().rfind(prefix, 0) == 0 ? 1 : 0;
+    return count;
 }
 
 class KWriterRud6Fixture : public KReaderRud6ReadFixture {

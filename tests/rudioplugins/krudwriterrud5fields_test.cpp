@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "rudfilesdk/krudplugins/krudcharacter.h"
 #include "rudfilesdk/krudplugins/krudcharacterpose.h"
 #include "rudfilesdk/krudplugins/krudglobalcamerasettings.h"
+#include "rudfilesdk/krudplugins/krudimageconverter.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudnurbssurface.h"
 #include "rudfilesdk/krudplugins/krudlight.h"
 #include "rudfilesdk/krudplugins/krudlimits.h"
@@ -163,6 +165,33 @@ TEST_F(KWriterRud5Fields, MediaNamesAreUniqueAndShared)
     ASSERT_TRUE(written->Enter("Media"));
     ASSERT_TRUE(written->Enter("Video"));
     EXPECT_EQ(Labels(written->Rud(), "Video"), (std::vector<std::string>{"base", "base1"}));
+}
+
+TEST_F(KWriterRud5Fields, AConverterKeepingTheMediaNameLeavesTheUsersFileAlone)
+{
+    const std::string media = Path("skin.png");
+    {
+        std::ofstream out(media, std::ios::binary);
+        out << "not really a picture";
+    }
+    KRudTexture* texture = KRudTexture::Create(mManager, "Skin");
+    texture->SetFileName(media.c_str());
+    mSource->AddMember(texture);
+    KRudImageConverter* converter = KRudImageConverter::Create(mManager, "");
+    ASSERT_TRUE(converter->AddRoutine("png", MakePixels));
+    KRudIOSettings::GetInstance()->SetBoolProp("Export|AdvOptGrp|Rud|EMBEDDED", true);
+    const std::vector<char> before = FileBytes(media);
+    const int temporary = TemporaryFiles("krudwriter");
+    auto file = Written();
+    EXPECT_EQ(FileBytes(media), before);
+    EXPECT_EQ(TemporaryFiles("krudwriter"), temporary);
+    // The converted image went in; the video still names the user's file.
+    ASSERT_TRUE(file->Enter("Media"));
+    ASSERT_TRUE(file->Enter("Video"));
+    ASSERT_TRUE(file->Enter("Video"));
+    EXPECT_STREQ(file->Rud().FieldReadNamedString("Filename", "").Buffer(), media.c_str());
+    ASSERT_TRUE(file->Rud().FieldReadBegin("Content"));
+    EXPECT_GT(file->Rud().FieldReadGetCount(), 0);
 }
 
 TEST_F(KWriterRud5Fields, TakesWithoutSpansTakeTheirAnimation)
@@ -328,11 +357,15 @@ TEST_F(KWriterRud5Fields, ShortIndexArraysWriteZerosAndShininessKeysStay)
     KFCurve* shininess = Animate(*paint, "Shininess", "Walk", nullptr, {{0.0, 0.021f}, {1.0, 0.3f}});
     ASSERT_TRUE(shininess);
     const float before[2] = {shininess->KeyGetValue(0), shininess->KeyGetValue(1)};
-    auto file = Written();
+    auto file = Written(KRudWriterRud::eASCII);
     EXPECT_EQ(shininess->KeyGetValue(0), before[0]);
     EXPECT_EQ(shininess->KeyGetValue(1), before[1]);
     ASSERT_TRUE(EnterModel(*file, "Model::Quad"));
     EXPECT_EQ(Ints(file->Rud(), "Materials"), (std::vector<int>{1, 1, 0, 0}));
+    file->Leave();
+    // The file holds the curve in hundredths.
+    const std::vector<char> bytes = FileBytes(mFolder + "fields.rud");
+    EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("Default: 50"), std::string::npos);
 }
 
 TEST_F(KWriterRud5Fields, APoseSceneKeepsTheOuterOptionsAndReadsBack)

@@ -491,26 +491,6 @@ TEST_F(KWriterRud6CharactersTest, AnInstanceTextureEqualToItsTextureKeepsOnlyIts
 
 // --- Media -----------------------------------------------------------------
 
-// A converter that makes pixels of its own for every ".png" file and keeps
-// its name, as a converter to TIFF may.
-int MakePixels(int, KString*, KRudImageBuffer* buffer)
-{
-    if (!buffer->Allocate(2, 2, true, 0, 3))
-        return 1;
-    for (int i = 0; i < 12; ++i)
-        buffer->GetPixels()[i] = uint8_t(i);
-    return 0;
-}
-
-// The files of the temporary folder whose names begin with prefix.
-int TemporaryFiles(const char* prefix)
-{
-    int count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(KPathGetTempDirectory().Buffer()))
-        count += entry.path().filename().string().rfind(prefix, 0) == 0 ? 1 : 0;
-    return count;
-}
-
 // The video block's fields, when it has them: "RelativeFilename" and
 // "Content" (its byte count).
 struct KVideoFields {

@@ -11,7 +11,6 @@
 #include "rudfilesdk/base/krudfileheaderinfo.h"
 #include "rudfilesdk/io/krudexporter.h"
 #include "rudfilesdk/io/krudrenamingstrategyrud.h"
-#include "rudfilesdk/io/krudstreamoptionsmotion.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudgeometry.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudgeometryconverter.h"
@@ -146,15 +145,8 @@ bool KRudWriterRud::Write(KRudDocument* document, KRudStreamOptions* options, KR
     KRudScene& scene = *mScene;
     bool ok = true;
 
-    mWriteOptions = nullptr;
-    KRudStreamOptionsRudWriter* ownOptions = nullptr;
-    if (KRudCast<KRudStreamOptionsMotionWriter>(options)) {
-        if ((ownOptions = KRudStreamOptionsRudWriter::Create(mManager, "")))
-            ownOptions->Reset();
-        mWriteOptions = ownOptions;
-    } else if (auto* rudOptions = KRudCast<KRudStreamOptionsRudWriter>(options)) {
-        mWriteOptions = rudOptions;
-    }
+    const KRudWriteOptionsInUse inUse(mManager, options);
+    mWriteOptions = inUse.Get();
     if (!mWriteOptions) {
         mError.SetLastErrorID(eSTREAM_OPTIONS_NOT_SET);
         ok = false;
@@ -199,8 +191,6 @@ bool KRudWriterRud::Write(KRudDocument* document, KRudStreamOptions* options, KR
             mWriteFailed = true;
     }
     mWriteOptions = nullptr;
-    if (ownOptions)
-        ownOptions->Destroy();
     RestoreShapeChannels(*scene.GetRootNode());
     mScene = nullptr;
     return ok;

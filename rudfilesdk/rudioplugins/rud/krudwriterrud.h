@@ -32,7 +32,6 @@
 
 #include <array>
 #include <unordered_map>
-#include <vector>
 
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/io/krudfieldfilewriter.h"

@@ -7,7 +7,6 @@
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/io/krudiosettings.h"
-#include "rudfilesdk/io/krudstreamoptionsmotion.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
 #include "rudfilesdk/krudplugins/krudcharacter.h"
 #include "rudfilesdk/krudplugins/krudconstraint.h"
@@ -60,18 +59,13 @@ bool KRudWriterRud6::Write(KRudDocument* document, KRudStreamOptions* options, K
 
     // A motion-only write writes no geometry, media nor settings; the
     // options it switches come back when it ends.
-    mWriteOptions = nullptr;
+    const KRudWriteOptionsInUse inUse(mManager, options);
+    mWriteOptions = inUse.Get();
     std::optional<KRudExportOptionsScope> motionOptions;
-    KRudStreamOptionsRudWriter* ownOptions = nullptr;
-    if (KRudCast<KRudStreamOptionsMotionWriter>(options)) {
+    if (inUse.IsMotion()) {
         motionOptions.emplace();
         motionOptions->SetAll(false);
         motionOptions->Set(KRudExportOptionsScope::eANIMATION, true);
-        if ((ownOptions = KRudStreamOptionsRudWriter::Create(mManager, "")))
-            ownOptions->Reset();
-        mWriteOptions = ownOptions;
-    } else if (auto* rudOptions = KRudCast<KRudStreamOptionsRudWriter>(options)) {
-        mWriteOptions = rudOptions;
     }
     if (!mWriteOptions) {
         mError.SetLastErrorID(eSTREAM_OPTIONS_NOT_SET);
@@ -135,8 +129,6 @@ bool KRudWriterRud6::Write(KRudDocument* document, KRudStreamOptions* options, K
             mWriteFailed = true;
     }
     mWriteOptions = nullptr;
-    if (ownOptions)
-        ownOptions->Destroy();
     RestoreObjectHierarchy(*document);
     return ok;
 }

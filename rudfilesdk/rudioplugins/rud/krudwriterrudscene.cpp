@@ -88,18 +88,43 @@ bool AnyAxisAnimated(KRudTakeNodeContainer& object, const char* channel)
            object.IsAnimated(channel, "Z");
 }
 
-// The curve of the channel named name anywhere below node.
-KFCurve* FindCurve(KFCurveNode& node, const char* name)
+// The first curve of node or below it.
+KFCurve* FirstCurve(KFCurveNode& node)
 {
-    if (node.GetName() == name && node.GetCurve())
+    if (node.GetCurve())
         return node.GetCurve();
     for (int i = 0; i < node.GetCount(); ++i) {
         if (KFCurveNode* child = node.Get(i)) {
-            if (KFCurve* curve = FindCurve(*child, name))
+            if (KFCurve* curve = FirstCurve(*child))
                 return curve;
         }
     }
     return nullptr;
+}
+
+// The channel named name anywhere below node.
+KFCurveNode* FindChannel(KFCurveNode& node, const char* name)
+{
+    if (KString(node.GetName()) == name)
+        return &node;
+    for (int i = 0; i < node.GetCount(); ++i) {
+        if (KFCurveNode* child = node.Get(i)) {
+            if (KFCurveNode* found = FindChannel(*child, name))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+// The material's "Shininess" channel in the take: its property's, else one
+// of that name in the take's tree.
+KFCurve* ShininessCurve(KRudObject& material, const KString& take, KFCurveNode* tree)
+{
+    KRudProperty property = material.FindProperty("Shininess");
+    KFCurveNode* channel = property.IsValid() ? property.GetKFCurveNode(false, take.Buffer()) : nullptr;
+    if (!channel && tree)
+        channel = FindChannel(*tree, "Shininess");
+    return channel ? FirstCurve(*channel) : nullptr;
 }
 
 // Multiplies the material's "Shininess" curve by 100 for the length of the
@@ -107,7 +132,7 @@ KFCurve* FindCurve(KFCurveNode& node, const char* name)
 // as it was: scaling back by 0.01 would not give every value back.
 class KShininessScale {
 public:
-    explicit KShininessScale(KFCurveNode& tree) : mCurve(FindCurve(tree, "Shininess"))
+    explicit KShininessScale(KFCurve* curve) : mCurve(curve)
     {
         if (!mCurve)
             return;
@@ -272,8 +297,8 @@ void KRudWriterRud::WriteTakeBlock(KRudTakeNodeContainer& object, const char* ki
     KRudTakeNode* takeNode = object.GetCurrentTakeNode();
     KFCurveNode* tree = takeNode ? takeNode->GetKFCurveNode() : nullptr;
     std::optional<KShininessScale> shininess;
-    if (tree && object.Is(KRudSurfaceMaterial::ClassId))
-        shininess.emplace(*tree);
+    if (object.Is(KRudSurfaceMaterial::ClassId))
+        shininess.emplace(ShininessCurve(object, take, tree));
     if (takeNode)
         KRudWriteObjectChannels(rud, object, take.Buffer(), false, rud.IsLegacyEncoding());
     rud.FieldWriteBlockEnd();
