@@ -17,12 +17,18 @@
 // face, UVs, face normals added per point) and TCB keys per track, with a
 // goal of 1.5 x; and the peak bytes held through the SDK's allocation hooks
 // by one import of the 64 meshes, with a goal of 2 x their geometry.
-// Measured (Release, 8-core machine, shared with other builds): the
-// meshes 2.7 x (64 against 24 ms a mesh; the reader splits each vertex by
-// the faces' 32 smoothing groups, which the floor does not, and a quarter
-// of the time is spent clearing fresh memory), the small objects 4.2 x (86
-// against 21 us an object: the toolkit's load, above, is 6.8 x its floor
-// alone); the peak 1.19 x the geometry (540 against 453 MB).
+// Measured (Release, 8-core machine, shared with other builds, load 5 to
+// 20): the meshes 4.7 to 7.5 x (the floor swings most). The reader splits
+// each vertex by the faces' 32 smoothing groups, which the floor does not:
+// a mesh gets 90,000 control points and normals where the floor's has
+// 15,000, 7.1 MB of geometry against about 2.5, and over half the time is
+// the first touch of that fresh memory (the zeroing of the points and the
+// normals with its page faults). The small objects 4.5 to 4.9 x: the
+// scene the import must build (per node a take node, curve nodes and
+// curves that stay, a default material from the texture layer converter,
+// and their release with the scene) against a floor that frees each curve
+// at once; the reader's own steps are a small share. The peak 1.19 x the
+// geometry (540 against 453 MB).
 //
 // A third figure shows that the record puts of a writer are linear in the
 // objects: 8,000 small objects put into one database and written, against

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "rudfilesdk/base/kfile.h"
 #include "rudfilesdk/base/kpath.h"
 
 namespace rudsdk_20102 {
@@ -47,12 +48,13 @@ int KFileCreateNew(const char* path) {
     return open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 }
 
-int KFileOpenRegular(const char* path) {
+int KFileOpenRegular(const char* path, bool followLink) {
     if (!path || !*path) {
         errno = ENOENT;
         return -1;
     }
-    const int descriptor = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int descriptor =
+        open(path, O_RDONLY | (followLink ? 0 : O_NOFOLLOW) | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) return -1;
     struct stat status;
     if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
@@ -63,6 +65,11 @@ int KFileOpenRegular(const char* path) {
     // Reads of a regular file never wait; the flag only mattered for the open.
     fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
     return descriptor;
+}
+
+bool KFileOpenRegularForReading(KFile& file, const char* path) {
+    const int descriptor = KFileOpenRegular(path, true);
+    return descriptor >= 0 && file.AdoptDescriptor(descriptor, path, "rb");
 }
 
 bool KFileIsInsideFolder(int descriptor, const char* path, const char* folder) {

@@ -21,14 +21,23 @@
 
 namespace rudsdk_20102 {
 
+class KFile;
+
 // Creates path as a new, empty file open for reading and writing. Fails
 // with EEXIST when anything stands at the name already, a link (even a
 // dangling one) included.
 int KFileCreateNew(const char* path);
 // Opens path for reading when it is a regular file that is not a link.
 // Fails with ELOOP at a link, and with EINVAL at anything but a regular
-// file, a pipe or device included, without waiting for a writer.
-int KFileOpenRegular(const char* path);
+// file, a pipe or device included, without waiting for a writer. With
+// followLink, a link is followed and the file it leads to must be regular
+// (for names a user may point at shared files, such as a texture to embed).
+int KFileOpenRegular(const char* path, bool followLink = false);
+// Opens file on path for reading ("rb") when path is a regular file or a
+// link to one; a file read whole, such as a material library a scene file
+// names or a texture to embed, then cannot stall on a pipe or run on
+// without end from a device.
+bool KFileOpenRegularForReading(KFile& file, const char* path);
 // True when the file open at descriptor is the file at path and lies inside
 // folder once every link of both is resolved (an empty folder stands for
 // the current one).

@@ -9,6 +9,7 @@
 #include <utime.h>
 #include <vector>
 
+#include "rudfilesdk/base/kconfinedfile.h"
 #include "rudfilesdk/base/kdirectoryiterator.h"
 #include "rudfilesdk/base/kfile.h"
 #include "rudfilesdk/base/kfilereplacement.h"
@@ -66,6 +67,18 @@ bool IsAbsentOrRegular(const char* path) {
     return stat(path, &status) != 0 ? errno == ENOENT : S_ISREG(status.st_mode);
 }
 
+// Opens a file to copy or compare: a regular file, or a link to one. A pipe
+// would make the copy wait for a writer, a device run on without end.
+FILE* OpenRegularFile(const char* path) {
+    const int descriptor = KFileOpenRegular(path, true);
+    if (descriptor < 0)
+        return nullptr;
+    FILE* file = fdopen(descriptor, "rb");
+    if (!file)
+        close(descriptor);
+    return file;
+}
+
 // Opens the private file of a replacement for writing. It never follows a
 // link: the name is the replacement's own, made new.
 FILE* OpenPrivateFile(const KString& path) {
@@ -106,7 +119,7 @@ bool KFileCopy(const char* destination, const char* source) {
     if (!destination || !source || KFileIsSameFile(destination, source) ||
         !IsAbsentOrRegular(destination))
         return false;
-    FILE* input = fopen(source, "rb");
+    FILE* input = OpenRegularFile(source);
     if (!input)
         return false;
     KFileReplacement replacement;
@@ -141,8 +154,8 @@ namespace {
 bool HaveSameContent(const char* path, const char* other) {
     if (KFileIsSameFile(path, other))
         return true;
-    FILE* first = fopen(path, "rb");
-    FILE* second = first ? fopen(other, "rb") : nullptr;
+    FILE* first = OpenRegularFile(path);
+    FILE* second = first ? OpenRegularFile(other) : nullptr;
     bool same = second != nullptr;
     std::vector<char> a(kCopyChunk / 16), b(kCopyChunk / 16);
     while (same) {

@@ -385,8 +385,8 @@ bool KRud::FieldWriteEmbeddedFile(const char* pName, const char* pAlternativeNam
     KRudImpl& impl = *mImpl;
     if (!impl.mBinary || !pName) return false;
     KFile file;
-    if (!file.OpenModeString(pName, "rb") &&
-        !(pAlternativeName && file.OpenModeString(pAlternativeName, "rb"))) {
+    if (!KFileOpenRegularForReading(file, pName) &&
+        !(pAlternativeName && KFileOpenRegularForReading(file, pAlternativeName))) {
         return false;
     }
     if (impl.IsExtracted(pName)) return true;

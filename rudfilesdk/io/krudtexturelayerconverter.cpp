@@ -780,9 +780,11 @@ bool KRudTextureLayerConverter::MoveNodeTexturesToLayers(KRudNode* node)
             }
         }
     }
-    for (const KDetachedUVs& uvs : detached) {
-        if (!uvs.mPlaced)
-            PutIntoFreeChannelZero(geometry, uvs.mElement);
+    // The list runs from the last layer to the first: put back the sets no
+    // texture took in layer order, so that they keep their order.
+    for (auto uvs = detached.rbegin(); uvs != detached.rend(); ++uvs) {
+        if (!uvs->mPlaced)
+            PutIntoFreeChannelZero(geometry, uvs->mElement);
     }
 
     auto& direct = materialElement->GetDirectArray();

@@ -112,8 +112,13 @@ public:
                                 Vector(KRudPivotSet::eGEOMETRIC_ROTATION),
                                 Vector(KRudPivotSet::eGEOMETRIC_SCALING));
     }
-    // The order the rotation channel is read in.
-    int RotationOrder() const { return mSet.mRotationSpaceForLimitOnly ? 0 : mSet.mRotationOrder; }
+    // The order the rotation channel is read in: the evaluation reads it as
+    // Euler XYZ unless the node's rotation is active and the set's rotation
+    // space is not for limits only.
+    int RotationOrder(bool rotationActive) const
+    {
+        return rotationActive && !mSet.mRotationSpaceForLimitOnly ? mSet.mRotationOrder : 0;
+    }
     bool QuaternionInterpolation() const { return mSet.mQuaternionInterpolation; }
 
 private:
@@ -274,10 +279,12 @@ void KRudNode::ConvertPivotAnimation(EPivotSet target, double frameRate, bool ke
     converter.SetUnrollAndResample(true);
     converter.SetReduceConstantKeys(keyReduce);
     converter.SetExactEnd(false);
-    converter.SetSourceRotationOrder(2 * from.RotationOrder());
-    converter.SetDestinationRotationOrder(2 * to.RotationOrder());
+    const int fromOrder = from.RotationOrder(rotationActive);
+    const int toOrder = to.RotationOrder(rotationActive);
+    converter.SetSourceRotationOrder(2 * fromOrder);
+    converter.SetDestinationRotationOrder(2 * toOrder);
     const bool quaternionsDiffer = from.QuaternionInterpolation() != to.QuaternionInterpolation();
-    if (from.RotationOrder() != to.RotationOrder()) {
+    if (fromOrder != toOrder) {
         needed = true;
         converter.SetForce(true);
     }

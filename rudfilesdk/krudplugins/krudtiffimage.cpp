@@ -36,6 +36,13 @@ bool ReadRgbaStrips(TIFF* tiff, KRudImage& image)
     TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    // The image takes 4 bytes a pixel before any strip is decoded: a few
+    // bytes of tags must not claim gigabytes.
+    if (uint64_t(width) * height > uint64_t(kRudTiffDefaultMaxPixels)) {
+        TIFFError(kReadModule, "an image of %u x %u pixels is larger than allowed",
+                  unsigned(width), unsigned(height));
+        return false;
+    }
     // Strips are decoded one at a time; a strip never holds more rows than
     // the image, whatever the file says.
     const uint32_t blockRows = rowsPerStrip < height ? rowsPerStrip : height;

@@ -206,6 +206,19 @@ TEST_F(KFileSystemTest, CopyNeverReplacesTheSourceAFolderOrADevice) {
     EXPECT_EQ(Names(), (std::set<std::string>{"folder", "hard", "linked", "source", "twin"}));
 }
 
+TEST_F(KFileSystemTest, CopyReadsOnlyRegularFilesAndLinksToThem) {
+    // A pipe would make the copy wait for a writer, a device never end.
+    WriteFile(Path("source"), "content");
+    ASSERT_EQ(symlink(Path("source").c_str(), Path("link").c_str()), 0);
+    ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
+    EXPECT_TRUE(KFileCopy(Path("copy").c_str(), Path("link").c_str()));
+    EXPECT_EQ(ReadFile(Path("copy")), "content");
+    EXPECT_FALSE(KFileCopy(Path("fromPipe").c_str(), Path("pipe").c_str()));
+    EXPECT_FALSE(KFileCopy(Path("fromDevice").c_str(), "/dev/zero"));
+    EXPECT_FALSE(KFileCopy(Path("fromFolder").c_str(), mRoot.c_str()));
+    EXPECT_EQ(Names(), (std::set<std::string>{"copy", "link", "pipe", "source"}));
+}
+
 TEST_F(KFileSystemTest, ACopyCutShortKeepsTheEarlierDestination) {
     WriteFile(Path("source"), std::string(100000, 'n'));
     WriteFile(Path("dest"), "earlier");

@@ -2,6 +2,8 @@
 // the media folder, name clashes, and names that try to leave the folder.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -97,6 +99,23 @@ TEST_F(MediaFolder, ClashingNamesGetNumberedSubfolders) {
     EXPECT_TRUE(again.mResult);
     EXPECT_FALSE(again.mCreated);
     EXPECT_EQ(again.mPath, a.mPath);
+}
+
+TEST_F(MediaFolder, OnlyRegularFilesAreEmbedded) {
+    // A pipe or a device at a media name is refused at once instead of
+    // waiting for a writer or writing without end; a link to a file embeds
+    // the file.
+    const std::string target = Source("target.png", "pixels");
+    ASSERT_EQ(symlink(target.c_str(), (mRoot + "link.png").c_str()), 0);
+    ASSERT_EQ(mkfifo((mRoot + "pipe.png").c_str(), 0600), 0);
+    KRud rud;
+    ASSERT_TRUE(rud.ProjectCreate((mRoot + "scene.rud").c_str(), nullptr, true, false, nullptr));
+    rud.FieldWriteBegin("Media");
+    EXPECT_FALSE(rud.FieldWriteEmbeddedFile((mRoot + "pipe.png").c_str()));
+    EXPECT_FALSE(rud.FieldWriteEmbeddedFile("/dev/zero"));
+    EXPECT_TRUE(rud.FieldWriteEmbeddedFile((mRoot + "link.png").c_str()));
+    rud.FieldWriteEnd();
+    EXPECT_TRUE(rud.ProjectClose());
 }
 
 TEST_F(MediaFolder, EmptyValuesLeaveNoFile) {

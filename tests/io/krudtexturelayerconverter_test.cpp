@@ -403,5 +403,23 @@ TEST_F(TextureLayerConverterTest, WriterPassMovesABumpTextureIntoALayerElement)
     EXPECT_EQ(mesh->GetLayer(0)->GetMaterials()->GetDirectArray().GetAt(0), material);
 }
 
+TEST_F(TextureLayerConverterTest, WriterPassKeepsTheOrderOfUVSetsNoTextureUses)
+{
+    // Two materials by polygon and no textures: each UV set goes back to
+    // the layer it came from.
+    KRudMesh* mesh = MeshNode("Box", 2, 2);
+    NodeMaterial(mesh, "A");
+    NodeMaterial(mesh, "B");
+    Materials(mesh, {0, 1});
+    KRudLayerElementUV* first = KRudLayerElementUV::Create(mesh, "First");
+    KRudLayerElementUV* second = KRudLayerElementUV::Create(mesh, "Second");
+    mesh->GetLayer(0)->SetUVs(first, kDiffuse);
+    mesh->GetLayer(1)->SetUVs(second, kDiffuse);
+    KRudTextureLayerConverter converter(mManager.get());
+    EXPECT_TRUE(converter.MoveTexturesToLayers(mScene));
+    EXPECT_EQ(mesh->GetLayer(0)->GetUVs(kDiffuse), first);
+    EXPECT_EQ(mesh->GetLayer(1)->GetUVs(kDiffuse), second);
+}
+
 }  // namespace
 }  // namespace rudsdk_20102

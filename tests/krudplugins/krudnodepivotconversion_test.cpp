@@ -150,10 +150,21 @@ TEST_F(PivotConversionTest, OnlyADifferenceBetweenTheSetsConverts)
         {"Euler XYZ against Euler ZYX",
          [](KRudNode& node) {
              node.SetRotationOrder(kDestination, 5);
+             node.SetRotationActive(true);
              node.SetPivotState(kSource, KRudNode::ePIVOT_STATE_ACTIVE);
              node.SetPivotState(kDestination, KRudNode::ePIVOT_STATE_ACTIVE);
          },
          true},
+        // The evaluation reads an inactive rotation as Euler XYZ, whatever
+        // the sets' orders.
+        {"orders that differ while the rotation is inactive",
+         [](KRudNode& node) {
+             node.SetRotationOrder(kSource, 3);
+             node.SetRotationOrder(kDestination, 5);
+             node.SetPivotState(kSource, KRudNode::ePIVOT_STATE_ACTIVE);
+             node.SetPivotState(kDestination, KRudNode::ePIVOT_STATE_ACTIVE);
+         },
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mWhat);

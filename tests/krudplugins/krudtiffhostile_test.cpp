@@ -133,9 +133,24 @@ TEST_F(TiffHostileTest, TheImageReaderStaysInsideItsBlocks)
         if (!ReadTiffIntoImage(image, path.c_str())) {
             EXPECT_FALSE(mTiffMessages.All().empty());
         }
+
         EXPECT_TRUE(std::filesystem::exists(path));
         image->Destroy();
     }
+}
+
+TEST_F(TiffHostileTest, TheImageReaderRefusesSizesPastTheLimit)
+{
+    // A few bytes of tags claim 400 million pixels, which the image would
+    // take before any strip decodes.
+    const std::string path = Path("huge.tif");
+    TiffFixture::Strip(20000, 20000, 3, PHOTOMETRIC_RGB, Pattern(64)).Long(278, {1}).Save(path);
+    KRudRawImage* image = KRudRawImage::Create(mManager, "image");
+    EXPECT_FALSE(ReadTiffIntoImage(image, path.c_str()));
+    EXPECT_EQ(image->GetPixels(), nullptr);
+    EXPECT_NE(mTiffMessages.All().find("larger than allowed"), std::string::npos)
+        << mTiffMessages.All();
+    image->Destroy();
 }
 
 TEST_F(TiffHostileTest, WithoutRowsPerStripTheImageIsOneStrip)

@@ -14,12 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/objectmodel/krudpropertyget.h"
 #include "rudfilesdk/rudioplugins/collada/krudwritercollada.h"
 #include "tests/rudioplugins/krudcolladareadfixture.h"
 
@@ -60,6 +62,13 @@ inline std::string Text(const xmlNode* element)
     return text;
 }
 
+// Sets the property to value, of the type T is read in.
+template <class T>
+void Put(const KRudProperty& property, T value)
+{
+    KRudProperty(property).Set(&value, KRudTypeCodeOf<T>::value);
+}
+
 // The first descendant (depth first) of that name whose "id" is id, or of
 // that name when id is null.
 inline xmlNode* Find(xmlNode* element, const char* name, const char* id = nullptr)
@@ -80,6 +89,37 @@ inline std::string ChildNames(const xmlNode* element)
     for (xmlNode* child : Children(element))
         names += (names.empty() ? "" : " ") + Name(child);
     return names;
+}
+
+// The numbers and the words of a text.
+inline std::vector<double> Numbers(const std::string& text)
+{
+    std::vector<double> numbers;
+    std::istringstream stream(text);
+    for (double number = 0.0; stream >> number;)
+        numbers.push_back(number);
+    return numbers;
+}
+
+inline std::vector<std::string> Words(const std::string& text)
+{
+    std::vector<std::string> words;
+    std::istringstream stream(text);
+    for (std::string word; stream >> word;)
+        words.push_back(word);
+    return words;
+}
+
+// The node of that name in node's subtree, node included.
+inline KRudNode* FindNode(KRudNode* node, const std::string& name)
+{
+    if (!node || name == node->GetName())
+        return node;
+    for (int i = 0; i < node->GetChildCount(); ++i) {
+        if (KRudNode* found = FindNode(node->GetChild(i), name))
+            return found;
+    }
+    return nullptr;
 }
 
 inline std::string ReadWhole(const std::string& path)
@@ -190,6 +230,13 @@ protected:
         return XmlDocument(xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET), xmlFreeDoc);
     }
 
+    // The text of the array of the source of that id in the document.
+    static std::string SourceText(XmlDocument& document, const std::string& id)
+    {
+        xmlNode* source = Find(xmlDocGetRootElement(document.get()), "source", id.c_str());
+        return source ? Text(Children(source)[0]) : std::string();
+    }
+
     // A node named name under parent (the scene's root for null).
     KRudNode* AddNode(const char* name, KRudNode* parent = nullptr)
     {
@@ -240,6 +287,33 @@ protected:
         element->SetReferenceMode(KRudLayerElement::eINDEX_TO_DIRECT);
         for (int index : indices)
             element->GetIndexArray().Add(index);
+    }
+
+    // The curve of object's property (of its channel unless null) in the
+    // current take, made when missing and given the keys (seconds, value).
+    KFCurve* Animate(KRudObject& object, const char* property, const char* channel,
+                     std::initializer_list<std::pair<double, double>> keys,
+                     uint32_t interpolation = eKFCURVE_INTERPOLATION_LINEAR)
+    {
+        KRudProperty found = object.FindProperty(property);
+        found.GetKFCurveNode(true, mScene->GetCurrentTakeName());
+        KFCurve* curve = found.GetKFCurve(channel, mScene->GetCurrentTakeName());
+        SetKeys(*curve, keys, interpolation);
+        return curve;
+    }
+    static void SetKeys(KFCurve& curve, std::initializer_list<std::pair<double, double>> keys,
+                        uint32_t interpolation = eKFCURVE_INTERPOLATION_LINEAR)
+    {
+        curve.ReserveKeys(int(keys.size()));
+        int index = 0;
+        for (const auto& key : keys) {
+            KTime time;
+            time.SetSecondDouble(key.first);
+            // Constant keys hold their own value (0x100 would take the next).
+            curve.KeySet(index++, time, float(key.second), interpolation,
+                         interpolation == eKFCURVE_INTERPOLATION_CONSTANT ? eKFCURVE_CONSTANT_STANDARD
+                                                                          : eKFCURVE_TANGENT_AUTO);
+        }
     }
 
     int mWriteError = -1;

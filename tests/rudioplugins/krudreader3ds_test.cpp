@@ -337,27 +337,36 @@ TEST_F(Reader3dsTest, PositionKeysAfterTheLastFrameBecomeTcbKeysInSceneAxes)
 
 TEST_F(Reader3dsTest, RotationKeysAccumulate)
 {
-    NodeRecipe node{"TRI"};
-    node.mRotationFrames = {0, 10};
     const float quarter = float(M_PI / 2);
-    node.mRotations = {{quarter, 0, 0, 1}, {quarter, 0, 0, 1}};
-    FileBuilder file;
-    file.Mesh(Triangle()).Node(node);
-    ASSERT_TRUE(Read(file)) << mErrorText;
-    KRudNode* tri = Node("TRI");
-    const auto matrixOfKey = [tri](int key) {
-        double euler[3];
-        const char* channels[3] = {"X", "Y", "Z"};
-        for (int c = 0; c < 3; ++c)
-            euler[c] = tri->FindProperty("Lcl Rotation").GetKFCurveOfCurrentTake(channels[c])->KeyGetValue(key);
-        double m[16];
-        EulerXYZToRotationMatrix(m, euler[0], euler[1], euler[2]);
-        return std::vector<double>{m[0], m[1], m[2], m[4], m[5], m[6], m[8], m[9], m[10]};
-    };
     // A quarter turn about the scene's Y axis (the file's Z, turned), then
-    // a half turn.
-    EXPECT_TRUE(Near(matrixOfKey(0), std::vector<double>{0, 0, 1, 0, 1, 0, -1, 0, 0}));
-    EXPECT_TRUE(Near(matrixOfKey(1), std::vector<double>{-1, 0, 0, 0, 1, 0, 0, 0, -1}));
+    // a half turn; a track of one key holds the first alone.
+    const std::vector<std::vector<double>> turns = {{0, 0, 1, 0, 1, 0, -1, 0, 0},
+                                                    {-1, 0, 0, 0, 1, 0, 0, 0, -1}};
+    for (size_t keys : {size_t{2}, size_t{1}}) {
+        SCOPED_TRACE(keys);
+        NodeRecipe node{"TRI"};
+        node.mRotationFrames = {0, 10};
+        node.mRotationFrames.resize(keys);
+        node.mRotations.assign(keys, RotKey3ds{quarter, 0, 0, 1});
+        FileBuilder file;
+        file.Mesh(Triangle()).Node(node);
+        mScene->Clear();
+        ASSERT_TRUE(Read(file)) << mErrorText;
+        KRudNode* tri = Node("TRI");
+        const char* channels[3] = {"X", "Y", "Z"};
+        for (size_t key = 0; key < keys; ++key) {
+            double euler[3];
+            for (int c = 0; c < 3; ++c) {
+                const KFCurve* curve = tri->FindProperty("Lcl Rotation").GetKFCurveOfCurrentTake(channels[c]);
+                ASSERT_EQ(curve->KeyGetCount(), int(keys));
+                euler[c] = curve->KeyGetValue(int(key));
+            }
+            double m[16];
+            EulerXYZToRotationMatrix(m, euler[0], euler[1], euler[2]);
+            EXPECT_TRUE(Near(std::vector<double>{m[0], m[1], m[2], m[4], m[5], m[6], m[8], m[9], m[10]},
+                             turns[key]));
+        }
+    }
 }
 
 TEST_F(Reader3dsTest, LightMultiplierGivesIntensity)

@@ -188,6 +188,15 @@ TEST_F(ObjReaderTest, AMissingLibraryWarnsAndTheGeometryImports)
     EXPECT_EQ(Node("default")->GetMaterialCount(), 0);
 }
 
+TEST_F(ObjReaderTest, ALibraryThatIsNoRegularFileIsNotRead)
+{
+    // A device named as the library would feed the read without end, a
+    // pipe stall it.
+    ASSERT_TRUE(Read("mtllib /dev/zero\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"));
+    EXPECT_EQ(mWarnings, "Unable to load material library\n");
+    ASSERT_NE(Mesh("default"), nullptr);
+}
+
 TEST_F(ObjReaderTest, LibrariesAreLookedForBesideTheFileFirst)
 {
     KScratchFolder elsewhere;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "rudfilesdk/base/krudcolor.h"
 #include "rudfilesdk/base/krudnumbertext.h"
 #include "rudfilesdk/io/krudexporter.h"
 #include "rudfilesdk/io/krudiopluginregistry.h"
@@ -19,6 +20,7 @@
 #include "rudfilesdk/krudplugins/krudaxissystem.h"
 #include "rudfilesdk/krudplugins/krudcamera.h"
 #include "rudfilesdk/krudplugins/kruddocumentinfo.h"
+#include "rudfilesdk/krudplugins/krudgloballightsettings.h"
 #include "rudfilesdk/krudplugins/krudglobalsettings.h"
 #include "rudfilesdk/krudplugins/krudlight.h"
 #include "rudfilesdk/krudplugins/krudskeleton.h"
@@ -107,7 +109,8 @@ TEST_F(KColladaWriterTest, TheFrameFollowsTheSchemasOrder)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(root->ns->href)),
               "http://www.collada.org/2005/11/COLLADASchema");
     EXPECT_EQ(Attribute(root, "version"), "1.4.0");
-    EXPECT_EQ(ChildNames(root), "asset library_geometries library_visual_scenes scene");
+    // A new scene's ambient colour is a light.
+    EXPECT_EQ(ChildNames(root), "asset library_geometries library_lights library_visual_scenes scene");
     xmlNode* asset = Children(root, "asset")[0];
     EXPECT_EQ(ChildNames(asset), "contributor created keywords modified revision subject title unit up_axis");
     xmlNode* contributor = Children(asset, "contributor")[0];
@@ -126,6 +129,7 @@ TEST_F(KColladaWriterTest, TheFrameFollowsTheSchemasOrder)
 
 TEST_F(KColladaWriterTest, AnEmptySceneIsAVisualSceneAlone)
 {
+    mScene->GetGlobalLightSettings().SetAmbientColor(KRudColor(0.0, 0.0, 0.0, 1.0));
     const std::string path = Path("empty.dae");
     ASSERT_TRUE(Write(mScene, path));
     XmlDocument document(xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET), xmlFreeDoc);

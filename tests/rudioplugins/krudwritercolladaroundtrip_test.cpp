@@ -34,17 +34,6 @@ T CornerValue(KRudLayerElementTemplate<T>& element, const KRudMesh& mesh, int po
     return element.GetDirectArray().GetAt(place);
 }
 
-KRudNode* FindNode(KRudNode* node, const std::string& name)
-{
-    if (!node || name == node->GetName())
-        return node;
-    for (int i = 0; i < node->GetChildCount(); ++i) {
-        if (KRudNode* found = FindNode(node->GetChild(i), name))
-            return found;
-    }
-    return nullptr;
-}
-
 // What each polygon of a mesh shows, corner by corner: its world position,
 // normal, colour and the UVs of layers 0 and 1; sorted, as a document may
 // group polygons by material.
@@ -125,6 +114,8 @@ protected:
         uvs1->GetDirectArray().Add(KRudVector2(0.5, 0.125));
         for (int index : {1, 0, 0, 1, 1, 0, 0, 1, 1, 0})
             uvs1->GetIndexArray().Add(index);
+        // Two materials: two polygon groups, which must not reorder the UV sets.
+        SetMaterials(*geometric, *mesh, {"A", "B"}, {0, 1, 0});
     }
 
     // Each node's global transform by name.

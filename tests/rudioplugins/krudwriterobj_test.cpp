@@ -320,20 +320,8 @@ TEST_F(ObjWriterTest, FailedWritesKeepTheOldFilesAndLeaveNoTemporaryFile)
 
 TEST_F(ObjWriterTest, NurbsAreWrittenAsTrianglesWhateverTheOption)
 {
-    KRudNode* node = KRudNode::CreateInScene(mScene, "Sheet");
-    mScene->GetRootNode()->AddChild(node);
-    KRudNurb* nurb = KRudNurb::Create(mManager.get(), "Sheet");
-    nurb->SetOrder(4, 4);
-    ASSERT_TRUE(nurb->InitControlPoints(4, KRudNurbsParameters::eOPEN, 4, KRudNurbsParameters::eOPEN));
-    nurb->SetStep(2, 2);
-    const double clamped[8] = {0, 0, 0, 0, 1, 1, 1, 1};
-    std::copy(clamped, clamped + 8, nurb->GetUKnotVector());
-    std::copy(clamped, clamped + 8, nurb->GetVKnotVector());
-    for (int v = 0; v < 4; ++v) {
-        for (int u = 0; u < 4; ++u)
-            nurb->SetControlPointAt(KRudVector4(u, v, 0, 1), v * 4 + u);
-    }
-    node->SetNodeAttribute(nurb);
+    KRudNurb* nurb = NurbsSheet("Sheet");
+    KRudNode* node = nurb->GetNode();
     Settings().SetBoolProp("Export|AdvOptGrp|FileFormat|Obj|Triangulate", false);
     ASSERT_TRUE(WriteScene<KRudWriterObj>(mFolder.Path("sheet.obj"))) << mWarnings;
     size_t faces = 0;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <initializer_list>
@@ -18,6 +19,7 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudnurb.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
@@ -60,6 +62,27 @@ protected:
         }
         mesh->CreateLayer();
         return mesh;
+    }
+
+    // A node under the root with a cubic NURBS sheet of 4 x 4 points in
+    // the z = 0 plane.
+    KRudNurb* NurbsSheet(const char* name)
+    {
+        KRudNode* node = KRudNode::CreateInScene(mScene, name);
+        mScene->GetRootNode()->AddChild(node);
+        KRudNurb* nurb = KRudNurb::Create(mManager.get(), name);
+        nurb->SetOrder(4, 4);
+        EXPECT_TRUE(nurb->InitControlPoints(4, KRudNurbsParameters::eOPEN, 4, KRudNurbsParameters::eOPEN));
+        nurb->SetStep(2, 2);
+        const double clamped[8] = {0, 0, 0, 0, 1, 1, 1, 1};
+        std::copy(clamped, clamped + 8, nurb->GetUKnotVector());
+        std::copy(clamped, clamped + 8, nurb->GetVKnotVector());
+        for (int v = 0; v < 4; ++v) {
+            for (int u = 0; u < 4; ++u)
+                nurb->SetControlPointAt(KRudVector4(u, v, 0, 1), v * 4 + u);
+        }
+        node->SetNodeAttribute(nurb);
+        return nurb;
     }
 
     // Direct normals of the mapping.

@@ -13,6 +13,7 @@
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsfile.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/3ds/krud3dsread.h"
+#include "rudfilesdk/rudioplugins/3ds/krudwriter3ds.h"
 
 namespace rudsdk_20102 {
 
@@ -296,7 +297,7 @@ KRudReader* Create3dsReader(KRudSdkManager& manager, KRudImporter& /*importer*/,
 namespace {
 
 const KRudBuiltInPluginCreators k3dsCreators(KRudBuiltInPluginCreators::e3DS, Create3dsReader,
-                                             nullptr);
+                                             Create3dsWriter);
 
 }  // namespace
 

@@ -101,7 +101,8 @@ void ConvertTrack(KRudProperty property, int channels, const Track3ds<Value>& tr
     }
     for (int c = 0; c < channels; ++c)
         curves[c]->KeyModifyEnd();
-    if (unroll) {
+    // A single key has nothing to unroll against.
+    if (unroll && taken > 1) {
         KFCurveFilterUnroll unroller;
         unroller.SetQualityCheck(true);
         unroller.SetPrecision(0.25);

@@ -12,6 +12,7 @@
 #include "rudfilesdk/krudplugins/krudglobalsettings.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "rudfilesdk/objectmodel/krudsystemunit.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladamessages.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladaxml.h"
@@ -45,8 +46,8 @@ KString UtcTimestamp()
 }  // namespace
 
 KRudColladaDocumentWriter::KRudColladaDocumentWriter(KRudSdkManager& manager, bool triangulate,
-                                                     bool singleMatrix)
-    : mManager(manager), mTriangulate(triangulate), mSingleMatrix(singleMatrix)
+                                                     bool singleMatrix, KTime framePeriod)
+    : mManager(manager), mTriangulate(triangulate), mSingleMatrix(singleMatrix), mFramePeriod(framePeriod)
 {
 }
 
@@ -55,6 +56,10 @@ KRudColladaDocumentWriter::~KRudColladaDocumentWriter()
     // Libraries not linked into the document (a build that stopped).
     for (xmlNode* library : mLibraries)
         xmlFreeNode(library);
+    for (const auto& made : mTextureMaterials) {
+        if (made.second)
+            made.second->Destroy();
+    }
 }
 
 xmlDoc* KRudColladaDocumentWriter::Build(KRudScene& scene)
@@ -75,11 +80,17 @@ xmlDoc* KRudColladaDocumentWriter::Build(KRudScene& scene)
                 TakeNodeIds(*child);
         }
     }
+    mScene = &scene;
     xmlNode* asset = ExportAsset(root, scene);
-    if (!asset || !ExportScene(root, scene)) {
+    xmlNode* visualScene = asset ? ExportScene(root, scene) : nullptr;
+    if (!visualScene) {
         xmlFreeDoc(document);
         return nullptr;
     }
+    ExportSceneAmbientLight();
+    ExportMorphTargetNodes(visualScene);
+    if (KRudNode* rootNode = scene.GetRootNode())
+        ExportAnimation(*rootNode);
     AppendLibraries(asset);
     return document;
 }
@@ -154,7 +165,10 @@ xmlNode* KRudColladaDocumentWriter::ExportScene(xmlNode* root, KRudScene& scene)
 
 xmlNode* KRudColladaDocumentWriter::Library(ELibrary library)
 {
-    static const char* const kNames[eLIBRARY_COUNT] = {"library_geometries", "library_visual_scenes"};
+    static const char* const kNames[eLIBRARY_COUNT] = {
+        "library_images",      "library_materials",  "library_effects", "library_geometries",
+        "library_controllers", "library_animations", "library_lights",  "library_cameras",
+        "library_visual_scenes"};
     if (!mLibraries[library])
         mLibraries[library] = xmlNewNode(nullptr, XmlText(kNames[library]));
     return mLibraries[library];

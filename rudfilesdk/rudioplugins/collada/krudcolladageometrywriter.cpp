@@ -155,7 +155,11 @@ bool AddChannel(xmlNode* meshElement, KRudLayerElementTemplate<T>& element, cons
 
 xmlNode* KRudColladaDocumentWriter::ExportGeometry(KRudNode& node, KRudMesh& mesh)
 {
-    const KString& name = NodeId(node);
+    return ExportGeometry(NodeId(node), &node, mesh);
+}
+
+xmlNode* KRudColladaDocumentWriter::ExportGeometry(const KString& name, KRudNode* node, KRudMesh& mesh)
+{
     const KString lib = name + "-lib";
     xmlNode* meshElement = xmlNewNode(nullptr, ColladaXml::XmlText("mesh"));
     if (!meshElement)
@@ -223,13 +227,13 @@ xmlNode* KRudColladaDocumentWriter::ExportGeometry(KRudNode& node, KRudMesh& mes
     return geometry;
 }
 
-void KRudColladaDocumentWriter::ExportPolygons(xmlNode* meshElement, KRudNode& node, KRudMesh& mesh,
+void KRudColladaDocumentWriter::ExportPolygons(xmlNode* meshElement, KRudNode* node, KRudMesh& mesh,
                                                const KString& vertexId,
                                                const std::vector<KChannel>& channels)
 {
     // The group of each polygon: a node material's index, or -1 for none.
     const int polygonCount = mesh.GetPolygonCount();
-    const int materialCount = node.GetMaterialCount();
+    const int materialCount = node ? node->GetMaterialCount() : 0;
     std::vector<int> groups(size_t(polygonCount), -1);
     KRudLayerElementMaterial* materials = mesh.GetLayer(0) ? mesh.GetLayer(0)->GetMaterials() : nullptr;
     if (materials && materialCount > 0) {
@@ -252,8 +256,8 @@ void KRudColladaDocumentWriter::ExportPolygons(xmlNode* meshElement, KRudNode& n
             const int point = mesh.GetPolygonVertex(polygon, j);
             if (point < 0 || point >= pointCount) {
                 if (!reported)
-                    Warning(KString("Polygons naming missing control points are not written (node ") +
-                            NodeId(node) + ")");
+                    Warning(KString("Polygons naming missing control points are not written (") +
+                            (node ? KString("node ") + NodeId(*node) : KString("geometry ") + vertexId) + ")");
                 reported = true;
                 groups[size_t(polygon)] = -2;
                 break;
@@ -271,7 +275,7 @@ void KRudColladaDocumentWriter::ExportPolygons(xmlNode* meshElement, KRudNode& n
             continue;
         xmlNode* polygons = AddChild(meshElement, "polygons");
         if (group >= 0) {
-            if (KRudSurfaceMaterial* material = node.GetMaterial(group))
+            if (KRudSurfaceMaterial* material = node->GetMaterial(group))
                 SetAttribute(polygons, "material", material->GetNameWithNameSpacePrefix().Buffer());
         }
         ColladaXml::SetIntAttribute(polygons, "count", counts[size_t(group + 1)]);

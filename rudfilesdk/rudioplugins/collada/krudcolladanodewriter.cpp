@@ -156,6 +156,9 @@ xmlNode* KRudColladaDocumentWriter::ExportNodeRecursive(xmlNode* parent, KRudNod
 
 void KRudColladaDocumentWriter::ExportTransform(xmlNode* element, KRudNode& node)
 {
+    // A skinned mesh is placed by its skin's bind data.
+    if (IsSkinnedMesh(node))
+        return;
     if (!mSingleMatrix) {
         ExportTransformSteps(element, node);
         return;
@@ -287,10 +290,16 @@ void KRudColladaDocumentWriter::ExportNodeAttribute(xmlNode* element, xmlNode* t
         SetAttribute(element, "type", "JOINT");
         return;
     case KRudNodeAttribute::eCAMERA:
-    case KRudNodeAttribute::eLIGHT:
-        // Cameras and lights are not written yet: the node keeps its
+    case KRudNodeAttribute::eLIGHT: {
+        const bool camera = attribute->GetAttributeType() == KRudNodeAttribute::eCAMERA;
+        // One that cannot be written is reported: the node keeps its
         // transform.
+        if (xmlNode* written = camera ? ExportCameraToLibrary(node) : ExportLightToLibrary(&node)) {
+            xmlNode* instance = AddChild(target, camera ? "instance_camera" : "instance_light");
+            SetAttribute(instance, "url", Reference(ColladaXml::GetAttribute(written, "id")).Buffer());
+        }
         return;
+    }
     case KRudNodeAttribute::eMESH:
         mesh = node.GetMesh();
         // Triangles of a copy: the scene's mesh stays as it is.
@@ -314,12 +323,30 @@ void KRudColladaDocumentWriter::ExportNodeAttribute(xmlNode* element, xmlNode* t
         return;
     }
     xmlNode* geometry = ExportGeometry(node, *mesh);
+    // A texture without material to show on leaves the mesh out.
+    if (geometry && !ExportTextures(node, *mesh)) {
+        xmlUnlinkNode(geometry);
+        xmlFreeNode(geometry);
+        geometry = nullptr;
+    }
+    if (geometry) {
+        const KString geometryId = ColladaXml::GetAttribute(geometry, "id");
+        // The mesh's own skins and shapes; a tessellation's, which carries
+        // the skins over to its points.
+        KRudGeometry* deformed = node.GetMesh() ? static_cast<KRudGeometry*>(node.GetMesh()) : mesh;
+        const KString controller = ExportControllers(node, *deformed, *mesh, geometryId);
+        xmlNode* instance = AddChild(target, controller.IsEmpty() ? "instance_geometry" : "instance_controller");
+        SetAttribute(instance, "url", Reference(controller.IsEmpty() ? geometryId : controller).Buffer());
+        BindMaterials(instance, geometry, node, *mesh);
+    }
     if (made)
         made->Destroy();
-    if (geometry) {
-        xmlNode* instance = AddChild(target, "instance_geometry");
-        SetAttribute(instance, "url", Reference(ColladaXml::GetAttribute(geometry, "id")).Buffer());
-    }
+}
+
+bool KRudColladaDocumentWriter::IsSkinnedMesh(KRudNode& node)
+{
+    const KRudMesh* mesh = node.GetMesh();
+    return mesh && SkinClusterCount(*mesh) > 0;
 }
 
 }  // namespace rudsdk_20102

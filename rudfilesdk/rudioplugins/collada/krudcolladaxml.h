@@ -212,9 +212,9 @@ void AddStAccessor(Element* parent, const char* sourceReference, int count);
 Element* AddArray(Element* parent, const char* paramType, const char* text, const char* id,
                   int count);
 // <name> holding <float sid=name> with the value, or <color sid=name> with
-// red, green, blue and 1.
+// red, green, blue and 1 (as given: a colour times a factor may pass 1).
 Element* AddFloatParam(Element* parent, const char* name, double value);
-Element* AddColorParam(Element* parent, const char* name, const KRudColor& color);
+Element* AddColorParam(Element* parent, const char* name, double red, double green, double blue);
 
 // Number arrays: a line break, then one item a line (x y z; u v; r g b a).
 // The doubles start a new line every 16 numbers and end without a line

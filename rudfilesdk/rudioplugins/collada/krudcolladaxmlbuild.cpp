@@ -226,11 +226,11 @@ Element* AddFloatParam(Element* parent, const char* name, double value)
     return outer;
 }
 
-Element* AddColorParam(Element* parent, const char* name, const KRudColor& color)
+Element* AddColorParam(Element* parent, const char* name, double red, double green, double blue)
 {
     Element* outer = AddChild(parent, name);
     ColladaTextBuffer text;
-    for (double value : {color.GetRed(), color.GetGreen(), color.GetBlue()}) {
+    for (double value : {red, green, blue}) {
         text.AppendNumber(value);
         text.Append(' ');
     }

@@ -171,7 +171,8 @@ bool KRudWriterCollada::Write(KRudDocument* document, KRudStreamOptions* options
     PreprocessScene(scene);
     bool saved = false;
     {
-        KRudColladaDocumentWriter builder(*mManager, ColladaSwitch(kTriangulate), ColladaSwitch(kSingleMatrix));
+        KRudColladaDocumentWriter builder(*mManager, ColladaSwitch(kTriangulate), ColladaSwitch(kSingleMatrix),
+                                          mFramePeriod);
         std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> built(builder.Build(*scene), xmlFreeDoc);
         saved = built && SaveDocument(*built, GetOutput());
     }
@@ -211,10 +212,21 @@ void KRudWriterCollada::TurnCamerasAndLights(KRudNode& node, KRudScenePreparatio
         }
     }
     if (axis >= 0) {
-        const KRudVector4 former = node.GetPostRotation(kSourceSet);
         KRudNode* turned = &node;
-        preparation.Record([turned, former] { turned->SetPostRotation(kSourceSet, former); });
-        KRudVector4 rotation = former;
+        const auto pivots = std::make_shared<PivotSetsSnapshot>(node);
+        preparation.Record([turned, pivots] { pivots->Restore(*turned); });
+        // The post-rotation turns the node only in its rotation space: a
+        // node placed by its Euler angles alone gets an empty one (which
+        // places it the same) to be turned in.
+        if (!node.GetRotationActive() || node.GetUseRotationSpaceForLimitOnly(kSourceSet)) {
+            const KRudVector4 none(0.0, 0.0, 0.0, 0.0);
+            node.SetPreRotation(kSourceSet, none);
+            node.SetPostRotation(kSourceSet, none);
+            node.SetRotationOrder(kSourceSet, 0);
+            node.SetUseRotationSpaceForLimitOnly(kSourceSet, false);
+            node.SetRotationActive(true);
+        }
+        KRudVector4 rotation = node.GetPostRotation(kSourceSet);
         rotation[axis] += 90.0;
         node.SetPostRotation(kSourceSet, rotation);
     }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "rudfilesdk/base/kconfinedfile.h"
 #include "rudfilesdk/base/kfile.h"
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
@@ -57,7 +58,7 @@ bool KRudObjMaterialLibrary::Load(const char* path)
     if (mPaths.Find(path))
         return true;
     KFile file;
-    if (!file.OpenModeString(path, "rb"))
+    if (!KFileOpenRegularForReading(file, path))
         return false;
     KRudObjStatementReader statements(file, KRudObjStatementReader::eLIBRARY);
     KRudObjStatement statement;

@@ -1,0 +1,72 @@
+// Internal header of rudio3ds: the state of one 3DS write, shared by the
+// writer's source files.
+#ifndef RUDFILESDK_RUDIOPLUGINS_3DS_KRUD3DSWRITE_H
+#define RUDFILESDK_RUDIOPLUGINS_3DS_KRUD3DSWRITE_H
+
+#include <cstddef>
+
+#include "rudfilesdk/base/krudvector.h"
+#include "rudfilesdk/base/ktime.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsprim.h"
+
+namespace rudsdk_20102 {
+
+class KRudNode;
+class KRudScene;
+struct Database3ds;
+
+struct KRud3dsWrite {
+    Database3ds* mDatabase = nullptr;
+    KRudScene* mScene = nullptr;
+    // The switches of "Export|AdvOptGrp|FileFormat|Max_3ds|".
+    bool mTexture = true;
+    bool mMaterial = true;
+    bool mAnimation = true;
+    bool mMesh = true;
+    bool mLight = true;
+    bool mCamera = true;
+    bool mAmbientLight = true;
+    bool mTexuvbyPoly = false;
+    bool mReferenceNode = false;
+    bool mRescaling = true;
+    // File units per scene unit; an "Rud_Roo" reference node sets it from
+    // its scaling.
+    double mMasterScale = 1.0;
+    // Meshes written so far; part of the names of textured materials.
+    int mMeshCount = 0;
+    // Animation off, or a root without animation: one key per track.
+    bool mAnimate = true;
+    KTime mStop;
+};
+
+// Scene axes to file axes: (x, y, z) to (x, -z, y).
+inline Point3ds K3dsPosition(const KRudVector4& p)
+{
+    return {static_cast<float>(p[0]), static_cast<float>(-p[2]), static_cast<float>(p[1])};
+}
+// A scaling: (x, y, z) to (x, z, y).
+inline Point3ds K3dsScaling(const KRudVector4& s)
+{
+    return {static_cast<float>(s[0]), static_cast<float>(s[2]), static_cast<float>(s[1])};
+}
+// Euler XYZ degrees in scene axes to the same rotation in file axes.
+KRudVector4 K3dsRotation(const KRudVector4& r);
+
+// Frame i at 30 frames per second.
+KTime K3dsFrameTime(int frame);
+
+// Copies text into a fixed field, cut to fit.
+void K3dsCopyName(char* field, size_t size, const char* text);
+template <size_t N>
+void K3dsCopyName(char (&field)[N], const char* text)
+{
+    K3dsCopyName(field, N, text);
+}
+
+// Whether the node's name begins with "Rud_Roo": the reference node of a
+// 3DS read, whose scaling carries the file's units.
+bool K3dsIsReferenceNode(const KRudNode& node);
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_RUDIOPLUGINS_3DS_KRUD3DSWRITE_H

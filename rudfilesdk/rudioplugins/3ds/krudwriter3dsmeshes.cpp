@@ -1,0 +1,329 @@
+// KRudWriter3DS: mesh objects.
+//
+// A 3DS mesh holds triangles over vertices that each carry one texture
+// coordinate, a smoothing-group mask per face and material groups naming
+// one material per face. A scene mesh has polygons, UVs that may be mapped
+// per polygon corner, normals, node materials and diffuse textures in its
+// layers. So polygons are cut into triangles, vertices are the node's
+// control points placed by its transform (or, with TexuvbyPoly and UVs by
+// polygon corner, one vertex per corner), flat faces get smoothing groups
+// of their own, and faces are grouped by (material, first diffuse
+// texture, second diffuse texture), each group getting one 3DS material.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "rudfilesdk/animation/kfcurve.h"
+#include "rudfilesdk/base/krudmatrixkernels.h"
+#include "rudfilesdk/io/krudwritermesh.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudgeometryconverter.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtexture.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
+#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/krudtexture.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dserr.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsmatr.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsmobj.h"
+#include "rudfilesdk/rudioplugins/3ds/krud3dswrite.h"
+#include "rudfilesdk/rudioplugins/3ds/krudwriter3ds.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+constexpr int kDiffuseChannel = 13;
+constexpr int kMaxCount = 65535;
+constexpr double kSameNormal = 1e-6;
+// Flat faces get the masks 4, 16, 64 ... 0x40000000 in turn, the first 15
+// a group each; later ones none, which renders them flat as well.
+constexpr uint32_t kFirstFlatMask = 4;
+
+KRudVector4 StartValue(KRudNode& node, const char* name)
+{
+    KRudProperty property = node.FindProperty(name);
+    double value[3] = {};
+    property.Get(value, eRUD_VECTOR);
+    static const char* const kNames[3] = {"X", "Y", "Z"};
+    KFCurve* curves[3] = {};
+    for (int c = 0; c < 3; ++c)
+        curves[c] = property.IsValid() ? property.GetKFCurveOfCurrentTake(kNames[c]) : nullptr;
+    for (int c = 0; c < 3; ++c) {
+        if (curves[0] && curves[1] && curves[2] && curves[c]->KeyGetCount() > 0)
+            value[c] = curves[c]->Evaluate(KTime(0));
+    }
+    return KRudVector4(value[0], value[1], value[2], 0.0);
+}
+
+KRudLayerElementTexture* DiffuseTextures(const KRudMesh& mesh, int layer)
+{
+    const KRudLayer* found = mesh.GetLayer(layer);
+    return found ? found->GetTextures(kDiffuseChannel) : nullptr;
+}
+
+// A face's material and textures, the no-texture slot standing for none.
+using KGroupKey = std::array<int, 3>;
+
+}  // namespace
+
+void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
+{
+    const KRudVector4 translation = StartValue(node, "Lcl Translation");
+    const KRudVector4 rotation = StartValue(node, "Lcl Rotation");
+    const KRudVector4 scaling = StartValue(node, "Lcl Scaling");
+    // Converted surfaces have no texture coordinates of their own.
+    const bool surface = node.GetNodeAttribute()->GetAttributeType() != KRudNodeAttribute::eMESH;
+    KRudWriterMesh prepared(*mManager);
+    KRudMesh* mesh = prepared.Prepare(node, false, false) ? prepared.GetMesh() : nullptr;
+    const int polygonCount = mesh ? mesh->GetPolygonCount() : 0;
+    const int pointCount = mesh ? mesh->GetControlPointsCount() : 0;
+    if (!mesh) {
+        KString warning("Unable to convert the geometry of \"");
+        warning += node.GetName();
+        warning += "\" into a mesh; it is not written.";
+        Warn(warning);
+    }
+    if (polygonCount == 0 || pointCount == 0) {
+        ExportObjectMotion(write, node, false);
+        return;
+    }
+
+    const KRudLayer* layer = mesh->GetLayer(0);
+    const int textureCount = mesh->GetTextureCount(0, kDiffuseChannel);
+    const bool textured = write.mTexture && !surface && textureCount > 0;
+    KRudElementItems<KRudVector2> uvs;
+    uvs.Read(layer ? layer->GetUVs(kDiffuseChannel) : nullptr);
+    const bool unweld = textured && write.mTexuvbyPoly && uvs.mMapping == KRudLayerElement::eBY_POLYGON_VERTEX;
+
+    int cornerCount = 0;
+    int faceCount = 0;
+    for (int p = 0; p < polygonCount; ++p) {
+        const int size = mesh->GetPolygonSize(p);
+        cornerCount += size;
+        faceCount += size > 2 ? size - 2 : 0;
+    }
+    const int vertexCount = unweld ? cornerCount : pointCount;
+    if (vertexCount > kMaxCount || faceCount > kMaxCount) {
+        KString warning("The mesh \"");
+        warning += node.GetName();
+        warning += "\" has ";
+        warning += KString(vertexCount);
+        warning += " vertices and ";
+        warning += KString(faceCount);
+        warning += " triangles; a 3DS mesh holds at most 65535 of each. It is not written.";
+        Warn(warning);
+        ExportObjectMotion(write, node, false);
+        return;
+    }
+    if (faceCount == 0) {
+        ExportObjectMotion(write, node, false);
+        return;
+    }
+    ++write.mMeshCount;
+
+    MeshObject3ds* record = nullptr;
+    InitMeshObject3ds(&record, static_cast<uint16_t>(vertexCount), static_cast<uint16_t>(faceCount),
+                      eMESH3DS_TEX_VERTICES | eMESH3DS_POINT_FLAGS | eMESH3DS_SMOOTHING);
+    if (!record)
+        return;
+    K3dsCopyName(record->mName, node.GetName());
+    record->mFast = true;
+
+    // The local axes in file axes, and the points placed by the node's
+    // transform in scene axes, then turned into file axes.
+    const Point3ds ct = K3dsPosition(translation);
+    const KRudVector4 cr = K3dsRotation(rotation);
+    const Point3ds cs = K3dsScaling(scaling);
+    const double fileT[3] = {ct.mX, ct.mY, ct.mZ};
+    const double fileR[3] = {cr[0], cr[1], cr[2]};
+    const double fileS[3] = {cs.mX, cs.mY, cs.mZ};
+    double axes[16] = {};
+    AffineMatrixFromTRS(axes, fileT, fileR, fileS);
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 3; ++column)
+            record->mLocalAxes.mMatrix[row * 3 + column] = static_cast<float>(axes[row * 4 + column]);
+    double place[16] = {};
+    AffineMatrixFromTRS(place, translation.Data(), rotation.Data(), scaling.Data());
+    const KRudVector4* points = mesh->GetControlPoints();
+    std::vector<Point3ds> placed(pointCount);
+    for (int i = 0; i < pointCount; ++i) {
+        double q[3];
+        MatrixTransformPoint(q, place, points[i].Data());
+        placed[i] = K3dsPosition(KRudVector4(q[0], q[1], q[2], 0.0));
+    }
+    const int* cornerPoints = mesh->GetPolygonVertices();
+    for (int v = 0; v < vertexCount; ++v)
+        record->mVertices[v] = placed[unweld ? cornerPoints[v] : v];
+
+    // Texture vertices that do not depend on the polygons.
+    if (textured && uvs.IsMapped()) {
+        if (uvs.mMapping == KRudLayerElement::eBY_CONTROL_POINT) {
+            for (int i = 0; i < pointCount; ++i) {
+                const int item = uvs.ItemOf(-1, -1, i);
+                if (item >= 0)
+                    record->mTexVertices[i] = {static_cast<float>(uvs.mItems[item][0]),
+                                               static_cast<float>(uvs.mItems[item][1])};
+            }
+        } else if (uvs.mMapping == KRudLayerElement::eALL_SAME) {
+            // A planar projection over the points' extent in x and y.
+            double low[2] = {points[0][0], points[0][1]};
+            double high[2] = {low[0], low[1]};
+            for (int i = 1; i < pointCount; ++i)
+                for (int c = 0; c < 2; ++c) {
+                    low[c] = std::min(low[c], points[i][c]);
+                    high[c] = std::max(high[c], points[i][c]);
+                }
+            for (int i = 0; i < pointCount; ++i) {
+                float uv[2] = {};
+                for (int c = 0; c < 2; ++c)
+                    uv[c] = high[c] > low[c] ? static_cast<float>((points[i][c] - low[c]) / (high[c] - low[c])) : 0.0f;
+                record->mTexVertices[i] = {uv[0], uv[1]};
+            }
+        }
+    }
+
+    // Materials: the node's, or the default grey one for a textured mesh
+    // without any; a polygon naming none of them uses the first.
+    std::vector<KRudSurfaceMaterial*> materials;
+    for (int i = 0; i < node.GetMaterialCount(); ++i)
+        materials.push_back(node.GetMaterial(i));
+    const bool defaultMaterial = materials.empty() && textureCount > 0;
+    const bool grouping = write.mMaterial && (!materials.empty() || defaultMaterial);
+    KRudElementItems<KRudSurfaceMaterial*> materialItems;
+    if (!defaultMaterial)
+        materialItems.Read(layer ? layer->GetMaterials() : nullptr, &materials);
+    const KRudLayer* secondLayer = mesh->GetLayer(1);
+    const bool twoTextures = mesh->GetLayerCountOfType(kDiffuseChannel, true) >= 2 && textureCount > 1;
+    KRudElementItems<KRudTexture*> textures;
+    KRudElementItems<KRudTexture*> secondTextures;
+    textures.Read(DiffuseTextures(*mesh, 0));
+    if (twoTextures)
+        secondTextures.Read(secondLayer ? secondLayer->GetTextures(kDiffuseChannel) : nullptr);
+    const auto valid = [&](int t) { return t >= 0 && t < textureCount && mesh->GetTexture(t, 0, kDiffuseChannel); };
+
+    // Normals by control point, whatever their mapping: an array shorter
+    // than the points counts as none.
+    KRudElementItems<KRudVector4> normals;
+    normals.Read(layer ? layer->GetNormals() : nullptr);
+    const bool smoothing = static_cast<int>(normals.mItems.size()) >= pointCount;
+
+    // The faces of each group, in face order.
+    std::map<KGroupKey, std::vector<uint16_t>> groups;
+    int face = 0;
+    uint32_t flatMask = kFirstFlatMask;
+    std::vector<int> pattern;
+    int corner = 0;
+    for (int p = 0; p < polygonCount; ++p) {
+        const int size = mesh->GetPolygonSize(p);
+        const int* polygon = cornerPoints + corner;
+        const auto vertexOf = [&](int k) { return unweld ? corner + k : polygon[k]; };
+        if (textured && uvs.mMapping == KRudLayerElement::eBY_POLYGON_VERTEX) {
+            const KRudTexture* swapping = nullptr;
+            if (unweld && textures.mMapping == KRudLayerElement::eBY_POLYGON) {
+                const int t = textures.ItemOf(p, corner, polygon[0]);
+                swapping = t >= 0 ? textures.mItems[t] : nullptr;
+            }
+            const bool swap = swapping && swapping->GetSwapUV();
+            for (int k = 0; k < size; ++k) {
+                const int item = uvs.ItemOf(p, corner + k, polygon[k]);
+                if (item < 0)
+                    continue;
+                const float u = static_cast<float>(uvs.mItems[item][0]);
+                const float v = static_cast<float>(uvs.mItems[item][1]);
+                record->mTexVertices[vertexOf(k)] = swap ? TexVert3ds{v, u} : TexVert3ds{u, v};
+            }
+        }
+
+        int m = 0;
+        int t0 = -1;
+        int t1 = -1;
+        if (grouping && !defaultMaterial)
+            m = std::max(0, materialItems.ItemOf(p, corner, polygon[0]));
+        if (textured) {
+            if (textures.mMapping == KRudLayerElement::eALL_SAME) {
+                t0 = textures.ItemOf(p, corner, polygon[0]);
+                if (twoTextures)
+                    t1 = secondTextures.ItemOf(p, corner, polygon[0]);
+            } else if (textures.mMapping == KRudLayerElement::eBY_POLYGON) {
+                if (twoTextures) {
+                    t0 = secondTextures.ItemOf(p, corner, polygon[0]);
+                    t1 = textures.ItemOf(p, corner, polygon[0]);
+                } else {
+                    t0 = textures.ItemOf(p, corner, polygon[0]);
+                }
+            }
+        }
+        KGroupKey key{m, textureCount, textureCount};
+        if (valid(t0)) {
+            key[1] = t0;
+            if (valid(t1))
+                key[2] = t1;
+        } else if (valid(t1)) {
+            key[1] = t1;
+        }
+
+        std::vector<uint16_t>* group = grouping ? &groups[key] : nullptr;
+        pattern.resize(size > 2 ? 3 * (size - 2) : 0);
+        const int triangles = BuildTriangleIndexPattern(pattern.data(), size) / 3;
+        for (int f = 0; f < triangles; ++f) {
+            const int a = pattern[3 * f];
+            const int b = pattern[3 * f + 1];
+            const int c = pattern[3 * f + 2];
+            const auto va = static_cast<uint16_t>(vertexOf(a));
+            const auto vb = static_cast<uint16_t>(vertexOf(b));
+            const auto vc = static_cast<uint16_t>(vertexOf(c));
+            uint32_t mask = 1;
+            if (smoothing) {
+                KRudVector4 normal = (points[polygon[c]] - points[polygon[b]])
+                                         .CrossProduct(points[polygon[a]] - points[polygon[b]]);
+                normal.Normalize();
+                bool flat = true;
+                for (const int k : {a, b, c}) {
+                    const KRudVector4& tip = normals.mItems[polygon[k]];
+                    for (int axis = 0; axis < 3; ++axis)
+                        flat = flat && std::fabs(tip[axis] - normal[axis]) <= kSameNormal;
+                }
+                if (flat) {
+                    mask = flatMask;
+                    flatMask <<= 2;
+                }
+            }
+            if (group)
+                group->push_back(static_cast<uint16_t>(face));
+            record->mFaces[face] = Face3ds{va, vb, vc, 7};
+            record->mSmoothing[face++] = mask;
+        }
+        corner += size;
+    }
+
+    if (!groups.empty()) {
+        record->mMatGroupCount = static_cast<uint16_t>(groups.size());
+        AllocMeshArrays3ds(record, eMESH3DS_MAT_GROUPS);
+        uint16_t group = 0;
+        for (const auto& [key, members] : groups) {
+            if (HasErrors3ds())
+                break;
+            AllocMatGroupFaces3ds(record, group, static_cast<uint16_t>(members.size()));
+            MeshMatGroup3ds& matGroup = record->mMatGroups[group++];
+            if (matGroup.mFaces)
+                std::copy(members.begin(), members.end(), matGroup.mFaces);
+            const KRudSurfaceMaterial* material = defaultMaterial ? nullptr : materials[key[0]];
+            Material3ds* written = ExportMaterial(write, *mesh, material, key[0], key[1], key[2]);
+            if (!written)
+                continue;
+            K3dsCopyName(matGroup.mName, kMaterialNameSize3ds - 1, written->mName);
+            PutMaterial3ds(write.mDatabase, written);
+            ReleaseMaterial3ds(&written);
+        }
+    }
+    PutMesh3ds(write.mDatabase, record);
+    ReleaseMeshObject3ds(&record);
+    ExportObjectMotion(write, node, false);
+}
+
+}  // namespace rudsdk_20102

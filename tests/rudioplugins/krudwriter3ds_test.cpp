@@ -1,0 +1,718 @@
+// The 3DS writer: what our reader and the toolkit read back, mesh
+// conversion, texture copies, refused meshes, failed writes that keep the
+// old file, and a scene given back as it was.
+
+#include <gtest/gtest.h>
+
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "rudfilesdk/animation/kfcurve.h"
+#include "rudfilesdk/base/krudcolor.h"
+#include "rudfilesdk/io/krudexporter.h"
+#include "rudfilesdk/io/krudimporter.h"
+#include "rudfilesdk/io/krudiopluginregistry.h"
+#include "rudfilesdk/io/krudstreamoptionsformats.h"
+#include "rudfilesdk/krudplugins/krudcamera.h"
+#include "rudfilesdk/krudplugins/krudgloballightsettings.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtexture.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudnurb.h"
+#include "rudfilesdk/krudplugins/krudlight.h"
+#include "rudfilesdk/krudplugins/krudnull.h"
+#include "rudfilesdk/objectmodel/krudsdkmanager.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dscamm.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dscamr.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsomnm.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dserr.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsfile.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dskey.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dslites.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsmatr.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsmobj.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsmset.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsobjm.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsrecord.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/dbase3ds.h"
+#include "rudfilesdk/rudioplugins/3ds/krudreader3ds.h"
+#include "rudfilesdk/rudioplugins/3ds/krudwriter3ds.h"
+#include "tests/base/kfilesizelimit.h"
+#include "tests/rudioplugins/krudwritertestscene.h"
+
+namespace rudsdk_20102 {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A written file as the toolkit loads it.
+class Loaded3ds {
+public:
+    explicit Loaded3ds(const std::string& path)
+    {
+        ClearErrors3ds();
+        mFile = OpenFile3ds(path.c_str(), "rb");
+        InitDatabase3ds(&mDatabase);
+        CreateDatabase3ds(mFile, mDatabase);
+        mLoaded = !HasErrors3ds();
+    }
+    ~Loaded3ds()
+    {
+        ReleaseDatabase3ds(&mDatabase);
+        CloseAllFiles3ds();
+        ClearErrors3ds();
+    }
+    Loaded3ds(const Loaded3ds&) = delete;
+    Loaded3ds& operator=(const Loaded3ds&) = delete;
+
+    bool IsLoaded() const { return mLoaded; }
+    Database3ds* Get() const { return mDatabase; }
+    // The index-th record of a kind, which Release frees when the pointer
+    // goes.
+    template <typename Record, typename GetRecord, typename Release>
+    std::unique_ptr<Record, void (*)(Record*)> Read(GetRecord get, uint32_t index, Release) const
+    {
+        Record* record = nullptr;
+        get(mDatabase, index, &record);
+        return {record, [](Record* r) { Release()(&r); }};
+    }
+
+private:
+    File3ds* mFile = nullptr;
+    Database3ds* mDatabase = nullptr;
+    bool mLoaded = false;
+};
+
+struct ReleaseMesh {
+    void operator()(MeshObject3ds** r) const { ReleaseMeshObject3ds(r); }
+};
+struct ReleaseMaterial {
+    void operator()(Material3ds** r) const { ReleaseMaterial3ds(r); }
+};
+struct ReleaseMotion {
+    void operator()(ObjectMotion3ds** r) const { ReleaseObjectMotion3ds(r); }
+};
+struct ReleaseLight {
+    void operator()(Light3ds** r) const { ReleaseLight3ds(r); }
+};
+struct ReleaseCameraMotion {
+    void operator()(CameraMotion3ds** r) const { ReleaseCameraMotion3ds(r); }
+};
+
+class Writer3dsTest : public KWriterSceneTest {
+protected:
+    void SetUp() override
+    {
+        KWriterSceneTest::SetUp();
+        for (const char* option : {"Texture", "Material", "Animation", "Mesh", "Light", "Camera", "AmbientLight",
+                                   "Rescaling"}) {
+            SetOption("Export", option, true);
+            SetOption("Import", option, true);
+        }
+        SetOption("Export", "TexuvbyPoly", false);
+        SetOption("Export", "ReferenceNode", false);
+        SetOption("Import", "ReferenceNode", false);
+        SetOption("Import", "Filter", false);
+        SetOption("Import", "Smoothgroup", false);
+    }
+
+    void SetOption(const char* direction, const char* name, bool value)
+    {
+        Settings().SetBoolProp((std::string(direction) + "|AdvOptGrp|FileFormat|Max_3ds|" + name).c_str(), value);
+    }
+
+    // Writes the scene; with RUD_FUZZ_SEED_DIR naming a folder
+    // (fuzz/corpus/3ds/ to refresh them), the file is also kept there as a
+    // seed of the reader's fuzz target.
+    bool Write3ds(const std::string& path)
+    {
+        const bool written = WriteScene<KRudWriter3DS>(path);
+        if (const char* seeds = std::getenv("RUD_FUZZ_SEED_DIR"); written && seeds && *seeds)
+            KScratchFolder::SetContent(std::string(seeds) + "/writer_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".3ds",
+                                       KScratchFolder::Content(path));
+        return written;
+    }
+
+    // The file read back by our reader into a new scene.
+    KRudScene* ReadBack(const std::string& path)
+    {
+        KRudScene* scene = KRudScene::Create(mManager.get(), "Back");
+        KRudReader3DS reader(*mManager, 0);
+        EXPECT_TRUE(reader.FileOpen(path.c_str()));
+        KRudStreamOptions* options = reader.GetReadOptions(false);
+        EXPECT_TRUE(reader.Read(scene, options)) << reader.GetLastErrorString();
+        options->Destroy();
+        return scene;
+    }
+
+    KRudNode* AddNode(const char* name, KRudNodeAttribute* attribute, KRudNode* parent = nullptr)
+    {
+        KRudNode* node = KRudNode::CreateInScene(mScene, name);
+        (parent ? parent : mScene->GetRootNode())->AddChild(node);
+        if (attribute)
+            node->SetNodeAttribute(attribute);
+        return node;
+    }
+
+    // Keys of the curve of the property's channel: (seconds, value) pairs.
+    static KFCurve* Animate(KRudNode& node, const char* property, const char* channel,
+                            std::initializer_list<std::pair<double, double>> keys)
+    {
+        KRudProperty found = node.FindProperty(property);
+        found.GetKFCurveNode(true);
+        KFCurve* curve = found.GetKFCurveOfCurrentTake(channel);
+        for (const auto& [seconds, value] : keys)
+            curve->KeyAppendFast(KTime(static_cast<int64_t>(seconds * KTime::kTicksPerSecond)),
+                                 static_cast<float>(value));
+        return curve;
+    }
+
+    // A textured layer-0 diffuse element of the textures (all same, the
+    // index given, or by polygon).
+    static KRudLayerElementTexture* Textures(KRudMesh* mesh, int layer, const std::vector<KRudTexture*>& textures,
+                                             KRudLayerElement::EMappingMode mapping, std::initializer_list<int> indices)
+    {
+        while (mesh->GetLayerCount() <= layer)
+            mesh->CreateLayer();
+        KRudLayerElementTexture* element = KRudLayerElementTexture::Create(mesh, "");
+        element->SetMappingMode(mapping);
+        element->SetReferenceMode(KRudLayerElement::eINDEX_TO_DIRECT);
+        for (KRudTexture* texture : textures)
+            element->GetDirectArray().Add(texture);
+        for (int index : indices)
+            element->GetIndexArray().Add(index);
+        mesh->GetLayer(layer)->SetTextures(13, element);
+        return element;
+    }
+
+    KRudTexture* Texture(const std::string& file)
+    {
+        KRudTexture* texture = KRudTexture::Create(mManager.get(), "Texture");
+        mScene->AddMember(texture);
+        texture->SetFileName(file.c_str());
+        return texture;
+    }
+
+    // Where the node stands at time 0: its translation curves, where it
+    // has them.
+    static KRudVector4 Position(KRudNode& node)
+    {
+        KRudVector4 position = node.GetDefaultTranslation();
+        const char* const channels[3] = {"X", "Y", "Z"};
+        for (int c = 0; c < 3; ++c) {
+            if (KFCurve* curve = node.FindProperty("Lcl Translation").GetKFCurveOfCurrentTake(channels[c]))
+                position[c] = curve->Evaluate(KTime(0));
+        }
+        return position;
+    }
+
+    static std::vector<int> Faces(const MeshObject3ds& mesh)
+    {
+        std::vector<int> faces;
+        for (int f = 0; f < mesh.mFaceCount; ++f)
+            faces.insert(faces.end(), {mesh.mFaces[f].mV1, mesh.mFaces[f].mV2, mesh.mFaces[f].mV3});
+        return faces;
+    }
+
+    static const KPoints kSquare;
+};
+
+const KPoints Writer3dsTest::kSquare = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+
+TEST_F(Writer3dsTest, OurReaderReadsBackHierarchyMeshesMaterialsLightsCamerasAndKeys)
+{
+    KScratchFolder::SetContent(mFolder.Path("wood.png"), "grain");
+    KRudNode* hips = AddNode("Hips", KRudNull::Create(mManager.get(), ""));
+    KFCurve* walk = Animate(*hips, "Lcl Translation", "X", {{0.0, 0.0}, {0.4, 7.0}, {1.0, 10.0}});
+    KRudMesh* quad = MeshNode("TwelveChars1", {{0, 0, 0}, {1, 0, 0}, {1, 0, -1}, {0, 0, -1}}, {{0, 1, 2}, {0, 2, 3}}, hips);
+    quad->GetNode()->SetDefaultTranslation(KRudVector4(0, 2, 0));
+    KRudLayerElementUV* uvs = KRudLayerElementUV::Create(quad, "map1");
+    uvs->SetMappingMode(KRudLayerElement::eBY_CONTROL_POINT);
+    uvs->SetReferenceMode(KRudLayerElement::eDIRECT);
+    for (const auto& uv : std::vector<std::array<double, 2>>{{0, 0}, {1, 0}, {1, 1}, {0, 1}})
+        uvs->GetDirectArray().Add(KRudVector2(uv[0], uv[1]));
+    quad->GetLayer(0)->SetUVs(uvs, 13);
+    KRudSurfaceMaterial* red = Material("Red", {1, 0, 0});
+    KRudSurfaceMaterial* blue = Material("Blue", {0, 0, 1}, false);
+    DiffuseTexture(red, mFolder.Path("wood.png"));
+    Materials(quad, {red, blue}, {0, 1});
+
+    KRudLight* omni = KRudLight::Create(mManager.get(), "");
+    SetNumber(omni, "Intensity", 50.0);
+    AddNode("Omni", omni)->SetDefaultTranslation(KRudVector4(1, 2, 3));
+    KRudLight* spot = KRudLight::Create(mManager.get(), "");
+    const int spotType = KRudLight::eSPOT;
+    spot->LightType.Set(&spotType, eRUD_INTEGER);
+    KRudNode* spotNode = AddNode("Spot", spot);
+    KRudNode* spotTarget = AddNode("SpotAim", KRudNull::Create(mManager.get(), ""));
+    spotTarget->SetDefaultTranslation(KRudVector4(0, 0, -5));
+    spotNode->SetTarget(spotTarget);
+    AddNode("Cam", KRudCamera::Create(mManager.get(), ""));
+
+    const std::string path = mFolder.Path("out/scene.3ds");
+    ASSERT_TRUE(Write3ds(path)) << mError << mWarnings;
+    EXPECT_EQ(KScratchFolder::Content(mFolder.Path("out/wood.png")), "grain");
+    EXPECT_EQ(std::string(quad->GetNode()->GetName()), "TwelveChars1");  // the caller's names come back
+
+    KRudScene* back = ReadBack(path);
+    KRudNode* dummy = back->FindNodeByName(KString("$$$DUMMY.Hips"));
+    ASSERT_NE(dummy, nullptr);
+    KRudNode* readQuad = back->FindNodeByName(KString("TwelveChar"));
+    ASSERT_TRUE(readQuad && readQuad->GetMesh());
+    EXPECT_EQ(readQuad->GetParent(), dummy);
+    ASSERT_EQ(readQuad->GetMaterialCount(), 2);
+    double diffuse[3] = {};
+    readQuad->GetMaterial(1)->FindProperty("DiffuseColor").Get(diffuse, eRUD_VECTOR);
+    EXPECT_NEAR(diffuse[2], 1.0, 1e-6);
+    EXPECT_EQ(readQuad->GetMesh()->GetPolygonCount(), 2);
+    const KRudVector4 corner = readQuad->GetMesh()->GetControlPoints()[2];
+    EXPECT_NEAR(corner[0], 1.0, 1e-6);
+    EXPECT_NEAR(corner[1], 0.0, 1e-6);
+    EXPECT_NEAR(corner[2], -1.0, 1e-6);
+    KRudNode* readOmni = back->FindNodeByName(KString("Omni"));
+    ASSERT_TRUE(readOmni && readOmni->GetLight());
+    EXPECT_NEAR(readOmni->GetLight()->Intensity.Get(), 50.0, 1e-4);
+    KRudNode* readSpot = back->FindNodeByName(KString("Spot"));
+    ASSERT_TRUE(readSpot && readSpot->GetTarget());
+    // The target stands where its node stands, under the same parent.
+    EXPECT_EQ(readSpot->GetTarget()->GetParent(), back->GetRootNode());
+    EXPECT_NEAR(Position(*readSpot->GetTarget())[2], -5.0, 1e-5);
+    KRudNode* readCamera = back->FindNodeByName(KString("Cam"));
+    ASSERT_TRUE(readCamera && readCamera->GetCamera() && readCamera->GetTarget());
+    const KRudVector4 aim = Position(*readCamera->GetTarget());
+    EXPECT_NEAR(aim[0], 10.0, 1e-5);
+    EXPECT_NEAR(aim[1], 0.0, 1e-5);
+    EXPECT_NEAR(aim[2], 0.0, 1e-5);
+
+    // The records as the file holds them.
+    Loaded3ds file(path);
+    ASSERT_TRUE(file.IsLoaded());
+    auto mesh = file.Read<MeshObject3ds>(GetMeshByIndex3ds, 0, ReleaseMesh());
+    ASSERT_TRUE(mesh);
+    EXPECT_STREQ(mesh->mName, "TwelveChar");
+    // Placed by the node's transform, in file axes: scene (1, 2, -1) is
+    // (1, 1, 2).
+    EXPECT_FLOAT_EQ(mesh->mVertices[2].mX, 1.0f);
+    EXPECT_FLOAT_EQ(mesh->mVertices[2].mY, 1.0f);
+    EXPECT_FLOAT_EQ(mesh->mVertices[2].mZ, 2.0f);
+    ASSERT_EQ(mesh->mTexVertexCount, 4);
+    EXPECT_FLOAT_EQ(mesh->mTexVertices[2].mU, 1.0f);
+    EXPECT_FLOAT_EQ(mesh->mTexVertices[3].mV, 1.0f);
+    ASSERT_EQ(mesh->mMatGroupCount, 2);
+    EXPECT_STREQ(mesh->mMatGroups[0].mName, "1.Mat0Tex0");
+    EXPECT_STREQ(mesh->mMatGroups[1].mName, "Blue");
+    auto textured = file.Read<Material3ds>(GetMaterialByIndex3ds, 0, ReleaseMaterial());
+    EXPECT_STREQ(textured->mMaps[eMAP3DS_TEXTURE].mName, "wood.png");
+    auto light = file.Read<Light3ds>(GetOmnilightByIndex3ds, 0, ReleaseLight());
+    EXPECT_FLOAT_EQ(light->mMultiplier, 0.5f);
+
+    // Hips moves over 0 to 1 s: 31 keys, one per frame, on the curve.
+    uint32_t index = 0;
+    for (; index < GetObjectNodeCount3ds(file.Get()); ++index) {
+        auto motion = file.Read<ObjectMotion3ds>(GetObjectMotionByIndex3ds, index, ReleaseMotion());
+        if (std::string(motion->mInstance) != "Hips")
+            continue;
+        EXPECT_STREQ(motion->mName, "$$$DUMMY");
+        ASSERT_EQ(motion->mPosition.mHeader.mKeyCount, 31u);
+        for (uint32_t key = 0; key < 31; ++key) {
+            EXPECT_EQ(motion->mPosition.mKeys[key].mFrame, key);
+            EXPECT_FLOAT_EQ(motion->mPosition.mValues[key].mX, walk->Evaluate(KTime(key * KTime::kTicksPerSecond / 30)));
+        }
+        break;
+    }
+    EXPECT_LT(index, GetObjectNodeCount3ds(file.Get()));
+    auto camera = file.Read<CameraMotion3ds>(GetCameraMotionByIndex3ds, 0, ReleaseCameraMotion());
+    ASSERT_EQ(camera->mTargetPosition.mHeader.mKeyCount, 1u);
+    EXPECT_FLOAT_EQ(camera->mTargetPosition.mValues[0].mX, 10.0f);
+}
+
+TEST_F(Writer3dsTest, PolygonsBecomeTrianglesWithSmoothingGroupsAndGroupNamesOfTheirTextures)
+{
+    // A flat hexagon whose normals are its face normal: a mask of its own
+    // for each face.
+    KRudMesh* hexagon = MeshNode("Hexagon", {{1, 0, 0}, {0.5, 1, 0}, {-0.5, 1, 0}, {-1, 0, 0}, {-0.5, -1, 0}, {0.5, -1, 0}},
+                                 {{0, 1, 2, 3, 4, 5}});
+    Normals(hexagon, KRudLayerElement::eBY_CONTROL_POINT, KPoints(6, {0, 0, 1}));
+    // A cube with smoothed normals: one group.
+    KPoints corners;
+    KPoints smoothed;
+    for (int i = 0; i < 8; ++i) {
+        corners.push_back({double(i & 1), double((i >> 1) & 1), double((i >> 2) & 1)});
+        smoothed.push_back({(i & 1) - 0.5, ((i >> 1) & 1) - 0.5, ((i >> 2) & 1) - 0.5});
+    }
+    KRudMesh* cube = MeshNode("Cube", corners,
+                              {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}});
+    Normals(cube, KRudLayerElement::eBY_CONTROL_POINT, smoothed);
+    // The third mesh: material 0 with textures 1 and, on two UV layers, 2.
+    std::filesystem::create_directories(mFolder.Path("maps"));
+    std::vector<KRudTexture*> textures;
+    for (const char* name : {"t0.tga", "t1.tga", "t2.tga"}) {
+        KScratchFolder::SetContent(mFolder.Path(std::string("maps/") + name), name);
+        textures.push_back(Texture(mFolder.Path(std::string("maps/") + name)));
+    }
+    KRudMesh* twoMaps = MeshNode("TwoMaps", kSquare, {{0, 1, 2, 3}});
+    UVs(twoMaps, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {0, 1, 2, 3});
+    Materials(twoMaps, {Material("Plain", {1, 1, 1})}, {0});
+    Textures(twoMaps, 0, textures, KRudLayerElement::eALL_SAME, {1});
+    Textures(twoMaps, 1, textures, KRudLayerElement::eALL_SAME, {2});
+    twoMaps->GetLayer(1)->SetUVs(KRudLayerElementUV::Create(twoMaps, "map2"), 13);
+    // The fourth: one map by polygon, UVs by polygon corner unwelded into
+    // a vertex per corner.
+    KRudMesh* oneMap = MeshNode("OneMap", kSquare, {{0, 1, 2}, {0, 2, 3}});
+    UVs(oneMap, {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0.5, 0.5}}, {0, 1, 2, 4, 2, 3});
+    Materials(oneMap, {Material("Other", {1, 1, 1})}, {0});
+    Textures(oneMap, 0, textures, KRudLayerElement::eBY_POLYGON, {1, 7});
+    SetOption("Export", "TexuvbyPoly", true);
+
+    const std::string path = mFolder.Path("out/meshes.3ds");
+    ASSERT_TRUE(Write3ds(path)) << mWarnings;
+    Loaded3ds file(path);
+    ASSERT_TRUE(file.IsLoaded());
+    auto hex = file.Read<MeshObject3ds>(GetMeshByIndex3ds, 0, ReleaseMesh());
+    EXPECT_EQ(Faces(*hex), (std::vector<int>{0, 1, 2, 2, 3, 0, 0, 3, 5, 3, 4, 5}));
+    EXPECT_EQ(std::vector<uint32_t>(hex->mSmoothing, hex->mSmoothing + 4), (std::vector<uint32_t>{4, 16, 64, 256}));
+    EXPECT_EQ(hex->mMatGroupCount, 0);
+    auto box = file.Read<MeshObject3ds>(GetMeshByIndex3ds, 1, ReleaseMesh());
+    ASSERT_EQ(box->mFaceCount, 12);
+    EXPECT_EQ(std::vector<uint32_t>(box->mSmoothing, box->mSmoothing + 12), std::vector<uint32_t>(12, 1));
+
+    auto two = file.Read<MeshObject3ds>(GetMeshByIndex3ds, 2, ReleaseMesh());
+    ASSERT_EQ(two->mMatGroupCount, 1);
+    EXPECT_STREQ(two->mMatGroups[0].mName, "3.Mat0T1T2");
+    Material3ds* material = nullptr;
+    Chunk3ds* entry = nullptr;
+    FindMaterialEntry3ds(file.Get(), "3.Mat0T1T2", &entry);
+    ASSERT_NE(entry, nullptr);
+    ReadMaterialEntry3ds(entry, &material);
+    EXPECT_STREQ(material->mMaps[eMAP3DS_TEXTURE].mName, "t1.tga");
+    EXPECT_STREQ(material->mMaps[eMAP3DS_TEXTURE2].mName, "t2.tga");
+    ReleaseMaterial3ds(&material);
+
+    auto one = file.Read<MeshObject3ds>(GetMeshByIndex3ds, 3, ReleaseMesh());
+    ASSERT_EQ(one->mVertexCount, 6);  // a vertex per corner
+    EXPECT_EQ(Faces(*one), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    // Point 0 keeps the UV of each of its corners.
+    EXPECT_FLOAT_EQ(one->mTexVertices[0].mU, 0.0f);
+    EXPECT_FLOAT_EQ(one->mTexVertices[3].mU, 0.5f);
+    // The second polygon names no texture: the no-texture group, named
+    // after its material.
+    ASSERT_EQ(one->mMatGroupCount, 2);
+    EXPECT_STREQ(one->mMatGroups[0].mName, "4.Mat0Tex1");
+    EXPECT_STREQ(one->mMatGroups[1].mName, "Other");
+    EXPECT_EQ(one->mMatGroups[1].mFaceCount, 1);
+    EXPECT_EQ(one->mMatGroups[1].mFaces[0], 1);
+}
+
+TEST_F(Writer3dsTest, RotationKeysTurnFromKeyToKeyAndAStillSceneHasOneKeyPerTrack)
+{
+    KRudNode* turning = AddNode("Turning", KRudNull::Create(mManager.get(), ""));
+    Animate(*turning, "Lcl Rotation", "Y", {{0.0, 0.0}, {1.0 / 30.0, 90.0}});
+    const std::string path = mFolder.Path("turn.3ds");
+    ASSERT_TRUE(Write3ds(path));
+    {
+        Loaded3ds file(path);
+        auto motion = file.Read<ObjectMotion3ds>(GetObjectMotionByIndex3ds, 0, ReleaseMotion());
+        ASSERT_EQ(motion->mRotation.mHeader.mKeyCount, 2u);
+        const RotKey3ds first = motion->mRotation.mValues[0];
+        const RotKey3ds second = motion->mRotation.mValues[1];
+        EXPECT_EQ(first.mAngle, 0.0f);
+        EXPECT_EQ(first.mX, -1.0f);
+        EXPECT_NEAR(second.mAngle, -kPi / 2, 1e-5);
+        EXPECT_NEAR(second.mX, 0.0, 1e-6);
+        EXPECT_NEAR(second.mY, 0.0, 1e-6);
+        EXPECT_NEAR(second.mZ, 1.0, 1e-6);
+        EXPECT_EQ(motion->mRotation.mKeys[1].mFrame, 1u);
+    }
+
+    // Without animation: 100 frames and one key per track, at the node's
+    // values; a zero scaling writes (1, 1, 1).
+    mScene = KRudScene::Create(mManager.get(), "Still");
+    KRudNode* still = AddNode("Still", KRudNull::Create(mManager.get(), ""));
+    still->SetDefaultTranslation(KRudVector4(1, 2, 3));
+    still->SetDefaultScaling(KRudVector4(0, 0, 0));
+    ASSERT_TRUE(Write3ds(path));
+    Loaded3ds file(path);
+    Chunk3ds* header = nullptr;
+    FindChunk3ds(file.Get()->mTop, KFHDR, &header);
+    const ChunkRecord3ds<KfHdr3ds> length(header);
+    ASSERT_TRUE(length);
+    EXPECT_EQ(length->mAnimationLength, 100u);
+    auto motion = file.Read<ObjectMotion3ds>(GetObjectMotionByIndex3ds, 0, ReleaseMotion());
+    ASSERT_EQ(motion->mPosition.mHeader.mKeyCount, 1u);
+    EXPECT_EQ(motion->mRotation.mHeader.mKeyCount, 1u);
+    EXPECT_EQ(motion->mScale.mHeader.mKeyCount, 1u);
+    EXPECT_FLOAT_EQ(motion->mPosition.mValues[0].mY, -3.0f);
+    EXPECT_FLOAT_EQ(motion->mScale.mValues[0].mX, 1.0f);
+}
+
+TEST_F(Writer3dsTest, TextureFilesTakeEightThreeNamesTheirMapsNameAndKeepWhatIsThere)
+{
+    for (const char* folder : {"src", "a", "b", "out"})
+        std::filesystem::create_directories(mFolder.Path(folder));
+    const std::vector<std::pair<std::string, std::string>> sources = {{"src/brickwall_diffuse.tga", "bricks"},
+                                                                      {"a/a.tga", "first a"},
+                                                                      {"b/a.tga", "second a"},
+                                                                      {"src/abc.longextension", "long"}};
+    KScratchFolder::SetContent(mFolder.Path("out/brickwal.tga"), "someone else's");
+    std::vector<KRudSurfaceMaterial*> materials;
+    for (size_t i = 0; i < sources.size(); ++i) {
+        KScratchFolder::SetContent(mFolder.Path(sources[i].first), sources[i].second);
+        materials.push_back(Material(("M" + std::to_string(i)).c_str(), {1, 1, 1}));
+        DiffuseTexture(materials.back(), mFolder.Path(sources[i].first));
+    }
+    Materials(MeshNode("Walls", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}}),
+              materials, {0, 1, 2, 3});
+    ASSERT_TRUE(Write3ds(mFolder.Path("out/scene.3ds"))) << mWarnings;
+
+    // Each map names the copy of its own image.
+    Loaded3ds file(mFolder.Path("out/scene.3ds"));
+    std::map<std::string, std::string> mapped;
+    for (uint32_t i = 0; i < GetMaterialCount3ds(file.Get()); ++i) {
+        auto material = file.Read<Material3ds>(GetMaterialByIndex3ds, i, ReleaseMaterial());
+        const std::string map = material->mMaps[eMAP3DS_TEXTURE].mName;
+        mapped[map] = KScratchFolder::Content(mFolder.Path("out/" + map));
+    }
+    EXPECT_EQ(mapped, (std::map<std::string, std::string>{{"brickw_1.tga", "bricks"},
+                                                           {"a.tga", "first a"},
+                                                           {"a_1.tga", "second a"},
+                                                           {"abc.lon", "long"}}));
+    EXPECT_EQ(KScratchFolder::Content(mFolder.Path("out/brickwal.tga")), "someone else's");
+    for (const auto& [source, content] : sources)
+        EXPECT_EQ(KScratchFolder::Content(mFolder.Path(source)), content);
+    EXPECT_EQ(FolderNames("out"), (std::vector<std::string>{"a.tga", "a_1.tga", "abc.lon", "brickw_1.tga",
+                                                            "brickwal.tga", "scene.3ds"}));
+    const std::string warning = "Texture filename: \"brickwall_diffuse.tga\" is too long.\n"
+                                "Texture filename changed to: \"brickw_1.tga\" in material \"1.Mat0Tex0\" by \"" +
+                                mFolder.Path("src/brickwall_diffuse.tga") + "\" in order to function properly.\n\n";
+    EXPECT_NE(mWarnings.find(warning), std::string::npos) << mWarnings;
+    EXPECT_EQ(mWarnings.find(warning), mWarnings.rfind(warning)) << "one warning per image";
+}
+
+TEST_F(Writer3dsTest, TextureNamesShortenToEightAndThree)
+{
+    const std::vector<std::tuple<const char*, int, const char*>> cases = {
+        {"a.tga", 0, "a.tga"},
+        {"texture.jpeg", 0, "texture.jpeg"},
+        {"brickwall_diffuse.tga", 0, "brickwal.tga"},
+        {"longtexturename.tga", 0, "longtext.tga"},
+        {"averyverylongname", 0, "averyver"},
+        {"abc.longextension", 0, "abc.lon"},
+        {"brickwall_diffuse.tga", 1, "brickw_1.tga"},
+        {"a.tga", 12, "a_12.tga"},
+        {"texture.jpeg", 3, "textur_3.jpe"},
+    };
+    for (const auto& [name, attempt, expected] : cases)
+        EXPECT_EQ(std::string(K3dsTextureFileName(name, attempt).Buffer()), expected) << name << " " << attempt;
+}
+
+TEST_F(Writer3dsTest, MeshesOverSixteenBitCountsAreLeftOutWithAWarning)
+{
+    KPoints points(65536, {0, 0, 0});
+    points[1] = {1, 0, 0};
+    points[2] = {0, 1, 0};
+    MeshNode("Big", points, {{0, 1, 2}});
+    MeshNode("Small", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+    const std::string path = mFolder.Path("big.3ds");
+    ASSERT_TRUE(Write3ds(path));
+    EXPECT_EQ(mWarnings, "The mesh \"Big\" has 65536 vertices and 1 triangles; a 3DS mesh holds at most 65535 of "
+                         "each. It is not written.\n");
+    Loaded3ds file(path);
+    ASSERT_EQ(GetMeshCount3ds(file.Get()), 1u);
+    auto small = file.Read<MeshObject3ds>(GetMeshByIndex3ds, 0, ReleaseMesh());
+    EXPECT_STREQ(small->mName, "Small");
+}
+
+TEST_F(Writer3dsTest, AFailedWriteKeepsTheOldFileAndTheNextExportAndImportSucceed)
+{
+    const std::string path = mFolder.Path("scene.3ds");
+    KScratchFolder::SetContent(path, "old bytes");
+    KPoints points;
+    for (int i = 0; i < 3000; ++i)
+        points.push_back({i * 0.5, 1.0 / (i + 3), 0.25});
+    MeshNode("Wide", points, {{0, 1, 2}});
+    bool written;
+    {
+        KFileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.IsSet());
+        written = Write3ds(path);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(mError, KRudWriter::eOUT_OF_DISK_SPACE);
+    EXPECT_EQ(KScratchFolder::Content(path), "old bytes");
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"scene.3ds"});
+
+    // The toolkit's error is gone: the registry's writer exports and the
+    // importer reads the file back.
+    const KRudIOPluginRegistry* registry = mManager->GetIOPluginRegistry();
+    int format = -1;
+    ASSERT_TRUE(registry->DetectWriterFileFormat(path.c_str(), format));
+    KRudExporter* exporter = KRudExporter::Create(mManager.get(), "");
+    std::unique_ptr<KRudWriter> writer(registry->CreateWriter(*mManager, *exporter, format));
+    ASSERT_TRUE(dynamic_cast<KRudWriter3DS*>(writer.get()));
+    KRudStreamOptions* options = writer->GetWriteOptions();
+    ASSERT_TRUE(writer->FileCreate(path.c_str()));
+    EXPECT_TRUE(writer->IsFileOpen());
+    EXPECT_TRUE(writer->Write(mScene, options));
+    EXPECT_TRUE(writer->FileClose());
+    options->Destroy();
+    writer.reset();
+    exporter->Destroy();
+
+    KRudScene* back = KRudScene::Create(mManager.get(), "Back");
+    KRudImporter* importer = KRudImporter::Create(mManager.get(), "");
+    ASSERT_TRUE(importer->Initialize(path.c_str()));
+    EXPECT_TRUE(importer->Import(back));
+    importer->Destroy();
+    KRudNode* wide = back->FindNodeByName(KString("Wide"));
+    ASSERT_TRUE(wide && wide->GetMesh());
+    EXPECT_EQ(wide->GetMesh()->GetControlPointsCount(), 3000);
+}
+
+TEST_F(Writer3dsTest, RefusedDocumentsAndTargetsLeaveNothingAndForeignOptionsAreNoted)
+{
+    MeshNode("Tri", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+    const std::string path = mFolder.Path("scene.3ds");
+    KScratchFolder::SetContent(path, "old");
+    {
+        KRudWriter3DS writer(*mManager, 0);
+        ASSERT_TRUE(writer.FileCreate(path.c_str()));
+        EXPECT_FALSE(writer.Write(nullptr, nullptr));
+        EXPECT_EQ(writer.GetError().GetLastErrorID(), KRudWriter::eINVALID_DOCUMENT_HANDLE);
+        EXPECT_FALSE(writer.Write(KRudDocument::Create(mManager.get(), "Document"), nullptr));
+        EXPECT_EQ(writer.GetError().GetLastErrorID(), KRudWriter::eUNSUPPORTED_DOCUMENT_TYPE);
+        EXPECT_TRUE(writer.FileClose());
+    }
+    EXPECT_EQ(KScratchFolder::Content(path), "old");
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"scene.3ds"});
+
+    KScratchFolder::SetContent(mFolder.Path("blocked"), "a file");
+    EXPECT_FALSE(WriteScene<KRudWriter3DS>(mFolder.Path("blocked/scene.3ds")));
+    EXPECT_EQ(mError, KRudWriter::eFILE_NOT_OPENED);
+
+    KRudStreamOptions* foreign = KRudStreamOptionsObjWriter::Create(mManager.get(), "");
+    EXPECT_TRUE(WriteScene<KRudWriter3DS>(path, foreign));
+    EXPECT_EQ(mError, KRudWriter::eSTREAM_OPTIONS_NOT_SET);
+    foreign->Destroy();
+    Loaded3ds file(path);
+    EXPECT_EQ(GetMeshCount3ds(file.Get()), 1u);
+}
+
+TEST_F(Writer3dsTest, TheCallersScenesComeBackAsTheyWere)
+{
+    KRudScene* exported = mScene;
+    KRudScene* other = mScene = KRudScene::Create(mManager.get(), "Other");
+    KRudMesh* elsewhere = MeshNode("AVeryLongNameElsewhere", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+    mScene = exported;
+
+    KScratchFolder::SetContent(mFolder.Path("wood.png"), "grain");
+    KRudMesh* plain = MeshNode("ATexturedMeshWithoutMaterial", kSquare, {{0, 1, 2, 3}});
+    UVs(plain, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {0, 1, 2, 3});
+    Textures(plain, 0, {Texture(mFolder.Path("wood.png"))}, KRudLayerElement::eALL_SAME, {0});
+    KRudSurfaceMaterial* material = Material("AMaterialNameOfTwentyFive", {1, 0, 0});
+    Materials(MeshNode("Painted", kSquare, {{0, 1, 2}}), {material}, {0});
+    KRudNode* moving = AddNode("Moving", KRudNull::Create(mManager.get(), ""));
+    Animate(*moving, "Lcl Translation", "X", {{0.0, 0.0}, {1.0, 1.0}});
+    KFCurve* empty = Animate(*moving, "Lcl Translation", "Y", {});
+    KRudNurb* nurb = NurbsSheet("Sheet");
+    KRudNode* sheet = nurb->GetNode();
+
+    const auto counts = [this] {
+        return std::vector<int>{KRudSdkManager::GetNodeCount(mManager.get()),
+                                KRudSdkManager::GetMaterialCount(mManager.get()),
+                                KRudSdkManager::GetTextureCount(mManager.get()),
+                                KRudObject::GetSrcObjectCount<KRudObject>(mScene)};
+    };
+    const std::vector<int> before = counts();
+    const std::string path = mFolder.Path("scene.3ds");
+    ASSERT_TRUE(Write3ds(path)) << mWarnings;
+    EXPECT_EQ(counts(), before);
+    EXPECT_EQ(std::string(plain->GetNode()->GetName()), "ATexturedMeshWithoutMaterial");
+    EXPECT_EQ(std::string(material->GetName()), "AMaterialNameOfTwentyFive");
+    EXPECT_EQ(plain->GetNode()->GetMaterialCount(), 0);
+    EXPECT_EQ(empty->KeyGetCount(), 0);
+    EXPECT_EQ(sheet->GetNodeAttribute(), nurb);
+    EXPECT_EQ(other->FindNodeByName(KString("AVeryLongNameElsewhere")), elsewhere->GetNode());
+
+    // In the file: the cut names, the default grey material and the sheet
+    // as triangles.
+    Loaded3ds file(path);
+    ASSERT_EQ(GetMeshCount3ds(file.Get()), 3u) << mWarnings;
+    auto textured = file.Read<MeshObject3ds>(GetMeshByIndex3ds, 0, ReleaseMesh());
+    EXPECT_STREQ(textured->mName, "ATexturedM");
+    ASSERT_EQ(textured->mMatGroupCount, 1);
+    EXPECT_STREQ(textured->mMatGroups[0].mName, "1.Mat0Tex0");
+    auto painted = file.Read<MeshObject3ds>(GetMeshByIndex3ds, 1, ReleaseMesh());
+    ASSERT_EQ(painted->mMatGroupCount, 1);
+    EXPECT_STREQ(painted->mMatGroups[0].mName, "AMaterialNameOf");
+    auto grey = file.Read<Material3ds>(GetMaterialByIndex3ds, 0, ReleaseMaterial());
+    EXPECT_NEAR(grey->mDiffuse.mRed, 0.588, 1.0 / 255);  // a byte in the file
+    auto triangles = file.Read<MeshObject3ds>(GetMeshByIndex3ds, 2, ReleaseMesh());
+    EXPECT_STREQ(triangles->mName, "Sheet");
+    EXPECT_GT(triangles->mFaceCount, 0);
+}
+
+TEST_F(Writer3dsTest, SceneSettingsCamerasAndLightsTheFileCannotHold)
+{
+    mScene->GetGlobalLightSettings().SetAmbientColor(KRudColor(0.25, 0.5, 0.75, 1.0));
+    // The reference node of a 3DS read: its scaling gives the master scale.
+    AddNode("Rud_Root", KRudNull::Create(mManager.get(), ""))->SetDefaultScaling(KRudVector4(2.54, 2.54, 2.54));
+    KRudLight* sun = KRudLight::Create(mManager.get(), "");
+    const int directional = KRudLight::eINFINITE;
+    sun->LightType.Set(&directional, eRUD_INTEGER);
+    AddNode("Sun", sun);
+    KRudCamera* camera = KRudCamera::Create(mManager.get(), "");
+    camera->SetApertureMode(KRudCamera::eHORIZONTAL);
+    SetNumber(camera, "FieldOfView", 40.0);
+    AddNode("Lens", camera);
+    const std::string path = mFolder.Path("settings.3ds");
+    ASSERT_TRUE(Write3ds(path));
+
+    Loaded3ds file(path);
+    MeshSettings3ds* settings = nullptr;
+    GetMeshSettings3ds(file.Get(), &settings);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_NEAR(settings->mMasterScale, 1.0, 1e-6);
+    EXPECT_FLOAT_EQ(settings->mAmbientLight.mGreen, 0.5f);
+    ReleaseMeshSettings3ds(&settings);
+    EXPECT_EQ(GetOmnilightCount3ds(file.Get()) + GetSpotlightCount3ds(file.Get()), 0u);
+    EXPECT_EQ(GetOmnilightNodeCount3ds(file.Get()), 0u);
+    EXPECT_EQ(GetObjectNodeCount3ds(file.Get()), 0u);  // no dummy for the reference node
+    ASSERT_EQ(GetCameraCount3ds(file.Get()), 1u);
+    auto motion = file.Read<CameraMotion3ds>(GetCameraMotionByIndex3ds, 0, ReleaseCameraMotion());
+    ASSERT_EQ(motion->mFieldOfView.mHeader.mKeyCount, 1u);
+    EXPECT_FLOAT_EQ(motion->mFieldOfView.mValues[0], 40.0f);
+    EXPECT_STREQ(motion->mParent, "");
+}
+
+TEST_F(Writer3dsTest, AnimationOffWritesCurrentValuesAndReferenceNodeADummyRoot)
+{
+    KRudNode* turning = AddNode("Turning", KRudNull::Create(mManager.get(), ""));
+    Animate(*turning, "Lcl Rotation", "Y", {{0.0, 0.0}, {1.0, 90.0}});
+    const double current[3] = {0.0, 30.0, 0.0};
+    turning->FindProperty("Lcl Rotation").Set(current, eRUD_VECTOR);
+    SetOption("Export", "Animation", false);
+    SetOption("Export", "ReferenceNode", true);
+    const std::string path = mFolder.Path("still.3ds");
+    ASSERT_TRUE(Write3ds(path));
+
+    Loaded3ds file(path);
+    ASSERT_EQ(GetObjectNodeCount3ds(file.Get()), 2u);
+    auto root = file.Read<ObjectMotion3ds>(GetObjectMotionByIndex3ds, 0, ReleaseMotion());
+    EXPECT_STREQ(root->mName, "$$$DUMMY");
+    EXPECT_STREQ(root->mInstance, "RootNode");
+    EXPECT_STREQ(root->mParent, "");
+    auto motion = file.Read<ObjectMotion3ds>(GetObjectMotionByIndex3ds, 1, ReleaseMotion());
+    EXPECT_STREQ(motion->mInstance, "Turning");
+    EXPECT_STREQ(motion->mParent, "$$$DUMMY.RootNode");
+    ASSERT_EQ(motion->mRotation.mHeader.mKeyCount, 1u);
+    EXPECT_NEAR(motion->mRotation.mValues[0].mAngle, -30.0 * kPi / 180.0, 1e-5);
+    EXPECT_NEAR(motion->mRotation.mValues[0].mZ, 1.0, 1e-6);
+}
+
+}  // namespace
+}  // namespace rudsdk_20102
