@@ -8,15 +8,17 @@
 // - the whole export against the whole text (positions, one <p> a
 //   triangle, and the skin's <vcount>, <v> and weights);
 // - the skin's share: the export of the skinned scene less that of the same
-//   mesh unskinned, against the skin's text alone. The goal is within 2 x:
-//   the influences are gathered in one pass over the clusters into lists
-//   per point, whose peak (printed) is at most twice the clusters' arrays.
+//   mesh unskinned, against the skin's text alone (medians of runs made
+//   back to back). The goal is within 2 x: the influences are gathered in
+//   one pass over the clusters into lists per point, whose size (printed)
+//   is at most twice the clusters' arrays.
 //
-// Measured (Release, 8-core machine under load, two runs): the whole export
-// 4.9-5.2 us per triangle, floor 1.6-1.8 us, ratio 2.7-3.2 (the geometry's
-// share, as in colladaexport_bench.cpp); the skin's share 1.1-1.5 us per
-// triangle, floor 1.0-1.1 us, ratio 1.1-1.3: the goal is met. The lists
-// per point take 20 MB against the clusters' 24 MB (ratio 0.83).
+// Measured (Release, 8-core machine at a load of about 16, two runs): the
+// whole export 2.9-4.1 us per triangle, floor 0.9-1.1 us, ratio 3.2-3.6
+// (the geometry's share, as in colladaexport_bench.cpp); the skin's share
+// 0.70-0.72 us per triangle, floor 0.44-0.48 us, ratio 1.45-1.64: the goal
+// is met. The lists per point take 28 MB against the clusters' 24 MB (ratio
+// 1.17).
 
 #include <algorithm>
 #include <charconv>
@@ -131,7 +133,7 @@ void PutSkin(KFloorText& text)
     for (int p = 0; p < points; ++p) {
         for (int k = 0; k < kInfluences; ++k) {
             text.Put(" ");
-            text.Put(double(float(kWeights[k])));
+            text.Put(kWeights[k]);
         }
     }
     text.Put("</float_array></source>\n<vertex_weights><vcount>");
@@ -216,25 +218,30 @@ int main()
         "collada export skinned 1M triangles", triangles, [&] { write(skinnedScene); },
         [&] { ok = WriteFloor(*mesh, floorPath, true) && ok; }, 3);
 
-    // The skin's share: skinned less plain, against the skin's text.
-    double skinned = 1e300;
-    double plain = 1e300;
-    double floor = 1e300;
+    // The skin's share: skinned less plain, against the skin's text; the
+    // median of runs made back to back, as a difference of two times is
+    // noisy under load.
+    std::vector<double> shares;
+    std::vector<double> floors;
     auto writeSkinned = [&] { write(skinnedScene); };
     auto writePlain = [&] { write(plainScene); };
     auto writeFloor = [&] { ok = WriteFloor(*mesh, floorPath, false) && ok; };
-    for (int run = 0; run < 3; ++run) {
-        skinned = std::min(skinned, bench::NsPerOp(triangles, writeSkinned));
-        plain = std::min(plain, bench::NsPerOp(triangles, writePlain));
-        floor = std::min(floor, bench::NsPerOp(triangles, writeFloor));
+    for (int run = 0; run < 7; ++run) {
+        const double skinned = bench::NsPerOp(triangles, writeSkinned);
+        shares.push_back(skinned - bench::NsPerOp(triangles, writePlain));
+        floors.push_back(bench::NsPerOp(triangles, writeFloor));
     }
-    std::printf("%-34s %9.3f ns   floor %8.3f ns   ratio %6.2f\n", "collada skin share of the export",
-                skinned - plain, floor, (skinned - plain) / floor);
+    std::sort(shares.begin(), shares.end());
+    std::sort(floors.begin(), floors.end());
+    const double share = shares[shares.size() / 2];
+    const double floor = floors[floors.size() / 2];
+    std::printf("%-34s %9.3f ns   floor %8.3f ns   ratio %6.2f\n", "collada skin share (median)", share, floor,
+                share / floor);
 
     // The lists per point against the clusters' arrays they are made from.
     const double influences = double(kColumns) * kRows * kInfluences;
     const double clusterBytes = influences * (sizeof(int) + sizeof(double));
-    const double listBytes = influences * (sizeof(int) + sizeof(float)) + 2.0 * kColumns * kRows * sizeof(int);
+    const double listBytes = influences * (sizeof(int) + sizeof(double)) + 2.0 * kColumns * kRows * sizeof(int);
     std::printf("per-point influence lists: %.1f MB, clusters' arrays %.1f MB, ratio %.2f\n", listBytes / 1e6,
                 clusterBytes / 1e6, listBytes / clusterBytes);
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/rudioplugins/rud/krudwriterrud6.h"
 
 namespace rudbench {

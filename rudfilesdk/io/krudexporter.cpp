@@ -1,6 +1,9 @@
 #include "rudfilesdk/io/krudexporter.h"
 
+#include <memory>
+
 #include "rudfilesdk/base/krudfileheaderinfo.h"
+#include "rudfilesdk/io/krudfieldfilewriter.h"
 
 namespace rudsdk_20102 {
 
@@ -17,6 +20,27 @@ bool KRudExporter::Initialize(const char* fileName, int format)
     mFileHeaderInfo->mCurrentCameraResolution.Reset();
     mFormatIndex = format < 0 ? DetectFormat(fileName, true) : format;
     return SetFileName(fileName);
+}
+
+bool KRudExporter::ExportToRud(KRudDocument* document, KRudStreamOptions* options, KRud* rud)
+{
+    if (!options) {
+        mError.SetLastErrorID(eSTREAM_OPTIONS_NOT_SET);
+        return false;
+    }
+    if (!rud) {
+        mError.SetLastErrorID(eFILE_NOT_CREATED);
+        return false;
+    }
+    KRudSdkManager* manager = GetRudSdkManager();
+    const std::unique_ptr<KRudFieldFileWriter> writer(
+        manager ? KRudCreateFieldFileWriter(*manager, *this, mFormatIndex) : nullptr);
+    const bool result = writer && writer->Write(document, options, rud);
+    if (writer)
+        writer->GetWarnings(mWarnings);
+    if (!result)
+        mError.SetLastErrorID(eOUT_OF_DISK_SPACE);
+    return result;
 }
 
 }  // namespace rudsdk_20102

@@ -8,12 +8,19 @@
 // formats: "rud" gives the RUD binary writer, and a name the registry does
 // not know the native RUD writer). It makes no writer and accepts an empty
 // name. The header information describes the file to the RUD writers.
+//
+// ExportToRud writes a document into a field file the caller holds open,
+// positioned in a block, as RUD 5 content: the RUD writers embed a
+// character pose's scene so.
 
 #include "rudfilesdk/io/krudio.h"
 
 namespace rudsdk_20102 {
 
+class KRud;
+class KRudDocument;
 class KRudFileHeaderInfo;
+class KRudStreamOptions;
 
 class KRudExporter : public KRudIO {
     KRUD_OBJECT_DECLARE(KRudExporter)
@@ -25,6 +32,11 @@ public:
     KRudFileHeaderInfo* GetFileHeaderInfo() const { return mFileHeaderInfo; }
     // The writer format Initialize stored; -1 before.
     int GetFileFormat() const { return mFormatIndex; }
+    // Writes document into rud through a temporary RUD 5 writer, whose
+    // warnings replace the exporter's. eSTREAM_OPTIONS_NOT_SET without
+    // options, eFILE_NOT_CREATED without rud, eOUT_OF_DISK_SPACE when the
+    // write fails.
+    bool ExportToRud(KRudDocument* document, KRudStreamOptions* options, KRud* rud);
 
 protected:
     KRudExporter(KRudObjectRegistrar* manager, const char* name);

@@ -5,16 +5,80 @@
 // fixture's folder and reads files back, with the export options set to
 // their defaults around each test.
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "krudrud6readfixture.h"
 #include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/io/krudiosettings.h"
+#include "rudfilesdk/krudplugins/krudimagebuffer.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
+#include "rudfilesdk/animation/kfcurve.h"
+#include "rudfilesdk/animation/kfcurvenode.h"
+#include "rudfilesdk/animation/krudtakenodecontainer.h"
 #include "rudfilesdk/rudioplugins/rud/krudwriterrud6.h"
+#include "tests/animation/kfcurvenode_test_support.h"
 
 namespace rudsdk_20102 {
 namespace rud6test {
+
+const int64_t kSecond = KTime::kTicksPerSecond;
+
+// RUD_FUZZ_SEED_DIR names a folder (fuzz/corpus/rud5/ or rud6/ to refresh a
+// fuzz target's seeds) that takes a copy of the file written by the current
+// test, named after the test and the form.
+inline void KeepFuzzSeed(const std::string& path, const char* form)
+{
+    const char* seeds = std::getenv("RUD_FUZZ_SEED_DIR");
+    if (!seeds)
+        return;
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string seed =
+        std::string(seeds) + "/written_" + test.substr(0, test.find('/')) + "_" + form + ".rud";
+    EXPECT_TRUE(std::filesystem::copy_file(path, seed, std::filesystem::copy_options::overwrite_existing));
+}
+
+// Linear keys (seconds, value) on the curve of the property's channel in
+// the take, made with the take when the object has none.
+inline KFCurve* Animate(KRudObject& object, const char* property, const char* take, const char* channel,
+                 std::initializer_list<std::pair<double, float>> keys)
+{
+    if (auto* container = KRudCast<KRudTakeNodeContainer>(&object))
+        container->CreateTakeNode(take);
+    KRudProperty found = object.FindProperty(property);
+    KFCurveNode* node = found.GetKFCurveNode(true, take);
+    if (!node)
+        return nullptr;
+    node->CreateMissingCurves();
+    KFCurve* curve = found.GetKFCurve(channel, take);
+    for (const auto& key : keys) {
+        curve->KeyAdd(kfcurvetest::Seconds(key.first),
+                      kfcurvetest::MakeKey({key.first, key.second, eKFCURVE_INTERPOLATION_LINEAR, 0}));
+    }
+    return curve;
+}
+
+// A converter that makes pixels of its own for every ".png" file and keeps
+// its name, as a converter to TIFF may.
+inline int MakePixels(int, KString*, KRudImageBuffer* buffer)
+{
+    if (!buffer->Allocate(2, 2, true, 0, 3))
+        return 1;
+    for (int i = 0; i < 12; ++i)
+        buffer->GetPixels()[i] = uint8_t(i);
+    return 0;
+}
+
+// The files of the temporary folder whose names begin with prefix.
+inline int TemporaryFiles(const char* prefix)
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(KPathGetTempDirectory().Buffer()))
+        count += entry.path().filename().string().rfind(prefix, 0) == 0 ? 1 : 0;
+    return count;
+}
 
 class KWriterRud6Fixture : public KReaderRud6ReadFixture {
 protected:

@@ -36,28 +36,6 @@ namespace rudsdk_20102 {
 namespace rud6test {
 namespace {
 
-const int64_t kSecond = KTime::kTicksPerSecond;
-
-// Linear keys (seconds, value) on the curve of the property's channel in
-// the take, made with the take when the object has none.
-KFCurve* Animate(KRudObject& object, const char* property, const char* take, const char* channel,
-                 std::initializer_list<std::pair<double, float>> keys)
-{
-    if (auto* container = KRudCast<KRudTakeNodeContainer>(&object))
-        container->CreateTakeNode(take);
-    KRudProperty found = object.FindProperty(property);
-    KFCurveNode* node = found.GetKFCurveNode(true, take);
-    if (!node)
-        return nullptr;
-    node->CreateMissingCurves();
-    KFCurve* curve = found.GetKFCurve(channel, take);
-    for (const auto& key : keys) {
-        curve->KeyAdd(kfcurvetest::Seconds(key.first),
-                      kfcurvetest::MakeKey({key.first, key.second, eKFCURVE_INTERPOLATION_LINEAR, 0}));
-    }
-    return curve;
-}
-
 void SetVector(KRudObject& object, const char* name, double x, double y, double z)
 {
     const double value[3] = {x, y, z};
@@ -513,26 +491,6 @@ TEST_F(KWriterRud6CharactersTest, AnInstanceTextureEqualToItsTextureKeepsOnlyIts
 
 // --- Media -----------------------------------------------------------------
 
-// A converter that makes pixels of its own for every ".png" file and keeps
-// its name, as a converter to TIFF may.
-int MakePixels(int, KString*, KRudImageBuffer* buffer)
-{
-    if (!buffer->Allocate(2, 2, true, 0, 3))
-        return 1;
-    for (int i = 0; i < 12; ++i)
-        buffer->GetPixels()[i] = uint8_t(i);
-    return 0;
-}
-
-// The files of the temporary folder whose names begin with prefix.
-int TemporaryFiles(const char* prefix)
-{
-    int count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(KPathGetTempDirectory().Buffer()))
-        count += entry.path().filename().string().rfind(prefix, 0) == 0 ? 1 : 0;
-    return count;
-}
-
 // The video block's fields, when it has them: "RelativeFilename" and
 // "Content" (its byte count).
 struct KVideoFields {
@@ -758,15 +716,7 @@ protected:
     {
         const std::string path = Path((std::string(GetParam().mName) + ".rud").c_str());
         ASSERT_TRUE(WriteDocument(mSource, path, GetParam().mMode)) << mWriteError;
-        // RUD_FUZZ_SEED_DIR names a folder (fuzz/corpus/rud6/ to refresh the
-        // fuzz target's seeds) that takes a copy of the file.
-        if (const char* seeds = std::getenv("RUD_FUZZ_SEED_DIR")) {
-            const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-            const std::string seed = std::string(seeds) + "/written_" +
-                                     test.substr(0, test.find('/')) + "_" + GetParam().mName + ".rud";
-            EXPECT_TRUE(std::filesystem::copy_file(path, seed,
-                                                   std::filesystem::copy_options::overwrite_existing));
-        }
+        KeepFuzzSeed(path, GetParam().mName);
         ASSERT_TRUE(ReadPath(path)) << mReader->GetLastErrorString();
     }
 

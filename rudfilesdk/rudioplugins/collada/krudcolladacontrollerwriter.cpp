@@ -59,7 +59,7 @@ KRudSkin* SkinOf(const KRudGeometry& geometry, int index)
 struct KPointInfluences {
     std::vector<int> mFirst;
     std::vector<int> mJoints;
-    std::vector<float> mWeights;
+    std::vector<double> mWeights;
 };
 
 // The linked clusters in joint order, and their points' influences.
@@ -91,7 +91,7 @@ void GatherInfluences(const std::vector<const KRudCluster*>& joints, int pointCo
                 continue;
             const int at = next[size_t(indices[i])]++;
             influences.mJoints[size_t(at)] = int(joint);
-            influences.mWeights[size_t(at)] = float(weights[i]);
+            influences.mWeights[size_t(at)] = weights[i];
         }
     }
 }

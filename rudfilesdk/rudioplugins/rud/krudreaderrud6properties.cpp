@@ -541,6 +541,26 @@ bool KRudPropertyTemplateTable::Apply(KRudObject* object) const
     return true;
 }
 
+bool KRudIsLegacyPropertiesType(int type)
+{
+    switch (type) {
+    case eRUD_BOOL:
+    case eRUD_INTEGER:
+    case eRUD_FLOAT:
+    case eRUD_NUMBER:
+    case eRUD_VECTOR:
+    case eRUD_VECTOR4:
+    case eRUD_MATRIX:
+    case eRUD_ENUM:
+    case eRUD_KSTRING:
+    case eRUD_TIME:
+    case eRUD_DISTANCE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void KRudSetNumberProperty(const KRudObject& object, const char* name, double value)
 {
     KRudProperty property = object.FindProperty(name);

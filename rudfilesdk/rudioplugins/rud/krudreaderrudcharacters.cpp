@@ -330,7 +330,11 @@ void KRudReaderRud::ReadPoseObject(KRudScene& scene, const KString& name, bool b
         return;
     pose->SetIsBindPose(bindPose);
     KRudReadPoseNodes(*mRud, *pose, [this](KRud& rud) {
-        return KRudCast<KRudNode>(FindObject(rud.FieldReadNamedString("Node", "").Buffer()));
+        // The legacy encoding registers models under their bare names.
+        KString node = rud.FieldReadNamedString("Node", "");
+        if (rud.IsLegacyEncoding())
+            node = KRudRemoveNamePrefix(node);
+        return KRudCast<KRudNode>(FindObject(node.Buffer()));
     });
     scene.AddMember(pose);
 }

@@ -54,27 +54,6 @@ KRudVector4 ReadAxes(KRud& rud, const char* prefix, const char* suffix, double f
     return vector;
 }
 
-// The value types a "Properties" block stores.
-bool IsPropertiesBlockType(int type)
-{
-    switch (type) {
-    case eRUD_BOOL:
-    case eRUD_INTEGER:
-    case eRUD_FLOAT:
-    case eRUD_NUMBER:
-    case eRUD_VECTOR:
-    case eRUD_VECTOR4:
-    case eRUD_MATRIX:
-    case eRUD_ENUM:
-    case eRUD_KSTRING:
-    case eRUD_TIME:
-    case eRUD_DISTANCE:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The curve values of a channel's three components; false unless it has
 // exactly three, each with a curve.
 bool ChannelComponents(const KFCurveNode* channel, KRudVector4& values)
@@ -257,7 +236,7 @@ void KRudReaderRud::ReadProperties(KRudObject& object)
                      property.IsValid(); property = owner->GetNextProperty(property)) {
                     // Animatable values come with the channels.
                     const int type = property.GetPropertyDataType().GetType();
-                    if (property.GetFlag(eFLAG_ANIMATABLE) || !IsPropertiesBlockType(type) ||
+                    if (property.GetFlag(eFLAG_ANIMATABLE) || !KRudIsLegacyPropertiesType(type) ||
                         !rud.FieldReadBegin(property.GetName().Buffer()))
                         continue;
                     int enumValue = 0;

@@ -81,6 +81,47 @@ void KRudReadLight(KRud& rud, KRudLight& light)
     light.FindProperty("CastLightOnObject").Set(&cast, eRUD_BOOL);
 }
 
+void KRudWriteNull(KRud& rud, const KRudNull* null)
+{
+    double size = 100.0;
+    if (null)
+        null->FindProperty("Size").Get(&size, eRUD_NUMBER);
+    rud.FieldWriteNamedString("Type", "Null");
+    rud.FieldWriteNamedString("TypeFlags", "Null");
+    rud.FieldWriteBegin("Properties");
+    rud.FieldWriteBlockBegin();
+    rud.FieldWriteNamedInt("Version", 100);
+    rud.FieldWriteNamedDouble("Size", size);
+    rud.FieldWriteBlockEnd();
+    rud.FieldWriteEnd();
+}
+
+void KRudWriteLight(KRud& rud, const KRudLight& light)
+{
+    rud.FieldWriteNamedString("Type", "Light");
+    rud.FieldWriteNamedString("TypeFlags", "Light");
+    rud.FieldWriteNamedInt("GeometryVersion", 123);
+    rud.FieldWriteNamedInt("LightTypeVersion", 202);
+    int type = 0;
+    light.FindProperty("LightType").Get(&type, eRUD_INTEGER);
+    rud.FieldWriteNamedInt("LightType", type);
+    bool cast = true;
+    light.FindProperty("CastLightOnObject").Get(&cast, eRUD_BOOL);
+    rud.FieldWriteNamedInt("CastLight", cast ? 1 : 0);
+    double color[3] = {1.0, 1.0, 1.0};
+    light.FindProperty("Color").Get(color, eRUD_VECTOR);
+    rud.FieldWriteNamedDoubles("Color", color, 3);
+    const struct {
+        const char* mField;
+        const char* mProperty;
+    } kNumbers[] = {{"Intensity", "Intensity"}, {"ConeAngle", "Cone angle"}, {"Fog", "Fog"}};
+    for (const auto& number : kNumbers) {
+        double value = 0.0;
+        light.FindProperty(number.mProperty).Get(&value, eRUD_NUMBER);
+        rud.FieldWriteNamedDouble(number.mField, value);
+    }
+}
+
 int KRudReadCamera(KRud& rud, KRudCamera& camera)
 {
     const int version = rud.FieldReadNamedInt("Version", 0);

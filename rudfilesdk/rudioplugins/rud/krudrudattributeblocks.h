@@ -16,10 +16,18 @@ class KRudSkeleton;
 
 // In a "Properties" block, "Size" -> the null's "Size".
 void KRudReadNull(KRud& rud, KRudNull& null);
+// "Type" and "TypeFlags" "Null", then "Properties" { "Version": 100;
+// "Size" } with the null's size (100 without a null).
+void KRudWriteNull(KRud& rud, const KRudNull* null);
+
 // "LightTypeVersion" (0); above 201 "Color" (when present), "Intensity",
 // "ConeAngle" and "Fog" (0 each); then "LightType" (0) and "CastLight"
 // (1, nonzero true) -> "CastLightOnObject".
 void KRudReadLight(KRud& rud, KRudLight& light);
+// "Type" and "TypeFlags" "Light", the versions (123, 202), "LightType",
+// "CastLight", "Color", "Intensity", "ConeAngle" and "Fog".
+void KRudWriteLight(KRud& rud, const KRudLight& light);
+
 // The camera fields every encoding keeps in the camera's block: "Position",
 // "Up" -> "UpVector" and "LookAt" -> "InterestPosition" (when present),
 // "ShowInfoOnMoving" (1), "ShowAudio" (0), "AudioColor" (0, 1, 0) and

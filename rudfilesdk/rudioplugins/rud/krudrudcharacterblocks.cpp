@@ -4,9 +4,11 @@
 
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/krudmatrix.h"
+#include "rudfilesdk/io/krudexporter.h"
 #include "rudfilesdk/io/krudimporter.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudstreamoptions.h"
+#include "rudfilesdk/io/krudstreamoptionsrud.h"
 #include "rudfilesdk/krudplugins/krudcharacter.h"
 #include "rudfilesdk/krudplugins/krudcharacterlink.h"
 #include "rudfilesdk/krudplugins/krudcharacterpose.h"
@@ -16,6 +18,7 @@
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudcharacterwords.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudexportoptions.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudscenesettings.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudsummary.h"
 
@@ -284,6 +287,26 @@ bool KRudImportPoseScene(KRudSdkManager& manager, KRud& rud, KRudCharacterPose& 
     importer->Destroy();
     if (settings)
         settings->SetKStringProp(kRudImportCurrentTakeName, currentTake);
+    return result;
+}
+
+bool KRudExportPoseScene(KRudSdkManager& manager, KRud& rud, KRudCharacterPose& pose)
+{
+    KRudScene* scene = pose.GetPoseScene();
+    KRudExporter* exporter = scene ? KRudExporter::Create(&manager, "") : nullptr;
+    KRudStreamOptionsRudWriter* options =
+        exporter ? KRudStreamOptionsRudWriter::Create(&manager, "") : nullptr;
+    bool result = false;
+    if (options) {
+        KLegacyEncodingScope encoding(rud);
+        KRudExportOptionsScope optionsOff;
+        optionsOff.SetAll(false);
+        result = exporter->ExportToRud(scene, options, &rud);
+    }
+    if (options)
+        options->Destroy();
+    if (exporter)
+        exporter->Destroy();
     return result;
 }
 

@@ -101,6 +101,11 @@ constexpr int kRudMaxPoseSceneDepth = 4;
 // fails, when the pose has no scene, and past
 // kRudMaxPoseSceneDepth.
 bool KRudImportPoseScene(KRudSdkManager& manager, KRud& rud, KRudCharacterPose& pose);
+// Writes pose's scene into rud's current block in that encoding, through an
+// exporter (KRudExporter::ExportToRud), with the export options of media,
+// geometry, takes, gobos and settings off for its length. False when the
+// write fails or the pose has no scene.
+bool KRudExportPoseScene(KRudSdkManager& manager, KRud& rud, KRudCharacterPose& pose);
 
 }  // namespace rudsdk_20102
 

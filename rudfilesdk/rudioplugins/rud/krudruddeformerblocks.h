@@ -33,6 +33,10 @@ void KRudReadCache(KRud& rud, KRudPropertyBlockReader& properties, KRudCache& ca
 // field of fewer than 16 values reads as the identity.
 void KRudReadClusterContent(KRud& rud, KRudCluster& cluster, KString& associateModelName);
 
+// What KRudReadClusterContent reads, into the block under way; with
+// labelAssociateModel the "AssociateModel" field names the model.
+void KRudWriteClusterContent(KRud& rud, const KRudCluster& cluster, bool labelAssociateModel);
+
 // The link mode that a "Mode" word names in any case ("Additive",
 // "Total1"), else current; the word of a link mode, null for one without
 // (normalize).

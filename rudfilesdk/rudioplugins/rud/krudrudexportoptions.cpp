@@ -1,6 +1,9 @@
 #include "rudfilesdk/rudioplugins/rud/krudrudexportoptions.h"
 
 #include "rudfilesdk/io/krudiosettings.h"
+#include "rudfilesdk/io/krudstreamoptionsmotion.h"
+#include "rudfilesdk/io/krudstreamoptionsrud.h"
+#include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
 namespace rudsdk_20102 {
 
@@ -55,6 +58,23 @@ void KRudExportOptionsScope::SetAll(bool value)
 {
     for (int i = 0; i < eOPTION_COUNT; ++i)
         Set(static_cast<EOption>(i), value);
+}
+
+KRudWriteOptionsInUse::KRudWriteOptionsInUse(KRudSdkManager* manager, KRudStreamOptions* options)
+{
+    if (KRudCast<KRudStreamOptionsMotionWriter>(options)) {
+        if ((mOwn = KRudStreamOptionsRudWriter::Create(manager, "")))
+            mOwn->Reset();
+        mOptions = mOwn;
+    } else {
+        mOptions = KRudCast<KRudStreamOptionsRudWriter>(options);
+    }
+}
+
+KRudWriteOptionsInUse::~KRudWriteOptionsInUse()
+{
+    if (mOwn)
+        mOwn->Destroy();
 }
 
 }  // namespace rudsdk_20102

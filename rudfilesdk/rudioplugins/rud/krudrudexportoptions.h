@@ -8,6 +8,10 @@
 
 namespace rudsdk_20102 {
 
+class KRudSdkManager;
+class KRudStreamOptions;
+class KRudStreamOptionsRudWriter;
+
 // The option "Export|AdvOptGrp|Rud|" + name of the process-wide IO
 // settings; defaultValue when it or the settings are missing.
 bool KRudExportOption(const char* name, bool defaultValue);
@@ -45,6 +49,24 @@ public:
 
 private:
     bool mSaved[eOPTION_COUNT];
+};
+
+// The RUD writer options a write runs with: the given ones, or for
+// motion-writer options fresh RUD writer options of its own (reset), which
+// go with this object; none for any other options.
+class KRudWriteOptionsInUse {
+public:
+    KRudWriteOptionsInUse(KRudSdkManager* manager, KRudStreamOptions* options);
+    ~KRudWriteOptionsInUse();
+    KRudWriteOptionsInUse(const KRudWriteOptionsInUse&) = delete;
+    KRudWriteOptionsInUse& operator=(const KRudWriteOptionsInUse&) = delete;
+
+    KRudStreamOptionsRudWriter* Get() const { return mOptions; }
+    bool IsMotion() const { return mOwn != nullptr; }
+
+private:
+    KRudStreamOptionsRudWriter* mOptions = nullptr;
+    KRudStreamOptionsRudWriter* mOwn = nullptr;
 };
 
 }  // namespace rudsdk_20102

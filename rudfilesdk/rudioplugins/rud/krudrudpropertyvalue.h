@@ -18,6 +18,16 @@ class KRudProperty;
 // blob whose data cannot be decoded.
 bool KRudReadPropertyValue(KRud& rud, KRudProperty& property, int type, int& enumValue);
 
+// Writes the property's value as values of the field under way, in the
+// form KRudReadPropertyValue reads; references and types without a value
+// write nothing.
+void KRudWritePropertyValue(KRud& rud, const KRudProperty& property, int type);
+
+// Whether RUD 5 "Properties" blocks hold values of that type: bool,
+// integer, float, number, vector, vector4, matrix, enum, string, time and
+// distance.
+bool KRudIsLegacyPropertiesType(int type);
+
 // Sets the property name of object, when it has one, to a number, or to the
 // three doubles of xyz.
 void KRudSetNumberProperty(const KRudObject& object, const char* name, double value);

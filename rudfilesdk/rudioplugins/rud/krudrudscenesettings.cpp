@@ -196,6 +196,15 @@ void KRudWriteTimeSettings(KRud& rud, KRudGlobalTimeSettings& settings)
 {
     rud.FieldWriteBegin("Settings");
     rud.FieldWriteBlockBegin();
+    KRudWriteTimeFields(rud, settings, KRudTimeline::eREAD);
+    rud.FieldWriteBlockEnd();
+    rud.FieldWriteEnd();
+}
+
+void KRudWriteTimeFields(KRud& rud, KRudGlobalTimeSettings& settings, KRudTimeline timeline)
+{
+    if (timeline == KRudTimeline::eLEAVE)
+        rud.FieldWriteNamedInt("TimeMode", KTime::GetTimeModeFileCode(settings.GetTimeMode()));
     rud.FieldWriteNamedString("FrameRate", KTime::GetTimeModeName(settings.GetTimeMode()));
     rud.FieldWriteNamedInt("TimeFormat", settings.GetTimeProtocol());
     rud.FieldWriteNamedInt("SnapOnFrames", settings.GetSnapOnFrameMode());
@@ -210,12 +219,12 @@ void KRudWriteTimeSettings(KRud& rud, KRudGlobalTimeSettings& settings)
         rud.FieldWriteBlockEnd();
         rud.FieldWriteEnd();
     }
+    if (timeline == KRudTimeline::eLEAVE)
+        return;
     KTime start, stop;
     settings.GetTimelineDefaultTimeSpan(start, stop);
     rud.FieldWriteNamedLongLong("TimeLineStartTime", start.Get());
     rud.FieldWriteNamedLongLong("TimeLineStopTime", stop.Get());
-    rud.FieldWriteBlockEnd();
-    rud.FieldWriteEnd();
 }
 
 void KRudWriteRendererSetting(KRud& rud, const KRudGlobalCameraSettings& cameras)

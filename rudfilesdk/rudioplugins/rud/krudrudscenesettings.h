@@ -65,6 +65,10 @@ void KRudReadVersion5Settings(KRud& rud, KRudScene& scene, KRudTimeline timeline
 // "Settings": the time mode's name, "TimeFormat", "SnapOnFrames",
 // "ReferenceTimeIndex", the "TimeMarker" fields and the timeline span.
 void KRudWriteTimeSettings(KRud& rud, KRudGlobalTimeSettings& settings);
+// The fields of "Settings" above into the block under way; RUD 5 files
+// (KRudTimeline::eLEAVE) have the time mode's "TimeMode" code first and no
+// timeline span.
+void KRudWriteTimeFields(KRud& rud, KRudGlobalTimeSettings& settings, KRudTimeline timeline);
 // "RendererSetting": "DefaultCamera" and "DefaultViewingMode".
 void KRudWriteRendererSetting(KRud& rud, const KRudGlobalCameraSettings& cameras);
 // "FogOptions": its switch (spelled "FlogEnable"), mode, density, range and

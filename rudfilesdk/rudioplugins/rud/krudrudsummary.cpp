@@ -6,9 +6,14 @@
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
+#include "rudfilesdk/krudplugins/krudcharacter.h"
 #include "rudfilesdk/krudplugins/kruddocumentinfo.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/krudplugins/krudtakeinfo.h"
 #include "rudfilesdk/krudplugins/krudthumbnail.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudexportoptions.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudtakelist.h"
 
 namespace rudsdk_20102 {
 
@@ -169,6 +174,36 @@ void KRudWriteSummary(KRud& rud, const KRudSummary& summary, KRudObjectTail* tai
     WriteTakes(rud, summary, tail);
     rud.FieldWriteBlockEnd();
     rud.FieldWriteEnd();
+}
+
+void KRudWriteSceneSummary(KRud& rud, KRudScene& scene, int constraints, int media,
+                           KRudObjectTail* tail)
+{
+    if (!rud.ProjectCreateExtensionSection(false)) {
+        rud.GetError().ClearLastError();
+        return;
+    }
+    bool isTemplate = false;
+    const int nodes = KRudObject::GetSrcObjectCount<KRudNode>(&scene);
+    for (int i = 0; i < nodes && !isTemplate; ++i) {
+        const KString name(KRudObject::GetSrcObject<KRudNode>(&scene, i)->GetName());
+        isTemplate = name.MidToEnd(name.ReverseFindChar(':') + 1) == "~rudexport~";
+    }
+    if (KRudIOSettings* settings = KRudIOSettings::GetInstance())
+        settings->SetBoolProp("Export|AdvOptGrp|Rud|Template", isTemplate);
+    KRudSummary summary;
+    summary.mTemplate = KRudExportOption("Template", false);
+    summary.mPasswordProtection = !KRudExportPassword().IsEmpty();
+    summary.mContentCounts[KRudSummary::eMODEL] = scene.GetRootNode()->GetChildCount(true);
+    summary.mContentCounts[KRudSummary::eCHARACTER] = KRudObject::GetSrcObjectCount<KRudCharacter>(&scene);
+    summary.mContentCounts[KRudSummary::eCONSTRAINT] = constraints;
+    summary.mContentCounts[KRudSummary::eMEDIA] = media;
+    summary.mSceneInfo = scene.GetDocumentInfo();
+    summary.mCurrentTake = scene.GetCurrentTakeName();
+    for (KRudTakeInfo* take : KRudSelectedTakes(scene))
+        summary.mTakes.Add(take);
+    KRudWriteSummary(rud, summary, tail);
+    rud.ProjectCloseSection();
 }
 
 bool KRudWriteSummarySection(KRud& rud, const KRudStreamOptionsRud& options, bool replaceLast)

@@ -14,6 +14,7 @@ class KRud;
 class KRudDocumentInfo;
 class KRudIOSettings;
 class KRudObject;
+class KRudScene;
 class KRudStreamOptionsRud;
 class KRudTakeInfo;
 class KRudThumbnail;
@@ -75,6 +76,16 @@ void KRudWriteSceneInfo(KRud& rud, KRudDocumentInfo& info, KRudObjectTail* tail)
 void KRudWriteThumbnail(KRud& rud, KRudThumbnail* thumbnail, KRudObjectTail* tail);
 // A thumbnail's "Format", "Size", "ImageEncoding": 0 and "ImageData".
 void KRudWriteThumbnailImage(KRud& rud, const KRudThumbnail& thumbnail);
+
+// A written scene's "Summary" in a new extension section, closed again:
+// "Template" (the export option, first set to whether the name of a node
+// of the scene, after its last ':', is "~rudexport~"), the password flag,
+// the counts (nodes below the root, characters, the constraints and media
+// given), the document information and the selected takes. Nothing, and
+// the field file keeps no error, where it has no extension sections
+// (ASCII).
+void KRudWriteSceneSummary(KRud& rud, KRudScene& scene, int constraints, int media,
+                           KRudObjectTail* tail);
 
 // Writes a new extension section holding a "Summary" of the IO settings'
 // flags and counts, the options' document information and take list, and

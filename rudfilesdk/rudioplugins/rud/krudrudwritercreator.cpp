@@ -1,6 +1,8 @@
-// The registry's RUD writer creator.
+// The registry's RUD writer creator, and the exporter's writer of scenes
+// embedded in RUD files.
 
 #include "rudfilesdk/io/krudiopluginregistry.h"
+#include "rudfilesdk/rudioplugins/rud/krudwriterrud.h"
 #include "rudfilesdk/rudioplugins/rud/krudwriterrud6.h"
 
 namespace rudsdk_20102 {
@@ -24,6 +26,7 @@ namespace {
 
 const KRudBuiltInPluginCreators kRudWriterCreator(KRudBuiltInPluginCreators::eRUD, nullptr,
                                                   CreateRudWriter);
+const KRudBuiltInFieldFileWriterCreator kFieldFileWriterCreator(CreateRudFieldFileWriter);
 
 }  // namespace
 

@@ -24,6 +24,7 @@
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudlocalescope.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudwriterfile.h"
 #include "rudfilesdk/rudioplugins/rud/rud6typewritetables.h"
 
 namespace rudsdk_20102 {
@@ -97,55 +98,17 @@ int KRudWriterRud6::GetVersionNumber(const KString& name)
 
 bool KRudWriterRud6::FileCreate(const char* fileName)
 {
-    // A field file keeps its first error: a new file starts without one.
-    if (mFileObject)
-        mFileObject->GetError().ClearLastError();
-    else
+    if (!mFileObject)
         mFileObject = KRud::Create();
     KRudFileHeaderInfo ownHeader;
     KRudFileHeaderInfo* header = mExporter ? mExporter->GetFileHeaderInfo() : &ownHeader;
-    header->mFileVersion = 6100;
-    header->mCreationTimeStampPresent = false;
-    const KString path =
-        KRudPathJoinAndClean(KRudPathGetCurrentDirectory().Buffer(), fileName ? fileName : "");
     mWriteFailed = false;
-    if (mFileObject->ProjectCreate(path.Buffer(), this, mFileMode != eASCII,
-                                   mFileMode == eENCRYPTED, header)) {
-        return true;
-    }
-    switch (mFileObject->GetLastErrorID()) {
-    case KRud::eFILE_CORRUPTED:
-        mError.SetLastError(eFILE_CORRUPTED, mFileObject->GetLastErrorString());
-        break;
-    case KRud::eFILE_NOT_CREATED:
-        mError.SetLastError(eFILE_NOT_CREATED, mFileObject->GetLastErrorString());
-        break;
-    default:
-        mError.SetLastError(eUNIDENTIFIED_ERROR, mFileObject->GetLastErrorString());
-        break;
-    }
-    return false;
+    return KRudCreateWriterFile(*mFileObject, *this, *header, 6100, fileName, mFileMode, mError);
 }
 
 bool KRudWriterRud6::FileClose()
 {
-    if (!mFileObject) {
-        mError.SetLastErrorID(eFILE_NOT_OPENED);
-        return false;
-    }
-    bool closed = false;
-    if (mWriteFailed) {
-        // What a failed write left is no file to keep; the error of the
-        // write stays.
-        mFileObject->ProjectDiscard();
-    } else if (!(closed = mFileObject->ProjectClose())) {
-        if (mFileObject->GetLastErrorID() == KRud::eFILE_NOT_OPENED)
-            mError.SetLastErrorID(eFILE_NOT_OPENED);
-        else
-            mError.SetLastError(eUNIDENTIFIED_ERROR, mFileObject->GetLastErrorString());
-    }
-    delete mFileObject;
-    mFileObject = nullptr;
+    const bool closed = KRudCloseWriterFile(mFileObject, mWriteFailed, mError);
     mWriteFailed = false;
     return closed;
 }

@@ -200,15 +200,8 @@ private:
     // written inside its node's model block goes by the node's.
     KString ConnectionName(KRudObject& object) const;
     void WriteTakes(KRudDocument& document);
-    // The take infos of the document's take names but "Default", a take
-    // info added for a name without one; the selected ones.
-    std::vector<KRudTakeInfo*> SelectedTakes(KRudDocument& document);
 
     // --- Animation of a take (krudwriterrud6animation.cpp) --------------
-    // A local or reference span of the take that is all zero becomes the
-    // animation interval of the scene in that take (which becomes the
-    // scene's current take), or 0 to 1 second without animation.
-    void FillTakeSpans(KRudDocument& document, KRudTakeInfo& take);
     // The take's animated objects, each a block of its channels.
     void WriteTakeAnimation(KRudDocument& document, const KString& take);
     // A "Model" block for every node animated in the take itself or
@@ -317,7 +310,6 @@ private:
     // The element blocks, the "Layer" blocks and, with shapes, the
     // "Shape" blocks.
     void WriteGeometryLayers(KRudGeometry& geometry, bool shapes);
-    void WriteShape(KRudShape& shape, const char* name, KRudGeometry& base);
 
     // --- Layer elements (krudwriterrud6layers.cpp) ----------------------
     void WriteLayerElements(KRudLayerContainer& geometry, bool mesh, KLayerIndexMap& indices);

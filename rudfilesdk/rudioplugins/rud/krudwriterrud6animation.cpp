@@ -17,6 +17,7 @@
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/krudtakeinfo.h"
 #include "rudfilesdk/krudplugins/krudtexture.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudtakelist.h"
 #include "rudfilesdk/rudioplugins/rud/krudwriterrud6.h"
 
 namespace rudsdk_20102 {
@@ -25,55 +26,7 @@ namespace {
 
 const char kDashes52[] = "----------------------------------------------------";
 
-// The node of the scene's camera switcher, when there is one.
-KRudNode* CameraSwitcherNode(KRudScene* scene)
-{
-    KRudCameraSwitcher* switcher =
-        scene ? scene->GetGlobalCameraSettings().GetCameraSwitcher() : nullptr;
-    return switcher ? switcher->GetNode() : nullptr;
-}
-
-// The local transform, stored together in "Transform" under short names.
-const char* const kTransformProperties[] = {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"};
-
-bool IsTransformProperty(const KString& name)
-{
-    for (const char* transform : kTransformProperties) {
-        if (name == transform)
-            return true;
-    }
-    return false;
-}
-
 }  // namespace
-
-void KRudWriterRud6::FillTakeSpans(KRudDocument& document, KRudTakeInfo& take)
-{
-    const auto empty = [](const KRudTimeSpan& span) {
-        return span.mStart.Get() == 0 && span.mStop.Get() == 0;
-    };
-    if (!empty(take.mLocalTimeSpan) && !empty(take.mReferenceTimeSpan))
-        return;
-    KTime start(KTime::kInfinite);
-    KTime stop(KTime::kMinusInfinite);
-    if (mScene) {
-        mScene->SetCurrentTakeName(take.mName.Buffer());
-        mScene->GetRootNode()->GetAnimationInterval(start, stop);
-        if (KRudNode* switcher = CameraSwitcherNode(mScene))
-            switcher->GetAnimationInterval(start, stop);
-    }
-    // No animation: one second.
-    if (stop < start) {
-        start = KTime(0);
-        stop = KTime(KTime::kTicksPerSecond);
-    }
-    for (KRudTimeSpan* span : {&take.mLocalTimeSpan, &take.mReferenceTimeSpan}) {
-        if (empty(*span)) {
-            span->mStart = start;
-            span->mStop = stop;
-        }
-    }
-}
 
 void KRudWriterRud6::WriteTakeAnimation(KRudDocument& document, const KString& take)
 {
@@ -84,7 +37,7 @@ void KRudWriterRud6::WriteTakeAnimation(KRudDocument& document, const KString& t
         rud.WriteComment(kDashes52);
     };
     comments("Models animation");
-    if (KRudNode* switcher = CameraSwitcherNode(mScene))
+    if (KRudNode* switcher = KRudCameraSwitcherNode(mScene))
         WriteObjectChannels(*switcher, take, "Model");
     WriteTakeModels(document, take);
 
@@ -145,35 +98,7 @@ bool KRudWriterRud6::WriteObjectChannels(KRudObject& object, const KString& take
         if (!container->GetCurrentTakeNode())
             return true;
     }
-    KRud& rud = *mFileObject;
-    const auto store = [&](KFCurveNode* curveNode) {
-        curveNode->RudStore(rud, false, true, true, "Channel", true, false);
-    };
-    KFCurveNode* transform[3] = {};
-    bool anyTransform = false;
-    for (int i = 0; i < 3; ++i) {
-        KRudProperty property = object.FindProperty(kTransformProperties[i]);
-        transform[i] = property.IsValid() ? property.GetKFCurveNode(false, take.Buffer()) : nullptr;
-        anyTransform = anyTransform || transform[i];
-    }
-    if (anyTransform) {
-        rud.FieldWriteBegin("Channel");
-        rud.FieldWriteString("Transform");
-        rud.FieldWriteBlockBegin();
-        for (KFCurveNode* curveNode : transform) {
-            if (curveNode)
-                store(curveNode);
-        }
-        rud.FieldWriteBlockEnd();
-        rud.FieldWriteEnd();
-    }
-    for (KRudProperty property = object.GetFirstProperty(); property.IsValid();
-         property = object.GetNextProperty(property)) {
-        if (IsTransformProperty(property.GetName()))
-            continue;
-        if (KFCurveNode* curveNode = property.GetKFCurveNode(false, take.Buffer()))
-            store(curveNode);
-    }
+    KRudWriteObjectChannels(*mFileObject, object, take.Buffer(), false, false);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudcharacterwords.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudexportoptions.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudcharacterblocks.h"
 #include "rudfilesdk/rudioplugins/rud/krudwriterrud6.h"
 
 namespace rudsdk_20102 {
@@ -57,10 +58,9 @@ void KRudWriterRud6::WriteCharacterPoses(KRudScene& scene)
     }
 }
 
-void KRudWriterRud6::WritePoseScene(KRudCharacterPose& /*pose*/)
+void KRudWriterRud6::WritePoseScene(KRudCharacterPose& pose)
 {
-    // The pose's scene is RUD 5 content, which this writer does not write:
-    // the block stays empty and readers find no scene in it.
+    KRudExportPoseScene(*mManager, *mFileObject, pose);
 }
 
 void KRudWriterRud6::WriteControlSetPlugs(KRudScene& scene)

@@ -10,6 +10,7 @@
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/krudplugins/krudtakeinfo.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudexportoptions.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudtakelist.h"
 #include "rudfilesdk/rudioplugins/rud/krudwriterrud6.h"
 #include "rudfilesdk/rudioplugins/rud/rud6typewritetables.h"
 
@@ -151,60 +152,8 @@ KString KRudWriterRud6::ConnectionName(KRudObject& object) const
 
 void KRudWriterRud6::WriteTakes(KRudDocument& document)
 {
-    KRud& rud = *mFileObject;
-    rud.WriteComment("Takes and animation section");
-    rud.WriteComment("----------------------------------------------------");
-    rud.WriteComment("");
-    rud.FieldWriteBegin("Takes");
-    rud.FieldWriteBlockBegin();
-    rud.FieldWriteNamedString("Current", document.GetCurrentTakeName());
-    for (KRudTakeInfo* take : SelectedTakes(document)) {
-        rud.FieldWriteBegin("Take");
-        rud.FieldWriteKString(take->mName);
-        rud.FieldWriteBlockBegin();
-        KString fileName = take->mName;
-        fileName += ".tak";
-        for (const char* blank : {" ", "\t"}) {
-            while (fileName.FindAndReplace(blank, "_", 0)) {
-            }
-        }
-        rud.FieldWriteNamedKString("FileName", fileName);
-        FillTakeSpans(document, *take);
-        rud.FieldWriteNamedTimeSpan("LocalTime", take->mLocalTimeSpan.mStart,
-                                    take->mLocalTimeSpan.mStop);
-        rud.FieldWriteNamedTimeSpan("ReferenceTime", take->mReferenceTimeSpan.mStart,
-                                    take->mReferenceTimeSpan.mStop);
-        if (!take->mDescription.IsEmpty())
-            rud.FieldWriteNamedKString("Comments", take->mDescription);
-        KRudWriteThumbnail(rud, take->GetTakeThumbnail(), this);
-        WriteTakeAnimation(document, take->mName);
-        rud.FieldWriteBlockEnd();
-        rud.FieldWriteEnd();
-    }
-    rud.FieldWriteBlockEnd();
-    rud.FieldWriteEnd();
-}
-
-std::vector<KRudTakeInfo*> KRudWriterRud6::SelectedTakes(KRudDocument& document)
-{
-    KArrayTemplate<KString*> names;
-    document.FillTakeNameArray(names);
-    std::vector<KRudTakeInfo*> takes;
-    for (KString* name : names) {
-        if (!(*name == "Default")) {
-            KRudTakeInfo* take = document.GetTakeInfo(*name);
-            if (!take) {
-                KRudTakeInfo added;
-                added.mName = *name;
-                document.SetTakeInfo(added);
-                take = document.GetTakeInfo(*name);
-            }
-            if (take && take->mSelect)
-                takes.push_back(take);
-        }
-        delete name;
-    }
-    return takes;
+    KRudWriteTakes(*mFileObject, document, mScene, this,
+                   [&](KRudTakeInfo& take) { WriteTakeAnimation(document, take.mName); });
 }
 
 }  // namespace rudsdk_20102

@@ -42,6 +42,41 @@ KString ModelName(const KRudObject& object)
 
 }  // namespace
 
+void KRudWriteClusterContent(KRud& rud, const KRudCluster& cluster, bool labelAssociateModel)
+{
+    if (const char* mode = KRudLinkModeWord(cluster.GetLinkMode()))
+        rud.FieldWriteNamedString("Mode", mode);
+    rud.FieldWriteBegin("UserData");
+    rud.FieldWriteKString(cluster.GetUserDataID());
+    rud.FieldWriteKString(cluster.GetUserData());
+    rud.FieldWriteEnd();
+    const int count = cluster.GetControlPointIndicesCount();
+    const int* indices = cluster.GetControlPointIndices();
+    const double* weights = cluster.GetControlPointWeights();
+    rud.FieldWriteBegin("Indexes");
+    for (int i = 0; i < count && indices; ++i)
+        rud.FieldWriteInt(indices[i]);
+    rud.FieldWriteEnd();
+    rud.FieldWriteBegin("Weights");
+    for (int i = 0; i < count && weights; ++i)
+        rud.FieldWriteDouble(weights[i]);
+    rud.FieldWriteEnd();
+    const KRudAffineMatrix linkInverse = cluster.GetTransformLinkMatrix().Inverse();
+    WriteMatrix(rud, "Transform", linkInverse * cluster.GetTransformMatrix());
+    WriteMatrix(rud, "TransformLink", cluster.GetTransformLinkMatrix());
+    if (const KRudNode* associate = cluster.GetAssociateModel()) {
+        rud.FieldWriteBegin("AssociateModel");
+        if (labelAssociateModel)
+            rud.FieldWriteKString(associate->GetNameWithTypePrefix());
+        rud.FieldWriteBlockBegin();
+        WriteMatrix(rud, "Transform", linkInverse * cluster.GetTransformAssociateModelMatrix());
+        rud.FieldWriteBlockEnd();
+        rud.FieldWriteEnd();
+    }
+    if (cluster.IsTransformParentSet())
+        WriteMatrix(rud, "TransformParent", cluster.GetTransformParentMatrix());
+}
+
 void KRudWriterRud6::WriteDeformers(KRudScene& scene)
 {
     for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudSkin>(&scene); ++i)
@@ -66,35 +101,7 @@ void KRudWriterRud6::WriteCluster(KRudCluster& cluster)
     BeginObject("Deformer", cluster);
     rud.FieldWriteNamedInt("Version", 100);
     WriteTail(cluster);
-    if (const char* mode = KRudLinkModeWord(cluster.GetLinkMode()))
-        rud.FieldWriteNamedString("Mode", mode);
-    rud.FieldWriteBegin("UserData");
-    rud.FieldWriteKString(cluster.GetUserDataID());
-    rud.FieldWriteKString(cluster.GetUserData());
-    rud.FieldWriteEnd();
-    const int count = cluster.GetControlPointIndicesCount();
-    const int* indices = cluster.GetControlPointIndices();
-    const double* weights = cluster.GetControlPointWeights();
-    rud.FieldWriteBegin("Indexes");
-    for (int i = 0; i < count && indices; ++i)
-        rud.FieldWriteInt(indices[i]);
-    rud.FieldWriteEnd();
-    rud.FieldWriteBegin("Weights");
-    for (int i = 0; i < count && weights; ++i)
-        rud.FieldWriteDouble(weights[i]);
-    rud.FieldWriteEnd();
-    const KRudAffineMatrix linkInverse = cluster.GetTransformLinkMatrix().Inverse();
-    WriteMatrix(rud, "Transform", linkInverse * cluster.GetTransformMatrix());
-    WriteMatrix(rud, "TransformLink", cluster.GetTransformLinkMatrix());
-    if (cluster.GetAssociateModel()) {
-        rud.FieldWriteBegin("AssociateModel");
-        rud.FieldWriteBlockBegin();
-        WriteMatrix(rud, "Transform", linkInverse * cluster.GetTransformAssociateModelMatrix());
-        rud.FieldWriteBlockEnd();
-        rud.FieldWriteEnd();
-    }
-    if (cluster.IsTransformParentSet())
-        WriteMatrix(rud, "TransformParent", cluster.GetTransformParentMatrix());
+    KRudWriteClusterContent(rud, cluster, false);
     EndObject();
 }
 

@@ -32,6 +32,7 @@
 #include "rudfilesdk/krudplugins/krudtexture.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudlayerwords.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudgeometrywrite.h"
 #include "rudfilesdk/rudioplugins/rud/krudwriterrud6.h"
 
 namespace rudsdk_20102 {
@@ -209,7 +210,7 @@ void KRudWriterRud6::WriteGeometryLayers(KRudGeometry& geometry, bool shapes)
     WriteLayers(geometry, indices);
     for (int i = 0; shapes && i < geometry.GetShapeCount(); ++i) {
         if (KRudShape* shape = geometry.GetShape(i))
-            WriteShape(*shape, geometry.GetShapeName(i), geometry);
+            KRudWriteShape(*mFileObject, *shape, geometry.GetShapeName(i), geometry, KRudShapeNormals::eRUD6);
     }
 }
 

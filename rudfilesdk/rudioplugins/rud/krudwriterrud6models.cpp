@@ -20,6 +20,7 @@
 #include "rudfilesdk/krudplugins/krudnodeattribute.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudexportoptions.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudgeometrywrite.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudscenesettings.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudsharedblocks.h"
 #include "rudfilesdk/rudioplugins/rud/krudwriterrud6.h"
@@ -51,27 +52,6 @@ T PropertyValue(const KRudObject& object, const char* name, int type)
     object.FindProperty(name).Get(&value, type);
     return value;
 }
-
-// Loads an attribute's content for the length of its write when it is
-// not loaded.
-class KContentScope {
-public:
-    explicit KContentScope(KRudObject& object)
-        : mObject(object), mLoaded(!object.ContentIsLoaded() && object.ContentLoad() != KRudObject::eCONTENT_FAILED)
-    {
-    }
-    ~KContentScope()
-    {
-        if (mLoaded)
-            mObject.ContentUnload();
-    }
-    KContentScope(const KContentScope&) = delete;
-    KContentScope& operator=(const KContentScope&) = delete;
-
-private:
-    KRudObject& mObject;
-    bool mLoaded;
-};
 
 }  // namespace
 
@@ -157,7 +137,7 @@ void KRudWriterRud6::WriteNodeAttribute(KRudNodeAttribute* attribute)
         rud.FieldWriteNamedString("TypeFlags", "Null");
         return;
     }
-    KContentScope content(*attribute);
+    KRudContentScope content(*attribute);
     const KRudNode* node = mCurrentNode ? mCurrentNode : attribute->GetNode();
     const auto modelData = [&](auto write) {
         if (!mWriteModels) {

@@ -16,6 +16,7 @@
 #include "rudfilesdk/objectmodel/rudblob.h"
 #include "rudfilesdk/objectmodel/ruddatetime.h"
 #include "rudfilesdk/objectmodel/ruddistance.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudpropertyvalue.h"
 #include "rudfilesdk/rudioplugins/rud/krudwriterrud6.h"
 #include "rudfilesdk/rudioplugins/rud/rud6typewritetables.h"
 
@@ -67,8 +68,31 @@ void WriteBlob(KRud& rud, const rudBlob& blob)
     rud.FieldWriteBlockEnd();
 }
 
-// The value of the property as its value type stores it.
-void WriteValue(KRud& rud, const KRudProperty& property, int type)
+// An animatable user-defined number's limits, in the value's own width; a
+// property with neither limit gets its value as both first.
+void WriteLimits(KRud& rud, KRudProperty& property, int type)
+{
+    const bool noMinimum = !property.HasMinLimit() || property.GetMinLimit() == -HUGE_VAL;
+    const bool noMaximum = !property.HasMaxLimit() || property.GetMaxLimit() == HUGE_VAL;
+    if (noMinimum && noMaximum) {
+        const double value = type == eRUD_HALFFLOAT
+                                 ? HalfFloatToFloat(ValueOf<rudHalfFloat>(property, type).mBits)
+                                 : ValueOf<double>(property, eRUD_NUMBER);
+        property.SetLimits(value, value);
+    }
+    WriteNumber(rud, type, property.GetMinLimit());
+    WriteNumber(rud, type, property.GetMaxLimit());
+}
+
+bool HasLimitsInFile(int type)
+{
+    return (type >= eRUD_BYTE && type <= eRUD_HALFFLOAT) || type == eRUD_INTEGER ||
+           type == eRUD_NUMBER;
+}
+
+}  // namespace
+
+void KRudWritePropertyValue(KRud& rud, const KRudProperty& property, int type)
 {
     switch (type) {
     case eRUD_BYTE: rud.FieldWriteByte(ValueOf<int8_t>(property, type)); break;
@@ -110,30 +134,6 @@ void WriteValue(KRud& rud, const KRudProperty& property, int type)
         break;
     }
 }
-
-// An animatable user-defined number's limits, in the value's own width; a
-// property with neither limit gets its value as both first.
-void WriteLimits(KRud& rud, KRudProperty& property, int type)
-{
-    const bool noMinimum = !property.HasMinLimit() || property.GetMinLimit() == -HUGE_VAL;
-    const bool noMaximum = !property.HasMaxLimit() || property.GetMaxLimit() == HUGE_VAL;
-    if (noMinimum && noMaximum) {
-        const double value = type == eRUD_HALFFLOAT
-                                 ? HalfFloatToFloat(ValueOf<rudHalfFloat>(property, type).mBits)
-                                 : ValueOf<double>(property, eRUD_NUMBER);
-        property.SetLimits(value, value);
-    }
-    WriteNumber(rud, type, property.GetMinLimit());
-    WriteNumber(rud, type, property.GetMaxLimit());
-}
-
-bool HasLimitsInFile(int type)
-{
-    return (type >= eRUD_BYTE && type <= eRUD_HALFFLOAT) || type == eRUD_INTEGER ||
-           type == eRUD_NUMBER;
-}
-
-}  // namespace
 
 void KRudWriterRud6::Write(KRud& /*rud*/, KRudObject& object) { WriteTail(object); }
 
@@ -204,7 +204,7 @@ void KRudWriterRud6::WriteProperty(KRudProperty& property, bool attributeEntry)
         letters[count++] = 'N';
     letters[count] = '\0';
     rud.FieldWriteString(letters);
-    WriteValue(rud, property, type);
+    KRudWritePropertyValue(rud, property, type);
     if (animatable && userDefined && HasLimitsInFile(type))
         WriteLimits(rud, property, type);
     if (userDefined && type == eRUD_ENUM) {

@@ -7,7 +7,6 @@
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/io/krudiosettings.h"
-#include "rudfilesdk/io/krudstreamoptionsmotion.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
 #include "rudfilesdk/krudplugins/krudcharacter.h"
 #include "rudfilesdk/krudplugins/krudconstraint.h"
@@ -19,6 +18,7 @@
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudexportoptions.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudscenesettings.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudtakelist.h"
 #include "rudfilesdk/rudioplugins/rud/krudwriterrud6.h"
 #include "rudfilesdk/rudioplugins/rud/rud6typewritetables.h"
 
@@ -59,18 +59,13 @@ bool KRudWriterRud6::Write(KRudDocument* document, KRudStreamOptions* options, K
 
     // A motion-only write writes no geometry, media nor settings; the
     // options it switches come back when it ends.
-    mWriteOptions = nullptr;
+    const KRudWriteOptionsInUse inUse(mManager, options);
+    mWriteOptions = inUse.Get();
     std::optional<KRudExportOptionsScope> motionOptions;
-    KRudStreamOptionsRudWriter* ownOptions = nullptr;
-    if (KRudCast<KRudStreamOptionsMotionWriter>(options)) {
+    if (inUse.IsMotion()) {
         motionOptions.emplace();
         motionOptions->SetAll(false);
         motionOptions->Set(KRudExportOptionsScope::eANIMATION, true);
-        if ((ownOptions = KRudStreamOptionsRudWriter::Create(mManager, "")))
-            ownOptions->Reset();
-        mWriteOptions = ownOptions;
-    } else if (auto* rudOptions = KRudCast<KRudStreamOptionsRudWriter>(options)) {
-        mWriteOptions = rudOptions;
     }
     if (!mWriteOptions) {
         mError.SetLastErrorID(eSTREAM_OPTIONS_NOT_SET);
@@ -134,8 +129,6 @@ bool KRudWriterRud6::Write(KRudDocument* document, KRudStreamOptions* options, K
             mWriteFailed = true;
     }
     mWriteOptions = nullptr;
-    if (ownOptions)
-        ownOptions->Destroy();
     RestoreObjectHierarchy(*document);
     return ok;
 }
@@ -285,35 +278,8 @@ void KRudWriterRud6::WriteVersion5Settings(KRudScene& scene)
 
 void KRudWriterRud6::WriteSummary(KRudScene& scene)
 {
-    KRud& rud = *mFileObject;
-    if (!rud.ProjectCreateExtensionSection(false)) {
-        // An ASCII file has no extension sections: no summary.
-        rud.GetError().ClearLastError();
-        return;
-    }
-    KRudIOSettings* settings = KRudIOSettings::GetInstance();
-    bool isTemplate = false;
-    const int nodes = KRudObject::GetSrcObjectCount<KRudNode>(&scene);
-    for (int i = 0; i < nodes && !isTemplate; ++i) {
-        const KString name(KRudObject::GetSrcObject<KRudNode>(&scene, i)->GetName());
-        isTemplate = name.MidToEnd(name.ReverseFindChar(':') + 1) == "~rudexport~";
-    }
-    if (settings)
-        settings->SetBoolProp("Export|AdvOptGrp|Rud|Template", isTemplate);
-
-    KRudSummary summary;
-    summary.mTemplate = KRudExportOption("Template", false);
-    summary.mPasswordProtection = !KRudExportPassword().IsEmpty();
-    summary.mContentCounts[KRudSummary::eMODEL] = scene.GetRootNode()->GetChildCount(true);
-    summary.mContentCounts[KRudSummary::eCHARACTER] = KRudObject::GetSrcObjectCount<KRudCharacter>(&scene);
-    summary.mContentCounts[KRudSummary::eCONSTRAINT] =
-        KRudObject::GetSrcObjectCount<KRudConstraint>(&scene);
-    summary.mSceneInfo = scene.GetDocumentInfo();
-    summary.mCurrentTake = scene.GetCurrentTakeName();
-    for (KRudTakeInfo* take : SelectedTakes(scene))
-        summary.mTakes.Add(take);
-    KRudWriteSummary(rud, summary, this);
-    rud.ProjectCloseSection();
+    KRudWriteSceneSummary(*mFileObject, scene, KRudObject::GetSrcObjectCount<KRudConstraint>(&scene),
+                          0, this);
 }
 
 }  // namespace rudsdk_20102

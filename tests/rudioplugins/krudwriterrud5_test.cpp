@@ -1,0 +1,225 @@
+// Scenes written as RUD 5 files: read back through the importer (which
+// picks the RUD 5 reader by the version) in every file form, the fields the
+// format fixes, the passes over media, takes and gobos, and the failures.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "krudrud5writefixture.h"
+#include "krudrud6writescene.h"
+#include "rudfilesdk/krudplugins/krudcamera.h"
+#include "rudfilesdk/krudplugins/krudglobalcamerasettings.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudpatch.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudpose.h"
+#include "rudfilesdk/krudplugins/krudlight.h"
+#include "rudfilesdk/krudplugins/krudlimits.h"
+#include "rudfilesdk/krudplugins/krudnodelimitsaccessor.h"
+#include "rudfilesdk/krudplugins/krudskeleton.h"
+#include "rudfilesdk/krudplugins/krudtakeinfo.h"
+
+namespace rudsdk_20102 {
+namespace rud6test {
+namespace {
+
+void SetNumber(KRudObject& object, const char* name, double value)
+{
+    object.FindProperty(name).Set(&value, eRUD_NUMBER);
+}
+
+struct KFormCase {
+    const char* mName;
+    int mMode;
+};
+
+class KWriterRud5RoundTrip : public KWriterRud5Fixture,
+                             public ::testing::WithParamInterface<KFormCase> {
+protected:
+    void RoundTrip()
+    {
+        const std::string path = Path((std::string(GetParam().mName) + "5.rud").c_str());
+        ASSERT_TRUE(WriteRud5(path, GetParam().mMode)) << mWriteError;
+        KeepFuzzSeed(path, GetParam().mName);
+        ASSERT_TRUE(Import(path)) << mImportError;
+    }
+};
+
+TEST_P(KWriterRud5RoundTrip, NodesAndTheirFieldsComeBack)
+{
+    KRudNode* root = mSource->GetRootNode();
+    KRudNode* sun = AddNode(mManager, root, "Sun");
+    KRudNode* moon = AddNode(mManager, sun, "Moon");
+    KRudNode* probe = AddNode(mManager, root, "Probe");
+    sun->SetVisibility(false);
+    sun->SetShadingMode(3);
+    sun->mCullingType = KRudNode::eCULLING_ON_CW;
+    sun->SetDefaultTranslation(KRudVector4(1, 2, 3, 0));
+    moon->SetDefaultRotation(KRudVector4(10, 20, 30, 0));
+    probe->SetTarget(moon);
+    probe->SetPostTargetRotation(KRudVector4(0, 45, 0, 0));
+    {
+        KRudNodeLimitsAccessor limits(moon->GetLimits());
+        limits.SetAuto(KRudLimits::eTRANSLATION, false);
+        limits.SetEnable(KRudLimits::eTRANSLATION, true);
+        limits.SetDefault(KRudLimits::eTRANSLATION, KRudVector4(0, 2, 0, 0));
+    }
+    AddUserProperty(*moon, "Mass (Number)", eDT_NUMBER, 7.5, true).SetMaxLimit(100.0);
+    RoundTrip();
+
+    KRudNode* readSun = Read("Sun");
+    ASSERT_TRUE(readSun && Read("Moon") && Read("Probe"));
+    EXPECT_EQ(readSun->GetParent(), mScene->GetRootNode());
+    EXPECT_EQ(Read("Moon")->GetParent(), readSun);
+    EXPECT_FALSE(readSun->GetVisibility());
+    EXPECT_EQ(readSun->GetShadingMode(), 3);
+    EXPECT_EQ(readSun->mCullingType, KRudNode::eCULLING_ON_CW);
+    EXPECT_EQ(readSun->GetDefaultTranslation()[1], 2.0);
+    EXPECT_EQ(Read("Moon")->GetDefaultRotation()[2], 30.0);
+    EXPECT_EQ(Read("Probe")->GetTarget(), Read("Moon"));
+    EXPECT_EQ(Read("Probe")->GetPostTargetRotation()[1], 45.0);
+    KRudNodeLimitsAccessor limits(Read("Moon")->GetLimits());
+    EXPECT_FALSE(limits.GetAuto(KRudLimits::eTRANSLATION));
+    EXPECT_EQ(limits.GetDefault(KRudLimits::eTRANSLATION)[1], 2.0);
+    const KRudProperty mass = Read("Moon")->FindProperty("Mass (Number)");
+    ASSERT_TRUE(mass.IsValid());
+    double value = 0.0;
+    mass.Get(&value, eRUD_NUMBER);
+    EXPECT_EQ(value, 7.5);
+    EXPECT_EQ(mass.GetMaxLimit(), 100.0);
+}
+
+// The layer element's item at index, or fallback without one.
+template <typename Element, typename T>
+T DirectItem(Element* element, int index, T fallback)
+{
+    return element && index < element->GetDirectArray().GetCount()
+               ? element->GetDirectArray().GetAt(index)
+               : fallback;
+}
+
+TEST_P(KWriterRud5RoundTrip, GeometryMaterialsAndTexturesComeBack)
+{
+    KRudNode* root = mSource->GetRootNode();
+    KRudNode* ship = AddNode(mManager, root, "Ship");
+    KRudMesh* source = BuildLayeredMesh(mManager, *ship);
+    AddNode(mManager, root, "Sail", BuildNurb(mManager));
+    KRudPatch* patch = KRudPatch::Create(mManager, "");
+    patch->InitControlPoints(4, KRudPatch::eBEZIER_QUADRIC, 3, KRudPatch::eLINEAR);
+    for (int i = 0; i < 12; ++i)
+        patch->SetControlPointAt(KRudVector4(i, i * 0.5, 1, 1), i);
+    AddNode(mManager, root, "Deck", patch);
+    RoundTrip();
+
+    KRudNode* readShip = Read("Ship");
+    ASSERT_TRUE(readShip);
+    KRudMesh* mesh = readShip->GetMesh();
+    ASSERT_TRUE(mesh);
+    ASSERT_EQ(mesh->GetControlPointsCount(), 4);
+    EXPECT_EQ(mesh->GetControlPoints()[3][2], 0.5);
+    ASSERT_EQ(mesh->GetPolygonCount(), 2);
+    EXPECT_EQ(mesh->GetPolygonSize(1), 4);
+    EXPECT_EQ(mesh->GetPolygonVertex(1, 3), 0);
+    KRudLayer* layer = mesh->GetLayer(0);
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(DirectItem(layer->GetNormals(), 2, KRudVector4())[2], 3.0);
+    KRudLayerElementUV* uvs = layer->GetUVs();
+    ASSERT_TRUE(uvs);
+    EXPECT_EQ(uvs->GetMappingMode(), KRudLayerElement::eBY_POLYGON_VERTEX);
+    EXPECT_EQ(uvs->GetDirectArray().GetCount(), 4);
+    EXPECT_EQ(uvs->GetIndexArray().GetAt(5), 3);
+    KRudLayerElementVertexColor* colors = layer->GetVertexColors();
+    ASSERT_TRUE(colors);
+    EXPECT_EQ(colors->GetIndexArray().GetCount(), 7);
+    EXPECT_EQ(DirectItem(colors, 2, KRudColor()).GetRed(), 0.5);
+    // Materials by polygon: polygon 0 shows "Paint", polygon 1 "Steel".
+    ASSERT_EQ(readShip->GetMaterialCount(), 2);
+    KRudLayerElementMaterial* materials = layer->GetMaterials();
+    ASSERT_TRUE(materials);
+    EXPECT_EQ(materials->GetMappingMode(), KRudLayerElement::eBY_POLYGON);
+    const auto polygonMaterial = [&](int polygon) {
+        return std::string(readShip->GetMaterial(materials->GetIndexArray().GetAt(polygon))->GetName());
+    };
+    EXPECT_EQ(polygonMaterial(0), "Paint");
+    EXPECT_EQ(polygonMaterial(1), "Steel");
+    // The textures of both textured layers (the reader joins a layer's
+    // textures into layered textures of its own).
+    std::vector<std::string> textures;
+    for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudTexture>(mScene); ++i) {
+        const std::string name = KRudObject::GetSrcObject<KRudTexture>(mScene, i)->GetName();
+        if (name.rfind("NewLayeredTexture", 0) != 0)
+            textures.push_back(name);
+    }
+    std::sort(textures.begin(), textures.end());
+    EXPECT_EQ(textures, (std::vector<std::string>{"Decal", "Dents", "Rust"}));
+    // The shape moves point 3 only.
+    ASSERT_EQ(mesh->GetShapeCount(), 1);
+    EXPECT_EQ(mesh->GetShape(0)->GetControlPoints()[3][2], 2.5);
+    EXPECT_EQ(mesh->GetShape(0)->GetControlPoints()[2][1], 1.0);
+    (void)source;
+
+    KRudNurb* nurb = Read("Sail") ? Read("Sail")->GetNurb() : nullptr;
+    ASSERT_TRUE(nurb);
+    EXPECT_EQ(nurb->GetControlPointsCount(), 16);
+    KRudPatch* readPatch = Read("Deck") ? Read("Deck")->GetPatch() : nullptr;
+    ASSERT_TRUE(readPatch);
+    EXPECT_EQ(readPatch->GetUType(), KRudPatch::eBEZIER_QUADRIC);
+    EXPECT_EQ(readPatch->GetControlPoints()[11][0], 11.0);
+}
+
+TEST_P(KWriterRud5RoundTrip, CamerasLightsSkeletonsPosesAndTakesComeBack)
+{
+    KRudNode* root = mSource->GetRootNode();
+    KRudCamera* camera = KRudCamera::Create(mManager, "");
+    AddNode(mManager, root, "Eye", camera);
+    SetNumber(*camera, "FocalLength", 50.0);
+    KRudLight* light = KRudLight::Create(mManager, "");
+    AddNode(mManager, root, "Lamp", light);
+    SetNumber(*light, "Intensity", 42.0);
+    KRudSkeleton* limb = KRudSkeleton::Create(mManager, "");
+    limb->SetSkeletonType(KRudSkeleton::eLIMB_NODE);
+    KRudNode* bone = AddNode(mManager, root, "Bone", limb);
+    KRudPose* pose = KRudPose::Create(mManager, "Bind");
+    pose->SetIsBindPose(true);
+    KRudMatrix matrix;
+    matrix[3][0] = 4.0;
+    pose->Add(bone, matrix);
+    mSource->AddMember(pose);
+    Animate(*bone, "Lcl Translation", "Walk", "X", {{2.0, 1.0f}, {5.0, 3.0f}});
+    RoundTrip();
+
+    ASSERT_TRUE(Read("Eye") && Read("Eye")->GetCamera());
+    double focal = 0.0;
+    Read("Eye")->GetCamera()->FindProperty("FocalLength").Get(&focal, eRUD_NUMBER);
+    EXPECT_EQ(focal, 50.0);
+    ASSERT_TRUE(Read("Lamp") && Read("Lamp")->GetLight());
+    double intensity = 0.0;
+    Read("Lamp")->GetLight()->FindProperty("Intensity").Get(&intensity, eRUD_NUMBER);
+    EXPECT_EQ(intensity, 42.0);
+    ASSERT_TRUE(Read("Bone") && Read("Bone")->GetSkeleton());
+    EXPECT_EQ(Read("Bone")->GetSkeleton()->GetSkeletonType(), KRudSkeleton::eLIMB_NODE);
+    ASSERT_EQ(KRudObject::GetSrcObjectCount<KRudPose>(mScene), 1);
+    const KRudPose* readPose = KRudObject::GetSrcObject<KRudPose>(mScene, 0);
+    EXPECT_TRUE(readPose->IsBindPose());
+    ASSERT_EQ(readPose->GetCount(), 1);
+    EXPECT_EQ(readPose->GetMatrix(0)[3][0], 4.0);
+    const KRudTakeInfo* walk = mScene->GetTakeInfo("Walk");
+    ASSERT_TRUE(walk);
+    EXPECT_EQ(walk->mLocalTimeSpan.mStart.Get(), 2 * kSecond);
+    EXPECT_EQ(walk->mLocalTimeSpan.mStop.Get(), 5 * kSecond);
+    KFCurve* curve = Read("Bone")->FindProperty("Lcl Translation").GetKFCurve("X", "Walk");
+    ASSERT_TRUE(curve);
+    ASSERT_EQ(curve->KeyGetCount(), 2);
+    EXPECT_EQ(curve->KeyGet(1).GetValue(), 3.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, KWriterRud5RoundTrip,
+                         ::testing::Values(KFormCase{"binary", KRudWriterRud::eBINARY},
+                                           KFormCase{"ascii", KRudWriterRud::eASCII},
+                                           KFormCase{"encrypted", KRudWriterRud::eENCRYPTED}),
+                         [](const auto& info) { return std::string(info.param.mName); });
+
+}  // namespace
+}  // namespace rud6test
+}  // namespace rudsdk_20102
