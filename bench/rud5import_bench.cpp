@@ -29,6 +29,11 @@
 // geometry, 1.89 x; the object-encoding mesh 1.73 x its walk, the legacy
 // mesh 1.44 to 1.50 x; 10,000 legacy nodes 0.45 to 0.68 x the RUD 6 import
 // of the same scene (0.69 to 2.0 x their walk).
+// The take file, at a load of 13 to 20: 1.48 to 2.32 x its walk, the take
+// alone 1.01 to 1.60 x (the earlier reader in the same runs 2.05 to 2.56 x,
+// the take alone 1.51 to 1.60 x). About half of the take's own time is the
+// first touch of the memory its 3,000,000 keys are kept in (1,024-byte
+// blocks of 25 keys, 140 MB), which the walk does not keep.
 
 #include <unistd.h>
 

@@ -16,8 +16,9 @@
 //
 // Measured (Release, 8-core machine, load about 13 from other builds): the
 // mesh 1.63 x its floor (2,771 ms against 1,704 ms), peak 295 MB held for
-// 156 MB of geometry, 1.89 x; 10,000 nodes 1.19 to 1.24 x the RUD 6
-// import (87 ms against 70 to 73 ms).
+// 156 MB of geometry, 1.89 x; 10,000 nodes 0.94 to 1.12 x the RUD 6
+// import over four runs at a load of 13 to 20 (61 ms against 60 ms in the
+// quietest), where the same runs of the earlier reader gave 1.19 to 1.28 x.
 
 #include <unistd.h>
 

@@ -94,6 +94,9 @@ KRudTakeNode* KRudTakeNodeContainer::GetTakeNode(int index)
 
 const char* KRudTakeNodeContainer::GetTakeNodeName(int index)
 {
+    // A default take not made yet is named without being made.
+    if (mDefaultTakeDeferred && index == 0)
+        return kDefaultTakeName;
     KRudTakeNode* takeNode = GetTakeNode(index);
     return takeNode ? takeNode->GetName() : nullptr;
 }
@@ -128,9 +131,11 @@ bool KRudTakeNodeContainer::SetCurrentTakeNodeByIndex(int index)
 bool KRudTakeNodeContainer::SetCurrentTakeNodeByName(const char* name)
 {
     KRudLayoutStamp::Advance();
-    MakeDeferredTakeNode();
+    // A default take not made yet is the only take: choosing it by name
+    // needs only its name, so it stays unmade.
     for (int i = 0; name && i < GetTakeNodeCount(); ++i) {
-        if (std::strcmp(mTakeNodes[i]->GetName(), name) == 0) {
+        const char* candidate = mDefaultTakeDeferred ? kDefaultTakeName : mTakeNodes[i]->GetName();
+        if (std::strcmp(candidate, name) == 0) {
             mCurrentTakeNode = i;
             return true;
         }

@@ -20,6 +20,23 @@ const char* const kErrorTexts[KRudDocument::eERROR_COUNT] = {
     "Failed to off-load one or more objects.",
 };
 
+// Hands visit the name of every take of every member that keeps takes,
+// until it returns true; whether it did.
+template <typename Visit>
+bool AnyMemberTakeName(const KRudProperty& members, Visit visit)
+{
+    const int count = members.GetSrcObjectCountOfClass(KRudTakeNodeContainer::ClassId);
+    for (int index = 0; index < count; ++index) {
+        auto* container = KRudCast<KRudTakeNodeContainer>(
+            members.GetSrcObjectOfClass(KRudTakeNodeContainer::ClassId, index));
+        for (int take = 0; container && take < container->GetTakeNodeCount(); ++take) {
+            if (visit(container->GetTakeNodeName(take)))
+                return true;
+        }
+    }
+    return false;
+}
+
 void AddOnce(KArrayTemplate<KRudObject*>& objects, KRudObject* object)
 {
     if (object && objects.Find(object) < 0)
@@ -146,31 +163,22 @@ bool KRudDocument::SetTakeInfo(const KRudTakeInfo& info)
 void KRudDocument::FillTakeNameArray(KArrayTemplate<KString*>& names) const
 {
     names.DeleteAllAndClear();
-    const KRudProperty members(GetRootProperty());
-    const int count = members.GetSrcObjectCountOfClass(KRudTakeNodeContainer::ClassId);
-    for (int index = 0; index < count; ++index) {
-        auto* container = KRudCast<KRudTakeNodeContainer>(
-            members.GetSrcObjectOfClass(KRudTakeNodeContainer::ClassId, index));
-        for (int take = 0; container && take < container->GetTakeNodeCount(); ++take) {
-            const char* name = container->GetTakeNodeName(take);
-            bool held = false;
-            for (const KString* known : names)
-                held = held || known->Compare(name) == 0;
-            if (!held)
-                names.Add(new KString(name));
-        }
-    }
+    AnyMemberTakeName(KRudProperty(GetRootProperty()), [&names](const char* name) {
+        bool held = false;
+        for (const KString* known : names)
+            held = held || known->Compare(name) == 0;
+        if (!held)
+            names.Add(new KString(name));
+        return false;
+    });
 }
 
 bool KRudDocument::IsValidTakeName(const KString& name) const
 {
-    KArrayTemplate<KString*> names;
-    FillTakeNameArray(names);
-    bool valid = false;
-    for (const KString* known : names)
-        valid = valid || *known == name;
-    names.DeleteAllAndClear();
-    return valid;
+    // The first member with a take of that name settles it: no list of
+    // every name is made.
+    return AnyMemberTakeName(KRudProperty(GetRootProperty()),
+                             [&name](const char* taken) { return name == taken; });
 }
 
 // ---------------------------------------------------------------- document chain

@@ -2,8 +2,6 @@
 // its ends named by object id and property path; and the takes, whose
 // channel blocks name their objects by id.
 
-#include <vector>
-
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/krudplugins/kruddocument.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
@@ -71,11 +69,11 @@ void KRudReaderRud7::ReadConnection(KRudDocument& document)
 
 void KRudReaderRud7::SetDefaultNodeAttributes()
 {
-    const std::vector<KRudNode*> nodes = mNodeTable.Select([](KRudNode& node) {
-        return !node.GetNodeAttribute() && node.GetNodeAttributeCount() > 0;
+    // Each node is settled on its own: no name order is needed.
+    mNodeTable.ForEach([](KRudNode& node) {
+        if (!node.GetNodeAttribute() && node.GetNodeAttributeCount() > 0)
+            node.SetDefaultNodeAttributeIndex(0);
     });
-    for (KRudNode* node : nodes)
-        node->SetDefaultNodeAttributeIndex(0);
 }
 
 bool KRudReaderRud7::ReadTakes(KRudScene& scene)

@@ -18,6 +18,9 @@ bool WouldCloseCycle(KRudObject* source, KRudObject* destination)
     KRudNode* start = KRudCast<KRudNode>(destination);
     if (!child || !start)
         return false;
+    // Most nodes are hung under a node with no parent, the root: no walk.
+    if (KRudProperty(start->GetRootProperty()).GetDstObjectCountOfClass(KRudNode::ClassId) == 0)
+        return start == child;
     std::vector<KRudNode*> pending{start};
     std::unordered_set<const KRudNode*> visited{start};
     while (!pending.empty()) {

@@ -45,6 +45,12 @@ std::vector<KRudNode*> KRudNodeTable::Select(const std::function<bool(KRudNode&)
     return nodes;
 }
 
+void KRudNodeTable::ForEach(const std::function<void(KRudNode&)>& visit) const
+{
+    for (const Entry& entry : mEntries)
+        visit(*entry.mNode);
+}
+
 void KRudNodeTable::Remove(const KRudObject& object)
 {
     const auto gone = [&](const Entry& entry) {

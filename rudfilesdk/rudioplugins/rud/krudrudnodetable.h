@@ -28,6 +28,9 @@ public:
     // The nodes of the entries keep accepts, in table order; a node listed
     // twice is there twice.
     std::vector<KRudNode*> Select(const std::function<bool(KRudNode&)>& keep) const;
+    // The node of every entry, in the order the entries were added; a node
+    // listed twice comes twice. For passes whose outcome needs no order.
+    void ForEach(const std::function<void(KRudNode&)>& visit) const;
     // Every entry of the object goes.
     void Remove(const KRudObject& object);
     // The node of the entry whose name is name, compared exactly; of equal

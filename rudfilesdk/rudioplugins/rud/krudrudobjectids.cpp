@@ -1,11 +1,13 @@
 #include "rudfilesdk/rudioplugins/rud/krudrudobjectids.h"
 
+#include <iterator>
+
 namespace rudsdk_20102 {
 
 void KRudObjectIdTable::Register(int64_t id, KRudObject* object)
 {
-    if (object && mObjects.emplace(id, object).second)
-        mIds.emplace(object, id);
+    if (object)
+        mObjects.emplace(id, object);
 }
 
 KRudObject* KRudObjectIdTable::Find(int64_t id) const
@@ -16,16 +18,13 @@ KRudObject* KRudObjectIdTable::Find(int64_t id) const
 
 void KRudObjectIdTable::Remove(const KRudObject& object)
 {
-    const auto ids = mIds.equal_range(&object);
-    for (auto entry = ids.first; entry != ids.second; ++entry)
-        mObjects.erase(entry->second);
-    mIds.erase(ids.first, ids.second);
+    for (auto entry = mObjects.begin(); entry != mObjects.end();)
+        entry = entry->second == &object ? mObjects.erase(entry) : std::next(entry);
 }
 
 void KRudObjectIdTable::Clear()
 {
     mObjects.clear();
-    mIds.clear();
 }
 
 }  // namespace rudsdk_20102

@@ -19,13 +19,13 @@ public:
     // The object entered under the id, or null.
     KRudObject* Find(int64_t id) const;
     bool Contains(int64_t id) const { return mObjects.count(id) != 0; }
-    // Every id of the object goes.
+    // Every id of the object goes. Objects leave a read seldom, so this
+    // walks the table rather than the table keeping ids per object.
     void Remove(const KRudObject& object);
     void Clear();
 
 private:
     std::unordered_map<int64_t, KRudObject*> mObjects;
-    std::unordered_multimap<const KRudObject*, int64_t> mIds;
 };
 
 }  // namespace rudsdk_20102
