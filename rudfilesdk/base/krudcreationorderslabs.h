@@ -37,9 +37,10 @@ public:
     // give the slab.
     static constexpr int kSlotNumberBits = 12;
 
-    // Slots of slotBytes, aligned to 64 bytes; with numbered, in numbered
-    // slabs, for slots large enough that a slab holds at most
-    // 2^kSlotNumberBits of them.
+    // Slots of slotBytes rounded up to 16, aligned to 16 bytes (to 64 when
+    // their size is a multiple of 64, as that of a 64-byte aligned type
+    // is); with numbered, in numbered slabs, for slots large enough that a
+    // slab holds at most 2^kSlotNumberBits of them.
     explicit KRudCreationOrderSlabs(size_t slotBytes, bool numbered = false);
     // Every slot must have been released.
     ~KRudCreationOrderSlabs();
@@ -53,8 +54,10 @@ public:
     // returned.
     static void Release(void* slot);
 
-    // The size of the slots of objects of objectBytes.
-    static constexpr size_t SlotBytes(size_t objectBytes) { return (objectBytes + 63) & ~size_t(63); }
+    // The size of the slots of objects of objectBytes. Rounding to a whole
+    // cache line would cost a page or a null of a large scene a sixth of
+    // its bytes for no faster pass.
+    static constexpr size_t SlotBytes(size_t objectBytes) { return (objectBytes + 15) & ~size_t(15); }
     // The number of a slot of numbered slabs of slots of SlotBytes; 0 for
     // null.
     template <size_t SlotBytes>

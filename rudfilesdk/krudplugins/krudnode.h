@@ -454,6 +454,13 @@ protected:
     void Destruct(bool recursive, bool dependents) override;
 
 private:
+    // Declared first, beside the public flag, where they take no room of
+    // their own.
+    bool mMultiLayer = false;
+    // Without transform data: whether its definition is the one reading
+    // default limit properties leaves (KRudNodeTransformData::DefaultDefinition).
+    bool mDefaultLimitsRead = false;
+
     bool IsSelfOrAncestor(const KRudNode* node) const;
     void SetPivotVector(EPivotSet set, int which, const KRudVector4& vector);
     KRudVector4 GetPivotVector(EPivotSet set, int which) const;
@@ -482,10 +489,6 @@ private:
     mutable KError mError;
     int mShadingMode = 0;
     int mMultiTakeMode = 1;
-    bool mMultiLayer = false;
-    // Without transform data: whether its definition is the one reading
-    // default limit properties leaves (KRudNodeTransformData::DefaultDefinition).
-    bool mDefaultLimitsRead = false;
 };
 
 }  // namespace rudsdk_20102

@@ -237,7 +237,6 @@ private:
     using EntryPairs = KSortedPairArray<int, kEntrySlotCount>;
     EntryPairs mEntries{kRootEntryBlock};
     KRudPropertyPageEntry mEntrySlots[kEntrySlotCount];
-    uint8_t mUsedEntrySlots = 0;  // bit i: mEntrySlots[i] holds an entry
     KRudPropertyPage* mInstanceOf = nullptr;
     // A list threaded through the instances, so that any page leaves it at
     // once however many objects share its class.
@@ -247,6 +246,7 @@ private:
     KRudPropertyPage* mNextInstance = nullptr;
     KRudPropertyOwner* mOwner = nullptr;
     int mNameIndexState = 0;
+    uint8_t mUsedEntrySlots = 0;  // bit i: mEntrySlots[i] holds an entry
     // Sorted by key, one entry per key: a flat array, built in one sort.
     // Empty while the page reads a shared index.
     KArrayTemplate<NameIndexEntry> mNameIndex;

@@ -18,9 +18,9 @@
 // each missing it, as random homes would. Pointers without such a number
 // take HashPointer.
 //
-// A grown table marks its buckets free by their keys alone: the long
-// lists of a big scene grow to megabytes of buckets, and clearing them
-// whole would write three times the bytes.
+// A grown table takes its buckets zeroed (free) from the heap: the long
+// lists of a big scene grow to megabytes of buckets, which the heap then
+// hands over as fresh pages that nothing needs to clear.
 
 #include <climits>
 #include <cstddef>
@@ -164,9 +164,8 @@ private:
         if (mCapacity > INT_MAX / 2) return false;
         const int capacity = mCapacity == 0 ? 8 : 2 * mCapacity;
         if (static_cast<size_t>(capacity) > SIZE_MAX / sizeof(Bucket)) return false;
-        auto* grown = static_cast<Bucket*>(KMalloc(static_cast<size_t>(capacity) * sizeof(Bucket)));
+        auto* grown = static_cast<Bucket*>(KCalloc(static_cast<size_t>(capacity), sizeof(Bucket)));
         if (!grown) return false;
-        for (int i = 0; i < capacity; ++i) grown[i].mKey = nullptr;
         Bucket* const old = mBuckets;
         const int oldCapacity = mCapacity;
         mBuckets = grown;

@@ -16,15 +16,15 @@ namespace {
 
 TEST(CreationOrderSlabsTest, SlotsFollowOneAnotherAndAnEmptiedSlabStartsOver)
 {
-    KRudCreationOrderSlabs slabs(100);  // slots of 128 bytes
+    KRudCreationOrderSlabs slabs(100);  // slots of 112 bytes
     std::vector<char*> slots;
     for (int i = 0; i < 3; ++i) {
         slots.push_back(static_cast<char*>(slabs.Allocate(100)));
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(slots.back()) % 64, 0u);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(slots.back()) % 16, 0u);
         std::memset(slots.back(), i, 100);
     }
-    EXPECT_EQ(slots[1] - slots[0], 128);
-    EXPECT_EQ(slots[2] - slots[1], 128);
+    EXPECT_EQ(slots[1] - slots[0], 112);
+    EXPECT_EQ(slots[2] - slots[1], 112);
     for (char* slot : slots)
         KRudCreationOrderSlabs::Release(slot);
     void* again = slabs.Allocate(1);
@@ -122,13 +122,13 @@ TEST(CreationOrderSlabsTest, ClassesTakeTheirObjectsFromSlabsOfTheirOwn)
 TEST(CreationOrderSlabsTest, ARequestThatDoesNotFitIsRefused)
 {
     KRudCreationOrderSlabs small(100);
-    EXPECT_THROW(small.Allocate(129), std::bad_alloc);
+    EXPECT_THROW(small.Allocate(113), std::bad_alloc);
     KRudCreationOrderSlabs larger(size_t(2) << 20);  // larger than a slab
     EXPECT_THROW(larger.Allocate(1), std::bad_alloc);
 }
 
 // Numbered slabs: every slot's number gives the slot back, across slabs
-// (of 4,096 slots of 128 bytes, where a slab has room for twice as many),
+// (of 4,096 slots of 112 bytes, where a slab has room for twice as many),
 // and a released slab's number is not given to the next slab.
 TEST(CreationOrderSlabsTest, NumberedSlotsAreFoundByTheirNumbers)
 {
