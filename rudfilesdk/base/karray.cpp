@@ -155,9 +155,13 @@ bool KBaseArray::CopyFrom(const KBaseArray& other, size_t itemSize) {
     Clear();
     const int32_t count = other.GetCount();
     if (count == 0) return true;
-    // One block sized for the items, filled at once.
-    if (!SetCount(count, itemSize)) return false;
+    // One block sized for the items, filled at once: only the slots past
+    // them are zeroed.
+    if (!Resize(BlocksFor(count), itemSize)) return false;
+    const size_t slots = static_cast<size_t>(mBlock->mCapacity) * kItemsPerBlock;
     std::memcpy(RawItems(), other.RawItems(), static_cast<size_t>(count) * itemSize);
+    std::memset(ItemAt(count, itemSize), 0, (slots - static_cast<size_t>(count)) * itemSize);
+    mBlock->mCount = count;
     return true;
 }
 

@@ -64,8 +64,8 @@ public:
     void RemoveAt(int index, size_t itemSize);
     // Index of the first item whose bytes equal item's, or -1.
     int Find(const void* item, size_t itemSize) const;
-    // Frees this block, then appends every item of other one by one.
-    // False when growth fails part way (the items copied so far remain).
+    // Frees this block, then copies other's items into one block sized for
+    // them. False when the block cannot be made (this array is then empty).
     bool CopyFrom(const KBaseArray& other, size_t itemSize);
 
 protected:

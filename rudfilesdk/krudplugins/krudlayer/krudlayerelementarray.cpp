@@ -87,6 +87,14 @@ void KRudLayerElementArray::SetCount(int count)
     Reshape(count, &LayerElementArrayImp::SetCount);
 }
 
+bool KRudLayerElementArray::CopyPlainItems(const KRudLayerElementArray& source)
+{
+    if (mHooked || source.mHooked || !MayReshape()) return false;
+    const bool copied = mStorage->CopyFrom(*source.mStorage);
+    WriteUnlock();
+    return copied;
+}
+
 void KRudLayerElementArray::Clear()
 {
     mStatus = eSTATUS_NO_STORAGE;

@@ -156,6 +156,10 @@ protected:
     // (a constant in the typed forms).
     bool ReadItem(int index, void* buffer, size_t itemSize);
     void WriteItem(int index, const void* item, size_t itemSize);
+    // Replaces the items with a block copy of source's (of the same item
+    // type). False, with nothing done, when either storage has hooks (they
+    // copy item by item through the locks) or the items may not move.
+    bool CopyPlainItems(const KRudLayerElementArray& source);
 
 private:
     struct ConvertedBlock {

@@ -76,6 +76,8 @@ public:
     }
     // Frees the block.
     void Clear() { mItems.Clear(); }
+    // Replaces the items with a copy of other's (of the same item size).
+    bool CopyFrom(const LayerElementArrayImp& other) { return mItems.CopyFrom(other.mItems, GetItemSize()); }
 
 private:
     class Block : public KBaseArraySize {

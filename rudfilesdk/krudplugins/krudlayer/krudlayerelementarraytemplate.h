@@ -97,8 +97,10 @@ KRudLayerElementArrayTemplate<T>& KRudLayerElementArrayTemplate<T>::operator=(co
     // The write lock is ours: release it for the shaping and copying calls,
     // which take it themselves.
     WriteUnlock();
-    SetCount(count < 0 ? 0 : count);
-    for (int i = 0; i < count; ++i) SetAt(i, source.GetAt(i));
+    if (count < 0 || !CopyPlainItems(source)) {
+        SetCount(count < 0 ? 0 : count);
+        for (int i = 0; i < count; ++i) SetAt(i, source.GetAt(i));
+    }
     SetStatus(eSTATUS_OK);
     return *this;
 }

@@ -214,6 +214,8 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
 
     // The faces of each group, in face order.
     std::map<KGroupKey, std::vector<uint16_t>> groups;
+    std::vector<uint16_t>* group = nullptr;
+    KGroupKey groupKey{};
     int face = 0;
     uint32_t flatMask = kFirstFlatMask;
     std::vector<int> pattern;
@@ -267,7 +269,11 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
             key[1] = t1;
         }
 
-        std::vector<uint16_t>* group = grouping ? &groups[key] : nullptr;
+        // Neighbouring polygons mostly share a group: look it up only when the key changes.
+        if (grouping && (!group || key != groupKey)) {
+            group = &groups[key];
+            groupKey = key;
+        }
         pattern.resize(size > 2 ? 3 * (size - 2) : 0);
         const int triangles = BuildTriangleIndexPattern(pattern.data(), size) / 3;
         for (int f = 0; f < triangles; ++f) {

@@ -71,7 +71,9 @@ void* CopyBlock3ds(const void* items, size_t count, size_t itemSize)
 {
     if (!items || count == 0)
         return nullptr;
-    void* block = AllocZeroed3ds(count, itemSize);
+    // Not zeroed first: the copy fills every byte.
+    void* block = itemSize != 0 && count > static_cast<size_t>(-1) / itemSize ? nullptr
+                                                                              : AllocMemory3ds(count * itemSize);
     if (!block) {
         PushError3ds(ERR_NO_MEM);
         return nullptr;
