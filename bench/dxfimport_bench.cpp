@@ -8,13 +8,13 @@
 // both ways; welding goes through a hash that gives the answer of a search
 // of the whole vertex list.
 //
-// Measured (Release, 8-core machine at a load of 20 to 26): welded 0.58
-// to 1.08 s against a floor of 0.09 to 0.16 s, 6.7 to 6.9 x; not welded
-// 0.77 to 0.93 s against 0.09 to 0.18 s, 5.3 to 8.7 x. Above the goal of 2 x: the floor converts the pairs and keeps
-// nothing, while the import keeps every vertex, builds eight meshes through
-// the SDK (control points zeroed, then filled; a polygon record and its
-// corners appended one by one) and welds through the hash; the meshes'
-// fresh memory alone costs about as much as the whole floor.
+// Measured (Release, 8-core machine at a load of 13 to 14): welded 0.62
+// to 0.63 s against a floor of 0.13 to 0.15 s, 4.3 to 4.8 x; not welded
+// 0.84 to 0.86 s against 0.13 to 0.14 s, 6.0 to 6.7 x. Above the goal of
+// 2 x: the floor converts the pairs and keeps nothing, while the import
+// keeps every vertex (1,200,000 unwelded) and copies them into eight
+// meshes sized once; the first touch of that fresh memory (page faults,
+// costly on this machine) is most of the difference.
 
 #include <unistd.h>
 

@@ -11,15 +11,16 @@
 // during one import is compared with the bytes of the mesh read (points,
 // polygons, UVs); goal at most 2 x.
 //
-// Measured (Release, 8-core machine at a load of 20 to 26): the import
-// 1.57 to 1.72 s against a floor of 0.43 to 0.46 s, 3.7 to 3.8 x;
-// tinyobjloader 1.73 to 2.02 s, the import 0.85 to 0.90 x of it; peak
-// 252 MB held for 180 MB of mesh, 1.40 x.
+// Measured (Release, 8-core machine at a load of 13 to 14): the import
+// 0.87 to 1.00 s against a floor of 0.39 to 0.42 s, 2.05 to 2.58 x;
+// tinyobjloader 1.33 to 1.38 s, the import 0.63 to 0.75 x of it; peak
+// 247 MB held for 180 MB of mesh, 1.37 x.
 // Above the goal of 1.5 x: every polygon corner gets a control point and a
 // UV of its own, so the mesh holds 3,000,000 points and UVs (150 MB) for
-// 500,000 vertices; a third of the import is the first touch of that
-// memory (the mesh's zeroed arrays), which the floor's flat arrays do not
-// have.
+// 500,000 vertices. Its arrays are sized once and not zeroed twice, but
+// the first touch of that fresh memory (page faults, costly on this
+// machine) remains most of the difference; the floor's flat arrays are a
+// fifth of its size.
 
 #include <unistd.h>
 

@@ -40,10 +40,13 @@ bool KBaseArray::Resize(int32_t blocks, size_t itemSize) {
     if (blocks <= 0 || blocks > kMaxBlocks || itemSize == 0) return false;
     const size_t items = static_cast<size_t>(blocks) * kItemsPerBlock;
     if (items > (SIZE_MAX - sizeof(Header)) / itemSize) return false;
-    void* block = KArrayRealloc(mBlock, sizeof(Header) + items * itemSize);
+    // A first block comes zeroed: large ones straight from the system's
+    // zero pages, so that zeroing its slots again is left out below.
+    const bool fresh = mBlock == nullptr;
+    void* block = fresh ? KArrayCalloc(sizeof(Header) + items * itemSize)
+                        : KArrayRealloc(mBlock, sizeof(Header) + items * itemSize);
     // On failure the old block is still valid and still ours.
     if (!block) return false;
-    const bool fresh = mBlock == nullptr;
     mBlock = static_cast<Header*>(block);
     if (fresh) mBlock->mCount = 0;
     mBlock->mCapacity = blocks;
@@ -84,11 +87,12 @@ int KBaseArray::AddMultiple(int count, size_t itemSize) {
     if (count <= 0) return count == 0 ? oldCount : -1;
     if (count > INT32_MAX - oldCount) return -1;
     const int32_t needed = BlocksFor(int64_t{oldCount} + count);
-    if (!mBlock || mBlock->mCapacity < needed) {
+    const bool fresh = !mBlock;
+    if (fresh || mBlock->mCapacity < needed) {
         if (!Resize(needed, itemSize)) return -1;
     }
     const size_t slots = static_cast<size_t>(mBlock->mCapacity) * kItemsPerBlock;
-    std::memset(ItemAt(oldCount, itemSize), 0, (slots - oldCount) * itemSize);
+    if (!fresh) std::memset(ItemAt(oldCount, itemSize), 0, (slots - oldCount) * itemSize);
     mBlock->mCount = oldCount + count;
     return oldCount;
 }
@@ -98,12 +102,13 @@ bool KBaseArray::SetCount(int count, size_t itemSize) {
     const int32_t oldCount = GetCount();
     int32_t blocks = BlocksFor(count);
     if (blocks < 1) blocks = 1;
-    if (!mBlock || mBlock->mCapacity != blocks) {
+    const bool fresh = !mBlock;
+    if (fresh || mBlock->mCapacity != blocks) {
         if (!Resize(blocks, itemSize)) return false;
     }
     const int32_t keep = oldCount < count ? oldCount : count;
     const size_t slots = static_cast<size_t>(blocks) * kItemsPerBlock;
-    std::memset(ItemAt(keep, itemSize), 0, (slots - keep) * itemSize);
+    if (!fresh) std::memset(ItemAt(keep, itemSize), 0, (slots - keep) * itemSize);
     mBlock->mCount = count;
     return true;
 }
@@ -117,13 +122,14 @@ int KBaseArray::SetCapacity(int capacity, size_t itemSize) {
     if (capacity <= 0) return GetCapacity();
     const int32_t oldCount = GetCount();
     const int32_t blocks = BlocksFor(capacity);
-    if (!mBlock || mBlock->mCapacity != blocks) {
+    const bool fresh = !mBlock;
+    if (fresh || mBlock->mCapacity != blocks) {
         if (!Resize(blocks, itemSize)) return -1;
     }
     const int32_t count = oldCount < capacity ? oldCount : capacity;
     const int32_t slots = blocks * kItemsPerBlock;
     // Slots freed by a cut count and slots gained by growth read as zero.
-    std::memset(ItemAt(count, itemSize), 0, static_cast<size_t>(slots - count) * itemSize);
+    if (!fresh) std::memset(ItemAt(count, itemSize), 0, static_cast<size_t>(slots - count) * itemSize);
     mBlock->mCount = count;
     return slots;
 }

@@ -63,6 +63,8 @@ char* KStrDup(const char* text) {
 
 void KMemoryAllocator::Shutdown() {}
 
+void* KArrayCalloc(size_t size) { return ArrayAllocator().Calloc(1, size); }
+
 void* KArrayRealloc(void* block, size_t size) { return ArrayAllocator().Realloc(block, size); }
 
 void KArrayFree(void* block) { ArrayAllocator().Free(block); }

@@ -64,7 +64,8 @@ public:
 };
 
 // Block growth and release for the dynamic arrays, through the array
-// allocator (created on first use).
+// allocator (created on first use). A first block comes zeroed.
+void* KArrayCalloc(size_t size);
 void* KArrayRealloc(void* block, size_t size);
 void KArrayFree(void* block);
 

@@ -44,9 +44,14 @@ bool KRudTextLineReader::ReadLine(char*& text, size_t& length)
         // Lines are mostly short: one pass over the bytes beats a search per
         // kind of line end.
         char* stop = start;
-        while (stop < end && (static_cast<unsigned char>(*stop) > '\r' ||
-                              (*stop != '\n' && *stop != '\r')))
-            ++stop;
+        bool nul = false;
+        for (; stop < end; ++stop) {
+            if (static_cast<unsigned char>(*stop) > '\r')
+                continue;
+            if (*stop == '\n' || *stop == '\r')
+                break;
+            nul = nul || *stop == '\0';
+        }
         if (stop == end)
             stop = nullptr;
         // A carriage return last in the buffer may be the first half of
@@ -70,6 +75,7 @@ bool KRudTextLineReader::ReadLine(char*& text, size_t& length)
             mLineEnd = size_t(stop - mBuffer);
             mLineEndByte = *stop;
             mHasLineEnd = true;
+            mLineHoldsNul = nul;
             *stop = '\0';
             text = start;
             ++mLineNumber;

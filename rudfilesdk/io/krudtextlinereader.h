@@ -38,6 +38,9 @@ public:
     // read error, for a line over the limit, or when the buffer cannot grow.
     bool ReadLine(char*& text, size_t& length);
 
+    // Whether the line ReadLine gave last holds a NUL byte, which text
+    // never does: found on the way, so that no reader searches for it.
+    bool LineHoldsNul() const { return mLineHoldsNul; }
     // The number of the line ReadLine gave last, from 1.
     int64_t GetLineNumber() const { return mLineNumber; }
     // The file offset where the next line starts.
@@ -68,6 +71,7 @@ private:
     size_t mLineEnd = 0;  // where the last line's NUL stands
     char mLineEndByte = '\0';  // what it replaced
     bool mHasLineEnd = false;
+    bool mLineHoldsNul = false;
     bool mEndOfFile = false;
     bool mLineTooLong = false;
     bool mOutOfMemory = false;

@@ -106,6 +106,20 @@ TEST(KArrayTest, AddMultipleGrowsToExactlyTheBlocksNeeded) {
     EXPECT_EQ(numbers.GetCapacity(), 12);
 }
 
+TEST(KArrayTest, AFirstBlockComesZeroedFromCalloc) {
+    // Large first blocks are not zeroed again: the calloc hook's zeroing is
+    // what every slot reads.
+    KCountingHooks hooks;
+    KArrayTemplate<int64_t> added, counted, reserved;
+    EXPECT_EQ(added.AddMultiple(100000), 0);
+    EXPECT_TRUE(counted.SetCount(100000));
+    EXPECT_EQ(reserved.SetCapacity(100000), 100000);
+    EXPECT_EQ(KCountingHooks::sCallocs, 3);
+    EXPECT_EQ(KCountingHooks::sReallocs, 0);
+    for (const KArrayTemplate<int64_t>* array : {&added, &counted, &reserved})
+        EXPECT_EQ(Slots(*array), std::vector<int64_t>(100000, 0));
+}
+
 TEST(KArrayTest, SetCapacityCutsTheCountAndZeroes) {
     KArrayTemplate<int> numbers = Numbers(10);
     EXPECT_EQ(numbers.SetCapacity(5), 8);

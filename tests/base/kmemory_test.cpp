@@ -50,14 +50,17 @@ TEST(KMemoryTest, ContainersAllocateThroughTheHooks) {
         EXPECT_EQ(Hooks::sMallocs, 1);
         EXPECT_EQ(Hooks::sLastSize, 4u);
 
+        // An array's first block comes zeroed; growth reallocates it.
         KArrayTemplate<int> numbers;
         numbers.Add(1);
+        EXPECT_EQ(Hooks::sCallocs, 1);
+        numbers.AddMultiple(100);
         EXPECT_EQ(Hooks::sReallocs, 1);
 
         KStringList list;
         list.Add("item");  // the item's text and the list's block
         EXPECT_EQ(Hooks::sMallocs, 2);
-        EXPECT_EQ(Hooks::sReallocs, 2);
+        EXPECT_EQ(Hooks::sCallocs, 2);
     }
     EXPECT_EQ(Hooks::sFrees, 4);
 }

@@ -61,6 +61,20 @@ TEST_F(TextLineReaderTest, ALimitStopsAtTheFirstLongerLine)
     EXPECT_TRUE(reader.IsLineTooLong());
 }
 
+TEST_F(TextLineReaderTest, TellsWhichLinesHoldANul)
+{
+    // The third line straddles the first block's end; the last has no end.
+    const std::string filler(64 * 1024 - 10, 'f');
+    std::string content = std::string("a\0b\nplain\n", 10) + filler + std::string("x\0y\nz\0", 7);
+    KRudTextLineReader reader(Open(content));
+    std::vector<bool> nuls;
+    char* text = nullptr;
+    size_t length = 0;
+    while (reader.ReadLine(text, length))
+        nuls.push_back(reader.LineHoldsNul());
+    EXPECT_EQ(nuls, (std::vector<bool>{true, false, true, true}));
+}
+
 TEST_F(TextLineReaderTest, SeekReadsTheSameLinesAgain)
 {
     std::string content;

@@ -126,6 +126,17 @@ void KRudMesh::AddPolygon(int controlPoint, int textureUV)
     }
 }
 
+bool KRudMesh::ReservePolygons(int polygons, int corners)
+{
+    const auto reserve = [](auto& array, int more) {
+        if (more <= 0) return true;
+        if (more > INT32_MAX - array.GetCount()) return false;
+        const int needed = array.GetCount() + more;
+        return needed <= array.GetCapacity() || array.SetCapacity(needed) >= 0;
+    };
+    return reserve(mPolygons, polygons) && reserve(mPolygonVertices, corners);
+}
+
 // --- Layer 0 -----------------------------------------------------------------
 
 KRudLayerElementUV* KRudMesh::LayerUVs(int channel)

@@ -54,6 +54,10 @@ public:
     // maps by polygon vertex with IndexToDirect. Nothing before the first
     // BeginPolygon.
     void AddPolygon(int controlPoint, int textureUV = -1);
+    // Makes room for that many more polygons and corners, so that a reader
+    // that knows its mesh's size builds it without growing the arrays step
+    // by step. False when memory runs out (the polygons stay as they are).
+    bool ReservePolygons(int polygons, int corners);
 
     int GetPolygonCount() const { return mPolygons.GetCount(); }
     // -1 outside 0..count - 1.

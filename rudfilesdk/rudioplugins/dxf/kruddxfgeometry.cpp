@@ -22,8 +22,11 @@ bool IsFinite(const KRudVector4& vertex)
 
 int64_t KRudDxfGeometry::Cell(double coordinate)
 {
+    // Cells are centred on the multiples of their width, so that points on
+    // round coordinates, the common case, lie inside one and a search looks
+    // at a single cell.
     if (std::fabs(coordinate) < kFinestCells)
-        return static_cast<int64_t>(std::floor(coordinate * kCellsPerUnit));
+        return static_cast<int64_t>(std::floor(coordinate * kCellsPerUnit + 0.5));
     int64_t bits;
     std::memcpy(&bits, &coordinate, sizeof bits);
     return bits;
@@ -73,7 +76,10 @@ int KRudDxfGeometry::Bucket(const KRudVector4& vertex) const
 bool KRudDxfGeometry::BeginPolygon(int count, int color)
 {
     mHasColor = mHasColor || color > 0;
-    return mPolygons.Add(count) >= 0 && mPolygons.Add(color) >= 0;
+    if (mPolygons.Add(count) < 0 || mPolygons.Add(color) < 0)
+        return false;
+    ++mPolygonCount;
+    return true;
 }
 
 int KRudDxfGeometry::FindWelded(const KRudVector4& vertex) const

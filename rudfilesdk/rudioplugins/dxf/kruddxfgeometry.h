@@ -30,6 +30,7 @@ public:
     const KChunkedArray<KRudVector4>& GetVertices() const { return mVertices; }
     // Per polygon: corner count, colour index, then the corners.
     const KChunkedArray<int>& GetPolygons() const { return mPolygons; }
+    int GetPolygonCount() const { return mPolygonCount; }
     bool HasColor() const { return mHasColor; }
     bool IsEmpty() const { return mVertices.GetCount() == 0 && mPolygons.GetCount() == 0; }
 
@@ -45,6 +46,7 @@ private:
 
     bool mWeld;
     bool mHasColor = false;
+    int mPolygonCount = 0;
     KChunkedArray<KRudVector4> mVertices;
     KChunkedArray<int> mPolygons;
     KArrayTemplate<int> mBuckets;  // first vertex of each bucket, -1 none

@@ -34,7 +34,7 @@ bool KRudDxfPairReader::ReadLine(char*& text, size_t& length)
             mFailure = eOUT_OF_MEMORY;
         return false;
     }
-    if (std::memchr(text, '\0', length)) {
+    if (mLines.LineHoldsNul()) {
         mFailure = eBINARY_DATA;
         return false;
     }

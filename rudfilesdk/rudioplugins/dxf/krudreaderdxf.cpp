@@ -450,12 +450,17 @@ KRudMesh* KRudReaderDxf::BuildMesh(const KRudDxfGeometry& geometry, KRudNode& no
         }
         vertices.CopyTo(mesh->GetControlPoints(), 0, vertices.GetCount());
     }
+    const KChunkedArray<int>& polygons = geometry.GetPolygons();
+    const int polygonCount = geometry.GetPolygonCount();
+    if (!mesh->ReservePolygons(polygonCount, polygons.GetCount() - 2 * polygonCount)) {
+        mesh->Destroy();
+        return nullptr;
+    }
     if (geometry.HasColor())
         mesh->InitMaterialIndices(KRudLayerElement::eBY_POLYGON);
     // Each colour's material on the node, found on its first polygon.
     int materialIndices[256];
     std::fill(std::begin(materialIndices), std::end(materialIndices), -2);
-    const KChunkedArray<int>& polygons = geometry.GetPolygons();
     for (int at = 0; at + 2 <= polygons.GetCount();) {
         const int count = polygons[at];
         const int color = polygons[at + 1];

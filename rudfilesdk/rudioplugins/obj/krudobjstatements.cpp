@@ -67,7 +67,7 @@ bool KRudObjStatementReader::Next(KRudObjStatement& statement)
             return false;
         }
         // Text never holds a NUL; a library's line simply ends at one.
-        if (mKind == eOBJ && std::memchr(text, '\0', length)) {
+        if (mKind == eOBJ && mLines.LineHoldsNul()) {
             mFailure = eBINARY_DATA;
             return false;
         }
@@ -137,7 +137,7 @@ bool KRudObjStatementReader::JoinContinuations(char*& text, size_t& length)
             }
             break;
         }
-        if (std::memchr(next, '\0', nextLength)) {
+        if (mLines.LineHoldsNul()) {
             mFailure = eBINARY_DATA;
             return false;
         }

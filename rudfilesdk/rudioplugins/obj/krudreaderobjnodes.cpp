@@ -92,7 +92,7 @@ KRudMesh* KRudReaderObj::BuildGroupMesh(const Group& group, KRudNode& node)
     const int cornerCount = group.mCorners.GetCount();
     mesh->InitControlPoints(cornerCount);
     KRudVector4* points = mesh->GetControlPoints();
-    if (!points && cornerCount > 0) {
+    if ((!points && cornerCount > 0) || !mesh->ReservePolygons(group.mFaces.GetCount(), cornerCount)) {
         mesh->Destroy();
         return nullptr;
     }
