@@ -12,8 +12,11 @@
 #include "krudrud6writescene.h"
 #include "rudfilesdk/krudplugins/krudcamera.h"
 #include "rudfilesdk/krudplugins/krudglobalcamerasettings.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudcluster.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudpatch.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudpose.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudskin.h"
 #include "rudfilesdk/krudplugins/krudlight.h"
 #include "rudfilesdk/krudplugins/krudlimits.h"
 #include "rudfilesdk/krudplugins/krudnodelimitsaccessor.h"
@@ -212,6 +215,39 @@ TEST_P(KWriterRud5RoundTrip, CamerasLightsSkeletonsPosesAndTakesComeBack)
     ASSERT_TRUE(curve);
     ASSERT_EQ(curve->KeyGetCount(), 2);
     EXPECT_EQ(curve->KeyGet(1).GetValue(), 3.0f);
+}
+
+TEST_P(KWriterRud5RoundTrip, SkinLinksComeBack)
+{
+    KRudNode* root = mSource->GetRootNode();
+    KRudSkeleton* limb = KRudSkeleton::Create(mManager, "");
+    limb->SetSkeletonType(KRudSkeleton::eLIMB_NODE);
+    KRudNode* bone = AddNode(mManager, root, "Bone", limb);
+    bone->SetDefaultTranslation(KRudVector4(1.0, 2.0, 0.0, 0.0));
+    KRudNode* hull = AddNode(mManager, root, "Hull");
+    KRudMesh* mesh = BuildLayeredMesh(mManager, *hull);
+    KRudSkin* skin = KRudSkin::Create(mManager, "");
+    mesh->AddDeformer(skin);
+    KRudCluster* cluster = KRudCluster::Create(mManager, "");
+    cluster->SetLink(bone);
+    cluster->SetTransformLinkMatrix(bone->EvaluateGlobalTransform(KTime(0)));
+    cluster->AddControlPointIndex(1, 0.25);
+    cluster->AddControlPointIndex(3, 1.0);
+    KRudProperty(skin->GetRootProperty()).ConnectSrcObject(cluster);
+    RoundTrip();
+
+    KRudMesh* readMesh = Read("Hull") ? Read("Hull")->GetMesh() : nullptr;
+    ASSERT_TRUE(readMesh);
+    ASSERT_EQ(readMesh->GetDeformerCountOfType(KRudDeformer::eSKIN), 1);
+    const auto* readSkin =
+        static_cast<KRudSkin*>(readMesh->GetDeformerOfType(0, KRudDeformer::eSKIN));
+    ASSERT_EQ(readSkin->GetClusterCount(), 1);
+    KRudCluster* readCluster = readSkin->GetCluster(0);
+    EXPECT_EQ(readCluster->GetLink(), Read("Bone"));
+    ASSERT_EQ(readCluster->GetControlPointIndicesCount(), 2);
+    EXPECT_EQ(readCluster->GetControlPointIndices()[1], 3);
+    EXPECT_EQ(readCluster->GetControlPointWeights()[0], 0.25);
+    EXPECT_EQ(readCluster->GetTransformLinkMatrix().GetT()[1], 2.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, KWriterRud5RoundTrip,
