@@ -250,6 +250,32 @@ TEST_P(KWriterRud5RoundTrip, SkinLinksComeBack)
     EXPECT_EQ(readCluster->GetTransformLinkMatrix().GetT()[1], 2.0);
 }
 
+TEST_P(KWriterRud5RoundTrip, GobosComeBackOnTheirLights)
+{
+    // Two lights share a gobo, a third has one of its own.
+    const bool on = true;
+    for (const char* name : {"Left", "Right", "Other"}) {
+        KRudLight* light = KRudLight::Create(mManager, "");
+        const KString file(std::string(name) == "Other" ? "/g/stars.tif" : "/g/leaves.tif");
+        light->FileName.Set(&file, eRUD_KSTRING);
+        light->DrawVolumetricLight.Set(&on, eRUD_BOOL);
+        AddNode(mManager, mSource->GetRootNode(), name, light);
+    }
+    RoundTrip();
+
+    for (const char* name : {"Left", "Right", "Other"}) {
+        SCOPED_TRACE(name);
+        KRudLight* light = Read(name) ? Read(name)->GetLight() : nullptr;
+        ASSERT_TRUE(light);
+        KString file;
+        light->FileName.Get(&file, eRUD_KSTRING);
+        EXPECT_STREQ(file.Buffer(), std::string(name) == "Other" ? "/g/stars.tif" : "/g/leaves.tif");
+        bool volumetric = false;
+        light->DrawVolumetricLight.Get(&volumetric, eRUD_BOOL);
+        EXPECT_TRUE(volumetric);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, KWriterRud5RoundTrip,
                          ::testing::Values(KFormCase{"binary", KRudWriterRud::eBINARY},
                                            KFormCase{"ascii", KRudWriterRud::eASCII},
