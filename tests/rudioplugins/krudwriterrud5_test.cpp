@@ -11,6 +11,8 @@
 #include "krudrud5writefixture.h"
 #include "krudrud6writescene.h"
 #include "rudfilesdk/krudplugins/krudcamera.h"
+#include "rudfilesdk/krudplugins/krudcharacter.h"
+#include "rudfilesdk/krudplugins/krudcontrolset.h"
 #include "rudfilesdk/krudplugins/krudglobalcamerasettings.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudcluster.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
@@ -274,6 +276,46 @@ TEST_P(KWriterRud5RoundTrip, GobosComeBackOnTheirLights)
         light->DrawVolumetricLight.Get(&volumetric, eRUD_BOOL);
         EXPECT_TRUE(volumetric);
     }
+}
+
+TEST_P(KWriterRud5RoundTrip, ACharacterWithLinksAndAControlSetComesBack)
+{
+    KRudNode* root = mSource->GetRootNode();
+    KRudNode* hipsNode = AddNode(mManager, root, "Hips");
+    KRudNode* handle = AddNode(mManager, root, "Handle");
+    KRudCharacter* hero = KRudCharacter::Create(mSource, "Hero");
+    KRudCharacterLink hips;
+    hips.mNode = hipsNode;
+    hips.mOffsetT = KRudVector4(1.0, 2.0, 3.0, 1.0);
+    const int hipsId = KRudCharacter::GetCharacterGroupElementByIndex(KRudCharacter::eGROUP_BASE, 0);
+    ASSERT_TRUE(hero->SetCharacterLink(hipsId, hips));
+    KRudControlSet& controls = hero->GetControlSet();
+    controls.SetType(KRudControlSet::eFK_IK);
+    controls.SetLockTransform(true);
+    KRudControlSetEffector effector;
+    effector.mNode = handle;
+    effector.mTActive = true;
+    ASSERT_TRUE(controls.SetEffector(0, effector));
+    RoundTrip();
+
+    KRudCharacter* read = nullptr;
+    for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudCharacter>(mScene) && !read; ++i) {
+        KRudCharacter* candidate = KRudObject::GetSrcObject<KRudCharacter>(mScene, i);
+        if (std::string(candidate->GetName()).find("Hero") != std::string::npos)
+            read = candidate;
+    }
+    ASSERT_TRUE(read);
+    KRudCharacterLink readHips;
+    ASSERT_TRUE(read->GetCharacterLink(hipsId, &readHips));
+    EXPECT_EQ(readHips.mNode, Read("Hips"));
+    EXPECT_EQ(readHips.mOffsetT[1], 2.0);
+    const KRudControlSet& readControls = read->GetControlSet();
+    EXPECT_EQ(readControls.GetType(), KRudControlSet::eFK_IK);
+    EXPECT_TRUE(readControls.GetLockTransform());
+    KRudControlSetEffector readEffector;
+    ASSERT_TRUE(readControls.GetEffector(0, &readEffector));
+    EXPECT_EQ(readEffector.mNode, Read("Handle"));
+    EXPECT_TRUE(readEffector.mTActive);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, KWriterRud5RoundTrip,
