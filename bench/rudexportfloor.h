@@ -1,7 +1,9 @@
 // The RUD export benchmarks: the scenes of the import benchmark exported in
 // every form against a floor measured in the same run, a written file's
-// fields held in memory and written again with the field file alone; and
-// the shading and take the node scene is given before it is exported.
+// fields held in memory and written again with the field file alone; the
+// bytes the mesh's binary export holds at its peak against the mesh's
+// geometry; and the shading and take the node scene is given before it is
+// exported.
 #pragma once
 
 #include <unistd.h>
@@ -238,6 +240,14 @@ inline int RunExportBenchmark(const char* stemName, int version,
             const std::string name = std::string("export: ") + source.mName + ", " + form.mName;
             std::printf("%-40s %9.3f ms   floor %8.3f ms   ratio %6.2f\n", name.c_str(), best / 1e6,
                         bestFloor / 1e6, best / bestFloor);
+        }
+        if (KRudMesh* mesh = source.mShadingAndTake ? nullptr : KRudObject::GetSrcObject<KRudMesh>(scene, 0)) {
+            const size_t peak =
+                PeakHeldBytes([&] { failures += !exportFile(*manager, *scene, exported, 1); });
+            const size_t geometry = GeometryBytes(*mesh);
+            std::printf("export: %s, binary: peak %.1f MB held above the scene, geometry %.1f MB, "
+                        "ratio %.2f\n",
+                        source.mName, peak / 1e6, geometry / 1e6, double(peak) / double(geometry));
         }
         scene->Destroy();
     }
