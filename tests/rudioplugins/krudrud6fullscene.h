@@ -22,12 +22,14 @@ inline void Connect(KRud& rud, std::initializer_list<const char*> values)
     Texts(rud, "Connect", values);
 }
 
-// "Lcl Translation" of "Model::Cube" in "Take 001": X from 0 to 10 over
-// one second.
-inline void WriteCubeTake(KRud& rud)
+// A channel of dataType named name with curves "X", "Y", "Z", each keyed
+// at 0 and 1 second: X linear from 0 to value, Y and Z 0.
+inline std::unique_ptr<KFCurveNode> MakeLinearXChannel(const char* name, const char* dataType,
+                                                       float value,
+                                                       int layerType = KFCurveNode::eLAYER_NONE)
 {
-    std::unique_ptr<KFCurveNode> channel(KFCurveNode::Create(
-        "T", KDataTypeFindByName("Lcl Translation"), KFCurveNode::eLAYER_TRANSLATION));
+    std::unique_ptr<KFCurveNode> channel(
+        KFCurveNode::Create(name, KDataTypeFindByName(dataType), layerType));
     for (const char* axis : {"X", "Y", "Z"}) {
         KFCurveNode* child = KFCurveNode::Create(axis);
         KFCurve* curve = KFCurve::Create();
@@ -35,12 +37,21 @@ inline void WriteCubeTake(KRud& rud)
             KFCurveKey key;
             KTime time;
             time.SetSecondDouble(second);
-            key.Set(time, axis[0] == 'X' ? 10.0f * second : 0.0f, eKFCURVE_INTERPOLATION_LINEAR, 0);
+            key.Set(time, axis[0] == 'X' ? value * second : 0.0f, eKFCURVE_INTERPOLATION_LINEAR, 0);
             curve->KeyAdd(time, key);
         }
         child->FCurveReplace(curve);
         channel->Add(child);
     }
+    return channel;
+}
+
+// "Lcl Translation" of "Model::Cube" in "Take 001": X from 0 to 10 over
+// one second.
+inline void WriteCubeTake(KRud& rud)
+{
+    const std::unique_ptr<KFCurveNode> channel =
+        MakeLinearXChannel("T", "Lcl Translation", 10.0f, KFCurveNode::eLAYER_TRANSLATION);
     Block(rud, "Takes", [&](KRud& r) {
         r.FieldWriteNamedInt("Version", 101);
         r.FieldWriteNamedString("Current", "Take 001");

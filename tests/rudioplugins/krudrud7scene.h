@@ -366,25 +366,6 @@ inline void WriteConnections(KRud& rud)
 // X in take "Spin", each from 0 to its value over one second.
 inline void WriteTakes(KRud& rud)
 {
-    const auto channel = [](KRud& r, const char* name, const char* dataType, float value) {
-        std::unique_ptr<KFCurveNode> node(
-            KFCurveNode::Create(name, KDataTypeFindByName(dataType)));
-        for (const char* axis : {"X", "Y", "Z"}) {
-            KFCurveNode* child = KFCurveNode::Create(axis);
-            KFCurve* curve = KFCurve::Create();
-            for (int second = 0; second <= 1; ++second) {
-                KFCurveKey key;
-                KTime time;
-                time.SetSecondDouble(second);
-                key.Set(time, axis[0] == 'X' ? value * second : 0.0f,
-                        eKFCURVE_INTERPOLATION_LINEAR, 0);
-                curve->KeyAdd(time, key);
-            }
-            child->FCurveReplace(curve);
-            node->Add(child);
-        }
-        node->RudStore(r, false, true, false, "Channel");
-    };
     Block(rud, "Takes", [&](KRud& r) {
         r.FieldWriteNamedString("Current", "Spin");
         const struct {
@@ -405,7 +386,8 @@ inline void WriteTakes(KRud& rud)
             r.FieldWriteBegin("Channel");
             r.FieldWriteString("Transform");
             r.FieldWriteBlockBegin();
-            channel(r, take.mChannel, take.mDataType, take.mValue);
+            rud6test::MakeLinearXChannel(take.mChannel, take.mDataType, take.mValue)
+                ->RudStore(r, false, true, false, "Channel");
             r.FieldWriteBlockEnd();
             r.FieldWriteEnd();
             r.FieldWriteBlockEnd();
