@@ -80,6 +80,13 @@ inline int TemporaryFiles(const char* prefix)
     return count;
 }
 
+// A file form of a parameterised round trip: its name in file and test
+// names, and the writer's file mode.
+struct KWriteForm {
+    const char* mName;
+    int mMode;
+};
+
 class KWriterRud6Fixture : public KReaderRud6ReadFixture {
 protected:
     void SetUp() override
@@ -127,6 +134,17 @@ protected:
         options->Destroy();
         mWriteError = writer.GetError().GetLastErrorID();
         return written && closed;
+    }
+
+    // Writes mSource in form to a file named after it and reads the file
+    // back into mScene; with keepSeed the file also seeds the fuzz target.
+    void RoundTripIn(const KWriteForm& form, bool keepSeed = false)
+    {
+        const std::string path = Path((std::string(form.mName) + ".rud").c_str());
+        ASSERT_TRUE(WriteDocument(mSource, path, form.mMode)) << mWriteError;
+        if (keepSeed)
+            KeepFuzzSeed(path, form.mName);
+        ASSERT_TRUE(ReadPath(path)) << mReader->GetLastErrorString();
     }
 
     KRudScene* mSource = nullptr;

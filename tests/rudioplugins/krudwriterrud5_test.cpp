@@ -34,13 +34,8 @@ void SetNumber(KRudObject& object, const char* name, double value)
     object.FindProperty(name).Set(&value, eRUD_NUMBER);
 }
 
-struct KFormCase {
-    const char* mName;
-    int mMode;
-};
-
 class KWriterRud5RoundTrip : public KWriterRud5Fixture,
-                             public ::testing::WithParamInterface<KFormCase> {
+                             public ::testing::WithParamInterface<KWriteForm> {
 protected:
     void RoundTrip()
     {
@@ -319,9 +314,9 @@ TEST_P(KWriterRud5RoundTrip, ACharacterWithLinksAndAControlSetComesBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, KWriterRud5RoundTrip,
-                         ::testing::Values(KFormCase{"binary", KRudWriterRud::eBINARY},
-                                           KFormCase{"ascii", KRudWriterRud::eASCII},
-                                           KFormCase{"encrypted", KRudWriterRud::eENCRYPTED}),
+                         ::testing::Values(KWriteForm{"binary", KRudWriterRud::eBINARY},
+                                           KWriteForm{"ascii", KRudWriterRud::eASCII},
+                                           KWriteForm{"encrypted", KRudWriterRud::eENCRYPTED}),
                          [](const auto& info) { return std::string(info.param.mName); });
 
 }  // namespace

@@ -704,21 +704,10 @@ TEST_F(KWriterRud6ObjectsTest, ModelBlocksHoldTheAnimatedChannels)
 
 // --- Round trips -----------------------------------------------------------
 
-struct KFormCase {
-    const char* mName;
-    int mMode;
-};
-
 class KWriterRud6ObjectsRoundTrip : public KWriterRud6CharactersTest,
-                                    public ::testing::WithParamInterface<KFormCase> {
+                                    public ::testing::WithParamInterface<KWriteForm> {
 protected:
-    void RoundTrip()
-    {
-        const std::string path = Path((std::string(GetParam().mName) + ".rud").c_str());
-        ASSERT_TRUE(WriteDocument(mSource, path, GetParam().mMode)) << mWriteError;
-        KeepFuzzSeed(path, GetParam().mName);
-        ASSERT_TRUE(ReadPath(path)) << mReader->GetLastErrorString();
-    }
+    void RoundTrip() { RoundTripIn(GetParam(), true); }
 
     template <class T>
     T* Read(const char* name) const
@@ -904,10 +893,10 @@ TEST_P(KWriterRud6ObjectsRoundTrip, PosesSelectionsConstraintsAndCharactersComeB
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, KWriterRud6ObjectsRoundTrip,
-                         ::testing::Values(KFormCase{"Binary", KRudWriterRud6::eBINARY},
-                                           KFormCase{"Ascii", KRudWriterRud6::eASCII},
-                                           KFormCase{"Encrypted", KRudWriterRud6::eENCRYPTED}),
-                         [](const ::testing::TestParamInfo<KFormCase>& info) {
+                         ::testing::Values(KWriteForm{"Binary", KRudWriterRud6::eBINARY},
+                                           KWriteForm{"Ascii", KRudWriterRud6::eASCII},
+                                           KWriteForm{"Encrypted", KRudWriterRud6::eENCRYPTED}),
+                         [](const ::testing::TestParamInfo<KWriteForm>& info) {
                              return std::string(info.param.mName);
                          });
 

@@ -19,21 +19,11 @@ namespace rudsdk_20102 {
 namespace rud6test {
 namespace {
 
-struct KFormCase {
-    const char* mName;
-    int mMode;
-};
-
 class KWriterRud6RoundTrip : public KWriterRud6Fixture,
-                             public ::testing::WithParamInterface<KFormCase> {
+                             public ::testing::WithParamInterface<KWriteForm> {
 protected:
     // Writes the source scene in the form and reads it back into mScene.
-    void RoundTrip()
-    {
-        const std::string path = Path((std::string(GetParam().mName) + ".rud").c_str());
-        ASSERT_TRUE(WriteDocument(mSource, path, GetParam().mMode)) << mWriteError;
-        ASSERT_TRUE(ReadPath(path)) << mReader->GetLastErrorString();
-    }
+    void RoundTrip() { RoundTripIn(GetParam()); }
 
     KRudNode* Read(const char* name) const { return mScene->FindNodeByName(name); }
 };
@@ -241,10 +231,10 @@ TEST_P(KWriterRud6RoundTrip, SceneSettingsComeBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, KWriterRud6RoundTrip,
-                         ::testing::Values(KFormCase{"Binary", KRudWriterRud6::eBINARY},
-                                           KFormCase{"Ascii", KRudWriterRud6::eASCII},
-                                           KFormCase{"Encrypted", KRudWriterRud6::eENCRYPTED}),
-                         [](const ::testing::TestParamInfo<KFormCase>& info) {
+                         ::testing::Values(KWriteForm{"Binary", KRudWriterRud6::eBINARY},
+                                           KWriteForm{"Ascii", KRudWriterRud6::eASCII},
+                                           KWriteForm{"Encrypted", KRudWriterRud6::eENCRYPTED}),
+                         [](const ::testing::TestParamInfo<KWriteForm>& info) {
                              return std::string(info.param.mName);
                          });
 
