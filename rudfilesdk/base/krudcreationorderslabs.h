@@ -35,7 +35,7 @@ class KRudCreationOrderSlabs {
 public:
     // Bits of a slot number that give the slot within its slab; the others
     // give the slab.
-    static constexpr int kSlotNumberBits = 12;
+    static constexpr int kSlotNumberBits = 13;
 
     // Slots of slotBytes rounded up to 16, aligned to 16 bytes (to 64 when
     // their size is a multiple of 64, as that of a 64-byte aligned type

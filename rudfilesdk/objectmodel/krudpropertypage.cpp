@@ -156,15 +156,15 @@ bool KRudPropertyPage::FallsInGap(const KArrayTemplate<NameIndexEntry>& index, i
 
 int KRudPropertyPage::LookUpName(int parentId, const char* name, size_t length) const {
     bool found = false;
-    if (!mSharedNameIndex) {
+    if (!mNameIndex->mShared) {
         if (length == kUnmeasured) length = std::strlen(name);
-        const int slot = NameSlot(mNameIndex, NameKey{parentId, name, length}, found);
-        if (!found) mMissedNameSlot = slot;
-        return found ? mNameIndex[slot].mId : -1;
+        const int slot = NameSlot(mNameIndex->mOwn, NameKey{parentId, name, length}, found);
+        if (!found) mNameIndex->mMissedSlot = slot;
+        return found ? mNameIndex->mOwn[slot].mId : -1;
     }
-    const KArrayTemplate<NameIndexEntry>& index = mSharedNameIndex->mIndex;
-    KArrayTemplate<int>& turns = mSharedNameIndex->mLookUpSlots;
-    const int turn = mLookUpTurn++;
+    const KArrayTemplate<NameIndexEntry>& index = mNameIndex->mShared->mIndex;
+    KArrayTemplate<int>& turns = mNameIndex->mShared->mLookUpSlots;
+    const int turn = mNameIndex->mLookUpTurn++;
     const bool recorded = turn < turns.GetCount();
     if (recorded && turns[turn] >= 0) {
         const NameKey& met = index[turns[turn]].mKey;
@@ -204,14 +204,17 @@ KRudPropertyPage::KRudPropertyPage(const char* name, int type)
 
 KRudPropertyPage::KRudPropertyPage(KRudPropertyPage* instanceOf)
     : mEntries(kInstanceEntryBlock), mInstanceOf(instanceOf), mIdCounter(instanceOf->mIdCounter) {
+    // Made first: when it cannot be, nothing has changed yet.
+    if (!instanceOf->mInstances) instanceOf->mInstances = new Instances();
+    Instances& instances = *instanceOf->mInstances;
     ++mIdCounter->mRefCount;
-    mPreviousInstance = instanceOf->mLastInstance;
-    (mPreviousInstance ? mPreviousInstance->mNextInstance : instanceOf->mFirstInstance) = this;
-    instanceOf->mLastInstance = this;
+    mPreviousInstance = instances.mLast;
+    (mPreviousInstance ? mPreviousInstance->mNextInstance : instances.mFirst) = this;
+    instances.mLast = this;
 }
 
 KRudPropertyPage::~KRudPropertyPage() {
-    for (KRudPropertyPage* instance = mFirstInstance; instance;) {
+    for (KRudPropertyPage* instance = GetFirstInstance(); instance;) {
         KRudPropertyPage* next = instance->mNextInstance;
         DetachInstance(*instance);
         instance = next;
@@ -220,16 +223,18 @@ KRudPropertyPage::~KRudPropertyPage() {
         ReleaseEntry(EntryAt(mEntries, i));
     }
     if (mInstanceOf) {
-        (mPreviousInstance ? mPreviousInstance->mNextInstance : mInstanceOf->mFirstInstance) =
-            mNextInstance;
-        (mNextInstance ? mNextInstance->mPreviousInstance : mInstanceOf->mLastInstance) =
-            mPreviousInstance;
+        Instances& instances = *mInstanceOf->mInstances;
+        (mPreviousInstance ? mPreviousInstance->mNextInstance : instances.mFirst) = mNextInstance;
+        (mNextInstance ? mNextInstance->mPreviousInstance : instances.mLast) = mPreviousInstance;
     }
     if (--mIdCounter->mRefCount == 0) {
         delete mIdCounter;
     }
-    Release(mSharedNameIndex);
-    Release(mInstanceNameIndex);
+    EndNameIndex();
+    if (mInstances) {
+        Release(mInstances->mNameIndex);
+        delete mInstances;
+    }
 }
 
 void KRudPropertyPage::Release(SharedNameIndex* index) {
@@ -314,7 +319,7 @@ int KRudPropertyPage::AddProperty(int parentId, KRudPropertyInfo* info, KRudProp
         return -1;
     }
 
-    if (mNameIndexState && info) IndexName(parentId, info->GetName(), id);
+    if (mNameIndex && info) IndexName(parentId, info->GetName(), id);
     if (copyDataTypeChildren && info && info->GetDataTypePage()) {
         CopyDataTypeChildren(id, *info->GetDataTypePage());
     }
@@ -351,7 +356,7 @@ KRudPropertyPageEntry* KRudPropertyPage::GetOrCreateLocalEntry(int id, bool remo
         if (held) {
             KRudPropertyPageEntry* entry = EntryAt(mEntries, index);
             // Interned: the name outlives the definition released below.
-            const KRudPropertyInfo* info = mNameIndexState ? FindInfo(id) : nullptr;
+            const KRudPropertyInfo* info = mNameIndex ? FindInfo(id) : nullptr;
             const char* name = info ? info->GetName() : nullptr;
             const int parentId = entry->mParentId;
             ReleaseEntry(entry);
@@ -516,14 +521,14 @@ int KRudPropertyPage::GetNextConnected(int afterId) const {
 int KRudPropertyPage::Find(int parentId, const char* name, const KRudPropertyPage* dataTypePage,
                            bool caseSensitive) const {
     if (!name) return -1;
-    if (mNameIndexState) return LookUpName(parentId, name, kUnmeasured);
+    if (mNameIndex) return LookUpName(parentId, name, kUnmeasured);
     return Find(parentId, name, std::strlen(name), dataTypePage, caseSensitive);
 }
 
 int KRudPropertyPage::Find(int parentId, const char* name, size_t length,
                            const KRudPropertyPage* dataTypePage, bool caseSensitive) const {
     if (!name) return -1;
-    if (mNameIndexState) {
+    if (mNameIndex) {
         return LookUpName(parentId, name, length);
     }
     const NameKey key{parentId, name, length};
@@ -560,14 +565,15 @@ void KRudPropertyPage::IndexName(int parentId, const char* name, int id) {
     // A property is mostly added right after a look-up missed its name:
     // where that look-up stopped is the place when the keys either side
     // agree.
-    int slot = mMissedNameSlot;
-    const int count = mNameIndex.GetCount();
+    KArrayTemplate<NameIndexEntry>& own = mNameIndex->mOwn;
+    int slot = mNameIndex->mMissedSlot;
+    const int count = own.GetCount();
     if (slot < 0 || slot > count ||
-        (slot > 0 && NameKeyLess::Compare(mNameIndex[slot - 1].mKey, key) >= 0) ||
-        (slot < count && NameKeyLess::Compare(key, mNameIndex[slot].mKey) >= 0)) {
-        slot = NameSlot(mNameIndex, key, found);
+        (slot > 0 && NameKeyLess::Compare(own[slot - 1].mKey, key) >= 0) ||
+        (slot < count && NameKeyLess::Compare(key, own[slot].mKey) >= 0)) {
+        slot = NameSlot(own, key, found);
     }
-    if (found || mNameIndex.InsertAt(slot, NameIndexEntry{key, id}) >= 0) return;
+    if (found || own.InsertAt(slot, NameIndexEntry{key, id}) >= 0) return;
     // An index that misses a name would answer "absent" for a property that
     // exists; without the index look-ups walk the children instead.
     EndNameIndex();
@@ -579,12 +585,13 @@ void KRudPropertyPage::UnindexName(int parentId, const char* name, int id) {
     if (!OwnNameIndex()) return;
     const NameKey key{parentId, name, std::strlen(name)};
     bool found = false;
-    const int slot = NameSlot(mNameIndex, key, found);
-    if (!found || mNameIndex[slot].mId != id) return;
-    mNameIndex.RemoveAt(slot);
-    mNameIndexState = 0;  // look the name up by walking the children
+    const int slot = NameSlot(mNameIndex->mOwn, key, found);
+    if (!found || mNameIndex->mOwn[slot].mId != id) return;
+    mNameIndex->mOwn.RemoveAt(slot);
+    NameIndex* const index = mNameIndex;
+    mNameIndex = nullptr;  // look the name up by walking the children
     const int next = Find(parentId, name, nullptr, true);
-    mNameIndexState = 1;
+    mNameIndex = index;
     if (next >= 0) IndexName(parentId, name, next);
 }
 
@@ -625,16 +632,18 @@ bool KRudPropertyPage::BuildNameIndex(KArrayTemplate<NameIndexEntry>& index) con
 // names nothing itself: an instance's entries then only override values,
 // flags or connections and keep the parents of the ids they stand for.
 KRudPropertyPage::SharedNameIndex* KRudPropertyPage::GetInstanceNameIndex() {
-    if (mInstanceOf) return nullptr;
-    if (mInstanceNameIndex && mInstanceNameIndex->mRevision == mRevision) return mInstanceNameIndex;
-    Release(mInstanceNameIndex);
-    mInstanceNameIndex = new (std::nothrow) SharedNameIndex();
-    if (mInstanceNameIndex && !BuildNameIndex(mInstanceNameIndex->mIndex)) {
-        Release(mInstanceNameIndex);
-        mInstanceNameIndex = nullptr;
+    // Only a page with instances is asked.
+    if (mInstanceOf || !mInstances) return nullptr;
+    SharedNameIndex*& kept = mInstances->mNameIndex;
+    if (kept && kept->mRevision == mRevision) return kept;
+    Release(kept);
+    kept = new (std::nothrow) SharedNameIndex();
+    if (kept && !BuildNameIndex(kept->mIndex)) {
+        Release(kept);
+        kept = nullptr;
     }
-    if (mInstanceNameIndex) mInstanceNameIndex->mRevision = mRevision;
-    return mInstanceNameIndex;
+    if (kept) kept->mRevision = mRevision;
+    return kept;
 }
 
 bool KRudPropertyPage::DefinesNothing() const {
@@ -653,31 +662,33 @@ bool KRudPropertyPage::ShareInstanceNameIndex() {
     SharedNameIndex* index = InheritedNameIndex();
     if (!index) return false;
     ++index->mRefCount;
-    mSharedNameIndex = index;
-    mLookUpTurn = 0;
+    mNameIndex->mShared = index;
+    mNameIndex->mLookUpTurn = 0;
     return true;
 }
 
 bool KRudPropertyPage::OwnNameIndex() {
-    if (!mSharedNameIndex) return true;
-    const bool copied = mNameIndex.CopyFrom(mSharedNameIndex->mIndex);
-    Release(mSharedNameIndex);
-    mSharedNameIndex = nullptr;
+    SharedNameIndex* const shared = mNameIndex->mShared;
+    if (!shared) return true;
+    const bool copied = mNameIndex->mOwn.CopyFrom(shared->mIndex);
+    Release(shared);
+    mNameIndex->mShared = nullptr;
     if (!copied) EndNameIndex();
     return copied;
 }
 
 void KRudPropertyPage::BeginNameIndex() {
-    if (mNameIndexState) return;
-    if (ShareInstanceNameIndex() || BuildNameIndex(mNameIndex)) mNameIndexState = 1;
+    if (mNameIndex) return;
+    mNameIndex = new (std::nothrow) NameIndex();
+    // Without room for it look-ups walk the children, as without an index.
+    if (mNameIndex && !ShareInstanceNameIndex() && !BuildNameIndex(mNameIndex->mOwn)) EndNameIndex();
 }
 
 void KRudPropertyPage::EndNameIndex() {
-    if (!mNameIndexState) return;
-    mNameIndexState = 0;
-    mNameIndex.Clear();
-    Release(mSharedNameIndex);
-    mSharedNameIndex = nullptr;
+    if (!mNameIndex) return;
+    Release(mNameIndex->mShared);
+    delete mNameIndex;
+    mNameIndex = nullptr;
 }
 
 }  // namespace rudsdk_20102

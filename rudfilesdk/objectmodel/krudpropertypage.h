@@ -147,12 +147,12 @@ public:
     // searching.
     void BeginNameIndex();
     void EndNameIndex();
-    bool HasNameIndex() const { return mNameIndexState != 0; }
+    bool HasNameIndex() const { return mNameIndex != nullptr; }
 
     KRudPropertyPage* GetInstanceOf() const { return mInstanceOf; }
     // The pages instantiating this one, in the order they were made:
     // GetFirstInstance, then GetNextInstance on each until null.
-    KRudPropertyPage* GetFirstInstance() const { return mFirstInstance; }
+    KRudPropertyPage* GetFirstInstance() const { return mInstances ? mInstances->mFirst : nullptr; }
     KRudPropertyPage* GetNextInstance() const { return mNextInstance; }
     KRudPropertyOwner* GetOwner() const { return mOwner; }
     void SetOwner(KRudPropertyOwner* owner) { mOwner = owner; }
@@ -184,6 +184,27 @@ private:
         int mId;
     };
     struct SharedNameIndex;
+    // What a page with instances keeps of them, made with its first
+    // instance: most pages (objects' pages) never have one.
+    struct Instances {
+        KRudPropertyPage* mFirst = nullptr;
+        KRudPropertyPage* mLast = nullptr;
+        // A root page's index as its instances read it (GetInstanceNameIndex).
+        SharedNameIndex* mNameIndex = nullptr;
+    };
+    // The name index of a page between BeginNameIndex and EndNameIndex.
+    struct NameIndex {
+        // Sorted by key, one entry per key: a flat array, built in one
+        // sort. Empty while the page reads a shared index.
+        KArrayTemplate<NameIndexEntry> mOwn;
+        // While not null, the index of the root page this page reads
+        // instead of its own, and the number of look-ups made in it so far.
+        SharedNameIndex* mShared = nullptr;
+        int mLookUpTurn = 0;
+        // Where the last look-up in this page's own index found its name
+        // missing, a hint for the addition that mostly follows.
+        int mMissedSlot = -1;
+    };
 
     void CopyDataTypeChildren(int id, const KRudPropertyPage& dataTypePage);
     // Fills index with the sorted keys of every defined id of the chain;
@@ -228,9 +249,10 @@ private:
     static constexpr int kInstanceEntryBlock = 4;
 
     // An object's page mostly holds no more entries of its own than these
-    // slots: its first entries live in the page rather than one heap block
-    // each.
-    static constexpr int kEntrySlotCount = 3;
+    // slots (a node its root, for its connections, and one value written
+    // at construction; a null its root): its first entries live in the page
+    // rather than one heap block each.
+    static constexpr int kEntrySlotCount = 2;
 
     // id -> KRudPropertyPageEntry*; as many pairs as entry slots live in
     // the page, so such a page takes no block from the heap for its ids.
@@ -239,29 +261,19 @@ private:
     KRudPropertyPageEntry mEntrySlots[kEntrySlotCount];
     KRudPropertyPage* mInstanceOf = nullptr;
     // A list threaded through the instances, so that any page leaves it at
-    // once however many objects share its class.
-    KRudPropertyPage* mFirstInstance = nullptr;
-    KRudPropertyPage* mLastInstance = nullptr;
+    // once however many objects share its class; null while the page has
+    // had no instance.
+    Instances* mInstances = nullptr;
     KRudPropertyPage* mPreviousInstance = nullptr;
     KRudPropertyPage* mNextInstance = nullptr;
     KRudPropertyOwner* mOwner = nullptr;
-    int mNameIndexState = 0;
-    uint8_t mUsedEntrySlots = 0;  // bit i: mEntrySlots[i] holds an entry
-    // Sorted by key, one entry per key: a flat array, built in one sort.
-    // Empty while the page reads a shared index.
-    KArrayTemplate<NameIndexEntry> mNameIndex;
-    // While not null, the index of the root page this page reads instead
-    // of its own, and the number of look-ups made in it so far.
-    SharedNameIndex* mSharedNameIndex = nullptr;
-    mutable int mLookUpTurn = 0;
-    // Where the last look-up in this page's own index found its name
-    // missing, a hint for the addition that mostly follows.
-    mutable int mMissedNameSlot = -1;
+    // Null outside BeginNameIndex and EndNameIndex, and when memory ran out.
+    NameIndex* mNameIndex = nullptr;
     IdCounter* mIdCounter = nullptr;
     // Counts the changes to this page's entries, from a start of its own
     // in the upper half; a kept instance index is current while it matches.
     uint64_t mRevision = FirstRevision();
-    SharedNameIndex* mInstanceNameIndex = nullptr;
+    uint8_t mUsedEntrySlots = 0;  // bit i: mEntrySlots[i] holds an entry
 };
 
 inline uint32_t KRudPropertyPage::NumberOf(const KRudPropertyPage* page)

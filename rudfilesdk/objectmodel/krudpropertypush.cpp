@@ -82,7 +82,7 @@ void KRudPropertyPage::PushToInstanceOf() {
             if (moves) {
                 if (entry != own) DeleteEntry(own);  // its elements went with the copy
                 mEntries[ownIndex - 1].mValue = nullptr;  // gone from this page below
-                if (target->mNameIndexState && entry->mInfo) {
+                if (target->mNameIndex && entry->mInfo) {
                     target->IndexName(entry->mParentId, entry->mInfo->GetName(), id);
                 }
                 continue;
@@ -90,7 +90,7 @@ void KRudPropertyPage::PushToInstanceOf() {
         }
         Share(entry->mInfo, FindInfo(id));
         Share(entry->mValue, FindValue(id));
-        if (target->mNameIndexState && entry->mInfo) {
+        if (target->mNameIndex && entry->mInfo) {
             // While the target's index answers its look-ups alone, the ids
             // it now holds must be in it (an indexed id keeps its key).
             target->IndexName(entry->mParentId, entry->mInfo->GetName(), id);

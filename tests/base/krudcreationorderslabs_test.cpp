@@ -128,17 +128,18 @@ TEST(CreationOrderSlabsTest, ARequestThatDoesNotFitIsRefused)
 }
 
 // Numbered slabs: every slot's number gives the slot back, across slabs
-// (of 4,096 slots of 112 bytes, where a slab has room for twice as many),
+// (of 2^kSlotNumberBits slots of 112 bytes, where a slab has room for more),
 // and a released slab's number is not given to the next slab.
 TEST(CreationOrderSlabsTest, NumberedSlotsAreFoundByTheirNumbers)
 {
     constexpr size_t kSlot = KRudCreationOrderSlabs::SlotBytes(100);
+    constexpr int kPerSlab = 1 << KRudCreationOrderSlabs::kSlotNumberBits;
     KRudCreationOrderSlabs slabs(100, true);
     EXPECT_EQ(KRudCreationOrderSlabs::NumberOf<kSlot>(nullptr), 0u);
     EXPECT_EQ(KRudCreationOrderSlabs::SlotOf<kSlot>(0), nullptr);
     std::vector<void*> slots;
     std::vector<uint32_t> numbers;
-    for (int i = 0; i < 3 * 4096 + 10; ++i) {
+    for (int i = 0; i < 3 * kPerSlab + 10; ++i) {
         slots.push_back(slabs.Allocate(100));
         numbers.push_back(KRudCreationOrderSlabs::NumberOf<kSlot>(slots.back()));
         ASSERT_NE(numbers.back(), 0u);
@@ -148,19 +149,19 @@ TEST(CreationOrderSlabsTest, NumberedSlotsAreFoundByTheirNumbers)
         for (size_t j = i + 1; j < i + 3 && j < slots.size(); ++j)
             ASSERT_NE(numbers[i], numbers[j]);
     }
-    // A slab holds 4,096 slots: the slot after them starts the next one.
-    EXPECT_NE(numbers[4095] >> KRudCreationOrderSlabs::kSlotNumberBits,
-              numbers[4096] >> KRudCreationOrderSlabs::kSlotNumberBits);
+    // A slab holds kPerSlab slots: the slot after them starts the next one.
+    EXPECT_NE(numbers[kPerSlab - 1] >> KRudCreationOrderSlabs::kSlotNumberBits,
+              numbers[kPerSlab] >> KRudCreationOrderSlabs::kSlotNumberBits);
     // The first slab goes back; a new one takes a number not seen yet.
-    for (int i = 0; i < 4096; ++i)
+    for (int i = 0; i < kPerSlab; ++i)
         KRudCreationOrderSlabs::Release(slots[i]);
-    for (int i = 0; i < 2 * 4096; ++i)
+    for (int i = 0; i < 2 * kPerSlab; ++i)
         slots.push_back(slabs.Allocate(100));
     const uint32_t firstSlab = numbers[0] >> KRudCreationOrderSlabs::kSlotNumberBits;
-    for (size_t i = 3 * 4096 + 10; i < slots.size(); ++i)
+    for (size_t i = 3 * kPerSlab + 10; i < slots.size(); ++i)
         EXPECT_NE(KRudCreationOrderSlabs::NumberOf<kSlot>(slots[i]) >> KRudCreationOrderSlabs::kSlotNumberBits,
                   firstSlab);
-    for (size_t i = 4096; i < slots.size(); ++i)
+    for (size_t i = kPerSlab; i < slots.size(); ++i)
         KRudCreationOrderSlabs::Release(slots[i]);
 }
 
