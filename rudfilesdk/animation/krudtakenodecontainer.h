@@ -160,11 +160,12 @@ private:
     void MakeDeferredTakeNode();
 
     KArrayTemplate<KRudTakeNode*> mTakeNodes;
-    // The default take counts in GetTakeNodeCount but is not made yet;
-    // mTakeNodes is then empty.
-    bool mDefaultTakeDeferred = false;
     KArrayTemplate<KRudCurveLink*> mCurveLinks;
     int mCurrentTakeNode = -1;
+    // The default take counts in GetTakeNodeCount but is not made yet;
+    // mTakeNodes is then empty. Beside the index, where it takes no room
+    // of its own in every scene object.
+    bool mDefaultTakeDeferred = false;
     KError* mError;
 };
 
