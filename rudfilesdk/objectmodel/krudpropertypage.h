@@ -248,15 +248,16 @@ private:
     static constexpr int kRootEntryBlock = 32;
     static constexpr int kInstanceEntryBlock = 4;
 
-    // An object's page mostly holds no more entries of its own than these
-    // slots (a node its root, for its connections, and one value written
-    // at construction; a null its root): its first entries live in the page
-    // rather than one heap block each.
+    // An object's page mostly holds few entries of its own: a node made in
+    // code its root (for its connections) and one value written at
+    // construction, a node read from a file one value more, a null its
+    // root. Its first entries live in the page rather than one heap block
+    // each, and the ids of one more.
     static constexpr int kEntrySlotCount = 2;
 
-    // id -> KRudPropertyPageEntry*; as many pairs as entry slots live in
+    // id -> KRudPropertyPageEntry*; one pair more than entry slots lives in
     // the page, so such a page takes no block from the heap for its ids.
-    using EntryPairs = KSortedPairArray<int, kEntrySlotCount>;
+    using EntryPairs = KSortedPairArray<int, kEntrySlotCount + 1>;
     EntryPairs mEntries{kRootEntryBlock};
     KRudPropertyPageEntry mEntrySlots[kEntrySlotCount];
     KRudPropertyPage* mInstanceOf = nullptr;

@@ -271,7 +271,7 @@ TEST_F(PropertyPageTest, LimitsAreStoredInThePropertysType) {
 // (the sanitizer build reports any entry or reference left behind).
 TEST_F(PropertyPageTest, FailedGrowthAddsNoEntry) {
     const KRudPropertyHandle speed = mClassRoot.Add("Speed", mNumber);
-    const char* const fillers[] = {"F1", "F2"};
+    const char* const fillers[] = {"F1", "F2", "F3"};
     for (const char* filler : fillers) mClassRoot.Add(filler, mNumber);
     MakeObjects();
     // The page's first entries live in the page itself: once these fill
