@@ -327,7 +327,7 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
             ReleaseMaterial3ds(&written);
         }
     }
-    PutMesh3ds(write.mDatabase, record);
+    PutMeshTakingArrays3ds(write.mDatabase, record);
     ReleaseMeshObject3ds(&record);
     ExportObjectMotion(write, node, false);
 }
