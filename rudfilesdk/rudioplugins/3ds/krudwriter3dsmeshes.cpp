@@ -43,6 +43,8 @@ constexpr double kSameNormal = 1e-6;
 // Flat faces get the masks 4, 16, 64 ... 0x40000000 in turn, the first 15
 // a group each; later ones none, which renders them flat as well.
 constexpr uint32_t kFirstFlatMask = 4;
+// A triangle's own corners, as a polygon of three is cut.
+constexpr int kTriangleOrder[3] = {0, 1, 2};
 
 KRudVector4 StartValue(KRudNode& node, const char* name)
 {
@@ -96,9 +98,8 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
     const KRudLayer* layer = mesh->GetLayer(0);
     const int textureCount = mesh->GetTextureCount(0, kDiffuseChannel);
     const bool textured = write.mTexture && !surface && textureCount > 0;
-    KRudElementItems<KRudVector2> uvs;
-    uvs.Read(layer ? layer->GetUVs(kDiffuseChannel) : nullptr);
-    const bool unweld = textured && write.mTexuvbyPoly && uvs.mMapping == KRudLayerElement::eBY_POLYGON_VERTEX;
+    const KRudElementView<KRudVector2> uvs(layer ? layer->GetUVs(kDiffuseChannel) : nullptr);
+    const bool unweld = textured && write.mTexuvbyPoly && uvs.GetMapping() == KRudLayerElement::eBY_POLYGON_VERTEX;
 
     int cornerCount = 0;
     int faceCount = 0;
@@ -150,26 +151,28 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
     double place[16] = {};
     AffineMatrixFromTRS(place, translation.Data(), rotation.Data(), scaling.Data());
     const KRudVector4* points = mesh->GetControlPoints();
-    std::vector<Point3ds> placed(pointCount);
+    // Unwelded, each corner takes its point's place.
+    std::vector<Point3ds> placed(unweld ? pointCount : 0);
+    Point3ds* const placedPoints = unweld ? placed.data() : record->mVertices;
     for (int i = 0; i < pointCount; ++i) {
         double q[3];
         MatrixTransformPoint(q, place, points[i].Data());
-        placed[i] = K3dsPosition(KRudVector4(q[0], q[1], q[2], 0.0));
+        placedPoints[i] = K3dsPosition(KRudVector4(q[0], q[1], q[2], 0.0));
     }
     const int* cornerPoints = mesh->GetPolygonVertices();
-    for (int v = 0; v < vertexCount; ++v)
-        record->mVertices[v] = placed[unweld ? cornerPoints[v] : v];
+    if (unweld)
+        for (int v = 0; v < vertexCount; ++v)
+            record->mVertices[v] = placed[cornerPoints[v]];
 
     // Texture vertices that do not depend on the polygons.
     if (textured && uvs.IsMapped()) {
-        if (uvs.mMapping == KRudLayerElement::eBY_CONTROL_POINT) {
+        if (uvs.GetMapping() == KRudLayerElement::eBY_CONTROL_POINT) {
             for (int i = 0; i < pointCount; ++i) {
                 const int item = uvs.ItemOf(-1, -1, i);
                 if (item >= 0)
-                    record->mTexVertices[i] = {static_cast<float>(uvs.mItems[item][0]),
-                                               static_cast<float>(uvs.mItems[item][1])};
+                    record->mTexVertices[i] = {static_cast<float>(uvs[item][0]), static_cast<float>(uvs[item][1])};
             }
-        } else if (uvs.mMapping == KRudLayerElement::eALL_SAME) {
+        } else if (uvs.GetMapping() == KRudLayerElement::eALL_SAME) {
             // A planar projection over the points' extent in x and y.
             double low[2] = {points[0][0], points[0][1]};
             double high[2] = {low[0], low[1]};
@@ -204,17 +207,22 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
     textures.Read(DiffuseTextures(*mesh, 0));
     if (twoTextures)
         secondTextures.Read(secondLayer ? secondLayer->GetTextures(kDiffuseChannel) : nullptr);
-    const auto valid = [&](int t) { return t >= 0 && t < textureCount && mesh->GetTexture(t, 0, kDiffuseChannel); };
+    std::vector<bool> present(textureCount);
+    for (int t = 0; t < textureCount; ++t)
+        present[t] = mesh->GetTexture(t, 0, kDiffuseChannel) != nullptr;
+    const auto valid = [&](int t) { return t >= 0 && t < textureCount && present[t]; };
 
     // Normals by control point, whatever their mapping: an array shorter
     // than the points counts as none.
-    KRudElementItems<KRudVector4> normals;
-    normals.Read(layer ? layer->GetNormals() : nullptr);
-    const bool smoothing = static_cast<int>(normals.mItems.size()) >= pointCount;
+    const KRudElementView<KRudVector4> normals(layer ? layer->GetNormals() : nullptr);
+    const bool smoothing = normals.GetItemCount() >= pointCount;
 
-    // The faces of each group, in face order.
-    std::map<KGroupKey, std::vector<uint16_t>> groups;
-    std::vector<uint16_t>* group = nullptr;
+    // Each face's group, the groups numbered as they are met.
+    std::map<KGroupKey, int> groups;
+    std::vector<int> groupOfFace(grouping ? faceCount : 0);
+    std::vector<int> groupSizes;
+    int faceGroup = 0;
+    bool grouped = false;
     KGroupKey groupKey{};
     int face = 0;
     uint32_t flatMask = kFirstFlatMask;
@@ -224,7 +232,7 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
         const int size = mesh->GetPolygonSize(p);
         const int* polygon = cornerPoints + corner;
         const auto vertexOf = [&](int k) { return unweld ? corner + k : polygon[k]; };
-        if (textured && uvs.mMapping == KRudLayerElement::eBY_POLYGON_VERTEX) {
+        if (textured && uvs.GetMapping() == KRudLayerElement::eBY_POLYGON_VERTEX) {
             const KRudTexture* swapping = nullptr;
             if (unweld && textures.mMapping == KRudLayerElement::eBY_POLYGON) {
                 const int t = textures.ItemOf(p, corner, polygon[0]);
@@ -235,8 +243,8 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
                 const int item = uvs.ItemOf(p, corner + k, polygon[k]);
                 if (item < 0)
                     continue;
-                const float u = static_cast<float>(uvs.mItems[item][0]);
-                const float v = static_cast<float>(uvs.mItems[item][1]);
+                const float u = static_cast<float>(uvs[item][0]);
+                const float v = static_cast<float>(uvs[item][1]);
                 record->mTexVertices[vertexOf(k)] = swap ? TexVert3ds{v, u} : TexVert3ds{u, v};
             }
         }
@@ -269,17 +277,27 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
             key[1] = t1;
         }
 
-        // Neighbouring polygons mostly share a group: look it up only when the key changes.
-        if (grouping && (!group || key != groupKey)) {
-            group = &groups[key];
+        // Neighbouring polygons mostly share a group: look it up only when
+        // the key changes (compared by element, the key being just made).
+        if (grouping &&
+            (!grouped || key[0] != groupKey[0] || key[1] != groupKey[1] || key[2] != groupKey[2])) {
+            faceGroup = groups.emplace(key, static_cast<int>(groups.size())).first->second;
+            if (faceGroup == static_cast<int>(groupSizes.size()))
+                groupSizes.push_back(0);
+            grouped = true;
             groupKey = key;
         }
-        pattern.resize(size > 2 ? 3 * (size - 2) : 0);
-        const int triangles = BuildTriangleIndexPattern(pattern.data(), size) / 3;
+        const int* order = kTriangleOrder;
+        int triangles = 1;
+        if (size != 3) {
+            pattern.resize(size > 2 ? 3 * (size - 2) : 0);
+            triangles = BuildTriangleIndexPattern(pattern.data(), size) / 3;
+            order = pattern.data();
+        }
         for (int f = 0; f < triangles; ++f) {
-            const int a = pattern[3 * f];
-            const int b = pattern[3 * f + 1];
-            const int c = pattern[3 * f + 2];
+            const int a = order[3 * f];
+            const int b = order[3 * f + 1];
+            const int c = order[3 * f + 2];
             const auto va = static_cast<uint16_t>(vertexOf(a));
             const auto vb = static_cast<uint16_t>(vertexOf(b));
             const auto vc = static_cast<uint16_t>(vertexOf(c));
@@ -290,7 +308,7 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
                 normal.Normalize();
                 bool flat = true;
                 for (const int k : {a, b, c}) {
-                    const KRudVector4& tip = normals.mItems[polygon[k]];
+                    const KRudVector4& tip = normals[polygon[k]];
                     for (int axis = 0; axis < 3; ++axis)
                         flat = flat && std::fabs(tip[axis] - normal[axis]) <= kSameNormal;
                 }
@@ -299,8 +317,10 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
                     flatMask <<= 2;
                 }
             }
-            if (group)
-                group->push_back(static_cast<uint16_t>(face));
+            if (grouping) {
+                groupOfFace[face] = faceGroup;
+                ++groupSizes[faceGroup];
+            }
             record->mFaces[face] = Face3ds{va, vb, vc, 7};
             record->mSmoothing[face++] = mask;
         }
@@ -308,16 +328,24 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
     }
 
     if (!groups.empty()) {
+        // The faces sorted by group, in face order within each.
+        std::vector<int> starts(groupSizes.size() + 1, 0);
+        for (size_t g = 0; g < groupSizes.size(); ++g)
+            starts[g + 1] = starts[g] + groupSizes[g];
+        std::vector<uint16_t> members(faceCount);
+        std::vector<int> filled(starts.begin(), starts.end() - 1);
+        for (int f = 0; f < faceCount; ++f)
+            members[filled[groupOfFace[f]]++] = static_cast<uint16_t>(f);
         record->mMatGroupCount = static_cast<uint16_t>(groups.size());
         AllocMeshArrays3ds(record, eMESH3DS_MAT_GROUPS);
         uint16_t group = 0;
-        for (const auto& [key, members] : groups) {
+        for (const auto& [key, number] : groups) {
             if (HasErrors3ds())
                 break;
-            AllocMatGroupFaces3ds(record, group, static_cast<uint16_t>(members.size()));
+            AllocMatGroupFaces3ds(record, group, static_cast<uint16_t>(groupSizes[number]));
             MeshMatGroup3ds& matGroup = record->mMatGroups[group++];
             if (matGroup.mFaces)
-                std::copy(members.begin(), members.end(), matGroup.mFaces);
+                std::copy(members.begin() + starts[number], members.begin() + starts[number + 1], matGroup.mFaces);
             const KRudSurfaceMaterial* material = defaultMaterial ? nullptr : materials[key[0]];
             Material3ds* written = ExportMaterial(write, *mesh, material, key[0], key[1], key[2]);
             if (!written)
