@@ -71,6 +71,24 @@ KRudLayerElementTexture* DiffuseTextures(const KRudMesh& mesh, int layer)
 // A face's material and textures, the no-texture slot standing for none.
 using KGroupKey = std::array<int, 3>;
 
+// Whether the face of the points a, b, c is flat: its unit normal (as
+// KRudVector4::Normalize makes it) within kSameNormal of the normal at
+// each corner on every axis. A component is divided out only when it is
+// compared, so that most faces that are not flat cost one division.
+bool IsFlatFace(const KRudVector4& a, const KRudVector4& b, const KRudVector4& c, const KRudVector4* const (&tips)[3])
+{
+    const KRudVector4 normal = (c - b).CrossProduct(a - b);
+    // KRudVector4::Length, without the call.
+    const double length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+    for (int axis = 0; axis < 3; ++axis) {
+        const double unit = length == 0.0 ? 0.0 : normal[axis] / length;
+        for (const KRudVector4* tip : tips)
+            if (!(std::fabs((*tip)[axis] - unit) <= kSameNormal))
+                return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
@@ -217,10 +235,48 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
     const KRudElementView<KRudVector4> normals(layer ? layer->GetNormals() : nullptr);
     const bool smoothing = normals.GetItemCount() >= pointCount;
 
+    // A polygon's group key: its material, and its textures when written.
+    const auto keyOf = [&](int p, int corner, int firstPoint) {
+        int m = 0;
+        int t0 = -1;
+        int t1 = -1;
+        if (!defaultMaterial)
+            m = std::max(0, materialItems.ItemOf(p, corner, firstPoint));
+        if (textured) {
+            if (textures.mMapping == KRudLayerElement::eALL_SAME) {
+                t0 = textures.ItemOf(p, corner, firstPoint);
+                if (twoTextures)
+                    t1 = secondTextures.ItemOf(p, corner, firstPoint);
+            } else if (textures.mMapping == KRudLayerElement::eBY_POLYGON) {
+                if (twoTextures) {
+                    t0 = secondTextures.ItemOf(p, corner, firstPoint);
+                    t1 = textures.ItemOf(p, corner, firstPoint);
+                } else {
+                    t0 = textures.ItemOf(p, corner, firstPoint);
+                }
+            }
+        }
+        KGroupKey key{m, textureCount, textureCount};
+        if (valid(t0)) {
+            key[1] = t0;
+            if (valid(t1))
+                key[2] = t1;
+        } else if (valid(t1)) {
+            key[1] = t1;
+        }
+        return key;
+    };
+    // The same for every polygon when no element it reads maps by polygon,
+    // corner or point.
+    const auto constant = [](KRudLayerElement::EMappingMode mapping) {
+        return mapping == KRudLayerElement::eALL_SAME || mapping == KRudLayerElement::eNONE;
+    };
+    const bool sameKey = constant(materialItems.mMapping) && constant(textures.mMapping) &&
+                         (!twoTextures || constant(secondTextures.mMapping));
+
     // Each face's group, the groups numbered as they are met.
     std::map<KGroupKey, int> groups;
     std::vector<int> groupOfFace(grouping ? faceCount : 0);
-    std::vector<int> groupSizes;
     int faceGroup = 0;
     bool grouped = false;
     KGroupKey groupKey{};
@@ -249,43 +305,15 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
             }
         }
 
-        int m = 0;
-        int t0 = -1;
-        int t1 = -1;
-        if (grouping && !defaultMaterial)
-            m = std::max(0, materialItems.ItemOf(p, corner, polygon[0]));
-        if (textured) {
-            if (textures.mMapping == KRudLayerElement::eALL_SAME) {
-                t0 = textures.ItemOf(p, corner, polygon[0]);
-                if (twoTextures)
-                    t1 = secondTextures.ItemOf(p, corner, polygon[0]);
-            } else if (textures.mMapping == KRudLayerElement::eBY_POLYGON) {
-                if (twoTextures) {
-                    t0 = secondTextures.ItemOf(p, corner, polygon[0]);
-                    t1 = textures.ItemOf(p, corner, polygon[0]);
-                } else {
-                    t0 = textures.ItemOf(p, corner, polygon[0]);
-                }
-            }
-        }
-        KGroupKey key{m, textureCount, textureCount};
-        if (valid(t0)) {
-            key[1] = t0;
-            if (valid(t1))
-                key[2] = t1;
-        } else if (valid(t1)) {
-            key[1] = t1;
-        }
-
         // Neighbouring polygons mostly share a group: look it up only when
         // the key changes (compared by element, the key being just made).
-        if (grouping &&
-            (!grouped || key[0] != groupKey[0] || key[1] != groupKey[1] || key[2] != groupKey[2])) {
-            faceGroup = groups.emplace(key, static_cast<int>(groups.size())).first->second;
-            if (faceGroup == static_cast<int>(groupSizes.size()))
-                groupSizes.push_back(0);
-            grouped = true;
-            groupKey = key;
+        if (grouping && !(grouped && sameKey)) {
+            const KGroupKey key = keyOf(p, corner, polygon[0]);
+            if (!grouped || key[0] != groupKey[0] || key[1] != groupKey[1] || key[2] != groupKey[2]) {
+                faceGroup = groups.emplace(key, static_cast<int>(groups.size())).first->second;
+                grouped = true;
+                groupKey = key;
+            }
         }
         const int* order = kTriangleOrder;
         int triangles = 1;
@@ -302,25 +330,14 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
             const auto vb = static_cast<uint16_t>(vertexOf(b));
             const auto vc = static_cast<uint16_t>(vertexOf(c));
             uint32_t mask = 1;
-            if (smoothing) {
-                KRudVector4 normal = (points[polygon[c]] - points[polygon[b]])
-                                         .CrossProduct(points[polygon[a]] - points[polygon[b]]);
-                normal.Normalize();
-                bool flat = true;
-                for (const int k : {a, b, c}) {
-                    const KRudVector4& tip = normals[polygon[k]];
-                    for (int axis = 0; axis < 3; ++axis)
-                        flat = flat && std::fabs(tip[axis] - normal[axis]) <= kSameNormal;
-                }
-                if (flat) {
-                    mask = flatMask;
-                    flatMask <<= 2;
-                }
+            if (smoothing &&
+                IsFlatFace(points[polygon[a]], points[polygon[b]], points[polygon[c]],
+                           {&normals[polygon[a]], &normals[polygon[b]], &normals[polygon[c]]})) {
+                mask = flatMask;
+                flatMask <<= 2;
             }
-            if (grouping) {
+            if (grouping)
                 groupOfFace[face] = faceGroup;
-                ++groupSizes[faceGroup];
-            }
             record->mFaces[face] = Face3ds{va, vb, vc, 7};
             record->mSmoothing[face++] = mask;
         }
@@ -329,6 +346,9 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
 
     if (!groups.empty()) {
         // The faces sorted by group, in face order within each.
+        std::vector<int> groupSizes(groups.size(), 0);
+        for (const int member : groupOfFace)
+            ++groupSizes[member];
         std::vector<int> starts(groupSizes.size() + 1, 0);
         for (size_t g = 0; g < groupSizes.size(); ++g)
             starts[g + 1] = starts[g] + groupSizes[g];
