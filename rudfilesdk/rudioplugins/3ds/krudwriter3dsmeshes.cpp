@@ -71,21 +71,44 @@ KRudLayerElementTexture* DiffuseTextures(const KRudMesh& mesh, int layer)
 // A face's material and textures, the no-texture slot standing for none.
 using KGroupKey = std::array<int, 3>;
 
-// Whether the face of the points a, b, c is flat: its unit normal (as
-// KRudVector4::Normalize makes it) within kSameNormal of the normal at
-// each corner on every axis. A component is divided out only when it is
-// compared, so that most faces that are not flat cost one division.
+// Whether component n of a vector whose components squared sum to
+// squared, once the vector is normalised, certainly lies more than
+// kSameNormal from t. Decided on squares, without the root and the
+// division, with a margin far above the rounding of either way; false
+// whenever in doubt (tiny, huge or NaN values).
+bool ClearlyApart(double n, double squared, double t)
+{
+    constexpr double kMargin = 1e-9;
+    constexpr double kSmallest = 1e-200;
+    if (!(squared >= kSmallest) || !(squared < HUGE_VAL))
+        return false;
+    const double below = std::fabs(t) - kSameNormal;
+    // On the other side of 0 (or on it) from a t that is not near 0.
+    if (below > 0.0 && (t > 0.0 ? n <= 0.0 : n >= 0.0))
+        return true;
+    const double nn = n * n;
+    const double above = std::fabs(t) + kSameNormal;
+    if (nn > above * above * squared * (1.0 + kMargin))
+        return true;
+    return below > kSameNormal && nn < below * below * squared * (1.0 - kMargin);
+}
+
+// Whether the face of the points a, b, c is flat: its unit normal within
+// kSameNormal of the normal at each corner on every axis. Most faces that
+// are not are told apart without normalising the face normal.
 bool IsFlatFace(const KRudVector4& a, const KRudVector4& b, const KRudVector4& c, const KRudVector4* const (&tips)[3])
 {
-    const KRudVector4 normal = (c - b).CrossProduct(a - b);
-    // KRudVector4::Length, without the call.
-    const double length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
-    for (int axis = 0; axis < 3; ++axis) {
-        const double unit = length == 0.0 ? 0.0 : normal[axis] / length;
+    KRudVector4 normal = (c - b).CrossProduct(a - b);
+    const double squared = normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2];
+    for (int axis = 0; axis < 3; ++axis)
         for (const KRudVector4* tip : tips)
-            if (!(std::fabs((*tip)[axis] - unit) <= kSameNormal))
+            if (ClearlyApart(normal[axis], squared, (*tip)[axis]))
                 return false;
-    }
+    normal.Normalize();
+    for (const KRudVector4* tip : tips)
+        for (int axis = 0; axis < 3; ++axis)
+            if (!(std::fabs((*tip)[axis] - normal[axis]) <= kSameNormal))
+                return false;
     return true;
 }
 
