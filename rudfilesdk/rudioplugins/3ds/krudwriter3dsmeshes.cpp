@@ -297,10 +297,12 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
     const bool sameKey = constant(materialItems.mMapping) && constant(textures.mMapping) &&
                          (!twoTextures || constant(secondTextures.mMapping));
 
-    // Each face's group, the groups numbered as they are met.
+    // The groups, numbered as they are met, and for each the runs of
+    // faces that belong to it: a run starts where the key changes and
+    // ends where the next starts.
     std::map<KGroupKey, int> groups;
-    std::vector<int> groupOfFace(grouping ? faceCount : 0);
-    int faceGroup = 0;
+    std::vector<std::vector<int>> runsOfGroup;
+    std::vector<int> runStarts;
     bool grouped = false;
     KGroupKey groupKey{};
     int face = 0;
@@ -333,7 +335,11 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
         if (grouping && !(grouped && sameKey)) {
             const KGroupKey key = keyOf(p, corner, polygon[0]);
             if (!grouped || key[0] != groupKey[0] || key[1] != groupKey[1] || key[2] != groupKey[2]) {
-                faceGroup = groups.emplace(key, static_cast<int>(groups.size())).first->second;
+                const int number = groups.emplace(key, static_cast<int>(groups.size())).first->second;
+                if (number == static_cast<int>(runsOfGroup.size()))
+                    runsOfGroup.emplace_back();
+                runsOfGroup[number].push_back(static_cast<int>(runStarts.size()));
+                runStarts.push_back(face);
                 grouped = true;
                 groupKey = key;
             }
@@ -359,8 +365,6 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
                 mask = flatMask;
                 flatMask <<= 2;
             }
-            if (grouping)
-                groupOfFace[face] = faceGroup;
             record->mFaces[face] = Face3ds{va, vb, vc, 7};
             record->mSmoothing[face++] = mask;
         }
@@ -368,27 +372,24 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
     }
 
     if (!groups.empty()) {
-        // The faces sorted by group, in face order within each.
-        std::vector<int> groupSizes(groups.size(), 0);
-        for (const int member : groupOfFace)
-            ++groupSizes[member];
-        std::vector<int> starts(groupSizes.size() + 1, 0);
-        for (size_t g = 0; g < groupSizes.size(); ++g)
-            starts[g + 1] = starts[g] + groupSizes[g];
-        std::vector<uint16_t> members(faceCount);
-        std::vector<int> filled(starts.begin(), starts.end() - 1);
-        for (int f = 0; f < faceCount; ++f)
-            members[filled[groupOfFace[f]]++] = static_cast<uint16_t>(f);
+        runStarts.push_back(faceCount);
+        const auto runSize = [&](int run) { return runStarts[run + 1] - runStarts[run]; };
         record->mMatGroupCount = static_cast<uint16_t>(groups.size());
         AllocMeshArrays3ds(record, eMESH3DS_MAT_GROUPS);
         uint16_t group = 0;
         for (const auto& [key, number] : groups) {
             if (HasErrors3ds())
                 break;
-            AllocMatGroupFaces3ds(record, group, static_cast<uint16_t>(groupSizes[number]));
+            int size = 0;
+            for (const int run : runsOfGroup[number])
+                size += runSize(run);
+            AllocMatGroupFaces3ds(record, group, static_cast<uint16_t>(size));
             MeshMatGroup3ds& matGroup = record->mMatGroups[group++];
-            if (matGroup.mFaces)
-                std::copy(members.begin() + starts[number], members.begin() + starts[number + 1], matGroup.mFaces);
+            // The group's faces in face order: its runs in turn.
+            uint16_t* member = matGroup.mFaces;
+            for (const int run : runsOfGroup[number])
+                for (int f = runStarts[run]; member && f < runStarts[run + 1]; ++f)
+                    *member++ = static_cast<uint16_t>(f);
             const KRudSurfaceMaterial* material = defaultMaterial ? nullptr : materials[key[0]];
             Material3ds* written = ExportMaterial(write, *mesh, material, key[0], key[1], key[2]);
             if (!written)
