@@ -43,8 +43,6 @@ constexpr double kSameNormal = 1e-6;
 // Flat faces get the masks 4, 16, 64 ... 0x40000000 in turn, the first 15
 // a group each; later ones none, which renders them flat as well.
 constexpr uint32_t kFirstFlatMask = 4;
-// A triangle's own corners, as a polygon of three is cut.
-constexpr int kTriangleOrder[3] = {0, 1, 2};
 
 KRudVector4 StartValue(KRudNode& node, const char* name)
 {
@@ -93,21 +91,29 @@ bool ClearlyApart(double n, double squared, double t)
     return below > kSameNormal && nn < below * below * squared * (1.0 - kMargin);
 }
 
-// Whether the face of the points a, b, c is flat: its unit normal within
-// kSameNormal of the normal at each corner on every axis. Most faces that
-// are not are told apart without normalising the face normal.
-bool IsFlatFace(const KRudVector4& a, const KRudVector4& b, const KRudVector4& c, const KRudVector4* const (&tips)[3])
+// Whether the face of points[a], points[b], points[c] is flat: its unit
+// normal within kSameNormal of the normal (tips[a], tips[b], tips[c]) at
+// each corner on every axis. Most faces that are not are told apart
+// without normalising the face normal.
+bool IsFlatFace(const KRudVector4* points, const KRudVector4* tips, int a, int b, int c)
 {
-    KRudVector4 normal = (c - b).CrossProduct(a - b);
+    const double* pa = points[a].Data();
+    const double* pb = points[b].Data();
+    const double* pc = points[c].Data();
+    // (c - b).CrossProduct(a - b), on the three components it reads.
+    const double d[3] = {pc[0] - pb[0], pc[1] - pb[1], pc[2] - pb[2]};
+    const double e[3] = {pa[0] - pb[0], pa[1] - pb[1], pa[2] - pb[2]};
+    KRudVector4 normal(d[1] * e[2] - d[2] * e[1], d[2] * e[0] - d[0] * e[2], d[0] * e[1] - d[1] * e[0], 1.0);
     const double squared = normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2];
+    const int corners[3] = {a, b, c};
     for (int axis = 0; axis < 3; ++axis)
-        for (const KRudVector4* tip : tips)
-            if (ClearlyApart(normal[axis], squared, (*tip)[axis]))
+        for (const int corner : corners)
+            if (ClearlyApart(normal[axis], squared, tips[corner][axis]))
                 return false;
     normal.Normalize();
-    for (const KRudVector4* tip : tips)
+    for (const int corner : corners)
         for (int axis = 0; axis < 3; ++axis)
-            if (!(std::fabs((*tip)[axis] - normal[axis]) <= kSameNormal))
+            if (!(std::fabs(tips[corner][axis] - normal[axis]) <= kSameNormal))
                 return false;
     return true;
 }
@@ -144,11 +150,14 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
 
     int cornerCount = 0;
     int faceCount = 0;
+    int triangleCount = 0;
     for (int p = 0; p < polygonCount; ++p) {
         const int size = mesh->GetPolygonSize(p);
         cornerCount += size;
         faceCount += size > 2 ? size - 2 : 0;
+        triangleCount += size == 3;
     }
+    const bool allTriangles = triangleCount == polygonCount;
     const int vertexCount = unweld ? cornerCount : pointCount;
     if (vertexCount > kMaxCount || faceCount > kMaxCount) {
         KString warning("The mesh \"");
@@ -257,6 +266,7 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
     // than the points counts as none.
     const KRudElementView<KRudVector4> normals(layer ? layer->GetNormals() : nullptr);
     const bool smoothing = normals.GetItemCount() >= pointCount;
+    const KRudVector4* const tips = smoothing ? &normals[0] : nullptr;
 
     // A polygon's group key: its material, and its textures when written.
     const auto keyOf = [&](int p, int corner, int firstPoint) {
@@ -303,17 +313,46 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
     std::map<KGroupKey, int> groups;
     std::vector<std::vector<int>> runsOfGroup;
     std::vector<int> runStarts;
-    bool grouped = false;
     KGroupKey groupKey{};
     int face = 0;
+    // Neighbouring polygons mostly share a group: it is looked up only when
+    // the key changes (compared by element, the key being just made).
+    const auto enterGroup = [&](int p, int corner) {
+        const KGroupKey key = keyOf(p, corner, cornerPoints[corner]);
+        if (runStarts.empty() || key[0] != groupKey[0] || key[1] != groupKey[1] || key[2] != groupKey[2]) {
+            const int number = groups.emplace(key, static_cast<int>(groups.size())).first->second;
+            if (number == static_cast<int>(runsOfGroup.size()))
+                runsOfGroup.emplace_back();
+            runsOfGroup[number].push_back(static_cast<int>(runStarts.size()));
+            runStarts.push_back(face);
+            groupKey = key;
+        }
+    };
+    if (grouping && sameKey)
+        enterGroup(0, 0);
+    const bool keyByPolygon = grouping && !sameKey;
+    const bool uvsByCorner = textured && uvs.GetMapping() == KRudLayerElement::eBY_POLYGON_VERTEX;
+    Face3ds* const faces = record->mFaces;
+    uint32_t* const masks = record->mSmoothing;
     uint32_t flatMask = kFirstFlatMask;
+    // The triangle of the corners a, b, c (points a, b, c of the mesh), the
+    // file's vertices va, vb, vc.
+    const auto addFace = [&](int a, int b, int c, int va, int vb, int vc) {
+        uint32_t mask = 1;
+        if (tips && IsFlatFace(points, tips, a, b, c)) {
+            mask = flatMask;
+            flatMask <<= 2;
+        }
+        faces[face] = Face3ds{static_cast<uint16_t>(va), static_cast<uint16_t>(vb), static_cast<uint16_t>(vc), 7};
+        masks[face++] = mask;
+    };
     std::vector<int> pattern;
     int corner = 0;
     for (int p = 0; p < polygonCount; ++p) {
-        const int size = mesh->GetPolygonSize(p);
+        const int size = allTriangles ? 3 : mesh->GetPolygonSize(p);
         const int* polygon = cornerPoints + corner;
         const auto vertexOf = [&](int k) { return unweld ? corner + k : polygon[k]; };
-        if (textured && uvs.GetMapping() == KRudLayerElement::eBY_POLYGON_VERTEX) {
+        if (uvsByCorner) {
             const KRudTexture* swapping = nullptr;
             if (unweld && textures.mMapping == KRudLayerElement::eBY_POLYGON) {
                 const int t = textures.ItemOf(p, corner, polygon[0]);
@@ -329,44 +368,18 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
                 record->mTexVertices[vertexOf(k)] = swap ? TexVert3ds{v, u} : TexVert3ds{u, v};
             }
         }
-
-        // Neighbouring polygons mostly share a group: look it up only when
-        // the key changes (compared by element, the key being just made).
-        if (grouping && !(grouped && sameKey)) {
-            const KGroupKey key = keyOf(p, corner, polygon[0]);
-            if (!grouped || key[0] != groupKey[0] || key[1] != groupKey[1] || key[2] != groupKey[2]) {
-                const int number = groups.emplace(key, static_cast<int>(groups.size())).first->second;
-                if (number == static_cast<int>(runsOfGroup.size()))
-                    runsOfGroup.emplace_back();
-                runsOfGroup[number].push_back(static_cast<int>(runStarts.size()));
-                runStarts.push_back(face);
-                grouped = true;
-                groupKey = key;
-            }
-        }
-        const int* order = kTriangleOrder;
-        int triangles = 1;
-        if (size != 3) {
+        if (keyByPolygon)
+            enterGroup(p, corner);
+        if (size == 3 && !unweld) {
+            addFace(polygon[0], polygon[1], polygon[2], polygon[0], polygon[1], polygon[2]);
+        } else {
             pattern.resize(size > 2 ? 3 * (size - 2) : 0);
-            triangles = BuildTriangleIndexPattern(pattern.data(), size) / 3;
-            order = pattern.data();
-        }
-        for (int f = 0; f < triangles; ++f) {
-            const int a = order[3 * f];
-            const int b = order[3 * f + 1];
-            const int c = order[3 * f + 2];
-            const auto va = static_cast<uint16_t>(vertexOf(a));
-            const auto vb = static_cast<uint16_t>(vertexOf(b));
-            const auto vc = static_cast<uint16_t>(vertexOf(c));
-            uint32_t mask = 1;
-            if (smoothing &&
-                IsFlatFace(points[polygon[a]], points[polygon[b]], points[polygon[c]],
-                           {&normals[polygon[a]], &normals[polygon[b]], &normals[polygon[c]]})) {
-                mask = flatMask;
-                flatMask <<= 2;
+            const int triangles = BuildTriangleIndexPattern(pattern.data(), size) / 3;
+            for (int f = 0; f < triangles; ++f) {
+                const int* order = &pattern[3 * f];
+                addFace(polygon[order[0]], polygon[order[1]], polygon[order[2]], vertexOf(order[0]),
+                        vertexOf(order[1]), vertexOf(order[2]));
             }
-            record->mFaces[face] = Face3ds{va, vb, vc, 7};
-            record->mSmoothing[face++] = mask;
         }
         corner += size;
     }

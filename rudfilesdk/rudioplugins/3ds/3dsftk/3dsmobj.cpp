@@ -40,12 +40,15 @@ void SizeArray(Item*& block, size_t count, const Item& fresh)
             PushError3ds(ERR_NO_MEM);
         return;
     }
-    block = static_cast<Item*>(AllocMemory3ds(count * sizeof(Item)));
+    // Fresh entries of zero bytes come zeroed from the allocator.
+    const Item zero{};
+    const bool zeroed = std::memcmp(&fresh, &zero, sizeof(Item)) == 0;
+    block = static_cast<Item*>(zeroed ? AllocZeroed3ds(count, sizeof(Item)) : AllocMemory3ds(count * sizeof(Item)));
     if (!block) {
         PushError3ds(ERR_NO_MEM);
         return;
     }
-    for (size_t i = 0; i < count; ++i)
+    for (size_t i = 0; !zeroed && i < count; ++i)
         block[i] = fresh;
 }
 
