@@ -74,7 +74,7 @@ using KGroupKey = std::array<int, 3>;
 // kSameNormal from t. Decided on squares, without the root and the
 // division, with a margin far above the rounding of either way; false
 // whenever in doubt (tiny, huge or NaN values).
-bool ClearlyApart(double n, double squared, double t)
+inline bool ClearlyApart(double n, double squared, double t)
 {
     constexpr double kMargin = 1e-9;
     constexpr double kSmallest = 1e-200;
@@ -95,7 +95,7 @@ bool ClearlyApart(double n, double squared, double t)
 // normal within kSameNormal of the normal (tips[a], tips[b], tips[c]) at
 // each corner on every axis. Most faces that are not are told apart
 // without normalising the face normal.
-bool IsFlatFace(const KRudVector4* points, const KRudVector4* tips, int a, int b, int c)
+inline bool IsFlatFace(const KRudVector4* points, const KRudVector4* tips, int a, int b, int c)
 {
     const double* pa = points[a].Data();
     const double* pb = points[b].Data();
@@ -103,13 +103,14 @@ bool IsFlatFace(const KRudVector4* points, const KRudVector4* tips, int a, int b
     // (c - b).CrossProduct(a - b), on the three components it reads.
     const double d[3] = {pc[0] - pb[0], pc[1] - pb[1], pc[2] - pb[2]};
     const double e[3] = {pa[0] - pb[0], pa[1] - pb[1], pa[2] - pb[2]};
-    KRudVector4 normal(d[1] * e[2] - d[2] * e[1], d[2] * e[0] - d[0] * e[2], d[0] * e[1] - d[1] * e[0], 1.0);
-    const double squared = normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2];
+    const double n[3] = {d[1] * e[2] - d[2] * e[1], d[2] * e[0] - d[0] * e[2], d[0] * e[1] - d[1] * e[0]};
+    const double squared = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
     const int corners[3] = {a, b, c};
     for (int axis = 0; axis < 3; ++axis)
         for (const int corner : corners)
-            if (ClearlyApart(normal[axis], squared, tips[corner][axis]))
+            if (ClearlyApart(n[axis], squared, tips[corner][axis]))
                 return false;
+    KRudVector4 normal(n[0], n[1], n[2], 1.0);
     normal.Normalize();
     for (const int corner : corners)
         for (int axis = 0; axis < 3; ++axis)
