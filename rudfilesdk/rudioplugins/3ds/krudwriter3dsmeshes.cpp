@@ -205,10 +205,14 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
     // Unwelded, each corner takes its point's place.
     std::vector<Point3ds> placed(unweld ? pointCount : 0);
     Point3ds* const placedPoints = unweld ? placed.data() : record->mVertices;
-    for (int i = 0; i < pointCount; ++i) {
-        double q[3];
-        MatrixTransformPoint(q, place, points[i].Data());
-        placedPoints[i] = K3dsPosition(KRudVector4(q[0], q[1], q[2], 0.0));
+    static_assert(sizeof(KRudVector4) == 4 * sizeof(double), "control points stand four doubles apart");
+    constexpr int kBlock = 256;
+    double q[3 * kBlock];
+    for (int first = 0; first < pointCount; first += kBlock) {
+        const int count = std::min(kBlock, pointCount - first);
+        MatrixTransformPoints(q, place, points[first].Data(), count, 4);
+        for (int i = 0; i < count; ++i)
+            placedPoints[first + i] = K3dsPosition(KRudVector4(q[3 * i], q[3 * i + 1], q[3 * i + 2], 0.0));
     }
     const int* cornerPoints = mesh->GetPolygonVertices();
     if (unweld)
