@@ -14,7 +14,8 @@
 //
 // KRudElementItems reads one layer element for writing: its items and, for
 // every polygon corner, which of them it takes by the element's mapping
-// and reference modes.
+// and reference modes. KRudElementView does the same in place, without
+// copying the element's arrays.
 
 #include <vector>
 

@@ -240,27 +240,29 @@ void ReadMeshChild(Chunk3ds* child, MeshObject3ds& mesh)
     }
 }
 
-// A record's array for a chunk's record: a const record's is copied, the
-// block of a record the put may take from moves to the chunk, leaving the
-// field empty. A counted array that is missing is ERR_INVALID_DATA.
-template <typename Item>
-Item* ArrayForChunk(Item* const& items, size_t count)
+// A counted array that is missing cannot be put: ERR_INVALID_DATA.
+bool IsBacked(const void* items, size_t count)
 {
     if (count > 0 && !items) {
         PushError3ds(ERR_INVALID_DATA);
-        return nullptr;
+        return false;
     }
-    return static_cast<Item*>(CopyBlock3ds(items, count, sizeof(Item)));
+    return true;
+}
+
+// A record's array for a chunk's record: a const record's is copied, the
+// block of a record the put may take from moves to the chunk, leaving the
+// field empty.
+template <typename Item>
+Item* ArrayForChunk(Item* const& items, size_t count)
+{
+    return IsBacked(items, count) ? static_cast<Item*>(CopyBlock3ds(items, count, sizeof(Item))) : nullptr;
 }
 
 template <typename Item>
 Item* ArrayForChunk(Item*& items, size_t count)
 {
-    if (count > 0 && !items) {
-        PushError3ds(ERR_INVALID_DATA);
-        return nullptr;
-    }
-    return count > 0 ? TakeBlock3ds(items) : nullptr;
+    return IsBacked(items, count) && count > 0 ? TakeBlock3ds(items) : nullptr;
 }
 
 // Record is MeshObject3ds, const for a put that copies.
