@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "rudfilesdk/base/karray.h"
@@ -106,6 +107,9 @@ struct KRudColladaReadState {
     // list goes once no node can instance them any more.
     ColladaIdTable<KRudNodeAttribute*> mGeometries;
     KArrayTemplate<KRudNodeAttribute*> mTemplates;
+    // The meshes of mTemplates that the last node instancing them took,
+    // which stay with that node.
+    std::unordered_set<const KRudNodeAttribute*> mTakenTemplates;
     // Geometry id -> the instances of it that the visual scenes have yet to
     // read. The last one takes the mesh itself rather than a copy, unless
     // the document has controllers, which may use the mesh after it.
