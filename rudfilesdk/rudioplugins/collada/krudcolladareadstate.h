@@ -99,7 +99,7 @@ struct KRudColladaReadState {
     // The node of a visual scene -> its copy in the imported scene.
     std::unordered_map<const KRudNode*, KRudNode*> mNodeCopies;
     // Whether the visual scene under merge is merged for the last time, so
-    // that its meshes may move rather than be copied.
+    // that its nodes and meshes may move rather than be copied.
     bool mLastMerge = false;
     // Geometry, camera or light id -> the attribute read from it, which
     // nodes instance by copy; an ambient light is filed as null, as its

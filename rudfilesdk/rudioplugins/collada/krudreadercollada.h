@@ -232,10 +232,29 @@ public:
     // attributes, and its bind poses over the copied nodes; skin clusters
     // then link the copies. Materials the copies use and have no texture
     // become members of target, and so do visualScene's textures.
+    // In the visual scene's last merge, in a document without controllers
+    // (nothing links or poses its nodes), the nodes themselves move rather
+    // than copies of them, with the same result.
     bool MergeVisualScene(KRudScene& target, KRudScene& visualScene);
     // source's content into target, then copies of its children below it,
     // depth first. Each copy is filed as the copy of its source node.
     bool CopyNodeSubtree(KRudNode& target, KRudNode& source);
+    // source's content into target, then source's children move below
+    // target: they and their descendants join target's scene in the order
+    // copies would, each node followed by its attribute. Meshes, nulls and
+    // skeletons stay with their nodes; other attributes are made anew as
+    // for a copy, the former ones left to the visual scene.
+    bool MoveNodeSubtrees(KRudNode& target, KRudNode& source);
+    // Whether node keeps its attribute when it moves: one a copy would take
+    // over or make alike from nothing but its type.
+    static bool KeepsNodeAttribute(const KRudNode& node);
+    // Whether the nodes below root can move with the result of a copy:
+    // each connects its attribute, then its materials, its children
+    // anywhere among them; one whose attribute is made anew has no
+    // materials.
+    static bool CanMoveNodes(const KRudNode& root);
+    // node's children become its last sources, in their order.
+    static void PutChildrenLast(KRudNode& node);
     // A new attribute like source's, the rotation order, shading mode,
     // transform and materials; the inherit type becomes "RSrs" (1).
     void CopyNodeContent(KRudNode& target, KRudNode& source);

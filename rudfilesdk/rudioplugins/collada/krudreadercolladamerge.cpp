@@ -1,6 +1,9 @@
 // KRudReaderCollada: a visual scene merged into the imported scene.
 
+#include <vector>
+
 #include "rudfilesdk/krudplugins/krudcamera.h"
+#include "rudfilesdk/krudplugins/kruddocument.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudcluster.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudnurb.h"
@@ -67,7 +70,12 @@ bool HasTexture(const KRudSurfaceMaterial& material)
 
 bool KRudReaderCollada::MergeVisualScene(KRudScene& target, KRudScene& visualScene)
 {
-    if (!CopyNodeSubtree(*target.GetRootNode(), *visualScene.GetRootNode()))
+    KRudNode& root = *target.GetRootNode();
+    KRudNode& sourceRoot = *visualScene.GetRootNode();
+    const bool merged = mRead->mLastMerge && !mRead->mHasControllers && CanMoveNodes(sourceRoot)
+                            ? MoveNodeSubtrees(root, sourceRoot)
+                            : CopyNodeSubtree(root, sourceRoot);
+    if (!merged)
         return false;
 
     for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudPose>(&visualScene); ++i) {
@@ -126,6 +134,135 @@ bool KRudReaderCollada::CopyNodeSubtree(KRudNode& target, KRudNode& source)
             return false;
     }
     return true;
+}
+
+bool KRudReaderCollada::MoveNodeSubtrees(KRudNode& target, KRudNode& source)
+{
+    CopyNodeContent(target, source);
+    // The nodes below source depth first, each followed by the attribute it
+    // keeps: the order in which copies and their attributes would join.
+    std::vector<KRudObject*> moving;
+    const auto list = [&](KRudNode& node, const auto& listBelow) -> void {
+        moving.push_back(&node);
+        if (KeepsNodeAttribute(node))
+            moving.push_back(node.GetNodeAttribute());
+        for (int i = 0; i < node.GetChildCount(); ++i)
+            listBelow(*node.GetChild(i), listBelow);
+    };
+    for (int i = 0; i < source.GetChildCount(); ++i)
+        list(*source.GetChild(i), list);
+
+    // An object leaves a document's member list fast from its end only.
+    // Taken from the visual scene's last first, the objects wait in the
+    // list of a document of their own, in the reverse order, so that each
+    // then leaves that one from its end to join target's scene as a copy
+    // would, with the objects it brings along. While they wait, they are
+    // listed by the document and nothing more.
+    KRudDocument* waiting = KRudDocument::Create(mManager, "");
+    if (!waiting)
+        return false;
+    KRudProperty sourceChildren(source.GetRootProperty());
+    for (auto object = moving.rbegin(); object != moving.rend(); ++object) {
+        auto* node = KRudCast<KRudNode>(*object);
+        if (node && node->GetParent() == &source)
+            sourceChildren.DisconnectSrcObject(node);
+        KRudProperty member((*object)->GetRootProperty());
+        if (KRudDocument* document = (*object)->GetDocument())
+            member.DisconnectDstObject(document);
+        member.ConnectDstObject(waiting);
+    }
+    KRudDocument* document = target.GetDocument();
+    for (KRudObject* object : moving) {
+        KRudProperty(object->GetRootProperty()).DisconnectDstObject(waiting);
+        auto* node = KRudCast<KRudNode>(object);
+        if (node && !node->GetParent())
+            target.AddChild(node);
+        else
+            object->SetDocument(document);
+        if (node && !KeepsNodeAttribute(*node)) {
+            const KRudNodeAttribute* former = node->GetNodeAttribute();
+            CopyNodeAttribute(*node, *node);
+            // An attribute of no kind a copy takes goes, as with a copy.
+            if (former && node->GetNodeAttribute() == former)
+                node->SetNodeAttribute(nullptr);
+        }
+        if (node) {
+            node->SetTransformationInheritType(1);
+            PutChildrenLast(*node);
+        }
+    }
+    waiting->Destroy();
+    return true;
+}
+
+bool KRudReaderCollada::CanMoveNodes(const KRudNode& root)
+{
+    for (int i = 0; i < root.GetChildCount(); ++i) {
+        const KRudNode& node = *root.GetChild(i);
+        // A copy connects its attribute, then its materials, then its
+        // children; a node that moves can put its children last only.
+        const bool keeps = KeepsNodeAttribute(node);
+        if (!keeps && node.GetMaterialCount() > 0)
+            return false;
+        KArrayTemplate<const KRudObject*> expected;
+        if (node.GetNodeAttribute())
+            expected.Add(node.GetNodeAttribute());
+        for (int m = 0; m < node.GetMaterialCount(); ++m)
+            expected.Add(node.GetMaterial(m));
+        const KRudProperty sources(node.GetRootProperty());
+        int next = 0;
+        for (int s = 0; s < sources.GetSrcObjectCount(); ++s) {
+            const KRudObject* source = sources.GetSrcObject(s);
+            if (KRudCast<const KRudNode>(source))
+                continue;
+            if (next == expected.GetCount() || source != expected[next])
+                return false;
+            ++next;
+        }
+        // An attribute made anew may be missing, as for a copy.
+        if (next != expected.GetCount() && keeps)
+            return false;
+        if (!CanMoveNodes(node))
+            return false;
+    }
+    return true;
+}
+
+void KRudReaderCollada::PutChildrenLast(KRudNode& node)
+{
+    KRudProperty sources(node.GetRootProperty());
+    const int count = sources.GetSrcObjectCount();
+    const int children = node.GetChildCount();
+    bool last = true;
+    for (int s = count - children; last && s < count; ++s)
+        last = KRudCast<const KRudNode>(sources.GetSrcObject(s)) != nullptr;
+    if (last)
+        return;
+    KArrayTemplate<KRudNode*> nodes;
+    for (int i = 0; i < children; ++i)
+        nodes.Add(node.GetChild(i));
+    for (int i = children - 1; i >= 0; --i)
+        sources.DisconnectSrcObject(nodes[i]);
+    for (KRudNode* child : nodes)
+        sources.ConnectSrcObject(child);
+}
+
+bool KRudReaderCollada::KeepsNodeAttribute(const KRudNode& node)
+{
+    const KRudNodeAttribute* attribute = node.GetNodeAttribute();
+    if (!attribute)
+        return false;
+    switch (attribute->GetAttributeType()) {
+    case KRudNodeAttribute::eNULL:
+    case KRudNodeAttribute::eSKELETON:
+        return true;
+    case KRudNodeAttribute::eMESH: {
+        const auto& mesh = static_cast<const KRudMesh&>(*attribute);
+        return mesh.GetShapeCount() == 0 && mesh.GetDeformerCount() == 0;
+    }
+    default:
+        return false;
+    }
 }
 
 void KRudReaderCollada::CopyNodeContent(KRudNode& target, KRudNode& source)
