@@ -35,9 +35,10 @@ class KRudTexture;
 // What an animation of a sid drives: the kind ("matrix", "rotate",
 // "scale", "translate", or a camera's or light's parameter such as "xfov"
 // or "color") and the component (0, 1, 2 for x, y, z; 0 for a matrix or
-// a parameter).
+// a parameter). The kind is a text that outlives the table: a literal or
+// an element name of the parsed document.
 struct KRudColladaSidTarget {
-    KString mKind;
+    const char* mKind;
     int mComponent;
 };
 

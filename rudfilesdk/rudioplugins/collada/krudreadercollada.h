@@ -239,22 +239,13 @@ public:
     // source's content into target, then copies of its children below it,
     // depth first. Each copy is filed as the copy of its source node.
     bool CopyNodeSubtree(KRudNode& target, KRudNode& source);
-    // source's content into target, then source's children move below
-    // target: they and their descendants join target's scene in the order
-    // copies would, each node followed by its attribute. Meshes, nulls and
-    // skeletons stay with their nodes; other attributes are made anew as
-    // for a copy, the former ones left to the visual scene.
-    bool MoveNodeSubtrees(KRudNode& target, KRudNode& source);
-    // Whether node keeps its attribute when it moves: one a copy would take
-    // over or make alike from nothing but its type.
-    static bool KeepsNodeAttribute(const KRudNode& node);
-    // Whether the nodes below root can move with the result of a copy:
-    // each connects its attribute, then its materials, its children
-    // anywhere among them; one whose attribute is made anew has no
-    // materials.
-    static bool CanMoveNodes(const KRudNode& root);
-    // node's children become its last sources, in their order.
-    static void PutChildrenLast(KRudNode& node);
+    // source's content into target, then the objects moving, listed by
+    // ListMovingObjects below source, move below target: they join
+    // target's scene in the order copies would. Attributes other than those
+    // listed are made anew as for a copy, the former ones left to the
+    // visual scene.
+    bool MoveNodeSubtrees(KRudNode& target, KRudNode& source,
+                          const std::vector<KRudObject*>& moving);
     // A new attribute like source's, the rotation order, shading mode,
     // transform and materials; the inherit type becomes "RSrs" (1).
     void CopyNodeContent(KRudNode& target, KRudNode& source);
