@@ -202,6 +202,7 @@ size_t ToolkitImport(const std::string& path)
 struct Decoded {
     // Where each mesh's arrays and each track stand in the lists below.
     std::vector<size_t> mPointArrays, mUVArrays, mFaceArrays;  // mFloats, mFloats, mWords
+    std::vector<size_t> mSmoothingArrays;                      // mDwords
     std::vector<std::pair<size_t, size_t>> mTracks;            // frames in mDwords, values in mFloats
     std::vector<size_t> mTrackWidths;                          // floats per key
     std::vector<std::vector<float>> mFloats;
@@ -306,6 +307,7 @@ private:
             return;
         }
         case SMOOTH_GROUP:
+            mOut.mSmoothingArrays.push_back(mOut.mDwords.size());
             Array(body, (end - body) / 4, mOut.mDwords);
             return;
         case MESH_MATRIX:
@@ -365,9 +367,52 @@ size_t FloorImport(const std::string& path)
     return decoded.mChunks;
 }
 
-// The floor of a whole import: the decoded arrays put into meshes of the
-// scene (points turned to Y-up, one polygon per face, UVs by corner,
-// face normals added per point) and the tracks' keys into TCB curves.
+// The control point of each face corner: a vertex is split into one
+// control point per set of its faces whose smoothing groups overlap (the
+// faces in no group sharing one), the first at the vertex's own index, the
+// others appended; source gets the vertex of each control point.
+std::vector<int> SplitBySmoothing(const std::vector<uint16_t>& faces, const std::vector<uint32_t>& groups,
+                                  size_t vertexCount, std::vector<int>& source)
+{
+    source.resize(vertexCount);
+    for (size_t v = 0; v < vertexCount; ++v)
+        source[v] = int(v);
+    std::vector<uint32_t> mask(vertexCount, 0);
+    std::vector<int> next(vertexCount, -1);
+    std::vector<bool> used(vertexCount, false);
+    std::vector<int> corners(faces.size() / 4 * 3);
+    for (size_t f = 0; f < faces.size() / 4; ++f) {
+        const uint32_t group = groups[f];
+        for (int c = 0; c < 3; ++c) {
+            const int v = faces[f * 4 + c];
+            int point = v;
+            if (!used[v]) {
+                used[v] = true;
+                mask[v] = group;
+            } else {
+                int last = v;
+                while (point >= 0 && !(group ? mask[point] & group : mask[point] == 0))
+                    last = point, point = next[point];
+                if (point >= 0) {
+                    mask[point] |= group;
+                } else {
+                    point = int(source.size());
+                    source.push_back(v);
+                    mask.push_back(group);
+                    next.push_back(-1);
+                    next[last] = point;
+                }
+            }
+            corners[f * 3 + c] = point;
+        }
+    }
+    return corners;
+}
+
+// The floor of a whole import: the decoded arrays put into the meshes the
+// reader makes (control points split by smoothing group and turned to
+// Y-up, one polygon per face, UVs by corner, face normals added per
+// control point) and the tracks' keys into TCB curves.
 void FloorScene(KRudSdkManager* manager, const std::string& path)
 {
     const Decoded decoded = FloorDecode(path);
@@ -376,13 +421,18 @@ void FloorScene(KRudSdkManager* manager, const std::string& path)
         const std::vector<float>& xyz = decoded.mFloats[decoded.mPointArrays[m]];
         const std::vector<float>& uv = decoded.mFloats[decoded.mUVArrays[m]];
         const std::vector<uint16_t>& faces = decoded.mWords[decoded.mFaceArrays[m]];
+        std::vector<int> source;
+        const std::vector<int> corners = SplitBySmoothing(
+            faces, decoded.mDwords[decoded.mSmoothingArrays[m]], xyz.size() / 3, source);
         KRudMesh* mesh = KRudMesh::Create(manager, "");
         scene->AddMember(mesh);
-        const int points = int(xyz.size() / 3);
+        const int points = int(source.size());
         mesh->InitControlPoints(points);
         KRudVector4* p = mesh->GetControlPoints();
-        for (int i = 0; i < points; ++i)
-            p[i] = KRudVector4(xyz[i * 3], xyz[i * 3 + 2], -xyz[i * 3 + 1], 1.0);
+        for (int i = 0; i < points; ++i) {
+            const float* v = &xyz[size_t(source[i]) * 3];
+            p[i] = KRudVector4(v[0], v[2], -v[1], 1.0);
+        }
         mesh->InitNormals(0);
         mesh->InitMaterialIndices(KRudLayerElement::eBY_POLYGON);
         mesh->InitTextureUVMappingMode(KRudLayerElement::eBY_POLYGON_VERTEX, 13);
@@ -392,25 +442,23 @@ void FloorScene(KRudSdkManager* manager, const std::string& path)
         for (size_t i = 0; i < uv.size() / 2; ++i)
             u[i] = KRudVector2(uv[i * 2], uv[i * 2 + 1]);
         uvs.Release(&u);
-        std::vector<KRudVector4> normals(points);
-        for (size_t f = 0; f + 3 < faces.size(); f += 4) {
+        KRudLayerElementArrayTemplate<KRudVector4>* normalArray = nullptr;
+        mesh->GetNormals(&normalArray);
+        KRudVector4* normals = normalArray->GetLocked(KRudLayerElementArray::eLOCK_READ_WRITE);
+        for (size_t f = 0; f < corners.size() / 3; ++f) {
+            const int* corner = &corners[f * 3];
             mesh->BeginPolygon(0, -1, -1, true);
             for (int c = 0; c < 3; ++c)
-                mesh->AddPolygon(faces[f + c], faces[f + c]);
-            const KRudVector4 &a = p[faces[f]], &b = p[faces[f + 1]], &c = p[faces[f + 2]];
+                mesh->AddPolygon(corner[c], faces[f * 4 + c]);
+            const KRudVector4 &a = p[corner[0]], &b = p[corner[1]], &c = p[corner[2]];
             const double e[3] = {c[0] - b[0], c[1] - b[1], c[2] - b[2]};
             const double g[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
             const KRudVector4 n(e[1] * g[2] - e[2] * g[1], e[2] * g[0] - e[0] * g[2], e[0] * g[1] - e[1] * g[0], 0);
             for (int k = 0; k < 3; ++k)
                 for (int axis = 0; axis < 3; ++axis)
-                    normals[faces[f + k]][axis] += n[axis];
+                    normals[corner[k]][axis] += n[axis];
         }
-        KRudLayerElementArrayTemplate<KRudVector4>* normalArray = nullptr;
-        mesh->GetNormals(&normalArray);
-        KRudVector4* out = normalArray->GetLocked(KRudLayerElementArray::eLOCK_WRITE);
-        for (int i = 0; i < points; ++i)
-            out[i] = normals[i];
-        normalArray->Release(&out);
+        normalArray->Release(&normals);
     }
     for (size_t t = 0; t < decoded.mTracks.size(); ++t) {
         const std::vector<uint32_t>& frames = decoded.mDwords[decoded.mTracks[t].first];
