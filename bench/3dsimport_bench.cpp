@@ -13,22 +13,31 @@
 // The whole import through the importer (records, nodes, meshes split by
 // smoothing group with their normals, materials, curves, the texture layer
 // converter) is measured on the same two files against a floor of the same
-// decoding plus filling a mesh per mesh record (points, one polygon per
-// face, UVs, face normals added per point) and TCB keys per track, with a
-// goal of 1.5 x; and the peak bytes held through the SDK's allocation hooks
-// by one import of the 64 meshes, with a goal of 2 x their geometry.
-// Measured (Release, 8-core machine, shared with other builds, load 5 to
-// 20): the meshes 4.7 to 7.5 x (the floor swings most). The reader splits
-// each vertex by the faces' 32 smoothing groups, which the floor does not:
-// a mesh gets 90,000 control points and normals where the floor's has
-// 15,000, 7.1 MB of geometry against about 2.5, and over half the time is
-// the first touch of that fresh memory (the zeroing of the points and the
-// normals with its page faults). The small objects 4.5 to 4.9 x: the
-// scene the import must build (per node a take node, curve nodes and
-// curves that stay, a default material from the texture layer converter,
-// and their release with the scene) against a floor that frees each curve
-// at once; the reader's own steps are a small share. The peak 1.19 x the
-// geometry (540 against 453 MB).
+// decoding plus filling the meshes the reader makes (each vertex split
+// into a control point per set of its faces whose smoothing groups
+// overlap, points, one polygon per face, UVs, face normals added per
+// control point) and TCB keys per track, with a goal of 1.5 x; and the
+// peak bytes held through the SDK's allocation hooks by one import of the
+// 64 meshes, with a goal of 2 x their geometry.
+// Measured (Release, 8-core machine, shared with other builds, load 22 to
+// 32): the meshes 0.8 to 1.04 x. Every face of these meshes is in a
+// smoothing group of its own, so each vertex becomes six control points:
+// 90,000 points and normals a mesh, 7.1 MB of geometry, whose first touch
+// (page faults) is most of both times. The polygons go into the mesh
+// first and their material, texture and UV indices are written whole;
+// recorded one call at a time, corner by corner, they took the meshes to
+// 1.1 x. (Against a floor of one point per file vertex, 15,000 a mesh,
+// the meshes were 4.7 to 7.5 x; now 2 to 5 x.) The small objects 2.8 to
+// 4.4 x, swinging with the load (3.7 to 4.1 x at load 15, and 13% more
+// instructions, before the indices were written whole, the channel curves
+// were taken from their curve node and the toolkit's database was released
+// before the scene is built): the scene the import must build (per node a
+// take node, curve nodes and curves that stay, with 1.5 KB of key blocks
+// each, a default material from the texture layer converter, and their
+// release with the scene) against a floor that frees each curve at once;
+// the reader's own steps are a small share. The peak
+// 1.14 x the geometry (515 against 453 MB). 20,000 objects in one file
+// take 0.97 to 1.15 x the time of four files of 5,000.
 //
 // A third figure shows that the record puts of a writer are linear in the
 // objects: 8,000 small objects put into one database and written, against
