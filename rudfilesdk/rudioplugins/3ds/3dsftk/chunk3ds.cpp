@@ -219,6 +219,7 @@ void ReadChildrenAt(Chunk3ds* parent, int depth, uint64_t limit)
     const uint64_t claimedEnd = uint64_t{parent->mPosition} + parent->mLength;
     const uint64_t end = claimedEnd < limit ? claimedEnd : limit;
     uint64_t position = GetFilePosition3ds();
+    const uint8_t* whole = WholeFileBytes3ds(file);
     Chunk3ds* last = nullptr;
     while (!HasErrors3ds() && position < end) {
         if (depth >= kMaxChunkDepth3ds) {
@@ -229,13 +230,19 @@ void ReadChildrenAt(Chunk3ds* parent, int depth, uint64_t limit)
             PushError3ds(ERR_READING_FILE);
             break;
         }
-        SetFilePosition3ds(static_cast<uint32_t>(position));
         uint16_t tag = 0;
         uint32_t length = 0;
-        if (!HasErrors3ds())
-            ReadHeader3ds(&tag, &length);
-        if (HasErrors3ds())
-            break;
+        if (whole) {
+            // The file stands in memory whole: the header is read there.
+            tag = WordAt3ds(whole + position);
+            length = DwordAt3ds(whole + position + 2);
+        } else {
+            SetFilePosition3ds(static_cast<uint32_t>(position));
+            if (!HasErrors3ds())
+                ReadHeader3ds(&tag, &length);
+            if (HasErrors3ds())
+                break;
+        }
         if (length < kHeaderSize) {
             PushError3ds(ERR_INVALID_CHUNK);
             break;

@@ -44,10 +44,12 @@ struct Layout {
     const Field* mFields;
 };
 
-template <size_t N>
-constexpr Layout MakeLayout(size_t recordSize, const Field (&fields)[N])
+// Every record fits the storage a caller gives ReadChunkDataInto3ds.
+template <size_t RecordSize, size_t N>
+constexpr Layout MakeLayout(const Field (&fields)[N])
 {
-    return Layout{static_cast<uint16_t>(recordSize), static_cast<uint8_t>(N), fields};
+    static_assert(RecordSize <= kRecordStorage3ds, "a record fits a caller's storage");
+    return Layout{static_cast<uint16_t>(RecordSize), static_cast<uint8_t>(N), fields};
 }
 
 constexpr Field Values(size_t offset, uint8_t width, uint16_t count)
@@ -171,50 +173,50 @@ static_assert(offsetof(NodeHdr3ds, mParentIndex) == offsetof(NodeHdr3ds, mFlags1
                   sizeof(NCamera3ds) == 32 && sizeof(BoundBox3ds) == 24,
               "runs of values stand together as the file holds them");
 
-constexpr Layout kDword = MakeLayout(sizeof(DwordValue3ds), kDwordFields);
-constexpr Layout kFloat = MakeLayout(sizeof(FloatValue3ds), kFloatFields);
-constexpr Layout kWord = MakeLayout(sizeof(WordValue3ds), kWordFields);
-constexpr Layout kShort = MakeLayout(sizeof(ShortValue3ds), kWordFields);
-constexpr Layout kByte = MakeLayout(sizeof(ByteValue3ds), kByteFields);
-constexpr Layout kColorF = MakeLayout(sizeof(ColorF3ds), kFloats3Fields);
-constexpr Layout kColor24 = MakeLayout(sizeof(Color24_3ds), kColor24Fields);
-constexpr Layout kText10 = MakeLayout(sizeof(Text3ds), kText10Fields);
-constexpr Layout kText12 = MakeLayout(sizeof(Text3ds), kText12Fields);
-constexpr Layout kText16 = MakeLayout(sizeof(Text3ds), kText16Fields);
-constexpr Layout kBodyText = MakeLayout(sizeof(Text3ds), kBodyTextFields);
-constexpr Layout kPoint = MakeLayout(sizeof(Point3ds), kFloats3Fields);
-constexpr Layout kFog = MakeLayout(sizeof(Fog3ds), kFloats4Fields);
-constexpr Layout kLayerFog = MakeLayout(sizeof(LayerFog3ds), kFloats4Fields);
-constexpr Layout kViewStandard = MakeLayout(sizeof(ViewStandard3ds), kViewStandardFields);
-constexpr Layout kViewUser = MakeLayout(sizeof(ViewUser3ds), kViewUserFields);
-constexpr Layout kPointArray = MakeLayout(sizeof(PointArray3ds), kPointArrayFields);
-constexpr Layout kPointFlagArray = MakeLayout(sizeof(PointFlagArray3ds), kPointFlagArrayFields);
-constexpr Layout kFaceArray = MakeLayout(sizeof(FaceArray3ds), kFaceArrayFields);
-constexpr Layout kMshMatGroup = MakeLayout(sizeof(MshMatGroup3ds), kMshMatGroupFields);
-constexpr Layout kTexVerts = MakeLayout(sizeof(TexVerts3ds), kTexVertsFields);
-constexpr Layout kSmoothGroup = MakeLayout(sizeof(SmoothGroup3ds), kSmoothGroupFields);
-constexpr Layout kMeshMatrix = MakeLayout(sizeof(MeshMatrix3ds), kMeshMatrixFields);
-constexpr Layout kMeshTextureInfo = MakeLayout(sizeof(MeshTextureInfo3ds), kMeshTextureInfoFields);
-constexpr Layout kMshBoxmap = MakeLayout(sizeof(MshBoxmap3ds), kMshBoxmapFields);
-constexpr Layout kDlSpotlight = MakeLayout(sizeof(DlSpotlight3ds), kDlSpotlightFields);
-constexpr Layout kDlLocalShadow2 = MakeLayout(sizeof(DlLocalShadow2_3ds), kDlLocalShadow2Fields);
-constexpr Layout kNCamera = MakeLayout(sizeof(NCamera3ds), kNCameraFields);
-constexpr Layout kCamRanges = MakeLayout(sizeof(CamRanges3ds), kFloats2Fields);
-constexpr Layout kViewportLayout = MakeLayout(sizeof(ViewportLayout3ds), kViewportLayoutFields);
-constexpr Layout kViewportData = MakeLayout(sizeof(ViewportData3ds), kViewportDataFields);
-constexpr Layout kViewportSize = MakeLayout(sizeof(ViewportSize3ds), kViewportSizeFields);
-constexpr Layout kMatAcubic = MakeLayout(sizeof(MatAcubic3ds), kMatAcubicFields);
-constexpr Layout kKfSeg = MakeLayout(sizeof(KfSeg3ds), kFloats2Fields);
-constexpr Layout kKfHdr = MakeLayout(sizeof(KfHdr3ds), kKfHdrFields);
-constexpr Layout kNodeHdr = MakeLayout(sizeof(NodeHdr3ds), kNodeHdrFields);
-constexpr Layout kBoundBox = MakeLayout(sizeof(BoundBox3ds), kBoundBoxFields);
-constexpr Layout kPointTrack = MakeLayout(sizeof(PosTrack3ds), kPointTrackFields);
-constexpr Layout kRotTrack = MakeLayout(sizeof(RotTrack3ds), kRotTrackFields);
-constexpr Layout kFloatTrack = MakeLayout(sizeof(FloatTrack3ds), kFloatTrackFields);
-constexpr Layout kMorphTrack = MakeLayout(sizeof(MorphTrack3ds), kMorphTrackFields);
-constexpr Layout kHideTrack = MakeLayout(sizeof(HideTrack3ds), kHideTrackFields);
-constexpr Layout kRawBody = MakeLayout(sizeof(RawData3ds), kRawBodyFields);
-constexpr Layout kRaw4 = MakeLayout(sizeof(RawData3ds), kRaw4Fields);
+constexpr Layout kDword = MakeLayout<sizeof(DwordValue3ds)>(kDwordFields);
+constexpr Layout kFloat = MakeLayout<sizeof(FloatValue3ds)>(kFloatFields);
+constexpr Layout kWord = MakeLayout<sizeof(WordValue3ds)>(kWordFields);
+constexpr Layout kShort = MakeLayout<sizeof(ShortValue3ds)>(kWordFields);
+constexpr Layout kByte = MakeLayout<sizeof(ByteValue3ds)>(kByteFields);
+constexpr Layout kColorF = MakeLayout<sizeof(ColorF3ds)>(kFloats3Fields);
+constexpr Layout kColor24 = MakeLayout<sizeof(Color24_3ds)>(kColor24Fields);
+constexpr Layout kText10 = MakeLayout<sizeof(Text3ds)>(kText10Fields);
+constexpr Layout kText12 = MakeLayout<sizeof(Text3ds)>(kText12Fields);
+constexpr Layout kText16 = MakeLayout<sizeof(Text3ds)>(kText16Fields);
+constexpr Layout kBodyText = MakeLayout<sizeof(Text3ds)>(kBodyTextFields);
+constexpr Layout kPoint = MakeLayout<sizeof(Point3ds)>(kFloats3Fields);
+constexpr Layout kFog = MakeLayout<sizeof(Fog3ds)>(kFloats4Fields);
+constexpr Layout kLayerFog = MakeLayout<sizeof(LayerFog3ds)>(kFloats4Fields);
+constexpr Layout kViewStandard = MakeLayout<sizeof(ViewStandard3ds)>(kViewStandardFields);
+constexpr Layout kViewUser = MakeLayout<sizeof(ViewUser3ds)>(kViewUserFields);
+constexpr Layout kPointArray = MakeLayout<sizeof(PointArray3ds)>(kPointArrayFields);
+constexpr Layout kPointFlagArray = MakeLayout<sizeof(PointFlagArray3ds)>(kPointFlagArrayFields);
+constexpr Layout kFaceArray = MakeLayout<sizeof(FaceArray3ds)>(kFaceArrayFields);
+constexpr Layout kMshMatGroup = MakeLayout<sizeof(MshMatGroup3ds)>(kMshMatGroupFields);
+constexpr Layout kTexVerts = MakeLayout<sizeof(TexVerts3ds)>(kTexVertsFields);
+constexpr Layout kSmoothGroup = MakeLayout<sizeof(SmoothGroup3ds)>(kSmoothGroupFields);
+constexpr Layout kMeshMatrix = MakeLayout<sizeof(MeshMatrix3ds)>(kMeshMatrixFields);
+constexpr Layout kMeshTextureInfo = MakeLayout<sizeof(MeshTextureInfo3ds)>(kMeshTextureInfoFields);
+constexpr Layout kMshBoxmap = MakeLayout<sizeof(MshBoxmap3ds)>(kMshBoxmapFields);
+constexpr Layout kDlSpotlight = MakeLayout<sizeof(DlSpotlight3ds)>(kDlSpotlightFields);
+constexpr Layout kDlLocalShadow2 = MakeLayout<sizeof(DlLocalShadow2_3ds)>(kDlLocalShadow2Fields);
+constexpr Layout kNCamera = MakeLayout<sizeof(NCamera3ds)>(kNCameraFields);
+constexpr Layout kCamRanges = MakeLayout<sizeof(CamRanges3ds)>(kFloats2Fields);
+constexpr Layout kViewportLayout = MakeLayout<sizeof(ViewportLayout3ds)>(kViewportLayoutFields);
+constexpr Layout kViewportData = MakeLayout<sizeof(ViewportData3ds)>(kViewportDataFields);
+constexpr Layout kViewportSize = MakeLayout<sizeof(ViewportSize3ds)>(kViewportSizeFields);
+constexpr Layout kMatAcubic = MakeLayout<sizeof(MatAcubic3ds)>(kMatAcubicFields);
+constexpr Layout kKfSeg = MakeLayout<sizeof(KfSeg3ds)>(kFloats2Fields);
+constexpr Layout kKfHdr = MakeLayout<sizeof(KfHdr3ds)>(kKfHdrFields);
+constexpr Layout kNodeHdr = MakeLayout<sizeof(NodeHdr3ds)>(kNodeHdrFields);
+constexpr Layout kBoundBox = MakeLayout<sizeof(BoundBox3ds)>(kBoundBoxFields);
+constexpr Layout kPointTrack = MakeLayout<sizeof(PosTrack3ds)>(kPointTrackFields);
+constexpr Layout kRotTrack = MakeLayout<sizeof(RotTrack3ds)>(kRotTrackFields);
+constexpr Layout kFloatTrack = MakeLayout<sizeof(FloatTrack3ds)>(kFloatTrackFields);
+constexpr Layout kMorphTrack = MakeLayout<sizeof(MorphTrack3ds)>(kMorphTrackFields);
+constexpr Layout kHideTrack = MakeLayout<sizeof(HideTrack3ds)>(kHideTrackFields);
+constexpr Layout kRawBody = MakeLayout<sizeof(RawData3ds)>(kRawBodyFields);
+constexpr Layout kRaw4 = MakeLayout<sizeof(RawData3ds)>(kRaw4Fields);
 
 // The layout of a tag the toolkit decodes, or null.
 const Layout* DecodedLayout(uint16_t tag)
@@ -422,9 +424,36 @@ private:
     uint64_t mTaken = 0;
 };
 
-// Reads a text of at most limit characters (0: up to the body's end) into a
-// new block at slot, or past it when slot is null.
-void ReadBodyText(Body& body, uint16_t limit, char** slot)
+// Room for the short texts of a record read into a caller's storage, which
+// then need no block of their own.
+class TextRoom {
+public:
+    explicit TextRoom(RecordStorage3ds* storage)
+        : mNext(storage ? storage->mTexts : nullptr), mEnd(storage ? storage->mTexts + sizeof storage->mTexts : nullptr)
+    {
+    }
+
+    // A copy of the text of bytes bytes, its zero included, in the room;
+    // null when it does not fit.
+    char* Keep(const char* text, size_t bytes)
+    {
+        if (!mNext || bytes > static_cast<size_t>(mEnd - mNext))
+            return nullptr;
+        char* kept = mNext;
+        std::memcpy(kept, text, bytes);
+        mNext += bytes;
+        return kept;
+    }
+
+private:
+    char* mNext;
+    char* mEnd;
+};
+
+// Reads a text of at most limit characters (0: up to the body's end) into
+// the room when it fits there, else into a new block, at slot; past it when
+// slot is null.
+void ReadBodyText(Body& body, uint16_t limit, char** slot, TextRoom& room)
 {
     uint64_t bytes = limit ? uint64_t{limit} + 1 : body.BodyLeft();
     if (bytes > body.Left())
@@ -433,6 +462,27 @@ void ReadBodyText(Body& body, uint16_t limit, char** slot)
         body.Take(1);
         return;
     }
+    // Gives the slot the text read, consumed bytes with its zero.
+    const auto keep = [&](const char* text, size_t consumed) {
+        if (!body.Take(consumed) || !slot)
+            return;
+        *slot = room.Keep(text, consumed);
+        if (!*slot)
+            *slot = DuplicateString3ds(text);
+        if (!*slot)
+            PushError3ds(ERR_NO_MEM);
+    };
+    // A text that stands in the window whole is taken from there.
+    const uint32_t start = GetFilePosition3ds();
+    if (const uint8_t* window = ReadFileInPlace3ds(bytes)) {
+        if (const void* zero = std::memchr(window, 0, bytes)) {
+            const size_t consumed = static_cast<size_t>(static_cast<const uint8_t*>(zero) - window) + 1;
+            SetFilePosition3ds(start + static_cast<uint32_t>(consumed));
+            keep(reinterpret_cast<const char*>(window), consumed);
+            return;
+        }
+        SetFilePosition3ds(start);
+    }
     char local[520];
     char* text = bytes <= sizeof local ? local : static_cast<char*>(AllocMemory3ds(bytes));
     if (!text) {
@@ -440,11 +490,8 @@ void ReadBodyText(Body& body, uint16_t limit, char** slot)
         return;
     }
     const size_t consumed = ReadString3ds(text, bytes);
-    if (!HasErrors3ds() && body.Take(consumed) && slot) {
-        *slot = DuplicateString3ds(text);
-        if (!*slot)
-            PushError3ds(ERR_NO_MEM);
-    }
+    if (!HasErrors3ds())
+        keep(text, consumed);
     if (text != local)
         FreeMemory3ds(text);
 }
@@ -502,7 +549,7 @@ void ReadTrack(const Field& field, void* record, Body& body)
     }
 }
 
-void ReadField(const Field& field, void* record, Body& body)
+void ReadField(const Field& field, void* record, Body& body, TextRoom& room)
 {
     switch (field.mOp) {
     case Op::eValues:
@@ -513,7 +560,7 @@ void ReadField(const Field& field, void* record, Body& body)
     case Op::eFixedText: {
         char* text = nullptr;
         if (field.mOp == Op::eText)
-            ReadBodyText(body, field.mCount, &text);
+            ReadBodyText(body, field.mCount, &text, room);
         else if (body.Take(field.mCount))
             ReadFixedStringAlloc3ds(&text, field.mCount - 1u);
         SetBlock(record, field.mOffset, text);
@@ -578,8 +625,10 @@ void SkipField(const Field& field, Body& body)
         return;
     case Op::eText:
         SetFilePosition3ds(body.Position());
-        if (!HasErrors3ds())
-            ReadBodyText(body, field.mCount, nullptr);
+        if (!HasErrors3ds()) {
+            TextRoom none(nullptr);
+            ReadBodyText(body, field.mCount, nullptr, none);
+        }
         return;
     case Op::eArray: {
         SetFilePosition3ds(body.Position());
@@ -742,6 +791,17 @@ void ForEachOwnedBlock(const Layout& layout, void* record, Visit visit)
     }
 }
 
+// Releases the blocks of a record in storage that are not in the storage.
+void FreeStoredBlocks(const Layout& layout, RecordStorage3ds& storage)
+{
+    const auto first = reinterpret_cast<uintptr_t>(storage.mTexts);
+    ForEachOwnedBlock(layout, storage.mBytes, [first](void* block, size_t) -> void* {
+        if (reinterpret_cast<uintptr_t>(block) - first >= sizeof(RecordStorage3ds::mTexts))
+            FreeMemory3ds(block);
+        return nullptr;
+    });
+}
+
 void FreeRecord(const Layout& layout, void* record)
 {
     ForEachOwnedBlock(layout, record, [](void* block, size_t) -> void* {
@@ -775,6 +835,45 @@ void* CopyRecord(const Layout& layout, const void* source)
         return duplicate;
     });
     return copy;
+}
+
+// Decodes the own data of a chunk that holds no record from its read file:
+// into storage when given (its short texts too), else into a new block.
+// Null, with nothing kept, for a chunk without a record or whose read file
+// is not open, and after a failure.
+void* DecodeChunkData(const Chunk3ds* chunk, RecordStorage3ds* storage)
+{
+    File3ds* file = GetFileByIndex3ds(chunk->mReadIndex);
+    if (!file || !file->mStream || file->mMode != eFILE3DS_READ)
+        return nullptr;
+    const Layout* layout = LayoutForReading(chunk->mTag, chunk->mLength);
+    if (!layout)
+        return nullptr;
+    if (chunk->mLength < 6) {
+        PushError3ds(ERR_INVALID_CHUNK);
+        return nullptr;
+    }
+    void* record = storage ? storage->mBytes : nullptr;
+    if (record) {
+        std::memset(record, 0, layout->mRecordSize);
+    } else if (!(record = AllocZeroed3ds(1, layout->mRecordSize))) {
+        PushError3ds(ERR_NO_MEM);
+        return nullptr;
+    }
+    Body body(chunk->mPosition + 6u, chunk->mLength - 6u, file->mSize);
+    SetCurrentFile3ds(file);
+    SetFilePosition3ds(body.Position());
+    TextRoom room(storage);
+    for (uint8_t i = 0; i < layout->mFieldCount && !HasErrors3ds(); ++i)
+        ReadField(layout->mFields[i], record, body, room);
+    if (HasErrors3ds()) {
+        if (storage)
+            FreeStoredBlocks(*layout, *storage);
+        else
+            FreeRecord(*layout, record);
+        return nullptr;
+    }
+    return record;
 }
 
 }  // namespace
@@ -852,32 +951,24 @@ void* ReadChunkData3ds(Chunk3ds* chunk)
     }
     if (chunk->mData || HasErrors3ds())
         return chunk->mData;
-    File3ds* file = GetFileByIndex3ds(chunk->mReadIndex);
-    if (!IsFileIndexValid3ds(chunk->mReadIndex) || !file->mStream || file->mMode != eFILE3DS_READ)
-        return nullptr;
-    const Layout* layout = LayoutForReading(chunk->mTag, chunk->mLength);
-    if (!layout)
-        return nullptr;
-    if (chunk->mLength < 6) {
-        PushError3ds(ERR_INVALID_CHUNK);
-        return nullptr;
-    }
-    void* record = AllocZeroed3ds(1, layout->mRecordSize);
-    if (!record) {
-        PushError3ds(ERR_NO_MEM);
+    chunk->mData = DecodeChunkData(chunk, nullptr);
+    return chunk->mData;
+}
+
+const void* ReadChunkDataInto3ds(Chunk3ds* chunk, RecordStorage3ds& storage)
+{
+    if (!chunk) {
+        PushError3ds(ERR_INVALID_ARG);
         return nullptr;
     }
-    Body body(chunk->mPosition + 6u, chunk->mLength - 6u, file->mSize);
-    SetCurrentFile3ds(file);
-    SetFilePosition3ds(body.Position());
-    for (uint8_t i = 0; i < layout->mFieldCount && !HasErrors3ds(); ++i)
-        ReadField(layout->mFields[i], record, body);
-    if (HasErrors3ds()) {
-        FreeRecord(*layout, record);
-        return nullptr;
-    }
-    chunk->mData = record;
-    return record;
+    if (chunk->mData || HasErrors3ds())
+        return chunk->mData;
+    return DecodeChunkData(chunk, &storage);
+}
+
+void FreeStoredRecord3ds(uint16_t tag, RecordStorage3ds& storage)
+{
+    FreeStoredBlocks(LayoutOfRecord(tag), storage);
 }
 
 void WriteChunkData3ds(Chunk3ds* chunk)

@@ -291,6 +291,21 @@ void* AllocChunkData3ds(Chunk3ds* chunk);
 // none; null for a chunk without a record, and for one whose read file is
 // not open.
 void* ReadChunkData3ds(Chunk3ds* chunk);
+// Room for any chunk's record and its short texts, for reading one without
+// the chunk keeping it.
+constexpr size_t kRecordStorage3ds = 96;
+struct RecordStorage3ds {
+    alignas(8) unsigned char mBytes[kRecordStorage3ds];
+    char mTexts[64];
+};
+// The chunk's record as ReadChunkData3ds gives it, but one the chunk does
+// not hold is decoded into storage and stays out of the chunk: a read that
+// looks at a record and drops it costs no block of its own, nor do its
+// texts that fit the storage. Such a record is released with
+// FreeStoredRecord3ds (the blocks it owns outside the storage); a text of
+// it that is to outlive the storage is copied, not taken.
+const void* ReadChunkDataInto3ds(Chunk3ds* chunk, RecordStorage3ds& storage);
+void FreeStoredRecord3ds(uint16_t tag, RecordStorage3ds& storage);
 // Writes the record in the tag's layout at the current file's position;
 // nothing for a chunk without one.
 void WriteChunkData3ds(Chunk3ds* chunk);
