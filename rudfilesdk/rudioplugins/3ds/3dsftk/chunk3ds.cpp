@@ -268,7 +268,9 @@ void ReadChildrenAt(Chunk3ds* parent, int depth, uint64_t limit)
         else
             parent->mChildren = child;
         last = child;
-        if (ChunkHasChildren3ds(tag))
+        // A chunk whose own data fills it, within the file, holds no
+        // children to look for.
+        if (ChunkHasChildren3ds(tag) && !(position + length <= file->mSize && OwnDataFillsChunk3ds(tag, length)))
             ReadChildrenAt(child, depth + 1, end);
         position += length;
     }
@@ -434,8 +436,10 @@ void ReleaseChunk3ds(Chunk3ds** chunk)
         if (Hints().mUsed > 0)
             ForgetHintsOf(released);
         ++gReleasedChunks;
-        ReleaseChunk3ds(&released->mChildren);
-        FreeChunkData3ds(released);
+        if (released->mChildren)
+            ReleaseChunk3ds(&released->mChildren);
+        if (released->mData)
+            FreeChunkData3ds(released);
         GiveBackNode(released);
     }
 }

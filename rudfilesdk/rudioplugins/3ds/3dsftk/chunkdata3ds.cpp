@@ -219,7 +219,7 @@ constexpr Layout kRawBody = MakeLayout<sizeof(RawData3ds)>(kRawBodyFields);
 constexpr Layout kRaw4 = MakeLayout<sizeof(RawData3ds)>(kRaw4Fields);
 
 // The layout of a tag the toolkit decodes, or null.
-const Layout* DecodedLayout(uint16_t tag)
+const Layout* LayoutOfTag(uint16_t tag)
 {
     switch (tag) {
     case M3D_VERSION: case MESH_VERSION: case SHADOW_RANGE: case KFCURTIME:
@@ -328,13 +328,97 @@ const Layout* DecodedLayout(uint16_t tag)
     }
 }
 
+// True for the tags whose chunks carry children after their own data.
+bool CarriesChildren(uint16_t tag)
+{
+    switch (tag) {
+    // No own data.
+    case M3DMAGIC: case CMAGIC: case MLIBMAGIC: case MATMAGIC: case SMAGIC: case LMAGIC:
+    case MDATA: case SOLID_BGND: case AMBIENT_LIGHT: case DEFAULT_VIEW: case N_TRI_OBJECT:
+    case XDATA_SECTION: case XDATA_ENTRY: case MAT_ENTRY: case MAT_AMBIENT: case MAT_DIFFUSE:
+    case MAT_SPECULAR: case MAT_SHININESS: case MAT_SHIN2PCT: case MAT_SHIN3PCT:
+    case MAT_TRANSPARENCY: case MAT_XPFALL: case MAT_REFBLUR: case MAT_SELF_ILPCT:
+    case MAT_TEXMAP: case MAT_TEX2MAP: case MAT_OPACMAP: case MAT_BUMPMAP: case MAT_SPECMAP:
+    case MAT_SHINMAP: case MAT_SELFIMAP: case MAT_REFLMAP: case MAT_TEXMASK: case MAT_TEX2MASK:
+    case MAT_OPACMASK: case MAT_BUMPMASK: case MAT_SPECMASK: case MAT_SHINMASK:
+    case MAT_SELFIMASK: case MAT_REFLMASK: case KFDATA: case AMBIENT_NODE_TAG:
+    case OBJECT_NODE_TAG: case CAMERA_NODE_TAG: case TARGET_NODE_TAG: case LIGHT_NODE_TAG:
+    case L_TARGET_NODE_TAG: case SPOTLIGHT_NODE_TAG:
+    // Own data first, by their layouts.
+    case INT_PERCENTAGE: case SHADOW_MAP_SIZE: case SHADOW_SAMPLES: case NODE_ID:
+    case COLOR_24: case M3D_VERSION: case FLOAT_PERCENTAGE: case MASTER_SCALE:
+    case V_GRADIENT: case LO_SHADOW_BIAS: case HI_SHADOW_BIAS: case MESH_VERSION:
+    case KFCURTIME: case MORPH_SMOOTH: case VPDATA: case KFSEG: case DL_LOCAL_SHADOW2:
+    case COLOR_F: case O_CONSTS: case N_DIRECT_LIGHT: case MAT_ACUBIC: case PIVOT:
+    case VIEWPORT_LAYOUT: case FOG: case DISTANCE_CUE: case LAYER_FOG: case VIEW_TOP:
+    case VIEW_BOTTOM: case VIEW_LEFT: case VIEW_RIGHT: case VIEW_FRONT: case VIEW_BACK:
+    case DL_SPOTLIGHT: case BOUNDBOX: case VIEW_USER: case N_CAMERA: case MESH_MATRIX:
+    case NAMED_OBJECT: case VIEW_CAMERA: case INSTANCE_NAME: case NODE_HDR: case BIT_MAP:
+    case PROC_NAME: case MAT_MAPNAME: case MAT_NAME: case KFHDR: case FACE_ARRAY:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What the toolkit knows of a tag, found through a small memo of the tags
+// looked up last: a file holds few tags, each in many chunks.
+struct TagInfo {
+    const Layout* mLayout;
+    uint32_t mFixedOwnData;   // bytes of own data before the children; kNotFixed when they vary
+    uint16_t mTag;
+    bool mKnown;
+    bool mHasChildren;
+};
+
+constexpr uint32_t kNotFixed = 0xFFFFFFFFu;
+
+// The bytes of own data a chunk of the tag has in front of its children,
+// when that is the same for every chunk.
+uint32_t FixedOwnData(uint16_t tag, bool hasChildren, const Layout* layout)
+{
+    if (!hasChildren || tag == XDATA_ENTRY)
+        return kNotFixed;
+    uint32_t bytes = 0;
+    for (uint8_t i = 0; layout && i < layout->mFieldCount; ++i) {
+        const Field& field = layout->mFields[i];
+        if (field.mOp != Op::eValues)
+            return kNotFixed;
+        bytes += uint32_t{field.mWidth} * field.mCount;
+    }
+    return bytes;
+}
+
+TagInfo gTagMemo[256];
+
+[[gnu::noinline]] const TagInfo& LearnTag(TagInfo& slot, uint16_t tag)
+{
+    const bool hasChildren = CarriesChildren(tag);
+    const Layout* layout = LayoutOfTag(tag);
+    slot = TagInfo{layout, FixedOwnData(tag, hasChildren, layout), tag, true, hasChildren};
+    return slot;
+}
+
+inline const TagInfo& InfoOf(uint16_t tag)
+{
+    TagInfo& slot = gTagMemo[(tag ^ (tag >> 8)) & 0xFF];
+    return slot.mTag == tag && slot.mKnown ? slot : LearnTag(slot, tag);
+}
+
+// The layout of a tag the toolkit decodes, or null.
+const Layout* DecodedLayout(uint16_t tag)
+{
+    return InfoOf(tag).mLayout;
+}
+
 // The layout in which a chunk of this tag and length is read: decoded, or
 // the raw body of a leaf that has one.
 const Layout* LayoutForReading(uint16_t tag, uint32_t length)
 {
-    if (const Layout* decoded = DecodedLayout(tag))
-        return decoded;
-    if (ChunkHasChildren3ds(tag) || length <= 6)
+    const TagInfo& info = InfoOf(tag);
+    if (info.mLayout)
+        return info.mLayout;
+    if (info.mHasChildren || length <= 6)
         return nullptr;
     return &kRawBody;
 }
@@ -796,7 +880,7 @@ void FreeStoredBlocks(const Layout& layout, RecordStorage3ds& storage)
 {
     const auto first = reinterpret_cast<uintptr_t>(storage.mTexts);
     ForEachOwnedBlock(layout, storage.mBytes, [first](void* block, size_t) -> void* {
-        if (reinterpret_cast<uintptr_t>(block) - first >= sizeof(RecordStorage3ds::mTexts))
+        if (block && reinterpret_cast<uintptr_t>(block) - first >= sizeof(RecordStorage3ds::mTexts))
             FreeMemory3ds(block);
         return nullptr;
     });
@@ -880,34 +964,13 @@ void* DecodeChunkData(const Chunk3ds* chunk, RecordStorage3ds* storage)
 
 bool ChunkHasChildren3ds(uint16_t tag)
 {
-    switch (tag) {
-    // No own data.
-    case M3DMAGIC: case CMAGIC: case MLIBMAGIC: case MATMAGIC: case SMAGIC: case LMAGIC:
-    case MDATA: case SOLID_BGND: case AMBIENT_LIGHT: case DEFAULT_VIEW: case N_TRI_OBJECT:
-    case XDATA_SECTION: case XDATA_ENTRY: case MAT_ENTRY: case MAT_AMBIENT: case MAT_DIFFUSE:
-    case MAT_SPECULAR: case MAT_SHININESS: case MAT_SHIN2PCT: case MAT_SHIN3PCT:
-    case MAT_TRANSPARENCY: case MAT_XPFALL: case MAT_REFBLUR: case MAT_SELF_ILPCT:
-    case MAT_TEXMAP: case MAT_TEX2MAP: case MAT_OPACMAP: case MAT_BUMPMAP: case MAT_SPECMAP:
-    case MAT_SHINMAP: case MAT_SELFIMAP: case MAT_REFLMAP: case MAT_TEXMASK: case MAT_TEX2MASK:
-    case MAT_OPACMASK: case MAT_BUMPMASK: case MAT_SPECMASK: case MAT_SHINMASK:
-    case MAT_SELFIMASK: case MAT_REFLMASK: case KFDATA: case AMBIENT_NODE_TAG:
-    case OBJECT_NODE_TAG: case CAMERA_NODE_TAG: case TARGET_NODE_TAG: case LIGHT_NODE_TAG:
-    case L_TARGET_NODE_TAG: case SPOTLIGHT_NODE_TAG:
-    // Own data first, by their layouts.
-    case INT_PERCENTAGE: case SHADOW_MAP_SIZE: case SHADOW_SAMPLES: case NODE_ID:
-    case COLOR_24: case M3D_VERSION: case FLOAT_PERCENTAGE: case MASTER_SCALE:
-    case V_GRADIENT: case LO_SHADOW_BIAS: case HI_SHADOW_BIAS: case MESH_VERSION:
-    case KFCURTIME: case MORPH_SMOOTH: case VPDATA: case KFSEG: case DL_LOCAL_SHADOW2:
-    case COLOR_F: case O_CONSTS: case N_DIRECT_LIGHT: case MAT_ACUBIC: case PIVOT:
-    case VIEWPORT_LAYOUT: case FOG: case DISTANCE_CUE: case LAYER_FOG: case VIEW_TOP:
-    case VIEW_BOTTOM: case VIEW_LEFT: case VIEW_RIGHT: case VIEW_FRONT: case VIEW_BACK:
-    case DL_SPOTLIGHT: case BOUNDBOX: case VIEW_USER: case N_CAMERA: case MESH_MATRIX:
-    case NAMED_OBJECT: case VIEW_CAMERA: case INSTANCE_NAME: case NODE_HDR: case BIT_MAP:
-    case PROC_NAME: case MAT_MAPNAME: case MAT_NAME: case KFHDR: case FACE_ARRAY:
-        return true;
-    default:
-        return false;
-    }
+    return InfoOf(tag).mHasChildren;
+}
+
+bool OwnDataFillsChunk3ds(uint16_t tag, uint32_t length)
+{
+    const uint32_t ownData = InfoOf(tag).mFixedOwnData;
+    return ownData != kNotFixed && length >= 6 && ownData == length - 6;
 }
 
 void* AllocChunkData3ds(Chunk3ds* chunk)

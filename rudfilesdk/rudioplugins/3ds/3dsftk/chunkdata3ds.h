@@ -281,6 +281,9 @@ struct RawData3ds {
 
 // True for the tags whose chunks carry children after their own data.
 bool ChunkHasChildren3ds(uint16_t tag);
+// True when a chunk of the tag and length has no room for children: its
+// own data has a fixed size that fills its body.
+bool OwnDataFillsChunk3ds(uint16_t tag, uint32_t length);
 
 // Gives the chunk a fresh zeroed record for its tag, releasing any it had,
 // and returns it: null for tags without a record (an XDATA_ENTRY built in
