@@ -41,6 +41,7 @@ struct Field {
 struct Layout {
     uint16_t mRecordSize;
     uint8_t mFieldCount;
+    bool mOwnsBlocks;   // some field is a text, an array or raw bytes
     const Field* mFields;
 };
 
@@ -49,7 +50,10 @@ template <size_t RecordSize, size_t N>
 constexpr Layout MakeLayout(const Field (&fields)[N])
 {
     static_assert(RecordSize <= kRecordStorage3ds, "a record fits a caller's storage");
-    return Layout{static_cast<uint16_t>(RecordSize), static_cast<uint8_t>(N), fields};
+    bool ownsBlocks = false;
+    for (const Field& field : fields)
+        ownsBlocks = ownsBlocks || field.mOp != Op::eValues;
+    return Layout{static_cast<uint16_t>(RecordSize), static_cast<uint8_t>(N), ownsBlocks, fields};
 }
 
 constexpr Field Values(size_t offset, uint8_t width, uint16_t count)
@@ -878,6 +882,8 @@ void ForEachOwnedBlock(const Layout& layout, void* record, Visit visit)
 // Releases the blocks of a record in storage that are not in the storage.
 void FreeStoredBlocks(const Layout& layout, RecordStorage3ds& storage)
 {
+    if (!layout.mOwnsBlocks)
+        return;
     const auto first = reinterpret_cast<uintptr_t>(storage.mTexts);
     ForEachOwnedBlock(layout, storage.mBytes, [first](void* block, size_t) -> void* {
         if (block && reinterpret_cast<uintptr_t>(block) - first >= sizeof(RecordStorage3ds::mTexts))
