@@ -4,9 +4,9 @@
 // Internal to the 3DS toolkit: what the record families share.
 //
 // A family reads a record from chunks without changing the database: it
-// looks at a chunk's data record for the length of the read and hands it
-// back when the chunk's file can give it again, or takes the record over
-// for its arrays, which then pass to the family's record without a copy.
+// reads a chunk's data record aside, into storage of its own, for the
+// length of the read, or takes the record over for its arrays, which then
+// pass to the family's record without a copy.
 // A family puts a record by building chunks with their data records and
 // inserting them in the toolkit's order.
 
