@@ -270,8 +270,11 @@ void ReadChildrenAt(Chunk3ds* parent, int depth, uint64_t limit)
         last = child;
         // A chunk whose own data fills it, within the file, holds no
         // children to look for.
-        if (ChunkHasChildren3ds(tag) && !(position + length <= file->mSize && OwnDataFillsChunk3ds(tag, length)))
+        if (ChunkHasChildren3ds(tag) && !(position + length <= file->mSize && OwnDataFillsChunk3ds(tag, length))) {
             ReadChildrenAt(child, depth + 1, end);
+            // The reads below may have moved the window.
+            whole = WholeFileBytes3ds(file);
+        }
         position += length;
     }
     if (HasErrors3ds())
