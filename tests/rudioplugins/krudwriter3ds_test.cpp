@@ -408,6 +408,24 @@ TEST_F(Writer3dsTest, PolygonsBecomeTrianglesWithSmoothingGroupsAndGroupNamesOfT
     EXPECT_EQ(one->mMatGroups[1].mFaces[0], 1);
 }
 
+// A polygon of two corners makes no face: its material, which no face
+// uses, gets no group, and the mesh is written.
+TEST_F(Writer3dsTest, AMaterialOnlyOnPolygonsOfTwoCornersGetsNoGroup)
+{
+    KRudMesh* mesh = MeshNode("Edged", kSquare, {{0, 1, 2}, {2, 3}});
+    Materials(mesh, {Material("Face", {1, 1, 1}), Material("Edge", {1, 0, 0})}, {0, 1});
+
+    const std::string path = mFolder.Path("out/edged.3ds");
+    ASSERT_TRUE(Write3ds(path)) << mWarnings;
+    Loaded3ds file(path);
+    ASSERT_TRUE(file.IsLoaded());
+    auto edged = file.Read<MeshObject3ds>(GetMeshByIndex3ds, 0, ReleaseMesh());
+    ASSERT_EQ(edged->mFaceCount, 1);
+    ASSERT_EQ(edged->mMatGroupCount, 1);
+    EXPECT_STREQ(edged->mMatGroups[0].mName, "Face");
+    EXPECT_EQ(edged->mMatGroups[0].mFaceCount, 1);
+}
+
 TEST_F(Writer3dsTest, AFaceIsFlatWhileEveryCornerNormalIsWithinAMillionthOfItsOwnOnEveryAxis)
 {
     // Separate triangles, each with the unit normal (2, -3, 6) / 7 or

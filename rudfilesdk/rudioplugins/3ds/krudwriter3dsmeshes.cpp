@@ -391,16 +391,26 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
 
     if (!groups.empty()) {
         runStarts.push_back(faceCount);
-        const auto runSize = [&](int run) { return runStarts[run + 1] - runStarts[run]; };
-        record->mMatGroupCount = static_cast<uint16_t>(groups.size());
+        const auto groupSize = [&](int number) {
+            int size = 0;
+            for (const int run : runsOfGroup[number])
+                size += runStarts[run + 1] - runStarts[run];
+            return size;
+        };
+        // A group met only by polygons of fewer than three corners has no
+        // faces: it is not written.
+        int filledGroups = 0;
+        for (const auto& entry : groups)
+            filledGroups += groupSize(entry.second) > 0;
+        record->mMatGroupCount = static_cast<uint16_t>(filledGroups);
         AllocMeshArrays3ds(record, eMESH3DS_MAT_GROUPS);
         uint16_t group = 0;
         for (const auto& [key, number] : groups) {
             if (HasErrors3ds())
                 break;
-            int size = 0;
-            for (const int run : runsOfGroup[number])
-                size += runSize(run);
+            const int size = groupSize(number);
+            if (size == 0)
+                continue;
             AllocMatGroupFaces3ds(record, group, static_cast<uint16_t>(size));
             MeshMatGroup3ds& matGroup = record->mMatGroups[group++];
             // The group's faces in face order: its runs in turn.
