@@ -44,16 +44,23 @@
 // eight databases of 1,000; the two take the same time when nothing in the
 // puts grows with the objects already there.
 //
-// Measured (Release, 8-core machine, load 5 to 15): the meshes 0.33 to
-// 0.35 x the floor (their arrays are read straight into their blocks,
-// while the floor copies them twice); the small objects 3.2 x (125 to 130
-// ns a chunk against 40; 225 to 245 ns before chunk nodes came from slabs,
-// files up to 4 MiB were read whole into their window and the background
-// was read in one walk). Still above the goal for the small objects: the
-// load reads every header and the records are read in a second pass, as
-// the toolkit's database works, and each record read is a block of its
-// own with blocks for its texts and arrays, where the floor keeps short
-// names inside their strings. The puts: 1.3 x (4.7 against 3.7 us an
+// Measured (Release, 8-core machine, load 25): the meshes 0.29 x the
+// floor (their arrays are read straight into their blocks, while the floor
+// copies them twice); the small objects 2.4 to 2.75 x (89 to 166 ns a
+// chunk against 36 to 62; 3.0 to 3.4 x before records looked at or taken
+// apart were read into their reader's storage with their short texts,
+// values and headers read where they stand in the file window and tags
+// looked up in a memo; 225 to 245 ns a chunk before chunk nodes came from
+// slabs, files up to 4 MiB were read whole into their window and the
+// background was read in one walk). Still above the goal for the small
+// objects: the load builds a node per chunk and the records are read in a
+// second pass, as the toolkit's database works, each walking its layout
+// field by field, and every array a record holds is a block of its own, as
+// the families hand them out; in instructions the toolkit does 2.9 x the
+// floor's work (100 against 35 million a load), a third of it in the heap.
+// The ratio also moves with the heap's history: a process whose heap is
+// trimmed and grown again on every load faults its pages in anew each
+// time (6 to 7 x in such a process). The puts: 1.3 x (4.7 against 3.7 us an
 // object; 1.6 to 1.7 x before the chunk slabs).
 
 #include <unistd.h>
