@@ -35,9 +35,9 @@
 // take node, curve nodes and curves that stay, with 1.5 KB of key blocks
 // each, a default material from the texture layer converter, and their
 // release with the scene) against a floor that frees each curve at once;
-// the reader's own steps are a small share. The peak
-// 1.14 x the geometry (515 against 453 MB). 20,000 objects in one file
-// take 0.97 to 1.15 x the time of four files of 5,000.
+// the reader's own steps are a small share. The peak 1.14 x the geometry
+// (515 against 453 MB). 20,000 objects in one file take 0.97 to 1.15 x
+// the time of four files of 5,000.
 //
 // A third figure shows that the record puts of a writer are linear in the
 // objects: 8,000 small objects put into one database and written, against
