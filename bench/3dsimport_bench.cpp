@@ -44,10 +44,10 @@
 // eight databases of 1,000; the two take the same time when nothing in the
 // puts grows with the objects already there.
 //
-// Measured (Release, 8-core machine, load 25): the meshes 0.29 x the
-// floor (their arrays are read straight into their blocks, while the floor
-// copies them twice); the small objects 2.4 to 2.75 x (89 to 166 ns a
-// chunk against 36 to 62; 3.0 to 3.4 x before records looked at or taken
+// Measured (Release, 8-core machine, load 23 to 27): the meshes 0.24 to
+// 0.39 x the floor (their arrays are read straight into their blocks, while
+// the floor copies them twice); the small objects 2.4 to 2.75 x (89 to 183
+// ns a chunk against 36 to 69; 3.0 to 3.4 x before records looked at or taken
 // apart were read into their reader's storage with their short texts,
 // values and headers read where they stand in the file window and tags
 // looked up in a memo; 225 to 245 ns a chunk before chunk nodes came from
