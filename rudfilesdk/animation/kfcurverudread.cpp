@@ -305,7 +305,7 @@ bool KFCurve::RudRetrieve(KRud& pRud, bool pDefaultsOnly, bool pReadColor) {
     }
     if (count > 0) {
         KeyClear();
-        AllocateKeyBlocks(count);
+        AllocateKeys(count);
         KeyModifyBegin();
         KeyReader reader(pRud, *this, version);
         KTime lastGoodTime;
