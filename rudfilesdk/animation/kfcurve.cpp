@@ -13,6 +13,7 @@ namespace rudsdk_20102 {
 
 // The curve moves keys as bytes.
 static_assert(std::is_trivially_copyable<KFCurveKey>::value, "keys are plain records");
+static_assert(sizeof(KFCurveKey) == 32, "keys pack without padding");
 
 namespace {
 
@@ -72,7 +73,7 @@ void KFCurve::KeySetValue(int pIndex, float pValue) {
 }
 
 void KFCurve::KeySetTime(int pIndex, KTime pTime) {
-    KeyAt(pIndex)->mTime = pTime;
+    KeyAt(pIndex)->SetTime(pTime);
     AddChangeEvent(eKFCURVEEVENT_KEY_TIME, pIndex);
 }
 
@@ -150,8 +151,8 @@ void KFCurve::KeySetTCB(int pIndex, KTime pTime, float pValue, float pTension, f
 }
 
 bool KFCurve::KeySetRecord(int pIndex, const KFCurveKey& pKey) {
-    if (pIndex > 0 && !(KeyAt(pIndex - 1)->mTime < pKey.mTime)) return false;
-    if (pIndex < mKeyCount - 1 && !(pKey.mTime < KeyAt(pIndex + 1)->mTime)) return false;
+    if (pIndex > 0 && !(KeyAt(pIndex - 1)->GetTime() < pKey.GetTime())) return false;
+    if (pIndex < mKeyCount - 1 && !(pKey.GetTime() < KeyAt(pIndex + 1)->GetTime())) return false;
     *KeyAt(pIndex) = pKey;
     RecordKeyWrite(pIndex);
     return true;
@@ -206,35 +207,35 @@ double KFCurve::KeyFind(KTime pTime, int* pLast) const {
     if (mKeyCount == 0) return -1.0;
     int& last = pLast ? *pLast : mLastSearchIndex;
     int start = last < 0 ? 0 : (last > mKeyCount - 1 ? mKeyCount - 1 : last);
-    const KTime startTime = KeyAt(start)->mTime;
+    const KTime startTime = KeyAt(start)->GetTime();
     if (pTime == startTime) {
         last = start;
         return start;
     }
     if (pTime > startTime) {
         int next = start + 1;
-        while (next < mKeyCount && KeyAt(next)->mTime < pTime) ++next;
+        while (next < mKeyCount && KeyAt(next)->GetTime() < pTime) ++next;
         if (next == mKeyCount) {
             last = mKeyCount;
             return mKeyCount - 0.5;
         }
         last = next;
-        return (next - 1) + KFCurveTimeFraction(KeyAt(next - 1)->mTime, pTime, KeyAt(next)->mTime);
+        return (next - 1) + KFCurveTimeFraction(KeyAt(next - 1)->GetTime(), pTime, KeyAt(next)->GetTime());
     }
     int previous = start - 1;
-    while (previous >= 0 && KeyAt(previous)->mTime > pTime) --previous;
+    while (previous >= 0 && KeyAt(previous)->GetTime() > pTime) --previous;
     if (previous < 0) {
         last = 0;
         return -0.5;
     }
     last = previous;
-    return previous + KFCurveTimeFraction(KeyAt(previous)->mTime, pTime, KeyAt(previous + 1)->mTime);
+    return previous + KFCurveTimeFraction(KeyAt(previous)->GetTime(), pTime, KeyAt(previous + 1)->GetTime());
 }
 
 int KFCurve::KeyAdd(KTime pTime, const KFCurveKey& pKey, int* pLast) {
     // A copy first: the key may be one of this curve's, which growth moves.
     KFCurveKey key = pKey;
-    key.mTime = pTime;
+    key.SetTime(pTime);
     AllocateKeys(mKeyCount + 1);
     int index = 0;
     if (mKeyCount > 0) {

@@ -35,6 +35,7 @@
 // 0 <= index < KeyGetCount().
 
 #include <cstdint>
+#include <cstring>
 
 #include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/ktime.h"
@@ -122,8 +123,15 @@ class KFCurveKey {
 public:
     float GetValue() const { return mValue; }
     void SetValue(float pValue) { mValue = pValue; }
-    KTime GetTime() const { return mTime; }
-    void SetTime(KTime pTime) { mTime = pTime; }
+    KTime GetTime() const {
+        int64_t ticks;
+        std::memcpy(&ticks, mTicks, sizeof ticks);
+        return KTime(ticks);
+    }
+    void SetTime(KTime pTime) {
+        const int64_t ticks = pTime.Get();
+        std::memcpy(mTicks, &ticks, sizeof ticks);
+    }
     uint32_t GetFlags() const { return mFlags; }
     void SetFlags(uint32_t pFlags) { mFlags = pFlags; }
 
@@ -187,7 +195,9 @@ private:
     void ResetWeightsAndVelocities();
 
     float mValue = 0.0f;
-    KTime mTime;
+    // The time's ticks in two halves: the record then packs into 32 bytes,
+    // with no padding after the value.
+    uint32_t mTicks[2] = {};
     uint32_t mFlags = 0;
     // Words 0-1 as floats, word 2 a float or two int16, word 3 two int16;
     // kept as 16-bit halves so that each view is read without aliasing.
@@ -260,7 +270,7 @@ public:
     }
     const KFCurveKey& KeyGet(int pIndex) const { return *KeyAt(pIndex); }
     float KeyGetValue(int pIndex) const { return KeyAt(pIndex)->mValue; }
-    KTime KeyGetTime(int pIndex) const { return KeyAt(pIndex)->mTime; }
+    KTime KeyGetTime(int pIndex) const { return KeyAt(pIndex)->GetTime(); }
     uint32_t KeyGetInterpolation(int pIndex) const { return KeyAt(pIndex)->GetInterpolation(); }
     uint32_t KeyGetTangentMode(int pIndex) const { return KeyAt(pIndex)->GetTangentMode(); }
     uint32_t KeyGetWeightedMode(int pIndex) const { return KeyAt(pIndex)->GetWeightedMode(); }

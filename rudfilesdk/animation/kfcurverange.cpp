@@ -243,7 +243,7 @@ int KFCurve::KeyInsert(KTime pTime, int* pLast) {
         return 0;
     }
     const int index = std::min(static_cast<int>(std::ceil(KeyFind(pTime, pLast))), mKeyCount - 1);
-    if (KeyAt(index)->mTime == pTime) return index;
+    if (KeyAt(index)->GetTime() == pTime) return index;
     const KFCurveKey& model = *KeyAt(index < 1 ? 0 : index - 1);
     const uint32_t interpolation = model.GetInterpolation();
     const uint32_t tangentMode = model.GetTangentMode();
