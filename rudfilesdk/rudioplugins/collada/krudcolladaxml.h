@@ -196,6 +196,18 @@ void SetNumberAttribute(Element* element, const char* name, double value);
 // "#" followed by the id: how a document refers to an element.
 KString Reference(const KString& id);
 
+// Element lists of millions (a mesh's <p>) are built as markup text: one
+// block, where nodes cost two allocations and two strings an element.
+// ChildLineStart is the line break and indentation that start a child
+// element at depth in the saved (formatted) document, the root's children
+// being at depth 1. AddMarkupChildren ends parent's children with text,
+// whole elements each after ChildLineStart(depth), which is saved as it
+// stands (not escaped); the elements parent holds already get their line
+// starts as text, and the end tag its own, so that the saved document
+// reads as if every element were a node. Nothing for a null text.
+KString ChildLineStart(int depth);
+void AddMarkupChildren(Element* parent, int depth, const char* text);
+
 // <input semantic> with "offset" and "set" unless -1 and "source" = "#" +
 // sourceId unless null, in that order.
 void AddInput(Element* parent, const char* semantic, const char* sourceId, int offset, int set);

@@ -1,5 +1,7 @@
 // ColladaXml: the element builders of the writer.
 
+#include <libxml/globals.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 
 #include <cstdint>
@@ -54,6 +56,34 @@ Element* AddTextChild(Element* parent, const char* name, const char* text)
 }
 
 KString Reference(const KString& id) { return KStringConcat(KString("#"), id); }
+
+KString ChildLineStart(int depth)
+{
+    KString start("\n");
+    // As libxml2's saver indents: the indent string once a level, for at
+    // most 60 characters.
+    const size_t unit = xmlIndentTreeOutput && xmlTreeIndentString ? std::strlen(xmlTreeIndentString) : 0;
+    const int most = unit > 0 ? int(60 / unit) : 0;
+    for (int level = 0; level < depth && level < most; ++level)
+        start += xmlTreeIndentString;
+    return start;
+}
+
+void AddMarkupChildren(Element* parent, int depth, const char* text)
+{
+    if (!parent || !text)
+        return;
+    const KString lineStart = ChildLineStart(depth);
+    for (xmlNode* child = parent->children; child; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE)
+            xmlAddPrevSibling(child, xmlNewText(XmlText(lineStart.Buffer())));
+    }
+    if (xmlNode* markup = xmlNewText(XmlText(text))) {
+        markup->name = xmlStringTextNoenc;
+        xmlAddChild(parent, markup);
+    }
+    xmlAddChild(parent, xmlNewText(XmlText(ChildLineStart(depth - 1).Buffer())));
+}
 
 namespace {
 
