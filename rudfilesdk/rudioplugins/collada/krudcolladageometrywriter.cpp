@@ -311,7 +311,7 @@ void KRudColladaDocumentWriter::ExportPolygons(xmlNode* meshElement, KRudNode* n
             }
             text.Append("</p>", 4);
         }
-        ColladaXml::AddMarkupChildren(polygons, kPDepth, text.Text());
+        ColladaXml::AddMarkupChildren(polygons, kPDepth, text);
     }
 }
 
