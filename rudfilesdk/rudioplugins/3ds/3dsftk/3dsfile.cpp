@@ -396,8 +396,11 @@ size_t WriteFileBytes3ds(const void* buffer, size_t count)
                 return done;
             file->mBufferStart = file->mPosition;
         }
-        if (file->mBufferFill == 0 && count - done >= file->mBufferSize) {
-            if (!WriteStream(file, file->mPosition, from + done, count - done))
+        // A block as large as the window goes out straight, behind what
+        // the window holds when it is written at the window's end.
+        if (count - done >= file->mBufferSize &&
+            file->mPosition == file->mBufferStart + file->mBufferFill) {
+            if (!WriteOutWindow(file) || !WriteStream(file, file->mPosition, from + done, count - done))
                 return done;
             file->mPosition += count - done;
             file->mBufferStart = file->mPosition;
