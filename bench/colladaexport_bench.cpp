@@ -11,8 +11,9 @@
 // the tree takes over, no node per <p>) and libxml2's saving of it. The
 // goal is an export within 2 x the floor.
 //
-// Measured (Release, 8-core machine shared with other builds, load 23 to
-// 31): ratios 1.01, 0.90, at 2.2 to 3.3 us per triangle; met. Before the
+// Measured (Release, 8-core machine shared with other builds): ratios
+// 1.20 and 1.14 at a load of 8, at 1.7 us per triangle (1.01 and 0.90 at
+// a load of 23 to 31, at 2.2 to 3.3 us); met. Before the
 // <p> texts and the scene preparation's narrower record: 2.9 to 3.2, the
 // preparation copying every layer element (the normals) each way, and two
 // nodes and two strings allocated a <p>.
