@@ -1,5 +1,6 @@
 #include "rudfilesdk/io/krudtextlinereader.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "rudfilesdk/base/kfile.h"
@@ -12,6 +13,28 @@ namespace {
 // Large enough that reading costs little per line, small enough for the
 // many small files of a material library or a test.
 constexpr size_t kBlockSize = 64 * 1024;
+
+// The first byte from text on that may end a line or be a NUL (one of
+// '\0' .. '\r'); end when there is none. Eight bytes are looked at a time:
+// a word holds such a byte when subtracting 14 from each byte borrows into
+// a byte below 128, and the lowest flagged byte is always a true one.
+char* FindControlByte(char* text, char* end)
+{
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    for (; end - text >= 8; text += 8) {
+        uint64_t word;
+        std::memcpy(&word, text, sizeof word);
+        const uint64_t flags = (word - kOnes * ('\r' + 1)) & ~word & kHighs;
+        if (flags)
+            return text + (__builtin_ctzll(flags) >> 3);
+    }
+#endif
+    while (text < end && static_cast<unsigned char>(*text) > '\r')
+        ++text;
+    return text;
+}
 
 }  // namespace
 
@@ -41,16 +64,12 @@ bool KRudTextLineReader::ReadLine(char*& text, size_t& length)
             return false;
         char* const start = mBuffer + mBegin;
         char* const end = mBuffer + mEnd;
-        // Lines are mostly short: one pass over the bytes beats a search per
-        // kind of line end.
-        char* stop = start;
+        // One pass over the bytes for every kind of line end and the NUL.
+        char* stop = FindControlByte(start, end);
         bool nul = false;
-        for (; stop < end; ++stop) {
-            if (static_cast<unsigned char>(*stop) > '\r')
-                continue;
-            if (*stop == '\n' || *stop == '\r')
-                break;
+        while (stop < end && *stop != '\n' && *stop != '\r') {
             nul = nul || *stop == '\0';
+            stop = FindControlByte(stop + 1, end);
         }
         if (stop == end)
             stop = nullptr;
