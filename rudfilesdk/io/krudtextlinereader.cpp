@@ -1,6 +1,5 @@
 #include "rudfilesdk/io/krudtextlinereader.h"
 
-#include <cstdint>
 #include <cstring>
 
 #include "rudfilesdk/base/kfile.h"
@@ -14,28 +13,6 @@ namespace {
 // many small files of a material library or a test.
 constexpr size_t kBlockSize = 64 * 1024;
 
-// The first byte from text on that may end a line or be a NUL (one of
-// '\0' .. '\r'); end when there is none. Eight bytes are looked at a time:
-// a word holds such a byte when subtracting 14 from each byte borrows into
-// a byte below 128, and the lowest flagged byte is always a true one.
-char* FindControlByte(char* text, char* end)
-{
-#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    constexpr uint64_t kOnes = 0x0101010101010101ull;
-    constexpr uint64_t kHighs = 0x8080808080808080ull;
-    for (; end - text >= 8; text += 8) {
-        uint64_t word;
-        std::memcpy(&word, text, sizeof word);
-        const uint64_t flags = (word - kOnes * ('\r' + 1)) & ~word & kHighs;
-        if (flags)
-            return text + (__builtin_ctzll(flags) >> 3);
-    }
-#endif
-    while (text < end && static_cast<unsigned char>(*text) > '\r')
-        ++text;
-    return text;
-}
-
 }  // namespace
 
 KRudTextLineReader::KRudTextLineReader(KFile& file, size_t maxLineLength)
@@ -45,16 +22,8 @@ KRudTextLineReader::KRudTextLineReader(KFile& file, size_t maxLineLength)
 
 KRudTextLineReader::~KRudTextLineReader() { KFree(mBuffer); }
 
-void KRudTextLineReader::RestoreLineEnd()
+bool KRudTextLineReader::ReadLineFromAnyPlace(char*& text, size_t& length)
 {
-    if (mHasLineEnd)
-        mBuffer[mLineEnd] = mLineEndByte;
-    mHasLineEnd = false;
-}
-
-bool KRudTextLineReader::ReadLine(char*& text, size_t& length)
-{
-    RestoreLineEnd();
     for (;;) {
         if (mBegin == mEnd && !mEndOfFile) {
             Fill();
