@@ -2,43 +2,69 @@
 
 #include <new>
 
+#include "rudfilesdk/base/ktexthash.h"
 #include "rudfilesdk/objectmodel/kname.h"
 
 namespace rudsdk_20102 {
 
-KNumberRenamingStrategy::~KNumberRenamingStrategy() { DeleteCounts(mNameCounts); }
-
-void KNumberRenamingStrategy::DeleteCounts(KArrayTemplate<KRenamingNameCount*>& counts)
+KRenamingNameCount* KRenamingNameTable::Find(const KString& name) const
 {
-    while (counts.GetCount() > 0)
-        delete counts.RemoveLast();
-    counts.Clear();
+    if (mSlots.IsEmpty())
+        return nullptr;
+    size_t slot = 0;
+    const int record = mSlots.Look(KHashText(name.Buffer()), [&](int entry) {
+        return mRecords[entry]->mName == name;
+    }, slot);
+    return record >= 0 ? mRecords[record] : nullptr;
 }
 
-KRenamingNameCount* KNumberRenamingStrategy::FindCount(
-    const KArrayTemplate<KRenamingNameCount*>& counts, const KString& name)
+void KRenamingNameTable::Add(const KString& name)
 {
-    for (int i = 0; i < counts.GetCount(); ++i) {
-        if (counts[i]->mName == name)
-            return counts[i];
+    KRenamingNameCount* record = new (std::nothrow) KRenamingNameCount{name, 0};
+    if (!record)
+        return;
+    try {
+        mHashes.push_back(KHashText(name.Buffer()));
+        mSlots.Reserve(16);
+    } catch (const std::bad_alloc&) {
+        delete record;
+        return;
     }
-    return nullptr;
+    if (mRecords.Add(record) < 0) {
+        mHashes.pop_back();
+        delete record;
+        return;
+    }
+    // Past the records of the same name, so that the first stays found.
+    size_t slot = 0;
+    mSlots.Look(mHashes.back(), [](int) { return false; }, slot);
+    mSlots.Fill(slot, mRecords.GetCount() - 1, mRecords.GetCount(),
+                [this](size_t entry) { return mHashes[entry]; });
 }
 
-void KNumberRenamingStrategy::Clear() { DeleteCounts(mNameCounts); }
+void KRenamingNameTable::Clear()
+{
+    while (mRecords.GetCount() > 0)
+        delete mRecords.RemoveLast();
+    mRecords.Clear();
+    mHashes.clear();
+    mSlots.Clear();
+}
+
+KNumberRenamingStrategy::~KNumberRenamingStrategy() = default;
+
+void KNumberRenamingStrategy::Clear() { mNameCounts.Clear(); }
 
 bool KNumberRenamingStrategy::Rename(KName& name)
 {
-    if (KRenamingNameCount* record = FindCount(mNameCounts, name.GetCurrentName())) {
+    if (KRenamingNameCount* record = mNameCounts.Find(name.GetCurrentName())) {
         ++record->mCount;
         KString numbered = record->mName;
         numbered.AppendInt(record->mCount);
         name.SetCurrentName(numbered.Buffer());
         return true;
     }
-    KRenamingNameCount* record = new (std::nothrow) KRenamingNameCount{name.GetCurrentName(), 0};
-    if (record && mNameCounts.Add(record) < 0)
-        delete record;
+    mNameCounts.Add(name.GetCurrentName());
     return false;
 }
 
@@ -47,9 +73,9 @@ KRenamingStrategy* KNumberRenamingStrategy::Clone()
     return new (std::nothrow) KNumberRenamingStrategy;
 }
 
-KRenamingStrategy3DS::~KRenamingStrategy3DS() { DeleteCounts(mLimitedNameCounts); }
+KRenamingStrategy3DS::~KRenamingStrategy3DS() = default;
 
-void KRenamingStrategy3DS::Clear() { DeleteCounts(mLimitedNameCounts); }
+void KRenamingStrategy3DS::Clear() { mLimitedNameCounts.Clear(); }
 
 bool KRenamingStrategy3DS::Rename(KName& name)
 {
@@ -69,19 +95,17 @@ bool KRenamingStrategy3DS::RenameWithLimit(KString& text, int limit)
     if (text.GetLen() > limit) {
         text = text.Left(limit);
         // Leave room for a clash number when the cut name is taken.
-        if (FindCount(mLimitedNameCounts, text))
+        if (mLimitedNameCounts.Find(text))
             text = text.Left(limit - 3);
     }
     bool renamed = false;
-    if (KRenamingNameCount* record = FindCount(mLimitedNameCounts, text)) {
+    if (KRenamingNameCount* record = mLimitedNameCounts.Find(text)) {
         ++record->mCount;
         text = record->mName;
         text.AppendInt(record->mCount);
         renamed = true;
     }
-    KRenamingNameCount* record = new (std::nothrow) KRenamingNameCount{text, 0};
-    if (record && mLimitedNameCounts.Add(record) < 0)
-        delete record;
+    mLimitedNameCounts.Add(text);
     return renamed;
 }
 

@@ -6,7 +6,11 @@
 // strategies here make a repeated name unique by appending a number; the
 // 3D Studio variant does so inside that format's ten-character limit.
 
+#include <cstdint>
+#include <vector>
+
 #include "rudfilesdk/base/karray.h"
+#include "rudfilesdk/base/khashslots.h"
 #include "rudfilesdk/base/kstring.h"
 
 namespace rudsdk_20102 {
@@ -17,6 +21,28 @@ class KName;
 struct KRenamingNameCount {
     KString mName;
     int mCount = 0;
+};
+
+// The names a strategy has seen, found by hash so that renaming the objects
+// of a large scene stays linear. A name added twice is found as its first
+// record.
+class KRenamingNameTable {
+public:
+    KRenamingNameTable() = default;
+    KRenamingNameTable(const KRenamingNameTable&) = delete;
+    KRenamingNameTable& operator=(const KRenamingNameTable&) = delete;
+    ~KRenamingNameTable() { Clear(); }
+
+    // The record holding exactly name, null when none.
+    KRenamingNameCount* Find(const KString& name) const;
+    // Remembers name with a count of 0; out of memory, it is not remembered.
+    void Add(const KString& name);
+    void Clear();
+
+private:
+    KArrayTemplate<KRenamingNameCount*> mRecords;  // in order of first occurrence
+    std::vector<uint32_t> mHashes;                 // one per record
+    KHashSlots mSlots;
 };
 
 class KRenamingStrategy {
@@ -45,15 +71,8 @@ public:
     bool Rename(KName& name) override;
     KRenamingStrategy* Clone() override;
 
-protected:
-    // Deletes the records of counts, last to first, and empties it.
-    static void DeleteCounts(KArrayTemplate<KRenamingNameCount*>& counts);
-    // The record holding exactly name, null when none.
-    static KRenamingNameCount* FindCount(const KArrayTemplate<KRenamingNameCount*>& counts,
-                                         const KString& name);
-
 private:
-    KArrayTemplate<KRenamingNameCount*> mNameCounts;  // in order of first occurrence
+    KRenamingNameTable mNameCounts;
 };
 
 // Names limited to ten characters: "Model::" style prefixes go, long names
@@ -71,7 +90,7 @@ public:
     bool RenameWithLimit(KString& text, int limit);
 
 private:
-    KArrayTemplate<KRenamingNameCount*> mLimitedNameCounts;
+    KRenamingNameTable mLimitedNameCounts;
 };
 
 }  // namespace rudsdk_20102

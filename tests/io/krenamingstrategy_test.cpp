@@ -37,6 +37,24 @@ TEST(KNumberRenamingStrategyTest, RepeatsGetNumbersThatAreNotRemembered)
     EXPECT_EQ(RenameAll(strategy, {"a"}), (Strings{"a"}));
 }
 
+// Hundreds of names, well past the first table's size: each keeps its own
+// count, in both strategies.
+TEST(KRenamingStrategyTest, ManyNamesKeepTheirOwnCounts)
+{
+    Strings names;
+    Strings expected;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 300; ++i) {
+            names.push_back("n" + std::to_string(i));
+            expected.push_back(names.back() + (round ? std::to_string(round) : ""));
+        }
+    }
+    KNumberRenamingStrategy numbers;
+    EXPECT_EQ(RenameAll(numbers, names), expected);
+    KRenamingStrategy3DS limited;
+    EXPECT_EQ(RenameAll(limited, names), expected);
+}
+
 TEST(KRenamingStrategy3DSTest, NamesStayWithinTenCharacters)
 {
     KRenamingStrategy3DS strategy;

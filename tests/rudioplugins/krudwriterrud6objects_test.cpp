@@ -414,8 +414,9 @@ TEST_F(KWriterRud6CharactersTest, PosesAndSelectionsHoldTheirNodes)
         EXPECT_EQ(matrix[12], 4.0);
         // A bind pose has no local flags.
         EXPECT_EQ(rud.FieldGetInstanceCount("Local"), bind ? 0 : 1);
-        if (!bind)
+        if (!bind) {
             EXPECT_TRUE(rud.FieldReadNamedBool("Local", false));
+        }
     }
     KWrittenFile file(path);
     ASSERT_TRUE(EnterObject(file, "SelectionNode", "SelectionNode::Pick"));
