@@ -4,9 +4,8 @@
 // Process-wide allocation hooks and the allocator objects built on them.
 //
 // Every block the SDK's own containers hold goes through the five hooks
-// below. They default to the C runtime (large blocks asking the system for
-// huge pages, where it grants them on request) and are constant-initialised,
-// so they are valid before any static constructor runs. An application (or a test)
+// below. They default to the C runtime and are constant-initialised, so they
+// are valid before any static constructor runs. An application (or a test)
 // may replace them with KSetMemoryHooks before it allocates anything through
 // them; blocks must always go back through the free hook of the set that
 // allocated them.
