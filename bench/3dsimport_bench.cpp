@@ -13,38 +13,54 @@
 // The whole import through the importer (records, nodes, meshes split by
 // smoothing group with their normals, materials, curves, the texture layer
 // converter) is measured on the same two files against a floor of the same
-// decoding plus filling a mesh per mesh record (points, one polygon per
-// face, UVs, face normals added per point) and TCB keys per track, with a
-// goal of 1.5 x; and the peak bytes held through the SDK's allocation hooks
-// by one import of the 64 meshes, with a goal of 2 x their geometry.
-// Measured (Release, 8-core machine, shared with other builds, load 5 to
-// 20): the meshes 4.7 to 7.5 x (the floor swings most). The reader splits
-// each vertex by the faces' 32 smoothing groups, which the floor does not:
-// a mesh gets 90,000 control points and normals where the floor's has
-// 15,000, 7.1 MB of geometry against about 2.5, and over half the time is
-// the first touch of that fresh memory (the zeroing of the points and the
-// normals with its page faults). The small objects 4.5 to 4.9 x: the
-// scene the import must build (per node a take node, curve nodes and
-// curves that stay, a default material from the texture layer converter,
-// and their release with the scene) against a floor that frees each curve
-// at once; the reader's own steps are a small share. The peak 1.19 x the
-// geometry (540 against 453 MB).
+// decoding plus filling the meshes the reader makes (each vertex split
+// into a control point per set of its faces whose smoothing groups
+// overlap, points, one polygon per face, UVs, face normals added per
+// control point) and TCB keys per track, with a goal of 1.5 x; and the
+// peak bytes held through the SDK's allocation hooks by one import of the
+// 64 meshes, with a goal of 2 x their geometry.
+// Measured (Release, 8-core machine, shared with other builds, load 22 to
+// 32): the meshes 0.8 to 1.04 x. Every face of these meshes is in a
+// smoothing group of its own, so each vertex becomes six control points:
+// 90,000 points and normals a mesh, 7.1 MB of geometry, whose first touch
+// (page faults) is most of both times. The polygons go into the mesh
+// first and their material, texture and UV indices are written whole;
+// recorded one call at a time, corner by corner, they took the meshes to
+// 1.1 x. (Against a floor of one point per file vertex, 15,000 a mesh,
+// the meshes were 4.7 to 7.5 x; now 2 to 5 x.) The small objects 2.8 to
+// 4.4 x, swinging with the load (3.7 to 4.1 x at load 15, and 13% more
+// instructions, before the indices were written whole, the channel curves
+// were taken from their curve node and the toolkit's database was released
+// before the scene is built): the scene the import must build (per node a
+// take node, curve nodes and curves that stay, with 1.5 KB of key blocks
+// each, a default material from the texture layer converter, and their
+// release with the scene) against a floor that frees each curve at once;
+// the reader's own steps are a small share. The peak 1.14 x the geometry
+// (515 against 453 MB). 20,000 objects in one file take 0.97 to 1.15 x
+// the time of four files of 5,000.
 //
 // A third figure shows that the record puts of a writer are linear in the
 // objects: 8,000 small objects put into one database and written, against
 // eight databases of 1,000; the two take the same time when nothing in the
 // puts grows with the objects already there.
 //
-// Measured (Release, 8-core machine, load 5 to 15): the meshes 0.33 to
-// 0.35 x the floor (their arrays are read straight into their blocks,
-// while the floor copies them twice); the small objects 3.2 x (125 to 130
-// ns a chunk against 40; 225 to 245 ns before chunk nodes came from slabs,
-// files up to 4 MiB were read whole into their window and the background
-// was read in one walk). Still above the goal for the small objects: the
-// load reads every header and the records are read in a second pass, as
-// the toolkit's database works, and each record read is a block of its
-// own with blocks for its texts and arrays, where the floor keeps short
-// names inside their strings. The puts: 1.3 x (4.7 against 3.7 us an
+// Measured (Release, 8-core machine, load 23 to 27): the meshes 0.24 to
+// 0.39 x the floor (their arrays are read straight into their blocks, while
+// the floor copies them twice); the small objects 2.4 to 2.75 x (89 to 183
+// ns a chunk against 36 to 69; 3.0 to 3.4 x before records looked at or taken
+// apart were read into their reader's storage with their short texts,
+// values and headers read where they stand in the file window and tags
+// looked up in a memo; 225 to 245 ns a chunk before chunk nodes came from
+// slabs, files up to 4 MiB were read whole into their window and the
+// background was read in one walk). Still above the goal for the small
+// objects: the load builds a node per chunk and the records are read in a
+// second pass, as the toolkit's database works, each walking its layout
+// field by field, and every array a record holds is a block of its own, as
+// the families hand them out; in instructions the toolkit does 2.9 x the
+// floor's work (100 against 35 million a load), a third of it in the heap.
+// The ratio also moves with the heap's history: a process whose heap is
+// trimmed and grown again on every load faults its pages in anew each
+// time (6 to 7 x in such a process). The puts: 1.3 x (4.7 against 3.7 us an
 // object; 1.6 to 1.7 x before the chunk slabs).
 
 #include <unistd.h>
@@ -202,6 +218,7 @@ size_t ToolkitImport(const std::string& path)
 struct Decoded {
     // Where each mesh's arrays and each track stand in the lists below.
     std::vector<size_t> mPointArrays, mUVArrays, mFaceArrays;  // mFloats, mFloats, mWords
+    std::vector<size_t> mSmoothingArrays;                      // mDwords
     std::vector<std::pair<size_t, size_t>> mTracks;            // frames in mDwords, values in mFloats
     std::vector<size_t> mTrackWidths;                          // floats per key
     std::vector<std::vector<float>> mFloats;
@@ -306,6 +323,7 @@ private:
             return;
         }
         case SMOOTH_GROUP:
+            mOut.mSmoothingArrays.push_back(mOut.mDwords.size());
             Array(body, (end - body) / 4, mOut.mDwords);
             return;
         case MESH_MATRIX:
@@ -365,9 +383,52 @@ size_t FloorImport(const std::string& path)
     return decoded.mChunks;
 }
 
-// The floor of a whole import: the decoded arrays put into meshes of the
-// scene (points turned to Y-up, one polygon per face, UVs by corner,
-// face normals added per point) and the tracks' keys into TCB curves.
+// The control point of each face corner: a vertex is split into one
+// control point per set of its faces whose smoothing groups overlap (the
+// faces in no group sharing one), the first at the vertex's own index, the
+// others appended; source gets the vertex of each control point.
+std::vector<int> SplitBySmoothing(const std::vector<uint16_t>& faces, const std::vector<uint32_t>& groups,
+                                  size_t vertexCount, std::vector<int>& source)
+{
+    source.resize(vertexCount);
+    for (size_t v = 0; v < vertexCount; ++v)
+        source[v] = int(v);
+    std::vector<uint32_t> mask(vertexCount, 0);
+    std::vector<int> next(vertexCount, -1);
+    std::vector<bool> used(vertexCount, false);
+    std::vector<int> corners(faces.size() / 4 * 3);
+    for (size_t f = 0; f < faces.size() / 4; ++f) {
+        const uint32_t group = groups[f];
+        for (int c = 0; c < 3; ++c) {
+            const int v = faces[f * 4 + c];
+            int point = v;
+            if (!used[v]) {
+                used[v] = true;
+                mask[v] = group;
+            } else {
+                int last = v;
+                while (point >= 0 && !(group ? mask[point] & group : mask[point] == 0))
+                    last = point, point = next[point];
+                if (point >= 0) {
+                    mask[point] |= group;
+                } else {
+                    point = int(source.size());
+                    source.push_back(v);
+                    mask.push_back(group);
+                    next.push_back(-1);
+                    next[last] = point;
+                }
+            }
+            corners[f * 3 + c] = point;
+        }
+    }
+    return corners;
+}
+
+// The floor of a whole import: the decoded arrays put into the meshes the
+// reader makes (control points split by smoothing group and turned to
+// Y-up, one polygon per face, UVs by corner, face normals added per
+// control point) and the tracks' keys into TCB curves.
 void FloorScene(KRudSdkManager* manager, const std::string& path)
 {
     const Decoded decoded = FloorDecode(path);
@@ -376,13 +437,18 @@ void FloorScene(KRudSdkManager* manager, const std::string& path)
         const std::vector<float>& xyz = decoded.mFloats[decoded.mPointArrays[m]];
         const std::vector<float>& uv = decoded.mFloats[decoded.mUVArrays[m]];
         const std::vector<uint16_t>& faces = decoded.mWords[decoded.mFaceArrays[m]];
+        std::vector<int> source;
+        const std::vector<int> corners = SplitBySmoothing(
+            faces, decoded.mDwords[decoded.mSmoothingArrays[m]], xyz.size() / 3, source);
         KRudMesh* mesh = KRudMesh::Create(manager, "");
         scene->AddMember(mesh);
-        const int points = int(xyz.size() / 3);
+        const int points = int(source.size());
         mesh->InitControlPoints(points);
         KRudVector4* p = mesh->GetControlPoints();
-        for (int i = 0; i < points; ++i)
-            p[i] = KRudVector4(xyz[i * 3], xyz[i * 3 + 2], -xyz[i * 3 + 1], 1.0);
+        for (int i = 0; i < points; ++i) {
+            const float* v = &xyz[size_t(source[i]) * 3];
+            p[i] = KRudVector4(v[0], v[2], -v[1], 1.0);
+        }
         mesh->InitNormals(0);
         mesh->InitMaterialIndices(KRudLayerElement::eBY_POLYGON);
         mesh->InitTextureUVMappingMode(KRudLayerElement::eBY_POLYGON_VERTEX, 13);
@@ -392,25 +458,23 @@ void FloorScene(KRudSdkManager* manager, const std::string& path)
         for (size_t i = 0; i < uv.size() / 2; ++i)
             u[i] = KRudVector2(uv[i * 2], uv[i * 2 + 1]);
         uvs.Release(&u);
-        std::vector<KRudVector4> normals(points);
-        for (size_t f = 0; f + 3 < faces.size(); f += 4) {
+        KRudLayerElementArrayTemplate<KRudVector4>* normalArray = nullptr;
+        mesh->GetNormals(&normalArray);
+        KRudVector4* normals = normalArray->GetLocked(KRudLayerElementArray::eLOCK_READ_WRITE);
+        for (size_t f = 0; f < corners.size() / 3; ++f) {
+            const int* corner = &corners[f * 3];
             mesh->BeginPolygon(0, -1, -1, true);
             for (int c = 0; c < 3; ++c)
-                mesh->AddPolygon(faces[f + c], faces[f + c]);
-            const KRudVector4 &a = p[faces[f]], &b = p[faces[f + 1]], &c = p[faces[f + 2]];
+                mesh->AddPolygon(corner[c], faces[f * 4 + c]);
+            const KRudVector4 &a = p[corner[0]], &b = p[corner[1]], &c = p[corner[2]];
             const double e[3] = {c[0] - b[0], c[1] - b[1], c[2] - b[2]};
             const double g[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
             const KRudVector4 n(e[1] * g[2] - e[2] * g[1], e[2] * g[0] - e[0] * g[2], e[0] * g[1] - e[1] * g[0], 0);
             for (int k = 0; k < 3; ++k)
                 for (int axis = 0; axis < 3; ++axis)
-                    normals[faces[f + k]][axis] += n[axis];
+                    normals[corner[k]][axis] += n[axis];
         }
-        KRudLayerElementArrayTemplate<KRudVector4>* normalArray = nullptr;
-        mesh->GetNormals(&normalArray);
-        KRudVector4* out = normalArray->GetLocked(KRudLayerElementArray::eLOCK_WRITE);
-        for (int i = 0; i < points; ++i)
-            out[i] = normals[i];
-        normalArray->Release(&out);
+        normalArray->Release(&normals);
     }
     for (size_t t = 0; t < decoded.mTracks.size(); ++t) {
         const std::vector<uint32_t>& frames = decoded.mDwords[decoded.mTracks[t].first];

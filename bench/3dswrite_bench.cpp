@@ -13,13 +13,14 @@
 // bytes held during a write (through the SDK's allocation hooks) and the
 // file's size are printed beside it.
 //
-// Measured (Release, 8-core machine shared with other builds, load about
-// 20): 82 to 115 ms against a floor of 14 to 30 ms, 3.3 to 5.9 x, so above
-// the goal; 26.8 MB held at the peak for a file of 25.1 MB. Half of the
-// write is the toolkit's: PutMesh3ds copies every array into its chunk
-// and WriteDatabase3ds writes the chunks value block by value block; the
-// rest is the mesh conversion (placing, smoothing groups, material
-// groups).
+// Measured (Release, 8-core machine shared with other builds, load 25 to
+// 31): 68 to 80 ms against a floor of 28 to 32 ms, 2.2 to 2.6 x, so still
+// above the goal under that load (1.6 to 2.1 x in the quieter runs at
+// load 22); 25.3 MB held at the peak for a file of 25.1 MB. A third of the
+// write is writing the file, which holds 7 MB more than the floor's arrays
+// (smoothing groups, material groups, point flags); two thirds are the
+// mesh conversion: placing the points, the flat-face test of every
+// triangle, the material groups.
 
 #include <algorithm>
 #include <cstdint>

@@ -29,11 +29,14 @@
 // geometry, 1.89 x; the object-encoding mesh 1.73 x its walk, the legacy
 // mesh 1.44 to 1.50 x; 10,000 legacy nodes 0.45 to 0.68 x the RUD 6 import
 // of the same scene (0.69 to 2.0 x their walk).
-// The take file, at a load of 13 to 20: 1.48 to 2.32 x its walk, the take
-// alone 1.01 to 1.60 x (the earlier reader in the same runs 2.05 to 2.56 x,
-// the take alone 1.51 to 1.60 x). About half of the take's own time is the
-// first touch of the memory its 3,000,000 keys are kept in (1,024-byte
-// blocks of 25 keys, 140 MB), which the walk does not keep.
+// The take file, at a load of 22 to 30: 1.98 to 2.74 x its walk, the take
+// alone 1.16 to 2.29 x; in CPU time, which the load disturbs less, 1.95 x
+// (the take alone 1.49 to 1.53 x) against 2.14 to 2.17 x (1.72 to 1.75 x)
+// when keys were kept in 1,024-byte blocks of 25. Keys are now 32 bytes in
+// one array per curve: the take holds 167 MB through the SDK's allocator
+// instead of 210 MB, and the import runs 1.27 x the walk's instructions
+// (1.46 x before). Most of what remains is the 10,000 models themselves,
+// some 6 x their own walk.
 
 #include <unistd.h>
 

@@ -1,16 +1,26 @@
 #include "rudfilesdk/animation/kfcurve.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "rudfilesdk/animation/kfcurvemath.h"
 #include "rudfilesdk/base/kmemory.h"
 
 namespace rudsdk_20102 {
 
-static_assert(sizeof(KFCurveKey) * KFCurve::kKeysPerBlock <= KFCurve::kKeyBlockSize,
-              "25 keys fit one key block");
+// The curve moves keys as bytes.
+static_assert(std::is_trivially_copyable<KFCurveKey>::value, "keys are plain records");
+static_assert(sizeof(KFCurveKey) == 32, "keys pack without padding");
+
+namespace {
+
+// The least room a growing curve takes.
+constexpr int kMinimumKeyCapacity = 4;
+
+}  // namespace
 
 KFCurve* KFCurve::Create() {
     return new KFCurve;
@@ -63,7 +73,7 @@ void KFCurve::KeySetValue(int pIndex, float pValue) {
 }
 
 void KFCurve::KeySetTime(int pIndex, KTime pTime) {
-    KeyAt(pIndex)->mTime = pTime;
+    KeyAt(pIndex)->SetTime(pTime);
     AddChangeEvent(eKFCURVEEVENT_KEY_TIME, pIndex);
 }
 
@@ -141,15 +151,15 @@ void KFCurve::KeySetTCB(int pIndex, KTime pTime, float pValue, float pTension, f
 }
 
 bool KFCurve::KeySetRecord(int pIndex, const KFCurveKey& pKey) {
-    if (pIndex > 0 && !(KeyAt(pIndex - 1)->mTime < pKey.mTime)) return false;
-    if (pIndex < mKeyCount - 1 && !(pKey.mTime < KeyAt(pIndex + 1)->mTime)) return false;
+    if (pIndex > 0 && !(KeyAt(pIndex - 1)->GetTime() < pKey.GetTime())) return false;
+    if (pIndex < mKeyCount - 1 && !(pKey.GetTime() < KeyAt(pIndex + 1)->GetTime())) return false;
     *KeyAt(pIndex) = pKey;
     RecordKeyWrite(pIndex);
     return true;
 }
 
 int KFCurve::KeyAppendFast(KTime pTime, float pValue) {
-    AllocateKeyBlocks(mKeyCount + 1);
+    AllocateKeys(mKeyCount + 1);
     const int index = mKeyCount++;
     KFCurveKey& key = *KeyAt(index);
     key = KFCurveKey();
@@ -160,41 +170,35 @@ int KFCurve::KeyAppendFast(KTime pTime, float pValue) {
     return index;
 }
 
-// --- Key blocks -------------------------------------------------------------------
+// --- Key storage -------------------------------------------------------------------
 
 void KFCurve::ReserveKeys(int pCount) {
-    AllocateKeyBlocks(pCount);
+    AllocateKeys(pCount);
 }
 
-void KFCurve::AllocateKeyBlocks(int pCount) {
+void KFCurve::AllocateKeys(int pCount) {
     if (pCount > mKeyCapacity) {
-        const int entries = (pCount + kBlockPointerStep * kKeysPerBlock - 1) /
-                            (kBlockPointerStep * kKeysPerBlock) * kBlockPointerStep;
-        auto** blocks = static_cast<KFCurveKey**>(KCalloc(entries, sizeof(KFCurveKey*)));
-        if (!blocks) throw std::bad_alloc();
-        if (mKeyBlocks) {
-            std::memcpy(blocks, mKeyBlocks, sizeof(KFCurveKey*) * (mKeyCapacity / kKeysPerBlock));
-            KFree(mKeyBlocks);
-        }
-        mKeyBlocks = blocks;
-        mKeyCapacity = entries * kKeysPerBlock;
-    }
-    for (const int lastNeeded = pCount > 0 ? (pCount - 1) / kKeysPerBlock : -1;
-         mLastBlockIndex < lastNeeded;) {
-        void* block = KCalloc(1, kKeyBlockSize);
-        if (!block) throw std::bad_alloc();
-        mKeyBlocks[++mLastBlockIndex] = static_cast<KFCurveKey*>(block);
+        // The first reservation is taken at its word; later growth adds at
+        // least half the room held.
+        const int64_t grown = mKeyCapacity > 0 ? int64_t(mKeyCapacity) + mKeyCapacity / 2 : 0;
+        const int capacity = int(std::max<int64_t>({pCount, std::min<int64_t>(grown, INT32_MAX),
+                                                    kMinimumKeyCapacity}));
+        const size_t bytes = sizeof(KFCurveKey) * size_t(capacity);
+        void* keys = mKeys ? KRealloc(mKeys, bytes) : KMalloc(bytes);
+        if (!keys) throw std::bad_alloc();
+        mKeys = static_cast<KFCurveKey*>(keys);
+        std::memset(static_cast<void*>(mKeys + mKeyCapacity), 0,
+                    sizeof(KFCurveKey) * size_t(capacity - mKeyCapacity));
+        mKeyCapacity = capacity;
     }
     mCandidateTime = KTime(KTime::kInfinite);
 }
 
-void KFCurve::FreeKeyBlocks() {
-    for (int block = 0; block <= mLastBlockIndex; ++block) KFree(mKeyBlocks[block]);
-    KFree(mKeyBlocks);
-    mKeyBlocks = nullptr;
+void KFCurve::FreeKeys() {
+    KFree(mKeys);
+    mKeys = nullptr;
     mKeyCount = 0;
     mKeyCapacity = 0;
-    mLastBlockIndex = -1;
 }
 
 // --- Search, adding and removing ---------------------------------------------------
@@ -203,61 +207,50 @@ double KFCurve::KeyFind(KTime pTime, int* pLast) const {
     if (mKeyCount == 0) return -1.0;
     int& last = pLast ? *pLast : mLastSearchIndex;
     int start = last < 0 ? 0 : (last > mKeyCount - 1 ? mKeyCount - 1 : last);
-    const KTime startTime = KeyAt(start)->mTime;
+    const KTime startTime = KeyAt(start)->GetTime();
     if (pTime == startTime) {
         last = start;
         return start;
     }
     if (pTime > startTime) {
         int next = start + 1;
-        while (next < mKeyCount && KeyAt(next)->mTime < pTime) ++next;
+        while (next < mKeyCount && KeyAt(next)->GetTime() < pTime) ++next;
         if (next == mKeyCount) {
             last = mKeyCount;
             return mKeyCount - 0.5;
         }
         last = next;
-        return (next - 1) + KFCurveTimeFraction(KeyAt(next - 1)->mTime, pTime, KeyAt(next)->mTime);
+        return (next - 1) + KFCurveTimeFraction(KeyAt(next - 1)->GetTime(), pTime, KeyAt(next)->GetTime());
     }
     int previous = start - 1;
-    while (previous >= 0 && KeyAt(previous)->mTime > pTime) --previous;
+    while (previous >= 0 && KeyAt(previous)->GetTime() > pTime) --previous;
     if (previous < 0) {
         last = 0;
         return -0.5;
     }
     last = previous;
-    return previous + KFCurveTimeFraction(KeyAt(previous)->mTime, pTime, KeyAt(previous + 1)->mTime);
+    return previous + KFCurveTimeFraction(KeyAt(previous)->GetTime(), pTime, KeyAt(previous + 1)->GetTime());
 }
 
 int KFCurve::KeyAdd(KTime pTime, const KFCurveKey& pKey, int* pLast) {
-    AllocateKeyBlocks(mKeyCount + 1);
+    // A copy first: the key may be one of this curve's, which growth moves.
+    KFCurveKey key = pKey;
+    key.SetTime(pTime);
+    AllocateKeys(mKeyCount + 1);
     int index = 0;
     if (mKeyCount > 0) {
         const double found = KeyFind(pTime, pLast);
         if (found == std::floor(found)) {
-            KFCurveKey replacement = pKey;
-            replacement.mTime = pTime;
             const int existing = static_cast<int>(found);
-            KeySetRecord(existing, replacement);
+            KeySetRecord(existing, key);
             return existing;
         }
         index = static_cast<int>(std::ceil(found));
     }
-    // Keys from the insertion index on move up one slot, block by block
-    // from the top: each block shifts its first 24 keys and takes the last
-    // key of the block below into slot 0.
-    const int insertBlock = index / kKeysPerBlock;
-    const int insertSlot = index % kKeysPerBlock;
-    for (int block = mKeyCount / kKeysPerBlock; block > insertBlock; --block) {
-        KFCurveKey* keys = mKeyBlocks[block];
-        std::memmove(&keys[1], &keys[0], sizeof(KFCurveKey) * (kKeysPerBlock - 1));
-        keys[0] = mKeyBlocks[block - 1][kKeysPerBlock - 1];
-    }
-    KFCurveKey* keys = mKeyBlocks[insertBlock];
-    std::memmove(&keys[insertSlot + 1], &keys[insertSlot],
-                 sizeof(KFCurveKey) * (kKeysPerBlock - 1 - insertSlot));
+    std::memmove(static_cast<void*>(KeyAt(index + 1)), KeyAt(index),
+                 sizeof(KFCurveKey) * size_t(mKeyCount - index));
     ++mKeyCount;
-    keys[insertSlot] = pKey;
-    keys[insertSlot].mTime = pTime;
+    *KeyAt(index) = key;
     if (pLast) *pLast = index;
     AddChangeEvent(eKFCURVEEVENT_KEY_ADDED, index);
     return index;
@@ -276,13 +269,8 @@ bool KFCurve::KeyRemove(int pIndex) {
     const bool hasNext = pIndex < mKeyCount - 1;
     KFCurveTangentDescription nextLeft;
     if (hasNext) nextLeft = KeyGetLeftTangentInfo(pIndex + 1);
-    const int lastBlock = (mKeyCount - 1) / kKeysPerBlock;
-    int slot = pIndex % kKeysPerBlock;
-    for (int block = pIndex / kKeysPerBlock; block <= lastBlock; ++block, slot = 0) {
-        KFCurveKey* keys = mKeyBlocks[block];
-        std::memmove(&keys[slot], &keys[slot + 1], sizeof(KFCurveKey) * (kKeysPerBlock - 1 - slot));
-        if (block < lastBlock) keys[kKeysPerBlock - 1] = mKeyBlocks[block + 1][0];
-    }
+    std::memmove(static_cast<void*>(KeyAt(pIndex)), KeyAt(pIndex + 1),
+                 sizeof(KFCurveKey) * size_t(mKeyCount - 1 - pIndex));
     --mKeyCount;
     if (hasNext) KeySetLeftTangentInfo(pIndex, nextLeft);
     AddChangeEvent(eKFCURVEEVENT_KEY_REMOVED, pIndex);
@@ -293,7 +281,7 @@ bool KFCurve::KeyRemove(int pIndex) {
 void KFCurve::KeyClear() {
     mCandidateTime = KTime(KTime::kInfinite);
     const int oldCount = mKeyCount;
-    FreeKeyBlocks();
+    FreeKeys();
     KeyModifyBegin();
     AddChangeEvent(eKFCURVEEVENT_KEY_REMOVED, 0);
     AddChangeEvent(eKFCURVEEVENT_KEY_REMOVED, oldCount);

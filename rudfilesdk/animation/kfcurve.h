@@ -11,10 +11,12 @@
 // biases in percent (kfcurvebias.h); weights and velocities as 16-bit
 // integers of value x 9999.
 //
-// Keys live in 1,024-byte blocks of 25 taken from the SDK allocator, so an
-// insertion or removal moves at most one block's keys per block above it.
-// KeyFind starts at the last index found, so ascending scans cost constant
-// time per call.
+// Keys live in one array from the SDK allocator, sized to need: a
+// reservation of n keys (as the readers make before reading n) takes exactly
+// n, growth one key at a time takes half as much again, so a curve of few
+// keys costs few bytes and keys added one by one are copied a bounded number
+// of times. KeyFind starts at the last index found, so ascending scans cost
+// constant time per call.
 //
 // Changes are recorded as events (flags, first and last key index, count)
 // and delivered to registered callbacks. KeyModifyBegin / KeyModifyEnd
@@ -33,6 +35,7 @@
 // 0 <= index < KeyGetCount().
 
 #include <cstdint>
+#include <cstring>
 
 #include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/ktime.h"
@@ -120,8 +123,15 @@ class KFCurveKey {
 public:
     float GetValue() const { return mValue; }
     void SetValue(float pValue) { mValue = pValue; }
-    KTime GetTime() const { return mTime; }
-    void SetTime(KTime pTime) { mTime = pTime; }
+    KTime GetTime() const {
+        int64_t ticks;
+        std::memcpy(&ticks, mTicks, sizeof ticks);
+        return KTime(ticks);
+    }
+    void SetTime(KTime pTime) {
+        const int64_t ticks = pTime.Get();
+        std::memcpy(mTicks, &ticks, sizeof ticks);
+    }
     uint32_t GetFlags() const { return mFlags; }
     void SetFlags(uint32_t pFlags) { mFlags = pFlags; }
 
@@ -185,7 +195,9 @@ private:
     void ResetWeightsAndVelocities();
 
     float mValue = 0.0f;
-    KTime mTime;
+    // The time's ticks in two halves: the record then packs into 32 bytes,
+    // with no padding after the value.
+    uint32_t mTicks[2] = {};
     uint32_t mFlags = 0;
     // Words 0-1 as floats, word 2 a float or two int16, word 3 two int16;
     // kept as 16-bit halves so that each view is read without aliasing.
@@ -215,11 +227,6 @@ using KFCurveCallback = void (*)(KFCurve* pCurve, KFCurveEvent* pEvent, void* pO
 
 class KFCurve {
 public:
-    static constexpr int kKeysPerBlock = 25;
-    static constexpr int kKeyBlockSize = 1024;
-    // The block-pointer array grows by this many entries (1,600 keys).
-    static constexpr int kBlockPointerStep = 64;
-
     static KFCurve* Create();
     KFCurve();
     // Clears the keys and delivers event 0x200 (index -1) at once.
@@ -263,7 +270,7 @@ public:
     }
     const KFCurveKey& KeyGet(int pIndex) const { return *KeyAt(pIndex); }
     float KeyGetValue(int pIndex) const { return KeyAt(pIndex)->mValue; }
-    KTime KeyGetTime(int pIndex) const { return KeyAt(pIndex)->mTime; }
+    KTime KeyGetTime(int pIndex) const { return KeyAt(pIndex)->GetTime(); }
     uint32_t KeyGetInterpolation(int pIndex) const { return KeyAt(pIndex)->GetInterpolation(); }
     uint32_t KeyGetTangentMode(int pIndex) const { return KeyAt(pIndex)->GetTangentMode(); }
     uint32_t KeyGetWeightedMode(int pIndex) const { return KeyAt(pIndex)->GetWeightedMode(); }
@@ -477,12 +484,11 @@ public:
     static KFCurve* RudRetrieveNew(KRud& pRud, bool pDefaultsOnly = false, bool pReadColor = true);
 
 private:
-    KFCurveKey* KeyAt(int pIndex) const {
-        return &mKeyBlocks[pIndex / kKeysPerBlock][pIndex % kKeysPerBlock];
-    }
-    // Grows the block-pointer array and the blocks to hold n keys.
-    void AllocateKeyBlocks(int pCount);
-    void FreeKeyBlocks();
+    KFCurveKey* KeyAt(int pIndex) const { return mKeys + pIndex; }
+    // Grows the key array to hold n keys; the room added reads as zeroed
+    // keys. Clears the candidate.
+    void AllocateKeys(int pCount);
+    void FreeKeys();
     // Records the events of a whole-key write at index i.
     void RecordKeyWrite(int pIndex);
 
@@ -507,10 +513,9 @@ private:
     bool mRecordingEnabled = true;
     int mModifyDepth = 0;
 
-    KFCurveKey** mKeyBlocks = nullptr;
+    KFCurveKey* mKeys = nullptr;
     int mKeyCount = 0;
     int mKeyCapacity = 0;
-    int mLastBlockIndex = -1;
 
     int mPreExtrapolation = eKFCURVE_EXTRAPOLATION_CONST;
     int mPreExtrapolationCount = 0;

@@ -170,15 +170,11 @@ void KFCurve::CopyFrom(const KFCurve& pSource, bool pWithKeys) {
     if (!pWithKeys) KeyClear();
     mDefaultValue = pSource.mDefaultValue;
     if (pWithKeys) {
-        AllocateKeyBlocks(pSource.mKeyCount);
+        AllocateKeys(pSource.mKeyCount);
         AddChangeEvent(eKFCURVEEVENT_KEY_REMOVED, 0);
         AddChangeEvent(eKFCURVEEVENT_KEY_REMOVED, mKeyCount - 1);
         mKeyCount = pSource.mKeyCount;
-        if (mKeyCount > 0) {
-            for (int block = 0; block <= (mKeyCount - 1) / kKeysPerBlock; ++block) {
-                std::memcpy(static_cast<void*>(mKeyBlocks[block]), pSource.mKeyBlocks[block], kKeyBlockSize);
-            }
-        }
+        if (mKeyCount > 0) std::memcpy(static_cast<void*>(mKeys), pSource.mKeys, sizeof(KFCurveKey) * size_t(mKeyCount));
         AddChangeEvent(eKFCURVEEVENT_KEY_ADDED, 0);
         AddChangeEvent(eKFCURVEEVENT_KEY_ADDED, mKeyCount - 1);
     }

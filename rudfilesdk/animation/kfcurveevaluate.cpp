@@ -26,8 +26,8 @@ float KFCurve::Evaluate(KTime pTime, int* pLast) const {
     // no search then.
     const SegmentControls& segment = mSegmentControls;
     if (segment.mGeneration == mKeyGeneration && segment.mIndex >= 0 && segment.mIndex + 1 < count) {
-        const KTime start = KeyAt(segment.mIndex)->mTime;
-        const KTime stop = KeyAt(segment.mIndex + 1)->mTime;
+        const KTime start = KeyAt(segment.mIndex)->GetTime();
+        const KTime stop = KeyAt(segment.mIndex + 1)->GetTime();
         if (start < pTime && pTime < stop) {
             (pLast ? *pLast : mLastSearchIndex) = segment.mIndex + 1;
             return EvaluateIndex(segment.mIndex + KFCurveTimeFraction(start, pTime, stop));
@@ -36,18 +36,18 @@ float KFCurve::Evaluate(KTime pTime, int* pLast) const {
     if (count > 1) {
         const KFCurveKey& first = *KeyAt(0);
         const KFCurveKey& last = *KeyAt(count - 1);
-        if (mPreExtrapolation == eKFCURVE_EXTRAPOLATION_KEEP_SLOPE && pTime < first.mTime) {
+        if (mPreExtrapolation == eKFCURVE_EXTRAPOLATION_KEEP_SLOPE && pTime < first.GetTime()) {
             // Signed count: -1 continues without limit.
             const int repetitions = mPreExtrapolationCount;
-            const double span = KFCurveSeconds(first.mTime, last.mTime);
-            double seconds = KFCurveSeconds(first.mTime, pTime);
+            const double span = KFCurveSeconds(first.GetTime(), last.GetTime());
+            double seconds = KFCurveSeconds(first.GetTime(), pTime);
             if (repetitions != -1 && seconds < -span * repetitions) seconds = -span * repetitions;
             return static_cast<float>(first.mValue + KeyGetRightDerivative(0) * seconds);
         }
-        if (mPostExtrapolation == eKFCURVE_EXTRAPOLATION_KEEP_SLOPE && pTime > last.mTime) {
+        if (mPostExtrapolation == eKFCURVE_EXTRAPOLATION_KEEP_SLOPE && pTime > last.GetTime()) {
             const int repetitions = mPostExtrapolationCount;
-            const double span = KFCurveSeconds(first.mTime, last.mTime);
-            double seconds = KFCurveSeconds(last.mTime, pTime);
+            const double span = KFCurveSeconds(first.GetTime(), last.GetTime());
+            double seconds = KFCurveSeconds(last.GetTime(), pTime);
             if (repetitions != -1 && seconds > span * repetitions) seconds = span * repetitions;
             return static_cast<float>(last.mValue + KeyGetLeftDerivative(count - 1) * seconds);
         }
@@ -66,8 +66,8 @@ float KFCurve::EvaluateWithCache(KTime pTime, int* pLast) {
 double KFCurve::KeyFindExtrapolated(KTime pTime, int* pLast) const {
     const int count = mKeyCount;
     if (count == 0) return -1.0;
-    const Ticks first = KeyAt(0)->mTime.Get();
-    const Ticks last = KeyAt(count - 1)->mTime.Get();
+    const Ticks first = KeyAt(0)->GetTime().Get();
+    const Ticks last = KeyAt(count - 1)->GetTime().Get();
     const Ticks span = last - first;
     const Ticks time = pTime.Get();
     const auto hold = [&](int pIndex) {
@@ -156,7 +156,7 @@ const KFCurve::SegmentControls& KFCurve::ControlsOf(int pIndex) const {
     if (controls.mIndex == pIndex && controls.mGeneration == mKeyGeneration) return controls;
     const KFCurveKey& key = *KeyAt(pIndex);
     const KFCurveKey& next = *KeyAt(pIndex + 1);
-    const double seconds = KFCurveSeconds(key.mTime, next.mTime);
+    const double seconds = KFCurveSeconds(key.GetTime(), next.GetTime());
     // Unweighted tangents reach a third of the segment.
     const bool weighted = (key.mFlags & eKFCURVE_WEIGHTED_ALL) != 0;
     controls.mRightWeight = weighted ? KeyGetRightTangentWeight(pIndex) : 1.0 / 3.0;

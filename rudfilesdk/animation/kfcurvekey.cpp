@@ -69,7 +69,7 @@ void KFCurveKey::SetTangentMode(uint32_t pTangentMode) {
 void KFCurveKey::Set(KTime pTime, float pValue, uint32_t pInterpolation, uint32_t pTangentMode,
                      float pData0, float pData1, uint32_t pWeightedMode, float pWeight0,
                      float pWeight1, float pVelocity0, float pVelocity1) {
-    mTime = pTime;
+    SetTime(pTime);
     mValue = pValue;
     SetInterpolation(pInterpolation);
     SetTangentMode(pTangentMode);
@@ -85,7 +85,7 @@ void KFCurveKey::Set(KTime pTime, float pValue, uint32_t pInterpolation, uint32_
 }
 
 void KFCurveKey::SetTCB(KTime pTime, float pValue, float pTension, float pContinuity, float pBias) {
-    mTime = pTime;
+    SetTime(pTime);
     mValue = pValue;
     if (!IsCubic()) ResetWeightsAndVelocities();
     // Cubic TCB: clamp, auto, user, break and the low interpolation bits go.

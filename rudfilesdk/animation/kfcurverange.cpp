@@ -3,12 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/animation/kfcurvebias.h"
 #include "rudfilesdk/animation/kfcurvemath.h"
-#include "rudfilesdk/base/kmemory.h"
 
 namespace rudsdk_20102 {
 
@@ -243,7 +243,7 @@ int KFCurve::KeyInsert(KTime pTime, int* pLast) {
         return 0;
     }
     const int index = std::min(static_cast<int>(std::ceil(KeyFind(pTime, pLast))), mKeyCount - 1);
-    if (KeyAt(index)->mTime == pTime) return index;
+    if (KeyAt(index)->GetTime() == pTime) return index;
     const KFCurveKey& model = *KeyAt(index < 1 ? 0 : index - 1);
     const uint32_t interpolation = model.GetInterpolation();
     const uint32_t tangentMode = model.GetTangentMode();
@@ -265,23 +265,9 @@ bool KFCurve::KeyRemoveRange(int pFirst, int pLast) {
         const bool hasFollower = pLast + 1 < mKeyCount;
         KFCurveTangentDescription followerLeft;
         if (hasFollower) followerLeft = KeyGetLeftTangentInfo(pLast + 1);
-        // Whole blocks inside the range go at once; the pointer array
-        // closes up over them.
-        const int firstBlock = pFirst / kKeysPerBlock;
-        const int lastBlock = pLast / kKeysPerBlock;
-        const int droppedBlocks = std::max(0, lastBlock - firstBlock - 1);
-        if (droppedBlocks > 0) {
-            for (int block = firstBlock + 1; block < lastBlock; ++block) KFree(mKeyBlocks[block]);
-            std::copy(mKeyBlocks + lastBlock, mKeyBlocks + mLastBlockIndex + 1, mKeyBlocks + firstBlock + 1);
-            std::fill(mKeyBlocks + mLastBlockIndex + 1 - droppedBlocks, mKeyBlocks + mLastBlockIndex + 1,
-                      nullptr);
-            mLastBlockIndex -= droppedBlocks;
-            mKeyCount -= droppedBlocks * kKeysPerBlock;
-        }
-        const int rangeEnd = pLast - droppedBlocks * kKeysPerBlock;
-        const int removed = rangeEnd - pFirst + 1;
-        for (int from = rangeEnd + 1; from < mKeyCount; ++from) *KeyAt(from - removed) = *KeyAt(from);
-        mKeyCount -= removed;
+        std::memmove(static_cast<void*>(KeyAt(pFirst)), KeyAt(pLast + 1),
+                     sizeof(KFCurveKey) * size_t(mKeyCount - 1 - pLast));
+        mKeyCount -= pLast - pFirst + 1;
         if (hasFollower) KeySetLeftTangentInfo(pFirst, followerLeft);
         AddChangeEvent(eKFCURVEEVENT_KEY_REMOVED, pFirst);
         AddChangeEvent(eKFCURVEEVENT_KEY_REMOVED, pLast);

@@ -61,6 +61,8 @@ private:
     // Binary files: the value at the cursor must be of the time's type;
     // values of other types before it are passed over.
     bool SkipToTime();
+    // The time at the cursor, once SkipToTime found it.
+    KTime ReadTime();
     void SetKind(uint32_t pInterpolation, uint32_t pTangentMode);
     void ReadWeights();
     void ReadClampLetter();
@@ -82,8 +84,18 @@ private:
 
 bool KeyReader::SkipToTime() {
     if (!mBinary) return true;
-    while (mRud.FieldReadGetType() != mTimeType && mRud.FieldReadGetRemain() > 0) mRud.FieldReadTime();
-    return mRud.FieldReadGetRemain() > 0 && mRud.FieldReadGetType() == mTimeType;
+    for (char type = mRud.FieldReadGetType(); type != mTimeType; type = mRud.FieldReadGetType()) {
+        if (mRud.FieldReadGetRemain() <= 0) return false;
+        mRud.FieldReadTime();
+    }
+    // Past the last value the type reads 'S': a time of another type is
+    // there when its type is seen.
+    return mTimeType != 'S' || mRud.FieldReadGetRemain() > 0;
+}
+
+KTime KeyReader::ReadTime() {
+    // At a binary time its type is known: 'L' holds ticks.
+    return mBinary && mTimeType == 'L' ? KTime(mRud.FieldReadLongLong()) : mRud.FieldReadTime();
 }
 
 void KeyReader::SetKind(uint32_t pInterpolation, uint32_t pTangentMode) {
@@ -232,7 +244,7 @@ bool KeyReader::ReadKey(int pIndex) {
         return false;
     }
     bool good = true;
-    key.SetTime(mRud.FieldReadTime());
+    key.SetTime(ReadTime());
     if (key.GetTime().Get() == INT64_MIN) good = false;
     key.SetWeightStored(0, kKFCurveDefaultWeight);
     key.SetWeightStored(1, kKFCurveDefaultWeight);
@@ -305,7 +317,7 @@ bool KFCurve::RudRetrieve(KRud& pRud, bool pDefaultsOnly, bool pReadColor) {
     }
     if (count > 0) {
         KeyClear();
-        AllocateKeyBlocks(count);
+        AllocateKeys(count);
         KeyModifyBegin();
         KeyReader reader(pRud, *this, version);
         KTime lastGoodTime;
@@ -316,8 +328,8 @@ bool KFCurve::RudRetrieve(KRud& pRud, bool pDefaultsOnly, bool pReadColor) {
             const KFCurveKey& key = *KeyAt(i);
             // Survivors must ascend: a key is compared with the last key
             // that is kept.
-            if (good && (!hasGoodKey || key.mTime > lastGoodTime)) {
-                lastGoodTime = key.mTime;
+            if (good && (!hasGoodKey || key.GetTime() > lastGoodTime)) {
+                lastGoodTime = key.GetTime();
                 hasGoodKey = true;
             } else {
                 badKeys.Add(i);

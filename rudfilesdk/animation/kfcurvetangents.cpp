@@ -32,7 +32,7 @@ float KFCurve::KeyGetRightDerivative(int pIndex) const {
     if (pIndex >= count - 1) return count > 1 ? KeyGetLeftDerivative(pIndex) : 0.0f;
     const KFCurveKey& key = *KeyAt(pIndex);
     const KFCurveKey& next = *KeyAt(pIndex + 1);
-    const double toNext = KFCurveSeconds(key.mTime, next.mTime);
+    const double toNext = KFCurveSeconds(key.GetTime(), next.GetTime());
     switch (key.GetInterpolation()) {
     case eKFCURVE_INTERPOLATION_CONSTANT:
         return 0.0f;
@@ -59,7 +59,7 @@ float KFCurve::KeyGetRightDerivative(int pIndex) const {
         const double outgoing = (next.mValue - key.mValue) / toNext;
         if (pIndex == 0) return static_cast<float>((1 - t) * (1 - c) * (1 - b) * outgoing);
         const KFCurveKey& previous = *KeyAt(pIndex - 1);
-        const double incoming = (key.mValue - previous.mValue) / KFCurveSeconds(previous.mTime, key.mTime);
+        const double incoming = (key.mValue - previous.mValue) / KFCurveSeconds(previous.GetTime(), key.GetTime());
         return static_cast<float>(0.5 * (1 - t) *
                                   ((1 + b) * (1 + c) * incoming + (1 - b) * (1 - c) * outgoing));
     }
@@ -86,7 +86,7 @@ float KFCurve::KeyGetLeftDerivative(int pIndex) const {
     switch (previous.GetInterpolation()) {
     case eKFCURVE_INTERPOLATION_LINEAR:
         return static_cast<float>((key.mValue - previous.mValue) /
-                                  KFCurveSeconds(previous.mTime, key.mTime));
+                                  KFCurveSeconds(previous.GetTime(), key.GetTime()));
     case eKFCURVE_INTERPOLATION_CUBIC:
         break;
     default:
@@ -298,7 +298,7 @@ float KFCurve::KeyGetRightBezierValue(int pIndex) const {
     case eKFCURVE_INTERPOLATION_LINEAR:
     case eKFCURVE_INTERPOLATION_CUBIC:
         return static_cast<float>(key.mValue + KeyGetRightDerivative(pIndex) *
-                                                   KFCurveSeconds(key.mTime, KeyAt(pIndex + 1)->mTime) / 3.0);
+                                                   KFCurveSeconds(key.GetTime(), KeyAt(pIndex + 1)->GetTime()) / 3.0);
     default:
         return 0.0f;
     }
@@ -315,7 +315,7 @@ float KFCurve::KeyGetLeftBezierValue(int pIndex) const {
     case eKFCURVE_INTERPOLATION_LINEAR:
     case eKFCURVE_INTERPOLATION_CUBIC:
         return static_cast<float>(key.mValue - KeyGetLeftDerivative(pIndex) *
-                                                   KFCurveSeconds(previous.mTime, key.mTime) / 3.0);
+                                                   KFCurveSeconds(previous.GetTime(), key.GetTime()) / 3.0);
     default:
         return 0.0f;
     }

@@ -4,10 +4,22 @@
 #include "rudfilesdk/base/krudrotation.h"
 
 #include <cmath>
+#include <cstddef>
 
 namespace rudsdk_20102 {
 
 namespace {
+
+// The point p transformed by a, translation included.
+inline void TransformPoint(double* out, const double* a, const double* p)
+{
+    const double x = p[0];
+    const double y = p[1];
+    const double z = p[2];
+    for (int c = 0; c < 3; ++c) {
+        out[c] = x * a[c] + y * a[4 + c] + z * a[8 + c] + a[12 + c];
+    }
+}
 
 // Indexes of the 12 affine elements: the 3 x 3 part and the translation row.
 constexpr int kAffineElements[12] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14};
@@ -151,11 +163,13 @@ void Matrix33Copy(double* out, const double* a)
 
 void MatrixTransformPoint(double* out, const double* a, const double* p)
 {
-    const double x = p[0];
-    const double y = p[1];
-    const double z = p[2];
-    for (int c = 0; c < 3; ++c) {
-        out[c] = x * a[c] + y * a[4 + c] + z * a[8 + c] + a[12 + c];
+    TransformPoint(out, a, p);
+}
+
+void MatrixTransformPoints(double* out, const double* a, const double* p, int count, int stride)
+{
+    for (int i = 0; i < count; ++i) {
+        TransformPoint(out + 3 * i, a, p + static_cast<ptrdiff_t>(i) * stride);
     }
 }
 

@@ -44,6 +44,9 @@ void Matrix33Copy(double* out, const double* a);
 // Writes out[0..2] := p transformed as a point (translation included);
 // out may be p.
 void MatrixTransformPoint(double* out, const double* a, const double* p);
+// MatrixTransformPoint on count points, point i read from p + i * stride
+// and written to out + 3 i; out must not overlap p.
+void MatrixTransformPoints(double* out, const double* a, const double* p, int count, int stride);
 // As MatrixTransformPoint without the translation row.
 void MatrixTransformVector(double* out, const double* a, const double* v);
 // Row i of the 3 x 3 part multiplied by s[i]; out may be a.

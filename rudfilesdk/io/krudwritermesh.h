@@ -14,7 +14,8 @@
 //
 // KRudElementItems reads one layer element for writing: its items and, for
 // every polygon corner, which of them it takes by the element's mapping
-// and reference modes.
+// and reference modes. KRudElementView does the same in place, without
+// copying the element's arrays.
 
 #include <vector>
 
@@ -72,6 +73,26 @@ private:
     bool mDeformed = false;
 };
 
+// The item the corner at cornerIndex in a mesh's polygon-vertex array, of
+// polygon and control point, takes from itemCount items by an element's
+// mapping (and, when indexed, its indexCount indices); -1 when there is
+// none.
+inline int KRudCornerItem(KRudLayerElement::EMappingMode mapping, const int* indices, int indexCount, bool indexed,
+                          int itemCount, int polygon, int cornerIndex, int controlPoint)
+{
+    int index;
+    switch (mapping) {
+    case KRudLayerElement::eBY_CONTROL_POINT: index = controlPoint; break;
+    case KRudLayerElement::eBY_POLYGON_VERTEX: index = cornerIndex; break;
+    case KRudLayerElement::eBY_POLYGON: index = polygon; break;
+    case KRudLayerElement::eALL_SAME: index = 0; break;
+    default: return -1;
+    }
+    if (indexed)
+        index = index >= 0 && index < indexCount ? indices[index] : -1;
+    return index >= 0 && index < itemCount ? index : -1;
+}
+
 // One element's items and the item of each polygon corner.
 template <typename T>
 struct KRudElementItems {
@@ -102,17 +123,8 @@ struct KRudElementItems {
     // array, of polygon and control point; -1 when there is none.
     int ItemOf(int polygon, int cornerIndex, int controlPoint) const
     {
-        int index;
-        switch (mMapping) {
-        case KRudLayerElement::eBY_CONTROL_POINT: index = controlPoint; break;
-        case KRudLayerElement::eBY_POLYGON_VERTEX: index = cornerIndex; break;
-        case KRudLayerElement::eBY_POLYGON: index = polygon; break;
-        case KRudLayerElement::eALL_SAME: index = 0; break;
-        default: return -1;
-        }
-        if (mIndexed)
-            index = index >= 0 && index < static_cast<int>(mIndices.size()) ? mIndices[index] : -1;
-        return index >= 0 && index < static_cast<int>(mItems.size()) ? index : -1;
+        return KRudCornerItem(mMapping, mIndexed ? mIndices.data() : nullptr, static_cast<int>(mIndices.size()),
+                              mIndexed, static_cast<int>(mItems.size()), polygon, cornerIndex, controlPoint);
     }
 
 private:
@@ -126,6 +138,66 @@ private:
         out.assign(block, block + count);
         array.Release(&block);
     }
+};
+
+// As KRudElementItems, for the large arrays of a big mesh: the element's
+// arrays are read in place, locked for reading while the view lives,
+// instead of copied.
+template <typename T>
+class KRudElementView {
+public:
+    // Reads element (null: no items).
+    explicit KRudElementView(KRudLayerElementTemplate<T>* element)
+    {
+        if (!element)
+            return;
+        mMapping = element->GetMappingMode();
+        mIndexed = element->GetReferenceMode() != KRudLayerElement::eDIRECT;
+        mDirect = &element->GetDirectArray();
+        mItemCount = Lock(*mDirect, mItemBlock);
+        if (mIndexed) {
+            mIndexArray = &element->GetIndexArray();
+            mIndexCount = Lock(*mIndexArray, mIndexBlock);
+        }
+    }
+    ~KRudElementView()
+    {
+        if (mItemBlock)
+            mDirect->Release(&mItemBlock);
+        if (mIndexBlock)
+            mIndexArray->Release(&mIndexBlock);
+    }
+    KRudElementView(const KRudElementView&) = delete;
+    KRudElementView& operator=(const KRudElementView&) = delete;
+
+    KRudLayerElement::EMappingMode GetMapping() const { return mMapping; }
+    bool IsMapped() const { return mMapping != KRudLayerElement::eNONE && mItemCount > 0; }
+    int GetItemCount() const { return mItemCount; }
+    const T& operator[](int item) const { return mItemBlock[item]; }
+    int ItemOf(int polygon, int cornerIndex, int controlPoint) const
+    {
+        return KRudCornerItem(mMapping, mIndexBlock, mIndexCount, mIndexed, mItemCount, polygon, cornerIndex,
+                              controlPoint);
+    }
+
+private:
+    // The array's items, none when it cannot be locked.
+    template <typename U>
+    static int Lock(KRudLayerElementArrayTemplate<U>& array, U*& block)
+    {
+        const int count = array.GetCount();
+        block = count > 0 ? array.GetLocked(KRudLayerElementArray::eLOCK_READ) : nullptr;
+        return block ? count : 0;
+    }
+
+    KRudLayerElement::EMappingMode mMapping = KRudLayerElement::eNONE;
+    bool mIndexed = false;
+    KRudLayerElementArrayTemplate<T>* mDirect = nullptr;
+    KRudLayerElementArrayTemplate<int>* mIndexArray = nullptr;
+    T* mItemBlock = nullptr;
+    int mItemCount = 0;
+    int* mIndexBlock = nullptr;
+    int mIndexCount = 0;
 };
 
 // Calls visit with node and every node below it, a node before its

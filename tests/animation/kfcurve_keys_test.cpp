@@ -1,7 +1,7 @@
-// Keys of a curve: blocks, search, adding, replacing, removing, stored
+// Keys of a curve: storage, search, adding, replacing, removing, stored
 // weights and change events.
 
-#include <utility>
+#include <cstdlib>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,20 +15,25 @@ namespace {
 using namespace rudsdk_20102;
 using namespace kfcurvetest;
 
-// Records the (count, size) of every zeroed allocation while installed.
-class CallocRecorder {
+// Records the byte size of every allocation and reallocation while
+// installed.
+class AllocationRecorder {
 public:
-    CallocRecorder() {
-        sCalls.clear();
-        mPrevious = KSetMemoryHooks({nullptr, &Calloc, nullptr, nullptr, nullptr});
+    AllocationRecorder() {
+        sSizes.clear();
+        mPrevious = KSetMemoryHooks({&Malloc, nullptr, &Realloc, nullptr, nullptr});
     }
-    ~CallocRecorder() { KSetMemoryHooks(mPrevious); }
-    inline static std::vector<std::pair<size_t, size_t>> sCalls;
+    ~AllocationRecorder() { KSetMemoryHooks(mPrevious); }
+    inline static std::vector<size_t> sSizes;
 
 private:
-    static void* Calloc(size_t pCount, size_t pSize) {
-        sCalls.emplace_back(pCount, pSize);
-        return std::calloc(pCount, pSize);
+    static void* Malloc(size_t pSize) {
+        sSizes.push_back(pSize);
+        return std::malloc(pSize);
+    }
+    static void* Realloc(void* pBlock, size_t pSize) {
+        sSizes.push_back(pSize);
+        return std::realloc(pBlock, pSize);
     }
     KMemoryHooks mPrevious;
 };
@@ -63,32 +68,51 @@ TEST(KFCurveKeys, AddingAtAnExistingTimeReplacesTheKey) {
     EXPECT_EQ(curve.KeyGetValue(2), 42.0f);
 }
 
-TEST(KFCurveKeys, KeysAreKeptInBlocksOf25AndPointerArraysOf64) {
+TEST(KFCurveKeys, KeysTakeTheRoomTheyNeed) {
+    const size_t keySize = sizeof(KFCurveKey);
+    {
+        // A reservation is taken at its word, once.
+        KFCurve curve;
+        AllocationRecorder recorder;
+        curve.ReserveKeys(100);
+        curve.ReserveKeys(60);
+        for (int i = 0; i < 100; ++i) curve.KeyAppendFast(Seconds(i), static_cast<float>(i));
+        EXPECT_EQ(AllocationRecorder::sSizes, std::vector<size_t>{100 * keySize});
+    }
     KFCurve curve;
-    CallocRecorder recorder;
-    for (int i = 0; i < 25; ++i) curve.KeyAppendFast(Seconds(i), static_cast<float>(i));
-    // The pointer array (64 entries) and one block.
-    ASSERT_EQ(CallocRecorder::sCalls.size(), 2u);
-    EXPECT_EQ(CallocRecorder::sCalls[0], std::make_pair(size_t{64}, sizeof(void*)));
-    EXPECT_EQ(CallocRecorder::sCalls[1], std::make_pair(size_t{1}, size_t{1024}));
-    CallocRecorder::sCalls.clear();
-    curve.KeyAdd(Seconds(-1), MakeKey({-1, -1}));  // key 26, inserted at the front
-    ASSERT_EQ(CallocRecorder::sCalls.size(), 1u);
-    EXPECT_EQ(CallocRecorder::sCalls[0], std::make_pair(size_t{1}, size_t{1024}));
-    for (int i = 25; i < 1599; ++i) curve.KeyAppendFast(Seconds(i), static_cast<float>(i));
-    CallocRecorder::sCalls.clear();
-    curve.KeyAppendFast(Seconds(1599), 1599.0f);  // key 1,601
-    ASSERT_EQ(CallocRecorder::sCalls.size(), 2u);
-    EXPECT_EQ(CallocRecorder::sCalls[0], std::make_pair(size_t{128}, sizeof(void*)));
-    // Every key kept its place across the blocks.
+    AllocationRecorder recorder;
+    curve.KeyAppendFast(Seconds(0), 0.0f);
+    // One key takes a little room, not a block.
+    EXPECT_EQ(AllocationRecorder::sSizes, std::vector<size_t>{4 * keySize});
+    for (int i = 1; i < 1600; ++i) curve.KeyAppendFast(Seconds(i), static_cast<float>(i));
+    // Growth by half the room held: 17 moves for 1,600 keys, not 1,600.
+    EXPECT_LE(AllocationRecorder::sSizes.size(), 17u);
+    curve.KeyAdd(Seconds(-1), MakeKey({-1, -1}));  // inserted at the front
     ASSERT_EQ(curve.KeyGetCount(), 1601);
     EXPECT_EQ(curve.KeyGetValue(0), -1.0f);
     for (int i = 1; i < 1601; ++i) ASSERT_EQ(curve.KeyGetValue(i), static_cast<float>(i - 1));
-    // Removal moves keys down across block seams.
     ASSERT_TRUE(curve.KeyRemove(0));
     for (int i = 0; i < 1600; ++i) ASSERT_EQ(curve.KeyGetValue(i), static_cast<float>(i));
     EXPECT_FALSE(curve.KeyRemove(1600));
     EXPECT_FALSE(curve.KeyRemove(-1));
+}
+
+TEST(KFCurveKeys, GrowthKeepsKeysAndZeroesTheRoomAdded) {
+    KFCurve curve;
+    curve.KeyAppendFast(Seconds(0), 1.0f);
+    for (int i = 1; i < 4; ++i) curve.KeyAppendFast(Seconds(i), static_cast<float>(i + 1));
+    // Adding one of the curve's own keys while the room is full moves the
+    // keys it was read from.
+    EXPECT_EQ(curve.KeyAdd(Seconds(10), curve.KeyGet(2)), 4);
+    EXPECT_EQ(curve.KeyGetValue(4), 3.0f);
+    EXPECT_EQ(curve.KeyGetTime(4), Seconds(10));
+    // Room reserved past the count reads as zeroed keys.
+    curve.ReserveKeys(40);
+    curve.KeySet(39, Seconds(39), 39.0f);
+    ASSERT_EQ(curve.KeyGetCount(), 40);
+    EXPECT_EQ(curve.KeyGetValue(20), 0.0f);
+    EXPECT_EQ(curve.KeyGetTime(20), KTime(0));
+    EXPECT_EQ(curve.KeyGet(20).GetFlags(), 0u);
 }
 
 TEST(KFCurveKeys, EmptyReservationsAndCopiesAllocateNothing) {

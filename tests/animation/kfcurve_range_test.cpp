@@ -118,14 +118,14 @@ TEST(KFCurveRange, RemovalsByIndexAndTime) {
     EXPECT_EQ(other.GetValue(), 5.0f);
 }
 
-TEST(KFCurveRange, RangeRemovalAcrossManyBlocks) {
+TEST(KFCurveRange, RangeRemovalOfManyKeys) {
     KFCurve curve;
     Ramp(curve, 300);
     ASSERT_TRUE(curve.KeyRemoveRange(10, 240));
     ASSERT_EQ(curve.KeyGetCount(), 69);
     for (int i = 0; i < 10; ++i) ASSERT_EQ(curve.KeyGetValue(i), 10.0f * i);
     for (int i = 10; i < 69; ++i) ASSERT_EQ(curve.KeyGetValue(i), 10.0f * (i + 231)) << i;
-    // The curve grows again over the freed blocks.
+    // The curve grows again after the removal.
     for (int i = 300; i < 400; ++i) curve.KeyAdd(Seconds(i), MakeKey({static_cast<double>(i), 1.0f * i}));
     EXPECT_EQ(curve.KeyGetCount(), 169);
     EXPECT_EQ(curve.KeyGetValue(168), 399.0f);

@@ -63,8 +63,9 @@ TEST_F(File3dsTest, WritingOverAFileBeingReadMovesItAsideUntilItCloses)
 TEST_F(File3dsTest, AFileIsWrittenAndReadAnywhereThroughItsWindow)
 {
     // Pieces from none to beyond the window, with gaps, and bytes patched
-    // at random earlier places, some long written out; read back from a
-    // file taken into its window whole and from one larger than that.
+    // at random earlier places, some long written out; read back, copied
+    // out and in place, from a file taken into its window whole and from
+    // one larger than that.
     uint32_t seed = 7;
     const auto next = [&seed] {
         seed = seed * 1103515245u + 12345u;
@@ -100,6 +101,23 @@ TEST_F(File3dsTest, AFileIsWrittenAndReadAnywhereThroughItsWindow)
             const size_t wanted = i % 200 == 0 ? next() % expected.size() : pieceSize();
             const size_t size = std::min<size_t>(wanted, expected.size() - at);
             SetFilePosition3ds(at);
+            if (i % 2 == 1) {
+                // In place, the window moved to the bytes when it can hold
+                // them (a file of up to 4 MiB is held whole, a larger one
+                // 64 KiB at a time).
+                const size_t window = fileSize <= 4 * 1024 * 1024 ? fileSize : 64 * 1024;
+                const uint8_t* bytes = ReadFileInPlace3ds(size);
+                if (size > window) {
+                    ASSERT_EQ(bytes, nullptr);
+                    ASSERT_EQ(GetFilePosition3ds(), at);
+                    continue;
+                }
+                ASSERT_NE(bytes, nullptr) << at << " " << size;
+                ASSERT_EQ(std::string(reinterpret_cast<const char*>(bytes), size), expected.substr(at, size))
+                    << at << " " << size;
+                ASSERT_EQ(GetFilePosition3ds(), at + size);
+                continue;
+            }
             std::string got(size, '\0');
             ReadVoid3ds(size, got.data());
             ASSERT_EQ(got, expected.substr(at, size)) << at << " " << size;

@@ -219,6 +219,27 @@ TEST_F(Objects3dsTest, SmoothingGroupsHoldOneMaskPerFace)
     EXPECT_TRUE(Errors().empty());
 }
 
+TEST_F(Objects3dsTest, ABoxMapOfLongNamesReadsWhole)
+{
+    // Six names of 16 characters: more text than a record read aside keeps
+    // in its reader's storage, so that some names are blocks of their own.
+    const char* const names[6] = {"FRONT_SIDE_MAT_A", "BACK_SIDE_MAT_BB", "LEFT_SIDE_MAT_CC",
+                                  "RIGHT_SIDE_MAT_D", "TOP_SIDE_MAT_EEE", "BOTTOM_SIDE_MAT_"};
+    Bytes boxMap;
+    for (const char* name : names)
+        boxMap.Text(name);
+    const std::string faces = Bytes().Word(1).Word(0).Word(1).Word(2).Word(0).Append(Chunk(MSH_BOXMAP, boxMap));
+    Load(Chunk(M3DMAGIC, Chunk(MDATA, Named("BOX", Chunk(N_TRI_OBJECT, Chunk(FACE_ARRAY, faces))))));
+    MeshObject3ds* record = nullptr;
+    GetMeshByIndex3ds(mDatabase, 0, &record);
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(record->mHasBoxMap);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_STREQ(record->mBoxMaps[i], names[i]);
+    ReleaseMeshObject3ds(&record);
+    EXPECT_TRUE(Errors().empty());
+}
+
 TEST_F(Objects3dsTest, SettingsAndBackgroundReadTheColoursAFileHolds)
 {
     const std::string ambient = Chunk(AMBIENT_LIGHT, Chunk(COLOR_24, Bytes().Byte(255).Byte(128).Byte(0)));

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "k3dsrecords.h"
 #include "k3dstestsupport.h"
@@ -398,6 +400,54 @@ TEST_F(Records3dsTest, EveryFamilyReadsBackWhatWasPut)
         SCOPED_TRACE(name);
         run();
     }
+}
+
+// A put that takes the record's arrays writes what a copying put writes,
+// and leaves the record without the arrays it gave away; a counted array
+// that is missing fails as it does for the copying put.
+TEST_F(Records3dsTest, APutTakingTheArraysWritesWhatACopyingPutWrites)
+{
+    const auto written = [&](bool take, MeshObject3ds* mesh) {
+        Database3ds* built = nullptr;
+        InitDatabase3ds(&built);
+        CreateNewDatabase3ds(built, eDB3DS_MESH_FILE);
+        if (take)
+            PutMeshTakingArrays3ds(built, mesh);
+        else
+            PutMesh3ds(built, mesh);
+        const std::string bytes = Errors().empty() ? Write(built) : std::string();
+        ReleaseDatabase3ds(&built);
+        return bytes;
+    };
+    MeshObject3ds* copied = SampleMesh("BOX");
+    MeshObject3ds* taken = SampleMesh("BOX");
+    const std::string expected = written(false, copied);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(written(true, taken), expected);
+    EXPECT_TRUE(Errors().empty());
+    for (const void* array : {static_cast<const void*>(taken->mVertices), static_cast<const void*>(taken->mTexVertices),
+                              static_cast<const void*>(taken->mPointFlags), static_cast<const void*>(taken->mFaces),
+                              static_cast<const void*>(taken->mSmoothing), static_cast<const void*>(taken->mProcData),
+                              static_cast<const void*>(taken->mMatGroups[0].mFaces),
+                              static_cast<const void*>(taken->mMatGroups[1].mFaces)})
+        EXPECT_EQ(array, nullptr);
+    EXPECT_EQ(taken->mFaceCount, copied->mFaceCount);
+    MeshObject3ds* fresh = SampleMesh("BOX");
+    ExpectSame(*copied, *fresh);
+    ReleaseMeshObject3ds(&fresh);
+    ReleaseMeshObject3ds(&taken);
+
+    // Without its faces neither put succeeds.
+    for (const bool take : {false, true}) {
+        MeshObject3ds* faceless = SampleMesh("BOX");
+        FreeMeshArrays3ds(faceless, eMESH3DS_FACES);
+        EXPECT_TRUE(written(take, faceless).empty());
+        const std::vector<int32_t> errors = Errors();
+        EXPECT_NE(std::find(errors.begin(), errors.end(), ERR_INVALID_DATA), errors.end()) << take;
+        ClearErrors3ds();
+        ReleaseMeshObject3ds(&faceless);
+    }
+    ReleaseMeshObject3ds(&copied);
 }
 
 }  // namespace

@@ -310,6 +310,50 @@ TEST_F(Reader3dsTest, MaterialsAndTheirMapsBecomePhongMaterialsAndTextures)
     EXPECT_TRUE(Near(Vector(*first, "Scaling"), std::vector<double>{2, 2, 1}));
 }
 
+TEST_F(Reader3dsTest, PolygonsTakeTheirGroupsMaterialAndTextureAndCornersTheirVertexUVs)
+{
+    // Face 1 names a vertex the mesh does not have: the polygons are faces
+    // 0, 2 and 3.
+    MeshRecipe mesh;
+    mesh.mName = "FAN";
+    mesh.mVertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {-1, 1, 0}};
+    mesh.mFaces = {{0, 1, 2, 0}, {0, 2, 9, 0}, {0, 2, 3, 0}, {3, 2, 4, 0}};
+    mesh.mTexVertices = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0.5f, 1}};
+    mesh.mGroups = {{"PAINT", {0, 3}}, {"WOOD", {2}}};
+    FileBuilder file;
+    file.Material("PAINT", "PAINT.TGA").Material("WOOD", "WOOD.TGA").Mesh(mesh).Node(NodeRecipe{"FAN"});
+    ASSERT_TRUE(Read(file)) << mErrorText;
+    KRudMesh* fan = Mesh("FAN");
+    ASSERT_NE(fan, nullptr);
+    ASSERT_EQ(fan->GetPolygonCount(), 3);
+    EXPECT_EQ(std::vector<int>(fan->GetPolygonVertices(), fan->GetPolygonVertices() + 9),
+              (std::vector<int>{0, 1, 2, 0, 2, 3, 3, 2, 4}));
+    const auto values = [](KRudLayerElementArrayTemplate<int>& array) {
+        std::vector<int> items;
+        for (int i = 0; i < array.GetCount(); ++i)
+            items.push_back(array.GetAt(i));
+        return items;
+    };
+    KRudLayerElementArrayTemplate<int>* indices = nullptr;
+    ASSERT_TRUE(fan->GetMaterialIndices(&indices) && indices);
+    EXPECT_EQ(values(*indices), (std::vector<int>{0, 1, 0}));
+    // The polygons' textures end up on their materials.
+    KRudNode* node = Node("FAN");
+    ASSERT_EQ(node->GetMaterialCount(), 2);
+    for (int m = 0; m < 2; ++m) {
+        const KRudProperty diffuse = node->GetMaterial(m)->FindProperty("DiffuseColor");
+        EXPECT_EQ(diffuse.GetSrcObjectCountOfClass(KRudTexture::ClassId), 1);
+        EXPECT_EQ(diffuse.GetSrcObjectOfClass(KRudTexture::ClassId, 0), Texture(m ? "WOOD.TGA" : "PAINT.TGA"));
+    }
+    KRudLayerElementUV* uvs = fan->GetLayer(0)->GetUVs();
+    ASSERT_NE(uvs, nullptr);
+    EXPECT_EQ(uvs->GetMappingMode(), KRudLayerElement::eBY_POLYGON_VERTEX);
+    EXPECT_EQ(uvs->GetReferenceMode(), KRudLayerElement::eINDEX_TO_DIRECT);
+    EXPECT_EQ(values(uvs->GetIndexArray()), (std::vector<int>{0, 1, 2, 0, 2, 3, 3, 2, 4}));
+    EXPECT_EQ(uvs->GetDirectArray().GetCount(), 5);
+    EXPECT_EQ(uvs->GetDirectArray().GetAt(4)[0], 0.5);
+}
+
 TEST_F(Reader3dsTest, PositionKeysAfterTheLastFrameBecomeTcbKeysInSceneAxes)
 {
     NodeRecipe node{"TRI"};

@@ -408,6 +408,82 @@ TEST_F(Writer3dsTest, PolygonsBecomeTrianglesWithSmoothingGroupsAndGroupNamesOfT
     EXPECT_EQ(one->mMatGroups[1].mFaces[0], 1);
 }
 
+// A polygon of two corners makes no face: its material, which no face
+// uses, gets no group, and the mesh is written.
+TEST_F(Writer3dsTest, AMaterialOnlyOnPolygonsOfTwoCornersGetsNoGroup)
+{
+    KRudMesh* mesh = MeshNode("Edged", kSquare, {{0, 1, 2}, {2, 3}});
+    Materials(mesh, {Material("Face", {1, 1, 1}), Material("Edge", {1, 0, 0})}, {0, 1});
+
+    const std::string path = mFolder.Path("out/edged.3ds");
+    ASSERT_TRUE(Write3ds(path)) << mWarnings;
+    Loaded3ds file(path);
+    ASSERT_TRUE(file.IsLoaded());
+    auto edged = file.Read<MeshObject3ds>(GetMeshByIndex3ds, 0, ReleaseMesh());
+    ASSERT_EQ(edged->mFaceCount, 1);
+    ASSERT_EQ(edged->mMatGroupCount, 1);
+    EXPECT_STREQ(edged->mMatGroups[0].mName, "Face");
+    EXPECT_EQ(edged->mMatGroups[0].mFaceCount, 1);
+}
+
+TEST_F(Writer3dsTest, AFaceIsFlatWhileEveryCornerNormalIsWithinAMillionthOfItsOwnOnEveryAxis)
+{
+    // Separate triangles, each with the unit normal (2, -3, 6) / 7 or
+    // (0, 0.6, 0.8), their corner normals moved off it on one axis.
+    struct Case {
+        bool mTilted;
+        int mAxis;
+        double mOffset;
+        bool mOneCorner;  // only the first corner moved
+        bool mFlat;
+    };
+    const Case cases[] = {
+        {true, 0, 0.0, false, true},         {true, 0, 0.9e-6, false, true},
+        {true, 1, -0.9e-6, false, true},     {true, 2, 0.9e-6, false, true},
+        {true, 0, -1.1e-6, false, false},    {true, 1, 1.1e-6, false, false},
+        {true, 2, -1.1e-6, true, false},     {false, 0, -0.9e-6, false, true},
+        {false, 0, 1.1e-6, true, false},     {false, 1, -1.2, false, false},
+        {true, 2, -2.0 * 6 / 7, false, false},
+    };
+    KPoints points;
+    KPoints normals;
+    KPolygons triangles;
+    for (const Case& c : cases) {
+        // (c - b) x (a - b) points along the normal.
+        const std::array<double, 3> b{1.0 * points.size(), 0.5, -2.0};
+        const std::array<double, 3> toA = c.mTilted ? std::array<double, 3>{-12, 18, 13} : std::array<double, 3>{0, 0.8, -0.6};
+        const std::array<double, 3> toC = c.mTilted ? std::array<double, 3>{3, 2, 0} : std::array<double, 3>{1, 0, 0};
+        const std::array<double, 3> unit = c.mTilted ? std::array<double, 3>{2.0 / 7, -3.0 / 7, 6.0 / 7}
+                                                     : std::array<double, 3>{0, 0.6, 0.8};
+        const int first = static_cast<int>(points.size());
+        for (const auto& to : {toA, std::array<double, 3>{0, 0, 0}, toC})
+            points.push_back({b[0] + to[0], b[1] + to[1], b[2] + to[2]});
+        for (int corner = 0; corner < 3; ++corner) {
+            std::array<double, 3> tip = unit;
+            if (corner == 0 || !c.mOneCorner)
+                tip[c.mAxis] += c.mOffset;
+            normals.push_back(tip);
+        }
+        triangles.push_back({first, first + 1, first + 2});
+    }
+    KRudMesh* mesh = MeshNode("Faces", points, triangles);
+    Normals(mesh, KRudLayerElement::eBY_CONTROL_POINT, normals);
+
+    const std::string path = mFolder.Path("out/flat.3ds");
+    ASSERT_TRUE(Write3ds(path)) << mWarnings;
+    Loaded3ds file(path);
+    ASSERT_TRUE(file.IsLoaded());
+    auto read = file.Read<MeshObject3ds>(GetMeshByIndex3ds, 0, ReleaseMesh());
+    ASSERT_EQ(read->mFaceCount, std::size(cases));
+    uint32_t flatMask = 4;
+    for (size_t f = 0; f < std::size(cases); ++f) {
+        const uint32_t expected = cases[f].mFlat ? flatMask : 1;
+        EXPECT_EQ(read->mSmoothing[f], expected) << "face " << f;
+        if (cases[f].mFlat)
+            flatMask <<= 2;
+    }
+}
+
 TEST_F(Writer3dsTest, RotationKeysTurnFromKeyToKeyAndAStillSceneHasOneKeyPerTrack)
 {
     KRudNode* turning = AddNode("Turning", KRudNull::Create(mManager.get(), ""));

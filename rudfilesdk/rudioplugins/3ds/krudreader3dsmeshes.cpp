@@ -167,7 +167,25 @@ bool KRudReader3DS::ConvertMesh(KRud3dsRead& read, KRudScene& scene, int index, 
         points[point] = KRudVector4(p[0] * factor, p[2] * factor, -p[1] * factor, 1.0);
     }
 
+    // The polygons go in before the layer's per-polygon and per-corner
+    // elements are set up, so that nothing is recorded corner by corner:
+    // their index arrays are written whole once the polygons are known.
     mesh->InitNormals(0);
+    int keptFaces = 0;
+    for (int f = 0; f < faceCount; ++f)
+        keptFaces += corners[f * 3] >= 0;
+    if (!mesh->ReservePolygons(keptFaces, keptFaces * 3)) {
+        mError.SetLastErrorID(eUNIDENTIFIED_ERROR);
+        return false;
+    }
+    for (int f = 0; f < faceCount; ++f) {
+        const int* corner = &corners[f * 3];
+        if (corner[0] < 0)
+            continue;
+        mesh->BeginPolygon(-1, -1, -1, false);
+        for (int c = 0; c < 3; ++c)
+            mesh->AddPolygon(corner[c]);
+    }
     mesh->InitMaterialIndices(KRudLayerElement::eBY_POLYGON);
     mesh->InitTextureIndices(KRudLayerElement::eBY_POLYGON, kDiffuse);
     mesh->InitTextureUVMappingMode(KRudLayerElement::eBY_POLYGON_VERTEX, kDiffuse);
@@ -175,14 +193,28 @@ bool KRudReader3DS::ConvertMesh(KRud3dsRead& read, KRudScene& scene, int index, 
     // One UV per vertex, named by the corners through their vertex.
     if (texVertexCount > 0 && texVertexCount < vertexCount)
         damage += " texture vertices missing for some vertices read (0, 0);";
-    KRudLayerElementArrayTemplate<KRudVector2>& uvs =
-        mesh->GetLayer(0)->GetUVs(kDiffuse)->GetDirectArray();
+    KRudLayerElementUV* uvElement = mesh->GetLayer(0)->GetUVs(kDiffuse);
+    KRudLayerElementArrayTemplate<KRudVector2>& uvs = uvElement->GetDirectArray();
     uvs.Resize(vertexCount);
     if (KRudVector2* uv = uvs.GetLocked(KRudLayerElementArray::eLOCK_WRITE)) {
         for (int v = 0; v < vertexCount; ++v)
             uv[v] = v < texVertexCount ? KRudVector2(record.mTexVertices[v].mU, record.mTexVertices[v].mV)
                                        : KRudVector2();
         uvs.Release(&uv);
+    }
+    KRudLayerElementArrayTemplate<int>& uvIndices = uvElement->GetIndexArray();
+    uvIndices.Resize(keptFaces * 3);
+    if (int* uvIndex = uvIndices.GetLocked(KRudLayerElementArray::eLOCK_WRITE)) {
+        int corner = 0;
+        for (int f = 0; f < faceCount; ++f) {
+            if (corners[f * 3] < 0)
+                continue;
+            const Face3ds& face = record.mFaces[f];
+            uvIndex[corner++] = face.mV1;
+            uvIndex[corner++] = face.mV2;
+            uvIndex[corner++] = face.mV3;
+        }
+        uvIndices.Release(&uvIndex);
     }
 
     // The material and texture of each face, by its material group.
@@ -218,6 +250,23 @@ bool KRudReader3DS::ConvertMesh(KRud3dsRead& read, KRudScene& scene, int index, 
     }
     if (badGroupEntry)
         damage += " material group entries naming a face it does not have were dropped;";
+    // Written over the kept faces, in order, one index per polygon.
+    const auto writePerPolygon = [&](KRudLayerElementArrayTemplate<int>* indices, const std::vector<int>& values) {
+        int* out = indices ? indices->GetLocked(KRudLayerElementArray::eLOCK_WRITE) : nullptr;
+        if (!out)
+            return;
+        int polygon = 0;
+        for (int f = 0; f < faceCount; ++f) {
+            if (corners[f * 3] >= 0)
+                out[polygon++] = values[f];
+        }
+        indices->Release(&out);
+    };
+    KRudLayerElementArrayTemplate<int>* indices = nullptr;
+    if (mesh->GetMaterialIndices(&indices))
+        writePerPolygon(indices, faceMaterials);
+    if (mesh->GetTextureIndices(&indices, kDiffuse))
+        writePerPolygon(indices, faceTextures);
 
     // Face normals are added up per point in the normal element, then
     // made unit length.
@@ -225,16 +274,9 @@ bool KRudReader3DS::ConvertMesh(KRud3dsRead& read, KRudScene& scene, int index, 
     KRudVector4* normals = mesh->GetNormals(&normalArray) && normalArray
                                ? normalArray->GetLocked(KRudLayerElementArray::eLOCK_READ_WRITE)
                                : nullptr;
-    for (int f = 0; f < faceCount; ++f) {
+    for (int f = 0; normals && f < faceCount; ++f) {
         const int* corner = &corners[f * 3];
         if (corner[0] < 0)
-            continue;
-        const Face3ds& face = record.mFaces[f];
-        const int vertices[3] = {face.mV1, face.mV2, face.mV3};
-        mesh->BeginPolygon(faceMaterials[f], faceTextures[f], -1, true);
-        for (int c = 0; c < 3; ++c)
-            mesh->AddPolygon(corner[c], vertices[c]);
-        if (!normals)
             continue;
         // Not normalised: a larger face weighs more.
         const KRudVector4& p0 = points[corner[0]];

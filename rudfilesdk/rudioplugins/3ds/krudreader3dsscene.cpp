@@ -62,6 +62,9 @@ bool KRudReader3DS::BuildScene(KRud3dsRead& read, KRudScene& scene)
     ReleaseBackground3ds(&background);
     if (ToolkitFailed())
         return false;
+    // Everything is read from the database now: its chunks go before the
+    // scene takes its memory.
+    ReleaseDatabase3ds(&read.mDatabase);
     const KRudGlobalCameraSettings& cameras = scene.GetGlobalCameraSettings();
     for (KRudCamera* producer :
          {cameras.GetCameraProducerPerspective(), cameras.GetCameraProducerTop(),

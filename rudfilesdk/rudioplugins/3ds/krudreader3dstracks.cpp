@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "rudfilesdk/animation/kfcurve.h"
+#include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/animation/kfcurvefilterkeyreducer.h"
 #include "rudfilesdk/animation/kfcurvefilterunroll.h"
 #include "rudfilesdk/base/krudrotation.h"
@@ -64,11 +65,15 @@ void ConvertTrack(KRudProperty property, int channels, const Track3ds<Value>& tr
         SetStatic(property, channels, rest);
         return;
     }
+    // The curves of the property's channel in the current take, made when
+    // missing.
     KFCurve* curves[3] = {};
-    if (settings.mAnimate && property.GetKFCurveNode(true)) {
+    if (KFCurveNode* node = settings.mAnimate ? property.GetKFCurveNode(true) : nullptr) {
         static const char* const kChannels[3] = {"X", "Y", "Z"};
-        for (int c = 0; c < channels; ++c)
-            curves[c] = property.GetKFCurveOfCurrentTake(channels == 3 ? kChannels[c] : nullptr);
+        for (int c = 0; c < channels; ++c) {
+            const KFCurveNode* channel = channels == 3 ? node->FindRecursive(kChannels[c]) : node;
+            curves[c] = channel ? channel->GetCurve() : nullptr;
+        }
     }
     bool curved = settings.mAnimate;
     for (int c = 0; c < channels; ++c)

@@ -69,6 +69,56 @@ KRudLayerElementTexture* DiffuseTextures(const KRudMesh& mesh, int layer)
 // A face's material and textures, the no-texture slot standing for none.
 using KGroupKey = std::array<int, 3>;
 
+// Whether component n of a vector whose components squared sum to
+// squared, once the vector is normalised, certainly lies more than
+// kSameNormal from t. Decided on squares, without the root and the
+// division, with a margin far above the rounding of either way; false
+// whenever in doubt (tiny, huge or NaN values).
+inline bool ClearlyApart(double n, double squared, double t)
+{
+    constexpr double kMargin = 1e-9;
+    constexpr double kSmallest = 1e-200;
+    if (!(squared >= kSmallest) || !(squared < HUGE_VAL))
+        return false;
+    const double below = std::fabs(t) - kSameNormal;
+    // On the other side of 0 (or on it) from a t that is not near 0.
+    if (below > 0.0 && (t > 0.0 ? n <= 0.0 : n >= 0.0))
+        return true;
+    const double nn = n * n;
+    const double above = std::fabs(t) + kSameNormal;
+    if (nn > above * above * squared * (1.0 + kMargin))
+        return true;
+    return below > kSameNormal && nn < below * below * squared * (1.0 - kMargin);
+}
+
+// Whether the face of points[a], points[b], points[c] is flat: its unit
+// normal within kSameNormal of the normal (tips[a], tips[b], tips[c]) at
+// each corner on every axis. Most faces that are not are told apart
+// without normalising the face normal.
+inline bool IsFlatFace(const KRudVector4* points, const KRudVector4* tips, int a, int b, int c)
+{
+    const double* pa = points[a].Data();
+    const double* pb = points[b].Data();
+    const double* pc = points[c].Data();
+    // (c - b).CrossProduct(a - b), on the three components it reads.
+    const double d[3] = {pc[0] - pb[0], pc[1] - pb[1], pc[2] - pb[2]};
+    const double e[3] = {pa[0] - pb[0], pa[1] - pb[1], pa[2] - pb[2]};
+    const double n[3] = {d[1] * e[2] - d[2] * e[1], d[2] * e[0] - d[0] * e[2], d[0] * e[1] - d[1] * e[0]};
+    const double squared = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
+    const int corners[3] = {a, b, c};
+    for (int axis = 0; axis < 3; ++axis)
+        for (const int corner : corners)
+            if (ClearlyApart(n[axis], squared, tips[corner][axis]))
+                return false;
+    KRudVector4 normal(n[0], n[1], n[2], 1.0);
+    normal.Normalize();
+    for (const int corner : corners)
+        for (int axis = 0; axis < 3; ++axis)
+            if (!(std::fabs(tips[corner][axis] - normal[axis]) <= kSameNormal))
+                return false;
+    return true;
+}
+
 }  // namespace
 
 void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
@@ -96,17 +146,19 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
     const KRudLayer* layer = mesh->GetLayer(0);
     const int textureCount = mesh->GetTextureCount(0, kDiffuseChannel);
     const bool textured = write.mTexture && !surface && textureCount > 0;
-    KRudElementItems<KRudVector2> uvs;
-    uvs.Read(layer ? layer->GetUVs(kDiffuseChannel) : nullptr);
-    const bool unweld = textured && write.mTexuvbyPoly && uvs.mMapping == KRudLayerElement::eBY_POLYGON_VERTEX;
+    const KRudElementView<KRudVector2> uvs(layer ? layer->GetUVs(kDiffuseChannel) : nullptr);
+    const bool unweld = textured && write.mTexuvbyPoly && uvs.GetMapping() == KRudLayerElement::eBY_POLYGON_VERTEX;
 
     int cornerCount = 0;
     int faceCount = 0;
+    int triangleCount = 0;
     for (int p = 0; p < polygonCount; ++p) {
         const int size = mesh->GetPolygonSize(p);
         cornerCount += size;
         faceCount += size > 2 ? size - 2 : 0;
+        triangleCount += size == 3;
     }
+    const bool allTriangles = triangleCount == polygonCount;
     const int vertexCount = unweld ? cornerCount : pointCount;
     if (vertexCount > kMaxCount || faceCount > kMaxCount) {
         KString warning("The mesh \"");
@@ -150,26 +202,32 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
     double place[16] = {};
     AffineMatrixFromTRS(place, translation.Data(), rotation.Data(), scaling.Data());
     const KRudVector4* points = mesh->GetControlPoints();
-    std::vector<Point3ds> placed(pointCount);
-    for (int i = 0; i < pointCount; ++i) {
-        double q[3];
-        MatrixTransformPoint(q, place, points[i].Data());
-        placed[i] = K3dsPosition(KRudVector4(q[0], q[1], q[2], 0.0));
+    // Unwelded, each corner takes its point's place.
+    std::vector<Point3ds> placed(unweld ? pointCount : 0);
+    Point3ds* const placedPoints = unweld ? placed.data() : record->mVertices;
+    static_assert(sizeof(KRudVector4) == 4 * sizeof(double), "control points stand four doubles apart");
+    constexpr int kBlock = 256;
+    double q[3 * kBlock];
+    for (int first = 0; first < pointCount; first += kBlock) {
+        const int count = std::min(kBlock, pointCount - first);
+        MatrixTransformPoints(q, place, points[first].Data(), count, 4);
+        for (int i = 0; i < count; ++i)
+            placedPoints[first + i] = K3dsPosition(KRudVector4(q[3 * i], q[3 * i + 1], q[3 * i + 2], 0.0));
     }
     const int* cornerPoints = mesh->GetPolygonVertices();
-    for (int v = 0; v < vertexCount; ++v)
-        record->mVertices[v] = placed[unweld ? cornerPoints[v] : v];
+    if (unweld)
+        for (int v = 0; v < vertexCount; ++v)
+            record->mVertices[v] = placed[cornerPoints[v]];
 
     // Texture vertices that do not depend on the polygons.
     if (textured && uvs.IsMapped()) {
-        if (uvs.mMapping == KRudLayerElement::eBY_CONTROL_POINT) {
+        if (uvs.GetMapping() == KRudLayerElement::eBY_CONTROL_POINT) {
             for (int i = 0; i < pointCount; ++i) {
                 const int item = uvs.ItemOf(-1, -1, i);
                 if (item >= 0)
-                    record->mTexVertices[i] = {static_cast<float>(uvs.mItems[item][0]),
-                                               static_cast<float>(uvs.mItems[item][1])};
+                    record->mTexVertices[i] = {static_cast<float>(uvs[item][0]), static_cast<float>(uvs[item][1])};
             }
-        } else if (uvs.mMapping == KRudLayerElement::eALL_SAME) {
+        } else if (uvs.GetMapping() == KRudLayerElement::eALL_SAME) {
             // A planar projection over the points' extent in x and y.
             double low[2] = {points[0][0], points[0][1]};
             double high[2] = {low[0], low[1]};
@@ -204,59 +262,35 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
     textures.Read(DiffuseTextures(*mesh, 0));
     if (twoTextures)
         secondTextures.Read(secondLayer ? secondLayer->GetTextures(kDiffuseChannel) : nullptr);
-    const auto valid = [&](int t) { return t >= 0 && t < textureCount && mesh->GetTexture(t, 0, kDiffuseChannel); };
+    std::vector<bool> present(textureCount);
+    for (int t = 0; t < textureCount; ++t)
+        present[t] = mesh->GetTexture(t, 0, kDiffuseChannel) != nullptr;
+    const auto valid = [&](int t) { return t >= 0 && t < textureCount && present[t]; };
 
     // Normals by control point, whatever their mapping: an array shorter
     // than the points counts as none.
-    KRudElementItems<KRudVector4> normals;
-    normals.Read(layer ? layer->GetNormals() : nullptr);
-    const bool smoothing = static_cast<int>(normals.mItems.size()) >= pointCount;
+    const KRudElementView<KRudVector4> normals(layer ? layer->GetNormals() : nullptr);
+    const bool smoothing = normals.GetItemCount() >= pointCount;
+    const KRudVector4* const tips = smoothing ? &normals[0] : nullptr;
 
-    // The faces of each group, in face order.
-    std::map<KGroupKey, std::vector<uint16_t>> groups;
-    std::vector<uint16_t>* group = nullptr;
-    KGroupKey groupKey{};
-    int face = 0;
-    uint32_t flatMask = kFirstFlatMask;
-    std::vector<int> pattern;
-    int corner = 0;
-    for (int p = 0; p < polygonCount; ++p) {
-        const int size = mesh->GetPolygonSize(p);
-        const int* polygon = cornerPoints + corner;
-        const auto vertexOf = [&](int k) { return unweld ? corner + k : polygon[k]; };
-        if (textured && uvs.mMapping == KRudLayerElement::eBY_POLYGON_VERTEX) {
-            const KRudTexture* swapping = nullptr;
-            if (unweld && textures.mMapping == KRudLayerElement::eBY_POLYGON) {
-                const int t = textures.ItemOf(p, corner, polygon[0]);
-                swapping = t >= 0 ? textures.mItems[t] : nullptr;
-            }
-            const bool swap = swapping && swapping->GetSwapUV();
-            for (int k = 0; k < size; ++k) {
-                const int item = uvs.ItemOf(p, corner + k, polygon[k]);
-                if (item < 0)
-                    continue;
-                const float u = static_cast<float>(uvs.mItems[item][0]);
-                const float v = static_cast<float>(uvs.mItems[item][1]);
-                record->mTexVertices[vertexOf(k)] = swap ? TexVert3ds{v, u} : TexVert3ds{u, v};
-            }
-        }
-
+    // A polygon's group key: its material, and its textures when written.
+    const auto keyOf = [&](int p, int corner, int firstPoint) {
         int m = 0;
         int t0 = -1;
         int t1 = -1;
-        if (grouping && !defaultMaterial)
-            m = std::max(0, materialItems.ItemOf(p, corner, polygon[0]));
+        if (!defaultMaterial)
+            m = std::max(0, materialItems.ItemOf(p, corner, firstPoint));
         if (textured) {
             if (textures.mMapping == KRudLayerElement::eALL_SAME) {
-                t0 = textures.ItemOf(p, corner, polygon[0]);
+                t0 = textures.ItemOf(p, corner, firstPoint);
                 if (twoTextures)
-                    t1 = secondTextures.ItemOf(p, corner, polygon[0]);
+                    t1 = secondTextures.ItemOf(p, corner, firstPoint);
             } else if (textures.mMapping == KRudLayerElement::eBY_POLYGON) {
                 if (twoTextures) {
-                    t0 = secondTextures.ItemOf(p, corner, polygon[0]);
-                    t1 = textures.ItemOf(p, corner, polygon[0]);
+                    t0 = secondTextures.ItemOf(p, corner, firstPoint);
+                    t1 = textures.ItemOf(p, corner, firstPoint);
                 } else {
-                    t0 = textures.ItemOf(p, corner, polygon[0]);
+                    t0 = textures.ItemOf(p, corner, firstPoint);
                 }
             }
         }
@@ -268,56 +302,122 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
         } else if (valid(t1)) {
             key[1] = t1;
         }
+        return key;
+    };
+    // The same for every polygon when no element it reads maps by polygon,
+    // corner or point.
+    const auto constant = [](KRudLayerElement::EMappingMode mapping) {
+        return mapping == KRudLayerElement::eALL_SAME || mapping == KRudLayerElement::eNONE;
+    };
+    const bool sameKey = constant(materialItems.mMapping) && constant(textures.mMapping) &&
+                         (!twoTextures || constant(secondTextures.mMapping));
 
-        // Neighbouring polygons mostly share a group: look it up only when the key changes.
-        if (grouping && (!group || key != groupKey)) {
-            group = &groups[key];
+    // The groups, numbered as they are met, and for each the runs of
+    // faces that belong to it: a run starts where the key changes and
+    // ends where the next starts.
+    std::map<KGroupKey, int> groups;
+    std::vector<std::vector<int>> runsOfGroup;
+    std::vector<int> runStarts;
+    KGroupKey groupKey{};
+    int face = 0;
+    // Neighbouring polygons mostly share a group: it is looked up only when
+    // the key changes (compared by element, the key being just made).
+    const auto enterGroup = [&](int p, int corner) {
+        const KGroupKey key = keyOf(p, corner, cornerPoints[corner]);
+        if (runStarts.empty() || key[0] != groupKey[0] || key[1] != groupKey[1] || key[2] != groupKey[2]) {
+            const int number = groups.emplace(key, static_cast<int>(groups.size())).first->second;
+            if (number == static_cast<int>(runsOfGroup.size()))
+                runsOfGroup.emplace_back();
+            runsOfGroup[number].push_back(static_cast<int>(runStarts.size()));
+            runStarts.push_back(face);
             groupKey = key;
         }
-        pattern.resize(size > 2 ? 3 * (size - 2) : 0);
-        const int triangles = BuildTriangleIndexPattern(pattern.data(), size) / 3;
-        for (int f = 0; f < triangles; ++f) {
-            const int a = pattern[3 * f];
-            const int b = pattern[3 * f + 1];
-            const int c = pattern[3 * f + 2];
-            const auto va = static_cast<uint16_t>(vertexOf(a));
-            const auto vb = static_cast<uint16_t>(vertexOf(b));
-            const auto vc = static_cast<uint16_t>(vertexOf(c));
-            uint32_t mask = 1;
-            if (smoothing) {
-                KRudVector4 normal = (points[polygon[c]] - points[polygon[b]])
-                                         .CrossProduct(points[polygon[a]] - points[polygon[b]]);
-                normal.Normalize();
-                bool flat = true;
-                for (const int k : {a, b, c}) {
-                    const KRudVector4& tip = normals.mItems[polygon[k]];
-                    for (int axis = 0; axis < 3; ++axis)
-                        flat = flat && std::fabs(tip[axis] - normal[axis]) <= kSameNormal;
-                }
-                if (flat) {
-                    mask = flatMask;
-                    flatMask <<= 2;
-                }
+    };
+    if (grouping && sameKey)
+        enterGroup(0, 0);
+    const bool keyByPolygon = grouping && !sameKey;
+    const bool uvsByCorner = textured && uvs.GetMapping() == KRudLayerElement::eBY_POLYGON_VERTEX;
+    Face3ds* const faces = record->mFaces;
+    uint32_t* const masks = record->mSmoothing;
+    uint32_t flatMask = kFirstFlatMask;
+    // The triangle of the corners a, b, c (points a, b, c of the mesh), the
+    // file's vertices va, vb, vc.
+    const auto addFace = [&](int a, int b, int c, int va, int vb, int vc) {
+        uint32_t mask = 1;
+        if (tips && IsFlatFace(points, tips, a, b, c)) {
+            mask = flatMask;
+            flatMask <<= 2;
+        }
+        faces[face] = Face3ds{static_cast<uint16_t>(va), static_cast<uint16_t>(vb), static_cast<uint16_t>(vc), 7};
+        masks[face++] = mask;
+    };
+    std::vector<int> pattern;
+    int corner = 0;
+    for (int p = 0; p < polygonCount; ++p) {
+        const int size = allTriangles ? 3 : mesh->GetPolygonSize(p);
+        const int* polygon = cornerPoints + corner;
+        const auto vertexOf = [&](int k) { return unweld ? corner + k : polygon[k]; };
+        if (uvsByCorner) {
+            const KRudTexture* swapping = nullptr;
+            if (unweld && textures.mMapping == KRudLayerElement::eBY_POLYGON) {
+                const int t = textures.ItemOf(p, corner, polygon[0]);
+                swapping = t >= 0 ? textures.mItems[t] : nullptr;
             }
-            if (group)
-                group->push_back(static_cast<uint16_t>(face));
-            record->mFaces[face] = Face3ds{va, vb, vc, 7};
-            record->mSmoothing[face++] = mask;
+            const bool swap = swapping && swapping->GetSwapUV();
+            for (int k = 0; k < size; ++k) {
+                const int item = uvs.ItemOf(p, corner + k, polygon[k]);
+                if (item < 0)
+                    continue;
+                const float u = static_cast<float>(uvs[item][0]);
+                const float v = static_cast<float>(uvs[item][1]);
+                record->mTexVertices[vertexOf(k)] = swap ? TexVert3ds{v, u} : TexVert3ds{u, v};
+            }
+        }
+        if (keyByPolygon)
+            enterGroup(p, corner);
+        if (size == 3 && !unweld) {
+            addFace(polygon[0], polygon[1], polygon[2], polygon[0], polygon[1], polygon[2]);
+        } else {
+            pattern.resize(size > 2 ? 3 * (size - 2) : 0);
+            const int triangles = BuildTriangleIndexPattern(pattern.data(), size) / 3;
+            for (int f = 0; f < triangles; ++f) {
+                const int* order = &pattern[3 * f];
+                addFace(polygon[order[0]], polygon[order[1]], polygon[order[2]], vertexOf(order[0]),
+                        vertexOf(order[1]), vertexOf(order[2]));
+            }
         }
         corner += size;
     }
 
     if (!groups.empty()) {
-        record->mMatGroupCount = static_cast<uint16_t>(groups.size());
+        runStarts.push_back(faceCount);
+        const auto groupSize = [&](int number) {
+            int size = 0;
+            for (const int run : runsOfGroup[number])
+                size += runStarts[run + 1] - runStarts[run];
+            return size;
+        };
+        // A group met only by polygons of fewer than three corners has no
+        // faces: it is not written.
+        int filledGroups = 0;
+        for (const auto& entry : groups)
+            filledGroups += groupSize(entry.second) > 0;
+        record->mMatGroupCount = static_cast<uint16_t>(filledGroups);
         AllocMeshArrays3ds(record, eMESH3DS_MAT_GROUPS);
         uint16_t group = 0;
-        for (const auto& [key, members] : groups) {
+        for (const auto& [key, number] : groups) {
             if (HasErrors3ds())
                 break;
-            AllocMatGroupFaces3ds(record, group, static_cast<uint16_t>(members.size()));
+            const int size = groupSize(number);
+            if (size == 0)
+                continue;
+            AllocMatGroupFaces3ds(record, group, static_cast<uint16_t>(size));
             MeshMatGroup3ds& matGroup = record->mMatGroups[group++];
-            if (matGroup.mFaces)
-                std::copy(members.begin(), members.end(), matGroup.mFaces);
+            // The group's faces in face order: its runs in turn.
+            uint16_t* member = matGroup.mFaces;
+            for (const int run : runsOfGroup[number])
+                for (int f = runStarts[run]; member && f < runStarts[run + 1]; ++f)
+                    *member++ = static_cast<uint16_t>(f);
             const KRudSurfaceMaterial* material = defaultMaterial ? nullptr : materials[key[0]];
             Material3ds* written = ExportMaterial(write, *mesh, material, key[0], key[1], key[2]);
             if (!written)
@@ -327,7 +427,7 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
             ReleaseMaterial3ds(&written);
         }
     }
-    PutMesh3ds(write.mDatabase, record);
+    PutMeshTakingArrays3ds(write.mDatabase, record);
     ReleaseMeshObject3ds(&record);
     ExportObjectMotion(write, node, false);
 }

@@ -214,6 +214,18 @@ void MoveFileToTemp3ds(File3ds* file)
         file->mPosition = position;
 }
 
+// The next count bytes of a file read when they stand in its window whole,
+// the position moved past them; else null.
+const uint8_t* TakeFromWindow(File3ds* file, size_t count)
+{
+    if (!file || !file->mStream || file->mMode != eFILE3DS_READ || file->mPosition < file->mBufferStart ||
+        file->mPosition + count > file->mBufferStart + file->mBufferFill)
+        return nullptr;
+    const uint8_t* bytes = file->mBuffer + (file->mPosition - file->mBufferStart);
+    file->mPosition += count;
+    return bytes;
+}
+
 // Reads up to count bytes of the current file through its window; with
 // toZero, stops after the first zero byte. Returns the bytes read.
 size_t ReadFromWindow(void* buffer, size_t count, bool toZero)
@@ -370,9 +382,37 @@ void SetFilePosition3ds(uint32_t offset)
     current->mPosition = offset;
 }
 
+const uint8_t* ReadFileInPlace3ds(size_t count)
+{
+    File3ds* file = Table().mCurrent;
+    if (const uint8_t* bytes = TakeFromWindow(file, count))
+        return bytes;
+    if (!file || !file->mStream || file->mMode != eFILE3DS_READ)
+        return nullptr;
+    // Bytes past the window are had by moving it, when they fit it.
+    const uint64_t position = file->mPosition;
+    if (count > file->mBufferSize || position + count > file->mSize)
+        return nullptr;
+    file->mBufferStart = position;
+    file->mBufferFill = static_cast<uint32_t>(ReadStream(file, position, file->mBuffer, file->mBufferSize));
+    return TakeFromWindow(file, count);
+}
+
 size_t ReadFileBytes3ds(void* buffer, size_t count)
 {
+    // Most reads are a few bytes that stand in the window.
+    if (const uint8_t* bytes = TakeFromWindow(Table().mCurrent, count)) {
+        std::memcpy(buffer, bytes, count);
+        return count;
+    }
     return ReadFromWindow(buffer, count, false);
+}
+
+const uint8_t* WholeFileBytes3ds(const File3ds* file)
+{
+    const bool whole = file && file->mStream && file->mMode == eFILE3DS_READ && file->mBufferStart == 0 &&
+                       file->mSize > 0 && file->mBufferFill == file->mSize;
+    return whole ? file->mBuffer : nullptr;
 }
 
 size_t ReadFileText3ds(char* buffer, size_t count)
@@ -396,8 +436,11 @@ size_t WriteFileBytes3ds(const void* buffer, size_t count)
                 return done;
             file->mBufferStart = file->mPosition;
         }
-        if (file->mBufferFill == 0 && count - done >= file->mBufferSize) {
-            if (!WriteStream(file, file->mPosition, from + done, count - done))
+        // A block as large as the window goes out straight, behind what
+        // the window holds when it is written at the window's end.
+        if (count - done >= file->mBufferSize &&
+            file->mPosition == file->mBufferStart + file->mBufferFill) {
+            if (!WriteOutWindow(file) || !WriteStream(file, file->mPosition, from + done, count - done))
                 return done;
             file->mPosition += count - done;
             file->mBufferStart = file->mPosition;

@@ -88,6 +88,14 @@ void SetFilePosition3ds(uint32_t offset);
 // on. Every toolkit read and write goes through these; they return the
 // bytes moved and report nothing.
 size_t ReadFileBytes3ds(void* buffer, size_t count);
+// The next count bytes of the current file where they stand in its window,
+// the position moved past them; null, nothing moved, when they cannot be
+// had in the window whole (past the end of the file, or more than the
+// window holds). The bytes stay valid until the next read.
+const uint8_t* ReadFileInPlace3ds(size_t count);
+// The bytes of a file open for reading when its window holds all of them,
+// else null; valid until the next read.
+const uint8_t* WholeFileBytes3ds(const File3ds* file);
 // As ReadFileBytes3ds, but stops after the first zero byte.
 size_t ReadFileText3ds(char* buffer, size_t count);
 size_t WriteFileBytes3ds(const void* buffer, size_t count);

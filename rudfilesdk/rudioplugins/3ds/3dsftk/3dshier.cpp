@@ -25,11 +25,10 @@ struct HierarchyRecord {
 };
 
 // The records of the hierarchy nodes among KFDATA's children, in order,
-// with their names and parent numbers. The NODE_HDR records stay with their
-// chunks, which the name lists and the motion reads use next.
+// with their parent numbers and, when asked for, their names.
 class HierarchyList {
 public:
-    explicit HierarchyList(Chunk3ds* keyframer)
+    HierarchyList(Chunk3ds* keyframer, bool withNames)
     {
         uint32_t count = 0;
         for (Chunk3ds* node = keyframer->mChildren; node; node = node->mNext)
@@ -47,9 +46,12 @@ public:
             record.mNumber = -1;
             record.mParent = -1;
             record.mHeader = FindTag3ds(node, NODE_HDR);
-            if (const auto* header = record.mHeader ? static_cast<NodeHdr3ds*>(ReadChunkData3ds(record.mHeader)) : nullptr) {
-                record.mName = header->mObjectName ? header->mObjectName : "";
-                record.mParent = header->mParentIndex;
+            if (withNames) {
+                ReadHeader(record);
+            } else {
+                const ChunkRecord3ds<NodeHdr3ds> header(record.mHeader);
+                if (header)
+                    record.mParent = header->mParentIndex;
             }
         }
     }
@@ -64,6 +66,13 @@ public:
 
     uint32_t Count() const { return mCount; }
     HierarchyRecord& operator[](uint32_t i) const { return mRecords[i]; }
+
+    // Each node's name, for a list made without them.
+    void ReadNames()
+    {
+        for (uint32_t i = 0; i < mCount && !HasErrors3ds(); ++i)
+            ReadHeader(mRecords[i]);
+    }
 
     // Each node's number (NODE_ID) and an object node's instance name.
     void ReadNumbersAndInstances()
@@ -94,6 +103,17 @@ public:
     }
 
 private:
+    // The name and parent number of a node's NODE_HDR, whose record stays
+    // with its chunk to keep the name.
+    static void ReadHeader(HierarchyRecord& record)
+    {
+        const auto* header = record.mHeader ? static_cast<NodeHdr3ds*>(ReadChunkData3ds(record.mHeader)) : nullptr;
+        if (header) {
+            record.mName = header->mObjectName ? header->mObjectName : "";
+            record.mParent = header->mParentIndex;
+        }
+    }
+
     HierarchyRecord* mRecords = nullptr;
     uint32_t mCount = 0;
 };
@@ -160,13 +180,16 @@ void FixHierarchyAfterLoad3ds(Database3ds* database)
     Chunk3ds* keyframer = KeyframerOf(database);
     if (!keyframer || HasErrors3ds())
         return;
-    HierarchyList list(keyframer);
+    // Names are needed only when a node names a parent.
+    HierarchyList list(keyframer, false);
     bool named = false;
     for (uint32_t i = 0; i < list.Count(); ++i)
         named = named || (list[i].mHeader && list[i].mParent != -1);
     if (!named || HasErrors3ds())
         return;
-    list.ReadNumbersAndInstances();
+    list.ReadNames();
+    if (!HasErrors3ds())
+        list.ReadNumbersAndInstances();
     if (HasErrors3ds())
         return;
     // Without a number for every node, the numbers are the positions.
@@ -204,7 +227,7 @@ void FixHierarchyBeforeWrite3ds(Database3ds* database)
     Chunk3ds* keyframer = KeyframerOf(database);
     if (!keyframer || HasErrors3ds())
         return;
-    const HierarchyList list(keyframer);
+    const HierarchyList list(keyframer, true);
     HashIndex3ds names;
     uint32_t counter = 0;
     for (Chunk3ds* node = keyframer->mChildren; node && !HasErrors3ds(); node = node->mNext) {

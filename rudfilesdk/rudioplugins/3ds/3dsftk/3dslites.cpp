@@ -56,11 +56,13 @@ void ReadSpotlight(Chunk3ds* spotChunk, Spotlight3ds& spot)
             break;
         }
         case DL_SPOT_PROJECTOR: {
-            const TakenRecord3ds<Text3ds> bitmap(child);
+            const ChunkRecord3ds<Text3ds> bitmap(child);
             if (bitmap) {
                 spot.mProjector = true;
                 FreeMemory3ds(spot.mProjectorBitmap);
-                spot.mProjectorBitmap = TakeBlock3ds(bitmap->mText);
+                spot.mProjectorBitmap = bitmap->mText ? DuplicateString3ds(bitmap->mText) : nullptr;
+                if (bitmap->mText && !spot.mProjectorBitmap)
+                    PushError3ds(ERR_NO_MEM);
             }
             break;
         }

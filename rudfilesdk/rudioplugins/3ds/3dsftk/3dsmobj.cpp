@@ -1,6 +1,7 @@
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsmobj.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsrecord.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/strdup.h"
@@ -39,12 +40,15 @@ void SizeArray(Item*& block, size_t count, const Item& fresh)
             PushError3ds(ERR_NO_MEM);
         return;
     }
-    block = static_cast<Item*>(AllocMemory3ds(count * sizeof(Item)));
+    // Fresh entries of zero bytes come zeroed from the allocator.
+    const Item zero{};
+    const bool zeroed = std::memcmp(&fresh, &zero, sizeof(Item)) == 0;
+    block = static_cast<Item*>(zeroed ? AllocZeroed3ds(count, sizeof(Item)) : AllocMemory3ds(count * sizeof(Item)));
     if (!block) {
         PushError3ds(ERR_NO_MEM);
         return;
     }
-    for (size_t i = 0; i < count; ++i)
+    for (size_t i = 0; !zeroed && i < count; ++i)
         block[i] = fresh;
 }
 
@@ -236,44 +240,61 @@ void ReadMeshChild(Chunk3ds* child, MeshObject3ds& mesh)
     }
 }
 
-// A block copied from a record's array for a chunk's record; a counted
-// array that is missing is ERR_INVALID_DATA.
-template <typename Item>
-Item* CopyArray(const Item* items, size_t count)
+// A counted array that is missing cannot be put: ERR_INVALID_DATA.
+bool IsBacked(const void* items, size_t count)
 {
     if (count > 0 && !items) {
         PushError3ds(ERR_INVALID_DATA);
-        return nullptr;
+        return false;
     }
-    return static_cast<Item*>(CopyBlock3ds(items, count, sizeof(Item)));
+    return true;
 }
 
-void PutFaces(Chunk3ds* mesh, const MeshObject3ds& record)
+// A record's array for a chunk's record: a const record's is copied, the
+// block of a record the put may take from moves to the chunk, leaving the
+// field empty.
+template <typename Item>
+Item* ArrayForChunk(Item* const& items, size_t count)
+{
+    return IsBacked(items, count) ? static_cast<Item*>(CopyBlock3ds(items, count, sizeof(Item))) : nullptr;
+}
+
+template <typename Item>
+Item* ArrayForChunk(Item*& items, size_t count)
+{
+    return IsBacked(items, count) && count > 0 ? TakeBlock3ds(items) : nullptr;
+}
+
+// Record is MeshObject3ds, const for a put that copies.
+template <typename Record>
+void PutFaces(Chunk3ds* mesh, Record& record)
 {
     Chunk3ds* facesChunk = nullptr;
     FaceArray3ds* faces = AddRecord3ds<FaceArray3ds>(mesh, FACE_ARRAY, &facesChunk);
     if (!faces)
         return;
-    faces->mFaces = CopyArray(record.mFaces, record.mFaceCount);
+    faces->mFaces = ArrayForChunk(record.mFaces, record.mFaceCount);
     faces->mCount = faces->mFaces ? record.mFaceCount : 0;
     if (record.mMatGroupCount > 0 && (!record.mMatGroups || record.mMatGroupCount > record.mMatGroupsMade))
         PushError3ds(ERR_INVALID_DATA);
     for (uint16_t i = 0; i < record.mMatGroupCount && !HasErrors3ds(); ++i) {
-        const MeshMatGroup3ds& group = record.mMatGroups[i];
+        // The groups hang from a pointer: constness is not passed on.
+        std::conditional_t<std::is_const_v<Record>, const MeshMatGroup3ds, MeshMatGroup3ds>& group =
+            record.mMatGroups[i];
         MshMatGroup3ds* chunk = AddRecord3ds<MshMatGroup3ds>(facesChunk, MSH_MAT_GROUP);
         if (!chunk)
             break;
         char name[kMatGroupNameSize3ds];
         CopyName3ds(name, group.mName);
         chunk->mMaterialName = DuplicateString3ds(name);
-        chunk->mFaces = CopyArray(group.mFaces, group.mFaceCount);
+        chunk->mFaces = ArrayForChunk(group.mFaces, group.mFaceCount);
         chunk->mCount = chunk->mFaces ? group.mFaceCount : 0;
         if (!chunk->mMaterialName)
             PushError3ds(ERR_NO_MEM);
     }
     if (record.mSmoothing) {
         if (SmoothGroup3ds* smoothing = AddRecord3ds<SmoothGroup3ds>(facesChunk, SMOOTH_GROUP)) {
-            smoothing->mGroups = CopyArray(record.mSmoothing, record.mFaceCount);
+            smoothing->mGroups = ArrayForChunk(record.mSmoothing, record.mFaceCount);
             smoothing->mCount = smoothing->mGroups ? record.mFaceCount : 0;
         }
     }
@@ -290,17 +311,18 @@ void PutFaces(Chunk3ds* mesh, const MeshObject3ds& record)
     }
 }
 
-void PutMeshChildren(Chunk3ds* mesh, const MeshObject3ds& record)
+template <typename Record>
+void PutMeshChildren(Chunk3ds* mesh, Record& record)
 {
     if (record.mVertexCount > 0 && record.mVertices) {
         if (PointArray3ds* points = AddRecord3ds<PointArray3ds>(mesh, POINT_ARRAY)) {
-            points->mPoints = CopyArray(record.mVertices, record.mVertexCount);
+            points->mPoints = ArrayForChunk(record.mVertices, record.mVertexCount);
             points->mCount = points->mPoints ? record.mVertexCount : 0;
         }
     }
     if (record.mTexVertexCount > 0) {
         if (TexVerts3ds* vertices = AddRecord3ds<TexVerts3ds>(mesh, TEX_VERTS)) {
-            vertices->mTexVerts = CopyArray(record.mTexVertices, record.mTexVertexCount);
+            vertices->mTexVerts = ArrayForChunk(record.mTexVertices, record.mTexVertexCount);
             vertices->mCount = vertices->mTexVerts ? record.mTexVertexCount : 0;
         }
     }
@@ -309,7 +331,7 @@ void PutMeshChildren(Chunk3ds* mesh, const MeshObject3ds& record)
             *mapping = record.mMapping;
     if (record.mPointFlagCount > 0 && record.mPointFlags) {
         if (PointFlagArray3ds* flags = AddRecord3ds<PointFlagArray3ds>(mesh, POINT_FLAG_ARRAY)) {
-            flags->mFlags = CopyArray(record.mPointFlags, record.mPointFlagCount);
+            flags->mFlags = ArrayForChunk(record.mPointFlags, record.mPointFlagCount);
             flags->mCount = flags->mFlags ? record.mPointFlagCount : 0;
         }
     }
@@ -324,10 +346,39 @@ void PutMeshChildren(Chunk3ds* mesh, const MeshObject3ds& record)
         CopyName3ds(name, record.mProcName);
         AddTextChunk3ds(mesh, PROC_NAME, name);
         if (RawData3ds* data = AddRecord3ds<RawData3ds>(mesh, PROC_DATA)) {
-            data->mBytes = CopyArray(record.mProcData, record.mProcDataSize);
+            data->mBytes = ArrayForChunk(record.mProcData, record.mProcDataSize);
             data->mSize = data->mBytes ? record.mProcDataSize : 0;
         }
     }
+}
+
+template <typename Record>
+void PutMesh(Database3ds* database, Record* mesh)
+{
+    if (!database || !mesh) {
+        PushError3ds(ERR_INVALID_ARG);
+        return;
+    }
+    if (!CheckDatabase3ds(database, eACCEPT3DS_MESH_FILE | eACCEPT3DS_PROJECT_FILE))
+        return;
+    char name[kObjectNameSize3ds];
+    CopyName3ds(name, mesh->mName);
+    Chunk3ds* keptXData = nullptr;
+    Chunk3ds* object = PutNamedObject3ds(database, name, true, &keptXData);
+    Chunk3ds* triangles = object ? AddEmptyChild3ds(N_TRI_OBJECT, object) : nullptr;
+    // The flags are read before the arrays can move.
+    const bool procedural = mesh->mProcedural && mesh->mProcData && mesh->mProcDataSize > 0;
+    if (triangles)
+        PutMeshChildren(triangles, *mesh);
+    for (const ObjectFlag& flag : kObjectFlags)
+        if (object && mesh->*flag.mFlag)
+            AddEmptyChild3ds(flag.mTag, object);
+    if (object && procedural)
+        AddEmptyChild3ds(OBJ_PROCEDURAL, object);
+    if (keptXData && triangles && !HasErrors3ds())
+        AddChildOrdered3ds(triangles, keptXData);
+    else
+        ReleaseChunk3ds(&keptXData);
 }
 
 }  // namespace
@@ -490,28 +541,12 @@ void ReadMeshEntry3ds(Chunk3ds* object, MeshObject3ds** mesh)
 
 void PutMesh3ds(Database3ds* database, const MeshObject3ds* mesh)
 {
-    if (!database || !mesh) {
-        PushError3ds(ERR_INVALID_ARG);
-        return;
-    }
-    if (!CheckDatabase3ds(database, eACCEPT3DS_MESH_FILE | eACCEPT3DS_PROJECT_FILE))
-        return;
-    char name[kObjectNameSize3ds];
-    CopyName3ds(name, mesh->mName);
-    Chunk3ds* keptXData = nullptr;
-    Chunk3ds* object = PutNamedObject3ds(database, name, true, &keptXData);
-    Chunk3ds* triangles = object ? AddEmptyChild3ds(N_TRI_OBJECT, object) : nullptr;
-    if (triangles)
-        PutMeshChildren(triangles, *mesh);
-    for (const ObjectFlag& flag : kObjectFlags)
-        if (object && mesh->*flag.mFlag)
-            AddEmptyChild3ds(flag.mTag, object);
-    if (object && mesh->mProcedural && mesh->mProcData && mesh->mProcDataSize > 0)
-        AddEmptyChild3ds(OBJ_PROCEDURAL, object);
-    if (keptXData && triangles && !HasErrors3ds())
-        AddChildOrdered3ds(triangles, keptXData);
-    else
-        ReleaseChunk3ds(&keptXData);
+    PutMesh(database, mesh);
+}
+
+void PutMeshTakingArrays3ds(Database3ds* database, MeshObject3ds* mesh)
+{
+    PutMesh(database, mesh);
 }
 
 }  // namespace rudsdk_20102

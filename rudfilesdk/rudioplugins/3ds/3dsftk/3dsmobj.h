@@ -130,6 +130,11 @@ uint16_t CountMatGroups3ds(Chunk3ds* chunk);
 // texture vertices, faces, material groups or a group's face indices
 // counted but missing are ERR_INVALID_DATA.
 void PutMesh3ds(Database3ds* database, const MeshObject3ds* mesh);
+// As PutMesh3ds, but the chunks take the record's arrays (a material
+// group's face indices included) instead of copies: every array written is
+// left null in the record, its count kept. The record is still released by
+// the caller. For a writer that builds a record only to put it.
+void PutMeshTakingArrays3ds(Database3ds* database, MeshObject3ds* mesh);
 
 // A filter of the named objects (dbase3ds.h): those holding an
 // N_TRI_OBJECT.

@@ -261,6 +261,11 @@ void WriteFixedString3ds(const char* text, size_t width)
 
 void ReadHeader3ds(uint16_t* tag, uint32_t* length)
 {
+    if (const uint8_t* bytes = ReadFileInPlace3ds(6)) {
+        *tag = WordAt3ds(bytes);
+        *length = DwordAt3ds(bytes + 2);
+        return;
+    }
     // Both values in one read; a short one still yields a whole tag.
     uint8_t header[6] = {};
     const size_t got = ReadFileBytes3ds(header, sizeof header);
@@ -325,6 +330,13 @@ void WriteFace3ds(const Face3ds* face)
 
 void ReadTrackHeader3ds(TrackHeader3ds* header)
 {
+    if (const uint8_t* bytes = ReadFileInPlace3ds(14)) {
+        *header = TrackHeader3ds{WordAt3ds(bytes), DwordAt3ds(bytes + 2),
+                                 DwordAt3ds(bytes + 6), DwordAt3ds(bytes + 10)};
+        return;
+    }
+    // Field by field, so that a short read leaves the fields after it as
+    // they start.
     *header = TrackHeader3ds{0, 0, 0, 1};
     header->mFlags = ReadWord3ds();
     uint32_t* const dwords[] = {&header->mReserved1, &header->mReserved2, &header->mKeyCount};
@@ -344,9 +356,14 @@ void WriteTrackHeader3ds(const TrackHeader3ds* header)
 void ReadKeyHeader3ds(KeyHeader3ds* key)
 {
     *key = KeyHeader3ds{};
-    key->mFrame = ReadDword3ds();
-    if (!HasErrors3ds())
-        key->mSplineFlags = ReadWord3ds();
+    if (const uint8_t* bytes = ReadFileInPlace3ds(6)) {
+        key->mFrame = DwordAt3ds(bytes);
+        key->mSplineFlags = WordAt3ds(bytes + 4);
+    } else {
+        key->mFrame = ReadDword3ds();
+        if (!HasErrors3ds())
+            key->mSplineFlags = ReadWord3ds();
+    }
     if (!HasErrors3ds())
         ReadSplineValues(key);
 }

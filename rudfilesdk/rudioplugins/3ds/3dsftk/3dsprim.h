@@ -55,6 +55,16 @@ struct KeyHeader3ds {
     float mTension, mContinuity, mBias, mEaseTo, mEaseFrom;
 };
 
+// A word and a dword of a file's bytes that stand in memory, in host order.
+inline uint16_t WordAt3ds(const uint8_t* bytes)
+{
+    return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+}
+inline uint32_t DwordAt3ds(const uint8_t* bytes)
+{
+    return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
+}
+
 uint8_t ReadByte3ds();
 uint16_t ReadWord3ds();
 uint32_t ReadDword3ds();

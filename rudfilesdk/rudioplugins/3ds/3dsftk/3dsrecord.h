@@ -4,9 +4,9 @@
 // Internal to the 3DS toolkit: what the record families share.
 //
 // A family reads a record from chunks without changing the database: it
-// looks at a chunk's data record for the length of the read and hands it
-// back when the chunk's file can give it again, or takes the record over
-// for its arrays, which then pass to the family's record without a copy.
+// reads a chunk's data record aside, into storage of its own, for the
+// length of the read, or takes the record over for its arrays, which then
+// pass to the family's record without a copy.
 // A family puts a record by building chunks with their data records and
 // inserting them in the toolkit's order.
 
@@ -30,23 +30,27 @@ Chunk3ds* FindTag3ds(Chunk3ds* root, ChunkTag3ds tag);
 // The first sibling behind chunk with the tag, or null.
 Chunk3ds* NextWithTag3ds(Chunk3ds* chunk, ChunkTag3ds tag);
 
-// A chunk's data record while a family reads its values: read on
-// construction, dropped again on destruction when the chunk did not hold it
-// before and its file can give it anew. Null when the chunk has no record
-// or it cannot be read (the error is then on the stack).
+// A chunk's data record while a family reads its values: the record the
+// chunk holds, or else one read from the chunk's file into the reader's own
+// storage and dropped on destruction, leaving the chunk as it was. Null
+// when the chunk has no record or it cannot be read (the error is then on
+// the stack).
 template <typename Record>
 class ChunkRecord3ds {
 public:
     explicit ChunkRecord3ds(Chunk3ds* chunk)
-        : mChunk(chunk), mHeld(chunk && chunk->mData)
     {
-        if (chunk)
-            mRecord = static_cast<const Record*>(ReadChunkData3ds(chunk));
+        static_assert(sizeof(Record) <= kRecordStorage3ds, "the record fits the storage");
+        if (!chunk)
+            return;
+        mRecord = static_cast<const Record*>(ReadChunkDataInto3ds(chunk, mStorage));
+        if (static_cast<const void*>(mRecord) == mStorage.mBytes)
+            mStoredTag = chunk->mTag;
     }
     ~ChunkRecord3ds()
     {
-        if (mChunk && !mHeld)
-            FreeFileChunkData3ds(mChunk);
+        if (mStoredTag != NULL_CHUNK)
+            FreeStoredRecord3ds(mStoredTag, mStorage);
     }
     ChunkRecord3ds(const ChunkRecord3ds&) = delete;
     ChunkRecord3ds& operator=(const ChunkRecord3ds&) = delete;
@@ -56,23 +60,37 @@ public:
     const Record& operator*() const { return *mRecord; }
 
 private:
-    Chunk3ds* mChunk;
-    bool mHeld;
     const Record* mRecord = nullptr;
+    uint16_t mStoredTag = NULL_CHUNK;   // the tag of a record in mStorage
+    RecordStorage3ds mStorage;
 };
 
-// A chunk's data record taken over by a family (TakeChunkData3ds) so that
-// its arrays can move into the family's record; what is left in it is
-// released on destruction.
+// A chunk's data record taken over by a family so that its arrays can move
+// into the family's record; what is left in it is released on destruction.
+// A record the chunk holds is taken with TakeChunkData3ds; one it does not
+// is read into the taker's own storage.
 template <typename Record>
 class TakenRecord3ds {
 public:
-    explicit TakenRecord3ds(Chunk3ds* chunk)
-        : mTag(chunk ? chunk->mTag : NULL_CHUNK),
-          mRecord(chunk ? static_cast<Record*>(TakeChunkData3ds(chunk)) : nullptr)
+    explicit TakenRecord3ds(Chunk3ds* chunk) : mTag(chunk ? chunk->mTag : NULL_CHUNK)
     {
+        static_assert(sizeof(Record) <= kRecordStorage3ds, "the record fits the storage");
+        if (!chunk)
+            return;
+        if (chunk->mData) {
+            mRecord = static_cast<Record*>(TakeChunkData3ds(chunk));
+        } else if (ReadChunkDataInto3ds(chunk, mStorage)) {
+            mRecord = reinterpret_cast<Record*>(mStorage.mBytes);
+            mStored = true;
+        }
     }
-    ~TakenRecord3ds() { FreeRecord3ds(mTag, mRecord); }
+    ~TakenRecord3ds()
+    {
+        if (mStored)
+            FreeStoredRecord3ds(mTag, mStorage);
+        else
+            FreeRecord3ds(mTag, mRecord);
+    }
     TakenRecord3ds(const TakenRecord3ds&) = delete;
     TakenRecord3ds& operator=(const TakenRecord3ds&) = delete;
 
@@ -82,7 +100,9 @@ public:
 
 private:
     uint16_t mTag;
-    Record* mRecord;
+    bool mStored = false;
+    Record* mRecord = nullptr;
+    RecordStorage3ds mStorage;
 };
 
 // Makes a zeroed record in an empty slot: ERR_INVALID_ARG for a missing

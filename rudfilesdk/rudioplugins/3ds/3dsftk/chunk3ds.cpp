@@ -219,6 +219,7 @@ void ReadChildrenAt(Chunk3ds* parent, int depth, uint64_t limit)
     const uint64_t claimedEnd = uint64_t{parent->mPosition} + parent->mLength;
     const uint64_t end = claimedEnd < limit ? claimedEnd : limit;
     uint64_t position = GetFilePosition3ds();
+    const uint8_t* whole = WholeFileBytes3ds(file);
     Chunk3ds* last = nullptr;
     while (!HasErrors3ds() && position < end) {
         if (depth >= kMaxChunkDepth3ds) {
@@ -229,13 +230,19 @@ void ReadChildrenAt(Chunk3ds* parent, int depth, uint64_t limit)
             PushError3ds(ERR_READING_FILE);
             break;
         }
-        SetFilePosition3ds(static_cast<uint32_t>(position));
         uint16_t tag = 0;
         uint32_t length = 0;
-        if (!HasErrors3ds())
-            ReadHeader3ds(&tag, &length);
-        if (HasErrors3ds())
-            break;
+        if (whole) {
+            // The file stands in memory whole: the header is read there.
+            tag = WordAt3ds(whole + position);
+            length = DwordAt3ds(whole + position + 2);
+        } else {
+            SetFilePosition3ds(static_cast<uint32_t>(position));
+            if (!HasErrors3ds())
+                ReadHeader3ds(&tag, &length);
+            if (HasErrors3ds())
+                break;
+        }
         if (length < kHeaderSize) {
             PushError3ds(ERR_INVALID_CHUNK);
             break;
@@ -261,8 +268,13 @@ void ReadChildrenAt(Chunk3ds* parent, int depth, uint64_t limit)
         else
             parent->mChildren = child;
         last = child;
-        if (ChunkHasChildren3ds(tag))
+        // A chunk whose own data fills it, within the file, holds no
+        // children to look for.
+        if (ChunkHasChildren3ds(tag) && !(position + length <= file->mSize && OwnDataFillsChunk3ds(tag, length))) {
             ReadChildrenAt(child, depth + 1, end);
+            // The reads below may have moved the window.
+            whole = WholeFileBytes3ds(file);
+        }
         position += length;
     }
     if (HasErrors3ds())
@@ -427,8 +439,10 @@ void ReleaseChunk3ds(Chunk3ds** chunk)
         if (Hints().mUsed > 0)
             ForgetHintsOf(released);
         ++gReleasedChunks;
-        ReleaseChunk3ds(&released->mChildren);
-        FreeChunkData3ds(released);
+        if (released->mChildren)
+            ReleaseChunk3ds(&released->mChildren);
+        if (released->mData)
+            FreeChunkData3ds(released);
         GiveBackNode(released);
     }
 }

@@ -41,13 +41,19 @@ struct Field {
 struct Layout {
     uint16_t mRecordSize;
     uint8_t mFieldCount;
+    bool mOwnsBlocks;   // some field is a text, an array or raw bytes
     const Field* mFields;
 };
 
-template <size_t N>
-constexpr Layout MakeLayout(size_t recordSize, const Field (&fields)[N])
+// Every record fits the storage a caller gives ReadChunkDataInto3ds.
+template <size_t RecordSize, size_t N>
+constexpr Layout MakeLayout(const Field (&fields)[N])
 {
-    return Layout{static_cast<uint16_t>(recordSize), static_cast<uint8_t>(N), fields};
+    static_assert(RecordSize <= kRecordStorage3ds, "a record fits a caller's storage");
+    bool ownsBlocks = false;
+    for (const Field& field : fields)
+        ownsBlocks = ownsBlocks || field.mOp != Op::eValues;
+    return Layout{static_cast<uint16_t>(RecordSize), static_cast<uint8_t>(N), ownsBlocks, fields};
 }
 
 constexpr Field Values(size_t offset, uint8_t width, uint16_t count)
@@ -171,53 +177,53 @@ static_assert(offsetof(NodeHdr3ds, mParentIndex) == offsetof(NodeHdr3ds, mFlags1
                   sizeof(NCamera3ds) == 32 && sizeof(BoundBox3ds) == 24,
               "runs of values stand together as the file holds them");
 
-constexpr Layout kDword = MakeLayout(sizeof(DwordValue3ds), kDwordFields);
-constexpr Layout kFloat = MakeLayout(sizeof(FloatValue3ds), kFloatFields);
-constexpr Layout kWord = MakeLayout(sizeof(WordValue3ds), kWordFields);
-constexpr Layout kShort = MakeLayout(sizeof(ShortValue3ds), kWordFields);
-constexpr Layout kByte = MakeLayout(sizeof(ByteValue3ds), kByteFields);
-constexpr Layout kColorF = MakeLayout(sizeof(ColorF3ds), kFloats3Fields);
-constexpr Layout kColor24 = MakeLayout(sizeof(Color24_3ds), kColor24Fields);
-constexpr Layout kText10 = MakeLayout(sizeof(Text3ds), kText10Fields);
-constexpr Layout kText12 = MakeLayout(sizeof(Text3ds), kText12Fields);
-constexpr Layout kText16 = MakeLayout(sizeof(Text3ds), kText16Fields);
-constexpr Layout kBodyText = MakeLayout(sizeof(Text3ds), kBodyTextFields);
-constexpr Layout kPoint = MakeLayout(sizeof(Point3ds), kFloats3Fields);
-constexpr Layout kFog = MakeLayout(sizeof(Fog3ds), kFloats4Fields);
-constexpr Layout kLayerFog = MakeLayout(sizeof(LayerFog3ds), kFloats4Fields);
-constexpr Layout kViewStandard = MakeLayout(sizeof(ViewStandard3ds), kViewStandardFields);
-constexpr Layout kViewUser = MakeLayout(sizeof(ViewUser3ds), kViewUserFields);
-constexpr Layout kPointArray = MakeLayout(sizeof(PointArray3ds), kPointArrayFields);
-constexpr Layout kPointFlagArray = MakeLayout(sizeof(PointFlagArray3ds), kPointFlagArrayFields);
-constexpr Layout kFaceArray = MakeLayout(sizeof(FaceArray3ds), kFaceArrayFields);
-constexpr Layout kMshMatGroup = MakeLayout(sizeof(MshMatGroup3ds), kMshMatGroupFields);
-constexpr Layout kTexVerts = MakeLayout(sizeof(TexVerts3ds), kTexVertsFields);
-constexpr Layout kSmoothGroup = MakeLayout(sizeof(SmoothGroup3ds), kSmoothGroupFields);
-constexpr Layout kMeshMatrix = MakeLayout(sizeof(MeshMatrix3ds), kMeshMatrixFields);
-constexpr Layout kMeshTextureInfo = MakeLayout(sizeof(MeshTextureInfo3ds), kMeshTextureInfoFields);
-constexpr Layout kMshBoxmap = MakeLayout(sizeof(MshBoxmap3ds), kMshBoxmapFields);
-constexpr Layout kDlSpotlight = MakeLayout(sizeof(DlSpotlight3ds), kDlSpotlightFields);
-constexpr Layout kDlLocalShadow2 = MakeLayout(sizeof(DlLocalShadow2_3ds), kDlLocalShadow2Fields);
-constexpr Layout kNCamera = MakeLayout(sizeof(NCamera3ds), kNCameraFields);
-constexpr Layout kCamRanges = MakeLayout(sizeof(CamRanges3ds), kFloats2Fields);
-constexpr Layout kViewportLayout = MakeLayout(sizeof(ViewportLayout3ds), kViewportLayoutFields);
-constexpr Layout kViewportData = MakeLayout(sizeof(ViewportData3ds), kViewportDataFields);
-constexpr Layout kViewportSize = MakeLayout(sizeof(ViewportSize3ds), kViewportSizeFields);
-constexpr Layout kMatAcubic = MakeLayout(sizeof(MatAcubic3ds), kMatAcubicFields);
-constexpr Layout kKfSeg = MakeLayout(sizeof(KfSeg3ds), kFloats2Fields);
-constexpr Layout kKfHdr = MakeLayout(sizeof(KfHdr3ds), kKfHdrFields);
-constexpr Layout kNodeHdr = MakeLayout(sizeof(NodeHdr3ds), kNodeHdrFields);
-constexpr Layout kBoundBox = MakeLayout(sizeof(BoundBox3ds), kBoundBoxFields);
-constexpr Layout kPointTrack = MakeLayout(sizeof(PosTrack3ds), kPointTrackFields);
-constexpr Layout kRotTrack = MakeLayout(sizeof(RotTrack3ds), kRotTrackFields);
-constexpr Layout kFloatTrack = MakeLayout(sizeof(FloatTrack3ds), kFloatTrackFields);
-constexpr Layout kMorphTrack = MakeLayout(sizeof(MorphTrack3ds), kMorphTrackFields);
-constexpr Layout kHideTrack = MakeLayout(sizeof(HideTrack3ds), kHideTrackFields);
-constexpr Layout kRawBody = MakeLayout(sizeof(RawData3ds), kRawBodyFields);
-constexpr Layout kRaw4 = MakeLayout(sizeof(RawData3ds), kRaw4Fields);
+constexpr Layout kDword = MakeLayout<sizeof(DwordValue3ds)>(kDwordFields);
+constexpr Layout kFloat = MakeLayout<sizeof(FloatValue3ds)>(kFloatFields);
+constexpr Layout kWord = MakeLayout<sizeof(WordValue3ds)>(kWordFields);
+constexpr Layout kShort = MakeLayout<sizeof(ShortValue3ds)>(kWordFields);
+constexpr Layout kByte = MakeLayout<sizeof(ByteValue3ds)>(kByteFields);
+constexpr Layout kColorF = MakeLayout<sizeof(ColorF3ds)>(kFloats3Fields);
+constexpr Layout kColor24 = MakeLayout<sizeof(Color24_3ds)>(kColor24Fields);
+constexpr Layout kText10 = MakeLayout<sizeof(Text3ds)>(kText10Fields);
+constexpr Layout kText12 = MakeLayout<sizeof(Text3ds)>(kText12Fields);
+constexpr Layout kText16 = MakeLayout<sizeof(Text3ds)>(kText16Fields);
+constexpr Layout kBodyText = MakeLayout<sizeof(Text3ds)>(kBodyTextFields);
+constexpr Layout kPoint = MakeLayout<sizeof(Point3ds)>(kFloats3Fields);
+constexpr Layout kFog = MakeLayout<sizeof(Fog3ds)>(kFloats4Fields);
+constexpr Layout kLayerFog = MakeLayout<sizeof(LayerFog3ds)>(kFloats4Fields);
+constexpr Layout kViewStandard = MakeLayout<sizeof(ViewStandard3ds)>(kViewStandardFields);
+constexpr Layout kViewUser = MakeLayout<sizeof(ViewUser3ds)>(kViewUserFields);
+constexpr Layout kPointArray = MakeLayout<sizeof(PointArray3ds)>(kPointArrayFields);
+constexpr Layout kPointFlagArray = MakeLayout<sizeof(PointFlagArray3ds)>(kPointFlagArrayFields);
+constexpr Layout kFaceArray = MakeLayout<sizeof(FaceArray3ds)>(kFaceArrayFields);
+constexpr Layout kMshMatGroup = MakeLayout<sizeof(MshMatGroup3ds)>(kMshMatGroupFields);
+constexpr Layout kTexVerts = MakeLayout<sizeof(TexVerts3ds)>(kTexVertsFields);
+constexpr Layout kSmoothGroup = MakeLayout<sizeof(SmoothGroup3ds)>(kSmoothGroupFields);
+constexpr Layout kMeshMatrix = MakeLayout<sizeof(MeshMatrix3ds)>(kMeshMatrixFields);
+constexpr Layout kMeshTextureInfo = MakeLayout<sizeof(MeshTextureInfo3ds)>(kMeshTextureInfoFields);
+constexpr Layout kMshBoxmap = MakeLayout<sizeof(MshBoxmap3ds)>(kMshBoxmapFields);
+constexpr Layout kDlSpotlight = MakeLayout<sizeof(DlSpotlight3ds)>(kDlSpotlightFields);
+constexpr Layout kDlLocalShadow2 = MakeLayout<sizeof(DlLocalShadow2_3ds)>(kDlLocalShadow2Fields);
+constexpr Layout kNCamera = MakeLayout<sizeof(NCamera3ds)>(kNCameraFields);
+constexpr Layout kCamRanges = MakeLayout<sizeof(CamRanges3ds)>(kFloats2Fields);
+constexpr Layout kViewportLayout = MakeLayout<sizeof(ViewportLayout3ds)>(kViewportLayoutFields);
+constexpr Layout kViewportData = MakeLayout<sizeof(ViewportData3ds)>(kViewportDataFields);
+constexpr Layout kViewportSize = MakeLayout<sizeof(ViewportSize3ds)>(kViewportSizeFields);
+constexpr Layout kMatAcubic = MakeLayout<sizeof(MatAcubic3ds)>(kMatAcubicFields);
+constexpr Layout kKfSeg = MakeLayout<sizeof(KfSeg3ds)>(kFloats2Fields);
+constexpr Layout kKfHdr = MakeLayout<sizeof(KfHdr3ds)>(kKfHdrFields);
+constexpr Layout kNodeHdr = MakeLayout<sizeof(NodeHdr3ds)>(kNodeHdrFields);
+constexpr Layout kBoundBox = MakeLayout<sizeof(BoundBox3ds)>(kBoundBoxFields);
+constexpr Layout kPointTrack = MakeLayout<sizeof(PosTrack3ds)>(kPointTrackFields);
+constexpr Layout kRotTrack = MakeLayout<sizeof(RotTrack3ds)>(kRotTrackFields);
+constexpr Layout kFloatTrack = MakeLayout<sizeof(FloatTrack3ds)>(kFloatTrackFields);
+constexpr Layout kMorphTrack = MakeLayout<sizeof(MorphTrack3ds)>(kMorphTrackFields);
+constexpr Layout kHideTrack = MakeLayout<sizeof(HideTrack3ds)>(kHideTrackFields);
+constexpr Layout kRawBody = MakeLayout<sizeof(RawData3ds)>(kRawBodyFields);
+constexpr Layout kRaw4 = MakeLayout<sizeof(RawData3ds)>(kRaw4Fields);
 
 // The layout of a tag the toolkit decodes, or null.
-const Layout* DecodedLayout(uint16_t tag)
+const Layout* LayoutOfTag(uint16_t tag)
 {
     switch (tag) {
     case M3D_VERSION: case MESH_VERSION: case SHADOW_RANGE: case KFCURTIME:
@@ -326,13 +332,97 @@ const Layout* DecodedLayout(uint16_t tag)
     }
 }
 
+// True for the tags whose chunks carry children after their own data.
+bool CarriesChildren(uint16_t tag)
+{
+    switch (tag) {
+    // No own data.
+    case M3DMAGIC: case CMAGIC: case MLIBMAGIC: case MATMAGIC: case SMAGIC: case LMAGIC:
+    case MDATA: case SOLID_BGND: case AMBIENT_LIGHT: case DEFAULT_VIEW: case N_TRI_OBJECT:
+    case XDATA_SECTION: case XDATA_ENTRY: case MAT_ENTRY: case MAT_AMBIENT: case MAT_DIFFUSE:
+    case MAT_SPECULAR: case MAT_SHININESS: case MAT_SHIN2PCT: case MAT_SHIN3PCT:
+    case MAT_TRANSPARENCY: case MAT_XPFALL: case MAT_REFBLUR: case MAT_SELF_ILPCT:
+    case MAT_TEXMAP: case MAT_TEX2MAP: case MAT_OPACMAP: case MAT_BUMPMAP: case MAT_SPECMAP:
+    case MAT_SHINMAP: case MAT_SELFIMAP: case MAT_REFLMAP: case MAT_TEXMASK: case MAT_TEX2MASK:
+    case MAT_OPACMASK: case MAT_BUMPMASK: case MAT_SPECMASK: case MAT_SHINMASK:
+    case MAT_SELFIMASK: case MAT_REFLMASK: case KFDATA: case AMBIENT_NODE_TAG:
+    case OBJECT_NODE_TAG: case CAMERA_NODE_TAG: case TARGET_NODE_TAG: case LIGHT_NODE_TAG:
+    case L_TARGET_NODE_TAG: case SPOTLIGHT_NODE_TAG:
+    // Own data first, by their layouts.
+    case INT_PERCENTAGE: case SHADOW_MAP_SIZE: case SHADOW_SAMPLES: case NODE_ID:
+    case COLOR_24: case M3D_VERSION: case FLOAT_PERCENTAGE: case MASTER_SCALE:
+    case V_GRADIENT: case LO_SHADOW_BIAS: case HI_SHADOW_BIAS: case MESH_VERSION:
+    case KFCURTIME: case MORPH_SMOOTH: case VPDATA: case KFSEG: case DL_LOCAL_SHADOW2:
+    case COLOR_F: case O_CONSTS: case N_DIRECT_LIGHT: case MAT_ACUBIC: case PIVOT:
+    case VIEWPORT_LAYOUT: case FOG: case DISTANCE_CUE: case LAYER_FOG: case VIEW_TOP:
+    case VIEW_BOTTOM: case VIEW_LEFT: case VIEW_RIGHT: case VIEW_FRONT: case VIEW_BACK:
+    case DL_SPOTLIGHT: case BOUNDBOX: case VIEW_USER: case N_CAMERA: case MESH_MATRIX:
+    case NAMED_OBJECT: case VIEW_CAMERA: case INSTANCE_NAME: case NODE_HDR: case BIT_MAP:
+    case PROC_NAME: case MAT_MAPNAME: case MAT_NAME: case KFHDR: case FACE_ARRAY:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What the toolkit knows of a tag, found through a small memo of the tags
+// looked up last: a file holds few tags, each in many chunks.
+struct TagInfo {
+    const Layout* mLayout;
+    uint32_t mFixedOwnData;   // bytes of own data before the children; kNotFixed when they vary
+    uint16_t mTag;
+    bool mKnown;
+    bool mHasChildren;
+};
+
+constexpr uint32_t kNotFixed = 0xFFFFFFFFu;
+
+// The bytes of own data a chunk of the tag has in front of its children,
+// when that is the same for every chunk.
+uint32_t FixedOwnData(uint16_t tag, bool hasChildren, const Layout* layout)
+{
+    if (!hasChildren || tag == XDATA_ENTRY)
+        return kNotFixed;
+    uint32_t bytes = 0;
+    for (uint8_t i = 0; layout && i < layout->mFieldCount; ++i) {
+        const Field& field = layout->mFields[i];
+        if (field.mOp != Op::eValues)
+            return kNotFixed;
+        bytes += uint32_t{field.mWidth} * field.mCount;
+    }
+    return bytes;
+}
+
+TagInfo gTagMemo[256];
+
+[[gnu::noinline]] const TagInfo& LearnTag(TagInfo& slot, uint16_t tag)
+{
+    const bool hasChildren = CarriesChildren(tag);
+    const Layout* layout = LayoutOfTag(tag);
+    slot = TagInfo{layout, FixedOwnData(tag, hasChildren, layout), tag, true, hasChildren};
+    return slot;
+}
+
+inline const TagInfo& InfoOf(uint16_t tag)
+{
+    TagInfo& slot = gTagMemo[(tag ^ (tag >> 8)) & 0xFF];
+    return slot.mTag == tag && slot.mKnown ? slot : LearnTag(slot, tag);
+}
+
+// The layout of a tag the toolkit decodes, or null.
+const Layout* DecodedLayout(uint16_t tag)
+{
+    return InfoOf(tag).mLayout;
+}
+
 // The layout in which a chunk of this tag and length is read: decoded, or
 // the raw body of a leaf that has one.
 const Layout* LayoutForReading(uint16_t tag, uint32_t length)
 {
-    if (const Layout* decoded = DecodedLayout(tag))
-        return decoded;
-    if (ChunkHasChildren3ds(tag) || length <= 6)
+    const TagInfo& info = InfoOf(tag);
+    if (info.mLayout)
+        return info.mLayout;
+    if (info.mHasChildren || length <= 6)
         return nullptr;
     return &kRawBody;
 }
@@ -422,9 +512,36 @@ private:
     uint64_t mTaken = 0;
 };
 
-// Reads a text of at most limit characters (0: up to the body's end) into a
-// new block at slot, or past it when slot is null.
-void ReadBodyText(Body& body, uint16_t limit, char** slot)
+// Room for the short texts of a record read into a caller's storage, which
+// then need no block of their own.
+class TextRoom {
+public:
+    explicit TextRoom(RecordStorage3ds* storage)
+        : mNext(storage ? storage->mTexts : nullptr), mEnd(storage ? storage->mTexts + sizeof storage->mTexts : nullptr)
+    {
+    }
+
+    // A copy of the text of bytes bytes, its zero included, in the room;
+    // null when it does not fit.
+    char* Keep(const char* text, size_t bytes)
+    {
+        if (!mNext || bytes > static_cast<size_t>(mEnd - mNext))
+            return nullptr;
+        char* kept = mNext;
+        std::memcpy(kept, text, bytes);
+        mNext += bytes;
+        return kept;
+    }
+
+private:
+    char* mNext;
+    char* mEnd;
+};
+
+// Reads a text of at most limit characters (0: up to the body's end) into
+// the room when it fits there, else into a new block, at slot; past it when
+// slot is null.
+void ReadBodyText(Body& body, uint16_t limit, char** slot, TextRoom& room)
 {
     uint64_t bytes = limit ? uint64_t{limit} + 1 : body.BodyLeft();
     if (bytes > body.Left())
@@ -433,6 +550,27 @@ void ReadBodyText(Body& body, uint16_t limit, char** slot)
         body.Take(1);
         return;
     }
+    // Gives the slot the text read, consumed bytes with its zero.
+    const auto keep = [&](const char* text, size_t consumed) {
+        if (!body.Take(consumed) || !slot)
+            return;
+        *slot = room.Keep(text, consumed);
+        if (!*slot)
+            *slot = DuplicateString3ds(text);
+        if (!*slot)
+            PushError3ds(ERR_NO_MEM);
+    };
+    // A text that stands in the window whole is taken from there.
+    const uint32_t start = GetFilePosition3ds();
+    if (const uint8_t* window = ReadFileInPlace3ds(bytes)) {
+        if (const void* zero = std::memchr(window, 0, bytes)) {
+            const size_t consumed = static_cast<size_t>(static_cast<const uint8_t*>(zero) - window) + 1;
+            SetFilePosition3ds(start + static_cast<uint32_t>(consumed));
+            keep(reinterpret_cast<const char*>(window), consumed);
+            return;
+        }
+        SetFilePosition3ds(start);
+    }
     char local[520];
     char* text = bytes <= sizeof local ? local : static_cast<char*>(AllocMemory3ds(bytes));
     if (!text) {
@@ -440,11 +578,8 @@ void ReadBodyText(Body& body, uint16_t limit, char** slot)
         return;
     }
     const size_t consumed = ReadString3ds(text, bytes);
-    if (!HasErrors3ds() && body.Take(consumed) && slot) {
-        *slot = DuplicateString3ds(text);
-        if (!*slot)
-            PushError3ds(ERR_NO_MEM);
-    }
+    if (!HasErrors3ds())
+        keep(text, consumed);
     if (text != local)
         FreeMemory3ds(text);
 }
@@ -502,7 +637,7 @@ void ReadTrack(const Field& field, void* record, Body& body)
     }
 }
 
-void ReadField(const Field& field, void* record, Body& body)
+void ReadField(const Field& field, void* record, Body& body, TextRoom& room)
 {
     switch (field.mOp) {
     case Op::eValues:
@@ -513,7 +648,7 @@ void ReadField(const Field& field, void* record, Body& body)
     case Op::eFixedText: {
         char* text = nullptr;
         if (field.mOp == Op::eText)
-            ReadBodyText(body, field.mCount, &text);
+            ReadBodyText(body, field.mCount, &text, room);
         else if (body.Take(field.mCount))
             ReadFixedStringAlloc3ds(&text, field.mCount - 1u);
         SetBlock(record, field.mOffset, text);
@@ -578,8 +713,10 @@ void SkipField(const Field& field, Body& body)
         return;
     case Op::eText:
         SetFilePosition3ds(body.Position());
-        if (!HasErrors3ds())
-            ReadBodyText(body, field.mCount, nullptr);
+        if (!HasErrors3ds()) {
+            TextRoom none(nullptr);
+            ReadBodyText(body, field.mCount, nullptr, none);
+        }
         return;
     case Op::eArray: {
         SetFilePosition3ds(body.Position());
@@ -742,6 +879,19 @@ void ForEachOwnedBlock(const Layout& layout, void* record, Visit visit)
     }
 }
 
+// Releases the blocks of a record in storage that are not in the storage.
+void FreeStoredBlocks(const Layout& layout, RecordStorage3ds& storage)
+{
+    if (!layout.mOwnsBlocks)
+        return;
+    const auto first = reinterpret_cast<uintptr_t>(storage.mTexts);
+    ForEachOwnedBlock(layout, storage.mBytes, [first](void* block, size_t) -> void* {
+        if (block && reinterpret_cast<uintptr_t>(block) - first >= sizeof(RecordStorage3ds::mTexts))
+            FreeMemory3ds(block);
+        return nullptr;
+    });
+}
+
 void FreeRecord(const Layout& layout, void* record)
 {
     ForEachOwnedBlock(layout, record, [](void* block, size_t) -> void* {
@@ -777,38 +927,56 @@ void* CopyRecord(const Layout& layout, const void* source)
     return copy;
 }
 
+// Decodes the own data of a chunk that holds no record from its read file:
+// into storage when given (its short texts too), else into a new block.
+// Null, with nothing kept, for a chunk without a record or whose read file
+// is not open, and after a failure.
+void* DecodeChunkData(const Chunk3ds* chunk, RecordStorage3ds* storage)
+{
+    File3ds* file = GetFileByIndex3ds(chunk->mReadIndex);
+    if (!file || !file->mStream || file->mMode != eFILE3DS_READ)
+        return nullptr;
+    const Layout* layout = LayoutForReading(chunk->mTag, chunk->mLength);
+    if (!layout)
+        return nullptr;
+    if (chunk->mLength < 6) {
+        PushError3ds(ERR_INVALID_CHUNK);
+        return nullptr;
+    }
+    void* record = storage ? storage->mBytes : nullptr;
+    if (record) {
+        std::memset(record, 0, layout->mRecordSize);
+    } else if (!(record = AllocZeroed3ds(1, layout->mRecordSize))) {
+        PushError3ds(ERR_NO_MEM);
+        return nullptr;
+    }
+    Body body(chunk->mPosition + 6u, chunk->mLength - 6u, file->mSize);
+    SetCurrentFile3ds(file);
+    SetFilePosition3ds(body.Position());
+    TextRoom room(storage);
+    for (uint8_t i = 0; i < layout->mFieldCount && !HasErrors3ds(); ++i)
+        ReadField(layout->mFields[i], record, body, room);
+    if (HasErrors3ds()) {
+        if (storage)
+            FreeStoredBlocks(*layout, *storage);
+        else
+            FreeRecord(*layout, record);
+        return nullptr;
+    }
+    return record;
+}
+
 }  // namespace
 
 bool ChunkHasChildren3ds(uint16_t tag)
 {
-    switch (tag) {
-    // No own data.
-    case M3DMAGIC: case CMAGIC: case MLIBMAGIC: case MATMAGIC: case SMAGIC: case LMAGIC:
-    case MDATA: case SOLID_BGND: case AMBIENT_LIGHT: case DEFAULT_VIEW: case N_TRI_OBJECT:
-    case XDATA_SECTION: case XDATA_ENTRY: case MAT_ENTRY: case MAT_AMBIENT: case MAT_DIFFUSE:
-    case MAT_SPECULAR: case MAT_SHININESS: case MAT_SHIN2PCT: case MAT_SHIN3PCT:
-    case MAT_TRANSPARENCY: case MAT_XPFALL: case MAT_REFBLUR: case MAT_SELF_ILPCT:
-    case MAT_TEXMAP: case MAT_TEX2MAP: case MAT_OPACMAP: case MAT_BUMPMAP: case MAT_SPECMAP:
-    case MAT_SHINMAP: case MAT_SELFIMAP: case MAT_REFLMAP: case MAT_TEXMASK: case MAT_TEX2MASK:
-    case MAT_OPACMASK: case MAT_BUMPMASK: case MAT_SPECMASK: case MAT_SHINMASK:
-    case MAT_SELFIMASK: case MAT_REFLMASK: case KFDATA: case AMBIENT_NODE_TAG:
-    case OBJECT_NODE_TAG: case CAMERA_NODE_TAG: case TARGET_NODE_TAG: case LIGHT_NODE_TAG:
-    case L_TARGET_NODE_TAG: case SPOTLIGHT_NODE_TAG:
-    // Own data first, by their layouts.
-    case INT_PERCENTAGE: case SHADOW_MAP_SIZE: case SHADOW_SAMPLES: case NODE_ID:
-    case COLOR_24: case M3D_VERSION: case FLOAT_PERCENTAGE: case MASTER_SCALE:
-    case V_GRADIENT: case LO_SHADOW_BIAS: case HI_SHADOW_BIAS: case MESH_VERSION:
-    case KFCURTIME: case MORPH_SMOOTH: case VPDATA: case KFSEG: case DL_LOCAL_SHADOW2:
-    case COLOR_F: case O_CONSTS: case N_DIRECT_LIGHT: case MAT_ACUBIC: case PIVOT:
-    case VIEWPORT_LAYOUT: case FOG: case DISTANCE_CUE: case LAYER_FOG: case VIEW_TOP:
-    case VIEW_BOTTOM: case VIEW_LEFT: case VIEW_RIGHT: case VIEW_FRONT: case VIEW_BACK:
-    case DL_SPOTLIGHT: case BOUNDBOX: case VIEW_USER: case N_CAMERA: case MESH_MATRIX:
-    case NAMED_OBJECT: case VIEW_CAMERA: case INSTANCE_NAME: case NODE_HDR: case BIT_MAP:
-    case PROC_NAME: case MAT_MAPNAME: case MAT_NAME: case KFHDR: case FACE_ARRAY:
-        return true;
-    default:
-        return false;
-    }
+    return InfoOf(tag).mHasChildren;
+}
+
+bool OwnDataFillsChunk3ds(uint16_t tag, uint32_t length)
+{
+    const uint32_t ownData = InfoOf(tag).mFixedOwnData;
+    return ownData != kNotFixed && length >= 6 && ownData == length - 6;
 }
 
 void* AllocChunkData3ds(Chunk3ds* chunk)
@@ -852,32 +1020,24 @@ void* ReadChunkData3ds(Chunk3ds* chunk)
     }
     if (chunk->mData || HasErrors3ds())
         return chunk->mData;
-    File3ds* file = GetFileByIndex3ds(chunk->mReadIndex);
-    if (!IsFileIndexValid3ds(chunk->mReadIndex) || !file->mStream || file->mMode != eFILE3DS_READ)
-        return nullptr;
-    const Layout* layout = LayoutForReading(chunk->mTag, chunk->mLength);
-    if (!layout)
-        return nullptr;
-    if (chunk->mLength < 6) {
-        PushError3ds(ERR_INVALID_CHUNK);
-        return nullptr;
-    }
-    void* record = AllocZeroed3ds(1, layout->mRecordSize);
-    if (!record) {
-        PushError3ds(ERR_NO_MEM);
+    chunk->mData = DecodeChunkData(chunk, nullptr);
+    return chunk->mData;
+}
+
+const void* ReadChunkDataInto3ds(Chunk3ds* chunk, RecordStorage3ds& storage)
+{
+    if (!chunk) {
+        PushError3ds(ERR_INVALID_ARG);
         return nullptr;
     }
-    Body body(chunk->mPosition + 6u, chunk->mLength - 6u, file->mSize);
-    SetCurrentFile3ds(file);
-    SetFilePosition3ds(body.Position());
-    for (uint8_t i = 0; i < layout->mFieldCount && !HasErrors3ds(); ++i)
-        ReadField(layout->mFields[i], record, body);
-    if (HasErrors3ds()) {
-        FreeRecord(*layout, record);
-        return nullptr;
-    }
-    chunk->mData = record;
-    return record;
+    if (chunk->mData || HasErrors3ds())
+        return chunk->mData;
+    return DecodeChunkData(chunk, &storage);
+}
+
+void FreeStoredRecord3ds(uint16_t tag, RecordStorage3ds& storage)
+{
+    FreeStoredBlocks(LayoutOfRecord(tag), storage);
 }
 
 void WriteChunkData3ds(Chunk3ds* chunk)

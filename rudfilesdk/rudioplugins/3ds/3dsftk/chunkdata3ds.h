@@ -281,6 +281,9 @@ struct RawData3ds {
 
 // True for the tags whose chunks carry children after their own data.
 bool ChunkHasChildren3ds(uint16_t tag);
+// True when a chunk of the tag and length has no room for children: its
+// own data has a fixed size that fills its body.
+bool OwnDataFillsChunk3ds(uint16_t tag, uint32_t length);
 
 // Gives the chunk a fresh zeroed record for its tag, releasing any it had,
 // and returns it: null for tags without a record (an XDATA_ENTRY built in
@@ -291,6 +294,21 @@ void* AllocChunkData3ds(Chunk3ds* chunk);
 // none; null for a chunk without a record, and for one whose read file is
 // not open.
 void* ReadChunkData3ds(Chunk3ds* chunk);
+// Room for any chunk's record and its short texts, for reading one without
+// the chunk keeping it.
+constexpr size_t kRecordStorage3ds = 96;
+struct RecordStorage3ds {
+    alignas(8) unsigned char mBytes[kRecordStorage3ds];
+    char mTexts[64];
+};
+// The chunk's record as ReadChunkData3ds gives it, but one the chunk does
+// not hold is decoded into storage and stays out of the chunk: a read that
+// looks at a record and drops it costs no block of its own, nor do its
+// texts that fit the storage. Such a record is released with
+// FreeStoredRecord3ds (the blocks it owns outside the storage); a text of
+// it that is to outlive the storage is copied, not taken.
+const void* ReadChunkDataInto3ds(Chunk3ds* chunk, RecordStorage3ds& storage);
+void FreeStoredRecord3ds(uint16_t tag, RecordStorage3ds& storage);
 // Writes the record in the tag's layout at the current file's position;
 // nothing for a chunk without one.
 void WriteChunkData3ds(Chunk3ds* chunk);

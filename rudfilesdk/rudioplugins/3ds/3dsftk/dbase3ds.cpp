@@ -134,26 +134,21 @@ const NameListIndex3ds* Select(NameList3ds* list, ChunkFilter3ds filter, uint32_
     return index;
 }
 
-// A copy of a text field of a chunk's record. A record the chunk does not
-// hold is read and its text taken over; the rest of it is dropped.
+// A copy of a text field of a chunk's record, which a chunk that does not
+// hold its record does not keep.
 template <typename Record>
 char* CopyRecordText(Chunk3ds* chunk, char* Record::*text)
 {
-    if (!chunk->mData) {
-        Record* taken = static_cast<Record*>(TakeChunkData3ds(chunk));
-        char* copy = taken ? taken->*text : nullptr;
-        if (taken)
-            taken->*text = nullptr;
-        FreeRecord3ds(chunk->mTag, taken);
-        return copy;
-    }
-    const Record* record = static_cast<const Record*>(ReadChunkData3ds(chunk));
+    RecordStorage3ds storage;
+    const Record* record = static_cast<const Record*>(ReadChunkDataInto3ds(chunk, storage));
     char* copy = nullptr;
     if (record && record->*text) {
         copy = DuplicateString3ds(record->*text);
         if (!copy)
             PushError3ds(ERR_NO_MEM);
     }
+    if (record && !chunk->mData)
+        FreeStoredRecord3ds(chunk->mTag, storage);
     return copy;
 }
 
