@@ -4,11 +4,11 @@
 //
 // Three files:
 // - 10,000 nodes in chains of five, each with a translate, a rotate and a
-//   scale. Making the nodes dominates such an import, and the reader makes
-//   each twice (once in its visual scene, once as the copy merged into the
-//   imported scene), so the import is also timed beside an RUD 6 import of
-//   the same tree (the nodes file of the RUD 6 benchmark, nested and
-//   rotated and scaled alike). Goal: within 2 x the RUD 6 import.
+//   scale. Making the nodes dominates such an import (the reader makes
+//   them in its visual scene, then moves them into the imported scene), so
+//   the import is also timed beside an RUD 6 import of the same tree (the
+//   nodes file of the RUD 6 benchmark, nested and rotated and scaled
+//   alike). Goal: within 2 x the RUD 6 import.
 // - The same tree where each node instances a geometry of its own, a
 //   triangle with a normal at each corner, beside the RUD 6 import of the
 //   same tree of triangle meshes. Goal: as the nodes alone.
@@ -29,8 +29,13 @@
 //   at most 2 x the clusters' and curves' own bytes held at the peak (the
 //   mesh's bytes are shown beside).
 //
-// Measured (Release, 8-core machine under the load of other builds): see
-// the figures of the lead's report for this benchmark's last run.
+// Measured (Release, 8-core machine under a load of 17 to 22 from other
+// builds, so wall times swing widely): the shaded triangles 785 to
+// 1,180 ms against a floor of 135 to 168 ms, ratio 5.8 to 7.0 (before the
+// nodes moved rather than being copied: 1,175 to 1,267 ms, ratio 5.2 to
+// 5.6, in the same runs; 3.05 on a quiet machine). Counted instructions,
+// which load does not change: import 3.35 G against a floor of 1.79 G,
+// ratio 1.87 (4.13 G, ratio 2.30, before).
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>

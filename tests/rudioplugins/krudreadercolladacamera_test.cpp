@@ -276,7 +276,7 @@ TEST_F(KColladaCameraTest, AmbientColoursAddUpAndClampAndSidsAreFiled)
     const std::vector<KRudColladaSidTarget>* targets = mReader->FindSidTargets("L1/col");
     ASSERT_NE(targets, nullptr);
     ASSERT_EQ(targets->size(), 1u);
-    EXPECT_EQ((*targets)[0].mKind, "color");
+    EXPECT_STREQ((*targets)[0].mKind, "color");
     EXPECT_EQ((*targets)[0].mComponent, 0);
     EXPECT_EQ(mReader->FindSidTargets("L0/col"), nullptr);
 }

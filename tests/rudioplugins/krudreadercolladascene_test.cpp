@@ -1,6 +1,7 @@
 // KRudReaderCollada: the asset, visual scenes and their merge into the
 // imported scene, and what a read leaves with the manager.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,56 @@ TEST_F(KColladaSceneTest, VisualScenesMergeUnderOneRootAndTheManagerKeepsOnlyThe
     // of its nodes.
     EXPECT_EQ(KRudSdkManager::GetSceneCount(mManager), 1);
     EXPECT_EQ(KRudSdkManager::GetNodeCount(mManager), nodes + 3);
+}
+
+// A node's inherit type and the kinds of its own sources in their order,
+// with its children's.
+std::string Describe(const KRudNode& node)
+{
+    int inheritType = -1;
+    node.GetTransformationInheritType(inheritType);
+    std::string text = "inherit " + std::to_string(inheritType) + " sources";
+    const KRudProperty sources(node.GetRootProperty());
+    for (int i = 0; i < sources.GetSrcObjectCount(); ++i)
+        text += std::string(" ") + sources.GetSrcObject(i)->GetClassId().GetName();
+    for (int i = 0; i < node.GetChildCount(); ++i)
+        text += " (" + Describe(*node.GetChild(i)) + ")";
+    return text;
+}
+
+// The visual scene merged twice: the first merge copies its nodes, the
+// last moves them, with the same result.
+TEST_F(KColladaSceneTest, TheLastMergeOfAVisualSceneGivesWhatACopyDoes)
+{
+    KColladaDocument document;
+    document.Asset();
+    AddCube(document.Library("library_geometries"), "box", 1.0);
+    xmlNode* visualScene = document.VisualScene("scene");
+    // The null of "a" comes after its child.
+    AddNode(AddNode(visualScene, "a"), "b");
+    Add(AddNode(visualScene, "m"), "instance_geometry", {{"url", "#box"}});
+    document.Scene({"#scene", "#scene"});
+    ASSERT_TRUE(Read(document));
+    const KRudNode& root = *mScene->GetRootNode();
+    // The second tree's names clash with the first's.
+    ASSERT_EQ(Tree(root), "a(b) m a_ncl1_1(b_ncl1_1) m_ncl1_1");
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(Describe(*root.GetChild(i + 2)), Describe(*root.GetChild(i)));
+    EXPECT_NE(root.GetChild(3)->GetMesh(), root.GetChild(1)->GetMesh());
+
+    // The scene lists each tree's objects alike, in the same order.
+    std::vector<const KRudObject*> members;
+    const KRudProperty scene(mScene->GetRootProperty());
+    for (int i = 0; i < scene.GetSrcObjectCount(); ++i)
+        members.push_back(scene.GetSrcObject(i));
+    const auto first = std::find(members.begin(), members.end(), root.GetChild(0));
+    const auto second = std::find(first, members.end(), root.GetChild(2));
+    ASSERT_NE(second, members.end());
+    const auto sameKind = [](const KRudObject* a, const KRudObject* b) {
+        return std::string(a->GetClassId().GetName()) == b->GetClassId().GetName();
+    };
+    ASSERT_GE(members.end() - second, second - first);
+    EXPECT_TRUE(std::equal(first, second, second, sameKind));
 }
 
 TEST_F(KColladaSceneTest, AFailedReadLeavesNoVisualScene)

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "rudfilesdk/base/karray.h"
@@ -34,9 +35,10 @@ class KRudTexture;
 // What an animation of a sid drives: the kind ("matrix", "rotate",
 // "scale", "translate", or a camera's or light's parameter such as "xfov"
 // or "color") and the component (0, 1, 2 for x, y, z; 0 for a matrix or
-// a parameter).
+// a parameter). The kind is a text that outlives the table: a literal or
+// an element name of the parsed document.
 struct KRudColladaSidTarget {
-    KString mKind;
+    const char* mKind;
     int mComponent;
 };
 
@@ -98,7 +100,7 @@ struct KRudColladaReadState {
     // The node of a visual scene -> its copy in the imported scene.
     std::unordered_map<const KRudNode*, KRudNode*> mNodeCopies;
     // Whether the visual scene under merge is merged for the last time, so
-    // that its meshes may move rather than be copied.
+    // that its nodes and meshes may move rather than be copied.
     bool mLastMerge = false;
     // Geometry, camera or light id -> the attribute read from it, which
     // nodes instance by copy; an ambient light is filed as null, as its
@@ -106,6 +108,9 @@ struct KRudColladaReadState {
     // list goes once no node can instance them any more.
     ColladaIdTable<KRudNodeAttribute*> mGeometries;
     KArrayTemplate<KRudNodeAttribute*> mTemplates;
+    // The meshes of mTemplates that the last node instancing them took,
+    // which stay with that node.
+    std::unordered_set<const KRudNodeAttribute*> mTakenTemplates;
     // Geometry id -> the instances of it that the visual scenes have yet to
     // read. The last one takes the mesh itself rather than a copy, unless
     // the document has controllers, which may use the mesh after it.

@@ -143,10 +143,13 @@ void KRudReaderCollada::DiscardReadObjects(KRudScene& scene)
 void KRudReaderCollada::DiscardTemplates()
 {
     for (KRudNodeAttribute* attribute : mRead->mTemplates) {
+        if (mRead->mTakenTemplates.count(attribute) > 0)
+            continue;
         mRead->mMeshMaterials.erase(static_cast<const KRudMesh*>(KRudCast<KRudMesh>(attribute)));
         attribute->Destroy();
     }
     mRead->mTemplates.Clear();
+    mRead->mTakenTemplates.clear();
     mRead->mGeometries.Clear();
 }
 

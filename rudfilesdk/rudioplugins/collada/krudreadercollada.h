@@ -232,10 +232,20 @@ public:
     // attributes, and its bind poses over the copied nodes; skin clusters
     // then link the copies. Materials the copies use and have no texture
     // become members of target, and so do visualScene's textures.
+    // In the visual scene's last merge, in a document without controllers
+    // (nothing links or poses its nodes), the nodes themselves move rather
+    // than copies of them, with the same result.
     bool MergeVisualScene(KRudScene& target, KRudScene& visualScene);
     // source's content into target, then copies of its children below it,
     // depth first. Each copy is filed as the copy of its source node.
     bool CopyNodeSubtree(KRudNode& target, KRudNode& source);
+    // source's content into target, then the objects moving, listed by
+    // ListMovingObjects below source, move below target: they join
+    // target's scene in the order copies would. Attributes other than those
+    // listed are made anew as for a copy, the former ones left to the
+    // visual scene.
+    bool MoveNodeSubtrees(KRudNode& target, KRudNode& source,
+                          const std::vector<KRudObject*>& moving);
     // A new attribute like source's, the rotation order, shading mode,
     // transform and materials; the inherit type becomes "RSrs" (1).
     void CopyNodeContent(KRudNode& target, KRudNode& source);

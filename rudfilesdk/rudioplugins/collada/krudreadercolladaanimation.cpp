@@ -359,7 +359,7 @@ bool KRudReaderCollada::ReadChannel(Element* animation, Element* channel, KRudSc
             return true;
         }
         const KRudColladaSidTarget& record = records->front();
-        const KString& kind = record.mKind;
+        const KString kind(record.mKind);
         const bool vector = kind == "translate" || kind == "scale";
         if (kind == "matrix") {
             matrix = true;

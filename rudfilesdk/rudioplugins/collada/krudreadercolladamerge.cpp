@@ -1,6 +1,9 @@
 // KRudReaderCollada: a visual scene merged into the imported scene.
 
+#include <vector>
+
 #include "rudfilesdk/krudplugins/krudcamera.h"
+#include "rudfilesdk/krudplugins/kruddocument.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudcluster.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudnurb.h"
@@ -63,11 +66,98 @@ bool HasTexture(const KRudSurfaceMaterial& material)
     return KRudObject::GetSrcObjectCount<KRudTexture>(&material) > 0;
 }
 
+// Whether node keeps its attribute when it moves: one a copy would take
+// over, or make alike from nothing but its type.
+bool KeepsNodeAttribute(const KRudNodeAttribute* attribute)
+{
+    if (!attribute)
+        return false;
+    switch (attribute->GetAttributeType()) {
+    case KRudNodeAttribute::eNULL:
+    case KRudNodeAttribute::eSKELETON:
+        return true;
+    case KRudNodeAttribute::eMESH: {
+        const auto& mesh = static_cast<const KRudMesh&>(*attribute);
+        return mesh.GetShapeCount() == 0 && mesh.GetDeformerCount() == 0;
+    }
+    default:
+        return false;
+    }
+}
+
+// Lists the nodes below root depth first, each followed by its attribute
+// when it keeps it: the order in which copies and their attributes would
+// join a scene. False when a node cannot move with the result of a copy,
+// which connects the attribute, then the materials, then the children:
+// the node's own sources must be its attribute and materials in that
+// order (its children may be anywhere among them), and a node whose
+// attribute is made anew must have no materials.
+bool ListMovingObjects(const KRudNode& root, std::vector<KRudObject*>& moving)
+{
+    for (int i = 0; i < root.GetChildCount(); ++i) {
+        KRudNode* node = root.GetChild(i);
+        KRudNodeAttribute* attribute = node->GetNodeAttribute();
+        const bool keeps = KeepsNodeAttribute(attribute);
+        const int materials = node->GetMaterialCount();
+        if (!keeps && materials > 0)
+            return false;
+        const KRudProperty sources(node->GetRootProperty());
+        int next = attribute ? 0 : 1;
+        for (int s = 0; s < sources.GetSrcObjectCount(); ++s) {
+            const KRudObject* source = sources.GetSrcObject(s);
+            if (KRudCast<const KRudNode>(source))
+                continue;
+            const KRudObject* expected = attribute;
+            if (next > 0)
+                expected = next <= materials ? node->GetMaterial(next - 1) : nullptr;
+            if (source != expected)
+                return false;
+            ++next;
+        }
+        // An attribute made anew may have left already, as for a copy.
+        if (keeps && next != materials + 1)
+            return false;
+        moving.push_back(node);
+        if (keeps)
+            moving.push_back(attribute);
+        if (!ListMovingObjects(*node, moving))
+            return false;
+    }
+    return true;
+}
+
+// node's children become its last sources, in their order.
+void PutChildrenLast(KRudNode& node)
+{
+    KRudProperty sources(node.GetRootProperty());
+    const int count = sources.GetSrcObjectCount();
+    const int children = node.GetChildCount();
+    bool last = true;
+    for (int s = count - children; last && s < count; ++s)
+        last = KRudCast<const KRudNode>(sources.GetSrcObject(s)) != nullptr;
+    if (last)
+        return;
+    KArrayTemplate<KRudNode*> nodes;
+    for (int i = 0; i < children; ++i)
+        nodes.Add(node.GetChild(i));
+    for (int i = children - 1; i >= 0; --i)
+        sources.DisconnectSrcObject(nodes[i]);
+    for (KRudNode* child : nodes)
+        sources.ConnectSrcObject(child);
+}
+
 }  // namespace
 
 bool KRudReaderCollada::MergeVisualScene(KRudScene& target, KRudScene& visualScene)
 {
-    if (!CopyNodeSubtree(*target.GetRootNode(), *visualScene.GetRootNode()))
+    KRudNode& root = *target.GetRootNode();
+    KRudNode& sourceRoot = *visualScene.GetRootNode();
+    std::vector<KRudObject*> moving;
+    const bool move =
+        mRead->mLastMerge && !mRead->mHasControllers && ListMovingObjects(sourceRoot, moving);
+    const bool merged =
+        move ? MoveNodeSubtrees(root, sourceRoot, moving) : CopyNodeSubtree(root, sourceRoot);
+    if (!merged)
         return false;
 
     for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudPose>(&visualScene); ++i) {
@@ -125,6 +215,56 @@ bool KRudReaderCollada::CopyNodeSubtree(KRudNode& target, KRudNode& source)
         if (!CopyNodeSubtree(*copy, *child))
             return false;
     }
+    return true;
+}
+
+bool KRudReaderCollada::MoveNodeSubtrees(KRudNode& target, KRudNode& source,
+                                         const std::vector<KRudObject*>& moving)
+{
+    CopyNodeContent(target, source);
+    // An object leaves a document's member list fast from its end only.
+    // Taken from the visual scene's last first, the objects wait in the
+    // list of a document of their own, in the reverse order, so that each
+    // then leaves that one from its end to join target's scene as a copy
+    // would, with the objects it brings along. While they wait, they are
+    // listed by the document and nothing more.
+    KRudDocument* waiting = KRudDocument::Create(mManager, "");
+    if (!waiting)
+        return false;
+    KRudProperty sourceChildren(source.GetRootProperty());
+    for (auto object = moving.rbegin(); object != moving.rend(); ++object) {
+        auto* node = KRudCast<KRudNode>(*object);
+        if (node && node->GetParent() == &source)
+            sourceChildren.DisconnectSrcObject(node);
+        KRudProperty member((*object)->GetRootProperty());
+        if (KRudDocument* document = (*object)->GetDocument())
+            member.DisconnectDstObject(document);
+        member.ConnectDstObject(waiting);
+    }
+    KRudDocument* document = target.GetDocument();
+    for (size_t i = 0; i < moving.size(); ++i) {
+        KRudObject* object = moving[i];
+        KRudProperty(object->GetRootProperty()).DisconnectDstObject(waiting);
+        auto* node = KRudCast<KRudNode>(object);
+        if (node && !node->GetParent())
+            target.AddChild(node);
+        else
+            object->SetDocument(document);
+        if (!node)
+            continue;
+        // A node's kept attribute follows it in the list.
+        const bool keeps = i + 1 < moving.size() && !KRudCast<KRudNode>(moving[i + 1]);
+        if (!keeps) {
+            const KRudNodeAttribute* former = node->GetNodeAttribute();
+            CopyNodeAttribute(*node, *node);
+            // An attribute of no kind a copy takes goes, as with a copy.
+            if (former && node->GetNodeAttribute() == former)
+                node->SetNodeAttribute(nullptr);
+        }
+        node->SetTransformationInheritType(1);
+        PutChildrenLast(*node);
+    }
+    waiting->Destroy();
     return true;
 }
 

@@ -253,10 +253,13 @@ bool KRudReaderCollada::IsImportedNodeId(const KString& id)
 void KRudReaderCollada::AddSidTargets(const KString& owner, const KString& sid, const char* kind,
                                       std::initializer_list<int> components)
 {
-    const KString key = owner + "/" + sid;
+    KString key(owner);
+    key += "/";
+    key += sid;
     std::vector<KRudColladaSidTarget>& targets = mRead->mSidTargets.FindOrInsert(key.Buffer());
+    targets.reserve(targets.size() + components.size());
     for (int component : components)
-        targets.push_back({KString(kind), component});
+        targets.push_back({kind, component});
 }
 
 }  // namespace rudsdk_20102
