@@ -7,21 +7,23 @@
 // per-corner normals (direct) and UVs (index-to-direct). The mesh is
 // written as it is (no triangulation: it holds triangles already) with one
 // <p> per triangle. What the export adds above the floor is the XML tree it
-// builds in memory and libxml2's saving of it. The goal is an export within
-// 2 x the floor.
+// builds in memory (the number lists and each group's <p> lists as texts
+// the tree takes over, no node per <p>) and libxml2's saving of it. The
+// goal is an export within 2 x the floor.
 //
-// Measured (Release, 8-core machine at a load of about 30): 8.7 us per
-// triangle, floor 2.7 us, ratio 3.2; the goal is not met. Most of the
-// export goes to building the tree (a <p> element and its text a polygon,
-// the number lists) and to the scene preparation's copy of the mesh's
-// layers, which it gives back after the write.
+// Measured (Release, 8-core machine shared with other builds): ratios
+// 1.20 and 1.14 at a load of 8, at 1.7 us per triangle (1.01 and 0.90 at
+// a load of 23 to 31, at 2.2 to 3.3 us); met. Before the
+// <p> texts and the scene preparation's narrower record: 2.9 to 3.2, the
+// preparation copying every layer element (the normals) each way, and two
+// nodes and two strings allocated a <p>.
 //
 // Second: the same mesh with 100 materials by polygon and one diffuse
 // texture by polygon over them all, against the same write without the
 // texture. The texture costs one walk over the polygons' materials and
 // one <texture> a material, not one a polygon; the goal is 1.1 x.
-// Measured (Release, same machine and load): ratios 1.05, 0.96, 0.93 over
-// three runs, at about 5.5 us per triangle: met, within the noise.
+// Measured (Release, same machine and load): ratios 0.98, 0.95, 1.05, 1.00
+// over four runs, at 2 to 4 us per triangle: met, within the noise.
 
 #include <charconv>
 #include <cstdio>
@@ -196,10 +198,7 @@ int main()
         options->Destroy();
     };
     // The floor's texture element names no texture (one warning a write).
-    // Each write gives the layers back as copies: they are looked up again.
-    const auto showTexture = [&](KRudTexture* shown) {
-        mesh->GetLayer(0)->GetTextures(diffuse)->GetDirectArray().SetAt(0, shown);
-    };
+    const auto showTexture = [&](KRudTexture* shown) { textures->GetDirectArray().SetAt(0, shown); };
     bench::Compare(
         "collada export + texture, 100 mat", mesh->GetPolygonCount(),
         [&] {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 #include <utility>
 
 #include "rudfilesdk/animation/kfcurve.h"
@@ -10,7 +11,10 @@
 #include "rudfilesdk/io/krudscenerenamer.h"
 #include "rudfilesdk/io/krudtexturelayerconverter.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudgeometrybase.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtexture.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/krudtexture.h"
@@ -23,10 +27,6 @@ namespace rudsdk_20102 {
 
 namespace {
 
-struct KObjectDestroyer {
-    void operator()(KRudObject* object) const { object->Destroy(); }
-};
-
 // The textures connected to one property, in connection order.
 std::vector<KRudObject*> ConnectedTextures(const KRudProperty& property)
 {
@@ -36,6 +36,125 @@ std::vector<KRudObject*> ConnectedTextures(const KRudProperty& property)
         textures.push_back(property.GetSrcObjectOfClass(KRudTexture::ClassId, i));
     return textures;
 }
+
+// The items of an array.
+template <typename T>
+std::vector<T> ItemsOf(KRudLayerElementArrayTemplate<T>& array)
+{
+    const int count = array.GetCount();
+    T* items = count > 0 ? array.GetLocked(KRudLayerElementArray::eLOCK_READ) : nullptr;
+    if (!items)
+        return {};
+    std::vector<T> kept(items, items + count);
+    array.Release(&items);
+    return kept;
+}
+
+// The array holds items again; left alone when it does already (writing a
+// material element's array reconnects its node's materials).
+template <typename T>
+void PutItemsBack(KRudLayerElementArrayTemplate<T>& array, const std::vector<T>& items)
+{
+    if (ItemsOf(array) == items)
+        return;
+    array.Resize(static_cast<int>(items.size()));
+    T* block = items.empty() ? nullptr : array.GetLocked(KRudLayerElementArray::eLOCK_WRITE);
+    if (!block)
+        return;
+    std::copy(items.begin(), items.end(), block);
+    array.Release(&block);
+}
+
+// What the texture move changes in one geometry's layers, and its undoing.
+// The move detaches UV sets and places them in other channels or layers
+// (a set placed twice the second time as a copy), adds texture elements
+// and layers, pads short texture index arrays and rebuilds the material
+// elements' arrays; it never changes a UV set's items nor any other slot.
+class KTextureSlots {
+public:
+    explicit KTextureSlots(KRudLayerContainer& geometry) : mGeometry(geometry)
+    {
+        mLayers.resize(static_cast<size_t>(geometry.GetLayerCount()));
+        for (size_t l = 0; l < mLayers.size(); ++l) {
+            const KRudLayer& layer = *geometry.GetLayer(static_cast<int>(l));
+            KLayer& kept = mLayers[l];
+            for (int c = 0; c < kTextureChannelCount; ++c) {
+                kept.mUVs[c] = layer.GetUVs(kFirstChannel + c);
+                kept.mTextures[c] = layer.GetTextures(kFirstChannel + c);
+                if (kept.mTextures[c])
+                    kept.mTextureIndexCounts[c] = kept.mTextures[c]->GetIndexArray().GetCount();
+                mKept.insert(kept.mUVs[c]);
+                mKept.insert(kept.mTextures[c]);
+            }
+            if ((kept.mMaterials = layer.GetMaterials())) {
+                kept.mMapping = kept.mMaterials->GetMappingMode();
+                kept.mReference = kept.mMaterials->GetReferenceMode();
+                kept.mMaterialItems = ItemsOf(kept.mMaterials->GetDirectArray());
+                kept.mMaterialIndices = ItemsOf(kept.mMaterials->GetIndexArray());
+            }
+        }
+    }
+
+    void Restore()
+    {
+        // Every channel slot is emptied; what the move made is destroyed.
+        for (int l = 0; l < mGeometry.GetLayerCount(); ++l) {
+            KRudLayer& layer = *mGeometry.GetLayer(l);
+            for (int type = kFirstChannel; type < kFirstChannel + kTextureChannelCount; ++type) {
+                KRudLayerElement* uvs = layer.GetUVs(type);
+                KRudLayerElement* textures = layer.GetTextures(type);
+                layer.SetUVs(nullptr, type);
+                layer.SetTextures(type, nullptr);
+                for (KRudLayerElement* element : {uvs, textures}) {
+                    if (element && mKept.count(element) == 0)
+                        element->Destroy();
+                }
+            }
+        }
+        const int layerCount = static_cast<int>(mLayers.size());
+        mGeometry.TruncateLayers(layerCount);
+        while (mGeometry.GetLayerCount() < layerCount)
+            mGeometry.CreateLayer();
+        for (int l = 0; l < layerCount; ++l) {
+            KRudLayer& layer = *mGeometry.GetLayer(l);
+            const KLayer& kept = mLayers[static_cast<size_t>(l)];
+            for (int c = 0; c < kTextureChannelCount; ++c) {
+                if (kept.mUVs[c])
+                    layer.SetUVs(kept.mUVs[c], kFirstChannel + c);
+                if (KRudLayerElementTexture* textures = kept.mTextures[c]) {
+                    layer.SetTextures(kFirstChannel + c, textures);
+                    if (textures->GetIndexArray().GetCount() != kept.mTextureIndexCounts[c])
+                        textures->GetIndexArray().Resize(kept.mTextureIndexCounts[c]);
+                }
+            }
+            if (KRudLayerElementMaterial* materials = kept.mMaterials) {
+                materials->SetMappingMode(kept.mMapping);
+                materials->SetReferenceMode(kept.mReference);
+                PutItemsBack(materials->GetDirectArray(), kept.mMaterialItems);
+                PutItemsBack(materials->GetIndexArray(), kept.mMaterialIndices);
+            }
+        }
+    }
+
+private:
+    static constexpr int kFirstChannel = KRudLayerElement::eCHANNEL_DIFFUSE_COLOR;
+
+    struct KLayer {
+        KRudLayerElementUV* mUVs[kTextureChannelCount] = {};
+        KRudLayerElementTexture* mTextures[kTextureChannelCount] = {};
+        int mTextureIndexCounts[kTextureChannelCount] = {};
+        KRudLayerElementMaterial* mMaterials = nullptr;
+        KRudLayerElement::EMappingMode mMapping = KRudLayerElement::eNONE;
+        KRudLayerElement::EReferenceMode mReference = KRudLayerElement::eDIRECT;
+        std::vector<KRudSurfaceMaterial*> mMaterialItems;
+        std::vector<int> mMaterialIndices;
+    };
+
+    KRudLayerContainer& mGeometry;
+    std::vector<KLayer> mLayers;
+    // The recorded elements: every other one in a channel slot is the move's.
+    std::unordered_set<const KRudLayerElement*> mKept;
+};
 
 }  // namespace
 
@@ -138,19 +257,14 @@ void KRudScenePreparation::RecordPoints(KRudGeometryBase& geometry)
     });
 }
 
-void KRudScenePreparation::RecordTextureLayers(KRudScene& scene, KRudSdkManager& manager)
+void KRudScenePreparation::RecordTextureLayers(KRudScene& scene)
 {
-    // Layers of each geometry, kept as copies on a mesh of no scene.
-    std::vector<std::pair<KRudLayerContainer*, std::shared_ptr<KRudMesh>>> layers;
+    std::vector<std::shared_ptr<KTextureSlots>> geometries;
     // Textures of each material channel.
     std::vector<std::pair<KRudProperty, std::vector<KRudObject*>>> channels;
     KRudForEachSceneMember(scene, [&](KRudObject& object) {
         if (auto* geometry = KRudCast<KRudGeometryBase>(&object)) {
-            std::shared_ptr<KRudMesh> copy(KRudMesh::Create(&manager, ""), KObjectDestroyer());
-            if (copy) {
-                copy->CopyLayers(*geometry);
-                layers.emplace_back(geometry, std::move(copy));
-            }
+            geometries.push_back(std::make_shared<KTextureSlots>(*geometry));
         } else if (auto* material = KRudCast<KRudSurfaceMaterial>(&object)) {
             for (const char* name : kTextureChannelProperties) {
                 KRudProperty channel = material->FindProperty(name, true);
@@ -159,9 +273,9 @@ void KRudScenePreparation::RecordTextureLayers(KRudScene& scene, KRudSdkManager&
             }
         }
     });
-    mUndo.push_back([layers = std::move(layers), channels = std::move(channels)] {
-        for (const auto& [geometry, copy] : layers)
-            geometry->CopyLayers(*copy);
+    mUndo.push_back([geometries = std::move(geometries), channels = std::move(channels)] {
+        for (const auto& slots : geometries)
+            slots->Restore();
         for (const auto& [channel, textures] : channels) {
             KRudProperty property(channel);
             if (ConnectedTextures(property) == textures)
@@ -192,7 +306,7 @@ void KRudPrepareScene(KRudScene& scene, KRudSdkManager& manager, KRudScenePrepar
     preparation.RecordNames(scene);
     KRudSceneRenamer(&scene).RenameFor(renamingCase);
     if (moveTextures) {
-        preparation.RecordTextureLayers(scene, manager);
+        preparation.RecordTextureLayers(scene);
         KRudTextureLayerConverter(&manager).MoveTexturesToLayers(&scene);
     }
 }

@@ -64,10 +64,15 @@ public:
     void RecordCurve(KFCurve& curve);
     // The geometry's control points and layer 0's normals.
     void RecordPoints(KRudGeometryBase& geometry);
-    // Where the scene's textures are: the layers of every geometry and the
-    // textures connected to every material's channels (the texture layer
-    // converter moves them one way or the other).
-    void RecordTextureLayers(KRudScene& scene, KRudSdkManager& manager);
+    // Where the scene's textures are (the texture layer converter moves
+    // them one way or the other): the textures connected to every
+    // material's channels, and what the move changes in every geometry's
+    // layers: their count, each channel's UV and texture slots (the
+    // elements are put back, not copies of them), the index counts of the
+    // texture elements and the material elements' modes and arrays. The
+    // rest of the layers (normals, colours ...) is not touched by the move
+    // and not recorded: a mesh holds millions of normals.
+    void RecordTextureLayers(KRudScene& scene);
     // A step of the writer's own.
     void Record(std::function<void()> undo);
 

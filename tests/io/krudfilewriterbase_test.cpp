@@ -223,6 +223,133 @@ TEST_F(FileWriterBaseTest, TheSceneIsPreparedOnceAndGivenBackAfterTheOutermostPo
     EXPECT_EQ(material->FindProperty("DiffuseColor").GetSrcObjectOfClass(KRudTexture::ClassId, 0), texture);
 }
 
+// What a geometry's layers hold: the element in every slot and the items
+// of the normals, UV sets and material elements.
+struct KLayersState {
+    int mLayerCount = 0;
+    int mElementCount = 0;
+    std::vector<const KRudLayerElement*> mElements;
+    std::vector<double> mItems;
+    std::vector<const void*> mMaterials;
+
+    explicit KLayersState(KRudMesh& mesh)
+        : mLayerCount(mesh.GetLayerCount()), mElementCount(mesh.GetElementCount())
+    {
+        for (int l = 0; l < mLayerCount; ++l) {
+            KRudLayer& layer = *mesh.GetLayer(l);
+            for (int type = 1; type <= KRudLayerElement::eCHANNEL_DISPLACEMENT_COLOR; ++type) {
+                mElements.push_back(layer.GetLayerElementOfType(type, false));
+                mElements.push_back(layer.GetLayerElementOfType(type, true));
+            }
+            if (KRudLayerElementNormal* normals = layer.GetNormals()) {
+                for (int i = 0; i < normals->GetDirectArray().GetCount(); ++i) {
+                    const KRudVector4 normal = normals->GetDirectArray().GetAt(i);
+                    mItems.insert(mItems.end(), normal.Data(), normal.Data() + 4);
+                }
+            }
+            for (int type = kDiffuse; type <= KRudLayerElement::eCHANNEL_DISPLACEMENT_COLOR; ++type) {
+                KRudLayerElementUV* uvs = layer.GetUVs(type);
+                for (int i = 0; uvs && i < uvs->GetDirectArray().GetCount(); ++i) {
+                    const KRudVector2 uv = uvs->GetDirectArray().GetAt(i);
+                    mItems.insert(mItems.end(), {uv[0], uv[1]});
+                }
+                for (int i = 0; uvs && i < uvs->GetIndexArray().GetCount(); ++i)
+                    mItems.push_back(uvs->GetIndexArray().GetAt(i));
+            }
+            if (KRudLayerElementMaterial* materials = layer.GetMaterials()) {
+                mItems.push_back(materials->GetMappingMode());
+                mItems.push_back(materials->GetReferenceMode());
+                for (int i = 0; i < materials->GetIndexArray().GetCount(); ++i)
+                    mItems.push_back(materials->GetIndexArray().GetAt(i));
+                for (int i = 0; i < materials->GetDirectArray().GetCount(); ++i)
+                    mMaterials.push_back(materials->GetDirectArray().GetAt(i));
+            }
+        }
+    }
+    bool operator==(const KLayersState& other) const
+    {
+        return mLayerCount == other.mLayerCount && mElementCount == other.mElementCount &&
+               mElements == other.mElements && mItems == other.mItems && mMaterials == other.mMaterials;
+    }
+};
+
+TEST_F(FileWriterBaseTest, TheTextureMoveGivesBackTheLayersOwnElementsWithTheirItems)
+{
+    // Two triangles. Layer 0: normals by corner, UV set "A" (indexed) and
+    // the materials by polygon; layer 1: UV set "B". The textures name the
+    // sets so that the move swaps them, places "A" twice (once as a copy)
+    // and adds texture elements.
+    KRudMesh* mesh = KRudMesh::Create(mManager.get(), "Strip");
+    mNode->SetNodeAttribute(mesh);
+    mesh->InitControlPoints(4);
+    for (int polygon = 0; polygon < 2; ++polygon) {
+        mesh->BeginPolygon();
+        for (int corner = 0; corner < 3; ++corner)
+            mesh->AddPolygon(polygon + corner);
+    }
+    mesh->CreateLayer();
+    mesh->CreateLayer();
+    KRudLayerElementNormal* normals = KRudLayerElementNormal::Create(mesh, "");
+    normals->SetMappingMode(KRudLayerElement::eBY_POLYGON_VERTEX);
+    for (int i = 0; i < 6; ++i)
+        normals->GetDirectArray().Add(KRudVector4(0.1 * i, 1, 0.5, 0));
+    mesh->GetLayer(0)->SetNormals(normals);
+    KRudLayerElementUV* a = KRudLayerElementUV::Create(mesh, "A");
+    a->SetMappingMode(KRudLayerElement::eBY_POLYGON_VERTEX);
+    a->SetReferenceMode(KRudLayerElement::eINDEX_TO_DIRECT);
+    for (int i = 0; i < 3; ++i)
+        a->GetDirectArray().Add(KRudVector2(i, 0.25));
+    for (int index : {0, 1, 2, 2, 1, 0})
+        a->GetIndexArray().Add(index);
+    mesh->GetLayer(0)->SetUVs(a);
+    KRudLayerElementUV* b = KRudLayerElementUV::Create(mesh, "B");
+    b->SetMappingMode(KRudLayerElement::eBY_POLYGON_VERTEX);
+    for (int i = 0; i < 6; ++i)
+        b->GetDirectArray().Add(KRudVector2(0.5, i));
+    mesh->GetLayer(1)->SetUVs(b);
+    KRudLayerElementMaterial* materials = KRudLayerElementMaterial::Create(mesh, "");
+    materials->SetMappingMode(KRudLayerElement::eBY_POLYGON);
+    materials->SetReferenceMode(KRudLayerElement::eINDEX_TO_DIRECT);
+    materials->GetIndexArray().Add(0);
+    materials->GetIndexArray().Add(1);
+    mesh->GetLayer(0)->SetMaterials(materials);
+    std::vector<std::pair<KRudProperty, KRudTexture*>> channels;
+    for (const char* name : {"Oak", "Pine"}) {
+        KRudSurfaceMaterial* material = KRudSurfacePhong::Create(mManager.get(), name);
+        mScene->AddMember(material);
+        KRudProperty(mNode->GetRootProperty()).ConnectSrcObject(material);
+        for (const char* channel : {"DiffuseColor", "SpecularColor"}) {
+            // Oak's diffuse texture reads set "B", Pine's two "A".
+            if (KString(name) == "Oak" && KString(channel) == "SpecularColor")
+                continue;
+            KRudTexture* texture = KRudTexture::Create(mManager.get(), (KString(name) + channel).Buffer());
+            mScene->AddMember(texture);
+            const KString uvSet(KString(name) == "Oak" ? "B" : "A");
+            texture->FindProperty("UVSet").Set(&uvSet, eRUD_KSTRING);
+            channels.emplace_back(material->FindProperty(channel), texture);
+            channels.back().first.ConnectSrcObject(texture);
+        }
+    }
+    const KLayersState before(*mesh);
+
+    ASSERT_TRUE(mWriter->FileCreate(mFolder.Path("out.txt").c_str()));
+    ASSERT_TRUE(mWriter->PreprocessScene(mScene));
+    EXPECT_EQ(mesh->GetLayer(0)->GetUVs(kDiffuse), b);
+    EXPECT_EQ(mesh->GetLayer(1)->GetUVs(kDiffuse), a);
+    ASSERT_NE(mesh->GetLayer(0)->GetUVs(KRudLayerElement::eCHANNEL_SPECULAR_COLOR), nullptr);
+    EXPECT_NE(mesh->GetLayer(0)->GetUVs(KRudLayerElement::eCHANNEL_SPECULAR_COLOR), a);
+    EXPECT_NE(mesh->GetLayer(0)->GetTextures(kDiffuse), nullptr);
+    EXPECT_FALSE(KLayersState(*mesh) == before);
+    ASSERT_TRUE(mWriter->Write(mScene, nullptr));
+    EXPECT_TRUE(mWriter->PostprocessScene(mScene));
+    EXPECT_TRUE(KLayersState(*mesh) == before);
+    for (const auto& [channel, texture] : channels)
+        EXPECT_EQ(channel.GetSrcObjectOfClass(KRudTexture::ClassId, 0), texture);
+
+    ASSERT_TRUE(mWriter->Write(mScene, nullptr));
+    EXPECT_TRUE(KLayersState(*mesh) == before);
+}
+
 TEST_F(FileWriterBaseTest, RecordsGiveBackValuesCurvesPointsAndStepsInReverseOrder)
 {
     KRudMesh* mesh = KRudMesh::Create(mManager.get(), "Mesh");

@@ -15,6 +15,7 @@
 #include "rudfilesdk/base/krudcolor.h"
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/base/kstringlist.h"
+#include "rudfilesdk/rudioplugins/collada/krudcolladatextbuffer.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladaxml.h"
 
 namespace rudsdk_20102 {
@@ -321,6 +322,41 @@ TEST(ColladaXmlBuilders, AccessorsAndSources)
     EXPECT_TRUE(X::ReadMatrixSource(X::FindChildById(root, "m"), readMatrices));
     ASSERT_EQ(readMatrices.GetCount(), 1);
     EXPECT_EQ(readMatrices[0][3], moved[3]);
+}
+
+TEST(ColladaXmlBuilders, MarkupChildrenSaveAsTheElementsWould)
+{
+    // <root><library><group> with an <input> and two <p>, then a sibling:
+    // once all nodes, once the <p> as markup text. Saved alike.
+    const auto save = [](bool markup) {
+        xmlDoc* document = xmlNewDoc(X::XmlText("1.0"));
+        xmlNode* root = xmlNewDocNode(document, nullptr, X::XmlText("root"), nullptr);
+        xmlDocSetRootElement(document, root);
+        xmlNode* group = X::AddChild(X::AddChild(root, "library"), "group");
+        X::SetAttribute(group, "name", "a&b");
+        X::SetAttribute(X::AddChild(group, "input"), "source", "#<x>");
+        if (markup) {
+            const KString start = X::ChildLineStart(3);
+            ColladaTextBuffer text;
+            text.Append((start + "<p>1 2</p>" + start + "<p>3</p>").Buffer());
+            X::AddMarkupChildren(group, 3, text);
+        } else {
+            X::AddTextChild(group, "p", "1 2");
+            X::AddTextChild(group, "p", "3");
+        }
+        X::AddChild(root, "after");
+        xmlChar* text = nullptr;
+        int length = 0;
+        xmlDocDumpFormatMemoryEnc(document, &text, &length, "utf-8", 1);
+        std::string saved(reinterpret_cast<const char*>(text), size_t(length));
+        xmlFree(text);
+        xmlFreeDoc(document);
+        return saved;
+    };
+    const std::string nodes = save(false);
+    EXPECT_NE(nodes.find("\n      <p>3</p>\n    </group>\n"), std::string::npos) << nodes;
+    EXPECT_EQ(save(true), nodes);
+    EXPECT_STREQ(X::ChildLineStart(0).Buffer(), "\n");
 }
 
 }  // namespace

@@ -117,15 +117,17 @@ KRudLayer* KRudLayerContainer::GetLayerOfType(int n, int type, bool uv) const
     return GetLayer(GetLayerIndex(n, type, uv));
 }
 
-void KRudLayerContainer::RemoveAllLayers()
+void KRudLayerContainer::TruncateLayers(int count)
 {
-    while (mLayers.GetCount() > 0) {
+    while (mLayers.GetCount() > count && mLayers.GetCount() > 0) {
         KRudLayer* layer = mLayers.GetLast();
         layer->Clear();
         mLayers.RemoveLast();
         delete layer;
     }
 }
+
+void KRudLayerContainer::RemoveAllLayers() { TruncateLayers(0); }
 
 void KRudLayerContainer::CopyLayers(const KRudLayerContainer& other)
 {

@@ -6,8 +6,9 @@
 // geometry class.
 //
 // Layer 0 holds the main normals, UVs, materials and textures; further
-// layers hold additional sets. Layer indices never move, except when all
-// layers go (RemoveAllLayers, CopyLayers, destruction).
+// layers hold additional sets. Layer indices never move: layers go only
+// from the end (TruncateLayers) or all at once (RemoveAllLayers,
+// CopyLayers, destruction).
 //
 // Elements join the container's element list when their owner is set to
 // it and leave it when destroyed; whatever is still listed when the
@@ -51,7 +52,9 @@ public:
     // uv) filled; -1 when none.
     int GetLayerIndex(int n, int type, bool uv = false) const;
     KRudLayer* GetLayerOfType(int n, int type, bool uv = false) const;
-    // Clears and deletes every layer, last first.
+    // Clears and deletes every layer from index count on, last first.
+    void TruncateLayers(int count);
+    // TruncateLayers(0).
     void RemoveAllLayers();
     // RemoveAllLayers, then copies of other's layers in order.
     void CopyLayers(const KRudLayerContainer& other);

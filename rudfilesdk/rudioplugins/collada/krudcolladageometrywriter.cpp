@@ -267,7 +267,14 @@ void KRudColladaDocumentWriter::ExportPolygons(xmlNode* meshElement, KRudNode* n
             ++counts[size_t(groups[size_t(polygon)] + 1)];
     }
 
-    ColladaTextBuffer text(256);
+    // The <p> elements, millions for a large mesh, go into the tree as one
+    // markup text a group (ColladaXml::AddMarkupChildren), at their depth
+    // in the document: COLLADA, library_geometries, geometry, mesh,
+    // polygons, p.
+    constexpr int kPDepth = 5;
+    const KString lineStart = ColladaXml::ChildLineStart(kPDepth);
+    const size_t lineStartLength = size_t(lineStart.GetLen());
+    ColladaTextBuffer text;
     // Material groups in the node's order, then the one without material.
     for (int slot = 1; slot <= materialCount + 1; ++slot) {
         const int group = slot <= materialCount ? slot - 1 : -1;
@@ -284,13 +291,15 @@ void KRudColladaDocumentWriter::ExportPolygons(xmlNode* meshElement, KRudNode* n
             ColladaXml::AddInput(polygons, channels[c].mSemantic, channels[c].mSourceId.Buffer(),
                                  int(c) + 1, channels[c].mSet);
         size_t corner = 0;
+        text.Clear();
         for (int polygon = 0; polygon < polygonCount; ++polygon) {
             const int size = mesh.GetPolygonSize(polygon);
             if (groups[size_t(polygon)] != group) {
                 corner += size_t(size);
                 continue;
             }
-            text.Clear();
+            text.Append(lineStart.Buffer(), lineStartLength);
+            text.Append("<p>", 3);
             for (int j = 0; j < size; ++j, ++corner) {
                 if (j > 0)
                     text.Append(' ');
@@ -300,9 +309,9 @@ void KRudColladaDocumentWriter::ExportPolygons(xmlNode* meshElement, KRudNode* n
                     text.AppendInt(channel.mCorners[corner]);
                 }
             }
-            if (const char* built = text.Text())
-                ColladaXml::AddTextChild(polygons, "p", built);
+            text.Append("</p>", 4);
         }
+        ColladaXml::AddMarkupChildren(polygons, kPDepth, text);
     }
 }
 

@@ -3,18 +3,20 @@
 #define RUDFILESDK_RUDIOPLUGINS_COLLADA_KRUDCOLLADATEXTBUFFER_H
 
 // The number lists of a large mesh are texts of hundreds of megabytes: each
-// is built in one block that doubles as it grows (from the SDK's allocator;
-// bytes past the text are never touched), and handed to the tree in one
-// copy. A growth that fails (or a text past 2 GB) marks the buffer failed:
-// what follows is ignored and the text is null, so no part of a list is
-// ever written. Numbers are written in the shortest text that reads
-// back to the same value, whatever the process's locale.
+// is built in one block that doubles as it grows (bytes past the text are
+// never touched), from libxml2's allocator, so that the tree can take the
+// block over as a text node's content instead of copying it (TakeText). A
+// growth that fails (or a text past 2 GB) marks the buffer failed: what
+// follows is ignored and the text is null, so no part of a list is ever
+// written. Numbers are written in the shortest text that reads back to the
+// same value, whatever the process's locale.
+
+#include <libxml/globals.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-#include "rudfilesdk/base/kmemory.h"
 #include "rudfilesdk/base/krudnumbertext.h"
 
 namespace rudsdk_20102 {
@@ -24,7 +26,11 @@ public:
     ColladaTextBuffer() = default;
     // Room for about size bytes before the first growth.
     explicit ColladaTextBuffer(size_t size) { Reserve(size); }
-    ~ColladaTextBuffer() { KFree(mText); }
+    ~ColladaTextBuffer()
+    {
+        if (mText)
+            xmlFree(mText);
+    }
     ColladaTextBuffer(const ColladaTextBuffer&) = delete;
     ColladaTextBuffer& operator=(const ColladaTextBuffer&) = delete;
 
@@ -61,6 +67,20 @@ public:
         mText[mLength] = '\0';
         return mText;
     }
+    // The text so far, zero-terminated, handed over: the caller frees it
+    // with xmlFree (a text node of the tree does). Null once failed. The
+    // buffer is empty afterwards, without room.
+    char* TakeText()
+    {
+        if (!Text())
+            return nullptr;
+        // Down to the text: the room past it was never touched, but is held.
+        void* fitted = xmlRealloc(mText, mLength + 1);
+        char* taken = fitted ? static_cast<char*>(fitted) : mText;
+        mText = nullptr;
+        mLength = mCapacity = 0;
+        return taken;
+    }
     // Empties the text, keeping its room.
     void Clear() { mLength = 0; }
 
@@ -70,7 +90,7 @@ private:
     {
         if (mFailed || capacity <= mCapacity)
             return !mFailed;
-        void* grown = capacity < kMostBytes ? KRealloc(mText, capacity) : nullptr;
+        void* grown = capacity < kMostBytes ? xmlRealloc(mText, capacity) : nullptr;
         if (!grown) {
             mFailed = true;
             return false;

@@ -38,6 +38,7 @@ struct _xmlNode;
 
 namespace rudsdk_20102 {
 
+class ColladaTextBuffer;
 class KRudColor;
 class KRudMatrix;
 class KStringList;
@@ -196,6 +197,19 @@ void SetNumberAttribute(Element* element, const char* name, double value);
 // "#" followed by the id: how a document refers to an element.
 KString Reference(const KString& id);
 
+// Element lists of millions (a mesh's <p>) are built as markup text: one
+// block, where nodes cost two allocations and two strings an element.
+// ChildLineStart is the line break and indentation that start a child
+// element at depth in the saved (formatted) document, the root's children
+// being at depth 1. AddMarkupChildren ends parent's children with text,
+// whole elements each after ChildLineStart(depth), which is saved as it
+// stands (not escaped); the elements parent holds already get their line
+// starts as text, and the end tag its own, so that the saved document
+// reads as if every element were a node. The tree takes the text over
+// (the buffer is left empty); nothing is added when it failed.
+KString ChildLineStart(int depth);
+void AddMarkupChildren(Element* parent, int depth, ColladaTextBuffer& text);
+
 // <input semantic> with "offset" and "set" unless -1 and "source" = "#" +
 // sourceId unless null, in that order.
 void AddInput(Element* parent, const char* semantic, const char* sourceId, int offset, int set);
@@ -208,8 +222,9 @@ Element* AddAccessor(Element* parent, const char* sourceReference, int count, in
 void AddXyzAccessor(Element* parent, const char* sourceReference, int count);
 void AddStAccessor(Element* parent, const char* sourceReference, int count);
 // The typed array element of the type (<array type> for a type without
-// one) with text, "id" and "count".
-Element* AddArray(Element* parent, const char* paramType, const char* text, const char* id,
+// one) with text, taken over by the tree (the buffer is left empty), "id"
+// and "count"; nothing, and null, when the text failed.
+Element* AddArray(Element* parent, const char* paramType, ColladaTextBuffer& text, const char* id,
                   int count);
 // <name> holding <float sid=name> with the value, or <color sid=name> with
 // red, green, blue and 1 (as given: a colour times a factor may pass 1).

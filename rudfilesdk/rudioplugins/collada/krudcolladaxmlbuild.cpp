@@ -1,5 +1,7 @@
 // ColladaXml: the element builders of the writer.
 
+#include <libxml/globals.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 
 #include <cstdint>
@@ -55,6 +57,60 @@ Element* AddTextChild(Element* parent, const char* name, const char* text)
 
 KString Reference(const KString& id) { return KStringConcat(KString("#"), id); }
 
+KString ChildLineStart(int depth)
+{
+    KString start("\n");
+    // As libxml2's saver indents: the indent string once a level, for at
+    // most 60 characters.
+    const size_t unit = xmlIndentTreeOutput && xmlTreeIndentString ? std::strlen(xmlTreeIndentString) : 0;
+    const int most = unit > 0 ? int(60 / unit) : 0;
+    for (int level = 0; level < depth && level < most; ++level)
+        start += xmlTreeIndentString;
+    return start;
+}
+
+namespace {
+
+// A text node holding the buffer's text, taken over rather than copied;
+// null for a failed or empty text (an element without text has no text
+// node).
+xmlNode* TakeTextNode(ColladaTextBuffer& text)
+{
+    char* taken = text.TakeText();
+    if (!taken)
+        return nullptr;
+    if (!*taken) {
+        xmlFree(taken);
+        return nullptr;
+    }
+    xmlNode* node = xmlNewText(nullptr);
+    if (!node) {
+        xmlFree(taken);
+        return nullptr;
+    }
+    node->content = reinterpret_cast<xmlChar*>(taken);
+    return node;
+}
+
+}  // namespace
+
+void AddMarkupChildren(Element* parent, int depth, ColladaTextBuffer& text)
+{
+    if (!parent || !text.Text())
+        return;
+    xmlNode* markup = TakeTextNode(text);
+    if (!markup)
+        return;
+    markup->name = xmlStringTextNoenc;
+    const KString lineStart = ChildLineStart(depth);
+    for (xmlNode* child = parent->children; child; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE)
+            xmlAddPrevSibling(child, xmlNewText(XmlText(lineStart.Buffer())));
+    }
+    xmlAddChild(parent, markup);
+    xmlAddChild(parent, xmlNewText(XmlText(ChildLineStart(depth - 1).Buffer())));
+}
+
 namespace {
 
 // Room for count items of k numbers of about 12 characters each.
@@ -76,8 +132,7 @@ void AddItemArray(Element* parent, const char* id, const T* items, int count, in
             text.Append(i + 1 < k ? ' ' : '\n');
         }
     }
-    if (const char* built = text.Text())
-        AddArray(parent, "float", built, id, count * k);
+    AddArray(parent, "float", text, id, count * k);
 }
 
 void AddVector4Array(Element* parent, const char* id, const KRudVector4* items, int count)
@@ -204,11 +259,15 @@ void AddStAccessor(Element* parent, const char* sourceReference, int count)
     AddNamedAccessor(parent, sourceReference, count, {"S", "T"}, "float");
 }
 
-Element* AddArray(Element* parent, const char* paramType, const char* text, const char* id,
+Element* AddArray(Element* parent, const char* paramType, ColladaTextBuffer& text, const char* id,
                   int count)
 {
+    if (!text.Text())
+        return nullptr;
     const char* name = ArrayElementName(paramType);
-    Element* array = AddTextChild(parent, *name ? name : "array", text);
+    Element* array = AddChild(parent, *name ? name : "array");
+    if (array)
+        xmlAddChild(array, TakeTextNode(text));
     if (!*name)
         SetAttribute(array, "type", paramType);
     SetAttribute(array, "id", id);
@@ -263,8 +322,7 @@ void AddDoubleFloatArray(Element* parent, const char* id, const KArrayTemplate<d
         text.Append(i % 16 == 0 ? '\n' : ' ');
         text.AppendNumber(items[i]);
     }
-    if (const char* built = text.Text())
-        AddArray(parent, "float", built, id, items.GetCount());
+    AddArray(parent, "float", text, id, items.GetCount());
 }
 
 void AddNameArray(Element* parent, const char* id, const KStringList& names)
@@ -286,8 +344,7 @@ void AddNameArray(Element* parent, const char* id, const KStringList& names)
         }
         text.Append(name.Buffer(), size_t(name.GetLen()));
     }
-    if (const char* built = text.Text())
-        AddArray(parent, "name", built, id, names.GetCount());
+    AddArray(parent, "name", text, id, names.GetCount());
 }
 
 void AddVector4Source(Element* parent, const char* id, const KArrayTemplate<KRudVector4>& items)
