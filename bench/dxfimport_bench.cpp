@@ -9,11 +9,10 @@
 // of the whole vertex list.
 //
 // Measured (Release, 8-core machine shared with seven other builds, at a
-// load of 24 to 27, where every figure varies twofold from run to run):
-// welded 1.80 to 1.82 s against a floor of 0.25 to 0.41 s, 4.4 to 7.2 x;
-// not welded 2.2 to 3.1 s against 0.41 to 0.46 s, 4.9 to 7.6 x. At a load
-// of 7 to 8 before the meshes took over the readers' arrays: welded 5.4 to
-// 5.7 x, not welded 6.4 to 8.0 x. Above the goal of 2 x: one welded
+// load of 6 to 7): welded 0.31 to 0.32 s against a floor of 0.089 to
+// 0.092 s, 3.4 to 3.5 x; not welded 0.30 to 0.33 s against 0.084 to
+// 0.087 s, 3.5 to 3.9 x (with huge pages alone, at a load of 7 to 8:
+// welded 5.4 to 5.7 x, not welded 6.4 to 8.0 x). Above the goal of 2 x: one welded
 // import runs 2.81 billion instructions (callgrind; 3.58 before), the
 // floor about a third of that. The two lines of each of the 4.2 million
 // pairs are read one at a time (a fifth of the instructions), the pair

@@ -12,11 +12,11 @@
 // polygons, UVs); goal at most 2 x.
 //
 // Measured (Release, 8-core machine shared with seven other builds, at a
-// load of 7 to 8): the import 0.40 to 0.44 s against a floor of 0.29 to
-// 0.37 s, 1.07 to 1.55 x; tinyobjloader 1.41 to 1.46 s, the import 0.27
-// to 0.31 x of it; peak 247 MB held for 180 MB of mesh, 1.37 x. At a load
-// of 24 to 27 the ratio was 1.09 to 1.88. One import runs 3.44 billion
-// instructions (callgrind), the number conversions a third of them.
+// load of 6 to 7): the import 0.64 to 0.65 s against a floor of 0.39 to
+// 0.43 s, 1.51 to 1.63 x (1.07 to 1.55 x in earlier runs at a load of 7
+// to 8); tinyobjloader 1.33 to 1.49 s, the import 0.43 to 0.48 x of it;
+// peak 247 MB held for 180 MB of mesh, 1.37 x. One import runs 3.44
+// billion instructions (callgrind), the number conversions a third.
 // Every polygon corner gets a control point and a UV of its own, so the
 // mesh holds 3,000,000 points and UVs (150 MB) for 500,000 vertices: the
 // first touch of that fresh memory, a page fault per 4 KB on this virtual
