@@ -8,13 +8,16 @@
 // both ways; welding goes through a hash that gives the answer of a search
 // of the whole vertex list.
 //
-// Measured (Release, 8-core machine at a load of 13 to 14): welded 0.62
-// to 0.63 s against a floor of 0.13 to 0.15 s, 4.3 to 4.8 x; not welded
-// 0.84 to 0.86 s against 0.13 to 0.14 s, 6.0 to 6.7 x. Above the goal of
-// 2 x: the floor converts the pairs and keeps nothing, while the import
-// keeps every vertex (1,200,000 unwelded) and copies them into eight
-// meshes sized once; the first touch of that fresh memory (page faults,
-// costly on this machine) is most of the difference.
+// Measured (Release, 8-core machine shared with seven other builds, at a
+// load of 6 to 7): welded 0.31 to 0.32 s against a floor of 0.089 to
+// 0.092 s, 3.4 to 3.5 x; not welded 0.30 to 0.33 s against 0.084 to
+// 0.087 s, 3.5 to 3.9 x (with huge pages alone, at a load of 7 to 8:
+// welded 5.4 to 5.7 x, not welded 6.4 to 8.0 x). Above the goal of 2 x: one welded
+// import runs 2.81 billion instructions (callgrind; 3.58 before), the
+// floor about a third of that. The two lines of each of the 4.2 million
+// pairs are read one at a time (a fifth of the instructions), the pair
+// reader trims and checks each (another fifth), the numbers' conversion,
+// the same as the floor's, is a quarter, and the welding hash a tenth.
 
 #include <unistd.h>
 

@@ -11,16 +11,17 @@
 // during one import is compared with the bytes of the mesh read (points,
 // polygons, UVs); goal at most 2 x.
 //
-// Measured (Release, 8-core machine at a load of 13 to 14): the import
-// 0.87 to 1.00 s against a floor of 0.39 to 0.42 s, 2.05 to 2.58 x;
-// tinyobjloader 1.33 to 1.38 s, the import 0.63 to 0.75 x of it; peak
-// 247 MB held for 180 MB of mesh, 1.37 x.
-// Above the goal of 1.5 x: every polygon corner gets a control point and a
-// UV of its own, so the mesh holds 3,000,000 points and UVs (150 MB) for
-// 500,000 vertices. Its arrays are sized once and not zeroed twice, but
-// the first touch of that fresh memory (page faults, costly on this
-// machine) remains most of the difference; the floor's flat arrays are a
-// fifth of its size.
+// Measured (Release, 8-core machine shared with seven other builds, at a
+// load of 6 to 7): the import 0.64 to 0.65 s against a floor of 0.39 to
+// 0.43 s, 1.51 to 1.63 x (1.07 to 1.55 x in earlier runs at a load of 7
+// to 8); tinyobjloader 1.33 to 1.49 s, the import 0.43 to 0.48 x of it;
+// peak 247 MB held for 180 MB of mesh, 1.37 x. One import runs 3.44
+// billion instructions (callgrind), the number conversions a third.
+// Every polygon corner gets a control point and a UV of its own, so the
+// mesh holds 3,000,000 points and UVs (150 MB) for 500,000 vertices: the
+// first touch of that fresh memory, a page fault per 4 KB on this virtual
+// machine, was most of the import until large blocks asked for huge
+// pages. The mesh takes over the reader's polygon arrays without a copy.
 
 #include <unistd.h>
 

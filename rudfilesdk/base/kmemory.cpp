@@ -1,7 +1,9 @@
 #include "rudfilesdk/base/kmemory.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -10,8 +12,38 @@ namespace rudsdk_20102 {
 
 namespace {
 
+// Large blocks (a mesh's points, a reader's corner lists) ask for huge
+// pages where the system grants them on request: the first touch of a
+// fresh block then faults once per 2 MB instead of once per 4 KB page,
+// which is most of the cost of filling it on a virtual machine.
+constexpr size_t kHugePageBlock = size_t(4) << 20;
+constexpr uintptr_t kPage = 4096;
+
+void* AdviseHugePages(void* block, size_t size) {
+#ifdef MADV_HUGEPAGE
+    if (block && size >= kHugePageBlock) {
+        // Whole pages: the block's own, with the runtime's header before it
+        // and its rounding after it, so that a mapping of its own stays one.
+        const uintptr_t begin = reinterpret_cast<uintptr_t>(block) & ~(kPage - 1);
+        const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size + kPage - 1) & ~(kPage - 1);
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+#else
+    (void)size;
+#endif
+    return block;
+}
+
+void* DefaultMalloc(size_t size) { return AdviseHugePages(std::malloc(size), size); }
+
+void* DefaultCalloc(size_t count, size_t size) {
+    return AdviseHugePages(std::calloc(count, size), count * size);
+}
+
+void* DefaultRealloc(void* block, size_t size) { return AdviseHugePages(std::realloc(block, size), size); }
+
 // Constant-initialised: valid before any dynamic initialiser of any file.
-KMemoryHooks sHooks = {&std::malloc, &std::calloc, &std::realloc, &std::free,
+KMemoryHooks sHooks = {&DefaultMalloc, &DefaultCalloc, &DefaultRealloc, &std::free,
                        &malloc_usable_size};
 
 KMemoryAllocator* sStringAllocator = nullptr;

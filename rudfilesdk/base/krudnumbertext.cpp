@@ -73,6 +73,18 @@ float ReadFloat(const char* pText, const char* pEnd, const char*& pNext) {
 }
 
 int64_t ReadInt64(const char* pText, const char* pEnd, const char*& pNext) {
+    // Up to 18 plain digits, the common case, cannot overflow: they are
+    // read here, the rest as below.
+    const char* digits = pText + (pText < pEnd && *pText == '-');
+    const char* end = pEnd - digits > 18 ? digits + 18 : pEnd;
+    uint64_t magnitude = 0;
+    const char* p = digits;
+    for (; p < end && static_cast<unsigned char>(*p - '0') < 10; ++p) magnitude = magnitude * 10 + (*p - '0');
+    if (p > digits && (p == pEnd || (static_cast<unsigned char>(*p - '0') >= 10 && *p != 'x' && *p != 'X'))) {
+        pNext = p;
+        const int64_t value = static_cast<int64_t>(magnitude);
+        return digits > pText ? -value : value;
+    }
     int64_t value;
     if (ReadAsFromChars(pText, pEnd, value, pNext)) return value;
     return ReadByCLibrary<int64_t>(pText, pNext, [](const char* t, char** e, locale_t c) {

@@ -22,16 +22,8 @@ KRudTextLineReader::KRudTextLineReader(KFile& file, size_t maxLineLength)
 
 KRudTextLineReader::~KRudTextLineReader() { KFree(mBuffer); }
 
-void KRudTextLineReader::RestoreLineEnd()
+bool KRudTextLineReader::ReadLineFromAnyPlace(char*& text, size_t& length)
 {
-    if (mHasLineEnd)
-        mBuffer[mLineEnd] = mLineEndByte;
-    mHasLineEnd = false;
-}
-
-bool KRudTextLineReader::ReadLine(char*& text, size_t& length)
-{
-    RestoreLineEnd();
     for (;;) {
         if (mBegin == mEnd && !mEndOfFile) {
             Fill();
@@ -41,16 +33,12 @@ bool KRudTextLineReader::ReadLine(char*& text, size_t& length)
             return false;
         char* const start = mBuffer + mBegin;
         char* const end = mBuffer + mEnd;
-        // Lines are mostly short: one pass over the bytes beats a search per
-        // kind of line end.
-        char* stop = start;
+        // One pass over the bytes for every kind of line end and the NUL.
+        char* stop = FindControlByte(start, end);
         bool nul = false;
-        for (; stop < end; ++stop) {
-            if (static_cast<unsigned char>(*stop) > '\r')
-                continue;
-            if (*stop == '\n' || *stop == '\r')
-                break;
+        while (stop < end && *stop != '\n' && *stop != '\r') {
             nul = nul || *stop == '\0';
+            stop = FindControlByte(stop + 1, end);
         }
         if (stop == end)
             stop = nullptr;

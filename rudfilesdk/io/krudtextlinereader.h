@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace rudsdk_20102 {
 
@@ -36,7 +37,27 @@ public:
 
     // The next line in text and length; false at the end of the file, on a
     // read error, for a line over the limit, or when the buffer cannot grow.
-    bool ReadLine(char*& text, size_t& length);
+    bool ReadLine(char*& text, size_t& length)
+    {
+        RestoreLineEnd();
+        // Inline, the common case: a line ending in "\n" among the bytes
+        // held, with no other control byte before it.
+        char* const start = mBuffer + mBegin;
+        char* const stop = FindControlByte(start, mBuffer + mEnd);
+        const size_t count = size_t(stop - start);
+        if (stop == mBuffer + mEnd || *stop != '\n' || (mMaxLineLength && count > mMaxLineLength))
+            return ReadLineFromAnyPlace(text, length);
+        mBegin += count + 1;
+        mLineEnd = mBegin - 1;
+        mLineEndByte = '\n';
+        mHasLineEnd = true;
+        mLineHoldsNul = false;
+        *stop = '\0';
+        text = start;
+        length = count;
+        ++mLineNumber;
+        return true;
+    }
 
     // Whether the line ReadLine gave last holds a NUL byte, which text
     // never does: found on the way, so that no reader searches for it.
@@ -54,11 +75,22 @@ public:
     bool IsOutOfMemory() const { return mOutOfMemory; }
 
 private:
+    // The first byte from text on that may end a line or be a NUL (one of
+    // '\0' .. '\r'); end when there is none.
+    static char* FindControlByte(char* text, char* end);
+    // ReadLine for every other case: other line ends, a NUL, the end of
+    // the bytes held or of the file, a line over the limit.
+    bool ReadLineFromAnyPlace(char*& text, size_t& length);
     // Moves the unread bytes to the front, grows the buffer when they fill
     // it, and reads more after them; false when nothing more came.
     bool Fill();
     // Puts back the line end that the last line's NUL replaced.
-    void RestoreLineEnd();
+    void RestoreLineEnd()
+    {
+        if (mHasLineEnd)
+            mBuffer[mLineEnd] = mLineEndByte;
+        mHasLineEnd = false;
+    }
 
     KFile& mFile;
     size_t mMaxLineLength;
@@ -76,6 +108,27 @@ private:
     bool mLineTooLong = false;
     bool mOutOfMemory = false;
 };
+
+// Eight bytes are looked at a time: a word holds such a byte when
+// subtracting 14 from each byte borrows into a byte below 128, and the
+// lowest flagged byte is always a true one.
+inline char* KRudTextLineReader::FindControlByte(char* text, char* end)
+{
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    for (; end - text >= 8; text += 8) {
+        uint64_t word;
+        std::memcpy(&word, text, sizeof word);
+        const uint64_t flags = (word - kOnes * ('\r' + 1)) & ~word & kHighs;
+        if (flags)
+            return text + (__builtin_ctzll(flags) >> 3);
+    }
+#endif
+    while (text < end && static_cast<unsigned char>(*text) > '\r')
+        ++text;
+    return text;
+}
 
 }  // namespace rudsdk_20102
 

@@ -65,6 +65,28 @@ TEST(KMemoryTest, ContainersAllocateThroughTheHooks) {
     EXPECT_EQ(Hooks::sFrees, 4);
 }
 
+// Blocks of several megabytes take the huge-page path of the default hooks:
+// they are as usable as small ones, zeroed by calloc and kept by realloc.
+TEST(KMemoryTest, LargeBlocksBehaveAsSmallOnes) {
+    constexpr size_t kSize = size_t(6) << 20;
+    auto* block = static_cast<unsigned char*>(KCalloc(kSize, 1));
+    ASSERT_NE(block, nullptr);
+    for (size_t i = 0; i < kSize; i += 4093) EXPECT_EQ(block[i], 0) << i;
+    for (size_t i = 0; i < kSize; ++i) block[i] = static_cast<unsigned char>(i * 7);
+    block = static_cast<unsigned char*>(KRealloc(block, 4 * kSize));
+    ASSERT_NE(block, nullptr);
+    for (size_t i = 0; i < kSize; i += 4093) ASSERT_EQ(block[i], static_cast<unsigned char>(i * 7)) << i;
+    std::memset(block + kSize, 1, 3 * kSize);
+    block = static_cast<unsigned char*>(KRealloc(block, 100));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block[99], static_cast<unsigned char>(99 * 7));
+    KFree(block);
+    void* fresh = KMalloc(kSize);
+    ASSERT_NE(fresh, nullptr);
+    std::memset(fresh, 2, kSize);
+    KFree(fresh);
+}
+
 TEST(KMemoryTest, StrDup) {
     Hooks hooks;
     EXPECT_EQ(KStrDup(nullptr), nullptr);

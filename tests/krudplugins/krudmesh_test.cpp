@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
@@ -61,6 +62,58 @@ TEST_F(MeshTest, PolygonQueriesOnTwoTrianglesAndAnEmptyMesh)
     EXPECT_EQ(mesh->GetPolygonSize(-1), -1);
     EXPECT_EQ(mesh->GetPolygonSize(2), -1);
     EXPECT_EQ(mesh->GetPolygonGroup(-1), -1);
+}
+
+// A reader's own arrays become the mesh's without a copy; records that do
+// not tile the corners are refused and the mesh keeps what it had.
+TEST_F(MeshTest, TakesOverPointsAndPolygonsLaidOutAsBuilt)
+{
+    KRudMesh* mesh = Mesh();
+    mesh->BeginPolygon(-1, -1, 5);
+    for (int corner : {0, 1, 2}) mesh->AddPolygon(corner);
+
+    KArrayTemplate<KRudVector4> points;
+    for (int i = 0; i < 4; ++i) points.Add(KRudVector4(i, 2.0 * i, 0.0, 1.0));
+    const KRudVector4* block = points.GetArray();
+    mesh->TakeControlPoints(std::move(points));
+    EXPECT_EQ(points.GetCount(), 0);
+    ASSERT_EQ(mesh->GetControlPointsCount(), 4);
+    EXPECT_EQ(mesh->GetControlPoints(), block);
+    EXPECT_EQ(mesh->GetControlPoints()[3][1], 6.0);
+
+    const auto arrays = [](std::vector<KRudMesh::KPolygon> records, std::vector<int> items) {
+        std::pair<KArrayTemplate<KRudMesh::KPolygon>, KArrayTemplate<int>> result;
+        for (const KRudMesh::KPolygon& record : records) result.first.Add(record);
+        for (int item : items) result.second.Add(item);
+        return result;
+    };
+    const std::vector<int> corners = {0, 1, 2, 2, 1, 3, 0};
+    for (const auto& records : std::vector<std::vector<KRudMesh::KPolygon>>{
+             {{1, 3, -1}, {4, 3, -1}},            // not from corner 0
+             {{0, 3, -1}, {2, 4, -1}},            // overlapping
+             {{0, 3, -1}, {3, 3, -1}},            // a corner left over
+             {{0, 3, -1}, {3, 5, -1}},            // past the corners
+             {{0, -1, -1}, {-1, 8, -1}}}) {       // a negative size
+        auto refused = arrays(records, corners);
+        EXPECT_FALSE(mesh->TakePolygons(std::move(refused.first), std::move(refused.second)));
+        EXPECT_EQ(mesh->GetPolygonCount(), 1);
+        EXPECT_EQ(mesh->GetPolygonGroup(0), 5);
+    }
+
+    auto taken = arrays({{0, 3, -1}, {3, 0, 7}, {3, 4, -1}}, corners);
+    ASSERT_TRUE(mesh->TakePolygons(std::move(taken.first), std::move(taken.second)));
+    EXPECT_EQ(taken.first.GetCount(), 0);
+    EXPECT_EQ(taken.second.GetCount(), 0);
+    ASSERT_EQ(mesh->GetPolygonCount(), 3);
+    EXPECT_EQ(mesh->GetPolygonSize(1), 0);
+    EXPECT_EQ(mesh->GetPolygonGroup(1), 7);
+    EXPECT_EQ(mesh->GetPolygonVertex(2, 3), 0);
+    EXPECT_EQ(mesh->GetPolygonVertexCount(), 7);
+    // Building goes on after the taken polygons.
+    mesh->BeginPolygon();
+    for (int corner : {3, 2, 1}) mesh->AddPolygon(corner);
+    EXPECT_EQ(mesh->GetPolygonVertexIndex(3), 7);
+    EXPECT_EQ(mesh->GetPolygonVertex(3, 2), 1);
 }
 
 TEST_F(MeshTest, UVIndicesAreRecordedByPolygonVertexOnly)

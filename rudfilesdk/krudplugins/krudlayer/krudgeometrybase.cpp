@@ -1,5 +1,7 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudgeometrybase.h"
 
+#include <utility>
+
 #include <climits>
 #include <cstdint>
 
@@ -51,6 +53,11 @@ void KRudGeometryBase::InitControlPoints(int count)
 {
     mControlPoints.Clear();
     if (count > 0) mControlPoints.AddMultiple(count);
+}
+
+void KRudGeometryBase::TakeControlPoints(KArrayTemplate<KRudVector4>&& points)
+{
+    mControlPoints = std::move(points);
 }
 
 void KRudGeometryBase::SetControlPointAt(const KRudVector4& point, int index)

@@ -48,6 +48,10 @@ public:
     virtual KRudVector4* GetControlPoints() const;
     // Grows with zero points or cuts the count (the storage stays).
     virtual void SetControlPointCount(int count);
+    // Drops the storage and takes over points' block as the control points,
+    // for a reader that gathers them itself: nothing is copied. points is
+    // left empty.
+    void TakeControlPoints(KArrayTemplate<KRudVector4>&& points);
     // (control points + 3) x 32 plus every layer's memory size.
     virtual int MemoryUsage() const;
 

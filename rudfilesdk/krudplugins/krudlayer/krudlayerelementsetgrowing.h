@@ -1,5 +1,5 @@
 // Internal header of the geometry builders: storing a layer element item by
-// index, growing the array to reach it.
+// index, growing the array to reach it, or all the items at once.
 #ifndef RUDFILESDK_KRUDPLUGINS_KRUDLAYER_KRUDLAYERELEMENTSETGROWING_H
 #define RUDFILESDK_KRUDPLUGINS_KRUDLAYER_KRUDLAYERELEMENTSETGROWING_H
 
@@ -9,6 +9,8 @@
 // the array's doubling growth instead. Every other case keeps the plain
 // SetCount and SetAt, so counts, values, zeroed gaps and the refusals of a
 // locked array stay what they were.
+
+#include <cstring>
 
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementarraytemplate.h"
 
@@ -27,6 +29,22 @@ void KRudSetLayerElementItemGrowing(KRudLayerElementArrayTemplate<T>& array, int
     }
     if (index > count || cut) array.SetCount(index + 1);
     array.SetAt(index, item);
+}
+
+// The array becomes count items copied from items, in one block; false
+// when it cannot be borrowed (it is locked, or memory ran out).
+template <typename T>
+bool KRudSetLayerElementItems(KRudLayerElementArrayTemplate<T>& array, const T* items, int count)
+{
+    array.Resize(count);
+    if (count <= 0)
+        return true;
+    T* block = array.GetLocked(KRudLayerElementArray::eLOCK_READ_WRITE);
+    if (!block)
+        return false;
+    std::memcpy(block, items, sizeof(T) * static_cast<size_t>(count));
+    array.Release(&block);
+    return true;
 }
 
 }  // namespace rudsdk_20102

@@ -1,5 +1,7 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
 
+#include <utility>
+
 #include "rudfilesdk/krudplugins/krudcloneobject.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
@@ -135,6 +137,20 @@ bool KRudMesh::ReservePolygons(int polygons, int corners)
         return needed <= array.GetCapacity() || array.SetCapacity(needed) >= 0;
     };
     return reserve(mPolygons, polygons) && reserve(mPolygonVertices, corners);
+}
+
+bool KRudMesh::TakePolygons(KArrayTemplate<KPolygon>&& polygons, KArrayTemplate<int>&& corners)
+{
+    int64_t next = 0;
+    for (const KPolygon& polygon : polygons) {
+        if (polygon.mStart != next || polygon.mSize < 0) return false;
+        next += polygon.mSize;
+    }
+    if (next != corners.GetCount()) return false;
+    ReleaseControlPointUsage();
+    mPolygons = std::move(polygons);
+    mPolygonVertices = std::move(corners);
+    return true;
 }
 
 // --- Layer 0 -----------------------------------------------------------------

@@ -58,6 +58,14 @@ public:
     // that knows its mesh's size builds it without growing the arrays step
     // by step. False when memory runs out (the polygons stay as they are).
     bool ReservePolygons(int polygons, int corners);
+    // Replaces the polygons and their corners with polygons' and corners'
+    // blocks, taken over without a copy, for a reader that gathers them
+    // itself; both are left empty. The records must be laid out as
+    // BeginPolygon and AddPolygon make them: the first starting at corner
+    // 0, each next one where the one before ends, the last at the end of
+    // corners. Otherwise false, with nothing changed. Layer elements stay
+    // as they are.
+    bool TakePolygons(KArrayTemplate<KPolygon>&& polygons, KArrayTemplate<int>&& corners);
 
     int GetPolygonCount() const { return mPolygons.GetCount(); }
     // -1 outside 0..count - 1.

@@ -25,8 +25,13 @@ int64_t KRudDxfGeometry::Cell(double coordinate)
     // Cells are centred on the multiples of their width, so that points on
     // round coordinates, the common case, lie inside one and a search looks
     // at a single cell.
-    if (std::fabs(coordinate) < kFinestCells)
-        return static_cast<int64_t>(std::floor(coordinate * kCellsPerUnit + 0.5));
+    if (std::fabs(coordinate) < kFinestCells) {
+        // The floor, without a call into the maths library: the scaled
+        // value lies within 2^62, where the conversion is exact.
+        const double scaled = coordinate * kCellsPerUnit + 0.5;
+        const int64_t cell = static_cast<int64_t>(scaled);
+        return cell - (static_cast<double>(cell) > scaled);
+    }
     int64_t bits;
     std::memcpy(&bits, &coordinate, sizeof bits);
     return bits;
@@ -73,12 +78,15 @@ int KRudDxfGeometry::Bucket(const KRudVector4& vertex) const
                uint64_t(mBuckets.GetCount() - 1));
 }
 
-bool KRudDxfGeometry::BeginPolygon(int count, int color)
+bool KRudDxfGeometry::BeginPolygon(int color)
 {
     mHasColor = mHasColor || color > 0;
-    if (mPolygons.Add(count) < 0 || mPolygons.Add(color) < 0)
+    if (mColors.Add(color) < 0)
         return false;
-    ++mPolygonCount;
+    if (mPolygons.Add(KRudMesh::KPolygon{mCorners.GetCount(), 0, -1}) < 0) {
+        mColors.RemoveLast();
+        return false;
+    }
     return true;
 }
 

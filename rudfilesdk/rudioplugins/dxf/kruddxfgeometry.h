@@ -3,12 +3,18 @@
 #ifndef RUDFILESDK_RUDIOPLUGINS_DXF_KRUDDXFGEOMETRY_H
 #define RUDFILESDK_RUDIOPLUGINS_DXF_KRUDDXFGEOMETRY_H
 
+#include <utility>
+
 #include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/kchunkedarray.h"
 #include "rudfilesdk/base/krudvector.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
 
 namespace rudsdk_20102 {
 
+// The vertices and polygons are gathered in the mesh's own layout, so that
+// the mesh takes them over without a copy.
+//
 // Welding gives a vertex the index of the first one gathered before whose
 // x, y and z each lie within 1e-6 of it (the answer of FindVector4After
 // from the start), found through a hash of the points' cells instead of a
@@ -24,15 +30,26 @@ public:
     int AppendVertex(const KRudVector4& vertex);
     // A polygon of count corners and a colour index, whose corners follow
     // with AddCorner. False when memory runs out.
-    bool BeginPolygon(int count, int color);
-    bool AddCorner(int vertex) { return mPolygons.Add(vertex) >= 0; }
+    bool BeginPolygon(int color);
+    bool AddCorner(int vertex)
+    {
+        if (mCorners.Add(vertex) < 0)
+            return false;
+        ++mPolygons.GetLast().mSize;
+        return true;
+    }
 
-    const KChunkedArray<KRudVector4>& GetVertices() const { return mVertices; }
-    // Per polygon: corner count, colour index, then the corners.
-    const KChunkedArray<int>& GetPolygons() const { return mPolygons; }
-    int GetPolygonCount() const { return mPolygonCount; }
+    int GetVertexCount() const { return mVertices.GetCount(); }
+    int GetPolygonCount() const { return mPolygons.GetCount(); }
+    // The colour index of each polygon.
+    const KArrayTemplate<int>& GetColors() const { return mColors; }
     bool HasColor() const { return mHasColor; }
     bool IsEmpty() const { return mVertices.GetCount() == 0 && mPolygons.GetCount() == 0; }
+
+    // The storage, handed over to a mesh; the geometry is empty after.
+    KArrayTemplate<KRudVector4> TakeVertices() { return std::move(mVertices); }
+    KArrayTemplate<KRudMesh::KPolygon> TakePolygons() { return std::move(mPolygons); }
+    KArrayTemplate<int> TakeCorners() { return std::move(mCorners); }
 
 private:
     // Cells of 2^-16 along each axis: a point's neighbours within 1e-6 lie
@@ -46,9 +63,10 @@ private:
 
     bool mWeld;
     bool mHasColor = false;
-    int mPolygonCount = 0;
-    KChunkedArray<KRudVector4> mVertices;
-    KChunkedArray<int> mPolygons;
+    KArrayTemplate<KRudVector4> mVertices;
+    KArrayTemplate<KRudMesh::KPolygon> mPolygons;
+    KArrayTemplate<int> mCorners;
+    KArrayTemplate<int> mColors;
     KArrayTemplate<int> mBuckets;  // first vertex of each bucket, -1 none
     KChunkedArray<int> mNext;      // per vertex: the next one in its bucket
 };

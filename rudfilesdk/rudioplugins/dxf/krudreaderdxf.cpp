@@ -3,16 +3,19 @@
 
 #include "rudfilesdk/rudioplugins/dxf/krudreaderdxf.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "rudfilesdk/base/kfile.h"
 #include "rudfilesdk/io/krudiopluginregistry.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudstreamoptionsformats.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementsetgrowing.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
@@ -64,6 +67,8 @@ void KRudReaderDxf::Clear()
     mInsertStack.Clear();
     mSkippedKinds.Clear();
     mWarned.Clear();
+    mEntityLayer = "";
+    mLayerMemo = LayerMemo();
 }
 
 bool KRudReaderDxf::Read(KRudDocument* document, KRudStreamOptions* options)
@@ -219,8 +224,10 @@ void KRudReaderDxf::ReadTables()
                 else if (mPairs->GetCode() == 62)
                     color = mPairs->GetInt();
             }
-            if (!name.IsEmpty() && !mLayerColors.Find(name.Buffer()))
+            if (!name.IsEmpty() && !mLayerColors.Find(name.Buffer())) {
                 mLayerColors.Add(name.Buffer(), AsValue(color));
+                mLayerMemo = LayerMemo();
+            }
         }
     }
 }
@@ -288,12 +295,14 @@ bool KRudReaderDxf::ReadEntitiesByLayer(KRudNode& parent)
     KSortedStringMap layers;  // layer name -> KRudDxfGeometry*, ignoring case
     struct Owner {
         KSortedStringMap& mLayers;
+        LayerMemo& mMemo;
         ~Owner()
         {
             for (int i = 0; i < mLayers.GetCount(); ++i)
                 delete static_cast<KRudDxfGeometry*>(mLayers.GetFromIndex(i));
+            mMemo = LayerMemo();
         }
-    } owner{layers};
+    } owner{layers, mLayerMemo};
     while (mPairs->Next()) {
         if (mPairs->GetCode() != 0)
             continue;
@@ -310,7 +319,7 @@ bool KRudReaderDxf::ReadEntitiesByLayer(KRudNode& parent)
         } else if (mPairs->ValueIs("ENDSEC") || mPairs->ValueIs("ENDBLK")) {
             for (int i = 0; i < layers.GetCount(); ++i) {
                 const char* layer = nullptr;
-                const auto* geometry = static_cast<KRudDxfGeometry*>(layers.GetFromIndex(i, &layer));
+                auto* geometry = static_cast<KRudDxfGeometry*>(layers.GetFromIndex(i, &layer));
                 KRudNode* node = CreateNode(layer, true);
                 if (!node || !AttachMesh(*geometry, *node))
                     return false;
@@ -346,23 +355,40 @@ void KRudReaderDxf::SkipEntity(const char* kind)
         *count = AsValue(AsNumber(*count) + 1);
 }
 
-KRudDxfGeometry* KRudReaderDxf::LayerGeometry(KSortedStringMap& layers, const char* layer)
+void KRudReaderDxf::SetEntityLayer(const char* layer)
 {
-    if (auto* geometry = static_cast<KRudDxfGeometry*>(layers.Find(layer)))
-        return geometry;
-    auto* geometry = new (std::nothrow) KRudDxfGeometry(mWeld);
-    if (geometry && !layers.Add(layer, geometry)) {
-        delete geometry;
-        return nullptr;
+    if (mEntityLayer == layer)
+        return;
+    mEntityLayer = layer;
+    mLayerMemo = LayerMemo();
+}
+
+KRudDxfGeometry* KRudReaderDxf::LayerGeometry(KSortedStringMap& layers)
+{
+    if (mLayerMemo.mGeometry && mLayerMemo.mLayers == &layers)
+        return mLayerMemo.mGeometry;
+    auto* geometry = static_cast<KRudDxfGeometry*>(layers.Find(mEntityLayer.Buffer()));
+    if (!geometry) {
+        geometry = new (std::nothrow) KRudDxfGeometry(mWeld);
+        if (geometry && !layers.Add(mEntityLayer.Buffer(), geometry)) {
+            delete geometry;
+            return nullptr;
+        }
     }
+    mLayerMemo.mLayers = &layers;
+    mLayerMemo.mGeometry = geometry;
     return geometry;
 }
 
-int KRudReaderDxf::EntityColor(int ownColor, bool hasColor, const char* layer) const
+int KRudReaderDxf::EntityColor(int ownColor, bool hasColor)
 {
     if (hasColor && ownColor != 0 && ownColor != 256)
         return ownColor;
-    return int(std::llabs(AsNumber(mLayerColors.Find(layer))));
+    if (!mLayerMemo.mHasColor) {
+        mLayerMemo.mColor = int(std::llabs(AsNumber(mLayerColors.Find(mEntityLayer.Buffer()))));
+        mLayerMemo.mHasColor = true;
+    }
+    return mLayerMemo.mColor;
 }
 
 void KRudReaderDxf::GetIndexColor(int index, KRudVector4& color)
@@ -423,7 +449,7 @@ KRudNode* KRudReaderDxf::CreateNode(const char* name, bool unique)
     return node;
 }
 
-bool KRudReaderDxf::AttachMesh(const KRudDxfGeometry& geometry, KRudNode& node)
+bool KRudReaderDxf::AttachMesh(KRudDxfGeometry& geometry, KRudNode& node)
 {
     KRudMesh* mesh = BuildMesh(geometry, node);
     if (!mesh) {
@@ -435,52 +461,51 @@ bool KRudReaderDxf::AttachMesh(const KRudDxfGeometry& geometry, KRudNode& node)
     return true;
 }
 
-KRudMesh* KRudReaderDxf::BuildMesh(const KRudDxfGeometry& geometry, KRudNode& node)
+KRudMesh* KRudReaderDxf::BuildMesh(KRudDxfGeometry& geometry, KRudNode& node)
 {
     KRudMesh* mesh = KRudMesh::Create(mManager, "");
     if (!mesh)
         return nullptr;
     mScene->AddMember(mesh);
-    const KChunkedArray<KRudVector4>& vertices = geometry.GetVertices();
-    mesh->InitControlPoints(vertices.GetCount());
-    if (vertices.GetCount() > 0) {
-        if (!mesh->GetControlPoints()) {
-            mesh->Destroy();
-            return nullptr;
-        }
-        vertices.CopyTo(mesh->GetControlPoints(), 0, vertices.GetCount());
-    }
-    const KChunkedArray<int>& polygons = geometry.GetPolygons();
-    const int polygonCount = geometry.GetPolygonCount();
-    if (!mesh->ReservePolygons(polygonCount, polygons.GetCount() - 2 * polygonCount)) {
+    const bool colored = geometry.HasColor();
+    if (colored)
+        mesh->InitMaterialIndices(KRudLayerElement::eBY_POLYGON);
+    // Each colour's material on the node, found on its first polygon.
+    KArrayTemplate<int> materials;
+    const KArrayTemplate<int>& colors = geometry.GetColors();
+    if (colored && !materials.SetCount(colors.GetCount())) {
         mesh->Destroy();
         return nullptr;
     }
-    if (geometry.HasColor())
-        mesh->InitMaterialIndices(KRudLayerElement::eBY_POLYGON);
-    // Each colour's material on the node, found on its first polygon.
     int materialIndices[256];
     std::fill(std::begin(materialIndices), std::end(materialIndices), -2);
-    for (int at = 0; at + 2 <= polygons.GetCount();) {
-        const int count = polygons[at];
-        const int color = polygons[at + 1];
-        at += 2;
+    for (int i = 0; colored && i < colors.GetCount(); ++i) {
+        const int color = colors[i];
         int material = -1;
         if (color >= 1 && color <= 255) {
             int& index = materialIndices[color];
             if (index == -2) {
                 KRudSurfaceLambert* colorMaterial = ColorMaterial(color);
                 index = colorMaterial ? mesh->AddMaterial(colorMaterial, 0, &node) : -1;
-                for (int i = 0; colorMaterial && index < 0 && i < node.GetMaterialCount(); ++i) {
-                    if (node.GetMaterial(i) == colorMaterial)
-                        index = i;
+                for (int m = 0; colorMaterial && index < 0 && m < node.GetMaterialCount(); ++m) {
+                    if (node.GetMaterial(m) == colorMaterial)
+                        index = m;
                 }
             }
             material = index;
         }
-        mesh->BeginPolygon(material, -1, -1, true);
-        for (int c = 0; c < count && at < polygons.GetCount(); ++c)
-            mesh->AddPolygon(polygons[at++]);
+        materials[i] = material;
+    }
+    mesh->TakeControlPoints(geometry.TakeVertices());
+    if (!mesh->TakePolygons(geometry.TakePolygons(), geometry.TakeCorners())) {
+        mesh->Destroy();
+        return nullptr;
+    }
+    KRudLayerElementArrayTemplate<int>* indices = nullptr;
+    if (colored && mesh->GetMaterialIndices(&indices) &&
+        !KRudSetLayerElementItems(*indices, materials.GetArray(), materials.GetCount())) {
+        mesh->Destroy();
+        return nullptr;
     }
     return mesh;
 }

@@ -94,19 +94,23 @@ private:
     // Counts an entity of a kind that gives no geometry.
     void SkipEntity(const char* kind);
 
+    // The layer of the entity under way: its code 8 value, "" without one.
+    void SetEntityLayer(const char* layer);
     // The entity's colour: its own index unless 0 or 256 (by block, by
     // layer), then the absolute value of its layer's.
-    int EntityColor(int ownColor, bool hasColor, const char* layer) const;
-    KRudDxfGeometry* LayerGeometry(KSortedStringMap& layers, const char* layer);
+    int EntityColor(int ownColor, bool hasColor);
+    // The geometry of the entity's layer in layers, made on first need.
+    KRudDxfGeometry* LayerGeometry(KSortedStringMap& layers);
     KRudSurfaceLambert* ColorMaterial(int color);
     // A node of the scene, named name or, when unique, a name made from it
     // that no node of this reader has had.
     KRudNode* CreateNode(const char* name, bool unique);
     // A mesh of the geometry for node; null when it cannot be made.
-    KRudMesh* BuildMesh(const KRudDxfGeometry& geometry, KRudNode& node);
+    // It takes over the geometry's storage.
+    KRudMesh* BuildMesh(KRudDxfGeometry& geometry, KRudNode& node);
     // The mesh becomes node's attribute; without one the node is destroyed
     // and the result false, with the error set.
-    bool AttachMesh(const KRudDxfGeometry& geometry, KRudNode& node);
+    bool AttachMesh(KRudDxfGeometry& geometry, KRudNode& node);
 
     bool Corrupted(const char* cause);
     bool PairFailure();
@@ -138,7 +142,15 @@ private:
     KArrayTemplate<int> mInsertStack;  // blocks being read, outermost first
     int64_t mPairBudget = 0;
 
-    KString mEntityLayer;  // of the entity under way, kept for its storage
+    // The layer of the entity under way, and what its look-ups gave:
+    // entities come in runs on one layer, which are looked up once.
+    KString mEntityLayer;
+    struct LayerMemo {
+        const KSortedStringMap* mLayers = nullptr;  // of mGeometry
+        KRudDxfGeometry* mGeometry = nullptr;
+        bool mHasColor = false;
+        int mColor = 0;  // the layer table's, as an entity's
+    } mLayerMemo;
 
     KSortedStringMap mSkippedKinds;  // entity name -> count (as a pointer), exact
     KSortedStringMap mWarned;

@@ -33,14 +33,14 @@ bool SamePoint(const KRudVector4& a, const KRudVector4& b)
 bool KRudReaderDxf::Add3DFace(KRudDxfGeometry* geometry, KSortedStringMap* layers)
 {
     double xyz[4][3] = {};
-    KString& layer = mEntityLayer;
-    layer = "";
+    bool hasLayer = false;
     int ownColor = 0;
     bool hasColor = false;
     while (mPairs->NextInEntity()) {
         const int code = mPairs->GetCode();
         if (code == 8) {
-            layer = mPairs->GetValue();
+            SetEntityLayer(mPairs->GetValue());
+            hasLayer = true;
         } else if (code >= 10 && code <= 33 && code % 10 <= 3) {
             xyz[code % 10][code / 10 - 1] = mPairs->GetDouble();
         } else if (code == 62) {
@@ -48,7 +48,9 @@ bool KRudReaderDxf::Add3DFace(KRudDxfGeometry* geometry, KSortedStringMap* layer
             hasColor = true;
         }
     }
-    KRudDxfGeometry* target = geometry ? geometry : LayerGeometry(*layers, layer.Buffer());
+    if (!hasLayer)
+        SetEntityLayer("");
+    KRudDxfGeometry* target = geometry ? geometry : LayerGeometry(*layers);
     if (!target) {
         mError.SetLastError(eUNIDENTIFIED_ERROR, "Not enough memory for a layer");
         return false;
@@ -65,7 +67,7 @@ bool KRudReaderDxf::Add3DFace(KRudDxfGeometry* geometry, KSortedStringMap* layer
                 return true;
         }
     }
-    if (!target->BeginPolygon(count, EntityColor(ownColor, hasColor, layer.Buffer())))
+    if (!target->BeginPolygon(EntityColor(ownColor, hasColor)))
         return false;
     for (int i = count - 1; i >= 0; --i) {
         const int vertex = target->AddVertex(corners[i]);
@@ -80,26 +82,28 @@ bool KRudReaderDxf::Add3DFace(KRudDxfGeometry* geometry, KSortedStringMap* layer
 bool KRudReaderDxf::AddPolyline(KRudDxfGeometry* geometry, KSortedStringMap* layers,
                                 bool& hadVertices)
 {
-    KString& layer = mEntityLayer;
-    layer = "";
+    bool hasLayer = false;
     int ownColor = 0;
     bool hasColor = false;
     while (mPairs->NextInEntity()) {
         if (mPairs->GetCode() == 8) {
-            layer = mPairs->GetValue();
+            SetEntityLayer(mPairs->GetValue());
+            hasLayer = true;
         } else if (mPairs->GetCode() == 62) {
             ownColor = mPairs->GetInt();
             hasColor = true;
         }
     }
-    const int polylineColor = EntityColor(ownColor, hasColor, layer.Buffer());
-    KRudDxfGeometry* target = geometry ? geometry : LayerGeometry(*layers, layer.Buffer());
+    if (!hasLayer)
+        SetEntityLayer("");
+    const int polylineColor = EntityColor(ownColor, hasColor);
+    KRudDxfGeometry* target = geometry ? geometry : LayerGeometry(*layers);
     if (!target) {
         mError.SetLastError(eUNIDENTIFIED_ERROR, "Not enough memory for a layer");
         return false;
     }
     // Face records number the vertices of this polyline from 1.
-    const int first = target->GetVertices().GetCount();
+    const int first = target->GetVertexCount();
     bool polyface = false;
     hadVertices = false;
     while (mPairs->Next()) {
@@ -141,13 +145,13 @@ bool KRudReaderDxf::AddPolyline(KRudDxfGeometry* geometry, KSortedStringMap* lay
             continue;
         const int count = corners[3] ? 4 : 3;
         // A face naming a vertex the polyline has not listed is dropped.
-        const int64_t vertexCount = target->GetVertices().GetCount();
+        const int64_t vertexCount = target->GetVertexCount();
         bool inRange = true;
         for (int c = 0; c < count; ++c)
             inRange = inRange && first + corners[c] - 1 < vertexCount;
         if (!inRange)
             continue;
-        if (!target->BeginPolygon(count, color))
+        if (!target->BeginPolygon(color))
             return false;
         for (int c = count - 1; c >= 0; --c) {
             if (!target->AddCorner(int(first + corners[c] - 1))) {

@@ -2,11 +2,13 @@
 // statement.
 
 #include <algorithm>
+#include <utility>
 
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/io/krudtexturelayerconverter.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementsetgrowing.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
@@ -92,7 +94,7 @@ KRudMesh* KRudReaderObj::BuildGroupMesh(const Group& group, KRudNode& node)
     const int cornerCount = group.mCorners.GetCount();
     mesh->InitControlPoints(cornerCount);
     KRudVector4* points = mesh->GetControlPoints();
-    if ((!points && cornerCount > 0) || !mesh->ReservePolygons(group.mFaces.GetCount(), cornerCount)) {
+    if (!points && cornerCount > 0) {
         mesh->Destroy();
         return nullptr;
     }
@@ -160,17 +162,44 @@ KRudMesh* KRudReaderObj::BuildGroupMesh(const Group& group, KRudNode& node)
         return index;
     };
 
+    // The polygons, each corner on its own point, are laid out here and
+    // taken over by the mesh, with the polygons' material and texture
+    // indices.
     const KArrayTemplate<int> order = SmoothingGroupOrder(group.mFaces);
     const bool reordered = order.GetCount() > 0;
+    const int faceCount = group.mFaces.GetCount();
+    KArrayTemplate<KRudMesh::KPolygon> polygons;
+    KArrayTemplate<int> corners, polygonMaterials, polygonTextures;
+    if (!polygons.SetCount(faceCount) || !corners.SetCount(cornerCount) ||
+        (materials && !polygonMaterials.SetCount(faceCount)) ||
+        (someTextured && !polygonTextures.SetCount(faceCount))) {
+        mesh->Destroy();
+        return nullptr;
+    }
     int point = 0;
-    for (int i = 0; i < group.mFaces.GetCount(); ++i) {
+    for (int i = 0; i < faceCount; ++i) {
         const Face& face = group.mFaces[reordered ? order[i] : i];
-        mesh->BeginPolygon(materials ? materialIndex(face) : 0,
-                           someTextured ? textureIndex(face) : -1, -1, true);
+        if (materials)
+            polygonMaterials[i] = materialIndex(face);
+        if (someTextured)
+            polygonTextures[i] = textureIndex(face);
+        polygons[i] = KRudMesh::KPolygon{point, face.mCornerCount, -1};
         for (int c = 0; c < face.mCornerCount; ++c, ++point) {
             points[point] = mVertices[group.mCorners[face.mFirstCorner + c].mVertex];
-            mesh->AddPolygon(point);
+            corners[point] = point;
         }
+    }
+    KRudLayerElementArrayTemplate<int>* materialArray = nullptr;
+    KRudLayerElementArrayTemplate<int>* textureArray = nullptr;
+    if (!mesh->TakePolygons(std::move(polygons), std::move(corners)) ||
+        (materials && (!mesh->GetMaterialIndices(&materialArray) ||
+                       !KRudSetLayerElementItems(*materialArray, polygonMaterials.GetArray(),
+                                                 faceCount))) ||
+        (someTextured && (!mesh->GetTextureIndices(&textureArray, kDiffuse) ||
+                          !KRudSetLayerElementItems(*textureArray, polygonTextures.GetArray(),
+                                                    faceCount)))) {
+        mesh->Destroy();
+        return nullptr;
     }
 
     // Each polygon vertex has a UV of its own, at its own index; a corner
