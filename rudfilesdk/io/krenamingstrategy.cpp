@@ -2,54 +2,9 @@
 
 #include <new>
 
-#include "rudfilesdk/base/ktexthash.h"
 #include "rudfilesdk/objectmodel/kname.h"
 
 namespace rudsdk_20102 {
-
-KRenamingNameCount* KRenamingNameTable::Find(const KString& name) const
-{
-    if (mSlots.IsEmpty())
-        return nullptr;
-    size_t slot = 0;
-    const int record = mSlots.Look(KHashText(name.Buffer()), [&](int entry) {
-        return mRecords[entry]->mName == name;
-    }, slot);
-    return record >= 0 ? mRecords[record] : nullptr;
-}
-
-void KRenamingNameTable::Add(const KString& name)
-{
-    KRenamingNameCount* record = new (std::nothrow) KRenamingNameCount{name, 0};
-    if (!record)
-        return;
-    try {
-        mHashes.push_back(KHashText(name.Buffer()));
-        mSlots.Reserve(16);
-    } catch (const std::bad_alloc&) {
-        delete record;
-        return;
-    }
-    if (mRecords.Add(record) < 0) {
-        mHashes.pop_back();
-        delete record;
-        return;
-    }
-    // Past the records of the same name, so that the first stays found.
-    size_t slot = 0;
-    mSlots.Look(mHashes.back(), [](int) { return false; }, slot);
-    mSlots.Fill(slot, mRecords.GetCount() - 1, mRecords.GetCount(),
-                [this](size_t entry) { return mHashes[entry]; });
-}
-
-void KRenamingNameTable::Clear()
-{
-    while (mRecords.GetCount() > 0)
-        delete mRecords.RemoveLast();
-    mRecords.Clear();
-    mHashes.clear();
-    mSlots.Clear();
-}
 
 KNumberRenamingStrategy::~KNumberRenamingStrategy() = default;
 
@@ -57,14 +12,13 @@ void KNumberRenamingStrategy::Clear() { mNameCounts.Clear(); }
 
 bool KNumberRenamingStrategy::Rename(KName& name)
 {
-    if (KRenamingNameCount* record = mNameCounts.Find(name.GetCurrentName())) {
-        ++record->mCount;
-        KString numbered = record->mName;
-        numbered.AppendInt(record->mCount);
+    if (int* count = mNameCounts.Find(name.GetCurrentName().Buffer())) {
+        KString numbered = name.GetCurrentName();
+        numbered.AppendInt(++*count);
         name.SetCurrentName(numbered.Buffer());
         return true;
     }
-    mNameCounts.Add(name.GetCurrentName());
+    mNameCounts.Insert(name.GetCurrentName().Buffer(), 0);
     return false;
 }
 
@@ -95,17 +49,15 @@ bool KRenamingStrategy3DS::RenameWithLimit(KString& text, int limit)
     if (text.GetLen() > limit) {
         text = text.Left(limit);
         // Leave room for a clash number when the cut name is taken.
-        if (mLimitedNameCounts.Find(text))
+        if (mLimitedNameCounts.Find(text.Buffer()))
             text = text.Left(limit - 3);
     }
     bool renamed = false;
-    if (KRenamingNameCount* record = mLimitedNameCounts.Find(text)) {
-        ++record->mCount;
-        text = record->mName;
-        text.AppendInt(record->mCount);
+    if (int* count = mLimitedNameCounts.Find(text.Buffer())) {
+        text.AppendInt(++*count);
         renamed = true;
     }
-    mLimitedNameCounts.Add(text);
+    mLimitedNameCounts.Insert(text.Buffer(), 0);
     return renamed;
 }
 

@@ -6,12 +6,8 @@
 // strategies here make a repeated name unique by appending a number; the
 // 3D Studio variant does so inside that format's ten-character limit.
 
-#include <cstdint>
-#include <vector>
-
-#include "rudfilesdk/base/karray.h"
-#include "rudfilesdk/base/khashslots.h"
 #include "rudfilesdk/base/kstring.h"
+#include "rudfilesdk/base/ktexthashtable.h"
 
 namespace rudsdk_20102 {
 
@@ -21,28 +17,6 @@ class KName;
 struct KRenamingNameCount {
     KString mName;
     int mCount = 0;
-};
-
-// The names a strategy has seen, found by hash so that renaming the objects
-// of a large scene stays linear. A name added twice is found as its first
-// record.
-class KRenamingNameTable {
-public:
-    KRenamingNameTable() = default;
-    KRenamingNameTable(const KRenamingNameTable&) = delete;
-    KRenamingNameTable& operator=(const KRenamingNameTable&) = delete;
-    ~KRenamingNameTable() { Clear(); }
-
-    // The record holding exactly name, null when none.
-    KRenamingNameCount* Find(const KString& name) const;
-    // Remembers name with a count of 0; out of memory, it is not remembered.
-    void Add(const KString& name);
-    void Clear();
-
-private:
-    KArrayTemplate<KRenamingNameCount*> mRecords;  // in order of first occurrence
-    std::vector<uint32_t> mHashes;                 // one per record
-    KHashSlots mSlots;
 };
 
 class KRenamingStrategy {
@@ -72,7 +46,8 @@ public:
     KRenamingStrategy* Clone() override;
 
 private:
-    KRenamingNameTable mNameCounts;
+    // Each name seen, with how many later names clashed with it exactly.
+    KTextHashTable<int> mNameCounts;
 };
 
 // Names limited to ten characters: "Model::" style prefixes go, long names
@@ -90,7 +65,7 @@ public:
     bool RenameWithLimit(KString& text, int limit);
 
 private:
-    KRenamingNameTable mLimitedNameCounts;
+    KTextHashTable<int> mLimitedNameCounts;
 };
 
 }  // namespace rudsdk_20102

@@ -1,9 +1,8 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudgeometrybase.h"
 
-#include <utility>
-
 #include <climits>
 #include <cstdint>
+#include <utility>
 
 #include "rudfilesdk/base/kfile.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"

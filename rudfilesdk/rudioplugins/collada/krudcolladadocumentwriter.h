@@ -45,7 +45,7 @@
 #include "rudfilesdk/base/krudvector.h"
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/base/ktime.h"
-#include "rudfilesdk/rudioplugins/collada/krudcolladaidtable.h"
+#include "rudfilesdk/base/ktexthashtable.h"
 
 namespace rudsdk_20102 {
 
@@ -241,7 +241,7 @@ private:
     KTime mFramePeriod;
     xmlNode* mLibraries[eLIBRARY_COUNT] = {};
     // Every id given; the value is unused.
-    ColladaIdTable<bool> mIds;
+    KTextHashTable<bool> mIds;
     // The id of every node of the tree.
     std::unordered_map<const KRudNode*, KString> mNodeIds;
 

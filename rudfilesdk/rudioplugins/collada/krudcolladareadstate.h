@@ -18,7 +18,7 @@
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/base/ktime.h"
-#include "rudfilesdk/rudioplugins/collada/krudcolladaidtable.h"
+#include "rudfilesdk/base/ktexthashtable.h"
 
 namespace rudsdk_20102 {
 
@@ -86,9 +86,9 @@ struct KRudColladaReadState {
     xmlNode* mSceneElement = nullptr;
     xmlNode* mCurrentVisualScene = nullptr;
     // Names of libraries and elements reported as unsupported already.
-    ColladaIdTable<bool> mReported;
+    KTextHashTable<bool> mReported;
     // Visual scene id -> the scene that holds its nodes.
-    ColladaIdTable<KRudScene*> mVisualScenes;
+    KTextHashTable<KRudScene*> mVisualScenes;
     // Every visual scene made, those whose id repeated an earlier one too.
     KArrayTemplate<KRudScene*> mMadeScenes;
     // The "animation" elements of the animation libraries, in document
@@ -106,7 +106,7 @@ struct KRudColladaReadState {
     // nodes instance by copy; an ambient light is filed as null, as its
     // colour went to the scene. Every attribute made so, its id repeated or not, is listed; the
     // list goes once no node can instance them any more.
-    ColladaIdTable<KRudNodeAttribute*> mGeometries;
+    KTextHashTable<KRudNodeAttribute*> mGeometries;
     KArrayTemplate<KRudNodeAttribute*> mTemplates;
     // The meshes of mTemplates that the last node instancing them took,
     // which stay with that node.
@@ -114,22 +114,22 @@ struct KRudColladaReadState {
     // Geometry id -> the instances of it that the visual scenes have yet to
     // read. The last one takes the mesh itself rather than a copy, unless
     // the document has controllers, which may use the mesh after it.
-    ColladaIdTable<int> mInstancesLeft;
+    KTextHashTable<int> mInstancesLeft;
     bool mHasControllers = false;
     // Image id -> a texture holding its file names, which the textures of
     // effects copy.
-    ColladaIdTable<KRudTexture*> mImages;
+    KTextHashTable<KRudTexture*> mImages;
     // Effect id -> the material made from it, which materials copy.
-    ColladaIdTable<KRudSurfaceMaterial*> mEffects;
+    KTextHashTable<KRudSurfaceMaterial*> mEffects;
     // The images' textures and the effects' materials: no scene holds them,
     // and they go when the read ends.
     KArrayTemplate<KRudObject*> mShadingTemplates;
     // Material id -> the material.
-    ColladaIdTable<KRudSurfaceMaterial*> mMaterials;
+    KTextHashTable<KRudSurfaceMaterial*> mMaterials;
     // Effect id, and the id of each material made from the effect -> the
     // textures of the effect's colour parameters, which the polygons a
     // node binds the material to show.
-    ColladaIdTable<std::vector<KRudColladaTextureRecord>> mTextureChannels;
+    KTextHashTable<std::vector<KRudColladaTextureRecord>> mTextureChannels;
     // A mesh -> its materials: one per material symbol of its primitive
     // groups, which its layer-0 material indices number. They start as
     // placeholders named after the symbols, which the nodes that instance
@@ -139,11 +139,11 @@ struct KRudColladaReadState {
     KArrayTemplate<KRudSurfaceMaterial*> mPlaceholders;
     // "<node name>/<sid>" -> what the transform element of that sid drives,
     // in document order.
-    ColladaIdTable<std::vector<KRudColladaSidTarget>> mSidTargets;
+    KTextHashTable<std::vector<KRudColladaSidTarget>> mSidTargets;
     // Controller id -> its record. The records' clusters and bind poses go
     // when the read ends.
     std::vector<std::unique_ptr<KRudColladaController>> mControllerRecords;
-    ColladaIdTable<KRudColladaController*> mControllers;
+    KTextHashTable<KRudColladaController*> mControllers;
     // Every cluster of the read that may link a placeholder: the records'
     // and those of the skins the visual scenes' nodes got.
     KArrayTemplate<KRudCluster*> mClusters;
@@ -151,9 +151,9 @@ struct KRudColladaReadState {
     // no cluster links go when the read ends.
     KArrayTemplate<KRudNode*> mLinkPlaceholders;
     // Morph weights source id -> the shapes it animates.
-    ColladaIdTable<std::vector<KRudColladaMorphChannel>> mMorphChannels;
+    KTextHashTable<std::vector<KRudColladaMorphChannel>> mMorphChannels;
     // Id of what a node instances -> the first node that instances it.
-    ColladaIdTable<KString> mInstancingNodes;
+    KTextHashTable<KString> mInstancingNodes;
     // The span of the animation read, once a key was read.
     bool mAnimationRead = false;
     KTime mAnimationStart;

@@ -44,7 +44,7 @@ bool IsInstance(const Element* element)
 }
 
 // Counts the instances below element by the id they name.
-void CountInstances(const Element* element, ColladaIdTable<int>& counts)
+void CountInstances(const Element* element, KTextHashTable<int>& counts)
 {
     for (Element* child = ColladaXml::FirstChild(element); child;
          child = ColladaXml::NextSibling(child)) {

@@ -1,13 +1,13 @@
-// Internal to the Collada plug-ins: things of one document filed by their
-// Collada id.
-#ifndef RUDFILESDK_RUDIOPLUGINS_COLLADA_KRUDCOLLADAIDTABLE_H
-#define RUDFILESDK_RUDIOPLUGINS_COLLADA_KRUDCOLLADAIDTABLE_H
+// Internal: values filed by a text (a document's ids, the names a renaming
+// strategy has seen).
+#ifndef RUDFILESDK_BASE_KTEXTHASHTABLE_H
+#define RUDFILESDK_BASE_KTEXTHASHTABLE_H
 
-// A document refers to its parts by id ("#geom1"), and a large one holds
-// thousands of them, so ids are found by hash. Ids compare byte for byte,
-// letter case included; the first value entered under an id keeps it, as
-// in a document whose ids repeat the first element of an id is the one its
-// references reach. Entries keep the order they were entered in.
+// Tables of thousands of texts find them by hash. Texts compare byte for
+// byte, letter case included; the first value entered under a text keeps
+// it (in a Collada document whose ids repeat, the first element of an id
+// is the one its references reach). Entries keep the order they were
+// entered in.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +20,7 @@
 namespace rudsdk_20102 {
 
 template <typename T>
-class ColladaIdTable {
+class KTextHashTable {
 public:
     // Files value under id unless the id has one already; false then, and
     // the table is unchanged. A null id counts as "".
@@ -58,7 +58,7 @@ public:
     }
     T* Find(const char* id)
     {
-        return const_cast<T*>(static_cast<const ColladaIdTable&>(*this).Find(id));
+        return const_cast<T*>(static_cast<const KTextHashTable&>(*this).Find(id));
     }
 
     // Entries in the order they were entered.
@@ -98,4 +98,4 @@ private:
 
 }  // namespace rudsdk_20102
 
-#endif  // RUDFILESDK_RUDIOPLUGINS_COLLADA_KRUDCOLLADAIDTABLE_H
+#endif  // RUDFILESDK_BASE_KTEXTHASHTABLE_H
