@@ -6,10 +6,12 @@
 // KRudSparseList: an ordered list of items that lose items anywhere, as the
 // manager's object lists and long connection lists do when a scene is torn
 // down in any order. A removal leaves a hole instead of moving what follows;
-// a tree of live counts over the slots (a Fenwick tree, its nodes kept
-// beside the items so that a removal touches one place) turns a position
-// into its slot and back in O(log n), and a table of where each key is
-// listed finds the first and the last slot of a key at once. When the holes
+// a bit per slot says whether it is live, and a tree of the live counts of
+// blocks of 64 slots (a Fenwick tree) turns a position into its slot and
+// back in O(log n). Bits and tree take a fifth of a byte a slot, so they
+// stay in cache while a teardown in random order removes items far apart.
+// A table of where each key is listed finds the first and the last slot of
+// a key at once. When the holes
 // outnumber the items the list is packed again, which costs no more than
 // the removals that made the holes. The order of the items never changes.
 //
@@ -46,14 +48,14 @@ bool KRudReserveOneMore(KArrayTemplate<T>& array) {
 
 template <typename Item, typename KeyOf>
 class KRudSparseList {
-    // An item, the tree node that ends at it (node n is in slot n - 1) and
-    // its key's hash, kept so that neither a removal nor a packing reads
-    // the key's object.
+    // An item and its key's hash, kept so that neither a removal nor a
+    // packing reads the key's object.
     struct Slot {
         Item mItem;
-        int mTree;
         uint32_t mHash;
     };
+    static constexpr int kBlockShift = 6;  // a block of slots is one word of live bits
+    static constexpr int kBlockMask = (1 << kBlockShift) - 1;
 
 public:
     KRudSparseList() = default;
@@ -66,41 +68,47 @@ public:
 
     // Makes room for one more item, so that the Append that follows cannot
     // fail; false when the list cannot grow.
-    bool Reserve() { return KRudReserveOneMore(mSlots) && mListed.Reserve(); }
+    bool Reserve() {
+        const bool newBlock = (mSlots.GetCount() & kBlockMask) == 0;
+        return KRudReserveOneMore(mSlots) &&
+               (!newBlock || (KRudReserveOneMore(mLiveBits) && KRudReserveOneMore(mBlockTree))) &&
+               mListed.Reserve();
+    }
     // False, with the list unchanged, when it cannot grow.
     bool Append(const Item& item) {
         if (!Reserve()) return false;
         mFound = Found();
         const int slot = mSlots.GetCount();
-        // The new node covers the slots (node - low, node]: the new item
-        // and the live ones the nodes below it hold, found by the short
-        // walk from node - 1 down to node - low; without holes every one
-        // of them is live.
-        const int node = slot + 1;
-        const int low = node & -node;
-        int tree = low;
-        if (mLive != slot) {
-            tree = 1;
-            for (int below = node - 1; below > node - low; below -= below & -below) {
-                tree += Node(below);
-            }
+        const int block = slot >> kBlockShift;
+        if (block == mLiveBits.GetCount()) {
+            // The new tree node covers the blocks (node - low, node]: the
+            // new, empty block and those the nodes below it hold, found by
+            // the short walk from node - 1 down to node - low.
+            const int node = block + 1;
+            const int low = node & -node;
+            int tree = 0;
+            for (int below = node - 1; below > node - low; below -= below & -below) tree += Node(below);
+            mBlockTree.Add(tree);
+            mLiveBits.Add(0);
         }
+        mLiveBits[block] |= uint64_t{1} << (slot & kBlockMask);
+        AddToBlock(block, 1);
         const void* key = KeyOf()(item);
         const uint32_t hash = KeyOf::Hash(key);
-        mSlots.Add(Slot{item, tree, hash});
+        mSlots.Add(Slot{item, hash});
         ++mLive;
         mListed.Append(key, hash, slot);
         return true;
     }
     // The position of the last item of key; -1 when none.
     int LastPositionOf(const void* key) const {
-        Listed listed;
+        Listed listed{};
         return mListed.Find(key, KeyOf::Hash(key), listed) ? PositionOf(listed.mLast) : -1;
     }
     // Removes the first item of key, which needs no position; false when
     // key is not listed.
     bool RemoveFirstOf(const void* key) {
-        Listed listed;
+        Listed listed{};
         if (!mListed.Find(key, KeyOf::Hash(key), listed)) return false;
         RemoveSlot(listed.mFirst);
         return true;
@@ -140,6 +148,8 @@ public:
 
     void Clear() {
         mSlots.Clear();
+        mLiveBits.Clear();
+        mBlockTree.Clear();
         mListed.Clear();
         mLive = 0;
         mFound = Found();
@@ -149,18 +159,25 @@ public:
 private:
     using Listed = KRudSlotTable::Listed;
 
-    bool IsHole(int slot) const { return !KeyOf()(mSlots[slot].mItem); }
-    int& Node(int node) { return mSlots[node - 1].mTree; }
-    int Node(int node) const { return mSlots[node - 1].mTree; }
+    bool IsHole(int slot) const {
+        return !((mLiveBits[slot >> kBlockShift] >> (slot & kBlockMask)) & 1);
+    }
+    int& Node(int node) { return mBlockTree[node - 1]; }
+    int Node(int node) const { return mBlockTree[node - 1]; }
+    void AddToBlock(int block, int change) {
+        for (int node = block + 1; node <= mBlockTree.GetCount(); node += node & -node)
+            Node(node) += change;
+    }
 
     void RemoveSlot(int slot) {
         mFound = Found();
         const void* key = KeyOf()(mSlots[slot].mItem);
         const uint32_t hash = mSlots[slot].mHash;
         KeyOf::MakeHole(mSlots[slot].mItem);
-        for (int node = slot + 1; node <= mSlots.GetCount(); node += node & -node) --Node(node);
+        mLiveBits[slot >> kBlockShift] &= ~(uint64_t{1} << (slot & kBlockMask));
+        AddToBlock(slot >> kBlockShift, -1);
         --mLive;
-        Listed listed;
+        Listed listed{};
         mListed.Find(key, hash, listed);
         if (listed.mFirst == listed.mLast) {
             mListed.Erase(key, hash);
@@ -171,11 +188,21 @@ private:
                 listed.mLast = NextSlotOf(key, slot, -1);
             mListed.Update(key, hash, listed);
         }
-        // Holes at the end are dropped at once; the tree stays right for
-        // the slots before them.
-        while (mSlots.GetCount() > 0 && IsHole(mSlots.GetCount() - 1)) mSlots.RemoveLast();
+        if (slot == mSlots.GetCount() - 1) DropTrailingHoles();
         if (mLead > mSlots.GetCount()) mLead = mSlots.GetCount();
         if (mSlots.GetCount() - mLive > mLive) Pack();
+    }
+    // Holes at the end are dropped at once, found by the live bits, with
+    // the blocks left empty; the tree stays right for the blocks before.
+    void DropTrailingHoles() {
+        int blocks = mLiveBits.GetCount();
+        while (blocks > 0 && mLiveBits[blocks - 1] == 0) --blocks;
+        mLiveBits.Truncate(blocks);
+        mBlockTree.Truncate(blocks);
+        const int slots =
+            blocks == 0 ? 0
+                        : ((blocks - 1) << kBlockShift) + 64 - __builtin_clzll(mLiveBits[blocks - 1]);
+        mSlots.Truncate(slots);
     }
     // A look-up is mostly followed by the removal of what it found: the
     // pair is kept so that the removal does not walk the tree again.
@@ -187,7 +214,11 @@ private:
     // Live items in the first count slots.
     int Prefix(int count) const {
         int live = 0;
-        for (int node = count; node > 0; node -= node & -node) live += Node(node);
+        for (int node = count >> kBlockShift; node > 0; node -= node & -node) live += Node(node);
+        if (count & kBlockMask) {
+            const uint64_t below = (uint64_t{1} << (count & kBlockMask)) - 1;
+            live += __builtin_popcountll(mLiveBits[count >> kBlockShift] & below);
+        }
         return live;
     }
     int SlotOf(int position) const {
@@ -199,8 +230,9 @@ private:
             while (IsHole(mLead)) ++mLead;
             return mLead;
         }
-        // The smallest slot count whose prefix holds position + 1 items.
-        const int nodes = mSlots.GetCount();
+        // The block: the most blocks whose prefix holds fewer than
+        // position + 1 items.
+        const int nodes = mBlockTree.GetCount();
         int node = 0;
         int left = position + 1;
         int step = 1;
@@ -212,23 +244,38 @@ private:
                 left -= Node(next);
             }
         }
-        return node;
+        // The left-th live slot of that block, narrowed by halves.
+        uint64_t bits = mLiveBits[node];
+        int slot = node << kBlockShift;
+        for (int width = 32; width >= 8; width /= 2) {
+            const uint64_t low = bits & ((uint64_t{1} << width) - 1);
+            const int inLow = __builtin_popcountll(low);
+            if (inLow < left) {
+                left -= inLow;
+                bits >>= width;
+                slot += width;
+            } else {
+                bits = low;
+            }
+        }
+        while (--left > 0) bits &= bits - 1;
+        return slot + __builtin_ctzll(bits);
     }
     int NextSlotOf(const void* key, int slot, int direction) const {
         do slot += direction;
         while (KeyOf()(mSlots[slot].mItem) != key);
         return slot;
     }
-    // Moves the items together, in order, and rebuilds the tree; the table
-    // keeps its keys, and the first and last slot of each move with them.
-    // Only shrinks the arrays, so it cannot fail.
+    // Moves the items together, in order, and rebuilds the live bits and
+    // the tree; the table keeps its keys, and the first and last slot of
+    // each move with them. Only shrinks the arrays, so it cannot fail.
     void Pack() {
         int packed = 0;
         for (int slot = 0; slot < mSlots.GetCount(); ++slot) {
             if (IsHole(slot)) continue;
             const Slot& from = mSlots[slot];
             const void* key = KeyOf()(from.mItem);
-            Listed listed;
+            Listed listed{};
             mListed.Find(key, from.mHash, listed);
             // A key's first slot is met before its others, and moves to a
             // slot no later one can have been.
@@ -237,19 +284,31 @@ private:
                 if (listed.mLast == slot) listed.mLast = packed;
                 mListed.Update(key, from.mHash, listed);
             }
-            mSlots[packed].mItem = from.mItem;
-            mSlots[packed++].mHash = from.mHash;
+            mSlots[packed++] = from;
         }
-        while (mSlots.GetCount() > packed) mSlots.RemoveLast();
-        for (int node = 1; node <= packed; ++node) Node(node) = 1;
-        for (int node = 1; node <= packed; ++node) {
+        mSlots.Truncate(packed);
+        const int blocks = (packed + kBlockMask) >> kBlockShift;
+        mLiveBits.Truncate(blocks);
+        mBlockTree.Truncate(blocks);
+        for (int block = 0; block < blocks; ++block) {
+            const int live = packed - (block << kBlockShift);
+            mLiveBits[block] = live >= 64 ? ~uint64_t{0} : (uint64_t{1} << live) - 1;
+            Node(block + 1) = live >= 64 ? 64 : live;
+        }
+        for (int node = 1; node <= blocks; ++node) {
             const int parent = node + (node & -node);
-            if (parent <= packed) Node(parent) += Node(node);
+            if (parent <= blocks) Node(parent) += Node(node);
         }
         mLead = 0;
     }
 
     KArrayTemplate<Slot> mSlots;
+    // Bit s % 64 of word s / 64: slot s holds an item.
+    KArrayTemplate<uint64_t> mLiveBits;
+    // A Fenwick tree of the live counts of the blocks of 64 slots (node b,
+    // 1-based, in element b - 1): small enough to stay in cache however
+    // the list is torn down.
+    KArrayTemplate<int> mBlockTree;
     int mLive = 0;
     KRudSlotTable mListed;
     struct Found {
