@@ -175,10 +175,10 @@ inline bool KRudConnectionPoint::HasOutgrownShortForm() const {
 
 // Asked several times a connect, and the room is mostly there: the growth
 // stays out of line.
-inline bool KRudConnectionPoint::ReserveEntry(bool source) {
+inline bool KRudConnectionPoint::ReserveEntry(bool source, const KRudConnectionPoint* point) {
     if (IsLong()) {
         Index* index = static_cast<Index*>(mIndex);
-        return (source ? index->mSources : index->mDestinations).Reserve();
+        return (source ? index->mSources : index->mDestinations).Reserve(point);
     }
     return mEntries.Reserve(mEntries.GetCount() + 1);
 }
@@ -333,8 +333,9 @@ bool KRudConnectionPoint::Insert(KRudConnectionPoint* source, KRudConnectionPoin
     // Every list that takes an entry gets its room before the first entry
     // goes in, so that a connect lands on both sides and in every view or
     // nowhere. The two points are settled before they are told anything.
-    if (!destination->ReserveEntry(true)) return false;
-    if (twoWay ? !source->ReserveEntry(false) : !source->AddOneWayDestination(destination)) {
+    if (!destination->ReserveEntry(true, source)) return false;
+    if (twoWay ? !source->ReserveEntry(false, destination)
+               : !source->AddOneWayDestination(destination)) {
         return false;
     }
     destination->ConnectionNotify(eSOURCE_ADDING, destination, -1, source, type, 0);
@@ -349,9 +350,12 @@ bool KRudConnectionPoint::Insert(KRudConnectionPoint* source, KRudConnectionPoin
         source->CollectViews(connectingDestination, type, false, destinationViews);
     }
     // The two points again, in case a hook used their room.
-    bool room = destination->ReserveEntry(true) && (!twoWay || source->ReserveEntry(false));
-    for (KRudConnectionPoint* view : sourceViews) room = room && view->ReserveEntry(true);
-    for (KRudConnectionPoint* view : destinationViews) room = room && view->ReserveEntry(false);
+    bool room = destination->ReserveEntry(true, source) &&
+                (!twoWay || source->ReserveEntry(false, destination));
+    for (KRudConnectionPoint* view : sourceViews) room = room && view->ReserveEntry(true, source);
+    for (KRudConnectionPoint* view : destinationViews) {
+        room = room && view->ReserveEntry(false, destination);
+    }
     if (!room) {
         if (!twoWay) source->RemoveOneWayDestination(destination);
         return false;

@@ -242,9 +242,10 @@ private:
     bool PlainlyAccepts(const KRudConnectionPoint* point, uint8_t flag) const;
     static bool Insert(KRudConnectionPoint* source, KRudConnectionPoint* destination, uint8_t type);
 
-    // Makes room for one more source or destination entry, so that the add
-    // that follows cannot fail; false when the list cannot grow.
-    bool ReserveEntry(bool source);
+    // Makes room for one more source or destination entry of point, so
+    // that its add that follows cannot fail; false when the list cannot
+    // grow.
+    bool ReserveEntry(bool source, const KRudConnectionPoint* point);
     // The adds leave advancing the layout stamp to their callers: a connect
     // makes all of its adds in a row, with nothing between that could look.
     bool AddSourceEntry(KRudConnectionPoint* point, uint8_t type);

@@ -10,15 +10,22 @@
 // blocks of 64 slots (a Fenwick tree) turns a position into its slot and
 // back in O(log n). Bits and tree take a fifth of a byte a slot, so they
 // stay in cache while a teardown in random order removes items far apart.
-// A table of where each key is listed finds the first and the last slot of
-// a key at once. When the holes
+// Keys whose hashes count up as they are made (an object's unique id, a
+// connection record's serial) mostly join a list in that order: while
+// every slot's hash is above the one before, a key is found by its hash
+// in the slots themselves, its place guessed from the hashes at the ends,
+// and the list keeps no table. The first append out of that order files
+// every key in a table of where each key is listed, which then finds the
+// first and the last slot of a key at once, until the list is cleared.
+// When the holes
 // outnumber the items the list is packed again, which costs no more than
 // the removals that made the holes. The order of the items never changes.
 //
 // Item is a plain value; KeyOf(item) gives the pointer that identifies it,
 // never null for an item (a null key marks a hole), KeyOf::Hash(key) the
-// key's hash in the table (see KRudSlotTable). All memory comes from
-// the allocation hooks, and Reserve makes the next Append certain.
+// key's hash, always the same (see KRudSlotTable). All memory comes from
+// the allocation hooks, and Reserve makes the next Append of its key
+// certain.
 
 #include <cstddef>
 #include <iterator>
@@ -66,17 +73,22 @@ public:
     // 0 <= position < GetCount().
     const Item& At(int position) const { return mSlots[SlotOf(position)].mItem; }
 
-    // Makes room for one more item, so that the Append that follows cannot
-    // fail; false when the list cannot grow.
-    bool Reserve() {
+    // Makes room for one more item of key, so that the Append of it that
+    // follows cannot fail; false when the list cannot grow.
+    bool Reserve(const void* key) {
         const bool newBlock = (mSlots.GetCount() & kBlockMask) == 0;
-        return KRudReserveOneMore(mSlots) &&
-               (!newBlock || (KRudReserveOneMore(mLiveBits) && KRudReserveOneMore(mBlockTree))) &&
-               mListed.Reserve();
+        if (!KRudReserveOneMore(mSlots) ||
+            (newBlock && !(KRudReserveOneMore(mLiveBits) && KRudReserveOneMore(mBlockTree)))) {
+            return false;
+        }
+        if (!mOrdered) return mListed.Reserve();
+        return mSlots.GetCount() == 0 || KeyOf::Hash(key) > mSlots[mSlots.GetCount() - 1].mHash ||
+               FileKeys();
     }
     // False, with the list unchanged, when it cannot grow.
     bool Append(const Item& item) {
-        if (!Reserve()) return false;
+        const void* key = KeyOf()(item);
+        if (!Reserve(key)) return false;
         mFound = Found();
         const int slot = mSlots.GetCount();
         const int block = slot >> kBlockShift;
@@ -93,23 +105,22 @@ public:
         }
         mLiveBits[block] |= uint64_t{1} << (slot & kBlockMask);
         AddToBlock(block, 1);
-        const void* key = KeyOf()(item);
         const uint32_t hash = KeyOf::Hash(key);
         mSlots.Add(Slot{item, hash});
         ++mLive;
-        mListed.Append(key, hash, slot);
+        if (!mOrdered) mListed.Append(key, hash, slot);
         return true;
     }
     // The position of the last item of key; -1 when none.
     int LastPositionOf(const void* key) const {
-        Listed listed{};
-        return mListed.Find(key, KeyOf::Hash(key), listed) ? PositionOf(listed.mLast) : -1;
+        Listed listed;
+        return FindListed(key, KeyOf::Hash(key), listed) ? PositionOf(listed.mLast) : -1;
     }
     // Removes the first item of key, which needs no position; false when
     // key is not listed.
     bool RemoveFirstOf(const void* key) {
-        Listed listed{};
-        if (!mListed.Find(key, KeyOf::Hash(key), listed)) return false;
+        Listed listed;
+        if (!FindListed(key, KeyOf::Hash(key), listed)) return false;
         RemoveSlot(listed.mFirst);
         return true;
     }
@@ -151,6 +162,7 @@ public:
         mLiveBits.Clear();
         mBlockTree.Clear();
         mListed.Clear();
+        mOrdered = true;
         mLive = 0;
         mFound = Found();
         mLead = 0;
@@ -158,6 +170,57 @@ public:
 
 private:
     using Listed = KRudSlotTable::Listed;
+
+    // Where key, of hash, is listed; false when it is not.
+    bool FindListed(const void* key, uint32_t hash, Listed& listed) const {
+        if (!mOrdered) return mListed.Find(key, hash, listed);
+        const int slot = SlotOfHash(hash);
+        if (slot < 0 || KeyOf()(mSlots[slot].mItem) != key) return false;
+        listed = Listed{slot, slot};
+        return true;
+    }
+    // The slot of hash in an ordered list (holes keep their hashes); -1
+    // when none has it. The place is guessed from the hashes at the ends of
+    // the range a few times (they mostly grow evenly), then halved.
+    int SlotOfHash(uint32_t hash) const {
+        int low = 0;
+        int high = mSlots.GetCount() - 1;
+        for (int guesses = 0; low <= high; ++guesses) {
+            const uint32_t lowHash = mSlots[low].mHash;
+            const uint32_t highHash = mSlots[high].mHash;
+            if (hash < lowHash || hash > highHash) return -1;
+            const int at = guesses < 3 && highHash != lowHash
+                               ? low + static_cast<int>(uint64_t{hash - lowHash} * uint64_t(high - low) /
+                                                        (highHash - lowHash))
+                               : low + (high - low) / 2;
+            const uint32_t found = mSlots[at].mHash;
+            if (found == hash) return at;
+            if (found < hash)
+                low = at + 1;
+            else
+                high = at - 1;
+        }
+        return -1;
+    }
+    // Files every listed key in the table, with room for one more: the
+    // list is ordered no longer. False, with the list still ordered, when
+    // the table cannot grow.
+    bool FileKeys() {
+        for (int slot = 0; slot < mSlots.GetCount(); ++slot) {
+            if (IsHole(slot)) continue;
+            if (!mListed.Reserve()) {
+                mListed.Clear();
+                return false;
+            }
+            mListed.Append(KeyOf()(mSlots[slot].mItem), mSlots[slot].mHash, slot);
+        }
+        if (!mListed.Reserve()) {
+            mListed.Clear();
+            return false;
+        }
+        mOrdered = false;
+        return true;
+    }
 
     bool IsHole(int slot) const {
         return !((mLiveBits[slot >> kBlockShift] >> (slot & kBlockMask)) & 1);
@@ -177,20 +240,24 @@ private:
         mLiveBits[slot >> kBlockShift] &= ~(uint64_t{1} << (slot & kBlockMask));
         AddToBlock(slot >> kBlockShift, -1);
         --mLive;
+        if (!mOrdered) Unlist(key, hash, slot);
+        if (slot == mSlots.GetCount() - 1) DropTrailingHoles();
+        if (mLead > mSlots.GetCount()) mLead = mSlots.GetCount();
+        if (mSlots.GetCount() - mLive > mLive) Pack();
+    }
+    // The table forgets slot as a slot of key, of hash, which it lists.
+    void Unlist(const void* key, uint32_t hash, int slot) {
         Listed listed{};
         mListed.Find(key, hash, listed);
         if (listed.mFirst == listed.mLast) {
             mListed.Erase(key, hash);
-        } else {
-            if (slot == listed.mFirst)
-                listed.mFirst = NextSlotOf(key, slot, 1);
-            else
-                listed.mLast = NextSlotOf(key, slot, -1);
-            mListed.Update(key, hash, listed);
+            return;
         }
-        if (slot == mSlots.GetCount() - 1) DropTrailingHoles();
-        if (mLead > mSlots.GetCount()) mLead = mSlots.GetCount();
-        if (mSlots.GetCount() - mLive > mLive) Pack();
+        if (slot == listed.mFirst)
+            listed.mFirst = NextSlotOf(key, slot, 1);
+        else
+            listed.mLast = NextSlotOf(key, slot, -1);
+        mListed.Update(key, hash, listed);
     }
     // Holes at the end are dropped at once, found by the live bits, with
     // the blocks left empty; the tree stays right for the blocks before.
@@ -276,10 +343,10 @@ private:
             const Slot& from = mSlots[slot];
             const void* key = KeyOf()(from.mItem);
             Listed listed{};
-            mListed.Find(key, from.mHash, listed);
+            if (!mOrdered) mListed.Find(key, from.mHash, listed);
             // A key's first slot is met before its others, and moves to a
             // slot no later one can have been.
-            if (listed.mFirst == slot || listed.mLast == slot) {
+            if (!mOrdered && (listed.mFirst == slot || listed.mLast == slot)) {
                 if (listed.mFirst == slot) listed.mFirst = packed;
                 if (listed.mLast == slot) listed.mLast = packed;
                 mListed.Update(key, from.mHash, listed);
@@ -310,6 +377,9 @@ private:
     // the list is torn down.
     KArrayTemplate<int> mBlockTree;
     int mLive = 0;
+    // Every slot's hash is above the one before (holes keep theirs): keys
+    // are found by their hashes, and mListed holds nothing.
+    bool mOrdered = true;
     KRudSlotTable mListed;
     struct Found {
         int mPosition = -1;
