@@ -318,6 +318,7 @@ private:
     // The private record is part of the object: a block of its own would
     // cost every object made an allocation.
     KRudObjectImpl mImpl;
+    friend class KRudSdkManagerObjectList;  // reads and gives the filing number
 };
 
 template <class T>

@@ -28,6 +28,10 @@ struct KRudObjectImpl {
     bool mSelected = false;
     bool mBeingDestroyed = false;  // Destroy has begun: it runs once
     int16_t mContentLoadCount = 0;
+    // Given as a manager first files the object, counting up: the
+    // manager's lists find their objects by it (see
+    // KRudSdkManagerObjectList). 0 until then.
+    uint32_t mFilingNumber = 0;
 };
 
 }  // namespace rudsdk_20102

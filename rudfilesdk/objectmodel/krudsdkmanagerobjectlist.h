@@ -21,8 +21,11 @@ class KRudSdkManagerObjectList {
     struct ObjectKey {
         const void* operator()(const KRudObject* object) const { return object; }
         static void MakeHole(KRudObject*& object) { object = nullptr; }
-        // The unique id counts up as objects are made: they are filed and
-        // found side by side in the list's table.
+        // The filing number counts up as objects are filed, which is the
+        // order the lists take them in: they are found by it in the list
+        // itself. (The unique id counts in the order objects are made, and
+        // an object made while another is built, a scene's root node, is
+        // filed first.)
         static uint32_t Hash(const void* object);
     };
     using Items = KRudSparseList<KRudObject*, ObjectKey>;
@@ -31,6 +34,10 @@ public:
     KRudSdkManagerObjectList() = default;
     KRudSdkManagerObjectList(const KRudSdkManagerObjectList&) = delete;
     KRudSdkManagerObjectList& operator=(const KRudSdkManagerObjectList&) = delete;
+
+    // Gives object the next filing number, unless it has one: an object's
+    // number never changes while a list holds it.
+    static void Number(KRudObject* object);
 
     int GetCount() const { return mItems.GetCount(); }
     // 0 <= index < GetCount().

@@ -97,6 +97,7 @@ bool KRudSdkManager::RegisterObject(KRudPlug* plug) {
     const unsigned kinds = KindsOf(plug);
     if (!(kinds & kIsObject)) return true;
     KRudObject* object = static_cast<KRudObject*>(plug);
+    KRudSdkManagerObjectList::Number(object);
     if (!mObjects.Add(object)) return false;
     for (int kind = 0; kind < eKIND_COUNT; ++kind) {
         if (((kinds >> kind) & 1) && !mKinds[kind].Add(object)) {

@@ -242,6 +242,11 @@ private:
         --mLive;
         if (!mOrdered) Unlist(key, hash, slot);
         if (slot == mSlots.GetCount() - 1) DropTrailingHoles();
+        // An emptied list takes its keys in order again.
+        if (mLive == 0 && !mOrdered) {
+            mListed.Clear();
+            mOrdered = true;
+        }
         if (mLead > mSlots.GetCount()) mLead = mSlots.GetCount();
         if (mSlots.GetCount() - mLive > mLive) Pack();
     }
