@@ -452,9 +452,9 @@ TEST_F(KRudSdkManagerObjects, ObjectsDestroyedInRandomOrder) {
 }
 
 // Objects of several classes made and destroyed in a mixed order, enough
-// of them for the lists' tables to grow and wrap around, some classes made
-// a power of two apart: each object's id is one more than the last one's,
-// and every kind list keeps the order of a plain model after every step.
+// of them for the lists to grow and pack, some classes made a power of two
+// apart: each object's id is one more than the last one's, and every kind
+// list keeps the order of a plain model after every step.
 TEST_F(KRudSdkManagerObjects, KindListsKeepTheirOrderThroughMixedMakingAndDestroying) {
     const int kMixed[] = {eNODE, eNODE_ATTRIBUTE, eSCENE, eDOCUMENT, eTEXTURE, eLAYERED_TEXTURE};
     struct KindList {
