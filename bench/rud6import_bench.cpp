@@ -59,6 +59,13 @@
 // 5,492 -> 2,598 bytes a node; made in code 5,146 -> 2,336 bytes a node at
 // about 2,600 ns; time a node at 100,000 against 10,000 nodes 1.01 -> 0.59;
 // the mesh 1.75 -> 1.82 x its floor, peak 1.89 x its geometry in both.
+// Then sparse lists (the manager's object lists, long connection lists)
+// found their keys by their counting hashes in the slots themselves while
+// the keys came in order, keeping no table, and counted live slots by bits
+// and a tree over blocks of 64: bytes a node, same machine (load 15 to 28),
+// before -> after: 10,000 nodes imported 2,172 -> 1,808; 100,000 nodes
+// 2,342 -> 2,050; made in code 2,032 -> 1,907. (The manager's lists keep
+// their memory between imports, so it was never in these figures.)
 
 #include <malloc.h>
 #include <unistd.h>
