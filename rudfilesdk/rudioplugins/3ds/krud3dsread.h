@@ -153,6 +153,7 @@ struct KRud3dsRead {
     std::unordered_set<std::string> mTextureNames;
 
     KRudNode* mTop = nullptr;  // "Rud_Root" or the scene's root node
+    const char* mTakeName = nullptr;  // the scene's current take, which the curves go into
     KRudVector4 mBackground;   // the solid background colour
 
     ~KRud3dsRead()
