@@ -31,13 +31,23 @@
 // 4.4 x, swinging with the load (3.7 to 4.1 x at load 15, and 13% more
 // instructions, before the indices were written whole, the channel curves
 // were taken from their curve node and the toolkit's database was released
-// before the scene is built): the scene the import must build (per node a
-// take node, curve nodes and curves that stay, with 1.5 KB of key blocks
-// each, a default material from the texture layer converter, and their
-// release with the scene) against a floor that frees each curve at once;
-// the reader's own steps are a small share. The peak 1.14 x the geometry
-// (515 against 453 MB). 20,000 objects in one file take 0.97 to 1.15 x
-// the time of four files of 5,000.
+// before the scene is built): the scene the import must build (per node
+// two take nodes, thirteen curve nodes and nine curves that stay, a default
+// material from the texture layer converter, and their release with the
+// scene) against a floor that frees each curve at once; the reader's own
+// steps are a small share. In instructions (callgrind, one import and its
+// release) 964 against 548 million, 1.76 x (1,061 million, 1.92 x, before
+// curve nodes, their info records and curves came from creation-order
+// slabs, a key reservation took exactly its keys, take channels read the
+// property name in place, the curves were made in the take named rather
+// than looked up per property and the mesh conversion reused its working
+// arrays); at loads of 20 to 30 the times swing from 1.6 to 4.9 x either
+// way. What remains is the object model's: the curve nodes' name texts
+// (two heap blocks a node), the default material's properties, made one by
+// one, the mesh's material element, which re-sets its node's materials as
+// it is cleared on release, and the release of the objects' connections.
+// The peak 1.14 x the geometry (515 against 453 MB). 20,000 objects in one
+// file take 0.97 to 1.19 x the time of four files of 5,000.
 //
 // A third figure shows that the record puts of a writer are linear in the
 // objects: 8,000 small objects put into one database and written, against
