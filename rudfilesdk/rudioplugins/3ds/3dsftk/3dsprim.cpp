@@ -381,7 +381,9 @@ void WriteKeyHeader3ds(const KeyHeader3ds* key)
 
 size_t KeyHeaderSize3ds(uint16_t splineFlags)
 {
-    return 6 + 4 * static_cast<size_t>(__builtin_popcount(splineFlags & 0x1Fu));
+    const unsigned flags = splineFlags;
+    return 6 + 4 * static_cast<size_t>((flags & 1) + (flags >> 1 & 1) + (flags >> 2 & 1) + (flags >> 3 & 1) +
+                                       (flags >> 4 & 1));
 }
 
 TrackHeader3ds TrackHeaderAt3ds(const uint8_t* bytes)

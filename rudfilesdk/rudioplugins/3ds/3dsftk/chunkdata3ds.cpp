@@ -39,6 +39,7 @@ struct Field {
 };
 
 constexpr int kMaxBlocks = 6;
+constexpr size_t kNotPlain = ~size_t{0};
 
 struct Layout {
     uint16_t mRecordSize;
@@ -49,6 +50,9 @@ struct Layout {
     // walk of the fields.
     uint8_t mBlockCount;
     uint16_t mBlocks[kMaxBlocks];
+    // For a record of values only that stand in it as in the file, one
+    // after the other from its start: their bytes; else 0.
+    uint16_t mPlainBytes;
 };
 
 // Every record fits the storage a caller gives ReadChunkDataInto3ds.
@@ -56,7 +60,13 @@ template <size_t RecordSize, size_t N>
 constexpr Layout MakeLayout(const Field (&fields)[N])
 {
     static_assert(RecordSize <= kRecordStorage3ds, "a record fits a caller's storage");
-    Layout layout{static_cast<uint16_t>(RecordSize), static_cast<uint8_t>(N), false, fields, 0, {}};
+    Layout layout{static_cast<uint16_t>(RecordSize), static_cast<uint8_t>(N), false, fields, 0, {}, 0};
+    size_t plainBytes = 0;
+    for (const Field& field : fields)
+        plainBytes = field.mOp == Op::eValues && field.mOffset == plainBytes && plainBytes != kNotPlain
+                         ? plainBytes + size_t{field.mWidth} * field.mCount
+                         : kNotPlain;
+    layout.mPlainBytes = plainBytes == kNotPlain ? 0 : static_cast<uint16_t>(plainBytes);
     const auto add = [&layout](size_t offset) {
         layout.mBlocks[layout.mBlockCount < kMaxBlocks ? layout.mBlockCount : throw "too many blocks"] =
             static_cast<uint16_t>(offset);
@@ -699,7 +709,7 @@ void ReadBodyText(Body& body, uint16_t limit, char** slot, TextRoom& room)
     }
     if (text && body.Take(consumed) && slot)
         *slot = KeepText(text, consumed, room);
-    if (buffer != local)
+    if (buffer && buffer != local)
         FreeMemory3ds(buffer);
 }
 
@@ -1074,7 +1084,13 @@ void* DecodeChunkData(const Chunk3ds* chunk, RecordStorage3ds* storage)
     Body body(file, chunk->mPosition + 6u, chunk->mLength - 6u);
     SetCurrentFile3ds(file);
     TextRoom room(storage);
-    for (uint8_t i = 0; i < layout->mFieldCount && !HasErrors3ds(); ++i)
+    // Values that stand in the record as in the file are taken in one
+    // step when they are all there.
+    const bool plain = layout->mPlainBytes && layout->mPlainBytes <= body.Left() &&
+                       __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+    if (plain)
+        body.TakeValues(record, layout->mPlainBytes, 1);
+    for (uint8_t i = 0; !plain && i < layout->mFieldCount && !HasErrors3ds(); ++i)
         ReadField(layout->mFields[i], record, body, room);
     if (HasErrors3ds()) {
         if (storage)
