@@ -1238,8 +1238,13 @@ bool FirstChildPosition3ds(const Chunk3ds* chunk, const File3ds* file, uint32_t*
         PushError3ds(ERR_INVALID_CHUNK);
         return false;
     }
-    Body body(file, chunk->mPosition + 6u, chunk->mLength - 6u);
     const TagInfo& info = InfoOf(chunk->mTag);
+    if (info.mFixedOwnData == 0) {
+        // A container: its children start right behind its header.
+        *position = chunk->mPosition + 6u;
+        return !HasErrors3ds();
+    }
+    Body body(file, chunk->mPosition + 6u, chunk->mLength - 6u);
     if (!info.mHasChildren) {
         body.Take(body.BodyLeft());
     } else if (chunk->mTag != XDATA_ENTRY && info.mLayout) {
