@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <cstring>
 
@@ -54,10 +55,75 @@ T ReadByCLibrary(const char* pText, const char*& pNext, Convert pConvert) {
     return value;
 }
 
+bool IsDigit(char pChar) { return static_cast<unsigned char>(pChar - '0') < 10; }
+
+// Whether doubles round to the nearest (1 + x and 1 - x, for x far below
+// their precision, then both give 1). In another mode short decimals are
+// left to the full conversion, so that they read as they always did.
+bool RoundsToNearest() {
+    static volatile float sTiny = FLT_MIN;
+    const float tiny = sTiny;
+    return tiny + 1.0f == 1.0f - tiny;
+}
+
+// The common short decimal ("-12.500000", "3e-5"): true with pValue and
+// pNext set when the text's digits make an integer m up to 2^53 and its
+// value is m x 10^e with |e| <= 22. Both are then exact doubles, and one
+// multiplication or division rounds their product or quotient once to the
+// nearest, as the full conversion rounds the exact decimal value. False
+// leaves the text to the full conversion.
+bool ReadShortDecimal(const char* pText, const char* pEnd, double& pValue, const char*& pNext) {
+    static const double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr int kMaxDigits = 19;  // below 10^19: no overflow of 64 bits
+    constexpr uint64_t kMaxExactInteger = uint64_t(1) << 53;
+    // Arithmetic in a wider format would round twice.
+    if (FLT_EVAL_METHOD != 0) return false;
+    const char* p = pText;
+    const bool negative = p < pEnd && *p == '-';
+    p += negative;
+    uint64_t mantissa = 0;
+    const char* digits = p;
+    for (; p < pEnd && IsDigit(*p); ++p) mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+    ptrdiff_t digitCount = p - digits;
+    ptrdiff_t fractionDigits = 0;
+    if (p < pEnd && *p == '.') {
+        const char* fraction = ++p;
+        for (; p < pEnd && IsDigit(*p); ++p) mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+        fractionDigits = p - fraction;
+        digitCount += fractionDigits;
+    }
+    if (digitCount == 0 || digitCount > kMaxDigits) return false;
+    int exponent = -static_cast<int>(fractionDigits);
+    if (p < pEnd && (*p == 'e' || *p == 'E')) {
+        // An exponent without digits is not part of the number.
+        const char* q = p + 1;
+        const bool negativeExponent = q < pEnd && *q == '-';
+        q += q < pEnd && (*q == '-' || *q == '+');
+        const char* exponentDigits = q;
+        int written = 0;
+        for (; q < pEnd && IsDigit(*q) && q - exponentDigits < 4; ++q) written = written * 10 + (*q - '0');
+        if (q < pEnd && IsDigit(*q)) return false;
+        if (q > exponentDigits) {
+            exponent += negativeExponent ? -written : written;
+            p = q;
+        }
+    }
+    // A hexadecimal number starts as "0x".
+    if (p < pEnd && (*p == 'x' || *p == 'X')) return false;
+    if (mantissa > kMaxExactInteger || exponent < -22 || exponent > 22 || !RoundsToNearest()) return false;
+    const double exact = negative ? -static_cast<double>(mantissa) : static_cast<double>(mantissa);
+    pValue = exponent < 0 ? exact / kPowersOfTen[-exponent] : exact * kPowersOfTen[exponent];
+    pNext = p;
+    return true;
+}
+
 }  // namespace
 
 double ReadDouble(const char* pText, const char* pEnd, const char*& pNext) {
     double value;
+    if (ReadShortDecimal(pText, pEnd, value, pNext)) return value;
     if (ReadAsFromChars(pText, pEnd, value, pNext)) return value;
     return ReadByCLibrary<double>(pText, pNext, [](const char* t, char** e, locale_t c) {
         return strtod_l(t, e, c);
