@@ -51,6 +51,59 @@ bool KRudDxfPairReader::Next()
         return false;
     mCurrent.mOffset = mLines.Tell();
     mCurrent.mLine = mLines.GetLineNumber();
+    if (!ReadPairInPlace() && !ReadPairByLines())
+        return false;
+    ++mPairCount;
+    return true;
+}
+
+bool KRudDxfPairReader::ReadPairInPlace()
+{
+    // The code: spaces (as writers align codes), up to 9 digits and the
+    // line end; the value: no control byte, taken without the spaces
+    // before it, and no blank after it (which would need a copy). Anything
+    // else, a line end not yet held included, is left to the reading line
+    // by line.
+    char* p = nullptr;
+    char* end = nullptr;
+    mLines.GetHeldBytes(p, end);
+    char* const codeLine = p;
+    while (p < end && *p == ' ')
+        ++p;
+    const char* const digits = p;
+    int code = 0;
+    while (p < end && *p >= '0' && *p <= '9' && p - digits < 9)
+        code = code * 10 + (*p++ - '0');
+    if (p == digits || size_t(p - codeLine) > kMaxLineLength)
+        return false;
+    char* value = nullptr;
+    if (p < end && *p == '\n')
+        value = p + 1;
+    else if (end - p >= 2 && p[0] == '\r' && p[1] == '\n')
+        value = p + 2;
+    else
+        return false;
+    char* const valueEnd = KRudTextLineReader::FindControlByte(value, end);
+    size_t endLength = 1;
+    if (valueEnd == end || size_t(valueEnd - value) > kMaxLineLength)
+        return false;
+    if (*valueEnd == '\r' && end - valueEnd >= 2 && valueEnd[1] == '\n')
+        endLength = 2;
+    else if (*valueEnd != '\n')
+        return false;
+    while (value < valueEnd && *value == ' ')
+        ++value;
+    if (value < valueEnd && valueEnd[-1] == ' ')
+        return false;
+    mLines.TakeLines(valueEnd, endLength, 2);
+    mCode = code;
+    mValue = value;
+    mValueEnd = valueEnd;
+    return true;
+}
+
+bool KRudDxfPairReader::ReadPairByLines()
+{
     char* text = nullptr;
     size_t length = 0;
     if (!ReadLine(text, length))
@@ -86,7 +139,6 @@ bool KRudDxfPairReader::Next()
     }
     mValue = value;
     mValueEnd = end;
-    ++mPairCount;
     return true;
 }
 

@@ -67,6 +67,10 @@ public:
     int64_t GetPairCount() const { return mPairCount; }
 
 private:
+    // The common pair straight from the bytes held; false, with nothing
+    // read, for any other, which ReadPairByLines then reads.
+    bool ReadPairInPlace();
+    bool ReadPairByLines();
     bool ReadLine(char*& text, size_t& length);
 
     KRudTextLineReader mLines;
