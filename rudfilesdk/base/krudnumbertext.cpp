@@ -66,6 +66,40 @@ bool RoundsToNearest() {
     return tiny + 1.0f == 1.0f - tiny;
 }
 
+// Reads a run of decimal digits at pText into pValue (times ten for each),
+// eight bytes at a time where they may be read, and returns its end. The
+// digits' value wraps past 64 bits; callers count the digits.
+const char* ReadDigits(const char* pText, const char* pEnd, uint64_t& pValue) {
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    constexpr uint64_t kZeros = 0x3030303030303030ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    while (pEnd - pText >= 8) {
+        uint64_t word;
+        memcpy(&word, pText, sizeof word);
+        // A byte below '0' or above '9' sets its high bit in one of the
+        // two; a borrow or carry only reaches the bytes after it, so the
+        // first flagged byte is the first that is no digit.
+        const uint64_t flags = ((word + 0x4646464646464646ull) | (word - kZeros)) & kHighs;
+        const int count = flags ? __builtin_ctzll(flags) >> 3 : 8;
+        if (count == 0) return pText;
+        // The digits, first one lowest, moved up behind zeros to make
+        // eight; then pairs, fours and the eight are joined.
+        uint64_t digits = (word - kZeros) << (8 * (8 - count));
+        digits = digits * 10 + (digits >> 8);
+        digits = (((digits & 0x000000FF000000FFull) * 0x000F424000000064ull) +
+                  (((digits >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >>
+                 32;
+        static const uint64_t kScales[] = {1,      10,      100,      1000,     10000,
+                                           100000, 1000000, 10000000, 100000000};
+        pValue = pValue * kScales[count] + static_cast<uint32_t>(digits);
+        pText += count;
+        if (count < 8) return pText;
+    }
+#endif
+    for (; pText < pEnd && IsDigit(*pText); ++pText) pValue = pValue * 10 + static_cast<unsigned>(*pText - '0');
+    return pText;
+}
+
 // The common short decimal ("-12.500000", "3e-5"): true with pValue and
 // pNext set when the text's digits make an integer m up to 2^53 and its
 // value is m x 10^e with |e| <= 22. Both are then exact doubles, and one
@@ -85,12 +119,12 @@ bool ReadShortDecimal(const char* pText, const char* pEnd, double& pValue, const
     p += negative;
     uint64_t mantissa = 0;
     const char* digits = p;
-    for (; p < pEnd && IsDigit(*p); ++p) mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+    p = ReadDigits(p, pEnd, mantissa);
     ptrdiff_t digitCount = p - digits;
     ptrdiff_t fractionDigits = 0;
     if (p < pEnd && *p == '.') {
         const char* fraction = ++p;
-        for (; p < pEnd && IsDigit(*p); ++p) mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+        p = ReadDigits(p, pEnd, mantissa);
         fractionDigits = p - fraction;
         digitCount += fractionDigits;
     }

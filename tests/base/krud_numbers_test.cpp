@@ -473,6 +473,13 @@ TEST(KRudNumberText, ShortDecimalsReadAsTheCLibraryReadsThem) {
             const double read = krudnumbertext::ReadDouble(begin, stop, end);
             EXPECT_TRUE(SameBits(read, expected)) << text << " mode " << mode << ": " << Hex(read);
             EXPECT_EQ(end, expectedEnd) << text;
+            // Digits are read several at a time where the bytes after the
+            // NUL may be read too.
+            const std::string padded = text + '\0' + "1234567890123456";
+            const double readPadded =
+                krudnumbertext::ReadDouble(padded.c_str(), padded.c_str() + padded.size(), end);
+            EXPECT_TRUE(SameBits(readPadded, expected)) << text << " mode " << mode;
+            EXPECT_EQ(end - padded.c_str(), expectedEnd - begin) << text;
         }
     }
     fesetround(FE_TONEAREST);

@@ -99,6 +99,7 @@ bool KRudDxfPairReader::ReadPairInPlace()
     mCode = code;
     mValue = value;
     mValueEnd = valueEnd;
+    mReadableEnd = end;
     return true;
 }
 
@@ -139,12 +140,13 @@ bool KRudDxfPairReader::ReadPairByLines()
     }
     mValue = value;
     mValueEnd = end;
+    mReadableEnd = end;
     return true;
 }
 
 double KRudDxfPairReader::GetDouble() const
 {
-    return krudnumbertext::ReadDouble(mValue, mValueEnd);
+    return krudnumbertext::ReadDouble(mValue, mReadableEnd);
 }
 
 int KRudDxfPairReader::GetInt() const

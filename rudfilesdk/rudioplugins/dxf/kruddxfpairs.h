@@ -78,6 +78,9 @@ private:
     const char* mValue = "";
     KString mTrimmed;
     const char* mValueEnd = nullptr;
+    // Up to where the bytes from the value on may be read, its NUL and
+    // beyond: number reads take several bytes at a time.
+    const char* mReadableEnd = nullptr;
     Position mCurrent;  // where the current pair started
     bool mPushedBack = false;
     EFailure mFailure = eNONE;
