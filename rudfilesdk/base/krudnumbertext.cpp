@@ -69,6 +69,9 @@ bool RoundsToNearest() {
 // Reads a run of decimal digits at pText into pValue (times ten for each),
 // eight bytes at a time where they may be read, and returns its end. The
 // digits' value wraps past 64 bits; callers count the digits.
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+__attribute__((always_inline)) inline
+#endif
 const char* ReadDigits(const char* pText, const char* pEnd, uint64_t& pValue) {
 #if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     constexpr uint64_t kZeros = 0x3030303030303030ull;
