@@ -50,8 +50,20 @@ int KRudDxfGeometry::AddVertex(const KRudVector4& vertex)
     if (!mWeld)
         return mVertices.Add(vertex);
     // Points that are not finite are never welded.
-    const int found = IsFinite(vertex) ? FindWelded(vertex) : -1;
-    return found >= 0 ? found : AppendVertex(vertex);
+    if (!IsFinite(vertex))
+        return AppendVertex(vertex);
+    for (const RecentPoint& recent : mRecent) {
+        if (recent.mIndex >= 0 && std::memcmp(recent.mXyz, vertex.Data(), sizeof recent.mXyz) == 0)
+            return recent.mIndex;
+    }
+    int index = FindWelded(vertex);
+    if (index < 0 && (index = AppendVertex(vertex)) < 0)
+        return -1;
+    RecentPoint& slot = mRecent[mRecentNext];
+    std::memcpy(slot.mXyz, vertex.Data(), sizeof slot.mXyz);
+    slot.mIndex = index;
+    mRecentNext = (mRecentNext + 1) % kRecentPoints;
+    return index;
 }
 
 int KRudDxfGeometry::AppendVertex(const KRudVector4& vertex)
