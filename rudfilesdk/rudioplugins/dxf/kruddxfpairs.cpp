@@ -71,10 +71,10 @@ bool KRudDxfPairReader::ReadPairInPlace()
     while (p < end && *p == ' ')
         ++p;
     const char* const digits = p;
-    int code = 0;
-    while (p < end && *p >= '0' && *p <= '9' && p - digits < 9)
-        code = code * 10 + (*p++ - '0');
-    if (p == digits || size_t(p - codeLine) > kMaxLineLength)
+    unsigned code = 0;  // wraps past 9 digits, which are refused
+    while (p < end && static_cast<unsigned char>(*p - '0') < 10)
+        code = code * 10 + unsigned(*p++ - '0');
+    if (p == digits || p - digits > 9 || size_t(p - codeLine) > kMaxLineLength)
         return false;
     char* value = nullptr;
     if (p < end && *p == '\n')
@@ -96,7 +96,7 @@ bool KRudDxfPairReader::ReadPairInPlace()
     if (value < valueEnd && valueEnd[-1] == ' ')
         return false;
     mLines.TakeLines(valueEnd, endLength, 2);
-    mCode = code;
+    mCode = int(code);
     mValue = value;
     mValueEnd = valueEnd;
     mReadableEnd = end;
