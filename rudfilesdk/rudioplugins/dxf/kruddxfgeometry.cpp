@@ -92,13 +92,16 @@ int KRudDxfGeometry::Bucket(const KRudVector4& vertex) const
 
 bool KRudDxfGeometry::BeginPolygon(int color)
 {
-    mHasColor = mHasColor || color > 0;
-    if (mColors.Add(color) < 0)
+    const int polygon = mPolygons.GetCount();
+    const bool newRun = mColorRuns.GetCount() == 0 || mColorRuns.GetLast().mColor != color;
+    if (newRun && mColorRuns.Add(ColorRun{polygon, color}) < 0)
         return false;
     if (mPolygons.Add(KRudMesh::KPolygon{mCorners.GetCount(), 0, -1}) < 0) {
-        mColors.RemoveLast();
+        if (newRun)
+            mColorRuns.RemoveLast();
         return false;
     }
+    mHasColor = mHasColor || color > 0;
     return true;
 }
 

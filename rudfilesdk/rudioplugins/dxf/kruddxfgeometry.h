@@ -44,8 +44,14 @@ public:
 
     int GetVertexCount() const { return mVertices.GetCount(); }
     int GetPolygonCount() const { return mPolygons.GetCount(); }
-    // The colour index of each polygon.
-    const KArrayTemplate<int>& GetColors() const { return mColors; }
+    // The polygons' colour indices, in runs: a run's colour holds from its
+    // first polygon up to the next run's. Faces of one entity or layer
+    // come one after another, so there are few.
+    struct ColorRun {
+        int mFirstPolygon;
+        int mColor;
+    };
+    const KArrayTemplate<ColorRun>& GetColorRuns() const { return mColorRuns; }
     bool HasColor() const { return mHasColor; }
     bool IsEmpty() const { return mVertices.GetCount() == 0 && mPolygons.GetCount() == 0; }
 
@@ -77,7 +83,7 @@ private:
     KArrayTemplate<KRudVector4> mVertices;
     KArrayTemplate<KRudMesh::KPolygon> mPolygons;
     KArrayTemplate<int> mCorners;
-    KArrayTemplate<int> mColors;
+    KArrayTemplate<ColorRun> mColorRuns;
     KArrayTemplate<int> mBuckets;  // first vertex of each bucket, -1 none
     KChunkedArray<int> mNext;      // per vertex: the next one in its bucket
 };
