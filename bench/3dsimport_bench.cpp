@@ -27,8 +27,8 @@
 // first and their material, texture and UV indices are written whole;
 // recorded one call at a time, corner by corner, they took the meshes to
 // 1.1 x. (Against a floor of one point per file vertex, 15,000 a mesh,
-// the meshes were 4.7 to 7.5 x; now 2 to 5 x.) The small objects 2.8 to
-// 4.4 x, swinging with the load (3.7 to 4.1 x at load 15, and 13% more
+// the meshes were 4.7 to 7.5 x; now 2 to 5 x.) The small objects were 2.8
+// to 4.4 x, swinging with the load (3.7 to 4.1 x at load 15, and 13% more
 // instructions, before the indices were written whole, the channel curves
 // were taken from their curve node and the toolkit's database was released
 // before the scene is built): the scene the import must build (per node
