@@ -20,10 +20,20 @@ class KRudScene;
 class KRudSdkManager;
 struct Database3ds;
 
-// A mesh whose arrays are made when the write reaches it: its node, and
-// the names of its material groups as the scene walk put their materials.
+// A mesh's polygon corners and triangles, and whether every polygon is a
+// triangle.
+struct K3dsPolygonCounts {
+    int mCorners = 0;
+    int mFaces = 0;
+    bool mAllTriangles = true;
+};
+
+// A mesh whose arrays are made when the write reaches it: its node, its
+// counts and the names of its material groups, as the scene walk found
+// them and put their materials.
 struct K3dsMeshOnWrite {
     KRudNode* mNode;
+    K3dsPolygonCounts mCounts;
     std::vector<std::string> mGroupNames;
 };
 

@@ -119,12 +119,28 @@ inline bool IsFlatFace(const KRudVector4* points, const KRudVector4* tips, int a
     return true;
 }
 
+K3dsPolygonCounts CountPolygons(const KRudMesh& mesh)
+{
+    const int polygonCount = mesh.GetPolygonCount();
+    K3dsPolygonCounts counts;
+    int triangleCount = 0;
+    for (int p = 0; p < polygonCount; ++p) {
+        const int size = mesh.GetPolygonSize(p);
+        counts.mCorners += size;
+        counts.mFaces += size > 2 ? size - 2 : 0;
+        triangleCount += size == 3;
+    }
+    counts.mAllTriangles = triangleCount == polygonCount;
+    return counts;
+}
+
 // One mesh node's conversion into a 3DS mesh record: what the scene walk
 // needs to put the mesh's materials, and the arrays, made only when the
 // record is.
 class KMeshConversion {
 public:
-    KMeshConversion(const KRud3dsWrite& write, KRudNode& node, KRudMesh& mesh, bool surface);
+    KMeshConversion(const KRud3dsWrite& write, KRudNode& node, KRudMesh& mesh, bool surface,
+                    const K3dsPolygonCounts& counts);
 
     int GetVertexCount() const { return mUnweld ? mCornerCount : mPointCount; }
     int GetFaceCount() const { return mFaceCount; }
@@ -160,8 +176,8 @@ private:
     KRudVector4 mScaling;
     int mPolygonCount;
     int mPointCount;
-    int mCornerCount = 0;
-    int mFaceCount = 0;
+    int mCornerCount;
+    int mFaceCount;
     bool mAllTriangles;
     const KRudVector4* mPoints;
     const int* mCornerPoints;
@@ -189,7 +205,8 @@ private:
     std::vector<int> mRunStarts;
 };
 
-KMeshConversion::KMeshConversion(const KRud3dsWrite& write, KRudNode& node, KRudMesh& mesh, bool surface)
+KMeshConversion::KMeshConversion(const KRud3dsWrite& write, KRudNode& node, KRudMesh& mesh, bool surface,
+                                 const K3dsPolygonCounts& counts)
     : mNode(node),
       mMesh(mesh),
       mTranslation(StartValue(node, "Lcl Translation")),
@@ -197,6 +214,9 @@ KMeshConversion::KMeshConversion(const KRud3dsWrite& write, KRudNode& node, KRud
       mScaling(StartValue(node, "Lcl Scaling")),
       mPolygonCount(mesh.GetPolygonCount()),
       mPointCount(mesh.GetControlPointsCount()),
+      mCornerCount(counts.mCorners),
+      mFaceCount(counts.mFaces),
+      mAllTriangles(counts.mAllTriangles),
       mPoints(mesh.GetControlPoints()),
       mCornerPoints(mesh.GetPolygonVertices()),
       mTextureCount(mesh.GetTextureCount(0, kDiffuseChannel)),
@@ -207,15 +227,6 @@ KMeshConversion::KMeshConversion(const KRud3dsWrite& write, KRudNode& node, KRud
       mNormals(mesh.GetLayer(0) ? mesh.GetLayer(0)->GetNormals() : nullptr),
       mTips(mNormals.GetItemCount() >= mPointCount && mPointCount > 0 ? &mNormals[0] : nullptr)
 {
-    int triangleCount = 0;
-    for (int p = 0; p < mPolygonCount; ++p) {
-        const int size = mesh.GetPolygonSize(p);
-        mCornerCount += size;
-        mFaceCount += size > 2 ? size - 2 : 0;
-        triangleCount += size == 3;
-    }
-    mAllTriangles = triangleCount == mPolygonCount;
-
     const KRudLayer* layer = mesh.GetLayer(0);
     std::vector<KRudSurfaceMaterial*> materials;
     for (int i = 0; i < node.GetMaterialCount(); ++i)
@@ -502,7 +513,7 @@ bool MakeMesh(KRudSdkManager& manager, const KRud3dsWrite& write, const K3dsMesh
         PushError3ds(ERR_INVALID_DATA);
         return false;
     }
-    KMeshConversion conversion(write, *plan.mNode, *mesh, false);
+    KMeshConversion conversion(write, *plan.mNode, *mesh, false, plan.mCounts);
     conversion.FindGroups();
     record = conversion.MakeRecord(true);
     if (record)
@@ -542,7 +553,8 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
         ExportObjectMotion(write, node, false);
         return;
     }
-    KMeshConversion conversion(write, node, *mesh, surface);
+    const K3dsPolygonCounts counts = CountPolygons(*mesh);
+    KMeshConversion conversion(write, node, *mesh, surface, counts);
     const int vertexCount = conversion.GetVertexCount();
     const int faceCount = conversion.GetFaceCount();
     if (vertexCount > kMaxCount || faceCount > kMaxCount) {
@@ -587,7 +599,7 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
         PutMeshTakingArrays3ds(write.mDatabase, record);
     } else if (record) {
         if (Chunk3ds* triangles = PutMeshMadeOnWrite3ds(write.mDatabase, record))
-            write.mMeshesOnWrite[triangles] = K3dsMeshOnWrite{&node, std::move(groupNames)};
+            write.mMeshesOnWrite[triangles] = K3dsMeshOnWrite{&node, counts, std::move(groupNames)};
     }
     ReleaseMeshObject3ds(&record);
     ExportObjectMotion(write, node, false);
