@@ -61,6 +61,13 @@ struct KRud3dsWrite {
     KTime mStop;
     // By the N_TRI_OBJECT put to be made on write.
     std::unordered_map<const Chunk3ds*, K3dsMeshOnWrite> mMeshesOnWrite;
+    // The images copied next to the file, by source path: the name of the
+    // copy, and what the copy added to the warnings.
+    struct TextureCopy {
+        std::string mName;
+        std::string mWarnings;
+    };
+    std::unordered_map<std::string, TextureCopy> mTextureCopies;
 };
 
 // Makes the meshes of the write as the database is written
