@@ -291,7 +291,9 @@ void ExpectSame(const ObjectMotion3ds& a, const ObjectMotion3ds& b)
 }
 
 // One family: its record made and put into a new database; after the
-// database was written and loaded, the record read back through get.
+// database was written and loaded, the record read back through get, from
+// a file held whole in memory and from one too large for that, whose
+// records are read through the file's window.
 template <typename Record>
 struct Family {
     Record* (*mMake)();
@@ -312,15 +314,32 @@ protected:
         family.mPut(built, put);
         const std::string bytes = Write(built);
         ReleaseDatabase3ds(&built);
-        Record* read = nullptr;
-        family.mGet(Load(bytes), &read);
-        EXPECT_TRUE(Errors().empty());
-        if (read)
-            ExpectSame(*put, *read);
-        else
-            ADD_FAILURE() << "nothing read back";
+        for (const std::string& file : {bytes, Padded(bytes)}) {
+            SCOPED_TRACE(file.size());
+            Record* read = nullptr;
+            family.mGet(Load(file), &read);
+            EXPECT_TRUE(Errors().empty());
+            if (read)
+                ExpectSame(*put, *read);
+            else
+                ADD_FAILURE() << "nothing read back";
+            family.mRelease(&read);
+        }
         family.mRelease(&put);
-        family.mRelease(&read);
+    }
+
+    // The file with an unknown chunk of 5 MB first under its top chunk.
+    static std::string Padded(const std::string& bytes)
+    {
+        const std::string pad = Chunk(0x1234, std::string(5000000, '\x5A'));
+        uint32_t length = 0;
+        std::memcpy(&length, bytes.data() + 2, 4);
+        return Bytes()
+            .Append(bytes.substr(0, 2))
+            .Dword(static_cast<uint32_t>(length + pad.size()))
+            .Append(pad)
+            .Append(bytes.substr(6))
+            .Str();
     }
 };
 

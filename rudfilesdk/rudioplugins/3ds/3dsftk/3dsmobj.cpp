@@ -558,9 +558,14 @@ void ReadMeshEntry3ds(Chunk3ds* object, MeshObject3ds** mesh)
     Chunk3ds* triangles = ChildWithTag3ds(object, N_TRI_OBJECT);
     for (Chunk3ds* child = triangles->mChildren; child && !HasErrors3ds(); child = child->mNext)
         ReadMeshChild(child, record);
-    for (const ObjectFlag& flag : kObjectFlags)
-        record.*flag.mFlag = HasChildWithTag3ds(object, flag.mTag);
-    record.mProcedural = HasChildWithTag3ds(object, OBJ_PROCEDURAL);
+    // The flags start cleared; one walk of the object's children sets them.
+    for (const Chunk3ds* child = object->mChildren; child; child = child->mNext) {
+        for (const ObjectFlag& flag : kObjectFlags)
+            if (child->mTag == flag.mTag)
+                record.*flag.mFlag = true;
+        if (child->mTag == OBJ_PROCEDURAL)
+            record.mProcedural = true;
+    }
 }
 
 void PutMesh3ds(Database3ds* database, const MeshObject3ds* mesh)

@@ -212,13 +212,15 @@ void ReadChildrenAt(Chunk3ds* parent, int depth, uint64_t limit)
         PushError3ds(ERR_INVALID_ARG);
         return;
     }
-    SetFilePosition3ds(parent->mPosition + kHeaderSize);
-    if (!HasErrors3ds())
-        SkipToFirstChild3ds(parent);
+    uint32_t firstChild = 0;
+    if (!FirstChildPosition3ds(parent, file, &firstChild)) {
+        PushError3ds(ERR_READING_DATABASE);
+        return;
+    }
     const bool extraData = parent->mTag == XDATA_ENTRY;
     const uint64_t claimedEnd = uint64_t{parent->mPosition} + parent->mLength;
     const uint64_t end = claimedEnd < limit ? claimedEnd : limit;
-    uint64_t position = GetFilePosition3ds();
+    uint64_t position = firstChild;
     const uint8_t* whole = WholeFileBytes3ds(file);
     Chunk3ds* last = nullptr;
     while (!HasErrors3ds() && position < end) {
@@ -270,7 +272,7 @@ void ReadChildrenAt(Chunk3ds* parent, int depth, uint64_t limit)
         last = child;
         // A chunk whose own data fills it, within the file, holds no
         // children to look for.
-        if (ChunkHasChildren3ds(tag) && !(position + length <= file->mSize && OwnDataFillsChunk3ds(tag, length))) {
+        if (MayHoldChildren3ds(tag, length, position + length <= file->mSize)) {
             ReadChildrenAt(child, depth + 1, end);
             // The reads below may have moved the window.
             whole = WholeFileBytes3ds(file);
