@@ -469,5 +469,51 @@ TEST_F(Records3dsTest, APutTakingTheArraysWritesWhatACopyingPutWrites)
     ReleaseMeshObject3ds(&copied);
 }
 
+// A mesh made on write writes what a put of its record writes, each time
+// the database is written, and holds no arrays between writes; without a
+// maker the write fails.
+TEST_F(Records3dsTest, AMeshMadeOnWriteWritesWhatAPutWrites)
+{
+    const auto newDatabase = [] {
+        Database3ds* database = nullptr;
+        InitDatabase3ds(&database);
+        CreateNewDatabase3ds(database, eDB3DS_MESH_FILE);
+        return database;
+    };
+    MeshObject3ds* sample = SampleMesh("BOX");
+    Database3ds* put = newDatabase();
+    PutMesh3ds(put, sample);
+    const std::string expected = Write(put, "put.3ds");
+    ReleaseDatabase3ds(&put);
+    ASSERT_FALSE(expected.empty());
+
+    struct Maker final : ChunkMaker3ds {
+        int mMade = 0;
+        void MakeChildren(Chunk3ds* triangles) override
+        {
+            MeshObject3ds* mesh = SampleMesh("BOX");
+            MakeMeshChildren3ds(triangles, mesh);
+            ReleaseMeshObject3ds(&mesh);
+            ++mMade;
+        }
+    } maker;
+    Database3ds* made = newDatabase();
+    Chunk3ds* triangles = PutMeshMadeOnWrite3ds(made, sample);
+    ASSERT_NE(triangles, nullptr);
+    EXPECT_EQ(triangles->mChildren, nullptr);
+    for (int write = 1; write <= 2; ++write) {
+        EXPECT_EQ(Write(made, "made.3ds", &maker), expected) << write;
+        EXPECT_EQ(triangles->mChildren, nullptr) << write;
+        EXPECT_EQ(maker.mMade, write);
+    }
+    EXPECT_TRUE(Errors().empty());
+    Write(made, "unmade.3ds");
+    const std::vector<int32_t> errors = Errors();
+    EXPECT_NE(std::find(errors.begin(), errors.end(), ERR_INVALID_ARG), errors.end());
+    ClearErrors3ds();
+    ReleaseDatabase3ds(&made);
+    ReleaseMeshObject3ds(&sample);
+}
+
 }  // namespace
 }  // namespace k3dstest

@@ -283,7 +283,7 @@ void ReadChildrenAt(Chunk3ds* parent, int depth, uint64_t limit)
         PushError3ds(ERR_READING_DATABASE);
 }
 
-void WriteOne(Chunk3ds* chunk, uint8_t fileIndex)
+void WriteOne(Chunk3ds* chunk, uint8_t fileIndex, ChunkMaker3ds* maker)
 {
     if (chunk->mTag == NULL_CHUNK || chunk->mTag == PARENT_NAME)
         return;
@@ -304,11 +304,19 @@ void WriteOne(Chunk3ds* chunk, uint8_t fileIndex)
     WriteHeader3ds(chunk->mTag, chunk->mLength);
     if (!HasErrors3ds())
         WriteChunkData3ds(chunk);
+    if (chunk->mMadeOnWrite && !HasErrors3ds()) {
+        if (maker && !chunk->mChildren)
+            maker->MakeChildren(chunk);
+        else
+            PushError3ds(ERR_INVALID_ARG);
+    }
     // An extra-data entry's record holds its children's bytes already.
     const bool childrenInData = chunk->mTag == XDATA_ENTRY && chunk->mData;
     for (Chunk3ds* child = childrenInData ? nullptr : chunk->mChildren;
          child && !HasErrors3ds(); child = child->mNext)
-        WriteOne(child, fileIndex);
+        WriteOne(child, fileIndex, maker);
+    if (chunk->mMadeOnWrite)
+        ReleaseChunk3ds(&chunk->mChildren);
     if (HasErrors3ds())
         return;
     SetCurrentFile3ds(file);
@@ -423,6 +431,7 @@ void ClearChunk3ds(Chunk3ds* chunk)
     ReleaseChunk3ds(&chunk->mChildren);
     FreeChunkData3ds(chunk);
     chunk->mTag = NULL_CHUNK;
+    chunk->mMadeOnWrite = false;
     chunk->mLength = 0;
     chunk->mPosition = 0;
     chunk->mReadIndex = kNoFile3ds;
@@ -468,6 +477,7 @@ void CopyChunk3ds(Chunk3ds* source, Chunk3ds** copy)
     made->mPosition = source->mPosition;
     made->mReadIndex = source->mReadIndex;
     made->mWriteIndex = source->mWriteIndex;
+    made->mMadeOnWrite = source->mMadeOnWrite;
     if (source->mData) {
         if (source->mReadIndex == kNoFile3ds) {
             CopyChunkData3ds(source, made);
@@ -499,13 +509,13 @@ void ReadChildren3ds(Chunk3ds* chunk)
     ReadChildrenAt(chunk, 0, uint64_t{chunk->mPosition} + chunk->mLength);
 }
 
-void WriteChunk3ds(Chunk3ds* chunk, uint8_t fileIndex)
+void WriteChunk3ds(Chunk3ds* chunk, uint8_t fileIndex, ChunkMaker3ds* maker)
 {
     if (!chunk) {
         PushError3ds(ERR_INVALID_ARG);
         return;
     }
-    WriteOne(chunk, fileIndex);
+    WriteOne(chunk, fileIndex, maker);
 }
 
 }  // namespace rudsdk_20102
