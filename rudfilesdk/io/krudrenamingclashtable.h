@@ -34,7 +34,8 @@ public:
 
     // Registers a new record (name, 0).
     void Register(const KString& name);
-    // The record whose name equals name byte for byte, null when none.
+    // The record whose name equals name byte for byte (of several, the one
+    // the sorted map puts first), null when none.
     KRenamingNameCount* FindExact(const KString& name);
     // Whether a record's name equals name byte for byte.
     bool HasExact(const KString& name) const;
@@ -45,10 +46,13 @@ public:
     void Clear();
 
 private:
+    // A name's newest record and how many it has.
     struct KExact {
         KRenamingNameCount* mRecord;
         int mCount;
     };
+    // The first record of a name folded to lower case, and whether every
+    // record of it is spelt alike.
     struct KSpellings {
         KRenamingNameCount* mFirst;
         bool mOne;
