@@ -27,37 +27,55 @@
 // first and their material, texture and UV indices are written whole;
 // recorded one call at a time, corner by corner, they took the meshes to
 // 1.1 x. (Against a floor of one point per file vertex, 15,000 a mesh,
-// the meshes were 4.7 to 7.5 x; now 2 to 5 x.) The small objects 2.8 to
-// 4.4 x, swinging with the load (3.7 to 4.1 x at load 15, and 13% more
+// the meshes were 4.7 to 7.5 x; now 2 to 5 x.) The small objects were 2.8
+// to 4.4 x, swinging with the load (3.7 to 4.1 x at load 15, and 13% more
 // instructions, before the indices were written whole, the channel curves
 // were taken from their curve node and the toolkit's database was released
-// before the scene is built): the scene the import must build (per node a
-// take node, curve nodes and curves that stay, with 1.5 KB of key blocks
-// each, a default material from the texture layer converter, and their
-// release with the scene) against a floor that frees each curve at once;
-// the reader's own steps are a small share. The peak 1.14 x the geometry
-// (515 against 453 MB). 20,000 objects in one file take 0.97 to 1.15 x
-// the time of four files of 5,000.
+// before the scene is built): the scene the import must build (per node
+// two take nodes, thirteen curve nodes and nine curves that stay, a default
+// material from the texture layer converter, and their release with the
+// scene) against a floor that frees each curve at once; the reader's own
+// steps are a small share. In instructions (callgrind, one import and its
+// release) 953 against 549 million, 1.74 x (1,061 million, 1.92 x, before
+// curve nodes, their info records and curves came from creation-order
+// slabs, a key reservation took exactly its keys, take channels read the
+// property name in place, the curves were made in the take named rather
+// than looked up per property and the mesh conversion reused its working
+// arrays, 97 million of the difference; the toolkit's in-memory record
+// decoding 11 million); in time 2.41 and 2.52 x at load 24 (2.87 and
+// 3.10 x at load 22 before). What remains is the object model's: the
+// curve nodes' name texts (two heap blocks a node), the default material's
+// properties, made one by one, the mesh's material element, which re-sets
+// its node's materials as it is cleared on release, and the release of the
+// objects' connections. The peak 1.14 x the geometry (515 against 453 MB).
+// 20,000 objects in one file take 0.97 to 1.15 x the time of four files of
+// 5,000 (1.04 and 1.07 x now).
 //
 // A third figure shows that the record puts of a writer are linear in the
 // objects: 8,000 small objects put into one database and written, against
 // eight databases of 1,000; the two take the same time when nothing in the
 // puts grows with the objects already there.
 //
-// Measured (Release, 8-core machine, load 23 to 27): the meshes 0.24 to
-// 0.39 x the floor (their arrays are read straight into their blocks, while
-// the floor copies them twice); the small objects 2.4 to 2.75 x (89 to 183
-// ns a chunk against 36 to 69; 3.0 to 3.4 x before records looked at or taken
-// apart were read into their reader's storage with their short texts,
-// values and headers read where they stand in the file window and tags
-// looked up in a memo; 225 to 245 ns a chunk before chunk nodes came from
-// slabs, files up to 4 MiB were read whole into their window and the
-// background was read in one walk). Still above the goal for the small
-// objects: the load builds a node per chunk and the records are read in a
-// second pass, as the toolkit's database works, each walking its layout
-// field by field, and every array a record holds is a block of its own, as
-// the families hand them out; in instructions the toolkit does 2.9 x the
-// floor's work (100 against 35 million a load), a third of it in the heap.
+// Measured (Release, 8-core machine, load 24 to 27): the meshes 0.28 to
+// 0.32 x the floor (their arrays are read straight into their blocks, while
+// the floor copies them twice); the small objects 2.15 to 2.3 x (87 to 95
+// ns a chunk against 38 to 44; 2.5 to 2.8 x before records were decoded
+// where their bytes stand when the file is held whole, values that stand
+// in a record as in the file taken in one step, a record's blocks released
+// from a list of where they stand and a container's children found behind
+// its header; 3.0 to 3.4 x before records looked at or taken apart were
+// read into their reader's storage with their short texts and tags looked
+// up in a memo; 225 to 245 ns a chunk before chunk nodes came from slabs,
+// files up to 4 MiB were read whole into their window and the background
+// was read in one walk). Still above the goal for the small objects: the
+// load builds a node per chunk and the records are read in a second pass,
+// as the toolkit's database works, each walking its layout field by field,
+// the name lists copy every object's and node's name, and every record and
+// every array it holds is a block of its own, as the families hand them
+// out; in instructions the toolkit does 2.5 x the floor's work (88 against
+// 35 million a load; 100 before), a third of it in the heap, whose
+// consolidation when the chunk slabs go back after the records were
+// released is a tenth of the time.
 // The ratio also moves with the heap's history: a process whose heap is
 // trimmed and grown again on every load faults its pages in anew each
 // time (6 to 7 x in such a process). The puts: 1.3 x (4.7 against 3.7 us an
