@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "rudfilesdk/base/karray.h"
-#include "rudfilesdk/base/kchunkedarray.h"
 #include "rudfilesdk/base/krudvector.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
 
@@ -93,7 +92,7 @@ private:
     };
     static constexpr int kUnlinked = -2;  // mNext of a vertex in no bucket
     KArrayTemplate<int> mBuckets;  // first vertex of each bucket, -1 none
-    KChunkedArray<Link> mLinks;
+    KArrayTemplate<Link> mLinks;
 };
 
 }  // namespace rudsdk_20102
