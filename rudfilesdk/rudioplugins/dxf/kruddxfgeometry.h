@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "rudfilesdk/base/karray.h"
+#include "rudfilesdk/base/kchunkedarray.h"
 #include "rudfilesdk/base/krudvector.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
 
@@ -92,7 +93,7 @@ private:
     };
     static constexpr int kUnlinked = -2;  // mNext of a vertex in no bucket
     KArrayTemplate<int> mBuckets;  // first vertex of each bucket, -1 none
-    KArrayTemplate<Link> mLinks;
+    KChunkedArray<Link> mLinks;
 };
 
 }  // namespace rudsdk_20102
