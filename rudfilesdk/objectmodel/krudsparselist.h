@@ -252,7 +252,9 @@ private:
     }
     // The table forgets slot as a slot of key, of hash, which it lists.
     void Unlist(const void* key, uint32_t hash, int slot) {
-        Listed listed{};
+        // Every live slot's key is listed; were it not, there is nothing
+        // to erase.
+        Listed listed{slot, slot};
         mListed.Find(key, hash, listed);
         if (listed.mFirst == listed.mLast) {
             mListed.Erase(key, hash);
@@ -347,7 +349,7 @@ private:
             if (IsHole(slot)) continue;
             const Slot& from = mSlots[slot];
             const void* key = KeyOf()(from.mItem);
-            Listed listed{};
+            Listed listed{-1, -1};
             if (!mOrdered) mListed.Find(key, from.mHash, listed);
             // A key's first slot is met before its others, and moves to a
             // slot no later one can have been.
