@@ -44,20 +44,26 @@
 // eight databases of 1,000; the two take the same time when nothing in the
 // puts grows with the objects already there.
 //
-// Measured (Release, 8-core machine, load 23 to 27): the meshes 0.24 to
-// 0.39 x the floor (their arrays are read straight into their blocks, while
-// the floor copies them twice); the small objects 2.4 to 2.75 x (89 to 183
-// ns a chunk against 36 to 69; 3.0 to 3.4 x before records looked at or taken
-// apart were read into their reader's storage with their short texts,
-// values and headers read where they stand in the file window and tags
-// looked up in a memo; 225 to 245 ns a chunk before chunk nodes came from
-// slabs, files up to 4 MiB were read whole into their window and the
-// background was read in one walk). Still above the goal for the small
-// objects: the load builds a node per chunk and the records are read in a
-// second pass, as the toolkit's database works, each walking its layout
-// field by field, and every array a record holds is a block of its own, as
-// the families hand them out; in instructions the toolkit does 2.9 x the
-// floor's work (100 against 35 million a load), a third of it in the heap.
+// Measured (Release, 8-core machine, load 24 to 27): the meshes 0.28 to
+// 0.32 x the floor (their arrays are read straight into their blocks, while
+// the floor copies them twice); the small objects 2.15 to 2.3 x (87 to 95
+// ns a chunk against 38 to 44; 2.5 to 2.8 x before records were decoded
+// where their bytes stand when the file is held whole, values that stand
+// in a record as in the file taken in one step, a record's blocks released
+// from a list of where they stand and a container's children found behind
+// its header; 3.0 to 3.4 x before records looked at or taken apart were
+// read into their reader's storage with their short texts and tags looked
+// up in a memo; 225 to 245 ns a chunk before chunk nodes came from slabs,
+// files up to 4 MiB were read whole into their window and the background
+// was read in one walk). Still above the goal for the small objects: the
+// load builds a node per chunk and the records are read in a second pass,
+// as the toolkit's database works, each walking its layout field by field,
+// the name lists copy every object's and node's name, and every record and
+// every array it holds is a block of its own, as the families hand them
+// out; in instructions the toolkit does 2.5 x the floor's work (88 against
+// 35 million a load; 100 before), a third of it in the heap, whose
+// consolidation when the chunk slabs go back after the records were
+// released is a tenth of the time.
 // The ratio also moves with the heap's history: a process whose heap is
 // trimmed and grown again on every load faults its pages in anew each
 // time (6 to 7 x in such a process). The puts: 1.3 x (4.7 against 3.7 us an

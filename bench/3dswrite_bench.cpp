@@ -8,19 +8,25 @@
 // default options. The writer does more than the floor: each point is
 // placed by the node's transform and turned into the file's axes, every
 // face gets a smoothing group from its normals and a material group, the
-// toolkit builds its chunk tree before it writes it, and the scene's
-// layers are recorded and given back around the write. Goal: within 2 x the floor. The peak
-// bytes held during a write (through the SDK's allocation hooks) and the
-// file's size are printed beside it.
+// toolkit puts every other record into its chunk tree before it writes it
+// (each mesh's arrays are made when the write reaches the mesh and dropped
+// once written), and the scene's layers are recorded and given back around
+// the write. Goal: within 2 x the floor. The peak bytes held during a
+// write (through the SDK's allocation hooks) and the file's size are
+// printed beside it.
 //
-// Measured (Release, 8-core machine shared with other builds, load 25 to
-// 31): 68 to 80 ms against a floor of 28 to 32 ms, 2.2 to 2.6 x, so still
-// above the goal under that load (1.6 to 2.1 x in the quieter runs at
-// load 22); 25.3 MB held at the peak for a file of 25.1 MB. A third of the
-// write is writing the file, which holds 7 MB more than the floor's arrays
-// (smoothing groups, material groups, point flags); two thirds are the
-// mesh conversion: placing the points, the flat-face test of every
-// triangle, the material groups.
+// Measured (Release, 8-core machine shared with other builds, load 21 to
+// 25, where the floor alone ranged from 14 to 40 ms between runs): 30 to
+// 44 ms against a floor of 15 to 25 ms, ratios 1.4 to 2.0 in most runs
+// (2.9 in the worst); before the meshes were made on write, 33 to 68 ms in
+// the same runs. 1.7 MB held at the peak for a file of 25.1 MB (25.3 MB
+// when every mesh's arrays were held until the write). About 190 million
+// instructions per write went to 166 million: vertices, faces and
+// smoothing groups are no longer filled before they are set. Two thirds of
+// the instructions are the mesh conversion (the flat-face test of every
+// triangle the largest part); the file's 25 MB, 7 MB more than the floor's
+// (smoothing groups, material groups, point flags), cost the kernel's copy
+// into the page cache, and the replacement of the old file its rename.
 
 #include <algorithm>
 #include <cstdint>

@@ -29,13 +29,18 @@
 //   at most 2 x the clusters' and curves' own bytes held at the peak (the
 //   mesh's bytes are shown beside).
 //
-// Measured (Release, 8-core machine under a load of 17 to 22 from other
-// builds, so wall times swing widely): the shaded triangles 785 to
-// 1,180 ms against a floor of 135 to 168 ms, ratio 5.8 to 7.0 (before the
-// nodes moved rather than being copied: 1,175 to 1,267 ms, ratio 5.2 to
-// 5.6, in the same runs; 3.05 on a quiet machine). Counted instructions,
-// which load does not change: import 3.35 G against a floor of 1.79 G,
-// ratio 1.87 (4.13 G, ratio 2.30, before).
+// Measured (Release, 8-core machine under a load of 18 to 23 from other
+// builds, so wall times swing widely; the builds before and after run
+// alternately): the shaded triangles 672 and 879 ms against a floor of
+// 127 and 148 ms, ratio 5.3 and 6.0 (6.2 and 7.1 before short texts stayed
+// in the parsed nodes, attribute values were read in place, disconnects
+// listed their views without an allocation and the renaming found names
+// by hash). Counted instructions, which load does not change: import
+// 3.02 G against a floor of 1.79 G, ratio 1.69 (3.37 G, ratio 1.88,
+// before; 4.13 G, ratio 2.30, before the nodes moved rather than being
+// copied). Most of the wall time beyond the instructions is the heap's:
+// merging the freed blocks of the parsed document and of the read's
+// objects.
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>

@@ -9,15 +9,19 @@
 // of the whole vertex list.
 //
 // Measured (Release, 8-core machine shared with seven other builds, at a
-// load of 6 to 7): welded 0.31 to 0.32 s against a floor of 0.089 to
-// 0.092 s, 3.4 to 3.5 x; not welded 0.30 to 0.33 s against 0.084 to
-// 0.087 s, 3.5 to 3.9 x (with huge pages alone, at a load of 7 to 8:
-// welded 5.4 to 5.7 x, not welded 6.4 to 8.0 x). Above the goal of 2 x: one welded
-// import runs 2.81 billion instructions (callgrind; 3.58 before), the
-// floor about a third of that. The two lines of each of the 4.2 million
-// pairs are read one at a time (a fifth of the instructions), the pair
-// reader trims and checks each (another fifth), the numbers' conversion,
-// the same as the floor's, is a quarter, and the welding hash a tenth.
+// load of 30, against the previous reader in the same minutes): welded
+// 0.67 to 0.88 s against a floor of 0.16 to 0.20 s, 4.3 x (before: 5.0 to
+// 5.5 x); not welded 0.35 to 0.50 s against 0.18 to 0.20 s, 2.0 to 2.5 x
+// (before: 5.0 to 8.3 x). One import runs 1.99 billion instructions welded
+// and 1.71 not welded (callgrind; about 2.8 and 2.4 before), the floor
+// 1.28: 1.55 x and 1.34 x. Pairs are taken straight from the read buffer,
+// short decimals read with one exact product or quotient, and a vertex
+// array growing past 4 MB moves to huge pages. What keeps the welded
+// import above the goal is memory, not instructions: its per-layer arrays
+// stay below the huge-page size, so each 4 KB page of them (about 6,700 per
+// import) costs a fault, some 20 us each on this virtual machine at this
+// load, and their growth copies them; the weld's hash look-ups miss the
+// cache.
 
 #include <unistd.h>
 

@@ -40,7 +40,22 @@ void* DefaultCalloc(size_t count, size_t size) {
     return AdviseHugePages(std::calloc(count, size), count * size);
 }
 
-void* DefaultRealloc(void* block, size_t size) { return AdviseHugePages(std::realloc(block, size), size); }
+// A block that grows to the huge-page size moves to a fresh one asked for
+// as such: the runtime's own growth keeps the small pages of the block it
+// moves, and of the part added the fresh pages it adds.
+void* DefaultRealloc(void* block, size_t size) {
+    if (block && size >= kHugePageBlock) {
+        const size_t held = malloc_usable_size(block);
+        if (held < size) {
+            void* grown = AdviseHugePages(std::malloc(size), size);
+            if (!grown) return nullptr;
+            std::memcpy(grown, block, held);
+            std::free(block);
+            return grown;
+        }
+    }
+    return AdviseHugePages(std::realloc(block, size), size);
+}
 
 // Constant-initialised: valid before any dynamic initialiser of any file.
 KMemoryHooks sHooks = {&DefaultMalloc, &DefaultCalloc, &DefaultRealloc, &std::free,

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <cstring>
 
@@ -54,10 +55,112 @@ T ReadByCLibrary(const char* pText, const char*& pNext, Convert pConvert) {
     return value;
 }
 
+bool IsDigit(char pChar) { return static_cast<unsigned char>(pChar - '0') < 10; }
+
+// Whether doubles round to the nearest (1 + x and 1 - x, for x far below
+// their precision, then both give 1). In another mode short decimals are
+// left to the full conversion, so that they read as they always did.
+bool RoundsToNearest() {
+    static volatile float sTiny = FLT_MIN;
+    const float tiny = sTiny;
+    return tiny + 1.0f == 1.0f - tiny;
+}
+
+// Reads a run of decimal digits at pText into pValue (times ten for each),
+// eight bytes at a time where they may be read, and returns its end. The
+// digits' value wraps past 64 bits; callers count the digits.
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+__attribute__((always_inline)) inline
+#endif
+const char* ReadDigits(const char* pText, const char* pEnd, uint64_t& pValue) {
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    constexpr uint64_t kZeros = 0x3030303030303030ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    while (pEnd - pText >= 8) {
+        uint64_t word;
+        memcpy(&word, pText, sizeof word);
+        // A byte below '0' or above '9' sets its high bit in one of the
+        // two; a borrow or carry only reaches the bytes after it, so the
+        // first flagged byte is the first that is no digit.
+        const uint64_t flags = ((word + 0x4646464646464646ull) | (word - kZeros)) & kHighs;
+        const int count = flags ? __builtin_ctzll(flags) >> 3 : 8;
+        if (count == 0) return pText;
+        // The digits, first one lowest, moved up behind zeros to make
+        // eight; then pairs, fours and the eight are joined.
+        uint64_t digits = (word - kZeros) << (8 * (8 - count));
+        digits = digits * 10 + (digits >> 8);
+        digits = (((digits & 0x000000FF000000FFull) * 0x000F424000000064ull) +
+                  (((digits >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >>
+                 32;
+        static const uint64_t kScales[] = {1,      10,      100,      1000,     10000,
+                                           100000, 1000000, 10000000, 100000000};
+        pValue = pValue * kScales[count] + static_cast<uint32_t>(digits);
+        pText += count;
+        if (count < 8) return pText;
+    }
+#endif
+    for (; pText < pEnd && IsDigit(*pText); ++pText) pValue = pValue * 10 + static_cast<unsigned>(*pText - '0');
+    return pText;
+}
+
+// The common short decimal ("-12.500000", "3e-5"): true with pValue and
+// pNext set when the text's digits make an integer m up to 2^53 and its
+// value is m x 10^e with |e| <= 22. Both are then exact doubles, and one
+// multiplication or division rounds their product or quotient once to the
+// nearest, as the full conversion rounds the exact decimal value. False
+// leaves the text to the full conversion.
+bool ReadShortDecimal(const char* pText, const char* pEnd, double& pValue, const char*& pNext) {
+    static const double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr int kMaxDigits = 19;  // below 10^19: no overflow of 64 bits
+    constexpr uint64_t kMaxExactInteger = uint64_t(1) << 53;
+    // Arithmetic in a wider format would round twice.
+    if (FLT_EVAL_METHOD != 0) return false;
+    const char* p = pText;
+    const bool negative = p < pEnd && *p == '-';
+    p += negative;
+    uint64_t mantissa = 0;
+    const char* digits = p;
+    p = ReadDigits(p, pEnd, mantissa);
+    ptrdiff_t digitCount = p - digits;
+    ptrdiff_t fractionDigits = 0;
+    if (p < pEnd && *p == '.') {
+        const char* fraction = ++p;
+        p = ReadDigits(p, pEnd, mantissa);
+        fractionDigits = p - fraction;
+        digitCount += fractionDigits;
+    }
+    if (digitCount == 0 || digitCount > kMaxDigits) return false;
+    int exponent = -static_cast<int>(fractionDigits);
+    if (p < pEnd && (*p == 'e' || *p == 'E')) {
+        // An exponent without digits is not part of the number.
+        const char* q = p + 1;
+        const bool negativeExponent = q < pEnd && *q == '-';
+        q += q < pEnd && (*q == '-' || *q == '+');
+        const char* exponentDigits = q;
+        int written = 0;
+        for (; q < pEnd && IsDigit(*q) && q - exponentDigits < 4; ++q) written = written * 10 + (*q - '0');
+        if (q < pEnd && IsDigit(*q)) return false;
+        if (q > exponentDigits) {
+            exponent += negativeExponent ? -written : written;
+            p = q;
+        }
+    }
+    // A hexadecimal number starts as "0x".
+    if (p < pEnd && (*p == 'x' || *p == 'X')) return false;
+    if (mantissa > kMaxExactInteger || exponent < -22 || exponent > 22 || !RoundsToNearest()) return false;
+    const double exact = negative ? -static_cast<double>(mantissa) : static_cast<double>(mantissa);
+    pValue = exponent < 0 ? exact / kPowersOfTen[-exponent] : exact * kPowersOfTen[exponent];
+    pNext = p;
+    return true;
+}
+
 }  // namespace
 
 double ReadDouble(const char* pText, const char* pEnd, const char*& pNext) {
     double value;
+    if (ReadShortDecimal(pText, pEnd, value, pNext)) return value;
     if (ReadAsFromChars(pText, pEnd, value, pNext)) return value;
     return ReadByCLibrary<double>(pText, pNext, [](const char* t, char** e, locale_t c) {
         return strtod_l(t, e, c);

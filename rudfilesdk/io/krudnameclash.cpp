@@ -1,10 +1,9 @@
 #include "rudfilesdk/io/krudnameclash.h"
 
 #include <cstdlib>
-#include <new>
 #include <vector>
 
-#include "rudfilesdk/base/ksortedstringmap.h"
+#include "rudfilesdk/io/krudrenamingclashtable.h"
 #include "rudfilesdk/io/krenamingstrategy.h"
 #include "rudfilesdk/io/krudscenemembers.h"
 #include "rudfilesdk/objectmodel/krudclassregistry.h"
@@ -103,44 +102,7 @@ bool RestoreCaseClash(KString& text)
     return true;
 }
 
-KRenamingNameCount* FindExactClash(const KSortedStringMap& table, const KString& name)
-{
-    int index = -1;
-    if (!table.Find(name.Buffer(), &index))
-        return nullptr;
-    // Keys equal but for case sit side by side: look on both sides. The
-    // first of them is found by halving the part before index, since a run
-    // of equal names (the many unnamed objects of a scene) can be long.
-    const char* key = nullptr;
-    int first = 0;
-    for (int last = index; first < last;) {
-        const int middle = first + (last - first) / 2;
-        table.GetFromIndex(middle, &key);
-        if (name.CompareNoCase(key) == 0)
-            last = middle;
-        else
-            first = middle + 1;
-    }
-    for (int i = first; i < table.GetCount(); ++i) {
-        void* value = table.GetFromIndex(i, &key);
-        if (name.CompareNoCase(key) != 0)
-            break;
-        if (name == key)
-            return static_cast<KRenamingNameCount*>(value);
-    }
-    return nullptr;
-}
-
-bool RegisterClashName(KSortedStringMap& table, const KString& name)
-{
-    KRenamingNameCount* record = new (std::nothrow) KRenamingNameCount{name, 0};
-    if (record && table.Add(name.Buffer(), record))
-        return true;
-    delete record;
-    return false;
-}
-
-bool FinishEncodedName(KSortedStringMap& table, KName& name, KRenamingNameCount* exact, char symbol)
+bool FinishEncodedName(KRenamingClashTable& table, KName& name, KRenamingNameCount* exact, char symbol)
 {
     if (exact) {
         ++exact->mCount;
@@ -152,15 +114,8 @@ bool FinishEncodedName(KSortedStringMap& table, KName& name, KRenamingNameCount*
     const int at = symbol ? current.ReverseFindChar(symbol) : -1;
     if (at >= 0)
         name.SetNameSpace(current.Left(at));
-    RegisterClashName(table, current);
+    table.Register(current);
     return exact != nullptr;
-}
-
-void ClearClashTable(KSortedStringMap& table)
-{
-    for (int i = 0; i < table.GetCount(); ++i)
-        delete static_cast<KRenamingNameCount*>(table.GetFromIndex(i));
-    table.Clear();
 }
 
 KRenamedClassMask::KRenamedClassMask()

@@ -20,8 +20,8 @@
 
 namespace rudsdk_20102 {
 
+class KRenamingClashTable;
 class KRudScene;
-class KSortedStringMap;
 struct KRenamingNameCount;
 
 extern const char* const kNumberClashMarker;  // "_ncl1_"
@@ -40,18 +40,10 @@ KString MakeCaseClashName(const KString& earlier, const KString& name);
 // characters before the marker change, whatever the masks say.
 bool RestoreCaseClash(KString& text);
 
-// A clash table of KRenamingNameCount records keyed by name.
-// The record whose name equals name byte for byte (the table may compare
-// keys ignoring case), null when none.
-KRenamingNameCount* FindExactClash(const KSortedStringMap& table, const KString& name);
-// Registers a new record (name, 0); false when memory runs out.
-bool RegisterClashName(KSortedStringMap& table, const KString& name);
 // Finishes encoding name: when exact (an exact clash) is given, numbers the
 // name after it; the name space becomes the text before the last symbol
 // (when the name holds one); the result is registered. True when numbered.
-bool FinishEncodedName(KSortedStringMap& table, KName& name, KRenamingNameCount* exact, char symbol);
-// Deletes every record and empties the table.
-void ClearClashTable(KSortedStringMap& table);
+bool FinishEncodedName(KRenamingClashTable& table, KName& name, KRenamingNameCount* exact, char symbol);
 
 // The renamers work on the objects of ten classes, in a fixed order: the
 // sources of that class on the scene's root property, in connection order.

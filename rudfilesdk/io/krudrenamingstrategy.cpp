@@ -50,7 +50,6 @@ KRudRenamingStrategy::KRudRenamingStrategy(bool decode) : mDecode(decode) {}
 
 KRudRenamingStrategy::~KRudRenamingStrategy()
 {
-    ClearClashTable(mClashTable);
     ClearNameSpaceClashTable();
 }
 
@@ -63,7 +62,7 @@ KRenamingStrategy* KRudRenamingStrategy::Clone() { return nullptr; }
 void KRudRenamingStrategy::SetClashMode(int mode)
 {
     if (mode != mClashMode)
-        ClearClashTable(mClashTable);
+        mClashTable.Clear();
     mClashMode = mode;
 }
 
@@ -86,16 +85,17 @@ bool KRudRenamingStrategy::EncodeName(KName& name)
     name.SetCurrentName(text.Buffer());
 
     bool renamed = false;
-    KRenamingNameCount* exact = FindExactClash(mClashTable, text);
-    if (!mSkipCaseClash && mClashMode != eEXACT_CLASHES && !exact) {
-        // The table compares keys ignoring case: any hit is a case clash.
-        if (auto* earlier = static_cast<KRenamingNameCount*>(mClashTable.Find(text.Buffer()))) {
-            name.SetCurrentName(MakeCaseClashName(earlier->mName, text).Buffer());
+    // Only exact clashes number the name after the record they meet; a
+    // case-only pass just needs to know of one.
+    KRenamingNameCount* exact = mClashMode != eCASE_CLASHES ? mClashTable.FindExact(text) : nullptr;
+    const bool exactClash = exact || (mClashMode == eCASE_CLASHES && mClashTable.HasExact(text));
+    if (!mSkipCaseClash && mClashMode != eEXACT_CLASHES && !exactClash) {
+        if (const KString* earlier = mClashTable.FindIgnoringCase(text)) {
+            name.SetCurrentName(MakeCaseClashName(*earlier, text).Buffer());
             renamed = true;
         }
     }
-    const bool numbered =
-        FinishEncodedName(mClashTable, name, mClashMode != eCASE_CLASHES ? exact : nullptr, OutSymbol());
+    const bool numbered = FinishEncodedName(mClashTable, name, exact, OutSymbol());
     return numbered || renamed;
 }
 

@@ -15,9 +15,9 @@
 // and character tests; every renaming case uses one-character symbols.
 
 #include "rudfilesdk/base/karray.h"
-#include "rudfilesdk/base/ksortedstringmap.h"
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/io/krenamingstrategy.h"
+#include "rudfilesdk/io/krudrenamingclashtable.h"
 
 namespace rudsdk_20102 {
 
@@ -89,7 +89,7 @@ private:
 
     bool mDecode;
     int mClashMode = eALL_CLASHES;
-    KSortedStringMap mClashTable{20};
+    KRenamingClashTable mClashTable;
     KArrayTemplate<KRenamingNameCount*> mNameSpaceClashTable;
     bool mSkipCaseClash = false;
     bool mReplaceNonAlphaNum = true;

@@ -85,13 +85,13 @@ bool KRudRenamingStrategyBase::DecodeName(KName& name)
 
 bool KRudRenamingStrategyBase::EncodeName(KName& name)
 {
-    return FinishEncodedName(mClashTable, name, FindExactClash(mClashTable, name.GetCurrentName()),
+    return FinishEncodedName(mClashTable, name, mClashTable.FindExact(name.GetCurrentName()),
                              mNameSpaceSymbol);
 }
 
 KRudRenamingStrategyBase::~KRudRenamingStrategyBase() { KRudRenamingStrategyBase::Clear(); }
 
-void KRudRenamingStrategyBase::Clear() { ClearClashTable(mClashTable); }
+void KRudRenamingStrategyBase::Clear() { mClashTable.Clear(); }
 
 bool KRudRenamingStrategyBase::RemoveNumberClashSuffix(KString& text)
 {

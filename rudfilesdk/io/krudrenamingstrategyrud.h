@@ -10,8 +10,8 @@
 //
 // Construct one on the stack, run one scene operation, destroy it.
 
-#include "rudfilesdk/base/ksortedstringmap.h"
 #include "rudfilesdk/base/kstring.h"
+#include "rudfilesdk/io/krudrenamingclashtable.h"
 
 namespace rudsdk_20102 {
 
@@ -50,7 +50,7 @@ protected:
     KRudRenamingStrategyBase() = default;
 
     char mNameSpaceSymbol = ':';
-    KSortedStringMap mClashTable{20};
+    KRenamingClashTable mClashTable;
 };
 
 // The RUD 5 reader's and writer's strategy.

@@ -1,5 +1,6 @@
 #include "rudfilesdk/io/krudtextlinereader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "rudfilesdk/base/kfile.h"
@@ -10,8 +11,10 @@ namespace rudsdk_20102 {
 namespace {
 
 // Large enough that reading costs little per line, small enough for the
-// many small files of a material library or a test.
+// many small files of a material library or a test. Once a file has shown
+// itself large, it is read in larger blocks, a call into the system each.
 constexpr size_t kBlockSize = 64 * 1024;
+constexpr size_t kLargeFileBlockSize = 1024 * 1024;
 
 }  // namespace
 
@@ -87,8 +90,9 @@ bool KRudTextLineReader::Fill()
         mEnd = unread;
     }
     // One byte always stays free behind the data for a last line's NUL.
-    if (mCapacity - mEnd < kBlockSize / 2 + 1) {
-        const size_t capacity = mCapacity ? mCapacity * 2 : kBlockSize;
+    const size_t block = mBufferOffset >= static_cast<int64_t>(kLargeFileBlockSize) ? kLargeFileBlockSize : kBlockSize;
+    if (mCapacity - mEnd < block / 2 + 1) {
+        const size_t capacity = mCapacity ? std::max(mCapacity * 2, block) : block;
         char* grown = static_cast<char*>(KRealloc(mBuffer, capacity));
         if (!grown) {
             mOutOfMemory = true;

@@ -59,6 +59,34 @@ public:
         return true;
     }
 
+    // For a reader that takes lines straight from the bytes held, several
+    // at a time: the unread bytes are [begin, end), which may end inside a
+    // line (ReadLine then reads more). Valid until the next call.
+    void GetHeldBytes(char*& begin, char*& end)
+    {
+        RestoreLineEnd();
+        begin = mBuffer + mBegin;
+        end = mBuffer + mEnd;
+    }
+    // Takes the held bytes up to the end of the last of lines whole lines,
+    // whose line end ("\n" or "\r\n") starts at lineEnd and is endLength
+    // bytes long, as that many ReadLine calls would have: the last line
+    // ends in a NUL until the next call.
+    void TakeLines(char* lineEnd, size_t endLength, int64_t lines)
+    {
+        mLineEnd = size_t(lineEnd - mBuffer);
+        mLineEndByte = *lineEnd;
+        mHasLineEnd = true;
+        mLineHoldsNul = false;
+        *lineEnd = '\0';
+        mBegin = mLineEnd + endLength;
+        mLineNumber += lines;
+    }
+
+    // The first byte from text on that may end a line or be a NUL (one of
+    // '\0' .. '\r'); end when there is none.
+    static char* FindControlByte(char* text, char* end);
+
     // Whether the line ReadLine gave last holds a NUL byte, which text
     // never does: found on the way, so that no reader searches for it.
     bool LineHoldsNul() const { return mLineHoldsNul; }
@@ -75,9 +103,6 @@ public:
     bool IsOutOfMemory() const { return mOutOfMemory; }
 
 private:
-    // The first byte from text on that may end a line or be a NUL (one of
-    // '\0' .. '\r'); end when there is none.
-    static char* FindControlByte(char* text, char* end);
     // ReadLine for every other case: other line ends, a NUL, the end of
     // the bytes held or of the file, a line over the limit.
     bool ReadLineFromAnyPlace(char*& text, size_t& length);

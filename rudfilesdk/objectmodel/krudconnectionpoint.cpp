@@ -43,35 +43,40 @@ using KRudViewsStamp = KRudStamp<struct KRudViewsStampTag>;
 // allocation while they fit.
 constexpr int kFewViews = 16;
 
-// The views one connect adds an entry to, or one call makes.
-class ViewList {
+// Items of a few views at most (the views one connect adds an entry to or
+// one call makes, the views one disconnect touches), without an allocation
+// while they fit.
+template <typename Item>
+class FewViews {
 public:
-    ViewList() = default;
-    ViewList(const ViewList&) = delete;
-    ViewList& operator=(const ViewList&) = delete;
+    FewViews() = default;
+    FewViews(const FewViews&) = delete;
+    FewViews& operator=(const FewViews&) = delete;
 
-    void push_back(KRudConnectionPoint* view) {
+    void push_back(const Item& item) {
         if (mCount == kFewViews && mMore.empty()) {
             mMore.assign(mInline, mInline + mCount);
-            mViews = mMore.data();
+            mItems = mMore.data();
         }
         if (!mMore.empty()) {
-            mMore.push_back(view);
-            mViews = mMore.data();
+            mMore.push_back(item);
+            mItems = mMore.data();
         } else {
-            mInline[mCount] = view;
+            mInline[mCount] = item;
         }
         ++mCount;
     }
-    KRudConnectionPoint* const* begin() const { return mViews; }
-    KRudConnectionPoint* const* end() const { return mViews + mCount; }
+    const Item* begin() const { return mItems; }
+    const Item* end() const { return mItems + mCount; }
 
 private:
-    KRudConnectionPoint* mInline[kFewViews];
-    KRudConnectionPoint** mViews = mInline;  // mInline, or mMore's items past kFewViews
+    Item mInline[kFewViews];
+    Item* mItems = mInline;  // mInline, or mMore's items past kFewViews
     int mCount = 0;
-    std::vector<KRudConnectionPoint*> mMore;
+    std::vector<Item> mMore;
 };
+
+using ViewList = FewViews<KRudConnectionPoint*>;
 
 }  // namespace
 
@@ -410,8 +415,8 @@ bool KRudConnectionPoint::Unlink(KRudConnectionPoint* source, KRudConnectionPoin
 
     // Every view that lists the entry loses it, whatever its filter says
     // now, so that no view keeps a point that may be deleted.
-    std::vector<ViewStep> sourceViews;
-    std::vector<ViewStep> destinationViews;
+    FewViews<ViewStep> sourceViews;
+    FewViews<ViewStep> destinationViews;
     if (sourceIndex >= 0) {
         for (KRudConnectionPoint* view : destination->mViews) {
             const int index = view->LastSourceIndex(source);

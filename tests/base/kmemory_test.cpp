@@ -69,6 +69,15 @@ TEST(KMemoryTest, ContainersAllocateThroughTheHooks) {
 // they are as usable as small ones, zeroed by calloc and kept by realloc.
 TEST(KMemoryTest, LargeBlocksBehaveAsSmallOnes) {
     constexpr size_t kSize = size_t(6) << 20;
+    // A small block growing to a large one moves to a fresh block.
+    auto* grown = static_cast<unsigned char*>(KMalloc(1 << 20));
+    ASSERT_NE(grown, nullptr);
+    for (size_t i = 0; i < (1 << 20); ++i) grown[i] = static_cast<unsigned char>(i * 3);
+    grown = static_cast<unsigned char*>(KRealloc(grown, kSize));
+    ASSERT_NE(grown, nullptr);
+    for (size_t i = 0; i < (1 << 20); i += 4093) ASSERT_EQ(grown[i], static_cast<unsigned char>(i * 3)) << i;
+    std::memset(grown + (1 << 20), 4, kSize - (1 << 20));
+    KFree(grown);
     auto* block = static_cast<unsigned char*>(KCalloc(kSize, 1));
     ASSERT_NE(block, nullptr);
     for (size_t i = 0; i < kSize; i += 4093) EXPECT_EQ(block[i], 0) << i;

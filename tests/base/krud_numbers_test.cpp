@@ -6,6 +6,8 @@
 #include <cfloat>
 #include <clocale>
 #include <climits>
+#include <cfenv>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -423,6 +425,64 @@ TEST(KRudNumberText, ReadsTellWhereTheNumberEnded) {
     const char* next = nullptr;
     EXPECT_EQ(krudnumbertext::ReadUInt64(minus, minus + sizeof minus, next), UINT64_MAX);
     EXPECT_EQ(next, minus + 2);
+}
+
+// Short decimals, the bulk of text geometry, take a quicker road than the
+// rest: they still give the C library's value and end bit for bit, and in
+// the other rounding modes the value from_chars gives, as before.
+TEST(KRudNumberText, ShortDecimalsReadAsTheCLibraryReadsThem) {
+    std::vector<std::string> texts = {"0",       "-0",       "-0.000000", "0.5",      "1.",
+                                      ".25",     "-.5e1",    "1e22",      "1e23",     "9007199254740993",
+                                      "9007199254740992.5", "123.456e-20", "1.5e+3x", "2E-3",
+                                      "1e",      "3e+",      "7.25e-",    "1e0007",   "1e00007",
+                                      "0.1000000000000000055511151231257827", "4.35",
+                                      "1234567890123456789", "12345678901234567890"};
+    // Pseudo-random texts of up to 19 digits, a point and an exponent.
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    const auto next = [&] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        std::string text = next() % 3 == 0 ? "-" : "";
+        const int digits = 1 + static_cast<int>(next() % 19);
+        const int point = static_cast<int>(next() % (digits + 1));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point && d > 0) text += '.';
+            text += static_cast<char>('0' + next() % 10);
+        }
+        if (next() % 4 == 0) text += "e" + std::to_string(static_cast<int>(next() % 61) - 30);
+        texts.push_back(text);
+    }
+    const int modes[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
+    for (const int mode : modes) {
+        ASSERT_EQ(fesetround(mode), 0);
+        for (const std::string& text : texts) {
+            const char* begin = text.c_str();
+            const char* stop = begin + text.size() + 1;
+            double expected = 0.0;
+            const char* expectedEnd = std::from_chars(begin, stop, expected).ptr;
+            if (mode == FE_TONEAREST) {
+                char* end = nullptr;
+                expected = strtod(begin, &end);
+                expectedEnd = end;
+            }
+            const char* end = nullptr;
+            const double read = krudnumbertext::ReadDouble(begin, stop, end);
+            EXPECT_TRUE(SameBits(read, expected)) << text << " mode " << mode << ": " << Hex(read);
+            EXPECT_EQ(end, expectedEnd) << text;
+            // Digits are read several at a time where the bytes after the
+            // NUL may be read too.
+            const std::string padded = text + '\0' + "1234567890123456";
+            const double readPadded =
+                krudnumbertext::ReadDouble(padded.c_str(), padded.c_str() + padded.size(), end);
+            EXPECT_TRUE(SameBits(readPadded, expected)) << text << " mode " << mode;
+            EXPECT_EQ(end - padded.c_str(), expectedEnd - begin) << text;
+        }
+    }
+    fesetround(FE_TONEAREST);
 }
 
 }  // namespace

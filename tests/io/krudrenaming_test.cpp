@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "io_test_support.h"
+#include "rudfilesdk/base/ksortedstringmap.h"
+#include "rudfilesdk/io/krudrenamingclashtable.h"
 #include "rudfilesdk/io/krudrenamingstrategy.h"
 #include "rudfilesdk/io/krudrenamingstrategyrud.h"
 #include "rudfilesdk/io/krudscenerenamer.h"
@@ -355,6 +359,86 @@ TEST(KRudRenamingStrategyRudTest, DecodesNames)
         EXPECT_EQ(strategy.DecodeName(name), c.mDecoded) << c.mIn;
         EXPECT_STREQ(name.GetCurrentName().Buffer(), c.mOut) << c.mIn;
         EXPECT_STREQ(name.GetNameSpace().Buffer(), "kept") << c.mIn;
+    }
+}
+
+// The names registered in order into a case-blind sorted map, as the clash
+// table answers for them: an exact look-up takes the first equal name of
+// the run of names equal but for case, a case-blind one the pair a binary
+// search meets.
+class SortedClashes {
+public:
+    void Register(const KString& name)
+    {
+        mRecords.push_back(std::make_unique<KRenamingNameCount>(KRenamingNameCount{name, 0}));
+        mMap.Add(name.Buffer(), mRecords.back().get());
+    }
+    KRenamingNameCount* FindExact(const KString& name) const
+    {
+        int index = -1;
+        if (!mMap.Find(name.Buffer(), &index))
+            return nullptr;
+        const char* key = nullptr;
+        while (index > 0 && (mMap.GetFromIndex(index - 1, &key), name.CompareNoCase(key) == 0))
+            --index;
+        for (; index < mMap.GetCount(); ++index) {
+            void* record = mMap.GetFromIndex(index, &key);
+            if (name.CompareNoCase(key) != 0)
+                break;
+            if (name == key)
+                return static_cast<KRenamingNameCount*>(record);
+        }
+        return nullptr;
+    }
+    const KString* FindIgnoringCase(const KString& name) const
+    {
+        const void* record = mMap.Find(name.Buffer());
+        return record ? &static_cast<const KRenamingNameCount*>(record)->mName : nullptr;
+    }
+
+private:
+    KSortedStringMap mMap;
+    std::vector<std::unique_ptr<KRenamingNameCount>> mRecords;
+};
+
+// Names met in several spellings, or registered more than once, are where
+// the map's order picks the record: an exact look-up numbers the record it
+// finds, so a wrong pick shows in a later count, and a case-blind one gives
+// the spelling it meets.
+TEST(KRenamingClashTableTest, AnswersAsTheSortedMapOfTheNames)
+{
+    const char* const names[] = {"", "a", "A", "ab", "aB", "Ab", "a_ncl1_1", "A_NCL1_1", "b", "Node1"};
+    std::mt19937 random(7);
+    for (int round = 0; round < 50; ++round) {
+        KRenamingClashTable table;
+        SortedClashes sorted;
+        for (int step = 0; step < 300; ++step) {
+            const KString name(names[random() % (sizeof names / sizeof *names)]);
+            SCOPED_TRACE("round " + std::to_string(round) + ", step " + std::to_string(step) +
+                         ", name \"" + name.Buffer() + "\"");
+            const int operation = static_cast<int>(random() % 3);
+            if (operation == 0) {
+                table.Register(name);
+                sorted.Register(name);
+            } else if (operation == 1) {
+                KRenamingNameCount* found = table.FindExact(name);
+                KRenamingNameCount* expected = sorted.FindExact(name);
+                EXPECT_EQ(table.HasExact(name), expected != nullptr);
+                ASSERT_EQ(found != nullptr, expected != nullptr);
+                if (!found)
+                    continue;
+                ASSERT_STREQ(found->mName.Buffer(), expected->mName.Buffer());
+                ASSERT_EQ(found->mCount, expected->mCount);
+                ++found->mCount;
+                ++expected->mCount;
+            } else {
+                const KString* found = table.FindIgnoringCase(name);
+                const KString* expected = sorted.FindIgnoringCase(name);
+                ASSERT_EQ(found != nullptr, expected != nullptr);
+                if (found)
+                    ASSERT_STREQ(found->Buffer(), expected->Buffer());
+            }
+        }
     }
 }
 

@@ -291,7 +291,9 @@ void ExpectSame(const ObjectMotion3ds& a, const ObjectMotion3ds& b)
 }
 
 // One family: its record made and put into a new database; after the
-// database was written and loaded, the record read back through get.
+// database was written and loaded, the record read back through get, from
+// a file held whole in memory and from one too large for that, whose
+// records are read through the file's window.
 template <typename Record>
 struct Family {
     Record* (*mMake)();
@@ -312,15 +314,32 @@ protected:
         family.mPut(built, put);
         const std::string bytes = Write(built);
         ReleaseDatabase3ds(&built);
-        Record* read = nullptr;
-        family.mGet(Load(bytes), &read);
-        EXPECT_TRUE(Errors().empty());
-        if (read)
-            ExpectSame(*put, *read);
-        else
-            ADD_FAILURE() << "nothing read back";
+        for (const std::string& file : {bytes, Padded(bytes)}) {
+            SCOPED_TRACE(file.size());
+            Record* read = nullptr;
+            family.mGet(Load(file), &read);
+            EXPECT_TRUE(Errors().empty());
+            if (read)
+                ExpectSame(*put, *read);
+            else
+                ADD_FAILURE() << "nothing read back";
+            family.mRelease(&read);
+        }
         family.mRelease(&put);
-        family.mRelease(&read);
+    }
+
+    // The file with an unknown chunk of 5 MB first under its top chunk.
+    static std::string Padded(const std::string& bytes)
+    {
+        const std::string pad = Chunk(0x1234, std::string(5000000, '\x5A'));
+        uint32_t length = 0;
+        std::memcpy(&length, bytes.data() + 2, 4);
+        return Bytes()
+            .Append(bytes.substr(0, 2))
+            .Dword(static_cast<uint32_t>(length + pad.size()))
+            .Append(pad)
+            .Append(bytes.substr(6))
+            .Str();
     }
 };
 
@@ -448,6 +467,52 @@ TEST_F(Records3dsTest, APutTakingTheArraysWritesWhatACopyingPutWrites)
         ReleaseMeshObject3ds(&faceless);
     }
     ReleaseMeshObject3ds(&copied);
+}
+
+// A mesh made on write writes what a put of its record writes, each time
+// the database is written, and holds no arrays between writes; without a
+// maker the write fails.
+TEST_F(Records3dsTest, AMeshMadeOnWriteWritesWhatAPutWrites)
+{
+    const auto newDatabase = [] {
+        Database3ds* database = nullptr;
+        InitDatabase3ds(&database);
+        CreateNewDatabase3ds(database, eDB3DS_MESH_FILE);
+        return database;
+    };
+    MeshObject3ds* sample = SampleMesh("BOX");
+    Database3ds* put = newDatabase();
+    PutMesh3ds(put, sample);
+    const std::string expected = Write(put, "put.3ds");
+    ReleaseDatabase3ds(&put);
+    ASSERT_FALSE(expected.empty());
+
+    struct Maker final : ChunkMaker3ds {
+        int mMade = 0;
+        void MakeChildren(Chunk3ds* triangles) override
+        {
+            MeshObject3ds* mesh = SampleMesh("BOX");
+            MakeMeshChildren3ds(triangles, mesh);
+            ReleaseMeshObject3ds(&mesh);
+            ++mMade;
+        }
+    } maker;
+    Database3ds* made = newDatabase();
+    Chunk3ds* triangles = PutMeshMadeOnWrite3ds(made, sample);
+    ASSERT_NE(triangles, nullptr);
+    EXPECT_EQ(triangles->mChildren, nullptr);
+    for (int write = 1; write <= 2; ++write) {
+        EXPECT_EQ(Write(made, "made.3ds", &maker), expected) << write;
+        EXPECT_EQ(triangles->mChildren, nullptr) << write;
+        EXPECT_EQ(maker.mMade, write);
+    }
+    EXPECT_TRUE(Errors().empty());
+    Write(made, "unmade.3ds");
+    const std::vector<int32_t> errors = Errors();
+    EXPECT_NE(std::find(errors.begin(), errors.end(), ERR_INVALID_ARG), errors.end());
+    ClearErrors3ds();
+    ReleaseDatabase3ds(&made);
+    ReleaseMeshObject3ds(&sample);
 }
 
 }  // namespace

@@ -141,10 +141,10 @@ protected:
     }
 
     // The bytes WriteDatabase3ds gives a file.
-    std::string Write(Database3ds* database, const char* name = "out.3ds")
+    std::string Write(Database3ds* database, const char* name = "out.3ds", ChunkMaker3ds* maker = nullptr)
     {
         File3ds* file = OpenFile3ds(Path(name).c_str(), "w");
-        WriteDatabase3ds(file, database);
+        WriteDatabase3ds(file, database, maker);
         CloseFile3ds(file);
         return KTestDirectory::Content(Path(name));
     }

@@ -41,6 +41,24 @@ protected:
         return {color[0], color[1], color[2]};
     }
     static std::vector<double> Vector(const KRudVector4& v) { return {v[0], v[1], v[2]}; }
+    // The nodes under node, depth first, with their placement and geometry.
+    static std::string Summary(KRudNode& node)
+    {
+        std::string text = std::string(node.GetName()) + (node.GetVisibility() ? "" : " hidden");
+        for (const KRudVector4& v :
+             {node.GetDefaultTranslation(), node.GetDefaultRotation(), node.GetDefaultScaling()})
+            text += " (" + std::to_string(v[0]) + "," + std::to_string(v[1]) + "," + std::to_string(v[2]) + ")";
+        if (const KRudMesh* mesh = node.GetMesh()) {
+            for (const int size : PolygonSizes(*mesh))
+                text += " " + std::to_string(size);
+            for (const double coordinate : CornerPoints(*mesh))
+                text += " " + std::to_string(coordinate);
+        }
+        text += "\n";
+        for (int i = 0; i < node.GetChildCount(); ++i)
+            text += Summary(*node.GetChild(i));
+        return text;
+    }
 };
 
 TEST_F(DxfReaderTest, FacesByEntityKeepTheirCornersReversedInTheSceneAxes)
@@ -216,6 +234,50 @@ TEST_F(DxfReaderTest, NumbersDoNotFollowTheLocale)
     dxf.Section("ENTITIES").Face("0", {{{0.5, 0, 0}, {1.5, 0, 0}, {1, 0.25, 0}, {1, 0.25, 0}}});
     ASSERT_TRUE(Read(dxf.EndSection().End().Text()));
     EXPECT_EQ(CornerPoints(*Mesh("0")), (Points{1, 0, -0.25, 1.5, 0, 0, 0.5, 0, 0}));
+}
+
+// Files of other line forms read alike: line ends "\r\n" and "\r", codes
+// aligned by spaces, values with blanks around them, and pairs lying across
+// the blocks in which the file is read, before and after a block's place.
+TEST_F(DxfReaderTest, LineFormsReadAlike)
+{
+    const auto lines = [](const std::string& text) {
+        std::vector<std::string> result;
+        size_t start = 0;
+        for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+            result.push_back(text.substr(start, end - start));
+        return result;
+    };
+    const std::string padding = "999\n" + std::string(65519, 'c') + "\n";
+    const std::string files[] = {dxftestfiles::LayeredFaces(), dxftestfiles::BlocksAfterEntities(),
+                                 dxftestfiles::PolyfaceMesh(),
+                                 padding + dxftestfiles::BlocksAfterEntities()};
+    for (const std::string& plain : files) {
+        mScene->Clear();
+        ASSERT_TRUE(Read(plain)) << mErrorText;
+        const std::string expected = Summary(*mScene->GetRootNode());
+        const std::string expectedWarnings = mWarnings;
+        const std::vector<std::string> pairs = lines(plain);
+        for (int form = 0; form < 4; ++form) {
+            std::string text;
+            for (size_t i = 0; i < pairs.size(); ++i) {
+                const bool code = i % 2 == 0;
+                const std::string& line = pairs[i];
+                if (form == 0)
+                    text += line + "\r\n";
+                else if (form == 1)
+                    text += (code ? std::string(3 - std::min<size_t>(line.size(), 3), ' ') : "  ") + line + "\n";
+                else if (form == 2)
+                    text += (code ? line : "\t" + line + " \t") + "\r";
+                else
+                    text += line + (i % 3 ? " \n" : "\r\n");
+            }
+            mScene->Clear();
+            ASSERT_TRUE(Read(text)) << form << ": " << mErrorText;
+            EXPECT_EQ(Summary(*mScene->GetRootNode()), expected) << form;
+            EXPECT_EQ(mWarnings, expectedWarnings) << form;
+        }
+    }
 }
 
 TEST_F(DxfReaderTest, TheImporterReadsUnderTheReferenceNode)

@@ -3,6 +3,8 @@
 // old file, and a scene given back as it was.
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 
 #include <cmath>
@@ -19,6 +21,7 @@
 #include "rudfilesdk/io/krudimporter.h"
 #include "rudfilesdk/io/krudiopluginregistry.h"
 #include "rudfilesdk/io/krudstreamoptionsformats.h"
+#include "rudfilesdk/io/krudtexturefilecopy.h"
 #include "rudfilesdk/krudplugins/krudcamera.h"
 #include "rudfilesdk/krudplugins/krudgloballightsettings.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtexture.h"
@@ -567,6 +570,57 @@ TEST_F(Writer3dsTest, TextureFilesTakeEightThreeNamesTheirMapsNameAndKeepWhatIsT
                                 mFolder.Path("src/brickwall_diffuse.tga") + "\" in order to function properly.\n\n";
     EXPECT_NE(mWarnings.find(warning), std::string::npos) << mWarnings;
     EXPECT_EQ(mWarnings.find(warning), mWarnings.rfind(warning)) << "one warning per image";
+}
+
+// Maps of one image in several meshes name one copy, read once: the
+// source is opened once per write, the long-name warning given for each
+// material all the same.
+TEST_F(Writer3dsTest, AnImageMappedByManyMeshesIsCopiedOnce)
+{
+    for (const char* folder : {"src", "out"})
+        std::filesystem::create_directories(mFolder.Path(folder));
+    const std::string image = mFolder.Path("src/brickwall_diffuse.tga");
+    KScratchFolder::SetContent(image, "bricks");
+    KRudSurfaceMaterial* wall = Material("Wall", {1, 1, 1});
+    DiffuseTexture(wall, image);
+    for (const char* name : {"North", "South", "East"})
+        Materials(MeshNode(name, kSquare, {{0, 1, 2}}), {wall}, {0});
+
+    // The times the image is opened while body runs. Closes are watched too,
+    // so that two opens in a row are not merged into one event.
+    const auto opensDuring = [&image](const auto& body) {
+        const int watch = inotify_init1(IN_NONBLOCK);
+        if (watch < 0 || inotify_add_watch(watch, image.c_str(), IN_OPEN | IN_CLOSE) < 0)
+            return -1;
+        body();
+        int opens = 0;
+        alignas(inotify_event) char events[4096];
+        for (ssize_t got; (got = read(watch, events, sizeof events)) > 0;)
+            for (ssize_t at = 0; at < got; at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(events + at)->len)
+                opens += (reinterpret_cast<inotify_event*>(events + at)->mask & IN_OPEN) != 0;
+        close(watch);
+        return opens;
+    };
+    KString ignored;
+    const int oneCopy = opensDuring(
+        [&] { KRudCopyTextureFile(image.c_str(), mFolder.Path("src").c_str(), K3dsTextureFileName, ignored); });
+    bool written = false;
+    EXPECT_EQ(opensDuring([&] { written = Write3ds(mFolder.Path("out/walls.3ds")); }), oneCopy);
+    ASSERT_GT(oneCopy, 0);
+    ASSERT_TRUE(written) << mWarnings;
+
+    Loaded3ds file(mFolder.Path("out/walls.3ds"));
+    ASSERT_EQ(GetMaterialCount3ds(file.Get()), 3u);
+    for (uint32_t i = 0; i < 3; ++i) {
+        auto material = file.Read<Material3ds>(GetMaterialByIndex3ds, i, ReleaseMaterial());
+        EXPECT_STREQ(material->mName, (std::to_string(i + 1) + ".Mat0Tex0").c_str());
+        EXPECT_STREQ(material->mMaps[eMAP3DS_TEXTURE].mName, "brickwal.tga");
+        const std::string warning = "Texture filename changed to: \"brickwal.tga\" in material \"" +
+                                    std::string(material->mName) + "\"";
+        EXPECT_NE(mWarnings.find(warning), std::string::npos) << mWarnings;
+    }
+    EXPECT_EQ(FolderNames("out"), (std::vector<std::string>{"brickwal.tga", "walls.3ds"}));
+    EXPECT_EQ(KScratchFolder::Content(mFolder.Path("out/brickwal.tga")), "bricks");
 }
 
 TEST_F(Writer3dsTest, TextureNamesShortenToEightAndThree)

@@ -4,16 +4,38 @@
 #define RUDFILESDK_RUDIOPLUGINS_3DS_KRUD3DSWRITE_H
 
 #include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "rudfilesdk/base/krudvector.h"
 #include "rudfilesdk/base/ktime.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsprim.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/chunk3ds.h"
 
 namespace rudsdk_20102 {
 
 class KRudNode;
 class KRudScene;
+class KRudSdkManager;
 struct Database3ds;
+
+// A mesh's polygon corners and triangles, and whether every polygon is a
+// triangle.
+struct K3dsPolygonCounts {
+    int mCorners = 0;
+    int mFaces = 0;
+    bool mAllTriangles = true;
+};
+
+// A mesh whose arrays are made when the write reaches it: its node, its
+// counts and the names of its material groups, as the scene walk found
+// them and put their materials.
+struct K3dsMeshOnWrite {
+    KRudNode* mNode;
+    K3dsPolygonCounts mCounts;
+    std::vector<std::string> mGroupNames;
+};
 
 struct KRud3dsWrite {
     Database3ds* mDatabase = nullptr;
@@ -37,6 +59,27 @@ struct KRud3dsWrite {
     // Animation off, or a root without animation: one key per track.
     bool mAnimate = true;
     KTime mStop;
+    // By the N_TRI_OBJECT put to be made on write.
+    std::unordered_map<const Chunk3ds*, K3dsMeshOnWrite> mMeshesOnWrite;
+    // The images copied next to the file, by source path: the name of the
+    // copy, and what the copy added to the warnings.
+    struct TextureCopy {
+        std::string mName;
+        std::string mWarnings;
+    };
+    std::unordered_map<std::string, TextureCopy> mTextureCopies;
+};
+
+// Makes the meshes of the write as the database is written
+// (krudwriter3dsmeshes.cpp).
+class K3dsMeshMaker final : public ChunkMaker3ds {
+public:
+    K3dsMeshMaker(KRudSdkManager& manager, const KRud3dsWrite& write);
+    void MakeChildren(Chunk3ds* triangles) override;
+
+private:
+    KRudSdkManager& mManager;
+    const KRud3dsWrite& mWrite;
 };
 
 // Scene axes to file axes: (x, y, z) to (x, -z, y).

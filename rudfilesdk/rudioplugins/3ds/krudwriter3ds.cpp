@@ -240,7 +240,8 @@ bool KRudWriter3DS::ExportScene(KRud3dsWrite& write, KRudScene& scene, File3ds& 
     ReleaseKfSettings3ds(&keyframer);
     if (HasErrors3ds())
         return false;
-    WriteDatabase3ds(&file, write.mDatabase);
+    K3dsMeshMaker meshes(*mManager, write);
+    WriteDatabase3ds(&file, write.mDatabase, &meshes);
     return !HasErrors3ds();
 }
 

@@ -81,9 +81,10 @@ private:
     // outside its textures); null when memory runs out.
     Material3ds* ExportMaterial(KRud3dsWrite& write, const KRudLayerContainer& mesh,
                                 const KRudSurfaceMaterial* material, int m, int t0, int t1);
-    // Copies the texture's file next to the output; the file name the map
-    // names.
-    KString CopyTextureFile(const KRudTexture& texture, const char* materialName);
+    // Copies the texture's file next to the output, once per image and
+    // write (a later map of the image takes the same name, its warnings
+    // repeated); the file name the map names.
+    KString CopyTextureFile(KRud3dsWrite& write, const KRudTexture& texture, const char* materialName);
 
     // Lights, cameras and keyframer nodes (krudwriter3dsmotion.cpp).
     void ExportOmniLight(KRud3dsWrite& write, KRudNode& node);

@@ -156,11 +156,18 @@ KString K3dsTextureFileName(const char* fileName, int attempt)
     return result;
 }
 
-KString KRudWriter3DS::CopyTextureFile(const KRudTexture& texture, const char* materialName)
+KString KRudWriter3DS::CopyTextureFile(KRud3dsWrite& write, const KRudTexture& texture, const char* materialName)
 {
     const char* source = texture.GetFileName();
-    const KString folder = KPathGetFolder(GetFileName().Buffer());
-    const KString name = KRudCopyTextureFile(source, folder.Buffer(), K3dsTextureFileName, mWarnings);
+    auto copied = write.mTextureCopies.find(source);
+    if (copied == write.mTextureCopies.end()) {
+        const KString folder = KPathGetFolder(GetFileName().Buffer());
+        KString warnings;
+        const KString copy = KRudCopyTextureFile(source, folder.Buffer(), K3dsTextureFileName, warnings);
+        copied = write.mTextureCopies.emplace(source, KRud3dsWrite::TextureCopy{copy.Buffer(), warnings.Buffer()}).first;
+    }
+    mWarnings += copied->second.mWarnings.c_str();
+    const KString name(copied->second.mName.c_str());
     const KString original = KPathGetFileName(source, true);
     if (original.GetLen() > kMapNameLimit) {
         KString warning("Texture filename: \"");
@@ -213,12 +220,12 @@ Material3ds* KRudWriter3DS::ExportMaterial(KRud3dsWrite& write, const KRudLayerC
     K3dsCopyName(record->mName, name.Buffer());
     if (first) {
         Bitmap3ds& map = record->mMaps[eMAP3DS_TEXTURE];
-        FillMap(map, *first, CopyTextureFile(*first, name.Buffer()));
+        FillMap(map, *first, CopyTextureFile(write, *first, name.Buffer()));
         map.mStrength = 1.0f;
     }
     if (second) {
         Bitmap3ds& map = record->mMaps[eMAP3DS_TEXTURE2];
-        FillMap(map, *second, CopyTextureFile(*second, name.Buffer()));
+        FillMap(map, *second, CopyTextureFile(write, *second, name.Buffer()));
         const double alpha = second->GetTextureAlpha();
         map.mStrength = static_cast<float>(second->GetBlendMode() == KRudTexture::eADDITIVE ? alpha / 2.0 : alpha);
     }

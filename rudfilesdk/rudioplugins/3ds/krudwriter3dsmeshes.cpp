@@ -119,47 +119,444 @@ inline bool IsFlatFace(const KRudVector4* points, const KRudVector4* tips, int a
     return true;
 }
 
+K3dsPolygonCounts CountPolygons(const KRudMesh& mesh)
+{
+    const int polygonCount = mesh.GetPolygonCount();
+    K3dsPolygonCounts counts;
+    int triangleCount = 0;
+    for (int p = 0; p < polygonCount; ++p) {
+        const int size = mesh.GetPolygonSize(p);
+        counts.mCorners += size;
+        counts.mFaces += size > 2 ? size - 2 : 0;
+        triangleCount += size == 3;
+    }
+    counts.mAllTriangles = triangleCount == polygonCount;
+    return counts;
+}
+
+// One mesh node's conversion into a 3DS mesh record: what the scene walk
+// needs to put the mesh's materials, and the arrays, made only when the
+// record is.
+class KMeshConversion {
+public:
+    KMeshConversion(const KRud3dsWrite& write, KRudNode& node, KRudMesh& mesh, bool surface,
+                    const K3dsPolygonCounts& counts);
+
+    int GetVertexCount() const { return mUnweld ? mCornerCount : mPointCount; }
+    int GetFaceCount() const { return mFaceCount; }
+    int GetTextureCount() const { return mTextureCount; }
+    bool UsesDefaultMaterial() const { return mDefaultMaterial; }
+
+    // The material groups, numbered as they are met, and for each the runs
+    // of faces that belong to it; none without grouping.
+    void FindGroups();
+    // The groups with faces, in key order: (material, first diffuse
+    // texture, second diffuse texture), the no-texture slot standing for
+    // none. A group met only by polygons of fewer than three corners has no
+    // faces and is not written.
+    std::vector<KGroupKey> GetFilledGroups() const;
+
+    // A record of the node's name and flags, with no arrays; null when
+    // memory runs out.
+    MeshObject3ds* MakeRecord(bool withArrays) const;
+    // Fills the record's arrays, the filled groups named by groupNames.
+    void FillRecord(MeshObject3ds& record, const std::vector<std::string>& groupNames) const;
+
+private:
+    int GroupSize(int number) const;
+    KGroupKey KeyOf(int p, int corner, int firstPoint) const;
+    void PlacePoints(MeshObject3ds& record) const;
+    void FillTexVertices(MeshObject3ds& record) const;
+    void FillFaces(MeshObject3ds& record) const;
+
+    KRudNode& mNode;
+    KRudMesh& mMesh;
+    KRudVector4 mTranslation;
+    KRudVector4 mRotation;
+    KRudVector4 mScaling;
+    int mPolygonCount;
+    int mPointCount;
+    int mCornerCount;
+    int mFaceCount;
+    bool mAllTriangles;
+    const KRudVector4* mPoints;
+    const int* mCornerPoints;
+    int mTextureCount;
+    bool mTextured;
+    KRudElementView<KRudVector2> mUVs;
+    bool mUnweld;
+    // Normals by control point, whatever their mapping: an array shorter
+    // than the points counts as none.
+    KRudElementView<KRudVector4> mNormals;
+    const KRudVector4* mTips;
+
+    // Materials: the node's, or the default grey one for a textured mesh
+    // without any; a polygon naming none of them uses the first.
+    bool mDefaultMaterial;
+    bool mGrouping;
+    KRudElementItems<KRudSurfaceMaterial*> mMaterialItems;
+    bool mTwoTextures;
+    KRudElementItems<KRudTexture*> mTextures;
+    KRudElementItems<KRudTexture*> mSecondTextures;
+    std::vector<bool> mPresent;
+
+    std::map<KGroupKey, int> mGroups;
+    std::vector<std::vector<int>> mRunsOfGroup;
+    std::vector<int> mRunStarts;
+};
+
+KMeshConversion::KMeshConversion(const KRud3dsWrite& write, KRudNode& node, KRudMesh& mesh, bool surface,
+                                 const K3dsPolygonCounts& counts)
+    : mNode(node),
+      mMesh(mesh),
+      mTranslation(StartValue(node, "Lcl Translation")),
+      mRotation(StartValue(node, "Lcl Rotation")),
+      mScaling(StartValue(node, "Lcl Scaling")),
+      mPolygonCount(mesh.GetPolygonCount()),
+      mPointCount(mesh.GetControlPointsCount()),
+      mCornerCount(counts.mCorners),
+      mFaceCount(counts.mFaces),
+      mAllTriangles(counts.mAllTriangles),
+      mPoints(mesh.GetControlPoints()),
+      mCornerPoints(mesh.GetPolygonVertices()),
+      mTextureCount(mesh.GetTextureCount(0, kDiffuseChannel)),
+      // Converted surfaces have no texture coordinates of their own.
+      mTextured(write.mTexture && !surface && mTextureCount > 0),
+      mUVs(mesh.GetLayer(0) ? mesh.GetLayer(0)->GetUVs(kDiffuseChannel) : nullptr),
+      mUnweld(mTextured && write.mTexuvbyPoly && mUVs.GetMapping() == KRudLayerElement::eBY_POLYGON_VERTEX),
+      mNormals(mesh.GetLayer(0) ? mesh.GetLayer(0)->GetNormals() : nullptr),
+      mTips(mNormals.GetItemCount() >= mPointCount && mPointCount > 0 ? &mNormals[0] : nullptr)
+{
+    const KRudLayer* layer = mesh.GetLayer(0);
+    std::vector<KRudSurfaceMaterial*> materials;
+    for (int i = 0; i < node.GetMaterialCount(); ++i)
+        materials.push_back(node.GetMaterial(i));
+    mDefaultMaterial = materials.empty() && mTextureCount > 0;
+    mGrouping = write.mMaterial && (!materials.empty() || mDefaultMaterial);
+    if (!mDefaultMaterial)
+        mMaterialItems.Read(layer ? layer->GetMaterials() : nullptr, &materials);
+    const KRudLayer* secondLayer = mesh.GetLayer(1);
+    mTwoTextures = mesh.GetLayerCountOfType(kDiffuseChannel, true) >= 2 && mTextureCount > 1;
+    mTextures.Read(DiffuseTextures(mesh, 0));
+    if (mTwoTextures)
+        mSecondTextures.Read(secondLayer ? secondLayer->GetTextures(kDiffuseChannel) : nullptr);
+    mPresent.resize(mTextureCount);
+    for (int t = 0; t < mTextureCount; ++t)
+        mPresent[t] = mesh.GetTexture(t, 0, kDiffuseChannel) != nullptr;
+}
+
+// A polygon's group key: its material, and its textures when written.
+KGroupKey KMeshConversion::KeyOf(int p, int corner, int firstPoint) const
+{
+    const auto valid = [&](int t) { return t >= 0 && t < mTextureCount && mPresent[t]; };
+    int m = 0;
+    int t0 = -1;
+    int t1 = -1;
+    if (!mDefaultMaterial)
+        m = std::max(0, mMaterialItems.ItemOf(p, corner, firstPoint));
+    if (mTextured) {
+        if (mTextures.mMapping == KRudLayerElement::eALL_SAME) {
+            t0 = mTextures.ItemOf(p, corner, firstPoint);
+            if (mTwoTextures)
+                t1 = mSecondTextures.ItemOf(p, corner, firstPoint);
+        } else if (mTextures.mMapping == KRudLayerElement::eBY_POLYGON) {
+            if (mTwoTextures) {
+                t0 = mSecondTextures.ItemOf(p, corner, firstPoint);
+                t1 = mTextures.ItemOf(p, corner, firstPoint);
+            } else {
+                t0 = mTextures.ItemOf(p, corner, firstPoint);
+            }
+        }
+    }
+    KGroupKey key{m, mTextureCount, mTextureCount};
+    if (valid(t0)) {
+        key[1] = t0;
+        if (valid(t1))
+            key[2] = t1;
+    } else if (valid(t1)) {
+        key[1] = t1;
+    }
+    return key;
+}
+
+void KMeshConversion::FindGroups()
+{
+    if (!mGrouping)
+        return;
+    // The same for every polygon when no element it reads maps by polygon,
+    // corner or point.
+    const auto constant = [](KRudLayerElement::EMappingMode mapping) {
+        return mapping == KRudLayerElement::eALL_SAME || mapping == KRudLayerElement::eNONE;
+    };
+    const bool sameKey = constant(mMaterialItems.mMapping) && constant(mTextures.mMapping) &&
+                         (!mTwoTextures || constant(mSecondTextures.mMapping));
+    // A run starts where the key changes and ends where the next starts.
+    // Neighbouring polygons mostly share a group: it is looked up only when
+    // the key changes (compared by element, the key being just made).
+    KGroupKey groupKey{};
+    int face = 0;
+    const auto enterGroup = [&](int p, int corner) {
+        const KGroupKey key = KeyOf(p, corner, mCornerPoints[corner]);
+        if (mRunStarts.empty() || key[0] != groupKey[0] || key[1] != groupKey[1] || key[2] != groupKey[2]) {
+            const int number = mGroups.emplace(key, static_cast<int>(mGroups.size())).first->second;
+            if (number == static_cast<int>(mRunsOfGroup.size()))
+                mRunsOfGroup.emplace_back();
+            mRunsOfGroup[number].push_back(static_cast<int>(mRunStarts.size()));
+            mRunStarts.push_back(face);
+            groupKey = key;
+        }
+    };
+    if (sameKey) {
+        enterGroup(0, 0);
+    } else {
+        int corner = 0;
+        for (int p = 0; p < mPolygonCount; ++p) {
+            const int size = mAllTriangles ? 3 : mMesh.GetPolygonSize(p);
+            enterGroup(p, corner);
+            face += size > 2 ? size - 2 : 0;
+            corner += size;
+        }
+    }
+    mRunStarts.push_back(mFaceCount);
+}
+
+int KMeshConversion::GroupSize(int number) const
+{
+    int size = 0;
+    for (const int run : mRunsOfGroup[number])
+        size += mRunStarts[run + 1] - mRunStarts[run];
+    return size;
+}
+
+std::vector<KGroupKey> KMeshConversion::GetFilledGroups() const
+{
+    std::vector<KGroupKey> filled;
+    for (const auto& [key, number] : mGroups)
+        if (GroupSize(number) > 0)
+            filled.push_back(key);
+    return filled;
+}
+
+MeshObject3ds* KMeshConversion::MakeRecord(bool withArrays) const
+{
+    MeshObject3ds* record = nullptr;
+    InitMeshObject3ds(&record, 0, 0, 0);
+    if (!record)
+        return nullptr;
+    K3dsCopyName(record->mName, mNode.GetName());
+    record->mFast = true;
+    if (!withArrays)
+        return record;
+    // Every vertex, face and smoothing group is set below; texture
+    // vertices and point flags not set are 0.
+    record->mVertexCount = static_cast<uint16_t>(GetVertexCount());
+    record->mTexVertexCount = record->mVertexCount;
+    record->mFaceCount = static_cast<uint16_t>(mFaceCount);
+    AllocMeshArraysUnset3ds(record, eMESH3DS_VERTICES | eMESH3DS_FACES | eMESH3DS_SMOOTHING);
+    AllocMeshArrays3ds(record, eMESH3DS_TEX_VERTICES | eMESH3DS_POINT_FLAGS);
+    if (HasErrors3ds())
+        ReleaseMeshObject3ds(&record);
+    return record;
+}
+
+// The local axes in file axes, and the points placed by the node's
+// transform in scene axes, then turned into file axes.
+void KMeshConversion::PlacePoints(MeshObject3ds& record) const
+{
+    const Point3ds ct = K3dsPosition(mTranslation);
+    const KRudVector4 cr = K3dsRotation(mRotation);
+    const Point3ds cs = K3dsScaling(mScaling);
+    const double fileT[3] = {ct.mX, ct.mY, ct.mZ};
+    const double fileR[3] = {cr[0], cr[1], cr[2]};
+    const double fileS[3] = {cs.mX, cs.mY, cs.mZ};
+    double axes[16] = {};
+    AffineMatrixFromTRS(axes, fileT, fileR, fileS);
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 3; ++column)
+            record.mLocalAxes.mMatrix[row * 3 + column] = static_cast<float>(axes[row * 4 + column]);
+    double place[16] = {};
+    AffineMatrixFromTRS(place, mTranslation.Data(), mRotation.Data(), mScaling.Data());
+    // Unwelded, each corner takes its point's place.
+    std::vector<Point3ds> placed(mUnweld ? mPointCount : 0);
+    Point3ds* const placedPoints = mUnweld ? placed.data() : record.mVertices;
+    static_assert(sizeof(KRudVector4) == 4 * sizeof(double), "control points stand four doubles apart");
+    constexpr int kBlock = 256;
+    double q[3 * kBlock];
+    for (int first = 0; first < mPointCount; first += kBlock) {
+        const int count = std::min(kBlock, mPointCount - first);
+        MatrixTransformPoints(q, place, mPoints[first].Data(), count, 4);
+        for (int i = 0; i < count; ++i)
+            placedPoints[first + i] = K3dsPosition(KRudVector4(q[3 * i], q[3 * i + 1], q[3 * i + 2], 0.0));
+    }
+    if (mUnweld)
+        for (int v = 0; v < mCornerCount; ++v)
+            record.mVertices[v] = placed[mCornerPoints[v]];
+}
+
+// Texture vertices that do not depend on the polygons.
+void KMeshConversion::FillTexVertices(MeshObject3ds& record) const
+{
+    if (!mTextured || !mUVs.IsMapped())
+        return;
+    if (mUVs.GetMapping() == KRudLayerElement::eBY_CONTROL_POINT) {
+        for (int i = 0; i < mPointCount; ++i) {
+            const int item = mUVs.ItemOf(-1, -1, i);
+            if (item >= 0)
+                record.mTexVertices[i] = {static_cast<float>(mUVs[item][0]), static_cast<float>(mUVs[item][1])};
+        }
+    } else if (mUVs.GetMapping() == KRudLayerElement::eALL_SAME) {
+        // A planar projection over the points' extent in x and y.
+        double low[2] = {mPoints[0][0], mPoints[0][1]};
+        double high[2] = {low[0], low[1]};
+        for (int i = 1; i < mPointCount; ++i)
+            for (int c = 0; c < 2; ++c) {
+                low[c] = std::min(low[c], mPoints[i][c]);
+                high[c] = std::max(high[c], mPoints[i][c]);
+            }
+        for (int i = 0; i < mPointCount; ++i) {
+            float uv[2] = {};
+            for (int c = 0; c < 2; ++c)
+                uv[c] = high[c] > low[c] ? static_cast<float>((mPoints[i][c] - low[c]) / (high[c] - low[c])) : 0.0f;
+            record.mTexVertices[i] = {uv[0], uv[1]};
+        }
+    }
+}
+
+// Polygons cut into triangles, with their smoothing groups and, for UVs by
+// polygon corner, their texture vertices.
+void KMeshConversion::FillFaces(MeshObject3ds& record) const
+{
+    const bool uvsByCorner = mTextured && mUVs.GetMapping() == KRudLayerElement::eBY_POLYGON_VERTEX;
+    Face3ds* const faces = record.mFaces;
+    uint32_t* const masks = record.mSmoothing;
+    uint32_t flatMask = kFirstFlatMask;
+    int face = 0;
+    // The triangle of the corners a, b, c (points a, b, c of the mesh), the
+    // file's vertices va, vb, vc.
+    const auto addFace = [&](int a, int b, int c, int va, int vb, int vc) {
+        uint32_t mask = 1;
+        if (mTips && IsFlatFace(mPoints, mTips, a, b, c)) {
+            mask = flatMask;
+            flatMask <<= 2;
+        }
+        faces[face] = Face3ds{static_cast<uint16_t>(va), static_cast<uint16_t>(vb), static_cast<uint16_t>(vc), 7};
+        masks[face++] = mask;
+    };
+    std::vector<int> pattern;
+    int corner = 0;
+    for (int p = 0; p < mPolygonCount; ++p) {
+        const int size = mAllTriangles ? 3 : mMesh.GetPolygonSize(p);
+        const int* polygon = mCornerPoints + corner;
+        const auto vertexOf = [&](int k) { return mUnweld ? corner + k : polygon[k]; };
+        if (uvsByCorner) {
+            const KRudTexture* swapping = nullptr;
+            if (mUnweld && mTextures.mMapping == KRudLayerElement::eBY_POLYGON) {
+                const int t = mTextures.ItemOf(p, corner, polygon[0]);
+                swapping = t >= 0 ? mTextures.mItems[t] : nullptr;
+            }
+            const bool swap = swapping && swapping->GetSwapUV();
+            for (int k = 0; k < size; ++k) {
+                const int item = mUVs.ItemOf(p, corner + k, polygon[k]);
+                if (item < 0)
+                    continue;
+                const float u = static_cast<float>(mUVs[item][0]);
+                const float v = static_cast<float>(mUVs[item][1]);
+                record.mTexVertices[vertexOf(k)] = swap ? TexVert3ds{v, u} : TexVert3ds{u, v};
+            }
+        }
+        if (size == 3 && !mUnweld) {
+            addFace(polygon[0], polygon[1], polygon[2], polygon[0], polygon[1], polygon[2]);
+        } else {
+            pattern.resize(size > 2 ? 3 * (size - 2) : 0);
+            const int triangles = BuildTriangleIndexPattern(pattern.data(), size) / 3;
+            for (int f = 0; f < triangles; ++f) {
+                const int* order = &pattern[3 * f];
+                addFace(polygon[order[0]], polygon[order[1]], polygon[order[2]], vertexOf(order[0]),
+                        vertexOf(order[1]), vertexOf(order[2]));
+            }
+        }
+        corner += size;
+    }
+}
+
+void KMeshConversion::FillRecord(MeshObject3ds& record, const std::vector<std::string>& groupNames) const
+{
+    PlacePoints(record);
+    FillTexVertices(record);
+    FillFaces(record);
+    record.mMatGroupCount = static_cast<uint16_t>(groupNames.size());
+    AllocMeshArrays3ds(&record, eMESH3DS_MAT_GROUPS);
+    uint16_t group = 0;
+    for (const auto& [key, number] : mGroups) {
+        const int size = GroupSize(number);
+        if (size == 0 || HasErrors3ds())
+            continue;
+        AllocMatGroupFaces3ds(&record, group, static_cast<uint16_t>(size));
+        MeshMatGroup3ds& matGroup = record.mMatGroups[group];
+        K3dsCopyName(matGroup.mName, kMaterialNameSize3ds - 1, groupNames[group].c_str());
+        ++group;
+        // The group's faces in face order: its runs in turn.
+        uint16_t* member = matGroup.mFaces;
+        for (const int run : mRunsOfGroup[number])
+            for (int f = mRunStarts[run]; member && f < mRunStarts[run + 1]; ++f)
+                *member++ = static_cast<uint16_t>(f);
+    }
+}
+
+// The mesh of a node, converted again when the write reaches it.
+bool MakeMesh(KRudSdkManager& manager, const KRud3dsWrite& write, const K3dsMeshOnWrite& plan,
+              MeshObject3ds*& record)
+{
+    KRudWriterMesh prepared(manager);
+    KRudMesh* mesh = prepared.Prepare(*plan.mNode, false, false) ? prepared.GetMesh() : nullptr;
+    if (!mesh) {
+        PushError3ds(ERR_INVALID_DATA);
+        return false;
+    }
+    KMeshConversion conversion(write, *plan.mNode, *mesh, false, plan.mCounts);
+    conversion.FindGroups();
+    record = conversion.MakeRecord(true);
+    if (record)
+        conversion.FillRecord(*record, plan.mGroupNames);
+    return record && !HasErrors3ds();
+}
+
 }  // namespace
+
+K3dsMeshMaker::K3dsMeshMaker(KRudSdkManager& manager, const KRud3dsWrite& write) : mManager(manager), mWrite(write) {}
+
+void K3dsMeshMaker::MakeChildren(Chunk3ds* triangles)
+{
+    const auto found = mWrite.mMeshesOnWrite.find(triangles);
+    if (found == mWrite.mMeshesOnWrite.end()) {
+        PushError3ds(ERR_INVALID_ARG);
+        return;
+    }
+    MeshObject3ds* record = nullptr;
+    if (MakeMesh(mManager, mWrite, found->second, record))
+        MakeMeshChildren3ds(triangles, record);
+    ReleaseMeshObject3ds(&record);
+}
 
 void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
 {
-    const KRudVector4 translation = StartValue(node, "Lcl Translation");
-    const KRudVector4 rotation = StartValue(node, "Lcl Rotation");
-    const KRudVector4 scaling = StartValue(node, "Lcl Scaling");
-    // Converted surfaces have no texture coordinates of their own.
     const bool surface = node.GetNodeAttribute()->GetAttributeType() != KRudNodeAttribute::eMESH;
     KRudWriterMesh prepared(*mManager);
     KRudMesh* mesh = prepared.Prepare(node, false, false) ? prepared.GetMesh() : nullptr;
-    const int polygonCount = mesh ? mesh->GetPolygonCount() : 0;
-    const int pointCount = mesh ? mesh->GetControlPointsCount() : 0;
     if (!mesh) {
         KString warning("Unable to convert the geometry of \"");
         warning += node.GetName();
         warning += "\" into a mesh; it is not written.";
         Warn(warning);
     }
-    if (polygonCount == 0 || pointCount == 0) {
+    if (!mesh || mesh->GetPolygonCount() == 0 || mesh->GetControlPointsCount() == 0) {
         ExportObjectMotion(write, node, false);
         return;
     }
-
-    const KRudLayer* layer = mesh->GetLayer(0);
-    const int textureCount = mesh->GetTextureCount(0, kDiffuseChannel);
-    const bool textured = write.mTexture && !surface && textureCount > 0;
-    const KRudElementView<KRudVector2> uvs(layer ? layer->GetUVs(kDiffuseChannel) : nullptr);
-    const bool unweld = textured && write.mTexuvbyPoly && uvs.GetMapping() == KRudLayerElement::eBY_POLYGON_VERTEX;
-
-    int cornerCount = 0;
-    int faceCount = 0;
-    int triangleCount = 0;
-    for (int p = 0; p < polygonCount; ++p) {
-        const int size = mesh->GetPolygonSize(p);
-        cornerCount += size;
-        faceCount += size > 2 ? size - 2 : 0;
-        triangleCount += size == 3;
-    }
-    const bool allTriangles = triangleCount == polygonCount;
-    const int vertexCount = unweld ? cornerCount : pointCount;
+    const K3dsPolygonCounts counts = CountPolygons(*mesh);
+    KMeshConversion conversion(write, node, *mesh, surface, counts);
+    const int vertexCount = conversion.GetVertexCount();
+    const int faceCount = conversion.GetFaceCount();
     if (vertexCount > kMaxCount || faceCount > kMaxCount) {
         KString warning("The mesh \"");
         warning += node.GetName();
@@ -178,256 +575,32 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
     }
     ++write.mMeshCount;
 
-    MeshObject3ds* record = nullptr;
-    InitMeshObject3ds(&record, static_cast<uint16_t>(vertexCount), static_cast<uint16_t>(faceCount),
-                      eMESH3DS_TEX_VERTICES | eMESH3DS_POINT_FLAGS | eMESH3DS_SMOOTHING);
-    if (!record)
-        return;
-    K3dsCopyName(record->mName, node.GetName());
-    record->mFast = true;
-
-    // The local axes in file axes, and the points placed by the node's
-    // transform in scene axes, then turned into file axes.
-    const Point3ds ct = K3dsPosition(translation);
-    const KRudVector4 cr = K3dsRotation(rotation);
-    const Point3ds cs = K3dsScaling(scaling);
-    const double fileT[3] = {ct.mX, ct.mY, ct.mZ};
-    const double fileR[3] = {cr[0], cr[1], cr[2]};
-    const double fileS[3] = {cs.mX, cs.mY, cs.mZ};
-    double axes[16] = {};
-    AffineMatrixFromTRS(axes, fileT, fileR, fileS);
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 3; ++column)
-            record->mLocalAxes.mMatrix[row * 3 + column] = static_cast<float>(axes[row * 4 + column]);
-    double place[16] = {};
-    AffineMatrixFromTRS(place, translation.Data(), rotation.Data(), scaling.Data());
-    const KRudVector4* points = mesh->GetControlPoints();
-    // Unwelded, each corner takes its point's place.
-    std::vector<Point3ds> placed(unweld ? pointCount : 0);
-    Point3ds* const placedPoints = unweld ? placed.data() : record->mVertices;
-    static_assert(sizeof(KRudVector4) == 4 * sizeof(double), "control points stand four doubles apart");
-    constexpr int kBlock = 256;
-    double q[3 * kBlock];
-    for (int first = 0; first < pointCount; first += kBlock) {
-        const int count = std::min(kBlock, pointCount - first);
-        MatrixTransformPoints(q, place, points[first].Data(), count, 4);
-        for (int i = 0; i < count; ++i)
-            placedPoints[first + i] = K3dsPosition(KRudVector4(q[3 * i], q[3 * i + 1], q[3 * i + 2], 0.0));
-    }
-    const int* cornerPoints = mesh->GetPolygonVertices();
-    if (unweld)
-        for (int v = 0; v < vertexCount; ++v)
-            record->mVertices[v] = placed[cornerPoints[v]];
-
-    // Texture vertices that do not depend on the polygons.
-    if (textured && uvs.IsMapped()) {
-        if (uvs.GetMapping() == KRudLayerElement::eBY_CONTROL_POINT) {
-            for (int i = 0; i < pointCount; ++i) {
-                const int item = uvs.ItemOf(-1, -1, i);
-                if (item >= 0)
-                    record->mTexVertices[i] = {static_cast<float>(uvs[item][0]), static_cast<float>(uvs[item][1])};
-            }
-        } else if (uvs.GetMapping() == KRudLayerElement::eALL_SAME) {
-            // A planar projection over the points' extent in x and y.
-            double low[2] = {points[0][0], points[0][1]};
-            double high[2] = {low[0], low[1]};
-            for (int i = 1; i < pointCount; ++i)
-                for (int c = 0; c < 2; ++c) {
-                    low[c] = std::min(low[c], points[i][c]);
-                    high[c] = std::max(high[c], points[i][c]);
-                }
-            for (int i = 0; i < pointCount; ++i) {
-                float uv[2] = {};
-                for (int c = 0; c < 2; ++c)
-                    uv[c] = high[c] > low[c] ? static_cast<float>((points[i][c] - low[c]) / (high[c] - low[c])) : 0.0f;
-                record->mTexVertices[i] = {uv[0], uv[1]};
-            }
-        }
+    // One material per group, named in the group.
+    conversion.FindGroups();
+    std::vector<std::string> groupNames;
+    for (const KGroupKey& key : conversion.GetFilledGroups()) {
+        if (HasErrors3ds())
+            break;
+        const KRudSurfaceMaterial* material = conversion.UsesDefaultMaterial() ? nullptr : node.GetMaterial(key[0]);
+        Material3ds* written = ExportMaterial(write, *mesh, material, key[0], key[1], key[2]);
+        groupNames.emplace_back(written ? written->mName : "");
+        if (!written)
+            continue;
+        PutMaterial3ds(write.mDatabase, written);
+        ReleaseMaterial3ds(&written);
     }
 
-    // Materials: the node's, or the default grey one for a textured mesh
-    // without any; a polygon naming none of them uses the first.
-    std::vector<KRudSurfaceMaterial*> materials;
-    for (int i = 0; i < node.GetMaterialCount(); ++i)
-        materials.push_back(node.GetMaterial(i));
-    const bool defaultMaterial = materials.empty() && textureCount > 0;
-    const bool grouping = write.mMaterial && (!materials.empty() || defaultMaterial);
-    KRudElementItems<KRudSurfaceMaterial*> materialItems;
-    if (!defaultMaterial)
-        materialItems.Read(layer ? layer->GetMaterials() : nullptr, &materials);
-    const KRudLayer* secondLayer = mesh->GetLayer(1);
-    const bool twoTextures = mesh->GetLayerCountOfType(kDiffuseChannel, true) >= 2 && textureCount > 1;
-    KRudElementItems<KRudTexture*> textures;
-    KRudElementItems<KRudTexture*> secondTextures;
-    textures.Read(DiffuseTextures(*mesh, 0));
-    if (twoTextures)
-        secondTextures.Read(secondLayer ? secondLayer->GetTextures(kDiffuseChannel) : nullptr);
-    std::vector<bool> present(textureCount);
-    for (int t = 0; t < textureCount; ++t)
-        present[t] = mesh->GetTexture(t, 0, kDiffuseChannel) != nullptr;
-    const auto valid = [&](int t) { return t >= 0 && t < textureCount && present[t]; };
-
-    // Normals by control point, whatever their mapping: an array shorter
-    // than the points counts as none.
-    const KRudElementView<KRudVector4> normals(layer ? layer->GetNormals() : nullptr);
-    const bool smoothing = normals.GetItemCount() >= pointCount;
-    const KRudVector4* const tips = smoothing ? &normals[0] : nullptr;
-
-    // A polygon's group key: its material, and its textures when written.
-    const auto keyOf = [&](int p, int corner, int firstPoint) {
-        int m = 0;
-        int t0 = -1;
-        int t1 = -1;
-        if (!defaultMaterial)
-            m = std::max(0, materialItems.ItemOf(p, corner, firstPoint));
-        if (textured) {
-            if (textures.mMapping == KRudLayerElement::eALL_SAME) {
-                t0 = textures.ItemOf(p, corner, firstPoint);
-                if (twoTextures)
-                    t1 = secondTextures.ItemOf(p, corner, firstPoint);
-            } else if (textures.mMapping == KRudLayerElement::eBY_POLYGON) {
-                if (twoTextures) {
-                    t0 = secondTextures.ItemOf(p, corner, firstPoint);
-                    t1 = textures.ItemOf(p, corner, firstPoint);
-                } else {
-                    t0 = textures.ItemOf(p, corner, firstPoint);
-                }
-            }
-        }
-        KGroupKey key{m, textureCount, textureCount};
-        if (valid(t0)) {
-            key[1] = t0;
-            if (valid(t1))
-                key[2] = t1;
-        } else if (valid(t1)) {
-            key[1] = t1;
-        }
-        return key;
-    };
-    // The same for every polygon when no element it reads maps by polygon,
-    // corner or point.
-    const auto constant = [](KRudLayerElement::EMappingMode mapping) {
-        return mapping == KRudLayerElement::eALL_SAME || mapping == KRudLayerElement::eNONE;
-    };
-    const bool sameKey = constant(materialItems.mMapping) && constant(textures.mMapping) &&
-                         (!twoTextures || constant(secondTextures.mMapping));
-
-    // The groups, numbered as they are met, and for each the runs of
-    // faces that belong to it: a run starts where the key changes and
-    // ends where the next starts.
-    std::map<KGroupKey, int> groups;
-    std::vector<std::vector<int>> runsOfGroup;
-    std::vector<int> runStarts;
-    KGroupKey groupKey{};
-    int face = 0;
-    // Neighbouring polygons mostly share a group: it is looked up only when
-    // the key changes (compared by element, the key being just made).
-    const auto enterGroup = [&](int p, int corner) {
-        const KGroupKey key = keyOf(p, corner, cornerPoints[corner]);
-        if (runStarts.empty() || key[0] != groupKey[0] || key[1] != groupKey[1] || key[2] != groupKey[2]) {
-            const int number = groups.emplace(key, static_cast<int>(groups.size())).first->second;
-            if (number == static_cast<int>(runsOfGroup.size()))
-                runsOfGroup.emplace_back();
-            runsOfGroup[number].push_back(static_cast<int>(runStarts.size()));
-            runStarts.push_back(face);
-            groupKey = key;
-        }
-    };
-    if (grouping && sameKey)
-        enterGroup(0, 0);
-    const bool keyByPolygon = grouping && !sameKey;
-    const bool uvsByCorner = textured && uvs.GetMapping() == KRudLayerElement::eBY_POLYGON_VERTEX;
-    Face3ds* const faces = record->mFaces;
-    uint32_t* const masks = record->mSmoothing;
-    uint32_t flatMask = kFirstFlatMask;
-    // The triangle of the corners a, b, c (points a, b, c of the mesh), the
-    // file's vertices va, vb, vc.
-    const auto addFace = [&](int a, int b, int c, int va, int vb, int vc) {
-        uint32_t mask = 1;
-        if (tips && IsFlatFace(points, tips, a, b, c)) {
-            mask = flatMask;
-            flatMask <<= 2;
-        }
-        faces[face] = Face3ds{static_cast<uint16_t>(va), static_cast<uint16_t>(vb), static_cast<uint16_t>(vc), 7};
-        masks[face++] = mask;
-    };
-    std::vector<int> pattern;
-    int corner = 0;
-    for (int p = 0; p < polygonCount; ++p) {
-        const int size = allTriangles ? 3 : mesh->GetPolygonSize(p);
-        const int* polygon = cornerPoints + corner;
-        const auto vertexOf = [&](int k) { return unweld ? corner + k : polygon[k]; };
-        if (uvsByCorner) {
-            const KRudTexture* swapping = nullptr;
-            if (unweld && textures.mMapping == KRudLayerElement::eBY_POLYGON) {
-                const int t = textures.ItemOf(p, corner, polygon[0]);
-                swapping = t >= 0 ? textures.mItems[t] : nullptr;
-            }
-            const bool swap = swapping && swapping->GetSwapUV();
-            for (int k = 0; k < size; ++k) {
-                const int item = uvs.ItemOf(p, corner + k, polygon[k]);
-                if (item < 0)
-                    continue;
-                const float u = static_cast<float>(uvs[item][0]);
-                const float v = static_cast<float>(uvs[item][1]);
-                record->mTexVertices[vertexOf(k)] = swap ? TexVert3ds{v, u} : TexVert3ds{u, v};
-            }
-        }
-        if (keyByPolygon)
-            enterGroup(p, corner);
-        if (size == 3 && !unweld) {
-            addFace(polygon[0], polygon[1], polygon[2], polygon[0], polygon[1], polygon[2]);
-        } else {
-            pattern.resize(size > 2 ? 3 * (size - 2) : 0);
-            const int triangles = BuildTriangleIndexPattern(pattern.data(), size) / 3;
-            for (int f = 0; f < triangles; ++f) {
-                const int* order = &pattern[3 * f];
-                addFace(polygon[order[0]], polygon[order[1]], polygon[order[2]], vertexOf(order[0]),
-                        vertexOf(order[1]), vertexOf(order[2]));
-            }
-        }
-        corner += size;
+    // A mesh read in place is converted again when the write reaches it,
+    // so that one mesh's arrays are held at a time; a converted surface,
+    // which would have to be held until then, is put at once.
+    MeshObject3ds* record = conversion.MakeRecord(surface);
+    if (record && surface) {
+        conversion.FillRecord(*record, groupNames);
+        PutMeshTakingArrays3ds(write.mDatabase, record);
+    } else if (record) {
+        if (Chunk3ds* triangles = PutMeshMadeOnWrite3ds(write.mDatabase, record))
+            write.mMeshesOnWrite[triangles] = K3dsMeshOnWrite{&node, counts, std::move(groupNames)};
     }
-
-    if (!groups.empty()) {
-        runStarts.push_back(faceCount);
-        const auto groupSize = [&](int number) {
-            int size = 0;
-            for (const int run : runsOfGroup[number])
-                size += runStarts[run + 1] - runStarts[run];
-            return size;
-        };
-        // A group met only by polygons of fewer than three corners has no
-        // faces: it is not written.
-        int filledGroups = 0;
-        for (const auto& entry : groups)
-            filledGroups += groupSize(entry.second) > 0;
-        record->mMatGroupCount = static_cast<uint16_t>(filledGroups);
-        AllocMeshArrays3ds(record, eMESH3DS_MAT_GROUPS);
-        uint16_t group = 0;
-        for (const auto& [key, number] : groups) {
-            if (HasErrors3ds())
-                break;
-            const int size = groupSize(number);
-            if (size == 0)
-                continue;
-            AllocMatGroupFaces3ds(record, group, static_cast<uint16_t>(size));
-            MeshMatGroup3ds& matGroup = record->mMatGroups[group++];
-            // The group's faces in face order: its runs in turn.
-            uint16_t* member = matGroup.mFaces;
-            for (const int run : runsOfGroup[number])
-                for (int f = runStarts[run]; member && f < runStarts[run + 1]; ++f)
-                    *member++ = static_cast<uint16_t>(f);
-            const KRudSurfaceMaterial* material = defaultMaterial ? nullptr : materials[key[0]];
-            Material3ds* written = ExportMaterial(write, *mesh, material, key[0], key[1], key[2]);
-            if (!written)
-                continue;
-            K3dsCopyName(matGroup.mName, kMaterialNameSize3ds - 1, written->mName);
-            PutMaterial3ds(write.mDatabase, written);
-            ReleaseMaterial3ds(&written);
-        }
-    }
-    PutMeshTakingArrays3ds(write.mDatabase, record);
     ReleaseMeshObject3ds(&record);
     ExportObjectMotion(write, node, false);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -158,18 +159,18 @@ bool ColladaPrimitiveGroups::ResolveInputs(const Element* group, std::vector<Inp
          child = ColladaXml::NextSibling(child)) {
         if (!ColladaXml::IsNamed(child, "input"))
             continue;
-        const KString semantic = ColladaXml::GetAttribute(child, "semantic");
+        const ColladaText semantic(ColladaXml::FindAttribute(child, "semantic"));
         const long long offset = ColladaXml::GetOffsetAttribute(child);
         largestOffset = std::max(largestOffset, offset);
-        if (semantic == "VERTEX") {
+        if (std::strcmp(semantic.Begin(), "VERTEX") == 0) {
             vertexOffset = offset;
             vertices = true;
             continue;
         }
-        const KString set = ColladaXml::GetAttribute(child, "set");
-        const char* cursor = set.Buffer();
-        records.push_back({semantic, ColladaXml::ParseInt(cursor), offset,
-                           ColladaXml::GetAttribute(child, "source")});
+        const ColladaText set(ColladaXml::FindAttribute(child, "set"));
+        const char* cursor = set.Begin();
+        records.push_back({KString(semantic.Begin(), semantic.GetLength()), ColladaXml::ParseInt(cursor),
+                           offset, ColladaXml::GetAttribute(child, "source")});
     }
     if (!vertices) {
         Error("No vertices defined in mesh ");

@@ -10,6 +10,7 @@
 #include <libxml/tree.h>
 
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -138,8 +139,9 @@ struct KRudColladaReadState {
     std::unordered_map<const KRudMesh*, KArrayTemplate<KRudSurfaceMaterial*>> mMeshMaterials;
     KArrayTemplate<KRudSurfaceMaterial*> mPlaceholders;
     // "<node name>/<sid>" -> what the transform element of that sid drives,
-    // in document order.
+    // in document order; the keys are put together in one buffer.
     KTextHashTable<std::vector<KRudColladaSidTarget>> mSidTargets;
+    std::string mSidKey;
     // Controller id -> its record. The records' clusters and bind poses go
     // when the read ends.
     std::vector<std::unique_ptr<KRudColladaController>> mControllerRecords;

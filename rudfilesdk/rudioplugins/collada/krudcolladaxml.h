@@ -33,6 +33,7 @@
 #include "rudfilesdk/base/krudvector.h"
 #include "rudfilesdk/base/kstring.h"
 
+struct _xmlAttr;
 struct _xmlDoc;
 struct _xmlNode;
 
@@ -73,6 +74,11 @@ Element* NextSibling(const Element* element);
 // The attribute's value; empty when the element or the attribute is
 // missing.
 KString GetAttribute(const Element* element, const char* name);
+// The element's own attribute of that name, null when the element or the
+// attribute is missing: ColladaText reads its value where the tree holds
+// it, which spares a copy of the many values that are only compared or
+// parsed.
+const _xmlAttr* FindAttribute(const Element* element, const char* name);
 // All the text below the element, in document order.
 KString GetContent(const Element* element);
 // The first element child of that name.

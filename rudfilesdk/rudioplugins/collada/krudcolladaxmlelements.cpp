@@ -53,17 +53,21 @@ Element* NextSibling(const Element* element)
 
 KString GetAttribute(const Element* element, const char* name)
 {
+    const ColladaText text(FindAttribute(element, name));
+    return KString(text.Begin(), text.GetLength());
+}
+
+const xmlAttr* FindAttribute(const Element* element, const char* name)
+{
     if (!element || !name)
-        return KString();
+        return nullptr;
     // The element's own attributes only: defaults that a document type
     // declares are not taken.
     for (const xmlAttr* attribute = element->properties; attribute; attribute = attribute->next) {
-        if (xmlStrEqual(attribute->name, reinterpret_cast<const xmlChar*>(name))) {
-            const ColladaText text(attribute);
-            return KString(text.Begin(), text.GetLength());
-        }
+        if (xmlStrEqual(attribute->name, reinterpret_cast<const xmlChar*>(name)))
+            return attribute;
     }
-    return KString();
+    return nullptr;
 }
 
 KString GetContent(const Element* element)
@@ -121,8 +125,8 @@ Element* FindTechniqueByProfile(const Element* element, const char* profile)
 Element* FindChildById(const Element* element, const char* id)
 {
     for (Element* child = FirstChild(element); child; child = NextSibling(child)) {
-        const KString childId = GetAttribute(child, "id");
-        if (!childId.IsEmpty() && childId.IsEqualCString(id))
+        const ColladaText childId(FindAttribute(child, "id"));
+        if (*childId.Begin() != '\0' && std::strcmp(childId.Begin(), id ? id : "") == 0)
             return child;
     }
     return nullptr;
@@ -139,8 +143,8 @@ Url GetUrl(const Element* element)
 
 int GetOffsetAttribute(const Element* element)
 {
-    const KString offset = GetAttribute(element, "offset");
-    const char* cursor = offset.Buffer();
+    const ColladaText offset(FindAttribute(element, "offset"));
+    const char* cursor = offset.Begin();
     return ParseInt(cursor);
 }
 

@@ -43,7 +43,8 @@ xmlDoc* ReadFile(const char* path, bool& declaresEntities)
     parser->sax->unparsedEntityDecl = RefuseUnparsedEntity;
     xmlDoc* document =
         xmlCtxtReadFile(parser, path, nullptr,
-                        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
+                        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE |
+                            XML_PARSE_COMPACT);
     xmlFreeParserCtxt(parser);
     if (declaresEntities) {
         xmlFreeDoc(document);

@@ -23,11 +23,10 @@ namespace {
 // leaving value, when it is absent or not a number.
 bool ReadIntAttribute(const Element* element, const char* name, int64_t& value)
 {
-    const KString text = GetAttribute(element, name);
+    const ColladaText text(FindAttribute(element, name));
     const char* next = nullptr;
-    const int64_t read =
-        krudnumbertext::ReadInt64(text.Buffer(), text.Buffer() + text.GetLen(), next);
-    if (next == text.Buffer())
+    const int64_t read = krudnumbertext::ReadInt64(text.Begin(), text.Begin() + text.GetLength(), next);
+    if (next == text.Begin())
         return false;
     value = read;
     return true;

@@ -300,7 +300,7 @@ private:
     void AddParameterSid(const KString& id, _xmlNode* parameter);
     // Files what each component of the sid of owner's element (a node's
     // transform, a camera's or light's parameter) drives.
-    void AddSidTargets(const KString& owner, const KString& sid, const char* kind,
+    void AddSidTargets(const char* owner, const char* sid, const char* kind,
                        std::initializer_list<int> components);
     // The copy of a visual scene's node; the node itself when it has none.
     KRudNode* CopyOf(KRudNode* node) const;

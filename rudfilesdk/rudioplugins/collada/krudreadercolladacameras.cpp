@@ -70,7 +70,7 @@ void KRudReaderCollada::AddParameterSid(const KString& id, Element* parameter)
 {
     const KString sid = ColladaXml::GetAttribute(parameter, "sid");
     if (!sid.IsEmpty())
-        AddSidTargets(id, sid, ColladaXml::GetName(parameter), {0});
+        AddSidTargets(id.Buffer(), sid.Buffer(), ColladaXml::GetName(parameter), {0});
 }
 
 const std::vector<KRudColladaSidTarget>* KRudReaderCollada::FindSidTargets(const char* key) const

@@ -2,6 +2,8 @@
 
 #include <libxml/tree.h>
 
+#include <cstring>
+
 #include "rudfilesdk/base/krudcolor.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
@@ -12,6 +14,7 @@
 #include "rudfilesdk/rudioplugins/collada/krudcolladaprimitives.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladareadstate.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladaxml.h"
+#include "rudfilesdk/rudioplugins/collada/krudcolladaxmltext.h"
 #include "rudfilesdk/rudioplugins/collada/krudreadercollada.h"
 
 namespace rudsdk_20102 {
@@ -92,10 +95,11 @@ bool KRudReaderCollada::ReadVerticesElement(Element* element, KRudMesh& mesh)
          input = ColladaXml::NextSibling(input)) {
         if (!IsNamed(input, "input"))
             continue;
-        const KString semantic = ColladaXml::GetAttribute(input, "semantic");
-        const bool position = semantic == "POSITION";
-        const bool normal = semantic == "NORMAL";
-        if (position || normal || semantic == "COLOR") {
+        const ColladaText semanticText(ColladaXml::FindAttribute(input, "semantic"));
+        const char* semantic = semanticText.Begin();
+        const bool position = std::strcmp(semantic, "POSITION") == 0;
+        const bool normal = std::strcmp(semantic, "NORMAL") == 0;
+        if (position || normal || std::strcmp(semantic, "COLOR") == 0) {
             const KString source = ColladaXml::GetAttribute(input, "source");
             Element* sourceElement = ColladaXml::FindChildById(element, ReferencedId(source));
             if (!sourceElement) {
@@ -109,10 +113,10 @@ bool KRudReaderCollada::ReadVerticesElement(Element* element, KRudMesh& mesh)
                 Error(KString("reading array in <source>: ") + source);
                 return false;
             }
-        } else if (semantic == "UV" || semantic == "TEXCOORD") {
-            WarnOnce(semantic.Buffer(), semantic + " not supported in vertices input");
+        } else if (std::strcmp(semantic, "UV") == 0 || std::strcmp(semantic, "TEXCOORD") == 0) {
+            WarnOnce(semantic, KString(semantic) + " not supported in vertices input");
         } else {
-            Error(semantic + " not supported in vertices input");
+            Error(KString(semantic) + " not supported in vertices input");
             return false;
         }
     }

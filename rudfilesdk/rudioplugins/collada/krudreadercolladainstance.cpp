@@ -7,6 +7,8 @@
 // node's materials then follow the mesh's numbering, and the polygons of
 // each material show the textures of its effect.
 
+#include <cstring>
+
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/krudplugins/krudcamera.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
@@ -23,6 +25,7 @@
 #include "rudfilesdk/objectmodel/krudusernotification.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladareadstate.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladaxml.h"
+#include "rudfilesdk/rudioplugins/collada/krudcolladaxmltext.h"
 #include "rudfilesdk/rudioplugins/collada/krudreadercollada.h"
 
 namespace rudsdk_20102 {
@@ -133,16 +136,16 @@ bool KRudReaderCollada::BindMaterials(Element* bindMaterial, KRudNode& node)
          child = ColladaXml::NextSibling(child)) {
         if (!IsNamed(child, "instance_material"))
             continue;
-        const KString symbol = ColladaXml::GetAttribute(child, "symbol");
+        const ColladaText symbol(ColladaXml::FindAttribute(child, "symbol"));
         int index = materials.GetCount() - 1;
-        while (index >= 0 && !(symbol == materials[index]->GetName()))
+        while (index >= 0 && std::strcmp(symbol.Begin(), materials[index]->GetName()) != 0)
             --index;
         if (index < 0) {
-            ReportMissingMaterial(symbol, node);
+            ReportMissingMaterial(KString(symbol.Begin(), symbol.GetLength()), node);
             continue;
         }
-        const KString target = ColladaXml::GetAttribute(child, "target");
-        const char* id = target.GetLen() > 0 ? target.Buffer() + 1 : "";
+        const ColladaText target(ColladaXml::FindAttribute(child, "target"));
+        const char* id = *target.Begin() != '\0' ? target.Begin() + 1 : "";
         KRudSurfaceMaterial* const* material = mRead->mMaterials.Find(id);
         if (!material) {
             Error(KString("Library not found: ") + id);

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/base/krudrotation.h"
@@ -32,10 +34,10 @@ using ColladaXml::IsNamed;
 using ColladaXml::IsNamedAnyOf;
 constexpr KRudNode::EPivotSet kSourceSet = KRudNode::eSOURCE_SET;
 
-bool IsAnyOf(const KString& text, std::initializer_list<const char*> texts)
+bool IsAnyOf(const char* text, std::initializer_list<const char*> texts)
 {
     for (const char* candidate : texts) {
-        if (text == candidate)
+        if (std::strcmp(text, candidate) == 0)
             return true;
     }
     return false;
@@ -113,7 +115,8 @@ bool KRudReaderCollada::ReadNodeTransforms(Element* element, KRudNode& node)
     int axisRotations = 0;
     for (Element* child = ColladaXml::FirstChild(element); child;
          child = ColladaXml::NextSibling(child)) {
-        const KString sid = ColladaXml::GetAttribute(child, "sid");
+        const ColladaText sidText(ColladaXml::FindAttribute(child, "sid"));
+        const char* sid = sidText.Begin();
         if (IsNamed(child, "perspective")) {
             Warn("<perspective> is not supported.");
         } else if (IsNamed(child, "matrix")) {
@@ -148,15 +151,15 @@ bool KRudReaderCollada::ReadNodeTransforms(Element* element, KRudNode& node)
             WarnOnce("skew", "transform is not supported by RUD: skew");
         } else if (IsNamed(child, "translate")) {
             const KRudVector4 vector = ReadVector(child);
-            if (sid == "rotatePivot") {
+            if (IsAnyOf(sid, {"rotatePivot"})) {
                 node.SetRotationPivot(kSourceSet, vector);
-            } else if (sid == "scalePivot") {
+            } else if (IsAnyOf(sid, {"scalePivot"})) {
                 node.SetScalingPivot(kSourceSet, vector);
-            } else if (sid == "rotatePivotTranslation") {
+            } else if (IsAnyOf(sid, {"rotatePivotTranslation"})) {
                 node.SetRotationOffset(kSourceSet, vector);
-            } else if (sid == "scalePivotTranslation") {
+            } else if (IsAnyOf(sid, {"scalePivotTranslation"})) {
                 node.SetScalingOffset(kSourceSet, vector);
-            } else if (sid == "origin") {
+            } else if (IsAnyOf(sid, {"origin"})) {
                 origin = vector;
             } else if (!IsAnyOf(sid, {"rotatePivotInverse", "scalePivotInverse"})) {
                 // The inverse pivots are undone by the node's pivot model.
@@ -250,13 +253,12 @@ bool KRudReaderCollada::IsImportedNodeId(const KString& id)
     return true;
 }
 
-void KRudReaderCollada::AddSidTargets(const KString& owner, const KString& sid, const char* kind,
+void KRudReaderCollada::AddSidTargets(const char* owner, const char* sid, const char* kind,
                                       std::initializer_list<int> components)
 {
-    KString key(owner);
-    key += "/";
-    key += sid;
-    std::vector<KRudColladaSidTarget>& targets = mRead->mSidTargets.FindOrInsert(key.Buffer());
+    std::string& key = mRead->mSidKey;
+    key.assign(owner).append("/").append(sid);
+    std::vector<KRudColladaSidTarget>& targets = mRead->mSidTargets.FindOrInsert(key.c_str());
     targets.reserve(targets.size() + components.size());
     for (int component : components)
         targets.push_back({kind, component});

@@ -50,8 +50,20 @@ int KRudDxfGeometry::AddVertex(const KRudVector4& vertex)
     if (!mWeld)
         return mVertices.Add(vertex);
     // Points that are not finite are never welded.
-    const int found = IsFinite(vertex) ? FindWelded(vertex) : -1;
-    return found >= 0 ? found : AppendVertex(vertex);
+    if (!IsFinite(vertex))
+        return AppendVertex(vertex);
+    for (const RecentPoint& recent : mRecent) {
+        if (recent.mIndex >= 0 && std::memcmp(recent.mXyz, vertex.Data(), sizeof recent.mXyz) == 0)
+            return recent.mIndex;
+    }
+    int index = FindWelded(vertex);
+    if (index < 0 && (index = AppendVertex(vertex)) < 0)
+        return -1;
+    RecentPoint& slot = mRecent[mRecentNext];
+    std::memcpy(slot.mXyz, vertex.Data(), sizeof slot.mXyz);
+    slot.mIndex = index;
+    mRecentNext = (mRecentNext + 1) % kRecentPoints;
+    return index;
 }
 
 int KRudDxfGeometry::AppendVertex(const KRudVector4& vertex)
@@ -80,13 +92,16 @@ int KRudDxfGeometry::Bucket(const KRudVector4& vertex) const
 
 bool KRudDxfGeometry::BeginPolygon(int color)
 {
-    mHasColor = mHasColor || color > 0;
-    if (mColors.Add(color) < 0)
+    const int polygon = mPolygons.GetCount();
+    const bool newRun = mColorRuns.GetCount() == 0 || mColorRuns.GetLast().mColor != color;
+    if (newRun && mColorRuns.Add(ColorRun{polygon, color}) < 0)
         return false;
     if (mPolygons.Add(KRudMesh::KPolygon{mCorners.GetCount(), 0, -1}) < 0) {
-        mColors.RemoveLast();
+        if (newRun)
+            mColorRuns.RemoveLast();
         return false;
     }
+    mHasColor = mHasColor || color > 0;
     return true;
 }
 

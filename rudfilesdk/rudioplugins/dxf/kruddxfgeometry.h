@@ -18,7 +18,10 @@ namespace rudsdk_20102 {
 // Welding gives a vertex the index of the first one gathered before whose
 // x, y and z each lie within 1e-6 of it (the answer of FindVector4After
 // from the start), found through a hash of the points' cells instead of a
-// search of the whole list.
+// search of the whole list. Neighbouring faces come one after another and
+// name the same points: the answers for the last few points are kept, and
+// a point equal to one of them, bit for bit, has the same answer (vertices
+// gathered since come later).
 class KRudDxfGeometry {
 public:
     explicit KRudDxfGeometry(bool weld) : mWeld(weld) {}
@@ -41,8 +44,14 @@ public:
 
     int GetVertexCount() const { return mVertices.GetCount(); }
     int GetPolygonCount() const { return mPolygons.GetCount(); }
-    // The colour index of each polygon.
-    const KArrayTemplate<int>& GetColors() const { return mColors; }
+    // The polygons' colour indices, in runs: a run's colour holds from its
+    // first polygon up to the next run's. Faces of one entity or layer
+    // come one after another, so there are few.
+    struct ColorRun {
+        int mFirstPolygon;
+        int mColor;
+    };
+    const KArrayTemplate<ColorRun>& GetColorRuns() const { return mColorRuns; }
     bool HasColor() const { return mHasColor; }
     bool IsEmpty() const { return mVertices.GetCount() == 0 && mPolygons.GetCount() == 0; }
 
@@ -61,12 +70,20 @@ private:
     // Links every finite vertex anew into bucketCount buckets.
     bool Rehash(int bucketCount);
 
+    static constexpr int kRecentPoints = 4;
+    struct RecentPoint {
+        double mXyz[3];
+        int mIndex = -1;
+    };
+
     bool mWeld;
     bool mHasColor = false;
+    RecentPoint mRecent[kRecentPoints];
+    int mRecentNext = 0;  // the slot the next answer takes
     KArrayTemplate<KRudVector4> mVertices;
     KArrayTemplate<KRudMesh::KPolygon> mPolygons;
     KArrayTemplate<int> mCorners;
-    KArrayTemplate<int> mColors;
+    KArrayTemplate<ColorRun> mColorRuns;
     KArrayTemplate<int> mBuckets;  // first vertex of each bucket, -1 none
     KChunkedArray<int> mNext;      // per vertex: the next one in its bucket
 };

@@ -51,6 +51,60 @@ bool KRudDxfPairReader::Next()
         return false;
     mCurrent.mOffset = mLines.Tell();
     mCurrent.mLine = mLines.GetLineNumber();
+    if (!ReadPairInPlace() && !ReadPairByLines())
+        return false;
+    ++mPairCount;
+    return true;
+}
+
+bool KRudDxfPairReader::ReadPairInPlace()
+{
+    // The code: spaces (as writers align codes), up to 9 digits and the
+    // line end; the value: no control byte, taken without the spaces
+    // before it, and no blank after it (which would need a copy). Anything
+    // else, a line end not yet held included, is left to the reading line
+    // by line.
+    char* p = nullptr;
+    char* end = nullptr;
+    mLines.GetHeldBytes(p, end);
+    char* const codeLine = p;
+    while (p < end && *p == ' ')
+        ++p;
+    const char* const digits = p;
+    unsigned code = 0;  // wraps past 9 digits, which are refused
+    while (p < end && static_cast<unsigned char>(*p - '0') < 10)
+        code = code * 10 + unsigned(*p++ - '0');
+    if (p == digits || p - digits > 9 || size_t(p - codeLine) > kMaxLineLength)
+        return false;
+    char* value = nullptr;
+    if (p < end && *p == '\n')
+        value = p + 1;
+    else if (end - p >= 2 && p[0] == '\r' && p[1] == '\n')
+        value = p + 2;
+    else
+        return false;
+    char* const valueEnd = KRudTextLineReader::FindControlByte(value, end);
+    size_t endLength = 1;
+    if (valueEnd == end || size_t(valueEnd - value) > kMaxLineLength)
+        return false;
+    if (*valueEnd == '\r' && end - valueEnd >= 2 && valueEnd[1] == '\n')
+        endLength = 2;
+    else if (*valueEnd != '\n')
+        return false;
+    while (value < valueEnd && *value == ' ')
+        ++value;
+    if (value < valueEnd && valueEnd[-1] == ' ')
+        return false;
+    mLines.TakeLines(valueEnd, endLength, 2);
+    mCode = int(code);
+    mValue = value;
+    mValueEnd = valueEnd;
+    mReadableEnd = end;
+    return true;
+}
+
+bool KRudDxfPairReader::ReadPairByLines()
+{
     char* text = nullptr;
     size_t length = 0;
     if (!ReadLine(text, length))
@@ -86,13 +140,13 @@ bool KRudDxfPairReader::Next()
     }
     mValue = value;
     mValueEnd = end;
-    ++mPairCount;
+    mReadableEnd = end;
     return true;
 }
 
 double KRudDxfPairReader::GetDouble() const
 {
-    return krudnumbertext::ReadDouble(mValue, mValueEnd);
+    return krudnumbertext::ReadDouble(mValue, mReadableEnd);
 }
 
 int KRudDxfPairReader::GetInt() const

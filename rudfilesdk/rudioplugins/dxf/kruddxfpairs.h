@@ -67,6 +67,10 @@ public:
     int64_t GetPairCount() const { return mPairCount; }
 
 private:
+    // The common pair straight from the bytes held; false, with nothing
+    // read, for any other, which ReadPairByLines then reads.
+    bool ReadPairInPlace();
+    bool ReadPairByLines();
     bool ReadLine(char*& text, size_t& length);
 
     KRudTextLineReader mLines;
@@ -74,6 +78,9 @@ private:
     const char* mValue = "";
     KString mTrimmed;
     const char* mValueEnd = nullptr;
+    // Up to where the bytes from the value on may be read, its NUL and
+    // beyond: number reads take several bytes at a time.
+    const char* mReadableEnd = nullptr;
     Position mCurrent;  // where the current pair started
     bool mPushedBack = false;
     EFailure mFailure = eNONE;

@@ -472,15 +472,16 @@ KRudMesh* KRudReaderDxf::BuildMesh(KRudDxfGeometry& geometry, KRudNode& node)
         mesh->InitMaterialIndices(KRudLayerElement::eBY_POLYGON);
     // Each colour's material on the node, found on its first polygon.
     KArrayTemplate<int> materials;
-    const KArrayTemplate<int>& colors = geometry.GetColors();
-    if (colored && !materials.SetCount(colors.GetCount())) {
+    const int polygonCount = geometry.GetPolygonCount();
+    if (colored && !materials.SetCount(polygonCount)) {
         mesh->Destroy();
         return nullptr;
     }
     int materialIndices[256];
     std::fill(std::begin(materialIndices), std::end(materialIndices), -2);
-    for (int i = 0; colored && i < colors.GetCount(); ++i) {
-        const int color = colors[i];
+    const KArrayTemplate<KRudDxfGeometry::ColorRun>& runs = geometry.GetColorRuns();
+    for (int run = 0; colored && run < runs.GetCount(); ++run) {
+        const int color = runs[run].mColor;
         int material = -1;
         if (color >= 1 && color <= 255) {
             int& index = materialIndices[color];
@@ -494,7 +495,8 @@ KRudMesh* KRudReaderDxf::BuildMesh(KRudDxfGeometry& geometry, KRudNode& node)
             }
             material = index;
         }
-        materials[i] = material;
+        const int end = run + 1 < runs.GetCount() ? runs[run + 1].mFirstPolygon : polygonCount;
+        std::fill(materials.GetArray() + runs[run].mFirstPolygon, materials.GetArray() + end, material);
     }
     mesh->TakeControlPoints(geometry.TakeVertices());
     if (!mesh->TakePolygons(geometry.TakePolygons(), geometry.TakeCorners())) {

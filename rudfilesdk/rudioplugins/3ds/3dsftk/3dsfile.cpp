@@ -408,13 +408,6 @@ size_t ReadFileBytes3ds(void* buffer, size_t count)
     return ReadFromWindow(buffer, count, false);
 }
 
-const uint8_t* WholeFileBytes3ds(const File3ds* file)
-{
-    const bool whole = file && file->mStream && file->mMode == eFILE3DS_READ && file->mBufferStart == 0 &&
-                       file->mSize > 0 && file->mBufferFill == file->mSize;
-    return whole ? file->mBuffer : nullptr;
-}
-
 size_t ReadFileText3ds(char* buffer, size_t count)
 {
     return ReadFromWindow(buffer, count, true);

@@ -95,7 +95,12 @@ size_t ReadFileBytes3ds(void* buffer, size_t count);
 const uint8_t* ReadFileInPlace3ds(size_t count);
 // The bytes of a file open for reading when its window holds all of them,
 // else null; valid until the next read.
-const uint8_t* WholeFileBytes3ds(const File3ds* file);
+inline const uint8_t* WholeFileBytes3ds(const File3ds* file)
+{
+    const bool whole = file && file->mStream && file->mMode == eFILE3DS_READ && file->mBufferStart == 0 &&
+                       file->mSize > 0 && file->mBufferFill == file->mSize;
+    return whole ? file->mBuffer : nullptr;
+}
 // As ReadFileBytes3ds, but stops after the first zero byte.
 size_t ReadFileText3ds(char* buffer, size_t count);
 size_t WriteFileBytes3ds(const void* buffer, size_t count);

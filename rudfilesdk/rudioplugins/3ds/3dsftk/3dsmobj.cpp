@@ -23,9 +23,10 @@ constexpr ObjectFlag kObjectFlags[] = {
     {OBJ_FROZEN, &MeshObject3ds::mFrozen}};
 
 // One array of count items: none for 0; one there resized, its entries
-// kept up to the smaller size; a new one filled with fresh.
+// kept up to the smaller size; a new one filled with fresh, or left unset
+// without it.
 template <typename Item>
-void SizeArray(Item*& block, size_t count, const Item& fresh)
+void SizeArray(Item*& block, size_t count, const Item* fresh)
 {
     if (count == 0) {
         FreeMemory3ds(block);
@@ -42,14 +43,14 @@ void SizeArray(Item*& block, size_t count, const Item& fresh)
     }
     // Fresh entries of zero bytes come zeroed from the allocator.
     const Item zero{};
-    const bool zeroed = std::memcmp(&fresh, &zero, sizeof(Item)) == 0;
+    const bool zeroed = fresh && std::memcmp(fresh, &zero, sizeof(Item)) == 0;
     block = static_cast<Item*>(zeroed ? AllocZeroed3ds(count, sizeof(Item)) : AllocMemory3ds(count * sizeof(Item)));
     if (!block) {
         PushError3ds(ERR_NO_MEM);
         return;
     }
-    for (size_t i = 0; !zeroed && i < count; ++i)
-        block[i] = fresh;
+    for (size_t i = 0; fresh && !zeroed && i < count; ++i)
+        block[i] = *fresh;
 }
 
 // The material groups, sized by their count: groups dropped free their
@@ -265,6 +266,35 @@ Item* ArrayForChunk(Item*& items, size_t count)
     return IsBacked(items, count) && count > 0 ? TakeBlock3ds(items) : nullptr;
 }
 
+// AllocMeshArrays3ds, the arrays made filled with their fresh entries or
+// left unset.
+void SizeMeshArrays(MeshObject3ds* mesh, uint32_t mask, bool filled)
+{
+    if (!mesh) {
+        PushError3ds(ERR_INVALID_ARG);
+        return;
+    }
+    // The fresh entry when filled, else none.
+    const auto fresh = [filled](const auto& entry) { return filled ? &entry : nullptr; };
+    if (mask & eMESH3DS_VERTICES)
+        SizeArray(mesh->mVertices, mesh->mVertexCount, fresh(Point3ds{0, 0, 0}));
+    if ((mask & eMESH3DS_TEX_VERTICES) && !HasErrors3ds())
+        SizeArray(mesh->mTexVertices, mesh->mTexVertexCount, fresh(TexVert3ds{0, 0}));
+    if ((mask & eMESH3DS_FACES) && !HasErrors3ds())
+        SizeArray(mesh->mFaces, mesh->mFaceCount, fresh(Face3ds{0, 1, 2, 0}));
+    if ((mask & eMESH3DS_MAT_GROUPS) && !HasErrors3ds())
+        SizeMatGroups(*mesh);
+    if ((mask & eMESH3DS_SMOOTHING) && !HasErrors3ds())
+        SizeArray(mesh->mSmoothing, mesh->mFaceCount, fresh(uint32_t{0}));
+    if ((mask & eMESH3DS_PROC_DATA) && !HasErrors3ds())
+        SizeArray(mesh->mProcData, mesh->mProcDataSize, fresh(uint8_t{0}));
+    if ((mask & eMESH3DS_POINT_FLAGS) && !HasErrors3ds()) {
+        SizeArray(mesh->mPointFlags, mesh->mVertexCount, fresh(uint16_t{0}));
+        if (!HasErrors3ds())
+            mesh->mPointFlagCount = mesh->mVertexCount;
+    }
+}
+
 // Record is MeshObject3ds, const for a put that copies.
 template <typename Record>
 void PutFaces(Chunk3ds* mesh, Record& record)
@@ -352,6 +382,25 @@ void PutMeshChildren(Chunk3ds* mesh, Record& record)
     }
 }
 
+// The mesh's named object with its N_TRI_OBJECT, which is returned, and
+// the record's flags; the extra data of an object it replaces comes back
+// through keptXData.
+Chunk3ds* PutObjectAndFlags(Database3ds* database, const MeshObject3ds& mesh, Chunk3ds** keptXData)
+{
+    char name[kObjectNameSize3ds];
+    CopyName3ds(name, mesh.mName);
+    Chunk3ds* object = PutNamedObject3ds(database, name, true, keptXData);
+    if (!object)
+        return nullptr;
+    Chunk3ds* triangles = AddEmptyChild3ds(N_TRI_OBJECT, object);
+    for (const ObjectFlag& flag : kObjectFlags)
+        if (mesh.*flag.mFlag)
+            AddEmptyChild3ds(flag.mTag, object);
+    if (mesh.mProcedural && mesh.mProcData && mesh.mProcDataSize > 0)
+        AddEmptyChild3ds(OBJ_PROCEDURAL, object);
+    return HasErrors3ds() ? nullptr : triangles;
+}
+
 template <typename Record>
 void PutMesh(Database3ds* database, Record* mesh)
 {
@@ -361,20 +410,10 @@ void PutMesh(Database3ds* database, Record* mesh)
     }
     if (!CheckDatabase3ds(database, eACCEPT3DS_MESH_FILE | eACCEPT3DS_PROJECT_FILE))
         return;
-    char name[kObjectNameSize3ds];
-    CopyName3ds(name, mesh->mName);
     Chunk3ds* keptXData = nullptr;
-    Chunk3ds* object = PutNamedObject3ds(database, name, true, &keptXData);
-    Chunk3ds* triangles = object ? AddEmptyChild3ds(N_TRI_OBJECT, object) : nullptr;
-    // The flags are read before the arrays can move.
-    const bool procedural = mesh->mProcedural && mesh->mProcData && mesh->mProcDataSize > 0;
+    Chunk3ds* triangles = PutObjectAndFlags(database, *mesh, &keptXData);
     if (triangles)
         PutMeshChildren(triangles, *mesh);
-    for (const ObjectFlag& flag : kObjectFlags)
-        if (object && mesh->*flag.mFlag)
-            AddEmptyChild3ds(flag.mTag, object);
-    if (object && procedural)
-        AddEmptyChild3ds(OBJ_PROCEDURAL, object);
     if (keptXData && triangles && !HasErrors3ds())
         AddChildOrdered3ds(triangles, keptXData);
     else
@@ -408,27 +447,12 @@ void InitMeshObject3ds(MeshObject3ds** mesh, uint16_t vertexCount, uint16_t face
 
 void AllocMeshArrays3ds(MeshObject3ds* mesh, uint32_t mask)
 {
-    if (!mesh) {
-        PushError3ds(ERR_INVALID_ARG);
-        return;
-    }
-    if (mask & eMESH3DS_VERTICES)
-        SizeArray(mesh->mVertices, mesh->mVertexCount, Point3ds{0, 0, 0});
-    if ((mask & eMESH3DS_TEX_VERTICES) && !HasErrors3ds())
-        SizeArray(mesh->mTexVertices, mesh->mTexVertexCount, TexVert3ds{0, 0});
-    if ((mask & eMESH3DS_FACES) && !HasErrors3ds())
-        SizeArray(mesh->mFaces, mesh->mFaceCount, Face3ds{0, 1, 2, 0});
-    if ((mask & eMESH3DS_MAT_GROUPS) && !HasErrors3ds())
-        SizeMatGroups(*mesh);
-    if ((mask & eMESH3DS_SMOOTHING) && !HasErrors3ds())
-        SizeArray(mesh->mSmoothing, mesh->mFaceCount, uint32_t{0});
-    if ((mask & eMESH3DS_PROC_DATA) && !HasErrors3ds())
-        SizeArray(mesh->mProcData, mesh->mProcDataSize, uint8_t{0});
-    if ((mask & eMESH3DS_POINT_FLAGS) && !HasErrors3ds()) {
-        SizeArray(mesh->mPointFlags, mesh->mVertexCount, uint16_t{0});
-        if (!HasErrors3ds())
-            mesh->mPointFlagCount = mesh->mVertexCount;
-    }
+    SizeMeshArrays(mesh, mask, true);
+}
+
+void AllocMeshArraysUnset3ds(MeshObject3ds* mesh, uint32_t mask)
+{
+    SizeMeshArrays(mesh, mask, false);
 }
 
 void FreeMeshArrays3ds(MeshObject3ds* mesh, uint32_t mask)
@@ -534,9 +558,14 @@ void ReadMeshEntry3ds(Chunk3ds* object, MeshObject3ds** mesh)
     Chunk3ds* triangles = ChildWithTag3ds(object, N_TRI_OBJECT);
     for (Chunk3ds* child = triangles->mChildren; child && !HasErrors3ds(); child = child->mNext)
         ReadMeshChild(child, record);
-    for (const ObjectFlag& flag : kObjectFlags)
-        record.*flag.mFlag = HasChildWithTag3ds(object, flag.mTag);
-    record.mProcedural = HasChildWithTag3ds(object, OBJ_PROCEDURAL);
+    // The flags start cleared; one walk of the object's children sets them.
+    for (const Chunk3ds* child = object->mChildren; child; child = child->mNext) {
+        for (const ObjectFlag& flag : kObjectFlags)
+            if (child->mTag == flag.mTag)
+                record.*flag.mFlag = true;
+        if (child->mTag == OBJ_PROCEDURAL)
+            record.mProcedural = true;
+    }
 }
 
 void PutMesh3ds(Database3ds* database, const MeshObject3ds* mesh)
@@ -547,6 +576,31 @@ void PutMesh3ds(Database3ds* database, const MeshObject3ds* mesh)
 void PutMeshTakingArrays3ds(Database3ds* database, MeshObject3ds* mesh)
 {
     PutMesh(database, mesh);
+}
+
+Chunk3ds* PutMeshMadeOnWrite3ds(Database3ds* database, const MeshObject3ds* mesh)
+{
+    if (!database || !mesh) {
+        PushError3ds(ERR_INVALID_ARG);
+        return nullptr;
+    }
+    if (!CheckDatabase3ds(database, eACCEPT3DS_MESH_FILE | eACCEPT3DS_PROJECT_FILE))
+        return nullptr;
+    Chunk3ds* keptXData = nullptr;
+    Chunk3ds* triangles = PutObjectAndFlags(database, *mesh, &keptXData);
+    ReleaseChunk3ds(&keptXData);
+    if (triangles)
+        triangles->mMadeOnWrite = true;
+    return triangles;
+}
+
+void MakeMeshChildren3ds(Chunk3ds* triangles, MeshObject3ds* mesh)
+{
+    if (!triangles || !mesh || triangles->mTag != N_TRI_OBJECT) {
+        PushError3ds(ERR_INVALID_ARG);
+        return;
+    }
+    PutMeshChildren(triangles, *mesh);
 }
 
 }  // namespace rudsdk_20102

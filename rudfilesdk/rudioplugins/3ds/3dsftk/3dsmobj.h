@@ -102,6 +102,9 @@ void InitMeshObject3ds(MeshObject3ds** mesh, uint16_t vertexCount, uint16_t face
 // For each array of the mask, sized by its count: a count of 0 frees it,
 // an array there is resized (new entries fresh), a missing one is made.
 void AllocMeshArrays3ds(MeshObject3ds* mesh, uint32_t mask);
+// As AllocMeshArrays3ds, but the entries of the arrays made are not set:
+// for a caller that sets every one of them itself.
+void AllocMeshArraysUnset3ds(MeshObject3ds* mesh, uint32_t mask);
 // Frees the arrays of the mask (a material group's face indices with its
 // group); their counts stay.
 void FreeMeshArrays3ds(MeshObject3ds* mesh, uint32_t mask);
@@ -135,6 +138,16 @@ void PutMesh3ds(Database3ds* database, const MeshObject3ds* mesh);
 // left null in the record, its count kept. The record is still released by
 // the caller. For a writer that builds a record only to put it.
 void PutMeshTakingArrays3ds(Database3ds* database, MeshObject3ds* mesh);
+// A mesh made as the database is written (ChunkMaker3ds, chunk3ds.h), so
+// that a writer holds one mesh's arrays at a time instead of every mesh's:
+// the put enters the named object with the record's name and flags where
+// PutMesh3ds would (dropping the extra data of an object it replaces), and
+// returns its N_TRI_OBJECT, marked to be made on write; null on failure.
+// The write's maker gives it its children with MakeMeshChildren3ds.
+Chunk3ds* PutMeshMadeOnWrite3ds(Database3ds* database, const MeshObject3ds* mesh);
+// Gives the N_TRI_OBJECT the children PutMeshTakingArrays3ds puts, taking
+// the record's arrays as it does.
+void MakeMeshChildren3ds(Chunk3ds* triangles, MeshObject3ds* mesh);
 
 // A filter of the named objects (dbase3ds.h): those holding an
 // N_TRI_OBJECT.

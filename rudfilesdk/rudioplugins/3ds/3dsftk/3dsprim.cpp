@@ -8,20 +8,10 @@
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/strdup.h"
 
 namespace rudsdk_20102 {
-namespace {
 
-constexpr bool kHostIsLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
-
-static_assert(sizeof(Point3ds) == 12 && sizeof(TexVert3ds) == 8 && sizeof(Face3ds) == 8,
-              "points, texture vertices and faces are packed as in a file");
-
-// Texts up to this length are read without a block from the heap.
-constexpr size_t kShortText = 520;
-
-// Turns count values of width bytes between file and host order in place.
-void SwapToHostOrder(void* values, size_t count, size_t width)
+void SwapToHostOrder3ds(void* values, size_t count, size_t width)
 {
-    if (kHostIsLittleEndian || width == 1)
+    if (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ || width == 1)
         return;
     uint8_t* bytes = static_cast<uint8_t*>(values);
     for (size_t i = 0; i < count; ++i, bytes += width)
@@ -31,6 +21,16 @@ void SwapToHostOrder(void* values, size_t count, size_t width)
             bytes[high] = swap;
         }
 }
+
+namespace {
+
+constexpr bool kHostIsLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
+static_assert(sizeof(Point3ds) == 12 && sizeof(TexVert3ds) == 8 && sizeof(Face3ds) == 8,
+              "points, texture vertices and faces are packed as in a file");
+
+// Texts up to this length are read without a block from the heap.
+constexpr size_t kShortText = 520;
 
 // Reads count values of width bytes into values in host order; a short
 // read is reported and yields zeros.
@@ -44,7 +44,7 @@ void ReadValues(void* values, size_t count, size_t width)
         PushError3ds(ERR_READING_FILE);
         return;
     }
-    SwapToHostOrder(values, count, width);
+    SwapToHostOrder3ds(values, count, width);
 }
 
 void WriteBytes(const void* bytes, size_t count)
@@ -67,7 +67,7 @@ void WriteValues(const void* values, size_t count, size_t width)
     while (count > 0 && !HasErrors3ds()) {
         const size_t n = count < perBlock ? count : perBlock;
         std::memcpy(staging, from, n * width);
-        SwapToHostOrder(staging, n, width);
+        SwapToHostOrder3ds(staging, n, width);
         WriteBytes(staging, n * width);
         from += n * width;
         count -= n;
@@ -275,8 +275,8 @@ void ReadHeader3ds(uint16_t* tag, uint32_t* length)
     }
     std::memcpy(tag, header, 2);
     std::memcpy(length, header + 2, 4);
-    SwapToHostOrder(tag, 1, 2);
-    SwapToHostOrder(length, 1, 4);
+    SwapToHostOrder3ds(tag, 1, 2);
+    SwapToHostOrder3ds(length, 1, 4);
 }
 
 void WriteHeader3ds(uint16_t tag, uint32_t length)
@@ -331,8 +331,7 @@ void WriteFace3ds(const Face3ds* face)
 void ReadTrackHeader3ds(TrackHeader3ds* header)
 {
     if (const uint8_t* bytes = ReadFileInPlace3ds(14)) {
-        *header = TrackHeader3ds{WordAt3ds(bytes), DwordAt3ds(bytes + 2),
-                                 DwordAt3ds(bytes + 6), DwordAt3ds(bytes + 10)};
+        *header = TrackHeaderAt3ds(bytes);
         return;
     }
     // Field by field, so that a short read leaves the fields after it as
@@ -382,11 +381,28 @@ void WriteKeyHeader3ds(const KeyHeader3ds* key)
 
 size_t KeyHeaderSize3ds(uint16_t splineFlags)
 {
-    size_t size = 6;
+    const unsigned flags = splineFlags;
+    return 6 + 4 * static_cast<size_t>((flags & 1) + (flags >> 1 & 1) + (flags >> 2 & 1) + (flags >> 3 & 1) +
+                                       (flags >> 4 & 1));
+}
+
+TrackHeader3ds TrackHeaderAt3ds(const uint8_t* bytes)
+{
+    return TrackHeader3ds{WordAt3ds(bytes), DwordAt3ds(bytes + 2), DwordAt3ds(bytes + 6), DwordAt3ds(bytes + 10)};
+}
+
+void KeyHeaderAt3ds(const uint8_t* bytes, KeyHeader3ds* key)
+{
+    *key = KeyHeader3ds{};
+    key->mFrame = DwordAt3ds(bytes);
+    key->mSplineFlags = WordAt3ds(bytes + 4);
+    float* const slots[] = {&key->mTension, &key->mContinuity, &key->mBias, &key->mEaseTo, &key->mEaseFrom};
+    bytes += 6;
     for (int bit = 0; bit < 5; ++bit)
-        if (splineFlags & (1u << bit))
-            size += 4;
-    return size;
+        if (key->mSplineFlags & (1u << bit)) {
+            ValuesAt3ds(slots[bit], bytes, 1, sizeof(float));
+            bytes += sizeof(float);
+        }
 }
 
 }  // namespace rudsdk_20102

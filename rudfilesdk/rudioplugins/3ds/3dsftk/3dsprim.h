@@ -64,6 +64,18 @@ inline uint32_t DwordAt3ds(const uint8_t* bytes)
 {
     return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
 }
+// Turns count values of width bytes between file and host order in place.
+void SwapToHostOrder3ds(void* values, size_t count, size_t width);
+// count values of width bytes that stand in memory as a file holds them,
+// copied into values in host order.
+inline void ValuesAt3ds(void* values, const uint8_t* bytes, size_t count, size_t width)
+{
+    if (count == 0)
+        return;
+    __builtin_memcpy(values, bytes, count * width);
+    if (__BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__)
+        SwapToHostOrder3ds(values, count, width);
+}
 
 uint8_t ReadByte3ds();
 uint16_t ReadWord3ds();
@@ -123,6 +135,10 @@ void ReadKeyHeader3ds(KeyHeader3ds* key);
 void WriteKeyHeader3ds(const KeyHeader3ds* key);
 // File bytes of a key header with these spline flags.
 size_t KeyHeaderSize3ds(uint16_t splineFlags);
+// A track header or key header whose bytes stand in memory (14, and
+// KeyHeaderSize3ds of the flags at bytes + 4).
+TrackHeader3ds TrackHeaderAt3ds(const uint8_t* bytes);
+void KeyHeaderAt3ds(const uint8_t* bytes, KeyHeader3ds* key);
 
 }  // namespace rudsdk_20102
 

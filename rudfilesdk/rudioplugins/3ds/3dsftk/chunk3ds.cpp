@@ -212,13 +212,15 @@ void ReadChildrenAt(Chunk3ds* parent, int depth, uint64_t limit)
         PushError3ds(ERR_INVALID_ARG);
         return;
     }
-    SetFilePosition3ds(parent->mPosition + kHeaderSize);
-    if (!HasErrors3ds())
-        SkipToFirstChild3ds(parent);
+    uint32_t firstChild = 0;
+    if (!FirstChildPosition3ds(parent, file, &firstChild)) {
+        PushError3ds(ERR_READING_DATABASE);
+        return;
+    }
     const bool extraData = parent->mTag == XDATA_ENTRY;
     const uint64_t claimedEnd = uint64_t{parent->mPosition} + parent->mLength;
     const uint64_t end = claimedEnd < limit ? claimedEnd : limit;
-    uint64_t position = GetFilePosition3ds();
+    uint64_t position = firstChild;
     const uint8_t* whole = WholeFileBytes3ds(file);
     Chunk3ds* last = nullptr;
     while (!HasErrors3ds() && position < end) {
@@ -270,7 +272,7 @@ void ReadChildrenAt(Chunk3ds* parent, int depth, uint64_t limit)
         last = child;
         // A chunk whose own data fills it, within the file, holds no
         // children to look for.
-        if (ChunkHasChildren3ds(tag) && !(position + length <= file->mSize && OwnDataFillsChunk3ds(tag, length))) {
+        if (MayHoldChildren3ds(tag, length, position + length <= file->mSize)) {
             ReadChildrenAt(child, depth + 1, end);
             // The reads below may have moved the window.
             whole = WholeFileBytes3ds(file);
@@ -281,7 +283,7 @@ void ReadChildrenAt(Chunk3ds* parent, int depth, uint64_t limit)
         PushError3ds(ERR_READING_DATABASE);
 }
 
-void WriteOne(Chunk3ds* chunk, uint8_t fileIndex)
+void WriteOne(Chunk3ds* chunk, uint8_t fileIndex, ChunkMaker3ds* maker)
 {
     if (chunk->mTag == NULL_CHUNK || chunk->mTag == PARENT_NAME)
         return;
@@ -302,11 +304,19 @@ void WriteOne(Chunk3ds* chunk, uint8_t fileIndex)
     WriteHeader3ds(chunk->mTag, chunk->mLength);
     if (!HasErrors3ds())
         WriteChunkData3ds(chunk);
+    if (chunk->mMadeOnWrite && !HasErrors3ds()) {
+        if (maker && !chunk->mChildren)
+            maker->MakeChildren(chunk);
+        else
+            PushError3ds(ERR_INVALID_ARG);
+    }
     // An extra-data entry's record holds its children's bytes already.
     const bool childrenInData = chunk->mTag == XDATA_ENTRY && chunk->mData;
     for (Chunk3ds* child = childrenInData ? nullptr : chunk->mChildren;
          child && !HasErrors3ds(); child = child->mNext)
-        WriteOne(child, fileIndex);
+        WriteOne(child, fileIndex, maker);
+    if (chunk->mMadeOnWrite)
+        ReleaseChunk3ds(&chunk->mChildren);
     if (HasErrors3ds())
         return;
     SetCurrentFile3ds(file);
@@ -421,6 +431,7 @@ void ClearChunk3ds(Chunk3ds* chunk)
     ReleaseChunk3ds(&chunk->mChildren);
     FreeChunkData3ds(chunk);
     chunk->mTag = NULL_CHUNK;
+    chunk->mMadeOnWrite = false;
     chunk->mLength = 0;
     chunk->mPosition = 0;
     chunk->mReadIndex = kNoFile3ds;
@@ -466,6 +477,7 @@ void CopyChunk3ds(Chunk3ds* source, Chunk3ds** copy)
     made->mPosition = source->mPosition;
     made->mReadIndex = source->mReadIndex;
     made->mWriteIndex = source->mWriteIndex;
+    made->mMadeOnWrite = source->mMadeOnWrite;
     if (source->mData) {
         if (source->mReadIndex == kNoFile3ds) {
             CopyChunkData3ds(source, made);
@@ -497,13 +509,13 @@ void ReadChildren3ds(Chunk3ds* chunk)
     ReadChildrenAt(chunk, 0, uint64_t{chunk->mPosition} + chunk->mLength);
 }
 
-void WriteChunk3ds(Chunk3ds* chunk, uint8_t fileIndex)
+void WriteChunk3ds(Chunk3ds* chunk, uint8_t fileIndex, ChunkMaker3ds* maker)
 {
     if (!chunk) {
         PushError3ds(ERR_INVALID_ARG);
         return;
     }
-    WriteOne(chunk, fileIndex);
+    WriteOne(chunk, fileIndex, maker);
 }
 
 }  // namespace rudsdk_20102

@@ -35,6 +35,21 @@ struct Chunk3ds {
     Chunk3ds* mChildren;    // first child
     uint8_t mReadIndex;     // file slot the data can be read from, kNoFile3ds for none
     uint8_t mWriteIndex;    // file slot the chunk is being written to, kNoFile3ds for none
+    bool mMadeOnWrite;      // children made by the write's ChunkMaker3ds, dropped once written
+};
+
+// What gives a chunk marked mMadeOnWrite its children while it is
+// written: a writer of a large file makes each object's content only when
+// the write reaches it, so that it holds one object's arrays at a time
+// instead of the whole file's.
+class ChunkMaker3ds {
+public:
+    // Gives the chunk, which has no children, the children to write; a
+    // failure is pushed on the error stack and ends the write.
+    virtual void MakeChildren(Chunk3ds* chunk) = 0;
+
+protected:
+    ~ChunkMaker3ds() = default;
 };
 
 // A new chunk with no tag, length, data or links and no files.
@@ -65,7 +80,7 @@ void AddChildOrdered3ds(Chunk3ds* parent, Chunk3ds* child);
 void ReplaceOrAddChild3ds(Chunk3ds* parent, ChunkTag3ds tag, Chunk3ds** child);
 
 // Releases the children and the data and leaves a NULL_CHUNK in the
-// sibling chain, which is not written.
+// sibling chain, which is not written (nor made on write).
 void ClearChunk3ds(Chunk3ds* chunk);
 // Releases the chunk, its subtree and every sibling after it; empties the
 // slot.
@@ -93,13 +108,16 @@ constexpr int kMaxChunkDepth3ds = 64;
 
 // Writes the chunk, its data and its children to the file in slot
 // fileIndex at its position: the header with the held length, then the
-// data read on demand, then the children in order. The measured length
+// data read on demand, then the children in order. A chunk marked
+// mMadeOnWrite gets its children from the maker first (without a maker it
+// is ERR_INVALID_ARG) and is left without them again once they are
+// written. The measured length
 // replaces the held one in the file and in memory. NULL_CHUNK and
 // PARENT_NAME chunks are skipped with their subtrees. A record the write
 // itself read from a file is dropped again once written, so a large tree
 // is written without holding all its data; records held before, changed
 // or not, stay.
-void WriteChunk3ds(Chunk3ds* chunk, uint8_t fileIndex);
+void WriteChunk3ds(Chunk3ds* chunk, uint8_t fileIndex, ChunkMaker3ds* maker = nullptr);
 
 }  // namespace rudsdk_20102
 

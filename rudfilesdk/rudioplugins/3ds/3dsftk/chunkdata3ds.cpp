@@ -38,11 +38,21 @@ struct Field {
     uint16_t mBlock;
 };
 
+constexpr int kMaxBlocks = 6;
+constexpr size_t kNotPlain = ~size_t{0};
+
 struct Layout {
     uint16_t mRecordSize;
     uint8_t mFieldCount;
     bool mOwnsBlocks;   // some field is a text, an array or raw bytes
     const Field* mFields;
+    // Where the record's owned blocks stand, for releasing them without a
+    // walk of the fields.
+    uint8_t mBlockCount;
+    uint16_t mBlocks[kMaxBlocks];
+    // For a record of values only that stand in it as in the file, one
+    // after the other from its start: their bytes; else 0.
+    uint16_t mPlainBytes;
 };
 
 // Every record fits the storage a caller gives ReadChunkDataInto3ds.
@@ -50,10 +60,40 @@ template <size_t RecordSize, size_t N>
 constexpr Layout MakeLayout(const Field (&fields)[N])
 {
     static_assert(RecordSize <= kRecordStorage3ds, "a record fits a caller's storage");
-    bool ownsBlocks = false;
+    Layout layout{static_cast<uint16_t>(RecordSize), static_cast<uint8_t>(N), false, fields, 0, {}, 0};
+    size_t plainBytes = 0;
     for (const Field& field : fields)
-        ownsBlocks = ownsBlocks || field.mOp != Op::eValues;
-    return Layout{static_cast<uint16_t>(RecordSize), static_cast<uint8_t>(N), ownsBlocks, fields};
+        plainBytes = field.mOp == Op::eValues && field.mOffset == plainBytes && plainBytes != kNotPlain
+                         ? plainBytes + size_t{field.mWidth} * field.mCount
+                         : kNotPlain;
+    layout.mPlainBytes = plainBytes == kNotPlain ? 0 : static_cast<uint16_t>(plainBytes);
+    const auto add = [&layout](size_t offset) {
+        layout.mBlocks[layout.mBlockCount < kMaxBlocks ? layout.mBlockCount : throw "too many blocks"] =
+            static_cast<uint16_t>(offset);
+        ++layout.mBlockCount;
+    };
+    for (const Field& field : fields) {
+        layout.mOwnsBlocks = layout.mOwnsBlocks || field.mOp != Op::eValues;
+        switch (field.mOp) {
+        case Op::eValues:
+            break;
+        case Op::eText:
+        case Op::eFixedText:
+            add(field.mOffset);
+            break;
+        case Op::eArray:
+        case Op::eRestDwords:
+        case Op::eRaw:
+            add(field.mBlock);
+            break;
+        case Op::eTrack:
+            add(offsetof(Track3ds<float>, mKeys));
+            if (field.mWidth)
+                add(offsetof(Track3ds<float>, mValues));
+            break;
+        }
+    }
+    return layout;
 }
 
 constexpr Field Values(size_t offset, uint8_t width, uint16_t count)
@@ -66,9 +106,13 @@ constexpr Field Text(size_t offset, uint16_t limit)
     return Field{Op::eText, 0, limit, static_cast<uint16_t>(offset), 0};
 }
 
+// Fixed text fields are read through a buffer of this size.
+constexpr uint16_t kFixedTextLimit = 32;
+
 constexpr Field FixedText(size_t offset, uint16_t width)
 {
-    return Field{Op::eFixedText, 0, width, static_cast<uint16_t>(offset), 0};
+    return width <= kFixedTextLimit ? Field{Op::eFixedText, 0, width, static_cast<uint16_t>(offset), 0}
+                                    : throw "a fixed text field fits its read buffer";
 }
 
 constexpr Field Array(size_t countOffset, size_t blockOffset, uint8_t width, uint16_t perItem)
@@ -467,14 +511,19 @@ size_t TrackValueSize(const Field& field)
     return field.mWidth == kMorphValue ? sizeof(MorphName3ds) : size_t{field.mWidth} * field.mCount;
 }
 
-// The bytes of a chunk's own data still to read: the rest of its body and,
-// within it, of its file. A request for more than the body holds is
+// A chunk's own data as it is read: the rest of its body and, within it,
+// of its file. A request for more than the body holds is
 // ERR_INVALID_CHUNK, for more than the file holds ERR_READING_FILE; both
-// are found before anything is allocated or read.
+// are found before anything is allocated or read. Values are taken where
+// they stand when the file is held whole in memory, else through the
+// file's window at the body's position.
 class Body {
 public:
-    Body(uint32_t start, uint64_t body, uint64_t fileSize)
-        : mStart(start), mBody(body), mFile(fileSize > start ? fileSize - start : 0)
+    Body(const File3ds* file, uint32_t start, uint64_t body)
+        : mWhole(WholeFileBytes3ds(file)),
+          mStart(start),
+          mBody(body),
+          mFile(file && file->mSize > start ? file->mSize - start : 0)
     {
     }
 
@@ -505,7 +554,90 @@ public:
     uint64_t Left() const { return mBody < mFile ? mBody : mFile; }
     uint32_t Position() const { return static_cast<uint32_t>(mStart + mTaken); }
 
+    // Takes count values of width bytes into values, in host order; false
+    // after a failure.
+    bool TakeValues(void* values, size_t count, size_t width)
+    {
+        const uint32_t at = Position();
+        if (!Take(uint64_t{count} * width))
+            return false;
+        if (mWhole) {
+            ValuesAt3ds(values, mWhole + at, count, width);
+            return true;
+        }
+        SetFilePosition3ds(at);
+        ReadValues3ds(values, count, width);
+        return !HasErrors3ds();
+    }
+
+    bool TakeTrackHeader(TrackHeader3ds* header)
+    {
+        const uint32_t at = Position();
+        if (!Take(14))
+            return false;
+        if (mWhole) {
+            *header = TrackHeaderAt3ds(mWhole + at);
+            return true;
+        }
+        SetFilePosition3ds(at);
+        ReadTrackHeader3ds(header);
+        return !HasErrors3ds();
+    }
+
+    // A key header is read before its bytes are taken: one that runs past
+    // the file is ERR_READING_FILE, one that runs past the body only
+    // ERR_INVALID_CHUNK.
+    bool TakeKeyHeader(KeyHeader3ds* key)
+    {
+        size_t size = 0;
+        if (mWhole) {
+            const uint8_t* bytes = mWhole + Position();
+            if (mFile < 6 || mFile < (size = KeyHeaderSize3ds(WordAt3ds(bytes + 4)))) {
+                PushError3ds(ERR_READING_FILE);
+                return false;
+            }
+            KeyHeaderAt3ds(bytes, key);
+        } else {
+            SetFilePosition3ds(Position());
+            ReadKeyHeader3ds(key);
+            if (HasErrors3ds())
+                return false;
+            size = KeyHeaderSize3ds(key->mSplineFlags);
+        }
+        return Take(size);
+    }
+
+    // The text at the position whose zero comes within bytes bytes (no
+    // more than Left()), the position not moved: where it stands in
+    // memory, else read into buffer (room for bytes) when one is given;
+    // consumed receives its bytes with the zero. Null without a zero
+    // (ERR_READING_FILE), and without a buffer for a text the window
+    // cannot give.
+    const char* PeekText(size_t bytes, char* buffer, size_t* consumed) const
+    {
+        const uint8_t* view = mWhole ? mWhole + Position() : nullptr;
+        if (!view) {
+            SetFilePosition3ds(Position());
+            view = ReadFileInPlace3ds(bytes);
+        }
+        if (view) {
+            const void* zero = std::memchr(view, 0, bytes);
+            if (!zero) {
+                PushError3ds(ERR_READING_FILE);
+                return nullptr;
+            }
+            *consumed = static_cast<size_t>(static_cast<const uint8_t*>(zero) - view) + 1;
+            return reinterpret_cast<const char*>(view);
+        }
+        if (!buffer)
+            return nullptr;
+        SetFilePosition3ds(Position());
+        *consumed = ReadString3ds(buffer, bytes);
+        return HasErrors3ds() ? nullptr : buffer;
+    }
+
 private:
+    const uint8_t* mWhole;   // the file's bytes, when it is held whole
     uint32_t mStart;
     uint64_t mBody;
     uint64_t mFile;
@@ -538,6 +670,18 @@ private:
     char* mEnd;
 };
 
+// A copy of a text of bytes bytes, its zero included, in the room when it
+// fits there, else in a new block (ERR_NO_MEM).
+char* KeepText(const char* text, size_t bytes, TextRoom& room)
+{
+    char* kept = room.Keep(text, bytes);
+    if (!kept)
+        kept = DuplicateString3ds(text);
+    if (!kept)
+        PushError3ds(ERR_NO_MEM);
+    return kept;
+}
+
 // Reads a text of at most limit characters (0: up to the body's end) into
 // the room when it fits there, else into a new block, at slot; past it when
 // slot is null.
@@ -550,38 +694,23 @@ void ReadBodyText(Body& body, uint16_t limit, char** slot, TextRoom& room)
         body.Take(1);
         return;
     }
-    // Gives the slot the text read, consumed bytes with its zero.
-    const auto keep = [&](const char* text, size_t consumed) {
-        if (!body.Take(consumed) || !slot)
-            return;
-        *slot = room.Keep(text, consumed);
-        if (!*slot)
-            *slot = DuplicateString3ds(text);
-        if (!*slot)
+    size_t consumed = 0;
+    const char* text = body.PeekText(bytes, nullptr, &consumed);
+    char local[520];
+    char* buffer = nullptr;
+    if (!text && !HasErrors3ds()) {
+        // Longer than the window holds: read through a buffer.
+        buffer = bytes <= sizeof local ? local : static_cast<char*>(AllocMemory3ds(bytes));
+        if (!buffer) {
             PushError3ds(ERR_NO_MEM);
-    };
-    // A text that stands in the window whole is taken from there.
-    const uint32_t start = GetFilePosition3ds();
-    if (const uint8_t* window = ReadFileInPlace3ds(bytes)) {
-        if (const void* zero = std::memchr(window, 0, bytes)) {
-            const size_t consumed = static_cast<size_t>(static_cast<const uint8_t*>(zero) - window) + 1;
-            SetFilePosition3ds(start + static_cast<uint32_t>(consumed));
-            keep(reinterpret_cast<const char*>(window), consumed);
             return;
         }
-        SetFilePosition3ds(start);
+        text = body.PeekText(bytes, buffer, &consumed);
     }
-    char local[520];
-    char* text = bytes <= sizeof local ? local : static_cast<char*>(AllocMemory3ds(bytes));
-    if (!text) {
-        PushError3ds(ERR_NO_MEM);
-        return;
-    }
-    const size_t consumed = ReadString3ds(text, bytes);
-    if (!HasErrors3ds())
-        keep(text, consumed);
-    if (text != local)
-        FreeMemory3ds(text);
+    if (text && body.Take(consumed) && slot)
+        *slot = KeepText(text, consumed, room);
+    if (buffer && buffer != local)
+        FreeMemory3ds(buffer);
 }
 
 // A block for count items of size bytes, none for 0; ERR_NO_MEM on
@@ -599,14 +728,13 @@ void* AllocItems(uint64_t count, size_t size)
 void ReadTrack(const Field& field, void* record, Body& body)
 {
     TrackHeader3ds& header = At<TrackHeader3ds>(record, 0);
-    if (!body.Take(14))
+    if (!body.TakeTrackHeader(&header))
         return;
-    ReadTrackHeader3ds(&header);
     const uint64_t keys = header.mKeyCount;
     // The arrays are sized by the count only once the body can hold that
     // many of the smallest keys.
     const size_t smallestValue = field.mWidth == kMorphValue ? 1 : size_t{field.mWidth} * field.mCount;
-    if (HasErrors3ds() || !body.Fits(keys * (KeyHeaderSize3ds(0) + smallestValue)))
+    if (!body.Fits(keys * (KeyHeaderSize3ds(0) + smallestValue)))
         return;
     KeyHeader3ds* keyArray = static_cast<KeyHeader3ds*>(AllocItems(keys, sizeof(KeyHeader3ds)));
     SetBlock(record, kTrackKeys, keyArray);
@@ -616,8 +744,7 @@ void ReadTrack(const Field& field, void* record, Body& body)
         SetBlock(record, kTrackValues, values);
     }
     for (uint64_t i = 0; i < keys && !HasErrors3ds(); ++i) {
-        ReadKeyHeader3ds(&keyArray[i]);
-        if (HasErrors3ds() || !body.Take(KeyHeaderSize3ds(keyArray[i].mSplineFlags)))
+        if (!body.TakeKeyHeader(&keyArray[i]))
             return;
         if (field.mWidth == kMorphValue) {
             MorphName3ds& name = reinterpret_cast<MorphName3ds*>(values)[i];
@@ -628,11 +755,14 @@ void ReadTrack(const Field& field, void* record, Body& body)
                 body.Take(1);
                 return;
             }
-            const size_t consumed = ReadString3ds(name.mName, bytes);
-            if (!HasErrors3ds())
+            size_t consumed = 0;
+            if (const char* text = body.PeekText(bytes, name.mName, &consumed)) {
+                if (text != name.mName)
+                    std::memcpy(name.mName, text, consumed);
                 body.Take(consumed);
-        } else if (field.mWidth != 0 && body.Take(TrackValueSize(field))) {
-            ReadValues3ds(values + i * TrackValueSize(field), field.mCount, field.mWidth);
+            }
+        } else if (field.mWidth != 0) {
+            body.TakeValues(values + i * TrackValueSize(field), field.mCount, field.mWidth);
         }
     }
 }
@@ -641,31 +771,36 @@ void ReadField(const Field& field, void* record, Body& body, TextRoom& room)
 {
     switch (field.mOp) {
     case Op::eValues:
-        if (body.Take(uint64_t{field.mWidth} * field.mCount))
-            ReadValues3ds(&At<uint8_t>(record, field.mOffset), field.mCount, field.mWidth);
+        body.TakeValues(&At<uint8_t>(record, field.mOffset), field.mCount, field.mWidth);
         return;
-    case Op::eText:
+    case Op::eText: {
+        char* text = nullptr;
+        ReadBodyText(body, field.mCount, &text, room);
+        SetBlock(record, field.mOffset, text);
+        return;
+    }
     case Op::eFixedText: {
         char* text = nullptr;
-        if (field.mOp == Op::eText)
-            ReadBodyText(body, field.mCount, &text, room);
-        else if (body.Take(field.mCount))
-            ReadFixedStringAlloc3ds(&text, field.mCount - 1u);
+        char buffer[kFixedTextLimit];
+        size_t consumed = 0;
+        const char* stored = body.Fits(field.mCount) ? body.PeekText(field.mCount, buffer, &consumed) : nullptr;
+        if (stored && body.Take(field.mCount))
+            text = KeepText(stored, consumed, room);
         SetBlock(record, field.mOffset, text);
         return;
     }
     case Op::eArray: {
-        if (!body.Take(2))
-            return;
-        const uint16_t count = ReadWord3ds();
+        uint16_t count = 0;
         const size_t itemSize = size_t{field.mWidth} * field.mCount;
-        if (HasErrors3ds() || !body.Take(uint64_t{count} * itemSize))
+        if (!body.TakeValues(&count, 1, 2) || !body.Fits(uint64_t{count} * itemSize))
             return;
         At<uint16_t>(record, field.mOffset) = count;
         void* items = AllocItems(count, itemSize);
         SetBlock(record, field.mBlock, items);
         if (items)
-            ReadValues3ds(items, size_t{count} * field.mCount, field.mWidth);
+            body.TakeValues(items, size_t{count} * field.mCount, field.mWidth);
+        else
+            body.Take(uint64_t{count} * itemSize);
         return;
     }
     case Op::eRestDwords: {
@@ -674,24 +809,28 @@ void ReadField(const Field& field, void* record, Body& body, TextRoom& room)
             PushError3ds(ERR_INVALID_CHUNK);
             return;
         }
-        if (!body.Take(count * 4))
+        if (!body.Fits(count * 4))
             return;
         At<uint16_t>(record, field.mOffset) = static_cast<uint16_t>(count);
         void* items = AllocItems(count, 4);
         SetBlock(record, field.mBlock, items);
         if (items)
-            ReadValues3ds(items, count, 4);
+            body.TakeValues(items, count, 4);
+        else
+            body.Take(count * 4);
         return;
     }
     case Op::eRaw: {
         const uint64_t size = field.mCount ? field.mCount : body.BodyLeft();
-        if (!body.Take(size))
+        if (!body.Fits(size))
             return;
         At<uint32_t>(record, field.mOffset) = static_cast<uint32_t>(size);
         void* bytes = AllocItems(size, 1);
         SetBlock(record, field.mBlock, bytes);
         if (bytes)
-            ReadVoid3ds(size, bytes);
+            body.TakeValues(bytes, size, 1);
+        else
+            body.Take(size);
         return;
     }
     case Op::eTrack:
@@ -711,19 +850,14 @@ void SkipField(const Field& field, Body& body)
     case Op::eRaw:
         body.Take(field.mCount);
         return;
-    case Op::eText:
-        SetFilePosition3ds(body.Position());
-        if (!HasErrors3ds()) {
-            TextRoom none(nullptr);
-            ReadBodyText(body, field.mCount, nullptr, none);
-        }
+    case Op::eText: {
+        TextRoom none(nullptr);
+        ReadBodyText(body, field.mCount, nullptr, none);
         return;
+    }
     case Op::eArray: {
-        SetFilePosition3ds(body.Position());
-        if (HasErrors3ds() || !body.Take(2))
-            return;
-        const uint16_t count = ReadWord3ds();
-        if (!HasErrors3ds())
+        uint16_t count = 0;
+        if (body.TakeValues(&count, 1, 2))
             body.Take(uint64_t{count} * field.mWidth * field.mCount);
         return;
     }
@@ -882,22 +1016,18 @@ void ForEachOwnedBlock(const Layout& layout, void* record, Visit visit)
 // Releases the blocks of a record in storage that are not in the storage.
 void FreeStoredBlocks(const Layout& layout, RecordStorage3ds& storage)
 {
-    if (!layout.mOwnsBlocks)
-        return;
     const auto first = reinterpret_cast<uintptr_t>(storage.mTexts);
-    ForEachOwnedBlock(layout, storage.mBytes, [first](void* block, size_t) -> void* {
+    for (uint8_t i = 0; i < layout.mBlockCount; ++i) {
+        void* block = GetBlock(storage.mBytes, layout.mBlocks[i]);
         if (block && reinterpret_cast<uintptr_t>(block) - first >= sizeof(RecordStorage3ds::mTexts))
             FreeMemory3ds(block);
-        return nullptr;
-    });
+    }
 }
 
 void FreeRecord(const Layout& layout, void* record)
 {
-    ForEachOwnedBlock(layout, record, [](void* block, size_t) -> void* {
-        FreeMemory3ds(block);
-        return nullptr;
-    });
+    for (uint8_t i = 0; i < layout.mBlockCount; ++i)
+        FreeMemory3ds(GetBlock(record, layout.mBlocks[i]));
     FreeMemory3ds(record);
 }
 
@@ -946,15 +1076,21 @@ void* DecodeChunkData(const Chunk3ds* chunk, RecordStorage3ds* storage)
     void* record = storage ? storage->mBytes : nullptr;
     if (record) {
         std::memset(record, 0, layout->mRecordSize);
+        storage->mLayout = layout;
     } else if (!(record = AllocZeroed3ds(1, layout->mRecordSize))) {
         PushError3ds(ERR_NO_MEM);
         return nullptr;
     }
-    Body body(chunk->mPosition + 6u, chunk->mLength - 6u, file->mSize);
+    Body body(file, chunk->mPosition + 6u, chunk->mLength - 6u);
     SetCurrentFile3ds(file);
-    SetFilePosition3ds(body.Position());
     TextRoom room(storage);
-    for (uint8_t i = 0; i < layout->mFieldCount && !HasErrors3ds(); ++i)
+    // Values that stand in the record as in the file are taken in one
+    // step when they are all there.
+    const bool plain = layout->mPlainBytes && layout->mPlainBytes <= body.Left() &&
+                       __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+    if (plain)
+        body.TakeValues(record, layout->mPlainBytes, 1);
+    for (uint8_t i = 0; !plain && i < layout->mFieldCount && !HasErrors3ds(); ++i)
         ReadField(layout->mFields[i], record, body, room);
     if (HasErrors3ds()) {
         if (storage)
@@ -973,10 +1109,11 @@ bool ChunkHasChildren3ds(uint16_t tag)
     return InfoOf(tag).mHasChildren;
 }
 
-bool OwnDataFillsChunk3ds(uint16_t tag, uint32_t length)
+bool MayHoldChildren3ds(uint16_t tag, uint32_t length, bool inFile)
 {
-    const uint32_t ownData = InfoOf(tag).mFixedOwnData;
-    return ownData != kNotFixed && length >= 6 && ownData == length - 6;
+    const TagInfo& info = InfoOf(tag);
+    const bool filled = inFile && info.mFixedOwnData != kNotFixed && length >= 6 && info.mFixedOwnData == length - 6;
+    return info.mHasChildren && !filled;
 }
 
 void* AllocChunkData3ds(Chunk3ds* chunk)
@@ -1037,7 +1174,7 @@ const void* ReadChunkDataInto3ds(Chunk3ds* chunk, RecordStorage3ds& storage)
 
 void FreeStoredRecord3ds(uint16_t tag, RecordStorage3ds& storage)
 {
-    FreeStoredBlocks(LayoutOfRecord(tag), storage);
+    FreeStoredBlocks(storage.mLayout ? *static_cast<const Layout*>(storage.mLayout) : LayoutOfRecord(tag), storage);
 }
 
 void WriteChunkData3ds(Chunk3ds* chunk)
@@ -1095,29 +1232,40 @@ void FreeFileChunkData3ds(Chunk3ds* chunk)
         FreeChunkData3ds(chunk);
 }
 
+bool FirstChildPosition3ds(const Chunk3ds* chunk, const File3ds* file, uint32_t* position)
+{
+    if (chunk->mLength < 6) {
+        PushError3ds(ERR_INVALID_CHUNK);
+        return false;
+    }
+    const TagInfo& info = InfoOf(chunk->mTag);
+    if (info.mFixedOwnData == 0) {
+        // A container: its children start right behind its header.
+        *position = chunk->mPosition + 6u;
+        return !HasErrors3ds();
+    }
+    Body body(file, chunk->mPosition + 6u, chunk->mLength - 6u);
+    if (!info.mHasChildren) {
+        body.Take(body.BodyLeft());
+    } else if (chunk->mTag != XDATA_ENTRY && info.mLayout) {
+        // XDATA_ENTRY's record is its whole body, children included: its
+        // children start right behind its header.
+        for (uint8_t i = 0; i < info.mLayout->mFieldCount && !HasErrors3ds(); ++i)
+            SkipField(info.mLayout->mFields[i], body);
+    }
+    *position = body.Position();
+    return !HasErrors3ds();
+}
+
 void SkipToFirstChild3ds(const Chunk3ds* chunk)
 {
     if (!chunk) {
         PushError3ds(ERR_INVALID_ARG);
         return;
     }
-    if (chunk->mLength < 6) {
-        PushError3ds(ERR_INVALID_CHUNK);
-        return;
-    }
-    const File3ds* file = GetCurrentFile3ds();
-    Body body(chunk->mPosition + 6u, chunk->mLength - 6u, file ? file->mSize : 0);
-    if (!ChunkHasChildren3ds(chunk->mTag)) {
-        body.Take(body.BodyLeft());
-    } else if (chunk->mTag != XDATA_ENTRY) {
-        // XDATA_ENTRY's record is its whole body, children included: its
-        // children start right behind its header.
-        if (const Layout* layout = DecodedLayout(chunk->mTag))
-            for (uint8_t i = 0; i < layout->mFieldCount && !HasErrors3ds(); ++i)
-                SkipField(layout->mFields[i], body);
-    }
-    if (!HasErrors3ds())
-        SetFilePosition3ds(body.Position());
+    uint32_t position = 0;
+    if (FirstChildPosition3ds(chunk, GetCurrentFile3ds(), &position))
+        SetFilePosition3ds(position);
 }
 
 }  // namespace rudsdk_20102

@@ -281,9 +281,10 @@ struct RawData3ds {
 
 // True for the tags whose chunks carry children after their own data.
 bool ChunkHasChildren3ds(uint16_t tag);
-// True when a chunk of the tag and length has no room for children: its
+// False when a chunk of the tag and length can hold no children: its tag
+// carries none, or, for a chunk that stands in its file whole (inFile), its
 // own data has a fixed size that fills its body.
-bool OwnDataFillsChunk3ds(uint16_t tag, uint32_t length);
+bool MayHoldChildren3ds(uint16_t tag, uint32_t length, bool inFile);
 
 // Gives the chunk a fresh zeroed record for its tag, releasing any it had,
 // and returns it: null for tags without a record (an XDATA_ENTRY built in
@@ -300,6 +301,7 @@ constexpr size_t kRecordStorage3ds = 96;
 struct RecordStorage3ds {
     alignas(8) unsigned char mBytes[kRecordStorage3ds];
     char mTexts[64];
+    const void* mLayout;   // how the record in mBytes was read; internal
 };
 // The chunk's record as ReadChunkData3ds gives it, but one the chunk does
 // not hold is decoded into storage and stays out of the chunk: a read that
@@ -331,6 +333,10 @@ void FreeFileChunkData3ds(Chunk3ds* chunk);
 // for a chunk with children to its first child, for any other to its end.
 // Own data that does not fit the chunk's body is ERR_INVALID_CHUNK.
 void SkipToFirstChild3ds(const Chunk3ds* chunk);
+// Where SkipToFirstChild3ds would move the current file, which must be
+// file, the chunk's read file; false, the error on the stack, where it
+// fails. The file's position is left to the reads this takes.
+bool FirstChildPosition3ds(const Chunk3ds* chunk, const File3ds* file, uint32_t* position);
 
 }  // namespace rudsdk_20102
 

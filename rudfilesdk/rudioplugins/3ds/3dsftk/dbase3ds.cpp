@@ -543,7 +543,7 @@ DatabaseType3ds GetDatabaseType3ds(const Database3ds* database)
     }
 }
 
-void WriteDatabase3ds(File3ds* file, Database3ds* database)
+void WriteDatabase3ds(File3ds* file, Database3ds* database, ChunkMaker3ds* maker)
 {
     if (!file || !database) {
         PushError3ds(ERR_INVALID_ARG);
@@ -563,7 +563,7 @@ void WriteDatabase3ds(File3ds* file, Database3ds* database)
     }
     if (!HasErrors3ds()) {
         database->mTop->mWriteIndex = file->mIndex;
-        WriteChunk3ds(database->mTop, file->mIndex);
+        WriteChunk3ds(database->mTop, file->mIndex, maker);
     }
     // What the file still holds must reach the disk for the write to have
     // succeeded.

@@ -106,8 +106,9 @@ void CreateNewDatabase3ds(Database3ds* database, DatabaseType3ds type);
 // From the top tag; unknown for no database or no tree.
 DatabaseType3ds GetDatabaseType3ds(const Database3ds* database);
 // Adds the version chunks of release 2 and, to a file open for writing,
-// numbers the keyframe nodes and writes the tree from offset 0.
-void WriteDatabase3ds(File3ds* file, Database3ds* database);
+// numbers the keyframe nodes and writes the tree from offset 0; the maker
+// gives the chunks made on write their children (chunk3ds.h).
+void WriteDatabase3ds(File3ds* file, Database3ds* database, ChunkMaker3ds* maker = nullptr);
 // Releases the tree, the lists and the record; empties the slot.
 void ReleaseDatabase3ds(Database3ds** database);
 
