@@ -27,17 +27,29 @@
 // first and their material, texture and UV indices are written whole;
 // recorded one call at a time, corner by corner, they took the meshes to
 // 1.1 x. (Against a floor of one point per file vertex, 15,000 a mesh,
-// the meshes were 4.7 to 7.5 x; now 2 to 5 x.) The small objects 2.8 to
-// 4.4 x, swinging with the load (3.7 to 4.1 x at load 15, and 13% more
+// the meshes were 4.7 to 7.5 x; now 2 to 5 x.) The small objects were 2.8
+// to 4.4 x, swinging with the load (3.7 to 4.1 x at load 15, and 13% more
 // instructions, before the indices were written whole, the channel curves
 // were taken from their curve node and the toolkit's database was released
-// before the scene is built): the scene the import must build (per node a
-// take node, curve nodes and curves that stay, with 1.5 KB of key blocks
-// each, a default material from the texture layer converter, and their
-// release with the scene) against a floor that frees each curve at once;
-// the reader's own steps are a small share. The peak 1.14 x the geometry
-// (515 against 453 MB). 20,000 objects in one file take 0.97 to 1.15 x
-// the time of four files of 5,000.
+// before the scene is built): the scene the import must build (per node
+// two take nodes, thirteen curve nodes and nine curves that stay, a default
+// material from the texture layer converter, and their release with the
+// scene) against a floor that frees each curve at once; the reader's own
+// steps are a small share. In instructions (callgrind, one import and its
+// release) 953 against 549 million, 1.74 x (1,061 million, 1.92 x, before
+// curve nodes, their info records and curves came from creation-order
+// slabs, a key reservation took exactly its keys, take channels read the
+// property name in place, the curves were made in the take named rather
+// than looked up per property and the mesh conversion reused its working
+// arrays, 97 million of the difference; the toolkit's in-memory record
+// decoding 11 million); in time 2.41 and 2.52 x at load 24 (2.87 and
+// 3.10 x at load 22 before). What remains is the object model's: the
+// curve nodes' name texts (two heap blocks a node), the default material's
+// properties, made one by one, the mesh's material element, which re-sets
+// its node's materials as it is cleared on release, and the release of the
+// objects' connections. The peak 1.14 x the geometry (515 against 453 MB).
+// 20,000 objects in one file take 0.97 to 1.15 x the time of four files of
+// 5,000 (1.04 and 1.07 x now).
 //
 // A third figure shows that the record puts of a writer are linear in the
 // objects: 8,000 small objects put into one database and written, against

@@ -173,16 +173,17 @@ int KFCurve::KeyAppendFast(KTime pTime, float pValue) {
 // --- Key storage -------------------------------------------------------------------
 
 void KFCurve::ReserveKeys(int pCount) {
-    AllocateKeys(pCount);
+    AllocateKeys(pCount, true);
 }
 
-void KFCurve::AllocateKeys(int pCount) {
+void KFCurve::AllocateKeys(int pCount, bool pExact) {
     if (pCount > mKeyCapacity) {
-        // The first reservation is taken at its word; later growth adds at
-        // least half the room held.
+        // A reservation is taken at its word; growth adds at least half the
+        // room held.
         const int64_t grown = mKeyCapacity > 0 ? int64_t(mKeyCapacity) + mKeyCapacity / 2 : 0;
-        const int capacity = int(std::max<int64_t>({pCount, std::min<int64_t>(grown, INT32_MAX),
-                                                    kMinimumKeyCapacity}));
+        const int capacity = pExact ? pCount
+                                    : int(std::max<int64_t>({pCount, std::min<int64_t>(grown, INT32_MAX),
+                                                             kMinimumKeyCapacity}));
         const size_t bytes = sizeof(KFCurveKey) * size_t(capacity);
         void* keys = mKeys ? KRealloc(mKeys, bytes) : KMalloc(bytes);
         if (!keys) throw std::bad_alloc();

@@ -23,6 +23,9 @@
 // bracket multi-step edits: events accumulate and are delivered once, when
 // the outermost block ends.
 //
+// Curves come from slabs in creation order (krudcreationorderslabs.h), as
+// a scene's curve nodes do: an animated scene holds them by the thousand.
+//
 // The candidate is a one-entry (time, value) slot: EvaluateWithCache reads
 // and refreshes it, KeyFromCandidate turns it into a key.
 //
@@ -38,6 +41,7 @@
 #include <cstring>
 
 #include "rudfilesdk/base/karray.h"
+#include "rudfilesdk/base/krudcreationorderslabs.h"
 #include "rudfilesdk/base/ktime.h"
 
 namespace rudsdk_20102 {
@@ -225,7 +229,7 @@ struct KFCurveEvent {
 class KFCurve;
 using KFCurveCallback = void (*)(KFCurve* pCurve, KFCurveEvent* pEvent, void* pObject);
 
-class KFCurve {
+class KFCurve : public KRudCreationOrderAllocated<KFCurve> {
 public:
     static KFCurve* Create();
     KFCurve();
@@ -487,7 +491,9 @@ private:
     KFCurveKey* KeyAt(int pIndex) const { return mKeys + pIndex; }
     // Grows the key array to hold n keys; the room added reads as zeroed
     // keys. Clears the candidate.
-    void AllocateKeys(int pCount);
+    // Room for pCount keys: exactly pCount when pExact, else with room to
+    // grow.
+    void AllocateKeys(int pCount, bool pExact = false);
     void FreeKeys();
     // Records the events of a whole-key write at index i.
     void RecordKeyWrite(int pIndex);

@@ -17,21 +17,38 @@ bool NameIs(const KString& name, const char* text)
     return text && name.CompareNoCase(text) == 0;
 }
 
-// "T", "R" and "S" stand for the channels of the three transform types.
-bool IsTransformShortName(const KDataType* dataType, const char* name)
+// "T", "R" and "S" stand for the channels of the three transform types:
+// the type a name stands for, or null.
+const char* TransformTypeOfShortName(const char* name)
 {
     static const struct {
         const char* mShortName;
         const char* mTypeName;
     } sTransforms[] = {
         {"T", "Lcl Translation"}, {"R", "Lcl Rotation"}, {"S", "Lcl Scaling"}};
-    if (!dataType || !name)
-        return false;
+    if (!name)
+        return nullptr;
     for (const auto& transform : sTransforms) {
         if (std::strcmp(name, transform.mShortName) == 0)
-            return std::strcmp(dataType->GetName(), transform.mTypeName) == 0;
+            return transform.mTypeName;
     }
-    return false;
+    return nullptr;
+}
+
+// The first node below node, depth first, named name or of the transform
+// type it stands for (null when it stands for none).
+KFCurveNode* FindBelow(const KFCurveNode& node, const char* name, const char* transformType)
+{
+    for (int i = 0; i < node.GetCount(); ++i) {
+        KFCurveNode* child = node.Get(i);
+        if (NameIs(child->GetInfo()->mName, name) ||
+            (transformType && child->GetDataType() &&
+             std::strcmp(child->GetDataType()->GetName(), transformType) == 0))
+            return child;
+        if (KFCurveNode* found = FindBelow(*child, name, transformType))
+            return found;
+    }
+    return nullptr;
 }
 
 // The value a layer adds nothing to: 1 for scaling, the unit quaternion's
@@ -260,14 +277,7 @@ KFCurveNode* KFCurveNode::GetParent() const
 
 KFCurveNode* KFCurveNode::FindRecursive(const char* name) const
 {
-    for (int i = 0; i < GetCount(); ++i) {
-        KFCurveNode* child = Get(i);
-        if (NameIs(child->mInfo->mName, name) || IsTransformShortName(child->GetDataType(), name))
-            return child;
-        if (KFCurveNode* found = child->FindRecursive(name))
-            return found;
-    }
-    return nullptr;
+    return FindBelow(*this, name, TransformTypeOfShortName(name));
 }
 
 KFCurveNode* KFCurveNode::FindRecursiveByDataType(const KDataType* dataType) const

@@ -23,8 +23,13 @@
 // Candidates: a base node remembers the values of its last evaluation and
 // their time, so that evaluating it again at the same time costs one
 // comparison. Changing a curve does not clear them: ClearCandidates does.
+//
+// Nodes and their info records are made by the dozen per animated object
+// and walked together (evaluation, the animation interval, release): both
+// come from slabs in creation order (krudcreationorderslabs.h).
 
 #include "rudfilesdk/base/karray.h"
+#include "rudfilesdk/base/krudcreationorderslabs.h"
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/base/ktime.h"
 
@@ -35,14 +40,14 @@ class KFCurve;
 class KRud;
 
 // Name, user name and data type, shared by a node and its copies.
-struct KFCurveNodeInfo {
+struct KFCurveNodeInfo : KRudCreationOrderAllocated<KFCurveNodeInfo> {
     KString mName;
     KString mUserName;
     const KDataType* mDataType = nullptr;  // may be null
     int mReferenceCount = 0;
 };
 
-class KFCurveNode {
+class KFCurveNode : public KRudCreationOrderAllocated<KFCurveNode> {
 public:
     enum EFlag {
         eCLONED_FLAG = 0x02,          // carried over to clones

@@ -177,8 +177,8 @@ void KRudTakeNodeContainer::CreateCurveNodeInTakeNode(const KRudProperty& proper
     const int components = ComponentCount(type);
 
     KFCurveNode* root = takeNode->GetKFCurveNode();
-    const KString name = property.GetName();
-    const char* channelName = PropertyNameToCurveNodeName(name.Buffer());
+    const char* const name = KRudPropertyNameText(property);
+    const char* channelName = PropertyNameToCurveNodeName(name);
     static const struct {
         const char* mProperty;
         int mLayerType;
@@ -188,7 +188,7 @@ void KRudTakeNodeContainer::CreateCurveNodeInTakeNode(const KRudProperty& proper
     KFCurveNode* channel = root->FindRecursive(channelName);
     bool handled = false;
     for (const auto& transform : sTransforms) {
-        if (name != transform.mProperty)
+        if (std::strcmp(name, transform.mProperty) != 0)
             continue;
         handled = true;
         if (!channel) {
@@ -203,7 +203,7 @@ void KRudTakeNodeContainer::CreateCurveNodeInTakeNode(const KRudProperty& proper
         }
     }
     for (const char* special : {"Visibility", "IK Reach Translation", "IK Reach Rotation"}) {
-        if (name != special)
+        if (std::strcmp(name, special) != 0)
             continue;
         handled = true;
         if (!channel) {
@@ -297,8 +297,7 @@ void KRudTakeNodeContainer::PropertyRemoved(KRudProperty* property)
 KFCurveNode* KRudTakeNodeContainer::FindPropertyCurveNode(const KRudProperty& property,
                                                           const char* takeName)
 {
-    const KString name = property.GetName();
-    const char* channelName = PropertyNameToCurveNodeName(name.Buffer());
+    const char* channelName = PropertyNameToCurveNodeName(KRudPropertyNameText(property));
     // A default take not made yet has no channel.
     for (int i = 0; takeName && i < mTakeNodes.GetCount(); ++i) {
         if (std::strcmp(mTakeNodes[i]->GetName(), takeName) != 0)

@@ -64,6 +64,21 @@ struct KRud3dsMeshUse {
     bool mTextured = false;  // some face shows a diffuse texture
 };
 
+// Working arrays of the mesh conversion, kept by the read so that each
+// mesh reuses the room of the one before.
+struct KRud3dsMeshScratch {
+    std::vector<int> mCorners;  // the control point of each face corner
+    std::vector<int> mFaceMaterials;
+    std::vector<int> mFaceTextures;
+    // The smoothing-group split: per control point its vertex, groups and
+    // the vertex's next point; per vertex its last point and whether taken.
+    std::vector<int> mSource;
+    std::vector<uint32_t> mMask;
+    std::vector<int> mNext;
+    std::vector<int> mLast;
+    std::vector<char> mAssigned;
+};
+
 // A light or camera and the marker of its target.
 template <typename Attribute>
 struct KRud3dsAimed {
@@ -110,6 +125,7 @@ struct KRud3dsRead {
     MeshSettings3ds* mSettings = nullptr;
 
     std::vector<KRud3dsMesh> mMeshes;
+    KRud3dsMeshScratch mMeshScratch;
     std::vector<KRud3dsMeshUse> mMeshUses;  // the first use of each mesh record
     std::vector<bool> mMeshTaken;           // its first use went to a node
     std::vector<KRud3dsLight> mOmnilights;
@@ -137,6 +153,7 @@ struct KRud3dsRead {
     std::unordered_set<std::string> mTextureNames;
 
     KRudNode* mTop = nullptr;  // "Rud_Root" or the scene's root node
+    const char* mTakeName = nullptr;  // the scene's current take, which the curves go into
     KRudVector4 mBackground;   // the solid background colour
 
     ~KRud3dsRead()

@@ -69,15 +69,21 @@ private:
 // The control points of a mesh's vertices, split by smoothing group: each
 // vertex starts as its own control point; a face takes the first control
 // point of its vertex whose groups overlap its own (a face in no group the
-// first in no group), else a new one.
+// first in no group), else a new one. It works in the read's scratch
+// arrays, which keep their room from one mesh to the next.
 class SmoothingSplit {
 public:
-    explicit SmoothingSplit(int vertexCount)
-        : mSource(vertexCount), mMask(vertexCount, 0), mNext(vertexCount, -1),
-          mLast(vertexCount), mAssigned(vertexCount, false)
+    SmoothingSplit(KRud3dsMeshScratch& scratch, int vertexCount)
+        : mSource(scratch.mSource), mMask(scratch.mMask), mNext(scratch.mNext), mLast(scratch.mLast),
+          mAssigned(scratch.mAssigned)
     {
+        mSource.resize(size_t(vertexCount));
+        mLast.resize(size_t(vertexCount));
         for (int v = 0; v < vertexCount; ++v)
             mSource[v] = mLast[v] = v;
+        mMask.assign(size_t(vertexCount), 0);
+        mNext.assign(size_t(vertexCount), -1);
+        mAssigned.assign(size_t(vertexCount), false);
     }
 
     int ControlPoint(int vertex, uint32_t mask)
@@ -106,11 +112,11 @@ public:
     const std::vector<int>& Sources() const { return mSource; }
 
 private:
-    std::vector<int> mSource;
-    std::vector<uint32_t> mMask;
-    std::vector<int> mNext;  // the vertex's next control point, -1 after its last
-    std::vector<int> mLast;  // per vertex
-    std::vector<bool> mAssigned;
+    std::vector<int>& mSource;
+    std::vector<uint32_t>& mMask;
+    std::vector<int>& mNext;  // the vertex's next control point, -1 after its last
+    std::vector<int>& mLast;  // per vertex
+    std::vector<char>& mAssigned;
 };
 
 }  // namespace
@@ -135,8 +141,10 @@ bool KRudReader3DS::ConvertMesh(KRud3dsRead& read, KRudScene& scene, int index, 
     // The control point of each corner; -1 for the corners of a face left
     // out.
     const bool split = read.mSmoothgroup && record.mSmoothing;
-    SmoothingSplit splitter(split ? vertexCount : 0);
-    std::vector<int> corners(size_t(faceCount) * 3, -1);
+    KRud3dsMeshScratch& scratch = read.mMeshScratch;
+    SmoothingSplit splitter(scratch, split ? vertexCount : 0);
+    std::vector<int>& corners = scratch.mCorners;
+    corners.assign(size_t(faceCount) * 3, -1);
     for (int f = 0; f < faceCount; ++f) {
         const Face3ds& face = record.mFaces[f];
         const int vertices[3] = {face.mV1, face.mV2, face.mV3};
@@ -218,7 +226,10 @@ bool KRudReader3DS::ConvertMesh(KRud3dsRead& read, KRudScene& scene, int index, 
     }
 
     // The material and texture of each face, by its material group.
-    std::vector<int> faceMaterials(faceCount, 0), faceTextures(faceCount, 0);
+    std::vector<int>& faceMaterials = scratch.mFaceMaterials;
+    std::vector<int>& faceTextures = scratch.mFaceTextures;
+    faceMaterials.assign(size_t(faceCount), 0);
+    faceTextures.assign(size_t(faceCount), 0);
     std::unordered_map<KRudSurfaceMaterial*, int> materialIndices;
     bool badGroupEntry = false;
     for (int g = 0; record.mMatGroups && g < record.mMatGroupCount; ++g) {

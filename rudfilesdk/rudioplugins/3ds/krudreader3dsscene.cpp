@@ -46,6 +46,7 @@ KRudNode* FindNode(const KRud3dsRead& read, const char* name)
 bool KRudReader3DS::BuildScene(KRud3dsRead& read, KRudScene& scene)
 {
     scene.SetCurrentTakeName(kTakeName);
+    read.mTakeName = kTakeName;
 
     const ColorF3ds& ambient = read.mSettings->mAmbientLight;
     scene.GetGlobalLightSettings().SetAmbientColor(

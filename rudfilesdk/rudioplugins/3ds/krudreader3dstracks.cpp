@@ -35,6 +35,7 @@ struct Value3 {
 struct TrackSettings {
     bool mAnimate;
     bool mFilter;
+    const char* mTake;  // the scene's current take, named rather than looked up per property
 };
 
 template <typename Value>
@@ -68,7 +69,7 @@ void ConvertTrack(KRudProperty property, int channels, const Track3ds<Value>& tr
     // The curves of the property's channel in the current take, made when
     // missing.
     KFCurve* curves[3] = {};
-    if (KFCurveNode* node = settings.mAnimate ? property.GetKFCurveNode(true) : nullptr) {
+    if (KFCurveNode* node = settings.mAnimate ? property.GetKFCurveNode(true, settings.mTake) : nullptr) {
         static const char* const kChannels[3] = {"X", "Y", "Z"};
         for (int c = 0; c < channels; ++c) {
             const KFCurveNode* channel = channels == 3 ? node->FindRecursive(kChannels[c]) : node;
@@ -198,7 +199,7 @@ void KRudReader3DS::AnimateNodes(KRud3dsRead& read)
     // A node made from an object for a file without keyframer takes its
     // one key as a value.
     const auto settings = [&read](bool fromObject) {
-        return TrackSettings{read.mAnimation && !fromObject, read.mFilter};
+        return TrackSettings{read.mAnimation && !fromObject, read.mFilter, read.mTakeName};
     };
     for (const auto& node : read.mObjectNodes) {
         const ObjectMotion3ds& motion = *node.mMotion;
