@@ -9,19 +9,22 @@
 // of the whole vertex list.
 //
 // Measured (Release, 8-core machine shared with seven other builds, at a
-// load of 30, against the previous reader in the same minutes): welded
-// 0.67 to 0.88 s against a floor of 0.16 to 0.20 s, 4.3 x (before: 5.0 to
-// 5.5 x); not welded 0.35 to 0.50 s against 0.18 to 0.20 s, 2.0 to 2.5 x
-// (before: 5.0 to 8.3 x). One import runs 1.99 billion instructions welded
-// and 1.71 not welded (callgrind; about 2.8 and 2.4 before), the floor
-// 1.28: 1.55 x and 1.34 x. Pairs are taken straight from the read buffer,
-// short decimals read with one exact product or quotient, and a vertex
-// array growing past 4 MB moves to huge pages. What keeps the welded
-// import above the goal is memory, not instructions: its per-layer arrays
-// stay below the huge-page size, so each 4 KB page of them (about 6,700 per
-// import) costs a fault, some 20 us each on this virtual machine at this
-// load, and their growth copies them; the weld's hash look-ups miss the
-// cache.
+// load of 10 to 20, alternating with the previous reader): welded 2.2 to
+// 3.4 x (before: 2.3 to 4.3 x); not welded 1.4 to 2.1 x (before: 1.5 to
+// 2.5 x); the floor itself moves between 80 and 160 ms from run to run.
+// One import runs 1.94 billion instructions welded (1.99 before) and 1.71
+// not welded (callgrind), the floor 1.28: 1.51 x and 1.34 x. Pairs are
+// taken straight from the read buffer, short decimals read with one exact
+// product or quotient, a vertex array growing past 4 MB moves to huge
+// pages, and the weld's links keep each vertex's cell hash, so a look-up
+// or a rehash reads no vertex of another cell (a fifth fewer first-level
+// cache misses, and about 4,300 page faults per import instead of 6,700).
+// What keeps the welded import above the goal is memory, not
+// instructions: its per-layer arrays stay below the huge-page size, so
+// each 4 KB page of them costs a fault on this virtual machine, and their
+// growth copies them; with the C library told to keep freed memory (its
+// mmap and trim thresholds raised), the previous reader's welded import
+// ran at 1.5 to 2.5 x.
 
 #include <unistd.h>
 

@@ -1,3 +1,6 @@
+#include <array>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -111,6 +114,70 @@ TEST_F(DxfReaderTest, LayersWeldColourAndHide)
     ASSERT_TRUE(Read(dxftestfiles::LayeredFaces()));
     ASSERT_NE(Mesh("A"), nullptr);
     EXPECT_EQ(Mesh("A")->GetControlPointsCount(), 8);
+}
+
+// Welding gives each corner the first vertex within 1e-6 on every axis,
+// the answer of a search of the whole list, through thousands of vertices
+// (the weld's table regrown twice), points off by less than the tolerance
+// on either side of a cell's edge, and points at infinity, never welded.
+TEST_F(DxfReaderTest, WeldingFindsTheFirstPointWithinTheTolerance)
+{
+    using Point = DxfBuilder::Point;
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    constexpr double kCellEdge = 0.5 / 65536;
+    std::vector<std::array<Point, 4>> faces = {
+        {{{kInf, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}},
+        {{{kCellEdge - 3e-7, 100, 0}, {1, 100, 0}, {1, 101, 0}, {kCellEdge - 3e-7, 101, 0}}}};
+    for (int y = 0; y < 43; ++y) {
+        for (int x = 0; x < 50; ++x) {
+            std::array<Point, 4> face;
+            for (int c = 0; c < 4; ++c) {
+                const double jitter = ((int(faces.size()) * 7 + c * 3) % 9 - 4) * 1e-7;
+                face[c] = {(x + (c == 1 || c == 2)) * 0.5 + jitter, (y + (c >= 2)) * 0.5 - jitter, jitter};
+            }
+            faces.push_back(face);
+        }
+    }
+    faces.push_back({{{kCellEdge + 3e-7, 100, 0}, {-1, 100, 0}, {-1, 101, 0}, {kCellEdge + 3e-7, 101, 0}}});
+    faces.push_back(faces.front());
+
+    DxfBuilder dxf;
+    dxf.Section("ENTITIES");
+    for (const auto& face : faces)
+        dxf.Face("G", face);
+    ASSERT_TRUE(Read(dxf.EndSection().End().Text())) << mErrorText;
+    ASSERT_NE(Mesh("G"), nullptr);
+
+    // The same welding by a search of the list, corners taken last first
+    // in the scene's axes.
+    Points points;
+    std::vector<int> corners;
+    for (const auto& face : faces) {
+        for (int c = 3; c >= 0; --c) {
+            const Points p = {face[c][0], face[c][2], -face[c][1]};
+            const bool finite = std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+            int vertex = 0;
+            while (vertex < int(points.size() / 3) &&
+                   !(finite && std::fabs(points[3 * vertex] - p[0]) <= 1e-6 &&
+                     std::fabs(points[3 * vertex + 1] - p[1]) <= 1e-6 &&
+                     std::fabs(points[3 * vertex + 2] - p[2]) <= 1e-6))
+                ++vertex;
+            if (vertex == int(points.size() / 3))
+                points.insert(points.end(), p.begin(), p.end());
+            corners.push_back(vertex);
+        }
+    }
+    const KRudMesh& mesh = *Mesh("G");
+    Points meshPoints;
+    for (int i = 0; i < mesh.GetControlPointsCount(); ++i)
+        meshPoints.insert(meshPoints.end(), {mesh.GetControlPoints()[i][0], mesh.GetControlPoints()[i][1],
+                                             mesh.GetControlPoints()[i][2]});
+    EXPECT_EQ(meshPoints, points);
+    std::vector<int> meshCorners;
+    for (int p = 0; p < mesh.GetPolygonCount(); ++p)
+        for (int c = 0; c < mesh.GetPolygonSize(p); ++c)
+            meshCorners.push_back(mesh.GetPolygonVertex(p, c));
+    EXPECT_EQ(meshCorners, corners);
 }
 
 TEST_F(DxfReaderTest, IndexColors)

@@ -37,12 +37,17 @@ int64_t KRudDxfGeometry::Cell(double coordinate)
     return bits;
 }
 
-uint64_t KRudDxfGeometry::HashCell(int64_t x, int64_t y, int64_t z)
+uint32_t KRudDxfGeometry::HashCell(int64_t x, int64_t y, int64_t z)
 {
     uint64_t hash = uint64_t(x) * 0x9E3779B97F4A7C15ull;
     hash ^= uint64_t(y) * 0xC2B2AE3D27D4EB4Full + (hash >> 29);
     hash ^= uint64_t(z) * 0x165667B19E3779F9ull + (hash >> 32);
-    return hash ^ (hash >> 31);
+    return uint32_t(hash ^ (hash >> 31));
+}
+
+uint32_t KRudDxfGeometry::HashPoint(const KRudVector4& vertex)
+{
+    return HashCell(Cell(vertex[0]), Cell(vertex[1]), Cell(vertex[2]));
 }
 
 int KRudDxfGeometry::AddVertex(const KRudVector4& vertex)
@@ -71,23 +76,19 @@ int KRudDxfGeometry::AppendVertex(const KRudVector4& vertex)
     const int index = mVertices.Add(vertex);
     if (index < 0 || !mWeld)
         return index;
-    // Every vertex has a link, so that later ones can be welded to it.
-    if (mNext.Add(-1) < 0)
+    // Every vertex has a link, so that later ones can be welded to it;
+    // one that is not finite is in no bucket.
+    const bool finite = IsFinite(vertex);
+    if (mLinks.Add(finite ? Link{HashPoint(vertex), -1} : Link{0u, kUnlinked}) < 0)
         return -1;
-    if (mNext.GetCount() > mBuckets.GetCount())
+    if (mLinks.GetCount() > mBuckets.GetCount())
         return Rehash(mBuckets.GetCount() ? 2 * mBuckets.GetCount() : 1024) ? index : -1;
-    if (IsFinite(vertex)) {
-        int& head = mBuckets[Bucket(vertex)];
-        mNext[index] = head;
+    if (finite) {
+        int& head = mBuckets[int(mLinks[index].mHash & uint32_t(mBuckets.GetCount() - 1))];
+        mLinks[index].mNext = head;
         head = index;
     }
     return index;
-}
-
-int KRudDxfGeometry::Bucket(const KRudVector4& vertex) const
-{
-    return int(HashCell(Cell(vertex[0]), Cell(vertex[1]), Cell(vertex[2])) &
-               uint64_t(mBuckets.GetCount() - 1));
 }
 
 bool KRudDxfGeometry::BeginPolygon(int color)
@@ -119,8 +120,10 @@ int KRudDxfGeometry::FindWelded(const KRudVector4& vertex) const
     for (int64_t x = low[0];; x = high[0]) {
         for (int64_t y = low[1];; y = high[1]) {
             for (int64_t z = low[2];; z = high[2]) {
-                const uint64_t bucket = HashCell(x, y, z) & uint64_t(bucketCount - 1);
-                for (int i = mBuckets[int(bucket)]; i >= 0; i = mNext[i]) {
+                const uint32_t hash = HashCell(x, y, z);
+                for (int i = mBuckets[int(hash & uint32_t(bucketCount - 1))]; i >= 0; i = mLinks[i].mNext) {
+                    if (mLinks[i].mHash != hash)
+                        continue;
                     // Vector3Compare's test, inline: this is the hot loop.
                     const KRudVector4& other = mVertices[i];
                     if ((best < 0 || i < best) && !(std::fabs(other[0] - vertex[0]) > kTolerance) &&
@@ -146,11 +149,12 @@ bool KRudDxfGeometry::Rehash(int bucketCount)
         return false;
     for (int& head : mBuckets)
         head = -1;
-    for (int i = 0; i < mVertices.GetCount(); ++i) {
-        mNext[i] = -1;
-        if (IsFinite(mVertices[i])) {
-            int& head = mBuckets[Bucket(mVertices[i])];
-            mNext[i] = head;
+    const uint32_t mask = uint32_t(bucketCount - 1);
+    for (int i = 0; i < mLinks.GetCount(); ++i) {
+        Link& link = mLinks[i];
+        if (link.mNext != kUnlinked) {
+            int& head = mBuckets[int(link.mHash & mask)];
+            link.mNext = head;
             head = i;
         }
     }

@@ -64,8 +64,8 @@ private:
     // Cells of 2^-16 along each axis: a point's neighbours within 1e-6 lie
     // in its own cell or the next one, so at most 8 cells are looked at.
     static int64_t Cell(double coordinate);
-    static uint64_t HashCell(int64_t x, int64_t y, int64_t z);
-    int Bucket(const KRudVector4& vertex) const;
+    static uint32_t HashCell(int64_t x, int64_t y, int64_t z);
+    static uint32_t HashPoint(const KRudVector4& vertex);
     int FindWelded(const KRudVector4& vertex) const;
     // Links every finite vertex anew into bucketCount buckets.
     bool Rehash(int bucketCount);
@@ -84,8 +84,16 @@ private:
     KArrayTemplate<KRudMesh::KPolygon> mPolygons;
     KArrayTemplate<int> mCorners;
     KArrayTemplate<ColorRun> mColorRuns;
+    // Per vertex: the hash of its cell, kept so that a look-up passes over
+    // the other cells' vertices and a rehash places the vertices without
+    // reading them, and the next vertex in its bucket.
+    struct Link {
+        uint32_t mHash;
+        int mNext;  // -1 at the end of a bucket
+    };
+    static constexpr int kUnlinked = -2;  // mNext of a vertex in no bucket
     KArrayTemplate<int> mBuckets;  // first vertex of each bucket, -1 none
-    KChunkedArray<int> mNext;      // per vertex: the next one in its bucket
+    KChunkedArray<Link> mLinks;
 };
 
 }  // namespace rudsdk_20102
