@@ -279,6 +279,54 @@ bool KFCurve::KeyRemove(int pIndex) {
     return true;
 }
 
+void KFCurve::KeyRemoveAscending(const KArrayTemplate<int>& pIndices) {
+    if (pIndices.GetCount() == 0) return;
+    KeyModifyBegin();
+    const int count = mKeyCount;
+    const auto move = [this](int pTo, int pFrom, int pKeys) {
+        std::memmove(static_cast<void*>(KeyAt(pTo)), KeyAt(pFrom), sizeof(KFCurveKey) * size_t(pKeys));
+    };
+    // From the last run of consecutive indices to the first, the survivors
+    // gather at the end of the array, at kept..count - 1, each moved once;
+    // the keys before end are still where they were.
+    int kept = count;
+    int end = count;
+    for (int runEnd = pIndices.GetCount(); runEnd > 0;) {
+        int runStart = runEnd - 1;
+        while (runStart > 0 && pIndices[runStart - 1] == pIndices[runStart] - 1) --runStart;
+        const int first = pIndices[runStart];
+        const int last = pIndices[runEnd - 1];
+        kept -= end - (last + 1);
+        move(kept, last + 1, end - (last + 1));
+
+        // Removing a key reads and writes no key past the two after it: the
+        // first two survivors stand right after the run, as they would once
+        // every key after it is gone, and the count says what it would say.
+        const int survivors = count - kept;
+        const int window = std::min(survivors, 2);
+        for (int i = 0; i < window; ++i) move(last + 1 + i, kept + i, 1);
+        for (int index = last; index >= first; --index) {
+            // As KeyRemove(index).
+            mKeyCount = index + 1 + survivors;
+            if (mKeyCount == 1) mDefaultValue = KeyAt(0)->mValue;
+            KFCurveTangentDescription nextLeft;
+            if (survivors > 0) nextLeft = KeyGetLeftTangentInfo(index + 1);
+            move(index, index + 1, window);
+            --mKeyCount;
+            if (survivors > 0) KeySetLeftTangentInfo(index, nextLeft);
+            AddChangeEvent(eKFCURVEEVENT_KEY_REMOVED, index);
+        }
+        for (int i = window - 1; i >= 0; --i) move(kept + i, first + i, 1);
+        end = first;
+        runEnd = runStart;
+    }
+    kept -= end;
+    move(kept, 0, end);
+    move(0, kept, count - kept);
+    mKeyCount = count - kept;
+    KeyModifyEnd();
+}
+
 void KFCurve::KeyClear() {
     mCandidateTime = KTime(KTime::kInfinite);
     const int oldCount = mKeyCount;

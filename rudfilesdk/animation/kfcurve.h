@@ -489,6 +489,11 @@ public:
 
 private:
     KFCurveKey* KeyAt(int pIndex) const { return mKeys + pIndex; }
+    // Removes the keys at the indices (ascending, each once) with the
+    // result, tangents included, of KeyRemove on each from the last to the
+    // first, but moving each key once, however many go. Callbacks see the
+    // end result only.
+    void KeyRemoveAscending(const KArrayTemplate<int>& pIndices);
     // Grows the key array to hold n keys; the room added reads as zeroed
     // keys. Clears the candidate.
     // Room for pCount keys: exactly pCount when pExact, else with room to

@@ -357,7 +357,7 @@ bool KFCurve::RudRetrieve(KRud& pRud, bool pDefaultsOnly, bool pReadColor) {
     // Removing the last key would make its (damaged) value the default:
     // the stored default stays.
     const float storedDefault = mDefaultValue;
-    for (int i = badKeys.GetCount() - 1; i >= 0; --i) KeyRemove(badKeys[i]);
+    KeyRemoveAscending(badKeys);
     mDefaultValue = storedDefault;
     if (version < kKFCurveKeyVersionModernTangents && mKeyCount > 0) KFCurveConvertOldTangents(*this);
     ClearPendingEvent();

@@ -243,7 +243,7 @@ void ReadInputs(const KRudNode& node, KRefreshValues& values)
         int previous = first - 1;
         ForEachInput(node, values, [&](const KRudProperty& property, auto&) {
             const KRudPropertyHandle& handle = property.GetHandle();
-            together &= (handle.GetPage() == page) & (handle.GetId() > previous);
+            together &= handle.GetPage() == page && handle.GetId() > previous;
             previous = handle.GetId();
         });
         together &= previous == first + int(span);

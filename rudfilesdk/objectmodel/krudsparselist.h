@@ -160,7 +160,9 @@ private:
         KeyOf::MakeHole(mSlots[slot].mItem);
         for (int node = slot + 1; node <= mSlots.GetCount(); node += node & -node) --Node(node);
         --mLive;
-        Listed listed;
+        // Every live slot's key is listed; were it not, there is nothing
+        // to erase.
+        Listed listed{slot, slot};
         mListed.Find(key, hash, listed);
         if (listed.mFirst == listed.mLast) {
             mListed.Erase(key, hash);
@@ -228,7 +230,7 @@ private:
             if (IsHole(slot)) continue;
             const Slot& from = mSlots[slot];
             const void* key = KeyOf()(from.mItem);
-            Listed listed;
+            Listed listed{-1, -1};
             mListed.Find(key, from.mHash, listed);
             // A key's first slot is met before its others, and moves to a
             // slot no later one can have been.

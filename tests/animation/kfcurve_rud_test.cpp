@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -335,6 +336,76 @@ TEST(KFCurveRud, DamagedKeyArrays) {
             EXPECT_EQ(curve->GetValue(), kFixtureDefault) << c.mName;
             curve->Evaluate(Seconds(0.5));
         }
+    }
+}
+
+// A curve of count keys one second apart, of every kind at random, with
+// weights and velocities on some.
+void AddRandomKeys(KFCurve& pCurve, int pCount, std::mt19937& pRandom) {
+    std::uniform_int_distribution<int> kind(0, 9), value(-4, 4), word(-30, 30), chance(0, 3);
+    const uint32_t cubicModes[] = {eKFCURVE_TANGENT_USER, eKFCURVE_TANGENT_BREAK, eKFCURVE_TANGENT_AUTO,
+                                   eKFCURVE_TANGENT_AUTO_BREAK, eKFCURVE_TANGENT_AUTO | eKFCURVE_GENERIC_CLAMP};
+    pCurve.ReserveKeys(pCount);
+    for (int i = 0; i < pCount; ++i) {
+        const int k = kind(pRandom);
+        const float v = static_cast<float>(value(pRandom));
+        const float d0 = static_cast<float>(word(pRandom)), d1 = static_cast<float>(word(pRandom));
+        if (k == 0) {
+            pCurve.KeySet(i, Seconds(i), v, kConstant, chance(pRandom) ? eKFCURVE_CONSTANT_STANDARD : eKFCURVE_CONSTANT_NEXT);
+        } else if (k == 1) {
+            pCurve.KeySet(i, Seconds(i), v, kLinear, 0);
+        } else if (k == 2) {
+            pCurve.KeySetTCB(i, Seconds(i), v, d0 / 100, d1 / 100, static_cast<float>(word(pRandom)) / 100);
+        } else {
+            pCurve.KeySet(i, Seconds(i), v, kCubic, cubicModes[k % 5], d0, d1);
+        }
+    }
+    for (int i = 0; i < pCount; ++i) {
+        if (chance(pRandom) == 0) pCurve.KeySetRightTangentWeight(i, 0.1f + static_cast<float>(chance(pRandom)) / 5);
+        if (chance(pRandom) == 0) pCurve.KeySetLeftTangentWeight(i, 0.2f + static_cast<float>(chance(pRandom)) / 5);
+        if (chance(pRandom) == 0) pCurve.KeySetRightTangentVelocity(i, static_cast<float>(word(pRandom)));
+        if (chance(pRandom) == 0) pCurve.KeySetLeftTangentVelocity(i, static_cast<float>(word(pRandom)));
+    }
+}
+
+TEST(KFCurveRud, DamagedKeysGoAsRemovedOneByOneFromTheLast) {
+    // Keys stored out of order are damaged. Removing one rewrites the left
+    // tangent of the key after it against the key before: a run of damaged
+    // keys hands that tangent down key by key, so runs of every length,
+    // between kept keys of every kind, and at the end, must give exactly
+    // what removing them one at a time from the last gives.
+    std::mt19937 random(7);
+    for (int trial = 0; trial < 300; ++trial) {
+        const int count = 2 + trial % 40;
+        const int damagedOne = 1 + trial % 3;
+        std::uniform_int_distribution<int> draw(0, 3);
+        std::vector<int> damaged;
+        // In the form the reader gives, which the keys keep when stored
+        // again.
+        KFCurve generated;
+        AddRandomKeys(generated, count, random);
+        std::unique_ptr<KFCurve> normalised = StoreAndRead(generated, true);
+        ASSERT_NE(normalised, nullptr);
+        KFCurve& stored = *normalised;
+        KTime lastKept = stored.KeyGetTime(0);
+        for (int i = 1; i < count; ++i) {
+            if (draw(random) < damagedOne) {
+                damaged.push_back(i);
+                // Before the last key kept, each damaged key of a run
+                // before the other.
+                stored.KeySetTime(i, lastKept - Seconds(0.5 + 0.01 * i));
+            } else {
+                lastKept = stored.KeyGetTime(i);
+            }
+        }
+        KFCurve expected;
+        expected.CopyFrom(stored);
+        for (auto i = damaged.rbegin(); i != damaged.rend(); ++i) expected.KeyRemove(*i);
+
+        const std::string name = "trial " + std::to_string(trial);
+        std::unique_ptr<KFCurve> read = StoreAndRead(stored, true);
+        ASSERT_NE(read, nullptr) << name;
+        ExpectStoredKeysEqual(expected, *read, name.c_str());
     }
 }
 

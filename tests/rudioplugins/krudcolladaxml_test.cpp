@@ -359,5 +359,25 @@ TEST(ColladaXmlBuilders, MarkupChildrenSaveAsTheElementsWould)
     EXPECT_STREQ(X::ChildLineStart(0).Buffer(), "\n");
 }
 
+TEST(ColladaXmlBuilders, ATextPast2GBIsLeftOutAndMarksTheBuildFailed)
+{
+    colladatest::KColladaDocument document;
+    xmlNode* root = document.Root();
+    X::BeginBuild();
+    X::AddDoubleFloatArray(root, "fits", KArrayTemplate<double>());
+    EXPECT_FALSE(X::BuildFailed());
+
+    // Asking for the room fails at once: nothing of that size is allocated.
+    ColladaTextBuffer huge(size_t(INT32_MAX) + 1);
+    huge.Append("1 2 3");
+    EXPECT_TRUE(huge.Failed());
+    EXPECT_EQ(X::AddArray(root, "float", huge, "huge", 3), nullptr);
+    EXPECT_EQ(X::FindChildById(root, "huge"), nullptr);
+    EXPECT_TRUE(X::BuildFailed());
+
+    X::BeginBuild();
+    EXPECT_FALSE(X::BuildFailed());
+}
+
 }  // namespace
 }  // namespace rudsdk_20102

@@ -253,6 +253,52 @@ TEST_F(KColladaWriterTest, AFullDiskKeepsTheOldFileAndLeavesNoTemporary)
     EXPECT_EQ(FilesLike(path), std::vector<std::string>{path.substr(path.rfind('/') + 1)});
 }
 
+// While one lives, libxml2 cannot allocate blocks of 64 KB or more.
+class KXmlLargeBlocksFail {
+public:
+    KXmlLargeBlocksFail()
+    {
+        xmlMemGet(&mFree, &mMalloc, &mRealloc, &mStrdup);
+        xmlMemSetup(free, Malloc, Realloc, strdup);
+    }
+    ~KXmlLargeBlocksFail() { xmlMemSetup(mFree, mMalloc, mRealloc, mStrdup); }
+    KXmlLargeBlocksFail(const KXmlLargeBlocksFail&) = delete;
+    KXmlLargeBlocksFail& operator=(const KXmlLargeBlocksFail&) = delete;
+
+private:
+    static constexpr size_t kMostBytes = 64 * 1024;
+    static void* Malloc(size_t size) { return size < kMostBytes ? malloc(size) : nullptr; }
+    static void* Realloc(void* block, size_t size) { return size < kMostBytes ? realloc(block, size) : nullptr; }
+
+    xmlFreeFunc mFree = nullptr;
+    xmlMallocFunc mMalloc = nullptr;
+    xmlReallocFunc mRealloc = nullptr;
+    xmlStrdupFunc mStrdup = nullptr;
+};
+
+TEST_F(KColladaWriterTest, AnArrayThatCannotBeAllocatedFailsTheWriteAndKeepsTheOldFile)
+{
+    const std::string path = Path("nomemory.dae");
+    const std::string old = "the old file\n";
+    std::ofstream(path) << old;
+    // Its positions' text alone needs some 70 KB.
+    AddMesh(*AddNode("Box"))->InitControlPoints(2000);
+    bool written = true;
+    {
+        KXmlLargeBlocksFail failing;
+        written = Write(mScene, path);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(mWriteError, KRudWriter::eOUT_OF_DISK_SPACE);
+    EXPECT_EQ(ReadWhole(path), old);
+
+    // The same scene, with the memory it needs, is written whole.
+    ASSERT_TRUE(Write(mScene, path));
+    XmlDocument document(xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET), xmlFreeDoc);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(Numbers(SourceText(document, "Box-lib-Position")).size(), 6000u);
+}
+
 TEST_F(KColladaWriterTest, NumbersReadBackExactlyUnderACommaLocale)
 {
     const CommaDecimalLocale locale;

@@ -114,7 +114,7 @@ void KRudColladaDocumentWriter::ExportAnimation(KRudNode& node)
         (KRudObjectIsAnimated(&node) || KRudObjectIsAnimated(node.GetNodeAttribute()))) {
         const KString& name = written->second;
         const KString id = TakeId(name + "-anim");
-        xmlNode* animation = xmlNewNode(nullptr, ColladaXml::XmlText("animation"));
+        xmlNode* animation = ColladaXml::NewElement("animation");
         if (animation) {
             SetAttribute(animation, "id", id.Buffer());
             SetAttribute(animation, "name", name.Buffer());

@@ -63,7 +63,7 @@ double Centimetres(double inches)
 // The element named "N-lib" and "NMesh".
 xmlNode* NewNamedElement(const char* kind, const KString& id, const KString& name)
 {
-    xmlNode* element = xmlNewNode(nullptr, ColladaXml::XmlText(kind));
+    xmlNode* element = ColladaXml::NewElement(kind);
     SetAttribute(element, "id", id.Buffer());
     SetAttribute(element, "name", (name + "Mesh").Buffer());
     return element;

@@ -64,8 +64,9 @@ KRudColladaDocumentWriter::~KRudColladaDocumentWriter()
 
 xmlDoc* KRudColladaDocumentWriter::Build(KRudScene& scene)
 {
+    ColladaXml::BeginBuild();
     xmlDoc* document = xmlNewDoc(XmlText("1.0"));
-    xmlNode* root = document ? xmlNewNode(nullptr, XmlText("COLLADA")) : nullptr;
+    xmlNode* root = document ? ColladaXml::NewElement("COLLADA") : nullptr;
     if (!root) {
         xmlFreeDoc(document);
         return nullptr;
@@ -92,6 +93,11 @@ xmlDoc* KRudColladaDocumentWriter::Build(KRudScene& scene)
     if (KRudNode* rootNode = scene.GetRootNode())
         ExportAnimation(*rootNode);
     AppendLibraries(asset);
+    if (ColladaXml::BuildFailed()) {
+        Error("Could not build the document: out of memory, or a text longer than 2 GB.");
+        xmlFreeDoc(document);
+        return nullptr;
+    }
     return document;
 }
 
@@ -145,7 +151,7 @@ xmlNode* KRudColladaDocumentWriter::ExportAsset(xmlNode* root, KRudScene& scene)
 xmlNode* KRudColladaDocumentWriter::ExportScene(xmlNode* root, KRudScene& scene)
 {
     KRudNode* rootNode = scene.GetRootNode();
-    xmlNode* visualScene = rootNode ? xmlNewNode(nullptr, XmlText("visual_scene")) : nullptr;
+    xmlNode* visualScene = rootNode ? ColladaXml::NewElement("visual_scene") : nullptr;
     if (!visualScene) {
         Error("Could not export scene node.");
         return nullptr;
@@ -170,7 +176,7 @@ xmlNode* KRudColladaDocumentWriter::Library(ELibrary library)
         "library_controllers", "library_animations", "library_lights",  "library_cameras",
         "library_visual_scenes"};
     if (!mLibraries[library])
-        mLibraries[library] = xmlNewNode(nullptr, XmlText(kNames[library]));
+        mLibraries[library] = ColladaXml::NewElement(kNames[library]);
     return mLibraries[library];
 }
 

@@ -74,7 +74,8 @@ public:
     KRudColladaDocumentWriter& operator=(const KRudColladaDocumentWriter&) = delete;
 
     // The document of the scene, owned by the caller (xmlFreeDoc); null
-    // when it cannot be made. Call once.
+    // when it cannot be made whole (any element or text that could not be
+    // made, reported). Call once.
     xmlDoc* Build(KRudScene& scene);
 
     // --- Values the transform steps leave out ---------------------------------

@@ -161,7 +161,7 @@ xmlNode* KRudColladaDocumentWriter::ExportGeometry(KRudNode& node, KRudMesh& mes
 xmlNode* KRudColladaDocumentWriter::ExportGeometry(const KString& name, KRudNode* node, KRudMesh& mesh)
 {
     const KString lib = name + "-lib";
-    xmlNode* meshElement = xmlNewNode(nullptr, ColladaXml::XmlText("mesh"));
+    xmlNode* meshElement = ColladaXml::NewElement("mesh");
     if (!meshElement)
         return nullptr;
 

@@ -443,7 +443,7 @@ bool KRudColladaDocumentWriter::AddEffectTexture(xmlNode* effect, KRudTexture& t
         while (next && ParameterIndex(ColladaXml::GetName(next)) < parameter &&
                ParameterIndex(ColladaXml::GetName(next)) >= 0)
             next = ColladaXml::NextSibling(next);
-        holder = xmlNewNode(nullptr, ColladaXml::XmlText(channelName));
+        holder = ColladaXml::NewElement(channelName);
         if (!holder)
             return false;
         if (next)

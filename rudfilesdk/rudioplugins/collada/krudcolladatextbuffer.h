@@ -6,9 +6,9 @@
 // is built in one block that doubles as it grows (bytes past the text are
 // never touched), from libxml2's allocator, so that the tree can take the
 // block over as a text node's content instead of copying it (TakeText). A
-// growth that fails (or a text past 2 GB) marks the buffer failed: what
-// follows is ignored and the text is null, so no part of a list is ever
-// written. Numbers are written in the shortest text that reads back to the
+// growth that fails (or a text past 2 GB) marks the buffer failed, and the
+// build with it (ColladaXml::MarkBuildFailed): what follows is ignored and
+// the text is null, so no part of a list is ever written. Numbers are written in the shortest text that reads back to the
 // same value, whatever the process's locale.
 
 #include <libxml/globals.h>
@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "rudfilesdk/base/krudnumbertext.h"
+#include "rudfilesdk/rudioplugins/collada/krudcolladaxml.h"
 
 namespace rudsdk_20102 {
 
@@ -93,6 +94,7 @@ private:
         void* grown = capacity < kMostBytes ? xmlRealloc(mText, capacity) : nullptr;
         if (!grown) {
             mFailed = true;
+            ColladaXml::MarkBuildFailed();
             return false;
         }
         mText = static_cast<char*>(grown);

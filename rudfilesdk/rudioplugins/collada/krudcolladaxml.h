@@ -189,8 +189,18 @@ bool ReadColorSource(const Element* source, KArrayTemplate<KRudColor>& colors);
 
 // --- Building ------------------------------------------------------------------
 
+// A builder that cannot make what it was asked for (libxml2 out of memory,
+// a text buffer that failed or passed 2 GB) leaves it out and marks the
+// current thread's build failed, so that a document missing a part is
+// never taken for a whole one. The mark stays until BeginBuild clears it.
+void BeginBuild();
+void MarkBuildFailed();
+bool BuildFailed();
+
 // The text as libxml2 takes it.
 const unsigned char* XmlText(const char* text);
+// A new standalone element, linked into no tree yet.
+Element* NewElement(const char* name);
 // A new last child of parent (null for a null parent), empty or holding the
 // text as it is (no markup in it is read).
 Element* AddChild(Element* parent, const char* name);

@@ -17,7 +17,28 @@
 namespace rudsdk_20102 {
 namespace ColladaXml {
 
+namespace {
+
+thread_local bool tBuildFailed = false;
+
+// What libxml2 made; a null one marks the build failed.
+template <typename T>
+T* Made(T* made)
+{
+    if (!made)
+        MarkBuildFailed();
+    return made;
+}
+
+}  // namespace
+
+void BeginBuild() { tBuildFailed = false; }
+void MarkBuildFailed() { tBuildFailed = true; }
+bool BuildFailed() { return tBuildFailed; }
+
 const xmlChar* XmlText(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
+
+Element* NewElement(const char* name) { return Made(xmlNewNode(nullptr, XmlText(name))); }
 
 KString IntText(int64_t value)
 {
@@ -27,8 +48,12 @@ KString IntText(int64_t value)
 
 void SetAttribute(Element* element, const char* name, const char* value)
 {
-    if (element)
-        xmlNewProp(element, XmlText(name), XmlText(value));
+    if (!element)
+        return;
+    // libxml2 does not say when the value's text node failed.
+    const xmlAttr* attribute = Made(xmlNewProp(element, XmlText(name), XmlText(value)));
+    if (attribute && value && *value && !attribute->children)
+        MarkBuildFailed();
 }
 
 void SetIntAttribute(Element* element, const char* name, int64_t value)
@@ -44,14 +69,17 @@ void SetNumberAttribute(Element* element, const char* name, double value)
 
 Element* AddChild(Element* parent, const char* name)
 {
-    return parent ? xmlNewChild(parent, nullptr, XmlText(name), nullptr) : nullptr;
+    return parent ? Made(xmlNewChild(parent, nullptr, XmlText(name), nullptr)) : nullptr;
 }
 
 Element* AddTextChild(Element* parent, const char* name, const char* text)
 {
     Element* child = AddChild(parent, name);
-    if (child)
-        xmlNodeAddContent(child, XmlText(text));
+    // An empty text makes no text node.
+    if (child && text && *text) {
+        if (xmlNode* content = Made(xmlNewText(XmlText(text))))
+            xmlAddChild(child, content);
+    }
     return child;
 }
 
@@ -83,7 +111,7 @@ xmlNode* TakeTextNode(ColladaTextBuffer& text)
         xmlFree(taken);
         return nullptr;
     }
-    xmlNode* node = xmlNewText(nullptr);
+    xmlNode* node = Made(xmlNewText(nullptr));
     if (!node) {
         xmlFree(taken);
         return nullptr;
@@ -105,10 +133,10 @@ void AddMarkupChildren(Element* parent, int depth, ColladaTextBuffer& text)
     const KString lineStart = ChildLineStart(depth);
     for (xmlNode* child = parent->children; child; child = child->next) {
         if (child->type == XML_ELEMENT_NODE)
-            xmlAddPrevSibling(child, xmlNewText(XmlText(lineStart.Buffer())));
+            xmlAddPrevSibling(child, Made(xmlNewText(XmlText(lineStart.Buffer()))));
     }
     xmlAddChild(parent, markup);
-    xmlAddChild(parent, xmlNewText(XmlText(ChildLineStart(depth - 1).Buffer())));
+    xmlAddChild(parent, Made(xmlNewText(XmlText(ChildLineStart(depth - 1).Buffer()))));
 }
 
 namespace {
