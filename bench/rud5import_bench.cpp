@@ -37,6 +37,15 @@
 // instead of 210 MB, and the import runs 1.27 x the walk's instructions
 // (1.46 x before). Most of what remains is the 10,000 models themselves,
 // some 6 x their own walk.
+// With pending child names kept apart from the node's transform data (no
+// transform record made for a node that only names its children) and the
+// name sort and material keys made without a copy per item, at a load of
+// 22 to 29: the 10,000 legacy nodes 184 to 190 ms, 5.0 to 6.2 x their walk
+// (285 to 424 ms, 6.3 to 7.4 x, just before); the take file 1.87 to 1.98 x
+// its walk, the take alone 1.45 to 1.58 x (1.93 to 2.03 x and 1.35 to 1.57
+// x before). The goal of 1.5 x is not met: what the models cost beyond
+// their walk is mostly the creation and connection of their objects, and
+// the read-options pass parses the "Take" block once more than the walk.
 
 #include <unistd.h>
 

@@ -4,6 +4,7 @@
 #include "rudfilesdk/krudplugins/krudcloneobject.h"
 #include "rudfilesdk/krudplugins/kruddocumentinfo.h"
 #include "rudfilesdk/krudplugins/krudtakeinfo.h"
+#include "rudfilesdk/objectmodel/krudconnectedobjects.h"
 #include "rudfilesdk/objectmodel/krudconnectevent.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 
@@ -123,14 +124,16 @@ void KRudDocument::SetDocumentInfo(KRudDocumentInfo* info)
 bool KRudDocument::SetCurrentTakeName(const char* name)
 {
     mCurrentTakeName = name ? name : "";
-    const KRudProperty members(GetRootProperty());
-    const int count = members.GetSrcObjectCountOfClass(KRudTakeNodeContainer::ClassId);
+    // The plain member list gives the containers a class query gives, in
+    // the same order, without a query for each of them.
     bool everyMember = true;
-    for (int index = 0; index < count; ++index) {
-        if (auto* container = KRudCast<KRudTakeNodeContainer>(
-                members.GetSrcObjectOfClass(KRudTakeNodeContainer::ClassId, index)))
+    KRudForEachSourceObject(GetRootProperty(), [&](KRudObject* member) {
+        auto* container = member->IsRuntime(KRudTakeNodeContainer::ClassId)
+                              ? KRudCast<KRudTakeNodeContainer>(member)
+                              : nullptr;
+        if (container)
             everyMember = container->SetCurrentTakeNodeByName(name) && everyMember;
-    }
+    });
     if (!everyMember) {
         KString message("Not all nodes have a take node called ");
         message += mCurrentTakeName;

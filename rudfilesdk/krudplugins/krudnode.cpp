@@ -478,19 +478,21 @@ int KRudNode::RemoveCharacterLink(const KRudObject* object, int kind, int index,
 
 void KRudNode::AddChildName(const char* name)
 {
-    GetTransformData().mChildNames.Add(name);
+    if (!mChildNames)
+        mChildNames.reset(new KStringList);
+    mChildNames->Add(name);
 }
 
 int KRudNode::GetChildNameCount() const
 {
-    return mTransformData ? mTransformData->mChildNames.GetCount() : 0;
+    return mChildNames ? mChildNames->GetCount() : 0;
 }
 
 KString KRudNode::GetChildName(int index) const
 {
     if (index < 0 || index >= GetChildNameCount())
         return KString();
-    return mTransformData->mChildNames.GetStringAt(index);
+    return mChildNames->GetStringAt(index);
 }
 
 // ---------------------------------------------------------------- object

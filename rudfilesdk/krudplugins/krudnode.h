@@ -34,6 +34,7 @@
 #include "rudfilesdk/base/kerror.h"
 #include "rudfilesdk/base/krudcreationorderslabs.h"
 #include "rudfilesdk/base/krudvector.h"
+#include "rudfilesdk/base/kstringlist.h"
 #include "rudfilesdk/objectmodel/krudtypedproperty.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
 
@@ -486,6 +487,9 @@ private:
     // The data's evaluation record, which an evaluation reaches without
     // reading the transform data first; null without data.
     mutable KRudNodeEvaluationRecord* mEvaluationRecord = nullptr;
+    // Pending child names, apart from the transform data: a reader's names
+    // change nothing the node shows. Null until the first name.
+    std::unique_ptr<KStringList> mChildNames;
     mutable KError mError;
     int mShadingMode = 0;
     int mMultiTakeMode = 1;

@@ -115,6 +115,7 @@ void KRudNode::Destruct(bool recursive, bool dependents)
     KRudTakeNodeContainer::Destruct(recursive, dependents);
     mTransformData.reset();
     mEvaluationRecord = nullptr;
+    mChildNames.reset();
 }
 
 }  // namespace rudsdk_20102

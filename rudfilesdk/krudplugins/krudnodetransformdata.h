@@ -21,7 +21,6 @@
 #include "rudfilesdk/base/krudcreationorderslabs.h"
 #include "rudfilesdk/base/krudtransformdefinition.h"
 #include "rudfilesdk/base/krudvector.h"
-#include "rudfilesdk/base/kstringlist.h"
 #include "rudfilesdk/krudplugins/krudlimits.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudnodeevaluationrecord.h"
@@ -105,7 +104,6 @@ public:
     KRudNodeValueRecords mValueRecords;
     KRudNodeTransformCache& mTimeCache;
     KRudTransformDefinition mDefinition;
-    KStringList mChildNames;  // pending child names
     KRudVector4 mPostTargetRotation;
     KRudVector4 mUpTargetRotation;
     // Evaluation of the properties' own values.

@@ -222,6 +222,24 @@ TEST_F(KColladaAnimationTest, TheSpanOfAllKeysIsTheTimelineAndTheTake)
     EXPECT_EQ(KeysOf(&Node("node1"), "Lcl Translation", 2), (Keys{{1.0, 0.0}, {5.0, 1.0}}));
 }
 
+TEST_F(KColladaAnimationTest, ANestedAnimationThatFailsLeavesItsParentAndSiblingsRead)
+{
+    KColladaDocument document;
+    xmlNode* animations = WriteScene(document);
+    xmlNode* outer =
+        AddAnimation(animations, "outer", "node1/translate.X", {{"INPUT", "0 1"}, {"OUTPUT", "2 3"}});
+    AddAnimation(outer, "bad", "noshape", {{"INPUT", "0"}, {"OUTPUT", "1"}});
+    AddAnimation(outer, "after", "node1/translate.Y", {{"INPUT", "0 1"}, {"OUTPUT", "4 5"}});
+    ASSERT_TRUE(Read(document));
+    const std::vector<std::string> messages = Messages();
+    EXPECT_NE(std::find(messages.begin(), messages.end(),
+                        "ERROR: shape not found for animation: noshape"),
+              messages.end());
+    KRudNode& node = Node("node1");
+    EXPECT_EQ(KeysOf(&node, "Lcl Translation", 0), (Keys{{0.0, 2.0}, {1.0, 3.0}}));
+    EXPECT_EQ(KeysOf(&node, "Lcl Translation", 1), (Keys{{0.0, 4.0}, {1.0, 5.0}}));
+}
+
 TEST_F(KColladaAnimationTest, ChannelsThatCannotBeReadAreDroppedOrCut)
 {
     KColladaDocument document;

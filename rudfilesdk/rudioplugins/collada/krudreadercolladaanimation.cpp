@@ -282,10 +282,12 @@ bool KRudReaderCollada::ReadAnimationElement(Element* animation, KRudScene& scen
         if (IsNamed(child, "channel") && !ReadChannel(animation, child, scene))
             return false;
     }
+    // A nested animation stands on its own: its failure, reported, leaves
+    // this one and its other nested animations read.
     for (Element* child = ColladaXml::FirstChild(animation); child;
          child = ColladaXml::NextSibling(child)) {
-        if (IsNamed(child, "animation") && !ReadAnimationElement(child, scene))
-            return false;
+        if (IsNamed(child, "animation"))
+            ReadAnimationElement(child, scene);
     }
     return true;
 }

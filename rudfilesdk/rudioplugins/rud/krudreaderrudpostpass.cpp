@@ -47,7 +47,11 @@ std::string MaterialKey(const KRudSurfaceMaterial& material)
     static const char* const kColors[] = {"DiffuseColor", "AmbientColor", "EmissiveColor",
                                           "SpecularColor"};
     static const char* const kNumbers[] = {"TransparencyFactor", "ShininessExponent"};
-    std::string key = material.GetRuntimeClassId().GetName();
+    // Room for every part at once: the key is made for each material.
+    std::string key;
+    key.reserve(64 + sizeof(kColors) / sizeof(*kColors) * (1 + 3 * sizeof(double)) +
+                sizeof(kNumbers) / sizeof(*kNumbers) * (1 + sizeof(double)));
+    key += material.GetRuntimeClassId().GetName();
     for (const char* name : kColors) {
         rudDouble3 value{};
         const bool held = material.FindProperty(name).Get(&value, eRUD_VECTOR);
@@ -73,6 +77,7 @@ std::unordered_map<T*, T*> FindDuplicates(KRudScene& scene, Key key, Equal equal
 {
     const int count = KRudObject::GetSrcObjectCount<T>(&scene);
     std::unordered_map<std::string, std::vector<T*>> groups;
+    groups.reserve(static_cast<size_t>(count));
     std::vector<std::vector<T*>*> order;
     for (int i = 0; i < count; ++i) {
         T* object = KRudObject::GetSrcObject<T>(&scene, i);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 
 namespace rudsdk_20102 {
@@ -26,22 +25,29 @@ void KRudNodeTable::Clear()
 
 std::vector<KRudNode*> KRudNodeTable::Select(const std::function<bool(KRudNode&)>& keep) const
 {
-    struct Kept {
-        KString mName;
-        const Entry* mEntry;
+    // Names are compared in place, ASCII letters folded to lower case as
+    // KString::CompareNoCase folds them.
+    const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : int(c); };
+    const auto before = [&](const Entry* a, const Entry* b) {
+        const auto* x = reinterpret_cast<const unsigned char*>(NameOf(*a));
+        const auto* y = reinterpret_cast<const unsigned char*>(NameOf(*b));
+        for (;; ++x, ++y) {
+            const int order = lower(*x) - lower(*y);
+            if (order != 0)
+                return order < 0;
+            if (*x == 0)
+                return a->mArrival > b->mArrival;
+        }
     };
-    std::vector<Kept> kept;
+    std::vector<const Entry*> kept;
     for (const Entry& entry : mEntries)
         if (keep(*entry.mNode))
-            kept.push_back(Kept{KString(mNames.c_str() + entry.mName), &entry});
-    std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) {
-        const int order = a.mName.CompareNoCase(b.mName.Buffer());
-        return order != 0 ? order < 0 : a.mEntry->mArrival > b.mEntry->mArrival;
-    });
+            kept.push_back(&entry);
+    std::sort(kept.begin(), kept.end(), before);
     std::vector<KRudNode*> nodes;
     nodes.reserve(kept.size());
-    for (const Kept& entry : kept)
-        nodes.push_back(entry.mEntry->mNode);
+    for (const Entry* entry : kept)
+        nodes.push_back(entry->mNode);
     return nodes;
 }
 
