@@ -169,10 +169,14 @@ TEST_F(DxfReaderTest, WeldingFindsTheFirstPointWithinTheTolerance)
     }
     const KRudMesh& mesh = *Mesh("G");
     Points meshPoints;
-    for (int i = 0; i < mesh.GetControlPointsCount(); ++i)
+    int pointsNotW1 = 0;  // the weld keeps its links in w while it runs
+    for (int i = 0; i < mesh.GetControlPointsCount(); ++i) {
         meshPoints.insert(meshPoints.end(), {mesh.GetControlPoints()[i][0], mesh.GetControlPoints()[i][1],
                                              mesh.GetControlPoints()[i][2]});
+        pointsNotW1 += mesh.GetControlPoints()[i][3] != 1.0;
+    }
     EXPECT_EQ(meshPoints, points);
+    EXPECT_EQ(pointsNotW1, 0);
     std::vector<int> meshCorners;
     for (int p = 0; p < mesh.GetPolygonCount(); ++p)
         for (int c = 0; c < mesh.GetPolygonSize(p); ++c)
