@@ -7,7 +7,6 @@ namespace rudsdk_20102 {
 
 namespace {
 
-constexpr double kTolerance = 1e-6;
 constexpr double kCellsPerUnit = 65536.0;
 // From 2^46 on, neighbouring doubles lie further apart than the tolerance:
 // a point is within it only of itself, and its bits serve as its cell.
@@ -141,11 +140,7 @@ int KRudDxfGeometry::FindWelded(const KRudVector4& vertex) const
                         i = next;
                         continue;
                     }
-                    // Vector3Compare's test, inline: this is the hot loop.
-                    const KRudVector4& other = mVertices[i];
-                    if ((best < 0 || i < best) && !(std::fabs(other[0] - vertex[0]) > kTolerance) &&
-                        !(std::fabs(other[1] - vertex[1]) > kTolerance) &&
-                        !(std::fabs(other[2] - vertex[2]) > kTolerance))
+                    if ((best < 0 || i < best) && SamePoint(mVertices[i], vertex))
                         best = i;
                     i = next;
                 }

@@ -3,6 +3,7 @@
 #ifndef RUDFILESDK_RUDIOPLUGINS_DXF_KRUDDXFGEOMETRY_H
 #define RUDFILESDK_RUDIOPLUGINS_DXF_KRUDDXFGEOMETRY_H
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -31,6 +32,15 @@ namespace rudsdk_20102 {
 class KRudDxfGeometry {
 public:
     explicit KRudDxfGeometry(bool weld) : mWeld(weld) {}
+
+    // Whether a and b lie within 1e-6 of each other on every axis (as
+    // Vector3Compare tells it, inline): the test of welding, and of the
+    // corners of one face.
+    static bool SamePoint(const KRudVector4& a, const KRudVector4& b)
+    {
+        return !(std::fabs(a[0] - b[0]) > kTolerance) && !(std::fabs(a[1] - b[1]) > kTolerance) &&
+               !(std::fabs(a[2] - b[2]) > kTolerance);
+    }
 
     // The index of the point vertex (w 1): an equal one's when welding,
     // else a new one's; -1 when memory runs out.
@@ -68,6 +78,7 @@ public:
     KArrayTemplate<int> TakeCorners() { return std::move(mCorners); }
 
 private:
+    static constexpr double kTolerance = 1e-6;
     // Cells of 2^-16 along each axis: a point's neighbours within 1e-6 lie
     // in its own cell or the next one, so at most 8 cells are looked at.
     static int64_t Cell(double coordinate);
