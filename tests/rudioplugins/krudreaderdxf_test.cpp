@@ -184,6 +184,28 @@ TEST_F(DxfReaderTest, WeldingFindsTheFirstPointWithinTheTolerance)
     EXPECT_EQ(meshCorners, corners);
 }
 
+// Layers read in turns: each run of one layer welds to the points of its
+// earlier runs, also past the runs after which a layer keeps its weld's
+// working memory.
+TEST_F(DxfReaderTest, WeldingAcrossRunsOfLayers)
+{
+    DxfBuilder dxf;
+    dxf.Section("ENTITIES");
+    for (int row = 0; row < 6; ++row) {
+        for (const char* layer : {"P", "Q"}) {
+            const double y = row + (*layer == 'Q' ? 100 : 0);
+            for (int x = 0; x < 10; ++x)
+                dxf.Face(layer, {{{double(x), y, 0}, {x + 1.0, y, 0}, {x + 1.0, y + 1, 0}, {double(x), y + 1, 0}}});
+        }
+    }
+    ASSERT_TRUE(Read(dxf.EndSection().End().Text())) << mErrorText;
+    for (const char* layer : {"P", "Q"}) {
+        ASSERT_NE(Mesh(layer), nullptr) << layer;
+        EXPECT_EQ(Mesh(layer)->GetControlPointsCount(), 11 * 7) << layer;
+        EXPECT_EQ(Mesh(layer)->GetPolygonCount(), 60) << layer;
+    }
+}
+
 TEST_F(DxfReaderTest, IndexColors)
 {
     const struct {

@@ -60,6 +60,8 @@ int KRudDxfGeometry::AddVertex(const KRudVector4& vertex)
         if (recent.mIndex >= 0 && std::memcmp(recent.mXyz, vertex.Data(), sizeof recent.mXyz) == 0)
             return recent.mIndex;
     }
+    if (mPausedBuckets > 0 && !ResumeWelding())
+        return -1;
     int index = FindWelded(vertex);
     if (index < 0 && (index = AppendVertex(vertex)) < 0)
         return -1;
@@ -72,6 +74,8 @@ int KRudDxfGeometry::AddVertex(const KRudVector4& vertex)
 
 int KRudDxfGeometry::AppendVertex(const KRudVector4& vertex)
 {
+    if (mWeld && mPausedBuckets > 0 && !ResumeWelding())
+        return -1;
     const int index = mVertices.Add(vertex);
     if (index < 0 || !mWeld)
         return index;
@@ -99,8 +103,27 @@ KArrayTemplate<KRudVector4> KRudDxfGeometry::TakeVertices()
             vertex[3] = 1.0;
         mWeld = false;
         mBuckets.Clear();
+        mPausedBuckets = 0;
     }
     return std::move(mVertices);
+}
+
+void KRudDxfGeometry::PauseWelding()
+{
+    constexpr int kMaxPauses = 2;
+    if (!mWeld || mPausedBuckets > 0 || mBuckets.GetCount() == 0 || mPauses == kMaxPauses)
+        return;
+    ++mPauses;
+    mPausedBuckets = mBuckets.GetCount();
+    mBuckets.Clear();
+}
+
+bool KRudDxfGeometry::ResumeWelding()
+{
+    if (!Rehash(mPausedBuckets))
+        return false;
+    mPausedBuckets = 0;
+    return true;
 }
 
 bool KRudDxfGeometry::BeginPolygon(int color)

@@ -58,6 +58,13 @@ public:
         return true;
     }
 
+    // Frees the weld's buckets while other geometries gather vertices (the
+    // reader has gone on to another layer); the next vertex links them
+    // again from the links the vertices keep. After two pauses a geometry
+    // keeps its buckets, so that layers read in turns are relinked at most
+    // twice each.
+    void PauseWelding();
+
     int GetVertexCount() const { return mVertices.GetCount(); }
     int GetPolygonCount() const { return mPolygons.GetCount(); }
     // The polygons' colour indices, in runs: a run's colour holds from its
@@ -87,6 +94,8 @@ private:
     int FindWelded(const KRudVector4& vertex) const;
     // Links every finite vertex anew into bucketCount buckets.
     bool Rehash(int bucketCount);
+    // The buckets back after a pause; false when memory runs out.
+    bool ResumeWelding();
 
     // A vertex's place in the hash: the hash of its cell, kept so that a
     // look-up passes over the other cells' vertices and a rehash places the
@@ -124,6 +133,8 @@ private:
     KArrayTemplate<int> mCorners;
     KArrayTemplate<ColorRun> mColorRuns;
     KArrayTemplate<int> mBuckets;  // first vertex of each bucket, -1 none
+    int mPausedBuckets = 0;  // the bucket count to link again, 0 unpaused
+    int mPauses = 0;
 };
 
 }  // namespace rudsdk_20102

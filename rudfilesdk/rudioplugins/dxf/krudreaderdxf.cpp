@@ -69,6 +69,7 @@ void KRudReaderDxf::Clear()
     mWarned.Clear();
     mEntityLayer = "";
     mLayerMemo = LayerMemo();
+    mLastLayerGeometry = nullptr;
 }
 
 bool KRudReaderDxf::Read(KRudDocument* document, KRudStreamOptions* options)
@@ -296,13 +297,15 @@ bool KRudReaderDxf::ReadEntitiesByLayer(KRudNode& parent)
     struct Owner {
         KSortedStringMap& mLayers;
         LayerMemo& mMemo;
+        KRudDxfGeometry*& mLast;
         ~Owner()
         {
             for (int i = 0; i < mLayers.GetCount(); ++i)
                 delete static_cast<KRudDxfGeometry*>(mLayers.GetFromIndex(i));
             mMemo = LayerMemo();
+            mLast = nullptr;
         }
-    } owner{layers, mLayerMemo};
+    } owner{layers, mLayerMemo, mLastLayerGeometry};
     while (mPairs->Next()) {
         if (mPairs->GetCode() != 0)
             continue;
@@ -377,6 +380,11 @@ KRudDxfGeometry* KRudReaderDxf::LayerGeometry(KSortedStringMap& layers)
     }
     mLayerMemo.mLayers = &layers;
     mLayerMemo.mGeometry = geometry;
+    // Layers mostly come in long runs: the one left frees its weld's
+    // working memory for the next.
+    if (geometry && mLastLayerGeometry && mLastLayerGeometry != geometry)
+        mLastLayerGeometry->PauseWelding();
+    mLastLayerGeometry = geometry;
     return geometry;
 }
 
