@@ -168,6 +168,7 @@ private:
     void PlacePoints(MeshObject3ds& record) const;
     void FillTexVertices(MeshObject3ds& record) const;
     void FillFaces(MeshObject3ds& record) const;
+    void FillSmoothing(MeshObject3ds& record) const;
 
     KRudNode& mNode;
     KRudMesh& mMesh;
@@ -422,28 +423,23 @@ void KMeshConversion::FillTexVertices(MeshObject3ds& record) const
     }
 }
 
-// Polygons cut into triangles, with their smoothing groups and, for UVs by
-// polygon corner, their texture vertices.
+// Polygons cut into triangles and, for UVs by polygon corner, their
+// texture vertices.
 void KMeshConversion::FillFaces(MeshObject3ds& record) const
 {
     const bool uvsByCorner = mTextured && mUVs.GetMapping() == KRudLayerElement::eBY_POLYGON_VERTEX;
     Face3ds* const faces = record.mFaces;
-    uint32_t* const masks = record.mSmoothing;
-    uint32_t flatMask = kFirstFlatMask;
-    int face = 0;
-    // The triangle of the corners a, b, c (points a, b, c of the mesh), the
-    // file's vertices va, vb, vc.
-    const auto addFace = [&](int a, int b, int c, int va, int vb, int vc) {
-        uint32_t mask = 1;
-        if (mTips && IsFlatFace(mPoints, mTips, a, b, c)) {
-            mask = flatMask;
-            flatMask <<= 2;
-        }
-        faces[face] = Face3ds{static_cast<uint16_t>(va), static_cast<uint16_t>(vb), static_cast<uint16_t>(vc), 7};
-        masks[face++] = mask;
+    const auto face = [](int a, int b, int c) {
+        return Face3ds{static_cast<uint16_t>(a), static_cast<uint16_t>(b), static_cast<uint16_t>(c), 7};
     };
+    if (mAllTriangles && !mUnweld && !uvsByCorner) {
+        for (int f = 0; f < mFaceCount; ++f)
+            faces[f] = face(mCornerPoints[3 * f], mCornerPoints[3 * f + 1], mCornerPoints[3 * f + 2]);
+        return;
+    }
     std::vector<int> pattern;
     int corner = 0;
+    int next = 0;
     for (int p = 0; p < mPolygonCount; ++p) {
         const int size = mAllTriangles ? 3 : mMesh.GetPolygonSize(p);
         const int* polygon = mCornerPoints + corner;
@@ -464,19 +460,46 @@ void KMeshConversion::FillFaces(MeshObject3ds& record) const
                 record.mTexVertices[vertexOf(k)] = swap ? TexVert3ds{v, u} : TexVert3ds{u, v};
             }
         }
-        if (size == 3 && !mUnweld) {
-            addFace(polygon[0], polygon[1], polygon[2], polygon[0], polygon[1], polygon[2]);
+        if (size == 3) {
+            faces[next++] = face(vertexOf(0), vertexOf(1), vertexOf(2));
         } else {
             pattern.resize(size > 2 ? 3 * (size - 2) : 0);
             const int triangles = BuildTriangleIndexPattern(pattern.data(), size) / 3;
             for (int f = 0; f < triangles; ++f) {
                 const int* order = &pattern[3 * f];
-                addFace(polygon[order[0]], polygon[order[1]], polygon[order[2]], vertexOf(order[0]),
-                        vertexOf(order[1]), vertexOf(order[2]));
+                faces[next++] = face(vertexOf(order[0]), vertexOf(order[1]), vertexOf(order[2]));
             }
         }
         corner += size;
     }
+}
+
+// The faces' smoothing groups: a flat face gets the next flat mask, any
+// other 1. The faces' vertices are the mesh's points, or unwelded its
+// polygon corners.
+void KMeshConversion::FillSmoothing(MeshObject3ds& record) const
+{
+    uint32_t* const masks = record.mSmoothing;
+    if (!mTips) {
+        std::fill_n(masks, mFaceCount, 1u);
+        return;
+    }
+    uint32_t flatMask = kFirstFlatMask;
+    const auto fill = [&](auto pointOf) {
+        const Face3ds* const faces = record.mFaces;
+        for (int f = 0; f < mFaceCount; ++f) {
+            uint32_t mask = 1;
+            if (IsFlatFace(mPoints, mTips, pointOf(faces[f].mV1), pointOf(faces[f].mV2), pointOf(faces[f].mV3))) {
+                mask = flatMask;
+                flatMask <<= 2;
+            }
+            masks[f] = mask;
+        }
+    };
+    if (mUnweld)
+        fill([this](int vertex) { return mCornerPoints[vertex]; });
+    else
+        fill([](int vertex) { return vertex; });
 }
 
 void KMeshConversion::FillRecord(MeshObject3ds& record, const std::vector<std::string>& groupNames) const
@@ -484,6 +507,7 @@ void KMeshConversion::FillRecord(MeshObject3ds& record, const std::vector<std::s
     PlacePoints(record);
     FillTexVertices(record);
     FillFaces(record);
+    FillSmoothing(record);
     record.mMatGroupCount = static_cast<uint16_t>(groupNames.size());
     AllocMeshArrays3ds(&record, eMESH3DS_MAT_GROUPS);
     uint16_t group = 0;
