@@ -69,32 +69,42 @@ KRudLayerElementTexture* DiffuseTextures(const KRudMesh& mesh, int layer)
 // A face's material and textures, the no-texture slot standing for none.
 using KGroupKey = std::array<int, 3>;
 
-// Whether component n of a vector whose components squared sum to
+// Whether a component n of a vector whose components squared sum to
 // squared, once the vector is normalised, certainly lies more than
 // kSameNormal from t. Decided on squares, without the root and the
-// division, with a margin far above the rounding of either way; false
-// whenever in doubt (tiny, huge or NaN values).
-inline bool ClearlyApart(double n, double squared, double t)
-{
-    constexpr double kMargin = 1e-9;
-    constexpr double kSmallest = 1e-200;
-    if (!(squared >= kSmallest) || !(squared < HUGE_VAL))
-        return false;
-    const double below = std::fabs(t) - kSameNormal;
-    // On the other side of 0 (or on it) from a t that is not near 0.
-    if (below > 0.0 && (t > 0.0 ? n <= 0.0 : n >= 0.0))
-        return true;
-    const double nn = n * n;
-    const double above = std::fabs(t) + kSameNormal;
-    if (nn > above * above * squared * (1.0 + kMargin))
-        return true;
-    return below > kSameNormal && nn < below * below * squared * (1.0 - kMargin);
-}
+// division, with a margin far above the rounding of either way; never
+// for tiny, huge or NaN lengths (IsSure false).
+class KClearlyApart {
+public:
+    explicit KClearlyApart(double squared) : mHigh(squared * (1.0 + kMargin)), mLow(squared * (1.0 - kMargin)),
+        mSure(squared >= 1e-200 && squared < HUGE_VAL) {}
+
+    bool IsSure() const { return mSure; }
+
+    bool operator()(double n, double t) const
+    {
+        const double nn = n * n;
+        const double above = std::fabs(t) + kSameNormal;
+        if (nn > above * above * mHigh)
+            return true;
+        const double below = std::fabs(t) - kSameNormal;
+        // On the other side of 0 (or on it) from a t that is not near 0.
+        if (below > 0.0 && (t > 0.0 ? n <= 0.0 : n >= 0.0))
+            return true;
+        return below > kSameNormal && nn < below * below * mLow;
+    }
+
+private:
+    static constexpr double kMargin = 1e-9;
+    double mHigh;
+    double mLow;
+    bool mSure;
+};
 
 // Whether the face of points[a], points[b], points[c] is flat: its unit
 // normal within kSameNormal of the normal (tips[a], tips[b], tips[c]) at
-// each corner on every axis. Most faces that are not are told apart
-// without normalising the face normal.
+// each corner on every axis. Most faces that are not are told apart by the
+// first corner's normal, without normalising the face normal.
 inline bool IsFlatFace(const KRudVector4* points, const KRudVector4* tips, int a, int b, int c)
 {
     const double* pa = points[a].Data();
@@ -104,12 +114,17 @@ inline bool IsFlatFace(const KRudVector4* points, const KRudVector4* tips, int a
     const double d[3] = {pc[0] - pb[0], pc[1] - pb[1], pc[2] - pb[2]};
     const double e[3] = {pa[0] - pb[0], pa[1] - pb[1], pa[2] - pb[2]};
     const double n[3] = {d[1] * e[2] - d[2] * e[1], d[2] * e[0] - d[0] * e[2], d[0] * e[1] - d[1] * e[0]};
-    const double squared = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
+    const KClearlyApart apart(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (apart.IsSure()) {
+        const double* ta = tips[a].Data();
+        if (apart(n[0], ta[0]) || apart(n[1], ta[1]) || apart(n[2], ta[2]))
+            return false;
+        for (const int corner : {b, c})
+            for (int axis = 0; axis < 3; ++axis)
+                if (apart(n[axis], tips[corner][axis]))
+                    return false;
+    }
     const int corners[3] = {a, b, c};
-    for (int axis = 0; axis < 3; ++axis)
-        for (const int corner : corners)
-            if (ClearlyApart(n[axis], squared, tips[corner][axis]))
-                return false;
     KRudVector4 normal(n[0], n[1], n[2], 1.0);
     normal.Normalize();
     for (const int corner : corners)
