@@ -414,11 +414,12 @@ void KMeshConversion::FillTexVertices(MeshObject3ds& record) const
 {
     if (!mTextured || !mUVs.IsMapped())
         return;
+    TexVert3ds* const vertices = record.mTexVertices;
     if (mUVs.GetMapping() == KRudLayerElement::eBY_CONTROL_POINT) {
         for (int i = 0; i < mPointCount; ++i) {
             const int item = mUVs.ItemOf(-1, -1, i);
             if (item >= 0)
-                record.mTexVertices[i] = {static_cast<float>(mUVs[item][0]), static_cast<float>(mUVs[item][1])};
+                vertices[i] = {static_cast<float>(mUVs[item][0]), static_cast<float>(mUVs[item][1])};
         }
     } else if (mUVs.GetMapping() == KRudLayerElement::eALL_SAME) {
         // A planar projection over the points' extent in x and y.
@@ -433,7 +434,7 @@ void KMeshConversion::FillTexVertices(MeshObject3ds& record) const
             float uv[2] = {};
             for (int c = 0; c < 2; ++c)
                 uv[c] = high[c] > low[c] ? static_cast<float>((mPoints[i][c] - low[c]) / (high[c] - low[c])) : 0.0f;
-            record.mTexVertices[i] = {uv[0], uv[1]};
+            vertices[i] = {uv[0], uv[1]};
         }
     }
 }
@@ -500,11 +501,14 @@ void KMeshConversion::FillSmoothing(MeshObject3ds& record) const
         return;
     }
     uint32_t flatMask = kFirstFlatMask;
+    const Face3ds* const faces = record.mFaces;
+    const KRudVector4* const points = mPoints;
+    const KRudVector4* const tips = mTips;
+    const int faceCount = mFaceCount;
     const auto fill = [&](auto pointOf) {
-        const Face3ds* const faces = record.mFaces;
-        for (int f = 0; f < mFaceCount; ++f) {
+        for (int f = 0; f < faceCount; ++f) {
             uint32_t mask = 1;
-            if (IsFlatFace(mPoints, mTips, pointOf(faces[f].mV1), pointOf(faces[f].mV2), pointOf(faces[f].mV3))) {
+            if (IsFlatFace(points, tips, pointOf(faces[f].mV1), pointOf(faces[f].mV2), pointOf(faces[f].mV3))) {
                 mask = flatMask;
                 flatMask <<= 2;
             }
@@ -512,7 +516,7 @@ void KMeshConversion::FillSmoothing(MeshObject3ds& record) const
         }
     };
     if (mUnweld)
-        fill([this](int vertex) { return mCornerPoints[vertex]; });
+        fill([corners = mCornerPoints](int vertex) { return corners[vertex]; });
     else
         fill([](int vertex) { return vertex; });
 }
