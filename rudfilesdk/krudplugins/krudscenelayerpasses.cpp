@@ -131,10 +131,7 @@ void ConnectElement(KRudLayerElementTemplate<T*>& element, KRudNode& node)
 template <class Visit>
 void ForEachGeometry(const KRudScene& scene, Visit visit)
 {
-    KRudForEachSourceObject(scene.GetRootProperty(), [&](KRudObject* member) {
-        if (KRudGeometry* geometry = KRudCast<KRudGeometry>(member))
-            visit(*geometry);
-    });
+    KRudForEachSourceObjectOf<KRudGeometry>(scene.GetRootProperty(), visit);
 }
 
 // Runs visit(element, node) on every T element of the channels of every

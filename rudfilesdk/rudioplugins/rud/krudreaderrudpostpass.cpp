@@ -79,10 +79,8 @@ std::unordered_map<T*, T*> FindDuplicates(KRudScene& scene, Key key, Equal equal
     // The members are found by a walk of them all, which a class query
     // would make too and then keep as a view on the scene.
     std::vector<T*> objects;
-    KRudForEachSourceObject(scene.GetRootProperty(), [&](KRudObject* member) {
-        if (T* object = KRudCast<T>(member))
-            objects.push_back(object);
-    });
+    KRudForEachSourceObjectOf<T>(scene.GetRootProperty(),
+                                 [&objects](T& object) { objects.push_back(&object); });
     std::unordered_map<T*, T*> duplicates;
     if (objects.size() < 2)
         return duplicates;

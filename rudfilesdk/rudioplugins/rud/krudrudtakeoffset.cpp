@@ -9,31 +9,17 @@
 
 namespace rudsdk_20102 {
 
-namespace {
-
-// Calls visit with each take-node container among the scene's members, in
-// their order: a walk of the members, where a class query would first make
-// and keep a view of the containers on the scene.
-template <class Visit>
-void ForEachContainer(KRudScene& scene, Visit visit)
-{
-    KRudForEachSourceObject(scene.GetRootProperty(), [&](KRudObject* member) {
-        if (auto* container = KRudCast<KRudTakeNodeContainer>(member))
-            visit(*container);
-    });
-}
-
-}  // namespace
-
 bool KRudApplyTakeOffset(KRudScene& scene, KRudTakeInfo& info)
 {
     scene.SetCurrentTakeName(info.mImportName.Buffer());
     KTime shift = info.mImportOffset;
     if (info.mImportOffsetType != 1) {
         KTime start(KTime::kInfinite), stop(KTime::kMinusInfinite);
-        ForEachContainer(scene, [&](KRudTakeNodeContainer& container) {
-            container.GetAnimationInterval(start, stop);
-        });
+        // The members are walked: a class query would first make and keep
+        // a view of every container on the scene.
+        KRudForEachSourceObjectOf<KRudTakeNodeContainer>(
+            scene.GetRootProperty(),
+            [&](KRudTakeNodeContainer& container) { container.GetAnimationInterval(start, stop); });
         // Without keys there is no start to move.
         shift = start <= stop ? info.mImportOffset - start : KTime(0);
     }
@@ -43,11 +29,12 @@ bool KRudApplyTakeOffset(KRudScene& scene, KRudTakeInfo& info)
             filter->SetStartTime(KTime(KTime::kMinusInfinite));
             filter->SetStopTime(KTime(KTime::kInfinite));
             filter->SetShift(shift);
-            ForEachContainer(scene, [&](KRudTakeNodeContainer& container) {
-                KRudTakeNode* take = container.GetCurrentTakeNode();
-                if (take && take->GetKFCurveNode())
-                    filter->ApplyToCurveNode(*take->GetKFCurveNode(), true);
-            });
+            KRudForEachSourceObjectOf<KRudTakeNodeContainer>(
+                scene.GetRootProperty(), [&](KRudTakeNodeContainer& container) {
+                    KRudTakeNode* take = container.GetCurrentTakeNode();
+                    if (take && take->GetKFCurveNode())
+                        filter->ApplyToCurveNode(*take->GetKFCurveNode(), true);
+                });
             filter->Destroy();
         }
         info.mLocalTimeSpan.mStart = info.mLocalTimeSpan.mStart + shift;
