@@ -79,7 +79,9 @@ bool RegisterSlab(uint8_t* slab)
 {
     if (gPool.mSlabCount == gPool.mSlabCapacity) {
         const size_t capacity = gPool.mSlabCapacity ? gPool.mSlabCapacity * 2 : 16;
-        auto* slabs = static_cast<uintptr_t*>(KRealloc(gPool.mSlabs, capacity * sizeof(uintptr_t)));
+        void* grown = gPool.mSlabs ? KRealloc(gPool.mSlabs, capacity * sizeof(uintptr_t))
+                                   : KMalloc(capacity * sizeof(uintptr_t));
+        auto* slabs = static_cast<uintptr_t*>(grown);
         if (!slabs)
             return false;
         gPool.mSlabs = slabs;
