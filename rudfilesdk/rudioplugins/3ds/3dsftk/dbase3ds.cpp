@@ -148,7 +148,7 @@ char* CopyRecordText(Chunk3ds* chunk, char* Record::*text)
             PushError3ds(ERR_NO_MEM);
     }
     if (record && !chunk->mData)
-        FreeStoredRecord3ds(chunk->mTag, storage);
+        FreeStoredRecord3ds(storage);
     return copy;
 }
 

@@ -40,6 +40,8 @@ struct BlockPool {
     uint8_t* mNewest;     // the slab blocks are cut from, or null
     size_t mNext;         // offset in it of the next block
     uintptr_t* mSlabs;    // the start of every slab, ascending
+    uintptr_t mLastFound; // the slab SlabOf found last, or 0: blocks are
+                          // mostly freed near the one freed before
     size_t mSlabCount;
     size_t mSlabCapacity;
 };
@@ -60,6 +62,8 @@ BlockHeader* HeaderOf(void* block)
 uint8_t* SlabOf(const void* block)
 {
     const auto address = reinterpret_cast<uintptr_t>(block);
+    if (gPool.mLastFound && address - gPool.mLastFound < kSlabBytes)
+        return reinterpret_cast<uint8_t*>(gPool.mLastFound);
     size_t low = 0;
     size_t high = gPool.mSlabCount;
     // The last slab starting at or before the address.
@@ -72,7 +76,8 @@ uint8_t* SlabOf(const void* block)
     }
     if (low == 0 || address - gPool.mSlabs[low - 1] >= kSlabBytes)
         return nullptr;
-    return reinterpret_cast<uint8_t*>(gPool.mSlabs[low - 1]);
+    gPool.mLastFound = gPool.mSlabs[low - 1];
+    return reinterpret_cast<uint8_t*>(gPool.mLastFound);
 }
 
 bool RegisterSlab(uint8_t* slab)
@@ -110,6 +115,8 @@ void ReleaseSlab(uint8_t* slab)
     }
     if (slab == gPool.mNewest)
         gPool.mNewest = nullptr;
+    if (address == gPool.mLastFound)
+        gPool.mLastFound = 0;
     UnpoisonMemory3ds(slab, kSlabBytes);
     KFree(slab);
 }
