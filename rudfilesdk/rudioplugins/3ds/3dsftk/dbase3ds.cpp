@@ -134,21 +134,18 @@ const NameListIndex3ds* Select(NameList3ds* list, ChunkFilter3ds filter, uint32_
     return index;
 }
 
-// A copy of a text field of a chunk's record, which a chunk that does not
-// hold its record does not keep.
+// A copy of a text field of a chunk's record. The record stays with the
+// chunk: the families that read an entry's chunk read its name again.
 template <typename Record>
 char* CopyRecordText(Chunk3ds* chunk, char* Record::*text)
 {
-    RecordStorage3ds storage;
-    const Record* record = static_cast<const Record*>(ReadChunkDataInto3ds(chunk, storage));
+    const Record* record = static_cast<const Record*>(ReadChunkData3ds(chunk));
     char* copy = nullptr;
     if (record && record->*text) {
         copy = DuplicateString3ds(record->*text);
         if (!copy)
             PushError3ds(ERR_NO_MEM);
     }
-    if (record && !chunk->mData)
-        FreeStoredRecord3ds(storage);
     return copy;
 }
 
