@@ -1,12 +1,14 @@
 // The 3DS toolkit's memory calls: small blocks come from shared slabs, so
 // they must keep their bytes whatever their neighbours do, move to the heap
-// and back when resized, and leave nothing held once all are freed.
+// and back when resized, and leave no more held than the newest slab (and
+// the list of slabs) once all are freed.
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/strdup.h"
@@ -32,6 +34,14 @@ bool Holds(const uint8_t* block, size_t size, size_t number)
     return true;
 }
 
+// Heap blocks still held: the newest slab and the slab list at most.
+constexpr int kHeldAtRest = 2;
+
+int Held()
+{
+    return KCountingHooks::sMallocs + KCountingHooks::sCallocs - KCountingHooks::sFrees;
+}
+
 TEST(Memory3dsTest, BlocksFreedInAnyOrderLeaveTheOthersWholeAndNothingHeld)
 {
     KCountingHooks hooks;
@@ -55,7 +65,7 @@ TEST(Memory3dsTest, BlocksFreedInAnyOrderLeaveTheOthersWholeAndNothingHeld)
         EXPECT_TRUE(Holds(blocks[i], sizes[i], i)) << i;
         FreeMemory3ds(blocks[i]);
     }
-    EXPECT_EQ(KCountingHooks::sMallocs + KCountingHooks::sCallocs, KCountingHooks::sFrees);
+    EXPECT_LE(Held(), kHeldAtRest);
 }
 
 TEST(Memory3dsTest, ResizingKeepsTheBytesAcrossTheSmallAndLargeSizes)
@@ -77,17 +87,24 @@ TEST(Memory3dsTest, ResizingKeepsTheBytesAcrossTheSmallAndLargeSizes)
     EXPECT_STREQ(text, "BOX01");
     for (void* each : {static_cast<void*>(block), static_cast<void*>(neighbour), zeroed, static_cast<void*>(text)})
         FreeMemory3ds(each);
-    EXPECT_EQ(KCountingHooks::sMallocs + KCountingHooks::sCallocs, KCountingHooks::sFrees);
+    EXPECT_LE(Held(), kHeldAtRest);
 }
 
 TEST(Memory3dsTest, ExhaustionGivesNoBlock)
 {
     KCountingHooks hooks;
     KCountingHooks::sFail = true;
-    EXPECT_EQ(AllocMemory3ds(16), nullptr);
-    EXPECT_EQ(AllocZeroed3ds(4, 4), nullptr);
-    EXPECT_EQ(DuplicateString3ds("A"), nullptr);
+    EXPECT_EQ(AllocZeroed3ds(4, 200), nullptr);
+    EXPECT_EQ(DuplicateString3ds(std::string(600, 'x').c_str()), nullptr);
+    // Small blocks come from the newest slab while it has room, then fail.
+    std::vector<void*> blocks;
+    void* block = nullptr;
+    while ((block = AllocMemory3ds(500)) != nullptr && blocks.size() < 100)
+        blocks.push_back(block);
+    EXPECT_EQ(block, nullptr);
     KCountingHooks::sFail = false;
+    for (void* each : blocks)
+        FreeMemory3ds(each);
 }
 
 }  // namespace

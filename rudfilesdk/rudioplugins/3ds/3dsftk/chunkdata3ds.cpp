@@ -1132,8 +1132,10 @@ bool ChunkHasChildren3ds(uint16_t tag)
 bool MayHoldChildren3ds(uint16_t tag, uint32_t length, bool inFile)
 {
     const TagInfo& info = InfoOf(tag);
+    if (!info.mHasChildren)
+        return false;
     const bool filled = inFile && info.mFixedOwnData != kNotFixed && length >= 6 && info.mFixedOwnData == length - 6;
-    return info.mHasChildren && !filled;
+    return !filled;
 }
 
 void* AllocChunkData3ds(Chunk3ds* chunk)

@@ -115,18 +115,17 @@ const NameListIndex3ds* Select(NameList3ds* list, ChunkFilter3ds filter, uint32_
         const Chunk3ds* chunk = list->mEntries[i].mChunk;
         return chunk && filter(chunk, argument);
     };
+    // Room for every entry, so that the filter runs once per entry.
     uint32_t count = 0;
-    for (uint32_t i = 0; i < list->mCount; ++i)
-        count += accepted(i) ? 1 : 0;
-    if (count > 0) {
-        index->mSelected = static_cast<uint32_t*>(AllocMemory3ds(size_t{count} * sizeof(uint32_t)));
+    if (list->mCount > 0) {
+        index->mSelected = static_cast<uint32_t*>(AllocMemory3ds(size_t{list->mCount} * sizeof(uint32_t)));
         if (!index->mSelected) {
             PushError3ds(ERR_NO_MEM);
             return nullptr;
         }
-        for (uint32_t i = 0, at = 0; i < list->mCount; ++i)
+        for (uint32_t i = 0; i < list->mCount; ++i)
             if (accepted(i))
-                index->mSelected[at++] = i;
+                index->mSelected[count++] = i;
     }
     index->mSelectedCount = count;
     index->mFilter = filter;

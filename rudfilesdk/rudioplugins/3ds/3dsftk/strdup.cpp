@@ -17,8 +17,11 @@ namespace {
 // newest slab one after the other; each carries its size and its slab's
 // start in front of it, and a slab counts its live blocks. A freed block's
 // room is not used again; its slab goes back to the heap once none of its
-// blocks is live, so nothing stays held once every block is freed, and
-// one block kept long holds no more than its slab.
+// blocks is live, so one block kept long holds no more than its slab. The
+// newest slab alone is kept when it empties, for the next blocks: given
+// back with the others, it let the heap hand its whole top back to the
+// system at the end of every read, and a process reading file after file
+// faulted all those pages in again (seven times the time of a read).
 constexpr size_t kSlabBytes = 32 * 1024;
 // Larger blocks are heap blocks of their own.
 constexpr size_t kLargestPooled = 512;
@@ -129,7 +132,7 @@ size_t FirstBlockOffset(const uint8_t* slab)
     return RoundUp(address + sizeof(SlabHeader) + sizeof(BlockHeader), kAlignment) - address;
 }
 
-bool StartSlab()
+[[gnu::noinline]] bool StartSlab()
 {
     auto* slab = static_cast<uint8_t*>(KMalloc(kSlabBytes));
     if (!slab)
@@ -147,7 +150,7 @@ bool StartSlab()
 
 // A block of size bytes (kLargestPooled at most) from the newest slab, or
 // a new one when it has no room; null on exhaustion.
-void* PooledBlock(size_t size)
+inline void* PooledBlock(size_t size)
 {
     if (!gPool.mNewest || gPool.mNext + size > kSlabBytes) {
         if (!StartSlab())
@@ -176,7 +179,11 @@ size_t PooledSize(void* block)
 void FreePooled(void* block, uint8_t* slab)
 {
     PoisonMemory3ds(block, PooledSize(block));
-    if (--reinterpret_cast<SlabHeader*>(slab)->mLive == 0)
+    if (--reinterpret_cast<SlabHeader*>(slab)->mLive != 0)
+        return;
+    if (slab == gPool.mNewest)
+        gPool.mNext = FirstBlockOffset(slab);
+    else
         ReleaseSlab(slab);
 }
 
