@@ -30,13 +30,15 @@
 //   at most 2 x the clusters' and curves' own bytes held at the peak (the
 //   mesh's bytes are shown beside).
 //
-// Measured (Release, 8-core machine under a load of 18 to 19 from other
+// Measured (Release, 8-core machine under a load of 6 to 9 from other
 // builds, so wall times swing widely; the builds before and after run
-// alternately): the shaded triangles 665 and 604 ms against a floor of
-// 132 and 125 ms, ratio 5.1 and 4.8 (7.1 and 6.1 in the same runs before
-// the reader built the document's tree itself in large blocks: once
-// libxml2's million nodes were freed one by one, the C runtime merged its
-// free lists for about 110 ms of each import; and 6.2 and 7.1 earlier,
+// alternately): the shaded triangles 823 and 560 ms against a floor of
+// 224 and 134 ms, ratio 3.7 and 4.2, the triangle meshes alone ratio 2.9
+// and 2.8 (5.3 and 5.4, and 4.1 both, in the same runs before the reader
+// built the document's tree itself in large blocks: once libxml2's million
+// nodes were freed one by one, the C runtime merged its free lists for
+// about 110 ms of each import. Under a load of 18 the shaded triangles
+// gave 5.1 and 4.8 against 7.1 and 6.1 before; and 6.2 and 7.1 earlier,
 // before short texts stayed in the parsed nodes, attribute values were
 // read in place, disconnects listed their views without an allocation and
 // the renaming found names by hash). Counted instructions, which load does
