@@ -169,15 +169,49 @@ TEST_F(DxfReaderTest, WeldingFindsTheFirstPointWithinTheTolerance)
     }
     const KRudMesh& mesh = *Mesh("G");
     Points meshPoints;
-    for (int i = 0; i < mesh.GetControlPointsCount(); ++i)
+    int pointsNotW1 = 0;  // the weld keeps its links in w while it runs
+    for (int i = 0; i < mesh.GetControlPointsCount(); ++i) {
         meshPoints.insert(meshPoints.end(), {mesh.GetControlPoints()[i][0], mesh.GetControlPoints()[i][1],
                                              mesh.GetControlPoints()[i][2]});
+        pointsNotW1 += mesh.GetControlPoints()[i][3] != 1.0;
+    }
     EXPECT_EQ(meshPoints, points);
+    EXPECT_EQ(pointsNotW1, 0);
     std::vector<int> meshCorners;
     for (int p = 0; p < mesh.GetPolygonCount(); ++p)
         for (int c = 0; c < mesh.GetPolygonSize(p); ++c)
             meshCorners.push_back(mesh.GetPolygonVertex(p, c));
     EXPECT_EQ(meshCorners, corners);
+}
+
+// Layers read in turns: each run of one layer welds to the points of its
+// earlier runs, with the weld's working memory passed between the layers
+// (a large layer's to a small one and back), also past the runs after
+// which a layer keeps it.
+TEST_F(DxfReaderTest, WeldingAcrossRunsOfLayers)
+{
+    DxfBuilder dxf;
+    dxf.Section("ENTITIES");
+    const auto run = [&dxf](const char* layer, int firstRow, int rows) {
+        for (int y = firstRow; y < firstRow + rows; ++y)
+            for (int x = 0; x < 40; ++x)
+                dxf.Face(layer, {{{double(x), double(y), 0},
+                                  {x + 1.0, double(y), 0},
+                                  {x + 1.0, y + 1.0, 0},
+                                  {double(x), y + 1.0, 0}}});
+    };
+    run("P", 0, 30);  // 1,271 points: more than the first table holds
+    for (int turn = 0; turn < 3; ++turn) {
+        run("Q", 100 + turn, 1);
+        run("P", 30 + turn, 1);
+    }
+    ASSERT_TRUE(Read(dxf.EndSection().End().Text())) << mErrorText;
+    ASSERT_NE(Mesh("P"), nullptr);
+    EXPECT_EQ(Mesh("P")->GetControlPointsCount(), 41 * 34);
+    EXPECT_EQ(Mesh("P")->GetPolygonCount(), 40 * 33);
+    ASSERT_NE(Mesh("Q"), nullptr);
+    EXPECT_EQ(Mesh("Q")->GetControlPointsCount(), 41 * 4);
+    EXPECT_EQ(Mesh("Q")->GetPolygonCount(), 40 * 3);
 }
 
 TEST_F(DxfReaderTest, IndexColors)
