@@ -15,18 +15,26 @@
 // write (through the SDK's allocation hooks) and the file's size are
 // printed beside it.
 //
-// Measured (Release, 8-core machine shared with other builds, load 21 to
-// 25, where the floor alone ranged from 14 to 40 ms between runs): 30 to
-// 44 ms against a floor of 15 to 25 ms, ratios 1.4 to 2.0 in most runs
-// (2.9 in the worst); before the meshes were made on write, 33 to 68 ms in
-// the same runs. 1.7 MB held at the peak for a file of 25.1 MB (25.3 MB
-// when every mesh's arrays were held until the write). About 190 million
-// instructions per write went to 166 million: vertices, faces and
-// smoothing groups are no longer filled before they are set. Two thirds of
-// the instructions are the mesh conversion (the flat-face test of every
-// triangle the largest part); the file's 25 MB, 7 MB more than the floor's
-// (smoothing groups, material groups, point flags), cost the kernel's copy
-// into the page cache, and the replacement of the old file its rename.
+// Measured (Release, 8-core machine shared with other builds, load 13 to
+// 18, where the best of three of either side still varies by half and
+// more between runs): 24 to 35 ms against a floor of 13 to 25 ms, ratios
+// 1.1 to 2.1. The processor time (user and system) of 31 writes, each
+// followed by the floor, is steadier: at best 17.2 to 18.3 ms against 9.6
+// to 10.5 ms, ratios 1.73 to 1.81 (median 1.82 to 2.10); before the face
+// loop was split, 18.1 to 21.2 ms against 9.1 to 10.2 ms, ratios 1.89 to
+// 2.10 (median 1.91 to 2.26). 1.7 MB held at the peak for a file of 25.1
+// MB (25.3 MB when every mesh's arrays were held until the write).
+// Instructions per write: 190 million, 166 once vertices, faces and
+// smoothing groups were no longer filled before they were set, 122 since
+// the smoothing groups take a pass of their own over the written faces,
+// the flat-face test scaling the squared length once per face and trying
+// the first corner's normal on every axis first (about 80 instructions a
+// face for the faces, the test and its loop, 118 before); the floor's
+// write takes 58 million. About half the write's processor time is the
+// kernel's: the file's 25 MB, 7 MB more than the floor's (smoothing
+// groups, material groups, point flags), copied into the page cache, and
+// the replacement of the old file by the rename (its pages dropped, its
+// blocks freed). The flat-face test is the largest part of the rest.
 
 #include <algorithm>
 #include <cstdint>

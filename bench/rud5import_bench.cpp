@@ -46,6 +46,17 @@
 // x before). The goal of 1.5 x is not met: what the models cost beyond
 // their walk is mostly the creation and connection of their objects, and
 // the read-options pass parses the "Take" block once more than the walk.
+// With the passes after the read walking the scene's members instead of
+// class queries that make and keep a view of them all (take offset,
+// duplicate textures and materials, material connection), at a load of 13
+// to 17: in callgrind the import runs 3,868 M instructions (3,877 M
+// before) against the walk's 3,083 M, 1.25 x; in CPU time, the best of
+// five after a warm-up import, 1.84 to 2.03 x its walk (1.92 to 2.09 x
+// before); wall times swing from 1.2 to 2.6 x between runs either way. The
+// channels themselves read at about the walk's cost: what remains is the
+// 10,000 models and the passes over all of them, and the first writes of
+// some 185 MB the scene holds (2.9 M last-level cache misses in callgrind's
+// simulation, the walk 0.08 M), which the load makes dear.
 
 #include <unistd.h>
 

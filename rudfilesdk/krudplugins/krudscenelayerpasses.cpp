@@ -11,6 +11,7 @@
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/krudtexture.h"
+#include "rudfilesdk/objectmodel/krudconnectedobjects.h"
 
 namespace rudsdk_20102 {
 
@@ -124,30 +125,37 @@ void ConnectElement(KRudLayerElementTemplate<T*>& element, KRudNode& node)
     }
 }
 
+// Runs visit(geometry) on every geometry member of the scene, in member
+// order: a walk of the members, where a class query would first make and
+// keep a view of the geometries on the scene.
+template <class Visit>
+void ForEachGeometry(const KRudScene& scene, Visit visit)
+{
+    KRudForEachSourceObjectOf<KRudGeometry>(scene.GetRootProperty(), visit);
+}
+
 // Runs visit(element, node) on every T element of the channels of every
 // layer of every geometry member that has a node.
 template <class T, class Visit>
 void ForEachElementWithNode(const KRudScene& scene, int firstChannel, int lastChannel, Visit visit)
 {
-    for (int g = 0; g < KRudObject::GetSrcObjectCount<KRudGeometry>(&scene); ++g) {
-        KRudGeometry* geometry = KRudObject::GetSrcObject<KRudGeometry>(&scene, g);
-        KRudNode* node = geometry ? geometry->GetNode() : nullptr;
-        if (!node) continue;
+    ForEachGeometry(scene, [&](KRudGeometry& geometry) {
+        KRudNode* node = geometry.GetNode();
+        if (!node) return;
         for (int channel = firstChannel; channel <= lastChannel; ++channel) {
-            for (int l = 0; l < geometry->GetLayerCount(); ++l) {
-                if (KRudLayerElementTemplate<T*>* element = Slot<T>::Get(*geometry->GetLayer(l), channel))
+            for (int l = 0; l < geometry.GetLayerCount(); ++l) {
+                if (KRudLayerElementTemplate<T*>* element = Slot<T>::Get(*geometry.GetLayer(l), channel))
                     visit(*element, *node, channel);
             }
         }
-    }
+    });
 }
 
 template <class T>
 void ConnectAll(const KRudScene& scene, int firstChannel, int lastChannel)
 {
-    for (int g = 0; g < KRudObject::GetSrcObjectCount<KRudGeometry>(&scene); ++g) {
-        KRudGeometry* geometry = KRudObject::GetSrcObject<KRudGeometry>(&scene, g);
-        if (!geometry) continue;
+    ForEachGeometry(scene, [&](KRudGeometry& member) {
+        KRudGeometry* geometry = &member;
         const KRudProperty root(geometry->GetRootProperty());
         const int nodeCount = root.GetDstObjectCountOfClass(KRudNode::ClassId);
         for (int channel = firstChannel; channel <= lastChannel; ++channel) {
@@ -167,7 +175,7 @@ void ConnectAll(const KRudScene& scene, int firstChannel, int lastChannel)
                 }
             }
         }
-    }
+    });
 }
 
 }  // namespace

@@ -61,6 +61,18 @@ void KRudForEachSourceObject(const KRudPropertyHandle& property, Visit&& visit)
     }
 }
 
+// Calls visit with each source of property that is a T, as KRudCast<T>
+// takes it: the objects a class query of T lists, in its order, without the
+// view of them all that the query makes and keeps on the property.
+template <class T, class Visit>
+void KRudForEachSourceObjectOf(const KRudPropertyHandle& property, Visit&& visit)
+{
+    KRudForEachSourceObject(property, [&visit](KRudObject* object) {
+        if (T* typed = KRudCast<T>(object))
+            visit(*typed);
+    });
+}
+
 // True when a source of property is a T, as KRudCast<T> takes it: a walk
 // that rules out an object before a class query looks its member up.
 template <class T>

@@ -500,7 +500,9 @@ TEST_F(KRudSdkManagerObjects, KindListsKeepTheirOrderThroughMixedMakingAndDestro
         // The oldest, the newest and any, until a third is left.
         for (int step = 0; live.size() > 1000; ++step) {
             destroy(step % 3 == 0 ? 0 : step % 3 == 1 ? live.size() - 1 : random() % live.size());
-            if (step % 500 == 0) ASSERT_NO_FATAL_FAILURE(checkKinds());
+            if (step % 500 == 0) {
+                ASSERT_NO_FATAL_FAILURE(checkKinds());
+            }
         }
         ASSERT_NO_FATAL_FAILURE(checkKinds());
     }

@@ -169,15 +169,41 @@ TEST_F(DxfReaderTest, WeldingFindsTheFirstPointWithinTheTolerance)
     }
     const KRudMesh& mesh = *Mesh("G");
     Points meshPoints;
-    for (int i = 0; i < mesh.GetControlPointsCount(); ++i)
+    int pointsNotW1 = 0;  // the weld keeps its links in w while it runs
+    for (int i = 0; i < mesh.GetControlPointsCount(); ++i) {
         meshPoints.insert(meshPoints.end(), {mesh.GetControlPoints()[i][0], mesh.GetControlPoints()[i][1],
                                              mesh.GetControlPoints()[i][2]});
+        pointsNotW1 += mesh.GetControlPoints()[i][3] != 1.0;
+    }
     EXPECT_EQ(meshPoints, points);
+    EXPECT_EQ(pointsNotW1, 0);
     std::vector<int> meshCorners;
     for (int p = 0; p < mesh.GetPolygonCount(); ++p)
         for (int c = 0; c < mesh.GetPolygonSize(p); ++c)
             meshCorners.push_back(mesh.GetPolygonVertex(p, c));
     EXPECT_EQ(meshCorners, corners);
+}
+
+// Layers read in turns: each run of one layer welds to the points of its
+// earlier runs, also past the runs after which a layer keeps its weld's
+// working memory.
+TEST_F(DxfReaderTest, WeldingAcrossRunsOfLayers)
+{
+    DxfBuilder dxf;
+    dxf.Section("ENTITIES");
+    for (int row = 0; row < 6; ++row) {
+        for (const char* layer : {"P", "Q"}) {
+            const double y = row + (*layer == 'Q' ? 100 : 0);
+            for (int x = 0; x < 10; ++x)
+                dxf.Face(layer, {{{double(x), y, 0}, {x + 1.0, y, 0}, {x + 1.0, y + 1, 0}, {double(x), y + 1, 0}}});
+        }
+    }
+    ASSERT_TRUE(Read(dxf.EndSection().End().Text())) << mErrorText;
+    for (const char* layer : {"P", "Q"}) {
+        ASSERT_NE(Mesh(layer), nullptr) << layer;
+        EXPECT_EQ(Mesh(layer)->GetControlPointsCount(), 11 * 7) << layer;
+        EXPECT_EQ(Mesh(layer)->GetPolygonCount(), 60) << layer;
+    }
 }
 
 TEST_F(DxfReaderTest, IndexColors)

@@ -69,32 +69,42 @@ KRudLayerElementTexture* DiffuseTextures(const KRudMesh& mesh, int layer)
 // A face's material and textures, the no-texture slot standing for none.
 using KGroupKey = std::array<int, 3>;
 
-// Whether component n of a vector whose components squared sum to
+// Whether a component n of a vector whose components squared sum to
 // squared, once the vector is normalised, certainly lies more than
 // kSameNormal from t. Decided on squares, without the root and the
-// division, with a margin far above the rounding of either way; false
-// whenever in doubt (tiny, huge or NaN values).
-inline bool ClearlyApart(double n, double squared, double t)
-{
-    constexpr double kMargin = 1e-9;
-    constexpr double kSmallest = 1e-200;
-    if (!(squared >= kSmallest) || !(squared < HUGE_VAL))
-        return false;
-    const double below = std::fabs(t) - kSameNormal;
-    // On the other side of 0 (or on it) from a t that is not near 0.
-    if (below > 0.0 && (t > 0.0 ? n <= 0.0 : n >= 0.0))
-        return true;
-    const double nn = n * n;
-    const double above = std::fabs(t) + kSameNormal;
-    if (nn > above * above * squared * (1.0 + kMargin))
-        return true;
-    return below > kSameNormal && nn < below * below * squared * (1.0 - kMargin);
-}
+// division, with a margin far above the rounding of either way; never
+// for tiny, huge or NaN lengths (IsSure false).
+class KClearlyApart {
+public:
+    explicit KClearlyApart(double squared) : mHigh(squared * (1.0 + kMargin)), mLow(squared * (1.0 - kMargin)),
+        mSure(squared >= 1e-200 && squared < HUGE_VAL) {}
+
+    bool IsSure() const { return mSure; }
+
+    bool operator()(double n, double t) const
+    {
+        const double nn = n * n;
+        const double above = std::fabs(t) + kSameNormal;
+        if (nn > above * above * mHigh)
+            return true;
+        const double below = std::fabs(t) - kSameNormal;
+        // On the other side of 0 (or on it) from a t that is not near 0.
+        if (below > 0.0 && (t > 0.0 ? n <= 0.0 : n >= 0.0))
+            return true;
+        return below > kSameNormal && nn < below * below * mLow;
+    }
+
+private:
+    static constexpr double kMargin = 1e-9;
+    double mHigh;
+    double mLow;
+    bool mSure;
+};
 
 // Whether the face of points[a], points[b], points[c] is flat: its unit
 // normal within kSameNormal of the normal (tips[a], tips[b], tips[c]) at
-// each corner on every axis. Most faces that are not are told apart
-// without normalising the face normal.
+// each corner on every axis. Most faces that are not are told apart by the
+// first corner's normal, without normalising the face normal.
 inline bool IsFlatFace(const KRudVector4* points, const KRudVector4* tips, int a, int b, int c)
 {
     const double* pa = points[a].Data();
@@ -104,12 +114,17 @@ inline bool IsFlatFace(const KRudVector4* points, const KRudVector4* tips, int a
     const double d[3] = {pc[0] - pb[0], pc[1] - pb[1], pc[2] - pb[2]};
     const double e[3] = {pa[0] - pb[0], pa[1] - pb[1], pa[2] - pb[2]};
     const double n[3] = {d[1] * e[2] - d[2] * e[1], d[2] * e[0] - d[0] * e[2], d[0] * e[1] - d[1] * e[0]};
-    const double squared = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
+    const KClearlyApart apart(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (apart.IsSure()) {
+        const double* ta = tips[a].Data();
+        if (apart(n[0], ta[0]) || apart(n[1], ta[1]) || apart(n[2], ta[2]))
+            return false;
+        for (const int corner : {b, c})
+            for (int axis = 0; axis < 3; ++axis)
+                if (apart(n[axis], tips[corner][axis]))
+                    return false;
+    }
     const int corners[3] = {a, b, c};
-    for (int axis = 0; axis < 3; ++axis)
-        for (const int corner : corners)
-            if (ClearlyApart(n[axis], squared, tips[corner][axis]))
-                return false;
     KRudVector4 normal(n[0], n[1], n[2], 1.0);
     normal.Normalize();
     for (const int corner : corners)
@@ -168,6 +183,7 @@ private:
     void PlacePoints(MeshObject3ds& record) const;
     void FillTexVertices(MeshObject3ds& record) const;
     void FillFaces(MeshObject3ds& record) const;
+    void FillSmoothing(MeshObject3ds& record) const;
 
     KRudNode& mNode;
     KRudMesh& mMesh;
@@ -398,11 +414,12 @@ void KMeshConversion::FillTexVertices(MeshObject3ds& record) const
 {
     if (!mTextured || !mUVs.IsMapped())
         return;
+    TexVert3ds* const vertices = record.mTexVertices;
     if (mUVs.GetMapping() == KRudLayerElement::eBY_CONTROL_POINT) {
         for (int i = 0; i < mPointCount; ++i) {
             const int item = mUVs.ItemOf(-1, -1, i);
             if (item >= 0)
-                record.mTexVertices[i] = {static_cast<float>(mUVs[item][0]), static_cast<float>(mUVs[item][1])};
+                vertices[i] = {static_cast<float>(mUVs[item][0]), static_cast<float>(mUVs[item][1])};
         }
     } else if (mUVs.GetMapping() == KRudLayerElement::eALL_SAME) {
         // A planar projection over the points' extent in x and y.
@@ -417,33 +434,28 @@ void KMeshConversion::FillTexVertices(MeshObject3ds& record) const
             float uv[2] = {};
             for (int c = 0; c < 2; ++c)
                 uv[c] = high[c] > low[c] ? static_cast<float>((mPoints[i][c] - low[c]) / (high[c] - low[c])) : 0.0f;
-            record.mTexVertices[i] = {uv[0], uv[1]};
+            vertices[i] = {uv[0], uv[1]};
         }
     }
 }
 
-// Polygons cut into triangles, with their smoothing groups and, for UVs by
-// polygon corner, their texture vertices.
+// Polygons cut into triangles and, for UVs by polygon corner, their
+// texture vertices.
 void KMeshConversion::FillFaces(MeshObject3ds& record) const
 {
     const bool uvsByCorner = mTextured && mUVs.GetMapping() == KRudLayerElement::eBY_POLYGON_VERTEX;
     Face3ds* const faces = record.mFaces;
-    uint32_t* const masks = record.mSmoothing;
-    uint32_t flatMask = kFirstFlatMask;
-    int face = 0;
-    // The triangle of the corners a, b, c (points a, b, c of the mesh), the
-    // file's vertices va, vb, vc.
-    const auto addFace = [&](int a, int b, int c, int va, int vb, int vc) {
-        uint32_t mask = 1;
-        if (mTips && IsFlatFace(mPoints, mTips, a, b, c)) {
-            mask = flatMask;
-            flatMask <<= 2;
-        }
-        faces[face] = Face3ds{static_cast<uint16_t>(va), static_cast<uint16_t>(vb), static_cast<uint16_t>(vc), 7};
-        masks[face++] = mask;
+    const auto face = [](int a, int b, int c) {
+        return Face3ds{static_cast<uint16_t>(a), static_cast<uint16_t>(b), static_cast<uint16_t>(c), 7};
     };
+    if (mAllTriangles && !mUnweld && !uvsByCorner) {
+        for (int f = 0; f < mFaceCount; ++f)
+            faces[f] = face(mCornerPoints[3 * f], mCornerPoints[3 * f + 1], mCornerPoints[3 * f + 2]);
+        return;
+    }
     std::vector<int> pattern;
     int corner = 0;
+    int next = 0;
     for (int p = 0; p < mPolygonCount; ++p) {
         const int size = mAllTriangles ? 3 : mMesh.GetPolygonSize(p);
         const int* polygon = mCornerPoints + corner;
@@ -464,19 +476,49 @@ void KMeshConversion::FillFaces(MeshObject3ds& record) const
                 record.mTexVertices[vertexOf(k)] = swap ? TexVert3ds{v, u} : TexVert3ds{u, v};
             }
         }
-        if (size == 3 && !mUnweld) {
-            addFace(polygon[0], polygon[1], polygon[2], polygon[0], polygon[1], polygon[2]);
+        if (size == 3) {
+            faces[next++] = face(vertexOf(0), vertexOf(1), vertexOf(2));
         } else {
             pattern.resize(size > 2 ? 3 * (size - 2) : 0);
             const int triangles = BuildTriangleIndexPattern(pattern.data(), size) / 3;
             for (int f = 0; f < triangles; ++f) {
                 const int* order = &pattern[3 * f];
-                addFace(polygon[order[0]], polygon[order[1]], polygon[order[2]], vertexOf(order[0]),
-                        vertexOf(order[1]), vertexOf(order[2]));
+                faces[next++] = face(vertexOf(order[0]), vertexOf(order[1]), vertexOf(order[2]));
             }
         }
         corner += size;
     }
+}
+
+// The faces' smoothing groups: a flat face gets the next flat mask, any
+// other 1. The faces' vertices are the mesh's points, or unwelded its
+// polygon corners.
+void KMeshConversion::FillSmoothing(MeshObject3ds& record) const
+{
+    uint32_t* const masks = record.mSmoothing;
+    if (!mTips) {
+        std::fill_n(masks, mFaceCount, 1u);
+        return;
+    }
+    uint32_t flatMask = kFirstFlatMask;
+    const Face3ds* const faces = record.mFaces;
+    const KRudVector4* const points = mPoints;
+    const KRudVector4* const tips = mTips;
+    const int faceCount = mFaceCount;
+    const auto fill = [&](auto pointOf) {
+        for (int f = 0; f < faceCount; ++f) {
+            uint32_t mask = 1;
+            if (IsFlatFace(points, tips, pointOf(faces[f].mV1), pointOf(faces[f].mV2), pointOf(faces[f].mV3))) {
+                mask = flatMask;
+                flatMask <<= 2;
+            }
+            masks[f] = mask;
+        }
+    };
+    if (mUnweld)
+        fill([corners = mCornerPoints](int vertex) { return corners[vertex]; });
+    else
+        fill([](int vertex) { return vertex; });
 }
 
 void KMeshConversion::FillRecord(MeshObject3ds& record, const std::vector<std::string>& groupNames) const
@@ -484,6 +526,7 @@ void KMeshConversion::FillRecord(MeshObject3ds& record, const std::vector<std::s
     PlacePoints(record);
     FillTexVertices(record);
     FillFaces(record);
+    FillSmoothing(record);
     record.mMatGroupCount = static_cast<uint16_t>(groupNames.size());
     AllocMeshArrays3ds(&record, eMESH3DS_MAT_GROUPS);
     uint16_t group = 0;

@@ -7,7 +7,6 @@ namespace rudsdk_20102 {
 
 namespace {
 
-constexpr double kTolerance = 1e-6;
 constexpr double kCellsPerUnit = 65536.0;
 // From 2^46 on, neighbouring doubles lie further apart than the tolerance:
 // a point is within it only of itself, and its bits serve as its cell.
@@ -61,6 +60,8 @@ int KRudDxfGeometry::AddVertex(const KRudVector4& vertex)
         if (recent.mIndex >= 0 && std::memcmp(recent.mXyz, vertex.Data(), sizeof recent.mXyz) == 0)
             return recent.mIndex;
     }
+    if (mPausedBuckets > 0 && !ResumeWelding())
+        return -1;
     int index = FindWelded(vertex);
     if (index < 0 && (index = AppendVertex(vertex)) < 0)
         return -1;
@@ -73,22 +74,56 @@ int KRudDxfGeometry::AddVertex(const KRudVector4& vertex)
 
 int KRudDxfGeometry::AppendVertex(const KRudVector4& vertex)
 {
+    if (mWeld && mPausedBuckets > 0 && !ResumeWelding())
+        return -1;
     const int index = mVertices.Add(vertex);
     if (index < 0 || !mWeld)
         return index;
     // Every vertex has a link, so that later ones can be welded to it;
     // one that is not finite is in no bucket.
     const bool finite = IsFinite(vertex);
-    if (mLinks.Add(finite ? Link{HashPoint(vertex), -1} : Link{0u, kUnlinked}) < 0)
-        return -1;
-    if (mLinks.GetCount() > mBuckets.GetCount())
+    Link link = finite ? Link{HashPoint(vertex), -1} : Link{0u, kUnlinked};
+    if (index >= mBuckets.GetCount()) {
+        SetLink(index, link);
         return Rehash(mBuckets.GetCount() ? 2 * mBuckets.GetCount() : 1024) ? index : -1;
+    }
     if (finite) {
-        int& head = mBuckets[int(mLinks[index].mHash & uint32_t(mBuckets.GetCount() - 1))];
-        mLinks[index].mNext = head;
+        int& head = mBuckets[int(link.mHash & uint32_t(mBuckets.GetCount() - 1))];
+        link.mNext = head;
         head = index;
     }
+    SetLink(index, link);
     return index;
+}
+
+KArrayTemplate<KRudVector4> KRudDxfGeometry::TakeVertices()
+{
+    if (mWeld) {
+        for (KRudVector4& vertex : mVertices)
+            vertex[3] = 1.0;
+        mWeld = false;
+        mBuckets.Clear();
+        mPausedBuckets = 0;
+    }
+    return std::move(mVertices);
+}
+
+void KRudDxfGeometry::PauseWelding()
+{
+    constexpr int kMaxPauses = 2;
+    if (!mWeld || mPausedBuckets > 0 || mBuckets.GetCount() == 0 || mPauses == kMaxPauses)
+        return;
+    ++mPauses;
+    mPausedBuckets = mBuckets.GetCount();
+    mBuckets.Clear();
+}
+
+bool KRudDxfGeometry::ResumeWelding()
+{
+    if (!Rehash(mPausedBuckets))
+        return false;
+    mPausedBuckets = 0;
+    return true;
 }
 
 bool KRudDxfGeometry::BeginPolygon(int color)
@@ -121,15 +156,16 @@ int KRudDxfGeometry::FindWelded(const KRudVector4& vertex) const
         for (int64_t y = low[1];; y = high[1]) {
             for (int64_t z = low[2];; z = high[2]) {
                 const uint32_t hash = HashCell(x, y, z);
-                for (int i = mBuckets[int(hash & uint32_t(bucketCount - 1))]; i >= 0; i = mLinks[i].mNext) {
-                    if (mLinks[i].mHash != hash)
+                for (int i = mBuckets[int(hash & uint32_t(bucketCount - 1))]; i >= 0;) {
+                    const Link link = GetLink(i);
+                    const int next = link.mNext;
+                    if (link.mHash != hash) {
+                        i = next;
                         continue;
-                    // Vector3Compare's test, inline: this is the hot loop.
-                    const KRudVector4& other = mVertices[i];
-                    if ((best < 0 || i < best) && !(std::fabs(other[0] - vertex[0]) > kTolerance) &&
-                        !(std::fabs(other[1] - vertex[1]) > kTolerance) &&
-                        !(std::fabs(other[2] - vertex[2]) > kTolerance))
+                    }
+                    if ((best < 0 || i < best) && SamePoint(mVertices[i], vertex))
                         best = i;
+                    i = next;
                 }
                 if (z == high[2])
                     break;
@@ -150,12 +186,13 @@ bool KRudDxfGeometry::Rehash(int bucketCount)
     for (int& head : mBuckets)
         head = -1;
     const uint32_t mask = uint32_t(bucketCount - 1);
-    for (int i = 0; i < mLinks.GetCount(); ++i) {
-        Link& link = mLinks[i];
+    for (int i = 0; i < mVertices.GetCount(); ++i) {
+        Link link = GetLink(i);
         if (link.mNext != kUnlinked) {
             int& head = mBuckets[int(link.mHash & mask)];
             link.mNext = head;
             head = i;
+            SetLink(i, link);
         }
     }
     return true;

@@ -3,10 +3,12 @@
 #ifndef RUDFILESDK_RUDIOPLUGINS_DXF_KRUDDXFGEOMETRY_H
 #define RUDFILESDK_RUDIOPLUGINS_DXF_KRUDDXFGEOMETRY_H
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "rudfilesdk/base/karray.h"
-#include "rudfilesdk/base/kchunkedarray.h"
 #include "rudfilesdk/base/krudvector.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
 
@@ -22,14 +24,28 @@ namespace rudsdk_20102 {
 // name the same points: the answers for the last few points are kept, and
 // a point equal to one of them, bit for bit, has the same answer (vertices
 // gathered since come later).
+//
+// While welding, the fourth component of a gathered vertex, 1 for every
+// point, holds the vertex's link in the hash instead (see Link), so that no
+// array of links grows beside the vertices and a look-up reads one place
+// per vertex; TakeVertices puts the 1 back.
 class KRudDxfGeometry {
 public:
     explicit KRudDxfGeometry(bool weld) : mWeld(weld) {}
 
-    // The vertex's index: an equal one's when welding, else a new one's; -1
-    // when memory runs out.
+    // Whether a and b lie within 1e-6 of each other on every axis (as
+    // Vector3Compare tells it, inline): the test of welding, and of the
+    // corners of one face.
+    static bool SamePoint(const KRudVector4& a, const KRudVector4& b)
+    {
+        return !(std::fabs(a[0] - b[0]) > kTolerance) && !(std::fabs(a[1] - b[1]) > kTolerance) &&
+               !(std::fabs(a[2] - b[2]) > kTolerance);
+    }
+
+    // The index of the point vertex (w 1): an equal one's when welding,
+    // else a new one's; -1 when memory runs out.
     int AddVertex(const KRudVector4& vertex);
-    // Appends without welding.
+    // Appends the point without welding.
     int AppendVertex(const KRudVector4& vertex);
     // A polygon of count corners and a colour index, whose corners follow
     // with AddCorner. False when memory runs out.
@@ -41,6 +57,13 @@ public:
         ++mPolygons.GetLast().mSize;
         return true;
     }
+
+    // Frees the weld's buckets while other geometries gather vertices (the
+    // reader has gone on to another layer); the next vertex links them
+    // again from the links the vertices keep. After two pauses a geometry
+    // keeps its buckets, so that layers read in turns are relinked at most
+    // twice each.
+    void PauseWelding();
 
     int GetVertexCount() const { return mVertices.GetCount(); }
     int GetPolygonCount() const { return mPolygons.GetCount(); }
@@ -55,12 +78,14 @@ public:
     bool HasColor() const { return mHasColor; }
     bool IsEmpty() const { return mVertices.GetCount() == 0 && mPolygons.GetCount() == 0; }
 
-    // The storage, handed over to a mesh; the geometry is empty after.
-    KArrayTemplate<KRudVector4> TakeVertices() { return std::move(mVertices); }
+    // The storage, handed over to a mesh; the geometry is empty after, and
+    // welds no more.
+    KArrayTemplate<KRudVector4> TakeVertices();
     KArrayTemplate<KRudMesh::KPolygon> TakePolygons() { return std::move(mPolygons); }
     KArrayTemplate<int> TakeCorners() { return std::move(mCorners); }
 
 private:
+    static constexpr double kTolerance = 1e-6;
     // Cells of 2^-16 along each axis: a point's neighbours within 1e-6 lie
     // in its own cell or the next one, so at most 8 cells are looked at.
     static int64_t Cell(double coordinate);
@@ -69,6 +94,29 @@ private:
     int FindWelded(const KRudVector4& vertex) const;
     // Links every finite vertex anew into bucketCount buckets.
     bool Rehash(int bucketCount);
+    // The buckets back after a pause; false when memory runs out.
+    bool ResumeWelding();
+
+    // A vertex's place in the hash: the hash of its cell, kept so that a
+    // look-up passes over the other cells' vertices and a rehash places the
+    // vertices without hashing them again, and the next vertex in its
+    // bucket. It takes the 8 bytes of the vertex's fourth component.
+    struct Link {
+        uint32_t mHash;
+        int mNext;  // -1 at the end of a bucket
+    };
+    static_assert(sizeof(Link) == sizeof(double), "a link fills a vertex's w");
+    static constexpr int kUnlinked = -2;  // mNext of a vertex in no bucket
+    Link GetLink(int vertex) const
+    {
+        Link link;
+        std::memcpy(&link, mVertices[vertex].Data() + 3, sizeof link);
+        return link;
+    }
+    void SetLink(int vertex, const Link& link)
+    {
+        std::memcpy(mVertices[vertex].Data() + 3, &link, sizeof link);
+    }
 
     static constexpr int kRecentPoints = 4;
     struct RecentPoint {
@@ -84,16 +132,9 @@ private:
     KArrayTemplate<KRudMesh::KPolygon> mPolygons;
     KArrayTemplate<int> mCorners;
     KArrayTemplate<ColorRun> mColorRuns;
-    // Per vertex: the hash of its cell, kept so that a look-up passes over
-    // the other cells' vertices and a rehash places the vertices without
-    // reading them, and the next vertex in its bucket.
-    struct Link {
-        uint32_t mHash;
-        int mNext;  // -1 at the end of a bucket
-    };
-    static constexpr int kUnlinked = -2;  // mNext of a vertex in no bucket
     KArrayTemplate<int> mBuckets;  // first vertex of each bucket, -1 none
-    KChunkedArray<Link> mLinks;
+    int mPausedBuckets = 0;  // the bucket count to link again, 0 unpaused
+    int mPauses = 0;
 };
 
 }  // namespace rudsdk_20102

@@ -15,7 +15,7 @@
 #include "rudfilesdk/io/krudiopluginregistry.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudstreamoptionsformats.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementsetgrowing.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementarraytemplate.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
@@ -69,6 +69,7 @@ void KRudReaderDxf::Clear()
     mWarned.Clear();
     mEntityLayer = "";
     mLayerMemo = LayerMemo();
+    mLastLayerGeometry = nullptr;
 }
 
 bool KRudReaderDxf::Read(KRudDocument* document, KRudStreamOptions* options)
@@ -296,13 +297,15 @@ bool KRudReaderDxf::ReadEntitiesByLayer(KRudNode& parent)
     struct Owner {
         KSortedStringMap& mLayers;
         LayerMemo& mMemo;
+        KRudDxfGeometry*& mLast;
         ~Owner()
         {
             for (int i = 0; i < mLayers.GetCount(); ++i)
                 delete static_cast<KRudDxfGeometry*>(mLayers.GetFromIndex(i));
             mMemo = LayerMemo();
+            mLast = nullptr;
         }
-    } owner{layers, mLayerMemo};
+    } owner{layers, mLayerMemo, mLastLayerGeometry};
     while (mPairs->Next()) {
         if (mPairs->GetCode() != 0)
             continue;
@@ -377,6 +380,11 @@ KRudDxfGeometry* KRudReaderDxf::LayerGeometry(KSortedStringMap& layers)
     }
     mLayerMemo.mLayers = &layers;
     mLayerMemo.mGeometry = geometry;
+    // Layers mostly come in long runs: the one left frees its weld's
+    // working memory for the next.
+    if (geometry && mLastLayerGeometry && mLastLayerGeometry != geometry)
+        mLastLayerGeometry->PauseWelding();
+    mLastLayerGeometry = geometry;
     return geometry;
 }
 
@@ -470,17 +478,30 @@ KRudMesh* KRudReaderDxf::BuildMesh(KRudDxfGeometry& geometry, KRudNode& node)
     const bool colored = geometry.HasColor();
     if (colored)
         mesh->InitMaterialIndices(KRudLayerElement::eBY_POLYGON);
-    // Each colour's material on the node, found on its first polygon.
-    KArrayTemplate<int> materials;
     const int polygonCount = geometry.GetPolygonCount();
-    if (colored && !materials.SetCount(polygonCount)) {
+    mesh->TakeControlPoints(geometry.TakeVertices());
+    if (!mesh->TakePolygons(geometry.TakePolygons(), geometry.TakeCorners())) {
         mesh->Destroy();
         return nullptr;
+    }
+    if (!colored)
+        return mesh;
+    // The polygons' material indices are written in place, run by run:
+    // each colour's material on the node, found on its first polygon.
+    KRudLayerElementArrayTemplate<int>* indices = nullptr;
+    int* items = nullptr;
+    if (polygonCount > 0 && mesh->GetMaterialIndices(&indices)) {
+        indices->Resize(polygonCount);
+        items = indices->GetLocked(KRudLayerElementArray::eLOCK_READ_WRITE);
+        if (!items) {
+            mesh->Destroy();
+            return nullptr;
+        }
     }
     int materialIndices[256];
     std::fill(std::begin(materialIndices), std::end(materialIndices), -2);
     const KArrayTemplate<KRudDxfGeometry::ColorRun>& runs = geometry.GetColorRuns();
-    for (int run = 0; colored && run < runs.GetCount(); ++run) {
+    for (int run = 0; run < runs.GetCount(); ++run) {
         const int color = runs[run].mColor;
         int material = -1;
         if (color >= 1 && color <= 255) {
@@ -496,19 +517,11 @@ KRudMesh* KRudReaderDxf::BuildMesh(KRudDxfGeometry& geometry, KRudNode& node)
             material = index;
         }
         const int end = run + 1 < runs.GetCount() ? runs[run + 1].mFirstPolygon : polygonCount;
-        std::fill(materials.GetArray() + runs[run].mFirstPolygon, materials.GetArray() + end, material);
+        if (items)
+            std::fill(items + runs[run].mFirstPolygon, items + end, material);
     }
-    mesh->TakeControlPoints(geometry.TakeVertices());
-    if (!mesh->TakePolygons(geometry.TakePolygons(), geometry.TakeCorners())) {
-        mesh->Destroy();
-        return nullptr;
-    }
-    KRudLayerElementArrayTemplate<int>* indices = nullptr;
-    if (colored && mesh->GetMaterialIndices(&indices) &&
-        !KRudSetLayerElementItems(*indices, materials.GetArray(), materials.GetCount())) {
-        mesh->Destroy();
-        return nullptr;
-    }
+    if (items)
+        indices->Release(&items);
     return mesh;
 }
 

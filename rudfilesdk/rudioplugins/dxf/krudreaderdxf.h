@@ -151,6 +151,7 @@ private:
         bool mHasColor = false;
         int mColor = 0;  // the layer table's, as an entity's
     } mLayerMemo;
+    KRudDxfGeometry* mLastLayerGeometry = nullptr;  // the layer geometry looked up last
 
     KSortedStringMap mSkippedKinds;  // entity name -> count (as a pointer), exact
     KSortedStringMap mWarned;

@@ -16,17 +16,11 @@ namespace rudsdk_20102 {
 namespace {
 
 constexpr int kMaxInsertDepth = 32;
-constexpr double kPointTolerance = 1e-6;
 constexpr int kPolyfaceVertex = 192;
 constexpr int kPolyfaceFace = 128;
 
 // A file point in the scene's axes: DXF is Z-up.
 KRudVector4 SceneAxes(double x, double y, double z) { return KRudVector4(x, z, -y, 1.0); }
-
-bool SamePoint(const KRudVector4& a, const KRudVector4& b)
-{
-    return Vector3Compare(a, b, kPointTolerance) == 0;
-}
 
 }  // namespace
 
@@ -60,10 +54,10 @@ bool KRudReaderDxf::Add3DFace(KRudDxfGeometry* geometry, KSortedStringMap* layer
         corners[i] = SceneAxes(xyz[i][0], xyz[i][1], xyz[i][2]);
     // A fourth corner on the third makes a triangle; a face with two
     // corners on one point is none.
-    const int count = SamePoint(corners[2], corners[3]) ? 3 : 4;
+    const int count = KRudDxfGeometry::SamePoint(corners[2], corners[3]) ? 3 : 4;
     for (int i = 0; i < count; ++i) {
         for (int j = i + 1; j < count; ++j) {
-            if (SamePoint(corners[i], corners[j]))
+            if (KRudDxfGeometry::SamePoint(corners[i], corners[j]))
                 return true;
         }
     }

@@ -18,6 +18,7 @@
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/krudtexture.h"
+#include "rudfilesdk/objectmodel/krudconnectedobjects.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud.h"
 
 namespace rudsdk_20102 {
@@ -75,18 +76,23 @@ std::string MaterialKey(const KRudSurfaceMaterial& material)
 template <typename T, typename Key, typename Equal>
 std::unordered_map<T*, T*> FindDuplicates(KRudScene& scene, Key key, Equal equal)
 {
-    const int count = KRudObject::GetSrcObjectCount<T>(&scene);
+    // The members are found by a walk of them all, which a class query
+    // would make too and then keep as a view on the scene.
+    std::vector<T*> objects;
+    KRudForEachSourceObjectOf<T>(scene.GetRootProperty(),
+                                 [&objects](T& object) { objects.push_back(&object); });
+    std::unordered_map<T*, T*> duplicates;
+    if (objects.size() < 2)
+        return duplicates;
     std::unordered_map<std::string, std::vector<T*>> groups;
-    groups.reserve(static_cast<size_t>(count));
+    groups.reserve(objects.size());
     std::vector<std::vector<T*>*> order;
-    for (int i = 0; i < count; ++i) {
-        T* object = KRudObject::GetSrcObject<T>(&scene, i);
+    for (T* object : objects) {
         std::vector<T*>& group = groups[key(*object)];
         if (group.empty())
             order.push_back(&group);
         group.push_back(object);
     }
-    std::unordered_map<T*, T*> duplicates;
     for (std::vector<T*>* group : order) {
         for (size_t a = 0; a < group->size(); ++a) {
             T* kept = (*group)[a];

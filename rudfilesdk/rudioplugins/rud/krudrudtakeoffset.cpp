@@ -5,21 +5,21 @@
 #include "rudfilesdk/animation/krudtakenodecontainer.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/krudplugins/krudtakeinfo.h"
+#include "rudfilesdk/objectmodel/krudconnectedobjects.h"
 
 namespace rudsdk_20102 {
 
 bool KRudApplyTakeOffset(KRudScene& scene, KRudTakeInfo& info)
 {
     scene.SetCurrentTakeName(info.mImportName.Buffer());
-    const int count = KRudObject::GetSrcObjectCount<KRudTakeNodeContainer>(&scene);
     KTime shift = info.mImportOffset;
     if (info.mImportOffsetType != 1) {
         KTime start(KTime::kInfinite), stop(KTime::kMinusInfinite);
-        for (int i = 0; i < count; ++i) {
-            if (KRudTakeNodeContainer* container =
-                    KRudObject::GetSrcObject<KRudTakeNodeContainer>(&scene, i))
-                container->GetAnimationInterval(start, stop);
-        }
+        // The members are walked: a class query would first make and keep
+        // a view of every container on the scene.
+        KRudForEachSourceObjectOf<KRudTakeNodeContainer>(
+            scene.GetRootProperty(),
+            [&](KRudTakeNodeContainer& container) { container.GetAnimationInterval(start, stop); });
         // Without keys there is no start to move.
         shift = start <= stop ? info.mImportOffset - start : KTime(0);
     }
@@ -29,13 +29,12 @@ bool KRudApplyTakeOffset(KRudScene& scene, KRudTakeInfo& info)
             filter->SetStartTime(KTime(KTime::kMinusInfinite));
             filter->SetStopTime(KTime(KTime::kInfinite));
             filter->SetShift(shift);
-            for (int i = 0; i < count; ++i) {
-                KRudTakeNodeContainer* container =
-                    KRudObject::GetSrcObject<KRudTakeNodeContainer>(&scene, i);
-                KRudTakeNode* take = container ? container->GetCurrentTakeNode() : nullptr;
-                if (take && take->GetKFCurveNode())
-                    filter->ApplyToCurveNode(*take->GetKFCurveNode(), true);
-            }
+            KRudForEachSourceObjectOf<KRudTakeNodeContainer>(
+                scene.GetRootProperty(), [&](KRudTakeNodeContainer& container) {
+                    KRudTakeNode* take = container.GetCurrentTakeNode();
+                    if (take && take->GetKFCurveNode())
+                        filter->ApplyToCurveNode(*take->GetKFCurveNode(), true);
+                });
             filter->Destroy();
         }
         info.mLocalTimeSpan.mStart = info.mLocalTimeSpan.mStart + shift;
