@@ -36,46 +36,57 @@
 // material from the texture layer converter, and their release with the
 // scene) against a floor that frees each curve at once; the reader's own
 // steps are a small share. In instructions (callgrind, one import and its
-// release) 953 against 549 million, 1.74 x (1,061 million, 1.92 x, before
-// curve nodes, their info records and curves came from creation-order
-// slabs, a key reservation took exactly its keys, take channels read the
-// property name in place, the curves were made in the take named rather
-// than looked up per property and the mesh conversion reused its working
-// arrays, 97 million of the difference; the toolkit's in-memory record
-// decoding 11 million); in time 2.41 and 2.52 x at load 24 (2.87 and
-// 3.10 x at load 22 before). What remains is the object model's: the
-// curve nodes' name texts (two heap blocks a node), the default material's
-// properties, made one by one, the mesh's material element, which re-sets
-// its node's materials as it is cleared on release, and the release of the
-// objects' connections. The peak 1.14 x the geometry (515 against 453 MB).
+// release) 805 against 537 million, 1.50 x (953 against 549, 1.74 x,
+// before curve node names were kept in their info records, the default
+// materials bound their properties from their class's recorded rows and a
+// mesh going with its whole scene left its node's materials in place
+// rather than taking them off and putting them back; 1,061 million,
+// 1.92 x, before curve nodes, their info records and curves came from
+// creation-order slabs, a key reservation took exactly its keys, take
+// channels read the property name in place, the curves were made in the
+// take named rather than looked up per property and the mesh conversion
+// reused its working arrays, 97 million of the difference; the toolkit's
+// in-memory record decoding 11 million); in time 2.06 and 2.03 x at load
+// 9 to 11 (2.41 and 2.52 x at load 24, 2.87 and 3.10 x at load 22
+// before). Time runs above the instructions: a fifth of it goes to page
+// faults and a sixth to the heap's searches, as the scene's memory (the
+// curve nodes and curves most) is given back on release and taken anew by
+// the next import. What remains is the object model's: per node two take
+// nodes of thirteen curve nodes and nine curves, a default material
+// connected to it, and the connections' making and release. The peak 1.14
+// x the geometry (515 against 453 MB).
 // 20,000 objects in one file take 0.97 to 1.15 x the time of four files of
-// 5,000 (1.04 and 1.07 x now).
+// 5,000 (1.09 and 1.05 x now).
 //
 // A third figure shows that the record puts of a writer are linear in the
 // objects: 8,000 small objects put into one database and written, against
 // eight databases of 1,000; the two take the same time when nothing in the
 // puts grows with the objects already there.
 //
-// Measured (Release, 8-core machine, load 24 to 27): the meshes 0.28 to
-// 0.32 x the floor (their arrays are read straight into their blocks, while
-// the floor copies them twice); the small objects 2.15 to 2.3 x (87 to 95
-// ns a chunk against 38 to 44; 2.5 to 2.8 x before records were decoded
-// where their bytes stand when the file is held whole, values that stand
-// in a record as in the file taken in one step, a record's blocks released
-// from a list of where they stand and a container's children found behind
-// its header; 3.0 to 3.4 x before records looked at or taken apart were
-// read into their reader's storage with their short texts and tags looked
-// up in a memo; 225 to 245 ns a chunk before chunk nodes came from slabs,
-// files up to 4 MiB were read whole into their window and the background
-// was read in one walk). Still above the goal for the small objects: the
-// load builds a node per chunk and the records are read in a second pass,
-// as the toolkit's database works, each walking its layout field by field,
-// the name lists copy every object's and node's name, and every record and
-// every array it holds is a block of its own, as the families hand them
-// out; in instructions the toolkit does 2.5 x the floor's work (88 against
-// 35 million a load; 100 before), a third of it in the heap, whose
-// consolidation when the chunk slabs go back after the records were
-// released is a tenth of the time.
+// Measured (Release, 8-core machine, load 16 to 18): the meshes 0.26 to
+// 0.33 x the floor (their arrays are read straight into their blocks,
+// while the floor copies them twice); the small objects 1.62 to 1.80 x (56
+// to 117 ns a chunk against 31 to 65; the toolkit as it was before small
+// blocks came from slabs 2.10 to 2.25 x in the same runs, and 2.15 to 2.3 x
+// at load 24 to 27; 2.5 to 2.8 x before records were decoded where their
+// bytes stand when the file is held whole, values that stand in a record
+// as in the file taken in one step, a record's blocks released from a list
+// of where they stand and a container's children found behind its header;
+// 3.0 to 3.4 x before records looked at or taken apart were read into
+// their reader's storage with their short texts and tags looked up in a
+// memo; 225 to 245 ns a chunk before chunk nodes came from slabs, files up
+// to 4 MiB were read whole into their window and the background was read
+// in one walk). In instructions (callgrind, one load with every record
+// read and released) the toolkit does 1.54 x the floor's work, 54 against
+// 35 million (88 before: records, short texts and short arrays from slabs
+// instead of a heap block each saved 30 million, the node headers read at
+// load and the names read for the lists keeping their records for the
+// families that read them again 3, smaller steps the rest). Still
+// above the goal in time for the small objects: the toolkit touches about
+// twice the floor's memory (a node per chunk, records of the sizes the
+// families hand out, an array block per array), whose first touch is much
+// of the time, and the records are read in a second pass, each walking its
+// layout field by field.
 // The ratio also moves with the heap's history: a process whose heap is
 // trimmed and grown again on every load faults its pages in anew each
 // time (6 to 7 x in such a process). The puts: 1.3 x (4.7 against 3.7 us an

@@ -20,7 +20,8 @@
 //   with a normal and two UV sets at each corner (their own indices each).
 //   Goal: within 2 x the floor, and at most 3 x the mesh's own bytes held at
 //   the peak of the import through the SDK's allocation hooks; the parsed
-//   document, which libxml2 allocates, is shown beside.
+//   document, whose blocks come from libxml2's allocation functions, is
+//   shown beside.
 // - A character: 100 joints, a mesh of 50,000 vertices skinned with 4
 //   influences each, and 300 animation channels (the joints' translations)
 //   of 1,000 keys. Floor: the tree and numbers of the document as above,
@@ -29,18 +30,23 @@
 //   at most 2 x the clusters' and curves' own bytes held at the peak (the
 //   mesh's bytes are shown beside).
 //
-// Measured (Release, 8-core machine under a load of 18 to 23 from other
+// Measured (Release, 8-core machine under a load of 18 to 19 from other
 // builds, so wall times swing widely; the builds before and after run
-// alternately): the shaded triangles 672 and 879 ms against a floor of
-// 127 and 148 ms, ratio 5.3 and 6.0 (6.2 and 7.1 before short texts stayed
-// in the parsed nodes, attribute values were read in place, disconnects
-// listed their views without an allocation and the renaming found names
-// by hash). Counted instructions, which load does not change: import
-// 3.02 G against a floor of 1.79 G, ratio 1.69 (3.37 G, ratio 1.88,
-// before; 4.13 G, ratio 2.30, before the nodes moved rather than being
-// copied). Most of the wall time beyond the instructions is the heap's:
-// merging the freed blocks of the parsed document and of the read's
-// objects.
+// alternately): the shaded triangles 665 and 604 ms against a floor of
+// 132 and 125 ms, ratio 5.1 and 4.8 (7.1 and 6.1 in the same runs before
+// the reader built the document's tree itself in large blocks: once
+// libxml2's million nodes were freed one by one, the C runtime merged its
+// free lists for about 110 ms of each import; and 6.2 and 7.1 earlier,
+// before short texts stayed in the parsed nodes, attribute values were
+// read in place, disconnects listed their views without an allocation and
+// the renaming found names by hash). Counted instructions, which load does
+// not change: import 2.37 G against a floor of 1.79 G, ratio 1.33 (3.02 G,
+// ratio 1.69, before the tree in blocks; 3.37 G, ratio 1.88, before that;
+// 4.13 G, ratio 2.30, before the nodes moved rather than being copied).
+// The wall time beyond the instructions is now mostly the object model's:
+// about 120 allocations a node, and several walks over its scattered objects
+// (made, moved into the imported scene, renamed, its textures connected),
+// where the floor reads its tree in the order it was allocated.
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>

@@ -10,18 +10,18 @@
 //
 // Measured (Release, 8-core machine shared with seven other builds, at a
 // load of 13 to 17, alternating with the previous reader): welded 2.6 to
-// 3.6 x (before: 3.4 to 4.9 x); not welded 2.4 to 3.4 x (before: 2.3 to
-// 3.5 x); the floor itself moves between 85 and 165 ms from run to run.
-// One import runs 1.91 billion instructions welded (1.95 before) and 1.69
-// not welded (1.72), the floor 1.27 (callgrind): 1.51 x and 1.33 x. Pairs
+// 3.6 x (before: 3.2 to 4.9 x); not welded 2.0 to 3.4 x (before: 2.0 to
+// 3.8 x); the floor itself moves between 83 and 165 ms from run to run.
+// One import runs 1.93 billion instructions welded (1.95 before) and 1.69
+// not welded (1.72), the floor 1.27 (callgrind): 1.52 x and 1.33 x. Pairs
 // are taken straight from the read buffer, short decimals read with one
 // exact product or quotient, a vertex array growing past 4 MB moves to
 // huge pages, and the weld keeps each vertex's cell hash and bucket link
 // in the vertex's own w (1 again when the mesh takes the vertices), so
 // that no array of links grows beside the vertices; a layer left for
-// another frees its buckets for the next, and the polygons' material
+// another passes its buckets on to the next, and the polygons' material
 // indices are written straight into the mesh. A welded import now faults
-// about 5,500 pages (7,050 before; the first of a process 6,100, 6,600
+// about 5,300 pages (7,050 before; the first of a process 5,500, 6,600
 // before).
 // What keeps the welded import above the goal is memory, not
 // instructions: its meshes' arrays (about 19 MB of points, polygons,
@@ -30,7 +30,7 @@
 // machine takes 15 to 40 us: about as long as the floor itself. With the
 // C library told to keep freed memory (its mmap and trim thresholds
 // raised), so that an import after the first faults almost no page, the
-// welded import runs at 1.8 to 1.9 x and the other at 1.5 to 1.6 x.
+// welded import runs at 1.8 to 2.4 x and the other at 1.5 to 1.6 x.
 
 #include <unistd.h>
 

@@ -12,9 +12,21 @@ namespace rudsdk_20102 {
 
 namespace {
 
-bool NameIs(const KString& name, const char* text)
+// Whether name and text are equal but for the case of ASCII letters.
+bool NameIs(const KFCurveNodeName& name, const char* text)
 {
-    return text && name.CompareNoCase(text) == 0;
+    if (!text)
+        return false;
+    const auto lower = [](char c) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        return byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : int(byte);
+    };
+    for (const char* own = name.Buffer();; ++own, ++text) {
+        if (lower(*own) != lower(*text))
+            return false;
+        if (!*own)
+            return true;
+    }
 }
 
 // "T", "R" and "S" stand for the channels of the three transform types:
@@ -79,6 +91,21 @@ void CopyCurveColours(KFCurveNode& layer, const KFCurveNode& base)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- names
+
+KFCurveNodeName& KFCurveNodeName::operator=(const char* text)
+{
+    const size_t length = text ? std::strlen(text) : 0;
+    if (length < sizeof mShort) {
+        std::memmove(mShort, text ? text : "", length + 1);
+        mLong.Clear();
+    } else {
+        mLong = text;
+        mShort[0] = '\0';
+    }
+    return *this;
+}
 
 // ---------------------------------------------------------------- life
 

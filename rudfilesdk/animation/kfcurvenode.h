@@ -39,10 +39,30 @@ class KDataType;
 class KFCurve;
 class KRud;
 
+// A name of a curve node, read up to its first zero byte: kept in place
+// when short, as nearly every channel's is ("T", "X", "Transform", a take's
+// name), else in a string of its own. Nodes are made by the dozen per
+// animated object: a heap block per name would double their cost.
+class KFCurveNodeName {
+public:
+    KFCurveNodeName() = default;
+    KFCurveNodeName(const KFCurveNodeName&) = delete;
+    KFCurveNodeName& operator=(const KFCurveNodeName&) = delete;
+    // Null reads as "".
+    KFCurveNodeName& operator=(const char* text);
+    KFCurveNodeName& operator=(const KString& text) { return *this = text.Buffer(); }
+
+    const char* Buffer() const { return mLong.IsEmpty() ? mShort : mLong.Buffer(); }
+
+private:
+    char mShort[16] = {};
+    KString mLong;  // empty unless the name is too long for mShort
+};
+
 // Name, user name and data type, shared by a node and its copies.
 struct KFCurveNodeInfo : KRudCreationOrderAllocated<KFCurveNodeInfo> {
-    KString mName;
-    KString mUserName;
+    KFCurveNodeName mName;
+    KFCurveNodeName mUserName;
     const KDataType* mDataType = nullptr;  // may be null
     int mReferenceCount = 0;
 };

@@ -134,9 +134,25 @@ bool KRudSurfacePhong::ConstructProperties(bool forceSet)
     mShininessExponent.StaticInit(this, sShininess, Number(), 20.0, forceSet);
     mReflectionColor.StaticInit(this, sReflection, Color(), kBlack, forceSet);
     mReflectionFactor.StaticInit(this, sReflectionFactor, Number(), 1.0, forceSet);
-    const KString phong("Phong");
-    GetShadingModel().Set(&phong, eRUD_KSTRING);
+    GetShadingModel().StaticInit(this, sShadingModel, KRudGetDataType(eDT_KSTRING),
+                                 KString("Phong"), forceSet);
     return true;
+}
+
+bool KRudSurfacePhong::Construct(KRudObject* source)
+{
+    // The write is made outside ConstructProperties so that objects bound
+    // by table make it too: it counts as an update, and writes "Phong" over
+    // another model shown by a source.
+    const KRudPropertyHandle* classRoot = ClassId.GetClassRootProperty();
+    const bool buildsClassRoot =
+        !(source && ClassId.IsA(source->GetClassId())) && classRoot && !classRoot->IsValid();
+    const bool constructed = KRudSurfaceLambert::Construct(source);
+    if (!buildsClassRoot) {
+        const KString phong("Phong");
+        GetShadingModel().Set(&phong, eRUD_KSTRING);
+    }
+    return constructed;
 }
 
 }  // namespace rudsdk_20102

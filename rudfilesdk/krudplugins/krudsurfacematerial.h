@@ -25,6 +25,7 @@ namespace rudsdk_20102 {
 
 class KRudSurfaceMaterial : public KRudShadingObject {
     KRUD_OBJECT_DECLARE(KRudSurfaceMaterial)
+    KRUD_PROPERTIES_BOUND_BY_TABLE(KRudSurfaceMaterial)
 
 public:
     // Property names, in the order the classes create them.
@@ -86,6 +87,7 @@ private:
 
 class KRudSurfaceLambert : public KRudSurfaceMaterial {
     KRUD_OBJECT_DECLARE(KRudSurfaceLambert)
+    KRUD_PROPERTIES_BOUND_BY_TABLE(KRudSurfaceLambert)
 
 public:
     KRudTypedProperty<rudDouble3>& GetEmissiveColor() { return mEmissiveColor; }
@@ -132,6 +134,7 @@ private:
 
 class KRudSurfacePhong : public KRudSurfaceLambert {
     KRUD_OBJECT_DECLARE(KRudSurfacePhong)
+    KRUD_PROPERTIES_BOUND_BY_TABLE(KRudSurfacePhong)
 
 public:
     KRudTypedProperty<rudDouble3>& GetSpecularColor() { return mSpecularColor; }
@@ -148,9 +151,14 @@ protected:
     ~KRudSurfacePhong() override = default;
 
     // The Lambert properties, the five Phong ones (specular 0.2, shininess
-    // 20, reflection 0, factors 1), then "ShadingModel" set to "Phong" on
-    // this material whatever forceSet is; true.
+    // 20, reflection 0, factors 1), then "ShadingModel" again with the
+    // default "Phong"; true.
     bool ConstructProperties(bool forceSet) override;
+    // The properties, then "ShadingModel" set to "Phong" on every material
+    // but the one whose properties became the class root's (which holds
+    // that default): on one made from a source, on its own page when the
+    // source shows another model.
+    bool Construct(KRudObject* source) override;
 
 private:
     KRudTypedProperty<rudDouble3> mSpecularColor;

@@ -102,6 +102,8 @@ public:
     // already being destroyed (reached again through a ring of dependent
     // sources) is left to the destruction under way.
     void Destroy(bool recursive = false, bool dependents = false) override;
+    // Destroy has begun on this object.
+    bool IsBeingDestroyed() const { return mImpl.mBeingDestroyed; }
     KRudSdkManager* GetRudSdkManager() const override;
     KRudObjectRegistrar* GetObjectRegistrar() const;
     // Stores the runtime class; true.

@@ -415,4 +415,66 @@ TEST_F(LayerContainerTest, ConnectingToANodeLoadsTheMaterialViews)
     KRudSetLayerContainerHooks(hooks);
 }
 
+// Counts the material views' writes of their node's materials, then makes
+// them as the installed hook does.
+int sMaterialSets = 0;
+decltype(KRudLayerContainerHooks::mSetNodeMaterials) sSavedSet = nullptr;
+
+// A mesh that goes clears its material view, which takes its node's
+// materials off and puts them back; where the node and all its materials go
+// as well (each being destroyed, or the scene it is a member of), nothing
+// would see that, and it is left out.
+TEST_F(LayerContainerTest, AGoingMeshPutsItsNodesMaterialsBackUnlessTheyAllGo)
+{
+    KRudLayerContainerHooks hooks = KRudGetLayerContainerHooks();
+    sSavedSet = hooks.mSetNodeMaterials;
+    hooks.mSetNodeMaterials = [](KRudLayerContainer* container, int instance,
+                                 const KArrayTemplate<KRudSurfaceMaterial*>& materials) {
+        ++sMaterialSets;
+        sSavedSet(container, instance, materials);
+    };
+    KRudSetLayerContainerHooks(hooks);
+
+    enum EDestroyed { eMESH, eNODE, eSCENE };
+    const struct {
+        EDestroyed mDestroyed;
+        bool mMaterialInScene;
+        int mSets;
+    } cases[] = {{eMESH, true, 1}, {eNODE, true, 1}, {eSCENE, false, 1}, {eSCENE, true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.mDestroyed) * 2 + c.mMaterialInScene);
+        KRudScene* scene = KRudScene::Create(mManager, "scene");
+        KRudNode* node = KRudNode::CreateInScene(scene, "node");
+        KRudMesh* mesh = Mesh();
+        KRudSurfaceMaterial* material = KRudSurfacePhong::Create(mManager, "material");
+        KRudScene* other = KRudScene::Create(mManager, "other");
+        scene->AddMember(mesh);
+        (c.mMaterialInScene ? scene : other)->AddMember(material);
+        ASSERT_TRUE(node->AddNodeAttribute(mesh));
+        ASSERT_EQ(node->AddMaterial(material), 0);
+        mesh->InitMaterialIndices(KRudLayerElement::eALL_SAME);
+        sMaterialSets = 0;
+        switch (c.mDestroyed) {
+        case eMESH:
+            mesh->Destroy();
+            EXPECT_EQ(node->GetMaterialCount(), 1);
+            EXPECT_EQ(node->GetMaterial(0), material);
+            scene->Destroy();
+            break;
+        case eNODE:
+            node->Destroy();
+            scene->Destroy();
+            break;
+        case eSCENE:
+            scene->Destroy();
+            break;
+        }
+        EXPECT_EQ(sMaterialSets, c.mSets);
+        other->Destroy();
+    }
+    hooks = KRudGetLayerContainerHooks();
+    hooks.mSetNodeMaterials = sSavedSet;
+    KRudSetLayerContainerHooks(hooks);
+}
+
 }  // namespace

@@ -1,10 +1,10 @@
 // Objects of a class made from its class root bind their property members
 // from rows recorded on an earlier object when the class allows it (the
 // first one, as it builds the class root, or the first to find the rows out
-// of date): every built-in node and node-attribute class is checked here
-// against objects built the long way (ConstructProperties run), before and
-// after the class root changes, for copies and after the class root goes
-// and comes back.
+// of date): every built-in node, node-attribute and surface material class
+// is checked here against objects built the long way (ConstructProperties
+// run), before and after the class root changes, for copies and after the
+// class root goes and comes back.
 
 #include <gtest/gtest.h>
 
@@ -32,6 +32,7 @@
 #include "rudfilesdk/krudplugins/krudnull.h"
 #include "rudfilesdk/krudplugins/krudopticalreference.h"
 #include "rudfilesdk/krudplugins/krudskeleton.h"
+#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "rudfilesdk/objectmodel/krudclassidinfo.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "tests/krudplugins/krudscenetestmanager.h"
@@ -75,6 +76,9 @@ const std::vector<ClassRow>& Classes()
         Row<KRudTrimNurbsSurface>("KRudTrimNurbsSurface", false),
         Row<KRudBoundary>("KRudBoundary", false),
         Row<KRudProceduralGeometry>("KRudProceduralGeometry", false),
+        Row<KRudSurfaceMaterial>("KRudSurfaceMaterial", true),
+        Row<KRudSurfaceLambert>("KRudSurfaceLambert", true),
+        Row<KRudSurfacePhong>("KRudSurfacePhong", true),
     };
     return rows;
 }

@@ -63,9 +63,9 @@ TEST_F(File3dsTest, WritingOverAFileBeingReadMovesItAsideUntilItCloses)
 TEST_F(File3dsTest, AFileIsWrittenAndReadAnywhereThroughItsWindow)
 {
     // Pieces from none to beyond the window, with gaps, and bytes patched
-    // at random earlier places, some long written out; read back, copied
-    // out and in place, from a file taken into its window whole and from
-    // one larger than that.
+    // at random earlier places, some long written out, and across the
+    // window's start; read back, copied out and in place, from a file taken
+    // into its window whole and from one larger than that.
     uint32_t seed = 7;
     const auto next = [&seed] {
         seed = seed * 1103515245u + 12345u;
@@ -89,6 +89,14 @@ TEST_F(File3dsTest, AFileIsWrittenAndReadAnywhereThroughItsWindow)
             SetFilePosition3ds(at);
             WriteByte3ds('#');
             expected[at] = '#';
+            // Now and then four bytes across the last multiple of 64 KiB,
+            // where the window being written starts.
+            const size_t boundary = expected.size() / 65536 * 65536;
+            if (boundary >= 2 && boundary + 2 <= expected.size() && next() % 4 == 0) {
+                SetFilePosition3ds(static_cast<uint32_t>(boundary - 2));
+                WriteVoid3ds(4, "@@@@");
+                expected.replace(boundary - 2, 4, "@@@@");
+            }
         }
         CloseFile3ds(file);
         ASSERT_TRUE(Errors().empty());

@@ -4,8 +4,11 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <unistd.h>
+
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -14,9 +17,11 @@
 #include "krudcolladareadfixture.h"
 #include "rudfilesdk/base/krudcolor.h"
 #include "rudfilesdk/base/krudmatrix.h"
+#include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/base/kstringlist.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladatextbuffer.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladaxml.h"
+#include "rudfilesdk/rudioplugins/collada/krudcolladaxmltree.h"
 
 namespace rudsdk_20102 {
 namespace {
@@ -186,6 +191,75 @@ TEST(ColladaXmlElements, AccessAndUrls)
     EXPECT_STREQ(local.mUrl.Buffer(), "#geom1");
     EXPECT_STREQ(local.mFragment.Buffer(), "geom1");
     EXPECT_TRUE(X::GetUrl(X::FindChild(root, "w")).mFragment.IsEmpty());
+}
+
+// The tree of a document saved from text; null as ReadFile gives it.
+std::unique_ptr<X::Tree> ReadText(const std::string& text, bool& declaresEntities)
+{
+    const std::string path = std::string(KPathGetTempDirectory().Buffer()) + "/colladaxmltree_" +
+                             std::to_string(getpid()) + ".dae";
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return nullptr;
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+    std::unique_ptr<X::Tree> tree = X::ReadFile(path.c_str(), declaresEntities);
+    std::remove(path.c_str());
+    return tree;
+}
+
+TEST(ColladaXmlTree, ReadFileKeepsWhatTheReaderReads)
+{
+    std::string numbers;
+    for (int i = 0; i < 2000; ++i)
+        numbers += std::to_string(i) + " ";
+    bool declaresEntities = true;
+    const std::unique_ptr<X::Tree> tree = ReadText(
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE x [<!ATTLIST x d CDATA \"default\">]>\n"
+        "<p:x xmlns:p=\"urn:p\" xmlns=\"urn:q\" p:a=\"1 &amp; 2 &lt; 3\" b=\"&#38;&#x26;\" c=\"\" "
+        "e=\"t\tab\"><!-- c -->t1<y id=\"one\"/><?pi x?>t2<![CDATA[ <t3> ]]>&gt;<z/>" +
+            numbers + "</p:x>",
+        declaresEntities);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_FALSE(declaresEntities);
+    xmlNode* root = tree->GetRoot();
+    EXPECT_STREQ(X::GetName(root), "x");
+    EXPECT_EQ(root->parent, nullptr);
+    // The document's own attributes in order, values as given; the
+    // document type's default is not taken.
+    std::string names;
+    for (const xmlAttr* attribute = root->properties; attribute; attribute = attribute->next)
+        names += reinterpret_cast<const char*>(attribute->name) + std::string(" ");
+    EXPECT_EQ(names, "a b c e ");
+    EXPECT_STREQ(X::GetAttribute(root, "a").Buffer(), "1 & 2 < 3");
+    EXPECT_STREQ(X::GetAttribute(root, "b").Buffer(), "&&");
+    EXPECT_STREQ(X::GetAttribute(root, "e").Buffer(), "t ab");
+    ASSERT_NE(X::FindAttribute(root, "c"), nullptr);
+    EXPECT_TRUE(X::GetAttribute(root, "c").IsEmpty());
+    EXPECT_EQ(X::FindAttribute(root, "d"), nullptr);
+    // Elements in order with their parent; the text around them whole,
+    // a long one too.
+    xmlNode* y = X::FirstChild(root);
+    EXPECT_STREQ(X::GetName(y), "y");
+    EXPECT_EQ(y->parent, root);
+    EXPECT_STREQ(X::GetAttribute(y, "id").Buffer(), "one");
+    EXPECT_STREQ(X::GetName(X::NextSibling(y)), "z");
+    EXPECT_EQ(X::NextSibling(X::NextSibling(y)), nullptr);
+    EXPECT_EQ(std::string(X::GetContent(root).Buffer()), "t1t2 <t3> >" + numbers);
+    EXPECT_STREQ(reinterpret_cast<const char*>(X::NextSibling(y)->next->content), numbers.c_str());
+}
+
+TEST(ColladaXmlTree, ReadFileRefusesEntitiesAndMalformedDocuments)
+{
+    bool declaresEntities = false;
+    EXPECT_EQ(ReadText("<!DOCTYPE x [<!ENTITY e \"e\">]><x>&e;</x>", declaresEntities), nullptr);
+    EXPECT_TRUE(declaresEntities);
+    for (const char* text : {"", "<x>", "<x></y>", "<x/><y/>", "<x a=\"1\" a=\"2\"/>", "<x>&u;</x>"}) {
+        EXPECT_EQ(ReadText(text, declaresEntities), nullptr) << text;
+        EXPECT_FALSE(declaresEntities);
+    }
+    EXPECT_EQ(X::ReadFile(nullptr, declaresEntities), nullptr);
+    EXPECT_EQ(X::ReadFile("/nonexistent/file.dae", declaresEntities), nullptr);
 }
 
 TEST(ColladaXmlSources, ReadFloatSourceComparesWithTheAccessor)

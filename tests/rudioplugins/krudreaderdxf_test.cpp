@@ -185,25 +185,33 @@ TEST_F(DxfReaderTest, WeldingFindsTheFirstPointWithinTheTolerance)
 }
 
 // Layers read in turns: each run of one layer welds to the points of its
-// earlier runs, also past the runs after which a layer keeps its weld's
-// working memory.
+// earlier runs, with the weld's working memory passed between the layers
+// (a large layer's to a small one and back), also past the runs after
+// which a layer keeps it.
 TEST_F(DxfReaderTest, WeldingAcrossRunsOfLayers)
 {
     DxfBuilder dxf;
     dxf.Section("ENTITIES");
-    for (int row = 0; row < 6; ++row) {
-        for (const char* layer : {"P", "Q"}) {
-            const double y = row + (*layer == 'Q' ? 100 : 0);
-            for (int x = 0; x < 10; ++x)
-                dxf.Face(layer, {{{double(x), y, 0}, {x + 1.0, y, 0}, {x + 1.0, y + 1, 0}, {double(x), y + 1, 0}}});
-        }
+    const auto run = [&dxf](const char* layer, int firstRow, int rows) {
+        for (int y = firstRow; y < firstRow + rows; ++y)
+            for (int x = 0; x < 40; ++x)
+                dxf.Face(layer, {{{double(x), double(y), 0},
+                                  {x + 1.0, double(y), 0},
+                                  {x + 1.0, y + 1.0, 0},
+                                  {double(x), y + 1.0, 0}}});
+    };
+    run("P", 0, 30);  // 1,271 points: more than the first table holds
+    for (int turn = 0; turn < 3; ++turn) {
+        run("Q", 100 + turn, 1);
+        run("P", 30 + turn, 1);
     }
     ASSERT_TRUE(Read(dxf.EndSection().End().Text())) << mErrorText;
-    for (const char* layer : {"P", "Q"}) {
-        ASSERT_NE(Mesh(layer), nullptr) << layer;
-        EXPECT_EQ(Mesh(layer)->GetControlPointsCount(), 11 * 7) << layer;
-        EXPECT_EQ(Mesh(layer)->GetPolygonCount(), 60) << layer;
-    }
+    ASSERT_NE(Mesh("P"), nullptr);
+    EXPECT_EQ(Mesh("P")->GetControlPointsCount(), 41 * 34);
+    EXPECT_EQ(Mesh("P")->GetPolygonCount(), 40 * 33);
+    ASSERT_NE(Mesh("Q"), nullptr);
+    EXPECT_EQ(Mesh("Q")->GetControlPointsCount(), 41 * 4);
+    EXPECT_EQ(Mesh("Q")->GetPolygonCount(), 40 * 3);
 }
 
 TEST_F(DxfReaderTest, IndexColors)

@@ -62,6 +62,16 @@ void InstallHooks()
     KRudSetLayerContainerHooks(hooks);
 }
 
+// Whether object goes with the destruction under way: it is being
+// destroyed, or the scene it is a member of is.
+bool Goes(const KRudObject* object)
+{
+    if (object->IsBeingDestroyed())
+        return true;
+    const KRudScene* scene = object->GetScene();
+    return scene && scene->IsBeingDestroyed();
+}
+
 // The objects a layer container adds to its layers join its scene.
 void JoinScene(const KRudLayerContainer& container, KRudObject* object)
 {
@@ -80,6 +90,7 @@ KRudLayerContainer::~KRudLayerContainer() = default;
 
 void KRudLayerContainer::Destruct(bool recursive, bool dependents)
 {
+    UnbindMaterialViewsOfGoingNodes();
     RemoveAllLayers();
     // Destroying an element takes it off the list; the list is emptied first
     // so that this holds even where no hooks are installed.
@@ -87,6 +98,23 @@ void KRudLayerContainer::Destruct(bool recursive, bool dependents)
     mElements = KArrayTemplate<KRudLayerElement*>();
     for (int i = left.GetCount() - 1; i >= 0; --i) left[i]->Destroy();
     KRudNodeAttribute::Destruct(recursive, dependents);
+}
+
+void KRudLayerContainer::UnbindMaterialViewsOfGoingNodes()
+{
+    for (KRudLayer* layer : mLayers) {
+        KRudLayerElementMaterial* view = layer->GetMaterials();
+        const KRudNode* node = view ? HoldingNode(this, view->GetInstance()) : nullptr;
+        if (!node || !Goes(node))
+            continue;
+        bool materialsGo = true;
+        for (int i = 0, count = node->GetMaterialCount(); materialsGo && i < count; ++i) {
+            const KRudSurfaceMaterial* material = node->GetMaterial(i);
+            materialsGo = !material || Goes(material);
+        }
+        if (materialsGo)
+            view->UnbindView();
+    }
 }
 
 int KRudLayerContainer::CreateLayer()

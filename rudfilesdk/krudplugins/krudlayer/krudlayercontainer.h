@@ -114,6 +114,13 @@ protected:
     // Removes the layers, deletes the elements left in the list, then the
     // node attribute's destruction.
     void Destruct(bool recursive, bool dependents) override;
+    // Called as the container goes, before its layers are removed: a
+    // material view whose node and every material of that node go as well
+    // (each is being destroyed, or the scene it is a member of is, which
+    // destroys all its members) is unbound. Clearing it would take the
+    // materials off the node and put them back, which nothing left could
+    // see.
+    void UnbindMaterialViewsOfGoingNodes();
 
     // Layer index, creating layers up to it; -1 for a negative index.
     int LayerUpTo(int layer);

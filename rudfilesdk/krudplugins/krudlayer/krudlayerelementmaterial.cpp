@@ -22,6 +22,8 @@ public:
         mInstance = instance;
     }
 
+    int GetInstance() const { return mInstance; }
+
     // An empty storage takes the node's materials.
     void Refresh() override
     {
@@ -69,6 +71,11 @@ void KRudLayerElementMaterial::LayerElementArrayProxy::SetContainer(KRudLayerCon
     mProxy->Bind(container, instance);
 }
 
+int KRudLayerElementMaterial::LayerElementArrayProxy::GetInstance() const
+{
+    return mProxy->GetInstance();
+}
+
 KRudLayerElementMaterial* KRudLayerElementMaterial::Create(KRudLayerContainer* owner, const char* name)
 {
     return Initialize(new (std::nothrow) KRudLayerElementMaterial(), owner, name, KRudGetDataType(eDT_MATERIAL));
@@ -88,6 +95,16 @@ void KRudLayerElementMaterial::SetOwner(KRudLayerContainer* owner, int instance)
 void KRudLayerElementMaterial::SetInstance(int instance)
 {
     SetOwner(GetOwner(), instance);
+}
+
+int KRudLayerElementMaterial::GetInstance() const
+{
+    return static_cast<const LayerElementArrayProxy*>(mDirectArray)->GetInstance();
+}
+
+void KRudLayerElementMaterial::UnbindView()
+{
+    static_cast<LayerElementArrayProxy*>(mDirectArray)->SetContainer(nullptr, GetInstance());
 }
 
 bool KRudLayerElementMaterial::AllocateArrays()

@@ -25,6 +25,8 @@ public:
         LayerElementArrayProxy();
         // Views the instance-th node that holds container (null: none).
         void SetContainer(KRudLayerContainer* container, int instance);
+        // The node instance viewed.
+        int GetInstance() const;
 
     private:
         explicit LayerElementArrayProxy(LayerElementArrayProxyImp* proxy);
@@ -40,6 +42,11 @@ public:
     virtual void SetOwner(KRudLayerContainer* owner, int instance);
     // SetOwner with the current owner and that node instance.
     virtual void SetInstance(int instance);
+    // The node instance the material view is bound to.
+    int GetInstance() const;
+    // Binds the material view to nothing, the owner staying: locking and
+    // clearing it then leave the node's materials alone.
+    void UnbindView();
 
     // The direct array is a LayerElementArrayProxy.
     bool AllocateArrays() override;

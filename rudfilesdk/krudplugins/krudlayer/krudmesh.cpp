@@ -81,6 +81,7 @@ void KRudMesh::Reset()
 
 void KRudMesh::Destruct(bool recursive, bool dependents)
 {
+    UnbindMaterialViewsOfGoingNodes();
     Reset();
     KRudGeometry::Destruct(recursive, dependents);
 }

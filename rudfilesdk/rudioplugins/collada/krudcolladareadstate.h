@@ -20,6 +20,7 @@
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/base/ktime.h"
 #include "rudfilesdk/base/ktexthashtable.h"
+#include "rudfilesdk/rudioplugins/collada/krudcolladaxmltree.h"
 
 namespace rudsdk_20102 {
 
@@ -77,12 +78,8 @@ struct KRudColladaMorphChannel {
 };
 
 struct KRudColladaReadState {
-    struct FreeDocument {
-        void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
-    };
-
     // The parsed document.
-    std::unique_ptr<xmlDoc, FreeDocument> mDocument;
+    std::unique_ptr<ColladaXml::Tree> mDocument;
     // The "scene" element, and the "visual_scene" element read last.
     xmlNode* mSceneElement = nullptr;
     xmlNode* mCurrentVisualScene = nullptr;

@@ -34,7 +34,6 @@
 #include "rudfilesdk/base/kstring.h"
 
 struct _xmlAttr;
-struct _xmlDoc;
 struct _xmlNode;
 
 namespace rudsdk_20102 {
@@ -48,18 +47,6 @@ struct rudDouble44;
 namespace ColladaXml {
 
 using Element = _xmlNode;
-
-// --- Documents --------------------------------------------------------------
-
-// The tree of the file at path, freed by the caller with xmlFreeDoc; null
-// when the file cannot be read or is not well-formed, and for a document
-// that declares an entity (declaresEntities then tells so). Texts of any
-// length are taken, as a number array of a large mesh is one text of
-// hundreds of megabytes; what keeps the tree within the file's size is
-// that nothing is substituted: no entity is ever expanded, and parsing
-// stops at the first entity declared, before any reference to it. No
-// document type is loaded and the network is never reached.
-_xmlDoc* ReadFile(const char* path, bool& declaresEntities);
 
 // --- Elements ---------------------------------------------------------------
 

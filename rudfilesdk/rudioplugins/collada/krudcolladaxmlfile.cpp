@@ -1,56 +1,341 @@
-// ColladaXml: reading a document's file.
+// ColladaXml: reading a document's file into its tree.
 
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 
-#include "rudfilesdk/rudioplugins/collada/krudcolladaxml.h"
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#include "rudfilesdk/rudioplugins/collada/krudcolladaxmltree.h"
 
 namespace rudsdk_20102 {
 namespace ColladaXml {
 
 namespace {
 
-// The parser's SAX hooks for entity declarations: parsing stops there.
-void Refuse(void* context)
-{
-    auto* parser = static_cast<xmlParserCtxt*>(context);
-    *static_cast<bool*>(parser->_private) = true;
-    xmlStopParser(parser);
-}
+// The bytes of a block of nodes and short texts.
+constexpr size_t kBlockBytes = 64 * 1024 - 64;
+// Texts up to this length are copied into the blocks; a longer one keeps
+// the block it was gathered in.
+constexpr size_t kShortText = 1024;
+constexpr size_t kAlignment = alignof(xmlNode);
 
-void RefuseEntity(void* context, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*)
+// What an attribute value decodes to: the parser hands a value that it
+// copied (the copy is zero-terminated where the value ends) with each "&"
+// written "&#38;", for libxml2's tree builder to expand; a value it hands
+// in place holds no reference.
+size_t DecodeValue(const xmlChar* value, const xmlChar* end, char* out)
 {
-    Refuse(context);
-}
-
-void RefuseUnparsedEntity(void* context, const xmlChar*, const xmlChar*, const xmlChar*,
-                          const xmlChar*)
-{
-    Refuse(context);
+    const size_t length = static_cast<size_t>(end - value);
+    if (*end != 0) {
+        std::memcpy(out, value, length);
+        return length;
+    }
+    char* next = out;
+    for (const xmlChar* in = value; in < end;) {
+        if (end - in >= 5 && std::memcmp(in, "&#38;", 5) == 0) {
+            *next++ = '&';
+            in += 5;
+        } else {
+            *next++ = static_cast<char>(*in++);
+        }
+    }
+    return static_cast<size_t>(next - out);
 }
 
 }  // namespace
 
-xmlDoc* ReadFile(const char* path, bool& declaresEntities)
+// The parser's events made into the tree. The text of consecutive
+// character events is gathered in a block of its own until an element
+// starts or ends.
+class TreeBuilder {
+public:
+    TreeBuilder(xmlParserCtxt& parser, Tree& tree, bool& declaresEntities)
+        : mParser(parser), mTree(tree), mDeclaresEntities(declaresEntities)
+    {
+    }
+    ~TreeBuilder() { xmlFree(mText); }
+    TreeBuilder(const TreeBuilder&) = delete;
+    TreeBuilder& operator=(const TreeBuilder&) = delete;
+
+    // The parser's event handlers; the parser's _private is the builder.
+    static void StartElement(void* context, const xmlChar* name, const xmlChar*, const xmlChar*,
+                             int, const xmlChar**, int attributeCount, int defaultedCount,
+                             const xmlChar** attributes)
+    {
+        Of(context).Start(name, attributeCount - defaultedCount, attributes);
+    }
+    static void EndElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
+    {
+        TreeBuilder& builder = Of(context);
+        builder.FlushText();
+        if (builder.mCurrent)
+            builder.mCurrent = builder.mCurrent->parent;
+    }
+    static void Characters(void* context, const xmlChar* text, int length)
+    {
+        Of(context).Gather(text, length);
+    }
+    static void RefuseEntity(void* context, const xmlChar*, int, const xmlChar*, const xmlChar*,
+                             xmlChar*)
+    {
+        Of(context).Refuse();
+    }
+    static void RefuseUnparsedEntity(void* context, const xmlChar*, const xmlChar*, const xmlChar*,
+                                     const xmlChar*)
+    {
+        Of(context).Refuse();
+    }
+
+    // Whether a block could not be had: the tree is incomplete.
+    bool Failed() const { return mFailed; }
+    // The tree keeps the names' dictionary.
+    void KeepNames(xmlDict* names)
+    {
+        if (xmlDictReference(names) == 0)
+            mTree.mNames = names;
+        else
+            mFailed = true;
+    }
+
+private:
+    static TreeBuilder& Of(void* context)
+    {
+        return *static_cast<TreeBuilder*>(static_cast<xmlParserCtxt*>(context)->_private);
+    }
+
+    void Refuse()
+    {
+        mDeclaresEntities = true;
+        xmlStopParser(&mParser);
+    }
+
+    void Fail()
+    {
+        mFailed = true;
+        xmlStopParser(&mParser);
+    }
+
+    // Bytes from the blocks, aligned for a node; null, failing, on
+    // exhaustion.
+    void* Allocate(size_t bytes)
+    {
+        bytes = (bytes + kAlignment - 1) & ~(kAlignment - 1);
+        if (bytes > mLeft) {
+            const size_t size = bytes > kBlockBytes ? bytes : kBlockBytes;
+            auto* block = static_cast<Tree::Block*>(
+                size < SIZE_MAX - sizeof(Tree::Block) ? xmlMalloc(sizeof(Tree::Block) + size) : nullptr);
+            if (!block) {
+                Fail();
+                return nullptr;
+            }
+            block->mNext = mTree.mBlocks;
+            mTree.mBlocks = block;
+            mFree = reinterpret_cast<char*>(block + 1);
+            mLeft = size;
+        }
+        void* bytesTaken = mFree;
+        mFree += bytes;
+        mLeft -= bytes;
+        return bytesTaken;
+    }
+
+    xmlNode* NewNode(xmlElementType type, const xmlChar* name)
+    {
+        auto* node = static_cast<xmlNode*>(Allocate(sizeof(xmlNode)));
+        if (node) {
+            std::memset(node, 0, sizeof(xmlNode));
+            node->type = type;
+            node->name = name;
+        }
+        return node;
+    }
+
+    // node becomes the last child of the element under way, or the root.
+    void Append(xmlNode* node)
+    {
+        node->parent = mCurrent;
+        if (!mCurrent) {
+            if (!mTree.mRoot)
+                mTree.mRoot = node;
+            return;
+        }
+        if (mCurrent->last) {
+            mCurrent->last->next = node;
+            node->prev = mCurrent->last;
+        } else {
+            mCurrent->children = node;
+        }
+        mCurrent->last = node;
+    }
+
+    void Start(const xmlChar* name, int attributeCount, const xmlChar** attributes)
+    {
+        FlushText();
+        xmlNode* element = NewNode(XML_ELEMENT_NODE, name);
+        if (!element)
+            return;
+        Append(element);
+        xmlAttr* last = nullptr;
+        for (int i = 0; i < attributeCount; ++i) {
+            const xmlChar* const* fields = attributes + 5 * i;
+            auto* attribute = static_cast<xmlAttr*>(Allocate(sizeof(xmlAttr)));
+            xmlNode* value = NewNode(XML_TEXT_NODE, xmlStringText);
+            const size_t length = static_cast<size_t>(fields[4] - fields[3]);
+            auto* text = static_cast<char*>(length < SIZE_MAX ? Allocate(length + 1) : nullptr);
+            if (!attribute || !value || !text)
+                return;
+            text[DecodeValue(fields[3], fields[4], text)] = '\0';
+            value->content = reinterpret_cast<xmlChar*>(text);
+            std::memset(attribute, 0, sizeof(xmlAttr));
+            attribute->type = XML_ATTRIBUTE_NODE;
+            attribute->name = fields[0];
+            attribute->parent = element;
+            attribute->children = attribute->last = value;
+            value->parent = reinterpret_cast<xmlNode*>(attribute);
+            if (last) {
+                last->next = attribute;
+                attribute->prev = last;
+            } else {
+                element->properties = attribute;
+            }
+            last = attribute;
+        }
+        mCurrent = element;
+    }
+
+    void Gather(const xmlChar* text, int length)
+    {
+        if (length <= 0 || mFailed)
+            return;
+        const size_t added = static_cast<size_t>(length);
+        if (mTextLength + added > mTextCapacity) {
+            // Half as much again: a large text grows where it stands.
+            size_t capacity = mTextCapacity > 0 ? mTextCapacity : 256;
+            while (capacity < mTextLength + added && capacity <= SIZE_MAX / 4)
+                capacity += capacity / 2;
+            if (capacity < mTextLength + added) {
+                Fail();
+                return;
+            }
+            void* grown = xmlRealloc(mText, sizeof(Tree::Block) + capacity + 1);
+            if (!grown) {
+                Fail();
+                return;
+            }
+            mText = static_cast<Tree::Block*>(grown);
+            mTextCapacity = capacity;
+        }
+        std::memcpy(reinterpret_cast<char*>(mText + 1) + mTextLength, text, added);
+        mTextLength += added;
+    }
+
+    // The text gathered becomes a text node of the element under way.
+    void FlushText()
+    {
+        if (mTextLength == 0)
+            return;
+        const size_t length = mTextLength;
+        mTextLength = 0;
+        xmlNode* node = mCurrent ? NewNode(XML_TEXT_NODE, xmlStringText) : nullptr;
+        if (!node)
+            return;
+        reinterpret_cast<char*>(mText + 1)[length] = '\0';
+        char* content = nullptr;
+        if (length <= kShortText) {
+            content = static_cast<char*>(Allocate(length + 1));
+            if (!content)
+                return;
+            std::memcpy(content, mText + 1, length + 1);
+        } else {
+            // Cut to the text: the growth left up to half as much again
+            // unused.
+            if (void* cut = xmlRealloc(mText, sizeof(Tree::Block) + length + 1))
+                mText = static_cast<Tree::Block*>(cut);
+            content = reinterpret_cast<char*>(mText + 1);
+            mText->mNext = mTree.mBlocks;
+            mTree.mBlocks = mText;
+            mText = nullptr;
+            mTextCapacity = 0;
+        }
+        node->content = reinterpret_cast<xmlChar*>(content);
+        Append(node);
+    }
+
+    xmlParserCtxt& mParser;
+    Tree& mTree;
+    bool& mDeclaresEntities;
+    xmlNode* mCurrent = nullptr;
+    // The unused bytes of the last block.
+    char* mFree = nullptr;
+    size_t mLeft = 0;
+    // The text gathered, after its block's header.
+    Tree::Block* mText = nullptr;
+    size_t mTextLength = 0;
+    size_t mTextCapacity = 0;
+    bool mFailed = false;
+};
+
+Tree::~Tree()
+{
+    while (mBlocks) {
+        Block* next = mBlocks->mNext;
+        xmlFree(mBlocks);
+        mBlocks = next;
+    }
+    if (mNames)
+        xmlDictFree(mNames);
+}
+
+std::unique_ptr<Tree> ReadFile(const char* path, bool& declaresEntities)
 {
     declaresEntities = false;
     if (!path)
         return nullptr;
-    xmlParserCtxt* parser = xmlNewParserCtxt();
+    std::unique_ptr<Tree> tree(new (std::nothrow) Tree);
+    xmlParserCtxt* parser = tree ? xmlNewParserCtxt() : nullptr;
     if (!parser)
         return nullptr;
-    parser->_private = &declaresEntities;
-    parser->sax->entityDecl = RefuseEntity;
-    parser->sax->unparsedEntityDecl = RefuseUnparsedEntity;
-    xmlDoc* document =
-        xmlCtxtReadFile(parser, path, nullptr,
-                        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE |
-                            XML_PARSE_COMPACT);
-    xmlFreeParserCtxt(parser);
-    if (declaresEntities) {
-        xmlFreeDoc(document);
-        return nullptr;
+    bool built = false;
+    {
+        TreeBuilder builder(*parser, *tree, declaresEntities);
+        parser->_private = &builder;
+        // Only the events the tree is made of; no document, no document
+        // type declarations kept.
+        xmlSAXHandler& events = *parser->sax;
+        events.startDocument = nullptr;
+        events.endDocument = nullptr;
+        events.internalSubset = nullptr;
+        events.externalSubset = nullptr;
+        events.elementDecl = nullptr;
+        events.attributeDecl = nullptr;
+        events.notationDecl = nullptr;
+        events.entityDecl = TreeBuilder::RefuseEntity;
+        events.unparsedEntityDecl = TreeBuilder::RefuseUnparsedEntity;
+        events.startElement = nullptr;
+        events.endElement = nullptr;
+        events.startElementNs = TreeBuilder::StartElement;
+        events.endElementNs = TreeBuilder::EndElement;
+        events.characters = TreeBuilder::Characters;
+        events.ignorableWhitespace = TreeBuilder::Characters;
+        events.cdataBlock = TreeBuilder::Characters;
+        events.reference = nullptr;
+        events.comment = nullptr;
+        events.processingInstruction = nullptr;
+        // No document is made, but free one should the parser make it.
+        xmlFreeDoc(xmlCtxtReadFile(parser, path, nullptr,
+                                   XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
+                                       XML_PARSE_HUGE));
+        built = parser->wellFormed && !declaresEntities && !builder.Failed() && tree->GetRoot();
+        if (built)
+            builder.KeepNames(parser->dict);
+        built = built && !builder.Failed();
     }
-    return document;
+    xmlFreeParserCtxt(parser);
+    if (!built)
+        return nullptr;
+    return tree;
 }
 
 }  // namespace ColladaXml

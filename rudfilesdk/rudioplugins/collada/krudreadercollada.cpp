@@ -79,11 +79,11 @@ bool KRudReaderCollada::Read(KRudDocument* document, KRudStreamOptions* options)
 
     *mRead = KRudColladaReadState();
     bool declaresEntities = false;
-    mRead->mDocument.reset(ColladaXml::ReadFile(GetFileName().Buffer(), declaresEntities));
+    mRead->mDocument = ColladaXml::ReadFile(GetFileName().Buffer(), declaresEntities);
     if (declaresEntities)
         Error("the document declares entities, which are not read");
     const bool read =
-        mRead->mDocument && ReadDocument(scene, xmlDocGetRootElement(mRead->mDocument.get()));
+        mRead->mDocument && ReadDocument(scene, mRead->mDocument->GetRoot());
     if (read) {
         KRudGlobalTimeSettings& time = scene.GetGlobalTimeSettings();
         time.SetTimeMode(0);

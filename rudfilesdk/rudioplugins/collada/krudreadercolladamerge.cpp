@@ -172,7 +172,10 @@ bool KRudReaderCollada::MergeVisualScene(KRudScene& target, KRudScene& visualSce
         target.AddMember(pose);
     }
 
-    RelinkClusters(*target.GetRootNode());
+    // Only controllers make clusters, which may link the visual scene's
+    // nodes.
+    if (mRead->mHasControllers)
+        RelinkClusters(*target.GetRootNode());
 
     // The objects the merge hands over to the imported scene: materials
     // without textures that its nodes use, and the visual scene's textures.

@@ -115,6 +115,8 @@ void KRudDxfGeometry::PauseWelding()
         return;
     ++mPauses;
     mPausedBuckets = mBuckets.GetCount();
+    if (mSpareBuckets && mSpareBuckets->GetCapacity() < mBuckets.GetCapacity())
+        *mSpareBuckets = std::move(mBuckets);
     mBuckets.Clear();
 }
 
@@ -181,8 +183,19 @@ int KRudDxfGeometry::FindWelded(const KRudVector4& vertex) const
 
 bool KRudDxfGeometry::Rehash(int bucketCount)
 {
-    if (bucketCount <= 0 || !mBuckets.SetCount(bucketCount))
+    if (bucketCount <= 0)
         return false;
+    if (mSpareBuckets && mSpareBuckets->GetCapacity() > mBuckets.GetCapacity() &&
+        mSpareBuckets->GetCapacity() >= bucketCount)
+        mBuckets = std::move(*mSpareBuckets);
+    // Within the capacity the block stays: its old buckets need no copy.
+    if (mBuckets.GetCapacity() >= bucketCount) {
+        mBuckets.Truncate(0);
+        if (mBuckets.AddMultiple(bucketCount) < 0)
+            return false;
+    } else if (!mBuckets.SetCount(bucketCount)) {
+        return false;
+    }
     for (int& head : mBuckets)
         head = -1;
     const uint32_t mask = uint32_t(bucketCount - 1);

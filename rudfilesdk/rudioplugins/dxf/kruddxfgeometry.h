@@ -31,7 +31,12 @@ namespace rudsdk_20102 {
 // per vertex; TakeVertices puts the 1 back.
 class KRudDxfGeometry {
 public:
-    explicit KRudDxfGeometry(bool weld) : mWeld(weld) {}
+    // With spareBuckets, the geometries of one read pass their weld's
+    // buckets on through it (see PauseWelding).
+    explicit KRudDxfGeometry(bool weld, KArrayTemplate<int>* spareBuckets = nullptr)
+        : mWeld(weld), mSpareBuckets(spareBuckets)
+    {
+    }
 
     // Whether a and b lie within 1e-6 of each other on every axis (as
     // Vector3Compare tells it, inline): the test of welding, and of the
@@ -58,11 +63,12 @@ public:
         return true;
     }
 
-    // Frees the weld's buckets while other geometries gather vertices (the
-    // reader has gone on to another layer); the next vertex links them
-    // again from the links the vertices keep. After two pauses a geometry
-    // keeps its buckets, so that layers read in turns are relinked at most
-    // twice each.
+    // Gives the weld's buckets up while other geometries gather vertices
+    // (the reader has gone on to another layer): to the spare, where the
+    // next geometry whose buckets grow takes them over, memory already
+    // written. The next vertex links the buckets again from the links the
+    // vertices keep. After two pauses a geometry keeps its buckets, so
+    // that layers read in turns are relinked at most twice each.
     void PauseWelding();
 
     int GetVertexCount() const { return mVertices.GetCount(); }
@@ -133,6 +139,7 @@ private:
     KArrayTemplate<int> mCorners;
     KArrayTemplate<ColorRun> mColorRuns;
     KArrayTemplate<int> mBuckets;  // first vertex of each bucket, -1 none
+    KArrayTemplate<int>* mSpareBuckets;
     int mPausedBuckets = 0;  // the bucket count to link again, 0 unpaused
     int mPauses = 0;
 };

@@ -70,6 +70,7 @@ void KRudReaderDxf::Clear()
     mEntityLayer = "";
     mLayerMemo = LayerMemo();
     mLastLayerGeometry = nullptr;
+    mSpareWeldBuckets.Clear();
 }
 
 bool KRudReaderDxf::Read(KRudDocument* document, KRudStreamOptions* options)
@@ -372,7 +373,7 @@ KRudDxfGeometry* KRudReaderDxf::LayerGeometry(KSortedStringMap& layers)
         return mLayerMemo.mGeometry;
     auto* geometry = static_cast<KRudDxfGeometry*>(layers.Find(mEntityLayer.Buffer()));
     if (!geometry) {
-        geometry = new (std::nothrow) KRudDxfGeometry(mWeld);
+        geometry = new (std::nothrow) KRudDxfGeometry(mWeld, &mSpareWeldBuckets);
         if (geometry && !layers.Add(mEntityLayer.Buffer(), geometry)) {
             delete geometry;
             return nullptr;
@@ -380,8 +381,8 @@ KRudDxfGeometry* KRudReaderDxf::LayerGeometry(KSortedStringMap& layers)
     }
     mLayerMemo.mLayers = &layers;
     mLayerMemo.mGeometry = geometry;
-    // Layers mostly come in long runs: the one left frees its weld's
-    // working memory for the next.
+    // Layers mostly come in long runs: the one left passes its weld's
+    // working memory on to the next.
     if (geometry && mLastLayerGeometry && mLastLayerGeometry != geometry)
         mLastLayerGeometry->PauseWelding();
     mLastLayerGeometry = geometry;

@@ -37,13 +37,26 @@ void ReadGradientColors(Chunk3ds* gradient, ChunkTag3ds tag, ColorF3ds* colors)
 constexpr ChunkTag3ds kReadTags[] = {BIT_MAP,     SOLID_BGND,     V_GRADIENT,
                                      USE_BIT_MAP, USE_SOLID_BGND, USE_V_GRADIENT};
 constexpr int kReadTagCount = sizeof kReadTags / sizeof kReadTags[0];
+constexpr ChunkTag3ds kFirstReadTag = BIT_MAP;
+constexpr ChunkTag3ds kLastReadTag = USE_V_GRADIENT;
+static_assert(
+    [] {
+        for (ChunkTag3ds tag : kReadTags)
+            if (tag < kFirstReadTag || tag > kLastReadTag)
+                return false;
+        return true;
+    }(),
+    "the background tags stand in one range");
 
 // Fills the empty slots of found for the tags in root's subtree; the number
 // of slots still empty.
 int FindFirstOfEach(Chunk3ds* root, Chunk3ds* (&found)[kReadTagCount], int missing)
 {
     for (Chunk3ds* chunk = root->mChildren; chunk && missing > 0; chunk = chunk->mNext) {
-        for (int i = 0; i < kReadTagCount; ++i) {
+        // The tags stand in one short range; a mesh file's many other
+        // chunks are passed over with one test.
+        const bool inRange = chunk->mTag >= kFirstReadTag && chunk->mTag <= kLastReadTag;
+        for (int i = 0; inRange && i < kReadTagCount; ++i) {
             if (!found[i] && chunk->mTag == kReadTags[i]) {
                 found[i] = chunk;
                 --missing;

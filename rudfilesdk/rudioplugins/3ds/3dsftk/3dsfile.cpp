@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "rudfilesdk/base/kpath.h"
@@ -419,29 +420,42 @@ size_t WriteFileBytes3ds(const void* buffer, size_t count)
     if (!file || !file->mStream || file->mMode != eFILE3DS_WRITE)
         return 0;
     const uint8_t* from = static_cast<const uint8_t*>(buffer);
+    const uint64_t size = file->mBufferSize;
     size_t done = 0;
     while (done < count) {
-        // The window takes bytes from its start up to one past its end.
-        const uint64_t windowEnd = file->mBufferStart + file->mBufferFill;
-        if (file->mPosition < file->mBufferStart || file->mPosition > windowEnd ||
-            file->mPosition == file->mBufferStart + file->mBufferSize) {
+        // Bytes before the window (a chunk's size, put once its end is
+        // known) go straight to their place; the window stays.
+        if (file->mPosition < file->mBufferStart) {
+            const size_t step =
+                static_cast<size_t>(std::min<uint64_t>(count - done, file->mBufferStart - file->mPosition));
+            if (!WriteStream(file, file->mPosition, from + done, step))
+                return done;
+            file->mPosition += step;
+            done += step;
+            continue;
+        }
+        // The window takes bytes from its start up to one past its end, as
+        // far as the next multiple of its size: the file goes out in
+        // whole windows on those multiples, which the system keeps in
+        // fewer, larger pages than pieces at any offset.
+        const uint64_t limit = (file->mBufferStart / size + 1) * size;
+        if (file->mPosition > file->mBufferStart + file->mBufferFill || file->mPosition == limit) {
             if (!WriteOutWindow(file))
                 return done;
             file->mBufferStart = file->mPosition;
-        }
-        // A block as large as the window goes out straight, behind what
-        // the window holds when it is written at the window's end.
-        if (count - done >= file->mBufferSize &&
-            file->mPosition == file->mBufferStart + file->mBufferFill) {
-            if (!WriteOutWindow(file) || !WriteStream(file, file->mPosition, from + done, count - done))
-                return done;
-            file->mPosition += count - done;
-            file->mBufferStart = file->mPosition;
-            return count;
+            // Whole windows' worth from a multiple go out straight.
+            const size_t whole = static_cast<size_t>((count - done) / size * size);
+            if (whole > 0 && file->mPosition % size == 0) {
+                if (!WriteStream(file, file->mPosition, from + done, whole))
+                    return done;
+                file->mPosition += whole;
+                file->mBufferStart = file->mPosition;
+                done += whole;
+            }
+            continue;
         }
         const size_t offset = static_cast<size_t>(file->mPosition - file->mBufferStart);
-        const size_t room = file->mBufferSize - offset;
-        const size_t step = count - done < room ? count - done : room;
+        const size_t step = static_cast<size_t>(std::min<uint64_t>(count - done, limit - file->mPosition));
         std::memcpy(file->mBuffer + offset, from + done, step);
         file->mPosition += step;
         done += step;

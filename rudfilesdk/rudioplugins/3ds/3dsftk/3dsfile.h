@@ -14,7 +14,8 @@
 // to chunk header, the records are read in passes over the file, and a
 // write goes back to patch every chunk's length; within the window a seek
 // only moves the file's position, so none of these costs a system call per
-// chunk.
+// chunk. A file written goes out in whole windows on multiples of 64 KiB
+// (a length patched before the window goes straight to its place).
 //
 // Opening a path that is already open gives the same record when the mode
 // is the same. Opening for writing a path that is open for reading moves the

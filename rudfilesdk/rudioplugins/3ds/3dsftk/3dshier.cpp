@@ -25,10 +25,12 @@ struct HierarchyRecord {
 };
 
 // The records of the hierarchy nodes among KFDATA's children, in order,
-// with their parent numbers and, when asked for, their names.
+// with their names and parent numbers. Each NODE_HDR's record stays with
+// its chunk, which keeps the name, so that the node list and the motion
+// reads that follow a load find it there instead of reading it again.
 class HierarchyList {
 public:
-    HierarchyList(Chunk3ds* keyframer, bool withNames)
+    explicit HierarchyList(Chunk3ds* keyframer)
     {
         uint32_t count = 0;
         for (Chunk3ds* node = keyframer->mChildren; node; node = node->mNext)
@@ -46,13 +48,7 @@ public:
             record.mNumber = -1;
             record.mParent = -1;
             record.mHeader = FindTag3ds(node, NODE_HDR);
-            if (withNames) {
-                ReadHeader(record);
-            } else {
-                const ChunkRecord3ds<NodeHdr3ds> header(record.mHeader);
-                if (header)
-                    record.mParent = header->mParentIndex;
-            }
+            ReadHeader(record);
         }
     }
     ~HierarchyList()
@@ -66,13 +62,6 @@ public:
 
     uint32_t Count() const { return mCount; }
     HierarchyRecord& operator[](uint32_t i) const { return mRecords[i]; }
-
-    // Each node's name, for a list made without them.
-    void ReadNames()
-    {
-        for (uint32_t i = 0; i < mCount && !HasErrors3ds(); ++i)
-            ReadHeader(mRecords[i]);
-    }
 
     // Each node's number (NODE_ID) and an object node's instance name.
     void ReadNumbersAndInstances()
@@ -103,8 +92,7 @@ public:
     }
 
 private:
-    // The name and parent number of a node's NODE_HDR, whose record stays
-    // with its chunk to keep the name.
+    // The name and parent number of a node's NODE_HDR.
     static void ReadHeader(HierarchyRecord& record)
     {
         const auto* header = record.mHeader ? static_cast<NodeHdr3ds*>(ReadChunkData3ds(record.mHeader)) : nullptr;
@@ -180,16 +168,13 @@ void FixHierarchyAfterLoad3ds(Database3ds* database)
     Chunk3ds* keyframer = KeyframerOf(database);
     if (!keyframer || HasErrors3ds())
         return;
-    // Names are needed only when a node names a parent.
-    HierarchyList list(keyframer, false);
+    HierarchyList list(keyframer);
     bool named = false;
     for (uint32_t i = 0; i < list.Count(); ++i)
         named = named || (list[i].mHeader && list[i].mParent != -1);
     if (!named || HasErrors3ds())
         return;
-    list.ReadNames();
-    if (!HasErrors3ds())
-        list.ReadNumbersAndInstances();
+    list.ReadNumbersAndInstances();
     if (HasErrors3ds())
         return;
     // Without a number for every node, the numbers are the positions.
@@ -227,7 +212,7 @@ void FixHierarchyBeforeWrite3ds(Database3ds* database)
     Chunk3ds* keyframer = KeyframerOf(database);
     if (!keyframer || HasErrors3ds())
         return;
-    const HierarchyList list(keyframer, true);
+    const HierarchyList list(keyframer);
     HashIndex3ds names;
     uint32_t counter = 0;
     for (Chunk3ds* node = keyframer->mChildren; node && !HasErrors3ds(); node = node->mNext) {

@@ -134,11 +134,31 @@ void WriteTrackHeader3ds(const TrackHeader3ds* header);
 void ReadKeyHeader3ds(KeyHeader3ds* key);
 void WriteKeyHeader3ds(const KeyHeader3ds* key);
 // File bytes of a key header with these spline flags.
-size_t KeyHeaderSize3ds(uint16_t splineFlags);
+inline size_t KeyHeaderSize3ds(uint16_t splineFlags)
+{
+    const unsigned flags = splineFlags;
+    return 6 + 4 * static_cast<size_t>((flags & 1) + (flags >> 1 & 1) + (flags >> 2 & 1) + (flags >> 3 & 1) +
+                                       (flags >> 4 & 1));
+}
 // A track header or key header whose bytes stand in memory (14, and
 // KeyHeaderSize3ds of the flags at bytes + 4).
-TrackHeader3ds TrackHeaderAt3ds(const uint8_t* bytes);
-void KeyHeaderAt3ds(const uint8_t* bytes, KeyHeader3ds* key);
+inline TrackHeader3ds TrackHeaderAt3ds(const uint8_t* bytes)
+{
+    return TrackHeader3ds{WordAt3ds(bytes), DwordAt3ds(bytes + 2), DwordAt3ds(bytes + 6), DwordAt3ds(bytes + 10)};
+}
+inline void KeyHeaderAt3ds(const uint8_t* bytes, KeyHeader3ds* key)
+{
+    *key = KeyHeader3ds{};
+    key->mFrame = DwordAt3ds(bytes);
+    key->mSplineFlags = WordAt3ds(bytes + 4);
+    float* const slots[] = {&key->mTension, &key->mContinuity, &key->mBias, &key->mEaseTo, &key->mEaseFrom};
+    bytes += 6;
+    for (int bit = 0; bit < 5; ++bit)
+        if (key->mSplineFlags & (1u << bit)) {
+            ValuesAt3ds(slots[bit], bytes, 1, sizeof(float));
+            bytes += sizeof(float);
+        }
+}
 
 }  // namespace rudsdk_20102
 

@@ -44,13 +44,12 @@ public:
         if (!chunk)
             return;
         mRecord = static_cast<const Record*>(ReadChunkDataInto3ds(chunk, mStorage));
-        if (static_cast<const void*>(mRecord) == mStorage.mBytes)
-            mStoredTag = chunk->mTag;
+        mStored = static_cast<const void*>(mRecord) == mStorage.mBytes;
     }
     ~ChunkRecord3ds()
     {
-        if (mStoredTag != NULL_CHUNK)
-            FreeStoredRecord3ds(mStoredTag, mStorage);
+        if (mStored)
+            FreeStoredRecord3ds(mStorage);
     }
     ChunkRecord3ds(const ChunkRecord3ds&) = delete;
     ChunkRecord3ds& operator=(const ChunkRecord3ds&) = delete;
@@ -61,7 +60,7 @@ public:
 
 private:
     const Record* mRecord = nullptr;
-    uint16_t mStoredTag = NULL_CHUNK;   // the tag of a record in mStorage
+    bool mStored = false;   // the record is in mStorage
     RecordStorage3ds mStorage;
 };
 
@@ -87,7 +86,7 @@ public:
     ~TakenRecord3ds()
     {
         if (mStored)
-            FreeStoredRecord3ds(mTag, mStorage);
+            FreeStoredRecord3ds(mStorage);
         else
             FreeRecord3ds(mTag, mRecord);
     }

@@ -5,19 +5,8 @@
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dserr.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsprim.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/chunkdata3ds.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dspoison.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/strdup.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define RUD_CHUNK_POOL_POISON 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define RUD_CHUNK_POOL_POISON 1
-#endif
-#endif
-
-#ifdef RUD_CHUNK_POOL_POISON
-#include <sanitizer/asan_interface.h>
-#endif
 
 namespace rudsdk_20102 {
 namespace {
@@ -94,22 +83,6 @@ void ForgetHintsOf(const Chunk3ds* released)
 // slabs go back to the heap once no chunk is live, which is the case after
 // every database has been released.
 
-#ifdef RUD_CHUNK_POOL_POISON
-// Nodes on the free list stay out of bounds, so that a chunk used after
-// its release is still reported.
-void Poison(Chunk3ds* node)
-{
-    ASAN_POISON_MEMORY_REGION(node, sizeof *node);
-}
-void Unpoison(void* block, size_t bytes)
-{
-    ASAN_UNPOISON_MEMORY_REGION(block, bytes);
-}
-#else
-void Poison(Chunk3ds*) {}
-void Unpoison(void*, size_t) {}
-#endif
-
 constexpr size_t kSlabChunks = 1024;
 
 struct ChunkSlab {
@@ -135,7 +108,7 @@ Chunk3ds* TakeNode()
     ChunkPool& pool = Pool();
     Chunk3ds* node = pool.mFree;
     if (node) {
-        Unpoison(node, sizeof *node);
+        UnpoisonMemory3ds(node, sizeof *node);
         pool.mFree = node->mNext;
     } else {
         if (!pool.mSlabs || pool.mSlabUsed == kSlabChunks) {
@@ -159,7 +132,7 @@ void GiveBackNode(Chunk3ds* node)
     if (--pool.mLive == 0) {
         while (ChunkSlab* slab = pool.mSlabs) {
             pool.mSlabs = slab->mNext;
-            Unpoison(slab, sizeof *slab);
+            UnpoisonMemory3ds(slab, sizeof *slab);
             FreeMemory3ds(slab);
         }
         pool = ChunkPool{};
@@ -167,7 +140,9 @@ void GiveBackNode(Chunk3ds* node)
     }
     node->mNext = pool.mFree;
     pool.mFree = node;
-    Poison(node);
+    // Nodes on the free list stay out of bounds, so that a chunk used
+    // after its release is still reported.
+    PoisonMemory3ds(node, sizeof *node);
 }
 
 Chunk3ds* NewChunk(ChunkTag3ds tag)

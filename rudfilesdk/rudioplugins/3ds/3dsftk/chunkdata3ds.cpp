@@ -44,7 +44,8 @@ constexpr size_t kNotPlain = ~size_t{0};
 struct Layout {
     uint16_t mRecordSize;
     uint8_t mFieldCount;
-    bool mOwnsBlocks;   // some field is a text, an array or raw bytes
+    bool mBlocksBesideTexts;   // some field is an array, raw bytes or a track, whose
+                               // blocks never stand in a reader's storage
     const Field* mFields;
     // Where the record's owned blocks stand, for releasing them without a
     // walk of the fields.
@@ -73,7 +74,9 @@ constexpr Layout MakeLayout(const Field (&fields)[N])
         ++layout.mBlockCount;
     };
     for (const Field& field : fields) {
-        layout.mOwnsBlocks = layout.mOwnsBlocks || field.mOp != Op::eValues;
+        layout.mBlocksBesideTexts = layout.mBlocksBesideTexts || (field.mOp != Op::eValues &&
+                                                                  field.mOp != Op::eText &&
+                                                                  field.mOp != Op::eFixedText);
         switch (field.mOp) {
         case Op::eValues:
             break;
@@ -521,19 +524,19 @@ class Body {
 public:
     Body(const File3ds* file, uint32_t start, uint64_t body)
         : mWhole(WholeFileBytes3ds(file)),
-          mStart(start),
-          mBody(body),
-          mFile(file && file->mSize > start ? file->mSize - start : 0)
+          mAt(start),
+          mBodyEnd(start + body),
+          mFileEnd(file && file->mSize > start ? file->mSize : start)
     {
     }
 
     bool Fits(uint64_t bytes) const
     {
-        if (bytes > mBody) {
+        if (bytes > mBodyEnd - mAt) {
             PushError3ds(ERR_INVALID_CHUNK);
             return false;
         }
-        if (bytes > mFile) {
+        if (bytes > mFileEnd - mAt) {
             PushError3ds(ERR_READING_FILE);
             return false;
         }
@@ -544,15 +547,13 @@ public:
     {
         if (!Fits(bytes))
             return false;
-        mBody -= bytes;
-        mFile -= bytes;
-        mTaken += bytes;
+        mAt += bytes;
         return true;
     }
 
-    uint64_t BodyLeft() const { return mBody; }
-    uint64_t Left() const { return mBody < mFile ? mBody : mFile; }
-    uint32_t Position() const { return static_cast<uint32_t>(mStart + mTaken); }
+    uint64_t BodyLeft() const { return mBodyEnd - mAt; }
+    uint64_t Left() const { return (mBodyEnd < mFileEnd ? mBodyEnd : mFileEnd) - mAt; }
+    uint32_t Position() const { return static_cast<uint32_t>(mAt); }
 
     // Takes count values of width bytes into values, in host order; false
     // after a failure.
@@ -592,7 +593,8 @@ public:
         size_t size = 0;
         if (mWhole) {
             const uint8_t* bytes = mWhole + Position();
-            if (mFile < 6 || mFile < (size = KeyHeaderSize3ds(WordAt3ds(bytes + 4)))) {
+            const uint64_t inFile = mFileEnd - mAt;
+            if (inFile < 6 || inFile < (size = KeyHeaderSize3ds(WordAt3ds(bytes + 4)))) {
                 PushError3ds(ERR_READING_FILE);
                 return false;
             }
@@ -638,10 +640,9 @@ public:
 
 private:
     const uint8_t* mWhole;   // the file's bytes, when it is held whole
-    uint32_t mStart;
-    uint64_t mBody;
-    uint64_t mFile;
-    uint64_t mTaken = 0;
+    uint64_t mAt;            // where the next byte is taken in the file
+    uint64_t mBodyEnd;
+    uint64_t mFileEnd;       // the file's size; mAt for a body past it
 };
 
 // Room for the short texts of a record read into a caller's storage, which
@@ -657,17 +658,23 @@ public:
     // null when it does not fit.
     char* Keep(const char* text, size_t bytes)
     {
-        if (!mNext || bytes > static_cast<size_t>(mEnd - mNext))
+        if (!mNext || bytes > static_cast<size_t>(mEnd - mNext)) {
+            mSpilled = true;
             return nullptr;
+        }
         char* kept = mNext;
         std::memcpy(kept, text, bytes);
         mNext += bytes;
         return kept;
     }
 
+    // True once a text did not fit.
+    bool Spilled() const { return mSpilled; }
+
 private:
     char* mNext;
     char* mEnd;
+    bool mSpilled = false;
 };
 
 // A copy of a text of bytes bytes, its zero included, in the room when it
@@ -680,6 +687,24 @@ char* KeepText(const char* text, size_t bytes, TextRoom& room)
     if (!kept)
         PushError3ds(ERR_NO_MEM);
     return kept;
+}
+
+// The text of ReadBodyText, of bytes bytes at most, when the window cannot
+// give it whole: read through a buffer.
+[[gnu::noinline]] void ReadTextThroughBuffer(Body& body, uint64_t bytes, char** slot, TextRoom& room)
+{
+    char local[520];
+    char* buffer = bytes <= sizeof local ? local : static_cast<char*>(AllocMemory3ds(bytes));
+    if (!buffer) {
+        PushError3ds(ERR_NO_MEM);
+        return;
+    }
+    size_t consumed = 0;
+    const char* text = body.PeekText(bytes, buffer, &consumed);
+    if (text && body.Take(consumed) && slot)
+        *slot = KeepText(text, consumed, room);
+    if (buffer != local)
+        FreeMemory3ds(buffer);
 }
 
 // Reads a text of at most limit characters (0: up to the body's end) into
@@ -696,21 +721,13 @@ void ReadBodyText(Body& body, uint16_t limit, char** slot, TextRoom& room)
     }
     size_t consumed = 0;
     const char* text = body.PeekText(bytes, nullptr, &consumed);
-    char local[520];
-    char* buffer = nullptr;
-    if (!text && !HasErrors3ds()) {
-        // Longer than the window holds: read through a buffer.
-        buffer = bytes <= sizeof local ? local : static_cast<char*>(AllocMemory3ds(bytes));
-        if (!buffer) {
-            PushError3ds(ERR_NO_MEM);
-            return;
-        }
-        text = body.PeekText(bytes, buffer, &consumed);
+    if (!text) {
+        if (!HasErrors3ds())
+            ReadTextThroughBuffer(body, bytes, slot, room);
+        return;
     }
-    if (text && body.Take(consumed) && slot)
+    if (body.Take(consumed) && slot)
         *slot = KeepText(text, consumed, room);
-    if (buffer && buffer != local)
-        FreeMemory3ds(buffer);
 }
 
 // A block for count items of size bytes, none for 0; ERR_NO_MEM on
@@ -1073,21 +1090,22 @@ void* DecodeChunkData(const Chunk3ds* chunk, RecordStorage3ds* storage)
         PushError3ds(ERR_INVALID_CHUNK);
         return nullptr;
     }
-    void* record = storage ? storage->mBytes : nullptr;
-    if (record) {
-        std::memset(record, 0, layout->mRecordSize);
-        storage->mLayout = layout;
-    } else if (!(record = AllocZeroed3ds(1, layout->mRecordSize))) {
-        PushError3ds(ERR_NO_MEM);
-        return nullptr;
-    }
     Body body(file, chunk->mPosition + 6u, chunk->mLength - 6u);
-    SetCurrentFile3ds(file);
-    TextRoom room(storage);
     // Values that stand in the record as in the file are taken in one
     // step when they are all there.
     const bool plain = layout->mPlainBytes && layout->mPlainBytes <= body.Left() &&
                        __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+    void* record = storage ? storage->mBytes : nullptr;
+    if (record) {
+        // Values that fill the record leave nothing to clear.
+        if (!plain || layout->mPlainBytes != layout->mRecordSize)
+            std::memset(record, 0, layout->mRecordSize);
+    } else if (!(record = AllocZeroed3ds(1, layout->mRecordSize))) {
+        PushError3ds(ERR_NO_MEM);
+        return nullptr;
+    }
+    SetCurrentFile3ds(file);
+    TextRoom room(storage);
     if (plain)
         body.TakeValues(record, layout->mPlainBytes, 1);
     for (uint8_t i = 0; !plain && i < layout->mFieldCount && !HasErrors3ds(); ++i)
@@ -1099,6 +1117,8 @@ void* DecodeChunkData(const Chunk3ds* chunk, RecordStorage3ds* storage)
             FreeRecord(*layout, record);
         return nullptr;
     }
+    if (storage)
+        storage->mLayout = layout->mBlocksBesideTexts || room.Spilled() ? layout : nullptr;
     return record;
 }
 
@@ -1112,8 +1132,10 @@ bool ChunkHasChildren3ds(uint16_t tag)
 bool MayHoldChildren3ds(uint16_t tag, uint32_t length, bool inFile)
 {
     const TagInfo& info = InfoOf(tag);
+    if (!info.mHasChildren)
+        return false;
     const bool filled = inFile && info.mFixedOwnData != kNotFixed && length >= 6 && info.mFixedOwnData == length - 6;
-    return info.mHasChildren && !filled;
+    return !filled;
 }
 
 void* AllocChunkData3ds(Chunk3ds* chunk)
@@ -1172,9 +1194,9 @@ const void* ReadChunkDataInto3ds(Chunk3ds* chunk, RecordStorage3ds& storage)
     return DecodeChunkData(chunk, &storage);
 }
 
-void FreeStoredRecord3ds(uint16_t tag, RecordStorage3ds& storage)
+void FreeStoredBlocks3ds(RecordStorage3ds& storage)
 {
-    FreeStoredBlocks(storage.mLayout ? *static_cast<const Layout*>(storage.mLayout) : LayoutOfRecord(tag), storage);
+    FreeStoredBlocks(*static_cast<const Layout*>(storage.mLayout), storage);
 }
 
 void WriteChunkData3ds(Chunk3ds* chunk)

@@ -301,7 +301,9 @@ constexpr size_t kRecordStorage3ds = 96;
 struct RecordStorage3ds {
     alignas(8) unsigned char mBytes[kRecordStorage3ds];
     char mTexts[64];
-    const void* mLayout;   // how the record in mBytes was read; internal
+    // How the record in mBytes was read when it may hold blocks outside
+    // the storage, else null; internal.
+    const void* mLayout;
 };
 // The chunk's record as ReadChunkData3ds gives it, but one the chunk does
 // not hold is decoded into storage and stays out of the chunk: a read that
@@ -310,7 +312,12 @@ struct RecordStorage3ds {
 // FreeStoredRecord3ds (the blocks it owns outside the storage); a text of
 // it that is to outlive the storage is copied, not taken.
 const void* ReadChunkDataInto3ds(Chunk3ds* chunk, RecordStorage3ds& storage);
-void FreeStoredRecord3ds(uint16_t tag, RecordStorage3ds& storage);
+void FreeStoredBlocks3ds(RecordStorage3ds& storage);
+inline void FreeStoredRecord3ds(RecordStorage3ds& storage)
+{
+    if (storage.mLayout)
+        FreeStoredBlocks3ds(storage);
+}
 // Writes the record in the tag's layout at the current file's position;
 // nothing for a chunk without one.
 void WriteChunkData3ds(Chunk3ds* chunk);

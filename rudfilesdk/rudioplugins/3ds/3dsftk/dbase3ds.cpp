@@ -115,18 +115,17 @@ const NameListIndex3ds* Select(NameList3ds* list, ChunkFilter3ds filter, uint32_
         const Chunk3ds* chunk = list->mEntries[i].mChunk;
         return chunk && filter(chunk, argument);
     };
+    // Room for every entry, so that the filter runs once per entry.
     uint32_t count = 0;
-    for (uint32_t i = 0; i < list->mCount; ++i)
-        count += accepted(i) ? 1 : 0;
-    if (count > 0) {
-        index->mSelected = static_cast<uint32_t*>(AllocMemory3ds(size_t{count} * sizeof(uint32_t)));
+    if (list->mCount > 0) {
+        index->mSelected = static_cast<uint32_t*>(AllocMemory3ds(size_t{list->mCount} * sizeof(uint32_t)));
         if (!index->mSelected) {
             PushError3ds(ERR_NO_MEM);
             return nullptr;
         }
-        for (uint32_t i = 0, at = 0; i < list->mCount; ++i)
+        for (uint32_t i = 0; i < list->mCount; ++i)
             if (accepted(i))
-                index->mSelected[at++] = i;
+                index->mSelected[count++] = i;
     }
     index->mSelectedCount = count;
     index->mFilter = filter;
@@ -134,21 +133,18 @@ const NameListIndex3ds* Select(NameList3ds* list, ChunkFilter3ds filter, uint32_
     return index;
 }
 
-// A copy of a text field of a chunk's record, which a chunk that does not
-// hold its record does not keep.
+// A copy of a text field of a chunk's record. The record stays with the
+// chunk: the families that read an entry's chunk read its name again.
 template <typename Record>
 char* CopyRecordText(Chunk3ds* chunk, char* Record::*text)
 {
-    RecordStorage3ds storage;
-    const Record* record = static_cast<const Record*>(ReadChunkDataInto3ds(chunk, storage));
+    const Record* record = static_cast<const Record*>(ReadChunkData3ds(chunk));
     char* copy = nullptr;
     if (record && record->*text) {
         copy = DuplicateString3ds(record->*text);
         if (!copy)
             PushError3ds(ERR_NO_MEM);
     }
-    if (record && !chunk->mData)
-        FreeStoredRecord3ds(chunk->mTag, storage);
     return copy;
 }
 

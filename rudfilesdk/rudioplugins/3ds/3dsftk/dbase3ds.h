@@ -6,7 +6,10 @@
 //
 // Loading reads the chunk headers only (one node per chunk); each chunk's
 // data stays in the file until asked for (chunkdata3ds.h), so the file must
-// stay open, in the file table, until the database is released. A database
+// stay open, in the file table, until the database is released. The
+// records read to number the keyframe nodes' parents and to name the
+// lists' entries stay with their chunks, since the record families read
+// them again. A database
 // built in memory starts from CreateNewDatabase3ds. Writing measures every
 // chunk's length as it goes and adds the version chunks of release 2
 // (3dskey.h) first. In memory a keyframe node names its parent by text;
