@@ -36,7 +36,8 @@
 // material from the texture layer converter, and their release with the
 // scene) against a floor that frees each curve at once; the reader's own
 // steps are a small share. In instructions (callgrind, one import and its
-// release) 805 against 537 million, 1.50 x (953 against 549, 1.74 x,
+// release) 765 against 537 million, 1.43 x (805, 1.50 x, before the
+// toolkit's small blocks came from slabs; 953 against 549, 1.74 x,
 // before curve node names were kept in their info records, the default
 // materials bound their properties from their class's recorded rows and a
 // mesh going with its whole scene left its node's materials in place
@@ -46,9 +47,10 @@
 // channels read the property name in place, the curves were made in the
 // take named rather than looked up per property and the mesh conversion
 // reused its working arrays, 97 million of the difference; the toolkit's
-// in-memory record decoding 11 million); in time 2.06 and 2.03 x at load
-// 9 to 11 (2.41 and 2.52 x at load 24, 2.87 and 3.10 x at load 22
-// before). Time runs above the instructions: a fifth of it goes to page
+// in-memory record decoding 11 million); in time 1.60 to 2.13 x at load
+// 11 to 12, swinging with the load (2.06 and 2.03 x at load 9 to 11 before
+// the toolkit's slabs; 2.41 and 2.52 x at load 24, 2.87 and 3.10 x at
+// load 22 before the names, materials and views). Time runs above the instructions: a fifth of it goes to page
 // faults and a sixth to the heap's searches, as the scene's memory (the
 // curve nodes and curves most) is given back on release and taken anew by
 // the next import. What remains is the object model's: per node two take
@@ -56,7 +58,7 @@
 // connected to it, and the connections' making and release. The peak 1.14
 // x the geometry (515 against 453 MB).
 // 20,000 objects in one file take 0.97 to 1.15 x the time of four files of
-// 5,000 (1.09 and 1.05 x now).
+// 5,000 (1.07 and 1.08 x now).
 //
 // A third figure shows that the record puts of a writer are linear in the
 // objects: 8,000 small objects put into one database and written, against

@@ -487,6 +487,35 @@ TEST_F(Writer3dsTest, AFaceIsFlatWhileEveryCornerNormalIsWithinAMillionthOfItsOw
     }
 }
 
+// A mesh built in memory can name a control point it does not have: the
+// writer reads no point for it. Such a face is not flat, and unwelded its
+// corner stands at the origin.
+TEST_F(Writer3dsTest, ACornerNamingNoPointIsReadAsNoPoint)
+{
+    KRudMesh* welded = MeshNode("Welded", kSquare, {{0, 1, 2}, {0, 2, 40000}, {-5, 2, 3}});
+    Normals(welded, KRudLayerElement::eBY_CONTROL_POINT, KPoints(4, {0, 0, 1}));
+    KScratchFolder::SetContent(mFolder.Path("map.tga"), "map");
+    KRudMesh* unwelded = MeshNode("Unwelded", kSquare, {{0, 1, 2}, {0, 2, 9}});
+    UVs(unwelded, {{0, 0}, {1, 0}, {1, 1}}, {0, 1, 2, 0, 2, 1});
+    Materials(unwelded, {Material("Plain", {1, 1, 1})}, {0});
+    Textures(unwelded, 0, {Texture(mFolder.Path("map.tga"))}, KRudLayerElement::eALL_SAME, {0});
+    SetOption("Export", "TexuvbyPoly", true);
+
+    const std::string path = mFolder.Path("out/unnamed.3ds");
+    ASSERT_TRUE(Write3ds(path)) << mWarnings;
+    Loaded3ds file(path);
+    ASSERT_TRUE(file.IsLoaded());
+    auto first = file.Read<MeshObject3ds>(GetMeshByIndex3ds, 0, ReleaseMesh());
+    ASSERT_EQ(first->mFaceCount, 3);
+    EXPECT_EQ(std::vector<uint32_t>(first->mSmoothing, first->mSmoothing + 3), (std::vector<uint32_t>{4, 1, 1}));
+    auto second = file.Read<MeshObject3ds>(GetMeshByIndex3ds, 1, ReleaseMesh());
+    ASSERT_EQ(second->mVertexCount, 6);
+    EXPECT_FLOAT_EQ(second->mVertices[4].mX, 1.0f);
+    EXPECT_EQ(second->mVertices[5].mX, 0.0f);
+    EXPECT_EQ(second->mVertices[5].mY, 0.0f);
+    EXPECT_EQ(second->mVertices[5].mZ, 0.0f);
+}
+
 TEST_F(Writer3dsTest, RotationKeysTurnFromKeyToKeyAndAStillSceneHasOneKeyPerTrack)
 {
     KRudNode* turning = AddNode("Turning", KRudNull::Create(mManager.get(), ""));

@@ -404,9 +404,12 @@ void KMeshConversion::PlacePoints(MeshObject3ds& record) const
         for (int i = 0; i < count; ++i)
             placedPoints[first + i] = K3dsPosition(KRudVector4(q[3 * i], q[3 * i + 1], q[3 * i + 2], 0.0));
     }
+    // A corner naming no point of the mesh is placed at the origin.
     if (mUnweld)
-        for (int v = 0; v < mCornerCount; ++v)
-            record.mVertices[v] = placed[mCornerPoints[v]];
+        for (int v = 0; v < mCornerCount; ++v) {
+            const int point = mCornerPoints[v];
+            record.mVertices[v] = point >= 0 && point < mPointCount ? placed[point] : Point3ds{};
+        }
 }
 
 // Texture vertices that do not depend on the polygons.
@@ -492,7 +495,7 @@ void KMeshConversion::FillFaces(MeshObject3ds& record) const
 
 // The faces' smoothing groups: a flat face gets the next flat mask, any
 // other 1. The faces' vertices are the mesh's points, or unwelded its
-// polygon corners.
+// polygon corners. A face with a corner naming no point is not flat.
 void KMeshConversion::FillSmoothing(MeshObject3ds& record) const
 {
     uint32_t* const masks = record.mSmoothing;
@@ -505,10 +508,16 @@ void KMeshConversion::FillSmoothing(MeshObject3ds& record) const
     const KRudVector4* const points = mPoints;
     const KRudVector4* const tips = mTips;
     const int faceCount = mFaceCount;
+    const unsigned pointCount = static_cast<unsigned>(mPointCount);
     const auto fill = [&](auto pointOf) {
         for (int f = 0; f < faceCount; ++f) {
             uint32_t mask = 1;
-            if (IsFlatFace(points, tips, pointOf(faces[f].mV1), pointOf(faces[f].mV2), pointOf(faces[f].mV3))) {
+            const int a = pointOf(faces[f].mV1);
+            const int b = pointOf(faces[f].mV2);
+            const int c = pointOf(faces[f].mV3);
+            const bool named = static_cast<unsigned>(a) < pointCount && static_cast<unsigned>(b) < pointCount &&
+                               static_cast<unsigned>(c) < pointCount;
+            if (named && IsFlatFace(points, tips, a, b, c)) {
                 mask = flatMask;
                 flatMask <<= 2;
             }
