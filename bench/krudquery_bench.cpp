@@ -71,7 +71,7 @@ int main()
             [&] {
                 for (long i = 0; i < operations; ++i) {
                     const KRudPropertyConnect* record = view->GetSrc(int(i % matching))->GetOwner();
-                    KRudObject* source = KRudProperty(KRudPropertyHandle(record->mPage, 0)).GetRudObject();
+                    KRudObject* source = KRudProperty(KRudPropertyHandle(record->GetPage(), 0)).GetRudObject();
                     Escape(source);
                 }
             });

@@ -160,7 +160,7 @@ int main() {
     // then read by index.
     struct EveryOther : KRudConnectionPointFilter {
         bool AcceptsPoint(const KRudConnectionPoint* point) const override {
-            return point->GetOwner() && (point->GetOwner()->mPage->GetInstanceOf() != nullptr);
+            return point->GetOwner() && (point->GetOwner()->GetPage()->GetInstanceOf() != nullptr);
         }
         bool IsSameFilter(const KRudConnectionPointFilter* other) const override {
             return other == this;

@@ -66,6 +66,15 @@
 // before -> after: 10,000 nodes imported 2,172 -> 1,808; 100,000 nodes
 // 2,342 -> 2,050; made in code 2,032 -> 1,907. (The manager's lists keep
 // their memory between imports, so it was never in these figures.)
+// Then connection entries packed to 12 bytes (a long list's slot 24 -> 16
+// bytes, a point 104 -> 96) and records naming their page by number (128 ->
+// 112 bytes): same runs, load 5 to 11, before -> after: 100,000 nodes
+// imported 1,987 -> 1,903 bytes a node, 10,000 nodes 1,728 -> 1,663, made
+// in code 1,907 -> 1,828; times within the runs' noise (10,000 nodes 2.9 to
+// 5.5 x before, 3.3 to 3.4 x after; the mesh 1.04 to 1.14 x, 1.11 to 1.22
+// x). Of the 1,903 bytes a node: the node 816 (560 of them its 70 property
+// members), two pages 416, the null 208, two connection records 224, the
+// scene's long lists about 105, values and entries about 90.
 
 #include <malloc.h>
 #include <unistd.h>

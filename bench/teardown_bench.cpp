@@ -6,6 +6,12 @@
 // the floor of building the same objects (creating and connecting them) in
 // the same run; both are printed per object with their ratio, the best of
 // a few runs. The goal for the random order at 100,000 sources is 3 x.
+//
+// Measured (Release, 8-core machine, load 5 to 17; the floor alone moves
+// between 330 and 780 ns an object from run to run): random order at
+// 100,000 sources 1,120 to 2,050 ns an object (2.1 to 5.3 x) before an
+// object's teardown asked ahead for its page, name block, records and its
+// page's neighbours, 1,130 to 1,420 ns (1.95 to 3.5 x) after.
 
 #include <algorithm>
 #include <chrono>

@@ -41,7 +41,7 @@ inline KRudObject* KRudObjectAtRoot(const KRudConnectionPoint* point)
 {
     const KRudPropertyConnect* record = point ? point->GetOwner() : nullptr;
     KRudPropertyOwner* owner =
-        record && record->mId == 0 && record->mPage ? record->mPage->GetOwner() : nullptr;
+        record && record->mId == 0 && record->GetPage() ? record->GetPage()->GetOwner() : nullptr;
     return owner ? owner->GetOwnerObject() : nullptr;
 }
 

@@ -184,7 +184,9 @@ public:
     void SetFlag(uint8_t flag, bool value);
 
 private:
-    struct Entry {
+    // Packed to 12 bytes: a long list's slot holds one with its key's hash
+    // in 16 bytes rather than 24, and a point keeps its first two in 24.
+    struct __attribute__((packed, aligned(4))) Entry {
         KRudConnectionPoint* mPoint;
         uint8_t mType;
     };

@@ -63,8 +63,20 @@ void KRudObject::Destroy(bool recursive, bool dependents)
     if (mImpl.mBeingDestroyed)
         return;
     mImpl.mBeingDestroyed = true;
+    // What the teardown reads beyond the object is asked for ahead, so that
+    // the misses of a teardown in any order overlap rather than follow one
+    // another: the page and the name's block (whose release reads the
+    // heap's header before it) while the manager's lists let go of the
+    // object, then what the page's release reads.
+    const KRudPropertyPage* page = mRootProperty.GetPage();
+    if (page)
+        KRudCreationOrderSlabs::Prefetch(page, sizeof(KRudPropertyPage), 0, 192);
+    __builtin_prefetch(reinterpret_cast<const void*>(
+        reinterpret_cast<uintptr_t>(mImpl.mName.GetInitialName().Buffer()) - 16));
     if (KRudObjectRegistrar* manager = GetObjectRegistrar())
         manager->ForgetObject(this);
+    if (page)
+        page->PrefetchRelease();
     KRudPlug::Destroy(recursive, dependents);
 }
 

@@ -3,7 +3,7 @@
 
 // KRudPropertyConnect: the connection record of a property. It holds the
 // property's connection point and says which property the point stands
-// for: {mPage, mId}. Counted; deleting it disconnects the point.
+// for: {GetPage(), mId}. Counted; deleting it disconnects the point.
 //
 // Records are taken from creation-order slabs: a scene's objects connect
 // in the order they are read, and their records then lie side by side, as
@@ -16,13 +16,13 @@
 
 #include "rudfilesdk/base/krudcreationorderslabs.h"
 #include "rudfilesdk/objectmodel/krudconnectionpoint.h"
+#include "rudfilesdk/objectmodel/krudpropertypage.h"
 
 namespace rudsdk_20102 {
 
-class KRudPropertyPage;
-
 struct KRudPropertyConnect : KRudCreationOrderAllocated<KRudPropertyConnect> {
-    KRudPropertyConnect(KRudPropertyPage* page, int id) : mPage(page), mId(id) {}
+    KRudPropertyConnect(KRudPropertyPage* page, int id)
+        : mPageNumber(KRudPropertyPage::NumberOf(page)), mId(id) {}
     KRudPropertyConnect(const KRudPropertyConnect&) = delete;
     KRudPropertyConnect& operator=(const KRudPropertyConnect&) = delete;
 
@@ -38,8 +38,12 @@ struct KRudPropertyConnect : KRudCreationOrderAllocated<KRudPropertyConnect> {
     // it is still there while the point leaves those lists.
     const uint32_t mSerial = sSerials.fetch_add(1, std::memory_order_relaxed);
     KRudConnectionPoint mPoint{this};
-    KRudPropertyPage* mPage;
+    // The page by its number, as handles name it: with the point's
+    // entries of 12 bytes a record then takes 112 bytes rather than 128.
+    const uint32_t mPageNumber;
     int mId;
+
+    KRudPropertyPage* GetPage() const { return KRudPropertyPage::OfNumber(mPageNumber); }
 
 private:
     static inline std::atomic<uint32_t> sSerials{0};

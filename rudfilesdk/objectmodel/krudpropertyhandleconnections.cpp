@@ -41,7 +41,7 @@ bool NamesProperty(const KRudPropertyHandle& property, const KRudPropertyPageEnt
 KRudPropertyHandle PropertyOf(const KRudConnectionPoint* point)
 {
     const KRudPropertyConnect* record = point ? point->GetOwner() : nullptr;
-    return record ? KRudPropertyHandle(record->mPage, record->mId) : KRudPropertyHandle();
+    return record ? KRudPropertyHandle(record->GetPage(), record->mId) : KRudPropertyHandle();
 }
 
 // The point itself, or its view for filter.

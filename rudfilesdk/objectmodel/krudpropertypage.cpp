@@ -237,6 +237,18 @@ KRudPropertyPage::~KRudPropertyPage() {
     }
 }
 
+void KRudPropertyPage::PrefetchRelease() const {
+    if (mPreviousInstance) __builtin_prefetch(&mPreviousInstance->mNextInstance, 1);
+    if (mNextInstance) __builtin_prefetch(&mNextInstance->mPreviousInstance, 1);
+    for (int i = 0; i < mEntries.GetCount(); ++i) {
+        const KRudPropertyPageEntry* entry = EntryAt(mEntries, i);
+        if (entry->mConnect)
+            KRudCreationOrderSlabs::Prefetch(entry->mConnect, sizeof(KRudPropertyConnect), 0,
+                                             sizeof(KRudPropertyConnect));
+        if (entry->mValue) __builtin_prefetch(entry->mValue);
+    }
+}
+
 void KRudPropertyPage::Release(SharedNameIndex* index) {
     if (index && --index->mRefCount == 0) delete index;
 }

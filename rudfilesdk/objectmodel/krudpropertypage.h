@@ -161,6 +161,12 @@ public:
     // holds them as defaults for every page below it.
     void PushToInstanceOf();
 
+    // Asks the processor for what deleting this page reads beyond it: its
+    // neighbours among its class's instances, its connection records and
+    // its values. A hint for teardowns in any order, whose every page lies
+    // far from the one before.
+    void PrefetchRelease() const;
+
 private:
     class ChainWalk;
 

@@ -17,7 +17,7 @@ namespace {
 KRudPropertyHandle PropertyOfPoint(const KRudConnectionPoint* point)
 {
     const KRudPropertyConnect* record = point ? point->GetOwner() : nullptr;
-    return record ? KRudPropertyHandle(record->mPage, record->mId) : KRudPropertyHandle();
+    return record ? KRudPropertyHandle(record->GetPage(), record->mId) : KRudPropertyHandle();
 }
 
 bool IsRootProperty(const KRudPropertyHandle& property)

@@ -207,7 +207,7 @@ TEST_F(ClassViewTest, ViewsAskedAfterAHookThatChangesTheClassSeeTheNewClass) {
         EXPECT_EQ(hook.GetSrcCount(), before + 2);
         EXPECT_EQ(firstView->GetSrcCount(), before);
         ASSERT_EQ(secondView->GetSrcCount(), 1);
-        EXPECT_EQ(secondView->GetSrc(0)->GetOwner()->mPage, changing->GetRootProperty().GetPage());
+        EXPECT_EQ(secondView->GetSrc(0)->GetOwner()->GetPage(), changing->GetRootProperty().GetPage());
     }
 }
 
@@ -225,7 +225,7 @@ TEST_F(ClassViewTest, LongPointsAskViewsThatChangedBetweenConnects) {
     const auto listed = [](const KRudConnectionPoint& view) {
         Objects out;
         for (int i = 0; i < view.GetSrcCount(); ++i)
-            out.push_back(view.GetSrc(i)->GetOwner()->mPage->GetOwner()->GetOwnerObject());
+            out.push_back(view.GetSrc(i)->GetOwner()->GetPage()->GetOwner()->GetOwnerObject());
         return out;
     };
     constexpr int kPairs = 80;  // well past a short point's length
