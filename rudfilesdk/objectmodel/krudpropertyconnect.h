@@ -16,6 +16,7 @@
 
 #include "rudfilesdk/base/krudcreationorderslabs.h"
 #include "rudfilesdk/objectmodel/krudconnectionpoint.h"
+#include "rudfilesdk/objectmodel/krudpropertyhandle.h"
 #include "rudfilesdk/objectmodel/krudpropertypage.h"
 
 namespace rudsdk_20102 {
@@ -48,6 +49,14 @@ struct KRudPropertyConnect : KRudCreationOrderAllocated<KRudPropertyConnect> {
 private:
     static inline std::atomic<uint32_t> sSerials{0};
 };
+
+// The property a connection point stands for, or an invalid handle for a
+// point without a connection record.
+inline KRudPropertyHandle PropertyOfPoint(const KRudConnectionPoint* point)
+{
+    const KRudPropertyConnect* record = point ? point->GetOwner() : nullptr;
+    return record ? KRudPropertyHandle(record->GetPage(), record->mId) : KRudPropertyHandle();
+}
 
 }  // namespace rudsdk_20102
 

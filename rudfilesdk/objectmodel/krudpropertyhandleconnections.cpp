@@ -38,12 +38,6 @@ bool NamesProperty(const KRudPropertyHandle& property, const KRudPropertyPageEnt
     return local || (above && above->FindEntry(property.GetId()));
 }
 
-KRudPropertyHandle PropertyOf(const KRudConnectionPoint* point)
-{
-    const KRudPropertyConnect* record = point ? point->GetOwner() : nullptr;
-    return record ? KRudPropertyHandle(record->GetPage(), record->mId) : KRudPropertyHandle();
-}
-
 // The point itself, or its view for filter.
 KRudConnectionPoint* PointFor(const KRudPropertyHandle& property, KRudConnectionPointFilter* filter)
 {
@@ -113,7 +107,7 @@ int KRudPropertyHandle::GetSrcCount(KRudConnectionPointFilter* filter) const
 KRudPropertyHandle KRudPropertyHandle::GetSrc(KRudConnectionPointFilter* filter, int index) const
 {
     const KRudConnectionPoint* point = PointFor(*this, filter);
-    return point ? PropertyOf(point->GetSrc(index)) : KRudPropertyHandle();
+    return point ? PropertyOfPoint(point->GetSrc(index)) : KRudPropertyHandle();
 }
 
 int KRudPropertyHandle::GetDstCount(KRudConnectionPointFilter* filter) const
@@ -125,7 +119,7 @@ int KRudPropertyHandle::GetDstCount(KRudConnectionPointFilter* filter) const
 KRudPropertyHandle KRudPropertyHandle::GetDst(KRudConnectionPointFilter* filter, int index) const
 {
     const KRudConnectionPoint* point = PointFor(*this, filter);
-    return point ? PropertyOf(point->GetDst(index)) : KRudPropertyHandle();
+    return point ? PropertyOfPoint(point->GetDst(index)) : KRudPropertyHandle();
 }
 
 bool KRudPropertyHandle::MakeViews(KRudConnectionPointFilter* const* filters, int count) const

@@ -12,14 +12,6 @@ namespace rudsdk_20102 {
 
 namespace {
 
-// The property a connection point stands for, or an invalid handle for a
-// point without a connection record.
-KRudPropertyHandle PropertyOfPoint(const KRudConnectionPoint* point)
-{
-    const KRudPropertyConnect* record = point ? point->GetOwner() : nullptr;
-    return record ? KRudPropertyHandle(record->GetPage(), record->mId) : KRudPropertyHandle();
-}
-
 bool IsRootProperty(const KRudPropertyHandle& property)
 {
     return property.GetPage() && property.GetId() == 0;

@@ -426,6 +426,7 @@ decltype(KRudLayerContainerHooks::mSetNodeMaterials) sSavedSet = nullptr;
 // would see that, and it is left out.
 TEST_F(LayerContainerTest, AGoingMeshPutsItsNodesMaterialsBackUnlessTheyAllGo)
 {
+    Mesh();  // the first container installs the hook counted below
     KRudLayerContainerHooks hooks = KRudGetLayerContainerHooks();
     sSavedSet = hooks.mSetNodeMaterials;
     hooks.mSetNodeMaterials = [](KRudLayerContainer* container, int instance,
