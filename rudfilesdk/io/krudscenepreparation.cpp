@@ -22,6 +22,7 @@
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementsetgrowing.h"
 
 namespace rudsdk_20102 {
 
@@ -57,8 +58,7 @@ void PutItemsBack(KRudLayerElementArrayTemplate<T>& array, const std::vector<T>&
 {
     if (ItemsOf(array) == items)
         return;
-    array.Resize(static_cast<int>(items.size()));
-    T* block = items.empty() ? nullptr : array.GetLocked(KRudLayerElementArray::eLOCK_WRITE);
+    T* block = KRudResizeAndLock(array, static_cast<int>(items.size()), KRudLayerElementArray::eLOCK_WRITE);
     if (!block)
         return;
     std::copy(items.begin(), items.end(), block);

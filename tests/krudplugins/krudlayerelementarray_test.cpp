@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include "rudfilesdk/base/kmemory.h"
 #include "rudfilesdk/base/krudvector.h"
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementarrayimp.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementarraytemplate.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementsetgrowing.h"
 
 using namespace rudsdk_20102;
 
@@ -352,6 +356,26 @@ TEST(KRudLayerElementArray, ResizeFitsTheCapacityExactly)
     array.Clear();
     EXPECT_EQ(array.Capacity(), 0);
     EXPECT_EQ(array.GetCount(), 0);
+}
+
+// Items set at once into an array that cannot grow to hold them are
+// refused, and the array keeps what it had.
+TEST(KRudLayerElementArray, ItemsThatCannotBeHeldAreRefused)
+{
+    constexpr size_t kLimit = 1 << 20;
+    const KMemoryHooks previous = KSetMemoryHooks(
+        {[](size_t size) { return size > kLimit ? nullptr : std::malloc(size); },
+         [](size_t count, size_t size) { return count * size > kLimit ? nullptr : std::calloc(count, size); },
+         [](void* block, size_t size) { return size > kLimit ? nullptr : std::realloc(block, size); }, nullptr,
+         nullptr});
+    KRudLayerElementArrayTemplate<int> array;
+    Fill(array, {1, 2, 3});
+    const std::vector<int> many(kLimit, 7);
+    const bool set = KRudSetLayerElementItems(array, many.data(), static_cast<int>(many.size()));
+    KSetMemoryHooks(previous);
+    EXPECT_FALSE(set);
+    ASSERT_EQ(array.GetCount(), 3);
+    EXPECT_EQ(array.GetAt(2), 3);
 }
 
 // Anything that could move or free the items waits until a borrowed block

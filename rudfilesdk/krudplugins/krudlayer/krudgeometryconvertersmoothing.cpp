@@ -13,6 +13,7 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudshape.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudweightedmapping.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementsetgrowing.h"
 
 namespace rudsdk_20102 {
 
@@ -140,8 +141,7 @@ bool KRudGeometryConverter::ComputeEdgeSmoothingFromPolygonSmoothing(KRudMesh* m
 
     smoothing->SetMappingMode(KRudLayerElement::eBY_EDGE);
     masks.Clear();
-    masks.Resize(edges);
-    if (int* items = masks.GetLocked(KRudLayerElementArray::eLOCK_READ_WRITE)) {
+    if (int* items = KRudResizeAndLock(masks, edges, KRudLayerElementArray::eLOCK_READ_WRITE)) {
         for (int e = 0; e < edges; ++e) items[e] = flags[size_t(e)];
         masks.Release(&items);
     }

@@ -20,6 +20,7 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudsurfacegrid.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudweightedmapping.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementsetgrowing.h"
 
 namespace rudsdk_20102 {
 
@@ -248,8 +249,7 @@ void KRudGeometryConverter::BuildMeshFromGrid(KRudMesh* mesh, int uCount, int vC
     const int firstUV = direct.GetCount();
     const int64_t total = firstUV + 4 * int64_t{columns} * rows;
     if (columns <= 0 || rows <= 0 || firstUV < 0 || total > INT_MAX) return;
-    direct.Resize(int(total));
-    KRudVector2* items = direct.GetLocked(KRudLayerElementArray::eLOCK_READ_WRITE);
+    KRudVector2* items = KRudResizeAndLock(direct, int(total), KRudLayerElementArray::eLOCK_READ_WRITE);
     if (!items) return;
     KRudVector2* uv = items + firstUV;
     for (int j = 0; j < rows; ++j) {

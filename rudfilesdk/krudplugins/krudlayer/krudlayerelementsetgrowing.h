@@ -1,5 +1,6 @@
 // Internal header of the geometry builders: storing a layer element item by
-// index, growing the array to reach it, or all the items at once.
+// index, growing the array to reach it, or all the items at once, or
+// borrowing the block of an array resized to be filled.
 #ifndef RUDFILESDK_KRUDPLUGINS_KRUDLAYER_KRUDLAYERELEMENTSETGROWING_H
 #define RUDFILESDK_KRUDPLUGINS_KRUDLAYER_KRUDLAYERELEMENTSETGROWING_H
 
@@ -31,15 +32,27 @@ void KRudSetLayerElementItemGrowing(KRudLayerElementArrayTemplate<T>& array, int
     array.SetAt(index, item);
 }
 
+// The array resized to count items and its block borrowed in lockMode,
+// for the caller to fill and Release; null for no items, or when the
+// array cannot be resized or borrowed (it is locked, or memory ran out: a
+// failed resize leaves the old, shorter block, which must not be filled).
+template <typename T>
+T* KRudResizeAndLock(KRudLayerElementArrayTemplate<T>& array, int count, int lockMode)
+{
+    array.Resize(count);
+    if (count <= 0 || array.GetCount() != count)
+        return nullptr;
+    return array.GetLocked(lockMode);
+}
+
 // The array becomes count items copied from items, in one block; false
 // when it cannot be borrowed (it is locked, or memory ran out).
 template <typename T>
 bool KRudSetLayerElementItems(KRudLayerElementArrayTemplate<T>& array, const T* items, int count)
 {
-    array.Resize(count);
+    T* block = KRudResizeAndLock(array, count, KRudLayerElementArray::eLOCK_READ_WRITE);
     if (count <= 0)
         return true;
-    T* block = array.GetLocked(KRudLayerElementArray::eLOCK_READ_WRITE);
     if (!block)
         return false;
     std::memcpy(block, items, sizeof(T) * static_cast<size_t>(count));

@@ -1,4 +1,5 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementuserdata.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementsetgrowing.h"
 
 #include <new>
 
@@ -72,8 +73,7 @@ bool KRudLayerElementUserData::AllocateArrays()
 {
     if (!KRudLayerElementTemplate<void*>::AllocateArrays()) return false;
     const int fields = mDataTypes.GetCount();
-    mDirectArray->Resize(fields);
-    void** values = mDirectArray->GetLocked(KRudLayerElementArray::eLOCK_READ_WRITE);
+    void** values = KRudResizeAndLock(*mDirectArray, fields, KRudLayerElementArray::eLOCK_READ_WRITE);
     if (!values) return fields == 0;
     for (int i = 0; i < fields; ++i) values[i] = NewValueArray(mDataTypes[i].GetType());
     mDirectArray->Release(&values);

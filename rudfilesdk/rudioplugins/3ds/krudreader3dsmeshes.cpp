@@ -23,6 +23,7 @@
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/3ds/krud3dsread.h"
 #include "rudfilesdk/rudioplugins/3ds/krudreader3ds.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementsetgrowing.h"
 
 namespace rudsdk_20102 {
 
@@ -203,16 +204,14 @@ bool KRudReader3DS::ConvertMesh(KRud3dsRead& read, KRudScene& scene, int index, 
         damage += " texture vertices missing for some vertices read (0, 0);";
     KRudLayerElementUV* uvElement = mesh->GetLayer(0)->GetUVs(kDiffuse);
     KRudLayerElementArrayTemplate<KRudVector2>& uvs = uvElement->GetDirectArray();
-    uvs.Resize(vertexCount);
-    if (KRudVector2* uv = uvs.GetLocked(KRudLayerElementArray::eLOCK_WRITE)) {
+    if (KRudVector2* uv = KRudResizeAndLock(uvs, vertexCount, KRudLayerElementArray::eLOCK_WRITE)) {
         for (int v = 0; v < vertexCount; ++v)
             uv[v] = v < texVertexCount ? KRudVector2(record.mTexVertices[v].mU, record.mTexVertices[v].mV)
                                        : KRudVector2();
         uvs.Release(&uv);
     }
     KRudLayerElementArrayTemplate<int>& uvIndices = uvElement->GetIndexArray();
-    uvIndices.Resize(keptFaces * 3);
-    if (int* uvIndex = uvIndices.GetLocked(KRudLayerElementArray::eLOCK_WRITE)) {
+    if (int* uvIndex = KRudResizeAndLock(uvIndices, keptFaces * 3, KRudLayerElementArray::eLOCK_WRITE)) {
         int corner = 0;
         for (int f = 0; f < faceCount; ++f) {
             if (corners[f * 3] < 0)

@@ -25,6 +25,7 @@
 #include "rudfilesdk/rudioplugins/dxf/kruddxfgeometry.h"
 #include "rudfilesdk/rudioplugins/dxf/kruddxfpairs.h"
 #include "rudfilesdk/rudioplugins/dxf/krudwriterdxf.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementsetgrowing.h"
 
 namespace rudsdk_20102 {
 
@@ -492,8 +493,7 @@ KRudMesh* KRudReaderDxf::BuildMesh(KRudDxfGeometry& geometry, KRudNode& node)
     KRudLayerElementArrayTemplate<int>* indices = nullptr;
     int* items = nullptr;
     if (polygonCount > 0 && mesh->GetMaterialIndices(&indices)) {
-        indices->Resize(polygonCount);
-        items = indices->GetLocked(KRudLayerElementArray::eLOCK_READ_WRITE);
+        items = KRudResizeAndLock(*indices, polygonCount, KRudLayerElementArray::eLOCK_READ_WRITE);
         if (!items) {
             mesh->Destroy();
             return nullptr;

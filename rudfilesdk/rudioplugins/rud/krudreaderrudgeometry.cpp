@@ -24,6 +24,7 @@
 #include "rudfilesdk/rudioplugins/rud/krudrudlayerblocks.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudmeshblocks.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudsurfaceblocks.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementsetgrowing.h"
 
 namespace rudsdk_20102 {
 
@@ -165,9 +166,7 @@ void KRudReaderRud::ReadLegacyPolygonGroups(KRudMesh& mesh)
             element->SetMappingMode(KRudLayerElement::eBY_POLYGON);
             element->SetReferenceMode(KRudLayerElement::eINDEX);
             KRudLayerElementArrayTemplate<int>& groups = element->GetIndexArray();
-            groups.Resize(polygons);
-            int* items = polygons > 0 ? groups.GetLocked(KRudLayerElementArray::eLOCK_WRITE)
-                                      : nullptr;
+            int* items = KRudResizeAndLock(groups, polygons, KRudLayerElementArray::eLOCK_WRITE);
             for (int p = 0; items && p < polygons; ++p) {
                 items[p] = rud.FieldReadInt();
                 mesh.SetPolygonGroup(p, items[p]);

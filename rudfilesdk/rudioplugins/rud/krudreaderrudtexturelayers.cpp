@@ -20,6 +20,7 @@
 #include "rudfilesdk/krudplugins/krudtexture.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud.h"
 #include "rudfilesdk/rudioplugins/rud/krudruddoubleruns.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementsetgrowing.h"
 
 namespace rudsdk_20102 {
 
@@ -90,8 +91,7 @@ void ReadUVs(KRud& rud, const char* name, int count, KRudLayerElementArrayTempla
     if (!rud.FieldReadBegin(name))
         return;
     const int pairs = std::min(std::max(count, 0), rud.FieldReadGetCount() / 2);
-    uvs.Resize(pairs);
-    if (KRudVector2* items = pairs > 0 ? uvs.GetLocked(KRudLayerElementArray::eLOCK_WRITE) : nullptr) {
+    if (KRudVector2* items = KRudResizeAndLock(uvs, pairs, KRudLayerElementArray::eLOCK_WRITE)) {
         KRudReadDoubleItems<2>(rud, pairs, [items](int i, const double* uv) {
             items[i] = KRudVector2(uv[0], uv[1]);
         });
