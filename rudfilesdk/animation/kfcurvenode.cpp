@@ -15,18 +15,7 @@ namespace {
 // Whether name and text are equal but for the case of ASCII letters.
 bool NameIs(const KFCurveNodeName& name, const char* text)
 {
-    if (!text)
-        return false;
-    const auto lower = [](char c) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        return byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : int(byte);
-    };
-    for (const char* own = name.Buffer();; ++own, ++text) {
-        if (lower(*own) != lower(*text))
-            return false;
-        if (!*own)
-            return true;
-    }
+    return text && KCompareNoCase(name.Buffer(), text) == 0;
 }
 
 // "T", "R" and "S" stand for the channels of the three transform types:

@@ -117,15 +117,7 @@ bool NamesRoot(const char* channelName, const char* rootName)
 {
     if (std::strlen(rootName) != std::strlen(channelName))
         return false;
-    const auto lower = [](char c) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        return byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : int(byte);
-    };
-    for (; *rootName; ++channelName, ++rootName) {
-        if (lower(*channelName) != lower(*rootName))
-            return false;
-    }
-    return true;
+    return KCompareNoCase(channelName, rootName) == 0;
 }
 
 // A curve value as an int: truncated, held within the int range.

@@ -3,26 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "rudfilesdk/base/kstring.h"
+
 namespace rudsdk_20102 {
 
-namespace {
-
-// ASCII letters folded to lower case, then unsigned byte order; no locale.
-int CompareNoCase(const char* a, const char* b) {
-    auto fold = [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte;
-    };
-    for (;; ++a, ++b) {
-        const int difference = fold(*a) - fold(*b);
-        if (difference != 0 || *a == '\0') return difference;
-    }
-}
-
-}  // namespace
-
 int KSortedStringMap::CompareKeys(const char* a, const char* b) const {
-    return mCaseSensitive ? std::strcmp(a, b) : CompareNoCase(a, b);
+    return mCaseSensitive ? std::strcmp(a, b) : KCompareNoCase(a, b);
 }
 
 void KSortedStringMap::Clear() {

@@ -314,15 +314,6 @@ KString KStringConcatInt(const KString& a, int value) {
 
 // --- Comparison --------------------------------------------------------------
 
-int KString::CompareNoCase(const char* text) const {
-    const unsigned char* a = reinterpret_cast<const unsigned char*>(mData);
-    const unsigned char* b = reinterpret_cast<const unsigned char*>(text ? text : "");
-    for (;; ++a, ++b) {
-        const int difference = LowerAscii(*a) - LowerAscii(*b);
-        if (difference != 0 || *a == 0) return difference;
-    }
-}
-
 // --- Search ------------------------------------------------------------------
 
 char& KString::CharAt(int index) {

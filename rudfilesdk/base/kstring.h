@@ -22,6 +22,19 @@
 
 namespace rudsdk_20102 {
 
+// Compares two texts, read up to their first zero byte, ignoring the case
+// of ASCII letters and otherwise by unsigned byte order: negative, 0 or
+// positive. A null text counts as "". No locale is consulted.
+inline int KCompareNoCase(const char* a, const char* b) {
+    const auto* x = reinterpret_cast<const unsigned char*>(a ? a : "");
+    const auto* y = reinterpret_cast<const unsigned char*>(b ? b : "");
+    const auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : int(c); };
+    for (;; ++x, ++y) {
+        const int difference = fold(*x) - fold(*y);
+        if (difference != 0 || *x == 0) return difference;
+    }
+}
+
 class KString {
 public:
     KString() noexcept = default;
@@ -106,8 +119,8 @@ public:
         const int order = std::strcmp(mData, text ? text : "");
         return (order > 0) - (order < 0);
     }
-    // Ignores the case of ASCII letters.
-    int CompareNoCase(const char* text) const;
+    // Ignores the case of ASCII letters (KCompareNoCase).
+    int CompareNoCase(const char* text) const { return KCompareNoCase(mData, text); }
     bool IsEqual(const KString& other) const { return std::strcmp(mData, other.mData) == 0; }
     bool IsNotEqual(const KString& other) const { return !IsEqual(other); }
     bool IsLess(const KString& other) const { return std::strcmp(mData, other.mData) < 0; }

@@ -17,20 +17,6 @@ namespace {
 const int kDataTypes[] = {eDT_KSTRING, eDT_BOOL,    eDT_INTEGER,    eDT_NUMBER, eDT_ENUM,
                           eDT_KSTRING, eDT_WARNING, eDT_PRESETS, eDT_STATISTICS, eDT_UNITS};
 
-// Whether two item texts are equal ignoring the case of ASCII letters, as
-// KString::CompareNoCase compares them; a null text is empty.
-bool EqualNoCase(const char* a, const char* b)
-{
-    const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : int(c); };
-    const unsigned char* x = reinterpret_cast<const unsigned char*>(a ? a : "");
-    const unsigned char* y = reinterpret_cast<const unsigned char*>(b ? b : "");
-    for (; lower(*x) == lower(*y); ++x, ++y) {
-        if (*x == 0)
-            return true;
-    }
-    return false;
-}
-
 // parent: the option at row.mParent, or an invalid property for a root
 // group.
 void AddRow(KRudIOSettings& settings, const KRudIOOptionRow& row, const KRudProperty& parent)
@@ -110,7 +96,7 @@ void KRudAddEnumItems(KRudIOSettings& settings, const char* path, const char* co
     std::vector<const char*> added;
     for (int i = 0; items[i]; ++i) {
         const char* item = items[i];
-        const auto sameItem = [item](const char* other) { return EqualNoCase(item, other); };
+        const auto sameItem = [item](const char* other) { return KCompareNoCase(item, other) == 0; };
         if (std::any_of(held.begin(), held.end(),
                         [&](const KString& other) { return sameItem(other.Buffer()); }) ||
             std::any_of(added.begin(), added.end(), sameItem))
@@ -124,7 +110,7 @@ bool KRudAddEnumItemNoCase(KRudProperty& property, const char* item)
 {
     const int count = property.GetEnumCount();
     for (int j = 0; j < count; ++j) {
-        if (EqualNoCase(item, property.GetEnumValue(j)))
+        if (KCompareNoCase(item, property.GetEnumValue(j)) == 0)
             return false;
     }
     return property.AddEnumValue(item) >= 0;

@@ -25,19 +25,10 @@ void KRudNodeTable::Clear()
 
 std::vector<KRudNode*> KRudNodeTable::Select(const std::function<bool(KRudNode&)>& keep) const
 {
-    // Names are compared in place, ASCII letters folded to lower case as
-    // KString::CompareNoCase folds them.
-    const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : int(c); };
+    // Names are compared in place.
     const auto before = [&](const Entry* a, const Entry* b) {
-        const auto* x = reinterpret_cast<const unsigned char*>(NameOf(*a));
-        const auto* y = reinterpret_cast<const unsigned char*>(NameOf(*b));
-        for (;; ++x, ++y) {
-            const int order = lower(*x) - lower(*y);
-            if (order != 0)
-                return order < 0;
-            if (*x == 0)
-                return a->mArrival > b->mArrival;
-        }
+        const int order = KCompareNoCase(NameOf(*a), NameOf(*b));
+        return order != 0 ? order < 0 : a->mArrival > b->mArrival;
     };
     std::vector<const Entry*> kept;
     for (const Entry& entry : mEntries)
