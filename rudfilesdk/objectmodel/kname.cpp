@@ -4,59 +4,103 @@
 
 namespace rudsdk_20102 {
 
+namespace {
+
+const KString kNoText;
+
+}  // namespace
+
 KName::KName(const char* name) : mInitialName(name ? name : "") {}
 
-KName::KName(const KName& other)
-    : mInitialName(other.mInitialName), mCurrentName(other.mCurrentName), mRenamed(other.mRenamed)
+KName::KName(const KName& other) : mInitialName(other.mInitialName)
 {
+    CopyCurrentName(other);
 }
 
 KName& KName::operator=(const KName& other)
 {
-    mInitialName = other.mInitialName;
-    mCurrentName = other.mCurrentName;
-    mRenamed = other.mRenamed;
+    if (&other != this) {
+        mInitialName = other.mInitialName;
+        CopyCurrentName(other);
+    }
     return *this;
+}
+
+void KName::CopyCurrentName(const KName& other)
+{
+    if (other.mMore && other.mMore->mRenamed) {
+        More& more = MakeMore();
+        more.mCurrentName = other.mMore->mCurrentName;
+        more.mRenamed = true;
+    } else if (mMore) {
+        mMore->mCurrentName = "";
+        mMore->mRenamed = false;
+    }
+}
+
+KName::More& KName::MakeMore()
+{
+    if (!mMore)
+        mMore.reset(new More);
+    return *mMore;
 }
 
 void KName::SetInitialAndCurrentName(const char* name)
 {
     // Copied before the current name is let go: name may be its text.
     mInitialName = name ? name : "";
-    mCurrentName = "";
-    mRenamed = false;
+    if (mMore) {
+        mMore->mCurrentName = "";
+        mMore->mRenamed = false;
+    }
 }
 
 void KName::SetCurrentName(const char* name)
 {
-    mCurrentName = name ? name : "";
-    mRenamed = true;
+    // Copied before the record may be made: name may be the initial name's text.
+    KString current(name ? name : "");
+    More& more = MakeMore();
+    more.mCurrentName = current;
+    more.mRenamed = true;
+}
+
+const KString& KName::GetNameSpace() const
+{
+    return mMore ? mMore->mNameSpace : kNoText;
+}
+
+void KName::SetNameSpace(const KString& nameSpace)
+{
+    if (mMore || !nameSpace.IsEmpty())
+        MakeMore().mNameSpace = nameSpace;
 }
 
 KString KName::GetNameOnly() const
 {
     const KString& current = GetCurrentName();
-    if (mNameSpace.IsEmpty())
+    const KString& nameSpace = GetNameSpace();
+    if (nameSpace.IsEmpty())
         return current;
-    const int at = current.Find(mNameSpace.Buffer());
+    const int at = current.Find(nameSpace.Buffer());
     if (at < 0)
         return current;
     KString rest = current.Left(at);
-    rest += current.MidToEnd(at + mNameSpace.GetLen());
+    rest += current.MidToEnd(at + nameSpace.GetLen());
     return rest.MidToEnd(1);
 }
 
 KArrayTemplate<KString*>* KName::GetNameSpaceArray(char separator) const
 {
+    const KString& nameSpace = GetNameSpace();
     auto* parts = new (std::nothrow) KArrayTemplate<KString*>();
-    if (!parts || mNameSpace.IsEmpty())
+    if (!parts || nameSpace.IsEmpty())
         return parts;
-    int end = mNameSpace.GetLen();
+    int end = nameSpace.GetLen();
     for (;;) {
         int cut = end - 1;
-        while (cut >= 0 && mNameSpace[cut] != separator)
+        while (cut >= 0 && nameSpace[cut] != separator)
             --cut;
-        KString* part = new (std::nothrow) KString(mNameSpace.Mid(cut + 1, end - cut - 1));
+        KString* part = new (std::nothrow) KString(nameSpace.Mid(cut + 1, end - cut - 1));
         if (!part || parts->Add(part) < 0) {
             delete part;
             parts->DeleteAndClearStrings();

@@ -5,8 +5,12 @@
 // including any name-space text ("ns:Cube"); the name space is kept apart
 // ("ns") so that the bare name can be cut out of the current one.
 //
-// Most objects keep the name they were made with: until a current name of
-// its own is set, the current name is the initial one, held once.
+// Most objects keep the name they were made with and no name space: until
+// a current name of its own or a name space is set, the record holds the
+// initial name alone, so that every object of a large scene spends 24 bytes
+// on its name rather than 56.
+
+#include <memory>
 
 #include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/kstring.h"
@@ -23,10 +27,13 @@ public:
 
     void SetInitialAndCurrentName(const char* name);
     const KString& GetInitialName() const { return mInitialName; }
-    const KString& GetCurrentName() const { return mRenamed ? mCurrentName : mInitialName; }
+    const KString& GetCurrentName() const
+    {
+        return mMore && mMore->mRenamed ? mMore->mCurrentName : mInitialName;
+    }
     void SetCurrentName(const char* name);
-    const KString& GetNameSpace() const { return mNameSpace; }
-    void SetNameSpace(const KString& nameSpace) { mNameSpace = nameSpace; }
+    const KString& GetNameSpace() const;
+    void SetNameSpace(const KString& nameSpace);
 
     // The current name without its name space: the first occurrence of the
     // name-space text is cut out, then the first character of the rest (the
@@ -39,10 +46,18 @@ public:
     KArrayTemplate<KString*>* GetNameSpaceArray(char separator) const;
 
 private:
+    // What few names have besides the initial name.
+    struct More {
+        KString mCurrentName;  // read only while mRenamed
+        KString mNameSpace;
+        bool mRenamed = false;
+    };
+    More& MakeMore();
+    // The current name of other, or none of its own; the name space stays.
+    void CopyCurrentName(const KName& other);
+
     KString mInitialName;
-    KString mCurrentName;  // read only while mRenamed
-    KString mNameSpace;
-    bool mRenamed = false;
+    std::unique_ptr<More> mMore;  // null while there is no more
 };
 
 }  // namespace rudsdk_20102

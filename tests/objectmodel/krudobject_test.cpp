@@ -451,6 +451,19 @@ TEST(NameRecordTest, CurrentNameFollowsEverySetting) {
              n = copy;
          },
          "a", "d"},
+        {"given a name space, then renamed",
+         [](KName& n) {
+             n.SetNameSpace("ns");
+             n.SetCurrentName("ns:b");
+         },
+         "a", "ns:b"},
+        {"renamed with a name space, then assigned a name never renamed",
+         [](KName& n) {
+             n.SetNameSpace("ns");
+             n.SetCurrentName("b");
+             n = KName("p");
+         },
+         "p", "p"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
