@@ -147,12 +147,12 @@ struct KRudConnectionPoint::Index : IndexHead {
     }
 };
 
-// A point is part of every connection record, and records are taken from
-// slots of whole cache lines: with its first two entries in place a point
-// still leaves its record within two lines, and an index must not make the
-// many short-listed points any larger.
-static_assert(KRudCreationOrderSlabs::SlotBytes(sizeof(KRudPropertyConnect)) <= 128,
-              "a connection record stays within two cache lines");
+// A point is part of every connection record, and a large scene holds two
+// records a node: with its first two entries in place and everything few
+// points have (long lists, one-way notes, views, a filter) in the side
+// record, a point leaves its record within 96 bytes.
+static_assert(KRudCreationOrderSlabs::SlotBytes(sizeof(KRudPropertyConnect)) <= 96,
+              "a connection record stays within a cache line and a half");
 
 KRudConnectionPoint::KRudConnectionPoint(KRudPropertyConnect* owner) : mOwner(owner) {}
 
@@ -163,14 +163,13 @@ KRudConnectionPoint::~KRudConnectionPoint() {
     // A point deleted on its own leaves its parent's views; one that its
     // parent deletes is already out of them.
     if (mParent && !(mFlags & eBEING_DESTROYED)) {
-        mParent->mViews.Remove(this);
+        mParent->RemoveView(this);
         KRudViewsStamp::Advance();
     }
     DestroyViews();
     ClearEntries();
-    if (mFilter) {
-        mFilter->Release();
-    }
+    if (KRudConnectionPointFilter* filter = GetFilter()) filter->Release();
+    delete static_cast<Index*>(mIndex);
 }
 
 // Only a short point can outgrow its form on an add.
@@ -234,18 +233,19 @@ inline const void* KRudConnectionPoint::Connecting::KeyFor(
 
 inline bool KRudConnectionPoint::FilterAccepts(Connecting& point, uint8_t type, Index* side,
                                                KeyAnswers*& answers, int position) const {
-    if (!mFilter) return true;
-    const KRudConnectionPointFilter::KeyOfPoint keyOf = mFilter->mKeyOfPoint;
-    if (!keyOf) return mFilter->AcceptsConnection(point.mPoint, type);
+    KRudConnectionPointFilter* const filter = GetFilter();
+    if (!filter) return true;
+    const KRudConnectionPointFilter::KeyOfPoint keyOf = filter->mKeyOfPoint;
+    if (!keyOf) return filter->AcceptsConnection(point.mPoint, type);
     const void* key = point.KeyFor(keyOf);
-    if (!side || position >= KeyAnswers::kAnsweredViews) return mFilter->AcceptsKey(key, type);
+    if (!side || position >= KeyAnswers::kAnsweredViews) return filter->AcceptsKey(key, type);
     if (!answers || answers->mKey != key || answers->mKeyOf != keyOf) {
         answers = &side->AnswersFor(keyOf, key, type);
     }
     const uint64_t bit = uint64_t{1} << position;
     if (!(answers->mAsked & bit)) {
         answers->mAsked |= bit;
-        if (mFilter->AcceptsKey(key, type)) answers->mAccepted |= bit;
+        if (filter->AcceptsKey(key, type)) answers->mAccepted |= bit;
     }
     return (answers->mAccepted & bit) != 0;
 }
@@ -273,13 +273,13 @@ inline bool KRudConnectionPoint::AcceptsDestination(Connecting& destination, uin
 template <class ViewList>
 void KRudConnectionPoint::CollectViews(Connecting& point, uint8_t type, bool asSource,
                                        ViewList& accepting) {
-    if (mViews.GetCount() == 0) return;
+    if (GetViewCount() == 0) return;
     const uint8_t flag = asSource ? eACCEPT_SOURCES : eACCEPT_DESTINATIONS;
     const int code = asSource ? eACCEPT_AS_SOURCE : eACCEPT_AS_DESTINATION;
     Index* side = static_cast<Index*>(mIndex);
     if (side) side->CheckClassRevision();
     KeyAnswers* answers = nullptr;
-    for (int position = 0; position < mViews.GetCount(); ++position) {
+    for (int position = 0; position < GetViewCount(); ++position) {
         if (answers && position < KeyAnswers::kAnsweredViews) {
             const uint64_t refused = answers->mAsked & ~answers->mAccepted;
             const uint64_t open = ~refused & (~uint64_t{0} << position);
@@ -288,9 +288,9 @@ void KRudConnectionPoint::CollectViews(Connecting& point, uint8_t type, bool asS
                 continue;
             }
             position = __builtin_ctzll(open);
-            if (position >= mViews.GetCount()) break;
+            if (position >= GetViewCount()) break;
         }
-        KRudConnectionPoint* view = mViews[position];
+        KRudConnectionPoint* view = mIndex->mViews[position];
         if (!(view->mFlags & flag) || !view->FilterAccepts(point, type, side, answers, position)) {
             continue;
         }
@@ -307,7 +307,8 @@ void KRudConnectionPoint::CollectViews(Connecting& point, uint8_t type, bool asS
 }
 
 bool KRudConnectionPoint::PlainlyAccepts(const KRudConnectionPoint* point, uint8_t flag) const {
-    return (mFlags & flag) && (!mFilter || mFilter->AcceptsPoint(point));
+    const KRudConnectionPointFilter* filter = GetFilter();
+    return (mFlags & flag) && (!filter || filter->AcceptsPoint(point));
 }
 
 // ---------------------------------------------------------------- connect
@@ -422,13 +423,13 @@ bool KRudConnectionPoint::Unlink(KRudConnectionPoint* source, KRudConnectionPoin
     FewViews<ViewStep> sourceViews;
     FewViews<ViewStep> destinationViews;
     if (sourceIndex >= 0) {
-        for (KRudConnectionPoint* view : destination->mViews) {
+        for (KRudConnectionPoint* view : destination->Views()) {
             const int index = view->LastSourceIndex(source);
             if (index >= 0) sourceViews.push_back(ViewStep{view, index});
         }
     }
     if (destinationIndex >= 0) {
-        for (KRudConnectionPoint* view : source->mViews) {
+        for (KRudConnectionPoint* view : source->Views()) {
             const int index = view->LastDestinationIndex(destination);
             if (index >= 0) destinationViews.push_back(ViewStep{view, index});
         }
@@ -550,9 +551,23 @@ KRudConnectionPoint::Index* KRudConnectionPoint::SideRecord() {
     return static_cast<Index*>(mIndex);
 }
 
+const KArrayTemplate<KRudConnectionPoint*>& KRudConnectionPoint::Views() const {
+    static const KArrayTemplate<KRudConnectionPoint*> none;
+    return mIndex ? mIndex->mViews : none;
+}
+
+void KRudConnectionPoint::RemoveView(KRudConnectionPoint* view) {
+    if (!mIndex) return;
+    mIndex->mViews.Remove(view);
+    ReleaseIdleSideRecord();
+}
+
 void KRudConnectionPoint::ReleaseIdleSideRecord() {
     Index* side = static_cast<Index*>(mIndex);
-    if (!side || side->mLong || side->mOneWayDestinations.GetCount() > 0) return;
+    if (!side || side->mLong || side->mOneWayDestinations.GetCount() > 0 ||
+        side->mViews.GetCount() > 0 || side->mFilter) {
+        return;
+    }
     delete side;
     mIndex = nullptr;
 }
@@ -697,10 +712,11 @@ KRudConnectionPoint* KRudConnectionPoint::GetSubConnectionPoint(KRudConnectionPo
 }
 
 KRudConnectionPoint* KRudConnectionPoint::FindView(const KRudConnectionPointFilter* filter) const {
-    for (int i = mViews.GetCount() - 1; i >= 0; --i) {
-        KRudConnectionPoint* view = mViews[i];
+    for (int i = GetViewCount() - 1; i >= 0; --i) {
+        KRudConnectionPoint* view = mIndex->mViews[i];
+        const KRudConnectionPointFilter* viewFilter = view->GetFilter();
         // A filter always serves its own view: no need to ask it.
-        if (view->mFilter == filter || (view->mFilter && view->mFilter->IsSameFilter(filter))) {
+        if (viewFilter == filter || (viewFilter && viewFilter->IsSameFilter(filter))) {
             return view;
         }
     }
@@ -715,10 +731,11 @@ bool KRudConnectionPoint::MakeSubConnectionPoints(KRudConnectionPointFilter* con
         KRudConnectionPointFilter* filter = filters[f];
         if (!filter || FindView(filter)) continue;
         auto* view = new KRudConnectionPoint();
-        view->mFilter = filter->AddRef();
+        view->SideRecord()->mFilter = filter->AddRef();
         view->mFlags |= eVIEW | eOWNED_VIEW;
-        if (mViews.Add(view) < 0) {
+        if (SideRecord()->mViews.Add(view) < 0) {
             delete view;
+            ReleaseIdleSideRecord();
             all = false;
             continue;
         }
@@ -742,8 +759,13 @@ bool KRudConnectionPoint::MakeSubConnectionPoints(KRudConnectionPointFilter* con
 }
 
 bool KRudConnectionPoint::SetFilter(KRudConnectionPointFilter* filter, bool view) {
-    KRudConnectionPointFilter* previous = mFilter;
-    mFilter = filter ? filter->AddRef() : nullptr;
+    KRudConnectionPointFilter* previous = GetFilter();
+    if (filter) {
+        SideRecord()->mFilter = filter->AddRef();
+    } else if (mIndex) {
+        mIndex->mFilter = nullptr;
+        ReleaseIdleSideRecord();
+    }
     KRudViewsStamp::Advance();
     bool joined = true;
     if (view != ((mFlags & eVIEW) != 0)) {
@@ -763,7 +785,7 @@ bool KRudConnectionPoint::SetParent(KRudConnectionPoint* parent) {
     } else {
         // A view's entries mirror its parent's; they leave with it. Any
         // other point keeps its own connections.
-        mParent->mViews.Remove(this);
+        mParent->RemoveView(this);
         KRudViewsStamp::Advance();
         if (mFlags & eVIEW) ClearEntries();
         mParent = nullptr;
@@ -778,8 +800,8 @@ bool KRudConnectionPoint::SetParent(KRudConnectionPoint* parent) {
 bool KRudConnectionPoint::JoinParent() {
     LeaveAll();
     KRudViewsStamp::Advance();
-    if (mParent->mViews.Add(this) >= 0 && FillFromParent()) return true;
-    mParent->mViews.Remove(this);
+    if (mParent->SideRecord()->mViews.Add(this) >= 0 && FillFromParent()) return true;
+    mParent->RemoveView(this);
     ClearEntries();
     mParent = nullptr;
     return false;
@@ -816,8 +838,8 @@ void KRudConnectionPoint::FillViews(const KRudConnectionPoint& parent,
 }
 
 void KRudConnectionPoint::DestroyViews() {
-    while (mViews.GetCount() > 0) {
-        KRudConnectionPoint* view = mViews.RemoveLast();
+    while (GetViewCount() > 0) {
+        KRudConnectionPoint* view = mIndex->mViews.RemoveLast();
         KRudViewsStamp::Advance();
         if (view->mFlags & eOWNED_VIEW) {
             view->SetFlag(eBEING_DESTROYED, true);
@@ -829,7 +851,10 @@ void KRudConnectionPoint::DestroyViews() {
             view->mParent = nullptr;
         }
     }
-    mViews.Clear();
+    if (mIndex) {
+        mIndex->mViews.Clear();
+        ReleaseIdleSideRecord();
+    }
 }
 
 }  // namespace rudsdk_20102

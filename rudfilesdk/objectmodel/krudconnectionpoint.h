@@ -56,8 +56,8 @@ protected:
     // key. The views of a point whose filters name the same function work
     // a connecting point's key out once for all of them. Without one (the
     // default) AcceptsConnection is asked. The function is kept, not asked
-    // for: every view reads it at every connect. A point with many
-    // connections keeps its views' answers for the last keys asked about
+    // for: every view reads it at every connect. A point keeps its views'
+    // answers for the last keys asked about
     // until one of its views or their filters changes or the class tree
     // does: a keyed filter's answer for a key must stay the same.
     explicit KRudConnectionPointFilter(KeyOfPoint keyOfPoint) : mKeyOfPoint(keyOfPoint) {}
@@ -175,11 +175,11 @@ public:
     // the accepted entries. False when that fails for lack of memory: the
     // point is then no view of its parent and lists nothing.
     bool SetFilter(KRudConnectionPointFilter* filter, bool view);
-    KRudConnectionPointFilter* GetFilter() const { return mFilter; }
+    KRudConnectionPointFilter* GetFilter() const { return mIndex ? mIndex->mFilter : nullptr; }
 
     KRudPropertyConnect* GetOwner() const { return mOwner; }
     KRudConnectionPoint* GetParent() const { return mParent; }
-    int GetViewCount() const { return mViews.GetCount(); }
+    int GetViewCount() const { return mIndex ? mIndex->mViews.GetCount() : 0; }
     uint8_t GetFlags() const { return mFlags; }
     void SetFlag(uint8_t flag, bool value);
 
@@ -196,12 +196,20 @@ private:
     // moving the others. The same record keeps the destinations this point
     // is a one-way source of: they list it, it does not list them, yet it
     // must leave them when it goes.
+    // The same record keeps the point's views and its filter: few points
+    // have either, and a connection record without them takes 96 bytes
+    // rather than 112.
     struct IndexHead {
         bool mLong = false;  // the entries are in the side record
+        KArrayTemplate<KRudConnectionPoint*> mViews;
+        KRudConnectionPointFilter* mFilter = nullptr;
     };
     struct Index;
 
     bool IsLong() const { return mIndex && mIndex->mLong; }
+    const KArrayTemplate<KRudConnectionPoint*>& Views() const;
+    // Leaves view out of this point's views.
+    void RemoveView(KRudConnectionPoint* view);
     const Entry& SrcEntry(int index) const {
         return IsLong() ? LongEntry(true, index) : mEntries[index];
     }
@@ -286,9 +294,8 @@ private:
     KRudConnectionPoint* mParent = nullptr;
     // Short: sources, then destinations; the first two in place.
     KRudShortList<Entry, 2> mEntries;
-    IndexHead* mIndex = nullptr;     // an Index, when long or a one-way source
-    KArrayTemplate<KRudConnectionPoint*> mViews;
-    KRudConnectionPointFilter* mFilter = nullptr;
+    // An Index, when long, a one-way source, or with views or a filter.
+    IndexHead* mIndex = nullptr;
     int mSrcCount = 0;  // the destinations are the rest of mEntries
     uint8_t mFlags = eACCEPT_SOURCES | eACCEPT_DESTINATIONS | eDEFAULT;
 };

@@ -40,7 +40,8 @@ struct KRudPropertyConnect : KRudCreationOrderAllocated<KRudPropertyConnect> {
     const uint32_t mSerial = sSerials.fetch_add(1, std::memory_order_relaxed);
     KRudConnectionPoint mPoint{this};
     // The page by its number, as handles name it: with the point's
-    // entries of 12 bytes a record then takes 112 bytes rather than 128.
+    // entries of 12 bytes and its views and filter in its side record, a
+    // record then takes 96 bytes rather than 128.
     const uint32_t mPageNumber;
     int mId;
 
