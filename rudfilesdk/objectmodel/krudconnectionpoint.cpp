@@ -276,10 +276,14 @@ void KRudConnectionPoint::CollectViews(Connecting& point, uint8_t type, bool asS
     if (GetViewCount() == 0) return;
     const uint8_t flag = asSource ? eACCEPT_SOURCES : eACCEPT_DESTINATIONS;
     const int code = asSource ? eACCEPT_AS_SOURCE : eACCEPT_AS_DESTINATION;
-    Index* side = static_cast<Index*>(mIndex);
+    // The views are in the side record, which only a hook can change. Only
+    // a long point keeps answers: for a few connections asking the filters
+    // costs less than finding the kept answers.
+    Index* index = static_cast<Index*>(mIndex);
+    Index* side = index->mLong ? index : nullptr;
     if (side) side->CheckClassRevision();
     KeyAnswers* answers = nullptr;
-    for (int position = 0; position < GetViewCount(); ++position) {
+    for (int position = 0; position < index->mViews.GetCount(); ++position) {
         if (answers && position < KeyAnswers::kAnsweredViews) {
             const uint64_t refused = answers->mAsked & ~answers->mAccepted;
             const uint64_t open = ~refused & (~uint64_t{0} << position);
@@ -288,21 +292,24 @@ void KRudConnectionPoint::CollectViews(Connecting& point, uint8_t type, bool asS
                 continue;
             }
             position = __builtin_ctzll(open);
-            if (position >= GetViewCount()) break;
+            if (position >= index->mViews.GetCount()) break;
         }
-        KRudConnectionPoint* view = mIndex->mViews[position];
+        KRudConnectionPoint* view = index->mViews[position];
         if (!(view->mFlags & flag) || !view->FilterAccepts(point, type, side, answers, position)) {
             continue;
         }
         const bool accepted = view->ConnectionNotify(code, view, -1, point.mPoint, type, 0);
-        Index* const now = static_cast<Index*>(mIndex);
+        if (accepted) accepting.push_back(view);
+        // Without a side record the point has no views left.
+        index = static_cast<Index*>(mIndex);
+        if (!index) break;
+        Index* const now = index->mLong ? index : nullptr;
         if (now) now->CheckClassRevision();
         if (answers && (now != side || point.mStamp != KRudLayoutStamp::Current() ||
                         !answers->Holds(point.mKeyOf, point.mKey, type, KRudViewsStamp::Current()))) {
             answers = nullptr;
         }
         side = now;
-        if (accepted) accepting.push_back(view);
     }
 }
 

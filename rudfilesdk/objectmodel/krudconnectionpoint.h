@@ -56,8 +56,8 @@ protected:
     // key. The views of a point whose filters name the same function work
     // a connecting point's key out once for all of them. Without one (the
     // default) AcceptsConnection is asked. The function is kept, not asked
-    // for: every view reads it at every connect. A point keeps its views'
-    // answers for the last keys asked about
+    // for: every view reads it at every connect. A point with many
+    // connections keeps its views' answers for the last keys asked about
     // until one of its views or their filters changes or the class tree
     // does: a keyed filter's answer for a key must stay the same.
     explicit KRudConnectionPointFilter(KeyOfPoint keyOfPoint) : mKeyOfPoint(keyOfPoint) {}
