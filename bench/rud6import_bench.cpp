@@ -75,6 +75,14 @@
 // x). Of the 1,903 bytes a node: the node 816 (560 of them its 70 property
 // members), two pages 416, the null 208, two connection records 224, the
 // scene's long lists about 105, values and entries about 90.
+// Then an object's name record held its initial name alone until a rename
+// or a name space (56 -> 24 bytes; the node 816 -> 784, the null 208 ->
+// 176) and connection points kept their views and filter in their side
+// record (a record 112 -> 96 bytes): same runs, load 40 to 45, before ->
+// after: 100,000 nodes imported 1,903 -> 1,808 bytes a node, 10,000 nodes
+// 1,663 -> 1,558, made in code 1,828 -> 1,734; under callgrind one
+// 10,000-node import 378 M -> 383 M instructions (a view's filter is one
+// load further away), the walk 192 M. Times at that load tell nothing.
 
 #include <malloc.h>
 #include <unistd.h>
