@@ -22,7 +22,7 @@ constexpr int kPolyfaceFace = 128;
 // The coordinate codes of a face's corners, 10 to 13, 20 to 23 and 30 to
 // 33: the corner and axis of code kFirstCornerCode + i as corner * 3 +
 // axis, -1 for the codes between.
-constexpr int kFirstCornerCode = 10;
+constexpr unsigned kFirstCornerCode = 10;
 constexpr signed char kCornerSlots[] = {0,  3,  6,  9,  -1, -1, -1, -1, -1, -1, 1,  4,
                                         7,  10, -1, -1, -1, -1, -1, -1, 2,  5,  8,  11};
 
@@ -42,8 +42,8 @@ bool KRudReaderDxf::Add3DFace(KRudDxfGeometry* geometry, KSortedStringMap* layer
         if (code == 8) {
             SetEntityLayer(mPairs->GetValue());
             hasLayer = true;
-        } else if (unsigned(code - kFirstCornerCode) < sizeof kCornerSlots) {
-            const int slot = kCornerSlots[code - kFirstCornerCode];
+        } else if (unsigned(code) - kFirstCornerCode < sizeof kCornerSlots) {
+            const int slot = kCornerSlots[unsigned(code) - kFirstCornerCode];
             if (slot >= 0)
                 xyz[slot] = mPairs->GetDouble();
         } else if (code == 62) {
