@@ -36,15 +36,20 @@
 // material from the texture layer converter, and their release with the
 // scene) against a floor that frees each curve at once; the reader's own
 // steps are a small share. In instructions (callgrind, one import and its
-// release) 765 against 537 million, 1.43 x (805, 1.50 x, before the
-// toolkit's small blocks came from slabs; 953 against 549, 1.74 x,
-// before curve node names were kept in their info records, the default
-// materials bound their properties from their class's recorded rows and a
-// mesh going with its whole scene left its node's materials in place
-// rather than taking them off and putting them back; 1,061 million,
-// 1.92 x, before curve nodes, their info records and curves came from
-// creation-order slabs, a key reservation took exactly its keys, take
-// channels read the property name in place, the curves were made in the
+// release) 716 against 538 million, 1.33 x (753, 1.40 x, before the
+// transform tracks took their nodes' properties as members, made their
+// channels without searching for them first, found the components among
+// the channel's children and took the channel from its making rather
+// than searching for it again, and the transform channels' data types
+// were looked up once; 765 against 537, 1.43 x, in an earlier count; 805,
+// 1.50 x, before the toolkit's small blocks came from slabs; 953 against
+// 549, 1.74 x, before curve node names were kept in their info records,
+// the default materials bound their properties from their class's
+// recorded rows and a mesh going with its whole scene left its node's
+// materials in place rather than taking them off and putting them back;
+// 1,061 million, 1.92 x, before curve nodes, their info records and
+// curves came from creation-order slabs, a key reservation took exactly
+// its keys, take channels read the property name in place, the curves were made in the
 // take named rather than looked up per property and the mesh conversion
 // reused its working arrays, 97 million of the difference; the toolkit's
 // in-memory record decoding 11 million); in time 1.60 to 2.13 x at load

@@ -42,9 +42,15 @@
 // before short texts stayed in the parsed nodes, attribute values were
 // read in place, disconnects listed their views without an allocation and
 // the renaming found names by hash). Counted instructions, which load does
-// not change: import 2.37 G against a floor of 1.79 G, ratio 1.33 (3.02 G,
-// ratio 1.69, before the tree in blocks; 3.37 G, ratio 1.88, before that;
-// 4.13 G, ratio 2.30, before the nodes moved rather than being copied).
+// not change: import 2.17 G against a floor of 1.79 G, ratio 1.21, and the
+// 10,000 nodes 0.78 G, the triangle meshes 1.53 G (2.33 G, ratio 1.30, and
+// 0.84 G and 1.59 G, before the merge read the plain source lists rather
+// than class queries, which build a filtered view on every node, and
+// placeholder materials were made only for unbound symbols; under a load of
+// 40 wall times swung too widely to compare. 2.37 G, ratio 1.33, earlier;
+// 3.02 G, ratio 1.69, before the tree in blocks; 3.37 G, ratio 1.88,
+// before that; 4.13 G, ratio 2.30, before the nodes moved rather than
+// being copied).
 // The wall time beyond the instructions is now mostly the object model's:
 // about 120 allocations a node, and several walks over its scattered objects
 // (made, moved into the imported scene, renamed, its textures connected),

@@ -12,17 +12,18 @@
 // load of 13 to 17, alternating with the previous reader): welded 2.6 to
 // 3.6 x (before: 3.2 to 4.9 x); not welded 2.0 to 3.4 x (before: 2.0 to
 // 3.8 x); the floor itself moves between 83 and 165 ms from run to run.
-// One import runs 1.93 billion instructions welded (1.95 before) and 1.69
-// not welded (1.72), the floor 1.27 (callgrind): 1.52 x and 1.33 x. Pairs
-// are taken straight from the read buffer, short decimals read with one
-// exact product or quotient, a vertex array growing past 4 MB moves to
-// huge pages, and the weld keeps each vertex's cell hash and bucket link
-// in the vertex's own w (1 again when the mesh takes the vertices), so
-// that no array of links grows beside the vertices; a layer left for
-// another passes its buckets on to the next, and the polygons' material
-// indices are written straight into the mesh. A welded import now faults
-// about 5,300 pages (7,050 before; the first of a process 5,500, 6,600
-// before).
+// One import runs 1.52 billion instructions welded (1.93 before) and 1.28
+// not welded (1.69), the floor 1.28 (callgrind): 1.19 x and 1.0 x. Pairs
+// are taken straight from the read buffer, codes of one or two digits told
+// from their first three bytes, fixed-point decimals read from two words
+// and short decimals with one exact product or quotient, a vertex array
+// growing past 4 MB moves to huge pages, and the weld keeps each vertex's
+// cell hash and bucket link in the vertex's own w (1 again when the mesh
+// takes the vertices), so that no array of links grows beside the vertices;
+// a layer left for another passes its buckets on to the next, and the
+// polygons' material indices are written straight into the mesh. A welded
+// import now faults about 5,300 pages (7,050 before; the first of a process
+// 5,500, 6,600 before).
 // What keeps the welded import above the goal is memory, not
 // instructions: its meshes' arrays (about 19 MB of points, polygons,
 // corners and material indices on 8 layers) are each below the huge-page
@@ -30,7 +31,11 @@
 // machine takes 15 to 40 us: about as long as the floor itself. With the
 // C library told to keep freed memory (its mmap and trim thresholds
 // raised), so that an import after the first faults almost no page, the
-// welded import runs at 1.8 to 2.4 x and the other at 1.5 to 1.6 x.
+// welded import runs at 1.8 to 2.4 x and the other at 1.5 to 1.6 x. Of
+// the 5,900 faults of a process that makes one welded import, about 4,350
+// are the meshes' own pages, 770 the C library's copies of arrays that
+// outgrow its heap into mappings of their own, 250 the read buffer and 500
+// the start of the process (perf record -e page-faults).
 
 #include <unistd.h>
 

@@ -57,6 +57,15 @@
 // 10,000 models and the passes over all of them, and the first writes of
 // some 185 MB the scene holds (2.9 M last-level cache misses in callgrind's
 // simulation, the walk 0.08 M), which the load makes dear.
+// With a take that no import offset moves leaving its two walks of the
+// scene's members (the take, then "Default", made current) to the walk that
+// names the current take at the end, at a load of 29 to 43: in callgrind
+// the import runs 3,726 M instructions (3,752 M before) against the walk's
+// 3,079 M, 1.21 x (1.22 x); the channels read at the walk's cost (2,652 M
+// against 2,657 M). Wall ratios swing from 1.5 to 2.7 x at that load. A
+// sampling profile of repeated imports puts about a tenth of the time in
+// the allocator's first write past each new key array, and the zeroing of
+// each array that the reader then overwrites costs 0.1 G instructions.
 
 #include <unistd.h>
 

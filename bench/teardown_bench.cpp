@@ -11,7 +11,14 @@
 // between 330 and 780 ns an object from run to run): random order at
 // 100,000 sources 1,120 to 2,050 ns an object (2.1 to 5.3 x) before an
 // object's teardown asked ahead for its page, name block, records and its
-// page's neighbours, 1,130 to 1,420 ns (1.95 to 3.5 x) after.
+// page's neighbours, 1,130 to 1,420 ns (1.95 to 3.5 x) after. At loads of
+// 36 to 48 the clock says little (random order 2.6 to 5.6 x, the floor
+// 580 to 4,200 ns); callgrind of the random order at 100,000 sources, whose
+// cost is misses: 3,010 instructions and 22.7 first-level data read misses
+// an object while the manager's list and the shared destination's list
+// were searched between the hashes at their ends (about four slot reads
+// missed a look-up), 3,060 and 18.4 since the first hash of each block of
+// 64 slots gives a key's block (1.4 slot reads missed a look-up).
 
 #include <algorithm>
 #include <chrono>

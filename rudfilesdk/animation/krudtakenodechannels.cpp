@@ -149,20 +149,26 @@ const char* KRudTakeNodeContainer::PropertyNameToCurveNodeName(const char* prope
 
 // ---------------------------------------------------------------- channels
 
-void KRudTakeNodeContainer::CreateCurveNode(const KRudProperty& property, const char* takeName)
+KFCurveNode* KRudTakeNodeContainer::CreateCurveNode(const KRudProperty& property,
+                                                    const char* takeName)
 {
+    KFCurveNode* first = nullptr;
     for (int i = 0; takeName && i < GetTakeNodeCount(); ++i) {
         KRudTakeNode* takeNode = GetTakeNode(i);
-        if (std::strcmp(takeNode->GetName(), takeName) == 0)
-            CreateCurveNodeInTakeNode(property, takeNode);
+        if (std::strcmp(takeNode->GetName(), takeName) != 0)
+            continue;
+        KFCurveNode* channel = CreateCurveNodeInTakeNode(property, takeNode);
+        if (!first)
+            first = channel;
     }
+    return first;
 }
 
-void KRudTakeNodeContainer::CreateCurveNodeInTakeNode(const KRudProperty& property,
-                                                      KRudTakeNode* takeNode)
+KFCurveNode* KRudTakeNodeContainer::CreateCurveNodeInTakeNode(const KRudProperty& property,
+                                                              KRudTakeNode* takeNode)
 {
     if (!property.IsValid() || !takeNode || !property.GetFlag(eFLAG_ANIMATABLE))
-        return;
+        return nullptr;
     KRudProperty animated(property);
     animated.ModifyFlag(eFLAG_ANIMATED, true);
     const int type = property.GetHandle().GetType();
@@ -171,12 +177,16 @@ void KRudTakeNodeContainer::CreateCurveNodeInTakeNode(const KRudProperty& proper
     KFCurveNode* root = takeNode->GetKFCurveNode();
     const char* const name = KRudPropertyNameText(property);
     const char* channelName = PropertyNameToCurveNodeName(name);
+    // The data types are looked up once: every animated node makes these
+    // channels.
     static const struct {
         const char* mProperty;
         int mLayerType;
-    } sTransforms[] = {{"Lcl Translation", KFCurveNode::eLAYER_TRANSLATION},
-                       {"Lcl Rotation", KFCurveNode::eLAYER_EULER_ROTATION},
-                       {"Lcl Scaling", KFCurveNode::eLAYER_SCALING}};
+        const KDataType* mDataType;
+    } sTransforms[] = {
+        {"Lcl Translation", KFCurveNode::eLAYER_TRANSLATION, KDataTypeFindByName("Lcl Translation")},
+        {"Lcl Rotation", KFCurveNode::eLAYER_EULER_ROTATION, KDataTypeFindByName("Lcl Rotation")},
+        {"Lcl Scaling", KFCurveNode::eLAYER_SCALING, KDataTypeFindByName("Lcl Scaling")}};
     KFCurveNode* channel = root->FindRecursive(channelName);
     bool handled = false;
     for (const auto& transform : sTransforms) {
@@ -184,8 +194,7 @@ void KRudTakeNodeContainer::CreateCurveNodeInTakeNode(const KRudProperty& proper
             continue;
         handled = true;
         if (!channel) {
-            channel = KFCurveNode::Create(channelName, KDataTypeFindByName(transform.mProperty),
-                                          transform.mLayerType);
+            channel = KFCurveNode::Create(channelName, transform.mDataType, transform.mLayerType);
             KFCurveNode* transformNode = root->FindRecursive("Transform");
             if (!transformNode) {
                 transformNode = KFCurveNode::Create("Transform");
@@ -221,6 +230,7 @@ void KRudTakeNodeContainer::CreateCurveNodeInTakeNode(const KRudProperty& proper
         }
     }
     SetCurveNodeDefaultsFromProperty(property, *channel);
+    return channel;
 }
 
 void KRudTakeNodeContainer::SetTakeNodeDefaultsFromProperty(const KRudProperty& property,
@@ -300,8 +310,8 @@ KFCurveNode* KRudTakeNodeContainer::FindPropertyCurveNode(const KRudProperty& pr
     return nullptr;
 }
 
-void KRudTakeNodeContainer::CreatePropertyCurveNode(const KRudProperty& property,
-                                                    const char* takeName)
+KFCurveNode* KRudTakeNodeContainer::CreatePropertyCurveNode(const KRudProperty& property,
+                                                            const char* takeName)
 {
     bool known = false;
     MakeDeferredTakeNode();
@@ -309,10 +319,14 @@ void KRudTakeNodeContainer::CreatePropertyCurveNode(const KRudProperty& property
         known = std::strcmp(mTakeNodes[i]->GetName(), takeName) == 0;
     if (!known) {
         if (!CreateTakeNode(takeName))
-            return;
+            return nullptr;
         SetCurrentTakeNodeByName(takeName);
     }
-    CreateCurveNode(property, takeName);
+    // A property that is not animatable builds no channel, but may have
+    // one from before.
+    if (KFCurveNode* channel = CreateCurveNode(property, takeName))
+        return channel;
+    return FindPropertyCurveNode(property, takeName);
 }
 
 KFCurve* KRudTakeNodeContainer::GetChannelCurve(KFCurveNode& node, const char* channel)

@@ -103,12 +103,13 @@ public:
     // "Lcl Translation", "Lcl Rotation" and "Lcl Scaling" use "T", "R" and
     // "S"; every other property its own name.
     static const char* PropertyNameToCurveNodeName(const char* propertyName);
-    // Builds an animatable property's channel in every take named takeName.
-    void CreateCurveNode(const KRudProperty& property, const char* takeName);
+    // Builds an animatable property's channel in every take named takeName;
+    // the channel of the first, or null when none was built.
+    KFCurveNode* CreateCurveNode(const KRudProperty& property, const char* takeName);
     // Builds the channel in one take; in the default take its curves are
     // linked to the property. The channel's defaults take the property's
-    // value.
-    void CreateCurveNodeInTakeNode(const KRudProperty& property, KRudTakeNode* takeNode);
+    // value. The channel, or null for a property that is not animatable.
+    KFCurveNode* CreateCurveNodeInTakeNode(const KRudProperty& property, KRudTakeNode* takeNode);
     // Writes the property's value into its channel's curve defaults, when
     // the take has that channel.
     void SetTakeNodeDefaultsFromProperty(const KRudProperty& property,
@@ -126,7 +127,7 @@ public:
     // --- KRudTakeNodeOwner ----------------------------------------------------------
     KFCurveNode* FindPropertyCurveNode(const KRudProperty& property,
                                        const char* takeName) override;
-    void CreatePropertyCurveNode(const KRudProperty& property, const char* takeName) override;
+    KFCurveNode* CreatePropertyCurveNode(const KRudProperty& property, const char* takeName) override;
     KFCurve* GetChannelCurve(KFCurveNode& node, const char* channel) override;
     int EvaluateCurveNode(KFCurveNode& node, const KTime& time, double* values,
                           int capacity) override;

@@ -66,41 +66,92 @@ bool RoundsToNearest() {
     return tiny + 1.0f == 1.0f - tiny;
 }
 
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#define KRUD_DIGIT_WORDS 1
+constexpr uint64_t kScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// The decimal digits that start the eight bytes of word (the first byte
+// lowest): pCount is set to how many there are, up to the first byte that
+// is no digit (8 when all are), and their value is returned.
+__attribute__((always_inline)) inline uint32_t WordDigits(uint64_t pWord, int& pCount) {
+    constexpr uint64_t kZeros = 0x3030303030303030ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    // A byte below '0' or above '9' sets its high bit in one of the two; a
+    // borrow or carry only reaches the bytes after it, so the first flagged
+    // byte is the first that is no digit.
+    const uint64_t flags = ((pWord + 0x4646464646464646ull) | (pWord - kZeros)) & kHighs;
+    pCount = flags ? __builtin_ctzll(flags) >> 3 : 8;
+    // The digits, first one lowest, moved up behind zeros to make eight
+    // (in two steps: a shift by 64 is undefined); then pairs, fours and
+    // the eight are joined.
+    const int shift = 32 - 4 * pCount;
+    uint64_t digits = ((pWord - kZeros) << shift) << shift;
+    digits = digits * 10 + (digits >> 8);
+    digits = (((digits & 0x000000FF000000FFull) * 0x000F424000000064ull) +
+              (((digits >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >>
+             32;
+    return static_cast<uint32_t>(digits);
+}
+#endif
+
 // Reads a run of decimal digits at pText into pValue (times ten for each),
 // eight bytes at a time where they may be read, and returns its end. The
 // digits' value wraps past 64 bits; callers count the digits.
-#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-__attribute__((always_inline)) inline
-#endif
 const char* ReadDigits(const char* pText, const char* pEnd, uint64_t& pValue) {
-#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    constexpr uint64_t kZeros = 0x3030303030303030ull;
-    constexpr uint64_t kHighs = 0x8080808080808080ull;
+#ifdef KRUD_DIGIT_WORDS
     while (pEnd - pText >= 8) {
         uint64_t word;
         memcpy(&word, pText, sizeof word);
-        // A byte below '0' or above '9' sets its high bit in one of the
-        // two; a borrow or carry only reaches the bytes after it, so the
-        // first flagged byte is the first that is no digit.
-        const uint64_t flags = ((word + 0x4646464646464646ull) | (word - kZeros)) & kHighs;
-        const int count = flags ? __builtin_ctzll(flags) >> 3 : 8;
-        if (count == 0) return pText;
-        // The digits, first one lowest, moved up behind zeros to make
-        // eight; then pairs, fours and the eight are joined.
-        uint64_t digits = (word - kZeros) << (8 * (8 - count));
-        digits = digits * 10 + (digits >> 8);
-        digits = (((digits & 0x000000FF000000FFull) * 0x000F424000000064ull) +
-                  (((digits >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >>
-                 32;
-        static const uint64_t kScales[] = {1,      10,      100,      1000,     10000,
-                                           100000, 1000000, 10000000, 100000000};
-        pValue = pValue * kScales[count] + static_cast<uint32_t>(digits);
+        int count;
+        const uint32_t digits = WordDigits(word, count);
+        pValue = pValue * kScales[count] + digits;
         pText += count;
         if (count < 8) return pText;
     }
 #endif
     for (; pText < pEnd && IsDigit(*pText); ++pText) pValue = pValue * 10 + static_cast<unsigned>(*pText - '0');
     return pText;
+}
+
+// The commonest text of all, a fixed-point decimal of up to seven digits
+// on each side of an optional point ("-12.500000", "3"), read with two
+// words: true with pValue and pNext set; false leaves the text to
+// ReadShortDecimal. Its digits make an integer below 10^14, an exact
+// double, and one division by an exact power of ten rounds the quotient
+// once to the nearest, as the full conversion rounds the exact value.
+bool ReadFixedPoint(const char* pText, const char* pEnd, double& pValue, const char*& pNext) {
+#ifdef KRUD_DIGIT_WORDS
+    static const double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+    const bool negative = *pText == '-';
+    const char* p = pText + negative;
+    // Both words lie within the readable bytes: the point is at most at
+    // p + 7 and its word ends by p + 16.
+    if (pEnd - p < 16 || FLT_EVAL_METHOD != 0) return false;
+    uint64_t word;
+    memcpy(&word, p, sizeof word);
+    int count;
+    uint64_t mantissa = WordDigits(word, count);
+    if (count == 0 || count == 8) return false;
+    p += count;
+    int decimals = 0;
+    if (*p == '.') {
+        memcpy(&word, p + 1, sizeof word);
+        const uint32_t fraction = WordDigits(word, decimals);
+        if (decimals == 8) return false;
+        mantissa = mantissa * kScales[decimals] + fraction;
+        p += 1 + decimals;
+    }
+    // An exponent or a hexadecimal number ("0x1p3") is read further on.
+    const char next = static_cast<char>(*p | 0x20);
+    if (next == 'e' || next == 'x' || !RoundsToNearest()) return false;
+    const double exact = static_cast<double>(mantissa);
+    pValue = (negative ? -exact : exact) / kPowersOfTen[decimals];
+    pNext = p;
+    return true;
+#else
+    (void)pText, (void)pEnd, (void)pValue, (void)pNext;
+    return false;
+#endif
 }
 
 // The common short decimal ("-12.500000", "3e-5"): true with pValue and
@@ -156,15 +207,26 @@ bool ReadShortDecimal(const char* pText, const char* pEnd, double& pValue, const
     return true;
 }
 
-}  // namespace
-
-double ReadDouble(const char* pText, const char* pEnd, const char*& pNext) {
+// ReadDouble past the fixed-point form, apart so that the common read
+// saves no registers for it.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+double ReadOtherDouble(const char* pText, const char* pEnd, const char*& pNext) {
     double value;
     if (ReadShortDecimal(pText, pEnd, value, pNext)) return value;
     if (ReadAsFromChars(pText, pEnd, value, pNext)) return value;
     return ReadByCLibrary<double>(pText, pNext, [](const char* t, char** e, locale_t c) {
         return strtod_l(t, e, c);
     });
+}
+
+}  // namespace
+
+double ReadDouble(const char* pText, const char* pEnd, const char*& pNext) {
+    double value;
+    if (ReadFixedPoint(pText, pEnd, value, pNext)) return value;
+    return ReadOtherDouble(pText, pEnd, pNext);
 }
 
 float ReadFloat(const char* pText, const char* pEnd, const char*& pNext) {

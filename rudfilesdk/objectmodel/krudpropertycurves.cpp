@@ -47,8 +47,7 @@ KFCurveNode* KRudProperty::CreateKFCurveNode(const char* takeName)
     const char* take = takes ? ResolveTakeName(*this, takeName) : nullptr;
     if (!take)
         return nullptr;
-    takes->CreatePropertyCurveNode(*this, take);
-    return GetKFCurveNode(false, take);
+    return takes->CreatePropertyCurveNode(*this, take);
 }
 
 KFCurve* KRudProperty::GetKFCurve(const char* channel, const char* takeName)

@@ -13,8 +13,10 @@
 // Keys whose hashes count up as they are made (an object's unique id, a
 // connection record's serial) mostly join a list in that order: while
 // every slot's hash is above the one before, a key is found by its hash
-// in the slots themselves, its place guessed from the hashes at the ends,
-// and the list keeps no table. The first append out of that order files
+// in the slots themselves and the list keeps no table: the hash of each
+// block's first slot (four bytes a block, kept in cache with the bits)
+// gives the key's block, and its place in the block is guessed from the
+// hashes at the block's ends, so that a look-up mostly reads one slot. The first append out of that order files
 // every key in a table of where each key is listed, which then finds the
 // first and the last slot of a key at once, until the list is cleared.
 // When the holes
@@ -78,7 +80,8 @@ public:
     bool Reserve(const void* key) {
         const bool newBlock = (mSlots.GetCount() & kBlockMask) == 0;
         if (!KRudReserveOneMore(mSlots) ||
-            (newBlock && !(KRudReserveOneMore(mLiveBits) && KRudReserveOneMore(mBlockTree)))) {
+            (newBlock && !(KRudReserveOneMore(mLiveBits) && KRudReserveOneMore(mBlockTree) &&
+                           KRudReserveOneMore(mBlockHashes)))) {
             return false;
         }
         if (!mOrdered) return mListed.Reserve();
@@ -103,9 +106,10 @@ public:
             mBlockTree.Add(tree);
             mLiveBits.Add(0);
         }
+        const uint32_t hash = KeyOf::Hash(key);
+        if (block == mBlockHashes.GetCount()) mBlockHashes.Add(hash);
         mLiveBits[block] |= uint64_t{1} << (slot & kBlockMask);
         AddToBlock(block, 1);
-        const uint32_t hash = KeyOf::Hash(key);
         mSlots.Add(Slot{item, hash});
         ++mLive;
         if (!mOrdered) mListed.Append(key, hash, slot);
@@ -161,6 +165,7 @@ public:
         mSlots.Clear();
         mLiveBits.Clear();
         mBlockTree.Clear();
+        mBlockHashes.Clear();
         mListed.Clear();
         mOrdered = true;
         mLive = 0;
@@ -180,27 +185,34 @@ private:
         return true;
     }
     // The slot of hash in an ordered list (holes keep their hashes); -1
-    // when none has it. The place is guessed from the hashes at the ends of
-    // the range a few times (they mostly grow evenly), then halved.
+    // when none has it. The block is found by halves in the blocks' first
+    // hashes; in it the place is guessed from the hashes at its ends (the
+    // next block's first bounds it) and reached by steps to neighbouring
+    // slots, which share the guess's cache line or follow it.
     int SlotOfHash(uint32_t hash) const {
-        int low = 0;
-        int high = mSlots.GetCount() - 1;
-        for (int guesses = 0; low <= high; ++guesses) {
-            const uint32_t lowHash = mSlots[low].mHash;
-            const uint32_t highHash = mSlots[high].mHash;
-            if (hash < lowHash || hash > highHash) return -1;
-            const int at = guesses < 3 && highHash != lowHash
-                               ? low + static_cast<int>(uint64_t{hash - lowHash} * uint64_t(high - low) /
-                                                        (highHash - lowHash))
-                               : low + (high - low) / 2;
-            const uint32_t found = mSlots[at].mHash;
-            if (found == hash) return at;
-            if (found < hash)
-                low = at + 1;
+        const int count = mSlots.GetCount();
+        if (count == 0 || hash < mBlockHashes[0]) return -1;
+        int block = 0;
+        for (int last = mBlockHashes.GetCount() - 1; block < last;) {
+            const int middle = block + (last - block + 1) / 2;
+            if (mBlockHashes[middle] <= hash)
+                block = middle;
             else
-                high = at - 1;
+                last = middle - 1;
         }
-        return -1;
+        const int low = block << kBlockShift;
+        const int high = count - low > kBlockMask ? low + kBlockMask : count - 1;
+        const uint32_t lowHash = mBlockHashes[block];
+        const uint32_t highHash =
+            block + 1 < mBlockHashes.GetCount() ? mBlockHashes[block + 1] - 1 : mSlots[high].mHash;
+        if (hash > highHash) return -1;
+        int at = highHash == lowHash
+                     ? low
+                     : low + static_cast<int>(uint64_t{hash - lowHash} * uint64_t(high - low) /
+                                              (highHash - lowHash));
+        while (at > low && mSlots[at].mHash > hash) --at;
+        while (at < high && mSlots[at].mHash < hash) ++at;
+        return mSlots[at].mHash == hash ? at : -1;
     }
     // Files every listed key in the table, with room for one more: the
     // list is ordered no longer. False, with the list still ordered, when
@@ -273,6 +285,7 @@ private:
         while (blocks > 0 && mLiveBits[blocks - 1] == 0) --blocks;
         mLiveBits.Truncate(blocks);
         mBlockTree.Truncate(blocks);
+        mBlockHashes.Truncate(blocks);
         const int slots =
             blocks == 0 ? 0
                         : ((blocks - 1) << kBlockShift) + 64 - __builtin_clzll(mLiveBits[blocks - 1]);
@@ -364,7 +377,9 @@ private:
         const int blocks = (packed + kBlockMask) >> kBlockShift;
         mLiveBits.Truncate(blocks);
         mBlockTree.Truncate(blocks);
+        mBlockHashes.Truncate(blocks);
         for (int block = 0; block < blocks; ++block) {
+            mBlockHashes[block] = mSlots[block << kBlockShift].mHash;
             const int live = packed - (block << kBlockShift);
             mLiveBits[block] = live >= 64 ? ~uint64_t{0} : (uint64_t{1} << live) - 1;
             Node(block + 1) = live >= 64 ? 64 : live;
@@ -383,6 +398,8 @@ private:
     // 1-based, in element b - 1): small enough to stay in cache however
     // the list is torn down.
     KArrayTemplate<int> mBlockTree;
+    // The hash of each block's first slot, live or a hole.
+    KArrayTemplate<uint32_t> mBlockHashes;
     int mLive = 0;
     // Every slot's hash is above the one before (holes keep theirs): keys
     // are found by their hashes, and mListed holds nothing.

@@ -30,8 +30,10 @@ public:
                                                const char* takeName) = 0;
     // Creates the take node takeName, and makes it current, when there is
     // none; then builds the property's channel in every take node of that
-    // name.
-    virtual void CreatePropertyCurveNode(const KRudProperty& property, const char* takeName) = 0;
+    // name. Returns the channel of the first of them that has one, as
+    // FindPropertyCurveNode would find it, sparing the caller a search.
+    virtual KFCurveNode* CreatePropertyCurveNode(const KRudProperty& property,
+                                                 const char* takeName) = 0;
     // The curve of node, or with a channel name that of node's descendant
     // of that name; null when there is none.
     virtual KFCurve* GetChannelCurve(KFCurveNode& node, const char* channel) = 0;

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <fstream>
 #include <memory>
+#include <string>
 
 #include "krudrud6readfixture.h"
 #include "rudfilesdk/animation/kfcurve.h"
@@ -91,6 +92,26 @@ TEST_F(KReaderRud6TakesTest, TransformChannelsAnimateTheLocalTransformOfEachTake
         ASSERT_NE(mScene->GetTakeInfo(KString("Walk")), nullptr);
         EXPECT_EQ(mScene->GetTakeInfo(KString("Walk"))->mDescription, "Walk");
         EXPECT_STREQ(Node("Model::Ball")->GetCurrentTakeNodeName(), "Run");
+    }
+}
+
+// The root node keeps no take: the scene reports it for the current take,
+// whether the file reads that take first or last.
+TEST_F(KReaderRud6TakesTest, MembersWithoutTheCurrentTakeAreReportedAndKeepTheDefaultOne)
+{
+    for (const char* current : {"Walk", "Run"}) {
+        SCOPED_TRACE(current);
+        ASSERT_TRUE(Read(BallScene(current, [](KRud& r) {
+                             WriteTake(r, "Walk", 1.0);
+                             WriteTake(r, "Run", 5.0);
+                         }),
+                         Form::eBINARY));
+        EXPECT_STREQ(mScene->GetCurrentTakeName(), current);
+        EXPECT_STREQ(Node("Model::Ball")->GetCurrentTakeNodeName(), current);
+        EXPECT_STREQ(mScene->GetRootNode()->GetCurrentTakeNodeName(), "Default");
+        EXPECT_EQ(mScene->GetError().GetLastErrorID(), KRudDocument::eTAKE_ERROR);
+        EXPECT_EQ(std::string(mScene->GetError().GetLastErrorString()),
+                  std::string("Not all nodes have a take node called ") + current);
     }
 }
 

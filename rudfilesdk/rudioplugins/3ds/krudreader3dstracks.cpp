@@ -36,6 +36,12 @@ struct TrackSettings {
     bool mAnimate;
     bool mFilter;
     const char* mTake;  // the scene's current take, named rather than looked up per property
+    // The property is one of a node this read made, so it has no channel
+    // yet: the channel is made without searching for it first. An
+    // attribute may be shown by several nodes, and its tracks read again.
+    bool mNewProperty;
+
+    TrackSettings ForAttribute() const { return {mAnimate, mFilter, mTake, false}; }
 };
 
 template <typename Value>
@@ -69,10 +75,16 @@ void ConvertTrack(KRudProperty property, int channels, const Track3ds<Value>& tr
     // The curves of the property's channel in the current take, made when
     // missing.
     KFCurve* curves[3] = {};
-    if (KFCurveNode* node = settings.mAnimate ? property.GetKFCurveNode(true, settings.mTake) : nullptr) {
+    KFCurveNode* node = nullptr;
+    if (settings.mAnimate)
+        node = settings.mNewProperty ? property.CreateKFCurveNode(settings.mTake)
+                                     : property.GetKFCurveNode(true, settings.mTake);
+    if (node) {
+        // A vector's components are the channel's children.
         static const char* const kChannels[3] = {"X", "Y", "Z"};
         for (int c = 0; c < channels; ++c) {
-            const KFCurveNode* channel = channels == 3 ? node->FindRecursive(kChannels[c]) : node;
+            const KFCurveNode* channel =
+                channels == 3 ? node->Get(node->FindIndexByName(kChannels[c])) : node;
             curves[c] = channel ? channel->GetCurve() : nullptr;
         }
     }
@@ -173,7 +185,8 @@ void ConvertColor(const KRudNode& node, const PosTrack3ds& track, const TrackSet
         attribute = node.GetMarker();
     if (!attribute)
         return;
-    ConvertTrack(attribute->FindProperty("Color"), 3, track, settings, Value3{{1.0, 1.0, 1.0}},
+    ConvertTrack(attribute->FindProperty("Color"), 3, track, settings.ForAttribute(),
+                 Value3{{1.0, 1.0, 1.0}},
                  [](const Point3ds& color) { return Value3{{color.mX, color.mY, color.mZ}}; });
 }
 
@@ -181,7 +194,8 @@ void ConvertNumber(const KRudObject* owner, const char* name, const FloatTrack3d
                    const TrackSettings& settings, double rest)
 {
     if (owner)
-        ConvertTrack(owner->FindProperty(name), 1, track, settings, Value3{{rest, 0.0, 0.0}},
+        ConvertTrack(owner->FindProperty(name), 1, track, settings.ForAttribute(),
+                     Value3{{rest, 0.0, 0.0}},
                      [](float value) { return Value3{{value, 0.0, 0.0}}; });
 }
 
@@ -199,40 +213,38 @@ void KRudReader3DS::AnimateNodes(KRud3dsRead& read)
     // A node made from an object for a file without keyframer takes its
     // one key as a value.
     const auto settings = [&read](bool fromObject) {
-        return TrackSettings{read.mAnimation && !fromObject, read.mFilter, read.mTakeName};
+        return TrackSettings{read.mAnimation && !fromObject, read.mFilter, read.mTakeName, true};
     };
     for (const auto& node : read.mObjectNodes) {
         const ObjectMotion3ds& motion = *node.mMotion;
         const TrackSettings how = settings(node.mFromObject);
-        ConvertPosition(node.mNode->FindProperty("Lcl Translation"), motion.mPosition, how, factor);
-        ConvertRotation(node.mNode->FindProperty("Lcl Rotation"), motion.mRotation, how);
-        ConvertScale(node.mNode->FindProperty("Lcl Scaling"), motion.mScale, how);
+        ConvertPosition(node.mNode->mLclTranslation, motion.mPosition, how, factor);
+        ConvertRotation(node.mNode->mLclRotation, motion.mRotation, how);
+        ConvertScale(node.mNode->mLclScaling, motion.mScale, how);
     }
     for (const auto& node : read.mOmnilightNodes) {
         const OmnilightMotion3ds& motion = *node.mMotion;
         const TrackSettings how = settings(node.mFromObject);
-        ConvertPosition(node.mNode->FindProperty("Lcl Translation"), motion.mPosition, how, factor);
+        ConvertPosition(node.mNode->mLclTranslation, motion.mPosition, how, factor);
         ConvertColor(*node.mNode, motion.mColor, how);
         SetIntensity(*node.mNode, node.mRecord >= 0 ? read.mOmnilights[node.mRecord].get() : nullptr);
     }
     for (const auto& node : read.mSpotlightNodes) {
         const SpotlightMotion3ds& motion = *node.mMotion;
         const TrackSettings how = settings(node.mFromObject);
-        ConvertPosition(node.mNode->FindProperty("Lcl Translation"), motion.mPosition, how, factor);
+        ConvertPosition(node.mNode->mLclTranslation, motion.mPosition, how, factor);
         ConvertColor(*node.mNode, motion.mColor, how);
         ConvertNumber(node.mNode->GetLight(), "Cone angle", motion.mHotspot, how, 45.0);
         SetIntensity(*node.mNode, node.mRecord >= 0 ? read.mSpotlights[node.mRecord].get() : nullptr);
-        ConvertPosition(node.mTarget->FindProperty("Lcl Translation"), motion.mTargetPosition, how,
-                        factor);
+        ConvertPosition(node.mTarget->mLclTranslation, motion.mTargetPosition, how, factor);
     }
     for (const auto& node : read.mCameraNodes) {
         const CameraMotion3ds& motion = *node.mMotion;
         const TrackSettings how = settings(node.mFromObject);
-        ConvertPosition(node.mNode->FindProperty("Lcl Translation"), motion.mPosition, how, factor);
+        ConvertPosition(node.mNode->mLclTranslation, motion.mPosition, how, factor);
         ConvertNumber(node.mNode->GetCamera(), "FieldOfView", motion.mFieldOfView, how, 45.0);
         ConvertNumber(node.mNode->GetCamera(), "Roll", motion.mRoll, how, 0.0);
-        ConvertPosition(node.mTarget->FindProperty("Lcl Translation"), motion.mTargetPosition, how,
-                        factor);
+        ConvertPosition(node.mTarget->mLclTranslation, motion.mTargetPosition, how, factor);
     }
 }
 

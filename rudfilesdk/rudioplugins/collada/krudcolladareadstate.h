@@ -69,6 +69,23 @@ struct KRudColladaController {
     std::vector<double> mMorphWeights;
 };
 
+// A material of a mesh, which its layer-0 material indices number: the
+// material a node bound to its symbol, else (null) the symbol's
+// placeholder.
+struct KRudColladaMeshMaterial {
+    KRudSurfaceMaterial* mBound;
+    // The symbol's entry among the read's placeholders.
+    int mPlaceholder;
+};
+
+// A material symbol of a mesh's primitive groups, and the placeholder
+// material named after it, made when a node first takes the symbol
+// unbound; the copies of the mesh share it.
+struct KRudColladaPlaceholder {
+    KString mSymbol;
+    KRudSurfaceMaterial* mMaterial;
+};
+
 // A shape a morph added to the mesh of a node, which the morph's weights
 // source animates.
 struct KRudColladaMorphChannel {
@@ -117,6 +134,8 @@ struct KRudColladaReadState {
     // Image id -> a texture holding its file names, which the textures of
     // effects copy.
     KTextHashTable<KRudTexture*> mImages;
+    // The program's folder, once an image needed it.
+    KString mModuleDirectory;
     // Effect id -> the material made from it, which materials copy.
     KTextHashTable<KRudSurfaceMaterial*> mEffects;
     // The images' textures and the effects' materials: no scene holds them,
@@ -133,8 +152,10 @@ struct KRudColladaReadState {
     // placeholders named after the symbols, which the nodes that instance
     // the mesh replace with the materials they bind. Each copy of a mesh
     // has a list of its own.
-    std::unordered_map<const KRudMesh*, KArrayTemplate<KRudSurfaceMaterial*>> mMeshMaterials;
-    KArrayTemplate<KRudSurfaceMaterial*> mPlaceholders;
+    std::unordered_map<const KRudMesh*, std::vector<KRudColladaMeshMaterial>> mMeshMaterials;
+    // Most symbols are bound by every node: their placeholder materials are
+    // made only for a node that takes them unbound.
+    std::vector<KRudColladaPlaceholder> mPlaceholders;
     // "<node name>/<sid>" -> what the transform element of that sid drives,
     // in document order; the keys are put together in one buffer.
     KTextHashTable<std::vector<KRudColladaSidTarget>> mSidTargets;

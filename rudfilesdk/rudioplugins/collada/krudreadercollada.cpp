@@ -109,11 +109,11 @@ void KRudReaderCollada::DiscardReadObjects(KRudScene& scene)
 {
     // Placeholders of materials that no node of scene uses; those of the
     // visual scenes' nodes go first, as the visual scenes would take them.
-    for (KRudSurfaceMaterial* placeholder : mRead->mPlaceholders) {
-        if (!IsHeldBy(scene, *placeholder))
-            placeholder->Destroy();
+    for (const KRudColladaPlaceholder& placeholder : mRead->mPlaceholders) {
+        if (placeholder.mMaterial && !IsHeldBy(scene, *placeholder.mMaterial))
+            placeholder.mMaterial->Destroy();
     }
-    mRead->mPlaceholders.Clear();
+    mRead->mPlaceholders.clear();
     // Joint placeholders that visual scenes hold go with them, or move
     // with the clusters of scene that link them.
     DiscardControllers();

@@ -50,6 +50,7 @@ class KRudNodeAttribute;
 class KRudPose;
 class KRudScene;
 class KRudSkeleton;
+class KRudSurfaceMaterial;
 struct KRudColladaController;
 struct KRudColladaReadState;
 struct KRudColladaSidTarget;
@@ -283,14 +284,20 @@ private:
     void SetAttribute(KRudNode& node, KRudNodeAttribute& attribute);
     bool BindMaterials(_xmlNode* bindMaterial, KRudNode& node);
     void ReportMissingMaterial(const KString& symbol, const KRudNode& node);
-    // The index of the material symbol in the mesh's list, its placeholder
-    // added when new; -1 when none can be made.
+    // The index of the material symbol in the mesh's list, added unbound
+    // when new.
     int MaterialIndex(const KRudMesh& mesh, const KString& symbol);
+    // The placeholder material of the symbol's entry, made when first
+    // asked for; null when none can be made.
+    KRudSurfaceMaterial* Placeholder(int placeholder);
     // The texture records of the effect's colour parameter's textures.
     void ReadEffectTextures(_xmlNode* parameter, const KString& effectId, int channel,
                             const KArrayTemplate<_xmlNode*>& newParams);
     // A camera instance: its look-at and post-rotation on the node.
     void PlaceCamera(_xmlNode* nodeElement, KRudNode& node, KRudCamera& camera);
+    // The program's folder, which absolute image paths are also given
+    // relative to; looked up once a read.
+    const char* ModuleDirectory();
     // The textures of a material's effect on the polygons of mesh whose
     // material index is material, in the layer elements of their channels.
     void AddMaterialTextures(KRudMesh& mesh, int material,

@@ -3,13 +3,14 @@
 #include <libxml/tree.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "rudfilesdk/base/krudcolor.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
-#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladaprimitives.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladareadstate.h"
@@ -176,19 +177,14 @@ bool KRudReaderCollada::ReadPrimitiveGroups(Element* element, KRudMesh& mesh)
 
 int KRudReaderCollada::MaterialIndex(const KRudMesh& mesh, const KString& symbol)
 {
-    KArrayTemplate<KRudSurfaceMaterial*>& list = mRead->mMeshMaterials[&mesh];
-    for (int i = 0; i < list.GetCount(); ++i) {
-        if (symbol == list[i]->GetName())
-            return i;
+    std::vector<KRudColladaMeshMaterial>& list = mRead->mMeshMaterials[&mesh];
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (symbol == mRead->mPlaceholders[static_cast<size_t>(list[i].mPlaceholder)].mSymbol)
+            return static_cast<int>(i);
     }
-    KRudSurfaceMaterial* placeholder = KRudSurfaceMaterial::Create(mManager, symbol.Buffer());
-    if (!placeholder)
-        return -1;
-    if (mRead->mPlaceholders.Add(placeholder) < 0) {
-        placeholder->Destroy();
-        return -1;
-    }
-    return list.Add(placeholder);
+    list.push_back({nullptr, static_cast<int>(mRead->mPlaceholders.size())});
+    mRead->mPlaceholders.push_back({symbol, nullptr});
+    return static_cast<int>(list.size()) - 1;
 }
 
 void KRudReaderCollada::CopyMesh(KRudMesh& target, const KRudMesh& source)
@@ -200,8 +196,8 @@ void KRudReaderCollada::CopyMesh(KRudMesh& target, const KRudMesh& source)
         return;
     }
     // A copy, made before the map may grow.
-    KArrayTemplate<KRudSurfaceMaterial*> materials(list->second);
-    mRead->mMeshMaterials[&target] = static_cast<KArrayTemplate<KRudSurfaceMaterial*>&&>(materials);
+    std::vector<KRudColladaMeshMaterial> materials(list->second);
+    mRead->mMeshMaterials[&target] = std::move(materials);
 }
 
 }  // namespace rudsdk_20102

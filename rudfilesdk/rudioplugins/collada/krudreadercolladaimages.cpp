@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <string>
 
 #include "rudfilesdk/base/kfilesystem.h"
 #include "rudfilesdk/base/kpath.h"
@@ -32,9 +33,11 @@ int HexValue(char c)
 // no escape, and an escaped NUL, stay as written.
 KString DecodeEscapes(const KString& text)
 {
-    KString decoded;
     const char* p = text.Buffer();
     const int length = static_cast<int>(text.GetLen());
+    // Decoding never lengthens the text: it is written in one block.
+    std::string decoded;
+    decoded.reserve(static_cast<size_t>(length));
     for (int i = 0; i < length; ++i) {
         const int high = p[i] == '%' && i + 2 < length ? HexValue(p[i + 1]) : -1;
         const int low = high >= 0 ? HexValue(p[i + 2]) : -1;
@@ -45,7 +48,7 @@ KString DecodeEscapes(const KString& text)
             decoded += p[i];
         }
     }
-    return decoded;
+    return KString(decoded.data(), decoded.size());
 }
 
 bool StartsWith(const KString& text, const char* prefix)
@@ -103,9 +106,16 @@ bool KRudReaderCollada::ReadImageElement(ColladaXml::Element* image)
     texture->SetRelativeFileName(
         KRudPathIsRelative(path.Buffer())
             ? path.Buffer()
-            : KRudPathGetRelativeFilePath(KRudGetModuleDirectory().Buffer(), path.Buffer()).Buffer());
+            : KRudPathGetRelativeFilePath(ModuleDirectory(), path.Buffer()).Buffer());
     mRead->mImages.Insert(id.Buffer(), texture);
     return true;
+}
+
+const char* KRudReaderCollada::ModuleDirectory()
+{
+    if (mRead->mModuleDirectory.IsEmpty())
+        mRead->mModuleDirectory = KRudGetModuleDirectory();
+    return mRead->mModuleDirectory.Buffer();
 }
 
 }  // namespace rudsdk_20102

@@ -129,16 +129,23 @@ bool KRudReaderCollada::BindMaterials(Element* bindMaterial, KRudNode& node)
     }
     KRudMesh* mesh = node.GetMesh();
     const auto found = mesh ? mRead->mMeshMaterials.find(mesh) : mRead->mMeshMaterials.end();
-    KArrayTemplate<KRudSurfaceMaterial*> none;
-    KArrayTemplate<KRudSurfaceMaterial*>& materials =
+    std::vector<KRudColladaMeshMaterial> none;
+    std::vector<KRudColladaMeshMaterial>& materials =
         found != mRead->mMeshMaterials.end() ? found->second : none;
+    // An entry goes by the name of its material, bound or placeholder.
+    const auto nameOf = [this](const KRudColladaMeshMaterial& entry) {
+        return entry.mBound
+                   ? entry.mBound->GetName()
+                   : mRead->mPlaceholders[static_cast<size_t>(entry.mPlaceholder)].mSymbol.Buffer();
+    };
     for (Element* child = ColladaXml::FirstChild(common); child;
          child = ColladaXml::NextSibling(child)) {
         if (!IsNamed(child, "instance_material"))
             continue;
         const ColladaText symbol(ColladaXml::FindAttribute(child, "symbol"));
-        int index = materials.GetCount() - 1;
-        while (index >= 0 && std::strcmp(symbol.Begin(), materials[index]->GetName()) != 0)
+        int index = static_cast<int>(materials.size()) - 1;
+        while (index >= 0 &&
+               std::strcmp(symbol.Begin(), nameOf(materials[static_cast<size_t>(index)])) != 0)
             --index;
         if (index < 0) {
             ReportMissingMaterial(KString(symbol.Begin(), symbol.GetLength()), node);
@@ -157,15 +164,28 @@ bool KRudReaderCollada::BindMaterials(Element* bindMaterial, KRudNode& node)
             element = layer->CreateLayerElementOfType(KRudLayerElement::eMATERIAL);
         if (element)
             element->SetReferenceMode(KRudLayerElement::eINDEX_TO_DIRECT);
-        materials[index] = *material;
+        materials[static_cast<size_t>(index)].mBound = *material;
         if (const std::vector<KRudColladaTextureRecord>* textures = mRead->mTextureChannels.Find(id))
             AddMaterialTextures(*mesh, index, *textures);
     }
     // The node's material i is the one its mesh's index i means.
     node.RemoveAllMaterials();
-    for (KRudSurfaceMaterial* material : materials)
+    for (const KRudColladaMeshMaterial& entry : materials) {
+        KRudSurfaceMaterial* material =
+            entry.mBound ? entry.mBound : Placeholder(entry.mPlaceholder);
+        if (!material)
+            return false;
         node.AddMaterial(material);
+    }
     return true;
+}
+
+KRudSurfaceMaterial* KRudReaderCollada::Placeholder(int placeholder)
+{
+    KRudColladaPlaceholder& entry = mRead->mPlaceholders[static_cast<size_t>(placeholder)];
+    if (!entry.mMaterial)
+        entry.mMaterial = KRudSurfaceMaterial::Create(mManager, entry.mSymbol.Buffer());
+    return entry.mMaterial;
 }
 
 void KRudReaderCollada::AddMaterialTextures(KRudMesh& mesh, int material,

@@ -16,6 +16,7 @@
 #include "rudfilesdk/krudplugins/krudskeleton.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/krudtexture.h"
+#include "rudfilesdk/objectmodel/krudconnectedobjects.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladareadstate.h"
 #include "rudfilesdk/rudioplugins/collada/krudreadercollada.h"
@@ -63,7 +64,7 @@ void CopyProperties(KRudObject& target, const KRudObject& source, const char* co
 
 bool HasTexture(const KRudSurfaceMaterial& material)
 {
-    return KRudObject::GetSrcObjectCount<KRudTexture>(&material) > 0;
+    return KRudHasSourceObject<KRudTexture>(material.GetRootProperty());
 }
 
 // Whether node keeps its attribute when it moves: one a copy would take
@@ -91,52 +92,63 @@ bool KeepsNodeAttribute(const KRudNodeAttribute* attribute)
 // which connects the attribute, then the materials, then the children:
 // the node's own sources must be its attribute and materials in that
 // order (its children may be anywhere among them), and a node whose
-// attribute is made anew must have no materials.
+// attribute is made anew must have no materials. Sources are read on
+// their plain lists: class queries would build, and keep, a filtered view
+// of them on every node.
+bool ListMovingObjects(const KRudNode& root, std::vector<KRudObject*>& moving);
+
+bool ListMovingNode(KRudNode& node, std::vector<KRudObject*>& moving)
+{
+    KRudNodeAttribute* attribute = node.GetNodeAttribute();
+    const bool keeps = KeepsNodeAttribute(attribute);
+    const int materials = node.GetMaterialCount();
+    if (!keeps && materials > 0)
+        return false;
+    int next = attribute ? 0 : 1;
+    bool inOrder = true;
+    KRudForEachSourceObject(node.GetRootProperty(), [&](KRudObject* source) {
+        if (!inOrder || KRudCast<const KRudNode>(source))
+            return;
+        const KRudObject* expected = attribute;
+        if (next > 0)
+            expected = next <= materials ? node.GetMaterial(next - 1) : nullptr;
+        inOrder = source == expected;
+        ++next;
+    });
+    // An attribute made anew may have left already, as for a copy.
+    if (!inOrder || (keeps && next != materials + 1))
+        return false;
+    moving.push_back(&node);
+    if (keeps)
+        moving.push_back(attribute);
+    return ListMovingObjects(node, moving);
+}
+
 bool ListMovingObjects(const KRudNode& root, std::vector<KRudObject*>& moving)
 {
-    for (int i = 0; i < root.GetChildCount(); ++i) {
-        KRudNode* node = root.GetChild(i);
-        KRudNodeAttribute* attribute = node->GetNodeAttribute();
-        const bool keeps = KeepsNodeAttribute(attribute);
-        const int materials = node->GetMaterialCount();
-        if (!keeps && materials > 0)
-            return false;
-        const KRudProperty sources(node->GetRootProperty());
-        int next = attribute ? 0 : 1;
-        for (int s = 0; s < sources.GetSrcObjectCount(); ++s) {
-            const KRudObject* source = sources.GetSrcObject(s);
-            if (KRudCast<const KRudNode>(source))
-                continue;
-            const KRudObject* expected = attribute;
-            if (next > 0)
-                expected = next <= materials ? node->GetMaterial(next - 1) : nullptr;
-            if (source != expected)
-                return false;
-            ++next;
-        }
-        // An attribute made anew may have left already, as for a copy.
-        if (keeps && next != materials + 1)
-            return false;
-        moving.push_back(node);
-        if (keeps)
-            moving.push_back(attribute);
-        if (!ListMovingObjects(*node, moving))
-            return false;
-    }
-    return true;
+    bool movable = true;
+    KRudForEachSourceObjectOf<KRudNode>(root.GetRootProperty(), [&](KRudNode& node) {
+        movable = movable && ListMovingNode(node, moving);
+    });
+    return movable;
 }
 
 // node's children become its last sources, in their order.
 void PutChildrenLast(KRudNode& node)
 {
-    KRudProperty sources(node.GetRootProperty());
-    const int count = sources.GetSrcObjectCount();
-    const int children = node.GetChildCount();
+    // They are when no other source follows one of them: one walk over the
+    // plain list tells, without the class queries' filtered views.
+    bool seenChild = false;
     bool last = true;
-    for (int s = count - children; last && s < count; ++s)
-        last = KRudCast<const KRudNode>(sources.GetSrcObject(s)) != nullptr;
+    KRudForEachSourceObject(node.GetRootProperty(), [&](KRudObject* source) {
+        const bool isChild = KRudCast<const KRudNode>(source) != nullptr;
+        last = last && (isChild || !seenChild);
+        seenChild = seenChild || isChild;
+    });
     if (last)
         return;
+    KRudProperty sources(node.GetRootProperty());
+    const int children = node.GetChildCount();
     KArrayTemplate<KRudNode*> nodes;
     for (int i = 0; i < children; ++i)
         nodes.Add(node.GetChild(i));
@@ -179,20 +191,19 @@ bool KRudReaderCollada::MergeVisualScene(KRudScene& target, KRudScene& visualSce
 
     // The objects the merge hands over to the imported scene: materials
     // without textures that its nodes use, and the visual scene's textures.
+    // Members and materials are read on their plain lists, which the
+    // members added at the end of the scene's leave in place.
     KArrayTemplate<KRudObject*> moved;
-    for (int n = 0; n < KRudObject::GetSrcObjectCount<KRudNode>(&target); ++n) {
-        const KRudNode* node = KRudObject::GetSrcObject<KRudNode>(&target, n);
-        for (int m = 0; node && m < node->GetMaterialCount(); ++m) {
-            KRudSurfaceMaterial* material = node->GetMaterial(m);
-            if (!material)
-                continue;
-            const KRudProperty root(material->GetRootProperty());
-            if (!HasTexture(*material) && !root.IsConnectedDstObject(&target)) {
-                target.AddMember(material);
-                moved.Add(material);
-            }
-        }
-    }
+    KRudForEachSourceObjectOf<KRudNode>(target.GetRootProperty(), [&](KRudNode& node) {
+        KRudForEachSourceObjectOf<KRudSurfaceMaterial>(
+            node.GetRootProperty(), [&](KRudSurfaceMaterial& material) {
+                const KRudProperty root(material.GetRootProperty());
+                if (!HasTexture(material) && !root.IsConnectedDstObject(&target)) {
+                    target.AddMember(&material);
+                    moved.Add(&material);
+                }
+            });
+    });
     for (int t = 0; t < KRudObject::GetSrcObjectCount<KRudTexture>(&visualScene); ++t) {
         KRudTexture* texture = KRudObject::GetSrcObject<KRudTexture>(&visualScene, t);
         if (texture && !KRudProperty(texture->GetRootProperty()).IsConnectedDstObject(&target)) {

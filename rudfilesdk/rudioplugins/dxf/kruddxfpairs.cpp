@@ -14,6 +14,26 @@ constexpr size_t kMaxLineLength = 64 * 1024;
 
 bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+// The code of one or two digits alone on its line, the common form: the
+// value line's start, with code set; null for any other.
+char* ReadShortCode(char* text, char* end, unsigned& code)
+{
+    if (end - text < 3)
+        return nullptr;
+    const unsigned first = unsigned(static_cast<unsigned char>(text[0])) - '0';
+    const unsigned second = unsigned(static_cast<unsigned char>(text[1])) - '0';
+    if (first >= 10)
+        return nullptr;
+    if (text[1] == '\n') {
+        code = first;
+        return text + 2;
+    }
+    if (second >= 10 || text[2] != '\n')
+        return nullptr;
+    code = first * 10 + second;
+    return text + 3;
+}
+
 const char* SkipBlanks(const char* text)
 {
     while (IsBlank(*text))
@@ -67,22 +87,24 @@ bool KRudDxfPairReader::ReadPairInPlace()
     char* p = nullptr;
     char* end = nullptr;
     mLines.GetHeldBytes(p, end);
-    char* const codeLine = p;
-    while (p < end && *p == ' ')
-        ++p;
-    const char* const digits = p;
-    unsigned code = 0;  // wraps past 9 digits, which are refused
-    while (p < end && static_cast<unsigned char>(*p - '0') < 10)
-        code = code * 10 + unsigned(*p++ - '0');
-    if (p == digits || p - digits > 9 || size_t(p - codeLine) > kMaxLineLength)
-        return false;
-    char* value = nullptr;
-    if (p < end && *p == '\n')
-        value = p + 1;
-    else if (end - p >= 2 && p[0] == '\r' && p[1] == '\n')
-        value = p + 2;
-    else
-        return false;
+    unsigned code = 0;
+    char* value = ReadShortCode(p, end, code);
+    if (!value) {
+        char* const codeLine = p;
+        while (p < end && *p == ' ')
+            ++p;
+        const char* const digits = p;
+        while (p < end && static_cast<unsigned char>(*p - '0') < 10)
+            code = code * 10 + unsigned(*p++ - '0');  // wraps past 9 digits, which are refused
+        if (p == digits || p - digits > 9 || size_t(p - codeLine) > kMaxLineLength)
+            return false;
+        if (p < end && *p == '\n')
+            value = p + 1;
+        else if (end - p >= 2 && p[0] == '\r' && p[1] == '\n')
+            value = p + 2;
+        else
+            return false;
+    }
     char* const valueEnd = KRudTextLineReader::FindControlByte(value, end);
     size_t endLength = 1;
     if (valueEnd == end || size_t(valueEnd - value) > kMaxLineLength)

@@ -19,6 +19,13 @@ constexpr int kMaxInsertDepth = 32;
 constexpr int kPolyfaceVertex = 192;
 constexpr int kPolyfaceFace = 128;
 
+// The coordinate codes of a face's corners, 10 to 13, 20 to 23 and 30 to
+// 33: the corner and axis of code kFirstCornerCode + i as corner * 3 +
+// axis, -1 for the codes between.
+constexpr unsigned kFirstCornerCode = 10;
+constexpr signed char kCornerSlots[] = {0,  3,  6,  9,  -1, -1, -1, -1, -1, -1, 1,  4,
+                                        7,  10, -1, -1, -1, -1, -1, -1, 2,  5,  8,  11};
+
 // A file point in the scene's axes: DXF is Z-up.
 KRudVector4 SceneAxes(double x, double y, double z) { return KRudVector4(x, z, -y, 1.0); }
 
@@ -26,7 +33,7 @@ KRudVector4 SceneAxes(double x, double y, double z) { return KRudVector4(x, z, -
 
 bool KRudReaderDxf::Add3DFace(KRudDxfGeometry* geometry, KSortedStringMap* layers)
 {
-    double xyz[4][3] = {};
+    double xyz[12] = {};  // corner * 3 + axis
     bool hasLayer = false;
     int ownColor = 0;
     bool hasColor = false;
@@ -35,8 +42,10 @@ bool KRudReaderDxf::Add3DFace(KRudDxfGeometry* geometry, KSortedStringMap* layer
         if (code == 8) {
             SetEntityLayer(mPairs->GetValue());
             hasLayer = true;
-        } else if (code >= 10 && code <= 33 && code % 10 <= 3) {
-            xyz[code % 10][code / 10 - 1] = mPairs->GetDouble();
+        } else if (unsigned(code) - kFirstCornerCode < sizeof kCornerSlots) {
+            const int slot = kCornerSlots[unsigned(code) - kFirstCornerCode];
+            if (slot >= 0)
+                xyz[slot] = mPairs->GetDouble();
         } else if (code == 62) {
             ownColor = mPairs->GetInt();
             hasColor = true;
@@ -51,7 +60,7 @@ bool KRudReaderDxf::Add3DFace(KRudDxfGeometry* geometry, KSortedStringMap* layer
     }
     KRudVector4 corners[4];
     for (int i = 0; i < 4; ++i)
-        corners[i] = SceneAxes(xyz[i][0], xyz[i][1], xyz[i][2]);
+        corners[i] = SceneAxes(xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]);
     // A fourth corner on the third makes a triangle; a face with two
     // corners on one point is none.
     const int count = KRudDxfGeometry::SamePoint(corners[2], corners[3]) ? 3 : 4;

@@ -183,15 +183,15 @@ protected:
     // take file that holds the take); false fails the take.
     using KRudTakeContentReader =
         std::function<bool(KRud& rud, KRudScene& scene, KRudTakeInfo& info)>;
-    // Each "Take" of the block that the options list and select: its
-    // content, then its info stored in the scene; false when a take failed
-    // (the others are still read). The scene's current take follows the
-    // current take option when the scene has that take, else is none.
+    // Each "Take" of the block that the options list and select: its content
+    // and import offset, then its info stored in the scene; false when a take
+    // failed (the others are still read). The scene's current take follows
+    // the current take option when the scene has that take, else is none.
     bool ReadTakes(KRudScene& scene, const KRudTakeContentReader& content);
     // Inside a take's block: its content from its take file when it names
     // one that can be read inside the RUD file's folder, else (files of
     // version 2000 on) from the block, else the take fails with the take
-    // file's error; then the take's import offset.
+    // file's error.
     bool ReadTake(KRudScene& scene, KRudTakeInfo& info, const KRudTakeContentReader& content);
     // The first take of the options' list of that name, or null.
     KRudTakeInfo* FindOptionTakeInfo(const KString& name) const;

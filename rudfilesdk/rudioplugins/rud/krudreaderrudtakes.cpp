@@ -94,16 +94,33 @@ void KRudReaderRudBase::ReadTakeDescription(KRud& rud, KRudTakeInfo& info)
 bool KRudReaderRudBase::ReadTakes(KRudScene& scene, const KRudTakeContentReader& content)
 {
     bool result = true;
+    // The offset of a take that no offset moves is only two walks of the
+    // scene's members, making the take, then "Default", current. It waits
+    // until the next take is read; when its take is the one made current at
+    // the end, the last walk stands for it: that walk makes the same takes
+    // current and reports the same members without the take.
+    KRudTakeInfo* waiting = nullptr;
+    const auto applyWaitingOffset = [&] {
+        if (waiting)
+            KRudApplyTakeOffset(scene, *waiting);
+        waiting = nullptr;
+    };
     if (mRud->FieldReadBegin("Takes")) {
         if (mRud->FieldReadBlockBegin()) {
             while (mRud->FieldReadBegin("Take")) {
                 const KString name(mRud->FieldReadString());
                 KRudTakeInfo* info = name.IsEmpty() ? nullptr : FindOptionTakeInfo(name);
                 if (info && info->mSelect && mRud->FieldReadBlockBegin()) {
-                    if (ReadTake(scene, *info, content))
+                    applyWaitingOffset();
+                    if (ReadTake(scene, *info, content)) {
+                        if (KRudTakeOffsetMayShift(*info))
+                            KRudApplyTakeOffset(scene, *info);
+                        else
+                            waiting = info;
                         scene.SetTakeInfo(*info);
-                    else
+                    } else {
                         result = false;
+                    }
                     mRud->FieldReadBlockEnd();
                 }
                 mRud->FieldReadEnd();
@@ -115,7 +132,10 @@ bool KRudReaderRudBase::ReadTakes(KRudScene& scene, const KRudTakeContentReader&
     const KRudIOSettings* settings = KRudIOSettings::GetInstance();
     const KString current =
         settings ? settings->GetKStringProp(kRudImportCurrentTakeName, KString()) : KString();
-    scene.SetCurrentTakeName(scene.GetTakeInfo(current) ? current.Buffer() : "");
+    const char* currentName = scene.GetTakeInfo(current) ? current.Buffer() : "";
+    if (waiting && waiting->mImportName != currentName)
+        applyWaitingOffset();
+    scene.SetCurrentTakeName(currentName);
     return result;
 }
 
@@ -133,30 +153,26 @@ bool KRudReaderRudBase::ReadTake(KRudScene& scene, KRudTakeInfo& info,
                                  const KRudTakeContentReader& content)
 {
     KString fileName;
-    bool result = false;
-    if (!ReadTakeFileName(*mRud, fileName)) {
-        result = content(*mRud, scene, info);
-    } else {
-        // A take file is only read from the RUD file's folder; one that
-        // cannot be read there leaves the take to its inline block, which
-        // files since version 2000 keep.
-        KFile stream;
-        KRud takeFile;
-        if (KRudOpenTakeFile(*mRud, fileName.Buffer(), stream, takeFile)) {
-            result = content(takeFile, scene, info);
-            takeFile.ProjectClose();
-        } else if (mRud->IsVersion2000OrLater()) {
-            result = content(*mRud, scene, info);
-        } else {
-            const int code = takeFile.GetLastErrorID();
-            if (code == KRud::eFILE_CORRUPTED || code == KRud::eFILE_NOT_OPENED)
-                mError.SetLastError(code, takeFile.GetLastErrorString());
-            else
-                mError.SetLastError(eFIELD_FILE_ERROR, takeFile.GetLastErrorString());
-            return false;
-        }
+    if (!ReadTakeFileName(*mRud, fileName))
+        return content(*mRud, scene, info);
+    // A take file is only read from the RUD file's folder; one that cannot
+    // be read there leaves the take to its inline block, which files since
+    // version 2000 keep.
+    KFile stream;
+    KRud takeFile;
+    if (KRudOpenTakeFile(*mRud, fileName.Buffer(), stream, takeFile)) {
+        const bool result = content(takeFile, scene, info);
+        takeFile.ProjectClose();
+        return result;
     }
-    return result && KRudApplyTakeOffset(scene, info);
+    if (mRud->IsVersion2000OrLater())
+        return content(*mRud, scene, info);
+    const int code = takeFile.GetLastErrorID();
+    if (code == KRud::eFILE_CORRUPTED || code == KRud::eFILE_NOT_OPENED)
+        mError.SetLastError(code, takeFile.GetLastErrorString());
+    else
+        mError.SetLastError(eFIELD_FILE_ERROR, takeFile.GetLastErrorString());
+    return false;
 }
 
 }  // namespace rudsdk_20102

@@ -44,4 +44,9 @@ bool KRudApplyTakeOffset(KRudScene& scene, KRudTakeInfo& info)
     return true;
 }
 
+bool KRudTakeOffsetMayShift(const KRudTakeInfo& info)
+{
+    return info.mImportOffsetType != 1 || info.mImportOffset.Get() != 0;
+}
+
 }  // namespace rudsdk_20102

@@ -17,6 +17,11 @@ class KRudTakeInfo;
 // "Default" afterwards. Always true.
 bool KRudApplyTakeOffset(KRudScene& scene, KRudTakeInfo& info);
 
+// Whether info's offset may move its take: an offset of type 1 other than
+// 0, or any offset of another type (the take's first key decides). When
+// not, KRudApplyTakeOffset only makes the take, then "Default", current.
+bool KRudTakeOffsetMayShift(const KRudTakeInfo& info);
+
 }  // namespace rudsdk_20102
 
 #endif  // RUDFILESDK_RUDIOPLUGINS_RUD_KRUDRUDTAKEOFFSET_H

@@ -84,6 +84,7 @@ void ForgetHintsOf(const Chunk3ds* released)
 // every database has been released.
 
 constexpr size_t kSlabChunks = 1024;
+static_assert(sizeof(void*) != 8 || sizeof(Chunk3ds) == 40, "a chunk node holds no padding beyond its end");
 
 struct ChunkSlab {
     ChunkSlab* mNext;
@@ -179,14 +180,10 @@ bool IsXDataTag(uint16_t tag)
 // overruns its parent is kept as it stands, but its own children are read
 // only within the parent: were they read to its own end, each level could
 // read the rest of the file once more, doubling the work level by level.
-void ReadChildrenAt(Chunk3ds* parent, int depth, uint64_t limit)
+// The file is the parent's read file, which the children share; it is the
+// current file throughout.
+void ReadChildrenAt(Chunk3ds* parent, const File3ds* file, int depth, uint64_t limit)
 {
-    SetCurrentFileByIndex3ds(parent->mReadIndex);
-    const File3ds* file = GetCurrentFile3ds();
-    if (!file) {
-        PushError3ds(ERR_INVALID_ARG);
-        return;
-    }
     uint32_t firstChild = 0;
     if (!FirstChildPosition3ds(parent, file, &firstChild)) {
         PushError3ds(ERR_READING_DATABASE);
@@ -248,7 +245,7 @@ void ReadChildrenAt(Chunk3ds* parent, int depth, uint64_t limit)
         // A chunk whose own data fills it, within the file, holds no
         // children to look for.
         if (MayHoldChildren3ds(tag, length, position + length <= file->mSize)) {
-            ReadChildrenAt(child, depth + 1, end);
+            ReadChildrenAt(child, file, depth + 1, end);
             // The reads below may have moved the window.
             whole = WholeFileBytes3ds(file);
         }
@@ -481,7 +478,13 @@ void ReadChildren3ds(Chunk3ds* chunk)
         PushError3ds(ERR_INVALID_ARG);
         return;
     }
-    ReadChildrenAt(chunk, 0, uint64_t{chunk->mPosition} + chunk->mLength);
+    SetCurrentFileByIndex3ds(chunk->mReadIndex);
+    const File3ds* file = GetCurrentFile3ds();
+    if (!file) {
+        PushError3ds(ERR_INVALID_ARG);
+        return;
+    }
+    ReadChildrenAt(chunk, file, 0, uint64_t{chunk->mPosition} + chunk->mLength);
 }
 
 void WriteChunk3ds(Chunk3ds* chunk, uint8_t fileIndex, ChunkMaker3ds* maker)

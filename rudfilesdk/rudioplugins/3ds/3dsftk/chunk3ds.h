@@ -26,16 +26,18 @@
 
 namespace rudsdk_20102 {
 
+// The small fields stand before the links, so that a node takes 40 bytes:
+// a file of many small objects holds tens of thousands of them.
 struct Chunk3ds {
     ChunkTag3ds mTag;       // NULL_CHUNK for a cleared chunk
+    uint8_t mReadIndex;     // file slot the data can be read from, kNoFile3ds for none
+    uint8_t mWriteIndex;    // file slot the chunk is being written to, kNoFile3ds for none
     uint32_t mLength;       // in the file; 0 for a chunk built in memory until written
     uint32_t mPosition;     // of the header in the read file; 0 when built in memory
+    bool mMadeOnWrite;      // children made by the write's ChunkMaker3ds, dropped once written
     void* mData;            // the tag's data record (chunkdata3ds.h), or null
     Chunk3ds* mNext;        // next sibling
     Chunk3ds* mChildren;    // first child
-    uint8_t mReadIndex;     // file slot the data can be read from, kNoFile3ds for none
-    uint8_t mWriteIndex;    // file slot the chunk is being written to, kNoFile3ds for none
-    bool mMadeOnWrite;      // children made by the write's ChunkMaker3ds, dropped once written
 };
 
 // What gives a chunk marked mMadeOnWrite its children while it is
