@@ -88,6 +88,16 @@ void FreeMatGroups(MeshObject3ds& mesh)
     mesh.mMatGroupsMade = 0;
 }
 
+// The defaults that are not zero, over a mapping that is all zeros.
+void SetNonZeroDefaults(MeshObject3ds& mesh)
+{
+    mesh.mMapping.mTileX = mesh.mMapping.mTileY = 1.0f;
+    mesh.mMapping.mIconScaling = 1.0f;
+    mesh.mMapping.mMatrix[0] = mesh.mMapping.mMatrix[4] = 1.0f;
+    mesh.mMapping.mPlanarIconWidth = mesh.mMapping.mPlanarIconHeight = 1.0f;
+    mesh.mMapping.mCylinderIconHeight = 1.0f;
+}
+
 // The defaults of every field but the arrays and their counts.
 void SetScalarDefaults(MeshObject3ds& mesh)
 {
@@ -96,11 +106,7 @@ void SetScalarDefaults(MeshObject3ds& mesh)
         mesh.*flag.mFlag = false;
     mesh.mHasMapping = false;
     mesh.mMapping = MeshTextureInfo3ds{};
-    mesh.mMapping.mTileX = mesh.mMapping.mTileY = 1.0f;
-    mesh.mMapping.mIconScaling = 1.0f;
-    mesh.mMapping.mMatrix[0] = mesh.mMapping.mMatrix[4] = 1.0f;
-    mesh.mMapping.mPlanarIconWidth = mesh.mMapping.mPlanarIconHeight = 1.0f;
-    mesh.mMapping.mCylinderIconHeight = 1.0f;
+    SetNonZeroDefaults(mesh);
     mesh.mLocalAxes = MeshMatrix3ds{};
     mesh.mHasBoxMap = false;
     std::memset(mesh.mBoxMaps, 0, sizeof mesh.mBoxMaps);
@@ -429,10 +435,16 @@ bool IsMeshObject3ds(const Chunk3ds* object, uint32_t)
 
 void InitMeshObject3ds(MeshObject3ds** mesh, uint16_t vertexCount, uint16_t faceCount, uint32_t mask)
 {
+    // A record made here comes zeroed, without arrays: every reader of a
+    // mesh makes one, and only the defaults that are not zero need setting.
+    const bool made = mesh && !*mesh;
     if (!MakeRecord3ds(mesh))
         return;
     MeshObject3ds& record = **mesh;
-    SetScalarDefaults(record);
+    if (made)
+        SetNonZeroDefaults(record);
+    else
+        SetScalarDefaults(record);
     record.mVertexCount = vertexCount;
     record.mFaceCount = faceCount;
     record.mTexVertexCount = (mask & eMESH3DS_TEX_VERTICES) ? vertexCount : 0;
@@ -441,8 +453,10 @@ void InitMeshObject3ds(MeshObject3ds** mesh, uint16_t vertexCount, uint16_t face
     record.mProcDataSize = 0;
     const uint32_t kept = eMESH3DS_VERTICES | eMESH3DS_FACES |
                           (mask & (eMESH3DS_TEX_VERTICES | eMESH3DS_SMOOTHING | eMESH3DS_POINT_FLAGS));
-    FreeMeshArrays3ds(&record, eMESH3DS_ALL_ARRAYS & ~kept);
-    AllocMeshArrays3ds(&record, kept);
+    if (!made)
+        FreeMeshArrays3ds(&record, eMESH3DS_ALL_ARRAYS & ~kept);
+    if (vertexCount > 0 || faceCount > 0 || !made)
+        AllocMeshArrays3ds(&record, kept);
 }
 
 void AllocMeshArrays3ds(MeshObject3ds* mesh, uint32_t mask)
