@@ -181,8 +181,15 @@ bool IsXDataTag(uint16_t tag)
 // only within the parent: were they read to its own end, each level could
 // read the rest of the file once more, doubling the work level by level.
 // The file is the parent's read file, which the children share; it is the
-// current file throughout.
-void ReadChildrenAt(Chunk3ds* parent, const File3ds* file, int depth, uint64_t limit)
+// current file throughout. The chunks are made in the order of a depth
+// first walk, so the first one made with the tag sought is the one such a
+// walk finds first.
+struct Sought {
+    ChunkTag3ds mTag;
+    Chunk3ds* mFirst;
+};
+
+void ReadChildrenAt(Chunk3ds* parent, const File3ds* file, int depth, uint64_t limit, Sought& sought)
 {
     uint32_t firstChild = 0;
     if (!FirstChildPosition3ds(parent, file, &firstChild)) {
@@ -237,6 +244,8 @@ void ReadChildrenAt(Chunk3ds* parent, const File3ds* file, int depth, uint64_t l
         child->mLength = length;
         child->mPosition = static_cast<uint32_t>(position);
         child->mReadIndex = parent->mReadIndex;
+        if (tag == sought.mTag && !sought.mFirst)
+            sought.mFirst = child;
         if (last)
             last->mNext = child;
         else
@@ -245,7 +254,7 @@ void ReadChildrenAt(Chunk3ds* parent, const File3ds* file, int depth, uint64_t l
         // A chunk whose own data fills it, within the file, holds no
         // children to look for.
         if (MayHoldChildren3ds(tag, length, position + length <= file->mSize)) {
-            ReadChildrenAt(child, file, depth + 1, end);
+            ReadChildrenAt(child, file, depth + 1, end, sought);
             // The reads below may have moved the window.
             whole = WholeFileBytes3ds(file);
         }
@@ -472,8 +481,10 @@ void CopyChunk3ds(Chunk3ds* source, Chunk3ds** copy)
     }
 }
 
-void ReadChildren3ds(Chunk3ds* chunk)
+void ReadChildren3ds(Chunk3ds* chunk, ChunkTag3ds tag, Chunk3ds** found)
 {
+    if (found)
+        *found = nullptr;
     if (!chunk) {
         PushError3ds(ERR_INVALID_ARG);
         return;
@@ -484,7 +495,10 @@ void ReadChildren3ds(Chunk3ds* chunk)
         PushError3ds(ERR_INVALID_ARG);
         return;
     }
-    ReadChildrenAt(chunk, file, 0, uint64_t{chunk->mPosition} + chunk->mLength);
+    Sought sought{tag, nullptr};
+    ReadChildrenAt(chunk, file, 0, uint64_t{chunk->mPosition} + chunk->mLength, sought);
+    if (found)
+        *found = sought.mFirst;
 }
 
 void WriteChunk3ds(Chunk3ds* chunk, uint8_t fileIndex, ChunkMaker3ds* maker)
