@@ -104,7 +104,20 @@ ChunkPool& Pool()
     return pool;
 }
 
-Chunk3ds* TakeNode()
+// A new slab for the nodes to come; false on exhaustion. Apart from the
+// node taking, which runs once per chunk of a load.
+[[gnu::noinline]] bool StartChunkSlab(ChunkPool& pool)
+{
+    auto* slab = static_cast<ChunkSlab*>(AllocMemory3ds(sizeof(ChunkSlab)));
+    if (!slab)
+        return false;
+    slab->mNext = pool.mSlabs;
+    pool.mSlabs = slab;
+    pool.mSlabUsed = 0;
+    return true;
+}
+
+inline Chunk3ds* TakeNode()
 {
     ChunkPool& pool = Pool();
     Chunk3ds* node = pool.mFree;
@@ -112,14 +125,8 @@ Chunk3ds* TakeNode()
         UnpoisonMemory3ds(node, sizeof *node);
         pool.mFree = node->mNext;
     } else {
-        if (!pool.mSlabs || pool.mSlabUsed == kSlabChunks) {
-            auto* slab = static_cast<ChunkSlab*>(AllocMemory3ds(sizeof(ChunkSlab)));
-            if (!slab)
-                return nullptr;
-            slab->mNext = pool.mSlabs;
-            pool.mSlabs = slab;
-            pool.mSlabUsed = 0;
-        }
+        if ((!pool.mSlabs || pool.mSlabUsed == kSlabChunks) && !StartChunkSlab(pool))
+            return nullptr;
         node = &pool.mSlabs->mChunks[pool.mSlabUsed++];
     }
     ++pool.mLive;
@@ -146,7 +153,7 @@ void GiveBackNode(Chunk3ds* node)
     PoisonMemory3ds(node, sizeof *node);
 }
 
-Chunk3ds* NewChunk(ChunkTag3ds tag)
+inline Chunk3ds* NewChunk(ChunkTag3ds tag)
 {
     Chunk3ds* chunk = TakeNode();
     if (!chunk) {

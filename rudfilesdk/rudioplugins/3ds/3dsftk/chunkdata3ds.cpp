@@ -412,17 +412,7 @@ bool CarriesChildren(uint16_t tag)
     }
 }
 
-// What the toolkit knows of a tag, found through a small memo of the tags
-// looked up last: a file holds few tags, each in many chunks.
-struct TagInfo {
-    const Layout* mLayout;
-    uint32_t mFixedOwnData;   // bytes of own data before the children; kNotFixed when they vary
-    uint16_t mTag;
-    bool mKnown;
-    bool mHasChildren;
-};
-
-constexpr uint32_t kNotFixed = 0xFFFFFFFFu;
+constexpr uint32_t kNotFixed = kNotFixedOwnData3ds;
 
 // The bytes of own data a chunk of the tag has in front of its children,
 // when that is the same for every chunk.
@@ -440,26 +430,22 @@ uint32_t FixedOwnData(uint16_t tag, bool hasChildren, const Layout* layout)
     return bytes;
 }
 
-TagInfo gTagMemo[256];
-
-[[gnu::noinline]] const TagInfo& LearnTag(TagInfo& slot, uint16_t tag)
-{
-    const bool hasChildren = CarriesChildren(tag);
-    const Layout* layout = LayoutOfTag(tag);
-    slot = TagInfo{layout, FixedOwnData(tag, hasChildren, layout), tag, true, hasChildren};
-    return slot;
-}
+using TagInfo = ChunkTagInfo3ds;
 
 inline const TagInfo& InfoOf(uint16_t tag)
 {
-    TagInfo& slot = gTagMemo[(tag ^ (tag >> 8)) & 0xFF];
-    return slot.mTag == tag && slot.mKnown ? slot : LearnTag(slot, tag);
+    return ChunkTagInfoOf3ds(tag);
+}
+
+const Layout* LayoutOf(const TagInfo& info)
+{
+    return static_cast<const Layout*>(info.mLayout);
 }
 
 // The layout of a tag the toolkit decodes, or null.
 const Layout* DecodedLayout(uint16_t tag)
 {
-    return InfoOf(tag).mLayout;
+    return LayoutOf(InfoOf(tag));
 }
 
 // The layout in which a chunk of this tag and length is read: decoded, or
@@ -468,7 +454,7 @@ const Layout* LayoutForReading(uint16_t tag, uint32_t length)
 {
     const TagInfo& info = InfoOf(tag);
     if (info.mLayout)
-        return info.mLayout;
+        return LayoutOf(info);
     if (info.mHasChildren || length <= 6)
         return nullptr;
     return &kRawBody;
@@ -1124,18 +1110,14 @@ void* DecodeChunkData(const Chunk3ds* chunk, RecordStorage3ds* storage)
 
 }  // namespace
 
-bool ChunkHasChildren3ds(uint16_t tag)
-{
-    return InfoOf(tag).mHasChildren;
-}
+ChunkTagInfo3ds gChunkTagMemo3ds[256];
 
-bool MayHoldChildren3ds(uint16_t tag, uint32_t length, bool inFile)
+const ChunkTagInfo3ds& LearnChunkTag3ds(ChunkTagInfo3ds& slot, uint16_t tag)
 {
-    const TagInfo& info = InfoOf(tag);
-    if (!info.mHasChildren)
-        return false;
-    const bool filled = inFile && info.mFixedOwnData != kNotFixed && length >= 6 && info.mFixedOwnData == length - 6;
-    return !filled;
+    const bool hasChildren = CarriesChildren(tag);
+    const Layout* layout = LayoutOfTag(tag);
+    slot = ChunkTagInfo3ds{layout, FixedOwnData(tag, hasChildren, layout), tag, true, hasChildren};
+    return slot;
 }
 
 void* AllocChunkData3ds(Chunk3ds* chunk)
@@ -1272,8 +1254,9 @@ bool FirstChildPosition3ds(const Chunk3ds* chunk, const File3ds* file, uint32_t*
     } else if (chunk->mTag != XDATA_ENTRY && info.mLayout) {
         // XDATA_ENTRY's record is its whole body, children included: its
         // children start right behind its header.
-        for (uint8_t i = 0; i < info.mLayout->mFieldCount && !HasErrors3ds(); ++i)
-            SkipField(info.mLayout->mFields[i], body);
+        const Layout* layout = LayoutOf(info);
+        for (uint8_t i = 0; i < layout->mFieldCount && !HasErrors3ds(); ++i)
+            SkipField(layout->mFields[i], body);
     }
     *position = body.Position();
     return !HasErrors3ds();
