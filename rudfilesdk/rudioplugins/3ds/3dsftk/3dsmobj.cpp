@@ -124,12 +124,22 @@ void Adopt(Item*& field, Item*& taken)
     field = TakeBlock3ds(taken);
 }
 
+// The material groups from the first one on: it and its following
+// siblings of the tag.
+uint16_t CountMatGroupsFrom(Chunk3ds* group)
+{
+    uint16_t count = 0;
+    for (; group && count < 0xFFFF; group = NextWithTag3ds(group, MSH_MAT_GROUP))
+        ++count;
+    return count;
+}
+
 // The faces' children: material groups, smoothing groups, box map.
 void ReadFaceChildren(Chunk3ds* faces, MeshObject3ds& mesh)
 {
     if (Chunk3ds* first = FindTag3ds(faces, MSH_MAT_GROUP)) {
         FreeMatGroups(mesh);
-        mesh.mMatGroupCount = CountMatGroups3ds(faces);
+        mesh.mMatGroupCount = CountMatGroupsFrom(first);
         SizeMatGroups(mesh);
         uint16_t i = 0;
         for (Chunk3ds* chunk = first; chunk && i < mesh.mMatGroupsMade && !HasErrors3ds();
@@ -143,7 +153,8 @@ void ReadFaceChildren(Chunk3ds* faces, MeshObject3ds& mesh)
             Adopt(into.mFaces, group->mFaces);
         }
     }
-    if (Chunk3ds* smoothing = ChildWithTag3ds(faces, SMOOTH_GROUP)) {
+    const auto [smoothing, boxMap] = FirstChildren3ds(faces, {SMOOTH_GROUP, MSH_BOXMAP});
+    if (smoothing) {
         // One mask per face whatever the chunk holds: missing ones are 0,
         // extra ones are dropped.
         const TakenRecord3ds<SmoothGroup3ds> masks(smoothing);
@@ -160,7 +171,7 @@ void ReadFaceChildren(Chunk3ds* faces, MeshObject3ds& mesh)
                             (masks->mCount < mesh.mFaceCount ? masks->mCount : mesh.mFaceCount) * sizeof(uint32_t));
         }
     }
-    if (Chunk3ds* boxMap = ChildWithTag3ds(faces, MSH_BOXMAP)) {
+    if (boxMap) {
         const ChunkRecord3ds<MshBoxmap3ds> names(boxMap);
         if (names) {
             mesh.mHasBoxMap = true;
@@ -543,11 +554,7 @@ void GetMeshByIndex3ds(Database3ds* database, uint32_t index, MeshObject3ds** me
 
 uint16_t CountMatGroups3ds(Chunk3ds* chunk)
 {
-    Chunk3ds* group = FindTag3ds(chunk, MSH_MAT_GROUP);
-    uint16_t count = 0;
-    for (; group && count < 0xFFFF; group = NextWithTag3ds(group, MSH_MAT_GROUP))
-        ++count;
-    return count;
+    return CountMatGroupsFrom(FindTag3ds(chunk, MSH_MAT_GROUP));
 }
 
 void ReadMeshEntry3ds(Chunk3ds* object, MeshObject3ds** mesh)

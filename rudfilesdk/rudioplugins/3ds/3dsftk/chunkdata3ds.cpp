@@ -668,8 +668,8 @@ private:
 char* KeepText(const char* text, size_t bytes, TextRoom& room)
 {
     char* kept = room.Keep(text, bytes);
-    if (!kept)
-        kept = DuplicateString3ds(text);
+    if (!kept && (kept = static_cast<char*>(AllocMemory3ds(bytes))))
+        std::memcpy(kept, text, bytes);
     if (!kept)
         PushError3ds(ERR_NO_MEM);
     return kept;
@@ -742,8 +742,9 @@ void ReadTrack(const Field& field, void* record, Body& body)
     KeyHeader3ds* keyArray = static_cast<KeyHeader3ds*>(AllocItems(keys, sizeof(KeyHeader3ds)));
     SetBlock(record, kTrackKeys, keyArray);
     uint8_t* values = nullptr;
+    const size_t valueSize = TrackValueSize(field);
     if (field.mWidth != 0) {
-        values = static_cast<uint8_t*>(AllocItems(keys, TrackValueSize(field)));
+        values = static_cast<uint8_t*>(AllocItems(keys, valueSize));
         SetBlock(record, kTrackValues, values);
     }
     for (uint64_t i = 0; i < keys && !HasErrors3ds(); ++i) {
@@ -765,7 +766,7 @@ void ReadTrack(const Field& field, void* record, Body& body)
                 body.Take(consumed);
             }
         } else if (field.mWidth != 0) {
-            body.TakeValues(values + i * TrackValueSize(field), field.mCount, field.mWidth);
+            body.TakeValues(values + i * valueSize, field.mCount, field.mWidth);
         }
     }
 }
