@@ -512,21 +512,17 @@ public:
         : mWhole(WholeFileBytes3ds(file)),
           mAt(start),
           mBodyEnd(start + body),
-          mFileEnd(file && file->mSize > start ? file->mSize : start)
+          mFileEnd(file && file->mSize > start ? file->mSize : start),
+          mEnd(mBodyEnd < mFileEnd ? mBodyEnd : mFileEnd)
     {
     }
 
     bool Fits(uint64_t bytes) const
     {
-        if (bytes > mBodyEnd - mAt) {
-            PushError3ds(ERR_INVALID_CHUNK);
-            return false;
-        }
-        if (bytes > mFileEnd - mAt) {
-            PushError3ds(ERR_READING_FILE);
-            return false;
-        }
-        return true;
+        if (bytes <= mEnd - mAt)
+            return true;
+        PushError3ds(bytes > mBodyEnd - mAt ? ERR_INVALID_CHUNK : ERR_READING_FILE);
+        return false;
     }
 
     bool Take(uint64_t bytes)
@@ -538,7 +534,7 @@ public:
     }
 
     uint64_t BodyLeft() const { return mBodyEnd - mAt; }
-    uint64_t Left() const { return (mBodyEnd < mFileEnd ? mBodyEnd : mFileEnd) - mAt; }
+    uint64_t Left() const { return mEnd - mAt; }
     uint32_t Position() const { return static_cast<uint32_t>(mAt); }
 
     // Takes count values of width bytes into values, in host order; false
@@ -629,6 +625,7 @@ private:
     uint64_t mAt;            // where the next byte is taken in the file
     uint64_t mBodyEnd;
     uint64_t mFileEnd;       // the file's size; mAt for a body past it
+    uint64_t mEnd;           // the nearer of the two ends
 };
 
 // Room for the short texts of a record read into a caller's storage, which
@@ -1093,10 +1090,13 @@ void* DecodeChunkData(const Chunk3ds* chunk, RecordStorage3ds* storage)
     }
     SetCurrentFile3ds(file);
     TextRoom room(storage);
-    if (plain)
+    if (plain) {
         body.TakeValues(record, layout->mPlainBytes, 1);
-    for (uint8_t i = 0; !plain && i < layout->mFieldCount && !HasErrors3ds(); ++i)
-        ReadField(layout->mFields[i], record, body, room);
+    } else {
+        for (const Field* field = layout->mFields; field != layout->mFields + layout->mFieldCount && !HasErrors3ds();
+             ++field)
+            ReadField(*field, record, body, room);
+    }
     if (HasErrors3ds()) {
         if (storage)
             FreeStoredBlocks(*layout, *storage);
