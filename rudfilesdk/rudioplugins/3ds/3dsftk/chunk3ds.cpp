@@ -198,8 +198,11 @@ struct Sought {
 
 void ReadChildrenAt(Chunk3ds* parent, const File3ds* file, int depth, uint64_t limit, Sought& sought)
 {
-    uint32_t firstChild = 0;
-    if (!FirstChildPosition3ds(parent, file, &firstChild)) {
+    // A container's children start right behind its header; other chunks
+    // are read past their own data.
+    uint32_t firstChild = parent->mPosition + kHeaderSize;
+    const bool container = ChunkTagInfoOf3ds(parent->mTag).mFixedOwnData == 0 && parent->mLength >= kHeaderSize;
+    if (!container && !FirstChildPosition3ds(parent, file, &firstChild)) {
         PushError3ds(ERR_READING_DATABASE);
         return;
     }
@@ -432,10 +435,12 @@ void ReleaseChunk3ds(Chunk3ds** chunk)
         return;
     Chunk3ds* next = *chunk;
     *chunk = nullptr;
+    // A release adds no hint: without one now, there is none to forget.
+    const bool hinted = Hints().mUsed > 0;
     while (next) {
         Chunk3ds* released = next;
         next = released->mNext;
-        if (Hints().mUsed > 0)
+        if (hinted)
             ForgetHintsOf(released);
         ++gReleasedChunks;
         if (released->mChildren)
