@@ -56,6 +56,13 @@ public:
     int AddVertex(const KRudVector4& vertex);
     // Appends the point without welding.
     int AppendVertex(const KRudVector4& vertex);
+    // Starts fetching the part of the weld's table that AddVertex will read
+    // for the point, so that the wait overlaps other work.
+    void Prefetch(const KRudVector4& vertex) const
+    {
+        if (mSlots.GetCount() > 0)
+            __builtin_prefetch(mSlots.GetArray() + (HashPoint(vertex) & uint32_t(mSlots.GetCount() - 1)));
+    }
     // A polygon of count corners and a colour index, whose corners follow
     // with AddCorner. False when memory runs out.
     bool BeginPolygon(int color);

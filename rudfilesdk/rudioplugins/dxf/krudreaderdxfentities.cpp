@@ -44,8 +44,16 @@ bool KRudReaderDxf::Add3DFace(KRudDxfGeometry* geometry, KSortedStringMap* layer
             hasLayer = true;
         } else if (unsigned(code) - kFirstCornerCode < sizeof kCornerSlots) {
             const int slot = kCornerSlots[unsigned(code) - kFirstCornerCode];
-            if (slot >= 0)
-                xyz[slot] = mPairs->GetDouble();
+            if (slot < 0)
+                continue;
+            xyz[slot] = mPairs->GetDouble();
+            // A corner's z mostly comes last: the weld's look-up of the
+            // corner starts fetching while the rest of the face is read.
+            const KRudDxfGeometry* known = geometry ? geometry
+                                           : mLayerMemo.mLayers == layers ? mLayerMemo.mGeometry
+                                                                          : nullptr;
+            if (slot % 3 == 2 && known)
+                known->Prefetch(SceneAxes(xyz[slot - 2], xyz[slot - 1], xyz[slot]));
         } else if (code == 62) {
             ownColor = mPairs->GetInt();
             hasColor = true;
