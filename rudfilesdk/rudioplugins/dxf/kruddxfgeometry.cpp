@@ -49,7 +49,7 @@ uint32_t KRudDxfGeometry::HashPoint(const KRudVector4& vertex)
     return HashCell(Cell(vertex[0]), Cell(vertex[1]), Cell(vertex[2]));
 }
 
-int KRudDxfGeometry::AddVertex(const KRudVector4& vertex)
+int KRudDxfGeometry::AddVertex(const KRudVector4& vertex, uint32_t hash)
 {
     if (!mWeld)
         return mVertices.Add(vertex);
@@ -62,8 +62,8 @@ int KRudDxfGeometry::AddVertex(const KRudVector4& vertex)
     }
     if (mPausedSlots > 0 && !Rehash(mPausedSlots))
         return -1;
-    int index = FindWelded(vertex);
-    if (index < 0 && (index = AppendVertex(vertex)) < 0)
+    int index = FindWelded(vertex, hash);
+    if (index < 0 && (index = Append(vertex, hash)) < 0)
         return -1;
     RecentPoint& slot = mRecent[mRecentNext];
     std::memcpy(slot.mXyz, vertex.Data(), sizeof slot.mXyz);
@@ -79,15 +79,21 @@ int KRudDxfGeometry::AppendVertex(const KRudVector4& vertex)
     if (mPausedSlots > 0 && !Rehash(mPausedSlots))
         return -1;
     // A point that is not finite is in no slot: no later one is welded to it.
-    const bool finite = IsFinite(vertex);
-    if (finite && 2 * (mHashed + 1) > mSlots.GetCount()) {
+    if (!IsFinite(vertex))
+        return mVertices.Add(vertex);
+    return Append(vertex, HashPoint(vertex));
+}
+
+int KRudDxfGeometry::Append(const KRudVector4& vertex, uint32_t hash)
+{
+    if (2 * (mHashed + 1) > mSlots.GetCount()) {
         const int count = mSlots.GetCount();
         if (!Rehash(count == 0 ? kFirstSlots : count <= kMaxSlots / 2 ? 2 * count : 0))
             return -1;
     }
     const int index = mVertices.Add(vertex);
-    if (index >= 0 && finite) {
-        Insert(HashPoint(vertex), index);
+    if (index >= 0) {
+        Insert(hash, index);
         ++mHashed;
     }
     return index;
@@ -130,7 +136,7 @@ bool KRudDxfGeometry::BeginPolygon(int color)
     return true;
 }
 
-int KRudDxfGeometry::FindWelded(const KRudVector4& vertex) const
+int KRudDxfGeometry::FindWelded(const KRudVector4& vertex, uint32_t hash) const
 {
     const int slotCount = mSlots.GetCount();
     if (slotCount == 0)
@@ -140,15 +146,17 @@ int KRudDxfGeometry::FindWelded(const KRudVector4& vertex) const
         low[axis] = Cell(vertex[axis] - kTolerance);
         high[axis] = Cell(vertex[axis] + kTolerance);
     }
+    // The point's own cell lies between: alone, it is the only one.
+    const bool oneCell = low[0] == high[0] && low[1] == high[1] && low[2] == high[2];
     const WeldSlot* slots = mSlots.GetArray();
     const uint32_t mask = uint32_t(slotCount - 1);
     int best = -1;
     for (int64_t x = low[0];; x = high[0]) {
         for (int64_t y = low[1];; y = high[1]) {
             for (int64_t z = low[2];; z = high[2]) {
-                const uint32_t hash = HashCell(x, y, z);
-                for (uint32_t s = hash & mask; slots[s] != 0; s = (s + 1) & mask) {
-                    if (uint32_t(slots[s] >> 32) != hash)
+                const uint32_t cellHash = oneCell ? hash : HashCell(x, y, z);
+                for (uint32_t s = cellHash & mask; slots[s] != 0; s = (s + 1) & mask) {
+                    if (uint32_t(slots[s] >> 32) != cellHash)
                         continue;
                     const int i = int(uint32_t(slots[s])) - 1;
                     if ((best < 0 || i < best) && SamePoint(mVertices[i], vertex))

@@ -51,17 +51,20 @@ public:
                !(std::fabs(a[2] - b[2]) > kTolerance);
     }
 
-    // The index of the point vertex (w 1): an equal one's when welding,
-    // else a new one's; -1 when memory runs out.
-    int AddVertex(const KRudVector4& vertex);
+    // The hash of the point's cell: what AddVertex takes with the point.
+    static uint32_t HashPoint(const KRudVector4& vertex);
+    bool IsWelding() const { return mWeld; }
+    // The index of the point vertex (w 1), whose cell's hash is hash: an
+    // equal one's when welding, else a new one's; -1 when memory runs out.
+    int AddVertex(const KRudVector4& vertex, uint32_t hash);
     // Appends the point without welding.
     int AppendVertex(const KRudVector4& vertex);
     // Starts fetching the part of the weld's table that AddVertex will read
-    // for the point, so that the wait overlaps other work.
-    void Prefetch(const KRudVector4& vertex) const
+    // for a point of the cell's hash, so that the wait overlaps other work.
+    void Prefetch(uint32_t hash) const
     {
         if (mSlots.GetCount() > 0)
-            __builtin_prefetch(mSlots.GetArray() + (HashPoint(vertex) & uint32_t(mSlots.GetCount() - 1)));
+            __builtin_prefetch(mSlots.GetArray() + (hash & uint32_t(mSlots.GetCount() - 1)));
     }
     // A polygon of count corners and a colour index, whose corners follow
     // with AddCorner. False when memory runs out.
@@ -109,8 +112,10 @@ private:
     // in its own cell or the next one, so at most 8 cells are looked at.
     static int64_t Cell(double coordinate);
     static uint32_t HashCell(int64_t x, int64_t y, int64_t z);
-    static uint32_t HashPoint(const KRudVector4& vertex);
-    int FindWelded(const KRudVector4& vertex) const;
+    // The first vertex within the tolerance of the point of the cell's hash.
+    int FindWelded(const KRudVector4& vertex, uint32_t hash) const;
+    // Appends the finite point of the cell's hash, when welding.
+    int Append(const KRudVector4& vertex, uint32_t hash);
     // Puts the vertex of the cell's hash into the table, which has room.
     void Insert(uint32_t hash, int vertex);
     // The table anew with slotCount slots (a power of two), holding every
