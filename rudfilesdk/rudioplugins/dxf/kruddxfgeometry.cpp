@@ -49,21 +49,21 @@ uint32_t KRudDxfGeometry::HashPoint(const KRudVector4& vertex)
     return HashCell(Cell(vertex[0]), Cell(vertex[1]), Cell(vertex[2]));
 }
 
-int KRudDxfGeometry::AddVertex(const KRudVector4& vertex, uint32_t hash)
+int KRudDxfGeometry::AddVertex(const KRudVector4& vertex, const uint32_t* hash)
 {
     if (!mWeld)
         return mVertices.Add(vertex);
     // Points that are not finite are never welded.
     if (!IsFinite(vertex))
         return AppendVertex(vertex);
-    for (const RecentPoint& recent : mRecent) {
-        if (recent.mIndex >= 0 && std::memcmp(recent.mXyz, vertex.Data(), sizeof recent.mXyz) == 0)
-            return recent.mIndex;
-    }
+    const int recent = FindRecent(vertex);
+    if (recent >= 0)
+        return recent;
     if (mPausedSlots > 0 && !Rehash(mPausedSlots))
         return -1;
-    int index = FindWelded(vertex, hash);
-    if (index < 0 && (index = Append(vertex, hash)) < 0)
+    const uint32_t cellHash = hash ? *hash : HashPoint(vertex);
+    int index = FindWelded(vertex, cellHash);
+    if (index < 0 && (index = Append(vertex, cellHash)) < 0)
         return -1;
     RecentPoint& slot = mRecent[mRecentNext];
     std::memcpy(slot.mXyz, vertex.Data(), sizeof slot.mXyz);

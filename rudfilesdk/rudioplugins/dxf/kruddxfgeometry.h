@@ -51,12 +51,16 @@ public:
                !(std::fabs(a[2] - b[2]) > kTolerance);
     }
 
-    // The hash of the point's cell: what AddVertex takes with the point.
+    // The hash of the point's cell, which AddVertex may be given.
     static uint32_t HashPoint(const KRudVector4& vertex);
     bool IsWelding() const { return mWeld; }
-    // The index of the point vertex (w 1), whose cell's hash is hash: an
-    // equal one's when welding, else a new one's; -1 when memory runs out.
-    int AddVertex(const KRudVector4& vertex, uint32_t hash);
+    // Whether the point is one of the last few answered, bit for bit: then
+    // AddVertex needs neither its hash nor the table.
+    bool IsRecent(const KRudVector4& vertex) const { return FindRecent(vertex) >= 0; }
+    // The index of the point vertex (w 1): an equal one's when welding,
+    // else a new one's; -1 when memory runs out. hash, when given, is the
+    // point's HashPoint.
+    int AddVertex(const KRudVector4& vertex, const uint32_t* hash = nullptr);
     // Appends the point without welding.
     int AppendVertex(const KRudVector4& vertex);
     // Starts fetching the part of the weld's table that AddVertex will read
@@ -127,6 +131,14 @@ private:
         double mXyz[3];
         int mIndex = -1;
     };
+    int FindRecent(const KRudVector4& vertex) const
+    {
+        for (const RecentPoint& recent : mRecent) {
+            if (recent.mIndex >= 0 && std::memcmp(recent.mXyz, vertex.Data(), sizeof recent.mXyz) == 0)
+                return recent.mIndex;
+        }
+        return -1;
+    }
 
     bool mWeld;
     bool mHasColor = false;

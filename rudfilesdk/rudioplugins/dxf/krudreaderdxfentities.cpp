@@ -34,8 +34,8 @@ KRudVector4 SceneAxes(double x, double y, double z) { return KRudVector4(x, z, -
 bool KRudReaderDxf::Add3DFace(KRudDxfGeometry* geometry, KSortedStringMap* layers)
 {
     double xyz[12] = {};  // corner * 3 + axis
-    // The weld's hash of each corner, taken when its z is read, while the
-    // corner stays as it was then.
+    // The weld's hash of each corner that needs one, taken when its z is
+    // read, while the corner stays as it was then.
     uint32_t hashes[4] = {};
     bool hashed[4] = {};
     bool hasLayer = false;
@@ -59,10 +59,12 @@ bool KRudReaderDxf::Add3DFace(KRudDxfGeometry* geometry, KSortedStringMap* layer
                                            : mLayerMemo.mLayers == layers ? mLayerMemo.mGeometry
                                                                           : nullptr;
             if (slot % 3 == 2 && known && known->IsWelding()) {
-                hashes[corner] = KRudDxfGeometry::HashPoint(
-                    SceneAxes(xyz[slot - 2], xyz[slot - 1], xyz[slot]));
-                hashed[corner] = true;
-                known->Prefetch(hashes[corner]);
+                const KRudVector4 point = SceneAxes(xyz[slot - 2], xyz[slot - 1], xyz[slot]);
+                if (!known->IsRecent(point)) {
+                    hashes[corner] = KRudDxfGeometry::HashPoint(point);
+                    hashed[corner] = true;
+                    known->Prefetch(hashes[corner]);
+                }
             }
         } else if (code == 62) {
             ownColor = mPairs->GetInt();
@@ -91,10 +93,7 @@ bool KRudReaderDxf::Add3DFace(KRudDxfGeometry* geometry, KSortedStringMap* layer
     if (!target->BeginPolygon(EntityColor(ownColor, hasColor)))
         return false;
     for (int i = count - 1; i >= 0; --i) {
-        uint32_t hash = 0;
-        if (target->IsWelding())
-            hash = hashed[i] ? hashes[i] : KRudDxfGeometry::HashPoint(corners[i]);
-        const int vertex = target->AddVertex(corners[i], hash);
+        const int vertex = target->AddVertex(corners[i], hashed[i] ? &hashes[i] : nullptr);
         if (vertex < 0 || !target->AddCorner(vertex)) {
             mError.SetLastError(eUNIDENTIFIED_ERROR, "Not enough memory for a face");
             return false;
