@@ -84,9 +84,15 @@
 // memo; 225 to 245 ns a chunk before chunk nodes came from slabs, files up
 // to 4 MiB were read whole into their window and the background was read
 // in one walk). In instructions (callgrind, one load with every record
-// read and released) the toolkit does 1.54 x the floor's work, 54 against
-// 35 million (88 before: records, short texts and short arrays from slabs
-// instead of a heap block each saved 30 million, the node headers read at
+// read and released) the toolkit does 1.37 x the floor's work, 47.8
+// against 35.0 million, with 12% fewer first-level data misses than at
+// 53.5 million (1.53 x), before a load handed the KFDATA it read to the
+// hierarchy fix-up, asked its per-chunk questions inline, a record's body
+// checked a read against one end and the mesh settings were found in one
+// walk of MDATA; in time 1.54 to 1.68 x at load 2 to 3, where the toolkit
+// as it was took 1.68 to 1.84 x in the same runs (88 million before:
+// records, short texts and short arrays from slabs instead of a heap
+// block each saved 30 million, the node headers read at
 // load and the names read for the lists keeping their records for the
 // families that read them again 3, smaller steps the rest). Still
 // above the goal in time for the small objects: the toolkit touches about
