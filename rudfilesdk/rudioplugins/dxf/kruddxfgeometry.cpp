@@ -49,7 +49,7 @@ uint32_t KRudDxfGeometry::HashPoint(const KRudVector4& vertex)
     return HashCell(Cell(vertex[0]), Cell(vertex[1]), Cell(vertex[2]));
 }
 
-int KRudDxfGeometry::AddVertex(const KRudVector4& vertex, const uint32_t* hash)
+int KRudDxfGeometry::AddVertex(const KRudVector4& vertex)
 {
     if (!mWeld)
         return mVertices.Add(vertex);
@@ -61,7 +61,7 @@ int KRudDxfGeometry::AddVertex(const KRudVector4& vertex, const uint32_t* hash)
         return recent;
     if (mPausedSlots > 0 && !Rehash(mPausedSlots))
         return -1;
-    const uint32_t cellHash = hash ? *hash : HashPoint(vertex);
+    const uint32_t cellHash = HashPoint(vertex);
     int index = FindWelded(vertex, cellHash);
     if (index < 0 && (index = Append(vertex, cellHash)) < 0)
         return -1;
