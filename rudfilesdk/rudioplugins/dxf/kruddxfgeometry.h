@@ -105,6 +105,9 @@ private:
     static uint32_t HashPoint(const KRudVector4& vertex);
     // The first vertex within the tolerance of the point of the cell's hash.
     int FindWelded(const KRudVector4& vertex, uint32_t hash) const;
+    // The first vertex of the cell within the tolerance of the point, or
+    // best when it comes first.
+    int FindInCell(const KRudVector4& vertex, uint32_t cellHash, int best) const;
     // Appends the finite point of the cell's hash, when welding.
     int Append(const KRudVector4& vertex, uint32_t hash);
     // Puts the vertex of the cell's hash into the table, which has room.
