@@ -8,34 +8,34 @@
 // both ways; welding goes through a hash that gives the answer of a search
 // of the whole vertex list.
 //
-// Measured (Release, 8-core machine shared with seven other builds, at a
-// load of 13 to 17, alternating with the previous reader): welded 2.6 to
-// 3.6 x (before: 3.2 to 4.9 x); not welded 2.0 to 3.4 x (before: 2.0 to
-// 3.8 x); the floor itself moves between 83 and 165 ms from run to run.
-// One import runs 1.52 billion instructions welded (1.93 before) and 1.28
-// not welded (1.69), the floor 1.28 (callgrind): 1.19 x and 1.0 x. Pairs
-// are taken straight from the read buffer, codes of one or two digits told
-// from their first three bytes, fixed-point decimals read from two words
-// and short decimals with one exact product or quotient, a vertex array
-// growing past 4 MB moves to huge pages, and the weld keeps each vertex's
-// cell hash and bucket link in the vertex's own w (1 again when the mesh
-// takes the vertices), so that no array of links grows beside the vertices;
-// a layer left for another passes its buckets on to the next, and the
-// polygons' material indices are written straight into the mesh. A welded
-// import now faults about 5,300 pages (7,050 before; the first of a process
-// 5,500, 6,600 before).
-// What keeps the welded import above the goal is memory, not
-// instructions: its meshes' arrays (about 19 MB of points, polygons,
-// corners and material indices on 8 layers) are each below the huge-page
-// size, so every 4 KB page of them costs a fault, which on this virtual
-// machine takes 15 to 40 us: about as long as the floor itself. With the
-// C library told to keep freed memory (its mmap and trim thresholds
-// raised), so that an import after the first faults almost no page, the
-// welded import runs at 1.8 to 2.4 x and the other at 1.5 to 1.6 x. Of
-// the 5,900 faults of a process that makes one welded import, about 4,350
-// are the meshes' own pages, 770 the C library's copies of arrays that
-// outgrow its heap into mappings of their own, 250 the read buffer and 500
-// the start of the process (perf record -e page-faults).
+// Measured (Release, 8-core machine shared with other builds, load 2 to 3,
+// the floor itself moving between 76 and 150 ms from run to run): welded
+// 1.5 to 2.6 x, about 2.3 x when the floor runs at its fastest (before:
+// 2.1 to 3.2 x); not welded 1.3 to 2.0 x (before: 1.5 to 2.2 x). In a
+// process that imports again and again, from the third import on, the
+// welded import runs at 1.4 to 2.3 x, 1.6 to 1.8 on average. One import
+// runs about 1.54 billion instructions welded (a process making one
+// import, callgrind) and 1.28 not welded, the floor 1.28. Pairs are taken straight from the read buffer, codes
+// of one or two digits told from their first three bytes, fixed-point
+// decimals read from two words and short decimals with one exact product
+// or quotient, and the polygons' material indices are written straight
+// into the mesh.
+// The weld is a table of 8-byte slots (a vertex's index and its cell's
+// hash), probed linearly and at most half full, passed from a layer left to
+// the next: a look-up reads a vertex only where the cell's hash is the
+// same; a point's cell is hashed once per look-up, and not at all for one
+// of the last points answered (half the corners of a grid). Prefetching a
+// corner's slot while the rest of its face was read took the wait away
+// from the look-ups but cost as much in instructions (1.68 billion per
+// import instead of 1.54): no faster in wall time, it was left out.
+// Memory: a page fault costs 10 to 40 us on this virtual machine, about as
+// much as the floor's whole work per page of the file. Large blocks have
+// their pages made present in one call when they are made or moved, so a
+// welded import takes about 150 faults instead of 5,100; what remains is
+// the first write of the meshes' fresh memory (about 19 MB on 8 layers),
+// which the machine's host still charges for in the first imports of a
+// process, and the copies of arrays that grow by doubling (their final
+// sizes are not known before the section ends).
 
 #include <unistd.h>
 

@@ -17,44 +17,62 @@ namespace {
 // fresh block then faults once per 2 MB instead of once per 4 KB page,
 // which is most of the cost of filling it on a virtual machine.
 constexpr size_t kHugePageBlock = size_t(4) << 20;
+// Blocks from this size on have their pages made present at once, in one
+// call, rather than one fault per page at first touch: on a virtual
+// machine a fault costs 10 to 40 us, the same page asked for in bulk about
+// a tenth of that. Blocks are asked for to be filled, so few pages are
+// made present that would not have been touched.
+constexpr size_t kPopulatedBlock = size_t(64) << 10;
 constexpr uintptr_t kPage = 4096;
 
-void* AdviseHugePages(void* block, size_t size) {
+// The advice for the whole pages of block: its own, with the runtime's
+// header before it and its rounding after it, so that a mapping of its own
+// stays one.
+void Advise(void* block, size_t size, int advice) {
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(block) & ~(kPage - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size + kPage - 1) & ~(kPage - 1);
+    madvise(reinterpret_cast<void*>(begin), end - begin, advice);
+}
+
+// A fresh block, or one just moved, made ready to be filled. The advice is
+// only a request: where the system refuses it, pages come as they are
+// touched.
+void* PrepareLargeBlock(void* block, size_t size) {
+    if (!block || size < kPopulatedBlock) return block;
 #ifdef MADV_HUGEPAGE
-    if (block && size >= kHugePageBlock) {
-        // Whole pages: the block's own, with the runtime's header before it
-        // and its rounding after it, so that a mapping of its own stays one.
-        const uintptr_t begin = reinterpret_cast<uintptr_t>(block) & ~(kPage - 1);
-        const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size + kPage - 1) & ~(kPage - 1);
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-    }
-#else
-    (void)size;
+    if (size >= kHugePageBlock) Advise(block, size, MADV_HUGEPAGE);
+#endif
+#ifdef MADV_POPULATE_WRITE
+    // Writes nothing: the contents, and the neighbours sharing the block's
+    // first and last pages, stay as they are.
+    Advise(block, size, MADV_POPULATE_WRITE);
 #endif
     return block;
 }
 
-void* DefaultMalloc(size_t size) { return AdviseHugePages(std::malloc(size), size); }
+void* DefaultMalloc(size_t size) { return PrepareLargeBlock(std::malloc(size), size); }
 
 void* DefaultCalloc(size_t count, size_t size) {
-    return AdviseHugePages(std::calloc(count, size), count * size);
+    // The product fits: calloc refuses one that does not.
+    void* block = std::calloc(count, size);
+    return block ? PrepareLargeBlock(block, count * size) : nullptr;
 }
 
-// A block that grows to the huge-page size moves to a fresh one asked for
-// as such: the runtime's own growth keeps the small pages of the block it
-// moves, and of the part added the fresh pages it adds.
+// A block that grows to a large size moves to a fresh one made ready
+// before the copy: the runtime's own growth would fault the pages it copies
+// to one by one, and keep the small pages of the block it moves.
 void* DefaultRealloc(void* block, size_t size) {
-    if (block && size >= kHugePageBlock) {
+    if (block && size >= kPopulatedBlock) {
         const size_t held = malloc_usable_size(block);
         if (held < size) {
-            void* grown = AdviseHugePages(std::malloc(size), size);
+            void* grown = DefaultMalloc(size);
             if (!grown) return nullptr;
             std::memcpy(grown, block, held);
             std::free(block);
             return grown;
         }
     }
-    return AdviseHugePages(std::realloc(block, size), size);
+    return PrepareLargeBlock(std::realloc(block, size), size);
 }
 
 // Constant-initialised: valid before any dynamic initialiser of any file.

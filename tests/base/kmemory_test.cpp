@@ -65,35 +65,39 @@ TEST(KMemoryTest, ContainersAllocateThroughTheHooks) {
     EXPECT_EQ(Hooks::sFrees, 4);
 }
 
-// Blocks of several megabytes take the huge-page path of the default hooks:
-// they are as usable as small ones, zeroed by calloc and kept by realloc.
+// Large blocks take the paths of the default hooks that make their pages
+// present at once (from 64 KB) and ask for huge pages (from 4 MB): they are
+// as usable as small ones, zeroed by calloc and kept by realloc.
 TEST(KMemoryTest, LargeBlocksBehaveAsSmallOnes) {
-    constexpr size_t kSize = size_t(6) << 20;
-    // A small block growing to a large one moves to a fresh block.
-    auto* grown = static_cast<unsigned char*>(KMalloc(1 << 20));
-    ASSERT_NE(grown, nullptr);
-    for (size_t i = 0; i < (1 << 20); ++i) grown[i] = static_cast<unsigned char>(i * 3);
-    grown = static_cast<unsigned char*>(KRealloc(grown, kSize));
-    ASSERT_NE(grown, nullptr);
-    for (size_t i = 0; i < (1 << 20); i += 4093) ASSERT_EQ(grown[i], static_cast<unsigned char>(i * 3)) << i;
-    std::memset(grown + (1 << 20), 4, kSize - (1 << 20));
-    KFree(grown);
-    auto* block = static_cast<unsigned char*>(KCalloc(kSize, 1));
-    ASSERT_NE(block, nullptr);
-    for (size_t i = 0; i < kSize; i += 4093) EXPECT_EQ(block[i], 0) << i;
-    for (size_t i = 0; i < kSize; ++i) block[i] = static_cast<unsigned char>(i * 7);
-    block = static_cast<unsigned char*>(KRealloc(block, 4 * kSize));
-    ASSERT_NE(block, nullptr);
-    for (size_t i = 0; i < kSize; i += 4093) ASSERT_EQ(block[i], static_cast<unsigned char>(i * 7)) << i;
-    std::memset(block + kSize, 1, 3 * kSize);
-    block = static_cast<unsigned char*>(KRealloc(block, 100));
-    ASSERT_NE(block, nullptr);
-    EXPECT_EQ(block[99], static_cast<unsigned char>(99 * 7));
-    KFree(block);
-    void* fresh = KMalloc(kSize);
-    ASSERT_NE(fresh, nullptr);
-    std::memset(fresh, 2, kSize);
-    KFree(fresh);
+    for (const size_t size : {size_t(96) << 10, size_t(6) << 20}) {
+        SCOPED_TRACE(size);
+        const size_t small = size / 6;
+        // A small block growing to a large one moves to a fresh block.
+        auto* grown = static_cast<unsigned char*>(KMalloc(small));
+        ASSERT_NE(grown, nullptr);
+        for (size_t i = 0; i < small; ++i) grown[i] = static_cast<unsigned char>(i * 3);
+        grown = static_cast<unsigned char*>(KRealloc(grown, size));
+        ASSERT_NE(grown, nullptr);
+        for (size_t i = 0; i < small; ++i) ASSERT_EQ(grown[i], static_cast<unsigned char>(i * 3)) << i;
+        std::memset(grown + small, 4, size - small);
+        KFree(grown);
+        auto* block = static_cast<unsigned char*>(KCalloc(size, 1));
+        ASSERT_NE(block, nullptr);
+        for (size_t i = 0; i < size; ++i) ASSERT_EQ(block[i], 0) << i;
+        for (size_t i = 0; i < size; ++i) block[i] = static_cast<unsigned char>(i * 7);
+        block = static_cast<unsigned char*>(KRealloc(block, 4 * size));
+        ASSERT_NE(block, nullptr);
+        for (size_t i = 0; i < size; ++i) ASSERT_EQ(block[i], static_cast<unsigned char>(i * 7)) << i;
+        std::memset(block + size, 1, 3 * size);
+        block = static_cast<unsigned char*>(KRealloc(block, 100));
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(block[99], static_cast<unsigned char>(99 * 7));
+        KFree(block);
+        void* fresh = KMalloc(size);
+        ASSERT_NE(fresh, nullptr);
+        std::memset(fresh, 2, size);
+        KFree(fresh);
+    }
 }
 
 TEST(KMemoryTest, StrDup) {

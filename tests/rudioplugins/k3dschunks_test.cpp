@@ -291,6 +291,34 @@ TEST_F(Chunks3dsTest, ExtraDataKeepsOnlyItsOwnChunksWithinItsEntry)
     EXPECT_EQ(WriteChunk(Find(database->mTop, XDATA_ENTRY)), entry);
 }
 
+TEST_F(Chunks3dsTest, ALoadReportsTheChunkOfATagADepthFirstWalkFindsFirst)
+{
+    // A keyframer inside the mesh section comes before the top's own, and
+    // an extra-data string dropped for running past its entry is no chunk.
+    const std::string entry =
+        Chunk(XDATA_ENTRY, Chunk(XDATA_APPNAME, Bytes().Text("APP")) + ChunkWithLength(XDATA_STRING, 40));
+    const std::string meshData = Chunk(MDATA, Chunk(NAMED_OBJECT, Bytes().Text("BOX").Append(Chunk(N_TRI_OBJECT))) +
+                                                  Chunk(KFDATA) + Chunk(XDATA_SECTION, entry));
+    const std::string keyframer =
+        Chunk(KFDATA, Chunk(OBJECT_NODE_TAG, Chunk(NODE_HDR, Bytes().Text("BOX").Word(0).Word(0).Word(0xFFFF))));
+    Database3ds* database = Load(Chunk(M3DMAGIC, meshData + keyframer));
+    ASSERT_TRUE(Errors().empty());
+    for (const ChunkTag3ds tag : {KFDATA, MDATA, N_TRI_OBJECT, NODE_HDR, XDATA_APPNAME, XDATA_STRING, CAMERA_NODE_TAG}) {
+        // The top's children read again, as a load reads them.
+        Chunk3ds* top = nullptr;
+        InitChunkAs3ds(&top, M3DMAGIC);
+        top->mLength = database->mTop->mLength;
+        top->mReadIndex = database->mTop->mReadIndex;
+        Chunk3ds* found = top;
+        ReadChildren3ds(top, tag, &found);
+        EXPECT_EQ(found, Find(top, tag)) << GetChunkName3ds(tag);
+        EXPECT_EQ(Shape(top), Shape(database->mTop));
+        ReleaseChunk3ds(&top);
+    }
+    EXPECT_EQ(Find(database->mTop, XDATA_STRING), nullptr);
+    EXPECT_TRUE(Errors().empty());
+}
+
 TEST_F(Chunks3dsTest, AFileBackedRecordIsReadOnDemandAndDroppedAgain)
 {
     Database3ds* database = Load(Chunk(M3DMAGIC, Chunk(MDATA, Chunk(NAMED_OBJECT, Bytes().Text("BOX")))));

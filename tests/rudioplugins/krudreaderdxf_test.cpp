@@ -169,7 +169,7 @@ TEST_F(DxfReaderTest, WeldingFindsTheFirstPointWithinTheTolerance)
     }
     const KRudMesh& mesh = *Mesh("G");
     Points meshPoints;
-    int pointsNotW1 = 0;  // the weld keeps its links in w while it runs
+    int pointsNotW1 = 0;  // every point is one, with w 1
     for (int i = 0; i < mesh.GetControlPointsCount(); ++i) {
         meshPoints.insert(meshPoints.end(), {mesh.GetControlPoints()[i][0], mesh.GetControlPoints()[i][1],
                                              mesh.GetControlPoints()[i][2]});

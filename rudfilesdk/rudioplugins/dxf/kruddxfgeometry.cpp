@@ -12,6 +12,22 @@ constexpr double kCellsPerUnit = 65536.0;
 // a point is within it only of itself, and its bits serve as its cell.
 constexpr double kFinestCells = 70368744177664.0;  // 2^46
 
+// Below 2^30, a coordinate within a quarter cell of its cell's centre lies
+// in the same cell as the ends of its tolerance: the tolerance moves it by
+// 0.066 of a cell, the roundings of Cell by less than 0.02. Points on round
+// coordinates, the common case, are found in their own cell without the
+// cells of both ends.
+constexpr double kNearCentreLimit = 1073741824.0;  // 2^30
+
+bool NearCellCentre(double coordinate)
+{
+    if (!(std::fabs(coordinate) < kNearCentreLimit))
+        return false;
+    const double scaled = coordinate * kCellsPerUnit;  // exact
+    const double fraction = std::fabs(scaled - static_cast<double>(static_cast<int64_t>(scaled)));
+    return fraction <= 0.25 || fraction >= 0.75;
+}
+
 bool IsFinite(const KRudVector4& vertex)
 {
     return std::isfinite(vertex[0]) && std::isfinite(vertex[1]) && std::isfinite(vertex[2]);
@@ -56,14 +72,14 @@ int KRudDxfGeometry::AddVertex(const KRudVector4& vertex)
     // Points that are not finite are never welded.
     if (!IsFinite(vertex))
         return AppendVertex(vertex);
-    for (const RecentPoint& recent : mRecent) {
-        if (recent.mIndex >= 0 && std::memcmp(recent.mXyz, vertex.Data(), sizeof recent.mXyz) == 0)
-            return recent.mIndex;
-    }
-    if (mPausedBuckets > 0 && !ResumeWelding())
+    const int recent = FindRecent(vertex);
+    if (recent >= 0)
+        return recent;
+    if (mPausedSlots > 0 && !Rehash(mPausedSlots))
         return -1;
-    int index = FindWelded(vertex);
-    if (index < 0 && (index = AppendVertex(vertex)) < 0)
+    const uint32_t cellHash = HashPoint(vertex);
+    int index = FindWelded(vertex, cellHash);
+    if (index < 0 && (index = Append(vertex, cellHash)) < 0)
         return -1;
     RecentPoint& slot = mRecent[mRecentNext];
     std::memcpy(slot.mXyz, vertex.Data(), sizeof slot.mXyz);
@@ -74,58 +90,51 @@ int KRudDxfGeometry::AddVertex(const KRudVector4& vertex)
 
 int KRudDxfGeometry::AppendVertex(const KRudVector4& vertex)
 {
-    if (mWeld && mPausedBuckets > 0 && !ResumeWelding())
+    if (!mWeld)
+        return mVertices.Add(vertex);
+    if (mPausedSlots > 0 && !Rehash(mPausedSlots))
         return -1;
+    // A point that is not finite is in no slot: no later one is welded to it.
+    if (!IsFinite(vertex))
+        return mVertices.Add(vertex);
+    return Append(vertex, HashPoint(vertex));
+}
+
+int KRudDxfGeometry::Append(const KRudVector4& vertex, uint32_t hash)
+{
+    if (2 * (mHashed + 1) > mSlots.GetCount()) {
+        const int count = mSlots.GetCount();
+        if (!Rehash(count == 0 ? kFirstSlots : count <= kMaxSlots / 2 ? 2 * count : 0))
+            return -1;
+    }
     const int index = mVertices.Add(vertex);
-    if (index < 0 || !mWeld)
-        return index;
-    // Every vertex has a link, so that later ones can be welded to it;
-    // one that is not finite is in no bucket.
-    const bool finite = IsFinite(vertex);
-    Link link = finite ? Link{HashPoint(vertex), -1} : Link{0u, kUnlinked};
-    if (index >= mBuckets.GetCount()) {
-        SetLink(index, link);
-        return Rehash(mBuckets.GetCount() ? 2 * mBuckets.GetCount() : 1024) ? index : -1;
+    if (index >= 0) {
+        Insert(hash, index);
+        ++mHashed;
     }
-    if (finite) {
-        int& head = mBuckets[int(link.mHash & uint32_t(mBuckets.GetCount() - 1))];
-        link.mNext = head;
-        head = index;
-    }
-    SetLink(index, link);
     return index;
 }
 
 KArrayTemplate<KRudVector4> KRudDxfGeometry::TakeVertices()
 {
-    if (mWeld) {
-        for (KRudVector4& vertex : mVertices)
-            vertex[3] = 1.0;
-        mWeld = false;
-        mBuckets.Clear();
-        mPausedBuckets = 0;
-    }
+    mWeld = false;
+    mSlots.Clear();
+    mHashed = 0;
+    mPausedSlots = 0;
     return std::move(mVertices);
 }
 
 void KRudDxfGeometry::PauseWelding()
 {
     constexpr int kMaxPauses = 2;
-    if (!mWeld || mPausedBuckets > 0 || mBuckets.GetCount() == 0 || mPauses == kMaxPauses)
+    if (!mWeld || mPausedSlots > 0 || mSlots.GetCount() == 0 || mPauses == kMaxPauses)
         return;
     ++mPauses;
-    mPausedBuckets = mBuckets.GetCount();
-    if (mSpareBuckets && mSpareBuckets->GetCapacity() < mBuckets.GetCapacity())
-        *mSpareBuckets = std::move(mBuckets);
-    mBuckets.Clear();
-}
-
-bool KRudDxfGeometry::ResumeWelding()
-{
-    if (!Rehash(mPausedBuckets))
-        return false;
-    mPausedBuckets = 0;
-    return true;
+    mPausedSlots = mSlots.GetCount();
+    if (mSpareSlots && mSpareSlots->GetCapacity() < mSlots.GetCapacity())
+        *mSpareSlots = std::move(mSlots);
+    mSlots.Clear();
+    mHashed = 0;
 }
 
 bool KRudDxfGeometry::BeginPolygon(int color)
@@ -143,11 +152,12 @@ bool KRudDxfGeometry::BeginPolygon(int color)
     return true;
 }
 
-int KRudDxfGeometry::FindWelded(const KRudVector4& vertex) const
+int KRudDxfGeometry::FindWelded(const KRudVector4& vertex, uint32_t hash) const
 {
-    const int bucketCount = mBuckets.GetCount();
-    if (bucketCount == 0)
+    if (mSlots.GetCount() == 0)
         return -1;
+    if (NearCellCentre(vertex[0]) && NearCellCentre(vertex[1]) && NearCellCentre(vertex[2]))
+        return FindInCell(vertex, hash, -1);
     int64_t low[3], high[3];
     for (int axis = 0; axis < 3; ++axis) {
         low[axis] = Cell(vertex[axis] - kTolerance);
@@ -157,18 +167,7 @@ int KRudDxfGeometry::FindWelded(const KRudVector4& vertex) const
     for (int64_t x = low[0];; x = high[0]) {
         for (int64_t y = low[1];; y = high[1]) {
             for (int64_t z = low[2];; z = high[2]) {
-                const uint32_t hash = HashCell(x, y, z);
-                for (int i = mBuckets[int(hash & uint32_t(bucketCount - 1))]; i >= 0;) {
-                    const Link link = GetLink(i);
-                    const int next = link.mNext;
-                    if (link.mHash != hash) {
-                        i = next;
-                        continue;
-                    }
-                    if ((best < 0 || i < best) && SamePoint(mVertices[i], vertex))
-                        best = i;
-                    i = next;
-                }
+                best = FindInCell(vertex, HashCell(x, y, z), best);
                 if (z == high[2])
                     break;
             }
@@ -181,31 +180,72 @@ int KRudDxfGeometry::FindWelded(const KRudVector4& vertex) const
     return best;
 }
 
-bool KRudDxfGeometry::Rehash(int bucketCount)
+int KRudDxfGeometry::FindInCell(const KRudVector4& vertex, uint32_t cellHash, int best) const
 {
-    if (bucketCount <= 0)
+    const WeldSlot* slots = mSlots.GetArray();
+    const uint32_t mask = uint32_t(mSlots.GetCount() - 1);
+    for (uint32_t s = cellHash & mask; slots[s] != 0; s = (s + 1) & mask) {
+        if (uint32_t(slots[s] >> 32) != cellHash)
+            continue;
+        const int i = int(uint32_t(slots[s])) - 1;
+        if ((best < 0 || i < best) && SamePoint(mVertices[i], vertex))
+            best = i;
+    }
+    return best;
+}
+
+void KRudDxfGeometry::Insert(uint32_t hash, int vertex)
+{
+    WeldSlot* slots = mSlots.GetArray();
+    const uint32_t mask = uint32_t(mSlots.GetCount() - 1);
+    uint32_t s = hash & mask;
+    while (slots[s] != 0)
+        s = (s + 1) & mask;
+    slots[s] = WeldSlot(hash) << 32 | uint32_t(vertex + 1);
+}
+
+bool KRudDxfGeometry::Rehash(int slotCount)
+{
+    if (slotCount <= 0)
         return false;
-    if (mSpareBuckets && mSpareBuckets->GetCapacity() > mBuckets.GetCapacity() &&
-        mSpareBuckets->GetCapacity() >= bucketCount)
-        mBuckets = std::move(*mSpareBuckets);
-    // Within the capacity the block stays: its old buckets need no copy.
-    if (mBuckets.GetCapacity() >= bucketCount) {
-        mBuckets.Truncate(0);
-        if (mBuckets.AddMultiple(bucketCount) < 0)
-            return false;
-    } else if (!mBuckets.SetCount(bucketCount)) {
+    // The table held so far gives the hashes without reading the vertices
+    // again; after a pause there is none.
+    KArrayTemplate<WeldSlot> old = std::move(mSlots);
+    if (mSpareSlots && mSpareSlots->GetCapacity() >= slotCount)
+        mSlots = std::move(*mSpareSlots);
+    bool made;
+    if (mSlots.GetCapacity() >= slotCount) {
+        // A larger block, already written, is used whole: the table need
+        // not grow again until it is.
+        while (slotCount <= mSlots.GetCapacity() / 2)
+            slotCount *= 2;
+        mSlots.Truncate(0);
+        made = mSlots.AddMultiple(slotCount) >= 0;  // zeroes the slots
+    } else {
+        made = mSlots.SetCount(slotCount);
+    }
+    if (!made) {
+        mSlots = std::move(old);
         return false;
     }
-    for (int& head : mBuckets)
-        head = -1;
-    const uint32_t mask = uint32_t(bucketCount - 1);
+    mHashed = 0;
+    mPausedSlots = 0;
+    if (old.GetCount() > 0) {
+        for (const WeldSlot slot : old) {
+            if (slot != 0) {
+                Insert(uint32_t(slot >> 32), int(uint32_t(slot)) - 1);
+                ++mHashed;
+            }
+        }
+        // The block outgrown serves the next geometry if none larger waits.
+        if (mSpareSlots && mSpareSlots->GetCapacity() < old.GetCapacity())
+            *mSpareSlots = std::move(old);
+        return true;
+    }
     for (int i = 0; i < mVertices.GetCount(); ++i) {
-        Link link = GetLink(i);
-        if (link.mNext != kUnlinked) {
-            int& head = mBuckets[int(link.mHash & mask)];
-            link.mNext = head;
-            head = i;
-            SetLink(i, link);
+        if (IsFinite(mVertices[i])) {
+            Insert(HashPoint(mVertices[i]), i);
+            ++mHashed;
         }
     }
     return true;

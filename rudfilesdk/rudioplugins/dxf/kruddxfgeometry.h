@@ -25,16 +25,20 @@ namespace rudsdk_20102 {
 // a point equal to one of them, bit for bit, has the same answer (vertices
 // gathered since come later).
 //
-// While welding, the fourth component of a gathered vertex, 1 for every
-// point, holds the vertex's link in the hash instead (see Link), so that no
-// array of links grows beside the vertices and a look-up reads one place
-// per vertex; TakeVertices puts the 1 back.
+// The hash is a table of slots, each a vertex's index with its cell's
+// hash, probed in turn from the hash's own: a look-up reads one or two
+// cache lines of it and a vertex only where the cell's hash is the same,
+// never the vertices of other cells.
 class KRudDxfGeometry {
 public:
-    // With spareBuckets, the geometries of one read pass their weld's
-    // buckets on through it (see PauseWelding).
-    explicit KRudDxfGeometry(bool weld, KArrayTemplate<int>* spareBuckets = nullptr)
-        : mWeld(weld), mSpareBuckets(spareBuckets)
+    // A slot of the weld's hash table: the cell's hash in the high half,
+    // the vertex's index + 1 in the low one, 0 when free.
+    using WeldSlot = uint64_t;
+
+    // With spareSlots, the geometries of one read pass their weld's table
+    // on through it (see PauseWelding).
+    explicit KRudDxfGeometry(bool weld, KArrayTemplate<WeldSlot>* spareSlots = nullptr)
+        : mWeld(weld), mSpareSlots(spareSlots)
     {
     }
 
@@ -63,12 +67,12 @@ public:
         return true;
     }
 
-    // Gives the weld's buckets up while other geometries gather vertices
+    // Gives the weld's table up while other geometries gather vertices
     // (the reader has gone on to another layer): to the spare, where the
-    // next geometry whose buckets grow takes them over, memory already
-    // written. The next vertex links the buckets again from the links the
-    // vertices keep. After two pauses a geometry keeps its buckets, so
-    // that layers read in turns are relinked at most twice each.
+    // next geometry whose table grows takes it over, memory already
+    // written. The next vertex fills the table again from the vertices.
+    // After two pauses a geometry keeps its table, so that layers read in
+    // turns are hashed again at most twice each.
     void PauseWelding();
 
     int GetVertexCount() const { return mVertices.GetCount(); }
@@ -92,43 +96,39 @@ public:
 
 private:
     static constexpr double kTolerance = 1e-6;
+    static constexpr int kFirstSlots = 1024;
+    static constexpr int kMaxSlots = 1 << 30;
     // Cells of 2^-16 along each axis: a point's neighbours within 1e-6 lie
     // in its own cell or the next one, so at most 8 cells are looked at.
     static int64_t Cell(double coordinate);
     static uint32_t HashCell(int64_t x, int64_t y, int64_t z);
     static uint32_t HashPoint(const KRudVector4& vertex);
-    int FindWelded(const KRudVector4& vertex) const;
-    // Links every finite vertex anew into bucketCount buckets.
-    bool Rehash(int bucketCount);
-    // The buckets back after a pause; false when memory runs out.
-    bool ResumeWelding();
-
-    // A vertex's place in the hash: the hash of its cell, kept so that a
-    // look-up passes over the other cells' vertices and a rehash places the
-    // vertices without hashing them again, and the next vertex in its
-    // bucket. It takes the 8 bytes of the vertex's fourth component.
-    struct Link {
-        uint32_t mHash;
-        int mNext;  // -1 at the end of a bucket
-    };
-    static_assert(sizeof(Link) == sizeof(double), "a link fills a vertex's w");
-    static constexpr int kUnlinked = -2;  // mNext of a vertex in no bucket
-    Link GetLink(int vertex) const
-    {
-        Link link;
-        std::memcpy(&link, mVertices[vertex].Data() + 3, sizeof link);
-        return link;
-    }
-    void SetLink(int vertex, const Link& link)
-    {
-        std::memcpy(mVertices[vertex].Data() + 3, &link, sizeof link);
-    }
+    // The first vertex within the tolerance of the point of the cell's hash.
+    int FindWelded(const KRudVector4& vertex, uint32_t hash) const;
+    // The first vertex of the cell within the tolerance of the point, or
+    // best when it comes first.
+    int FindInCell(const KRudVector4& vertex, uint32_t cellHash, int best) const;
+    // Appends the finite point of the cell's hash, when welding.
+    int Append(const KRudVector4& vertex, uint32_t hash);
+    // Puts the vertex of the cell's hash into the table, which has room.
+    void Insert(uint32_t hash, int vertex);
+    // The table anew with slotCount slots (a power of two), holding every
+    // finite vertex; false when memory runs out.
+    bool Rehash(int slotCount);
 
     static constexpr int kRecentPoints = 4;
     struct RecentPoint {
         double mXyz[3];
         int mIndex = -1;
     };
+    int FindRecent(const KRudVector4& vertex) const
+    {
+        for (const RecentPoint& recent : mRecent) {
+            if (recent.mIndex >= 0 && std::memcmp(recent.mXyz, vertex.Data(), sizeof recent.mXyz) == 0)
+                return recent.mIndex;
+        }
+        return -1;
+    }
 
     bool mWeld;
     bool mHasColor = false;
@@ -138,9 +138,10 @@ private:
     KArrayTemplate<KRudMesh::KPolygon> mPolygons;
     KArrayTemplate<int> mCorners;
     KArrayTemplate<ColorRun> mColorRuns;
-    KArrayTemplate<int> mBuckets;  // first vertex of each bucket, -1 none
-    KArrayTemplate<int>* mSpareBuckets;
-    int mPausedBuckets = 0;  // the bucket count to link again, 0 unpaused
+    KArrayTemplate<WeldSlot> mSlots;  // a power of two, at most half full
+    int mHashed = 0;  // vertices in the table
+    KArrayTemplate<WeldSlot>* mSpareSlots;
+    int mPausedSlots = 0;  // the slot count to fill again, 0 unpaused
     int mPauses = 0;
 };
 

@@ -71,7 +71,7 @@ void KRudReaderDxf::Clear()
     mEntityLayer = "";
     mLayerMemo = LayerMemo();
     mLastLayerGeometry = nullptr;
-    mSpareWeldBuckets.Clear();
+    mSpareWeldSlots.Clear();
 }
 
 bool KRudReaderDxf::Read(KRudDocument* document, KRudStreamOptions* options)
@@ -374,7 +374,7 @@ KRudDxfGeometry* KRudReaderDxf::LayerGeometry(KSortedStringMap& layers)
         return mLayerMemo.mGeometry;
     auto* geometry = static_cast<KRudDxfGeometry*>(layers.Find(mEntityLayer.Buffer()));
     if (!geometry) {
-        geometry = new (std::nothrow) KRudDxfGeometry(mWeld, &mSpareWeldBuckets);
+        geometry = new (std::nothrow) KRudDxfGeometry(mWeld, &mSpareWeldSlots);
         if (geometry && !layers.Add(mEntityLayer.Buffer(), geometry)) {
             delete geometry;
             return nullptr;

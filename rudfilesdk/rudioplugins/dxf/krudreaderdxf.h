@@ -152,7 +152,7 @@ private:
         int mColor = 0;  // the layer table's, as an entity's
     } mLayerMemo;
     KRudDxfGeometry* mLastLayerGeometry = nullptr;  // the layer geometry looked up last
-    KArrayTemplate<int> mSpareWeldBuckets;  // passed from layer to layer
+    KArrayTemplate<uint64_t> mSpareWeldSlots;  // passed from layer to layer
 
     KSortedStringMap mSkippedKinds;  // entity name -> count (as a pointer), exact
     KSortedStringMap mWarned;

@@ -165,7 +165,11 @@ Chunk3ds* KeyframerOf(Database3ds* database)
 
 void FixHierarchyAfterLoad3ds(Database3ds* database)
 {
-    Chunk3ds* keyframer = KeyframerOf(database);
+    FixHierarchyAfterLoadIn3ds(KeyframerOf(database));
+}
+
+void FixHierarchyAfterLoadIn3ds(Chunk3ds* keyframer)
+{
     if (!keyframer || HasErrors3ds())
         return;
     HierarchyList list(keyframer);

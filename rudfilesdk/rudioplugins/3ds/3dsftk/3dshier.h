@@ -26,6 +26,9 @@ namespace rudsdk_20102 {
 // matches a node the name of that node, in a PARENT_NAME (replacing the
 // text of one it has). A number that matches no node gives no name.
 void FixHierarchyAfterLoad3ds(Database3ds* database);
+// The same for the database whose KFDATA, found depth first from its top,
+// is keyframer (null: none), as a load that found it gives it.
+void FixHierarchyAfterLoadIn3ds(Chunk3ds* keyframer);
 // Before a write: numbers the nodes 0, 1, 2, ... in KFDATA order in their
 // NODE_ID (an ambient node's NODE_ID becomes -1) and sets every NODE_HDR's
 // parent index to the number of the node its PARENT_NAME names, or -1 when

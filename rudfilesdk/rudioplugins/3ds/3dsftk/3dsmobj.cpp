@@ -88,6 +88,16 @@ void FreeMatGroups(MeshObject3ds& mesh)
     mesh.mMatGroupsMade = 0;
 }
 
+// The defaults that are not zero, over a mapping that is all zeros.
+void SetNonZeroDefaults(MeshObject3ds& mesh)
+{
+    mesh.mMapping.mTileX = mesh.mMapping.mTileY = 1.0f;
+    mesh.mMapping.mIconScaling = 1.0f;
+    mesh.mMapping.mMatrix[0] = mesh.mMapping.mMatrix[4] = 1.0f;
+    mesh.mMapping.mPlanarIconWidth = mesh.mMapping.mPlanarIconHeight = 1.0f;
+    mesh.mMapping.mCylinderIconHeight = 1.0f;
+}
+
 // The defaults of every field but the arrays and their counts.
 void SetScalarDefaults(MeshObject3ds& mesh)
 {
@@ -96,11 +106,7 @@ void SetScalarDefaults(MeshObject3ds& mesh)
         mesh.*flag.mFlag = false;
     mesh.mHasMapping = false;
     mesh.mMapping = MeshTextureInfo3ds{};
-    mesh.mMapping.mTileX = mesh.mMapping.mTileY = 1.0f;
-    mesh.mMapping.mIconScaling = 1.0f;
-    mesh.mMapping.mMatrix[0] = mesh.mMapping.mMatrix[4] = 1.0f;
-    mesh.mMapping.mPlanarIconWidth = mesh.mMapping.mPlanarIconHeight = 1.0f;
-    mesh.mMapping.mCylinderIconHeight = 1.0f;
+    SetNonZeroDefaults(mesh);
     mesh.mLocalAxes = MeshMatrix3ds{};
     mesh.mHasBoxMap = false;
     std::memset(mesh.mBoxMaps, 0, sizeof mesh.mBoxMaps);
@@ -118,12 +124,22 @@ void Adopt(Item*& field, Item*& taken)
     field = TakeBlock3ds(taken);
 }
 
+// The material groups from the first one on: it and its following
+// siblings of the tag.
+uint16_t CountMatGroupsFrom(Chunk3ds* group)
+{
+    uint16_t count = 0;
+    for (; group && count < 0xFFFF; group = NextWithTag3ds(group, MSH_MAT_GROUP))
+        ++count;
+    return count;
+}
+
 // The faces' children: material groups, smoothing groups, box map.
 void ReadFaceChildren(Chunk3ds* faces, MeshObject3ds& mesh)
 {
     if (Chunk3ds* first = FindTag3ds(faces, MSH_MAT_GROUP)) {
         FreeMatGroups(mesh);
-        mesh.mMatGroupCount = CountMatGroups3ds(faces);
+        mesh.mMatGroupCount = CountMatGroupsFrom(first);
         SizeMatGroups(mesh);
         uint16_t i = 0;
         for (Chunk3ds* chunk = first; chunk && i < mesh.mMatGroupsMade && !HasErrors3ds();
@@ -137,7 +153,8 @@ void ReadFaceChildren(Chunk3ds* faces, MeshObject3ds& mesh)
             Adopt(into.mFaces, group->mFaces);
         }
     }
-    if (Chunk3ds* smoothing = ChildWithTag3ds(faces, SMOOTH_GROUP)) {
+    const auto [smoothing, boxMap] = FirstChildren3ds(faces, {SMOOTH_GROUP, MSH_BOXMAP});
+    if (smoothing) {
         // One mask per face whatever the chunk holds: missing ones are 0,
         // extra ones are dropped.
         const TakenRecord3ds<SmoothGroup3ds> masks(smoothing);
@@ -154,7 +171,7 @@ void ReadFaceChildren(Chunk3ds* faces, MeshObject3ds& mesh)
                             (masks->mCount < mesh.mFaceCount ? masks->mCount : mesh.mFaceCount) * sizeof(uint32_t));
         }
     }
-    if (Chunk3ds* boxMap = ChildWithTag3ds(faces, MSH_BOXMAP)) {
+    if (boxMap) {
         const ChunkRecord3ds<MshBoxmap3ds> names(boxMap);
         if (names) {
             mesh.mHasBoxMap = true;
@@ -429,10 +446,16 @@ bool IsMeshObject3ds(const Chunk3ds* object, uint32_t)
 
 void InitMeshObject3ds(MeshObject3ds** mesh, uint16_t vertexCount, uint16_t faceCount, uint32_t mask)
 {
+    // A record made here comes zeroed, without arrays: every reader of a
+    // mesh makes one, and only the defaults that are not zero need setting.
+    const bool made = mesh && !*mesh;
     if (!MakeRecord3ds(mesh))
         return;
     MeshObject3ds& record = **mesh;
-    SetScalarDefaults(record);
+    if (made)
+        SetNonZeroDefaults(record);
+    else
+        SetScalarDefaults(record);
     record.mVertexCount = vertexCount;
     record.mFaceCount = faceCount;
     record.mTexVertexCount = (mask & eMESH3DS_TEX_VERTICES) ? vertexCount : 0;
@@ -441,8 +464,10 @@ void InitMeshObject3ds(MeshObject3ds** mesh, uint16_t vertexCount, uint16_t face
     record.mProcDataSize = 0;
     const uint32_t kept = eMESH3DS_VERTICES | eMESH3DS_FACES |
                           (mask & (eMESH3DS_TEX_VERTICES | eMESH3DS_SMOOTHING | eMESH3DS_POINT_FLAGS));
-    FreeMeshArrays3ds(&record, eMESH3DS_ALL_ARRAYS & ~kept);
-    AllocMeshArrays3ds(&record, kept);
+    if (!made)
+        FreeMeshArrays3ds(&record, eMESH3DS_ALL_ARRAYS & ~kept);
+    if (vertexCount > 0 || faceCount > 0 || !made)
+        AllocMeshArrays3ds(&record, kept);
 }
 
 void AllocMeshArrays3ds(MeshObject3ds* mesh, uint32_t mask)
@@ -529,11 +554,7 @@ void GetMeshByIndex3ds(Database3ds* database, uint32_t index, MeshObject3ds** me
 
 uint16_t CountMatGroups3ds(Chunk3ds* chunk)
 {
-    Chunk3ds* group = FindTag3ds(chunk, MSH_MAT_GROUP);
-    uint16_t count = 0;
-    for (; group && count < 0xFFFF; group = NextWithTag3ds(group, MSH_MAT_GROUP))
-        ++count;
-    return count;
+    return CountMatGroupsFrom(FindTag3ds(chunk, MSH_MAT_GROUP));
 }
 
 void ReadMeshEntry3ds(Chunk3ds* object, MeshObject3ds** mesh)

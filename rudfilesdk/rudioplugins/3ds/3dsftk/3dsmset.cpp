@@ -38,20 +38,25 @@ void GetMeshSettings3ds(Database3ds* database, MeshSettings3ds** settings)
     if (HasErrors3ds())
         return;
     MeshSettings3ds& record = **settings;
-    ReadFloatChunk3ds(ChildWithTag3ds(meshData, MASTER_SCALE), &record.mMasterScale);
-    ReadFloatChunk3ds(ChildWithTag3ds(meshData, LO_SHADOW_BIAS), &record.mShadowBias);
-    ReadFloatChunk3ds(ChildWithTag3ds(meshData, RAY_BIAS), &record.mRayBias);
+    // The settings are direct children of MDATA, among a chunk for every
+    // object of the file: one walk of them finds all.
+    const auto [masterScale, shadowBias, rayBias, shadowMapSize, shadowFilter, ambient, constPoint] =
+        FirstChildren3ds(meshData, {MASTER_SCALE, LO_SHADOW_BIAS, RAY_BIAS, SHADOW_MAP_SIZE, SHADOW_FILTER,
+                                    AMBIENT_LIGHT, O_CONSTS});
+    ReadFloatChunk3ds(masterScale, &record.mMasterScale);
+    ReadFloatChunk3ds(shadowBias, &record.mShadowBias);
+    ReadFloatChunk3ds(rayBias, &record.mRayBias);
     {
-        const ChunkRecord3ds<WordValue3ds> mapSize(ChildWithTag3ds(meshData, SHADOW_MAP_SIZE));
+        const ChunkRecord3ds<WordValue3ds> mapSize(shadowMapSize);
         if (mapSize)
             record.mShadowMapSize = static_cast<int16_t>(mapSize->mValue);
     }
-    ReadFloatChunk3ds(ChildWithTag3ds(meshData, SHADOW_FILTER), &record.mShadowFilter);
-    if (Chunk3ds* ambient = ChildWithTag3ds(meshData, AMBIENT_LIGHT)) {
+    ReadFloatChunk3ds(shadowFilter, &record.mShadowFilter);
+    if (ambient) {
         FindColor3ds(ambient, COLOR_F, COLOR_24, kAmbientByteSteps, &record.mAmbientLight);
         FindColor3ds(ambient, LIN_COLOR_F, LIN_COLOR_24, kAmbientByteSteps, &record.mAmbientLight);
     }
-    const ChunkRecord3ds<Point3ds> point(ChildWithTag3ds(meshData, O_CONSTS));
+    const ChunkRecord3ds<Point3ds> point(constPoint);
     if (point)
         record.mConstPoint = *point;
 }

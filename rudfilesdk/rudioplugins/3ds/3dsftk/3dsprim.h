@@ -151,6 +151,9 @@ inline void KeyHeaderAt3ds(const uint8_t* bytes, KeyHeader3ds* key)
     *key = KeyHeader3ds{};
     key->mFrame = DwordAt3ds(bytes);
     key->mSplineFlags = WordAt3ds(bytes + 4);
+    // Most keys carry none of the five values.
+    if ((key->mSplineFlags & 0x1F) == 0)
+        return;
     float* const slots[] = {&key->mTension, &key->mContinuity, &key->mBias, &key->mEaseTo, &key->mEaseFrom};
     bytes += 6;
     for (int bit = 0; bit < 5; ++bit)

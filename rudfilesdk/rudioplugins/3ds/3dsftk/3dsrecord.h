@@ -10,6 +10,7 @@
 // A family puts a record by building chunks with their data records and
 // inserting them in the toolkit's order.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -24,6 +25,18 @@ namespace rudsdk_20102 {
 Chunk3ds* ChildWithTag3ds(Chunk3ds* parent, ChunkTag3ds tag);
 // True when the chunk has a direct child with the tag.
 bool HasChildWithTag3ds(const Chunk3ds* parent, ChunkTag3ds tag);
+// The first child of node (null: none) with each of the tags, in one walk
+// of its children; null for a tag it has none of.
+template <size_t N>
+std::array<Chunk3ds*, N> FirstChildren3ds(Chunk3ds* node, const ChunkTag3ds (&tags)[N])
+{
+    std::array<Chunk3ds*, N> found{};
+    for (Chunk3ds* child = node ? node->mChildren : nullptr; child; child = child->mNext)
+        for (size_t i = 0; i < N; ++i)
+            if (child->mTag == tags[i] && !found[i])
+                found[i] = child;
+    return found;
+}
 // The first chunk with the tag found depth first from root, root included;
 // null for a null root.
 Chunk3ds* FindTag3ds(Chunk3ds* root, ChunkTag3ds tag);

@@ -104,7 +104,20 @@ ChunkPool& Pool()
     return pool;
 }
 
-Chunk3ds* TakeNode()
+// A new slab for the nodes to come; false on exhaustion. Apart from the
+// node taking, which runs once per chunk of a load.
+[[gnu::noinline]] bool StartChunkSlab(ChunkPool& pool)
+{
+    auto* slab = static_cast<ChunkSlab*>(AllocMemory3ds(sizeof(ChunkSlab)));
+    if (!slab)
+        return false;
+    slab->mNext = pool.mSlabs;
+    pool.mSlabs = slab;
+    pool.mSlabUsed = 0;
+    return true;
+}
+
+inline Chunk3ds* TakeNode()
 {
     ChunkPool& pool = Pool();
     Chunk3ds* node = pool.mFree;
@@ -112,14 +125,8 @@ Chunk3ds* TakeNode()
         UnpoisonMemory3ds(node, sizeof *node);
         pool.mFree = node->mNext;
     } else {
-        if (!pool.mSlabs || pool.mSlabUsed == kSlabChunks) {
-            auto* slab = static_cast<ChunkSlab*>(AllocMemory3ds(sizeof(ChunkSlab)));
-            if (!slab)
-                return nullptr;
-            slab->mNext = pool.mSlabs;
-            pool.mSlabs = slab;
-            pool.mSlabUsed = 0;
-        }
+        if ((!pool.mSlabs || pool.mSlabUsed == kSlabChunks) && !StartChunkSlab(pool))
+            return nullptr;
         node = &pool.mSlabs->mChunks[pool.mSlabUsed++];
     }
     ++pool.mLive;
@@ -146,7 +153,7 @@ void GiveBackNode(Chunk3ds* node)
     PoisonMemory3ds(node, sizeof *node);
 }
 
-Chunk3ds* NewChunk(ChunkTag3ds tag)
+inline Chunk3ds* NewChunk(ChunkTag3ds tag)
 {
     Chunk3ds* chunk = TakeNode();
     if (!chunk) {
@@ -181,11 +188,21 @@ bool IsXDataTag(uint16_t tag)
 // only within the parent: were they read to its own end, each level could
 // read the rest of the file once more, doubling the work level by level.
 // The file is the parent's read file, which the children share; it is the
-// current file throughout.
-void ReadChildrenAt(Chunk3ds* parent, const File3ds* file, int depth, uint64_t limit)
+// current file throughout. The chunks are made in the order of a depth
+// first walk, so the first one made with the tag sought is the one such a
+// walk finds first.
+struct Sought {
+    ChunkTag3ds mTag;
+    Chunk3ds* mFirst;
+};
+
+void ReadChildrenAt(Chunk3ds* parent, const File3ds* file, int depth, uint64_t limit, Sought& sought)
 {
-    uint32_t firstChild = 0;
-    if (!FirstChildPosition3ds(parent, file, &firstChild)) {
+    // A container's children start right behind its header; other chunks
+    // are read past their own data.
+    uint32_t firstChild = parent->mPosition + kHeaderSize;
+    const bool container = ChunkTagInfoOf3ds(parent->mTag).mFixedOwnData == 0 && parent->mLength >= kHeaderSize;
+    if (!container && !FirstChildPosition3ds(parent, file, &firstChild)) {
         PushError3ds(ERR_READING_DATABASE);
         return;
     }
@@ -237,6 +254,8 @@ void ReadChildrenAt(Chunk3ds* parent, const File3ds* file, int depth, uint64_t l
         child->mLength = length;
         child->mPosition = static_cast<uint32_t>(position);
         child->mReadIndex = parent->mReadIndex;
+        if (tag == sought.mTag && !sought.mFirst)
+            sought.mFirst = child;
         if (last)
             last->mNext = child;
         else
@@ -245,7 +264,7 @@ void ReadChildrenAt(Chunk3ds* parent, const File3ds* file, int depth, uint64_t l
         // A chunk whose own data fills it, within the file, holds no
         // children to look for.
         if (MayHoldChildren3ds(tag, length, position + length <= file->mSize)) {
-            ReadChildrenAt(child, file, depth + 1, end);
+            ReadChildrenAt(child, file, depth + 1, end, sought);
             // The reads below may have moved the window.
             whole = WholeFileBytes3ds(file);
         }
@@ -416,10 +435,12 @@ void ReleaseChunk3ds(Chunk3ds** chunk)
         return;
     Chunk3ds* next = *chunk;
     *chunk = nullptr;
+    // A release adds no hint: without one now, there is none to forget.
+    const bool hinted = Hints().mUsed > 0;
     while (next) {
         Chunk3ds* released = next;
         next = released->mNext;
-        if (Hints().mUsed > 0)
+        if (hinted)
             ForgetHintsOf(released);
         ++gReleasedChunks;
         if (released->mChildren)
@@ -472,8 +493,10 @@ void CopyChunk3ds(Chunk3ds* source, Chunk3ds** copy)
     }
 }
 
-void ReadChildren3ds(Chunk3ds* chunk)
+void ReadChildren3ds(Chunk3ds* chunk, ChunkTag3ds tag, Chunk3ds** found)
 {
+    if (found)
+        *found = nullptr;
     if (!chunk) {
         PushError3ds(ERR_INVALID_ARG);
         return;
@@ -484,7 +507,10 @@ void ReadChildren3ds(Chunk3ds* chunk)
         PushError3ds(ERR_INVALID_ARG);
         return;
     }
-    ReadChildrenAt(chunk, file, 0, uint64_t{chunk->mPosition} + chunk->mLength);
+    Sought sought{tag, nullptr};
+    ReadChildrenAt(chunk, file, 0, uint64_t{chunk->mPosition} + chunk->mLength, sought);
+    if (found)
+        *found = sought.mFirst;
 }
 
 void WriteChunk3ds(Chunk3ds* chunk, uint8_t fileIndex, ChunkMaker3ds* maker)

@@ -104,8 +104,11 @@ void CopyChunk3ds(Chunk3ds* source, Chunk3ds** copy);
 // chunks that end within their parent. A
 // length below 6 and nesting deeper than kMaxChunkDepth3ds are
 // ERR_INVALID_CHUNK; any failure adds ERR_READING_DATABASE per level. The
-// chunks read whole before a failure stay in the tree.
-void ReadChildren3ds(Chunk3ds* chunk);
+// chunks read whole before a failure stay in the tree. With found, it
+// receives the first chunk read with the tag, the one a depth first walk
+// of the chunk's subtree below it finds first (null for none), so that a
+// load finds a section without walking the tree again.
+void ReadChildren3ds(Chunk3ds* chunk, ChunkTag3ds tag = NULL_CHUNK, Chunk3ds** found = nullptr);
 constexpr int kMaxChunkDepth3ds = 64;
 
 // Writes the chunk, its data and its children to the file in slot

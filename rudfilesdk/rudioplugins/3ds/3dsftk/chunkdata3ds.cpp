@@ -412,17 +412,7 @@ bool CarriesChildren(uint16_t tag)
     }
 }
 
-// What the toolkit knows of a tag, found through a small memo of the tags
-// looked up last: a file holds few tags, each in many chunks.
-struct TagInfo {
-    const Layout* mLayout;
-    uint32_t mFixedOwnData;   // bytes of own data before the children; kNotFixed when they vary
-    uint16_t mTag;
-    bool mKnown;
-    bool mHasChildren;
-};
-
-constexpr uint32_t kNotFixed = 0xFFFFFFFFu;
+constexpr uint32_t kNotFixed = kNotFixedOwnData3ds;
 
 // The bytes of own data a chunk of the tag has in front of its children,
 // when that is the same for every chunk.
@@ -440,26 +430,22 @@ uint32_t FixedOwnData(uint16_t tag, bool hasChildren, const Layout* layout)
     return bytes;
 }
 
-TagInfo gTagMemo[256];
-
-[[gnu::noinline]] const TagInfo& LearnTag(TagInfo& slot, uint16_t tag)
-{
-    const bool hasChildren = CarriesChildren(tag);
-    const Layout* layout = LayoutOfTag(tag);
-    slot = TagInfo{layout, FixedOwnData(tag, hasChildren, layout), tag, true, hasChildren};
-    return slot;
-}
+using TagInfo = ChunkTagInfo3ds;
 
 inline const TagInfo& InfoOf(uint16_t tag)
 {
-    TagInfo& slot = gTagMemo[(tag ^ (tag >> 8)) & 0xFF];
-    return slot.mTag == tag && slot.mKnown ? slot : LearnTag(slot, tag);
+    return ChunkTagInfoOf3ds(tag);
+}
+
+const Layout* LayoutOf(const TagInfo& info)
+{
+    return static_cast<const Layout*>(info.mLayout);
 }
 
 // The layout of a tag the toolkit decodes, or null.
 const Layout* DecodedLayout(uint16_t tag)
 {
-    return InfoOf(tag).mLayout;
+    return LayoutOf(InfoOf(tag));
 }
 
 // The layout in which a chunk of this tag and length is read: decoded, or
@@ -468,7 +454,7 @@ const Layout* LayoutForReading(uint16_t tag, uint32_t length)
 {
     const TagInfo& info = InfoOf(tag);
     if (info.mLayout)
-        return info.mLayout;
+        return LayoutOf(info);
     if (info.mHasChildren || length <= 6)
         return nullptr;
     return &kRawBody;
@@ -526,21 +512,17 @@ public:
         : mWhole(WholeFileBytes3ds(file)),
           mAt(start),
           mBodyEnd(start + body),
-          mFileEnd(file && file->mSize > start ? file->mSize : start)
+          mFileEnd(file && file->mSize > start ? file->mSize : start),
+          mEnd(mBodyEnd < mFileEnd ? mBodyEnd : mFileEnd)
     {
     }
 
     bool Fits(uint64_t bytes) const
     {
-        if (bytes > mBodyEnd - mAt) {
-            PushError3ds(ERR_INVALID_CHUNK);
-            return false;
-        }
-        if (bytes > mFileEnd - mAt) {
-            PushError3ds(ERR_READING_FILE);
-            return false;
-        }
-        return true;
+        if (bytes <= mEnd - mAt)
+            return true;
+        PushError3ds(bytes > mBodyEnd - mAt ? ERR_INVALID_CHUNK : ERR_READING_FILE);
+        return false;
     }
 
     bool Take(uint64_t bytes)
@@ -552,7 +534,7 @@ public:
     }
 
     uint64_t BodyLeft() const { return mBodyEnd - mAt; }
-    uint64_t Left() const { return (mBodyEnd < mFileEnd ? mBodyEnd : mFileEnd) - mAt; }
+    uint64_t Left() const { return mEnd - mAt; }
     uint32_t Position() const { return static_cast<uint32_t>(mAt); }
 
     // Takes count values of width bytes into values, in host order; false
@@ -643,6 +625,7 @@ private:
     uint64_t mAt;            // where the next byte is taken in the file
     uint64_t mBodyEnd;
     uint64_t mFileEnd;       // the file's size; mAt for a body past it
+    uint64_t mEnd;           // the nearer of the two ends
 };
 
 // Room for the short texts of a record read into a caller's storage, which
@@ -682,8 +665,8 @@ private:
 char* KeepText(const char* text, size_t bytes, TextRoom& room)
 {
     char* kept = room.Keep(text, bytes);
-    if (!kept)
-        kept = DuplicateString3ds(text);
+    if (!kept && (kept = static_cast<char*>(AllocMemory3ds(bytes))))
+        std::memcpy(kept, text, bytes);
     if (!kept)
         PushError3ds(ERR_NO_MEM);
     return kept;
@@ -756,8 +739,9 @@ void ReadTrack(const Field& field, void* record, Body& body)
     KeyHeader3ds* keyArray = static_cast<KeyHeader3ds*>(AllocItems(keys, sizeof(KeyHeader3ds)));
     SetBlock(record, kTrackKeys, keyArray);
     uint8_t* values = nullptr;
+    const size_t valueSize = TrackValueSize(field);
     if (field.mWidth != 0) {
-        values = static_cast<uint8_t*>(AllocItems(keys, TrackValueSize(field)));
+        values = static_cast<uint8_t*>(AllocItems(keys, valueSize));
         SetBlock(record, kTrackValues, values);
     }
     for (uint64_t i = 0; i < keys && !HasErrors3ds(); ++i) {
@@ -779,7 +763,7 @@ void ReadTrack(const Field& field, void* record, Body& body)
                 body.Take(consumed);
             }
         } else if (field.mWidth != 0) {
-            body.TakeValues(values + i * TrackValueSize(field), field.mCount, field.mWidth);
+            body.TakeValues(values + i * valueSize, field.mCount, field.mWidth);
         }
     }
 }
@@ -1106,10 +1090,13 @@ void* DecodeChunkData(const Chunk3ds* chunk, RecordStorage3ds* storage)
     }
     SetCurrentFile3ds(file);
     TextRoom room(storage);
-    if (plain)
+    if (plain) {
         body.TakeValues(record, layout->mPlainBytes, 1);
-    for (uint8_t i = 0; !plain && i < layout->mFieldCount && !HasErrors3ds(); ++i)
-        ReadField(layout->mFields[i], record, body, room);
+    } else {
+        for (const Field* field = layout->mFields; field != layout->mFields + layout->mFieldCount && !HasErrors3ds();
+             ++field)
+            ReadField(*field, record, body, room);
+    }
     if (HasErrors3ds()) {
         if (storage)
             FreeStoredBlocks(*layout, *storage);
@@ -1124,18 +1111,14 @@ void* DecodeChunkData(const Chunk3ds* chunk, RecordStorage3ds* storage)
 
 }  // namespace
 
-bool ChunkHasChildren3ds(uint16_t tag)
-{
-    return InfoOf(tag).mHasChildren;
-}
+ChunkTagInfo3ds gChunkTagMemo3ds[256];
 
-bool MayHoldChildren3ds(uint16_t tag, uint32_t length, bool inFile)
+const ChunkTagInfo3ds& LearnChunkTag3ds(ChunkTagInfo3ds& slot, uint16_t tag)
 {
-    const TagInfo& info = InfoOf(tag);
-    if (!info.mHasChildren)
-        return false;
-    const bool filled = inFile && info.mFixedOwnData != kNotFixed && length >= 6 && info.mFixedOwnData == length - 6;
-    return !filled;
+    const bool hasChildren = CarriesChildren(tag);
+    const Layout* layout = LayoutOfTag(tag);
+    slot = ChunkTagInfo3ds{layout, FixedOwnData(tag, hasChildren, layout), tag, true, hasChildren};
+    return slot;
 }
 
 void* AllocChunkData3ds(Chunk3ds* chunk)
@@ -1272,8 +1255,9 @@ bool FirstChildPosition3ds(const Chunk3ds* chunk, const File3ds* file, uint32_t*
     } else if (chunk->mTag != XDATA_ENTRY && info.mLayout) {
         // XDATA_ENTRY's record is its whole body, children included: its
         // children start right behind its header.
-        for (uint8_t i = 0; i < info.mLayout->mFieldCount && !HasErrors3ds(); ++i)
-            SkipField(info.mLayout->mFields[i], body);
+        const Layout* layout = LayoutOf(info);
+        for (uint8_t i = 0; i < layout->mFieldCount && !HasErrors3ds(); ++i)
+            SkipField(layout->mFields[i], body);
     }
     *position = body.Position();
     return !HasErrors3ds();

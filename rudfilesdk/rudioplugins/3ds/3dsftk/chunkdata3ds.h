@@ -279,12 +279,42 @@ struct RawData3ds {
     uint8_t* mBytes;
 };
 
+// Internal: what the toolkit knows of a tag, found through a small memo of
+// the tags looked up last (a file holds few tags, each in many chunks), so
+// that reading a file's chunks asks it at every chunk for little.
+struct ChunkTagInfo3ds {
+    const void* mLayout;      // how its record is read (chunkdata3ds.cpp); null for none
+    uint32_t mFixedOwnData;   // bytes of own data before the children; kNotFixedOwnData3ds when they vary
+    uint16_t mTag;
+    bool mKnown;              // the slot holds mTag's facts
+    bool mHasChildren;
+};
+constexpr uint32_t kNotFixedOwnData3ds = 0xFFFFFFFFu;
+extern ChunkTagInfo3ds gChunkTagMemo3ds[256];
+[[gnu::noinline]] const ChunkTagInfo3ds& LearnChunkTag3ds(ChunkTagInfo3ds& slot, uint16_t tag);
+inline const ChunkTagInfo3ds& ChunkTagInfoOf3ds(uint16_t tag)
+{
+    ChunkTagInfo3ds& slot = gChunkTagMemo3ds[(tag ^ (tag >> 8)) & 0xFF];
+    return slot.mTag == tag && slot.mKnown ? slot : LearnChunkTag3ds(slot, tag);
+}
+
 // True for the tags whose chunks carry children after their own data.
-bool ChunkHasChildren3ds(uint16_t tag);
+inline bool ChunkHasChildren3ds(uint16_t tag)
+{
+    return ChunkTagInfoOf3ds(tag).mHasChildren;
+}
 // False when a chunk of the tag and length can hold no children: its tag
 // carries none, or, for a chunk that stands in its file whole (inFile), its
 // own data has a fixed size that fills its body.
-bool MayHoldChildren3ds(uint16_t tag, uint32_t length, bool inFile);
+inline bool MayHoldChildren3ds(uint16_t tag, uint32_t length, bool inFile)
+{
+    const ChunkTagInfo3ds& info = ChunkTagInfoOf3ds(tag);
+    if (!info.mHasChildren)
+        return false;
+    const bool filled = inFile && info.mFixedOwnData != kNotFixedOwnData3ds && length >= 6 &&
+                        info.mFixedOwnData == length - 6;
+    return !filled;
+}
 
 // Gives the chunk a fresh zeroed record for its tag, releasing any it had,
 // and returns it: null for tags without a record (an XDATA_ENTRY built in

@@ -504,9 +504,12 @@ void CreateDatabase3ds(File3ds* file, Database3ds* database)
     if (!HasErrors3ds() && top->mLength < 6)
         PushError3ds(ERR_INVALID_CHUNK);
     if (!HasErrors3ds() && IsFileTop(tag)) {
-        ReadChildren3ds(top);
+        // The top is no KFDATA: the first one read is the one the fix-up
+        // would walk the tree for.
+        Chunk3ds* keyframer = nullptr;
+        ReadChildren3ds(top, KFDATA, &keyframer);
         if (!HasErrors3ds())
-            FixHierarchyAfterLoad3ds(database);
+            FixHierarchyAfterLoadIn3ds(keyframer);
     }
     if (HasErrors3ds())
         PushError3ds(ERR_CREATING_DATABASE);

@@ -11,7 +11,6 @@
 // keys and one value per key. Reading takes a track's arrays over from the
 // track chunk's record; putting copies them.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -78,19 +77,6 @@ private:
     Chunk3ds* mNodeXData = nullptr;
     Chunk3ds* mTargetXData = nullptr;
 };
-
-// The first child of node (null: none) with each of the tags, in one walk
-// of its children; null for a tag it has none of.
-template <size_t N>
-std::array<Chunk3ds*, N> FirstChildren3ds(Chunk3ds* node, const ChunkTag3ds (&tags)[N])
-{
-    std::array<Chunk3ds*, N> found{};
-    for (Chunk3ds* child = node ? node->mChildren : nullptr; child; child = child->mNext)
-        for (size_t i = 0; i < N; ++i)
-            if (child->mTag == tags[i] && !found[i])
-                found[i] = child;
-    return found;
-}
 
 // The name, parent name and flag words of a NODE_HDR; "", "" and 0 for
 // none. name may be null.
