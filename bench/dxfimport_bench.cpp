@@ -10,22 +10,27 @@
 //
 // Measured (Release, 8-core machine shared with other builds, load 2 to 3,
 // the floor itself moving between 76 and 150 ms from run to run): welded
-// 1.5 to 2.6 x, about 2.3 x when the floor runs at its fastest (before:
-// 2.1 to 3.2 x); not welded 1.3 to 2.0 x (before: 1.5 to 2.2 x). In a
-// process that imports again and again, from the third import on, the
-// welded import runs at 1.4 to 2.3 x, 1.8 on average. One import runs
-// about 1.52 billion instructions welded and 1.28 not welded, the floor
-// 1.28 (callgrind). Pairs are taken straight from the read buffer, codes
-// of one or two digits told from their first three bytes, fixed-point
-// decimals read from two words and short decimals with one exact product
-// or quotient, and the polygons' material indices are written straight
-// into the mesh.
+// 2.3 to 2.4 x when the floor runs at its fastest, 1.5 to 2.0 x when it
+// runs slower (before: 2.1 to 3.2 x); not welded 1.9 to 2.1 x, 1.3 to 1.7
+// x (before: 1.5 to 2.2 x). The first two imports of a process are the
+// slow ones: the C library's heap grows for them, and their memory is new
+// to the process. From the third import on, the welded import runs at 1.5
+// to 2.1 x, about 1.7 on average. One import runs about 1.47 billion
+// instructions welded (1.52 before) and 1.28 not welded, the floor 1.28
+// (callgrind). Pairs are taken straight from the read buffer, codes of one
+// or two digits told from their first three bytes and values first by
+// their length, fixed-point decimals read from two words and short
+// decimals with one exact product or quotient, and the polygons' material
+// indices are written straight into the mesh.
 // The weld is a table of 8-byte slots (a vertex's index and its cell's
 // hash), probed linearly and at most half full, passed from a layer left to
 // the next: a look-up reads a vertex only where the cell's hash is the
-// same. A corner is hashed once, when its z is read, unless it is one of
-// the last points answered (half the corners of a grid), and its slot is
-// prefetched while the rest of the face is read.
+// same; a point's cell is hashed once per look-up, not at all for one of
+// the last points answered (half the corners of a grid), and a point near
+// its cell's centre is looked for in that cell alone. Prefetching a
+// corner's slot while the rest of its face was read took the wait away
+// from the look-ups but cost as much in instructions (140 million per
+// import): no faster in wall time, it was left out.
 // Memory: a page fault costs 10 to 40 us on this virtual machine, about as
 // much as the floor's whole work per page of the file. Large blocks have
 // their pages made present in one call when they are made or moved, so a

@@ -66,6 +66,18 @@
 // sampling profile of repeated imports puts about a tenth of the time in
 // the allocator's first write past each new key array, and the zeroing of
 // each array that the reader then overwrites costs 0.1 G instructions.
+// With the take block parsed once (the field file keeps a large closed
+// block parsed until it is entered again: the read options read the take's
+// description, the read its channels) and take names checked on the plain
+// member list: in callgrind the import runs 3,715 M instructions (3,739 M
+// before) with 9.6 M first-level data misses (9.8 M), the walk 3,086 M
+// (3,086 M); the import makes 9.1 k read calls instead of 13.1 k, 306 MB
+// copied from the system instead of 441 MB. At a load of 1.5 to 2.7, where
+// the walk alone swings from 290 to 490 ms between runs, paired runs gave
+// 1.65 to 1.72 x the walk against 1.86 to 2.15 x before; the bench printed
+// 1.62 and, with slow walks, 1.05 to 1.22 x. A key pool (keys of many
+// curves in 64 KB blocks) cut the allocator's share of the import from 12
+// to 9 % in a sampling profile but showed no gain beyond the swings.
 
 #include <unistd.h>
 

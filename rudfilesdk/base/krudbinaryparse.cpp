@@ -64,7 +64,8 @@ bool KRudFieldBlock::ParseBinary() {
     // the parent's buffer when it is large enough, else a new one.
     const uint64_t extent = nullRecord - mStart;
     const uint64_t parentFree = mParent ? mParent->FreeBufferStart() : 0;
-    if (mParent && mParent->mBuffer && mParent->mCapacity - parentFree >= extent) {
+    if (mParent && mParent->mBuffer && parentFree <= mParent->mCapacity &&
+        mParent->mCapacity - parentFree >= extent) {
         mBuffer = mParent->mBuffer + parentFree;
         mCapacity = mParent->mCapacity - parentFree;
     } else if (extent > 0 && extent <= kMaxSharedBufferSize) {

@@ -119,6 +119,7 @@ int KRudFieldBlock::FindFieldIndex(const char* pName) const {
 }
 
 KRudField* KRudFieldBlock::FindOrAddField(const char* pName, size_t pLength) {
+    ++mRecordCount;
     // An empty name (an ASCII "" before a ':') may come without any bytes.
     if (pLength == 0) pName = "";
     // Records of one name often follow each other (a block's properties or
@@ -155,14 +156,23 @@ void KRudFieldBlock::Rewind() {
     mCurrentField = mFields.GetCount() ? 0 : -1;
 }
 
+bool KRudFieldBlock::KeepChild() {
+    if (!mChild || !mChild->mParsed || mChild->mOwnsBuffer) return false;
+    // A child entered beside a kept one lies after it in the buffer: the
+    // space the kept one leaves is simply not used again.
+    delete mKeptChild;
+    mKeptChild = mChild;
+    mChild = nullptr;
+    mKeptChild->Restart();
+    return true;
+}
+
+bool KRudFieldBlock::IsLarge() const {
+    return mRecordCount >= kKeptRecordCount || mKeptChild;
+}
+
 void KRudFieldBlock::CloseSection() {
-    // A child entered beside a kept one lies after it in the buffer, so the
-    // kept one stays.
-    if (!mKeptChild && mChild && mChild->mParsed && !mChild->mOwnsBuffer) {
-        mKeptChild = mChild;
-        mChild = nullptr;
-        mKeptChild->Restart();
-    }
+    KeepChild();
     Rewind();
 }
 
@@ -180,13 +190,16 @@ KRudFieldBlock* KRudFieldBlock::OpenChild(const KRudFieldInstance& pInstance) {
 }
 
 void KRudFieldBlock::CloseChild() {
+    if (mChild && !mKeptChild && mChild->IsLarge() && KeepChild()) return;
     delete mChild;
     mChild = nullptr;
 }
 
 uint64_t KRudFieldBlock::FreeBufferStart() const {
     const bool keptInBuffer = mKeptChild && mKeptChild->mBuffer && !mKeptChild->mOwnsBuffer;
-    return keptInBuffer ? mUsed + mKeptChild->mUsed : mUsed;
+    return keptInBuffer ? static_cast<uint64_t>(mKeptChild->mBuffer - mBuffer) +
+                              mKeptChild->FreeBufferStart()
+                        : mUsed;
 }
 
 }  // namespace rudsdk_20102

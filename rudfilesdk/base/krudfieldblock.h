@@ -14,8 +14,11 @@
 // A section root whose section closes while one of its children is entered
 // keeps that child parsed until it is entered again, so that a reader that
 // counts a top-level block's records in one opening of the section and reads
-// them in the next parses the block once. The children entered meanwhile
-// take the root's buffer after the kept child's values.
+// them in the next parses the block once. Any block likewise keeps one large
+// child past its closing (one of many records, or one that keeps a child in
+// turn), so that a block read for its header fields first and for its
+// content later (a take) parses once. The children entered meanwhile take
+// the buffer after the kept child's values.
 
 #include <cstdint>
 
@@ -85,6 +88,8 @@ public:
     // Largest block that gets one buffer for all its value lists; larger
     // blocks give each record a buffer of its own.
     static constexpr uint64_t kMaxSharedBufferSize = 262144000;
+    // Fewest records of a child kept past its closing.
+    static constexpr int kKeptRecordCount = 256;
 
     // pStart: file offset of the block's first record or line. pLimit
     // (binary): the block, its null record included, lies before it.
@@ -122,13 +127,14 @@ public:
     // instance.
     void Rewind();
     // Rewinds at the section's close, keeping the entered child (see above)
-    // unless it failed to parse or has a buffer of its own, which spans its
-    // nested blocks too.
+    // in place of any kept one, unless it failed to parse or has a buffer of
+    // its own, which spans its nested blocks too.
     void CloseSection();
 
     // Child blocks: at most one open at a time, owned by this block. The
     // child opened for the instance a kept child came from is that child,
-    // already parsed and set back to its state after the parse.
+    // already parsed and set back to its state after the parse. A closed
+    // child is kept (see above) when no other is.
     KRudFieldBlock* OpenChild(const KRudFieldInstance& pInstance);
     void CloseChild();
     KRudFieldBlock* GetParent() const { return mParent; }
@@ -149,12 +155,20 @@ public:
     }
 
 private:
+    // The field a record of that name is filed under, added when new; the
+    // parses call it once per record, which it counts.
     KRudField* FindOrAddField(const char* pName, size_t pLength);
     // Selects no field and sets every field back to its first instance;
     // closes the open child.
     void Restart();
+    // Makes the open child the kept one, set back to its state after the
+    // parse, when it parsed and borrows its parent's buffer.
+    bool KeepChild();
+    // Whether the block, being closed, is worth keeping (see above).
+    bool IsLarge() const;
     // Where a new child's values may start in this block's buffer: past
-    // the kept child's values when they lie in it.
+    // the kept child's values, and what it keeps in turn, when they lie in
+    // it.
     uint64_t FreeBufferStart() const;
 
     // krudbinaryparse.cpp
@@ -191,12 +205,14 @@ private:
     // The field that the parse filed its last record under.
     KRudField* mLastFiled = nullptr;
     int mCurrentField = -1;
+    // The records the parse filed.
+    int mRecordCount = 0;
 
     bool mParsed = false;
 
     KRudFieldBlock* mParent;
     KRudFieldBlock* mChild = nullptr;
-    // Section roots: the child kept past the section's close.
+    // The child kept past its closing or the section's close.
     KRudFieldBlock* mKeptChild = nullptr;
 
     // Binary: the value lists of the block's records.

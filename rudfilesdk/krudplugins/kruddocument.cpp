@@ -22,14 +22,20 @@ const char* const kErrorTexts[KRudDocument::eERROR_COUNT] = {
 };
 
 // Hands visit the name of every take of every member that keeps takes,
-// until it returns true; whether it did.
+// until it returns true; whether it did. The plain member list gives the
+// containers a class query gives, in the same order, without the view of
+// every member that the query makes: a check that the first members settle
+// stays cheap in a large scene.
 template <typename Visit>
-bool AnyMemberTakeName(const KRudProperty& members, Visit visit)
+bool AnyMemberTakeName(const KRudPropertyHandle& members, Visit visit)
 {
-    const int count = members.GetSrcObjectCountOfClass(KRudTakeNodeContainer::ClassId);
+    const KRudConnectionPoint* point = KRudConnectionPointOf(members);
+    const int count = point ? point->GetSrcCount() : 0;
     for (int index = 0; index < count; ++index) {
-        auto* container = KRudCast<KRudTakeNodeContainer>(
-            members.GetSrcObjectOfClass(KRudTakeNodeContainer::ClassId, index));
+        KRudObject* member = KRudObjectAtRoot(point->GetSrc(index));
+        auto* container = member && member->IsRuntime(KRudTakeNodeContainer::ClassId)
+                              ? KRudCast<KRudTakeNodeContainer>(member)
+                              : nullptr;
         for (int take = 0; container && take < container->GetTakeNodeCount(); ++take) {
             if (visit(container->GetTakeNodeName(take)))
                 return true;
@@ -166,7 +172,7 @@ bool KRudDocument::SetTakeInfo(const KRudTakeInfo& info)
 void KRudDocument::FillTakeNameArray(KArrayTemplate<KString*>& names) const
 {
     names.DeleteAllAndClear();
-    AnyMemberTakeName(KRudProperty(GetRootProperty()), [&names](const char* name) {
+    AnyMemberTakeName(GetRootProperty(), [&names](const char* name) {
         bool held = false;
         for (const KString* known : names)
             held = held || known->Compare(name) == 0;
@@ -180,7 +186,7 @@ bool KRudDocument::IsValidTakeName(const KString& name) const
 {
     // The first member with a take of that name settles it: no list of
     // every name is made.
-    return AnyMemberTakeName(KRudProperty(GetRootProperty()),
+    return AnyMemberTakeName(GetRootProperty(),
                              [&name](const char* taken) { return name == taken; });
 }
 

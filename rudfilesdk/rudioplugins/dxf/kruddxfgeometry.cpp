@@ -12,6 +12,22 @@ constexpr double kCellsPerUnit = 65536.0;
 // a point is within it only of itself, and its bits serve as its cell.
 constexpr double kFinestCells = 70368744177664.0;  // 2^46
 
+// Below 2^30, a coordinate within a quarter cell of its cell's centre lies
+// in the same cell as the ends of its tolerance: the tolerance moves it by
+// 0.066 of a cell, the roundings of Cell by less than 0.02. Points on round
+// coordinates, the common case, are found in their own cell without the
+// cells of both ends.
+constexpr double kNearCentreLimit = 1073741824.0;  // 2^30
+
+bool NearCellCentre(double coordinate)
+{
+    if (!(std::fabs(coordinate) < kNearCentreLimit))
+        return false;
+    const double scaled = coordinate * kCellsPerUnit;  // exact
+    const double fraction = std::fabs(scaled - static_cast<double>(static_cast<int64_t>(scaled)));
+    return fraction <= 0.25 || fraction >= 0.75;
+}
+
 bool IsFinite(const KRudVector4& vertex)
 {
     return std::isfinite(vertex[0]) && std::isfinite(vertex[1]) && std::isfinite(vertex[2]);
@@ -49,7 +65,7 @@ uint32_t KRudDxfGeometry::HashPoint(const KRudVector4& vertex)
     return HashCell(Cell(vertex[0]), Cell(vertex[1]), Cell(vertex[2]));
 }
 
-int KRudDxfGeometry::AddVertex(const KRudVector4& vertex, const uint32_t* hash)
+int KRudDxfGeometry::AddVertex(const KRudVector4& vertex)
 {
     if (!mWeld)
         return mVertices.Add(vertex);
@@ -61,7 +77,7 @@ int KRudDxfGeometry::AddVertex(const KRudVector4& vertex, const uint32_t* hash)
         return recent;
     if (mPausedSlots > 0 && !Rehash(mPausedSlots))
         return -1;
-    const uint32_t cellHash = hash ? *hash : HashPoint(vertex);
+    const uint32_t cellHash = HashPoint(vertex);
     int index = FindWelded(vertex, cellHash);
     if (index < 0 && (index = Append(vertex, cellHash)) < 0)
         return -1;
@@ -138,30 +154,20 @@ bool KRudDxfGeometry::BeginPolygon(int color)
 
 int KRudDxfGeometry::FindWelded(const KRudVector4& vertex, uint32_t hash) const
 {
-    const int slotCount = mSlots.GetCount();
-    if (slotCount == 0)
+    if (mSlots.GetCount() == 0)
         return -1;
+    if (NearCellCentre(vertex[0]) && NearCellCentre(vertex[1]) && NearCellCentre(vertex[2]))
+        return FindInCell(vertex, hash, -1);
     int64_t low[3], high[3];
     for (int axis = 0; axis < 3; ++axis) {
         low[axis] = Cell(vertex[axis] - kTolerance);
         high[axis] = Cell(vertex[axis] + kTolerance);
     }
-    // The point's own cell lies between: alone, it is the only one.
-    const bool oneCell = low[0] == high[0] && low[1] == high[1] && low[2] == high[2];
-    const WeldSlot* slots = mSlots.GetArray();
-    const uint32_t mask = uint32_t(slotCount - 1);
     int best = -1;
     for (int64_t x = low[0];; x = high[0]) {
         for (int64_t y = low[1];; y = high[1]) {
             for (int64_t z = low[2];; z = high[2]) {
-                const uint32_t cellHash = oneCell ? hash : HashCell(x, y, z);
-                for (uint32_t s = cellHash & mask; slots[s] != 0; s = (s + 1) & mask) {
-                    if (uint32_t(slots[s] >> 32) != cellHash)
-                        continue;
-                    const int i = int(uint32_t(slots[s])) - 1;
-                    if ((best < 0 || i < best) && SamePoint(mVertices[i], vertex))
-                        best = i;
-                }
+                best = FindInCell(vertex, HashCell(x, y, z), best);
                 if (z == high[2])
                     break;
             }
@@ -170,6 +176,20 @@ int KRudDxfGeometry::FindWelded(const KRudVector4& vertex, uint32_t hash) const
         }
         if (x == high[0])
             break;
+    }
+    return best;
+}
+
+int KRudDxfGeometry::FindInCell(const KRudVector4& vertex, uint32_t cellHash, int best) const
+{
+    const WeldSlot* slots = mSlots.GetArray();
+    const uint32_t mask = uint32_t(mSlots.GetCount() - 1);
+    for (uint32_t s = cellHash & mask; slots[s] != 0; s = (s + 1) & mask) {
+        if (uint32_t(slots[s] >> 32) != cellHash)
+            continue;
+        const int i = int(uint32_t(slots[s])) - 1;
+        if ((best < 0 || i < best) && SamePoint(mVertices[i], vertex))
+            best = i;
     }
     return best;
 }

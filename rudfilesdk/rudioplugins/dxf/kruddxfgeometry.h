@@ -51,25 +51,11 @@ public:
                !(std::fabs(a[2] - b[2]) > kTolerance);
     }
 
-    // The hash of the point's cell, which AddVertex may be given.
-    static uint32_t HashPoint(const KRudVector4& vertex);
-    bool IsWelding() const { return mWeld; }
-    // Whether the point is one of the last few answered, bit for bit: then
-    // AddVertex needs neither its hash nor the table.
-    bool IsRecent(const KRudVector4& vertex) const { return FindRecent(vertex) >= 0; }
     // The index of the point vertex (w 1): an equal one's when welding,
-    // else a new one's; -1 when memory runs out. hash, when given, is the
-    // point's HashPoint.
-    int AddVertex(const KRudVector4& vertex, const uint32_t* hash = nullptr);
+    // else a new one's; -1 when memory runs out.
+    int AddVertex(const KRudVector4& vertex);
     // Appends the point without welding.
     int AppendVertex(const KRudVector4& vertex);
-    // Starts fetching the part of the weld's table that AddVertex will read
-    // for a point of the cell's hash, so that the wait overlaps other work.
-    void Prefetch(uint32_t hash) const
-    {
-        if (mSlots.GetCount() > 0)
-            __builtin_prefetch(mSlots.GetArray() + (hash & uint32_t(mSlots.GetCount() - 1)));
-    }
     // A polygon of count corners and a colour index, whose corners follow
     // with AddCorner. False when memory runs out.
     bool BeginPolygon(int color);
@@ -116,8 +102,12 @@ private:
     // in its own cell or the next one, so at most 8 cells are looked at.
     static int64_t Cell(double coordinate);
     static uint32_t HashCell(int64_t x, int64_t y, int64_t z);
+    static uint32_t HashPoint(const KRudVector4& vertex);
     // The first vertex within the tolerance of the point of the cell's hash.
     int FindWelded(const KRudVector4& vertex, uint32_t hash) const;
+    // The first vertex of the cell within the tolerance of the point, or
+    // best when it comes first.
+    int FindInCell(const KRudVector4& vertex, uint32_t cellHash, int best) const;
     // Appends the finite point of the cell's hash, when welding.
     int Append(const KRudVector4& vertex, uint32_t hash);
     // Puts the vertex of the cell's hash into the table, which has room.

@@ -49,7 +49,13 @@ public:
 
     int GetCode() const { return mCode; }
     const char* GetValue() const { return mValue; }
-    bool ValueIs(const char* text) const { return std::strcmp(mValue, text) == 0; }
+    // A value holds no NUL (such a line is refused): its length tells most
+    // values apart before a byte is compared.
+    bool ValueIs(const char* text) const
+    {
+        const size_t length = std::strlen(text);
+        return size_t(mValueEnd - mValue) == length && std::memcmp(mValue, text, length) == 0;
+    }
     bool Is(int code, const char* text) const { return mCode == code && ValueIs(text); }
     // The value's number, as the C library reads one at its start; 0 when
     // it holds none.
@@ -77,7 +83,7 @@ private:
     int mCode = 0;
     const char* mValue = "";
     KString mTrimmed;
-    const char* mValueEnd = nullptr;
+    const char* mValueEnd = mValue;
     // Up to where the bytes from the value on may be read, its NUL and
     // beyond: number reads take several bytes at a time.
     const char* mReadableEnd = nullptr;

@@ -34,10 +34,6 @@ KRudVector4 SceneAxes(double x, double y, double z) { return KRudVector4(x, z, -
 bool KRudReaderDxf::Add3DFace(KRudDxfGeometry* geometry, KSortedStringMap* layers)
 {
     double xyz[12] = {};  // corner * 3 + axis
-    // The weld's hash of each corner that needs one, taken when its z is
-    // read, while the corner stays as it was then.
-    uint32_t hashes[4] = {};
-    bool hashed[4] = {};
     bool hasLayer = false;
     int ownColor = 0;
     bool hasColor = false;
@@ -48,24 +44,8 @@ bool KRudReaderDxf::Add3DFace(KRudDxfGeometry* geometry, KSortedStringMap* layer
             hasLayer = true;
         } else if (unsigned(code) - kFirstCornerCode < sizeof kCornerSlots) {
             const int slot = kCornerSlots[unsigned(code) - kFirstCornerCode];
-            if (slot < 0)
-                continue;
-            xyz[slot] = mPairs->GetDouble();
-            const int corner = slot / 3;
-            hashed[corner] = false;
-            // A corner's z mostly comes last: the weld's look-up of the
-            // corner starts fetching while the rest of the face is read.
-            const KRudDxfGeometry* known = geometry ? geometry
-                                           : mLayerMemo.mLayers == layers ? mLayerMemo.mGeometry
-                                                                          : nullptr;
-            if (slot % 3 == 2 && known && known->IsWelding()) {
-                const KRudVector4 point = SceneAxes(xyz[slot - 2], xyz[slot - 1], xyz[slot]);
-                if (!known->IsRecent(point)) {
-                    hashes[corner] = KRudDxfGeometry::HashPoint(point);
-                    hashed[corner] = true;
-                    known->Prefetch(hashes[corner]);
-                }
-            }
+            if (slot >= 0)
+                xyz[slot] = mPairs->GetDouble();
         } else if (code == 62) {
             ownColor = mPairs->GetInt();
             hasColor = true;
@@ -93,7 +73,7 @@ bool KRudReaderDxf::Add3DFace(KRudDxfGeometry* geometry, KSortedStringMap* layer
     if (!target->BeginPolygon(EntityColor(ownColor, hasColor)))
         return false;
     for (int i = count - 1; i >= 0; --i) {
-        const int vertex = target->AddVertex(corners[i], hashed[i] ? &hashes[i] : nullptr);
+        const int vertex = target->AddVertex(corners[i]);
         if (vertex < 0 || !target->AddCorner(vertex)) {
             mError.SetLastError(eUNIDENTIFIED_ERROR, "Not enough memory for a face");
             return false;
