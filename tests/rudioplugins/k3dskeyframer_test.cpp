@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "k3dsrecords.h"
@@ -223,6 +224,57 @@ TEST_F(Keyframer3dsTest, AnObjectNodeReadsWhatItHoldsAndDefaultsForTheRest)
     EXPECT_EQ(Errors(), std::vector<int32_t>{ERR_WRONG_OBJECT});
     ReleaseChunk3ds(&camera);
     ReleaseObjectMotion3ds(&motion);
+}
+
+TEST_F(Keyframer3dsTest, AMotionReadsATrackAsItsRecordGivesIt)
+{
+    const auto key = [](uint32_t frame, uint16_t flags, int floats) {
+        Bytes bytes;
+        bytes.Dword(frame).Word(flags);
+        for (int i = 0; i < floats; ++i)
+            bytes.Float(static_cast<float>(frame * 10 + i + 1));
+        return bytes.Str();
+    };
+    const auto track = [](uint32_t count, const std::string& keys) {
+        return Chunk(POS_TRACK_TAG, Bytes().Word(0).Dword(0).Dword(0).Dword(count).Append(keys));
+    };
+    struct Case {
+        const char* mName;
+        std::string mTrack;
+        int32_t mError;
+    };
+    const Case cases[] = {
+        {"keys with and without spline values", track(2, key(0, 0x12, 2 + 3) + key(8, 0, 3)), 0},
+        {"no keys", track(0, ""), 0},
+        {"more keys than the body holds", track(3, key(0, 0, 3) + key(1, 0, 3)), ERR_INVALID_CHUNK},
+        {"spline values past the body", track(1, key(0, 0x1F, 3)), ERR_INVALID_CHUNK},
+        {"a short header", Chunk(POS_TRACK_TAG, Bytes().Word(0).Dword(0)), ERR_INVALID_CHUNK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mName);
+        // The chunk behind the track keeps what runs past the track in the
+        // file.
+        Load(Keyframer(Chunk(OBJECT_NODE_TAG, NodeHeader("box", kNoParent) + c.mTrack) + NodeId(1)));
+        ASSERT_TRUE(Errors().empty());
+        ObjectMotion3ds* motion = nullptr;
+        ReadObjectMotion3ds(Find(mDatabase->mTop, OBJECT_NODE_TAG), &motion);
+        const std::vector<int32_t> errors = Errors();
+        EXPECT_EQ(errors.empty() ? 0 : errors.front(), c.mError);
+        ClearErrors3ds();
+        const auto* record = static_cast<PosTrack3ds*>(ReadChunkData3ds(Find(mDatabase->mTop, POS_TRACK_TAG)));
+        EXPECT_EQ(record == nullptr, c.mError != 0);
+        if (record && motion) {
+            const PosTrack3ds& read = motion->mPosition;
+            EXPECT_EQ(read.mHeader.mKeyCount, record->mHeader.mKeyCount);
+            for (uint32_t i = 0; i < read.mHeader.mKeyCount; ++i) {
+                EXPECT_EQ(std::memcmp(&read.mKeys[i], &record->mKeys[i], sizeof(KeyHeader3ds)), 0);
+                EXPECT_EQ(std::memcmp(&read.mValues[i], &record->mValues[i], sizeof(Point3ds)), 0);
+            }
+            EXPECT_EQ(read.mKeys == nullptr, record->mKeys == nullptr);
+        }
+        ReleaseObjectMotion3ds(&motion);
+        ClearErrors3ds();
+    }
 }
 
 TEST_F(Keyframer3dsTest, InitMakesFreshKeysForTheTracksItIsGivenCountsFor)

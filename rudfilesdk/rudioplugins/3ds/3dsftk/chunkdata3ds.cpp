@@ -1182,6 +1182,54 @@ void FreeStoredBlocks3ds(RecordStorage3ds& storage)
     FreeStoredBlocks(*static_cast<const Layout*>(storage.mLayout), storage);
 }
 
+bool ReadTrackInPlace3ds(Chunk3ds* chunk, uint16_t floatsPerKey, TrackHeader3ds* header, KeyHeader3ds** keys,
+                         void** values)
+{
+    if (chunk->mData || chunk->mLength < 6 || HasErrors3ds())
+        return false;
+    const Layout* layout = DecodedLayout(chunk->mTag);
+    if (!layout || layout->mFieldCount != 1 || layout->mFields[0].mOp != Op::eTrack ||
+        layout->mFields[0].mWidth != sizeof(float) || layout->mFields[0].mCount != floatsPerKey)
+        return false;
+    File3ds* file = GetFileByIndex3ds(chunk->mReadIndex);
+    const uint8_t* whole = WholeFileBytes3ds(file);
+    const uint64_t end = uint64_t{chunk->mPosition} + chunk->mLength;
+    uint64_t at = uint64_t{chunk->mPosition} + 6 + 14;
+    if (!whole || end > file->mSize || at > end)
+        return false;
+    const TrackHeader3ds read = TrackHeaderAt3ds(whole + at - 14);
+    const uint64_t count = read.mKeyCount;
+    const size_t valueBytes = size_t{floatsPerKey} * sizeof(float);
+    // Every check of the record's read passes here, against the body,
+    // which lies in the file.
+    if (count * (KeyHeaderSize3ds(0) + valueBytes) > end - at)
+        return false;
+    auto* keyArray = static_cast<KeyHeader3ds*>(count ? AllocMemory3ds(count * sizeof(KeyHeader3ds)) : nullptr);
+    auto* valueArray = static_cast<uint8_t*>(count ? AllocMemory3ds(count * valueBytes) : nullptr);
+    bool sound = !count || (keyArray && valueArray);
+    for (uint64_t i = 0; sound && i < count; ++i) {
+        const uint8_t* bytes = whole + at;
+        const size_t size = KeyHeaderSize3ds(WordAt3ds(bytes + 4));
+        sound = end - at >= size + valueBytes;
+        if (sound) {
+            KeyHeaderAt3ds(bytes, &keyArray[i]);
+            ValuesAt3ds(valueArray + i * valueBytes, bytes + size, floatsPerKey, sizeof(float));
+            at += size + valueBytes;
+        }
+    }
+    if (!sound) {
+        FreeMemory3ds(keyArray);
+        FreeMemory3ds(valueArray);
+        return false;
+    }
+    // As a read through the record leaves it.
+    SetCurrentFile3ds(file);
+    *header = read;
+    *keys = keyArray;
+    *values = valueArray;
+    return true;
+}
+
 void WriteChunkData3ds(Chunk3ds* chunk)
 {
     if (!chunk) {

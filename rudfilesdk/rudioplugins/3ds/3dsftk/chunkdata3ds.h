@@ -343,6 +343,14 @@ struct RecordStorage3ds {
 // it that is to outlive the storage is copied, not taken.
 const void* ReadChunkDataInto3ds(Chunk3ds* chunk, RecordStorage3ds& storage);
 void FreeStoredBlocks3ds(RecordStorage3ds& storage);
+// A track chunk whose values are floatsPerKey floats a key, decoded
+// straight from its file's bytes into the header and two new arrays (none
+// for no keys), without a record: for a chunk that holds no record, whose
+// read file is held whole and whose track is sound, as most are. False,
+// nothing done, for any other chunk, which is then read through its
+// record, reporting what is wrong with it.
+bool ReadTrackInPlace3ds(Chunk3ds* chunk, uint16_t floatsPerKey, TrackHeader3ds* header, KeyHeader3ds** keys,
+                         void** values);
 inline void FreeStoredRecord3ds(RecordStorage3ds& storage)
 {
     if (storage.mLayout)

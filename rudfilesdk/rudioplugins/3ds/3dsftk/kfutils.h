@@ -126,10 +126,27 @@ void InitTrack3ds(Track& track, uint32_t count, const Value& fresh)
 }
 
 // Takes over the arrays of a track chunk; none leaves the track empty.
+// The floats of one key's value of a track, 0 for a value of another kind.
+template <typename Track>
+constexpr uint16_t kFloatsPerKey3ds = 0;
+template <>
+constexpr uint16_t kFloatsPerKey3ds<PosTrack3ds> = 3;
+template <>
+constexpr uint16_t kFloatsPerKey3ds<RotTrack3ds> = 4;
+template <>
+constexpr uint16_t kFloatsPerKey3ds<FloatTrack3ds> = 1;
+
 template <typename Track>
 void ReadTrack3ds(Chunk3ds* chunk, Track& track)
 {
     FreeTrack3ds(track);
+    if constexpr (kFloatsPerKey3ds<Track> > 0) {
+        void* values = nullptr;
+        if (chunk && ReadTrackInPlace3ds(chunk, kFloatsPerKey3ds<Track>, &track.mHeader, &track.mKeys, &values)) {
+            track.mValues = static_cast<decltype(track.mValues)>(values);
+            return;
+        }
+    }
     const TakenRecord3ds<Track> taken(chunk);
     if (!taken)
         return;
