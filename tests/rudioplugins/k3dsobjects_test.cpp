@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "k3dsrecords.h"
@@ -217,6 +218,57 @@ TEST_F(Objects3dsTest, SmoothingGroupsHoldOneMaskPerFace)
         ReleaseMeshObject3ds(&record);
     }
     EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(Objects3dsTest, AMeshReadsItsArraysAsTheirRecordsGiveThem)
+{
+    const std::string points = Chunk(POINT_ARRAY, Bytes().Word(2).Float(1).Float(2).Float(3).Float(4).Float(5).Float(6));
+    const std::string flags = Chunk(POINT_FLAG_ARRAY, Bytes().Word(2).Word(7).Word(9));
+    const std::string uvs = Chunk(TEX_VERTS, Bytes().Word(2).Float(0.5f).Float(0.25f).Float(1).Float(0));
+    const std::string faces =
+        Chunk(FACE_ARRAY, Bytes().Word(1).Word(0).Word(1).Word(0).Word(3).Append(Chunk(SMOOTH_GROUP, Bytes().Dword(6))));
+    struct Case {
+        const char* mName;
+        std::string mArrays;
+        int32_t mError;
+    };
+    const Case cases[] = {
+        {"every array sound", points + flags + uvs + faces, 0},
+        {"more points than the body holds", Chunk(POINT_ARRAY, Bytes().Word(3).Float(1).Float(2).Float(3)) + faces,
+         ERR_INVALID_CHUNK},
+        {"texture vertices without a count", Chunk(TEX_VERTS, Bytes().Byte(1)) + faces, ERR_INVALID_CHUNK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mName);
+        // The mesh behind keeps what runs past the arrays in the file.
+        Load(Chunk(M3DMAGIC, Chunk(MDATA, Named("BOX", Chunk(N_TRI_OBJECT, c.mArrays)) +
+                                              Named("NEXT", Chunk(N_TRI_OBJECT, faces)))));
+        ASSERT_TRUE(Errors().empty());
+        MeshObject3ds* mesh = nullptr;
+        GetMeshByIndex3ds(mDatabase, 0, &mesh);
+        const std::vector<int32_t> errors = Errors();
+        EXPECT_EQ(errors.empty() ? 0 : errors.front(), c.mError);
+        ClearErrors3ds();
+        if (c.mError == 0) {
+            ASSERT_NE(mesh, nullptr);
+            const auto* read = static_cast<PointArray3ds*>(ReadChunkData3ds(Find(mDatabase->mTop, POINT_ARRAY)));
+            ASSERT_EQ(mesh->mVertexCount, read->mCount);
+            EXPECT_EQ(std::memcmp(mesh->mVertices, read->mPoints, sizeof(Point3ds) * read->mCount), 0);
+            const auto* readFlags =
+                static_cast<PointFlagArray3ds*>(ReadChunkData3ds(Find(mDatabase->mTop, POINT_FLAG_ARRAY)));
+            ASSERT_EQ(mesh->mPointFlagCount, readFlags->mCount);
+            EXPECT_EQ(std::memcmp(mesh->mPointFlags, readFlags->mFlags, 2 * readFlags->mCount), 0);
+            const auto* readUVs = static_cast<TexVerts3ds*>(ReadChunkData3ds(Find(mDatabase->mTop, TEX_VERTS)));
+            ASSERT_EQ(mesh->mTexVertexCount, readUVs->mCount);
+            EXPECT_EQ(std::memcmp(mesh->mTexVertices, readUVs->mTexVerts, sizeof(TexVert3ds) * readUVs->mCount), 0);
+            const auto* readFaces = static_cast<FaceArray3ds*>(ReadChunkData3ds(Find(mDatabase->mTop, FACE_ARRAY)));
+            ASSERT_EQ(mesh->mFaceCount, readFaces->mCount);
+            EXPECT_EQ(std::memcmp(mesh->mFaces, readFaces->mFaces, sizeof(Face3ds) * readFaces->mCount), 0);
+            EXPECT_EQ(mesh->mSmoothing[0], 6u);
+        }
+        ReleaseMeshObject3ds(&mesh);
+        EXPECT_TRUE(Errors().empty());
+    }
 }
 
 TEST_F(Objects3dsTest, ABoxMapOfLongNamesReadsWhole)

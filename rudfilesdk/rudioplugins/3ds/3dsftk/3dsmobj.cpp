@@ -124,6 +124,29 @@ void Adopt(Item*& field, Item*& taken)
     field = TakeBlock3ds(taken);
 }
 
+// An array chunk's count and items into a mesh's fields, the field's old
+// block freed: straight from the file's bytes where that can be done, else
+// through the chunk's record. False, the fields as they were, when the
+// chunk cannot be read.
+template <typename Record, typename Item>
+bool ReadArray(Chunk3ds* chunk, uint16_t& count, Item*& items, Item* Record::*recordItems)
+{
+    uint16_t read = 0;
+    void* block = nullptr;
+    if (ReadArrayInPlace3ds(chunk, &read, &block)) {
+        count = read;
+        FreeMemory3ds(items);
+        items = static_cast<Item*>(block);
+        return true;
+    }
+    const TakenRecord3ds<Record> record(chunk);
+    if (!record)
+        return false;
+    count = record->mCount;
+    Adopt(items, (*record).*recordItems);
+    return true;
+}
+
 // The material groups from the first one on: it and its following
 // siblings of the tag.
 uint16_t CountMatGroupsFrom(Chunk3ds* group)
@@ -157,19 +180,21 @@ void ReadFaceChildren(Chunk3ds* faces, MeshObject3ds& mesh)
     if (smoothing) {
         // One mask per face whatever the chunk holds: missing ones are 0,
         // extra ones are dropped.
-        const TakenRecord3ds<SmoothGroup3ds> masks(smoothing);
         FreeMemory3ds(mesh.mSmoothing);
         mesh.mSmoothing = nullptr;
-        if (masks && masks->mCount == mesh.mFaceCount) {
-            mesh.mSmoothing = TakeBlock3ds(masks->mGroups);
-        } else if (masks && mesh.mFaceCount > 0) {
+        uint16_t count = 0;
+        uint32_t* masks = nullptr;
+        const bool read = ReadArray(smoothing, count, masks, &SmoothGroup3ds::mGroups);
+        if (read && count == mesh.mFaceCount) {
+            mesh.mSmoothing = TakeBlock3ds(masks);
+        } else if (read && mesh.mFaceCount > 0) {
             mesh.mSmoothing = static_cast<uint32_t*>(AllocZeroed3ds(mesh.mFaceCount, sizeof(uint32_t)));
             if (!mesh.mSmoothing)
                 PushError3ds(ERR_NO_MEM);
-            else if (masks->mGroups)
-                std::memcpy(mesh.mSmoothing, masks->mGroups,
-                            (masks->mCount < mesh.mFaceCount ? masks->mCount : mesh.mFaceCount) * sizeof(uint32_t));
+            else if (masks)
+                std::memcpy(mesh.mSmoothing, masks, (count < mesh.mFaceCount ? count : mesh.mFaceCount) * sizeof(uint32_t));
         }
+        FreeMemory3ds(masks);
     }
     if (boxMap) {
         const ChunkRecord3ds<MshBoxmap3ds> names(boxMap);
@@ -184,41 +209,19 @@ void ReadFaceChildren(Chunk3ds* faces, MeshObject3ds& mesh)
 void ReadMeshChild(Chunk3ds* child, MeshObject3ds& mesh)
 {
     switch (child->mTag) {
-    case POINT_ARRAY: {
-        const TakenRecord3ds<PointArray3ds> points(child);
-        if (points) {
-            mesh.mVertexCount = points->mCount;
-            Adopt(mesh.mVertices, points->mPoints);
-        }
+    case POINT_ARRAY:
+        ReadArray(child, mesh.mVertexCount, mesh.mVertices, &PointArray3ds::mPoints);
         return;
-    }
-    case POINT_FLAG_ARRAY: {
-        const TakenRecord3ds<PointFlagArray3ds> flags(child);
-        if (flags) {
-            mesh.mPointFlagCount = flags->mCount;
-            Adopt(mesh.mPointFlags, flags->mFlags);
-        }
+    case POINT_FLAG_ARRAY:
+        ReadArray(child, mesh.mPointFlagCount, mesh.mPointFlags, &PointFlagArray3ds::mFlags);
         return;
-    }
-    case FACE_ARRAY: {
-        {
-            const TakenRecord3ds<FaceArray3ds> faces(child);
-            if (!faces)
-                return;
-            mesh.mFaceCount = faces->mCount;
-            Adopt(mesh.mFaces, faces->mFaces);
-        }
-        ReadFaceChildren(child, mesh);
+    case FACE_ARRAY:
+        if (ReadArray(child, mesh.mFaceCount, mesh.mFaces, &FaceArray3ds::mFaces))
+            ReadFaceChildren(child, mesh);
         return;
-    }
-    case TEX_VERTS: {
-        const TakenRecord3ds<TexVerts3ds> vertices(child);
-        if (vertices) {
-            mesh.mTexVertexCount = vertices->mCount;
-            Adopt(mesh.mTexVertices, vertices->mTexVerts);
-        }
+    case TEX_VERTS:
+        ReadArray(child, mesh.mTexVertexCount, mesh.mTexVertices, &TexVerts3ds::mTexVerts);
         return;
-    }
     case MESH_MATRIX: {
         const ChunkRecord3ds<MeshMatrix3ds> axes(child);
         if (axes)

@@ -1182,6 +1182,50 @@ void FreeStoredBlocks3ds(RecordStorage3ds& storage)
     FreeStoredBlocks(*static_cast<const Layout*>(storage.mLayout), storage);
 }
 
+bool ReadArrayInPlace3ds(Chunk3ds* chunk, uint16_t* count, void** items)
+{
+    if (chunk->mData || chunk->mLength < 6 || HasErrors3ds())
+        return false;
+    const Layout* layout = DecodedLayout(chunk->mTag);
+    if (!layout || layout->mFieldCount != 1)
+        return false;
+    const Field& field = layout->mFields[0];
+    if (field.mOp != Op::eArray && field.mOp != Op::eRestDwords)
+        return false;
+    File3ds* file = GetFileByIndex3ds(chunk->mReadIndex);
+    const uint8_t* whole = WholeFileBytes3ds(file);
+    const uint64_t end = uint64_t{chunk->mPosition} + chunk->mLength;
+    uint64_t at = uint64_t{chunk->mPosition} + 6;
+    if (!whole || end > file->mSize)
+        return false;
+    // Every check of the record's read passes here, against the body,
+    // which lies in the file.
+    uint64_t read = 0;
+    size_t values = 0;
+    if (field.mOp == Op::eArray) {
+        if (end - at < 2)
+            return false;
+        read = WordAt3ds(whole + at);
+        at += 2;
+        values = field.mCount;
+    } else {
+        read = (end - at) / 4;
+        values = 1;
+    }
+    if (read > 0xFFFF || read * values * field.mWidth > end - at)
+        return false;
+    void* block = read ? AllocMemory3ds(read * values * field.mWidth) : nullptr;
+    if (read && !block)
+        return false;
+    if (block)
+        ValuesAt3ds(block, whole + at, read * values, field.mWidth);
+    // As a read through the record leaves it.
+    SetCurrentFile3ds(file);
+    *count = static_cast<uint16_t>(read);
+    *items = block;
+    return true;
+}
+
 bool ReadTrackInPlace3ds(Chunk3ds* chunk, uint16_t floatsPerKey, TrackHeader3ds* header, KeyHeader3ds** keys,
                          void** values)
 {
