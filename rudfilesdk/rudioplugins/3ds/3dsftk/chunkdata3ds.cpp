@@ -1109,6 +1109,48 @@ void* DecodeChunkData(const Chunk3ds* chunk, RecordStorage3ds* storage)
     return record;
 }
 
+// Where the own data of a layout's fields ends in a body from at to end
+// that stands whole in memory, as a skip by fields finds it; false where a
+// check of that skip would fail, which it then reports.
+bool SkipInPlace(const Layout& layout, const uint8_t* whole, uint64_t at, uint64_t end, uint32_t* position)
+{
+    for (uint8_t i = 0; i < layout.mFieldCount; ++i) {
+        const Field& field = layout.mFields[i];
+        uint64_t size = 0;
+        switch (field.mOp) {
+        case Op::eValues:
+            size = uint64_t{field.mWidth} * field.mCount;
+            break;
+        case Op::eFixedText:
+        case Op::eRaw:
+            size = field.mCount;
+            break;
+        case Op::eText: {
+            const uint64_t bytes = field.mCount && uint64_t{field.mCount} + 1 < end - at ? field.mCount + 1u : end - at;
+            const void* zero = bytes ? std::memchr(whole + at, 0, bytes) : nullptr;
+            if (!zero)
+                return false;
+            size = static_cast<uint64_t>(static_cast<const uint8_t*>(zero) - (whole + at)) + 1;
+            break;
+        }
+        case Op::eArray:
+            if (end - at < 2)
+                return false;
+            size = 2 + uint64_t{WordAt3ds(whole + at)} * field.mWidth * field.mCount;
+            break;
+        case Op::eRestDwords:
+        case Op::eTrack:
+            size = end - at;
+            break;
+        }
+        if (size > end - at)
+            return false;
+        at += size;
+    }
+    *position = static_cast<uint32_t>(at);
+    return true;
+}
+
 }  // namespace
 
 ChunkTagInfo3ds gChunkTagMemo3ds[256];
@@ -1341,6 +1383,13 @@ bool FirstChildPosition3ds(const Chunk3ds* chunk, const File3ds* file, uint32_t*
         *position = chunk->mPosition + 6u;
         return !HasErrors3ds();
     }
+    // In a file held whole the fields are skipped where they stand.
+    const uint8_t* whole = WholeFileBytes3ds(file);
+    if (whole && info.mHasChildren && chunk->mTag != XDATA_ENTRY && info.mLayout &&
+        uint64_t{chunk->mPosition} + chunk->mLength <= file->mSize &&
+        SkipInPlace(*LayoutOf(info), whole, chunk->mPosition + 6u, uint64_t{chunk->mPosition} + chunk->mLength,
+                    position))
+        return !HasErrors3ds();
     Body body(file, chunk->mPosition + 6u, chunk->mLength - 6u);
     if (!info.mHasChildren) {
         body.Take(body.BodyLeft());
