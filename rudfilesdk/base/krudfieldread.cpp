@@ -8,6 +8,7 @@
 
 #include "rudfilesdk/base/kbase64.h"
 #include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/base/krudbinaryvalues.h"
 #include "rudfilesdk/base/krudfieldblock.h"
 #include "rudfilesdk/base/krudimpl.h"
 #include "rudfilesdk/base/krudnumbertext.h"
@@ -564,6 +565,50 @@ void KRud::FieldReadNamedTimeSpan(const char* pName, KTime& pStart, KTime& pStop
         pStart = FieldReadTime();
         pStop = FieldReadTime();
     });
+}
+
+// --- Direct hold on binary values ---------------------------------------------
+
+KRudBinaryValues::KRudBinaryValues(KRud& pRud) {
+    KRudImpl& impl = pRud.GetImpl();
+    KRudFieldInstance* instance = CurrentInstance(impl);
+    if (!instance || !impl.mCurrentBlock->IsBinary()) return;
+    mBytes = instance->mBytes;
+    mByteCount = instance->mByteCount;
+    mPositions = instance->mPositions.GetArray();
+    mStride = instance->mStride;
+    mCount = instance->GetValueCount();
+    mCursor = &instance->mCursor;
+    mSwap = Swapped(impl);
+}
+
+// The same steps as TakeValueOf on a binary instance.
+bool KRudBinaryValues::Take(char& pCode, const unsigned char*& pPayload, uint64_t& pSize) {
+    if (!mCursor || *mCursor >= mCount) return false;
+    const int index = (*mCursor)++;
+    const uint32_t position = Position(index);
+    const uint64_t next = index + 1 < mCount ? Position(index + 1) - 1 : mByteCount;
+    pCode = static_cast<char>(mBytes[position - 1]);
+    pPayload = mBytes + position;
+    pSize = next - position;
+    return true;
+}
+
+int64_t KRudBinaryValues::TakeLongLong() {
+    ValueRef value;
+    if (!Take(value.mCode, value.mPayload, value.mPayloadSize)) return 0;
+    return LoadPayload<int64_t>(value, mSwap);
+}
+
+double KRudBinaryValues::TakeDouble() {
+    ValueRef value;
+    return Take(value.mCode, value.mPayload, value.mPayloadSize) ? DoubleOf(value, mSwap) : 0.0;
+}
+
+char KRudBinaryValues::TakeChar() {
+    ValueRef value;
+    if (!Take(value.mCode, value.mPayload, value.mPayloadSize)) return 0;
+    return value.mCode == 'C' ? static_cast<char>(value.mPayload[0]) : 0;
 }
 
 }  // namespace rudsdk_20102

@@ -97,6 +97,8 @@ public:
     // --- Values (code byte and payload) ---
     Bytes Int(int32_t pValue) const { return Scalar('I', &pValue, 4); }
     Bytes Double(double pValue) const { return Scalar('D', &pValue, 8); }
+    Bytes Float(float pValue) const { return Scalar('F', &pValue, 4); }
+    Bytes Long(int64_t pValue) const { return Scalar('L', &pValue, 8); }
     Bytes Char(char pValue) const { return Scalar('C', &pValue, 1); }
     Bytes Text(const std::string& pText) const { return Sized('S', pText.data(), pText.size()); }
     Bytes Raw(const Bytes& pData) const { return Sized('R', pData.data(), pData.size()); }
