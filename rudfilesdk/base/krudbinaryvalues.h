@@ -15,6 +15,8 @@
 
 #include <cstdint>
 
+#include "rudfilesdk/base/krudsyntax.h"
+
 namespace rudsdk_20102 {
 
 class KRud;
@@ -32,17 +34,47 @@ public:
         return static_cast<char>(mBytes[Position(*mCursor) - 1]);
     }
     // As KRud::FieldReadLongLong, FieldReadDouble and FieldReadChar.
-    int64_t TakeLongLong();
-    double TakeDouble();
-    char TakeChar();
+    int64_t TakeLongLong() {
+        char code;
+        const unsigned char* payload;
+        uint64_t size;
+        if (!Take(code, payload, size) || size < sizeof(int64_t)) return 0;
+        return krudsyntax::LoadNumber<int64_t>(payload, mSwap);
+    }
+    double TakeDouble() {
+        char code;
+        const unsigned char* payload;
+        uint64_t size;
+        if (!Take(code, payload, size)) return 0.0;
+        if (code == 'D') return krudsyntax::LoadNumber<double>(payload, mSwap);
+        if (code == 'F') return krudsyntax::LoadNumber<float>(payload, mSwap);
+        return 0.0;
+    }
+    char TakeChar() {
+        char code;
+        const unsigned char* payload;
+        uint64_t size;
+        if (!Take(code, payload, size)) return 0;
+        return code == 'C' ? static_cast<char>(payload[0]) : 0;
+    }
 
 private:
     uint32_t Position(int pIndex) const {
         return mStride ? 1 + static_cast<uint32_t>(pIndex) * mStride : mPositions[pIndex];
     }
     // Moves past the value at the cursor, giving its code, payload and
-    // payload size; false past the last value.
-    bool Take(char& pCode, const unsigned char*& pPayload, uint64_t& pSize);
+    // payload size (the bytes up to the next value); false past the last
+    // value.
+    bool Take(char& pCode, const unsigned char*& pPayload, uint64_t& pSize) {
+        if (!mCursor || *mCursor >= mCount) return false;
+        const int index = (*mCursor)++;
+        const uint32_t position = Position(index);
+        const uint64_t next = index + 1 < mCount ? Position(index + 1) - 1 : mByteCount;
+        pCode = static_cast<char>(mBytes[position - 1]);
+        pPayload = mBytes + position;
+        pSize = next - position;
+        return true;
+    }
 
     const unsigned char* mBytes = nullptr;
     uint32_t mByteCount = 0;

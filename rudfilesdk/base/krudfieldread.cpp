@@ -582,33 +582,4 @@ KRudBinaryValues::KRudBinaryValues(KRud& pRud) {
     mSwap = Swapped(impl);
 }
 
-// The same steps as TakeValueOf on a binary instance.
-bool KRudBinaryValues::Take(char& pCode, const unsigned char*& pPayload, uint64_t& pSize) {
-    if (!mCursor || *mCursor >= mCount) return false;
-    const int index = (*mCursor)++;
-    const uint32_t position = Position(index);
-    const uint64_t next = index + 1 < mCount ? Position(index + 1) - 1 : mByteCount;
-    pCode = static_cast<char>(mBytes[position - 1]);
-    pPayload = mBytes + position;
-    pSize = next - position;
-    return true;
-}
-
-int64_t KRudBinaryValues::TakeLongLong() {
-    ValueRef value;
-    if (!Take(value.mCode, value.mPayload, value.mPayloadSize)) return 0;
-    return LoadPayload<int64_t>(value, mSwap);
-}
-
-double KRudBinaryValues::TakeDouble() {
-    ValueRef value;
-    return Take(value.mCode, value.mPayload, value.mPayloadSize) ? DoubleOf(value, mSwap) : 0.0;
-}
-
-char KRudBinaryValues::TakeChar() {
-    ValueRef value;
-    if (!Take(value.mCode, value.mPayload, value.mPayloadSize)) return 0;
-    return value.mCode == 'C' ? static_cast<char>(value.mPayload[0]) : 0;
-}
-
 }  // namespace rudsdk_20102
