@@ -50,6 +50,11 @@ inline std::string TempPath(const char* pSuffix) {
     return path;
 }
 
+// The name of a test run on a byte order (the parameter: big-endian).
+inline std::string ByteOrderName(const ::testing::TestParamInfo<bool>& pInfo) {
+    return pInfo.param ? "BigEndian" : "LittleEndian";
+}
+
 inline Bytes ReadFile(const std::string& pPath) {
     std::ifstream in(pPath, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -87,10 +87,7 @@ TEST_P(KRudBinaryValuesTest, SharesTheCursorWithTheFieldFileCalls) {
     EXPECT_EQ(values.TakeLongLong(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(ByteOrders, KRudBinaryValuesTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& pInfo) {
-                             return pInfo.param ? "BigEndian" : "LittleEndian";
-                         });
+INSTANTIATE_TEST_SUITE_P(ByteOrders, KRudBinaryValuesTest, ::testing::Values(false, true), ByteOrderName);
 
 TEST(KRudBinaryValuesAscii, StaysUnbound) {
     const std::string path = TempPath(".rud");
