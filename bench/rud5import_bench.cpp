@@ -78,6 +78,15 @@
 // 1.62 and, with slow walks, 1.05 to 1.22 x. A key pool (keys of many
 // curves in 64 KB blocks) cut the allocator's share of the import from 12
 // to 9 % in a sampling profile but showed no gain beyond the swings.
+// With the curve keys read through a direct hold on the binary field
+// instance (no instance look-up per value, the takes inline): in callgrind
+// the import runs 3,027 M instructions (3,707 M before), the walk 3,082 M;
+// the keys read in 896 M instead of 1,576 M. At a load of 1.2 to 2.2,
+// paired runs of the import and the walk gave 1.48 to 1.58 x against 1.72
+// to 1.81 x before; the bench printed 1.39 to 1.56 x (1.63 before). What
+// remains beyond the walk is no longer instructions but memory: the first
+// writes of the key arrays (a sixth of the import in a sampling profile,
+// most of it page faults) and the 10,000 models' objects and connections.
 
 #include <unistd.h>
 

@@ -9,6 +9,7 @@
 #include "rudfilesdk/animation/kfcurverud.h"
 #include "rudfilesdk/animation/kfcurvemath.h"
 #include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/base/krudbinaryvalues.h"
 
 namespace rudsdk_20102 {
 
@@ -39,12 +40,14 @@ bool ReadExtrapolation(KRud& pRud, const char* pName, int& pType, int& pCount) {
     return true;
 }
 
-// Reads the values of the keys of one "Key" field into a curve.
+// Reads the values of the keys of one "Key" field into a curve. Binary
+// values are taken through a direct hold on the field's instance: a curve
+// reads several values per key.
 class KeyReader {
 public:
     KeyReader(KRud& pRud, KFCurve& pCurve, int pVersion)
-        : mRud(pRud), mCurve(pCurve), mVersion(pVersion), mBinary(pRud.IsBinary()) {
-        mTimeType = mBinary ? mRud.FieldReadGetType() : 0;
+        : mRud(pRud), mValues(pRud), mCurve(pCurve), mVersion(pVersion), mBinary(pRud.IsBinary()) {
+        mTimeType = mBinary ? GetType() : 0;
     }
 
     // Reads key i (the count is i + 1); false when the key is damaged.
@@ -55,8 +58,10 @@ private:
     // The key before, null for the first key: steps that reach back to it
     // are skipped then.
     KFCurveKey* Previous() { return mIndex > 0 ? &mCurve.KeyGet(mIndex - 1) : nullptr; }
-    float ReadFloat() { return static_cast<float>(mRud.FieldReadDouble()); }
-    char ReadLetter() { return mRud.FieldReadChar(); }
+    char GetType() { return mValues.IsBound() ? mValues.PeekType() : mRud.FieldReadGetType(); }
+    double ReadDouble() { return mValues.IsBound() ? mValues.TakeDouble() : mRud.FieldReadDouble(); }
+    float ReadFloat() { return static_cast<float>(ReadDouble()); }
+    char ReadLetter() { return mValues.IsBound() ? mValues.TakeChar() : mRud.FieldReadChar(); }
 
     // Binary files: the value at the cursor must be of the time's type;
     // values of other types before it are passed over.
@@ -74,6 +79,7 @@ private:
     void ResetPreviousNextLeftWeight();
 
     KRud& mRud;
+    KRudBinaryValues mValues;
     KFCurve& mCurve;
     const int mVersion;
     const bool mBinary;
@@ -84,7 +90,7 @@ private:
 
 bool KeyReader::SkipToTime() {
     if (!mBinary) return true;
-    for (char type = mRud.FieldReadGetType(); type != mTimeType; type = mRud.FieldReadGetType()) {
+    for (char type = GetType(); type != mTimeType; type = GetType()) {
         if (mRud.FieldReadGetRemain() <= 0) return false;
         mRud.FieldReadTime();
     }
@@ -95,7 +101,8 @@ bool KeyReader::SkipToTime() {
 
 KTime KeyReader::ReadTime() {
     // At a binary time its type is known: 'L' holds ticks.
-    return mBinary && mTimeType == 'L' ? KTime(mRud.FieldReadLongLong()) : mRud.FieldReadTime();
+    if (!mBinary || mTimeType != 'L') return mRud.FieldReadTime();
+    return KTime(mValues.IsBound() ? mValues.TakeLongLong() : mRud.FieldReadLongLong());
 }
 
 void KeyReader::SetKind(uint32_t pInterpolation, uint32_t pTangentMode) {
@@ -116,7 +123,7 @@ void KeyReader::ReadWeights() {
     // Weights were written as stored / 9999: rounding to the nearest unit
     // gives the stored number back.
     const auto readWeight = [&](int pItem) {
-        double weight = mRud.FieldReadDouble();
+        double weight = ReadDouble();
         if (!(weight >= kKFCurveMinWeight)) weight = kKFCurveMinWeight;
         if (weight > kKFCurveMaxWeight) weight = kKFCurveMaxWeight;
         key.SetWeightStored(pItem, static_cast<int16_t>(std::lround(weight * kKFCurveWeightDivisor)));
@@ -167,7 +174,7 @@ void KeyReader::ReadOldCubic(char pLetter) {
 bool KeyReader::ReadCubic() {
     KFCurveKey* previous = Previous();
     // Binary files may leave the tangent letter out: auto.
-    const char tangent = mBinary && mRud.FieldReadGetType() != 'C' ? 'a' : ReadLetter();
+    const char tangent = mBinary && GetType() != 'C' ? 'a' : ReadLetter();
     KFCurveKey& key = Key();
     switch (tangent) {
     case 'A':
@@ -249,14 +256,14 @@ bool KeyReader::ReadKey(int pIndex) {
     key.SetWeightStored(0, kKFCurveDefaultWeight);
     key.SetWeightStored(1, kKFCurveDefaultWeight);
 
-    const char valueType = mBinary ? mRud.FieldReadGetType() : 'D';
+    const char valueType = mBinary ? GetType() : 'D';
     const float value = ReadFloat();
     if (valueType == 'D' || valueType == 'F') {
         key.SetValue(value);
     } else {
         good = false;
     }
-    if (mBinary && mRud.FieldReadGetType() != 'C') good = false;
+    if (mBinary && GetType() != 'C') good = false;
     const char letter = ReadLetter();
     KFCurveKey* previous = Previous();
     const bool previousAuto = previous && previous->IsCubicAuto();

@@ -8,6 +8,7 @@
 
 #include "rudfilesdk/base/kbase64.h"
 #include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/base/krudbinaryvalues.h"
 #include "rudfilesdk/base/krudfieldblock.h"
 #include "rudfilesdk/base/krudimpl.h"
 #include "rudfilesdk/base/krudnumbertext.h"
@@ -564,6 +565,21 @@ void KRud::FieldReadNamedTimeSpan(const char* pName, KTime& pStart, KTime& pStop
         pStart = FieldReadTime();
         pStop = FieldReadTime();
     });
+}
+
+// --- Direct hold on binary values ---------------------------------------------
+
+KRudBinaryValues::KRudBinaryValues(KRud& pRud) {
+    KRudImpl& impl = pRud.GetImpl();
+    KRudFieldInstance* instance = CurrentInstance(impl);
+    if (!instance || !impl.mCurrentBlock->IsBinary()) return;
+    mBytes = instance->mBytes;
+    mByteCount = instance->mByteCount;
+    mPositions = instance->mPositions.GetArray();
+    mStride = instance->mStride;
+    mCount = instance->GetValueCount();
+    mCursor = &instance->mCursor;
+    mSwap = Swapped(impl);
 }
 
 }  // namespace rudsdk_20102

@@ -287,10 +287,7 @@ TEST_P(KRudBinaryArrays, ReadPlainAndCompressedAndAreSteppedOver) {
     EXPECT_EQ(rud.FieldReadInt(), 8);
 }
 
-INSTANTIATE_TEST_SUITE_P(ByteOrders, KRudBinaryArrays, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& pInfo) {
-                             return pInfo.param ? "BigEndian" : "LittleEndian";
-                         });
+INSTANTIATE_TEST_SUITE_P(ByteOrders, KRudBinaryArrays, ::testing::Values(false, true), ByteOrderName);
 
 TEST(KRudAsciiArrays, ReadOnlyWithExactlyOneFieldInstanceAndCount) {
     const std::string path = TempPath(".rud");

@@ -50,6 +50,11 @@ inline std::string TempPath(const char* pSuffix) {
     return path;
 }
 
+// The name of a test run on a byte order (the parameter: big-endian).
+inline std::string ByteOrderName(const ::testing::TestParamInfo<bool>& pInfo) {
+    return pInfo.param ? "BigEndian" : "LittleEndian";
+}
+
 inline Bytes ReadFile(const std::string& pPath) {
     std::ifstream in(pPath, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -97,6 +102,8 @@ public:
     // --- Values (code byte and payload) ---
     Bytes Int(int32_t pValue) const { return Scalar('I', &pValue, 4); }
     Bytes Double(double pValue) const { return Scalar('D', &pValue, 8); }
+    Bytes Float(float pValue) const { return Scalar('F', &pValue, 4); }
+    Bytes Long(int64_t pValue) const { return Scalar('L', &pValue, 8); }
     Bytes Char(char pValue) const { return Scalar('C', &pValue, 1); }
     Bytes Text(const std::string& pText) const { return Sized('S', pText.data(), pText.size()); }
     Bytes Raw(const Bytes& pData) const { return Sized('R', pData.data(), pData.size()); }
