@@ -172,11 +172,19 @@ void FixHierarchyAfterLoadIn3ds(Chunk3ds* keyframer)
 {
     if (!keyframer || HasErrors3ds())
         return;
-    HierarchyList list(keyframer);
+    // Nothing is named while no node gives a parent, as in most files: the
+    // list of every node is made only for a node that does. The headers
+    // read stay with their chunks either way.
     bool named = false;
-    for (uint32_t i = 0; i < list.Count(); ++i)
-        named = named || (list[i].mHeader && list[i].mParent != -1);
+    for (Chunk3ds* node = keyframer->mChildren; node && !named && !HasErrors3ds(); node = node->mNext) {
+        Chunk3ds* header = IsHierarchyTag(node->mTag) ? FindTag3ds(node, NODE_HDR) : nullptr;
+        const auto* record = header ? static_cast<NodeHdr3ds*>(ReadChunkData3ds(header)) : nullptr;
+        named = record && record->mParentIndex != -1;
+    }
     if (!named || HasErrors3ds())
+        return;
+    HierarchyList list(keyframer);
+    if (HasErrors3ds())
         return;
     list.ReadNumbersAndInstances();
     if (HasErrors3ds())
