@@ -84,16 +84,18 @@
 // memo; 225 to 245 ns a chunk before chunk nodes came from slabs, files up
 // to 4 MiB were read whole into their window and the background was read
 // in one walk). In instructions (callgrind, one load with every record
-// read and released) the toolkit does 1.23 x the floor's work, 43.0
-// against 35.1 million, as many first-level data misses as before (492
-// thousand against the floor's 312); in time 1.42 to 1.53 x at load 1.2
-// to 1.6, where the toolkit as it was took 1.53 to 1.64 x in the same
-// runs. Of that about 0.15 is the making present of the 3 MB window's
-// pages, already present, on every load (large blocks, base/kmemory.cpp):
-// with it off in the same build, 1.16 to 1.40 x against 1.43 to 1.48 x
-// for the toolkit as it was (1.40 to 1.76 x with it on). Before a
+// read and released) the toolkit does 1.22 x the floor's work, 42.6
+// against 35.1 million, with 479 thousand first-level data misses against
+// the floor's 312 (493 before); in time 1.40 to 1.54 x at load 1 to 1.6,
+// where the toolkit as it was took 1.53 to 1.64 x in the same runs. Of
+// that 0.1 to 0.15 is the making present of the 3 MB window's pages,
+// already present, on every load (large blocks, base/kmemory.cpp): with
+// it off in the same build, 1.33 to 1.45 x (1.16 to 1.40 x in a driver
+// running this line alone, where the toolkit as it was took 1.43 to 1.48
+// x with it off and 1.40 to 1.76 x with it on). Before a
 // motion's tracks and a mesh's arrays were decoded straight from the bytes
-// of a file held whole, and a load skipped own data there, 1.37 x, 47.8
+// of a file held whole, a load skipped own data there and listed the
+// keyframe nodes only for a node giving a parent, 1.37 x, 47.8
 // million, with 12% fewer first-level data misses than at
 // 53.5 million (1.53 x), before a load handed the KFDATA it read to the
 // hierarchy fix-up, asked its per-chunk questions inline, a record's body
