@@ -88,11 +88,11 @@
 // against 35.1 million, with 479 thousand first-level data misses against
 // the floor's 312 (493 before); in time 1.40 to 1.54 x at load 1 to 1.6,
 // where the toolkit as it was took 1.53 to 1.64 x in the same runs. Of
-// that 0.1 to 0.15 is the making present of the 3 MB window's pages,
-// already present, on every load (large blocks, base/kmemory.cpp): with
-// it off in the same build, 1.33 to 1.45 x (1.16 to 1.40 x in a driver
-// running this line alone, where the toolkit as it was took 1.43 to 1.48
-// x with it off and 1.40 to 1.76 x with it on). Before a
+// that 0.1 to 0.15 was the making present of the 3 MB window's pages,
+// already present, on every load (large blocks, base/kmemory.cpp); a block
+// the runtime hands out again is now left as it is: 1.34 to 1.38 x at load
+// 1, against 1.43 to 1.50 x in the same runs with its pages asked for
+// again. Before a
 // motion's tracks and a mesh's arrays were decoded straight from the bytes
 // of a file held whole, a load skipped own data there and listed the
 // keyframe nodes only for a node giving a parent, 1.37 x, 47.8

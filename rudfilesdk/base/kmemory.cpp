@@ -34,6 +34,16 @@ void Advise(void* block, size_t size, int advice) {
     madvise(reinterpret_cast<void*>(begin), end - begin, advice);
 }
 
+// Whether the page in the middle of block is present. A block the runtime
+// hands out again from memory it freed has its pages, one it has just
+// mapped or added to its heap has none; the middle page tells them apart,
+// since the runtime writes its own headers at a block's ends.
+bool IsReused(void* block, size_t size) {
+    const uintptr_t middle = (reinterpret_cast<uintptr_t>(block) + size / 2) & ~(kPage - 1);
+    unsigned char present = 0;
+    return mincore(reinterpret_cast<void*>(middle), kPage, &present) == 0 && (present & 1);
+}
+
 // A fresh block, or one just moved, made ready to be filled. The advice is
 // only a request: where the system refuses it, pages come as they are
 // touched.
@@ -44,8 +54,9 @@ void* PrepareLargeBlock(void* block, size_t size) {
 #endif
 #ifdef MADV_POPULATE_WRITE
     // Writes nothing: the contents, and the neighbours sharing the block's
-    // first and last pages, stay as they are.
-    Advise(block, size, MADV_POPULATE_WRITE);
+    // first and last pages, stay as they are. A reused block is left alone:
+    // asking again for pages it has costs a walk of all of them.
+    if (!IsReused(block, size)) Advise(block, size, MADV_POPULATE_WRITE);
 #endif
     return block;
 }
