@@ -125,17 +125,17 @@ void InitTrack3ds(Track& track, uint32_t count, const Value& fresh)
     }
 }
 
-// Takes over the arrays of a track chunk; none leaves the track empty.
 // The floats of one key's value of a track, 0 for a value of another kind.
 template <typename Track>
-constexpr uint16_t kFloatsPerKey3ds = 0;
+inline constexpr uint16_t kFloatsPerKey3ds = 0;
 template <>
-constexpr uint16_t kFloatsPerKey3ds<PosTrack3ds> = 3;
+inline constexpr uint16_t kFloatsPerKey3ds<PosTrack3ds> = 3;
 template <>
-constexpr uint16_t kFloatsPerKey3ds<RotTrack3ds> = 4;
+inline constexpr uint16_t kFloatsPerKey3ds<RotTrack3ds> = 4;
 template <>
-constexpr uint16_t kFloatsPerKey3ds<FloatTrack3ds> = 1;
+inline constexpr uint16_t kFloatsPerKey3ds<FloatTrack3ds> = 1;
 
+// Takes over the arrays of a track chunk; none leaves the track empty.
 template <typename Track>
 void ReadTrack3ds(Chunk3ds* chunk, Track& track)
 {
