@@ -184,11 +184,13 @@ TEST_F(ParticlesOnTheGpu, AnEmptyMeshGivesAFiniteCloudAboutTheMoon) {
 namespace fs = std::filesystem;
 
 // A run folder of the test's own with the demo's shaders and an empty img.
+// The link is made anew: one left by an earlier run may point at another
+// build's shaders, or at none.
 fs::path runFolderWithShaders(const char* name) {
   const fs::path folder = fs::path(testing::TempDir()) / name;
   fs::create_directories(folder / "img");
-  if (!fs::exists(folder / "shader"))
-    fs::create_directory_symlink(fs::current_path() / "shader", folder / "shader");
+  fs::remove(folder / "shader");
+  fs::create_directory_symlink(fs::current_path() / "shader", folder / "shader");
   return folder;
 }
 
