@@ -349,13 +349,13 @@ void FreeStoredBlocks3ds(RecordStorage3ds& storage);
 // read file is held whole and whose track is sound, as most are. False,
 // nothing done, for any other chunk, which is then read through its
 // record, reporting what is wrong with it.
+bool ReadTrackInPlace3ds(Chunk3ds* chunk, uint16_t floatsPerKey, TrackHeader3ds* header, KeyHeader3ds** keys,
+                         void** values);
 // As ReadTrackInPlace3ds for a chunk whose record is one counted array
 // (POINT_ARRAY, POINT_FLAG_ARRAY, FACE_ARRAY, TEX_VERTS) or the dwords
 // filling its body (SMOOTH_GROUP): its count and a new block of its items
 // (none for none).
 bool ReadArrayInPlace3ds(Chunk3ds* chunk, uint16_t* count, void** items);
-bool ReadTrackInPlace3ds(Chunk3ds* chunk, uint16_t floatsPerKey, TrackHeader3ds* header, KeyHeader3ds** keys,
-                         void** values);
 inline void FreeStoredRecord3ds(RecordStorage3ds& storage)
 {
     if (storage.mLayout)
