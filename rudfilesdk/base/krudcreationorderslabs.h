@@ -12,8 +12,11 @@
 // ahead.
 //
 // Slots are not reused one by one, which would scatter the order: a slab
-// goes back to the heap when its last slot is released, or starts over
-// when it is the slab being filled. A slot outlives nothing: under the
+// is emptied when its last slot is released, or starts over when it is
+// the slab being filled. An emptied slab is kept for the next new slab of
+// any class, a few dozen at most, beyond which it goes back to the heap:
+// a scene released and another read (a reader run in a loop) then takes
+// the same memory again. A slot outlives nothing: under the
 // address sanitizer, memory of a slab that is not a live slot reads as
 // freed memory. Allocation and release are safe on several threads.
 //

@@ -54,6 +54,30 @@ TEST(CreationOrderSlabsTest, SlotsOfManySlabsKeepTheirContentsAndAreReleasedInAn
     }
 }
 
+// A slab emptied while another is being filled is kept: the next new slab,
+// of slots of any size, is the same memory.
+TEST(CreationOrderSlabsTest, AnEmptiedSlabIsTakenAgainByTheNextNewSlab)
+{
+    constexpr size_t kBytes = 64 * 1024 - 8;  // about 15 slots a slab
+    KRudCreationOrderSlabs large(kBytes);
+    std::vector<char*> slots{static_cast<char*>(large.Allocate(kBytes))};
+    // Filled until a slot does not follow the one before: it is the first
+    // of a second slab.
+    do
+        slots.push_back(static_cast<char*>(large.Allocate(kBytes)));
+    while (slots.back() - slots[slots.size() - 2] ==
+           std::ptrdiff_t(KRudCreationOrderSlabs::SlotBytes(kBytes)));
+    void* const inSecondSlab = slots.back();
+    slots.pop_back();
+    for (char* slot : slots)
+        KRudCreationOrderSlabs::Release(slot);
+    KRudCreationOrderSlabs small(100);
+    void* const again = small.Allocate(100);
+    EXPECT_EQ(again, slots[0]);
+    KRudCreationOrderSlabs::Release(again);
+    KRudCreationOrderSlabs::Release(inSecondSlab);
+}
+
 // Threads taking and giving back slots of the same slabs at once, across
 // many slabs: no slot is handed out twice, and every slab goes back to the
 // heap at the end (the leak checker would see one kept).
