@@ -379,6 +379,35 @@ TEST_F(Reader3dsTest, PositionKeysAfterTheLastFrameBecomeTcbKeysInSceneAxes)
     EXPECT_TRUE(Near(Vector(*tri, "Lcl Translation"), std::vector<double>{2.54, 7.62, -5.08}));
 }
 
+// The take spans the keys of every node of the scene: of a read into a
+// scene of its root alone, then of one into a scene holding the first.
+TEST_F(Reader3dsTest, TheTakeSpansTheKeysOfEveryNodeOfTheScene)
+{
+    NodeRecipe first{"TRI"};
+    first.mFrames = {5, 40};
+    first.mPositions = {{1, 2, 3}, {2, 2, 2}};
+    first.mRotationFrames = {10, 60};
+    first.mRotations.assign(2, RotKey3ds{0.5f, 0, 0, 1});
+    NodeRecipe second{"TRI2"};
+    second.mFrames = {70, 80};
+    second.mPositions = {{1, 2, 3}, {2, 2, 2}};
+    const struct {
+        NodeRecipe mNode;
+        const char* mMesh;
+        int64_t mStart, mStop;
+    } reads[] = {{first, "TRI", 5, 60}, {second, "TRI2", 5, 80}};
+    for (const auto& read : reads) {
+        SCOPED_TRACE(read.mMesh);
+        FileBuilder file;
+        file.Mesh(Triangle(read.mMesh)).Node(read.mNode);
+        ASSERT_TRUE(Read(file, (std::string(read.mMesh) + ".3ds").c_str())) << mErrorText;
+        const KRudTakeInfo* take = mScene->GetTakeInfo(KString("Take 001"));
+        ASSERT_NE(take, nullptr);
+        EXPECT_EQ(take->mLocalTimeSpan.mStart.Get(), read.mStart * kFrame);
+        EXPECT_EQ(take->mLocalTimeSpan.mStop.Get(), read.mStop * kFrame);
+    }
+}
+
 TEST_F(Reader3dsTest, RotationKeysAccumulate)
 {
     const float quarter = float(M_PI / 2);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "rudfilesdk/base/krudvector.h"
+#include "rudfilesdk/base/ktime.h"
 #include "rudfilesdk/objectmodel/krudobject.h"
 #include "rudfilesdk/objectmodel/krudpropertyget.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dscamm.h"
@@ -29,6 +30,7 @@
 
 namespace rudsdk_20102 {
 
+class KFCurve;
 class KRudCamera;
 class KRudLight;
 class KRudMarker;
@@ -99,6 +101,21 @@ struct KRud3dsNode {
     bool mFromObject = false;
 };
 
+// The span of the keys a read writes, from which the take's span is known
+// without a walk of every channel of the scene.
+struct KRud3dsKeySpan {
+    KTime mStart{KTime::kInfinite};
+    KTime mStop{KTime::kMinusInfinite};
+    // Curves whose keys another node may write again (those of an attribute
+    // several nodes show): looked at once every track is written.
+    std::vector<const KFCurve*> mRewritable;
+
+    // The first and last keys of curve, if it has any.
+    void Add(const KFCurve& curve);
+    // Adds the rewritable curves as they are left.
+    void Close();
+};
+
 struct KRud3dsTextures {
     KRudTexture* mFirst = nullptr;
     KRudTexture* mSecond = nullptr;
@@ -152,6 +169,7 @@ struct KRud3dsRead {
     std::unordered_map<std::string, KRudNode*> mNodeByName;
     std::unordered_set<std::string> mTextureNames;
 
+    KRud3dsKeySpan mKeySpan;
     KRudNode* mTop = nullptr;  // "Rud_Root" or the scene's root node
     const char* mTakeName = nullptr;  // the scene's current take, which the curves go into
     KRudVector4 mBackground;   // the solid background colour

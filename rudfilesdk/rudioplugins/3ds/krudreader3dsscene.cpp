@@ -47,6 +47,14 @@ bool KRudReader3DS::BuildScene(KRud3dsRead& read, KRudScene& scene)
 {
     scene.SetCurrentTakeName(kTakeName);
     read.mTakeName = kTakeName;
+    // The take spans the keys of every node of the scene. Into a scene of
+    // the root node alone, whose keys are known now, every other key is
+    // one this read writes: they are gathered as they are written rather
+    // than by a walk of every channel once all are there.
+    KRudNode& root = *scene.GetRootNode();
+    const bool rootAlone = root.GetChildCount() == 0;
+    if (rootAlone)
+        root.GetAnimationInterval(read.mKeySpan.mStart, read.mKeySpan.mStop);
 
     const ColorF3ds& ambient = read.mSettings->mAmbientLight;
     scene.GetGlobalLightSettings().SetAmbientColor(
@@ -96,7 +104,12 @@ bool KRudReader3DS::BuildScene(KRud3dsRead& read, KRudScene& scene)
 
     // The take spans the keys, or frames 0 to 150 when nothing moves.
     KTime start(KTime::kInfinite), stop(KTime::kMinusInfinite);
-    scene.GetRootNode()->GetAnimationInterval(start, stop);
+    if (rootAlone) {
+        start = read.mKeySpan.mStart;
+        stop = read.mKeySpan.mStop;
+    } else {
+        root.GetAnimationInterval(start, stop);
+    }
     if (start.Get() == KTime::kInfinite || stop.Get() == KTime::kMinusInfinite) {
         start = KTime(0);
         stop = KTime(150 * kTicksPerFrame);

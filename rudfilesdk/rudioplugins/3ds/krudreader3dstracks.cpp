@@ -7,6 +7,7 @@
 // Without keys, or with "Animation" off, a track sets the property once,
 // to its first value or the property's rest value.
 
+#include <algorithm>
 #include <cmath>
 
 #include "rudfilesdk/animation/kfcurve.h"
@@ -40,8 +41,9 @@ struct TrackSettings {
     // yet: the channel is made without searching for it first. An
     // attribute may be shown by several nodes, and its tracks read again.
     bool mNewProperty;
+    KRud3dsKeySpan* mSpan;  // takes the keys written
 
-    TrackSettings ForAttribute() const { return {mAnimate, mFilter, mTake, false}; }
+    TrackSettings ForAttribute() const { return {mAnimate, mFilter, mTake, false, mSpan}; }
 };
 
 template <typename Value>
@@ -131,6 +133,12 @@ void ConvertTrack(KRudProperty property, int channels, const Track3ds<Value>& tr
         reducer.SetPrecision(1.0);
         reducer.ApplyToCurves(curves, channels);
     }
+    for (int c = 0; c < channels; ++c) {
+        if (settings.mNewProperty)
+            settings.mSpan->Add(*curves[c]);
+        else
+            settings.mSpan->mRewritable.push_back(curves[c]);
+    }
 }
 
 void ConvertPosition(KRudProperty property, const PosTrack3ds& track,
@@ -207,13 +215,30 @@ void SetIntensity(const KRudNode& node, const Light3ds* record)
 
 }  // namespace
 
+void KRud3dsKeySpan::Add(const KFCurve& curve)
+{
+    const int count = curve.KeyGetCount();
+    if (count == 0)
+        return;
+    mStart = std::min(mStart, curve.KeyGetTime(0));
+    mStop = std::max(mStop, curve.KeyGetTime(count - 1));
+}
+
+void KRud3dsKeySpan::Close()
+{
+    for (const KFCurve* curve : mRewritable)
+        Add(*curve);
+    mRewritable.clear();
+}
+
 void KRudReader3DS::AnimateNodes(KRud3dsRead& read)
 {
     const double factor = read.mReferenceNode ? 1.0 : read.mFactor;
     // A node made from an object for a file without keyframer takes its
     // one key as a value.
     const auto settings = [&read](bool fromObject) {
-        return TrackSettings{read.mAnimation && !fromObject, read.mFilter, read.mTakeName, true};
+        return TrackSettings{read.mAnimation && !fromObject, read.mFilter, read.mTakeName, true,
+                             &read.mKeySpan};
     };
     for (const auto& node : read.mObjectNodes) {
         const ObjectMotion3ds& motion = *node.mMotion;
@@ -246,6 +271,7 @@ void KRudReader3DS::AnimateNodes(KRud3dsRead& read)
         ConvertNumber(node.mNode->GetCamera(), "Roll", motion.mRoll, how, 0.0);
         ConvertPosition(node.mTarget->mLclTranslation, motion.mTargetPosition, how, factor);
     }
+    read.mKeySpan.Close();
 }
 
 }  // namespace rudsdk_20102
