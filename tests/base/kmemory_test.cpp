@@ -66,8 +66,10 @@ TEST(KMemoryTest, ContainersAllocateThroughTheHooks) {
 }
 
 // Large blocks take the paths of the default hooks that make their pages
-// present at once (from 64 KB) and ask for huge pages (from 4 MB): they are
-// as usable as small ones, zeroed by calloc and kept by realloc.
+// present at once (from 64 KB), ask for huge pages (from 4 MB) and keep
+// freed blocks for the next requests: they are as usable as small ones,
+// zeroed by calloc (a freed block written before included) and kept by
+// realloc.
 TEST(KMemoryTest, LargeBlocksBehaveAsSmallOnes) {
     for (const size_t size : {size_t(96) << 10, size_t(6) << 20}) {
         SCOPED_TRACE(size);
