@@ -80,15 +80,19 @@ public:
         }
         if (best < 0) return nullptr;
         void* block = mBlocks[best].mBlock;
-        mBytes -= mBlocks[best].mSize;
-        mBlocks[best] = mBlocks[--mCount];
+        Remove(best);
         return block;
     }
     // Whether the block, of held usable bytes, is kept; false leaves it to
-    // the caller to free.
+    // the caller to free. The blocks freed last are the likeliest to be
+    // asked for again: the oldest make room for it.
     bool Keep(void* block, size_t held) {
+        if (held > kMaxBytes) return false;
         std::lock_guard<std::mutex> lock(mMutex);
-        if (mCount == kMaxBlocks || held > kMaxBytes - mBytes) return false;
+        while (mCount == kMaxBlocks || held > kMaxBytes - mBytes) {
+            std::free(mBlocks[0].mBlock);
+            Remove(0);
+        }
         mBlocks[mCount++] = Kept{block, held};
         mBytes += held;
         return true;
@@ -102,8 +106,15 @@ private:
         void* mBlock;
         size_t mSize;
     };
+    // Keeps the others in the order they were freed.
+    void Remove(int index) {
+        mBytes -= mBlocks[index].mSize;
+        --mCount;
+        std::memmove(&mBlocks[index], &mBlocks[index + 1], sizeof(Kept) * size_t(mCount - index));
+    }
+
     std::mutex mMutex;
-    Kept mBlocks[kMaxBlocks] = {};
+    Kept mBlocks[kMaxBlocks] = {};  // oldest first
     int mCount = 0;
     size_t mBytes = 0;
 };
