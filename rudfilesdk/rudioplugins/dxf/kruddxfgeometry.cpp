@@ -211,7 +211,7 @@ int KRudDxfGeometry::FindInCell(const KRudVector4& vertex, uint32_t cellHash, in
             best = i;
     }
     for (const WeldSlot waiting : mWaiting) {
-        if (waiting == 0 || uint32_t(waiting >> 32) != cellHash)
+        if (uint32_t(waiting >> 32) != cellHash || waiting == 0)
             continue;
         const int i = int(uint32_t(waiting)) - 1;
         if ((best < 0 || i < best) && SamePoint(mVertices[i], vertex))

@@ -151,7 +151,7 @@ private:
     KArrayTemplate<uint64_t> mTaken;  // a bit per slot, set where it holds a vertex
     // Points appended, as slots, before their slot is written (0 when
     // none), oldest at mWaitingNext.
-    static constexpr int kWaitingPoints = 8;
+    static constexpr int kWaitingPoints = 4;
     WeldSlot mWaiting[kWaitingPoints] = {};
     int mWaitingNext = 0;
     int mHashed = 0;  // vertices in the table or waiting for it
