@@ -9,6 +9,8 @@
 #include <mutex>
 #include <new>
 
+#include "rudfilesdk/base/kmemorypoison.h"
+
 namespace rudsdk_20102 {
 
 namespace {
@@ -80,6 +82,7 @@ public:
         }
         if (best < 0) return nullptr;
         void* block = mBlocks[best].mBlock;
+        KSetMemoryPoisoned(block, mBlocks[best].mSize, false);
         Remove(best);
         return block;
     }
@@ -90,9 +93,12 @@ public:
         if (held > kMaxBytes) return false;
         std::lock_guard<std::mutex> lock(mMutex);
         while (mCount == kMaxBlocks || held > kMaxBytes - mBytes) {
+            KSetMemoryPoisoned(mBlocks[0].mBlock, mBlocks[0].mSize, false);
             std::free(mBlocks[0].mBlock);
             Remove(0);
         }
+        // Under the sanitizer a kept block reads as freed memory.
+        KSetMemoryPoisoned(block, held, true);
         mBlocks[mCount++] = Kept{block, held};
         mBytes += held;
         return true;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "rudfilesdk/base/karray.h"
+#include "rudfilesdk/base/kmemorypoison.h"
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/base/kstringlist.h"
 #include "kmemory_test_hooks.h"
@@ -100,6 +101,27 @@ TEST(KMemoryTest, LargeBlocksBehaveAsSmallOnes) {
         std::memset(fresh, 2, size);
         KFree(fresh);
     }
+}
+
+// A large block freed is kept for the next requests; under the address
+// sanitizer it reads as freed memory all the same until it is handed out
+// again.
+TEST(KMemoryTest, FreedLargeBlocksReadAsFreed) {
+#if defined(RUD_ADDRESS_SANITIZER)
+    const size_t size = size_t(200) << 10;
+    auto* block = static_cast<unsigned char*>(KMalloc(size));
+    ASSERT_NE(block, nullptr);
+    KFree(block);
+    EXPECT_TRUE(__asan_address_is_poisoned(block));
+    EXPECT_TRUE(__asan_address_is_poisoned(block + size - 1));
+    auto* again = static_cast<unsigned char*>(KMalloc(size));
+    ASSERT_NE(again, nullptr);
+    std::memset(again, 5, size);
+    EXPECT_EQ(again[size - 1], 5);
+    KFree(again);
+#else
+    GTEST_SKIP() << "only the address sanitizer tells freed memory";
+#endif
 }
 
 TEST(KMemoryTest, StrDup) {
