@@ -8,19 +8,18 @@
 // both ways; welding goes through a hash that gives the answer of a search
 // of the whole vertex list.
 //
-// Measured (Release, 8-core machine shared with other builds, load 4 to 6,
-// the floor itself moving between 76 and 147 ms from run to run), seven
-// runs each, old and new in turns: welded 1.30 to 2.15 x, median 1.68
-// (before: 1.93 to 2.31, median 2.23); with the floor at its fastest (81
-// to 98 ms) 1.56 to 2.15, median 1.86 (before 2.23 to 2.31). Not welded
-// 1.15 to 2.07 x, median 1.58 (before 1.23 to 1.77, median 1.64). One
-// import runs about 1.52 billion instructions welded and 1.29 not welded,
-// the floor 1.28 (callgrind); the gap in time is memory. Pairs are taken
-// straight from the read buffer, codes of one or two digits told from
-// their first three bytes and values first by their length, fixed-point
-// decimals read from two words and short decimals with one exact product
-// or quotient, and the polygons' material indices are written straight
-// into the mesh.
+// Measured (Release, 8-core machine shared with other builds, load 3.6 to
+// 4.5, the floor itself moving between 82 and 156 ms from run to run),
+// eight runs each, old and new in turns: welded 1.22 to 1.80 x, median
+// 1.59, 139 to 191 ms (before: 1.80 to 2.57, median 2.40, 181 to 251 ms);
+// not welded 1.15 to 1.73 x, median 1.58 (before 1.38 to 1.81, median
+// 1.66). One import runs about 1.52 billion instructions welded and 1.29
+// not welded, the floor 1.28 (callgrind); the gap in time is memory. Pairs
+// are taken straight from the read buffer, codes of one or two digits told
+// from their first three bytes and values first by their length,
+// fixed-point decimals read from two words and short decimals with one
+// exact product or quotient, and the polygons' material indices are
+// written straight into the mesh.
 // The weld is a table of 8-byte slots (a vertex's index and its cell's
 // hash), probed linearly and at most half full, passed from a layer left to
 // the next: a look-up reads a vertex only where the cell's hash is the
@@ -44,7 +43,7 @@
 // an import's outgrown arrays the next layer's. The bench takes 20,600 page
 // faults instead of 40,100; the first import of a process still fills about
 // 35 MB of fresh memory (the meshes' 19 MB, their arrays' slack, the weld
-// table), which is why the best of three is taken.
+// table), 200 to 270 ms; the second and third fill the first one's blocks.
 
 #include <unistd.h>
 
