@@ -494,11 +494,11 @@ private:
     // first, but moving each key once, however many go. Callbacks see the
     // end result only.
     void KeyRemoveAscending(const KArrayTemplate<int>& pIndices);
-    // Grows the key array to hold n keys; the room added reads as zeroed
-    // keys. Clears the candidate.
-    // Room for pCount keys: exactly pCount when pExact, else with room to
-    // grow.
-    void AllocateKeys(int pCount, bool pExact = false);
+    // Grows the key array to room for pCount keys: exactly pCount when
+    // pExact, else with room to grow. The room added reads as zeroed keys,
+    // but for the first pCount with pOverwritten: the caller writes each of
+    // them whole before it reads any. Clears the candidate.
+    void AllocateKeys(int pCount, bool pExact = false, bool pOverwritten = false);
     void FreeKeys();
     // Records the events of a whole-key write at index i.
     void RecordKeyWrite(int pIndex);
