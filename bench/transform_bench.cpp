@@ -38,6 +38,14 @@
 // quarter faster (median 1.93 against 2.56), but touching their pages
 // first cost this machine about three seconds more to make the 100,000
 // nodes, so the slabs stay on small pages.
+//
+// An evaluation then refreshed its look-ups four times (once for the
+// global result, once in each local value) and reached its transform data
+// through a call each time. Refreshed once, with the data reached inline,
+// a pass runs 13% fewer instructions (callgrind over the whole benchmark:
+// 2,245M against 2,579M), and in alternating runs under a load of 4 to 5:
+//   parents first, new time    2.11 to 2.26 before   1.28 to 1.61 now
+//   one block                  1.79 to 2.20 before   1.51 to 1.90 now
 
 #include "bench/benchcompare.h"
 

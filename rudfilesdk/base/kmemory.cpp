@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
+
+#include "rudfilesdk/base/kmemorypoison.h"
 
 namespace rudsdk_20102 {
 
@@ -61,12 +64,97 @@ void* PrepareLargeBlock(void* block, size_t size) {
     return block;
 }
 
-void* DefaultMalloc(size_t size) { return PrepareLargeBlock(std::malloc(size), size); }
+// Large blocks freed are kept, up to a bound, for the next large requests:
+// their pages are present and written, where a block the runtime gives
+// back to the system (or one it trims from its heap) comes back as fresh
+// pages, which cost far more to fill again than to copy into. A document
+// read after another then fills the first one's blocks.
+class KeptBlocks {
+public:
+    // A kept block of at least size usable bytes and at most twice as many;
+    // null when none fits.
+    void* Take(size_t size) {
+        std::lock_guard<std::mutex> lock(mMutex);
+        int best = -1;
+        for (int i = 0; i < mCount; ++i) {
+            const size_t held = mBlocks[i].mSize;
+            if (held >= size && held / 2 <= size && (best < 0 || held < mBlocks[best].mSize)) best = i;
+        }
+        if (best < 0) return nullptr;
+        void* block = mBlocks[best].mBlock;
+        KSetMemoryPoisoned(block, mBlocks[best].mSize, false);
+        Remove(best);
+        return block;
+    }
+    // Whether the block, of held usable bytes, is kept; false leaves it to
+    // the caller to free. The blocks freed last are the likeliest to be
+    // asked for again: the oldest make room for it.
+    bool Keep(void* block, size_t held) {
+        if (held > kMaxBytes) return false;
+        std::lock_guard<std::mutex> lock(mMutex);
+        while (mCount == kMaxBlocks || held > kMaxBytes - mBytes) {
+            KSetMemoryPoisoned(mBlocks[0].mBlock, mBlocks[0].mSize, false);
+            std::free(mBlocks[0].mBlock);
+            Remove(0);
+        }
+        // Under the sanitizer a kept block reads as freed memory.
+        KSetMemoryPoisoned(block, held, true);
+        mBlocks[mCount++] = Kept{block, held};
+        mBytes += held;
+        return true;
+    }
+
+private:
+    // About what the runtime itself keeps at most at the top of its heap.
+    static constexpr size_t kMaxBytes = size_t(64) << 20;
+    static constexpr int kMaxBlocks = 64;
+    struct Kept {
+        void* mBlock;
+        size_t mSize;
+    };
+    // Keeps the others in the order they were freed.
+    void Remove(int index) {
+        mBytes -= mBlocks[index].mSize;
+        --mCount;
+        std::memmove(&mBlocks[index], &mBlocks[index + 1], sizeof(Kept) * size_t(mCount - index));
+    }
+
+    std::mutex mMutex;
+    Kept mBlocks[kMaxBlocks] = {};  // oldest first
+    int mCount = 0;
+    size_t mBytes = 0;
+};
+
+// Built on first use and never destroyed, so that blocks freed at exit
+// (statics of other files) still go through it.
+KeptBlocks& Kept() {
+    alignas(KeptBlocks) static unsigned char storage[sizeof(KeptBlocks)];
+    static KeptBlocks* const kept = new (storage) KeptBlocks;
+    return *kept;
+}
+
+void* DefaultMalloc(size_t size) {
+    if (size >= kPopulatedBlock) {
+        if (void* block = Kept().Take(size)) return block;
+    }
+    return PrepareLargeBlock(std::malloc(size), size);
+}
 
 void* DefaultCalloc(size_t count, size_t size) {
     // The product fits: calloc refuses one that does not.
+    if (size != 0 && count <= SIZE_MAX / size && count * size >= kPopulatedBlock) {
+        if (void* block = Kept().Take(count * size)) return std::memset(block, 0, count * size);
+    }
     void* block = std::calloc(count, size);
     return block ? PrepareLargeBlock(block, count * size) : nullptr;
+}
+
+void DefaultFree(void* block) {
+    if (block) {
+        const size_t held = malloc_usable_size(block);
+        if (held >= kPopulatedBlock && Kept().Keep(block, held)) return;
+    }
+    std::free(block);
 }
 
 // A block that grows to a large size moves to a fresh one made ready
@@ -79,7 +167,7 @@ void* DefaultRealloc(void* block, size_t size) {
             void* grown = DefaultMalloc(size);
             if (!grown) return nullptr;
             std::memcpy(grown, block, held);
-            std::free(block);
+            DefaultFree(block);
             return grown;
         }
     }
@@ -87,7 +175,7 @@ void* DefaultRealloc(void* block, size_t size) {
 }
 
 // Constant-initialised: valid before any dynamic initialiser of any file.
-KMemoryHooks sHooks = {&DefaultMalloc, &DefaultCalloc, &DefaultRealloc, &std::free,
+KMemoryHooks sHooks = {&DefaultMalloc, &DefaultCalloc, &DefaultRealloc, &DefaultFree,
                        &malloc_usable_size};
 
 KMemoryAllocator* sStringAllocator = nullptr;

@@ -6,35 +6,11 @@
 #include <new>
 #include <thread>
 
-// The address sanitizer, as GCC and as Clang announce it.
-#if defined(__SANITIZE_ADDRESS__)
-#define RUD_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define RUD_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(RUD_ADDRESS_SANITIZER)
-#include <sanitizer/asan_interface.h>
-#endif
+#include "rudfilesdk/base/kmemorypoison.h"
 
 namespace rudsdk_20102 {
 
 namespace {
-
-// Under the sanitizer, memory of a slab that is not a live slot reads as
-// freed memory.
-void SetPoisoned(const void* address, size_t size, bool poisoned)
-{
-#if defined(RUD_ADDRESS_SANITIZER)
-    if (poisoned)
-        ASAN_POISON_MEMORY_REGION(address, size);
-    else
-        ASAN_UNPOISON_MEMORY_REGION(address, size);
-#else
-    (void)address, (void)size, (void)poisoned;
-#endif
-}
 
 constexpr uint32_t kSlabNumberCount = uint32_t(1) << (32 - KRudCreationOrderSlabs::kSlotNumberBits);
 
@@ -112,7 +88,7 @@ KRudCreationOrderSlabs::Slab* KRudCreationOrderSlabs::NewSlab()
     slab->mNumber = number;
     if (number)
         sFirstSlots[number] = slab->Slot(0);
-    SetPoisoned(slab + 1, kSlabBytes - sizeof(Slab), true);
+    KSetMemoryPoisoned(slab + 1, kSlabBytes - sizeof(Slab), true);
     return slab;
 }
 
@@ -134,7 +110,7 @@ void* KRudCreationOrderSlabs::Allocate(size_t size)
     }
     char* slot = mFilling->Slot(mFilled++);
     ++mFilling->mLive;
-    SetPoisoned(slot, size, false);
+    KSetMemoryPoisoned(slot, size, false);
     return slot;
 }
 
@@ -143,7 +119,7 @@ void KRudCreationOrderSlabs::Release(void* slot)
     Slab* slab = reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(slot) & ~uintptr_t(kSlabBytes - 1));
     KRudCreationOrderSlabs& owner = *slab->mOwner;
     const std::lock_guard<Lock> lock(owner.mLock);
-    SetPoisoned(slot, owner.mSlotBytes, true);
+    KSetMemoryPoisoned(slot, owner.mSlotBytes, true);
     if (--slab->mLive > 0)
         return;
     if (slab == owner.mFilling) {
@@ -159,7 +135,7 @@ void KRudCreationOrderSlabs::DeleteSlab(Slab* slab)
         sFirstSlots[number] = nullptr;
         Numbers().GiveBack(number);
     }
-    SetPoisoned(slab, kSlabBytes, false);
+    KSetMemoryPoisoned(slab, kSlabBytes, false);
     slab->~Slab();
     ::operator delete(slab, std::align_val_t(kSlabBytes));
 }

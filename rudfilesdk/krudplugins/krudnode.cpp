@@ -97,19 +97,11 @@ KRudNode::KRudNode(KRudObjectRegistrar* manager, const char* name)
 
 KRudNode::~KRudNode() = default;
 
-KRudNodeTransformData& KRudNode::GetTransformData()
+KRudNodeTransformData& KRudNode::MakeTransformData()
 {
-    if (!mTransformData) {
-        mTransformData.reset(new KRudNodeTransformData(this, ShownDefinition()));
-        mEvaluationRecord = mTransformData->mRecord.get();
-    }
+    mTransformData.reset(new KRudNodeTransformData(this, ShownDefinition()));
+    mEvaluationRecord = mTransformData->mRecord.get();
     return *mTransformData;
-}
-
-const KRudNodeTransformData& KRudNode::GetTransformData() const
-{
-    // Making the data changes nothing the node shows.
-    return const_cast<KRudNode*>(this)->GetTransformData();
 }
 
 const KRudPivotSet& KRudNode::ShownPivotSet(EPivotSet set) const

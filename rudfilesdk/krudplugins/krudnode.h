@@ -388,8 +388,12 @@ public:
 
     // The internal transform record (krudnodetransformdata.h), made when
     // the node has none yet.
-    KRudNodeTransformData& GetTransformData();
-    const KRudNodeTransformData& GetTransformData() const;
+    KRudNodeTransformData& GetTransformData() { return mTransformData ? *mTransformData : MakeTransformData(); }
+    const KRudNodeTransformData& GetTransformData() const
+    {
+        // Making the data changes nothing the node shows.
+        return const_cast<KRudNode*>(this)->GetTransformData();
+    }
 
     // The limit properties of one of translation, rotation or scaling:
     // "<Kind>Active", "<Kind>Min", "<Kind>Max", "<Kind>MinX" to "<Kind>MinZ",
@@ -477,6 +481,9 @@ private:
     // krudnodeevaluation.cpp
     KRudVector4& EvaluateLocal(int local, const KTime* time, bool applyLimits);
     KRudAffineMatrix& EvaluateGlobal(const KTime* time, EPivotSet set, bool applyTarget);
+
+    // GetTransformData when the node has none yet.
+    KRudNodeTransformData& MakeTransformData();
 
     // What the node shows with or without its transform data.
     const KRudPivotSet& ShownPivotSet(EPivotSet set) const;

@@ -131,6 +131,50 @@ KRudVector4 Direction(const KRudVector4& from, const KRudVector4& to)
     return direction;
 }
 
+// Whether the cache holds the local value asked for.
+bool IsLocalCached(const Cache& cache, int local, const KTime* time, bool applyLimits)
+{
+    return cache.mValid[local] && cache.mLimitsApplied[local] == applyLimits &&
+           (!time || cache.mTimes[local] == *time);
+}
+
+// The local value from the cache, or evaluated from look-ups refreshed for
+// this evaluation and kept in the cache.
+KRudVector4& LocalValue(Cache& cache, int local, const KTime* time, bool applyLimits,
+                        const KRudNodeLookups& lookups, const KRudNodeTransformData& data)
+{
+    KRudVector4& value = cache.mLocal[local];
+    if (IsLocalCached(cache, local, time, applyLimits))
+        return value;
+    value = lookups.mLocal[local];
+    if (time) {
+        // The take's channel, where there is one, overrides the property
+        // value component by component.
+        KFCurveNode* takeCurves = lookups.mTakeCurves;
+        if (KFCurveNode* channel = takeCurves ? takeCurves->FindRecursive(kLocalChannels[local]) : nullptr)
+            channel->Evaluate(value.Data(), 3, *time, &cache.mHints[local]);
+        cache.mTimes[local] = *time;
+    }
+
+    // A plain definition has no bounds to clamp by.
+    if (applyLimits && !lookups.mPlainDefinition) {
+        const KRudTransformDefinition& definition = data.mDefinition;
+        switch (local) {
+        case Cache::eTRANSLATION: Clamp(definition.mTranslationLimits, value); break;
+        case Cache::eSCALING: Clamp(definition.mScalingLimits, value); break;
+        default:
+            if (data.GetPivotSet(KRudNode::eSOURCE_SET).mRotationSpaceForLimitOnly)
+                ClampRotationInSpace(value, definition);
+            else
+                Clamp(definition.mRotationSpace.mRotationLimits, value);
+            break;
+        }
+    }
+    cache.mValid[local] = true;
+    cache.mLimitsApplied[local] = applyLimits;
+    return value;
+}
+
 }  // namespace
 
 void KRudNodeLookups::Refresh(KRudNode& node)
@@ -214,40 +258,10 @@ KRudVector4& KRudNode::EvaluateLocal(int local, const KTime* time, bool applyLim
     // An evaluation keeps its results in the transform data.
     KRudNodeTransformData& data = GetTransformData();
     Cache& cache = time ? mEvaluationRecord->mTimeCache : data.mDefaultCache;
-    KRudVector4& value = cache.mLocal[local];
-    if (cache.mValid[local] && cache.mLimitsApplied[local] == applyLimits &&
-        (!time || cache.mTimes[local] == *time))
-        return value;
-
     KRudNodeLookups& lookups = mEvaluationRecord->mLookups;
-    lookups.Refresh(*this);
-    value = lookups.mLocal[local];
-    if (time) {
-        // The take's channel, where there is one, overrides the property
-        // value component by component.
-        KFCurveNode* takeCurves = lookups.mTakeCurves;
-        if (KFCurveNode* channel = takeCurves ? takeCurves->FindRecursive(kLocalChannels[local]) : nullptr)
-            channel->Evaluate(value.Data(), 3, *time, &cache.mHints[local]);
-        cache.mTimes[local] = *time;
-    }
-
-    // A plain definition has no bounds to clamp by.
-    if (applyLimits && !lookups.mPlainDefinition) {
-        const KRudTransformDefinition& definition = data.mDefinition;
-        switch (local) {
-        case Cache::eTRANSLATION: Clamp(definition.mTranslationLimits, value); break;
-        case Cache::eSCALING: Clamp(definition.mScalingLimits, value); break;
-        default:
-            if (data.GetPivotSet(eSOURCE_SET).mRotationSpaceForLimitOnly)
-                ClampRotationInSpace(value, definition);
-            else
-                Clamp(definition.mRotationSpace.mRotationLimits, value);
-            break;
-        }
-    }
-    cache.mValid[local] = true;
-    cache.mLimitsApplied[local] = applyLimits;
-    return value;
+    if (!IsLocalCached(cache, local, time, applyLimits))
+        lookups.Refresh(*this);
+    return LocalValue(cache, local, time, applyLimits, lookups, data);
 }
 
 KRudAffineMatrix& KRudNode::EvaluateGlobal(const KTime* time, EPivotSet set, bool applyTarget)
@@ -280,9 +294,9 @@ KRudAffineMatrix& KRudNode::EvaluateGlobal(const KTime* time, EPivotSet set, boo
     const int inheritType = lookups.mDefinitionInheritType;
 
     // Copies: evaluating the target below may pass through this node again.
-    const KRudVector4 translation = EvaluateLocal(Cache::eTRANSLATION, time, true);
-    const KRudVector4 rotation = EvaluateLocal(Cache::eROTATION, time, true);
-    const KRudVector4 scaling = EvaluateLocal(Cache::eSCALING, time, true);
+    const KRudVector4 translation = LocalValue(cache, Cache::eTRANSLATION, time, true, lookups, data);
+    const KRudVector4 rotation = LocalValue(cache, Cache::eROTATION, time, true, lookups, data);
+    const KRudVector4 scaling = LocalValue(cache, Cache::eSCALING, time, true, lookups, data);
 
     double localRotation[16];
     double localScaling[16];

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "rudfilesdk/base/karray.h"
+#include "rudfilesdk/base/kmemorypoison.h"
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/base/kstringlist.h"
 #include "kmemory_test_hooks.h"
@@ -66,8 +67,10 @@ TEST(KMemoryTest, ContainersAllocateThroughTheHooks) {
 }
 
 // Large blocks take the paths of the default hooks that make their pages
-// present at once (from 64 KB) and ask for huge pages (from 4 MB): they are
-// as usable as small ones, zeroed by calloc and kept by realloc.
+// present at once (from 64 KB), ask for huge pages (from 4 MB) and keep
+// freed blocks for the next requests: they are as usable as small ones,
+// zeroed by calloc (a freed block written before included) and kept by
+// realloc.
 TEST(KMemoryTest, LargeBlocksBehaveAsSmallOnes) {
     for (const size_t size : {size_t(96) << 10, size_t(6) << 20}) {
         SCOPED_TRACE(size);
@@ -98,6 +101,27 @@ TEST(KMemoryTest, LargeBlocksBehaveAsSmallOnes) {
         std::memset(fresh, 2, size);
         KFree(fresh);
     }
+}
+
+// A large block freed is kept for the next requests; under the address
+// sanitizer it reads as freed memory all the same until it is handed out
+// again.
+TEST(KMemoryTest, FreedLargeBlocksReadAsFreed) {
+#if defined(RUD_ADDRESS_SANITIZER)
+    const size_t size = size_t(200) << 10;
+    auto* block = static_cast<unsigned char*>(KMalloc(size));
+    ASSERT_NE(block, nullptr);
+    KFree(block);
+    EXPECT_TRUE(__asan_address_is_poisoned(block));
+    EXPECT_TRUE(__asan_address_is_poisoned(block + size - 1));
+    auto* again = static_cast<unsigned char*>(KMalloc(size));
+    ASSERT_NE(again, nullptr);
+    std::memset(again, 5, size);
+    EXPECT_EQ(again[size - 1], 5);
+    KFree(again);
+#else
+    GTEST_SKIP() << "only the address sanitizer tells freed memory";
+#endif
 }
 
 TEST(KMemoryTest, StrDup) {

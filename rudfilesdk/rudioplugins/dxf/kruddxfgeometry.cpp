@@ -108,17 +108,35 @@ int KRudDxfGeometry::Append(const KRudVector4& vertex, uint32_t hash)
             return -1;
     }
     const int index = mVertices.Add(vertex);
-    if (index >= 0) {
-        Insert(hash, index);
-        ++mHashed;
-    }
+    if (index < 0)
+        return index;
+    WeldSlot& waiting = mWaiting[mWaitingNext];
+    if (waiting != 0)
+        Insert(uint32_t(waiting >> 32), int(uint32_t(waiting)) - 1);
+    waiting = WeldSlot(hash) << 32 | uint32_t(index + 1);
+    mWaitingNext = (mWaitingNext + 1) % kWaitingPoints;
+    ++mHashed;
+#if defined(__GNUC__)
+    __builtin_prefetch(mSlots.GetArray() + (hash & uint32_t(mSlots.GetCount() - 1)), 1);
+#endif
     return index;
+}
+
+void KRudDxfGeometry::InsertWaiting()
+{
+    for (WeldSlot& waiting : mWaiting) {
+        if (waiting != 0)
+            Insert(uint32_t(waiting >> 32), int(uint32_t(waiting)) - 1);
+        waiting = 0;
+    }
 }
 
 KArrayTemplate<KRudVector4> KRudDxfGeometry::TakeVertices()
 {
     mWeld = false;
     mSlots.Clear();
+    mTaken.Clear();
+    DropWaiting();
     mHashed = 0;
     mPausedSlots = 0;
     return std::move(mVertices);
@@ -134,6 +152,7 @@ void KRudDxfGeometry::PauseWelding()
     if (mSpareSlots && mSpareSlots->GetCapacity() < mSlots.GetCapacity())
         *mSpareSlots = std::move(mSlots);
     mSlots.Clear();
+    DropWaiting();
     mHashed = 0;
 }
 
@@ -184,10 +203,17 @@ int KRudDxfGeometry::FindInCell(const KRudVector4& vertex, uint32_t cellHash, in
 {
     const WeldSlot* slots = mSlots.GetArray();
     const uint32_t mask = uint32_t(mSlots.GetCount() - 1);
-    for (uint32_t s = cellHash & mask; slots[s] != 0; s = (s + 1) & mask) {
+    for (uint32_t s = cellHash & mask; IsTaken(s); s = (s + 1) & mask) {
         if (uint32_t(slots[s] >> 32) != cellHash)
             continue;
         const int i = int(uint32_t(slots[s])) - 1;
+        if ((best < 0 || i < best) && SamePoint(mVertices[i], vertex))
+            best = i;
+    }
+    for (const WeldSlot waiting : mWaiting) {
+        if (uint32_t(waiting >> 32) != cellHash || waiting == 0)
+            continue;
+        const int i = int(uint32_t(waiting)) - 1;
         if ((best < 0 || i < best) && SamePoint(mVertices[i], vertex))
             best = i;
     }
@@ -196,12 +222,12 @@ int KRudDxfGeometry::FindInCell(const KRudVector4& vertex, uint32_t cellHash, in
 
 void KRudDxfGeometry::Insert(uint32_t hash, int vertex)
 {
-    WeldSlot* slots = mSlots.GetArray();
     const uint32_t mask = uint32_t(mSlots.GetCount() - 1);
     uint32_t s = hash & mask;
-    while (slots[s] != 0)
+    while (IsTaken(s))
         s = (s + 1) & mask;
-    slots[s] = WeldSlot(hash) << 32 | uint32_t(vertex + 1);
+    mTaken.GetArray()[s >> 6] |= uint64_t(1) << (s & 63);
+    mSlots.GetArray()[s] = WeldSlot(hash) << 32 | uint32_t(vertex + 1);
 }
 
 bool KRudDxfGeometry::Rehash(int slotCount)
@@ -210,6 +236,7 @@ bool KRudDxfGeometry::Rehash(int slotCount)
         return false;
     // The table held so far gives the hashes without reading the vertices
     // again; after a pause there is none.
+    InsertWaiting();
     KArrayTemplate<WeldSlot> old = std::move(mSlots);
     if (mSpareSlots && mSpareSlots->GetCapacity() >= slotCount)
         mSlots = std::move(*mSpareSlots);
@@ -228,6 +255,12 @@ bool KRudDxfGeometry::Rehash(int slotCount)
         mSlots = std::move(old);
         return false;
     }
+    // The bits keep their block from table to table.
+    if (!mTaken.SetCount(mSlots.GetCount() / 64)) {
+        mSlots = std::move(old);
+        return false;
+    }
+    std::memset(mTaken.GetArray(), 0, size_t(mTaken.GetCount()) * sizeof(uint64_t));
     mHashed = 0;
     mPausedSlots = 0;
     if (old.GetCount() > 0) {

@@ -28,7 +28,11 @@ namespace rudsdk_20102 {
 // The hash is a table of slots, each a vertex's index with its cell's
 // hash, probed in turn from the hash's own: a look-up reads one or two
 // cache lines of it and a vertex only where the cell's hash is the same,
-// never the vertices of other cells.
+// never the vertices of other cells. Which slots are taken is told by a
+// bit each, kept apart in a block small enough to stay in the cache: a
+// point not gathered yet, whose slot is mostly free, is told so without
+// a read of the table. Its own slot is written a few new points later,
+// its cache line fetched meanwhile: look-ups see the points waiting.
 class KRudDxfGeometry {
 public:
     // A slot of the weld's hash table: the cell's hash in the high half,
@@ -110,8 +114,13 @@ private:
     int FindInCell(const KRudVector4& vertex, uint32_t cellHash, int best) const;
     // Appends the finite point of the cell's hash, when welding.
     int Append(const KRudVector4& vertex, uint32_t hash);
+    bool IsTaken(uint32_t slot) const { return (mTaken.GetArray()[slot >> 6] >> (slot & 63)) & 1; }
     // Puts the vertex of the cell's hash into the table, which has room.
     void Insert(uint32_t hash, int vertex);
+    // The waiting points into the table, or left out (the table is made
+    // anew from the vertices).
+    void InsertWaiting();
+    void DropWaiting() { std::memset(mWaiting, 0, sizeof mWaiting); }
     // The table anew with slotCount slots (a power of two), holding every
     // finite vertex; false when memory runs out.
     bool Rehash(int slotCount);
@@ -139,7 +148,13 @@ private:
     KArrayTemplate<int> mCorners;
     KArrayTemplate<ColorRun> mColorRuns;
     KArrayTemplate<WeldSlot> mSlots;  // a power of two, at most half full
-    int mHashed = 0;  // vertices in the table
+    KArrayTemplate<uint64_t> mTaken;  // a bit per slot, set where it holds a vertex
+    // Points appended, as slots, before their slot is written (0 when
+    // none), oldest at mWaitingNext.
+    static constexpr int kWaitingPoints = 4;
+    WeldSlot mWaiting[kWaitingPoints] = {};
+    int mWaitingNext = 0;
+    int mHashed = 0;  // vertices in the table or waiting for it
     KArrayTemplate<WeldSlot>* mSpareSlots;
     int mPausedSlots = 0;  // the slot count to fill again, 0 unpaused
     int mPauses = 0;

@@ -49,12 +49,13 @@ public:
 
     int GetCode() const { return mCode; }
     const char* GetValue() const { return mValue; }
+    size_t GetValueLength() const { return size_t(mValueEnd - mValue); }
     // A value holds no NUL (such a line is refused): its length tells most
     // values apart before a byte is compared.
     bool ValueIs(const char* text) const
     {
         const size_t length = std::strlen(text);
-        return size_t(mValueEnd - mValue) == length && std::memcmp(mValue, text, length) == 0;
+        return GetValueLength() == length && std::memcmp(mValue, text, length) == 0;
     }
     bool Is(int code, const char* text) const { return mCode == code && ValueIs(text); }
     // The value's number, as the C library reads one at its start; 0 when

@@ -360,9 +360,10 @@ void KRudReaderDxf::SkipEntity(const char* kind)
         *count = AsValue(AsNumber(*count) + 1);
 }
 
-void KRudReaderDxf::SetEntityLayer(const char* layer)
+void KRudReaderDxf::SetEntityLayer(const char* layer, size_t length)
 {
-    if (mEntityLayer == layer)
+    // Mostly the same layer as the entity before: told by its length first.
+    if (size_t(mEntityLayer.GetLen()) == length && std::memcmp(mEntityLayer.Buffer(), layer, length) == 0)
         return;
     mEntityLayer = layer;
     mLayerMemo = LayerMemo();

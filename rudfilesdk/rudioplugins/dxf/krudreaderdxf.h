@@ -94,8 +94,9 @@ private:
     // Counts an entity of a kind that gives no geometry.
     void SkipEntity(const char* kind);
 
-    // The layer of the entity under way: its code 8 value, "" without one.
-    void SetEntityLayer(const char* layer);
+    // The layer of the entity under way: its code 8 value, "" without one,
+    // of length bytes.
+    void SetEntityLayer(const char* layer, size_t length);
     // The entity's colour: its own index unless 0 or 256 (by block, by
     // layer), then the absolute value of its layer's.
     int EntityColor(int ownColor, bool hasColor);

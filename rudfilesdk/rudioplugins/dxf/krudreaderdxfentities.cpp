@@ -40,7 +40,7 @@ bool KRudReaderDxf::Add3DFace(KRudDxfGeometry* geometry, KSortedStringMap* layer
     while (mPairs->NextInEntity()) {
         const int code = mPairs->GetCode();
         if (code == 8) {
-            SetEntityLayer(mPairs->GetValue());
+            SetEntityLayer(mPairs->GetValue(), mPairs->GetValueLength());
             hasLayer = true;
         } else if (unsigned(code) - kFirstCornerCode < sizeof kCornerSlots) {
             const int slot = kCornerSlots[unsigned(code) - kFirstCornerCode];
@@ -52,7 +52,7 @@ bool KRudReaderDxf::Add3DFace(KRudDxfGeometry* geometry, KSortedStringMap* layer
         }
     }
     if (!hasLayer)
-        SetEntityLayer("");
+        SetEntityLayer("", 0);
     KRudDxfGeometry* target = geometry ? geometry : LayerGeometry(*layers);
     if (!target) {
         mError.SetLastError(eUNIDENTIFIED_ERROR, "Not enough memory for a layer");
@@ -90,7 +90,7 @@ bool KRudReaderDxf::AddPolyline(KRudDxfGeometry* geometry, KSortedStringMap* lay
     bool hasColor = false;
     while (mPairs->NextInEntity()) {
         if (mPairs->GetCode() == 8) {
-            SetEntityLayer(mPairs->GetValue());
+            SetEntityLayer(mPairs->GetValue(), mPairs->GetValueLength());
             hasLayer = true;
         } else if (mPairs->GetCode() == 62) {
             ownColor = mPairs->GetInt();
@@ -98,7 +98,7 @@ bool KRudReaderDxf::AddPolyline(KRudDxfGeometry* geometry, KSortedStringMap* lay
         }
     }
     if (!hasLayer)
-        SetEntityLayer("");
+        SetEntityLayer("", 0);
     const int polylineColor = EntityColor(ownColor, hasColor);
     KRudDxfGeometry* target = geometry ? geometry : LayerGeometry(*layers);
     if (!target) {
