@@ -127,38 +127,50 @@ int KRudWalkObjectsOfClass(const KRudConnectionPoint* point, const KRudClassId& 
     return count;
 }
 
-// As the class queries of KRudProperty of the same names: a walk of the
-// plain list where it is short, the query otherwise.
-inline int KRudSrcObjectCountOfClass(const KRudPropertyHandle& property, const KRudClassId& classId)
+// As the class queries of KRudProperty of the same names (kSources picks
+// the sources or the destinations): a walk of the plain list where it is
+// short, the query otherwise.
+template <bool kSources>
+int KRudObjectCountOfClass(const KRudPropertyHandle& property, const KRudClassId& classId)
 {
     KRudObject* found = nullptr;
-    const int count = KRudWalkObjectsOfClass<true>(KRudConnectionPointOf(property), classId, -1, found);
-    return count >= 0 ? count : KRudProperty(property).GetSrcObjectCountOfClass(classId);
+    const int count = KRudWalkObjectsOfClass<kSources>(KRudConnectionPointOf(property), classId, -1, found);
+    if (count >= 0)
+        return count;
+    const KRudProperty queried(property);
+    return kSources ? queried.GetSrcObjectCountOfClass(classId) : queried.GetDstObjectCountOfClass(classId);
+}
+
+template <bool kSources>
+KRudObject* KRudObjectOfClass(const KRudPropertyHandle& property, const KRudClassId& classId, int index)
+{
+    KRudObject* found = nullptr;
+    if (KRudWalkObjectsOfClass<kSources>(KRudConnectionPointOf(property), classId, index, found) >= 0)
+        return found;
+    const KRudProperty queried(property);
+    return kSources ? queried.GetSrcObjectOfClass(classId, index) : queried.GetDstObjectOfClass(classId, index);
+}
+
+inline int KRudSrcObjectCountOfClass(const KRudPropertyHandle& property, const KRudClassId& classId)
+{
+    return KRudObjectCountOfClass<true>(property, classId);
 }
 
 inline KRudObject* KRudSrcObjectOfClass(const KRudPropertyHandle& property, const KRudClassId& classId,
                                         int index)
 {
-    KRudObject* found = nullptr;
-    if (KRudWalkObjectsOfClass<true>(KRudConnectionPointOf(property), classId, index, found) >= 0)
-        return found;
-    return KRudProperty(property).GetSrcObjectOfClass(classId, index);
+    return KRudObjectOfClass<true>(property, classId, index);
 }
 
 inline int KRudDstObjectCountOfClass(const KRudPropertyHandle& property, const KRudClassId& classId)
 {
-    KRudObject* found = nullptr;
-    const int count = KRudWalkObjectsOfClass<false>(KRudConnectionPointOf(property), classId, -1, found);
-    return count >= 0 ? count : KRudProperty(property).GetDstObjectCountOfClass(classId);
+    return KRudObjectCountOfClass<false>(property, classId);
 }
 
 inline KRudObject* KRudDstObjectOfClass(const KRudPropertyHandle& property, const KRudClassId& classId,
                                         int index)
 {
-    KRudObject* found = nullptr;
-    if (KRudWalkObjectsOfClass<false>(KRudConnectionPointOf(property), classId, index, found) >= 0)
-        return found;
-    return KRudProperty(property).GetDstObjectOfClass(classId, index);
+    return KRudObjectOfClass<false>(property, classId, index);
 }
 
 }  // namespace rudsdk_20102
