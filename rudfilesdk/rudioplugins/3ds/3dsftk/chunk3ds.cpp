@@ -5,7 +5,7 @@
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dserr.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsprim.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/chunkdata3ds.h"
-#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dspoison.h"
+#include "rudfilesdk/base/kmemorypoison.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/strdup.h"
 
 namespace rudsdk_20102 {
@@ -122,7 +122,7 @@ inline Chunk3ds* TakeNode()
     ChunkPool& pool = Pool();
     Chunk3ds* node = pool.mFree;
     if (node) {
-        UnpoisonMemory3ds(node, sizeof *node);
+        KSetMemoryPoisoned(node, sizeof *node, false);
         pool.mFree = node->mNext;
     } else {
         if ((!pool.mSlabs || pool.mSlabUsed == kSlabChunks) && !StartChunkSlab(pool))
@@ -140,7 +140,7 @@ void GiveBackNode(Chunk3ds* node)
     if (--pool.mLive == 0) {
         while (ChunkSlab* slab = pool.mSlabs) {
             pool.mSlabs = slab->mNext;
-            UnpoisonMemory3ds(slab, sizeof *slab);
+            KSetMemoryPoisoned(slab, sizeof *slab, false);
             FreeMemory3ds(slab);
         }
         pool = ChunkPool{};
@@ -150,7 +150,7 @@ void GiveBackNode(Chunk3ds* node)
     pool.mFree = node;
     // Nodes on the free list stay out of bounds, so that a chunk used
     // after its release is still reported.
-    PoisonMemory3ds(node, sizeof *node);
+    KSetMemoryPoisoned(node, sizeof *node, true);
 }
 
 inline Chunk3ds* NewChunk(ChunkTag3ds tag)

@@ -5,7 +5,7 @@
 
 #include "rudfilesdk/base/kmemory.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dserr.h"
-#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dspoison.h"
+#include "rudfilesdk/base/kmemorypoison.h"
 
 namespace rudsdk_20102 {
 namespace {
@@ -120,7 +120,7 @@ void ReleaseSlab(uint8_t* slab)
         gPool.mNewest = nullptr;
     if (address == gPool.mLastFound)
         gPool.mLastFound = 0;
-    UnpoisonMemory3ds(slab, kSlabBytes);
+    KSetMemoryPoisoned(slab, kSlabBytes, false);
     KFree(slab);
 }
 
@@ -142,7 +142,7 @@ size_t FirstBlockOffset(const uint8_t* slab)
         return false;
     }
     reinterpret_cast<SlabHeader*>(slab)->mLive = 0;
-    PoisonMemory3ds(slab + sizeof(SlabHeader), kSlabBytes - sizeof(SlabHeader));
+    KSetMemoryPoisoned(slab + sizeof(SlabHeader), kSlabBytes - sizeof(SlabHeader), true);
     gPool.mNewest = slab;
     gPool.mNext = FirstBlockOffset(slab);
     return true;
@@ -159,9 +159,9 @@ inline void* PooledBlock(size_t size)
     uint8_t* slab = gPool.mNewest;
     uint8_t* block = slab + gPool.mNext;
     gPool.mNext += RoundUp(size + sizeof(BlockHeader), kAlignment);
-    UnpoisonMemory3ds(block - sizeof(BlockHeader), sizeof(BlockHeader) + size);
+    KSetMemoryPoisoned(block - sizeof(BlockHeader), sizeof(BlockHeader) + size, false);
     *HeaderOf(block) = BlockHeader{static_cast<uint32_t>(size), static_cast<uint32_t>(block - slab)};
-    PoisonMemory3ds(block - sizeof(BlockHeader), sizeof(BlockHeader));
+    KSetMemoryPoisoned(block - sizeof(BlockHeader), sizeof(BlockHeader), true);
     ++reinterpret_cast<SlabHeader*>(slab)->mLive;
     return block;
 }
@@ -170,15 +170,15 @@ inline void* PooledBlock(size_t size)
 size_t PooledSize(void* block)
 {
     BlockHeader* header = HeaderOf(block);
-    UnpoisonMemory3ds(header, sizeof *header);
+    KSetMemoryPoisoned(header, sizeof *header, false);
     const size_t size = header->mSize;
-    PoisonMemory3ds(header, sizeof *header);
+    KSetMemoryPoisoned(header, sizeof *header, true);
     return size;
 }
 
 void FreePooled(void* block, uint8_t* slab)
 {
-    PoisonMemory3ds(block, PooledSize(block));
+    KSetMemoryPoisoned(block, PooledSize(block), true);
     if (--reinterpret_cast<SlabHeader*>(slab)->mLive != 0)
         return;
     if (slab == gPool.mNewest)
