@@ -87,6 +87,19 @@
 // remains beyond the walk is no longer instructions but memory: the first
 // writes of the key arrays (a sixth of the import in a sampling profile,
 // most of it page faults) and the 10,000 models' objects and connections.
+// With the key arrays no longer zeroed before the read writes each key
+// whole, the key setters inline, the materials, layer containers and node
+// attributes walking their few connections where class queries made and
+// kept a view on every node and geometry (30,000 views an import, now
+// none), one walk of the members for equal textures and materials, and
+// AddChild's cycle check sparing the walk up for a child without children:
+// in callgrind the import runs 2,860 M instructions (3,086 M before), the
+// walk 3,115 M. At a load of 4.7 to 5.9, six paired runs against the
+// build before gave 0.99 to 1.38 x the walk, median 1.36 (1.46 to 2.19,
+// median 1.52, before). The channels now read in about 0.7 x their walk's
+// time; what remains is the models (object creation, connections) and the
+// passes that walk every member after the take, each touching cold objects
+// (texture layer conversion, name decoding, naming the current take).
 
 #include <unistd.h>
 

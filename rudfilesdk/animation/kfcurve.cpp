@@ -176,7 +176,7 @@ void KFCurve::ReserveKeys(int pCount) {
     AllocateKeys(pCount, true);
 }
 
-void KFCurve::AllocateKeys(int pCount, bool pExact) {
+void KFCurve::AllocateKeys(int pCount, bool pExact, bool pOverwritten) {
     if (pCount > mKeyCapacity) {
         // A reservation is taken at its word; growth adds at least half the
         // room held.
@@ -188,8 +188,11 @@ void KFCurve::AllocateKeys(int pCount, bool pExact) {
         void* keys = mKeys ? KRealloc(mKeys, bytes) : KMalloc(bytes);
         if (!keys) throw std::bad_alloc();
         mKeys = static_cast<KFCurveKey*>(keys);
-        std::memset(static_cast<void*>(mKeys + mKeyCapacity), 0,
-                    sizeof(KFCurveKey) * size_t(capacity - mKeyCapacity));
+        // Keys the caller overwrites are not zeroed first: a read of many
+        // curves would write each of its keys twice.
+        const int zeroedFrom = pOverwritten ? pCount : mKeyCapacity;
+        std::memset(static_cast<void*>(mKeys + zeroedFrom), 0,
+                    sizeof(KFCurveKey) * size_t(capacity - zeroedFrom));
         mKeyCapacity = capacity;
     }
     mCandidateTime = KTime(KTime::kInfinite);

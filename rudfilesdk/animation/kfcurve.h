@@ -179,10 +179,19 @@ public:
     void SetDataFloat(int pItem, float pValue);
 
     // A key that is not cubic and becomes cubic loses its weighted and
-    // velocity bits, gets both weights 1/3 and both velocities 0.
-    void SetInterpolation(uint32_t pInterpolation);
+    // velocity bits, gets both weights 1/3 and both velocities 0. Inline,
+    // as the tangent mode: a curve read sets both on every key.
+    void SetInterpolation(uint32_t pInterpolation) {
+        if (!IsCubic() && (pInterpolation & eKFCURVE_INTERPOLATION_MASK) == eKFCURVE_INTERPOLATION_CUBIC)
+            ResetWeightsAndVelocities();
+        mFlags = (mFlags & ~static_cast<uint32_t>(eKFCURVE_INTERPOLATION_MASK)) |
+                 (pInterpolation & eKFCURVE_INTERPOLATION_MASK);
+    }
     // Bits 0x1F00 from the mode.
-    void SetTangentMode(uint32_t pTangentMode);
+    void SetTangentMode(uint32_t pTangentMode) {
+        mFlags = (mFlags & ~static_cast<uint32_t>(eKFCURVE_TANGENT_MODE_MASK)) |
+                 (pTangentMode & eKFCURVE_TANGENT_MODE_MASK);
+    }
 
     // The whole key; weights clamped, bits 0x00300000 cleared.
     void Set(KTime pTime, float pValue, uint32_t pInterpolation = eKFCURVE_INTERPOLATION_CUBIC,
@@ -494,11 +503,11 @@ private:
     // first, but moving each key once, however many go. Callbacks see the
     // end result only.
     void KeyRemoveAscending(const KArrayTemplate<int>& pIndices);
-    // Grows the key array to hold n keys; the room added reads as zeroed
-    // keys. Clears the candidate.
-    // Room for pCount keys: exactly pCount when pExact, else with room to
-    // grow.
-    void AllocateKeys(int pCount, bool pExact = false);
+    // Grows the key array to room for pCount keys: exactly pCount when
+    // pExact, else with room to grow. The room added reads as zeroed keys,
+    // but for the first pCount with pOverwritten: the caller writes each of
+    // them whole before it reads any. Clears the candidate.
+    void AllocateKeys(int pCount, bool pExact = false, bool pOverwritten = false);
     void FreeKeys();
     // Records the events of a whole-key write at index i.
     void RecordKeyWrite(int pIndex);

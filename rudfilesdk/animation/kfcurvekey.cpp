@@ -53,19 +53,6 @@ void KFCurveKey::ResetWeightsAndVelocities() {
     mData[6] = mData[7] = 0;
 }
 
-void KFCurveKey::SetInterpolation(uint32_t pInterpolation) {
-    if (!IsCubic() && (pInterpolation & eKFCURVE_INTERPOLATION_MASK) == eKFCURVE_INTERPOLATION_CUBIC) {
-        ResetWeightsAndVelocities();
-    }
-    mFlags = (mFlags & ~static_cast<uint32_t>(eKFCURVE_INTERPOLATION_MASK)) |
-             (pInterpolation & eKFCURVE_INTERPOLATION_MASK);
-}
-
-void KFCurveKey::SetTangentMode(uint32_t pTangentMode) {
-    mFlags = (mFlags & ~static_cast<uint32_t>(eKFCURVE_TANGENT_MODE_MASK)) |
-             (pTangentMode & eKFCURVE_TANGENT_MODE_MASK);
-}
-
 void KFCurveKey::Set(KTime pTime, float pValue, uint32_t pInterpolation, uint32_t pTangentMode,
                      float pData0, float pData1, uint32_t pWeightedMode, float pWeight0,
                      float pWeight1, float pVelocity0, float pVelocity1) {

@@ -324,7 +324,8 @@ bool KFCurve::RudRetrieve(KRud& pRud, bool pDefaultsOnly, bool pReadColor) {
     }
     if (count > 0) {
         KeyClear();
-        AllocateKeys(count);
+        // Each key read sets its slot whole first.
+        AllocateKeys(count, false, true);
         KeyModifyBegin();
         KeyReader reader(pRud, *this, version);
         KTime lastGoodTime;

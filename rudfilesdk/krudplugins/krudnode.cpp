@@ -11,6 +11,7 @@
 #include "rudfilesdk/krudplugins/krudnodetransformdata.h"
 #include "rudfilesdk/krudplugins/krudnull.h"
 #include "rudfilesdk/krudplugins/krudskeleton.h"
+#include "rudfilesdk/objectmodel/krudconnectedobjects.h"
 
 namespace rudsdk_20102 {
 
@@ -139,6 +140,11 @@ bool KRudNode::Construct(KRudObject* source)
 
 bool KRudNode::IsSelfOrAncestor(const KRudNode* node) const
 {
+    // A node without children is no one's ancestor but its own: the walk
+    // up, a look at every ancestor's destinations, is spared. Its few
+    // sources are looked at instead.
+    if (node != this && node && !KRudHasSourceObject<KRudNode>(node->GetRootProperty()))
+        return false;
     for (const KRudNode* ancestor = this; ancestor; ancestor = ancestor->GetParent()) {
         if (ancestor == node)
             return true;

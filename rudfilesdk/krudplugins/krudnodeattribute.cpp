@@ -4,6 +4,7 @@
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/objectmodel/krudconnectevent.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
+#include "rudfilesdk/objectmodel/krudconnectedobjects.h"
 
 namespace rudsdk_20102 {
 
@@ -75,11 +76,11 @@ bool KRudNodeAttribute::ConnectNotify(const KRudConnectEvent& event)
 
 void KRudNodeAttribute::FollowLastNode(const KRudNode* leaving)
 {
-    const KRudProperty root(GetRootProperty());
+    const KRudPropertyHandle& root = GetRootProperty();
     bool anyDestination = false;
     KRudNode* lastNode = nullptr;
-    for (int i = root.GetDstObjectCountOfClass(KRudObject::ClassId) - 1; i >= 0 && !lastNode; --i) {
-        KRudObject* destination = root.GetDstObjectOfClass(KRudObject::ClassId, i);
+    for (int i = KRudDstObjectCountOfClass(root, KRudObject::ClassId) - 1; i >= 0 && !lastNode; --i) {
+        KRudObject* destination = KRudDstObjectOfClass(root, KRudObject::ClassId, i);
         if (destination == leaving)
             continue;
         anyDestination = true;

@@ -3,6 +3,7 @@
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/objectmodel/krudconnectedobjects.h"
 
 namespace rudsdk_20102 {
 
@@ -14,14 +15,17 @@ int KRudNode::AddMaterial(KRudSurfaceMaterial* material)
     return GetMaterialCount() - 1;
 }
 
+// A node's few sources are walked: a class query would make and keep a
+// view of its materials on every node asked.
 int KRudNode::GetMaterialCount() const
 {
-    return KRudObject::GetSrcObjectCount<KRudSurfaceMaterial>(this);
+    return KRudSrcObjectCountOfClass(GetRootProperty(), KRudSurfaceMaterial::ClassId);
 }
 
 KRudSurfaceMaterial* KRudNode::GetMaterial(int index) const
 {
-    return KRudObject::GetSrcObject<KRudSurfaceMaterial>(this, index);
+    return KRudCast<KRudSurfaceMaterial>(
+        KRudSrcObjectOfClass(GetRootProperty(), KRudSurfaceMaterial::ClassId, index));
 }
 
 int KRudNode::GetMaterialIndex(const char* name) const

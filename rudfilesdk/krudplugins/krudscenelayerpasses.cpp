@@ -39,6 +39,21 @@ struct Slot<KRudTexture> {
     static void Clear(KRudLayer& layer, int channel) { layer.SetTextures(channel, nullptr); }
 };
 
+// The node's T objects, its sources of that class: its few sources are
+// walked, where a class query would make and keep a view of them on every
+// node.
+template <class T>
+int SourceCount(const KRudNode& node)
+{
+    return KRudSrcObjectCountOfClass(node.GetRootProperty(), T::ClassId);
+}
+
+template <class T>
+T* Source(const KRudNode& node, int index)
+{
+    return KRudCast<T>(KRudSrcObjectOfClass(node.GetRootProperty(), T::ClassId, index));
+}
+
 // Index i names the node's i-th T; it becomes that object's position in the
 // direct array, which takes the object when missing; -1 when the node has
 // no i-th T.
@@ -49,7 +64,7 @@ void IndexToDirect(KRudLayerElementTemplate<T*>& element, const KRudNode& node)
     KRudLayerElementArrayTemplate<T*>& direct = element.GetDirectArray();
     KRudLayerElementArrayTemplate<int>& indices = element.GetIndexArray();
     for (int i = 0; i < indices.GetCount(); ++i) {
-        T* object = KRudObject::GetSrcObject<T>(&node, indices.GetAt(i));
+        T* object = Source<T>(node, indices.GetAt(i));
         int position = -1;
         if (object) {
             position = direct.Find(object);
@@ -64,8 +79,8 @@ template <class T>
 void FillDirect(KRudLayerElementTemplate<T*>& element, const KRudNode& node)
 {
     KRudLayerElementArrayTemplate<T*>& direct = element.GetDirectArray();
-    const int count = KRudObject::GetSrcObjectCount<T>(&node);
-    for (int i = direct.GetCount(); i < count; ++i) direct.Add(KRudObject::GetSrcObject<T>(&node, i));
+    const int count = SourceCount<T>(node);
+    for (int i = direct.GetCount(); i < count; ++i) direct.Add(Source<T>(node, i));
 }
 
 // The readers' pass on one element: Direct elements are filled when fillDirect
@@ -106,8 +121,8 @@ void ConnectElement(KRudLayerElementTemplate<T*>& element, KRudNode& node)
         T* object = direct.GetAt(d);
         if (object && !root.IsConnectedSrcObject(object)) root.ConnectSrcObject(object);
         int position = -1;
-        for (int n = 0; object && n < KRudObject::GetSrcObjectCount<T>(&node); ++n) {
-            if (KRudObject::GetSrcObject<T>(&node, n) == object) {
+        for (int n = 0; object && n < SourceCount<T>(node); ++n) {
+            if (Source<T>(node, n) == object) {
                 position = n;
                 break;
             }
@@ -119,9 +134,9 @@ void ConnectElement(KRudLayerElementTemplate<T*>& element, KRudNode& node)
         indices.SetAt(i, entry >= 0 && entry < directCount ? positions[entry] : -1);
     }
     if constexpr (std::is_same<T, KRudTexture>::value) {
-        const int count = KRudObject::GetSrcObjectCount<T>(&node);
+        const int count = SourceCount<T>(node);
         direct.Resize(count);
-        for (int n = 0; n < count; ++n) direct.SetAt(n, KRudObject::GetSrcObject<T>(&node, n));
+        for (int n = 0; n < count; ++n) direct.SetAt(n, Source<T>(node, n));
     }
 }
 
@@ -156,8 +171,9 @@ void ConnectAll(const KRudScene& scene, int firstChannel, int lastChannel)
 {
     ForEachGeometry(scene, [&](KRudGeometry& member) {
         KRudGeometry* geometry = &member;
-        const KRudProperty root(geometry->GetRootProperty());
-        const int nodeCount = root.GetDstObjectCountOfClass(KRudNode::ClassId);
+        // A geometry's few destinations are walked as a node's sources are.
+        const KRudPropertyHandle& root = geometry->GetRootProperty();
+        const int nodeCount = KRudDstObjectCountOfClass(root, KRudNode::ClassId);
         for (int channel = firstChannel; channel <= lastChannel; ++channel) {
             for (int l = 0; l < geometry->GetLayerCount(); ++l) {
                 KRudLayer& layer = *geometry->GetLayer(l);
@@ -170,7 +186,7 @@ void ConnectAll(const KRudScene& scene, int firstChannel, int lastChannel)
                     continue;
                 }
                 for (int n = 0; n < nodeCount; ++n) {
-                    if (auto* node = KRudCast<KRudNode>(root.GetDstObjectOfClass(KRudNode::ClassId, n)))
+                    if (auto* node = KRudCast<KRudNode>(KRudDstObjectOfClass(root, KRudNode::ClassId, n)))
                         ConnectElement(*element, *node);
                 }
             }

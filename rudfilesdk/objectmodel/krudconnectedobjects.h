@@ -100,6 +100,79 @@ inline KRudObject* KRudFirstDstObjectOfClass(const KRudConnectionPoint* point,
     return nullptr;
 }
 
+// Connection lists up to this long are walked by the look-ups below rather
+// than asked through a class query: the query's filtered view costs more to
+// make than a walk of a few ends, and stays on the property. Objects have
+// few connections (a node its attributes, materials and a child or two, a
+// geometry its node); longer lists (a scene's members) are queried.
+constexpr int kRudMostWalkedConnections = 8;
+
+// The objects of classId at the ends of point (its sources, or its
+// destinations), as a class query lists them: the index-th of them into
+// found, when there is one. Their count, or -1 with nothing found when
+// point has more ends than a walk looks at.
+template <bool kSources>
+int KRudWalkObjectsOfClass(const KRudConnectionPoint* point, const KRudClassId& classId, int index,
+                           KRudObject*& found)
+{
+    const int ends = !point ? 0 : kSources ? point->GetSrcCount() : point->GetDstCount();
+    if (ends > kRudMostWalkedConnections)
+        return -1;
+    int count = 0;
+    for (int i = 0; i < ends; ++i) {
+        KRudObject* object = KRudObjectAtRoot(kSources ? point->GetSrc(i) : point->GetDst(i));
+        if (object && object->IsRuntime(classId) && count++ == index)
+            found = object;
+    }
+    return count;
+}
+
+// As the class queries of KRudProperty of the same names (kSources picks
+// the sources or the destinations): a walk of the plain list where it is
+// short, the query otherwise.
+template <bool kSources>
+int KRudObjectCountOfClass(const KRudPropertyHandle& property, const KRudClassId& classId)
+{
+    KRudObject* found = nullptr;
+    const int count = KRudWalkObjectsOfClass<kSources>(KRudConnectionPointOf(property), classId, -1, found);
+    if (count >= 0)
+        return count;
+    const KRudProperty queried(property);
+    return kSources ? queried.GetSrcObjectCountOfClass(classId) : queried.GetDstObjectCountOfClass(classId);
+}
+
+template <bool kSources>
+KRudObject* KRudObjectOfClass(const KRudPropertyHandle& property, const KRudClassId& classId, int index)
+{
+    KRudObject* found = nullptr;
+    if (KRudWalkObjectsOfClass<kSources>(KRudConnectionPointOf(property), classId, index, found) >= 0)
+        return found;
+    const KRudProperty queried(property);
+    return kSources ? queried.GetSrcObjectOfClass(classId, index) : queried.GetDstObjectOfClass(classId, index);
+}
+
+inline int KRudSrcObjectCountOfClass(const KRudPropertyHandle& property, const KRudClassId& classId)
+{
+    return KRudObjectCountOfClass<true>(property, classId);
+}
+
+inline KRudObject* KRudSrcObjectOfClass(const KRudPropertyHandle& property, const KRudClassId& classId,
+                                        int index)
+{
+    return KRudObjectOfClass<true>(property, classId, index);
+}
+
+inline int KRudDstObjectCountOfClass(const KRudPropertyHandle& property, const KRudClassId& classId)
+{
+    return KRudObjectCountOfClass<false>(property, classId);
+}
+
+inline KRudObject* KRudDstObjectOfClass(const KRudPropertyHandle& property, const KRudClassId& classId,
+                                        int index)
+{
+    return KRudObjectOfClass<false>(property, classId, index);
+}
+
 }  // namespace rudsdk_20102
 
 #endif  // RUDFILESDK_OBJECTMODEL_KRUDCONNECTEDOBJECTS_H

@@ -12,6 +12,7 @@
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/krudtexture.h"
 #include "rudfilesdk/objectmodel/krudconnectevent.h"
+#include "rudfilesdk/objectmodel/krudconnectedobjects.h"
 
 namespace rudsdk_20102 {
 
@@ -22,8 +23,7 @@ namespace {
 // The instance-th node that holds container; null when there is none.
 KRudNode* HoldingNode(const KRudLayerContainer* container, int instance)
 {
-    return KRudCast<KRudNode>(
-        KRudProperty(container->GetRootProperty()).GetDstObjectOfClass(KRudNode::ClassId, instance));
+    return KRudCast<KRudNode>(KRudDstObjectOfClass(container->GetRootProperty(), KRudNode::ClassId, instance));
 }
 
 // Elements reach their owner's list, and the material view the node's
@@ -289,8 +289,7 @@ bool KRudLayerContainer::ConnectNotify(const KRudConnectEvent& event)
     if (!node) return result;
     // Each layer's material view binds to the newest container of the node
     // long enough to load that node's materials.
-    const int instance =
-        KRudProperty(node->GetRootProperty()).GetSrcObjectCountOfClass(KRudLayerContainer::ClassId) - 1;
+    const int instance = KRudSrcObjectCountOfClass(node->GetRootProperty(), KRudLayerContainer::ClassId) - 1;
     for (KRudLayer* layer : mLayers) {
         KRudLayerElementMaterial* materials = layer->GetMaterials();
         if (!materials) continue;

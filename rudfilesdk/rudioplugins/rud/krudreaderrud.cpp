@@ -170,8 +170,7 @@ bool KRudReaderRud::Read(KRudDocument* document, KRudStreamOptions* options, KRu
     if (!legacy)
         ReadProducerCamerasAndSwitcher(*scene);
     ConnectCameraBackgroundTextures(*scene);
-    MergeDuplicateTextures(*scene);
-    MergeDuplicateMaterials(*scene);
+    MergeDuplicateTexturesAndMaterials(*scene);
     const KRudIOSettings* settings = KRudIOSettings::GetInstance();
     const auto optionOn = [settings](const char* path) {
         return !settings || settings->GetBoolProp(path, true);

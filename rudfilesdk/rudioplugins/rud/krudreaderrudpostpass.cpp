@@ -70,17 +70,12 @@ std::string MaterialKey(const KRudSurfaceMaterial& material)
     return key;
 }
 
-// The equal objects of the scene's members of class T, found by Equal: of
-// each group the first stays and the later ones are listed against it.
-// Only objects of the same key are compared.
+// The equal objects among objects (scene members of class T, in member
+// order), found by Equal: of each group the first stays and the later ones
+// are listed against it. Only objects of the same key are compared.
 template <typename T, typename Key, typename Equal>
-std::unordered_map<T*, T*> FindDuplicates(KRudScene& scene, Key key, Equal equal)
+std::unordered_map<T*, T*> FindDuplicates(const std::vector<T*>& objects, Key key, Equal equal)
 {
-    // The members are found by a walk of them all, which a class query
-    // would make too and then keep as a view on the scene.
-    std::vector<T*> objects;
-    KRudForEachSourceObjectOf<T>(scene.GetRootProperty(),
-                                 [&objects](T& object) { objects.push_back(&object); });
     std::unordered_map<T*, T*> duplicates;
     if (objects.size() < 2)
         return duplicates;
@@ -167,21 +162,28 @@ void KRudReaderRud::ConnectCameraBackgroundTextures(KRudScene& scene)
     }
 }
 
-void KRudReaderRud::MergeDuplicateTextures(KRudScene& scene)
+void KRudReaderRud::MergeDuplicateTexturesAndMaterials(KRudScene& scene)
 {
-    const auto duplicates = FindDuplicates<KRudTexture>(
-        scene, TextureKey, [](const KRudTexture& a, const KRudTexture& b) { return a.IsEqual(b); });
-    ReplaceDuplicates(scene, duplicates, [](KRudLayer& layer) {
+    // One walk of the members finds both, where a class query would make
+    // and keep a view of each class on the scene: merging textures adds and
+    // removes no material.
+    std::vector<KRudTexture*> textures;
+    std::vector<KRudSurfaceMaterial*> materials;
+    KRudForEachSourceObject(scene.GetRootProperty(), [&](KRudObject* member) {
+        if (auto* texture = KRudCast<KRudTexture>(member))
+            textures.push_back(texture);
+        else if (auto* material = KRudCast<KRudSurfaceMaterial>(member))
+            materials.push_back(material);
+    });
+    const auto textureDuplicates = FindDuplicates(
+        textures, TextureKey, [](const KRudTexture& a, const KRudTexture& b) { return a.IsEqual(b); });
+    ReplaceDuplicates(scene, textureDuplicates, [](KRudLayer& layer) {
         return layer.GetTextures(KRudLayerElement::eCHANNEL_DIFFUSE_COLOR);
     });
-}
-
-void KRudReaderRud::MergeDuplicateMaterials(KRudScene& scene)
-{
-    const auto duplicates = FindDuplicates<KRudSurfaceMaterial>(
-        scene, MaterialKey,
+    const auto materialDuplicates = FindDuplicates(
+        materials, MaterialKey,
         [](const KRudSurfaceMaterial& a, const KRudSurfaceMaterial& b) { return a.IsEqual(b); });
-    ReplaceDuplicates(scene, duplicates, [](KRudLayer& layer) { return layer.GetMaterials(); });
+    ReplaceDuplicates(scene, materialDuplicates, [](KRudLayer& layer) { return layer.GetMaterials(); });
 }
 
 }  // namespace rudsdk_20102
