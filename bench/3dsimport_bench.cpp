@@ -62,6 +62,15 @@
 // nodes of thirteen curve nodes and nine curves, a default material
 // connected to it, and the connections' making and release. The peak 1.14
 // x the geometry (515 against 453 MB).
+// Later (load 1 to 1.5, five runs each, the same runs alternating): the
+// small objects 1.57 to 1.74 x, median 1.71, where the tree before took
+// 1.90 to 2.31, median 2.08; 640 against 533 million instructions, 1.20 x
+// (717 against 545, 1.32 x, before), and 4.2 against 2.4 million
+// first-level data misses (5.4 against 2.5). Of that, the take's span
+// gathered from the keys as written (no walk of every channel) took 38
+// million instructions, and emptied slabs kept for the next ones cut the
+// last-level data misses from 468 to 78 thousand; the changes landed
+// meanwhile (fewer class-query views on nodes and geometries) the rest.
 // 20,000 objects in one file take 0.97 to 1.15 x the time of four files of
 // 5,000 (1.07 and 1.08 x now).
 //
