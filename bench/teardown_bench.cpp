@@ -19,6 +19,13 @@
 // were searched between the hashes at their ends (about four slot reads
 // missed a look-up), 3,060 and 18.4 since the first hash of each block of
 // 64 slots gives a key's block (1.4 slot reads missed a look-up).
+// Once freed large blocks were kept for reuse, the C runtime no longer saw
+// a large block freed, kept mapping every block from 128 KB on afresh and
+// gave its heap back at each release: building the scene of 100,000 nodes
+// (this benchmark's floor) went from 1,450 to 2,100 ns a node to 4,700 to
+// 6,700, and 100,000 sources of one object from 290 to 1,000 to 1,400 ns.
+// Taught once what those frees taught it, it builds them in 1,000 to 1,950
+// and 185 to 310 ns again (load 1 to 3).
 
 #include <algorithm>
 #include <chrono>

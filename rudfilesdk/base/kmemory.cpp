@@ -103,6 +103,10 @@ public:
         mBytes += held;
         return true;
     }
+    size_t Bytes() {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mBytes;
+    }
 
 private:
     // About what the runtime itself keeps at most at the top of its heap.
@@ -125,11 +129,25 @@ private:
     size_t mBytes = 0;
 };
 
+// The C runtime learns from the mapped blocks freed to it: each raises the
+// size from which a block gets a mapping of its own to the block's size
+// (up to 32 MB) and the free memory its heap keeps to twice that. Blocks
+// kept here never reach it, so it would go on mapping every block from
+// 128 KB on afresh, the creation-order slabs among them, and giving its
+// heap back at each release: the next scene made would fault all of it in
+// again. A block of the largest size it learns from, mapped and freed
+// without a page touched, teaches it what those frees taught it.
+void TeachRuntimeLargeFrees() {
+    constexpr size_t kLargestLearnt = (size_t(32) << 20) - 2 * kPage;
+    void* volatile block = std::malloc(kLargestLearnt);
+    std::free(block);
+}
+
 // Built on first use and never destroyed, so that blocks freed at exit
 // (statics of other files) still go through it.
 KeptBlocks& Kept() {
     alignas(KeptBlocks) static unsigned char storage[sizeof(KeptBlocks)];
-    static KeptBlocks* const kept = new (storage) KeptBlocks;
+    static KeptBlocks* const kept = (TeachRuntimeLargeFrees(), new (storage) KeptBlocks);
     return *kept;
 }
 
@@ -216,6 +234,8 @@ void* KRealloc(void* block, size_t size) { return sHooks.mRealloc(block, size); 
 void KFree(void* block) {
     if (block) sHooks.mFree(block);
 }
+
+size_t KMemoryKeptBytes() { return Kept().Bytes(); }
 
 char* KStrDup(const char* text) {
     if (!text) return nullptr;
