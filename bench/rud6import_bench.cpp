@@ -93,7 +93,9 @@
 
 #include "bench/benchcompare.h"
 #include "bench/rudbenchscenes.h"
+#include "rudfilesdk/base/kmemory.h"
 #include "rudfilesdk/base/kpath.h"
+#include "rudfilesdk/base/krudcreationorderslabs.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 
 using namespace rudsdk_20102;
@@ -102,11 +104,13 @@ using namespace rudbench;
 namespace {
 
 // The bytes the heap holds for the program: its blocks in use, those
-// mapped on their own included (creation-order slabs among them).
+// mapped on their own included (creation-order slabs among them), less
+// the freed blocks and emptied slabs the SDK keeps for reuse, which no
+// scene holds.
 size_t HeapBytesInUse()
 {
     const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+    return info.uordblks + info.hblkhd - KMemoryKeptBytes() - KRudCreationOrderSlabs::SpareBytes();
 }
 
 // A node file's import against its walk, and what the imported scene

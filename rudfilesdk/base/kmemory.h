@@ -41,6 +41,10 @@ void* KRealloc(void* block, size_t size);
 // A null block is ignored.
 void KFree(void* block);
 
+// Bytes of freed large blocks that the default hooks keep for the next
+// large requests: held by the process, though by no block.
+size_t KMemoryKeptBytes();
+
 // Copy of a zero-terminated text in a KMalloc block (strlen + 1 bytes).
 // Null in gives null out; null also on exhaustion.
 char* KStrDup(const char* text);

@@ -81,6 +81,11 @@ public:
         mSlabs[mCount++] = slab;
         return true;
     }
+    int Count()
+    {
+        const std::lock_guard<std::mutex> lock(mMutex);
+        return mCount;
+    }
 
 private:
     std::mutex mMutex;
@@ -159,6 +164,11 @@ void* KRudCreationOrderSlabs::Allocate(size_t size)
     ++mFilling->mLive;
     KSetMemoryPoisoned(slot, size, false);
     return slot;
+}
+
+size_t KRudCreationOrderSlabs::SpareBytes()
+{
+    return size_t(Spares().Count()) * kSlabBytes;
 }
 
 void KRudCreationOrderSlabs::Release(void* slot)

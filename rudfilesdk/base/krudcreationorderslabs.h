@@ -56,6 +56,9 @@ public:
     // Gives back a slot that Allocate of any KRudCreationOrderSlabs
     // returned.
     static void Release(void* slot);
+    // Bytes of emptied slabs kept for the next new slabs: held by the
+    // process, though by no object.
+    static size_t SpareBytes();
 
     // The size of the slots of objects of objectBytes. Rounding to a whole
     // cache line would cost a page or a null of a large scene a sixth of

@@ -124,6 +124,20 @@ TEST(KMemoryTest, FreedLargeBlocksReadAsFreed) {
 #endif
 }
 
+TEST(KMemoryTest, FreedLargeBlocksCountAsKeptUntilTakenAgain) {
+    const size_t size = size_t(200) << 10;
+    void* block = KMalloc(size);
+    ASSERT_NE(block, nullptr);
+    const size_t kept = KMemoryKeptBytes();
+    KFree(block);
+    const size_t withBlock = KMemoryKeptBytes();
+    EXPECT_GE(withBlock, kept + size);
+    void* again = KMalloc(size);
+    ASSERT_NE(again, nullptr);
+    EXPECT_LT(KMemoryKeptBytes(), withBlock);
+    KFree(again);
+}
+
 TEST(KMemoryTest, StrDup) {
     Hooks hooks;
     EXPECT_EQ(KStrDup(nullptr), nullptr);

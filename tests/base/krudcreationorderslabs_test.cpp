@@ -69,11 +69,14 @@ TEST(CreationOrderSlabsTest, AnEmptiedSlabIsTakenAgainByTheNextNewSlab)
            std::ptrdiff_t(KRudCreationOrderSlabs::SlotBytes(kBytes)));
     void* const inSecondSlab = slots.back();
     slots.pop_back();
+    const size_t spare = KRudCreationOrderSlabs::SpareBytes();
     for (char* slot : slots)
         KRudCreationOrderSlabs::Release(slot);
+    EXPECT_GT(KRudCreationOrderSlabs::SpareBytes(), spare);
     KRudCreationOrderSlabs small(100);
     void* const again = small.Allocate(100);
     EXPECT_EQ(again, slots[0]);
+    EXPECT_EQ(KRudCreationOrderSlabs::SpareBytes(), spare);
     KRudCreationOrderSlabs::Release(again);
     KRudCreationOrderSlabs::Release(inSecondSlab);
 }
