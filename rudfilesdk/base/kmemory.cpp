@@ -9,6 +9,7 @@
 #include <mutex>
 #include <new>
 
+#include "rudfilesdk/base/kmemorypages.h"
 #include "rudfilesdk/base/kmemorypoison.h"
 
 namespace rudsdk_20102 {
@@ -37,16 +38,6 @@ void Advise(void* block, size_t size, int advice) {
     madvise(reinterpret_cast<void*>(begin), end - begin, advice);
 }
 
-// Whether the page in the middle of block is present. A block the runtime
-// hands out again from memory it freed has its pages, one it has just
-// mapped or added to its heap has none; the middle page tells them apart,
-// since the runtime writes its own headers at a block's ends.
-bool IsReused(void* block, size_t size) {
-    const uintptr_t middle = (reinterpret_cast<uintptr_t>(block) + size / 2) & ~(kPage - 1);
-    unsigned char present = 0;
-    return mincore(reinterpret_cast<void*>(middle), kPage, &present) == 0 && (present & 1);
-}
-
 // A fresh block, or one just moved, made ready to be filled. The advice is
 // only a request: where the system refuses it, pages come as they are
 // touched.
@@ -55,12 +46,9 @@ void* PrepareLargeBlock(void* block, size_t size) {
 #ifdef MADV_HUGEPAGE
     if (size >= kHugePageBlock) Advise(block, size, MADV_HUGEPAGE);
 #endif
-#ifdef MADV_POPULATE_WRITE
-    // Writes nothing: the contents, and the neighbours sharing the block's
-    // first and last pages, stay as they are. A reused block is left alone:
-    // asking again for pages it has costs a walk of all of them.
-    if (!IsReused(block, size)) Advise(block, size, MADV_POPULATE_WRITE);
-#endif
+    // A reused block is left alone: asking again for pages it has costs a
+    // walk of all of them.
+    if (!KArePagesPresent(block, size)) KMakePagesPresent(block, size);
     return block;
 }
 
@@ -212,6 +200,21 @@ KMemoryAllocator& ArrayAllocator() {
 }
 
 }  // namespace
+
+bool KArePagesPresent(const void* block, size_t size) {
+    const uintptr_t middle = (reinterpret_cast<uintptr_t>(block) + size / 2) & ~(kPage - 1);
+    unsigned char present = 0;
+    return mincore(reinterpret_cast<void*>(middle), kPage, &present) == 0 && (present & 1);
+}
+
+void KMakePagesPresent(void* block, size_t size) {
+#ifdef MADV_POPULATE_WRITE
+    Advise(block, size, MADV_POPULATE_WRITE);
+#else
+    (void)block;
+    (void)size;
+#endif
+}
 
 KMemoryHooks KSetMemoryHooks(const KMemoryHooks& hooks) {
     const KMemoryHooks previous = sHooks;

@@ -6,6 +6,7 @@
 #include <new>
 #include <thread>
 
+#include "rudfilesdk/base/kmemorypages.h"
 #include "rudfilesdk/base/kmemorypoison.h"
 
 namespace rudsdk_20102 {
@@ -156,9 +157,15 @@ void* KRudCreationOrderSlabs::Allocate(size_t size)
         throw std::bad_alloc();
     const std::lock_guard<Lock> lock(mLock);
     if (!mFilling || mFilled == mSlotsPerSlab) {
-        // A full slab is deleted by the release of its last slot.
+        // A full slab is deleted by the release of its last slot. Objects
+        // that filled a slab are being made in bulk (a large scene read or
+        // built): the next slab will fill too, and when it is fresh memory
+        // its pages are asked for at once rather than faulted in one by one.
+        const bool bulk = mFilling != nullptr;
         mFilling = NewSlab();
         mFilled = 0;
+        if (bulk && !KArePagesPresent(mFilling, kSlabBytes))
+            KMakePagesPresent(mFilling, kSlabBytes);
     }
     char* slot = mFilling->Slot(mFilled++);
     ++mFilling->mLive;

@@ -75,14 +75,18 @@ void KRudRenamingStrategy::SetPrefixLeadingDigit(bool prefix) { mPrefixLeadingDi
 
 bool KRudRenamingStrategy::EncodeName(KName& name)
 {
-    KString text = name.GetCurrentName();
-    if (mInNameSpaceSymbol != mOutNameSpaceSymbol)
-        text = ReplaceAll(text, mInNameSpaceSymbol, mOutNameSpaceSymbol);
-    if (mReplaceNonAlphaNum)
-        ReplaceNonAlphaNum(text, "_", true);
-    if (mPrefixLeadingDigit && !text.IsEmpty() && text[0] >= '0' && text[0] <= '9')
-        text = KString("_") + text;
-    name.SetCurrentName(text.Buffer());
+    // Most names are kept as they are: only one that changes is copied.
+    if (NeedsCleaning(name.GetCurrentName())) {
+        KString text = name.GetCurrentName();
+        if (mInNameSpaceSymbol != mOutNameSpaceSymbol)
+            text = ReplaceAll(text, mInNameSpaceSymbol, mOutNameSpaceSymbol);
+        if (mReplaceNonAlphaNum)
+            ReplaceNonAlphaNum(text, "_", true);
+        if (mPrefixLeadingDigit && !text.IsEmpty() && text[0] >= '0' && text[0] <= '9')
+            text = KString("_") + text;
+        name.SetCurrentName(text.Buffer());
+    }
+    const KString& text = name.GetCurrentName();
 
     bool renamed = false;
     // Only exact clashes number the name after the record they meet; a
@@ -97,6 +101,20 @@ bool KRudRenamingStrategy::EncodeName(KName& name)
     }
     const bool numbered = FinishEncodedName(mClashTable, name, exact, OutSymbol());
     return numbered || renamed;
+}
+
+bool KRudRenamingStrategy::NeedsCleaning(const KString& name) const
+{
+    if (mInNameSpaceSymbol != mOutNameSpaceSymbol && !mInNameSpaceSymbol.IsEmpty() &&
+        name.Find(mInNameSpaceSymbol.Buffer()) >= 0)
+        return true;
+    if (mPrefixLeadingDigit && !name.IsEmpty() && name[0] >= '0' && name[0] <= '9')
+        return true;
+    for (int i = 0; mReplaceNonAlphaNum && i < name.GetLen(); ++i) {
+        if (!IsAsciiLetterOrDigit(static_cast<unsigned char>(name[i])) && name[i] != OutSymbol())
+            return true;
+    }
+    return false;
 }
 
 bool KRudRenamingStrategy::DecodeName(KName& name)

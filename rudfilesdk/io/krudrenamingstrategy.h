@@ -80,6 +80,10 @@ public:
 
 private:
     char OutSymbol() const { return mOutNameSpaceSymbol.CharAt(0); }
+    // Whether encoding changes the name before any clash is looked at: a
+    // name-space symbol to replace, a character to replace or a leading
+    // digit to prefix.
+    bool NeedsCleaning(const KString& name) const;
     // The name's text before its last symbol, the whole name without one.
     KString NameSpaceOfRenamedNode(const KString& name) const;
     void SetNodeName(KRudNode* node, const KString& name) const;

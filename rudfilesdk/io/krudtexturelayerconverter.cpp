@@ -6,7 +6,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "rudfilesdk/io/krudscenemembers.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudgeometry.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
@@ -304,17 +303,15 @@ bool HasTextures(const KRudGeometry* geometry)
     return false;
 }
 
-// The scene's nodes, taken in one walk over its members rather than by a
-// class query per index; the conversions add materials and textures, never
-// nodes, so the list stays valid while they run.
+// The scene's nodes, taken from the view of them a reader made, else in one
+// walk over its members, rather than by a class query per index; the
+// conversions add materials and textures, never nodes, so the list stays
+// valid while they run.
 std::vector<KRudNode*> SceneNodes(const KRudScene& scene)
 {
     std::vector<KRudNode*> nodes;
-    KRudForEachSceneMember(scene, [&nodes](KRudObject& member) {
-        KRudNode* node = KRudCast<KRudNode>(&member);
-        if (node && node->IsRuntime(KRudObject::ClassId))
-            nodes.push_back(node);
-    });
+    KRudForEachSourceObjectOfViewed<KRudNode>(scene.GetRootProperty(),
+                                              [&nodes](KRudNode& node) { nodes.push_back(&node); });
     return nodes;
 }
 

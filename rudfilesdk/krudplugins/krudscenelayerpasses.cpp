@@ -141,12 +141,12 @@ void ConnectElement(KRudLayerElementTemplate<T*>& element, KRudNode& node)
 }
 
 // Runs visit(geometry) on every geometry member of the scene, in member
-// order: a walk of the members, where a class query would first make and
-// keep a view of the geometries on the scene.
+// order: through the view of them a reader made, else a walk of the
+// members, where a class query would first make and keep such a view.
 template <class Visit>
 void ForEachGeometry(const KRudScene& scene, Visit visit)
 {
-    KRudForEachSourceObjectOf<KRudGeometry>(scene.GetRootProperty(), visit);
+    KRudForEachSourceObjectOfViewed<KRudGeometry>(scene.GetRootProperty(), visit);
 }
 
 // Runs visit(element, node) on every T element of the channels of every

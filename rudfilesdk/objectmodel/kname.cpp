@@ -60,7 +60,7 @@ void KName::SetCurrentName(const char* name)
     // Copied before the record may be made: name may be the initial name's text.
     KString current(name ? name : "");
     More& more = MakeMore();
-    more.mCurrentName = current;
+    more.mCurrentName.Swap(current);
     more.mRenamed = true;
 }
 

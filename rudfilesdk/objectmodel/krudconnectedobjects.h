@@ -15,6 +15,7 @@
 #include "rudfilesdk/objectmodel/krudpropertyhandle.h"
 #include "rudfilesdk/objectmodel/krudpropertyowner.h"
 #include "rudfilesdk/objectmodel/krudpropertypage.h"
+#include "rudfilesdk/objectmodel/krudquery.h"
 
 namespace rudsdk_20102 {
 
@@ -71,6 +72,33 @@ void KRudForEachSourceObjectOf(const KRudPropertyHandle& property, Visit&& visit
         if (T* typed = KRudCast<T>(object))
             visit(*typed);
     });
+}
+
+// The same walk through the view that a class query of T keeps on
+// property, when one was made before (readers make those of the member
+// classes on the documents they fill); nothing is made. The view lists the
+// Ts alone, in the same order: a pass for the few Ts of a long list (a
+// scene's geometries among its nodes and nulls) reads no other end. visit
+// may connect, not disconnect.
+template <class T, class Visit>
+void KRudForEachSourceObjectOfViewed(const KRudPropertyHandle& property, Visit&& visit)
+{
+    const KRudConnectionPoint* point = KRudConnectionPointOf(property);
+    const KRudQueryRef query =
+        point && point->GetViewCount() > 0 ? KRudQueryClassId::Make(T::ClassId) : KRudQueryRef();
+    if (!query.Get() || !point->FindView(query->GetFilter())) {
+        KRudForEachSourceObjectOf<T>(property, visit);
+        return;
+    }
+    for (int index = 0;; ++index) {
+        // Found afresh at every step, as the plain walk reads its list.
+        point = KRudConnectionPointOf(property);
+        const KRudConnectionPoint* view = point ? point->FindView(query->GetFilter()) : nullptr;
+        if (!view || index >= view->GetSrcCount())
+            return;
+        if (T* typed = KRudCast<T>(KRudObjectAtRoot(view->GetSrc(index))))
+            visit(*typed);
+    }
 }
 
 // True when a source of property is a T, as KRudCast<T> takes it: a walk

@@ -165,6 +165,9 @@ public:
     // every equal filter; this point itself for a null filter; null when a
     // new view cannot be filed for lack of memory.
     KRudConnectionPoint* GetSubConnectionPoint(KRudConnectionPointFilter* filter);
+    // The view of this point for filter or an equal one when it was made
+    // before, else null: nothing is made.
+    KRudConnectionPoint* FindView(const KRudConnectionPointFilter* filter) const;
     // The views of those filters that have none yet, as GetSubConnectionPoint
     // makes them, filled in one walk over the entries: an entry is reached
     // once for all of them. False when one cannot be filed for lack of
@@ -282,7 +285,6 @@ private:
     // lack of memory (it takes no more).
     static void FillViews(const KRudConnectionPoint& parent, KRudConnectionPoint* const* views,
                           bool* failed, int count);
-    KRudConnectionPoint* FindView(const KRudConnectionPointFilter* filter) const;
     void ClearEntries();
     void DestroyViews();
     // Disconnect of two main points past the acceptance tests; LeaveAll

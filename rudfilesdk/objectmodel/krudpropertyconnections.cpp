@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "rudfilesdk/base/kstring.h"
+#include "rudfilesdk/objectmodel/krudconnectedobjects.h"
 #include "rudfilesdk/objectmodel/krudconnectevent.h"
 #include "rudfilesdk/objectmodel/krudobject.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"
@@ -275,6 +276,12 @@ KRudObject* KRudProperty::GetSrcObjectOfClass(const KRudClassId& classId, int in
 
 bool KRudProperty::DisconnectAllSrcObjectOfClass(const KRudClassId& classId)
 {
+    // Most properties asked hold no source of the class: a walk of their
+    // few sources tells so without the query's view, which stays on the
+    // property.
+    KRudObject* found = nullptr;
+    if (KRudWalkObjectsOfClass<true>(KRudConnectionPointOf(GetHandle()), classId, -1, found) == 0)
+        return true;
     KRudQueryRef query = KRudQueryClassId::Make(classId);
     return DisconnectAllSrcPropertyFiltered(*query);
 }

@@ -9,7 +9,10 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtexture.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/krudnull.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/objectmodel/krudconnectedobjects.h"
+#include "rudfilesdk/objectmodel/krudquery.h"
 #include "tests/krudplugins/krudgeometrytestsupport.h"
 
 using namespace rudsdk_20102;
@@ -204,6 +207,51 @@ TEST_F(ScenePassesTest, TextureIndicesPointIntoTheDirectArrayAndOnlyChannelThirt
     ASSERT_EQ(specular->GetDirectArray().GetCount(), 1);
     EXPECT_EQ(specular->GetDirectArray().GetAt(0), a);
     EXPECT_EQ(Indices(*specular), (Ints{0, -1, 0}));
+}
+
+// The passes reach a scene's geometries through the view of them a reader
+// makes, else by a walk of the members: the same objects in the same order
+// either way (a geometry that joins during the walk included), and the
+// walk makes no view.
+TEST_F(ScenePassesTest, AWalkThroughTheClassViewVisitsWhatThePlainWalkVisits)
+{
+    for (int i = 0; i < 4; ++i) {
+        KRudNode* node = KRudNode::CreateInScene(mScene, ("node" + std::to_string(i)).c_str());
+        node->SetNodeAttribute(KRudNull::Create(mManager, ""));
+        if (i % 2 == 0) SceneMesh(("mesh" + std::to_string(i)).c_str(), i == 0);
+    }
+    const KRudPropertyHandle& members = mScene->GetRootProperty();
+    // Each walk lists what it visits before the geometry that a visit of
+    // the first one makes join, which must come last.
+    auto walk = [&](bool viewed) {
+        std::vector<KRudGeometry*> visited;
+        KRudMesh* late = nullptr;
+        auto visit = [&](KRudGeometry& geometry) {
+            visited.push_back(&geometry);
+            if (visited.size() == 1) {
+                late = Mesh("late");
+                EXPECT_TRUE(mScene->AddMember(late));
+            }
+        };
+        if (viewed)
+            KRudForEachSourceObjectOfViewed<KRudGeometry>(members, visit);
+        else
+            KRudForEachSourceObjectOf<KRudGeometry>(members, visit);
+        EXPECT_EQ(visited.back(), late);
+        visited.pop_back();
+        late->Destroy();
+        return visited;
+    };
+    const KRudConnectionPoint* point = KRudConnectionPointOf(members);
+    ASSERT_NE(point, nullptr);
+    const int views = point->GetViewCount();
+    const std::vector<KRudGeometry*> plain = walk(false);
+    ASSERT_EQ(plain.size(), 2u);
+    EXPECT_EQ(walk(true), plain);
+    EXPECT_EQ(point->GetViewCount(), views);
+    const KRudClassId classes[] = {KRudNode::ClassId, KRudGeometry::ClassId};
+    KRudQueryClassId::MakeViews(members, classes, 2);
+    EXPECT_EQ(walk(true), plain);
 }
 
 // ---------------------------------------------------------------- the demo's walk

@@ -9,6 +9,7 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudshape.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/objectmodel/krudconnectedobjects.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"
 
@@ -200,9 +201,12 @@ int KRudGeometry::AddDeformer(KRudDeformer* deformer)
     return KRudProperty(GetRootProperty()).ConnectSrcObject(deformer) ? count : -1;
 }
 
+// A geometry's few sources are walked: a class query would make and keep a
+// view of its deformers on every geometry asked, as copies and moves of
+// meshes ask.
 int KRudGeometry::GetDeformerCount() const
 {
-    return KRudProperty(GetRootProperty()).GetSrcObjectCountOfClass(KRudDeformer::ClassId);
+    return KRudSrcObjectCountOfClass(GetRootProperty(), KRudDeformer::ClassId);
 }
 
 KRudDeformer* KRudGeometry::GetDeformer(int index) const
@@ -211,8 +215,7 @@ KRudDeformer* KRudGeometry::GetDeformer(int index) const
         mError.SetLastErrorID(eINDEX_OUT_OF_RANGE);
         return nullptr;
     }
-    return KRudCast<KRudDeformer>(
-        KRudProperty(GetRootProperty()).GetSrcObjectOfClass(KRudDeformer::ClassId, index));
+    return KRudCast<KRudDeformer>(KRudSrcObjectOfClass(GetRootProperty(), KRudDeformer::ClassId, index));
 }
 
 int KRudGeometry::GetDeformerCountOfType(int type) const

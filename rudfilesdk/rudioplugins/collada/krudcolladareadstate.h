@@ -131,6 +131,10 @@ struct KRudColladaReadState {
     // the document has controllers, which may use the mesh after it.
     KTextHashTable<int> mInstancesLeft;
     bool mHasControllers = false;
+    // Whether the document may hold animations: without any, nothing asks
+    // what the nodes' sids drive or which node instances an element, and
+    // neither is filed. A node read outside a Read files them.
+    bool mHasAnimations = true;
     // Image id -> a texture holding its file names, which the textures of
     // effects copy.
     KTextHashTable<KRudTexture*> mImages;
@@ -157,7 +161,8 @@ struct KRudColladaReadState {
     // made only for a node that takes them unbound.
     std::vector<KRudColladaPlaceholder> mPlaceholders;
     // "<node name>/<sid>" -> what the transform element of that sid drives,
-    // in document order; the keys are put together in one buffer.
+    // in document order, filed while the document may hold animations; the
+    // keys are put together in one buffer.
     KTextHashTable<std::vector<KRudColladaSidTarget>> mSidTargets;
     std::string mSidKey;
     // Controller id -> its record. The records' clusters and bind poses go
@@ -172,7 +177,8 @@ struct KRudColladaReadState {
     KArrayTemplate<KRudNode*> mLinkPlaceholders;
     // Morph weights source id -> the shapes it animates.
     KTextHashTable<std::vector<KRudColladaMorphChannel>> mMorphChannels;
-    // Id of what a node instances -> the first node that instances it.
+    // Id of what a node instances -> the first node that instances it,
+    // filed while the document may hold animations.
     KTextHashTable<KString> mInstancingNodes;
     // The span of the animation read, once a key was read.
     bool mAnimationRead = false;

@@ -105,7 +105,8 @@ public:
     bool ReadNode(_xmlNode* element, KRudNode& node, const KString& id);
     // The node's transform elements: default translation, rotation and
     // scaling, pivots, offsets, pre- and post-rotation and the rotation
-    // order; sids are filed with what they drive.
+    // order; sids are filed with what they drive, unless the document read
+    // has no animation library.
     bool ReadNodeTransforms(_xmlNode* element, KRudNode& node);
     // The angles of a "rotate" (axis x, y, z and degrees): about a principal
     // axis, that axis's angle in angles is replaced and axis is 0, 1 or 2;
@@ -275,7 +276,8 @@ private:
     void Error(const KString& text);
     // Warns unless name was reported already; name is then reported.
     void WarnOnce(const char* name, const KString& text);
-    // Counts the instances of each geometry in the visual scenes.
+    // Counts the instances of each geometry in the visual scenes, and notes
+    // whether the document has controllers and animation libraries.
     void CountGeometryInstances(_xmlNode* root);
     // The instance element of a node: the attribute, then the materials.
     bool ReadInstance(_xmlNode* instance, KRudNode& node);
@@ -286,7 +288,7 @@ private:
     void ReportMissingMaterial(const KString& symbol, const KRudNode& node);
     // The index of the material symbol in the mesh's list, added unbound
     // when new.
-    int MaterialIndex(const KRudMesh& mesh, const KString& symbol);
+    int MaterialIndex(const KRudMesh& mesh, const char* symbol);
     // The placeholder material of the symbol's entry, made when first
     // asked for; null when none can be made.
     KRudSurfaceMaterial* Placeholder(int placeholder);

@@ -26,16 +26,17 @@ using ColladaXml::Element;
 using ColladaXml::IsNamed;
 
 // The id a "source" attribute refers to: its text after the '#'.
-const char* ReferencedId(const KString& reference)
+const char* ReferencedId(const char* reference)
 {
-    return reference.GetLen() > 0 ? reference.Buffer() + 1 : "";
+    return *reference != '\0' ? reference + 1 : "";
 }
 
 }  // namespace
 
 bool KRudReaderCollada::ReadGeometryElement(Element* geometry)
 {
-    const KString id = ColladaXml::GetAttribute(geometry, "id");
+    const ColladaText idText(ColladaXml::FindAttribute(geometry, "id"));
+    const char* id = idText.Begin();
     bool meshRead = false;
     for (Element* child = ColladaXml::FirstChild(geometry); child;
          child = ColladaXml::NextSibling(child)) {
@@ -55,7 +56,7 @@ bool KRudReaderCollada::ReadGeometryElement(Element* geometry)
         }
         if (!ReadMeshElement(child, *mesh))
             return false;
-        mRead->mGeometries.Insert(id.Buffer(), mesh);
+        mRead->mGeometries.Insert(id, mesh);
         meshRead = true;
     }
     if (!meshRead) {
@@ -101,7 +102,8 @@ bool KRudReaderCollada::ReadVerticesElement(Element* element, KRudMesh& mesh)
         const bool position = std::strcmp(semantic, "POSITION") == 0;
         const bool normal = std::strcmp(semantic, "NORMAL") == 0;
         if (position || normal || std::strcmp(semantic, "COLOR") == 0) {
-            const KString source = ColladaXml::GetAttribute(input, "source");
+            const ColladaText sourceText(ColladaXml::FindAttribute(input, "source"));
+            const char* source = sourceText.Begin();
             Element* sourceElement = ColladaXml::FindChildById(element, ReferencedId(source));
             if (!sourceElement) {
                 Error(KString("source ") + source + " not source in vertices input");
@@ -167,19 +169,19 @@ bool KRudReaderCollada::ReadPrimitiveGroups(Element* element, KRudMesh& mesh)
             materials->SetMappingMode(KRudLayerElement::eALL_SAME);
             materials->GetIndexArray().Add(0);
         }
-        const KString symbol = ColladaXml::GetAttribute(group, "material");
-        if (!polygons.Read(group, symbol.IsEmpty() ? -1 : MaterialIndex(mesh, symbol)))
+        const ColladaText symbol(ColladaXml::FindAttribute(group, "material"));
+        if (!polygons.Read(group, *symbol.Begin() == '\0' ? -1 : MaterialIndex(mesh, symbol.Begin())))
             return false;
     }
     polygons.Finish();
     return true;
 }
 
-int KRudReaderCollada::MaterialIndex(const KRudMesh& mesh, const KString& symbol)
+int KRudReaderCollada::MaterialIndex(const KRudMesh& mesh, const char* symbol)
 {
     std::vector<KRudColladaMeshMaterial>& list = mRead->mMeshMaterials[&mesh];
     for (size_t i = 0; i < list.size(); ++i) {
-        if (symbol == mRead->mPlaceholders[static_cast<size_t>(list[i].mPlaceholder)].mSymbol)
+        if (std::strcmp(symbol, mRead->mPlaceholders[static_cast<size_t>(list[i].mPlaceholder)].mSymbol.Buffer()) == 0)
             return static_cast<int>(i);
     }
     list.push_back({nullptr, static_cast<int>(mRead->mPlaceholders.size())});

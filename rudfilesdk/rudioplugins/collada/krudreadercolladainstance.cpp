@@ -41,6 +41,13 @@ constexpr int kMissingMaterialEntry = 7;
 // The shading mode of a node that instances a mesh.
 constexpr int kMeshShadingMode = 5;
 
+// The part of a url after its first '#': the id it names; "" without one.
+const char* UrlFragment(const char* url)
+{
+    const char* hash = std::strchr(url, '#');
+    return hash ? hash + 1 : "";
+}
+
 bool IsInstance(const Element* element)
 {
     return ColladaXml::IsNamedAnyOf(element, {"instance_geometry", "instance"});
@@ -55,11 +62,12 @@ void CountInstances(const Element* element, KTextHashTable<int>& counts)
             CountInstances(child, counts);
             continue;
         }
-        const KString id = ColladaXml::GetUrl(child).mFragment;
-        if (int* count = counts.Find(id.Buffer()))
+        const ColladaText url(ColladaXml::FindAttribute(child, "url"));
+        const char* id = UrlFragment(url.Begin());
+        if (int* count = counts.Find(id))
             ++*count;
         else
-            counts.Insert(id.Buffer(), 1);
+            counts.Insert(id, 1);
     }
 }
 
@@ -67,26 +75,30 @@ void CountInstances(const Element* element, KTextHashTable<int>& counts)
 
 void KRudReaderCollada::CountGeometryInstances(Element* root)
 {
+    mRead->mHasAnimations = false;
     for (Element* child = ColladaXml::FirstChild(root); child;
          child = ColladaXml::NextSibling(child)) {
-        if (IsNamed(child, "library_controllers") ||
-            ColladaXml::GetAttribute(child, "type") == "CONTROLLER")
+        const ColladaText type(ColladaXml::FindAttribute(child, "type"));
+        if (IsNamed(child, "library_controllers") || std::strcmp(type.Begin(), "CONTROLLER") == 0)
             mRead->mHasControllers = true;
         else if (IsNamed(child, "library_visual_scenes"))
             CountInstances(child, mRead->mInstancesLeft);
+        if (IsNamed(child, "library_animations") || std::strcmp(type.Begin(), "ANIMATION") == 0)
+            mRead->mHasAnimations = true;
     }
 }
 
 bool KRudReaderCollada::ReadInstance(Element* instance, KRudNode& node)
 {
-    const ColladaXml::Url url = ColladaXml::GetUrl(instance);
+    const ColladaText url(ColladaXml::FindAttribute(instance, "url"));
+    const char* id = UrlFragment(url.Begin());
     // The animations of what the node instances find it by that id.
-    mRead->mInstancingNodes.Insert(url.mFragment.Buffer(), node.GetName());
-    KRudNodeAttribute** attribute = mRead->mGeometries.Find(url.mFragment.Buffer());
-    KRudColladaController* const* controller =
-        attribute ? nullptr : mRead->mControllers.Find(url.mFragment.Buffer());
+    if (mRead->mHasAnimations)
+        mRead->mInstancingNodes.Insert(id, node.GetName());
+    KRudNodeAttribute** attribute = mRead->mGeometries.Find(id);
+    KRudColladaController* const* controller = attribute ? nullptr : mRead->mControllers.Find(id);
     if (!attribute && !controller) {
-        Error(KString("Library not found: ") + url.mUrl);
+        Error(KString("Library not found: ") + url.Begin());
         return false;
     }
     if (controller) {
@@ -99,8 +111,7 @@ bool KRudReaderCollada::ReadInstance(Element* instance, KRudNode& node)
                  "one get no light.");
         return true;
     } else {
-        int* left =
-            IsInstance(instance) ? mRead->mInstancesLeft.Find(url.mFragment.Buffer()) : nullptr;
+        int* left = IsInstance(instance) ? mRead->mInstancesLeft.Find(id) : nullptr;
         const bool last = left && --*left == 0 && !mRead->mHasControllers;
         if (last && (*attribute)->GetAttributeType() == KRudNodeAttribute::eMESH) {
             // No node will instance the mesh after this one: it takes the mesh.

@@ -117,6 +117,11 @@ bool KRudReaderCollada::ReadNodeTransforms(Element* element, KRudNode& node)
          child = ColladaXml::NextSibling(child)) {
         const ColladaText sidText(ColladaXml::FindAttribute(child, "sid"));
         const char* sid = sidText.Begin();
+        // Only animations ask what the sids drive.
+        const auto fileSid = [&](const char* kind, std::initializer_list<int> components) {
+            if (mRead->mHasAnimations)
+                AddSidTargets(node.GetName(), sid, kind, components);
+        };
         if (IsNamed(child, "perspective")) {
             Warn("<perspective> is not supported.");
         } else if (IsNamed(child, "matrix")) {
@@ -127,7 +132,7 @@ bool KRudReaderCollada::ReadNodeTransforms(Element* element, KRudNode& node)
             SetNodeTransformFromMatrix(node, matrix);
             node.SetRotationActive(true);
             // Its animations give whole matrices.
-            AddSidTargets(node.GetName(), sid, "matrix", {0});
+            fileSid("matrix", {0});
         } else if (IsNamed(child, "rotate")) {
             int axis = -1;
             if (IsAnyOf(sid, {"jointOrientX", "jointOrientY", "jointOrientZ"})) {
@@ -141,12 +146,12 @@ bool KRudReaderCollada::ReadNodeTransforms(Element* element, KRudNode& node)
                 node.SetDefaultRotation(node.GetDefaultRotation() + angles);
                 if (axis >= 0)
                     axisPositions[axis] = axisRotations++;
-                AddSidTargets(node.GetName(), sid, "rotate", {axis});
+                fileSid("rotate", {axis});
             }
             node.SetRotationActive(true);
         } else if (IsNamed(child, "scale")) {
             node.SetDefaultScaling(ReadVector(child));
-            AddSidTargets(node.GetName(), sid, "scale", {0, 1, 2});
+            fileSid("scale", {0, 1, 2});
         } else if (IsNamed(child, "skew")) {
             WarnOnce("skew", "transform is not supported by RUD: skew");
         } else if (IsNamed(child, "translate")) {
@@ -164,7 +169,7 @@ bool KRudReaderCollada::ReadNodeTransforms(Element* element, KRudNode& node)
             } else if (!IsAnyOf(sid, {"rotatePivotInverse", "scalePivotInverse"})) {
                 // The inverse pivots are undone by the node's pivot model.
                 node.SetDefaultTranslation(origin + vector);
-                AddSidTargets(node.GetName(), sid, "translate", {0, 1, 2});
+                fileSid("translate", {0, 1, 2});
             }
         } else if (IsNamed(child, "extra")) {
             WarnOnce("extra", "Extra node is not supported in node");
