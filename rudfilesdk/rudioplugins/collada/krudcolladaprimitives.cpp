@@ -32,11 +32,39 @@ KString Text(long long value)
     return KString(std::to_string(value).c_str());
 }
 
+// The items an array of count items holds room for when Append grew it:
+// the count itself while it is below a batch, else the next power of two.
+// The elements of a large mesh grow a batch at a time, and a large block is
+// copied whole whenever it grows: grown to exactly the count, a mesh of
+// millions of corners would be copied once a batch.
+long long RoomFor(long long count)
+{
+    if (count <= ColladaPrimitiveGroups::kBatchCorners)
+        return count;
+    long long room = ColladaPrimitiveGroups::kBatchCorners;
+    while (room < count)
+        room *= 2;
+    return room <= INT_MAX ? room : count;
+}
+
+// The room Append made ahead in array, given back once the mesh is read.
+template <typename T>
+void GiveBackRoom(KRudLayerElementArrayTemplate<T>& array)
+{
+    const int count = array.GetCount();
+    if (count > ColladaPrimitiveGroups::kBatchCorners)
+        array.Resize(count);
+}
+
 // Appends added zero items to array, then fill(first new item) fills them.
+// Room is made ahead (RoomFor), the count then lowered to the items held.
 template <typename T, typename Fill>
 void Append(KRudLayerElementArrayTemplate<T>& array, int added, Fill fill)
 {
     const int count = array.GetCount();
+    const long long room = RoomFor(static_cast<long long>(count) + added);
+    if (room > RoomFor(count) && room > count + added)
+        array.SetCount(static_cast<int>(room));
     array.SetCount(count + added);
     T* block = array.GetLocked(KRudLayerElementArray::eLOCK_READ_WRITE);
     if (!block)
@@ -488,6 +516,17 @@ void ColladaPrimitiveGroups::Finish()
             continue;
         Fill(*output, corners);
         gaps = gaps || !output->mGaps.empty();
+    }
+    for (const std::unique_ptr<Output>& output : mOutputs) {
+        if (output->mNormals) {
+            GiveBackRoom(output->mNormals->GetDirectArray());
+        } else if (output->HasElement()) {
+            GiveBackRoom(IndicesOf(*output));
+            if (output->mColors)
+                GiveBackRoom(output->mColors->GetDirectArray());
+            else
+                GiveBackRoom(output->mUVs->GetDirectArray());
+        }
     }
     if (mOutputs.front()->mGroup < 0)
         mMesh.ComputeVertexNormals(false);

@@ -91,7 +91,8 @@ public:
     // (a Collada 1.3 "library"). Libraries the reader does not support are
     // reported once each; an unknown one fails.
     bool ReadLibrary(KRudScene& scene, _xmlNode* library);
-    // Merges each visual scene the "scene" element instances into scene.
+    // Merges each visual scene the "scene" element instances into scene;
+    // the controllers' records then go.
     bool ReadSceneElement(KRudScene& scene, _xmlNode* element);
     // A new scene holding the visual scene's nodes (each named with its
     // element's id), filed under the visual scene's id.

@@ -169,6 +169,10 @@ bool KRudReaderCollada::ReadSceneElement(KRudScene& scene, Element* element)
             return false;
         }
     }
+    // Every node that instances a controller is read and merged: the
+    // records' clusters and poses go before the animations add their keys,
+    // so that a skinned character never holds them beside its copies.
+    DiscardControllers();
     return true;
 }
 
