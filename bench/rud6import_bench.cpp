@@ -83,6 +83,24 @@
 // 1,663 -> 1,558, made in code 1,828 -> 1,734; under callgrind one
 // 10,000-node import 378 M -> 383 M instructions (a view's filter is one
 // load further away), the walk 192 M. Times at that load tell nothing.
+// Then the passes after a read reached the scene's geometries and nodes
+// through the class views the reader makes instead of walking every member
+// (three walks of all nodes and nulls, about 5 ms of a 10,000-node import
+// with cold caches), and a class that filled a creation-order slab asks for
+// the pages of its next, fresh one in one call (100,000 nodes imported
+// three times: 82,700 -> 21,300 page faults). The build before and after,
+// run in turn at load 4.2 to 4.6: 10,000 nodes 3.00 and 3.07 x -> 2.99 and
+// 2.94 x (41.4 -> 38.8 ms); 100,000 nodes 3.19 and 3.81 x -> 3.29 and
+// 3.24 x (559 -> 471 ms); time a node at 100,000 against 10,000 nodes 1.21
+// and 1.35 -> 1.20 and 1.22; under callgrind one 10,000-node import 390 M
+// -> 380 M instructions, the walk 201 M. Bytes unchanged. The 10,000-node
+// figure counts low: each class's slab being filled when the scene before
+// was released starts over rather than becoming spare, so about 3 MB of
+// slabs the import fills were held before it (about 300 bytes a node at
+// 10,000 nodes, 30 at 100,000). A node at 100,000 nodes: slab slots about
+// 1,570 bytes (the node 784, 560 of them its property members, the null
+// 176, two pages 416, two connection records 192), the heap about 270
+// (the scene's lists and views, values, names).
 
 #include <malloc.h>
 #include <unistd.h>
