@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -586,8 +587,10 @@ void KRudTextureLayerConverter::SupplyMaterial(KRudNode* node, KRudGeometry* geo
         hasMaterialElement = geometry->GetLayer(l)->GetMaterials() != nullptr;
     if (hasMaterialElement && node->GetMaterialCount() > 0)
         return;
-    const KString name = KString(node->GetName()) + "Mat";
-    KRudSurfaceMaterial* material = KRudSurfacePhong::Create(mManager, name.Buffer());
+    // Short names (nearly all) are made without a heap block.
+    std::string name = node->GetName();
+    name += "Mat";
+    KRudSurfaceMaterial* material = KRudSurfacePhong::Create(mManager, name.c_str());
     KRudLayer* layer = geometry->GetLayer(0);
     if (!material || !layer)
         return;
