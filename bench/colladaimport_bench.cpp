@@ -30,18 +30,22 @@
 //   at most 2 x the clusters' and curves' own bytes held at the peak (the
 //   mesh's bytes are shown beside).
 //
-// Latest (Release, under a load of 4.2 to 5.1 from other helpers' builds and
-// benchmarks, before and after run alternately, twice each): the shaded
-// triangles ratio 2.67 and 2.94 before, 2.70 and 2.85 after, wall times
-// swinging by half between runs; counted instructions 2.18 G to 2.03 G
-// against a floor of 1.70 G (ratio 1.29 to 1.20), allocations 148 to 116
+// Latest (Release, before and after run alternately, twice each; "after"
+// also holds what other work landed meanwhile): under a load of 2.3 to 2.6
+// the shaded triangles ratio 2.97 and 3.11 before, 2.73 and 2.77 after,
+// the triangle meshes 2.30 and 2.22 before, 2.15 and 2.16 after, the mesh
+// 1.60 and 1.80 before, 1.31 and 1.35 after; under a load of 4.2 to 5.1 the
+// shaded triangles 2.67 and 2.94 before, 2.70 and 2.85 after, wall times
+// swinging by half between runs. Counted instructions 2.18 G to 2.02 G
+// against a floor of 1.70 G (ratio 1.29 to 1.19), allocations 148 to 107
 // a node (node sids filed only for documents with animations, attribute
 // and url texts read in place, unchanged names left uncopied by the
-// renaming, deformer and texture look-ups walked rather than queried).
-// The mesh ratio 2.59 and 1.21 before, 1.78 and 1.22 after: its element
-// arrays grew a batch at a time to exactly the corners read, and each
-// growth copied the whole block; they now grow by doubling, held bytes at
-// the peak 1.38 to 1.69 times the mesh's. The character's peak 2.03 to
+// renaming, property copies named without a copy, deformer and texture
+// look-ups walked rather than queried). The mesh (2.59 and 1.21 before,
+// 1.78 and 1.22 after at the higher load): its element arrays grew a batch
+// at a time to exactly the corners read, and each growth copied the whole
+// block; they now grow by doubling, held bytes at the peak 1.38 to 1.69
+// times the mesh's. The character's peak 2.03 to
 // 1.82 times its clusters' and curves' bytes, the controllers' records
 // going before the animations are read.
 // Earlier (Release, 8-core machine under a load of 6 to 9 from other
