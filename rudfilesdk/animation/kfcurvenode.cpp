@@ -5,6 +5,7 @@
 
 #include "rudfilesdk/animation/keulerunroll.h"
 #include "rudfilesdk/animation/kfcurve.h"
+#include "rudfilesdk/base/kmemory.h"
 #include "rudfilesdk/objectmodel/kdatatype.h"
 #include "rudfilesdk/objectmodel/krudlayoutstamp.h"
 
@@ -86,14 +87,31 @@ void CopyCurveColours(KFCurveNode& layer, const KFCurveNode& base)
 KFCurveNodeName& KFCurveNodeName::operator=(const char* text)
 {
     const size_t length = text ? std::strlen(text) : 0;
-    if (length < sizeof mShort) {
-        std::memmove(mShort, text ? text : "", length + 1);
-        mLong.Clear();
-    } else {
-        mLong = text;
-        mShort[0] = '\0';
+    char bytes[sizeof mBytes] = {};
+    if (length < sizeof mBytes) {
+        std::memcpy(bytes, text ? text : "", length);
+    } else if (char* copy = KStrDup(text)) {
+        // Copied before the old name goes: text may be this name's own.
+        std::memcpy(bytes, &copy, sizeof copy);
+        bytes[sizeof bytes - 1] = kLongMark;
     }
+    ReleaseLong();
+    std::memcpy(mBytes, bytes, sizeof mBytes);
     return *this;
+}
+
+const char* KFCurveNodeName::LongText() const
+{
+    const char* text;
+    std::memcpy(&text, mBytes, sizeof text);
+    return text;
+}
+
+void KFCurveNodeName::ReleaseLong()
+{
+    if (IsLong())
+        KFree(const_cast<char*>(LongText()));
+    mBytes[sizeof mBytes - 1] = '\0';
 }
 
 // ---------------------------------------------------------------- life
@@ -111,12 +129,12 @@ KFCurveNode::KFCurveNode(const char* name, const char* userName, const KDataType
 }
 
 KFCurveNode::KFCurveNode(const KFCurveNode& source)
-    : mQuaternionInterpolation(source.mQuaternionInterpolation),
-      mInfo(source.mInfo),
+    : mInfo(source.mInfo),
       mLayerBase(this),
       mRotationOrder(source.mRotationOrder),
-      mHasCandidates(source.mHasCandidates),
       mCandidateCount(source.mCandidateCount),
+      mHasCandidates(source.mHasCandidates),
+      mQuaternionInterpolation(source.mQuaternionInterpolation),
       mCandidateTime(source.mCandidateTime)
 {
     if (mInfo)

@@ -41,23 +41,33 @@ class KRud;
 
 // A name of a curve node, read up to its first zero byte: kept in place
 // when short, as nearly every channel's is ("T", "X", "Transform", a take's
-// name), else in a string of its own. Nodes are made by the dozen per
-// animated object: a heap block per name would double their cost.
+// name), else in a heap copy of its own. Nodes are made by the dozen per
+// animated object: a heap block per name would double their cost, and
+// every byte of a name is a byte each node's making and release touch.
 class KFCurveNodeName {
 public:
     KFCurveNodeName() = default;
     KFCurveNodeName(const KFCurveNodeName&) = delete;
     KFCurveNodeName& operator=(const KFCurveNodeName&) = delete;
+    ~KFCurveNodeName() { ReleaseLong(); }
     // Null reads as "".
     KFCurveNodeName& operator=(const char* text);
     KFCurveNodeName& operator=(const KString& text) { return *this = text.Buffer(); }
 
-    const char* Buffer() const { return mLong.IsEmpty() ? mShort : mLong.Buffer(); }
+    const char* Buffer() const { return IsLong() ? LongText() : mBytes; }
 
 private:
-    char mShort[16] = {};
-    KString mLong;  // empty unless the name is too long for mShort
+    // The last byte ends a name of 15 characters, so it is zero for every
+    // name kept in place; it is kLongMark when the first bytes hold the
+    // pointer to the heap copy.
+    static constexpr char kLongMark = 1;
+    bool IsLong() const { return mBytes[sizeof mBytes - 1] == kLongMark; }
+    const char* LongText() const;
+    void ReleaseLong();
+
+    char mBytes[16] = {};
 };
+static_assert(sizeof(KFCurveNodeName) == 16, "a name takes two words");
 
 // Name, user name and data type, shared by a node and its copies.
 struct KFCurveNodeInfo : KRudCreationOrderAllocated<KFCurveNodeInfo> {
@@ -311,21 +321,23 @@ private:
     void CombineLayer(double* values, int count, const double* layer) const;
     void StoreCandidates(const double* values, int count, KTime time);
 
-    bool mQuaternionInterpolation = false;
+    // Pointers first, then the small fields packed behind them: a node
+    // fills two cache lines, not three.
     KFCurveNodeInfo* mInfo = nullptr;
-    int mFlags = eDEFAULT_FLAG | eLAYERS;
-    int mReferenceCount = 0;  // nodes using this one as their time warp
     KArrayTemplate<KFCurveNode*> mChildren;
     KFCurve* mCurve = nullptr;
     KFCurveNode* mTimeWarp = nullptr;
     KFCurveNode* mNextLayer = nullptr;
     KFCurveNode* mLayerBase = nullptr;
     KFCurveNode* mParent = nullptr;
+    int mFlags = eDEFAULT_FLAG | eLAYERS;
+    int mReferenceCount = 0;  // nodes using this one as their time warp
     int mLayerType = eLAYER_NONE;
     int mLayerId = 0;
     int mRotationOrder = 0;
+    int8_t mCandidateCount = 0;  // at most kMaxCandidates
     bool mHasCandidates = false;
-    int mCandidateCount = 0;
+    bool mQuaternionInterpolation = false;
     KTime mCandidateTime{KTime::kInfinite};
     double mCandidates[kMaxCandidates] = {};
 };

@@ -154,10 +154,9 @@ KFCurveNode* KRudTakeNodeContainer::CreateCurveNode(const KRudProperty& property
 {
     KFCurveNode* first = nullptr;
     for (int i = 0; takeName && i < GetTakeNodeCount(); ++i) {
-        KRudTakeNode* takeNode = GetTakeNode(i);
-        if (std::strcmp(takeNode->GetName(), takeName) != 0)
+        if (std::strcmp(TakeNodeNameAt(i), takeName) != 0)
             continue;
-        KFCurveNode* channel = CreateCurveNodeInTakeNode(property, takeNode);
+        KFCurveNode* channel = CreateCurveNodeInTakeNode(property, GetTakeNode(i));
         if (!first)
             first = channel;
     }
@@ -217,7 +216,8 @@ KFCurveNode* KRudTakeNodeContainer::CreateCurveNodeInTakeNode(const KRudProperty
     if (!handled && !channel)
         channel = root->FindOrCreateChild(channelName, components == 0);
 
-    if (takeNode == GetDefaultTakeNode()) {
+    // A default take not made yet is not the take given.
+    if (takeNode == MadeTakeNode(0)) {
         if (components == 0) {
             AddCurveLink(property, 0, channel->GetCurve());
         } else {
@@ -260,21 +260,24 @@ bool KRudTakeNodeContainer::PropertyNotify(EPropertyNotifyType type, KRudPropert
         return true;
     // A default take not made yet holds its root alone: only an animatable
     // property of the root's name writes into it. The name rules out nearly
-    // every property, so it is looked at before the flags. The transform
-    // properties' one-letter channel names never name the root, so the
-    // property's own name decides.
+    // every property, so without another take it is looked at before the
+    // flags. The transform properties' one-letter channel names never name
+    // the root, so the property's own name decides.
     static_assert(std::char_traits<char>::length(KRudTakeNode::kRootName) > 1,
                   "a one-letter channel name would name the root");
-    if (mDefaultTakeDeferred &&
-        !NamesRoot(KRudPropertyNameText(*property), KRudTakeNode::kRootName))
+    const bool intoDeferred =
+        mDefaultTakeDeferred && NamesRoot(KRudPropertyNameText(*property), KRudTakeNode::kRootName);
+    if (mDefaultTakeDeferred && mTakeNodes.GetCount() == 0 && !intoDeferred)
         return true;
     if (!property->GetFlag(eFLAG_ANIMATABLE))
         return true;
-    MakeDeferredTakeNode();
-    SetTakeNodeDefaultsFromProperty(*property, mTakeNodes[mCurrentTakeNode]);
+    if (intoDeferred)
+        MakeDeferredTakeNode();
+    if (KRudTakeNode* current = MadeTakeNode(mCurrentTakeNode))
+        SetTakeNodeDefaultsFromProperty(*property, current);
     // Writing the defaults twice into one take changes nothing.
     if (mCurrentTakeNode != 0)
-        SetTakeNodeDefaultsFromProperty(*property, mTakeNodes[0]);
+        SetTakeNodeDefaultsFromProperty(*property, MadeTakeNode(0));
     return true;
 }
 
@@ -284,7 +287,8 @@ void KRudTakeNodeContainer::PropertyRemoved(KRudProperty* property)
         const KString name = property->GetName();
         // A default take not made yet has no channel.
         for (int i = 0; i < mTakeNodes.GetCount(); ++i) {
-            KFCurveNode* channel = mTakeNodes[i]->GetKFCurveNode()->FindRecursive(name.Buffer());
+            KFCurveNode* channel =
+                mTakeNodes[i] ? mTakeNodes[i]->GetKFCurveNode()->FindRecursive(name.Buffer()) : nullptr;
             KFCurveNode* parent = channel ? channel->GetParent() : nullptr;
             // The channel goes; its curves' destruction ends their links.
             if (parent)
@@ -302,7 +306,7 @@ KFCurveNode* KRudTakeNodeContainer::FindPropertyCurveNode(const KRudProperty& pr
     const char* channelName = PropertyNameToCurveNodeName(KRudPropertyNameText(property));
     // A default take not made yet has no channel.
     for (int i = 0; takeName && i < mTakeNodes.GetCount(); ++i) {
-        if (std::strcmp(mTakeNodes[i]->GetName(), takeName) != 0)
+        if (!mTakeNodes[i] || std::strcmp(mTakeNodes[i]->GetName(), takeName) != 0)
             continue;
         if (KFCurveNode* channel = mTakeNodes[i]->GetKFCurveNode()->FindRecursive(channelName))
             return channel;
@@ -314,9 +318,8 @@ KFCurveNode* KRudTakeNodeContainer::CreatePropertyCurveNode(const KRudProperty& 
                                                             const char* takeName)
 {
     bool known = false;
-    MakeDeferredTakeNode();
     for (int i = 0; takeName && i < GetTakeNodeCount() && !known; ++i)
-        known = std::strcmp(mTakeNodes[i]->GetName(), takeName) == 0;
+        known = std::strcmp(TakeNodeNameAt(i), takeName) == 0;
     if (!known) {
         if (!CreateTakeNode(takeName))
             return nullptr;

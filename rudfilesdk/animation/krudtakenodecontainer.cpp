@@ -51,10 +51,20 @@ void KRudTakeNodeContainer::CreateDefaultTakeNode()
 
 void KRudTakeNodeContainer::MakeDeferredTakeNode()
 {
-    if (mDefaultTakeDeferred) {
-        mTakeNodes.Add(new KRudTakeNode(kDefaultTakeName));
-        mDefaultTakeDeferred = false;
-    }
+    if (!mDefaultTakeDeferred)
+        return;
+    KRudTakeNode* made = new KRudTakeNode(kDefaultTakeName);
+    if (mTakeNodes.GetCount() == 0)
+        mTakeNodes.Add(made);
+    else
+        mTakeNodes[0] = made;
+    mDefaultTakeDeferred = false;
+}
+
+const char* KRudTakeNodeContainer::TakeNodeNameAt(int index) const
+{
+    const KRudTakeNode* takeNode = MadeTakeNode(index);
+    return takeNode ? takeNode->GetName() : kDefaultTakeName;
 }
 
 void KRudTakeNodeContainer::DestroyTakeNodes()
@@ -88,7 +98,8 @@ KRudTakeNode* KRudTakeNodeContainer::GetTakeNode(int index)
         ReportError("Take node does not exist");
         return nullptr;
     }
-    MakeDeferredTakeNode();
+    if (index == 0)
+        MakeDeferredTakeNode();
     return mTakeNodes[index];
 }
 
@@ -131,11 +142,10 @@ bool KRudTakeNodeContainer::SetCurrentTakeNodeByIndex(int index)
 bool KRudTakeNodeContainer::SetCurrentTakeNodeByName(const char* name)
 {
     KRudLayoutStamp::Advance();
-    // A default take not made yet is the only take: choosing it by name
-    // needs only its name, so it stays unmade.
+    // Choosing a default take not made yet by name needs only its name, so
+    // it stays unmade.
     for (int i = 0; name && i < GetTakeNodeCount(); ++i) {
-        const char* candidate = mDefaultTakeDeferred ? kDefaultTakeName : mTakeNodes[i]->GetName();
-        if (std::strcmp(candidate, name) == 0) {
+        if (std::strcmp(TakeNodeNameAt(i), name) == 0) {
             mCurrentTakeNode = i;
             return true;
         }
@@ -149,20 +159,23 @@ bool KRudTakeNodeContainer::SetCurrentTakeNodeByName(const char* name)
 
 KRudTakeNode* KRudTakeNodeContainer::CreateTakeNode(const char* name)
 {
-    MakeDeferredTakeNode();
     for (int i = 0; i < GetTakeNodeCount(); ++i) {
-        if (std::strcmp(mTakeNodes[i]->GetName(), name ? name : "") == 0) {
+        if (std::strcmp(TakeNodeNameAt(i), name ? name : "") == 0) {
             ReportError("Take node already exists");
             return nullptr;
         }
     }
-    // The first take is the default one; later ones start as its copy.
+    // The first take is the default one; later ones start as its copy,
+    // which for a default take not made yet (its root alone) is a new take:
+    // it stays unmade, null in its place.
     KRudTakeNode* takeNode;
-    if (GetTakeNodeCount() > 0) {
-        takeNode = new KRudTakeNode(*mTakeNodes[0]);
+    if (KRudTakeNode* defaultTake = MadeTakeNode(0)) {
+        takeNode = new KRudTakeNode(*defaultTake);
         takeNode->SetName(name);
     } else {
         takeNode = new KRudTakeNode(name);
+        if (mDefaultTakeDeferred && mTakeNodes.GetCount() == 0)
+            mTakeNodes.Add(nullptr);
     }
     mTakeNodes.Add(takeNode);
     KRudLayoutStamp::Advance();
@@ -194,8 +207,10 @@ KRudTakeNodeContainer& KRudTakeNodeContainer::Copy(const KRudTakeNodeContainer& 
         return *this;
     KRudObject::operator=(source);
     DestroyTakeNodes();
-    for (int i = 0; i < source.mTakeNodes.GetCount(); ++i)
-        mTakeNodes.Add(new KRudTakeNode(*source.mTakeNodes[i]));
+    for (int i = 0; i < source.mTakeNodes.GetCount(); ++i) {
+        const KRudTakeNode* takeNode = source.mTakeNodes[i];
+        mTakeNodes.Add(takeNode ? new KRudTakeNode(*takeNode) : nullptr);
+    }
     mDefaultTakeDeferred = source.mDefaultTakeDeferred;
     mCurrentTakeNode = source.mCurrentTakeNode;
     KRudLayoutStamp::Advance();
@@ -207,7 +222,7 @@ KRudTakeNodeContainer& KRudTakeNodeContainer::Copy(const KRudTakeNodeContainer& 
 bool KRudTakeNodeContainer::GetAnimationInterval(KTime& start, KTime& stop)
 {
     // A default take not made yet has no keys.
-    if (mDefaultTakeDeferred)
+    if (mCurrentTakeNode == 0 && mDefaultTakeDeferred)
         return false;
     KRudTakeNode* current = GetCurrentTakeNode();
     return current && current->GetKFCurveNode()->GetAnimationInterval(start, stop);

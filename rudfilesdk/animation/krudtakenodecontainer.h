@@ -8,7 +8,9 @@
 // The container keeps one KRudTakeNode per take, the default take "Default"
 // at index 0 (it cannot be removed), and a current take. Most objects never
 // get a channel: the default take of a new container, a root channel alone,
-// is made when it is first asked for or written into. A property's
+// is made when it is first asked for or written into, even when other
+// takes were made meanwhile (they start as copies of it, so as new takes).
+// A property's
 // animation lives in a channel of the same name below each take's root;
 // the transform properties use short names ("Lcl Translation" is "T" below
 // "Transform").
@@ -78,7 +80,10 @@ public:
     void CreateDefaultTakeNode();
     // Destroys every take, then creates "Default" and makes it current.
     void ResetTakeNodes();
-    int GetTakeNodeCount() const { return mTakeNodes.GetCount() + (mDefaultTakeDeferred ? 1 : 0); }
+    int GetTakeNodeCount() const
+    {
+        return mTakeNodes.GetCount() + (mDefaultTakeDeferred && mTakeNodes.GetCount() == 0 ? 1 : 0);
+    }
     // Null out of range.
     KRudTakeNode* GetTakeNode(int index);
     const char* GetTakeNodeName(int index);
@@ -155,17 +160,25 @@ private:
     static void OnLinkedCurveChanged(KFCurve* curve, KFCurveEvent* event, void* link);
     void ReportError(const char* message);
     void DestroyTakeNodes();
-    // Makes the default take when it was deferred: whatever hands out a
-    // take or writes into one calls it first; channel look-ups skip an
-    // unmade take instead, as it has no channel.
+    // Makes the default take when it was deferred: whatever hands out the
+    // default take or writes into it calls it first; channel look-ups skip
+    // an unmade take instead, as it has no channel.
     void MakeDeferredTakeNode();
+    // The take at index (in range), null for the default take not made yet.
+    KRudTakeNode* MadeTakeNode(int index) const
+    {
+        return index < mTakeNodes.GetCount() ? mTakeNodes[index] : nullptr;
+    }
+    // The name of the take at index (in range), made or not.
+    const char* TakeNodeNameAt(int index) const;
 
     KArrayTemplate<KRudTakeNode*> mTakeNodes;
     KArrayTemplate<KRudCurveLink*> mCurveLinks;
     int mCurrentTakeNode = -1;
     // The default take counts in GetTakeNodeCount but is not made yet;
-    // mTakeNodes is then empty. Beside the index, where it takes no room
-    // of its own in every scene object.
+    // mTakeNodes is then empty, or holds null at index 0 before the takes
+    // made since. Beside the index, where it takes no room of its own in
+    // every scene object.
     bool mDefaultTakeDeferred = false;
     KError* mError;
 };

@@ -13,10 +13,10 @@ void KRudTakeNodeContainer::WriteOwnValue(KRudProperty& property, const void* va
     // What the full path does for such a write: the question before it is
     // answered true, the value is written (an equal inherited one changes
     // nothing), and the write is announced; while the default take is not
-    // made a name that is not the root's looks at no take.
+    // made, nor any other, a name that is not the root's looks at no take.
     const KRudPropertyHandle& handle = property.GetHandle();
-    if (answersAsContainer && mDefaultTakeDeferred && property.IsValid() &&
-        handle.GetPage()->GetOwner() == static_cast<KRudPropertyOwner*>(this)) {
+    if (answersAsContainer && mDefaultTakeDeferred && mTakeNodes.GetCount() == 0 &&
+        property.IsValid() && handle.GetPage()->GetOwner() == static_cast<KRudPropertyOwner*>(this)) {
         KRudPropertyHandle written = handle;
         written.Set(value, type, true);
         AnnounceValueSet(&property);

@@ -8,10 +8,10 @@
 #include "rudfilesdk/base/kmemory.h"
 #include "rudfilesdk/objectmodel/kname.h"
 #include "rudfilesdk/objectmodel/krudclassidinfo.h"
+#include "rudfilesdk/objectmodel/krudconnectedobjects.h"
 #include "rudfilesdk/objectmodel/krudconnectevent.h"
 #include "rudfilesdk/objectmodel/krudlayoutstamp.h"
 #include "rudfilesdk/objectmodel/krudobjectpropertychanged.h"
-#include "rudfilesdk/objectmodel/krudquery.h"
 #include "rudfilesdk/objectmodel/krudtakenodeowner.h"
 
 namespace rudsdk_20102 {
@@ -312,18 +312,19 @@ void KRudObject::LetGoOfConnections(KRudPropertyHandle property)
 void KRudObject::DestroyDependentSources(bool recursive, bool dependents)
 {
     KRudObjectRegistrar* manager = GetObjectRegistrar();
-    // Most objects have no sources: they need no query and no view.
-    if (!manager || mRootProperty.GetSrcCount(nullptr) == 0)
+    if (!manager)
         return;
-    const KRudQueryRef objects = KRudQueryClassId::Make(KRudObject::ClassId);
-    if (!objects.Get())
-        return;
-    KRudConnectionPointFilter* filter = objects->GetFilter();
-    // The source list shrinks as sources are destroyed, so it is read
+    // The plain source list holds the objects a class query of KRudObject
+    // lists, in its order: walked, it needs neither the query nor the view
+    // the query would make and keep on the root property of every object
+    // with a source. It shrinks as sources are destroyed, so it is read
     // afresh at every step.
-    for (int i = 0; i < mRootProperty.GetSrcCount(filter);) {
-        KRudObject* source = OwnerObject(mRootProperty.GetSrc(filter, i).GetPage());
-        if (source && !source->mImpl.mBeingDestroyed &&
+    for (int i = 0;;) {
+        const KRudConnectionPoint* point = KRudConnectionPointOf(mRootProperty);
+        if (!point || i >= point->GetSrcCount())
+            return;
+        KRudObject* source = KRudObjectAtRoot(point->GetSrc(i));
+        if (source && source->IsRuntime(KRudObject::ClassId) && !source->mImpl.mBeingDestroyed &&
             manager->ShouldDestroySource(this, source, recursive, dependents)) {
             source->Destroy(recursive, dependents);
         } else {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/animation/kfcurvenode.h"
@@ -86,6 +87,27 @@ TEST(KFCurveNodeTree, CopiesShareTheInfoRecord)
 
     std::unique_ptr<KFCurveNode> warp(KFCurveNode::Create("Warp", KDataTypeFindByName("TimeWarp")));
     EXPECT_STREQ(warp->GetUserName(), "");
+}
+
+// Names up to 15 characters stay in place, longer ones on the heap; a name
+// may be given its own text, and each assignment replaces the last (under
+// the address sanitizer a lost or doubly freed copy is reported).
+TEST(KFCurveNodeTree, NamesOfEveryLengthReadBackAsGiven)
+{
+    const std::string fifteen(15, 'f'), sixteen(16, 's'), longer(300, 'l');
+    KFCurveNodeName name;
+    EXPECT_STREQ(name.Buffer(), "");
+    for (const std::string& text :
+         {std::string("T"), fifteen, sixteen, longer, std::string(), fifteen, longer}) {
+        name = text.c_str();
+        EXPECT_EQ(name.Buffer(), text);
+        name = name.Buffer();
+        EXPECT_EQ(name.Buffer(), text);
+        name = KString(name.Buffer());
+        EXPECT_EQ(name.Buffer(), text);
+    }
+    name = static_cast<const char*>(nullptr);
+    EXPECT_STREQ(name.Buffer(), "");
 }
 
 TEST(KFCurveNodeLayers, QuaternionTypeAddsAndEulerTypeRemovesW)

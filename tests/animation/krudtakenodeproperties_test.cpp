@@ -86,6 +86,21 @@ TEST_F(TakePropertiesTest, CreateMakesAndSelectsAMissingTake)
     KRudProperty fixed = Add(object, "Fixed", mNumber, false);
     EXPECT_EQ(fixed.GetKFCurveNode(true, "Run"), nullptr);
     EXPECT_FALSE(fixed.GetFlag(eFLAG_ANIMATED));
+
+    // The new take works alone: values reach its channel, its keys make
+    // its interval, and the default take keeps its root alone.
+    const double value = 4.0;
+    ASSERT_TRUE(speed.Set(&value, eRUD_NUMBER));
+    EXPECT_EQ(made->GetCurve()->GetValue(), 4.0f);
+    kfcurvetest::AddKeysAt(*made->GetCurve(), {2.0, 3.0});
+    KTime start(KTime::kInfinite), stop(KTime::kMinusInfinite);
+    ASSERT_TRUE(object->GetAnimationInterval(start, stop));
+    EXPECT_EQ(start, Seconds(2.0));
+    EXPECT_EQ(stop, Seconds(3.0));
+    KFCurveNode* defaultRoot = object->GetDefaultTakeNode()->GetKFCurveNode();
+    EXPECT_EQ(defaultRoot->GetCount(), 0);
+    EXPECT_EQ(defaultRoot->GetCurve(), nullptr);
+    EXPECT_EQ(object->GetTakeNodeCount(), 2);
 }
 
 // A take's root channel ("Defaults") takes the value of a property that
@@ -114,7 +129,8 @@ TEST_F(TakePropertiesTest, ValuesReachTheRootChannelByItsNameInAnyCase)
 
 // Values written before anything asked for the default take reach it as
 // they reach one already asked for: only the root's own name has a channel,
-// and only an animatable property writes into it.
+// and only an animatable property writes into it. So with another take
+// made and current, which takes the value too.
 TEST_F(TakePropertiesTest, ValuesReachADefaultTakeNotAskedForYet)
 {
     const struct {
@@ -123,18 +139,24 @@ TEST_F(TakePropertiesTest, ValuesReachADefaultTakeNotAskedForYet)
         bool mReachesRoot;
     } cases[] = {{"dEFAULTS", true, true},  {"Defaults", false, false}, {"Defaultz", true, false},
                  {"Speed", true, false},    {"T", true, false},         {"Lcl Translation", true, false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.mProperty);
-        TestAnimated* object = TestAnimated::Create(&mManager, "Cube");
-        KRudProperty property = Add(object, c.mProperty, mNumber, c.mAnimatable);
-        const double value = 2.5;
-        ASSERT_TRUE(property.Set(&value, eRUD_NUMBER));
-        ASSERT_EQ(object->GetTakeNodeCount(), 1);
-        KFCurveNode* root = object->GetDefaultTakeNode()->GetKFCurveNode();
-        EXPECT_EQ(root->GetCount(), 0);
-        ASSERT_EQ(root->GetCurve() != nullptr, c.mReachesRoot);
-        if (c.mReachesRoot)
-            EXPECT_EQ(root->GetCurve()->GetValue(), 2.5f);
+    for (const bool withWalk : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.mProperty) + (withWalk ? " with Walk" : ""));
+            TestAnimated* object = TestAnimated::Create(&mManager, "Cube");
+            if (withWalk)
+                ASSERT_TRUE(object->CreateTakeNode("Walk") && object->SetCurrentTakeNodeByName("Walk"));
+            KRudProperty property = Add(object, c.mProperty, mNumber, c.mAnimatable);
+            const double value = 2.5;
+            ASSERT_TRUE(property.Set(&value, eRUD_NUMBER));
+            ASSERT_EQ(object->GetTakeNodeCount(), withWalk ? 2 : 1);
+            for (int take = 0; take < object->GetTakeNodeCount(); ++take) {
+                KFCurveNode* root = object->GetTakeNode(take)->GetKFCurveNode();
+                EXPECT_EQ(root->GetCount(), 0);
+                ASSERT_EQ(root->GetCurve() != nullptr, c.mReachesRoot) << take;
+                if (c.mReachesRoot)
+                    EXPECT_EQ(root->GetCurve()->GetValue(), 2.5f);
+            }
+        }
     }
 }
 
