@@ -74,21 +74,24 @@
 // 20,000 objects in one file take 0.97 to 1.15 x the time of four files of
 // 5,000 (1.07 and 1.08 x now).
 // Later again (load 4 to 5, four runs each, alternating with the tree
-// before): the small objects 1.57 to 1.68 x against 1.69 to 1.72 x; in
-// instructions 593 against 490 million (640 against 528 before), 1.21 x
-// both, as the floor's release gained what the import's did: the
-// dependent sources of a released object are found on its plain source
-// list, not through a filtered view made on each object only to be
-// released with it (37 million each). The rest is the import's own: a
-// curve node takes 128 bytes and its info record 48 (144 and 80 before:
-// names of 16 bytes, fields packed), and the default take, which only
-// copies its root into the take the reader animates, is not made (a take
-// node, root channel, name and list fewer per object): 2,420 page faults
-// an import instead of 2,650. Still above the goal: per object one take
-// of fourteen curve nodes, nine curves and their keys (about 4.6 KB), a
-// default material from the texture layer converter
-// (with a scene walk that finds every node and its layers cold), which
-// the floor does not make.
+// before): the small objects 1.61 to 1.68 x against 1.70 to 1.75 x (15.2
+// to 15.6 us an object against 17.7 to 18.1); in instructions 586 against
+// 490 million, 1.20 x (640 against 528 before, 1.21 x), as the floor's
+// release gained what the import's did: the dependent sources of a
+// released object are found on its plain source list, not through a
+// filtered view made on each object only to be released with it (37
+// million each). The rest is the import's own: a curve node takes 128
+// bytes and its info record 48 (144 and 80 before: names of 16 bytes,
+// fields packed); the default take, which only copies its root into the
+// take the reader animates, is not made (a take node, root channel, name
+// and list fewer per object); the material pass rewrites a node's indices
+// in one borrowed block and the texture layer converter checks them in
+// place (7 million): 2,420 page faults an import instead of 2,650. Still
+// above the goal: per object one take of fourteen curve nodes, nine
+// curves and their keys (about 4.6 KB), and a default material from the
+// texture layer converter, whose release makes the C runtime merge the
+// small blocks freed before it (a sixth of the import's first-level read
+// misses), neither of which the floor makes.
 //
 // A third figure shows that the record puts of a writer are linear in the
 // objects: 8,000 small objects put into one database and written, against

@@ -30,7 +30,21 @@
 //   at most 2 x the clusters' and curves' own bytes held at the peak (the
 //   mesh's bytes are shown beside).
 //
-// Measured (Release, 8-core machine under a load of 6 to 9 from other
+// Latest (Release, under a load of 4.2 to 5.1 from other helpers' builds and
+// benchmarks, before and after run alternately, twice each): the shaded
+// triangles ratio 2.67 and 2.94 before, 2.70 and 2.85 after, wall times
+// swinging by half between runs; counted instructions 2.18 G to 2.03 G
+// against a floor of 1.70 G (ratio 1.29 to 1.20), allocations 148 to 116
+// a node (node sids filed only for documents with animations, attribute
+// and url texts read in place, unchanged names left uncopied by the
+// renaming, deformer and texture look-ups walked rather than queried).
+// The mesh ratio 2.59 and 1.21 before, 1.78 and 1.22 after: its element
+// arrays grew a batch at a time to exactly the corners read, and each
+// growth copied the whole block; they now grow by doubling, held bytes at
+// the peak 1.38 to 1.69 times the mesh's. The character's peak 2.03 to
+// 1.82 times its clusters' and curves' bytes, the controllers' records
+// going before the animations are read.
+// Earlier (Release, 8-core machine under a load of 6 to 9 from other
 // builds, so wall times swing widely; the builds before and after run
 // alternately): the shaded triangles 823 and 560 ms against a floor of
 // 224 and 134 ms, ratio 3.7 and 4.2, the triangle meshes alone ratio 2.9

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -91,6 +92,22 @@ std::vector<int> ReadIndices(KRudLayerElementArrayTemplate<int>& array)
     std::vector<int> indices(items, items + count);
     array.Release(&items);
     return indices;
+}
+
+// Whether every index of the array passes check (true for none), read in
+// place: the checks run on every node of every read. Indices that cannot
+// be borrowed do not pass.
+template <class Check>
+bool AllIndices(KRudLayerElementArrayTemplate<int>& array, Check check)
+{
+    const int count = array.GetCount();
+    int* items = count > 0 ? array.GetLocked(KRudLayerElementArray::eLOCK_READ) : nullptr;
+    bool passed = count <= 0 || items;
+    for (int i = 0; items && passed && i < count; ++i)
+        passed = check(items[i]);
+    if (items)
+        array.Release(&items);
+    return passed;
 }
 
 bool WriteIndices(KRudLayerElementArrayTemplate<int>& array, const std::vector<int>& indices)
@@ -468,16 +485,14 @@ bool KRudTextureLayerConverter::ValidateLayers(KRudNode* node, KRudGeometry* geo
     if (!materials || materials->GetReferenceMode() != KRudLayerElement::eINDEX_TO_DIRECT ||
         !IsByPolygonOrAllSame(materials, mesh))
         return false;
-    const std::vector<int> materialIndices = ReadIndices(materials->GetIndexArray());
+    KRudLayerElementArrayTemplate<int>& materialIndices = materials->GetIndexArray();
     const bool allSame = materials->GetMappingMode() == KRudLayerElement::eALL_SAME;
-    if (materialIndices.size() < static_cast<size_t>(allSame ? 1 : polygonCount))
+    if (materialIndices.GetCount() < (allSame ? 1 : polygonCount))
         return false;
     const int materialCount = node->GetMaterialCount();
-    for (int index : materialIndices) {
-        // Every index below -1 is refused: it would reach before the arrays.
-        if (index < -1 || index >= materialCount)
-            return false;
-    }
+    // Every index below -1 is refused: it would reach before the arrays.
+    if (!AllIndices(materialIndices, [materialCount](int index) { return index >= -1 && index < materialCount; }))
+        return false;
 
     for (int l = 0; l < layerCount; ++l) {
         for (int c = 0; c < kTextureChannelCount; ++c) {
@@ -487,21 +502,21 @@ bool KRudTextureLayerConverter::ValidateLayers(KRudNode* node, KRudGeometry* geo
             if (textures->GetReferenceMode() != KRudLayerElement::eINDEX_TO_DIRECT ||
                 !IsByPolygonOrAllSame(textures, mesh))
                 return false;
-            std::vector<int> indices = ReadIndices(textures->GetIndexArray());
-            if (textures->GetMappingMode() == KRudLayerElement::eBY_POLYGON &&
-                indices.size() < static_cast<size_t>(polygonCount)) {
-                indices.resize(static_cast<size_t>(polygonCount), -1);
-                WriteIndices(textures->GetIndexArray(), indices);
+            KRudLayerElementArrayTemplate<int>& indices = textures->GetIndexArray();
+            if (textures->GetMappingMode() == KRudLayerElement::eBY_POLYGON && indices.GetCount() < polygonCount) {
+                std::vector<int> padded = ReadIndices(indices);
+                padded.resize(static_cast<size_t>(polygonCount), -1);
+                WriteIndices(indices, padded);
             }
             // Each direct item is checked once, then each index against them.
             const int directCount = textures->GetDirectArray().GetCount();
             std::vector<char> isTexture(static_cast<size_t>(directCount > 0 ? directCount : 0));
             for (int t = 0; t < directCount; ++t)
                 isTexture[static_cast<size_t>(t)] = KRudCast<KRudTexture>(textures->GetDirectArray().GetAt(t)) != nullptr;
-            for (int index : indices) {
-                if (index < -1 || index >= directCount || (index != -1 && !isTexture[static_cast<size_t>(index)]))
-                    return false;
-            }
+            if (!AllIndices(indices, [directCount, &isTexture](int index) {
+                    return index == -1 || (index >= 0 && index < directCount && isTexture[static_cast<size_t>(index)]);
+                }))
+                return false;
         }
     }
     return true;
@@ -572,8 +587,10 @@ void KRudTextureLayerConverter::SupplyMaterial(KRudNode* node, KRudGeometry* geo
         hasMaterialElement = geometry->GetLayer(l)->GetMaterials() != nullptr;
     if (hasMaterialElement && node->GetMaterialCount() > 0)
         return;
-    const KString name = KString(node->GetName()) + "Mat";
-    KRudSurfaceMaterial* material = KRudSurfacePhong::Create(mManager, name.Buffer());
+    // Short names (nearly all) are made without a heap block.
+    std::string name = node->GetName();
+    name += "Mat";
+    KRudSurfaceMaterial* material = KRudSurfacePhong::Create(mManager, name.c_str());
     KRudLayer* layer = geometry->GetLayer(0);
     if (!material || !layer)
         return;

@@ -129,9 +129,15 @@ void ConnectElement(KRudLayerElementTemplate<T*>& element, KRudNode& node)
         }
         positions.Add(position);
     }
-    for (int i = 0; i < indices.GetCount(); ++i) {
-        const int entry = indices.GetAt(i);
-        indices.SetAt(i, entry >= 0 && entry < directCount ? positions[entry] : -1);
+    // The indices are rewritten in one borrowed block: one lock, not two
+    // per index.
+    const int indexCount = indices.GetCount();
+    if (int* items = indexCount > 0 ? indices.GetLocked(KRudLayerElementArray::eLOCK_READ_WRITE) : nullptr) {
+        for (int i = 0; i < indexCount; ++i) {
+            const int entry = items[i];
+            items[i] = entry >= 0 && entry < directCount ? positions[entry] : -1;
+        }
+        indices.Release(&items);
     }
     if constexpr (std::is_same<T, KRudTexture>::value) {
         const int count = SourceCount<T>(node);

@@ -4,6 +4,7 @@
 #include "rudfilesdk/objectmodel/krudproperty.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"
+#include "rudfilesdk/objectmodel/krudpropertynametext.h"
 #include "rudfilesdk/objectmodel/krudpropertyowner.h"
 
 namespace rudsdk_20102 {
@@ -66,10 +67,12 @@ KRudProperty KRudProperty::CreateFrom(const KRudProperty& parent, const KRudProp
     if (!parent.IsValid() || !source.IsValid()) {
         return KRudProperty();
     }
-    const KString name = source.GetName();
+    // Read where it lies: making the copy renames neither property, and a
+    // clone copies every property it has.
+    const char* name = KRudPropertyNameText(source);
     bool found = false;
     KRudProperty created =
-        Create(parent, name.Buffer(), source.GetPropertyDataType(), "", checkDuplicate, &found);
+        Create(parent, name, source.GetPropertyDataType(), "", checkDuplicate, &found);
     if (found || !created.IsValid()) {
         return created;
     }

@@ -113,6 +113,35 @@ TEST_F(KColladaAnimationTest, TransformChannelsDriveTheirComponents)
     EXPECT_EQ(KeysOf(&node, "Lcl Rotation", 0), Keys{});
 }
 
+// What a node's sids drive is filed only for documents with an animation
+// library, looked for before any node is read: one after the visual
+// scenes, or a deprecated library of that type, still finds them.
+TEST_F(KColladaAnimationTest, ChannelsFindNodeSidsWhereverTheLibraryStands)
+{
+    const struct {
+        const char* what;
+        const char* library;
+        Attributes attributes;
+    } cases[] = {
+        {"after the visual scenes", "library_animations", {}},
+        {"deprecated library", "library", {{"type", "ANIMATION"}}},
+    };
+    for (const auto& c : cases) {
+        KColladaDocument document;
+        document.Asset();
+        AddNode(document.VisualScene("scene"), "node1");
+        xmlNode* animations = document.Add(c.library, c.attributes);
+        AddAnimation(animations, "x", "node1/translate.X", {{"INPUT", "0 1"}, {"OUTPUT", "0 10"}});
+        document.Scene({"#scene"});
+        KRudScene* scene = KRudScene::Create(mManager, "");
+        ASSERT_TRUE(Read(document, scene)) << c.what;
+        KRudNode* node = scene->GetRootNode()->FindChild("node1", true);
+        ASSERT_NE(node, nullptr) << c.what;
+        EXPECT_EQ(KeysOf(node, "Lcl Translation", 0), (Keys{{0.0, 0.0}, {1.0, 10.0}})) << c.what;
+        scene->Destroy();
+    }
+}
+
 TEST_F(KColladaAnimationTest, OnlyChannelsNamingAMatrixReadMatrices)
 {
     KColladaDocument document;
