@@ -23,6 +23,14 @@ public:
             mSlots.assign(count, -1);
     }
     void Clear() { mSlots.clear(); }
+    // Asks the processor for the slot a look-up of hash starts at: a caller
+    // that knows a key some time before it looks it up has the slot read
+    // meanwhile, where the look-up of a large table would wait for it.
+    void Prefetch(uint32_t hash) const
+    {
+        if (!mSlots.empty())
+            __builtin_prefetch(&mSlots[hash & (mSlots.size() - 1)]);
+    }
 
     // The first entry of hash that matches (matches(entry) is true), or -1
     // with slot at the free slot where it would be filed. There are slots.

@@ -37,6 +37,7 @@ void KRudReaderRud6::ReadObjects(KRudDocument& document, const KStringList& type
         const KString& typeWord = typeList.GetStringAt(t);
         for (int i = 0; mRud->FieldReadBeginInstance(typeWord.Buffer(), i); ++i) {
             const KString fullName(mRud->FieldReadString());
+            mObjectTable.Expect(fullName.Buffer());
             const int separator = fullName.Find("::");
             const KString name = separator >= 0 ? fullName.MidToEnd(separator + 2) : fullName;
             const char* subTypeText = mRud->FieldReadString();

@@ -52,6 +52,12 @@ KRudObjectTable::Entry& KRudObjectTable::FileName(const char* name)
     return mEntries.back();
 }
 
+void KRudObjectTable::Expect(const char* fullName) const
+{
+    if (fullName)
+        mSlots.Prefetch(KHashText(fullName));
+}
+
 void KRudObjectTable::Insert(const char* fullName, KRudObject* object)
 {
     if (!fullName)

@@ -30,6 +30,10 @@ public:
     KRudObject* Find(const char* fullName) const;
     // Enters the object unless the name has one already.
     void Insert(const char* fullName, KRudObject* object);
+    // A hint that the name is entered or looked up soon (a reader learns an
+    // object's name as its block begins and enters it once the block is
+    // read): the table's memory for it is fetched meanwhile.
+    void Expect(const char* fullName) const;
     // Enters the object under the name, replacing the one it had.
     void Replace(const char* fullName, KRudObject* object);
     // Every name of the object goes.
