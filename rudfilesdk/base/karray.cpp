@@ -91,7 +91,9 @@ int KBaseArray::AddMultiple(int count, size_t itemSize) {
     if (fresh || mBlock->mCapacity < needed) {
         if (!Resize(needed, itemSize)) return -1;
     }
-    const size_t slots = static_cast<size_t>(mBlock->mCapacity) * kItemsPerBlock;
+    // Only the needed blocks are zeroed: appends into room reserved ahead
+    // would otherwise clear all of it again at every call.
+    const size_t slots = static_cast<size_t>(needed) * kItemsPerBlock;
     if (!fresh) std::memset(ItemAt(oldCount, itemSize), 0, (slots - oldCount) * itemSize);
     mBlock->mCount = oldCount + count;
     return oldCount;

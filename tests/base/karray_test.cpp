@@ -106,6 +106,19 @@ TEST(KArrayTest, AddMultipleGrowsToExactlyTheBlocksNeeded) {
     EXPECT_EQ(numbers.GetCapacity(), 12);
 }
 
+TEST(KArrayTest, AddMultipleIntoReservedRoomZeroesOnlyTheBlocksNeeded) {
+    KArrayTemplate<int64_t> numbers;
+    ASSERT_EQ(numbers.SetCapacity(16), 16);
+    ASSERT_TRUE(numbers.SetCount(16));
+    for (int i = 0; i < 16; ++i) numbers[i] = 7;
+    numbers.Truncate(1);
+    EXPECT_EQ(numbers.AddMultiple(2), 1);
+    EXPECT_EQ(numbers.GetCapacity(), 16);
+    // Slots 1 to 3 (the first block) are zeroed, the reserved room after
+    // them is not touched.
+    EXPECT_EQ(Slots(numbers), (std::vector<int64_t>{7, 0, 0, 0, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7}));
+}
+
 TEST(KArrayTest, AFirstBlockComesZeroedFromCalloc) {
     // Large first blocks are not zeroed again: the calloc hook's zeroing is
     // what every slot reads.
