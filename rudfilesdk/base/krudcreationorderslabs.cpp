@@ -101,6 +101,11 @@ SpareSlabs& Spares()
     return spares;
 }
 
+// Slabs being filled whose every slot was released: their class fills them
+// again from the start. Counted so that, like the spares, they read as held
+// by no object.
+std::atomic<int> sEmptiedFillingSlabs{0};
+
 }  // namespace
 
 char* KRudCreationOrderSlabs::sFirstSlots[size_t(1) << (32 - kSlotNumberBits)];
@@ -116,8 +121,11 @@ KRudCreationOrderSlabs::KRudCreationOrderSlabs(size_t slotBytes, bool numbered)
 
 KRudCreationOrderSlabs::~KRudCreationOrderSlabs()
 {
-    if (mFilling)
-        DeleteSlab(mFilling);
+    if (!mFilling)
+        return;
+    if (mFilling->mLive == 0)
+        sEmptiedFillingSlabs.fetch_sub(1, std::memory_order_relaxed);
+    DeleteSlab(mFilling);
 }
 
 KRudCreationOrderSlabs::Slab* KRudCreationOrderSlabs::NewSlab()
@@ -156,6 +164,10 @@ void* KRudCreationOrderSlabs::Allocate(size_t size)
     if (size > mSlotBytes || mSlotsPerSlab == 0)
         throw std::bad_alloc();
     const std::lock_guard<Lock> lock(mLock);
+    // A slab being filled has no live slot between calls only when all were
+    // released.
+    if (mFilling && mFilling->mLive == 0)
+        sEmptiedFillingSlabs.fetch_sub(1, std::memory_order_relaxed);
     if (!mFilling || mFilled == mSlotsPerSlab) {
         // A full slab is deleted by the release of its last slot. Objects
         // that filled a slab are being made in bulk (a large scene read or
@@ -175,7 +187,8 @@ void* KRudCreationOrderSlabs::Allocate(size_t size)
 
 size_t KRudCreationOrderSlabs::SpareBytes()
 {
-    return size_t(Spares().Count()) * kSlabBytes;
+    const int emptied = sEmptiedFillingSlabs.load(std::memory_order_relaxed);
+    return size_t(Spares().Count() + emptied) * kSlabBytes;
 }
 
 void KRudCreationOrderSlabs::Release(void* slot)
@@ -188,6 +201,7 @@ void KRudCreationOrderSlabs::Release(void* slot)
         return;
     if (slab == owner.mFilling) {
         owner.mFilled = 0;
+        sEmptiedFillingSlabs.fetch_add(1, std::memory_order_relaxed);
         return;
     }
     DeleteSlab(slab);

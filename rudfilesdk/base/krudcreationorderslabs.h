@@ -56,8 +56,8 @@ public:
     // Gives back a slot that Allocate of any KRudCreationOrderSlabs
     // returned.
     static void Release(void* slot);
-    // Bytes of emptied slabs kept for the next new slabs: held by the
-    // process, though by no object.
+    // Bytes of emptied slabs, kept for the next new slabs or being filled
+    // again by their class: held by the process, though by no object.
     static size_t SpareBytes();
 
     // The size of the slots of objects of objectBytes. Rounding to a whole

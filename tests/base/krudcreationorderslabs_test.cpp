@@ -25,10 +25,14 @@ TEST(CreationOrderSlabsTest, SlotsFollowOneAnotherAndAnEmptiedSlabStartsOver)
     }
     EXPECT_EQ(slots[1] - slots[0], 112);
     EXPECT_EQ(slots[2] - slots[1], 112);
+    const size_t spare = KRudCreationOrderSlabs::SpareBytes();
     for (char* slot : slots)
         KRudCreationOrderSlabs::Release(slot);
+    // Emptied, the slab is held by no object until its class fills it again.
+    EXPECT_GT(KRudCreationOrderSlabs::SpareBytes(), spare);
     void* again = slabs.Allocate(1);
     EXPECT_EQ(again, slots[0]);
+    EXPECT_EQ(KRudCreationOrderSlabs::SpareBytes(), spare);
     KRudCreationOrderSlabs::Release(again);
 }
 
