@@ -121,8 +121,9 @@ TEST_F(TakePropertiesTest, ValuesReachTheRootChannelByItsNameInAnyCase)
     for (const Case& c : cases) {
         KRudProperty property = Add(object, c.property, mNumber);
         ASSERT_TRUE(property.Set(&c.value, eRUD_NUMBER)) << c.property;
-        if (c.channel)
+        if (c.channel) {
             EXPECT_EQ(c.channel->GetCurve()->GetValue(), float(c.value)) << c.property;
+        }
     }
     EXPECT_EQ(root->GetCurve()->GetValue(), 2.5f);
 }
@@ -143,8 +144,9 @@ TEST_F(TakePropertiesTest, ValuesReachADefaultTakeNotAskedForYet)
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.mProperty) + (withWalk ? " with Walk" : ""));
             TestAnimated* object = TestAnimated::Create(&mManager, "Cube");
-            if (withWalk)
+            if (withWalk) {
                 ASSERT_TRUE(object->CreateTakeNode("Walk") && object->SetCurrentTakeNodeByName("Walk"));
+            }
             KRudProperty property = Add(object, c.mProperty, mNumber, c.mAnimatable);
             const double value = 2.5;
             ASSERT_TRUE(property.Set(&value, eRUD_NUMBER));
@@ -153,8 +155,9 @@ TEST_F(TakePropertiesTest, ValuesReachADefaultTakeNotAskedForYet)
                 KFCurveNode* root = object->GetTakeNode(take)->GetKFCurveNode();
                 EXPECT_EQ(root->GetCount(), 0);
                 ASSERT_EQ(root->GetCurve() != nullptr, c.mReachesRoot) << take;
-                if (c.mReachesRoot)
+                if (c.mReachesRoot) {
                     EXPECT_EQ(root->GetCurve()->GetValue(), 2.5f);
+                }
             }
         }
     }

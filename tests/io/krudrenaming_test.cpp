@@ -435,8 +435,9 @@ TEST(KRenamingClashTableTest, AnswersAsTheSortedMapOfTheNames)
                 const KString* found = table.FindIgnoringCase(name);
                 const KString* expected = sorted.FindIgnoringCase(name);
                 ASSERT_EQ(found != nullptr, expected != nullptr);
-                if (found)
+                if (found) {
                     ASSERT_STREQ(found->Buffer(), expected->Buffer());
+                }
             }
         }
     }

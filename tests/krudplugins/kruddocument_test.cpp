@@ -278,8 +278,9 @@ TEST_F(DocumentTest, RootRefusesOnlyASecondSrcConnectionOfTheSameSource)
             KRudProperty source = onRoot ? KRudProperty(owner->GetRootProperty())
                                          : KRudProperty::CreateOnObject(owner, "Out", number);
             KRudProperty root(document->GetRootProperty());
-            if (c.alreadyConnected)
+            if (c.alreadyConnected) {
                 ASSERT_TRUE(root.ConnectSrcProperty(source));
+            }
             const bool connected = c.asSourceForm ? source.ConnectDstProperty(root)
                                                   : root.ConnectSrcProperty(source);
             EXPECT_EQ(connected, c.asSourceForm || !c.alreadyConnected);

@@ -331,8 +331,9 @@ TEST_F(PropertyTest, CopyValueReadsTheSourceAfterItsOwnerIsAsked) {
         KRudProperty source(KRudPropertyHandle(other.mRoot.GetPage(), massId));
         KRudProperty target(KRudPropertyHandle(mOwner->mRoot.GetPage(), massId));
         const double own = 2.5;
-        if (c.sourceOwnsValue)
+        if (c.sourceOwnsValue) {
             ASSERT_TRUE(source.Set(&own, eRUD_NUMBER, false)) << c.label;
+        }
         other.mOnGetting = [&c](KRudProperty& property) {
             property.Set(&c.writtenWhenAsked, eRUD_NUMBER);
         };

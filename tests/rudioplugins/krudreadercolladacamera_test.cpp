@@ -108,8 +108,9 @@ TEST_F(KColladaCameraTest, FieldsOfViewGiveTheApertureMode)
         ASSERT_TRUE(ReadScene());
         const KRudCamera& camera = CameraOf("n");
         EXPECT_EQ(Integer(camera, "ApertureMode"), c.mode);
-        if (c.fieldOfView >= 0.0)
+        if (c.fieldOfView >= 0.0) {
             EXPECT_EQ(Number(camera, "FieldOfView"), c.fieldOfView);
+        }
         if (c.x >= 0.0) {
             EXPECT_EQ(Number(camera, "FieldOfViewX"), c.x);
             EXPECT_EQ(Number(camera, "FieldOfViewY"), c.y);

@@ -153,10 +153,11 @@ TEST_F(KColladaShadingTest, ImageUrisBecomePaths)
         ASSERT_NE(texture, nullptr) << c.uri;
         EXPECT_STREQ(texture->GetFileName(), c.path) << c.uri;
         EXPECT_EQ(Messages().size(), c.warned ? 1u : 0u) << c.uri;
-        if (c.warned)
+        if (c.warned) {
             EXPECT_EQ(Messages()[0], std::string("Warning: Image file path ") + c.path +
                                          " does not begin with \"./\", \"file://\" or "
                                          "\"file:///\". Some textures might not be loaded.");
+        }
     }
 }
 

@@ -53,8 +53,6 @@ private:
     int Look(const char* name, size_t length, uint32_t hash, size_t& slot) const;
     // The entry of the name, filed without an object when it was missing.
     Entry& FileName(const char* name);
-    // Doubles the slots and files every entry again.
-    void Grow();
 
     std::vector<Entry> mEntries;
     // The names of the entries, one after the other, without terminators.
