@@ -94,10 +94,13 @@
 // 3.24 x (559 -> 471 ms); time a node at 100,000 against 10,000 nodes 1.21
 // and 1.35 -> 1.20 and 1.22; under callgrind one 10,000-node import 390 M
 // -> 380 M instructions, the walk 201 M. Bytes unchanged. The 10,000-node
-// figure counts low: each class's slab being filled when the scene before
+// figure counted low: each class's slab being filled when the scene before
 // was released starts over rather than becoming spare, so about 3 MB of
-// slabs the import fills were held before it (about 300 bytes a node at
-// 10,000 nodes, 30 at 100,000). A node at 100,000 nodes: slab slots about
+// slabs the import fills were held before it. Those slabs now count as
+// held by no object, as the spares do: 10,000 nodes 1,978 bytes a node
+// (1,559 before), 100,000 nodes 1,851 (1,809), made in code 1,776 (load
+// 2.3; 10,000 nodes 2.52 x, 100,000 nodes 3.12 x, linearity 1.21). A node
+// at 100,000 nodes: slab slots about
 // 1,570 bytes (the node 784, 560 of them its property members, the null
 // 176, two pages 416, two connection records 192), the heap about 270
 // (the scene's lists and views, values, names).
