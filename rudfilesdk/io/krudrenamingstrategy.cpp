@@ -12,9 +12,11 @@ namespace {
 
 const char* const kNameSpaceClashMarker = "_NSclash";
 
-bool IsAsciiLetterOrDigit(unsigned char c)
+// Whether replacing the characters that are not letters or digits keeps c:
+// an ASCII letter, a digit or the name-space symbol.
+bool KeepsCharacter(char c, char symbol)
 {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == symbol;
 }
 
 // Every occurrence of from replaced by to, scanning on after each
@@ -111,7 +113,7 @@ bool KRudRenamingStrategy::NeedsCleaning(const KString& name) const
     if (mPrefixLeadingDigit && !name.IsEmpty() && name[0] >= '0' && name[0] <= '9')
         return true;
     for (int i = 0; mReplaceNonAlphaNum && i < name.GetLen(); ++i) {
-        if (!IsAsciiLetterOrDigit(static_cast<unsigned char>(name[i])) && name[i] != OutSymbol())
+        if (!KeepsCharacter(name[i], OutSymbol()))
             return true;
     }
     return false;
@@ -170,8 +172,7 @@ KString KRudRenamingStrategy::ReplaceNonAlphaNum(KString& name, const char* repl
     }
     const char with = replacement ? replacement[0] : '\0';
     for (int i = 0; with && i < name.GetLen(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(name[i]);
-        if (!IsAsciiLetterOrDigit(c) && name[i] != symbol)
+        if (!KeepsCharacter(name[i], symbol))
             name[i] = with;
     }
     return name;

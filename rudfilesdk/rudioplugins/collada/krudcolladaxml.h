@@ -89,6 +89,8 @@ struct Url {
     KString mFragment;
 };
 Url GetUrl(const Element* element);
+// The part of a url's text after its first '#'; "" without one.
+const char* UrlFragment(const char* url);
 // The "offset" attribute read by ParseInt; 0 when absent.
 int GetOffsetAttribute(const Element* element);
 

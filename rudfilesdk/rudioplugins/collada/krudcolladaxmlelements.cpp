@@ -135,10 +135,14 @@ Element* FindChildById(const Element* element, const char* id)
 Url GetUrl(const Element* element)
 {
     Url url{GetAttribute(element, "url"), KString()};
-    const int hash = url.mUrl.FindChar('#');
-    if (hash >= 0)
-        url.mFragment = url.mUrl.MidToEnd(hash + 1);
+    url.mFragment = UrlFragment(url.mUrl.Buffer());
     return url;
+}
+
+const char* UrlFragment(const char* url)
+{
+    const char* hash = std::strchr(url, '#');
+    return hash ? hash + 1 : "";
 }
 
 int GetOffsetAttribute(const Element* element)

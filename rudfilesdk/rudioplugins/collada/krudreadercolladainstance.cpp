@@ -41,13 +41,6 @@ constexpr int kMissingMaterialEntry = 7;
 // The shading mode of a node that instances a mesh.
 constexpr int kMeshShadingMode = 5;
 
-// The part of a url after its first '#': the id it names; "" without one.
-const char* UrlFragment(const char* url)
-{
-    const char* hash = std::strchr(url, '#');
-    return hash ? hash + 1 : "";
-}
-
 bool IsInstance(const Element* element)
 {
     return ColladaXml::IsNamedAnyOf(element, {"instance_geometry", "instance"});
@@ -63,7 +56,7 @@ void CountInstances(const Element* element, KTextHashTable<int>& counts)
             continue;
         }
         const ColladaText url(ColladaXml::FindAttribute(child, "url"));
-        const char* id = UrlFragment(url.Begin());
+        const char* id = ColladaXml::UrlFragment(url.Begin());
         if (int* count = counts.Find(id))
             ++*count;
         else
@@ -91,7 +84,7 @@ void KRudReaderCollada::CountGeometryInstances(Element* root)
 bool KRudReaderCollada::ReadInstance(Element* instance, KRudNode& node)
 {
     const ColladaText url(ColladaXml::FindAttribute(instance, "url"));
-    const char* id = UrlFragment(url.Begin());
+    const char* id = ColladaXml::UrlFragment(url.Begin());
     // The animations of what the node instances find it by that id.
     if (mRead->mHasAnimations)
         mRead->mInstancingNodes.Insert(id, node.GetName());
