@@ -19,16 +19,15 @@ const char* const kDefaultTakeName = "Default";
 
 }  // namespace
 
-KRudTakeNodeContainer::KRudTakeNodeContainer(KRudObjectRegistrar* manager, const char* name,
-                                             KError* error)
-    : KRudObject(manager, name), mError(error)
+KRudTakeNodeContainer::KRudTakeNodeContainer(KRudObjectRegistrar* manager, const char* name)
+    : KRudObject(manager, name)
 {
 }
 
 void KRudTakeNodeContainer::ReportError(const char* message)
 {
-    if (mError)
-        mError->SetLastError(0, message);
+    if (KError* errors = TakeErrors())
+        errors->SetLastError(0, message);
 }
 
 bool KRudTakeNodeContainer::Construct(KRudObject* source)

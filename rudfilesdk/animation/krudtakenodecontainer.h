@@ -23,9 +23,9 @@
 //     on a linked curve writes the curve's default value back into the
 //     property. A link ends with its curve or with the container.
 //
-// Failures are reported through the error object that the subclass hands
-// to the constructor, with code 0 and the message text; a bare container
-// has none and drops them.
+// Failures are reported through the error object the subclass names
+// (TakeErrors), with code 0 and the message text; a bare container has
+// none and drops them.
 
 #include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/objectmodel/krudobject.h"
@@ -139,9 +139,13 @@ public:
     KRudObject* GetTakeNodeObject() final { return this; }
 
 protected:
-    // error: the subclass's error object, not owned; null drops messages.
-    KRudTakeNodeContainer(KRudObjectRegistrar* manager, const char* name, KError* error = nullptr);
+    KRudTakeNodeContainer(KRudObjectRegistrar* manager, const char* name);
     ~KRudTakeNodeContainer() override = default;
+
+    // The subclass's error object that take failures are reported to; null
+    // (here) drops them. Asked for on a failure only, so that no container
+    // keeps a pointer to it.
+    virtual KError* TakeErrors() { return nullptr; }
 
     // Ends the curve links, then destroys the takes, last first.
     void Destruct(bool recursive, bool dependents) override;
@@ -180,7 +184,6 @@ private:
     // made since. Beside the index, where it takes no room of its own in
     // every scene object.
     bool mDefaultTakeDeferred = false;
-    KError* mError;
 };
 
 }  // namespace rudsdk_20102

@@ -19,7 +19,7 @@ const char* const kTypeNames[] = {"Constraint",      "Position From Positions",
 }  // namespace
 
 KRudConstraint::KRudConstraint(KRudObjectRegistrar* manager, const char* name)
-    : KRudTakeNodeContainer(manager, name, &mError), mError(kErrorTexts, 1)
+    : KRudTakeNodeContainer(manager, name), mError(kErrorTexts, 1)
 {
 }
 

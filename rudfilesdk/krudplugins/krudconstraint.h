@@ -73,6 +73,8 @@ protected:
     static void StoreOffset(KRudProperty& property, const KRudVector4& offset);
 
 private:
+    KError* TakeErrors() override { return &mError; }
+
     KError mError;
 };
 

@@ -28,7 +28,7 @@ KRudProperty PropertyAt(const KRudProperty* properties, int count, int index)
 }  // namespace
 
 KRudControlSetPlug::KRudControlSetPlug(KRudObjectRegistrar* manager, const char* name)
-    : KRudTakeNodeContainer(manager, name, &mError), mError(kErrorTexts, 1)
+    : KRudTakeNodeContainer(manager, name), mError(kErrorTexts, 1)
 {
 }
 

@@ -64,6 +64,8 @@ protected:
     ~KRudControlSetPlug() override = default;
 
 private:
+    KError* TakeErrors() override { return &mError; }
+
     KRudProperty mLinkProperties[KRudControlSet::eLINK_COUNT];
     KRudProperty mEffectorProperties[KRudControlSet::eEFFECTOR_COUNT];
     KError mError;

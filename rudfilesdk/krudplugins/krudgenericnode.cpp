@@ -15,7 +15,7 @@ const char* const kErrors[] = {"Error"};
 
 // The take-node container's construction makes the default take current.
 KRudGenericNode::KRudGenericNode(KRudObjectRegistrar* manager, const char* name)
-    : KRudTakeNodeContainer(manager, name, &mError), mError(kErrors, 1)
+    : KRudTakeNodeContainer(manager, name), mError(kErrors, 1)
 {
 }
 

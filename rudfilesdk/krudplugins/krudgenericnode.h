@@ -32,6 +32,8 @@ protected:
     ~KRudGenericNode() override = default;
 
 private:
+    KError* TakeErrors() override { return &mError; }
+
     KError mError;
 };
 

@@ -90,12 +90,30 @@ bool IsStored(const KRudVector4& rotation)
 
 }  // namespace
 
-KRudNode::KRudNode(KRudObjectRegistrar* manager, const char* name)
-    : KRudTakeNodeContainer(manager, name, &mError), mError(kNodeErrors, eERROR_COUNT)
+KRudNode::Rare::Rare() : mError(kNodeErrors, eERROR_COUNT) {}
+
+KRudNode::KRudNode(KRudObjectRegistrar* manager, const char* name) : KRudTakeNodeContainer(manager, name)
 {
 }
 
 KRudNode::~KRudNode() = default;
+
+KRudNode::Rare& KRudNode::Rarely() const
+{
+    if (!mRare)
+        mRare.reset(new Rare);
+    return *mRare;
+}
+
+KError& KRudNode::GetError()
+{
+    return Rarely().mError;
+}
+
+int KRudNode::GetLastErrorID() const
+{
+    return mRare ? mRare->mError.GetLastErrorID() : -1;
+}
 
 KRudNodeTransformData& KRudNode::MakeTransformData()
 {
@@ -158,7 +176,7 @@ bool KRudNode::AddChild(KRudNode* node)
         return false;
     // A node below itself would make every walk of the tree endless.
     if (IsSelfOrAncestor(node)) {
-        mError.SetLastErrorID(eCYCLIC_GRAPH);
+        Rarely().mError.SetLastErrorID(eCYCLIC_GRAPH);
         return false;
     }
     if (KRudNode* parent = node->GetParent())
@@ -264,7 +282,7 @@ KRudSkeleton* KRudNode::GetSkeleton() const
 bool KRudNode::SetDefaultNodeAttributeIndex(int index)
 {
     if (index < 0 || index >= GetNodeAttributeCount()) {
-        mError.SetLastErrorID(eINDEX_OUT_OF_RANGE);
+        Rarely().mError.SetLastErrorID(eINDEX_OUT_OF_RANGE);
         return false;
     }
     mDefaultAttributeIndex.Set(&index, eRUD_INTEGER);
@@ -284,7 +302,7 @@ int KRudNode::GetNodeAttributeIndex(const KRudNodeAttribute* attribute) const
 {
     const int index = FindNodeAttributeIndex(attribute);
     if (index == -1)
-        mError.SetLastErrorID(eATTRIBUTE_NOT_CONNECTED);
+        Rarely().mError.SetLastErrorID(eATTRIBUTE_NOT_CONNECTED);
     return index;
 }
 
@@ -476,21 +494,19 @@ int KRudNode::RemoveCharacterLink(const KRudObject* object, int kind, int index,
 
 void KRudNode::AddChildName(const char* name)
 {
-    if (!mChildNames)
-        mChildNames.reset(new KStringList);
-    mChildNames->Add(name);
+    Rarely().mChildNames.Add(name);
 }
 
 int KRudNode::GetChildNameCount() const
 {
-    return mChildNames ? mChildNames->GetCount() : 0;
+    return mRare ? mRare->mChildNames.GetCount() : 0;
 }
 
 KString KRudNode::GetChildName(int index) const
 {
     if (index < 0 || index >= GetChildNameCount())
         return KString();
-    return mChildNames->GetStringAt(index);
+    return mRare->mChildNames.GetStringAt(index);
 }
 
 // ---------------------------------------------------------------- object

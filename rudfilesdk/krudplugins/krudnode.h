@@ -383,8 +383,8 @@ public:
     // take their flags and defaults. True.
     bool ConstructProperties(bool forceSet) override;
 
-    KError& GetError() { return mError; }
-    int GetLastErrorID() const { return mError.GetLastErrorID(); }
+    KError& GetError();
+    int GetLastErrorID() const;
 
     // The internal transform record (krudnodetransformdata.h), made when
     // the node has none yet.
@@ -484,6 +484,17 @@ private:
 
     // GetTransformData when the node has none yet.
     KRudNodeTransformData& MakeTransformData();
+    // What few nodes ever hold: the error object and pending child names
+    // (apart from the transform data: a reader's names change nothing the
+    // node shows).
+    struct Rare {
+        Rare();
+        KError mError;
+        KStringList mChildNames;
+    };
+    // The node's rare record, made when it has none yet.
+    Rare& Rarely() const;
+    KError* TakeErrors() override { return &GetError(); }
 
     // What the node shows with or without its transform data.
     const KRudPivotSet& ShownPivotSet(EPivotSet set) const;
@@ -494,10 +505,8 @@ private:
     // The data's evaluation record, which an evaluation reaches without
     // reading the transform data first; null without data.
     mutable KRudNodeEvaluationRecord* mEvaluationRecord = nullptr;
-    // Pending child names, apart from the transform data: a reader's names
-    // change nothing the node shows. Null until the first name.
-    std::unique_ptr<KStringList> mChildNames;
-    mutable KError mError;
+    // Null until the first error or name.
+    mutable std::unique_ptr<Rare> mRare;
     int mShadingMode = 0;
     int mMultiTakeMode = 1;
 };

@@ -115,7 +115,8 @@ void KRudNode::Destruct(bool recursive, bool dependents)
     KRudTakeNodeContainer::Destruct(recursive, dependents);
     mTransformData.reset();
     mEvaluationRecord = nullptr;
-    mChildNames.reset();
+    if (mRare)
+        mRare->mChildNames.Clear();
 }
 
 }  // namespace rudsdk_20102

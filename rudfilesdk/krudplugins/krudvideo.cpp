@@ -31,7 +31,7 @@ KRudTexture* FirstTexture(const KRudVideo& video)
 KError KRudVideo::sError(kErrorTexts, 1);
 
 KRudVideo::KRudVideo(KRudObjectRegistrar* manager, const char* name)
-    : KRudTakeNodeContainer(manager, name, &sError)
+    : KRudTakeNodeContainer(manager, name)
 {
 }
 

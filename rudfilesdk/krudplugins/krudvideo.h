@@ -101,6 +101,7 @@ protected:
     bool ConstructProperties(bool forceSet) override;
 
 private:
+    KError* TakeErrors() override { return &sError; }
     void CopyPlainMembers(const KRudVideo& other);
 
     KRudTypedProperty<rudDouble1> mFrameRate;

@@ -25,11 +25,13 @@ public:
 
 protected:
     TestAnimated(KRudObjectRegistrar* manager, const char* name)
-        : KRudTakeNodeContainer(manager, name, &mError)
+        : KRudTakeNodeContainer(manager, name)
     {
     }
 
 private:
+    KError* TakeErrors() override { return &mError; }
+
     KError mError{nullptr, 0};
 };
 

@@ -36,6 +36,8 @@ protected:
     void CopyDeformerState(const KRudDeformerCommon& other);
 
 private:
+    KError* TakeErrors() override { return &mError; }
+
     KError mError;
     bool mMultiLayer = false;
 };
