@@ -40,9 +40,10 @@ void ExpectSame(const List& list, const std::vector<const char*>& model, int ste
 // of a key and the walk agree with a plain vector at every step. With
 // counting hashes and keys appended in their order the list finds keys by
 // hash, until the first key out of order (late, or never) makes it file
-// them all.
+// them all. Drained, the list grows to 2,000 items, loses all but a few
+// and grows again.
 template <bool kCounting>
-void AgreeWithAPlainList(unsigned removalsInTen, int disorderAt) {
+void AgreeWithAPlainList(unsigned removalsInTen, int disorderAt, bool drained = false) {
     std::vector<char> storage(kCounting ? 20000 : 64);
     CharKey<kCounting>::sBase = storage.data();
     CharList<kCounting> list;
@@ -50,7 +51,9 @@ void AgreeWithAPlainList(unsigned removalsInTen, int disorderAt) {
     std::minstd_rand random(11 + removalsInTen);
     size_t next = 0;
     for (int step = 0; step < 4000; ++step) {
-        if (model.empty() || random() % 10 >= removalsInTen) {
+        const bool append = drained ? step < 2000 || step >= 3800 || model.size() < 8
+                                    : model.empty() || random() % 10 >= removalsInTen;
+        if (append) {
             const bool inOrder = kCounting && step != disorderAt;
             next += 1 + random() % 3;
             const char* item = inOrder ? &storage[next] : &storage[random() % 64];
@@ -86,4 +89,8 @@ TEST(KRudSparseList, AppendsAfterHolesAgreeWithAPlainList) {
             AgreeWithAPlainList<true>(removalsInTen, disorderAt);
         }
     }
+    SCOPED_TRACE("drained");
+    AgreeWithAPlainList<false>(0, -1, true);
+    AgreeWithAPlainList<true>(0, -1, true);
+    AgreeWithAPlainList<true>(0, 3000, true);
 }
