@@ -104,6 +104,33 @@
 // 1,570 bytes (the node 784, 560 of them its property members, the null
 // 176, two pages 416, two connection records 192), the heap about 270
 // (the scene's lists and views, values, names).
+// Those bytes figures hid what the manager's object list holds for the
+// scene: the list keeps the room it grew to for the largest scene it held,
+// which the scenes read before had grown, where a program that reads one
+// scene pays for it. The figures are now those of the first scene of a
+// manager of its own that has read a one-node file before. Then a node
+// kept its error object and pending child names in a record made on the
+// first error or name, and take containers asked their subclass for its
+// error object on a failure instead of keeping a pointer to it (a node 784
+// -> 736 bytes). The same run, the build before and after in turn (load
+// 4.1 to 4.5): 10,000 nodes 1,954 bytes a node in both (eight slabs of 1
+// MB hold the nodes either way), 100,000 nodes 1,897 -> 1,855, made in
+// code 1,819 -> 1,777; 10,000 nodes 3.03 and 2.78 x -> 2.94 and 2.86 x,
+// 100,000 nodes 3.05 and 2.79 x -> 3.17 and 2.88 x; under callgrind one
+// 10,000-node import 381.8 M -> 381.1 M instructions (the walk 196.8 M),
+// one 100,000-node import 3,766 M -> 3,760 M with 3.71 M -> 3.64 M
+// last-level write misses. Of a node's 1,855 bytes at 100,000 nodes: slab
+// slots 1,520 (the node 736, 560 of them its 70 property members, the null
+// 176, two pages 416, two connection records 192) and about 15 of the
+// slabs' unused tails; the scene's long lists 105 (the root node's
+// children, the scene's members and the document's objects, node and null
+// each, 16 bytes an entry, and the room their doubling leaves); the
+// manager's object list 42 likewise; the translation read and the default
+// attribute index, heap blocks of 48 and 32 bytes; a node page's third
+// entry 48 (a page keeps two in place); the name 32. At 10,000 nodes the
+// slabs' tails take about 80 bytes a node and the doubling's room of the
+// four lists about 70. Reaching 1,500 bytes at 100,000 nodes takes the
+// property members, which derive from the public KRudProperty.
 
 #include <malloc.h>
 #include <unistd.h>
@@ -146,15 +173,32 @@ struct NodeImport {
 };
 
 // Nodes made in code, each with a null, under the scene's root node: the
-// time to make them and the bytes they hold.
-void MakeNodesInCode(KRudSdkManager* manager, int count, double& ns, size_t& bytes)
+// time to make them.
+double MakeNodesInCode(KRudSdkManager* manager, int count)
 {
-    const size_t before = HeapBytesInUse();
     KRudScene* scene = nullptr;
     auto make = [&] { scene = MakeSceneOfNodes(manager, count); };
-    ns = bench::NsPerOp(count, make);
-    bytes = HeapBytesInUse() - before;
+    const double ns = bench::NsPerOp(count, make);
     scene->Destroy();
+    return ns;
+}
+
+// The bytes held by the scene that make gives, the first of a manager of
+// its own that has read a one-node file before. A manager keeps the room
+// its object list grew to for the largest scene it held: a scene read or
+// made after a larger one finds it there, where a program that reads one
+// scene pays for it.
+template <typename Make>
+size_t FirstSceneBytes(const std::string& oneNodePath, Make make)
+{
+    KRudSdkManager* manager = KRudSdkManager::Create();
+    Import(manager, oneNodePath)->Destroy();
+    const size_t before = HeapBytesInUse();
+    KRudScene* scene = make(manager);
+    const size_t bytes = HeapBytesInUse() - before;
+    scene->Destroy();
+    manager->Destroy();
+    return bytes;
 }
 
 }  // namespace
@@ -164,15 +208,21 @@ int main()
     const std::string folder = KPathGetTempDirectory().Buffer();
     const std::string stem = folder + "/rud6import_" + std::to_string(getpid());
     const std::string meshPath = stem + "_mesh.rud";
+    const std::string oneNodePath = stem + "_1.rud";
     NodeImport imports[] = {{"import: 10,000 nodes", 10000, stem + "_10k.rud"},
                             {"import: 100,000 nodes", 100000, stem + "_100k.rud"}};
-    bool written = WriteMeshFile(meshPath);
+    bool written = WriteMeshFile(meshPath) && WriteNodesFile(oneNodePath, 1, false, false, 1);
     for (NodeImport& nodes : imports)
         written = written && WriteNodesFile(nodes.mPath, 1, false, false, nodes.mNodes);
     if (!written) {
         std::fprintf(stderr, "could not write the files\n");
         return 1;
     }
+    for (NodeImport& nodes : imports)
+        nodes.mBytes = FirstSceneBytes(oneNodePath, [&](KRudSdkManager* fresh) { return Import(fresh, nodes.mPath); });
+    constexpr int kMadeNodes = 100000;
+    const size_t madeBytes =
+        FirstSceneBytes(oneNodePath, [](KRudSdkManager* fresh) { return MakeSceneOfNodes(fresh, kMadeNodes); });
     KRudSdkManager* manager = KRudSdkManager::Create();
 
     // Peak bytes of one mesh import against the geometry's own bytes.
@@ -196,8 +246,7 @@ int main()
     scene->Destroy();
 
     // The imported scene's teardown is not part of the import: it runs
-    // between the timed calls. The bytes a node file's scene holds are
-    // those held after its last import, before its teardown.
+    // between the timed calls.
     double meshNs = 1e300;
     double meshFloorNs = 1e300;
     for (int run = 0; run < 3; ++run) {
@@ -214,11 +263,9 @@ int main()
         const int runs = nodes.mNodes > 10000 ? 3 : 5;
         for (int run = 0; run < runs; ++run) {
             KRudScene* imported = nullptr;
-            const size_t heldBefore = HeapBytesInUse();
             auto import = [&] { imported = Import(manager, nodes.mPath); };
             auto walk = [&] { bench::Escape(WalkFile(nodes.mPath)); };
             nodes.mNs = std::min(nodes.mNs, bench::NsPerOp(1, import));
-            nodes.mBytes = HeapBytesInUse() - heldBefore;
             imported->Destroy();
             nodes.mFloorNs = std::min(nodes.mFloorNs, bench::NsPerOp(1, walk));
         }
@@ -231,20 +278,16 @@ int main()
     std::printf("time a node, 100,000 against 10,000 nodes: ratio %.2f\n", perNodeLarge / perNodeSmall);
 
     // The same scene made in code, with the 100,000-node import beside it.
-    constexpr int kMadeNodes = 100000;
     double madeNs = 1e300;
-    size_t madeBytes = 0;
-    for (int run = 0; run < 3; ++run) {
-        double ns = 0.0;
-        MakeNodesInCode(manager, kMadeNodes, ns, madeBytes);
-        madeNs = std::min(madeNs, ns);
-    }
+    for (int run = 0; run < 3; ++run)
+        madeNs = std::min(madeNs, MakeNodesInCode(manager, kMadeNodes));
     std::printf("made in code: 100,000 nodes with nulls %7.0f ns a node   %6.0f bytes a node"
                 "   (import %.0f ns, %.0f bytes)\n",
                 madeNs, double(madeBytes) / kMadeNodes, perNodeLarge,
                 double(imports[1].mBytes) / imports[1].mNodes);
     manager->Destroy();
     std::remove(meshPath.c_str());
+    std::remove(oneNodePath.c_str());
     for (const NodeImport& nodes : imports)
         std::remove(nodes.mPath.c_str());
     return 0;
