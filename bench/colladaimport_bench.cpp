@@ -70,9 +70,17 @@
 // before that; 4.13 G, ratio 2.30, before the nodes moved rather than
 // being copied).
 // The wall time beyond the instructions is now mostly the object model's:
-// about 120 allocations a node, and several walks over its scattered objects
+// about 107 allocations a node, and several walks over its scattered objects
 // (made, moved into the imported scene, renamed, its textures connected),
-// where the floor reads its tree in the order it was allocated.
+// where the floor reads its tree in the order it was allocated. Sampled
+// wall time of the shaded import, by part: the document's tree 18%, the
+// libraries 39% (the visual scene's nodes 21%, of which binding materials
+// 8%; the geometries 13%), the move into the imported scene 16%, the
+// texture layer pass 17% (its material connections 3%), the renaming 5%.
+// Texture records keeping their blend mode rather than each binding
+// reading it from the texture: 2.019 G to 2.017 G instructions; ratios
+// 3.04, 2.89, 2.72 before and 2.84, 2.71, 2.87 after, run alternately
+// under a load of 3.5 to 5.3, where wall times swing more than that.
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
