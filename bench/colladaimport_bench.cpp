@@ -78,9 +78,12 @@
 // 8%; the geometries 13%), the move into the imported scene 16%, the
 // texture layer pass 17% (its material connections 3%), the renaming 5%.
 // Texture records keeping their blend mode rather than each binding
-// reading it from the texture: 2.019 G to 2.017 G instructions; ratios
-// 3.04, 2.89, 2.72 before and 2.84, 2.71, 2.87 after, run alternately
-// under a load of 3.5 to 5.3, where wall times swing more than that.
+// reading it from the texture, and a node's first attribute found without
+// walking its other sources: 2.019 G to 2.004 G instructions; ratios 2.82,
+// 2.79, 2.82 before and 2.92, 2.87, 2.89 after, run alternately under a
+// load of 5.4 to 5.9, where wall times swing more than the change (the
+// import alone, best of six, 314, 311, 306 ms before the attribute walk
+// and 312, 309, 304 ms after).
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
