@@ -560,7 +560,10 @@ bool KRudTextureLayerConverter::ConnectNodeTextures(KRudNode* node)
     if (!node)
         return false;
     bool hasGeometry = false;
-    for (int a = 0; a < node->GetNodeAttributeCount(); ++a) {
+    // Converting a geometry changes the node's materials, not its
+    // attributes: they are counted once.
+    const int attributes = node->GetNodeAttributeCount();
+    for (int a = 0; a < attributes; ++a) {
         KRudGeometry* geometry = KRudCast<KRudGeometry>(node->GetNodeAttributeByIndex(a));
         if (!geometry)
             continue;
