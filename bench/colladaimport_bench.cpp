@@ -70,9 +70,23 @@
 // before that; 4.13 G, ratio 2.30, before the nodes moved rather than
 // being copied).
 // The wall time beyond the instructions is now mostly the object model's:
-// about 120 allocations a node, and several walks over its scattered objects
+// about 107 allocations a node, and several walks over its scattered objects
 // (made, moved into the imported scene, renamed, its textures connected),
-// where the floor reads its tree in the order it was allocated.
+// where the floor reads its tree in the order it was allocated. Sampled
+// wall time of the shaded import, by part: the document's tree 18%, the
+// libraries 39% (the visual scene's nodes 21%, of which binding materials
+// 8%; the geometries 13%), the move into the imported scene 16%, the
+// texture layer pass 17% (its material connections 3%), the renaming 5%.
+// Then (run alternately with the build before, under a load of 4.4 to
+// 6.1): the shaded triangles 406, 320, 464 ms before (ratios 3.31, 2.76,
+// 3.85), 313, 298, 300 ms after (2.65, 2.53, 2.66); the 10,000 nodes 5.48,
+// 5.52, 5.53 before, 4.76, 4.62, 4.71 after. Counted instructions of the
+// shaded import 2.019 G to 1.916 G against the floor's 1.70 G (ratio 1.13):
+// a node's first attribute found without walking its materials and
+// children, class ancestry told by one look, element names told apart by
+// their first byte and a node's transforms passed over first, property
+// copies told which properties have children in one walk, texture records
+// keeping their blend mode, combinations hashed by the word.
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>

@@ -43,13 +43,20 @@ struct KRudTextureCombination {
     int mBlendModes[kTextureChannelCount];
 };
 
+// Hashed a word at a time: every node converted looks its combinations up.
+static_assert(sizeof(KRudTextureCombination) % sizeof(uint64_t) == 0,
+              "a combination is a whole number of words");
 struct CombinationHash {
     size_t operator()(const KRudTextureCombination& c) const
     {
-        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&c);
+        const char* bytes = reinterpret_cast<const char*>(&c);
         uint64_t hash = 1469598103934665603ull;
-        for (size_t i = 0; i < sizeof(c); ++i)
-            hash = (hash ^ bytes[i]) * 1099511628211ull;
+        for (size_t i = 0; i < sizeof(c); i += sizeof(uint64_t)) {
+            uint64_t word = 0;
+            std::memcpy(&word, bytes + i, sizeof word);
+            hash = (hash ^ word) * 1099511628211ull;
+            hash ^= hash >> 29;
+        }
         return static_cast<size_t>(hash);
     }
 };
@@ -560,7 +567,10 @@ bool KRudTextureLayerConverter::ConnectNodeTextures(KRudNode* node)
     if (!node)
         return false;
     bool hasGeometry = false;
-    for (int a = 0; a < node->GetNodeAttributeCount(); ++a) {
+    // Converting a geometry changes the node's materials, not its
+    // attributes: they are counted once.
+    const int attributes = node->GetNodeAttributeCount();
+    for (int a = 0; a < attributes; ++a) {
         KRudGeometry* geometry = KRudCast<KRudGeometry>(node->GetNodeAttributeByIndex(a));
         if (!geometry)
             continue;

@@ -62,11 +62,15 @@ KRudNode* SourceNode(const KRudProperty& property)
 // with more sources (many children) reads its attributes from that view.
 constexpr int kMostWalkedSources = 8;
 
-// The attributes among root's sources, listed as the attribute class's view
+// Walks the attributes among root's sources as the attribute class's view
 // lists them: root properties of attribute objects, in connection order.
-// Their count, or -1 with nothing listed when root has too many sources.
-int WalkAttributes(const KRudPropertyHandle& root, KRudNodeAttribute* (&attributes)[kMostWalkedSources])
+// The walk ends at the attribute numbered stopAt, which found is set to
+// (null when there is none), so that finding a node's first attribute
+// does not visit its materials and children. The attributes walked, or -1
+// without a walk when root has too many sources.
+int WalkAttributes(const KRudPropertyHandle& root, int stopAt, KRudNodeAttribute*& found)
 {
+    found = nullptr;
     const int sources = root.GetSrcCount(nullptr);
     if (sources > kMostWalkedSources)
         return -1;
@@ -74,8 +78,12 @@ int WalkAttributes(const KRudPropertyHandle& root, KRudNodeAttribute* (&attribut
     for (int i = 0; i < sources; ++i) {
         const KRudProperty source(root.GetSrc(nullptr, i));
         KRudObject* owner = source.GetHandle().GetId() == 0 ? source.GetRudObject() : nullptr;
-        if (owner && owner->IsRuntime(KRudNodeAttribute::ClassId))
-            attributes[count++] = KRudCast<KRudNodeAttribute>(owner);
+        if (!owner || !owner->IsRuntime(KRudNodeAttribute::ClassId))
+            continue;
+        if (count++ == stopAt) {
+            found = KRudCast<KRudNodeAttribute>(owner);
+            break;
+        }
     }
     return count;
 }
@@ -220,17 +228,16 @@ KRudNode* KRudNode::FindChild(const char* name, bool recursive, bool useInitialN
 
 int KRudNode::GetNodeAttributeCount() const
 {
-    KRudNodeAttribute* walked[kMostWalkedSources];
-    const int count = WalkAttributes(GetRootProperty(), walked);
+    KRudNodeAttribute* none = nullptr;
+    const int count = WalkAttributes(GetRootProperty(), -1, none);
     return count != -1 ? count : RootOf(this).GetSrcObjectCountOfClass(KRudNodeAttribute::ClassId);
 }
 
 KRudNodeAttribute* KRudNode::GetNodeAttributeByIndex(int index) const
 {
-    KRudNodeAttribute* walked[kMostWalkedSources];
-    const int count = WalkAttributes(GetRootProperty(), walked);
-    if (count != -1)
-        return index >= 0 && index < count ? walked[index] : nullptr;
+    KRudNodeAttribute* found = nullptr;
+    if (WalkAttributes(GetRootProperty(), index, found) != -1)
+        return found;
     return KRudCast<KRudNodeAttribute>(
         RootOf(this).GetSrcObjectOfClass(KRudNodeAttribute::ClassId, index));
 }

@@ -15,6 +15,13 @@ KRudClassId KRudClassId::Create(const char* name, const KRudClassId& parent,
         return KRudClassId();
     info->mName = name ? name : "";
     info->mParent = parent.mInfo;
+    if (parent.mInfo) {
+        info->mDepth = parent.mInfo->mDepth + 1;
+        for (int d = 0; d < info->mDepth && d < KRudClassIdInfo::kLineLength; ++d)
+            info->mLine[d] = parent.mInfo->mLine[d];
+    }
+    if (info->mDepth < KRudClassIdInfo::kLineLength)
+        info->mLine[info->mDepth] = info;
     info->mCreate = create;
     info->mRudFileTypeName = rudType ? rudType : "";
     info->mRudFileSubTypeName = rudSubType ? rudSubType : "";
@@ -45,8 +52,13 @@ KRudClassId KRudClassId::GetParent() const
 
 bool KRudClassId::IsA(const KRudClassId& other) const
 {
-    if (!other.mInfo)
+    if (!other.mInfo || !mInfo)
         return false;
+    const int depth = other.mInfo->mDepth;
+    if (depth > mInfo->mDepth)
+        return false;
+    if (depth < KRudClassIdInfo::kLineLength)
+        return mInfo->mLine[depth] == other.mInfo;
     for (const KRudClassIdInfo* info = mInfo; info; info = info->mParent) {
         if (info == other.mInfo)
             return true;

@@ -17,6 +17,13 @@ class KRudClassIdInfo {
 public:
     KString mName;                           // "KRudNode"
     KRudClassIdInfo* mParent = nullptr;      // null for a root class
+    // The class's line of descent, its root class first, so that asking
+    // whether it derives from another class takes one look rather than a
+    // walk up: mLine[d] is its ancestor d generations below the root,
+    // mLine[mDepth] the class itself, for the depths the line holds.
+    static constexpr int kLineLength = 16;
+    int mDepth = 0;
+    const KRudClassIdInfo* mLine[kLineLength] = {};
     KRudCreateFunction mCreate = nullptr;    // null: an ancestor's is used
     KString mRudFileTypeName;                // "Model"; "" when none
     KString mRudFileSubTypeName;             // "" when none

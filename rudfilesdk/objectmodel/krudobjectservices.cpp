@@ -2,7 +2,9 @@
 // property notifications, evaluation from animation, property copy,
 // content loading, URL, localisation and messages.
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/krudmatrix.h"
@@ -74,19 +76,34 @@ void JoinDocumentOf(KRudObject& member, KRudObject* destination)
     }
 }
 
-// Copies the children of source below destination, skipping references.
-void CopyChildren(const KRudProperty& destination, const KRudProperty& source)
+// Copies the children of source below destination, skipping references;
+// parents lists, sorted, the ids of the properties of source's tree that
+// have children.
+void CopyChildren(const KRudProperty& destination, const KRudProperty& source,
+                  const std::vector<int>& parents)
 {
-    if (!source.IsValid())
-        return;
     for (KRudProperty child = source.GetChild(); child.IsValid(); child = child.GetSibling()) {
         if (child.GetHandle().GetType() == eRUD_REFERENCE)
             continue;
         KRudProperty copy = KRudProperty::CreateFrom(destination, child, true);
         copy.CopyValue(child);
-        if (child.GetChild().IsValid())
-            CopyChildren(copy, child);
+        if (std::binary_search(parents.begin(), parents.end(), child.GetHandle().GetId()))
+            CopyChildren(copy, child, parents);
     }
+}
+
+// The ids of the properties below root that have children, sorted, from
+// one walk over its descendants: asking a property for its first child
+// walks the rest of its page when it has none, as most have.
+std::vector<int> ParentIds(const KRudProperty& root)
+{
+    std::vector<int> parents;
+    for (KRudProperty descendent = root.GetFirstDescendent(); descendent.IsValid();
+         descendent = root.GetNextDescendent(descendent))
+        parents.push_back(descendent.GetHandle().GetParent().GetId());
+    std::sort(parents.begin(), parents.end());
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+    return parents;
 }
 
 }  // namespace
@@ -228,7 +245,9 @@ bool KRudObject::SetTakeNodeDefaultsFromProperties(KRudTakeNode* takeNode)
 
 void KRudObject::CopyPropertiesFrom(const KRudObject& other)
 {
-    CopyChildren(KRudProperty(mRootProperty), KRudProperty(other.mRootProperty));
+    const KRudProperty source(other.mRootProperty);
+    if (source.IsValid())
+        CopyChildren(KRudProperty(mRootProperty), source, ParentIds(source));
 }
 
 bool KRudObject::IsAReferenceTo() const

@@ -3,6 +3,8 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <cstring>
+
 #include "rudfilesdk/base/kstring.h"
 
 namespace rudsdk_20102 {
@@ -16,8 +18,12 @@ xmlDoc* KRudReadXmlFile(const char* path)
 
 bool KRudIsXmlElementNamed(const xmlNode* node, const char* name)
 {
-    return node && name && node->type == XML_ELEMENT_NODE &&
-           xmlStrEqual(node->name, reinterpret_cast<const xmlChar*>(name));
+    if (!node || !name || node->type != XML_ELEMENT_NODE || !node->name)
+        return false;
+    // Readers ask an element for one name after another: most differ from
+    // its own in the first byte, told here without a call.
+    const char* own = reinterpret_cast<const char*>(node->name);
+    return own[0] == name[0] && std::strcmp(own, name) == 0;
 }
 
 KString KRudGetXmlAttribute(xmlNode* node, const char* name, const char* namespaceUri)

@@ -141,6 +141,26 @@ TEST_F(ClassRegistryTest, IsAFollowsTheParentChain) {
     EXPECT_FALSE(KRudClassId().IsA(KRudClassId()));
 }
 
+// A line of classes deeper than a class keeps of its ancestors, with a
+// branch off it past that depth.
+TEST_F(ClassRegistryTest, IsAHoldsAlongLinesOfAnyDepth) {
+    std::vector<KRudClassId> line{KRudObject::ClassId};
+    for (int depth = 0; depth < 24; ++depth)
+        line.push_back(Register(("TDeep" + std::to_string(depth)).c_str(), line.back(), nullptr,
+                                nullptr, nullptr));
+    for (size_t i = 0; i < line.size(); ++i) {
+        for (size_t j = 0; j < line.size(); ++j)
+            EXPECT_EQ(line[i].IsA(line[j]), j <= i) << i << " " << j;
+    }
+    const KRudClassId branch = Register("TDeepBranch", line[20], nullptr, nullptr, nullptr);
+    EXPECT_TRUE(branch.IsA(line[20]));
+    EXPECT_TRUE(branch.IsA(line[2]));
+    EXPECT_FALSE(branch.IsA(line[21]));
+    EXPECT_FALSE(line[24].IsA(branch));
+    EXPECT_FALSE(branch.IsA(mGeometry));
+    EXPECT_FALSE(mMesh.IsA(line[1]));
+}
+
 TEST_F(ClassRegistryTest, TypeNamesAndPrefixesInheritAsDocumented) {
     struct Case {
         KRudClassId id;

@@ -45,11 +45,14 @@ struct KRudColladaSidTarget {
 };
 
 // A texture an effect gives a texture channel (the layer element type,
-// 13 DiffuseColor ... 28) of a mesh layer.
+// 13 DiffuseColor ... 28) of a mesh layer, and whether it blends
+// translucent (else additive), kept beside it as every binding of its
+// material reads it.
 struct KRudColladaTextureRecord {
     KRudTexture* mTexture;
     int mLayer;
     int mChannel;
+    bool mTranslucent;
 };
 
 // A "controller": a skin or a morph of a geometry (or of another

@@ -265,7 +265,8 @@ bool KRudReaderCollada::ReadTextureElement(Element* texture, const KString& effe
         made->SetMaterialMode(0);
     }
 
-    mRead->mTextureChannels.FindOrInsert(effectId.Buffer()).push_back({made, 0, channel});
+    const bool translucent = made->GetBlendMode() == KRudTexture::eTRANSLUCENT;
+    mRead->mTextureChannels.FindOrInsert(effectId.Buffer()).push_back({made, 0, channel, translucent});
     return true;
 }
 

@@ -212,15 +212,14 @@ void KRudReaderCollada::AddMaterialTextures(KRudMesh& mesh, int material,
         if (!element)
             continue;
         element->SetReferenceMode(KRudLayerElement::eINDEX_TO_DIRECT);
-        element->SetBlendMode(record.mTexture->GetBlendMode() == KRudTexture::eTRANSLUCENT
-                                  ? KRudLayerElementTexture::eTRANSLUCENT
-                                  : KRudLayerElementTexture::eADD);
+        element->SetBlendMode(record.mTranslucent ? KRudLayerElementTexture::eTRANSLUCENT
+                                                  : KRudLayerElementTexture::eADD);
         // Textures of one name are one texture of the element.
         KRudLayerElementArrayTemplate<KRudTexture*>& direct = element->GetDirectArray();
         int index = 0;
         for (; index < direct.GetCount(); ++index) {
             const KRudTexture* texture = direct.GetAt(index);
-            if (texture && KString(texture->GetName()) == record.mTexture->GetName())
+            if (texture && std::strcmp(texture->GetName(), record.mTexture->GetName()) == 0)
                 break;
         }
         if (index == direct.GetCount())

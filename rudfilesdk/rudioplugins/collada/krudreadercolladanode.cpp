@@ -70,6 +70,11 @@ bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node, const KString
         return false;
     for (Element* child = ColladaXml::FirstChild(element); child;
          child = ColladaXml::NextSibling(child)) {
+        // The transforms, read above, come first and most often; extras
+        // are not read.
+        if (IsNamedAnyOf(child, {"translate", "rotate", "scale", "matrix", "lookat", "skew",
+                                 "extra"}))
+            continue;
         if (IsNamed(child, "boundingbox")) {
             WarnOnce("boundingbox", "Bounding boxes are not supported");
         } else if (IsNamedAnyOf(child, kInstances)) {
@@ -87,8 +92,7 @@ bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node, const KString
             node.AddChild(childNode);
             if (!ReadNode(child, *childNode, childId))
                 return false;
-        } else if (!IsNamedAnyOf(child, {"lookat", "matrix", "rotate", "scale", "skew",
-                                         "translate", "extra"})) {
+        } else {
             Error(KString("structure ") + ColladaXml::GetName(child) + " unknown");
             return false;
         }
