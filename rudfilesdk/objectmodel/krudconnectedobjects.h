@@ -137,8 +137,10 @@ constexpr int kRudMostWalkedConnections = 8;
 
 // The objects of classId at the ends of point (its sources, or its
 // destinations), as a class query lists them: the index-th of them into
-// found, when there is one. Their count, or -1 with nothing found when
-// point has more ends than a walk looks at.
+// found, when there is one, where the walk ends, so that finding a node's
+// first material does not visit its children. The objects walked (all of
+// them for an index of -1), or -1 with nothing found when point has more
+// ends than a walk looks at.
 template <bool kSources>
 int KRudWalkObjectsOfClass(const KRudConnectionPoint* point, const KRudClassId& classId, int index,
                            KRudObject*& found)
@@ -149,8 +151,10 @@ int KRudWalkObjectsOfClass(const KRudConnectionPoint* point, const KRudClassId& 
     int count = 0;
     for (int i = 0; i < ends; ++i) {
         KRudObject* object = KRudObjectAtRoot(kSources ? point->GetSrc(i) : point->GetDst(i));
-        if (object && object->IsRuntime(classId) && count++ == index)
+        if (object && object->IsRuntime(classId) && count++ == index) {
             found = object;
+            break;
+        }
     }
     return count;
 }

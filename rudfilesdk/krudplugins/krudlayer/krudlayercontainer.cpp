@@ -46,7 +46,10 @@ void InstallHooks()
                                      KArrayTemplate<KRudSurfaceMaterial*>& materials) {
             const KRudNode* node = HoldingNode(container, instance);
             if (!node) return false;
-            for (int i = 0; i < node->GetMaterialCount(); ++i) materials.Add(node->GetMaterial(i));
+            // One walk over the node's sources, not a count and a look-up
+            // per material.
+            KRudForEachSourceObjectOf<KRudSurfaceMaterial>(
+                node->GetRootProperty(), [&materials](KRudSurfaceMaterial& material) { materials.Add(&material); });
             return true;
         };
     }
