@@ -82,14 +82,17 @@
 // (ratios 3.31, 2.76, 3.85, 2.75, 3.21, 2.92), 313, 298, 300, 318, 525,
 // 319 ms after (2.65, 2.53, 2.66, 2.72, 2.82, 2.66); the 10,000 nodes 5.48
 // to 6.39 before, 4.62 to 4.88 after. Counted instructions of the shaded
-// import 2.019 G to 1.904 G against the floor's 1.70 G (ratio 1.12): a
+// import 2.019 G to 1.895 G against the floor's 1.70 G (ratio 1.12): a
 // node's first attribute or material found without walking its other
 // sources, its materials gathered in one walk, class ancestry told by one
 // look, element names told apart by their first byte and a node's
 // transforms passed over first, property copies told which properties have
 // children in one walk, texture records keeping their blend mode,
-// combinations hashed by the word. The rest of the gap is the wall time
-// of the object model's scattered objects, not instructions.
+// combinations hashed by the word, and the scratch scene's nodes destroyed
+// without asking the imported scene for poses while none lives (a walk
+// of its 50,000 members, 1.5% of the sampled wall time). The rest of the
+// gap is the wall time of the object model's scattered objects, not
+// instructions.
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
