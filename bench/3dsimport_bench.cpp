@@ -92,6 +92,19 @@
 // texture layer converter, whose release makes the C runtime merge the
 // small blocks freed before it (a sixth of the import's first-level read
 // misses), neither of which the floor makes.
+// Later still (load 3.8 to 4.7, six runs each, alternating with the tree
+// before): the small objects 1.51 to 1.61 x, median 1.59, against 1.56
+// to 1.87 x, median 1.64; in instructions 547 against 485 million, 1.13 x
+// (583 against 493 before, 1.18 x; the floor's curves, of one key each,
+// gained as well). A curve reserved for one key keeps it in place (45,000
+// heap blocks fewer an import), and a curve node its first three children
+// and, in a record made at its first evaluation, its candidates (25,000
+// fewer), the node still two cache lines. The time moved less than the
+// instructions: in a sampled profile about 4% of the import is the
+// creation-order slabs' lock, taken 220,000 times an import at each end,
+// whose exchange waits for the stores of the objects just made to reach
+// the cache, and a tenth the C runtime merging and sorting the blocks the
+// scene gives back, as the floor's release makes it do for its own.
 //
 // A third figure shows that the record puts of a writer are linear in the
 // objects: 8,000 small objects put into one database and written, against

@@ -77,16 +77,22 @@
 // libraries 39% (the visual scene's nodes 21%, of which binding materials
 // 8%; the geometries 13%), the move into the imported scene 16%, the
 // texture layer pass 17% (its material connections 3%), the renaming 5%.
-// Then (run alternately with the build before, under a load of 4.4 to
-// 6.1): the shaded triangles 406, 320, 464 ms before (ratios 3.31, 2.76,
-// 3.85), 313, 298, 300 ms after (2.65, 2.53, 2.66); the 10,000 nodes 5.48,
-// 5.52, 5.53 before, 4.76, 4.62, 4.71 after. Counted instructions of the
-// shaded import 2.019 G to 1.916 G against the floor's 1.70 G (ratio 1.13):
-// a node's first attribute found without walking its materials and
-// children, class ancestry told by one look, element names told apart by
-// their first byte and a node's transforms passed over first, property
-// copies told which properties have children in one walk, texture records
-// keeping their blend mode, combinations hashed by the word.
+// Then (run alternately with the build before, under a load of 4.2 to
+// 6.1): the shaded triangles 406, 320, 464, 322, 383, 539 ms before
+// (ratios 3.31, 2.76, 3.85, 2.75, 3.21, 2.92), 313, 298, 300, 318, 525,
+// 319 ms after (2.65, 2.53, 2.66, 2.72, 2.82, 2.66); the 10,000 nodes 5.48
+// to 6.39 before, 4.62 to 4.88 after. Counted instructions of the shaded
+// import 2.019 G to 1.895 G against the floor's 1.70 G (ratio 1.12): a
+// node's first attribute or material found without walking its other
+// sources, its materials gathered in one walk, class ancestry told by one
+// look, element names told apart by their first byte and a node's
+// transforms passed over first, property copies told which properties have
+// children in one walk, texture records keeping their blend mode,
+// combinations hashed by the word, and the scratch scene's nodes destroyed
+// without asking the imported scene for poses while none lives (a walk
+// of its 50,000 members, 1.5% of the sampled wall time). The rest of the
+// gap is the wall time of the object model's scattered objects, not
+// instructions.
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>

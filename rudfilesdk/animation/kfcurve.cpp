@@ -185,7 +185,15 @@ void KFCurve::AllocateKeys(int pCount, bool pExact, bool pOverwritten) {
                                     : int(std::max<int64_t>({pCount, std::min<int64_t>(grown, INT32_MAX),
                                                              kMinimumKeyCapacity}));
         const size_t bytes = sizeof(KFCurveKey) * size_t(capacity);
-        void* keys = mKeys ? KRealloc(mKeys, bytes) : KMalloc(bytes);
+        void* keys;
+        if (!mKeys && capacity == 1) {
+            keys = mKeyInPlace;
+        } else if (mKeys == KeysInPlace()) {
+            keys = KMalloc(bytes);
+            if (keys) std::memcpy(keys, mKeyInPlace, sizeof mKeyInPlace);
+        } else {
+            keys = mKeys ? KRealloc(mKeys, bytes) : KMalloc(bytes);
+        }
         if (!keys) throw std::bad_alloc();
         mKeys = static_cast<KFCurveKey*>(keys);
         // Keys the caller overwrites are not zeroed first: a read of many
@@ -199,7 +207,7 @@ void KFCurve::AllocateKeys(int pCount, bool pExact, bool pOverwritten) {
 }
 
 void KFCurve::FreeKeys() {
-    KFree(mKeys);
+    if (mKeys != KeysInPlace()) KFree(mKeys);
     mKeys = nullptr;
     mKeyCount = 0;
     mKeyCapacity = 0;

@@ -509,6 +509,7 @@ private:
     // them whole before it reads any. Clears the candidate.
     void AllocateKeys(int pCount, bool pExact = false, bool pOverwritten = false);
     void FreeKeys();
+    KFCurveKey* KeysInPlace() { return reinterpret_cast<KFCurveKey*>(mKeyInPlace); }
     // Records the events of a whole-key write at index i.
     void RecordKeyWrite(int pIndex);
 
@@ -533,6 +534,8 @@ private:
     bool mRecordingEnabled = true;
     int mModifyDepth = 0;
 
+    // The keys: in mKeyInPlace while an exact reservation of one key holds
+    // them, else in a heap block.
     KFCurveKey* mKeys = nullptr;
     int mKeyCount = 0;
     int mKeyCapacity = 0;
@@ -553,6 +556,11 @@ private:
 
     KArrayTemplate<KFCurveCallback> mCallbacks;
     KArrayTemplate<void*> mCallbackObjects;
+
+    // Most curves a reader makes hold one key (a pose, a track of a single
+    // key): kept here, it needs no heap block of its own, whose release
+    // with the scene would cost as much as the rest of the curve's.
+    alignas(KFCurveKey) unsigned char mKeyInPlace[sizeof(KFCurveKey)];
 };
 
 }  // namespace rudsdk_20102

@@ -11,6 +11,9 @@
 
 namespace rudsdk_20102 {
 
+// A node read from a file fills two cache lines (see the members).
+static_assert(sizeof(KFCurveNode) == 128, "a curve node takes two cache lines");
+
 namespace {
 
 // Whether name and text are equal but for the case of ASCII letters.
@@ -132,15 +135,12 @@ KFCurveNode::KFCurveNode(const KFCurveNode& source)
     : mInfo(source.mInfo),
       mLayerBase(this),
       mRotationOrder(source.mRotationOrder),
-      mCandidateCount(source.mCandidateCount),
-      mHasCandidates(source.mHasCandidates),
-      mQuaternionInterpolation(source.mQuaternionInterpolation),
-      mCandidateTime(source.mCandidateTime)
+      mQuaternionInterpolation(source.mQuaternionInterpolation)
 {
     if (mInfo)
         ++mInfo->mReferenceCount;
     SetLayerType(source.mLayerType);
-    std::memcpy(mCandidates, source.mCandidates, sizeof mCandidates);
+    TakeCandidates(source);
 }
 
 KFCurveNode* KFCurveNode::Create(const char* name, const KDataType* dataType, int layerType,
@@ -161,6 +161,7 @@ KFCurveNode::~KFCurveNode()
         }
     }
     ReleaseInfo();
+    delete mCandidates;
 }
 
 void KFCurveNode::ReleaseInfo()
@@ -215,7 +216,8 @@ int KFCurveNode::Add(KFCurveNode* node)
     if (!IsReferenceMode())
         node->mParent = this;
     KRudLayoutStamp::Advance();
-    return mChildren.Add(node);
+    const int index = GetCount();
+    return mChildren.Add(node) ? index : -1;
 }
 
 int KFCurveNode::AddSorted(KFCurveNode* node)
@@ -225,16 +227,18 @@ int KFCurveNode::AddSorted(KFCurveNode* node)
     KRudLayoutStamp::Advance();
     for (int i = 0; i < GetCount(); ++i) {
         if (KString(Get(i)->GetName()).CompareNoCase(node->GetName()) >= 0)
-            return mChildren.InsertAt(i, node);
+            return mChildren.InsertAt(i, node) ? i : -1;
     }
-    return mChildren.Add(node);
+    const int index = GetCount();
+    return mChildren.Add(node) ? index : -1;
 }
 
 KFCurveNode* KFCurveNode::Remove(int index)
 {
     if (index < 0 || index >= GetCount())
         return nullptr;
-    KFCurveNode* child = mChildren.RemoveAt(index);
+    KFCurveNode* child = mChildren[index];
+    mChildren.RemoveAt(index);
     KRudLayoutStamp::Advance();
     if (!IsReferenceMode())
         child->mParent = nullptr;
@@ -523,10 +527,7 @@ KFCurveNode* KFCurveNode::CloneRecursive(bool shareInfo, bool copyKeys, bool new
 
 void KFCurveNode::CopyFrom(KFCurveNode& source, bool moveCurves)
 {
-    mHasCandidates = source.mHasCandidates;
-    mCandidateCount = source.mCandidateCount;
-    mCandidateTime = source.mCandidateTime;
-    std::memcpy(mCandidates, source.mCandidates, sizeof mCandidates);
+    TakeCandidates(source);
     if (source.mCurve) {
         if (moveCurves) {
             FCurveReplace(source.mCurve);
@@ -693,7 +694,6 @@ void KFCurveNode::ClearOwnCandidates()
     if (mCurve)
         mCurve->CandidateClear();
     mHasCandidates = false;
-    mCandidateTime = KTime(KTime::kInfinite);
     for (int i = 0; i < GetCount(); ++i)
         Get(i)->ClearOwnCandidates();
 }

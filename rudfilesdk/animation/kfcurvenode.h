@@ -23,15 +23,18 @@
 // Candidates: a base node remembers the values of its last evaluation and
 // their time, so that evaluating it again at the same time costs one
 // comparison. Changing a curve does not clear them: ClearCandidates does.
+// They are kept in a record of their own, made at the first evaluation:
+// most nodes of a scene read from a file are never evaluated through
+// their tree, and the node then fills two cache lines.
 //
 // Nodes and their info records are made by the dozen per animated object
 // and walked together (evaluation, the animation interval, release): both
 // come from slabs in creation order (krudcreationorderslabs.h).
 
-#include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/krudcreationorderslabs.h"
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/base/ktime.h"
+#include "rudfilesdk/objectmodel/krudshortlist.h"
 
 namespace rudsdk_20102 {
 
@@ -68,6 +71,8 @@ private:
     char mBytes[16] = {};
 };
 static_assert(sizeof(KFCurveNodeName) == 16, "a name takes two words");
+
+struct KFCurveNodeCandidates;
 
 // Name, user name and data type, shared by a node and its copies.
 struct KFCurveNodeInfo : KRudCreationOrderAllocated<KFCurveNodeInfo> {
@@ -319,27 +324,39 @@ private:
     // rotation; false where the channels evaluate on their own.
     bool InterpolateEulerAsQuaternion(double* euler, KTime time) const;
     void CombineLayer(double* values, int count, const double* layer) const;
+    // Clears the candidates when count is above kMaxCandidates or their
+    // record cannot be made.
     void StoreCandidates(const double* values, int count, KTime time);
+    void TakeCandidates(const KFCurveNode& source);
+    // The node's candidate record, made; null when it cannot be.
+    [[gnu::noinline]] KFCurveNodeCandidates* MakeCandidates();
 
     // Pointers first, then the small fields packed behind them: a node
-    // fills two cache lines, not three.
+    // fills two cache lines. A vector channel has three children ("X", "Y",
+    // "Z"), as has "Transform" ("T", "R", "S"): kept in the node, they cost
+    // no heap block of their own, made and released per node.
     KFCurveNodeInfo* mInfo = nullptr;
-    KArrayTemplate<KFCurveNode*> mChildren;
+    KRudShortList<KFCurveNode*, 3> mChildren;
     KFCurve* mCurve = nullptr;
     KFCurveNode* mTimeWarp = nullptr;
     KFCurveNode* mNextLayer = nullptr;
     KFCurveNode* mLayerBase = nullptr;
     KFCurveNode* mParent = nullptr;
+    KFCurveNodeCandidates* mCandidates = nullptr;  // made at the first store
     int mFlags = eDEFAULT_FLAG | eLAYERS;
     int mReferenceCount = 0;  // nodes using this one as their time warp
     int mLayerType = eLAYER_NONE;
     int mLayerId = 0;
     int mRotationOrder = 0;
-    int8_t mCandidateCount = 0;  // at most kMaxCandidates
     bool mHasCandidates = false;
     bool mQuaternionInterpolation = false;
-    KTime mCandidateTime{KTime::kInfinite};
-    double mCandidates[kMaxCandidates] = {};
+};
+
+// The values of a node's last evaluation and their time.
+struct KFCurveNodeCandidates : KRudCreationOrderAllocated<KFCurveNodeCandidates> {
+    KTime mTime{KTime::kInfinite};
+    int mCount = 0;
+    double mValues[KFCurveNode::kMaxCandidates] = {};
 };
 
 }  // namespace rudsdk_20102

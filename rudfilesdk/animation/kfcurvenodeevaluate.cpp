@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <memory>
+#include <new>
 
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/animation/kfcurvemath.h"
@@ -206,9 +207,9 @@ double* KFCurveNode::EvaluateInto(double* out, const double* end, KTime time, in
     if (mTimeWarp)
         time = WarpedTime(time, useCache);
     if (useCache && mHasCandidates && mLayerId == 0 &&
-        (time == mCandidateTime || (mFlags & eCANDIDATES_ANY_TIME))) {
-        for (int i = 0; i < mCandidateCount && out < end; ++i)
-            *out++ = mCandidates[i];
+        (time == mCandidates->mTime || (mFlags & eCANDIDATES_ANY_TIME))) {
+        for (int i = 0; i < mCandidates->mCount && out < end; ++i)
+            *out++ = mCandidates->mValues[i];
         return out;
     }
 
@@ -297,13 +298,29 @@ double* KFCurveNode::ChildrenInto(double* out, const double* end, KTime time, bo
 void KFCurveNode::StoreCandidates(const double* values, int count, KTime time)
 {
     // Trees wider than the candidate slots are evaluated every time.
-    mHasCandidates = count <= kMaxCandidates;
-    if (!mHasCandidates)
+    KFCurveNodeCandidates* stored = mCandidates;
+    if (count > kMaxCandidates || (!stored && !(stored = MakeCandidates()))) {
+        mHasCandidates = false;
         return;
-    mCandidateCount = count;
-    mCandidateTime = time;
+    }
+    stored->mTime = time;
+    stored->mCount = count;
     for (int i = 0; i < count; ++i)
-        mCandidates[i] = values[i];
+        stored->mValues[i] = values[i];
+    mHasCandidates = true;
+}
+
+KFCurveNodeCandidates* KFCurveNode::MakeCandidates()
+{
+    return mCandidates = new (std::nothrow) KFCurveNodeCandidates;
+}
+
+void KFCurveNode::TakeCandidates(const KFCurveNode& source)
+{
+    if (source.mHasCandidates)
+        StoreCandidates(source.mCandidates->mValues, source.mCandidates->mCount, source.mCandidates->mTime);
+    else
+        mHasCandidates = false;
 }
 
 // values: this node's count values; layer: its next layer's.

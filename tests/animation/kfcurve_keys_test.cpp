@@ -97,6 +97,34 @@ TEST(KFCurveKeys, KeysTakeTheRoomTheyNeed) {
     EXPECT_FALSE(curve.KeyRemove(-1));
 }
 
+TEST(KFCurveKeys, OneReservedKeyTakesNoBlockUntilTheCurveGrows) {
+    const size_t keySize = sizeof(KFCurveKey);
+    KFCurve curve;
+    AllocationRecorder recorder;
+    curve.ReserveKeys(1);
+    curve.KeySetTCB(0, Seconds(2), 5.0f, 0.25f);
+    EXPECT_TRUE(AllocationRecorder::sSizes.empty());
+    // Growing out of it carries the key whole into a block.
+    curve.KeyAppendFast(Seconds(3), 6.0f);
+    EXPECT_EQ(AllocationRecorder::sSizes, std::vector<size_t>{4 * keySize});
+    ASSERT_EQ(curve.KeyGetCount(), 2);
+    EXPECT_EQ(curve.KeyGetTime(0), Seconds(2));
+    EXPECT_EQ(curve.KeyGetValue(0), 5.0f);
+    EXPECT_EQ(curve.KeyGetInterpolation(0), uint32_t(eKFCURVE_INTERPOLATION_CUBIC));
+    EXPECT_EQ(curve.KeyGetDataFloat(0, 0), 0.25f);
+    EXPECT_EQ(curve.KeyGetValue(1), 6.0f);
+    // Cleared, the curve takes one reserved key in place again, and a copy
+    // of it holds the same key.
+    curve.KeyClear();
+    curve.ReserveKeys(1);
+    curve.KeySetTCB(0, Seconds(1), 7.0f);
+    KFCurve copy;
+    copy.CopyFrom(curve);
+    ASSERT_EQ(copy.KeyGetCount(), 1);
+    EXPECT_EQ(copy.KeyGetValue(0), 7.0f);
+    EXPECT_EQ(copy.KeyGetTime(0), Seconds(1));
+}
+
 TEST(KFCurveKeys, GrowthKeepsKeysAndZeroesTheRoomAdded) {
     KFCurve curve;
     curve.KeyAppendFast(Seconds(0), 1.0f);

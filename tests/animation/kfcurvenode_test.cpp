@@ -25,7 +25,7 @@ TEST(KFCurveNodeTree, FindRecursiveMatchesNamesAndTransformTypes)
         KFCurveNode::Create("Lcl Translation", KDataTypeFindByName("Lcl Translation"));
     transform->Add(translation);
     KFCurveNode* lower = KFCurveNode::Create("t");
-    root.Add(lower);
+    EXPECT_EQ(root.Add(lower), 1);
 
     EXPECT_EQ(root.FindRecursive("T"), translation);  // by type, before "t" by name
     EXPECT_EQ(transform->FindRecursive("t"), nullptr);  // the short names are exact
@@ -42,8 +42,12 @@ TEST(KFCurveNodeTree, FindRecursiveMatchesNamesAndTransformTypes)
 TEST(KFCurveNodeTree, AddSortedAndFindOrCreate)
 {
     KFCurveNode root("Defaults", "Defaults", nullptr);
+    // Each goes before the first of those already there that is not
+    // smaller, the list outgrowing the room kept in the node.
+    const int at[] = {0, 1, 0, 2};
+    int added = 0;
     for (const char* name : {"b", "D", "a", "C"})
-        root.AddSorted(KFCurveNode::Create(name));
+        EXPECT_EQ(root.AddSorted(KFCurveNode::Create(name)), at[added++]);
     const char* expected[] = {"a", "b", "C", "D"};
     for (int i = 0; i < 4; ++i)
         EXPECT_STREQ(root.Get(i)->GetName(), expected[i]);

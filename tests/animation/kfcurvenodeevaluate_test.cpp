@@ -84,6 +84,14 @@ TEST(KFCurveNodeEvaluate, RepeatedTimesReturnTheStoredCandidates)
     t->ClearCandidates();
     t->Evaluate(values, 3, Seconds(0.5));
     EXPECT_DOUBLE_EQ(values[0], 10.0);
+    // A copy, without curves or children, answers with the candidates it
+    // took; cleared, it has nothing to write.
+    std::unique_ptr<KFCurveNode> copy(KFCurveNode::CreateCopy(*t));
+    double copied[3] = {-1.0, -1.0, -1.0};
+    EXPECT_EQ(copy->Evaluate(copied, 3, Seconds(0.5)), copied + 3);
+    EXPECT_DOUBLE_EQ(copied[0], 10.0);
+    copy->ClearCandidates();
+    EXPECT_EQ(copy->Evaluate(copied, 3, Seconds(0.5)), copied);
 
     t->SetFlags(t->GetFlags() | KFCurveNode::eCANDIDATES_ANY_TIME);
     t->Evaluate(values, 3, Seconds(0.9));

@@ -158,6 +158,11 @@ KName KRudPose::GetNodeName(int index) const
 bool KRudPose::GetPosesContaining(KRudSdkManager* manager, const KRudNode* node,
                                   KArrayTemplate<KRudPose*>& poses, KArrayTemplate<int>& indices)
 {
+    // Without a live pose no scene is asked for its poses: the first such
+    // question on a scene walks all its members, which every node destroyed
+    // then (those of a reader's scratch scene) would pay for.
+    if (ClassId.GetInstanceCount() == 0)
+        return false;
     bool found = false;
     for (int s = 0; s < KRudSdkManager::GetSceneCount(manager); ++s) {
         const KRudScene* scene = KRudCast<KRudScene>(KRudSdkManager::GetScene(manager, s));
