@@ -620,6 +620,16 @@ void KRudConnectionPoint::LeaveOneWayDestinations() {
     }
 }
 
+void KRudConnectionPoint::PrefetchLeave() const {
+    // A long point's many destinations are left one by one in any case.
+    if (IsLong()) return;
+    for (int index = 0; index < GetDstCount(); ++index) {
+        const KRudConnectionPoint* destination = DstEntry(index).mPoint;
+        if (destination->IsLong())
+            static_cast<const Index*>(destination->mIndex)->mSources.PrefetchSlotOf(this);
+    }
+}
+
 int KRudConnectionPoint::LastSourceIndex(const KRudConnectionPoint* point) const {
     if (IsLong()) return static_cast<const Index*>(mIndex)->mSources.LastPositionOf(point);
     return LastPositionIn(point, 0, mSrcCount);

@@ -136,6 +136,10 @@ public:
     void DisconnectAllSrc();
     void DisconnectAllDst();
     bool IsConnectedSrc(const KRudConnectionPoint* point) const;
+    // Asks the processor for the slots of this point in the long source
+    // lists of its destinations, which its leaving reads: a hint, given
+    // ahead of a teardown so that those misses overlap the work before it.
+    void PrefetchLeave() const;
 
     int GetSrcCount() const { return mSrcCount; }
     int GetDstCount() const { return IsLong() ? LongDstCount() : mEntries.GetCount() - mSrcCount; }

@@ -1,6 +1,7 @@
 #include "rudfilesdk/objectmodel/krudobject.h"
 #include "rudfilesdk/objectmodel/krudobjectimpl.h"
 
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <typeinfo>
@@ -32,6 +33,11 @@ const char* AfterFirstPrefix(const char* text)
 {
     const char* cut = std::strstr(text, "::");
     return cut ? cut + 2 : text;
+}
+
+uint32_t UserDataCount(const KRudUserDataEntry* block)
+{
+    return block ? block[0].mId : 0;
 }
 
 // The object a page belongs to, or null.
@@ -71,12 +77,21 @@ void KRudObject::Destroy(bool recursive, bool dependents)
     const KRudPropertyPage* page = mRootProperty.GetPage();
     if (page)
         KRudCreationOrderSlabs::Prefetch(page, sizeof(KRudPropertyPage), 0, 192);
+    if (page && mImpl.mRootConnectionStep) {
+        const uintptr_t record = reinterpret_cast<uintptr_t>(page) +
+                                 static_cast<uintptr_t>(intptr_t{16} * mImpl.mRootConnectionStep);
+        KRudCreationOrderSlabs::Prefetch(reinterpret_cast<const void*>(record),
+                                         sizeof(KRudPropertyConnect), 0,
+                                         sizeof(KRudPropertyConnect));
+    }
     __builtin_prefetch(reinterpret_cast<const void*>(
         reinterpret_cast<uintptr_t>(mImpl.mName.GetInitialName().Buffer()) - 16));
     if (KRudObjectRegistrar* manager = GetObjectRegistrar())
         manager->ForgetObject(this);
     if (page)
         page->PrefetchRelease();
+    if (const KRudConnectionPoint* point = KRudConnectionPointOf(mRootProperty))
+        point->PrefetchLeave();
     KRudPlug::Destroy(recursive, dependents);
 }
 
@@ -265,7 +280,6 @@ void KRudObject::Destruct(bool recursive, bool dependents)
 
     KFree(mImpl.mUserData);
     mImpl.mUserData = nullptr;
-    mImpl.mUserDataCount = 0;
 
     mRootProperty.Destroy();
     mRootProperty = KRudPropertyHandle();
@@ -466,28 +480,43 @@ const int& KRudObject::GetUniqueID() const
 
 bool KRudObject::SetUserDataPtr(uint32_t id, void* data)
 {
-    for (int i = 0; i < mImpl.mUserDataCount; ++i) {
+    const uint32_t count = UserDataCount(mImpl.mUserData);
+    for (uint32_t i = 1; i <= count; ++i) {
         if (mImpl.mUserData[i].mId == id) {
             mImpl.mUserData[i].mData = data;
             return true;
         }
     }
-    const size_t size = sizeof(KRudUserDataEntry) * (static_cast<size_t>(mImpl.mUserDataCount) + 1);
+    const size_t size = sizeof(KRudUserDataEntry) * (static_cast<size_t>(count) + 2);
     auto* grown = static_cast<KRudUserDataEntry*>(KRealloc(mImpl.mUserData, size));
     if (!grown)
         return false;
-    grown[mImpl.mUserDataCount++] = KRudUserDataEntry{id, data};
+    grown[count + 1] = KRudUserDataEntry{id, data};
+    grown[0] = KRudUserDataEntry{count + 1, nullptr};
     mImpl.mUserData = grown;
     return true;
 }
 
 void* KRudObject::GetUserDataPtr(uint32_t id) const
 {
-    for (int i = 0; i < mImpl.mUserDataCount; ++i) {
+    const uint32_t count = UserDataCount(mImpl.mUserData);
+    for (uint32_t i = 1; i <= count; ++i) {
         if (mImpl.mUserData[i].mId == id)
             return mImpl.mUserData[i].mData;
     }
     return nullptr;
+}
+
+void KRudNoteRootConnection(const KRudPropertyPage& page, const KRudPropertyConnect& record)
+{
+    KRudPropertyOwner* owner = page.GetOwner();
+    KRudObject* object = owner ? owner->GetOwnerObject() : nullptr;
+    if (!object)
+        return;
+    const intptr_t step =
+        (reinterpret_cast<intptr_t>(&record) - reinterpret_cast<intptr_t>(&page)) / 16;
+    object->mImpl.mRootConnectionStep =
+        step >= INT32_MIN && step <= INT32_MAX ? static_cast<int32_t>(step) : 0;
 }
 
 }  // namespace rudsdk_20102

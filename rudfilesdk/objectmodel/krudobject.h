@@ -52,6 +52,7 @@ class KRudTakeNode;
 class KRudTakeNodeOwner;
 class KTime;
 struct KRudConnectEvent;
+struct KRudPropertyConnect;
 
 // The create function of a class T with an allocator of its own: a new T
 // made with (manager, name), then T's newest construct operation with
@@ -321,6 +322,8 @@ private:
     // cost every object made an allocation.
     KRudObjectImpl mImpl;
     friend class KRudSdkManagerObjectList;  // reads and gives the filing number
+    friend void KRudNoteRootConnection(const KRudPropertyPage& page,
+                                       const KRudPropertyConnect& record);
 };
 
 template <class T>

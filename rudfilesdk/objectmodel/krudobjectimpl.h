@@ -17,12 +17,19 @@ struct KRudUserDataEntry;
 struct KRudObjectImpl {
     KRudObjectImpl(KRudObjectRegistrar* manager, const char* name) : mManager(manager), mName(name) {}
 
-    KRudUserDataEntry* mUserData = nullptr;  // KMalloc block
+    // A KMalloc block whose first entry's id counts the entries after it;
+    // null without user data, which few objects have.
+    KRudUserDataEntry* mUserData = nullptr;
     KRudObjectRegistrar* mManager;
     KRudClassId mRuntimeClass;
     KName mName;
     int mUniqueId = 0;
-    int mUserDataCount = 0;
+    // Where the root property's connection record lay when it was made, in
+    // 16-byte steps from the page; 0 for none, or too far. Destroy asks for
+    // it beside the page, rather than once the page has named it: a
+    // teardown in any order misses both. A hint, never read through; it
+    // may be stale.
+    int32_t mRootConnectionStep = 0;
     uint32_t mFlags = 0;
     int mUpdateId = -1;
     bool mSelected = false;

@@ -51,6 +51,10 @@ private:
     static inline std::atomic<uint32_t> sSerials{0};
 };
 
+// Tells the object whose page is page, if any, where its root property's
+// record, just made, lies: a hint for its teardown (krudobject.cpp).
+void KRudNoteRootConnection(const KRudPropertyPage& page, const KRudPropertyConnect& record);
+
 // The property a connection point stands for, or an invalid handle for a
 // point without a connection record.
 inline KRudPropertyHandle PropertyOfPoint(const KRudConnectionPoint* point)

@@ -25,8 +25,11 @@ KRudPropertyConnect* MakeConnect(const KRudPropertyHandle& property)
     KRudPropertyPageEntry* entry = page->GetOrCreateLocalEntry(property.GetId(), false);
     if (!entry)
         return nullptr;
-    if (!entry->mConnect)
+    if (!entry->mConnect) {
         entry->mConnect = new KRudPropertyConnect(page, property.GetId());
+        if (property.GetId() == 0)
+            KRudNoteRootConnection(*page, *entry->mConnect);
+    }
     return entry->mConnect;
 }
 

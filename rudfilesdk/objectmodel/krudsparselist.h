@@ -131,6 +131,16 @@ public:
     // Removes the item at position, which must be the first or the last
     // item of its key.
     void RemoveAt(int position) { RemoveSlot(SlotOf(position)); }
+    // Asks the processor for the slot of key that a look-up or removal
+    // reads, so that its miss overlaps the work before it: a teardown in
+    // any order knows its keys well ahead. A hint: an unordered list asks
+    // for nothing.
+    void PrefetchSlotOf(const void* key) const {
+        int low = 0;
+        int high = 0;
+        const int at = mOrdered ? GuessedSlot(KeyOf::Hash(key), low, high) : -1;
+        if (at >= 0) __builtin_prefetch(&mSlots[at], 1);
+    }
 
     // The items in order; the list must not change during the walk.
     class Iterator {
@@ -185,11 +195,24 @@ private:
         return true;
     }
     // The slot of hash in an ordered list (holes keep their hashes); -1
-    // when none has it. The block is found by halves in the blocks' first
-    // hashes; in it the place is guessed from the hashes at its ends (the
-    // next block's first bounds it) and reached by steps to neighbouring
-    // slots, which share the guess's cache line or follow it.
+    // when none has it. The place GuessedSlot gives is reached by steps to
+    // neighbouring slots, which share the guess's cache line or follow it.
     int SlotOfHash(uint32_t hash) const {
+        int low = 0;
+        int high = 0;
+        int at = GuessedSlot(hash, low, high);
+        if (at < 0) return -1;
+        while (at > low && mSlots[at].mHash > hash) --at;
+        while (at < high && mSlots[at].mHash < hash) ++at;
+        return mSlots[at].mHash == hash ? at : -1;
+    }
+    // In an ordered list, the slot hash mostly has, read from nothing but
+    // the blocks' first hashes (and the last slot, for the last block):
+    // the block is found by halves in the blocks' first hashes; in it the
+    // place is guessed from the hashes at its ends (the next block's first
+    // bounds it). low and high receive the block's first and last slot; -1
+    // when no block can hold hash.
+    int GuessedSlot(uint32_t hash, int& low, int& high) const {
         const int count = mSlots.GetCount();
         if (count == 0 || hash < mBlockHashes[0]) return -1;
         int block = 0;
@@ -200,19 +223,16 @@ private:
             else
                 last = middle - 1;
         }
-        const int low = block << kBlockShift;
-        const int high = count - low > kBlockMask ? low + kBlockMask : count - 1;
+        low = block << kBlockShift;
+        high = count - low > kBlockMask ? low + kBlockMask : count - 1;
         const uint32_t lowHash = mBlockHashes[block];
         const uint32_t highHash =
             block + 1 < mBlockHashes.GetCount() ? mBlockHashes[block + 1] - 1 : mSlots[high].mHash;
         if (hash > highHash) return -1;
-        int at = highHash == lowHash
-                     ? low
-                     : low + static_cast<int>(uint64_t{hash - lowHash} * uint64_t(high - low) /
-                                              (highHash - lowHash));
-        while (at > low && mSlots[at].mHash > hash) --at;
-        while (at < high && mSlots[at].mHash < hash) ++at;
-        return mSlots[at].mHash == hash ? at : -1;
+        return highHash == lowHash
+                   ? low
+                   : low + static_cast<int>(uint64_t{hash - lowHash} * uint64_t(high - low) /
+                                            (highHash - lowHash));
     }
     // Files every listed key in the table, with room for one more: the
     // list is ordered no longer. False, with the list still ordered, when
