@@ -71,9 +71,11 @@ void KRudObject::Destroy(bool recursive, bool dependents)
     mImpl.mBeingDestroyed = true;
     // What the teardown reads beyond the object is asked for ahead, so that
     // the misses of a teardown in any order overlap rather than follow one
-    // another: the page and the name's block (whose release reads the
-    // heap's header before it) while the manager's lists let go of the
-    // object, then what the page's release reads.
+    // another: the page, the root property's connection record, the name's
+    // block (whose release reads the heap's header before it) and the
+    // manager's list slots at once; then, named by the page and the
+    // record, what the page's release and the disconnects read, while the
+    // manager's lists let go of the object.
     const KRudPropertyPage* page = mRootProperty.GetPage();
     if (page)
         KRudCreationOrderSlabs::Prefetch(page, sizeof(KRudPropertyPage), 0, 192);
@@ -86,12 +88,15 @@ void KRudObject::Destroy(bool recursive, bool dependents)
     }
     __builtin_prefetch(reinterpret_cast<const void*>(
         reinterpret_cast<uintptr_t>(mImpl.mName.GetInitialName().Buffer()) - 16));
-    if (KRudObjectRegistrar* manager = GetObjectRegistrar())
-        manager->ForgetObject(this);
+    KRudObjectRegistrar* manager = GetObjectRegistrar();
+    if (manager)
+        manager->PrefetchForget(this);
     if (page)
         page->PrefetchRelease();
     if (const KRudConnectionPoint* point = KRudConnectionPointOf(mRootProperty))
         point->PrefetchLeave();
+    if (manager)
+        manager->ForgetObject(this);
     KRudPlug::Destroy(recursive, dependents);
 }
 

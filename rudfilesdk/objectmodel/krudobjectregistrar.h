@@ -31,6 +31,9 @@ public:
     // Called once by an object that is being destroyed: the manager lets go
     // of everything it keeps of it. By default that is its filing.
     virtual void ForgetObject(KRudObject* object);
+    // Asks the processor for what ForgetObject(object) reads, ahead of it:
+    // a hint, nothing by default.
+    virtual void PrefetchForget(const KRudObject* object) const { (void)object; }
     // Whether destroying destination also destroys source, one of the
     // objects connected to it as a source.
     virtual bool ShouldDestroySource(KRudObject* destination, KRudObject* source,

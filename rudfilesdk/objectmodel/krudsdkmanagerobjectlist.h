@@ -50,6 +50,8 @@ public:
     bool Add(KRudObject* object) { return mItems.Append(object); }
     // Removes the first occurrence of object; false when it is not listed.
     bool Remove(KRudObject* object);
+    // Asks the processor for the slot Remove(object) reads (a hint).
+    void PrefetchSlotOf(const KRudObject* object) const { mItems.PrefetchSlotOf(object); }
     // Takes back the last Add; the list must not be empty.
     void DropLast() { mItems.RemoveAt(mItems.GetCount() - 1); }
 

@@ -208,21 +208,14 @@ private:
     }
     // In an ordered list, the slot hash mostly has, read from nothing but
     // the blocks' first hashes (and the last slot, for the last block):
-    // the block is found by halves in the blocks' first hashes; in it the
-    // place is guessed from the hashes at its ends (the next block's first
-    // bounds it). low and high receive the block's first and last slot; -1
-    // when no block can hold hash.
+    // the block is found in the blocks' first hashes; in it the place is
+    // guessed from the hashes at its ends (the next block's first bounds
+    // it). low and high receive the block's first and last slot; -1 when
+    // no block can hold hash.
     int GuessedSlot(uint32_t hash, int& low, int& high) const {
         const int count = mSlots.GetCount();
         if (count == 0 || hash < mBlockHashes[0]) return -1;
-        int block = 0;
-        for (int last = mBlockHashes.GetCount() - 1; block < last;) {
-            const int middle = block + (last - block + 1) / 2;
-            if (mBlockHashes[middle] <= hash)
-                block = middle;
-            else
-                last = middle - 1;
-        }
+        const int block = BlockOfHash(hash);
         low = block << kBlockShift;
         high = count - low > kBlockMask ? low + kBlockMask : count - 1;
         const uint32_t lowHash = mBlockHashes[block];
@@ -233,6 +226,34 @@ private:
                    ? low
                    : low + static_cast<int>(uint64_t{hash - lowHash} * uint64_t(high - low) /
                                             (highHash - lowHash));
+    }
+    // The last block whose first hash is at most hash, which is at least
+    // the first block's. Keys made one after another have hashes that
+    // count up about evenly, so the block is first guessed from the hashes
+    // of the first and the last block; a wrong guess leaves the search by
+    // halves the blocks on one side of it.
+    int BlockOfHash(uint32_t hash) const {
+        int block = 0;
+        int last = mBlockHashes.GetCount() - 1;
+        const uint32_t firstHash = mBlockHashes[0];
+        const uint32_t lastHash = mBlockHashes[last];
+        if (hash >= lastHash) return last;
+        const int guess = static_cast<int>(uint64_t{hash - firstHash} * uint64_t(last) /
+                                           (lastHash - firstHash));
+        if (mBlockHashes[guess] > hash)
+            last = guess - 1;
+        else if (mBlockHashes[guess + 1] > hash)
+            return guess;
+        else
+            block = guess + 1;
+        while (block < last) {
+            const int middle = block + (last - block + 1) / 2;
+            if (mBlockHashes[middle] <= hash)
+                block = middle;
+            else
+                last = middle - 1;
+        }
+        return block;
     }
     // Files every listed key in the table, with room for one more: the
     // list is ordered no longer. False, with the list still ordered, when

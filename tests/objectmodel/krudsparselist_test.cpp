@@ -41,10 +41,13 @@ void ExpectSame(const List& list, const std::vector<const char*>& model, int ste
 // counting hashes and keys appended in their order the list finds keys by
 // hash, until the first key out of order (late, or never) makes it file
 // them all. Drained, the list grows to 2,000 items, loses all but a few
-// and grows again.
+// and grows again. Uneven, the counting hashes jump far now and then, so
+// that a key's block, guessed as if they counted up evenly, is mostly
+// another one.
 template <bool kCounting>
-void AgreeWithAPlainList(unsigned removalsInTen, int disorderAt, bool drained = false) {
-    std::vector<char> storage(kCounting ? 20000 : 64);
+void AgreeWithAPlainList(unsigned removalsInTen, int disorderAt, bool drained = false,
+                         bool uneven = false) {
+    std::vector<char> storage(kCounting ? (uneven ? 200000 : 20000) : 64);
     CharKey<kCounting>::sBase = storage.data();
     CharList<kCounting> list;
     std::vector<const char*> model;
@@ -55,7 +58,7 @@ void AgreeWithAPlainList(unsigned removalsInTen, int disorderAt, bool drained = 
                                     : model.empty() || random() % 10 >= removalsInTen;
         if (append) {
             const bool inOrder = kCounting && step != disorderAt;
-            next += 1 + random() % 3;
+            next += 1 + random() % 3 + (uneven && random() % 40 == 0 ? 1500 : 0);
             const char* item = inOrder ? &storage[next] : &storage[random() % 64];
             ASSERT_TRUE(list.Append(item));
             model.push_back(item);
@@ -89,6 +92,9 @@ TEST(KRudSparseList, AppendsAfterHolesAgreeWithAPlainList) {
             AgreeWithAPlainList<true>(removalsInTen, disorderAt);
         }
     }
+    SCOPED_TRACE("uneven");
+    for (const unsigned removalsInTen : {0u, 3u})
+        AgreeWithAPlainList<true>(removalsInTen, -1, false, true);
     SCOPED_TRACE("drained");
     AgreeWithAPlainList<false>(0, -1, true);
     AgreeWithAPlainList<true>(0, -1, true);
