@@ -146,6 +146,18 @@ void KBaseArray::RemoveAt(int index, size_t itemSize) {
 
 int KBaseArray::Find(const void* item, size_t itemSize) const {
     const int32_t count = GetCount();
+    // Most arrays that are searched hold pointers: their items compare as
+    // words, without a call per item.
+    if (itemSize == sizeof(uint64_t)) {
+        uint64_t wanted;
+        std::memcpy(&wanted, item, sizeof wanted);
+        for (int32_t i = 0; i < count; ++i) {
+            uint64_t held;
+            std::memcpy(&held, ItemAt(i, itemSize), sizeof held);
+            if (held == wanted) return i;
+        }
+        return -1;
+    }
     for (int32_t i = 0; i < count; ++i) {
         if (std::memcmp(ItemAt(i, itemSize), item, itemSize) == 0) return i;
     }

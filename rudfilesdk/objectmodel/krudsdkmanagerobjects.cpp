@@ -121,12 +121,7 @@ void KRudSdkManager::ForgetObject(KRudObject* object) {
 }
 
 void KRudSdkManager::PrefetchForget(const KRudObject* object) const {
-    const unsigned kinds = KindsOf(object);
-    if (!(kinds & kIsObject)) return;
     mObjects.PrefetchSlotOf(object);
-    for (int kind = 0; kind < eKIND_COUNT; ++kind) {
-        if ((kinds >> kind) & 1) mKinds[kind].PrefetchSlotOf(object);
-    }
 }
 
 void KRudSdkManager::UnregisterObject(KRudPlug* plug) {

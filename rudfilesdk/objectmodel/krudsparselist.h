@@ -136,10 +136,14 @@ public:
     // any order knows its keys well ahead. A hint: an unordered list asks
     // for nothing.
     void PrefetchSlotOf(const void* key) const {
+        if (!mOrdered) return;
+        const uint32_t hash = KeyOf::Hash(key);
         int low = 0;
         int high = 0;
-        const int at = mOrdered ? GuessedSlot(KeyOf::Hash(key), low, high) : -1;
-        if (at >= 0) __builtin_prefetch(&mSlots[at], 1);
+        const int at = GuessedSlot(hash, low, high);
+        if (at < 0) return;
+        __builtin_prefetch(&mSlots[at], 1);
+        mFound.mGuess = Guess{hash, at, low, high};
     }
 
     // The items in order; the list must not change during the walk.
@@ -195,12 +199,21 @@ private:
         return true;
     }
     // The slot of hash in an ordered list (holes keep their hashes); -1
-    // when none has it. The place GuessedSlot gives is reached by steps to
-    // neighbouring slots, which share the guess's cache line or follow it.
+    // when none has it. The place GuessedSlot gives (or PrefetchSlotOf
+    // kept) is reached by steps to neighbouring slots, which share the
+    // guess's cache line or follow it.
     int SlotOfHash(uint32_t hash) const {
         int low = 0;
         int high = 0;
-        int at = GuessedSlot(hash, low, high);
+        const Guess& guess = mFound.mGuess;
+        int at = -1;
+        if (guess.mSlot >= 0 && guess.mHash == hash) {
+            at = guess.mSlot;
+            low = guess.mLow;
+            high = guess.mHigh;
+        } else {
+            at = GuessedSlot(hash, low, high);
+        }
         if (at < 0) return -1;
         while (at > low && mSlots[at].mHash > hash) --at;
         while (at < high && mSlots[at].mHash < hash) ++at;
@@ -336,7 +349,7 @@ private:
     // pair is kept so that the removal does not walk the tree again.
     int PositionOf(int slot) const {
         if (mLive == mSlots.GetCount()) return slot;
-        mFound = Found{Prefix(slot + 1) - 1, slot};
+        mFound = Found{Prefix(slot + 1) - 1, slot, Guess()};
         return mFound.mPosition;
     }
     // Live items in the first count slots.
@@ -446,9 +459,18 @@ private:
     // are found by their hashes, and mListed holds nothing.
     bool mOrdered = true;
     KRudSlotTable mListed;
+    // Where PrefetchSlotOf guessed a hash to be, and its block's first and
+    // last slot: the look-up of the key that mostly follows starts there.
+    struct Guess {
+        uint32_t mHash = 0;
+        int mSlot = -1;
+        int mLow = 0;
+        int mHigh = 0;
+    };
     struct Found {
         int mPosition = -1;
         int mSlot = -1;
+        Guess mGuess;
     };
     mutable Found mFound;   // forgotten at every change
     mutable int mLead = 0;  // every slot before it is a hole

@@ -43,7 +43,8 @@ void ExpectSame(const List& list, const std::vector<const char*>& model, int ste
 // them all. Drained, the list grows to 2,000 items, loses all but a few
 // and grows again. Uneven, the counting hashes jump far now and then, so
 // that a key's block, guessed as if they counted up evenly, is mostly
-// another one.
+// another one. Now and then a key, listed or not, is asked for ahead (as a
+// teardown does) before the list changes or looks it up.
 template <bool kCounting>
 void AgreeWithAPlainList(unsigned removalsInTen, int disorderAt, bool drained = false,
                          bool uneven = false) {
@@ -52,8 +53,10 @@ void AgreeWithAPlainList(unsigned removalsInTen, int disorderAt, bool drained = 
     CharList<kCounting> list;
     std::vector<const char*> model;
     std::minstd_rand random(11 + removalsInTen);
+    std::minstd_rand ahead(7);
     size_t next = 0;
     for (int step = 0; step < 4000; ++step) {
+        if (!model.empty() && ahead() % 3 == 0) list.PrefetchSlotOf(model[ahead() % model.size()]);
         const bool append = drained ? step < 2000 || step >= 3800 || model.size() < 8
                                     : model.empty() || random() % 10 >= removalsInTen;
         if (append) {
@@ -64,9 +67,11 @@ void AgreeWithAPlainList(unsigned removalsInTen, int disorderAt, bool drained = 
             model.push_back(item);
         } else if (const char* key = model[random() % model.size()]; random() % 2) {
             // The first or the last item of a key, as the list allows.
+            if (ahead() % 2) list.PrefetchSlotOf(key);
             ASSERT_TRUE(list.RemoveFirstOf(key));
             model.erase(std::find(model.begin(), model.end(), key));
         } else {
+            if (ahead() % 2) list.PrefetchSlotOf(key);
             const int last = list.LastPositionOf(key);
             ASSERT_EQ(model[size_t(last)], key) << step;
             list.RemoveAt(last);
@@ -74,6 +79,7 @@ void AgreeWithAPlainList(unsigned removalsInTen, int disorderAt, bool drained = 
         }
         if (step % 37 == 0 || step < 70) ExpectSame(list, model, step);
         const char* probe = &storage[random() % (kCounting ? next + 2 : storage.size())];
+        if (ahead() % 2) list.PrefetchSlotOf(probe);
         const auto found = std::find(model.rbegin(), model.rend(), probe);
         const int expected = found == model.rend() ? -1 : int(model.rend() - found) - 1;
         ASSERT_EQ(list.LastPositionOf(probe), expected) << step;
