@@ -26,6 +26,16 @@
 // 6,700, and 100,000 sources of one object from 290 to 1,000 to 1,400 ns.
 // Taught once what those frees taught it, it builds them in 1,000 to 1,950
 // and 185 to 310 ns again (load 1 to 3).
+// An object's teardown then read four misses one after another: the
+// object, its page, the root connection record the page names, the slot
+// the record's serial gives in the shared destination's list. Since the
+// object notes where its record lies, and asks for it with its page and
+// its slot in the manager's list, then for its destinations' slots as soon
+// as the record is read, two are left: random order at 100,000 sources
+// 850 to 1,055 ns an object (4.45 to 4.66 x) against 1,091 to 1,522 (5.3
+// to 6.0 x) before, in alternating runs at load 7; callgrind counts 2,843
+// instructions an object against 2,964. What remains is mostly those
+// instructions, which 3 x needs fewer of.
 
 #include <algorithm>
 #include <chrono>
