@@ -73,9 +73,9 @@ void KRudObject::Destroy(bool recursive, bool dependents)
     // the misses of a teardown in any order overlap rather than follow one
     // another: the page, the root property's connection record, the name's
     // block (whose release reads the heap's header before it) and the
-    // manager's list slots at once; then, named by the page and the
-    // record, what the page's release and the disconnects read, while the
-    // manager's lists let go of the object.
+    // object's slot in the manager's list of all objects at once; then,
+    // named by the page and the record, what the page's release and the
+    // disconnects read, while the manager's lists let go of the object.
     const KRudPropertyPage* page = mRootProperty.GetPage();
     if (page)
         KRudCreationOrderSlabs::Prefetch(page, sizeof(KRudPropertyPage), 0, 192);
