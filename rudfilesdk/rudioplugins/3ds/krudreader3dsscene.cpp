@@ -233,6 +233,10 @@ bool MakeAimedNodes(KRud3dsRead& read, KRudScene& scene,
 
 bool KRudReader3DS::CreateNodes(KRud3dsRead& read, KRudScene& scene)
 {
+    // Room for every node's name at once: a table grown name by name
+    // moves all the names entered at each growth.
+    read.mNodeByName.reserve(read.mObjectNodes.size() + read.mOmnilightNodes.size() +
+                             2 * (read.mSpotlightNodes.size() + read.mCameraNodes.size()));
     // The object nodes' mesh records were matched with the meshes made.
     for (KRud3dsNode<KRud3dsObjectMotion>& node : read.mObjectNodes) {
         const ObjectMotion3ds& motion = *node.mMotion;
