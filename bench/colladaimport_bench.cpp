@@ -93,6 +93,18 @@
 // of its 50,000 members, 1.5% of the sampled wall time). The rest of the
 // gap is the wall time of the object model's scattered objects, not
 // instructions.
+// Then the texture layer pass built each geometry's sources, index arrays
+// and combinations in arrays kept for the pass, and a single polygon's
+// combination without a key set: counted instructions of the shaded import
+// 1.897 G to 1.871 G against the floor's 1.691 G (ratio 1.12 to 1.11), the
+// pass 269 M to 243 M. Wall ratios under a load of 12 to 18 swung from 2.4
+// to 4.2 for both builds alike. Most of what the pass still costs is the
+// output's own: a material clone per combination, each node's material
+// rebound to its clone, the material elements connected. The texture
+// elements the reader makes for the pass (made, read, destroyed) come to
+// about 45 M instructions (2.4%); they also bring the effects' textures
+// into the imported scene as their meshes join it, which places the
+// textures among its members.
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -88,16 +89,23 @@ int KeptBlendMode(int mode) { return mode >= 1 && mode <= 4 ? mode : 0; }
 
 // Index arrays are read and written as whole blocks: a by-polygon element
 // can hold millions of indices.
+// Into indices, whose room serves the next read: the reader pass reads
+// every node's indices in turn.
+void ReadIndices(KRudLayerElementArrayTemplate<int>& array, std::vector<int>& indices)
+{
+    indices.clear();
+    const int count = array.GetCount();
+    int* items = count > 0 ? array.GetLocked(KRudLayerElementArray::eLOCK_READ) : nullptr;
+    if (!items)
+        return;
+    indices.assign(items, items + count);
+    array.Release(&items);
+}
+
 std::vector<int> ReadIndices(KRudLayerElementArrayTemplate<int>& array)
 {
-    const int count = array.GetCount();
-    if (count <= 0)
-        return {};
-    int* items = array.GetLocked(KRudLayerElementArray::eLOCK_READ);
-    if (!items)
-        return {};
-    std::vector<int> indices(items, items + count);
-    array.Release(&items);
+    std::vector<int> indices;
+    ReadIndices(array, indices);
     return indices;
 }
 
@@ -359,6 +367,12 @@ struct KRudTextureLayerConverter::Tables {
     std::unordered_map<KRudTextureCombination, KRudSurfaceMaterial*, CombinationHash, CombinationEqual>
         mCombinationMaterials{30};
     std::unordered_set<KRudLayeredTexture*, LayeredTextureHash, LayeredTextureEqual> mLayeredTextures{30};
+    // What one geometry's conversion works on, kept for the next.
+    std::vector<KTextureSource> mSources;
+    std::vector<int> mMaterialIndices;
+    std::vector<KRudTextureCombination> mCombinations;
+    std::vector<int> mKey;
+    std::vector<int> mNewIndices;
 };
 
 KRudTextureCombination KRudTextureLayerConverter::Tables::BuildCombination(
@@ -444,7 +458,8 @@ void KRudTextureLayerConverter::Tables::ReplaceMaterials(KRudNode* node,
 
     // One old index can stand for several combinations; the first one
     // seen gives the index its material. Indices are validated: 0..oldCount - 1.
-    std::vector<int> newIndices(static_cast<size_t>(oldCount), -1);
+    mNewIndices.assign(static_cast<size_t>(oldCount), -1);
+    std::vector<int>& newIndices = mNewIndices;
     for (const KRudTextureCombination& combination : combinations) {
         KRudSurfaceMaterial* clone = MaterialFor(combination, scene);
         if (combination.mMaterialIndex == -1 || !clone)
@@ -633,15 +648,25 @@ bool KRudTextureLayerConverter::ConnectGeometryTextures(KRudNode* node, KRudGeom
             }
         }
     }
-    std::vector<KTextureSource> sources;
+    // The sources, index arrays and combinations are built in the tables'
+    // arrays: their room serves every node of the pass.
+    std::vector<KTextureSource>& sources = mTables->mSources;
+    size_t sourceCount = 0;
     for (int l = 0; l < layerCount; ++l) {
         KRudLayer* layer = geometry->GetLayer(l);
         for (int c = 0; c < kTextureChannelCount; ++c) {
             KRudLayerElementTexture* element = layer->GetTextures(kFirstChannelType + c);
             if (!element)
                 continue;
-            KTextureSource source{l, c, element->GetMappingMode() == KRudLayerElement::eALL_SAME,
-                                  KeptBlendMode(element->GetBlendMode()), ReadIndices(element->GetIndexArray()), {}};
+            if (sourceCount == sources.size())
+                sources.emplace_back();
+            KTextureSource& source = sources[sourceCount++];
+            source.mLayer = l;
+            source.mChannel = c;
+            source.mAllSame = element->GetMappingMode() == KRudLayerElement::eALL_SAME;
+            source.mBlendMode = KeptBlendMode(element->GetBlendMode());
+            ReadIndices(element->GetIndexArray(), source.mIndices);
+            source.mTextures.clear();
             KRudLayerElementUV* uvs = layer->GetUVs(kFirstChannelType + c);
             if (!uvs)
                 uvs = layer->GetUVs(kFirstChannelType);
@@ -651,9 +676,9 @@ bool KRudTextureLayerConverter::ConnectGeometryTextures(KRudNode* node, KRudGeom
                 if (texture && uvs)
                     SetTextureUVSet(texture, uvs->GetName());
             }
-            sources.push_back(std::move(source));
         }
     }
+    sources.resize(sourceCount);
 
     // By-polygon elements make the steps below run per polygon, with the
     // material element turned by-polygon too.
@@ -664,22 +689,30 @@ bool KRudTextureLayerConverter::ConnectGeometryTextures(KRudNode* node, KRudGeom
     if (byPolygon && !mesh)
         return false;
     const int polygonCount = byPolygon ? mesh->GetPolygonCount() : 1;
-    std::vector<int> materialIndices = ReadIndices(materialElement->GetIndexArray());
-    if (materialElement->GetMappingMode() == KRudLayerElement::eALL_SAME)
-        materialIndices.assign(static_cast<size_t>(polygonCount), materialIndices[0]);
-    else
+    std::vector<int>& materialIndices = mTables->mMaterialIndices;
+    ReadIndices(materialElement->GetIndexArray(), materialIndices);
+    if (materialElement->GetMappingMode() == KRudLayerElement::eALL_SAME) {
+        const int index = materialIndices[0];
+        materialIndices.assign(static_cast<size_t>(polygonCount), index);
+    } else {
         materialIndices.resize(static_cast<size_t>(polygonCount));
+    }
 
-    // The distinct combinations, in order of first use.
-    std::vector<KRudTextureCombination> combinations;
-    RawKeySet seen(node->GetMaterialCount(), sources);
-    std::vector<int> key(sources.size() + 1);
+    // The distinct combinations, in order of first use; a single polygon's
+    // is new without a look-up.
+    std::vector<KRudTextureCombination>& combinations = mTables->mCombinations;
+    combinations.clear();
+    std::optional<RawKeySet> seen;
+    if (polygonCount > 1)
+        seen.emplace(node->GetMaterialCount(), sources);
+    std::vector<int>& key = mTables->mKey;
+    key.resize(sources.size() + 1);
     int layeredNumber = 0;
     for (int j = 0; j < polygonCount; ++j) {
         key[0] = materialIndices[static_cast<size_t>(j)];
         for (size_t s = 0; s < sources.size(); ++s)
             key[s + 1] = IndexFor(sources[s].mIndices, sources[s].mAllSame, j);
-        if (!seen.Insert(key))
+        if (seen && !seen->Insert(key))
             continue;
         combinations.push_back(
             mTables->BuildCombination(node, sources, key[0], j, GetDefaultMaterial(), layeredNumber));
