@@ -105,11 +105,14 @@
 // whose exchange waits for the stores of the objects just made to reach
 // the cache, and a tenth the C runtime merging and sorting the blocks the
 // scene gives back, as the floor's release makes it do for its own.
-// Then (load 3.7 to 5.2, sixteen runs of the small objects alone
-// alternating with the tree before): 1.45 to 1.79 x, median 1.57, against
-// 1.54 to 1.78 x, median 1.64; three runs of this bench each, 1.40 to 1.57
-// x against 1.49 to 1.58 x. In instructions 530 against 484 million, 1.10
-// x, with 3.33 against 2.36 million first-level data misses (3.79 before).
+// Then (runs of the small objects alone alternating with the tree
+// before): at load 2.4 to 2.9, eighteen runs, 1.18 to 1.67 x, median
+// 1.43, against 1.34 to 1.73 x, median 1.59; at load 3.7 to 5.2, sixteen
+// runs, 1.45 to 1.79 x, median 1.57, against 1.54 to 1.78 x, median 1.64;
+// six runs of this bench each, 1.32 to 1.62 x against 1.49 to 1.63 x, so
+// not yet below the goal on every run. In instructions 530 against 484
+// million, 1.10 x, with 3.33 against 2.36 million first-level data misses
+// (3.79 before).
 // A mesh's points take off the pivot of their node as they are written,
 // not in a pass of their own over every mesh, out of the caches by then
 // (100,000 misses); the Phong material, texture layer element and take
