@@ -105,6 +105,25 @@
 // whose exchange waits for the stores of the objects just made to reach
 // the cache, and a tenth the C runtime merging and sorting the blocks the
 // scene gives back, as the floor's release makes it do for its own.
+// Then (runs of the small objects alone alternating with the tree
+// before): at load 2.4 to 2.9, eighteen runs, 1.18 to 1.67 x, median
+// 1.43, against 1.34 to 1.73 x, median 1.59; at load 3.7 to 5.2, sixteen
+// runs, 1.45 to 1.79 x, median 1.57, against 1.54 to 1.78 x, median 1.64;
+// six runs of this bench each, 1.32 to 1.62 x against 1.49 to 1.63 x, so
+// not yet below the goal on every run. In instructions 530 against 484
+// million, 1.10 x, with 3.33 against 2.36 million first-level data misses
+// (3.79 before).
+// A mesh's points take off the pivot of their node as they are written,
+// not in a pass of their own over every mesh, out of the caches by then
+// (100,000 misses); the Phong material, texture layer element and take
+// node made per object come from creation-order slabs, so that the
+// scene's release gives 15,000 blocks fewer back to the heap, and the
+// runtime's merging of freed small blocks, started about 4,000 times an
+// import before, runs a few times; the reader's name tables take their
+// room at once (9 million instructions). The slabs' lock stays: the floor
+// takes it too, for its nodes, pages and curves, about 200,000 times a
+// run against the import's 440,000, so a path without it would move the
+// ratio by about half a percent.
 //
 // A third figure shows that the record puts of a writer are linear in the
 // objects: 8,000 small objects put into one database and written, against

@@ -10,6 +10,7 @@
 // property in a channel named after it. The leaves carry the curves.
 
 #include "rudfilesdk/base/kerror.h"
+#include "rudfilesdk/base/krudcreationorderslabs.h"
 #include "rudfilesdk/base/kstring.h"
 
 namespace rudsdk_20102 {
@@ -18,7 +19,9 @@ class KDataType;
 class KFCurve;
 class KFCurveNode;
 
-class KRudTakeNode {
+// Take nodes are taken from slabs in creation order, as their objects and
+// channels are (krudcreationorderslabs.h).
+class KRudTakeNode : public KRudCreationOrderAllocated<KRudTakeNode> {
 public:
     enum EError { eCURVE_NOT_FOUND = 0 };
     // The name of a new take's root channel.

@@ -16,6 +16,7 @@
 // layer elements are named after them. Nodes use materials by having them
 // as sources; material layer elements point at them.
 
+#include "rudfilesdk/base/krudcreationorderslabs.h"
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/krudplugins/krudshadingobject.h"
 #include "rudfilesdk/objectmodel/krudtypedproperty.h"
@@ -132,7 +133,10 @@ private:
     KRudTypedProperty<rudDouble1> mDisplacementFactor;
 };
 
-class KRudSurfacePhong : public KRudSurfaceLambert {
+// Readers make a Phong material per node that has none, and a scene's
+// release then gives back one heap block per node among its others: they
+// are taken from slabs in creation order instead (krudcreationorderslabs.h).
+class KRudSurfacePhong : public KRudSurfaceLambert, public KRudCreationOrderAllocated<KRudSurfacePhong> {
     KRUD_OBJECT_DECLARE(KRudSurfacePhong)
     KRUD_PROPERTIES_BOUND_BY_TABLE(KRudSurfacePhong)
 

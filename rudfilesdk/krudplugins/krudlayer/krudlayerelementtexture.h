@@ -8,11 +8,15 @@
 // through indices (IndexToDirect). Its data type is "Texture" until a layer
 // stores it in a channel, which gives it the channel's texture data type.
 
+#include "rudfilesdk/base/krudcreationorderslabs.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtemplate.h"
 
 namespace rudsdk_20102 {
 
-class KRudLayerElementTexture : public KRudLayerElementTemplate<KRudTexture*> {
+// Elements are taken from slabs in creation order, as a reader makes one
+// per mesh (krudcreationorderslabs.h).
+class KRudLayerElementTexture : public KRudLayerElementTemplate<KRudTexture*>,
+                                public KRudCreationOrderAllocated<KRudLayerElementTexture> {
 public:
     // Blend modes, written in files as "BlendMode" with the words
     // "Translucent", "Add", "Modulate", "Modulate2", "Over", "MaxBlend".

@@ -193,6 +193,13 @@ inline void KRud3dsSetVector(const KRudObject& object, const char* name, const K
     KRud3dsSet(object, name, rudDouble3{{value[0], value[1], value[2]}});
 }
 
+// The factor of the file's points and positions: 1 when the reference
+// node scales the scene instead.
+inline double KRud3dsPointFactor(const KRud3dsRead& read)
+{
+    return read.mReferenceNode ? 1.0 : read.mFactor;
+}
+
 // A file position (x, y, z) in the scene's axes, (x, z, -y), times factor.
 inline KRudVector4 KRud3dsPosition(const Point3ds& point, double factor)
 {

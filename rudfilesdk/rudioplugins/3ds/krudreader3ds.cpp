@@ -170,6 +170,7 @@ bool ReadByIndex(Database3ds* database, uint32_t count, std::vector<Owned>& reco
 template <typename Owned>
 void IndexByName(const std::vector<Owned>& records, std::unordered_map<std::string, int>& names)
 {
+    names.reserve(records.size());
     for (size_t i = 0; i < records.size(); ++i)
         names.emplace(records[i]->mName, int(i));
 }

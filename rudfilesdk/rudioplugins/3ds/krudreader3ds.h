@@ -42,6 +42,7 @@ namespace rudsdk_20102 {
 
 class KRudImporter;
 class KRudScene;
+class KRudVector4;
 struct File3ds;
 struct KRud3dsMeshUse;
 struct KRud3dsRead;
@@ -80,9 +81,10 @@ private:
     // Materials and meshes (krudreader3dsmaterials.cpp,
     // krudreader3dsmeshes.cpp).
     bool ReadMaterials(KRud3dsRead& read, KRudScene& scene);
-    // A new mesh of the scene from mesh record index; null when memory
-    // runs out.
-    bool ConvertMesh(KRud3dsRead& read, KRudScene& scene, int index, KRud3dsMeshUse& use);
+    // A new mesh of the scene from mesh record index, its points moved by
+    // minus the pivot of the node it goes to; false when memory runs out.
+    bool ConvertMesh(KRud3dsRead& read, KRudScene& scene, int index, const KRudVector4& pivot,
+                     KRud3dsMeshUse& use);
 
     // Tracks (krudreader3dstracks.cpp).
     void AnimateNodes(KRud3dsRead& read);

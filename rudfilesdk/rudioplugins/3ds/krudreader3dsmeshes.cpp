@@ -122,7 +122,8 @@ private:
 
 }  // namespace
 
-bool KRudReader3DS::ConvertMesh(KRud3dsRead& read, KRudScene& scene, int index, KRud3dsMeshUse& use)
+bool KRudReader3DS::ConvertMesh(KRud3dsRead& read, KRudScene& scene, int index, const KRudVector4& pivot,
+                                KRud3dsMeshUse& use)
 {
     const MeshObject3ds& record = *read.mMeshes[index];
     KRudMesh* mesh = KRudMesh::Create(mManager, "");
@@ -159,7 +160,7 @@ bool KRudReader3DS::ConvertMesh(KRud3dsRead& read, KRudScene& scene, int index, 
         damage += " faces naming a vertex it does not have were left out;";
 
     // Points in the mesh's own space, unless the file has no keyframer to
-    // place it, in the scene's units and axes.
+    // place it, in the scene's units and axes, less the pivot.
     const int pointCount = split ? int(splitter.Sources().size()) : vertexCount;
     mesh->InitControlPoints(pointCount);
     KRudVector4* points = mesh->GetControlPoints();
@@ -168,12 +169,13 @@ bool KRudReader3DS::ConvertMesh(KRud3dsRead& read, KRudScene& scene, int index, 
         return false;
     }
     const LocalFrame frame(read.mMeshesInPlace ? MeshMatrix3ds{} : record.mLocalAxes);
-    const double factor = read.mReferenceNode ? 1.0 : read.mFactor;
+    const double factor = KRud3dsPointFactor(read);
     for (int point = 0; point < pointCount; ++point) {
         const Point3ds& vertex = record.mVertices[split ? splitter.Sources()[point] : point];
         double p[3] = {vertex.mX, vertex.mY, vertex.mZ};
         frame.Apply(p);
-        points[point] = KRudVector4(p[0] * factor, p[2] * factor, -p[1] * factor, 1.0);
+        points[point] = KRudVector4(p[0] * factor - pivot[0], p[2] * factor - pivot[1],
+                                    -p[1] * factor - pivot[2], 1.0);
     }
 
     // The polygons go in before the layer's per-polygon and per-corner

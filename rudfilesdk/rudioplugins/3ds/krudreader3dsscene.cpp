@@ -135,10 +135,23 @@ bool KRudReader3DS::CreateAttributes(KRud3dsRead& read, KRudScene& scene)
         scene.AddMember(object);
         return true;
     };
+    // Each mesh is made for the first node showing it, with that node's
+    // pivot taken off its points as they are written: a pass of its own
+    // would read every mesh's points again once they are out of the
+    // caches.
+    std::vector<KRudVector4> pivots(read.mMeshes.size());
+    std::vector<bool> shown(read.mMeshes.size(), false);
+    for (KRud3dsNode<KRud3dsObjectMotion>& node : read.mObjectNodes) {
+        node.mRecord = read.mMesh ? Find(read.mMeshByName, node.mMotion->mName) : -1;
+        if (node.mRecord >= 0 && !shown[node.mRecord]) {
+            shown[node.mRecord] = true;
+            pivots[node.mRecord] = KRud3dsPosition(node.mMotion->mPivot, KRud3dsPointFactor(read));
+        }
+    }
     read.mMeshUses.resize(read.mMeshes.size());
     read.mMeshTaken.assign(read.mMeshes.size(), false);
     for (size_t i = 0; i < read.mMeshes.size(); ++i) {
-        if (!ConvertMesh(read, scene, int(i), read.mMeshUses[i]))
+        if (!ConvertMesh(read, scene, int(i), pivots[i], read.mMeshUses[i]))
             return false;
     }
     for (size_t i = 0; i < read.mOmnilights.size(); ++i) {
@@ -220,7 +233,11 @@ bool MakeAimedNodes(KRud3dsRead& read, KRudScene& scene,
 
 bool KRudReader3DS::CreateNodes(KRud3dsRead& read, KRudScene& scene)
 {
-    const double factor = read.mReferenceNode ? 1.0 : read.mFactor;
+    // Room for every node's name at once: a table grown name by name
+    // moves all the names entered at each growth.
+    read.mNodeByName.reserve(read.mObjectNodes.size() + read.mOmnilightNodes.size() +
+                             2 * (read.mSpotlightNodes.size() + read.mCameraNodes.size()));
+    // The object nodes' mesh records were matched with the meshes made.
     for (KRud3dsNode<KRud3dsObjectMotion>& node : read.mObjectNodes) {
         const ObjectMotion3ds& motion = *node.mMotion;
         std::string name = motion.mName;
@@ -231,7 +248,6 @@ bool KRudReader3DS::CreateNodes(KRud3dsRead& read, KRudScene& scene)
             mError.SetLastErrorID(eUNIDENTIFIED_ERROR);
             return false;
         }
-        node.mRecord = read.mMesh ? Find(read.mMeshByName, motion.mName) : -1;
         if (node.mRecord < 0)
             continue;
         // Each node showing the mesh gets one of its own: the first takes
@@ -239,18 +255,13 @@ bool KRudReader3DS::CreateNodes(KRud3dsRead& read, KRudScene& scene)
         KRud3dsMeshUse instance;
         KRud3dsMeshUse* use = &read.mMeshUses[node.mRecord];
         if (read.mMeshTaken[node.mRecord]) {
-            if (!ConvertMesh(read, scene, node.mRecord, instance))
+            if (!ConvertMesh(read, scene, node.mRecord, KRud3dsPosition(motion.mPivot, KRud3dsPointFactor(read)),
+                             instance))
                 return false;
             use = &instance;
         }
         read.mMeshTaken[node.mRecord] = true;
         KRudMesh* mesh = use->mMesh;
-        const KRudVector4 pivot = KRud3dsPosition(motion.mPivot, factor);
-        KRudVector4* points = mesh->GetControlPoints();
-        for (int i = 0, count = mesh->GetControlPointsCount(); points && i < count; ++i) {
-            for (int axis = 0; axis < 3; ++axis)
-                points[i][axis] -= pivot[axis];
-        }
         node.mNode->SetNodeAttribute(mesh);
         for (KRudSurfaceMaterial* material : use->mMaterials)
             node.mNode->AddMaterial(material);

@@ -233,7 +233,7 @@ void KRud3dsKeySpan::Close()
 
 void KRudReader3DS::AnimateNodes(KRud3dsRead& read)
 {
-    const double factor = read.mReferenceNode ? 1.0 : read.mFactor;
+    const double factor = KRud3dsPointFactor(read);
     // A node made from an object for a file without keyframer takes its
     // one key as a value.
     const auto settings = [&read](bool fromObject) {
