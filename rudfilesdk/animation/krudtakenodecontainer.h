@@ -10,10 +10,9 @@
 // get a channel: the default take of a new container, a root channel alone,
 // is made when it is first asked for or written into, even when other
 // takes were made meanwhile (they start as copies of it, so as new takes).
-// A property's
-// animation lives in a channel of the same name below each take's root;
-// the transform properties use short names ("Lcl Translation" is "T" below
-// "Transform").
+// A property's animation lives in a channel of the same name below each
+// take's root; the transform properties use short names ("Lcl Translation"
+// is "T" below "Transform").
 //
 // Properties and the default take are kept in step both ways:
 //   - setting an animatable property writes its value into the default

@@ -13,8 +13,6 @@ const char* const kDeformerErrors[] = {"Error"};
 
 }  // namespace
 
-// The container only keeps the error object's address until it reports
-// a take error, by which time the object is built.
 KRudDeformerCommon::KRudDeformerCommon(KRudObjectRegistrar* manager, const char* name)
     : KRudTakeNodeContainer(manager, name), mError(kDeformerErrors, 1)
 {
