@@ -29,10 +29,10 @@ inline KRudObject* KRudObjectAtRoot(const KRudPropertyHandle& end)
 // The connection point of property, or null while it has no connection
 // record. Connections are read on it: the handle's count and item calls
 // each look the record up again.
-inline const KRudConnectionPoint* KRudConnectionPointOf(const KRudPropertyHandle& property)
+inline KRudConnectionPoint* KRudConnectionPointOf(const KRudPropertyHandle& property)
 {
     const KRudPropertyPage* page = property.GetPage();
-    const KRudPropertyPageEntry* entry = page ? page->GetLocalEntry(property.GetId()) : nullptr;
+    KRudPropertyPageEntry* entry = page ? page->GetLocalEntry(property.GetId()) : nullptr;
     return entry && entry->mConnect ? &entry->mConnect->mPoint : nullptr;
 }
 

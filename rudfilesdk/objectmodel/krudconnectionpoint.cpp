@@ -157,6 +157,9 @@ static_assert(KRudCreationOrderSlabs::SlotBytes(sizeof(KRudPropertyConnect)) <= 
 KRudConnectionPoint::KRudConnectionPoint(KRudPropertyConnect* owner) : mOwner(owner) {}
 
 KRudConnectionPoint::~KRudConnectionPoint() {
+    // Most points go bare, their connections already undone: nothing
+    // listed, no side record, no parent.
+    if (!mIndex && !mParent && mEntries.GetCount() == 0) return;
     // A view with a parent lists copies that no other point knows of; any
     // other point holds real entries, even with its view flag set.
     if (!IsViewWithParent()) LeaveAll();
@@ -429,13 +432,13 @@ bool KRudConnectionPoint::Unlink(KRudConnectionPoint* source, KRudConnectionPoin
     // now, so that no view keeps a point that may be deleted.
     FewViews<ViewStep> sourceViews;
     FewViews<ViewStep> destinationViews;
-    if (sourceIndex >= 0) {
+    if (sourceIndex >= 0 && destination->GetViewCount() > 0) {
         for (KRudConnectionPoint* view : destination->Views()) {
             const int index = view->LastSourceIndex(source);
             if (index >= 0) sourceViews.push_back(ViewStep{view, index});
         }
     }
-    if (destinationIndex >= 0) {
+    if (destinationIndex >= 0 && source->GetViewCount() > 0) {
         for (KRudConnectionPoint* view : source->Views()) {
             const int index = view->LastDestinationIndex(destination);
             if (index >= 0) destinationViews.push_back(ViewStep{view, index});
@@ -464,6 +467,7 @@ bool KRudConnectionPoint::Unlink(KRudConnectionPoint* source, KRudConnectionPoin
     if (oneWay) source->RemoveOneWayDestination(destination);
     for (const ViewStep& step : sourceViews) step.mView->RemoveSourceAt(step.mIndex);
     for (const ViewStep& step : destinationViews) step.mView->RemoveDestinationAt(step.mIndex);
+    KRudLayoutStamp::Advance();
 
     if (sourceIndex >= 0) {
         destination->ConnectionNotify(eSOURCE_REMOVED, destination, sourceIndex, source, 0, 0);
@@ -657,7 +661,6 @@ void KRudConnectionPoint::RemoveSourceAt(int index) {
         mEntries.RemoveAt(index);
     }
     --mSrcCount;
-    KRudLayoutStamp::Advance();
     UpdateLength();
 }
 
@@ -667,7 +670,6 @@ void KRudConnectionPoint::RemoveDestinationAt(int index) {
     } else {
         mEntries.RemoveAt(mSrcCount + index);
     }
-    KRudLayoutStamp::Advance();
     UpdateLength();
 }
 
@@ -704,6 +706,8 @@ void KRudConnectionPoint::UpdateLength() {
 }
 
 void KRudConnectionPoint::ClearEntries() {
+    // Lists that hold nothing do not change.
+    const bool held = IsLong() || mEntries.GetCount() > 0;
     if (IsLong()) {
         Index* side = static_cast<Index*>(mIndex);
         side->mSources.Clear();
@@ -713,7 +717,7 @@ void KRudConnectionPoint::ClearEntries() {
     }
     mEntries.Clear();
     mSrcCount = 0;
-    KRudLayoutStamp::Advance();
+    if (held) KRudLayoutStamp::Advance();
 }
 
 // ---------------------------------------------------------------- views

@@ -263,8 +263,10 @@ private:
     // that its add that follows cannot fail; false when the list cannot
     // grow.
     bool ReserveEntry(bool source, const KRudConnectionPoint* point);
-    // The adds leave advancing the layout stamp to their callers: a connect
-    // makes all of its adds in a row, with nothing between that could look.
+    // The adds and the removals (RemoveSourceAt, RemoveDestinationAt) leave
+    // advancing the layout stamp to their callers: a connect makes all of
+    // its adds in a row, a disconnect all of its removals, with nothing
+    // between that could look.
     bool AddSourceEntry(KRudConnectionPoint* point, uint8_t type);
     bool AddDestinationEntry(KRudConnectionPoint* point, uint8_t type);
     // The destinations that list this point as a one-way source.

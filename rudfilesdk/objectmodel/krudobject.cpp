@@ -300,11 +300,21 @@ void KRudObject::Destruct(bool recursive, bool dependents)
 
 void KRudObject::LetGoOfConnections(KRudPropertyHandle property)
 {
+    // The lists are read on the property's connection point, looked up
+    // once and again after each disconnect, rather than through the
+    // handle's calls, each of which looks it up. While the layout stamp
+    // stays where it was at the look-up, no list changed and no record
+    // went, so the point and the end read from its list still stand for
+    // the two properties: the disconnect goes to them directly. Once
+    // anything has moved (an event handler may change anything), it goes
+    // through the handles, which find both records afresh.
+    KRudConnectionPoint* point = KRudConnectionPointOf(property);
+    uint64_t lookedUp = KRudLayoutStamp::Current();
     for (const bool sources : {true, false}) {
-        for (int count = sources ? property.GetSrcCount(nullptr) : property.GetDstCount(nullptr);
+        for (int count = !point ? 0 : sources ? point->GetSrcCount() : point->GetDstCount();
              count > 0;) {
-            const KRudPropertyHandle other =
-                sources ? property.GetSrc(nullptr, 0) : property.GetDst(nullptr, 0);
+            KRudConnectionPoint* end = sources ? point->GetSrc(0) : point->GetDst(0);
+            const KRudPropertyHandle other = PropertyOfPoint(end);
             KRudObject* peer = OwnerObject(other.GetPage());
             const bool tell = peer && peer != this && !peer->mImpl.mBeingDestroyed;
             KRudConnectEvent event{
@@ -313,16 +323,24 @@ void KRudObject::LetGoOfConnections(KRudPropertyHandle property)
                 KRudProperty(sources ? other : property), KRudProperty(sources ? property : other)};
             if (tell)
                 peer->ConnectNotify(event);
-            if (sources)
+            if (other.IsValid() && KRudLayoutStamp::Current() == lookedUp) {
+                if (sources)
+                    point->Disconnect(end);
+                else
+                    end->Disconnect(point);
+            } else if (sources) {
                 property.DisconnectSrc(other);
-            else
+            } else {
                 property.DisconnectDst(other);
+            }
             if (tell) {
                 event.mType = KRudConnectEvent::eDISCONNECTED;
                 peer->ConnectNotify(event);
             }
+            point = KRudConnectionPointOf(property);
+            lookedUp = KRudLayoutStamp::Current();
             // A connection that cannot be removed ends the walk.
-            const int left = sources ? property.GetSrcCount(nullptr) : property.GetDstCount(nullptr);
+            const int left = !point ? 0 : sources ? point->GetSrcCount() : point->GetDstCount();
             count = left < count ? left : 0;
         }
     }

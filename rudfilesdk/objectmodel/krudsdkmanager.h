@@ -62,7 +62,7 @@ public:
     // Unfiles an object that is being destroyed; a start-up object also
     // leaves the start-up list, and a library of the manager its place.
     void ForgetObject(KRudObject* object) override;
-    // The object's slot in the list of all objects.
+    // The object's slots in the list of all objects and in its kind lists.
     void PrefetchForget(const KRudObject* object) const override;
     // The rule of dependent objects: a node takes its child nodes (when
     // recursive), its constraints, its deformers and an attribute no other

@@ -56,7 +56,6 @@ constexpr unsigned kIsObject = 1u << 30;
 // once, and only once for each class until the class tree changes.
 unsigned KindsOf(const KRudPlug* plug) {
     if (!plug) return 0;
-    const KRudClassId* classes = NamedClasses();
     const KRudClassId classId = plug->GetClassId();
     KRudClassIdInfo* info = classId.GetInfo();
     // The tree revision in the upper half, a bit that marks the record as
@@ -68,6 +67,7 @@ unsigned KindsOf(const KRudPlug* plug) {
         if ((known & kKnown) && static_cast<uint32_t>(known >> 32) == revision)
             return static_cast<unsigned>(known & (kKnown - 1));
     }
+    const KRudClassId* classes = NamedClasses();
     unsigned kinds = 0;
     for (KRudClassId ancestor = classId; ancestor.IsValid(); ancestor = ancestor.GetParent()) {
         for (int kind = 0; kind < kKindCount; ++kind) {
@@ -122,6 +122,10 @@ void KRudSdkManager::ForgetObject(KRudObject* object) {
 
 void KRudSdkManager::PrefetchForget(const KRudObject* object) const {
     mObjects.PrefetchSlotOf(object);
+    const unsigned kinds = KindsOf(object);
+    for (int kind = 0; kind < eKIND_COUNT; ++kind) {
+        if ((kinds >> kind) & 1) mKinds[kind].PrefetchSlotOf(object);
+    }
 }
 
 void KRudSdkManager::UnregisterObject(KRudPlug* plug) {

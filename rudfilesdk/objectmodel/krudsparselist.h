@@ -243,8 +243,9 @@ private:
     // The last block whose first hash is at most hash, which is at least
     // the first block's. Keys made one after another have hashes that
     // count up about evenly, so the block is first guessed from the hashes
-    // of the first and the last block; a wrong guess leaves the search by
-    // halves the blocks on one side of it.
+    // of the first and the last block. A wrong guess is mostly a few
+    // blocks off: the search widens from it by doubling steps to the first
+    // block past hash on its side, then halves what lies between.
     int BlockOfHash(uint32_t hash) const {
         int block = 0;
         int last = mBlockHashes.GetCount() - 1;
@@ -253,12 +254,28 @@ private:
         if (hash >= lastHash) return last;
         const int guess = static_cast<int>(uint64_t{hash - firstHash} * uint64_t(last) /
                                            (lastHash - firstHash));
-        if (mBlockHashes[guess] > hash)
+        if (mBlockHashes[guess] > hash) {
             last = guess - 1;
-        else if (mBlockHashes[guess + 1] > hash)
+            for (int step = 1; guess - step > 0; step *= 2) {
+                if (mBlockHashes[guess - step] <= hash) {
+                    block = guess - step;
+                    break;
+                }
+                last = guess - step - 1;
+            }
+        } else if (mBlockHashes[guess + 1] > hash) {
             return guess;
-        else
-            block = guess + 1;
+        } else {
+            const int from = guess + 1;
+            block = from;
+            for (int step = 1; from + step <= last; step *= 2) {
+                if (mBlockHashes[from + step] > hash) {
+                    last = from + step - 1;
+                    break;
+                }
+                block = from + step;
+            }
+        }
         while (block < last) {
             const int middle = block + (last - block + 1) / 2;
             if (mBlockHashes[middle] <= hash)
