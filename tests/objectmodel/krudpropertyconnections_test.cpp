@@ -228,6 +228,65 @@ TEST_F(ConnectionTest, RefusedDisconnectDoesNotStopDestruction)
     }
 }
 
+// An object that goes lets go of its sources, then of its destinations,
+// each peer hearing its own connection go, whatever a peer does on hearing
+// that: disconnect another of the object's connections, destroy the
+// property at its own end or destroy another peer. No peer keeps anything
+// of the object, and the peers left hear their connections go as usual.
+TEST_F(ConnectionTest, DestructionOutlastsPeersThatChangeTheConnectionsAsTheyHear)
+{
+    enum EReaction { eNOTHING, eDISCONNECT_ANOTHER, eDESTROY_OWN_END, eDESTROY_ANOTHER_PEER };
+    for (EReaction reaction : {eNOTHING, eDISCONNECT_ANOTHER, eDESTROY_OWN_END,
+                               eDESTROY_ANOTHER_PEER}) {
+        SCOPED_TRACE(int(reaction));
+        TestRecorder* doomed = TestRecorder::Create(&mManager, "Doomed");
+        TestRecorder* first = TestRecorder::Create(&mManager, "First");
+        TestRecorder* second = TestRecorder::Create(&mManager, "Second");
+        TestRecorder* last = TestRecorder::Create(&mManager, "Last");
+        KRudProperty firstEnd = Add(first, "End", mNumber);
+        ASSERT_TRUE(Root(doomed).ConnectSrcProperty(firstEnd));
+        ASSERT_TRUE(Root(doomed).ConnectSrcObject(second));
+        ASSERT_TRUE(Root(last).ConnectSrcObject(doomed));
+        bool reacted = false;
+        first->mOnHeard = [&](const KRudConnectEvent& event) {
+            if (event.mType != KRudConnectEvent::eDISCONNECTING || reacted)
+                return;
+            reacted = true;
+            if (reaction == eDISCONNECT_ANOTHER)
+                EXPECT_TRUE(Root(doomed).DisconnectSrcObject(second));
+            else if (reaction == eDESTROY_OWN_END)
+                firstEnd.Destroy();
+            else if (reaction == eDESTROY_ANOTHER_PEER)
+                second->Destroy();
+        };
+        for (TestRecorder* peer : {first, second, last})
+            peer->mHeard.clear();
+
+        doomed->Destroy();
+
+        ASSERT_FALSE(first->mHeard.empty());
+        EXPECT_EQ(first->mHeard[0].mType, KRudConnectEvent::eDISCONNECTING);
+        EXPECT_EQ(first->mHeard[0].mDirection, KRudConnectEvent::eASKED_OF_SOURCE);
+        if (reaction != eDESTROY_OWN_END)
+            EXPECT_EQ(firstEnd.GetHandle().GetDstCount(nullptr), 0);
+        if (reaction == eNOTHING) {
+            ASSERT_EQ(second->mHeard.size(), 2u);
+            EXPECT_EQ(second->mHeard[1].mType, KRudConnectEvent::eDISCONNECTED);
+        }
+        if (reaction != eDESTROY_ANOTHER_PEER)
+            EXPECT_EQ(Root(second).GetHandle().GetDstCount(nullptr), 0);
+        ASSERT_EQ(last->mHeard.size(), 2u);
+        for (int step = 0; step < 2; ++step) {
+            const TestRecorder::Heard& heard = last->mHeard[step];
+            EXPECT_EQ(heard.mType, KRudConnectEvent::eDISCONNECTING + step);
+            EXPECT_EQ(heard.mDirection, KRudConnectEvent::eASKED_OF_DESTINATION);
+            EXPECT_EQ(heard.mDst, Root(last));
+        }
+        EXPECT_EQ(Root(last).GetSrcObjectCount(), 0);
+        mManager.DestroyAllObjects();
+    }
+}
+
 TEST_F(ConnectionTest, ClassViewsMadeAtOnceServeTheLaterLookUpsAndMembers)
 {
     KRudObject* hub = KRudObject::Create(&mManager, "Hub");

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "rudfilesdk/objectmodel/krudconnectevent.h"
@@ -17,7 +18,8 @@
 
 namespace rudsdk_20102 {
 
-// Records every connect event it hears; refuses the event type mRefuse.
+// Records every connect event it hears, then does mOnHeard with it; refuses
+// the event type mRefuse.
 class TestRecorder : public KRudObject {
     KRUD_OBJECT_DECLARE(TestRecorder)
 
@@ -31,12 +33,15 @@ public:
     bool ConnectNotify(const KRudConnectEvent& event) override
     {
         mHeard.push_back({event.mType, event.mDirection, event.mSrc, event.mDst});
+        if (mOnHeard)
+            mOnHeard(event);
         if (event.mType == mRefuse)
             return false;
         return KRudObject::ConnectNotify(event);
     }
 
     std::vector<Heard> mHeard;
+    std::function<void(const KRudConnectEvent&)> mOnHeard;
     int mRefuse = -1;
 
 protected:
