@@ -34,8 +34,23 @@
 // as the record is read, two are left: random order at 100,000 sources
 // 850 to 1,055 ns an object (4.45 to 4.66 x) against 1,091 to 1,522 (5.3
 // to 6.0 x) before, in alternating runs at load 7; callgrind counts 2,843
-// instructions an object against 2,964. What remains is mostly those
-// instructions, which 3 x needs fewer of.
+// instructions an object against 2,964.
+// The same instructions in creation order take 150 to 185 ns an object,
+// so the random order's cost is its misses: the object, then its page and
+// its connection record, then the slot in the shared destination's list,
+// which the record names, three in a row. Since an object lets go of its
+// connections on its connection point rather than through handles that
+// look the record up each (six page look-ups an object to two), a
+// disconnect advances the layout stamp once, a bare point's destruction
+// does nothing, and a node's kind-list slots are asked for ahead with its
+// slot in the list of all objects: random order at 100,000 sources 609 to
+// 796 ns an object (2.95 to 3.68 x, median 3.50) against 667 to 886 (3.27
+// to 4.21 x, median 3.89) before, in 8 alternating runs at load 3.1 to
+// 3.6; callgrind counts 2,520 instructions an object against 2,808 (the
+// first-level misses unchanged, 16.9 reads an object); the scene of
+// 100,000 nodes 1,290 to 1,830 ns a node (1.18 to 1.33 x its build)
+// against 1,530 to 2,040 (1.28 to 1.56 x). 3 x on every run needs one of
+// the three misses in a row gone, not fewer instructions.
 
 #include <algorithm>
 #include <chrono>
