@@ -167,9 +167,9 @@ bool KRudReaderCollada::MergeVisualScene(KRudScene& target, KRudScene& visualSce
     std::vector<KRudObject*> moving;
     const bool move =
         mRead->mLastMerge && !mRead->mHasControllers && ListMovingObjects(sourceRoot, moving);
-    const bool merged =
-        move ? MoveNodeSubtrees(root, sourceRoot, moving) : CopyNodeSubtree(root, sourceRoot);
-    if (!merged)
+    if (move)
+        MoveNodeSubtrees(root, sourceRoot, moving);
+    else if (!CopyNodeSubtree(root, sourceRoot))
         return false;
 
     for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudPose>(&visualScene); ++i) {
@@ -232,7 +232,7 @@ bool KRudReaderCollada::CopyNodeSubtree(KRudNode& target, KRudNode& source)
     return true;
 }
 
-bool KRudReaderCollada::MoveNodeSubtrees(KRudNode& target, KRudNode& source,
+void KRudReaderCollada::MoveNodeSubtrees(KRudNode& target, KRudNode& source,
                                          const std::vector<KRudObject*>& moving)
 {
     CopyNodeContent(target, source);
@@ -271,7 +271,6 @@ bool KRudReaderCollada::MoveNodeSubtrees(KRudNode& target, KRudNode& source,
         if (node && !node->GetParent())
             target.AddChild(node);
     }
-    return true;
 }
 
 void KRudReaderCollada::CopyNodeContent(KRudNode& target, KRudNode& source)
