@@ -124,6 +124,27 @@
 // takes it too, for its nodes, pages and curves, about 200,000 times a
 // run against the import's 440,000, so a path without it would move the
 // ratio by about half a percent.
+// Then a curve node's release asks for the nodes, infos and curves made
+// sixteen slots further on in their slabs: a scene's release meets them in
+// nearly the order they were made, so the misses of the next object's
+// curves overlap the release of this one's rather than follow it. The
+// instructions stay (533 against 479 million, 1.11 x; the cache simulation
+// counts such requests as nothing), the time moves: the small objects
+// alone, ten pairs of runs alternating with the tree before at load 3.6 to
+// 3.8, an import of 60.7 to 75.2 ms, median 64.8, against 63.5 to 79.5,
+// median 67.7, lower in nine pairs and equal in one; medians of the ratio
+// 1.19 to 1.35, median 1.32, against 1.25 to 1.46, median 1.42. The whole
+// bench at load 3.2 to 5.0, where the other work on the machine made the
+// floor swing from 9.0 to 19.1 us, gave 1.22 to 1.68, median 1.41, against
+// 1.16 to 1.66, median 1.37, in twelve runs each; at load 3.6 to 5.2 (six
+// each) 1.18 to 1.40, median 1.31, against 1.32 to 1.53, median 1.45.
+// Measured and left out: making an object node's tracks as it is made or as
+// it is linked, the passes over the nodes joined (2% and under 1% more
+// first-level misses: the new curves push out of the caches what the next
+// node's making or linking reads); releasing each toolkit record as soon as
+// it is used (6% more: the blocks freed scatter the objects made next); the
+// converter's walk asking for the nodes ahead, and a slab asking for the
+// slot four on as it hands one out (neither measurably faster).
 //
 // A third figure shows that the record puts of a writer are linear in the
 // objects: 8,000 small objects put into one database and written, against

@@ -152,6 +152,16 @@ KFCurveNode* KFCurveNode::Create(const char* name, const KDataType* dataType, in
 
 KFCurveNode::~KFCurveNode()
 {
+    // A scene's release reaches the curve nodes, their infos and curves
+    // nearly in the order they were made, their order in their slabs: those
+    // an animated object's worth of channels further on are asked for now,
+    // so that their misses overlap this release rather than follow it.
+    constexpr int kReleaseAhead = 16;
+    KRudCreationOrderSlabs::Prefetch(this, sizeof(KFCurveNode), kReleaseAhead, sizeof(KFCurveNode));
+    if (mInfo)
+        KRudCreationOrderSlabs::Prefetch(mInfo, sizeof(KFCurveNodeInfo), kReleaseAhead, sizeof(KFCurveNodeInfo));
+    if (mCurve)
+        KRudCreationOrderSlabs::Prefetch(mCurve, sizeof(KFCurve), kReleaseAhead, sizeof(KFCurve));
     Clear();
     if (mParent) {
         const int index = mParent->FindIndex(this);
