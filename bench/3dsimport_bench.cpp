@@ -134,17 +134,18 @@
 // 3.8, an import of 60.7 to 75.2 ms, median 64.8, against 63.5 to 79.5,
 // median 67.7, lower in nine pairs and equal in one; medians of the ratio
 // 1.19 to 1.35, median 1.32, against 1.25 to 1.46, median 1.42. The whole
-// bench at load 3.2 to 5.0, where the other work on the machine made the
-// floor swing from 9.0 to 19.1 us, gave 1.22 to 1.68, median 1.41, against
-// 1.16 to 1.66, median 1.37, in twelve runs each; at load 3.6 to 5.2 (six
-// each) 1.18 to 1.40, median 1.31, against 1.32 to 1.53, median 1.45.
-// Measured and left out: making an object node's tracks as it is made or as
-// it is linked, the passes over the nodes joined (2% and under 1% more
+// bench, alternating with the tree before, cannot show it at this load: in
+// 26 runs each at load 3.2 to 6.8, with other benchmarks and builds beside
+// it swinging the floor from 8.7 to 19.1 us, 1.18 to 1.68, median 1.40, two
+// runs over 1.5, against 1.16 to 1.66, median 1.40, five over 1.5. Measured
+// and left out: making an object node's tracks as it is made or as it is
+// linked, the passes over the nodes joined (2% and under 1% more
 // first-level misses: the new curves push out of the caches what the next
 // node's making or linking reads); releasing each toolkit record as soon as
 // it is used (6% more: the blocks freed scatter the objects made next); the
-// converter's walk asking for the nodes ahead, and a slab asking for the
-// slot four on as it hands one out (neither measurably faster).
+// converter's walk asking for the nodes ahead, a slab asking for the slot
+// four on as it hands one out, and the toolkit's selections asking for the
+// chunks of the entries ahead (none measurably faster).
 //
 // A third figure shows that the record puts of a writer are linear in the
 // objects: 8,000 small objects put into one database and written, against
