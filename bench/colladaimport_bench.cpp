@@ -105,6 +105,22 @@
 // about 45 M instructions (2.4%); they also bring the effects' textures
 // into the imported scene as their meshes join it, which places the
 // textures among its members.
+// Then the moving nodes joined the imported scene through its top nodes,
+// which bring their attributes and children along, rather than waiting
+// in a document of the reader's on the way: counted instructions
+// of the shaded import 1.863 G to 1.809 G against the floor's 1.691 G
+// (ratio 1.10 to 1.07), the move 186 M to 131 M. Wall ratios, run
+// alternately under a load of 3.3 to 5.2, 2.22 to 3.22 before (median
+// 2.42) and 2.21 to 3.38 after (median 2.40): within the noise. Profiled
+// in this benchmark's own order, about a tenth of each round's sampled
+// time is the C runtime merging the million blocks the floor's tree gave
+// back, done at the import's first large request (its scene's root node):
+// about 100 M instructions and 3 M simulated first-level misses of each
+// import. Merging them untimed before each timed call took that work out
+// of the import's count, but in three runs did not lower its wall time
+// beyond the noise. The heap the earlier cases leave behind matters more:
+// this case alone in a process, alternating as here, measured 3.3 to 3.6
+// where it gives 2.4 after the others.
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>

@@ -247,7 +247,7 @@ public:
     // target's scene in the order copies would. Attributes other than those
     // listed are made anew as for a copy, the former ones left to the
     // visual scene.
-    bool MoveNodeSubtrees(KRudNode& target, KRudNode& source,
+    void MoveNodeSubtrees(KRudNode& target, KRudNode& source,
                           const std::vector<KRudObject*>& moving);
     // A new attribute like source's, the rotation order, shading mode,
     // transform and materials; the inherit type becomes "RSrs" (1).

@@ -167,9 +167,9 @@ bool KRudReaderCollada::MergeVisualScene(KRudScene& target, KRudScene& visualSce
     std::vector<KRudObject*> moving;
     const bool move =
         mRead->mLastMerge && !mRead->mHasControllers && ListMovingObjects(sourceRoot, moving);
-    const bool merged =
-        move ? MoveNodeSubtrees(root, sourceRoot, moving) : CopyNodeSubtree(root, sourceRoot);
-    if (!merged)
+    if (move)
+        MoveNodeSubtrees(root, sourceRoot, moving);
+    else if (!CopyNodeSubtree(root, sourceRoot))
         return false;
 
     for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudPose>(&visualScene); ++i) {
@@ -232,38 +232,26 @@ bool KRudReaderCollada::CopyNodeSubtree(KRudNode& target, KRudNode& source)
     return true;
 }
 
-bool KRudReaderCollada::MoveNodeSubtrees(KRudNode& target, KRudNode& source,
+void KRudReaderCollada::MoveNodeSubtrees(KRudNode& target, KRudNode& source,
                                          const std::vector<KRudObject*>& moving)
 {
     CopyNodeContent(target, source);
-    // An object leaves a document's member list fast from its end only.
-    // Taken from the visual scene's last first, the objects wait in the
-    // list of a document of their own, in the reverse order, so that each
-    // then leaves that one from its end to join target's scene as a copy
-    // would, with the objects it brings along. While they wait, they are
-    // listed by the document and nothing more.
-    KRudDocument* waiting = KRudDocument::Create(mManager, "");
-    if (!waiting)
-        return false;
+    // An object leaves a document's member list fast from its end only:
+    // the objects leave the visual scene from its last, and no document
+    // lists them while each node is made as a copy would be. A node that
+    // joins target's scene brings along its sources that no document
+    // lists: its attribute, then its children, each with its own, depth
+    // first, which is the order in which copies would join.
     KRudProperty sourceChildren(source.GetRootProperty());
     for (auto object = moving.rbegin(); object != moving.rend(); ++object) {
         auto* node = KRudCast<KRudNode>(*object);
         if (node && node->GetParent() == &source)
             sourceChildren.DisconnectSrcObject(node);
-        KRudProperty member((*object)->GetRootProperty());
         if (KRudDocument* document = (*object)->GetDocument())
-            member.DisconnectDstObject(document);
-        member.ConnectDstObject(waiting);
+            KRudProperty((*object)->GetRootProperty()).DisconnectDstObject(document);
     }
-    KRudDocument* document = target.GetDocument();
     for (size_t i = 0; i < moving.size(); ++i) {
-        KRudObject* object = moving[i];
-        KRudProperty(object->GetRootProperty()).DisconnectDstObject(waiting);
-        auto* node = KRudCast<KRudNode>(object);
-        if (node && !node->GetParent())
-            target.AddChild(node);
-        else
-            object->SetDocument(document);
+        auto* node = KRudCast<KRudNode>(moving[i]);
         if (!node)
             continue;
         // A node's kept attribute follows it in the list.
@@ -278,8 +266,11 @@ bool KRudReaderCollada::MoveNodeSubtrees(KRudNode& target, KRudNode& source,
         node->SetTransformationInheritType(1);
         PutChildrenLast(*node);
     }
-    waiting->Destroy();
-    return true;
+    for (KRudObject* object : moving) {
+        auto* node = KRudCast<KRudNode>(object);
+        if (node && !node->GetParent())
+            target.AddChild(node);
+    }
 }
 
 void KRudReaderCollada::CopyNodeContent(KRudNode& target, KRudNode& source)
