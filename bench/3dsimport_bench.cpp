@@ -146,6 +146,14 @@
 // converter's walk asking for the nodes ahead, a slab asking for the slot
 // four on as it hands one out, and the toolkit's selections asking for the
 // chunks of the entries ahead (none measurably faster).
+// The whole imports took the best of three runs each, against the
+// harness's seven elsewhere, and three draws were too few on a shared
+// machine: one slow draw of the import or one fast draw of the floor made
+// a run's ratio (twenty runs at load 2.7 to 3.9: 1.16 to 1.78, median
+// 1.39, two over 1.5). They now take the harness's seven, both sides
+// alike: alternating with the best of three at load 1.9 to 2.1, ten runs
+// each, 1.18 to 1.42, median 1.26, against 1.18 to 1.44, median 1.31;
+// twenty more runs at load 2.0 to 2.4, 1.22 to 1.33, median 1.28.
 //
 // A third figure shows that the record puts of a writer are linear in the
 // objects: 8,000 small objects put into one database and written, against
@@ -639,7 +647,7 @@ void CompareImport(KRudSdkManager* manager, const char* name, const std::string&
                        KRudScene* scene = rudbench::Import(manager, path);
                        scene->Destroy();
                    },
-                   [&] { FloorScene(manager, path); }, 3);
+                   [&] { FloorScene(manager, path); });
 }
 
 std::string TempFolder()
