@@ -530,13 +530,17 @@ bool KRudTextureLayerConverter::ValidateLayers(KRudNode* node, KRudGeometry* geo
                 padded.resize(static_cast<size_t>(polygonCount), -1);
                 WriteIndices(indices, padded);
             }
-            // Each direct item is checked once, then each index against them.
+            // Each direct item is checked once, then each index against them;
+            // the few items most elements hold are marked without a heap block.
             const int directCount = textures->GetDirectArray().GetCount();
-            std::vector<char> isTexture(static_cast<size_t>(directCount > 0 ? directCount : 0));
+            constexpr int kFewItems = 64;
+            char few[kFewItems];
+            std::vector<char> many(static_cast<size_t>(directCount > kFewItems ? directCount : 0));
+            char* isTexture = directCount > kFewItems ? many.data() : few;
             for (int t = 0; t < directCount; ++t)
-                isTexture[static_cast<size_t>(t)] = KRudCast<KRudTexture>(textures->GetDirectArray().GetAt(t)) != nullptr;
-            if (!AllIndices(indices, [directCount, &isTexture](int index) {
-                    return index == -1 || (index >= 0 && index < directCount && isTexture[static_cast<size_t>(index)]);
+                isTexture[t] = KRudCast<KRudTexture>(textures->GetDirectArray().GetAt(t)) != nullptr;
+            if (!AllIndices(indices, [directCount, isTexture](int index) {
+                    return index == -1 || (index >= 0 && index < directCount && isTexture[index]);
                 }))
                 return false;
         }

@@ -137,7 +137,7 @@ ColladaPrimitiveGroups::ColladaPrimitiveGroups(KRudSdkManager& manager, const El
     : mManager(manager), mMeshElement(meshElement), mMesh(mesh)
 {
     // Layer 0's normals are the groups' from the start.
-    OutputOf(Kind::eNORMAL, 0, KString()).mNormals->GetDirectArray().Clear();
+    OutputOf(Kind::eNORMAL, 0, "").mNormals->GetDirectArray().Clear();
 }
 
 ColladaPrimitiveGroups::~ColladaPrimitiveGroups() = default;
@@ -174,31 +174,22 @@ bool ColladaPrimitiveGroups::Read(const Element* group, int material)
 bool ColladaPrimitiveGroups::ResolveInputs(const Element* group, std::vector<Input>& inputs,
                                            long long& vertexOffset, long long& stride)
 {
-    struct Record {
-        KString mSemantic;
-        int mSet;
-        long long mOffset;
-        KString mSource;
-    };
-    std::vector<Record> records;
+    // The VERTEX input and the stride first; then the other inputs in
+    // document order, their attributes read where the tree holds them:
+    // every mesh of a document passes here.
     bool vertices = false;
     long long largestOffset = -1;
     for (Element* child = ColladaXml::FirstChild(group); child;
          child = ColladaXml::NextSibling(child)) {
         if (!ColladaXml::IsNamed(child, "input"))
             continue;
-        const ColladaText semantic(ColladaXml::FindAttribute(child, "semantic"));
         const long long offset = ColladaXml::GetOffsetAttribute(child);
         largestOffset = std::max(largestOffset, offset);
+        const ColladaText semantic(ColladaXml::FindAttribute(child, "semantic"));
         if (std::strcmp(semantic.Begin(), "VERTEX") == 0) {
             vertexOffset = offset;
             vertices = true;
-            continue;
         }
-        const ColladaText set(ColladaXml::FindAttribute(child, "set"));
-        const char* cursor = set.Begin();
-        records.push_back({KString(semantic.Begin(), semantic.GetLength()), ColladaXml::ParseInt(cursor),
-                           offset, ColladaXml::GetAttribute(child, "source")});
     }
     if (!vertices) {
         Error("No vertices defined in mesh ");
@@ -206,51 +197,63 @@ bool ColladaPrimitiveGroups::ResolveInputs(const Element* group, std::vector<Inp
     }
     stride = std::max(largestOffset + 1, 1LL);
 
-    for (const Record& record : records) {
-        if (record.mSet < 0 || record.mSet >= kMaxLayers) {
-            Warn(KString("set ") + Text(record.mSet) + " of input " + record.mSemantic +
+    for (Element* child = ColladaXml::FirstChild(group); child;
+         child = ColladaXml::NextSibling(child)) {
+        if (!ColladaXml::IsNamed(child, "input"))
+            continue;
+        const ColladaText semanticText(ColladaXml::FindAttribute(child, "semantic"));
+        const char* semantic = semanticText.Begin();
+        if (std::strcmp(semantic, "VERTEX") == 0)
+            continue;
+        const ColladaText setText(ColladaXml::FindAttribute(child, "set"));
+        const char* cursor = setText.Begin();
+        const int set = ColladaXml::ParseInt(cursor);
+        if (set < 0 || set >= kMaxLayers) {
+            Warn(KString("set ") + Text(set) + " of input " + semantic +
                  " is not read: sets run from 0 to " + Text(kMaxLayers - 1));
             continue;
         }
-        while (mMesh.GetLayerCount() <= record.mSet)
+        while (mMesh.GetLayerCount() <= set)
             mMesh.CreateLayer();
-        const char* id = record.mSource.GetLen() > 0 ? record.mSource.Buffer() + 1 : "";
+        const ColladaText sourceText(ColladaXml::FindAttribute(child, "source"));
+        const char* reference = sourceText.Begin();
+        const char* id = *reference != '\0' ? reference + 1 : "";
         const Element* sourceElement = ColladaXml::FindChildById(mMeshElement, id);
         if (!sourceElement) {
-            Error(KString("source \"") + record.mSource + "\" not found as <source> for <input>");
+            Error(KString("source \"") + reference + "\" not found as <source> for <input>");
             return false;
         }
         Kind kind;
-        if (record.mSemantic == "NORMAL") {
+        if (std::strcmp(semantic, "NORMAL") == 0) {
             kind = Kind::eNORMAL;
-        } else if (record.mSemantic == "COLOR") {
+        } else if (std::strcmp(semantic, "COLOR") == 0) {
             kind = Kind::eCOLOR;
-        } else if (record.mSemantic == "UV" || record.mSemantic == "TEXCOORD") {
+        } else if (std::strcmp(semantic, "UV") == 0 || std::strcmp(semantic, "TEXCOORD") == 0) {
             kind = Kind::eUV;
         } else {
-            Warn(KString("Unknown property for polygons: ") + record.mSemantic);
+            Warn(KString("Unknown property for polygons: ") + semantic);
             continue;
         }
-        Source* source = Parse(sourceElement, kind, record.mSource);
+        Source* source = Parse(sourceElement, kind, reference);
         if (!source)
             return false;
-        Output& output =
-            OutputOf(kind, record.mSet, ColladaXml::GetAttribute(sourceElement, "name"));
+        const ColladaText name(ColladaXml::FindAttribute(sourceElement, "name"));
+        Output& output = OutputOf(kind, set, name.Begin());
         if (!output.HasElement())
             continue;
         if (output.mGroup == mGroupCount) {
-            Warn(KString("input ") + record.mSemantic + " of set " + Text(record.mSet) +
+            Warn(KString("input ") + semantic + " of set " + Text(set) +
                  " repeated in a primitive group: the first is read");
             continue;
         }
         output.mGroup = mGroupCount;
-        inputs.push_back({record.mOffset, source, &output});
+        inputs.push_back({ColladaXml::GetOffsetAttribute(child), source, &output});
     }
     return true;
 }
 
 ColladaPrimitiveGroups::Source* ColladaPrimitiveGroups::Parse(const Element* element, Kind kind,
-                                                              const KString& reference)
+                                                              const char* reference)
 {
     for (const std::unique_ptr<Source>& source : mSources) {
         if (source->mElement == element && source->mKind == kind)
@@ -274,7 +277,7 @@ ColladaPrimitiveGroups::Source* ColladaPrimitiveGroups::Parse(const Element* ele
 }
 
 ColladaPrimitiveGroups::Output& ColladaPrimitiveGroups::OutputOf(Kind kind, int layerIndex,
-                                                                 const KString& name)
+                                                                 const char* name)
 {
     for (const std::unique_ptr<Output>& output : mOutputs) {
         if (output->mKind == kind && output->mLayer == layerIndex)
@@ -315,7 +318,7 @@ ColladaPrimitiveGroups::Output& ColladaPrimitiveGroups::OutputOf(Kind kind, int 
     }
     if (element) {
         if (made)
-            element->SetName(name.Buffer());
+            element->SetName(name);
         element->SetMappingMode(KRudLayerElement::eBY_POLYGON_VERTEX);
         element->SetReferenceMode(kind == Kind::eNORMAL ? KRudLayerElement::eDIRECT
                                                         : KRudLayerElement::eINDEX_TO_DIRECT);

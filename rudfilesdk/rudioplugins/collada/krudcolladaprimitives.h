@@ -86,9 +86,9 @@ private:
                        long long& stride);
     // The source read as a kind, once; null, reported, when it does not
     // read.
-    Source* Parse(const _xmlNode* element, Kind kind, const KString& reference);
+    Source* Parse(const _xmlNode* element, Kind kind, const char* reference);
     // The output of a kind in a layer, its element made when missing.
-    Output& OutputOf(Kind kind, int layer, const KString& name);
+    Output& OutputOf(Kind kind, int layer, const char* name);
     // The polygons of a <p> at cursor, and their corners' data, read a batch
     // of whole polygons at a time.
     void ReadCorners(const char* cursor, Shape shape, const std::vector<Input>& inputs,

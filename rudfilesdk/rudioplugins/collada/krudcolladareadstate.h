@@ -12,7 +12,6 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "rudfilesdk/base/karray.h"
@@ -127,8 +126,9 @@ struct KRudColladaReadState {
     KTextHashTable<KRudNodeAttribute*> mGeometries;
     KArrayTemplate<KRudNodeAttribute*> mTemplates;
     // The meshes of mTemplates that the last node instancing them took,
-    // which stay with that node.
-    std::unordered_set<const KRudNodeAttribute*> mTakenTemplates;
+    // which stay with that node; listed as taken (most meshes of a document
+    // are), and sorted when the templates go.
+    std::vector<const KRudNodeAttribute*> mTakenTemplates;
     // Geometry id -> the instances of it that the visual scenes have yet to
     // read. The last one takes the mesh itself rather than a copy, unless
     // the document has controllers, which may use the mesh after it.

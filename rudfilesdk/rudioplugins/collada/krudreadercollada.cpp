@@ -2,6 +2,8 @@
 
 #include "rudfilesdk/rudioplugins/collada/krudreadercollada.h"
 
+#include <algorithm>
+
 #include "rudfilesdk/io/krudscenerenamer.h"
 #include "rudfilesdk/io/krudstreamoptionsformats.h"
 #include "rudfilesdk/io/krudtexturelayerconverter.h"
@@ -142,8 +144,10 @@ void KRudReaderCollada::DiscardReadObjects(KRudScene& scene)
 
 void KRudReaderCollada::DiscardTemplates()
 {
+    std::vector<const KRudNodeAttribute*>& taken = mRead->mTakenTemplates;
+    std::sort(taken.begin(), taken.end());
     for (KRudNodeAttribute* attribute : mRead->mTemplates) {
-        if (mRead->mTakenTemplates.count(attribute) > 0)
+        if (std::binary_search(taken.begin(), taken.end(), attribute))
             continue;
         mRead->mMeshMaterials.erase(static_cast<const KRudMesh*>(KRudCast<KRudMesh>(attribute)));
         attribute->Destroy();

@@ -108,7 +108,7 @@ bool KRudReaderCollada::ReadInstance(Element* instance, KRudNode& node)
         const bool last = left && --*left == 0 && !mRead->mHasControllers;
         if (last && (*attribute)->GetAttributeType() == KRudNodeAttribute::eMESH) {
             // No node will instance the mesh after this one: it takes the mesh.
-            mRead->mTakenTemplates.insert(*attribute);
+            mRead->mTakenTemplates.push_back(*attribute);
             SetAttribute(node, **attribute);
             *attribute = nullptr;
         } else {
