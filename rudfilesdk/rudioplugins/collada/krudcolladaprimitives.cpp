@@ -125,16 +125,10 @@ struct ColladaPrimitiveGroups::Output {
     bool HasElement() const { return mNormals || mColors || mUVs; }
 };
 
-// An input of a group that is read.
-struct ColladaPrimitiveGroups::Input {
-    long long mOffset;
-    Source* mSource;
-    Output* mOutput;
-};
 
 ColladaPrimitiveGroups::ColladaPrimitiveGroups(KRudSdkManager& manager, const Element* meshElement,
-                                               KRudMesh& mesh)
-    : mManager(manager), mMeshElement(meshElement), mMesh(mesh)
+                                               KRudMesh& mesh, Buffers& buffers)
+    : mManager(manager), mMeshElement(meshElement), mMesh(mesh), mBuffers(buffers)
 {
     // Layer 0's normals are the groups' from the start.
     OutputOf(Kind::eNORMAL, 0, "").mNormals->GetDirectArray().Clear();
@@ -144,7 +138,8 @@ ColladaPrimitiveGroups::~ColladaPrimitiveGroups() = default;
 
 bool ColladaPrimitiveGroups::Read(const Element* group, int material)
 {
-    std::vector<Input> inputs;
+    std::vector<Input>& inputs = mBuffers.mInputs;
+    inputs.clear();
     long long vertexOffset = 0;
     long long stride = 1;
     ++mGroupCount;
@@ -156,7 +151,7 @@ bool ColladaPrimitiveGroups::Read(const Element* group, int material)
     if (shape == Shape::ePOLYLIST) {
         const ColladaText counts(ColladaXml::FindChild(group, "vcount"));
         const char* cursor = counts.Begin();
-        mCountsRead = ColladaXml::ParseIntList(cursor, mCounts);
+        mCountsRead = ColladaXml::ParseIntList(cursor, mBuffers.mCounts);
         mNextCount = 0;
     }
     for (Element* child = ColladaXml::FirstChild(group); child;
@@ -331,20 +326,20 @@ void ColladaPrimitiveGroups::ReadCorners(const char* cursor, Shape shape,
                                          const std::vector<Input>& inputs, int material,
                                          long long vertexOffset, long long stride)
 {
-    std::vector<Run> runs;
+    std::vector<Run>& runs = mBuffers.mRuns;
     for (;;) {
         const long long wanted = CornersWanted(shape);
         if (wanted == 0) {
             // The counts ran out: corners left over make no polygon.
-            if (ColladaXml::ParseIntList(cursor, mIntegers, 1) > 0)
+            if (ColladaXml::ParseIntList(cursor, mBuffers.mIntegers, 1) > 0)
                 ++mDropped;
             return;
         }
         const int limit = wanted > INT_MAX / stride ? INT_MAX : static_cast<int>(wanted * stride);
-        const int count = ColladaXml::ParseIntList(cursor, mIntegers, limit);
+        const int count = ColladaXml::ParseIntList(cursor, mBuffers.mIntegers, limit);
         if (count == 0)
             return;
-        const Corners corners{mIntegers.GetArray(), count, vertexOffset, stride};
+        const Corners corners{mBuffers.mIntegers.GetArray(), count, vertexOffset, stride};
         const int first = mMesh.GetPolygonVertexCount();
         runs.clear();
         MakePolygons(corners, shape, inputs, material, runs);
@@ -364,13 +359,13 @@ long long ColladaPrimitiveGroups::CornersWanted(Shape shape)
         break;
     }
     // Polygons without corners come first: they are dropped at once.
-    while (mNextCount < mCountsRead && mCounts[mNextCount] <= 0) {
+    while (mNextCount < mCountsRead && mBuffers.mCounts[mNextCount] <= 0) {
         ++mNextCount;
         ++mDropped;
     }
     long long corners = 0;
     for (int next = mNextCount; next < mCountsRead && corners < kBatchCorners; ++next)
-        corners += std::max(mCounts[next], 0);
+        corners += std::max(mBuffers.mCounts[next], 0);
     return corners;
 }
 
@@ -409,7 +404,7 @@ void ColladaPrimitiveGroups::MakePolygons(const Corners& corners, Shape shape,
                 ++mDropped;
                 break;
             }
-            const long long size = std::max(mCounts[mNextCount++], 0);
+            const long long size = std::max(mBuffers.mCounts[mNextCount++], 0);
             if (first + size > count) {
                 ++mDropped;
                 break;

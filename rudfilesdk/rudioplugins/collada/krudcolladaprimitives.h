@@ -37,6 +37,9 @@ class KRudMesh;
 class KRudSdkManager;
 
 class ColladaPrimitiveGroups {
+    struct Source;
+    struct Output;
+
 public:
     // The layers a mesh may have.
     static constexpr int kMaxLayers = 16;
@@ -44,9 +47,31 @@ public:
     // read whole).
     static constexpr long long kBatchCorners = 65536;
 
+    // An input of a group that is read.
+    struct Input {
+        long long mOffset;
+        Source* mSource;
+        Output* mOutput;
+    };
+    // Corners [first, end) of a batch or of the mesh.
+    struct Run {
+        long long mFirst;
+        long long mEnd;
+    };
+    // What the groups of a mesh are read in; a reader keeps them for its
+    // next mesh, as a document's meshes are many and mostly small.
+    struct Buffers {
+        std::vector<Input> mInputs;
+        std::vector<Run> mRuns;
+        // The integers of the batch being read, and the polylist counts.
+        KArrayTemplate<int> mIntegers;
+        KArrayTemplate<int> mCounts;
+    };
+
     // Groups of meshElement (which holds their sources) read into mesh,
-    // whose layer 0 has its normal element.
-    ColladaPrimitiveGroups(KRudSdkManager& manager, const _xmlNode* meshElement, KRudMesh& mesh);
+    // whose layer 0 has its normal element, in buffers.
+    ColladaPrimitiveGroups(KRudSdkManager& manager, const _xmlNode* meshElement, KRudMesh& mesh,
+                           Buffers& buffers);
     ~ColladaPrimitiveGroups();
     ColladaPrimitiveGroups(const ColladaPrimitiveGroups&) = delete;
     ColladaPrimitiveGroups& operator=(const ColladaPrimitiveGroups&) = delete;
@@ -63,9 +88,6 @@ public:
 private:
     enum class Kind { eNORMAL, eCOLOR, eUV };
     enum class Shape { eTRIANGLES, ePOLYLIST, ePOLYGONS };
-    struct Source;
-    struct Output;
-    struct Input;
     // The integers of a batch: corner k's input at offset o is integer
     // k x stride + o.
     struct Corners {
@@ -74,12 +96,6 @@ private:
         long long mVertexOffset;
         long long mStride;
     };
-    // Corners [first, end) of a batch or of the mesh.
-    struct Run {
-        long long mFirst;
-        long long mEnd;
-    };
-
     // The group's inputs that are read, each with its source parsed and
     // its output; false, reported, when one fails.
     bool ResolveInputs(const _xmlNode* group, std::vector<Input>& inputs, long long& vertexOffset,
@@ -122,10 +138,8 @@ private:
     // Layer 0's normals first.
     std::vector<std::unique_ptr<Output>> mOutputs;
     int mGroupCount = 0;
-    // The integers of the batch being read; the polylist counts, those
-    // read and the next to use.
-    KArrayTemplate<int> mIntegers;
-    KArrayTemplate<int> mCounts;
+    Buffers& mBuffers;
+    // The polylist counts read and the next to use.
     int mCountsRead = 0;
     int mNextCount = 0;
     long long mDropped = 0;

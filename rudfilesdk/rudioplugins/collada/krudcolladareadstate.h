@@ -19,6 +19,7 @@
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/base/ktime.h"
 #include "rudfilesdk/base/ktexthashtable.h"
+#include "rudfilesdk/rudioplugins/collada/krudcolladaprimitives.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladaxmltree.h"
 
 namespace rudsdk_20102 {
@@ -163,6 +164,8 @@ struct KRudColladaReadState {
     // Most symbols are bound by every node: their placeholder materials are
     // made only for a node that takes them unbound.
     std::vector<KRudColladaPlaceholder> mPlaceholders;
+    // What each mesh's primitive groups are read in.
+    ColladaPrimitiveGroups::Buffers mPrimitiveBuffers;
     // "<node name>/<sid>" -> what the transform element of that sid drives,
     // in document order, filed while the document may hold animations; the
     // keys are put together in one buffer.

@@ -153,7 +153,7 @@ bool KRudReaderCollada::ReadPrimitiveGroups(Element* element, KRudMesh& mesh)
     KArrayTemplate<Element*> groups;
     for (const char* kind : {"polygons", "polylist", "triangles"})
         ColladaXml::FindChildren(element, kind, groups);
-    ColladaPrimitiveGroups polygons(*mManager, element, mesh);
+    ColladaPrimitiveGroups polygons(*mManager, element, mesh, mRead->mPrimitiveBuffers);
     for (Element* group : groups) {
         // One material for all polygons of a lone group, else one a polygon.
         KRudLayer& layer = *mesh.GetLayer(0);
