@@ -85,7 +85,8 @@ struct KRudColladaMeshMaterial {
 // material named after it, made when a node first takes the symbol
 // unbound; the copies of the mesh share it.
 struct KRudColladaPlaceholder {
-    KString mSymbol;
+    // Where the symbol starts among the read's placeholder symbols.
+    size_t mSymbol;
     KRudSurfaceMaterial* mMaterial;
 };
 
@@ -164,6 +165,13 @@ struct KRudColladaReadState {
     // Most symbols are bound by every node: their placeholder materials are
     // made only for a node that takes them unbound.
     std::vector<KRudColladaPlaceholder> mPlaceholders;
+    // Their symbols one after another, each zero-terminated: each mesh has
+    // its own placeholders, and a text each would be a heap block a mesh.
+    std::string mPlaceholderSymbols;
+    const char* PlaceholderSymbol(int placeholder) const
+    {
+        return mPlaceholderSymbols.data() + mPlaceholders[static_cast<size_t>(placeholder)].mSymbol;
+    }
     // What each mesh's primitive groups are read in.
     ColladaPrimitiveGroups::Buffers mPrimitiveBuffers;
     // "<node name>/<sid>" -> what the transform element of that sid drives,

@@ -116,6 +116,7 @@ void KRudReaderCollada::DiscardReadObjects(KRudScene& scene)
             placeholder.mMaterial->Destroy();
     }
     mRead->mPlaceholders.clear();
+    mRead->mPlaceholderSymbols.clear();
     // Joint placeholders that visual scenes hold go with them, or move
     // with the clusters of scene that link them.
     DiscardControllers();

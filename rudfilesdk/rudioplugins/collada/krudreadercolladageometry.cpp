@@ -181,11 +181,12 @@ int KRudReaderCollada::MaterialIndex(const KRudMesh& mesh, const char* symbol)
 {
     std::vector<KRudColladaMeshMaterial>& list = mRead->mMeshMaterials[&mesh];
     for (size_t i = 0; i < list.size(); ++i) {
-        if (std::strcmp(symbol, mRead->mPlaceholders[static_cast<size_t>(list[i].mPlaceholder)].mSymbol.Buffer()) == 0)
+        if (std::strcmp(symbol, mRead->PlaceholderSymbol(list[i].mPlaceholder)) == 0)
             return static_cast<int>(i);
     }
     list.push_back({nullptr, static_cast<int>(mRead->mPlaceholders.size())});
-    mRead->mPlaceholders.push_back({symbol, nullptr});
+    mRead->mPlaceholders.push_back({mRead->mPlaceholderSymbols.size(), nullptr});
+    mRead->mPlaceholderSymbols.append(symbol, std::strlen(symbol) + 1);
     return static_cast<int>(list.size()) - 1;
 }
 

@@ -140,7 +140,7 @@ bool KRudReaderCollada::BindMaterials(Element* bindMaterial, KRudNode& node)
     const auto nameOf = [this](const KRudColladaMeshMaterial& entry) {
         return entry.mBound
                    ? entry.mBound->GetName()
-                   : mRead->mPlaceholders[static_cast<size_t>(entry.mPlaceholder)].mSymbol.Buffer();
+                   : mRead->PlaceholderSymbol(entry.mPlaceholder);
     };
     for (Element* child = ColladaXml::FirstChild(common); child;
          child = ColladaXml::NextSibling(child)) {
@@ -188,7 +188,7 @@ KRudSurfaceMaterial* KRudReaderCollada::Placeholder(int placeholder)
 {
     KRudColladaPlaceholder& entry = mRead->mPlaceholders[static_cast<size_t>(placeholder)];
     if (!entry.mMaterial)
-        entry.mMaterial = KRudSurfaceMaterial::Create(mManager, entry.mSymbol.Buffer());
+        entry.mMaterial = KRudSurfaceMaterial::Create(mManager, mRead->PlaceholderSymbol(placeholder));
     return entry.mMaterial;
 }
 
