@@ -125,7 +125,6 @@ struct ColladaPrimitiveGroups::Output {
     bool HasElement() const { return mNormals || mColors || mUVs; }
 };
 
-
 ColladaPrimitiveGroups::ColladaPrimitiveGroups(KRudSdkManager& manager, const Element* meshElement,
                                                KRudMesh& mesh, Buffers& buffers)
     : mManager(manager), mMeshElement(meshElement), mMesh(mesh), mBuffers(buffers)
