@@ -125,15 +125,32 @@ struct ColladaPrimitiveGroups::Output {
     bool HasElement() const { return mNormals || mColors || mUVs; }
 };
 
+ColladaPrimitiveGroups::Buffers::Buffers() = default;
+ColladaPrimitiveGroups::Buffers::~Buffers() = default;
+ColladaPrimitiveGroups::Buffers::Buffers(Buffers&& other) = default;
+ColladaPrimitiveGroups::Buffers& ColladaPrimitiveGroups::Buffers::operator=(Buffers&& other) = default;
+
 ColladaPrimitiveGroups::ColladaPrimitiveGroups(KRudSdkManager& manager, const Element* meshElement,
                                                KRudMesh& mesh, Buffers& buffers)
-    : mManager(manager), mMeshElement(meshElement), mMesh(mesh), mBuffers(buffers)
+    : mManager(manager),
+      mMeshElement(meshElement),
+      mMesh(mesh),
+      mBuffers(buffers),
+      mSources(buffers.mSources),
+      mOutputs(buffers.mOutputs)
 {
+    mSources.clear();
+    mOutputs.clear();
     // Layer 0's normals are the groups' from the start.
     OutputOf(Kind::eNORMAL, 0, "").mNormals->GetDirectArray().Clear();
 }
 
-ColladaPrimitiveGroups::~ColladaPrimitiveGroups() = default;
+// The mesh's sources, whose items can be many, go with it.
+ColladaPrimitiveGroups::~ColladaPrimitiveGroups()
+{
+    mSources.clear();
+    mOutputs.clear();
+}
 
 bool ColladaPrimitiveGroups::Read(const Element* group, int material)
 {

@@ -61,6 +61,15 @@ public:
     // What the groups of a mesh are read in; a reader keeps them for its
     // next mesh, as a document's meshes are many and mostly small.
     struct Buffers {
+        Buffers();
+        ~Buffers();
+        Buffers(Buffers&& other);
+        Buffers& operator=(Buffers&& other);
+
+        // The sources and outputs of the mesh under way (none between
+        // meshes), layer 0's normals the first output.
+        std::vector<std::unique_ptr<Source>> mSources;
+        std::vector<std::unique_ptr<Output>> mOutputs;
         std::vector<Input> mInputs;
         std::vector<Run> mRuns;
         // The integers of the batch being read, and the polylist counts.
@@ -134,11 +143,10 @@ private:
     KRudSdkManager& mManager;
     const _xmlNode* mMeshElement;
     KRudMesh& mMesh;
-    std::vector<std::unique_ptr<Source>> mSources;
-    // Layer 0's normals first.
-    std::vector<std::unique_ptr<Output>> mOutputs;
-    int mGroupCount = 0;
     Buffers& mBuffers;
+    std::vector<std::unique_ptr<Source>>& mSources;
+    std::vector<std::unique_ptr<Output>>& mOutputs;
+    int mGroupCount = 0;
     // The polylist counts read and the next to use.
     int mCountsRead = 0;
     int mNextCount = 0;
