@@ -81,6 +81,13 @@ struct KRudColladaMeshMaterial {
     int mPlaceholder;
 };
 
+// The materials of a mesh: count entries of the read's mesh materials from
+// first on.
+struct KRudColladaMeshMaterials {
+    size_t mFirst = 0;
+    size_t mCount = 0;
+};
+
 // A material symbol of a mesh's primitive groups, and the placeholder
 // material named after it, made when a node first takes the symbol
 // unbound; the copies of the mesh share it.
@@ -160,8 +167,11 @@ struct KRudColladaReadState {
     // groups, which its layer-0 material indices number. They start as
     // placeholders named after the symbols, which the nodes that instance
     // the mesh replace with the materials they bind. Each copy of a mesh
-    // has a list of its own.
-    std::unordered_map<const KRudMesh*, std::vector<KRudColladaMeshMaterial>> mMeshMaterials;
+    // has a list of its own. The lists lie one after another in
+    // mMeshMaterialEntries, each one's entries together: most meshes have
+    // one, and a block of its own would be a heap block a mesh.
+    std::unordered_map<const KRudMesh*, KRudColladaMeshMaterials> mMeshMaterials;
+    std::vector<KRudColladaMeshMaterial> mMeshMaterialEntries;
     // Most symbols are bound by every node: their placeholder materials are
     // made only for a node that takes them unbound.
     std::vector<KRudColladaPlaceholder> mPlaceholders;

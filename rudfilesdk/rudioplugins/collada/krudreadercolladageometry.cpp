@@ -31,6 +31,15 @@ const char* ReferencedId(const char* reference)
     return *reference != '\0' ? reference + 1 : "";
 }
 
+// Copies the list's entries to the end of entries; where they start there.
+size_t AppendCopy(std::vector<KRudColladaMeshMaterial>& entries, const KRudColladaMeshMaterials& list)
+{
+    const size_t first = entries.size();
+    for (size_t i = 0; i < list.mCount; ++i)
+        entries.push_back(entries[list.mFirst + i]);
+    return first;
+}
+
 }  // namespace
 
 bool KRudReaderCollada::ReadGeometryElement(Element* geometry)
@@ -179,15 +188,21 @@ bool KRudReaderCollada::ReadPrimitiveGroups(Element* element, KRudMesh& mesh)
 
 int KRudReaderCollada::MaterialIndex(const KRudMesh& mesh, const char* symbol)
 {
-    std::vector<KRudColladaMeshMaterial>& list = mRead->mMeshMaterials[&mesh];
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (std::strcmp(symbol, mRead->PlaceholderSymbol(list[i].mPlaceholder)) == 0)
+    KRudColladaMeshMaterials& list = mRead->mMeshMaterials[&mesh];
+    std::vector<KRudColladaMeshMaterial>& entries = mRead->mMeshMaterialEntries;
+    for (size_t i = 0; i < list.mCount; ++i) {
+        if (std::strcmp(symbol, mRead->PlaceholderSymbol(entries[list.mFirst + i].mPlaceholder)) == 0)
             return static_cast<int>(i);
     }
-    list.push_back({nullptr, static_cast<int>(mRead->mPlaceholders.size())});
+    // A list grows at the end of the entries: one that others follow
+    // moves there first.
+    if (list.mFirst + list.mCount != entries.size())
+        list.mFirst = AppendCopy(entries, list);
+    entries.push_back({nullptr, static_cast<int>(mRead->mPlaceholders.size())});
+    ++list.mCount;
     mRead->mPlaceholders.push_back({mRead->mPlaceholderSymbols.size(), nullptr});
     mRead->mPlaceholderSymbols.append(symbol, std::strlen(symbol) + 1);
-    return static_cast<int>(list.size()) - 1;
+    return static_cast<int>(list.mCount) - 1;
 }
 
 void KRudReaderCollada::CopyMesh(KRudMesh& target, const KRudMesh& source)
@@ -198,9 +213,9 @@ void KRudReaderCollada::CopyMesh(KRudMesh& target, const KRudMesh& source)
         mRead->mMeshMaterials.erase(&target);
         return;
     }
-    // A copy, made before the map may grow.
-    std::vector<KRudColladaMeshMaterial> materials(list->second);
-    mRead->mMeshMaterials[&target] = std::move(materials);
+    // The copy's entries follow the others; read before the map may grow.
+    const KRudColladaMeshMaterials from = list->second;
+    mRead->mMeshMaterials[&target] = {AppendCopy(mRead->mMeshMaterialEntries, from), from.mCount};
 }
 
 }  // namespace rudsdk_20102

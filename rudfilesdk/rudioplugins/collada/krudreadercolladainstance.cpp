@@ -133,9 +133,10 @@ bool KRudReaderCollada::BindMaterials(Element* bindMaterial, KRudNode& node)
     }
     KRudMesh* mesh = node.GetMesh();
     const auto found = mesh ? mRead->mMeshMaterials.find(mesh) : mRead->mMeshMaterials.end();
-    std::vector<KRudColladaMeshMaterial> none;
-    std::vector<KRudColladaMeshMaterial>& materials =
-        found != mRead->mMeshMaterials.end() ? found->second : none;
+    const KRudColladaMeshMaterials list =
+        found != mRead->mMeshMaterials.end() ? found->second : KRudColladaMeshMaterials();
+    // Nothing below adds entries, which would move them.
+    KRudColladaMeshMaterial* materials = mRead->mMeshMaterialEntries.data() + list.mFirst;
     // An entry goes by the name of its material, bound or placeholder.
     const auto nameOf = [this](const KRudColladaMeshMaterial& entry) {
         return entry.mBound
@@ -147,9 +148,9 @@ bool KRudReaderCollada::BindMaterials(Element* bindMaterial, KRudNode& node)
         if (!IsNamed(child, "instance_material"))
             continue;
         const ColladaText symbol(ColladaXml::FindAttribute(child, "symbol"));
-        int index = static_cast<int>(materials.size()) - 1;
+        int index = static_cast<int>(list.mCount) - 1;
         while (index >= 0 &&
-               std::strcmp(symbol.Begin(), nameOf(materials[static_cast<size_t>(index)])) != 0)
+               std::strcmp(symbol.Begin(), nameOf(materials[index])) != 0)
             --index;
         if (index < 0) {
             ReportMissingMaterial(KString(symbol.Begin(), symbol.GetLength()), node);
@@ -168,13 +169,14 @@ bool KRudReaderCollada::BindMaterials(Element* bindMaterial, KRudNode& node)
             element = layer->CreateLayerElementOfType(KRudLayerElement::eMATERIAL);
         if (element)
             element->SetReferenceMode(KRudLayerElement::eINDEX_TO_DIRECT);
-        materials[static_cast<size_t>(index)].mBound = *material;
+        materials[index].mBound = *material;
         if (const std::vector<KRudColladaTextureRecord>* textures = mRead->mTextureChannels.Find(id))
             AddMaterialTextures(*mesh, index, *textures);
     }
     // The node's material i is the one its mesh's index i means.
     node.RemoveAllMaterials();
-    for (const KRudColladaMeshMaterial& entry : materials) {
+    for (size_t i = 0; i < list.mCount; ++i) {
+        const KRudColladaMeshMaterial& entry = materials[i];
         KRudSurfaceMaterial* material =
             entry.mBound ? entry.mBound : Placeholder(entry.mPlaceholder);
         if (!material)
