@@ -123,11 +123,12 @@
 // where it gives 2.4 after the others.
 // Then each mesh's primitive groups were read in buffers the read keeps for
 // its next mesh, with their inputs' attributes read in place, the meshes
-// taken by their last instance were listed rather than hashed, placeholder
-// symbols were kept in one text, and the texture layer pass marked a few
-// texture items without a heap block: calls into the C runtime's allocator
-// 961 k to 841 k an import (96 to 84 a node), counted instructions
-// 1.807 G to 1.786 G against the floor's 1.691 G (ratio 1.07 to 1.06). Wall ratios, run alternately under a load
+// taken by their last instance were listed rather than hashed, the meshes'
+// material lists and placeholder symbols were kept one after another in
+// one array and one text, and the texture layer pass marked a few texture
+// items without a heap block: calls into the C runtime's allocator 961 k
+// to 831 k an import (96 to 83 a node), counted instructions 1.807 G to
+// 1.782 G against the floor's 1.691 G (ratio 1.07 to 1.05). Wall ratios, run alternately under a load
 // of 5 to 6, 2.24 to 3.80 before (median 2.53) and 2.32 to 3.22 after
 // (median 2.49): within the noise. Profiled only once the heap has settled
 // (the first two rounds of a process fault in fresh pages, which earlier
