@@ -128,15 +128,17 @@
 // one array and one text, and the texture layer pass marked a few texture
 // items without a heap block: calls into the C runtime's allocator 961 k
 // to 831 k an import (96 to 83 a node), counted instructions 1.807 G to
-// 1.782 G against the floor's 1.691 G (ratio 1.07 to 1.05). Wall ratios, run alternately under a load
-// of 5 to 6, 2.24 to 3.80 before (median 2.53) and 2.32 to 3.22 after
-// (median 2.49): within the noise. Profiled only once the heap has settled
-// (the first two rounds of a process fault in fresh pages, which earlier
-// profiles counted), the import's samples go: the texture layer pass 23%
-// (its material clones and rebinding 11%, the scene's material
-// connections 5%), the visual scene's nodes 23%, the move into the
-// imported scene 20% (nearly all of it each top node's subtree joining the
-// scene), the document's tree 13%, the geometries 11%, the renaming 4%.
+// 1.782 G against the floor's 1.691 G (ratio 1.07 to 1.05). Wall ratios,
+// seven runs each, alternately under a load of 1.7 to 3.2: 2.30 to 3.57
+// before (median 2.49), 1.86 to 2.51 after (median 2.32); the import's
+// best 290 and 265 ms, its median 320 and 298 ms. Profiled only once the
+// heap has settled (the first two rounds of a process fault in fresh
+// pages, which earlier profiles counted), the import's samples go: the
+// texture layer pass 23% (its material clones and rebinding 11%, the
+// scene's material connections 5%), the visual scene's nodes 23%, the move
+// into the imported scene 20% (nearly all of it each top node's subtree
+// joining the scene), the document's tree 13%, the geometries 11%, the
+// renaming 4%.
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
