@@ -145,11 +145,18 @@ ColladaPrimitiveGroups::ColladaPrimitiveGroups(KRudSdkManager& manager, const El
     OutputOf(Kind::eNORMAL, 0, "").mNormals->GetDirectArray().Clear();
 }
 
-// The mesh's sources, whose items can be many, go with it.
+// The mesh's sources, whose items can be many, go with it, and so do the
+// integers and counts of a large mesh: only the room of small meshes is
+// kept for the next, so that a read holds no more at its peak.
 ColladaPrimitiveGroups::~ColladaPrimitiveGroups()
 {
     mSources.clear();
     mOutputs.clear();
+    constexpr int kKeptIntegers = 4096;
+    for (KArrayTemplate<int>* integers : {&mBuffers.mIntegers, &mBuffers.mCounts}) {
+        if (integers->GetCount() > kKeptIntegers)
+            integers->Clear();
+    }
 }
 
 bool ColladaPrimitiveGroups::Read(const Element* group, int material)
