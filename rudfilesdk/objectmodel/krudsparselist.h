@@ -141,7 +141,8 @@ public:
     // The same for a key of hash, known before the key can be read: any
     // hash is safe, a wrong one costs a useless fetch.
     void PrefetchSlotOfHash(uint32_t hash) const {
-        if (!mOrdered) return;
+        // Asked for already since the list last changed.
+        if (!mOrdered || (mFound.mGuess.mSlot >= 0 && mFound.mGuess.mHash == hash)) return;
         int low = 0;
         int high = 0;
         const int at = GuessedSlot(hash, low, high);
