@@ -75,9 +75,9 @@ void KRudObject::Destroy(bool recursive, bool dependents)
     // slots in the long lists it most likely leaves (both known by the
     // record's serial), the name's block (whose release reads the heap's
     // header before it) and the object's slot in the manager's list of all
-    // objects at once; then, named by the page and the record, what the
-    // page's release and the disconnects read, while the manager's lists
-    // let go of the object.
+    // objects at once. The manager's lists, which need none of the rest,
+    // let go of the object while those arrive; then what the page and the
+    // record name, for the page's release and the disconnects, is asked for.
     const KRudPropertyPage* page = mRootProperty.GetPage();
     if (page)
         KRudCreationOrderSlabs::Prefetch(page, sizeof(KRudPropertyPage), 0, 192);
@@ -86,14 +86,14 @@ void KRudObject::Destroy(bool recursive, bool dependents)
     __builtin_prefetch(reinterpret_cast<const void*>(
         reinterpret_cast<uintptr_t>(mImpl.mName.GetInitialName().Buffer()) - 16));
     KRudObjectRegistrar* manager = GetObjectRegistrar();
-    if (manager)
+    if (manager) {
         manager->PrefetchForget(this);
+        manager->ForgetObject(this);
+    }
     if (page)
         page->PrefetchRelease();
     if (const KRudConnectionPoint* point = KRudConnectionPointOf(mRootProperty))
         point->PrefetchLeave();
-    if (manager)
-        manager->ForgetObject(this);
     KRudPlug::Destroy(recursive, dependents);
 }
 
