@@ -10,6 +10,7 @@
 // the cheaper way for a walk that visits every member once, and for the
 // few destinations an object has.
 
+#include "rudfilesdk/objectmodel/krudlayoutstamp.h"
 #include "rudfilesdk/objectmodel/krudobject.h"
 #include "rudfilesdk/objectmodel/krudpropertyconnect.h"
 #include "rudfilesdk/objectmodel/krudpropertyhandle.h"
@@ -48,12 +49,19 @@ inline KRudObject* KRudObjectAtRoot(const KRudConnectionPoint* point)
 
 // Calls visit with each object connected to property as a source, in the
 // order of the sources (those a class query of KRudObject lists), reading
-// the sources afresh at every step, so visit may connect and disconnect.
+// the sources afresh after every step that changed a connection, so visit
+// may connect and disconnect.
 template <class Visit>
 void KRudForEachSourceObject(const KRudPropertyHandle& property, Visit&& visit)
 {
+    const KRudConnectionPoint* point = nullptr;
+    uint64_t readAt = 0;
     for (int index = 0;; ++index) {
-        const KRudConnectionPoint* point = KRudConnectionPointOf(property);
+        const uint64_t now = KRudLayoutStamp::Current();
+        if (now != readAt) {
+            readAt = now;
+            point = KRudConnectionPointOf(property);
+        }
         if (!point || index >= point->GetSrcCount())
             return;
         KRudObject* object = KRudObjectAtRoot(point->GetSrc(index));

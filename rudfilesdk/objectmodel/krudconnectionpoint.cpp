@@ -439,6 +439,7 @@ bool KRudConnectionPoint::Insert(KRudConnectionPoint* source, KRudConnectionPoin
                : !source->AddOneWayDestination(destination)) {
         return false;
     }
+    const uint64_t settled = KRudLayoutStamp::Current();
     destination->ConnectionNotify(eSOURCE_ADDING, destination, -1, source, type, 0);
     if (twoWay) source->ConnectionNotify(eDESTINATION_ADDING, source, -1, destination, type, 0);
 
@@ -450,9 +451,11 @@ bool KRudConnectionPoint::Insert(KRudConnectionPoint* source, KRudConnectionPoin
         Connecting connectingDestination(destination);
         source->CollectViews(connectingDestination, type, false, destinationViews);
     }
-    // The two points again, in case a hook used their room.
-    bool room = destination->ReserveEntry(true, source) &&
-                (!twoWay || source->ReserveEntry(false, destination));
+    // The two points again, in case a hook used their room: one that did
+    // changed a list, which moves the layout stamp.
+    bool room = KRudLayoutStamp::Current() == settled ||
+                (destination->ReserveEntry(true, source) &&
+                 (!twoWay || source->ReserveEntry(false, destination)));
     for (KRudConnectionPoint* view : sourceViews) room = room && view->ReserveEntry(true, source);
     for (KRudConnectionPoint* view : destinationViews) {
         room = room && view->ReserveEntry(false, destination);

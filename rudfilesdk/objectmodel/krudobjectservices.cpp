@@ -177,9 +177,11 @@ void KRudObject::SetDocument(KRudDocument* document)
     // An object leaves its document only by being given none.
     if (current && current != joined)
         return;
-    // Found among the destinations, the document lists the object as a
-    // source: the look-up in the document's long source list is spared.
-    if (current != joined && !root.IsConnectedDstObject(joined))
+    // No document among the destinations: joined is not among them either,
+    // unless its class was changed from a document's. That is looked up
+    // among the destinations, sparing the document's long source list.
+    if (!current && (joined->IsRuntime(*sDocumentClasses->mDocument) ||
+                     !root.IsConnectedDstObject(joined)))
         root.ConnectDstObject(joined);
 
     // Members bring their sources along, up to objects already in a document.

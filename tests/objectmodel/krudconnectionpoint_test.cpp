@@ -564,6 +564,72 @@ TEST(KRudConnectionPoint, ConnectThatCannotGrowLeavesNoSideConnected) {
     }
 }
 
+// A hook that connects while a connect is under way takes the room the
+// connect had made in the same list; the connect then makes room again,
+// and still lands on both sides or on neither when that fails.
+TEST(KRudConnectionPoint, HookTakingTheReservedRoomLeavesTheConnectWholeOrUndone) {
+    // Connects mExtra to the point the first time the point hears code mCode:
+    // a new source of a destination, a new destination of a source.
+    class ConnectingPoint : public Point {
+    public:
+        bool ConnectionNotify(int code, Point* point, int index, Point* other, uint8_t type,
+                              int extra) override {
+            if (code == mCode && mExtra) {
+                Point* peer = mExtra;
+                mExtra = nullptr;
+                mExtraConnected = code == eSOURCE_ADDING ? ConnectSrc(peer, 6) : peer->ConnectSrc(this, 6);
+            }
+            return Point::ConnectionNotify(code, point, index, other, type, extra);
+        }
+        int mCode = -1;
+        Point* mExtra = nullptr;
+        bool mExtraConnected = false;
+    };
+    // The hook's entry fills the list to the room it had: in place (1),
+    // on the heap (3, 7), in the long form (127).
+    for (int code : {Point::eSOURCE_ADDING, Point::eDESTINATION_ADDING}) {
+        for (int earlier : {1, 3, 7, 127}) {
+            for (long failAt = 1;; ++failAt) {
+                std::vector<Point> peers(static_cast<size_t>(earlier));
+                Point extra;
+                ConnectingPoint source, destination;
+                ConnectingPoint& hooked = code == Point::eSOURCE_ADDING ? destination : source;
+                for (Point& peer : peers) {
+                    ASSERT_TRUE(code == Point::eSOURCE_ADDING ? destination.ConnectSrc(&peer, 6)
+                                                              : peer.ConnectSrc(&source, 6));
+                }
+                hooked.mCode = code;
+                hooked.mExtra = &extra;
+                bool connected;
+                {
+                    KAllocationTracker failing(failAt);
+                    connected = destination.ConnectSrc(&source, 6);
+                    if (!KAllocationTracker::Failed()) {
+                        ASSERT_TRUE(connected);
+                    }
+                }
+                const int extraEntry = hooked.mExtraConnected ? 1 : 0;
+                const int entry = connected ? 1 : 0;
+                EXPECT_EQ(destination.IsConnectedSrc(&source), connected) << failAt;
+                if (code == Point::eSOURCE_ADDING) {
+                    EXPECT_EQ(destination.GetSrcCount(), earlier + extraEntry + entry) << failAt;
+                    EXPECT_EQ(source.GetDstCount(), entry) << failAt;
+                    if (connected) {
+                        EXPECT_EQ(destination.GetSrc(earlier + extraEntry), &source);
+                    }
+                } else {
+                    EXPECT_EQ(source.GetDstCount(), earlier + extraEntry + entry) << failAt;
+                    EXPECT_EQ(destination.GetSrcCount(), entry) << failAt;
+                    if (connected) {
+                        EXPECT_EQ(source.GetDst(earlier + extraEntry), &destination);
+                    }
+                }
+                if (connected) break;
+            }
+        }
+    }
+}
+
 // A view that cannot be filed whole is no view: the parent does not list
 // it, and a view it does list holds every accepted entry.
 TEST(KRudConnectionPoint, ViewThatCannotBeFiledIsNotMade) {

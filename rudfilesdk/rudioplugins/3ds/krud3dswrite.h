@@ -98,14 +98,6 @@ KRudVector4 K3dsRotation(const KRudVector4& r);
 // Frame i at 30 frames per second.
 KTime K3dsFrameTime(int frame);
 
-// Copies text into a fixed field, cut to fit.
-void K3dsCopyName(char* field, size_t size, const char* text);
-template <size_t N>
-void K3dsCopyName(char (&field)[N], const char* text)
-{
-    K3dsCopyName(field, N, text);
-}
-
 // Whether the node's name begins with "Rud_Roo": the reference node of a
 // 3DS read, whose scaling carries the file's units.
 bool K3dsIsReferenceNode(const KRudNode& node);

@@ -2,7 +2,6 @@
 
 #include "rudfilesdk/rudioplugins/3ds/krudreader3ds.h"
 
-#include <cstring>
 #include <new>
 
 #include "rudfilesdk/io/krudiopluginregistry.h"
@@ -11,6 +10,7 @@
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dserr.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsfile.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsrecord.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/3ds/krud3dsread.h"
 #include "rudfilesdk/rudioplugins/3ds/krudwriter3ds.h"
@@ -24,13 +24,6 @@ bool Option(const KRudIOSettings* settings, const char* name)
     KString path("Import|AdvOptGrp|FileFormat|Max_3ds|");
     path += name;
     return !settings || settings->GetBoolProp(path.Buffer(), true);
-}
-
-template <size_t N>
-void CopyName(char (&field)[N], const char* name)
-{
-    std::strncpy(field, name, N - 1);
-    field[N - 1] = '\0';
 }
 
 }  // namespace
@@ -199,7 +192,7 @@ bool ReadNodes(Database3ds* database, uint32_t count, std::vector<Node>& nodes,
         nodes[i].mMotion.reset(motion);
         if (HasErrors3ds())
             return false;
-        CopyName(motion->mName, objects[i]->mName);
+        CopyName3ds(motion->mName, objects[i]->mName);
         nodes[i].mFromObject = true;
     }
     return true;

@@ -92,12 +92,6 @@ KTime K3dsFrameTime(int frame)
     return time;
 }
 
-void K3dsCopyName(char* field, size_t size, const char* text)
-{
-    std::strncpy(field, text ? text : "", size - 1);
-    field[size - 1] = '\0';
-}
-
 bool K3dsIsReferenceNode(const KRudNode& node) { return std::strncmp(node.GetName(), "Rud_Roo", 7) == 0; }
 
 KRudWriter3DS::KRudWriter3DS(KRudSdkManager& manager, int formatIndex)

@@ -21,6 +21,7 @@
 #include "rudfilesdk/krudplugins/krudtexture.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsmatr.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsrecord.h"
 #include "rudfilesdk/rudioplugins/3ds/krud3dswrite.h"
 #include "rudfilesdk/rudioplugins/3ds/krudwriter3ds.h"
 
@@ -111,7 +112,7 @@ const KRudTexture* Qualifying(const KRudTexture* texture)
 
 void FillMap(Bitmap3ds& map, const KRudTexture& texture, const KString& name)
 {
-    K3dsCopyName(map.mName, name.Buffer());
+    CopyName3ds(map.mName, name.Buffer());
     map.mTiling = texture.GetWrapModeU() == KRudTexture::eCLAMP ? 2 : 1;
     const double su = texture.GetScaleU() != 0.0 ? texture.GetScaleU() : 1.0;
     const double sv = texture.GetScaleV() != 0.0 ? texture.GetScaleV() : 1.0;
@@ -217,7 +218,7 @@ Material3ds* KRudWriter3DS::ExportMaterial(KRud3dsWrite& write, const KRudLayerC
         name = material ? material->GetName() : "Default";
     }
     name = name.Left(kMaterialNameLimit);
-    K3dsCopyName(record->mName, name.Buffer());
+    CopyName3ds(record->mName, name.Buffer());
     if (first) {
         Bitmap3ds& map = record->mMaps[eMAP3DS_TEXTURE];
         FillMap(map, *first, CopyTextureFile(write, *first, name.Buffer()));

@@ -30,6 +30,7 @@
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dserr.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsmatr.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsmobj.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsrecord.h"
 #include "rudfilesdk/rudioplugins/3ds/krud3dswrite.h"
 #include "rudfilesdk/rudioplugins/3ds/krudwriter3ds.h"
 
@@ -359,7 +360,7 @@ MeshObject3ds* KMeshConversion::MakeRecord(bool withArrays) const
     InitMeshObject3ds(&record, 0, 0, 0);
     if (!record)
         return nullptr;
-    K3dsCopyName(record->mName, mNode.GetName());
+    CopyName3ds(record->mName, mNode.GetName());
     record->mFast = true;
     if (!withArrays)
         return record;
@@ -545,7 +546,7 @@ void KMeshConversion::FillRecord(MeshObject3ds& record, const std::vector<std::s
             continue;
         AllocMatGroupFaces3ds(&record, group, static_cast<uint16_t>(size));
         MeshMatGroup3ds& matGroup = record.mMatGroups[group];
-        K3dsCopyName(matGroup.mName, kMaterialNameSize3ds - 1, groupNames[group].c_str());
+        CopyName3ds(matGroup.mName, kMaterialNameSize3ds - 1, groupNames[group].c_str());
         ++group;
         // The group's faces in face order: its runs in turn.
         uint16_t* member = matGroup.mFaces;
