@@ -51,6 +51,20 @@
 // 100,000 nodes 1,290 to 1,830 ns a node (1.18 to 1.33 x its build)
 // against 1,530 to 2,040 (1.28 to 1.56 x). 3 x on every run needs one of
 // the three misses in a row gone, not fewer instructions.
+// An object now keeps its root record's serial instead of where the record
+// lay from its page (which could not be told for the 6 % of objects here
+// whose record and page lay over 32 GB apart). By the serial, where the
+// records made about then lie gives the record, and the long lists whose
+// slots the thread's last teardowns asked for give its slot: both are
+// asked for with the page, and the manager's lists let go of the object
+// while they arrive. Two misses are left in a row, the object and then
+// all the rest. In 10 alternating runs at load 1.3 to 2.2 (a busy memory:
+// the same code ran 600 to 700 ns an hour before) random order at 100,000
+// sources took 643 to 811 ns an object, mean 748 (2.62 to 3.74 x, median
+// 2.81), against 662 to 971, mean 838 (2.71 to 4.31 x, median 3.10), on
+// the same tree without it; callgrind counts 2,512 instructions an object
+// against 2,447. The floor still moves between about 190 and 280 ns from
+// run to run, for both alike, and a run on the low floor stays over 3 x.
 
 #include <algorithm>
 #include <chrono>
