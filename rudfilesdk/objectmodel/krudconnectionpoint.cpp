@@ -32,9 +32,9 @@ constexpr int kShortLength = 16;
 
 // Records take their slots one after another from the slab being filled,
 // and their serials count up with them: along a stretch of slots filled
-// in a row, a record lies where its serial says. Where one in every
-// kMarkSerials records lies, and where each stretch starts, is kept, so
-// that a teardown can ask for a record it knows by its serial alone.
+// in a row, a record lies where its serial says. Where one in every 4,096
+// records lies, and where each stretch starts, is kept, so that a
+// teardown can ask for a record it knows by its serial alone.
 // Threads making records at once may break a stretch, and a slot may have
 // been filled again since: a place found is a hint, only ever fetched.
 struct RecordMark {
@@ -171,7 +171,8 @@ struct KRudConnectionPoint::Index : IndexHead {
     // classes, mostly in turns.
     KeyAnswers mAnswers[2];
     unsigned mClassRevision = 0;  // of the class tree the answers were given for
-    // The slot of a thread's RecentLists that names this record, if any.
+    // The slot of a thread's RecentLists that names this side record, if
+    // any.
     Index** mRecentSlot = nullptr;
 
     // Drops the answers once the class tree has changed.
