@@ -51,6 +51,24 @@
 // 100,000 nodes 1,290 to 1,830 ns a node (1.18 to 1.33 x its build)
 // against 1,530 to 2,040 (1.28 to 1.56 x). 3 x on every run needs one of
 // the three misses in a row gone, not fewer instructions.
+// An object now keeps its root record's serial instead of where the record
+// lay from its page (which could not be told for the 6 % of objects here
+// whose record and page lay over 32 GB apart). By the serial, where the
+// records made about then lie gives the record, and the long lists whose
+// slots the thread's last teardowns asked for give its slot: both are
+// asked for with the page, and the manager's lists let go of the object
+// while they arrive. Two misses are left in a row, the object and then
+// all the rest. In 10 alternating runs at load 1.9 random order at
+// 100,000 sources took 553 to 767 ns an object (2.42 to 3.40 x, median
+// 3.07) against 645 to 863 (2.79 to 3.79 x, median 3.49) on the same tree
+// without it; on the runs whose floor was near 190 ns, 553 to 623 ns (2.98
+// to 3.40 x) against 645 to 740 (3.44 to 3.79 x). Ten more at load 1.3 to
+// 2.2 on a busier memory: mean 748 ns against 838. Callgrind counts 2,512
+// instructions an object against 2,447. The scene of 100,000 nodes: 1,362
+// to 1,468 ns a node (1.16 to 1.36 x) against 1,417 to 1,499 (1.24 to
+// 1.43 x), besides a run of each near 2,400 ns on a floor near 2,000. The
+// floor still moves between about 190 and 300 ns from run to
+// run for both alike, and 3 x is not yet held on every run.
 
 #include <algorithm>
 #include <chrono>

@@ -1,5 +1,6 @@
 #include "rudfilesdk/objectmodel/krudconnectionpoint.h"
 
+#include <atomic>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -28,6 +29,45 @@ namespace {
 // its entries over and over.
 constexpr int kLongLength = 64;
 constexpr int kShortLength = 16;
+
+// Records take their slots one after another from the slab being filled,
+// and their serials count up with them: along a stretch of slots filled
+// in a row, a record lies where its serial says. Where one in every 4,096
+// records lies, and where each stretch starts, is kept, so that a
+// teardown can ask for a record it knows by its serial alone.
+// Threads making records at once may break a stretch, and a slot may have
+// been filled again since: a place found is a hint, only ever fetched.
+struct RecordMark {
+    std::atomic<uint32_t> mSerial{0};
+    std::atomic<uintptr_t> mAt{0};
+};
+constexpr uintptr_t kRecordBytes = KRudCreationOrderSlabs::SlotBytes(sizeof(KRudPropertyConnect));
+constexpr int kMarkShift = 12;
+constexpr uint32_t kMarkCount = 1024;
+RecordMark sRecordMarks[kMarkCount];
+std::atomic<uintptr_t> sLastRecord{0};
+
+void NoteRecordMade(const KRudPropertyConnect& record) {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(&record);
+    const uint32_t serial = record.mSerial;
+    if (at != sLastRecord.load(std::memory_order_relaxed) + kRecordBytes ||
+        (serial & ((1u << kMarkShift) - 1)) == 0) {
+        RecordMark& mark = sRecordMarks[(serial >> kMarkShift) % kMarkCount];
+        mark.mSerial.store(serial, std::memory_order_relaxed);
+        mark.mAt.store(at, std::memory_order_relaxed);
+    }
+    sLastRecord.store(at, std::memory_order_relaxed);
+}
+
+// Where the record of serial was made, as far as the marks tell; 0 when
+// they do not.
+uintptr_t GuessRecordPlace(uint32_t serial) {
+    const RecordMark& mark = sRecordMarks[(serial >> kMarkShift) % kMarkCount];
+    const uint32_t marked = mark.mSerial.load(std::memory_order_relaxed);
+    const uintptr_t at = mark.mAt.load(std::memory_order_relaxed);
+    if (!at || serial < marked || (serial >> kMarkShift) != (marked >> kMarkShift)) return 0;
+    return at + (serial - marked) * kRecordBytes;
+}
 
 // A view touched by one connect or disconnect, with its index there.
 struct ViewStep {
@@ -102,6 +142,13 @@ struct KRudConnectionPoint::KeyAnswers {
 };
 
 struct KRudConnectionPoint::Index : IndexHead {
+    Index() = default;
+    Index(const Index&) = delete;
+    Index& operator=(const Index&) = delete;
+    ~Index() {
+        if (mRecentSlot) *mRecentSlot = nullptr;
+    }
+
     struct EntryKey {
         const void* operator()(const Entry& entry) const { return entry.mPoint; }
         static void MakeHole(Entry& entry) { entry.mPoint = nullptr; }
@@ -124,6 +171,9 @@ struct KRudConnectionPoint::Index : IndexHead {
     // classes, mostly in turns.
     KeyAnswers mAnswers[2];
     unsigned mClassRevision = 0;  // of the class tree the answers were given for
+    // The slot of a thread's RecentLists that names this side record, if
+    // any.
+    Index** mRecentSlot = nullptr;
 
     // Drops the answers once the class tree has changed.
     void CheckClassRevision() {
@@ -154,7 +204,43 @@ struct KRudConnectionPoint::Index : IndexHead {
 static_assert(KRudCreationOrderSlabs::SlotBytes(sizeof(KRudPropertyConnect)) <= 96,
               "a connection record stays within a cache line and a half");
 
-KRudConnectionPoint::KRudConnectionPoint(KRudPropertyConnect* owner) : mOwner(owner) {}
+// The side records of the long lists whose sources a leave read last on
+// this thread, newest first: a teardown in any order mostly leaves the same
+// few lists (a scene's members, a parent's children). A side record named
+// here clears its slot when it goes, and the thread's end clears the
+// notes of those still named.
+struct KRudConnectionPoint::RecentLists {
+    static constexpr int kCount = 2;
+    Index* mLists[kCount] = {};
+
+    RecentLists() = default;
+    RecentLists(const RecentLists&) = delete;
+    RecentLists& operator=(const RecentLists&) = delete;
+    ~RecentLists() {
+        for (Index* side : mLists)
+            if (side) side->mRecentSlot = nullptr;
+    }
+    static RecentLists& OfThread() {
+        thread_local RecentLists lists;
+        return lists;
+    }
+    void Note(Index* side) {
+        if (mLists[0] == side) return;
+        if (mLists[1] == side) {
+            std::swap(mLists[0], mLists[1]);
+        } else {
+            if (mLists[1]) mLists[1]->mRecentSlot = nullptr;
+            mLists[1] = mLists[0];
+            mLists[0] = side;
+        }
+        for (Index*& slot : mLists)
+            if (slot) slot->mRecentSlot = &slot;
+    }
+};
+
+KRudConnectionPoint::KRudConnectionPoint(KRudPropertyConnect* owner) : mOwner(owner) {
+    if (owner) NoteRecordMade(*owner);
+}
 
 KRudConnectionPoint::~KRudConnectionPoint() {
     // Most points go bare, their connections already undone: nothing
@@ -632,9 +718,21 @@ void KRudConnectionPoint::PrefetchLeave() const {
     if (IsLong()) return;
     for (int index = 0; index < GetDstCount(); ++index) {
         const KRudConnectionPoint* destination = DstEntry(index).mPoint;
-        if (destination->IsLong())
-            static_cast<const Index*>(destination->mIndex)->mSources.PrefetchSlotOf(this);
+        if (!destination->IsLong()) continue;
+        Index* side = static_cast<Index*>(destination->mIndex);
+        side->mSources.PrefetchSlotOf(this);
+        RecentLists::OfThread().Note(side);
     }
+}
+
+void KRudConnectionPoint::PrefetchLeaveAhead(uint32_t serial) {
+    if (const uintptr_t at = GuessRecordPlace(serial)) {
+        KRudCreationOrderSlabs::Prefetch(reinterpret_cast<const void*>(at),
+                                         sizeof(KRudPropertyConnect), 0,
+                                         sizeof(KRudPropertyConnect));
+    }
+    for (const Index* side : RecentLists::OfThread().mLists)
+        if (side) side->mSources.PrefetchSlotOfHash(serial);
 }
 
 int KRudConnectionPoint::LastSourceIndex(const KRudConnectionPoint* point) const {

@@ -140,6 +140,13 @@ public:
     // lists of its destinations, which its leaving reads: a hint, given
     // ahead of a teardown so that those misses overlap the work before it.
     void PrefetchLeave() const;
+    // The same, sooner, for the point of the connection record of serial,
+    // before the record has been read (an object keeps its root record's
+    // serial): the record itself, found from where the records made about
+    // then lie, and its slots in the long source lists whose slots this
+    // thread's PrefetchLeave asked for last. Reads no record: any serial
+    // is safe, a wrong one costs useless fetches.
+    static void PrefetchLeaveAhead(uint32_t serial);
 
     int GetSrcCount() const { return mSrcCount; }
     int GetDstCount() const { return IsLong() ? LongDstCount() : mEntries.GetCount() - mSrcCount; }
@@ -212,6 +219,8 @@ private:
         KRudConnectionPointFilter* mFilter = nullptr;
     };
     struct Index;
+    // The side records of the long destinations a leave read last.
+    struct RecentLists;
 
     bool IsLong() const { return mIndex && mIndex->mLong; }
     const KArrayTemplate<KRudConnectionPoint*>& Views() const;

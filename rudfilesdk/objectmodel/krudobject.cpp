@@ -71,32 +71,29 @@ void KRudObject::Destroy(bool recursive, bool dependents)
     mImpl.mBeingDestroyed = true;
     // What the teardown reads beyond the object is asked for ahead, so that
     // the misses of a teardown in any order overlap rather than follow one
-    // another: the page, the root property's connection record, the name's
-    // block (whose release reads the heap's header before it) and the
-    // object's slot in the manager's list of all objects at once; then,
-    // named by the page and the record, what the page's release and the
-    // disconnects read, while the manager's lists let go of the object.
+    // another: the page, the root property's connection record and its
+    // slots in the long lists it most likely leaves (both known by the
+    // record's serial), the name's block (whose release reads the heap's
+    // header before it) and the object's slot in the manager's list of all
+    // objects at once. The manager's lists, which need none of the rest,
+    // let go of the object while those arrive; then what the page and the
+    // record name, for the page's release and the disconnects, is asked for.
     const KRudPropertyPage* page = mRootProperty.GetPage();
     if (page)
         KRudCreationOrderSlabs::Prefetch(page, sizeof(KRudPropertyPage), 0, 192);
-    if (page && mImpl.mRootConnectionStep) {
-        const uintptr_t record = reinterpret_cast<uintptr_t>(page) +
-                                 static_cast<uintptr_t>(intptr_t{16} * mImpl.mRootConnectionStep);
-        KRudCreationOrderSlabs::Prefetch(reinterpret_cast<const void*>(record),
-                                         sizeof(KRudPropertyConnect), 0,
-                                         sizeof(KRudPropertyConnect));
-    }
+    if (page && mImpl.mRootConnectionSerial)
+        KRudConnectionPoint::PrefetchLeaveAhead(mImpl.mRootConnectionSerial);
     __builtin_prefetch(reinterpret_cast<const void*>(
         reinterpret_cast<uintptr_t>(mImpl.mName.GetInitialName().Buffer()) - 16));
     KRudObjectRegistrar* manager = GetObjectRegistrar();
-    if (manager)
+    if (manager) {
         manager->PrefetchForget(this);
+        manager->ForgetObject(this);
+    }
     if (page)
         page->PrefetchRelease();
     if (const KRudConnectionPoint* point = KRudConnectionPointOf(mRootProperty))
         point->PrefetchLeave();
-    if (manager)
-        manager->ForgetObject(this);
     KRudPlug::Destroy(recursive, dependents);
 }
 
@@ -536,10 +533,7 @@ void KRudNoteRootConnection(const KRudPropertyPage& page, const KRudPropertyConn
     KRudObject* object = owner ? owner->GetOwnerObject() : nullptr;
     if (!object)
         return;
-    const intptr_t step =
-        (reinterpret_cast<intptr_t>(&record) - reinterpret_cast<intptr_t>(&page)) / 16;
-    object->mImpl.mRootConnectionStep =
-        step >= INT32_MIN && step <= INT32_MAX ? static_cast<int32_t>(step) : 0;
+    object->mImpl.mRootConnectionSerial = record.mSerial;
 }
 
 }  // namespace rudsdk_20102

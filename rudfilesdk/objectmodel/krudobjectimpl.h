@@ -24,12 +24,13 @@ struct KRudObjectImpl {
     KRudClassId mRuntimeClass;
     KName mName;
     int mUniqueId = 0;
-    // Where the root property's connection record lay when it was made, in
-    // 16-byte steps from the page; 0 for none, or too far. Destroy asks for
-    // it beside the page, rather than once the page has named it: a
-    // teardown in any order misses both. A hint, never read through; it
-    // may be stale.
-    int32_t mRootConnectionStep = 0;
+    // The serial of the root property's connection record when it was
+    // made; 0 for none. Destroy asks by it for the record beside the page,
+    // rather than once the page has named it, and for the record's slots
+    // in the lists it leaves, rather than once the record has named them:
+    // a teardown in any order misses all three. A hint, never read
+    // through; it may be stale.
+    uint32_t mRootConnectionSerial = 0;
     uint32_t mFlags = 0;
     int mUpdateId = -1;
     bool mSelected = false;

@@ -51,8 +51,8 @@ private:
     static inline std::atomic<uint32_t> sSerials{0};
 };
 
-// Tells the object whose page is page, if any, where its root property's
-// record, just made, lies: a hint for its teardown (krudobject.cpp).
+// Tells the object whose page is page, if any, the serial of its root
+// property's record, just made: a hint for its teardown (krudobject.cpp).
 void KRudNoteRootConnection(const KRudPropertyPage& page, const KRudPropertyConnect& record);
 
 // The property a connection point stands for, or an invalid handle for a

@@ -136,8 +136,13 @@ public:
     // any order knows its keys well ahead. A hint: an unordered list asks
     // for nothing.
     void PrefetchSlotOf(const void* key) const {
-        if (!mOrdered) return;
-        const uint32_t hash = KeyOf::Hash(key);
+        if (mOrdered) PrefetchSlotOfHash(KeyOf::Hash(key));
+    }
+    // The same for a key of hash, known before the key can be read: any
+    // hash is safe, a wrong one costs a useless fetch.
+    void PrefetchSlotOfHash(uint32_t hash) const {
+        // Asked for already since the list last changed.
+        if (!mOrdered || (mFound.mGuess.mSlot >= 0 && mFound.mGuess.mHash == hash)) return;
         int low = 0;
         int high = 0;
         const int at = GuessedSlot(hash, low, high);

@@ -44,7 +44,8 @@ void ExpectSame(const List& list, const std::vector<const char*>& model, int ste
 // and grows again. Uneven, the counting hashes jump far now and then, so
 // that a key's block, guessed as if they counted up evenly, is mostly
 // another one. Now and then a key, listed or not, is asked for ahead (as a
-// teardown does) before the list changes or looks it up.
+// teardown does) before the list changes or looks it up, or a hash alone,
+// any hash, as a teardown asks before it has read the key.
 template <bool kCounting>
 void AgreeWithAPlainList(unsigned removalsInTen, int disorderAt, bool drained = false,
                          bool uneven = false) {
@@ -57,6 +58,7 @@ void AgreeWithAPlainList(unsigned removalsInTen, int disorderAt, bool drained = 
     size_t next = 0;
     for (int step = 0; step < 4000; ++step) {
         if (!model.empty() && ahead() % 3 == 0) list.PrefetchSlotOf(model[ahead() % model.size()]);
+        if (ahead() % 4 == 0) list.PrefetchSlotOfHash(uint32_t(ahead() % (next + 64)));
         const bool append = drained ? step < 2000 || step >= 3800 || model.size() < 8
                                     : model.empty() || random() % 10 >= removalsInTen;
         if (append) {
