@@ -135,12 +135,8 @@ ColladaPrimitiveGroups::ColladaPrimitiveGroups(KRudSdkManager& manager, const El
     : mManager(manager),
       mMeshElement(meshElement),
       mMesh(mesh),
-      mBuffers(buffers),
-      mSources(buffers.mSources),
-      mOutputs(buffers.mOutputs)
+      mBuffers(buffers)
 {
-    mSources.clear();
-    mOutputs.clear();
     // Layer 0's normals are the groups' from the start.
     OutputOf(Kind::eNORMAL, 0, "").mNormals->GetDirectArray().Clear();
 }
@@ -150,8 +146,8 @@ ColladaPrimitiveGroups::ColladaPrimitiveGroups(KRudSdkManager& manager, const El
 // kept for the next, so that a read holds no more at its peak.
 ColladaPrimitiveGroups::~ColladaPrimitiveGroups()
 {
-    mSources.clear();
-    mOutputs.clear();
+    mBuffers.mSources.clear();
+    mBuffers.mOutputs.clear();
     constexpr int kKeptIntegers = 4096;
     for (KArrayTemplate<int>* integers : {&mBuffers.mIntegers, &mBuffers.mCounts}) {
         if (integers->GetCount() > kKeptIntegers)
@@ -273,7 +269,7 @@ bool ColladaPrimitiveGroups::ResolveInputs(const Element* group, std::vector<Inp
 ColladaPrimitiveGroups::Source* ColladaPrimitiveGroups::Parse(const Element* element, Kind kind,
                                                               const char* reference)
 {
-    for (const std::unique_ptr<Source>& source : mSources) {
+    for (const std::unique_ptr<Source>& source : mBuffers.mSources) {
         if (source->mElement == element && source->mKind == kind)
             return source.get();
     }
@@ -290,14 +286,14 @@ ColladaPrimitiveGroups::Source* ColladaPrimitiveGroups::Parse(const Element* ele
         Error(KString("reading array in <source>: ") + reference);
         return nullptr;
     }
-    mSources.push_back(std::move(source));
-    return mSources.back().get();
+    mBuffers.mSources.push_back(std::move(source));
+    return mBuffers.mSources.back().get();
 }
 
 ColladaPrimitiveGroups::Output& ColladaPrimitiveGroups::OutputOf(Kind kind, int layerIndex,
                                                                  const char* name)
 {
-    for (const std::unique_ptr<Output>& output : mOutputs) {
+    for (const std::unique_ptr<Output>& output : mBuffers.mOutputs) {
         if (output->mKind == kind && output->mLayer == layerIndex)
             return *output;
     }
@@ -341,8 +337,8 @@ ColladaPrimitiveGroups::Output& ColladaPrimitiveGroups::OutputOf(Kind kind, int 
         element->SetReferenceMode(kind == Kind::eNORMAL ? KRudLayerElement::eDIRECT
                                                         : KRudLayerElement::eINDEX_TO_DIRECT);
     }
-    mOutputs.push_back(std::move(output));
-    return *mOutputs.back();
+    mBuffers.mOutputs.push_back(std::move(output));
+    return *mBuffers.mOutputs.back();
 }
 
 void ColladaPrimitiveGroups::ReadCorners(const char* cursor, Shape shape,
@@ -530,7 +526,7 @@ void ColladaPrimitiveGroups::Finish()
 {
     const int corners = mMesh.GetPolygonVertexCount();
     bool gaps = false;
-    for (const std::unique_ptr<Output>& output : mOutputs) {
+    for (const std::unique_ptr<Output>& output : mBuffers.mOutputs) {
         // Without normals from any group, layer 0's are computed for every
         // control point.
         if (output->mKind == Kind::eNORMAL && output->mLayer == 0 && output->mGroup < 0)
@@ -538,7 +534,7 @@ void ColladaPrimitiveGroups::Finish()
         Fill(*output, corners);
         gaps = gaps || !output->mGaps.empty();
     }
-    for (const std::unique_ptr<Output>& output : mOutputs) {
+    for (const std::unique_ptr<Output>& output : mBuffers.mOutputs) {
         if (output->mNormals) {
             GiveBackRoom(output->mNormals->GetDirectArray());
         } else if (output->HasElement()) {
@@ -549,7 +545,7 @@ void ColladaPrimitiveGroups::Finish()
                 GiveBackRoom(output->mUVs->GetDirectArray());
         }
     }
-    if (mOutputs.front()->mGroup < 0)
+    if (mBuffers.mOutputs.front()->mGroup < 0)
         mMesh.ComputeVertexNormals(false);
     if (gaps)
         FillNormalGaps();
@@ -576,7 +572,7 @@ void ColladaPrimitiveGroups::FillNormalGaps()
     const int points = pointNormals.GetCount();
     KRudVector4* byPoint = pointNormals.GetLocked(KRudLayerElementArray::eLOCK_READ);
     const int* corners = mMesh.GetPolygonVertices();
-    for (const std::unique_ptr<Output>& output : mOutputs) {
+    for (const std::unique_ptr<Output>& output : mBuffers.mOutputs) {
         if (output->mGaps.empty() || !byPoint)
             continue;
         KRudLayerElementArrayTemplate<KRudVector4>& direct = output->mNormals->GetDirectArray();

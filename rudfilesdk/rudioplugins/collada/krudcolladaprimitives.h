@@ -144,8 +144,6 @@ private:
     const _xmlNode* mMeshElement;
     KRudMesh& mMesh;
     Buffers& mBuffers;
-    std::vector<std::unique_ptr<Source>>& mSources;
-    std::vector<std::unique_ptr<Output>>& mOutputs;
     int mGroupCount = 0;
     // The polylist counts read and the next to use.
     int mCountsRead = 0;
