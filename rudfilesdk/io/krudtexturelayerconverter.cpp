@@ -354,11 +354,12 @@ struct KRudTextureLayerConverter::Tables {
 
     // The combination that polygon j shows; layers after the first add
     // their textures channel by channel, joined in layered textures.
-    KRudTextureCombination BuildCombination(KRudNode* node, const std::vector<KTextureSource>& sources,
-                                            int materialIndex, int polygon,
-                                            KRudSurfaceMaterial* defaultMaterial, int& layeredNumber);
-    // Gives the node one material clone per combination and renumbers the
-    // polygons' material indices to the node's new materials.
+    KRudTextureCombination BuildCombination(const std::vector<KTextureSource>& sources, int materialIndex,
+                                            int polygon, KRudSurfaceMaterial* defaultMaterial,
+                                            int& layeredNumber);
+    // Gives the node one material clone per combination, in place of its
+    // materials (mMaterials), and renumbers the polygons' material indices
+    // to the node's new materials.
     void ReplaceMaterials(KRudNode* node, const std::vector<KRudTextureCombination>& combinations,
                           std::vector<int>& materialIndices);
     KRudSurfaceMaterial* MaterialFor(const KRudTextureCombination& combination, KRudScene* scene);
@@ -367,7 +368,10 @@ struct KRudTextureLayerConverter::Tables {
     std::unordered_map<KRudTextureCombination, KRudSurfaceMaterial*, CombinationHash, CombinationEqual>
         mCombinationMaterials{30};
     std::unordered_set<KRudLayeredTexture*, LayeredTextureHash, LayeredTextureEqual> mLayeredTextures{30};
-    // What one geometry's conversion works on, kept for the next.
+    // What one node's or geometry's conversion works on, kept for the next:
+    // the node's attributes, and its materials as the conversion found them.
+    std::vector<KRudGeometry*> mAttributes;
+    std::vector<KRudSurfaceMaterial*> mMaterials;
     std::vector<KTextureSource> mSources;
     std::vector<int> mMaterialIndices;
     std::vector<KRudTextureCombination> mCombinations;
@@ -376,12 +380,13 @@ struct KRudTextureLayerConverter::Tables {
 };
 
 KRudTextureCombination KRudTextureLayerConverter::Tables::BuildCombination(
-    KRudNode* node, const std::vector<KTextureSource>& sources, int materialIndex, int polygon,
+    const std::vector<KTextureSource>& sources, int materialIndex, int polygon,
     KRudSurfaceMaterial* defaultMaterial, int& layeredNumber)
 {
     KRudTextureCombination combination;
     std::memset(&combination, 0, sizeof(combination));
-    combination.mMaterial = materialIndex == -1 ? defaultMaterial : node->GetMaterial(materialIndex);
+    // Validated indices lie in -1..count - 1.
+    combination.mMaterial = materialIndex == -1 ? defaultMaterial : mMaterials[static_cast<size_t>(materialIndex)];
     combination.mMaterialIndex = materialIndex;
     std::vector<KRudLayeredTexture*> made;
     for (const KTextureSource& source : sources) {
@@ -449,10 +454,10 @@ void KRudTextureLayerConverter::Tables::ReplaceMaterials(KRudNode* node,
                                                          std::vector<int>& materialIndices)
 {
     KRudScene* scene = node->GetScene();
-    const int oldCount = node->GetMaterialCount();
+    const int oldCount = static_cast<int>(mMaterials.size());
     for (int i = oldCount - 1; i >= 0; --i) {
         if (scene)
-            scene->RemoveMember(node->GetMaterial(i));
+            scene->RemoveMember(mMaterials[static_cast<size_t>(i)]);
     }
     node->RemoveAllMaterials();
 
@@ -585,12 +590,12 @@ bool KRudTextureLayerConverter::ConnectNodeTextures(KRudNode* node)
 {
     if (!node)
         return false;
+    // Converting a geometry changes the node's materials and textures, not
+    // its attributes: they are read once, as geometries (null for others).
+    std::vector<KRudGeometry*>& attributes = mTables->mAttributes;
+    KRudSrcObjectsOfClass(node->GetRootProperty(), KRudNodeAttribute::ClassId, attributes);
     bool hasGeometry = false;
-    // Converting a geometry changes the node's materials, not its
-    // attributes: they are counted once.
-    const int attributes = node->GetNodeAttributeCount();
-    for (int a = 0; a < attributes; ++a) {
-        KRudGeometry* geometry = KRudCast<KRudGeometry>(node->GetNodeAttributeByIndex(a));
+    for (KRudGeometry* geometry : attributes) {
         if (!geometry)
             continue;
         hasGeometry = true;
@@ -693,6 +698,8 @@ bool KRudTextureLayerConverter::ConnectGeometryTextures(KRudNode* node, KRudGeom
     if (byPolygon && !mesh)
         return false;
     const int polygonCount = byPolygon ? mesh->GetPolygonCount() : 1;
+    // Nothing below changes the node's materials before ReplaceMaterials.
+    KRudSrcObjectsOfClass(node->GetRootProperty(), KRudSurfaceMaterial::ClassId, mTables->mMaterials);
     std::vector<int>& materialIndices = mTables->mMaterialIndices;
     ReadIndices(materialElement->GetIndexArray(), materialIndices);
     if (materialElement->GetMappingMode() == KRudLayerElement::eALL_SAME) {
@@ -708,7 +715,7 @@ bool KRudTextureLayerConverter::ConnectGeometryTextures(KRudNode* node, KRudGeom
     combinations.clear();
     std::optional<RawKeySet> seen;
     if (polygonCount > 1)
-        seen.emplace(node->GetMaterialCount(), sources);
+        seen.emplace(static_cast<int>(mTables->mMaterials.size()), sources);
     std::vector<int>& key = mTables->mKey;
     key.resize(sources.size() + 1);
     int layeredNumber = 0;
@@ -719,7 +726,7 @@ bool KRudTextureLayerConverter::ConnectGeometryTextures(KRudNode* node, KRudGeom
         if (seen && !seen->Insert(key))
             continue;
         combinations.push_back(
-            mTables->BuildCombination(node, sources, key[0], j, GetDefaultMaterial(), layeredNumber));
+            mTables->BuildCombination(sources, key[0], j, GetDefaultMaterial(), layeredNumber));
     }
 
     mTables->ReplaceMaterials(node, combinations, materialIndices);

@@ -40,12 +40,16 @@ int KRudNode::GetMaterialIndex(const char* name) const
     return -1;
 }
 
+// Last to first: the materials before the one disconnected keep their
+// indices, so the list read once serves the whole loop.
 bool KRudNode::RemoveAllMaterials()
 {
+    std::vector<KRudSurfaceMaterial*> materials;
+    KRudSrcObjectsOfClass(GetRootProperty(), KRudSurfaceMaterial::ClassId, materials);
     KRudProperty root(GetRootProperty());
     bool removed = true;
-    for (int i = GetMaterialCount() - 1; i >= 0; --i)
-        removed = root.DisconnectSrcObject(GetMaterial(i)) && removed;
+    for (auto material = materials.rbegin(); material != materials.rend(); ++material)
+        removed = root.DisconnectSrcObject(*material) && removed;
     return removed;
 }
 

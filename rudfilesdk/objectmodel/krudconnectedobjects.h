@@ -10,6 +10,8 @@
 // the cheaper way for a walk that visits every member once, and for the
 // few destinations an object has.
 
+#include <vector>
+
 #include "rudfilesdk/objectmodel/krudlayoutstamp.h"
 #include "rudfilesdk/objectmodel/krudobject.h"
 #include "rudfilesdk/objectmodel/krudpropertyconnect.h"
@@ -106,6 +108,25 @@ void KRudForEachSourceObjectOfViewed(const KRudPropertyHandle& property, Visit&&
             return;
         if (T* typed = KRudCast<T>(KRudObjectAtRoot(view->GetSrc(index))))
             visit(*typed);
+    }
+}
+
+// Into objects, emptied first, the sources of property that a class query
+// of classId lists, in its order, each as KRudCast<T> takes it (null where
+// it refuses): what a count and a look-up per index give, from one walk of
+// the plain list. Passes that read an object's sources of a class by index
+// keep the vector.
+template <class T>
+void KRudSrcObjectsOfClass(const KRudPropertyHandle& property, const KRudClassId& classId,
+                           std::vector<T*>& objects)
+{
+    objects.clear();
+    const KRudConnectionPoint* point = KRudConnectionPointOf(property);
+    const int count = point ? point->GetSrcCount() : 0;
+    for (int index = 0; index < count; ++index) {
+        KRudObject* object = KRudObjectAtRoot(point->GetSrc(index));
+        if (object && object->IsRuntime(classId))
+            objects.push_back(KRudCast<T>(object));
     }
 }
 
