@@ -76,34 +76,28 @@ void JoinDocumentOf(KRudObject& member, KRudObject* destination)
     }
 }
 
+// Copies property, with its value, below destination: the copy; references
+// are not copied (an invalid property).
+KRudProperty CopyProperty(const KRudProperty& destination, const KRudProperty& property)
+{
+    if (property.GetHandle().GetType() == eRUD_REFERENCE)
+        return KRudProperty();
+    KRudProperty copy = KRudProperty::CreateFrom(destination, property, true);
+    copy.CopyValue(property);
+    return copy;
+}
+
 // Copies the children of source below destination, skipping references;
-// parents lists, sorted, the ids of the properties of source's tree that
-// have children.
+// parents lists, sorted, the ids of the properties below the root of
+// source's tree that have children.
 void CopyChildren(const KRudProperty& destination, const KRudProperty& source,
                   const std::vector<int>& parents)
 {
     for (KRudProperty child = source.GetChild(); child.IsValid(); child = child.GetSibling()) {
-        if (child.GetHandle().GetType() == eRUD_REFERENCE)
-            continue;
-        KRudProperty copy = KRudProperty::CreateFrom(destination, child, true);
-        copy.CopyValue(child);
-        if (std::binary_search(parents.begin(), parents.end(), child.GetHandle().GetId()))
+        const KRudProperty copy = CopyProperty(destination, child);
+        if (copy.IsValid() && std::binary_search(parents.begin(), parents.end(), child.GetHandle().GetId()))
             CopyChildren(copy, child, parents);
     }
-}
-
-// The ids of the properties below root that have children, sorted, from
-// one walk over its descendants: asking a property for its first child
-// walks the rest of its page when it has none, as most have.
-std::vector<int> ParentIds(const KRudProperty& root)
-{
-    std::vector<int> parents;
-    for (KRudProperty descendent = root.GetFirstDescendent(); descendent.IsValid();
-         descendent = root.GetNextDescendent(descendent))
-        parents.push_back(descendent.GetHandle().GetParent().GetId());
-    std::sort(parents.begin(), parents.end());
-    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
-    return parents;
 }
 
 }  // namespace
@@ -248,8 +242,34 @@ bool KRudObject::SetTakeNodeDefaultsFromProperties(KRudTakeNode* takeNode)
 void KRudObject::CopyPropertiesFrom(const KRudObject& other)
 {
     const KRudProperty source(other.mRootProperty);
-    if (source.IsValid())
-        CopyChildren(KRudProperty(mRootProperty), source, ParentIds(source));
+    if (!source.IsValid())
+        return;
+    // One walk over the source's descendants, in id order, lists them and
+    // the ids of those below the root that have children. Asking a
+    // property for its first child or its next sibling walks the rest of
+    // its page instead. The root's children come in the same order as its
+    // descendants: without grandchildren, the list is the copy's order.
+    // Room for a material's or a light's properties at once.
+    std::vector<KRudProperty> descendents;
+    descendents.reserve(32);
+    std::vector<int> parents;
+    const int rootId = source.GetHandle().GetId();
+    for (KRudProperty descendent = source.GetFirstDescendent(); descendent.IsValid();
+         descendent = source.GetNextDescendent(descendent)) {
+        descendents.push_back(descendent);
+        const int parent = descendent.GetHandle().GetParent().GetId();
+        if (parent != rootId)
+            parents.push_back(parent);
+    }
+    const KRudProperty destination(mRootProperty);
+    if (parents.empty()) {
+        for (const KRudProperty& child : descendents)
+            CopyProperty(destination, child);
+        return;
+    }
+    std::sort(parents.begin(), parents.end());
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+    CopyChildren(destination, source, parents);
 }
 
 bool KRudObject::IsAReferenceTo() const
