@@ -1,7 +1,9 @@
 // KRudScene: the passes that move materials and textures between the layer
 // elements' pointers and the nodes' connections.
 
+#include <algorithm>
 #include <type_traits>
+#include <vector>
 
 #include "rudfilesdk/krudplugins/krudlayer/krudgeometry.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
@@ -96,6 +98,13 @@ void BuildDirect(KRudLayerElementTemplate<T*>& element, const KRudNode& node, bo
     }
 }
 
+// What the writers' pass reads, kept from one element to the next.
+template <class T>
+struct KConnectScratch {
+    std::vector<T*> mSources;
+    std::vector<int> mPositions;
+};
+
 // The writers' pass on one element used by node: Direct becomes
 // IndexToDirect over an identity index; then every object pointed at is
 // connected to the node and the indices are rewritten to the node's order.
@@ -103,7 +112,7 @@ void BuildDirect(KRudLayerElementTemplate<T*>& element, const KRudNode& node, bo
 // every index still names the texture it named (a material element's
 // direct array is the node's materials already).
 template <class T>
-void ConnectElement(KRudLayerElementTemplate<T*>& element, KRudNode& node)
+void ConnectElement(KRudLayerElementTemplate<T*>& element, KRudNode& node, KConnectScratch<T>& scratch)
 {
     KRudLayerElementArrayTemplate<T*>& direct = element.GetDirectArray();
     KRudLayerElementArrayTemplate<int>& indices = element.GetIndexArray();
@@ -116,18 +125,20 @@ void ConnectElement(KRudLayerElementTemplate<T*>& element, KRudNode& node)
     if (element.GetReferenceMode() != KRudLayerElement::eINDEX_TO_DIRECT) return;
 
     KRudProperty root(node.GetRootProperty());
-    KArrayTemplate<int> positions;
+    std::vector<T*>& sources = scratch.mSources;
+    std::vector<int>& positions = scratch.mPositions;
+    positions.clear();
     for (int d = 0; d < directCount; ++d) {
         T* object = direct.GetAt(d);
         if (object && !root.IsConnectedSrcObject(object)) root.ConnectSrcObject(object);
         int position = -1;
-        for (int n = 0; object && n < SourceCount<T>(node); ++n) {
-            if (Source<T>(node, n) == object) {
-                position = n;
-                break;
-            }
+        if (object) {
+            // Read after the connection, which appends object.
+            KRudSrcObjectsOfClass(node.GetRootProperty(), T::ClassId, sources);
+            const auto found = std::find(sources.begin(), sources.end(), object);
+            position = found != sources.end() ? static_cast<int>(found - sources.begin()) : -1;
         }
-        positions.Add(position);
+        positions.push_back(position);
     }
     // The indices are rewritten in one borrowed block: one lock, not two
     // per index.
@@ -140,9 +151,10 @@ void ConnectElement(KRudLayerElementTemplate<T*>& element, KRudNode& node)
         indices.Release(&items);
     }
     if constexpr (std::is_same<T, KRudTexture>::value) {
-        const int count = SourceCount<T>(node);
+        KRudSrcObjectsOfClass(node.GetRootProperty(), T::ClassId, sources);
+        const int count = static_cast<int>(sources.size());
         direct.Resize(count);
-        for (int n = 0; n < count; ++n) direct.SetAt(n, Source<T>(node, n));
+        for (int n = 0; n < count; ++n) direct.SetAt(n, sources[static_cast<size_t>(n)]);
     }
 }
 
@@ -175,25 +187,27 @@ void ForEachElementWithNode(const KRudScene& scene, int firstChannel, int lastCh
 template <class T>
 void ConnectAll(const KRudScene& scene, int firstChannel, int lastChannel)
 {
+    // Connecting objects to the nodes leaves the geometries' nodes as they
+    // were: they are read once a geometry.
+    std::vector<KRudNode*> nodes;
+    KConnectScratch<T> scratch;
     ForEachGeometry(scene, [&](KRudGeometry& member) {
         KRudGeometry* geometry = &member;
-        // A geometry's few destinations are walked as a node's sources are.
-        const KRudPropertyHandle& root = geometry->GetRootProperty();
-        const int nodeCount = KRudDstObjectCountOfClass(root, KRudNode::ClassId);
+        KRudDstObjectsOfClass(geometry->GetRootProperty(), KRudNode::ClassId, nodes);
         for (int channel = firstChannel; channel <= lastChannel; ++channel) {
             for (int l = 0; l < geometry->GetLayerCount(); ++l) {
                 KRudLayer& layer = *geometry->GetLayer(l);
                 KRudLayerElementTemplate<T*>* element = Slot<T>::Get(layer, channel);
                 if (!element) continue;
-                if (nodeCount == 0) {
+                if (nodes.empty()) {
                     // Nothing would write what an unused geometry points at.
                     element->Destroy();
                     Slot<T>::Clear(layer, channel);
                     continue;
                 }
-                for (int n = 0; n < nodeCount; ++n) {
-                    if (auto* node = KRudCast<KRudNode>(KRudDstObjectOfClass(root, KRudNode::ClassId, n)))
-                        ConnectElement(*element, *node);
+                for (KRudNode* node : nodes) {
+                    if (node)
+                        ConnectElement(*element, *node, scratch);
                 }
             }
         }

@@ -111,25 +111,6 @@ void KRudForEachSourceObjectOfViewed(const KRudPropertyHandle& property, Visit&&
     }
 }
 
-// Into objects, emptied first, the sources of property that a class query
-// of classId lists, in its order, each as KRudCast<T> takes it (null where
-// it refuses): what a count and a look-up per index give, from one walk of
-// the plain list. Passes that read an object's sources of a class by index
-// keep the vector.
-template <class T>
-void KRudSrcObjectsOfClass(const KRudPropertyHandle& property, const KRudClassId& classId,
-                           std::vector<T*>& objects)
-{
-    objects.clear();
-    const KRudConnectionPoint* point = KRudConnectionPointOf(property);
-    const int count = point ? point->GetSrcCount() : 0;
-    for (int index = 0; index < count; ++index) {
-        KRudObject* object = KRudObjectAtRoot(point->GetSrc(index));
-        if (object && object->IsRuntime(classId))
-            objects.push_back(KRudCast<T>(object));
-    }
-}
-
 // True when a source of property is a T, as KRudCast<T> takes it: a walk
 // that rules out an object before a class query looks its member up.
 template <class T>
@@ -212,6 +193,24 @@ KRudObject* KRudObjectOfClass(const KRudPropertyHandle& property, const KRudClas
     return kSources ? queried.GetSrcObjectOfClass(classId, index) : queried.GetDstObjectOfClass(classId, index);
 }
 
+// Into objects, emptied first, the objects of classId at the ends of
+// property (kSources picks the sources or the destinations) that a class
+// query lists, in its order, each as KRudCast<T> takes it (null where it
+// refuses): what a count and a look-up per index give, from one walk of the
+// plain list. Passes that read them by index keep the vector.
+template <bool kSources, class T>
+void KRudObjectsOfClass(const KRudPropertyHandle& property, const KRudClassId& classId, std::vector<T*>& objects)
+{
+    objects.clear();
+    const KRudConnectionPoint* point = KRudConnectionPointOf(property);
+    const int ends = !point ? 0 : kSources ? point->GetSrcCount() : point->GetDstCount();
+    for (int i = 0; i < ends; ++i) {
+        KRudObject* object = KRudObjectAtRoot(kSources ? point->GetSrc(i) : point->GetDst(i));
+        if (object && object->IsRuntime(classId))
+            objects.push_back(KRudCast<T>(object));
+    }
+}
+
 inline int KRudSrcObjectCountOfClass(const KRudPropertyHandle& property, const KRudClassId& classId)
 {
     return KRudObjectCountOfClass<true>(property, classId);
@@ -232,6 +231,18 @@ inline KRudObject* KRudDstObjectOfClass(const KRudPropertyHandle& property, cons
                                         int index)
 {
     return KRudObjectOfClass<false>(property, classId, index);
+}
+
+template <class T>
+void KRudSrcObjectsOfClass(const KRudPropertyHandle& property, const KRudClassId& classId, std::vector<T*>& objects)
+{
+    KRudObjectsOfClass<true>(property, classId, objects);
+}
+
+template <class T>
+void KRudDstObjectsOfClass(const KRudPropertyHandle& property, const KRudClassId& classId, std::vector<T*>& objects)
+{
+    KRudObjectsOfClass<false>(property, classId, objects);
 }
 
 }  // namespace rudsdk_20102

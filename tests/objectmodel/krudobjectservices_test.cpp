@@ -48,6 +48,42 @@ TEST_F(ObjectServicesTest, CopyPropertiesFromCopiesNestedValuesAndSkipsReference
     EXPECT_FALSE(target->FindPropertyHierarchical("Link|BelowLink").IsValid());
 }
 
+// A copy makes the properties it lacks in the source's depth-first order,
+// whether or not any property has children.
+TEST_F(ObjectServicesTest, CopyPropertiesFromMakesPropertiesInTheSourceOrder)
+{
+    struct Case {
+        const char* mName;
+        bool mNested;
+        const char* mExpected;
+    };
+    const Case cases[] = {
+        {"flat", false, "A B Other"},
+        {"nested", true, "A Inner B Other"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mName);
+        KRudObject* source = KRudObject::Create(&mManager, "Source");
+        KRudObject* target = KRudObject::Create(&mManager, "Target");
+        KRudProperty a = Add(source, "A", mCompound);
+        Add(source, "Link", mReference);
+        Add(source, "B", mNumber);
+        // Made after B: its id is larger, its place in the copy earlier.
+        if (c.mNested)
+            KRudProperty::Create(a, "Inner", mNumber);
+        Add(source, "Other", mString);
+
+        target->CopyPropertiesFrom(*source);
+        KString names;
+        for (KRudProperty p = target->GetFirstProperty(); p.IsValid(); p = target->GetNextProperty(p)) {
+            if (!names.IsEmpty())
+                names += " ";
+            names += p.GetName();
+        }
+        EXPECT_STREQ(names.Buffer(), c.mExpected);
+    }
+}
+
 TEST_F(ObjectServicesTest, UrlLocalizeAndMessages)
 {
     KRudObject* plain = KRudObject::Create(&mManager, "Plain");
