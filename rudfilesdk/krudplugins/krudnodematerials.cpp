@@ -40,16 +40,21 @@ int KRudNode::GetMaterialIndex(const char* name) const
     return -1;
 }
 
-// Last to first: the materials before the one disconnected keep their
-// indices, so the list read once serves the whole loop.
+// Last to first, on the plain list of sources: a disconnection leaves the
+// sources before it where they were, so one walk serves, where a look-up
+// per index walks the list from its start each time. The list is found
+// afresh at each step, as a disconnection may move it.
 bool KRudNode::RemoveAllMaterials()
 {
-    std::vector<KRudSurfaceMaterial*> materials;
-    KRudSrcObjectsOfClass(GetRootProperty(), KRudSurfaceMaterial::ClassId, materials);
     KRudProperty root(GetRootProperty());
     bool removed = true;
-    for (auto material = materials.rbegin(); material != materials.rend(); ++material)
-        removed = root.DisconnectSrcObject(*material) && removed;
+    const KRudConnectionPoint* point = KRudConnectionPointOf(GetRootProperty());
+    for (int i = point ? point->GetSrcCount() - 1 : -1; i >= 0; --i) {
+        point = KRudConnectionPointOf(GetRootProperty());
+        KRudObject* object = point && i < point->GetSrcCount() ? KRudObjectAtRoot(point->GetSrc(i)) : nullptr;
+        if (object && object->IsRuntime(KRudSurfaceMaterial::ClassId))
+            removed = root.DisconnectSrcObject(KRudCast<KRudSurfaceMaterial>(object)) && removed;
+    }
     return removed;
 }
 
