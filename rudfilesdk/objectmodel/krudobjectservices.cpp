@@ -249,7 +249,7 @@ void KRudObject::CopyPropertiesFrom(const KRudObject& other)
     // property for its first child or its next sibling walks the rest of
     // its page instead. The root's children come in the same order as its
     // descendants: without grandchildren, the list is the copy's order.
-    // Room for a material's or a light's properties at once.
+    // Room for a material's properties at once: the readers copy materials most.
     std::vector<KRudProperty> descendents;
     descendents.reserve(32);
     std::vector<int> parents;
