@@ -96,11 +96,11 @@ bool KeepsNodeAttribute(const KRudNodeAttribute* attribute)
     }
 }
 
-// node's children are its last sources when no other source follows one
-// of them.
+// Whether a node's children are its last sources, which they are when no
+// other source follows one of them.
 class KChildrenLast {
 public:
-    // Told each source in order.
+    // Told of each source of the node in order.
     void See(bool isChild)
     {
         mLast = mLast && (isChild || !mSeenChild);
@@ -113,49 +113,54 @@ private:
     bool mLast = true;
 };
 
-// Lists the nodes below root depth first, each followed by its attribute
-// when it keeps it: the order in which copies and their attributes would
-// join a scene. False when a node cannot move with the result of a copy,
-// which connects the attribute, then the materials, then the children:
-// the node's own sources must be its attribute and materials in that
-// order (its children may be anywhere among them), and a node whose
-// attribute is made anew must have no materials. Sources are read on
+// Lists node and the nodes below it depth first, each followed by its
+// attribute when it keeps it: the order in which copies and their
+// attributes would join a scene. False when a node cannot move with the
+// result of a copy, which connects the attribute, then the materials, then
+// the children: the node's own sources must be its attribute and materials
+// in that order (its children may be anywhere among them), and a node
+// whose attribute is made anew must have no materials. Sources are read on
 // their plain lists, once a node: class queries would build, and keep, a
-// filtered view of them on every node. top tells root's children.
-bool ListMovingObjects(const KRudNode& root, bool top, std::vector<KRudColladaMovingObject>& moving);
-
+// filtered view of them on every node. top tells a child of the visual
+// scene's root node.
 bool ListMovingNode(KRudNode& node, bool top, std::vector<KRudColladaMovingObject>& moving)
 {
     KRudNodeAttribute* attribute = node.GetNodeAttribute();
     const bool keeps = KeepsNodeAttribute(attribute);
+    const size_t listed = moving.size();
+    moving.push_back({&node, &node, top, keeps, false});
+    if (keeps)
+        moving.push_back({attribute, nullptr, false, false, false});
     // The sources other than children: the attribute first, then, when
     // node keeps it, nothing but materials, which are then all of them.
+    // The children are listed as the walk meets them.
     int others = 0;
-    bool inOrder = true;
+    bool movable = true;
     KChildrenLast children;
     KRudForEachSourceObject(node.GetRootProperty(), [&](KRudObject* source) {
-        const bool isChild = KRudCast<const KRudNode>(source) != nullptr;
-        children.See(isChild);
-        if (isChild || !inOrder)
+        if (!movable)
             return;
-        inOrder = others == 0 ? source == attribute
+        KRudNode* child = KRudCast<KRudNode>(source);
+        children.See(child != nullptr);
+        if (child) {
+            movable = ListMovingNode(*child, false, moving);
+            return;
+        }
+        movable = others == 0 ? source == attribute
                               : keeps && KRudCast<const KRudSurfaceMaterial>(source) != nullptr;
         ++others;
     });
+    moving[listed].mChildrenLast = children.AreLast();
     // An attribute made anew may have left already, as for a copy.
-    if (!inOrder || (keeps && others == 0))
-        return false;
-    moving.push_back({&node, &node, top, keeps, children.AreLast()});
-    if (keeps)
-        moving.push_back({attribute, nullptr, false, false, false});
-    return ListMovingObjects(node, false, moving);
+    return movable && (!keeps || others > 0);
 }
 
-bool ListMovingObjects(const KRudNode& root, bool top, std::vector<KRudColladaMovingObject>& moving)
+// The nodes below root, listed as ListMovingNode lists them.
+bool ListMovingObjects(const KRudNode& root, std::vector<KRudColladaMovingObject>& moving)
 {
     bool movable = true;
     KRudForEachSourceObjectOf<KRudNode>(root.GetRootProperty(), [&](KRudNode& node) {
-        movable = movable && ListMovingNode(node, top, moving);
+        movable = movable && ListMovingNode(node, true, moving);
     });
     return movable;
 }
@@ -191,7 +196,7 @@ bool KRudReaderCollada::MergeVisualScene(KRudScene& target, KRudScene& visualSce
     KRudNode& sourceRoot = *visualScene.GetRootNode();
     std::vector<KRudColladaMovingObject> moving;
     const bool move = mRead->mLastMerge && !mRead->mHasControllers &&
-                      ListMovingObjects(sourceRoot, true, moving);
+                      ListMovingObjects(sourceRoot, moving);
     if (move)
         MoveNodeSubtrees(root, sourceRoot, moving);
     else if (!CopyNodeSubtree(root, sourceRoot))
