@@ -13,10 +13,8 @@
 #include "rudfilesdk/objectmodel/krudclassregistry.h"
 #include "rudfilesdk/objectmodel/krudconnectedobjects.h"
 #include "rudfilesdk/objectmodel/krudconnectevent.h"
-#include "rudfilesdk/objectmodel/krudconnectionpoint.h"
 #include "rudfilesdk/objectmodel/krudcontenthandler.h"
 #include "rudfilesdk/objectmodel/kruddocumentlink.h"
-#include "rudfilesdk/objectmodel/krudlayoutstamp.h"
 #include "rudfilesdk/objectmodel/krudmessage.h"
 #include "rudfilesdk/objectmodel/krudmessageemitter.h"
 #include "rudfilesdk/objectmodel/krudobject.h"
@@ -52,44 +50,14 @@ KRudObject* AsObject(KRudDocument* document)
 // long list is read through its view, which finds the first at once.
 constexpr int kLookedAtDestinations = 16;
 
-// point is root's connection point, or null while root has none.
-KRudObject* FirstDstObjectOfClass(const KRudPropertyHandle& root, const KRudConnectionPoint* point,
-                                  const KRudClassId* classId)
+KRudObject* FirstDstObjectOfClass(const KRudPropertyHandle& root, const KRudClassId* classId)
 {
     if (!classId || !classId->IsValid())
         return nullptr;
+    const KRudConnectionPoint* point = KRudConnectionPointOf(root);
     if (!point || point->GetDstCount() <= kLookedAtDestinations)
         return KRudFirstDstObjectOfClass(point, *classId);
     return KRudProperty(root).GetDstObjectOfClass(*classId, 0);
-}
-
-KRudObject* FirstDstObjectOfClass(const KRudPropertyHandle& root, const KRudClassId* classId)
-{
-    return FirstDstObjectOfClass(root, KRudConnectionPointOf(root), classId);
-}
-
-// Members bring their sources along, up to objects already in a document:
-// the sources of property join document, in their order, read afresh
-// after each join, which connects. A source's document is looked for on
-// the end the walk holds, the connection point of its root property.
-void BringSourcesAlong(const KRudPropertyHandle& property, KRudDocument* document)
-{
-    const KRudConnectionPoint* point = nullptr;
-    uint64_t readAt = 0;
-    for (int index = 0;; ++index) {
-        const uint64_t now = KRudLayoutStamp::Current();
-        if (now != readAt) {
-            readAt = now;
-            point = KRudConnectionPointOf(property);
-        }
-        if (!point || index >= point->GetSrcCount())
-            return;
-        const KRudConnectionPoint* end = point->GetSrc(index);
-        KRudObject* source = KRudObjectAtRoot(end);
-        if (source && source->IsRuntime(KRudObject::ClassId) &&
-            !FirstDstObjectOfClass(source->GetRootProperty(), end, sDocumentClasses->mDocument))
-            source->SetDocument(document);
-    }
 }
 
 // A member joins its destination's document: the destination itself when
@@ -216,11 +184,16 @@ void KRudObject::SetDocument(KRudDocument* document)
                      !root.IsConnectedDstObject(joined)))
         root.ConnectDstObject(joined);
 
-    BringSourcesAlong(mRootProperty, document);
+    // Members bring their sources along, up to objects already in a document.
+    auto bringAlong = [document](KRudObject* source) {
+        if (source && !KRudDocumentLink::DocumentObjectOf(*source))
+            source->SetDocument(document);
+    };
+    KRudForEachSourceObject(mRootProperty, bringAlong);
     // Only properties with a connection record can have sources.
     KRudPropertyPage* page = mRootProperty.GetPage();
     for (int id = page ? page->GetNextConnected(0) : -1; id >= 0; id = page->GetNextConnected(id))
-        BringSourcesAlong(KRudPropertyHandle(page, id), document);
+        KRudForEachSourceObject(KRudPropertyHandle(page, id), bringAlong);
 }
 
 // ---------------------------------------------------------------- notifications
