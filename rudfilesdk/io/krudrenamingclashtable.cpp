@@ -87,9 +87,7 @@ void KRenamingClashTable::Register(const KString& name)
     const uint32_t hash = KHashText(text);
     mExactSlots.Reserve(kFirstSlotCount);
     size_t slot = 0;
-    const int found = Look(mExact, mExactSlots, hash, slot, [text](const KExact& exact) {
-        return std::strcmp(exact.mNewest->mName.Buffer(), text) == 0;
-    });
+    const int found = LookExact(text, hash, slot);
     if (found < 0) {
         File(mExact, mExactSlots, slot, KExact{hash, record, 1});
         return;
@@ -101,7 +99,8 @@ void KRenamingClashTable::Register(const KString& name)
 
 KRenamingNameCount* KRenamingClashTable::FindExact(const KString& name)
 {
-    const int found = FindExactIndex(name.Buffer());
+    size_t slot = 0;
+    const int found = LookExact(name.Buffer(), KHashText(name.Buffer()), slot);
     if (found < 0)
         return nullptr;
     const KExact& exact = mExact[static_cast<size_t>(found)];
@@ -110,7 +109,8 @@ KRenamingNameCount* KRenamingClashTable::FindExact(const KString& name)
 
 bool KRenamingClashTable::HasExact(const KString& name) const
 {
-    return FindExactIndex(name.Buffer()) >= 0;
+    size_t slot = 0;
+    return LookExact(name.Buffer(), KHashText(name.Buffer()), slot) >= 0;
 }
 
 const KString* KRenamingClashTable::FindIgnoringCase(const KString& name)
@@ -118,10 +118,7 @@ const KString* KRenamingClashTable::FindIgnoringCase(const KString& name)
     FileSpellings();
     const char* text = name.Buffer();
     size_t slot = 0;
-    const int found = Look(mSpellings, mSpellingSlots, HashIgnoringCase(text), slot,
-                           [text](const KSpellings& spellings) {
-                               return KCompareNoCase(spellings.mFirst->mName.Buffer(), text) == 0;
-                           });
+    const int found = LookSpellings(text, HashIgnoringCase(text), slot);
     if (found < 0)
         return nullptr;
     const KSpellings& spellings = mSpellings[static_cast<size_t>(found)];
@@ -142,11 +139,17 @@ void KRenamingClashTable::Clear()
     mRecords.clear();
 }
 
-int KRenamingClashTable::FindExactIndex(const char* name) const
+int KRenamingClashTable::LookExact(const char* name, uint32_t hash, size_t& slot) const
 {
-    size_t slot = 0;
-    return Look(mExact, mExactSlots, KHashText(name), slot,
+    return Look(mExact, mExactSlots, hash, slot,
                 [name](const KExact& exact) { return std::strcmp(exact.mNewest->mName.Buffer(), name) == 0; });
+}
+
+int KRenamingClashTable::LookSpellings(const char* name, uint32_t hash, size_t& slot) const
+{
+    return Look(mSpellings, mSpellingSlots, hash, slot, [name](const KSpellings& spellings) {
+        return KCompareNoCase(spellings.mFirst->mName.Buffer(), name) == 0;
+    });
 }
 
 void KRenamingClashTable::FileSpellings()
@@ -157,9 +160,7 @@ void KRenamingClashTable::FileSpellings()
         const char* text = record->mName.Buffer();
         const uint32_t hash = HashIgnoringCase(text);
         size_t slot = 0;
-        const int found = Look(mSpellings, mSpellingSlots, hash, slot, [text](const KSpellings& spellings) {
-            return KCompareNoCase(spellings.mFirst->mName.Buffer(), text) == 0;
-        });
+        const int found = LookSpellings(text, hash, slot);
         if (found < 0)
             File(mSpellings, mSpellingSlots, slot, KSpellings{hash, record, true});
         else if (std::strcmp(mSpellings[static_cast<size_t>(found)].mFirst->mName.Buffer(), text) != 0)

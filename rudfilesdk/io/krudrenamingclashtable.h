@@ -64,8 +64,11 @@ private:
         KRenamingNameCount* mFirst;
         bool mOne;
     };
-    // The index in mExact of name's records, -1 when none.
-    int FindExactIndex(const char* name) const;
+    // The index in mExact (mSpellings) of the entry of name, whose hash
+    // (ignoring case) is hash; -1 when none, with slot at the free slot
+    // where it would be filed when there are slots.
+    int LookExact(const char* name, uint32_t hash, size_t& slot) const;
+    int LookSpellings(const char* name, uint32_t hash, size_t& slot) const;
     // Files the spellings of the records registered since the last call.
     void FileSpellings();
     // The map of the names, registered anew up to the last record.
