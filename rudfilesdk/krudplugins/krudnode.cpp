@@ -55,39 +55,6 @@ KRudNode* SourceNode(const KRudProperty& property)
     return KRudCast<KRudNode>(property.GetSrcObjectOfClass(KRudNode::ClassId, 0));
 }
 
-// A node has few sources, its attributes and a child or two: up to this
-// many, its attributes are found by walking the plain source list, as
-// GetParent walks the destinations. Asking the sources of one class builds
-// a filtered view, kept on the node, which costs more than the walk; a node
-// with more sources (many children) reads its attributes from that view.
-constexpr int kMostWalkedSources = 8;
-
-// Walks the attributes among root's sources as the attribute class's view
-// lists them: root properties of attribute objects, in connection order.
-// The walk ends at the attribute numbered stopAt, which found is set to
-// (null when there is none), so that finding a node's first attribute
-// does not visit its materials and children. The attributes walked, or -1
-// without a walk when root has too many sources.
-int WalkAttributes(const KRudPropertyHandle& root, int stopAt, KRudNodeAttribute*& found)
-{
-    found = nullptr;
-    const int sources = root.GetSrcCount(nullptr);
-    if (sources > kMostWalkedSources)
-        return -1;
-    int count = 0;
-    for (int i = 0; i < sources; ++i) {
-        const KRudProperty source(root.GetSrc(nullptr, i));
-        KRudObject* owner = source.GetHandle().GetId() == 0 ? source.GetRudObject() : nullptr;
-        if (!owner || !owner->IsRuntime(KRudNodeAttribute::ClassId))
-            continue;
-        if (count++ == stopAt) {
-            found = KRudCast<KRudNodeAttribute>(owner);
-            break;
-        }
-    }
-    return count;
-}
-
 // Whether a target rotation needs the transform data: one that differs, to
 // the bit, from the zero vector a node without data shows.
 bool IsStored(const KRudVector4& rotation)
@@ -213,15 +180,8 @@ KRudNode* KRudNode::GetParent() const
     // The plain destination list: a class query would build, and keep, a
     // filtered view of it on every node asked, and transform evaluation
     // asks for every node's parent.
-    const KRudPropertyHandle& root = GetRootProperty();
-    const int count = root.GetDstCount(nullptr);
-    for (int i = 0; i < count; ++i) {
-        const KRudProperty destination(root.GetDst(nullptr, i));
-        KRudObject* owner = destination.GetHandle().GetId() == 0 ? destination.GetRudObject() : nullptr;
-        if (owner && owner->IsRuntime(ClassId))
-            return KRudCast<KRudNode>(owner);
-    }
-    return nullptr;
+    return KRudCast<KRudNode>(
+        KRudFirstDstObjectOfClass(KRudConnectionPointOf(GetRootProperty()), ClassId));
 }
 
 KRudNode* KRudNode::FindChild(const char* name, bool recursive, bool useInitialName) const
@@ -244,20 +204,19 @@ KRudNode* KRudNode::FindChild(const char* name, bool recursive, bool useInitialN
 
 // ---------------------------------------------------------------- attributes
 
+// A node has few sources, its attributes and a child or two: they are
+// walked on the plain list, as GetParent walks the destinations, and the
+// walk for an index ends there, so that a node's first attribute is found
+// without visiting its materials and children.
 int KRudNode::GetNodeAttributeCount() const
 {
-    KRudNodeAttribute* none = nullptr;
-    const int count = WalkAttributes(GetRootProperty(), -1, none);
-    return count != -1 ? count : RootOf(this).GetSrcObjectCountOfClass(KRudNodeAttribute::ClassId);
+    return KRudSrcObjectCountOfClass(GetRootProperty(), KRudNodeAttribute::ClassId);
 }
 
 KRudNodeAttribute* KRudNode::GetNodeAttributeByIndex(int index) const
 {
-    KRudNodeAttribute* found = nullptr;
-    if (WalkAttributes(GetRootProperty(), index, found) != -1)
-        return found;
     return KRudCast<KRudNodeAttribute>(
-        RootOf(this).GetSrcObjectOfClass(KRudNodeAttribute::ClassId, index));
+        KRudSrcObjectOfClass(GetRootProperty(), KRudNodeAttribute::ClassId, index));
 }
 
 KRudNodeAttribute* KRudNode::GetNodeAttribute() const

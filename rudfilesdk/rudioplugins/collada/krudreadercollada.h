@@ -52,6 +52,7 @@ class KRudScene;
 class KRudSkeleton;
 class KRudSurfaceMaterial;
 struct KRudColladaController;
+struct KRudColladaMovingObject;
 struct KRudColladaReadState;
 struct KRudColladaSidTarget;
 struct KRudColladaTextureRecord;
@@ -248,7 +249,7 @@ public:
     // listed are made anew as for a copy, the former ones left to the
     // visual scene.
     void MoveNodeSubtrees(KRudNode& target, KRudNode& source,
-                          const std::vector<KRudObject*>& moving);
+                          const std::vector<KRudColladaMovingObject>& moving);
     // A new attribute like source's, the rotation order, shading mode,
     // transform and materials; the inherit type becomes "RSrs" (1).
     void CopyNodeContent(KRudNode& target, KRudNode& source);

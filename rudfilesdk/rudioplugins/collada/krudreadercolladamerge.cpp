@@ -23,6 +23,16 @@
 
 namespace rudsdk_20102 {
 
+// An object that moves, as listed: a node, or the attribute it keeps,
+// which follows it.
+struct KRudColladaMovingObject {
+    KRudObject* mObject;
+    KRudNode* mNode;        // mObject as a node; null for an attribute
+    bool mTop;              // a child of the visual scene's root node
+    bool mKeepsAttribute;   // a node that keeps its attribute
+    bool mChildrenLast;     // a node whose children were its last sources
+};
+
 namespace {
 
 // The light properties a light instance takes from its template;
@@ -86,73 +96,93 @@ bool KeepsNodeAttribute(const KRudNodeAttribute* attribute)
     }
 }
 
-// Lists the nodes below root depth first, each followed by its attribute
-// when it keeps it: the order in which copies and their attributes would
-// join a scene. False when a node cannot move with the result of a copy,
-// which connects the attribute, then the materials, then the children:
-// the node's own sources must be its attribute and materials in that
-// order (its children may be anywhere among them), and a node whose
-// attribute is made anew must have no materials. Sources are read on
-// their plain lists: class queries would build, and keep, a filtered view
-// of them on every node.
-bool ListMovingObjects(const KRudNode& root, std::vector<KRudObject*>& moving);
+// Whether a node's children are its last sources, which they are when no
+// other source follows one of them.
+class KChildrenLast {
+public:
+    // Told of each source of the node in order.
+    void See(bool isChild)
+    {
+        mLast = mLast && (isChild || !mSeenChild);
+        mSeenChild = mSeenChild || isChild;
+    }
+    bool AreLast() const { return mLast; }
 
-bool ListMovingNode(KRudNode& node, std::vector<KRudObject*>& moving)
+private:
+    bool mSeenChild = false;
+    bool mLast = true;
+};
+
+// Lists node and the nodes below it depth first, each followed by its
+// attribute when it keeps it: the order in which copies and their
+// attributes would join a scene. False when a node cannot move with the
+// result of a copy, which connects the attribute, then the materials, then
+// the children: the node's own sources must be its attribute and materials
+// in that order (its children may be anywhere among them), and a node
+// whose attribute is made anew must have no materials. Sources are read on
+// their plain lists, once a node: class queries would build, and keep, a
+// filtered view of them on every node. top tells a child of the visual
+// scene's root node.
+bool ListMovingNode(KRudNode& node, bool top, std::vector<KRudColladaMovingObject>& moving)
 {
     KRudNodeAttribute* attribute = node.GetNodeAttribute();
     const bool keeps = KeepsNodeAttribute(attribute);
-    const int materials = node.GetMaterialCount();
-    if (!keeps && materials > 0)
-        return false;
-    int next = attribute ? 0 : 1;
-    bool inOrder = true;
-    KRudForEachSourceObject(node.GetRootProperty(), [&](KRudObject* source) {
-        if (!inOrder || KRudCast<const KRudNode>(source))
-            return;
-        const KRudObject* expected = attribute;
-        if (next > 0)
-            expected = next <= materials ? node.GetMaterial(next - 1) : nullptr;
-        inOrder = source == expected;
-        ++next;
-    });
-    // An attribute made anew may have left already, as for a copy.
-    if (!inOrder || (keeps && next != materials + 1))
-        return false;
-    moving.push_back(&node);
+    const size_t listed = moving.size();
+    moving.push_back({&node, &node, top, keeps, false});
     if (keeps)
-        moving.push_back(attribute);
-    return ListMovingObjects(node, moving);
+        moving.push_back({attribute, nullptr, false, false, false});
+    // The sources other than children: the attribute first, then, when
+    // node keeps it, nothing but materials, which are then all of them.
+    // The children are listed as the walk meets them.
+    int others = 0;
+    bool movable = true;
+    KChildrenLast children;
+    KRudForEachSourceObject(node.GetRootProperty(), [&](KRudObject* source) {
+        if (!movable)
+            return;
+        KRudNode* child = KRudCast<KRudNode>(source);
+        children.See(child != nullptr);
+        if (child) {
+            movable = ListMovingNode(*child, false, moving);
+            return;
+        }
+        movable = others == 0 ? source == attribute
+                              : keeps && KRudCast<const KRudSurfaceMaterial>(source) != nullptr;
+        ++others;
+    });
+    moving[listed].mChildrenLast = children.AreLast();
+    // An attribute made anew may have left already, as for a copy.
+    return movable && (!keeps || others > 0);
 }
 
-bool ListMovingObjects(const KRudNode& root, std::vector<KRudObject*>& moving)
+// The nodes below root, listed as ListMovingNode lists them.
+bool ListMovingObjects(const KRudNode& root, std::vector<KRudColladaMovingObject>& moving)
 {
     bool movable = true;
     KRudForEachSourceObjectOf<KRudNode>(root.GetRootProperty(), [&](KRudNode& node) {
-        movable = movable && ListMovingNode(node, moving);
+        movable = movable && ListMovingNode(node, true, moving);
     });
     return movable;
 }
 
-// node's children become its last sources, in their order.
-void PutChildrenLast(KRudNode& node)
+bool ChildrenAreLast(const KRudNode& node)
 {
-    // They are when no other source follows one of them: one walk over the
-    // plain list tells, without the class queries' filtered views.
-    bool seenChild = false;
-    bool last = true;
+    KChildrenLast children;
     KRudForEachSourceObject(node.GetRootProperty(), [&](KRudObject* source) {
-        const bool isChild = KRudCast<const KRudNode>(source) != nullptr;
-        last = last && (isChild || !seenChild);
-        seenChild = seenChild || isChild;
+        children.See(KRudCast<const KRudNode>(source) != nullptr);
     });
-    if (last)
-        return;
+    return children.AreLast();
+}
+
+// node's children become its last sources, in their order.
+void MoveChildrenLast(KRudNode& node)
+{
     KRudProperty sources(node.GetRootProperty());
-    const int children = node.GetChildCount();
+    const int count = node.GetChildCount();
     KArrayTemplate<KRudNode*> nodes;
-    for (int i = 0; i < children; ++i)
+    for (int i = 0; i < count; ++i)
         nodes.Add(node.GetChild(i));
-    for (int i = children - 1; i >= 0; --i)
+    for (int i = count - 1; i >= 0; --i)
         sources.DisconnectSrcObject(nodes[i]);
     for (KRudNode* child : nodes)
         sources.ConnectSrcObject(child);
@@ -164,9 +194,9 @@ bool KRudReaderCollada::MergeVisualScene(KRudScene& target, KRudScene& visualSce
 {
     KRudNode& root = *target.GetRootNode();
     KRudNode& sourceRoot = *visualScene.GetRootNode();
-    std::vector<KRudObject*> moving;
-    const bool move =
-        mRead->mLastMerge && !mRead->mHasControllers && ListMovingObjects(sourceRoot, moving);
+    std::vector<KRudColladaMovingObject> moving;
+    const bool move = mRead->mLastMerge && !mRead->mHasControllers &&
+                      ListMovingObjects(sourceRoot, moving);
     if (move)
         MoveNodeSubtrees(root, sourceRoot, moving);
     else if (!CopyNodeSubtree(root, sourceRoot))
@@ -233,7 +263,7 @@ bool KRudReaderCollada::CopyNodeSubtree(KRudNode& target, KRudNode& source)
 }
 
 void KRudReaderCollada::MoveNodeSubtrees(KRudNode& target, KRudNode& source,
-                                         const std::vector<KRudObject*>& moving)
+                                         const std::vector<KRudColladaMovingObject>& moving)
 {
     CopyNodeContent(target, source);
     // An object leaves a document's member list fast from its end only:
@@ -243,20 +273,17 @@ void KRudReaderCollada::MoveNodeSubtrees(KRudNode& target, KRudNode& source,
     // lists: its attribute, then its children, each with its own, depth
     // first, which is the order in which copies would join.
     KRudProperty sourceChildren(source.GetRootProperty());
-    for (auto object = moving.rbegin(); object != moving.rend(); ++object) {
-        auto* node = KRudCast<KRudNode>(*object);
-        if (node && node->GetParent() == &source)
-            sourceChildren.DisconnectSrcObject(node);
-        if (KRudDocument* document = (*object)->GetDocument())
-            KRudProperty((*object)->GetRootProperty()).DisconnectDstObject(document);
+    for (auto entry = moving.rbegin(); entry != moving.rend(); ++entry) {
+        if (entry->mTop)
+            sourceChildren.DisconnectSrcObject(entry->mNode);
+        if (KRudDocument* document = entry->mObject->GetDocument())
+            KRudProperty(entry->mObject->GetRootProperty()).DisconnectDstObject(document);
     }
-    for (size_t i = 0; i < moving.size(); ++i) {
-        auto* node = KRudCast<KRudNode>(moving[i]);
+    for (const KRudColladaMovingObject& entry : moving) {
+        KRudNode* node = entry.mNode;
         if (!node)
             continue;
-        // A node's kept attribute follows it in the list.
-        const bool keeps = i + 1 < moving.size() && !KRudCast<KRudNode>(moving[i + 1]);
-        if (!keeps) {
+        if (!entry.mKeepsAttribute) {
             const KRudNodeAttribute* former = node->GetNodeAttribute();
             CopyNodeAttribute(*node, *node);
             // An attribute of no kind a copy takes goes, as with a copy.
@@ -264,12 +291,13 @@ void KRudReaderCollada::MoveNodeSubtrees(KRudNode& target, KRudNode& source,
                 node->SetNodeAttribute(nullptr);
         }
         node->SetTransformationInheritType(1);
-        PutChildrenLast(*node);
+        // A node that keeps its attribute has the sources it was listed with.
+        if (entry.mKeepsAttribute ? !entry.mChildrenLast : !ChildrenAreLast(*node))
+            MoveChildrenLast(*node);
     }
-    for (KRudObject* object : moving) {
-        auto* node = KRudCast<KRudNode>(object);
-        if (node && !node->GetParent())
-            target.AddChild(node);
+    for (const KRudColladaMovingObject& entry : moving) {
+        if (entry.mTop)
+            target.AddChild(entry.mNode);
     }
 }
 
