@@ -1,6 +1,9 @@
 #include "rudfilesdk/io/krudnameclash.h"
 
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "rudfilesdk/io/krudrenamingclashtable.h"
@@ -34,6 +37,23 @@ uint32_t ReadMask(const KString& text, const char* letters)
     return static_cast<uint32_t>(std::strtoll(text.Buffer() + at + 2, nullptr, 10));
 }
 
+// Gives numbered name + "_ncl1_" + count (count as "%d" writes it) in one
+// copy: strings hold exact-fit buffers, so each append copies the whole
+// name. numbered may be name itself; an invalid name gives an invalid one,
+// as appending to it would.
+void AssignNumberClashName(KString& numbered, const KString& name, int count)
+{
+    if (!name.IsValid()) {
+        numbered.Invalidate();
+        return;
+    }
+    char suffix[32];
+    const size_t marker = std::strlen(kNumberClashMarker);
+    std::memcpy(suffix, kNumberClashMarker, marker);
+    const char* end = std::to_chars(suffix + marker, std::end(suffix), count).ptr;
+    numbered.ConcatCopy(name.GetLen(), name.Buffer(), static_cast<size_t>(end - suffix), suffix);
+}
+
 // The ten classes of renamed objects, in renaming order. Found by name so
 // that classes of higher libraries take part as soon as they are registered.
 const char* const kRenamedClassNames[kRenamedClassCount] = {
@@ -51,8 +71,7 @@ KRudClassId RenamedClass(int classIndex)
 
 void AppendNumberClashSuffix(KString& name, int count)
 {
-    name += kNumberClashMarker;
-    name.AppendInt(count);
+    AssignNumberClashName(name, name, count);
 }
 
 KString MakeCaseClashName(const KString& earlier, const KString& name)
@@ -106,8 +125,8 @@ bool FinishEncodedName(KRenamingClashTable& table, KName& name, KRenamingNameCou
 {
     if (exact) {
         ++exact->mCount;
-        KString numbered = exact->mName;
-        AppendNumberClashSuffix(numbered, exact->mCount);
+        KString numbered;
+        AssignNumberClashName(numbered, exact->mName, exact->mCount);
         name.SetCurrentName(numbered.Buffer());
     }
     const KString& current = name.GetCurrentName();

@@ -2,9 +2,24 @@
 
 #include <cstring>
 
+#include "rudfilesdk/base/ktexthash.h"
+
 namespace rudsdk_20102 {
 
 namespace {
+
+constexpr size_t kFirstSlotCount = 16;
+
+// KHashText of name with ASCII letters in lower case.
+uint32_t HashIgnoringCase(const char* name)
+{
+    uint32_t hash = 2166136261u;
+    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(name); *c; ++c) {
+        const unsigned char folded = *c >= 'A' && *c <= 'Z' ? static_cast<unsigned char>(*c - 'A' + 'a') : *c;
+        hash = (hash ^ folded) * 16777619u;
+    }
+    return hash;
+}
 
 // The first record of the sorted map, in its order, whose name equals name
 // byte for byte.
@@ -36,62 +51,121 @@ KRenamingNameCount* FindExactInSorted(const KSortedStringMap& table, const KStri
     return nullptr;
 }
 
+// The entry of hash whose key sameKey(entry) accepts, -1 when none, with
+// slot at the free slot where it would be filed (when there are slots).
+template <class Entry, class SameKey>
+int Look(const std::vector<Entry>& entries, const KHashSlots& slots, uint32_t hash, size_t& slot,
+         SameKey sameKey)
+{
+    if (slots.IsEmpty())
+        return -1;
+    return slots.Look(
+        hash,
+        [&](int entry) {
+            const Entry& candidate = entries[static_cast<size_t>(entry)];
+            return candidate.mHash == hash && sameKey(candidate);
+        },
+        slot);
+}
+
+// Files entry at the free slot Look gave.
+template <class Entry>
+void File(std::vector<Entry>& entries, KHashSlots& slots, size_t slot, const Entry& entry)
+{
+    entries.push_back(entry);
+    slots.Fill(slot, static_cast<int>(entries.size() - 1), entries.size(),
+               [&entries](size_t index) { return entries[index].mHash; });
+}
+
 }  // namespace
 
 void KRenamingClashTable::Register(const KString& name)
 {
     mRecords.push_back(KRenamingNameCount{name, 0});
     KRenamingNameCount* record = &mRecords.back();
-    KExact& exact = mExact.FindOrInsert(name.Buffer());
-    exact.mRecord = record;
+    const char* text = record->mName.Buffer();
+    const uint32_t hash = KHashText(text);
+    mExactSlots.Reserve(kFirstSlotCount);
+    size_t slot = 0;
+    const int found = LookExact(text, hash, slot);
+    if (found < 0) {
+        File(mExact, mExactSlots, slot, KExact{hash, record, 1});
+        return;
+    }
+    KExact& exact = mExact[static_cast<size_t>(found)];
+    exact.mNewest = record;
     ++exact.mCount;
-    KSpellings& spellings = mSpellings.FindOrInsert(Folded(name));
-    if (!spellings.mFirst)
-        spellings = {record, true};
-    else if (std::strcmp(spellings.mFirst->mName.Buffer(), name.Buffer()) != 0)
-        spellings.mOne = false;
 }
 
 KRenamingNameCount* KRenamingClashTable::FindExact(const KString& name)
 {
-    const KExact* exact = mExact.Find(name.Buffer());
-    if (!exact)
+    size_t slot = 0;
+    const int found = LookExact(name.Buffer(), KHashText(name.Buffer()), slot);
+    if (found < 0)
         return nullptr;
-    return exact->mCount == 1 ? exact->mRecord : FindExactInSorted(Sorted(), name);
+    const KExact& exact = mExact[static_cast<size_t>(found)];
+    return exact.mCount == 1 ? exact.mNewest : FindExactInSorted(Sorted(), name);
 }
 
 bool KRenamingClashTable::HasExact(const KString& name) const
 {
-    return mExact.Find(name.Buffer()) != nullptr;
+    size_t slot = 0;
+    return LookExact(name.Buffer(), KHashText(name.Buffer()), slot) >= 0;
 }
 
 const KString* KRenamingClashTable::FindIgnoringCase(const KString& name)
 {
-    const KSpellings* spellings = mSpellings.Find(Folded(name));
-    if (!spellings)
+    FileSpellings();
+    const char* text = name.Buffer();
+    size_t slot = 0;
+    const int found = LookSpellings(text, HashIgnoringCase(text), slot);
+    if (found < 0)
         return nullptr;
-    if (spellings->mOne)
-        return &spellings->mFirst->mName;
-    return &static_cast<KRenamingNameCount*>(Sorted().Find(name.Buffer()))->mName;
+    const KSpellings& spellings = mSpellings[static_cast<size_t>(found)];
+    if (spellings.mOne)
+        return &spellings.mFirst->mName;
+    return &static_cast<KRenamingNameCount*>(Sorted().Find(text))->mName;
 }
 
 void KRenamingClashTable::Clear()
 {
     mSorted.Clear();
     mSortedCount = 0;
-    mExact.Clear();
-    mSpellings.Clear();
+    mExact.clear();
+    mExactSlots.Clear();
+    mSpellings.clear();
+    mSpellingSlots.Clear();
+    mSpelledCount = 0;
     mRecords.clear();
 }
 
-const char* KRenamingClashTable::Folded(const KString& name)
+int KRenamingClashTable::LookExact(const char* name, uint32_t hash, size_t& slot) const
 {
-    mFolded.assign(name.Buffer());
-    for (char& c : mFolded) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+    return Look(mExact, mExactSlots, hash, slot,
+                [name](const KExact& exact) { return std::strcmp(exact.mNewest->mName.Buffer(), name) == 0; });
+}
+
+int KRenamingClashTable::LookSpellings(const char* name, uint32_t hash, size_t& slot) const
+{
+    return Look(mSpellings, mSpellingSlots, hash, slot, [name](const KSpellings& spellings) {
+        return KCompareNoCase(spellings.mFirst->mName.Buffer(), name) == 0;
+    });
+}
+
+void KRenamingClashTable::FileSpellings()
+{
+    mSpellingSlots.Reserve(kFirstSlotCount);
+    for (; mSpelledCount < mRecords.size(); ++mSpelledCount) {
+        KRenamingNameCount* record = &mRecords[mSpelledCount];
+        const char* text = record->mName.Buffer();
+        const uint32_t hash = HashIgnoringCase(text);
+        size_t slot = 0;
+        const int found = LookSpellings(text, hash, slot);
+        if (found < 0)
+            File(mSpellings, mSpellingSlots, slot, KSpellings{hash, record, true});
+        else if (std::strcmp(mSpellings[static_cast<size_t>(found)].mFirst->mName.Buffer(), text) != 0)
+            mSpellings[static_cast<size_t>(found)].mOne = false;
     }
-    return mFolded.c_str();
 }
 
 KSortedStringMap& KRenamingClashTable::Sorted()

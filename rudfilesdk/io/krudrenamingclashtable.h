@@ -9,18 +9,22 @@
 // The answers are those of a case-blind sorted map of the names (newer
 // equal names going in front of the equal one a binary search meets),
 // searched by halving, which a scene of thousands of objects makes slow
-// to fill: names are found by hash instead. Only where the map's order
-// picks among records that differ (a case-blind look-up of a name met in
-// two spellings, an exact one of a name registered twice) is the map
-// built, by registering the names again in order, and asked.
+// to fill: names are found by hash instead, each hashed once a call and
+// kept only in its record. Only where the map's order picks among records
+// that differ (a case-blind look-up of a name met in two spellings, an
+// exact one of a name registered twice) is the map built, by registering
+// the names again in order, and asked. Case-blind look-ups are rare (most
+// renaming cases skip case clashes): their index too is filled only when
+// one is asked.
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
-#include <string>
+#include <vector>
 
+#include "rudfilesdk/base/khashslots.h"
 #include "rudfilesdk/base/ksortedstringmap.h"
 #include "rudfilesdk/base/kstring.h"
-#include "rudfilesdk/base/ktexthashtable.h"
 #include "rudfilesdk/io/krenamingstrategy.h"
 
 namespace rudsdk_20102 {
@@ -46,26 +50,36 @@ public:
     void Clear();
 
 private:
-    // A name's newest record and how many it has.
+    // The records of a name, byte for byte: the newest, whose name is the
+    // key, and how many there are.
     struct KExact {
-        KRenamingNameCount* mRecord;
+        uint32_t mHash;
+        KRenamingNameCount* mNewest;
         int mCount;
     };
-    // The first record of a name folded to lower case, and whether every
-    // record of it is spelt alike.
+    // The records of a name but for letter case: the first, whose name is
+    // the key, and whether every one is spelt alike.
     struct KSpellings {
+        uint32_t mHash;
         KRenamingNameCount* mFirst;
         bool mOne;
     };
-    // name with ASCII letters in lower case, in a buffer kept for reuse.
-    const char* Folded(const KString& name);
+    // The index in mExact (mSpellings) of the entry of name, whose hash
+    // (ignoring case) is hash; -1 when none, with slot at the free slot
+    // where it would be filed when there are slots.
+    int LookExact(const char* name, uint32_t hash, size_t& slot) const;
+    int LookSpellings(const char* name, uint32_t hash, size_t& slot) const;
+    // Files the spellings of the records registered since the last call.
+    void FileSpellings();
     // The map of the names, registered anew up to the last record.
     KSortedStringMap& Sorted();
 
     std::deque<KRenamingNameCount> mRecords;
-    KTextHashTable<KExact> mExact;
-    KTextHashTable<KSpellings> mSpellings;
-    std::string mFolded;
+    std::vector<KExact> mExact;
+    KHashSlots mExactSlots;
+    std::vector<KSpellings> mSpellings;
+    KHashSlots mSpellingSlots;
+    size_t mSpelledCount = 0;
     KSortedStringMap mSorted{20};
     size_t mSortedCount = 0;
 };

@@ -112,8 +112,12 @@ bool KRudRenamingStrategy::NeedsCleaning(const KString& name) const
         return true;
     if (mPrefixLeadingDigit && !name.IsEmpty() && name[0] >= '0' && name[0] <= '9')
         return true;
-    for (int i = 0; mReplaceNonAlphaNum && i < name.GetLen(); ++i) {
-        if (!KeepsCharacter(name[i], OutSymbol()))
+    if (!mReplaceNonAlphaNum)
+        return false;
+    const char symbol = OutSymbol();
+    const char* text = name.Buffer();
+    for (int i = 0; i < name.GetLen(); ++i) {
+        if (!KeepsCharacter(text[i], symbol))
             return true;
     }
     return false;

@@ -70,9 +70,12 @@ void KRudSceneRenamer::RenameWithStrategy(bool decode, bool skipCaseClash, bool 
             RenameClass(objects, classIndex);
         } else {
             // Case-only clashes first, then exact ones; each mode change
-            // forgets the names of the pass before.
+            // forgets the names of the pass before. A case pass that skips
+            // case clashes would only clean the names, which the exact pass
+            // does alike (a clean name stays as it is): it is left out.
             strategy.SetClashMode(KRudRenamingStrategy::eCASE_CLASHES);
-            RenameClass(objects, classIndex);
+            if (!skipCaseClash)
+                RenameClass(objects, classIndex);
             strategy.SetClashMode(KRudRenamingStrategy::eEXACT_CLASHES);
             RenameClass(objects, classIndex);
         }

@@ -183,6 +183,34 @@ TEST_F(SceneRenamingTest, ClashesAreCountedPerClass)
     EXPECT_STREQ(second->GetName(), "Box");
 }
 
+// Whether or not a case checks case clashes, names are cleaned before
+// their exact clashes are looked for, within each class apart.
+TEST_F(SceneRenamingTest, CleanedNamesClashPerClass)
+{
+    const struct {
+        int mCase;
+        const char* mSecond;
+        const char* mCaseOnly;
+    } cases[] = {
+        {3, "a_b_ncl1_1", "a_b_ncl2_lu1"},
+        {16, "a_b_ncl1_1", "A_b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mCase);
+        mScene = KRudScene::Create(mManager.get(), "Scene");
+        ASSERT_NE(mScene, nullptr);
+        KRudNode* first = Node("a b");
+        KRudNode* second = Node("a_b");
+        KRudNode* caseOnly = Node("A-b");
+        KRudSurfaceMaterial* material = Material("a-b");
+        KRudSceneRenamer(mScene).RenameFor(c.mCase);
+        EXPECT_STREQ(first->GetName(), "a_b");
+        EXPECT_STREQ(second->GetName(), c.mSecond);
+        EXPECT_STREQ(caseOnly->GetName(), c.mCaseOnly);
+        EXPECT_STREQ(material->GetName(), "a_b");
+    }
+}
+
 TEST_F(SceneRenamingTest, ColladaWriterCaseFoldsNameSpacesAndPrefixesDigits)
 {
     KRudNode* spaced = Node("ns:Box");
