@@ -10,17 +10,6 @@ namespace {
 
 constexpr size_t kFirstSlotCount = 16;
 
-// KHashText of name with ASCII letters in lower case.
-uint32_t HashIgnoringCase(const char* name)
-{
-    uint32_t hash = 2166136261u;
-    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(name); *c; ++c) {
-        const unsigned char folded = *c >= 'A' && *c <= 'Z' ? static_cast<unsigned char>(*c - 'A' + 'a') : *c;
-        hash = (hash ^ folded) * 16777619u;
-    }
-    return hash;
-}
-
 // The first record of the sorted map, in its order, whose name equals name
 // byte for byte.
 KRenamingNameCount* FindExactInSorted(const KSortedStringMap& table, const KString& name)
@@ -118,7 +107,7 @@ const KString* KRenamingClashTable::FindIgnoringCase(const KString& name)
     FileSpellings();
     const char* text = name.Buffer();
     size_t slot = 0;
-    const int found = LookSpellings(text, HashIgnoringCase(text), slot);
+    const int found = LookSpellings(text, KHashTextIgnoringCase(text), slot);
     if (found < 0)
         return nullptr;
     const KSpellings& spellings = mSpellings[static_cast<size_t>(found)];
@@ -158,7 +147,7 @@ void KRenamingClashTable::FileSpellings()
     for (; mSpelledCount < mRecords.size(); ++mSpelledCount) {
         KRenamingNameCount* record = &mRecords[mSpelledCount];
         const char* text = record->mName.Buffer();
-        const uint32_t hash = HashIgnoringCase(text);
+        const uint32_t hash = KHashTextIgnoringCase(text);
         size_t slot = 0;
         const int found = LookSpellings(text, hash, slot);
         if (found < 0)
