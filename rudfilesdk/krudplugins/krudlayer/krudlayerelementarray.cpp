@@ -21,20 +21,25 @@ bool HoldsPlainBytes(int type)
 
 KRudLayerElementArray::KRudLayerElementArray(ERudType itemType)
     : mItemType(itemType),
-      mStorage(new LayerElementArrayImp(KRudLayerElementItemSize(itemType))),
+      mStorage(&mPlainStorage),
       mHooked(false),
-      mStride(KRudLayerElementItemSize(itemType))
+      mStride(KRudLayerElementItemSize(itemType)),
+      mPlainStorage(KRudLayerElementItemSize(itemType))
 {
 }
 
 KRudLayerElementArray::KRudLayerElementArray(ERudType itemType, LayerElementArrayImp* storage)
-    : mItemType(itemType), mStorage(storage), mHooked(true), mStride(KRudLayerElementItemSize(itemType))
+    : mItemType(itemType),
+      mStorage(storage),
+      mHooked(true),
+      mStride(KRudLayerElementItemSize(itemType)),
+      mPlainStorage(KRudLayerElementItemSize(itemType))
 {
 }
 
 KRudLayerElementArray::~KRudLayerElementArray()
 {
-    delete mStorage;
+    if (mHooked) delete mStorage;
     for (const ConvertedBlock& converted : mConverted) KFree(converted.mBlock);
 }
 

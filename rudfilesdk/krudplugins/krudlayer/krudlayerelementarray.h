@@ -24,7 +24,8 @@
 // The items live in a storage object whose hooks run around the locks: a
 // read or write lock refreshes the storage first and dropping the write
 // lock commits it, which lets the material element's array mirror a node's
-// materials.
+// materials. A storage without hooks lies inside the array: every element
+// holds two arrays, and a reader makes elements for every mesh.
 
 #include <cstring>
 
@@ -191,11 +192,12 @@ private:
     int mStatus = eSTATUS_OK;
     int mReadLockCount = 0;
     bool mWriteLocked = false;
-    LayerElementArrayImp* mStorage;
+    LayerElementArrayImp* mStorage;  // mPlainStorage, or a specialised one the array owns
     bool mHooked;
     int mStride;
     int mHandedOutMode = eLOCK_NONE;
     KArrayTemplate<ConvertedBlock> mConverted;
+    LayerElementArrayImp mPlainStorage;
 };
 
 // The locks and single-item access are inline: typed item loops run

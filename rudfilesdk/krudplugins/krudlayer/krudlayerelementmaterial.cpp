@@ -109,8 +109,8 @@ void KRudLayerElementMaterial::UnbindView()
 
 bool KRudLayerElementMaterial::AllocateArrays()
 {
+    if (!KRudLayerElementTemplate<KRudSurfaceMaterial*>::AllocateArrays()) return false;
     mDirectArray = new LayerElementArrayProxy();
-    mIndexArray = new KRudLayerElementArrayTemplate<int>();
     return true;
 }
 

@@ -6,10 +6,13 @@
 namespace rudsdk_20102 {
 
 template <typename T>
+KRudLayerElementTemplate<T>::KRudLayerElementTemplate() = default;
+
+template <typename T>
 KRudLayerElementTemplate<T>::~KRudLayerElementTemplate()
 {
-    delete mDirectArray;
-    delete mIndexArray;
+    if (mDirectArray != &mDirectItems) delete mDirectArray;
+    if (mIndexArray != &mIndexItems) delete mIndexArray;
 }
 
 template <typename T>
@@ -46,8 +49,8 @@ bool KRudLayerElementTemplate<T>::ContentReadFrom(KFile& stream)
 template <typename T>
 bool KRudLayerElementTemplate<T>::AllocateArrays()
 {
-    mDirectArray = new KRudLayerElementArrayTemplate<T>();
-    mIndexArray = new KRudLayerElementArrayTemplate<int>();
+    mDirectArray = &mDirectItems;
+    mIndexArray = &mIndexItems;
     return true;
 }
 

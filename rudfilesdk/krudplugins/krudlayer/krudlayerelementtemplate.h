@@ -29,7 +29,7 @@ public:
     int GetMemorySize() override;
     bool ContentWriteTo(KFile& stream) override;
     bool ContentReadFrom(KFile& stream) override;
-    // Creates the direct and index arrays; false when that fails.
+    // Sets up the direct and index arrays; false when that fails.
     virtual bool AllocateArrays();
 
     // The values. Meant for reference modes Direct and IndexToDirect, but
@@ -43,7 +43,8 @@ public:
     KRudLayerElementTemplate& operator=(const KRudLayerElementTemplate& other);
 
 protected:
-    KRudLayerElementTemplate() = default;
+    // Out of line: the arrays inside need the complete item type.
+    KRudLayerElementTemplate();
 
     // Completes a new element of a concrete class: name, data type, arrays
     // and owner. Null for a null element or when the arrays fail.
@@ -62,8 +63,16 @@ protected:
         return element;
     }
 
+    // The element's own arrays below, or (the direct array of a class with
+    // a specialised one) an array the element owns.
     KRudLayerElementArrayTemplate<T>* mDirectArray = nullptr;
     KRudLayerElementArrayTemplate<int>* mIndexArray = nullptr;
+
+private:
+    // Inside the element, so that a new element is one block, not five:
+    // readers make elements for every mesh.
+    KRudLayerElementArrayTemplate<T> mDirectItems;
+    KRudLayerElementArrayTemplate<int> mIndexItems;
 };
 
 extern template class KRudLayerElementTemplate<KRudVector4>;
