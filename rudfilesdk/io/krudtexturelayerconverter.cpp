@@ -502,7 +502,9 @@ bool KRudTextureLayerConverter::ValidateLayers(KRudNode* node, KRudGeometry* geo
     if (layerCount == 0)
         return true;
     KRudMesh* mesh = KRudCast<KRudMesh>(geometry);
-    const int polygonCount = mesh ? mesh->GetPolygonCount() : 0;
+    // Only by-polygon elements need the count: the polygons are left
+    // unread for the others.
+    const auto polygonCount = [mesh] { return mesh ? mesh->GetPolygonCount() : 0; };
 
     for (int l = 1; l < layerCount; ++l) {
         if (geometry->GetLayer(l)->GetMaterials())
@@ -514,7 +516,7 @@ bool KRudTextureLayerConverter::ValidateLayers(KRudNode* node, KRudGeometry* geo
         return false;
     KRudLayerElementArrayTemplate<int>& materialIndices = materials->GetIndexArray();
     const bool allSame = materials->GetMappingMode() == KRudLayerElement::eALL_SAME;
-    if (materialIndices.GetCount() < (allSame ? 1 : polygonCount))
+    if (materialIndices.GetCount() < (allSame ? 1 : polygonCount()))
         return false;
     const int materialCount = node->GetMaterialCount();
     // Every index below -1 is refused: it would reach before the arrays.
@@ -530,9 +532,9 @@ bool KRudTextureLayerConverter::ValidateLayers(KRudNode* node, KRudGeometry* geo
                 !IsByPolygonOrAllSame(textures, mesh))
                 return false;
             KRudLayerElementArrayTemplate<int>& indices = textures->GetIndexArray();
-            if (textures->GetMappingMode() == KRudLayerElement::eBY_POLYGON && indices.GetCount() < polygonCount) {
+            if (textures->GetMappingMode() == KRudLayerElement::eBY_POLYGON && indices.GetCount() < polygonCount()) {
                 std::vector<int> padded = ReadIndices(indices);
-                padded.resize(static_cast<size_t>(polygonCount), -1);
+                padded.resize(static_cast<size_t>(polygonCount()), -1);
                 WriteIndices(indices, padded);
             }
             // Each direct item is checked once, then each index against them;
