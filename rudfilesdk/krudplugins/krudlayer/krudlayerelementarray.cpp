@@ -39,7 +39,6 @@ KRudLayerElementArray::KRudLayerElementArray(ERudType itemType, LayerElementArra
 
 KRudLayerElementArray::~KRudLayerElementArray()
 {
-    if (mHooked) delete mStorage;
     for (const ConvertedBlock& converted : mConverted) KFree(converted.mBlock);
 }
 

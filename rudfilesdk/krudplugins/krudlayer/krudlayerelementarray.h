@@ -146,7 +146,7 @@ public:
 
 protected:
     // For arrays whose storage is a specialised LayerElementArrayImp with
-    // hooks of its own; the array owns it.
+    // hooks of its own, kept by the derived array.
     KRudLayerElementArray(ERudType itemType, LayerElementArrayImp* storage);
 
     LayerElementArrayImp& Storage() const { return *mStorage; }
@@ -192,7 +192,7 @@ private:
     int mStatus = eSTATUS_OK;
     int mReadLockCount = 0;
     bool mWriteLocked = false;
-    LayerElementArrayImp* mStorage;  // mPlainStorage, or a specialised one the array owns
+    LayerElementArrayImp* mStorage;  // mPlainStorage, or the derived array's specialised one
     bool mHooked;
     int mStride;
     int mHandedOutMode = eLOCK_NONE;

@@ -76,6 +76,8 @@ public:
     }
     // Frees the block.
     void Clear() { mItems.Clear(); }
+    // Trades blocks with items, an array of items of this size.
+    void Swap(KBaseArray& items) { mItems.Swap(items); }
     // Replaces the items with a copy of other's (of the same item size).
     bool CopyFrom(const LayerElementArrayImp& other) { return mItems.CopyFrom(other.mItems, GetItemSize()); }
 
@@ -89,6 +91,30 @@ private:
     };
 
     Block mItems;
+};
+
+class KRudLayerContainer;
+
+// The storage of the material element's view (krudlayerelementmaterial.h):
+// its hooks mirror the materials of the instance-th node that holds the
+// container it is bound to.
+class LayerElementArrayProxyImp : public LayerElementArrayImp {
+public:
+    LayerElementArrayProxyImp();
+
+    void Bind(KRudLayerContainer* container, int instance)
+    {
+        mContainer = container;
+        mInstance = instance;
+    }
+    int GetInstance() const { return mInstance; }
+
+    void Refresh() override;
+    void Commit() override;
+
+private:
+    KRudLayerContainer* mContainer = nullptr;
+    int mInstance = 0;
 };
 
 }  // namespace rudsdk_20102

@@ -15,8 +15,6 @@
 
 namespace rudsdk_20102 {
 
-class LayerElementArrayProxyImp;
-
 class KRudLayerElementMaterial : public KRudLayerElementTemplate<KRudSurfaceMaterial*> {
 public:
     class LayerElementArrayProxy : public KRudLayerElementArrayTemplate<KRudSurfaceMaterial*> {
@@ -29,9 +27,7 @@ public:
         int GetInstance() const;
 
     private:
-        explicit LayerElementArrayProxy(LayerElementArrayProxyImp* proxy);
-
-        LayerElementArrayProxyImp* mProxy;  // the storage, owned by the array
+        LayerElementArrayProxyImp mProxy;  // the storage
     };
 
     static KRudLayerElementMaterial* Create(KRudLayerContainer* owner, const char* name);
@@ -48,11 +44,14 @@ public:
     // clearing it then leave the node's materials alone.
     void UnbindView();
 
-    // The direct array is a LayerElementArrayProxy.
+    // The direct array is the view below.
     bool AllocateArrays() override;
 
 protected:
     KRudLayerElementMaterial() = default;
+
+private:
+    LayerElementArrayProxy mView;
 };
 
 }  // namespace rudsdk_20102

@@ -9,11 +9,7 @@ template <typename T>
 KRudLayerElementTemplate<T>::KRudLayerElementTemplate() = default;
 
 template <typename T>
-KRudLayerElementTemplate<T>::~KRudLayerElementTemplate()
-{
-    if (mDirectArray != &mDirectItems) delete mDirectArray;
-    if (mIndexArray != &mIndexItems) delete mIndexArray;
-}
+KRudLayerElementTemplate<T>::~KRudLayerElementTemplate() = default;
 
 template <typename T>
 bool KRudLayerElementTemplate<T>::Clear()

@@ -63,8 +63,8 @@ protected:
         return element;
     }
 
-    // The element's own arrays below, or (the direct array of a class with
-    // a specialised one) an array the element owns.
+    // The arrays below, or (the direct array of a class with a specialised
+    // one) an array of that class's own.
     KRudLayerElementArrayTemplate<T>* mDirectArray = nullptr;
     KRudLayerElementArrayTemplate<int>* mIndexArray = nullptr;
 
