@@ -11,11 +11,15 @@
 // array dropped. Indices refer to those materials. The view reaches the
 // node through the container hooks (krudlayercontainerhooks.h).
 
+#include "rudfilesdk/base/krudcreationorderslabs.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtemplate.h"
 
 namespace rudsdk_20102 {
 
-class KRudLayerElementMaterial : public KRudLayerElementTemplate<KRudSurfaceMaterial*> {
+// Elements are taken from slabs in creation order, as a reader makes one
+// per mesh (krudcreationorderslabs.h).
+class KRudLayerElementMaterial : public KRudLayerElementTemplate<KRudSurfaceMaterial*>,
+                                 public KRudCreationOrderAllocated<KRudLayerElementMaterial> {
 public:
     class LayerElementArrayProxy : public KRudLayerElementArrayTemplate<KRudSurfaceMaterial*> {
     public:

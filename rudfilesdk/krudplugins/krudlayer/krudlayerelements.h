@@ -19,11 +19,15 @@
 // owner (null: the element belongs to nobody until an owner is set). Null
 // only when allocation fails.
 
+#include "rudfilesdk/base/krudcreationorderslabs.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtemplate.h"
 
 namespace rudsdk_20102 {
 
-class KRudLayerElementNormal : public KRudLayerElementTemplate<KRudVector4> {
+// Normal elements are taken from slabs in creation order, as a reader makes
+// one per mesh (krudcreationorderslabs.h).
+class KRudLayerElementNormal : public KRudLayerElementTemplate<KRudVector4>,
+                               public KRudCreationOrderAllocated<KRudLayerElementNormal> {
 public:
     static KRudLayerElementNormal* Create(KRudLayerContainer* owner, const char* name);
 
