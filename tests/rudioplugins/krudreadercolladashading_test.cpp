@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "krudcolladareadfixture.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/krudtexture.h"
@@ -256,6 +258,38 @@ TEST_F(KColladaShadingTest, TwoNodesBindingOneGeometryKeepTheirMaterials)
     EXPECT_STREQ(MaterialOf("a").GetName(), "red");
     EXPECT_STREQ(MaterialOf("b").GetName(), "blue");
     EXPECT_EQ(Color(MaterialOf("b"), "DiffuseColor"), (rudDouble3{{0.0, 0.0, 1.0}}));
+}
+
+TEST_F(KColladaShadingTest, TheMaterialViewsOfAConvertedMeshLeadToLiveMaterials)
+{
+    // "two" has a textured symbol, which "a" binds, and one it leaves
+    // unbound: the converter replaces both the bound material and the
+    // placeholder by clones, and the mesh's material view, which writers
+    // read, was taken before.
+    xmlNode* mesh = AddMesh(mDocument->Library("library_geometries"), "two", "0 0 0  1 0 0  0 1 0");
+    AddGroup(mesh, "triangles", {Vertex()}, {"0 1 2"}, {{"material", "sym"}});
+    AddGroup(mesh, "triangles", {Vertex()}, {"0 2 1"}, {{"material", "free"}});
+    Image("wood", "file:///maps/wood.png");
+    xmlNode* profile = nullptr;
+    xmlNode* phong = Effect("fx", "phong", &profile);
+    Sampler(profile, "wood-sampler", "wood-surface", "wood");
+    Texture(phong, "diffuse", "wood-sampler");
+    Material("first", "fx");
+    xmlNode* instance = Add(Add(mVisualScene, "node", {{"id", "a"}}), "instance_geometry", {{"url", "#two"}});
+    Add(Add(Add(instance, "bind_material"), "technique_common"), "instance_material",
+        {{"symbol", "sym"}, {"target", "#first"}});
+    ASSERT_TRUE(ReadScene());
+    const KRudNode* a = mScene->FindNodeByName("a");
+    ASSERT_TRUE(a && a->GetMesh() && a->GetMesh()->GetLayer(0));
+    ASSERT_EQ(a->GetMaterialCount(), 2);
+    EXPECT_STREQ(a->GetMaterial(1)->GetName(), "free");
+    auto& view = a->GetMesh()->GetLayer(0)->GetMaterials()->GetDirectArray();
+    for (int i = 0; i < view.GetCount(); ++i) {
+        bool filed = false;
+        for (int m = 0; m < KRudSdkManager::GetMaterialCount(mManager); ++m)
+            filed = filed || KRudSdkManager::GetMaterial(mManager, m) == view.GetAt(i);
+        EXPECT_TRUE(filed) << i;
+    }
 }
 
 TEST_F(KColladaShadingTest, MayaTextureExtrasSetWrapAndBlend)
