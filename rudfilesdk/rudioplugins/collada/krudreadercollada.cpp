@@ -158,7 +158,7 @@ void KRudReaderCollada::DiscardTemplates()
     for (KRudNodeAttribute* attribute : mRead->mTemplates) {
         if (std::binary_search(taken.begin(), taken.end(), attribute))
             continue;
-        mRead->mMeshMaterials.erase(static_cast<const KRudMesh*>(KRudCast<KRudMesh>(attribute)));
+        mRead->mMeshMaterials.Forget(static_cast<const KRudMesh*>(KRudCast<KRudMesh>(attribute)));
         attribute->Destroy();
     }
     mRead->mTemplates.Clear();
