@@ -1,6 +1,7 @@
 // KRudReaderCollada: images, effects, their textures and the materials
 // that nodes bind.
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,18 @@ protected:
         Add(Add(Add(profile, "newparam", {{"sid", surface}}), "surface", {{"type", "2D"}}),
             "init_from", {}, image);
         Add(Add(Add(profile, "newparam", {{"sid", sampler}}), "sampler2D"), "source", {}, surface);
+    }
+    // The Phong effect "fx", whose diffuse colour shows the image "wood"
+    // (file:///maps/wood.png) through a sampler, and materials of it.
+    void TexturedMaterials(std::initializer_list<const char*> materials)
+    {
+        Image("wood", "file:///maps/wood.png");
+        xmlNode* profile = nullptr;
+        xmlNode* phong = Effect("fx", "phong", &profile);
+        Sampler(profile, "wood-sampler", "wood-surface", "wood");
+        Texture(phong, "diffuse", "wood-sampler");
+        for (const char* material : materials)
+            Material(material, "fx");
     }
     // A node instancing "g" with "sym" bound to material.
     void Node(const char* id, const char* material)
@@ -225,13 +238,7 @@ TEST_F(KColladaShadingTest, ModelsGiveTheirMaterialsAndParameters)
 
 TEST_F(KColladaShadingTest, ATextureOnlyDiffuseKeepsItsColourAndEachMaterialShowsTheTexture)
 {
-    Image("wood", "file:///maps/wood.png");
-    xmlNode* profile = nullptr;
-    xmlNode* phong = Effect("fx", "phong", &profile);
-    Sampler(profile, "wood-sampler", "wood-surface", "wood");
-    Texture(phong, "diffuse", "wood-sampler");
-    Material("first", "fx");
-    Material("second", "fx");
+    TexturedMaterials({"first", "second"});
     Node("a", "first");
     Node("b", "second");
     ASSERT_TRUE(ReadScene());
@@ -269,12 +276,7 @@ TEST_F(KColladaShadingTest, TheMaterialViewsOfAConvertedMeshLeadToLiveMaterials)
     xmlNode* mesh = AddMesh(mDocument->Library("library_geometries"), "two", "0 0 0  1 0 0  0 1 0");
     AddGroup(mesh, "triangles", {Vertex()}, {"0 1 2"}, {{"material", "sym"}});
     AddGroup(mesh, "triangles", {Vertex()}, {"0 2 1"}, {{"material", "free"}});
-    Image("wood", "file:///maps/wood.png");
-    xmlNode* profile = nullptr;
-    xmlNode* phong = Effect("fx", "phong", &profile);
-    Sampler(profile, "wood-sampler", "wood-surface", "wood");
-    Texture(phong, "diffuse", "wood-sampler");
-    Material("first", "fx");
+    TexturedMaterials({"first"});
     xmlNode* instance = Add(Add(mVisualScene, "node", {{"id", "a"}}), "instance_geometry", {{"url", "#two"}});
     Add(Add(Add(instance, "bind_material"), "technique_common"), "instance_material",
         {{"symbol", "sym"}, {"target", "#first"}});
