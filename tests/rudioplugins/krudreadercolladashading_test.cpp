@@ -1,12 +1,15 @@
 // KRudReaderCollada: images, effects, their textures and the materials
 // that nodes bind.
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "krudcolladareadfixture.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/krudtexture.h"
@@ -76,6 +79,18 @@ protected:
         Add(Add(Add(profile, "newparam", {{"sid", surface}}), "surface", {{"type", "2D"}}),
             "init_from", {}, image);
         Add(Add(Add(profile, "newparam", {{"sid", sampler}}), "sampler2D"), "source", {}, surface);
+    }
+    // The Phong effect "fx", whose diffuse colour shows the image "wood"
+    // (file:///maps/wood.png) through a sampler, and materials of it.
+    void TexturedMaterials(std::initializer_list<const char*> materials)
+    {
+        Image("wood", "file:///maps/wood.png");
+        xmlNode* profile = nullptr;
+        xmlNode* phong = Effect("fx", "phong", &profile);
+        Sampler(profile, "wood-sampler", "wood-surface", "wood");
+        Texture(phong, "diffuse", "wood-sampler");
+        for (const char* material : materials)
+            Material(material, "fx");
     }
     // A node instancing "g" with "sym" bound to material.
     void Node(const char* id, const char* material)
@@ -223,13 +238,7 @@ TEST_F(KColladaShadingTest, ModelsGiveTheirMaterialsAndParameters)
 
 TEST_F(KColladaShadingTest, ATextureOnlyDiffuseKeepsItsColourAndEachMaterialShowsTheTexture)
 {
-    Image("wood", "file:///maps/wood.png");
-    xmlNode* profile = nullptr;
-    xmlNode* phong = Effect("fx", "phong", &profile);
-    Sampler(profile, "wood-sampler", "wood-surface", "wood");
-    Texture(phong, "diffuse", "wood-sampler");
-    Material("first", "fx");
-    Material("second", "fx");
+    TexturedMaterials({"first", "second"});
     Node("a", "first");
     Node("b", "second");
     ASSERT_TRUE(ReadScene());
@@ -256,6 +265,33 @@ TEST_F(KColladaShadingTest, TwoNodesBindingOneGeometryKeepTheirMaterials)
     EXPECT_STREQ(MaterialOf("a").GetName(), "red");
     EXPECT_STREQ(MaterialOf("b").GetName(), "blue");
     EXPECT_EQ(Color(MaterialOf("b"), "DiffuseColor"), (rudDouble3{{0.0, 0.0, 1.0}}));
+}
+
+TEST_F(KColladaShadingTest, TheMaterialViewsOfAConvertedMeshLeadToLiveMaterials)
+{
+    // "two" has a textured symbol, which "a" binds, and one it leaves
+    // unbound: the converter replaces both the bound material and the
+    // placeholder by clones, and the mesh's material view, which writers
+    // read, was taken before.
+    xmlNode* mesh = AddMesh(mDocument->Library("library_geometries"), "two", "0 0 0  1 0 0  0 1 0");
+    AddGroup(mesh, "triangles", {Vertex()}, {"0 1 2"}, {{"material", "sym"}});
+    AddGroup(mesh, "triangles", {Vertex()}, {"0 2 1"}, {{"material", "free"}});
+    TexturedMaterials({"first"});
+    xmlNode* instance = Add(Add(mVisualScene, "node", {{"id", "a"}}), "instance_geometry", {{"url", "#two"}});
+    Add(Add(Add(instance, "bind_material"), "technique_common"), "instance_material",
+        {{"symbol", "sym"}, {"target", "#first"}});
+    ASSERT_TRUE(ReadScene());
+    const KRudNode* a = mScene->FindNodeByName("a");
+    ASSERT_TRUE(a && a->GetMesh() && a->GetMesh()->GetLayer(0));
+    ASSERT_EQ(a->GetMaterialCount(), 2);
+    EXPECT_STREQ(a->GetMaterial(1)->GetName(), "free");
+    auto& view = a->GetMesh()->GetLayer(0)->GetMaterials()->GetDirectArray();
+    for (int i = 0; i < view.GetCount(); ++i) {
+        bool filed = false;
+        for (int m = 0; m < KRudSdkManager::GetMaterialCount(mManager); ++m)
+            filed = filed || KRudSdkManager::GetMaterial(mManager, m) == view.GetAt(i);
+        EXPECT_TRUE(filed) << i;
+    }
 }
 
 TEST_F(KColladaShadingTest, MayaTextureExtrasSetWrapAndBlend)

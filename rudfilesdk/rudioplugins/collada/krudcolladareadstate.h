@@ -9,12 +9,14 @@
 
 #include <libxml/tree.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "rudfilesdk/base/karray.h"
+#include "rudfilesdk/base/khashslots.h"
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/base/ktime.h"
@@ -86,6 +88,65 @@ struct KRudColladaMeshMaterial {
 struct KRudColladaMeshMaterials {
     size_t mFirst = 0;
     size_t mCount = 0;
+};
+
+// The materials of each mesh of a read, by mesh. A mesh without an entry
+// has none, as has one whose entry was cleared. Every mesh of a document
+// gets an entry, and the nodes look theirs up in document order: the
+// entries lie in one array, in the order filed, where the blocks of a
+// node-based map would lie apart.
+class KRudColladaMeshMaterialTable {
+public:
+    // The mesh's materials; null when it has no entry.
+    const KRudColladaMeshMaterials* Find(const KRudMesh* mesh) const
+    {
+        size_t slot = 0;
+        const int found = mSlots.IsEmpty() ? -1 : Look(mesh, HashOf(mesh), slot);
+        return found >= 0 ? &mEntries[static_cast<size_t>(found)].mMaterials : nullptr;
+    }
+    // The mesh's materials, an empty entry filed first when it has none.
+    KRudColladaMeshMaterials& FindOrInsert(const KRudMesh* mesh)
+    {
+        mSlots.Reserve(kFirstSlotCount);
+        const uint32_t hash = HashOf(mesh);
+        size_t slot = 0;
+        const int found = Look(mesh, hash, slot);
+        if (found >= 0)
+            return mEntries[static_cast<size_t>(found)].mMaterials;
+        mEntries.push_back({mesh, hash, KRudColladaMeshMaterials()});
+        mSlots.Fill(slot, static_cast<int>(mEntries.size() - 1), mEntries.size(),
+                    [this](size_t entry) { return mEntries[entry].mHash; });
+        return mEntries.back().mMaterials;
+    }
+    // The mesh has no materials any more (a later mesh may take its place).
+    void Forget(const KRudMesh* mesh)
+    {
+        size_t slot = 0;
+        const int found = mSlots.IsEmpty() ? -1 : Look(mesh, HashOf(mesh), slot);
+        if (found >= 0)
+            mEntries[static_cast<size_t>(found)].mMaterials = KRudColladaMeshMaterials();
+    }
+
+private:
+    static constexpr size_t kFirstSlotCount = 64;
+    struct Entry {
+        const KRudMesh* mMesh;
+        uint32_t mHash;
+        KRudColladaMeshMaterials mMaterials;
+    };
+    // Objects lie at least 16 bytes apart: the bits above those spread.
+    static uint32_t HashOf(const KRudMesh* mesh)
+    {
+        return static_cast<uint32_t>((reinterpret_cast<uintptr_t>(mesh) >> 4) * 0x9E3779B97F4A7C15ull >> 32);
+    }
+    int Look(const KRudMesh* mesh, uint32_t hash, size_t& slot) const
+    {
+        return mSlots.Look(
+            hash, [&](int entry) { return mEntries[static_cast<size_t>(entry)].mMesh == mesh; }, slot);
+    }
+
+    std::vector<Entry> mEntries;
+    KHashSlots mSlots;
 };
 
 // A material symbol of a mesh's primitive groups, and the placeholder
@@ -170,7 +231,7 @@ struct KRudColladaReadState {
     // has a list of its own. The lists lie one after another in
     // mMeshMaterialEntries, each one's entries together: most meshes have
     // one, and a block of its own would be a heap block a mesh.
-    std::unordered_map<const KRudMesh*, KRudColladaMeshMaterials> mMeshMaterials;
+    KRudColladaMeshMaterialTable mMeshMaterials;
     std::vector<KRudColladaMeshMaterial> mMeshMaterialEntries;
     // Most symbols are bound by every node: their placeholder materials are
     // made only for a node that takes them unbound.

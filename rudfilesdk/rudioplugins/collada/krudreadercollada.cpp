@@ -27,6 +27,11 @@ constexpr const char* kReadFailure = "Unable to parse xml/dae file\n";
 // The renaming case of a Collada read.
 constexpr int kColladaReadRenaming = 16;
 
+bool HasDestination(const KRudObject& object)
+{
+    return KRudProperty(object.GetRootProperty()).GetDstObjectCountOfClass(KRudObject::ClassId) > 0;
+}
+
 // Whether object is connected to scene or to one of its objects.
 bool IsHeldBy(const KRudScene& scene, const KRudObject& object)
 {
@@ -109,11 +114,14 @@ bool KRudReaderCollada::Read(KRudDocument* document, KRudStreamOptions* options)
 
 void KRudReaderCollada::DiscardReadObjects(KRudScene& scene)
 {
-    // Placeholders of materials that no node of scene uses; those of the
-    // visual scenes' nodes go first, as the visual scenes would take them.
+    // Placeholders that only the visual scenes' nodes use go first, as the
+    // visual scenes would take them. One that nothing uses any more stays:
+    // the texture converter replaced it with a clone, and the material
+    // views of the scene's meshes still lead to it.
     for (const KRudColladaPlaceholder& placeholder : mRead->mPlaceholders) {
-        if (placeholder.mMaterial && !IsHeldBy(scene, *placeholder.mMaterial))
-            placeholder.mMaterial->Destroy();
+        KRudSurfaceMaterial* material = placeholder.mMaterial;
+        if (material && HasDestination(*material) && !IsHeldBy(scene, *material))
+            material->Destroy();
     }
     mRead->mPlaceholders.clear();
     mRead->mPlaceholderSymbols.clear();
@@ -150,7 +158,7 @@ void KRudReaderCollada::DiscardTemplates()
     for (KRudNodeAttribute* attribute : mRead->mTemplates) {
         if (std::binary_search(taken.begin(), taken.end(), attribute))
             continue;
-        mRead->mMeshMaterials.erase(static_cast<const KRudMesh*>(KRudCast<KRudMesh>(attribute)));
+        mRead->mMeshMaterials.Forget(static_cast<const KRudMesh*>(KRudCast<KRudMesh>(attribute)));
         attribute->Destroy();
     }
     mRead->mTemplates.Clear();

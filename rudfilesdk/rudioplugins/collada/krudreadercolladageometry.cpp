@@ -188,7 +188,7 @@ bool KRudReaderCollada::ReadPrimitiveGroups(Element* element, KRudMesh& mesh)
 
 int KRudReaderCollada::MaterialIndex(const KRudMesh& mesh, const char* symbol)
 {
-    KRudColladaMeshMaterials& list = mRead->mMeshMaterials[&mesh];
+    KRudColladaMeshMaterials& list = mRead->mMeshMaterials.FindOrInsert(&mesh);
     std::vector<KRudColladaMeshMaterial>& entries = mRead->mMeshMaterialEntries;
     for (size_t i = 0; i < list.mCount; ++i) {
         if (std::strcmp(symbol, mRead->PlaceholderSymbol(entries[list.mFirst + i].mPlaceholder)) == 0)
@@ -208,14 +208,14 @@ int KRudReaderCollada::MaterialIndex(const KRudMesh& mesh, const char* symbol)
 void KRudReaderCollada::CopyMesh(KRudMesh& target, const KRudMesh& source)
 {
     target = source;
-    const auto list = mRead->mMeshMaterials.find(&source);
-    if (list == mRead->mMeshMaterials.end()) {
-        mRead->mMeshMaterials.erase(&target);
+    const KRudColladaMeshMaterials* list = mRead->mMeshMaterials.Find(&source);
+    if (!list) {
+        mRead->mMeshMaterials.Forget(&target);
         return;
     }
-    // The copy's entries follow the others; read before the map may grow.
-    const KRudColladaMeshMaterials from = list->second;
-    mRead->mMeshMaterials[&target] = {AppendCopy(mRead->mMeshMaterialEntries, from), from.mCount};
+    // The copy's entries follow the others; read before the table may grow.
+    const KRudColladaMeshMaterials from = *list;
+    mRead->mMeshMaterials.FindOrInsert(&target) = {AppendCopy(mRead->mMeshMaterialEntries, from), from.mCount};
 }
 
 }  // namespace rudsdk_20102

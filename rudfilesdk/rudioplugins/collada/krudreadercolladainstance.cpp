@@ -132,9 +132,8 @@ bool KRudReaderCollada::BindMaterials(Element* bindMaterial, KRudNode& node)
         return true;
     }
     KRudMesh* mesh = node.GetMesh();
-    const auto found = mesh ? mRead->mMeshMaterials.find(mesh) : mRead->mMeshMaterials.end();
-    const KRudColladaMeshMaterials list =
-        found != mRead->mMeshMaterials.end() ? found->second : KRudColladaMeshMaterials();
+    const KRudColladaMeshMaterials* found = mesh ? mRead->mMeshMaterials.Find(mesh) : nullptr;
+    const KRudColladaMeshMaterials list = found ? *found : KRudColladaMeshMaterials();
     // Nothing below adds entries, which would move them.
     KRudColladaMeshMaterial* materials = mRead->mMeshMaterialEntries.data() + list.mFirst;
     // An entry goes by the name of its material, bound or placeholder.
