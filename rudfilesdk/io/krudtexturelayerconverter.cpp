@@ -735,6 +735,9 @@ bool KRudTextureLayerConverter::ConnectGeometryTextures(KRudNode* node, KRudGeom
     if (byPolygon)
         materialElement->SetMappingMode(KRudLayerElement::eBY_POLYGON);
     WriteIndices(materialElement->GetIndexArray(), materialIndices);
+    // The view still lists the materials the clones replaced, which a writer
+    // would connect to the node again: it takes the clones when next read.
+    materialElement->ResetView();
 
     CleanUpLayers(node, geometry);
     return true;

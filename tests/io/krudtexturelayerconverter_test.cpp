@@ -113,6 +113,16 @@ protected:
         return material->FindProperty(channel).GetSrcObjectOfClass(KRudTexture::ClassId, index);
     }
 
+    // The material element's view of the node's materials.
+    static std::vector<KRudSurfaceMaterial*> ViewedMaterials(KRudMesh* mesh)
+    {
+        std::vector<KRudSurfaceMaterial*> materials;
+        auto& array = mesh->GetLayer(0)->GetMaterials()->GetDirectArray();
+        for (int i = 0; i < array.GetCount(); ++i)
+            materials.push_back(array.GetAt(i));
+        return materials;
+    }
+
     static std::vector<int> MaterialIndices(KRudMesh* mesh)
     {
         std::vector<int> indices;
@@ -176,6 +186,8 @@ TEST_F(TextureLayerConverterTest, DirectMaterialElementIsConnectedToTheNodeFirst
     EXPECT_EQ(ChannelSource(materials[0], "DiffuseColor"), texture);
     EXPECT_EQ(element->GetReferenceMode(), KRudLayerElement::eINDEX_TO_DIRECT);
     EXPECT_EQ(MaterialIndices(mesh), std::vector<int>{0});
+    // The view leads to the clone, not to the replaced material.
+    EXPECT_EQ(ViewedMaterials(mesh), materials);
 }
 
 TEST_F(TextureLayerConverterTest, TwoDiffuseLayersJoinInALayeredTexture)

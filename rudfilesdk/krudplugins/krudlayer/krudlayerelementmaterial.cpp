@@ -57,6 +57,13 @@ int KRudLayerElementMaterial::LayerElementArrayProxy::GetInstance() const
     return mProxy.GetInstance();
 }
 
+void KRudLayerElementMaterial::LayerElementArrayProxy::Forget()
+{
+    // The storage itself: the array's own clearing would commit the empty
+    // view to the node.
+    mProxy.SetCount(0);
+}
+
 KRudLayerElementMaterial* KRudLayerElementMaterial::Create(KRudLayerContainer* owner, const char* name)
 {
     return Initialize(new (std::nothrow) KRudLayerElementMaterial(), owner, name, KRudGetDataType(eDT_MATERIAL));
@@ -86,6 +93,11 @@ int KRudLayerElementMaterial::GetInstance() const
 void KRudLayerElementMaterial::UnbindView()
 {
     mView.SetContainer(nullptr, GetInstance());
+}
+
+void KRudLayerElementMaterial::ResetView()
+{
+    mView.Forget();
 }
 
 bool KRudLayerElementMaterial::AllocateArrays()

@@ -29,6 +29,8 @@ public:
         void SetContainer(KRudLayerContainer* container, int instance);
         // The node instance viewed.
         int GetInstance() const;
+        // Empties the view, leaving the node's materials alone.
+        void Forget();
 
     private:
         LayerElementArrayProxyImp mProxy;  // the storage
@@ -47,6 +49,10 @@ public:
     // Binds the material view to nothing, the owner staying: locking and
     // clearing it then leave the node's materials alone.
     void UnbindView();
+    // Empties the material view without touching the node's materials: it
+    // takes them again when next locked. For a pass that changed the node's
+    // materials behind a view it had filled.
+    void ResetView();
 
     // The direct array is the view below.
     bool AllocateArrays() override;
