@@ -294,6 +294,51 @@ TEST_F(KColladaShadingTest, TheMaterialViewsOfAConvertedMeshLeadToLiveMaterials)
     }
 }
 
+TEST_F(KColladaShadingTest, ReadsLeaveNoMaterialsOfTheirOwnBehind)
+{
+    // "first" shows a texture (its nodes get the converter's clone of it),
+    // "plain" none, "second" is bound by no node.
+    TexturedMaterials({"first", "second"});
+    Color(Effect("plain-fx", "lambert"), "diffuse", "0 0 1 1");
+    Material("plain", "plain-fx");
+    Node("a", "first");
+    Node("b", "plain");
+    mDocument->Scene({"#scene"});
+    // The names of the materials the manager files that nothing uses.
+    const auto unused = [this] {
+        Strings names;
+        for (int i = 0; i < KRudSdkManager::GetMaterialCount(mManager); ++i) {
+            const KRudObject* material = KRudSdkManager::GetMaterial(mManager, i);
+            if (KRudProperty(material->GetRootProperty()).GetDstObjectCountOfClass(KRudObject::ClassId) == 0)
+                names.emplace_back(material->GetName());
+        }
+        return names;
+    };
+
+    ASSERT_TRUE(Read(*mDocument));
+    const int filed = KRudSdkManager::GetMaterialCount(mManager);
+    KRudScene* second = KRudScene::Create(mManager, "");
+    ASSERT_TRUE(Read(*mDocument, second));
+    const int held = KRudObject::GetSrcObjectCount<KRudSurfaceMaterial>(second);
+    EXPECT_EQ(held, 2);
+    // The texture converter's default material is its own.
+    EXPECT_LE(KRudSdkManager::GetMaterialCount(mManager) - filed, held + 1);
+    for (const std::string& name : unused())
+        EXPECT_EQ(name, "DefaultMaterial");
+    for (KRudScene* scene : {mScene, second}) {
+        const KRudNode* a = scene->FindNodeByName("a");
+        const KRudNode* b = scene->FindNodeByName("b");
+        ASSERT_TRUE(a && b && a->GetMaterialCount() == 1 && b->GetMaterialCount() == 1);
+        EXPECT_STREQ(a->GetMaterial(0)->GetName(), "first");
+        const auto* texture = static_cast<const KRudTexture*>(
+            a->GetMaterial(0)->FindProperty("DiffuseColor").GetSrcObjectOfClass(KRudTexture::ClassId, 0));
+        ASSERT_NE(texture, nullptr);
+        EXPECT_STREQ(texture->GetFileName(), "/maps/wood.png");
+        EXPECT_STREQ(b->GetMaterial(0)->GetName(), "plain");
+        EXPECT_EQ(Color(*b->GetMaterial(0), "DiffuseColor"), (rudDouble3{{0.0, 0.0, 1.0}}));
+    }
+}
+
 TEST_F(KColladaShadingTest, MayaTextureExtrasSetWrapAndBlend)
 {
     Image("img", "file:///a.png");

@@ -218,7 +218,9 @@ struct KRudColladaReadState {
     // The images' textures and the effects' materials: no scene holds them,
     // and they go when the read ends.
     KArrayTemplate<KRudObject*> mShadingTemplates;
-    // Material id -> the material.
+    // Material id -> the material. Those that the imported scene does not
+    // hold when the read ends go: the texture converter gives the nodes
+    // clones of the materials whose polygons show textures.
     KTextHashTable<KRudSurfaceMaterial*> mMaterials;
     // Effect id, and the id of each material made from the effect -> the
     // textures of the effect's colour parameters, which the polygons a

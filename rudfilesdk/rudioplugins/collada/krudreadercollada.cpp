@@ -27,11 +27,6 @@ constexpr const char* kReadFailure = "Unable to parse xml/dae file\n";
 // The renaming case of a Collada read.
 constexpr int kColladaReadRenaming = 16;
 
-bool HasDestination(const KRudObject& object)
-{
-    return KRudProperty(object.GetRootProperty()).GetDstObjectCountOfClass(KRudObject::ClassId) > 0;
-}
-
 // Whether object is connected to scene or to one of its objects.
 bool IsHeldBy(const KRudScene& scene, const KRudObject& object)
 {
@@ -114,16 +109,21 @@ bool KRudReaderCollada::Read(KRudDocument* document, KRudStreamOptions* options)
 
 void KRudReaderCollada::DiscardReadObjects(KRudScene& scene)
 {
-    // Placeholders that only the visual scenes' nodes use go first, as the
-    // visual scenes would take them. One that nothing uses any more stays:
-    // the texture converter replaced it with a clone, and the material
-    // views of the scene's meshes still lead to it.
-    for (const KRudColladaPlaceholder& placeholder : mRead->mPlaceholders) {
-        KRudSurfaceMaterial* material = placeholder.mMaterial;
-        if (material && HasDestination(*material) && !IsHeldBy(scene, *material))
+    // The materials the read made, placeholders and the document's, that
+    // scene does not hold: those that nothing uses any more (never bound,
+    // or replaced by the texture converter's clones), and those of the
+    // visual scenes' nodes, which go first as the visual scenes would take
+    // them.
+    const auto discard = [&scene](KRudSurfaceMaterial* material) {
+        if (material && !IsHeldBy(scene, *material))
             material->Destroy();
-    }
+    };
+    for (const KRudColladaPlaceholder& placeholder : mRead->mPlaceholders)
+        discard(placeholder.mMaterial);
+    for (int i = 0; i < mRead->mMaterials.GetCount(); ++i)
+        discard(mRead->mMaterials.GetValue(i));
     mRead->mPlaceholders.clear();
+    mRead->mMaterials.Clear();
     mRead->mPlaceholderSymbols.clear();
     // Joint placeholders that visual scenes hold go with them, or move
     // with the clusters of scene that link them.
