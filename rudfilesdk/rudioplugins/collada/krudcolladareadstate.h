@@ -100,8 +100,7 @@ public:
     // The mesh's materials; null when it has no entry.
     const KRudColladaMeshMaterials* Find(const KRudMesh* mesh) const
     {
-        size_t slot = 0;
-        const int found = mSlots.IsEmpty() ? -1 : Look(mesh, HashOf(mesh), slot);
+        const int found = EntryOf(mesh);
         return found >= 0 ? &mEntries[static_cast<size_t>(found)].mMaterials : nullptr;
     }
     // The mesh's materials, an empty entry filed first when it has none.
@@ -121,8 +120,7 @@ public:
     // The mesh has no materials any more (a later mesh may take its place).
     void Forget(const KRudMesh* mesh)
     {
-        size_t slot = 0;
-        const int found = mSlots.IsEmpty() ? -1 : Look(mesh, HashOf(mesh), slot);
+        const int found = EntryOf(mesh);
         if (found >= 0)
             mEntries[static_cast<size_t>(found)].mMaterials = KRudColladaMeshMaterials();
     }
@@ -143,6 +141,12 @@ private:
     {
         return mSlots.Look(
             hash, [&](int entry) { return mEntries[static_cast<size_t>(entry)].mMesh == mesh; }, slot);
+    }
+    // The mesh's entry, or -1.
+    int EntryOf(const KRudMesh* mesh) const
+    {
+        size_t slot = 0;
+        return mSlots.IsEmpty() ? -1 : Look(mesh, HashOf(mesh), slot);
     }
 
     std::vector<Entry> mEntries;
