@@ -1,5 +1,6 @@
 #include "rudfilesdk/animation/krudtakenode.h"
 
+#include <atomic>
 #include <initializer_list>
 
 #include "rudfilesdk/animation/kfcurve.h"
@@ -10,6 +11,8 @@ namespace rudsdk_20102 {
 namespace {
 
 const char* const kTakeNodeErrors[] = {"Curve not found"};
+
+std::atomic<int> sLiveCount{0};
 
 KFCurveNode* NewRoot()
 {
@@ -35,19 +38,24 @@ void DestroyReferencedChildren(KFCurveNode& node)
 KRudTakeNode::KRudTakeNode(const char* name)
     : mName(name ? name : ""), mRoot(NewRoot()), mError(kTakeNodeErrors, 1)
 {
+    sLiveCount.fetch_add(1, std::memory_order_relaxed);
 }
 
 KRudTakeNode::KRudTakeNode(const KRudTakeNode& source)
     : mName(source.mName), mRoot(source.mRoot->Clone(false)), mError(kTakeNodeErrors, 1)
 {
+    sLiveCount.fetch_add(1, std::memory_order_relaxed);
 }
 
 KRudTakeNode::~KRudTakeNode()
 {
+    sLiveCount.fetch_sub(1, std::memory_order_relaxed);
     if (mRoot->IsReferenceMode())
         DestroyReferencedChildren(*mRoot);
     delete mRoot;
 }
+
+int KRudTakeNode::GetLiveCount() { return sLiveCount.load(std::memory_order_relaxed); }
 
 KFCurve* KRudTakeNode::CurveBelow(KFCurveNode* node)
 {

@@ -26,6 +26,12 @@ public:
     enum EError { eCURVE_NOT_FOUND = 0 };
     // The name of a new take's root channel.
     static constexpr const char* kRootName = "Defaults";
+    // The name of every container's first take, its default one.
+    static constexpr const char* kDefaultName = "Default";
+
+    // The take nodes alive in the process, made on any thread. While there
+    // are none, no container has a take but its default one, not made yet.
+    static int GetLiveCount();
 
     // A take with an empty channel tree.
     explicit KRudTakeNode(const char* name);

@@ -15,7 +15,7 @@ KRudClassId KRudTakeNodeContainer::ClassId;
 
 namespace {
 
-const char* const kDefaultTakeName = "Default";
+const char* const kDefaultTakeName = KRudTakeNode::kDefaultName;
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "rudfilesdk/krudplugins/kruddocument.h"
 
+#include "rudfilesdk/animation/krudtakenode.h"
 #include "rudfilesdk/animation/krudtakenodecontainer.h"
 #include "rudfilesdk/krudplugins/krudcloneobject.h"
 #include "rudfilesdk/krudplugins/kruddocumentinfo.h"
@@ -184,6 +185,10 @@ void KRudDocument::FillTakeNameArray(KArrayTemplate<KString*>& names) const
 
 bool KRudDocument::IsValidTakeName(const KString& name) const
 {
+    // While no take node lives, a member has at most its default take, not
+    // made yet: no other name is taken, and the members need no walk.
+    if (name != KRudTakeNode::kDefaultName && KRudTakeNode::GetLiveCount() == 0)
+        return false;
     // The first member with a take of that name settles it: no list of
     // every name is made.
     return AnyMemberTakeName(GetRootProperty(),

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "rudfilesdk/animation/krudtakenode.h"
 #include "rudfilesdk/animation/krudtakenodecontainer.h"
 #include "rudfilesdk/krudplugins/kruddocumentinfo.h"
 #include "rudfilesdk/krudplugins/krudtakeinfo.h"
@@ -173,6 +175,53 @@ TEST_F(DocumentTest, TakeNamesAndTakeInfos)
     EXPECT_EQ(document->GetTakeInfo(KString("take 001")), nullptr);  // case matters
     EXPECT_TRUE(document->IsValidTakeName(KString("Default")));
     EXPECT_FALSE(document->IsValidTakeName(KString("Take 002")));
+}
+
+// Whatever way a member comes to keep a take, that take names a take of
+// the document while it lives, also when its take nodes are the only ones
+// alive; and stops naming one when it goes.
+TEST_F(DocumentTest, ATakeNamesATakeOfTheDocumentWhileItLives)
+{
+    const KString taken("Take 001");
+    const struct {
+        const char* mRoute;
+        int mMade;  // take nodes the route leaves alive
+        std::function<void(KRudTakeNodeContainer&)> mTake;
+    } routes[] = {
+        {"a new take", 1, [&](KRudTakeNodeContainer& member) { member.CreateTakeNode(taken.Buffer()); }},
+        {"a copy of the made default take", 2,
+         [&](KRudTakeNodeContainer& member) {
+             ASSERT_NE(member.GetDefaultTakeNode(), nullptr);
+             member.CreateTakeNode(taken.Buffer());
+         }},
+        {"the default take renamed", 1,
+         [&](KRudTakeNodeContainer& member) { member.GetTakeNode(0)->SetName(taken.Buffer()); }},
+        {"the takes of a container copied", 1,
+         [&](KRudTakeNodeContainer& member) {
+             KRudTakeNodeContainer* source = KRudTakeNodeContainer::Create(mManager, "Source");
+             source->CreateTakeNode(taken.Buffer());
+             member.Copy(*source);
+             source->Destroy();
+         }},
+    };
+    for (const auto& route : routes) {
+        SCOPED_TRACE(route.mRoute);
+        KRudDocument* document = MakeDocument("Doc");
+        KRudTakeNodeContainer* member = AddAnimated(document, {});
+        const int alive = KRudTakeNode::GetLiveCount();
+        EXPECT_TRUE(document->IsValidTakeName(KString("Default")));
+        EXPECT_FALSE(document->IsValidTakeName(taken));
+
+        route.mTake(*member);
+        EXPECT_EQ(KRudTakeNode::GetLiveCount(), alive + route.mMade);
+        EXPECT_TRUE(document->IsValidTakeName(taken));
+        EXPECT_TRUE(document->SetTakeInfo(Info(taken.Buffer(), "kept")));
+
+        member->Destroy();
+        EXPECT_EQ(KRudTakeNode::GetLiveCount(), alive);
+        EXPECT_FALSE(document->IsValidTakeName(taken));
+        document->Destroy();
+    }
 }
 
 TEST_F(DocumentTest, SettingTheHeldDocumentInfoKeepsIt)
