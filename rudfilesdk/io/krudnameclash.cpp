@@ -37,21 +37,16 @@ uint32_t ReadMask(const KString& text, const char* letters)
     return static_cast<uint32_t>(std::strtoll(text.Buffer() + at + 2, nullptr, 10));
 }
 
-// Gives numbered name + "_ncl1_" + count (count as "%d" writes it) in one
-// copy: strings hold exact-fit buffers, so each append copies the whole
-// name. numbered may be name itself; an invalid name gives an invalid one,
-// as appending to it would.
-void AssignNumberClashName(KString& numbered, const KString& name, int count)
+// Gives numbered the length bytes of name + "_ncl1_" + count (count as
+// "%d" writes it) in one copy: strings hold exact-fit buffers, so each
+// append copies the whole name. name may be numbered's text.
+void AssignNumberClashName(KString& numbered, const char* name, int length, int count)
 {
-    if (!name.IsValid()) {
-        numbered.Invalidate();
-        return;
-    }
     char suffix[32];
     const size_t marker = std::strlen(kNumberClashMarker);
     std::memcpy(suffix, kNumberClashMarker, marker);
     const char* end = std::to_chars(suffix + marker, std::end(suffix), count).ptr;
-    numbered.ConcatCopy(name.GetLen(), name.Buffer(), static_cast<size_t>(end - suffix), suffix);
+    numbered.ConcatCopy(static_cast<size_t>(length), name, static_cast<size_t>(end - suffix), suffix);
 }
 
 // The ten classes of renamed objects, in renaming order. Found by name so
@@ -71,7 +66,9 @@ KRudClassId RenamedClass(int classIndex)
 
 void AppendNumberClashSuffix(KString& name, int count)
 {
-    AssignNumberClashName(name, name, count);
+    // An invalid name stays invalid, as appending to it would leave it.
+    if (name.IsValid())
+        AssignNumberClashName(name, name.Buffer(), name.GetLen(), count);
 }
 
 KString MakeCaseClashName(const KString& earlier, const KString& name)
@@ -121,12 +118,12 @@ bool RestoreCaseClash(KString& text)
     return true;
 }
 
-bool FinishEncodedName(KRenamingClashTable& table, KName& name, KRenamingNameCount* exact, char symbol)
+bool FinishEncodedName(KRenamingClashTable& table, KName& name, KRenamingClash* exact, char symbol)
 {
     if (exact) {
         ++exact->mCount;
         KString numbered;
-        AssignNumberClashName(numbered, exact->mName, exact->mCount);
+        AssignNumberClashName(numbered, exact->mName, exact->mLength, exact->mCount);
         name.SetCurrentName(numbered.Buffer());
     }
     const KString& current = name.GetCurrentName();

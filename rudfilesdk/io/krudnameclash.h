@@ -22,7 +22,7 @@ namespace rudsdk_20102 {
 
 class KRenamingClashTable;
 class KRudScene;
-struct KRenamingNameCount;
+struct KRenamingClash;
 
 extern const char* const kNumberClashMarker;  // "_ncl1_"
 extern const char* const kCaseClashMarker;    // "_ncl2_"
@@ -43,7 +43,7 @@ bool RestoreCaseClash(KString& text);
 // Finishes encoding name: when exact (an exact clash) is given, numbers the
 // name after it; the name space becomes the text before the last symbol
 // (when the name holds one); the result is registered. True when numbered.
-bool FinishEncodedName(KRenamingClashTable& table, KName& name, KRenamingNameCount* exact, char symbol);
+bool FinishEncodedName(KRenamingClashTable& table, KName& name, KRenamingClash* exact, char symbol);
 
 // The renamers work on the objects of ten classes, in a fixed order: the
 // sources of that class on the scene's root property, in connection order.

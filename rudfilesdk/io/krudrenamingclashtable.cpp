@@ -1,5 +1,6 @@
 #include "rudfilesdk/io/krudrenamingclashtable.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "rudfilesdk/base/ktexthash.h"
@@ -9,10 +10,12 @@ namespace rudsdk_20102 {
 namespace {
 
 constexpr size_t kFirstSlotCount = 16;
+// Names longer than a block get a block of their own.
+constexpr size_t kTextBlockBytes = 16384;
 
 // The first record of the sorted map, in its order, whose name equals name
 // byte for byte.
-KRenamingNameCount* FindExactInSorted(const KSortedStringMap& table, const KString& name)
+KRenamingClash* FindExactInSorted(const KSortedStringMap& table, const KString& name)
 {
     int index = -1;
     if (!table.Find(name.Buffer(), &index))
@@ -35,7 +38,7 @@ KRenamingNameCount* FindExactInSorted(const KSortedStringMap& table, const KStri
         if (name.CompareNoCase(key) != 0)
             break;
         if (name == key)
-            return static_cast<KRenamingNameCount*>(value);
+            return static_cast<KRenamingClash*>(value);
     }
     return nullptr;
 }
@@ -70,9 +73,9 @@ void File(std::vector<Entry>& entries, KHashSlots& slots, size_t slot, const Ent
 
 void KRenamingClashTable::Register(const KString& name)
 {
-    mRecords.push_back(KRenamingNameCount{name, 0});
-    KRenamingNameCount* record = &mRecords.back();
-    const char* text = record->mName.Buffer();
+    const char* text = KeepText(name);
+    mRecords.push_back(KRenamingClash{text, name.GetLen(), 0});
+    KRenamingClash* record = &mRecords.back();
     const uint32_t hash = KHashText(text);
     mExactSlots.Reserve(kFirstSlotCount);
     size_t slot = 0;
@@ -86,7 +89,7 @@ void KRenamingClashTable::Register(const KString& name)
     ++exact.mCount;
 }
 
-KRenamingNameCount* KRenamingClashTable::FindExact(const KString& name)
+KRenamingClash* KRenamingClashTable::FindExact(const KString& name)
 {
     size_t slot = 0;
     const int found = LookExact(name.Buffer(), KHashText(name.Buffer()), slot);
@@ -102,7 +105,7 @@ bool KRenamingClashTable::HasExact(const KString& name) const
     return LookExact(name.Buffer(), KHashText(name.Buffer()), slot) >= 0;
 }
 
-const KString* KRenamingClashTable::FindIgnoringCase(const KString& name)
+const char* KRenamingClashTable::FindIgnoringCase(const KString& name)
 {
     FileSpellings();
     const char* text = name.Buffer();
@@ -112,8 +115,8 @@ const KString* KRenamingClashTable::FindIgnoringCase(const KString& name)
         return nullptr;
     const KSpellings& spellings = mSpellings[static_cast<size_t>(found)];
     if (spellings.mOne)
-        return &spellings.mFirst->mName;
-    return &static_cast<KRenamingNameCount*>(Sorted().Find(text))->mName;
+        return spellings.mFirst->mName;
+    return static_cast<KRenamingClash*>(Sorted().Find(text))->mName;
 }
 
 void KRenamingClashTable::Clear()
@@ -126,18 +129,21 @@ void KRenamingClashTable::Clear()
     mSpellingSlots.Clear();
     mSpelledCount = 0;
     mRecords.clear();
+    mTextBlocks.clear();
+    mTextBlockBytes = 0;
+    mTextUsed = 0;
 }
 
 int KRenamingClashTable::LookExact(const char* name, uint32_t hash, size_t& slot) const
 {
     return Look(mExact, mExactSlots, hash, slot,
-                [name](const KExact& exact) { return std::strcmp(exact.mNewest->mName.Buffer(), name) == 0; });
+                [name](const KExact& exact) { return std::strcmp(exact.mNewest->mName, name) == 0; });
 }
 
 int KRenamingClashTable::LookSpellings(const char* name, uint32_t hash, size_t& slot) const
 {
     return Look(mSpellings, mSpellingSlots, hash, slot, [name](const KSpellings& spellings) {
-        return KCompareNoCase(spellings.mFirst->mName.Buffer(), name) == 0;
+        return KCompareNoCase(spellings.mFirst->mName, name) == 0;
     });
 }
 
@@ -145,14 +151,14 @@ void KRenamingClashTable::FileSpellings()
 {
     mSpellingSlots.Reserve(kFirstSlotCount);
     for (; mSpelledCount < mRecords.size(); ++mSpelledCount) {
-        KRenamingNameCount* record = &mRecords[mSpelledCount];
-        const char* text = record->mName.Buffer();
+        KRenamingClash* record = &mRecords[mSpelledCount];
+        const char* text = record->mName;
         const uint32_t hash = KHashTextIgnoringCase(text);
         size_t slot = 0;
         const int found = LookSpellings(text, hash, slot);
         if (found < 0)
             File(mSpellings, mSpellingSlots, slot, KSpellings{hash, record, true});
-        else if (std::strcmp(mSpellings[static_cast<size_t>(found)].mFirst->mName.Buffer(), text) != 0)
+        else if (std::strcmp(mSpellings[static_cast<size_t>(found)].mFirst->mName, text) != 0)
             mSpellings[static_cast<size_t>(found)].mOne = false;
     }
 }
@@ -160,8 +166,22 @@ void KRenamingClashTable::FileSpellings()
 KSortedStringMap& KRenamingClashTable::Sorted()
 {
     for (; mSortedCount < mRecords.size(); ++mSortedCount)
-        mSorted.Add(mRecords[mSortedCount].mName.Buffer(), &mRecords[mSortedCount]);
+        mSorted.Add(mRecords[mSortedCount].mName, &mRecords[mSortedCount]);
     return mSorted;
+}
+
+const char* KRenamingClashTable::KeepText(const KString& name)
+{
+    const size_t bytes = static_cast<size_t>(name.GetLen()) + 1;
+    if (mTextBlocks.empty() || mTextUsed + bytes > mTextBlockBytes) {
+        mTextBlockBytes = std::max(kTextBlockBytes, bytes);
+        mTextBlocks.emplace_back(new char[mTextBlockBytes]);
+        mTextUsed = 0;
+    }
+    char* text = mTextBlocks.back().get() + mTextUsed;
+    std::memcpy(text, name.Buffer(), bytes);
+    mTextUsed += bytes;
+    return text;
 }
 
 }  // namespace rudsdk_20102

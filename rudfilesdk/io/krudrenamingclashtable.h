@@ -2,9 +2,11 @@
 #ifndef RUDFILESDK_IO_KRUDRENAMINGCLASHTABLE_H
 #define RUDFILESDK_IO_KRUDRENAMINGCLASHTABLE_H
 
-// The names a strategy registered, as KRenamingNameCount records in the
-// order registered; a name may be registered more than once. Names are
-// looked up byte for byte, or ignoring the case of ASCII letters.
+// The names a strategy registered, as KRenamingClash records in the order
+// registered; a name may be registered more than once. Names are looked up
+// byte for byte, or ignoring the case of ASCII letters. The table keeps the
+// names' text itself, in a few large blocks rather than a copy each: a
+// renaming registers every object of a scene.
 //
 // The answers are those of a case-blind sorted map of the names (newer
 // equal names going in front of the equal one a binary search meets),
@@ -20,14 +22,22 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "rudfilesdk/base/khashslots.h"
 #include "rudfilesdk/base/ksortedstringmap.h"
 #include "rudfilesdk/base/kstring.h"
-#include "rudfilesdk/io/krenamingstrategy.h"
 
 namespace rudsdk_20102 {
+
+// A registered name and how many later names clashed with it exactly. The
+// text is the table's, until it forgets its records.
+struct KRenamingClash {
+    const char* mName;
+    int mLength;
+    int mCount;
+};
 
 class KRenamingClashTable {
 public:
@@ -40,12 +50,12 @@ public:
     void Register(const KString& name);
     // The record whose name equals name byte for byte (of several, the one
     // the sorted map puts first), null when none.
-    KRenamingNameCount* FindExact(const KString& name);
+    KRenamingClash* FindExact(const KString& name);
     // Whether a record's name equals name byte for byte.
     bool HasExact(const KString& name) const;
     // The name of a record equal to name but for letter case, null when
     // none.
-    const KString* FindIgnoringCase(const KString& name);
+    const char* FindIgnoringCase(const KString& name);
     // Forgets every record.
     void Clear();
 
@@ -54,14 +64,14 @@ private:
     // key, and how many there are.
     struct KExact {
         uint32_t mHash;
-        KRenamingNameCount* mNewest;
+        KRenamingClash* mNewest;
         int mCount;
     };
     // The records of a name but for letter case: the first, whose name is
     // the key, and whether every one is spelt alike.
     struct KSpellings {
         uint32_t mHash;
-        KRenamingNameCount* mFirst;
+        KRenamingClash* mFirst;
         bool mOne;
     };
     // The index in mExact (mSpellings) of the entry of name, whose hash
@@ -73,8 +83,13 @@ private:
     void FileSpellings();
     // The map of the names, registered anew up to the last record.
     KSortedStringMap& Sorted();
+    // A copy of name's text (with its terminator) in the text blocks.
+    const char* KeepText(const KString& name);
 
-    std::deque<KRenamingNameCount> mRecords;
+    std::deque<KRenamingClash> mRecords;
+    std::vector<std::unique_ptr<char[]>> mTextBlocks;
+    size_t mTextBlockBytes = 0;  // of the last block
+    size_t mTextUsed = 0;        // bytes of the last block taken
     std::vector<KExact> mExact;
     KHashSlots mExactSlots;
     std::vector<KSpellings> mSpellings;

@@ -93,11 +93,11 @@ bool KRudRenamingStrategy::EncodeName(KName& name)
     bool renamed = false;
     // Only exact clashes number the name after the record they meet; a
     // case-only pass just needs to know of one.
-    KRenamingNameCount* exact = mClashMode != eCASE_CLASHES ? mClashTable.FindExact(text) : nullptr;
+    KRenamingClash* exact = mClashMode != eCASE_CLASHES ? mClashTable.FindExact(text) : nullptr;
     const bool exactClash = exact || (mClashMode == eCASE_CLASHES && mClashTable.HasExact(text));
     if (!mSkipCaseClash && mClashMode != eEXACT_CLASHES && !exactClash) {
-        if (const KString* earlier = mClashTable.FindIgnoringCase(text)) {
-            name.SetCurrentName(MakeCaseClashName(*earlier, text).Buffer());
+        if (const char* earlier = mClashTable.FindIgnoringCase(text)) {
+            name.SetCurrentName(MakeCaseClashName(KString(earlier), text).Buffer());
             renamed = true;
         }
     }

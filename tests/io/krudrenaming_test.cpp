@@ -449,25 +449,52 @@ TEST(KRenamingClashTableTest, AnswersAsTheSortedMapOfTheNames)
                 table.Register(name);
                 sorted.Register(name);
             } else if (operation == 1) {
-                KRenamingNameCount* found = table.FindExact(name);
+                KRenamingClash* found = table.FindExact(name);
                 KRenamingNameCount* expected = sorted.FindExact(name);
                 EXPECT_EQ(table.HasExact(name), expected != nullptr);
                 ASSERT_EQ(found != nullptr, expected != nullptr);
                 if (!found)
                     continue;
-                ASSERT_STREQ(found->mName.Buffer(), expected->mName.Buffer());
+                ASSERT_STREQ(found->mName, expected->mName.Buffer());
+                ASSERT_EQ(found->mLength, expected->mName.GetLen());
                 ASSERT_EQ(found->mCount, expected->mCount);
                 ++found->mCount;
                 ++expected->mCount;
             } else {
-                const KString* found = table.FindIgnoringCase(name);
+                const char* found = table.FindIgnoringCase(name);
                 const KString* expected = sorted.FindIgnoringCase(name);
                 ASSERT_EQ(found != nullptr, expected != nullptr);
                 if (found) {
-                    ASSERT_STREQ(found->Buffer(), expected->Buffer());
+                    ASSERT_STREQ(found, expected->Buffer());
                 }
             }
         }
+    }
+}
+
+// The table keeps the text of every name it registered, of the many names
+// of a large scene and of names longer than its blocks alike, until it
+// forgets them all.
+TEST(KRenamingClashTableTest, KeepsTheTextOfEveryRegisteredName)
+{
+    std::vector<KString> names;
+    for (int i = 0; i < 5000; ++i)
+        names.push_back(KString("Node") + KString(i));
+    names.insert(names.begin() + 1000, KString('x', 40000));
+    names.insert(names.begin() + 3000, KString('y', 16383));
+    KRenamingClashTable table;
+    for (int round = 0; round < 2; ++round) {
+        for (const KString& name : names)
+            table.Register(name);
+        for (const KString& name : names) {
+            const KRenamingClash* found = table.FindExact(name);
+            ASSERT_NE(found, nullptr) << name.Buffer();
+            ASSERT_EQ(found->mLength, name.GetLen());
+            ASSERT_STREQ(found->mName, name.Buffer());
+        }
+        table.Clear();
+        EXPECT_FALSE(table.HasExact(names.front()));
+        EXPECT_FALSE(table.HasExact(names[1000]));
     }
 }
 
