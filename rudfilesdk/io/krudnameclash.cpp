@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "rudfilesdk/io/krudrenamingclashtable.h"
@@ -37,16 +38,13 @@ uint32_t ReadMask(const KString& text, const char* letters)
     return static_cast<uint32_t>(std::strtoll(text.Buffer() + at + 2, nullptr, 10));
 }
 
-// Gives numbered the length bytes of name + "_ncl1_" + count (count as
-// "%d" writes it) in one copy: strings hold exact-fit buffers, so each
-// append copies the whole name. name may be numbered's text.
-void AssignNumberClashName(KString& numbered, const char* name, int length, int count)
+// Writes "_ncl1_" + count (count as "%d" writes it) into suffix, without a
+// terminator; its length.
+size_t NumberClashSuffix(char (&suffix)[32], int count)
 {
-    char suffix[32];
     const size_t marker = std::strlen(kNumberClashMarker);
     std::memcpy(suffix, kNumberClashMarker, marker);
-    const char* end = std::to_chars(suffix + marker, std::end(suffix), count).ptr;
-    numbered.ConcatCopy(static_cast<size_t>(length), name, static_cast<size_t>(end - suffix), suffix);
+    return static_cast<size_t>(std::to_chars(suffix + marker, std::end(suffix), count).ptr - suffix);
 }
 
 // The ten classes of renamed objects, in renaming order. Found by name so
@@ -67,8 +65,13 @@ KRudClassId RenamedClass(int classIndex)
 void AppendNumberClashSuffix(KString& name, int count)
 {
     // An invalid name stays invalid, as appending to it would leave it.
-    if (name.IsValid())
-        AssignNumberClashName(name, name.Buffer(), name.GetLen(), count);
+    // Written in one copy: strings hold exact-fit buffers, so each append
+    // would copy the whole name.
+    char suffix[32];
+    if (name.IsValid()) {
+        const size_t suffixLength = NumberClashSuffix(suffix, count);
+        name.ConcatCopy(static_cast<size_t>(name.GetLen()), name.Buffer(), suffixLength, suffix);
+    }
 }
 
 KString MakeCaseClashName(const KString& earlier, const KString& name)
@@ -122,9 +125,12 @@ bool FinishEncodedName(KRenamingClashTable& table, KName& name, KRenamingClash* 
 {
     if (exact) {
         ++exact->mCount;
-        KString numbered;
-        AssignNumberClashName(numbered, exact->mName, exact->mLength, exact->mCount);
-        name.SetCurrentName(numbered.Buffer());
+        // Put together in place for up to 15 characters, the room a
+        // std::string holds without an allocation: most numbered names.
+        char suffix[32];
+        std::string numbered(exact->mName, static_cast<size_t>(exact->mLength));
+        numbered.append(suffix, NumberClashSuffix(suffix, exact->mCount));
+        name.SetCurrentName(numbered.c_str());
     }
     const KString& current = name.GetCurrentName();
     const int at = symbol ? current.ReverseFindChar(symbol) : -1;
