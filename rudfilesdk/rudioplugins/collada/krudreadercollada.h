@@ -278,8 +278,9 @@ private:
     void Error(const KString& text);
     // Warns unless name was reported already; name is then reported.
     void WarnOnce(const char* name, const KString& text);
-    // Counts the instances of each geometry in the visual scenes, and notes
-    // whether the document has controllers and animation libraries.
+    // Counts the instances of each geometry in the visual scenes of the
+    // document read, whose element is root, and notes whether the document
+    // has controllers and animation libraries.
     void CountGeometryInstances(_xmlNode* root);
     // The instance element of a node: the attribute, then the materials.
     bool ReadInstance(_xmlNode* instance, KRudNode& node);
