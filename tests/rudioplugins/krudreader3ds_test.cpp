@@ -555,16 +555,7 @@ TEST_F(Reader3dsTest, ReadsLeaveNoMaterialsOfTheirOwnBehind)
     file.Mesh(textured).Mesh(plain).Node(NodeRecipe{"TRI"}).Node(NodeRecipe{"PLAIN"});
     const std::string path = mFolder.Path("scene.3ds");
     ASSERT_TRUE(file.Write(path));
-    ASSERT_TRUE(ReadFile(path)) << mErrorText;
-    const int filed = KRudSdkManager::GetMaterialCount(mManager.get());
-    KRudScene* first = mScene;
-    mScene = KRudScene::Create(mManager.get(), "second");
-    ASSERT_TRUE(ReadFile(path)) << mErrorText;
-
-    const int held = KRudObject::GetSrcObjectCount<KRudSurfaceMaterial>(mScene);
-    EXPECT_EQ(held, 3);
-    EXPECT_EQ(KRudSdkManager::GetMaterialCount(mManager.get()) - filed, held);
-    EXPECT_EQ(UnusedMaterialNames(mManager.get()), std::vector<std::string>());
+    KRudScene* first = ReadTwiceLeavingNoMaterials([&] { return ReadFile(path); }, 3);
     for (KRudScene* scene : {first, mScene}) {
         KRudNode* tri = scene->FindNodeByName(KString("TRI"));
         KRudNode* plainNode = scene->FindNodeByName(KString("PLAIN"));

@@ -178,16 +178,7 @@ TEST_F(ObjReaderTest, ReadsLeaveNoMaterialsOfTheirOwnBehind)
     const std::string mtl = "newmtl wood\nKd 1 1 1\nmap_Kd wood.png\n"
                             "newmtl plain\nKd 0 0 1\n"
                             "newmtl paint\nKd 1 0 0\n";
-    ASSERT_TRUE(Read(obj, mtl)) << mErrorText;
-    const int filed = KRudSdkManager::GetMaterialCount(mManager.get());
-    KRudScene* first = mScene;
-    mScene = KRudScene::Create(mManager.get(), "second");
-    ASSERT_TRUE(Read(obj, mtl)) << mErrorText;
-
-    const int held = KRudObject::GetSrcObjectCount<KRudSurfaceMaterial>(mScene);
-    EXPECT_EQ(held, 3);
-    EXPECT_EQ(KRudSdkManager::GetMaterialCount(mManager.get()) - filed, held);
-    EXPECT_EQ(UnusedMaterialNames(mManager.get()), std::vector<std::string>());
+    KRudScene* first = ReadTwiceLeavingNoMaterials([&] { return Read(obj, mtl); }, 3);
     for (KRudScene* scene : {first, mScene}) {
         KRudNode* crate = scene->FindNodeByName(KString("crate"));
         KRudNode* wall = scene->FindNodeByName(KString("wall"));
