@@ -249,6 +249,38 @@ TEST(ColladaXmlTree, ReadFileKeepsWhatTheReaderReads)
     EXPECT_STREQ(reinterpret_cast<const char*>(X::NextSibling(y)->next->content), numbers.c_str());
 }
 
+TEST(ColladaXmlTree, ReadFileListsTheInstancesThatLieInNoOther)
+{
+    bool declaresEntities = false;
+    const std::unique_ptr<X::Tree> tree = ReadText(
+        "<COLLADA xmlns:p=\"urn:p\"><instance id=\"1\"><instance_geometry id=\"in 1\"/></instance>"
+        "<library_visual_scenes><visual_scene><node><p:instance_geometry id=\"2\"/>"
+        "<instance_geometry id=\"3\"><bind_material><instance id=\"in 3\"/></bind_material>"
+        "</instance_geometry><instance_camera/><node><instance id=\"4\"/></node></node>"
+        "</visual_scene></library_visual_scenes>"
+        "<library_nodes><node><Instance/><instance_geometry id=\"5\"/></node></library_nodes>"
+        "</COLLADA>",
+        declaresEntities);
+    ASSERT_NE(tree, nullptr);
+    xmlNode* root = tree->GetRoot();
+    std::string listed;
+    for (const X::Tree::Instance& instance : tree->GetInstances()) {
+        EXPECT_EQ(instance.mTop->parent, root);
+        listed += X::GetAttribute(instance.mElement, "id").Buffer() + std::string(" in ") +
+                  X::GetName(instance.mTop) + "; ";
+    }
+    EXPECT_EQ(listed,
+              "1 in instance; 2 in library_visual_scenes; 3 in library_visual_scenes; "
+              "4 in library_visual_scenes; 5 in library_nodes; ");
+
+    // The root is no child of itself.
+    const std::unique_ptr<X::Tree> lone = ReadText("<instance><instance/></instance>", declaresEntities);
+    ASSERT_NE(lone, nullptr);
+    ASSERT_EQ(lone->GetInstances().size(), 1u);
+    EXPECT_EQ(lone->GetInstances()[0].mElement, lone->GetRoot());
+    EXPECT_EQ(lone->GetInstances()[0].mTop, nullptr);
+}
+
 TEST(ColladaXmlTree, ReadFileRefusesEntitiesAndMalformedDocuments)
 {
     bool declaresEntities = false;

@@ -134,6 +134,16 @@ TEST_F(KColladaGeometryTest, GroupsByKindMaterialsBySymbol)
     KRudLayerElementMaterial& all = *lone->GetLayer(0)->GetMaterials();
     EXPECT_EQ(all.GetMappingMode(), KRudLayerElement::eALL_SAME);
     EXPECT_EQ(Indices(all.GetIndexArray()), std::vector<int>{0});
+
+    // Groups of one kind keep their document order.
+    Again();
+    xmlNode* mixed = Mesh();
+    AddGroup(mixed, "triangles", {Vertex()}, {"0 1 2"}, {{"material", "a"}});
+    AddGroup(mixed, "polygons", {Vertex()}, {"1 4 5 2"}, {{"material", "a"}});
+    AddGroup(mixed, "triangles", {Vertex()}, {"3 4 5"}, {{"material", "a"}});
+    const KRudMesh* kept = ReadMesh();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(PolygonsOf(*kept), (Polygons{{1, 4, 5, 2}, {0, 1, 2}, {3, 4, 5}}));
 }
 
 TEST_F(KColladaGeometryTest, NormalsColoursAndUVSetsByCorner)

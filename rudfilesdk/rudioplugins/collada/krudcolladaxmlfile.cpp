@@ -70,6 +70,8 @@ public:
     {
         TreeBuilder& builder = Of(context);
         builder.FlushText();
+        if (builder.mCurrent == builder.mOpenInstance)
+            builder.mOpenInstance = nullptr;
         if (builder.mCurrent)
             builder.mCurrent = builder.mCurrent->parent;
     }
@@ -170,6 +172,37 @@ private:
         mCurrent->last = node;
     }
 
+    // Whether name, one of the parser's dictionary as every element name
+    // is, is an instance element's; the names are looked up once.
+    bool IsInstanceName(const xmlChar* name)
+    {
+        static const char* const kNames[] = {"instance_geometry", "instance"};
+        for (size_t i = 0; i < 2 && !mInstanceNames[1]; ++i) {
+            mInstanceNames[i] = xmlDictLookup(mParser.dict, BAD_CAST kNames[i], -1);
+            if (!mInstanceNames[i]) {
+                Fail();
+                return false;
+            }
+        }
+        return name == mInstanceNames[0] || name == mInstanceNames[1];
+    }
+
+    // element, just appended, is listed if it is an instance in no other.
+    void ListInstance(xmlNode* element)
+    {
+        if (element->parent == mTree.mRoot)
+            mTop = element;
+        if (mOpenInstance || !IsInstanceName(element->name))
+            return;
+        try {
+            mTree.mInstances.push_back({element, mTop});
+        } catch (const std::bad_alloc&) {
+            Fail();
+            return;
+        }
+        mOpenInstance = element;
+    }
+
     void Start(const xmlChar* name, int attributeCount, const xmlChar** attributes)
     {
         FlushText();
@@ -177,6 +210,7 @@ private:
         if (!element)
             return;
         Append(element);
+        ListInstance(element);
         xmlAttr* last = nullptr;
         for (int i = 0; i < attributeCount; ++i) {
             const xmlChar* const* fields = attributes + 5 * i;
@@ -267,6 +301,12 @@ private:
     Tree& mTree;
     bool& mDeclaresEntities;
     xmlNode* mCurrent = nullptr;
+    // The child of the root under way, and the instance element listed
+    // last while it is open.
+    xmlNode* mTop = nullptr;
+    xmlNode* mOpenInstance = nullptr;
+    // "instance_geometry" and "instance" in the parser's dictionary.
+    const xmlChar* mInstanceNames[2] = {nullptr, nullptr};
     // The unused bytes of the last block.
     char* mFree = nullptr;
     size_t mLeft = 0;

@@ -17,8 +17,14 @@
 // instructions are left out; text that they, CDATA sections or references
 // would split is one text node, which ColladaText reads as it gathered
 // the parts.
+//
+// The tree also lists the instance elements ("instance_geometry",
+// "instance") that lie in no other, which the reader counts before it
+// reads what they instance: found as the tree is built, they spare the
+// reader a walk over every element of the document.
 
 #include <memory>
+#include <vector>
 
 struct _xmlDict;
 struct _xmlNode;
@@ -39,6 +45,15 @@ public:
     // The document's element; null when the tree is empty.
     _xmlNode* GetRoot() const { return mRoot; }
 
+    // An instance element, and the child of the root that it is or lies
+    // in (null for the root).
+    struct Instance {
+        _xmlNode* mElement;
+        _xmlNode* mTop;
+    };
+    // The instance elements that lie in no other, in document order.
+    const std::vector<Instance>& GetInstances() const { return mInstances; }
+
 private:
     friend class TreeBuilder;
     // A block of nodes and short texts, or a long text on its own; the
@@ -51,6 +66,7 @@ private:
     // The parser's dictionary, which holds the element and attribute names.
     _xmlDict* mNames = nullptr;
     Block* mBlocks = nullptr;
+    std::vector<Instance> mInstances;
 };
 
 // The tree of the file at path; null when the file cannot be read or is

@@ -137,12 +137,14 @@ public:
     bool ReadGeometryElement(_xmlNode* geometry);
     // The "mesh" element: its control points and its primitive groups.
     bool ReadMeshElement(_xmlNode* element, KRudMesh& mesh);
-    // The control points of the "vertices" element and the colours it
-    // gives them.
-    bool ReadVerticesElement(_xmlNode* element, KRudMesh& mesh);
-    // The polygons of the <polygons>, <polylist> and <triangles> groups, in
-    // that order, with their materials, normals, colours and UV sets.
-    bool ReadPrimitiveGroups(_xmlNode* element, KRudMesh& mesh);
+    // The control points of the mesh element's "vertices" element (null
+    // when it has none) and the colours it gives them.
+    bool ReadVerticesElement(_xmlNode* element, _xmlNode* vertices, KRudMesh& mesh);
+    // The polygons of the mesh element's primitive groups, <polygons>,
+    // <polylist> and <triangles> in that order, with their materials,
+    // normals, colours and UV sets.
+    bool ReadPrimitiveGroups(_xmlNode* element, const KArrayTemplate<_xmlNode*>& groups,
+                             KRudMesh& mesh);
     // target becomes a copy of source: points, polygons, layers, shapes,
     // deformers, and a material list of its own.
     void CopyMesh(KRudMesh& target, const KRudMesh& source);
@@ -278,8 +280,9 @@ private:
     void Error(const KString& text);
     // Warns unless name was reported already; name is then reported.
     void WarnOnce(const char* name, const KString& text);
-    // Counts the instances of each geometry in the visual scenes, and notes
-    // whether the document has controllers and animation libraries.
+    // Counts the instances of each geometry in the visual scenes of the
+    // document read, whose element is root, and notes whether the document
+    // has controllers and animation libraries.
     void CountGeometryInstances(_xmlNode* root);
     // The instance element of a node: the attribute, then the materials.
     bool ReadInstance(_xmlNode* instance, KRudNode& node);

@@ -2,6 +2,7 @@
 
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -29,6 +30,18 @@ using ColladaXml::IsNamed;
 const char* ReferencedId(const char* reference)
 {
     return *reference != '\0' ? reference + 1 : "";
+}
+
+// The kind of a primitive group, in the order their polygons are
+// numbered: <polygons>, <polylist>, <triangles>; -1 for other elements.
+int GroupKind(const Element* element)
+{
+    static const char* const kKinds[] = {"polygons", "polylist", "triangles"};
+    for (int kind = 0; kind < 3; ++kind) {
+        if (IsNamed(element, kKinds[kind]))
+            return kind;
+    }
+    return -1;
 }
 
 // Copies the list's entries to the end of entries; where they start there.
@@ -77,9 +90,32 @@ bool KRudReaderCollada::ReadGeometryElement(Element* geometry)
 
 bool KRudReaderCollada::ReadMeshElement(Element* element, KRudMesh& mesh)
 {
-    if (ColladaXml::FindChild(element, "lines"))
+    // What the mesh holds, found in one pass over its children.
+    KArrayTemplate<Element*> groups;
+    Element* vertices = nullptr;
+    bool lines = false;
+    bool linestrip = false;
+    for (Element* child = ColladaXml::FirstChild(element); child;
+         child = ColladaXml::NextSibling(child)) {
+        if (IsNamed(child, "vertices")) {
+            if (!vertices)
+                vertices = child;
+        } else if (IsNamed(child, "lines")) {
+            lines = true;
+        } else if (IsNamed(child, "linestrip")) {
+            linestrip = true;
+        } else if (GroupKind(child) >= 0) {
+            groups.Add(child);
+        }
+    }
+    // Polygons are numbered group kind by group kind, whatever the
+    // document's order.
+    const auto byKind = [](const Element* a, const Element* b) { return GroupKind(a) < GroupKind(b); };
+    if (!std::is_sorted(groups.begin(), groups.end(), byKind))
+        std::stable_sort(groups.begin(), groups.end(), byKind);
+    if (lines)
         Warn("The RUD Plug-in does not support <lines> nodes.");
-    if (ColladaXml::FindChild(element, "linestrip"))
+    if (linestrip)
         Warn("The RUD Plug-in does not support <linestrip> nodes.");
     if (!mesh.GetLayer(0))
         mesh.CreateLayer();
@@ -89,12 +125,11 @@ bool KRudReaderCollada::ReadMeshElement(Element* element, KRudMesh& mesh)
     // Without memory for layer 0 and its normals nothing can be read.
     if (!mesh.GetLayer(0) || !mesh.GetLayer(0)->GetNormals())
         return false;
-    return ReadVerticesElement(element, mesh) && ReadPrimitiveGroups(element, mesh);
+    return ReadVerticesElement(element, vertices, mesh) && ReadPrimitiveGroups(element, groups, mesh);
 }
 
-bool KRudReaderCollada::ReadVerticesElement(Element* element, KRudMesh& mesh)
+bool KRudReaderCollada::ReadVerticesElement(Element* element, Element* vertices, KRudMesh& mesh)
 {
-    Element* vertices = ColladaXml::FindChild(element, "vertices");
     if (!vertices) {
         Error("<vertex> node not found");
         return false;
@@ -155,13 +190,9 @@ bool KRudReaderCollada::ReadVerticesElement(Element* element, KRudMesh& mesh)
     return true;
 }
 
-bool KRudReaderCollada::ReadPrimitiveGroups(Element* element, KRudMesh& mesh)
+bool KRudReaderCollada::ReadPrimitiveGroups(Element* element, const KArrayTemplate<Element*>& groups,
+                                            KRudMesh& mesh)
 {
-    // Polygons are numbered group kind by group kind, whatever the
-    // document's order.
-    KArrayTemplate<Element*> groups;
-    for (const char* kind : {"polygons", "polylist", "triangles"})
-        ColladaXml::FindChildren(element, kind, groups);
     ColladaPrimitiveGroups polygons(*mManager, element, mesh, mRead->mPrimitiveBuffers);
     for (Element* group : groups) {
         // One material for all polygons of a lone group, else one a polygon.

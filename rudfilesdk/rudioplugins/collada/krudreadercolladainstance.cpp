@@ -46,24 +46,6 @@ bool IsInstance(const Element* element)
     return ColladaXml::IsNamedAnyOf(element, {"instance_geometry", "instance"});
 }
 
-// Counts the instances below element by the id they name.
-void CountInstances(const Element* element, KTextHashTable<int>& counts)
-{
-    for (Element* child = ColladaXml::FirstChild(element); child;
-         child = ColladaXml::NextSibling(child)) {
-        if (!IsInstance(child)) {
-            CountInstances(child, counts);
-            continue;
-        }
-        const ColladaText url(ColladaXml::FindAttribute(child, "url"));
-        const char* id = ColladaXml::UrlFragment(url.Begin());
-        if (int* count = counts.Find(id))
-            ++*count;
-        else
-            counts.Insert(id, 1);
-    }
-}
-
 }  // namespace
 
 void KRudReaderCollada::CountGeometryInstances(Element* root)
@@ -74,10 +56,28 @@ void KRudReaderCollada::CountGeometryInstances(Element* root)
         const ColladaText type(ColladaXml::FindAttribute(child, "type"));
         if (IsNamed(child, "library_controllers") || std::strcmp(type.Begin(), "CONTROLLER") == 0)
             mRead->mHasControllers = true;
-        else if (IsNamed(child, "library_visual_scenes"))
-            CountInstances(child, mRead->mInstancesLeft);
         if (IsNamed(child, "library_animations") || std::strcmp(type.Begin(), "ANIMATION") == 0)
             mRead->mHasAnimations = true;
+    }
+    // The instances of the visual scene libraries (those typed as
+    // controllers aside), an instance within another aside.
+    const Element* top = nullptr;
+    bool counted = false;
+    for (const ColladaXml::Tree::Instance& instance : mRead->mDocument->GetInstances()) {
+        if (instance.mTop != top) {
+            top = instance.mTop;
+            const ColladaText type(ColladaXml::FindAttribute(top, "type"));
+            counted = IsNamed(top, "library_visual_scenes") &&
+                      std::strcmp(type.Begin(), "CONTROLLER") != 0;
+        }
+        if (!counted)
+            continue;
+        const ColladaText url(ColladaXml::FindAttribute(instance.mElement, "url"));
+        const char* id = ColladaXml::UrlFragment(url.Begin());
+        if (int* count = mRead->mInstancesLeft.Find(id))
+            ++*count;
+        else
+            mRead->mInstancesLeft.Insert(id, 1);
     }
 }
 
