@@ -247,6 +247,40 @@ TEST_F(KColladaReaderTest, ADocumentDeclaringEntitiesIsRefusedBeforeAnyExpands)
               (Strings{"ERROR: the document declares entities, which are not read", kReadFailure}));
 }
 
+TEST_F(KColladaReaderTest, NodesNestedTooDeepAreRefusedNotRecursedInto)
+{
+    // A chain of nodes as deep as a document may nest them (the elements
+    // above the nodes count), and four megabytes of nested nodes, far
+    // deeper than the stack allows a walk of them to recurse.
+    for (const int depth : {997, 200000}) {
+        std::string text = "<?xml version=\"1.0\"?>\n<COLLADA version=\"1.4.1\"><asset/>"
+                           "<library_visual_scenes><visual_scene id=\"s\">";
+        for (int i = 0; i < depth; ++i)
+            text += "<node>";
+        for (int i = 0; i < depth; ++i)
+            text += "</node>";
+        text += "</visual_scene></library_visual_scenes>"
+                "<scene><instance_visual_scene url=\"#s\"/></scene></COLLADA>\n";
+        const std::string path = Path("deep.dae");
+        FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+        if (depth < 1000) {
+            ASSERT_TRUE(ReadFile(path, mScene));
+            int levels = 0;
+            for (const KRudNode* node = mScene->GetRootNode(); node->GetChildCount() == 1;
+                 node = node->GetChild(0))
+                ++levels;
+            EXPECT_EQ(levels, depth);
+        } else {
+            EXPECT_FALSE(ReadFile(path, mScene));
+            EXPECT_EQ(Messages(), Strings{kReadFailure});
+        }
+        Restart();
+    }
+}
+
 TEST_F(KColladaReaderTest, TextsOfAnyLengthAreRead)
 {
     // A <p> of eleven megabytes, past the XML parser's usual limit.
