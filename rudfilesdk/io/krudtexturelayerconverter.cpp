@@ -377,6 +377,9 @@ struct KRudTextureLayerConverter::Tables {
     std::vector<KRudTextureCombination> mCombinations;
     std::vector<int> mKey;
     std::vector<int> mNewIndices;
+    // The materials the converter made, which go with it when nothing
+    // holds them.
+    std::vector<KRudSurfaceMaterial*> mMadeMaterials;
 };
 
 KRudTextureCombination KRudTextureLayerConverter::Tables::BuildCombination(
@@ -485,12 +488,21 @@ KRudTextureLayerConverter::KRudTextureLayerConverter(KRudSdkManager* manager,
 {
 }
 
-KRudTextureLayerConverter::~KRudTextureLayerConverter() = default;
+KRudTextureLayerConverter::~KRudTextureLayerConverter()
+{
+    for (KRudSurfaceMaterial* material : mTables->mMadeMaterials) {
+        if (KRudProperty(material->GetRootProperty()).GetDstObjectCountOfClass(KRudObject::ClassId) == 0)
+            material->Destroy();
+    }
+}
 
 KRudSurfaceMaterial* KRudTextureLayerConverter::GetDefaultMaterial()
 {
-    if (!mDefaultMaterial)
+    if (!mDefaultMaterial) {
         mDefaultMaterial = KRudSurfaceMaterial::Create(mManager, "DefaultMaterial");
+        if (mDefaultMaterial)
+            mTables->mMadeMaterials.push_back(mDefaultMaterial);
+    }
     return mDefaultMaterial;
 }
 
@@ -627,6 +639,8 @@ void KRudTextureLayerConverter::SupplyMaterial(KRudNode* node, KRudGeometry* geo
     std::string name = node->GetName();
     name += "Mat";
     KRudSurfaceMaterial* material = KRudSurfacePhong::Create(mManager, name.c_str());
+    if (material)
+        mTables->mMadeMaterials.push_back(material);
     KRudLayer* layer = geometry->GetLayer(0);
     if (!material || !layer)
         return;

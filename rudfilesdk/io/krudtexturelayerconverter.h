@@ -35,7 +35,9 @@ public:
     KRudTextureLayerConverter(KRudSdkManager* manager, KRudSurfaceMaterial* defaultMaterial = nullptr);
     KRudTextureLayerConverter(const KRudTextureLayerConverter&) = delete;
     KRudTextureLayerConverter& operator=(const KRudTextureLayerConverter&) = delete;
-    // Destroys the tables, not the objects they point to.
+    // Destroys the tables, and the materials the converter made that
+    // nothing holds: its "DefaultMaterial", which only clones stand for in
+    // a scene, and the materials it gave nodes that clones then replaced.
     ~KRudTextureLayerConverter();
 
     // Reader pass over every node of the scene with a geometry; true when

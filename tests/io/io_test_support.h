@@ -2,7 +2,7 @@
 #define TESTS_IO_IO_TEST_SUPPORT_H
 
 // Shared pieces of the io tests: a manager per test (so each test gets
-// fresh IO settings) and a scratch folder.
+// fresh IO settings), a scratch folder, and the materials a read left.
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,10 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "rudfilesdk/io/krudiosettings.h"
+#include "rudfilesdk/objectmodel/krudproperty.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
 namespace rudsdk_20102 {
@@ -24,6 +26,19 @@ struct KManagerDeleter {
 using KManagerPtr = std::unique_ptr<KRudSdkManager, KManagerDeleter>;
 
 inline KManagerPtr MakeManager() { return KManagerPtr(KRudSdkManager::Create()); }
+
+// The names of the materials the manager files that nothing is connected
+// to: what a read left behind.
+inline std::vector<std::string> UnusedMaterialNames(KRudSdkManager* manager)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < KRudSdkManager::GetMaterialCount(manager); ++i) {
+        const KRudObject* material = KRudSdkManager::GetMaterial(manager, i);
+        if (KRudProperty(material->GetRootProperty()).GetDstObjectCountOfClass(KRudObject::ClassId) == 0)
+            names.emplace_back(material->GetName());
+    }
+    return names;
+}
 
 // A live manager and the IO settings it made.
 class IOSettingsTest : public ::testing::Test {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "io_test_support.h"
@@ -259,6 +261,54 @@ TEST_F(TextureLayerConverterTest, IndexMinusOneUsesTheDefaultMaterialWithoutJoin
     EXPECT_EQ(MaterialIndices(mesh), (std::vector<int>{0, -1}));
     // The clone made for index -1 belongs to the scene only.
     EXPECT_NE(KRudObject::FindSrcObject<KRudSurfaceMaterial>(mScene, "DefaultMaterial"), nullptr);
+}
+
+TEST_F(TextureLayerConverterTest, TheMaterialsItMadeGoWithItWhenNothingHoldsThem)
+{
+    // The node's material "Red" is the caller's: it stays, held by nothing
+    // once its clone replaced it, as does a default material the caller
+    // passed.
+    struct Case {
+        const char* mWhat;
+        std::initializer_list<int> mMaterialIndices;  // none: the node has no material
+        bool mOwnDefault;
+        std::vector<std::string> mUnused;
+    };
+    const Case cases[] = {
+        {"no polygon without a material", {0, 0}, false, {"Red"}},
+        {"a polygon without a material", {0, -1}, false, {"Red"}},
+        {"the caller's default material", {0, -1}, true, {"Red", "Own"}},
+        {"a material given to the node", {}, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        // A fresh manager: the names are all of its materials'.
+        mManager.reset();
+        SetUp();
+        KRudMesh* mesh = MeshNode("Box", 2);
+        if (c.mMaterialIndices.size() > 0) {
+            NodeMaterial(mesh, "Red");
+            Materials(mesh, c.mMaterialIndices);
+        }
+        KRudTexture* wood = Texture("Wood");
+        Textures(mesh, 0, kDiffuse, {wood}, {0});
+        KRudSurfaceMaterial* own = c.mOwnDefault ? KRudSurfacePhong::Create(mManager.get(), "Own") : nullptr;
+        {
+            KRudTextureLayerConverter converter(mManager.get(), own);
+            EXPECT_TRUE(converter.ConnectTexturesToMaterials(mScene));
+        }
+        EXPECT_EQ(UnusedMaterialNames(mManager.get()), c.mUnused);
+        // The clones stay with the scene: the node's, and the one made for
+        // the polygon without a material.
+        const std::vector<KRudSurfaceMaterial*> materials = Materials(mesh->GetNode());
+        ASSERT_EQ(materials.size(), 1u);
+        EXPECT_EQ(ChannelSource(materials[0], "DiffuseColor"), wood);
+        const bool defaultUsed = std::find(c.mMaterialIndices.begin(), c.mMaterialIndices.end(), -1) !=
+                                 c.mMaterialIndices.end();
+        EXPECT_EQ(KRudObject::FindSrcObject<KRudSurfaceMaterial>(mScene, own ? "Own" : "DefaultMaterial") !=
+                      nullptr,
+                  defaultUsed);
+    }
 }
 
 TEST_F(TextureLayerConverterTest, TexturesWithoutAMaterialGetAPhongNamedAfterTheNode)

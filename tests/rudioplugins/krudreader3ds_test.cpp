@@ -6,6 +6,8 @@
 
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/base/krudrotation.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
 #include "rudfilesdk/krudplugins/krudlight.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/krudtakeinfo.h"
@@ -536,6 +538,41 @@ TEST_F(Reader3dsTest, TwoFilesInTwoScenesKeepTheirOwnParentsAndMaterials)
         EXPECT_EQ(holder->GetParent(), scene->GetRootNode());
         ASSERT_EQ(tri->GetMaterialCount(), 1);
         EXPECT_EQ(KRudObject::FindSrcObject<KRudSurfaceMaterial>(scene, "RED"), tri->GetMaterial(0));
+    }
+}
+
+TEST_F(Reader3dsTest, ReadsLeaveNoMaterialsOfTheirOwnBehind)
+{
+    // "WOOD" shows a texture (its node gets the converter's clone of it),
+    // "RED" none, "SPARE" is shown by no face and stays with the scene.
+    MeshRecipe textured = Triangle("TRI");
+    textured.mTexVertices = {{0, 0}, {1, 0}, {0, 1}};
+    textured.mGroups = {{"WOOD", {0}}};
+    MeshRecipe plain = Triangle("PLAIN");
+    plain.mGroups = {{"RED", {0}}};
+    FileBuilder file;
+    file.Material("WOOD", "WOOD.TGA").Material("RED").Material("SPARE", "SPARE.TGA");
+    file.Mesh(textured).Mesh(plain).Node(NodeRecipe{"TRI"}).Node(NodeRecipe{"PLAIN"});
+    const std::string path = mFolder.Path("scene.3ds");
+    ASSERT_TRUE(file.Write(path));
+    KRudScene* first = ReadTwiceLeavingNoMaterials([&] { return ReadFile(path); }, 3);
+    for (KRudScene* scene : {first, mScene}) {
+        KRudNode* tri = scene->FindNodeByName(KString("TRI"));
+        KRudNode* plainNode = scene->FindNodeByName(KString("PLAIN"));
+        ASSERT_TRUE(tri && plainNode && tri->GetMaterialCount() == 1 && plainNode->GetMaterialCount() == 1);
+        KRudSurfaceMaterial* wood = tri->GetMaterial(0);
+        EXPECT_STREQ(wood->GetName(), "WOOD");
+        const auto* texture = static_cast<const KRudTexture*>(
+            wood->FindProperty("DiffuseColor").GetSrcObjectOfClass(KRudTexture::ClassId, 0));
+        ASSERT_NE(texture, nullptr);
+        EXPECT_STREQ(texture->GetFileName(), "WOOD.TGA");
+        // The mesh's material view, which writers read, leads to the clone.
+        KRudLayerElementMaterial* element = tri->GetMesh()->GetLayer(0)->GetMaterials();
+        ASSERT_NE(element, nullptr);
+        for (int i = 0; i < element->GetDirectArray().GetCount(); ++i)
+            EXPECT_EQ(element->GetDirectArray().GetAt(i), wood) << i;
+        EXPECT_STREQ(plainNode->GetMaterial(0)->GetName(), "RED");
+        EXPECT_NE(KRudObject::FindSrcObject<KRudSurfaceMaterial>(scene, "SPARE"), nullptr);
     }
 }
 

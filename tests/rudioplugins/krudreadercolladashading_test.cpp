@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "krudcolladareadfixture.h"
+#include "tests/io/io_test_support.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
@@ -304,16 +305,6 @@ TEST_F(KColladaShadingTest, ReadsLeaveNoMaterialsOfTheirOwnBehind)
     Node("a", "first");
     Node("b", "plain");
     mDocument->Scene({"#scene"});
-    // The names of the materials the manager files that nothing uses.
-    const auto unused = [this] {
-        Strings names;
-        for (int i = 0; i < KRudSdkManager::GetMaterialCount(mManager); ++i) {
-            const KRudObject* material = KRudSdkManager::GetMaterial(mManager, i);
-            if (KRudProperty(material->GetRootProperty()).GetDstObjectCountOfClass(KRudObject::ClassId) == 0)
-                names.emplace_back(material->GetName());
-        }
-        return names;
-    };
 
     ASSERT_TRUE(Read(*mDocument));
     const int filed = KRudSdkManager::GetMaterialCount(mManager);
@@ -321,10 +312,8 @@ TEST_F(KColladaShadingTest, ReadsLeaveNoMaterialsOfTheirOwnBehind)
     ASSERT_TRUE(Read(*mDocument, second));
     const int held = KRudObject::GetSrcObjectCount<KRudSurfaceMaterial>(second);
     EXPECT_EQ(held, 2);
-    // The texture converter's default material is its own.
-    EXPECT_LE(KRudSdkManager::GetMaterialCount(mManager) - filed, held + 1);
-    for (const std::string& name : unused())
-        EXPECT_EQ(name, "DefaultMaterial");
+    EXPECT_EQ(KRudSdkManager::GetMaterialCount(mManager) - filed, held);
+    EXPECT_EQ(UnusedMaterialNames(mManager), Strings());
     for (KRudScene* scene : {mScene, second}) {
         const KRudNode* a = scene->FindNodeByName("a");
         const KRudNode* b = scene->FindNodeByName("b");

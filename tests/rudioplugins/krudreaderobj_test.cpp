@@ -167,6 +167,35 @@ TEST_F(ObjReaderTest, MaterialsFromTheLibraryAndAMissingOneWarnedOnce)
     EXPECT_EQ(bare->GetShadingMode(), 5);
 }
 
+TEST_F(ObjReaderTest, ReadsLeaveNoMaterialsOfTheirOwnBehind)
+{
+    // "crate" shows a texture on one face: its node gets the converter's
+    // clones of "wood" and "plain". "wall" shows none and keeps "paint".
+    const std::string obj = "mtllib scene.mtl\n"
+                            "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\n"
+                            "g crate\nusemtl wood\nf 1/1 2/2 3/3\nusemtl plain\nf 3/3 2/2 1/1\n"
+                            "g wall\nusemtl paint\nf 1 2 3\n";
+    const std::string mtl = "newmtl wood\nKd 1 1 1\nmap_Kd wood.png\n"
+                            "newmtl plain\nKd 0 0 1\n"
+                            "newmtl paint\nKd 1 0 0\n";
+    KRudScene* first = ReadTwiceLeavingNoMaterials([&] { return Read(obj, mtl); }, 3);
+    for (KRudScene* scene : {first, mScene}) {
+        KRudNode* crate = scene->FindNodeByName(KString("crate"));
+        KRudNode* wall = scene->FindNodeByName(KString("wall"));
+        ASSERT_TRUE(crate && wall && crate->GetMaterialCount() == 2 && wall->GetMaterialCount() == 1);
+        KRudSurfaceMaterial* wood = crate->GetMaterial(crate->GetMaterialIndex("wood"));
+        ASSERT_NE(wood, nullptr);
+        const auto* texture = static_cast<const KRudTexture*>(
+            wood->FindProperty("DiffuseColor", true).GetSrcObjectOfClass(KRudTexture::ClassId, 0));
+        ASSERT_NE(texture, nullptr);
+        EXPECT_STREQ(texture->GetFileName(), "wood.png");
+        KRudSurfaceMaterial* plain = crate->GetMaterial(crate->GetMaterialIndex("plain"));
+        ASSERT_NE(plain, nullptr);
+        EXPECT_EQ(Color(*plain, "DiffuseColor"), (std::vector<double>{0, 0, 1}));
+        EXPECT_STREQ(wall->GetMaterial(0)->GetName(), "paint");
+    }
+}
+
 TEST_F(ObjReaderTest, AColorOfFewerThanThreeNumbersLeavesTheDefault)
 {
     ASSERT_TRUE(Read("mtllib scene.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl m\nf 1 2 3\n",

@@ -20,6 +20,7 @@
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/krudtexture.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud.h"
+#include "tests/io/io_test_support.h"
 
 namespace rudsdk_20102 {
 namespace {
@@ -170,6 +171,51 @@ TEST_F(KReaderRud5GeometryTest, TextureLayerIdsNameTheModelsTextures)
                 EXPECT_STREQ(texture ? texture->GetName() : "", c.mTextures[size_t(p)]);
             else
                 EXPECT_EQ(texture, nullptr);
+        }
+    }
+}
+
+TEST_F(KReaderRud5GeometryTest, ReadsLeaveNoMaterialsOfTheirOwnBehind)
+{
+    // The layer shows "A" on every polygon: the converter gives the node
+    // clones of "Wood" and "Plain".
+    const auto model = [](KRud& m) {
+        rud5test::WriteLegacyMaterial(m, "Material::Wood", 0.25);
+        rud5test::WriteLegacyMaterial(m, "Material::Plain", 0.5);
+        Named(m, "Texture", "Texture::A", [](KRud&) {});
+        Block(m, "GeometryLayer", [](KRud& g) {
+            g.FieldWriteNamedInt("LayerIndex", 0);
+            Block(g, "LayerTextureInfo", [](KRud& t) {
+                t.FieldWriteNamedInt("TextureMode", 6);
+                t.FieldWriteNamedInt("TextureIdCount", 3);
+                Ints(t, "TextureId", {0, 0, 0});
+            });
+        });
+        m.FieldWriteNamedInt("GeometryVersion", 124);
+        WriteTriangles(m);
+        m.FieldWriteNamedString("MaterialAssignation", "ByPolygon");
+        Ints(m, "Materials", {0, 0, 1});
+    };
+    ASSERT_NE(ReadModel(model), nullptr);
+    const int filed = KRudSdkManager::GetMaterialCount(mManager);
+    KRudScene* first = mScene;
+    mScene = KRudScene::Create(mManager, "second");
+    ASSERT_TRUE(ReadPath(mPaths.back()));
+
+    const int held = KRudObject::GetSrcObjectCount<KRudSurfaceMaterial>(mScene);
+    EXPECT_EQ(held, 2);
+    EXPECT_EQ(KRudSdkManager::GetMaterialCount(mManager) - filed, held);
+    EXPECT_EQ(UnusedMaterialNames(mManager), std::vector<std::string>());
+    // What the read filed leads to no replaced material.
+    EXPECT_EQ(mReader->FindObject("Material::Wood"), nullptr);
+    for (KRudScene* scene : {first, mScene}) {
+        const KRudNode* node = scene->FindNodeByName("Shape");
+        ASSERT_TRUE(node && node->GetMaterialCount() == 2);
+        for (int m = 0; m < 2; ++m) {
+            SCOPED_TRACE(m);
+            EXPECT_STREQ(node->GetMaterial(m)->GetName(), m == 0 ? "Wood" : "Plain");
+            const KRudTexture* texture = DiffuseTexture(node->GetMaterial(m));
+            EXPECT_STREQ(texture ? texture->GetName() : "", "A");
         }
     }
 }

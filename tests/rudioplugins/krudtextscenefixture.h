@@ -15,6 +15,7 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "tests/io/io_test_support.h"
 
 namespace rudsdk_20102 {
@@ -69,6 +70,24 @@ protected:
         const bool result = importer->Initialize(path.c_str()) && importer->Import(mScene);
         importer->Destroy();
         return result;
+    }
+
+    // Reads with read (true on success) into the scene, then again into a
+    // new scene that becomes the scene; the first scene. The second read
+    // is to add to the manager only the held materials its scene holds,
+    // and no read is to leave a material that nothing holds.
+    template <class Read>
+    KRudScene* ReadTwiceLeavingNoMaterials(Read read, int held)
+    {
+        EXPECT_TRUE(read()) << mErrorText;
+        const int filed = KRudSdkManager::GetMaterialCount(mManager.get());
+        KRudScene* first = mScene;
+        mScene = KRudScene::Create(mManager.get(), "second");
+        EXPECT_TRUE(read()) << mErrorText;
+        EXPECT_EQ(KRudObject::GetSrcObjectCount<KRudSurfaceMaterial>(mScene), held);
+        EXPECT_EQ(KRudSdkManager::GetMaterialCount(mManager.get()) - filed, held);
+        EXPECT_EQ(UnusedMaterialNames(mManager.get()), std::vector<std::string>());
+        return first;
     }
 
     KRudNode* Node(const char* name) const { return mScene->FindNodeByName(KString(name)); }

@@ -152,6 +152,7 @@ struct KRud3dsRead {
     std::vector<KRud3dsCamera> mCameras;
     std::vector<KRud3dsAimed<KRudCamera>> mCameraObjects;
     std::vector<KRud3dsMaterial> mMaterials;
+    // Emptied once the texture converter ran: those it replaced go then.
     std::vector<KRudSurfaceMaterial*> mMaterialObjects;
     std::vector<KRud3dsTextures> mTextures;
 

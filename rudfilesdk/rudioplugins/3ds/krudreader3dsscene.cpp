@@ -4,6 +4,7 @@
 #include <string>
 
 #include "rudfilesdk/base/krudcolor.h"
+#include "rudfilesdk/io/krudreadleftovers.h"
 #include "rudfilesdk/io/krudtexturelayerconverter.h"
 #include "rudfilesdk/krudplugins/krudcamera.h"
 #include "rudfilesdk/krudplugins/krudglobalcamerasettings.h"
@@ -13,6 +14,7 @@
 #include "rudfilesdk/krudplugins/krudmarker.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/krudtakeinfo.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsbgnd.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dserr.h"
@@ -122,6 +124,11 @@ bool KRudReader3DS::BuildScene(KRud3dsRead& read, KRudScene& scene)
     if (!scene.SetTakeInfo(take) && scene.GetRootNode()->CreateTakeNode(kTakeName))
         scene.SetTakeInfo(take);
     KRudTextureLayerConverter(mManager).ConnectTexturesToMaterials(&scene);
+    // The materials of nodes with textured polygons are held by nothing
+    // now: the converter gave those nodes clones of them.
+    for (KRudSurfaceMaterial* material : read.mMaterialObjects)
+        KRudDestroyUnlessHeldBy(scene, material);
+    read.mMaterialObjects.clear();
     return true;
 }
 

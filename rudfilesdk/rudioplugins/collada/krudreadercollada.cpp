@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "rudfilesdk/io/krudreadleftovers.h"
 #include "rudfilesdk/io/krudscenerenamer.h"
 #include "rudfilesdk/io/krudstreamoptionsformats.h"
 #include "rudfilesdk/io/krudtexturelayerconverter.h"
@@ -26,19 +27,6 @@ namespace {
 constexpr const char* kReadFailure = "Unable to parse xml/dae file\n";
 // The renaming case of a Collada read.
 constexpr int kColladaReadRenaming = 16;
-
-// Whether object is connected to scene or to one of its objects.
-bool IsHeldBy(const KRudScene& scene, const KRudObject& object)
-{
-    const KRudProperty root(object.GetRootProperty());
-    const int count = root.GetDstObjectCountOfClass(KRudObject::ClassId);
-    for (int i = 0; i < count; ++i) {
-        const KRudObject* destination = root.GetDstObjectOfClass(KRudObject::ClassId, i);
-        if (destination == &scene || destination->GetDocument() == &scene)
-            return true;
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -114,14 +102,10 @@ void KRudReaderCollada::DiscardReadObjects(KRudScene& scene)
     // or replaced by the texture converter's clones), and those of the
     // visual scenes' nodes, which go first as the visual scenes would take
     // them.
-    const auto discard = [&scene](KRudSurfaceMaterial* material) {
-        if (material && !IsHeldBy(scene, *material))
-            material->Destroy();
-    };
     for (const KRudColladaPlaceholder& placeholder : mRead->mPlaceholders)
-        discard(placeholder.mMaterial);
+        KRudDestroyUnlessHeldBy(scene, placeholder.mMaterial);
     for (int i = 0; i < mRead->mMaterials.GetCount(); ++i)
-        discard(mRead->mMaterials.GetValue(i));
+        KRudDestroyUnlessHeldBy(scene, mRead->mMaterials.GetValue(i));
     mRead->mPlaceholders.clear();
     mRead->mMaterials.Clear();
     mRead->mPlaceholderSymbols.clear();
@@ -134,7 +118,7 @@ void KRudReaderCollada::DiscardReadObjects(KRudScene& scene)
         const KRudProperty members(visualScene->GetRootProperty());
         for (int i = 0; i < members.GetSrcObjectCount(); ++i) {
             KRudObject* member = members.GetSrcObject(i);
-            if (member != visualScene->GetRootNode() && IsHeldBy(scene, *member))
+            if (member != visualScene->GetRootNode() && KRudIsHeldBy(scene, *member))
                 held.Add(member);
         }
         for (KRudObject* member : held) {

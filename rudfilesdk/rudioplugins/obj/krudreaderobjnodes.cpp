@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "rudfilesdk/base/kpath.h"
+#include "rudfilesdk/io/krudreadleftovers.h"
 #include "rudfilesdk/io/krudtexturelayerconverter.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
@@ -82,6 +83,12 @@ bool KRudReaderObj::BuildNodes(KRudScene& scene)
         group.mCorners.Clear();
     }
     KRudTextureLayerConverter(mManager).ConnectTexturesToMaterials(&scene);
+    // The materials of nodes with textured polygons are held by nothing
+    // now: the converter gave those nodes clones of them.
+    for (MaterialUse* use : mMaterialUses) {
+        KRudDestroyUnlessHeldBy(scene, use->mMaterial);
+        use->mMaterial = nullptr;
+    }
     return true;
 }
 

@@ -10,7 +10,6 @@
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudrenamingstrategyrud.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
-#include "rudfilesdk/io/krudtexturelayerconverter.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
@@ -200,7 +199,7 @@ bool KRudReaderRud::Read(KRudDocument* document, KRudStreamOptions* options, KRu
     }
     // Files keep textures in the geometry's layers; the scene wants them on
     // the material channels, and the names unencoded.
-    KRudTextureLayerConverter(mManager).ConnectTexturesToMaterials(scene);
+    ConnectTexturesToMaterials(*scene);
     KRudReaderRud6::RemapCameraSwitcherIndices(*scene);
     KRudRenamingStrategyRud5().DecodeScene(scene);
     return result;

@@ -6,7 +6,6 @@
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudrenamingstrategyrud.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
-#include "rudfilesdk/io/krudtexturelayerconverter.h"
 #include "rudfilesdk/krudplugins/kruddocument.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
@@ -90,7 +89,7 @@ bool KRudReaderRud6::Read(KRudDocument* document, KRudStreamOptions* options, KR
             ConnectSubdivMeshes(*scene);
             // Files keep textures in the geometry's layers; the scene wants
             // them on the material channels, and the names unencoded.
-            KRudTextureLayerConverter(mManager).ConnectTexturesToMaterials(scene);
+            ConnectTexturesToMaterials(*scene);
             KRudRenamingStrategyRud6().DecodeScene(scene);
         }
     }

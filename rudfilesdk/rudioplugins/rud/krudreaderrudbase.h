@@ -226,6 +226,12 @@ protected:
     // Removes the object's entries from the tables of the read.
     virtual void Unlist(const KRudObject& object);
 
+    // --- Textures onto materials (krudreaderrudtexturepass.cpp) -----------
+    // The texture converter's reader pass over scene, which the read
+    // emptied first: the materials it replaced with clones, held by
+    // nothing now, leave the tables and go.
+    void ConnectTexturesToMaterials(KRudScene& scene);
+
     // --- Legacy skin links (krudreaderrudlinks.cpp) ------------------------
     // The "Link" fields of the geometry block under way, unless the "Link"
     // import option is off: a cluster each, all given to the skin that the
