@@ -292,6 +292,19 @@ TEST(ColladaXmlTree, ReadFileRefusesEntitiesAndMalformedDocuments)
     }
     EXPECT_EQ(X::ReadFile(nullptr, declaresEntities), nullptr);
     EXPECT_EQ(X::ReadFile("/nonexistent/file.dae", declaresEntities), nullptr);
+
+    // Elements nest at most 1,000 deep.
+    const auto nested = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+            text += "<node>";
+        for (int i = 0; i < depth; ++i)
+            text += "</node>";
+        return text;
+    };
+    EXPECT_NE(ReadText(nested(1000), declaresEntities), nullptr);
+    EXPECT_EQ(ReadText(nested(1001), declaresEntities), nullptr);
+    EXPECT_EQ(ReadText(nested(200000), declaresEntities), nullptr);
 }
 
 TEST(ColladaXmlSources, ReadFloatSourceComparesWithTheAccessor)

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,15 @@ private:
     xmlStrdupFunc mStrdup = nullptr;
 };
 
+// Writes text as the file at path; whether it was written whole.
+bool SaveText(const std::string& path, const std::string& text)
+{
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+    file.close();
+    return !file.fail();
+}
+
 TEST_F(KColladaReaderTest, ADocumentDeclaringEntitiesIsRefusedBeforeAnyExpands)
 {
     // Ten levels of ten references: a few hundred bytes that would stand
@@ -233,10 +243,7 @@ TEST_F(KColladaReaderTest, ADocumentDeclaringEntitiesIsRefusedBeforeAnyExpands)
     text += "]>\n<COLLADA version=\"1.4.1\"><asset><title>&e9;</title><unit meter=\"&e9;\"/>"
             "</asset></COLLADA>\n";
     const std::string path = Path("entities.dae");
-    FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    std::fwrite(text.data(), 1, text.size(), file);
-    std::fclose(file);
+    ASSERT_TRUE(SaveText(path, text));
     {
         KXmlHeldBytes held;
         EXPECT_FALSE(ReadFile(path, mScene));
@@ -245,6 +252,37 @@ TEST_F(KColladaReaderTest, ADocumentDeclaringEntitiesIsRefusedBeforeAnyExpands)
     }
     EXPECT_EQ(Messages(),
               (Strings{"ERROR: the document declares entities, which are not read", kReadFailure}));
+}
+
+TEST_F(KColladaReaderTest, NodesNestedTooDeepAreRefusedNotRecursedInto)
+{
+    // A chain of nodes as deep as a document may nest them (the elements
+    // above the nodes count), and four megabytes of nested nodes, far
+    // deeper than the stack allows a walk of them to recurse.
+    for (const int depth : {997, 200000}) {
+        std::string text = "<?xml version=\"1.0\"?>\n<COLLADA version=\"1.4.1\"><asset/>"
+                           "<library_visual_scenes><visual_scene id=\"s\">";
+        for (int i = 0; i < depth; ++i)
+            text += "<node>";
+        for (int i = 0; i < depth; ++i)
+            text += "</node>";
+        text += "</visual_scene></library_visual_scenes>"
+                "<scene><instance_visual_scene url=\"#s\"/></scene></COLLADA>\n";
+        const std::string path = Path("deep.dae");
+        ASSERT_TRUE(SaveText(path, text));
+        if (depth < 1000) {
+            ASSERT_TRUE(ReadFile(path, mScene));
+            int levels = 0;
+            for (const KRudNode* node = mScene->GetRootNode(); node->GetChildCount() == 1;
+                 node = node->GetChild(0))
+                ++levels;
+            EXPECT_EQ(levels, depth);
+        } else {
+            EXPECT_FALSE(ReadFile(path, mScene));
+            EXPECT_EQ(Messages(), Strings{kReadFailure});
+        }
+        Restart();
+    }
 }
 
 TEST_F(KColladaReaderTest, TextsOfAnyLengthAreRead)

@@ -14,6 +14,9 @@ namespace ColladaXml {
 
 namespace {
 
+// Elements nested deeper are refused: the reader walks a node hierarchy
+// recursively, and no scene nests its nodes anywhere near as deep.
+constexpr int kMostDepth = 1000;
 // The bytes of a block of nodes and short texts.
 constexpr size_t kBlockBytes = 64 * 1024 - 64;
 // Texts up to this length are copied into the blocks; a longer one keeps
@@ -70,6 +73,7 @@ public:
     {
         TreeBuilder& builder = Of(context);
         builder.FlushText();
+        --builder.mDepth;
         if (builder.mCurrent == builder.mOpenInstance)
             builder.mOpenInstance = nullptr;
         if (builder.mCurrent)
@@ -90,7 +94,8 @@ public:
         Of(context).Refuse();
     }
 
-    // Whether a block could not be had: the tree is incomplete.
+    // Whether the tree is incomplete: a block could not be had, or the
+    // elements nest too deep.
     bool Failed() const { return mFailed; }
     // The tree keeps the names' dictionary.
     void KeepNames(xmlDict* names)
@@ -206,6 +211,10 @@ private:
     void Start(const xmlChar* name, int attributeCount, const xmlChar** attributes)
     {
         FlushText();
+        if (++mDepth > kMostDepth) {
+            Fail();
+            return;
+        }
         xmlNode* element = NewNode(XML_ELEMENT_NODE, name);
         if (!element)
             return;
@@ -301,6 +310,8 @@ private:
     Tree& mTree;
     bool& mDeclaresEntities;
     xmlNode* mCurrent = nullptr;
+    // The elements open, mCurrent's depth.
+    int mDepth = 0;
     // The child of the root under way, and the instance element listed
     // last while it is open.
     xmlNode* mTop = nullptr;

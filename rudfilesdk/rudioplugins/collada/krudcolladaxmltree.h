@@ -70,8 +70,9 @@ private:
 };
 
 // The tree of the file at path; null when the file cannot be read or is
-// not well-formed, and for a document that declares an entity
-// (declaresEntities then tells so). Texts of any length are taken, as a
+// not well-formed, for a document whose elements nest more than 1,000
+// deep (the reader walks node hierarchies recursively), and for a document
+// that declares an entity (declaresEntities then tells so). Texts of any length are taken, as a
 // number array of a large mesh is one text of hundreds of megabytes; what
 // keeps the tree within the file's size is that nothing is substituted: no
 // entity is ever expanded, and parsing stops at the first entity declared,
