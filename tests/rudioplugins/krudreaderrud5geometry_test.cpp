@@ -324,5 +324,33 @@ TEST_F(KReaderRud5GeometryTest, ObjectEncodingLayersSkipOddNumbersAndNormalIndic
     EXPECT_EQ(mesh->GetLayer(1)->GetBinormals(), nullptr);
 }
 
+// Equal materials merge into the first before the connections are read;
+// a connection naming a merged one reaches the material kept in its place.
+TEST_F(KReaderRud5GeometryTest, ConnectionsNamingAMergedMaterialReachItsTwin)
+{
+    ASSERT_TRUE(Read([](KRud& rud) {
+        Block(rud, "Definitions", [](KRud& r) {
+            rud6test::Texts(r, "ObjectType", {"Model"});
+            rud6test::Texts(r, "ObjectType", {"Material"});
+        });
+        Block(rud, "Objects", [](KRud& r) {
+            rud5test::Object(r, "Material", "Material::Kept", "");
+            rud5test::Object(r, "Material", "Material::Merged", "");
+            rud5test::Object(r, "Model", "Model::Shape", "Mesh", [](KRud& m) { WriteTriangles(m); });
+        });
+        Block(rud, "Connections", [](KRud& c) {
+            rud6test::Texts(c, "Connect", {"OO", "Material::Merged", "Model::Shape"});
+        });
+    }));
+    ASSERT_EQ(KRudObject::GetSrcObjectCount<KRudSurfaceMaterial>(mScene), 1);
+    KRudSurfaceMaterial* kept = KRudObject::GetSrcObject<KRudSurfaceMaterial>(mScene, 0);
+    EXPECT_STREQ(kept->GetName(), "Kept");
+    EXPECT_EQ(mReader->FindObject("Material::Merged"), kept);
+    KRudNode* node = KRudCast<KRudNode>(mReader->FindObject("Model::Shape"));
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(node->GetMaterialCount(), 1);
+    EXPECT_EQ(node->GetMaterial(0), kept);
+}
+
 }  // namespace
 }  // namespace rudsdk_20102

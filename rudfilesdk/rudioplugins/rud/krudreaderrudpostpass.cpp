@@ -104,11 +104,12 @@ std::unordered_map<T*, T*> FindDuplicates(const std::vector<T*>& objects, Key ke
 }
 
 // Every direct entry of the scene's geometry layers' elements that get
-// finds, pointing at a duplicate, points at its kept twin; then the
-// duplicates leave the scene and go.
+// finds, pointing at a duplicate, points at its kept twin, and so does
+// every name of a duplicate in names; then the duplicates leave the scene
+// and go.
 template <typename T, typename GetElement>
-void ReplaceDuplicates(KRudScene& scene, const std::unordered_map<T*, T*>& duplicates,
-                       GetElement getElement)
+void ReplaceDuplicates(KRudScene& scene, KRudObjectTable& names,
+                       const std::unordered_map<T*, T*>& duplicates, GetElement getElement)
 {
     if (duplicates.empty())
         return;
@@ -126,6 +127,7 @@ void ReplaceDuplicates(KRudScene& scene, const std::unordered_map<T*, T*>& dupli
             }
         }
     }
+    names.Redirect({duplicates.begin(), duplicates.end()});
     for (const auto& duplicate : duplicates) {
         scene.RemoveMember(duplicate.first);
         duplicate.first->Destroy();
@@ -177,13 +179,14 @@ void KRudReaderRud::MergeDuplicateTexturesAndMaterials(KRudScene& scene)
     });
     const auto textureDuplicates = FindDuplicates(
         textures, TextureKey, [](const KRudTexture& a, const KRudTexture& b) { return a.IsEqual(b); });
-    ReplaceDuplicates(scene, textureDuplicates, [](KRudLayer& layer) {
+    ReplaceDuplicates(scene, mObjectTable, textureDuplicates, [](KRudLayer& layer) {
         return layer.GetTextures(KRudLayerElement::eCHANNEL_DIFFUSE_COLOR);
     });
     const auto materialDuplicates = FindDuplicates(
         materials, MaterialKey,
         [](const KRudSurfaceMaterial& a, const KRudSurfaceMaterial& b) { return a.IsEqual(b); });
-    ReplaceDuplicates(scene, materialDuplicates, [](KRudLayer& layer) { return layer.GetMaterials(); });
+    ReplaceDuplicates(scene, mObjectTable, materialDuplicates,
+                      [](KRudLayer& layer) { return layer.GetMaterials(); });
 }
 
 }  // namespace rudsdk_20102

@@ -88,6 +88,17 @@ void KRudObjectTable::Remove(const KRudObject& object)
     }
 }
 
+void KRudObjectTable::Redirect(const std::unordered_map<const KRudObject*, KRudObject*>& twins)
+{
+    if (twins.empty())
+        return;
+    for (Entry& entry : mEntries) {
+        const auto twin = entry.mEntered ? twins.find(entry.mObject) : twins.end();
+        if (twin != twins.end())
+            entry.mObject = twin->second;
+    }
+}
+
 void KRudObjectTable::Clear()
 {
     mEntries.clear();

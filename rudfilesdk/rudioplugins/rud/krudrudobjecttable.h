@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "rudfilesdk/base/khashslots.h"
@@ -38,6 +39,10 @@ public:
     void Replace(const char* fullName, KRudObject* object);
     // Every name of the object goes.
     void Remove(const KRudObject& object);
+    // Every name of an object that twins lists now gives its twin: for the
+    // objects a read merges into an equal one before the connections, which
+    // name them, are read.
+    void Redirect(const std::unordered_map<const KRudObject*, KRudObject*>& twins);
     void Clear();
 
 private:
