@@ -181,9 +181,8 @@ private:
     // is, is an instance element's; the names are looked up once.
     bool IsInstanceName(const xmlChar* name)
     {
-        static const char* const kNames[] = {"instance_geometry", "instance"};
         for (size_t i = 0; i < 2 && !mInstanceNames[1]; ++i) {
-            mInstanceNames[i] = xmlDictLookup(mParser.dict, BAD_CAST kNames[i], -1);
+            mInstanceNames[i] = xmlDictLookup(mParser.dict, BAD_CAST Tree::kInstanceNames[i], -1);
             if (!mInstanceNames[i]) {
                 Fail();
                 return false;
@@ -316,7 +315,7 @@ private:
     // last while it is open.
     xmlNode* mTop = nullptr;
     xmlNode* mOpenInstance = nullptr;
-    // "instance_geometry" and "instance" in the parser's dictionary.
+    // Tree::kInstanceNames in the parser's dictionary.
     const xmlChar* mInstanceNames[2] = {nullptr, nullptr};
     // The unused bytes of the last block.
     char* mFree = nullptr;

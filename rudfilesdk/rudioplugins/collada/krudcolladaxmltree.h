@@ -18,8 +18,8 @@
 // would split is one text node, which ColladaText reads as it gathered
 // the parts.
 //
-// The tree also lists the instance elements ("instance_geometry",
-// "instance") that lie in no other, which the reader counts before it
+// The tree also lists the instance elements (kInstanceNames) that lie in
+// no other, which the reader counts before it
 // reads what they instance: found as the tree is built, they spare the
 // reader a walk over every element of the document.
 
@@ -45,6 +45,8 @@ public:
     // The document's element; null when the tree is empty.
     _xmlNode* GetRoot() const { return mRoot; }
 
+    // The names of the instance elements the tree lists.
+    static constexpr const char* kInstanceNames[2] = {"instance_geometry", "instance"};
     // An instance element, and the child of the root that it is or lies
     // in (null for the root).
     struct Instance {

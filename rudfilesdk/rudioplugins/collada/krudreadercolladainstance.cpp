@@ -41,9 +41,12 @@ constexpr int kMissingMaterialEntry = 7;
 // The shading mode of a node that instances a mesh.
 constexpr int kMeshShadingMode = 5;
 
+// Whether element is of the kinds the document tree lists, whose
+// instances were counted.
 bool IsInstance(const Element* element)
 {
-    return ColladaXml::IsNamedAnyOf(element, {"instance_geometry", "instance"});
+    const auto& names = ColladaXml::Tree::kInstanceNames;
+    return ColladaXml::IsNamedAnyOf(element, {names[0], names[1]});
 }
 
 }  // namespace
