@@ -268,6 +268,45 @@ TEST_F(KColladaShadingTest, TwoNodesBindingOneGeometryKeepTheirMaterials)
     EXPECT_EQ(Color(MaterialOf("b"), "DiffuseColor"), (rudDouble3{{0.0, 0.0, 1.0}}));
 }
 
+TEST_F(KColladaShadingTest, AMaterialBoundToTwoSymbolsIsHeldOnce)
+{
+    // The mesh "three" has the symbols "x", "y" and "z"; the node binds
+    // them in turn (null: left unbound, its placeholder named after it).
+    struct Case {
+        const char* mBound[3];
+        const char* mHeld;
+    };
+    const Case cases[] = {
+        {{"red", "blue", "red"}, "red blue"},
+        {{"red", "red", "blue"}, "red blue"},
+        {{"blue", "red", nullptr}, "blue red z"},
+        {{"red", nullptr, "red"}, "red y"},
+    };
+    for (const Case& test : cases) {
+        Restart();
+        Color(Effect("red-fx", "lambert"), "diffuse", "1 0 0 1");
+        Material("red", "red-fx");
+        Material("blue", "red-fx");
+        xmlNode* mesh = AddMesh(mDocument->Library("library_geometries"), "three", "0 0 0  1 0 0  0 1 0");
+        const char* symbols[] = {"x", "y", "z"};
+        for (const char* symbol : symbols)
+            AddGroup(mesh, "triangles", {Vertex()}, {"0 1 2"}, {{"material", symbol}});
+        xmlNode* instance = Add(Add(mVisualScene, "node", {{"id", "n"}}), "instance_geometry", {{"url", "#three"}});
+        xmlNode* common = Add(Add(instance, "bind_material"), "technique_common");
+        for (int i = 0; i < 3; ++i) {
+            if (test.mBound[i])
+                Add(common, "instance_material",
+                    {{"symbol", symbols[i]}, {"target", (std::string("#") + test.mBound[i]).c_str()}});
+        }
+        ASSERT_TRUE(ReadScene()) << test.mHeld;
+        const KRudNode& node = *mScene->FindNodeByName("n");
+        std::string held;
+        for (int i = 0; i < node.GetMaterialCount(); ++i)
+            held += (i ? " " : "") + std::string(node.GetMaterial(i)->GetName());
+        EXPECT_EQ(held, test.mHeld);
+    }
+}
+
 TEST_F(KColladaShadingTest, TheMaterialViewsOfAConvertedMeshLeadToLiveMaterials)
 {
     // "two" has a textured symbol, which "a" binds, and one it leaves

@@ -21,6 +21,7 @@
 #include "rudfilesdk/krudplugins/krudskeleton.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/krudtexture.h"
+#include "rudfilesdk/objectmodel/krudproperty.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/objectmodel/krudusernotification.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladareadstate.h"
@@ -175,15 +176,29 @@ bool KRudReaderCollada::BindMaterials(Element* bindMaterial, KRudNode& node)
         if (const std::vector<KRudColladaTextureRecord>* textures = mRead->mTextureChannels.Find(id))
             AddMaterialTextures(*mesh, index, *textures);
     }
-    // The node's material i is the one its mesh's index i means.
-    node.RemoveAllMaterials();
+    // The node's material i is the one its mesh's index i means; a material
+    // bound to two symbols is held once, the first time. Once every former
+    // material is gone, the node holds no material but those of the
+    // entries before: they tell what AddMaterial would look up among the
+    // node's connections (a look at each material bound, far apart).
+    const bool emptied = node.RemoveAllMaterials();
+    KRudProperty sources(node.GetRootProperty());
+    const auto materialOf = [&](const KRudColladaMeshMaterial& entry) {
+        return entry.mBound ? entry.mBound : Placeholder(entry.mPlaceholder);
+    };
     for (size_t i = 0; i < list.mCount; ++i) {
-        const KRudColladaMeshMaterial& entry = materials[i];
-        KRudSurfaceMaterial* material =
-            entry.mBound ? entry.mBound : Placeholder(entry.mPlaceholder);
+        KRudSurfaceMaterial* material = materialOf(materials[i]);
         if (!material)
             return false;
-        node.AddMaterial(material);
+        if (!emptied) {
+            node.AddMaterial(material);
+            continue;
+        }
+        size_t before = 0;
+        while (before < i && materialOf(materials[before]) != material)
+            ++before;
+        if (before == i)
+            sources.ConnectSrcObject(material);
     }
     return true;
 }
