@@ -272,12 +272,17 @@ void KRudReaderCollada::MoveNodeSubtrees(KRudNode& target, KRudNode& source,
     // joins target's scene brings along its sources that no document
     // lists: its attribute, then its children, each with its own, depth
     // first, which is the order in which copies would join.
+    // The objects are the visual scene's, which source belongs to: asking
+    // each whether it is connected to it looks at its own destinations
+    // only, where finding its document looks at what they are.
     KRudProperty sourceChildren(source.GetRootProperty());
+    KRudDocument* visualScene = source.GetDocument();
     for (auto entry = moving.rbegin(); entry != moving.rend(); ++entry) {
         if (entry->mTop)
             sourceChildren.DisconnectSrcObject(entry->mNode);
-        if (KRudDocument* document = entry->mObject->GetDocument())
-            KRudProperty(entry->mObject->GetRootProperty()).DisconnectDstObject(document);
+        KRudProperty root(entry->mObject->GetRootProperty());
+        if (root.IsConnectedDstObject(visualScene))
+            root.DisconnectDstObject(visualScene);
     }
     for (const KRudColladaMovingObject& entry : moving) {
         KRudNode* node = entry.mNode;
