@@ -177,10 +177,10 @@ bool KRudReaderCollada::BindMaterials(Element* bindMaterial, KRudNode& node)
             AddMaterialTextures(*mesh, index, *textures);
     }
     // The node's material i is the one its mesh's index i means; a material
-    // bound to two symbols is held once, the first time. Once every former
-    // material is gone, the node holds no material but those of the
-    // entries before: they tell what AddMaterial would look up among the
-    // node's connections (a look at each material bound, far apart).
+    // bound to two symbols is held once, at its first. Once the former
+    // materials are gone, the node holds only those of the entries before,
+    // which tell what AddMaterial would find by looking up the connections
+    // of each material, scattered objects that are far apart.
     const bool emptied = node.RemoveAllMaterials();
     KRudProperty sources(node.GetRootProperty());
     const auto materialOf = [&](const KRudColladaMeshMaterial& entry) {

@@ -272,9 +272,9 @@ void KRudReaderCollada::MoveNodeSubtrees(KRudNode& target, KRudNode& source,
     // joins target's scene brings along its sources that no document
     // lists: its attribute, then its children, each with its own, depth
     // first, which is the order in which copies would join.
-    // The objects are the visual scene's, which source belongs to: asking
-    // each whether it is connected to it looks at its own destinations
-    // only, where finding its document looks at what they are.
+    // Every object listed is a member of source's visual scene: asking
+    // whether it is connected to it reads the object's own destinations,
+    // where finding its document would read what each of them is.
     KRudProperty sourceChildren(source.GetRootProperty());
     KRudDocument* visualScene = source.GetDocument();
     for (auto entry = moving.rbegin(); entry != moving.rend(); ++entry) {
