@@ -66,7 +66,13 @@ public:
 
 private:
     struct Tables;
-    void SupplyMaterial(KRudNode* node, KRudGeometry* geometry);
+    // ConnectNodeTextures on the node's attributes, listed in the tables.
+    bool ConnectAttributeTextures(KRudNode* node);
+    // ValidateLayers for the geometry of a node with materialCount materials.
+    static bool ValidateLayers(KRudGeometry* geometry, int materialCount);
+    // Gives a node of materialCount materials, or a geometry without a
+    // material element, a material of its own; true when it connected one.
+    bool SupplyMaterial(KRudNode* node, KRudGeometry* geometry, int materialCount);
     bool ConnectGeometryTextures(KRudNode* node, KRudGeometry* geometry);
     static void CleanUpLayers(KRudNode* node, KRudGeometry* geometry);
     KRudSurfaceMaterial* GetDefaultMaterial();
