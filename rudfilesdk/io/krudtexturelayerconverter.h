@@ -70,8 +70,9 @@ private:
     bool ConnectAttributeTextures(KRudNode* node);
     // ValidateLayers for the geometry of a node with materialCount materials.
     static bool ValidateLayers(KRudGeometry* geometry, int materialCount);
-    // Gives a node of materialCount materials, or a geometry without a
-    // material element, a material of its own; true when it connected one.
+    // Gives the node a material of its own when it has none (materialCount)
+    // or the geometry has no material element; true when the node was
+    // asked to take it.
     bool SupplyMaterial(KRudNode* node, KRudGeometry* geometry, int materialCount);
     bool ConnectGeometryTextures(KRudNode* node, KRudGeometry* geometry);
     static void CleanUpLayers(KRudNode* node, KRudGeometry* geometry);
