@@ -462,7 +462,16 @@ void KRudTextureLayerConverter::Tables::ReplaceMaterials(KRudNode* node,
         if (scene)
             scene->RemoveMember(mMaterials[static_cast<size_t>(i)]);
     }
-    node->RemoveAllMaterials();
+    // Once the node holds no material, each clone it takes is a new one (a
+    // clone per old index) and its last material: its index is the count
+    // taken before it, without a look-up of the node's sources.
+    const bool emptied = node->RemoveAllMaterials();
+    int taken = 0;
+    const auto take = [&](KRudSurfaceMaterial* clone) {
+        if (!emptied)
+            return node->AddMaterial(clone);
+        return KRudProperty(node->GetRootProperty()).ConnectSrcObject(clone) ? taken++ : -1;
+    };
 
     // One old index can stand for several combinations; the first one
     // seen gives the index its material. Indices are validated: 0..oldCount - 1.
@@ -474,7 +483,7 @@ void KRudTextureLayerConverter::Tables::ReplaceMaterials(KRudNode* node,
             continue;
         int& newIndex = newIndices[static_cast<size_t>(combination.mMaterialIndex)];
         if (newIndex == -1)
-            newIndex = node->AddMaterial(clone);
+            newIndex = take(clone);
     }
     for (int& index : materialIndices) {
         if (index != -1)
@@ -508,8 +517,11 @@ KRudSurfaceMaterial* KRudTextureLayerConverter::GetDefaultMaterial()
 
 bool KRudTextureLayerConverter::ValidateLayers(KRudNode* node, KRudGeometry* geometry)
 {
-    if (!node || !geometry)
-        return false;
+    return node && geometry && ValidateLayers(geometry, node->GetMaterialCount());
+}
+
+bool KRudTextureLayerConverter::ValidateLayers(KRudGeometry* geometry, int materialCount)
+{
     const int layerCount = geometry->GetLayerCount();
     if (layerCount == 0)
         return true;
@@ -530,7 +542,6 @@ bool KRudTextureLayerConverter::ValidateLayers(KRudNode* node, KRudGeometry* geo
     const bool allSame = materials->GetMappingMode() == KRudLayerElement::eALL_SAME;
     if (materialIndices.GetCount() < (allSame ? 1 : polygonCount()))
         return false;
-    const int materialCount = node->GetMaterialCount();
     // Every index below -1 is refused: it would reach before the arrays.
     if (!AllIndices(materialIndices, [materialCount](int index) { return index >= -1 && index < materialCount; }))
         return false;
@@ -591,11 +602,13 @@ bool KRudTextureLayerConverter::ConnectTexturesToMaterials(KRudScene* scene)
     // indices into the nodes' materials, which the conversion works on.
     scene->ConnectMaterials();
     bool result = true;
+    std::vector<KRudGeometry*>& attributes = mTables->mAttributes;
     for (KRudNode* node : SceneNodes(*scene)) {
-        // A geometry among the node's sources is one of its attributes: one
-        // walk over them, not an attribute count and a look-up per index.
-        if (KRudHasSourceObject<KRudGeometry>(node->GetRootProperty()))
-            result = ConnectNodeTextures(node) && result;
+        // One walk over the node's sources lists its attributes, which the
+        // conversion works on, and tells whether one is a geometry.
+        KRudSrcObjectsOfClass(node->GetRootProperty(), KRudNodeAttribute::ClassId, attributes);
+        if (std::any_of(attributes.begin(), attributes.end(), [](const KRudGeometry* g) { return g; }))
+            result = ConnectAttributeTextures(node) && result;
     }
     return result;
 }
@@ -604,21 +617,29 @@ bool KRudTextureLayerConverter::ConnectNodeTextures(KRudNode* node)
 {
     if (!node)
         return false;
+    KRudSrcObjectsOfClass(node->GetRootProperty(), KRudNodeAttribute::ClassId, mTables->mAttributes);
+    return ConnectAttributeTextures(node);
+}
+
+bool KRudTextureLayerConverter::ConnectAttributeTextures(KRudNode* node)
+{
     // Converting a geometry changes the node's materials and textures, not
     // its attributes: they are read once, as geometries (null for others).
-    std::vector<KRudGeometry*>& attributes = mTables->mAttributes;
-    KRudSrcObjectsOfClass(node->GetRootProperty(), KRudNodeAttribute::ClassId, attributes);
     bool hasGeometry = false;
-    for (KRudGeometry* geometry : attributes) {
+    for (KRudGeometry* geometry : mTables->mAttributes) {
         if (!geometry)
             continue;
         hasGeometry = true;
         if (geometry->GetAttributeType() == KRudNodeAttribute::eSUBDIV)
             continue;
         const bool hasTextures = HasTextures(geometry);
-        if (hasTextures)
-            SupplyMaterial(node, geometry);
-        if (!ValidateLayers(node, geometry))
+        // The node's materials are read once for the checks and the
+        // conversion, again only when a material was supplied.
+        std::vector<KRudSurfaceMaterial*>& materials = mTables->mMaterials;
+        KRudSrcObjectsOfClass(node->GetRootProperty(), KRudSurfaceMaterial::ClassId, materials);
+        if (hasTextures && SupplyMaterial(node, geometry, static_cast<int>(materials.size())))
+            KRudSrcObjectsOfClass(node->GetRootProperty(), KRudSurfaceMaterial::ClassId, materials);
+        if (!ValidateLayers(geometry, static_cast<int>(materials.size())))
             return false;
         if (!hasTextures)
             return true;
@@ -628,13 +649,13 @@ bool KRudTextureLayerConverter::ConnectNodeTextures(KRudNode* node)
     return hasGeometry;
 }
 
-void KRudTextureLayerConverter::SupplyMaterial(KRudNode* node, KRudGeometry* geometry)
+bool KRudTextureLayerConverter::SupplyMaterial(KRudNode* node, KRudGeometry* geometry, int materialCount)
 {
     bool hasMaterialElement = false;
     for (int l = 0; l < geometry->GetLayerCount() && !hasMaterialElement; ++l)
         hasMaterialElement = geometry->GetLayer(l)->GetMaterials() != nullptr;
-    if (hasMaterialElement && node->GetMaterialCount() > 0)
-        return;
+    if (hasMaterialElement && materialCount > 0)
+        return false;
     // Short names (nearly all) are made without a heap block.
     std::string name = node->GetName();
     name += "Mat";
@@ -643,17 +664,18 @@ void KRudTextureLayerConverter::SupplyMaterial(KRudNode* node, KRudGeometry* geo
         mTables->mMadeMaterials.push_back(material);
     KRudLayer* layer = geometry->GetLayer(0);
     if (!material || !layer)
-        return;
+        return false;
     KRudLayerElementMaterial* element = layer->GetMaterials();
     if (!element)
         element = layer->SetMaterials(KRudLayerElementMaterial::Create(geometry, ""));
     if (!element)
-        return;
+        return false;
     element->SetMappingMode(KRudLayerElement::eALL_SAME);
     element->SetReferenceMode(KRudLayerElement::eINDEX_TO_DIRECT);
     node->AddMaterial(material);
     element->GetIndexArray().Resize(1);
     element->GetIndexArray().SetAt(0, 0);
+    return true;
 }
 
 bool KRudTextureLayerConverter::ConnectGeometryTextures(KRudNode* node, KRudGeometry* geometry)
@@ -714,8 +736,8 @@ bool KRudTextureLayerConverter::ConnectGeometryTextures(KRudNode* node, KRudGeom
     if (byPolygon && !mesh)
         return false;
     const int polygonCount = byPolygon ? mesh->GetPolygonCount() : 1;
-    // Nothing below changes the node's materials before ReplaceMaterials.
-    KRudSrcObjectsOfClass(node->GetRootProperty(), KRudSurfaceMaterial::ClassId, mTables->mMaterials);
+    // mMaterials holds the node's materials as validated: nothing below
+    // changes them before ReplaceMaterials.
     std::vector<int>& materialIndices = mTables->mMaterialIndices;
     ReadIndices(materialElement->GetIndexArray(), materialIndices);
     if (materialElement->GetMappingMode() == KRudLayerElement::eALL_SAME) {

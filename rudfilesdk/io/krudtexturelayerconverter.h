@@ -66,7 +66,14 @@ public:
 
 private:
     struct Tables;
-    void SupplyMaterial(KRudNode* node, KRudGeometry* geometry);
+    // ConnectNodeTextures on the node's attributes, listed in the tables.
+    bool ConnectAttributeTextures(KRudNode* node);
+    // ValidateLayers for the geometry of a node with materialCount materials.
+    static bool ValidateLayers(KRudGeometry* geometry, int materialCount);
+    // Gives the node a material of its own when it has none (materialCount)
+    // or the geometry has no material element; true when the node was
+    // asked to take it.
+    bool SupplyMaterial(KRudNode* node, KRudGeometry* geometry, int materialCount);
     bool ConnectGeometryTextures(KRudNode* node, KRudGeometry* geometry);
     static void CleanUpLayers(KRudNode* node, KRudGeometry* geometry);
     KRudSurfaceMaterial* GetDefaultMaterial();

@@ -244,6 +244,36 @@ TEST_F(TextureLayerConverterTest, EqualCombinationsShareOneCloneAcrossPolygonsAn
     EXPECT_EQ(MaterialIndices(meshes[0]), (std::vector<int>{0, 0, 0}));
 }
 
+TEST_F(TextureLayerConverterTest, SeveralMaterialsGiveWayToClonesInOrderOfFirstUse)
+{
+    KRudMesh* mesh = MeshNode("Crate", 5);
+    KRudSurfaceMaterial* red = NodeMaterial(mesh, "Red");
+    KRudSurfaceMaterial* green = NodeMaterial(mesh, "Green");
+    KRudSurfaceMaterial* blue = NodeMaterial(mesh, "Blue");
+    KRudTexture* wood = Texture("Wood");
+    KRudTexture* stone = Texture("Stone");
+    Materials(mesh, {2, 0, -1, 2, 1});
+    Textures(mesh, 0, kDiffuse, {wood, stone}, {0, 1, 1, 1, -1});
+
+    KRudTextureLayerConverter converter(mManager.get());
+    EXPECT_TRUE(converter.ConnectTexturesToMaterials(mScene));
+
+    // Polygon 3 shows blue with stone where polygon 0 set blue's index:
+    // the index keeps its first clone (blue with wood).
+    const std::vector<KRudSurfaceMaterial*> materials = Materials(mesh->GetNode());
+    ASSERT_EQ(materials.size(), 3u);
+    const struct {
+        KRudSurfaceMaterial* mOriginal;
+        KRudTexture* mTexture;
+    } expected[] = {{blue, wood}, {red, stone}, {green, nullptr}};
+    for (size_t i = 0; i < materials.size(); ++i) {
+        EXPECT_NE(materials[i], expected[i].mOriginal);
+        EXPECT_STREQ(materials[i]->GetName(), expected[i].mOriginal->GetName());
+        EXPECT_EQ(ChannelSource(materials[i], "DiffuseColor"), expected[i].mTexture);
+    }
+    EXPECT_EQ(MaterialIndices(mesh), (std::vector<int>{0, 1, -1, 0, 2}));
+}
+
 TEST_F(TextureLayerConverterTest, IndexMinusOneUsesTheDefaultMaterialWithoutJoiningTheNode)
 {
     KRudMesh* mesh = MeshNode("Box", 2);
