@@ -15,6 +15,7 @@
 #include "rudfilesdk/objectmodel/krudconnectevent.h"
 #include "rudfilesdk/objectmodel/krudcontenthandler.h"
 #include "rudfilesdk/objectmodel/kruddocumentlink.h"
+#include "rudfilesdk/objectmodel/krudlayoutstamp.h"
 #include "rudfilesdk/objectmodel/krudmessage.h"
 #include "rudfilesdk/objectmodel/krudmessageemitter.h"
 #include "rudfilesdk/objectmodel/krudobject.h"
@@ -59,6 +60,19 @@ KRudObject* FirstDstObjectOfClass(const KRudPropertyHandle& root, const KRudClas
         return KRudFirstDstObjectOfClass(point, *classId);
     return KRudProperty(root).GetDstObjectOfClass(*classId, 0);
 }
+
+// The object last asked for its document, and the answer, found at the
+// layout stamp kept: the answer holds while the stamp stays the same, for
+// the look-up reads only connection lists, page entries and runtime
+// classes. A join asks each source it reaches for its document, then the
+// source asks again as it joins (a geometry and a layer container once
+// more each before that): only the first of those walks the destinations.
+struct LastDocumentAnswer {
+    const KRudObject* mObject;
+    uint64_t mStamp;  // 0, which the stamp never is, until the first answer
+    KRudObject* mDocument;
+};
+thread_local LastDocumentAnswer tLastDocumentAnswer{nullptr, 0, nullptr};
 
 // A member joins its destination's document: the destination itself when
 // it is a document, else the document the destination belongs to. The
@@ -111,8 +125,15 @@ KRudDocumentLink::KRudDocumentLink(const KRudDocumentClasses& classes)
 
 KRudObject* KRudDocumentLink::DocumentObjectOf(const KRudObject& object)
 {
-    return sDocumentClasses ? FirstDstObjectOfClass(object.GetRootProperty(), sDocumentClasses->mDocument)
-                            : nullptr;
+    if (!sDocumentClasses)
+        return nullptr;
+    // The stamp is read before the look-up: a look-up that changes the
+    // layout (a view made on a long list) leaves an answer asked again.
+    const uint64_t now = KRudLayoutStamp::Current();
+    LastDocumentAnswer& last = tLastDocumentAnswer;
+    if (last.mObject != &object || last.mStamp != now)
+        last = {&object, now, FirstDstObjectOfClass(object.GetRootProperty(), sDocumentClasses->mDocument)};
+    return last.mDocument;
 }
 
 KRudObject* KRudDocumentLink::SceneObjectOf(const KRudObject& object)

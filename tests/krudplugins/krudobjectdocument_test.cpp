@@ -175,6 +175,30 @@ TEST_F(ObjectDocumentTest, SetDocumentRules)
     EXPECT_EQ(object->GetDocument(), second);
 }
 
+// An object asked for its document is answered afresh after whatever ends
+// the membership without touching the object itself.
+TEST_F(ObjectDocumentTest, DocumentIsAskedAfreshAfterItChanges)
+{
+    struct Case {
+        const char* name;
+        void (*change)(KRudDocument& document);
+    };
+    const Case cases[] = {
+        {"the document's runtime class is no document's",
+         [](KRudDocument& document) { ASSERT_TRUE(document.SetRuntimeClassId(KRudObject::ClassId)); }},
+        {"the document is destroyed", [](KRudDocument& document) { document.Destroy(); }},
+    };
+    for (const Case& c : cases) {
+        KRudDocument* document = KRudDocument::Create(mManager, "Doc");
+        KRudObject* object = Make("Object");
+        object->SetDocument(document);
+        ASSERT_EQ(object->GetDocument(), document) << c.name;
+        c.change(*document);
+        EXPECT_EQ(object->GetDocument(), nullptr) << c.name;
+        EXPECT_EQ(object->GetRootDocument(), nullptr) << c.name;
+    }
+}
+
 TEST_F(ObjectDocumentTest, RootDocumentOfARingOfDocumentsEnds)
 {
     KRudDocument* first = KRudDocument::Create(mManager, "First");
