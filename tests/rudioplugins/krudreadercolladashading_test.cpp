@@ -307,6 +307,39 @@ TEST_F(KColladaShadingTest, AMaterialBoundToTwoSymbolsIsHeldOnce)
     }
 }
 
+TEST_F(KColladaShadingTest, BindingsFindTheSameEntriesWhateverTheMeshsSymbolCount)
+{
+    // The mesh's symbols are "x0" to "x<count - 1>"; an entry bound goes by
+    // its material's name, so the third binding's symbol "red" finds the
+    // first entry again and binds it to "blue". A mesh of many symbols
+    // finds them by name, a mesh of few by a walk: both hold the same.
+    for (const int count : {3, 40}) {
+        Restart();
+        Color(Effect("fx", "lambert"), "diffuse", "1 0 0 1");
+        Material("red", "fx");
+        Material("blue", "fx");
+        xmlNode* mesh = AddMesh(mDocument->Library("library_geometries"), "many", "0 0 0  1 0 0  0 1 0");
+        std::string expected = "blue";
+        for (int i = 0; i < count; ++i) {
+            const std::string symbol = "x" + std::to_string(i);
+            AddGroup(mesh, "triangles", {Vertex()}, {"0 1 2"}, {{"material", symbol.c_str()}});
+            if (i >= 2)
+                expected += " " + symbol;
+        }
+        xmlNode* instance = Add(Add(mVisualScene, "node", {{"id", "n"}}), "instance_geometry", {{"url", "#many"}});
+        xmlNode* common = Add(Add(instance, "bind_material"), "technique_common");
+        Add(common, "instance_material", {{"symbol", "x0"}, {"target", "#red"}});
+        Add(common, "instance_material", {{"symbol", "x1"}, {"target", "#blue"}});
+        Add(common, "instance_material", {{"symbol", "red"}, {"target", "#blue"}});
+        ASSERT_TRUE(ReadScene()) << count;
+        const KRudNode& node = *mScene->FindNodeByName("n");
+        std::string held;
+        for (int i = 0; i < node.GetMaterialCount(); ++i)
+            held += (i ? " " : "") + std::string(node.GetMaterial(i)->GetName());
+        EXPECT_EQ(held, expected) << count;
+    }
+}
+
 TEST_F(KColladaShadingTest, TheMaterialViewsOfAConvertedMeshLeadToLiveMaterials)
 {
     // "two" has a textured symbol, which "a" binds, and one it leaves

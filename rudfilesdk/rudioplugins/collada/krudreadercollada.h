@@ -41,6 +41,7 @@ class KFCurve;
 class KRudAffineMatrix;
 class KRudCamera;
 class KRudCluster;
+class KRudColladaEntryNames;
 class KRudDocumentInfo;
 class KRudImporter;
 class KRudLight;
@@ -292,8 +293,9 @@ private:
     bool BindMaterials(_xmlNode* bindMaterial, KRudNode& node);
     void ReportMissingMaterial(const KString& symbol, const KRudNode& node);
     // The index of the material symbol in the mesh's list, added unbound
-    // when new.
-    int MaterialIndex(const KRudMesh& mesh, const char* symbol);
+    // when new; found through symbols when given (a mesh of many groups),
+    // which it keeps up with the list.
+    int MaterialIndex(const KRudMesh& mesh, const char* symbol, KRudColladaEntryNames* symbols);
     // The placeholder material of the symbol's entry, made when first
     // asked for; null when none can be made.
     KRudSurfaceMaterial* Placeholder(int placeholder);

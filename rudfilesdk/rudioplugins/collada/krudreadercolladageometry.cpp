@@ -13,6 +13,7 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
+#include "rudfilesdk/rudioplugins/collada/krudcolladaentrynames.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladaprimitives.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladareadstate.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladaxml.h"
@@ -194,6 +195,8 @@ bool KRudReaderCollada::ReadPrimitiveGroups(Element* element, const KArrayTempla
                                             KRudMesh& mesh)
 {
     ColladaPrimitiveGroups polygons(*mManager, element, mesh, mRead->mPrimitiveBuffers);
+    KRudColladaEntryNames symbols;
+    const bool bySymbol = static_cast<size_t>(groups.GetCount()) > KRudColladaEntryNames::kWalkedEntries;
     for (Element* group : groups) {
         // One material for all polygons of a lone group, else one a polygon.
         KRudLayer& layer = *mesh.GetLayer(0);
@@ -210,20 +213,31 @@ bool KRudReaderCollada::ReadPrimitiveGroups(Element* element, const KArrayTempla
             materials->GetIndexArray().Add(0);
         }
         const ColladaText symbol(ColladaXml::FindAttribute(group, "material"));
-        if (!polygons.Read(group, *symbol.Begin() == '\0' ? -1 : MaterialIndex(mesh, symbol.Begin())))
+        const int material =
+            *symbol.Begin() == '\0' ? -1 : MaterialIndex(mesh, symbol.Begin(), bySymbol ? &symbols : nullptr);
+        if (!polygons.Read(group, material))
             return false;
     }
     polygons.Finish();
     return true;
 }
 
-int KRudReaderCollada::MaterialIndex(const KRudMesh& mesh, const char* symbol)
+int KRudReaderCollada::MaterialIndex(const KRudMesh& mesh, const char* symbol, KRudColladaEntryNames* symbols)
 {
     KRudColladaMeshMaterials& list = mRead->mMeshMaterials.FindOrInsert(&mesh);
     std::vector<KRudColladaMeshMaterial>& entries = mRead->mMeshMaterialEntries;
-    for (size_t i = 0; i < list.mCount; ++i) {
-        if (std::strcmp(symbol, mRead->PlaceholderSymbol(entries[list.mFirst + i].mPlaceholder)) == 0)
-            return static_cast<int>(i);
+    const auto symbolAt = [&](size_t i) { return mRead->PlaceholderSymbol(entries[list.mFirst + i].mPlaceholder); };
+    if (symbols) {
+        for (size_t i = symbols->GetCount(); i < list.mCount; ++i)
+            symbols->Add(symbolAt(i), static_cast<int>(i));
+        const int found = symbols->FindLast(symbol);
+        if (found >= 0)
+            return found;
+    } else {
+        for (size_t i = 0; i < list.mCount; ++i) {
+            if (std::strcmp(symbol, symbolAt(i)) == 0)
+                return static_cast<int>(i);
+        }
     }
     // A list grows at the end of the entries: one that others follow
     // moves there first.

@@ -24,6 +24,7 @@
 #include "rudfilesdk/objectmodel/krudproperty.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/objectmodel/krudusernotification.h"
+#include "rudfilesdk/rudioplugins/collada/krudcolladaentrynames.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladareadstate.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladaxml.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladaxmltext.h"
@@ -146,15 +147,23 @@ bool KRudReaderCollada::BindMaterials(Element* bindMaterial, KRudNode& node)
                    ? entry.mBound->GetName()
                    : mRead->PlaceholderSymbol(entry.mPlaceholder);
     };
+    // Entries bound go by their material's name from then on.
+    const bool byName = list.mCount > KRudColladaEntryNames::kWalkedEntries;
+    KRudColladaEntryNames names;
+    for (size_t i = 0; byName && i < list.mCount; ++i)
+        names.Add(nameOf(materials[i]), static_cast<int>(i));
     for (Element* child = ColladaXml::FirstChild(common); child;
          child = ColladaXml::NextSibling(child)) {
         if (!IsNamed(child, "instance_material"))
             continue;
         const ColladaText symbol(ColladaXml::FindAttribute(child, "symbol"));
         int index = static_cast<int>(list.mCount) - 1;
-        while (index >= 0 &&
-               std::strcmp(symbol.Begin(), nameOf(materials[index])) != 0)
-            --index;
+        if (byName) {
+            index = names.FindLast(symbol.Begin());
+        } else {
+            while (index >= 0 && std::strcmp(symbol.Begin(), nameOf(materials[index])) != 0)
+                --index;
+        }
         if (index < 0) {
             ReportMissingMaterial(KString(symbol.Begin(), symbol.GetLength()), node);
             continue;
@@ -172,6 +181,8 @@ bool KRudReaderCollada::BindMaterials(Element* bindMaterial, KRudNode& node)
             element = layer->CreateLayerElementOfType(KRudLayerElement::eMATERIAL);
         if (element)
             element->SetReferenceMode(KRudLayerElement::eINDEX_TO_DIRECT);
+        if (byName)
+            names.Rename(index, nameOf(materials[index]), (*material)->GetName());
         materials[index].mBound = *material;
         if (const std::vector<KRudColladaTextureRecord>* textures = mRead->mTextureChannels.Find(id))
             AddMaterialTextures(*mesh, index, *textures);
@@ -180,7 +191,8 @@ bool KRudReaderCollada::BindMaterials(Element* bindMaterial, KRudNode& node)
     // bound to two symbols is held once, at its first. Once the former
     // materials are gone, the node holds only those of the entries before,
     // which tell what AddMaterial would find by looking up the connections
-    // of each material, scattered objects that are far apart.
+    // of each material, scattered objects that are far apart. A long list
+    // is left to AddMaterial, whose look-up does not grow with it.
     const bool emptied = node.RemoveAllMaterials();
     KRudProperty sources(node.GetRootProperty());
     const auto materialOf = [&](const KRudColladaMeshMaterial& entry) {
@@ -190,7 +202,7 @@ bool KRudReaderCollada::BindMaterials(Element* bindMaterial, KRudNode& node)
         KRudSurfaceMaterial* material = materialOf(materials[i]);
         if (!material)
             return false;
-        if (!emptied) {
+        if (!emptied || byName) {
             node.AddMaterial(material);
             continue;
         }
