@@ -2,7 +2,9 @@
 // that nodes bind.
 
 #include <initializer_list>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -104,6 +106,30 @@ protected:
     {
         mDocument->Scene({"#scene"});
         return Read(*mDocument);
+    }
+    // Reads a mesh of one group a symbol, which node "n" binds as bindings
+    // say (symbol, material id) to "red" and "blue": the names of the
+    // materials the node holds, in order ("unread" when the read fails).
+    std::string HeldAfterBinding(const Strings& symbols, const std::vector<std::pair<const char*, const char*>>& bindings)
+    {
+        Color(Effect("red-fx", "lambert"), "diffuse", "1 0 0 1");
+        Material("red", "red-fx");
+        Material("blue", "red-fx");
+        xmlNode* mesh = AddMesh(mDocument->Library("library_geometries"), "many", "0 0 0  1 0 0  0 1 0");
+        for (const std::string& symbol : symbols)
+            AddGroup(mesh, "triangles", {Vertex()}, {"0 1 2"}, {{"material", symbol.c_str()}});
+        xmlNode* instance = Add(Add(mVisualScene, "node", {{"id", "n"}}), "instance_geometry", {{"url", "#many"}});
+        xmlNode* common = Add(Add(instance, "bind_material"), "technique_common");
+        for (const auto& binding : bindings)
+            Add(common, "instance_material",
+                {{"symbol", binding.first}, {"target", (std::string("#") + binding.second).c_str()}});
+        if (!ReadScene())
+            return "unread";
+        const KRudNode& node = *mScene->FindNodeByName("n");
+        std::string held;
+        for (int i = 0; i < node.GetMaterialCount(); ++i)
+            held += (i ? " " : "") + std::string(node.GetMaterial(i)->GetName());
+        return held;
     }
 
     // The material of a node.
@@ -270,8 +296,8 @@ TEST_F(KColladaShadingTest, TwoNodesBindingOneGeometryKeepTheirMaterials)
 
 TEST_F(KColladaShadingTest, AMaterialBoundToTwoSymbolsIsHeldOnce)
 {
-    // The mesh "three" has the symbols "x", "y" and "z"; the node binds
-    // them in turn (null: left unbound, its placeholder named after it).
+    // The mesh has the symbols "x", "y" and "z"; the node binds them in
+    // turn (null: left unbound, its placeholder named after it).
     struct Case {
         const char* mBound[3];
         const char* mHeld;
@@ -282,28 +308,15 @@ TEST_F(KColladaShadingTest, AMaterialBoundToTwoSymbolsIsHeldOnce)
         {{"blue", "red", nullptr}, "blue red z"},
         {{"red", nullptr, "red"}, "red y"},
     };
+    const char* symbols[] = {"x", "y", "z"};
     for (const Case& test : cases) {
         Restart();
-        Color(Effect("red-fx", "lambert"), "diffuse", "1 0 0 1");
-        Material("red", "red-fx");
-        Material("blue", "red-fx");
-        xmlNode* mesh = AddMesh(mDocument->Library("library_geometries"), "three", "0 0 0  1 0 0  0 1 0");
-        const char* symbols[] = {"x", "y", "z"};
-        for (const char* symbol : symbols)
-            AddGroup(mesh, "triangles", {Vertex()}, {"0 1 2"}, {{"material", symbol}});
-        xmlNode* instance = Add(Add(mVisualScene, "node", {{"id", "n"}}), "instance_geometry", {{"url", "#three"}});
-        xmlNode* common = Add(Add(instance, "bind_material"), "technique_common");
+        std::vector<std::pair<const char*, const char*>> bindings;
         for (int i = 0; i < 3; ++i) {
             if (test.mBound[i])
-                Add(common, "instance_material",
-                    {{"symbol", symbols[i]}, {"target", (std::string("#") + test.mBound[i]).c_str()}});
+                bindings.emplace_back(symbols[i], test.mBound[i]);
         }
-        ASSERT_TRUE(ReadScene()) << test.mHeld;
-        const KRudNode& node = *mScene->FindNodeByName("n");
-        std::string held;
-        for (int i = 0; i < node.GetMaterialCount(); ++i)
-            held += (i ? " " : "") + std::string(node.GetMaterial(i)->GetName());
-        EXPECT_EQ(held, test.mHeld);
+        EXPECT_EQ(HeldAfterBinding(Strings(std::begin(symbols), std::end(symbols)), bindings), test.mHeld);
     }
 }
 
@@ -315,28 +328,14 @@ TEST_F(KColladaShadingTest, BindingsFindTheSameEntriesWhateverTheMeshsSymbolCoun
     // finds them by name, a mesh of few by a walk: both hold the same.
     for (const int count : {3, 40}) {
         Restart();
-        Color(Effect("fx", "lambert"), "diffuse", "1 0 0 1");
-        Material("red", "fx");
-        Material("blue", "fx");
-        xmlNode* mesh = AddMesh(mDocument->Library("library_geometries"), "many", "0 0 0  1 0 0  0 1 0");
+        Strings symbols;
         std::string expected = "blue";
         for (int i = 0; i < count; ++i) {
-            const std::string symbol = "x" + std::to_string(i);
-            AddGroup(mesh, "triangles", {Vertex()}, {"0 1 2"}, {{"material", symbol.c_str()}});
+            symbols.push_back("x" + std::to_string(i));
             if (i >= 2)
-                expected += " " + symbol;
+                expected += " " + symbols.back();
         }
-        xmlNode* instance = Add(Add(mVisualScene, "node", {{"id", "n"}}), "instance_geometry", {{"url", "#many"}});
-        xmlNode* common = Add(Add(instance, "bind_material"), "technique_common");
-        Add(common, "instance_material", {{"symbol", "x0"}, {"target", "#red"}});
-        Add(common, "instance_material", {{"symbol", "x1"}, {"target", "#blue"}});
-        Add(common, "instance_material", {{"symbol", "red"}, {"target", "#blue"}});
-        ASSERT_TRUE(ReadScene()) << count;
-        const KRudNode& node = *mScene->FindNodeByName("n");
-        std::string held;
-        for (int i = 0; i < node.GetMaterialCount(); ++i)
-            held += (i ? " " : "") + std::string(node.GetMaterial(i)->GetName());
-        EXPECT_EQ(held, expected) << count;
+        EXPECT_EQ(HeldAfterBinding(symbols, {{"x0", "red"}, {"x1", "blue"}, {"red", "blue"}}), expected) << count;
     }
 }
 
