@@ -15,6 +15,11 @@ namespace {
 const char kReadModule[] = "ReadTiffIntoImage";
 const char kWriteModule[] = "WriteImageAsTiff";
 
+// The most bytes a pixel may take in the file's rows: eight samples of 16
+// bits, beyond the richest layout the RGBA decoding knows (CMYK and alpha).
+// A strip decodes in those rows before it becomes RGBA.
+constexpr uint64_t kMaxFileBytesPerPixel = 16;
+
 // libtiff's packed ABGR words to R, G, B, A bytes, in place.
 void UnpackRgbaWords(uint8_t* pixels, int count)
 {
@@ -41,6 +46,15 @@ bool ReadRgbaStrips(TIFF* tiff, KRudImage& image)
     if (uint64_t(width) * height > uint64_t(kRudTiffDefaultMaxPixels)) {
         TIFFError(kReadModule, "an image of %u x %u pixels is larger than allowed",
                   unsigned(width), unsigned(height));
+        return false;
+    }
+    // Nor may they declare rows of thousands of samples a pixel, which
+    // libtiff would allocate whole for each strip.
+    const int64_t scanline = TIFFScanlineSize64(tiff);
+    if (uint64_t(scanline) > uint64_t(width) * kMaxFileBytesPerPixel) {
+        TIFFError(kReadModule, "rows of %lld bytes for %u pixels take more than %u bytes a pixel",
+                  static_cast<long long>(scanline), unsigned(width),
+                  unsigned(kMaxFileBytesPerPixel));
         return false;
     }
     // Strips are decoded one at a time; a strip never holds more rows than

@@ -153,6 +153,25 @@ TEST_F(TiffHostileTest, TheImageReaderRefusesSizesPastTheLimit)
     image->Destroy();
 }
 
+TEST_F(TiffHostileTest, TheImageReaderRefusesRowsOfHundredsOfSamples)
+{
+    // 200 samples of 16 bits (197 of them extra) in one Deflate strip of a
+    // few bytes: decoding it would take 1.6 GB before a pixel is made.
+    const uint32_t samples = 200;
+    const std::string path = Path("wide.tif");
+    TiffFixture::Strip(2048, 2048, samples, PHOTOMETRIC_RGB, std::string("\x78\x9c\x03\0", 4))
+        .Short(258, std::vector<uint32_t>(samples, 16))
+        .Short(259, {COMPRESSION_ADOBE_DEFLATE})
+        .Short(338, std::vector<uint32_t>(samples - 3, EXTRASAMPLE_UNSPECIFIED))
+        .Save(path);
+    KRudRawImage* image = KRudRawImage::Create(mManager, "image");
+    EXPECT_FALSE(ReadTiffIntoImage(image, path.c_str()));
+    EXPECT_EQ(image->GetPixels(), nullptr);
+    EXPECT_NE(mTiffMessages.All().find("bytes a pixel"), std::string::npos)
+        << mTiffMessages.All();
+    image->Destroy();
+}
+
 TEST_F(TiffHostileTest, WithoutRowsPerStripTheImageIsOneStrip)
 {
     const std::string rgb = Pattern(3 * 5 * 3);
