@@ -139,37 +139,40 @@ TEST_F(TiffHostileTest, TheImageReaderStaysInsideItsBlocks)
     }
 }
 
-TEST_F(TiffHostileTest, TheImageReaderRefusesSizesPastTheLimit)
+TEST_F(TiffHostileTest, TheImageReaderRefusesTagsThatClaimGigabytes)
 {
     // A few bytes of tags claim 400 million pixels, which the image would
-    // take before any strip decodes.
-    const std::string path = Path("huge.tif");
-    TiffFixture::Strip(20000, 20000, 3, PHOTOMETRIC_RGB, Pattern(64)).Long(278, {1}).Save(path);
-    KRudRawImage* image = KRudRawImage::Create(mManager, "image");
-    EXPECT_FALSE(ReadTiffIntoImage(image, path.c_str()));
-    EXPECT_EQ(image->GetPixels(), nullptr);
-    EXPECT_NE(mTiffMessages.All().find("larger than allowed"), std::string::npos)
-        << mTiffMessages.All();
-    image->Destroy();
-}
-
-TEST_F(TiffHostileTest, TheImageReaderRefusesRowsOfHundredsOfSamples)
-{
-    // 200 samples of 16 bits (197 of them extra) in one Deflate strip of a
-    // few bytes: decoding it would take 1.6 GB before a pixel is made.
+    // take before any strip decodes; or 200 samples of 16 bits (197 of them
+    // extra) in one Deflate strip of a few bytes, which would take 1.6 GB
+    // to decode before a pixel is made.
     const uint32_t samples = 200;
-    const std::string path = Path("wide.tif");
-    TiffFixture::Strip(2048, 2048, samples, PHOTOMETRIC_RGB, std::string("\x78\x9c\x03\0", 4))
-        .Short(258, std::vector<uint32_t>(samples, 16))
-        .Short(259, {COMPRESSION_ADOBE_DEFLATE})
-        .Short(338, std::vector<uint32_t>(samples - 3, EXTRASAMPLE_UNSPECIFIED))
-        .Save(path);
-    KRudRawImage* image = KRudRawImage::Create(mManager, "image");
-    EXPECT_FALSE(ReadTiffIntoImage(image, path.c_str()));
-    EXPECT_EQ(image->GetPixels(), nullptr);
-    EXPECT_NE(mTiffMessages.All().find("bytes a pixel"), std::string::npos)
-        << mTiffMessages.All();
-    image->Destroy();
+    const struct {
+        const char* mName;
+        TiffFixture mFixture;
+        const char* mReason;
+    } files[] = {
+        {"400 million pixels",
+         TiffFixture::Strip(20000, 20000, 3, PHOTOMETRIC_RGB, Pattern(64)).Long(278, {1}),
+         "larger than allowed"},
+        {"200 samples a pixel",
+         TiffFixture::Strip(2048, 2048, samples, PHOTOMETRIC_RGB, std::string("\x78\x9c\x03\0", 4))
+             .Short(258, std::vector<uint32_t>(samples, 16))
+             .Short(259, {COMPRESSION_ADOBE_DEFLATE})
+             .Short(338, std::vector<uint32_t>(samples - 3, EXTRASAMPLE_UNSPECIFIED)),
+         "bytes a pixel"},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.mName);
+        const std::string path = Path("claims.tif");
+        file.mFixture.Save(path);
+        mTiffMessages.Clear();
+        KRudRawImage* image = KRudRawImage::Create(mManager, "image");
+        EXPECT_FALSE(ReadTiffIntoImage(image, path.c_str()));
+        EXPECT_EQ(image->GetPixels(), nullptr);
+        EXPECT_NE(mTiffMessages.All().find(file.mReason), std::string::npos)
+            << mTiffMessages.All();
+        image->Destroy();
+    }
 }
 
 TEST_F(TiffHostileTest, WithoutRowsPerStripTheImageIsOneStrip)
