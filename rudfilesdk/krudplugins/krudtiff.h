@@ -50,8 +50,10 @@ bool WriteImageBufferAsTiff(int descriptor, const KString& fileName, bool compre
                             KRudImageBuffer* buffer);
 
 // Reads any TIFF file libtiff can decode into image as 8-bit RGBA of the
-// file's size, top row first; an image of more than
-// kRudTiffDefaultMaxPixels pixels is refused.
+// file's size, top row first. An image of more than
+// kRudTiffDefaultMaxPixels pixels is refused, and so is one whose rows take
+// more than 16 bytes a pixel (eight samples of 16 bits): libtiff decodes a
+// whole strip of those rows at once.
 bool ReadTiffIntoImage(KRudImage* image, const KString& fileName);
 // Writes image as RGB or RGBA (BGR orders are turned round) with 8 or 16
 // bits per sample; float images are refused. compressionMode is an
