@@ -51,4 +51,4 @@ private:
 
 }  // namespace rudsdk_20102
 
-#endif
+#endif  // RUDFILESDK_RUDIOPLUGINS_COLLADA_KRUDCOLLADAENTRYNAMES_H
