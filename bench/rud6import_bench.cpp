@@ -131,6 +131,14 @@
 // slabs' tails take about 80 bytes a node and the doubling's room of the
 // four lists about 70. Reaching 1,500 bytes at 100,000 nodes takes the
 // property members, which derive from the public KRudProperty.
+// The 10,000 nodes are also read hung in one chain, each below the one
+// before, as a file may list a long bone chain: its time a node beside the
+// flat file's shows the read linear in the depth. Each connection asked
+// whether it closed a cycle by walking up every ancestor of the new
+// parent, so a chain took time of the square of its depth (written as
+// text, 12,500 deep in 1.4 MB: 12.9 s; 50,000 deep: 522 s). A node without
+// children now closes no cycle and is hung without a walk: 0.09 s and
+// 0.40 s, as flat.
 
 #include <malloc.h>
 #include <unistd.h>
@@ -167,6 +175,7 @@ struct NodeImport {
     const char* mName;
     int mNodes;
     std::string mPath;
+    int mDepth = 1;
     double mNs = 1e300;
     double mFloorNs = 1e300;
     size_t mBytes = 0;
@@ -210,10 +219,11 @@ int main()
     const std::string meshPath = stem + "_mesh.rud";
     const std::string oneNodePath = stem + "_1.rud";
     NodeImport imports[] = {{"import: 10,000 nodes", 10000, stem + "_10k.rud"},
-                            {"import: 100,000 nodes", 100000, stem + "_100k.rud"}};
+                            {"import: 100,000 nodes", 100000, stem + "_100k.rud"},
+                            {"import: 10,000 nodes in one chain", 10000, stem + "_chain.rud", 10000}};
     bool written = WriteMeshFile(meshPath) && WriteNodesFile(oneNodePath, 1, false, false, 1);
     for (NodeImport& nodes : imports)
-        written = written && WriteNodesFile(nodes.mPath, 1, false, false, nodes.mNodes);
+        written = written && WriteNodesFile(nodes.mPath, nodes.mDepth, false, false, nodes.mNodes);
     if (!written) {
         std::fprintf(stderr, "could not write the files\n");
         return 1;

@@ -55,6 +55,27 @@ TEST_F(KReaderRud6ConnectionsTest, AConnectionThatWouldCloseACycleIsCut)
     EXPECT_EQ(mScene->GetRootNode()->GetChildCount(true), 2);
 }
 
+// C hangs under D and B; A, B's parent, hung under C would close a cycle
+// that only C's second parent shows. D, childless, hangs anywhere.
+TEST_F(KReaderRud6ConnectionsTest, ACycleThroughASecondParentIsCut)
+{
+    ASSERT_TRUE(Read(Scene({{"Model", "Model::A", "Null"}, {"Model", "Model::B", "Null"},
+                            {"Model", "Model::C", "Null"}, {"Model", "Model::D", "Null"}},
+               [](KRud& r) {
+                   Connect(r, {"OO", "Model::A", "Model::Scene"});
+                   Connect(r, {"OO", "Model::B", "Model::A"});
+                   Connect(r, {"OO", "Model::D", "Model::Scene"});
+                   Connect(r, {"OO", "Model::C", "Model::D"});
+                   Connect(r, {"OO", "Model::C", "Model::B"});
+                   Connect(r, {"OO", "Model::A", "Model::C"});
+               })));
+    KRudNode* c = Node("Model::C");
+    EXPECT_EQ(KRudProperty(c->GetRootProperty()).GetDstObjectCountOfClass(KRudNode::ClassId), 2);
+    EXPECT_EQ(KRudProperty(Node("Model::A")->GetRootProperty()).GetDstObjectCountOfClass(KRudNode::ClassId), 1);
+    EXPECT_EQ(Node("Model::A")->GetParent(), mScene->GetRootNode());
+    EXPECT_EQ(c->GetChildCount(), 0);
+}
+
 TEST_F(KReaderRud6ConnectionsTest, PropertyKindsConnectTheirEnds)
 {
     ASSERT_TRUE(Read([](KRud& rud) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/objectmodel/krudconnectedobjects.h"
 
 namespace rudsdk_20102 {
 
@@ -18,19 +19,25 @@ bool WouldCloseCycle(KRudObject* source, KRudObject* destination)
     KRudNode* start = KRudCast<KRudNode>(destination);
     if (!child || !start)
         return false;
-    // Most nodes are hung under a node with no parent, the root: no walk.
-    if (KRudProperty(start->GetRootProperty()).GetDstObjectCountOfClass(KRudNode::ClassId) == 0)
+    // A node without children is nobody's ancestor, and most nodes are hung
+    // under a node with no parent yet: files list their nodes from the top
+    // down or from the bottom up, so a deep chain is read without a walk
+    // per link, which would take time of the square of its depth.
+    if (!KRudHasSourceObject<KRudNode>(child->GetRootProperty()) ||
+        !KRudFirstDstObjectOfClass(KRudConnectionPointOf(start->GetRootProperty()), KRudNode::ClassId))
         return start == child;
+    // The parents are read on the plain lists: a class query would make and
+    // keep a filtered view on every node the walk passes.
     std::vector<KRudNode*> pending{start};
+    std::vector<KRudNode*> parents;
     std::unordered_set<const KRudNode*> visited{start};
     while (!pending.empty()) {
         KRudNode* node = pending.back();
         pending.pop_back();
         if (node == child)
             return true;
-        const KRudProperty root(node->GetRootProperty());
-        for (int i = 0; i < root.GetDstObjectCountOfClass(KRudNode::ClassId); ++i) {
-            auto* parent = KRudCast<KRudNode>(root.GetDstObjectOfClass(KRudNode::ClassId, i));
+        KRudDstObjectsOfClass(node->GetRootProperty(), KRudNode::ClassId, parents);
+        for (KRudNode* parent : parents) {
             if (parent && visited.insert(parent).second)
                 pending.push_back(parent);
         }
