@@ -30,7 +30,17 @@
 //   at most 2 x the clusters' and curves' own bytes held at the peak (the
 //   mesh's bytes are shown beside).
 //
-// Latest (Release, before and after run alternately, twice each; "after"
+// Latest (Release, on an 8-core machine with 2 MB of second-level cache a
+// core and a large shared last level, the benchmark pinned to two cores):
+// the shaded triangles 1.47 to 1.64 in ten runs with the machine quiet
+// (207 to 237 ms against 139 to 144 ms), 1.49 to 1.52 in four with the
+// other six cores busy computing; with four copies of the benchmark run at
+// once on their own two cores each, contending for memory, 1.47, 1.65,
+// 2.22 and 2.37. The triangle meshes 1.17 to 1.38 quiet; the 10,000 nodes
+// 1.07 and 1.26 x the RUD 6 import during a build. On the machine of the
+// rounds below, with other builds running, the same code gave 1.97 to
+// 2.05.
+// Before that (Release, before and after run alternately, twice each; "after"
 // also holds what other work landed meanwhile): under a load of 2.3 to 2.6
 // the shaded triangles ratio 2.97 and 3.11 before, 2.73 and 2.77 after,
 // the triangle meshes 2.30 and 2.22 before, 2.15 and 2.16 after, the mesh
