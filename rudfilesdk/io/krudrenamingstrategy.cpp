@@ -241,9 +241,13 @@ bool KRudRenamingStrategy::ResolveNameSpaceClash(KRudNode* node, bool clearTable
         return false;
     if (clearTable)
         ClearNameSpaceClashTable();
-    KArrayTemplate<KString*> parentSegments;
-    CollectParentNameSpaces(node, parentSegments);
+    // The ancestors' segments only matter to a node with segments of its
+    // own, which few have: gathering them for every node would walk up the
+    // whole chain at each, time of the square of a hierarchy's depth.
     KArrayTemplate<KString*>* ownSegments = node->GetNameSpaceArray(OutSymbol());
+    KArrayTemplate<KString*> parentSegments;
+    if (ownSegments && ownSegments->GetCount() > 0)
+        CollectParentNameSpaces(node, parentSegments);
     for (int i = 0; ownSegments && i < ownSegments->GetCount(); ++i) {
         const KString& segment = *(*ownSegments)[i];
         bool inherited = false;

@@ -1,0 +1,75 @@
+// Writers on a scene whose nodes hang in one chain, each below the one
+// before, against the same nodes hung side by side under the root, written
+// alike in the same run: 10,000 nodes with a null each, through the OBJ
+// and DXF writers, whose scene preparation (names made legal, name-space
+// clashes resolved) is shared by several writers. Goal: the chain within
+// 1.5 x the flat scene, the work a node not growing with its depth.
+//
+// Measured (Release, 8-core machine, quiet): the clash resolution gathered
+// every ancestor's name-space segments at each node, a walk up the whole
+// chain that took time of the square of its depth: 2.31 s against 16 ms
+// flat for the OBJ writer (ratio 140), 2.30 s against 18 ms for the DXF
+// writer (124). A node without segments of its own now gathers none: 15
+// and 11 ms, ratios 0.80 and 0.90.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "bench/textwritebench.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudnull.h"
+#include "rudfilesdk/rudioplugins/dxf/krudwriterdxf.h"
+#include "rudfilesdk/rudioplugins/obj/krudwriterobj.h"
+
+using namespace rudsdk_20102;
+using namespace rudbench;
+
+namespace {
+
+constexpr int kChainNodes = 10000;
+
+// kChainNodes nodes with a null each, in one chain below the root.
+KRudScene* MakeChainOfNodes(KRudSdkManager* manager)
+{
+    KRudScene* scene = KRudScene::Create(manager, "");
+    KRudNode* parent = scene->GetRootNode();
+    for (int i = 0; i < kChainNodes; ++i) {
+        const std::string name = "Node" + std::to_string(i);
+        KRudNode* node = KRudNode::Create(manager, name.c_str());
+        node->SetNodeAttribute(KRudNull::Create(manager, ""));
+        parent->AddChild(node);
+        parent = node;
+    }
+    return scene;
+}
+
+template <typename Writer>
+void CompareChainWithFlat(KRudSdkManager* manager, const char* name, const std::string& path)
+{
+    KRudScene* chain = MakeChainOfNodes(manager);
+    KRudScene* flat = MakeSceneOfNodes(manager, kChainNodes);
+    bool written = true;
+    bench::Compare(
+        name, 1, [&] { written = WriteWith<Writer>(manager, chain, path) && written; },
+        [&] { written = WriteWith<Writer>(manager, flat, path) && written; }, 3);
+    if (!written)
+        std::fprintf(stderr, "%s: a write failed\n", name);
+    chain->Destroy();
+    flat->Destroy();
+    std::remove(path.c_str());
+}
+
+}  // namespace
+
+int main()
+{
+    const std::string stem =
+        std::string(KPathGetTempDirectory().Buffer()) + "/nodechainwrite_" + std::to_string(getpid());
+    KRudSdkManager* manager = KRudSdkManager::Create();
+    CompareChainWithFlat<KRudWriterObj>(manager, "obj write: 10,000 nodes in a chain", stem + ".obj");
+    CompareChainWithFlat<KRudWriterDxf>(manager, "dxf write: 10,000 nodes in a chain", stem + ".dxf");
+    manager->Destroy();
+    return 0;
+}
