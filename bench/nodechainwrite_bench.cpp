@@ -18,8 +18,6 @@
 #include <string>
 
 #include "bench/textwritebench.h"
-#include "rudfilesdk/krudplugins/krudnode.h"
-#include "rudfilesdk/krudplugins/krudnull.h"
 #include "rudfilesdk/rudioplugins/dxf/krudwriterdxf.h"
 #include "rudfilesdk/rudioplugins/obj/krudwriterobj.h"
 
@@ -30,25 +28,10 @@ namespace {
 
 constexpr int kChainNodes = 10000;
 
-// kChainNodes nodes with a null each, in one chain below the root.
-KRudScene* MakeChainOfNodes(KRudSdkManager* manager)
-{
-    KRudScene* scene = KRudScene::Create(manager, "");
-    KRudNode* parent = scene->GetRootNode();
-    for (int i = 0; i < kChainNodes; ++i) {
-        const std::string name = "Node" + std::to_string(i);
-        KRudNode* node = KRudNode::Create(manager, name.c_str());
-        node->SetNodeAttribute(KRudNull::Create(manager, ""));
-        parent->AddChild(node);
-        parent = node;
-    }
-    return scene;
-}
-
 template <typename Writer>
 void CompareChainWithFlat(KRudSdkManager* manager, const char* name, const std::string& path)
 {
-    KRudScene* chain = MakeChainOfNodes(manager);
+    KRudScene* chain = MakeSceneOfNodes(manager, kChainNodes, true);
     KRudScene* flat = MakeSceneOfNodes(manager, kChainNodes);
     bool written = true;
     bench::Compare(

@@ -484,16 +484,18 @@ inline KRudScene* Import(KRudSdkManager* manager, const std::string& path)
 }
 
 // A scene made in code: count nodes, each with a null, under the scene's
-// root node.
-inline KRudScene* MakeSceneOfNodes(KRudSdkManager* manager, int count)
+// root node; chained, each below the one before.
+inline KRudScene* MakeSceneOfNodes(KRudSdkManager* manager, int count, bool chained = false)
 {
     KRudScene* scene = KRudScene::Create(manager, "");
-    KRudNode* root = scene->GetRootNode();
+    KRudNode* parent = scene->GetRootNode();
     for (int i = 0; i < count; ++i) {
         const std::string name = "Node" + std::to_string(i);
         KRudNode* node = KRudNode::Create(manager, name.c_str());
         node->SetNodeAttribute(KRudNull::Create(manager, ""));
-        root->AddChild(node);
+        parent->AddChild(node);
+        if (chained)
+            parent = node;
     }
     return scene;
 }
