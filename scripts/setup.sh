@@ -13,7 +13,7 @@ packages=(
   nettle-dev libtiff-dev libxml2-dev zlib1g-dev
   clang libclang-rt-14-dev
   locales
-  libtinyobjloader-dev
+  libtinyobjloader-dev libassimp-dev lib3ds-dev
   opencollada-tools
 )
 
