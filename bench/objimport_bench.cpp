@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/assimppeer.h"
 #include "bench/benchcompare.h"
 #include "bench/rudbenchscenes.h"
 #include "bench/textlines.h"
@@ -160,15 +161,16 @@ int main()
                 double(peak) / double(geometry));
     scene->Destroy();
 
-    double best = 1e300, bestFloor = 1e300, bestTiny = 1e300;
+    bench::Best best, bestFloor, bestTiny, bestAssimp;
     FlatArrays arrays;
     for (int run = 0; run < 3; ++run) {
         KRudScene* imported = nullptr;
         auto import = [&] { imported = Import(manager, path); };
         auto floor = [&] { bench::Escape(ParseFlat(path, arrays)); };
-        best = std::min(best, bench::NsPerOp(1, import));
+        best.Take(bench::NsPerOp(1, import));
         imported->Destroy();
-        bestFloor = std::min(bestFloor, bench::NsPerOp(1, floor));
+        bestFloor.Take(bench::NsPerOp(1, floor));
+        bestAssimp.Take(bench::AssimpReadNs(path));
 #ifdef RUD_BENCH_TINYOBJLOADER
         auto tiny = [&] {
             tinyobj::attrib_t attrib;
@@ -179,16 +181,16 @@ int main()
                              false);
             bench::Escape(attrib.vertices.size());
         };
-        bestTiny = std::min(bestTiny, bench::NsPerOp(1, tiny));
+        bestTiny.Take(bench::NsPerOp(1, tiny));
 #endif
     }
-    std::printf("%-34s %9.3f ms   floor %8.3f ms   ratio %6.2f\n", "import: 1M-triangle OBJ",
-                best / 1e6, bestFloor / 1e6, best / bestFloor);
-    if (bestTiny < 1e300)
-        std::printf("%-34s %9.3f ms   import / tinyobjloader %6.2f\n", "tinyobjloader: same file",
-                    bestTiny / 1e6, best / bestTiny);
-    else
-        std::printf("tinyobjloader: not on this system, not compared\n");
+#ifdef RUD_BENCH_TINYOBJLOADER
+    bench::PrintMs("import: 1M-triangle OBJ", best.mNs, bestFloor.mNs,
+                   {{"assimp", bestAssimp.mNs}, {"tinyobjloader", bestTiny.mNs}});
+#else
+    bench::PrintMs("import: 1M-triangle OBJ", best.mNs, bestFloor.mNs, {{"assimp", bestAssimp.mNs}});
+    std::printf("tinyobjloader: not on this system, not compared\n");
+#endif
     manager->Destroy();
     std::remove(path.c_str());
     return 0;
