@@ -60,6 +60,12 @@ protected:
         object.FindProperty(name, true).Get(&value, eRUD_NUMBER);
         return value;
     }
+    // The texture that shows the material's diffuse colour, if any.
+    static KRudTexture* DiffuseTexture(KRudSurfaceMaterial& material)
+    {
+        return static_cast<KRudTexture*>(
+            material.FindProperty("DiffuseColor", true).GetSrcObjectOfClass(KRudTexture::ClassId, 0));
+    }
     static std::vector<double> Color(KRudObject& object, const char* name)
     {
         rudDouble3 value;
@@ -164,8 +170,7 @@ TEST_F(ObjReaderTest, MaterialsFromTheLibraryAndAMissingOneWarnedOnce)
     EXPECT_FALSE(textured->Is(KRudSurfacePhong::ClassId));
     EXPECT_EQ(Number(*textured, "TransparencyFactor"), 0.75);
     EXPECT_EQ(Color(*textured, "TransparentColor"), (std::vector<double>{1, 1, 1}));
-    KRudTexture* texture = static_cast<KRudTexture*>(
-        textured->FindProperty("DiffuseColor", true).GetSrcObjectOfClass(KRudTexture::ClassId, 0));
+    KRudTexture* texture = DiffuseTexture(*textured);
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->GetFileName(), mFolder.Path("my texture.png"));
     EXPECT_STREQ(texture->GetRelativeFileName(), "my texture.png");
@@ -190,8 +195,7 @@ TEST_F(ObjReaderTest, ReadsLeaveNoMaterialsOfTheirOwnBehind)
         ASSERT_TRUE(crate && wall && crate->GetMaterialCount() == 2 && wall->GetMaterialCount() == 1);
         KRudSurfaceMaterial* wood = crate->GetMaterial(crate->GetMaterialIndex("wood"));
         ASSERT_NE(wood, nullptr);
-        const auto* texture = static_cast<const KRudTexture*>(
-            wood->FindProperty("DiffuseColor", true).GetSrcObjectOfClass(KRudTexture::ClassId, 0));
+        const KRudTexture* texture = DiffuseTexture(*wood);
         ASSERT_NE(texture, nullptr);
         EXPECT_EQ(texture->GetFileName(), mFolder.Path("wood.png"));
         KRudSurfaceMaterial* plain = crate->GetMaterial(crate->GetMaterialIndex("plain"));
@@ -242,8 +246,7 @@ TEST_F(ObjReaderTest, WindowsSeparatorsInLibraryAndMapPathsResolve)
     EXPECT_EQ(mWarnings, "");
     KRudNode* node = Node("default");
     ASSERT_TRUE(node && node->GetMaterialCount() == 1);
-    const auto* texture = static_cast<const KRudTexture*>(
-        node->GetMaterial(0)->FindProperty("DiffuseColor", true).GetSrcObjectOfClass(KRudTexture::ClassId, 0));
+    const KRudTexture* texture = DiffuseTexture(*node->GetMaterial(0));
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->GetFileName(), mFolder.Path("lib/tex/engine flare1.jpg"));
     EXPECT_STREQ(texture->GetRelativeFileName(), "tex/engine flare1.jpg");

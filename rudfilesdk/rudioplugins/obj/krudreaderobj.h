@@ -20,7 +20,9 @@
 //
 // Statements may run over several lines with a backslash at a line's end;
 // a word that starts with "#" begins a comment; tabs separate words as
-// blanks do. Numbers are read the same whatever the process's locale.
+// blanks do. Numbers are read the same whatever the process's locale. A
+// library's path, and a map's, may be parted by "\" as files written on
+// Windows part them.
 //
 // A statement that breaks the file (a vertex of fewer than three numbers, a
 // surface before any curve type, binary data) stops the read with
