@@ -22,6 +22,10 @@
 #include "tests/base/kfilesizelimit.h"
 #include "tests/rudioplugins/krudwritertestscene.h"
 
+#ifdef RUD_TEST_TINYOBJLOADER
+#include <tiny_obj_loader.h>
+#endif
+
 namespace rudsdk_20102 {
 namespace {
 
@@ -118,6 +122,17 @@ TEST_F(ObjWriterTest, OurReaderReadsBackGroupsPositionsUVsMaterialsAndTheTexture
     const KRudVector2 uv = uvs->GetAt(stripMesh.GetTextureUVIndex(1, 2));
     EXPECT_EQ(uv[0], 0);
     EXPECT_EQ(uv[1], 1);
+    // The normals come back one per corner; the scaled triangle's as unit
+    // vectors.
+    for (KRudMesh* mesh : {&stripMesh, triangle->GetMesh()}) {
+        KRudLayerElementNormal* normals = mesh->GetLayer(0)->GetNormals();
+        ASSERT_NE(normals, nullptr);
+        ASSERT_EQ(normals->GetDirectArray().GetCount(), mesh->GetPolygonVertexCount());
+        for (int i = 0; i < mesh->GetPolygonVertexCount(); ++i) {
+            const KRudVector4 n = normals->GetDirectArray().GetAt(i);
+            EXPECT_EQ(std::vector<double>({n[0], n[1], n[2]}), std::vector<double>({0, 0, 1})) << i;
+        }
+    }
 
     KRudSurfaceMaterial* a = nullptr;
     for (int m = 0; m < strip->GetMaterialCount(); ++m) {
@@ -132,6 +147,40 @@ TEST_F(ObjWriterTest, OurReaderReadsBackGroupsPositionsUVsMaterialsAndTheTexture
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(std::filesystem::path(texture->GetFileName()).filename(), "wood.png");
 }
+
+#ifdef RUD_TEST_TINYOBJLOADER
+// An independent reader finds in our file what the scene holds: its
+// points, texture vertices, normals, groups, faces and materials.
+TEST_F(ObjWriterTest, AnotherReaderCountsWhatTheSceneHolds)
+{
+    BuildTwoMeshes();
+    const std::string path = mFolder.Path("out/scene.obj");
+    ASSERT_TRUE(WriteScene<KRudWriterObj>(path));
+    tinyobj::attrib_t attrib;
+    std::vector<tinyobj::shape_t> shapes;
+    std::vector<tinyobj::material_t> materials;
+    std::string warnings, errors;
+    ASSERT_TRUE(tinyobj::LoadObj(&attrib, &shapes, &materials, &warnings, &errors, path.c_str(),
+                                 mFolder.Path("out/").c_str(), false))
+        << errors;
+    EXPECT_EQ(attrib.vertices.size(), 3u * 9);
+    EXPECT_EQ(attrib.texcoords.size(), 2u * 12);
+    EXPECT_EQ(attrib.normals.size(), 3u * 15);
+    ASSERT_EQ(shapes.size(), 2u);
+    EXPECT_EQ(shapes[0].name, "Strip");
+    EXPECT_EQ(shapes[0].mesh.num_face_vertices.size(), 4u);
+    EXPECT_EQ(shapes[1].mesh.num_face_vertices.size(), 1u);
+    std::vector<std::string> names;
+    for (const tinyobj::material_t& material : materials)
+        names.push_back(material.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(materials[0].diffuse_texname, "wood.png");
+    // Every corner names a normal, and the triangle's is (0, 0, 1).
+    const tinyobj::index_t corner = shapes[1].mesh.indices[2];
+    ASSERT_GE(corner.normal_index, 0);
+    EXPECT_EQ(attrib.normals[3 * corner.normal_index + 2], 1.0);
+}
+#endif
 
 TEST_F(ObjWriterTest, LibraryPathsDefaultEntriesAndFacesOfTheTriangulateOption)
 {
