@@ -73,7 +73,7 @@ xmlDoc* KRudColladaDocumentWriter::Build(KRudScene& scene)
     }
     xmlDocSetRootElement(document, root);
     xmlNewProp(root, XmlText("xmlns"), XmlText(kColladaNamespace));
-    xmlNewProp(root, XmlText("version"), XmlText("1.4.0"));
+    xmlNewProp(root, XmlText("version"), XmlText("1.4.1"));
 
     if (KRudNode* rootNode = scene.GetRootNode()) {
         for (int i = 0; i < rootNode->GetChildCount(); ++i) {
