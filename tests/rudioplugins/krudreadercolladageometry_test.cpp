@@ -428,13 +428,13 @@ TEST_F(KColladaGeometryTest, LinesAreNotRead)
 {
     xmlNode* mesh = Mesh();
     AddGroup(mesh, "lines", {Vertex()}, {"0 1"});
-    AddGroup(mesh, "linestrip", {Vertex()}, {"0 1 2"});
+    AddGroup(mesh, "linestrips", {Vertex()}, {"0 1 2"});
     AddGroup(mesh, "triangles", {Vertex()}, {"0 1 2"});
     const KRudMesh* read = ReadMesh();
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(PolygonsOf(*read), (Polygons{{0, 1, 2}}));
     EXPECT_EQ(Messages(), (Strings{"Warning: The RUD Plug-in does not support <lines> nodes.",
-                                   "Warning: The RUD Plug-in does not support <linestrip> nodes."}));
+                                   "Warning: The RUD Plug-in does not support <linestrips> nodes."}));
 }
 
 }  // namespace

@@ -62,8 +62,9 @@ KRudColladaDocumentWriter::~KRudColladaDocumentWriter()
     }
 }
 
-xmlDoc* KRudColladaDocumentWriter::Build(KRudScene& scene)
+xmlDoc* KRudColladaDocumentWriter::Build(KRudScene& scene, const char* documentPath)
 {
+    mDocumentPath = documentPath && *documentPath ? documentPath : "./";
     ColladaXml::BeginBuild();
     xmlDoc* document = xmlNewDoc(XmlText("1.0"));
     xmlNode* root = document ? ColladaXml::NewElement("COLLADA") : nullptr;

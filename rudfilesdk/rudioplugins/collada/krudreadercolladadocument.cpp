@@ -83,15 +83,19 @@ bool KRudReaderCollada::ReadDocument(KRudScene& scene, Element* root)
 
     Element* child = ColladaXml::FirstChild(root);
     KRudDocumentInfo* info = nullptr;
-    if (child) {
-        if (!IsNamed(child, "asset")) {
-            Error(KString("<asset> node not found, at node: <") + ColladaXml::GetName(child) + ">");
-            return false;
-        }
+    if (IsNamed(child, "asset")) {
         info = KRudDocumentInfo::Create(mManager, "");
         if (info)
             ReadAsset(child, scene, *info);
         child = ColladaXml::NextSibling(child);
+    } else if (child) {
+        // What the schema's asset gives when it says nothing.
+        Warn(KString("<asset> node not found, at node: <") + ColladaXml::GetName(child) +
+             ">: the document is read in meters, Y up");
+        if (KRudGlobalSettings* settings = scene.GetGlobalSettings()) {
+            settings->SetAxisSystem(*AxisSystemOf("Y_UP"));
+            settings->SetSystemUnit(KRudSystemUnit(100.0, 1.0));
+        }
     }
     bool read = true;
     for (; read && child; child = ColladaXml::NextSibling(child)) {
@@ -120,7 +124,8 @@ bool KRudReaderCollada::ReadDocument(KRudScene& scene, Element* root)
             read = ReadSceneElement(scene, child);
             if (read && ColladaXml::NextSibling(child)) {
                 Error(KString("extra structure at the end of the main structure: <") +
-                      ColladaXml::GetName(ColladaXml::NextSibling(child)) + ">");
+                          ColladaXml::GetName(ColladaXml::NextSibling(child)) + ">",
+                      ColladaXml::NextSibling(child));
                 read = false;
             }
         } else {
