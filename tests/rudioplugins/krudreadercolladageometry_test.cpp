@@ -242,8 +242,7 @@ TEST_F(KColladaGeometryTest, CornersThatNoGroupGivesDataGetNormalsComputedOrDefa
     EXPECT_EQ(uvs.GetDirectArray().GetAt(0)[0], 0.0);
     EXPECT_EQ(uvs.GetDirectArray().GetAt(1)[0], 0.5);
 
-    // No group with normals: those of the vertices are replaced by normals
-    // computed for each control point.
+    // No group with normals: those of the vertices, one a control point.
     Again();
     mesh = Mesh();
     AddSource(mesh, "down", "0 0 -1  0 0 -1  0 0 -1  0 0 -1  0 0 -1  0 0 -1", 3);
@@ -255,7 +254,7 @@ TEST_F(KColladaGeometryTest, CornersThatNoGroupGivesDataGetNormalsComputedOrDefa
     KRudLayerElementNormal& byPoint = *read->GetLayer(0)->GetNormals();
     EXPECT_EQ(byPoint.GetMappingMode(), KRudLayerElement::eBY_CONTROL_POINT);
     ASSERT_EQ(byPoint.GetDirectArray().GetCount(), 6);
-    EXPECT_EQ(byPoint.GetDirectArray().GetAt(2), KRudVector4(0, 0, 1));
+    EXPECT_EQ(byPoint.GetDirectArray().GetAt(2), KRudVector4(0, 0, -1, 0));
 }
 
 TEST_F(KColladaGeometryTest, PolygonsThatTheirListsAndSourcesDoNotBackAreDropped)
@@ -391,10 +390,9 @@ TEST_F(KColladaGeometryTest, VerticesAndGroupInputs)
         Strings messages;
     };
     const Case cases[] = {
-        {"vertex UVs", "TEXCOORD", {Vertex()}, true,
-         {"Warning: TEXCOORD not supported in vertices input"}},
-        {"vertex tangents", "TANGENT", {Vertex()}, false,
-         {"ERROR: TANGENT not supported in vertices input", kReadFailure}},
+        {"vertex UVs too few", "TEXCOORD", {Vertex()}, true,
+         {"Warning: <vertices> of geometry g: UVs for fewer points than positions, not read"}},
+        {"vertex tangents", "TANGENT", {Vertex()}, true, {"Warning: TANGENT not supported in vertices input"}},
         {"no VERTEX", nullptr, {{"NORMAL", "#s", 0}}, false,
          {"ERROR: No vertices defined in mesh ", kReadFailure}},
         {"missing source", nullptr, {Vertex(), {"NORMAL", "#none", 1}}, false,

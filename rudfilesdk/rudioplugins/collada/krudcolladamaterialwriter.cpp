@@ -226,6 +226,31 @@ KString FileUri(const KString& path)
     return uri;
 }
 
+// The first folder of an absolute path, after its drive; "" for none.
+KString TopFolder(const KString& path)
+{
+    const char* p = path.Buffer() + KPathGetDrive(path.Buffer()).GetLen();
+    while (*p == '/' || *p == '\\')
+        ++p;
+    const char* end = p;
+    while (*end && *end != '/' && *end != '\\')
+        ++end;
+    return *end ? KString(p, int(end - p)) : KString();
+}
+
+// The file's path relative to the folder of the document, so that it is
+// found from there wherever the two go together; absolute when they share
+// no folder (another drive, or only the root), as they then move apart.
+KString DocumentRelativePath(const KString& document, const KString& path)
+{
+    const KString file = KPathGetFullPath(path.Buffer());
+    const KString folder = KPathGetFolder(KPathGetFullPath(document.Buffer()).Buffer()) + "/";
+    if (KPathGetDrive(file.Buffer()) != KPathGetDrive(folder.Buffer()) || TopFolder(file).IsEmpty() ||
+        TopFolder(file) != TopFolder(folder))
+        return file;
+    return KPathMakeRelative(folder.Buffer(), file.Buffer());
+}
+
 // The materials of the polygons each texture of element covers (all
 // polygons for a texture not indexed, else those whose index names it;
 // by the element's first index for a texture of all), each once in the
@@ -337,10 +362,11 @@ KString KRudColladaDocumentWriter::ExportImage(KRudTexture& texture)
     xmlNode* image = AddChild(Library(eIMAGES), "image");
     SetAttribute(image, "id", id.Buffer());
     SetAttribute(image, "name", name.Buffer());
-    // Relative to the document's folder, so that it is found from there;
-    // a file on another drive keeps its absolute path.
-    const char* path = texture.GetFileName();
-    const KString file = KPathMakeRelative(mDocumentPath.Buffer(), *path ? path : texture.GetRelativeFileName());
+    KString path = *texture.GetFileName() ? texture.GetFileName() : texture.GetRelativeFileName();
+    // The old drive form "D|" is a drive.
+    if (path.GetLen() >= 2 && std::isalpha(static_cast<unsigned char>(path.Buffer()[0])) && path.Buffer()[1] == '|')
+        path = path.Left(1) + ":" + path.MidToEnd(2);
+    const KString file = DocumentRelativePath(mDocumentPath, path);
     ColladaXml::AddTextChild(image, "init_from", FileUri(file).Buffer());
     mImageIds[&texture] = id;
     return id;
@@ -519,15 +545,15 @@ bool KRudColladaDocumentWriter::AddEffectTexture(xmlNode* effect, KRudTexture& t
         else
             xmlAddChild(shading, holder);
     }
-    const KString sampler = AddSampler(FindChild(effect, "profile_COMMON"), imageId);
-    if (sampler.IsEmpty())
-        return false;
     if (xmlNode* present = FindChild(holder, "texture")) {
-        if (!(ColladaXml::GetAttribute(present, "texture") == sampler))
+        if (!(ColladaXml::GetAttribute(present, "texture") == imageId + "-sampler"))
             Warning(KString("The ") + channelName + " of effect " + effectUrl +
                     " shows a texture already. Could not export texture " + textureName + ".");
         return true;
     }
+    const KString sampler = AddSampler(FindChild(effect, "profile_COMMON"), imageId);
+    if (sampler.IsEmpty())
+        return false;
     xmlNode* element = AddChild(holder, "texture");
     char number[krudnumbertext::kMaxNumberText];
     const KString set(number, int(krudnumbertext::FormatNumber(number, int64_t(layer))));

@@ -174,9 +174,6 @@ struct KRudColladaMorphChannel {
 // What a node an <instance_node> makes counts for, in control points,
 // against what instancing may make: about the memory a node holds.
 constexpr long long kInstancedNodeCost = 100;
-// How deep nodes may nest, those that <instance_node> elements bring in
-// included: the reader reads a node's children within the node.
-constexpr size_t kMostNodeDepth = 1000;
 
 struct KRudColladaReadState {
     // The parsed document.
@@ -189,7 +186,8 @@ struct KRudColladaReadState {
     // out past them.
     long long mInstancingLeft = 0;
     long long mInstancesCut = 0;
-    // The geometries instanced once: later instances are copies that count.
+    // The geometries instanced once, when no instance takes a geometry's
+    // own mesh: the first instance's copy stands for it and does not count.
     std::unordered_set<const KRudNodeAttribute*> mInstancedTemplates;
     // Whether the visual scene under merge was merged before: its copies
     // count as instancing.

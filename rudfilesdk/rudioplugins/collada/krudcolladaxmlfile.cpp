@@ -17,9 +17,6 @@ namespace ColladaXml {
 
 namespace {
 
-// Elements nested deeper are refused: the reader walks a node hierarchy
-// recursively, and no scene nests its nodes anywhere near as deep.
-constexpr int kMostDepth = 1000;
 // The bytes of a block of nodes and short texts.
 constexpr size_t kBlockBytes = 64 * 1024 - 64;
 // Texts up to this length are copied into the blocks; a longer one keeps
@@ -138,6 +135,7 @@ public:
     // Whether the tree is incomplete: a block could not be had, or the
     // elements nest too deep.
     bool Failed() const { return mFailed; }
+    bool NestedTooDeep() const { return mNestedTooDeep; }
     // The tree keeps the names' dictionary.
     void KeepNames(xmlDict* names)
     {
@@ -258,7 +256,9 @@ private:
     void Start(const xmlChar* name, int attributeCount, const xmlChar** attributes)
     {
         FlushText();
+        // No scene nests its nodes anywhere near as deep.
         if (++mDepth > kMostDepth) {
+            mNestedTooDeep = true;
             Fail();
             return;
         }
@@ -379,6 +379,7 @@ private:
     size_t mTextLength = 0;
     size_t mTextCapacity = 0;
     bool mFailed = false;
+    bool mNestedTooDeep = false;
 };
 
 Tree::~Tree()
@@ -434,6 +435,7 @@ std::unique_ptr<Tree> ReadFile(const char* path, uint64_t inflatedLimit, ReadRef
                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
                                      XML_PARSE_HUGE));
         refusal.mInflatedPastLimit = input.InflatedPastLimit();
+        refusal.mNestedTooDeep = builder.NestedTooDeep();
         const xmlError* error = parser->wellFormed ? nullptr : xmlCtxtGetLastError(parser);
         if (error && error->message) {
             refusal.mSyntaxError = "line " + std::to_string(error->line) + ": " + error->message;

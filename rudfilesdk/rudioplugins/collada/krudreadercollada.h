@@ -25,9 +25,9 @@
 // process's locale, which the reader never touches.
 //
 // Import options ("Import|AdvOptGrp|Collada"): "InstancedControlPointLimit"
-// bounds the control points that copies of instanced geometries make (the
-// first instance of each is free; a node an <instance_node> makes counts
-// as kInstancedNodeCost), 16 million by default: the instances past it are
+// bounds the control points that copies of instanced geometries make (a
+// node an <instance_node> makes counts as kInstancedNodeCost), 16 million
+// by default: the instances past it are
 // left out, and the read warns how many, in its warnings too. A
 // gzip-compressed file is inflated up to the smaller of
 // "InflatedSizeLimit" bytes (2 GiB) and "InflationRatioLimit" (1000) times
@@ -117,7 +117,7 @@ public:
     // each <instance_node> a copy of the node it names with its subtree. A
     // node that instances nothing gets a skeleton (limb node) when its
     // "type" is "JOINT", else a null. False, reported, past
-    // kMostNodeDepth nodes deep.
+    // ColladaXml::kMostDepth nodes deep.
     bool ReadNode(_xmlNode* element, KRudNode& node, const KString& id);
     // The node's transform elements: default translation, rotation and
     // scaling, pivots, offsets, pre- and post-rotation and the rotation
@@ -215,14 +215,18 @@ public:
     // id. The "init_from" is a URI: its escapes are decoded, and one
     // "file:///" (the third slash kept but before a drive letter, "D|"
     // becoming "D:"), "file://" or "./" is taken from its start; a path
-    // without any of them is kept, with a warning. False, reported, without
-    // "init_from".
+    // without any of them is kept, with a warning. A relative path is the
+    // document's: the file is the one beside the document, unless only the
+    // working folder has it. False, reported, without "init_from".
     bool ReadImageElement(_xmlNode* image);
     // An "effect" into a material of its common profile's shading model
     // ("phong", "lambert", else a plain material naming the model) with
-    // the colours and factors its parameters give, and texture records for
-    // its textured colours; filed under its id. False without a common
-    // profile (reported) or shading model.
+    // the colours and factors its parameters give (the light its
+    // <transparent> and <transparency> let through, by the "opaque" mode,
+    // as "TransparentColor" times "TransparencyFactor"), and texture
+    // records for its textured colours, which show on its materials;
+    // filed under its id. False without a common profile (reported) or
+    // shading model.
     bool ReadEffectElement(_xmlNode* effect);
     // A "texture" of an effect's colour parameter: a texture copying the
     // file names of the image it names, directly or through the effect's
@@ -300,9 +304,9 @@ private:
     void Error(const KString& text, const _xmlNode* where = nullptr);
     // The last error, when it tells no place yet, was found in where.
     void PlaceLastError(const _xmlNode* where);
-    // Whether instancing may make cost more control points (a node it
-    // makes counts as kInstancedNodeCost); false, counted as a cut
-    // instance, once it made as many as the import option allows.
+    // Whether instancing may make cost more control points; false,
+    // counted as a cut instance, once it made as many as the import option
+    // allows.
     bool TakeInstancing(long long cost);
     // ReadNode's work, the node's element open.
     bool ReadNodeContent(_xmlNode* element, KRudNode& node, const KString& id);
@@ -315,6 +319,10 @@ private:
     // document read, whose element is root, and notes whether the document
     // has controllers and animation libraries.
     void CountGeometryInstances(_xmlNode* root);
+    // Whether the last instance of a geometry takes its mesh: not when
+    // controllers may use the mesh after it, nor when node instances read
+    // instances again.
+    bool TakesTemplates() const;
     // The instance element of a node: the attribute, then the materials.
     bool ReadInstance(_xmlNode* instance, KRudNode& node);
     // The node's attribute becomes attribute, a mesh with its shading mode;

@@ -34,7 +34,8 @@ bool IsLibraryReadInPlace(const char* name)
     static const char* const kNames[] = {
         "library_animations", "library_cameras", "library_controllers", "library_geometries",
         "library_lights", "library_visual_scenes",
-        // Not supported: ReadLibrary reports them.
+        // Nodes are read where instanced; the others are not supported:
+        // ReadLibrary reports them.
         "library_nodes", "library_physics_materials", "library_physics_models",
         "library_physics_scenes", "library_force_fields", "library_animation_clips"};
     for (const char* known : kNames) {

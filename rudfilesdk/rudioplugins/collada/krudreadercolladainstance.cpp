@@ -118,8 +118,7 @@ bool KRudReaderCollada::ReadInstance(Element* instance, KRudNode& node)
     } else {
         // Node instances read nodes again: every instance is a copy then.
         int* left = IsInstance(instance) ? mRead->mInstancesLeft.Find(id) : nullptr;
-        const bool last = left && --*left == 0 && !mRead->mHasControllers &&
-                          !mRead->mDocument->HasNodeInstances();
+        const bool last = left && --*left == 0 && TakesTemplates();
         if (last && (*attribute)->GetAttributeType() == KRudNodeAttribute::eMESH) {
             // No node will instance the mesh after this one: it takes the mesh.
             mRead->mTakenTemplates.push_back(*attribute);
@@ -378,8 +377,9 @@ bool KRudReaderCollada::InstanceNodeAttribute(Element* instance, KRudNode& node,
         }
         break;
     case KRudNodeAttribute::eMESH:
-        // A geometry's first instance is free; its copies count.
-        if (!mRead->mInstancedTemplates.insert(&source).second &&
+        // A copy counts, but for a geometry's first instance where no
+        // instance takes the geometry's own mesh.
+        if ((TakesTemplates() || !mRead->mInstancedTemplates.insert(&source).second) &&
             !TakeInstancing(static_cast<const KRudMesh&>(source).GetControlPointsCount()))
             return true;
         if (KRudMesh* mesh = KRudMesh::Create(mManager, "")) {
@@ -405,6 +405,11 @@ bool KRudReaderCollada::InstanceNodeAttribute(Element* instance, KRudNode& node,
     if (attribute)
         SetAttribute(node, *attribute);
     return true;
+}
+
+bool KRudReaderCollada::TakesTemplates() const
+{
+    return !mRead->mHasControllers && !mRead->mDocument->HasNodeInstances();
 }
 
 void KRudReaderCollada::SetAttribute(KRudNode& node, KRudNodeAttribute& attribute)

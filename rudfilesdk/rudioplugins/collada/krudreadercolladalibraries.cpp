@@ -47,6 +47,7 @@ enum class LibraryContent {
     eLIGHTS,         // a light each, or ambient colour
     eANIMATIONS,     // listed, read once the scene's nodes exist
     eVISUAL_SCENES,  // a scene each
+    eNODES,          // read where an <instance_node> names them
     eUNSUPPORTED,    // reported once, not read
 };
 
@@ -73,7 +74,7 @@ constexpr LibraryKind kLibraryKinds[] = {
     {"library_visual_scenes", nullptr, "visual_scene", LibraryContent::eVISUAL_SCENES},
     {"library_animation_clips", nullptr, nullptr, LibraryContent::eUNSUPPORTED},
     {"library_force_fields", nullptr, nullptr, LibraryContent::eUNSUPPORTED},
-    {"library_nodes", nullptr, nullptr, LibraryContent::eUNSUPPORTED},
+    {"library_nodes", nullptr, nullptr, LibraryContent::eNODES},
     {"library_physics_materials", nullptr, nullptr, LibraryContent::eUNSUPPORTED},
     {"library_physics_models", nullptr, nullptr, LibraryContent::eUNSUPPORTED},
     {"library_physics_scenes", nullptr, nullptr, LibraryContent::eUNSUPPORTED},
@@ -96,6 +97,8 @@ bool KRudReaderCollada::ReadLibrary(KRudScene& scene, Element* library)
         Error(KString("Unrecognized library element: ") + name, library);
         return false;
     }
+    if (kind->mContent == LibraryContent::eNODES)
+        return true;
     if (kind->mContent == LibraryContent::eUNSUPPORTED) {
         const char* what = kind->mName ? name : kind->mType;
         WarnOnce(what, KString("library type not supported: ") + what);

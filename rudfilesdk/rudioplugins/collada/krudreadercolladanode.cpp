@@ -66,9 +66,11 @@ KRudVector4 ReadVector(const Element* element)
 
 bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node, const KString& id)
 {
+    // Nodes that <instance_node> elements bring in nest no deeper than
+    // the document's elements may.
     std::vector<const Element*>& open = mRead->mOpenNodes;
-    if (open.size() >= kMostNodeDepth) {
-        Error(KString("nodes nest deeper than ") + KString(std::to_string(kMostNodeDepth).c_str()) +
+    if (open.size() >= size_t(ColladaXml::kMostDepth)) {
+        Error(KString("nodes nest deeper than ") + KString(std::to_string(ColladaXml::kMostDepth).c_str()) +
                   " through <instance_node>",
               element);
         return false;
