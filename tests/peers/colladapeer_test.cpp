@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -16,6 +18,7 @@
 #include "rudfilesdk/krudplugins/krudlight.h"
 #include "rudfilesdk/krudplugins/krudtexture.h"
 #include "rudfilesdk/objectmodel/krudsystemunit.h"
+#include "rudfilesdk/rudioplugins/obj/krudwriterobj.h"
 #include "tests/rudioplugins/krudcolladawritefixture.h"
 
 namespace rudsdk_20102 {
@@ -173,6 +176,24 @@ TEST_F(KColladaPeerTest, OurReaderAndAssimpSeeTheSameScene)
             EXPECT_NEAR(seen.mTransparency, material.second.second, 1e-6);
         }
     }
+
+    // Written on as OBJ, the opaque material stays opaque.
+    const std::string objPath = Path("peer.obj");
+    KRudWriterObj objWriter(*mManager, 0);
+    KRudStreamOptions* objOptions = objWriter.GetWriteOptions();
+    ASSERT_TRUE(objWriter.FileCreate(objPath.c_str()) && objWriter.Write(ours, objOptions) && objWriter.FileClose());
+    objOptions->Destroy();
+    std::map<std::string, double> opacity;
+    std::ifstream library(objPath.substr(0, objPath.size() - 3) + "mtl");
+    std::string material;
+    for (std::string line; std::getline(library, line);) {
+        if (line.rfind("newmtl ", 0) == 0)
+            material = line.substr(7);
+        else if (line.rfind("d ", 0) == 0)
+            opacity[material] = std::stod(line.substr(2));
+    }
+    std::remove((objPath.substr(0, objPath.size() - 3) + "mtl").c_str());
+    EXPECT_EQ(opacity, (std::map<std::string, double>{{"Glass", 0.5}, {"Wood", 1.0}}));
 
     // Counts: the triangles of the mesh, the camera, the light, the curve's
     // keys.

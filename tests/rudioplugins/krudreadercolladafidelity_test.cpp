@@ -29,8 +29,6 @@ namespace rudsdk_20102 {
 namespace colladatest {
 namespace {
 
-using Polygons = std::vector<std::vector<int>>;
-
 class KColladaFidelityTest : public KColladaReadFixture {
 protected:
     void TearDown() override
@@ -46,34 +44,6 @@ protected:
             (std::string("Import|AdvOptGrp|Collada|") + name).c_str());
         ASSERT_TRUE(option.IsValid()) << name;
         option.Set(&value, eRUD_NUMBER);
-    }
-
-    std::string AllMessages() const
-    {
-        std::string all;
-        for (const std::string& message : Messages())
-            all += message + "\n";
-        return all;
-    }
-
-    bool HasMessage(const std::string& part) const
-    {
-        for (const std::string& message : Messages()) {
-            if (message.find(part) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
-
-    static Polygons PolygonsOf(const KRudMesh& mesh)
-    {
-        Polygons polygons;
-        for (int p = 0; p < mesh.GetPolygonCount(); ++p) {
-            polygons.emplace_back();
-            for (int c = 0; c < mesh.GetPolygonSize(p); ++c)
-                polygons.back().push_back(mesh.GetPolygonVertex(p, c));
-        }
-        return polygons;
     }
 
     // A node "n" of the visual scene "scene" instancing geometry "g".

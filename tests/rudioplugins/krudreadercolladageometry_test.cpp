@@ -20,7 +20,6 @@ namespace colladatest {
 namespace {
 
 using Strings = std::vector<std::string>;
-using Polygons = std::vector<std::vector<int>>;
 
 const char* const kReadFailure = "ERROR: Unable to parse xml/dae file\n";
 // Six points: a unit square at the origin and the one to its right.
@@ -66,16 +65,6 @@ protected:
         StartDocument();
     }
 
-    static Polygons PolygonsOf(const KRudMesh& mesh)
-    {
-        Polygons polygons;
-        for (int p = 0; p < mesh.GetPolygonCount(); ++p) {
-            polygons.emplace_back();
-            for (int c = 0; c < mesh.GetPolygonSize(p); ++c)
-                polygons.back().push_back(mesh.GetPolygonVertex(p, c));
-        }
-        return polygons;
-    }
     static std::vector<int> Indices(KRudLayerElementArrayTemplate<int>& array)
     {
         std::vector<int> indices;

@@ -80,23 +80,6 @@ protected:
         xmlNode* effect = Find(Root(document), "effect", (material + "-fx").c_str());
         return effect ? Children(Children(Children(effect, "profile_COMMON")[0], "technique")[0])[0] : nullptr;
     }
-
-    std::string AllMessages() const
-    {
-        std::string all;
-        for (const std::string& message : Messages())
-            all += message + "\n";
-        return all;
-    }
-
-    bool HasMessage(const std::string& start) const
-    {
-        for (const std::string& message : Messages()) {
-            if (message.find(start) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
 };
 
 TEST_F(KColladaShadingWriteTest, TheSchemaAcceptsEveryModelAndTextureChannel)

@@ -409,7 +409,7 @@ bool KRudReaderCollada::InstanceNodeAttribute(Element* instance, KRudNode& node,
 
 bool KRudReaderCollada::TakesTemplates() const
 {
-    return !mRead->mHasControllers && !mRead->mDocument->HasNodeInstances();
+    return !mRead->mHasControllers && !(mRead->mDocument && mRead->mDocument->HasNodeInstances());
 }
 
 void KRudReaderCollada::SetAttribute(KRudNode& node, KRudNodeAttribute& attribute)

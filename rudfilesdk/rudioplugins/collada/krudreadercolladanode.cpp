@@ -134,30 +134,24 @@ bool KRudReaderCollada::ReadNodeContent(Element* element, KRudNode& node, const 
         } else if (IsNamedAnyOf(child, kInstances)) {
             if (!ReadInstance(child, node))
                 return false;
-        } else if (IsNamed(child, "node")) {
-            const KString childId = ColladaXml::GetAttribute(child, "id");
-            if (!IsImportedNodeId(childId))
+        } else if (IsNamedAnyOf(child, {"node", "instance_node"})) {
+            // A node instance reads a copy of the node it names (of a
+            // library of nodes, or of a visual scene), with its subtree,
+            // named after it.
+            Element* read = child;
+            if (IsNamed(child, "instance_node")) {
+                read = InstancedNode(child, node);
+                if (!read || !TakeInstancing(kInstancedNodeCost))
+                    continue;
+            }
+            const KString childId = ColladaXml::GetAttribute(read, "id");
+            if (read == child && !IsImportedNodeId(childId))
                 continue;
             KRudNode* childNode = KRudNode::Create(mManager, childId.Buffer());
             if (!childNode)
                 return false;
             node.AddChild(childNode);
-            if (!ReadNode(child, *childNode, childId))
-                return false;
-        } else if (IsNamed(child, "instance_node")) {
-            // A copy of the node it names (of a library of nodes, or of a
-            // visual scene), with its subtree, named after it.
-            Element* instanced = InstancedNode(child, node);
-            if (!instanced)
-                continue;
-            if (!TakeInstancing(kInstancedNodeCost))
-                continue;
-            const KString instancedId = ColladaXml::GetAttribute(instanced, "id");
-            KRudNode* childNode = KRudNode::Create(mManager, instancedId.Buffer());
-            if (!childNode)
-                return false;
-            node.AddChild(childNode);
-            if (!ReadNode(instanced, *childNode, instancedId))
+            if (!ReadNode(read, *childNode, childId))
                 return false;
         } else {
             Error(KString("structure ") + ColladaXml::GetName(child) + " unknown", child);
