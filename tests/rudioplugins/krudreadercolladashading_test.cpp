@@ -198,8 +198,9 @@ TEST_F(KColladaShadingTest, ImageUrisBecomePaths)
         EXPECT_STREQ(texture->GetFileName(),
                      relative ? KPathJoinAndClean(KPathGetTempDirectory().Buffer(), c.path).Buffer() : c.path)
             << c.uri;
-        if (relative)
+        if (relative) {
             EXPECT_STREQ(texture->GetRelativeFileName(), c.path) << c.uri;
+        }
         EXPECT_EQ(Messages().size(), c.warned ? 1u : 0u) << c.uri;
         if (c.warned) {
             EXPECT_EQ(Messages()[0], std::string("Warning: Image file path ") + c.path +
