@@ -128,6 +128,14 @@ const KRudIOOptionRow kObjExport[] = {
     KRUD_OPT_BOOL("Export|AdvOptGrp|FileFormat|Obj", "Deformation", 1, "Deformation", 0),
 };
 
+// What instancing may make and what a compressed document may inflate to.
+const KRudIOOptionRow kColladaImport[] = {
+    KRUD_OPT_GROUP("Import|AdvOptGrp", "Collada", "Collada", H),
+    KRUD_OPT_NUMBER("Import|AdvOptGrp|Collada", "InstancedControlPointLimit", 16e6, "Instanced Control Point Limit", 0),
+    KRUD_OPT_NUMBER("Import|AdvOptGrp|Collada", "InflatedSizeLimit", 2147483648.0, "Inflated Size Limit", 0),
+    KRUD_OPT_NUMBER("Import|AdvOptGrp|Collada", "InflationRatioLimit", 1000.0, "Inflation Ratio Limit", 0),
+};
+
 const KRudIOOptionRow kColladaExport[] = {
     KRUD_OPT_GROUP("Export|AdvOptGrp", "Collada", "Collada", H),
     KRUD_OPT_BOOL("Export|AdvOptGrp|Collada", "Triangulate", 1, "Triangulate", 0),
@@ -171,6 +179,8 @@ void FillDxfExportSettings(KRudIOSettings& settings) { KRudAddOptionRows(setting
 void Fill3dsExportSettings(KRudIOSettings& settings) { KRudAddOptionRows(settings, k3dsExport); }
 
 void FillObjExportSettings(KRudIOSettings& settings) { KRudAddOptionRows(settings, kObjExport); }
+
+void FillColladaImportSettings(KRudIOSettings& settings) { KRudAddOptionRows(settings, kColladaImport); }
 
 void FillColladaExportSettings(KRudIOSettings& settings)
 {

@@ -108,7 +108,7 @@ TEST_F(KColladaWriterTest, TheFrameFollowsTheSchemasOrder)
     EXPECT_EQ(Name(root), "COLLADA");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(root->ns->href)),
               "http://www.collada.org/2005/11/COLLADASchema");
-    EXPECT_EQ(Attribute(root, "version"), "1.4.0");
+    EXPECT_EQ(Attribute(root, "version"), "1.4.1");
     // A new scene's ambient colour is a light.
     EXPECT_EQ(ChildNames(root), "asset library_geometries library_lights library_visual_scenes scene");
     xmlNode* asset = Children(root, "asset")[0];

@@ -62,8 +62,9 @@ KRudColladaDocumentWriter::~KRudColladaDocumentWriter()
     }
 }
 
-xmlDoc* KRudColladaDocumentWriter::Build(KRudScene& scene)
+xmlDoc* KRudColladaDocumentWriter::Build(KRudScene& scene, const char* documentPath)
 {
+    mDocumentPath = documentPath && *documentPath ? documentPath : "./";
     ColladaXml::BeginBuild();
     xmlDoc* document = xmlNewDoc(XmlText("1.0"));
     xmlNode* root = document ? ColladaXml::NewElement("COLLADA") : nullptr;
@@ -73,7 +74,7 @@ xmlDoc* KRudColladaDocumentWriter::Build(KRudScene& scene)
     }
     xmlDocSetRootElement(document, root);
     xmlNewProp(root, XmlText("xmlns"), XmlText(kColladaNamespace));
-    xmlNewProp(root, XmlText("version"), XmlText("1.4.0"));
+    xmlNewProp(root, XmlText("version"), XmlText("1.4.1"));
 
     if (KRudNode* rootNode = scene.GetRootNode()) {
         for (int i = 0; i < rootNode->GetChildCount(); ++i) {

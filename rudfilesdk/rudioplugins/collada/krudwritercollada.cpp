@@ -173,7 +173,7 @@ bool KRudWriterCollada::Write(KRudDocument* document, KRudStreamOptions* options
     {
         KRudColladaDocumentWriter builder(*mManager, ColladaSwitch(kTriangulate), ColladaSwitch(kSingleMatrix),
                                           mFramePeriod);
-        std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> built(builder.Build(*scene), xmlFreeDoc);
+        std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> built(builder.Build(*scene, GetFileName().Buffer()), xmlFreeDoc);
         saved = built && SaveDocument(*built, GetOutput());
     }
     PostprocessScene(scene);
