@@ -341,7 +341,8 @@ public:
     KString GetProjectFolder(bool pCreate);
     // The folder embedded media are extracted to; determined on the first
     // call with pCreate (next to the file as ".rdm", or in the XRef
-    // manager's projects). Empty while unknown.
+    // manager's projects, else a private folder made for this file in the
+    // temporary folder). Empty while unknown.
     KString GetMediaDirectory(bool pCreate);
     // For "a.b.c": <media folder>/templates/a/b, created when missing.
     // Empty, with code 10, for a name whose parts could leave that folder.
@@ -351,13 +352,14 @@ public:
     // Names already extracted from this file are not written again; a name
     // taken on disk or by an earlier extraction gets a numbered subfolder.
     // Nothing that stands at a name is followed, truncated or replaced, and
-    // a media folder that is a link is not used: the content then goes to a
-    // private folder made for this file in the temporary folder. When no
-    // file can be made, a file that pFileName (or pRelativeName in the
-    // current folder) already names is taken as it is. On success pFileName
-    // becomes the file's path and pRelativeName that path relative to the
-    // field file; pCreated tells whether this call made the file. A name
-    // whose last component could leave the folder is refused (code 10).
+    // a media folder that is a link or another user's folder is not used:
+    // the content then goes to a private folder made for this file in the
+    // temporary folder. When no file can be made, a file that pFileName
+    // (or pRelativeName in the current folder) already names is taken as
+    // it is. On success pFileName becomes the file's path and pRelativeName
+    // that path relative to the field file; pCreated tells whether this
+    // call made the file. A name whose last component could leave the
+    // folder is refused (code 10).
     virtual bool FieldReadEmbeddedFile(KString& pFileName, KString& pRelativeName,
                                        const char* pMediaFolder = nullptr,
                                        bool* pCreated = nullptr);
@@ -365,10 +367,10 @@ public:
     // content read in chunks), named as extracted files are: pBaseName in
     // pFolder, else in the next free numbered subfolder of pFolder, never
     // over anything that stands at a name. Its path; empty when pFolder is
-    // not a real folder or no file can be made, and, with code 10, for a
-    // pBaseName that is not one plain component. With pDescriptor the file
-    // stays open for reading and writing there (the caller closes it), else
-    // it is closed.
+    // not a real folder of this user or no file can be made, and, with code
+    // 10, for a pBaseName that is not one plain component. With pDescriptor
+    // the file stays open for reading and writing there (the caller closes
+    // it), else it is closed.
     KString CreateMediaFile(const char* pFolder, const char* pBaseName, int* pDescriptor = nullptr);
     // pNewPath, stored from the content of pOldPath, takes its place:
     // pOldPath is removed and the names extracted to it give pNewPath from

@@ -156,7 +156,13 @@ void KRudImpl::DetermineMediaDirectory() {
         if (UseProjectMediaDirectory(mProjectFolders->GetProjectFolder("TemporaryFileProject"))) {
             return;
         }
-        if (UseMediaDirectory(KPathGetTempDirectory())) return;
+        // Not the shared temporary folder itself, where anyone may have put
+        // anything under the names a file chooses: a folder of its own.
+        const KString own = GetPrivateMediaFolder();
+        if (!own.IsEmpty()) {
+            mMediaFolder = own;
+            return;
+        }
     }
     if (mFullPath.IsEmpty()) return;
     KString folder = KPathChangeExtension(mFullPath.Buffer(), ".rdm");
@@ -227,7 +233,8 @@ bool KRudImpl::IsCreatedMediaFile(const char* pPath) const {
 
 int KRudImpl::CreateUniqueMediaFile(const KString& pFolder, const KString& pBaseName,
                                     KString& pPath) {
-    if (!KDirectoryIsReal(pFolder.Buffer())) return -1;
+    // Only folders of this user take media, numbered subfolders included.
+    if (!KDirectoryIsOwn(pFolder.Buffer())) return -1;
     KString key(pFolder);
     key += pBaseName;
     int index = -1;
@@ -242,7 +249,7 @@ int KRudImpl::CreateUniqueMediaFile(const KString& pFolder, const KString& pBase
             char subfolder[24];
             snprintf(subfolder, sizeof subfolder, "%ld/", static_cast<long>(number));
             folder += subfolder;
-            if (!KDirectoryEnsureReal(folder.Buffer())) {
+            if (!KDirectoryEnsureOwn(folder.Buffer())) {
                 if (errno == EEXIST) continue;
                 return -1;
             }

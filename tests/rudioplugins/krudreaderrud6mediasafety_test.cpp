@@ -228,6 +228,19 @@ TEST_F(KReaderRud6MediaSafetyTest, AttacksChangeNothingOutsideTheScenesFolder)
              EXPECT_TRUE(StartsWith(file, mTemp + "krudmedia")) << file;
              EXPECT_EQ(Bytes(file), "embedded bytes");
          }},
+        {"media folder unusable: a file holds its name",
+         [&] { WriteBytes(mScene6 + "scene.rdm", "not a folder"); },
+         Videos({{"Video::Clip", clip, "", clip, true}}),
+         [&] {
+             // Never the shared temporary folder itself: a folder of the
+             // import's own there, for no one else.
+             const std::string file = VideoFile("Video::Clip");
+             EXPECT_TRUE(StartsWith(file, mTemp + "krudmedia")) << file;
+             EXPECT_EQ(Bytes(file), "embedded bytes");
+             struct stat status {};
+             ASSERT_EQ(stat(fs::path(file).parent_path().c_str(), &status), 0);
+             EXPECT_EQ(status.st_mode & 0777, 0700u);
+         }},
         {"link at the extracted name",
          [&] {
              fs::create_directory(media);
@@ -326,6 +339,38 @@ TEST_F(KReaderRud6MediaSafetyTest, AttacksChangeNothingOutsideTheScenesFolder)
         EXPECT_EQ(Listing(), before);
         setenv("TMPDIR", mTemp.c_str(), 1);
     }
+}
+
+// Folders of another user take no media: they could change the files
+// after the import wrote them. Making such folders takes the right to give
+// files away.
+TEST_F(KReaderRud6MediaSafetyTest, FoldersOfAnotherUserTakeNoMedia)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a folder to another user";
+    constexpr uid_t kSomeoneElse = 4242;
+    const std::string media = mScene6 + "scene.rdm/";
+    const std::string clip = mStaging + "clip.bin";
+    const auto import = [&] {
+        EXPECT_TRUE(Import(Videos({{"Video::Clip", clip, "", clip, true}})));
+        return VideoFile("Video::Clip");
+    };
+
+    fs::create_directories(media);
+    ASSERT_EQ(chown(media.c_str(), kSomeoneElse, kSomeoneElse), 0);
+    const std::string privately = import();
+    EXPECT_TRUE(StartsWith(privately, mTemp + "krudmedia")) << privately;
+    EXPECT_TRUE(fs::is_empty(media));
+
+    // The media folder is the import's; the name is taken and the first
+    // numbered subfolder is someone else's: the next one takes the file.
+    ASSERT_EQ(chown(media.c_str(), 0, 0), 0);
+    WriteBytes(media + "clip.bin", "planted");
+    fs::create_directories(media + "1");
+    ASSERT_EQ(chown((media + "1").c_str(), kSomeoneElse, kSomeoneElse), 0);
+    EXPECT_EQ(import(), media + "2/clip.bin");
+    EXPECT_TRUE(fs::is_empty(media + "1"));
+    EXPECT_EQ(Bytes(media + "clip.bin"), "planted");
 }
 
 // The largest block the SDK asks for while installed.
