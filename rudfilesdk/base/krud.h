@@ -354,7 +354,8 @@ public:
     // Nothing that stands at a name is followed, truncated or replaced, and
     // a media folder that is a link or another user's folder is not used:
     // the content then goes to a private folder made for this file in the
-    // temporary folder. When no file can be made, a file that pFileName
+    // temporary folder. Content past the media limit is not extracted
+    // (false, no error). When no file can be made, a file that pFileName
     // (or pRelativeName in the current folder) already names is taken as
     // it is. On success pFileName becomes the file's path and pRelativeName
     // that path relative to the field file; pCreated tells whether this
@@ -380,6 +381,25 @@ public:
     // Removes a file this object created (FieldReadEmbeddedFile,
     // CreateMediaFile) and forgets it; any other file stays (false).
     bool RemoveMediaFile(const char* pPath);
+    // The most bytes the media one import extracts from this file, and
+    // makes from them, may take: FieldReadEmbeddedFile charges what it
+    // extracts, callers that write media files of their own charge them
+    // first (ChargeMediaBytes). Negative, the default, for no limit; setting
+    // it starts the count again.
+    void SetMediaByteLimit(int64_t pLimit);
+    int64_t GetMediaByteLimit() const;
+    // Charges pCount bytes about to be written for the media pName: true
+    // when they fit under the limit. Once a charge does not fit, nothing
+    // more does: false for it and every later charge, nothing charged, and
+    // pName is kept as the first media left out.
+    bool ChargeMediaBytes(int64_t pCount, const char* pName);
+    // Whether a charge was refused since the limit was set, and the media
+    // it was for.
+    bool IsMediaLimitReached() const;
+    const KString& GetMediaLeftOut() const;
+    // The size of the file being read, measured when it was opened; 0
+    // without one.
+    int64_t GetFileSize() const;
     // Binary files: writes the content of the file pName (else
     // pAlternativeName) as a raw value of the open field, once per name.
     bool FieldWriteEmbeddedFile(const char* pName, const char* pAlternativeName = nullptr);

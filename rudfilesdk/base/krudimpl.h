@@ -211,6 +211,12 @@ struct KRudImpl {
     // the values are numbers.
     KSortedStringMap mNextMediaNumbers;
     KString mPrivateMediaFolder;
+    // The media limit: the most bytes media may take (negative: no limit),
+    // the bytes charged so far, and the first media left out for it.
+    int64_t mMediaByteLimit = -1;
+    int64_t mMediaBytes = 0;
+    bool mMediaLimitReached = false;
+    KString mMediaLeftOut;
 
     KArrayTemplate<KRudSectionEntry> mSections;
     int mOpenSection = -1;

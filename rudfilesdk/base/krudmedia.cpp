@@ -306,7 +306,7 @@ bool KRud::FieldReadEmbeddedFile(KString& pFileName, KString& pRelativeName,
 
     int size = 0;
     const void* data = FieldReadRaw(size);
-    if (!data || size <= 0) return false;
+    if (!data || size <= 0 || !ChargeMediaBytes(size, pFileName.Buffer())) return false;
     KString target;
     int descriptor = folder.IsEmpty() ? -1 : impl.CreateUniqueMediaFile(folder, baseName, target);
     if (descriptor < 0) {
@@ -387,6 +387,39 @@ bool KRud::RemoveMediaFile(const char* pPath) {
     }
     return true;
 }
+
+// --- Media limit --------------------------------------------------------------------
+
+void KRud::SetMediaByteLimit(int64_t pLimit) {
+    KRudImpl& impl = *mImpl;
+    impl.mMediaByteLimit = pLimit;
+    impl.mMediaBytes = 0;
+    impl.mMediaLimitReached = false;
+    impl.mMediaLeftOut = KString();
+}
+
+int64_t KRud::GetMediaByteLimit() const { return mImpl->mMediaByteLimit; }
+
+bool KRud::ChargeMediaBytes(int64_t pCount, const char* pName) {
+    KRudImpl& impl = *mImpl;
+    const bool fits = impl.mMediaByteLimit < 0 ||
+                      (pCount >= 0 && pCount <= impl.mMediaByteLimit - impl.mMediaBytes);
+    if (!impl.mMediaLimitReached && fits) {
+        impl.mMediaBytes += pCount;
+        return true;
+    }
+    if (!impl.mMediaLimitReached) {
+        impl.mMediaLimitReached = true;
+        impl.mMediaLeftOut = pName ? pName : "";
+    }
+    return false;
+}
+
+bool KRud::IsMediaLimitReached() const { return mImpl->mMediaLimitReached; }
+
+const KString& KRud::GetMediaLeftOut() const { return mImpl->mMediaLeftOut; }
+
+int64_t KRud::GetFileSize() const { return static_cast<int64_t>(mImpl->mFileSize); }
 
 bool KRud::FieldWriteEmbeddedFile(const char* pName, const char* pAlternativeName) {
     KRudImpl& impl = *mImpl;
