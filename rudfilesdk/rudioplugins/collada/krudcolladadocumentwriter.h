@@ -75,8 +75,10 @@ public:
 
     // The document of the scene, owned by the caller (xmlFreeDoc); null
     // when it cannot be made whole (any element or text that could not be
-    // made, reported). Call once.
+    // made, reported), with the reason in GetFailure. Call once.
     xmlDoc* Build(KRudScene& scene);
+    // Why Build gave no document; empty when it gave one.
+    const KString& GetFailure() const { return mFailure; }
 
     // --- Values the transform steps leave out ---------------------------------
     // |x| >= 1e-6.
@@ -248,6 +250,7 @@ private:
 
     // Shading, cameras and lights.
     KRudScene* mScene = nullptr;
+    KString mFailure;
     struct KShadingElements {
         xmlNode* mMaterial;
         xmlNode* mEffect;
