@@ -188,8 +188,9 @@ int main()
     const std::string copy = KPathJoinAndClean(KPathGetFolder(path.c_str()).Buffer(),
                                                KPathGetFileName(image.c_str(), true).Buffer())
                                  .Buffer();
+    // Only images are copied: the file starts as a PNG does.
     if (FILE* file = std::fopen(image.c_str(), "wb")) {
-        std::fputs("image", file);
+        std::fputs("\x89PNG\r\n\x1a\n image", file);
         std::fclose(file);
     }
     KRudTexture* texture = KRudTexture::Create(manager, "Grid");

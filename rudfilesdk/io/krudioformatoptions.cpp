@@ -29,6 +29,8 @@ const KRudIOOptionRow kRudImport[] = {
     KRUD_OPT_BOOL(IMPORT_RUD, "Pivot", 1, "Pivot", H | N),
     KRUD_OPT_BOOL(IMPORT_RUD, "Merge_Layer_and_Timewarp", 0, "Merge Layer and Timewarp", H | N),
     KRUD_OPT_INT(IMPORT_RUD, "Max_Image_Megapixels", 256, "Max Image Megapixels", H | N),
+    // 0: the smaller of 4 GiB and 1,000 times the size of the file read.
+    KRUD_OPT_INT(IMPORT_RUD, "Max_Media_Megabytes", 0, "Max Media Megabytes", H | N),
     KRUD_OPT_BOOL(IMPORT_RUD, "Template", 0, "Template", H | N),
     KRUD_OPT_BOOL(IMPORT_RUD, "Constraint", 1, "Constraint", H | N),
     KRUD_OPT_BOOL(IMPORT_RUD, "Password_Enable", 0, "Password Enable", H | N),

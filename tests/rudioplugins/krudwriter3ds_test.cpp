@@ -229,7 +229,7 @@ const KPoints Writer3dsTest::kSquare = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 
 
 TEST_F(Writer3dsTest, OurReaderReadsBackHierarchyMeshesMaterialsLightsCamerasAndKeys)
 {
-    KScratchFolder::SetContent(mFolder.Path("wood.png"), "grain");
+    KScratchFolder::SetContent(mFolder.Path("wood.png"), ImageBytes("grain"));
     KRudNode* hips = AddNode("Hips", KRudNull::Create(mManager.get(), ""));
     KFCurve* walk = Animate(*hips, "Lcl Translation", "X", {{0.0, 0.0}, {0.4, 7.0}, {1.0, 10.0}});
     KRudMesh* quad = MeshNode("TwelveChars1", {{0, 0, 0}, {1, 0, 0}, {1, 0, -1}, {0, 0, -1}}, {{0, 1, 2}, {0, 2, 3}}, hips);
@@ -259,7 +259,7 @@ TEST_F(Writer3dsTest, OurReaderReadsBackHierarchyMeshesMaterialsLightsCamerasAnd
 
     const std::string path = mFolder.Path("out/scene.3ds");
     ASSERT_TRUE(Write3ds(path)) << mError << mWarnings;
-    EXPECT_EQ(KScratchFolder::Content(mFolder.Path("out/wood.png")), "grain");
+    EXPECT_EQ(KScratchFolder::Content(mFolder.Path("out/wood.png")), ImageBytes("grain"));
     EXPECT_EQ(std::string(quad->GetNode()->GetName()), "TwelveChars1");  // the caller's names come back
 
     KRudScene* back = ReadBack(path);
@@ -355,7 +355,7 @@ TEST_F(Writer3dsTest, PolygonsBecomeTrianglesWithSmoothingGroupsAndGroupNamesOfT
     std::filesystem::create_directories(mFolder.Path("maps"));
     std::vector<KRudTexture*> textures;
     for (const char* name : {"t0.tga", "t1.tga", "t2.tga"}) {
-        KScratchFolder::SetContent(mFolder.Path(std::string("maps/") + name), name);
+        KScratchFolder::SetContent(mFolder.Path(std::string("maps/") + name), ImageBytes(name));
         textures.push_back(Texture(mFolder.Path(std::string("maps/") + name)));
     }
     KRudMesh* twoMaps = MeshNode("TwoMaps", kSquare, {{0, 1, 2, 3}});
@@ -494,7 +494,7 @@ TEST_F(Writer3dsTest, ACornerNamingNoPointIsReadAsNoPoint)
 {
     KRudMesh* welded = MeshNode("Welded", kSquare, {{0, 1, 2}, {0, 2, 40000}, {-5, 2, 3}});
     Normals(welded, KRudLayerElement::eBY_CONTROL_POINT, KPoints(4, {0, 0, 1}));
-    KScratchFolder::SetContent(mFolder.Path("map.tga"), "map");
+    KScratchFolder::SetContent(mFolder.Path("map.tga"), ImageBytes("map"));
     KRudMesh* unwelded = MeshNode("Unwelded", kSquare, {{0, 1, 2}, {0, 2, 9}});
     UVs(unwelded, {{0, 0}, {1, 0}, {1, 1}}, {0, 1, 2, 0, 2, 1});
     Materials(unwelded, {Material("Plain", {1, 1, 1})}, {0});
@@ -562,10 +562,10 @@ TEST_F(Writer3dsTest, TextureFilesTakeEightThreeNamesTheirMapsNameAndKeepWhatIsT
 {
     for (const char* folder : {"src", "a", "b", "out"})
         std::filesystem::create_directories(mFolder.Path(folder));
-    const std::vector<std::pair<std::string, std::string>> sources = {{"src/brickwall_diffuse.tga", "bricks"},
-                                                                      {"a/a.tga", "first a"},
-                                                                      {"b/a.tga", "second a"},
-                                                                      {"src/abc.longextension", "long"}};
+    const std::vector<std::pair<std::string, std::string>> sources = {{"src/brickwall_diffuse.tga", ImageBytes("bricks")},
+                                                                      {"a/a.tga", ImageBytes("first a")},
+                                                                      {"b/a.tga", ImageBytes("second a")},
+                                                                      {"src/abc.longextension", ImageBytes("long")}};
     KScratchFolder::SetContent(mFolder.Path("out/brickwal.tga"), "someone else's");
     std::vector<KRudSurfaceMaterial*> materials;
     for (size_t i = 0; i < sources.size(); ++i) {
@@ -585,10 +585,10 @@ TEST_F(Writer3dsTest, TextureFilesTakeEightThreeNamesTheirMapsNameAndKeepWhatIsT
         const std::string map = material->mMaps[eMAP3DS_TEXTURE].mName;
         mapped[map] = KScratchFolder::Content(mFolder.Path("out/" + map));
     }
-    EXPECT_EQ(mapped, (std::map<std::string, std::string>{{"brickw_1.tga", "bricks"},
-                                                           {"a.tga", "first a"},
-                                                           {"a_1.tga", "second a"},
-                                                           {"abc.lon", "long"}}));
+    EXPECT_EQ(mapped, (std::map<std::string, std::string>{{"brickw_1.tga", ImageBytes("bricks")},
+                                                           {"a.tga", ImageBytes("first a")},
+                                                           {"a_1.tga", ImageBytes("second a")},
+                                                           {"abc.lon", ImageBytes("long")}}));
     EXPECT_EQ(KScratchFolder::Content(mFolder.Path("out/brickwal.tga")), "someone else's");
     for (const auto& [source, content] : sources)
         EXPECT_EQ(KScratchFolder::Content(mFolder.Path(source)), content);
@@ -609,7 +609,7 @@ TEST_F(Writer3dsTest, AnImageMappedByManyMeshesIsCopiedOnce)
     for (const char* folder : {"src", "out"})
         std::filesystem::create_directories(mFolder.Path(folder));
     const std::string image = mFolder.Path("src/brickwall_diffuse.tga");
-    KScratchFolder::SetContent(image, "bricks");
+    KScratchFolder::SetContent(image, ImageBytes("bricks"));
     KRudSurfaceMaterial* wall = Material("Wall", {1, 1, 1});
     DiffuseTexture(wall, image);
     for (const char* name : {"North", "South", "East"})
@@ -649,7 +649,7 @@ TEST_F(Writer3dsTest, AnImageMappedByManyMeshesIsCopiedOnce)
         EXPECT_NE(mWarnings.find(warning), std::string::npos) << mWarnings;
     }
     EXPECT_EQ(FolderNames("out"), (std::vector<std::string>{"brickwal.tga", "walls.3ds"}));
-    EXPECT_EQ(KScratchFolder::Content(mFolder.Path("out/brickwal.tga")), "bricks");
+    EXPECT_EQ(KScratchFolder::Content(mFolder.Path("out/brickwal.tga")), ImageBytes("bricks"));
 }
 
 TEST_F(Writer3dsTest, TextureNamesShortenToEightAndThree)
@@ -768,7 +768,7 @@ TEST_F(Writer3dsTest, TheCallersScenesComeBackAsTheyWere)
     KRudMesh* elsewhere = MeshNode("AVeryLongNameElsewhere", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
     mScene = exported;
 
-    KScratchFolder::SetContent(mFolder.Path("wood.png"), "grain");
+    KScratchFolder::SetContent(mFolder.Path("wood.png"), ImageBytes("grain"));
     KRudMesh* plain = MeshNode("ATexturedMeshWithoutMaterial", kSquare, {{0, 1, 2, 3}});
     UVs(plain, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {0, 1, 2, 3});
     Textures(plain, 0, {Texture(mFolder.Path("wood.png"))}, KRudLayerElement::eALL_SAME, {0});

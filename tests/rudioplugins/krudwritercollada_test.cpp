@@ -290,6 +290,7 @@ TEST_F(KColladaWriterTest, AnArrayThatCannotBeAllocatedFailsTheWriteAndKeepsTheO
     }
     EXPECT_FALSE(written);
     EXPECT_EQ(mWriteError, KRudWriter::eOUT_OF_DISK_SPACE);
+    EXPECT_EQ(mWriteErrorText, "Could not build the document: out of memory, or a text longer than 2 GB.");
     EXPECT_EQ(ReadWhole(path), old);
 
     // The same scene, with the memory it needs, is written whole.

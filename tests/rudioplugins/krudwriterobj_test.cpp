@@ -36,7 +36,7 @@ protected:
     // and a triangle of material B scaled by 2 and raised by 5.
     void BuildTwoMeshes()
     {
-        KScratchFolder::SetContent(mFolder.Path("wood.png"), "grain");
+        KScratchFolder::SetContent(mFolder.Path("wood.png"), ImageBytes("grain"));
         KRudMesh* strip = MeshNode("Strip", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}},
                                    {{0, 1, 2}, {0, 2, 3}, {1, 4, 5}, {1, 5, 2}});
         strip->GetNode()->SetDefaultTranslation(KRudVector4(10, 0, 0));
@@ -89,7 +89,7 @@ TEST_F(ObjWriterTest, TwoMeshesWriteTheirGroupsAndLibraryLineForLine)
                                           "Ks 0.5 0.5 0.5", "illum 2", "Ns 20", "d 1", "", "newmtl B", "Ka 0 0 0",
                                           "Kd 0 0 1", "illum 1", "d 0.75"};
     EXPECT_EQ(Lines(KScratchFolder::Content(mFolder.Path("out/scene.mtl"))), mtl);
-    EXPECT_EQ(KScratchFolder::Content(mFolder.Path("out/wood.png")), "grain");
+    EXPECT_EQ(KScratchFolder::Content(mFolder.Path("out/wood.png")), ImageBytes("grain"));
     EXPECT_EQ(FolderNames("out"), (std::vector<std::string>{"scene.mtl", "scene.obj", "wood.png"}));
 }
 
@@ -238,9 +238,9 @@ TEST_F(ObjWriterTest, TexturesOfOneNameKeepTheirOwnBytesAndTheSourcesStay)
     std::filesystem::create_directories(mFolder.Path("a"));
     std::filesystem::create_directories(mFolder.Path("b"));
     std::filesystem::create_directories(mFolder.Path("out"));
-    KScratchFolder::SetContent(mFolder.Path("a/wood.png"), "oak");
-    KScratchFolder::SetContent(mFolder.Path("b/wood.png"), "pine");
-    KScratchFolder::SetContent(mFolder.Path("out/wood.png"), "oak");  // the same bytes: reused
+    KScratchFolder::SetContent(mFolder.Path("a/wood.png"), ImageBytes("oak"));
+    KScratchFolder::SetContent(mFolder.Path("b/wood.png"), ImageBytes("pine"));
+    KScratchFolder::SetContent(mFolder.Path("out/wood.png"), ImageBytes("oak"));  // the same bytes: reused
     KRudSurfaceMaterial* oak = Material("Oak", {1, 1, 1});
     KRudSurfaceMaterial* pine = Material("Pine", {1, 1, 1});
     DiffuseTexture(oak, mFolder.Path("a/wood.png"));
@@ -251,9 +251,9 @@ TEST_F(ObjWriterTest, TexturesOfOneNameKeepTheirOwnBytesAndTheSourcesStay)
     const std::string mtl = KScratchFolder::Content(mFolder.Path("out/scene.mtl"));
     EXPECT_NE(mtl.find("newmtl Oak\nmap_Kd wood.png\n"), std::string::npos) << mtl;
     EXPECT_NE(mtl.find("newmtl Pine\nmap_Kd wood_1.png\n"), std::string::npos) << mtl;
-    EXPECT_EQ(KScratchFolder::Content(mFolder.Path("out/wood.png")), "oak");
-    EXPECT_EQ(KScratchFolder::Content(mFolder.Path("out/wood_1.png")), "pine");
-    EXPECT_EQ(KScratchFolder::Content(mFolder.Path("b/wood.png")), "pine");
+    EXPECT_EQ(KScratchFolder::Content(mFolder.Path("out/wood.png")), ImageBytes("oak"));
+    EXPECT_EQ(KScratchFolder::Content(mFolder.Path("out/wood_1.png")), ImageBytes("pine"));
+    EXPECT_EQ(KScratchFolder::Content(mFolder.Path("b/wood.png")), ImageBytes("pine"));
 
     // A texture file that is missing is named all the same, with a warning.
     std::filesystem::remove(mFolder.Path("b/wood.png"));
