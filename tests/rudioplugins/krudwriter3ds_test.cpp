@@ -582,7 +582,7 @@ TEST_F(Writer3dsTest, TextureFilesTakeEightThreeNamesTheirMapsNameAndKeepWhatIsT
     std::map<std::string, std::string> mapped;
     for (uint32_t i = 0; i < GetMaterialCount3ds(file.Get()); ++i) {
         auto material = file.Read<Material3ds>(GetMaterialByIndex3ds, i, ReleaseMaterial());
-        const std::string map = material->mMaps[eMAP3DS_TEXTURE].mName;
+        const std::string map = material->mMaps[eMAP3DS_TEXTURE].mName.Get();
         mapped[map] = KScratchFolder::Content(mFolder.Path("out/" + map));
     }
     EXPECT_EQ(mapped, (std::map<std::string, std::string>{{"brickw_1.tga", "bricks"},

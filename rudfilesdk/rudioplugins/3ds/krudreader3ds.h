@@ -20,6 +20,11 @@
 // per mesh, light and camera, meshes keeping their vertices, lights and
 // cameras (and their targets) at their records' positions.
 //
+// Names are read whole: object, material and map names longer than the
+// format's fields (10, 16 and 12 characters), as other tools write them,
+// and one without its closing zero, which runs to its chunk's end; each
+// name over its field adds a warning.
+//
 // Only what this read made is looked up by name: parents, materials and
 // textures of earlier reads into the same manager play no part. Damage the
 // toolkit finds (a cut or inconsistent chunk) ends the read with
@@ -70,6 +75,9 @@ private:
     // failure.
     bool ReadRecords(KRud3dsRead& read);
     bool ToolkitFailed();
+    // Names longer than their fields in the file, read whole: a warning
+    // each.
+    void WarnOfLongNames(const KRud3dsRead& read);
     void ReleaseToolkitData();
 
     // Scene building (krudreader3dsscene.cpp).

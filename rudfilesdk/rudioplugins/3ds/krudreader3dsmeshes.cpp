@@ -235,7 +235,7 @@ bool KRudReader3DS::ConvertMesh(KRud3dsRead& read, KRudScene& scene, int index, 
     bool badGroupEntry = false;
     for (int g = 0; record.mMatGroups && g < record.mMatGroupCount; ++g) {
         const MeshMatGroup3ds& group = record.mMatGroups[g];
-        const auto found = read.mMaterialByName.find(group.mName);
+        const auto found = read.mMaterialByName.find(group.mName.Get());
         int material = 0, texture = 0;
         if (read.mMaterial && found != read.mMaterialByName.end() &&
             size_t(found->second) < read.mMaterialObjects.size()) {

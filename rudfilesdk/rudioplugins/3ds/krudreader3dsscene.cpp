@@ -216,7 +216,7 @@ bool MakeAimedNodes(KRud3dsRead& read, KRudScene& scene,
                     const std::vector<Aimed>& attributes, bool aimed, AttributesOf attributesOf)
 {
     for (KRud3dsNode<Motion>& node : nodes) {
-        const std::string name = node.mMotion->mName;
+        const std::string name = node.mMotion->mName.Get();
         node.mRecord = Find(names, name.c_str());
         node.mNode = MakeNode(read, scene, name);
         if (!node.mNode)
@@ -247,9 +247,9 @@ bool KRudReader3DS::CreateNodes(KRud3dsRead& read, KRudScene& scene)
     // The object nodes' mesh records were matched with the meshes made.
     for (KRud3dsNode<KRud3dsObjectMotion>& node : read.mObjectNodes) {
         const ObjectMotion3ds& motion = *node.mMotion;
-        std::string name = motion.mName;
+        std::string name = motion.mName.Get();
         if (motion.mInstance[0])
-            name = name + "." + motion.mInstance;
+            name = name + "." + motion.mInstance.Get();
         node.mNode = MakeNode(read, scene, name);
         if (!node.mNode) {
             mError.SetLastErrorID(eUNIDENTIFIED_ERROR);

@@ -360,7 +360,7 @@ MeshObject3ds* KMeshConversion::MakeRecord(bool withArrays) const
     InitMeshObject3ds(&record, 0, 0, 0);
     if (!record)
         return nullptr;
-    CopyName3ds(record->mName, mNode.GetName());
+    SetName3ds(record->mName, mNode.GetName());
     record->mFast = true;
     if (!withArrays)
         return record;
@@ -546,7 +546,7 @@ void KMeshConversion::FillRecord(MeshObject3ds& record, const std::vector<std::s
             continue;
         AllocMatGroupFaces3ds(&record, group, static_cast<uint16_t>(size));
         MeshMatGroup3ds& matGroup = record.mMatGroups[group];
-        CopyName3ds(matGroup.mName, kMaterialNameSize3ds - 1, groupNames[group].c_str());
+        SetName3ds(matGroup.mName, groupNames[group].c_str());
         ++group;
         // The group's faces in face order: its runs in turn.
         uint16_t* member = matGroup.mFaces;

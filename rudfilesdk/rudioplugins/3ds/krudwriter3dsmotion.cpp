@@ -287,8 +287,8 @@ float HorizontalFieldOfView(const KRudCamera& camera, const KChannel& fieldOfVie
 template <typename Motion>
 void NameAndPlace(Motion& motion, const KRud3dsWrite& write, KRudNode& node, const KVectorChannels& position)
 {
-    CopyName3ds(motion.mName, node.GetName());
-    CopyName3ds(motion.mParent, ParentName(write, node).Buffer());
+    SetName3ds(motion.mName, node.GetName());
+    SetName3ds(motion.mParent, ParentName(write, node).Buffer());
     SamplePositionTrack(motion.mPosition, position);
 }
 
@@ -296,7 +296,7 @@ void NameAndPlace(Motion& motion, const KRud3dsWrite& write, KRudNode& node, con
 // the multiplier, of which "Intensity" is the percentage.
 void FillLight(Light3ds& record, KRudNode& node, KRudLight& light)
 {
-    CopyName3ds(record.mName, node.GetName());
+    SetName3ds(record.mName, node.GetName());
     record.mPosition = K3dsPosition(NodeValue(node, "Lcl Translation"));
     const KRudVector4 c = VectorChannels(light, "Color", false).At(KTime(0));
     record.mColor = {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])};
@@ -314,8 +314,8 @@ void KRudWriter3DS::ExportObjectMotion(KRud3dsWrite& write, KRudNode& node, bool
         return;
     NameAndPlace(*motion, write, node, VectorChannels(node, "Lcl Translation", write.mAnimate));
     if (dummy) {
-        CopyName3ds(motion->mName, "$$$DUMMY");
-        CopyName3ds(motion->mInstance, node.GetName());
+        SetName3ds(motion->mName, "$$$DUMMY");
+        SetName3ds(motion->mInstance, node.GetName());
         motion->mBoundMin = {-0.5f, -0.5f, -0.5f};
         motion->mBoundMax = {0.5f, 0.5f, 0.5f};
     }
@@ -372,7 +372,7 @@ void KRudWriter3DS::ExportSpotLight(KRud3dsWrite& write, KRudNode& node)
     if (!motion)
         return;
     NameAndPlace(*motion, write, node, aimed.mPosition);
-    CopyName3ds(motion->mTargetParent, TargetParentName(write, node).Buffer());
+    SetName3ds(motion->mTargetParent, TargetParentName(write, node).Buffer());
     SampleColorTrack(motion->mColor, VectorChannels(light, "Color", write.mAnimate));
     const KChannel cone = NumberChannel(light, "Cone angle", write.mAnimate);
     SampleFloatTrack(motion->mHotspot, cone);
@@ -398,7 +398,7 @@ void KRudWriter3DS::ExportCamera(KRud3dsWrite& write, KRudNode& node)
     Camera3ds* record = nullptr;
     InitCamera3ds(&record);
     if (record) {
-        CopyName3ds(record->mName, node.GetName());
+        SetName3ds(record->mName, node.GetName());
         record->mPosition = K3dsPosition(NodeValue(node, "Lcl Translation"));
         record->mTarget = K3dsPosition(target ? target->GetDefaultTranslation() : aimed.At(KTime(0)));
         record->mFieldOfView = HorizontalFieldOfView(camera, fieldOfView, fieldOfViewX, focalLength, KTime(0));
@@ -423,7 +423,7 @@ void KRudWriter3DS::ExportCamera(KRud3dsWrite& write, KRudNode& node)
     if (!motion)
         return;
     NameAndPlace(*motion, write, node, aimed.mPosition);
-    CopyName3ds(motion->mTargetParent, TargetParentName(write, node).Buffer());
+    SetName3ds(motion->mTargetParent, TargetParentName(write, node).Buffer());
     SampleTrack(motion->mFieldOfView, [&](KTime t) {
         return HorizontalFieldOfView(camera, fieldOfView, fieldOfViewX, focalLength, t);
     });
