@@ -838,7 +838,18 @@ TEST_F(Writer3dsTest, SceneSettingsCamerasAndLightsTheFileCannotHold)
     EXPECT_NEAR(settings->mMasterScale, 1.0, 1e-6);
     EXPECT_FLOAT_EQ(settings->mAmbientLight.mGreen, 0.5f);
     ReleaseMeshSettings3ds(&settings);
-    EXPECT_EQ(GetOmnilightCount3ds(file.Get()) + GetSpotlightCount3ds(file.Get()), 0u);
+    // The directional light, a spotlight one diagonal of the scene's box
+    // (a point: a diagonal of 1) above the box, shining down on it.
+    EXPECT_EQ(GetOmnilightCount3ds(file.Get()), 0u);
+    ASSERT_EQ(GetSpotlightCount3ds(file.Get()), 1u);
+    auto spot = file.Read<Light3ds>(GetSpotlightByIndex3ds, 0, ReleaseLight());
+    EXPECT_STREQ(spot->mName, "Sun");
+    const auto at = [](const Point3ds& p) { return std::vector<float>{p.mX, p.mY, p.mZ}; };
+    EXPECT_EQ(at(spot->mPosition), (std::vector<float>{0, 0, 1}));
+    EXPECT_EQ(at(spot->mSpot->mTarget), (std::vector<float>{0, 0, 0}));
+    EXPECT_EQ(spot->mSpot->mHotspot, 60.0f);
+    EXPECT_EQ(spot->mSpot->mFalloff, 60.0f);
+    EXPECT_NE(mWarnings.find("\"Sun\" is written as a spotlight"), std::string::npos) << mWarnings;
     EXPECT_EQ(GetOmnilightNodeCount3ds(file.Get()), 0u);
     EXPECT_EQ(GetObjectNodeCount3ds(file.Get()), 0u);  // no dummy for the reference node
     ASSERT_EQ(GetCameraCount3ds(file.Get()), 1u);

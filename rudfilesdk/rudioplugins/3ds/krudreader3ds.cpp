@@ -13,6 +13,7 @@
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dserr.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsfile.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dskey.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsrecord.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/3ds/krud3dsread.h"
@@ -215,6 +216,13 @@ bool KRudReader3DS::ReadRecords(KRud3dsRead& read)
         return false;
     if (read.mSettings->mMasterScale > 0.0f)
         read.mFactor *= read.mSettings->mMasterScale;
+    KfSettings3ds* keyframer = nullptr;
+    GetKfSettings3ds(read.mDatabase, &keyframer);
+    if (keyframer && keyframer->mSegment.mInUse)
+        read.mSegmentStart = KTime(int64_t{keyframer->mSegment.mFirst} * (KTime::kTicksPerSecond / 30));
+    ReleaseKfSettings3ds(&keyframer);
+    if (ToolkitFailed())
+        return false;
 
     Database3ds* database = read.mDatabase;
     bool good = ReadByIndex(database, GetMeshCount3ds(database), read.mMeshes, GetMeshByIndex3ds);

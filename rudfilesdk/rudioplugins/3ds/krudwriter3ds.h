@@ -89,6 +89,8 @@ private:
     // Lights, cameras and keyframer nodes (krudwriter3dsmotion.cpp).
     void ExportOmniLight(KRud3dsWrite& write, KRudNode& node);
     void ExportSpotLight(KRud3dsWrite& write, KRudNode& node);
+    // As a spotlight placed by K3dsPlaceDirectionalLights, with a warning.
+    void ExportDirectionalLight(KRud3dsWrite& write, KRudNode& node);
     void ExportCamera(KRud3dsWrite& write, KRudNode& node);
     void ExportObjectMotion(KRud3dsWrite& write, KRudNode& node, bool dummy);
 
