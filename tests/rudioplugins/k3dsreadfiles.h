@@ -14,6 +14,7 @@
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dscamr.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dserr.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsfile.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dskey.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dslites.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsmatr.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsmobj.h"
@@ -99,6 +100,17 @@ public:
         settings->mMasterScale = scale;
         PutMeshSettings3ds(mDatabase, settings);
         ReleaseMeshSettings3ds(&settings);
+        return *this;
+    }
+
+    // The keyframer's segment of frames in use.
+    FileBuilder& Segment(uint32_t first, uint32_t last)
+    {
+        KfSettings3ds* settings = nullptr;
+        InitKfSettings3ds(&settings);
+        settings->mSegment = KfSegment3ds{true, first, last};
+        PutKfSettings3ds(mDatabase, settings);
+        ReleaseKfSettings3ds(&settings);
         return *this;
     }
 

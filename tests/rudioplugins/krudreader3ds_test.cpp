@@ -407,7 +407,9 @@ TEST_F(Reader3dsTest, PolygonsTakeTheirGroupsMaterialAndTextureAndCornersTheirVe
     EXPECT_EQ(uvs->GetDirectArray().GetAt(4)[0], 0.5);
 }
 
-TEST_F(Reader3dsTest, PositionKeysAfterTheLastFrameBecomeTcbKeysInSceneAxes)
+// Their curves at the keyframer segment's start give the node its own
+// values, which writers that take no curves write.
+TEST_F(Reader3dsTest, PositionKeysAfterTheLastFrameBecomeTcbKeysInSceneAxesPlacingTheNodeAtTheSegmentStart)
 {
     NodeRecipe node{"TRI"};
     node.mFrames = {0, 10, 10, 20};
@@ -423,6 +425,15 @@ TEST_F(Reader3dsTest, PositionKeysAfterTheLastFrameBecomeTcbKeysInSceneAxes)
     EXPECT_EQ(x->KeyGetTime(2).Get(), 20 * kFrame);
     EXPECT_TRUE(Near(TranslationKey(*tri, 0), std::vector<double>{2.54, 7.62, -5.08}));
     EXPECT_TRUE(Near(TranslationKey(*tri, 1), std::vector<double>{5.08, 5.08, -5.08}));
+    EXPECT_TRUE(Near(Vector(*tri, "Lcl Translation"), std::vector<double>{2.54, 7.62, -5.08}));
+    // A mesh without texture has no texture indices.
+    EXPECT_EQ(tri->GetMesh()->GetLayer(0)->GetTextures(13), nullptr);
+
+    mScene->Clear();
+    FileBuilder segmented;
+    segmented.Mesh(Triangle()).Node(node).Segment(10, 20);
+    ASSERT_TRUE(Read(segmented, "segment.3ds")) << mErrorText;
+    EXPECT_TRUE(Near(Vector(*Node("TRI"), "Lcl Translation"), std::vector<double>{5.08, 5.08, -5.08}));
 
     mScene->Clear();
     SetOption("Animation", false);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "rudfilesdk/base/krudcolor.h"
+#include "rudfilesdk/base/krudtransformdefinition.h"
 #include "rudfilesdk/io/krudreadleftovers.h"
 #include "rudfilesdk/io/krudtexturelayerconverter.h"
 #include "rudfilesdk/krudplugins/krudcamera.h"
@@ -197,12 +198,15 @@ bool KRudReader3DS::CreateAttributes(KRud3dsRead& read, KRudScene& scene)
 namespace {
 
 // A node of the scene, entered under its name unless an earlier node of
-// this read has it.
+// this read has it. The keyframer places a node by its parent's whole
+// matrix, a parent's scaling included however the child turns.
 KRudNode* MakeNode(KRud3dsRead& read, KRudScene& scene, const std::string& name)
 {
     KRudNode* node = KRudNode::CreateInScene(&scene, name.c_str());
-    if (node)
-        read.mNodeByName.emplace(name, node);
+    if (!node)
+        return nullptr;
+    node->SetTransformationInheritType(KRudTransformDefinition::eINHERIT_RSRS);
+    read.mNodeByName.emplace(name, node);
     return node;
 }
 

@@ -167,7 +167,9 @@ void SampleFloatTrack(FloatTrack3ds& track, const KChannel& channel)
 }
 
 // A key holds the turn from the previous key to this one, as an angle
-// about an axis.
+// about an axis: undoing the previous rotation, then the current one, so
+// that the keyframer, applying each turn after the ones before, reaches
+// the current rotation.
 void SampleRotationTrack(RotTrack3ds& track, const KVectorChannels& rotation)
 {
     double previous[16] = {};
@@ -179,7 +181,9 @@ void SampleRotationTrack(RotTrack3ds& track, const KVectorChannels& rotation)
         double inverse[16] = {};
         AffineMatrixOrthogonalInverse(inverse, previous);
         double turn[16] = {};
-        AffineMatrixMultiply(turn, inverse, current);
+        // The inverse first (AffineMatrixMultiply applies its last matrix
+        // first).
+        AffineMatrixMultiply(turn, current, inverse);
         std::copy(current, current + 16, previous);
         double q[4];
         RotationMatrixToQuaternion(q, turn);
@@ -376,8 +380,9 @@ const double* K3dsWorldMatrix(KRud3dsWrite& write, KRudNode& node)
         KRudNode* parent = KeyframerParent(write, **down);
         double* world = write.mWorlds[*down].data();
         LocalPlace(write, **down, world);
+        // The node's own place first, then its parent's.
         if (parent)
-            AffineMatrixMultiply(world, world, write.mWorlds[parent].data());
+            AffineMatrixMultiply(world, write.mWorlds[parent].data(), world);
     }
     return write.mWorlds[&node].data();
 }
