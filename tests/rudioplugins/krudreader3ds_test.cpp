@@ -46,13 +46,18 @@ protected:
         Settings().SetBoolProp((std::string("Import|AdvOptGrp|FileFormat|Max_3ds|") + name).c_str(), value);
     }
 
-    // With RUD_FUZZ_SEED_DIR naming a folder (fuzz/corpus/3ds/ to refresh
-    // them), the file is also kept there as a seed of the reader's fuzz
-    // target.
     bool Read(FileBuilder& file, const char* name = "scene.3ds")
     {
         const std::string path = mFolder.Path(name);
         EXPECT_TRUE(file.Write(path));
+        return ReadSeed(path);
+    }
+
+    // Reads the file; with RUD_FUZZ_SEED_DIR naming a folder
+    // (fuzz/corpus/3ds/ to refresh them), it is also kept there as a seed
+    // of the reader's fuzz target.
+    bool ReadSeed(const std::string& path)
+    {
         if (const char* seeds = std::getenv("RUD_FUZZ_SEED_DIR"); seeds && *seeds)
             KScratchFolder::SetContent(
                 std::string(seeds) + "/reader_" +
@@ -340,7 +345,7 @@ TEST_F(Reader3dsTest, NamesLongerThanTheirFieldsReadWholeWithAWarning)
                           N_TRI_OBJECT, Chunk(POINT_ARRAY, points) + Chunk(TEX_VERTS, uvs) + Chunk(FACE_ARRAY, faces))));
     const std::string path = mFolder.Path("names.3ds");
     KScratchFolder::SetContent(path, Chunk(M3DMAGIC, Chunk(MDATA, textured + unterminated + mesh)));
-    ASSERT_TRUE(ReadFile(path)) << mErrorText;
+    ASSERT_TRUE(ReadSeed(path)) << mErrorText;
 
     KRudNode* node = Node("LongBoxName");
     ASSERT_NE(node, nullptr);
