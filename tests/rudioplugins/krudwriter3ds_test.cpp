@@ -64,12 +64,7 @@ TEST_F(Writer3dsTest, OurReaderReadsBackHierarchyMeshesMaterialsLightsCamerasAnd
     KFCurve* walk = Animate(*hips, "Lcl Translation", "X", {{0.0, 0.0}, {0.4, 7.0}, {1.0, 10.0}});
     KRudMesh* quad = MeshNode("TwelveChars1", {{0, 0, 0}, {1, 0, 0}, {1, 0, -1}, {0, 0, -1}}, {{0, 1, 2}, {0, 2, 3}}, hips);
     quad->GetNode()->SetDefaultTranslation(KRudVector4(0, 2, 0));
-    KRudLayerElementUV* uvs = KRudLayerElementUV::Create(quad, "map1");
-    uvs->SetMappingMode(KRudLayerElement::eBY_CONTROL_POINT);
-    uvs->SetReferenceMode(KRudLayerElement::eDIRECT);
-    for (const auto& uv : std::vector<std::array<double, 2>>{{0, 0}, {1, 0}, {1, 1}, {0, 1}})
-        uvs->GetDirectArray().Add(KRudVector2(uv[0], uv[1]));
-    quad->GetLayer(0)->SetUVs(uvs, 13);
+    ControlPointUVs(quad, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
     KRudSurfaceMaterial* red = Material("Red", {1, 0, 0});
     KRudSurfaceMaterial* blue = Material("Blue", {0, 0, 1}, false);
     DiffuseTexture(red, mFolder.Path("wood.png"));

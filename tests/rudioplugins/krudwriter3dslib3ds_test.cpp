@@ -89,12 +89,7 @@ TEST_F(Writer3dsTest, Lib3dsReadsOurPointsInTheWorldAndOurMaterialsCamerasAndLig
     base->SetDefaultTranslation(KRudVector4(10, 2, -3));
     base->SetDefaultRotation(KRudVector4(0, 45, 0));
     base->SetDefaultScaling(KRudVector4(2, 1, 2));
-    KRudLayerElementUV* uvs = KRudLayerElementUV::Create(baseMesh, "map1");
-    uvs->SetMappingMode(KRudLayerElement::eBY_CONTROL_POINT);
-    uvs->SetReferenceMode(KRudLayerElement::eDIRECT);
-    for (const auto& uv : std::vector<std::array<double, 2>>{{0, 0}, {1, 0}, {0, 1}, {1, 1}})
-        uvs->GetDirectArray().Add(KRudVector2(uv[0], uv[1]));
-    baseMesh->GetLayer(0)->SetUVs(uvs, 13);
+    ControlPointUVs(baseMesh, {{0, 0}, {1, 0}, {0, 1}, {1, 1}});
     KScratchFolder::SetContent(mFolder.Path("brick.tga"), "bricks");
     KRudSurfaceMaterial* brick = Material("Brick", {0.8, 0.2, 0.1});
     DiffuseTexture(brick, mFolder.Path("brick.tga"));

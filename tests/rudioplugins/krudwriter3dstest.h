@@ -175,6 +175,17 @@ protected:
         return element;
     }
 
+    // Diffuse UVs by control point, direct.
+    static void ControlPointUVs(KRudMesh* mesh, const std::vector<std::array<double, 2>>& uvs)
+    {
+        KRudLayerElementUV* element = KRudLayerElementUV::Create(mesh, "map1");
+        element->SetMappingMode(KRudLayerElement::eBY_CONTROL_POINT);
+        element->SetReferenceMode(KRudLayerElement::eDIRECT);
+        for (const auto& uv : uvs)
+            element->GetDirectArray().Add(KRudVector2(uv[0], uv[1]));
+        mesh->GetLayer(0)->SetUVs(element, 13);
+    }
+
     KRudTexture* Texture(const std::string& file)
     {
         KRudTexture* texture = KRudTexture::Create(mManager.get(), "Texture");
