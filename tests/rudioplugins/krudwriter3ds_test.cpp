@@ -73,9 +73,7 @@ TEST_F(Writer3dsTest, OurReaderReadsBackHierarchyMeshesMaterialsLightsCamerasAnd
     KRudLight* omni = KRudLight::Create(mManager.get(), "");
     SetNumber(omni, "Intensity", 50.0);
     AddNode("Omni", omni)->SetDefaultTranslation(KRudVector4(1, 2, 3));
-    KRudLight* spot = KRudLight::Create(mManager.get(), "");
-    const int spotType = KRudLight::eSPOT;
-    spot->LightType.Set(&spotType, eRUD_INTEGER);
+    KRudLight* spot = Light(KRudLight::eSPOT);
     KRudNode* spotNode = AddNode("Spot", spot);
     KRudNode* spotTarget = AddNode("SpotAim", KRudNull::Create(mManager.get(), ""));
     spotTarget->SetDefaultTranslation(KRudVector4(0, 0, -5));
@@ -715,10 +713,7 @@ TEST_F(Writer3dsTest, SceneSettingsCamerasAndLightsTheFileCannotHold)
     mScene->GetGlobalLightSettings().SetAmbientColor(KRudColor(0.25, 0.5, 0.75, 1.0));
     // The reference node of a 3DS read: its scaling gives the master scale.
     AddNode("Rud_Root", KRudNull::Create(mManager.get(), ""))->SetDefaultScaling(KRudVector4(2.54, 2.54, 2.54));
-    KRudLight* sun = KRudLight::Create(mManager.get(), "");
-    const int directional = KRudLight::eINFINITE;
-    sun->LightType.Set(&directional, eRUD_INTEGER);
-    AddNode("Sun", sun);
+    AddNode("Sun", Light(KRudLight::eINFINITE));
     KRudCamera* camera = KRudCamera::Create(mManager.get(), "");
     camera->SetApertureMode(KRudCamera::eHORIZONTAL);
     SetNumber(camera, "FieldOfView", 40.0);

@@ -100,16 +100,13 @@ TEST_F(Writer3dsTest, Lib3dsReadsOurPointsInTheWorldAndOurMaterialsCamerasAndLig
     armMesh->GetNode()->SetTransformationInheritType(KRudTransformDefinition::eINHERIT_RSRS);
     Materials(armMesh, {Material("Plain", {0.25, 0.5, 0.75}, false)}, {0});
 
-    KRudLight* omni = KRudLight::Create(mManager.get(), "");
+    KRudLight* omni = Light(KRudLight::ePOINT);
     SetNumber(omni, "Intensity", 50.0);
     SetColor(omni, "Color", {1, 0.5, 0.25});
     KRudNode* lamp = AddNode("Lamp", omni, base);
     lamp->SetDefaultTranslation(KRudVector4(1, 2, 3));
     lamp->SetTransformationInheritType(KRudTransformDefinition::eINHERIT_RSRS);
-    KRudLight* spot = KRudLight::Create(mManager.get(), "");
-    const int spotType = KRudLight::eSPOT;
-    spot->LightType.Set(&spotType, eRUD_INTEGER);
-    KRudNode* spotNode = AddNode("Spot", spot);
+    KRudNode* spotNode = AddNode("Spot", Light(KRudLight::eSPOT));
     spotNode->SetDefaultTranslation(KRudVector4(0, 5, 0));
     KRudNode* aim = AddNode("Aim", KRudNull::Create(mManager.get(), ""));
     aim->SetDefaultTranslation(KRudVector4(1, 0, 1));
@@ -118,10 +115,7 @@ TEST_F(Writer3dsTest, Lib3dsReadsOurPointsInTheWorldAndOurMaterialsCamerasAndLig
     camera->SetApertureMode(KRudCamera::eHORIZONTAL);
     SetNumber(camera, "FieldOfView", 40.0);
     AddNode("Eye", camera)->SetDefaultTranslation(KRudVector4(0, 1, 20));
-    KRudLight* sun = KRudLight::Create(mManager.get(), "");
-    const int directional = KRudLight::eINFINITE;
-    sun->LightType.Set(&directional, eRUD_INTEGER);
-    KRudNode* sunNode = AddNode("Sun", sun);
+    KRudNode* sunNode = AddNode("Sun", Light(KRudLight::eINFINITE));
     sunNode->SetDefaultTranslation(KRudVector4(-4, 8, 2));
     sunNode->SetDefaultRotation(KRudVector4(0, 0, 90));
 

@@ -18,6 +18,7 @@
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/io/krudwritermesh.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtexture.h"
+#include "rudfilesdk/krudplugins/krudlight.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dscamm.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dserr.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsfile.h"
@@ -173,6 +174,15 @@ protected:
             element->GetIndexArray().Add(index);
         mesh->GetLayer(layer)->SetTextures(13, element);
         return element;
+    }
+
+    // A new light of the type.
+    KRudLight* Light(KRudLight::ELightType type)
+    {
+        KRudLight* light = KRudLight::Create(mManager.get(), "");
+        const int value = type;
+        light->LightType.Set(&value, eRUD_INTEGER);
+        return light;
     }
 
     // Diffuse UVs by control point, direct.
