@@ -431,10 +431,12 @@ TEST_F(Writer3dsTest, RotationKeysTurnFromKeyToKeyAndAStillSceneHasOneKeyPerTrac
     }
 
     // Without animation: 100 frames and one key per track, at the node's
-    // values; a zero scaling writes (1, 1, 1).
+    // values, or its curves' where a curve has a key; a zero scaling writes
+    // (1, 1, 1).
     mScene = KRudScene::Create(mManager.get(), "Still");
     KRudNode* still = AddNode("Still", KRudNull::Create(mManager.get(), ""));
     still->SetDefaultTranslation(KRudVector4(1, 2, 3));
+    Animate(*still, "Lcl Translation", "X", {{0.0, 7.0}});
     still->SetDefaultScaling(KRudVector4(0, 0, 0));
     ASSERT_TRUE(Write3ds(path));
     Loaded3ds file(path);
@@ -447,6 +449,7 @@ TEST_F(Writer3dsTest, RotationKeysTurnFromKeyToKeyAndAStillSceneHasOneKeyPerTrac
     ASSERT_EQ(motion->mPosition.mHeader.mKeyCount, 1u);
     EXPECT_EQ(motion->mRotation.mHeader.mKeyCount, 1u);
     EXPECT_EQ(motion->mScale.mHeader.mKeyCount, 1u);
+    EXPECT_FLOAT_EQ(motion->mPosition.mValues[0].mX, 7.0f);
     EXPECT_FLOAT_EQ(motion->mPosition.mValues[0].mY, -3.0f);
     EXPECT_FLOAT_EQ(motion->mScale.mValues[0].mX, 1.0f);
 }

@@ -56,8 +56,8 @@ constexpr float kTiny = 0.00001f;
 // diagonal.
 constexpr float kDirectionalCone = 60.0f;
 
-// One channel of a track: the scene's curve when it has keys and the write
-// is animated, else the property's value.
+// One channel of a track: the scene's curve when it has keys and the
+// Animation switch is on, else the property's value.
 struct KChannel {
     KFCurve* mCurve = nullptr;
     float mValue = 0.0f;
@@ -105,7 +105,7 @@ KVectorChannels VectorChannels(KRudObject& object, const char* name, bool curves
 // Frames 0 to the last of the node's animation; 1 without animation.
 int FrameCount(const KRud3dsWrite& write, KRudNode& node)
 {
-    if (!write.mAnimation)
+    if (!write.mAnimate)
         return 1;
     KTime start(KTime::kInfinite);
     KTime stop(KTime::kMinusInfinite);
