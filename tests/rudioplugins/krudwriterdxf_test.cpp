@@ -22,10 +22,8 @@
 #include "tests/base/kfilesizelimit.h"
 #include "tests/rudioplugins/krudwritertestscene.h"
 
-#ifdef RUD_TEST_ASSIMP
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
-#endif
 
 namespace rudsdk_20102 {
 namespace {
@@ -242,7 +240,6 @@ TEST_F(DxfWriterTest, AWriteAndAReadKeepWorldPositionsAndCornerOrder)
     ExpectNear({corners[2]}, {{apex[0], apex[1], apex[2]}});
 }
 
-#ifdef RUD_TEST_ASSIMP
 // An independent reader finds our faces where the scene has them, corners
 // in the same order, Z-up undone as our reader undoes it.
 TEST_F(DxfWriterTest, AnotherReaderFindsTheFacesInWorldSpaceInTheirOrder)
@@ -273,7 +270,6 @@ TEST_F(DxfWriterTest, AnotherReaderFindsTheFacesInWorldSpaceInTheirOrder)
     }
     ExpectNear(corners, WorldCorners(*pyramid->GetNode()), 1e-5);  // it reads single precision
 }
-#endif
 
 TEST_F(DxfWriterTest, AMeshBeyondSixteenBitCountsComesBackWholeFromTwoPolylines)
 {

@@ -22,9 +22,7 @@
 #include "tests/base/kfilesizelimit.h"
 #include "tests/rudioplugins/krudwritertestscene.h"
 
-#ifdef RUD_TEST_TINYOBJLOADER
 #include <tiny_obj_loader.h>
-#endif
 
 namespace rudsdk_20102 {
 namespace {
@@ -148,7 +146,6 @@ TEST_F(ObjWriterTest, OurReaderReadsBackGroupsPositionsUVsMaterialsAndTheTexture
     EXPECT_EQ(std::filesystem::path(texture->GetFileName()).filename(), "wood.png");
 }
 
-#ifdef RUD_TEST_TINYOBJLOADER
 // An independent reader finds in our file what the scene holds: its
 // points, texture vertices, normals, groups, faces and materials.
 TEST_F(ObjWriterTest, AnotherReaderCountsWhatTheSceneHolds)
@@ -180,7 +177,6 @@ TEST_F(ObjWriterTest, AnotherReaderCountsWhatTheSceneHolds)
     ASSERT_GE(corner.normal_index, 0);
     EXPECT_EQ(attrib.normals[3 * corner.normal_index + 2], 1.0);
 }
-#endif
 
 TEST_F(ObjWriterTest, LibraryPathsDefaultEntriesAndFacesOfTheTriangulateOption)
 {
