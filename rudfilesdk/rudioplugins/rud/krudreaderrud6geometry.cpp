@@ -71,6 +71,8 @@ bool KRudReaderRudBase::ReadMesh(KRudMesh& mesh)
     if (mGeometryRules->mMeshSmoothness)
         KRudReadMeshSmoothness(*mRud, mesh);
     KRudReadMeshVertices(*mRud, mesh);
+    // Polygons dropped for a bad corner are a data error on the field file:
+    // the mesh keeps the others and the read goes on.
     KRudReadMeshPolygonIndex(*mRud, mesh);
     KRudReadMeshEdges(*mRud, mesh);
     ReadLayersLinksAndShapes(mesh);

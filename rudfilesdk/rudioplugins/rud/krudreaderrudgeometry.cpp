@@ -65,6 +65,8 @@ void KRudReaderRud::ReadMesh(KRudMesh& mesh)
     KRud& rud = *mRud;
     const int version = rud.FieldReadNamedInt("GeometryVersion", 0);
     KRudReadMeshVertices(rud, mesh);
+    // Polygons dropped for a bad corner are a data error on the field file:
+    // the mesh keeps the others and the read goes on.
     KRudReadMeshPolygonIndex(rud, mesh);
     if (!rud.IsLegacyEncoding()) {
         ReadLayers(mesh);
