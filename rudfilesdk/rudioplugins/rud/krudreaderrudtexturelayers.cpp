@@ -278,13 +278,19 @@ void KRudReaderRud::ReadLegacyUVs(KRudMesh& mesh)
     KRud& rud = *mRud;
     if (!rud.FieldReadBegin("GeometryUVInfo"))
         return;
-    if (!mModelTextures.empty() && rud.FieldReadBlockBegin()) {
-        const KString word = rud.FieldReadNamedString("MappingInformationType", "");
-        // "ByPolygon" stands for polygon-vertex mapping here.
-        const KRudLayerElement::EMappingMode mapping =
-            word == "ByVertice"   ? KRudLayerElement::eBY_CONTROL_POINT
-            : word == "ByPolygon" ? KRudLayerElement::eBY_POLYGON_VERTEX
-                                  : KRudLayerElement::eALL_SAME;
+    if (!rud.FieldReadBlockBegin()) {
+        rud.FieldReadEnd();
+        return;
+    }
+    const KString word = rud.FieldReadNamedString("MappingInformationType", "");
+    // "ByPolygon" stands for polygon-vertex mapping here.
+    const KRudLayerElement::EMappingMode mapping =
+        word == "ByVertice"   ? KRudLayerElement::eBY_CONTROL_POINT
+        : word == "ByPolygon" ? KRudLayerElement::eBY_POLYGON_VERTEX
+                              : KRudLayerElement::eALL_SAME;
+    // A mesh without textures keeps UVs the block maps: the writers store
+    // them whether a texture shows them or not.
+    if (!mModelTextures.empty() || mapping != KRudLayerElement::eALL_SAME) {
         mesh.InitTextureUVMappingMode(mapping);
         KRudLayerElementUV* uvs = mesh.GetLayer(0) ? mesh.GetLayer(0)->GetUVs(kDiffuse) : nullptr;
         const bool byCorner = mapping == KRudLayerElement::eBY_POLYGON_VERTEX;
@@ -317,8 +323,8 @@ void KRudReaderRud::ReadLegacyUVs(KRudMesh& mesh)
             }
             TakeValues(uvs->GetIndexArray(), indices);
         }
-        rud.FieldReadBlockEnd();
     }
+    rud.FieldReadBlockEnd();
     rud.FieldReadEnd();
 }
 
