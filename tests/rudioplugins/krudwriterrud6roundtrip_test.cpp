@@ -14,6 +14,7 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudnurb.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudnurbscurve.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudshape.h"
+#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 
 namespace rudsdk_20102 {
 namespace rud6test {
@@ -228,6 +229,52 @@ TEST_P(KWriterRud6RoundTrip, SceneSettingsComeBack)
     readTime.GetTimelineDefaultTimeSpan(start, stop);
     EXPECT_EQ(stop.Get(), 3 * 46186158000LL);
     EXPECT_STREQ(mScene->GetGlobalCameraSettings().GetDefaultCamera(), "Producer Front");
+}
+
+// Repeated reads and writes of one scene.
+class KWriterRud6Repeat : public KWriterRud6Fixture {
+};
+
+// The read's texture pass puts clones in place of the materials; the
+// clones keep the flags that make their animated channels written, so a
+// material's animation survives a read, a write and a read.
+TEST_F(KWriterRud6Repeat, MaterialAnimationSurvivesReadWriteRead)
+{
+    using E = KRudLayerElement;
+    KRudMesh* mesh = AddMeshNode(mManager, mSource->GetRootNode(), "Ship", 3, {{0, 1, 2}});
+    KRudSurfacePhong* steel = KRudSurfacePhong::Create(mManager, "Steel");
+    mesh->GetNode()->AddMaterial(steel);
+    mesh->CreateLayer();
+    auto* materials = NewElement<KRudLayerElementMaterial>(*mesh, E::eALL_SAME, E::eINDEX_TO_DIRECT);
+    FillIndices(*materials, {0});
+    mesh->GetLayer(0)->SetMaterials(materials);
+    auto* textures = NewElement<KRudLayerElementTexture>(*mesh, E::eALL_SAME, E::eINDEX_TO_DIRECT);
+    FillDirect(*textures, 1, [&](int) { return KRudTexture::Create(mManager, "Rust"); });
+    FillIndices(*textures, {0});
+    mesh->GetLayer(0)->SetTextures(E::eCHANNEL_DIFFUSE_COLOR, textures);
+    steel->FindProperty("DiffuseFactor").ModifyFlag(eFLAG_ANIMATABLE, true);
+    ASSERT_TRUE(Animate(*steel, "DiffuseFactor", "Glow", nullptr, {{0.0, 0.5f}, {1.0, 1.0f}}));
+    RoundTripIn({"Binary", KRudWriterRud6::eBINARY});
+    // The node shows a clone of the material read, with the texture.
+    KRudNode* ship = mScene->FindNodeByName("Ship");
+    ASSERT_TRUE(ship && ship->GetMaterialCount() == 1);
+    EXPECT_TRUE(ship->GetMaterial(0)->FindProperty("DiffuseFactor").GetFlag(eFLAG_ANIMATABLE));
+
+    const std::string again = Path("again.rud");
+    ASSERT_TRUE(WriteDocument(mScene, again)) << mWriteError;
+    KRudScene* last = KRudScene::Create(mManager, "Last");
+    KRudReaderRud6 reader(*mManager, nullptr, 0);
+    ASSERT_TRUE(reader.FileOpen(again.c_str()));
+    KRudStreamOptionsRudReader* options = reader.GetReadOptions(nullptr, true);
+    ASSERT_TRUE(options && reader.Read(last, options)) << reader.GetLastErrorString();
+    options->Destroy();
+    KRudNode* lastShip = last->FindNodeByName("Ship");
+    ASSERT_TRUE(lastShip && lastShip->GetMaterialCount() == 1);
+    KFCurve* curve =
+        lastShip->GetMaterial(0)->FindProperty("DiffuseFactor").GetKFCurve(nullptr, "Glow");
+    ASSERT_NE(curve, nullptr);
+    ASSERT_EQ(curve->KeyGetCount(), 2);
+    EXPECT_EQ(curve->KeyGetValue(1), 1.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, KWriterRud6RoundTrip,
