@@ -15,6 +15,7 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudnurbscurve.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudshape.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/krudvideo.h"
 
 namespace rudsdk_20102 {
 namespace rud6test {
@@ -233,6 +234,20 @@ TEST_P(KWriterRud6RoundTrip, SceneSettingsComeBack)
 
 // Repeated reads and writes of one scene.
 class KWriterRud6Repeat : public KWriterRud6Fixture {
+protected:
+    // The full names of the type's objects in the file at path.
+    static std::vector<std::string> ObjectNames(const std::string& path, const char* type)
+    {
+        KWrittenFile file(path);
+        std::vector<std::string> names;
+        if (!file.Enter("Objects"))
+            return names;
+        while (file.Rud().FieldReadBegin(type)) {
+            names.push_back(file.Rud().FieldReadString());
+            file.Rud().FieldReadEnd();
+        }
+        return names;
+    }
 };
 
 // The read's texture pass puts clones in place of the materials; the
@@ -275,6 +290,25 @@ TEST_F(KWriterRud6Repeat, MaterialAnimationSurvivesReadWriteRead)
     ASSERT_NE(curve, nullptr);
     ASSERT_EQ(curve->KeyGetCount(), 2);
     EXPECT_EQ(curve->KeyGetValue(1), 1.0f);
+}
+
+// Exporting a scene twice writes the same names: the videos the first
+// write made for the textures' media went with it.
+TEST_F(KWriterRud6Repeat, ExportingTwiceWritesTheSameNames)
+{
+    KRudNode* ship = AddNode(mManager, mSource->GetRootNode(), "Ship");
+    BuildLayeredMesh(mManager, *ship);
+    KRudLayer* layer = ship->GetMesh()->GetLayer(0);
+    KRudLayerElementTexture* textures = layer->GetTextures(KRudLayerElement::eCHANNEL_DIFFUSE_COLOR);
+    textures->GetDirectArray().GetAt(0)->SetFileName("checker.png");
+    const std::string first = Path("first.rud");
+    const std::string second = Path("second.rud");
+    ASSERT_TRUE(WriteDocument(mSource, first, KRudWriterRud6::eASCII)) << mWriteError;
+    EXPECT_EQ(KRudObject::GetSrcObjectCount<KRudVideo>(mSource), 0);
+    ASSERT_TRUE(WriteDocument(mSource, second, KRudWriterRud6::eASCII)) << mWriteError;
+    for (const char* type : {"Texture", "Video", "Material"})
+        EXPECT_EQ(ObjectNames(second, type), ObjectNames(first, type)) << type;
+    EXPECT_EQ(ObjectNames(second, "Video"), std::vector<std::string>{"Video::Rust"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, KWriterRud6RoundTrip,
