@@ -28,7 +28,7 @@ bool KRudReadMeshPolygonIndex(KRud& rud, KRudMesh& mesh)
     // Each value is read once, into a list no larger than the bytes that
     // already hold the values.
     std::vector<int> values;
-    if (!KRudReadNumbers(rud, "PolygonVertexIndex", mesh, values))
+    if (KRudReadNumbers(rud, "PolygonVertexIndex", mesh, values) != KRudListRead::eREAD)
         return true;
     // Consumers index the control points with the corners: a polygon is
     // made only when all its corners are among them.

@@ -41,7 +41,7 @@ bool KRudLayeredTextureBlendModes::Read(KRud& rud, KRudPropertyBlockReader& prop
 {
     rud.FieldReadNamedInt("Version", 100);
     std::vector<int> modes;
-    if (KRudReadNumbers(rud, "BlendModes", texture, modes)) {
+    if (KRudReadNumbers(rud, "BlendModes", texture, modes) == KRudListRead::eREAD) {
         KRange range = {&texture, mModes.GetCount(), 0};
         for (const int mode : modes)
             mModes.Add(mode < 0 || mode > kLastBlendMode ? 0 : mode);

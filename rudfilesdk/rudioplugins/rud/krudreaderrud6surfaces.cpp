@@ -68,14 +68,7 @@ private:
 template <typename T>
 bool ReadList(KRud& rud, const char* name, const KRudObject& owner, std::vector<T>& values)
 {
-    bool refused = false;
-    values.clear();
-    KRudReadNumberList<T>(rud, name, owner, [&](KRudNumberList<T>& list) {
-        refused = list.IsRefused();
-        values.resize(static_cast<size_t>(list.GetCount()));
-        list.Read(values.data(), list.GetCount());
-    });
-    return !refused;
+    return KRudReadNumbers(rud, name, owner, values) != KRudListRead::eREFUSED;
 }
 
 // The surface form words: "Periodic" 0, "Closed" 1, "Open" 2 in any case;

@@ -77,16 +77,23 @@ void KRudReadNumberItems(KRudNumberList<T>& list, int count, Take take)
     }
 }
 
-// The whole list of field name's next instance in values; empty, and
-// false, when there is none.
+// What reading a whole list found: no field, its list, or a list refused.
+enum class KRudListRead { eABSENT, eREAD, eREFUSED };
+
+// The whole list of field name's next instance in values, which are empty
+// unless it was read.
 template <typename T>
-bool KRudReadNumbers(KRud& rud, const char* name, const KRudObject& owner, std::vector<T>& values)
+KRudListRead KRudReadNumbers(KRud& rud, const char* name, const KRudObject& owner,
+                             std::vector<T>& values)
 {
     values.clear();
-    return KRudReadNumberList<T>(rud, name, owner, [&](KRudNumberList<T>& list) {
+    KRudListRead read = KRudListRead::eABSENT;
+    KRudReadNumberList<T>(rud, name, owner, [&](KRudNumberList<T>& list) {
+        read = list.IsRefused() ? KRudListRead::eREFUSED : KRudListRead::eREAD;
         values.resize(static_cast<size_t>(list.GetCount()));
         list.Read(values.data(), list.GetCount());
     });
+    return read;
 }
 
 }  // namespace rudsdk_20102
