@@ -229,13 +229,27 @@ public:
     void FieldRead4Doubles(double* pValues) { FieldReadDoubles(pValues, 4); }
     KTime FieldReadTime();
 
+    // What an array read found in the value it took.
+    enum EArrayRead {
+        eARRAY_READ,          // the elements; none for an empty array
+        eARRAY_NONE,          // no value, or a value that is no array
+        eARRAY_OTHER_TYPE,    // an array of another element type
+        eARRAY_BAD_ENCODING,  // stored neither plain nor compressed
+        eARRAY_BAD_SIZE,      // plain bytes other than count x element size
+        eARRAY_PAST_RECORD,   // more bytes declared than its record holds
+        eARRAY_BAD_INFLATE,   // compressed bytes that do not inflate to its elements
+        eARRAY_BAD_ELEMENTS,  // ASCII: "*N" without a block of exactly N elements
+        eARRAY_NO_MEMORY      // no room for the decoded elements
+    };
+
     // Arrays: the elements and their count; null and 0 when the value is
-    // missing, of another type or undecodable. Valid as FieldReadString's.
-    const double* FieldReadDoubleArray(int& pCount);
-    const float* FieldReadFloatArray(int& pCount);
-    const int* FieldReadIntArray(int& pCount);
-    const bool* FieldReadBoolArray(int& pCount);
-    const unsigned char* FieldReadByteArray(int& pCount);
+    // missing, of another type, empty or undecodable, which pRead (when
+    // given) tells apart. Valid as FieldReadString's.
+    const double* FieldReadDoubleArray(int& pCount, EArrayRead* pRead = nullptr);
+    const float* FieldReadFloatArray(int& pCount, EArrayRead* pRead = nullptr);
+    const int* FieldReadIntArray(int& pCount, EArrayRead* pRead = nullptr);
+    const bool* FieldReadBoolArray(int& pCount, EArrayRead* pRead = nullptr);
+    const unsigned char* FieldReadByteArray(int& pCount, EArrayRead* pRead = nullptr);
 
     // Whole fields: FieldReadBegin, one read, FieldReadEnd; the default when
     // the name is absent or used up.
