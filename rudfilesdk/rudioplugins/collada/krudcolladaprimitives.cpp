@@ -595,6 +595,14 @@ void ColladaPrimitiveGroups::Finish(const KArrayTemplate<KRudVector4>& pointNorm
         Fill(*output, corners);
         gaps = gaps || !output->mGaps.empty();
     }
+    const bool givenByPoint = pointNormals.GetCount() > 0 && pointNormals.GetCount() >= mMesh.GetControlPointsCount();
+    // Layer 0's normals, when no group gave any: those of the control points.
+    const Output& layerNormals = *mBuffers.mOutputs.front();
+    if (layerNormals.mGroup < 0 && givenByPoint) {
+        layerNormals.mNormals->SetMappingMode(KRudLayerElement::eBY_CONTROL_POINT);
+        layerNormals.mNormals->SetReferenceMode(KRudLayerElement::eDIRECT);
+        AppendItems(layerNormals.mNormals->GetDirectArray(), pointNormals);
+    }
     for (const std::unique_ptr<Output>& output : mBuffers.mOutputs) {
         if (output->mNormals) {
             GiveBackRoom(output->mNormals->GetDirectArray());
@@ -606,16 +614,8 @@ void ColladaPrimitiveGroups::Finish(const KArrayTemplate<KRudVector4>& pointNorm
                 GiveBackRoom(output->mUVs->GetDirectArray());
         }
     }
-    const bool givenByPoint = pointNormals.GetCount() > 0 && pointNormals.GetCount() >= mMesh.GetControlPointsCount();
-    // Layer 0's normals, when no group gave any: those of the control points.
-    const Output& layerNormals = *mBuffers.mOutputs.front();
-    if (layerNormals.mGroup < 0 && givenByPoint) {
-        layerNormals.mNormals->SetMappingMode(KRudLayerElement::eBY_CONTROL_POINT);
-        layerNormals.mNormals->SetReferenceMode(KRudLayerElement::eDIRECT);
-        AppendItems(layerNormals.mNormals->GetDirectArray(), pointNormals);
-    } else if (layerNormals.mGroup < 0) {
+    if (layerNormals.mGroup < 0 && !givenByPoint)
         mMesh.ComputeVertexNormals(false);
-    }
     if (gaps)
         FillNormalGaps(givenByPoint ? pointNormals : KArrayTemplate<KRudVector4>());
     if (mDropped > 0) {
