@@ -37,6 +37,20 @@
 //   at most 2 x the clusters' and curves' own bytes held at the peak (the
 //   mesh's bytes are shown beside).
 //
+// Measured against assimp (Release, medians of five runs on an 8-core
+// machine under a load of 19 to 26 from other builds): the grids 0.77 and
+// 0.81 x assimp at 10k triangles (writer's layout, shared index), 0.90 and
+// 0.66 at 100k, 0.41 and 0.23 at 1M; the 10,000 triangle meshes 0.78 x,
+// peak 1.42 x assimp's a node; the 10,000 nodes 1.79 x (1.51 to 1.95),
+// peak 0.98 x. The nodes goal is not met: the import makes, joins, moves
+// and renames objects of the object model at about 45 k instructions a
+// node (an object's join of its document alone 3 to 4 k), where assimp
+// reads such a node in about 1.5 us; a node that instances nothing now
+// gets its attribute before its children (which then need no reordering
+// on the move): 1,014 M to 914 M instructions for two imports, the
+// import's wall time 70 to 57 ms alone in a process, assimp's 15 ms there
+// (about 40 ms in this benchmark, after the peak measures of the large
+// mesh and the character).
 // Earlier rounds measured a grid of 999,698 triangles whose four inputs
 // had their own offsets in a single <p> of <triangles>, without a peer.
 // Latest (Release, on an 8-core machine with 2 MB of second-level cache a

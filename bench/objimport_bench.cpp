@@ -22,6 +22,12 @@
 // the import; large blocks ask for huge pages. The mesh takes over the
 // reader's polygon arrays without a copy. (Before the normals were kept:
 // 247 MB for 180 MB of mesh, the import 0.35 to 0.54 s at the same load.)
+// Later, with assimp beside (medians of five runs under a load of 14 to
+// 24): 2.22 x the floor (1.62 to 2.85), 0.24 x assimp, 0.59 x
+// tinyobjloader; 1.57 x the floor in one run at a load of 8. Sampled, 43%
+// of the import is the kernel clearing the fresh pages of the per-corner
+// points, UVs and normals as the large blocks are made present: memory
+// bandwidth the floor, with a quarter of the bytes, needs less of.
 //
 // Many small groups: a file of 20,000 groups of one triangle each (a scene
 // of as many nodes written as OBJ), the peak bytes held during its import
