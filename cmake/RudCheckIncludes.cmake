@@ -14,7 +14,8 @@ set(formats_folder rudioplugins)
 set(layers base objectmodel animation krudplugins io)
 
 # The library of an SDK path (relative to the repository): its layer's rank
-# and its name ("io", "rudioplugins/obj", "rudioplugins" for the list).
+# and its name ("io", the folder of a format, or the formats folder for the
+# list).
 function(rud_library_of path rank_out name_out)
   set(rank -1)
   set(name "")
