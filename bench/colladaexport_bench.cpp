@@ -10,20 +10,6 @@
 // builds in memory (the number lists and each group's <p> lists as texts
 // the tree takes over, no node per <p>) and libxml2's saving of it. The
 // goal is an export within 2 x the floor.
-//
-// Measured (Release, 8-core machine shared with other builds): ratios
-// 1.20 and 1.14 at a load of 8, at 1.7 us per triangle (1.01 and 0.90 at
-// a load of 23 to 31, at 2.2 to 3.3 us); met. Before the
-// <p> texts and the scene preparation's narrower record: 2.9 to 3.2, the
-// preparation copying every layer element (the normals) each way, and two
-// nodes and two strings allocated a <p>.
-//
-// Second: the same mesh with 100 materials by polygon and one diffuse
-// texture by polygon over them all, against the same write without the
-// texture. The texture costs one walk over the polygons' materials and
-// one <texture> a material, not one a polygon; the goal is 1.1 x.
-// Measured (Release, same machine and load): ratios 0.98, 0.95, 1.05, 1.00
-// over four runs, at 2 to 4 us per triangle: met, within the noise.
 
 #include <charconv>
 #include <cstdio>
