@@ -12,6 +12,8 @@
 // registers that list first. A program linked without the formats gets
 // registries without built-in formats.
 
+#include <new>
+
 #include "rudfilesdk/io/krudfieldfilereader.h"
 #include "rudfilesdk/io/krudfieldfilewriter.h"
 #include "rudfilesdk/io/krudiopluginregistry.h"
@@ -36,6 +38,22 @@ struct KRudIOFormat {
     KRudReaderPlugin mReader;
     KRudWriterPlugin mWriter;
 };
+
+// The creators of a format whose reader and writer are made from the
+// manager and their registry index alone.
+template <class Reader>
+KRudReader* KRudCreateReader(KRudSdkManager& manager, KRudImporter& /*importer*/,
+                             int /*subIndex*/, int registryIndex)
+{
+    return new (std::nothrow) Reader(manager, registryIndex);
+}
+
+template <class Writer>
+KRudWriter* KRudCreateWriter(KRudSdkManager& manager, KRudExporter& /*exporter*/,
+                             int /*subIndex*/, int registryIndex)
+{
+    return new (std::nothrow) Writer(manager, registryIndex);
+}
 
 // What an information callback answers, as lists (KRudIOPluginInfoFunc).
 struct KRudIOPluginInfoLists {

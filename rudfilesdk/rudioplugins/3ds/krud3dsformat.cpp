@@ -1,7 +1,5 @@
 #include "rudfilesdk/rudioplugins/3ds/krud3dsformat.h"
 
-#include <new>
-
 #include "rudfilesdk/io/krudioformat.h"
 #include "rudfilesdk/io/krudiooptiontable.h"
 #include "rudfilesdk/rudioplugins/3ds/krudreader3ds.h"
@@ -53,23 +51,11 @@ void Fill3dsImportSettings(KRudIOSettings& settings) { KRudAddOptionRows(setting
 
 void Fill3dsExportSettings(KRudIOSettings& settings) { KRudAddOptionRows(settings, kExportRows); }
 
-KRudReader* Create3dsReader(KRudSdkManager& manager, KRudImporter& /*importer*/, int /*subIndex*/,
-                            int registryIndex)
-{
-    return new (std::nothrow) KRudReader3DS(manager, registryIndex);
-}
-
-KRudWriter* Create3dsWriter(KRudSdkManager& manager, KRudExporter& /*exporter*/, int /*subIndex*/,
-                            int registryIndex)
-{
-    return new (std::nothrow) KRudWriter3DS(manager, registryIndex);
-}
-
 }  // namespace
 
 const KRudIOFormat k3dsFormat = {
-    {Create3dsReader, Get3dsInfo, Fill3dsImportSettings},
-    {Create3dsWriter, Get3dsInfo, Fill3dsExportSettings},
+    {KRudCreateReader<KRudReader3DS>, Get3dsInfo, Fill3dsImportSettings},
+    {KRudCreateWriter<KRudWriter3DS>, Get3dsInfo, Fill3dsExportSettings},
 };
 
 }  // namespace rudsdk_20102

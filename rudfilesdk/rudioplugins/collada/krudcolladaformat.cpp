@@ -1,7 +1,5 @@
 #include "rudfilesdk/rudioplugins/collada/krudcolladaformat.h"
 
-#include <new>
-
 #include "rudfilesdk/io/krudioformat.h"
 #include "rudfilesdk/io/krudiooptiontable.h"
 #include "rudfilesdk/rudioplugins/collada/krudreadercollada.h"
@@ -39,23 +37,11 @@ void FillColladaImportSettings(KRudIOSettings& settings) { KRudAddOptionRows(set
 
 void FillColladaExportSettings(KRudIOSettings& settings) { KRudAddOptionRows(settings, kExportRows); }
 
-KRudReader* CreateColladaReader(KRudSdkManager& manager, KRudImporter& /*importer*/,
-                                int /*subIndex*/, int registryIndex)
-{
-    return new (std::nothrow) KRudReaderCollada(manager, registryIndex);
-}
-
-KRudWriter* CreateColladaWriter(KRudSdkManager& manager, KRudExporter& /*exporter*/,
-                                int /*subIndex*/, int registryIndex)
-{
-    return new (std::nothrow) KRudWriterCollada(manager, registryIndex);
-}
-
 }  // namespace
 
 const KRudIOFormat kColladaFormat = {
-    {CreateColladaReader, GetColladaInfo, FillColladaImportSettings},
-    {CreateColladaWriter, GetColladaInfo, FillColladaExportSettings},
+    {KRudCreateReader<KRudReaderCollada>, GetColladaInfo, FillColladaImportSettings},
+    {KRudCreateWriter<KRudWriterCollada>, GetColladaInfo, FillColladaExportSettings},
 };
 
 }  // namespace rudsdk_20102

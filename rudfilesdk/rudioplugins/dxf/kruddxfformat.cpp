@@ -1,7 +1,5 @@
 #include "rudfilesdk/rudioplugins/dxf/kruddxfformat.h"
 
-#include <new>
-
 #include "rudfilesdk/io/krudioformat.h"
 #include "rudfilesdk/io/krudiooptiontable.h"
 #include "rudfilesdk/rudioplugins/dxf/krudreaderdxf.h"
@@ -42,23 +40,11 @@ void FillDxfImportSettings(KRudIOSettings& settings)
 
 void FillDxfExportSettings(KRudIOSettings& settings) { KRudAddOptionRows(settings, kExportRows); }
 
-KRudReader* CreateDxfReader(KRudSdkManager& manager, KRudImporter& /*importer*/, int /*subIndex*/,
-                            int registryIndex)
-{
-    return new (std::nothrow) KRudReaderDxf(manager, registryIndex);
-}
-
-KRudWriter* CreateDxfWriter(KRudSdkManager& manager, KRudExporter& /*exporter*/, int /*subIndex*/,
-                            int registryIndex)
-{
-    return new (std::nothrow) KRudWriterDxf(manager, registryIndex);
-}
-
 }  // namespace
 
 const KRudIOFormat kDxfFormat = {
-    {CreateDxfReader, GetDxfInfo, FillDxfImportSettings},
-    {CreateDxfWriter, GetDxfInfo, FillDxfExportSettings},
+    {KRudCreateReader<KRudReaderDxf>, GetDxfInfo, FillDxfImportSettings},
+    {KRudCreateWriter<KRudWriterDxf>, GetDxfInfo, FillDxfExportSettings},
 };
 
 }  // namespace rudsdk_20102

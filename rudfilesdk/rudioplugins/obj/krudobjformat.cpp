@@ -1,7 +1,5 @@
 #include "rudfilesdk/rudioplugins/obj/krudobjformat.h"
 
-#include <new>
-
 #include "rudfilesdk/io/krudioformat.h"
 #include "rudfilesdk/io/krudiooptiontable.h"
 #include "rudfilesdk/rudioplugins/obj/krudreaderobj.h"
@@ -33,23 +31,11 @@ void FillObjImportSettings(KRudIOSettings& settings) { KRudAddOptionRows(setting
 
 void FillObjExportSettings(KRudIOSettings& settings) { KRudAddOptionRows(settings, kExportRows); }
 
-KRudReader* CreateObjReader(KRudSdkManager& manager, KRudImporter& /*importer*/, int /*subIndex*/,
-                            int registryIndex)
-{
-    return new (std::nothrow) KRudReaderObj(manager, registryIndex);
-}
-
-KRudWriter* CreateObjWriter(KRudSdkManager& manager, KRudExporter& /*exporter*/, int /*subIndex*/,
-                            int registryIndex)
-{
-    return new (std::nothrow) KRudWriterObj(manager, registryIndex);
-}
-
 }  // namespace
 
 const KRudIOFormat kObjFormat = {
-    {CreateObjReader, GetObjInfo, FillObjImportSettings},
-    {CreateObjWriter, GetObjInfo, FillObjExportSettings},
+    {KRudCreateReader<KRudReaderObj>, GetObjInfo, FillObjImportSettings},
+    {KRudCreateWriter<KRudWriterObj>, GetObjInfo, FillObjExportSettings},
 };
 
 }  // namespace rudsdk_20102
