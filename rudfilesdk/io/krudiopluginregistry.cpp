@@ -91,36 +91,6 @@ void KRudIOPluginRegistry::RegisterWriter(KRudWriterCreateFunc create, KRudIOPlu
     RegisterPlugin(mWriters, create, info, firstIndex, count, settings, mIsInternalRegistration);
 }
 
-namespace {
-
-const KRudBuiltInFormats* sBuiltInFormats = nullptr;
-
-}  // namespace
-
-KRudBuiltInFormatsRegistration::KRudBuiltInFormatsRegistration(const KRudBuiltInFormats& formats)
-{
-    sBuiltInFormats = &formats;
-}
-
-const KRudBuiltInFormats* KRudGetBuiltInFormats() { return sBuiltInFormats; }
-
-const void* KRudAnswerPluginInfo(const KRudIOPluginInfoLists& lists, int request, int index)
-{
-    static const unsigned char kIsRud = 1;
-    switch (request) {
-    case eINFO_EXTENSIONS:
-        return lists.mExtensions;
-    case eINFO_DESCRIPTIONS:
-        return lists.mDescriptions;
-    case eINFO_VERSIONS:
-        return index >= 0 && index < lists.mVersionFormats ? lists.mVersions : nullptr;
-    case eINFO_IS_RUD:
-        return lists.mIsRud ? &kIsRud : nullptr;
-    default:
-        return nullptr;
-    }
-}
-
 // The built-in formats in the order of their list; the first RUD reader
 // and writer plug-ins give the native formats.
 void KRudIOPluginRegistry::RegisterInternalPlugins()
@@ -134,7 +104,7 @@ void KRudIOPluginRegistry::RegisterInternalPlugins()
     int first = -1, count = 0;
     for (const KRudReaderPlugin* const* plugin = formats->mReaders; plugin && *plugin; ++plugin) {
         RegisterReader((*plugin)->mCreate, (*plugin)->mInfo, first, count, (*plugin)->mSettings);
-        if (mNativeReaderFormat < 0 && count > 0 && ReaderIsRud(first))
+        if (mNativeReaderFormat < 0 && count > 0 && mReaders[first]->mIsRud)
             mNativeReaderFormat = first;
     }
     for (const KRudWriterPlugin* const* plugin = formats->mWriters; plugin && *plugin; ++plugin) {
