@@ -1,4 +1,5 @@
-// Internal header of the io library: option trees written as tables.
+// Internal header of the SDK: option trees written as tables, the io
+// library's own and those of the formats.
 #ifndef RUDFILESDK_IO_KRUDIOOPTIONTABLE_H
 #define RUDFILESDK_IO_KRUDIOOPTIONTABLE_H
 
@@ -32,8 +33,7 @@ enum EIOOptionFlag : unsigned {
 };
 
 struct KRudIOOptionRow {
-    const char* mParent;  // path of the parent group; "" for the root
-    const char* mName;
+    const char* mPath;  // the option's path: its parent group's path, '|', its name
     EIOOptionKind mKind;
     double mNumber;     // Bool (0 or 1), Integer, Number and Enum defaults
     const char* mText;  // KString and Warning defaults
@@ -41,22 +41,19 @@ struct KRudIOOptionRow {
     unsigned mFlags;
 };
 
-// Row makers for the option tables: (parent path, name, [default,] label, flags).
-#define KRUD_OPT_GROUP(parent, name, label, flags) {parent, name, eOPT_GROUP, 0, nullptr, label, flags}
-#define KRUD_OPT_BOOL(parent, name, value, label, flags) \
-    {parent, name, eOPT_BOOL, value, nullptr, label, flags}
-#define KRUD_OPT_INT(parent, name, value, label, flags) \
-    {parent, name, eOPT_INTEGER, value, nullptr, label, flags}
-#define KRUD_OPT_NUMBER(parent, name, value, label, flags) \
-    {parent, name, eOPT_NUMBER, value, nullptr, label, flags}
-#define KRUD_OPT_ENUM(parent, name, value, label, flags) \
-    {parent, name, eOPT_ENUM, value, nullptr, label, flags}
-#define KRUD_OPT_TEXT(parent, name, value, label, flags) \
-    {parent, name, eOPT_KSTRING, 0, value, label, flags}
-#define KRUD_OPT_WARNING(parent, name, value, label) {parent, name, eOPT_WARNING, 0, value, label, 0}
-#define KRUD_OPT_NOVALUE(parent, name, kind, label) {parent, name, kind, 0, nullptr, label, 0}
+// Row makers for the option tables: (path, [default,] label, flags). A path
+// without '|' makes a root group.
+#define KRUD_OPT_GROUP(path, label, flags) {path, eOPT_GROUP, 0, nullptr, label, flags}
+#define KRUD_OPT_BOOL(path, value, label, flags) {path, eOPT_BOOL, value, nullptr, label, flags}
+#define KRUD_OPT_INT(path, value, label, flags) {path, eOPT_INTEGER, value, nullptr, label, flags}
+#define KRUD_OPT_NUMBER(path, value, label, flags) {path, eOPT_NUMBER, value, nullptr, label, flags}
+#define KRUD_OPT_ENUM(path, value, label, flags) {path, eOPT_ENUM, value, nullptr, label, flags}
+#define KRUD_OPT_TEXT(path, value, label, flags) {path, eOPT_KSTRING, 0, value, label, flags}
+#define KRUD_OPT_WARNING(path, value, label) {path, eOPT_WARNING, 0, value, label, 0}
+#define KRUD_OPT_NOVALUE(path, kind, label) {path, kind, 0, nullptr, label, 0}
 
-// Adds the rows in order; a row whose parent does not exist adds nothing.
+// Adds the rows in order; a row whose parent group does not exist adds
+// nothing.
 void KRudAddOptionRows(KRudIOSettings& settings, const KRudIOOptionRow* rows, int count);
 // Appends the items in order to the Enum option at path, each unless an
 // equal item (ignoring case) is there.
@@ -69,6 +66,11 @@ void KRudAddOptionRows(KRudIOSettings& settings, const KRudIOOptionRow (&rows)[N
 {
     KRudAddOptionRows(settings, rows, N);
 }
+
+// The "Import" and "Export" trees with their format-independent options,
+// each followed by its "FileFormat" group (krudiooptiontrees.cpp); the
+// formats add their own options below them.
+void FillIOSettingsTrees(KRudIOSettings& settings);
 
 }  // namespace rudsdk_20102
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <unordered_set>
 
-#include "rudfilesdk/io/krudiopluginregistry.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudstreamoptionsformats.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
@@ -16,6 +15,7 @@
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dskey.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsrecord.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
+#include "rudfilesdk/rudioplugins/3ds/krud3dsformat.h"
 #include "rudfilesdk/rudioplugins/3ds/krud3dsread.h"
 #include "rudfilesdk/rudioplugins/3ds/krudwriter3ds.h"
 
@@ -23,11 +23,9 @@ namespace rudsdk_20102 {
 
 namespace {
 
-bool Option(const KRudIOSettings* settings, const char* name)
+bool Option(const KRudIOSettings* settings, const char* path)
 {
-    KString path("Import|AdvOptGrp|FileFormat|Max_3ds|");
-    path += name;
-    return !settings || settings->GetBoolProp(path.Buffer(), true);
+    return !settings || settings->GetBoolProp(path, true);
 }
 
 }  // namespace
@@ -121,17 +119,17 @@ bool KRudReader3DS::Read(KRudDocument* document, KRudStreamOptions* options)
     }
     KRud3dsRead& read = *mRead;
     const KRudIOSettings* settings = KRudIOSettings::GetInstance();
-    read.mTexture = Option(settings, "Texture");
-    read.mMaterial = Option(settings, "Material");
-    read.mAnimation = Option(settings, "Animation");
-    read.mMesh = Option(settings, "Mesh");
-    read.mLight = Option(settings, "Light");
-    read.mCamera = Option(settings, "Camera");
-    read.mFilter = Option(settings, "Filter");
-    read.mAmbientLight = Option(settings, "AmbientLight");
-    read.mSmoothgroup = Option(settings, "Smoothgroup");
-    read.mReferenceNode = Option(settings, "ReferenceNode");
-    read.mRescaling = Option(settings, "Rescaling");
+    read.mTexture = Option(settings, k3dsImportTexture);
+    read.mMaterial = Option(settings, k3dsImportMaterial);
+    read.mAnimation = Option(settings, k3dsImportAnimation);
+    read.mMesh = Option(settings, k3dsImportMesh);
+    read.mLight = Option(settings, k3dsImportLight);
+    read.mCamera = Option(settings, k3dsImportCamera);
+    read.mFilter = Option(settings, k3dsImportFilter);
+    read.mAmbientLight = Option(settings, k3dsImportAmbientLight);
+    read.mSmoothgroup = Option(settings, k3dsImportSmoothgroup);
+    read.mReferenceNode = Option(settings, k3dsImportReferenceNode);
+    read.mRescaling = Option(settings, k3dsImportRescaling);
     read.mFactor = read.mRescaling ? 2.54 : 1.0;
 
     KRudScene& scene = *static_cast<KRudScene*>(document);
@@ -333,18 +331,5 @@ void KRudReader3DS::WarnOfLongNames(const KRud3dsRead& read)
             check("map", kMapNameSize3ds - 1, material->mMaps[slot].mName);
     }
 }
-
-KRudReader* Create3dsReader(KRudSdkManager& manager, KRudImporter& /*importer*/, int /*subIndex*/,
-                            int registryIndex)
-{
-    return new (std::nothrow) KRudReader3DS(manager, registryIndex);
-}
-
-namespace {
-
-const KRudBuiltInPluginCreators k3dsCreators(KRudBuiltInPluginCreators::e3DS, Create3dsReader,
-                                             Create3dsWriter);
-
-}  // namespace
 
 }  // namespace rudsdk_20102

@@ -110,10 +110,6 @@ private:
 
 };
 
-// The registry's creator of 3DS readers.
-KRudReader* Create3dsReader(KRudSdkManager& manager, KRudImporter& importer, int subIndex,
-                            int registryIndex);
-
 }  // namespace rudsdk_20102
 
 #endif  // RUDFILESDK_RUDIOPLUGINS_3DS_KRUDREADER3DS_H

@@ -7,7 +7,6 @@
 #include <new>
 
 #include "rudfilesdk/io/krenamingstrategy.h"
-#include "rudfilesdk/io/krudiopluginregistry.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudscenepreparation.h"
 #include "rudfilesdk/io/krudstreamoptionsformats.h"
@@ -25,6 +24,7 @@
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dskey.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsmset.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/dbase3ds.h"
+#include "rudfilesdk/rudioplugins/3ds/krud3dsformat.h"
 #include "rudfilesdk/rudioplugins/3ds/krud3dswrite.h"
 
 namespace rudsdk_20102 {
@@ -36,11 +36,9 @@ constexpr int kObjectNameLimit = 10;
 constexpr int kMaterialNameLimit = 15;
 constexpr double kInchesPerCentimetre = 0.3937007874015748;
 
-bool Option(const KRudIOSettings* settings, const char* name)
+bool Option(const KRudIOSettings* settings, const char* path)
 {
-    KString path("Export|AdvOptGrp|FileFormat|Max_3ds|");
-    path += name;
-    return !settings || settings->GetBoolProp(path.Buffer(), true);
+    return !settings || settings->GetBoolProp(path, true);
 }
 
 template <typename Object>
@@ -162,16 +160,16 @@ bool KRudWriter3DS::ExportScene(KRud3dsWrite& write, KRudScene& scene, File3ds& 
 {
     const KRudIOSettings* settings = KRudIOSettings::GetInstance();
     write.mScene = &scene;
-    write.mTexture = Option(settings, "Texture");
-    write.mMaterial = Option(settings, "Material");
-    write.mAnimation = Option(settings, "Animation");
-    write.mMesh = Option(settings, "Mesh");
-    write.mLight = Option(settings, "Light");
-    write.mCamera = Option(settings, "Camera");
-    write.mAmbientLight = Option(settings, "AmbientLight");
-    write.mTexuvbyPoly = Option(settings, "TexuvbyPoly");
-    write.mReferenceNode = Option(settings, "ReferenceNode");
-    write.mRescaling = Option(settings, "Rescaling");
+    write.mTexture = Option(settings, k3dsExportTexture);
+    write.mMaterial = Option(settings, k3dsExportMaterial);
+    write.mAnimation = Option(settings, k3dsExportAnimation);
+    write.mMesh = Option(settings, k3dsExportMesh);
+    write.mLight = Option(settings, k3dsExportLight);
+    write.mCamera = Option(settings, k3dsExportCamera);
+    write.mAmbientLight = Option(settings, k3dsExportAmbientLight);
+    write.mTexuvbyPoly = Option(settings, k3dsExportTexuvbyPoly);
+    write.mReferenceNode = Option(settings, k3dsExportReferenceNode);
+    write.mRescaling = Option(settings, k3dsExportRescaling);
     write.mMasterScale = write.mRescaling ? kInchesPerCentimetre : 1.0;
 
     InitDatabase3ds(&write.mDatabase);
@@ -263,12 +261,6 @@ void KRudWriter3DS::ExportNode(KRud3dsWrite& write, KRudNode& node)
     }
     if (node.GetParent() || write.mReferenceNode)
         ExportObjectMotion(write, node, true);
-}
-
-KRudWriter* Create3dsWriter(KRudSdkManager& manager, KRudExporter& /*exporter*/, int /*subIndex*/,
-                            int registryIndex)
-{
-    return new (std::nothrow) KRudWriter3DS(manager, registryIndex);
 }
 
 }  // namespace rudsdk_20102

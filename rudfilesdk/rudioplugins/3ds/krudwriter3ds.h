@@ -108,9 +108,6 @@ private:
     void Warn(const KString& text);
 };
 
-// The registry's creator of 3DS writers.
-KRudWriter* Create3dsWriter(KRudSdkManager& manager, KRudExporter& exporter, int subIndex, int registryIndex);
-
 // The name a texture file takes next to a 3DS file, whose map names hold
 // 12 characters: a name of at most 12 characters as it is, a longer one cut
 // to 8 characters before its first dot and 3 after it

@@ -20,6 +20,7 @@
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/krudtakeinfo.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
+#include "rudfilesdk/rudioplugins/collada/krudcolladaformat.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladamessages.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladareadstate.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladaxml.h"
@@ -33,13 +34,9 @@ constexpr const char* kReadFailure = "Unable to parse xml/dae file";
 // The renaming case of a Collada read.
 constexpr int kColladaReadRenaming = 16;
 
-// The import options of the read (krudioformatoptions.cpp), with their
-// defaults.
-constexpr const char* kInstancingLimitOption = "Import|AdvOptGrp|Collada|InstancedControlPointLimit";
+// The defaults of the read's import options (krudcolladaformat.h).
 constexpr double kDefaultInstancingLimit = 16e6;
-constexpr const char* kInflatedBytesOption = "Import|AdvOptGrp|Collada|InflatedSizeLimit";
 constexpr double kDefaultInflatedBytes = 2147483648.0;
-constexpr const char* kInflationRatioOption = "Import|AdvOptGrp|Collada|InflationRatioLimit";
 constexpr double kDefaultInflationRatio = 1000.0;
 
 }  // namespace
@@ -85,14 +82,14 @@ bool KRudReaderCollada::Read(KRudDocument* document, KRudStreamOptions* options)
     mWarnings.Clear();
     const KRudIOSettings& settings = *KRudIOSettings::GetInstance();
     mRead->mInstancingLeft = static_cast<long long>(
-        settings.GetDoubleProp(kInstancingLimitOption, kDefaultInstancingLimit));
+        settings.GetDoubleProp(kColladaImportInstancedControlPointLimit, kDefaultInstancingLimit));
     const char* path = GetFileName().Buffer();
     // A compressed file inflates to a thousand times its size at most, and
     // to 2 GiB: a plain document takes any size.
     const double fileBytes = double(std::max<int64_t>(KFileGetSize(path), 0));
     const double inflatedLimit =
-        std::min(settings.GetDoubleProp(kInflatedBytesOption, kDefaultInflatedBytes),
-                 settings.GetDoubleProp(kInflationRatioOption, kDefaultInflationRatio) * fileBytes);
+        std::min(settings.GetDoubleProp(kColladaImportInflatedSizeLimit, kDefaultInflatedBytes),
+                 settings.GetDoubleProp(kColladaImportInflationRatioLimit, kDefaultInflationRatio) * fileBytes);
     const uint64_t limit = inflatedLimit > 0.0 ? static_cast<uint64_t>(std::min(inflatedLimit, 1.8e19)) : 0;
     ColladaXml::ReadRefusal refusal;
     mRead->mDocument = ColladaXml::ReadFile(path, limit, refusal);
@@ -100,7 +97,7 @@ bool KRudReaderCollada::Read(KRudDocument* document, KRudStreamOptions* options)
         Error("the document declares entities, which are not read");
     else if (refusal.mInflatedPastLimit)
         Error(KString("the compressed document inflates past ") + KString(std::to_string(limit).c_str()) +
-              " bytes, the smaller of " + kInflatedBytesOption + " and " + kInflationRatioOption +
+              " bytes, the smaller of " + kColladaImportInflatedSizeLimit + " and " + kColladaImportInflationRatioLimit +
               " times the file's size: not read");
     else if (refusal.mNestedTooDeep)
         Error(KString("the document's elements nest deeper than ") +
@@ -114,7 +111,7 @@ bool KRudReaderCollada::Read(KRudDocument* document, KRudStreamOptions* options)
     if (mRead->mInstancesCut > 0) {
         KString cut("instances left out: ");
         cut.AppendInt(int(std::min<long long>(mRead->mInstancesCut, INT_MAX)));
-        cut += KString(", past the control points that instancing may make (") + kInstancingLimitOption + ")";
+        cut += KString(", past the control points that instancing may make (") + kColladaImportInstancedControlPointLimit + ")";
         Warn(cut);
         mWarnings += cut + "\n";
     }

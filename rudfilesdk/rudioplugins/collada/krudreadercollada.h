@@ -380,10 +380,6 @@ private:
     std::unique_ptr<KRudColladaReadState> mRead;
 };
 
-// The registry's creator: a new reader, owned by the caller.
-KRudReader* CreateColladaReader(KRudSdkManager& manager, KRudImporter& importer, int subIndex,
-                                int registryIndex);
-
 }  // namespace rudsdk_20102
 
 #endif  // RUDFILESDK_RUDIOPLUGINS_COLLADA_KRUDREADERCOLLADA_H

@@ -17,6 +17,7 @@
 #include "rudfilesdk/objectmodel/krudproperty.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladadocumentwriter.h"
+#include "rudfilesdk/rudioplugins/collada/krudcolladaformat.h"
 
 namespace rudsdk_20102 {
 
@@ -32,9 +33,6 @@ bool ColladaSwitch(const char* path)
     const KRudIOSettings* settings = KRudIOSettings::GetInstance();
     return !settings || settings->GetBoolProp(path, true);
 }
-
-constexpr const char* kTriangulate = "Export|AdvOptGrp|Collada|Triangulate";
-constexpr const char* kSingleMatrix = "Export|AdvOptGrp|Collada|SingleMatrix";
 
 // libxml2 saves through this into the writer's output; a failed write
 // stops the save.
@@ -172,7 +170,7 @@ bool KRudWriterCollada::Write(KRudDocument* document, KRudStreamOptions* options
     bool saved = false;
     KString failure;
     {
-        KRudColladaDocumentWriter builder(*mManager, ColladaSwitch(kTriangulate), ColladaSwitch(kSingleMatrix),
+        KRudColladaDocumentWriter builder(*mManager, ColladaSwitch(kColladaExportTriangulate), ColladaSwitch(kColladaExportSingleMatrix),
                                           mFramePeriod);
         std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> built(builder.Build(*scene, GetFileName().Buffer()), xmlFreeDoc);
         saved = built && SaveDocument(*built, GetOutput());
@@ -198,7 +196,7 @@ void KRudWriterCollada::PrepareScene(KRudScene& scene, KRudScenePreparation& pre
     if (!root)
         return;
     TurnCamerasAndLights(*root, preparation);
-    if (!ColladaSwitch(kSingleMatrix))
+    if (!ColladaSwitch(kColladaExportSingleMatrix))
         return;
     RecordPivotBaking(*root, preparation);
     const double seconds = mFramePeriod.GetSecondDouble();

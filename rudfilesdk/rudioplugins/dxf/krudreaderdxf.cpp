@@ -12,7 +12,6 @@
 #include <new>
 
 #include "rudfilesdk/base/kfile.h"
-#include "rudfilesdk/io/krudiopluginregistry.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudstreamoptionsformats.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementarraytemplate.h"
@@ -22,6 +21,7 @@
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "rudfilesdk/objectmodel/kname.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
+#include "rudfilesdk/rudioplugins/dxf/kruddxfformat.h"
 #include "rudfilesdk/rudioplugins/dxf/kruddxfgeometry.h"
 #include "rudfilesdk/rudioplugins/dxf/kruddxfpairs.h"
 #include "rudfilesdk/rudioplugins/dxf/krudwriterdxf.h"
@@ -89,9 +89,9 @@ bool KRudReaderDxf::Read(KRudDocument* document, KRudStreamOptions* options)
         return false;
     }
     if (const KRudIOSettings* settings = KRudIOSettings::GetInstance()) {
-        mDerivation = settings->GetEnumProp("Import|AdvOptGrp|Dxf|ObjectDerivation", eBY_LAYER);
-        mWeld = settings->GetBoolProp("Import|AdvOptGrp|Dxf|WeldVertices", true);
-        mReferenceNode = settings->GetBoolProp("Import|AdvOptGrp|Dxf|ReferenceNode", true);
+        mDerivation = settings->GetEnumProp(kDxfImportObjectDerivation, eBY_LAYER);
+        mWeld = settings->GetBoolProp(kDxfImportWeldVertices, true);
+        mReferenceNode = settings->GetBoolProp(kDxfImportReferenceNode, true);
     }
     Clear();
     mError.ClearLastError();
@@ -526,18 +526,5 @@ KRudMesh* KRudReaderDxf::BuildMesh(KRudDxfGeometry& geometry, KRudNode& node)
         indices->Release(&items);
     return mesh;
 }
-
-KRudReader* CreateDxfReader(KRudSdkManager& manager, KRudImporter& /*importer*/, int /*subIndex*/,
-                            int registryIndex)
-{
-    return new (std::nothrow) KRudReaderDxf(manager, registryIndex);
-}
-
-namespace {
-
-const KRudBuiltInPluginCreators kDxfCreators(KRudBuiltInPluginCreators::eDXF, CreateDxfReader,
-                                             CreateDxfWriter);
-
-}  // namespace
 
 }  // namespace rudsdk_20102

@@ -163,10 +163,6 @@ private:
     KSortedStringMap mWarned;
 };
 
-// The registry's creator of DXF readers.
-KRudReader* CreateDxfReader(KRudSdkManager& manager, KRudImporter& importer, int subIndex,
-                            int registryIndex);
-
 }  // namespace rudsdk_20102
 
 #endif  // RUDFILESDK_RUDIOPLUGINS_DXF_KRUDREADERDXF_H

@@ -9,6 +9,7 @@
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
+#include "rudfilesdk/rudioplugins/dxf/kruddxfformat.h"
 #include "rudfilesdk/rudioplugins/dxf/kruddxfwritertext.h"
 
 namespace rudsdk_20102 {
@@ -58,8 +59,8 @@ bool KRudWriterDxf::Write(KRudDocument* document, KRudStreamOptions* options)
         return false;
     KRudNode* root = scene->GetRootNode();
     const KRudIOSettings* settings = KRudIOSettings::GetInstance();
-    const bool triangulate = !settings || settings->GetBoolProp("Export|AdvOptGrp|Dxf|Triangulate", true);
-    const bool deform = !settings || settings->GetBoolProp("Export|AdvOptGrp|Dxf|Deformation", true);
+    const bool triangulate = !settings || settings->GetBoolProp(kDxfExportTriangulate, true);
+    const bool deform = !settings || settings->GetBoolProp(kDxfExportDeformation, true);
 
     PreprocessScene(scene);
     KRudFileOutput& output = GetOutput();
@@ -153,12 +154,6 @@ int KRudWriterDxf::ColorToColorIndex(double r, double g, double b)
     if (t > 0.2)
         hue += 1;
     return hue;
-}
-
-KRudWriter* CreateDxfWriter(KRudSdkManager& manager, KRudExporter& /*exporter*/, int /*subIndex*/,
-                            int registryIndex)
-{
-    return new (std::nothrow) KRudWriterDxf(manager, registryIndex);
 }
 
 }  // namespace rudsdk_20102

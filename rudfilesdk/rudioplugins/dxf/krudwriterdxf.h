@@ -61,8 +61,6 @@ private:
     void WriteEntities(KRudNode& node, KRudWriterMesh& mesh, bool triangulate, bool deform);
 };
 
-KRudWriter* CreateDxfWriter(KRudSdkManager& manager, KRudExporter& exporter, int subIndex, int registryIndex);
-
 }  // namespace rudsdk_20102
 
 #endif  // RUDFILESDK_RUDIOPLUGINS_DXF_KRUDWRITERDXF_H

@@ -10,11 +10,11 @@
 
 #include "rudfilesdk/base/kfile.h"
 #include "rudfilesdk/base/kpath.h"
-#include "rudfilesdk/io/krudiopluginregistry.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudstreamoptionsformats.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
+#include "rudfilesdk/rudioplugins/obj/krudobjformat.h"
 #include "rudfilesdk/rudioplugins/obj/krudobjmateriallibrary.h"
 #include "rudfilesdk/rudioplugins/obj/krudobjstatements.h"
 #include "rudfilesdk/rudioplugins/obj/krudwriterobj.h"
@@ -54,7 +54,7 @@ bool KRudReaderObj::Read(KRudDocument* document, KRudStreamOptions* options)
         return false;
     const KRudIOSettings* settings = KRudIOSettings::GetInstance();
     mReferenceNode =
-        !settings || settings->GetBoolProp("Import|AdvOptGrp|FileFormat|Obj|ReferenceNode", true);
+        !settings || settings->GetBoolProp(kObjImportReferenceNode, true);
     if (!options || !options->Is(KRudStreamOptionsObjReader::ClassId)) {
         mError.SetLastErrorID(eSTREAM_OPTIONS_NOT_SET);
         return false;
@@ -423,18 +423,5 @@ bool KRudReaderObj::SkipFreeFormBlock(KRudObjStatementReader& statements)
     }
     return CheckStatementFailure(statements);
 }
-
-KRudReader* CreateObjReader(KRudSdkManager& manager, KRudImporter& /*importer*/, int /*subIndex*/,
-                            int registryIndex)
-{
-    return new (std::nothrow) KRudReaderObj(manager, registryIndex);
-}
-
-namespace {
-
-const KRudBuiltInPluginCreators kObjCreators(KRudBuiltInPluginCreators::eOBJ, CreateObjReader,
-                                             CreateObjWriter);
-
-}  // namespace
 
 }  // namespace rudsdk_20102

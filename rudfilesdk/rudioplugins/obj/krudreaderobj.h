@@ -161,10 +161,6 @@ private:
     KSortedStringMap mUnsupported;  // keywords warned about
 };
 
-// The registry's creator of OBJ readers.
-KRudReader* CreateObjReader(KRudSdkManager& manager, KRudImporter& importer, int subIndex,
-                            int registryIndex);
-
 }  // namespace rudsdk_20102
 
 #endif  // RUDFILESDK_RUDIOPLUGINS_OBJ_KRUDREADEROBJ_H

@@ -3,7 +3,6 @@
 #include <new>
 
 #include "rudfilesdk/base/kpath.h"
-#include "rudfilesdk/io/krudiopluginregistry.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudscenepreparation.h"
 #include "rudfilesdk/io/krudstreamoptionsformats.h"
@@ -18,6 +17,7 @@
 #include "rudfilesdk/objectmodel/kname.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
+#include "rudfilesdk/rudioplugins/obj/krudobjformat.h"
 
 namespace rudsdk_20102 {
 
@@ -95,8 +95,8 @@ bool KRudWriterObj::Write(KRudDocument* document, KRudStreamOptions* options)
         return false;
     KRudNode* root = scene->GetRootNode();
     const KRudIOSettings* settings = KRudIOSettings::GetInstance();
-    const bool triangulate = !settings || settings->GetBoolProp("Export|AdvOptGrp|FileFormat|Obj|Triangulate", true);
-    const bool deform = !settings || settings->GetBoolProp("Export|AdvOptGrp|FileFormat|Obj|Deformation", true);
+    const bool triangulate = !settings || settings->GetBoolProp(kObjExportTriangulate, true);
+    const bool deform = !settings || settings->GetBoolProp(kObjExportDeformation, true);
 
     PreprocessScene(scene);
     // One file per write: numbering and names start afresh.
@@ -252,12 +252,6 @@ void KRudWriterObj::WriteEntry(const KString& name, const KRudSurfaceMaterial& m
         mLibrary.PutNumber(1.0 - transparency);
         mLibrary.Put('\n');
     }
-}
-
-KRudWriter* CreateObjWriter(KRudSdkManager& manager, KRudExporter& /*exporter*/, int /*subIndex*/,
-                            int registryIndex)
-{
-    return new (std::nothrow) KRudWriterObj(manager, registryIndex);
 }
 
 }  // namespace rudsdk_20102

@@ -91,8 +91,6 @@ private:
     int64_t mNormalBase = 1;
 };
 
-KRudWriter* CreateObjWriter(KRudSdkManager& manager, KRudExporter& exporter, int subIndex, int registryIndex);
-
 }  // namespace rudsdk_20102
 
 #endif  // RUDFILESDK_RUDIOPLUGINS_OBJ_KRUDWRITEROBJ_H

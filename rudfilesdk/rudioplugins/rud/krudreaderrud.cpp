@@ -15,6 +15,7 @@
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrudcallscope.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudformat.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudlocalescope.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudscenesettings.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudsummary.h"
@@ -174,11 +175,11 @@ bool KRudReaderRud::Read(KRudDocument* document, KRudStreamOptions* options, KRu
     const auto optionOn = [settings](const char* path) {
         return !settings || settings->GetBoolProp(path, true);
     };
-    if (optionOn("Import|AdvOptGrp|FileFormat|Rud|Texture"))
+    if (optionOn(kRudImportTexture))
         ReadMedia(*scene);
-    if (optionOn("Import|AdvOptGrp|FileFormat|Rud|Gobo"))
+    if (optionOn(kRudImportGobo))
         KRudReadInBlock(*mRud, "GoboManager", [&] { ReadGobos(); });
-    if (legacy && optionOn("Import|AdvOptGrp|FileFormat|Rud|Character"))
+    if (legacy && optionOn(kRudImportCharacter))
         ReadCharacters(*scene);
     ReadSceneGenericPersistence(*scene);
     ReadGlobalSettings(*scene);

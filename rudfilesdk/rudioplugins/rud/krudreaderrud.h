@@ -1,7 +1,8 @@
 #ifndef RUDFILESDK_RUDIOPLUGINS_RUD_KRUDREADERRUD_H
 #define RUDFILESDK_RUDIOPLUGINS_RUD_KRUDREADERRUD_H
 
-// KRudReaderRud: the reader of RUD files of major version 5 and below.
+// Internal to the RUD format, reached through the registry. KRudReaderRud:
+// the reader of RUD files of major version 5 and below.
 //
 // Their main section comes in one of two encodings, told by the version:
 // - legacy (files before 5.8, and 5.8.0 files without "Definitions"): the

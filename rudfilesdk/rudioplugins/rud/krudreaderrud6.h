@@ -1,7 +1,8 @@
 #ifndef RUDFILESDK_RUDIOPLUGINS_RUD_KRUDREADERRUD6_H
 #define RUDFILESDK_RUDIOPLUGINS_RUD_KRUDREADERRUD6_H
 
-// KRudReaderRud6: the reader of RUD files of major version 6.
+// Internal to the RUD format, reached through the registry. KRudReaderRud6:
+// the reader of RUD files of major version 6.
 //
 // The file is a field file (KRud) whose main section holds, in order, the
 // "Document" name, the "References" to other documents, the "Definitions"

@@ -17,6 +17,7 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudshape.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrudbase.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudformat.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudlayerblocks.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudmeshblocks.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudnumberlist.h"
@@ -223,7 +224,7 @@ void KRudReadGeometryShapes(KRud& rud, KRudSdkManager* manager, KRudGeometry& ge
                             KRudShapeVertices vertices)
 {
     const KRudIOSettings* settings = KRudIOSettings::GetInstance();
-    if (settings && !settings->GetBoolProp("Import|AdvOptGrp|FileFormat|Rud|Shape", true))
+    if (settings && !settings->GetBoolProp(kRudImportShape, true))
         return;
     while (rud.FieldReadBegin("Shape")) {
         const KString fullName(rud.FieldReadString());

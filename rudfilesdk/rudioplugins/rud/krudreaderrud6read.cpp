@@ -13,6 +13,7 @@
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrudcallscope.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudformat.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudlocalescope.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudscenesettings.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudsummary.h"
@@ -68,13 +69,13 @@ bool KRudReaderRud6::Read(KRudDocument* document, KRudStreamOptions* options, KR
         if (scene && scene->GetRootNode()) {
             mObjectTable.Replace("Model::Scene", scene->GetRootNode());
         }
-        if (!settingsOff("Import|AdvOptGrp|FileFormat|Rud|Texture"))
+        if (!settingsOff(kRudImportTexture))
             ResolveTextureFileNames(*document);
-        if (scene && !settingsOff("Import|AdvOptGrp|FileFormat|Rud|Global_Settings"))
+        if (scene && !settingsOff(kRudImportGlobalSettings))
             KRudReadVersion5Settings(*mRud, *scene, KRudTimeline::eREAD);
         ReadConnections(*document);
         mBlendModes.Apply();
-        if (!settingsOff("Import|AdvOptGrp|FileFormat|Rud|Animation") &&
+        if (!settingsOff(kRudImportAnimation) &&
             mStreamOptions->GetTakeInfoCount() > 0)
             result = ReadTakes(*document);
         if (scene) {

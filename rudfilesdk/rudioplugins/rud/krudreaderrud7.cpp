@@ -17,6 +17,7 @@
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrudcallscope.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudformat.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudlocalescope.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudmeshblocks.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudscenesettings.h"
@@ -152,7 +153,7 @@ bool KRudReaderRud7::Read(KRudDocument* document, KRudStreamOptions* options, KR
         ReadObjects(*document, typeList, references);
         ResolveLinkClusters();
     }
-    if (status && mScene && OptionOn("Import|AdvOptGrp|FileFormat|Rud|Global_Settings"))
+    if (status && mScene && OptionOn(kRudImportGlobalSettings))
         KRudReadVersion5Settings(*mRud, *mScene, KRudTimeline::eREAD);
     if (status) {
         ReadConnections(*document);
@@ -163,7 +164,7 @@ bool KRudReaderRud7::Read(KRudDocument* document, KRudStreamOptions* options, KR
     // which only the connections give them; the takes find the switcher.
     if (status && mScene)
         ReadProducerCamerasAndSwitcher(*mScene);
-    if (status && mScene && OptionOn("Import|AdvOptGrp|FileFormat|Rud|Animation") &&
+    if (status && mScene && OptionOn(kRudImportAnimation) &&
         mStreamOptions->GetTakeInfoCount() > 0)
         status = ReadTakes(*mScene);
     status = status && ReadEmbedding();

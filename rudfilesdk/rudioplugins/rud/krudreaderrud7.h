@@ -1,7 +1,8 @@
 #ifndef RUDFILESDK_RUDIOPLUGINS_RUD_KRUDREADERRUD7_H
 #define RUDFILESDK_RUDIOPLUGINS_RUD_KRUDREADERRUD7_H
 
-// KRudReaderRud7: the reader of RUD files of major version 7.
+// Internal to the RUD format, reached through the registry. KRudReaderRud7:
+// the reader of RUD files of major version 7.
 //
 // An RUD 7 file holds what an RUD 6 file holds (KRudReaderRud6), with these
 // differences:

@@ -1,7 +1,7 @@
 #ifndef RUDFILESDK_RUDIOPLUGINS_RUD_KRUDREADERRUDBASE_H
 #define RUDFILESDK_RUDIOPLUGINS_RUD_KRUDREADERRUDBASE_H
 
-// KRudReaderRudBase: what the readers of the RUD major versions share.
+// Internal to the RUD format. KRudReaderRudBase: what the readers of the RUD major versions share.
 //
 // Every RUD file is a field file (KRud): a main section with the scene and,
 // in binary files, extension sections after it, the last of which may hold
@@ -319,13 +319,6 @@ private:
     void ReadLeadingProperties(KRudObject& object);
     void ReadTrailingProperties(KRudObject& object);
 };
-
-// The registry's creator of the RUD reader: opens the importer's file and
-// hands over, with the file open, the reader of its major version; without
-// a file name, an RUD 6 reader with no file open. Null when no reader here
-// can open the file or its version has none.
-KRudReader* CreateRudReader(KRudSdkManager& manager, KRudImporter& importer, int subIndex,
-                            int registryIndex);
 
 }  // namespace rudsdk_20102
 

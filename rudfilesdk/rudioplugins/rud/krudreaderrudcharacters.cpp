@@ -20,6 +20,7 @@
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudcharacterblocks.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudformat.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudgoboinfo.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudscenesettings.h"
 
@@ -360,7 +361,7 @@ void KRudReaderRud::ReadSceneGenericPersistence(KRudScene& scene)
         return;
     if (mRud->FieldReadBlockBegin()) {
         // Without characters only the bind and rest poses are read.
-        const bool characterPoses = OptionOn("Import|AdvOptGrp|FileFormat|Rud|Character");
+        const bool characterPoses = OptionOn(kRudImportCharacter);
         while (mRud->FieldReadBegin("Pose")) {
             const KString name = KRudRemoveNamePrefix(KString(mRud->FieldReadString()));
             if (mRud->FieldReadBlockBegin()) {

@@ -20,6 +20,7 @@
 #include "rudfilesdk/krudplugins/krudtexture.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudformat.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudlayerblocks.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudmeshblocks.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudnumberlist.h"
@@ -226,7 +227,7 @@ void KRudReaderRud::ReadLegacyVertexColors(KRudMesh& mesh)
 
 void KRudReaderRud::ReadGeometryMaterials(KRudGeometry& geometry)
 {
-    if (!OptionOn("Import|AdvOptGrp|FileFormat|Rud|Material"))
+    if (!OptionOn(kRudImportMaterial))
         return;
     while (mRud->FieldReadBegin("Material")) {
         if (KRudSurfacePhong* material = KRudSurfacePhong::Create(mManager, "")) {
@@ -240,7 +241,7 @@ void KRudReaderRud::ReadGeometryMaterials(KRudGeometry& geometry)
 
 void KRudReaderRud::ReadGeometryTextures()
 {
-    if (!OptionOn("Import|AdvOptGrp|FileFormat|Rud|Texture"))
+    if (!OptionOn(kRudImportTexture))
         return;
     while (mRud->FieldReadBegin("Texture")) {
         if (KRudTexture* texture = KRudTexture::Create(mManager, "")) {

@@ -15,13 +15,14 @@
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/rud/krudruddeformerblocks.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudformat.h"
 
 namespace rudsdk_20102 {
 
 void KRudReaderRudBase::ReadLinks(KRudGeometry& geometry)
 {
     const KRudIOSettings* settings = KRudIOSettings::GetInstance();
-    if (settings && !settings->GetBoolProp("Import|AdvOptGrp|FileFormat|Rud|Link", true))
+    if (settings && !settings->GetBoolProp(kRudImportLink, true))
         return;
     const int controlPointCount = geometry.GetControlPointsCount();
     KRudSkin* skin = nullptr;

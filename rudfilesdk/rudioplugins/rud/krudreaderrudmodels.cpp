@@ -19,6 +19,7 @@
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudformat.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudpropertyvalue.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudscenesettings.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudsharedblocks.h"
@@ -94,7 +95,7 @@ void KRudReaderRud::ReadModel(KRudNode& node)
     const KRudIOSettings* settings = KRudIOSettings::GetInstance();
     if (legacy) {
         ReadLimits(node);
-        if (!settings || settings->GetBoolProp("Import|AdvOptGrp|FileFormat|Rud|Pivot", true))
+        if (!settings || settings->GetBoolProp(kRudImportPivot, true))
             ReadPivots(node);
     } else {
         ReadProperties(node);

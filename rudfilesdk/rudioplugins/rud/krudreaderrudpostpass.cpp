@@ -20,6 +20,7 @@
 #include "rudfilesdk/krudplugins/krudtexture.h"
 #include "rudfilesdk/objectmodel/krudconnectedobjects.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudformat.h"
 
 namespace rudsdk_20102 {
 
@@ -140,7 +141,7 @@ void KRudReaderRud::ResolveLegacyLinks(KRudNode& root)
 {
     BuildLegacyHierarchy(root);
     const KRudIOSettings* settings = KRudIOSettings::GetInstance();
-    if (settings && !settings->GetBoolProp("Import|AdvOptGrp|FileFormat|Rud|Link", true))
+    if (settings && !settings->GetBoolProp(kRudImportLink, true))
         return;
     for (const auto& target : mLookAtTargets)
         target.second->SetTarget(mNodeTable.Find(target.first.Buffer()));

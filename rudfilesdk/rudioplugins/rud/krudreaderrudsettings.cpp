@@ -9,6 +9,7 @@
 #include "rudfilesdk/krudplugins/krudglobaltimesettings.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudformat.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudscenesettings.h"
 
 namespace rudsdk_20102 {
@@ -42,7 +43,7 @@ KRudCamera* FindProducerCamera(const KRudGlobalCameraSettings& cameras, const KS
 void KRudReaderRud::ReadGlobalSettings(KRudScene& scene)
 {
     const KRudIOSettings* settings = KRudIOSettings::GetInstance();
-    if (settings && !settings->GetBoolProp("Import|AdvOptGrp|FileFormat|Rud|Global_Settings", true))
+    if (settings && !settings->GetBoolProp(kRudImportGlobalSettings, true))
         return;
     if (mRud->IsLegacyEncoding()) {
         KRudReadLightSettings(*mRud, scene.GetGlobalLightSettings());

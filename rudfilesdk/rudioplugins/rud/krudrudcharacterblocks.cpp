@@ -19,6 +19,7 @@
 #include "rudfilesdk/objectmodel/krudtypes.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudcharacterwords.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudexportoptions.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudformat.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudnumberlist.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudscenesettings.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudsummary.h"
@@ -180,7 +181,7 @@ void KRudReadCharacterGroupLinks(KRud& rud, int group,
 bool KRudConstraintImportAsked()
 {
     const KRudIOSettings* settings = KRudIOSettings::GetInstance();
-    return !settings || settings->GetBoolProp("Import|AdvOptGrp|FileFormat|Rud|Constraint", true);
+    return !settings || settings->GetBoolProp(kRudImportConstraint, true);
 }
 
 void KRudReadParentConstraintOffsets(KRud& rud, KRudConstraint& constraint)
@@ -238,10 +239,10 @@ void KRudReadPoseNodes(KRud& rud, KRudPose& pose, const std::function<KRudNode*(
 }
 
 const char* const KRudPoseSceneOptionsScope::kOptions[kOptionCount] = {
-    "Import|AdvOptGrp|FileFormat|Rud|Model",     "Import|AdvOptGrp|FileFormat|Rud|Material",
-    "Import|AdvOptGrp|FileFormat|Rud|Texture",   "Import|AdvOptGrp|FileFormat|Rud|Shape",
-    "Import|AdvOptGrp|FileFormat|Rud|Gobo",      "Import|AdvOptGrp|FileFormat|Rud|Pivot",
-    "Import|AdvOptGrp|FileFormat|Rud|Animation", "Import|AdvOptGrp|FileFormat|Rud|Global_Settings"};
+    kRudImportModel,     kRudImportMaterial,
+    kRudImportTexture,   kRudImportShape,
+    kRudImportGobo,      kRudImportPivot,
+    kRudImportAnimation, kRudImportGlobalSettings};
 
 KRudPoseSceneOptionsScope::KRudPoseSceneOptionsScope()
 {

@@ -4,34 +4,33 @@
 #include "rudfilesdk/io/krudstreamoptionsmotion.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudformat.h"
 
 namespace rudsdk_20102 {
 
 namespace {
 
 const char* const kOptionPaths[KRudExportOptionsScope::eOPTION_COUNT] = {
-    "Export|AdvOptGrp|Rud|Model",     "Export|AdvOptGrp|Rud|Material",
-    "Export|AdvOptGrp|Rud|Texture",   "Export|AdvOptGrp|Rud|Shape",
-    "Export|AdvOptGrp|Rud|Gobo",      "Export|AdvOptGrp|Rud|Pivot",
-    "Export|AdvOptGrp|Rud|Animation", "Export|AdvOptGrp|Rud|Global_Settings",
-    "Export|AdvOptGrp|Rud|EMBEDDED"};
+    kRudExportModel,     kRudExportMaterial,
+    kRudExportTexture,   kRudExportShape,
+    kRudExportGobo,      kRudExportPivot,
+    kRudExportAnimation, kRudExportGlobalSettings,
+    kRudExportEmbedded};
 
 }  // namespace
 
-bool KRudExportOption(const char* name, bool defaultValue)
+bool KRudExportOption(const char* path, bool defaultValue)
 {
     const KRudIOSettings* settings = KRudIOSettings::GetInstance();
-    KString path("Export|AdvOptGrp|Rud|");
-    path += name;
-    return settings ? settings->GetBoolProp(path.Buffer(), defaultValue) : defaultValue;
+    return settings ? settings->GetBoolProp(path, defaultValue) : defaultValue;
 }
 
 KString KRudExportPassword()
 {
     const KRudIOSettings* settings = KRudIOSettings::GetInstance();
-    if (!settings || !settings->GetBoolProp("Export|AdvOptGrp|Rud|Password_Enable", true))
+    if (!settings || !settings->GetBoolProp(kRudExportPasswordEnable, true))
         return KString();
-    return settings->GetKStringProp("Export|AdvOptGrp|Rud|Password", KString());
+    return settings->GetKStringProp(kRudExportPassword, KString());
 }
 
 KRudExportOptionsScope::KRudExportOptionsScope()

@@ -12,16 +12,15 @@ class KRudSdkManager;
 class KRudStreamOptions;
 class KRudStreamOptionsRudWriter;
 
-// The option "Export|AdvOptGrp|Rud|" + name of the process-wide IO
+// The Bool option at path (krudrudformat.h) of the process-wide IO
 // settings; defaultValue when it or the settings are missing.
-bool KRudExportOption(const char* name, bool defaultValue);
+bool KRudExportOption(const char* path, bool defaultValue);
 // The password to store: the "Password" option's text when the
 // "Password_Enable" option (default on) is on; empty otherwise.
 KString KRudExportPassword();
 
-// The nine options "Export|AdvOptGrp|Rud|" "Model", "Material", "Texture",
-// "Shape", "Gobo", "Pivot", "Animation", "Global_Settings" and "EMBEDDED"
-// of the process-wide IO settings: their values (each read with default
+// The nine export options Model, Material, Texture, Shape, Gobo, Pivot,
+// Animation, Global_Settings and EMBEDDED of the process-wide IO settings: their values (each read with default
 // false) are saved when a scope begins and set back when it ends, so that
 // what the scope switches lasts for one write only.
 class KRudExportOptionsScope {

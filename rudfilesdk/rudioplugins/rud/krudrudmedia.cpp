@@ -15,13 +15,9 @@
 #include "rudfilesdk/krudplugins/krudvideo.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudformat.h"
 
 namespace rudsdk_20102 {
-
-const char* const kRudImportMaxImageMegapixels =
-    "Import|AdvOptGrp|FileFormat|Rud|Max_Image_Megapixels";
-const char* const kRudImportMaxMediaMegabytes =
-    "Import|AdvOptGrp|FileFormat|Rud|Max_Media_Megabytes";
 
 int64_t KRudImportMediaByteLimit(int64_t fileSize)
 {

@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "rudfilesdk/base/kstring.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudformat.h"
 
 namespace rudsdk_20102 {
 
@@ -26,18 +27,17 @@ class KRudCameraStereo;
 class KRudSdkManager;
 class KRudVideo;
 
-// The import option that bounds a converted image, in millions of pixels,
-// and its default.
-extern const char* const kRudImportMaxImageMegapixels;
+// The default of the import option that bounds a converted image, in
+// millions of pixels (kRudImportMaxImageMegapixels).
 constexpr int kRudDefaultMaxImageMegapixels = 256;
 
-// The import option that bounds the bytes all media of one import take on
-// disk, extracted and converted, in millions of bytes. 0, its default,
-// stands for the smaller of 4 GiB and 1,000 times the size of the file
-// read: a small file cannot fill a disk with media. Past the limit nothing
-// more is extracted or converted; what was written stays, and the read
-// warns.
-extern const char* const kRudImportMaxMediaMegabytes;
+// The import option kRudImportMaxMediaMegabytes bounds the bytes all media
+// of one import take on disk, extracted and converted, in millions of
+// bytes. 0, its default, stands for the smaller of 4 GiB and 1,000 times
+// the size of the file read: a small file cannot fill a disk with media.
+// Past the limit nothing more is extracted or converted; what was written
+// stays, and the read warns.
+//
 // The media limit of an import of a file of fileSize bytes (KRud::
 // SetMediaByteLimit), by that option.
 int64_t KRudImportMediaByteLimit(int64_t fileSize);

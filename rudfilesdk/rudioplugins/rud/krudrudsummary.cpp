@@ -13,20 +13,10 @@
 #include "rudfilesdk/krudplugins/krudtakeinfo.h"
 #include "rudfilesdk/krudplugins/krudthumbnail.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudexportoptions.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudformat.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudtakelist.h"
 
 namespace rudsdk_20102 {
-
-const char* const kRudImportTemplate = "Import|AdvOptGrp|FileFormat|Rud|Template";
-const char* const kRudImportPasswordEnable = "Import|AdvOptGrp|FileFormat|Rud|Password_Enable";
-const char* const kRudImportPassword = "Import|AdvOptGrp|FileFormat|Rud|Password";
-const char* const kRudImportModelCount = "Import|AdvOptGrp|FileFormat|Rud|Model_Count";
-const char* const kRudImportDeviceCount = "Import|AdvOptGrp|FileFormat|Rud|Device_Count";
-const char* const kRudImportCharacterCount = "Import|AdvOptGrp|FileFormat|Rud|Character_Count";
-const char* const kRudImportActorCount = "Import|AdvOptGrp|FileFormat|Rud|Actor_Count";
-const char* const kRudImportConstraintCount = "Import|AdvOptGrp|FileFormat|Rud|Constraint_Count";
-const char* const kRudImportMediaCount = "Import|AdvOptGrp|FileFormat|Rud|Media_Count";
-const char* const kRudImportCurrentTakeName = "Import|AdvOptGrp|FileFormat|Rud|Current_Take_Name";
 
 namespace {
 
@@ -190,9 +180,9 @@ void KRudWriteSceneSummary(KRud& rud, KRudScene& scene, int constraints, int med
         isTemplate = name.MidToEnd(name.ReverseFindChar(':') + 1) == "~rudexport~";
     }
     if (KRudIOSettings* settings = KRudIOSettings::GetInstance())
-        settings->SetBoolProp("Export|AdvOptGrp|Rud|Template", isTemplate);
+        settings->SetBoolProp(kRudExportTemplate, isTemplate);
     KRudSummary summary;
-    summary.mTemplate = KRudExportOption("Template", false);
+    summary.mTemplate = KRudExportOption(kRudExportTemplate, false);
     summary.mPasswordProtection = !KRudExportPassword().IsEmpty();
     summary.mContentCounts[KRudSummary::eMODEL] = scene.GetRootNode()->GetChildCount(true);
     summary.mContentCounts[KRudSummary::eCHARACTER] = KRudObject::GetSrcObjectCount<KRudCharacter>(&scene);

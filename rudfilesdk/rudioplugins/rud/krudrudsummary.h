@@ -1,5 +1,5 @@
 // Internal header of the RUD plug-in: the "Summary" extension section that
-// caches a file's read options, the IO-settings paths it fills, and the
+// caches a file's read options in the IO settings, and the
 // "SceneInfo" and "Thumbnail" blocks it shares with the RUD 6 writer's
 // objects.
 #ifndef RUDFILESDK_RUDIOPLUGINS_RUD_KRUDRUDSUMMARY_H
@@ -7,6 +7,7 @@
 
 #include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/kstring.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudformat.h"
 
 namespace rudsdk_20102 {
 
@@ -18,17 +19,6 @@ class KRudScene;
 class KRudStreamOptionsRud;
 class KRudTakeInfo;
 class KRudThumbnail;
-
-extern const char* const kRudImportTemplate;
-extern const char* const kRudImportPasswordEnable;
-extern const char* const kRudImportPassword;
-extern const char* const kRudImportModelCount;
-extern const char* const kRudImportDeviceCount;
-extern const char* const kRudImportCharacterCount;
-extern const char* const kRudImportActorCount;
-extern const char* const kRudImportConstraintCount;
-extern const char* const kRudImportMediaCount;
-extern const char* const kRudImportCurrentTakeName;
 
 // Inside an entered "Summary" block: "Template", "PasswordProtection" and
 // the "ContentCount" numbers into the IO settings.

@@ -14,6 +14,7 @@
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/krudplugins/krudtakeinfo.h"
 #include "rudfilesdk/objectmodel/kdatatype.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudformat.h"
 
 namespace rudsdk_20102 {
 
@@ -77,7 +78,7 @@ bool KRudMergeLayersAndTimeWarpsAsked()
 {
     const KRudIOSettings* settings = KRudIOSettings::GetInstance();
     return settings &&
-           settings->GetBoolProp("Import|AdvOptGrp|FileFormat|Rud|Merge_Layer_and_Timewarp", false);
+           settings->GetBoolProp(kRudImportMergeLayerAndTimewarp, false);
 }
 
 void KRudReadTakeNode(KRudTakeNodeContainer& container, const KString& takeName,

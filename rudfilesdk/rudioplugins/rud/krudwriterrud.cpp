@@ -19,6 +19,7 @@
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudexportoptions.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudformat.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudlocalescope.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudwriterfile.h"
 
@@ -169,7 +170,7 @@ bool KRudWriterRud::Write(KRudDocument* document, KRudStreamOptions* options, KR
     if (ok) {
         scene.ConnectMaterials();
         scene.ConnectTextures();
-        mWriteModels = KRudExportOption("Model", true);
+        mWriteModels = KRudExportOption(kRudExportModel, true);
         ok = WriteFirstGroup(scene);
     }
     mTextureAnimationFlags.clear();
@@ -204,7 +205,7 @@ bool KRudWriterRud::WriteFirstGroup(KRudScene& scene)
         mError.SetLastErrorID(eOUT_OF_DISK_SPACE);
         return true;
     };
-    if (KRudExportOption("Texture", true)) {
+    if (KRudExportOption(kRudExportTexture, true)) {
         WriteMedia(scene);
         if (failed())
             return false;
@@ -221,22 +222,22 @@ bool KRudWriterRud::WriteFirstGroup(KRudScene& scene)
         mFileObject->WritePassword(password.Buffer());
     if (failed())
         return false;
-    if (KRudExportOption("Animation", true))
+    if (KRudExportOption(kRudExportAnimation, true))
         WriteTakes(scene);
     return !failed();
 }
 
 bool KRudWriterRud::WriteSecondGroup(KRudScene& scene)
 {
-    const bool characters = KRudExportOption("Character", true);
+    const bool characters = KRudExportOption(kRudExportCharacter, true);
     const struct {
         bool mWrite;
         void (KRudWriterRud::*mSection)(KRudScene&);
-    } kSections[] = {{KRudExportOption("Gobo", true), &KRudWriterRud::WriteGobos},
+    } kSections[] = {{KRudExportOption(kRudExportGobo, true), &KRudWriterRud::WriteGobos},
                      {characters, &KRudWriterRud::WriteCharacters},
                      {true, &KRudWriterRud::WriteSceneGenericPersistence},
                      {characters, &KRudWriterRud::WriteConstraints},
-                     {KRudExportOption("Global_Settings", true), &KRudWriterRud::WriteGlobalSettings}};
+                     {KRudExportOption(kRudExportGlobalSettings, true), &KRudWriterRud::WriteGlobalSettings}};
     for (const auto& section : kSections) {
         if (!section.mWrite)
             continue;
@@ -271,12 +272,6 @@ void KRudWriterRud::RestoreShapeChannels(KRudNode& node)
         if (KRudGeometry* geometry = each.GetGeometry())
             geometry->ClearLegacyShapeChannelNames();
     });
-}
-
-KRudFieldFileWriter* CreateRudFieldFileWriter(KRudSdkManager& manager, KRudExporter& exporter,
-                                              int formatIndex)
-{
-    return new (std::nothrow) KRudWriterRud(manager, exporter, formatIndex);
 }
 
 }  // namespace rudsdk_20102

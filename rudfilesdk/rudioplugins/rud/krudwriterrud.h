@@ -180,10 +180,6 @@ private:
     std::unordered_map<const KRudSurfaceMaterial*, KMaterialFlags> mMaterialAnimationFlags;
 };
 
-// The importer's and exporter's writer of scenes embedded in RUD files.
-KRudFieldFileWriter* CreateRudFieldFileWriter(KRudSdkManager& manager, KRudExporter& exporter,
-                                              int formatIndex);
-
 }  // namespace rudsdk_20102
 
 #endif  // RUDFILESDK_RUDIOPLUGINS_RUD_KRUDWRITERRUD_H

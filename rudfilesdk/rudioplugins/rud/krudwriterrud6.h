@@ -1,8 +1,9 @@
 #ifndef RUDFILESDK_RUDIOPLUGINS_RUD_KRUDWRITERRUD6_H
 #define RUDFILESDK_RUDIOPLUGINS_RUD_KRUDWRITERRUD6_H
 
-// KRudWriterRud6: the writer of RUD files of version 6 (file version 6100),
-// binary, ASCII or encrypted.
+// Internal to the RUD format, reached through the registry. KRudWriterRud6:
+// the writer of RUD files of version 6 (file version 6100), binary, ASCII
+// or encrypted.
 //
 // A document becomes one field file. Its main section holds, in order, the
 // "Document" name, the "References" to objects of other documents that its
@@ -342,12 +343,6 @@ private:
     std::vector<KRudClassId> mInlineAttributeClasses;
     std::unordered_set<const KRudObject*> mGeometryShapes;
 };
-
-// The registry's creator of the RUD writers: an RUD 6 writer in binary
-// (sub-index 0), ASCII (1) or encrypted (2) mode; null for any other
-// sub-index.
-KRudWriter* CreateRudWriter(KRudSdkManager& manager, KRudExporter& exporter, int subIndex,
-                            int registryIndex);
 
 }  // namespace rudsdk_20102
 

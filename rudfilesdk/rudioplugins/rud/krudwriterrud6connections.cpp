@@ -10,6 +10,7 @@
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/krudplugins/krudtakeinfo.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudexportoptions.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudformat.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudtakelist.h"
 #include "rudfilesdk/rudioplugins/rud/krudwriterrud6.h"
 #include "rudfilesdk/rudioplugins/rud/rud6typewritetables.h"
@@ -54,8 +55,8 @@ void KRudWriterRud6::WriteConnections(KRudDocument& document)
         if (!object->Is(KRudControlSetPlug::ClassId) && !object->Is(KRudConstraint::ClassId))
             WriteConnectionsTo(document, *object);
     }
-    const bool characters = KRudExportOption("Character", true);
-    const bool constraints = KRudExportOption("Constraint", true);
+    const bool characters = KRudExportOption(kRudExportCharacter, true);
+    const bool constraints = KRudExportOption(kRudExportConstraint, true);
     if (mScene && characters) {
         for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudControlSetPlug>(mScene); ++i)
             WriteConnectionsTo(document, *KRudObject::GetSrcObject<KRudControlSetPlug>(mScene, i));

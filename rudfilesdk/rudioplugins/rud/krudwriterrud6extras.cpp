@@ -25,6 +25,7 @@
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/objectmodel/krudxrefmanager.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudexportoptions.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudformat.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudinstanceorder.h"
 #include "rudfilesdk/rudioplugins/rud/krudwriterrud6.h"
 
@@ -56,7 +57,7 @@ bool IsEmbeddingSkipped(const KRudProperty& property)
         return false;
     const KString name = property.GetHierarchicalName();
     const KRudProperty skipped =
-        settings->GetProperty("Export|AdvOptGrp|Rud|Embedded_Skipped_Properties");
+        settings->GetProperty(kRudExportEmbeddedSkippedProperties);
     for (KRudProperty child = skipped.IsValid() ? skipped.GetChild() : KRudProperty();
          child.IsValid(); child = child.GetSibling()) {
         KString value;
@@ -70,7 +71,7 @@ bool IsEmbeddingSkipped(const KRudProperty& property)
 
 bool KRudWriterRud6::IsEmbedding() const
 {
-    return KRudExportOption("EMBEDDED", false) && mFileObject->IsBinary();
+    return KRudExportOption(kRudExportEmbedded, false) && mFileObject->IsBinary();
 }
 
 void KRudWriterRud6::WriteVersionBlock(const char* blockName, KRudObject& object)

@@ -20,6 +20,7 @@
 #include "rudfilesdk/krudplugins/krudnodeattribute.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudexportoptions.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudformat.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudgeometrywrite.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudscenesettings.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudsharedblocks.h"
@@ -263,7 +264,7 @@ void KRudWriterRud6::WriteCameraStereoFields(KRudNodeAttribute& attribute)
     KRud& rud = *mFileObject;
     WriteNodeTypeFlags(node);
     rud.FieldWriteNamedInt("Version", 100);
-    if (KRudExportOption("EMBEDDED", false) && rud.IsBinary()) {
+    if (KRudExportOption(kRudExportEmbedded, false) && rud.IsBinary()) {
         const KString fileName = PropertyValue<KString>(camera, "PrecompFileName", eRUD_KSTRING);
         const KString relativeName =
             PropertyValue<KString>(camera, "RelativePrecompFileName", eRUD_KSTRING);

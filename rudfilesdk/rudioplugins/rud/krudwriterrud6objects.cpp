@@ -13,6 +13,7 @@
 #include "rudfilesdk/objectmodel/krudplugin.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudexportoptions.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudformat.h"
 #include "rudfilesdk/rudioplugins/rud/krudwriterrud6.h"
 #include "rudfilesdk/rudioplugins/rud/rud6typewritetables.h"
 
@@ -68,8 +69,8 @@ void KRudWriterRud6::WriteObjects(KRudDocument& document, Rud6TypeDefinition& de
         WriteImplementations(document);
         WriteBindingTables(document);
         WriteBindingOperators(document);
-        const bool characters = KRudExportOption("Character", true);
-        const bool constraints = KRudExportOption("Constraint", true);
+        const bool characters = KRudExportOption(kRudExportCharacter, true);
+        const bool constraints = KRudExportOption(kRudExportConstraint, true);
         if (characters) {
             WriteCharacterPoses(*mScene);
             WriteControlSetPlugs(*mScene);

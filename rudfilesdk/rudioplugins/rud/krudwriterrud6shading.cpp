@@ -12,6 +12,7 @@
 #include "rudfilesdk/krudplugins/krudvideo.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudexportoptions.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudformat.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudinstanceorder.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudmediaembed.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudshadingblocks.h"
@@ -239,7 +240,7 @@ void KRudWriterRud6::WriteLayeredTexture(KRudLayeredTexture& texture)
 
 void KRudWriterRud6::WriteVideos(KRudDocument& document)
 {
-    const bool embedding = KRudExportOption("EMBEDDED", false) && mFileObject->IsBinary();
+    const bool embedding = KRudExportOption(kRudExportEmbedded, false) && mFileObject->IsBinary();
     for (KRudVideo* video : KRudInInstanceOrder<KRudVideo>(document)) {
         BeginObject("Video", *video);
         WriteVideoContent(*video, embedding);

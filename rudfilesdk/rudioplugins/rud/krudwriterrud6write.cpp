@@ -18,6 +18,7 @@
 #include "rudfilesdk/krudplugins/krudvideo.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudexportoptions.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudformat.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudscenesettings.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudtakelist.h"
 #include "rudfilesdk/rudioplugins/rud/krudwriterrud6.h"
@@ -95,7 +96,7 @@ bool KRudWriterRud6::Write(KRudDocument* document, KRudStreamOptions* options, K
     // so that the scene comes back as it was.
     KArrayTemplate<KRudVideo*> madeVideos;
     document->ConnectVideos(&madeVideos);
-    mWriteModels = KRudExportOption("Model", true);
+    mWriteModels = KRudExportOption(kRudExportModel, true);
     ListGeometryShapes(*document);
 
     // Each step runs only while every one before it succeeded.
@@ -120,7 +121,7 @@ bool KRudWriterRud6::Write(KRudDocument* document, KRudStreamOptions* options, K
         step([&] { WriteConnections(*document); });
         step([&] { WriteTakes(*document); });
     }
-    if (mScene && KRudExportOption("Global_Settings", true))
+    if (mScene && KRudExportOption(kRudExportGlobalSettings, true))
         step([&] { WriteVersion5Settings(*mScene); });
 
     if (file) {

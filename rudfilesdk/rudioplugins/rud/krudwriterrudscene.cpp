@@ -31,6 +31,7 @@
 #include "rudfilesdk/krudplugins/krudtakeinfo.h"
 #include "rudfilesdk/krudplugins/krudtexture.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudexportoptions.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudformat.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudgoboinfo.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudmediaembed.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudscenesettings.h"
@@ -176,7 +177,7 @@ void KRudWriterRud::WriteMedia(KRudScene& scene)
         camera->SetBackgroundMediaName(media.Name(path, base).Buffer());
     }
 
-    const bool embedding = KRudExportOption("EMBEDDED", false) && rud.IsBinary();
+    const bool embedding = KRudExportOption(kRudExportEmbedded, false) && rud.IsBinary();
     rud.FieldWriteBegin("Media");
     rud.FieldWriteBlockBegin();
     rud.FieldWriteBegin("Video");
@@ -365,7 +366,7 @@ void KRudWriterRud::WriteSceneGenericPersistence(KRudScene& scene)
     KRud& rud = *mFileObject;
     rud.FieldWriteBegin("SceneGenericPersistence");
     rud.FieldWriteBlockBegin();
-    if (KRudExportOption("Character", true))
+    if (KRudExportOption(kRudExportCharacter, true))
         WriteCharacterPoses(scene);
     for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudPose>(&scene); ++i) {
         const KRudPose& pose = *KRudObject::GetSrcObject<KRudPose>(&scene, i);

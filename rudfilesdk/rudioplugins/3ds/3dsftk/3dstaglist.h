@@ -1,4 +1,4 @@
-// Internal to the 3DS toolkit: the catalogue of chunk tags, one line per tag
+// The 3DS toolkit's catalogue of chunk tags, one line per tag
 // in tag order, as RUD3DS_TAG(identifier, value) or, for the six names that
 // end in a blank, RUD3DS_TAG_NAMED(identifier, value, name). Each includer
 // defines both macros, includes this list and undefines them; the list has
