@@ -10,7 +10,7 @@
 #include "rudfilesdk/krudplugins/krudaxissystem.h"
 #include "rudfilesdk/krudplugins/kruddocumentinfo.h"
 #include "rudfilesdk/krudplugins/krudglobalsettings.h"
-#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudnodewalk.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "rudfilesdk/objectmodel/krudsystemunit.h"
@@ -206,11 +206,7 @@ KString KRudColladaDocumentWriter::TakeId(const KString& base)
 
 void KRudColladaDocumentWriter::TakeNodeIds(KRudNode& node)
 {
-    mNodeIds[&node] = TakeId(node.GetNameWithNameSpacePrefix());
-    for (int i = 0; i < node.GetChildCount(); ++i) {
-        if (KRudNode* child = node.GetChild(i))
-            TakeNodeIds(*child);
-    }
+    KRudVisitNodes(node, [this](KRudNode& each) { mNodeIds[&each] = TakeId(each.GetNameWithNameSpacePrefix()); });
 }
 
 const KString& KRudColladaDocumentWriter::NodeId(const KRudNode& node) const

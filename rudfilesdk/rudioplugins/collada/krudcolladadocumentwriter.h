@@ -139,8 +139,12 @@ private:
 
     // --- Nodes (krudcolladanodewriter.cpp) -------------------------------------
     // The node and its subtree below parent; null, reported, when the node's
-    // element cannot be made.
+    // element cannot be made. A node whose element cannot be made is left
+    // out with its subtree.
     xmlNode* ExportNodeRecursive(xmlNode* parent, KRudNode& node);
+    // The node's own element below parent; null, reported, when it cannot
+    // be made.
+    xmlNode* ExportNode(xmlNode* parent, KRudNode& node);
     void ExportTransform(xmlNode* element, KRudNode& node);
     void ExportTransformSteps(xmlNode* element, KRudNode& node);
     // The "-Pivot" child that carries the geometric transform, when there is
@@ -222,6 +226,8 @@ private:
     // --- Animation (krudcolladaanimationwriter.cpp) -------------------------------
     // The <animation> of every animated node of the subtree.
     void ExportAnimation(KRudNode& node);
+    // The node's own <animation>, when it is animated.
+    void ExportOwnAnimation(KRudNode& node);
     // The channels of the node into its <animation>.
     void ExportNodeAnimation(xmlNode* animation, KRudNode& node);
     // The id of the camera or light element of the node named name in its

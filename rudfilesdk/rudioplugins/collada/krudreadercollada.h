@@ -267,6 +267,8 @@ public:
     // For node and its descendants: a skin cluster of a mesh that links a
     // node copied by the merge links its copy instead.
     void RelinkClusters(KRudNode& node);
+    // RelinkClusters for the node alone.
+    void RelinkOwnClusters(KRudNode& node);
     // Property values of a template attribute.
     static void CopyLightProperties(KRudLight& light, const KRudLight& source);
     static void CopyCameraProperties(KRudCamera& camera, const KRudCamera& source);
