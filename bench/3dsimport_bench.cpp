@@ -687,7 +687,7 @@ void PutObjects(const std::string& path, int count)
         const std::string name = "OBJ" + std::to_string(i);
         MeshObject3ds* mesh = nullptr;
         InitMeshObject3ds(&mesh, 8, 12, eMESH3DS_SMOOTHING);
-        std::strcpy(mesh->mName, name.c_str());
+        SetName3ds(mesh->mName, name.c_str());
         PutMesh3ds(database, mesh);
         ReleaseMeshObject3ds(&mesh);
         ObjectMotion3ds* motion = k3dstest::SampleObjectMotion(name.c_str(), "", i > 0 ? "OBJ0" : "");

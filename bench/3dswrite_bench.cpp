@@ -6,12 +6,12 @@
 // (1,000,000 in all) on a grid of 31,626 points, with normals and UVs by
 // control point, one material and a diffuse texture, written with the
 // default options. The writer does more than the floor: each point is
-// placed by the node's transform and turned into the file's axes, every
-// face gets a smoothing group from its normals and a material group, the
-// toolkit puts every other record into its chunk tree before it writes it
-// (each mesh's arrays are made when the write reaches the mesh and dropped
-// once written), and the scene's layers are recorded and given back around
-// the write. Goal: within 2 x the floor. The peak bytes held during a
+// placed in the world by the node's place and turned into the file's
+// axes, every face gets a smoothing group from its normals and a material
+// group, the toolkit puts every other record into its chunk tree before it
+// writes it (each mesh's arrays are made when the write reaches the mesh
+// and dropped once written), and the scene's layers are recorded and given
+// back around the write. Goal: within 2 x the floor. The peak bytes held during a
 // write (through the SDK's allocation hooks) and the file's size are
 // printed beside it.
 //
@@ -188,8 +188,9 @@ int main()
     const std::string copy = KPathJoinAndClean(KPathGetFolder(path.c_str()).Buffer(),
                                                KPathGetFileName(image.c_str(), true).Buffer())
                                  .Buffer();
+    // Only images are copied: the file starts as a PNG does.
     if (FILE* file = std::fopen(image.c_str(), "wb")) {
-        std::fputs("image", file);
+        std::fputs("\x89PNG\r\n\x1a\n image", file);
         std::fclose(file);
     }
     KRudTexture* texture = KRudTexture::Create(manager, "Grid");

@@ -9,19 +9,29 @@
 // tinyobjloader (when the system has it) loading the same file into its
 // own arrays. The peak of the bytes held through the allocation hooks
 // during one import is compared with the bytes of the mesh read (points,
-// polygons, UVs); goal at most 2 x.
+// polygons, UVs, normals); goal at most 2 x.
 //
 // Measured (Release, 8-core machine shared with seven other builds, at a
-// load of 6 to 7): the import 0.64 to 0.65 s against a floor of 0.39 to
-// 0.43 s, 1.51 to 1.63 x (1.07 to 1.55 x in earlier runs at a load of 7
-// to 8); tinyobjloader 1.33 to 1.49 s, the import 0.43 to 0.48 x of it;
-// peak 247 MB held for 180 MB of mesh, 1.37 x. One import runs 3.44
-// billion instructions (callgrind), the number conversions a third.
-// Every polygon corner gets a control point and a UV of its own, so the
-// mesh holds 3,000,000 points and UVs (150 MB) for 500,000 vertices: the
-// first touch of that fresh memory, a page fault per 4 KB on this virtual
-// machine, was most of the import until large blocks asked for huge
-// pages. The mesh takes over the reader's polygon arrays without a copy.
+// load of 38 to 44, where the floor alone varied from 0.26 to 0.64 s): the
+// import 0.74 to 1.1 s against a floor of 0.28 to 0.64 s, 1.5 to 2.8 x;
+// tinyobjloader 1.15 to 2.2 s, the import 0.45 to 0.78 x of it; peak 372
+// MB held for 276 MB of mesh, 1.35 x. Every polygon corner gets a control
+// point, a UV and a normal of its own, so the mesh holds 3,000,000 points,
+// UVs and normals (246 MB) for 500,000 vertices: the first touch of that
+// fresh memory, a page fault per 4 KB on this virtual machine, is much of
+// the import; large blocks ask for huge pages. The mesh takes over the
+// reader's polygon arrays without a copy. (Before the normals were kept:
+// 247 MB for 180 MB of mesh, the import 0.35 to 0.54 s at the same load.)
+//
+// Many small groups: a file of 20,000 groups of one triangle each (a scene
+// of as many nodes written as OBJ), the peak bytes held during its import
+// per face against a floor measured in the same run, the bytes per face
+// the imported scene holds when the import is done (its nodes, meshes and
+// layers). Goal: at most 1.5 x, the reader's own memory following what the
+// file holds. Measured: 724 B/face against 625, 1.16 x (the file holds 16
+// bytes a face). Until each group's lists started small, a group reserved
+// about 1.5 MB on its first face: 1,575,287 B/face, 2,692 x, for a file
+// of 1,000 such groups, 30 GB for this one.
 
 #include <unistd.h>
 
@@ -124,6 +134,48 @@ size_t ParseFlat(const std::string& path, FlatArrays& arrays)
     return arrays.mCorners.size();
 }
 
+constexpr int kGroups = 20000;
+
+// kGroups groups of one triangle each over three shared vertices.
+bool WriteGroupsFile(const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    std::fprintf(file, "v 0 0 0\nv 1 0 0\nv 0 1 0\n");
+    for (int g = 0; g < kGroups; ++g)
+        std::fprintf(file, "g g%d\nf 1 2 3\n", g);
+    return std::fclose(file) == 0;
+}
+
+// The peak held during an import of the file of many groups, and what the
+// scene holds after it, per face.
+bool MeasureManyGroups(KRudSdkManager* manager, const std::string& path)
+{
+    if (!WriteGroupsFile(path))
+        return false;
+    KRudScene* scene = nullptr;
+    size_t held = 0;
+    const size_t peak = PeakHeldBytes([&] {
+        const size_t before = KHeldBytes::sHeld;
+        scene = Import(manager, path);
+        held = KHeldBytes::sHeld - before;
+    });
+    FILE* file = std::fopen(path.c_str(), "rb");
+    long fileBytes = 0;
+    if (file && std::fseek(file, 0, SEEK_END) == 0)
+        fileBytes = std::ftell(file);
+    if (file)
+        std::fclose(file);
+    const int nodes = scene->GetRootNode()->GetChildCount(true);
+    scene->Destroy();
+    std::remove(path.c_str());
+    std::printf("%-34s %9.0f B/face floor %8.0f B/face   ratio %6.2f   (%d nodes, file %.1f B/face)\n",
+                "peak: 20,000 groups of one face", double(peak) / kGroups, double(held) / kGroups,
+                double(peak) / double(held), nodes, double(fileBytes) / kGroups);
+    return true;
+}
+
 KRudMesh* FindMesh(KRudScene& scene)
 {
     const KRudProperty members(scene.GetRootProperty());
@@ -159,6 +211,10 @@ int main()
                 mesh->GetPolygonCount(), mesh->GetTextureUVCount(), peak / 1e6, geometry / 1e6,
                 double(peak) / double(geometry));
     scene->Destroy();
+    if (!MeasureManyGroups(manager, path + ".groups.obj")) {
+        std::fprintf(stderr, "could not write the file of groups\n");
+        return 1;
+    }
 
     double best = 1e300, bestFloor = 1e300, bestTiny = 1e300;
     FlatArrays arrays;

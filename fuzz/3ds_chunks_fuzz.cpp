@@ -4,8 +4,9 @@
 // mesh file, project file or material library that loaded and read without
 // an error (extra data aside, which is written back as the bytes it stands
 // on) must take its records back and be written and loaded again without
-// one. The toolkit opens files by path, so each input goes through a file
-// in a private folder.
+// one, unless it holds a text longer than its field, which reads whole but
+// is refused on writing (ERR_STRING_TOO_LONG). The toolkit opens files by
+// path, so each input goes through a file in a private folder.
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -109,9 +110,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         abort();
     WriteDatabase3ds(OpenFile3ds(output.c_str(), "w"), database);
     const bool written = !HasErrors3ds();
+    const bool tooLong = GetErrorEntry3ds(0).mCode == ERR_STRING_TOO_LONG;
     records.Release();
     Finish(&database);
-    if (clean && (!written || !Load(output, &database)))
+    if (clean && !tooLong && (!written || !Load(output, &database)))
         abort();
     Finish(&database);
     return 0;

@@ -99,14 +99,14 @@ bool KFileWriteAll(int descriptor, const void* data, size_t count) {
     return true;
 }
 
-bool KDirectoryIsReal(const char* path) {
+bool KDirectoryIsOwn(const char* path) {
     struct stat status;
     return path && *path &&
            lstat(WithoutTrailingSeparators(path).Buffer(), &status) == 0 &&
-           S_ISDIR(status.st_mode);
+           S_ISDIR(status.st_mode) && status.st_uid == geteuid();
 }
 
-bool KDirectoryEnsureReal(const char* path) {
+bool KDirectoryEnsureOwn(const char* path) {
     if (!path || !*path) {
         errno = ENOENT;
         return false;
@@ -114,7 +114,7 @@ bool KDirectoryEnsureReal(const char* path) {
     const KString folder = WithoutTrailingSeparators(path);
     if (mkdir(folder.Buffer(), 0777) == 0) return true;
     if (errno != EEXIST) return false;
-    if (KDirectoryIsReal(folder.Buffer())) return true;
+    if (KDirectoryIsOwn(folder.Buffer())) return true;
     errno = EEXIST;
     return false;
 }

@@ -46,12 +46,14 @@ bool KFileIsInsideFolder(int descriptor, const char* path, const char* folder);
 bool KFileWriteAll(int descriptor, const void* data, size_t count);
 
 // True when path (trailing separators aside) is a folder itself, not a link
-// to one.
-bool KDirectoryIsReal(const char* path);
+// to one, that belongs to this process's user. Another user could read,
+// replace or remove what is written in a folder of theirs.
+bool KDirectoryIsOwn(const char* path);
 // Makes the one folder path (its parent must exist) unless it exists. True
-// when a real folder stands at path afterwards; false with EEXIST when
-// something else does.
-bool KDirectoryEnsureReal(const char* path);
+// when a folder of this user stands at path afterwards (KDirectoryIsOwn);
+// false with EEXIST when something else does, another user's folder
+// included.
+bool KDirectoryEnsureOwn(const char* path);
 // Makes a new folder that only this user may enter, named prefix and six
 // random characters, in folder. Its path ending with "/"; empty on failure.
 KString KDirectoryCreatePrivate(const char* folder, const char* prefix);

@@ -41,11 +41,13 @@ KString FolderOf(const KString& path)
 }
 
 // The permissions a plain create of path gives: an existing file's own,
-// else 0666 less the umask.
-mode_t CreateMode(const char* path)
+// else 0666 less the umask. A link that is to be replaced lends none of
+// its target's.
+mode_t CreateMode(const char* path, KFileReplacement::ELinkAtTarget link)
 {
     struct stat status;
-    if (stat(path, &status) == 0 && S_ISREG(status.st_mode))
+    const int found = link == KFileReplacement::eFOLLOW_LINK ? stat(path, &status) : lstat(path, &status);
+    if (found == 0 && S_ISREG(status.st_mode))
         return status.st_mode & 07777;
     // The umask can only be read by setting it; the SDK runs on one thread.
     const mode_t mask = umask(0);
@@ -57,14 +59,15 @@ mode_t CreateMode(const char* path)
 
 KFileReplacement::~KFileReplacement() { Abandon(); }
 
-bool KFileReplacement::Begin(const char* target)
+bool KFileReplacement::Begin(const char* target, ELinkAtTarget link)
 {
     Abandon();
     if (!target || !*target)
         return false;
-    const KString resolved = ResolvedTarget(target);
+    const KString resolved = link == eFOLLOW_LINK ? ResolvedTarget(target) : KString(target);
     struct stat status;
-    if (stat(resolved.Buffer(), &status) == 0 && S_ISDIR(status.st_mode))
+    const int found = link == eFOLLOW_LINK ? stat(resolved.Buffer(), &status) : lstat(resolved.Buffer(), &status);
+    if (found == 0 && S_ISDIR(status.st_mode))
         return false;
     // A hidden name that tells whose content it holds.
     KString prefix(".");
@@ -75,6 +78,7 @@ bool KFileReplacement::Begin(const char* target)
         return false;
     mPath = path;
     mTarget = resolved;
+    mLink = link;
     return true;
 }
 
@@ -82,7 +86,7 @@ bool KFileReplacement::Commit()
 {
     if (!IsActive())
         return false;
-    const bool committed = chmod(mPath.Buffer(), CreateMode(mTarget.Buffer())) == 0 &&
+    const bool committed = chmod(mPath.Buffer(), CreateMode(mTarget.Buffer(), mLink)) == 0 &&
                            rename(mPath.Buffer(), mTarget.Buffer()) == 0;
     if (!committed) {
         Abandon();

@@ -25,7 +25,11 @@
 // remove the private file; the target stays as it was, byte for byte.
 //
 // A target that is a symbolic link is replaced where the link leads, so the
-// link stays a link, as it does when a file is written through it.
+// link stays a link, as it does when a file is written through it: the
+// caller named that path. A name the SDK derives itself (a material library
+// beside a scene file, a copy of a texture) is another matter: a link
+// planted at it could send the content anywhere, so such a name is begun
+// with eREPLACE_LINK and the link itself gives way to the file.
 
 #include "rudfilesdk/base/kstring.h"
 
@@ -33,6 +37,12 @@ namespace rudsdk_20102 {
 
 class KFileReplacement {
 public:
+    // What becomes of a symbolic link at the target.
+    enum ELinkAtTarget {
+        eFOLLOW_LINK,   // the content goes where the link leads; the link stays
+        eREPLACE_LINK,  // the link is replaced by the file, its target untouched
+    };
+
     KFileReplacement() = default;
     // Abandons a replacement not committed.
     ~KFileReplacement();
@@ -41,14 +51,15 @@ public:
 
     // Abandons a replacement under way, then makes the private file for
     // target. False, with nothing made, for an empty target, a target that
-    // names a folder, or a folder where no file can be made.
-    bool Begin(const char* target);
+    // names a folder (through a link too, unless the link is to be
+    // replaced), or a folder where no file can be made.
+    bool Begin(const char* target, ELinkAtTarget link = eFOLLOW_LINK);
     // Between a successful Begin and the Commit or Abandon that ends it.
     bool IsActive() const { return !mPath.IsEmpty(); }
     // The private file the content goes to; empty when not active.
     const KString& GetPath() const { return mPath; }
-    // The file the content is for (where a symbolic link leads); empty when
-    // not active.
+    // The file the content is for (where a followed link leads); empty
+    // when not active.
     const KString& GetTarget() const { return mTarget; }
 
     // Puts the private file in the target's place (see above); the content
@@ -62,6 +73,7 @@ public:
 private:
     KString mPath;
     KString mTarget;
+    ELinkAtTarget mLink = eFOLLOW_LINK;
 };
 
 }  // namespace rudsdk_20102

@@ -1,7 +1,6 @@
 #include "rudfilesdk/base/kfilesystem.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,20 +32,29 @@ KString EntryPath(const char* folder, const char* name) {
     return path;
 }
 
-bool CopyContent(FILE* destination, FILE* source) {
+// Copies the whole of the file open at source, from its start, to the file
+// open at destination; the source's position stays.
+bool CopyContent(int destination, int source) {
     void* buffer = KMalloc(kCopyChunk);
     if (!buffer)
         return false;
     bool copied = true;
-    size_t count;
-    while ((count = fread(buffer, 1, kCopyChunk, source)) > 0) {
-        if (fwrite(buffer, 1, count, destination) != count) {
+    for (off_t offset = 0;;) {
+        const ssize_t count = pread(source, buffer, kCopyChunk, offset);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
+            copied = count == 0;
+            break;
+        }
+        if (!KFileWriteAll(destination, buffer, size_t(count))) {
             copied = false;
             break;
         }
+        offset += count;
     }
     KFree(buffer);
-    return copied && !ferror(source);
+    return copied;
 }
 
 // True when level is a folder at the end: it was one, or it is made now.
@@ -61,34 +69,40 @@ bool MakeFolderLevel(const char* level) {
     return false;
 }
 
-// True when nothing stands at path, or a regular file (links followed).
-bool IsAbsentOrRegular(const char* path) {
+// True when nothing stands at path, or a regular file: where a link leads,
+// or, when the link is to be replaced, the link itself.
+bool IsAbsentOrRegular(const char* path, KFileReplacement::ELinkAtTarget link) {
     struct stat status;
-    return stat(path, &status) != 0 ? errno == ENOENT : S_ISREG(status.st_mode);
+    const int found = link == KFileReplacement::eFOLLOW_LINK ? stat(path, &status) : lstat(path, &status);
+    if (found != 0)
+        return errno == ENOENT;
+    return S_ISREG(status.st_mode) || (link == KFileReplacement::eREPLACE_LINK && S_ISLNK(status.st_mode));
 }
 
-// Opens a file to copy or compare: a regular file, or a link to one. A pipe
-// would make the copy wait for a writer, a device run on without end.
-FILE* OpenRegularFile(const char* path) {
-    const int descriptor = KFileOpenRegular(path, true);
-    if (descriptor < 0)
-        return nullptr;
-    FILE* file = fdopen(descriptor, "rb");
-    if (!file)
-        close(descriptor);
-    return file;
+// True when path names the file open at descriptor.
+bool IsOpenFile(const char* path, int descriptor) {
+    struct stat named;
+    struct stat opened;
+    return stat(path, &named) == 0 && fstat(descriptor, &opened) == 0 && named.st_dev == opened.st_dev &&
+           named.st_ino == opened.st_ino;
 }
 
-// Opens the private file of a replacement for writing. It never follows a
-// link: the name is the replacement's own, made new.
-FILE* OpenPrivateFile(const KString& path) {
-    const int descriptor = open(path.Buffer(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-    if (descriptor < 0)
-        return nullptr;
-    FILE* file = fdopen(descriptor, "wb");
-    if (!file)
-        close(descriptor);
-    return file;
+// Copies the file open at source into destination through a replacement.
+// A pipe would make the copy wait for a writer, a device run on without
+// end: the caller opened a regular file.
+bool CopyOpenFile(const char* destination, int source, KFileReplacement::ELinkAtTarget link) {
+    if (IsOpenFile(destination, source) || !IsAbsentOrRegular(destination, link))
+        return false;
+    KFileReplacement replacement;
+    if (!replacement.Begin(destination, link))
+        return false;
+    // The private file is the replacement's own, made new: never a link.
+    const int output = open(replacement.GetPath().Buffer(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    if (output < 0)
+        return false;
+    bool copied = CopyContent(output, source);
+    copied = (close(output) == 0) && copied;
+    return copied && replacement.Commit();
 }
 
 }  // namespace
@@ -115,21 +129,15 @@ bool KFileIsSameFile(const char* path, const char* other) {
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-bool KFileCopy(const char* destination, const char* source) {
-    if (!destination || !source || KFileIsSameFile(destination, source) ||
-        !IsAbsentOrRegular(destination))
+bool KFileCopy(const char* destination, const char* source, KFileReplacement::ELinkAtTarget link) {
+    if (!destination || !source)
         return false;
-    FILE* input = OpenRegularFile(source);
-    if (!input)
+    const int input = KFileOpenRegular(source, true);
+    if (input < 0)
         return false;
-    KFileReplacement replacement;
-    FILE* output = replacement.Begin(destination) ? OpenPrivateFile(replacement.GetPath()) : nullptr;
-    bool copied = output && CopyContent(output, input);
-    // Buffered bytes reach the disk only here, so the close can fail too.
-    if (output)
-        copied = (fclose(output) == 0) && copied;
-    fclose(input);
-    return copied && replacement.Commit();
+    const bool copied = CopyOpenFile(destination, input, link);
+    close(input);
+    return copied;
 }
 
 KString KFileNameKept(const char* fileName, int attempt) {
@@ -150,43 +158,43 @@ KString KFileNameKept(const char* fileName, int attempt) {
 
 namespace {
 
-// Both files hold the same bytes.
-bool HaveSameContent(const char* path, const char* other) {
-    if (KFileIsSameFile(path, other))
+// The file at path holds the bytes of the file open at source.
+bool HoldsSameContent(const char* path, int source) {
+    if (IsOpenFile(path, source))
         return true;
-    FILE* first = OpenRegularFile(path);
-    FILE* second = first ? OpenRegularFile(other) : nullptr;
-    bool same = second != nullptr;
+    const int other = KFileOpenRegular(path, true);
+    if (other < 0)
+        return false;
     std::vector<char> a(kCopyChunk / 16), b(kCopyChunk / 16);
-    while (same) {
-        const size_t count = fread(a.data(), 1, a.size(), first);
-        same = fread(b.data(), 1, b.size(), second) == count && memcmp(a.data(), b.data(), count) == 0 &&
-               !ferror(first) && !ferror(second);
-        if (count < a.size())
+    bool same = true;
+    for (off_t offset = 0; same;) {
+        const ssize_t count = pread(source, a.data(), a.size(), offset);
+        same = count >= 0 && pread(other, b.data(), b.size(), offset) == count &&
+               memcmp(a.data(), b.data(), size_t(count)) == 0;
+        if (count <= 0)
             break;
+        offset += count;
     }
-    if (first)
-        fclose(first);
-    if (second)
-        fclose(second);
+    close(other);
     return same;
 }
 
 }  // namespace
 
-bool KFileCopyToFolder(const char* folder, const char* source, KFileNamingRule rule, KString& name) {
+bool KFileCopyToFolder(const char* folder, int source, const char* fileName, KFileNamingRule rule,
+                       KString& name) {
     name = "";
-    if (!folder || !source || !rule || !KFileExists(source))
+    if (!folder || source < 0 || !fileName || !rule)
         return false;
-    const KString fileName = KPathGetFileName(source, true);
     for (int attempt = 0;; ++attempt) {
-        const KString candidate = rule(fileName.Buffer(), attempt);
+        const KString candidate = rule(fileName, attempt);
         if (candidate.IsEmpty())
             return false;
         const KString path = KPathJoinAndClean(folder, candidate.Buffer());
         struct stat status;
         const bool taken = lstat(path.Buffer(), &status) == 0;
-        if (taken ? HaveSameContent(path.Buffer(), source) : KFileCopy(path.Buffer(), source)) {
+        if (taken ? HoldsSameContent(path.Buffer(), source)
+                  : CopyOpenFile(path.Buffer(), source, KFileReplacement::eREPLACE_LINK)) {
             name = candidate;
             return true;
         }

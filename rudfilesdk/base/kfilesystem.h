@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "rudfilesdk/base/kfilereplacement.h"
 #include "rudfilesdk/base/kstring.h"
 
 namespace rudsdk_20102 {
@@ -21,23 +22,31 @@ bool KFileIsSameFile(const char* path, const char* other);
 // Copies the source file to the destination path, through KFileReplacement:
 // the destination takes the complete copy or, when any step fails (a full
 // disk, a refused close), stays as it was, and no temporary file is left.
-// A destination where a link leads is replaced there. Refused (false, nothing
-// written): a destination that is the source itself (KFileIsSameFile) and
-// one that is something else than a regular file (a folder, a device).
-// An empty source gives an empty destination and true.
-bool KFileCopy(const char* destination, const char* source);
+// A destination where a link leads is replaced there, or, for a name the
+// caller derived itself (eREPLACE_LINK), the link gives way to the copy.
+// Refused (false, nothing written): a source that is no regular file (a
+// pipe, a device, a folder), a destination that is the source itself
+// (KFileIsSameFile) and one that is something else than a regular file (a
+// folder, a device). An empty source gives an empty destination and true.
+bool KFileCopy(const char* destination, const char* source,
+               KFileReplacement::ELinkAtTarget link = KFileReplacement::eFOLLOW_LINK);
 // The name a copy of a file takes in a folder: attempt 0 gives the
 // preferred name for the source's file name (extension included), each
 // further attempt another one; an empty name ends the search.
 using KFileNamingRule = KString (*)(const char* fileName, int attempt);
 // The file name kept, then "name_1.ext", "name_2.ext" ... (up to 999).
 KString KFileNameKept(const char* fileName, int attempt);
-// Copies the source file into folder (KFileCopy) under the first name the
-// rule gives whose file is absent, or already holds the source's very
-// bytes, which are then left as they are (so a copy of a file onto itself
-// changes nothing). The file name used, in name; false, with name empty,
-// when the source cannot be read or no copy can be made.
-bool KFileCopyToFolder(const char* folder, const char* source, KFileNamingRule rule, KString& name);
+// Copies the regular file open for reading at source (from its start; the
+// descriptor stays the caller's, its position unmoved), whose file name is
+// fileName, into folder under the first name the rule gives whose file is
+// absent, or already holds the source's very bytes, which are then left as
+// they are (so a copy of a file onto itself changes nothing). The names are
+// the rule's: a link planted at one is replaced, never written through.
+// Reading the source from an open descriptor lets the caller examine the
+// very file that is copied. The file name used, in name; false, with name
+// empty, when no copy can be made.
+bool KFileCopyToFolder(const char* folder, int source, const char* fileName, KFileNamingRule rule,
+                       KString& name);
 // The file's size in bytes; 0 when it cannot be read.
 int64_t KFileGetSize(const char* path);
 // The modification time in seconds since 1970 (low 32 bits); 0 on failure.

@@ -229,13 +229,27 @@ public:
     void FieldRead4Doubles(double* pValues) { FieldReadDoubles(pValues, 4); }
     KTime FieldReadTime();
 
+    // What an array read found in the value it took.
+    enum EArrayRead {
+        eARRAY_READ,          // the elements; none for an empty array
+        eARRAY_NONE,          // no value, or a value that is no array
+        eARRAY_OTHER_TYPE,    // an array of another element type
+        eARRAY_BAD_ENCODING,  // stored neither plain nor compressed
+        eARRAY_BAD_SIZE,      // plain bytes other than count x element size
+        eARRAY_PAST_RECORD,   // more bytes declared than its record holds
+        eARRAY_BAD_INFLATE,   // compressed bytes that do not inflate to its elements
+        eARRAY_BAD_ELEMENTS,  // ASCII: "*N" without a block of exactly N elements
+        eARRAY_NO_MEMORY      // no room for the decoded elements
+    };
+
     // Arrays: the elements and their count; null and 0 when the value is
-    // missing, of another type or undecodable. Valid as FieldReadString's.
-    const double* FieldReadDoubleArray(int& pCount);
-    const float* FieldReadFloatArray(int& pCount);
-    const int* FieldReadIntArray(int& pCount);
-    const bool* FieldReadBoolArray(int& pCount);
-    const unsigned char* FieldReadByteArray(int& pCount);
+    // missing, of another type, empty or undecodable, which pRead (when
+    // given) tells apart. Valid as FieldReadString's.
+    const double* FieldReadDoubleArray(int& pCount, EArrayRead* pRead = nullptr);
+    const float* FieldReadFloatArray(int& pCount, EArrayRead* pRead = nullptr);
+    const int* FieldReadIntArray(int& pCount, EArrayRead* pRead = nullptr);
+    const bool* FieldReadBoolArray(int& pCount, EArrayRead* pRead = nullptr);
+    const unsigned char* FieldReadByteArray(int& pCount, EArrayRead* pRead = nullptr);
 
     // Whole fields: FieldReadBegin, one read, FieldReadEnd; the default when
     // the name is absent or used up.
@@ -341,7 +355,8 @@ public:
     KString GetProjectFolder(bool pCreate);
     // The folder embedded media are extracted to; determined on the first
     // call with pCreate (next to the file as ".rdm", or in the XRef
-    // manager's projects). Empty while unknown.
+    // manager's projects, else a private folder made for this file in the
+    // temporary folder). Empty while unknown.
     KString GetMediaDirectory(bool pCreate);
     // For "a.b.c": <media folder>/templates/a/b, created when missing.
     // Empty, with code 10, for a name whose parts could leave that folder.
@@ -351,13 +366,15 @@ public:
     // Names already extracted from this file are not written again; a name
     // taken on disk or by an earlier extraction gets a numbered subfolder.
     // Nothing that stands at a name is followed, truncated or replaced, and
-    // a media folder that is a link is not used: the content then goes to a
-    // private folder made for this file in the temporary folder. When no
-    // file can be made, a file that pFileName (or pRelativeName in the
-    // current folder) already names is taken as it is. On success pFileName
-    // becomes the file's path and pRelativeName that path relative to the
-    // field file; pCreated tells whether this call made the file. A name
-    // whose last component could leave the folder is refused (code 10).
+    // a media folder that is a link or another user's folder is not used:
+    // the content then goes to a private folder made for this file in the
+    // temporary folder. Content past the media limit is not extracted
+    // (false, no error). When no file can be made, a file that pFileName
+    // (or pRelativeName in the current folder) already names is taken as
+    // it is. On success pFileName becomes the file's path and pRelativeName
+    // that path relative to the field file; pCreated tells whether this
+    // call made the file. A name whose last component could leave the
+    // folder is refused (code 10).
     virtual bool FieldReadEmbeddedFile(KString& pFileName, KString& pRelativeName,
                                        const char* pMediaFolder = nullptr,
                                        bool* pCreated = nullptr);
@@ -365,10 +382,10 @@ public:
     // content read in chunks), named as extracted files are: pBaseName in
     // pFolder, else in the next free numbered subfolder of pFolder, never
     // over anything that stands at a name. Its path; empty when pFolder is
-    // not a real folder or no file can be made, and, with code 10, for a
-    // pBaseName that is not one plain component. With pDescriptor the file
-    // stays open for reading and writing there (the caller closes it), else
-    // it is closed.
+    // not a real folder of this user or no file can be made, and, with code
+    // 10, for a pBaseName that is not one plain component. With pDescriptor
+    // the file stays open for reading and writing there (the caller closes
+    // it), else it is closed.
     KString CreateMediaFile(const char* pFolder, const char* pBaseName, int* pDescriptor = nullptr);
     // pNewPath, stored from the content of pOldPath, takes its place:
     // pOldPath is removed and the names extracted to it give pNewPath from
@@ -378,6 +395,25 @@ public:
     // Removes a file this object created (FieldReadEmbeddedFile,
     // CreateMediaFile) and forgets it; any other file stays (false).
     bool RemoveMediaFile(const char* pPath);
+    // The most bytes the media one import extracts from this file, and
+    // makes from them, may take: FieldReadEmbeddedFile charges what it
+    // extracts, callers that write media files of their own charge them
+    // first (ChargeMediaBytes). Negative, the default, for no limit; setting
+    // it starts the count again.
+    void SetMediaByteLimit(int64_t pLimit);
+    int64_t GetMediaByteLimit() const;
+    // Charges pCount bytes about to be written for the media pName: true
+    // when they fit under the limit. Once a charge does not fit, nothing
+    // more does: false for it and every later charge, nothing charged, and
+    // pName is kept as the first media left out.
+    bool ChargeMediaBytes(int64_t pCount, const char* pName);
+    // Whether a charge was refused since the limit was set, and the media
+    // it was for.
+    bool IsMediaLimitReached() const;
+    const KString& GetMediaLeftOut() const;
+    // The size of the file being read, measured when it was opened; 0
+    // without one.
+    int64_t GetFileSize() const;
     // Binary files: writes the content of the file pName (else
     // pAlternativeName) as a raw value of the open field, once per name.
     bool FieldWriteEmbeddedFile(const char* pName, const char* pAlternativeName = nullptr);

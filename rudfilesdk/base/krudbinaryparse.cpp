@@ -156,7 +156,9 @@ uint32_t UniformStride(const unsigned char* pBytes, uint64_t pSize, uint32_t pVa
 
 // Records where each value's payload starts. Each value must lie wholly
 // inside the value list: a length word that reaches past it rejects the
-// record, so later reads never look beyond the bytes read.
+// record, so later reads never look beyond the bytes read. Only an array
+// that ends the list may declare more bytes than the list holds: the
+// values before it are sound, and decoding it refuses that one field.
 bool KRudFieldBlock::IndexBinaryValues(KRudFieldInstance& pInstance, uint32_t pValueCount) {
     if (pValueCount > INT32_MAX) return false;
     pInstance.mStride = UniformStride(pInstance.mBytes, pInstance.mByteCount, pValueCount);
@@ -183,7 +185,8 @@ bool KRudFieldBlock::IndexBinaryValues(KRudFieldInstance& pInstance, uint32_t pV
             step = 1 + kArrayHeaderSize +
                    static_cast<uint64_t>(LoadNumber<uint32_t>(bytes + payload + 8, mSwap));
         }
-        if (position + step > size) return false;
+        const bool lastArray = IsArrayCode(code) && i + 1 == pValueCount;
+        if (position + step > size && !lastArray) return false;
         pInstance.mPositions[static_cast<int>(i)] = static_cast<uint32_t>(payload);
         position += step;
     }

@@ -389,27 +389,53 @@ void ConvertAsciiElement(char pCode, const char* pText, const char* pEnd, unsign
     }
 }
 
+// A decoded array: its elements, their count and what the read found.
+struct DecodedArray {
+    const void* mElements = nullptr;
+    int mCount = 0;
+    KRud::EArrayRead mRead = KRud::eARRAY_NONE;
+};
+
+DecodedArray Refused(KRud::EArrayRead pRead) {
+    DecodedArray array;
+    array.mRead = pRead;
+    return array;
+}
+
+DecodedArray Decoded(const void* pElements, int pCount) {
+    DecodedArray array;
+    array.mElements = pCount > 0 ? pElements : nullptr;
+    array.mCount = pCount;
+    array.mRead = KRud::eARRAY_READ;
+    return array;
+}
+
 // "*N" followed by a nested block of exactly one field with exactly one
-// instance of exactly N values.
-const void* DecodeAsciiArray(KRudImpl& pImpl, KRudFieldInstance& pInstance, const ValueRef& pValue,
-                             ArrayElement pElement, int& pCount) {
-    if (pValue.mText[0] != '*' || pInstance.mNestedOffset == 0) return nullptr;
-    const int64_t count = krudnumbertext::ReadInt64(pValue.mText + 1, pValue.mTextEnd);
-    if (count <= 0 || count > INT32_MAX) return nullptr;
+// instance of exactly N values; "*0" is an empty array.
+DecodedArray DecodeAsciiArray(KRudImpl& pImpl, KRudFieldInstance& pInstance,
+                              const ValueRef& pValue, ArrayElement pElement) {
+    const char* end = nullptr;
+    const int64_t count = krudnumbertext::ReadInt64(pValue.mText + 1, pValue.mTextEnd, end);
+    if (end == pValue.mText + 1 || count < 0 || count > INT32_MAX) {
+        return Refused(KRud::eARRAY_BAD_ELEMENTS);
+    }
+    if (count == 0) return Decoded(nullptr, 0);
+    if (pInstance.mNestedOffset == 0) return Refused(KRud::eARRAY_BAD_ELEMENTS);
     KRudFieldBlock block(pImpl.mStream, pInstance.mNestedOffset, 0, false, false, nullptr);
-    if (!block.Parse() || block.GetFieldCount() != 1) return nullptr;
+    if (!block.Parse() || block.GetFieldCount() != 1) return Refused(KRud::eARRAY_BAD_ELEMENTS);
     const KRudField* field = block.GetField(0);
-    if (field->mInstances.GetCount() != 1) return nullptr;
+    if (field->mInstances.GetCount() != 1) return Refused(KRud::eARRAY_BAD_ELEMENTS);
     const KRudFieldInstance& elements = *field->mInstances.GetAt(0);
-    if (elements.GetValueCount() != count) return nullptr;
+    if (elements.GetValueCount() != count) return Refused(KRud::eARRAY_BAD_ELEMENTS);
     KRudByteBuffer& out = pInstance.mScratch;
-    if (!out.Resize(static_cast<size_t>(count) * pElement.mSize)) return nullptr;
+    if (!out.Resize(static_cast<size_t>(count) * pElement.mSize)) {
+        return Refused(KRud::eARRAY_NO_MEMORY);
+    }
     for (int64_t i = 0; i < count; ++i) {
         ConvertAsciiElement(pElement.mCode, block.GetValueText(elements.mPositions[i]),
                             block.GetValueTextsEnd(), out.Data() + i * pElement.mSize);
     }
-    pCount = static_cast<int>(count);
-    return out.Data();
+    return Decoded(out.Data(), static_cast<int>(count));
 }
 
 void ReverseElements(unsigned char* pData, uint64_t pCount, size_t pSize) {
@@ -418,82 +444,94 @@ void ReverseElements(unsigned char* pData, uint64_t pCount, size_t pSize) {
 
 // Plain arrays (encoding 0) hold exactly count x size bytes; compressed ones
 // (encoding 1) one zlib stream that ends with the last byte and inflates to
-// exactly count x size bytes. Elements are returned in place when the file's
-// byte order and their alignment allow it.
-const void* DecodeBinaryArray(KRudImpl& pImpl, KRudFieldInstance& pInstance,
-                              const ValueRef& pValue, ArrayElement pElement, int& pCount) {
+// exactly count x size bytes. Either must lie inside the value: the last
+// value of a record may declare more bytes than the record holds. Elements
+// are returned in place when the file's byte order and their alignment
+// allow it.
+DecodedArray DecodeBinaryArray(KRudImpl& pImpl, KRudFieldInstance& pInstance,
+                               const ValueRef& pValue, ArrayElement pElement) {
     const bool swap = Swapped(pImpl);
     const uint32_t count = LoadNumber<uint32_t>(pValue.mPayload, swap);
     const uint32_t encoding = LoadNumber<uint32_t>(pValue.mPayload + 4, swap);
     const uint32_t length = LoadNumber<uint32_t>(pValue.mPayload + 8, swap);
     const unsigned char* data = pValue.mPayload + kArrayHeaderSize;
     const uint64_t size = static_cast<uint64_t>(count) * pElement.mSize;
-    if (count == 0 || count > INT32_MAX) return nullptr;
+    if (encoding != kArrayPlain && encoding != kArrayZlib) {
+        return Refused(KRud::eARRAY_BAD_ENCODING);
+    }
+    if (length > pValue.mPayloadSize - kArrayHeaderSize) return Refused(KRud::eARRAY_PAST_RECORD);
+    if (count > INT32_MAX) return Refused(KRud::eARRAY_BAD_SIZE);
 
     KRudByteBuffer& out = pInstance.mScratch;
     if (encoding == kArrayPlain) {
-        if (length != size) return nullptr;
+        if (length != size) return Refused(KRud::eARRAY_BAD_SIZE);
         const bool aligned = reinterpret_cast<uintptr_t>(data) % pElement.mSize == 0;
         if (!swap && aligned && pElement.mCode != 'b') {
-            pCount = static_cast<int>(count);
-            return data;
+            return Decoded(data, static_cast<int>(count));
         }
-        if (!out.Resize(static_cast<size_t>(size))) return nullptr;
-        memcpy(out.Data(), data, static_cast<size_t>(size));
-    } else if (encoding == kArrayZlib) {
+        if (!out.Resize(static_cast<size_t>(size))) return Refused(KRud::eARRAY_NO_MEMORY);
+        if (size) memcpy(out.Data(), data, static_cast<size_t>(size));
+    } else {
         if (size > INT32_MAX || length > INT32_MAX ||
-            size > static_cast<uint64_t>(length) * kMaxInflateRatio + kInflateSlack ||
-            !out.Resize(static_cast<size_t>(size))) {
-            return nullptr;
+            size > static_cast<uint64_t>(length) * kMaxInflateRatio + kInflateSlack) {
+            return Refused(KRud::eARRAY_BAD_INFLATE);
         }
+        if (!out.Resize(static_cast<size_t>(size))) return Refused(KRud::eARRAY_NO_MEMORY);
         KRudFieldZlibBufferConsumer consumer(out.Data(), static_cast<int>(size));
         KRudZlibCodec codec;
         if (codec.Inflate(consumer, data, static_cast<int>(length)) != static_cast<int>(length) ||
             consumer.GetWritten() != static_cast<int>(size)) {
-            return nullptr;
+            return Refused(KRud::eARRAY_BAD_INFLATE);
         }
-    } else {
-        return nullptr;
     }
     if (swap) ReverseElements(out.Data(), count, pElement.mSize);
     // Booleans are handed out as bool, whose only valid bytes are 0 and 1.
     if (pElement.mCode == 'b') {
         for (uint32_t i = 0; i < count; ++i) out.Data()[i] = out.Data()[i] != 0;
     }
-    pCount = static_cast<int>(count);
-    return out.Data();
+    return Decoded(out.Data(), static_cast<int>(count));
 }
 
-const void* ReadArray(KRudImpl& pImpl, ArrayElement pElement, int& pCount) {
-    pCount = 0;
+const void* ReadArray(KRudImpl& pImpl, ArrayElement pElement, int& pCount,
+                      KRud::EArrayRead* pRead) {
     ValueRef value;
     KRudFieldInstance* instance = nullptr;
-    if (!TakeValue(pImpl, value, &instance)) return nullptr;
-    if (value.mText) return DecodeAsciiArray(pImpl, *instance, value, pElement, pCount);
-    if (value.mCode != pElement.mCode) return nullptr;
-    return DecodeBinaryArray(pImpl, *instance, value, pElement, pCount);
+    DecodedArray array;
+    if (!TakeValue(pImpl, value, &instance)) {
+        array = Refused(KRud::eARRAY_NONE);
+    } else if (value.mText) {
+        array = value.mText[0] == '*' ? DecodeAsciiArray(pImpl, *instance, value, pElement)
+                                      : Refused(KRud::eARRAY_NONE);
+    } else if (value.mCode != pElement.mCode) {
+        array = Refused(IsArrayCode(value.mCode) ? KRud::eARRAY_OTHER_TYPE : KRud::eARRAY_NONE);
+    } else {
+        array = DecodeBinaryArray(pImpl, *instance, value, pElement);
+    }
+    pCount = array.mCount;
+    if (pRead) *pRead = array.mRead;
+    return array.mElements;
 }
 
 }  // namespace
 
-const double* KRud::FieldReadDoubleArray(int& pCount) {
-    return static_cast<const double*>(ReadArray(*mImpl, {'d', sizeof(double)}, pCount));
+const double* KRud::FieldReadDoubleArray(int& pCount, EArrayRead* pRead) {
+    return static_cast<const double*>(ReadArray(*mImpl, {'d', sizeof(double)}, pCount, pRead));
 }
 
-const float* KRud::FieldReadFloatArray(int& pCount) {
-    return static_cast<const float*>(ReadArray(*mImpl, {'f', sizeof(float)}, pCount));
+const float* KRud::FieldReadFloatArray(int& pCount, EArrayRead* pRead) {
+    return static_cast<const float*>(ReadArray(*mImpl, {'f', sizeof(float)}, pCount, pRead));
 }
 
-const int* KRud::FieldReadIntArray(int& pCount) {
-    return static_cast<const int*>(ReadArray(*mImpl, {'i', sizeof(int)}, pCount));
+const int* KRud::FieldReadIntArray(int& pCount, EArrayRead* pRead) {
+    return static_cast<const int*>(ReadArray(*mImpl, {'i', sizeof(int)}, pCount, pRead));
 }
 
-const bool* KRud::FieldReadBoolArray(int& pCount) {
-    return static_cast<const bool*>(ReadArray(*mImpl, {'b', 1}, pCount));
+const bool* KRud::FieldReadBoolArray(int& pCount, EArrayRead* pRead) {
+    return static_cast<const bool*>(ReadArray(*mImpl, {'b', 1}, pCount, pRead));
 }
 
-const unsigned char* KRud::FieldReadByteArray(int& pCount) {
-    return static_cast<const unsigned char*>(ReadArray(*mImpl, {'c', 1}, pCount));
+const unsigned char* KRud::FieldReadByteArray(int& pCount, EArrayRead* pRead) {
+    return static_cast<const unsigned char*>(ReadArray(*mImpl, {'c', 1}, pCount, pRead));
 }
 
 // --- Whole fields -------------------------------------------------------------

@@ -115,10 +115,11 @@ struct KRudImpl {
     bool UseMediaDirectory(const KString& pFolder);
     bool UseProjectMediaDirectory(const char* pProjectFolder);
     // Creates pFolder + pBaseName new, else pFolder + "<n>/" + pBaseName for
-    // the next n whose folder can be made and whose name is free on disk and
-    // in the extracted names; the search resumes where the last one for the
-    // same name ended. The new file's descriptor, its path in pPath; -1 when
-    // pFolder is not a real folder or creating fails for another reason
+    // the next n whose folder can be made (or is this user's own) and whose
+    // name is free on disk and in the extracted names; the search resumes
+    // where the last one for the same name ended. The new file's
+    // descriptor, its path in pPath; -1 when pFolder is not a real folder
+    // of this user (KDirectoryIsOwn) or creating fails for another reason
     // than a taken name.
     int CreateUniqueMediaFile(const KString& pFolder, const KString& pBaseName, KString& pPath);
     // A folder of this object's own in the temporary folder, made on first
@@ -210,6 +211,12 @@ struct KRudImpl {
     // the values are numbers.
     KSortedStringMap mNextMediaNumbers;
     KString mPrivateMediaFolder;
+    // The media limit: the most bytes media may take (negative: no limit),
+    // the bytes charged so far, and the first media left out for it.
+    int64_t mMediaByteLimit = -1;
+    int64_t mMediaBytes = 0;
+    bool mMediaLimitReached = false;
+    KString mMediaLeftOut;
 
     KArrayTemplate<KRudSectionEntry> mSections;
     int mOpenSection = -1;

@@ -156,7 +156,13 @@ void KRudImpl::DetermineMediaDirectory() {
         if (UseProjectMediaDirectory(mProjectFolders->GetProjectFolder("TemporaryFileProject"))) {
             return;
         }
-        if (UseMediaDirectory(KPathGetTempDirectory())) return;
+        // Not the shared temporary folder itself, where anyone may have put
+        // anything under the names a file chooses: a folder of its own.
+        const KString own = GetPrivateMediaFolder();
+        if (!own.IsEmpty()) {
+            mMediaFolder = own;
+            return;
+        }
     }
     if (mFullPath.IsEmpty()) return;
     KString folder = KPathChangeExtension(mFullPath.Buffer(), ".rdm");
@@ -227,7 +233,8 @@ bool KRudImpl::IsCreatedMediaFile(const char* pPath) const {
 
 int KRudImpl::CreateUniqueMediaFile(const KString& pFolder, const KString& pBaseName,
                                     KString& pPath) {
-    if (!KDirectoryIsReal(pFolder.Buffer())) return -1;
+    // Only folders of this user take media, numbered subfolders included.
+    if (!KDirectoryIsOwn(pFolder.Buffer())) return -1;
     KString key(pFolder);
     key += pBaseName;
     int index = -1;
@@ -242,7 +249,7 @@ int KRudImpl::CreateUniqueMediaFile(const KString& pFolder, const KString& pBase
             char subfolder[24];
             snprintf(subfolder, sizeof subfolder, "%ld/", static_cast<long>(number));
             folder += subfolder;
-            if (!KDirectoryEnsureReal(folder.Buffer())) {
+            if (!KDirectoryEnsureOwn(folder.Buffer())) {
                 if (errno == EEXIST) continue;
                 return -1;
             }
@@ -299,7 +306,7 @@ bool KRud::FieldReadEmbeddedFile(KString& pFileName, KString& pRelativeName,
 
     int size = 0;
     const void* data = FieldReadRaw(size);
-    if (!data || size <= 0) return false;
+    if (!data || size <= 0 || !ChargeMediaBytes(size, pFileName.Buffer())) return false;
     KString target;
     int descriptor = folder.IsEmpty() ? -1 : impl.CreateUniqueMediaFile(folder, baseName, target);
     if (descriptor < 0) {
@@ -380,6 +387,39 @@ bool KRud::RemoveMediaFile(const char* pPath) {
     }
     return true;
 }
+
+// --- Media limit --------------------------------------------------------------------
+
+void KRud::SetMediaByteLimit(int64_t pLimit) {
+    KRudImpl& impl = *mImpl;
+    impl.mMediaByteLimit = pLimit;
+    impl.mMediaBytes = 0;
+    impl.mMediaLimitReached = false;
+    impl.mMediaLeftOut = KString();
+}
+
+int64_t KRud::GetMediaByteLimit() const { return mImpl->mMediaByteLimit; }
+
+bool KRud::ChargeMediaBytes(int64_t pCount, const char* pName) {
+    KRudImpl& impl = *mImpl;
+    const bool fits = impl.mMediaByteLimit < 0 ||
+                      (pCount >= 0 && pCount <= impl.mMediaByteLimit - impl.mMediaBytes);
+    if (!impl.mMediaLimitReached && fits) {
+        impl.mMediaBytes += pCount;
+        return true;
+    }
+    if (!impl.mMediaLimitReached) {
+        impl.mMediaLimitReached = true;
+        impl.mMediaLeftOut = pName ? pName : "";
+    }
+    return false;
+}
+
+bool KRud::IsMediaLimitReached() const { return mImpl->mMediaLimitReached; }
+
+const KString& KRud::GetMediaLeftOut() const { return mImpl->mMediaLeftOut; }
+
+int64_t KRud::GetFileSize() const { return static_cast<int64_t>(mImpl->mFileSize); }
 
 bool KRud::FieldWriteEmbeddedFile(const char* pName, const char* pAlternativeName) {
     KRudImpl& impl = *mImpl;

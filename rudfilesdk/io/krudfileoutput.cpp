@@ -20,10 +20,10 @@ KRudFileOutput::KRudFileOutput() : mBuffer(new char[kBufferSize]) {}
 
 KRudFileOutput::~KRudFileOutput() { Abandon(); }
 
-bool KRudFileOutput::Begin(const char* target)
+bool KRudFileOutput::Begin(const char* target, KFileReplacement::ELinkAtTarget link)
 {
     Abandon();
-    if (!mReplacement.Begin(target))
+    if (!mReplacement.Begin(target, link))
         return false;
     mDescriptor = open(mReplacement.GetPath().Buffer(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
     if (mDescriptor < 0) {

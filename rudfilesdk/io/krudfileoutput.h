@@ -40,8 +40,11 @@ public:
     KRudFileOutput& operator=(const KRudFileOutput&) = delete;
 
     // Abandons an output under way, then makes the private file for target
-    // and opens it; false, with nothing made, when either fails.
-    bool Begin(const char* target);
+    // and opens it; false, with nothing made, when either fails. A link at
+    // target is followed, or replaced for a name the writer derived
+    // (KFileReplacement).
+    bool Begin(const char* target,
+               KFileReplacement::ELinkAtTarget link = KFileReplacement::eFOLLOW_LINK);
     // Between a successful Begin and the Commit or Abandon that ends it.
     bool IsActive() const { return mReplacement.IsActive(); }
     // Active and not finished: what is put still goes to the file.

@@ -21,7 +21,8 @@
 // Failures leave a code of KRudIO::EError: 6 for no file name, 0 when no
 // reader takes the file, the reader's own code 0 to 3 (any other as 7) with
 // its text when it cannot open the file, 1 for an RUD major version above
-// 7, 9 for a wrong password and 7 for any other failed read.
+// 7, 9 for a wrong password and 7 for any other failed read, with the
+// reader's text, which says why, when it has one.
 
 #include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/kstring.h"
@@ -34,6 +35,7 @@ class KRud;
 class KRudDocument;
 class KRudDocumentInfo;
 class KRudFileHeaderInfo;
+class KRudReader;
 class KRudStreamOptions;
 class KRudTakeInfo;
 struct KRudImportState;
@@ -98,6 +100,8 @@ private:
     // Deletes the reader and the input stream; the take infos must be
     // fetched again.
     void ReleaseReader();
+    // Code 7 for the reader's failed read, with the reader's text.
+    void SetReadError(const KRudReader& reader);
     // Takes copies of the take infos and document information of RUD
     // reader options.
     void CopyFileInfoFromOptions(const KRudStreamOptions& options);

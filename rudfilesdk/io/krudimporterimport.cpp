@@ -69,7 +69,7 @@ bool KRudImporter::Import(KRudDocument* document, KRudStreamOptions* options)
             mError.SetLastError(ePASSWORD_ERROR,
                                 "File is password protected and the provided password is wrong.");
         else
-            mError.SetLastErrorID(eUNIDENTIFIED_ERROR);
+            SetReadError(*reader);
     }
     if (ownOptions)
         ownOptions->Destroy();
@@ -123,9 +123,20 @@ bool KRudImporter::ImportFromRud(KRudDocument* document, KRudStreamOptions* opti
     const bool result = reader && reader->Read(document, options, rud);
     if (reader)
         reader->GetWarnings(mWarnings);
-    if (!result)
+    if (!result && reader)
+        SetReadError(*reader);
+    else if (!result)
         mError.SetLastErrorID(eUNIDENTIFIED_ERROR);
     return result;
+}
+
+void KRudImporter::SetReadError(const KRudReader& reader)
+{
+    const char* why = reader.GetLastErrorString();
+    if (why && *why)
+        mError.SetLastError(eUNIDENTIFIED_ERROR, why);
+    else
+        mError.SetLastErrorID(eUNIDENTIFIED_ERROR);
 }
 
 }  // namespace rudsdk_20102

@@ -19,8 +19,9 @@ const void* GetObjWriterInfo(int request, int index);
 const void* GetColladaWriterInfo(int request, int index);
 
 // IO-settings callbacks: each adds its format's options below its group
-// (krudioformatoptions.cpp). The Collada reader has none.
+// (krudioformatoptions.cpp).
 void FillRudImportSettings(KRudIOSettings& settings);
+void FillColladaImportSettings(KRudIOSettings& settings);
 void FillDxfImportSettings(KRudIOSettings& settings);
 void FillObjImportSettings(KRudIOSettings& settings);
 void Fill3dsImportSettings(KRudIOSettings& settings);

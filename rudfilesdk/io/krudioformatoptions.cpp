@@ -29,6 +29,8 @@ const KRudIOOptionRow kRudImport[] = {
     KRUD_OPT_BOOL(IMPORT_RUD, "Pivot", 1, "Pivot", H | N),
     KRUD_OPT_BOOL(IMPORT_RUD, "Merge_Layer_and_Timewarp", 0, "Merge Layer and Timewarp", H | N),
     KRUD_OPT_INT(IMPORT_RUD, "Max_Image_Megapixels", 256, "Max Image Megapixels", H | N),
+    // 0: the smaller of 4 GiB and 1,000 times the size of the file read.
+    KRUD_OPT_INT(IMPORT_RUD, "Max_Media_Megabytes", 0, "Max Media Megabytes", H | N),
     KRUD_OPT_BOOL(IMPORT_RUD, "Template", 0, "Template", H | N),
     KRUD_OPT_BOOL(IMPORT_RUD, "Constraint", 1, "Constraint", H | N),
     KRUD_OPT_BOOL(IMPORT_RUD, "Password_Enable", 0, "Password Enable", H | N),
@@ -128,6 +130,14 @@ const KRudIOOptionRow kObjExport[] = {
     KRUD_OPT_BOOL("Export|AdvOptGrp|FileFormat|Obj", "Deformation", 1, "Deformation", 0),
 };
 
+// What instancing may make and what a compressed document may inflate to.
+const KRudIOOptionRow kColladaImport[] = {
+    KRUD_OPT_GROUP("Import|AdvOptGrp", "Collada", "Collada", H),
+    KRUD_OPT_NUMBER("Import|AdvOptGrp|Collada", "InstancedControlPointLimit", 16e6, "Instanced Control Point Limit", 0),
+    KRUD_OPT_NUMBER("Import|AdvOptGrp|Collada", "InflatedSizeLimit", 2147483648.0, "Inflated Size Limit", 0),
+    KRUD_OPT_NUMBER("Import|AdvOptGrp|Collada", "InflationRatioLimit", 1000.0, "Inflation Ratio Limit", 0),
+};
+
 const KRudIOOptionRow kColladaExport[] = {
     KRUD_OPT_GROUP("Export|AdvOptGrp", "Collada", "Collada", H),
     KRUD_OPT_BOOL("Export|AdvOptGrp|Collada", "Triangulate", 1, "Triangulate", 0),
@@ -171,6 +181,8 @@ void FillDxfExportSettings(KRudIOSettings& settings) { KRudAddOptionRows(setting
 void Fill3dsExportSettings(KRudIOSettings& settings) { KRudAddOptionRows(settings, k3dsExport); }
 
 void FillObjExportSettings(KRudIOSettings& settings) { KRudAddOptionRows(settings, kObjExport); }
+
+void FillColladaImportSettings(KRudIOSettings& settings) { KRudAddOptionRows(settings, kColladaImport); }
 
 void FillColladaExportSettings(KRudIOSettings& settings)
 {

@@ -31,7 +31,10 @@ void AddRow(KRudIOSettings& settings, const KRudIOOptionRow& row, const KRudProp
         if (!parent.IsValid())
             return;
         const bool boolValue = row.mNumber != 0.0;
-        const int32_t intValue = int32_t(row.mNumber);
+        // Only integer and enumeration rows hold an int; a number row may
+        // hold any double.
+        const int32_t intValue =
+            row.mKind == eOPT_INTEGER || row.mKind == eOPT_ENUM ? int32_t(row.mNumber) : 0;
         const KString text(row.mText);
         const double range[] = {0.0, 1.0};
         const bool ranged = row.mFlags & eOPT_UNIT_RANGE;

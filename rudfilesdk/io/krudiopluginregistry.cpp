@@ -65,8 +65,6 @@ void FillSettings(const KArrayTemplate<Entry*>& entries, KRudIOSettings& setting
     }
 }
 
-void FillNothing(KRudIOSettings&) {}
-
 }  // namespace
 
 KRudIOPluginRegistry::KRudIOPluginRegistry() { RegisterInternalPlugins(); }
@@ -138,7 +136,7 @@ void KRudIOPluginRegistry::RegisterInternalPlugins()
     RegisterReader(BuiltInCreatorsOf(Creators::e3DS).mReader, Get3dsReaderInfo, first, count,
                    Fill3dsImportSettings);
     RegisterReader(BuiltInCreatorsOf(Creators::eCOLLADA).mReader, GetColladaReaderInfo, first,
-                   count, FillNothing);
+                   count, FillColladaImportSettings);
 
     RegisterWriter(BuiltInCreatorsOf(Creators::eRUD).mWriter, GetRudWriterInfo, first, count,
                    FillRudExportSettings);

@@ -59,11 +59,13 @@ bool ReadSource(const KString& path, std::string& content)
     return whole && content.size() < kSourceLimit;
 }
 
-// Puts bytes in path's place whole, or leaves path as it was.
+// Puts bytes in path's place whole, or leaves path as it was. The path is
+// a copy's name the processor chose: a link put there meanwhile is
+// replaced, not written through.
 bool WriteWhole(const KString& path, std::string_view bytes)
 {
     KFileReplacement replacement;
-    if (!replacement.Begin(path.Buffer()))
+    if (!replacement.Begin(path.Buffer(), KFileReplacement::eREPLACE_LINK))
         return false;
     // The private file is the replacement's own, made new: never a link.
     const int descriptor =

@@ -137,8 +137,10 @@ bool KRudProcessorXRefCopy::ShouldCopy(const KString& destination, const KString
 void KRudProcessorXRefCopy::CopyFile(const KRudProperty& property, const KString& source,
                                      const KString& destination)
 {
+    // The destination's name comes from the URL, not from the caller: a
+    // link found there is replaced, never written through.
     if (KDirectoryCreate(destination.Buffer()) &&
-        KFileCopy(destination.Buffer(), source.Buffer())) {
+        KFileCopy(destination.Buffer(), source.Buffer(), KFileReplacement::eREPLACE_LINK)) {
         if (mCopyFileTimes.Get())
             KFileSetTime(destination.Buffer(), KFileGetModifiedTime(source.Buffer()));
         return;

@@ -18,8 +18,10 @@
 // out of its folder, keeps only its file name, so that no copy lands
 // outside the output folder. A URL that names no file (or a folder) stays
 // as it is. Copies go through KFileCopy: a copy cut short keeps the file
-// that was there, and a file is never copied onto itself (the output
-// folder may lead back to the sources through a link).
+// that was there, a file is never copied onto itself (the output folder
+// may lead back to the sources through a link), only regular files are
+// read, and a link standing at a copy's name is replaced, not written
+// through.
 //
 // Settings (properties):
 //   "OutputDirectory"         the folder of the copies ("")

@@ -1,23 +1,42 @@
 #include "rudfilesdk/io/krudtexturefilecopy.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "rudfilesdk/base/kconfinedfile.h"
+#include "rudfilesdk/base/kimagefiletype.h"
 #include "rudfilesdk/base/kpath.h"
 
 namespace rudsdk_20102 {
 
 KString KRudCopyTextureFile(const char* source, const char* folder, KFileNamingRule rule, KString& warnings)
 {
+    const KString fileName = KPathGetFileName(source, true);
+    const int descriptor = KFileOpenRegular(source, true);
+    // Open refuses anything but a regular file with EINVAL: it is there.
+    const bool present = descriptor >= 0 || errno == EINVAL;
+    const bool image = descriptor >= 0 && KImageFileGetType(descriptor) != KImageFileType::eNONE;
     KString name;
-    if (KFileCopyToFolder(folder, source, rule, name))
+    const bool copied = image && KFileCopyToFolder(folder, descriptor, fileName.Buffer(), rule, name);
+    if (descriptor >= 0)
+        close(descriptor);
+    if (copied)
         return name;
-    name = rule(KPathGetFileName(source, true).Buffer(), 0);
-    if (!KFileExists(source)) {
+    name = rule(fileName.Buffer(), 0);
+    if (!present) {
         warnings += "Unable to locate texture file \"";
         warnings += source;
+        warnings += "\".\n";
+    } else if (!image) {
+        warnings += "Texture file \"";
+        warnings += source;
+        warnings += "\" is not an image; it is not copied.\n";
     } else {
         warnings += "Error writing texture file \"";
         warnings += KPathJoinAndClean(folder, name.Buffer());
+        warnings += "\".\n";
     }
-    warnings += "\".\n";
     return name;
 }
 

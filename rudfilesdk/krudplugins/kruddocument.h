@@ -29,6 +29,7 @@ namespace rudsdk_20102 {
 class KRudContentHandler;
 class KRudDocumentInfo;
 class KRudTakeInfo;
+class KRudVideo;
 
 class KRudDocument : public KRudCollection, public KRudCurrentTake {
     KRUD_OBJECT_DECLARE(KRudDocument)
@@ -102,8 +103,9 @@ public:
     // every member node whose light names a gobo file ("FileName") and that
     // has no video yet (named after the file without its folder; an absolute
     // file also gets its path relative to the current folder). Objects made
-    // from a source object are skipped. The RUD writers run it first.
-    void ConnectVideos();
+    // from a source object are skipped. The RUD writers run it first. The
+    // videos made are appended to made when it is given.
+    void ConnectVideos(KArrayTemplate<KRudVideo*>* made = nullptr);
 
     // --- Content ---------------------------------------------------------------------
     // Not owned; null by default.

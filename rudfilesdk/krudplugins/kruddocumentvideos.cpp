@@ -14,9 +14,11 @@ namespace {
 
 // Unless object has a video already: a new video named name (fallbackName
 // when name is empty) with fileName and, when one is given,
-// relativeFileName, connected as a source of object.
+// relativeFileName, connected as a source of object and appended to made
+// when it is given.
 void EnsureVideo(KRudObjectRegistrar* manager, KRudObject& object, const char* fileName,
-                 const char* relativeFileName, const char* name, const char* fallbackName)
+                 const char* relativeFileName, const char* name, const char* fallbackName,
+                 KArrayTemplate<KRudVideo*>* made)
 {
     if (KRudObject::GetSrcObjectCount<KRudVideo>(&object) > 0)
         return;
@@ -26,11 +28,13 @@ void EnsureVideo(KRudObjectRegistrar* manager, KRudObject& object, const char* f
     video->SetFileName(fileName);
     video->SetRelativeFileName(relativeFileName);
     KRudProperty(object.GetRootProperty()).ConnectSrcObject(video);
+    if (made)
+        made->Add(video);
 }
 
 }  // namespace
 
-void KRudDocument::ConnectVideos()
+void KRudDocument::ConnectVideos(KArrayTemplate<KRudVideo*>* made)
 {
     KRudObjectRegistrar* manager = GetObjectRegistrar();
 
@@ -44,7 +48,7 @@ void KRudDocument::ConnectVideos()
         if (!*fileName && !*relativeFileName && mediaName.IsEmpty())
             continue;
         EnsureVideo(manager, *texture, fileName, relativeFileName, mediaName.Buffer(),
-                    texture->GetNameWithNameSpacePrefix().Buffer());
+                    texture->GetNameWithNameSpacePrefix().Buffer(), made);
     }
 
     for (int index = 0; index < GetSrcObjectCount<KRudNode>(this); ++index) {
@@ -62,7 +66,7 @@ void KRudDocument::ConnectVideos()
             relativeFileName = KPathGetRelativeFilePath(currentFolder.Buffer(), fileName.Buffer());
         }
         EnsureVideo(manager, *node, fileName.Buffer(), relativeFileName.Buffer(),
-                    KPathGetFileName(fileName.Buffer(), true).Buffer(), "");
+                    KPathGetFileName(fileName.Buffer(), true).Buffer(), "", made);
     }
 }
 

@@ -109,6 +109,9 @@ KRudProperty CopyProperty(const KRudProperty& destination, const KRudProperty& p
     if (property.GetHandle().GetType() == eRUD_REFERENCE)
         return KRudProperty();
     KRudProperty copy = KRudProperty::CreateFrom(destination, property, true);
+    // A property the destination had already keeps its own flags unless
+    // they are copied too: a copy of an animated material is animated.
+    copy.CopyFlags(property);
     copy.CopyValue(property);
     return copy;
 }

@@ -81,6 +81,9 @@ public:
     bool GetFlag(uint32_t flag) const { return (mHandle.GetFlags() & flag) != 0; }
     // Some page below the class default sets a bit of flag.
     bool IsFlagOverridden(uint32_t flag) const { return !mHandle.IsFlagInherited(flag, true); }
+    // Takes the flags a copy keeps (0x01 to 0x10) from source; only those
+    // that differ are written.
+    void CopyFlags(const KRudProperty& source);
 
     // --- Values ----------------------------------------------------------------
     // Writes value, given in ERudType type, converted into the property's

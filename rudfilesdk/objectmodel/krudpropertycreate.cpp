@@ -83,16 +83,21 @@ KRudProperty KRudProperty::CreateFrom(const KRudProperty& parent, const KRudProp
     if (source.HasMaxLimit()) {
         created.SetMaxLimit(source.GetMaxLimit());
     }
-    const uint32_t sourceFlags = source.mHandle.GetFlags();
-    for (uint32_t flag = 1; flag & kCopiedFlags; flag <<= 1) {
-        created.ModifyFlag(flag, (sourceFlags & flag) != 0);
-    }
+    created.CopyFlags(source);
     for (int index = 0; index < source.GetEnumCount(); ++index) {
         created.AddEnumValue(source.GetEnumValue(index));
     }
     created.SetUserTag(source.GetUserTag());
     created.CopyValue(source);
     return created;
+}
+
+void KRudProperty::CopyFlags(const KRudProperty& source) {
+    if (!IsValid() || !source.IsValid()) return;
+    const uint32_t differing = (source.mHandle.GetFlags() ^ mHandle.GetFlags()) & kCopiedFlags;
+    for (uint32_t flag = 1; flag & kCopiedFlags; flag <<= 1) {
+        if (differing & flag) ModifyFlag(flag, source.GetFlag(flag));
+    }
 }
 
 bool KRudProperty::Destroy() {

@@ -409,6 +409,23 @@ TEST(KFCurveRud, DamagedKeysGoAsRemovedOneByOneFromTheLast) {
     }
 }
 
+TEST(KFCurveRud, ACraftedCurveOfManyDamagedKeysReadsInOnePass) {
+    // Every other key stored back in time: dropped one by one, each would
+    // move every key after it, over a billion key moves in all (the time
+    // the read takes is kfcurveread_bench's to show).
+    constexpr int kKeys = 100000;
+    KFCurve crafted;
+    crafted.ReserveKeys(kKeys);
+    for (int i = 0; i < kKeys; ++i) crafted.KeySet(i, Seconds(i % 2 == 0 ? i : -1), static_cast<float>(i), kLinear, 0);
+    std::unique_ptr<KFCurve> read = StoreAndRead(crafted, true);
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->KeyGetCount(), kKeys / 2);
+    for (int i = 0; i < kKeys / 2; i += 997) {
+        EXPECT_EQ(read->KeyGetTime(i), Seconds(2 * i));
+        EXPECT_EQ(read->KeyGetValue(i), static_cast<float>(2 * i));
+    }
+}
+
 TEST(KFCurveRud, RetrieveIntoNeedsADefault) {
     OpenedFieldFile file(MakeFieldFile(true, [](KRud& rud) { rud.FieldWriteNamedInt("Other", 1); }));
     KFCurve curve;

@@ -117,4 +117,36 @@ TEST_F(KFileReplacementTest, ALinkIsReplacedWhereItLeads)
     EXPECT_EQ(KTestDirectory::Content(real), "new");
 }
 
+// A name the SDK derived itself: a link planted there, to a file or a
+// folder, gives way to a plain file with a plain create's permissions, and
+// what it led to stays as it was.
+TEST_F(KFileReplacementTest, ALinkAtADerivedNameIsReplacedNotFollowed)
+{
+    const std::string victim = mFolder.Path("victim.txt");
+    KTestDirectory::SetContent(victim, "secret");
+    chmod(victim.c_str(), 0604);
+    std::filesystem::create_directory(mFolder.Path("folder"));
+    const mode_t previous = umask(022);
+    for (const std::string& target : {victim, mFolder.Path("folder")}) {
+        const std::string link = mFolder.Path("scene.mtl");
+        ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+        KFileReplacement replacement;
+        ASSERT_TRUE(replacement.Begin(link.c_str(), KFileReplacement::eREPLACE_LINK)) << target;
+        EXPECT_EQ(replacement.GetTarget().Buffer(), link);
+        KTestDirectory::SetContent(replacement.GetPath().Buffer(), "library");
+        ASSERT_TRUE(replacement.Commit());
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(link))) << target;
+        EXPECT_EQ(KTestDirectory::Content(link), "library");
+        EXPECT_EQ(Mode(link), 0644u);
+        std::filesystem::remove(link);
+    }
+    umask(previous);
+    EXPECT_EQ(KTestDirectory::Content(victim), "secret");
+    EXPECT_EQ(Mode(victim), 0604u);
+    EXPECT_TRUE(std::filesystem::is_empty(mFolder.Path("folder")));
+    // A real folder at the name still refuses.
+    KFileReplacement replacement;
+    EXPECT_FALSE(replacement.Begin(mFolder.Path("folder").c_str(), KFileReplacement::eREPLACE_LINK));
+}
+
 }  // namespace

@@ -142,13 +142,15 @@ const DamagedRecord kDamagedRecords[] = {
              b.Store32(at + 13 + 1 + 1, 0xFFFFFFFFu);
          });
      }},
-    {"ArrayLengthPastTheRecord",
+    // Only the last value of a record may claim more than the record holds:
+    // after any other one the next value could not be found.
+    {"ArrayLengthPastTheRecordBeforeAnotherValue",
      [] {
          return TwoRecords([](BinaryBuilder& b) {
              const double values[2] = {1, 2};
              const size_t at = b.Size();
-             b.Field("B", {b.Array('d', values, 2, 8, false)});
-             b.Store32(at + 13 + 1 + 1 + 8, 17);
+             b.Field("B", {b.Array('d', values, 2, 8, false), b.Int(3)});
+             b.Store32(at + 13 + 1 + 1 + 8, 40);
          });
      }},
     {"MoreValuesThanTheBytesHold",
@@ -278,7 +280,7 @@ TEST(KRudDamagedNestedBlock, FailsOnEveryEntry) {
 
 // --- Arrays whose sizes do not add up ------------------------------------------
 
-TEST(KRudDamagedArray, SizesThatDoNotAddUpReadAsEmpty) {
+TEST(KRudDamagedArray, SizesThatDoNotAddUpReadAsEmptyAndSayWhy) {
     const double values[3] = {1, 2, 3};
     BinaryBuilder b;
     Bytes overflow = b.Array('d', values, 1, 8, false);
@@ -296,9 +298,14 @@ TEST(KRudDamagedArray, SizesThatDoNotAddUpReadAsEmpty) {
     oneLess[1] = 4;  // the stream yields 24 bytes for 32
     Bytes badEncoding = b.Array('d', values, 3, 8, false);
     badEncoding[5] = 2;
+    // The record's last value, claiming 8 bytes more than the record holds.
+    Bytes pastTheRecord = b.Array('d', values, 3, 8, false);
+    pastTheRecord[9] = 32;
+    const Bytes empty = b.Array('d', values, 0, 8, false);
     b.Field("Arrays", {overflow, hugeCompressed, oneMore, oneLess,
                        b.Array('d', values, 3, 8, true, {0, 0}), badEncoding,
-                       b.Array('d', values, 3, 8, true), b.Int(9)});
+                       b.Array('i', values, 2, 4, false), empty, b.Array('d', values, 3, 8, true),
+                       b.Int(9), pastTheRecord});
     b.NullRecord();
     const std::string path = TempPath(".rud");
     WriteFile(path, b.GetBytes());
@@ -307,16 +314,28 @@ TEST(KRudDamagedArray, SizesThatDoNotAddUpReadAsEmpty) {
     ASSERT_TRUE(file.IsOpened());
     KRud& rud = file.Rud();
     ASSERT_TRUE(rud.FieldReadBegin("Arrays"));
-    for (int i = 0; i < 6; ++i) {
+    const KRud::EArrayRead expected[] = {
+        KRud::eARRAY_BAD_SIZE,     KRud::eARRAY_BAD_INFLATE, KRud::eARRAY_BAD_INFLATE,
+        KRud::eARRAY_BAD_INFLATE,  KRud::eARRAY_BAD_INFLATE, KRud::eARRAY_BAD_ENCODING,
+        KRud::eARRAY_OTHER_TYPE,   KRud::eARRAY_READ};
+    for (size_t i = 0; i < sizeof expected / sizeof expected[0]; ++i) {
         int count = -1;
-        EXPECT_EQ(rud.FieldReadDoubleArray(count), nullptr) << "value " << i;
+        KRud::EArrayRead read = KRud::eARRAY_NONE;
+        EXPECT_EQ(rud.FieldReadDoubleArray(count, &read), nullptr) << "value " << i;
         EXPECT_EQ(count, 0) << "value " << i;
+        EXPECT_EQ(read, expected[i]) << "value " << i;
     }
     int count = 0;
-    const double* sound = rud.FieldReadDoubleArray(count);
+    KRud::EArrayRead read = KRud::eARRAY_NONE;
+    const double* sound = rud.FieldReadDoubleArray(count, &read);
     ASSERT_EQ(count, 3);
+    EXPECT_EQ(read, KRud::eARRAY_READ);
     EXPECT_EQ(sound[2], 3.0);
     EXPECT_EQ(rud.FieldReadInt(), 9);
+    EXPECT_EQ(rud.FieldReadDoubleArray(count, &read), nullptr);
+    EXPECT_EQ(read, KRud::eARRAY_PAST_RECORD);
+    EXPECT_EQ(rud.FieldReadDoubleArray(count, &read), nullptr);
+    EXPECT_EQ(read, KRud::eARRAY_NONE);
 }
 
 // --- ASCII ---------------------------------------------------------------------

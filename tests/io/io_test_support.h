@@ -55,6 +55,13 @@ protected:
     KRudIOSettings* mSettings = nullptr;
 };
 
+// Content that reads as an image (a PNG signature) followed by tag: texture
+// copies publish images only, and tests tell them apart by their tags.
+inline std::string ImageBytes(const std::string& tag)
+{
+    return std::string("\x89PNG\r\n\x1a\n", 8) + tag;
+}
+
 // A fresh folder under the system's temporary folder, removed with its
 // content when the object goes.
 class KScratchFolder {

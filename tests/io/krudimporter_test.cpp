@@ -478,8 +478,9 @@ TEST_F(KRudImporterImportTest, FailedReads)
     } cases[] = {
         {KRudReader::eWRONG_PASSWORD, KRudIO::ePASSWORD_ERROR,
          "File is password protected and the provided password is wrong."},
-        {KRudReader::eFILE_CORRUPTED, KRudIO::eUNIDENTIFIED_ERROR, "Unidentified error"},
-        {KRudReader::eINVALID_DOCUMENT_HANDLE, KRudIO::eUNIDENTIFIED_ERROR, "Unidentified error"},
+        // Any other failure keeps the reader's text, which says why.
+        {KRudReader::eFILE_CORRUPTED, KRudIO::eUNIDENTIFIED_ERROR, "File is corrupted"},
+        {KRudReader::eINVALID_DOCUMENT_HANDLE, KRudIO::eUNIDENTIFIED_ERROR, "Invalid document handle"},
     };
     ASSERT_TRUE(mImporter->Initialize("model.tst"));
     mScript.mReads = false;

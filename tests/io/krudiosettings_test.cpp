@@ -129,7 +129,7 @@ TEST_F(KRudIOSettingsVocabulary, GroupsHoldTheirChildrenInCreationOrder)
     EXPECT_EQ(ChildNames(mSettings->GetProperty("Export|AdvOptGrp|FileFormat")),
               (Names{"Max_3ds", "Obj"}));
     EXPECT_EQ(ChildNames(mSettings->GetProperty("Import|AdvOptGrp")),
-              (Names{"UnitsGrp", "AxisConvGrp", "UI", "FileFormat", "Dxf"}));
+              (Names{"UnitsGrp", "AxisConvGrp", "UI", "FileFormat", "Dxf", "Collada"}));
     EXPECT_EQ(ChildNames(mSettings->GetProperty("Import|AdvOptGrp|FileFormat")),
               (Names{"Rud", "Obj", "Max_3ds"}));
     EXPECT_EQ(ChildNames(KRudProperty(mSettings->GetRootProperty())), (Names{"Import", "Export"}));

@@ -78,17 +78,43 @@ TEST_F(Chunks3dsTest, ChildrenFollowTheirParentsOwnData)
     EXPECT_TRUE(Errors().empty());
 }
 
-TEST_F(Chunks3dsTest, TextsAreHeldToTheirLimits)
+TEST_F(Chunks3dsTest, TextsReadWholeThroughTheirZeroOrToTheirBodysEndAndAreWrittenToTheirLimits)
 {
-    Load(Chunk(M3DMAGIC, Chunk(KFDATA, Chunk(OBJECT_NODE_TAG,
-                                              Chunk(NODE_HDR, Bytes().Text("ABCDEFGHIJK").Word(0).Word(0).Word(0))))));
-    // Four levels, from the node header to the top, pass the failure on.
-    EXPECT_EQ(Errors(), (std::vector<int32_t>{ERR_READING_FILE, ERR_READING_DATABASE, ERR_READING_DATABASE,
-                                              ERR_READING_DATABASE, ERR_READING_DATABASE,
-                                              ERR_CREATING_DATABASE}));
+    // Names longer than the format's fields, as other tools write them, the
+    // last without its zero, filling its chunk; in a file held whole, and
+    // behind a chunk that leaves the file too large for that, where a text
+    // of more than one piece is looked for through the window.
+    const std::string longName(600, 'n');
+    for (const size_t padding : {size_t{0}, size_t{5} << 20}) {
+        SCOPED_TRACE(padding);
+        Database3ds* database = Load(Chunk(
+            M3DMAGIC, Chunk(0x1234, std::string(padding, 'p')) +
+                          Chunk(KFDATA, Chunk(OBJECT_NODE_TAG,
+                                              Chunk(NODE_HDR, Bytes().Text("ABCDEFGHIJK").Word(1).Word(2).Word(0xFFFF)) +
+                                                  Chunk(INSTANCE_NAME, Bytes().Text(longName.c_str())))) +
+                          Chunk(DL_EXCLUDE, longName + "END")));
+        ASSERT_TRUE(Errors().empty());
+        auto* header = static_cast<NodeHdr3ds*>(ReadChunkData3ds(Find(database->mTop, NODE_HDR)));
+        ASSERT_NE(header, nullptr);
+        EXPECT_STREQ(header->mObjectName, "ABCDEFGHIJK");
+        EXPECT_EQ(header->mFlags2, 2);
+        EXPECT_EQ(header->mParentIndex, -1);
+        auto* instance = static_cast<Text3ds*>(ReadChunkData3ds(Find(database->mTop, INSTANCE_NAME)));
+        ASSERT_NE(instance, nullptr);
+        EXPECT_EQ(instance->mText, longName);
+        auto* unterminated = static_cast<Text3ds*>(ReadChunkData3ds(Find(database->mTop, DL_EXCLUDE)));
+        ASSERT_NE(unterminated, nullptr);
+        EXPECT_EQ(unterminated->mText, longName + "END");
+        EXPECT_TRUE(Errors().empty());
+    }
+
+    // A text without its zero leaves the fields behind it no room.
+    Database3ds* database = Load(Chunk(M3DMAGIC, Chunk(MSH_MAT_GROUP, "NO ZERO")));
+    EXPECT_EQ(ReadChunkData3ds(Find(database->mTop, MSH_MAT_GROUP)), nullptr);
+    EXPECT_EQ(Errors(), std::vector<int32_t>{ERR_INVALID_CHUNK});
     ClearErrors3ds();
 
-    // A text written longer than its tag allows would not read back.
+    // A text written longer than its tag allows is refused.
     Chunk3ds* name = nullptr;
     static_cast<Text3ds*>(InitChunkAndData3ds(&name, NAMED_OBJECT))->mText = Text("ELEVENCHARS");
     WriteChunk(name);

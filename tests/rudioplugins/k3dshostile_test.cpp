@@ -56,8 +56,8 @@ TEST_F(Hostile3dsTest, DamagedFilesFailClearlyAndKeepTheirWholeChunks)
          MSH_MAT_GROUP, ERR_INVALID_CHUNK, "M3DMAGIC(MSH_MAT_GROUP NAMED_OBJECT)"},
         {"RawChunkLongerThanTheFile", Chunk(M3DMAGIC, ChunkWithLength(0x1234, 0x7FFFFFFF, "abc")),
          static_cast<ChunkTag3ds>(0x1234), ERR_READING_FILE, "M3DMAGIC(UNKNOWN_CHUNK#4660)"},
-        {"TextWithoutItsZero", Chunk(M3DMAGIC, Chunk(DL_EXCLUDE, "ABC")), DL_EXCLUDE, ERR_READING_FILE,
-         "M3DMAGIC(DL_EXCLUDE)"},
+        {"TextWithoutItsZeroCutByTheFilesEnd", Chunk(M3DMAGIC, ChunkWithLength(DL_EXCLUDE, 100, "ABC")),
+         DL_EXCLUDE, ERR_READING_FILE, "M3DMAGIC(DL_EXCLUDE)"},
         {"ValueShorterThanItsLayout", Chunk(M3DMAGIC, Chunk(CAM_RANGES, Bytes().Float(1)) + object), CAM_RANGES,
          ERR_INVALID_CHUNK, "M3DMAGIC(CAM_RANGES NAMED_OBJECT)"},
         {"OwnDataShorterThanItsLayout", Chunk(M3DMAGIC, Chunk(COLOR_F, Bytes().Float(1)) + object), NULL_CHUNK,
@@ -89,7 +89,7 @@ TEST_F(Hostile3dsTest, AnObjectInsideAMaterialGoesWithTheMaterial)
     ASSERT_EQ(GetMeshCount3ds(mDatabase), 1u);
     Material3ds* material = nullptr;
     InitMaterial3ds(&material);
-    std::strcpy(material->mName, "M");
+    SetName3ds(material->mName, "M");
     PutMaterial3ds(mDatabase, material);
     ReleaseMaterial3ds(&material);
     EXPECT_EQ(GetMeshCount3ds(mDatabase), 0u);

@@ -118,8 +118,8 @@ TEST_F(Keyframer3dsTest, ParentsAreFoundWithoutNodeNumbersAndNotForEmptyOrUnknow
                                        {"d", "c"}}) {
         ObjectMotion3ds* motion = nullptr;
         InitObjectMotion3ds(&motion, 0, 0, 0, 0, 0);
-        std::strcpy(motion->mName, name);
-        std::strcpy(motion->mParent, parent);
+        SetName3ds(motion->mName, name);
+        SetName3ds(motion->mParent, parent);
         PutObjectMotion3ds(mDatabase, motion);
         ReleaseObjectMotion3ds(&motion);
     }

@@ -24,13 +24,13 @@ TEST_F(Materials3dsTest, ValuesTakeTheFilesFormsAndComeBackOnTheirSteps)
 {
     Material3ds* material = nullptr;
     InitMaterial3ds(&material);
-    std::strcpy(material->mName, "STEEL");
+    SetName3ds(material->mName, "STEEL");
     material->mAmbient = ColorF3ds{1, 0.5f, 0};
     material->mShininess = 0.456f;
     material->mShinStrength = 0.53f;
     material->mTransFalloff = -0.3f;
     Bitmap3ds& texture = material->mMaps[eMAP3DS_TEXTURE];
-    std::strcpy(texture.mName, "WOOD.TGA");
+    SetName3ds(texture.mName, "WOOD.TGA");
     texture.mStrength = 0.456f;
     texture.mTiling = 2;
     texture.mTint = 3;
@@ -106,7 +106,7 @@ TEST_F(Materials3dsTest, TilingFlagsTravelAsOneWord)
         SCOPED_TRACE(c.mWord);
         Bitmap3ds bitmap;
         InitBitmap3ds(&bitmap);
-        std::strcpy(bitmap.mName, "A.TGA");
+        SetName3ds(bitmap.mName, "A.TGA");
         bitmap.mTiling = c.mTiling;
         bitmap.mTint = c.mTint;
         bitmap.mIgnoreAlpha = c.mIgnoreAlpha;
@@ -126,6 +126,9 @@ TEST_F(Materials3dsTest, TilingFlagsTravelAsOneWord)
         EXPECT_EQ(read.mMirror, c.mMirror);
         EXPECT_EQ(read.mNegative, c.mNegative);
         EXPECT_EQ(read.mFilter, c.mFilter);
+        EXPECT_STREQ(read.mName, "A.TGA");
+        FreeName3ds(bitmap.mName);
+        FreeName3ds(read.mName);
         ReleaseChunk3ds(&map);
     }
     EXPECT_TRUE(Errors().empty());

@@ -14,6 +14,7 @@
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dscamr.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dserr.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsfile.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dskey.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dslites.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsmatr.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsmobj.h"
@@ -27,13 +28,6 @@
 namespace k3dstest {
 
 using namespace rudsdk_20102;
-
-template <size_t N>
-void SetName(char (&field)[N], const char* name)
-{
-    std::strncpy(field, name, N - 1);
-    field[N - 1] = '\0';
-}
 
 struct MeshRecipe {
     const char* mName = "BOX";
@@ -109,13 +103,24 @@ public:
         return *this;
     }
 
+    // The keyframer's segment of frames in use.
+    FileBuilder& Segment(uint32_t first, uint32_t last)
+    {
+        KfSettings3ds* settings = nullptr;
+        InitKfSettings3ds(&settings);
+        settings->mSegment = KfSegment3ds{true, first, last};
+        PutKfSettings3ds(mDatabase, settings);
+        ReleaseKfSettings3ds(&settings);
+        return *this;
+    }
+
     FileBuilder& Mesh(const MeshRecipe& recipe)
     {
         MeshObject3ds* mesh = nullptr;
         const uint32_t mask = (recipe.mSmoothing.empty() ? 0 : eMESH3DS_SMOOTHING) |
                               (recipe.mTexVertices.empty() ? 0 : eMESH3DS_TEX_VERTICES);
         InitMeshObject3ds(&mesh, uint16_t(recipe.mVertices.size()), uint16_t(recipe.mFaces.size()), mask);
-        SetName(mesh->mName, recipe.mName);
+        SetName3ds(mesh->mName, recipe.mName);
         std::copy(recipe.mVertices.begin(), recipe.mVertices.end(), mesh->mVertices);
         std::copy(recipe.mFaces.begin(), recipe.mFaces.end(), mesh->mFaces);
         std::copy(recipe.mSmoothing.begin(), recipe.mSmoothing.end(), mesh->mSmoothing);
@@ -128,7 +133,7 @@ public:
         mesh->mMatGroupCount = uint16_t(recipe.mGroups.size());
         AllocMeshArrays3ds(mesh, eMESH3DS_MAT_GROUPS);
         for (size_t g = 0; g < recipe.mGroups.size(); ++g) {
-            SetName(mesh->mMatGroups[g].mName, recipe.mGroups[g].first);
+            SetName3ds(mesh->mMatGroups[g].mName, recipe.mGroups[g].first);
             const std::vector<uint16_t>& faces = recipe.mGroups[g].second;
             AllocMatGroupFaces3ds(mesh, uint16_t(g), uint16_t(faces.size()));
             std::copy(faces.begin(), faces.end(), mesh->mMatGroups[g].mFaces);
@@ -145,10 +150,10 @@ public:
     {
         Material3ds* material = nullptr;
         InitMaterial3ds(&material);
-        SetName(material->mName, name);
+        SetName3ds(material->mName, name);
         material->mShininess = shininess;
         Bitmap3ds& map = material->mMaps[eMAP3DS_TEXTURE];
-        SetName(map.mName, file);
+        SetName3ds(map.mName, file);
         map.mStrength = strength;
         map.mUScale = map.mVScale = scale;
         PutMaterial3ds(mDatabase, material);
@@ -161,9 +166,9 @@ public:
         ObjectMotion3ds* motion = nullptr;
         InitObjectMotion3ds(&motion, uint32_t(recipe.mFrames.size()), uint32_t(recipe.mRotationFrames.size()),
                             0, 0, 0);
-        SetName(motion->mName, recipe.mName);
-        SetName(motion->mParent, recipe.mParent);
-        SetName(motion->mInstance, recipe.mInstance);
+        SetName3ds(motion->mName, recipe.mName);
+        SetName3ds(motion->mParent, recipe.mParent);
+        SetName3ds(motion->mInstance, recipe.mInstance);
         motion->mPivot = recipe.mPivot;
         if (!recipe.mFrames.empty())
             SetTrack(motion->mPosition, recipe.mFrames, recipe.mPositions);
@@ -178,7 +183,7 @@ public:
     {
         Light3ds* light = nullptr;
         InitLight3ds(&light);
-        SetName(light->mName, name);
+        SetName3ds(light->mName, name);
         light->mPosition = position;
         light->mMultiplier = multiplier;
         PutLight3ds(mDatabase, light);
@@ -186,7 +191,7 @@ public:
         if (node) {
             OmnilightMotion3ds* motion = nullptr;
             InitOmnilightMotion3ds(&motion, 1, 0);
-            SetName(motion->mName, name);
+            SetName3ds(motion->mName, name);
             motion->mPosition.mValues[0] = position;
             PutOmnilightMotion3ds(mDatabase, motion);
             ReleaseOmnilightMotion3ds(&motion);
@@ -198,7 +203,7 @@ public:
     {
         Camera3ds* camera = nullptr;
         InitCamera3ds(&camera);
-        SetName(camera->mName, name);
+        SetName3ds(camera->mName, name);
         camera->mPosition = position;
         camera->mTarget = target;
         PutCamera3ds(mDatabase, camera);

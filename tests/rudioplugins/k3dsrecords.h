@@ -58,7 +58,7 @@ inline Camera3ds* SampleCamera(const char* name = "CAM1")
 {
     Camera3ds* camera = nullptr;
     InitCamera3ds(&camera);
-    std::strcpy(camera->mName, name);
+    SetName3ds(camera->mName, name);
     camera->mPosition = Point3ds{0, -10, 2};
     camera->mTarget = Point3ds{0, 0, 1};
     camera->mRoll = 5;
@@ -71,7 +71,7 @@ inline Camera3ds* SampleCamera(const char* name = "CAM1")
 
 inline void FillLight(Light3ds* light, const char* name)
 {
-    std::strcpy(light->mName, name);
+    SetName3ds(light->mName, name);
     light->mPosition = Point3ds{1, 2, 3};
     light->mColor = ColorF3ds{1, 0.5f, 0.25f};
     light->mMultiplier = 1.5f;
@@ -125,7 +125,7 @@ inline MeshObject3ds* SampleMesh(const char* name)
 {
     MeshObject3ds* mesh = nullptr;
     InitMeshObject3ds(&mesh, 4, 2, eMESH3DS_TEX_VERTICES | eMESH3DS_POINT_FLAGS | eMESH3DS_SMOOTHING);
-    std::strcpy(mesh->mName, name);
+    SetName3ds(mesh->mName, name);
     mesh->mHidden = mesh->mFrozen = mesh->mMatte = true;
     for (uint16_t i = 0; i < 4; ++i) {
         mesh->mVertices[i] = Point3ds{float(i & 1), float(i >> 1), 0.5f * i};
@@ -149,7 +149,7 @@ inline MeshObject3ds* SampleMesh(const char* name)
     mesh->mMatGroupCount = 2;
     AllocMeshArrays3ds(mesh, eMESH3DS_MAT_GROUPS);
     for (uint16_t group = 0; group < 2; ++group) {
-        std::strcpy(mesh->mMatGroups[group].mName, group == 0 ? "RED" : "BLUE");
+        SetName3ds(mesh->mMatGroups[group].mName, group == 0 ? "RED" : "BLUE");
         AllocMatGroupFaces3ds(mesh, group, 1);
         mesh->mMatGroups[group].mFaces[0] = group;
     }
@@ -167,7 +167,7 @@ inline Material3ds* SampleMaterial(const char* name)
 {
     Material3ds* material = nullptr;
     InitMaterial3ds(&material);
-    std::strcpy(material->mName, name);
+    SetName3ds(material->mName, name);
     material->mAmbient = Bytes255(255, 127, 0);
     material->mDiffuse = Bytes255(10, 20, 30);
     material->mSpecular = Bytes255(200, 201, 202);
@@ -183,7 +183,9 @@ inline Material3ds* SampleMaterial(const char* name)
     material->mAdditive = material->mWireAbsolute = material->mFaceMap = material->mSoften = true;
     for (int slot = 0; slot < kMapSlotCount3ds; ++slot) {
         Bitmap3ds& map = material->mMaps[slot];
-        std::snprintf(map.mName, sizeof map.mName, "MAP%02d.TGA", slot);
+        char mapName[kMapNameSize3ds];
+        std::snprintf(mapName, sizeof mapName, "MAP%02d.TGA", slot);
+        SetName3ds(map.mName, mapName);
         map.mStrength = (10 + slot) / 100.0f;
         if (slot == eMAP3DS_REFLECTION)
             continue;
@@ -224,8 +226,8 @@ inline CameraMotion3ds* SampleCameraMotion(const char* name, const char* parent 
 {
     CameraMotion3ds* motion = nullptr;
     InitCameraMotion3ds(&motion, 2, 2, 1, 2);
-    std::strcpy(motion->mName, name);
-    std::strcpy(motion->mParent, parent);
+    SetName3ds(motion->mName, name);
+    SetName3ds(motion->mParent, parent);
     motion->mFlags1 = 0x4000;
     motion->mTargetFlags2 = 3;
     FillKeys(motion->mPosition.mKeys, 2);
@@ -242,7 +244,7 @@ inline SpotlightMotion3ds* SampleSpotMotion(const char* name)
 {
     SpotlightMotion3ds* motion = nullptr;
     InitSpotlightMotion3ds(&motion, 2, 1, 1, 1, 1, 1);
-    std::strcpy(motion->mName, name);
+    SetName3ds(motion->mName, name);
     motion->mFlags2 = 1;
     FillKeys(motion->mPosition.mKeys, 2);
     motion->mPosition.mValues[1] = Point3ds{7, 8, 9};
@@ -257,7 +259,7 @@ inline OmnilightMotion3ds* SampleOmniMotion(const char* name)
 {
     OmnilightMotion3ds* motion = nullptr;
     InitOmnilightMotion3ds(&motion, 1, 2);
-    std::strcpy(motion->mName, name);
+    SetName3ds(motion->mName, name);
     FillKeys(motion->mColor.mKeys, 2);
     motion->mColor.mValues[1] = Point3ds{0, 0, 1};
     return motion;
@@ -268,9 +270,9 @@ inline ObjectMotion3ds* SampleObjectMotion(const char* name, const char* instanc
 {
     ObjectMotion3ds* motion = nullptr;
     InitObjectMotion3ds(&motion, 2, 2, 1, 1, 2);
-    std::strcpy(motion->mName, name);
-    std::strcpy(motion->mInstance, instance);
-    std::strcpy(motion->mParent, parent);
+    SetName3ds(motion->mName, name);
+    SetName3ds(motion->mInstance, instance);
+    SetName3ds(motion->mParent, parent);
     motion->mFlags2 = 1;
     motion->mMorphSmooth = 30;
     motion->mPivot = Point3ds{0.5f, 0.5f, 0};

@@ -19,6 +19,7 @@
 
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/io/krudstreamoptions.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
@@ -118,6 +119,19 @@ inline void WriteSmallScene(KColladaDocument& document)
 }
 
 // --- Geometry ------------------------------------------------------------------
+
+// The corners of a mesh's polygons, polygon by polygon.
+using Polygons = std::vector<std::vector<int>>;
+inline Polygons PolygonsOf(const KRudMesh& mesh)
+{
+    Polygons polygons;
+    for (int p = 0; p < mesh.GetPolygonCount(); ++p) {
+        polygons.emplace_back();
+        for (int c = 0; c < mesh.GetPolygonSize(p); ++c)
+            polygons.back().push_back(mesh.GetPolygonVertex(p, c));
+    }
+    return polygons;
+}
 
 // The number of white-space separated numbers of a text.
 inline int CountNumbers(const char* text)
@@ -386,6 +400,25 @@ protected:
             messages.emplace_back(entry.GetDetail(i).Buffer());
         return messages;
     }
+    // The messages, a line each.
+    std::string AllMessages() const
+    {
+        std::string all;
+        for (const std::string& message : Messages())
+            all += message + "\n";
+        return all;
+    }
+
+    // Whether a message holds part.
+    bool HasMessage(const std::string& part) const
+    {
+        for (const std::string& message : Messages()) {
+            if (message.find(part) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+
     // How many messages were given, repeats included.
     int MessageCount() const
     {

@@ -209,7 +209,8 @@ protected:
     }
 
     // Writes the scene to path; whether the write and the close succeeded.
-    // The writer's last error stays in mWriteError.
+    // The writer's last error stays in mWriteError, its text in
+    // mWriteErrorText.
     bool Write(KRudScene* scene, const std::string& path)
     {
         KRudWriterCollada writer(*mManager, 0);
@@ -218,6 +219,7 @@ protected:
         const bool closed = writer.FileClose();
         options->Destroy();
         mWriteError = writer.GetError().GetLastErrorID();
+        mWriteErrorText = writer.GetError().GetLastErrorString();
         return written && closed;
     }
 
@@ -317,6 +319,7 @@ protected:
     }
 
     int mWriteError = -1;
+    std::string mWriteErrorText;
 };
 
 }  // namespace colladatest

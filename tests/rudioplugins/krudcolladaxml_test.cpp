@@ -203,7 +203,9 @@ std::unique_ptr<X::Tree> ReadText(const std::string& text, bool& declaresEntitie
         return nullptr;
     std::fwrite(text.data(), 1, text.size(), file);
     std::fclose(file);
-    std::unique_ptr<X::Tree> tree = X::ReadFile(path.c_str(), declaresEntities);
+    X::ReadRefusal refusal;
+    std::unique_ptr<X::Tree> tree = X::ReadFile(path.c_str(), UINT64_MAX, refusal);
+    declaresEntities = refusal.mDeclaresEntities;
     std::remove(path.c_str());
     return tree;
 }
@@ -290,8 +292,9 @@ TEST(ColladaXmlTree, ReadFileRefusesEntitiesAndMalformedDocuments)
         EXPECT_EQ(ReadText(text, declaresEntities), nullptr) << text;
         EXPECT_FALSE(declaresEntities);
     }
-    EXPECT_EQ(X::ReadFile(nullptr, declaresEntities), nullptr);
-    EXPECT_EQ(X::ReadFile("/nonexistent/file.dae", declaresEntities), nullptr);
+    X::ReadRefusal refusal;
+    EXPECT_EQ(X::ReadFile(nullptr, UINT64_MAX, refusal), nullptr);
+    EXPECT_EQ(X::ReadFile("/nonexistent/file.dae", UINT64_MAX, refusal), nullptr);
 
     // Elements nest at most 1,000 deep.
     const auto nested = [](int depth) {

@@ -135,13 +135,14 @@ inline std::string BlocksAfterEntities()
     return dxf.EndSection().End().Text();
 }
 
-// A polyface mesh of a quad and a triangle, and a face naming vertex 9 of 4.
+// A polyface mesh of a quad, a triangle, a face naming vertex 9 of 4, a
+// face of two vertices and a quad record repeating its third vertex.
 inline std::string PolyfaceMesh()
 {
     DxfBuilder dxf;
     dxf.Section("ENTITIES")
         .Polyface("0", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}},
-                  {{1, 2, 3, 4}, {1, -2, 3, 0}, {1, 2, 9, 0}, {1, 1, 2, 0}})
+                  {{1, 2, 3, 4}, {1, -2, 3, 0}, {1, 2, 9, 0}, {1, 1, 2, 0}, {2, 3, 4, 4}})
         .EndSection();
     return dxf.End().Text();
 }

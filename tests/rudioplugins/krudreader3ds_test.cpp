@@ -16,6 +16,7 @@
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/3ds/krudreader3ds.h"
 #include "tests/rudioplugins/k3dsreadfiles.h"
+#include "tests/rudioplugins/k3dstestsupport.h"
 #include "tests/rudioplugins/krudtextscenefixture.h"
 
 namespace rudsdk_20102 {
@@ -45,13 +46,18 @@ protected:
         Settings().SetBoolProp((std::string("Import|AdvOptGrp|FileFormat|Max_3ds|") + name).c_str(), value);
     }
 
-    // With RUD_FUZZ_SEED_DIR naming a folder (fuzz/corpus/3ds/ to refresh
-    // them), the file is also kept there as a seed of the reader's fuzz
-    // target.
     bool Read(FileBuilder& file, const char* name = "scene.3ds")
     {
         const std::string path = mFolder.Path(name);
         EXPECT_TRUE(file.Write(path));
+        return ReadSeed(path);
+    }
+
+    // Reads the file; with RUD_FUZZ_SEED_DIR naming a folder
+    // (fuzz/corpus/3ds/ to refresh them), it is also kept there as a seed
+    // of the reader's fuzz target.
+    bool ReadSeed(const std::string& path)
+    {
         if (const char* seeds = std::getenv("RUD_FUZZ_SEED_DIR"); seeds && *seeds)
             KScratchFolder::SetContent(
                 std::string(seeds) + "/reader_" +
@@ -312,6 +318,56 @@ TEST_F(Reader3dsTest, MaterialsAndTheirMapsBecomePhongMaterialsAndTextures)
     EXPECT_TRUE(Near(Vector(*first, "Scaling"), std::vector<double>{2, 2, 1}));
 }
 
+TEST_F(Reader3dsTest, NamesLongerThanTheirFieldsReadWholeWithAWarning)
+{
+    using k3dstest::Bytes;
+    using k3dstest::Chunk;
+    // As other tools write them: an object name of 11 characters, a material
+    // name of 17, a map name of 13, and a material name without its zero,
+    // filling its chunk.
+    const std::string diffuse = Chunk(MAT_DIFFUSE, Chunk(COLOR_24, Bytes().Byte(200).Byte(100).Byte(50)));
+    const std::string textured =
+        Chunk(MAT_ENTRY, Chunk(MAT_NAME, Bytes().Text("DefaultMaterial_0")) + diffuse +
+                             Chunk(MAT_TEXMAP, Chunk(MAT_MAPNAME, Bytes().Text("brickwall.png"))));
+    const std::string unterminated = Chunk(MAT_ENTRY, Chunk(MAT_NAME, "NoZeroMaterialName") + diffuse);
+    Bytes points;
+    points.Word(3);
+    for (float value : {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f})
+        points.Float(value);
+    Bytes uvs;
+    uvs.Word(3);
+    for (float value : {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f})
+        uvs.Float(value);
+    const std::string faces = Bytes().Word(1).Word(0).Word(1).Word(2).Word(0).Append(
+        Chunk(MSH_MAT_GROUP, Bytes().Text("DefaultMaterial_0").Word(1).Word(0)));
+    const std::string mesh = Chunk(
+        NAMED_OBJECT, Bytes().Text("LongBoxName").Append(Chunk(
+                          N_TRI_OBJECT, Chunk(POINT_ARRAY, points) + Chunk(TEX_VERTS, uvs) + Chunk(FACE_ARRAY, faces))));
+    const std::string path = mFolder.Path("names.3ds");
+    KScratchFolder::SetContent(path, Chunk(M3DMAGIC, Chunk(MDATA, textured + unterminated + mesh)));
+    ASSERT_TRUE(ReadSeed(path)) << mErrorText;
+
+    KRudNode* node = Node("LongBoxName");
+    ASSERT_NE(node, nullptr);
+    ASSERT_NE(node->GetMesh(), nullptr);
+    ASSERT_EQ(node->GetMaterialCount(), 1);
+    EXPECT_STREQ(node->GetMaterial(0)->GetName(), "DefaultMaterial_0");
+    KRudTexture* texture = Texture("brickwall.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(KString(texture->GetFileName()).Right(13), KString("brickwall.png"));
+    KArrayTemplate<KRudSurfaceMaterial*> materials;
+    mScene->FillMaterialArray(materials);
+    std::vector<std::string> names;
+    for (int i = 0; i < materials.GetCount(); ++i)
+        names.emplace_back(materials[i]->GetName());
+    EXPECT_NE(std::find(names.begin(), names.end(), "NoZeroMaterialName"), names.end());
+    // Each name once, though the object's name is its node's too.
+    for (const char* name : {"\"LongBoxName\"", "\"DefaultMaterial_0\"", "\"brickwall.png\"",
+                             "\"NoZeroMaterialName\""})
+        EXPECT_NE(mWarnings.find(name), std::string::npos) << name << ": " << mWarnings;
+    EXPECT_EQ(std::count(mWarnings.begin(), mWarnings.end(), '\n'), 4) << mWarnings;
+}
+
 TEST_F(Reader3dsTest, PolygonsTakeTheirGroupsMaterialAndTextureAndCornersTheirVertexUVs)
 {
     // Face 1 names a vertex the mesh does not have: the polygons are faces
@@ -356,7 +412,9 @@ TEST_F(Reader3dsTest, PolygonsTakeTheirGroupsMaterialAndTextureAndCornersTheirVe
     EXPECT_EQ(uvs->GetDirectArray().GetAt(4)[0], 0.5);
 }
 
-TEST_F(Reader3dsTest, PositionKeysAfterTheLastFrameBecomeTcbKeysInSceneAxes)
+// Their curves at the keyframer segment's start give the node its own
+// values, which writers that take no curves write.
+TEST_F(Reader3dsTest, PositionKeysAfterTheLastFrameBecomeTcbKeysInSceneAxesPlacingTheNodeAtTheSegmentStart)
 {
     NodeRecipe node{"TRI"};
     node.mFrames = {0, 10, 10, 20};
@@ -372,6 +430,15 @@ TEST_F(Reader3dsTest, PositionKeysAfterTheLastFrameBecomeTcbKeysInSceneAxes)
     EXPECT_EQ(x->KeyGetTime(2).Get(), 20 * kFrame);
     EXPECT_TRUE(Near(TranslationKey(*tri, 0), std::vector<double>{2.54, 7.62, -5.08}));
     EXPECT_TRUE(Near(TranslationKey(*tri, 1), std::vector<double>{5.08, 5.08, -5.08}));
+    EXPECT_TRUE(Near(Vector(*tri, "Lcl Translation"), std::vector<double>{2.54, 7.62, -5.08}));
+    // A mesh without texture has no texture indices.
+    EXPECT_EQ(tri->GetMesh()->GetLayer(0)->GetTextures(13), nullptr);
+
+    mScene->Clear();
+    FileBuilder segmented;
+    segmented.Mesh(Triangle()).Node(node).Segment(10, 20);
+    ASSERT_TRUE(Read(segmented, "segment.3ds")) << mErrorText;
+    EXPECT_TRUE(Near(Vector(*Node("TRI"), "Lcl Translation"), std::vector<double>{5.08, 5.08, -5.08}));
 
     mScene->Clear();
     SetOption("Animation", false);

@@ -39,7 +39,8 @@ TEST_F(KColladaReaderTest, ARootOtherThanColladaFailsWithTheParseTextAlone)
     WriteSmallScene(document);
     EXPECT_FALSE(Read(document));
     EXPECT_EQ(mReader->GetLastErrorID(), KRudReader::eFILE_CORRUPTED);
-    EXPECT_STREQ(mReader->GetLastErrorString(), "Unable to parse xml/dae file\n");
+    EXPECT_STREQ(mReader->GetLastErrorString(),
+                 "Unable to parse xml/dae file: the document is not a Collada document");
     EXPECT_EQ(Messages(), Strings{kReadFailure});
     EXPECT_EQ(Entry(7).GetDetailCount(), 0);
 }
@@ -73,14 +74,16 @@ TEST_F(KColladaReaderTest, VersionsReadSilentlyWithAWarningOrFail)
     }
 }
 
-TEST_F(KColladaReaderTest, AnAssetMustComeFirst)
+TEST_F(KColladaReaderTest, AnAssetComesFirst)
 {
+    // Else the document is read in meters, Y up.
     KColladaDocument document;
     document.VisualScene("scene");
     document.Asset();
-    EXPECT_FALSE(Read(document));
-    EXPECT_EQ(Messages(), (Strings{"ERROR: <asset> node not found, at node: <library_visual_scenes>",
-                                   kReadFailure}));
+    EXPECT_TRUE(Read(document));
+    EXPECT_EQ(Messages(), (Strings{"Warning: <asset> node not found, at node: <library_visual_scenes>: the "
+                                   "document is read in meters, Y up",
+                                   "Warning: unknown structure in the main structure: <asset>"}));
 }
 
 TEST_F(KColladaReaderTest, AnEmptyDocumentGivesAnEmptySceneWithBlackAmbient)
@@ -279,7 +282,8 @@ TEST_F(KColladaReaderTest, NodesNestedTooDeepAreRefusedNotRecursedInto)
             EXPECT_EQ(levels, depth);
         } else {
             EXPECT_FALSE(ReadFile(path, mScene));
-            EXPECT_EQ(Messages(), Strings{kReadFailure});
+            EXPECT_EQ(Messages(),
+                      (Strings{"ERROR: the document's elements nest deeper than 1000 levels: not read", kReadFailure}));
         }
         Restart();
     }
@@ -341,9 +345,9 @@ TEST_F(KColladaReaderTest, WalkWarningsAndFailures)
          {"Warning: library_effects exists but there is no library_materials using it. This "
           "library will not be read."}},
         {"unsupported twice",
-         {"library_nodes", "library_physics_scenes", "library_nodes"},
+         {"library_force_fields", "library_physics_scenes", "library_force_fields", "library_nodes"},
          true,
-         {"Warning: library type not supported: library_nodes",
+         {"Warning: library type not supported: library_force_fields",
           "Warning: library type not supported: library_physics_scenes"}},
         {"unknown", {"shelf"}, true, {"Warning: unknown structure in the main structure: <shelf>"}},
         {"after the scene",

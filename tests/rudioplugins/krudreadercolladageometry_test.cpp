@@ -20,7 +20,6 @@ namespace colladatest {
 namespace {
 
 using Strings = std::vector<std::string>;
-using Polygons = std::vector<std::vector<int>>;
 
 const char* const kReadFailure = "ERROR: Unable to parse xml/dae file\n";
 // Six points: a unit square at the origin and the one to its right.
@@ -66,16 +65,6 @@ protected:
         StartDocument();
     }
 
-    static Polygons PolygonsOf(const KRudMesh& mesh)
-    {
-        Polygons polygons;
-        for (int p = 0; p < mesh.GetPolygonCount(); ++p) {
-            polygons.emplace_back();
-            for (int c = 0; c < mesh.GetPolygonSize(p); ++c)
-                polygons.back().push_back(mesh.GetPolygonVertex(p, c));
-        }
-        return polygons;
-    }
     static std::vector<int> Indices(KRudLayerElementArrayTemplate<int>& array)
     {
         std::vector<int> indices;
@@ -242,8 +231,7 @@ TEST_F(KColladaGeometryTest, CornersThatNoGroupGivesDataGetNormalsComputedOrDefa
     EXPECT_EQ(uvs.GetDirectArray().GetAt(0)[0], 0.0);
     EXPECT_EQ(uvs.GetDirectArray().GetAt(1)[0], 0.5);
 
-    // No group with normals: those of the vertices are replaced by normals
-    // computed for each control point.
+    // No group with normals: those of the vertices, one a control point.
     Again();
     mesh = Mesh();
     AddSource(mesh, "down", "0 0 -1  0 0 -1  0 0 -1  0 0 -1  0 0 -1  0 0 -1", 3);
@@ -255,7 +243,7 @@ TEST_F(KColladaGeometryTest, CornersThatNoGroupGivesDataGetNormalsComputedOrDefa
     KRudLayerElementNormal& byPoint = *read->GetLayer(0)->GetNormals();
     EXPECT_EQ(byPoint.GetMappingMode(), KRudLayerElement::eBY_CONTROL_POINT);
     ASSERT_EQ(byPoint.GetDirectArray().GetCount(), 6);
-    EXPECT_EQ(byPoint.GetDirectArray().GetAt(2), KRudVector4(0, 0, 1));
+    EXPECT_EQ(byPoint.GetDirectArray().GetAt(2), KRudVector4(0, 0, -1, 0));
 }
 
 TEST_F(KColladaGeometryTest, PolygonsThatTheirListsAndSourcesDoNotBackAreDropped)
@@ -391,10 +379,9 @@ TEST_F(KColladaGeometryTest, VerticesAndGroupInputs)
         Strings messages;
     };
     const Case cases[] = {
-        {"vertex UVs", "TEXCOORD", {Vertex()}, true,
-         {"Warning: TEXCOORD not supported in vertices input"}},
-        {"vertex tangents", "TANGENT", {Vertex()}, false,
-         {"ERROR: TANGENT not supported in vertices input", kReadFailure}},
+        {"vertex UVs too few", "TEXCOORD", {Vertex()}, true,
+         {"Warning: <vertices> of geometry g: UVs for fewer points than positions, not read"}},
+        {"vertex tangents", "TANGENT", {Vertex()}, true, {"Warning: TANGENT not supported in vertices input"}},
         {"no VERTEX", nullptr, {{"NORMAL", "#s", 0}}, false,
          {"ERROR: No vertices defined in mesh ", kReadFailure}},
         {"missing source", nullptr, {Vertex(), {"NORMAL", "#none", 1}}, false,
@@ -428,13 +415,13 @@ TEST_F(KColladaGeometryTest, LinesAreNotRead)
 {
     xmlNode* mesh = Mesh();
     AddGroup(mesh, "lines", {Vertex()}, {"0 1"});
-    AddGroup(mesh, "linestrip", {Vertex()}, {"0 1 2"});
+    AddGroup(mesh, "linestrips", {Vertex()}, {"0 1 2"});
     AddGroup(mesh, "triangles", {Vertex()}, {"0 1 2"});
     const KRudMesh* read = ReadMesh();
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(PolygonsOf(*read), (Polygons{{0, 1, 2}}));
     EXPECT_EQ(Messages(), (Strings{"Warning: The RUD Plug-in does not support <lines> nodes.",
-                                   "Warning: The RUD Plug-in does not support <linestrip> nodes."}));
+                                   "Warning: The RUD Plug-in does not support <linestrips> nodes."}));
 }
 
 }  // namespace

@@ -312,22 +312,26 @@ TEST_F(KColladaInstanceTest, MissingEntryOfMaterialsIsMadeWhenNeeded)
               Strings{"ERROR: no <technique_common> node found for bind_material node "});
 }
 
-TEST_F(KColladaInstanceTest, NodeInstancesAreEmptyNodesAndUnknownUrlsFail)
+TEST_F(KColladaInstanceTest, InstancesOfNothing)
 {
+    // A node instance of a node the document lacks is left out.
     xmlNode* node = Add(mVisualScene, "node", {{"id", "a"}});
     Add(node, "instance_node", {{"url", "#library-node"}});
     AddInstance("b", "#g");
     ASSERT_TRUE(ReadScene());
-    EXPECT_EQ(Tree(*mScene->GetRootNode()), "a() b");
-    const KRudNode& instanced = *mScene->FindNodeByName("a")->GetChild(0);
-    EXPECT_STREQ(instanced.GetName(), "");
-    EXPECT_NE(instanced.GetNull(), nullptr);
+    EXPECT_EQ(Tree(*mScene->GetRootNode()), "a b");
+    EXPECT_NE(mScene->FindNodeByName("a")->GetNull(), nullptr);
 
+    // A geometry the document lacks fails the read, a camera or a light
+    // leaves the node without it.
     for (const char* element : {"instance_geometry", "instance_camera", "instance_light"}) {
         Restart();
         AddInstance("n", "#nothing", element);
-        EXPECT_FALSE(ReadScene()) << element;
-        EXPECT_EQ(Messages(), (Strings{"ERROR: Library not found: #nothing", kReadFailure}))
+        const bool geometry = std::string(element) == "instance_geometry";
+        EXPECT_EQ(ReadScene(), !geometry) << element;
+        EXPECT_EQ(Messages(), geometry ? (Strings{"ERROR: Library not found: #nothing", kReadFailure})
+                                       : (Strings{std::string("Warning: <") + element +
+                                                  "> of node n names #nothing, which the document lacks: skipped"}))
             << element;
     }
 }

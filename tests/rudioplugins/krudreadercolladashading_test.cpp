@@ -193,7 +193,14 @@ TEST_F(KColladaShadingTest, ImageUrisBecomePaths)
         ASSERT_TRUE(ReadScene()) << c.uri;
         const KRudTexture* texture = TextureOf("n");
         ASSERT_NE(texture, nullptr) << c.uri;
-        EXPECT_STREQ(texture->GetFileName(), c.path) << c.uri;
+        // A relative path is the document's, in the temporary folder.
+        const bool relative = KPathIsRelative(c.path) && c.path[1] != ':';
+        EXPECT_STREQ(texture->GetFileName(),
+                     relative ? KPathJoinAndClean(KPathGetTempDirectory().Buffer(), c.path).Buffer() : c.path)
+            << c.uri;
+        if (relative) {
+            EXPECT_STREQ(texture->GetRelativeFileName(), c.path) << c.uri;
+        }
         EXPECT_EQ(Messages().size(), c.warned ? 1u : 0u) << c.uri;
         if (c.warned) {
             EXPECT_EQ(Messages()[0], std::string("Warning: Image file path ") + c.path +
@@ -252,14 +259,16 @@ TEST_F(KColladaShadingTest, ModelsGiveTheirMaterialsAndParameters)
     const KRudSurfaceMaterial& shiny = MaterialOf("phong");
     EXPECT_EQ(shiny.GetClassId(), KRudSurfacePhong::ClassId);
     EXPECT_EQ(Number(shiny, "ReflectionFactor"), 0.0);
-    EXPECT_EQ(Color(shiny, "TransparentColor"), (rudDouble3{{0.5, 0.5, 0.5}}));
-    EXPECT_EQ(Number(shiny, "TransparencyFactor"), 0.25);
+    // The default mode, A_ONE: an alpha of 1 lets 1 - 0.25 through.
+    EXPECT_EQ(Color(shiny, "TransparentColor"), (rudDouble3{{1.0, 1.0, 1.0}}));
+    EXPECT_EQ(Number(shiny, "TransparencyFactor"), 0.75);
     EXPECT_EQ(Color(shiny, "SpecularColor"), (rudDouble3{{0.5, 0.5, 0.5}}));
     EXPECT_EQ(Number(shiny, "SpecularFactor"), 1.0);
 
     const KRudSurfaceMaterial& matte = MaterialOf("lambert");
     EXPECT_EQ(matte.GetClassId(), KRudSurfaceLambert::ClassId);
-    EXPECT_EQ(Color(matte, "TransparentColor"), (rudDouble3{{0.5, 0.5, 0.5}}));
+    EXPECT_EQ(Color(matte, "TransparentColor"), (rudDouble3{{1.0, 1.0, 1.0}}));
+    EXPECT_EQ(Number(matte, "TransparencyFactor"), 0.0);
     EXPECT_FALSE(matte.FindProperty("SpecularColor").IsValid());
 }
 

@@ -1,5 +1,7 @@
 #include <array>
 #include <cmath>
+#include <initializer_list>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@ namespace {
 using Points = std::vector<double>;
 using Sizes = std::vector<int>;
 using dxftestfiles::kSquare;
+using Point = DxfBuilder::Point;
 
 class DxfReaderTest : public KTextSceneTest<KRudReaderDxf> {
 protected:
@@ -64,25 +67,66 @@ protected:
     }
 };
 
-TEST_F(DxfReaderTest, FacesByEntityKeepTheirCornersReversedInTheSceneAxes)
+TEST_F(DxfReaderTest, FacesByEntityKeepTheirCornersInTheSceneAxes)
 {
     Derive(1);
     DxfBuilder dxf;
     dxf.Section("ENTITIES")
         .Face("0", kSquare)
         .Face("0", {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 1, 0}}})  // corner 4 on 3
-        .Face("0", {{{0, 0, 0}, {0, 0, 0}, {1, 1, 0}, {0, 1, 0}}})  // two corners on one point
+        .Face("0", {{{0, 0, 0}, {0, 0, 0}, {1, 1, 0}, {1, 1, 0}}})  // two points only
         .Pair(0, "LINE").Pair(8, "0").Pair(10, 0.0).Pair(11, 1.0)
         .Face("0", kSquare)
         .EndSection()
         .End();
     ASSERT_TRUE(Read(dxf.Text())) << mErrorText;
     ASSERT_NE(Mesh("3DFACE"), nullptr);
-    EXPECT_EQ(CornerPoints(*Mesh("3DFACE")), (Points{0, 0, -1, 1, 0, -1, 1, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(CornerPoints(*Mesh("3DFACE")), (Points{0, 0, 0, 1, 0, 0, 1, 0, -1, 0, 0, -1}));
     EXPECT_EQ(PolygonSizes(*Mesh("3DFACE1")), Sizes{3});
     EXPECT_EQ(Node("3DFACE2"), nullptr);
     EXPECT_NE(Mesh("3DFACE3"), nullptr);
     EXPECT_EQ(mWarnings, "Not imported: 1 LINE entities\n");
+}
+
+// A 3DFACE marks a triangle by repeating any one of its corners; its
+// distinct corners keep the file's order, whatever the pattern.
+TEST_F(DxfReaderTest, EveryPatternOfRepeatedCornersReads)
+{
+    const Point a = {0, 0, 0}, b = {1, 0, 0}, c = {1, 1, 0}, d = {0, 1, 0};
+    // The scene's points (x, z, -y) of the file's.
+    const Points sa = {0, 0, 0}, sb = {1, 0, 0}, sc = {1, 0, -1}, sd = {0, 0, -1};
+    const auto join = [](std::initializer_list<Points> points) {
+        Points joined;
+        for (const Points& p : points)
+            joined.insert(joined.end(), p.begin(), p.end());
+        return joined;
+    };
+    const struct {
+        std::array<Point, 4> corners;
+        Points polygon;  // empty: no face
+    } cases[] = {
+        {{a, b, c, d}, join({sa, sb, sc, sd})},
+        {{a, b, c, c}, join({sa, sb, sc})},
+        {{a, b, b, c}, join({sa, sb, sc})},
+        {{a, a, b, c}, join({sa, sb, sc})},
+        {{a, b, c, a}, join({sa, sb, sc})},
+        {{c, a, b, a}, join({sc, sa, sb})},
+        {{a, {1e-7, 0, 0}, b, c}, join({sa, sb, sc})},  // equal within the tolerance
+        {{a, a, b, b}, {}},
+        {{a, b, a, b}, {}},
+        {{a, a, a, a}, {}},
+    };
+    DxfBuilder dxf;
+    dxf.Section("ENTITIES");
+    for (size_t i = 0; i < std::size(cases); ++i)
+        dxf.Face("case" + std::to_string(i), cases[i].corners);
+    ASSERT_TRUE(Read(dxf.EndSection().End().Text())) << mErrorText;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const KRudMesh* mesh = Mesh(("case" + std::to_string(i)).c_str());
+        ASSERT_NE(mesh, nullptr) << i;
+        EXPECT_EQ(CornerPoints(*mesh), cases[i].polygon) << i;
+        EXPECT_EQ(mesh->GetPolygonCount(), cases[i].polygon.empty() ? 0 : 1) << i;
+    }
 }
 
 TEST_F(DxfReaderTest, LayersWeldColourAndHide)
@@ -122,7 +166,6 @@ TEST_F(DxfReaderTest, LayersWeldColourAndHide)
 // on either side of a cell's edge, and points at infinity, never welded.
 TEST_F(DxfReaderTest, WeldingFindsTheFirstPointWithinTheTolerance)
 {
-    using Point = DxfBuilder::Point;
     constexpr double kInf = std::numeric_limits<double>::infinity();
     constexpr double kCellEdge = 0.5 / 65536;
     std::vector<std::array<Point, 4>> faces = {
@@ -148,12 +191,12 @@ TEST_F(DxfReaderTest, WeldingFindsTheFirstPointWithinTheTolerance)
     ASSERT_TRUE(Read(dxf.EndSection().End().Text())) << mErrorText;
     ASSERT_NE(Mesh("G"), nullptr);
 
-    // The same welding by a search of the list, corners taken last first
-    // in the scene's axes.
+    // The same welding by a search of the list, corners taken in order in
+    // the scene's axes.
     Points points;
     std::vector<int> corners;
     for (const auto& face : faces) {
-        for (int c = 3; c >= 0; --c) {
+        for (int c = 0; c < 4; ++c) {
             const Points p = {face[c][0], face[c][2], -face[c][1]};
             const bool finite = std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
             int vertex = 0;
@@ -230,17 +273,20 @@ TEST_F(DxfReaderTest, IndexColors)
     }
 }
 
-TEST_F(DxfReaderTest, PolyfaceMeshesDropFacesOfMissingVertices)
+TEST_F(DxfReaderTest, PolyfaceFacesKeepTheirOrderAndDropThoseOfMissingVertices)
 {
     ASSERT_TRUE(Read(dxftestfiles::PolyfaceMesh())) << mErrorText;
     KRudMesh* mesh = Mesh("0");
     ASSERT_NE(mesh, nullptr);
     EXPECT_EQ(mesh->GetControlPointsCount(), 4);
-    EXPECT_EQ(PolygonSizes(*mesh), (Sizes{4, 3}));
-    // Corners in reverse, an invisible edge's vertex by its absolute number.
-    EXPECT_EQ(mesh->GetPolygonVertex(0, 0), 3);
-    EXPECT_EQ(mesh->GetPolygonVertex(1, 0), 2);
-    EXPECT_EQ(mesh->GetPolygonVertex(1, 1), 1);
+    // The quad, the triangle with an invisible edge (its vertex by its
+    // absolute number), and the quad record with a repeated vertex.
+    EXPECT_EQ(PolygonSizes(*mesh), (Sizes{4, 3, 3}));
+    std::vector<int> corners;
+    for (int p = 0; p < mesh->GetPolygonCount(); ++p)
+        for (int c = 0; c < mesh->GetPolygonSize(p); ++c)
+            corners.push_back(mesh->GetPolygonVertex(p, c));
+    EXPECT_EQ(corners, (std::vector<int>{0, 1, 2, 3, 0, 1, 2, 1, 2, 3}));
 }
 
 TEST_F(DxfReaderTest, BlocksLandTheirBasePointOnTheInsertionPoint)
@@ -334,7 +380,7 @@ TEST_F(DxfReaderTest, NumbersDoNotFollowTheLocale)
     DxfBuilder dxf;
     dxf.Section("ENTITIES").Face("0", {{{0.5, 0, 0}, {1.5, 0, 0}, {1, 0.25, 0}, {1, 0.25, 0}}});
     ASSERT_TRUE(Read(dxf.EndSection().End().Text()));
-    EXPECT_EQ(CornerPoints(*Mesh("0")), (Points{1, 0, -0.25, 1.5, 0, 0, 0.5, 0, 0}));
+    EXPECT_EQ(CornerPoints(*Mesh("0")), (Points{0.5, 0, 0, 1.5, 0, 0, 1, 0, -0.25}));
 }
 
 // Files of other line forms read alike: line ends "\r\n" and "\r", codes
@@ -381,15 +427,42 @@ TEST_F(DxfReaderTest, LineFormsReadAlike)
     }
 }
 
-TEST_F(DxfReaderTest, TheImporterReadsUnderTheReferenceNode)
+// A file of another tool, Z-up, reads Y-up in the world: its height goes
+// up the scene's Y axis, also under the reference node.
+TEST_F(DxfReaderTest, TheImporterReadsAZUpFileYUpUnderTheReferenceNode)
 {
     Settings().SetBoolProp("Import|AdvOptGrp|Dxf|ReferenceNode", true);
-    const std::string path = Write("layers.dxf", dxftestfiles::LayeredFaces());
-    ASSERT_TRUE(Import(path));
+    DxfBuilder dxf;
+    dxf.Section("ENTITIES").Face("Wall", {{{0, 0, 0}, {2, 0, 0}, {2, 0, 5}, {0, 0, 5}}});
+    dxf.Face("Floor", {{{0, 0, 0}, {2, 0, 0}, {2, 3, 0}, {0, 3, 0}}});
+    ASSERT_TRUE(Import(Write("tower.dxf", dxf.EndSection().End().Text())));
     KRudNode* reference = Node("Rud_Root");
     ASSERT_NE(reference, nullptr);
-    EXPECT_EQ(Vector(reference->GetDefaultRotation()), (Points{90, 0, 0}));
-    EXPECT_EQ(reference->GetChildCount(), 3);
+    EXPECT_EQ(reference->GetChildCount(), 2);
+    const auto world = [this](const char* name) {
+        KRudNode* node = Node(name);
+        Points points;
+        if (!node || !node->GetMesh())
+            return points;
+        const KRudAffineMatrix global = node->EvaluateDefaultGlobalTransform();
+        for (int p = 0; p < node->GetMesh()->GetPolygonCount(); ++p) {
+            for (int c = 0; c < node->GetMesh()->GetPolygonSize(p); ++c) {
+                const KRudVector4 q = global.MultT(node->GetMesh()->GetControlPoints()[node->GetMesh()->GetPolygonVertex(p, c)]);
+                for (int axis = 0; axis < 3; ++axis)
+                    points.push_back(q[axis] + 0.0);  // -0 is 0
+            }
+        }
+        return points;
+    };
+    EXPECT_EQ(world("Wall"), (Points{0, 0, 0, 2, 0, 0, 2, 5, 0, 0, 5, 0}));
+    // The floor lies in the scene's XZ plane; its face looks up (+Y), as
+    // it looks up (+Z) in the file.
+    const Points floor = world("Floor");
+    EXPECT_EQ(floor, (Points{0, 0, 0, 2, 0, 0, 2, 0, -3, 0, 0, -3}));
+    ASSERT_EQ(floor.size(), 12u);
+    const double ux = floor[3] - floor[0], uz = floor[5] - floor[2];
+    const double vx = floor[6] - floor[0], vz = floor[8] - floor[2];
+    EXPECT_GT(uz * vx - ux * vz, 0.0);  // the normal's Y
 }
 
 }  // namespace

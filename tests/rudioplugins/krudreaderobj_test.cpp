@@ -1,15 +1,19 @@
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/io/krudstreamoptionsformats.h"
 #include "rudfilesdk/krudplugins/kruddocument.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudnurb.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/krudtexture.h"
 #include "rudfilesdk/rudioplugins/obj/krudreaderobj.h"
+#include "rudfilesdk/rudioplugins/obj/krudwriterobj.h"
 #include "tests/base/kcommadecimallocale.h"
 #include "tests/rudioplugins/krudobjtestfiles.h"
 #include "tests/rudioplugins/krudtextscenefixture.h"
@@ -55,6 +59,12 @@ protected:
         double value = -1.0;
         object.FindProperty(name, true).Get(&value, eRUD_NUMBER);
         return value;
+    }
+    // The texture that shows the material's diffuse colour, if any.
+    static KRudTexture* DiffuseTexture(KRudSurfaceMaterial& material)
+    {
+        return static_cast<KRudTexture*>(
+            material.FindProperty("DiffuseColor", true).GetSrcObjectOfClass(KRudTexture::ClassId, 0));
     }
     static std::vector<double> Color(KRudObject& object, const char* name)
     {
@@ -160,10 +170,10 @@ TEST_F(ObjReaderTest, MaterialsFromTheLibraryAndAMissingOneWarnedOnce)
     EXPECT_FALSE(textured->Is(KRudSurfacePhong::ClassId));
     EXPECT_EQ(Number(*textured, "TransparencyFactor"), 0.75);
     EXPECT_EQ(Color(*textured, "TransparentColor"), (std::vector<double>{1, 1, 1}));
-    KRudTexture* texture = static_cast<KRudTexture*>(
-        textured->FindProperty("DiffuseColor", true).GetSrcObjectOfClass(KRudTexture::ClassId, 0));
+    KRudTexture* texture = DiffuseTexture(*textured);
     ASSERT_NE(texture, nullptr);
-    EXPECT_STREQ(texture->GetFileName(), "my texture.png");
+    EXPECT_EQ(texture->GetFileName(), mFolder.Path("my texture.png"));
+    EXPECT_STREQ(texture->GetRelativeFileName(), "my texture.png");
     EXPECT_EQ(bare->GetShadingMode(), 5);
 }
 
@@ -185,15 +195,103 @@ TEST_F(ObjReaderTest, ReadsLeaveNoMaterialsOfTheirOwnBehind)
         ASSERT_TRUE(crate && wall && crate->GetMaterialCount() == 2 && wall->GetMaterialCount() == 1);
         KRudSurfaceMaterial* wood = crate->GetMaterial(crate->GetMaterialIndex("wood"));
         ASSERT_NE(wood, nullptr);
-        const auto* texture = static_cast<const KRudTexture*>(
-            wood->FindProperty("DiffuseColor", true).GetSrcObjectOfClass(KRudTexture::ClassId, 0));
+        const KRudTexture* texture = DiffuseTexture(*wood);
         ASSERT_NE(texture, nullptr);
-        EXPECT_STREQ(texture->GetFileName(), "wood.png");
+        EXPECT_EQ(texture->GetFileName(), mFolder.Path("wood.png"));
         KRudSurfaceMaterial* plain = crate->GetMaterial(crate->GetMaterialIndex("plain"));
         ASSERT_NE(plain, nullptr);
         EXPECT_EQ(Color(*plain, "DiffuseColor"), (std::vector<double>{0, 0, 1}));
         EXPECT_STREQ(wall->GetMaterial(0)->GetName(), "paint");
     }
+}
+
+// "newmtl" and "usemtl" name a material by the rest of the line, trimmed
+// and without a comment: names that share a first word stay apart.
+TEST_F(ObjReaderTest, MaterialNamesAreTheRestOfTheLine)
+{
+    const std::string obj = "mtllib scene.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\n"
+                            "usemtl Red Paint\nf 1 2 3\n"
+                            "usemtl Red Glass  # see-through\nf 3 2 1\n"
+                            "usemtl Red\nf 1 3 2\n";
+    const std::string mtl = "newmtl Red Paint\nKd 1 0 0\n"
+                            "newmtl  Red Glass \t\nKd 1 0 0\nd 0.5\n"
+                            "newmtl Red\nKd 0.5 0 0\n";
+    ASSERT_TRUE(Read(obj, mtl)) << mErrorText;
+    EXPECT_EQ(mWarnings, "");
+    KRudNode* node = Node("default");
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(node->GetMaterialCount(), 3);
+    KRudLayerElementArrayTemplate<int>* indices = nullptr;
+    ASSERT_TRUE(Mesh("default")->GetMaterialIndices(&indices));
+    std::vector<std::string> names;
+    for (int p = 0; p < 3; ++p)
+        names.push_back(node->GetMaterial(indices->GetAt(p))->GetName());
+    EXPECT_EQ(names, (std::vector<std::string>{"Red Paint", "Red Glass", "Red"}));
+    EXPECT_EQ(Number(*node->GetMaterial(indices->GetAt(1)), "TransparencyFactor"), 0.5);
+    EXPECT_EQ(Color(*node->GetMaterial(indices->GetAt(2)), "DiffuseColor"), (std::vector<double>{0.5, 0, 0}));
+}
+
+// Files written on Windows part their library and map paths with "\":
+// the texture's file is the map beside its library, where a writer finds
+// it to copy.
+TEST_F(ObjReaderTest, WindowsSeparatorsInLibraryAndMapPathsResolve)
+{
+    std::filesystem::create_directories(mFolder.Path("lib/tex"));
+    const std::string jpeg = "\xFF\xD8\xFF\xE0 flare";
+    KScratchFolder::SetContent(mFolder.Path("lib/tex/engine flare1.jpg"), jpeg);
+    Write("lib/scene.mtl", "newmtl flare\nKd 1 1 1\nmap_Kd .\\tex\\engine flare1.jpg\n");
+    ASSERT_TRUE(ReadFile(Write("scene.obj", "mtllib lib\\scene.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\n"
+                                            "usemtl flare\nf 1/1 2/1 3/1\n")))
+        << mErrorText;
+    EXPECT_EQ(mWarnings, "");
+    KRudNode* node = Node("default");
+    ASSERT_TRUE(node && node->GetMaterialCount() == 1);
+    const KRudTexture* texture = DiffuseTexture(*node->GetMaterial(0));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetFileName(), mFolder.Path("lib/tex/engine flare1.jpg"));
+    EXPECT_STREQ(texture->GetRelativeFileName(), "tex/engine flare1.jpg");
+
+    KRudWriterObj writer(Manager(), 0);
+    KRudStreamOptions* options = writer.GetWriteOptions();
+    ASSERT_TRUE(writer.FileCreate(mFolder.Path("out/copy.obj").c_str()));
+    EXPECT_TRUE(writer.Write(mScene, options));
+    EXPECT_TRUE(writer.FileClose());
+    options->Destroy();
+    EXPECT_EQ(KScratchFolder::Content(mFolder.Path("out/engine flare1.jpg")), jpeg);
+}
+
+// The normals the corners name are the mesh's, one per polygon vertex in
+// the mesh's order. A group that names none has no normal element; nor has
+// one where only some faces name them, with a warning.
+TEST_F(ObjReaderTest, NormalsAreTheFilesPerCorner)
+{
+    const std::string obj = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\n"
+                            "vn 0 0 1\nvn 0 1 0\nvn 1 0 0\nvn 0.6 0.8 0\n"
+                            // Smoothing group 1 comes first in the mesh.
+                            "g lit\ns 2\nf 1//1 2//2 3//3\ns 1\nf 1/1/4 3/1/-1 4/1/2\n"
+                            "g flat\nf 1 2 3\n"
+                            "g mixed\nf 1//1 2//1 3//1\nf 1 3 4\n";
+    ASSERT_TRUE(Read(obj)) << mErrorText;
+    EXPECT_EQ(mWarnings, "Normals not imported for 1 group whose faces name them only in part\n");
+    KRudMesh* lit = Mesh("lit");
+    ASSERT_NE(lit, nullptr);
+    KRudLayerElementNormal* normals = lit->GetLayer(0)->GetNormals();
+    ASSERT_NE(normals, nullptr);
+    EXPECT_EQ(normals->GetMappingMode(), KRudLayerElement::eBY_POLYGON_VERTEX);
+    EXPECT_EQ(normals->GetReferenceMode(), KRudLayerElement::eDIRECT);
+    std::vector<double> perCorner;
+    for (int p = 0; p < lit->GetPolygonCount(); ++p) {
+        for (int c = 0; c < lit->GetPolygonSize(p); ++c) {
+            const KRudVector4 n = normals->GetDirectArray().GetAt(lit->GetPolygonVertexIndex(p) + c);
+            perCorner.insert(perCorner.end(), {n[0], n[1], n[2]});
+        }
+    }
+    EXPECT_EQ(perCorner, (std::vector<double>{0.6, 0.8, 0, 0.6, 0.8, 0, 0, 1, 0, 0, 0, 1, 0, 1, 0, 1, 0, 0}));
+    EXPECT_EQ(normals->GetDirectArray().GetCount(), 6);
+    ASSERT_NE(Mesh("flat"), nullptr);
+    EXPECT_EQ(Mesh("flat")->GetLayer(0)->GetNormals(), nullptr);
+    ASSERT_NE(Mesh("mixed"), nullptr);
+    EXPECT_EQ(Mesh("mixed")->GetLayer(0)->GetNormals(), nullptr);
 }
 
 TEST_F(ObjReaderTest, AColorOfFewerThanThreeNumbersLeavesTheDefault)

@@ -285,10 +285,27 @@ TEST_F(KReaderRud6GeometryTest, PolygonListsAndVertexCounts)
             Doubles(m, "Vertices", c.vertices);
             Ints(m, "PolygonVertexIndex", c.indices);
         });
+        // Dropped polygons are a data error, not a failed read.
         ASSERT_NE(mesh, nullptr);
+        EXPECT_EQ(mReader->GetLastErrorID(), -1) << mReader->GetLastErrorString();
         EXPECT_EQ(mesh->GetControlPointsCount(), c.points);
         EXPECT_EQ(Polygons(*mesh), c.polygons);
         mScene->Clear();
+
+        // The shared block reader records the error on the field file.
+        const std::string path = KPathGetTempDirectory().Buffer() + std::string("/rud6g_polygons_") +
+                                 std::to_string(getpid()) + ".rud";
+        mPaths.push_back(path);
+        ASSERT_TRUE(rud6test::WriteFile(path, Form::eBINARY,
+                                        [&](KRud& r) { Ints(r, "PolygonVertexIndex", c.indices); }));
+        KRud rud;
+        ASSERT_TRUE(rud.ProjectOpen(path.c_str()));
+        KRudMesh* bare = KRudMesh::Create(mManager, "");
+        bare->InitControlPoints(c.points);
+        EXPECT_EQ(KRudReadMeshPolygonIndex(rud, *bare), !c.dataError);
+        EXPECT_EQ(rud.GetLastErrorID(), c.dataError ? KRud::eINVALID_DATA : -1) << rud.GetLastErrorString();
+        EXPECT_EQ(Polygons(*bare), c.polygons);
+        bare->Destroy();
     }
 }
 

@@ -7,6 +7,7 @@
 #include <tiffio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -16,10 +17,12 @@
 
 #include "krudrud6readfixture.h"
 #include "rudfilesdk/base/kmemory.h"
+#include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/krudplugins/krudimagebuffer.h"
 #include "rudfilesdk/krudplugins/krudtakeinfo.h"
 #include "rudfilesdk/krudplugins/krudtiff.h"
 #include "rudfilesdk/krudplugins/krudvideo.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudmedia.h"
 #include "tests/krudplugins/tifffixture.h"
 
 namespace rudsdk_20102 {
@@ -228,6 +231,19 @@ TEST_F(KReaderRud6MediaSafetyTest, AttacksChangeNothingOutsideTheScenesFolder)
              EXPECT_TRUE(StartsWith(file, mTemp + "krudmedia")) << file;
              EXPECT_EQ(Bytes(file), "embedded bytes");
          }},
+        {"media folder unusable: a file holds its name",
+         [&] { WriteBytes(mScene6 + "scene.rdm", "not a folder"); },
+         Videos({{"Video::Clip", clip, "", clip, true}}),
+         [&] {
+             // Never the shared temporary folder itself: a folder of the
+             // import's own there, for no one else.
+             const std::string file = VideoFile("Video::Clip");
+             EXPECT_TRUE(StartsWith(file, mTemp + "krudmedia")) << file;
+             EXPECT_EQ(Bytes(file), "embedded bytes");
+             struct stat status {};
+             ASSERT_EQ(stat(fs::path(file).parent_path().c_str(), &status), 0);
+             EXPECT_EQ(status.st_mode & 0777, 0700u);
+         }},
         {"link at the extracted name",
          [&] {
              fs::create_directory(media);
@@ -326,6 +342,90 @@ TEST_F(KReaderRud6MediaSafetyTest, AttacksChangeNothingOutsideTheScenesFolder)
         EXPECT_EQ(Listing(), before);
         setenv("TMPDIR", mTemp.c_str(), 1);
     }
+}
+
+// Folders of another user take no media: they could change the files
+// after the import wrote them. Making such folders takes the right to give
+// files away.
+TEST_F(KReaderRud6MediaSafetyTest, FoldersOfAnotherUserTakeNoMedia)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a folder to another user";
+    constexpr uid_t kSomeoneElse = 4242;
+    const std::string media = mScene6 + "scene.rdm/";
+    const std::string clip = mStaging + "clip.bin";
+    const auto import = [&] {
+        EXPECT_TRUE(Import(Videos({{"Video::Clip", clip, "", clip, true}})));
+        return VideoFile("Video::Clip");
+    };
+
+    fs::create_directories(media);
+    ASSERT_EQ(chown(media.c_str(), kSomeoneElse, kSomeoneElse), 0);
+    const std::string privately = import();
+    EXPECT_TRUE(StartsWith(privately, mTemp + "krudmedia")) << privately;
+    EXPECT_TRUE(fs::is_empty(media));
+
+    // The media folder is the import's; the name is taken and the first
+    // numbered subfolder is someone else's: the next one takes the file.
+    ASSERT_EQ(chown(media.c_str(), 0, 0), 0);
+    WriteBytes(media + "clip.bin", "planted");
+    fs::create_directories(media + "1");
+    ASSERT_EQ(chown((media + "1").c_str(), kSomeoneElse, kSomeoneElse), 0);
+    EXPECT_EQ(import(), media + "2/clip.bin");
+    EXPECT_TRUE(fs::is_empty(media + "1"));
+    EXPECT_EQ(Bytes(media + "clip.bin"), "planted");
+}
+
+// An image at the per-image limit, embedded again and again in a small
+// file: its conversions stop at the import's media limit. What was written
+// stays, the media past the limit are neither extracted nor converted, and
+// the read warns, naming the first one left out.
+TEST_F(KReaderRud6MediaSafetyTest, MediaPastTheImportLimitAreLeftOutWithAWarning)
+{
+    // A million pixels of three bytes: a few kilobytes once deflated.
+    KRudImageBuffer image;
+    ASSERT_TRUE(image.Allocate(1000, 1000, true, 0, 3));
+    std::fill(image.GetPixels(), image.GetPixels() + 3000000, uint8_t(7));
+    ASSERT_TRUE(WriteImageBufferAsTiff(KString((mStaging + "a.png").c_str()), true, &image));
+    std::vector<VideoRow> videos;
+    for (const char* name : {"a", "b", "c", "d"}) {
+        const std::string source = mStaging + name + ".png";
+        if (source != mStaging + "a.png")
+            fs::copy_file(mStaging + "a.png", source);
+        videos.push_back({std::string("Video::") + name, source, "", source, false});
+    }
+    KRudIOSettings* settings = KRudIOSettings::GetInstance();
+    ASSERT_NE(settings, nullptr);
+    settings->SetIntProp(kRudImportMaxImageMegapixels, 1);
+    settings->SetIntProp(kRudImportMaxMediaMegabytes, 5);
+    const bool imported = Import(Videos(videos));
+    settings->SetIntProp(kRudImportMaxImageMegapixels, kRudDefaultMaxImageMegapixels);
+    settings->SetIntProp(kRudImportMaxMediaMegabytes, 0);
+    ASSERT_TRUE(imported) << mReader->GetLastErrorString();
+
+    const std::string media = mScene6 + "scene.rdm/";
+    EXPECT_EQ(VideoFile("Video::a"), media + "a.tif");
+    EXPECT_EQ(VideoFile("Video::b"), media + "b.png");
+    EXPECT_EQ(VideoFile("Video::c"), mStaging + "c.png");
+    EXPECT_EQ(VideoFile("Video::d"), mStaging + "d.png");
+    std::vector<std::string> written;
+    for (const auto& entry : fs::directory_iterator(media))
+        written.push_back(entry.path().filename().string());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{"a.tif", "b.png"}));
+    KString warnings;
+    mReader->GetWarnings(warnings);
+    EXPECT_NE(std::string(warnings.Buffer())
+                  .find("Embedded media past the import's limit of 5000000 bytes are left out, from \"" + media +
+                        "b.png\" on.\n"),
+              std::string::npos)
+        << warnings.Buffer();
+
+    // Without the option, a file may bring a thousand times its size, up
+    // to 4 GiB.
+    EXPECT_EQ(KRudImportMediaByteLimit(12345), 12345000);
+    EXPECT_EQ(KRudImportMediaByteLimit(int64_t(5) << 30), int64_t(4) << 30);
+    EXPECT_EQ(KRudImportMediaByteLimit(0), 0);
 }
 
 // The largest block the SDK asks for while installed.

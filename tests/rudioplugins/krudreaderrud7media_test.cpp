@@ -8,11 +8,13 @@
 #include "krudembeddedtiff.h"
 #include "krudeventrecorder.h"
 #include "krudrud6readfixture.h"
+#include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/krudplugins/krudbindingtable.h"
 #include "rudfilesdk/krudplugins/krudvideo.h"
 #include "rudfilesdk/objectmodel/krudioevents.h"
 #include "rudfilesdk/objectmodel/rudblob.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud7.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudmedia.h"
 
 namespace rudsdk_20102 {
 namespace {
@@ -185,6 +187,47 @@ TEST_F(KReaderRud7MediaTest, EmbeddedFilesStayInTheMediaFolder)
               written[0] + "|" + written[1] + "|" + written[2] + std::string(6, '|'));
     rmdir((media + "1").c_str());
     rmdir((media + "2").c_str());
+}
+
+// Embedded files past the import's media limit: the file under way when the
+// limit is reached goes (no part of it stays), the later ones are not
+// extracted, the read succeeds and warns.
+TEST_F(KReaderRud7MediaTest, EmbeddedFilesStopAtTheImportsMediaLimit)
+{
+    const std::string chunk(300000, 'm');
+    KRudIOSettings* settings = KRudIOSettings::GetInstance();
+    ASSERT_NE(settings, nullptr);
+    settings->SetIntProp(kRudImportMaxMediaMegabytes, 1);
+    const bool read = Read([&chunk](KRud& rud) {
+        Block(rud, "Embedding", [&chunk](KRud& r) {
+            for (const char* name : {"first.bin", "second.bin", "third.bin"}) {
+                Block(r, "File", [&](KRud& f) {
+                    f.FieldWriteNamedString("Filename", name);
+                    f.FieldWriteBegin("Content");
+                    f.FieldWriteInt(int(2 * chunk.size()));
+                    f.FieldWriteBlockBegin();
+                    for (int part = 0; part < 2; ++part) {
+                        f.FieldWriteBegin("BinaryData");
+                        f.FieldWriteRaw(chunk.data(), int(chunk.size()));
+                        f.FieldWriteEnd();
+                    }
+                    f.FieldWriteBlockEnd();
+                    f.FieldWriteEnd();
+                });
+            }
+        });
+    });
+    settings->SetIntProp(kRudImportMaxMediaMegabytes, 0);
+    ASSERT_TRUE(read) << mReader->GetLastErrorString();
+    EXPECT_EQ(mReader->GetLastErrorID(), -1) << mReader->GetLastErrorString();
+    EXPECT_EQ(rud6test::FileBytes(Path("sub/scene.rdm/first.bin")).size(), 2 * chunk.size());
+    EXPECT_FALSE(Exists(Path("sub/scene.rdm/second.bin")));
+    EXPECT_FALSE(Exists(Path("sub/scene.rdm/third.bin")));
+    KString warnings;
+    mReader->GetWarnings(warnings);
+    EXPECT_NE(std::string(warnings.Buffer()).find("limit of 1000000 bytes are left out, from \"second.bin\" on."),
+              std::string::npos)
+        << warnings.Buffer();
 }
 
 // TIFF content embedded under a ".png" name ends as a ".tif" file with an

@@ -1,6 +1,7 @@
-// The 3DS writer: what our reader and the toolkit read back, mesh
-// conversion, texture copies, refused meshes, failed writes that keep the
-// old file, and a scene given back as it was.
+// The 3DS writer: what our reader and the toolkit read back, places kept
+// through round trips and into OBJ and DXF, mesh conversion, texture
+// copies, refused meshes, failed writes that keep the old file, and a scene
+// given back as it was.
 
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
@@ -17,6 +18,7 @@
 
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/base/krudcolor.h"
+#include "rudfilesdk/base/krudtransformdefinition.h"
 #include "rudfilesdk/io/krudexporter.h"
 #include "rudfilesdk/io/krudimporter.h"
 #include "rudfilesdk/io/krudiopluginregistry.h"
@@ -44,202 +46,25 @@
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/dbase3ds.h"
 #include "rudfilesdk/rudioplugins/3ds/krudreader3ds.h"
 #include "rudfilesdk/rudioplugins/3ds/krudwriter3ds.h"
+#include "rudfilesdk/rudioplugins/dxf/krudwriterdxf.h"
+#include "rudfilesdk/rudioplugins/obj/krudreaderobj.h"
+#include "rudfilesdk/rudioplugins/obj/krudwriterobj.h"
 #include "tests/base/kfilesizelimit.h"
-#include "tests/rudioplugins/krudwritertestscene.h"
+#include "tests/rudioplugins/krudwriter3dstest.h"
 
 namespace rudsdk_20102 {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// A written file as the toolkit loads it.
-class Loaded3ds {
-public:
-    explicit Loaded3ds(const std::string& path)
-    {
-        ClearErrors3ds();
-        mFile = OpenFile3ds(path.c_str(), "rb");
-        InitDatabase3ds(&mDatabase);
-        CreateDatabase3ds(mFile, mDatabase);
-        mLoaded = !HasErrors3ds();
-    }
-    ~Loaded3ds()
-    {
-        ReleaseDatabase3ds(&mDatabase);
-        CloseAllFiles3ds();
-        ClearErrors3ds();
-    }
-    Loaded3ds(const Loaded3ds&) = delete;
-    Loaded3ds& operator=(const Loaded3ds&) = delete;
-
-    bool IsLoaded() const { return mLoaded; }
-    Database3ds* Get() const { return mDatabase; }
-    // The index-th record of a kind, which Release frees when the pointer
-    // goes.
-    template <typename Record, typename GetRecord, typename Release>
-    std::unique_ptr<Record, void (*)(Record*)> Read(GetRecord get, uint32_t index, Release) const
-    {
-        Record* record = nullptr;
-        get(mDatabase, index, &record);
-        return {record, [](Record* r) { Release()(&r); }};
-    }
-
-private:
-    File3ds* mFile = nullptr;
-    Database3ds* mDatabase = nullptr;
-    bool mLoaded = false;
-};
-
-struct ReleaseMesh {
-    void operator()(MeshObject3ds** r) const { ReleaseMeshObject3ds(r); }
-};
-struct ReleaseMaterial {
-    void operator()(Material3ds** r) const { ReleaseMaterial3ds(r); }
-};
-struct ReleaseMotion {
-    void operator()(ObjectMotion3ds** r) const { ReleaseObjectMotion3ds(r); }
-};
-struct ReleaseLight {
-    void operator()(Light3ds** r) const { ReleaseLight3ds(r); }
-};
-struct ReleaseCameraMotion {
-    void operator()(CameraMotion3ds** r) const { ReleaseCameraMotion3ds(r); }
-};
-
-class Writer3dsTest : public KWriterSceneTest {
-protected:
-    void SetUp() override
-    {
-        KWriterSceneTest::SetUp();
-        for (const char* option : {"Texture", "Material", "Animation", "Mesh", "Light", "Camera", "AmbientLight",
-                                   "Rescaling"}) {
-            SetOption("Export", option, true);
-            SetOption("Import", option, true);
-        }
-        SetOption("Export", "TexuvbyPoly", false);
-        SetOption("Export", "ReferenceNode", false);
-        SetOption("Import", "ReferenceNode", false);
-        SetOption("Import", "Filter", false);
-        SetOption("Import", "Smoothgroup", false);
-    }
-
-    void SetOption(const char* direction, const char* name, bool value)
-    {
-        Settings().SetBoolProp((std::string(direction) + "|AdvOptGrp|FileFormat|Max_3ds|" + name).c_str(), value);
-    }
-
-    // Writes the scene; with RUD_FUZZ_SEED_DIR naming a folder
-    // (fuzz/corpus/3ds/ to refresh them), the file is also kept there as a
-    // seed of the reader's fuzz target.
-    bool Write3ds(const std::string& path)
-    {
-        const bool written = WriteScene<KRudWriter3DS>(path);
-        if (const char* seeds = std::getenv("RUD_FUZZ_SEED_DIR"); written && seeds && *seeds)
-            KScratchFolder::SetContent(std::string(seeds) + "/writer_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".3ds",
-                                       KScratchFolder::Content(path));
-        return written;
-    }
-
-    // The file read back by our reader into a new scene.
-    KRudScene* ReadBack(const std::string& path)
-    {
-        KRudScene* scene = KRudScene::Create(mManager.get(), "Back");
-        KRudReader3DS reader(*mManager, 0);
-        EXPECT_TRUE(reader.FileOpen(path.c_str()));
-        KRudStreamOptions* options = reader.GetReadOptions(false);
-        EXPECT_TRUE(reader.Read(scene, options)) << reader.GetLastErrorString();
-        options->Destroy();
-        return scene;
-    }
-
-    KRudNode* AddNode(const char* name, KRudNodeAttribute* attribute, KRudNode* parent = nullptr)
-    {
-        KRudNode* node = KRudNode::CreateInScene(mScene, name);
-        (parent ? parent : mScene->GetRootNode())->AddChild(node);
-        if (attribute)
-            node->SetNodeAttribute(attribute);
-        return node;
-    }
-
-    // Keys of the curve of the property's channel: (seconds, value) pairs.
-    static KFCurve* Animate(KRudNode& node, const char* property, const char* channel,
-                            std::initializer_list<std::pair<double, double>> keys)
-    {
-        KRudProperty found = node.FindProperty(property);
-        found.GetKFCurveNode(true);
-        KFCurve* curve = found.GetKFCurveOfCurrentTake(channel);
-        for (const auto& [seconds, value] : keys)
-            curve->KeyAppendFast(KTime(static_cast<int64_t>(seconds * KTime::kTicksPerSecond)),
-                                 static_cast<float>(value));
-        return curve;
-    }
-
-    // A textured layer-0 diffuse element of the textures (all same, the
-    // index given, or by polygon).
-    static KRudLayerElementTexture* Textures(KRudMesh* mesh, int layer, const std::vector<KRudTexture*>& textures,
-                                             KRudLayerElement::EMappingMode mapping, std::initializer_list<int> indices)
-    {
-        while (mesh->GetLayerCount() <= layer)
-            mesh->CreateLayer();
-        KRudLayerElementTexture* element = KRudLayerElementTexture::Create(mesh, "");
-        element->SetMappingMode(mapping);
-        element->SetReferenceMode(KRudLayerElement::eINDEX_TO_DIRECT);
-        for (KRudTexture* texture : textures)
-            element->GetDirectArray().Add(texture);
-        for (int index : indices)
-            element->GetIndexArray().Add(index);
-        mesh->GetLayer(layer)->SetTextures(13, element);
-        return element;
-    }
-
-    KRudTexture* Texture(const std::string& file)
-    {
-        KRudTexture* texture = KRudTexture::Create(mManager.get(), "Texture");
-        mScene->AddMember(texture);
-        texture->SetFileName(file.c_str());
-        return texture;
-    }
-
-    // Where the node stands at time 0: its translation curves, where it
-    // has them.
-    static KRudVector4 Position(KRudNode& node)
-    {
-        KRudVector4 position = node.GetDefaultTranslation();
-        const char* const channels[3] = {"X", "Y", "Z"};
-        for (int c = 0; c < 3; ++c) {
-            if (KFCurve* curve = node.FindProperty("Lcl Translation").GetKFCurveOfCurrentTake(channels[c]))
-                position[c] = curve->Evaluate(KTime(0));
-        }
-        return position;
-    }
-
-    static std::vector<int> Faces(const MeshObject3ds& mesh)
-    {
-        std::vector<int> faces;
-        for (int f = 0; f < mesh.mFaceCount; ++f)
-            faces.insert(faces.end(), {mesh.mFaces[f].mV1, mesh.mFaces[f].mV2, mesh.mFaces[f].mV3});
-        return faces;
-    }
-
-    static const KPoints kSquare;
-};
-
-const KPoints Writer3dsTest::kSquare = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
-
 TEST_F(Writer3dsTest, OurReaderReadsBackHierarchyMeshesMaterialsLightsCamerasAndKeys)
 {
-    KScratchFolder::SetContent(mFolder.Path("wood.png"), "grain");
+    KScratchFolder::SetContent(mFolder.Path("wood.png"), ImageBytes("grain"));
     KRudNode* hips = AddNode("Hips", KRudNull::Create(mManager.get(), ""));
     KFCurve* walk = Animate(*hips, "Lcl Translation", "X", {{0.0, 0.0}, {0.4, 7.0}, {1.0, 10.0}});
     KRudMesh* quad = MeshNode("TwelveChars1", {{0, 0, 0}, {1, 0, 0}, {1, 0, -1}, {0, 0, -1}}, {{0, 1, 2}, {0, 2, 3}}, hips);
     quad->GetNode()->SetDefaultTranslation(KRudVector4(0, 2, 0));
-    KRudLayerElementUV* uvs = KRudLayerElementUV::Create(quad, "map1");
-    uvs->SetMappingMode(KRudLayerElement::eBY_CONTROL_POINT);
-    uvs->SetReferenceMode(KRudLayerElement::eDIRECT);
-    for (const auto& uv : std::vector<std::array<double, 2>>{{0, 0}, {1, 0}, {1, 1}, {0, 1}})
-        uvs->GetDirectArray().Add(KRudVector2(uv[0], uv[1]));
-    quad->GetLayer(0)->SetUVs(uvs, 13);
+    ControlPointUVs(quad, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
     KRudSurfaceMaterial* red = Material("Red", {1, 0, 0});
     KRudSurfaceMaterial* blue = Material("Blue", {0, 0, 1}, false);
     DiffuseTexture(red, mFolder.Path("wood.png"));
@@ -248,9 +73,7 @@ TEST_F(Writer3dsTest, OurReaderReadsBackHierarchyMeshesMaterialsLightsCamerasAnd
     KRudLight* omni = KRudLight::Create(mManager.get(), "");
     SetNumber(omni, "Intensity", 50.0);
     AddNode("Omni", omni)->SetDefaultTranslation(KRudVector4(1, 2, 3));
-    KRudLight* spot = KRudLight::Create(mManager.get(), "");
-    const int spotType = KRudLight::eSPOT;
-    spot->LightType.Set(&spotType, eRUD_INTEGER);
+    KRudLight* spot = Light(KRudLight::eSPOT);
     KRudNode* spotNode = AddNode("Spot", spot);
     KRudNode* spotTarget = AddNode("SpotAim", KRudNull::Create(mManager.get(), ""));
     spotTarget->SetDefaultTranslation(KRudVector4(0, 0, -5));
@@ -259,7 +82,7 @@ TEST_F(Writer3dsTest, OurReaderReadsBackHierarchyMeshesMaterialsLightsCamerasAnd
 
     const std::string path = mFolder.Path("out/scene.3ds");
     ASSERT_TRUE(Write3ds(path)) << mError << mWarnings;
-    EXPECT_EQ(KScratchFolder::Content(mFolder.Path("out/wood.png")), "grain");
+    EXPECT_EQ(KScratchFolder::Content(mFolder.Path("out/wood.png")), ImageBytes("grain"));
     EXPECT_EQ(std::string(quad->GetNode()->GetName()), "TwelveChars1");  // the caller's names come back
 
     KRudScene* back = ReadBack(path);
@@ -334,6 +157,76 @@ TEST_F(Writer3dsTest, OurReaderReadsBackHierarchyMeshesMaterialsLightsCamerasAnd
     EXPECT_FLOAT_EQ(camera->mTargetPosition.mValues[0].mX, 10.0f);
 }
 
+// The polyface points of a DXF file: the places of its VERTEX entities of
+// flags 192.
+KPlaces DxfVertices(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    KPlaces places;
+    std::map<int, std::string> entity;
+    const auto close = [&]() {
+        if (entity[0] == "VERTEX" && std::atoi(entity[70].c_str()) == 192)
+            places.push_back({std::atof(entity[10].c_str()), std::atof(entity[20].c_str()), std::atof(entity[30].c_str())});
+        entity.clear();
+    };
+    for (size_t i = 0; i + 1 < lines.size(); i += 2) {
+        const int code = std::atoi(lines[i].c_str());
+        if (code == 0)
+            close();
+        entity[code] = lines[i + 1];
+    }
+    close();
+    return places;
+}
+
+TEST_F(Writer3dsTest, PlacesSurviveRoundTripsThroughTheFileAndIntoObjAndDxf)
+{
+    // A hierarchy of turned, scaled and moved meshes, one below a null,
+    // each taking its parent's whole matrix, as the file's keyframer does.
+    const KPoints tetrahedron = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const KPolygons faces = {{0, 1, 2}, {0, 2, 3}, {0, 3, 1}, {1, 3, 2}};
+    const auto place = [](KRudNode* node, KRudVector4 t, KRudVector4 r, KRudVector4 s) {
+        node->SetDefaultTranslation(t);
+        node->SetDefaultRotation(r);
+        node->SetDefaultScaling(s);
+        node->SetTransformationInheritType(KRudTransformDefinition::eINHERIT_RSRS);
+        return node;
+    };
+    KRudNode* base = place(MeshNode("Base", tetrahedron, faces)->GetNode(), KRudVector4(10, 2, -3),
+                           KRudVector4(0, 45, 0), KRudVector4(2, 1, 2));
+    KRudNode* arm = place(MeshNode("Arm", tetrahedron, faces, base)->GetNode(), KRudVector4(0, 3, 1),
+                          KRudVector4(30, 0, 20), KRudVector4(1, 1, 1));
+    KRudNode* joint = place(AddNode("Joint", KRudNull::Create(mManager.get(), ""), arm), KRudVector4(1, 0, 0),
+                            KRudVector4(0, 0, 90), KRudVector4(1, 1, 1));
+    place(MeshNode("Tip", tetrahedron, faces, joint)->GetNode(), KRudVector4(0.5, 0.5, 0), KRudVector4(),
+          KRudVector4(1, 1, 1));
+    const KPlaces placed = WorldPoints(*mScene);
+    ASSERT_EQ(placed.size(), 12u);
+
+    // 3DS, read, 3DS again, read: every point where it was, by the nodes'
+    // values (which the OBJ and DXF writers take) and by their curves.
+    const std::string first = mFolder.Path("first.3ds");
+    ASSERT_TRUE(Write3ds(first));
+    KRudScene* read = ReadBack(first);
+    EXPECT_TRUE(SamePlaces(WorldPoints(*read), placed));
+    const std::string second = mFolder.Path("second.3ds");
+    ASSERT_TRUE(WriteScene<KRudWriter3DS>(second, nullptr, read));
+    EXPECT_TRUE(SamePlaces(WorldPoints(*ReadBack(second)), placed));
+
+    // The read scene as OBJ, read back: the points in the world.
+    const std::string obj = mFolder.Path("read.obj");
+    ASSERT_TRUE(WriteScene<KRudWriterObj>(obj, nullptr, read)) << mWarnings;
+    EXPECT_TRUE(SamePlaces(WorldPoints(*ReadBack<KRudReaderObj>(obj)), placed));
+
+    // As DXF: the file's points are the world's in its axes.
+    const std::string dxf = mFolder.Path("read.dxf");
+    ASSERT_TRUE(WriteScene<KRudWriterDxf>(dxf, nullptr, read)) << mWarnings;
+    EXPECT_TRUE(SamePlaces(DxfVertices(KScratchFolder::Content(dxf)), InFileAxes(placed)));
+}
+
 TEST_F(Writer3dsTest, PolygonsBecomeTrianglesWithSmoothingGroupsAndGroupNamesOfTheirTextures)
 {
     // A flat hexagon whose normals are its face normal: a mask of its own
@@ -355,7 +248,7 @@ TEST_F(Writer3dsTest, PolygonsBecomeTrianglesWithSmoothingGroupsAndGroupNamesOfT
     std::filesystem::create_directories(mFolder.Path("maps"));
     std::vector<KRudTexture*> textures;
     for (const char* name : {"t0.tga", "t1.tga", "t2.tga"}) {
-        KScratchFolder::SetContent(mFolder.Path(std::string("maps/") + name), name);
+        KScratchFolder::SetContent(mFolder.Path(std::string("maps/") + name), ImageBytes(name));
         textures.push_back(Texture(mFolder.Path(std::string("maps/") + name)));
     }
     KRudMesh* twoMaps = MeshNode("TwoMaps", kSquare, {{0, 1, 2, 3}});
@@ -494,7 +387,7 @@ TEST_F(Writer3dsTest, ACornerNamingNoPointIsReadAsNoPoint)
 {
     KRudMesh* welded = MeshNode("Welded", kSquare, {{0, 1, 2}, {0, 2, 40000}, {-5, 2, 3}});
     Normals(welded, KRudLayerElement::eBY_CONTROL_POINT, KPoints(4, {0, 0, 1}));
-    KScratchFolder::SetContent(mFolder.Path("map.tga"), "map");
+    KScratchFolder::SetContent(mFolder.Path("map.tga"), ImageBytes("map"));
     KRudMesh* unwelded = MeshNode("Unwelded", kSquare, {{0, 1, 2}, {0, 2, 9}});
     UVs(unwelded, {{0, 0}, {1, 0}, {1, 1}}, {0, 1, 2, 0, 2, 1});
     Materials(unwelded, {Material("Plain", {1, 1, 1})}, {0});
@@ -538,10 +431,12 @@ TEST_F(Writer3dsTest, RotationKeysTurnFromKeyToKeyAndAStillSceneHasOneKeyPerTrac
     }
 
     // Without animation: 100 frames and one key per track, at the node's
-    // values; a zero scaling writes (1, 1, 1).
+    // values, or its curves' where a curve has a key; a zero scaling writes
+    // (1, 1, 1).
     mScene = KRudScene::Create(mManager.get(), "Still");
     KRudNode* still = AddNode("Still", KRudNull::Create(mManager.get(), ""));
     still->SetDefaultTranslation(KRudVector4(1, 2, 3));
+    Animate(*still, "Lcl Translation", "X", {{0.0, 7.0}});
     still->SetDefaultScaling(KRudVector4(0, 0, 0));
     ASSERT_TRUE(Write3ds(path));
     Loaded3ds file(path);
@@ -554,6 +449,7 @@ TEST_F(Writer3dsTest, RotationKeysTurnFromKeyToKeyAndAStillSceneHasOneKeyPerTrac
     ASSERT_EQ(motion->mPosition.mHeader.mKeyCount, 1u);
     EXPECT_EQ(motion->mRotation.mHeader.mKeyCount, 1u);
     EXPECT_EQ(motion->mScale.mHeader.mKeyCount, 1u);
+    EXPECT_FLOAT_EQ(motion->mPosition.mValues[0].mX, 7.0f);
     EXPECT_FLOAT_EQ(motion->mPosition.mValues[0].mY, -3.0f);
     EXPECT_FLOAT_EQ(motion->mScale.mValues[0].mX, 1.0f);
 }
@@ -562,10 +458,10 @@ TEST_F(Writer3dsTest, TextureFilesTakeEightThreeNamesTheirMapsNameAndKeepWhatIsT
 {
     for (const char* folder : {"src", "a", "b", "out"})
         std::filesystem::create_directories(mFolder.Path(folder));
-    const std::vector<std::pair<std::string, std::string>> sources = {{"src/brickwall_diffuse.tga", "bricks"},
-                                                                      {"a/a.tga", "first a"},
-                                                                      {"b/a.tga", "second a"},
-                                                                      {"src/abc.longextension", "long"}};
+    const std::vector<std::pair<std::string, std::string>> sources = {{"src/brickwall_diffuse.tga", ImageBytes("bricks")},
+                                                                      {"a/a.tga", ImageBytes("first a")},
+                                                                      {"b/a.tga", ImageBytes("second a")},
+                                                                      {"src/abc.longextension", ImageBytes("long")}};
     KScratchFolder::SetContent(mFolder.Path("out/brickwal.tga"), "someone else's");
     std::vector<KRudSurfaceMaterial*> materials;
     for (size_t i = 0; i < sources.size(); ++i) {
@@ -582,13 +478,13 @@ TEST_F(Writer3dsTest, TextureFilesTakeEightThreeNamesTheirMapsNameAndKeepWhatIsT
     std::map<std::string, std::string> mapped;
     for (uint32_t i = 0; i < GetMaterialCount3ds(file.Get()); ++i) {
         auto material = file.Read<Material3ds>(GetMaterialByIndex3ds, i, ReleaseMaterial());
-        const std::string map = material->mMaps[eMAP3DS_TEXTURE].mName;
+        const std::string map = material->mMaps[eMAP3DS_TEXTURE].mName.Get();
         mapped[map] = KScratchFolder::Content(mFolder.Path("out/" + map));
     }
-    EXPECT_EQ(mapped, (std::map<std::string, std::string>{{"brickw_1.tga", "bricks"},
-                                                           {"a.tga", "first a"},
-                                                           {"a_1.tga", "second a"},
-                                                           {"abc.lon", "long"}}));
+    EXPECT_EQ(mapped, (std::map<std::string, std::string>{{"brickw_1.tga", ImageBytes("bricks")},
+                                                           {"a.tga", ImageBytes("first a")},
+                                                           {"a_1.tga", ImageBytes("second a")},
+                                                           {"abc.lon", ImageBytes("long")}}));
     EXPECT_EQ(KScratchFolder::Content(mFolder.Path("out/brickwal.tga")), "someone else's");
     for (const auto& [source, content] : sources)
         EXPECT_EQ(KScratchFolder::Content(mFolder.Path(source)), content);
@@ -609,7 +505,7 @@ TEST_F(Writer3dsTest, AnImageMappedByManyMeshesIsCopiedOnce)
     for (const char* folder : {"src", "out"})
         std::filesystem::create_directories(mFolder.Path(folder));
     const std::string image = mFolder.Path("src/brickwall_diffuse.tga");
-    KScratchFolder::SetContent(image, "bricks");
+    KScratchFolder::SetContent(image, ImageBytes("bricks"));
     KRudSurfaceMaterial* wall = Material("Wall", {1, 1, 1});
     DiffuseTexture(wall, image);
     for (const char* name : {"North", "South", "East"})
@@ -649,7 +545,7 @@ TEST_F(Writer3dsTest, AnImageMappedByManyMeshesIsCopiedOnce)
         EXPECT_NE(mWarnings.find(warning), std::string::npos) << mWarnings;
     }
     EXPECT_EQ(FolderNames("out"), (std::vector<std::string>{"brickwal.tga", "walls.3ds"}));
-    EXPECT_EQ(KScratchFolder::Content(mFolder.Path("out/brickwal.tga")), "bricks");
+    EXPECT_EQ(KScratchFolder::Content(mFolder.Path("out/brickwal.tga")), ImageBytes("bricks"));
 }
 
 TEST_F(Writer3dsTest, TextureNamesShortenToEightAndThree)
@@ -768,7 +664,7 @@ TEST_F(Writer3dsTest, TheCallersScenesComeBackAsTheyWere)
     KRudMesh* elsewhere = MeshNode("AVeryLongNameElsewhere", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
     mScene = exported;
 
-    KScratchFolder::SetContent(mFolder.Path("wood.png"), "grain");
+    KScratchFolder::SetContent(mFolder.Path("wood.png"), ImageBytes("grain"));
     KRudMesh* plain = MeshNode("ATexturedMeshWithoutMaterial", kSquare, {{0, 1, 2, 3}});
     UVs(plain, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {0, 1, 2, 3});
     Textures(plain, 0, {Texture(mFolder.Path("wood.png"))}, KRudLayerElement::eALL_SAME, {0});
@@ -820,10 +716,7 @@ TEST_F(Writer3dsTest, SceneSettingsCamerasAndLightsTheFileCannotHold)
     mScene->GetGlobalLightSettings().SetAmbientColor(KRudColor(0.25, 0.5, 0.75, 1.0));
     // The reference node of a 3DS read: its scaling gives the master scale.
     AddNode("Rud_Root", KRudNull::Create(mManager.get(), ""))->SetDefaultScaling(KRudVector4(2.54, 2.54, 2.54));
-    KRudLight* sun = KRudLight::Create(mManager.get(), "");
-    const int directional = KRudLight::eINFINITE;
-    sun->LightType.Set(&directional, eRUD_INTEGER);
-    AddNode("Sun", sun);
+    AddNode("Sun", Light(KRudLight::eINFINITE));
     KRudCamera* camera = KRudCamera::Create(mManager.get(), "");
     camera->SetApertureMode(KRudCamera::eHORIZONTAL);
     SetNumber(camera, "FieldOfView", 40.0);
@@ -838,7 +731,18 @@ TEST_F(Writer3dsTest, SceneSettingsCamerasAndLightsTheFileCannotHold)
     EXPECT_NEAR(settings->mMasterScale, 1.0, 1e-6);
     EXPECT_FLOAT_EQ(settings->mAmbientLight.mGreen, 0.5f);
     ReleaseMeshSettings3ds(&settings);
-    EXPECT_EQ(GetOmnilightCount3ds(file.Get()) + GetSpotlightCount3ds(file.Get()), 0u);
+    // The directional light, a spotlight one diagonal of the scene's box
+    // (a point: a diagonal of 1) above the box, shining down on it.
+    EXPECT_EQ(GetOmnilightCount3ds(file.Get()), 0u);
+    ASSERT_EQ(GetSpotlightCount3ds(file.Get()), 1u);
+    auto spot = file.Read<Light3ds>(GetSpotlightByIndex3ds, 0, ReleaseLight());
+    EXPECT_STREQ(spot->mName, "Sun");
+    const auto at = [](const Point3ds& p) { return std::vector<float>{p.mX, p.mY, p.mZ}; };
+    EXPECT_EQ(at(spot->mPosition), (std::vector<float>{0, 0, 1}));
+    EXPECT_EQ(at(spot->mSpot->mTarget), (std::vector<float>{0, 0, 0}));
+    EXPECT_EQ(spot->mSpot->mHotspot, 60.0f);
+    EXPECT_EQ(spot->mSpot->mFalloff, 60.0f);
+    EXPECT_NE(mWarnings.find("\"Sun\" is written as a spotlight"), std::string::npos) << mWarnings;
     EXPECT_EQ(GetOmnilightNodeCount3ds(file.Get()), 0u);
     EXPECT_EQ(GetObjectNodeCount3ds(file.Get()), 0u);  // no dummy for the reference node
     ASSERT_EQ(GetCameraCount3ds(file.Get()), 1u);

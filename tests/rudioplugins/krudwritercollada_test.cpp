@@ -108,7 +108,7 @@ TEST_F(KColladaWriterTest, TheFrameFollowsTheSchemasOrder)
     EXPECT_EQ(Name(root), "COLLADA");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(root->ns->href)),
               "http://www.collada.org/2005/11/COLLADASchema");
-    EXPECT_EQ(Attribute(root, "version"), "1.4.0");
+    EXPECT_EQ(Attribute(root, "version"), "1.4.1");
     // A new scene's ambient colour is a light.
     EXPECT_EQ(ChildNames(root), "asset library_geometries library_lights library_visual_scenes scene");
     xmlNode* asset = Children(root, "asset")[0];
@@ -290,6 +290,7 @@ TEST_F(KColladaWriterTest, AnArrayThatCannotBeAllocatedFailsTheWriteAndKeepsTheO
     }
     EXPECT_FALSE(written);
     EXPECT_EQ(mWriteError, KRudWriter::eOUT_OF_DISK_SPACE);
+    EXPECT_EQ(mWriteErrorText, "Could not build the document: out of memory, or a text longer than 2 GB.");
     EXPECT_EQ(ReadWhole(path), old);
 
     // The same scene, with the memory it needs, is written whole.

@@ -80,23 +80,6 @@ protected:
         xmlNode* effect = Find(Root(document), "effect", (material + "-fx").c_str());
         return effect ? Children(Children(Children(effect, "profile_COMMON")[0], "technique")[0])[0] : nullptr;
     }
-
-    std::string AllMessages() const
-    {
-        std::string all;
-        for (const std::string& message : Messages())
-            all += message + "\n";
-        return all;
-    }
-
-    bool HasMessage(const std::string& start) const
-    {
-        for (const std::string& message : Messages()) {
-            if (message.find(start) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
 };
 
 TEST_F(KColladaShadingWriteTest, TheSchemaAcceptsEveryModelAndTextureChannel)
@@ -133,7 +116,13 @@ TEST_F(KColladaShadingWriteTest, TheSchemaAcceptsEveryModelAndTextureChannel)
               "emission ambient diffuse reflective transparent transparency");
     xmlNode* diffuse = Children(Shading(document, "LamMat"), "diffuse")[0];
     EXPECT_EQ(ChildNames(diffuse), "texture");
-    EXPECT_EQ(Attribute(Children(diffuse)[0], "texture"), "Map13-image");
+    EXPECT_EQ(Attribute(Children(diffuse)[0], "texture"), "Map13-image-sampler");
+    // The sampler and its surface stand before the technique; the opacity
+    // keeps its numbers in the RGB_ZERO mode.
+    const std::string parameters = ChildNames(Find(Find(Root(document), "effect", "LamMat-fx"), "profile_COMMON"));
+    EXPECT_EQ(parameters.rfind("newparam newparam ", 0), 0u) << parameters;
+    EXPECT_EQ(parameters.substr(parameters.rfind(' ') + 1), "technique");
+    EXPECT_EQ(Attribute(Children(Shading(document, "LamMat"), "transparent")[0], "opaque"), "RGB_ZERO");
     EXPECT_TRUE(HasMessage("shows a texture already. Could not export texture Second-diffuse."));
     EXPECT_TRUE(HasMessage("A lambert effect has no specular"));
     EXPECT_EQ(Name(Shading(document, "PhoMat")), "phong");
@@ -168,21 +157,24 @@ TEST_F(KColladaShadingWriteTest, ColoursFactorsAndTexturesComeBack)
     Put(lambert->GetEmissiveFactor(), 0.5);
     Assign(*node, *mesh, {phong, lambert}, {1, 0, 1});
     // By polygon over both materials.
-    AddTextures(*mesh, 0, KRudLayerElement::eCHANNEL_DIFFUSE_COLOR, {NewTexture("Wood", "/tmp/my maps/wood#1.png")});
+    AddTextures(*mesh, 0, KRudLayerElement::eCHANNEL_DIFFUSE_COLOR, {NewTexture("Wood", "C:/my maps/wood#1.png")});
     KRudNode* other = AddNode("Other");
     Assign(*other, *AddMesh(*other), {KRudSurfaceLambert::Create(mManager, "Near")}, {0});
-    AddTextures(*other->GetMesh(), 0, KRudLayerElement::eCHANNEL_DIFFUSE_COLOR, {NewTexture("Stone", "maps/stone 1.png")});
+    const std::string path = Path("shaded.dae");
+    // Beside the document: named relative to its folder.
+    const std::string stone = std::string(KPathGetFolder(path.c_str()).Buffer()) + "/maps/stone 1.png";
+    AddTextures(*other->GetMesh(), 0, KRudLayerElement::eCHANNEL_DIFFUSE_COLOR, {NewTexture("Stone", stone.c_str())});
 
     SetSwitches(false, true);
-    const std::string path = Path("shaded.dae");
     XmlDocument document = WriteTo(path);
     ASSERT_TRUE(document);
     for (const char* material : {"Shiny", "Matte"}) {
         const std::vector<xmlNode*> textures = Children(Children(Shading(document, material), "diffuse")[0], "texture");
         ASSERT_EQ(textures.size(), 1u) << material;
-        EXPECT_EQ(Attribute(textures[0], "texture"), "Wood-image");
+        EXPECT_EQ(Attribute(textures[0], "texture"), "Wood-image-sampler");
     }
-    EXPECT_EQ(Text(Find(Find(Root(document), "image", "Wood-image"), "init_from")), "file:///tmp/my%20maps/wood%231.png");
+    // On another drive: absolute.
+    EXPECT_EQ(Text(Find(Find(Root(document), "image", "Wood-image"), "init_from")), "file:///C:/my%20maps/wood%231.png");
     EXPECT_EQ(Text(Find(Find(Root(document), "image", "Stone-image"), "init_from")), "./maps/stone%201.png");
 
     KRudScene* read = KRudScene::Create(mManager, "");
@@ -222,23 +214,26 @@ TEST_F(KColladaShadingWriteTest, ColoursFactorsAndTexturesComeBack)
             material->FindProperty("DiffuseColor").GetSrcObjectOfClass(KRudTexture::ClassId, 0));
         ASSERT_TRUE(texture) << material->GetName();
         EXPECT_STREQ(texture->GetFileName(), material == read->GetRootNode()->GetChild(1)->GetMaterial(0)
-                                                 ? "maps/stone 1.png"
-                                                 : "/tmp/my maps/wood#1.png");
+                                                 ? KPathClean(stone.c_str()).Buffer()
+                                                 : "C:/my maps/wood#1.png");
     }
 }
 
 TEST_F(KColladaShadingWriteTest, ImageFilesAreUris)
 {
     struct Case {
-        const char* mPath;
+        std::string mPath;
         const char* mUri;
     };
+    // Relative to the document's folder, the temporary one, or absolute
+    // on another drive or in another top folder.
+    const std::string folder = KPathGetFolder(Path("written.dae").c_str()).Buffer();
     const Case cases[] = {
         {"C:\\maps\\a b.png", "file:///C:/maps/a%20b.png"},
         {"D|/maps/x|y.png", "file:///D:/maps/x%7Cy.png"},
-        {"/home/u/\xc3\xa9t\xc3\xa9.png", "file:///home/u/%C3%A9t%C3%A9.png"},
-        {"maps\\a.png", "./maps/a.png"},
-        {"./a%.png", "./a%25.png"},
+        {"/nowhere-else/u/\xc3\xa9t\xc3\xa9.png", "file:///nowhere-else/u/%C3%A9t%C3%A9.png"},
+        {folder + "/maps\\a.png", "./maps/a.png"},
+        {folder + "/sub/../a%.png", "./a%25.png"},
     };
     KRudNode* node = AddNode("N");
     KRudMesh* mesh = AddMesh(*node);
@@ -246,7 +241,7 @@ TEST_F(KColladaShadingWriteTest, ImageFilesAreUris)
     int n = 0;
     for (const Case& c : cases) {
         const std::string name = "T" + std::to_string(++n);
-        AddTextures(*mesh, n - 1, KRudLayerElement::eCHANNEL_DIFFUSE_COLOR, {NewTexture(name.c_str(), c.mPath)});
+        AddTextures(*mesh, n - 1, KRudLayerElement::eCHANNEL_DIFFUSE_COLOR, {NewTexture(name.c_str(), c.mPath.c_str())});
     }
     XmlDocument document = WriteAndParse();
     ASSERT_TRUE(document);
@@ -276,10 +271,12 @@ TEST_F(KColladaShadingWriteTest, TexturesWithoutMaterialsAndOnLaterLayers)
         ASSERT_TRUE(document);
         EXPECT_EQ(node->GetMaterialCount(), 1);
         xmlNode* root = Root(document);
-        // The texture's own material, made for the document.
-        ASSERT_TRUE(Find(root, "material", "Loose-diffuse-Material"));
+        // A texture that does not use the material still shows on the
+        // material of its polygons: no material of its own.
+        EXPECT_FALSE(Find(root, "material", "Loose-diffuse-Material"));
         EXPECT_EQ(Attribute(Find(root, "image", "Loose-image"), "name"), "Loose");
-        EXPECT_EQ(Attribute(Find(Shading(document, "Loose-diffuse-Material"), "texture"), "texture"), "Loose-image");
+        EXPECT_EQ(Attribute(Find(Children(Shading(document, "Glow"), "diffuse")[0], "texture"), "texture"),
+                  "Loose-image-sampler");
         // An emission factor alone is a grey.
         xmlNode* glow = Shading(document, "Glow");
         EXPECT_EQ(Text(Find(Children(glow, "emission")[0], "color")), "0.5 0.5 0.5 1");
@@ -335,8 +332,8 @@ TEST_F(KColladaShadingWriteTest, IndexedTexturesGoToTheMaterialsOfTheirPolygons)
     XmlDocument document = WriteTo(Path("indexed.dae"));
     ASSERT_TRUE(document);
     // B's polygons name T0 first; T1 then finds its diffuse taken.
-    EXPECT_EQ(Attribute(Find(Shading(document, "A"), "texture"), "texture"), "T1-image");
-    EXPECT_EQ(Attribute(Find(Shading(document, "B"), "texture"), "texture"), "T0-image");
+    EXPECT_EQ(Attribute(Find(Shading(document, "A"), "texture"), "texture"), "T1-image-sampler");
+    EXPECT_EQ(Attribute(Find(Shading(document, "B"), "texture"), "texture"), "T0-image-sampler");
     EXPECT_TRUE(HasMessage("shows a texture already. Could not export texture T1-diffuse."));
 }
 

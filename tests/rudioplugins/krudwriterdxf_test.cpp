@@ -18,8 +18,12 @@
 #include "rudfilesdk/rudioplugins/obj/krudwriterobj.h"
 #include "rudfilesdk/rudioplugins/dxf/krudreaderdxf.h"
 #include "rudfilesdk/rudioplugins/dxf/krudwriterdxf.h"
+#include "rudfilesdk/io/krudimporter.h"
 #include "tests/base/kfilesizelimit.h"
 #include "tests/rudioplugins/krudwritertestscene.h"
+
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
 
 namespace rudsdk_20102 {
 namespace {
@@ -55,6 +59,40 @@ protected:
         options->Destroy();
         return back;
     }
+
+    // A pyramid on a node moved and turned: its apex is the marker.
+    KRudMesh* Pyramid()
+    {
+        KRudMesh* pyramid = MeshNode("Pyramid", {{0, 0, 0}, {2, 0, 0}, {2, 0, 2}, {0, 0, 2}, {1, 3, 1}},
+                                     {{0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}, {0, 3, 2, 1}});
+        pyramid->GetNode()->SetDefaultTranslation(KRudVector4(5, 1, -2));
+        pyramid->GetNode()->SetDefaultRotation(KRudVector4(0, 30, 10));
+        return pyramid;
+    }
+
+    // The corners of every polygon of the node's mesh, in order, in world
+    // space.
+    static KPoints WorldCorners(KRudNode& node)
+    {
+        KPoints corners;
+        const KRudMesh& mesh = *node.GetMesh();
+        const KRudAffineMatrix global = node.EvaluateDefaultGlobalTransform();
+        for (int p = 0; p < mesh.GetPolygonCount(); ++p) {
+            for (int c = 0; c < mesh.GetPolygonSize(p); ++c) {
+                const KRudVector4 q = global.MultT(mesh.GetControlPoints()[mesh.GetPolygonVertex(p, c)]);
+                corners.push_back({q[0], q[1], q[2]});
+            }
+        }
+        return corners;
+    }
+
+    static void ExpectNear(const KPoints& actual, const KPoints& expected, double tolerance = 1e-9)
+    {
+        ASSERT_EQ(actual.size(), expected.size());
+        for (size_t i = 0; i < actual.size(); ++i)
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_NEAR(actual[i][axis], expected[i][axis], tolerance) << "corner " << i << " axis " << axis;
+    }
 };
 
 TEST_F(DxfWriterTest, ATriangleWritesTheWholeFileLineForLine)
@@ -78,7 +116,7 @@ TEST_F(DxfWriterTest, ATriangleWritesTheWholeFileLineForLine)
             expected.push_back(line);
     }
     for (const char* line : {"  0", "VERTEX", "  8", "Tri", " 10", "0.0", " 20", "0.0", " 30", "0.0", " 70",
-                             "   128", " 71", "   3", " 72", "   2", " 73", "   1", "  0", "SEQEND", "  0", "ENDSEC",
+                             "   128", " 71", "   1", " 72", "   2", " 73", "   3", "  0", "SEQEND", "  0", "ENDSEC",
                              "  0", "EOF"})
         expected.push_back(line);
     EXPECT_EQ(WrittenLines(), expected);
@@ -111,8 +149,8 @@ TEST_F(DxfWriterTest, LayersAndFacesTakeTheirMaterialsColours)
     // polyface meshes carry it; faces by polygon their own.
     EXPECT_EQ(Values(lines, " 62"),
               (std::vector<std::string>{"   1", "   -1", "   1", "   30", "   1", "   1", "   1"}));
-    // A quad keeps its four corners, reversed.
-    EXPECT_EQ(Values(lines, " 74"), (std::vector<std::string>{"   1", "   2"}));
+    // A quad keeps its four corners, in order.
+    EXPECT_EQ(Values(lines, " 74"), (std::vector<std::string>{"   4", "   3"}));
 }
 
 TEST_F(DxfWriterTest, AHexagonWithoutTriangulationBecomesFourCoveringTriangles)
@@ -174,6 +212,63 @@ TEST_F(DxfWriterTest, OurReaderReadsBackLayersPositionsAndColours)
     }
     std::sort(points.begin(), points.end());
     EXPECT_EQ(points, (KPoints{{0, 5, 0}, {0, 5, 1}, {1, 5, 0}}));
+}
+
+// Written and read back through the importer, under its reference node, a
+// scene is where it was: the marker keeps its world position, every face
+// its corners' order.
+TEST_F(DxfWriterTest, AWriteAndAReadKeepWorldPositionsAndCornerOrder)
+{
+    KRudMesh* pyramid = Pyramid();
+    Settings().SetBoolProp("Export|AdvOptGrp|Dxf|Triangulate", false);
+    const KPoints written = WorldCorners(*pyramid->GetNode());
+    const KRudVector4 apex = pyramid->GetNode()->EvaluateDefaultGlobalTransform().MultT(KRudVector4(1, 3, 1));
+    WrittenLines();
+
+    Settings().SetBoolProp("Import|AdvOptGrp|Dxf|ReferenceNode", true);
+    KRudScene* back = KRudScene::Create(mManager.get(), "Back");
+    KRudImporter* importer = KRudImporter::Create(mManager.get(), "");
+    ASSERT_TRUE(importer->Initialize(mFolder.Path("scene.dxf").c_str()) && importer->Import(back));
+    importer->Destroy();
+    KRudNode* read = back->FindNodeByName(KString("Pyramid"));
+    ASSERT_TRUE(read && read->GetMesh());
+    EXPECT_STREQ(read->GetParent()->GetName(), "Rud_Root");
+    ExpectNear(WorldCorners(*read), written);
+    // The apex is each triangle's last corner.
+    const KPoints corners = WorldCorners(*read);
+    ASSERT_EQ(corners.size(), 16u);
+    ExpectNear({corners[2]}, {{apex[0], apex[1], apex[2]}});
+}
+
+// An independent reader finds our faces where the scene has them, corners
+// in the same order, Z-up undone as our reader undoes it.
+TEST_F(DxfWriterTest, AnotherReaderFindsTheFacesInWorldSpaceInTheirOrder)
+{
+    KRudMesh* pyramid = Pyramid();
+    Settings().SetBoolProp("Export|AdvOptGrp|Dxf|Triangulate", false);
+    WrittenLines();
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(mFolder.Path("scene.dxf"), 0);
+    ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+    KPoints corners;
+    std::vector<std::pair<const aiNode*, aiMatrix4x4>> nodes = {{scene->mRootNode, aiMatrix4x4()}};
+    while (!nodes.empty()) {
+        const auto [node, parent] = nodes.back();
+        nodes.pop_back();
+        const aiMatrix4x4 global = parent * node->mTransformation;
+        for (unsigned m = 0; m < node->mNumMeshes; ++m) {
+            const aiMesh& mesh = *scene->mMeshes[node->mMeshes[m]];
+            for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+                for (unsigned k = 0; k < mesh.mFaces[f].mNumIndices; ++k) {
+                    const aiVector3D v = global * mesh.mVertices[mesh.mFaces[f].mIndices[k]];
+                    corners.push_back({v.x, v.y, v.z});
+                }
+            }
+        }
+        for (unsigned c = 0; c < node->mNumChildren; ++c)
+            nodes.push_back({node->mChildren[c], global});
+    }
+    ExpectNear(corners, WorldCorners(*pyramid->GetNode()), 1e-5);  // it reads single precision
 }
 
 TEST_F(DxfWriterTest, AMeshBeyondSixteenBitCountsComesBackWholeFromTwoPolylines)

@@ -22,6 +22,8 @@
 #include "tests/base/kfilesizelimit.h"
 #include "tests/rudioplugins/krudwritertestscene.h"
 
+#include <tiny_obj_loader.h>
+
 namespace rudsdk_20102 {
 namespace {
 
@@ -32,7 +34,7 @@ protected:
     // and a triangle of material B scaled by 2 and raised by 5.
     void BuildTwoMeshes()
     {
-        KScratchFolder::SetContent(mFolder.Path("wood.png"), "grain");
+        KScratchFolder::SetContent(mFolder.Path("wood.png"), ImageBytes("grain"));
         KRudMesh* strip = MeshNode("Strip", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}},
                                    {{0, 1, 2}, {0, 2, 3}, {1, 4, 5}, {1, 5, 2}});
         strip->GetNode()->SetDefaultTranslation(KRudVector4(10, 0, 0));
@@ -85,7 +87,7 @@ TEST_F(ObjWriterTest, TwoMeshesWriteTheirGroupsAndLibraryLineForLine)
                                           "Ks 0.5 0.5 0.5", "illum 2", "Ns 20", "d 1", "", "newmtl B", "Ka 0 0 0",
                                           "Kd 0 0 1", "illum 1", "d 0.75"};
     EXPECT_EQ(Lines(KScratchFolder::Content(mFolder.Path("out/scene.mtl"))), mtl);
-    EXPECT_EQ(KScratchFolder::Content(mFolder.Path("out/wood.png")), "grain");
+    EXPECT_EQ(KScratchFolder::Content(mFolder.Path("out/wood.png")), ImageBytes("grain"));
     EXPECT_EQ(FolderNames("out"), (std::vector<std::string>{"scene.mtl", "scene.obj", "wood.png"}));
 }
 
@@ -118,6 +120,17 @@ TEST_F(ObjWriterTest, OurReaderReadsBackGroupsPositionsUVsMaterialsAndTheTexture
     const KRudVector2 uv = uvs->GetAt(stripMesh.GetTextureUVIndex(1, 2));
     EXPECT_EQ(uv[0], 0);
     EXPECT_EQ(uv[1], 1);
+    // The normals come back one per corner; the scaled triangle's as unit
+    // vectors.
+    for (KRudMesh* mesh : {&stripMesh, triangle->GetMesh()}) {
+        KRudLayerElementNormal* normals = mesh->GetLayer(0)->GetNormals();
+        ASSERT_NE(normals, nullptr);
+        ASSERT_EQ(normals->GetDirectArray().GetCount(), mesh->GetPolygonVertexCount());
+        for (int i = 0; i < mesh->GetPolygonVertexCount(); ++i) {
+            const KRudVector4 n = normals->GetDirectArray().GetAt(i);
+            EXPECT_EQ(std::vector<double>({n[0], n[1], n[2]}), std::vector<double>({0, 0, 1})) << i;
+        }
+    }
 
     KRudSurfaceMaterial* a = nullptr;
     for (int m = 0; m < strip->GetMaterialCount(); ++m) {
@@ -131,6 +144,38 @@ TEST_F(ObjWriterTest, OurReaderReadsBackGroupsPositionsUVsMaterialsAndTheTexture
     auto* texture = static_cast<KRudTexture*>(a->FindProperty("DiffuseColor").GetSrcObjectOfClass(KRudTexture::ClassId, 0));
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(std::filesystem::path(texture->GetFileName()).filename(), "wood.png");
+}
+
+// An independent reader finds in our file what the scene holds: its
+// points, texture vertices, normals, groups, faces and materials.
+TEST_F(ObjWriterTest, AnotherReaderCountsWhatTheSceneHolds)
+{
+    BuildTwoMeshes();
+    const std::string path = mFolder.Path("out/scene.obj");
+    ASSERT_TRUE(WriteScene<KRudWriterObj>(path));
+    tinyobj::attrib_t attrib;
+    std::vector<tinyobj::shape_t> shapes;
+    std::vector<tinyobj::material_t> materials;
+    std::string warnings, errors;
+    ASSERT_TRUE(tinyobj::LoadObj(&attrib, &shapes, &materials, &warnings, &errors, path.c_str(),
+                                 mFolder.Path("out/").c_str(), false))
+        << errors;
+    EXPECT_EQ(attrib.vertices.size(), 3u * 9);
+    EXPECT_EQ(attrib.texcoords.size(), 2u * 12);
+    EXPECT_EQ(attrib.normals.size(), 3u * 15);
+    ASSERT_EQ(shapes.size(), 2u);
+    EXPECT_EQ(shapes[0].name, "Strip");
+    EXPECT_EQ(shapes[0].mesh.num_face_vertices.size(), 4u);
+    EXPECT_EQ(shapes[1].mesh.num_face_vertices.size(), 1u);
+    std::vector<std::string> names;
+    for (const tinyobj::material_t& material : materials)
+        names.push_back(material.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(materials[0].diffuse_texname, "wood.png");
+    // Every corner names a normal, and the triangle's is (0, 0, 1).
+    const tinyobj::index_t corner = shapes[1].mesh.indices[2];
+    ASSERT_GE(corner.normal_index, 0);
+    EXPECT_EQ(attrib.normals[3 * corner.normal_index + 2], 1.0);
 }
 
 TEST_F(ObjWriterTest, LibraryPathsDefaultEntriesAndFacesOfTheTriangulateOption)
@@ -189,9 +234,9 @@ TEST_F(ObjWriterTest, TexturesOfOneNameKeepTheirOwnBytesAndTheSourcesStay)
     std::filesystem::create_directories(mFolder.Path("a"));
     std::filesystem::create_directories(mFolder.Path("b"));
     std::filesystem::create_directories(mFolder.Path("out"));
-    KScratchFolder::SetContent(mFolder.Path("a/wood.png"), "oak");
-    KScratchFolder::SetContent(mFolder.Path("b/wood.png"), "pine");
-    KScratchFolder::SetContent(mFolder.Path("out/wood.png"), "oak");  // the same bytes: reused
+    KScratchFolder::SetContent(mFolder.Path("a/wood.png"), ImageBytes("oak"));
+    KScratchFolder::SetContent(mFolder.Path("b/wood.png"), ImageBytes("pine"));
+    KScratchFolder::SetContent(mFolder.Path("out/wood.png"), ImageBytes("oak"));  // the same bytes: reused
     KRudSurfaceMaterial* oak = Material("Oak", {1, 1, 1});
     KRudSurfaceMaterial* pine = Material("Pine", {1, 1, 1});
     DiffuseTexture(oak, mFolder.Path("a/wood.png"));
@@ -202,9 +247,9 @@ TEST_F(ObjWriterTest, TexturesOfOneNameKeepTheirOwnBytesAndTheSourcesStay)
     const std::string mtl = KScratchFolder::Content(mFolder.Path("out/scene.mtl"));
     EXPECT_NE(mtl.find("newmtl Oak\nmap_Kd wood.png\n"), std::string::npos) << mtl;
     EXPECT_NE(mtl.find("newmtl Pine\nmap_Kd wood_1.png\n"), std::string::npos) << mtl;
-    EXPECT_EQ(KScratchFolder::Content(mFolder.Path("out/wood.png")), "oak");
-    EXPECT_EQ(KScratchFolder::Content(mFolder.Path("out/wood_1.png")), "pine");
-    EXPECT_EQ(KScratchFolder::Content(mFolder.Path("b/wood.png")), "pine");
+    EXPECT_EQ(KScratchFolder::Content(mFolder.Path("out/wood.png")), ImageBytes("oak"));
+    EXPECT_EQ(KScratchFolder::Content(mFolder.Path("out/wood_1.png")), ImageBytes("pine"));
+    EXPECT_EQ(KScratchFolder::Content(mFolder.Path("b/wood.png")), ImageBytes("pine"));
 
     // A texture file that is missing is named all the same, with a warning.
     std::filesystem::remove(mFolder.Path("b/wood.png"));

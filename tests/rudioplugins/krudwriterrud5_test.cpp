@@ -313,6 +313,31 @@ TEST_P(KWriterRud5RoundTrip, ACharacterWithLinksAndAControlSetComesBack)
     EXPECT_TRUE(readEffector.mTActive);
 }
 
+// UVs of a mesh that shows no texture are written and read back.
+TEST_P(KWriterRud5RoundTrip, UVsWithoutATextureComeBack)
+{
+    using E = KRudLayerElement;
+    KRudMesh* source =
+        AddMeshNode(mManager, mSource->GetRootNode(), "Leaf", 4, {{0, 1, 2}, {2, 3, 0}});
+    source->CreateLayer();
+    auto* uvs = NewElement<KRudLayerElementUV>(*source, E::eBY_POLYGON_VERTEX, E::eINDEX_TO_DIRECT);
+    FillDirect(*uvs, 4, [](int i) { return KRudVector2(0.25 * i, 1.0 - 0.25 * i); });
+    FillIndices(*uvs, {0, 1, 2, 2, 3, 0});
+    source->GetLayer(0)->SetUVs(uvs, E::eCHANNEL_DIFFUSE_COLOR);
+    RoundTrip();
+
+    KRudMesh* mesh = Read("Leaf") ? Read("Leaf")->GetMesh() : nullptr;
+    ASSERT_TRUE(mesh && mesh->GetLayer(0));
+    KRudLayerElementUV* read = mesh->GetLayer(0)->GetUVs();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->GetMappingMode(), E::eBY_POLYGON_VERTEX);
+    ASSERT_EQ(read->GetDirectArray().GetCount(), 4);
+    EXPECT_EQ(read->GetDirectArray().GetAt(3)[0], 0.75);
+    EXPECT_EQ(read->GetDirectArray().GetAt(3)[1], 0.25);
+    ASSERT_EQ(read->GetIndexArray().GetCount(), 6);
+    EXPECT_EQ(read->GetIndexArray().GetAt(4), 3);
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, KWriterRud5RoundTrip,
                          ::testing::Values(KWriteForm{"binary", KRudWriterRud::eBINARY},
                                            KWriteForm{"ascii", KRudWriterRud::eASCII},

@@ -14,6 +14,8 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudnurb.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudnurbscurve.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudshape.h"
+#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/krudvideo.h"
 
 namespace rudsdk_20102 {
 namespace rud6test {
@@ -228,6 +230,85 @@ TEST_P(KWriterRud6RoundTrip, SceneSettingsComeBack)
     readTime.GetTimelineDefaultTimeSpan(start, stop);
     EXPECT_EQ(stop.Get(), 3 * 46186158000LL);
     EXPECT_STREQ(mScene->GetGlobalCameraSettings().GetDefaultCamera(), "Producer Front");
+}
+
+// Repeated reads and writes of one scene.
+class KWriterRud6Repeat : public KWriterRud6Fixture {
+protected:
+    // The full names of the type's objects in the file at path.
+    static std::vector<std::string> ObjectNames(const std::string& path, const char* type)
+    {
+        KWrittenFile file(path);
+        std::vector<std::string> names;
+        if (!file.Enter("Objects"))
+            return names;
+        while (file.Rud().FieldReadBegin(type)) {
+            names.push_back(file.Rud().FieldReadString());
+            file.Rud().FieldReadEnd();
+        }
+        return names;
+    }
+};
+
+// The read's texture pass puts clones in place of the materials; the
+// clones keep the flags that make their animated channels written, so a
+// material's animation survives a read, a write and a read.
+TEST_F(KWriterRud6Repeat, MaterialAnimationSurvivesReadWriteRead)
+{
+    using E = KRudLayerElement;
+    KRudMesh* mesh = AddMeshNode(mManager, mSource->GetRootNode(), "Ship", 3, {{0, 1, 2}});
+    KRudSurfacePhong* steel = KRudSurfacePhong::Create(mManager, "Steel");
+    mesh->GetNode()->AddMaterial(steel);
+    mesh->CreateLayer();
+    auto* materials = NewElement<KRudLayerElementMaterial>(*mesh, E::eALL_SAME, E::eINDEX_TO_DIRECT);
+    FillIndices(*materials, {0});
+    mesh->GetLayer(0)->SetMaterials(materials);
+    auto* textures = NewElement<KRudLayerElementTexture>(*mesh, E::eALL_SAME, E::eINDEX_TO_DIRECT);
+    FillDirect(*textures, 1, [&](int) { return KRudTexture::Create(mManager, "Rust"); });
+    FillIndices(*textures, {0});
+    mesh->GetLayer(0)->SetTextures(E::eCHANNEL_DIFFUSE_COLOR, textures);
+    steel->FindProperty("DiffuseFactor").ModifyFlag(eFLAG_ANIMATABLE, true);
+    ASSERT_TRUE(Animate(*steel, "DiffuseFactor", "Glow", nullptr, {{0.0, 0.5f}, {1.0, 1.0f}}));
+    RoundTripIn({"Binary", KRudWriterRud6::eBINARY});
+    // The node shows a clone of the material read, with the texture.
+    KRudNode* ship = mScene->FindNodeByName("Ship");
+    ASSERT_TRUE(ship && ship->GetMaterialCount() == 1);
+    EXPECT_TRUE(ship->GetMaterial(0)->FindProperty("DiffuseFactor").GetFlag(eFLAG_ANIMATABLE));
+
+    const std::string again = Path("again.rud");
+    ASSERT_TRUE(WriteDocument(mScene, again)) << mWriteError;
+    KRudScene* last = KRudScene::Create(mManager, "Last");
+    KRudReaderRud6 reader(*mManager, nullptr, 0);
+    ASSERT_TRUE(reader.FileOpen(again.c_str()));
+    KRudStreamOptionsRudReader* options = reader.GetReadOptions(nullptr, true);
+    ASSERT_TRUE(options && reader.Read(last, options)) << reader.GetLastErrorString();
+    options->Destroy();
+    KRudNode* lastShip = last->FindNodeByName("Ship");
+    ASSERT_TRUE(lastShip && lastShip->GetMaterialCount() == 1);
+    KFCurve* curve =
+        lastShip->GetMaterial(0)->FindProperty("DiffuseFactor").GetKFCurve(nullptr, "Glow");
+    ASSERT_NE(curve, nullptr);
+    ASSERT_EQ(curve->KeyGetCount(), 2);
+    EXPECT_EQ(curve->KeyGetValue(1), 1.0f);
+}
+
+// Exporting a scene twice writes the same names: the videos the first
+// write made for the textures' media went with it.
+TEST_F(KWriterRud6Repeat, ExportingTwiceWritesTheSameNames)
+{
+    KRudNode* ship = AddNode(mManager, mSource->GetRootNode(), "Ship");
+    BuildLayeredMesh(mManager, *ship);
+    KRudLayer* layer = ship->GetMesh()->GetLayer(0);
+    KRudLayerElementTexture* textures = layer->GetTextures(KRudLayerElement::eCHANNEL_DIFFUSE_COLOR);
+    textures->GetDirectArray().GetAt(0)->SetFileName("checker.png");
+    const std::string first = Path("first.rud");
+    const std::string second = Path("second.rud");
+    ASSERT_TRUE(WriteDocument(mSource, first, KRudWriterRud6::eASCII)) << mWriteError;
+    EXPECT_EQ(KRudObject::GetSrcObjectCount<KRudVideo>(mSource), 0);
+    ASSERT_TRUE(WriteDocument(mSource, second, KRudWriterRud6::eASCII)) << mWriteError;
+    for (const char* type : {"Texture", "Video", "Material"})
+        EXPECT_EQ(ObjectNames(second, type), ObjectNames(first, type)) << type;
+    EXPECT_EQ(ObjectNames(second, "Video"), std::vector<std::string>{"Video::Rust"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, KWriterRud6RoundTrip,

@@ -135,6 +135,9 @@ struct KRud3dsRead {
     bool mReferenceNode = false;
     bool mRescaling = true;
     double mFactor = 1.0;
+    // The first frame of the keyframer's segment: where an animated
+    // property's own value is taken from its curves.
+    KTime mSegmentStart{0};
     // No object nodes in the file: meshes keep their vertices as stored.
     bool mMeshesInPlace = false;
 

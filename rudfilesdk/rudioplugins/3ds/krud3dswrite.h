@@ -3,6 +3,7 @@
 #ifndef RUDFILESDK_RUDIOPLUGINS_3DS_KRUD3DSWRITE_H
 #define RUDFILESDK_RUDIOPLUGINS_3DS_KRUD3DSWRITE_H
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <unordered_map>
@@ -35,6 +36,14 @@ struct K3dsMeshOnWrite {
     KRudNode* mNode;
     K3dsPolygonCounts mCounts;
     std::vector<std::string> mGroupNames;
+    std::array<double, 16> mWorld;  // the node's place, K3dsWorldMatrix
+};
+
+// A directional light written as a spotlight: where it stands and what it
+// aims at, in the world in scene axes.
+struct K3dsDirectionalLight {
+    KRudVector4 mPosition;
+    KRudVector4 mTarget;
 };
 
 struct KRud3dsWrite {
@@ -68,6 +77,9 @@ struct KRud3dsWrite {
         std::string mWarnings;
     };
     std::unordered_map<std::string, TextureCopy> mTextureCopies;
+    // The places of nodes at frame 0, as K3dsWorldMatrix finds them.
+    std::unordered_map<const KRudNode*, std::array<double, 16>> mWorlds;
+    std::unordered_map<const KRudNode*, K3dsDirectionalLight> mDirectionalLights;
 };
 
 // Makes the meshes of the write as the database is written
@@ -92,8 +104,18 @@ inline Point3ds K3dsScaling(const KRudVector4& s)
 {
     return {static_cast<float>(s[0]), static_cast<float>(s[2]), static_cast<float>(s[1])};
 }
-// Euler XYZ degrees in scene axes to the same rotation in file axes.
-KRudVector4 K3dsRotation(const KRudVector4& r);
+// The keyframer's value at frame 0 of a vector property of node ("Lcl
+// Translation" ...): its curves' there when the Animation switch is on and
+// they have keys, else the property's (krudwriter3dsmotion.cpp).
+KRudVector4 K3dsFrameZeroValue(const KRud3dsWrite& write, KRudNode& node, const char* name);
+// The node's place in the world at frame 0 as the file's keyframer puts it
+// (an affine matrix, points as rows, in scene axes): its own place over its
+// keyframer parent's, up to a node hanging from none. Kept in the write.
+const double* K3dsWorldMatrix(KRud3dsWrite& write, KRudNode& node);
+// When the scene has directional lights, the spotlight each is written as:
+// one diagonal of the box of the scene at frame 0 away from the box's
+// centre, against the light's direction, aimed at the centre.
+void K3dsPlaceDirectionalLights(KRud3dsWrite& write, KRudSdkManager& manager, KRudNode& root);
 
 // Frame i at 30 frames per second.
 KTime K3dsFrameTime(int frame);

@@ -2,7 +2,10 @@
 
 #include "rudfilesdk/rudioplugins/3ds/krudreader3ds.h"
 
+#include <cstring>
 #include <new>
+#include <string>
+#include <unordered_set>
 
 #include "rudfilesdk/io/krudiopluginregistry.h"
 #include "rudfilesdk/io/krudiosettings.h"
@@ -10,6 +13,7 @@
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dserr.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsfile.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dskey.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsrecord.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/3ds/krud3dsread.h"
@@ -192,7 +196,7 @@ bool ReadNodes(Database3ds* database, uint32_t count, std::vector<Node>& nodes,
         nodes[i].mMotion.reset(motion);
         if (HasErrors3ds())
             return false;
-        CopyName3ds(motion->mName, objects[i]->mName);
+        SetName3ds(motion->mName, objects[i]->mName);
         nodes[i].mFromObject = true;
     }
     return true;
@@ -212,6 +216,13 @@ bool KRudReader3DS::ReadRecords(KRud3dsRead& read)
         return false;
     if (read.mSettings->mMasterScale > 0.0f)
         read.mFactor *= read.mSettings->mMasterScale;
+    KfSettings3ds* keyframer = nullptr;
+    GetKfSettings3ds(read.mDatabase, &keyframer);
+    if (keyframer && keyframer->mSegment.mInUse)
+        read.mSegmentStart = KTime(int64_t{keyframer->mSegment.mFirst} * (KTime::kTicksPerSecond / 30));
+    ReleaseKfSettings3ds(&keyframer);
+    if (ToolkitFailed())
+        return false;
 
     Database3ds* database = read.mDatabase;
     bool good = ReadByIndex(database, GetMeshCount3ds(database), read.mMeshes, GetMeshByIndex3ds);
@@ -279,7 +290,48 @@ bool KRudReader3DS::ReadRecords(KRud3dsRead& read)
     IndexByName(read.mSpotlights, read.mSpotlightByName);
     IndexByName(read.mCameras, read.mCameraByName);
     IndexByName(read.mMaterials, read.mMaterialByName);
+    WarnOfLongNames(read);
     return true;
+}
+
+void KRudReader3DS::WarnOfLongNames(const KRud3dsRead& read)
+{
+    // Each name once, whichever records hold it.
+    std::unordered_set<std::string> said;
+    const auto check = [&](const char* kind, size_t limit, const char* name) {
+        if (std::strlen(name) <= limit || !said.insert(std::string(kind) + '\n' + name).second)
+            return;
+        mWarnings += "The ";
+        mWarnings += kind;
+        mWarnings += " name \"";
+        mWarnings += name;
+        mWarnings += "\" is longer than the ";
+        mWarnings += KString(static_cast<int>(limit));
+        mWarnings += " characters of its field in the file; it is read whole.\n";
+    };
+    const auto objects = [&](const auto& records) {
+        for (const auto& record : records)
+            check("object", kObjectNameSize3ds - 1, record->mName);
+    };
+    objects(read.mMeshes);
+    objects(read.mOmnilights);
+    objects(read.mSpotlights);
+    objects(read.mCameras);
+    const auto nodes = [&](const auto& nodes) {
+        for (const auto& node : nodes)
+            check("object", kObjectNameSize3ds - 1, node.mMotion->mName);
+    };
+    nodes(read.mObjectNodes);
+    nodes(read.mOmnilightNodes);
+    nodes(read.mSpotlightNodes);
+    nodes(read.mCameraNodes);
+    for (const auto& node : read.mObjectNodes)
+        check("instance", kObjectNameSize3ds - 1, node.mMotion->mInstance);
+    for (const KRud3dsMaterial& material : read.mMaterials) {
+        check("material", kMaterialNameSize3ds - 1, material->mName);
+        for (const int slot : {eMAP3DS_TEXTURE, eMAP3DS_TEXTURE2})
+            check("map", kMapNameSize3ds - 1, material->mMaps[slot].mName);
+    }
 }
 
 KRudReader* Create3dsReader(KRudSdkManager& manager, KRudImporter& /*importer*/, int /*subIndex*/,

@@ -16,9 +16,20 @@
 // is above 0; with "ReferenceNode" a node "Rud_Root" carries the factor as
 // its scaling instead. Key frames are frames at 30 frames per second.
 //
-// Without a keyframer every object stays where the file puts it: a node
-// per mesh, light and camera, meshes keeping their vertices, lights and
-// cameras (and their targets) at their records' positions.
+// The keyframer places each node by its tracks over its parent's whole
+// matrix (the nodes inherit as "RSrs"), and a mesh's vertices, stored in
+// the world, are taken into the mesh's own space by its matrix. An
+// animated property's own value is its curves' at the start of the
+// keyframer's segment (frame 0 without one), so that what takes no curves
+// finds every node in its place. Without a keyframer every object stays
+// where the file puts it: a node per mesh, light and camera, meshes keeping
+// their vertices, lights and cameras (and their targets) at their records'
+// positions.
+//
+// Names are read whole: object, material and map names longer than the
+// format's fields (10, 16 and 12 characters), as other tools write them,
+// and one without its closing zero, which runs to its chunk's end; each
+// name over its field adds a warning.
 //
 // Only what this read made is looked up by name: parents, materials and
 // textures of earlier reads into the same manager play no part. Damage the
@@ -70,6 +81,9 @@ private:
     // failure.
     bool ReadRecords(KRud3dsRead& read);
     bool ToolkitFailed();
+    // Names longer than their fields in the file, read whole: a warning
+    // each.
+    void WarnOfLongNames(const KRud3dsRead& read);
     void ReleaseToolkitData();
 
     // Scene building (krudreader3dsscene.cpp).

@@ -198,7 +198,6 @@ bool KRudReader3DS::ConvertMesh(KRud3dsRead& read, KRudScene& scene, int index, 
             mesh->AddPolygon(corner[c]);
     }
     mesh->InitMaterialIndices(KRudLayerElement::eBY_POLYGON);
-    mesh->InitTextureIndices(KRudLayerElement::eBY_POLYGON, kDiffuse);
     mesh->InitTextureUVMappingMode(KRudLayerElement::eBY_POLYGON_VERTEX, kDiffuse);
 
     // One UV per vertex, named by the corners through their vertex.
@@ -235,7 +234,7 @@ bool KRudReader3DS::ConvertMesh(KRud3dsRead& read, KRudScene& scene, int index, 
     bool badGroupEntry = false;
     for (int g = 0; record.mMatGroups && g < record.mMatGroupCount; ++g) {
         const MeshMatGroup3ds& group = record.mMatGroups[g];
-        const auto found = read.mMaterialByName.find(group.mName);
+        const auto found = read.mMaterialByName.find(group.mName.Get());
         int material = 0, texture = 0;
         if (read.mMaterial && found != read.mMaterialByName.end() &&
             size_t(found->second) < read.mMaterialObjects.size()) {
@@ -277,7 +276,10 @@ bool KRudReader3DS::ConvertMesh(KRud3dsRead& read, KRudScene& scene, int index, 
     KRudLayerElementArrayTemplate<int>* indices = nullptr;
     if (mesh->GetMaterialIndices(&indices))
         writePerPolygon(indices, faceMaterials);
-    if (mesh->GetTextureIndices(&indices, kDiffuse))
+    // A mesh no face of which shows a texture has no texture indices.
+    if (use.mTextured)
+        mesh->InitTextureIndices(KRudLayerElement::eBY_POLYGON, kDiffuse);
+    if (use.mTextured && mesh->GetTextureIndices(&indices, kDiffuse))
         writePerPolygon(indices, faceTextures);
 
     // Face normals are added up per point in the normal element, then

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "rudfilesdk/base/krudcolor.h"
+#include "rudfilesdk/base/krudtransformdefinition.h"
 #include "rudfilesdk/io/krudreadleftovers.h"
 #include "rudfilesdk/io/krudtexturelayerconverter.h"
 #include "rudfilesdk/krudplugins/krudcamera.h"
@@ -197,12 +198,15 @@ bool KRudReader3DS::CreateAttributes(KRud3dsRead& read, KRudScene& scene)
 namespace {
 
 // A node of the scene, entered under its name unless an earlier node of
-// this read has it.
+// this read has it. The keyframer places a node by its parent's whole
+// matrix, a parent's scaling included however the child turns.
 KRudNode* MakeNode(KRud3dsRead& read, KRudScene& scene, const std::string& name)
 {
     KRudNode* node = KRudNode::CreateInScene(&scene, name.c_str());
-    if (node)
-        read.mNodeByName.emplace(name, node);
+    if (!node)
+        return nullptr;
+    node->SetTransformationInheritType(KRudTransformDefinition::eINHERIT_RSRS);
+    read.mNodeByName.emplace(name, node);
     return node;
 }
 
@@ -216,7 +220,7 @@ bool MakeAimedNodes(KRud3dsRead& read, KRudScene& scene,
                     const std::vector<Aimed>& attributes, bool aimed, AttributesOf attributesOf)
 {
     for (KRud3dsNode<Motion>& node : nodes) {
-        const std::string name = node.mMotion->mName;
+        const std::string name = node.mMotion->mName.Get();
         node.mRecord = Find(names, name.c_str());
         node.mNode = MakeNode(read, scene, name);
         if (!node.mNode)
@@ -247,9 +251,9 @@ bool KRudReader3DS::CreateNodes(KRud3dsRead& read, KRudScene& scene)
     // The object nodes' mesh records were matched with the meshes made.
     for (KRud3dsNode<KRud3dsObjectMotion>& node : read.mObjectNodes) {
         const ObjectMotion3ds& motion = *node.mMotion;
-        std::string name = motion.mName;
+        std::string name = motion.mName.Get();
         if (motion.mInstance[0])
-            name = name + "." + motion.mInstance;
+            name = name + "." + motion.mInstance.Get();
         node.mNode = MakeNode(read, scene, name);
         if (!node.mNode) {
             mError.SetLastErrorID(eUNIDENTIFIED_ERROR);

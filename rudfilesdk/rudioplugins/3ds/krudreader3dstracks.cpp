@@ -4,8 +4,10 @@
 // follow the last key taken is dropped. Rotation keys turn relative to the
 // key before, so they are accumulated into one rotation and stored as
 // Euler angles, unrolled so that the curves take no whole-turn jumps.
-// Without keys, or with "Animation" off, a track sets the property once,
-// to its first value or the property's rest value.
+// The property's own value is the curves' at the keyframer segment's start,
+// where writers and readers that take no curves find the node. Without
+// keys, or with "Animation" off, a track sets the property once, to its
+// first value or the property's rest value.
 
 #include <algorithm>
 #include <cmath>
@@ -37,13 +39,14 @@ struct TrackSettings {
     bool mAnimate;
     bool mFilter;
     const char* mTake;  // the scene's current take, named rather than looked up per property
+    KTime mStart;       // where the property's own value is taken from its curves
     // The property is one of a node this read made, so it has no channel
     // yet: the channel is made without searching for it first. An
     // attribute may be shown by several nodes, and its tracks read again.
     bool mNewProperty;
     KRud3dsKeySpan* mSpan;  // takes the keys written
 
-    TrackSettings ForAttribute() const { return {mAnimate, mFilter, mTake, false, mSpan}; }
+    TrackSettings ForAttribute() const { return {mAnimate, mFilter, mTake, mStart, false, mSpan}; }
 };
 
 template <typename Value>
@@ -133,6 +136,10 @@ void ConvertTrack(KRudProperty property, int channels, const Track3ds<Value>& tr
         reducer.SetPrecision(1.0);
         reducer.ApplyToCurves(curves, channels);
     }
+    Value3 start{};
+    for (int c = 0; c < channels; ++c)
+        start.mValues[c] = curves[c]->Evaluate(settings.mStart);
+    SetStatic(property, channels, start);
     for (int c = 0; c < channels; ++c) {
         if (settings.mNewProperty)
             settings.mSpan->Add(*curves[c]);
@@ -237,8 +244,8 @@ void KRudReader3DS::AnimateNodes(KRud3dsRead& read)
     // A node made from an object for a file without keyframer takes its
     // one key as a value.
     const auto settings = [&read](bool fromObject) {
-        return TrackSettings{read.mAnimation && !fromObject, read.mFilter, read.mTakeName, true,
-                             &read.mKeySpan};
+        return TrackSettings{read.mAnimation && !fromObject, read.mFilter, read.mTakeName,
+                             read.mSegmentStart, true, &read.mKeySpan};
     };
     for (const auto& node : read.mObjectNodes) {
         const ObjectMotion3ds& motion = *node.mMotion;

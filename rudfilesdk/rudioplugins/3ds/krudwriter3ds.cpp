@@ -6,7 +6,6 @@
 #include <cstring>
 #include <new>
 
-#include "rudfilesdk/base/krudrotation.h"
 #include "rudfilesdk/io/krenamingstrategy.h"
 #include "rudfilesdk/io/krudiopluginregistry.h"
 #include "rudfilesdk/io/krudiosettings.h"
@@ -72,19 +71,6 @@ bool MaterialsHaveTextures(KRudScene& scene)
 }
 
 }  // namespace
-
-KRudVector4 K3dsRotation(const KRudVector4& r)
-{
-    double matrix[16] = {};
-    EulerXYZToRotationMatrix(matrix, r[0], r[1], r[2]);
-    double q[4];
-    RotationMatrixToQuaternion(q, matrix);
-    const double converted[4] = {q[0], -q[2], q[1], q[3]};
-    QuaternionToRotationMatrix(matrix, converted);
-    double angles[3];
-    RotationMatrixToEulerXYZ(angles, matrix);
-    return KRudVector4(angles[0], angles[1], angles[2], 0.0);
-}
 
 KTime K3dsFrameTime(int frame)
 {
@@ -204,6 +190,8 @@ bool KRudWriter3DS::ExportScene(KRud3dsWrite& write, KRudScene& scene, File3ds& 
     if (!animated)
         write.mStop.SetTime(0, 0, 0, 100, 0, KTime::eMODE_DEFAULT);
 
+    if (write.mLight)
+        K3dsPlaceDirectionalLights(write, *mManager, root);
     KRudVisitNodes(root, [&](KRudNode& node) { ExportNode(write, node); });
     if (HasErrors3ds())
         return false;
@@ -259,6 +247,8 @@ void KRudWriter3DS::ExportNode(KRud3dsWrite& write, KRudNode& node)
             ExportOmniLight(write, node);
         else if (node.GetLight()->LightType.Get() == KRudLight::eSPOT)
             ExportSpotLight(write, node);
+        else if (node.GetLight()->LightType.Get() == KRudLight::eINFINITE)
+            ExportDirectionalLight(write, node);
         return;
     case KRudNodeAttribute::eCAMERA:
         if (write.mCamera)

@@ -6,10 +6,21 @@
 // The writer builds the file in the toolkit's chunk database (3dsftk/)
 // and writes it in one go at the end: the scene's ambient light and master
 // scale, one triangle mesh per mesh, NURBS or patch node, one light per
-// point or spot light, one camera per camera, the materials the meshes'
+// point, spot or directional light, one camera per camera, the materials the meshes'
 // faces use, and a keyframer node per node with tracks sampled at every
-// frame of 30 frames per second. The file is Z-up: a scene point
-// (x, y, z) is written as (x, -z, y), a scaling (x, y, z) as (x, z, y).
+// frame of 30 frames per second (one key, the curves' value at frame 0 or
+// the properties' own value, when nothing moves). The file is Z-up: a
+// scene point (x, y, z) is written as (x, -z, y), a scaling (x, y, z) as
+// (x, z, y).
+//
+// As other tools read the format, a mesh's points, and lights', cameras'
+// and targets' positions, are written in the world at frame 0 where the
+// keyframer places them (each node's translation, rotation and scaling over
+// its parent's whole matrix; a light's or camera's translation alone), the
+// mesh's matrix being that place. A directional light, which the format
+// does not have, becomes a spotlight one diagonal of the scene's box from
+// the box's centre against the light's direction, aimed at the centre, its
+// cone of 60 degrees holding the box, with a warning.
 //
 // The file's fields are short: object names of 10 characters, material
 // names of 15, map names of 12 and 16-bit counts. Write renames the
@@ -89,6 +100,8 @@ private:
     // Lights, cameras and keyframer nodes (krudwriter3dsmotion.cpp).
     void ExportOmniLight(KRud3dsWrite& write, KRudNode& node);
     void ExportSpotLight(KRud3dsWrite& write, KRudNode& node);
+    // As a spotlight placed by K3dsPlaceDirectionalLights, with a warning.
+    void ExportDirectionalLight(KRud3dsWrite& write, KRudNode& node);
     void ExportCamera(KRud3dsWrite& write, KRudNode& node);
     void ExportObjectMotion(KRud3dsWrite& write, KRudNode& node, bool dummy);
 

@@ -112,7 +112,7 @@ const KRudTexture* Qualifying(const KRudTexture* texture)
 
 void FillMap(Bitmap3ds& map, const KRudTexture& texture, const KString& name)
 {
-    CopyName3ds(map.mName, name.Buffer());
+    SetName3ds(map.mName, name.Buffer());
     map.mTiling = texture.GetWrapModeU() == KRudTexture::eCLAMP ? 2 : 1;
     const double su = texture.GetScaleU() != 0.0 ? texture.GetScaleU() : 1.0;
     const double sv = texture.GetScaleV() != 0.0 ? texture.GetScaleV() : 1.0;
@@ -218,7 +218,7 @@ Material3ds* KRudWriter3DS::ExportMaterial(KRud3dsWrite& write, const KRudLayerC
         name = material ? material->GetName() : "Default";
     }
     name = name.Left(kMaterialNameLimit);
-    CopyName3ds(record->mName, name.Buffer());
+    SetName3ds(record->mName, name.Buffer());
     if (first) {
         Bitmap3ds& map = record->mMaps[eMAP3DS_TEXTURE];
         FillMap(map, *first, CopyTextureFile(write, *first, name.Buffer()));

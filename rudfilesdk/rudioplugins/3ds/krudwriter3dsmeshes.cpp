@@ -9,6 +9,9 @@
 // polygon corner, one vertex per corner), flat faces get smoothing groups
 // of their own, and faces are grouped by (material, first diffuse
 // texture, second diffuse texture), each group getting one 3DS material.
+// The points are in the world at frame 0, as the file's keyframer places
+// the node, and the mesh's matrix is that place, so that readers that run
+// the keyframer and readers that do not see the mesh in one place.
 
 #include <algorithm>
 #include <array>
@@ -16,7 +19,6 @@
 #include <map>
 #include <vector>
 
-#include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/base/krudmatrixkernels.h"
 #include "rudfilesdk/io/krudwritermesh.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudgeometryconverter.h"
@@ -44,22 +46,6 @@ constexpr double kSameNormal = 1e-6;
 // Flat faces get the masks 4, 16, 64 ... 0x40000000 in turn, the first 15
 // a group each; later ones none, which renders them flat as well.
 constexpr uint32_t kFirstFlatMask = 4;
-
-KRudVector4 StartValue(KRudNode& node, const char* name)
-{
-    KRudProperty property = node.FindProperty(name);
-    double value[3] = {};
-    property.Get(value, eRUD_VECTOR);
-    static const char* const kNames[3] = {"X", "Y", "Z"};
-    KFCurve* curves[3] = {};
-    for (int c = 0; c < 3; ++c)
-        curves[c] = property.IsValid() ? property.GetKFCurveOfCurrentTake(kNames[c]) : nullptr;
-    for (int c = 0; c < 3; ++c) {
-        if (curves[0] && curves[1] && curves[2] && curves[c]->KeyGetCount() > 0)
-            value[c] = curves[c]->Evaluate(KTime(0));
-    }
-    return KRudVector4(value[0], value[1], value[2], 0.0);
-}
 
 KRudLayerElementTexture* DiffuseTextures(const KRudMesh& mesh, int layer)
 {
@@ -155,8 +141,9 @@ K3dsPolygonCounts CountPolygons(const KRudMesh& mesh)
 // record is.
 class KMeshConversion {
 public:
+    // world: the node's place (K3dsWorldMatrix), which the conversion keeps.
     KMeshConversion(const KRud3dsWrite& write, KRudNode& node, KRudMesh& mesh, bool surface,
-                    const K3dsPolygonCounts& counts);
+                    const K3dsPolygonCounts& counts, const double* world);
 
     int GetVertexCount() const { return mUnweld ? mCornerCount : mPointCount; }
     int GetFaceCount() const { return mFaceCount; }
@@ -188,9 +175,7 @@ private:
 
     KRudNode& mNode;
     KRudMesh& mMesh;
-    KRudVector4 mTranslation;
-    KRudVector4 mRotation;
-    KRudVector4 mScaling;
+    const double* mWorld;
     int mPolygonCount;
     int mPointCount;
     int mCornerCount;
@@ -223,12 +208,10 @@ private:
 };
 
 KMeshConversion::KMeshConversion(const KRud3dsWrite& write, KRudNode& node, KRudMesh& mesh, bool surface,
-                                 const K3dsPolygonCounts& counts)
+                                 const K3dsPolygonCounts& counts, const double* world)
     : mNode(node),
       mMesh(mesh),
-      mTranslation(StartValue(node, "Lcl Translation")),
-      mRotation(StartValue(node, "Lcl Rotation")),
-      mScaling(StartValue(node, "Lcl Scaling")),
+      mWorld(world),
       mPolygonCount(mesh.GetPolygonCount()),
       mPointCount(mesh.GetControlPointsCount()),
       mCornerCount(counts.mCorners),
@@ -360,7 +343,7 @@ MeshObject3ds* KMeshConversion::MakeRecord(bool withArrays) const
     InitMeshObject3ds(&record, 0, 0, 0);
     if (!record)
         return nullptr;
-    CopyName3ds(record->mName, mNode.GetName());
+    SetName3ds(record->mName, mNode.GetName());
     record->mFast = true;
     if (!withArrays)
         return record;
@@ -376,23 +359,25 @@ MeshObject3ds* KMeshConversion::MakeRecord(bool withArrays) const
     return record;
 }
 
-// The local axes in file axes, and the points placed by the node's
-// transform in scene axes, then turned into file axes.
+// The node's place as the mesh's matrix in file axes, and the points placed
+// by it in scene axes, then turned into file axes.
 void KMeshConversion::PlacePoints(MeshObject3ds& record) const
 {
-    const Point3ds ct = K3dsPosition(mTranslation);
-    const KRudVector4 cr = K3dsRotation(mRotation);
-    const Point3ds cs = K3dsScaling(mScaling);
-    const double fileT[3] = {ct.mX, ct.mY, ct.mZ};
-    const double fileR[3] = {cr[0], cr[1], cr[2]};
-    const double fileS[3] = {cs.mX, cs.mY, cs.mZ};
-    double axes[16] = {};
-    AffineMatrixFromTRS(axes, fileT, fileR, fileS);
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 3; ++column)
-            record.mLocalAxes.mMatrix[row * 3 + column] = static_cast<float>(axes[row * 4 + column]);
-    double place[16] = {};
-    AffineMatrixFromTRS(place, mTranslation.Data(), mRotation.Data(), mScaling.Data());
+    // The file's x, y and z axes are the scene's x, -z and y: the matrix's
+    // rows are the places of those, and of the origin, turned into file
+    // axes.
+    const double* world = mWorld;
+    const auto row = [world](int r, double sign) {
+        return KRudVector4(sign * world[4 * r], sign * world[4 * r + 1], sign * world[4 * r + 2], 0.0);
+    };
+    const KRudVector4 rows[4] = {row(0, 1.0), row(2, -1.0), row(1, 1.0), row(3, 1.0)};
+    for (int r = 0; r < 4; ++r) {
+        const Point3ds axis = K3dsPosition(rows[r]);
+        record.mLocalAxes.mMatrix[3 * r] = axis.mX;
+        record.mLocalAxes.mMatrix[3 * r + 1] = axis.mY;
+        record.mLocalAxes.mMatrix[3 * r + 2] = axis.mZ;
+    }
+    const double* place = world;
     // Unwelded, each corner takes its point's place.
     std::vector<Point3ds> placed(mUnweld ? mPointCount : 0);
     Point3ds* const placedPoints = mUnweld ? placed.data() : record.mVertices;
@@ -546,7 +531,7 @@ void KMeshConversion::FillRecord(MeshObject3ds& record, const std::vector<std::s
             continue;
         AllocMatGroupFaces3ds(&record, group, static_cast<uint16_t>(size));
         MeshMatGroup3ds& matGroup = record.mMatGroups[group];
-        CopyName3ds(matGroup.mName, kMaterialNameSize3ds - 1, groupNames[group].c_str());
+        SetName3ds(matGroup.mName, groupNames[group].c_str());
         ++group;
         // The group's faces in face order: its runs in turn.
         uint16_t* member = matGroup.mFaces;
@@ -566,7 +551,7 @@ bool MakeMesh(KRudSdkManager& manager, const KRud3dsWrite& write, const K3dsMesh
         PushError3ds(ERR_INVALID_DATA);
         return false;
     }
-    KMeshConversion conversion(write, *plan.mNode, *mesh, false, plan.mCounts);
+    KMeshConversion conversion(write, *plan.mNode, *mesh, false, plan.mCounts, plan.mWorld.data());
     conversion.FindGroups();
     record = conversion.MakeRecord(true);
     if (record)
@@ -607,7 +592,10 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
         return;
     }
     const K3dsPolygonCounts counts = CountPolygons(*mesh);
-    KMeshConversion conversion(write, node, *mesh, surface, counts);
+    std::array<double, 16> world;
+    const double* place = K3dsWorldMatrix(write, node);
+    std::copy(place, place + 16, world.begin());
+    KMeshConversion conversion(write, node, *mesh, surface, counts, world.data());
     const int vertexCount = conversion.GetVertexCount();
     const int faceCount = conversion.GetFaceCount();
     if (vertexCount > kMaxCount || faceCount > kMaxCount) {
@@ -652,7 +640,7 @@ void KRudWriter3DS::ExportMesh(KRud3dsWrite& write, KRudNode& node)
         PutMeshTakingArrays3ds(write.mDatabase, record);
     } else if (record) {
         if (Chunk3ds* triangles = PutMeshMadeOnWrite3ds(write.mDatabase, record))
-            write.mMeshesOnWrite[triangles] = K3dsMeshOnWrite{&node, counts, std::move(groupNames)};
+            write.mMeshesOnWrite[triangles] = K3dsMeshOnWrite{&node, counts, std::move(groupNames), world};
     }
     ReleaseMeshObject3ds(&record);
     ExportObjectMotion(write, node, false);

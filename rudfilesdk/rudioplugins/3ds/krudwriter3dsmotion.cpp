@@ -4,16 +4,30 @@
 // frame at 30 frames per second, from frame 0 to the node's last animated
 // frame, each value read from the scene's curves and turned into the
 // file's axes. A channel without a curve with keys keeps the property's
-// value; with the Animation switch off, or a scene without animation,
-// every track has one key holding the current values. Spotlights and
+// value; in a scene without animation every track has one key, the
+// curves' value at frame 0 (a curve of one key included), and with the
+// Animation switch off the properties' current values. Spotlights and
 // cameras without a target node get a computed target 10 units ahead.
+//
+// The places the file holds besides the keyframer (lights', cameras' and
+// targets' positions, and meshes' points, krudwriter3dsmeshes.cpp) are in
+// the world at frame 0, as the keyframer puts them: a node's place is its
+// translation, rotation and scaling there over its keyframer parent's
+// place, a light's or camera's its translation alone.
+//
+// A directional light, which the file cannot hold, is written as a
+// spotlight shining along its direction onto the scene's box from one
+// diagonal of the box away, its cone holding the box's sphere, with a
+// warning.
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/base/krudmatrixkernels.h"
 #include "rudfilesdk/base/krudrotation.h"
+#include "rudfilesdk/io/krudwritermesh.h"
 #include "rudfilesdk/krudplugins/krudcamera.h"
 #include "rudfilesdk/krudplugins/krudlight.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
@@ -37,9 +51,13 @@ namespace {
 constexpr int kMaxFrames = 1 << 20;
 constexpr double kPi = 3.14159265358979323846;
 constexpr float kTiny = 0.00001f;
+// The cone of a directional light's spotlight, degrees: from one diagonal
+// away it holds the sphere around the scene's box, whose radius is half a
+// diagonal.
+constexpr float kDirectionalCone = 60.0f;
 
-// One channel of a track: the scene's curve when it has keys and the write
-// is animated, else the property's value.
+// One channel of a track: the scene's curve when it has keys and the
+// Animation switch is on, else the property's value.
 struct KChannel {
     KFCurve* mCurve = nullptr;
     float mValue = 0.0f;
@@ -56,21 +74,22 @@ struct KVectorChannels {
     }
 };
 
-KChannel ChannelOf(KRudProperty& property, const char* channel, double value, bool animate)
+// With curves, the channel's curve when it has keys.
+KChannel ChannelOf(KRudProperty& property, const char* channel, double value, bool curves)
 {
-    KFCurve* curve = animate ? property.GetKFCurveOfCurrentTake(channel) : nullptr;
+    KFCurve* curve = curves ? property.GetKFCurveOfCurrentTake(channel) : nullptr;
     return {curve && curve->KeyGetCount() > 0 ? curve : nullptr, static_cast<float>(value)};
 }
 
-KChannel NumberChannel(KRudObject& object, const char* name, bool animate)
+KChannel NumberChannel(KRudObject& object, const char* name, bool curves)
 {
     KRudProperty property = object.FindProperty(name);
     double value = 0.0;
     property.Get(&value, eRUD_NUMBER);
-    return property.IsValid() ? ChannelOf(property, nullptr, value, animate) : KChannel{nullptr, 0.0f};
+    return property.IsValid() ? ChannelOf(property, nullptr, value, curves) : KChannel{nullptr, 0.0f};
 }
 
-KVectorChannels VectorChannels(KRudObject& object, const char* name, bool animate)
+KVectorChannels VectorChannels(KRudObject& object, const char* name, bool curves)
 {
     KRudProperty property = object.FindProperty(name);
     double value[3] = {};
@@ -78,7 +97,7 @@ KVectorChannels VectorChannels(KRudObject& object, const char* name, bool animat
     KVectorChannels channels;
     static const char* const kNames[3] = {"X", "Y", "Z"};
     for (int c = 0; c < 3; ++c)
-        channels.mChannels[c] = property.IsValid() ? ChannelOf(property, kNames[c], value[c], animate)
+        channels.mChannels[c] = property.IsValid() ? ChannelOf(property, kNames[c], value[c], curves)
                                                    : KChannel{nullptr, static_cast<float>(value[c])};
     return channels;
 }
@@ -122,13 +141,16 @@ void SamplePositionTrack(PosTrack3ds& track, const KVectorChannels& position)
     SampleTrack(track, [&](KTime t) { return K3dsPosition(position.At(t)); });
 }
 
+// A scaling of 0 on every axis is written as none.
+KRudVector4 WrittenScaling(const KRudVector4& s)
+{
+    const bool zero = std::fabs(s[0]) < kTiny && std::fabs(s[1]) < kTiny && std::fabs(s[2]) < kTiny;
+    return zero ? KRudVector4(1.0, 1.0, 1.0, 0.0) : s;
+}
+
 void SampleScaleTrack(PosTrack3ds& track, const KVectorChannels& scaling)
 {
-    SampleTrack(track, [&](KTime t) {
-        const Point3ds s = K3dsScaling(scaling.At(t));
-        const bool zero = std::fabs(s.mX) < kTiny && std::fabs(s.mY) < kTiny && std::fabs(s.mZ) < kTiny;
-        return zero ? Point3ds{1.0f, 1.0f, 1.0f} : s;
-    });
+    SampleTrack(track, [&](KTime t) { return K3dsScaling(WrittenScaling(scaling.At(t))); });
 }
 
 void SampleColorTrack(PosTrack3ds& track, const KVectorChannels& color)
@@ -145,7 +167,9 @@ void SampleFloatTrack(FloatTrack3ds& track, const KChannel& channel)
 }
 
 // A key holds the turn from the previous key to this one, as an angle
-// about an axis.
+// about an axis: undoing the previous rotation, then the current one, so
+// that the keyframer, applying each turn after the ones before, reaches
+// the current rotation.
 void SampleRotationTrack(RotTrack3ds& track, const KVectorChannels& rotation)
 {
     double previous[16] = {};
@@ -157,7 +181,9 @@ void SampleRotationTrack(RotTrack3ds& track, const KVectorChannels& rotation)
         double inverse[16] = {};
         AffineMatrixOrthogonalInverse(inverse, previous);
         double turn[16] = {};
-        AffineMatrixMultiply(turn, inverse, current);
+        // The inverse first (AffineMatrixMultiply applies its last matrix
+        // first).
+        AffineMatrixMultiply(turn, current, inverse);
         std::copy(current, current + 16, previous);
         double q[4];
         RotationMatrixToQuaternion(q, turn);
@@ -200,22 +226,56 @@ KString KeyframerName(const KRudNode& node)
     return name;
 }
 
-// The keyframer name of the node's parent: "" for none. A reference node
+// The node the keyframer hangs node from, or none. A reference node
 // writes no node of its own: its children hang from the root's dummy,
 // which only the ReferenceNode switch writes.
-KString ParentName(const KRud3dsWrite& write, const KRudNode& node)
+KRudNode* KeyframerParent(const KRud3dsWrite& write, const KRudNode& node)
 {
     KRudNode* parent = node.GetParent();
     while (parent && K3dsIsReferenceNode(*parent))
         parent = parent->GetParent();
-    if (!parent || (!parent->GetParent() && !write.mReferenceNode))
-        return KString();
-    return KeyframerName(*parent);
+    return !parent || (!parent->GetParent() && !write.mReferenceNode) ? nullptr : parent;
 }
 
-KRudVector4 NodeValue(KRudNode& node, const char* name)
+// The keyframer name of the node's parent: "" for none.
+KString ParentName(const KRud3dsWrite& write, const KRudNode& node)
 {
-    return VectorChannels(node, name, true).At(KTime(0));
+    const KRudNode* parent = KeyframerParent(write, node);
+    return parent ? KeyframerName(*parent) : KString();
+}
+
+// Where the keyframer puts node at frame 0 relative to its keyframer
+// parent: a light's or camera's node holds only a position, any other its
+// translation, rotation and scaling.
+void LocalPlace(const KRud3dsWrite& write, KRudNode& node, double* place)
+{
+    const KRudVector4 translation = K3dsFrameZeroValue(write, node, "Lcl Translation");
+    const KRudNodeAttribute* attribute = node.GetNodeAttribute();
+    const KRudNodeAttribute::EAttributeType type =
+        attribute ? attribute->GetAttributeType() : KRudNodeAttribute::eUNIDENTIFIED;
+    const bool positionOnly = type == KRudNodeAttribute::eLIGHT || type == KRudNodeAttribute::eCAMERA;
+    const KRudVector4 rotation = positionOnly ? KRudVector4() : K3dsFrameZeroValue(write, node, "Lcl Rotation");
+    const KRudVector4 scaling = positionOnly ? KRudVector4(1.0, 1.0, 1.0, 0.0)
+                                             : WrittenScaling(K3dsFrameZeroValue(write, node, "Lcl Scaling"));
+    AffineMatrixFromTRS(place, translation.Data(), rotation.Data(), scaling.Data());
+}
+
+// The point p, given in the space of node's keyframer parent, in the world.
+KRudVector4 InWorld(KRud3dsWrite& write, KRudNode& node, const KRudVector4& p)
+{
+    KRudNode* parent = KeyframerParent(write, node);
+    if (!parent)
+        return p;
+    double world[3];
+    MatrixTransformPoint(world, K3dsWorldMatrix(write, *parent), p.Data());
+    return KRudVector4(world[0], world[1], world[2], 0.0);
+}
+
+// The node's place in the world, where its own position is.
+KRudVector4 WorldPosition(KRud3dsWrite& write, KRudNode& node)
+{
+    const double* world = K3dsWorldMatrix(write, node);
+    return KRudVector4(world[12], world[13], world[14], 0.0);
 }
 
 // The point 10 units along the node's own axis (as turned by its rotation)
@@ -250,7 +310,7 @@ int SampleTarget(const KRud3dsWrite& write, KRudNode& node, const KAimedTarget& 
             SampleTrack(track, [&](KTime t) { return K3dsPosition(aimed.At(t)); });
         return frames;
     }
-    const KVectorChannels position = VectorChannels(*target, "Lcl Translation", write.mAnimate);
+    const KVectorChannels position = VectorChannels(*target, "Lcl Translation", write.mAnimation);
     if (fill)
         SamplePositionTrack(track, position);
     return FrameCount(write, *target);
@@ -287,23 +347,144 @@ float HorizontalFieldOfView(const KRudCamera& camera, const KChannel& fieldOfVie
 template <typename Motion>
 void NameAndPlace(Motion& motion, const KRud3dsWrite& write, KRudNode& node, const KVectorChannels& position)
 {
-    CopyName3ds(motion.mName, node.GetName());
-    CopyName3ds(motion.mParent, ParentName(write, node).Buffer());
+    SetName3ds(motion.mName, node.GetName());
+    SetName3ds(motion.mParent, ParentName(write, node).Buffer());
     SamplePositionTrack(motion.mPosition, position);
 }
 
 // The parts omni lights and spotlights share: name, position, colour and
 // the multiplier, of which "Intensity" is the percentage.
-void FillLight(Light3ds& record, KRudNode& node, KRudLight& light)
+void FillLight(KRud3dsWrite& write, Light3ds& record, KRudNode& node, KRudLight& light)
 {
-    CopyName3ds(record.mName, node.GetName());
-    record.mPosition = K3dsPosition(NodeValue(node, "Lcl Translation"));
+    SetName3ds(record.mName, node.GetName());
+    record.mPosition = K3dsPosition(WorldPosition(write, node));
     const KRudVector4 c = VectorChannels(light, "Color", false).At(KTime(0));
     record.mColor = {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])};
     record.mMultiplier = static_cast<float>(light.Intensity.Get() / 100.0);
 }
 
 }  // namespace
+
+KRudVector4 K3dsFrameZeroValue(const KRud3dsWrite& write, KRudNode& node, const char* name)
+{
+    return VectorChannels(node, name, write.mAnimation).At(KTime(0));
+}
+
+const double* K3dsWorldMatrix(KRud3dsWrite& write, KRudNode& node)
+{
+    // The nodes up to the first whose place is known, then down again.
+    std::vector<KRudNode*> unknown;
+    for (KRudNode* up = &node; up && !write.mWorlds.count(up); up = KeyframerParent(write, *up))
+        unknown.push_back(up);
+    for (auto down = unknown.rbegin(); down != unknown.rend(); ++down) {
+        KRudNode* parent = KeyframerParent(write, **down);
+        double* world = write.mWorlds[*down].data();
+        LocalPlace(write, **down, world);
+        // The node's own place first, then its parent's.
+        if (parent)
+            AffineMatrixMultiply(world, write.mWorlds[parent].data(), world);
+    }
+    return write.mWorlds[&node].data();
+}
+
+void K3dsPlaceDirectionalLights(KRud3dsWrite& write, KRudSdkManager& manager, KRudNode& root)
+{
+    std::vector<KRudNode*> lights;
+    KRudVisitNodes(root, [&lights](KRudNode& node) {
+        if (node.GetLight() && node.GetLight()->LightType.Get() == KRudLight::eINFINITE)
+            lights.push_back(&node);
+    });
+    if (lights.empty())
+        return;
+    // The scene's box at frame 0: its nodes' places and its meshes' points.
+    double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    double high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    const auto take = [&](const double* p) {
+        for (int c = 0; c < 3; ++c) {
+            low[c] = std::min(low[c], p[c]);
+            high[c] = std::max(high[c], p[c]);
+        }
+    };
+    KRudVisitNodes(root, [&](KRudNode& node) {
+        if (&node == &root)
+            return;
+        const double* world = K3dsWorldMatrix(write, node);
+        take(world + 12);
+        KRudWriterMesh prepared(manager);
+        if (!write.mMesh || !KRudWriterMesh::HasSurface(node) || !prepared.Prepare(node, false, false))
+            return;
+        const KRudVector4* points = prepared.GetPoints();
+        for (int i = 0; i < prepared.GetPointCount(); ++i) {
+            double p[3];
+            MatrixTransformPoint(p, world, points[i].Data());
+            take(p);
+        }
+    });
+    double centre[3] = {};
+    double diagonal = 0.0;
+    for (int c = 0; c < 3; ++c) {
+        centre[c] = low[c] <= high[c] ? (low[c] + high[c]) / 2.0 : 0.0;
+        diagonal += low[c] <= high[c] ? (high[c] - low[c]) * (high[c] - low[c]) : 0.0;
+    }
+    diagonal = diagonal > 0.0 && diagonal < HUGE_VAL ? std::sqrt(diagonal) : 1.0;
+
+    // A light shines down its node's y axis, as the scene turns it at frame
+    // 0. Its place, which its descendants hang from, replaces the places
+    // the box took.
+    write.mWorlds.clear();
+    for (KRudNode* light : lights) {
+        const KRudAffineMatrix& global = light->EvaluateGlobalTransform(KTime(0));
+        double direction[3];
+        const KRudVector4 ahead = global.MultT(KRudVector4(0.0, -1.0, 0.0, 0.0)) - global.MultT(KRudVector4());
+        const double length = ahead.Length();
+        for (int c = 0; c < 3; ++c)
+            direction[c] = length > 0.0 && length < HUGE_VAL ? ahead[c] / length : c == 1 ? -1.0 : 0.0;
+        const KRudVector4 position(centre[0] - direction[0] * diagonal, centre[1] - direction[1] * diagonal,
+                                   centre[2] - direction[2] * diagonal, 0.0);
+        write.mDirectionalLights[light] = {position, KRudVector4(centre[0], centre[1], centre[2], 0.0)};
+        const double zero[3] = {0.0, 0.0, 0.0};
+        const double one[3] = {1.0, 1.0, 1.0};
+        AffineMatrixFromTRS(write.mWorlds[light].data(), position.Data(), zero, one);
+    }
+}
+
+void KRudWriter3DS::ExportDirectionalLight(KRud3dsWrite& write, KRudNode& node)
+{
+    KRudLight& light = *node.GetLight();
+    const K3dsDirectionalLight& place = write.mDirectionalLights.at(&node);
+    Light3ds* record = nullptr;
+    InitSpotlight3ds(&record);
+    if (record) {
+        FillLight(write, *record, node, light);
+        record->mSpot->mTarget = K3dsPosition(place.mTarget);
+        record->mSpot->mHotspot = record->mSpot->mFalloff = kDirectionalCone;
+        PutLight3ds(write.mDatabase, record);
+    }
+    ReleaseLight3ds(&record);
+
+    SpotlightMotion3ds* motion = nullptr;
+    InitSpotlightMotion3ds(&motion, 1, 1, 1, 1, 1, 1);
+    if (motion) {
+        // In the world, hanging from no node.
+        SetName3ds(motion->mName, node.GetName());
+        SampleTrack(motion->mPosition, [&](KTime) { return K3dsPosition(place.mPosition); });
+        SampleColorTrack(motion->mColor, VectorChannels(light, "Color", false));
+        SampleTrack(motion->mHotspot, [](KTime) { return kDirectionalCone; });
+        SampleTrack(motion->mFalloff, [](KTime) { return kDirectionalCone; });
+        SampleFloatTrack(motion->mRoll, KChannel{});
+        SampleTrack(motion->mTargetPosition, [&](KTime) { return K3dsPosition(place.mTarget); });
+        PutSpotlightMotion3ds(write.mDatabase, motion);
+    }
+    ReleaseSpotlightMotion3ds(&motion);
+
+    KString warning("The directional light \"");
+    warning += node.GetName();
+    warning += "\" is written as a spotlight, as a 3DS file holds no directional light: it shines along the "
+               "light's direction at frame 0 onto the scene from one diagonal of the scene's box away, its cone of ";
+    warning += KString(static_cast<int>(kDirectionalCone));
+    warning += " degrees holding the box.";
+    Warn(warning);
+}
 
 void KRudWriter3DS::ExportObjectMotion(KRud3dsWrite& write, KRudNode& node, bool dummy)
 {
@@ -312,15 +493,15 @@ void KRudWriter3DS::ExportObjectMotion(KRud3dsWrite& write, KRudNode& node, bool
     InitObjectMotion3ds(&motion, frames, frames, frames, 0, 0);
     if (!motion)
         return;
-    NameAndPlace(*motion, write, node, VectorChannels(node, "Lcl Translation", write.mAnimate));
+    NameAndPlace(*motion, write, node, VectorChannels(node, "Lcl Translation", write.mAnimation));
     if (dummy) {
-        CopyName3ds(motion->mName, "$$$DUMMY");
-        CopyName3ds(motion->mInstance, node.GetName());
+        SetName3ds(motion->mName, "$$$DUMMY");
+        SetName3ds(motion->mInstance, node.GetName());
         motion->mBoundMin = {-0.5f, -0.5f, -0.5f};
         motion->mBoundMax = {0.5f, 0.5f, 0.5f};
     }
-    SampleRotationTrack(motion->mRotation, VectorChannels(node, "Lcl Rotation", write.mAnimate));
-    SampleScaleTrack(motion->mScale, VectorChannels(node, "Lcl Scaling", write.mAnimate));
+    SampleRotationTrack(motion->mRotation, VectorChannels(node, "Lcl Rotation", write.mAnimation));
+    SampleScaleTrack(motion->mScale, VectorChannels(node, "Lcl Scaling", write.mAnimation));
     PutObjectMotion3ds(write.mDatabase, motion);
     ReleaseObjectMotion3ds(&motion);
 }
@@ -331,7 +512,7 @@ void KRudWriter3DS::ExportOmniLight(KRud3dsWrite& write, KRudNode& node)
     Light3ds* record = nullptr;
     InitLight3ds(&record);
     if (record) {
-        FillLight(*record, node, light);
+        FillLight(write, *record, node, light);
         PutLight3ds(write.mDatabase, record);
     }
     ReleaseLight3ds(&record);
@@ -341,8 +522,8 @@ void KRudWriter3DS::ExportOmniLight(KRud3dsWrite& write, KRudNode& node)
     InitOmnilightMotion3ds(&motion, frames, frames);
     if (!motion)
         return;
-    NameAndPlace(*motion, write, node, VectorChannels(node, "Lcl Translation", write.mAnimate));
-    SampleColorTrack(motion->mColor, VectorChannels(light, "Color", write.mAnimate));
+    NameAndPlace(*motion, write, node, VectorChannels(node, "Lcl Translation", write.mAnimation));
+    SampleColorTrack(motion->mColor, VectorChannels(light, "Color", write.mAnimation));
     PutOmnilightMotion3ds(write.mDatabase, motion);
     ReleaseOmnilightMotion3ds(&motion);
 }
@@ -350,16 +531,17 @@ void KRudWriter3DS::ExportOmniLight(KRud3dsWrite& write, KRudNode& node)
 void KRudWriter3DS::ExportSpotLight(KRud3dsWrite& write, KRudNode& node)
 {
     KRudLight& light = *node.GetLight();
-    const KAimedTarget aimed{VectorChannels(node, "Lcl Translation", write.mAnimate),
-                             VectorChannels(node, "Lcl Rotation", write.mAnimate),
+    const KAimedTarget aimed{VectorChannels(node, "Lcl Translation", write.mAnimation),
+                             VectorChannels(node, "Lcl Rotation", write.mAnimation),
                              {0.0, -10.0, 0.0}};
     Light3ds* record = nullptr;
     InitSpotlight3ds(&record);
     if (record) {
-        FillLight(*record, node, light);
+        FillLight(write, *record, node, light);
         record->mSpot->mHotspot = static_cast<float>(light.ConeAngle.Get());
-        const KRudNode* target = node.GetTarget();
-        record->mSpot->mTarget = K3dsPosition(target ? target->GetDefaultTranslation() : aimed.At(KTime(0)));
+        KRudNode* target = node.GetTarget();
+        record->mSpot->mTarget = K3dsPosition(target ? WorldPosition(write, *target)
+                                                     : InWorld(write, node, aimed.At(KTime(0))));
         PutLight3ds(write.mDatabase, record);
     }
     ReleaseLight3ds(&record);
@@ -372,9 +554,9 @@ void KRudWriter3DS::ExportSpotLight(KRud3dsWrite& write, KRudNode& node)
     if (!motion)
         return;
     NameAndPlace(*motion, write, node, aimed.mPosition);
-    CopyName3ds(motion->mTargetParent, TargetParentName(write, node).Buffer());
-    SampleColorTrack(motion->mColor, VectorChannels(light, "Color", write.mAnimate));
-    const KChannel cone = NumberChannel(light, "Cone angle", write.mAnimate);
+    SetName3ds(motion->mTargetParent, TargetParentName(write, node).Buffer());
+    SampleColorTrack(motion->mColor, VectorChannels(light, "Color", write.mAnimation));
+    const KChannel cone = NumberChannel(light, "Cone angle", write.mAnimation);
     SampleFloatTrack(motion->mHotspot, cone);
     SampleFloatTrack(motion->mFalloff, cone);
     SampleFloatTrack(motion->mRoll, KChannel{});
@@ -386,21 +568,21 @@ void KRudWriter3DS::ExportSpotLight(KRud3dsWrite& write, KRudNode& node)
 void KRudWriter3DS::ExportCamera(KRud3dsWrite& write, KRudNode& node)
 {
     KRudCamera& camera = *node.GetCamera();
-    const KAimedTarget aimed{VectorChannels(node, "Lcl Translation", write.mAnimate),
-                             VectorChannels(node, "Lcl Rotation", write.mAnimate),
+    const KAimedTarget aimed{VectorChannels(node, "Lcl Translation", write.mAnimation),
+                             VectorChannels(node, "Lcl Rotation", write.mAnimation),
                              {10.0, 0.0, 0.0}};
-    const KChannel fieldOfView = NumberChannel(camera, "FieldOfView", write.mAnimate);
-    const KChannel fieldOfViewX = NumberChannel(camera, "FieldOfViewX", write.mAnimate);
-    const KChannel focalLength = NumberChannel(camera, "FocalLength", write.mAnimate);
-    const KChannel roll = NumberChannel(camera, "Roll", write.mAnimate);
+    const KChannel fieldOfView = NumberChannel(camera, "FieldOfView", write.mAnimation);
+    const KChannel fieldOfViewX = NumberChannel(camera, "FieldOfViewX", write.mAnimation);
+    const KChannel focalLength = NumberChannel(camera, "FocalLength", write.mAnimation);
+    const KChannel roll = NumberChannel(camera, "Roll", write.mAnimation);
     KRudNode* target = node.GetTarget();
 
     Camera3ds* record = nullptr;
     InitCamera3ds(&record);
     if (record) {
-        CopyName3ds(record->mName, node.GetName());
-        record->mPosition = K3dsPosition(NodeValue(node, "Lcl Translation"));
-        record->mTarget = K3dsPosition(target ? target->GetDefaultTranslation() : aimed.At(KTime(0)));
+        SetName3ds(record->mName, node.GetName());
+        record->mPosition = K3dsPosition(WorldPosition(write, node));
+        record->mTarget = K3dsPosition(target ? WorldPosition(write, *target) : InWorld(write, node, aimed.At(KTime(0))));
         record->mFieldOfView = HorizontalFieldOfView(camera, fieldOfView, fieldOfViewX, focalLength, KTime(0));
         PutCamera3ds(write.mDatabase, record);
     }
@@ -423,7 +605,7 @@ void KRudWriter3DS::ExportCamera(KRud3dsWrite& write, KRudNode& node)
     if (!motion)
         return;
     NameAndPlace(*motion, write, node, aimed.mPosition);
-    CopyName3ds(motion->mTargetParent, TargetParentName(write, node).Buffer());
+    SetName3ds(motion->mTargetParent, TargetParentName(write, node).Buffer());
     SampleTrack(motion->mFieldOfView, [&](KTime t) {
         return HorizontalFieldOfView(camera, fieldOfView, fieldOfViewX, focalLength, t);
     });

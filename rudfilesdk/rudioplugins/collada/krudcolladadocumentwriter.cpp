@@ -62,18 +62,23 @@ KRudColladaDocumentWriter::~KRudColladaDocumentWriter()
     }
 }
 
-xmlDoc* KRudColladaDocumentWriter::Build(KRudScene& scene)
+xmlDoc* KRudColladaDocumentWriter::Build(KRudScene& scene, const char* documentPath)
 {
+    static const char kNotBuilt[] = "Could not build the document: out of memory, or a text longer than 2 GB.";
+    mDocumentPath = documentPath && *documentPath ? documentPath : "./";
     ColladaXml::BeginBuild();
+    mFailure = KString();
     xmlDoc* document = xmlNewDoc(XmlText("1.0"));
     xmlNode* root = document ? ColladaXml::NewElement("COLLADA") : nullptr;
     if (!root) {
         xmlFreeDoc(document);
+        mFailure = kNotBuilt;
+        Error(mFailure);
         return nullptr;
     }
     xmlDocSetRootElement(document, root);
-    xmlNewProp(root, XmlText("xmlns"), XmlText(kColladaNamespace));
-    xmlNewProp(root, XmlText("version"), XmlText("1.4.0"));
+    SetAttribute(root, "xmlns", kColladaNamespace);
+    SetAttribute(root, "version", "1.4.1");
 
     if (KRudNode* rootNode = scene.GetRootNode()) {
         for (int i = 0; i < rootNode->GetChildCount(); ++i) {
@@ -86,6 +91,7 @@ xmlDoc* KRudColladaDocumentWriter::Build(KRudScene& scene)
     xmlNode* visualScene = asset ? ExportScene(root, scene) : nullptr;
     if (!visualScene) {
         xmlFreeDoc(document);
+        mFailure = asset ? "Could not export scene node." : kNotBuilt;
         return nullptr;
     }
     ExportSceneAmbientLight();
@@ -94,7 +100,8 @@ xmlDoc* KRudColladaDocumentWriter::Build(KRudScene& scene)
         ExportAnimation(*rootNode);
     AppendLibraries(asset);
     if (ColladaXml::BuildFailed()) {
-        Error("Could not build the document: out of memory, or a text longer than 2 GB.");
+        mFailure = kNotBuilt;
+        Error(mFailure);
         xmlFreeDoc(document);
         return nullptr;
     }

@@ -75,8 +75,12 @@ public:
 
     // The document of the scene, owned by the caller (xmlFreeDoc); null
     // when it cannot be made whole (any element or text that could not be
-    // made, reported). Call once.
-    xmlDoc* Build(KRudScene& scene);
+    // made, reported), with the reason in GetFailure. Image files are named
+    // relative to the folder of documentPath, where the document is saved
+    // (the working folder when empty). Call once.
+    xmlDoc* Build(KRudScene& scene, const char* documentPath = "");
+    // Why Build gave no document; empty when it gave one.
+    const KString& GetFailure() const { return mFailure; }
 
     // --- Values the transform steps leave out ---------------------------------
     // |x| >= 1e-6.
@@ -254,6 +258,8 @@ private:
 
     // Shading, cameras and lights.
     KRudScene* mScene = nullptr;
+    KString mDocumentPath;
+    KString mFailure;
     struct KShadingElements {
         xmlNode* mMaterial;
         xmlNode* mEffect;

@@ -2,17 +2,22 @@
 // they show.
 //
 //     <material id="M" name="M"><instance_effect url="#M-fx"/>
-//     <effect id="M-fx" name="M"><profile_COMMON><technique sid="standard">
+//     <effect id="M-fx" name="M"><profile_COMMON>
+//       <newparam sid="T-image-surface"><surface type="2D"><init_from>T-image
+//       <newparam sid="T-image-sampler"><sampler2D><source>T-image-surface
+//       <technique sid="standard">
 //       <phong>  (lambert, blinn, constant)  the colours and factors of M,
-//         <diffuse><texture texture="T-image" texcoord="CHANNEL0">...
-//     <image id="T-image" name="T"><init_from>file:///maps/T.png
+//         <diffuse><texture texture="T-image-sampler" texcoord="CHANNEL0">...
+//     <image id="T-image" name="T"><init_from>./maps/T.png
 //
 // A material is written once however many meshes and polygons show it, an
-// image once however many effects name it. A texture of a layer goes into
-// the effects of the materials of the polygons it covers, in the channel of
-// its layer element, for the UVs of its layer. A texture shown without
-// materials ("UseMaterial" false, or a mesh without material element) gets
-// a material of its own, "T-diffuse-Material", made for the document only.
+// image once however many effects name it, its file relative to the
+// document's folder. A texture of a layer goes into the effects of the
+// materials of the polygons it covers, in the channel of its layer
+// element, for the UVs of its layer. A texture shown without materials (a
+// mesh without material element, or polygons without material of a
+// texture whose "UseMaterial" is false) gets a material of its own,
+// "T-diffuse-Material", made for the document only.
 //
 // The shading elements keep the schema's order, and each channel holds one
 // colour or one texture: what the shading model cannot hold, and a second
@@ -22,6 +27,7 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/base/krudnumbertext.h"
 #include "rudfilesdk/io/krudwritermesh.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
@@ -129,11 +135,33 @@ void AddShading(xmlNode* technique, KRudSurfaceMaterial& material)
 {
     const EModel model = ModelOf(material);
     xmlNode* shading = AddChild(technique, kModelNames[model]);
+    // The light let through is the transparent colour times the factor,
+    // channel by channel: what Collada's RGB_ZERO mode says. Either part
+    // brings the other, a missing colour as white and a missing factor as
+    // 1, since a reader takes a <transparency> alone in the default mode,
+    // where 0 is clear.
+    const bool transparent =
+        PropertyOf(material, KRudSurfaceMaterial::sTransparentColor, eRUD_VECTOR).IsValid() ||
+        PropertyOf(material, KRudSurfaceMaterial::sTransparencyFactor, eRUD_NUMBER).IsValid();
     for (const KParameter& parameter : kParameters) {
         if (!parameter.mIn[model])
             continue;
         const KRudProperty color = PropertyOf(material, parameter.mColor, eRUD_VECTOR);
         const KRudProperty factor = PropertyOf(material, parameter.mFactor, eRUD_NUMBER);
+        const bool opacity = parameter.mColor == KRudSurfaceMaterial::sTransparentColor ||
+                             parameter.mFactor == KRudSurfaceMaterial::sTransparencyFactor;
+        if (opacity) {
+            if (!transparent)
+                continue;
+            if (parameter.mColor) {
+                const rudDouble3 value = color.IsValid() ? KRudGet<rudDouble3>(color) : rudDouble3{{1.0, 1.0, 1.0}};
+                SetAttribute(ColladaXml::AddColorParam(shading, parameter.mName, value[0], value[1], value[2]),
+                             "opaque", "RGB_ZERO");
+            } else {
+                ColladaXml::AddFloatParam(shading, parameter.mName, factor.IsValid() ? KRudGet<double>(factor) : 1.0);
+            }
+            continue;
+        }
         if (!parameter.mColor) {
             if (factor.IsValid())
                 ColladaXml::AddFloatParam(shading, parameter.mName, KRudGet<double>(factor));
@@ -166,11 +194,11 @@ void AppendEscape(KString& text, unsigned char byte)
 
 // The file's path as a URI: an absolute path after "file://" ("file:///"
 // before a drive letter, "D|" written "D:"), a relative one as a relative
-// reference starting "./"; separators as '/', and every byte a URI cannot
-// hold as it stands escaped.
-KString FileUri(const char* path)
+// reference starting "./" or "../"; separators as '/', and every byte a URI
+// cannot hold as it stands escaped.
+KString FileUri(const KString& path)
 {
-    KString text = path ? path : "";
+    const KString& text = path;
     const int length = int(text.GetLen());
     const char* p = text.Buffer();
     const bool drive = length >= 2 && std::isalpha(static_cast<unsigned char>(p[0])) &&
@@ -181,7 +209,8 @@ KString FileUri(const char* path)
         uri = "file:///";
     else if (root)
         uri = "file://";
-    else if (!(length >= 2 && p[0] == '.' && (p[1] == '/' || p[1] == '\\')))
+    else if (!(length >= 2 && p[0] == '.' && (p[1] == '/' || p[1] == '\\')) &&
+             !(length >= 3 && p[0] == '.' && p[1] == '.' && (p[2] == '/' || p[2] == '\\')))
         uri = "./";
     for (int i = 0; i < length; ++i) {
         const unsigned char c = static_cast<unsigned char>(p[i]);
@@ -195,6 +224,31 @@ KString FileUri(const char* path)
             AppendEscape(uri, c);
     }
     return uri;
+}
+
+// The first folder of an absolute path, after its drive; "" for none.
+KString TopFolder(const KString& path)
+{
+    const char* p = path.Buffer() + KPathGetDrive(path.Buffer()).GetLen();
+    while (*p == '/' || *p == '\\')
+        ++p;
+    const char* end = p;
+    while (*end && *end != '/' && *end != '\\')
+        ++end;
+    return *end ? KString(p, int(end - p)) : KString();
+}
+
+// The file's path relative to the folder of the document, so that it is
+// found from there wherever the two go together; absolute when they share
+// no folder (another drive, or only the root), as they then move apart.
+KString DocumentRelativePath(const KString& document, const KString& path)
+{
+    const KString file = KPathGetFullPath(path.Buffer());
+    const KString folder = KPathGetFolder(KPathGetFullPath(document.Buffer()).Buffer()) + "/";
+    if (KPathGetDrive(file.Buffer()) != KPathGetDrive(folder.Buffer()) || TopFolder(file).IsEmpty() ||
+        TopFolder(file) != TopFolder(folder))
+        return file;
+    return KPathMakeRelative(folder.Buffer(), file.Buffer());
 }
 
 // The materials of the polygons each texture of element covers (all
@@ -234,6 +288,37 @@ void ShownByPolygon(const KRudMesh& mesh, const KRudLayerElementTexture& element
                 shown[size_t(*texture)].push_back(materials.mItems[size_t(item)]);
         }
     }
+}
+
+// The sid of the sampler of the image in the effect's common profile,
+// made with the surface it samples before the technique on first use, as
+// the profile has textures name them; empty when they cannot be made.
+KString AddSampler(xmlNode* profile, const KString& imageId)
+{
+    const KString surface = imageId + "-surface";
+    const KString sampler = imageId + "-sampler";
+    for (xmlNode* parameter = ColladaXml::FirstChild(profile); parameter;
+         parameter = ColladaXml::NextSibling(parameter)) {
+        if (ColladaXml::IsNamed(parameter, "newparam") && ColladaXml::GetAttribute(parameter, "sid") == sampler)
+            return sampler;
+    }
+    xmlNode* technique = FindChild(profile, "technique");
+    xmlNode* surfaceParameter = ColladaXml::NewElement("newparam");
+    xmlNode* samplerParameter = ColladaXml::NewElement("newparam");
+    if (!technique || !surfaceParameter || !samplerParameter) {
+        xmlFreeNode(surfaceParameter);
+        xmlFreeNode(samplerParameter);
+        return KString();
+    }
+    SetAttribute(surfaceParameter, "sid", surface.Buffer());
+    xmlNode* surfaceElement = AddChild(surfaceParameter, "surface");
+    SetAttribute(surfaceElement, "type", "2D");
+    ColladaXml::AddTextChild(surfaceElement, "init_from", imageId.Buffer());
+    SetAttribute(samplerParameter, "sid", sampler.Buffer());
+    ColladaXml::AddTextChild(AddChild(samplerParameter, "sampler2D"), "source", surface.Buffer());
+    xmlAddPrevSibling(technique, surfaceParameter);
+    xmlAddPrevSibling(technique, samplerParameter);
+    return sampler;
 }
 
 }  // namespace
@@ -277,8 +362,12 @@ KString KRudColladaDocumentWriter::ExportImage(KRudTexture& texture)
     xmlNode* image = AddChild(Library(eIMAGES), "image");
     SetAttribute(image, "id", id.Buffer());
     SetAttribute(image, "name", name.Buffer());
-    const char* path = texture.GetFileName();
-    ColladaXml::AddTextChild(image, "init_from", FileUri(*path ? path : texture.GetRelativeFileName()).Buffer());
+    KString path = *texture.GetFileName() ? texture.GetFileName() : texture.GetRelativeFileName();
+    // The old drive form "D|" is a drive.
+    if (path.GetLen() >= 2 && std::isalpha(static_cast<unsigned char>(path.Buffer()[0])) && path.Buffer()[1] == '|')
+        path = path.Left(1) + ":" + path.MidToEnd(2);
+    const KString file = DocumentRelativePath(mDocumentPath, path);
+    ColladaXml::AddTextChild(image, "init_from", FileUri(file).Buffer());
     mImageIds[&texture] = id;
     return id;
 }
@@ -384,13 +473,18 @@ bool KRudColladaDocumentWriter::ExportTextures(KRudNode& node, KRudMesh& mesh)
                 const KString imageId = ExportImage(*texture);
                 const KString textureName = texture->GetNameWithNameSpacePrefix() + "-" + kTextureChannels[c].mParameter;
                 std::vector<KRudSurfaceMaterial*>& list = shown[size_t(i)];
-                // Shown without the node's materials: through its own.
-                if (texture->GetMaterialMode() == 1 || !materialElement) {
+                // On the materials of its polygons; on polygons without one,
+                // a texture that does not use the material shows through a
+                // material of its own.
+                const bool withoutMaterial = texture->GetMaterialMode() == 1;
+                if (!materialElement || (withoutMaterial && list.empty())) {
                     list.assign(1, TextureMaterial(textureName + "-Material"));
                 } else if (unsupported && list.empty()) {
                     Error(KString("Could not find a material to export the texture ") + text(i) + " of layer " +
                           text(layerIndex) + " in mesh " + nodeId + ".");
                     return false;
+                } else if (unnamed[size_t(i)] > 0 && withoutMaterial) {
+                    list.push_back(TextureMaterial(textureName + "-Material"));
                 } else if (unnamed[size_t(i)] > 0) {
                     Warning(KString("Texture ") + textureName + " of node " + nodeId +
                             " is not written for polygons whose material the node does not have.");
@@ -452,15 +546,18 @@ bool KRudColladaDocumentWriter::AddEffectTexture(xmlNode* effect, KRudTexture& t
             xmlAddChild(shading, holder);
     }
     if (xmlNode* present = FindChild(holder, "texture")) {
-        if (!(ColladaXml::GetAttribute(present, "texture") == imageId))
+        if (!(ColladaXml::GetAttribute(present, "texture") == imageId + "-sampler"))
             Warning(KString("The ") + channelName + " of effect " + effectUrl +
                     " shows a texture already. Could not export texture " + textureName + ".");
         return true;
     }
+    const KString sampler = AddSampler(FindChild(effect, "profile_COMMON"), imageId);
+    if (sampler.IsEmpty())
+        return false;
     xmlNode* element = AddChild(holder, "texture");
     char number[krudnumbertext::kMaxNumberText];
     const KString set(number, int(krudnumbertext::FormatNumber(number, int64_t(layer))));
-    SetAttribute(element, "texture", imageId.Buffer());
+    SetAttribute(element, "texture", sampler.Buffer());
     SetAttribute(element, "texcoord", (KString("CHANNEL") + set).Buffer());
     xmlNode* maya = AddChild(AddChild(element, "extra"), "technique");
     SetAttribute(maya, "profile", "MAYA");

@@ -118,6 +118,9 @@ struct ColladaPrimitiveGroups::Output {
     std::vector<std::pair<const Source*, int>> mStarts;
     // The direct item of corners without data; -1 until needed.
     int mFiller = -1;
+    // Whether the direct array starts with an item a control point, which
+    // <vertices> gave: corners without data take their point's.
+    bool mPointItems = false;
     // Corners without normals, computed at the end.
     std::vector<Run> mGaps;
 
@@ -131,8 +134,10 @@ ColladaPrimitiveGroups::Buffers::Buffers(Buffers&& other) = default;
 ColladaPrimitiveGroups::Buffers& ColladaPrimitiveGroups::Buffers::operator=(Buffers&& other) = default;
 
 ColladaPrimitiveGroups::ColladaPrimitiveGroups(KRudSdkManager& manager, const Element* meshElement,
-                                               KRudMesh& mesh, Buffers& buffers)
+                                               KRudMesh& mesh, Buffers& buffers,
+                                               std::function<void(const KString&)> error)
     : mManager(manager),
+      mError(std::move(error)),
       mMeshElement(meshElement),
       mMesh(mesh),
       mBuffers(buffers)
@@ -164,8 +169,10 @@ bool ColladaPrimitiveGroups::Read(const Element* group, int material)
     ++mGroupCount;
     if (!ResolveInputs(group, inputs, vertexOffset, stride))
         return false;
-    const Shape shape = ColladaXml::IsNamed(group, "triangles")  ? Shape::eTRIANGLES
-                        : ColladaXml::IsNamed(group, "polylist") ? Shape::ePOLYLIST
+    const Shape shape = ColladaXml::IsNamed(group, "triangles")   ? Shape::eTRIANGLES
+                        : ColladaXml::IsNamed(group, "polylist")  ? Shape::ePOLYLIST
+                        : ColladaXml::IsNamed(group, "tristrips") ? Shape::eTRISTRIPS
+                        : ColladaXml::IsNamed(group, "trifans")   ? Shape::eTRIFANS
                                                                    : Shape::ePOLYGONS;
     if (shape == Shape::ePOLYLIST) {
         const ColladaText counts(ColladaXml::FindChild(group, "vcount"));
@@ -206,7 +213,7 @@ bool ColladaPrimitiveGroups::ResolveInputs(const Element* group, std::vector<Inp
         }
     }
     if (!vertices) {
-        Error("No vertices defined in mesh ");
+        mError("No vertices defined in mesh ");
         return false;
     }
     stride = std::max(largestOffset + 1, 1LL);
@@ -234,7 +241,7 @@ bool ColladaPrimitiveGroups::ResolveInputs(const Element* group, std::vector<Inp
         const char* id = *reference != '\0' ? reference + 1 : "";
         const Element* sourceElement = ColladaXml::FindChildById(mMeshElement, id);
         if (!sourceElement) {
-            Error(KString("source \"") + reference + "\" not found as <source> for <input>");
+            mError(KString("source \"") + reference + "\" not found as <source> for <input>");
             return false;
         }
         Kind kind;
@@ -283,7 +290,7 @@ ColladaPrimitiveGroups::Source* ColladaPrimitiveGroups::Parse(const Element* ele
     case Kind::eUV: read = ColladaXml::ReadVector2Source(element, source->mUVs); break;
     }
     if (!read) {
-        Error(KString("reading array in <source>: ") + reference);
+        mError(KString("reading array in <source>: ") + reference);
         return nullptr;
     }
     mBuffers.mSources.push_back(std::move(source));
@@ -333,6 +340,8 @@ ColladaPrimitiveGroups::Output& ColladaPrimitiveGroups::OutputOf(Kind kind, int 
     if (element) {
         if (made)
             element->SetName(name);
+        output->mPointItems = !made && kind != Kind::eNORMAL &&
+                              element->GetMappingMode() == KRudLayerElement::eBY_CONTROL_POINT;
         element->SetMappingMode(KRudLayerElement::eBY_POLYGON_VERTEX);
         element->SetReferenceMode(kind == Kind::eNORMAL ? KRudLayerElement::eDIRECT
                                                         : KRudLayerElement::eINDEX_TO_DIRECT);
@@ -359,6 +368,10 @@ void ColladaPrimitiveGroups::ReadCorners(const char* cursor, Shape shape,
         if (count == 0)
             return;
         const Corners corners{mBuffers.mIntegers.GetArray(), count, vertexOffset, stride};
+        if (shape == Shape::eTRISTRIPS || shape == Shape::eTRIFANS) {
+            MakeStripTriangles(corners, shape, inputs, material);
+            continue;
+        }
         const int first = mMesh.GetPolygonVertexCount();
         runs.clear();
         MakePolygons(corners, shape, inputs, material, runs);
@@ -373,6 +386,8 @@ long long ColladaPrimitiveGroups::CornersWanted(Shape shape)
     case Shape::eTRIANGLES:
         return kBatchCorners / 3 * 3;
     case Shape::ePOLYGONS:
+    case Shape::eTRISTRIPS:
+    case Shape::eTRIFANS:
         return LLONG_MAX;
     case Shape::ePOLYLIST:
         break;
@@ -386,6 +401,49 @@ long long ColladaPrimitiveGroups::CornersWanted(Shape shape)
     for (int next = mNextCount; next < mCountsRead && corners < kBatchCorners; ++next)
         corners += std::max(mBuffers.mCounts[next], 0);
     return corners;
+}
+
+void ColladaPrimitiveGroups::MakeStripTriangles(const Corners& corners, Shape shape,
+                                                const std::vector<Input>& inputs, int material)
+{
+    // Whole corners only; a strip of fewer than three makes nothing.
+    const long long count = corners.mCount / corners.mStride;
+    const long long triangles = count - 2;
+    if (corners.mCount % corners.mStride != 0 || triangles < 1)
+        ++mDropped;
+    KArrayTemplate<int>& made = mBuffers.mTriangles;
+    // A batch is a triangle's integers at least, which its <p> holds.
+    const long long perBatch = std::max(1LL, kBatchCorners / (3 * corners.mStride));
+    for (long long batch = 0; batch < triangles; batch += perBatch) {
+        const long long end = std::min(triangles, batch + perBatch);
+        const int integers = static_cast<int>((end - batch) * 3 * corners.mStride);
+        made.SetCount(integers);
+        int* out = made.GetArray();
+        if (made.GetCount() != integers || !out) {
+            ++mDropped;
+            return;
+        }
+        for (long long triangle = batch; triangle < end; ++triangle) {
+            // A strip's odd triangles turn the other way: their first two
+            // corners swap, so that all face as the first does.
+            long long take[3] = {triangle, triangle + 1, triangle + 2};
+            if (shape == Shape::eTRIFANS)
+                take[0] = 0;
+            else if (triangle % 2 == 1)
+                std::swap(take[0], take[1]);
+            for (long long corner : take) {
+                const int* from = corners.mIntegers + corner * corners.mStride;
+                out = std::copy(from, from + corners.mStride, out);
+            }
+        }
+        const Corners batchCorners{made.GetArray(), made.GetCount(), corners.mVertexOffset, corners.mStride};
+        const int first = mMesh.GetPolygonVertexCount();
+        std::vector<Run>& runs = mBuffers.mRuns;
+        runs.clear();
+        MakePolygons(batchCorners, Shape::eTRIANGLES, inputs, material, runs);
+        for (const Input& input : inputs)
+            Write(input, batchCorners, first, runs);
+    }
 }
 
 void ColladaPrimitiveGroups::MakePolygons(const Corners& corners, Shape shape,
@@ -409,6 +467,9 @@ void ColladaPrimitiveGroups::MakePolygons(const Corners& corners, Shape shape,
     };
     switch (shape) {
     case Shape::eTRIANGLES:
+    case Shape::eTRISTRIPS:
+    case Shape::eTRIFANS:
+        // Strips and fans come as their triangles.
         for (long long first = 0; first < count; first += 3)
             polygon(first, std::min<long long>(3, count - first));
         break;
@@ -509,6 +570,9 @@ void ColladaPrimitiveGroups::Fill(Output& output, int count)
     if (output.mKind == Kind::eNORMAL) {
         output.mNormals->GetDirectArray().SetCount(count);
         output.mGaps.push_back({output.mCovered, count});
+    } else if (output.mPointItems) {
+        const int* points = mMesh.GetPolygonVertices() + output.mCovered;
+        Append(IndicesOf(output), missing, [&](int* block) { std::copy(points, points + missing, block); });
     } else {
         if (output.mFiller < 0) {
             output.mFiller = output.mKind == Kind::eCOLOR
@@ -522,7 +586,7 @@ void ColladaPrimitiveGroups::Fill(Output& output, int count)
     output.mCovered = count;
 }
 
-void ColladaPrimitiveGroups::Finish()
+void ColladaPrimitiveGroups::Finish(const KArrayTemplate<KRudVector4>& pointNormals)
 {
     const int corners = mMesh.GetPolygonVertexCount();
     bool gaps = false;
@@ -545,10 +609,18 @@ void ColladaPrimitiveGroups::Finish()
                 GiveBackRoom(output->mUVs->GetDirectArray());
         }
     }
-    if (mBuffers.mOutputs.front()->mGroup < 0)
+    const bool givenByPoint = pointNormals.GetCount() > 0 && pointNormals.GetCount() >= mMesh.GetControlPointsCount();
+    // Layer 0's normals, when no group gave any: those of the control points.
+    const Output& layerNormals = *mBuffers.mOutputs.front();
+    if (layerNormals.mGroup < 0 && givenByPoint) {
+        layerNormals.mNormals->SetMappingMode(KRudLayerElement::eBY_CONTROL_POINT);
+        layerNormals.mNormals->SetReferenceMode(KRudLayerElement::eDIRECT);
+        AppendItems(layerNormals.mNormals->GetDirectArray(), pointNormals);
+    } else if (layerNormals.mGroup < 0) {
         mMesh.ComputeVertexNormals(false);
+    }
     if (gaps)
-        FillNormalGaps();
+        FillNormalGaps(givenByPoint ? pointNormals : KArrayTemplate<KRudVector4>());
     if (mDropped > 0) {
         const KString id = ColladaXml::GetAttribute(mMeshElement->parent, "id");
         Warn(KString("geometry ") + id + ": polygons dropped: " + Text(mDropped) +
@@ -556,21 +628,25 @@ void ColladaPrimitiveGroups::Finish()
     }
 }
 
-void ColladaPrimitiveGroups::FillNormalGaps()
+void ColladaPrimitiveGroups::FillNormalGaps(const KArrayTemplate<KRudVector4>& given)
 {
-    // The control points' normals computed from the polygons, with layer 0's
-    // own normals set aside meanwhile.
-    KRudLayer& layer = *mMesh.GetLayer(0);
-    KRudLayerElementNormal* given = layer.GetNormals();
-    layer.SetNormals(nullptr);
-    mMesh.ComputeVertexNormals(false);
-    KRudLayerElementNormal* computed = layer.GetNormals();
-    layer.SetNormals(given);
-    if (!computed)
-        return;
-    KRudLayerElementArrayTemplate<KRudVector4>& pointNormals = computed->GetDirectArray();
-    const int points = pointNormals.GetCount();
-    KRudVector4* byPoint = pointNormals.GetLocked(KRudLayerElementArray::eLOCK_READ);
+    // The control points' normals given, else computed from the polygons,
+    // with layer 0's own normals set aside meanwhile.
+    KRudLayerElementNormal* computed = nullptr;
+    if (given.GetCount() == 0) {
+        KRudLayer& layer = *mMesh.GetLayer(0);
+        KRudLayerElementNormal* own = layer.GetNormals();
+        layer.SetNormals(nullptr);
+        mMesh.ComputeVertexNormals(false);
+        computed = layer.GetNormals();
+        layer.SetNormals(own);
+        if (!computed)
+            return;
+    }
+    KRudLayerElementArrayTemplate<KRudVector4>* pointNormals = computed ? &computed->GetDirectArray() : nullptr;
+    const int points = pointNormals ? pointNormals->GetCount() : given.GetCount();
+    const KRudVector4* byPoint =
+        pointNormals ? pointNormals->GetLocked(KRudLayerElementArray::eLOCK_READ) : given.GetArray();
     const int* corners = mMesh.GetPolygonVertices();
     for (const std::unique_ptr<Output>& output : mBuffers.mOutputs) {
         if (output->mGaps.empty() || !byPoint)
@@ -587,19 +663,17 @@ void ColladaPrimitiveGroups::FillNormalGaps()
         }
         direct.Release(&normals);
     }
-    if (byPoint)
-        pointNormals.Release(&byPoint);
-    computed->Destroy();
+    if (computed) {
+        KRudVector4* locked = const_cast<KRudVector4*>(byPoint);
+        if (locked)
+            pointNormals->Release(&locked);
+        computed->Destroy();
+    }
 }
 
 void ColladaPrimitiveGroups::Warn(const KString& text)
 {
     ColladaAddNotificationWarning(mManager, text.Buffer());
-}
-
-void ColladaPrimitiveGroups::Error(const KString& text)
-{
-    ColladaAddNotificationError(mManager, text.Buffer());
 }
 
 }  // namespace rudsdk_20102

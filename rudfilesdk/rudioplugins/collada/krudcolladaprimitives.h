@@ -3,9 +3,10 @@
 #ifndef RUDFILESDK_RUDIOPLUGINS_COLLADA_KRUDCOLLADAPRIMITIVES_H
 #define RUDFILESDK_RUDIOPLUGINS_COLLADA_KRUDCOLLADAPRIMITIVES_H
 
-// A primitive group (<polygons>, <polylist>, <triangles>) lists its
-// corners in <p> elements: each corner is stride integers, one for each
-// input at the input's offset. The VERTEX input's integer is the corner's
+// A primitive group (<polygons>, <polylist>, <triangles>, <tristrips>,
+// <trifans>) lists its corners in <p> elements: each corner is stride
+// integers, one for each input at the input's offset. Each <p> of a strip
+// or fan is its triangles, in the winding of its first. The VERTEX input's integer is the corner's
 // control point; NORMAL, COLOR and TEXCOORD (or UV) inputs number the items
 // of a <source> of the mesh, and their "set" is the layer that receives
 // them: normals by polygon vertex, colours and UVs (texture channel 13) by
@@ -18,13 +19,16 @@
 // source is read once per mesh however many groups use it, and its items
 // join an element's direct array once, the indices shifted by where they
 // start there. Every element a group writes holds an entry for each corner
-// of the mesh: corners whose group gives it nothing get normals computed
-// from the polygons, a white colour or the UV (0, 0).
+// of the mesh: corners whose group gives it nothing get their control
+// point's value where <vertices> gave one, else normals computed from the
+// polygons, a white colour or the UV (0, 0).
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "rudfilesdk/base/karray.h"
+#include "rudfilesdk/base/krudvector.h"
 #include "rudfilesdk/base/kstring.h"
 
 struct _xmlNode;
@@ -75,12 +79,14 @@ public:
         // The integers of the batch being read, and the polylist counts.
         KArrayTemplate<int> mIntegers;
         KArrayTemplate<int> mCounts;
+        // The corners of a batch of a strip's or fan's triangles.
+        KArrayTemplate<int> mTriangles;
     };
 
     // Groups of meshElement (which holds their sources) read into mesh,
-    // whose layer 0 has its normal element, in buffers.
+    // whose layer 0 has its normal element, in buffers; errors go to error.
     ColladaPrimitiveGroups(KRudSdkManager& manager, const _xmlNode* meshElement, KRudMesh& mesh,
-                           Buffers& buffers);
+                           Buffers& buffers, std::function<void(const KString&)> error);
     ~ColladaPrimitiveGroups();
     ColladaPrimitiveGroups(const ColladaPrimitiveGroups&) = delete;
     ColladaPrimitiveGroups& operator=(const ColladaPrimitiveGroups&) = delete;
@@ -90,13 +96,14 @@ public:
     // source that is missing or does not read.
     bool Read(const _xmlNode* group, int material);
     // After the last group: every element completed to every corner, layer
-    // 0's normals computed for the control points when no group gave any,
+    // 0's normals those of the control points when no group gave any (the
+    // pointNormals <vertices> gave, one a control point, else computed),
     // and the warning of the polygons dropped.
-    void Finish();
+    void Finish(const KArrayTemplate<KRudVector4>& pointNormals);
 
 private:
     enum class Kind { eNORMAL, eCOLOR, eUV };
-    enum class Shape { eTRIANGLES, ePOLYLIST, ePOLYGONS };
+    enum class Shape { eTRIANGLES, ePOLYLIST, ePOLYGONS, eTRISTRIPS, eTRIFANS };
     // The integers of a batch: corner k's input at offset o is integer
     // k x stride + o.
     struct Corners {
@@ -121,6 +128,10 @@ private:
     // The corners of the next batch's polygons; 0 when a polylist's counts
     // ran out.
     long long CornersWanted(Shape shape);
+    // The triangles of a strip's or fan's corners, a batch at a time, each
+    // made as a batch of a <triangles>.
+    void MakeStripTriangles(const Corners& corners, Shape shape, const std::vector<Input>& inputs,
+                            int material);
     // The polygons of a batch; the corners of those made go to runs.
     void MakePolygons(const Corners& corners, Shape shape, const std::vector<Input>& inputs,
                       int material, std::vector<Run>& runs);
@@ -135,12 +146,13 @@ private:
     KRudLayerElementArrayTemplate<int>& IndicesOf(Output& output);
     // Entries for the output's corners up to count that lack one.
     void Fill(Output& output, int count);
-    // Normals computed from the polygons in the normal outputs' gaps.
-    void FillNormalGaps();
+    // The control points' normals in the normal outputs' gaps: byPoint, or
+    // normals computed from the polygons when it is empty.
+    void FillNormalGaps(const KArrayTemplate<KRudVector4>& byPoint);
     void Warn(const KString& text);
-    void Error(const KString& text);
 
     KRudSdkManager& mManager;
+    std::function<void(const KString&)> mError;
     const _xmlNode* mMeshElement;
     KRudMesh& mMesh;
     Buffers& mBuffers;

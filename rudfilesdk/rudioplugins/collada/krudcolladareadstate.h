@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "rudfilesdk/base/karray.h"
@@ -170,9 +171,33 @@ struct KRudColladaMorphChannel {
     int mShapeIndex;
 };
 
+// What a node an <instance_node> makes counts for, in control points,
+// against what instancing may make: about the memory a node holds.
+constexpr long long kInstancedNodeCost = 100;
+
 struct KRudColladaReadState {
     // The parsed document.
     std::unique_ptr<ColladaXml::Tree> mDocument;
+    // The last error reported, with where it was found once that is known:
+    // why a read failed.
+    KString mLastError;
+    bool mLastErrorPlaced = false;
+    // The control points instancing may still make, and the instances left
+    // out past them.
+    long long mInstancingLeft = 0;
+    long long mInstancesCut = 0;
+    // The geometries instanced once, when no instance takes a geometry's
+    // own mesh: the first instance's copy stands for it and does not count.
+    std::unordered_set<const KRudNodeAttribute*> mInstancedTemplates;
+    // Whether the visual scene under merge was merged before: its copies
+    // count as instancing.
+    bool mRepeatMerge = false;
+    // The "node" elements of the document by id, the first of each id,
+    // gathered when an <instance_node> is first read.
+    bool mNodeElementsGathered = false;
+    KTextHashTable<xmlNode*> mNodeElements;
+    // The "node" elements being read, outermost first.
+    std::vector<const xmlNode*> mOpenNodes;
     // The "scene" element, and the "visual_scene" element read last.
     xmlNode* mSceneElement = nullptr;
     xmlNode* mCurrentVisualScene = nullptr;

@@ -68,6 +68,9 @@ KString GetAttribute(const Element* element, const char* name);
 const _xmlAttr* FindAttribute(const Element* element, const char* name);
 // All the text below the element, in document order.
 KString GetContent(const Element* element);
+// Where the element stands, for messages: "<name id="..."> at line N" (the
+// id when it has one, the line when the parse gave it); "" for null.
+KString Where(const Element* element);
 // The first element child of that name.
 Element* FindChild(const Element* element, const char* name);
 // Appends every element child of that name, in document order.

@@ -22,6 +22,24 @@ Element* FirstElementFrom(xmlNode* node)
 
 }  // namespace
 
+KString Where(const Element* element)
+{
+    if (!element)
+        return KString();
+    KString where = KString("<") + GetName(element);
+    const KString id = GetAttribute(element, "id");
+    if (!id.IsEmpty())
+        where += KString(" id=\"") + id + "\"";
+    where += ">";
+    // The tree keeps a line past 65534 where libxml2 keeps it too.
+    const long line = element->line < 65535 ? long(element->line) : long(reinterpret_cast<intptr_t>(element->psvi));
+    if (line > 0) {
+        where += " at line ";
+        where.AppendInt(int(line));
+    }
+    return where;
+}
+
 const char* GetName(const Element* element)
 {
     return element && element->name ? reinterpret_cast<const char*>(element->name) : "";

@@ -1,11 +1,14 @@
 // ColladaXml: reading a document's file into its tree.
 
 #include <libxml/parser.h>
+#include <libxml/SAX2.h>
 #include <libxml/parserInternals.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "rudfilesdk/rudioplugins/collada/krudcolladaxmltree.h"
 
@@ -14,9 +17,6 @@ namespace ColladaXml {
 
 namespace {
 
-// Elements nested deeper are refused: the reader walks a node hierarchy
-// recursively, and no scene nests its nodes anywhere near as deep.
-constexpr int kMostDepth = 1000;
 // The bytes of a block of nodes and short texts.
 constexpr size_t kBlockBytes = 64 * 1024 - 64;
 // Texts up to this length are copied into the blocks; a longer one keeps
@@ -46,6 +46,44 @@ size_t DecodeValue(const xmlChar* value, const xmlChar* end, char* out)
     }
     return static_cast<size_t>(next - out);
 }
+
+// The file's bytes for the parser: a gzip-compressed file inflated, as
+// long as it stays within the limit, a plain one as it is.
+class FileInput {
+public:
+    FileInput(const char* path, uint64_t inflatedLimit) : mFile(gzopen(path, "rb")), mLimit(inflatedLimit) {}
+    ~FileInput()
+    {
+        if (mFile)
+            gzclose(mFile);
+    }
+    FileInput(const FileInput&) = delete;
+    FileInput& operator=(const FileInput&) = delete;
+
+    bool IsOpen() const { return mFile != nullptr; }
+    bool InflatedPastLimit() const { return mPastLimit; }
+
+    // The parser's read callback: the bytes read, -1 on failure.
+    static int Read(void* context, char* buffer, int length)
+    {
+        auto& input = *static_cast<FileInput*>(context);
+        const int read = gzread(input.mFile, buffer, static_cast<unsigned>(length));
+        if (read <= 0 || gzdirect(input.mFile))
+            return read;
+        input.mInflated += static_cast<uint64_t>(read);
+        if (input.mInflated > input.mLimit) {
+            input.mPastLimit = true;
+            return -1;
+        }
+        return read;
+    }
+
+private:
+    gzFile mFile;
+    uint64_t mLimit;
+    uint64_t mInflated = 0;
+    bool mPastLimit = false;
+};
 
 }  // namespace
 
@@ -97,6 +135,7 @@ public:
     // Whether the tree is incomplete: a block could not be had, or the
     // elements nest too deep.
     bool Failed() const { return mFailed; }
+    bool NestedTooDeep() const { return mNestedTooDeep; }
     // The tree keeps the names' dictionary.
     void KeepNames(xmlDict* names)
     {
@@ -178,16 +217,23 @@ private:
     }
 
     // Whether name, one of the parser's dictionary as every element name
-    // is, is an instance element's; the names are looked up once.
+    // is, is an instance element's listed (an <instance_node> is noted on
+    // the way); the names are looked up once.
     bool IsInstanceName(const xmlChar* name)
     {
-        for (size_t i = 0; i < 2 && !mInstanceNames[1]; ++i) {
+        for (size_t i = 0; i < 2 && !mNodeInstanceName; ++i) {
             mInstanceNames[i] = xmlDictLookup(mParser.dict, BAD_CAST Tree::kInstanceNames[i], -1);
             if (!mInstanceNames[i]) {
                 Fail();
                 return false;
             }
         }
+        if (!mNodeInstanceName && !(mNodeInstanceName = xmlDictLookup(mParser.dict, BAD_CAST "instance_node", -1))) {
+            Fail();
+            return false;
+        }
+        if (name == mNodeInstanceName)
+            mTree.mHasNodeInstances = true;
         return name == mInstanceNames[0] || name == mInstanceNames[1];
     }
 
@@ -196,7 +242,7 @@ private:
     {
         if (element->parent == mTree.mRoot)
             mTop = element;
-        if (mOpenInstance || !IsInstanceName(element->name))
+        if (!IsInstanceName(element->name) || mOpenInstance)
             return;
         try {
             mTree.mInstances.push_back({element, mTop});
@@ -210,13 +256,20 @@ private:
     void Start(const xmlChar* name, int attributeCount, const xmlChar** attributes)
     {
         FlushText();
+        // No scene nests its nodes anywhere near as deep.
         if (++mDepth > kMostDepth) {
+            mNestedTooDeep = true;
             Fail();
             return;
         }
         xmlNode* element = NewNode(XML_ELEMENT_NODE, name);
         if (!element)
             return;
+        // As libxml2 keeps lines: past 65534 in the unused schema field.
+        const int line = xmlSAX2GetLineNumber(&mParser);
+        element->line = static_cast<unsigned short>(line < 65535 ? line : 65535);
+        if (line >= 65535)
+            element->psvi = reinterpret_cast<void*>(static_cast<intptr_t>(line));
         Append(element);
         ListInstance(element);
         xmlAttr* last = nullptr;
@@ -317,6 +370,7 @@ private:
     xmlNode* mOpenInstance = nullptr;
     // Tree::kInstanceNames in the parser's dictionary.
     const xmlChar* mInstanceNames[2] = {nullptr, nullptr};
+    const xmlChar* mNodeInstanceName = nullptr;
     // The unused bytes of the last block.
     char* mFree = nullptr;
     size_t mLeft = 0;
@@ -325,6 +379,7 @@ private:
     size_t mTextLength = 0;
     size_t mTextCapacity = 0;
     bool mFailed = false;
+    bool mNestedTooDeep = false;
 };
 
 Tree::~Tree()
@@ -338,16 +393,18 @@ Tree::~Tree()
         xmlDictFree(mNames);
 }
 
-std::unique_ptr<Tree> ReadFile(const char* path, bool& declaresEntities)
+std::unique_ptr<Tree> ReadFile(const char* path, uint64_t inflatedLimit, ReadRefusal& refusal)
 {
-    declaresEntities = false;
+    refusal = ReadRefusal();
     if (!path)
         return nullptr;
-    std::unique_ptr<Tree> tree(new (std::nothrow) Tree);
+    FileInput input(path, inflatedLimit);
+    std::unique_ptr<Tree> tree(input.IsOpen() ? new (std::nothrow) Tree : nullptr);
     xmlParserCtxt* parser = tree ? xmlNewParserCtxt() : nullptr;
     if (!parser)
         return nullptr;
     bool built = false;
+    bool& declaresEntities = refusal.mDeclaresEntities;
     {
         TreeBuilder builder(*parser, *tree, declaresEntities);
         parser->_private = &builder;
@@ -374,9 +431,17 @@ std::unique_ptr<Tree> ReadFile(const char* path, bool& declaresEntities)
         events.comment = nullptr;
         events.processingInstruction = nullptr;
         // No document is made, but free one should the parser make it.
-        xmlFreeDoc(xmlCtxtReadFile(parser, path, nullptr,
-                                   XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
-                                       XML_PARSE_HUGE));
+        xmlFreeDoc(xmlCtxtReadIO(parser, FileInput::Read, nullptr, &input, path, nullptr,
+                                 XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
+                                     XML_PARSE_HUGE));
+        refusal.mInflatedPastLimit = input.InflatedPastLimit();
+        refusal.mNestedTooDeep = builder.NestedTooDeep();
+        const xmlError* error = parser->wellFormed ? nullptr : xmlCtxtGetLastError(parser);
+        if (error && error->message) {
+            refusal.mSyntaxError = "line " + std::to_string(error->line) + ": " + error->message;
+            while (!refusal.mSyntaxError.empty() && refusal.mSyntaxError.back() == '\n')
+                refusal.mSyntaxError.pop_back();
+        }
         built = parser->wellFormed && !declaresEntities && !builder.Failed() && tree->GetRoot();
         if (built)
             builder.KeepNames(parser->dict);

@@ -3,7 +3,12 @@
 #include "rudfilesdk/rudioplugins/collada/krudreadercollada.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <string>
 
+#include "rudfilesdk/base/kfilesystem.h"
+#include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudreadleftovers.h"
 #include "rudfilesdk/io/krudscenerenamer.h"
 #include "rudfilesdk/io/krudstreamoptionsformats.h"
@@ -23,10 +28,19 @@ namespace rudsdk_20102 {
 
 namespace {
 
-// What every failed read reports, with the line break.
-constexpr const char* kReadFailure = "Unable to parse xml/dae file\n";
+// What every failed read reports.
+constexpr const char* kReadFailure = "Unable to parse xml/dae file";
 // The renaming case of a Collada read.
 constexpr int kColladaReadRenaming = 16;
+
+// The import options of the read (krudioformatoptions.cpp), with their
+// defaults.
+constexpr const char* kInstancingLimitOption = "Import|AdvOptGrp|Collada|InstancedControlPointLimit";
+constexpr double kDefaultInstancingLimit = 16e6;
+constexpr const char* kInflatedBytesOption = "Import|AdvOptGrp|Collada|InflatedSizeLimit";
+constexpr double kDefaultInflatedBytes = 2147483648.0;
+constexpr const char* kInflationRatioOption = "Import|AdvOptGrp|Collada|InflationRatioLimit";
+constexpr double kDefaultInflationRatio = 1000.0;
 
 }  // namespace
 
@@ -68,12 +82,42 @@ bool KRudReaderCollada::Read(KRudDocument* document, KRudStreamOptions* options)
     }
 
     *mRead = KRudColladaReadState();
-    bool declaresEntities = false;
-    mRead->mDocument = ColladaXml::ReadFile(GetFileName().Buffer(), declaresEntities);
-    if (declaresEntities)
+    mWarnings.Clear();
+    const KRudIOSettings& settings = *KRudIOSettings::GetInstance();
+    mRead->mInstancingLeft = static_cast<long long>(
+        settings.GetDoubleProp(kInstancingLimitOption, kDefaultInstancingLimit));
+    const char* path = GetFileName().Buffer();
+    // A compressed file inflates to a thousand times its size at most, and
+    // to 2 GiB: a plain document takes any size.
+    const double fileBytes = double(std::max<int64_t>(KFileGetSize(path), 0));
+    const double inflatedLimit =
+        std::min(settings.GetDoubleProp(kInflatedBytesOption, kDefaultInflatedBytes),
+                 settings.GetDoubleProp(kInflationRatioOption, kDefaultInflationRatio) * fileBytes);
+    const uint64_t limit = inflatedLimit > 0.0 ? static_cast<uint64_t>(std::min(inflatedLimit, 1.8e19)) : 0;
+    ColladaXml::ReadRefusal refusal;
+    mRead->mDocument = ColladaXml::ReadFile(path, limit, refusal);
+    if (refusal.mDeclaresEntities)
         Error("the document declares entities, which are not read");
+    else if (refusal.mInflatedPastLimit)
+        Error(KString("the compressed document inflates past ") + KString(std::to_string(limit).c_str()) +
+              " bytes, the smaller of " + kInflatedBytesOption + " and " + kInflationRatioOption +
+              " times the file's size: not read");
+    else if (refusal.mNestedTooDeep)
+        Error(KString("the document's elements nest deeper than ") +
+              KString(std::to_string(ColladaXml::kMostDepth).c_str()) + " levels: not read");
+    else if (!refusal.mSyntaxError.empty())
+        Error(KString("the document is not well-formed XML: ") + refusal.mSyntaxError.c_str());
+    else if (!mRead->mDocument)
+        Error("the file cannot be read");
     const bool read =
         mRead->mDocument && ReadDocument(scene, mRead->mDocument->GetRoot());
+    if (mRead->mInstancesCut > 0) {
+        KString cut("instances left out: ");
+        cut.AppendInt(int(std::min<long long>(mRead->mInstancesCut, INT_MAX)));
+        cut += KString(", past the control points that instancing may make (") + kInstancingLimitOption + ")";
+        Warn(cut);
+        mWarnings += cut + "\n";
+    }
     if (read) {
         KRudGlobalTimeSettings& time = scene.GetGlobalTimeSettings();
         time.SetTimeMode(0);
@@ -87,11 +131,14 @@ bool KRudReaderCollada::Read(KRudDocument* document, KRudStreamOptions* options)
         KRudTextureLayerConverter(mManager).ConnectTexturesToMaterials(&scene);
     }
     DiscardReadObjects(scene);
-    *mRead = KRudColladaReadState();
     if (!read) {
-        mError.SetLastError(eFILE_CORRUPTED, kReadFailure);
-        Error(kReadFailure);
+        // The text says why: the last error reported, where it was found.
+        const KString why = mRead->mLastError.IsEmpty() ? KString("the document is not a Collada document")
+                                                         : mRead->mLastError;
+        mError.SetLastError(eFILE_CORRUPTED, (KString(kReadFailure) + ": " + why).Buffer());
+        Error(KString(kReadFailure) + "\n");
     }
+    *mRead = KRudColladaReadState();
     return read;
 }
 
@@ -161,9 +208,30 @@ void KRudReaderCollada::Warn(const KString& text)
     ColladaAddNotificationWarning(*mManager, text.Buffer());
 }
 
-void KRudReaderCollada::Error(const KString& text)
+void KRudReaderCollada::Error(const KString& text, const ColladaXml::Element* where)
 {
     ColladaAddNotificationError(*mManager, text.Buffer());
+    mRead->mLastError = text;
+    mRead->mLastErrorPlaced = false;
+    PlaceLastError(where);
+}
+
+void KRudReaderCollada::PlaceLastError(const ColladaXml::Element* where)
+{
+    if (!where || mRead->mLastErrorPlaced || mRead->mLastError.IsEmpty())
+        return;
+    mRead->mLastError += KString(" (") + ColladaXml::Where(where) + ")";
+    mRead->mLastErrorPlaced = true;
+}
+
+bool KRudReaderCollada::TakeInstancing(long long cost)
+{
+    if (cost <= mRead->mInstancingLeft) {
+        mRead->mInstancingLeft -= cost;
+        return true;
+    }
+    ++mRead->mInstancesCut;
+    return false;
 }
 
 void KRudReaderCollada::WarnOnce(const char* name, const KString& text)

@@ -20,8 +20,19 @@
 //
 // Problems are reported to the user through the Collada message channels
 // (krudcolladamessages.h); a read that fails sets code 0 with the text
-// "Unable to parse xml/dae file\n". Numbers are read without the process's
-// locale, which the reader never touches.
+// "Unable to parse xml/dae file: " and why (the last error, with the
+// element and line where it was found). Numbers are read without the
+// process's locale, which the reader never touches.
+//
+// Import options ("Import|AdvOptGrp|Collada"): "InstancedControlPointLimit"
+// bounds the control points that copies of instanced geometries make (a
+// node an <instance_node> makes counts as kInstancedNodeCost), 16 million
+// by default: the instances past it are
+// left out, and the read warns how many, in its warnings too. A
+// gzip-compressed file is inflated up to the smaller of
+// "InflatedSizeLimit" bytes (2 GiB) and "InflationRatioLimit" (1000) times
+// its size, and refused past it; a plain document is read whatever its
+// size.
 
 #include <initializer_list>
 #include <memory>
@@ -77,9 +88,9 @@ public:
 
     // --- The document (krudreadercolladadocument.cpp) ------------------------
     // The root element: its name must be "COLLADA" and its version pass
-    // CheckVersion. The ambient colour becomes black; an "asset" must come
-    // first when the root has children; the libraries and the scene
-    // follow.
+    // CheckVersion. The ambient colour becomes black; an "asset" comes
+    // first (without one, warned, the scene is in meters, Y up); the
+    // libraries and the scene follow.
     bool ReadDocument(KRudScene& scene, _xmlNode* root);
     // Accepts "major.minor[.revision]": 1.4 silently, older and newer with a
     // warning. A version without '.' fails.
@@ -102,9 +113,11 @@ public:
 
     // --- Nodes (krudreadercolladanode.cpp) ------------------------------------
     // A "node" element into node (named id): its transform, the attribute
-    // it instances with the materials it binds, its child nodes. A node
-    // that instances nothing gets a skeleton (limb node) when its "type" is
-    // "JOINT", else a null.
+    // it instances with the materials it binds, its child nodes, and for
+    // each <instance_node> a copy of the node it names with its subtree. A
+    // node that instances nothing gets a skeleton (limb node) when its
+    // "type" is "JOINT", else a null. False, reported, past
+    // ColladaXml::kMostDepth nodes deep.
     bool ReadNode(_xmlNode* element, KRudNode& node, const KString& id);
     // The node's transform elements: default translation, rotation and
     // scaling, pivots, offsets, pre- and post-rotation and the rotation
@@ -139,13 +152,17 @@ public:
     // The "mesh" element: its control points and its primitive groups.
     bool ReadMeshElement(_xmlNode* element, KRudMesh& mesh);
     // The control points of the mesh element's "vertices" element (null
-    // when it has none) and the colours it gives them.
-    bool ReadVerticesElement(_xmlNode* element, _xmlNode* vertices, KRudMesh& mesh);
+    // when it has none) and the colours and UVs it gives them; the normals
+    // it gives them into pointNormals.
+    bool ReadVerticesElement(_xmlNode* element, _xmlNode* vertices, KRudMesh& mesh,
+                             KArrayTemplate<KRudVector4>& pointNormals);
     // The polygons of the mesh element's primitive groups, <polygons>,
-    // <polylist> and <triangles> in that order, with their materials,
-    // normals, colours and UV sets.
+    // <polylist>, <triangles>, <tristrips> and <trifans> in that order,
+    // with their materials, normals, colours and UV sets. Corners without
+    // normals of their group take their control point's in pointNormals,
+    // else normals computed from the polygons.
     bool ReadPrimitiveGroups(_xmlNode* element, const KArrayTemplate<_xmlNode*>& groups,
-                             KRudMesh& mesh);
+                             KRudMesh& mesh, const KArrayTemplate<KRudVector4>& pointNormals);
     // target becomes a copy of source: points, polygons, layers, shapes,
     // deformers, and a material list of its own.
     void CopyMesh(KRudMesh& target, const KRudMesh& source);
@@ -198,14 +215,18 @@ public:
     // id. The "init_from" is a URI: its escapes are decoded, and one
     // "file:///" (the third slash kept but before a drive letter, "D|"
     // becoming "D:"), "file://" or "./" is taken from its start; a path
-    // without any of them is kept, with a warning. False, reported, without
-    // "init_from".
+    // without any of them is kept, with a warning. A relative path is the
+    // document's: the file is the one beside the document, unless only the
+    // working folder has it. False, reported, without "init_from".
     bool ReadImageElement(_xmlNode* image);
     // An "effect" into a material of its common profile's shading model
     // ("phong", "lambert", else a plain material naming the model) with
-    // the colours and factors its parameters give, and texture records for
-    // its textured colours; filed under its id. False without a common
-    // profile (reported) or shading model.
+    // the colours and factors its parameters give (the light its
+    // <transparent> and <transparency> let through, by the "opaque" mode,
+    // as "TransparentColor" times "TransparencyFactor"), and texture
+    // records for its textured colours, which show on its materials;
+    // filed under its id. False without a common profile (reported) or
+    // shading model.
     bool ReadEffectElement(_xmlNode* effect);
     // A "texture" of an effect's colour parameter: a texture copying the
     // file names of the image it names, directly or through the effect's
@@ -280,13 +301,30 @@ public:
 
 private:
     void Warn(const KString& text);
-    void Error(const KString& text);
+    // Reports the error; a failed read's text tells the last one, with
+    // where it was found when the element is given.
+    void Error(const KString& text, const _xmlNode* where = nullptr);
+    // The last error, when it tells no place yet, was found in where.
+    void PlaceLastError(const _xmlNode* where);
+    // Whether instancing may make cost more control points; false,
+    // counted as a cut instance, once it made as many as the import option
+    // allows.
+    bool TakeInstancing(long long cost);
+    // ReadNode's work, the node's element open.
+    bool ReadNodeContent(_xmlNode* element, KRudNode& node, const KString& id);
+    // The "node" element the instance names; null, warned, for an id the
+    // document lacks and for a node being read (a cycle).
+    _xmlNode* InstancedNode(_xmlNode* instance, const KRudNode& node);
     // Warns unless name was reported already; name is then reported.
     void WarnOnce(const char* name, const KString& text);
     // Counts the instances of each geometry in the visual scenes of the
     // document read, whose element is root, and notes whether the document
     // has controllers and animation libraries.
     void CountGeometryInstances(_xmlNode* root);
+    // Whether the last instance of a geometry takes its mesh: not when
+    // controllers may use the mesh after it, nor when node instances read
+    // instances again.
+    bool TakesTemplates() const;
     // The instance element of a node: the attribute, then the materials.
     bool ReadInstance(_xmlNode* instance, KRudNode& node);
     // The node's attribute becomes attribute, a mesh with its shading mode;

@@ -89,12 +89,12 @@ bool KRudReaderCollada::ReadCameraElement(Element* element)
     }
     Element* optics = ColladaXml::FindChild(element, "optics");
     if (!optics) {
-        Error(KString("Camera node ") + id + " has no <optics> node.");
+        Error(KString("Camera node ") + id + " has no <optics> node.", element);
         return false;
     }
     Element* common = ColladaXml::FindTechniqueCommon(optics);
     if (!common) {
-        Error(KString("no <technique> node found for camera node ") + id);
+        Error(KString("no <technique> node found for camera node ") + id, optics);
         return false;
     }
     for (Element* projection = ColladaXml::FirstChild(common); projection;

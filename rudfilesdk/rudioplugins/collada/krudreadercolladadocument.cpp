@@ -34,7 +34,8 @@ bool IsLibraryReadInPlace(const char* name)
     static const char* const kNames[] = {
         "library_animations", "library_cameras", "library_controllers", "library_geometries",
         "library_lights", "library_visual_scenes",
-        // Not supported: ReadLibrary reports them.
+        // Nodes are read where instanced; the others are not supported:
+        // ReadLibrary reports them.
         "library_nodes", "library_physics_materials", "library_physics_models",
         "library_physics_scenes", "library_force_fields", "library_animation_clips"};
     for (const char* known : kNames) {
@@ -83,15 +84,19 @@ bool KRudReaderCollada::ReadDocument(KRudScene& scene, Element* root)
 
     Element* child = ColladaXml::FirstChild(root);
     KRudDocumentInfo* info = nullptr;
-    if (child) {
-        if (!IsNamed(child, "asset")) {
-            Error(KString("<asset> node not found, at node: <") + ColladaXml::GetName(child) + ">");
-            return false;
-        }
+    if (IsNamed(child, "asset")) {
         info = KRudDocumentInfo::Create(mManager, "");
         if (info)
             ReadAsset(child, scene, *info);
         child = ColladaXml::NextSibling(child);
+    } else if (child) {
+        // What the schema's asset gives when it says nothing.
+        Warn(KString("<asset> node not found, at node: <") + ColladaXml::GetName(child) +
+             ">: the document is read in meters, Y up");
+        if (KRudGlobalSettings* settings = scene.GetGlobalSettings()) {
+            settings->SetAxisSystem(*AxisSystemOf("Y_UP"));
+            settings->SetSystemUnit(KRudSystemUnit(100.0, 1.0));
+        }
     }
     bool read = true;
     for (; read && child; child = ColladaXml::NextSibling(child)) {
@@ -120,7 +125,8 @@ bool KRudReaderCollada::ReadDocument(KRudScene& scene, Element* root)
             read = ReadSceneElement(scene, child);
             if (read && ColladaXml::NextSibling(child)) {
                 Error(KString("extra structure at the end of the main structure: <") +
-                      ColladaXml::GetName(ColladaXml::NextSibling(child)) + ">");
+                          ColladaXml::GetName(ColladaXml::NextSibling(child)) + ">",
+                      ColladaXml::NextSibling(child));
                 read = false;
             }
         } else {

@@ -69,7 +69,7 @@ const Parameter kParameters[] = {
     {"reflectivity", false, KRudSurfaceMaterial::sReflectionFactor, nullptr, kNoChannel, {R, W, W}},
     {"transparency", false, KRudSurfaceMaterial::sTransparencyFactor, nullptr, kNoChannel, {R, R, R}},
     {"transparent", true, KRudSurfaceMaterial::sTransparentColor, nullptr,
-     KRudLayerElement::eCHANNEL_TRANSPARENT_COLOR, {R, R, W}},
+     KRudLayerElement::eCHANNEL_TRANSPARENT_COLOR, {R, R, R}},
     {"index_of_refraction", false, nullptr, nullptr, kNoChannel, {W, W, W}},
 };
 
@@ -142,6 +142,46 @@ KString NewParamText(const KArrayTemplate<Element*>& newParams, const KString& s
     return text;
 }
 
+// How much light a material lets through, channel by channel, from its
+// <transparent> (the colour and its "opaque" mode, A_ONE by default) and
+// its <transparency> (1 by default): the colour becomes "TransparentColor"
+// and the factor "TransparencyFactor", whose product per channel is that
+// amount. So RGB_ZERO keeps the numbers as written, and an opaque material
+// of any mode reads as opaque.
+void SetOpacity(KRudSurfaceMaterial& material, const Element* transparent, const Element* transparency)
+{
+    double rgba[4] = {0.0, 0.0, 0.0, 1.0};
+    if (const Element* color = ColladaXml::FindChild(transparent, "color")) {
+        const KString text = ColladaXml::GetContent(color);
+        const char* cursor = text.Buffer();
+        for (double& value : rgba) {
+            if (*cursor != '\0')
+                value = ColladaXml::ParseFloat(cursor);
+        }
+    }
+    double factor = 1.0;
+    if (const Element* number = ColladaXml::FindChild(transparency, "float")) {
+        const KString text = ColladaXml::GetContent(number);
+        const char* cursor = text.Buffer();
+        factor = ColladaXml::ParseFloat(cursor);
+    }
+    const KString mode = transparent ? ColladaXml::GetAttribute(transparent, "opaque") : KString();
+    rudDouble3 color{{1.0, 1.0, 1.0}};
+    if (mode == "RGB_ZERO") {
+        color = rudDouble3{{rgba[0], rgba[1], rgba[2]}};
+    } else if (mode == "RGB_ONE") {
+        for (int i = 0; i < 3; ++i)
+            color[i] = 1.0 - rgba[i] * factor;
+        factor = 1.0;
+    } else if (mode == "A_ZERO") {
+        factor = rgba[3] * factor;
+    } else {
+        factor = 1.0 - rgba[3] * factor;
+    }
+    PropertyOf(material, KRudSurfaceMaterial::sTransparentColor, true).Set(&color, eRUD_VECTOR);
+    PropertyOf(material, KRudSurfaceMaterial::sTransparencyFactor, false).Set(&factor, eRUD_NUMBER);
+}
+
 }  // namespace
 
 bool KRudReaderCollada::ReadEffectElement(Element* effect)
@@ -149,7 +189,7 @@ bool KRudReaderCollada::ReadEffectElement(Element* effect)
     const KString id = ColladaXml::GetAttribute(effect, "id");
     Element* profile = ColladaXml::FindChild(effect, "profile_COMMON");
     if (!profile) {
-        Error(KString("no common profile found for library ") + id);
+        Error(KString("no common profile found for library ") + id, effect);
         return false;
     }
     KArrayTemplate<Element*> newParams;
@@ -182,6 +222,9 @@ bool KRudReaderCollada::ReadEffectElement(Element* effect)
         material->GetShadingModel().Set(&written, eRUD_KSTRING);
     }
 
+    // The opacity is read from both of its parameters together.
+    Element* transparent = nullptr;
+    Element* transparency = nullptr;
     for (Element* element = ColladaXml::FirstChild(shading); element;
          element = ColladaXml::NextSibling(element)) {
         const Parameter* parameter = FindParameter(element);
@@ -195,12 +238,19 @@ bool KRudReaderCollada::ReadEffectElement(Element* effect)
                      KString("Material parameter not supported: ") + parameter->mName);
             break;
         case Use::eREAD:
-            SetParameterValue(*material, *parameter, element);
+            if (parameter->mProperty == KRudSurfaceMaterial::sTransparentColor)
+                transparent = element;
+            else if (parameter->mProperty == KRudSurfaceMaterial::sTransparencyFactor)
+                transparency = element;
+            else
+                SetParameterValue(*material, *parameter, element);
             if (parameter->mChannel != kNoChannel)
                 ReadEffectTextures(element, id, parameter->mChannel, newParams);
             break;
         }
     }
+    if (transparent || transparency)
+        SetOpacity(*material, transparent, transparency);
     mRead->mEffects.Insert(id.Buffer(), material);
     return true;
 }
@@ -227,7 +277,7 @@ bool KRudReaderCollada::ReadTextureElement(Element* texture, const KString& effe
     const KString imageId = NewParamText(newParams, sampled, "surface", "init_from");
     KRudTexture* const* image = mRead->mImages.Find(imageId.Buffer());
     if (!image) {
-        Error(KString("Image not found: ") + imageId);
+        Error(KString("Image not found: ") + imageId, texture);
         return false;
     }
     KRudTexture* made = KRudTexture::Create(mManager, name.Buffer());
@@ -262,8 +312,9 @@ bool KRudReaderCollada::ReadTextureElement(Element* texture, const KString& effe
         }
         made->SetWrapMode(wrap[0], wrap[1]);
         made->SetBlendMode(blend);
-        made->SetMaterialMode(0);
     }
+    // An effect's texture shows on the materials made from the effect.
+    made->SetMaterialMode(0);
 
     const bool translucent = made->GetBlendMode() == KRudTexture::eTRANSLUCENT;
     mRead->mTextureChannels.FindOrInsert(effectId.Buffer()).push_back({made, 0, channel, translucent});
@@ -275,14 +326,14 @@ bool KRudReaderCollada::ReadMaterialElement(Element* material)
     const KString id = ColladaXml::GetAttribute(material, "id");
     Element* instance = ColladaXml::FindChild(material, "instance_effect");
     if (!instance) {
-        Error(KString("no instance effect found for library ") + id);
+        Error(KString("no instance effect found for library ") + id, material);
         return false;
     }
     const KString url = ColladaXml::GetAttribute(instance, "url");
     const char* effectId = url.GetLen() > 0 ? url.Buffer() + 1 : "";
     KRudSurfaceMaterial* const* effect = mRead->mEffects.Find(effectId);
     if (!effect) {
-        Error(KString("Effect not found: ") + url);
+        Error(KString("Effect not found: ") + url, instance);
         return false;
     }
     KRudSurfaceMaterial* copy = (*effect)->TypedClone(nullptr, 2);

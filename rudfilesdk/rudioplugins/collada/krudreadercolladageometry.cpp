@@ -34,11 +34,12 @@ const char* ReferencedId(const char* reference)
 }
 
 // The kind of a primitive group, in the order their polygons are
-// numbered: <polygons>, <polylist>, <triangles>; -1 for other elements.
+// numbered: <polygons>, <polylist>, <triangles>, <tristrips>, <trifans>;
+// -1 for other elements.
 int GroupKind(const Element* element)
 {
-    static const char* const kKinds[] = {"polygons", "polylist", "triangles"};
-    for (int kind = 0; kind < 3; ++kind) {
+    static const char* const kKinds[] = {"polygons", "polylist", "triangles", "tristrips", "trifans"};
+    for (int kind = 0; kind < 5; ++kind) {
         if (IsNamed(element, kKinds[kind]))
             return kind;
     }
@@ -68,7 +69,7 @@ bool KRudReaderCollada::ReadGeometryElement(Element* geometry)
             continue;
         }
         if (meshRead) {
-            Error(KString("more than one mesh defined for library ") + id);
+            Error(KString("more than one mesh defined for library ") + id, child);
             return false;
         }
         KRudMesh* mesh = KRudMesh::Create(mManager, "");
@@ -83,7 +84,7 @@ bool KRudReaderCollada::ReadGeometryElement(Element* geometry)
         meshRead = true;
     }
     if (!meshRead) {
-        Error(KString("no mesh found for library ") + id);
+        Error(KString("no mesh found for library ") + id, geometry);
         return false;
     }
     return true;
@@ -95,7 +96,7 @@ bool KRudReaderCollada::ReadMeshElement(Element* element, KRudMesh& mesh)
     KArrayTemplate<Element*> groups;
     Element* vertices = nullptr;
     bool lines = false;
-    bool linestrip = false;
+    bool linestrips = false;
     for (Element* child = ColladaXml::FirstChild(element); child;
          child = ColladaXml::NextSibling(child)) {
         if (IsNamed(child, "vertices")) {
@@ -103,8 +104,8 @@ bool KRudReaderCollada::ReadMeshElement(Element* element, KRudMesh& mesh)
                 vertices = child;
         } else if (IsNamed(child, "lines")) {
             lines = true;
-        } else if (IsNamed(child, "linestrip")) {
-            linestrip = true;
+        } else if (IsNamed(child, "linestrips") || IsNamed(child, "linestrip")) {
+            linestrips = true;
         } else if (GroupKind(child) >= 0) {
             groups.Add(child);
         }
@@ -116,8 +117,8 @@ bool KRudReaderCollada::ReadMeshElement(Element* element, KRudMesh& mesh)
         std::stable_sort(groups.begin(), groups.end(), byKind);
     if (lines)
         Warn("The RUD Plug-in does not support <lines> nodes.");
-    if (linestrip)
-        Warn("The RUD Plug-in does not support <linestrip> nodes.");
+    if (linestrips)
+        Warn("The RUD Plug-in does not support <linestrips> nodes.");
     if (!mesh.GetLayer(0))
         mesh.CreateLayer();
     KRudLayerElementArrayTemplate<KRudVector4>* normals = nullptr;
@@ -126,18 +127,25 @@ bool KRudReaderCollada::ReadMeshElement(Element* element, KRudMesh& mesh)
     // Without memory for layer 0 and its normals nothing can be read.
     if (!mesh.GetLayer(0) || !mesh.GetLayer(0)->GetNormals())
         return false;
-    return ReadVerticesElement(element, vertices, mesh) && ReadPrimitiveGroups(element, groups, mesh);
+    KArrayTemplate<KRudVector4> pointNormals;
+    return ReadVerticesElement(element, vertices, mesh, pointNormals) &&
+           ReadPrimitiveGroups(element, groups, mesh, pointNormals);
 }
 
-bool KRudReaderCollada::ReadVerticesElement(Element* element, Element* vertices, KRudMesh& mesh)
+bool KRudReaderCollada::ReadVerticesElement(Element* element, Element* vertices, KRudMesh& mesh,
+                                            KArrayTemplate<KRudVector4>& pointNormals)
 {
     if (!vertices) {
-        Error("<vertex> node not found");
+        Error("<vertex> node not found", element->parent);
         return false;
     }
+    // Every input of <vertices> gives each control point a value: the
+    // positions, the normals, the colours and the UVs (of the diffuse
+    // channel, layer 0) the polygons' corners have unless their group
+    // gives them others.
     KArrayTemplate<KRudVector4> positions;
-    KArrayTemplate<KRudVector4> normals;
     KArrayTemplate<KRudColor> colors;
+    KArrayTemplate<KRudVector2> uvs;
     for (Element* input = ColladaXml::FirstChild(vertices); input;
          input = ColladaXml::NextSibling(input)) {
         if (!IsNamed(input, "input"))
@@ -146,55 +154,76 @@ bool KRudReaderCollada::ReadVerticesElement(Element* element, Element* vertices,
         const char* semantic = semanticText.Begin();
         const bool position = std::strcmp(semantic, "POSITION") == 0;
         const bool normal = std::strcmp(semantic, "NORMAL") == 0;
-        if (position || normal || std::strcmp(semantic, "COLOR") == 0) {
-            const ColladaText sourceText(ColladaXml::FindAttribute(input, "source"));
-            const char* source = sourceText.Begin();
-            Element* sourceElement = ColladaXml::FindChildById(element, ReferencedId(source));
-            if (!sourceElement) {
-                Error(KString("source ") + source + " not source in vertices input");
-                return false;
-            }
-            const bool read = position ? ColladaXml::ReadVector3Source(sourceElement, positions)
-                              : normal ? ColladaXml::ReadVector3Source(sourceElement, normals)
-                                       : ColladaXml::ReadColorSource(sourceElement, colors);
-            if (!read) {
-                Error(KString("reading array in <source>: ") + source);
-                return false;
-            }
-        } else if (std::strcmp(semantic, "UV") == 0 || std::strcmp(semantic, "TEXCOORD") == 0) {
+        const bool color = std::strcmp(semantic, "COLOR") == 0;
+        const bool uv = std::strcmp(semantic, "UV") == 0 || std::strcmp(semantic, "TEXCOORD") == 0;
+        if (!position && !normal && !color && !uv) {
             WarnOnce(semantic, KString(semantic) + " not supported in vertices input");
-        } else {
-            Error(KString(semantic) + " not supported in vertices input");
+            continue;
+        }
+        const ColladaText sourceText(ColladaXml::FindAttribute(input, "source"));
+        const char* source = sourceText.Begin();
+        Element* sourceElement = ColladaXml::FindChildById(element, ReferencedId(source));
+        if (!sourceElement) {
+            Error(KString("source ") + source + " not source in vertices input", input);
+            return false;
+        }
+        const bool read = position ? ColladaXml::ReadVector3Source(sourceElement, positions)
+                          : normal ? ColladaXml::ReadVector3Source(sourceElement, pointNormals)
+                          : color  ? ColladaXml::ReadColorSource(sourceElement, colors)
+                                   : ColladaXml::ReadVector2Source(sourceElement, uvs);
+        if (!read) {
+            Error(KString("reading array in <source>: ") + source, sourceElement);
             return false;
         }
     }
-    // The normals of <vertices> are read but not kept: the primitive
-    // groups give the mesh its normals, or they are computed from its
-    // polygons.
     mesh.InitControlPoints(positions.GetCount());
     if (KRudVector4* points = mesh.GetControlPoints())
         std::copy(positions.begin(), positions.end(), points);
-    if (colors.GetCount() > 0) {
-        KRudLayer& layer = *mesh.GetLayer(0);
-        KRudLayerElementVertexColor* element = layer.GetVertexColors();
-        if (!element) {
-            element = KRudLayerElementVertexColor::Create(&mesh, "");
-            if (!element)
+    // Values for fewer points than there are name no point for sure.
+    const auto fits = [&](int count, const char* what) {
+        if (count == 0 || count >= positions.GetCount())
+            return true;
+        Warn(KString("<vertices> of geometry ") + ColladaXml::GetAttribute(element->parent, "id") + ": " +
+             what + " for fewer points than positions, not read");
+        return false;
+    };
+    if (!fits(pointNormals.GetCount(), "normals"))
+        pointNormals.Clear();
+    KRudLayer& layer = *mesh.GetLayer(0);
+    if (colors.GetCount() > 0 && fits(colors.GetCount(), "colours")) {
+        KRudLayerElementVertexColor* colorElement = layer.GetVertexColors();
+        if (!colorElement) {
+            colorElement = KRudLayerElementVertexColor::Create(&mesh, "");
+            if (!colorElement)
                 return false;
-            layer.SetVertexColors(element);
+            layer.SetVertexColors(colorElement);
         }
-        element->SetMappingMode(KRudLayerElement::eBY_CONTROL_POINT);
-        element->SetReferenceMode(KRudLayerElement::eDIRECT);
-        for (const KRudColor& color : colors)
-            element->GetDirectArray().Add(color);
+        colorElement->SetMappingMode(KRudLayerElement::eBY_CONTROL_POINT);
+        colorElement->SetReferenceMode(KRudLayerElement::eDIRECT);
+        for (const KRudColor& value : colors)
+            colorElement->GetDirectArray().Add(value);
+    }
+    if (uvs.GetCount() > 0 && fits(uvs.GetCount(), "UVs")) {
+        KRudLayerElementUV* uvElement = layer.GetUVs(KRudLayerElement::eCHANNEL_DIFFUSE_COLOR);
+        if (!uvElement) {
+            uvElement = KRudLayerElementUV::Create(&mesh, "");
+            if (!uvElement)
+                return false;
+            layer.SetUVs(uvElement, KRudLayerElement::eCHANNEL_DIFFUSE_COLOR);
+        }
+        uvElement->SetMappingMode(KRudLayerElement::eBY_CONTROL_POINT);
+        uvElement->SetReferenceMode(KRudLayerElement::eDIRECT);
+        for (const KRudVector2& value : uvs)
+            uvElement->GetDirectArray().Add(value);
     }
     return true;
 }
 
 bool KRudReaderCollada::ReadPrimitiveGroups(Element* element, const KArrayTemplate<Element*>& groups,
-                                            KRudMesh& mesh)
+                                            KRudMesh& mesh, const KArrayTemplate<KRudVector4>& pointNormals)
 {
-    ColladaPrimitiveGroups polygons(*mManager, element, mesh, mRead->mPrimitiveBuffers);
+    ColladaPrimitiveGroups polygons(*mManager, element, mesh, mRead->mPrimitiveBuffers,
+                                    [this](const KString& text) { Error(text); });
     KRudColladaEntryNames symbols;
     const bool bySymbol = static_cast<size_t>(groups.GetCount()) > KRudColladaEntryNames::kWalkedEntries;
     for (Element* group : groups) {
@@ -218,7 +247,7 @@ bool KRudReaderCollada::ReadPrimitiveGroups(Element* element, const KArrayTempla
         if (!polygons.Read(group, material))
             return false;
     }
-    polygons.Finish();
+    polygons.Finish(pointNormals);
     return true;
 }
 

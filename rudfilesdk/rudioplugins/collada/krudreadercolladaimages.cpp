@@ -3,7 +3,8 @@
 // An image names its file with a URI ("file:///D|/maps/wood.png",
 // "file:///home/u/wood.png", "maps/a%20b.png"). The texture takes it as a
 // path of this system: escapes decoded, the scheme taken from the start
-// only, an old drive-letter form ("D|") written as a drive ("D:").
+// only, an old drive-letter form ("D|") written as a drive ("D:"). A
+// relative reference is relative to the document.
 
 #include <cctype>
 #include <cstring>
@@ -70,7 +71,7 @@ bool KRudReaderCollada::ReadImageElement(ColladaXml::Element* image)
     const KString id = ColladaXml::GetAttribute(image, "id");
     ColladaXml::Element* initFrom = ColladaXml::FindChild(image, "init_from");
     if (!initFrom) {
-        Error(KString("Image ") + id + " has no input file.");
+        Error(KString("Image ") + id + " has no input file.", image);
         return false;
     }
     const KString uri = DecodeEscapes(ColladaXml::GetContent(initFrom));
@@ -100,13 +101,21 @@ bool KRudReaderCollada::ReadImageElement(ColladaXml::Element* image)
             texture->Destroy();
         return false;
     }
-    texture->SetFileName(path.Buffer());
-    // A relative path stays as the file gives it; an absolute one is also
-    // given relative to the program's folder.
-    texture->SetRelativeFileName(
-        KRudPathIsRelative(path.Buffer())
-            ? path.Buffer()
-            : KRudPathGetRelativeFilePath(ModuleDirectory(), path.Buffer()).Buffer());
+    // A relative path is the document's: the file is looked for beside it,
+    // then from the working folder; it stays the relative name as the file
+    // gives it. An absolute one is also given relative to the program's
+    // folder.
+    if (KRudPathIsRelative(path.Buffer())) {
+        const KString besideDocument =
+            KPathJoinAndClean(KPathGetFolder(GetFileName().Buffer()).Buffer(), path.Buffer());
+        const bool fromWorkingFolder =
+            !KRudFileExists(besideDocument.Buffer()) && KRudFileExists(path.Buffer());
+        texture->SetFileName(fromWorkingFolder ? path.Buffer() : besideDocument.Buffer());
+        texture->SetRelativeFileName(path.Buffer());
+    } else {
+        texture->SetFileName(path.Buffer());
+        texture->SetRelativeFileName(KRudPathGetRelativeFilePath(ModuleDirectory(), path.Buffer()).Buffer());
+    }
     mRead->mImages.Insert(id.Buffer(), texture);
     return true;
 }

@@ -96,9 +96,16 @@ bool KRudReaderCollada::ReadInstance(Element* instance, KRudNode& node)
     KRudNodeAttribute** attribute = mRead->mGeometries.Find(id);
     KRudColladaController* const* controller = attribute ? nullptr : mRead->mControllers.Find(id);
     if (!attribute && !controller) {
-        Error(KString("Library not found: ") + url.Begin());
+        // A camera or light the document lacks leaves the node without it.
+        if (IsNamed(instance, "instance_camera") || IsNamed(instance, "instance_light")) {
+            Warn(KString("<") + ColladaXml::GetName(instance) + "> of node " + node.GetName() + " names " +
+                 url.Begin() + ", which the document lacks: skipped");
+            return true;
+        }
+        Error(KString("Library not found: ") + url.Begin(), instance);
         return false;
     }
+    const long long cutBefore = mRead->mInstancesCut;
     if (controller) {
         if (!InstanceController(instance, node, **controller))
             return false;
@@ -109,8 +116,9 @@ bool KRudReaderCollada::ReadInstance(Element* instance, KRudNode& node)
                  "one get no light.");
         return true;
     } else {
+        // Node instances read nodes again: every instance is a copy then.
         int* left = IsInstance(instance) ? mRead->mInstancesLeft.Find(id) : nullptr;
-        const bool last = left && --*left == 0 && !mRead->mHasControllers;
+        const bool last = left && --*left == 0 && TakesTemplates();
         if (last && (*attribute)->GetAttributeType() == KRudNodeAttribute::eMESH) {
             // No node will instance the mesh after this one: it takes the mesh.
             mRead->mTakenTemplates.push_back(*attribute);
@@ -121,6 +129,9 @@ bool KRudReaderCollada::ReadInstance(Element* instance, KRudNode& node)
             InstanceNodeAttribute(instance, node, **attribute);
         }
     }
+    // An instance left out binds nothing.
+    if (mRead->mInstancesCut > cutBefore)
+        return true;
     for (Element* child = ColladaXml::FirstChild(instance); child;
          child = ColladaXml::NextSibling(child)) {
         if (IsNamed(child, "bind_material") && !BindMaterials(child, node))
@@ -172,8 +183,10 @@ bool KRudReaderCollada::BindMaterials(Element* bindMaterial, KRudNode& node)
         const char* id = *target.Begin() != '\0' ? target.Begin() + 1 : "";
         KRudSurfaceMaterial* const* material = mRead->mMaterials.Find(id);
         if (!material) {
-            Error(KString("Library not found: ") + id);
-            return false;
+            // The symbol keeps its placeholder.
+            Warn(KString("<instance_material> ") + symbol.Begin() + " of node " + node.GetName() + " names " +
+                 target.Begin() + ", which the document lacks: skipped");
+            continue;
         }
         KRudLayer* layer = mesh->GetLayer(0);
         KRudLayerElement* element = layer ? layer->GetMaterials() : nullptr;
@@ -364,6 +377,11 @@ bool KRudReaderCollada::InstanceNodeAttribute(Element* instance, KRudNode& node,
         }
         break;
     case KRudNodeAttribute::eMESH:
+        // A copy counts, but for a geometry's first instance where no
+        // instance takes the geometry's own mesh.
+        if ((TakesTemplates() || !mRead->mInstancedTemplates.insert(&source).second) &&
+            !TakeInstancing(static_cast<const KRudMesh&>(source).GetControlPointsCount()))
+            return true;
         if (KRudMesh* mesh = KRudMesh::Create(mManager, "")) {
             CopyMesh(*mesh, static_cast<const KRudMesh&>(source));
             attribute = mesh;
@@ -387,6 +405,11 @@ bool KRudReaderCollada::InstanceNodeAttribute(Element* instance, KRudNode& node,
     if (attribute)
         SetAttribute(node, *attribute);
     return true;
+}
+
+bool KRudReaderCollada::TakesTemplates() const
+{
+    return !mRead->mHasControllers && !(mRead->mDocument && mRead->mDocument->HasNodeInstances());
 }
 
 void KRudReaderCollada::SetAttribute(KRudNode& node, KRudNodeAttribute& attribute)

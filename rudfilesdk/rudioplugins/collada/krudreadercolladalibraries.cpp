@@ -1,6 +1,7 @@
 // KRudReaderCollada: libraries, the scene element and visual scenes.
 
 #include <cstring>
+#include <unordered_set>
 
 #include "rudfilesdk/krudplugins/krudcollection.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudpose.h"
@@ -46,6 +47,7 @@ enum class LibraryContent {
     eLIGHTS,         // a light each, or ambient colour
     eANIMATIONS,     // listed, read once the scene's nodes exist
     eVISUAL_SCENES,  // a scene each
+    eNODES,          // read where an <instance_node> names them
     eUNSUPPORTED,    // reported once, not read
 };
 
@@ -72,7 +74,7 @@ constexpr LibraryKind kLibraryKinds[] = {
     {"library_visual_scenes", nullptr, "visual_scene", LibraryContent::eVISUAL_SCENES},
     {"library_animation_clips", nullptr, nullptr, LibraryContent::eUNSUPPORTED},
     {"library_force_fields", nullptr, nullptr, LibraryContent::eUNSUPPORTED},
-    {"library_nodes", nullptr, nullptr, LibraryContent::eUNSUPPORTED},
+    {"library_nodes", nullptr, nullptr, LibraryContent::eNODES},
     {"library_physics_materials", nullptr, nullptr, LibraryContent::eUNSUPPORTED},
     {"library_physics_models", nullptr, nullptr, LibraryContent::eUNSUPPORTED},
     {"library_physics_scenes", nullptr, nullptr, LibraryContent::eUNSUPPORTED},
@@ -92,9 +94,11 @@ bool KRudReaderCollada::ReadLibrary(KRudScene& scene, Element* library)
         }
     }
     if (!kind) {
-        Error(KString("Unrecognized library element: ") + name);
+        Error(KString("Unrecognized library element: ") + name, library);
         return false;
     }
+    if (kind->mContent == LibraryContent::eNODES)
+        return true;
     if (kind->mContent == LibraryContent::eUNSUPPORTED) {
         const char* what = kind->mName ? name : kind->mType;
         WarnOnce(what, KString("library type not supported: ") + what);
@@ -137,8 +141,10 @@ bool KRudReaderCollada::ReadLibrary(KRudScene& scene, Element* library)
         default:
             break;
         }
-        if (!read)
+        if (!read) {
+            PlaceLastError(child);
             return false;
+        }
     }
     return true;
 }
@@ -147,6 +153,7 @@ bool KRudReaderCollada::ReadSceneElement(KRudScene& scene, Element* element)
 {
     // The scene comes last: every node that instances a geometry is read.
     DiscardTemplates();
+    std::unordered_set<const KRudScene*> mergedScenes;
     for (Element* child = ColladaXml::FirstChild(element); child;
          child = ColladaXml::NextSibling(child)) {
         const char* name = ColladaXml::GetName(child);
@@ -154,10 +161,11 @@ bool KRudReaderCollada::ReadSceneElement(KRudScene& scene, Element* element)
             const ColladaXml::Url url = ColladaXml::GetUrl(child);
             KRudScene* const* visualScene = mRead->mVisualScenes.Find(url.mFragment.Buffer());
             if (!visualScene) {
-                Error(KString("Scene not found: ") + url.mUrl);
+                Error(KString("Scene not found: ") + url.mUrl, child);
                 return false;
             }
             mRead->mLastMerge = !IsInstancedLater(child, url.mFragment);
+            mRead->mRepeatMerge = !mergedScenes.insert(*visualScene).second;
             const bool merged = MergeVisualScene(scene, **visualScene);
             mRead->mLastMerge = false;
             if (!merged)
@@ -165,7 +173,7 @@ bool KRudReaderCollada::ReadSceneElement(KRudScene& scene, Element* element)
         } else if (IsNamed(child, "instance_physics_scene")) {
             Warn(KString("structure ") + name + " is not supported.");
         } else {
-            Error(KString("structure ") + name + " unknown");
+            Error(KString("structure ") + name + " unknown", child);
             return false;
         }
     }
@@ -213,7 +221,7 @@ bool KRudReaderCollada::ReadVisualScene(Element* element)
         } else if (IsNamed(child, "boundingbox")) {
             WarnOnce(name, "Bounding boxes are not supported");
         } else {
-            Error(KString("structure ") + name + " unknown");
+            Error(KString("structure ") + name + " unknown", child);
             return false;
         }
     }

@@ -378,9 +378,13 @@ void KRudReaderCollada::CopyNodeAttribute(KRudNode& target, KRudNode& source)
             // objects of its own along moves to the imported scene.
             copy = source.SetNodeAttribute(nullptr);
             copy->SetDocument(nullptr);
-        } else if (KRudMesh* made = KRudMesh::Create(mManager, "")) {
-            CopyMesh(*made, mesh);
-            copy = made;
+        } else if (!mRead->mRepeatMerge || TakeInstancing(mesh.GetControlPointsCount())) {
+            // A visual scene merged again copies its meshes: they count as
+            // instancing.
+            if (KRudMesh* made = KRudMesh::Create(mManager, "")) {
+                CopyMesh(*made, mesh);
+                copy = made;
+            }
         }
         break;
     }

@@ -66,6 +66,60 @@ KRudVector4 ReadVector(const Element* element)
 
 bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node, const KString& id)
 {
+    // Nodes that <instance_node> elements bring in nest no deeper than
+    // the document's elements may.
+    std::vector<const Element*>& open = mRead->mOpenNodes;
+    if (open.size() >= size_t(ColladaXml::kMostDepth)) {
+        Error(KString("nodes nest deeper than ") + KString(std::to_string(ColladaXml::kMostDepth).c_str()) +
+                  " through <instance_node>",
+              element);
+        return false;
+    }
+    open.push_back(element);
+    const bool read = ReadNodeContent(element, node, id);
+    open.pop_back();
+    if (!read)
+        PlaceLastError(element);
+    return read;
+}
+
+Element* KRudReaderCollada::InstancedNode(Element* instance, const KRudNode& node)
+{
+    if (!mRead->mNodeElementsGathered) {
+        // Every "node" element of the document with an id, the first of
+        // each; walked along the parent links.
+        mRead->mNodeElementsGathered = true;
+        Element* root = mRead->mDocument ? mRead->mDocument->GetRoot() : nullptr;
+        for (Element* at = ColladaXml::FirstChild(root); at;) {
+            if (IsNamed(at, "node")) {
+                const ColladaText nodeId(ColladaXml::FindAttribute(at, "id"));
+                if (*nodeId.Begin() != '\0')
+                    mRead->mNodeElements.Insert(nodeId.Begin(), at);
+            }
+            Element* next = ColladaXml::FirstChild(at);
+            for (Element* up = at; !next && up && up != root; up = up->parent)
+                next = ColladaXml::NextSibling(up);
+            at = next;
+        }
+    }
+    const ColladaText url(ColladaXml::FindAttribute(instance, "url"));
+    Element* const* found = mRead->mNodeElements.Find(ColladaXml::UrlFragment(url.Begin()));
+    if (!found) {
+        Warn(KString("<instance_node> of node ") + node.GetName() + " names " + url.Begin() +
+             ", which the document lacks: skipped");
+        return nullptr;
+    }
+    const std::vector<const Element*>& open = mRead->mOpenNodes;
+    if (std::find(open.begin(), open.end(), *found) != open.end()) {
+        Warn(KString("<instance_node> of node ") + node.GetName() + " instances " + url.Begin() +
+             ", which holds it: the cycle is not followed");
+        return nullptr;
+    }
+    return *found;
+}
+
+bool KRudReaderCollada::ReadNodeContent(Element* element, KRudNode& node, const KString& id)
+{
     if (!ReadNodeTransforms(element, node))
         return false;
     for (Element* child = ColladaXml::FirstChild(element); child;
@@ -81,19 +135,26 @@ bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node, const KString
             if (!ReadInstance(child, node))
                 return false;
         } else if (IsNamedAnyOf(child, {"node", "instance_node"})) {
-            // A node instance refers to a node of a library that is not
-            // read: it has no id and becomes a node of its own.
-            const KString childId = ColladaXml::GetAttribute(child, "id");
-            if (!IsImportedNodeId(childId))
+            // A node instance reads a copy of the node it names (of a
+            // library of nodes, or of a visual scene), with its subtree,
+            // named after it.
+            Element* read = child;
+            if (IsNamed(child, "instance_node")) {
+                read = InstancedNode(child, node);
+                if (!read || !TakeInstancing(kInstancedNodeCost))
+                    continue;
+            }
+            const KString childId = ColladaXml::GetAttribute(read, "id");
+            if (read == child && !IsImportedNodeId(childId))
                 continue;
             KRudNode* childNode = KRudNode::Create(mManager, childId.Buffer());
             if (!childNode)
                 return false;
             node.AddChild(childNode);
-            if (!ReadNode(child, *childNode, childId))
+            if (!ReadNode(read, *childNode, childId))
                 return false;
         } else {
-            Error(KString("structure ") + ColladaXml::GetName(child) + " unknown");
+            Error(KString("structure ") + ColladaXml::GetName(child) + " unknown", child);
             return false;
         }
     }
@@ -179,7 +240,7 @@ bool KRudReaderCollada::ReadNodeTransforms(Element* element, KRudNode& node)
             WarnOnce("extra", "Extra node is not supported in node");
         } else if (!IsNamedAnyOf(child, kInstances) &&
                    !IsNamedAnyOf(child, {"instance_node", "boundingbox", "node", "lookat"})) {
-            Error(KString("structure ") + ColladaXml::GetName(child) + " unknown\n");
+            Error(KString("structure ") + ColladaXml::GetName(child) + " unknown\n", child);
             return false;
         }
     }

@@ -171,16 +171,22 @@ bool KRudWriterCollada::Write(KRudDocument* document, KRudStreamOptions* options
 
     PreprocessScene(scene);
     bool saved = false;
+    KString failure;
     {
         KRudColladaDocumentWriter builder(*mManager, ColladaSwitch(kTriangulate), ColladaSwitch(kSingleMatrix),
                                           mFramePeriod);
-        std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> built(builder.Build(*scene), xmlFreeDoc);
+        std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> built(builder.Build(*scene, GetFileName().Buffer()), xmlFreeDoc);
         saved = built && SaveDocument(*built, GetOutput());
+        failure = builder.GetFailure();
     }
     PostprocessScene(scene);
     if (!saved) {
+        // Nothing of a document that was not built whole is written.
         DiscardWrite();
-        mError.SetLastErrorID(eOUT_OF_DISK_SPACE);
+        if (failure.IsEmpty())
+            mError.SetLastErrorID(eOUT_OF_DISK_SPACE);
+        else
+            mError.SetLastError(eOUT_OF_DISK_SPACE, failure.Buffer());
         return false;
     }
     return FinishWrite();

@@ -166,10 +166,10 @@ bool KRudReaderDxf::ReadSections()
 {
     KRudNode* parent = mScene->GetRootNode();
     if (mReferenceNode) {
-        // Turns the stored Y-up geometry back to the file's Z-up axes.
+        // The geometry keeps the scene's Y-up axes: the node is not turned
+        // back to the file's, or a write and a read would turn a scene.
         KRudNode* reference = KRudNode::CreateInScene(mScene, "Rud_Root");
         if (reference) {
-            reference->SetDefaultRotation(KRudVector4(90.0, 0.0, 0.0, 0.0));
             parent->AddChild(reference);
             parent = reference;
         }

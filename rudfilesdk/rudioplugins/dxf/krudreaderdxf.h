@@ -10,10 +10,14 @@
 // one per layer (0, the default), one per entity (1), or one for the whole
 // ENTITIES section (2). Equal vertices of a node are welded into one unless
 // "Import|AdvOptGrp|Dxf|WeldVertices" is off. With "Import|AdvOptGrp|Dxf|
-// ReferenceNode" (on by default) everything goes under a node "Rud_Root"
-// turned back to the file's Z-up axes.
+// ReferenceNode" (on by default) everything goes under a node "Rud_Root".
 //
-// DXF is Z-up: a point (x, y, z) is stored as (x, z, -y). The colour of an
+// DXF is Z-up: a point (x, y, z) is stored as (x, z, -y), the scene's Y-up
+// axes, as the DXF writer's (x, y, z) to (x, -z, y) undone. A face keeps
+// the file's corner order. A 3DFACE lists four corners and marks a triangle
+// by repeating one of them, whichever: its distinct corners, in order, are
+// a triangle when three, a quad when four, no face when fewer; a polyface
+// face record the same with its vertex numbers. The colour of an
 // entity (its own, else its layer's) becomes a Lambert material named
 // "Material" and a number, one per colour. A layer whose colour is
 // negative is off: its node is made invisible.

@@ -29,6 +29,24 @@ constexpr signed char kCornerSlots[] = {0,  3,  6,  9,  -1, -1, -1, -1, -1, -1, 
 // A file point in the scene's axes: DXF is Z-up.
 KRudVector4 SceneAxes(double x, double y, double z) { return KRudVector4(x, z, -y, 1.0); }
 
+// A face's corners as the file lists them, each repeat of an earlier one
+// left out: writers mark a triangle by repeating any of its corners. The
+// corners kept, in order: three make a triangle, four a quad, fewer no
+// face.
+template <typename Corner, typename Same>
+int DistinctCorners(Corner* corners, int count, Same same)
+{
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        bool repeat = false;
+        for (int j = 0; j < kept && !repeat; ++j)
+            repeat = same(corners[j], corners[i]);
+        if (!repeat)
+            corners[kept++] = corners[i];
+    }
+    return kept;
+}
+
 }  // namespace
 
 bool KRudReaderDxf::Add3DFace(KRudDxfGeometry* geometry, KSortedStringMap* layers)
@@ -61,18 +79,12 @@ bool KRudReaderDxf::Add3DFace(KRudDxfGeometry* geometry, KSortedStringMap* layer
     KRudVector4 corners[4];
     for (int i = 0; i < 4; ++i)
         corners[i] = SceneAxes(xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]);
-    // A fourth corner on the third makes a triangle; a face with two
-    // corners on one point is none.
-    const int count = KRudDxfGeometry::SamePoint(corners[2], corners[3]) ? 3 : 4;
-    for (int i = 0; i < count; ++i) {
-        for (int j = i + 1; j < count; ++j) {
-            if (KRudDxfGeometry::SamePoint(corners[i], corners[j]))
-                return true;
-        }
-    }
+    const int count = DistinctCorners(corners, 4, KRudDxfGeometry::SamePoint);
+    if (count < 3)
+        return true;
     if (!target->BeginPolygon(EntityColor(ownColor, hasColor)))
         return false;
-    for (int i = count - 1; i >= 0; --i) {
+    for (int i = 0; i < count; ++i) {
         const int vertex = target->AddVertex(corners[i]);
         if (vertex < 0 || !target->AddCorner(vertex)) {
             mError.SetLastError(eUNIDENTIFIED_ERROR, "Not enough memory for a face");
@@ -143,10 +155,13 @@ bool KRudReaderDxf::AddPolyline(KRudDxfGeometry* geometry, KSortedStringMap* lay
         if (flags != kPolyfaceFace)
             continue;
         polyface = true;
-        if (!corners[0] || !corners[1] || !corners[2] || corners[0] == corners[1] ||
-            corners[1] == corners[2] || corners[0] == corners[2])
+        // The first three numbers name vertices, the fourth may be 0.
+        if (!corners[0] || !corners[1] || !corners[2])
             continue;
-        const int count = corners[3] ? 4 : 3;
+        const int count =
+            DistinctCorners(corners, corners[3] ? 4 : 3, [](int64_t a, int64_t b) { return a == b; });
+        if (count < 3)
+            continue;
         // A face naming a vertex the polyline has not listed is dropped.
         const int64_t vertexCount = target->GetVertexCount();
         bool inRange = true;
@@ -156,7 +171,7 @@ bool KRudReaderDxf::AddPolyline(KRudDxfGeometry* geometry, KSortedStringMap* lay
             continue;
         if (!target->BeginPolygon(color))
             return false;
-        for (int c = count - 1; c >= 0; --c) {
+        for (int c = 0; c < count; ++c) {
             if (!target->AddCorner(int(first + corners[c] - 1))) {
                 mError.SetLastError(eUNIDENTIFIED_ERROR, "Not enough memory for a face");
                 return false;

@@ -9,7 +9,8 @@
 // its last material, off when the node is hidden), an empty BLOCKS
 // section, and in ENTITIES one polyface mesh per mesh node: a POLYLINE,
 // its VERTEX records (the points, then one face record of up to four
-// corners each) and SEQEND. Points are in world space by the node's
+// corners each, in the polygon's order) and SEQEND. Points are in world
+// space by the node's
 // default global transform, turned into the file's Z-up axes: a scene point
 // (x, y, z) is written (x, -z, y). Colours become colour indices
 // (ColorToColorIndex).

@@ -87,7 +87,8 @@ void KRudWriterDxf::WriteEntities(KRudNode& node, KRudWriterMesh& writerMesh, bo
     const bool byPolygon = materials.mMapping == KRudLayerElement::eBY_POLYGON;
 
     // Face records: polygons of up to four corners as they are, larger ones
-    // cut into covering triangles; corners reversed.
+    // cut into covering triangles; corners in the mesh's order, as other
+    // tools write and read them.
     const int* corners = mesh.GetPolygonVertices();
     const int pointCount = writerMesh.GetPointCount();
     std::vector<KFaceRecord> faces;
@@ -109,15 +110,15 @@ void KRudWriterDxf::WriteEntities(KRudNode& node, KRudWriterMesh& writerMesh, bo
         if (size <= 4) {
             KFaceRecord face{{-1, -1, -1, -1}, color};
             for (int j = 0; j < size; ++j)
-                face.mCorners[j] = corners[start + size - 1 - j];
+                face.mCorners[j] = corners[start + j];
             faces.push_back(face);
             continue;
         }
         pattern.resize(static_cast<size_t>(3 * (size - 2)));
         const int count = BuildTriangleIndexPattern(pattern.data(), size);
         for (int t = 0; t + 2 < count; t += 3) {
-            faces.push_back({{corners[start + pattern[t + 2]], corners[start + pattern[t + 1]],
-                              corners[start + pattern[t]], -1},
+            faces.push_back({{corners[start + pattern[t]], corners[start + pattern[t + 1]],
+                              corners[start + pattern[t + 2]], -1},
                              color});
         }
     }

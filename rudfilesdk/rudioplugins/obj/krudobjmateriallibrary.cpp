@@ -5,6 +5,7 @@
 
 #include "rudfilesdk/base/kconfinedfile.h"
 #include "rudfilesdk/base/kfile.h"
+#include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
@@ -27,7 +28,9 @@ struct KRudObjMaterialLibrary::Definition {
     // "d", which files often pair with a contradicting "Tr 0".
     double mDissolve = 1.0, mTr = 1.0;
     bool mHasDissolve = false, mHasTr = false;
-    KString mDiffuseMap;
+    // The diffuse map's path as written ("\\" parts it as "/" does), and
+    // joined to the library's folder when relative.
+    KString mDiffuseMap, mDiffuseMapPath;
 };
 
 namespace {
@@ -60,6 +63,7 @@ bool KRudObjMaterialLibrary::Load(const char* path)
     KFile file;
     if (!KFileOpenRegularForReading(file, path))
         return false;
+    const KString folder = KPathGetFolder(path);
     KRudObjStatementReader statements(file, KRudObjStatementReader::eLIBRARY);
     KRudObjStatement statement;
     // Statements before the first "newmtl", and those of a definition a
@@ -69,8 +73,8 @@ bool KRudObjMaterialLibrary::Load(const char* path)
     while (statements.Next(statement)) {
         const char* keyword = statement.mKeyword;
         if (std::strcmp(keyword, "newmtl") == 0) {
-            char* nameEnd = const_cast<char*>(KRudObjSkipWord(statement.mArgument));
-            *nameEnd = '\0';
+            // The name is the rest of the line, as "usemtl" gives it.
+            KRudObjCutComment(statement.mArgument, const_cast<char*>(statement.mEnd));
             definition = &discarded;
             if (*statement.mArgument && !mDefinitions.Find(statement.mArgument)) {
                 Definition* added = new (std::nothrow) Definition;
@@ -101,7 +105,8 @@ bool KRudObjMaterialLibrary::Load(const char* path)
         } else if (std::strcmp(keyword, "Tr") == 0) {
             definition->mHasTr = ReadNumber(statement, definition->mTr);
         } else if (std::strcmp(keyword, "map_Kd") == 0) {
-            definition->mDiffuseMap = statement.mArgument;
+            definition->mDiffuseMap = *statement.mArgument ? KPathClean(statement.mArgument) : KString();
+            definition->mDiffuseMapPath = KPathJoinAndClean(folder.Buffer(), definition->mDiffuseMap.Buffer());
         }
     }
     if (statements.GetFailure() != KRudObjStatementReader::eNONE || !mPaths.Add(path, nullptr))
@@ -147,7 +152,9 @@ bool KRudObjMaterialLibrary::CreateMaterial(KRudSdkManager& manager, KRudScene& 
     if (!definition->mDiffuseMap.IsEmpty()) {
         texture = KRudTexture::Create(&manager, materialName);
         if (texture) {
-            texture->SetFileName(definition->mDiffuseMap.Buffer());
+            texture->SetFileName(definition->mDiffuseMapPath.Buffer());
+            if (KPathIsRelative(definition->mDiffuseMap.Buffer()))
+                texture->SetRelativeFileName(definition->mDiffuseMap.Buffer());
             scene.AddMember(texture);
         }
     }

@@ -15,7 +15,8 @@ class KRudTexture;
 
 // A library is read whole when the OBJ file names it and closed again;
 // materials are made from its definitions when the OBJ file first uses
-// them. Names are compared exactly; the first library that defines a name,
+// them. A material's name is the rest of its "newmtl" line, blanks inside
+// kept. Names are compared exactly; the first library that defines a name,
 // and within it the first definition, is the one used.
 class KRudObjMaterialLibrary {
 public:
@@ -35,7 +36,10 @@ public:
     // The material of the definition named name, made through the manager
     // and joined to the scene: a Lambert material for illumination models
     // 0 and 1, else a Phong one, with a texture for its diffuse map (null
-    // without one). False, with both null, when no library defines name.
+    // without one). The texture's file is the map's path, "\" read as "/",
+    // taken from the library's folder when relative; its relative file name
+    // the relative path as written. False, with both null, when no library
+    // defines name.
     bool CreateMaterial(KRudSdkManager& manager, KRudScene& scene, const char* name,
                         KRudSurfaceMaterial*& material, KRudTexture*& texture) const;
 

@@ -18,8 +18,9 @@ char* TrimEnd(char* text, char* end)
     return end;
 }
 
-// Cuts text at the first word that starts with "#".
-char* CutComment(char* text, char* end)
+}  // namespace
+
+char* KRudObjCutComment(char* text, char* end)
 {
     for (char* hash = text; (hash = static_cast<char*>(std::memchr(hash, '#', size_t(end - hash))));
          ++hash) {
@@ -28,8 +29,6 @@ char* CutComment(char* text, char* end)
     }
     return end;
 }
-
-}  // namespace
 
 int KRudObjReadNumbers(const char* text, const char* end, double* values, int count)
 {
@@ -89,7 +88,7 @@ bool KRudObjStatementReader::Next(KRudObjStatement& statement)
             argument = const_cast<char*>(KRudObjSkipBlanks(keywordEnd + 1));
         }
         if (mKind == eOBJ && keyword[0] != '#')
-            end = CutComment(argument, end);
+            end = KRudObjCutComment(argument, end);
         statement.mKeyword = keyword;
         statement.mArgument = argument;
         statement.mEnd = end;

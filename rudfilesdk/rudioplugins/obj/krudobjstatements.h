@@ -49,6 +49,10 @@ inline int KRudObjResolveIndex(int64_t index, int count)
     return -1;
 }
 
+// Cuts text, which ends at end, at its first word that starts with "#",
+// and the blanks before it; the new end.
+char* KRudObjCutComment(char* text, char* end);
+
 // Reads up to count numbers, each after blanks, stopping at the first word
 // that is not one; the numbers read.
 int KRudObjReadNumbers(const char* text, const char* end, double* values, int count);

@@ -88,7 +88,9 @@ void KRudReaderObj::Clear()
     mUDegree = mVDegree = 0;
     mVertices.Clear();
     mTextureVertices.Clear();
-    mNormalCount = mParameterVertexCount = 0;
+    mNormals.Clear();
+    mParameterVertexCount = 0;
+    mGroupsWithPartialNormals = 0;
     mGroupMap.Clear();
     mGroups.DeleteAllAndClear();
     mMaterialMap.Clear();
@@ -148,9 +150,9 @@ bool KRudReaderObj::ReadStatement(KRudObjStatementReader& statements, KRudObjSta
         if (Is(keyword, "vt"))
             return ReadTextureVertex(statement);
         if (Is(keyword, "vn"))
-            return CountNumbers(statement, 3, mNormalCount);
+            return ReadNormal(statement);
         if (Is(keyword, "vp"))
-            return CountNumbers(statement, 1, mParameterVertexCount);
+            return CountParameterVertex(statement);
     } else if (keyword[0] == 'f' && keyword[1] == '\0') {
         return ReadFace(statement);
     } else if (keyword[0] == '#') {
@@ -197,16 +199,24 @@ bool KRudReaderObj::ReadTextureVertex(const KRudObjStatement& statement)
     return true;
 }
 
-// Normals and parameter-space vertices are not imported, but faces and
-// curves index them, so they are checked and counted.
-bool KRudReaderObj::CountNumbers(const KRudObjStatement& statement, int needed, int64_t& count)
+bool KRudReaderObj::ReadNormal(const KRudObjStatement& statement)
 {
-    double values[3];
-    if (KRudObjReadNumbers(statement.mArgument, statement.mEnd, values, needed) < needed)
-        return Corrupted(needed == 3 ? "A normal of fewer than 3 coordinates"
-                                     : "A parameter vertex without a coordinate",
-                         statement.mLine);
-    ++count;
+    double xyz[3];
+    if (KRudObjReadNumbers(statement.mArgument, statement.mEnd, xyz, 3) < 3)
+        return Corrupted("A normal of fewer than 3 coordinates", statement.mLine);
+    if (mNormals.Add(KRudVector4(xyz[0], xyz[1], xyz[2], 0.0)) < 0)
+        return OutOfMemory(statement.mLine);
+    return true;
+}
+
+// Parameter-space vertices are not imported, but curves index them, so
+// they are checked and counted.
+bool KRudReaderObj::CountParameterVertex(const KRudObjStatement& statement)
+{
+    double value;
+    if (KRudObjReadNumbers(statement.mArgument, statement.mEnd, &value, 1) < 1)
+        return Corrupted("A parameter vertex without a coordinate", statement.mLine);
+    ++mParameterVertexCount;
     return true;
 }
 
@@ -237,10 +247,12 @@ bool KRudReaderObj::ReadFace(const KRudObjStatement& statement)
     const int first = corners.GetCount();
     const int vertexCount = mVertices.GetCount();
     const int textureVertexCount = mTextureVertices.GetCount();
+    const int normalCount = mNormals.GetCount();
     int words = 0;
+    int withNormals = 0;
     for (const char* text = statement.mArgument; *text; text = KRudObjSkipBlanks(text)) {
         ++words;
-        // "v", "v/vt", "v/vt/vn" or "v//vn"; the normal is not used.
+        // "v", "v/vt", "v/vt/vn" or "v//vn".
         const char* next = text;
         const int64_t vertex = KRudObjReadInteger(text, statement.mEnd, next);
         if (next == text || vertex == 0) {
@@ -248,17 +260,27 @@ bool KRudReaderObj::ReadFace(const KRudObjStatement& statement)
             corners.Truncate(first);
             return true;
         }
-        int64_t textureVertex = 0;
-        if (*next == '/' && next[1] != '/') {
+        int64_t textureVertex = 0, normal = 0;
+        if (*next == '/') {
             text = next + 1;
-            textureVertex = KRudObjReadInteger(text, statement.mEnd, next);
+            if (*text != '/')
+                textureVertex = KRudObjReadInteger(text, statement.mEnd, next);
+            else
+                next = text;
+            if (*next == '/') {
+                text = next + 1;
+                normal = KRudObjReadInteger(text, statement.mEnd, next);
+            }
         }
         text = KRudObjSkipWord(next);
         const int index = KRudObjResolveIndex(vertex, vertexCount);
         if (index < 0)
             continue;
-        if (corners.Add(Corner{index, KRudObjResolveIndex(textureVertex, textureVertexCount)}) < 0)
+        const Corner corner{index, KRudObjResolveIndex(textureVertex, textureVertexCount),
+                            KRudObjResolveIndex(normal, normalCount)};
+        if (corners.Add(corner) < 0)
             return OutOfMemory(statement.mLine);
+        withNormals += corner.mNormal >= 0;
     }
     const int count = corners.GetCount() - first;
     if (words < 3 || count < 3) {
@@ -267,6 +289,7 @@ bool KRudReaderObj::ReadFace(const KRudObjStatement& statement)
     }
     if (group->mFaces.Add(Face{first, count, mSmoothingGroup, mMaterial}) < 0)
         return OutOfMemory(statement.mLine);
+    group->mCornersWithNormals += withNormals;
     return true;
 }
 
@@ -296,15 +319,17 @@ void KRudReaderObj::ReadSmoothingGroup(const KRudObjStatement& statement)
 
 void KRudReaderObj::ReadMaterialLibraries(const KRudObjStatement& statement)
 {
-    // A library is looked for beside the OBJ file first, then as named.
+    // A library is looked for beside the OBJ file first, then as named;
+    // "\" parts its path as "/" does (files written on Windows).
     const KString folder = KPathGetFolder(GetFileName().Buffer());
     bool loaded = *statement.mArgument != '\0';
     for (char* name = statement.mArgument; *name;) {
         char* nameEnd = const_cast<char*>(KRudObjSkipWord(name));
         const char saved = *nameEnd;
         *nameEnd = '\0';
-        const KString beside = folder.IsEmpty() ? KString(name) : KPathJoinAndClean(folder.Buffer(), name);
-        if (!mLibrary->Load(beside.Buffer()) && (beside == name || !mLibrary->Load(name)))
+        const KString named = KPathClean(name);
+        const KString beside = KPathJoinAndClean(folder.Buffer(), name);
+        if (!mLibrary->Load(beside.Buffer()) && (beside == named || !mLibrary->Load(named.Buffer())))
             loaded = false;
         *nameEnd = saved;
         name = const_cast<char*>(KRudObjSkipBlanks(nameEnd));
@@ -315,8 +340,7 @@ void KRudReaderObj::ReadMaterialLibraries(const KRudObjStatement& statement)
 
 void KRudReaderObj::UseMaterial(const KRudObjStatement& statement)
 {
-    char* nameEnd = const_cast<char*>(KRudObjSkipWord(statement.mArgument));
-    *nameEnd = '\0';
+    // The name is the rest of the line: names may hold blanks.
     const char* name = statement.mArgument;
     if (!*name)
         return;

@@ -8,16 +8,21 @@
 // group and, with the option "Import|AdvOptGrp|FileFormat|Obj|
 // ReferenceNode" (on by default), under a reference node named after the
 // file. Every polygon corner gets a control point of its own and, when the
-// file has texture vertices, a UV of its own. Materials ("usemtl") become
-// Lambert materials (illumination model 0 or 1) or Phong materials, with
-// the diffuse map as texture. Rational B-spline surfaces ("surf") become
-// NURBS under nodes of their own. Normals and parameter-space vertices are
-// checked and counted, so that later statements can index past them, but
-// not imported; curves and the other free-form statements are read over.
+// file has texture vertices, a UV of its own. The normals ("vn") the
+// corners name become the mesh's normals, one per corner, when every
+// corner of the group names one. Materials ("usemtl", named by the rest of
+// the line) become Lambert materials (illumination model 0 or 1) or Phong
+// materials, with the diffuse map as texture. Rational B-spline surfaces
+// ("surf") become NURBS under nodes of their own. Parameter-space vertices
+// are checked and counted, so that later statements can index past them,
+// but not imported; curves and the other free-form statements are read
+// over.
 //
 // Statements may run over several lines with a backslash at a line's end;
 // a word that starts with "#" begins a comment; tabs separate words as
-// blanks do. Numbers are read the same whatever the process's locale.
+// blanks do. Numbers are read the same whatever the process's locale. A
+// library's path, and a map's, may be parted by "\" as files written on
+// Windows part them.
 //
 // A statement that breaks the file (a vertex of fewer than three numbers, a
 // surface before any curve type, binary data) stops the read with
@@ -62,6 +67,7 @@ public:
     struct Corner {
         int mVertex;         // into the vertices
         int mTextureVertex;  // into the texture vertices, -1 for none
+        int mNormal;         // into the normals, -1 for none
     };
     struct Face {
         int mFirstCorner;
@@ -73,6 +79,7 @@ public:
         KString mName;  // as first written
         KChunkedArray<Face> mFaces;
         KChunkedArray<Corner> mCorners;
+        int mCornersWithNormals = 0;  // of the faces' corners
     };
     // A material name used by "usemtl", with what it gave.
     struct MaterialUse {
@@ -80,6 +87,11 @@ public:
         KRudSurfaceMaterial* mMaterial = nullptr;
         KRudTexture* mTexture = nullptr;
         int mLibraryGeneration = -1;  // of the libraries last searched for it
+        // The node's material index and the layer's texture index in the
+        // group mesh numbered mGroup, -2 before its first need there.
+        int mGroup = -1;
+        int mMaterialIndex = -2;
+        int mTextureIndex = -2;
     };
 
 private:
@@ -92,7 +104,8 @@ private:
     bool CheckStatementFailure(const KRudObjStatementReader& statements);
     bool ReadVertex(const KRudObjStatement& statement);
     bool ReadTextureVertex(const KRudObjStatement& statement);
-    bool CountNumbers(const KRudObjStatement& statement, int needed, int64_t& count);
+    bool ReadNormal(const KRudObjStatement& statement);
+    bool CountParameterVertex(const KRudObjStatement& statement);
     bool ReadFace(const KRudObjStatement& statement);
     void ReadGroupName(const KRudObjStatement& statement);
     void ReadSmoothingGroup(const KRudObjStatement& statement);
@@ -111,7 +124,8 @@ private:
     // Builds the nodes of the groups, under the reference node when asked;
     // false, with the error set, when a node or mesh cannot be made.
     bool BuildNodes(KRudScene& scene);
-    KRudMesh* BuildGroupMesh(const Group& group, KRudNode& node);
+    // The mesh of group, the groupNumber-th built.
+    KRudMesh* BuildGroupMesh(const Group& group, int groupNumber, KRudNode& node);
     KRudNode* CreateNode(KRudScene& scene, const KString& name);
 
     bool Corrupted(const char* cause, int64_t line);
@@ -134,8 +148,9 @@ private:
 
     KChunkedArray<KRudVector4> mVertices;
     KChunkedArray<KRudVector2> mTextureVertices;
-    int64_t mNormalCount = 0;
+    KChunkedArray<KRudVector4> mNormals;
     int64_t mParameterVertexCount = 0;
+    int mGroupsWithPartialNormals = 0;  // groups whose normals are left out
 
     KSortedStringMap mGroupMap;  // name -> Group*, ignoring case
     KArrayTemplate<Group*> mGroups;

@@ -44,6 +44,35 @@ KArrayTemplate<int> SmoothingGroupOrder(const KChunkedArray<KRudReaderObj::Face>
     return order;
 }
 
+// Calls visit(corner, at) for every corner of the group, at its polygon
+// vertex number in the mesh (faces in order, or by order when given).
+template <typename Visit>
+void ForEachCorner(const KRudReaderObj::Group& group, const KArrayTemplate<int>& order, Visit visit)
+{
+    const bool reordered = order.GetCount() > 0;
+    int at = 0;
+    for (int i = 0; i < group.mFaces.GetCount(); ++i) {
+        const KRudReaderObj::Face& face = group.mFaces[reordered ? order[i] : i];
+        for (int c = 0; c < face.mCornerCount; ++c, ++at)
+            visit(group.mCorners[face.mFirstCorner + c], at);
+    }
+}
+
+// The array made one item per corner of the group, item(corner, at) at
+// the corner's polygon vertex number; false when it cannot be borrowed.
+template <typename T, typename Item>
+bool FillByCorner(KRudLayerElementArrayTemplate<T>& array, const KRudReaderObj::Group& group,
+                  const KArrayTemplate<int>& order, Item item)
+{
+    const int count = group.mCorners.GetCount();
+    T* block = KRudResizeAndLock(array, count, KRudLayerElementArray::eLOCK_READ_WRITE);
+    if (!block)
+        return count == 0;
+    ForEachCorner(group, order, [&](const KRudReaderObj::Corner& corner, int at) { block[at] = item(corner, at); });
+    array.Release(&block);
+    return true;
+}
+
 }  // namespace
 
 KRudNode* KRudReaderObj::CreateNode(KRudScene& scene, const KString& name)
@@ -69,7 +98,7 @@ bool KRudReaderObj::BuildNodes(KRudScene& scene)
         KRudNode* node = CreateNode(scene, group.mName);
         if (!node)
             return OutOfMemory(0);
-        KRudMesh* mesh = BuildGroupMesh(group, *node);
+        KRudMesh* mesh = BuildGroupMesh(group, i, *node);
         if (!mesh) {
             node->Destroy();
             return OutOfMemory(0);
@@ -82,6 +111,12 @@ bool KRudReaderObj::BuildNodes(KRudScene& scene)
         group.mFaces.Clear();
         group.mCorners.Clear();
     }
+    if (mGroupsWithPartialNormals > 0) {
+        mWarnings += "Normals not imported for ";
+        mWarnings.AppendInt(mGroupsWithPartialNormals);
+        mWarnings += mGroupsWithPartialNormals == 1 ? " group" : " groups";
+        mWarnings += " whose faces name them only in part\n";
+    }
     KRudTextureLayerConverter(mManager).ConnectTexturesToMaterials(&scene);
     // The materials of nodes with textured polygons are held by nothing
     // now: the converter gave those nodes clones of them.
@@ -92,7 +127,7 @@ bool KRudReaderObj::BuildNodes(KRudScene& scene)
     return true;
 }
 
-KRudMesh* KRudReaderObj::BuildGroupMesh(const Group& group, KRudNode& node)
+KRudMesh* KRudReaderObj::BuildGroupMesh(const Group& group, int groupNumber, KRudNode& node)
 {
     KRudMesh* mesh = KRudMesh::Create(mManager, "");
     if (!mesh)
@@ -138,35 +173,35 @@ KRudMesh* KRudReaderObj::BuildGroupMesh(const Group& group, KRudNode& node)
     }
 
     // The node's index of each material use and the layer's index of its
-    // texture, found on first need.
-    KArrayTemplate<int> materialIndices, textureIndices;
-    const int uses = mMaterialUses.GetCount();
-    if (!materialIndices.SetCount(uses) || !textureIndices.SetCount(uses)) {
-        mesh->Destroy();
-        return nullptr;
-    }
-    std::fill(materialIndices.begin(), materialIndices.end(), -2);
-    std::fill(textureIndices.begin(), textureIndices.end(), -2);
+    // texture, found on first need in this group: what a group costs
+    // follows its faces, not the file's materials.
+    const auto useOf = [&](const Face& face) -> MaterialUse& {
+        MaterialUse& use = *mMaterialUses[face.mMaterial];
+        if (use.mGroup != groupNumber) {
+            use.mGroup = groupNumber;
+            use.mMaterialIndex = use.mTextureIndex = -2;
+        }
+        return use;
+    };
     const auto materialIndex = [&](const Face& face) {
         if (face.mMaterial < 0 || !mMaterialUses[face.mMaterial]->mMaterial)
             return -1;
-        int& index = materialIndices[face.mMaterial];
-        if (index == -2) {
-            KRudSurfaceMaterial* material = mMaterialUses[face.mMaterial]->mMaterial;
-            index = mesh->AddMaterial(material, 0, &node);
-            if (index < 0)
-                index = node.GetMaterialIndex(material->GetName());
+        MaterialUse& use = useOf(face);
+        if (use.mMaterialIndex == -2) {
+            use.mMaterialIndex = mesh->AddMaterial(use.mMaterial, 0, &node);
+            if (use.mMaterialIndex < 0)
+                use.mMaterialIndex = node.GetMaterialIndex(use.mMaterial->GetName());
         }
-        return index;
+        return use.mMaterialIndex;
     };
     const auto textureIndex = [&](const Face& face) {
         KRudTexture* texture = textureOf(face);
         if (!texture)
             return untextured;
-        int& index = textureIndices[face.mMaterial];
-        if (index == -2)
-            index = mesh->AddTexture(texture, 0, kDiffuse);
-        return index;
+        MaterialUse& use = useOf(face);
+        if (use.mTextureIndex == -2)
+            use.mTextureIndex = mesh->AddTexture(texture, 0, kDiffuse);
+        return use.mTextureIndex;
     };
 
     // The polygons, each corner on its own point, are laid out here and
@@ -211,30 +246,38 @@ KRudMesh* KRudReaderObj::BuildGroupMesh(const Group& group, KRudNode& node)
 
     // Each polygon vertex has a UV of its own, at its own index; a corner
     // without a texture vertex gets (0, 0).
-    if (uvs && cornerCount > 0) {
+    if (uvs) {
         KRudLayerElementUV* element = mesh->GetLayer(0)->GetUVs(kDiffuse);
-        KRudLayerElementArrayTemplate<KRudVector2>& direct = element->GetDirectArray();
-        KRudLayerElementArrayTemplate<int>& indices = element->GetIndexArray();
-        direct.Resize(cornerCount);
-        indices.Resize(cornerCount);
-        // Read-write: the items stay as Resize made them, not zeroed again.
-        KRudVector2* uv = direct.GetLocked(KRudLayerElementArray::eLOCK_READ_WRITE);
-        int* index = indices.GetLocked(KRudLayerElementArray::eLOCK_READ_WRITE);
-        if (uv && index) {
-            int at = 0;
-            for (int i = 0; i < group.mFaces.GetCount(); ++i) {
-                const Face& face = group.mFaces[reordered ? order[i] : i];
-                for (int c = 0; c < face.mCornerCount; ++c, ++at) {
-                    const int textureVertex = group.mCorners[face.mFirstCorner + c].mTextureVertex;
-                    uv[at] = textureVertex >= 0 ? mTextureVertices[textureVertex] : KRudVector2();
-                    index[at] = at;
-                }
-            }
+        const bool filled =
+            FillByCorner(element->GetDirectArray(), group, order,
+                         [this](const Corner& corner, int) {
+                             return corner.mTextureVertex >= 0 ? mTextureVertices[corner.mTextureVertex] : KRudVector2();
+                         }) &&
+            FillByCorner(element->GetIndexArray(), group, order, [](const Corner&, int at) { return at; });
+        if (!filled) {
+            mesh->Destroy();
+            return nullptr;
         }
-        if (uv)
-            direct.Release(&uv);
-        if (index)
-            indices.Release(&index);
+    }
+
+    // The file's normals, one per polygon vertex, when every corner names
+    // one; a group where only some do keeps none rather than made-up ones.
+    if (group.mCornersWithNormals > 0 && group.mCornersWithNormals < cornerCount)
+        ++mGroupsWithPartialNormals;
+    if (group.mCornersWithNormals > 0 && group.mCornersWithNormals == cornerCount) {
+        KRudLayerElementNormal* normals = KRudLayerElementNormal::Create(mesh, "");
+        if (!normals) {
+            mesh->Destroy();
+            return nullptr;
+        }
+        normals->SetMappingMode(KRudLayerElement::eBY_POLYGON_VERTEX);
+        normals->SetReferenceMode(KRudLayerElement::eDIRECT);
+        mesh->GetLayer(0)->SetNormals(normals);
+        if (!FillByCorner(normals->GetDirectArray(), group, order,
+                          [this](const Corner& corner, int) { return mNormals[corner.mNormal]; })) {
+            mesh->Destroy();
+            return nullptr;
+        }
     }
     return mesh;
 }

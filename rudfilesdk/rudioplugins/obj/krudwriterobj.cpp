@@ -157,7 +157,9 @@ bool KRudWriterObj::UsesMaterials(const KRudNode& node) const
 void KRudWriterObj::OpenLibrary()
 {
     const KString path = KPathChangeExtension(GetFileName().Buffer(), ".mtl");
-    if (!mLibrary.Begin(path.Buffer())) {
+    // The writer chose this name, not the caller: a link found there is
+    // replaced, never written through.
+    if (!mLibrary.Begin(path.Buffer(), KFileReplacement::eREPLACE_LINK)) {
         mWarnings += "Unable to create material library \"";
         mWarnings += path;
         mWarnings += "\"; no materials are written.\n";

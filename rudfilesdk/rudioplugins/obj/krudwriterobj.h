@@ -20,8 +20,10 @@
 // whatever the process's locale. The OBJ file and its library are written
 // whole or not at all, and committed together at FileClose, the library
 // first: a failed write keeps the files that were there. The library is
-// the OBJ path with its extension changed to ".mtl"; when it cannot be
-// made, the file names no library and no materials, and a warning says so.
+// the OBJ path with its extension changed to ".mtl", a name the writer
+// derives: a symbolic link standing there is replaced, not written
+// through. When it cannot be made, the file names no library and no
+// materials, and a warning says so.
 
 #include <vector>
 

@@ -202,6 +202,8 @@ bool KRudReaderRud::Read(KRudDocument* document, KRudStreamOptions* options, KRu
     ConnectTexturesToMaterials(*scene);
     KRudReaderRud6::RemapCameraSwitcherIndices(*scene);
     KRudRenamingStrategyRud5().DecodeScene(scene);
+    if (!scope.IsEmbedded())
+        WarnOfMediaLimit();
     return result;
 }
 

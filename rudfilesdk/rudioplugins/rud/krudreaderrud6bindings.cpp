@@ -56,8 +56,8 @@ bool ReadEntry(KRud& rud, KRudBindingTableBase& table)
 // The block of the current "File" field: with "Content", its file is
 // extracted and fileName and relativeName name the extracted file. False,
 // with the cause on rud's error, for a field without a block, a damaged
-// block and content that cannot be extracted; extracted tells whether a
-// file now stands under the names.
+// block and content that cannot be extracted but for the media limit;
+// extracted tells whether a file now stands under the names.
 bool ReadFile(KRud& rud, KString& fileName, KString& relativeName, bool& extracted)
 {
     extracted = false;
@@ -72,9 +72,11 @@ bool ReadFile(KRud& rud, KString& fileName, KString& relativeName, bool& extract
     bool read = true;
     if (rud.FieldReadBegin("Content")) {
         extracted = rud.FieldReadEmbeddedFile(fileName, relativeName);
-        if (!extracted && rud.GetLastErrorID() == -1)
+        // Content left out for the media limit is no damage: the read warns.
+        const bool leftOut = !extracted && rud.IsMediaLimitReached();
+        if (!extracted && !leftOut && rud.GetLastErrorID() == -1)
             rud.GetError().SetLastError(KRud::eINVALID_DATA, kContentError);
-        read = extracted;
+        read = extracted || leftOut;
         rud.FieldReadEnd();
     }
     rud.FieldReadBlockEnd();

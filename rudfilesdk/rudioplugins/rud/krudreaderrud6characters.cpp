@@ -2,6 +2,8 @@
 // their links, bind and rest poses, character poses with their embedded
 // scene, control-set plugs, selections and containers.
 
+#include <vector>
+
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/krudplugins/krudcharacter.h"
@@ -18,6 +20,7 @@
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudcharacterblocks.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudnumberlist.h"
 
 namespace rudsdk_20102 {
 
@@ -30,22 +33,13 @@ void SetBoolProperty(KRudObject& object, const char* name, bool value)
         property.Set(&value, eRUD_BOOL);
 }
 
-// Every int of the field, an array or single values, into array.
-void ReadIndices(KRud& rud, const char* name, KArrayTemplate<int>& array)
+// Every int of the field's list appended to array.
+void ReadIndices(KRud& rud, const KRudObject& owner, const char* name, KArrayTemplate<int>& array)
 {
-    if (!rud.FieldReadBegin(name))
-        return;
-    const char type = rud.FieldReadGetType();
-    if (type == 'a' || type == 'i') {
-        int count = 0;
-        const int* values = rud.FieldReadIntArray(count);
-        for (int i = 0; values && i < count; ++i)
-            array.Add(values[i]);
-    } else {
-        while (rud.FieldReadGetRemain() > 0)
-            array.Add(rud.FieldReadInt());
-    }
-    rud.FieldReadEnd();
+    std::vector<int> values;
+    KRudReadNumbers(rud, name, owner, values);
+    for (const int value : values)
+        array.Add(value);
 }
 
 // The last '.'-separated token of name, with ".template".
@@ -203,9 +197,9 @@ void KRudReaderRud6::ReadSelectionNode(KRudSelectionNode& node)
     mRud->FieldReadNamedInt("SelectionNode", 100);
     ReadPropertiesAndFlags(&node, *mRud, true);
     node.mIsTheNodeInSet = mRud->FieldReadNamedInt("IsTheNodeInSet", 0) != 0;
-    ReadIndices(*mRud, "VertexIndexArray", node.mVertexIndexArray);
-    ReadIndices(*mRud, "EdgeIndexArray", node.mEdgeIndexArray);
-    ReadIndices(*mRud, "PolygonIndexArray", node.mPolygonIndexArray);
+    ReadIndices(*mRud, node, "VertexIndexArray", node.mVertexIndexArray);
+    ReadIndices(*mRud, node, "EdgeIndexArray", node.mEdgeIndexArray);
+    ReadIndices(*mRud, node, "PolygonIndexArray", node.mPolygonIndexArray);
 }
 
 bool KRudReaderRud6::ReadContainer(KRudContainer& container)

@@ -10,22 +10,21 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudskin.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
 #include "rudfilesdk/rudioplugins/rud/krudruddeformerblocks.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudnumberlist.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudpropertyblocks.h"
 
 namespace rudsdk_20102 {
 namespace {
 
-// A 16-value matrix field, row by row, into matrix; false when the field is
-// absent. A field of fewer values gives the identity.
-bool ReadMatrix(KRud& rud, const char* name, KRudAffineMatrix& matrix)
+// A 16-value matrix field of the cluster, row by row, into matrix; false
+// when the field is absent. A field of fewer values gives the identity.
+bool ReadMatrix(KRud& rud, const KRudCluster& cluster, const char* name, KRudAffineMatrix& matrix)
 {
     matrix.SetIdentity();
-    if (!rud.FieldReadBegin(name))
-        return false;
-    if (rud.FieldReadGetCount() >= 16)
-        rud.FieldReadDoubles(matrix.Data(), 16);
-    rud.FieldReadEnd();
-    return true;
+    return KRudReadNumberList<double>(rud, name, cluster, [&](KRudNumberList<double>& list) {
+        if (list.GetCount() >= 16)
+            list.Read(matrix.Data(), 16);
+    });
 }
 
 }  // namespace
@@ -111,40 +110,37 @@ void KRudReadClusterContent(KRud& rud, KRudCluster& cluster, KString& associateM
         rud.FieldReadEnd();
     }
     int count = 0;
-    if (rud.FieldReadBegin("Indexes")) {
-        count = rud.FieldReadGetCount();
+    KRudReadNumberList<int>(rud, "Indexes", cluster, [&](KRudNumberList<int>& list) {
+        count = list.GetCount();
         cluster.SetControlPointIWCount(count);
-        int* indices = cluster.GetControlPointIndices();
-        for (int i = 0; i < count && indices; ++i)
-            indices[i] = rud.FieldReadInt();
-        rud.FieldReadEnd();
-    }
+        if (int* indices = cluster.GetControlPointIndices())
+            list.Read(indices, count);
+    });
     // Weights past the indices are ignored; missing ones stay 0.
-    if (count > 0 && rud.FieldReadBegin("Weights")) {
-        const int present = std::min(count, rud.FieldReadGetCount());
-        double* weights = cluster.GetControlPointWeights();
-        for (int i = 0; i < present && weights; ++i)
-            weights[i] = rud.FieldReadDouble();
-        rud.FieldReadEnd();
+    if (count > 0) {
+        KRudReadNumberList<double>(rud, "Weights", cluster, [&](KRudNumberList<double>& list) {
+            if (double* weights = cluster.GetControlPointWeights())
+                list.Read(weights, std::min(count, list.GetCount()));
+        });
     }
     KRudAffineMatrix transform;
     KRudAffineMatrix link;
-    ReadMatrix(rud, "Transform", transform);
-    ReadMatrix(rud, "TransformLink", link);
+    ReadMatrix(rud, cluster, "Transform", transform);
+    ReadMatrix(rud, cluster, "TransformLink", link);
     cluster.SetTransformMatrix(link * transform);
     cluster.SetTransformLinkMatrix(link);
     if (rud.FieldReadBegin("AssociateModel")) {
         associateModelName = rud.FieldReadString();
         if (rud.FieldReadBlockBegin()) {
             KRudAffineMatrix associate;
-            if (ReadMatrix(rud, "Transform", associate))
+            if (ReadMatrix(rud, cluster, "Transform", associate))
                 cluster.SetTransformAssociateModelMatrix(link * associate);
             rud.FieldReadBlockEnd();
         }
         rud.FieldReadEnd();
     }
     KRudAffineMatrix parent;
-    if (ReadMatrix(rud, "TransformParent", parent))
+    if (ReadMatrix(rud, cluster, "TransformParent", parent))
         cluster.SetTransformParentMatrix(parent);
 }
 

@@ -17,22 +17,19 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudshape.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrudbase.h"
-#include "rudfilesdk/rudioplugins/rud/krudruddoubleruns.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudlayerblocks.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudmeshblocks.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudnumberlist.h"
 
 namespace rudsdk_20102 {
 
 bool KRudReadMeshPolygonIndex(KRud& rud, KRudMesh& mesh)
 {
-    if (!rud.FieldReadBegin("PolygonVertexIndex"))
-        return true;
     // Each value is read once, into a list no larger than the bytes that
     // already hold the values.
-    std::vector<int> values(static_cast<size_t>(rud.FieldReadGetCount()));
-    for (int& value : values)
-        value = rud.FieldReadInt();
-    rud.FieldReadEnd();
+    std::vector<int> values;
+    if (KRudReadNumbers(rud, "PolygonVertexIndex", mesh, values) != KRudListRead::eREAD)
+        return true;
     // Consumers index the control points with the corners: a polygon is
     // made only when all its corners are among them.
     const auto corner = [](int value) { return value < 0 ? -(value + 1) : value; };
@@ -71,6 +68,8 @@ bool KRudReaderRudBase::ReadMesh(KRudMesh& mesh)
     if (mGeometryRules->mMeshSmoothness)
         KRudReadMeshSmoothness(*mRud, mesh);
     KRudReadMeshVertices(*mRud, mesh);
+    // Polygons dropped for a bad corner are a data error on the field file:
+    // the mesh keeps the others and the read goes on.
     KRudReadMeshPolygonIndex(*mRud, mesh);
     KRudReadMeshEdges(*mRud, mesh);
     ReadLayersLinksAndShapes(mesh);
@@ -123,77 +122,70 @@ void KRudReadMeshSmoothness(KRud& rud, KRudMesh& mesh)
 
 void KRudReadMeshVertices(KRud& rud, KRudGeometryBase& geometry)
 {
-    if (!rud.FieldReadBegin("Vertices"))
-        return;
-    const int count = rud.FieldReadGetCount() / 3;
-    geometry.SetControlPointCount(count);
-    if (KRudVector4* points = geometry.GetControlPoints()) {
-        KRudReadDoubleItems<3>(rud, count, [points](int i, const double* xyz) {
-            points[i][0] = xyz[0];
-            points[i][1] = xyz[1];
-            points[i][2] = xyz[2];
-        });
-    }
-    rud.FieldReadEnd();
+    KRudReadNumberList<double>(rud, "Vertices", geometry, [&](KRudNumberList<double>& list) {
+        const int count = list.GetCount() / 3;
+        geometry.SetControlPointCount(count);
+        if (KRudVector4* points = geometry.GetControlPoints()) {
+            KRudReadNumberItems<3>(list, count, [points](int i, const double* xyz) {
+                points[i][0] = xyz[0];
+                points[i][1] = xyz[1];
+                points[i][2] = xyz[2];
+            });
+        }
+    });
 }
 
 void KRudReadMeshEdges(KRud& rud, KRudMesh& mesh)
 {
-    if (!rud.FieldReadBegin("Edges"))
-        return;
-    const int count = rud.FieldReadGetCount();
-    if (count > 0) {
+    KRudReadNumberList<int>(rud, "Edges", mesh, [&](KRudNumberList<int>& list) {
+        const int count = list.GetCount();
+        if (count <= 0)
+            return;
         mesh.SetEdgeCount(count);
-        int* edges = mesh.GetEdges();
-        for (int i = 0; edges && i < count; ++i)
-            edges[i] = rud.FieldReadInt();
-    }
-    rud.FieldReadEnd();
+        if (int* edges = mesh.GetEdges())
+            list.Read(edges, count);
+    });
 }
 
 namespace {
 
 // Gives the k-th triple of field name to the item at indices[k], added to
 // it or in place of it, for every triple that has an index naming an item:
-// triples past the list or past the items are ignored.
+// triples past the list or past the items are ignored. A refused list is
+// reported for geometry.
 template <typename Item>
-void ApplyTriples(KRud& rud, const char* name, const KArrayTemplate<int>& indices, Item* items,
-                  int itemCount, KRudShapeVertices mode)
+void ApplyTriples(KRud& rud, const KRudGeometry& geometry, const char* name,
+                  const std::vector<int>& indices, Item* items, int itemCount,
+                  KRudShapeVertices mode)
 {
-    if (!items || !rud.FieldReadBegin(name))
+    if (!items)
         return;
-    const int triples = std::min(rud.FieldReadGetCount() / 3, indices.GetCount());
-    KRudReadDoubleItems<3>(rud, triples, [&](int k, const double* values) {
-        const int index = indices[k];
-        if (index < 0 || index >= itemCount)
-            return;
-        for (int axis = 0; axis < 3; ++axis)
-            items[index][axis] = values[axis] + (mode == KRudShapeVertices::eOFFSETS
-                                                     ? items[index][axis] : 0.0);
+    KRudReadNumberList<double>(rud, name, geometry, [&](KRudNumberList<double>& list) {
+        const int triples = std::min(list.GetCount() / 3, static_cast<int>(indices.size()));
+        KRudReadNumberItems<3>(list, triples, [&](int k, const double* values) {
+            const int index = indices[static_cast<size_t>(k)];
+            if (index < 0 || index >= itemCount)
+                return;
+            for (int axis = 0; axis < 3; ++axis)
+                items[index][axis] = values[axis] + (mode == KRudShapeVertices::eOFFSETS
+                                                         ? items[index][axis] : 0.0);
+        });
     });
-    rud.FieldReadEnd();
 }
 
 // The base's points (and layer-0 normals of a mesh) with the listed
 // indices' points moved as vertices says and their normals offset.
 void ReadShape(KRud& rud, KRudShape& shape, KRudGeometry& geometry, KRudShapeVertices vertices)
 {
-    KArrayTemplate<int> indices;
-    if (rud.FieldReadBegin("Indexes")) {
-        // Sized once, to the field's count.
-        if (indices.SetCount(rud.FieldReadGetCount())) {
-            for (int i = 0; i < indices.GetCount(); ++i)
-                indices[i] = rud.FieldReadInt();
-        }
-        rud.FieldReadEnd();
-    }
+    std::vector<int> indices;
+    KRudReadNumbers(rud, "Indexes", geometry, indices);
     const int pointCount = geometry.GetControlPointsCount();
     shape.SetControlPointCount(pointCount);
     KRudVector4* points = shape.GetControlPoints();
     const KRudVector4* basePoints = geometry.GetControlPoints();
     for (int i = 0; points && basePoints && i < pointCount; ++i)
         points[i] = basePoints[i];
-    ApplyTriples(rud, "Vertices", indices, points, pointCount, vertices);
+    ApplyTriples(rud, geometry, "Vertices", indices, points, pointCount, vertices);
 
     const KRudLayer* baseLayer = geometry.GetLayer(0);
     KRudLayerElementNormal* baseNormals = baseLayer ? baseLayer->GetNormals() : nullptr;
@@ -219,7 +211,8 @@ void ReadShape(KRud& rud, KRudShape& shape, KRudGeometry& geometry, KRudShapeVer
     if (normalCount <= 0)
         return;
     if (KRudVector4* items = direct.GetLocked(KRudLayerElementArray::eLOCK_READ_WRITE)) {
-        ApplyTriples(rud, "Normals", indices, items, normalCount, KRudShapeVertices::eOFFSETS);
+        ApplyTriples(rud, geometry, "Normals", indices, items, normalCount,
+                     KRudShapeVertices::eOFFSETS);
         direct.Release(&items);
     }
 }

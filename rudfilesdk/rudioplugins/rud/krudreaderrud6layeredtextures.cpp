@@ -5,10 +5,13 @@
 // objects. Each connection gives its layer mode 0, so the modes read here
 // are kept and handed to the layers once the connections are read.
 
+#include <vector>
+
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/krudplugins/kruddocument.h"
 #include "rudfilesdk/krudplugins/krudlayeredtexture.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudnumberlist.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudshadingblocks.h"
 
 namespace rudsdk_20102 {
@@ -37,15 +40,13 @@ bool KRudLayeredTextureBlendModes::Read(KRud& rud, KRudPropertyBlockReader& prop
                                         KRudLayeredTexture& texture)
 {
     rud.FieldReadNamedInt("Version", 100);
-    if (rud.FieldReadBegin("BlendModes")) {
+    std::vector<int> modes;
+    if (KRudReadNumbers(rud, "BlendModes", texture, modes) == KRudListRead::eREAD) {
         KRange range = {&texture, mModes.GetCount(), 0};
-        for (int i = rud.FieldReadGetCount(); i > 0; --i) {
-            const int mode = rud.FieldReadInt();
+        for (const int mode : modes)
             mModes.Add(mode < 0 || mode > kLastBlendMode ? 0 : mode);
-        }
         range.mCount = mModes.GetCount() - range.mFirst;
         mRanges.Add(range);
-        rud.FieldReadEnd();
     }
     return properties.ReadPropertiesAndFlags(rud, &texture, true);
 }

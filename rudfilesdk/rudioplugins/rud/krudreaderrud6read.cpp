@@ -95,6 +95,8 @@ bool KRudReaderRud6::Read(KRudDocument* document, KRudStreamOptions* options, KR
     }
     if (mRud)
         FileDocumentMediaFolder(*document);
+    if (mRud && !scope.IsEmbedded())
+        WarnOfMediaLimit();
     if (result)
         RemoveDocumentNamePrefixes(*document);
     scope.Restore();

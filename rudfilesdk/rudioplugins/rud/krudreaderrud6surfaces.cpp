@@ -7,8 +7,9 @@
 // so a count that the file does not back allocates nothing. Data errors
 // are recorded on the field file and the geometry keeps what was read.
 
+#include <algorithm>
 #include <cstdint>
-#include <type_traits>
+#include <vector>
 
 #include "rudfilesdk/base/kerror.h"
 #include "rudfilesdk/base/krud.h"
@@ -20,9 +21,11 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudnurbssurface.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudpatch.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudsubdiv.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudsurfacegrid.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudtrimnurbssurface.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudmeshblocks.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudnumberlist.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudsurfaceblocks.h"
 
 namespace rudsdk_20102 {
@@ -59,11 +62,13 @@ private:
     bool mReported = false;
 };
 
-// The number of values of a field's first instance; 0 when it is absent.
-// The instance stays unread.
-int ValueCount(KRud& rud, const char* name)
+// The list of field name into values: false, leaving them empty, when the
+// list was refused (the fault is reported on the field file then); an
+// absent field gives no values.
+template <typename T>
+bool ReadList(KRud& rud, const char* name, const KRudObject& owner, std::vector<T>& values)
 {
-    return rud.FieldReadBeginInstance(name, 0) ? rud.FieldReadGetCount() : 0;
+    return KRudReadNumbers(rud, name, owner, values) != KRudListRead::eREFUSED;
 }
 
 // The surface form words: "Periodic" 0, "Closed" 1, "Open" 2 in any case;
@@ -125,55 +130,42 @@ bool ReadIntPair(KRud& rud, const char* name, int pair[2])
     return true;
 }
 
-// "Points": x, y, z, w per control point of the geometry; a weight of at
+// x, y, z, w per control point of the geometry from values; a weight of at
 // most 0.00001 is reported and kept.
-void ReadWeightedPoints(KRud& rud, KRudGeometry& geometry, KGeometryErrors& errors,
-                        const char* weightError)
+void SetWeightedPoints(const std::vector<double>& values, KRudGeometry& geometry,
+                       KGeometryErrors& errors, const char* weightError)
 {
-    if (!rud.FieldReadBegin("Points"))
-        return;
     KRudVector4* points = geometry.GetControlPoints();
-    const int count = geometry.GetControlPointsCount();
+    const int count = std::min(geometry.GetControlPointsCount(), int(values.size() / 4));
     for (int i = 0; points && i < count; ++i) {
-        double xyzw[4];
-        rud.FieldRead4Doubles(xyzw);
+        const double* xyzw = values.data() + 4 * i;
         points[i] = KRudVector4(xyzw[0], xyzw[1], xyzw[2], xyzw[3]);
         if (xyzw[3] <= 0.00001)
             errors.Report(KRud::eINVALID_DATA, weightError);
     }
-    rud.FieldReadEnd();
 }
 
-// The first count values of a field into values.
+// The first count values into target.
 template <typename T>
-void ReadFirstValues(KRud& rud, const char* name, T* values, int count)
+void CopyFirst(const std::vector<T>& values, T* target, int count)
 {
-    if (!values || !rud.FieldReadBegin(name))
-        return;
-    for (int i = 0; i < count; ++i) {
-        if constexpr (std::is_same<T, int>::value)
-            values[i] = rud.FieldReadInt();
-        else
-            values[i] = rud.FieldReadDouble();
-    }
-    rud.FieldReadEnd();
+    if (target)
+        std::copy_n(values.begin(), std::min(size_t(std::max(count, 0)), values.size()), target);
 }
 
 // Whether the knot vectors a U x V grid of the surface's orders and the
-// forms needs are backed by the values of "KnotVectorU" and "KnotVectorV"
-// (at least as many, or exactly as many with exact); each short one is
-// reported.
-bool KnotsPresent(KRud& rud, const KRudNurbsParameters& surface, const int counts[2],
-                  const int forms[2], bool exact, KGeometryErrors& errors)
+// forms needs are backed by the knots read (at least as many, or exactly as
+// many with exact); each short one is reported.
+bool KnotsPresent(const KRudNurbsParameters& surface, const int counts[2], const int forms[2],
+                  const std::vector<double> knots[2], bool exact, KGeometryErrors& errors)
 {
     const int knotCounts[2] = {
         KRudNurbsParameters::KnotCount(counts[0], surface.GetUOrder(), forms[0]),
         KRudNurbsParameters::KnotCount(counts[1], surface.GetVOrder(), forms[1])};
-    const char* const names[2] = {"KnotVectorU", "KnotVectorV"};
     const char* const texts[2] = {kKnotsUError, kKnotsVError};
     bool present = true;
     for (int i = 0; i < 2; ++i) {
-        const int values = ValueCount(rud, names[i]);
+        const int64_t values = int64_t(knots[i].size());
         if (exact ? values != knotCounts[i] : values < knotCounts[i]) {
             errors.Report(KRud::eCOUNT_ERROR, texts[i]);
             present = false;
@@ -182,15 +174,16 @@ bool KnotsPresent(KRud& rud, const KRudNurbsParameters& surface, const int count
     return present;
 }
 
-// Whether "Points" holds exactly perPoint values per point of a U x V
-// grid; reported when not.
-bool GridPointsPresent(KRud& rud, const int counts[2], int perPoint, bool exact,
+// Whether values holds exactly (or, without exact, at least) perPoint
+// values per point of a U x V grid; reported when not, and for a grid of
+// more points than an int counts.
+bool GridPointsPresent(const int counts[2], size_t values, int perPoint, bool exact,
                        KGeometryErrors& errors)
 {
-    const int64_t needed = int64_t(counts[0]) * counts[1] * perPoint;
-    const int64_t values = ValueCount(rud, "Points");
-    const bool present =
-        counts[0] >= 0 && counts[1] >= 0 && (exact ? values == needed : values >= needed);
+    int points = 0;
+    const bool sized = KRudGridPointCount(counts[0], counts[1], points);
+    const uint64_t needed = uint64_t(points) * uint64_t(perPoint);
+    const bool present = sized && (exact ? values == needed : values >= needed);
     if (!present)
         errors.Report(KRud::eCOUNT_ERROR, kPointsError);
     return present;
@@ -215,13 +208,20 @@ bool ReadSurfaceGrid(KRud& rud, Surface& surface, const char* orderName, bool cl
     int forms[2];
     ReadSurfaceForms(rud, errors, closedIsPeriodic, forms);
     ReadSurfaceDisplay(rud, surface);
-    if (!ReadIntPair(rud, "Dimensions", counts) || !GridPointsPresent(rud, counts, 4, true, errors) ||
-        !KnotsPresent(rud, surface, counts, forms, exactKnots, errors) ||
+    if (!ReadIntPair(rud, "Dimensions", counts))
+        return false;
+    std::vector<double> points;
+    std::vector<double> knots[2];
+    if (!ReadList(rud, "Points", surface, points) ||
+        !ReadList(rud, "KnotVectorU", surface, knots[0]) ||
+        !ReadList(rud, "KnotVectorV", surface, knots[1]) ||
+        !GridPointsPresent(counts, points.size(), 4, true, errors) ||
+        !KnotsPresent(surface, counts, forms, knots, exactKnots, errors) ||
         !surface.InitControlPoints(counts[0], forms[0], counts[1], forms[1]))
         return false;
-    ReadWeightedPoints(rud, surface, errors, kWeightError);
-    ReadFirstValues(rud, "KnotVectorU", surface.GetUKnotVector(), surface.GetUKnotCount());
-    ReadFirstValues(rud, "KnotVectorV", surface.GetVKnotVector(), surface.GetVKnotCount());
+    SetWeightedPoints(points, surface, errors, kWeightError);
+    CopyFirst(knots[0], surface.GetUKnotVector(), surface.GetUKnotCount());
+    CopyFirst(knots[1], surface.GetVKnotVector(), surface.GetVKnotCount());
     return true;
 }
 
@@ -239,10 +239,13 @@ bool KRudReadNurbGrid(KRud& rud, KRudNurb& nurb, const KRudNurbRules& rules)
         int* const multiplicities[2] = {nurb.GetUMultiplicityVector(),
                                         nurb.GetVMultiplicityVector()};
         for (int i = 0; i < 2; ++i) {
-            if (ValueCount(rud, names[i]) != counts[i])
+            std::vector<int> values;
+            if (!ReadList(rud, names[i], nurb, values))
+                continue;
+            if (int64_t(values.size()) != counts[i])
                 errors.Report(KRud::eCOUNT_ERROR, texts[i]);
             else
-                ReadFirstValues(rud, names[i], multiplicities[i], counts[i]);
+                CopyFirst(values, multiplicities[i], counts[i]);
         }
     }
     return !errors.Any();
@@ -333,8 +336,10 @@ void KRudReadPatchGrid(KRud& rud, KRudPatch& patch)
         rud.FieldReadEnd();
     }
     int counts[2];
+    std::vector<double> values;
     const bool sized = ReadIntPair(rud, "Dimensions", counts) &&
-                       GridPointsPresent(rud, counts, 3, false, errors) &&
+                       ReadList(rud, "Points", patch, values) &&
+                       GridPointsPresent(counts, values.size(), 3, false, errors) &&
                        patch.InitControlPoints(counts[0], types[0], counts[1], types[1]);
     ReadSurfaceDisplay(rud, patch);
     int flags[2];
@@ -344,14 +349,10 @@ void KRudReadPatchGrid(KRud& rud, KRudPatch& patch)
         patch.SetUCapped(flags[0] != 0, flags[1] != 0);
     if (ReadIntPair(rud, "VCapped", flags))
         patch.SetVCapped(flags[0] != 0, flags[1] != 0);
-    if (sized && rud.FieldReadBegin("Points")) {
-        KRudVector4* points = patch.GetControlPoints();
-        for (int i = 0; points && i < patch.GetControlPointsCount(); ++i) {
-            double xyz[3];
-            rud.FieldRead3Doubles(xyz);
-            points[i] = KRudVector4(xyz[0], xyz[1], xyz[2], 1.0);
-        }
-        rud.FieldReadEnd();
+    KRudVector4* points = sized ? patch.GetControlPoints() : nullptr;
+    for (int i = 0; points && i < patch.GetControlPointsCount(); ++i) {
+        const double* xyz = values.data() + 3 * i;
+        points[i] = KRudVector4(xyz[0], xyz[1], xyz[2], 1.0);
     }
 }
 
@@ -406,23 +407,25 @@ bool KRudReaderRudBase::ReadNurbsCurve(KRudNurbsCurve& curve)
         curve.SetRational(rud.FieldReadInt() != 0);
         rud.FieldReadEnd();
     }
-    const int values = ValueCount(rud, "Points");
-    if (!errors.Any() && rud.FieldGetInstanceCount("Points") > 0) {
-        if (values % 4 != 0) {
+    std::vector<double> points;
+    std::vector<double> knots;
+    if (!errors.Any() && rud.FieldGetInstanceCount("Points") > 0 &&
+        ReadList(rud, "Points", curve, points) && ReadList(rud, "KnotVector", curve, knots)) {
+        if (points.size() % 4 != 0) {
             errors.Report(KRud::eCOUNT_ERROR, kPointsError);
         } else {
             // The knots the order asks for must be there before the
             // curve is sized by it.
             const int64_t order = curve.GetOrder();
-            const int64_t n = values / 4;
-            const int64_t knots = form == KRudNurbsCurve::ePERIODIC ? n + 2 * order - 1
-                                  : form == KRudNurbsCurve::eCLOSED ? n + order + 1
-                                                                    : n + order;
-            if (ValueCount(rud, "KnotVector") != knots) {
+            const int64_t n = int64_t(points.size() / 4);
+            const int64_t knotCount = form == KRudNurbsCurve::ePERIODIC ? n + 2 * order - 1
+                                      : form == KRudNurbsCurve::eCLOSED ? n + order + 1
+                                                                        : n + order;
+            if (int64_t(knots.size()) != knotCount) {
                 errors.Report(KRud::eINVALID_DATA, kCurveKnotsError);
             } else if (curve.InitControlPoints(int(n), static_cast<KRudNurbsCurve::EForm>(form))) {
-                ReadWeightedPoints(rud, curve, errors, kWeightError);
-                ReadFirstValues(rud, "KnotVector", curve.GetKnotVector(), curve.GetKnotCount());
+                SetWeightedPoints(points, curve, errors, kWeightError);
+                CopyFirst(knots, curve.GetKnotVector(), curve.GetKnotCount());
             }
         }
     }

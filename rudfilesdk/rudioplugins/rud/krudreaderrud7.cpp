@@ -175,6 +175,8 @@ bool KRudReaderRud7::Read(KRudDocument* document, KRudStreamOptions* options, KR
     }
     if (mRud)
         FileDocumentMediaFolder(*document);
+    if (mRud && !scope.IsEmbedded())
+        WarnOfMediaLimit();
     if (status)
         RemoveDocumentNamePrefixes(*document);
     scope.Restore();

@@ -24,10 +24,14 @@ namespace rudsdk_20102 {
 
 namespace {
 
-// Chunks written into a file made new for them.
+// Chunks written into a file made new for them, each charged to the
+// field file's media limit first.
 class KRudBinaryFileTarget : public KRudBinaryTarget {
 public:
-    explicit KRudBinaryFileTarget(int descriptor) : mDescriptor(descriptor) {}
+    KRudBinaryFileTarget(KRud& rud, const KString& name, int descriptor)
+        : mRud(rud), mName(name), mDescriptor(descriptor)
+    {
+    }
     KRudBinaryFileTarget(const KRudBinaryFileTarget&) = delete;
     KRudBinaryFileTarget& operator=(const KRudBinaryFileTarget&) = delete;
     ~KRudBinaryFileTarget() override { Close(); }
@@ -36,7 +40,8 @@ public:
     bool Init(int /*count*/) override { return mDescriptor >= 0; }
     bool Append(const void* data, int length) override
     {
-        return mDescriptor >= 0 && KFileWriteAll(mDescriptor, data, static_cast<size_t>(length));
+        return mDescriptor >= 0 && mRud.ChargeMediaBytes(length, mName.Buffer()) &&
+               KFileWriteAll(mDescriptor, data, static_cast<size_t>(length));
     }
     // False when the file did not close cleanly.
     bool Close()
@@ -47,6 +52,8 @@ public:
     }
 
 private:
+    KRud& mRud;
+    const KString& mName;
     int mDescriptor;
 };
 
@@ -120,19 +127,26 @@ bool KRudReaderRud7::ReadEmbedding()
 
 KString KRudReaderRud7::ReadEmbeddedFile(const KString& mediaFolder, const KString& fileName)
 {
+    // Past the media limit nothing more is extracted; the read warns.
+    if (mRud->IsMediaLimitReached())
+        return KString();
     int descriptor = -1;
     const KString path = mRud->CreateMediaFile(
         mediaFolder.Buffer(), KRudPathGetFileName(fileName.Buffer(), true).Buffer(), &descriptor);
     if (path.IsEmpty())
         return path;
-    KRudBinaryFileTarget target(descriptor);
+    KRudBinaryFileTarget target(*mRud, fileName, descriptor);
     const KRudBinaryDataResult result = KRudReadBinaryData(*mRud, target);
     if (result == KRudBinaryDataResult::eREAD && target.Close())
         return path;
-    if (result == KRudBinaryDataResult::eUNDECODABLE)
+    if (result == KRudBinaryDataResult::eREFUSED && mRud->IsMediaLimitReached()) {
+        // Left out for the limit, which the read reports: no error.
+        mRud->GetError().ClearLastError();
+    } else if (result == KRudBinaryDataResult::eUNDECODABLE) {
         mError.SetLastErrorID(eFILE_CORRUPTED);
-    else
+    } else {
         mError.SetLastErrorID(eFILE_NOT_CREATED);
+    }
     target.Close();
     mRud->RemoveMediaFile(path.Buffer());
     return KString();

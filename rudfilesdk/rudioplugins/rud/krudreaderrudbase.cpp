@@ -7,11 +7,13 @@
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/krudfileheaderinfo.h"
+#include "rudfilesdk/base/krudnumbertext.h"
 #include "rudfilesdk/io/krudimporter.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrudcallscope.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudmedia.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudsummary.h"
 
 namespace rudsdk_20102 {
@@ -298,7 +300,23 @@ bool KRudReaderRudBase::BeginRead(const KRudStreamOptionsRudReader* options, boo
         mError.SetLastErrorID(eWRONG_PASSWORD);
         return false;
     }
+    // An embedded read extracts into the media count of the file around it.
+    if (!embedded)
+        mRud->SetMediaByteLimit(KRudImportMediaByteLimit(mRud->GetFileSize()));
     return true;
+}
+
+void KRudReaderRudBase::WarnOfMediaLimit()
+{
+    if (!mRud || !mRud->IsMediaLimitReached())
+        return;
+    char limit[krudnumbertext::kMaxNumberText];
+    const size_t length = krudnumbertext::FormatNumber(limit, mRud->GetMediaByteLimit());
+    mWarnings += "Embedded media past the import's limit of ";
+    mWarnings.AppendChars(limit, length);
+    mWarnings += " bytes are left out, from \"";
+    mWarnings += mRud->GetMediaLeftOut();
+    mWarnings += "\" on.\n";
 }
 
 bool KRudReaderRudBase::CheckPassword()

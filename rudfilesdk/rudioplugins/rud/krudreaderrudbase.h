@@ -145,7 +145,12 @@ protected:
     // already, rewound unless the file is embedded; an embedded file is
     // never asked for a password, any other must take the "Password"
     // option (error 5). False with the error set.
+    // A read of the reader's own file also sets the field file's media
+    // limit (KRudImportMediaByteLimit).
     bool BeginRead(const KRudStreamOptionsRudReader* options, bool embedded);
+    // At the end of a read of the reader's own file: a warning naming the
+    // first media the media limit left out, when it left any out.
+    void WarnOfMediaLimit();
     // True when the file is not protected or takes the "Password" option.
     bool CheckPassword();
 

@@ -20,9 +20,9 @@
 #include "rudfilesdk/krudplugins/krudtexture.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud.h"
-#include "rudfilesdk/rudioplugins/rud/krudruddoubleruns.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudlayerblocks.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudmeshblocks.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudnumberlist.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudsurfaceblocks.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementsetgrowing.h"
 
@@ -65,6 +65,8 @@ void KRudReaderRud::ReadMesh(KRudMesh& mesh)
     KRud& rud = *mRud;
     const int version = rud.FieldReadNamedInt("GeometryVersion", 0);
     KRudReadMeshVertices(rud, mesh);
+    // Polygons dropped for a bad corner are a data error on the field file:
+    // the mesh keeps the others and the read goes on.
     KRudReadMeshPolygonIndex(rud, mesh);
     if (!rud.IsLegacyEncoding()) {
         ReadLayers(mesh);
@@ -135,47 +137,42 @@ void KRudReaderRud::ReadLegacySurfaceTail(KRudGeometry& geometry)
 
 void KRudReaderRud::ReadLegacyNormals(KRudMesh& mesh)
 {
-    KRud& rud = *mRud;
-    if (!rud.FieldReadBegin("Normals"))
-        return;
-    const int count = rud.FieldReadGetCount() / 3;
-    mesh.InitNormals(count);
-    KRudLayerElementArrayTemplate<KRudVector4>* normals = nullptr;
-    if (count > 0 && mesh.GetNormals(&normals) && normals) {
+    KRudReadNumberList<double>(*mRud, "Normals", mesh, [&](KRudNumberList<double>& list) {
+        const int count = list.GetCount() / 3;
+        mesh.InitNormals(count);
+        KRudLayerElementArrayTemplate<KRudVector4>* normals = nullptr;
+        if (count <= 0 || !mesh.GetNormals(&normals) || !normals)
+            return;
         if (KRudVector4* items = normals->GetLocked(KRudLayerElementArray::eLOCK_READ_WRITE)) {
-            KRudReadDoubleItems<3>(rud, count, [items](int i, const double* xyz) {
+            KRudReadNumberItems<3>(list, count, [items](int i, const double* xyz) {
                 items[i] = KRudVector4(xyz[0], xyz[1], xyz[2], 0.0);
             });
             normals->Release(&items);
         }
-    }
-    rud.FieldReadEnd();
+    });
 }
 
 void KRudReaderRud::ReadLegacyPolygonGroups(KRudMesh& mesh)
 {
-    KRud& rud = *mRud;
     const int polygons = mesh.GetPolygonCount();
     KRudLayerElementPolygonGroup* element = nullptr;
-    if (rud.FieldReadBegin("PolygonGroup")) {
-        KRudLayer* layer = rud.FieldReadGetCount() == polygons ? Layer0(mesh) : nullptr;
+    KRudReadNumberList<int>(*mRud, "PolygonGroup", mesh, [&](KRudNumberList<int>& list) {
+        KRudLayer* layer = list.GetCount() == polygons ? Layer0(mesh) : nullptr;
         if (layer)
             element = LayerElement<KRudLayerElementPolygonGroup>(
                 mesh, *layer, &KRudLayer::GetPolygonGroups, &KRudLayer::SetPolygonGroups);
-        if (element) {
-            element->SetMappingMode(KRudLayerElement::eBY_POLYGON);
-            element->SetReferenceMode(KRudLayerElement::eINDEX);
-            KRudLayerElementArrayTemplate<int>& groups = element->GetIndexArray();
-            int* items = KRudResizeAndLock(groups, polygons, KRudLayerElementArray::eLOCK_WRITE);
-            for (int p = 0; items && p < polygons; ++p) {
-                items[p] = rud.FieldReadInt();
+        if (!element)
+            return;
+        element->SetMappingMode(KRudLayerElement::eBY_POLYGON);
+        element->SetReferenceMode(KRudLayerElement::eINDEX);
+        KRudLayerElementArrayTemplate<int>& groups = element->GetIndexArray();
+        if (int* items = KRudResizeAndLock(groups, polygons, KRudLayerElementArray::eLOCK_WRITE)) {
+            list.Read(items, polygons);
+            for (int p = 0; p < polygons; ++p)
                 mesh.SetPolygonGroup(p, items[p]);
-            }
-            if (items)
-                groups.Release(&items);
+            groups.Release(&items);
         }
-        rud.FieldReadEnd();
-    }
+    });
     if (element)
         return;
     for (int p = 0; p < polygons; ++p)
@@ -199,9 +196,9 @@ void KRudReaderRud::ReadLegacyVertexColors(KRudMesh& mesh)
         element->SetMappingMode(static_cast<KRudLayerElement::EMappingMode>(mapping));
         KRudLayerElementArrayTemplate<KRudColor>& colors = element->GetDirectArray();
         KRudLayerElementArrayTemplate<int>& indices = element->GetIndexArray();
-        KRudReadLayerColors(rud, "Colors", colors);
+        KRudReadLayerColors(rud, mesh, "Colors", colors);
         const bool indexed = rud.FieldGetInstanceCount("ColorIndex") > 0;
-        KRudReadLayerInts(rud, "ColorIndex", indices);
+        KRudReadLayerInts(rud, mesh, "ColorIndex", indices);
         element->SetReferenceMode(indexed ? KRudLayerElement::eINDEX_TO_DIRECT
                                           : KRudLayerElement::eDIRECT);
         // As many as the mapping asks, each index naming a colour; anything

@@ -19,7 +19,7 @@
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/krudplugins/krudtexture.h"
 #include "rudfilesdk/rudioplugins/rud/krudreaderrud.h"
-#include "rudfilesdk/rudioplugins/rud/krudruddoubleruns.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudnumberlist.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementsetgrowing.h"
 
 namespace rudsdk_20102 {
@@ -49,12 +49,11 @@ void TakeValues(KRudLayerElementArrayTemplate<int>& array, const std::vector<int
     }
 }
 
-// count ints of the current field; past its values they read as 0.
-std::vector<int> ReadInts(KRud& rud, int count)
+// count ints of the list; past its end they read as 0.
+std::vector<int> ReadInts(KRudNumberList<int>& list, int count)
 {
     std::vector<int> values(size_t(std::max(count, 0)));
-    for (int& value : values)
-        value = rud.FieldReadInt();
+    list.Read(values.data(), int(values.size()));
     return values;
 }
 
@@ -85,19 +84,17 @@ const KUVMode kUVModes[] = {
     {8, KRudLayerElement::eBY_POLYGON_VERTEX, KRudLayerElement::eINDEX_TO_DIRECT, true},
 };
 
-// The UVs of field name: count pairs at most, as many as it holds.
-void ReadUVs(KRud& rud, const char* name, int count, KRudLayerElementArrayTemplate<KRudVector2>& uvs)
+// count UVs of the list into uvs (resized to them); past its end they
+// read as 0.
+void ReadUVs(KRudNumberList<double>& list, int count,
+             KRudLayerElementArrayTemplate<KRudVector2>& uvs)
 {
-    if (!rud.FieldReadBegin(name))
-        return;
-    const int pairs = std::min(std::max(count, 0), rud.FieldReadGetCount() / 2);
-    if (KRudVector2* items = KRudResizeAndLock(uvs, pairs, KRudLayerElementArray::eLOCK_WRITE)) {
-        KRudReadDoubleItems<2>(rud, pairs, [items](int i, const double* uv) {
+    if (KRudVector2* items = KRudResizeAndLock(uvs, count, KRudLayerElementArray::eLOCK_WRITE)) {
+        KRudReadNumberItems<2>(list, count, [items](int i, const double* uv) {
             items[i] = KRudVector2(uv[0], uv[1]);
         });
         uvs.Release(&items);
     }
-    rud.FieldReadEnd();
 }
 
 }  // namespace
@@ -155,11 +152,12 @@ void KRudReaderRud::ReadLayerTextureInfo(KRudGeometry& geometry, int layerIndex)
     if (mapping == KRudLayerElement::eBY_POLYGON) {
         const int polygons = mesh->GetPolygonCount();
         rud.FieldReadNamedInt("TextureIdCount", 0);
-        if (polygons > 0 && rud.FieldReadBegin("TextureId")) {
-            indices = ReadInts(rud, polygons);
+        if (polygons > 0) {
+            KRudReadNumberList<int>(rud, "TextureId", geometry, [&](KRudNumberList<int>& list) {
+                indices = ReadInts(list, polygons);
+            });
             for (int& index : indices)
                 index = directIndexOf(index);
-            rud.FieldReadEnd();
         }
     } else {
         const int index = directIndexOf(rud.FieldReadNamedInt("TextureId", 0));
@@ -186,7 +184,11 @@ void KRudReaderRud::ReadLayerTextureInfo(KRudGeometry& geometry, int layerIndex)
     uvs->SetReferenceMode(mode ? mode->mReference : KRudLayerElement::eDIRECT);
     if (!mode)
         return;
-    ReadUVs(rud, "UV", rud.FieldReadNamedInt("UVCount", 0), uvs->GetDirectArray());
+    // As many as "UVCount" says, at most as many as "UV" holds.
+    const int stated = rud.FieldReadNamedInt("UVCount", 0);
+    KRudReadNumberList<double>(rud, "UV", geometry, [&](KRudNumberList<double>& list) {
+        ReadUVs(list, std::min(std::max(stated, 0), list.GetCount() / 2), uvs->GetDirectArray());
+    });
     if (mode->mReference != KRudLayerElement::eINDEX_TO_DIRECT)
         return;
     const int count = mode->mMapping == KRudLayerElement::eBY_CONTROL_POINT
@@ -195,11 +197,12 @@ void KRudReaderRud::ReadLayerTextureInfo(KRudGeometry& geometry, int layerIndex)
     const int uvCount = uvs->GetDirectArray().GetCount();
     rud.FieldReadNamedInt("UVIdCount", 0);
     // Without UVs no index can name one.
-    if (uvCount > 0 && rud.FieldReadBegin("UVId")) {
-        std::vector<int> uvIndices = ReadInts(rud, count);
-        ClampIndices(uvIndices, uvCount);
-        TakeValues(uvs->GetIndexArray(), uvIndices);
-        rud.FieldReadEnd();
+    if (uvCount > 0) {
+        KRudReadNumberList<int>(rud, "UVId", geometry, [&](KRudNumberList<int>& list) {
+            std::vector<int> uvIndices = ReadInts(list, count);
+            ClampIndices(uvIndices, uvCount);
+            TakeValues(uvs->GetIndexArray(), uvIndices);
+        });
     }
 }
 
@@ -221,21 +224,22 @@ void KRudReaderRud::ReadMaterialAssignation(KRudMesh& mesh)
 
 void KRudReaderRud::ReadLegacyMaterialIndices(KRudMesh& mesh)
 {
-    KRud& rud = *mRud;
-    if (!rud.FieldReadBegin("Materials"))
-        return;
-    if (mesh.GetLayerCount() == 0)
-        mesh.CreateLayer();
-    KRudLayer* layer = mesh.GetLayer(0);
-    KRudLayerElementMaterial* materials = layer ? layer->GetMaterials() : nullptr;
-    if (layer && !materials)
-        materials = layer->SetMaterials(KRudLayerElementMaterial::Create(&mesh, ""));
-    const KRudLayerElement::EReferenceMode reference =
-        materials ? materials->GetReferenceMode() : KRudLayerElement::eDIRECT;
-    if (reference != KRudLayerElement::eDIRECT)
-        TakeValues(materials->GetIndexArray(), ReadInts(rud, rud.FieldReadGetCount()));
-    rud.FieldReadEnd();
-    if (reference == KRudLayerElement::eINDEX_TO_DIRECT &&
+    KRudLayer* layer = nullptr;
+    KRudLayerElementMaterial* materials = nullptr;
+    KRudLayerElement::EReferenceMode reference = KRudLayerElement::eDIRECT;
+    const bool present =
+        KRudReadNumberList<int>(*mRud, "Materials", mesh, [&](KRudNumberList<int>& list) {
+            if (mesh.GetLayerCount() == 0)
+                mesh.CreateLayer();
+            layer = mesh.GetLayer(0);
+            materials = layer ? layer->GetMaterials() : nullptr;
+            if (layer && !materials)
+                materials = layer->SetMaterials(KRudLayerElementMaterial::Create(&mesh, ""));
+            reference = materials ? materials->GetReferenceMode() : KRudLayerElement::eDIRECT;
+            if (reference != KRudLayerElement::eDIRECT)
+                TakeValues(materials->GetIndexArray(), ReadInts(list, list.GetCount()));
+        });
+    if (present && reference == KRudLayerElement::eINDEX_TO_DIRECT &&
         materials->GetDirectArray().GetCount() == 0) {
         layer->SetMaterials(nullptr);
         materials->Destroy();
@@ -247,16 +251,17 @@ void KRudReaderRud::ReadLegacyTextureIndices(KRudMesh& mesh)
     KRud& rud = *mRud;
     KRudLayer* layer = mesh.GetLayer(0);
     KRudLayerElementTexture* textures = layer ? layer->GetTextures(kDiffuse) : nullptr;
-    if (rud.FieldReadBegin("TextureId")) {
+    const auto takeIds = [&](KRudNumberList<int>& list) {
         if (!layer)
             layer = mesh.GetLayer(mesh.CreateLayer());
         textures = layer ? DiffuseTextures(mesh, *layer) : nullptr;
         // The ids take the places the texture mode made for them.
         if (textures)
-            TakeValues(textures->GetIndexArray(), ReadInts(rud, rud.FieldReadGetCount()));
-        rud.FieldReadEnd();
+            TakeValues(textures->GetIndexArray(), ReadInts(list, list.GetCount()));
+    };
+    const bool listed = KRudReadNumberList<int>(rud, "TextureId", mesh, takeIds);
+    if (listed)
         return;
-    }
     const int textureCount = mesh.GetTextureCount(0, kDiffuse);
     if (!textures || textureCount < 1)
         return;
@@ -273,29 +278,29 @@ void KRudReaderRud::ReadLegacyUVs(KRudMesh& mesh)
     KRud& rud = *mRud;
     if (!rud.FieldReadBegin("GeometryUVInfo"))
         return;
-    if (!mModelTextures.empty() && rud.FieldReadBlockBegin()) {
-        const KString word = rud.FieldReadNamedString("MappingInformationType", "");
-        // "ByPolygon" stands for polygon-vertex mapping here.
-        const KRudLayerElement::EMappingMode mapping =
-            word == "ByVertice"   ? KRudLayerElement::eBY_CONTROL_POINT
-            : word == "ByPolygon" ? KRudLayerElement::eBY_POLYGON_VERTEX
-                                  : KRudLayerElement::eALL_SAME;
+    if (!rud.FieldReadBlockBegin()) {
+        rud.FieldReadEnd();
+        return;
+    }
+    const KString word = rud.FieldReadNamedString("MappingInformationType", "");
+    // "ByPolygon" stands for polygon-vertex mapping here.
+    const KRudLayerElement::EMappingMode mapping =
+        word == "ByVertice"   ? KRudLayerElement::eBY_CONTROL_POINT
+        : word == "ByPolygon" ? KRudLayerElement::eBY_POLYGON_VERTEX
+                              : KRudLayerElement::eALL_SAME;
+    // A mesh without textures keeps UVs the block maps: the writers store
+    // them whether a texture shows them or not.
+    if (!mModelTextures.empty() || mapping != KRudLayerElement::eALL_SAME) {
         mesh.InitTextureUVMappingMode(mapping);
         KRudLayerElementUV* uvs = mesh.GetLayer(0) ? mesh.GetLayer(0)->GetUVs(kDiffuse) : nullptr;
         const bool byCorner = mapping == KRudLayerElement::eBY_POLYGON_VERTEX;
         const char* uvName = rud.FieldGetInstanceCount("TextureUV") > 0 ? "TextureUV" : "TexturePUV";
-        if (uvs && rud.FieldReadBeginInstance(uvName, 0)) {
-            const int count =
-                byCorner ? rud.FieldReadGetCount() / 2 : mesh.GetControlPointsCount();
-            mesh.InitTextureUV(count);
-            KRudLayerElementArrayTemplate<KRudVector2>& direct = uvs->GetDirectArray();
-            if (KRudVector2* items =
-                    count > 0 ? direct.GetLocked(KRudLayerElementArray::eLOCK_WRITE) : nullptr) {
-                KRudReadDoubleItems<2>(rud, count, [items](int i, const double* uv) {
-                    items[i] = KRudVector2(uv[0], uv[1]);
-                });
-                direct.Release(&items);
-            }
+        if (uvs) {
+            KRudReadNumberList<double>(rud, uvName, mesh, [&](KRudNumberList<double>& list) {
+                const int count = byCorner ? list.GetCount() / 2 : mesh.GetControlPointsCount();
+                mesh.InitTextureUV(count);
+                ReadUVs(list, count, uvs->GetDirectArray());
+            });
         }
         if (uvs && byCorner) {
             const int uvCount = uvs->GetDirectArray().GetCount();
@@ -303,21 +308,23 @@ void KRudReaderRud::ReadLegacyUVs(KRudMesh& mesh)
                                         ? "TextureVertexIndex"
                                         : "TextureUVVerticeIndex";
             std::vector<int> indices;
-            if (rud.FieldReadBeginInstance(indexName, 0)) {
-                // Without UVs no index can name one.
-                if (uvCount > 0) {
-                    indices = ReadInts(rud, rud.FieldReadGetCount());
-                    ClampIndices(indices, uvCount);
-                }
-            } else {
+            const bool indexed =
+                KRudReadNumberList<int>(rud, indexName, mesh, [&](KRudNumberList<int>& list) {
+                    // Without UVs no index can name one.
+                    if (uvCount > 0) {
+                        indices = ReadInts(list, list.GetCount());
+                        ClampIndices(indices, uvCount);
+                    }
+                });
+            if (!indexed) {
                 indices.resize(size_t(uvCount));
                 for (int i = 0; i < uvCount; ++i)
                     indices[size_t(i)] = i;
             }
             TakeValues(uvs->GetIndexArray(), indices);
         }
-        rud.FieldReadBlockEnd();
     }
+    rud.FieldReadBlockEnd();
     rud.FieldReadEnd();
 }
 

@@ -19,6 +19,7 @@
 #include "rudfilesdk/objectmodel/krudtypes.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudcharacterwords.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudexportoptions.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudnumberlist.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudscenesettings.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudsummary.h"
 
@@ -221,13 +222,12 @@ void KRudReadPoseNodes(KRud& rud, KRudPose& pose, const std::function<KRudNode*(
         if (rud.FieldReadBlockBegin()) {
             KRudNode* node = findNode(rud);
             KRudMatrix matrix;
-            if (rud.FieldReadBegin("Matrix")) {
+            KRudReadNumberList<double>(rud, "Matrix", pose, [&](KRudNumberList<double>& list) {
                 double values[16];
-                rud.FieldReadDoubles(values, 16);
+                list.Read(values, 16);
                 for (int k = 0; k < 16; ++k)
                     matrix[k / 4][k % 4] = values[k];
-                rud.FieldReadEnd();
-            }
+            });
             const bool local = rest && rud.FieldReadNamedInt("Local", 0) != 0;
             if (node)
                 pose.Add(node, matrix, local, true);

@@ -13,11 +13,12 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayercontainer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementsetgrowing.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtexture.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementuserdata.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
-#include "rudfilesdk/rudioplugins/rud/krudruddoubleruns.h"
+#include "rudfilesdk/rudioplugins/rud/krudrudnumberlist.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudlayerwords.h"
 
 namespace rudsdk_20102 {
@@ -79,62 +80,45 @@ void ReadElementBlocks(KRud& rud, KRudLayerContainer& geometry, const char* bloc
     }
 }
 
-// The values of field name as count / perItem items in array (resized to
-// fit), written by fill(items, count).
-template <typename T, typename Fill>
-void ReadItems(KRud& rud, const char* name, int perItem, KRudLayerElementArrayTemplate<T>& array,
-               Fill fill)
+// The list of field name as items of PerItem elements each (left-over
+// elements are ignored), made by makeItem(elements); array is resized to
+// the items and keeps what it holds when the field is absent. The number
+// of items, 0 without the field.
+template <int PerItem, typename V, typename T, typename MakeItem>
+int ReadItems(KRud& rud, const KRudObject& owner, const char* name,
+              KRudLayerElementArrayTemplate<T>& array, MakeItem makeItem)
 {
-    if (!rud.FieldReadBegin(name))
-        return;
-    const int count = rud.FieldReadGetCount() / perItem;
-    array.Resize(count);
-    if (count > 0) {
-        if (T* items = array.GetLocked(KRudLayerElementArray::eLOCK_READ_WRITE)) {
-            fill(items, count);
-            array.Release(&items);
-        }
-    }
-    rud.FieldReadEnd();
-}
-
-// Items of one value each, value by value, built by makeItem(rud).
-template <typename T, typename MakeItem>
-void ReadSingleItems(KRud& rud, const char* name, KRudLayerElementArrayTemplate<T>& array,
-                     MakeItem makeItem)
-{
-    ReadItems(rud, name, 1, array, [&](T* items, int count) {
-        for (int i = 0; i < count; ++i)
-            items[i] = makeItem(rud);
+    int count = 0;
+    KRudReadNumberList<V>(rud, name, owner, [&](KRudNumberList<V>& list) {
+        count = list.GetCount() / PerItem;
+        T* items = KRudResizeAndLock(array, count, KRudLayerElementArray::eLOCK_READ_WRITE);
+        if (!items)
+            return;
+        KRudReadNumberItems<PerItem>(list, count,
+                                     [&](int i, const V* values) { items[i] = makeItem(values); });
+        array.Release(&items);
     });
+    return count;
 }
 
-// Items of PerItem doubles each, read in runs, built by makeItem(values).
-template <int PerItem, typename T, typename MakeItem>
-void ReadDoubleItems(KRud& rud, const char* name, KRudLayerElementArrayTemplate<T>& array,
-                     MakeItem makeItem)
+void ReadInts(KRud& rud, const KRudObject& owner, const char* name,
+              KRudLayerElementArrayTemplate<int>& array)
 {
-    ReadItems(rud, name, PerItem, array, [&](T* items, int count) {
-        KRudReadDoubleItems<PerItem>(rud, count,
-                                     [&](int i, const double* values) { items[i] = makeItem(values); });
-    });
+    ReadItems<1, int>(rud, owner, name, array, [](const int* value) { return *value; });
 }
 
-void ReadInts(KRud& rud, const char* name, KRudLayerElementArrayTemplate<int>& array)
+void ReadColors(KRud& rud, const KRudObject& owner, const char* name,
+                KRudLayerElementArrayTemplate<KRudColor>& array)
 {
-    ReadSingleItems(rud, name, array, [](KRud& r) { return r.FieldReadInt(); });
-}
-
-void ReadColors(KRud& rud, const char* name, KRudLayerElementArrayTemplate<KRudColor>& array)
-{
-    ReadDoubleItems<4>(rud, name, array, [](const double* rgba) {
+    ReadItems<4, double>(rud, owner, name, array, [](const double* rgba) {
         return KRudColor(rgba[0], rgba[1], rgba[2], rgba[3]);
     });
 }
 
-void ReadVectors(KRud& rud, const char* name, KRudLayerElementArrayTemplate<KRudVector4>& array)
+void ReadVectors(KRud& rud, const KRudObject& owner, const char* name,
+                 KRudLayerElementArrayTemplate<KRudVector4>& array)
 {
-    ReadDoubleItems<3>(rud, name, array, [](const double* xyz) {
+    ReadItems<3, double>(rud, owner, name, array, [](const double* xyz) {
         return KRudVector4(xyz[0], xyz[1], xyz[2], 0.0);
     });
 }
@@ -148,23 +132,25 @@ void ReadVectorElements(KRud& rud, KRudLayerContainer& geometry, const KRudLayer
 {
     ReadElementBlocks<Element>(rud, geometry, blockName, kStandard, rules.mByEdge, list,
                                [&](Element& element) {
-        ReadVectors(rud, valuesName, element.GetDirectArray());
+        ReadVectors(rud, geometry, valuesName, element.GetDirectArray());
         if (rules.mNormalIndices && element.GetReferenceMode() != KRudLayerElement::eDIRECT)
-            ReadInts(rud, indexName, element.GetIndexArray());
+            ReadInts(rud, geometry, indexName, element.GetIndexArray());
     });
 }
 
-// Value reading of a user-data channel of value type 9 to 12.
+// The values of a user-data channel of value type 9 to 12 from "UserData":
+// booleans and ints from a list of ints, floats and doubles from one of
+// doubles. The number of values, 0 without the field.
 template <typename T>
-void ReadUserDataChannel(KRud& rud, KRudLayerElementArray* channel)
+int ReadUserDataChannel(KRud& rud, const KRudObject& owner, KRudLayerElementArray& channel)
 {
-    auto* array = static_cast<KRudLayerElementArrayTemplate<T>*>(channel);
-    ReadSingleItems(rud, "UserData", *array, [](KRud& r) {
-        if constexpr (std::is_same<T, bool>::value) return r.FieldReadInt() != 0;
-        else if constexpr (std::is_same<T, int>::value) return r.FieldReadInt();
-        else if constexpr (std::is_same<T, float>::value) return r.FieldReadFloat();
-        else return r.FieldReadDouble();
-    });
+    using V = typename std::conditional<std::is_floating_point<T>::value, double, int>::type;
+    return ReadItems<1, V>(rud, owner, "UserData",
+                           static_cast<KRudLayerElementArrayTemplate<T>&>(channel),
+                           [](const V* value) {
+                               if constexpr (std::is_same<T, bool>::value) return *value != 0;
+                               else return static_cast<T>(*value);
+                           });
 }
 
 bool IsUserDataValueType(int type)
@@ -174,15 +160,16 @@ bool IsUserDataValueType(int type)
 
 }  // namespace
 
-void KRudReadLayerInts(KRud& rud, const char* name, KRudLayerElementArrayTemplate<int>& array)
+void KRudReadLayerInts(KRud& rud, const KRudObject& owner, const char* name,
+                       KRudLayerElementArrayTemplate<int>& array)
 {
-    ReadInts(rud, name, array);
+    ReadInts(rud, owner, name, array);
 }
 
-void KRudReadLayerColors(KRud& rud, const char* name,
+void KRudReadLayerColors(KRud& rud, const KRudObject& owner, const char* name,
                          KRudLayerElementArrayTemplate<KRudColor>& array)
 {
-    ReadColors(rud, name, array);
+    ReadColors(rud, owner, name, array);
 }
 
 int KRudConvertMappingModeToken(const char* word, bool byEdge)
@@ -258,7 +245,7 @@ void KLayerBlockReader::ReadElements()
     ReadElementBlocks<KRudLayerElementMaterial>(
         rud, geometry, "LayerElementMaterial", kStandard, byEdge, lists.mMaterials,
         [&](KRudLayerElementMaterial& element) {
-            ReadInts(rud, "Materials", element.GetIndexArray());
+            ReadInts(rud, geometry, "Materials", element.GetIndexArray());
         });
     ReadVectorElements<KRudLayerElementNormal>(rud, geometry, mRules, "LayerElementNormal",
                                                "Normals", "NormalsIndex", lists.mNormals);
@@ -272,39 +259,40 @@ void KLayerBlockReader::ReadElements()
     ReadElementBlocks<KRudLayerElementVertexColor>(
         rud, geometry, "LayerElementColor", kStandard, byEdge, lists.mColors,
         [&](KRudLayerElementVertexColor& element) {
-            ReadColors(rud, "Colors", element.GetDirectArray());
+            ReadColors(rud, geometry, "Colors", element.GetDirectArray());
             if (element.GetReferenceMode() == KRudLayerElement::eINDEX_TO_DIRECT)
-                ReadInts(rud, "ColorIndex", element.GetIndexArray());
+                ReadInts(rud, geometry, "ColorIndex", element.GetIndexArray());
         });
     ReadElementBlocks<KRudLayerElementPolygonGroup>(
         rud, geometry, "LayerElementPolygonGroup", kStandard, byEdge, lists.mPolygonGroups,
         [&](KRudLayerElementPolygonGroup& element) {
             // The groups are the polygons' indices, unless the element holds
             // its items directly.
-            ReadInts(rud, "PolygonGroup", element.GetReferenceMode() == KRudLayerElement::eDIRECT
-                                              ? element.GetDirectArray()
-                                              : element.GetIndexArray());
+            ReadInts(rud, geometry, "PolygonGroup",
+                     element.GetReferenceMode() == KRudLayerElement::eDIRECT
+                         ? element.GetDirectArray()
+                         : element.GetIndexArray());
         });
     if (mRules.mSurfaceElements) {
         ReadElementBlocks<KRudLayerElementSmoothing>(
             rud, geometry, "LayerElementSmoothing", kNoReference, byEdge, lists.mSmoothing,
             [&](KRudLayerElementSmoothing& element) {
                 // Files before version 102 hold booleans, stored here as 0 or 1.
-                ReadInts(rud, "Smoothing", element.GetDirectArray());
+                ReadInts(rud, geometry, "Smoothing", element.GetDirectArray());
             });
         ReadLayerElementUserData(lists.mUserData);
         ReadElementBlocks<KRudLayerElementVisibility>(
             rud, geometry, "LayerElementVisibility", kStandard, byEdge, lists.mVisibility,
             [&](KRudLayerElementVisibility& element) {
-                ReadSingleItems(rud, "Visibility", element.GetDirectArray(),
-                                [](KRud& r) { return r.FieldReadInt() != 0; });
+                ReadItems<1, int>(rud, geometry, "Visibility", element.GetDirectArray(),
+                                  [](const int* value) { return *value != 0; });
             });
     }
     if (mRules.mTangentsAndCreases) {
         const auto readCrease = [&](const char* valuesName) {
-            return [&rud, valuesName](KRudLayerElementCrease& element) {
-                ReadDoubleItems<1>(rud, valuesName, element.GetDirectArray(),
-                                   [](const double* value) { return *value; });
+            return [&rud, &geometry, valuesName](KRudLayerElementCrease& element) {
+                ReadItems<1, double>(rud, geometry, valuesName, element.GetDirectArray(),
+                                     [](const double* value) { return *value; });
             };
         };
         ReadElementBlocks<KRudLayerElementCrease>(rud, geometry, "LayerElementEdgeCrease",
@@ -319,11 +307,10 @@ void KLayerBlockReader::ReadElements()
         ReadElementBlocks<KRudLayerElementUV>(
             rud, geometry, kRudUVElementNames[c], kStandard, byEdge, lists.mUVs[c],
             [&](KRudLayerElementUV& element) {
-                ReadDoubleItems<2>(rud, "UV", element.GetDirectArray(), [](const double* uv) {
-                    return KRudVector2(uv[0], uv[1]);
-                });
+                ReadItems<2, double>(rud, geometry, "UV", element.GetDirectArray(),
+                                     [](const double* uv) { return KRudVector2(uv[0], uv[1]); });
                 if (element.GetReferenceMode() == KRudLayerElement::eINDEX_TO_DIRECT)
-                    ReadInts(rud, "UVIndex", element.GetIndexArray());
+                    ReadInts(rud, geometry, "UVIndex", element.GetIndexArray());
             });
     }
 }
@@ -456,7 +443,7 @@ void KLayerBlockReader::ReadLayerElementTexture(const char* blockName, KElementL
             const double alpha = rud.FieldReadNamedDouble("TextureAlpha", 0.0);
             element->SetAlpha(std::min(1.0, std::max(0.0, alpha)));
             if (element->GetReferenceMode() != KRudLayerElement::eDIRECT) {
-                ReadInts(rud, "TextureId", element->GetIndexArray());
+                ReadInts(rud, mGeometry, "TextureId", element->GetIndexArray());
                 hasTextureIds = element->GetIndexArray().GetCount() > 0;
             }
             rud.FieldReadBlockEnd();
@@ -507,7 +494,7 @@ void KLayerBlockReader::ReadLayerElementUserData(KElementList& list)
             ReadElementHeader(rud, *element, kStandard, mRules.mByEdge);
             ReadUserDataValues(*element);
             if (element->GetReferenceMode() == KRudLayerElement::eINDEX_TO_DIRECT)
-                ReadInts(rud, "UserDataIndex", element->GetIndexArray());
+                ReadInts(rud, mGeometry, "UserDataIndex", element->GetIndexArray());
         }
         rud.FieldReadBlockEnd();
         rud.FieldReadEnd();
@@ -524,22 +511,22 @@ void KLayerBlockReader::ReadUserDataValues(KRudLayerElementUserData& element)
     for (int i = 0; channel < channelCount && rud.FieldReadBeginInstance("UserDataArray", i); ++i) {
         if (!rud.FieldReadBlockBegin())
             continue;  // made no channel: counted alike in both passes
-        KRudLayerElementArray* array =
-            static_cast<KRudLayerElementArray*>(element.GetDirectArray().GetAt(channel));
-        const int count =
-            rud.FieldReadBeginInstance("UserData", 0) ? rud.FieldReadGetCount() : 0;
-        // Every channel holds as many items as the last array read.
-        for (int c = 0; c < channelCount; ++c)
-            if (auto* other = static_cast<KRudLayerElementArray*>(element.GetDirectArray().GetAt(c)))
-                other->Resize(count);
-        if (array) {
+        const auto channelArray = [&element](int c) {
+            return static_cast<KRudLayerElementArray*>(element.GetDirectArray().GetAt(c));
+        };
+        int count = 0;
+        if (KRudLayerElementArray* array = channelArray(channel)) {
             switch (element.GetDataType(channel).GetType()) {
-            case eRUD_BOOL: ReadUserDataChannel<bool>(rud, array); break;
-            case eRUD_INTEGER: ReadUserDataChannel<int>(rud, array); break;
-            case eRUD_FLOAT: ReadUserDataChannel<float>(rud, array); break;
-            default: ReadUserDataChannel<double>(rud, array); break;
+            case eRUD_BOOL: count = ReadUserDataChannel<bool>(rud, mGeometry, *array); break;
+            case eRUD_INTEGER: count = ReadUserDataChannel<int>(rud, mGeometry, *array); break;
+            case eRUD_FLOAT: count = ReadUserDataChannel<float>(rud, mGeometry, *array); break;
+            default: count = ReadUserDataChannel<double>(rud, mGeometry, *array); break;
             }
         }
+        // Every channel holds as many items as the last list read.
+        for (int c = 0; c < channelCount; ++c)
+            if (KRudLayerElementArray* other = channelArray(c))
+                other->Resize(count);
         rud.FieldReadBlockEnd();
         ++channel;
     }

@@ -14,6 +14,7 @@ namespace rudsdk_20102 {
 class KRud;
 class KRudColor;
 class KRudLayerContainer;
+class KRudObject;
 class KRudSdkManager;
 template <typename T>
 class KRudLayerElementArrayTemplate;
@@ -53,11 +54,12 @@ int KRudConvertMappingModeToken(const char* word, bool byEdge = true);
 int KRudConvertReferenceModeToken(const char* word);
 int KRudConvertBlendModeToken(const char* word);
 
-// The values of field name as the array's items, one int each or four
+// The list of field name as the array's items, one int each or four
 // doubles (red, green, blue, alpha) each; the array keeps its items when
-// the field is absent.
-void KRudReadLayerInts(KRud& rud, const char* name, KRudLayerElementArrayTemplate<int>& array);
-void KRudReadLayerColors(KRud& rud, const char* name,
+// the field is absent. owner is the object a refused list is reported for.
+void KRudReadLayerInts(KRud& rud, const KRudObject& owner, const char* name,
+                       KRudLayerElementArrayTemplate<int>& array);
+void KRudReadLayerColors(KRud& rud, const KRudObject& owner, const char* name,
                          KRudLayerElementArrayTemplate<KRudColor>& array);
 
 // The element blocks and then the "Layer" blocks of the current block into

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "rudfilesdk/base/kpath.h"
@@ -19,6 +20,20 @@ namespace rudsdk_20102 {
 
 const char* const kRudImportMaxImageMegapixels =
     "Import|AdvOptGrp|FileFormat|Rud|Max_Image_Megapixels";
+const char* const kRudImportMaxMediaMegabytes =
+    "Import|AdvOptGrp|FileFormat|Rud|Max_Media_Megabytes";
+
+int64_t KRudImportMediaByteLimit(int64_t fileSize)
+{
+    const KRudIOSettings* settings = KRudIOSettings::GetInstance();
+    const int megabytes = settings ? settings->GetIntProp(kRudImportMaxMediaMegabytes, 0) : 0;
+    if (megabytes > 0)
+        return int64_t(megabytes) * 1000000;
+    constexpr int64_t kMostBytes = int64_t(4) << 30;
+    constexpr int64_t kBytesPerFileByte = 1000;
+    const int64_t size = std::max<int64_t>(fileSize, 0);
+    return size < kMostBytes / kBytesPerFileByte ? size * kBytesPerFileByte : kMostBytes;
+}
 
 namespace {
 
@@ -63,6 +78,11 @@ void StoreExtractedTiff(KRud& rud, KRudSdkManager* manager, const KString& origi
         }
         return;
     }
+    // The converted file holds every pixel as it is decoded.
+    const int64_t pixelBytes =
+        int64_t(image.GetWidth()) * image.GetHeight() * image.GetComponents();
+    if (!rud.ChargeMediaBytes(pixelBytes, fileName.Buffer()))
+        return;
     KString stored = fileName;
     KRudReaderRud6::ForceTiffExtension(stored);
     // A name of its own for the copy, made new as the extracted file was.

@@ -12,7 +12,10 @@
 // which then goes. Only a file this import extracted is converted and
 // removed: a name the file merely points at stays the scene's name, and
 // its file is left as it is. An image larger than the import option
-// allows stays in its extracted form, with a warning.
+// allows stays in its extracted form, with a warning, and so does one
+// whose converted pixels would pass the import's media limit.
+
+#include <cstdint>
 
 #include "rudfilesdk/base/kstring.h"
 
@@ -27,6 +30,17 @@ class KRudVideo;
 // and its default.
 extern const char* const kRudImportMaxImageMegapixels;
 constexpr int kRudDefaultMaxImageMegapixels = 256;
+
+// The import option that bounds the bytes all media of one import take on
+// disk, extracted and converted, in millions of bytes. 0, its default,
+// stands for the smaller of 4 GiB and 1,000 times the size of the file
+// read: a small file cannot fill a disk with media. Past the limit nothing
+// more is extracted or converted; what was written stays, and the read
+// warns.
+extern const char* const kRudImportMaxMediaMegabytes;
+// The media limit of an import of a file of fileSize bytes (KRud::
+// SetMediaByteLimit), by that option.
+int64_t KRudImportMediaByteLimit(int64_t fileSize);
 
 // Reads the content of rud's current field for a media that keeps its
 // originalFormat or not, whose original file name goes with its image.

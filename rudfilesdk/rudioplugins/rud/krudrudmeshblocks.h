@@ -1,6 +1,7 @@
 // Internal header of the RUD plug-in: what every RUD reader's geometry
 // blocks store alike: the control points, a mesh's polygon list and the
-// shapes.
+// shapes. Their lists are read in array or value-list form
+// (krudrudnumberlist.h); a refused list gives nothing.
 #ifndef RUDFILESDK_RUDIOPLUGINS_RUD_KRUDRUDMESHBLOCKS_H
 #define RUDFILESDK_RUDIOPLUGINS_RUD_KRUDRUDMESHBLOCKS_H
 
@@ -14,7 +15,7 @@ class KRudGeometryBase;
 class KRudMesh;
 class KRudSdkManager;
 
-// "Vertices": value count / 3 control points, x, y, z each.
+// "Vertices": element count / 3 control points, x, y, z each.
 void KRudReadMeshVertices(KRud& rud, KRudGeometryBase& geometry);
 
 // "PolygonVertexIndex": control-point indices polygon after polygon, the
@@ -54,7 +55,7 @@ constexpr KRudGeometryRules kRudGeometryRules6 = {kRudLayerRules6, KRudShapeVert
 constexpr KRudGeometryRules kRudGeometryRules7 = {kRudLayerRules7, KRudShapeVertices::eABSOLUTE,
                                                   false, true};
 
-// "Edges": one edge per value, the value as read.
+// "Edges": one edge per element, the element as read.
 void KRudReadMeshEdges(KRud& rud, KRudMesh& mesh);
 // "Smoothness" and, only with it, "PreviewDivisionLevels",
 // "RenderDivisionLevels" and "DisplaySubdivisions".

@@ -16,6 +16,7 @@
 #include "rudfilesdk/krudplugins/krudlibrary.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/krudvideo.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudexportoptions.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudscenesettings.h"
@@ -92,7 +93,10 @@ bool KRudWriterRud6::Write(KRudDocument* document, KRudStreamOptions* options, K
         mScene->ConnectMaterials();
         mScene->ConnectTextures();
     }
-    document->ConnectVideos();
+    // Media are written as videos; those made for this write go with it,
+    // so that the scene comes back as it was.
+    KArrayTemplate<KRudVideo*> madeVideos;
+    document->ConnectVideos(&madeVideos);
     mWriteModels = KRudExportOption("Model", true);
     ListGeometryShapes(*document);
 
@@ -131,6 +135,8 @@ bool KRudWriterRud6::Write(KRudDocument* document, KRudStreamOptions* options, K
             mWriteFailed = true;
     }
     mWriteOptions = nullptr;
+    for (int i = 0; i < madeVideos.GetCount(); ++i)
+        madeVideos[i]->Destroy();
     RestoreObjectHierarchy(*document);
     return ok;
 }

@@ -30,6 +30,9 @@ void ReleaseCameraMotion3ds(CameraMotion3ds** motion)
     FreeTrack3ds((*motion)->mFieldOfView);
     FreeTrack3ds((*motion)->mRoll);
     FreeTrack3ds((*motion)->mTargetPosition);
+    FreeName3ds((*motion)->mName);
+    FreeName3ds((*motion)->mParent);
+    FreeName3ds((*motion)->mTargetParent);
     FreeRecordSlot3ds(motion);
 }
 
@@ -48,14 +51,13 @@ void ReadCameraMotion3ds(Chunk3ds* node, Chunk3ds* target, CameraMotion3ds** mot
         return;
     CameraMotion3ds& record = **motion;
     const auto chunks = FirstChildren3ds(node, {NODE_HDR, POS_TRACK_TAG, FOV_TRACK_TAG, ROLL_TRACK_TAG});
-    ReadMotionNode3ds(chunks[0], record.mName, sizeof record.mName, record.mParent, sizeof record.mParent,
-                      &record.mFlags1, &record.mFlags2);
+    ReadMotionNode3ds(chunks[0], &record.mName, record.mParent, &record.mFlags1, &record.mFlags2);
     ReadTrack3ds(chunks[1], record.mPosition);
     ReadTrack3ds(chunks[2], record.mFieldOfView);
     ReadTrack3ds(chunks[3], record.mRoll);
     const auto targetChunks = FirstChildren3ds(target, {NODE_HDR, POS_TRACK_TAG});
-    ReadMotionNode3ds(targetChunks[0], nullptr, 0, record.mTargetParent, sizeof record.mTargetParent,
-                      &record.mTargetFlags1, &record.mTargetFlags2);
+    ReadMotionNode3ds(targetChunks[0], nullptr, record.mTargetParent, &record.mTargetFlags1,
+                      &record.mTargetFlags2);
     ReadTrack3ds(targetChunks[1], record.mTargetPosition);
 }
 

@@ -26,13 +26,13 @@
 namespace rudsdk_20102 {
 
 struct CameraMotion3ds {
-    char mName[kObjectNameSize3ds];       // NODE_HDR
-    char mParent[kParentNameSize3ds];     // PARENT_NAME; "" for none
+    Name3ds mName;                        // NODE_HDR
+    Name3ds mParent;                      // PARENT_NAME; "" for none
     uint16_t mFlags1, mFlags2;            // NODE_HDR
     PosTrack3ds mPosition;                // POS_TRACK_TAG; fresh keys at the origin
     FloatTrack3ds mFieldOfView;           // FOV_TRACK_TAG, degrees; fresh keys 60
     FloatTrack3ds mRoll;                  // ROLL_TRACK_TAG, degrees; fresh keys 0
-    char mTargetParent[kParentNameSize3ds];
+    Name3ds mTargetParent;
     PosTrack3ds mTargetPosition;          // the target's POS_TRACK_TAG; fresh keys at the origin
     uint16_t mTargetFlags1, mTargetFlags2;
 };

@@ -29,13 +29,17 @@ bool IsCameraObject3ds(const Chunk3ds* object, uint32_t)
 
 void InitCamera3ds(Camera3ds** camera)
 {
-    if (MakeRecord3ds(camera))
-        **camera = Camera3ds{"", Point3ds{0, 0, 0}, Point3ds{1, 1, 1}, 0.0f, kDefaultFieldOfView,
-                             false, 10.0f, 1000.0f};
+    if (!MakeRecord3ds(camera))
+        return;
+    FreeName3ds((*camera)->mName);
+    **camera = Camera3ds{Name3ds{}, Point3ds{0, 0, 0}, Point3ds{1, 1, 1}, 0.0f, kDefaultFieldOfView,
+                         false, 10.0f, 1000.0f};
 }
 
 void ReleaseCamera3ds(Camera3ds** camera)
 {
+    if (camera && *camera)
+        FreeName3ds((*camera)->mName);
     FreeRecordSlot3ds(camera);
 }
 
@@ -71,7 +75,7 @@ void ReadCameraEntry3ds(Chunk3ds* object, Camera3ds** camera)
     {
         const ChunkRecord3ds<Text3ds> name(object);
         if (name)
-            CopyName3ds(record.mName, name->mText);
+            SetName3ds(record.mName, name->mText);
     }
     Chunk3ds* lens = ChildWithTag3ds(object, N_CAMERA);
     {

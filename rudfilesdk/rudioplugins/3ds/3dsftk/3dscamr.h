@@ -25,7 +25,7 @@
 namespace rudsdk_20102 {
 
 struct Camera3ds {
-    char mName[kObjectNameSize3ds];   // ""
+    Name3ds mName;                    // ""
     Point3ds mPosition;               // the origin
     Point3ds mTarget;                 // (1, 1, 1)
     float mRoll;                      // degrees; 0

@@ -146,6 +146,25 @@ void ReleaseKfSettings3ds(KfSettings3ds** settings)
     FreeRecordSlot3ds(settings);
 }
 
+void GetKfSettings3ds(Database3ds* database, KfSettings3ds** settings)
+{
+    if (!database) {
+        PushError3ds(ERR_INVALID_ARG);
+        return;
+    }
+    InitKfSettings3ds(settings);
+    Chunk3ds* keyframer = ChildWithTag3ds(database->mTop, KFDATA);
+    if (!keyframer || HasErrors3ds())
+        return;
+    KfSettings3ds& record = **settings;
+    if (const ChunkRecord3ds<KfHdr3ds> header(FindTag3ds(keyframer, KFHDR)); header)
+        record.mAnimationLength = header->mAnimationLength;
+    if (const ChunkRecord3ds<DwordValue3ds> frame(FindTag3ds(keyframer, KFCURTIME)); frame)
+        record.mCurrentFrame = frame->mValue;
+    if (const ChunkRecord3ds<KfSeg3ds> segment(ChildWithTag3ds(keyframer, KFSEG)); segment)
+        record.mSegment = KfSegment3ds{true, segment->mFirst, segment->mLast};
+}
+
 void PutKfSettings3ds(Database3ds* database, const KfSettings3ds* settings)
 {
     if (!database || !settings) {

@@ -46,6 +46,10 @@ struct KfSettings3ds {
 void InitKfSettings3ds(KfSettings3ds** settings);
 // Frees the record and empties the slot; an empty slot is left alone.
 void ReleaseKfSettings3ds(KfSettings3ds** settings);
+// Reads a database's settings into the record, made when the slot is empty
+// and set to the defaults first: the length of its KFHDR, its KFCURTIME
+// and its KFSEG (the segment then in use), those its KFDATA has.
+void GetKfSettings3ds(Database3ds* database, KfSettings3ds** settings);
 // Writes the settings into a mesh or project file's KFDATA (made when
 // missing): the KFHDR's animation length (a new KFHDR has revision 5 and
 // no scene name), the KFCURTIME, and a KFSEG when the segment is in use,

@@ -138,7 +138,8 @@ void InitLight3ds(Light3ds** light)
     Light3ds& record = **light;
     ReleaseStringList3ds(&record.mExcludes);
     FreeSpot(&record.mSpot);
-    record = Light3ds{"", Point3ds{0, 0, 0},
+    FreeName3ds(record.mName);
+    record = Light3ds{Name3ds{}, Point3ds{0, 0, 0},
                       ColorF3ds{kDefaultLightColor, kDefaultLightColor, kDefaultLightColor},
                       1.0f, false, false, 10.0f, 100.0f, nullptr, nullptr};
     InitStringList3ds(&record.mExcludes, 0);
@@ -159,6 +160,7 @@ void ReleaseLight3ds(Light3ds** light)
         return;
     ReleaseStringList3ds(&(*light)->mExcludes);
     FreeSpot(&(*light)->mSpot);
+    FreeName3ds((*light)->mName);
     FreeRecordSlot3ds(light);
 }
 
@@ -204,7 +206,7 @@ void ReadLightEntry3ds(Chunk3ds* object, Light3ds** light)
     {
         const ChunkRecord3ds<Text3ds> name(object);
         if (name)
-            CopyName3ds(record.mName, name->mText);
+            SetName3ds(record.mName, name->mText);
     }
     {
         const ChunkRecord3ds<Point3ds> position(lightChunk);

@@ -48,7 +48,7 @@ struct Spotlight3ds {
 };
 
 struct Light3ds {
-    char mName[kObjectNameSize3ds];   // ""
+    Name3ds mName;                    // ""
     Point3ds mPosition;               // the origin
     ColorF3ds mColor;                 // 0.70885 each
     float mMultiplier;                // DL_MULTIPLIER; 1

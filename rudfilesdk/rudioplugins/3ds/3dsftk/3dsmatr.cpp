@@ -56,9 +56,13 @@ int SlotOfData(uint16_t tag)
     return -1;
 }
 
-void FreeMapData(Material3ds& material)
+// The blocks a material owns: its name and its maps' names and procedural
+// data.
+void FreeMaterialBlocks(Material3ds& material)
 {
+    FreeName3ds(material.mName);
     for (Bitmap3ds& map : material.mMaps) {
+        FreeName3ds(map.mName);
         FreeMemory3ds(map.mData);
         map.mData = nullptr;
         map.mDataSize = 0;
@@ -247,7 +251,7 @@ void InitMaterial3ds(Material3ds** material)
     if (!MakeRecord3ds(material))
         return;
     Material3ds& record = **material;
-    FreeMapData(record);
+    FreeMaterialBlocks(record);
     record = Material3ds{};
     record.mWireSize = 1.0f;
     record.mShading = 3;
@@ -261,7 +265,7 @@ void ReleaseMaterial3ds(Material3ds** material)
 {
     if (!material || !*material)
         return;
-    FreeMapData(**material);
+    FreeMaterialBlocks(**material);
     FreeRecordSlot3ds(material);
 }
 
@@ -309,7 +313,7 @@ void ReadBitmap3ds(Chunk3ds* map, Bitmap3ds* bitmap)
         case MAT_MAPNAME: {
             const ChunkRecord3ds<Text3ds> name(child);
             if (name)
-                CopyName3ds(bitmap->mName, name->mText);
+                SetName3ds(bitmap->mName, name->mText);
             break;
         }
         case MAT_MAP_TILING: {
@@ -353,7 +357,7 @@ void ReadMaterialEntry3ds(Chunk3ds* entry, Material3ds** material)
         case MAT_NAME: {
             const ChunkRecord3ds<Text3ds> name(child);
             if (name)
-                CopyName3ds(record.mName, name->mText);
+                SetName3ds(record.mName, name->mText);
             break;
         }
         case MAT_AMBIENT: ReadMaterialColor(child, &record.mAmbient); break;

@@ -61,7 +61,7 @@ constexpr size_t kMaterialNameSize3ds = 17;
 
 // One map slot; defaults as set by InitBitmap3ds.
 struct Bitmap3ds {
-    char mName[kMapNameSize3ds];   // MAT_MAPNAME; "": no map
+    Name3ds mName;                 // MAT_MAPNAME; "": no map
     float mStrength;               // INT_PERCENTAGE (FLOAT_PERCENTAGE read too); 0
     int32_t mTiling;               // 1, 2 or 3; 1
     bool mIgnoreAlpha;             // off
@@ -92,7 +92,7 @@ struct ReflectionCube3ds {
 };
 
 struct Material3ds {
-    char mName[kMaterialNameSize3ds];   // MAT_NAME; ""
+    Name3ds mName;                      // MAT_NAME; ""
     ColorF3ds mAmbient;                 // MAT_AMBIENT; black
     ColorF3ds mDiffuse;                 // MAT_DIFFUSE; black
     ColorF3ds mSpecular;                // MAT_SPECULAR; black
@@ -118,12 +118,13 @@ struct Material3ds {
 };
 
 // Makes the record when the slot is empty, then sets the defaults; the
-// procedural data a record held is freed.
+// names and procedural data a record held are freed.
 void InitMaterial3ds(Material3ds** material);
-// Sets a map slot's defaults; the slot's procedural data is not freed.
+// Sets a map slot's defaults; the slot's name and procedural data are not
+// freed (a material's slots are freed with it).
 void InitBitmap3ds(Bitmap3ds* bitmap);
-// Frees every map's procedural data and the record and empties the slot;
-// an empty slot is left alone.
+// Frees the names, every map's procedural data and the record and empties
+// the slot; an empty slot is left alone.
 void ReleaseMaterial3ds(Material3ds** material);
 
 // The number of MAT_ENTRY chunks.

@@ -53,13 +53,19 @@ void SizeArray(Item*& block, size_t count, const Item* fresh)
         block[i] = *fresh;
 }
 
+void FreeMatGroup(MeshMatGroup3ds& group)
+{
+    FreeName3ds(group.mName);
+    FreeMemory3ds(group.mFaces);
+}
+
 // The material groups, sized by their count: groups dropped free their
 // face indices, groups added start empty.
 void SizeMatGroups(MeshObject3ds& mesh)
 {
     const uint16_t count = mesh.mMatGroupCount;
     for (uint16_t i = count; i < mesh.mMatGroupsMade; ++i)
-        FreeMemory3ds(mesh.mMatGroups[i].mFaces);
+        FreeMatGroup(mesh.mMatGroups[i]);
     if (mesh.mMatGroupsMade > count)
         mesh.mMatGroupsMade = count;
     if (count == 0) {
@@ -82,7 +88,7 @@ void SizeMatGroups(MeshObject3ds& mesh)
 void FreeMatGroups(MeshObject3ds& mesh)
 {
     for (uint16_t i = 0; i < mesh.mMatGroupsMade; ++i)
-        FreeMemory3ds(mesh.mMatGroups[i].mFaces);
+        FreeMatGroup(mesh.mMatGroups[i]);
     FreeMemory3ds(mesh.mMatGroups);
     mesh.mMatGroups = nullptr;
     mesh.mMatGroupsMade = 0;
@@ -101,7 +107,7 @@ void SetNonZeroDefaults(MeshObject3ds& mesh)
 // The defaults of every field but the arrays and their counts.
 void SetScalarDefaults(MeshObject3ds& mesh)
 {
-    std::memset(mesh.mName, 0, sizeof mesh.mName);
+    FreeName3ds(mesh.mName);
     for (const ObjectFlag& flag : kObjectFlags)
         mesh.*flag.mFlag = false;
     mesh.mHasMapping = false;
@@ -171,7 +177,7 @@ void ReadFaceChildren(Chunk3ds* faces, MeshObject3ds& mesh)
             if (!group)
                 continue;
             MeshMatGroup3ds& into = mesh.mMatGroups[i];
-            CopyName3ds(into.mName, group->mMaterialName);
+            SetName3ds(into.mName, group->mMaterialName);
             into.mFaceCount = group->mCount;
             Adopt(into.mFaces, group->mFaces);
         }
@@ -514,6 +520,7 @@ void ReleaseMeshObject3ds(MeshObject3ds** mesh)
     if (!mesh || !*mesh)
         return;
     FreeMeshArrays3ds(*mesh, eMESH3DS_ALL_ARRAYS);
+    FreeName3ds((*mesh)->mName);
     FreeRecordSlot3ds(mesh);
 }
 
@@ -577,7 +584,7 @@ void ReadMeshEntry3ds(Chunk3ds* object, MeshObject3ds** mesh)
     {
         const ChunkRecord3ds<Text3ds> name(object);
         if (name)
-            CopyName3ds(record.mName, name->mText);
+            SetName3ds(record.mName, name->mText);
     }
     Chunk3ds* triangles = ChildWithTag3ds(object, N_TRI_OBJECT);
     for (Chunk3ds* child = triangles->mChildren; child && !HasErrors3ds(); child = child->mNext)

@@ -52,13 +52,13 @@ constexpr size_t kProcNameSize3ds = 13;
 
 // The faces of one material, by their indices into the mesh's faces.
 struct MeshMatGroup3ds {
-    char mName[kMatGroupNameSize3ds];
+    Name3ds mName;      // the material's
     uint16_t mFaceCount;
     uint16_t* mFaces;   // owned
 };
 
 struct MeshObject3ds {
-    char mName[kObjectNameSize3ds];
+    Name3ds mName;
     // Flag chunks of the NAMED_OBJECT.
     bool mHidden;               // OBJ_HIDDEN
     bool mVisibleInLofter;      // OBJ_VIS_LOFTER
@@ -105,8 +105,8 @@ void AllocMeshArrays3ds(MeshObject3ds* mesh, uint32_t mask);
 // As AllocMeshArrays3ds, but the entries of the arrays made are not set:
 // for a caller that sets every one of them itself.
 void AllocMeshArraysUnset3ds(MeshObject3ds* mesh, uint32_t mask);
-// Frees the arrays of the mask (a material group's face indices with its
-// group); their counts stay.
+// Frees the arrays of the mask (a material group's name and face indices
+// with its group); their counts stay.
 void FreeMeshArrays3ds(MeshObject3ds* mesh, uint32_t mask);
 // Frees every array and the record and empties the slot; an empty slot is
 // left alone.

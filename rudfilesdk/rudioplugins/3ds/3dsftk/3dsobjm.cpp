@@ -17,7 +17,7 @@ constexpr uint16_t kMorphSmoothFlag = 0x0001;
 void ClearObjectFields(ObjectMotion3ds& record)
 {
     record.mPivot = kOrigin;
-    std::memset(record.mInstance, 0, sizeof record.mInstance);
+    FreeName3ds(record.mInstance);
     record.mBoundMin = record.mBoundMax = kOrigin;
     record.mMorphSmooth = 0.0f;
 }
@@ -50,6 +50,9 @@ void ReleaseObjectMotion3ds(ObjectMotion3ds** motion)
     FreeTrack3ds(record.mScale);
     FreeTrack3ds(record.mMorph);
     FreeTrack3ds(record.mHide);
+    FreeName3ds(record.mName);
+    FreeName3ds(record.mParent);
+    FreeName3ds(record.mInstance);
     FreeRecordSlot3ds(motion);
 }
 
@@ -73,13 +76,12 @@ void ReadObjectMotion3ds(Chunk3ds* node, ObjectMotion3ds** motion)
     ObjectMotion3ds& record = **motion;
     const auto chunks = FirstChildren3ds(node, {NODE_HDR, INSTANCE_NAME, PIVOT, BOUNDBOX, MORPH_SMOOTH, POS_TRACK_TAG,
                                                 ROT_TRACK_TAG, SCL_TRACK_TAG, MORPH_TRACK_TAG, HIDE_TRACK_TAG});
-    ReadMotionNode3ds(chunks[0], record.mName, sizeof record.mName, record.mParent, sizeof record.mParent,
-                      &record.mFlags1, &record.mFlags2);
+    ReadMotionNode3ds(chunks[0], &record.mName, record.mParent, &record.mFlags1, &record.mFlags2);
     ClearObjectFields(record);
     {
         const ChunkRecord3ds<Text3ds> instance(chunks[1]);
         if (instance)
-            CopyName3ds(record.mInstance, instance->mText);
+            SetName3ds(record.mInstance, instance->mText);
     }
     {
         const ChunkRecord3ds<Point3ds> pivot(chunks[2]);

@@ -22,11 +22,11 @@
 namespace rudsdk_20102 {
 
 struct ObjectMotion3ds {
-    char mName[kObjectNameSize3ds];       // NODE_HDR
-    char mParent[kParentNameSize3ds];     // PARENT_NAME; "" for none
+    Name3ds mName;                        // NODE_HDR
+    Name3ds mParent;                      // PARENT_NAME; "" for none
     uint16_t mFlags1, mFlags2;            // NODE_HDR
     Point3ds mPivot;                      // PIVOT; the origin
-    char mInstance[kObjectNameSize3ds];   // INSTANCE_NAME; ""
+    Name3ds mInstance;                    // INSTANCE_NAME; ""
     Point3ds mBoundMin, mBoundMax;        // BOUNDBOX; the origin
     PosTrack3ds mPosition;                // POS_TRACK_TAG; fresh keys at the origin
     RotTrack3ds mRotation;                // ROT_TRACK_TAG; fresh keys angle 0 about z

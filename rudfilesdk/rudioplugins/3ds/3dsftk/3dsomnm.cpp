@@ -18,6 +18,8 @@ void ReleaseOmnilightMotion3ds(OmnilightMotion3ds** motion)
         return;
     FreeTrack3ds((*motion)->mPosition);
     FreeTrack3ds((*motion)->mColor);
+    FreeName3ds((*motion)->mName);
+    FreeName3ds((*motion)->mParent);
     FreeRecordSlot3ds(motion);
 }
 
@@ -36,8 +38,7 @@ void ReadOmnilightMotion3ds(Chunk3ds* node, OmnilightMotion3ds** motion)
         return;
     OmnilightMotion3ds& record = **motion;
     const auto chunks = FirstChildren3ds(node, {NODE_HDR, POS_TRACK_TAG, COL_TRACK_TAG});
-    ReadMotionNode3ds(chunks[0], record.mName, sizeof record.mName, record.mParent, sizeof record.mParent,
-                      &record.mFlags1, &record.mFlags2);
+    ReadMotionNode3ds(chunks[0], &record.mName, record.mParent, &record.mFlags1, &record.mFlags2);
     ReadTrack3ds(chunks[1], record.mPosition);
     ReadTrack3ds(chunks[2], record.mColor);
 }

@@ -14,8 +14,8 @@
 namespace rudsdk_20102 {
 
 struct OmnilightMotion3ds {
-    char mName[kObjectNameSize3ds];       // NODE_HDR
-    char mParent[kParentNameSize3ds];     // PARENT_NAME; "" for none
+    Name3ds mName;                        // NODE_HDR
+    Name3ds mParent;                      // PARENT_NAME; "" for none
     uint16_t mFlags1, mFlags2;            // NODE_HDR
     PosTrack3ds mPosition;                // POS_TRACK_TAG; fresh keys at the origin
     PosTrack3ds mColor;                   // COL_TRACK_TAG; fresh keys white

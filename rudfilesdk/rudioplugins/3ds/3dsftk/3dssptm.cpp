@@ -36,6 +36,9 @@ void ReleaseSpotlightMotion3ds(SpotlightMotion3ds** motion)
     FreeTrack3ds(record.mFalloff);
     FreeTrack3ds(record.mRoll);
     FreeTrack3ds(record.mTargetPosition);
+    FreeName3ds(record.mName);
+    FreeName3ds(record.mParent);
+    FreeName3ds(record.mTargetParent);
     FreeRecordSlot3ds(motion);
 }
 
@@ -50,16 +53,15 @@ void ReadSpotlightMotion3ds(Chunk3ds* node, Chunk3ds* target, SpotlightMotion3ds
     SpotlightMotion3ds& record = **motion;
     const auto chunks = FirstChildren3ds(
         node, {NODE_HDR, POS_TRACK_TAG, COL_TRACK_TAG, HOT_TRACK_TAG, FALL_TRACK_TAG, ROLL_TRACK_TAG});
-    ReadMotionNode3ds(chunks[0], record.mName, sizeof record.mName, record.mParent, sizeof record.mParent,
-                      &record.mFlags1, &record.mFlags2);
+    ReadMotionNode3ds(chunks[0], &record.mName, record.mParent, &record.mFlags1, &record.mFlags2);
     ReadTrack3ds(chunks[1], record.mPosition);
     ReadTrack3ds(chunks[2], record.mColor);
     ReadTrack3ds(chunks[3], record.mHotspot);
     ReadTrack3ds(chunks[4], record.mFalloff);
     ReadTrack3ds(chunks[5], record.mRoll);
     const auto targetChunks = FirstChildren3ds(target, {NODE_HDR, POS_TRACK_TAG});
-    ReadMotionNode3ds(targetChunks[0], nullptr, 0, record.mTargetParent, sizeof record.mTargetParent,
-                      &record.mTargetFlags1, &record.mTargetFlags2);
+    ReadMotionNode3ds(targetChunks[0], nullptr, record.mTargetParent, &record.mTargetFlags1,
+                      &record.mTargetFlags2);
     ReadTrack3ds(targetChunks[1], record.mTargetPosition);
 }
 

@@ -20,15 +20,15 @@
 namespace rudsdk_20102 {
 
 struct SpotlightMotion3ds {
-    char mName[kObjectNameSize3ds];       // NODE_HDR
-    char mParent[kParentNameSize3ds];     // PARENT_NAME; "" for none
+    Name3ds mName;                        // NODE_HDR
+    Name3ds mParent;                      // PARENT_NAME; "" for none
     uint16_t mFlags1, mFlags2;            // NODE_HDR
     PosTrack3ds mPosition;                // POS_TRACK_TAG; fresh keys at the origin
     PosTrack3ds mColor;                   // COL_TRACK_TAG; fresh keys black
     FloatTrack3ds mHotspot;               // HOT_TRACK_TAG, degrees; fresh keys 90
     FloatTrack3ds mFalloff;               // FALL_TRACK_TAG, degrees; fresh keys 90
     FloatTrack3ds mRoll;                  // ROLL_TRACK_TAG, degrees; fresh keys 0
-    char mTargetParent[kParentNameSize3ds];
+    Name3ds mTargetParent;
     PosTrack3ds mTargetPosition;          // the target's POS_TRACK_TAG; fresh keys at the origin
     uint16_t mTargetFlags1, mTargetFlags2;
 };

@@ -14,7 +14,8 @@ namespace {
 // skipping, writing, copying and releasing a record all walk that list.
 enum class Op : uint8_t {
     eValues,      // mCount values of mWidth bytes at mOffset
-    eText,        // owned text at mOffset of at most mCount characters (0: the body)
+    eText,        // owned text at mOffset, read through its zero (or to the body's
+                  // end without one), written of at most mCount characters (0: any)
     eFixedText,   // owned text at mOffset in a field of mCount bytes
     eArray,       // word count at mOffset, then count items of mCount values of
                   // mWidth bytes, owned at mBlock
@@ -591,6 +592,64 @@ public:
         return Take(size);
     }
 
+    // The text at the position, the position not moved: length receives
+    // its characters, up to its zero byte or, without one, every byte to
+    // the body's end; terminated whether a zero ends them. False where the
+    // body has no byte left (ERR_INVALID_CHUNK) or the file ends before the
+    // zero and the body's end (ERR_READING_FILE).
+    bool MeasureText(uint64_t* length, bool* terminated) const
+    {
+        const uint64_t left = Left();
+        if (left == 0)
+            return Fits(1);
+        if (mWhole) {
+            const auto* start = mWhole + Position();
+            if (const void* zero = std::memchr(start, 0, left))
+                return Ended(static_cast<uint64_t>(static_cast<const uint8_t*>(zero) - start), length, terminated);
+        } else {
+            // Through the window, a piece at a time: a text is short, but
+            // its chunk's body may not be.
+            uint8_t piece[kTextPiece];
+            for (uint64_t at = 0; at < left;) {
+                const size_t step = static_cast<size_t>(left - at < kTextPiece ? left - at : kTextPiece);
+                SetFilePosition3ds(static_cast<uint32_t>(mAt + at));
+                const uint8_t* view = ReadFileInPlace3ds(step);
+                if (!view && ReadFileBytes3ds(piece, step) == step)
+                    view = piece;
+                if (!view) {
+                    PushError3ds(ERR_READING_FILE);
+                    return false;
+                }
+                if (const void* zero = std::memchr(view, 0, step))
+                    return Ended(at + static_cast<uint64_t>(static_cast<const uint8_t*>(zero) - view), length,
+                                 terminated);
+                at += step;
+            }
+        }
+        if (left < BodyLeft()) {
+            PushError3ds(ERR_READING_FILE);
+            return false;
+        }
+        *length = left;
+        *terminated = false;
+        return true;
+    }
+
+    // Copies count bytes from the position into into, the position not
+    // moved; false after a short read (ERR_READING_FILE).
+    bool CopyBytes(char* into, uint64_t count) const
+    {
+        if (mWhole) {
+            std::memcpy(into, mWhole + Position(), count);
+            return true;
+        }
+        SetFilePosition3ds(Position());
+        if (ReadFileBytes3ds(into, count) == count)
+            return true;
+        PushError3ds(ERR_READING_FILE);
+        return false;
+    }
+
     // The text at the position whose zero comes within bytes bytes (no
     // more than Left()), the position not moved: where it stands in
     // memory, else read into buffer (room for bytes) when one is given;
@@ -621,6 +680,17 @@ public:
     }
 
 private:
+    // A text is looked for in pieces of this many bytes where the file is
+    // not held whole.
+    static constexpr size_t kTextPiece = 512;
+
+    static bool Ended(uint64_t at, uint64_t* length, bool* terminated)
+    {
+        *length = at;
+        *terminated = true;
+        return true;
+    }
+
     const uint8_t* mWhole;   // the file's bytes, when it is held whole
     uint64_t mAt;            // where the next byte is taken in the file
     uint64_t mBodyEnd;
@@ -637,16 +707,14 @@ public:
     {
     }
 
-    // A copy of the text of bytes bytes, its zero included, in the room;
-    // null when it does not fit.
-    char* Keep(const char* text, size_t bytes)
+    // Room for bytes bytes; null when they do not fit.
+    char* Reserve(size_t bytes)
     {
         if (!mNext || bytes > static_cast<size_t>(mEnd - mNext)) {
             mSpilled = true;
             return nullptr;
         }
         char* kept = mNext;
-        std::memcpy(kept, text, bytes);
         mNext += bytes;
         return kept;
     }
@@ -660,57 +728,45 @@ private:
     bool mSpilled = false;
 };
 
+// Room for a text of bytes bytes, its zero included: in the room when it
+// fits there, else a new block (ERR_NO_MEM).
+char* TextBlock(size_t bytes, TextRoom& room)
+{
+    char* block = room.Reserve(bytes);
+    if (!block && !(block = static_cast<char*>(AllocMemory3ds(bytes))))
+        PushError3ds(ERR_NO_MEM);
+    return block;
+}
+
 // A copy of a text of bytes bytes, its zero included, in the room when it
 // fits there, else in a new block (ERR_NO_MEM).
 char* KeepText(const char* text, size_t bytes, TextRoom& room)
 {
-    char* kept = room.Keep(text, bytes);
-    if (!kept && (kept = static_cast<char*>(AllocMemory3ds(bytes))))
+    char* kept = TextBlock(bytes, room);
+    if (kept)
         std::memcpy(kept, text, bytes);
-    if (!kept)
-        PushError3ds(ERR_NO_MEM);
     return kept;
 }
 
-// The text of ReadBodyText, of bytes bytes at most, when the window cannot
-// give it whole: read through a buffer.
-[[gnu::noinline]] void ReadTextThroughBuffer(Body& body, uint64_t bytes, char** slot, TextRoom& room)
+// Reads a text, through its zero byte or, without one, to the body's end,
+// into the room when it fits there, else into a new block, at slot; past
+// it when slot is null.
+void ReadBodyText(Body& body, char** slot, TextRoom& room)
 {
-    char local[520];
-    char* buffer = bytes <= sizeof local ? local : static_cast<char*>(AllocMemory3ds(bytes));
-    if (!buffer) {
-        PushError3ds(ERR_NO_MEM);
+    uint64_t length = 0;
+    bool terminated = false;
+    if (!body.MeasureText(&length, &terminated))
         return;
+    if (slot) {
+        char* text = TextBlock(static_cast<size_t>(length) + 1, room);
+        if (!text)
+            return;
+        text[0] = text[length] = '\0';
+        *slot = text;
+        if (!body.CopyBytes(text, length))
+            return;
     }
-    size_t consumed = 0;
-    const char* text = body.PeekText(bytes, buffer, &consumed);
-    if (text && body.Take(consumed) && slot)
-        *slot = KeepText(text, consumed, room);
-    if (buffer != local)
-        FreeMemory3ds(buffer);
-}
-
-// Reads a text of at most limit characters (0: up to the body's end) into
-// the room when it fits there, else into a new block, at slot; past it when
-// slot is null.
-void ReadBodyText(Body& body, uint16_t limit, char** slot, TextRoom& room)
-{
-    uint64_t bytes = limit ? uint64_t{limit} + 1 : body.BodyLeft();
-    if (bytes > body.Left())
-        bytes = body.Left();
-    if (bytes == 0) {
-        body.Take(1);
-        return;
-    }
-    size_t consumed = 0;
-    const char* text = body.PeekText(bytes, nullptr, &consumed);
-    if (!text) {
-        if (!HasErrors3ds())
-            ReadTextThroughBuffer(body, bytes, slot, room);
-        return;
-    }
-    if (body.Take(consumed) && slot)
-        *slot = KeepText(text, consumed, room);
+    body.Take(length + (terminated ? 1 : 0));
 }
 
 // A block for count items of size bytes, none for 0; ERR_NO_MEM on
@@ -776,7 +832,7 @@ void ReadField(const Field& field, void* record, Body& body, TextRoom& room)
         return;
     case Op::eText: {
         char* text = nullptr;
-        ReadBodyText(body, field.mCount, &text, room);
+        ReadBodyText(body, &text, room);
         SetBlock(record, field.mOffset, text);
         return;
     }
@@ -853,7 +909,7 @@ void SkipField(const Field& field, Body& body)
         return;
     case Op::eText: {
         TextRoom none(nullptr);
-        ReadBodyText(body, field.mCount, nullptr, none);
+        ReadBodyText(body, nullptr, none);
         return;
     }
     case Op::eArray: {
@@ -1126,11 +1182,11 @@ bool SkipInPlace(const Layout& layout, const uint8_t* whole, uint64_t at, uint64
             size = field.mCount;
             break;
         case Op::eText: {
-            const uint64_t bytes = field.mCount && uint64_t{field.mCount} + 1 < end - at ? field.mCount + 1u : end - at;
-            const void* zero = bytes ? std::memchr(whole + at, 0, bytes) : nullptr;
-            if (!zero)
+            // Through its zero, or to the body's end without one.
+            if (end == at)
                 return false;
-            size = static_cast<uint64_t>(static_cast<const uint8_t*>(zero) - (whole + at)) + 1;
+            const void* zero = std::memchr(whole + at, 0, end - at);
+            size = zero ? static_cast<uint64_t>(static_cast<const uint8_t*>(zero) - (whole + at)) + 1 : end - at;
             break;
         }
         case Op::eArray:

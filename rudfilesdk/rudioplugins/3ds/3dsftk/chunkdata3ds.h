@@ -16,15 +16,20 @@
 // Reading trusts nothing: every count times its item size, and every fixed
 // field, must fit the chunk's body before anything is allocated
 // (ERR_INVALID_CHUNK), and the body must be in the file (ERR_READING_FILE).
-// Writing refuses a text longer than its tag allows (ERR_STRING_TOO_LONG)
-// and an array whose count is not backed by a block (ERR_INVALID_DATA), so
-// that what is written reads back.
+// A text is read through its zero byte, however far past its tag's limit
+// (files of other tools hold longer names than the format's fields), and
+// one whose zero is missing runs to the end of the body; a text followed
+// by other fields must leave them room. Writing refuses a text longer than
+// its tag allows (ERR_STRING_TOO_LONG) and an array whose count is not
+// backed by a block (ERR_INVALID_DATA), so that what is written reads
+// back.
 
 #include <cstddef>
 #include <cstdint>
 
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsprim.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/chunk3ds.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/strdup.h"
 
 namespace rudsdk_20102 {
 
@@ -66,7 +71,7 @@ struct Color24_3ds {
     uint8_t mRed, mGreen, mBlue;
 };
 
-// One text. Characters at most: NAMED_OBJECT, VIEW_CAMERA, DL_EXCLUDE and
+// One text. Characters at most, as a put writes it: NAMED_OBJECT, VIEW_CAMERA, DL_EXCLUDE and
 // INSTANCE_NAME 10; BIT_MAP, PROC_NAME, DL_SPOT_PROJECTOR and MAT_MAPNAME
 // 12; MAT_NAME 16; XDATA_APPNAME and XDATA_STRING their chunk's body;
 // PARENT_NAME (memory only) any.
@@ -75,11 +80,11 @@ struct Text3ds {
 };
 
 // An object name (NAMED_OBJECT, NODE_HDR, INSTANCE_NAME, DL_EXCLUDE) of at
-// most 10 characters and its zero, as records hold it inline.
+// most 10 characters and its zero, as a put writes it.
 constexpr size_t kObjectNameSize3ds = 11;
-// A keyframe node's parent name (PARENT_NAME), as records hold it inline:
-// at most 22 characters and the zero, room for a name, a full stop and an
-// instance name.
+// A keyframe node's parent name (PARENT_NAME), as a put writes it: at most
+// 22 characters and the zero, room for a name, a full stop and an instance
+// name.
 constexpr size_t kParentNameSize3ds = 23;
 
 // O_CONSTS, N_DIRECT_LIGHT (position), PIVOT: a Point3ds.

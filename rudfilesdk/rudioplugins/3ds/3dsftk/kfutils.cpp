@@ -41,10 +41,10 @@ void AddParentName3ds(Chunk3ds* header, const char* text)
         AddTextChunk3ds(header, PARENT_NAME, text);
 }
 
-void GetParentName3ds(Chunk3ds* header, char* field, size_t size)
+void GetParentName3ds(Chunk3ds* header, Name3ds& parent)
 {
-    const ChunkRecord3ds<Text3ds> parent(FindTag3ds(header, PARENT_NAME));
-    CopyName3ds(field, size, parent ? parent->mText : nullptr);
+    const ChunkRecord3ds<Text3ds> text(FindTag3ds(header, PARENT_NAME));
+    SetName3ds(parent, text ? text->mText : nullptr);
 }
 
 Chunk3ds* AddNode3ds(ChunkTag3ds tag, const char* name, uint16_t flags1, uint16_t flags2,
@@ -129,15 +129,14 @@ void MotionPut3ds::Finish()
             AddNodeToList3ds(mDatabase, mKeyframer, added);
 }
 
-void ReadMotionNode3ds(Chunk3ds* headerChunk, char* name, size_t nameSize, char* parent, size_t parentSize,
-                       uint16_t* flags1, uint16_t* flags2)
+void ReadMotionNode3ds(Chunk3ds* headerChunk, Name3ds* name, Name3ds& parent, uint16_t* flags1, uint16_t* flags2)
 {
     const ChunkRecord3ds<NodeHdr3ds> header(headerChunk);
     if (name)
-        CopyName3ds(name, nameSize, header ? header->mObjectName : nullptr);
+        SetName3ds(*name, header ? header->mObjectName : nullptr);
     *flags1 = header ? header->mFlags1 : 0;
     *flags2 = header ? header->mFlags2 : 0;
-    GetParentName3ds(headerChunk, parent, parentSize);
+    GetParentName3ds(headerChunk, parent);
 }
 
 Chunk3ds* FindTargetOf3ds(Database3ds* database, Chunk3ds* node, ChunkTag3ds targetTag)

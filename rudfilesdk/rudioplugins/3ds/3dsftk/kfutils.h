@@ -29,9 +29,9 @@ Chunk3ds* AddNodeHeader3ds(const char* name, uint16_t flags1, uint16_t flags2,
                            const char* parentName, Chunk3ds* node);
 // Adds a PARENT_NAME holding a copy of the text; nothing for none.
 void AddParentName3ds(Chunk3ds* header, const char* text);
-// The text of the header's PARENT_NAME (found depth first) cut to fit the
-// field, or "" when there is none.
-void GetParentName3ds(Chunk3ds* header, char* field, size_t size);
+// The text of the header's PARENT_NAME (found depth first), whole, or ""
+// when there is none.
+void GetParentName3ds(Chunk3ds* header, Name3ds& parent);
 
 // A new node of the tag in KFDATA with its NODE_ID and NODE_HDR; null
 // after a failure.
@@ -59,7 +59,7 @@ public:
     MotionPut3ds(const MotionPut3ds&) = delete;
     MotionPut3ds& operator=(const MotionPut3ds&) = delete;
 
-    // The parent names are fields of kParentNameSize3ds.
+    // The parent names are cut to fields of kParentNameSize3ds.
     Chunk3ds* AddTarget(const char* name, uint16_t flags1, uint16_t flags2, const char* parentName,
                         const PosTrack3ds& track);
     Chunk3ds* AddNode(const char* name, uint16_t flags1, uint16_t flags2, const char* parentName);
@@ -80,8 +80,7 @@ private:
 
 // The name, parent name and flag words of a NODE_HDR; "", "" and 0 for
 // none. name may be null.
-void ReadMotionNode3ds(Chunk3ds* header, char* name, size_t nameSize, char* parent, size_t parentSize,
-                       uint16_t* flags1, uint16_t* flags2);
+void ReadMotionNode3ds(Chunk3ds* header, Name3ds* name, Name3ds& parent, uint16_t* flags1, uint16_t* flags2);
 // The node of targetTag named as the node's NODE_HDR names it, or null.
 Chunk3ds* FindTargetOf3ds(Database3ds* database, Chunk3ds* node, ChunkTag3ds targetTag);
 

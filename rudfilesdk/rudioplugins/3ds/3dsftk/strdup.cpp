@@ -244,6 +244,21 @@ char* DuplicateString3ds(const char* text)
     return copy;
 }
 
+void SetName3ds(Name3ds& name, const char* text)
+{
+    char* copy = text ? DuplicateString3ds(text) : nullptr;
+    if (text && !copy)
+        PushError3ds(ERR_NO_MEM);
+    FreeName3ds(name);
+    name.mText = copy;
+}
+
+void FreeName3ds(Name3ds& name)
+{
+    FreeMemory3ds(name.mText);
+    name.mText = nullptr;
+}
+
 size_t BoundedStringLength3ds(const char* text, size_t limit)
 {
     if (!text) {

@@ -33,6 +33,23 @@ char* DuplicateString3ds(const char* text);
 // 0 for both.
 size_t BoundedStringLength3ds(const char* text, size_t limit);
 
+// A name a record holds (of an object, a keyframe node's parent, an
+// instance, a material, a map): an owned text, null until one is set,
+// which reads as "". A name read from a file is kept whole, however far it
+// runs past the limit of its field; a put cuts it to the field. A record
+// frees its names with its other blocks.
+struct Name3ds {
+    char* mText;
+
+    const char* Get() const { return mText ? mText : ""; }
+    operator const char*() const { return Get(); }
+};
+// Gives the name a copy of text (null: none) in place of the text it had;
+// ERR_NO_MEM, the name left empty, on exhaustion.
+void SetName3ds(Name3ds& name, const char* text);
+// Frees the name's text and leaves it empty.
+void FreeName3ds(Name3ds& name);
+
 }  // namespace rudsdk_20102
 
 #endif  // RUDFILESDK_RUDIOPLUGINS_3DS_3DSFTK_STRDUP_H
