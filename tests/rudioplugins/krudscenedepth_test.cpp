@@ -4,19 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
 
-#include "rudfilesdk/io/krudexporter.h"
 #include "rudfilesdk/io/krudimporter.h"
 #include "rudfilesdk/rudioplugins/3ds/krudwriter3ds.h"
 #include "rudfilesdk/rudioplugins/collada/krudwritercollada.h"
 #include "rudfilesdk/rudioplugins/dxf/krudwriterdxf.h"
 #include "rudfilesdk/rudioplugins/obj/krudwriterobj.h"
-#include "rudfilesdk/rudioplugins/rud/krudwriterrud.h"
-#include "rudfilesdk/rudioplugins/rud/krudwriterrud6.h"
+#include "tests/rudioplugins/krudwritermakers.h"
 #include "tests/rudioplugins/krudwritertestscene.h"
 
 namespace rudsdk_20102 {
@@ -26,9 +21,6 @@ namespace {
 enum class EKept {
     eCHAIN,  // every node, one below the other
     eMESH,   // the mesh alone, placed where the chain put it
-    // The nested nodes, which the reader refuses past the depth it nests
-    // elements to: the file is looked at as text.
-    eNESTING,
 };
 
 // Past the depths at which walks that recursed once a level ran out of the
@@ -37,62 +29,11 @@ enum class EKept {
 // 65,535 nodes that 3DS numbers.
 constexpr int kDepth = 5000;
 
-using KMakeWriter = std::unique_ptr<KRudWriter> (*)(KRudSdkManager&, KRudExporter&);
-
-template <int Mode>
-std::unique_ptr<KRudWriter> MakeRud5(KRudSdkManager& manager, KRudExporter& exporter)
-{
-    auto writer = std::make_unique<KRudWriterRud>(manager, exporter, 0);
-    writer->SetFileMode(Mode);
-    return writer;
-}
-
-template <int Mode>
-std::unique_ptr<KRudWriter> MakeRud6(KRudSdkManager& manager, KRudExporter& exporter)
-{
-    auto writer = std::make_unique<KRudWriterRud6>(manager, &exporter, 0);
-    writer->SetFileMode(Mode);
-    return writer;
-}
-
-template <class Writer>
-std::unique_ptr<KRudWriter> Make(KRudSdkManager& manager, KRudExporter&)
-{
-    return std::make_unique<Writer>(manager, 0);
-}
-
 struct KDepthCase {
     const char* mName;
     const char* mExtension;
     KMakeWriter mMake;
     EKept mKept;
-};
-
-// The <node> elements of a Collada text: their number, how deep the
-// deepest nests and its name.
-struct KNesting {
-    explicit KNesting(const std::string& text)
-    {
-        int depth = 0;
-        for (size_t at = text.find("node", 0); at != std::string::npos; at = text.find("node", at + 4)) {
-            if (at >= 2 && text.compare(at - 2, 2, "</") == 0) {
-                --depth;
-            } else if (at >= 1 && text[at - 1] == '<' && (text[at + 4] == ' ' || text[at + 4] == '>')) {
-                ++mCount;
-                const size_t end = text.find('>', at);
-                if (text[end - 1] != '/')
-                    ++depth;
-                if (depth > mDepth) {
-                    mDepth = depth;
-                    const size_t name = text.find("name=\"", at);
-                    mDeepest = name < end ? text.substr(name + 6, text.find('"', name + 6) - name - 6) : "";
-                }
-            }
-        }
-    }
-    int mCount = 0;
-    int mDepth = 0;
-    std::string mDeepest;
 };
 
 class KSceneDepthTest : public KWriterSceneTest, public ::testing::WithParamInterface<KDepthCase> {
@@ -114,20 +55,6 @@ protected:
                                   {{0, 1, 2}}, parent);
         mesh->GetNode()->SetDefaultTranslation(KRudVector4(1, 0, 0));
         return top;
-    }
-
-    bool Write(const KDepthCase& form, const std::string& path)
-    {
-        KRudExporter* exporter = KRudExporter::Create(mManager.get(), "");
-        std::unique_ptr<KRudWriter> writer = form.mMake(*mManager, *exporter);
-        KRudStreamOptions* options = writer->GetWriteOptions();
-        bool written = writer->FileCreate(path.c_str()) && writer->Write(mScene, options);
-        written = writer->FileClose() && written;
-        mError = writer->GetError().GetLastErrorID();
-        options->Destroy();
-        writer.reset();
-        exporter->Destroy();
-        return written;
     }
 
     KRudScene* Import(const std::string& path)
@@ -161,7 +88,7 @@ TEST_P(KSceneDepthTest, AChainGoesThroughWriterAndReaderWhole)
     const KDepthCase& form = GetParam();
     KRudNode* top = BuildChain(kDepth);
     const std::string path = mFolder.Path(std::string("chain") + form.mExtension);
-    ASSERT_TRUE(Write(form, path)) << mError;
+    ASSERT_TRUE(WriteThrough(form.mMake, *mManager, mScene, path, mError)) << mError;
     // The scene written comes back as it was: the deepest node is where
     // the chain puts it.
     KRudNode* deepest = mScene->FindNodeByName(KString(("N" + std::to_string(kDepth - 1)).c_str()));
@@ -169,34 +96,24 @@ TEST_P(KSceneDepthTest, AChainGoesThroughWriterAndReaderWhole)
     EXPECT_DOUBLE_EQ(PlaceOfMesh(*deepest), kDepth);
     EXPECT_EQ(mScene->GetRootNode()->GetChildCount(true), kDepth);
 
-    if (form.mKept == EKept::eNESTING) {
-        std::ifstream file(path);
-        std::stringstream text;
-        text << file.rdbuf();
-        const KNesting nesting(text.str());
-        EXPECT_EQ(nesting.mCount, kDepth);
-        EXPECT_EQ(nesting.mDepth, kDepth);
-        EXPECT_EQ(nesting.mDeepest, "N" + std::to_string(kDepth - 1));
-    } else {
-        KRudScene* read = Import(path);
-        KRudNode* node = read->GetRootNode();
-        if (form.mKept == EKept::eCHAIN) {
-            // The chain, under whatever nodes the format adds above it.
-            while (node && node->GetChildCount() == 1 && OwnName(*node) != "N0")
-                node = node->GetChild(0);
-            for (int level = 0; node && level < kDepth; ++level) {
-                ASSERT_EQ(OwnName(*node), "N" + std::to_string(level));
-                ASSERT_EQ(node->GetChildCount(), level + 1 < kDepth ? 1 : 0);
-                node = level + 1 < kDepth ? node->GetChild(0) : node;
-            }
-        } else {
-            node = read->FindNodeByName(KString(("N" + std::to_string(kDepth - 1)).c_str()));
+    KRudScene* read = Import(path);
+    KRudNode* node = read->GetRootNode();
+    if (form.mKept == EKept::eCHAIN) {
+        // The chain, under whatever nodes the format adds above it.
+        while (node && node->GetChildCount() == 1 && OwnName(*node) != "N0")
+            node = node->GetChild(0);
+        for (int level = 0; node && level < kDepth; ++level) {
+            ASSERT_EQ(OwnName(*node), "N" + std::to_string(level));
+            ASSERT_EQ(node->GetChildCount(), level + 1 < kDepth ? 1 : 0);
+            node = level + 1 < kDepth ? node->GetChild(0) : node;
         }
-        ASSERT_NE(node, nullptr);
-        ASSERT_NE(node->GetMesh(), nullptr);
-        EXPECT_NEAR(PlaceOfMesh(*node), kDepth, 1e-6 * kDepth);
-        read->Destroy();
+    } else {
+        node = read->FindNodeByName(KString(("N" + std::to_string(kDepth - 1)).c_str()));
     }
+    ASSERT_NE(node, nullptr);
+    ASSERT_NE(node->GetMesh(), nullptr);
+    EXPECT_NEAR(PlaceOfMesh(*node), kDepth, 1e-6 * kDepth);
+    read->Destroy();
     // The chain goes with its top node, each node with the one above.
     const int nodes = KRudSdkManager::GetNodeCount(mManager.get());
     top->Destroy(true);
@@ -205,14 +122,14 @@ TEST_P(KSceneDepthTest, AChainGoesThroughWriterAndReaderWhole)
 
 INSTANTIATE_TEST_SUITE_P(
     Writers, KSceneDepthTest,
-    ::testing::Values(KDepthCase{"Rud5Binary", ".rud", MakeRud5<KRudWriterRud::eBINARY>, EKept::eCHAIN},
-                      KDepthCase{"Rud5Ascii", ".rud", MakeRud5<KRudWriterRud::eASCII>, EKept::eCHAIN},
-                      KDepthCase{"Rud6Binary", ".rud", MakeRud6<KRudWriterRud6::eBINARY>, EKept::eCHAIN},
-                      KDepthCase{"Rud6Ascii", ".rud", MakeRud6<KRudWriterRud6::eASCII>, EKept::eCHAIN},
-                      KDepthCase{"Collada", ".dae", Make<KRudWriterCollada>, EKept::eNESTING},
-                      KDepthCase{"ThreeDS", ".3ds", Make<KRudWriter3DS>, EKept::eCHAIN},
-                      KDepthCase{"Obj", ".obj", Make<KRudWriterObj>, EKept::eMESH},
-                      KDepthCase{"Dxf", ".dxf", Make<KRudWriterDxf>, EKept::eMESH}),
+    ::testing::Values(KDepthCase{"Rud5Binary", ".rud", MakeRud5Writer<KRudWriterRud::eBINARY>, EKept::eCHAIN},
+                      KDepthCase{"Rud5Ascii", ".rud", MakeRud5Writer<KRudWriterRud::eASCII>, EKept::eCHAIN},
+                      KDepthCase{"Rud6Binary", ".rud", MakeRud6Writer<KRudWriterRud6::eBINARY>, EKept::eCHAIN},
+                      KDepthCase{"Rud6Ascii", ".rud", MakeRud6Writer<KRudWriterRud6::eASCII>, EKept::eCHAIN},
+                      KDepthCase{"Collada", ".dae", MakeWriter<KRudWriterCollada>, EKept::eCHAIN},
+                      KDepthCase{"ThreeDS", ".3ds", MakeWriter<KRudWriter3DS>, EKept::eCHAIN},
+                      KDepthCase{"Obj", ".obj", MakeWriter<KRudWriterObj>, EKept::eMESH},
+                      KDepthCase{"Dxf", ".dxf", MakeWriter<KRudWriterDxf>, EKept::eMESH}),
     [](const ::testing::TestParamInfo<KDepthCase>& info) { return std::string(info.param.mName); });
 
 }  // namespace
