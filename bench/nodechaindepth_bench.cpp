@@ -166,24 +166,12 @@ public:
             BeginObject7(rud, "Model", i + 1, "Model::N" + std::to_string(i), "Null");
             rud.FieldWriteNamedInt("Version", 232);
             Block(rud, "Properties70");
-            rud.FieldWriteBegin("P");
-            for (const char* text : {"Lcl Translation", "Lcl Translation", "", "A"})
-                rud.FieldWriteString(text);
-            for (double value : {1.0, 0.0, 0.0})
-                rud.FieldWriteDouble(value);
-            rud.FieldWriteEnd();
+            WriteVectorProperty7(rud, "Lcl Translation", {1.0, 0.0, 0.0});
             EndBlock(rud);
             EndBlock(rud);
         }
         BeginObject7(rud, "Geometry", count + 1, "Geometry::Triangle", "Mesh");
-        rud.FieldWriteBegin("Vertices");
-        for (double value : {0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0, 0.0})
-            rud.FieldWriteDouble(value);
-        rud.FieldWriteEnd();
-        rud.FieldWriteBegin("PolygonVertexIndex");
-        for (int corner : {0, 1, ~2})
-            rud.FieldWriteInt(corner);
-        rud.FieldWriteEnd();
+        WriteTriangle(rud);
         EndBlock(rud);
         EndBlock(rud);  // "Objects"
         Block(rud, "Connections");
