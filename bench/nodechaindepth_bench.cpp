@@ -113,8 +113,8 @@ public:
     bool Write(const KForm& form, KRudScene& scene, const std::string& path)
     {
         int error = -1;
-        return Report(WriteThrough(form.mMake, mManager, &scene, path, error),
-                      "could not write " + path + ": error " + std::to_string(error));
+        const bool written = WriteThrough(form.mMake, mManager, &scene, path, error);
+        return Report(written, "could not write " + path + ": error " + std::to_string(error));
     }
 
     // Whether the scene read holds what was written of count nodes.
