@@ -130,9 +130,9 @@ private:
     // The <visual_scene> of the root node's children, in its library, and
     // the <scene> that instances it.
     xmlNode* ExportScene(xmlNode* root, KRudScene& scene);
-    // The library of that kind, made on first use.
+    // The library of that kind, made on first use and put at once after
+    // the asset among the libraries made before it, in their order.
     xmlNode* Library(ELibrary library);
-    void AppendLibraries(xmlNode* asset);
     // base when no element has it yet, else base with the first free
     // suffix; the id is taken.
     KString TakeId(const KString& base);
@@ -250,6 +250,8 @@ private:
     bool mTriangulate;
     bool mSingleMatrix;
     KTime mFramePeriod;
+    // The document's <asset>, and its libraries, while it is built.
+    xmlNode* mAsset = nullptr;
     xmlNode* mLibraries[eLIBRARY_COUNT] = {};
     // Every id given; the value is unused.
     KTextHashTable<bool> mIds;
