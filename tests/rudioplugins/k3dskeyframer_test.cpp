@@ -9,6 +9,7 @@
 #include "k3dsrecords.h"
 #include "k3dsscene.h"
 #include "k3dstestsupport.h"
+#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dshier.h"
 
 namespace k3dstest {
 namespace {
@@ -100,6 +101,34 @@ TEST_F(Keyframer3dsTest, NodesAreNumberedInKeyframerOrderTheAmbientNodeAside)
     Load(Write(mDatabase));
     ASSERT_TRUE(Errors().empty());
     EXPECT_EQ(Ids(mDatabase->mTop), (std::vector<int16_t>{-1, 0, 1}));
+}
+
+TEST_F(Keyframer3dsTest, AWriteNumbersAsManyNodesAsSixteenBitsTellApartFromNone)
+{
+    // A chain, each node below the one before: numbered up to 0xFFFE, the
+    // last node keeps its parent; a node more would be numbered 0xFFFF, none.
+    for (const uint32_t count : {kMostNodes3ds, kMostNodes3ds + 1}) {
+        std::string nodes;
+        for (uint32_t i = 0; i < count; ++i)
+            nodes += Chunk(OBJECT_NODE_TAG, NodeHeader(("n" + std::to_string(i)).c_str(),
+                                                       i ? static_cast<uint16_t>(i - 1) : kNoParent));
+        Load(Keyframer(nodes));
+        ASSERT_TRUE(Errors().empty());
+        ObjectMotion3ds* motion = nullptr;
+        GetObjectMotionByIndex3ds(mDatabase, count - 1, &motion);
+        ASSERT_NE(motion, nullptr);
+        EXPECT_EQ(motion->mParent.Get(), "n" + std::to_string(count - 2));
+        ReleaseObjectMotion3ds(&motion);
+        const std::string written = Write(mDatabase);
+        if (count == kMostNodes3ds) {
+            ASSERT_TRUE(Errors().empty());
+            EXPECT_EQ(Headers(mDatabase->mTop).back()->mParentIndex, static_cast<int16_t>(count - 2));
+        } else {
+            ASSERT_FALSE(Errors().empty());
+            EXPECT_EQ(Errors().front(), ERR_INVALID_DATA);
+            ClearErrors3ds();
+        }
+    }
 }
 
 TEST_F(Keyframer3dsTest, ParentsAreFoundWithoutNodeNumbersAndNotForEmptyOrUnknownNames)

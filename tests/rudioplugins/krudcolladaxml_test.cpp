@@ -295,19 +295,28 @@ TEST(ColladaXmlTree, ReadFileRefusesEntitiesAndMalformedDocuments)
     X::ReadRefusal refusal;
     EXPECT_EQ(X::ReadFile(nullptr, UINT64_MAX, refusal), nullptr);
     EXPECT_EQ(X::ReadFile("/nonexistent/file.dae", UINT64_MAX, refusal), nullptr);
+}
 
-    // Elements nest at most 1,000 deep.
-    const auto nested = [](int depth) {
-        std::string text;
-        for (int i = 0; i < depth; ++i)
-            text += "<node>";
-        for (int i = 0; i < depth; ++i)
-            text += "</node>";
-        return text;
-    };
-    EXPECT_NE(ReadText(nested(1000), declaresEntities), nullptr);
-    EXPECT_EQ(ReadText(nested(1001), declaresEntities), nullptr);
-    EXPECT_EQ(ReadText(nested(200000), declaresEntities), nullptr);
+TEST(ColladaXmlTree, ElementsNestAsDeepAsTheDocumentMakesThem)
+{
+    // Far deeper than a walk of them could recurse on the stack, a text
+    // around each level: the tree holds them all, and the text of the
+    // outermost is all of theirs in document order.
+    constexpr int kDepth = 200000;
+    std::string text;
+    for (int i = 0; i < kDepth; ++i)
+        text += "<a>(";
+    for (int i = 0; i < kDepth; ++i)
+        text += ")</a>";
+    bool declaresEntities = false;
+    const std::unique_ptr<X::Tree> tree = ReadText(text, declaresEntities);
+    ASSERT_NE(tree, nullptr);
+    int depth = 0;
+    for (const xmlNode* element = tree->GetRoot(); element; element = X::FirstChild(element))
+        ++depth;
+    EXPECT_EQ(depth, kDepth);
+    EXPECT_EQ(std::string(X::GetContent(tree->GetRoot()).Buffer()),
+              std::string(kDepth, '(') + std::string(kDepth, ')'));
 }
 
 TEST(ColladaXmlSources, ReadFloatSourceComparesWithTheAccessor)

@@ -257,36 +257,38 @@ TEST_F(KColladaReaderTest, ADocumentDeclaringEntitiesIsRefusedBeforeAnyExpands)
               (Strings{"ERROR: the document declares entities, which are not read", kReadFailure}));
 }
 
-TEST_F(KColladaReaderTest, NodesNestedTooDeepAreRefusedNotRecursedInto)
+TEST_F(KColladaReaderTest, NodesNestedAsDeepAsTheDocumentMakesThemAreRead)
 {
-    // A chain of nodes as deep as a document may nest them (the elements
-    // above the nodes count), and four megabytes of nested nodes, far
-    // deeper than the stack allows a walk of them to recurse.
-    for (const int depth : {997, 200000}) {
-        std::string text = "<?xml version=\"1.0\"?>\n<COLLADA version=\"1.4.1\"><asset/>"
-                           "<library_visual_scenes><visual_scene id=\"s\">";
-        for (int i = 0; i < depth; ++i)
-            text += "<node>";
-        for (int i = 0; i < depth; ++i)
-            text += "</node>";
-        text += "</visual_scene></library_visual_scenes>"
-                "<scene><instance_visual_scene url=\"#s\"/></scene></COLLADA>\n";
-        const std::string path = Path("deep.dae");
-        ASSERT_TRUE(SaveText(path, text));
-        if (depth < 1000) {
-            ASSERT_TRUE(ReadFile(path, mScene));
-            int levels = 0;
-            for (const KRudNode* node = mScene->GetRootNode(); node->GetChildCount() == 1;
-                 node = node->GetChild(0))
-                ++levels;
-            EXPECT_EQ(levels, depth);
-        } else {
-            EXPECT_FALSE(ReadFile(path, mScene));
-            EXPECT_EQ(Messages(),
-                      (Strings{"ERROR: the document's elements nest deeper than 1000 levels: not read", kReadFailure}));
-        }
-        Restart();
+    // Deeper than a walk of them could recurse on the stack (one that did
+    // ran out of it at 12,000 levels): a chain of nodes nested in the
+    // visual scene, whose deepest node instances the first of a chain of
+    // library nodes, each instancing the next.
+    constexpr int kNested = 7500;
+    constexpr int kDepth = 2 * kNested;
+    const auto id = [](int i) { return "n" + std::to_string(i); };
+    std::string text = "<?xml version=\"1.0\"?>\n<COLLADA version=\"1.4.1\"><asset/><library_nodes>";
+    for (int i = kNested; i < kDepth; ++i) {
+        text += "<node id=\"" + id(i) + "\">";
+        if (i + 1 < kDepth)
+            text += "<instance_node url=\"#" + id(i + 1) + "\"/>";
+        text += "</node>";
     }
+    text += "</library_nodes><library_visual_scenes><visual_scene id=\"s\">";
+    for (int i = 0; i < kNested; ++i)
+        text += "<node id=\"" + id(i) + "\">";
+    text += "<instance_node url=\"#" + id(kNested) + "\"/>";
+    for (int i = 0; i < kNested; ++i)
+        text += "</node>";
+    text += "</visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#s\"/></scene></COLLADA>\n";
+    const std::string path = Path("deep.dae");
+    ASSERT_TRUE(SaveText(path, text));
+    ASSERT_TRUE(ReadFile(path, mScene));
+    int levels = 0;
+    for (const KRudNode* node = mScene->GetRootNode(); node->GetChildCount() == 1; node = node->GetChild(0)) {
+        ASSERT_STREQ(node->GetChild(0)->GetName(), id(levels).c_str());
+        ++levels;
+    }
+    EXPECT_EQ(levels, kDepth);
 }
 
 TEST_F(KColladaReaderTest, TextsOfAnyLengthAreRead)

@@ -269,6 +269,18 @@ TEST_F(KColladaAnimationTest, ANestedAnimationThatFailsLeavesItsParentAndSibling
     EXPECT_EQ(KeysOf(&node, "Lcl Translation", 1), (Keys{{0.0, 4.0}, {1.0, 5.0}}));
 }
 
+TEST_F(KColladaAnimationTest, AnimationsNestedAsDeepAsTheDocumentMakesThemAreRead)
+{
+    // Far deeper than a walk of them could recurse on the stack.
+    KColladaDocument document;
+    xmlNode* nested = WriteScene(document);
+    for (int level = 0; level < 100000; ++level)
+        nested = Add(nested, "animation");
+    AddAnimation(nested, "deepest", "node1/translate.X", {{"INPUT", "0 1"}, {"OUTPUT", "2 3"}});
+    ASSERT_TRUE(Read(document));
+    EXPECT_EQ(KeysOf(&Node("node1"), "Lcl Translation", 0), (Keys{{0.0, 2.0}, {1.0, 3.0}}));
+}
+
 TEST_F(KColladaAnimationTest, ChannelsThatCannotBeReadAreDroppedOrCut)
 {
     KColladaDocument document;

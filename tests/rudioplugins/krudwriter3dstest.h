@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "rudfilesdk/animation/kfcurve.h"
-#include "rudfilesdk/io/krudwritermesh.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtexture.h"
 #include "rudfilesdk/krudplugins/krudlight.h"
+#include "rudfilesdk/krudplugins/krudnodewalk.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dscamm.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dserr.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsfile.h"

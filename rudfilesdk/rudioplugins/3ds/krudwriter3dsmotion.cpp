@@ -31,6 +31,7 @@
 #include "rudfilesdk/krudplugins/krudcamera.h"
 #include "rudfilesdk/krudplugins/krudlight.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudnodewalk.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsbgnd.h"
 #include "rudfilesdk/rudioplugins/3ds/3dsftk/3dscamm.h"

@@ -34,6 +34,7 @@
 #include "rudfilesdk/krudplugins/krudlight.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudnodeattribute.h"
+#include "rudfilesdk/krudplugins/krudnodewalk.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladadocumentwriter.h"
@@ -108,6 +109,11 @@ KString IntText(int value)
 
 void KRudColladaDocumentWriter::ExportAnimation(KRudNode& node)
 {
+    KRudVisitNodes(node, [this](KRudNode& each) { ExportOwnAnimation(each); });
+}
+
+void KRudColladaDocumentWriter::ExportOwnAnimation(KRudNode& node)
+{
     // The root node has no element of its own to animate.
     const auto written = mNodeIds.find(&node);
     if (written != mNodeIds.end() &&
@@ -125,10 +131,6 @@ void KRudColladaDocumentWriter::ExportAnimation(KRudNode& node)
             else
                 xmlFreeNode(animation);
         }
-    }
-    for (int i = 0; i < node.GetChildCount(); ++i) {
-        if (KRudNode* child = node.GetChild(i))
-            ExportAnimation(*child);
     }
 }
 

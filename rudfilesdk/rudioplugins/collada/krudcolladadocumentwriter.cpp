@@ -3,14 +3,16 @@
 
 #include "rudfilesdk/rudioplugins/collada/krudcolladadocumentwriter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <iterator>
 
 #include "rudfilesdk/base/krudnumbertext.h"
 #include "rudfilesdk/krudplugins/krudaxissystem.h"
 #include "rudfilesdk/krudplugins/kruddocumentinfo.h"
 #include "rudfilesdk/krudplugins/krudglobalsettings.h"
-#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudnodewalk.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "rudfilesdk/objectmodel/krudsystemunit.h"
@@ -53,9 +55,6 @@ KRudColladaDocumentWriter::KRudColladaDocumentWriter(KRudSdkManager& manager, bo
 
 KRudColladaDocumentWriter::~KRudColladaDocumentWriter()
 {
-    // Libraries not linked into the document (a build that stopped).
-    for (xmlNode* library : mLibraries)
-        xmlFreeNode(library);
     for (const auto& made : mTextureMaterials) {
         if (made.second)
             made.second->Destroy();
@@ -87,18 +86,23 @@ xmlDoc* KRudColladaDocumentWriter::Build(KRudScene& scene, const char* documentP
         }
     }
     mScene = &scene;
-    xmlNode* asset = ExportAsset(root, scene);
-    xmlNode* visualScene = asset ? ExportScene(root, scene) : nullptr;
+    mAsset = ExportAsset(root, scene);
+    xmlNode* visualScene = mAsset ? ExportScene(root, scene) : nullptr;
+    if (visualScene) {
+        ExportSceneAmbientLight();
+        ExportMorphTargetNodes(visualScene);
+        if (KRudNode* rootNode = scene.GetRootNode())
+            ExportAnimation(*rootNode);
+    }
+    // The libraries are the document's.
+    std::fill(std::begin(mLibraries), std::end(mLibraries), nullptr);
+    const bool assetMade = mAsset != nullptr;
+    mAsset = nullptr;
     if (!visualScene) {
         xmlFreeDoc(document);
-        mFailure = asset ? "Could not export scene node." : kNotBuilt;
+        mFailure = assetMade ? "Could not export scene node." : kNotBuilt;
         return nullptr;
     }
-    ExportSceneAmbientLight();
-    ExportMorphTargetNodes(visualScene);
-    if (KRudNode* rootNode = scene.GetRootNode())
-        ExportAnimation(*rootNode);
-    AppendLibraries(asset);
     if (ColladaXml::BuildFailed()) {
         mFailure = kNotBuilt;
         Error(mFailure);
@@ -158,12 +162,11 @@ xmlNode* KRudColladaDocumentWriter::ExportAsset(xmlNode* root, KRudScene& scene)
 xmlNode* KRudColladaDocumentWriter::ExportScene(xmlNode* root, KRudScene& scene)
 {
     KRudNode* rootNode = scene.GetRootNode();
-    xmlNode* visualScene = rootNode ? ColladaXml::NewElement("visual_scene") : nullptr;
+    xmlNode* visualScene = rootNode ? AddChild(Library(eVISUAL_SCENES), "visual_scene") : nullptr;
     if (!visualScene) {
         Error("Could not export scene node.");
         return nullptr;
     }
-    xmlAddChild(Library(eVISUAL_SCENES), visualScene);
     const KString id = TakeId(rootNode->GetNameWithNameSpacePrefix());
     SetAttribute(visualScene, "id", id.Buffer());
     SetAttribute(visualScene, "name", rootNode->GetNameWithNameSpacePrefix().Buffer());
@@ -182,20 +185,18 @@ xmlNode* KRudColladaDocumentWriter::Library(ELibrary library)
         "library_images",      "library_materials",  "library_effects", "library_geometries",
         "library_controllers", "library_animations", "library_lights",  "library_cameras",
         "library_visual_scenes"};
-    if (!mLibraries[library])
-        mLibraries[library] = ColladaXml::NewElement(kNames[library]);
+    if (mLibraries[library] || !mAsset)
+        return mLibraries[library];
+    // In the document from the start, so that every element made below it
+    // is the document's as it is made: libxml2 hands a tree that joins a
+    // document the document by a walk that recurses as deep as the tree
+    // (the nodes of a visual scene) goes.
+    xmlNode* previous = mAsset;
+    for (int earlier = 0; earlier < library; ++earlier)
+        previous = mLibraries[earlier] ? mLibraries[earlier] : previous;
+    if (xmlNode* made = ColladaXml::NewElement(kNames[library]))
+        mLibraries[library] = xmlAddNextSibling(previous, made);
     return mLibraries[library];
-}
-
-void KRudColladaDocumentWriter::AppendLibraries(xmlNode* asset)
-{
-    // The document owns them from here.
-    xmlNode* previous = asset;
-    for (xmlNode*& library : mLibraries) {
-        if (library)
-            previous = xmlAddNextSibling(previous, library);
-        library = nullptr;
-    }
 }
 
 KString KRudColladaDocumentWriter::TakeId(const KString& base)
@@ -213,11 +214,7 @@ KString KRudColladaDocumentWriter::TakeId(const KString& base)
 
 void KRudColladaDocumentWriter::TakeNodeIds(KRudNode& node)
 {
-    mNodeIds[&node] = TakeId(node.GetNameWithNameSpacePrefix());
-    for (int i = 0; i < node.GetChildCount(); ++i) {
-        if (KRudNode* child = node.GetChild(i))
-            TakeNodeIds(*child);
-    }
+    KRudVisitNodes(node, [this](KRudNode& each) { mNodeIds[&each] = TakeId(each.GetNameWithNameSpacePrefix()); });
 }
 
 const KString& KRudColladaDocumentWriter::NodeId(const KRudNode& node) const

@@ -130,9 +130,9 @@ private:
     // The <visual_scene> of the root node's children, in its library, and
     // the <scene> that instances it.
     xmlNode* ExportScene(xmlNode* root, KRudScene& scene);
-    // The library of that kind, made on first use.
+    // The library of that kind, made on first use and put at once after
+    // the asset among the libraries made before it, in their order.
     xmlNode* Library(ELibrary library);
-    void AppendLibraries(xmlNode* asset);
     // base when no element has it yet, else base with the first free
     // suffix; the id is taken.
     KString TakeId(const KString& base);
@@ -143,8 +143,12 @@ private:
 
     // --- Nodes (krudcolladanodewriter.cpp) -------------------------------------
     // The node and its subtree below parent; null, reported, when the node's
-    // element cannot be made.
+    // element cannot be made. A node whose element cannot be made is left
+    // out with its subtree.
     xmlNode* ExportNodeRecursive(xmlNode* parent, KRudNode& node);
+    // The node's own element below parent; null, reported, when it cannot
+    // be made.
+    xmlNode* ExportNode(xmlNode* parent, KRudNode& node);
     void ExportTransform(xmlNode* element, KRudNode& node);
     void ExportTransformSteps(xmlNode* element, KRudNode& node);
     // The "-Pivot" child that carries the geometric transform, when there is
@@ -226,6 +230,8 @@ private:
     // --- Animation (krudcolladaanimationwriter.cpp) -------------------------------
     // The <animation> of every animated node of the subtree.
     void ExportAnimation(KRudNode& node);
+    // The node's own <animation>, when it is animated.
+    void ExportOwnAnimation(KRudNode& node);
     // The channels of the node into its <animation>.
     void ExportNodeAnimation(xmlNode* animation, KRudNode& node);
     // The id of the camera or light element of the node named name in its
@@ -244,6 +250,8 @@ private:
     bool mTriangulate;
     bool mSingleMatrix;
     KTime mFramePeriod;
+    // The document's <asset>, and its libraries, while it is built.
+    xmlNode* mAsset = nullptr;
     xmlNode* mLibraries[eLIBRARY_COUNT] = {};
     // Every id given; the value is unused.
     KTextHashTable<bool> mIds;

@@ -16,6 +16,7 @@
 // value is animated.
 
 #include <cmath>
+#include <vector>
 
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/base/krudmatrix.h"
@@ -27,6 +28,7 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudpatch.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudnodeattribute.h"
+#include "rudfilesdk/krudplugins/krudnodewalk.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladadocumentwriter.h"
 #include "rudfilesdk/rudioplugins/collada/krudcolladatextbuffer.h"
@@ -137,6 +139,24 @@ bool KRudColladaDocumentWriter::IsRotationComponentAnimated(KRudNode& node, int 
 
 xmlNode* KRudColladaDocumentWriter::ExportNodeRecursive(xmlNode* parent, KRudNode& node)
 {
+    // The elements of the nodes open on the walk, below parent; a node
+    // without one is left out with its subtree.
+    std::vector<xmlNode*> open{parent};
+    KRudWalkNodes(
+        node,
+        [&open, this](KRudNode& each) {
+            xmlNode* element = ExportNode(open.back(), each);
+            if (element)
+                open.push_back(element);
+            return element != nullptr;
+        },
+        [&open](KRudNode&) { open.pop_back(); });
+    // The node's element is the last one the walk added to parent.
+    return parent ? xmlGetLastChild(parent) : nullptr;
+}
+
+xmlNode* KRudColladaDocumentWriter::ExportNode(xmlNode* parent, KRudNode& node)
+{
     xmlNode* element = AddChild(parent, "node");
     if (!element) {
         Error(KString("Could not export node ") + node.GetName());
@@ -147,10 +167,6 @@ xmlNode* KRudColladaDocumentWriter::ExportNodeRecursive(xmlNode* parent, KRudNod
     SetAttribute(element, "name", id.Buffer());
     ExportTransform(element, node);
     ExportNodeAttribute(element, ExportGeometricTransform(element, node), node);
-    for (int i = 0; i < node.GetChildCount(); ++i) {
-        if (KRudNode* child = node.GetChild(i))
-            ExportNodeRecursive(element, *child);
-    }
     return element;
 }
 

@@ -196,8 +196,8 @@ struct KRudColladaReadState {
     // gathered when an <instance_node> is first read.
     bool mNodeElementsGathered = false;
     KTextHashTable<xmlNode*> mNodeElements;
-    // The "node" elements being read, outermost first.
-    std::vector<const xmlNode*> mOpenNodes;
+    // The "node" elements being read.
+    std::unordered_set<const xmlNode*> mOpenNodes;
     // The "scene" element, and the "visual_scene" element read last.
     xmlNode* mSceneElement = nullptr;
     xmlNode* mCurrentVisualScene = nullptr;

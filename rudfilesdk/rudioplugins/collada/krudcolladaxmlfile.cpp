@@ -111,7 +111,6 @@ public:
     {
         TreeBuilder& builder = Of(context);
         builder.FlushText();
-        --builder.mDepth;
         if (builder.mCurrent == builder.mOpenInstance)
             builder.mOpenInstance = nullptr;
         if (builder.mCurrent)
@@ -132,10 +131,8 @@ public:
         Of(context).Refuse();
     }
 
-    // Whether the tree is incomplete: a block could not be had, or the
-    // elements nest too deep.
+    // Whether the tree is incomplete: a block could not be had.
     bool Failed() const { return mFailed; }
-    bool NestedTooDeep() const { return mNestedTooDeep; }
     // The tree keeps the names' dictionary.
     void KeepNames(xmlDict* names)
     {
@@ -256,12 +253,6 @@ private:
     void Start(const xmlChar* name, int attributeCount, const xmlChar** attributes)
     {
         FlushText();
-        // No scene nests its nodes anywhere near as deep.
-        if (++mDepth > kMostDepth) {
-            mNestedTooDeep = true;
-            Fail();
-            return;
-        }
         xmlNode* element = NewNode(XML_ELEMENT_NODE, name);
         if (!element)
             return;
@@ -362,8 +353,6 @@ private:
     Tree& mTree;
     bool& mDeclaresEntities;
     xmlNode* mCurrent = nullptr;
-    // The elements open, mCurrent's depth.
-    int mDepth = 0;
     // The child of the root under way, and the instance element listed
     // last while it is open.
     xmlNode* mTop = nullptr;
@@ -379,7 +368,6 @@ private:
     size_t mTextLength = 0;
     size_t mTextCapacity = 0;
     bool mFailed = false;
-    bool mNestedTooDeep = false;
 };
 
 Tree::~Tree()
@@ -435,7 +423,6 @@ std::unique_ptr<Tree> ReadFile(const char* path, uint64_t inflatedLimit, ReadRef
                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
                                      XML_PARSE_HUGE));
         refusal.mInflatedPastLimit = input.InflatedPastLimit();
-        refusal.mNestedTooDeep = builder.NestedTooDeep();
         const xmlError* error = parser->wellFormed ? nullptr : xmlCtxtGetLastError(parser);
         if (error && error->message) {
             refusal.mSyntaxError = "line " + std::to_string(error->line) + ": " + error->message;

@@ -16,17 +16,19 @@ bool IsText(const xmlNode* node)
 }
 
 // Walks the text of the nodes from first on and of their descendants, in
-// document order; the document's depth is bounded by the parser.
+// document order, along the parent links: elements nest as deep as the
+// document makes them.
 template <typename Visit>
 void VisitText(const xmlNode* first, Visit& visit)
 {
-    for (const xmlNode* node = first; node; node = node->next) {
-        if (IsText(node)) {
-            if (node->content)
-                visit(reinterpret_cast<const char*>(node->content));
-        } else if (node->type == XML_ELEMENT_NODE) {
-            VisitText(node->children, visit);
-        }
+    const xmlNode* top = first ? first->parent : nullptr;
+    for (const xmlNode* node = first; node;) {
+        if (IsText(node) && node->content)
+            visit(reinterpret_cast<const char*>(node->content));
+        const xmlNode* next = node->type == XML_ELEMENT_NODE ? node->children : nullptr;
+        for (const xmlNode* up = node; !next && up && up != top; up = up->parent)
+            next = up->next;
+        node = next;
     }
 }
 

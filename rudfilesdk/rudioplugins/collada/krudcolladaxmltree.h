@@ -83,28 +83,22 @@ struct ReadRefusal {
     bool mDeclaresEntities = false;
     // The file is gzip-compressed and inflates past the limit given.
     bool mInflatedPastLimit = false;
-    // Its elements nest deeper than kMostDepth.
-    bool mNestedTooDeep = false;
     // What the parser found not well-formed, and on which line; empty for
     // a well-formed document.
     std::string mSyntaxError;
 };
 
-// The elements of a document nest at most this deep: the reader walks
-// node hierarchies recursively.
-constexpr int kMostDepth = 1000;
-
-// The tree of the file at path; null when the file cannot be read or is
-// not well-formed, for a document whose elements nest more than kMostDepth
-// deep, for a document
-// that declares an entity, and for a gzip-compressed file that inflates to
-// more than inflatedLimit bytes (refusal then tells which). Texts of any
-// length are taken, as a number array of a large mesh is one text of
-// hundreds of megabytes; what keeps the tree within the file's size, or
-// within the limit of a compressed file, is that nothing is substituted: no
-// entity is ever expanded, and parsing stops at the first entity declared,
-// before any reference to it. No document type is loaded and the network
-// is never reached. The blocks come from libxml2's allocation functions.
+// The tree of the file at path, its elements nested as deep as the file
+// makes them; null when the file cannot be read or is not well-formed, for
+// a document that declares an entity, and for a gzip-compressed file that
+// inflates to more than inflatedLimit bytes (refusal then tells which).
+// Texts of any length are taken, as a number array of a large mesh is one
+// text of hundreds of megabytes; what keeps the tree within the file's
+// size, or within the limit of a compressed file, is that nothing is
+// substituted: no entity is ever expanded, and parsing stops at the first
+// entity declared, before any reference to it. No document type is loaded
+// and the network is never reached. The blocks come from libxml2's
+// allocation functions.
 std::unique_ptr<Tree> ReadFile(const char* path, uint64_t inflatedLimit, ReadRefusal& refusal);
 
 }  // namespace ColladaXml

@@ -99,9 +99,6 @@ bool KRudReaderCollada::Read(KRudDocument* document, KRudStreamOptions* options)
         Error(KString("the compressed document inflates past ") + KString(std::to_string(limit).c_str()) +
               " bytes, the smaller of " + kColladaImportInflatedSizeLimit + " and " + kColladaImportInflationRatioLimit +
               " times the file's size: not read");
-    else if (refusal.mNestedTooDeep)
-        Error(KString("the document's elements nest deeper than ") +
-              KString(std::to_string(ColladaXml::kMostDepth).c_str()) + " levels: not read");
     else if (!refusal.mSyntaxError.empty())
         Error(KString("the document is not well-formed XML: ") + refusal.mSyntaxError.c_str());
     else if (!mRead->mDocument)

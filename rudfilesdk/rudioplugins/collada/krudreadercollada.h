@@ -116,8 +116,8 @@ public:
     // it instances with the materials it binds, its child nodes, and for
     // each <instance_node> a copy of the node it names with its subtree. A
     // node that instances nothing gets a skeleton (limb node) when its
-    // "type" is "JOINT", else a null. False, reported, past
-    // ColladaXml::kMostDepth nodes deep.
+    // "type" is "JOINT", else a null. The nodes nest as deep as the
+    // document makes them.
     bool ReadNode(_xmlNode* element, KRudNode& node, const KString& id);
     // The node's transform elements: default translation, rotation and
     // scaling, pivots, offsets, pre- and post-rotation and the rotation
@@ -288,6 +288,8 @@ public:
     // For node and its descendants: a skin cluster of a mesh that links a
     // node copied by the merge links its copy instead.
     void RelinkClusters(KRudNode& node);
+    // RelinkClusters for the node alone.
+    void RelinkOwnClusters(KRudNode& node);
     // Property values of a template attribute.
     static void CopyLightProperties(KRudLight& light, const KRudLight& source);
     static void CopyCameraProperties(KRudCamera& camera, const KRudCamera& source);
@@ -308,8 +310,21 @@ private:
     // counted as a cut instance, once it made as many as the import option
     // allows.
     bool TakeInstancing(long long cost);
-    // ReadNode's work, the node's element open.
-    bool ReadNodeContent(_xmlNode* element, KRudNode& node, const KString& id);
+    // A node element's child to be read below it.
+    struct NodeToRead {
+        _xmlNode* mElement = nullptr;
+        KRudNode* mNode = nullptr;
+        KString mId;
+    };
+    // A child element of a node element other than a transform, which
+    // ReadNodeTransforms reads, into node. A child node, or the copy an
+    // <instance_node> makes, is made below node and handed back in below
+    // to be read next; below.mNode stays null for any other child.
+    bool ReadNodeChild(_xmlNode* child, KRudNode& node, NodeToRead& below);
+    // Once its children are read, a node that instances nothing (or whose
+    // instances gave no attribute) has its attribute; a joint is relinked.
+    // givenEarly: the attribute was given before the children were read.
+    bool ReadNodeEnd(_xmlNode* element, KRudNode& node, const KString& id, bool givenEarly);
     // The attribute of a node that instances nothing: a limb node skeleton
     // for a joint, else a null.
     void GiveInstanceFreeAttribute(KRudNode& node, bool joint);

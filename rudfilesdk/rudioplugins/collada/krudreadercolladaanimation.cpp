@@ -277,17 +277,28 @@ bool KRudReaderCollada::ReadAnimationElement(Element* animation, KRudScene& scen
         Error(KString("Node is not an animation node: ") + ColladaXml::GetAttribute(animation, "id"));
         return false;
     }
-    for (Element* child = ColladaXml::FirstChild(animation); child;
-         child = ColladaXml::NextSibling(child)) {
-        if (IsNamed(child, "channel") && !ReadChannel(animation, child, scene))
+    // The animation's channels, then each nested animation's in document
+    // order, walked along the parent links as deep as the document nests
+    // them. A nested animation stands on its own: its failure, reported,
+    // leaves this one and its other nested animations read, and the
+    // animations nested in it unread.
+    const auto animationFrom = [](Element* element) {
+        while (element && !IsNamed(element, "animation"))
+            element = ColladaXml::NextSibling(element);
+        return element;
+    };
+    for (Element* at = animation; at;) {
+        bool read = true;
+        for (Element* child = ColladaXml::FirstChild(at); read && child; child = ColladaXml::NextSibling(child)) {
+            if (IsNamed(child, "channel"))
+                read = ReadChannel(at, child, scene);
+        }
+        if (!read && at == animation)
             return false;
-    }
-    // A nested animation stands on its own: its failure, reported, leaves
-    // this one and its other nested animations read.
-    for (Element* child = ColladaXml::FirstChild(animation); child;
-         child = ColladaXml::NextSibling(child)) {
-        if (IsNamed(child, "animation"))
-            ReadAnimationElement(child, scene);
+        Element* next = read ? animationFrom(ColladaXml::FirstChild(at)) : nullptr;
+        for (Element* up = at; !next && up != animation; up = up->parent)
+            next = animationFrom(ColladaXml::NextSibling(up));
+        at = next;
     }
     return true;
 }

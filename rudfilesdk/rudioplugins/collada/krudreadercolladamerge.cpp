@@ -10,7 +10,7 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudpose.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudskin.h"
 #include "rudfilesdk/krudplugins/krudlight.h"
-#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudnodewalk.h"
 #include "rudfilesdk/krudplugins/krudnull.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/krudplugins/krudskeleton.h"
@@ -125,34 +125,56 @@ private:
 // scene's root node.
 bool ListMovingNode(KRudNode& node, bool top, std::vector<KRudColladaMovingObject>& moving)
 {
-    KRudNodeAttribute* attribute = node.GetNodeAttribute();
-    const bool keeps = KeepsNodeAttribute(attribute);
-    const size_t listed = moving.size();
-    moving.push_back({&node, &node, top, keeps, false});
-    if (keeps)
-        moving.push_back({attribute, nullptr, false, false, false});
-    // The sources other than children: the attribute first, then, when
+    // The nodes under way, each with its sources, walked on a list of their
+    // own: the depth of a hierarchy is the file's.
+    struct Listing {
+        size_t mListed;
+        KRudNodeAttribute* mAttribute;
+        bool mKeeps;
+        std::vector<KRudObject*> mSources;
+        size_t mNextSource = 0;
+        int mOthers = 0;
+        KChildrenLast mChildren;
+    };
+    std::vector<Listing> open;
+    const auto list = [&](KRudNode& listed, bool isTop) {
+        KRudNodeAttribute* attribute = listed.GetNodeAttribute();
+        const bool keeps = KeepsNodeAttribute(attribute);
+        open.push_back({moving.size(), attribute, keeps, {}});
+        moving.push_back({&listed, &listed, isTop, keeps, false});
+        if (keeps)
+            moving.push_back({attribute, nullptr, false, false, false});
+        std::vector<KRudObject*>& sources = open.back().mSources;
+        KRudForEachSourceObject(listed.GetRootProperty(),
+                                [&sources](KRudObject* source) { sources.push_back(source); });
+    };
+    list(node, top);
+    // The sources other than children: the attribute first, then, when a
     // node keeps it, nothing but materials, which are then all of them.
     // The children are listed as the walk meets them.
-    int others = 0;
     bool movable = true;
-    KChildrenLast children;
-    KRudForEachSourceObject(node.GetRootProperty(), [&](KRudObject* source) {
-        if (!movable)
-            return;
-        KRudNode* child = KRudCast<KRudNode>(source);
-        children.See(child != nullptr);
-        if (child) {
-            movable = ListMovingNode(*child, false, moving);
-            return;
+    while (!open.empty()) {
+        Listing& listing = open.back();
+        if (movable && listing.mNextSource < listing.mSources.size()) {
+            KRudObject* source = listing.mSources[listing.mNextSource++];
+            KRudNode* child = KRudCast<KRudNode>(source);
+            listing.mChildren.See(child != nullptr);
+            if (child) {
+                list(*child, false);
+                continue;
+            }
+            movable = listing.mOthers == 0
+                          ? source == listing.mAttribute
+                          : listing.mKeeps && KRudCast<const KRudSurfaceMaterial>(source) != nullptr;
+            ++listing.mOthers;
+            continue;
         }
-        movable = others == 0 ? source == attribute
-                              : keeps && KRudCast<const KRudSurfaceMaterial>(source) != nullptr;
-        ++others;
-    });
-    moving[listed].mChildrenLast = children.AreLast();
-    // An attribute made anew may have left already, as for a copy.
-    return movable && (!keeps || others > 0);
+        moving[listing.mListed].mChildrenLast = listing.mChildren.AreLast();
+        // An attribute made anew may have left already, as for a copy.
+        movable = movable && (!listing.mKeeps || listing.mOthers > 0);
+        open.pop_back();
+    }
+    return movable;
 }
 
 // The nodes below root, listed as ListMovingNode lists them.
@@ -248,18 +270,30 @@ bool KRudReaderCollada::MergeVisualScene(KRudScene& target, KRudScene& visualSce
 
 bool KRudReaderCollada::CopyNodeSubtree(KRudNode& target, KRudNode& source)
 {
-    CopyNodeContent(target, source);
-    mRead->mNodeCopies[&source] = &target;
-    for (int i = 0; i < source.GetChildCount(); ++i) {
-        KRudNode* child = source.GetChild(i);
-        KRudNode* copy = KRudNode::Create(mManager, child->GetName());
-        if (!copy)
-            return false;
-        target.AddChild(copy);
-        if (!CopyNodeSubtree(*copy, *child))
-            return false;
-    }
-    return true;
+    // The copies of the nodes open on the walk.
+    std::vector<KRudNode*> open;
+    bool copied = true;
+    KRudWalkNodes(
+        source,
+        [&](KRudNode& node) {
+            if (!copied)
+                return false;
+            KRudNode* copy = &target;
+            if (!open.empty()) {
+                copy = KRudNode::Create(mManager, node.GetName());
+                if (!copy) {
+                    copied = false;
+                    return false;
+                }
+                open.back()->AddChild(copy);
+            }
+            CopyNodeContent(*copy, node);
+            mRead->mNodeCopies[&node] = copy;
+            open.push_back(copy);
+            return true;
+        },
+        [&open](KRudNode&) { open.pop_back(); });
+    return copied;
 }
 
 void KRudReaderCollada::MoveNodeSubtrees(KRudNode& target, KRudNode& source,
@@ -410,6 +444,11 @@ void KRudReaderCollada::CopyNodeMaterials(KRudNode& target, const KRudNode& sour
 
 void KRudReaderCollada::RelinkClusters(KRudNode& node)
 {
+    KRudVisitNodes(node, [this](KRudNode& each) { RelinkOwnClusters(each); });
+}
+
+void KRudReaderCollada::RelinkOwnClusters(KRudNode& node)
+{
     if (KRudMesh* mesh = node.GetMesh()) {
         for (int s = 0; s < mesh->GetDeformerCountOfType(KRudDeformer::eSKIN); ++s) {
             auto* skin = static_cast<KRudSkin*>(mesh->GetDeformerOfType(s, KRudDeformer::eSKIN));
@@ -424,8 +463,6 @@ void KRudReaderCollada::RelinkClusters(KRudNode& node)
             }
         }
     }
-    for (int i = 0; i < node.GetChildCount(); ++i)
-        RelinkClusters(*node.GetChild(i));
 }
 
 void KRudReaderCollada::CopyLightProperties(KRudLight& light, const KRudLight& source)

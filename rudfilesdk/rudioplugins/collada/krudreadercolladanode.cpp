@@ -9,10 +9,11 @@
 // translate and the last scale win. Sids of a pivot model name the pivots,
 // their offsets and the pre- and post-rotation.
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/base/krudrotation.h"
@@ -66,21 +67,61 @@ KRudVector4 ReadVector(const Element* element)
 
 bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node, const KString& id)
 {
-    // Nodes that <instance_node> elements bring in nest no deeper than
-    // the document's elements may.
-    std::vector<const Element*>& open = mRead->mOpenNodes;
-    if (open.size() >= size_t(ColladaXml::kMostDepth)) {
-        Error(KString("nodes nest deeper than ") + KString(std::to_string(ColladaXml::kMostDepth).c_str()) +
-                  " through <instance_node>",
-              element);
-        return false;
+    // The nodes under way, outermost first, each with the next of its
+    // children to read: a list of their own rather than the call stack, as
+    // a document, and the nodes its <instance_node> elements bring in, nest
+    // as deep as the file makes them.
+    struct Open {
+        Element* mElement;
+        KRudNode* mNode;
+        KString mId;
+        Element* mNext;
+        // The attribute was given on entry: the node instances nothing.
+        bool mGivenEarly;
+    };
+    std::vector<Open> open;
+    std::unordered_set<const Element*>& openElements = mRead->mOpenNodes;
+    // Where the read failed; null while it goes on.
+    Element* failed = nullptr;
+    const auto enter = [&](Element* entered, KRudNode& enteredNode, const KString& enteredId) {
+        if (!ReadNodeTransforms(entered, enteredNode)) {
+            failed = entered;
+            return;
+        }
+        // A node that instances nothing gets its attribute before its
+        // children, which then follow it among the node's sources as they
+        // will in the imported scene: moving the node there needs no
+        // reordering.
+        bool instances = false;
+        for (Element* child = ColladaXml::FirstChild(entered); child && !instances;
+             child = ColladaXml::NextSibling(child))
+            instances = IsNamedAnyOf(child, kInstances);
+        if (!instances)
+            GiveInstanceFreeAttribute(enteredNode,
+                                      ColladaXml::GetAttribute(entered, "type") == "JOINT");
+        open.push_back({entered, &enteredNode, enteredId, ColladaXml::FirstChild(entered), !instances});
+        openElements.insert(entered);
+    };
+    enter(element, node, id);
+    while (!failed && !open.empty()) {
+        Open& top = open.back();
+        if (Element* child = top.mNext) {
+            top.mNext = ColladaXml::NextSibling(child);
+            NodeToRead below;
+            if (!ReadNodeChild(child, *top.mNode, below))
+                failed = top.mElement;
+            else if (below.mNode)
+                enter(below.mElement, *below.mNode, below.mId);
+        } else {
+            if (!ReadNodeEnd(top.mElement, *top.mNode, top.mId, top.mGivenEarly))
+                failed = top.mElement;
+            openElements.erase(top.mElement);
+            open.pop_back();
+        }
     }
-    open.push_back(element);
-    const bool read = ReadNodeContent(element, node, id);
-    open.pop_back();
-    if (!read)
-        PlaceLastError(element);
-    return read;
+    openElements.clear();
+    PlaceLastError(failed);
+    return !failed;
 }
 
 Element* KRudReaderCollada::InstancedNode(Element* instance, const KRudNode& node)
@@ -109,8 +150,7 @@ Element* KRudReaderCollada::InstancedNode(Element* instance, const KRudNode& nod
              ", which the document lacks: skipped");
         return nullptr;
     }
-    const std::vector<const Element*>& open = mRead->mOpenNodes;
-    if (std::find(open.begin(), open.end(), *found) != open.end()) {
+    if (mRead->mOpenNodes.count(*found)) {
         Warn(KString("<instance_node> of node ") + node.GetName() + " instances " + url.Begin() +
              ", which holds it: the cycle is not followed");
         return nullptr;
@@ -118,62 +158,51 @@ Element* KRudReaderCollada::InstancedNode(Element* instance, const KRudNode& nod
     return *found;
 }
 
-bool KRudReaderCollada::ReadNodeContent(Element* element, KRudNode& node, const KString& id)
+bool KRudReaderCollada::ReadNodeChild(Element* child, KRudNode& node, NodeToRead& below)
 {
-    if (!ReadNodeTransforms(element, node))
-        return false;
-    const bool joint = ColladaXml::GetAttribute(element, "type") == "JOINT";
-    // A node that instances nothing gets its attribute before its children,
-    // which then follow it among the node's sources as they will in the
-    // imported scene: moving the node there needs no reordering.
-    bool instances = false;
-    for (Element* child = ColladaXml::FirstChild(element); child && !instances;
-         child = ColladaXml::NextSibling(child))
-        instances = IsNamedAnyOf(child, kInstances);
-    if (!instances)
-        GiveInstanceFreeAttribute(node, joint);
-    for (Element* child = ColladaXml::FirstChild(element); child;
-         child = ColladaXml::NextSibling(child)) {
-        // The transforms, read above, come first and most often; extras
-        // are not read.
-        if (IsNamedAnyOf(child, {"translate", "rotate", "scale", "matrix", "lookat", "skew",
-                                 "extra"}))
-            continue;
-        if (IsNamed(child, "boundingbox")) {
-            WarnOnce("boundingbox", "Bounding boxes are not supported");
-        } else if (IsNamedAnyOf(child, kInstances)) {
-            if (!ReadInstance(child, node))
-                return false;
-        } else if (IsNamedAnyOf(child, {"node", "instance_node"})) {
-            // A node instance reads a copy of the node it names (of a
-            // library of nodes, or of a visual scene), with its subtree,
-            // named after it.
-            Element* read = child;
-            if (IsNamed(child, "instance_node")) {
-                read = InstancedNode(child, node);
-                if (!read || !TakeInstancing(kInstancedNodeCost))
-                    continue;
-            }
-            const KString childId = ColladaXml::GetAttribute(read, "id");
-            if (read == child && !IsImportedNodeId(childId))
-                continue;
-            KRudNode* childNode = KRudNode::Create(mManager, childId.Buffer());
-            if (!childNode)
-                return false;
-            node.AddChild(childNode);
-            if (!ReadNode(read, *childNode, childId))
-                return false;
-        } else {
-            Error(KString("structure ") + ColladaXml::GetName(child) + " unknown", child);
-            return false;
-        }
+    // The transforms, read with the node, come first and most often;
+    // extras are not read.
+    if (IsNamedAnyOf(child, {"translate", "rotate", "scale", "matrix", "lookat", "skew", "extra"}))
+        return true;
+    if (IsNamed(child, "boundingbox")) {
+        WarnOnce("boundingbox", "Bounding boxes are not supported");
+        return true;
     }
-    // Instances that gave no attribute leave the node as one that
-    // instances nothing.
-    const bool instanceFree = !instances || !node.GetNodeAttribute();
-    if (instances && instanceFree)
+    if (IsNamedAnyOf(child, kInstances))
+        return ReadInstance(child, node);
+    if (!IsNamedAnyOf(child, {"node", "instance_node"})) {
+        Error(KString("structure ") + ColladaXml::GetName(child) + " unknown", child);
+        return false;
+    }
+    // A node instance reads a copy of the node it names (of a library of
+    // nodes, or of a visual scene), with its subtree, named after it.
+    Element* read = child;
+    if (IsNamed(child, "instance_node")) {
+        read = InstancedNode(child, node);
+        if (!read || !TakeInstancing(kInstancedNodeCost))
+            return true;
+    }
+    const KString childId = ColladaXml::GetAttribute(read, "id");
+    if (read == child && !IsImportedNodeId(childId))
+        return true;
+    KRudNode* childNode = KRudNode::Create(mManager, childId.Buffer());
+    if (!childNode)
+        return false;
+    node.AddChild(childNode);
+    below = {read, childNode, childId};
+    return true;
+}
+
+bool KRudReaderCollada::ReadNodeEnd(Element* element, KRudNode& node, const KString& id,
+                                    bool givenEarly)
+{
+    // Instances that gave an attribute make the node no joint of ours.
+    if (!givenEarly && node.GetNodeAttribute())
+        return true;
+    const bool joint = ColladaXml::GetAttribute(element, "type") == "JOINT";
+    if (!givenEarly)
         GiveInstanceFreeAttribute(node, joint);
-    return instanceFree && joint ? RelinkJoint(node, id) : true;
+    return joint ? RelinkJoint(node, id) : true;
 }
 
 void KRudReaderCollada::GiveInstanceFreeAttribute(KRudNode& node, bool joint)

@@ -13,6 +13,7 @@
 #include "rudfilesdk/krudplugins/krudlight.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudnodeattribute.h"
+#include "rudfilesdk/krudplugins/krudnodewalk.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
@@ -195,10 +196,10 @@ void KRudWriterCollada::PrepareScene(KRudScene& scene, KRudScenePreparation& pre
     KRudNode* root = scene.GetRootNode();
     if (!root)
         return;
-    TurnCamerasAndLights(*root, preparation);
+    KRudVisitNodes(*root, [&](KRudNode& node) { TurnCamerasAndLights(node, preparation); });
     if (!ColladaSwitch(kColladaExportSingleMatrix))
         return;
-    RecordPivotBaking(*root, preparation);
+    KRudVisitNodes(*root, [&](KRudNode& node) { RecordPivotBaking(node, preparation); });
     const double seconds = mFramePeriod.GetSecondDouble();
     root->ResetPivotSetAndConvertAnimation(seconds > 0.0 ? 1.0 / seconds : 30.0, false, true);
 }
@@ -233,10 +234,6 @@ void KRudWriterCollada::TurnCamerasAndLights(KRudNode& node, KRudScenePreparatio
         KRudVector4 rotation = node.GetPostRotation(kSourceSet);
         rotation[axis] += 90.0;
         node.SetPostRotation(kSourceSet, rotation);
-    }
-    for (int i = 0; i < node.GetChildCount(); ++i) {
-        if (KRudNode* child = node.GetChild(i))
-            TurnCamerasAndLights(*child, preparation);
     }
 }
 
@@ -275,10 +272,6 @@ void KRudWriterCollada::RecordPivotBaking(KRudNode& node, KRudScenePreparation& 
         KRudAffineMatrix pivot;
         geometry->GetPivot(pivot);
         preparation.Record([geometry, pivot] { geometry->SetPivot(pivot); });
-    }
-    for (int i = 0; i < node.GetChildCount(); ++i) {
-        if (KRudNode* child = node.GetChild(i))
-            RecordPivotBaking(*child, preparation);
     }
 }
 

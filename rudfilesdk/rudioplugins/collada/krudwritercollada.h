@@ -47,10 +47,10 @@ public:
 
 private:
     void PrepareScene(KRudScene& scene, KRudScenePreparation& preparation) override;
-    // The +90 degree post-rotations of cameras and of spot and directional
-    // lights in node's subtree.
+    // The +90 degree post-rotation of the node when it holds a camera or a
+    // spot or directional light.
     void TurnCamerasAndLights(KRudNode& node, KRudScenePreparation& preparation);
-    // Records what baking the pivots of node's subtree changes.
+    // Records what baking the node's pivots changes.
     void RecordPivotBaking(KRudNode& node, KRudScenePreparation& preparation);
 
     // The step at which baked animation is sampled: that of the options of

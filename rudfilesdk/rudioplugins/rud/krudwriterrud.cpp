@@ -15,7 +15,7 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudgeometry.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudgeometryconverter.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudnurbssurface.h"
-#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudnodewalk.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/rudioplugins/rud/krudrudexportoptions.h"
@@ -29,27 +29,16 @@ namespace {
 
 constexpr char kPivotVersionName[] = "RUD53_DR55";
 
-// visit(node) for node's subtree, parents first.
-template <class Visit>
-void ForEachNode(KRudNode& node, Visit visit)
-{
-    visit(node);
-    for (int i = 0; i < node.GetChildCount(); ++i)
-        ForEachNode(*node.GetChild(i), visit);
-}
-
 // visit(node, take) for every take of every node of node's subtree that
 // holds a geometry, children before their parent.
 template <class Visit>
 void ForEachGeometryTake(KRudNode& node, Visit visit)
 {
-    for (int i = 0; i < node.GetChildCount(); ++i)
-        ForEachGeometryTake(*node.GetChild(i), visit);
-    KRudGeometry* geometry = node.GetGeometry();
-    if (!geometry)
-        return;
-    for (int i = 0; i < node.GetTakeNodeCount(); ++i)
-        visit(*geometry, node.GetTakeNodeName(i));
+    KRudVisitNodesAfter(node, [&visit](KRudNode& each) {
+        KRudGeometry* geometry = each.GetGeometry();
+        for (int i = 0; geometry && i < each.GetTakeNodeCount(); ++i)
+            visit(*geometry, each.GetTakeNodeName(i));
+    });
 }
 
 }  // namespace
@@ -112,14 +101,14 @@ bool KRudWriterRud::PreprocessScene(KRudScene* scene)
     if (!scene || !(mFileVersionName == kPivotVersionName))
         return false;
     KRudNode& root = *scene->GetRootNode();
-    ForEachNode(root, [](KRudNode& node) {
+    KRudVisitNodes(root, [](KRudNode& node) {
         for (const char* name : {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"}) {
             KRudProperty property = node.FindProperty(name);
             if (property.IsValid())
                 property.GetKFCurveNode(true);
         }
     });
-    ForEachNode(root, [](KRudNode& node) {
+    KRudVisitNodes(root, [](KRudNode& node) {
         node.SetPivotState(KRudNode::eSOURCE_SET, KRudNode::ePIVOT_STATE_ACTIVE);
         node.SetPivotState(KRudNode::eDESTINATION_SET, KRudNode::ePIVOT_STATE_ACTIVE);
     });
@@ -254,7 +243,7 @@ bool KRudWriterRud::FieldFileFailed() const { return mFileObject->GetLastErrorID
 
 void KRudWriterRud::PrepareShapeChannels(KRudNode& node)
 {
-    ForEachNode(node, [](KRudNode& each) {
+    KRudVisitNodes(node, [](KRudNode& each) {
         if (KRudGeometry* geometry = each.GetGeometry())
             geometry->ClearLegacyShapeChannelNames();
     });
@@ -268,7 +257,7 @@ void KRudWriterRud::RestoreShapeChannels(KRudNode& node)
     ForEachGeometryTake(node, [](KRudGeometry& geometry, const char* take) {
         geometry.RestoreLegacyShapeChannels(take);
     });
-    ForEachNode(node, [](KRudNode& each) {
+    KRudVisitNodes(node, [](KRudNode& each) {
         if (KRudGeometry* geometry = each.GetGeometry())
             geometry->ClearLegacyShapeChannelNames();
     });

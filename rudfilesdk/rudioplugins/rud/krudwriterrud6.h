@@ -149,6 +149,9 @@ private:
     // names ("Sub::Cube"), recorded in table; top: the records of every
     // level are applied.
     void FlattenSubDocuments(KRudDocument& document, Rud6TypeObjectHierarchy& table, bool top);
+    // The sub-document's members leave it, recorded in table under their
+    // qualified names.
+    void RecordSubDocumentMembers(KRudDocument& document, Rud6TypeObjectHierarchy& table);
     void RestoreObjectHierarchy(KRudDocument& document);
     void WriteDocumentDescription(KRudDocument& document);
     void WriteReferences(KRudDocument& document);

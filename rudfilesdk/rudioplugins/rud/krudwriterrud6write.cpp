@@ -3,6 +3,7 @@
 // "Version5" settings and the summary.
 
 #include <optional>
+#include <vector>
 
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/base/krud.h"
@@ -34,14 +35,15 @@ const char kDashes66[] = "------------------------------------------------------
 // "Document" fields of their names.
 void WriteDocumentChain(KRud& rud, const KArrayTemplate<KRudObject*>& chain, int from)
 {
-    if (from >= chain.GetCount())
-        return;
-    rud.FieldWriteBegin("Document");
-    rud.FieldWriteKString(chain[from]->GetNameOnly());
-    rud.FieldWriteBlockBegin();
-    WriteDocumentChain(rud, chain, from + 1);
-    rud.FieldWriteBlockEnd();
-    rud.FieldWriteEnd();
+    for (int i = from; i < chain.GetCount(); ++i) {
+        rud.FieldWriteBegin("Document");
+        rud.FieldWriteKString(chain[i]->GetNameOnly());
+        rud.FieldWriteBlockBegin();
+    }
+    for (int i = from; i < chain.GetCount(); ++i) {
+        rud.FieldWriteBlockEnd();
+        rud.FieldWriteEnd();
+    }
 }
 
 }  // namespace
@@ -145,33 +147,51 @@ bool KRudWriterRud6::FieldFileFailed() const { return mFileObject->GetLastErrorI
 void KRudWriterRud6::FlattenSubDocuments(KRudDocument& document, Rud6TypeObjectHierarchy& table,
                                          bool top)
 {
-    const int subDocuments = KRudObject::GetSrcObjectCount<KRudDocument>(&document);
-    for (int i = 0; i < subDocuments; ++i) {
-        Rud6TypeObjectHierarchy inner;
-        FlattenSubDocuments(*KRudObject::GetSrcObject<KRudDocument>(&document, i), inner, false);
-        table.Append(inner);
-    }
-    if (!top) {
-        KString path;
-        document.GetPathToRootDocument(path);
-        const int separator = path.Find("::");
-        path = separator >= 0 ? path.MidToEnd(separator + 2) : KString();
-        const KRudProperty members(document.GetRootProperty());
-        for (int i = members.GetSrcObjectCount() - 1; i >= 0; --i) {
-            KRudObject* object = members.GetSrcObject(i);
-            document.RemoveMember(object);
-            KString qualified = path;
-            qualified += "::";
-            qualified += object->GetNameOnly();
-            table.Add({object, &document, KString(object->GetName()),
-                       KString(object->GetInitialName()), qualified});
+    // The documents under way, each with the next of its sub-documents:
+    // documents nest as deep as a file has them, and a document's members
+    // are recorded once its sub-documents' are.
+    struct Open {
+        KRudDocument* mDocument;
+        int mSubDocuments;
+        int mNext;
+    };
+    std::vector<Open> open{{&document, KRudObject::GetSrcObjectCount<KRudDocument>(&document), 0}};
+    while (!open.empty()) {
+        Open& last = open.back();
+        if (last.mNext < last.mSubDocuments) {
+            KRudDocument* sub = KRudObject::GetSrcObject<KRudDocument>(last.mDocument, last.mNext++);
+            open.push_back({sub, KRudObject::GetSrcObjectCount<KRudDocument>(sub), 0});
+            continue;
         }
-        return;
+        KRudDocument* done = last.mDocument;
+        open.pop_back();
+        if (done != &document || !top)
+            RecordSubDocumentMembers(*done, table);
     }
+    if (!top)
+        return;
     for (int i = 0; i < table.GetCount(); ++i) {
         const Rud6TypeObjectHierarchy::Record& record = table.GetRecord(i);
         record.mObject->SetNameAndInitialName(record.mQualifiedName.Buffer());
         document.AddMember(record.mObject);
+    }
+}
+
+void KRudWriterRud6::RecordSubDocumentMembers(KRudDocument& document, Rud6TypeObjectHierarchy& table)
+{
+    KString path;
+    document.GetPathToRootDocument(path);
+    const int separator = path.Find("::");
+    path = separator >= 0 ? path.MidToEnd(separator + 2) : KString();
+    const KRudProperty members(document.GetRootProperty());
+    for (int i = members.GetSrcObjectCount() - 1; i >= 0; --i) {
+        KRudObject* object = members.GetSrcObject(i);
+        document.RemoveMember(object);
+        KString qualified = path;
+        qualified += "::";
+        qualified += object->GetNameOnly();
+        table.Add({object, &document, KString(object->GetName()),
+                   KString(object->GetInitialName()), qualified});
     }
 }
 

@@ -18,6 +18,7 @@
 #include "rudfilesdk/krudplugins/krudmarker.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudnodeattribute.h"
+#include "rudfilesdk/krudplugins/krudnodewalk.h"
 #include "rudfilesdk/krudplugins/krudnodelimitsaccessor.h"
 #include "rudfilesdk/krudplugins/krudnull.h"
 #include "rudfilesdk/krudplugins/krudskeleton.h"
@@ -187,8 +188,9 @@ void WriteMixedField(KRud& rud, const KRudCamera& camera, const char* field,
 void KRudWriterRud::WriteModels(KRudNode& node)
 {
     KRud& rud = *mFileObject;
-    for (int i = 0; i < node.GetChildCount(); ++i) {
-        KRudNode& child = *node.GetChild(i);
+    KRudVisitNodes(node, [&](KRudNode& child) {
+        if (&child == &node)
+            return;
         rud.FieldWriteBegin("Model");
         rud.FieldWriteKString(child.GetNameWithTypePrefix());
         rud.FieldWriteBlockBegin();
@@ -202,8 +204,7 @@ void KRudWriterRud::WriteModels(KRudNode& node)
         }
         rud.FieldWriteBlockEnd();
         rud.FieldWriteEnd();
-        WriteModels(child);
-    }
+    });
 }
 
 void KRudWriterRud::WriteModelBody(KRudNode& node, bool targets, bool withType)

@@ -3,7 +3,6 @@
 // settings and the summary.
 
 #include <algorithm>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,7 +24,7 @@
 #include "rudfilesdk/krudplugins/krudglobaltimesettings.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudpose.h"
 #include "rudfilesdk/krudplugins/krudlight.h"
-#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudnodewalk.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/krudtakeinfo.h"
@@ -268,14 +267,11 @@ void KRudWriterRud::WriteTakes(KRudScene& scene)
         WriteCommentTitle(rud, "Models animation");
         if (KRudNode* switcher = KRudCameraSwitcherNode(&scene))
             WriteTakeBlock(*switcher, "Model", take.mName);
-        const std::function<void(KRudNode&)> models = [&](KRudNode& parent) {
-            for (int i = 0; i < parent.GetChildCount(); ++i) {
-                KRudNode& child = *parent.GetChild(i);
-                WriteTakeBlock(child, "Model", take.mName);
-                models(child);
-            }
-        };
-        models(*scene.GetRootNode());
+        KRudNode& root = *scene.GetRootNode();
+        KRudVisitNodes(root, [&](KRudNode& node) {
+            if (&node != &root)
+                WriteTakeBlock(node, "Model", take.mName);
+        });
         WriteCommentTitle(rud, "Textures animation");
         for (KRudTexture* texture : textures)
             WriteTakeBlock(*texture, "Texture", take.mName);

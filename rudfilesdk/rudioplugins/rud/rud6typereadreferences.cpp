@@ -1,6 +1,7 @@
 #include "rudfilesdk/rudioplugins/rud/rud6typereadreferences.h"
 
 #include <new>
+#include <vector>
 
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/krudplugins/kruddocument.h"
@@ -153,20 +154,46 @@ void Rud6TypeReadReferences::ResolveReferences(KRudDocument* document, KRudDocum
 {
     if (!document || !other)
         return;
-    const bool external = forceExternal || document->GetRootDocument() != other->GetRootDocument();
-    KString otherPath;
-    other->GetPathToRootDocument(otherPath);
-    const KRudProperty root(other->GetRootProperty());
-    for (int i = 0; i < root.GetSrcObjectCount(); ++i) {
-        KRudObject* object = root.GetSrcObject(i);
-        if (KRudDocument* subDocument = KRudCast<KRudDocument>(object))
-            ResolveReferences(document, subDocument, forceExternal);
+    // The documents under way, each with its path, whether its records are
+    // external, its next member and the member that waits for its own
+    // members to be bound first: documents nest as deep as a file has them.
+    struct Open {
+        KRudDocument* mDocument;
+        KString mPath;
+        bool mExternal;
+        int mNextMember = 0;
+        KRudObject* mWaiting = nullptr;
+    };
+    std::vector<Open> open;
+    const auto enter = [&](KRudDocument* entered) {
+        const bool external = forceExternal || document->GetRootDocument() != entered->GetRootDocument();
+        open.push_back({entered, KString(), external});
+        entered->GetPathToRootDocument(open.back().mPath);
+    };
+    enter(other);
+    while (!open.empty()) {
+        Open& last = open.back();
+        KRudObject* object = last.mWaiting;
+        last.mWaiting = nullptr;
+        if (!object) {
+            const KRudProperty root(last.mDocument->GetRootProperty());
+            if (last.mNextMember >= root.GetSrcObjectCount()) {
+                open.pop_back();
+                continue;
+            }
+            object = root.GetSrcObject(last.mNextMember++);
+            if (KRudDocument* subDocument = KRudCast<KRudDocument>(object)) {
+                last.mWaiting = object;
+                enter(subDocument);
+                continue;
+            }
+        }
         const KString prefixedName = object->GetNameWithTypePrefix();
         for (int r = 0; r < mReferences.GetCount(); ++r) {
             KRudReadReference& record = *mReferences[r];
-            if (record.mDocumentPath == otherPath && record.mObjectName == prefixedName) {
+            if (record.mDocumentPath == last.mPath && record.mObjectName == prefixedName) {
                 record.mObject = object;
-                SetExternal(record, external);
+                SetExternal(record, last.mExternal);
             }
         }
     }

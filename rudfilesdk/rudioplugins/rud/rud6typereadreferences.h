@@ -39,7 +39,7 @@ public:
                       const char* rootDocumentName, const char* documentPath,
                       int64_t objectId = -1);
     // Binds the records to the objects of other whose document path and
-    // prefixed name they give, recursing into other's sub-documents; each
+    // prefixed name they give, and those of other's sub-documents; each
     // bound record is external when forceExternal or when the two documents
     // have different root documents.
     void ResolveReferences(KRudDocument* document, KRudDocument* other, bool forceExternal);

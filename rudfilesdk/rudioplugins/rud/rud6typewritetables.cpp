@@ -73,9 +73,4 @@ bool Rud6TypeWriteReferences::GetReferenceName(const KRudObject* object, KString
 
 void Rud6TypeObjectHierarchy::Add(const Record& record) { mRecords.push_back(record); }
 
-void Rud6TypeObjectHierarchy::Append(const Rud6TypeObjectHierarchy& other)
-{
-    mRecords.insert(mRecords.end(), other.mRecords.begin(), other.mRecords.end());
-}
-
 }  // namespace rudsdk_20102

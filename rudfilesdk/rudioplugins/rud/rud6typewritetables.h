@@ -99,8 +99,6 @@ public:
     virtual ~Rud6TypeObjectHierarchy() = default;
 
     void Add(const Record& record);
-    // Appends the other table's records, in order.
-    void Append(const Rud6TypeObjectHierarchy& other);
     int GetCount() const { return static_cast<int>(mRecords.size()); }
     const Record& GetRecord(int index) const { return mRecords[static_cast<size_t>(index)]; }
 

@@ -225,6 +225,12 @@ void FixHierarchyBeforeWrite3ds(Database3ds* database)
     if (!keyframer || HasErrors3ds())
         return;
     const HierarchyList list(keyframer);
+    // Numbers are 16 bits, and 0xFFFF names no node: past kMostNodes3ds,
+    // numbers would repeat and parents be lost.
+    if (list.Count() > kMostNodes3ds) {
+        PushError3ds(ERR_INVALID_DATA);
+        return;
+    }
     HashIndex3ds names;
     uint32_t counter = 0;
     for (Chunk3ds* node = keyframer->mChildren; node && !HasErrors3ds(); node = node->mNext) {

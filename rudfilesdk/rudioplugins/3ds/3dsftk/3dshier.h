@@ -22,6 +22,9 @@
 
 namespace rudsdk_20102 {
 
+// The most nodes a file numbers: a number is 16 bits, and 0xFFFF names none.
+constexpr uint32_t kMostNodes3ds = 65535;
+
 // After a load: gives the NODE_HDR of every node whose parent number
 // matches a node the name of that node, in a PARENT_NAME (replacing the
 // text of one it has). A number that matches no node gives no name.
@@ -32,7 +35,8 @@ void FixHierarchyAfterLoadIn3ds(Chunk3ds* keyframer);
 // Before a write: numbers the nodes 0, 1, 2, ... in KFDATA order in their
 // NODE_ID (an ambient node's NODE_ID becomes -1) and sets every NODE_HDR's
 // parent index to the number of the node its PARENT_NAME names, or -1 when
-// it names none ("" included) or there is no PARENT_NAME.
+// it names none ("" included) or there is no PARENT_NAME. More than
+// kMostNodes3ds nodes are ERR_INVALID_DATA, and nothing is numbered.
 void FixHierarchyBeforeWrite3ds(Database3ds* database);
 
 }  // namespace rudsdk_20102
