@@ -10,7 +10,7 @@
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/RudHeaders.cmake)
 
-set(formats_folder rudioplugins)
+set(formats_folder formats)
 set(layers base objectmodel animation krudplugins io)
 
 # The library of an SDK path (relative to the repository): its layer's rank
