@@ -26,6 +26,7 @@
 #include "bench/rudbenchscenes.h"
 #include "bench/textwritebench.h"
 #include "rudfilesdk/base/kfilesystem.h"
+#include "rudfilesdk/formats/3ds/write/krudwriter3ds.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
@@ -35,7 +36,6 @@
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/krudtexture.h"
-#include "rudfilesdk/rudioplugins/3ds/krudwriter3ds.h"
 
 using namespace rudsdk_20102;
 using namespace rudbench;

@@ -38,13 +38,13 @@
 #include "bench/rudbenchscenes.h"
 #include "bench/textwritebench.h"
 #include "rudfilesdk/base/kpath.h"
+#include "rudfilesdk/formats/collada/write/krudwritercollada.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudtexturelayerconverter.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtexture.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/krudtexture.h"
-#include "rudfilesdk/rudioplugins/collada/krudwritercollada.h"
 
 using namespace rudsdk_20102;
 using namespace rudbench;

@@ -29,11 +29,11 @@
 #include "bench/benchcompare.h"
 #include "bench/rudbenchscenes.h"
 #include "rudfilesdk/base/kpath.h"
-#include "rudfilesdk/rudioplugins/3ds/krudwriter3ds.h"
-#include "rudfilesdk/rudioplugins/collada/krudwritercollada.h"
-#include "rudfilesdk/rudioplugins/dxf/krudwriterdxf.h"
-#include "rudfilesdk/rudioplugins/obj/krudwriterobj.h"
-#include "tests/rudioplugins/krudwritermakers.h"
+#include "rudfilesdk/formats/3ds/write/krudwriter3ds.h"
+#include "rudfilesdk/formats/collada/write/krudwritercollada.h"
+#include "rudfilesdk/formats/dxf/krudwriterdxf.h"
+#include "rudfilesdk/formats/obj/krudwriterobj.h"
+#include "tests/formats/support/krudwritermakers.h"
 
 using namespace rudsdk_20102;
 using namespace rudbench;

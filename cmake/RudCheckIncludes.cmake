@@ -4,13 +4,15 @@
 # below it (base < objectmodel < animation < krudplugins < io < each format
 # < the list of built-in formats), and no format includes another: io names
 # no format. Privacy: a public header includes no internal one
-# (RudHeaders.cmake), so that the installed headers stand on their own.
+# (RudHeaders.cmake), so that the installed headers stand on their own, and
+# a header lies in an internal/ folder exactly when its first comment line
+# says it is internal.
 # Every fault is printed; any fault fails the check.
 
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/RudHeaders.cmake)
 
-set(formats_folder rudioplugins)
+set(formats_folder formats)
 set(layers base objectmodel animation krudplugins io)
 
 # The library of an SDK path (relative to the repository): its layer's rank
@@ -45,6 +47,11 @@ foreach(file ${files})
     if(NOT internal)
       set(public TRUE)
     endif()
+    rud_header_says_internal(${SOURCE_DIR}/${file} says_internal)
+    if(NOT internal STREQUAL says_internal)
+      message("${file}: its first comment line and its folder disagree on whether it is internal")
+      math(EXPR faults "${faults} + 1")
+    endif()
   endif()
   file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^#include \"rudfilesdk/")
   foreach(line ${includes})
@@ -72,4 +79,4 @@ if(faults GREATER 0)
   message(FATAL_ERROR "${faults} include faults")
 endif()
 list(LENGTH files count)
-message("Includes of ${count} SDK files checked: none runs up a layer, across formats or from a public header into an internal one")
+message("Includes of ${count} SDK files checked: none runs up a layer, across formats or from a public header into an internal one, and every internal header lies in an internal/ folder")

@@ -1,4 +1,4 @@
-#include "rudfilesdk/io/krudiooptiontable.h"
+#include "rudfilesdk/io/internal/krudiooptiontable.h"
 
 #include <algorithm>
 #include <cstring>

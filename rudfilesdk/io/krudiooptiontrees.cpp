@@ -2,7 +2,7 @@
 // do not depend on a file format. Paths, names, labels and defaults are
 // part of the SDK's interface: readers, writers and presets use them.
 
-#include "rudfilesdk/io/krudiooptiontable.h"
+#include "rudfilesdk/io/internal/krudiooptiontable.h"
 
 namespace rudsdk_20102 {
 

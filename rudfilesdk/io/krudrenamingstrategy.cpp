@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "rudfilesdk/io/krudnameclash.h"
+#include "rudfilesdk/io/internal/krudnameclash.h"
 #include "rudfilesdk/krudplugins/krudnodewalk.h"
 #include "rudfilesdk/objectmodel/kname.h"
 

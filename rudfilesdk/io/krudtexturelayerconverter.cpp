@@ -19,7 +19,7 @@
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/krudtexture.h"
-#include "rudfilesdk/objectmodel/krudconnectedobjects.h"
+#include "rudfilesdk/objectmodel/internal/krudconnectedobjects.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 

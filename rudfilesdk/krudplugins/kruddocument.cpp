@@ -4,10 +4,10 @@
 
 #include "rudfilesdk/animation/krudtakenode.h"
 #include "rudfilesdk/animation/krudtakenodecontainer.h"
-#include "rudfilesdk/krudplugins/krudcloneobject.h"
+#include "rudfilesdk/krudplugins/internal/krudcloneobject.h"
 #include "rudfilesdk/krudplugins/kruddocumentinfo.h"
 #include "rudfilesdk/krudplugins/krudtakeinfo.h"
-#include "rudfilesdk/objectmodel/krudconnectedobjects.h"
+#include "rudfilesdk/objectmodel/internal/krudconnectedobjects.h"
 #include "rudfilesdk/objectmodel/krudconnectevent.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 

@@ -6,13 +6,13 @@
 #include <cstring>
 
 #include "rudfilesdk/base/ktime.h"
+#include "rudfilesdk/krudplugins/internal/krudnodetransformdata.h"
 #include "rudfilesdk/krudplugins/krudmarker.h"
 #include "rudfilesdk/krudplugins/krudnodeattribute.h"
-#include "rudfilesdk/krudplugins/krudnodetransformdata.h"
 #include "rudfilesdk/krudplugins/krudnodewalk.h"
 #include "rudfilesdk/krudplugins/krudnull.h"
 #include "rudfilesdk/krudplugins/krudskeleton.h"
-#include "rudfilesdk/objectmodel/krudconnectedobjects.h"
+#include "rudfilesdk/objectmodel/internal/krudconnectedobjects.h"
 
 namespace rudsdk_20102 {
 

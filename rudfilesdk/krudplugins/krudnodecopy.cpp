@@ -4,13 +4,13 @@
 
 #include <initializer_list>
 
+#include "rudfilesdk/krudplugins/internal/krudcloneobject.h"
+#include "rudfilesdk/krudplugins/internal/krudnodetransformdata.h"
 #include "rudfilesdk/krudplugins/krudcharacter.h"
-#include "rudfilesdk/krudplugins/krudcloneobject.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudpose.h"
 #include "rudfilesdk/krudplugins/krudlimits.h"
 #include "rudfilesdk/krudplugins/krudnodeattribute.h"
-#include "rudfilesdk/krudplugins/krudnodetransformdata.h"
-#include "rudfilesdk/objectmodel/krudlayoutstamp.h"
+#include "rudfilesdk/objectmodel/internal/krudlayoutstamp.h"
 
 namespace rudsdk_20102 {
 

@@ -15,10 +15,10 @@
 #include "rudfilesdk/base/krudcreationorderslabs.h"
 #include "rudfilesdk/base/krudmatrixkernels.h"
 #include "rudfilesdk/base/krudrotation.h"
+#include "rudfilesdk/krudplugins/internal/krudnodeevaluationrecord.h"
+#include "rudfilesdk/krudplugins/internal/krudnodetransformdata.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
-#include "rudfilesdk/krudplugins/krudnodeevaluationrecord.h"
-#include "rudfilesdk/krudplugins/krudnodetransformdata.h"
-#include "rudfilesdk/objectmodel/krudlayoutstamp.h"
+#include "rudfilesdk/objectmodel/internal/krudlayoutstamp.h"
 
 namespace rudsdk_20102 {
 

@@ -17,12 +17,12 @@
 #include "rudfilesdk/base/krudmatrixkernels.h"
 #include "rudfilesdk/base/krudrotation.h"
 #include "rudfilesdk/base/ktime.h"
+#include "rudfilesdk/krudplugins/internal/krudnodetransformdata.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudcluster.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudgeometry.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudpose.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudskin.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
-#include "rudfilesdk/krudplugins/krudnodetransformdata.h"
 #include "rudfilesdk/krudplugins/krudnodewalk.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 

@@ -8,9 +8,9 @@
 
 #include <initializer_list>
 
-#include "rudfilesdk/krudplugins/krudnodetransformdata.h"
+#include "rudfilesdk/krudplugins/internal/krudnodetransformdata.h"
 #include "rudfilesdk/krudplugins/krudnodewalk.h"
-#include "rudfilesdk/objectmodel/krudlayoutstamp.h"
+#include "rudfilesdk/objectmodel/internal/krudlayoutstamp.h"
 
 namespace rudsdk_20102 {
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "rudfilesdk/base/kmemory.h"
+#include "rudfilesdk/objectmodel/internal/krudconnectedobjects.h"
+#include "rudfilesdk/objectmodel/internal/krudlayoutstamp.h"
 #include "rudfilesdk/objectmodel/kname.h"
 #include "rudfilesdk/objectmodel/krudclassidinfo.h"
-#include "rudfilesdk/objectmodel/krudconnectedobjects.h"
 #include "rudfilesdk/objectmodel/krudconnectevent.h"
-#include "rudfilesdk/objectmodel/krudlayoutstamp.h"
 #include "rudfilesdk/objectmodel/krudobjectpropertychanged.h"
 #include "rudfilesdk/objectmodel/krudtakenodeowner.h"
 

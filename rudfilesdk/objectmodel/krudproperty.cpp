@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "rudfilesdk/base/kstring.h"
-#include "rudfilesdk/objectmodel/krudlayoutstamp.h"
+#include "rudfilesdk/objectmodel/internal/krudlayoutstamp.h"
+#include "rudfilesdk/objectmodel/internal/krudpropertynametext.h"
 #include "rudfilesdk/objectmodel/krudobject.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyinfo.h"
-#include "rudfilesdk/objectmodel/krudpropertynametext.h"
 #include "rudfilesdk/objectmodel/krudpropertyowner.h"
 #include "rudfilesdk/objectmodel/krudpropertypage.h"
 #include "rudfilesdk/objectmodel/krudpropertyvalueref.h"
