@@ -1,9 +1,10 @@
-// The built-in class rows of the cameras and their companions.
+// The built-in class rows of the cameras, their companions and the lights.
 
 #include "rudfilesdk/krudplugins/krudcameramanipulator.h"
 #include "rudfilesdk/krudplugins/krudcamerastereo.h"
 #include "rudfilesdk/krudplugins/krudcameraswitcher.h"
 #include "rudfilesdk/krudplugins/krudexposurecontrol.h"
+#include "rudfilesdk/krudplugins/krudlight.h"
 #include "rudfilesdk/objectmodel/krudbuiltinclasses.h"
 
 namespace rudsdk_20102 {
@@ -20,6 +21,8 @@ const KRudBuiltInClassRow kCameraClasses[] = {
                            KRudAllocateObject<KRudCameraStereo>),
     KRUD_BUILTIN_CLASS_ROW(75, KRudCameraSwitcher, &KRudNodeAttribute::ClassId, nullptr, nullptr,
                            nullptr, KRudAllocateObject<KRudCameraSwitcher>),
+    KRUD_BUILTIN_CLASS_ROW(76, KRudLight, &KRudNodeAttribute::ClassId, nullptr, nullptr, nullptr,
+                           KRudAllocateObject<KRudLight>),
     KRUD_BUILTIN_CLASS_ROW(108, KRudCameraManipulator, &KRudObject::ClassId, nullptr, nullptr,
                            nullptr, KRudAllocateObject<KRudCameraManipulator>),
 };

@@ -1,7 +1,8 @@
-// The built-in class rows of control-set plugs and character poses.
+// The built-in class rows of poses, control-set plugs and character poses.
 
 #include "rudfilesdk/krudplugins/krudcharacterpose.h"
 #include "rudfilesdk/krudplugins/krudcontrolsetplug.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudpose.h"
 #include "rudfilesdk/objectmodel/krudbuiltinclasses.h"
 
 namespace rudsdk_20102 {
@@ -11,9 +12,11 @@ KRudClassId KRudCharacterPose::ClassId;
 
 namespace {
 
-// Both come before the take-node container in the list: a plug, a take-node
+// All come before the take-node container in the list: a plug, a take-node
 // container in C++, is registered under the plain object.
 const KRudBuiltInClassRow kCharacterPoseClasses[] = {
+    KRUD_BUILTIN_CLASS_ROW(5, KRudPose, &KRudObject::ClassId, "Pose", nullptr, "Pose::",
+                           KRudAllocateObject<KRudPose>),
     KRUD_BUILTIN_CLASS_ROW(6, KRudControlSetPlug, &KRudObject::ClassId, "ControlSetPlug", nullptr,
                            "ControlSetPlug::", KRudAllocateObject<KRudControlSetPlug>),
     KRUD_BUILTIN_CLASS_ROW(7, KRudCharacterPose, &KRudObject::ClassId, "Pose", nullptr, "Pose::",

@@ -4,15 +4,30 @@
 
 #include <initializer_list>
 
-#include "rudfilesdk/krudplugins/krudcharacter.h"
 #include "rudfilesdk/krudplugins/krudcloneobject.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudpose.h"
 #include "rudfilesdk/krudplugins/krudlimits.h"
 #include "rudfilesdk/krudplugins/krudnodeattribute.h"
+#include "rudfilesdk/krudplugins/krudnodereleaselink.h"
 #include "rudfilesdk/krudplugins/krudnodetransformdata.h"
 #include "rudfilesdk/objectmodel/krudlayoutstamp.h"
 
 namespace rudsdk_20102 {
+
+namespace {
+
+const KRudNodeReleasers* sReleasers = nullptr;
+
+}  // namespace
+
+KRudNodeReleaseLink::KRudNodeReleaseLink(const KRudNodeReleasers& releasers)
+{
+    sReleasers = &releasers;
+}
+
+const KRudNodeReleasers* KRudNodeReleaseLink::GetReleasers()
+{
+    return sReleasers;
+}
 
 KRudNode& KRudNode::CopyFrom(const KRudNode& source, bool cloneAttributes)
 {
@@ -96,21 +111,15 @@ void KRudNode::Destruct(bool recursive, bool dependents)
         if (attribute->GetNode() == this)
             attribute->FollowLastNode(this);
     }
-    // Every character slot that holds this node forgets it.
-    for (int i = 0; mTransformData && i < mTransformData->mCharacterLinks.GetCount(); ++i) {
-        const KRudNodeCharacterReference& reference = mTransformData->mCharacterLinks[i];
-        if (KRudCharacter* character = KRudCast<KRudCharacter>(reference.mObject))
-            character->ForgetNode(reference.mKind, reference.mIndex, reference.mSubIndex);
-    }
-    // No pose of any scene may keep pointing here. A pose reached through
-    // two scenes is listed twice, so each is searched again, not trusted
-    // with the listed index.
-    KArrayTemplate<KRudPose*> poses;
-    KArrayTemplate<int> entries;
-    KRudPose::GetPosesContaining(GetRudSdkManager(), this, poses, entries);
-    for (KRudPose* pose : poses) {
-        for (int i = pose->Find(this); i >= 0; i = pose->Find(this))
-            pose->Remove(i);
+    // Every character slot that holds this node forgets it, and no pose may
+    // keep pointing here (krudnodereleaselink.h).
+    if (const KRudNodeReleasers* releasers = KRudNodeReleaseLink::GetReleasers()) {
+        for (int i = 0; mTransformData && i < mTransformData->mCharacterLinks.GetCount(); ++i) {
+            const KRudNodeCharacterReference& reference = mTransformData->mCharacterLinks[i];
+            releasers->mForgetSlot(reference.mObject, reference.mKind, reference.mIndex,
+                                   reference.mSubIndex);
+        }
+        releasers->mLeavePoses(this);
     }
     KRudTakeNodeContainer::Destruct(recursive, dependents);
     mTransformData.reset();

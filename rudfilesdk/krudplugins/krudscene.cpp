@@ -10,8 +10,6 @@
 #include "rudfilesdk/krudplugins/krudglobaltimesettings.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudnodeattribute.h"
-#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
-#include "rudfilesdk/krudplugins/krudtexture.h"
 
 namespace rudsdk_20102 {
 
@@ -28,19 +26,6 @@ bool IsSkeleton(const KRudNode* node)
 {
     const KRudNodeAttribute* attribute = node ? node->GetNodeAttribute() : nullptr;
     return attribute && attribute->GetAttributeType() == KRudNodeAttribute::eSKELETON;
-}
-
-// Empties members and fills it with the scene's members of class T, in
-// connection order.
-template <class T>
-void FillMemberArray(const KRudScene& scene, KArrayTemplate<T*>& members)
-{
-    members.Clear();
-    const int count = KRudObject::GetSrcObjectCount<T>(&scene);
-    for (int index = 0; index < count; ++index) {
-        if (T* member = KRudObject::GetSrcObject<T>(&scene, index))
-            members.Add(member);
-    }
 }
 
 // Calls visit on every node below top (and on top itself when asked),
@@ -271,16 +256,6 @@ void KRudScene::FillNodeArrayByAttributeClass(KArrayTemplate<KRudNode*>& nodes,
         if (sourceCount > 0)
             nodes.Add(node);
     }
-}
-
-void KRudScene::FillMaterialArray(KArrayTemplate<KRudSurfaceMaterial*>& materials) const
-{
-    FillMemberArray(*this, materials);
-}
-
-void KRudScene::FillTextureArray(KArrayTemplate<KRudTexture*>& textures) const
-{
-    FillMemberArray(*this, textures);
 }
 
 void KRudScene::CorrectSkeletonInheritType(KRudNode* node)

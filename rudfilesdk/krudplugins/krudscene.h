@@ -84,7 +84,7 @@ public:
     void FillNodeArrayByAttributeClass(KArrayTemplate<KRudNode*>& nodes, const KRudClassId& classId,
                                        bool recursive);
     // Empties materials and fills it with the KRudSurfaceMaterial members,
-    // in connection order.
+    // in connection order (krudsceneshading.cpp).
     void FillMaterialArray(KArrayTemplate<KRudSurfaceMaterial*>& materials) const;
     // The same with the KRudTexture members (layered textures among them).
     void FillTextureArray(KArrayTemplate<KRudTexture*>& textures) const;

@@ -1,7 +1,6 @@
-// The built-in class rows of textures, videos and lights.
+// The built-in class rows of textures and videos.
 
 #include "rudfilesdk/krudplugins/krudlayeredtexture.h"
-#include "rudfilesdk/krudplugins/krudlight.h"
 #include "rudfilesdk/krudplugins/krudtexture.h"
 #include "rudfilesdk/krudplugins/krudvideo.h"
 #include "rudfilesdk/objectmodel/krudbuiltinclasses.h"
@@ -17,8 +16,6 @@ const KRudBuiltInClassRow kTextureClasses[] = {
                            "Texture::", KRUD_OWN(KRudTexture)),
     KRUD_BUILTIN_CLASS_ROW(56, KRudVideo, &KRudTakeNodeContainer::ClassId, "Video", nullptr,
                            "Video::", KRUD_OWN(KRudVideo)),
-    KRUD_BUILTIN_CLASS_ROW(76, KRudLight, &KRudNodeAttribute::ClassId, nullptr, nullptr, nullptr,
-                           KRUD_OWN(KRudLight)),
     KRUD_BUILTIN_CLASS_ROW(105, KRudLayeredTexture, &KRudTexture::ClassId, "LayeredTexture",
                            nullptr, "LayeredTexture::", KRUD_OWN(KRudLayeredTexture)),
 };

@@ -1,8 +1,7 @@
-// The built-in class rows of skins, clusters, poses and weighted maps.
+// The built-in class rows of skins, clusters and weighted maps.
 
 #include "rudfilesdk/krudplugins/krudlayer/krudcluster.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudgeometryweightedmap.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudpose.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudskin.h"
 #include "rudfilesdk/objectmodel/krudbuiltinclasses.h"
 
@@ -13,8 +12,6 @@ namespace {
 const KRudBuiltInClassRow kSkinClasses[] = {
     KRUD_BUILTIN_CLASS_ROW(4, KRudGeometryWeightedMap, &KRudObject::ClassId, "GeometryWeightedMap", nullptr,
                            "GeometryWeightedMap::", KRudAllocateObject<KRudGeometryWeightedMap>),
-    KRUD_BUILTIN_CLASS_ROW(5, KRudPose, &KRudObject::ClassId, "Pose", nullptr, "Pose::",
-                           KRudAllocateObject<KRudPose>),
     KRUD_BUILTIN_CLASS_ROW(59, KRudSkin, &KRudDeformer::ClassId, nullptr, nullptr, nullptr,
                            KRudAllocateObject<KRudSkin>),
     KRUD_BUILTIN_CLASS_ROW(61, KRudCluster, &KRudSubDeformer::ClassId, nullptr, nullptr, nullptr,
