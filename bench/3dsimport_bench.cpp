@@ -215,6 +215,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/assimppeer.h"
 #include "bench/benchcompare.h"
 #include "bench/rudbenchscenes.h"
 #include "rudfilesdk/animation/kfcurve.h"
@@ -647,7 +648,7 @@ void CompareImport(KRudSdkManager* manager, const char* name, const std::string&
                        KRudScene* scene = rudbench::Import(manager, path);
                        scene->Destroy();
                    },
-                   [&] { FloorScene(manager, path); });
+                   [&] { FloorScene(manager, path); }, "assimp", [&] { return bench::AssimpReadNs(path); });
 }
 
 std::string TempFolder()

@@ -200,22 +200,26 @@ int main()
     for (int i = 0; i < kMeshes; ++i)
         meshes.push_back(AddGrid(manager, scene, i, material, texture));
 
-    double best = 1e300, bestFloor = 1e300;
-    bool written = true;
+    // assimp exports the scene it read from the writer's file.
+    bool written = WriteWith<KRudWriter3DS>(manager, scene, path);
+    bench::AssimpScene peerScene(path);
+    const std::string peerPath = TempPath("3dswrite_assimp.3ds");
+    bench::Best best, bestFloor, bestPeer;
     for (int run = 0; run < 3; ++run) {
         auto write = [&] { written = WriteWith<KRudWriter3DS>(manager, scene, path) && written; };
         auto floorWrite = [&] { written = WriteFloor(meshes, floorPath) && written; };
-        best = std::min(best, bench::NsPerOp(1, write));
-        bestFloor = std::min(bestFloor, bench::NsPerOp(1, floorWrite));
+        best.Take(bench::NsPerOp(1, write));
+        bestFloor.Take(bench::NsPerOp(1, floorWrite));
+        bestPeer.Take(peerScene.ExportNs("3ds", peerPath));
     }
     const size_t peak = PeakHeldBytes([&] { written = WriteWith<KRudWriter3DS>(manager, scene, path) && written; });
-    std::printf("%-34s %9.3f ms   floor %8.3f ms   ratio %6.2f\n", "3ds write: 1,000,000 triangles", best / 1e6,
-                bestFloor / 1e6, best / bestFloor);
+    bench::PrintMs("3ds write: 1,000,000 triangles", best.mNs, bestFloor.mNs, {{"assimp", bestPeer.mNs}});
+    PrintPreparationShare<KRudWriter3DS>(manager, scene, best.mNs, 3);
     std::printf("peak %.1f MB held, file %.1f MB (floor %.1f MB)\n", peak / 1e6, KFileGetSize(path.c_str()) / 1e6,
                 KFileGetSize(floorPath.c_str()) / 1e6);
     scene->Destroy();
     manager->Destroy();
-    for (const std::string& file : {path, floorPath, image, copy})
+    for (const std::string& file : {path, floorPath, peerPath, image, copy})
         std::remove(file.c_str());
     if (!written) {
         std::fprintf(stderr, "a write failed\n");

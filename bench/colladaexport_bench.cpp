@@ -1,15 +1,22 @@
 // Collada export through KRudWriterCollada against a floor measured in the
 // same run: the same document text built with std::to_chars into one
-// buffer and written with one fwrite.
+// buffer and written with one fwrite; beside it, assimp's export in
+// Collada of the scene it read from the writer's file (bench/assimppeer.h).
 //
 // The scene is the mesh of the import benchmarks (bench/rudbenchscenes.h),
 // read with KRudImporter: one mesh of about 1,000,000 triangles with
-// per-corner normals (direct) and UVs (index-to-direct). The mesh is
-// written as it is (no triangulation: it holds triangles already) with one
-// <p> per triangle. What the export adds above the floor is the XML tree it
+// per-corner normals (direct) and UVs (index-to-direct), its polygons of
+// one material by polygon. The mesh is written as it is (no
+// triangulation: it holds triangles already) with one <p> per triangle. What the export adds above the floor is the XML tree it
 // builds in memory (the number lists and each group's <p> lists as texts
-// the tree takes over, no node per <p>) and libxml2's saving of it. The
-// goal is an export within 2 x the floor.
+// the tree takes over, no node per <p>) and libxml2's saving of it. Goals:
+// within 2 x the floor and 1.0 x assimp, the scene preparation (the
+// scene made ready for the format and given back) at most a tenth of the
+// export.
+//
+// Nodes: 100,000 nodes with a null each, side by side under the root,
+// against ten writes of 10,000: the time a node takes must not grow with
+// their number. Goal: within 1.2 x.
 //
 // Measured (Release, 8-core machine shared with other builds): ratios
 // 1.20 and 1.14 at a load of 8, at 1.7 us per triangle (1.01 and 0.90 at
@@ -24,6 +31,10 @@
 // one <texture> a material, not one a polygon; the goal is 1.1 x.
 // Measured (Release, same machine and load): ratios 0.98, 0.95, 1.05, 1.00
 // over four runs, at 2 to 4 us per triangle: met, within the noise.
+//
+// Third: the texture on every material's diffuse channel instead, as a
+// read leaves it, which the preparation moves into a layer element: its
+// share of the export is printed (goal: at most a tenth).
 
 #include <charconv>
 #include <cstdio>
@@ -34,9 +45,10 @@
 
 #include "bench/benchcompare.h"
 #include "bench/rudbenchscenes.h"
+#include "bench/textwritebench.h"
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/io/krudiosettings.h"
-#include "rudfilesdk/io/krudstreamoptions.h"
+#include "rudfilesdk/io/krudtexturelayerconverter.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtexture.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
@@ -140,6 +152,7 @@ int main()
     const std::string source = folder + "/colladaexport_bench_" + std::to_string(getpid()) + ".rud";
     const std::string target = folder + "/colladaexport_bench_" + std::to_string(getpid()) + ".dae";
     const std::string floorPath = target + ".floor";
+    const std::string peerPath = folder + "/colladaexport_bench_" + std::to_string(getpid()) + "_assimp.dae";
     if (!WriteMeshFile(source)) {
         std::fprintf(stderr, "could not write %s\n", source.c_str());
         return 1;
@@ -158,27 +171,46 @@ int main()
         return 1;
     }
     KRudIOSettings::GetInstance()->SetBoolProp("Export|AdvOptGrp|Collada|Triangulate", false);
+    KRudLayerElementMaterial* materials = GiveMaterialByPolygon(manager, *mesh);
 
-    bool ok = true;
-    bench::Compare(
-        "collada export 1M triangles", mesh->GetPolygonCount(),
-        [&] {
-            KRudWriterCollada writer(*manager, 0);
-            KRudStreamOptions* options = writer.GetWriteOptions();
-            ok = writer.FileCreate(target.c_str()) && writer.Write(scene, options) && writer.FileClose() && ok;
-            options->Destroy();
-        },
-        [&] { ok = WriteFloor(*mesh, floorPath) && ok; }, 3);
+    // assimp exports the scene it read from the writer's file.
+    bool ok = WriteWith<KRudWriterCollada>(manager, scene, target);
+    bench::AssimpScene peerScene(target);
+    bench::Best best, bestFloor, bestPeer;
+    for (int run = 0; run < 3; ++run) {
+        auto write = [&] { ok = WriteWith<KRudWriterCollada>(manager, scene, target) && ok; };
+        auto floor = [&] { ok = WriteFloor(*mesh, floorPath) && ok; };
+        best.Take(bench::NsPerOp(1, write));
+        bestFloor.Take(bench::NsPerOp(1, floor));
+        bestPeer.Take(peerScene.ExportNs("collada", peerPath));
+    }
+    bench::PrintMs("collada export 1M triangles", best.mNs, bestFloor.mNs, {{"assimp", bestPeer.mNs}});
+    PrintPreparationShare<KRudWriterCollada>(manager, scene, best.mNs, 3);
+
+    // Nodes side by side under the root: the work a node must not grow
+    // with their number.
+    {
+        KRudScene* many = MakeSceneOfNodes(manager, 100000);
+        KRudScene* few = MakeSceneOfNodes(manager, 10000);
+        bench::Compare(
+            "collada export: 100,000 nodes vs 10 x 10,000", 100000,
+            [&] { ok = WriteWith<KRudWriterCollada>(manager, many, target) && ok; },
+            [&] {
+                for (int file = 0; file < 10; ++file)
+                    ok = WriteWith<KRudWriterCollada>(manager, few, target) && ok;
+            },
+            3);
+        many->Destroy();
+        few->Destroy();
+    }
 
     // 100 materials by polygon, then one diffuse texture by polygon over
     // them all, against the same write without the texture.
-    for (int i = 0; i < 100; ++i)
+    for (int i = 1; i < 100; ++i)
         meshNode->AddMaterial(KRudSurfaceLambert::Create(manager, ("Material" + std::to_string(i)).c_str()));
     KRudLayer& layer = *mesh->GetLayer(0);
-    auto* materials = static_cast<KRudLayerElementMaterial*>(
-        layer.CreateLayerElementOfType(KRudLayerElement::eMATERIAL));
-    materials->SetMappingMode(KRudLayerElement::eBY_POLYGON);
-    materials->SetReferenceMode(KRudLayerElement::eINDEX_TO_DIRECT);
+    for (int polygon = 0; polygon < mesh->GetPolygonCount(); ++polygon)
+        materials->GetIndexArray().SetAt(polygon, polygon % 100);
     const int diffuse = KRudLayerElement::eCHANNEL_DIFFUSE_COLOR;
     auto* textures = static_cast<KRudLayerElementTexture*>(layer.CreateLayerElementOfType(diffuse));
     textures->SetMappingMode(KRudLayerElement::eBY_POLYGON);
@@ -187,16 +219,8 @@ int main()
     texture->SetFileName("/maps/checker.png");
     texture->SetMaterialMode(0);
     textures->GetDirectArray().Add(texture);
-    for (int polygon = 0; polygon < mesh->GetPolygonCount(); ++polygon) {
-        materials->GetIndexArray().Add(polygon % 100);
-        textures->GetIndexArray().Add(0);
-    }
-    const auto write = [&] {
-        KRudWriterCollada writer(*manager, 0);
-        KRudStreamOptions* options = writer.GetWriteOptions();
-        ok = writer.FileCreate(target.c_str()) && writer.Write(scene, options) && writer.FileClose() && ok;
-        options->Destroy();
-    };
+    textures->GetIndexArray().Resize(mesh->GetPolygonCount());
+    const auto write = [&] { ok = WriteWith<KRudWriterCollada>(manager, scene, target) && ok; };
     // The floor's texture element names no texture (one warning a write).
     const auto showTexture = [&](KRudTexture* shown) { textures->GetDirectArray().SetAt(0, shown); };
     bench::Compare(
@@ -210,9 +234,23 @@ int main()
             write();
         },
         3);
+
+    // The texture on the materials' diffuse channel instead, as a read
+    // leaves it: the preparation moves it into a layer element for the
+    // write and back.
+    layer.SetTextures(diffuse, nullptr);
+    textures->Destroy();
+    for (int m = 0; m < meshNode->GetMaterialCount(); ++m)
+        KRudTextureLayerConverter::ConnectTextureToChannel(meshNode->GetMaterial(m), 0, texture);
+    bench::Best bestTextured;
+    for (int run = 0; run < 3; ++run)
+        bestTextured.Take(bench::NsPerOp(1, write));
+    std::printf("%-34s %9.3f ms\n", "collada export, material textures", bestTextured.mNs / 1e6);
+    PrintPreparationShare<KRudWriterCollada>(manager, scene, bestTextured.mNs, 3);
     std::remove(source.c_str());
     std::remove(target.c_str());
     std::remove(floorPath.c_str());
+    std::remove(peerPath.c_str());
     manager->Destroy();
     if (!ok)
         std::fprintf(stderr, "a write failed\n");

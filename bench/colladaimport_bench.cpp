@@ -1,27 +1,34 @@
 // Collada scene imports through KRudImporter against a floor measured in the
 // same run: the same bytes parsed into a libxml2 tree, and every number of
-// its texts and attributes read with std::from_chars.
+// its texts and attributes read with std::from_chars. Each file is also
+// read by assimp in the same rounds (bench/assimppeer.h), printed as
+// import / assimp.
 //
-// Three files:
+// The files:
 // - 10,000 nodes in chains of five, each with a translate, a rotate and a
 //   scale. Making the nodes dominates such an import (the reader makes
 //   them in its visual scene, then moves them into the imported scene), so
 //   the import is also timed beside an RUD 6 import of the same tree (the
 //   nodes file of the RUD 6 benchmark, nested and rotated and scaled
-//   alike). Goal: within 2 x the RUD 6 import.
+//   alike). Goals: within 1.0 x assimp, close to the RUD 6 import, and the
+//   peak memory a node adds within 1.5 x assimp's (each import alone in a
+//   fresh process, bench/freshpeak.h).
 // - The same tree where each node instances a geometry of its own, a
 //   triangle with a normal at each corner, beside the RUD 6 import of the
-//   same tree of triangle meshes. Goal: as the nodes alone.
+//   same tree of triangle meshes. Goals: as the nodes alone.
 // - Those triangles shaded: 1,000 images, 1,000 Phong effects with a
 //   diffuse texture of an image through a sampler and its surface, and
 //   1,000 materials of them, which the 10,000 nodes bind in turn. Goal:
 //   within 2 x the floor.
-// - One node instancing the grid of the RUD 6 benchmark, 999,698 triangles,
-//   with a normal and two UV sets at each corner (their own indices each).
-//   Goal: within 2 x the floor, and at most 3 x the mesh's own bytes held at
-//   the peak of the import through the SDK's allocation hooks; the parsed
-//   document, whose blocks come from libxml2's allocation functions, is
-//   shown beside.
+// - Grids of 10,082, 100,352 and 999,698 triangles, with a normal and two
+//   UV sets a point, each in two layouts: the SDK writer's (every input its
+//   own index in the corner tuples, a <p> a triangle in <polygons>) and one
+//   index shared by every input in a single <p> of <triangles>. Goal:
+//   within 1.0 x assimp in both layouts at every size. The largest grid in
+//   the writer's layout is also held against its mesh's own bytes: at most
+//   3 x them at the peak of the import through the SDK's allocation hooks;
+//   the parsed document, whose blocks come from libxml2's allocation
+//   functions, is shown beside.
 // - A character: 100 joints, a mesh of 50,000 vertices skinned with 4
 //   influences each, and 300 animation channels (the joints' translations)
 //   of 1,000 keys. Floor: the tree and numbers of the document as above,
@@ -30,6 +37,22 @@
 //   at most 2 x the clusters' and curves' own bytes held at the peak (the
 //   mesh's bytes are shown beside).
 //
+// Measured against assimp (Release, medians of five runs on an 8-core
+// machine under a load of 19 to 26 from other builds): the grids 0.77 and
+// 0.81 x assimp at 10k triangles (writer's layout, shared index), 0.90 and
+// 0.66 at 100k, 0.41 and 0.23 at 1M; the 10,000 triangle meshes 0.78 x,
+// peak 1.42 x assimp's a node; the 10,000 nodes 1.79 x (1.51 to 1.95),
+// peak 0.98 x. The nodes goal is not met: the import makes, joins, moves
+// and renames objects of the object model at about 45 k instructions a
+// node (an object's join of its document alone 3 to 4 k), where assimp
+// reads such a node in about 1.5 us; a node that instances nothing now
+// gets its attribute before its children (which then need no reordering
+// on the move): 1,014 M to 914 M instructions for two imports, the
+// import's wall time 70 to 57 ms alone in a process, assimp's 15 ms there
+// (about 40 ms in this benchmark, after the peak measures of the large
+// mesh and the character).
+// Earlier rounds measured a grid of 999,698 triangles whose four inputs
+// had their own offsets in a single <p> of <triangles>, without a peer.
 // Latest (Release, on an 8-core machine with 2 MB of second-level cache a
 // core and a large shared last level, the benchmark pinned to two cores):
 // the shaded triangles 1.47 to 1.64 in ten runs with the machine quiet
@@ -157,10 +180,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "bench/assimppeer.h"
 #include "bench/benchcompare.h"
+#include "bench/freshpeak.h"
 #include "bench/rudbenchscenes.h"
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/animation/kfcurvenode.h"
@@ -298,34 +325,53 @@ void AppendNumber(std::string& text, double value)
     text += ' ';
 }
 
-// The grid of WriteMeshFile: points, a normal each, two UV sets, and the
-// triangles' corners with an index into each.
-bool WriteColladaMeshFile(const std::string& path)
+// How a grid file indexes its inputs: as the SDK's writer lays them out
+// (each input its own offset in the corner tuples, a <p> a polygon), or one
+// index shared by every input in a single <p>.
+enum class Layout { eWRITER, eSHARED };
+
+// A grid of side x side points with a normal each and two UV sets, in
+// triangles, each corner with its point's index into every source.
+bool WriteColladaGridFile(const std::string& path, int side, Layout layout)
 {
-    const int points = kGrid * kGrid;
+    const int points = side * side;
     std::string positions, normals, uv0, uv1;
-    for (int y = 0; y < kGrid; ++y)
-        for (int x = 0; x < kGrid; ++x) {
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
             for (double value : {double(x), double(y), 0.0})
                 AppendNumber(positions, value);
             normals += "0 0 1 ";
-            AppendNumber(uv0, double(x) / kGrid);
-            AppendNumber(uv0, double(y) / kGrid);
-            AppendNumber(uv1, double(y) / kGrid);
-            AppendNumber(uv1, double(x) / kGrid);
+            AppendNumber(uv0, double(x) / side);
+            AppendNumber(uv0, double(y) / side);
+            AppendNumber(uv1, double(y) / side);
+            AppendNumber(uv1, double(x) / side);
         }
+    const bool shared = layout == Layout::eSHARED;
+    const int inputs = shared ? 1 : 4;
     std::string corners;
     int triangles = 0;
-    for (int y = 0; y + 1 < kGrid; ++y)
-        for (int x = 0; x + 1 < kGrid; ++x) {
-            const int p = y * kGrid + x;
-            for (int corner : {p, p + 1, p + kGrid + 1, p, p + kGrid + 1, p + kGrid}) {
-                const std::string index = std::to_string(corner) + ' ';
-                for (int input = 0; input < 4; ++input)
-                    corners += index;
+    for (int y = 0; y + 1 < side; ++y)
+        for (int x = 0; x + 1 < side; ++x) {
+            const int p = y * side + x;
+            const int pair[2][3] = {{p, p + 1, p + side + 1}, {p, p + side + 1, p + side}};
+            for (const auto& triangle : pair) {
+                if (!shared)
+                    corners += "<p>";
+                for (int corner : triangle) {
+                    const std::string index = std::to_string(corner) + ' ';
+                    for (int input = 0; input < inputs; ++input)
+                        corners += index;
+                }
+                if (!shared)
+                    corners += "</p>\n";
             }
             triangles += 2;
         }
+    const char* const group = shared ? "triangles" : "polygons";
+    auto input = [&](const char* semantic, const char* source, int offset, const char* set) {
+        return std::string("<input semantic=\"") + semantic + "\" source=\"#" + source + "\" offset=\"" +
+               std::to_string(shared ? 0 : offset) + "\"" + set + "/>";
+    };
     std::string text = kHead;
     text += "<library_geometries><geometry id=\"grid\"><mesh>\n";
     AddSource(text, "grid-positions", positions, points, 3);
@@ -333,13 +379,11 @@ bool WriteColladaMeshFile(const std::string& path)
     AddSource(text, "grid-uv0", uv0, points, 2);
     AddSource(text, "grid-uv1", uv1, points, 2);
     text += "<vertices id=\"grid-vertices\"><input semantic=\"POSITION\" "
-            "source=\"#grid-positions\"/></vertices>\n<triangles count=\"" +
-            std::to_string(triangles) +
-            "\"><input semantic=\"VERTEX\" source=\"#grid-vertices\" offset=\"0\"/>"
-            "<input semantic=\"NORMAL\" source=\"#grid-normals\" offset=\"1\"/>"
-            "<input semantic=\"TEXCOORD\" source=\"#grid-uv0\" offset=\"2\" set=\"0\"/>"
-            "<input semantic=\"TEXCOORD\" source=\"#grid-uv1\" offset=\"3\" set=\"1\"/>\n<p>" +
-            corners + "</p></triangles></mesh></geometry></library_geometries>\n"
+            "source=\"#grid-positions\"/></vertices>\n<" + std::string(group) + " count=\"" +
+            std::to_string(triangles) + "\">" + input("VERTEX", "grid-vertices", 0, "") +
+            input("NORMAL", "grid-normals", 1, "") + input("TEXCOORD", "grid-uv0", 2, " set=\"0\"") +
+            input("TEXCOORD", "grid-uv1", 3, " set=\"1\"") + "\n" + (shared ? "<p>" : "") + corners +
+            (shared ? "</p>" : "") + "</" + group + "></mesh></geometry></library_geometries>\n"
             "<library_visual_scenes><visual_scene id=\"scene\">\n"
             "<node id=\"Grid\" name=\"Grid\"><instance_geometry url=\"#grid\"/></node>\n";
     return WriteText(path, text + kTail);
@@ -562,16 +606,21 @@ double BestImport(KRudSdkManager* manager, const std::string& path, int runs)
     return best;
 }
 
-// The best import and floor of a file, alternately.
-void BestImportAndFloor(KRudSdkManager* manager, const std::string& path, int runs, double& best,
-                        double& bestFloor)
+// The best import, floor and assimp read of a file, taken alternately.
+struct Times {
+    double mImport, mFloor, mAssimp;
+};
+
+Times BestTimes(KRudSdkManager* manager, const std::string& path, int runs)
 {
-    best = bestFloor = 1e300;
+    bench::Best import, floor, assimp;
     for (int run = 0; run < runs; ++run) {
-        best = std::min(best, BestImport(manager, path, 1));
+        import.Take(BestImport(manager, path, 1));
         auto parse = [&] { bench::Escape(ParseFile(path)); };
-        bestFloor = std::min(bestFloor, bench::NsPerOp(1, parse));
+        floor.Take(bench::NsPerOp(1, parse));
+        assimp.Take(bench::AssimpReadNs(path));
     }
+    return {import.mNs, floor.mNs, assimp.mNs};
 }
 
 bool CheckNodes(KRudSdkManager* manager, const std::string& path)
@@ -642,10 +691,38 @@ bool MeasureMeshBytes(KRudSdkManager* manager, const std::string& path)
     return true;
 }
 
+// The child of a peak measure (bench/freshpeak.h): one import of path by
+// the SDK ("sdk") or by assimp.
+int MeasurePeak(const std::string& reader, const std::string& path)
+{
+    if (reader == "assimp") {
+        Assimp::Importer importer;
+        return bench::PrintPeakRise([&] { return importer.ReadFile(path, 0) != nullptr; });
+    }
+    KRudSdkManager* manager = KRudSdkManager::Create();
+    return bench::PrintPeakRise([&] { return Import(manager, path) != nullptr; });
+}
+
+// The peak bytes a node of an import of path adds, by the SDK and by
+// assimp, each in a fresh process.
+void PrintPeakPerNode(const char* name, const std::string& path)
+{
+    const long long sdk = bench::PeakRiseInChild({"sdk", path});
+    const long long assimp = bench::PeakRiseInChild({"assimp", path});
+    if (sdk < 0 || assimp <= 0) {
+        std::printf("%-34s peak not measured\n", name);
+        return;
+    }
+    std::printf("%-34s peak %7.0f B a node   assimp %7.0f B   / assimp %5.2f\n", name, double(sdk) / kNodes,
+                double(assimp) / kNodes, double(sdk) / double(assimp));
+}
+
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], bench::kPeakChildFlag) == 0)
+        return MeasurePeak(argv[2], argv[3]);
     const std::string folder = KPathGetTempDirectory().Buffer();
     const std::string stem = folder + "/colladaimport_" + std::to_string(getpid());
     const std::string nodesPath = stem + "_nodes.dae";
@@ -653,20 +730,36 @@ int main()
     const std::string trianglesPath = stem + "_triangles.dae";
     const std::string trianglesRudPath = stem + "_triangles.rud";
     const std::string shadedPath = stem + "_shaded.dae";
-    const std::string meshPath = stem + "_mesh.dae";
     const std::string characterPath = stem + "_character.dae";
-    if (!WriteColladaNodesFile(nodesPath, Instances::eNONE) ||
+    // Grids of 10,082, 100,352 and 999,698 triangles in either layout.
+    const struct {
+        const char* name;
+        int side;
+        Layout layout;
+    } grids[] = {{"import: 10k triangles, writer's", 72, Layout::eWRITER},
+                 {"import: 10k triangles, shared", 72, Layout::eSHARED},
+                 {"import: 100k triangles, writer's", 225, Layout::eWRITER},
+                 {"import: 100k triangles, shared", 225, Layout::eSHARED},
+                 {"import: 1M triangles, writer's", 708, Layout::eWRITER},
+                 {"import: 1M triangles, shared", 708, Layout::eSHARED}};
+    std::vector<std::string> gridPaths;
+    bool written = true;
+    for (const auto& grid : grids) {
+        gridPaths.push_back(stem + "_grid" + std::to_string(gridPaths.size()) + ".dae");
+        written = WriteColladaGridFile(gridPaths.back(), grid.side, grid.layout) && written;
+    }
+    const std::string& largestWriterGrid = gridPaths[4];
+    if (!written || !WriteColladaNodesFile(nodesPath, Instances::eNONE) ||
         !WriteNodesFile(nodesRudPath, kDepth, true) ||
         !WriteColladaNodesFile(trianglesPath, Instances::eTRIANGLES) ||
         !WriteColladaNodesFile(shadedPath, Instances::eSHADED_TRIANGLES) ||
-        !WriteNodesFile(trianglesRudPath, kDepth, true, true) || !WriteColladaMeshFile(meshPath) ||
-        !WriteColladaCharacterFile(characterPath)) {
+        !WriteNodesFile(trianglesRudPath, kDepth, true, true) || !WriteColladaCharacterFile(characterPath)) {
         std::fprintf(stderr, "could not write the files\n");
         return 1;
     }
     KRudSdkManager* manager = KRudSdkManager::Create();
     if (!CheckNodes(manager, nodesPath) || !CheckNodes(manager, trianglesPath) ||
-        !CheckNodes(manager, shadedPath) || !MeasureMeshBytes(manager, meshPath) ||
+        !CheckNodes(manager, shadedPath) || !MeasureMeshBytes(manager, largestWriterGrid) ||
         !MeasureCharacterBytes(manager, characterPath))
         return 1;
 
@@ -677,36 +770,33 @@ int main()
     } trees[] = {{"import: 10,000 nodes 5 deep", nodesPath, nodesRudPath},
                  {"import: 10,000 triangle meshes", trianglesPath, trianglesRudPath}};
     for (const auto& tree : trees) {
-        double best = 0.0;
-        double bestFloor = 0.0;
-        BestImportAndFloor(manager, tree.collada, 5, best, bestFloor);
+        const Times times = BestTimes(manager, tree.collada, 5);
         const double rud = BestImport(manager, tree.rud, 5);
-        std::printf("%-34s %9.3f ms   floor %8.3f ms   ratio %6.2f\n", tree.name, best / 1e6,
-                    bestFloor / 1e6, best / bestFloor);
-        std::printf("%-34s %9.3f ms   Collada / RUD 6 %6.2f\n", "  RUD 6 import of the same tree",
-                    rud / 1e6, best / rud);
+        bench::PrintMs(tree.name, times.mImport, times.mFloor, {{"assimp", times.mAssimp}});
+        std::printf("%-34s %9.3f ms   Collada / RUD 6 %6.2f\n", "  RUD 6 import of the same tree", rud / 1e6,
+                    times.mImport / rud);
+        PrintPeakPerNode("  memory", tree.collada);
     }
-    double best = 0.0;
-    double bestFloor = 0.0;
-    BestImportAndFloor(manager, shadedPath, 5, best, bestFloor);
-    std::printf("%-34s %9.3f ms   floor %8.3f ms   ratio %6.2f\n", "import: 10,000 shaded triangles",
-                best / 1e6, bestFloor / 1e6, best / bestFloor);
-    BestImportAndFloor(manager, meshPath, 3, best, bestFloor);
-    std::printf("%-34s %9.3f ms   floor %8.3f ms   ratio %6.2f\n", "import: 999,698 triangles",
-                best / 1e6, bestFloor / 1e6, best / bestFloor);
+    const Times shaded = BestTimes(manager, shadedPath, 5);
+    bench::PrintMs("import: 10,000 shaded triangles", shaded.mImport, shaded.mFloor, {{"assimp", shaded.mAssimp}});
+    for (size_t g = 0; g < gridPaths.size(); ++g) {
+        const Times times = BestTimes(manager, gridPaths[g], grids[g].side < 700 ? 5 : 3);
+        bench::PrintMs(grids[g].name, times.mImport, times.mFloor, {{"assimp", times.mAssimp}});
+    }
 
-    best = bestFloor = 1e300;
+    bench::Best best, bestFloor;
     for (int run = 0; run < 5; ++run) {
-        best = std::min(best, BestImport(manager, characterPath, 1));
+        best.Take(BestImport(manager, characterPath, 1));
         auto floor = [&] { bench::Escape(ParseFile(characterPath) + SetCharacterKeys()); };
-        bestFloor = std::min(bestFloor, bench::NsPerOp(1, floor));
+        bestFloor.Take(bench::NsPerOp(1, floor));
     }
-    std::printf("%-34s %9.3f ms   floor %8.3f ms   ratio %6.2f\n", "import: skinned, animated character",
-                best / 1e6, bestFloor / 1e6, best / bestFloor);
+    bench::PrintMs("import: skinned, animated character", best.mNs, bestFloor.mNs);
 
     manager->Destroy();
-    for (const std::string* path : {&nodesPath, &nodesRudPath, &trianglesPath, &trianglesRudPath,
-                                    &shadedPath, &meshPath, &characterPath})
+    for (const std::string* path :
+         {&nodesPath, &nodesRudPath, &trianglesPath, &trianglesRudPath, &shadedPath, &characterPath})
         std::remove(path->c_str());
+    for (const std::string& path : gridPaths)
+        std::remove(path.c_str());
     return 0;
 }

@@ -53,6 +53,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/assimppeer.h"
 #include "bench/benchcompare.h"
 #include "bench/rudbenchscenes.h"
 #include "bench/textlines.h"
@@ -132,18 +133,18 @@ int main()
     KRudSdkManager* manager = KRudSdkManager::Create();
     for (const bool weld : {true, false}) {
         KRudIOSettings::GetInstance()->SetBoolProp("Import|AdvOptGrp|Dxf|WeldVertices", weld);
-        double best = 1e300, bestFloor = 1e300;
+        bench::Best best, bestFloor, bestAssimp;
         for (int run = 0; run < 3; ++run) {
             KRudScene* imported = nullptr;
             auto import = [&] { imported = Import(manager, path); };
             auto floor = [&] { bench::Escape(TokenisePairs(path)); };
-            best = std::min(best, bench::NsPerOp(1, import));
+            best.Take(bench::NsPerOp(1, import));
             imported->Destroy();
-            bestFloor = std::min(bestFloor, bench::NsPerOp(1, floor));
+            bestFloor.Take(bench::NsPerOp(1, floor));
+            bestAssimp.Take(bench::AssimpReadNs(path));
         }
-        std::printf("%-34s %9.3f ms   floor %8.3f ms   ratio %6.2f\n",
-                    weld ? "import: 300,000 faces, welded" : "import: 300,000 faces, not welded",
-                    best / 1e6, bestFloor / 1e6, best / bestFloor);
+        bench::PrintMs(weld ? "import: 300,000 faces, welded" : "import: 300,000 faces, not welded", best.mNs,
+                       bestFloor.mNs, {{"assimp", bestAssimp.mNs}});
     }
     manager->Destroy();
     std::remove(path.c_str());

@@ -22,6 +22,12 @@
 // the import; large blocks ask for huge pages. The mesh takes over the
 // reader's polygon arrays without a copy. (Before the normals were kept:
 // 247 MB for 180 MB of mesh, the import 0.35 to 0.54 s at the same load.)
+// Later, with assimp beside (medians of five runs under a load of 14 to
+// 24): 2.22 x the floor (1.62 to 2.85), 0.24 x assimp, 0.59 x
+// tinyobjloader; 1.57 x the floor in one run at a load of 8. Sampled, 43%
+// of the import is the kernel clearing the fresh pages of the per-corner
+// points, UVs and normals as the large blocks are made present: memory
+// bandwidth the floor, with a quarter of the bytes, needs less of.
 //
 // Many small groups: a file of 20,000 groups of one triangle each (a scene
 // of as many nodes written as OBJ), the peak bytes held during its import
@@ -42,6 +48,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/assimppeer.h"
 #include "bench/benchcompare.h"
 #include "bench/rudbenchscenes.h"
 #include "bench/textlines.h"
@@ -216,15 +223,16 @@ int main()
         return 1;
     }
 
-    double best = 1e300, bestFloor = 1e300, bestTiny = 1e300;
+    bench::Best best, bestFloor, bestTiny, bestAssimp;
     FlatArrays arrays;
     for (int run = 0; run < 3; ++run) {
         KRudScene* imported = nullptr;
         auto import = [&] { imported = Import(manager, path); };
         auto floor = [&] { bench::Escape(ParseFlat(path, arrays)); };
-        best = std::min(best, bench::NsPerOp(1, import));
+        best.Take(bench::NsPerOp(1, import));
         imported->Destroy();
-        bestFloor = std::min(bestFloor, bench::NsPerOp(1, floor));
+        bestFloor.Take(bench::NsPerOp(1, floor));
+        bestAssimp.Take(bench::AssimpReadNs(path));
 #ifdef RUD_BENCH_TINYOBJLOADER
         auto tiny = [&] {
             tinyobj::attrib_t attrib;
@@ -235,16 +243,16 @@ int main()
                              false);
             bench::Escape(attrib.vertices.size());
         };
-        bestTiny = std::min(bestTiny, bench::NsPerOp(1, tiny));
+        bestTiny.Take(bench::NsPerOp(1, tiny));
 #endif
     }
-    std::printf("%-34s %9.3f ms   floor %8.3f ms   ratio %6.2f\n", "import: 1M-triangle OBJ",
-                best / 1e6, bestFloor / 1e6, best / bestFloor);
-    if (bestTiny < 1e300)
-        std::printf("%-34s %9.3f ms   import / tinyobjloader %6.2f\n", "tinyobjloader: same file",
-                    bestTiny / 1e6, best / bestTiny);
-    else
-        std::printf("tinyobjloader: not on this system, not compared\n");
+#ifdef RUD_BENCH_TINYOBJLOADER
+    bench::PrintMs("import: 1M-triangle OBJ", best.mNs, bestFloor.mNs,
+                   {{"assimp", bestAssimp.mNs}, {"tinyobjloader", bestTiny.mNs}});
+#else
+    bench::PrintMs("import: 1M-triangle OBJ", best.mNs, bestFloor.mNs, {{"assimp", bestAssimp.mNs}});
+    std::printf("tinyobjloader: not on this system, not compared\n");
+#endif
     manager->Destroy();
     std::remove(path.c_str());
     return 0;

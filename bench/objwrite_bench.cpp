@@ -66,4 +66,4 @@ bool WriteFloor(const KGridData& grid, const std::string& path)
 
 }  // namespace
 
-int main() { return CompareWrites<KRudWriterObj>("obj write: 999,698 triangles", ".obj", WriteFloor); }
+int main() { return CompareWrites<KRudWriterObj>("obj write: 999,698 triangles", ".obj", WriteFloor, "obj"); }

@@ -1,7 +1,9 @@
-// Benchmark helper of the text writers' benchmarks (OBJ, DXF): the grid
-// mesh scene of rudbenchscenes.h imported once, its data taken out for the
-// floors, a floor's text buffer filled with std::to_chars and written with
-// one fwrite, and the comparison of the writer with such a floor.
+// Benchmark helper of the writers' benchmarks: the grid mesh scene of
+// rudbenchscenes.h imported once, its data taken out for the floors, a
+// floor's text buffer filled with std::to_chars and written with one
+// fwrite, the time of a writer's scene preparation, and the comparison of
+// a text writer (OBJ, DXF) with such a floor and with assimp's export of
+// the file it wrote.
 #ifndef BENCH_TEXTWRITEBENCH_H
 #define BENCH_TEXTWRITEBENCH_H
 
@@ -11,14 +13,18 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/assimppeer.h"
 #include "bench/benchcompare.h"
 #include "bench/rudbenchscenes.h"
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/io/krudstreamoptions.h"
 #include "rudfilesdk/io/krudwritermesh.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
+#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 
 namespace rudbench {
 
@@ -44,6 +50,25 @@ inline KRudScene* ImportGridScene(KRudSdkManager* manager, const std::string& pa
         }
     }
     return scene;
+}
+
+// Gives the mesh's node one Lambert material, named by every polygon
+// through a by-polygon material element, as a modelled mesh's usually
+// are: the writers' scene preparation then walks the polygons' materials.
+inline KRudLayerElementMaterial* GiveMaterialByPolygon(KRudSdkManager* manager, KRudMesh& mesh)
+{
+    mesh.GetNode()->AddMaterial(KRudSurfaceLambert::Create(manager, "Material0"));
+    auto* materials = static_cast<KRudLayerElementMaterial*>(
+        mesh.GetLayer(0)->CreateLayerElementOfType(KRudLayerElement::eMATERIAL));
+    materials->SetMappingMode(KRudLayerElement::eBY_POLYGON);
+    materials->SetReferenceMode(KRudLayerElement::eINDEX_TO_DIRECT);
+    KRudLayerElementArrayTemplate<int>& indices = materials->GetIndexArray();
+    indices.Resize(mesh.GetPolygonCount());
+    if (int* items = indices.GetLocked(KRudLayerElementArray::eLOCK_WRITE)) {
+        std::fill(items, items + mesh.GetPolygonCount(), 0);
+        indices.Release(&items);
+    }
+    return materials;
 }
 
 // The grid mesh's data as the floors write it: points, UV and normal
@@ -113,10 +138,37 @@ bool WriteWith(KRudSdkManager* manager, KRudScene* scene, const std::string& pat
     return written;
 }
 
-// The whole benchmark: the grid scene written by Writer against
-// floor(grid, path), best of three each, printed under name. The exit code.
+// The time of a Writer's scene preparation alone: the scene prepared and
+// given back, as a Write does around its output.
+template <typename Writer>
+double PreparationNs(KRudSdkManager* manager, KRudScene* scene)
+{
+    Writer writer(*manager, 0);
+    auto prepare = [&] {
+        writer.PreprocessScene(scene);
+        writer.PostprocessScene(scene);
+    };
+    return bench::NsPerOp(1, prepare);
+}
+
+// Prints the best of runs preparations of the scene for Writer as a share
+// of the write's best time, writeNs.
+template <typename Writer>
+void PrintPreparationShare(KRudSdkManager* manager, KRudScene* scene, double writeNs, int runs)
+{
+    bench::Best best;
+    for (int run = 0; run < runs; ++run)
+        best.Take(PreparationNs<Writer>(manager, scene));
+    std::printf("%-34s %9.3f ms   %5.1f%% of the write\n", "  scene preparation", best.mNs / 1e6,
+                100.0 * best.mNs / writeNs);
+}
+
+// The whole benchmark: the grid scene, its polygons of one material,
+// written by Writer against floor(grid, path), best of three each, printed
+// under name; with an assimpFormat, beside assimp's export in that format
+// of the scene it read from the writer's file. The exit code.
 template <typename Writer, typename Floor>
-int CompareWrites(const char* name, const char* extension, Floor floor)
+int CompareWrites(const char* name, const char* extension, Floor floor, const char* assimpFormat = nullptr)
 {
     const std::string source = TempPath("textwrite.rud");
     const std::string path = TempPath("textwrite") + extension;
@@ -132,20 +184,32 @@ int CompareWrites(const char* name, const char* extension, Floor floor)
         std::fprintf(stderr, "no mesh in the scene file\n");
         return 1;
     }
+    GiveMaterialByPolygon(manager, *mesh);
     const KGridData grid(*mesh);
-    double best = 1e300, bestFloor = 1e300;
-    bool written = true;
+    bool written = WriteWith<Writer>(manager, scene, path);
+    std::unique_ptr<bench::AssimpScene> peerScene;
+    if (assimpFormat)
+        peerScene = std::make_unique<bench::AssimpScene>(path);
+    const std::string peerPath = TempPath("textwrite_assimp") + extension;
+    bench::Best best, bestFloor, bestPeer;
     for (int run = 0; run < 3; ++run) {
         auto write = [&] { written = WriteWith<Writer>(manager, scene, path) && written; };
         auto floorWrite = [&] { written = floor(grid, floorPath) && written; };
-        best = std::min(best, bench::NsPerOp(1, write));
-        bestFloor = std::min(bestFloor, bench::NsPerOp(1, floorWrite));
+        best.Take(bench::NsPerOp(1, write));
+        bestFloor.Take(bench::NsPerOp(1, floorWrite));
+        if (peerScene)
+            bestPeer.Take(peerScene->ExportNs(assimpFormat, peerPath));
     }
-    std::printf("%-34s %9.3f ms   floor %8.3f ms   ratio %6.2f\n", name, best / 1e6, bestFloor / 1e6,
-                best / bestFloor);
+    if (peerScene)
+        bench::PrintMs(name, best.mNs, bestFloor.mNs, {{"assimp", bestPeer.mNs}});
+    else
+        bench::PrintMs(name, best.mNs, bestFloor.mNs);
+    PrintPreparationShare<Writer>(manager, scene, best.mNs, 3);
     scene->Destroy();
     manager->Destroy();
-    for (const std::string& file : {source, path, floorPath})
+    // assimp's OBJ export puts its materials beside the file.
+    const std::string peerMaterials = TempPath("textwrite_assimp") + ".mtl";
+    for (const std::string& file : {source, path, floorPath, peerPath, peerMaterials})
         std::remove(file.c_str());
     if (!written)
         std::fprintf(stderr, "a write failed\n");

@@ -156,6 +156,79 @@ private:
     std::unordered_set<const KRudLayerElement*> mKept;
 };
 
+// Property values, given back where they differ from the kept ones: a
+// write prepares every property of every node, and changes few. Every
+// value type the writers change is a text or fits in a matrix of doubles;
+// each keeps the doubles its type needs.
+class KPropertyValues {
+public:
+    void Add(const KRudProperty& property)
+    {
+        const int type = property.GetPropertyDataType().GetType();
+        if (type == eRUD_KSTRING) {
+            KString text;
+            if (property.Get(&text, type)) {
+                mEntries.push_back({property, type, mTexts.size()});
+                mTexts.push_back(text);
+            }
+            return;
+        }
+        if (type <= eRUD_UNDEFINED || type > eRUD_TIME)
+            return;
+        double value[kMaxDoubles] = {};
+        if (property.Get(value, type)) {
+            mEntries.push_back({property, type, mNumbers.size()});
+            mNumbers.insert(mNumbers.end(), value, value + DoublesOf(type));
+        }
+    }
+
+    bool IsEmpty() const { return mEntries.empty(); }
+
+    // The values in the reverse order of their recording.
+    void Restore()
+    {
+        for (auto entry = mEntries.rbegin(); entry != mEntries.rend(); ++entry) {
+            KRudProperty& property = entry->mProperty;
+            if (entry->mType == eRUD_KSTRING) {
+                const KString& kept = mTexts[entry->mFirst];
+                KString now;
+                if (!property.Get(&now, eRUD_KSTRING) || !(now == kept))
+                    property.Set(&kept, eRUD_KSTRING);
+                continue;
+            }
+            const double* kept = mNumbers.data() + entry->mFirst;
+            double now[kMaxDoubles] = {};
+            const size_t bytes = sizeof(double) * DoublesOf(entry->mType);
+            if (!property.Get(now, entry->mType) || std::memcmp(now, kept, bytes) != 0)
+                property.Set(kept, entry->mType);
+        }
+    }
+
+private:
+    static constexpr int kMaxDoubles = 16;
+
+    // The doubles a value of a number type takes (any scalar fits in one).
+    static size_t DoublesOf(int type)
+    {
+        switch (type) {
+        case eRUD_VECTOR2: return 2;
+        case eRUD_VECTOR: return 3;
+        case eRUD_VECTOR4: return 4;
+        case eRUD_MATRIX: return kMaxDoubles;
+        default: return 1;
+        }
+    }
+
+    struct Entry {
+        KRudProperty mProperty;
+        int mType;
+        size_t mFirst;  // of its value in mTexts or mNumbers
+    };
+    std::vector<Entry> mEntries;
+    std::vector<double> mNumbers;
+    std::vector<KString> mTexts;
+};
+
 }  // namespace
 
 KRudScenePreparation::KRudScenePreparation() = default;
@@ -203,21 +276,20 @@ void KRudScenePreparation::RecordNames(KRudScene& scene)
 
 void KRudScenePreparation::RecordProperty(const KRudProperty& property)
 {
-    const int type = property.GetPropertyDataType().GetType();
-    if (type == eRUD_KSTRING) {
-        KString text;
-        if (property.Get(&text, type))
-            mUndo.push_back([property, text] { KRudProperty(property).Set(&text, eRUD_KSTRING); });
-        return;
-    }
-    // Every other value type the writers change fits in a matrix of doubles.
-    if (type <= eRUD_UNDEFINED || type > eRUD_TIME)
-        return;
-    double value[16] = {};
-    if (property.Get(value, type)) {
-        std::vector<double> kept(value, value + 16);
-        mUndo.push_back([property, type, kept] { KRudProperty(property).Set(kept.data(), type); });
-    }
+    auto values = std::make_shared<KPropertyValues>();
+    values->Add(property);
+    if (!values->IsEmpty())
+        mUndo.push_back([values] { values->Restore(); });
+}
+
+void KRudScenePreparation::RecordProperties(KRudObject& object)
+{
+    auto values = std::make_shared<KPropertyValues>();
+    for (KRudProperty property = object.GetFirstProperty(); property.IsValid();
+         property = object.GetNextProperty(property))
+        values->Add(property);
+    if (!values->IsEmpty())
+        mUndo.push_back([values] { values->Restore(); });
 }
 
 void KRudScenePreparation::RecordCurve(KFCurve& curve)

@@ -58,8 +58,11 @@ public:
     void RecordName(KRudObject& object);
     void RecordNames(KRudScene& scene);
     // The property's value (numbers, vectors, matrices, enums, texts):
-    // transforms, pivots, settings.
+    // transforms, pivots, settings. A value is set again only where it
+    // changed.
     void RecordProperty(const KRudProperty& property);
+    // The value of every property of the object, as above.
+    void RecordProperties(KRudObject& object);
     // The curve's keys and settings.
     void RecordCurve(KFCurve& curve);
     // The geometry's control points and layer 0's normals.

@@ -307,6 +307,52 @@ struct KDetachedUVs {
     bool mPlaced;
 };
 
+// A texture a node's material shows in a channel, as the writer pass
+// places it, with the UV set it names and the texture element it last went
+// into.
+struct KMaterialTexture {
+    int mType;  // the channel's layer element type
+    KRudTexture* mTexture;
+    int mBlendMode;
+    KString mUVSet;
+    KDetachedUVs* mUVs;  // the detached UV set of that name, or null
+    KRudLayerElementTexture* mElement;
+    int mPosition;  // of the texture in mElement's direct array
+};
+
+// The textures of each of the node's materials, channel by channel:
+// material m's are textures[first[m]] up to textures[first[m + 1]].
+// detached must not change while the list is used.
+void ListMaterialTextures(KRudNode* node, std::vector<KDetachedUVs>& detached,
+                          std::vector<KMaterialTexture>& textures, std::vector<size_t>& first)
+{
+    const int materialCount = node->GetMaterialCount();
+    for (int m = 0; m < materialCount; ++m) {
+        first.push_back(textures.size());
+        KRudSurfaceMaterial* material = node->GetMaterial(m);
+        if (!material)
+            continue;
+        KRudPropertyHandle root = material->GetRootProperty();
+        root.BeginCreateOrFindProperty();
+        for (int c = 0; c < kTextureChannelCount; ++c) {
+            KRudProperty channel = material->FindProperty(kTextureChannelProperties[c], true);
+            if (!channel.IsValid())
+                continue;
+            for (const KChannelTexture& entry : ChannelTextures(channel)) {
+                KString uvSet = UVSetOf(entry.mTexture);
+                KDetachedUVs* uvs = nullptr;
+                for (KDetachedUVs& candidate : detached) {
+                    if (!uvs && candidate.mElement->GetName() == uvSet)
+                        uvs = &candidate;
+                }
+                textures.push_back({kFirstChannelType + c, entry.mTexture, entry.mBlendMode, uvSet, uvs, nullptr, -1});
+            }
+        }
+        root.EndCreateOrFindProperty();
+    }
+    first.push_back(textures.size());
+}
+
 // Puts uvs into the channel-0 slot of the first layer where it is free, or
 // of a new layer.
 void PutIntoFreeChannelZero(KRudGeometry* geometry, KRudLayerElementUV* uvs)
@@ -826,67 +872,68 @@ bool KRudTextureLayerConverter::MoveNodeTexturesToLayers(KRudNode* node)
     const int polygonCount = byPolygon ? mesh->GetPolygonCount() : 1;
     const std::vector<int> materialIndices = ReadIndices(materialElement->GetIndexArray());
 
+    // What each material shows is looked up once; a mesh of millions of
+    // polygons names only a few materials.
+    std::vector<KMaterialTexture> textures;
+    std::vector<size_t> firstTexture;
+    ListMaterialTextures(node, detached, textures, firstTexture);
+    const int materialCount = static_cast<int>(firstTexture.size()) - 1;
+
     for (int i = 0; i < polygonCount; ++i) {
         const int materialIndex = IndexFor(materialIndices, !byPolygon, i);
-        KRudSurfaceMaterial* material = materialIndex == -1 ? nullptr : node->GetMaterial(materialIndex);
-        if (!material)
+        if (materialIndex < 0 || materialIndex >= materialCount)
             continue;
-        for (int c = 0; c < kTextureChannelCount; ++c) {
-            KRudProperty channel = material->FindProperty(kTextureChannelProperties[c], true);
-            if (!channel.IsValid())
-                continue;
-            const int type = kFirstChannelType + c;
-            for (const KChannelTexture& entry : ChannelTextures(channel)) {
-                const KString uvSet = UVSetOf(entry.mTexture);
-                KDetachedUVs* uvs = nullptr;
-                for (KDetachedUVs& candidate : detached) {
-                    if (!uvs && candidate.mElement->GetName() == uvSet)
-                        uvs = &candidate;
-                }
-                KRudLayer* layer = nullptr;
-                for (int l = 0; l < geometry->GetLayerCount() && !layer; ++l) {
-                    KRudLayer* candidate = geometry->GetLayer(l);
-                    KRudLayerElementUV* slotUVs = candidate->GetUVs(type);
-                    KRudLayerElementTexture* slot = candidate->GetTextures(type);
-                    const bool uvsFit = !slotUVs || slotUVs->GetName() == uvSet;
-                    const bool textureFits =
-                        !slot || (slot->GetIndexArray().GetAt(slot->GetMappingMode() == KRudLayerElement::eALL_SAME
-                                                                  ? 0
-                                                                  : i) == -1 &&
-                                  KeptBlendMode(slot->GetBlendMode()) == entry.mBlendMode);
-                    if (uvsFit && textureFits)
-                        layer = candidate;
-                }
-                if (!layer)
-                    layer = geometry->GetLayer(geometry->CreateLayer());
-                if (!layer)
-                    return false;
-                if (uvs && !layer->GetUVs(type)) {
-                    KRudLayerElementUV* placed = uvs->mElement;
-                    if (uvs->mPlaced) {
-                        placed = KRudLayerElementUV::Create(geometry, uvs->mElement->GetName().Buffer());
-                        if (placed)
-                            *placed = *uvs->mElement;
-                    }
-                    uvs->mPlaced = true;
-                    layer->SetUVs(placed, type);
-                }
-                KRudLayerElementTexture* element = layer->GetTextures(type);
-                if (!element) {
-                    element = KRudLayerElementTexture::Create(geometry, "");
-                    if (!element)
-                        return false;
-                    element->SetMappingMode(polygonCount < 2 ? KRudLayerElement::eALL_SAME
-                                                             : KRudLayerElement::eBY_POLYGON);
-                    WriteIndices(element->GetIndexArray(), std::vector<int>(static_cast<size_t>(polygonCount), -1));
-                    element->SetBlendMode(static_cast<KRudLayerElementTexture::EBlendMode>(entry.mBlendMode));
-                    layer->SetTextures(type, element);
-                }
-                int position = element->GetDirectArray().Find(entry.mTexture);
-                if (position < 0)
-                    position = element->GetDirectArray().Add(entry.mTexture);
-                element->GetIndexArray().SetAt(i, position);
+        for (size_t t = firstTexture[size_t(materialIndex)]; t < firstTexture[size_t(materialIndex) + 1]; ++t) {
+            KMaterialTexture& entry = textures[t];
+            const int type = entry.mType;
+            KRudLayer* layer = nullptr;
+            for (int l = 0; l < geometry->GetLayerCount() && !layer; ++l) {
+                KRudLayer* candidate = geometry->GetLayer(l);
+                KRudLayerElementUV* slotUVs = candidate->GetUVs(type);
+                KRudLayerElementTexture* slot = candidate->GetTextures(type);
+                const bool uvsFit = !slotUVs || slotUVs->GetName() == entry.mUVSet;
+                const bool textureFits =
+                    !slot || (slot->GetIndexArray().GetAt(slot->GetMappingMode() == KRudLayerElement::eALL_SAME
+                                                              ? 0
+                                                              : i) == -1 &&
+                              KeptBlendMode(slot->GetBlendMode()) == entry.mBlendMode);
+                if (uvsFit && textureFits)
+                    layer = candidate;
             }
+            if (!layer)
+                layer = geometry->GetLayer(geometry->CreateLayer());
+            if (!layer)
+                return false;
+            KDetachedUVs* uvs = entry.mUVs;
+            if (uvs && !layer->GetUVs(type)) {
+                KRudLayerElementUV* placed = uvs->mElement;
+                if (uvs->mPlaced) {
+                    placed = KRudLayerElementUV::Create(geometry, uvs->mElement->GetName().Buffer());
+                    if (placed)
+                        *placed = *uvs->mElement;
+                }
+                uvs->mPlaced = true;
+                layer->SetUVs(placed, type);
+            }
+            KRudLayerElementTexture* element = layer->GetTextures(type);
+            if (!element) {
+                element = KRudLayerElementTexture::Create(geometry, "");
+                if (!element)
+                    return false;
+                element->SetMappingMode(polygonCount < 2 ? KRudLayerElement::eALL_SAME
+                                                         : KRudLayerElement::eBY_POLYGON);
+                WriteIndices(element->GetIndexArray(), std::vector<int>(static_cast<size_t>(polygonCount), -1));
+                element->SetBlendMode(static_cast<KRudLayerElementTexture::EBlendMode>(entry.mBlendMode));
+                layer->SetTextures(type, element);
+            }
+            // Direct arrays only grow here: a texture keeps its position.
+            if (element != entry.mElement) {
+                entry.mElement = element;
+                entry.mPosition = element->GetDirectArray().Find(entry.mTexture);
+                if (entry.mPosition < 0)
+                    entry.mPosition = element->GetDirectArray().Add(entry.mTexture);
+            }
+            element->GetIndexArray().SetAt(i, entry.mPosition);
         }
     }
     // The list runs from the last layer to the first: put back the sets no

@@ -105,7 +105,17 @@ const KRudPivotSet& KRudNode::ShownPivotSet(EPivotSet set) const
 const KRudTransformDefinition& KRudNode::ShownDefinition() const
 {
     return mTransformData ? mTransformData->mDefinition
-                          : KRudNodeTransformData::DefaultDefinition(mDefaultLimitsRead);
+                          : KRudNodeTransformData::DefaultDefinition((mSharedDefinition & kSharedLimitsRead) != 0,
+                                                                     (mSharedDefinition & kSharedRotationActive) != 0,
+                                                                     mSharedDefinition >> kSharedInheritShift);
+}
+
+void KRudNode::ShowSharedDefinition(uint8_t key)
+{
+    if (key == mSharedDefinition)
+        return;
+    mSharedDefinition = key;
+    KRudValueStamp::Advance();
 }
 
 KRudNode* KRudNode::CreateInScene(KRudObject* scene, const char* name)

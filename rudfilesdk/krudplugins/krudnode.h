@@ -462,9 +462,17 @@ private:
     // Declared first, beside the public flag, where they take no room of
     // their own.
     bool mMultiLayer = false;
-    // Without transform data: whether its definition is the one reading
-    // default limit properties leaves (KRudNodeTransformData::DefaultDefinition).
-    bool mDefaultLimitsRead = false;
+    // Without transform data: the shared definition it shows
+    // (KRudNodeTransformData::DefaultDefinition), as kSharedLimitsRead,
+    // kSharedRotationActive and the inherit type from kSharedInheritShift.
+    uint8_t mSharedDefinition = 0;
+    static constexpr uint8_t kSharedLimitsRead = 1;
+    static constexpr uint8_t kSharedRotationActive = 2;
+    static constexpr int kSharedInheritShift = 2;
+
+    // Shows the shared definition of key; the value stamp moves when it
+    // changes.
+    void ShowSharedDefinition(uint8_t key);
 
     bool IsSelfOrAncestor(const KRudNode* node) const;
     void SetPivotVector(EPivotSet set, int which, const KRudVector4& vector);

@@ -73,7 +73,7 @@ KRudNode& KRudNode::CopyFrom(const KRudNode& source, bool cloneAttributes)
     if (mTransformData || source.mTransformData)
         GetTransformData().mDefinition = source.ShownDefinition();
     else
-        mDefaultLimitsRead = source.mDefaultLimitsRead;
+        mSharedDefinition = source.mSharedDefinition;
     KRudValueStamp::Advance();
     mCullingType = source.mCullingType;
     Copy(source);

@@ -376,17 +376,26 @@ bool KRudNode::GetRotationActive() const
 
 void KRudNode::SetRotationActive(bool active)
 {
-    // A node without transform data has no active bit to clear.
-    if (active || mTransformData)
+    // A node without transform data shows a shared definition of either.
+    if (mTransformData)
         GetLimits().SetRotationActive(active);
+    else
+        ShowSharedDefinition(active ? uint8_t(mSharedDefinition | kSharedRotationActive)
+                                    : uint8_t(mSharedDefinition & ~kSharedRotationActive));
     SetBool(mRotationLimitProperties.mActive, active);
 }
 
 void KRudNode::SetTransformationInheritType(int type)
 {
     SetInt(mInheritType, type);
-    if (type != ShownDefinition().mInheritType)
-        GetTransformData().mDefinition.mInheritType = type;
+    if (type != ShownDefinition().mInheritType) {
+        // The shared definitions hold the inherit types there are.
+        if (!mTransformData && type >= 0 && type <= KRudTransformDefinition::eINHERIT_RRS)
+            ShowSharedDefinition(uint8_t((mSharedDefinition & ~(3 << kSharedInheritShift)) |
+                                         type << kSharedInheritShift));
+        else
+            GetTransformData().mDefinition.mInheritType = type;
+    }
     KRudValueStamp::Advance();
 }
 
@@ -474,17 +483,21 @@ void KRudNode::UpdatePivotsAndLimitsFromProperties()
     }
 
     // The limits' blocks, the stamp moved once for the three. A node
-    // without transform data whose limits come out as a node without data
-    // after reading default limit properties shows them needs none.
+    // without transform data whose limits come out as those of a node
+    // without data after reading default limit properties (the rotation
+    // limits active or not) needs none: it shows a shared definition.
     const auto shown = LimitRanges(ShownDefinition());
     KRudNodeLimitRange ranges[3] = {*shown[0], *shown[1], *shown[2]};
     bool flagsChanged = false;
     for (int kind = 0; kind < 3; ++kind)
         flagsChanged |= ValuesToRange(values.mLimits[kind], ranges[kind]);
-    const auto read = LimitRanges(KRudNodeTransformData::DefaultDefinition(true));
+    const bool rotationActive = (ranges[1].mFlags & KRudNodeLimitRange::eLIMIT_ACTIVE) != 0;
+    const auto read = LimitRanges(KRudNodeTransformData::DefaultDefinition(
+        true, rotationActive, mSharedDefinition >> kSharedInheritShift));
     if (!mTransformData && IsSameRange(ranges[0], *read[0]) && IsSameRange(ranges[1], *read[1]) &&
         IsSameRange(ranges[2], *read[2])) {
-        mDefaultLimitsRead = true;
+        mSharedDefinition = uint8_t((mSharedDefinition & ~kSharedRotationActive) | kSharedLimitsRead |
+                                    (rotationActive ? kSharedRotationActive : 0));
     } else {
         const auto written = LimitRanges(GetTransformData().mDefinition);
         for (int kind = 0; kind < 3; ++kind)

@@ -1,5 +1,9 @@
 #include "rudfilesdk/krudplugins/krudnodetransformdata.h"
 
+#include <array>
+
+#include "rudfilesdk/krudplugins/krudlimits.h"
+
 namespace rudsdk_20102 {
 
 const KRudVector4& KRudPivotSet::DefaultVector(int which)
@@ -29,20 +33,36 @@ KRudNodeTransformData::KRudNodeTransformData(KRudNode* node, const KRudTransform
       mDefinition(definition),
       mLimits(node, mDefinition)
 {
+    // The limits' view turns every block off; the node showed these (a
+    // shared definition's rotation limits may be active).
+    mDefinition.mTranslationLimits.mFlags = definition.mTranslationLimits.mFlags;
+    mDefinition.mRotationSpace.mRotationLimits.mFlags = definition.mRotationSpace.mRotationLimits.mFlags;
+    mDefinition.mScalingLimits.mFlags = definition.mScalingLimits.mFlags;
 }
 
 KRudNodeTransformData::~KRudNodeTransformData() = default;
 
-const KRudTransformDefinition& KRudNodeTransformData::DefaultDefinition(bool limitsRead)
+const KRudTransformDefinition& KRudNodeTransformData::DefaultDefinition(bool limitsRead, bool rotationActive,
+                                                                        int inheritType)
 {
-    static const KRudTransformDefinition made;
-    static const KRudTransformDefinition read = [] {
-        KRudTransformDefinition definition;
-        KRudVector4& min = definition.mScalingLimits.mMin;
-        min.Set(0.0, 0.0, 0.0, min[3]);
-        return definition;
+    constexpr int kInheritTypes = KRudTransformDefinition::eINHERIT_RRS + 1;
+    // Indexed by limitsRead + 2 rotationActive + 4 inheritType.
+    static const std::array<KRudTransformDefinition, 4 * kInheritTypes> shared = [] {
+        std::array<KRudTransformDefinition, 4 * kInheritTypes> definitions;
+        for (size_t i = 0; i < definitions.size(); ++i) {
+            KRudTransformDefinition& definition = definitions[i];
+            if (i & 1) {
+                KRudVector4& min = definition.mScalingLimits.mMin;
+                min.Set(0.0, 0.0, 0.0, min[3]);
+            }
+            KRudLimits(&definition, KRudLimits::eROTATION).SetActive((i & 2) != 0);
+            definition.mInheritType = static_cast<int>(i / 4);
+        }
+        return definitions;
     }();
-    return limitsRead ? read : made;
+    if (inheritType < 0 || inheritType >= kInheritTypes)
+        inheritType = 0;
+    return shared[size_t(limitsRead) + 2 * size_t(rotationActive) + 4 * size_t(inheritType)];
 }
 
 const KRudPivotSet& KRudNodeTransformData::GetPivotSet(KRudNode::EPivotSet set) const

@@ -77,8 +77,12 @@ public:
     // The definition of a node without transform data: the default one, or
     // with limitsRead the one that reading limit properties which hold the
     // class defaults leaves (UpdatePivotsAndLimitsFromProperties): the
-    // scaling limits' minimum (0, 0, 0).
-    static const KRudTransformDefinition& DefaultDefinition(bool limitsRead);
+    // scaling limits' minimum (0, 0, 0); either with the rotation limits
+    // active or not, and with an inherit type of 0 to 2 (another gives the
+    // type 0 one). Most nodes of a read scene differ from the defaults in
+    // these alone, and share one of these rather than each making its data.
+    static const KRudTransformDefinition& DefaultDefinition(bool limitsRead, bool rotationActive = false,
+                                                            int inheritType = 0);
 
     // The set, or the default set when it was not made.
     const KRudPivotSet& GetPivotSet(KRudNode::EPivotSet set) const;

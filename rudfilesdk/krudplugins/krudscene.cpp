@@ -10,6 +10,7 @@
 #include "rudfilesdk/krudplugins/krudglobaltimesettings.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudnodeattribute.h"
+#include "rudfilesdk/objectmodel/krudcurrenttake.h"
 
 namespace rudsdk_20102 {
 
@@ -276,11 +277,13 @@ void KRudScene::CorrectSkeletonInheritType(KRudNode* node)
 
 bool KRudObjectIsAnimated(KRudObject* object)
 {
-    if (!object)
+    // The current take, found once for all the properties.
+    const char* take = object ? KRudCurrentTakeNameOf(*object) : nullptr;
+    if (!take)
         return false;
     for (KRudProperty property = object->GetFirstProperty(); property.IsValid();
          property = object->GetNextProperty(property)) {
-        const KFCurveNode* channels = property.GetKFCurveNode(false, nullptr);
+        const KFCurveNode* channels = property.GetKFCurveNode(false, take);
         if (channels && channels->KeyGetCount() > 0)
             return true;
     }

@@ -58,19 +58,33 @@ T* Source(const KRudNode& node, int index)
 
 // Index i names the node's i-th T; it becomes that object's position in the
 // direct array, which takes the object when missing; -1 when the node has
-// no i-th T.
+// no i-th T. An element by polygon holds millions of indices naming a few
+// objects: each index's position is found once, and found again only after
+// the direct array took an object.
 template <class T>
 void IndexToDirect(KRudLayerElementTemplate<T*>& element, const KRudNode& node)
 {
     element.SetReferenceMode(KRudLayerElement::eINDEX_TO_DIRECT);
     KRudLayerElementArrayTemplate<T*>& direct = element.GetDirectArray();
     KRudLayerElementArrayTemplate<int>& indices = element.GetIndexArray();
+    constexpr int kUnknown = -2;
+    std::vector<int> positions(static_cast<size_t>(SourceCount<T>(node)), kUnknown);
     for (int i = 0; i < indices.GetCount(); ++i) {
-        T* object = Source<T>(node, indices.GetAt(i));
-        int position = -1;
-        if (object) {
-            position = direct.Find(object);
-            if (position < 0) position = direct.Add(object);
+        const int index = indices.GetAt(i);
+        const bool known = index >= 0 && index < static_cast<int>(positions.size());
+        int position = known ? positions[static_cast<size_t>(index)] : kUnknown;
+        if (position == kUnknown) {
+            T* object = Source<T>(node, index);
+            position = -1;
+            if (object) {
+                position = direct.Find(object);
+                if (position < 0) {
+                    position = direct.Add(object);
+                    std::fill(positions.begin(), positions.end(), kUnknown);
+                }
+            }
+            if (known)
+                positions[static_cast<size_t>(index)] = position;
         }
         indices.SetAt(i, position);
     }

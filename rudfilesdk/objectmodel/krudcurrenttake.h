@@ -7,6 +7,8 @@
 
 namespace rudsdk_20102 {
 
+class KRudObject;
+
 class KRudCurrentTake {
 public:
     // The name of the current take; null or "" when there is none.
@@ -15,6 +17,10 @@ public:
 protected:
     ~KRudCurrentTake() = default;
 };
+
+// The current take's name of the scene object belongs to; null when it
+// belongs to none, or its scene names no take.
+const char* KRudCurrentTakeNameOf(const KRudObject& object);
 
 }  // namespace rudsdk_20102
 

@@ -23,12 +23,17 @@ const char* ResolveTakeName(const KRudProperty& property, const char* takeName)
     if (takeName)
         return takeName;
     KRudObject* owner = property.GetRudObject();
-    KRudObject* sceneObject = owner ? KRudDocumentLink::SceneObjectOf(*owner) : nullptr;
-    const KRudCurrentTake* scene = dynamic_cast<const KRudCurrentTake*>(sceneObject);
-    return scene ? scene->GetCurrentTakeName() : nullptr;
+    return owner ? KRudCurrentTakeNameOf(*owner) : nullptr;
 }
 
 }  // namespace
+
+const char* KRudCurrentTakeNameOf(const KRudObject& object)
+{
+    KRudObject* sceneObject = KRudDocumentLink::SceneObjectOf(object);
+    const KRudCurrentTake* scene = dynamic_cast<const KRudCurrentTake*>(sceneObject);
+    return scene ? scene->GetCurrentTakeName() : nullptr;
+}
 
 KFCurveNode* KRudProperty::GetKFCurveNode(bool create, const char* takeName)
 {

@@ -395,5 +395,45 @@ TEST_F(FileWriterBaseTest, RecordsGiveBackValuesCurvesPointsAndStepsInReverseOrd
     EXPECT_EQ(normals->GetAt(1)[2], 0);
 }
 
+TEST_F(FileWriterBaseTest, RecordedPropertiesOfObjectsComeBackAfterChanges)
+{
+    KRudSurfaceMaterial* material = KRudSurfacePhong::Create(mManager.get(), "Red");
+    mScene->AddMember(material);
+    mNode->SetDefaultScaling(KRudVector4(2, 3, 4));
+    KRudProperty order = mNode->FindProperty("RotationOrder");
+    KRudProperty active = mNode->FindProperty("RotationActive");
+    KRudProperty model = material->FindProperty("ShadingModel");
+    int orderBefore = -1;
+    bool activeBefore = true;
+    KString modelBefore;
+    ASSERT_TRUE(order.Get(&orderBefore, eRUD_ENUM) && active.Get(&activeBefore, eRUD_BOOL) &&
+                model.Get(&modelBefore, eRUD_KSTRING));
+
+    KRudScenePreparation preparation;
+    ASSERT_TRUE(preparation.Begin(*mScene));
+    preparation.RecordProperties(*mNode);
+    preparation.RecordProperties(*material);
+    mNode->SetDefaultScaling(KRudVector4(1, 1, 1));
+    const int otherOrder = orderBefore + 1;
+    const bool otherActive = !activeBefore;
+    const KString otherModel("Toon");
+    order.Set(&otherOrder, eRUD_ENUM);
+    active.Set(&otherActive, eRUD_BOOL);
+    model.Set(&otherModel, eRUD_KSTRING);
+    EXPECT_TRUE(preparation.End());
+
+    const KRudVector4 scaling = mNode->GetDefaultScaling();
+    EXPECT_EQ(scaling[0], 2);
+    EXPECT_EQ(scaling[2], 4);
+    int orderNow = -1;
+    bool activeNow = !activeBefore;
+    KString modelNow;
+    ASSERT_TRUE(order.Get(&orderNow, eRUD_ENUM) && active.Get(&activeNow, eRUD_BOOL) &&
+                model.Get(&modelNow, eRUD_KSTRING));
+    EXPECT_EQ(orderNow, orderBefore);
+    EXPECT_EQ(activeNow, activeBefore);
+    EXPECT_STREQ(modelNow.Buffer(), modelBefore.Buffer());
+}
+
 }  // namespace
 }  // namespace rudsdk_20102

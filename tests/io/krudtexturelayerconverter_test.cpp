@@ -495,6 +495,49 @@ TEST_F(TextureLayerConverterTest, WriterPassMovesABumpTextureIntoALayerElement)
     EXPECT_EQ(mesh->GetLayer(0)->GetMaterials()->GetDirectArray().GetAt(0), material);
 }
 
+TEST_F(TextureLayerConverterTest, WriterPassGivesEachPolygonItsMaterialsTextures)
+{
+    // A reads T1, B reads T2 and bumps with T3, C shares T1; one polygon
+    // names no material.
+    KRudMesh* mesh = MeshNode("Box", 6);
+    KRudSurfaceMaterial* a = NodeMaterial(mesh, "A");
+    KRudSurfaceMaterial* b = NodeMaterial(mesh, "B");
+    KRudSurfaceMaterial* c = NodeMaterial(mesh, "C");
+    Materials(mesh, {0, 1, 2, 0, -1, 1});
+    KRudTexture* t1 = Texture("T1");
+    KRudTexture* t2 = Texture("T2");
+    KRudTexture* t3 = Texture("T3");
+    a->FindProperty("DiffuseColor").ConnectSrcObject(t1);
+    b->FindProperty("DiffuseColor").ConnectSrcObject(t2);
+    b->FindProperty("Bump").ConnectSrcObject(t3);
+    c->FindProperty("DiffuseColor").ConnectSrcObject(t1);
+
+    const int layerCount = mesh->GetLayerCount();
+    KRudTextureLayerConverter converter(mManager.get());
+    EXPECT_TRUE(converter.MoveTexturesToLayers(mScene));
+
+    // Every texture fits layer 0.
+    constexpr int kBump = 23;
+    EXPECT_EQ(mesh->GetLayerCount(), layerCount);
+    KRudLayerElementTexture* diffuse = mesh->GetLayer(0)->GetTextures(kDiffuse);
+    KRudLayerElementTexture* bump = mesh->GetLayer(0)->GetTextures(kBump);
+    ASSERT_NE(diffuse, nullptr);
+    ASSERT_NE(bump, nullptr);
+    EXPECT_EQ(diffuse->GetMappingMode(), KRudLayerElement::eBY_POLYGON);
+    ASSERT_EQ(diffuse->GetDirectArray().GetCount(), 2);
+    EXPECT_EQ(diffuse->GetDirectArray().GetAt(0), t1);
+    EXPECT_EQ(diffuse->GetDirectArray().GetAt(1), t2);
+    ASSERT_EQ(bump->GetDirectArray().GetCount(), 1);
+    EXPECT_EQ(bump->GetDirectArray().GetAt(0), t3);
+    std::vector<int> diffuseIndices, bumpIndices;
+    for (int p = 0; p < 6; ++p) {
+        diffuseIndices.push_back(diffuse->GetIndexArray().GetAt(p));
+        bumpIndices.push_back(bump->GetIndexArray().GetAt(p));
+    }
+    EXPECT_EQ(diffuseIndices, (std::vector<int>{0, 1, 0, 0, -1, 1}));
+    EXPECT_EQ(bumpIndices, (std::vector<int>{-1, 0, -1, -1, -1, 0}));
+}
+
 TEST_F(TextureLayerConverterTest, WriterPassKeepsTheOrderOfUVSetsNoTextureUses)
 {
     // Two materials by polygon and no textures: each UV set goes back to

@@ -586,6 +586,15 @@ const RefreshCase kCases[] = {
          SetTriple(node.mPreRotation, 0, 0, 60);
          SetBool(node.mTranslationLimitProperties.mActive, false);
      }},
+    {"rotation active and inherit type set, under a scaled parent", false,
+     [](KRudNode& node, KRudNode*, KRudNode& other) {
+         other.SetDefaultScaling(KRudVector4(1, 2, 3));
+         other.SetDefaultRotation(KRudVector4(0, 0, 30));
+         EXPECT_TRUE(other.AddChild(&node));
+         node.SetDefaultRotation(KRudVector4(20, 0, 40));
+         node.SetRotationActive(true);
+         node.SetTransformationInheritType(KRudTransformDefinition::eINHERIT_RRS);
+     }},
     {"template's values", true,
      [](KRudNode& node, KRudNode* source, KRudNode&) {
          SetTriple(source->mGeometricTranslation, 4, 5, 6);

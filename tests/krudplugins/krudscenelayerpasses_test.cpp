@@ -77,6 +77,16 @@ protected:
     {
         ASSERT_TRUE(KRudProperty(node.GetRootProperty()).ConnectSrcObject(object));
     }
+    // A mesh of the scene whose node has the textures w and a, in that order.
+    KRudMesh* MeshOfNodeWithTextures(KRudTexture*& w, KRudTexture*& a)
+    {
+        KRudMesh* mesh = SceneMesh("mesh");
+        w = Texture("w");
+        a = Texture("a");
+        Connect(*mesh->GetNode(), w);
+        Connect(*mesh->GetNode(), a);
+        return mesh;
+    }
 
     KRudScene* mScene = nullptr;
 };
@@ -185,12 +195,9 @@ TEST_F(ScenePassesTest, MaterialIndicesBecomeIndexToDirectAgainstTheNodesMateria
 
 TEST_F(ScenePassesTest, TextureIndicesPointIntoTheDirectArrayAndOnlyChannelThirteenIsFilled)
 {
-    KRudMesh* mesh = SceneMesh("mesh");
-    KRudNode* node = mesh->GetNode();
-    KRudTexture* w = Texture("w");
-    KRudTexture* a = Texture("a");
-    Connect(*node, w);
-    Connect(*node, a);
+    KRudTexture* w = nullptr;
+    KRudTexture* a = nullptr;
+    KRudMesh* mesh = MeshOfNodeWithTextures(w, a);
     KRudLayerElementTexture* diffuse = Textures(*mesh, 0, 13, KRudLayerElement::eDIRECT);
     KRudLayerElementTexture* bump = Textures(*mesh, 0, KRudLayerElement::eCHANNEL_BUMP, KRudLayerElement::eDIRECT);
     KRudLayerElementTexture* specular =
@@ -207,6 +214,23 @@ TEST_F(ScenePassesTest, TextureIndicesPointIntoTheDirectArrayAndOnlyChannelThirt
     ASSERT_EQ(specular->GetDirectArray().GetCount(), 1);
     EXPECT_EQ(specular->GetDirectArray().GetAt(0), a);
     EXPECT_EQ(Indices(*specular), (Ints{0, -1, 0}));
+}
+
+TEST_F(ScenePassesTest, RepeatedIndicesKeepTheirObjectsAsTheDirectArrayGrows)
+{
+    // Each index's object is appended when first named; the positions of
+    // earlier ones stay.
+    KRudTexture* w = nullptr;
+    KRudTexture* a = nullptr;
+    KRudLayerElementTexture* specular = Textures(*MeshOfNodeWithTextures(w, a), 0,
+                                                 KRudLayerElement::eCHANNEL_SPECULAR_COLOR, KRudLayerElement::eINDEX);
+    SetIndices(*specular, {1, 1, 0, -1, 1, 5, 0});
+
+    mScene->BuildTextureLayersDirectArray();
+    ASSERT_EQ(specular->GetDirectArray().GetCount(), 2);
+    EXPECT_EQ(specular->GetDirectArray().GetAt(0), a);
+    EXPECT_EQ(specular->GetDirectArray().GetAt(1), w);
+    EXPECT_EQ(Indices(*specular), (Ints{0, 0, 1, -1, 0, -1, 1}));
 }
 
 // The passes reach a scene's geometries through the view of them a reader

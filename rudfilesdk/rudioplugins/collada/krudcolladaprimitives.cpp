@@ -33,27 +33,24 @@ KString Text(long long value)
 }
 
 // The items an array of count items holds room for when Append grew it:
-// the count itself while it is below a batch, else the next power of two.
-// The elements of a large mesh grow a batch at a time, and a large block is
-// copied whole whenever it grows: grown to exactly the count, a mesh of
-// millions of corners would be copied once a batch.
+// the next power of two. A mesh grows by a batch or by a single polygon
+// (a <p> of <polygons>) at a time, and a block is copied whole whenever it
+// grows: grown to exactly the count, a mesh of many small polygons would be
+// copied once a polygon.
 long long RoomFor(long long count)
 {
-    if (count <= ColladaPrimitiveGroups::kBatchCorners)
-        return count;
-    long long room = ColladaPrimitiveGroups::kBatchCorners;
+    long long room = 4;
     while (room < count)
         room *= 2;
     return room <= INT_MAX ? room : count;
 }
 
-// The room Append made ahead in array, given back once the mesh is read.
+// The room Append made ahead in array, given back once the mesh is read
+// (nothing is copied when there is none).
 template <typename T>
 void GiveBackRoom(KRudLayerElementArrayTemplate<T>& array)
 {
-    const int count = array.GetCount();
-    if (count > ColladaPrimitiveGroups::kBatchCorners)
-        array.Resize(count);
+    array.Resize(array.GetCount());
 }
 
 // Appends added zero items to array, then fill(first new item) fills them.
@@ -568,7 +565,7 @@ void ColladaPrimitiveGroups::Fill(Output& output, int count)
         return;
     const int missing = count - output.mCovered;
     if (output.mKind == Kind::eNORMAL) {
-        output.mNormals->GetDirectArray().SetCount(count);
+        Append(output.mNormals->GetDirectArray(), missing, [](KRudVector4*) {});
         output.mGaps.push_back({output.mCovered, count});
     } else if (output.mPointItems) {
         const int* points = mMesh.GetPolygonVertices() + output.mCovered;
@@ -598,6 +595,14 @@ void ColladaPrimitiveGroups::Finish(const KArrayTemplate<KRudVector4>& pointNorm
         Fill(*output, corners);
         gaps = gaps || !output->mGaps.empty();
     }
+    const bool givenByPoint = pointNormals.GetCount() > 0 && pointNormals.GetCount() >= mMesh.GetControlPointsCount();
+    // Layer 0's normals, when no group gave any: those of the control points.
+    const Output& layerNormals = *mBuffers.mOutputs.front();
+    if (layerNormals.mGroup < 0 && givenByPoint) {
+        layerNormals.mNormals->SetMappingMode(KRudLayerElement::eBY_CONTROL_POINT);
+        layerNormals.mNormals->SetReferenceMode(KRudLayerElement::eDIRECT);
+        AppendItems(layerNormals.mNormals->GetDirectArray(), pointNormals);
+    }
     for (const std::unique_ptr<Output>& output : mBuffers.mOutputs) {
         if (output->mNormals) {
             GiveBackRoom(output->mNormals->GetDirectArray());
@@ -609,16 +614,8 @@ void ColladaPrimitiveGroups::Finish(const KArrayTemplate<KRudVector4>& pointNorm
                 GiveBackRoom(output->mUVs->GetDirectArray());
         }
     }
-    const bool givenByPoint = pointNormals.GetCount() > 0 && pointNormals.GetCount() >= mMesh.GetControlPointsCount();
-    // Layer 0's normals, when no group gave any: those of the control points.
-    const Output& layerNormals = *mBuffers.mOutputs.front();
-    if (layerNormals.mGroup < 0 && givenByPoint) {
-        layerNormals.mNormals->SetMappingMode(KRudLayerElement::eBY_CONTROL_POINT);
-        layerNormals.mNormals->SetReferenceMode(KRudLayerElement::eDIRECT);
-        AppendItems(layerNormals.mNormals->GetDirectArray(), pointNormals);
-    } else if (layerNormals.mGroup < 0) {
+    if (layerNormals.mGroup < 0 && !givenByPoint)
         mMesh.ComputeVertexNormals(false);
-    }
     if (gaps)
         FillNormalGaps(givenByPoint ? pointNormals : KArrayTemplate<KRudVector4>());
     if (mDropped > 0) {

@@ -86,16 +86,22 @@ int ParseInt(const char*& cursor)
     bool taken = false;
     const char* p = cursor;
     for (; *p; ++p) {
+        if (IsDigit(*p)) {
+            // A run of digits at once: an index list holds little else.
+            do {
+                magnitude = magnitude * 10 + (*p - '0');
+                if (magnitude > kLimit)
+                    magnitude = kLimit;
+            } while (IsDigit(*++p));
+            taken = true;
+            if (!*p)
+                break;
+        }
         if (IsIntSpace(*p)) {
             if (taken)
                 break;
         } else if (*p == '-') {
             negative = !negative;
-            taken = true;
-        } else if (IsDigit(*p)) {
-            magnitude = magnitude * 10 + (*p - '0');
-            if (magnitude > kLimit)
-                magnitude = kLimit;
             taken = true;
         }
     }

@@ -310,6 +310,9 @@ private:
     bool TakeInstancing(long long cost);
     // ReadNode's work, the node's element open.
     bool ReadNodeContent(_xmlNode* element, KRudNode& node, const KString& id);
+    // The attribute of a node that instances nothing: a limb node skeleton
+    // for a joint, else a null.
+    void GiveInstanceFreeAttribute(KRudNode& node, bool joint);
     // The "node" element the instance names; null, warned, for an id the
     // document lacks and for a node being read (a cycle).
     _xmlNode* InstancedNode(_xmlNode* instance, const KRudNode& node);

@@ -122,6 +122,16 @@ bool KRudReaderCollada::ReadNodeContent(Element* element, KRudNode& node, const 
 {
     if (!ReadNodeTransforms(element, node))
         return false;
+    const bool joint = ColladaXml::GetAttribute(element, "type") == "JOINT";
+    // A node that instances nothing gets its attribute before its children,
+    // which then follow it among the node's sources as they will in the
+    // imported scene: moving the node there needs no reordering.
+    bool instances = false;
+    for (Element* child = ColladaXml::FirstChild(element); child && !instances;
+         child = ColladaXml::NextSibling(child))
+        instances = IsNamedAnyOf(child, kInstances);
+    if (!instances)
+        GiveInstanceFreeAttribute(node, joint);
     for (Element* child = ColladaXml::FirstChild(element); child;
          child = ColladaXml::NextSibling(child)) {
         // The transforms, read above, come first and most often; extras
@@ -158,18 +168,24 @@ bool KRudReaderCollada::ReadNodeContent(Element* element, KRudNode& node, const 
             return false;
         }
     }
-    if (!node.GetNodeAttribute()) {
-        if (ColladaXml::GetAttribute(element, "type") == "JOINT") {
-            if (KRudSkeleton* skeleton = KRudSkeleton::Create(mManager, "")) {
-                skeleton->SetSkeletonType(KRudSkeleton::eLIMB_NODE);
-                node.SetNodeAttribute(skeleton);
-            }
-            return RelinkJoint(node, id);
-        } else if (KRudNull* null = KRudNull::Create(mManager, "")) {
-            node.SetNodeAttribute(null);
+    // Instances that gave no attribute leave the node as one that
+    // instances nothing.
+    const bool instanceFree = !instances || !node.GetNodeAttribute();
+    if (instances && instanceFree)
+        GiveInstanceFreeAttribute(node, joint);
+    return instanceFree && joint ? RelinkJoint(node, id) : true;
+}
+
+void KRudReaderCollada::GiveInstanceFreeAttribute(KRudNode& node, bool joint)
+{
+    if (joint) {
+        if (KRudSkeleton* skeleton = KRudSkeleton::Create(mManager, "")) {
+            skeleton->SetSkeletonType(KRudSkeleton::eLIMB_NODE);
+            node.SetNodeAttribute(skeleton);
         }
+    } else if (KRudNull* null = KRudNull::Create(mManager, "")) {
+        node.SetNodeAttribute(null);
     }
-    return true;
 }
 
 bool KRudReaderCollada::ReadNodeTransforms(Element* element, KRudNode& node)

@@ -246,9 +246,7 @@ void KRudWriterCollada::RecordPivotBaking(KRudNode& node, KRudScenePreparation& 
 {
     // The properties first, so that the pivot sets, set again after them,
     // have the last word.
-    for (KRudProperty property = node.GetFirstProperty(); property.IsValid();
-         property = node.GetNextProperty(property))
-        preparation.RecordProperty(property);
+    preparation.RecordProperties(node);
     KRudNode* baked = &node;
     const auto pivots = std::make_shared<PivotSetsSnapshot>(node);
     preparation.Record([baked, pivots] { pivots->Restore(*baked); });
