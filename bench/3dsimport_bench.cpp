@@ -19,192 +19,6 @@
 // control point) and TCB keys per track, with a goal of 1.5 x; and the
 // peak bytes held through the SDK's allocation hooks by one import of the
 // 64 meshes, with a goal of 2 x their geometry.
-// Measured (Release, 8-core machine, shared with other builds, load 22 to
-// 32): the meshes 0.8 to 1.04 x. Every face of these meshes is in a
-// smoothing group of its own, so each vertex becomes six control points:
-// 90,000 points and normals a mesh, 7.1 MB of geometry, whose first touch
-// (page faults) is most of both times. The polygons go into the mesh
-// first and their material, texture and UV indices are written whole;
-// recorded one call at a time, corner by corner, they took the meshes to
-// 1.1 x. (Against a floor of one point per file vertex, 15,000 a mesh,
-// the meshes were 4.7 to 7.5 x; now 2 to 5 x.) The small objects were 2.8
-// to 4.4 x, swinging with the load (3.7 to 4.1 x at load 15, and 13% more
-// instructions, before the indices were written whole, the channel curves
-// were taken from their curve node and the toolkit's database was released
-// before the scene is built): the scene the import must build (per node
-// two take nodes, thirteen curve nodes and nine curves that stay, a default
-// material from the texture layer converter, and their release with the
-// scene) against a floor that frees each curve at once; the reader's own
-// steps are a small share. In instructions (callgrind, one import and its
-// release) 716 against 538 million, 1.33 x (753, 1.40 x, before the
-// transform tracks took their nodes' properties as members, made their
-// channels without searching for them first, found the components among
-// the channel's children and took the channel from its making rather
-// than searching for it again, and the transform channels' data types
-// were looked up once; 765 against 537, 1.43 x, in an earlier count; 805,
-// 1.50 x, before the toolkit's small blocks came from slabs; 953 against
-// 549, 1.74 x, before curve node names were kept in their info records,
-// the default materials bound their properties from their class's
-// recorded rows and a mesh going with its whole scene left its node's
-// materials in place rather than taking them off and putting them back;
-// 1,061 million, 1.92 x, before curve nodes, their info records and
-// curves came from creation-order slabs, a key reservation took exactly
-// its keys, take channels read the property name in place, the curves were made in the
-// take named rather than looked up per property and the mesh conversion
-// reused its working arrays, 97 million of the difference; the toolkit's
-// in-memory record decoding 11 million); in time 1.60 to 2.13 x at load
-// 11 to 12, swinging with the load (2.06 and 2.03 x at load 9 to 11 before
-// the toolkit's slabs; 2.41 and 2.52 x at load 24, 2.87 and 3.10 x at
-// load 22 before the names, materials and views). Time runs above the instructions: a fifth of it goes to page
-// faults and a sixth to the heap's searches, as the scene's memory (the
-// curve nodes and curves most) is given back on release and taken anew by
-// the next import. What remains is the object model's: per node two take
-// nodes of thirteen curve nodes and nine curves, a default material
-// connected to it, and the connections' making and release. The peak 1.14
-// x the geometry (515 against 453 MB).
-// Later (load 1 to 1.5, five runs each, the same runs alternating): the
-// small objects 1.57 to 1.74 x, median 1.71, where the tree before took
-// 1.90 to 2.31, median 2.08; 640 against 533 million instructions, 1.20 x
-// (717 against 545, 1.32 x, before), and 4.2 against 2.4 million
-// first-level data misses (5.4 against 2.5). Of that, the take's span
-// gathered from the keys as written (no walk of every channel) took 38
-// million instructions, and emptied slabs kept for the next ones cut the
-// last-level data misses from 468 to 78 thousand; the changes landed
-// meanwhile (fewer class-query views on nodes and geometries) the rest.
-// 20,000 objects in one file take 0.97 to 1.15 x the time of four files of
-// 5,000 (1.07 and 1.08 x now).
-// Later again (load 4 to 5, four runs each, alternating with the tree
-// before): the small objects 1.61 to 1.68 x against 1.70 to 1.75 x (15.2
-// to 15.6 us an object against 17.7 to 18.1); in instructions 586 against
-// 490 million, 1.20 x (640 against 528 before, 1.21 x), as the floor's
-// release gained what the import's did: the dependent sources of a
-// released object are found on its plain source list, not through a
-// filtered view made on each object only to be released with it (37
-// million each). The rest is the import's own: a curve node takes 128
-// bytes and its info record 48 (144 and 80 before: names of 16 bytes,
-// fields packed); the default take, which only copies its root into the
-// take the reader animates, is not made (a take node, root channel, name
-// and list fewer per object); the material pass rewrites a node's indices
-// in one borrowed block and the texture layer converter checks them in
-// place (7 million): 2,420 page faults an import instead of 2,650. Still
-// above the goal: per object one take of fourteen curve nodes, nine
-// curves and their keys (about 4.6 KB), and a default material from the
-// texture layer converter, whose release makes the C runtime merge the
-// small blocks freed before it (a sixth of the import's first-level read
-// misses), neither of which the floor makes.
-// Later still (load 3.8 to 4.7, six runs each, alternating with the tree
-// before): the small objects 1.51 to 1.61 x, median 1.59, against 1.56
-// to 1.87 x, median 1.64; in instructions 547 against 485 million, 1.13 x
-// (583 against 493 before, 1.18 x; the floor's curves, of one key each,
-// gained as well). A curve reserved for one key keeps it in place (45,000
-// heap blocks fewer an import), and a curve node its first three children
-// and, in a record made at its first evaluation, its candidates (25,000
-// fewer), the node still two cache lines. The time moved less than the
-// instructions: in a sampled profile about 4% of the import is the
-// creation-order slabs' lock, taken 220,000 times an import at each end,
-// whose exchange waits for the stores of the objects just made to reach
-// the cache, and a tenth the C runtime merging and sorting the blocks the
-// scene gives back, as the floor's release makes it do for its own.
-// Then (runs of the small objects alone alternating with the tree
-// before): at load 2.4 to 2.9, eighteen runs, 1.18 to 1.67 x, median
-// 1.43, against 1.34 to 1.73 x, median 1.59; at load 3.7 to 5.2, sixteen
-// runs, 1.45 to 1.79 x, median 1.57, against 1.54 to 1.78 x, median 1.64;
-// six runs of this bench each, 1.32 to 1.62 x against 1.49 to 1.63 x, so
-// not yet below the goal on every run. In instructions 530 against 484
-// million, 1.10 x, with 3.33 against 2.36 million first-level data misses
-// (3.79 before).
-// A mesh's points take off the pivot of their node as they are written,
-// not in a pass of their own over every mesh, out of the caches by then
-// (100,000 misses); the Phong material, texture layer element and take
-// node made per object come from creation-order slabs, so that the
-// scene's release gives 15,000 blocks fewer back to the heap, and the
-// runtime's merging of freed small blocks, started about 4,000 times an
-// import before, runs a few times; the reader's name tables take their
-// room at once (9 million instructions). The slabs' lock stays: the floor
-// takes it too, for its nodes, pages and curves, about 200,000 times a
-// run against the import's 440,000, so a path without it would move the
-// ratio by about half a percent.
-// Then a curve node's release asks for the nodes, infos and curves made
-// sixteen slots further on in their slabs: a scene's release meets them in
-// nearly the order they were made, so the misses of the next object's
-// curves overlap the release of this one's rather than follow it. The
-// instructions stay (533 against 479 million, 1.11 x; the cache simulation
-// counts such requests as nothing), the time moves: the small objects
-// alone, ten pairs of runs alternating with the tree before at load 3.6 to
-// 3.8, an import of 60.7 to 75.2 ms, median 64.8, against 63.5 to 79.5,
-// median 67.7, lower in nine pairs and equal in one; medians of the ratio
-// 1.19 to 1.35, median 1.32, against 1.25 to 1.46, median 1.42. The whole
-// bench, alternating with the tree before, cannot show it at this load: in
-// 26 runs each at load 3.2 to 6.8, with other benchmarks and builds beside
-// it swinging the floor from 8.7 to 19.1 us, 1.18 to 1.68, median 1.40, two
-// runs over 1.5, against 1.16 to 1.66, median 1.40, five over 1.5. Measured
-// and left out: making an object node's tracks as it is made or as it is
-// linked, the passes over the nodes joined (2% and under 1% more
-// first-level misses: the new curves push out of the caches what the next
-// node's making or linking reads); releasing each toolkit record as soon as
-// it is used (6% more: the blocks freed scatter the objects made next); the
-// converter's walk asking for the nodes ahead, a slab asking for the slot
-// four on as it hands one out, and the toolkit's selections asking for the
-// chunks of the entries ahead (none measurably faster).
-// The whole imports took the best of three runs each, against the
-// harness's seven elsewhere, and three draws were too few on a shared
-// machine: one slow draw of the import or one fast draw of the floor made
-// a run's ratio (twenty runs at load 2.7 to 3.9: 1.16 to 1.78, median
-// 1.39, two over 1.5). They now take the harness's seven, both sides
-// alike: alternating with the best of three at load 1.9 to 2.1, ten runs
-// each, 1.18 to 1.42, median 1.26, against 1.18 to 1.44, median 1.31;
-// twenty more runs at load 2.0 to 2.4, 1.22 to 1.33, median 1.28.
-//
-// A third figure shows that the record puts of a writer are linear in the
-// objects: 8,000 small objects put into one database and written, against
-// eight databases of 1,000; the two take the same time when nothing in the
-// puts grows with the objects already there.
-//
-// Measured (Release, 8-core machine, load 16 to 18): the meshes 0.26 to
-// 0.33 x the floor (their arrays are read straight into their blocks,
-// while the floor copies them twice); the small objects 1.62 to 1.80 x (56
-// to 117 ns a chunk against 31 to 65; the toolkit as it was before small
-// blocks came from slabs 2.10 to 2.25 x in the same runs, and 2.15 to 2.3 x
-// at load 24 to 27; 2.5 to 2.8 x before records were decoded where their
-// bytes stand when the file is held whole, values that stand in a record
-// as in the file taken in one step, a record's blocks released from a list
-// of where they stand and a container's children found behind its header;
-// 3.0 to 3.4 x before records looked at or taken apart were read into
-// their reader's storage with their short texts and tags looked up in a
-// memo; 225 to 245 ns a chunk before chunk nodes came from slabs, files up
-// to 4 MiB were read whole into their window and the background was read
-// in one walk). In instructions (callgrind, one load with every record
-// read and released) the toolkit does 1.22 x the floor's work, 42.6
-// against 35.1 million, with 479 thousand first-level data misses against
-// the floor's 312 (493 before); in time 1.40 to 1.54 x at load 1 to 1.6,
-// where the toolkit as it was took 1.53 to 1.64 x in the same runs. Of
-// that 0.1 to 0.15 was the making present of the 3 MB window's pages,
-// already present, on every load (large blocks, base/kmemory.cpp); a block
-// the runtime hands out again is now left as it is: 1.34 to 1.38 x at load
-// 1, against 1.43 to 1.50 x in the same runs with its pages asked for
-// again. Before a
-// motion's tracks and a mesh's arrays were decoded straight from the bytes
-// of a file held whole, a load skipped own data there and listed the
-// keyframe nodes only for a node giving a parent, 1.37 x, 47.8
-// million, with 12% fewer first-level data misses than at
-// 53.5 million (1.53 x), before a load handed the KFDATA it read to the
-// hierarchy fix-up, asked its per-chunk questions inline, a record's body
-// checked a read against one end and the mesh settings were found in one
-// walk of MDATA; in time 1.54 to 1.68 x at load 2 to 3, where the toolkit
-// as it was took 1.68 to 1.84 x in the same runs (88 million before:
-// records, short texts and short arrays from slabs instead of a heap
-// block each saved 30 million, the node headers read at
-// load and the names read for the lists keeping their records for the
-// families that read them again 3, smaller steps the rest). Still
-// above the goal in time for the small objects: the toolkit touches about
-// twice the floor's memory (a node per chunk, records of the sizes the
-// families hand out, an array block per array), whose first touch is much
-// of the time, and the records are read in a second pass, each walking its
-// layout field by field.
-// The ratio also moves with the heap's history: a process whose heap is
-// trimmed and grown again on every load faults its pages in anew each
-// time (6 to 7 x in such a process). The puts: 1.3 x (4.7 against 3.7 us an
-// object; 1.6 to 1.7 x before the chunk slabs).
 
 #include <unistd.h>
 
@@ -219,19 +33,19 @@
 #include "bench/benchcompare.h"
 #include "bench/rudbenchscenes.h"
 #include "rudfilesdk/animation/kfcurve.h"
+#include "rudfilesdk/formats/3ds/ftk/3dserr.h"
+#include "rudfilesdk/formats/3ds/ftk/3dsfile.h"
+#include "rudfilesdk/formats/3ds/ftk/chunkdata3ds.h"
+#include "rudfilesdk/formats/3ds/ftk/dbase3ds.h"
+#include "rudfilesdk/formats/3ds/ftk/strdup.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
-#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dserr.h"
-#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsfile.h"
-#include "rudfilesdk/rudioplugins/3ds/3dsftk/chunkdata3ds.h"
-#include "rudfilesdk/rudioplugins/3ds/3dsftk/dbase3ds.h"
-#include "rudfilesdk/rudioplugins/3ds/3dsftk/strdup.h"
-#include "tests/rudioplugins/k3dsrecords.h"
-#include "tests/rudioplugins/k3dsrecordset.h"
-#include "tests/rudioplugins/k3dsscene.h"
+#include "tests/formats/3ds/k3dsrecords.h"
+#include "tests/formats/3ds/k3dsrecordset.h"
+#include "tests/formats/3ds/k3dsscene.h"
 
 using namespace rudsdk_20102;
 using k3dstest::Add;

@@ -14,33 +14,6 @@
 // back around the write. Goal: within 2 x the floor. The peak bytes held during a
 // write (through the SDK's allocation hooks) and the file's size are
 // printed beside it.
-//
-// Measured (Release, 8-core machine shared with other builds, load 11 to
-// 18, where the best of three of either side still varies by half and
-// more between runs): 23 to 34 ms against a floor of 17 to 26 ms, ratios
-// 1.0 to 1.95 (the code before the changes below, in the same runs: 34 to
-// 49 ms against 13 to 23 ms, 1.6 to 2.5). Steadier, 31 writes each
-// followed by the floor: processor time (user and system) at best 17.0
-// to 18.6 ms against 10.3 to 11.3 ms, ratios 1.64 to 1.65 (before: 19.9
-// to 21.7 ms, 1.86 to 1.97); wall time at best 21 to 27 ms against 13 to
-// 16 ms, 1.64 to 1.84 (before: 25 to 30 ms, 1.86 to 2.11). 1.7 MB held at
-// the peak for a file of 25.1 MB (25.3 MB when every mesh's arrays were
-// held until the write). Instructions per write: 190 million, 166 once
-// vertices, faces and smoothing groups were no longer filled before they
-// were set, 122 since the smoothing groups take a pass of their own over
-// the written faces, the flat-face test scaling the squared length once
-// per face and trying the first corner's normal on every axis first
-// (about 80 instructions a face for the faces, the test and its loop, 118
-// before), 127 with the copies that put the file out in whole windows on
-// multiples of 64 KiB; the floor's write takes 58 million. That last
-// change pays in the kernel: writes at any offset left the file's pages in
-// small pieces, each allocated, written back and later dropped on its own
-// (a plain test writing 25 MB in pieces of about 85 KB at any offset took
-// twice the processor time of one write, pieces of 64 KiB on multiples
-// 1.5 times). The file's 25 MB, 7 MB more than the floor's (smoothing
-// groups, material groups, point flags), still cost the kernel's copy,
-// and the replacement of the old file its rename (its pages dropped, its
-// blocks freed); the flat-face test is the largest part of the rest.
 
 #include <algorithm>
 #include <cstdint>
@@ -53,6 +26,7 @@
 #include "bench/rudbenchscenes.h"
 #include "bench/textwritebench.h"
 #include "rudfilesdk/base/kfilesystem.h"
+#include "rudfilesdk/formats/3ds/write/krudwriter3ds.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
@@ -62,7 +36,6 @@
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/krudtexture.h"
-#include "rudfilesdk/rudioplugins/3ds/krudwriter3ds.h"
 
 using namespace rudsdk_20102;
 using namespace rudbench;

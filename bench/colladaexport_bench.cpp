@@ -18,19 +18,10 @@
 // against ten writes of 10,000: the time a node takes must not grow with
 // their number. Goal: within 1.2 x.
 //
-// Measured (Release, 8-core machine shared with other builds): ratios
-// 1.20 and 1.14 at a load of 8, at 1.7 us per triangle (1.01 and 0.90 at
-// a load of 23 to 31, at 2.2 to 3.3 us); met. Before the
-// <p> texts and the scene preparation's narrower record: 2.9 to 3.2, the
-// preparation copying every layer element (the normals) each way, and two
-// nodes and two strings allocated a <p>.
-//
 // Second: the same mesh with 100 materials by polygon and one diffuse
 // texture by polygon over them all, against the same write without the
 // texture. The texture costs one walk over the polygons' materials and
 // one <texture> a material, not one a polygon; the goal is 1.1 x.
-// Measured (Release, same machine and load): ratios 0.98, 0.95, 1.05, 1.00
-// over four runs, at 2 to 4 us per triangle: met, within the noise.
 //
 // Third: the texture on every material's diffuse channel instead, as a
 // read leaves it, which the preparation moves into a layer element: its
@@ -47,13 +38,13 @@
 #include "bench/rudbenchscenes.h"
 #include "bench/textwritebench.h"
 #include "rudfilesdk/base/kpath.h"
+#include "rudfilesdk/formats/collada/write/krudwritercollada.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudtexturelayerconverter.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtexture.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/krudtexture.h"
-#include "rudfilesdk/rudioplugins/collada/krudwritercollada.h"
 
 using namespace rudsdk_20102;
 using namespace rudbench;

@@ -30,6 +30,7 @@
 
 #include "bench/benchcompare.h"
 #include "rudfilesdk/base/kpath.h"
+#include "rudfilesdk/formats/collada/write/krudwritercollada.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudstreamoptions.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudcluster.h"
@@ -40,7 +41,6 @@
 #include "rudfilesdk/krudplugins/krudskeleton.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
-#include "rudfilesdk/rudioplugins/collada/krudwritercollada.h"
 
 using namespace rudsdk_20102;
 

@@ -7,43 +7,6 @@
 // the welding of equal vertices on and off. Goal: within 2 x the floor
 // both ways; welding goes through a hash that gives the answer of a search
 // of the whole vertex list.
-//
-// Measured (Release, 8-core machine shared with other builds, load 3.6 to
-// 4.5, the floor itself moving between 82 and 156 ms from run to run),
-// eight runs each, old and new in turns: welded 1.22 to 1.80 x, median
-// 1.59, 139 to 191 ms (before: 1.80 to 2.57, median 2.40, 181 to 251 ms);
-// not welded 1.15 to 1.73 x, median 1.58 (before 1.38 to 1.81, median
-// 1.66). One import runs about 1.52 billion instructions welded and 1.29
-// not welded, the floor 1.28 (callgrind); the gap in time is memory. Pairs
-// are taken straight from the read buffer, codes of one or two digits told
-// from their first three bytes and values first by their length,
-// fixed-point decimals read from two words and short decimals with one
-// exact product or quotient, and the polygons' material indices are
-// written straight into the mesh.
-// The weld is a table of 8-byte slots (a vertex's index and its cell's
-// hash), probed linearly and at most half full, passed from a layer left to
-// the next: a look-up reads a vertex only where the cell's hash is the
-// same; a point's cell is hashed once per look-up, not at all for one of
-// the last points answered (half the corners of a grid), and a point near
-// its cell's centre is looked for in that cell alone. Which slots are
-// taken is told by a bit each (16 KB for a layer's table of 1 MB), so that
-// the look-up of a new point (one per face of a grid) reads no slot, and
-// its own slot is written four new points later, its line fetched
-// meanwhile; the table's lines read for points already there (the other
-// look-up per face) are still the weld's main wait (fetching every
-// corner's slot while the rest of its face was read cost 140 million
-// instructions and was no faster). The bits and the waiting points made
-// it 1.52 billion instructions instead of 1.47, and about 10 % faster.
-// Memory: a page fault costs 10 to 40 us on this virtual machine, and a
-// page handed back to the system comes back on its next use at about the
-// cost of the floor's whole work per page of the file. Large blocks have
-// their pages made present in one call when they are made or moved, and
-// large blocks freed are kept (up to 64 MB, the last freed first) for the
-// next requests: the blocks of a destroyed scene serve the next import, and
-// an import's outgrown arrays the next layer's. The bench takes 20,600 page
-// faults instead of 40,100; the first import of a process still fills about
-// 35 MB of fresh memory (the meshes' 19 MB, their arrays' slack, the weld
-// table), 200 to 270 ms; the second and third fill the first one's blocks.
 
 #include <unistd.h>
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "bench/textwritebench.h"
-#include "rudfilesdk/rudioplugins/dxf/krudwriterdxf.h"
+#include "rudfilesdk/formats/dxf/krudwriterdxf.h"
 
 using namespace rudsdk_20102;
 using namespace rudbench;

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "bench/benchcompare.h"
+#include "rudfilesdk/animation/internal/kfcurvemath.h"
 #include "rudfilesdk/animation/kfcurve.h"
-#include "rudfilesdk/animation/kfcurvemath.h"
 #include "rudfilesdk/base/kmemory.h"
 
 using namespace rudsdk_20102;

@@ -5,32 +5,6 @@
 // against a floor measured in the same run that reads the same files with
 // the field file alone, every field and every value. The files are
 // generated first, as the build does.
-//
-// Measured (Release, 8-core machine, load 1 to 5, eight runs): loads of
-// 8.3 to 12.0 ms against floors of 5.5 to 8.2 ms, ratio 1.48 to 1.87
-// (median 1.52); the goal of 2 x is met. Under callgrind a four-file load
-// is about 58 M instructions (75 M at the start of the round, 99 M two
-// rounds earlier) against about 52 M for the floor.
-// What brought it there, by round:
-// - this one: property entries written without name copies or scratch
-//   values and looked up at their place in a page's dense run of ids
-//   (75 -> 69 M); doubles read in runs of 128 and polygon corners read once
-//   (ReadMesh 3.6 -> 2.2 M per mesh); a scene's clear making its new
-//   producer cameras before the old ones go, so the camera class page is
-//   built once per file (the clear 1.24 -> 0.51 M per file); class root
-//   pages that move entries whole and keep a value with its storage
-//   (0.74 M per file, was 1.09 M); the probed file taken open by the
-//   importer; IO settings paths remembered; cheaper camera value copies and
-//   connections. Ratio 1.96 to 2.20 at the start of the round, median
-//   about 1.5 at its end.
-// - earlier: one load session for the process-wide services (the IO
-//   settings, classes, data types and string pool built once instead of
-//   once per file), property rows recorded once per class, type words
-//   resolved once, cameras copied member to member: 5.3 x -> 2.05 to 2.35 x.
-// What remains per file is mostly the reading of the models' and cameras'
-// properties, the first object of each class building its class page (the
-// page goes with its class's last object, and each file has a manager of
-// its own), and the manager's teardown freeing the objects one by one.
 
 #include "bench/benchcompare.h"
 

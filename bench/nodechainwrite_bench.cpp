@@ -18,8 +18,8 @@
 #include <string>
 
 #include "bench/textwritebench.h"
-#include "rudfilesdk/rudioplugins/dxf/krudwriterdxf.h"
-#include "rudfilesdk/rudioplugins/obj/krudwriterobj.h"
+#include "rudfilesdk/formats/dxf/krudwriterdxf.h"
+#include "rudfilesdk/formats/obj/krudwriterobj.h"
 
 using namespace rudsdk_20102;
 using namespace rudbench;

@@ -11,33 +11,12 @@
 // during one import is compared with the bytes of the mesh read (points,
 // polygons, UVs, normals); goal at most 2 x.
 //
-// Measured (Release, 8-core machine shared with seven other builds, at a
-// load of 38 to 44, where the floor alone varied from 0.26 to 0.64 s): the
-// import 0.74 to 1.1 s against a floor of 0.28 to 0.64 s, 1.5 to 2.8 x;
-// tinyobjloader 1.15 to 2.2 s, the import 0.45 to 0.78 x of it; peak 372
-// MB held for 276 MB of mesh, 1.35 x. Every polygon corner gets a control
-// point, a UV and a normal of its own, so the mesh holds 3,000,000 points,
-// UVs and normals (246 MB) for 500,000 vertices: the first touch of that
-// fresh memory, a page fault per 4 KB on this virtual machine, is much of
-// the import; large blocks ask for huge pages. The mesh takes over the
-// reader's polygon arrays without a copy. (Before the normals were kept:
-// 247 MB for 180 MB of mesh, the import 0.35 to 0.54 s at the same load.)
-// Later, with assimp beside (medians of five runs under a load of 14 to
-// 24): 2.22 x the floor (1.62 to 2.85), 0.24 x assimp, 0.59 x
-// tinyobjloader; 1.57 x the floor in one run at a load of 8. Sampled, 43%
-// of the import is the kernel clearing the fresh pages of the per-corner
-// points, UVs and normals as the large blocks are made present: memory
-// bandwidth the floor, with a quarter of the bytes, needs less of.
-//
 // Many small groups: a file of 20,000 groups of one triangle each (a scene
 // of as many nodes written as OBJ), the peak bytes held during its import
 // per face against a floor measured in the same run, the bytes per face
 // the imported scene holds when the import is done (its nodes, meshes and
 // layers). Goal: at most 1.5 x, the reader's own memory following what the
-// file holds. Measured: 724 B/face against 625, 1.16 x (the file holds 16
-// bytes a face). Until each group's lists started small, a group reserved
-// about 1.5 MB on its first face: 1,575,287 B/face, 2,692 x, for a file
-// of 1,000 such groups, 30 GB for this one.
+// file holds.
 
 #include <unistd.h>
 

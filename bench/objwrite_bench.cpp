@@ -15,7 +15,7 @@
 #include <string>
 
 #include "bench/textwritebench.h"
-#include "rudfilesdk/rudioplugins/obj/krudwriterobj.h"
+#include "rudfilesdk/formats/obj/krudwriterobj.h"
 
 using namespace rudsdk_20102;
 using namespace rudbench;

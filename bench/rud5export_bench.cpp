@@ -18,11 +18,11 @@
 #include <string>
 
 #include "bench/rudexportfloor.h"
-#include "rudfilesdk/io/krudstreamoptionsrud.h"
+#include "rudfilesdk/formats/rud/write/krudwriterrud.h"
 #include "rudfilesdk/io/krudexporter.h"
+#include "rudfilesdk/io/krudstreamoptionsrud.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
-#include "rudfilesdk/rudioplugins/rud/krudwriterrud.h"
 
 using namespace rudsdk_20102;
 using namespace rudbench;

@@ -19,8 +19,8 @@
 
 #include "bench/rud6write.h"
 #include "bench/rudexportfloor.h"
+#include "rudfilesdk/formats/rud/write6/internal/krudwriterrud6.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
-#include "rudfilesdk/rudioplugins/rud/krudwriterrud6.h"
 
 using namespace rudsdk_20102;
 using namespace rudbench;

@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "rudfilesdk/formats/rud/write6/internal/krudwriterrud6.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
-#include "rudfilesdk/rudioplugins/rud/krudwriterrud6.h"
 
 namespace rudbench {
 

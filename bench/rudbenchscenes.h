@@ -191,6 +191,19 @@ inline void WriteVectorProperty(KRud& rud, const char* name, const double (&valu
     rud.FieldWriteEnd();
 }
 
+// The points and the polygon of one triangle, (0 0 0), (1 0 0), (0 1 0).
+inline void WriteTriangle(KRud& rud)
+{
+    rud.FieldWriteBegin("Vertices");
+    for (double value : {0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0, 0.0})
+        rud.FieldWriteDouble(value);
+    rud.FieldWriteEnd();
+    rud.FieldWriteBegin("PolygonVertexIndex");
+    for (int corner : {0, 1, ~2})
+        rud.FieldWriteInt(corner);
+    rud.FieldWriteEnd();
+}
+
 // nodes models (kNodes unless told), each with a translation and a
 // shading word, as a binary RUD 6 file. With a depth above 1 the models
 // hang in chains of that many, each below the one before and the first
@@ -222,14 +235,7 @@ inline bool WriteNodesFile(const std::string& path, int depth = 1, bool rotateAn
         EndBlock(rud);
         rud.FieldWriteNamedString("Shading", "Y");
         if (triangles) {
-            rud.FieldWriteBegin("Vertices");
-            for (double value : {0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0, 0.0})
-                rud.FieldWriteDouble(value);
-            rud.FieldWriteEnd();
-            rud.FieldWriteBegin("PolygonVertexIndex");
-            for (int corner : {0, 1, ~2})
-                rud.FieldWriteInt(corner);
-            rud.FieldWriteEnd();
+            WriteTriangle(rud);
             BeginElement(rud, "LayerElementNormal", "Direct");
             rud.FieldWriteBegin("Normals");
             for (int corner = 0; corner < 3; ++corner)
@@ -298,6 +304,16 @@ inline void BeginObject7(KRud& rud, const char* type, int64_t id, const std::str
     rud.FieldWriteBlockBegin();
 }
 
+// One vector property, "A" (animatable), in a "Properties70" block.
+inline void WriteVectorProperty7(KRud& rud, const char* name, const double (&value)[3])
+{
+    rud.FieldWriteBegin("P");
+    for (const char* text : {name, name, "", "A"})
+        rud.FieldWriteString(text);
+    rud.FieldWriteDoubles(value, 3);
+    rud.FieldWriteEnd();
+}
+
 // One "C" field: "OO", source, destination.
 inline void Connect7(KRud& rud, int64_t source, int64_t destination)
 {
@@ -348,12 +364,7 @@ inline bool WriteNodesFile7(const std::string& path, int nodes = kNodes)
         BeginObject7(rud, "Model", 2 * i + 2, "Model::Node" + std::to_string(i), "Null");
         rud.FieldWriteNamedInt("Version", 232);
         Block(rud, "Properties70");
-        rud.FieldWriteBegin("P");
-        for (const char* text : {"Lcl Translation", "Lcl Translation", "", "A"})
-            rud.FieldWriteString(text);
-        for (double value : {double(i), 1.0, 2.0})
-            rud.FieldWriteDouble(value);
-        rud.FieldWriteEnd();
+        WriteVectorProperty7(rud, "Lcl Translation", {double(i), 1.0, 2.0});
         EndBlock(rud);
         rud.FieldWriteNamedString("Shading", "Y");
         EndBlock(rud);

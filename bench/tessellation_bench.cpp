@@ -8,25 +8,6 @@
 // grid from precomputed basis values into plain arrays and writes the same
 // triangle corners and UVs into plain arrays. Goal: within 5x. Each is
 // measured again without the skin, to show what the skin transfer costs.
-//
-// Measured on a shared machine at load 9-12, five runs alternating with
-// the build before the mesh's index records grew by doubling: patch
-// 3.7-3.9x (2.0-2.2x without the skin), NURBS 3.4-3.8x (3.3-3.5x
-// without); that build 3.8-3.9x (2.1-2.4x), 3.6-3.8x (2.6-2.9x).
-// Instructions (callgrind): 10.60 G -> 9.52 G for both kinds against a
-// 2.60 G floor. The NURBS row without the skin loses in time only, with
-// the bench's page faults up from 57,000 to 114,000; with glibc's
-// adaptive malloc thresholds pinned both builds fault and run alike, so
-// it is the allocator's placement of the doubled blocks.
-// Earlier, at load 13-17, twelve runs:
-// patch 3.8-4.7x (2.1-2.8x without the skin), NURBS 3.5-4.5x with one run
-// at 5.0x (2.7-3.4x without). Before, at load 2: patch 10.4-10.9x
-// (2.4-2.5x), NURBS 12.7-14.0x (4.4-4.5x). The skin's ~2.4M grid
-// relations are no longer stored but read from the evaluator in one pass
-// that serves every cluster, and the NURBS evaluator no longer keeps 58 MB
-// of basis products. The skin now costs about one floor; most of the rest
-// is the mesh's own storage, faulted in afresh on each run (the floor
-// reuses its arrays).
 
 #include "bench/benchcompare.h"
 #include "bench/surfacedirections.h"

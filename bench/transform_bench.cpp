@@ -6,46 +6,6 @@
 // values held in std::vector: each local matrix built from its Euler XYZ
 // rotation, scaling and translation and multiplied by the parent's global
 // 4 x 4 matrix.
-//
-// Measured: parents first at a new time each pass (each parent is cached
-// when its children ask), the same pass again at the same time (everything
-// cached), leaves first at a new time (each node evaluates the chain of
-// ancestors not yet evaluated at that time), and the first pass again over
-// one block of 1,000 nodes made on its own.
-//
-// Figures (ratio to the floor; release build on a shared 8-core machine
-// under a load of 10 to 13, eight alternating runs of both builds: range
-// and median), before the evaluation record held the definition and pivot
-// sets (1,536 bytes a record) and now (640 bytes):
-//   parents first, new time    2.42 to 3.51, 3.12   1.76 to 2.32, 2.05
-//   parents first, same time   0.71 to 0.90, 0.75   0.62 to 1.02, 0.84
-//   leaves first, new time     5.36 to 6.52, 6.12   4.42 to 7.20, 4.78
-//   one block                  1.56 to 1.97, 1.77   1.50 to 2.03, 1.55
-// On the quiet machine the large pass measured 2.48 before and measures
-// 1.44 to 2.08 now (median 1.6 of eight runs; same time 0.55 to 0.73,
-// leaves first 4.3 to 5.1, one block 1.53 to 1.85): within the goal of 2,
-// which under load it sits about. It is bound by memory: the evaluation of a
-// node reads its node's record pointer and the ten lines of its record
-// (the timed cache and the look-ups) and writes back eight of them, where
-// the floor reads three vectors and writes one matrix. A node without
-// pivots, offsets, limit bounds or rotation space leaves its transform
-// definition and pivot sets, kept with the rest of its transform data,
-// unread: its look-ups note at each value stamp whether they take part.
-// Records and nodes lie in creation order and each evaluation prefetches
-// the next records two nodes ahead (four or eight measured no better).
-// Over one block, whose records stay in the caches, the pass is within the
-// goal. Slabs on large pages made the former records' large pass a
-// quarter faster (median 1.93 against 2.56), but touching their pages
-// first cost this machine about three seconds more to make the 100,000
-// nodes, so the slabs stay on small pages.
-//
-// An evaluation then refreshed its look-ups four times (once for the
-// global result, once in each local value) and reached its transform data
-// through a call each time. Refreshed once, with the data reached inline,
-// a pass runs 13% fewer instructions (callgrind over the whole benchmark:
-// 2,245M against 2,579M), and in alternating runs under a load of 4 to 5:
-//   parents first, new time    2.11 to 2.26 before   1.28 to 1.61 now
-//   one block                  1.79 to 2.20 before   1.51 to 1.90 now
 
 #include "bench/benchcompare.h"
 

@@ -1,14 +1,18 @@
 # Helpers that keep each folder's CMakeLists.txt to a line or two.
 # Sources are gathered by glob so that adding a file needs no edit here.
 
+include(RudHeaders)
+
 # SDK libraries are always linked whole: a library hands rows to tables of
 # the layers below it (the built-in class list, for one) from objects at
 # namespace scope, which a plain static link would drop when nothing else
 # in their file is referenced.
+# Installed, the libraries are the package's targets rudsdk::<library>.
 function(rud_whole_archive out)
   set(items)
   foreach(library ${ARGN})
-    list(APPEND items "$<LINK_LIBRARY:WHOLE_ARCHIVE,${library}>")
+    list(APPEND items "$<BUILD_INTERFACE:$<LINK_LIBRARY:WHOLE_ARCHIVE,${library}>>"
+                      "$<INSTALL_INTERFACE:$<LINK_LIBRARY:WHOLE_ARCHIVE,rudsdk::${library}>>")
   endforeach()
   set(${out} ${items} PARENT_SCOPE)
 endfunction()
@@ -16,23 +20,40 @@ endfunction()
 # rud_add_sdk_library(<target> [FOLDERS <subfolders...>] [DEPENDS <targets...>]
 #                     [LIBS <system libs...>])
 # One static library from the *.cpp files of the calling folder and of the
-# named subfolders. Headers are included as <rudfilesdk/<folder>/<file>.h>
-# from the repository root.
+# named subfolders, with the headers there and in their internal/ folders.
+# Headers are included as <rudfilesdk/<folder>/<file>.h> from the
+# repository root; the public ones (RudHeaders.cmake) are the
+# library's HEADERS file set, which the install copies, and the internal
+# ones stay private sources.
 function(rud_add_sdk_library target)
   cmake_parse_arguments(ARG "" "" "FOLDERS;DEPENDS;LIBS" ${ARGN})
   set(sources)
   set(headers)
   foreach(folder . ${ARG_FOLDERS})
     file(GLOB folder_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
-    file(GLOB folder_headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)
+    file(GLOB folder_headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h
+                                               ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/internal/*.h)
     list(APPEND sources ${folder_sources})
     list(APPEND headers ${folder_headers})
   endforeach()
   if(NOT sources)
     return()
   endif()
-  add_library(${target} STATIC ${sources} ${headers})
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  set(public_headers)
+  set(internal_headers)
+  foreach(header ${headers})
+    rud_header_is_internal(${header} internal)
+    if(internal)
+      list(APPEND internal_headers ${header})
+    else()
+      list(APPEND public_headers ${header})
+    endif()
+  endforeach()
+  add_library(${target} STATIC ${sources} ${internal_headers})
+  target_sources(${target} PUBLIC FILE_SET HEADERS BASE_DIRS ${PROJECT_SOURCE_DIR}
+                 FILES ${public_headers})
+  # Internal headers are found from the same root inside the tree.
+  target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>)
   # A layer without code yet has no library; its dependants skip it.
   set(present)
   foreach(dependency ${ARG_DEPENDS})

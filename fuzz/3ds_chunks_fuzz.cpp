@@ -16,11 +16,11 @@
 #include <cstdio>
 #include <string>
 
-#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dserr.h"
-#include "rudfilesdk/rudioplugins/3ds/3dsftk/3dsfile.h"
-#include "rudfilesdk/rudioplugins/3ds/3dsftk/chunkdata3ds.h"
-#include "rudfilesdk/rudioplugins/3ds/3dsftk/dbase3ds.h"
-#include "tests/rudioplugins/k3dsrecordset.h"
+#include "rudfilesdk/formats/3ds/ftk/3dserr.h"
+#include "rudfilesdk/formats/3ds/ftk/3dsfile.h"
+#include "rudfilesdk/formats/3ds/ftk/chunkdata3ds.h"
+#include "rudfilesdk/formats/3ds/ftk/dbase3ds.h"
+#include "tests/formats/3ds/k3dsrecordset.h"
 
 using namespace rudsdk_20102;
 

@@ -3,8 +3,8 @@
 // that change how the scene is built (smoothing groups, the reference
 // node, animation, key reduction) set as the input's length decides.
 
+#include "rudfilesdk/formats/3ds/read/krudreader3ds.h"
 #include "rudfilesdk/io/krudiosettings.h"
-#include "rudfilesdk/rudioplugins/3ds/krudreader3ds.h"
 #include "rudscenereadfuzz.h"
 
 using namespace rudsdk_20102;

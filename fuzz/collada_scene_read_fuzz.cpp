@@ -9,11 +9,11 @@
 #include <new>
 
 #include "rudfilesdk/base/kmemoryfile.h"
+#include "rudfilesdk/formats/collada/read/krudreadercollada.h"
 #include "rudfilesdk/io/krudstreamoptions.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/objectmodel/krudusernotification.h"
-#include "rudfilesdk/rudioplugins/collada/krudreadercollada.h"
 
 using namespace rudsdk_20102;
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "fuzz/textreaderfuzz.h"
+#include "rudfilesdk/formats/dxf/krudreaderdxf.h"
 #include "rudfilesdk/io/krudiosettings.h"
-#include "rudfilesdk/rudioplugins/dxf/krudreaderdxf.h"
 
 using namespace rudsdk_20102;
 

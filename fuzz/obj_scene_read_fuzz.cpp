@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "fuzz/textreaderfuzz.h"
-#include "rudfilesdk/rudioplugins/obj/krudreaderobj.h"
+#include "rudfilesdk/formats/obj/krudreaderobj.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     textreaderfuzz::SetUp("objfuzz");

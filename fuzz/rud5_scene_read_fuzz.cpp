@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as an RUD 5 scene of either encoding
 // (rudscenereadfuzz.h).
 
-#include "rudfilesdk/rudioplugins/rud/krudreaderrud.h"
+#include "rudfilesdk/formats/rud/read/internal/krudreaderrud.h"
 #include "rudscenereadfuzz.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as an RUD 6 scene (rudscenereadfuzz.h).
 
-#include "rudfilesdk/rudioplugins/rud/krudreaderrud6.h"
+#include "rudfilesdk/formats/rud/read6/internal/krudreaderrud6.h"
 #include "rudscenereadfuzz.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as an RUD 7 scene (rudscenereadfuzz.h).
 
-#include "rudfilesdk/rudioplugins/rud/krudreaderrud7.h"
+#include "rudfilesdk/formats/rud/read7/internal/krudreaderrud7.h"
 #include "rudscenereadfuzz.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

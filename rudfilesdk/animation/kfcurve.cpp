@@ -6,7 +6,7 @@
 #include <new>
 #include <type_traits>
 
-#include "rudfilesdk/animation/kfcurvemath.h"
+#include "rudfilesdk/animation/internal/kfcurvemath.h"
 #include "rudfilesdk/base/kmemory.h"
 
 namespace rudsdk_20102 {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "rudfilesdk/animation/internal/kfcurvemath.h"
 #include "rudfilesdk/animation/kfcurve.h"
-#include "rudfilesdk/animation/kfcurvemath.h"
 
 namespace rudsdk_20102 {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "rudfilesdk/animation/internal/kfcurvemath.h"
 #include "rudfilesdk/animation/kfcurve.h"
-#include "rudfilesdk/animation/kfcurvemath.h"
 
 namespace rudsdk_20102 {
 

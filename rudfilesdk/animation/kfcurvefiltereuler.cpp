@@ -1,6 +1,6 @@
 // The Euler channel helpers of the rotation filters.
 
-#include "rudfilesdk/animation/kfcurvefiltereuler.h"
+#include "rudfilesdk/animation/internal/kfcurvefiltereuler.h"
 
 #include <memory>
 

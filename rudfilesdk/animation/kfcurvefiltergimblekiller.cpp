@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "rudfilesdk/animation/internal/kfcurvefiltereuler.h"
 #include "rudfilesdk/animation/keulerunroll.h"
 #include "rudfilesdk/animation/kfcurve.h"
-#include "rudfilesdk/animation/kfcurvefiltereuler.h"
 #include "rudfilesdk/animation/kfcurvefilterkeysync.h"
 #include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/base/krudmatrixkernels.h"

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "rudfilesdk/animation/internal/kfcurvemath.h"
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/animation/kfcurvefilterkeysync.h"
-#include "rudfilesdk/animation/kfcurvemath.h"
 #include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/animation/kfcurvesplice.h"
 

@@ -6,8 +6,8 @@
 #include "rudfilesdk/animation/keulerunroll.h"
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/base/kmemory.h"
+#include "rudfilesdk/objectmodel/internal/krudlayoutstamp.h"
 #include "rudfilesdk/objectmodel/kdatatype.h"
-#include "rudfilesdk/objectmodel/krudlayoutstamp.h"
 
 namespace rudsdk_20102 {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <new>
 
+#include "rudfilesdk/animation/internal/kfcurvemath.h"
 #include "rudfilesdk/animation/kfcurve.h"
-#include "rudfilesdk/animation/kfcurvemath.h"
 #include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/base/krudmatrixkernels.h"
 #include "rudfilesdk/base/krudrotation.h"

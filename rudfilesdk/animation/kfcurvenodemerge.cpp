@@ -6,9 +6,9 @@
 #include <initializer_list>
 #include <vector>
 
+#include "rudfilesdk/animation/internal/kfcurvelayerbuffer.h"
 #include "rudfilesdk/animation/keulerunroll.h"
 #include "rudfilesdk/animation/kfcurve.h"
-#include "rudfilesdk/animation/kfcurvelayerbuffer.h"
 #include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/animation/kfcurvenodeinterpolation.h"
 #include "rudfilesdk/animation/kfcurverefine.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "rudfilesdk/animation/internal/kfcurvelayerbuffer.h"
 #include "rudfilesdk/animation/kfcurve.h"
-#include "rudfilesdk/animation/kfcurvelayerbuffer.h"
 #include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/animation/kfcurvenodemerge.h"
 #include "rudfilesdk/animation/kfcurveutilities.h"

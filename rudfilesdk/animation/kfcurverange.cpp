@@ -6,9 +6,9 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "rudfilesdk/animation/internal/kfcurvemath.h"
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/animation/kfcurvebias.h"
-#include "rudfilesdk/animation/kfcurvemath.h"
 
 namespace rudsdk_20102 {
 

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "rudfilesdk/animation/internal/kfcurvemath.h"
 #include "rudfilesdk/animation/kfcurve.h"
-#include "rudfilesdk/animation/kfcurvemath.h"
 #include "rudfilesdk/animation/kfcurvenode.h"
 
 namespace rudsdk_20102 {

@@ -1,9 +1,9 @@
 // Tangents of curves stored before key version 4000: the old auto and TCB
 // keys are turned into today's modes so that the curve keeps its shape.
 
+#include "rudfilesdk/animation/internal/kfcurvemath.h"
+#include "rudfilesdk/animation/internal/kfcurverud.h"
 #include "rudfilesdk/animation/kfcurve.h"
-#include "rudfilesdk/animation/kfcurvemath.h"
-#include "rudfilesdk/animation/kfcurverud.h"
 
 namespace rudsdk_20102 {
 

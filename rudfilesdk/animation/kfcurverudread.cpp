@@ -5,9 +5,9 @@
 
 #include <cmath>
 
+#include "rudfilesdk/animation/internal/kfcurvemath.h"
+#include "rudfilesdk/animation/internal/kfcurverud.h"
 #include "rudfilesdk/animation/kfcurve.h"
-#include "rudfilesdk/animation/kfcurverud.h"
-#include "rudfilesdk/animation/kfcurvemath.h"
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/krudbinaryvalues.h"
 

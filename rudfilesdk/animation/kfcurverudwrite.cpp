@@ -1,8 +1,8 @@
 // Curve storage in a field file: writing, in key version 4005 or the
 // legacy 4004.
 
+#include "rudfilesdk/animation/internal/kfcurverud.h"
 #include "rudfilesdk/animation/kfcurve.h"
-#include "rudfilesdk/animation/kfcurverud.h"
 #include "rudfilesdk/base/krud.h"
 
 namespace rudsdk_20102 {

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "rudfilesdk/animation/internal/kfcurvemath.h"
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/animation/kfcurvebias.h"
-#include "rudfilesdk/animation/kfcurvemath.h"
 
 namespace rudsdk_20102 {
 

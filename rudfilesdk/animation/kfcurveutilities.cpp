@@ -3,11 +3,11 @@
 
 #include "rudfilesdk/animation/kfcurveutilities.h"
 
+#include "rudfilesdk/animation/internal/kfcurvelayerbuffer.h"
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/animation/kfcurvefiltergimblekiller.h"
 #include "rudfilesdk/animation/kfcurvefilterunroll.h"
 #include "rudfilesdk/animation/kfcurveimportsettings.h"
-#include "rudfilesdk/animation/kfcurvelayerbuffer.h"
 #include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/base/krudmatrixkernels.h"
 #include "rudfilesdk/base/krudrotation.h"

@@ -14,10 +14,10 @@
 #include "rudfilesdk/animation/krudtakenodecontainer.h"
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/base/ktime.h"
+#include "rudfilesdk/objectmodel/internal/krudpropertynametext.h"
 #include "rudfilesdk/objectmodel/kdatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"
 #include "rudfilesdk/objectmodel/krudpropertyget.h"
-#include "rudfilesdk/objectmodel/krudpropertynametext.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
 
 namespace rudsdk_20102 {

@@ -7,7 +7,7 @@
 #include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/animation/krudtakenode.h"
 #include "rudfilesdk/base/kerror.h"
-#include "rudfilesdk/objectmodel/krudlayoutstamp.h"
+#include "rudfilesdk/objectmodel/internal/krudlayoutstamp.h"
 
 namespace rudsdk_20102 {
 

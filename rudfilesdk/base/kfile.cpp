@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "rudfilesdk/base/kfilebuffer.h"
+#include "rudfilesdk/base/internal/kfilebuffer.h"
 #include "rudfilesdk/base/kformattedtext.h"
 #include "rudfilesdk/base/kstring.h"
 

@@ -1,4 +1,4 @@
-#include "rudfilesdk/base/kfilebuffer.h"
+#include "rudfilesdk/base/internal/kfilebuffer.h"
 
 #include <sys/types.h>
 

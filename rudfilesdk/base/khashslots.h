@@ -1,7 +1,7 @@
 #ifndef RUDFILESDK_BASE_KHASHSLOTS_H
 #define RUDFILESDK_BASE_KHASHSLOTS_H
 
-// Internal: the slots of a hash table whose entries live in an array of
+// KHashSlots: the slots of a hash table whose entries live in an array of
 // their owner's. A slot holds an entry's number, or -1 when it is free;
 // entries are found from the slot of their hash on (linear probing), and
 // at most half the slots are used, so that a search soon meets a free one.

@@ -9,8 +9,8 @@
 #include <mutex>
 #include <new>
 
-#include "rudfilesdk/base/kmemorypages.h"
-#include "rudfilesdk/base/kmemorypoison.h"
+#include "rudfilesdk/base/internal/kmemorypages.h"
+#include "rudfilesdk/base/internal/kmemorypoison.h"
 
 namespace rudsdk_20102 {
 

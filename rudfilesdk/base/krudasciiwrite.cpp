@@ -3,11 +3,11 @@
 
 #include <cstring>
 
+#include "rudfilesdk/base/internal/krudnumbertext.h"
 #include "rudfilesdk/base/kbase64.h"
 #include "rudfilesdk/base/kchainedfile.h"
 #include "rudfilesdk/base/krudbuffer.h"
 #include "rudfilesdk/base/krudimpl.h"
-#include "rudfilesdk/base/krudnumbertext.h"
 
 namespace rudsdk_20102 {
 

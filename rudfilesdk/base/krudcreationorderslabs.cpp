@@ -6,8 +6,8 @@
 #include <new>
 #include <thread>
 
-#include "rudfilesdk/base/kmemorypages.h"
-#include "rudfilesdk/base/kmemorypoison.h"
+#include "rudfilesdk/base/internal/kmemorypages.h"
+#include "rudfilesdk/base/internal/kmemorypoison.h"
 
 namespace rudsdk_20102 {
 

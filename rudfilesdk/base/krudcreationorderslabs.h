@@ -1,4 +1,5 @@
-// Internal header: storage handed out in creation order.
+// KRudCreationOrderSlabs: storage handed out in creation order. Public
+// because the classes it allocates derive from KRudCreationOrderAllocated.
 #ifndef RUDFILESDK_BASE_KRUDCREATIONORDERSLABS_H
 #define RUDFILESDK_BASE_KRUDCREATIONORDERSLABS_H
 

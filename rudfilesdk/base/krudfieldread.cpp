@@ -6,12 +6,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "rudfilesdk/base/internal/krudnumbertext.h"
 #include "rudfilesdk/base/kbase64.h"
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/krudbinaryvalues.h"
 #include "rudfilesdk/base/krudfieldblock.h"
 #include "rudfilesdk/base/krudimpl.h"
-#include "rudfilesdk/base/krudnumbertext.h"
 #include "rudfilesdk/base/krudsyntax.h"
 #include "rudfilesdk/base/krudzlibcodec.h"
 #include "rudfilesdk/base/kstring.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <type_traits>
 
+#include "rudfilesdk/base/internal/krudnumbertext.h"
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/krudimpl.h"
-#include "rudfilesdk/base/krudnumbertext.h"
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/base/ktime.h"
 

@@ -1,4 +1,4 @@
-#include "rudfilesdk/base/krudnumbertext.h"
+#include "rudfilesdk/base/internal/krudnumbertext.h"
 
 #include <locale.h>
 #include <stdlib.h>

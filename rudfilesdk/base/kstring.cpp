@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "rudfilesdk/base/internal/krudnumbertext.h"
 #include "rudfilesdk/base/kmemory.h"
-#include "rudfilesdk/base/krudnumbertext.h"
 
 namespace rudsdk_20102 {
 

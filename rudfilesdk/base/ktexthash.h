@@ -1,7 +1,7 @@
 #ifndef RUDFILESDK_BASE_KTEXTHASH_H
 #define RUDFILESDK_BASE_KTEXTHASH_H
 
-// Internal: the hash of a zero-terminated text (32-bit FNV-1a) used by the
+// The hash of a zero-terminated text (32-bit FNV-1a) used by the
 // tables that find texts by content, byte for byte or ignoring case.
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// Internal: values filed by a text (a document's ids, the names a renaming
+// KTextHashTable: values filed by a text (a document's ids, the names a renaming
 // strategy has seen).
 #ifndef RUDFILESDK_BASE_KTEXTHASHTABLE_H
 #define RUDFILESDK_BASE_KTEXTHASHTABLE_H

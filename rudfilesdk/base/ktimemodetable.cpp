@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "rudfilesdk/base/krudnumbertext.h"
+#include "rudfilesdk/base/internal/krudnumbertext.h"
 #include "rudfilesdk/base/ktime.h"
 
 namespace rudsdk_20102 {

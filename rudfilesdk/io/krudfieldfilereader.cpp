@@ -1,27 +1,14 @@
 #include "rudfilesdk/io/krudfieldfilereader.h"
 
+#include "rudfilesdk/io/krudioformat.h"
+
 namespace rudsdk_20102 {
-
-namespace {
-
-KRudFieldFileReaderCreateFunc& BuiltInFieldFileReaderCreator()
-{
-    static KRudFieldFileReaderCreateFunc create = nullptr;
-    return create;
-}
-
-}  // namespace
-
-KRudBuiltInFieldFileReaderCreator::KRudBuiltInFieldFileReaderCreator(
-    KRudFieldFileReaderCreateFunc create)
-{
-    BuiltInFieldFileReaderCreator() = create;
-}
 
 KRudFieldFileReader* KRudCreateFieldFileReader(KRudSdkManager& manager, KRudImporter* importer,
                                                int formatIndex)
 {
-    const KRudFieldFileReaderCreateFunc create = BuiltInFieldFileReaderCreator();
+    const KRudBuiltInFormats* formats = KRudGetBuiltInFormats();
+    const KRudFieldFileReaderCreateFunc create = formats ? formats->mFieldFileReader : nullptr;
     return create ? create(manager, importer, formatIndex) : nullptr;
 }
 

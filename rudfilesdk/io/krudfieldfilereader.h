@@ -10,10 +10,9 @@
 // the block, and the importer reads it through a temporary reader of this
 // kind, which leaves that file as it was.
 //
-// The RUD readers live in the RUD plug-in library, above this one; that
-// library hands in the creator of the reader that reads embedded scenes
-// through one KRudBuiltInFieldFileReaderCreator at namespace scope, as it
-// hands in its reader creator (krudiopluginregistry.h).
+// The RUD readers live in the RUD format's library, above this one; the
+// list of built-in formats hands in the creator of the reader of embedded
+// scenes (krudioformat.h).
 
 #include "rudfilesdk/io/krudreader.h"
 
@@ -42,11 +41,6 @@ public:
 using KRudFieldFileReaderCreateFunc = KRudFieldFileReader* (*)(KRudSdkManager& manager,
                                                                KRudImporter* importer,
                                                                int formatIndex);
-
-class KRudBuiltInFieldFileReaderCreator {
-public:
-    explicit KRudBuiltInFieldFileReaderCreator(KRudFieldFileReaderCreateFunc create);
-};
 
 // A new reader of embedded scenes, owned by the caller, with no file open;
 // null when none was handed in or it cannot be made.

@@ -1,27 +1,14 @@
 #include "rudfilesdk/io/krudfieldfilewriter.h"
 
+#include "rudfilesdk/io/krudioformat.h"
+
 namespace rudsdk_20102 {
-
-namespace {
-
-KRudFieldFileWriterCreateFunc& BuiltInFieldFileWriterCreator()
-{
-    static KRudFieldFileWriterCreateFunc create = nullptr;
-    return create;
-}
-
-}  // namespace
-
-KRudBuiltInFieldFileWriterCreator::KRudBuiltInFieldFileWriterCreator(
-    KRudFieldFileWriterCreateFunc create)
-{
-    BuiltInFieldFileWriterCreator() = create;
-}
 
 KRudFieldFileWriter* KRudCreateFieldFileWriter(KRudSdkManager& manager, KRudExporter& exporter,
                                                int formatIndex)
 {
-    const KRudFieldFileWriterCreateFunc create = BuiltInFieldFileWriterCreator();
+    const KRudBuiltInFormats* formats = KRudGetBuiltInFormats();
+    const KRudFieldFileWriterCreateFunc create = formats ? formats->mFieldFileWriter : nullptr;
     return create ? create(manager, exporter, formatIndex) : nullptr;
 }
 

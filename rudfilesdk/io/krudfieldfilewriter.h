@@ -10,10 +10,9 @@
 // the exporter writes the scene there through a temporary writer of this
 // kind, which neither opens nor closes that file.
 //
-// The RUD writers live in the RUD plug-in library, above this one; that
-// library hands in the creator of the writer of embedded scenes through one
-// KRudBuiltInFieldFileWriterCreator at namespace scope, as it hands in the
-// reader of embedded scenes (krudfieldfilereader.h).
+// The RUD writers live in the RUD format's library, above this one; the
+// list of built-in formats hands in the creator of the writer of embedded
+// scenes (krudioformat.h).
 
 #include "rudfilesdk/io/krudwriter.h"
 
@@ -36,11 +35,6 @@ public:
 using KRudFieldFileWriterCreateFunc = KRudFieldFileWriter* (*)(KRudSdkManager& manager,
                                                                KRudExporter& exporter,
                                                                int formatIndex);
-
-class KRudBuiltInFieldFileWriterCreator {
-public:
-    explicit KRudBuiltInFieldFileWriterCreator(KRudFieldFileWriterCreateFunc create);
-};
 
 // A new writer of embedded scenes, owned by the caller, with no file open;
 // null when none was handed in or it cannot be made.

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "rudfilesdk/base/krudnumbertext.h"
+#include "rudfilesdk/base/internal/krudnumbertext.h"
 
 namespace rudsdk_20102 {
 

@@ -2,8 +2,8 @@
 
 #include "rudfilesdk/base/kfile.h"
 #include "rudfilesdk/base/krudfileheaderinfo.h"
-#include "rudfilesdk/io/krudimportstate.h"
-#include "rudfilesdk/io/krudiofileinfo.h"
+#include "rudfilesdk/io/internal/krudimportstate.h"
+#include "rudfilesdk/io/internal/krudiofileinfo.h"
 #include "rudfilesdk/io/krudiopluginregistry.h"
 #include "rudfilesdk/io/krudreader.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"

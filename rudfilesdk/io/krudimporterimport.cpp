@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "rudfilesdk/base/kpath.h"
+#include "rudfilesdk/io/internal/krudimportstate.h"
 #include "rudfilesdk/io/krudfieldfilereader.h"
-#include "rudfilesdk/io/krudimportstate.h"
 #include "rudfilesdk/io/krudiopluginregistry.h"
 #include "rudfilesdk/io/krudreader.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"

@@ -1,4 +1,4 @@
-#include "rudfilesdk/io/krudioclone.h"
+#include "rudfilesdk/io/internal/krudioclone.h"
 
 #include "rudfilesdk/objectmodel/krudobject.h"
 

@@ -1,4 +1,4 @@
-#include "rudfilesdk/io/krudiofileinfo.h"
+#include "rudfilesdk/io/internal/krudiofileinfo.h"
 
 #include <new>
 

@@ -1,7 +1,8 @@
-#include "rudfilesdk/io/krudiooptiontable.h"
+#include "rudfilesdk/io/internal/krudiooptiontable.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "rudfilesdk/io/krudiosettings.h"
@@ -17,16 +18,17 @@ namespace {
 const int kDataTypes[] = {eDT_KSTRING, eDT_BOOL,    eDT_INTEGER,    eDT_NUMBER, eDT_ENUM,
                           eDT_KSTRING, eDT_WARNING, eDT_PRESETS, eDT_STATISTICS, eDT_UNITS};
 
-// parent: the option at row.mParent, or an invalid property for a root
-// group.
-void AddRow(KRudIOSettings& settings, const KRudIOOptionRow& row, const KRudProperty& parent)
+// name: the last part of row.mPath; parent: the group before it, or an
+// invalid property for a root group.
+void AddRow(KRudIOSettings& settings, const KRudIOOptionRow& row, const char* name,
+            const KRudProperty& parent)
 {
     const KRudDataType& dataType = KRudGetDataType(kDataTypes[row.mKind]);
     const bool visible = !(row.mFlags & eOPT_H);
     const bool savable = !(row.mFlags & eOPT_N);
     KRudProperty property;
-    if (!*row.mParent) {
-        property = settings.AddRootGroup(row.mName, dataType, row.mLabel);
+    if (name == row.mPath) {
+        property = settings.AddRootGroup(name, dataType, row.mLabel);
     } else {
         if (!parent.IsValid())
             return;
@@ -42,7 +44,7 @@ void AddRow(KRudIOSettings& settings, const KRudIOOptionRow& row, const KRudProp
         int type = eRUD_UNDEFINED;
         switch (row.mKind) {
         case eOPT_GROUP:
-            property = settings.AddPropertyGroup(parent, row.mName, dataType, row.mLabel, visible,
+            property = settings.AddPropertyGroup(parent, name, dataType, row.mLabel, visible,
                                                  savable, true);
             break;
         case eOPT_BOOL: value = &boolValue; type = eRUD_BOOL; break;
@@ -54,7 +56,7 @@ void AddRow(KRudIOSettings& settings, const KRudIOOptionRow& row, const KRudProp
         default: break;
         }
         if (row.mKind != eOPT_GROUP)
-            property = settings.AddPropertyWithRange(parent, row.mName, dataType, row.mLabel, value,
+            property = settings.AddPropertyWithRange(parent, name, dataType, row.mLabel, value,
                                                      ranged ? &range[0] : nullptr,
                                                      ranged ? &range[1] : nullptr, type, visible,
                                                      savable, true);
@@ -72,15 +74,22 @@ void AddRow(KRudIOSettings& settings, const KRudIOOptionRow& row, const KRudProp
 void KRudAddOptionRows(KRudIOSettings& settings, const KRudIOOptionRow* rows, int count)
 {
     // Rows of one group follow each other: their parent is looked up once.
-    const char* parentPath = nullptr;
+    std::string parentPath;
     KRudProperty parent;
     for (int i = 0; i < count; ++i) {
         const KRudIOOptionRow& row = rows[i];
-        if (*row.mParent && (!parentPath || std::strcmp(parentPath, row.mParent) != 0)) {
-            parentPath = row.mParent;
-            parent = settings.GetProperty(parentPath);
+        const char* bar = std::strrchr(row.mPath, '|');
+        if (!bar) {
+            AddRow(settings, row, row.mPath, KRudProperty());
+            continue;
         }
-        AddRow(settings, row, *row.mParent ? parent : KRudProperty());
+        const size_t parentLength = size_t(bar - row.mPath);
+        if (parentPath.size() != parentLength ||
+            parentPath.compare(0, parentLength, row.mPath, parentLength) != 0) {
+            parentPath.assign(row.mPath, parentLength);
+            parent = settings.GetProperty(parentPath.c_str());
+        }
+        AddRow(settings, row, bar + 1, parent);
     }
 }
 

@@ -4,7 +4,7 @@
 #include <type_traits>
 
 #include "rudfilesdk/base/kstring.h"
-#include "rudfilesdk/io/krudiobuiltinplugins.h"
+#include "rudfilesdk/io/krudioformat.h"
 
 namespace rudsdk_20102 {
 
@@ -91,66 +91,27 @@ void KRudIOPluginRegistry::RegisterWriter(KRudWriterCreateFunc create, KRudIOPlu
     RegisterPlugin(mWriters, create, info, firstIndex, count, settings, mIsInternalRegistration);
 }
 
-namespace {
-
-struct BuiltInCreators {
-    KRudReaderCreateFunc mReader = nullptr;
-    KRudWriterCreateFunc mWriter = nullptr;
-};
-
-BuiltInCreators& BuiltInCreatorsOf(KRudBuiltInPluginCreators::EFormat format)
-{
-    static BuiltInCreators creators[KRudBuiltInPluginCreators::eFORMAT_COUNT];
-    return creators[format];
-}
-
-}  // namespace
-
-KRudBuiltInPluginCreators::KRudBuiltInPluginCreators(EFormat format, KRudReaderCreateFunc reader,
-                                                     KRudWriterCreateFunc writer)
-{
-    BuiltInCreators& creators = BuiltInCreatorsOf(format);
-    if (reader)
-        creators.mReader = reader;
-    if (writer)
-        creators.mWriter = writer;
-}
-
-// The built-in formats' entries, with the creators their libraries handed in.
+// The built-in formats in the order of their list; the first RUD reader
+// and writer plug-ins give the native formats.
 void KRudIOPluginRegistry::RegisterInternalPlugins()
 {
-    using Creators = KRudBuiltInPluginCreators;
     mNativeReaderFormat = -1;
     mNativeWriterFormat = -1;
+    const KRudBuiltInFormats* formats = KRudGetBuiltInFormats();
+    if (!formats)
+        return;
     mIsInternalRegistration = true;
     int first = -1, count = 0;
-
-    RegisterReader(BuiltInCreatorsOf(Creators::eRUD).mReader, GetRudReaderInfo, first, count,
-                   FillRudImportSettings);
-    if (first >= 0 && count >= 0)
-        mNativeReaderFormat = first;
-    RegisterReader(BuiltInCreatorsOf(Creators::eDXF).mReader, GetDxfReaderInfo, first, count,
-                   FillDxfImportSettings);
-    RegisterReader(BuiltInCreatorsOf(Creators::eOBJ).mReader, GetObjReaderInfo, first, count,
-                   FillObjImportSettings);
-    RegisterReader(BuiltInCreatorsOf(Creators::e3DS).mReader, Get3dsReaderInfo, first, count,
-                   Fill3dsImportSettings);
-    RegisterReader(BuiltInCreatorsOf(Creators::eCOLLADA).mReader, GetColladaReaderInfo, first,
-                   count, FillColladaImportSettings);
-
-    RegisterWriter(BuiltInCreatorsOf(Creators::eRUD).mWriter, GetRudWriterInfo, first, count,
-                   FillRudExportSettings);
-    if (first >= 0 && count >= 0)
-        mNativeWriterFormat = first;
-    RegisterWriter(BuiltInCreatorsOf(Creators::eDXF).mWriter, GetDxfWriterInfo, first, count,
-                   FillDxfExportSettings);
-    RegisterWriter(BuiltInCreatorsOf(Creators::e3DS).mWriter, Get3dsWriterInfo, first, count,
-                   Fill3dsExportSettings);
-    RegisterWriter(BuiltInCreatorsOf(Creators::eOBJ).mWriter, GetObjWriterInfo, first, count,
-                   FillObjExportSettings);
-    RegisterWriter(BuiltInCreatorsOf(Creators::eCOLLADA).mWriter, GetColladaWriterInfo, first,
-                   count, FillColladaExportSettings);
-
+    for (const KRudReaderPlugin* const* plugin = formats->mReaders; plugin && *plugin; ++plugin) {
+        RegisterReader((*plugin)->mCreate, (*plugin)->mInfo, first, count, (*plugin)->mSettings);
+        if (mNativeReaderFormat < 0 && count > 0 && mReaders[first]->mIsRud)
+            mNativeReaderFormat = first;
+    }
+    for (const KRudWriterPlugin* const* plugin = formats->mWriters; plugin && *plugin; ++plugin) {
+        RegisterWriter((*plugin)->mCreate, (*plugin)->mInfo, first, count, (*plugin)->mSettings);
+        if (mNativeWriterFormat < 0 && count > 0 && mWriters[first]->mIsRud)
+            mNativeWriterFormat = first;
+    }
     mIsInternalRegistration = false;
 }
 

@@ -10,9 +10,8 @@
 // format of a plug-in becomes one entry, and an entry's place in the reader
 // or writer list is the format index that the importer, the exporter,
 // readers and writers pass around. Each manager owns one registry; its
-// constructor registers the built-in plug-ins (RUD, DXF, OBJ, 3DS and
-// Collada readers; RUD binary, ASCII and encrypted, DXF, 3DS, OBJ and
-// Collada writers), and programs may register more later.
+// constructor registers the built-in formats in the order their list gives
+// (krudioformat.h), and programs may register more later.
 
 #include "rudfilesdk/base/karray.h"
 
@@ -41,21 +40,6 @@ enum EIOPluginInfo {
 // Answers a request for a format of the plug-in; null for any other request.
 using KRudIOPluginInfoFunc = const void* (*)(int request, int index);
 using KRudIOSettingsFillFunc = void (*)(KRudIOSettings& settings);
-
-// The built-in readers and writers live in the format libraries, which sit
-// above this one. Each library hands its creators in through one object of
-// this class at namespace scope (the SDK's libraries are linked whole), and
-// registries made afterwards use them. A format whose library has handed in
-// nothing, or a null creator, keeps entries that make nothing.
-class KRudBuiltInPluginCreators {
-public:
-    // The built-in formats, in the order the registry lists them.
-    enum EFormat { eRUD, eDXF, eOBJ, e3DS, eCOLLADA, eFORMAT_COUNT };
-
-    // Either creator may be null: that side stays as it was.
-    KRudBuiltInPluginCreators(EFormat format, KRudReaderCreateFunc reader,
-                              KRudWriterCreateFunc writer);
-};
 
 struct KRudReaderPluginEntry {
     const char* mExtension;    // without the point; the plug-in's static text

@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "rudfilesdk/io/krudiobuiltinplugins.h"
+#include "rudfilesdk/io/internal/krudiooptiontable.h"
 #include "rudfilesdk/io/krudiopluginregistry.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/objectmodel/krudioservices.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "rudfilesdk/io/krudioclone.h"
+#include "rudfilesdk/io/internal/krudioclone.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"
 #include "rudfilesdk/objectmodel/krudpropertypage.h"

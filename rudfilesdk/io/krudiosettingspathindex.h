@@ -1,8 +1,6 @@
 #ifndef RUDFILESDK_IO_KRUDIOSETTINGSPATHINDEX_H
 #define RUDFILESDK_IO_KRUDIOSETTINGSPATHINDEX_H
 
-// Internal header of the IO library.
-//
 // KRudIOSettingsPathIndex: the options that paths named, remembered while the
 // option tree keeps its layout. Readers and writers address options by
 // path for every file (the summary's counts and flags, the password, the

@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "rudfilesdk/base/internal/krudnumbertext.h"
 #include "rudfilesdk/base/kfilesystem.h"
-#include "rudfilesdk/base/krudnumbertext.h"
 #include "rudfilesdk/base/ktime.h"
-#include "rudfilesdk/io/krudiooptiontable.h"
+#include "rudfilesdk/io/internal/krudiooptiontable.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"

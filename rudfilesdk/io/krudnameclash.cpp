@@ -1,4 +1,4 @@
-#include "rudfilesdk/io/krudnameclash.h"
+#include "rudfilesdk/io/internal/krudnameclash.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "rudfilesdk/io/krudrenamingclashtable.h"
+#include "rudfilesdk/io/internal/krudscenemembers.h"
 #include "rudfilesdk/io/krenamingstrategy.h"
-#include "rudfilesdk/io/krudscenemembers.h"
+#include "rudfilesdk/io/krudrenamingclashtable.h"
 #include "rudfilesdk/objectmodel/krudclassregistry.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"
 

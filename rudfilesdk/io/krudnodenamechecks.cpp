@@ -7,6 +7,7 @@
 #include "rudfilesdk/io/krudwriter.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudnodefinderduplicatename.h"
+#include "rudfilesdk/krudplugins/krudnodewalk.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 
 namespace rudsdk_20102 {
@@ -61,13 +62,12 @@ bool KRudWriter::CheckSpaceInNodeNames(KRudNode* node, KString& names)
     if (!node)
         return true;
     bool clean = true;
-    if (std::strpbrk(node->GetName(), " \t\n")) {
-        AppendName(names, node->GetName());
-        clean = false;
-    }
-    const int count = node->GetChildCount();
-    for (int index = 0; index < count; ++index)
-        clean = CheckSpaceInNodeNames(node->GetChild(index), names) && clean;
+    KRudVisitNodes(*node, [&](KRudNode& visited) {
+        if (std::strpbrk(visited.GetName(), " \t\n")) {
+            AppendName(names, visited.GetName());
+            clean = false;
+        }
+    });
     return clean;
 }
 

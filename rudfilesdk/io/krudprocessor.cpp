@@ -1,6 +1,6 @@
 #include "rudfilesdk/io/krudprocessor.h"
 
-#include "rudfilesdk/io/krudioclone.h"
+#include "rudfilesdk/io/internal/krudioclone.h"
 #include "rudfilesdk/krudplugins/krudcollection.h"
 
 namespace rudsdk_20102 {

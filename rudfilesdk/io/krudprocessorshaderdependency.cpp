@@ -222,29 +222,58 @@ bool KRudProcessorShaderDependency::ProcessUrls(const KRudProperty& urls)
 
 bool KRudProcessorShaderDependency::ProcessFile(const KString& path)
 {
-    if (FindProcessed(path) != kNone)
+    // The files under way, the outermost first, each with its includes and
+    // the next of them to process: a list of their own rather than the call
+    // stack, as files include one another as deep as they like. A file is
+    // rewritten once everything it includes is copied.
+    struct Open {
+        KString mPath;
+        KString mCopy;
+        std::string mSource;
+        KRudShaderIncludes mIncludes;
+        size_t mNext = 0;
+        bool mProcessed = true;
+    };
+    std::vector<Open> open;
+    // Opens file unless it was processed before (true); false when it
+    // cannot be read or copied.
+    const auto start = [&](const KString& file) {
+        if (FindProcessed(file) != kNone)
+            return true;
+        Open opened{file, KString(), std::string()};
+        if (!ReadSource(file, opened.mSource))
+            return false;
+        opened.mCopy = ReserveCopy(file);
+        if (opened.mCopy.IsEmpty())
+            return false;
+        const ProcessedFile& entry = mProcessedFiles.emplace_back(
+            ProcessedFile{file, opened.mCopy, KPathGetFileName(opened.mCopy.Buffer(), true)});
+        mProcessedIndex.emplace(ViewOf(entry.mSource), mProcessedFiles.size() - 1);
+        // Includes are looked for next to this file while it is open.
+        opened.mProcessed =
+            mIncludeSearch.AddXRefProjectUrl(file.Buffer(), KPathGetFolder(file.Buffer()).Buffer()) &&
+            GetIncludeFiles(opened.mSource, opened.mIncludes, mIncludeSearch);
+        open.push_back(std::move(opened));
         return true;
-    std::string source;
-    if (!ReadSource(path, source))
-        return false;
-    const KString copy = ReserveCopy(path);
-    if (copy.IsEmpty())
-        return false;
-    const ProcessedFile& file = mProcessedFiles.emplace_back(
-        ProcessedFile{path, copy, KPathGetFileName(copy.Buffer(), true)});
-    mProcessedIndex.emplace(ViewOf(file.mSource), mProcessedFiles.size() - 1);
-
-    // Includes are looked for next to this file while it is processed.
-    bool processed = mIncludeSearch.AddXRefProjectUrl(path.Buffer(),
-                                                      KPathGetFolder(path.Buffer()).Buffer());
-    KRudShaderIncludes includes;
-    processed = processed && GetIncludeFiles(source, includes, mIncludeSearch);
-    for (size_t index = 0; processed && index < includes.size(); ++index)
-        processed = ProcessFile(includes[index].mResolvedPath);
-    processed = processed && RewriteIncludePaths(source, copy, includes);
-    if (!processed)
-        WriteWhole(copy, source);  // the plain copy, as far as it goes
-    mIncludeSearch.RemoveXRefProject(path.Buffer());
+    };
+    bool processed = start(path);
+    while (!open.empty()) {
+        Open& top = open.back();
+        if (top.mProcessed && top.mNext < top.mIncludes.size()) {
+            const size_t at = open.size() - 1;
+            const KString include = top.mIncludes[top.mNext++].mResolvedPath;
+            if (!start(include))
+                open[at].mProcessed = false;
+            continue;
+        }
+        processed = top.mProcessed && RewriteIncludePaths(top.mSource, top.mCopy, top.mIncludes);
+        if (!processed)
+            WriteWhole(top.mCopy, top.mSource);  // the plain copy, as far as it goes
+        mIncludeSearch.RemoveXRefProject(top.mPath.Buffer());
+        open.pop_back();
+        if (!open.empty())
+            open.back().mProcessed = processed;
+    }
     return processed;
 }
 

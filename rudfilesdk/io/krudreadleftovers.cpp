@@ -1,4 +1,4 @@
-#include "rudfilesdk/io/krudreadleftovers.h"
+#include "rudfilesdk/io/internal/krudreadleftovers.h"
 
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"

@@ -1,4 +1,4 @@
-// Internal to rudio: the names a renaming strategy registered.
+// KRenamingClashTable: the names a renaming strategy registered.
 #ifndef RUDFILESDK_IO_KRUDRENAMINGCLASHTABLE_H
 #define RUDFILESDK_IO_KRUDRENAMINGCLASHTABLE_H
 

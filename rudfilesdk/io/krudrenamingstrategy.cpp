@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "rudfilesdk/io/krudnameclash.h"
-#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/io/internal/krudnameclash.h"
+#include "rudfilesdk/krudplugins/krudnodewalk.h"
 #include "rudfilesdk/objectmodel/kname.h"
 
 namespace rudsdk_20102 {
@@ -241,6 +241,14 @@ bool KRudRenamingStrategy::ResolveNameSpaceClash(KRudNode* node, bool clearTable
         return false;
     if (clearTable)
         ClearNameSpaceClashTable();
+    KRudVisitNodes(*node, [this](KRudNode& visited) { ResolveOwnNameSpaceClash(&visited); });
+    if (clearTable)
+        ClearNameSpaceClashTable();
+    return false;
+}
+
+void KRudRenamingStrategy::ResolveOwnNameSpaceClash(KRudNode* node)
+{
     // The ancestors' segments only matter to a node with segments of its
     // own, which few have: gathering them for every node would walk up the
     // whole chain at each, time of the square of a hierarchy's depth.
@@ -274,23 +282,17 @@ bool KRudRenamingStrategy::ResolveNameSpaceClash(KRudNode* node, bool clearTable
         ownSegments->DeleteAndClearStrings();
     delete ownSegments;
     parentSegments.DeleteAndClearStrings();
-
-    for (int c = 0; c < node->GetChildCount(); ++c)
-        ResolveNameSpaceClash(node->GetChild(c), false);
-    if (clearTable)
-        ClearNameSpaceClashTable();
-    return false;
 }
 
 bool KRudRenamingStrategy::ReplaceNameSpace(KRudNode* node, const KString& from, const KString& to)
 {
     if (!node)
         return false;
-    KString name = node->GetName();
-    ReplaceFirst(name, from, to);
-    SetNodeName(node, name);
-    for (int c = 0; c < node->GetChildCount(); ++c)
-        ReplaceNameSpace(node->GetChild(c), from, to);
+    KRudVisitNodes(*node, [&](KRudNode& visited) {
+        KString name = visited.GetName();
+        ReplaceFirst(name, from, to);
+        SetNodeName(&visited, name);
+    });
     return false;
 }
 
@@ -298,19 +300,19 @@ bool KRudRenamingStrategy::RemoveNameSpaceClash(KRudNode* node)
 {
     if (!node)
         return false;
-    KString name = node->GetName();
-    bool changed = false;
-    for (int at = name.Find(kNameSpaceClashMarker); at >= 0; at = name.Find(kNameSpaceClashMarker)) {
-        // The marker and its number run up to the next symbol; without one,
-        // to the end of the name.
-        const int end = OutSymbol() ? name.FindChar(OutSymbol(), at) : -1;
-        name = name.Left(at) + (end >= 0 ? name.MidToEnd(end) : KString());
-        changed = true;
-    }
-    if (changed)
-        SetNodeName(node, name);
-    for (int c = 0; c < node->GetChildCount(); ++c)
-        RemoveNameSpaceClash(node->GetChild(c));
+    KRudVisitNodes(*node, [this](KRudNode& visited) {
+        KString name = visited.GetName();
+        bool changed = false;
+        for (int at = name.Find(kNameSpaceClashMarker); at >= 0; at = name.Find(kNameSpaceClashMarker)) {
+            // The marker and its number run up to the next symbol; without
+            // one, to the end of the name.
+            const int end = OutSymbol() ? name.FindChar(OutSymbol(), at) : -1;
+            name = name.Left(at) + (end >= 0 ? name.MidToEnd(end) : KString());
+            changed = true;
+        }
+        if (changed)
+            SetNodeName(&visited, name);
+    });
     return false;
 }
 

@@ -87,6 +87,8 @@ private:
     // The name's text before its last symbol, the whole name without one.
     KString NameSpaceOfRenamedNode(const KString& name) const;
     void SetNodeName(KRudNode* node, const KString& name) const;
+    // ResolveNameSpaceClash's work on the node alone.
+    void ResolveOwnNameSpaceClash(KRudNode* node);
     void ClearNameSpaceClashTable();
     KRenamingNameCount* FindNameSpaceClash(const KString& segment) const;
     void AddNameSpaceClash(const KString& segment);

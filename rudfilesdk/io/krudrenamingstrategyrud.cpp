@@ -1,7 +1,7 @@
 #include "rudfilesdk/io/krudrenamingstrategyrud.h"
 
-#include "rudfilesdk/io/krudnameclash.h"
-#include "rudfilesdk/io/krudscenemembers.h"
+#include "rudfilesdk/io/internal/krudnameclash.h"
+#include "rudfilesdk/io/internal/krudscenemembers.h"
 
 namespace rudsdk_20102 {
 

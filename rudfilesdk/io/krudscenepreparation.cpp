@@ -7,9 +7,10 @@
 
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/base/kstring.h"
-#include "rudfilesdk/io/krudscenemembers.h"
+#include "rudfilesdk/io/internal/krudscenemembers.h"
 #include "rudfilesdk/io/krudscenerenamer.h"
 #include "rudfilesdk/io/krudtexturelayerconverter.h"
+#include "rudfilesdk/krudplugins/krudlayer/internal/krudlayerelementsetgrowing.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudgeometrybase.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
@@ -22,7 +23,6 @@
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementsetgrowing.h"
 
 namespace rudsdk_20102 {
 

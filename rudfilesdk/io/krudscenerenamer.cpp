@@ -1,6 +1,6 @@
 #include "rudfilesdk/io/krudscenerenamer.h"
 
-#include "rudfilesdk/io/krudnameclash.h"
+#include "rudfilesdk/io/internal/krudnameclash.h"
 #include "rudfilesdk/io/krudrenamingstrategy.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 

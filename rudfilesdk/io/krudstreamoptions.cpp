@@ -2,7 +2,7 @@
 
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/base/ktime.h"
-#include "rudfilesdk/io/krudioclone.h"
+#include "rudfilesdk/io/internal/krudioclone.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
 

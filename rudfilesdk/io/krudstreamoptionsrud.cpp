@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "rudfilesdk/io/krudiofileinfo.h"
+#include "rudfilesdk/io/internal/krudiofileinfo.h"
 #include "rudfilesdk/krudplugins/kruddocumentinfo.h"
 #include "rudfilesdk/krudplugins/krudtakeinfo.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"

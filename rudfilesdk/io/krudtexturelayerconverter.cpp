@@ -19,7 +19,7 @@
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/krudtexture.h"
-#include "rudfilesdk/objectmodel/krudconnectedobjects.h"
+#include "rudfilesdk/objectmodel/internal/krudconnectedobjects.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
@@ -264,19 +264,40 @@ struct KChannelTexture {
 };
 
 // The textures of a layered texture in order, nested ones expanded in place.
+// The layered textures under way are kept on a list of their own, for they
+// nest as deep as a file has them; one met again inside itself is not
+// expanded again.
 void ExpandLayeredTexture(KRudLayeredTexture* layered, std::vector<KChannelTexture>& entries)
 {
-    const int count = KRudObject::GetSrcObjectCount<KRudTexture>(layered);
-    for (int i = 0; i < count; ++i) {
-        KRudTexture* texture = KRudObject::GetSrcObject<KRudTexture>(layered, i);
+    struct Open {
+        KRudLayeredTexture* mLayered;
+        int mCount;
+        int mNext;
+    };
+    std::vector<Open> open;
+    std::unordered_set<const KRudLayeredTexture*> underWay;
+    const auto enter = [&](KRudLayeredTexture* entered) {
+        if (underWay.insert(entered).second)
+            open.push_back({entered, KRudObject::GetSrcObjectCount<KRudTexture>(entered), 0});
+    };
+    enter(layered);
+    while (!open.empty()) {
+        Open& last = open.back();
+        if (last.mNext >= last.mCount) {
+            underWay.erase(last.mLayered);
+            open.pop_back();
+            continue;
+        }
+        const int i = last.mNext++;
+        KRudTexture* texture = KRudObject::GetSrcObject<KRudTexture>(last.mLayered, i);
         if (!texture)
             continue;
         if (KRudLayeredTexture* nested = KRudCast<KRudLayeredTexture>(texture)) {
-            ExpandLayeredTexture(nested, entries);
+            enter(nested);
             continue;
         }
         int mode = 0;
-        layered->GetTextureBlendMode(i, mode);
+        last.mLayered->GetTextureBlendMode(i, mode);
         entries.push_back({texture, KeptBlendMode(mode)});
     }
 }

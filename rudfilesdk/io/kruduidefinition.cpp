@@ -1,6 +1,6 @@
 #include "rudfilesdk/io/kruduidefinition.h"
 
-#include "rudfilesdk/io/krudioclone.h"
+#include "rudfilesdk/io/internal/krudioclone.h"
 
 namespace rudsdk_20102 {
 

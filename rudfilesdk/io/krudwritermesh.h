@@ -200,24 +200,6 @@ private:
     int mIndexCount = 0;
 };
 
-// Calls visit with node and every node below it, a node before its
-// children and the children in order (without recursion: deep hierarchies
-// are as safe as flat ones).
-template <class Visit>
-void KRudVisitNodes(KRudNode& node, Visit&& visit)
-{
-    std::vector<KRudNode*> pending{&node};
-    while (!pending.empty()) {
-        KRudNode* current = pending.back();
-        pending.pop_back();
-        visit(*current);
-        for (int i = current->GetChildCount() - 1; i >= 0; --i) {
-            if (KRudNode* child = current->GetChild(i))
-                pending.push_back(child);
-        }
-    }
-}
-
 }  // namespace rudsdk_20102
 
 #endif  // RUDFILESDK_IO_KRUDWRITERMESH_H

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "rudfilesdk/base/kstringlist.h"
-#include "rudfilesdk/krudplugins/krudcloneobject.h"
+#include "rudfilesdk/krudplugins/internal/krudcloneobject.h"
 
 namespace rudsdk_20102 {
 

@@ -1,7 +1,7 @@
 #include "rudfilesdk/krudplugins/krudcameramanipulator.h"
 
 #include "rudfilesdk/base/krudvector.h"
-#include "rudfilesdk/krudplugins/krudcloneobject.h"
+#include "rudfilesdk/krudplugins/internal/krudcloneobject.h"
 
 namespace rudsdk_20102 {
 

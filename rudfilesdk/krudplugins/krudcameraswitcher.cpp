@@ -3,7 +3,7 @@
 #include <new>
 
 #include "rudfilesdk/base/kstring.h"
-#include "rudfilesdk/krudplugins/krudcloneobject.h"
+#include "rudfilesdk/krudplugins/internal/krudcloneobject.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"
 

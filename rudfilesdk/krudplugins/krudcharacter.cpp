@@ -2,7 +2,7 @@
 
 #include "rudfilesdk/krudplugins/krudcharacter.h"
 
-#include "rudfilesdk/krudplugins/krudcloneobject.h"
+#include "rudfilesdk/krudplugins/internal/krudcloneobject.h"
 #include "rudfilesdk/krudplugins/krudcontrolset.h"
 #include "rudfilesdk/krudplugins/krudcontrolsetplug.h"
 #include "rudfilesdk/krudplugins/krudnode.h"

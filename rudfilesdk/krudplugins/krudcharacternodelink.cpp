@@ -5,7 +5,7 @@
 #include "rudfilesdk/krudplugins/krudcharacter.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudpose.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
-#include "rudfilesdk/krudplugins/krudnodereleaselink.h"
+#include "rudfilesdk/krudplugins/internal/krudnodereleaselink.h"
 
 namespace rudsdk_20102 {
 

@@ -1,7 +1,7 @@
 #include "rudfilesdk/krudplugins/krudcharacterpose.h"
 
+#include "rudfilesdk/krudplugins/internal/krudcloneobject.h"
 #include "rudfilesdk/krudplugins/krudcharacter.h"
-#include "rudfilesdk/krudplugins/krudcloneobject.h"
 #include "rudfilesdk/krudplugins/krudcontrolset.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudscene.h"

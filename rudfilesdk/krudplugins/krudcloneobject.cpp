@@ -1,4 +1,4 @@
-#include "rudfilesdk/krudplugins/krudcloneobject.h"
+#include "rudfilesdk/krudplugins/internal/krudcloneobject.h"
 
 #include "rudfilesdk/base/kerror.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"

@@ -1,6 +1,6 @@
 #include "rudfilesdk/krudplugins/krudconstraint.h"
 
-#include "rudfilesdk/krudplugins/krudcloneobject.h"
+#include "rudfilesdk/krudplugins/internal/krudcloneobject.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
 
 namespace rudsdk_20102 {

@@ -1,11 +1,13 @@
 #include "rudfilesdk/krudplugins/kruddocument.h"
 
+#include <vector>
+
 #include "rudfilesdk/animation/krudtakenode.h"
 #include "rudfilesdk/animation/krudtakenodecontainer.h"
-#include "rudfilesdk/krudplugins/krudcloneobject.h"
+#include "rudfilesdk/krudplugins/internal/krudcloneobject.h"
 #include "rudfilesdk/krudplugins/kruddocumentinfo.h"
 #include "rudfilesdk/krudplugins/krudtakeinfo.h"
-#include "rudfilesdk/objectmodel/krudconnectedobjects.h"
+#include "rudfilesdk/objectmodel/internal/krudconnectedobjects.h"
 #include "rudfilesdk/objectmodel/krudconnectevent.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 
@@ -53,20 +55,33 @@ void AddOnce(KArrayTemplate<KRudObject*>& objects, KRudObject* object)
 
 // Visits every member of document and, depth first, of its member
 // documents, then document itself. Documents can be members of each other
-// in a ring, so each document is walked once.
+// in a ring, so each document is walked once. The documents under way are
+// kept on a list of their own: they nest as deep as a file has them.
 template <class Visit>
 void WalkMembers(const KRudDocument& document, KArrayTemplate<const KRudObject*>& met, Visit& visit)
 {
+    struct Open {
+        const KRudDocument* mDocument;
+        int mNextMember;
+    };
     met.Add(&document);
-    const KRudProperty members(document.GetRootProperty());
-    for (int index = 0; index < members.GetSrcObjectCount(); ++index) {
-        KRudObject* member = members.GetSrcObject(index);
+    std::vector<Open> open{{&document, 0}};
+    while (!open.empty()) {
+        Open& last = open.back();
+        const KRudProperty members(last.mDocument->GetRootProperty());
+        if (last.mNextMember >= members.GetSrcObjectCount()) {
+            visit(const_cast<KRudDocument*>(last.mDocument));
+            open.pop_back();
+            continue;
+        }
+        KRudObject* member = members.GetSrcObject(last.mNextMember++);
         visit(member);
         const KRudDocument* inner = KRudCast<KRudDocument>(member);
-        if (inner && met.Find(inner) < 0)
-            WalkMembers(*inner, met, visit);
+        if (inner && met.Find(inner) < 0) {
+            met.Add(inner);
+            open.push_back({inner, 0});
+        }
     }
-    visit(const_cast<KRudDocument*>(&document));
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "rudfilesdk/krudplugins/krudcloneobject.h"
+#include "rudfilesdk/krudplugins/internal/krudcloneobject.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
 #include "rudfilesdk/objectmodel/ruddatetime.h"

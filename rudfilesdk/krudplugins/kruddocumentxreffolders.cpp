@@ -1,4 +1,4 @@
-#include "rudfilesdk/krudplugins/kruddocumentxreffolders.h"
+#include "rudfilesdk/krudplugins/internal/kruddocumentxreffolders.h"
 
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/krudplugins/kruddocument.h"

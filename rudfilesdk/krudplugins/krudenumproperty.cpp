@@ -1,4 +1,4 @@
-#include "rudfilesdk/krudplugins/krudenumproperty.h"
+#include "rudfilesdk/krudplugins/internal/krudenumproperty.h"
 
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 

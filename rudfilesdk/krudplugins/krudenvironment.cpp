@@ -1,6 +1,6 @@
 #include "rudfilesdk/krudplugins/krudenvironment.h"
 
-#include "rudfilesdk/krudplugins/krudcloneobject.h"
+#include "rudfilesdk/krudplugins/internal/krudcloneobject.h"
 
 namespace rudsdk_20102 {
 

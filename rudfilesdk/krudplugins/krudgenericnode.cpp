@@ -1,7 +1,7 @@
 #include "rudfilesdk/krudplugins/krudgenericnode.h"
 
-#include "rudfilesdk/krudplugins/krudcloneobject.h"
-#include "rudfilesdk/krudplugins/krudwordlists.h"
+#include "rudfilesdk/krudplugins/internal/krudcloneobject.h"
+#include "rudfilesdk/krudplugins/internal/krudwordlists.h"
 
 namespace rudsdk_20102 {
 

@@ -1,6 +1,6 @@
 #include "rudfilesdk/krudplugins/krudimage.h"
 
-#include "rudfilesdk/krudplugins/krudclonetemplate.h"
+#include "rudfilesdk/krudplugins/internal/krudclonetemplate.h"
 #include "rudfilesdk/krudplugins/krudtiff.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 

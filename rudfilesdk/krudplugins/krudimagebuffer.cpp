@@ -1,7 +1,7 @@
 #include "rudfilesdk/krudplugins/krudimagebuffer.h"
 
 #include "rudfilesdk/base/kmemory.h"
-#include "rudfilesdk/krudplugins/krudimageblocksize.h"
+#include "rudfilesdk/krudplugins/internal/krudimageblocksize.h"
 
 namespace rudsdk_20102 {
 

@@ -1,6 +1,6 @@
 #include "rudfilesdk/krudplugins/krudimageconverter.h"
 
-#include "rudfilesdk/krudplugins/krudclonetemplate.h"
+#include "rudfilesdk/krudplugins/internal/krudclonetemplate.h"
 
 namespace rudsdk_20102 {
 

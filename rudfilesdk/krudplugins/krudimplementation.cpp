@@ -1,7 +1,7 @@
 #include "rudfilesdk/krudplugins/krudimplementation.h"
 
+#include "rudfilesdk/krudplugins/internal/krudcloneobject.h"
 #include "rudfilesdk/krudplugins/krudbindingoperator.h"
-#include "rudfilesdk/krudplugins/krudcloneobject.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 
 namespace rudsdk_20102 {

@@ -1,6 +1,6 @@
 #include "rudfilesdk/krudplugins/krudlayeredtexture.h"
 
-#include "rudfilesdk/krudplugins/krudcloneobject.h"
+#include "rudfilesdk/krudplugins/internal/krudcloneobject.h"
 #include "rudfilesdk/objectmodel/krudconnectevent.h"
 
 namespace rudsdk_20102 {

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "rudfilesdk/base/kpath.h"
-#include "rudfilesdk/krudplugins/krudcloneobject.h"
+#include "rudfilesdk/krudplugins/internal/krudcloneobject.h"
 #include "rudfilesdk/krudplugins/kruddocumentinfo.h"
 #include "rudfilesdk/objectmodel/krudlocalizationmanager.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"

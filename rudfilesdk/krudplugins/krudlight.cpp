@@ -1,7 +1,7 @@
 #include "rudfilesdk/krudplugins/krudlight.h"
 
-#include "rudfilesdk/krudplugins/krudcloneobject.h"
-#include "rudfilesdk/krudplugins/krudenumproperty.h"
+#include "rudfilesdk/krudplugins/internal/krudcloneobject.h"
+#include "rudfilesdk/krudplugins/internal/krudenumproperty.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 

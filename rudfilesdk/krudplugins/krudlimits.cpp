@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "rudfilesdk/base/krudtransformdefinition.h"
-#include "rudfilesdk/objectmodel/krudlayoutstamp.h"
+#include "rudfilesdk/objectmodel/internal/krudlayoutstamp.h"
 
 namespace rudsdk_20102 {
 

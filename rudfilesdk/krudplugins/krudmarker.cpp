@@ -1,7 +1,7 @@
 #include "rudfilesdk/krudplugins/krudmarker.h"
 
-#include "rudfilesdk/krudplugins/krudcloneobject.h"
-#include "rudfilesdk/krudplugins/krudwordlists.h"
+#include "rudfilesdk/krudplugins/internal/krudcloneobject.h"
+#include "rudfilesdk/krudplugins/internal/krudwordlists.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"

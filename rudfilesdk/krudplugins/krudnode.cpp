@@ -6,12 +6,13 @@
 #include <cstring>
 
 #include "rudfilesdk/base/ktime.h"
+#include "rudfilesdk/krudplugins/internal/krudnodetransformdata.h"
 #include "rudfilesdk/krudplugins/krudmarker.h"
 #include "rudfilesdk/krudplugins/krudnodeattribute.h"
-#include "rudfilesdk/krudplugins/krudnodetransformdata.h"
+#include "rudfilesdk/krudplugins/krudnodewalk.h"
 #include "rudfilesdk/krudplugins/krudnull.h"
 #include "rudfilesdk/krudplugins/krudskeleton.h"
-#include "rudfilesdk/objectmodel/krudconnectedobjects.h"
+#include "rudfilesdk/objectmodel/internal/krudconnectedobjects.h"
 
 namespace rudsdk_20102 {
 
@@ -172,11 +173,11 @@ bool KRudNode::AddChild(KRudNode* node)
 int KRudNode::GetChildCount(bool recursive) const
 {
     const int count = RootOf(this).GetSrcObjectCountOfClass(ClassId);
-    int total = count;
-    for (int i = 0; recursive && i < count; ++i) {
-        if (const KRudNode* child = GetChild(i))
-            total += child->GetChildCount(true);
-    }
+    if (!recursive)
+        return count;
+    // The walk changes nothing.
+    int total = 0;
+    KRudVisitNodes(const_cast<KRudNode&>(*this), [&total](KRudNode& node) { total += node.GetChildCount(); });
     return total;
 }
 
@@ -197,17 +198,18 @@ KRudNode* KRudNode::GetParent() const
 KRudNode* KRudNode::FindChild(const char* name, bool recursive, bool useInitialName) const
 {
     const KString wanted(name);
+    const auto named = [&](const KRudNode& node) {
+        return wanted.IsEqualCString(useInitialName ? node.GetInitialName() : node.GetName());
+    };
+    // The walk changes nothing.
+    if (recursive)
+        return KRudFindNode(const_cast<KRudNode&>(*this),
+                            [&](KRudNode& node) { return &node != this && named(node); });
     const int count = GetChildCount();
     for (int i = 0; i < count; ++i) {
         KRudNode* child = GetChild(i);
-        if (!child)
-            continue;
-        if (wanted.IsEqualCString(useInitialName ? child->GetInitialName() : child->GetName()))
+        if (child && named(*child))
             return child;
-        if (recursive) {
-            if (KRudNode* found = child->FindChild(name, true, useInitialName))
-                return found;
-        }
     }
     return nullptr;
 }
@@ -490,10 +492,9 @@ KString KRudNode::GetChildName(int index) const
 int KRudNode::GetUpdateId(int type) const
 {
     int id = KRudTakeNodeContainer::GetUpdateId(type);
-    if (type == 1) {
-        if (const KRudNode* parent = GetParent())
-            id += parent->GetUpdateId(1);
-    }
+    // Type 1 adds the ancestors' ids, found up the parent links.
+    for (const KRudNode* parent = type == 1 ? GetParent() : nullptr; parent; parent = parent->GetParent())
+        id += parent->KRudTakeNodeContainer::GetUpdateId(1);
     return id;
 }
 
@@ -529,13 +530,12 @@ bool KRudNode::SetCurrentTakeNodeByIndex(int index)
 bool KRudNode::GetAnimationInterval(KTime& start, KTime& stop)
 {
     KTime first(KTime::kInfinite), last(KTime::kMinusInfinite);
-    bool found = KRudTakeNodeContainer::GetAnimationInterval(first, last);
-    if (KRudNodeAttribute* attribute = GetNodeAttribute())
-        found = attribute->GetAnimationInterval(first, last) || found;
-    for (int i = 0; i < GetChildCount(); ++i) {
-        if (KRudNode* child = GetChild(i))
-            found = child->GetAnimationInterval(first, last) || found;
-    }
+    bool found = false;
+    KRudVisitNodes(*this, [&](KRudNode& node) {
+        found = node.KRudTakeNodeContainer::GetAnimationInterval(first, last) || found;
+        if (KRudNodeAttribute* attribute = node.GetNodeAttribute())
+            found = attribute->GetAnimationInterval(first, last) || found;
+    });
     if (found) {
         if (first < start)
             start = first;

@@ -489,6 +489,17 @@ private:
     // krudnodeevaluation.cpp
     KRudVector4& EvaluateLocal(int local, const KTime* time, bool applyLimits);
     KRudAffineMatrix& EvaluateGlobal(const KTime* time, EPivotSet set, bool applyTarget);
+    // Evaluates, without aim, parent and the ancestors above it whose global
+    // result is not kept, from the highest down: each then finds its
+    // parent's result kept, and a hierarchy of any depth is evaluated
+    // without recursion.
+    void EvaluateAncestors(KRudNode* parent, const KTime* time, EPivotSet set);
+    // krudnodepivots.cpp, krudnodepivotconversion.cpp: the work of
+    // ResetPivotSetRecursive, ConvertPivotAnimation and MovePivotsToOffsets
+    // on this node alone; the last returns the shift its children receive.
+    void ResetOwnPivotSet(EPivotSet set);
+    void ConvertOwnPivotAnimation(EPivotSet target, double frameRate, bool keyReduce);
+    KRudVector4 MoveOwnPivotsToOffsets(const KRudVector4& offset);
 
     // GetTransformData when the node has none yet.
     KRudNodeTransformData& MakeTransformData();

@@ -1,10 +1,10 @@
 #include "rudfilesdk/krudplugins/krudnodeattribute.h"
 
-#include "rudfilesdk/krudplugins/krudcloneobject.h"
+#include "rudfilesdk/krudplugins/internal/krudcloneobject.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/objectmodel/internal/krudconnectedobjects.h"
 #include "rudfilesdk/objectmodel/krudconnectevent.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
-#include "rudfilesdk/objectmodel/krudconnectedobjects.h"
 
 namespace rudsdk_20102 {
 

@@ -8,16 +8,17 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <vector>
 
 #include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/animation/krudtakenode.h"
 #include "rudfilesdk/base/krudcreationorderslabs.h"
 #include "rudfilesdk/base/krudmatrixkernels.h"
 #include "rudfilesdk/base/krudrotation.h"
+#include "rudfilesdk/krudplugins/internal/krudnodeevaluationrecord.h"
+#include "rudfilesdk/krudplugins/internal/krudnodetransformdata.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
-#include "rudfilesdk/krudplugins/krudnodeevaluationrecord.h"
-#include "rudfilesdk/krudplugins/krudnodetransformdata.h"
-#include "rudfilesdk/objectmodel/krudlayoutstamp.h"
+#include "rudfilesdk/objectmodel/internal/krudlayoutstamp.h"
 
 namespace rudsdk_20102 {
 
@@ -129,6 +130,13 @@ KRudVector4 Direction(const KRudVector4& from, const KRudVector4& to)
     KRudVector4 direction = to - from;
     direction.Normalize();
     return direction;
+}
+
+// Whether the cache holds the global result asked for.
+bool IsGlobalCached(const Cache& cache, const KTime* time, KRudNode::EPivotSet set, bool applyTarget)
+{
+    return cache.mGlobalValid && cache.mGlobalPivotSet == set && cache.mGlobalAimed == applyTarget &&
+           (!time || cache.mGlobalTime == *time);
 }
 
 // Whether the cache holds the local value asked for.
@@ -268,8 +276,7 @@ KRudAffineMatrix& KRudNode::EvaluateGlobal(const KTime* time, EPivotSet set, boo
 {
     KRudNodeTransformData& data = GetTransformData();
     Cache& cache = time ? mEvaluationRecord->mTimeCache : data.mDefaultCache;
-    if (cache.mGlobalValid && cache.mGlobalPivotSet == set && cache.mGlobalAimed == applyTarget &&
-        (!time || cache.mGlobalTime == *time))
+    if (IsGlobalCached(cache, time, set, applyTarget))
         return cache.mGlobal;
 
     // Nodes and their records lie in creation order, and a pass in that
@@ -281,6 +288,7 @@ KRudAffineMatrix& KRudNode::EvaluateGlobal(const KTime* time, EPivotSet set, boo
 
     KRudNodeLookups& lookups = mEvaluationRecord->mLookups;
     lookups.Refresh(*this);
+    EvaluateAncestors(lookups.mParent, time, set);
     // Read only where the node has something of it; at the destination set
     // it holds that set.
     KRudTransformDefinition& definition = data.mDefinition;
@@ -379,6 +387,24 @@ KRudAffineMatrix& KRudNode::EvaluateGlobal(const KTime* time, EPivotSet set, boo
     if (time)
         cache.mGlobalTime = *time;
     return global;
+}
+
+void KRudNode::EvaluateAncestors(KRudNode* parent, const KTime* time, EPivotSet set)
+{
+    // Mostly the parent's result is kept, or there is no parent, and
+    // nothing is listed.
+    std::vector<KRudNode*> pending;
+    for (KRudNode* ancestor = parent; ancestor;) {
+        KRudNodeTransformData& data = ancestor->GetTransformData();
+        Record& record = *ancestor->mEvaluationRecord;
+        if (IsGlobalCached(time ? record.mTimeCache : data.mDefaultCache, time, set, false))
+            break;
+        pending.push_back(ancestor);
+        record.mLookups.Refresh(*ancestor);
+        ancestor = record.mLookups.mParent;
+    }
+    for (auto ancestor = pending.rbegin(); ancestor != pending.rend(); ++ancestor)
+        (*ancestor)->EvaluateGlobal(time, set, false);
 }
 
 bool KRudNode::PropertyNotify(EPropertyNotifyType type, KRudProperty* property)

@@ -1,4 +1,4 @@
-#include "rudfilesdk/krudplugins/krudnodeevaluationrecord.h"
+#include "rudfilesdk/krudplugins/internal/krudnodeevaluationrecord.h"
 
 #include "rudfilesdk/base/krudcreationorderslabs.h"
 

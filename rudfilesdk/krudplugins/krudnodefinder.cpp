@@ -1,6 +1,6 @@
 #include "rudfilesdk/krudplugins/krudnodefinder.h"
 
-#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudnodewalk.h"
 
 namespace rudsdk_20102 {
 
@@ -15,11 +15,10 @@ void KRudNodeFinder::FindRecursive(KRudNode* node)
 {
     if (!node)
         return;
-    if (IsMatch(node))
-        mResults.Add(node);
-    const int count = node->GetChildCount();
-    for (int index = 0; index < count; ++index)
-        FindRecursive(node->GetChild(index));
+    KRudVisitNodes(*node, [this](KRudNode& visited) {
+        if (IsMatch(&visited))
+            mResults.Add(&visited);
+    });
 }
 
 }  // namespace rudsdk_20102

@@ -3,7 +3,7 @@
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
-#include "rudfilesdk/objectmodel/krudconnectedobjects.h"
+#include "rudfilesdk/objectmodel/internal/krudconnectedobjects.h"
 
 namespace rudsdk_20102 {
 

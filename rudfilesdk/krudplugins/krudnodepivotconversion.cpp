@@ -17,12 +17,13 @@
 #include "rudfilesdk/base/krudmatrixkernels.h"
 #include "rudfilesdk/base/krudrotation.h"
 #include "rudfilesdk/base/ktime.h"
+#include "rudfilesdk/krudplugins/internal/krudnodetransformdata.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudcluster.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudgeometry.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudpose.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudskin.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
-#include "rudfilesdk/krudplugins/krudnodetransformdata.h"
+#include "rudfilesdk/krudplugins/krudnodewalk.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 
 namespace rudsdk_20102 {
@@ -227,6 +228,11 @@ void MoveSkinBinding(KRudNode& node, KRudGeometry& geometry, const KRudVector4& 
 
 void KRudNode::ConvertPivotAnimation(EPivotSet target, double frameRate, bool keyReduce)
 {
+    KRudVisitNodes(*this, [&](KRudNode& node) { node.ConvertOwnPivotAnimation(target, frameRate, keyReduce); });
+}
+
+void KRudNode::ConvertOwnPivotAnimation(EPivotSet target, double frameRate, bool keyReduce)
+{
     UpdatePropertiesFromPivotsAndLimits();
     KFCurveFilterMatrixConverter converter;
     bool needed = false;
@@ -305,11 +311,6 @@ void KRudNode::ConvertPivotAnimation(EPivotSet target, double frameRate, bool ke
         ConvertDefaultValues(*this, converter);
     }
     AddToTranslation(*this, take, rotationOffset);
-
-    for (int i = 0; i < GetChildCount(); ++i) {
-        if (KRudNode* child = GetChild(i))
-            child->ConvertPivotAnimation(target, frameRate, keyReduce);
-    }
 }
 
 void KRudNode::ResetPivotSetAndConvertAnimation(double frameRate, bool keyReduce, bool skipFolding)
@@ -323,6 +324,12 @@ void KRudNode::ResetPivotSetAndConvertAnimation(double frameRate, bool keyReduce
 }
 
 void KRudNode::MovePivotsToOffsets(const KRudVector4& offset)
+{
+    KRudVisitNodes(*this, offset,
+                   [](KRudNode& node, const KRudVector4& handed) { return node.MoveOwnPivotsToOffsets(handed); });
+}
+
+KRudVector4 KRudNode::MoveOwnPivotsToOffsets(const KRudVector4& offset)
 {
     KRudVector4 shift = Zero();
     if (GetParent()) {
@@ -347,10 +354,7 @@ void KRudNode::MovePivotsToOffsets(const KRudVector4& offset)
         if (geometry && geometry->GetDeformerCountOfType(KRudDeformer::eSKIN) > 0)
             MoveSkinBinding(*this, *geometry, shift);
     }
-    for (int i = 0; i < GetChildCount(); ++i) {
-        if (KRudNode* child = GetChild(i))
-            child->MovePivotsToOffsets(shift);
-    }
+    return shift;
 }
 
 }  // namespace rudsdk_20102

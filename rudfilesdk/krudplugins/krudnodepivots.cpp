@@ -8,8 +8,9 @@
 
 #include <initializer_list>
 
-#include "rudfilesdk/krudplugins/krudnodetransformdata.h"
-#include "rudfilesdk/objectmodel/krudlayoutstamp.h"
+#include "rudfilesdk/krudplugins/internal/krudnodetransformdata.h"
+#include "rudfilesdk/krudplugins/krudnodewalk.h"
+#include "rudfilesdk/objectmodel/internal/krudlayoutstamp.h"
 
 namespace rudsdk_20102 {
 
@@ -121,11 +122,8 @@ void KRudNode::SetPivotState(EPivotSet set, int state)
 
 void KRudNode::SetPivotStateRecursive(KRudNode* node, EPivotSet set, int state)
 {
-    if (!node)
-        return;
-    node->SetPivotState(set, state);
-    for (int i = 0; i < node->GetChildCount(); ++i)
-        SetPivotStateRecursive(node->GetChild(i), set, state);
+    if (node)
+        KRudVisitNodes(*node, [set, state](KRudNode& visited) { visited.SetPivotState(set, state); });
 }
 
 void KRudNode::SetTransformDefinitionFromPivotSet(EPivotSet set)
@@ -150,6 +148,11 @@ void KRudNodeTransformData::LoadDefinition(KRudNode::EPivotSet set)
 
 void KRudNode::ResetPivotSetRecursive(EPivotSet set)
 {
+    KRudVisitNodes(*this, [set](KRudNode& node) { node.ResetOwnPivotSet(set); });
+}
+
+void KRudNode::ResetOwnPivotSet(EPivotSet set)
+{
     const KRudVector4& zero = KRudPivotSet::DefaultVector(KRudPivotSet::eROTATION_PIVOT);
     for (int which : {KRudPivotSet::eROTATION_PIVOT, KRudPivotSet::eSCALING_PIVOT,
                       KRudPivotSet::eROTATION_OFFSET, KRudPivotSet::eSCALING_OFFSET,
@@ -162,10 +165,6 @@ void KRudNode::ResetPivotSetRecursive(EPivotSet set)
     }
     if (set == eSOURCE_SET && mTransformData)
         mTransformData->mDefinition.mRotationSpace.mRotationOrder.SetIndex(DefinitionOrderIndex(0));
-    for (int i = 0; i < GetChildCount(); ++i) {
-        if (KRudNode* child = GetChild(i))
-            child->ResetPivotSetRecursive(set);
-    }
 }
 
 }  // namespace rudsdk_20102

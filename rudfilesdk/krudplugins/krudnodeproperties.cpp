@@ -10,9 +10,9 @@
 #include <typeinfo>
 
 #include "rudfilesdk/animation/kfcurvenode.h"
+#include "rudfilesdk/krudplugins/internal/krudnodetransformdata.h"
 #include "rudfilesdk/krudplugins/krudlimits.h"
-#include "rudfilesdk/krudplugins/krudnodetransformdata.h"
-#include "rudfilesdk/objectmodel/krudlayoutstamp.h"
+#include "rudfilesdk/objectmodel/internal/krudlayoutstamp.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"
 #include "rudfilesdk/objectmodel/krudpropertyget.h"

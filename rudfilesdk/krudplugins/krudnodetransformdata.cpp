@@ -1,4 +1,4 @@
-#include "rudfilesdk/krudplugins/krudnodetransformdata.h"
+#include "rudfilesdk/krudplugins/internal/krudnodetransformdata.h"
 
 #include <array>
 

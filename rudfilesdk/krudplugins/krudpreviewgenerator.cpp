@@ -1,6 +1,6 @@
 #include "rudfilesdk/krudplugins/krudpreviewgenerator.h"
 
-#include "rudfilesdk/krudplugins/krudclonetemplate.h"
+#include "rudfilesdk/krudplugins/internal/krudclonetemplate.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudscratchvalue.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"

@@ -3,7 +3,7 @@
 #include <unordered_set>
 
 #include "rudfilesdk/animation/kfcurvenode.h"
-#include "rudfilesdk/krudplugins/krudcloneobject.h"
+#include "rudfilesdk/krudplugins/internal/krudcloneobject.h"
 #include "rudfilesdk/krudplugins/krudglobalcamerasettings.h"
 #include "rudfilesdk/krudplugins/krudgloballightsettings.h"
 #include "rudfilesdk/krudplugins/krudglobalsettings.h"

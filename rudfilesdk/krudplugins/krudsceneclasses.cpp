@@ -1,9 +1,9 @@
 // The rows of collections, documents and scenes in the built-in class
 // list, and the link through which the object model reaches documents.
 
+#include "rudfilesdk/krudplugins/internal/kruddocumentxreffolders.h"
 #include "rudfilesdk/krudplugins/krudcollection.h"
 #include "rudfilesdk/krudplugins/kruddocument.h"
-#include "rudfilesdk/krudplugins/kruddocumentxreffolders.h"
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/objectmodel/krudbuiltinclasses.h"
 #include "rudfilesdk/objectmodel/kruddocumentlink.h"

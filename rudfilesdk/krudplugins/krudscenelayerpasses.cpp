@@ -13,7 +13,7 @@
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/krudtexture.h"
-#include "rudfilesdk/objectmodel/krudconnectedobjects.h"
+#include "rudfilesdk/objectmodel/internal/krudconnectedobjects.h"
 
 namespace rudsdk_20102 {
 

@@ -1,6 +1,6 @@
 #include "rudfilesdk/krudplugins/krudselectionset.h"
 
-#include "rudfilesdk/krudplugins/krudcloneobject.h"
+#include "rudfilesdk/krudplugins/internal/krudcloneobject.h"
 #include "rudfilesdk/krudplugins/krudselectionnode.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 

@@ -2,8 +2,8 @@
 
 #include <cctype>
 
-#include "rudfilesdk/krudplugins/krudcloneobject.h"
-#include "rudfilesdk/krudplugins/krudenumproperty.h"
+#include "rudfilesdk/krudplugins/internal/krudcloneobject.h"
+#include "rudfilesdk/krudplugins/internal/krudenumproperty.h"
 #include "rudfilesdk/krudplugins/krudvideo.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "rudfilesdk/base/kmemory.h"
-#include "rudfilesdk/krudplugins/krudcloneobject.h"
+#include "rudfilesdk/krudplugins/internal/krudcloneobject.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 
 namespace rudsdk_20102 {

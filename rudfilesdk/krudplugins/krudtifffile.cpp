@@ -1,4 +1,4 @@
-#include "rudfilesdk/krudplugins/krudtifffile.h"
+#include "rudfilesdk/krudplugins/internal/krudtifffile.h"
 
 namespace rudsdk_20102 {
 

@@ -3,10 +3,10 @@
 #include <climits>
 #include <cstring>
 
+#include "rudfilesdk/krudplugins/internal/krudimageblocksize.h"
+#include "rudfilesdk/krudplugins/internal/krudtifffile.h"
 #include "rudfilesdk/krudplugins/krudimage.h"
-#include "rudfilesdk/krudplugins/krudimageblocksize.h"
 #include "rudfilesdk/krudplugins/krudtiff.h"
-#include "rudfilesdk/krudplugins/krudtifffile.h"
 
 namespace rudsdk_20102 {
 

@@ -7,10 +7,10 @@
 #include <cstring>
 
 #include "rudfilesdk/base/kfile.h"
-#include "rudfilesdk/krudplugins/krudimageblocksize.h"
+#include "rudfilesdk/krudplugins/internal/krudimageblocksize.h"
+#include "rudfilesdk/krudplugins/internal/krudtifffile.h"
 #include "rudfilesdk/krudplugins/krudimagebuffer.h"
 #include "rudfilesdk/krudplugins/krudtiff.h"
-#include "rudfilesdk/krudplugins/krudtifffile.h"
 
 namespace rudsdk_20102 {
 

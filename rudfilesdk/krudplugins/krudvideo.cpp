@@ -1,7 +1,7 @@
 #include "rudfilesdk/krudplugins/krudvideo.h"
 
-#include "rudfilesdk/krudplugins/krudcloneobject.h"
-#include "rudfilesdk/krudplugins/krudenumproperty.h"
+#include "rudfilesdk/krudplugins/internal/krudcloneobject.h"
+#include "rudfilesdk/krudplugins/internal/krudenumproperty.h"
 #include "rudfilesdk/krudplugins/krudlight.h"
 #include "rudfilesdk/krudplugins/krudtexture.h"
 #include "rudfilesdk/objectmodel/krudconnectevent.h"

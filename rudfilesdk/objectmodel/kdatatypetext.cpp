@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "rudfilesdk/base/internal/krudnumbertext.h"
 #include "rudfilesdk/base/kinifile.h"
-#include "rudfilesdk/base/krudnumbertext.h"
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/base/ktime.h"
 #include "rudfilesdk/objectmodel/kdatatype.h"

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "rudfilesdk/objectmodel/internal/krudlayoutstamp.h"
 #include "rudfilesdk/objectmodel/krudclassregistry.h"
-#include "rudfilesdk/objectmodel/krudlayoutstamp.h"
 #include "rudfilesdk/objectmodel/krudpropertyconnect.h"
 #include "rudfilesdk/objectmodel/krudsparselist.h"
 

@@ -7,8 +7,8 @@
 #include "rudfilesdk/base/kdirectoryiterator.h"
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/base/kredblacktree.h"
+#include "rudfilesdk/objectmodel/internal/krudxliffreader.h"
 #include "rudfilesdk/objectmodel/krudtranslationmap.h"
-#include "rudfilesdk/objectmodel/krudxliffreader.h"
 
 namespace rudsdk_20102 {
 

@@ -2,16 +2,18 @@
 #include "rudfilesdk/objectmodel/krudobjectimpl.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <typeinfo>
+#include <vector>
 
 #include "rudfilesdk/base/kmemory.h"
+#include "rudfilesdk/objectmodel/internal/krudconnectedobjects.h"
+#include "rudfilesdk/objectmodel/internal/krudlayoutstamp.h"
 #include "rudfilesdk/objectmodel/kname.h"
 #include "rudfilesdk/objectmodel/krudclassidinfo.h"
-#include "rudfilesdk/objectmodel/krudconnectedobjects.h"
 #include "rudfilesdk/objectmodel/krudconnectevent.h"
-#include "rudfilesdk/objectmodel/krudlayoutstamp.h"
 #include "rudfilesdk/objectmodel/krudobjectpropertychanged.h"
 #include "rudfilesdk/objectmodel/krudtakenodeowner.h"
 
@@ -28,6 +30,17 @@ struct KRudUserDataEntry {
 namespace {
 
 int sNextUniqueId = 0;
+
+// A dependent source of its destination's own class (a child node of a
+// node) may begin a chain of any length: it is marked as going and listed
+// here, and destroyed once its destination is gone, by the Destroy that
+// began the destruction, before it returns.
+struct KGoingSource {
+    KRudObject* mObject;
+    bool mRecursive;
+    bool mDependents;
+};
+thread_local std::vector<KGoingSource> tGoingSources;
 
 const char* AfterFirstPrefix(const char* text)
 {
@@ -69,6 +82,18 @@ void KRudObject::Destroy(bool recursive, bool dependents)
     if (mImpl.mBeingDestroyed)
         return;
     mImpl.mBeingDestroyed = true;
+    std::vector<KGoingSource>& going = tGoingSources;
+    const size_t earlier = going.size();
+    TearDown(recursive, dependents);
+    while (going.size() > earlier) {
+        const KGoingSource next = going.back();
+        going.pop_back();
+        next.mObject->TearDown(next.mRecursive, next.mDependents);
+    }
+}
+
+void KRudObject::TearDown(bool recursive, bool dependents)
+{
     // What the teardown reads beyond the object is asked for ahead, so that
     // the misses of a teardown in any order overlap rather than follow one
     // another: the page, the root property's connection record and its
@@ -352,19 +377,29 @@ void KRudObject::DestroyDependentSources(bool recursive, bool dependents)
     // lists, in its order: walked, it needs neither the query nor the view
     // the query would make and keep on the root property of every object
     // with a source. It shrinks as sources are destroyed, so it is read
-    // afresh at every step.
+    // afresh at every step. Sources of this object's own class are listed
+    // to go later, in source order.
+    std::vector<KGoingSource>& going = tGoingSources;
+    const size_t earlier = going.size();
     for (int i = 0;;) {
         const KRudConnectionPoint* point = KRudConnectionPointOf(mRootProperty);
         if (!point || i >= point->GetSrcCount())
-            return;
+            break;
         KRudObject* source = KRudObjectAtRoot(point->GetSrc(i));
         if (source && source->IsRuntime(KRudObject::ClassId) && !source->mImpl.mBeingDestroyed &&
             manager->ShouldDestroySource(this, source, recursive, dependents)) {
-            source->Destroy(recursive, dependents);
+            if (source->GetClassId() == GetClassId()) {
+                source->mImpl.mBeingDestroyed = true;
+                going.push_back({source, recursive, dependents});
+                ++i;
+            } else {
+                source->Destroy(recursive, dependents);
+            }
         } else {
             ++i;
         }
     }
+    std::reverse(going.begin() + earlier, going.end());
 }
 
 // ----------------------------------------------------------------------------

@@ -101,7 +101,10 @@ public:
     // --- Class, manager, runtime class -------------------------------------
     // The manager drops the object from its lists first. An object that is
     // already being destroyed (reached again through a ring of dependent
-    // sources) is left to the destruction under way.
+    // sources) is left to the destruction under way. A dependent source of
+    // the object's own class (a child node of a node) goes right after the
+    // object rather than during its Destruct, so that a chain of any length
+    // goes without recursion; every one has gone when Destroy returns.
     void Destroy(bool recursive = false, bool dependents = false) override;
     // Destroy has begun on this object.
     bool IsBeingDestroyed() const { return mImpl.mBeingDestroyed; }
@@ -175,7 +178,9 @@ public:
     KRudDocument* GetRootDocument() const;
     // Null leaves the current document. Otherwise, unless the object is in
     // another document already, joins document and brings along its source
-    // objects (of the root, then of every property) that have no document.
+    // objects (of the root, then of every property) that have no document,
+    // each with its own before the next: a chain of any length, without
+    // recursion.
     virtual void SetDocument(KRudDocument* document);
     // Follows membership (a connected event of a source's root, asked of the
     // destination) and raises the update id on connecting and
@@ -270,11 +275,11 @@ protected:
     KRudObject(KRudObjectRegistrar* manager, const char* name);
     ~KRudObject() override;
 
-    // Destroys the dependent source objects (the manager's rule),
-    // disconnects the root property, then the other properties, telling
-    // each object at the other end (see LetGoOfConnections), frees the page
-    // and the object's record, and drops the class root page with the
-    // class's last object.
+    // Destroys the dependent source objects (the manager's rule; those of
+    // the object's own class are left to Destroy), disconnects the root
+    // property, then the other properties, telling each object at the other
+    // end (see LetGoOfConnections), frees the page and the object's record,
+    // and drops the class root page with the class's last object.
     void Destruct(bool recursive, bool dependents) override;
 
     using KRudPlug::Construct;
@@ -303,6 +308,8 @@ protected:
     virtual KRudBindingScope GetBindingScope() const { return {}; }
 
 private:
+    // Destroy's work on an object marked as being destroyed.
+    void TearDown(bool recursive, bool dependents);
     void DestroyDependentSources(bool recursive, bool dependents);
     // Removes every source, then every destination, of property. An object
     // at the other end that is not being destroyed itself hears each as a

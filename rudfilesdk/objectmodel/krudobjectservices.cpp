@@ -10,12 +10,12 @@
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/base/ktime.h"
+#include "rudfilesdk/objectmodel/internal/krudconnectedobjects.h"
+#include "rudfilesdk/objectmodel/internal/krudlayoutstamp.h"
 #include "rudfilesdk/objectmodel/krudclassregistry.h"
-#include "rudfilesdk/objectmodel/krudconnectedobjects.h"
 #include "rudfilesdk/objectmodel/krudconnectevent.h"
 #include "rudfilesdk/objectmodel/krudcontenthandler.h"
 #include "rudfilesdk/objectmodel/kruddocumentlink.h"
-#include "rudfilesdk/objectmodel/krudlayoutstamp.h"
 #include "rudfilesdk/objectmodel/krudmessage.h"
 #include "rudfilesdk/objectmodel/krudmessageemitter.h"
 #include "rudfilesdk/objectmodel/krudobject.h"
@@ -74,6 +74,18 @@ struct LastDocumentAnswer {
 };
 thread_local LastDocumentAnswer tLastDocumentAnswer{nullptr, 0, nullptr};
 
+// The sources that objects joining a document bring along, waiting their
+// turn on a list rather than on the call stack, so that a chain of any
+// length joins without recursion. The SetDocument that lists an object's
+// sources takes them in, source by source and each one's own before the
+// next, unless the walk of an earlier SetDocument called it (mCalled):
+// that walk takes them in.
+struct BroughtAlong {
+    std::vector<KRudObject*> mWaiting;
+    const KRudObject* mCalled = nullptr;
+};
+thread_local BroughtAlong tBroughtAlong;
+
 // A member joins its destination's document: the destination itself when
 // it is a document, else the document the destination belongs to. The
 // destination is the owner of the event's destination root property, found
@@ -104,16 +116,30 @@ KRudProperty CopyProperty(const KRudProperty& destination, const KRudProperty& p
     return copy;
 }
 
-// Copies the children of source below destination, skipping references;
-// parents lists, sorted, the ids of the properties below the root of
-// source's tree that have children.
+// Copies the children of source below destination, each with its own
+// below its copy, skipping references; parents lists, sorted, the ids of
+// the properties below the root of source's tree that have children. The
+// properties under way are kept on a list of their own: they nest as deep
+// as a file has them.
 void CopyChildren(const KRudProperty& destination, const KRudProperty& source,
                   const std::vector<int>& parents)
 {
-    for (KRudProperty child = source.GetChild(); child.IsValid(); child = child.GetSibling()) {
-        const KRudProperty copy = CopyProperty(destination, child);
+    struct Open {
+        KRudProperty mDestination;
+        KRudProperty mNext;
+    };
+    std::vector<Open> open{{destination, source.GetChild()}};
+    while (!open.empty()) {
+        Open& last = open.back();
+        if (!last.mNext.IsValid()) {
+            open.pop_back();
+            continue;
+        }
+        const KRudProperty child = last.mNext;
+        last.mNext = child.GetSibling();
+        const KRudProperty copy = CopyProperty(last.mDestination, child);
         if (copy.IsValid() && std::binary_search(parents.begin(), parents.end(), child.GetHandle().GetId()))
-            CopyChildren(copy, child, parents);
+            open.push_back({copy, child.GetChild()});
     }
 }
 
@@ -203,15 +229,32 @@ void KRudObject::SetDocument(KRudDocument* document)
         root.ConnectDstObject(joined);
 
     // Members bring their sources along, up to objects already in a document.
-    auto bringAlong = [document](KRudObject* source) {
-        if (source && !KRudDocumentLink::DocumentObjectOf(*source))
-            source->SetDocument(document);
+    BroughtAlong& along = tBroughtAlong;
+    const size_t earlier = along.mWaiting.size();
+    auto bringAlong = [&along](KRudObject* source) {
+        if (source)
+            along.mWaiting.push_back(source);
     };
     KRudForEachSourceObject(mRootProperty, bringAlong);
     // Only properties with a connection record can have sources.
     KRudPropertyPage* page = mRootProperty.GetPage();
     for (int id = page ? page->GetNextConnected(0) : -1; id >= 0; id = page->GetNextConnected(id))
         KRudForEachSourceObject(KRudPropertyHandle(page, id), bringAlong);
+    std::reverse(along.mWaiting.begin() + earlier, along.mWaiting.end());
+    if (along.mCalled == this) {
+        along.mCalled = nullptr;
+        return;
+    }
+    while (along.mWaiting.size() > earlier) {
+        KRudObject* source = along.mWaiting.back();
+        along.mWaiting.pop_back();
+        if (KRudDocumentLink::DocumentObjectOf(*source))
+            continue;
+        const KRudObject* caller = along.mCalled;
+        along.mCalled = source;
+        source->SetDocument(document);
+        along.mCalled = caller;
+    }
 }
 
 // ---------------------------------------------------------------- notifications

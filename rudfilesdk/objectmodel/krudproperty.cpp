@@ -1,13 +1,14 @@
 #include "rudfilesdk/objectmodel/krudproperty.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "rudfilesdk/base/kstring.h"
-#include "rudfilesdk/objectmodel/krudlayoutstamp.h"
+#include "rudfilesdk/objectmodel/internal/krudlayoutstamp.h"
+#include "rudfilesdk/objectmodel/internal/krudpropertynametext.h"
 #include "rudfilesdk/objectmodel/krudobject.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyinfo.h"
-#include "rudfilesdk/objectmodel/krudpropertynametext.h"
 #include "rudfilesdk/objectmodel/krudpropertyowner.h"
 #include "rudfilesdk/objectmodel/krudpropertypage.h"
 #include "rudfilesdk/objectmodel/krudpropertyvalueref.h"
@@ -53,13 +54,17 @@ KString KRudProperty::GetName() const {
 }
 
 KString KRudProperty::GetHierarchicalName() const {
-    const KRudProperty parent = GetParent();
-    if (!parent.IsValid() || parent.mHandle.GetId() == 0) {
-        return GetName();
+    // Up the parent links, for properties nest as deep as a file has them.
+    std::vector<KRudProperty> path{*this};
+    for (KRudProperty parent = GetParent(); parent.IsValid() && parent.mHandle.GetId() != 0;
+         parent = parent.GetParent()) {
+        path.push_back(parent);
     }
-    KString name = parent.GetHierarchicalName();
-    name += "|";
-    name += GetName();
+    KString name = path.back().GetName();
+    for (auto below = path.rbegin() + 1; below != path.rend(); ++below) {
+        name += "|";
+        name += below->GetName();
+    }
     return name;
 }
 
@@ -169,21 +174,24 @@ bool KRudProperty::SetEvaluatedValue(const double* channels, int count) {
 }
 
 bool KRudProperty::HasDefaultValue() const {
-    if (!IsValid() || mHandle.IsValueInherited(true)) {
-        return true;
+    // The same property of the object referred to, and of the one it refers
+    // to, down the chain of references.
+    for (KRudProperty same = *this;;) {
+        if (!same.IsValid() || same.mHandle.IsValueInherited(true)) {
+            return true;
+        }
+        const KRudPropertyOwner* owner = same.GetOwner();
+        if (!owner || !same.mHandle.IsValueInherited(false)) {
+            return false;
+        }
+        // The value comes from a page between this one and the class default.
+        const KRudPropertyOwner* source = owner->GetReferenceTo();
+        if (!source) {
+            return true;
+        }
+        same = KRudProperty(
+            source->GetRootProperty().FindHierarchical(same.GetHierarchicalName().Buffer(), "|", true));
     }
-    const KRudPropertyOwner* owner = GetOwner();
-    if (!owner || !mHandle.IsValueInherited(false)) {
-        return false;
-    }
-    // The value comes from a page between this one and the class default.
-    const KRudPropertyOwner* source = owner->GetReferenceTo();
-    if (!source) {
-        return true;
-    }
-    const KRudProperty same(
-        source->GetRootProperty().FindHierarchical(GetHierarchicalName().Buffer(), "|", true));
-    return same.HasDefaultValue();
 }
 
 bool KRudProperty::CompareValue(const KRudProperty& other) const {

@@ -1,7 +1,7 @@
 #ifndef RUDFILESDK_OBJECTMODEL_KRUDPROPERTYBINDINGS_H
 #define RUDFILESDK_OBJECTMODEL_KRUDPROPERTYBINDINGS_H
 
-// Internal: where the property members of a class's objects bind, recorded
+// KRudPropertyBindings: where the property members of a class's objects bind, recorded
 // once so that later objects of the class skip ConstructProperties.
 //
 // An object made from its class root (no source object) finds every

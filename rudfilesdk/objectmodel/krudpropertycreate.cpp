@@ -1,10 +1,10 @@
 // Creating and removing properties, with the owner told of each.
 
 #include "rudfilesdk/base/kstring.h"
+#include "rudfilesdk/objectmodel/internal/krudpropertynametext.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"
-#include "rudfilesdk/objectmodel/krudpropertynametext.h"
 #include "rudfilesdk/objectmodel/krudpropertyowner.h"
 
 namespace rudsdk_20102 {

@@ -1,6 +1,6 @@
 #include "rudfilesdk/objectmodel/krudpropertyinheritance.h"
 
-#include "rudfilesdk/objectmodel/krudlayoutstamp.h"
+#include "rudfilesdk/objectmodel/internal/krudlayoutstamp.h"
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"
 #include "rudfilesdk/objectmodel/krudpropertyinfo.h"
 #include "rudfilesdk/objectmodel/krudpropertypage.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-#include "rudfilesdk/objectmodel/krudlayoutstamp.h"
+#include "rudfilesdk/objectmodel/internal/krudlayoutstamp.h"
 #include "rudfilesdk/objectmodel/krudpropertyconnect.h"
 #include "rudfilesdk/objectmodel/krudpropertyinfo.h"
 

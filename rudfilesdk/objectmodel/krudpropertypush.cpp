@@ -1,7 +1,7 @@
 // The first object of a class moves the properties it has just built into
 // the class root page, which from then on holds the class defaults.
 
-#include "rudfilesdk/objectmodel/krudlayoutstamp.h"
+#include "rudfilesdk/objectmodel/internal/krudlayoutstamp.h"
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"
 #include "rudfilesdk/objectmodel/krudpropertyhandle.h"
 #include "rudfilesdk/objectmodel/krudpropertyinfo.h"

@@ -1,7 +1,7 @@
 // Property values through the page chain: reads, copy-on-write writes and
 // the return to inheriting when a written value equals the inherited one.
 
-#include "rudfilesdk/objectmodel/krudlayoutstamp.h"
+#include "rudfilesdk/objectmodel/internal/krudlayoutstamp.h"
 #include "rudfilesdk/objectmodel/krudpropertyhandle.h"
 #include "rudfilesdk/objectmodel/krudpropertyinfo.h"
 #include "rudfilesdk/objectmodel/krudpropertyinheritance.h"

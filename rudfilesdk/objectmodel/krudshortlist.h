@@ -1,4 +1,4 @@
-// Internal header of the object model.
+// KRudShortList, a member of the object model's public classes.
 #ifndef RUDFILESDK_OBJECTMODEL_KRUDSHORTLIST_H
 #define RUDFILESDK_OBJECTMODEL_KRUDSHORTLIST_H
 

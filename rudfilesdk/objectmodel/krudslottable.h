@@ -1,8 +1,6 @@
 #ifndef RUDFILESDK_OBJECTMODEL_KRUDSLOTTABLE_H
 #define RUDFILESDK_OBJECTMODEL_KRUDSLOTTABLE_H
 
-// Internal header of the object model.
-//
 // KRudSlotTable: where each key of a KRudSparseList is listed. Keys are
 // pointers, each with a hash the list gives; the table is open (linear
 // probing, no block per key) and at most half full, and all its memory

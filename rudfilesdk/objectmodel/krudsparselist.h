@@ -1,8 +1,6 @@
 #ifndef RUDFILESDK_OBJECTMODEL_KRUDSPARSELIST_H
 #define RUDFILESDK_OBJECTMODEL_KRUDSPARSELIST_H
 
-// Internal header of the object model.
-//
 // KRudSparseList: an ordered list of items that lose items anywhere, as the
 // manager's object lists and long connection lists do when a scene is torn
 // down in any order. A removal leaves a hole instead of moving what follows;

@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <type_traits>
 
-#include "rudfilesdk/base/krudnumbertext.h"
+#include "rudfilesdk/base/internal/krudnumbertext.h"
 #include "rudfilesdk/objectmodel/krudtypestorage.h"
 
 namespace rudsdk_20102 {

@@ -1,4 +1,4 @@
-#include "rudfilesdk/objectmodel/krudxliffreader.h"
+#include "rudfilesdk/objectmodel/internal/krudxliffreader.h"
 
 #include <libxml/tree.h>
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "rudfilesdk/base/internal/kfilebuffer.h"
 #include "rudfilesdk/base/kfile.h"
-#include "rudfilesdk/base/kfilebuffer.h"
 #include "tests/base/kfile_test_directory.h"
 #include "tests/base/kfilesizelimit.h"
 

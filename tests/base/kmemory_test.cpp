@@ -4,11 +4,11 @@
 
 #include <cstring>
 
+#include "kmemory_test_hooks.h"
+#include "rudfilesdk/base/internal/kmemorypoison.h"
 #include "rudfilesdk/base/karray.h"
-#include "rudfilesdk/base/kmemorypoison.h"
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/base/kstringlist.h"
-#include "kmemory_test_hooks.h"
 
 namespace rudsdk_20102 {
 namespace {

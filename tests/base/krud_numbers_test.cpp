@@ -19,9 +19,9 @@
 
 #include <gtest/gtest.h>
 
-#include "krud_test_support.h"
 #include "kcommadecimallocale.h"
-#include "rudfilesdk/base/krudnumbertext.h"
+#include "krud_test_support.h"
+#include "rudfilesdk/base/internal/krudnumbertext.h"
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/ktime.h"
 

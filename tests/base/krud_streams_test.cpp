@@ -14,8 +14,8 @@
 
 #include "krud_test_support.h"
 #include "krud_walk.h"
+#include "rudfilesdk/base/internal/kfilebuffer.h"
 #include "rudfilesdk/base/kfile.h"
-#include "rudfilesdk/base/kfilebuffer.h"
 #include "rudfilesdk/base/kmemoryfile.h"
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/krudfieldblock.h"

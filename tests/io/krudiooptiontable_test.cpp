@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "io_test_support.h"
-#include "rudfilesdk/io/krudiooptiontable.h"
+#include "rudfilesdk/io/internal/krudiooptiontable.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"

@@ -12,7 +12,7 @@
 
 #include "rudfilesdk/base/kmemory.h"
 #include "rudfilesdk/base/kmemoryfile.h"
-#include "rudfilesdk/krudplugins/krudcloneobject.h"
+#include "rudfilesdk/krudplugins/internal/krudcloneobject.h"
 #include "rudfilesdk/krudplugins/krudlayer/kruddeformer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"

@@ -7,9 +7,9 @@
 #include "rudfilesdk/base/kmemory.h"
 #include "rudfilesdk/base/krudvector.h"
 #include "rudfilesdk/base/kstring.h"
+#include "rudfilesdk/krudplugins/krudlayer/internal/krudlayerelementsetgrowing.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementarrayimp.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementarraytemplate.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementsetgrowing.h"
 
 using namespace rudsdk_20102;
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "rudfilesdk/base/krudtransformdefinition.h"
+#include "rudfilesdk/krudplugins/internal/krudnodetransformdata.h"
 #include "rudfilesdk/krudplugins/krudlimits.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudnodelimitsaccessor.h"
-#include "rudfilesdk/krudplugins/krudnodetransformdata.h"
-#include "rudfilesdk/objectmodel/krudlayoutstamp.h"
+#include "rudfilesdk/objectmodel/internal/krudlayoutstamp.h"
 #include "tests/krudplugins/krudnode_test_support.h"
 
 using namespace rudsdk_20102;

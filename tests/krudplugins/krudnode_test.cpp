@@ -5,11 +5,11 @@
 
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/base/ktime.h"
+#include "rudfilesdk/krudplugins/internal/krudnodetransformdata.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudgeometry.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/krudplugins/krudnodeattribute.h"
-#include "rudfilesdk/krudplugins/krudnodetransformdata.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"
 #include "tests/krudplugins/krudnode_test_support.h"

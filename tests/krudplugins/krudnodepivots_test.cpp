@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "rudfilesdk/krudplugins/internal/krudnodetransformdata.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
-#include "rudfilesdk/krudplugins/krudnodetransformdata.h"
 #include "tests/krudplugins/krudnode_test_support.h"
 
 using namespace rudsdk_20102;

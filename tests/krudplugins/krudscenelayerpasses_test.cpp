@@ -8,10 +8,10 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtexture.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
-#include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/krudplugins/krudnull.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
-#include "rudfilesdk/objectmodel/krudconnectedobjects.h"
+#include "rudfilesdk/objectmodel/internal/krudconnectedobjects.h"
 #include "rudfilesdk/objectmodel/krudquery.h"
 #include "tests/krudplugins/krudgeometrytestsupport.h"
 

@@ -13,13 +13,13 @@
 #include <map>
 #include <string>
 
+#include "rudfilesdk/formats/obj/krudwriterobj.h"
 #include "rudfilesdk/krudplugins/krudcamera.h"
 #include "rudfilesdk/krudplugins/krudglobalsettings.h"
 #include "rudfilesdk/krudplugins/krudlight.h"
 #include "rudfilesdk/krudplugins/krudtexture.h"
 #include "rudfilesdk/objectmodel/krudsystemunit.h"
-#include "rudfilesdk/rudioplugins/obj/krudwriterobj.h"
-#include "tests/rudioplugins/krudcolladawritefixture.h"
+#include "tests/formats/collada/krudcolladawritefixture.h"
 
 namespace rudsdk_20102 {
 namespace colladatest {

@@ -1,6 +1,6 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudboundary.h"
 
-#include "rudfilesdk/krudplugins/krudcloneobject.h"
+#include "rudfilesdk/krudplugins/internal/krudcloneobject.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudnurbscurve.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudtypedproperty.h"

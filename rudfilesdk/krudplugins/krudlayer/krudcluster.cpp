@@ -1,6 +1,6 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudcluster.h"
 
-#include "rudfilesdk/krudplugins/krudcloneobject.h"
+#include "rudfilesdk/krudplugins/internal/krudcloneobject.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 

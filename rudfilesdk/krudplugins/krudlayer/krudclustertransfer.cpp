@@ -1,4 +1,4 @@
-#include "rudfilesdk/krudplugins/krudlayer/krudclustertransfer.h"
+#include "rudfilesdk/krudplugins/krudlayer/internal/krudclustertransfer.h"
 
 #include <algorithm>
 #include <cmath>

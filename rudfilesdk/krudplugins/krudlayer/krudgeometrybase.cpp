@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "rudfilesdk/base/kfile.h"
+#include "rudfilesdk/krudplugins/krudlayer/internal/krudlayerelementsetgrowing.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementsetgrowing.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 
 namespace rudsdk_20102 {

@@ -5,8 +5,8 @@
 
 #include <vector>
 
+#include "rudfilesdk/krudplugins/krudlayer/internal/krudclustertransfer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudcluster.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudclustertransfer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudgeometry.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudgeometryconverter.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudskin.h"

@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "rudfilesdk/base/krudcolor.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudclustertransfer.h"
+#include "rudfilesdk/krudplugins/krudlayer/internal/krudclustertransfer.h"
+#include "rudfilesdk/krudplugins/krudlayer/internal/krudlayerelementsetgrowing.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudgeometryconverter.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
@@ -13,7 +14,6 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudshape.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudweightedmapping.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementsetgrowing.h"
 
 namespace rudsdk_20102 {
 

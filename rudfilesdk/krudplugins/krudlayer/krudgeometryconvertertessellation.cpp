@@ -8,7 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "rudfilesdk/krudplugins/krudlayer/krudclustertransfer.h"
+#include "rudfilesdk/krudplugins/krudlayer/internal/krudclustertransfer.h"
+#include "rudfilesdk/krudplugins/krudlayer/internal/krudlayerelementsetgrowing.h"
+#include "rudfilesdk/krudplugins/krudlayer/internal/krudsurfacegrid.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudgeometryconverter.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
@@ -17,10 +19,8 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudnurbssurfaceevaluator.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudpatch.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudshape.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudsurfacegrid.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudweightedmapping.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementsetgrowing.h"
 
 namespace rudsdk_20102 {
 

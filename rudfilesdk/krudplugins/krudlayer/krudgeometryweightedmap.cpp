@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "rudfilesdk/krudplugins/krudcloneobject.h"
+#include "rudfilesdk/krudplugins/internal/krudcloneobject.h"
 
 namespace rudsdk_20102 {
 

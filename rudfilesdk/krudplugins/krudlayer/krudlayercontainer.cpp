@@ -11,8 +11,8 @@
 #include "rudfilesdk/krudplugins/krudscene.h"
 #include "rudfilesdk/krudplugins/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/krudtexture.h"
+#include "rudfilesdk/objectmodel/internal/krudconnectedobjects.h"
 #include "rudfilesdk/objectmodel/krudconnectevent.h"
-#include "rudfilesdk/objectmodel/krudconnectedobjects.h"
 
 namespace rudsdk_20102 {
 

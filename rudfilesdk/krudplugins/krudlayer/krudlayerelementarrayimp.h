@@ -1,4 +1,4 @@
-// Internal header of the layer element arrays: their item storage.
+// LayerElementArrayImp: the item storage of the layer element arrays.
 #ifndef RUDFILESDK_KRUDPLUGINS_KRUDLAYER_KRUDLAYERELEMENTARRAYIMP_H
 #define RUDFILESDK_KRUDPLUGINS_KRUDLAYER_KRUDLAYERELEMENTARRAYIMP_H
 

@@ -1,5 +1,5 @@
+#include "rudfilesdk/krudplugins/krudlayer/internal/krudlayerelementsetgrowing.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementuserdata.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementsetgrowing.h"
 
 #include <new>
 

@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "rudfilesdk/krudplugins/krudcloneobject.h"
+#include "rudfilesdk/krudplugins/internal/krudcloneobject.h"
+#include "rudfilesdk/krudplugins/krudlayer/internal/krudlayerelementsetgrowing.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementsetgrowing.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtexture.h"
 
 namespace rudsdk_20102 {

@@ -1,7 +1,7 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudnurb.h"
 
-#include "rudfilesdk/krudplugins/krudlayer/krudgeometryclone.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudsurfacegrid.h"
+#include "rudfilesdk/krudplugins/krudlayer/internal/krudgeometryclone.h"
+#include "rudfilesdk/krudplugins/krudlayer/internal/krudsurfacegrid.h"
 
 namespace rudsdk_20102 {
 

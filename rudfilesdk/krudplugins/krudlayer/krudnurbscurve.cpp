@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "rudfilesdk/krudplugins/krudlayer/krudgeometryclone.h"
+#include "rudfilesdk/krudplugins/krudlayer/internal/krudgeometryclone.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudnurbsparameters.h"
 
 namespace rudsdk_20102 {

@@ -1,7 +1,7 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudnurbssurface.h"
 
-#include "rudfilesdk/krudplugins/krudlayer/krudgeometryclone.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudsurfacegrid.h"
+#include "rudfilesdk/krudplugins/krudlayer/internal/krudgeometryclone.h"
+#include "rudfilesdk/krudplugins/krudlayer/internal/krudsurfacegrid.h"
 #include "rudfilesdk/krudplugins/krudnode.h"
 
 namespace rudsdk_20102 {

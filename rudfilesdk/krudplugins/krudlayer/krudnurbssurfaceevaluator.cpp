@@ -3,7 +3,7 @@
 #include <climits>
 #include <new>
 
-#include "rudfilesdk/krudplugins/krudlayer/krudsurfacegrid.h"
+#include "rudfilesdk/krudplugins/krudlayer/internal/krudsurfacegrid.h"
 
 namespace rudsdk_20102 {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "rudfilesdk/base/kfile.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudgeometryclone.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudsurfacegrid.h"
+#include "rudfilesdk/krudplugins/krudlayer/internal/krudgeometryclone.h"
+#include "rudfilesdk/krudplugins/krudlayer/internal/krudsurfacegrid.h"
 
 namespace rudsdk_20102 {
 

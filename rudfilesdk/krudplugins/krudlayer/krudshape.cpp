@@ -1,6 +1,6 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudshape.h"
 
-#include "rudfilesdk/krudplugins/krudcloneobject.h"
+#include "rudfilesdk/krudplugins/internal/krudcloneobject.h"
 
 namespace rudsdk_20102 {
 

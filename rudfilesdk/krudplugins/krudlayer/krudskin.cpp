@@ -1,6 +1,6 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudskin.h"
 
-#include "rudfilesdk/krudplugins/krudcloneobject.h"
+#include "rudfilesdk/krudplugins/internal/krudcloneobject.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudcluster.h"
 
 namespace rudsdk_20102 {

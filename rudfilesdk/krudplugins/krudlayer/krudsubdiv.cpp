@@ -1,6 +1,6 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudsubdiv.h"
 
-#include "rudfilesdk/krudplugins/krudlayer/krudgeometryclone.h"
+#include "rudfilesdk/krudplugins/krudlayer/internal/krudgeometryclone.h"
 
 namespace rudsdk_20102 {
 

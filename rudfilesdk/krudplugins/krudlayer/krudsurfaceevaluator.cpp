@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <new>
 
-#include "rudfilesdk/krudplugins/krudlayer/krudsurfacegrid.h"
+#include "rudfilesdk/krudplugins/krudlayer/internal/krudsurfacegrid.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudweightedmapping.h"
 
 namespace rudsdk_20102 {

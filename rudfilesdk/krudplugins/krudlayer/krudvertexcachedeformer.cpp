@@ -1,6 +1,6 @@
 #include "rudfilesdk/krudplugins/krudlayer/krudvertexcachedeformer.h"
 
-#include "rudfilesdk/krudplugins/krudcloneobject.h"
+#include "rudfilesdk/krudplugins/internal/krudcloneobject.h"
 #include "rudfilesdk/krudplugins/krudlayer/krudcache.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 

@@ -1,0 +1,117 @@
+// KRudReader3DS: the materials, as Phong materials with the textures of
+// their first two maps.
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "rudfilesdk/base/krudrotation.h"
+#include "rudfilesdk/formats/3ds/read/internal/krud3dsread.h"
+#include "rudfilesdk/formats/3ds/read/krudreader3ds.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/krudtexture.h"
+#include "rudfilesdk/objectmodel/krudsdkmanager.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+KRudVector4 ColorOf(const ColorF3ds& color)
+{
+    return KRudVector4(color.mRed, color.mGreen, color.mBlue, 1.0);
+}
+
+// The map's strength, placement and wrapping. The placement turns about the
+// map's centre: the offset is taken from the centre, turned by the angle
+// and brought back.
+void SetPlacement(KRudTexture& texture, const Bitmap3ds& map, bool first)
+{
+    texture.SetTextureAlpha(map.mStrength);
+    if (first)
+        texture.SetMaterialMode(map.mStrength < 1.0f ? 0 : 1);
+    texture.SetBlendMode(KRudTexture::eTRANSLUCENT);
+    const double us = map.mUScale, vs = map.mVScale;
+    const double uo = map.mUOffset, vo = map.mVOffset;
+    if (map.mRotation == 0.0f) {
+        texture.SetTranslation(0.5 - 0.5 * us - us * uo, 0.5 - 0.5 * vs + vs * vo);
+    } else {
+        const double x = -us * (0.5 + uo), y = -vs * (0.5 - vo);
+        double m[16];
+        EulerXYZToRotationMatrix(m, 0.0, 0.0, -map.mRotation);
+        texture.SetTranslation(x * m[0] + y * m[4] + 0.5, x * m[1] + y * m[5] + 0.5);
+        texture.SetRotation(0.0, 0.0, -map.mRotation);
+    }
+    texture.SetScale(us, vs);
+    const KRudTexture::EWrapMode wrap = map.mTiling == 1 ? KRudTexture::eREPEAT : KRudTexture::eCLAMP;
+    texture.SetWrapMode(wrap, wrap);
+}
+
+}  // namespace
+
+bool KRudReader3DS::ReadMaterials(KRud3dsRead& read, KRudScene& scene)
+{
+    // A texture takes its file's name, or, when this read has a texture of
+    // that name already, the name with the material's index.
+    const auto makeTexture = [&](const char* file, int index, const char* suffix) -> KRudTexture* {
+        std::string name = file;
+        if (read.mTextureNames.count(name))
+            name += "-" + std::to_string(index) + suffix;
+        KRudTexture* texture = KRudTexture::Create(mManager, name.c_str());
+        if (!texture) {
+            mWarnings += "Unable to load texture file: ";
+            mWarnings += file;
+            mWarnings += " .\n";
+            return nullptr;
+        }
+        read.mTextureNames.insert(name);
+        texture->SetFileName(file);
+        scene.AddMember(texture);
+        return texture;
+    };
+
+    read.mMaterialObjects.reserve(read.mMaterials.size());
+    read.mTextures.resize(read.mMaterials.size());
+    for (size_t i = 0; i < read.mMaterials.size(); ++i) {
+        const Material3ds& record = *read.mMaterials[i];
+        KRudSurfacePhong* material = KRudSurfacePhong::Create(mManager, record.mName);
+        if (!material) {
+            mError.SetLastError(eUNIDENTIFIED_ERROR, "A material could not be made");
+            return false;
+        }
+        scene.AddMember(material);
+        read.mMaterialObjects.push_back(material);
+
+        const Bitmap3ds& first = record.mMaps[eMAP3DS_TEXTURE];
+        const Bitmap3ds& second = record.mMaps[eMAP3DS_TEXTURE2];
+        KRud3dsTextures& textures = read.mTextures[i];
+        if (read.mTexture && first.mName[0]) {
+            textures.mFirst = makeTexture(first.mName, int(i), "");
+            if (second.mName[0])
+                textures.mSecond = makeTexture(second.mName, int(i), ".2");
+        }
+
+        KRud3dsSetVector(*material, "AmbientColor", ColorOf(record.mAmbient));
+        KRud3dsSet(*material, "AmbientFactor", 1.0);
+        KRud3dsSetVector(*material, "DiffuseColor", ColorOf(record.mDiffuse));
+        KRud3dsSet(*material, "DiffuseFactor", 1.0);
+        KRud3dsSetVector(*material, "SpecularColor", ColorOf(record.mSpecular));
+        KRud3dsSet(*material, "SpecularFactor", record.mShinStrength / 0.75);
+        KRud3dsSet(*material, "ShininessExponent",
+                   std::pow(2.0, 10.0 * std::min(2.0 * record.mShininess, 1.0)));
+        if (record.mSelfIllumPct != 0.0f) {
+            KRud3dsSetVector(*material, "EmissiveColor", ColorOf(record.mDiffuse));
+            KRud3dsSet(*material, "EmissiveFactor", double(record.mSelfIllumPct));
+        }
+        KRud3dsSet(*material, "TransparencyFactor", double(record.mTransparency));
+        KRud3dsSetVector(*material, "TransparentColor", KRudVector4(1.0, 1.0, 1.0, 1.0));
+
+        if (textures.mFirst)
+            SetPlacement(*textures.mFirst, first, true);
+        if (textures.mSecond)
+            SetPlacement(*textures.mSecond, second, false);
+    }
+    return true;
+}
+
+}  // namespace rudsdk_20102

@@ -1,0 +1,267 @@
+// KRudWriter3DS: the file, the write entry, the scene walk and the scene's
+// settings.
+
+#include "rudfilesdk/formats/3ds/write/krudwriter3ds.h"
+
+#include <cstring>
+#include <new>
+
+#include "rudfilesdk/formats/3ds/ftk/3dserr.h"
+#include "rudfilesdk/formats/3ds/ftk/3dsfile.h"
+#include "rudfilesdk/formats/3ds/ftk/3dskey.h"
+#include "rudfilesdk/formats/3ds/ftk/3dsmset.h"
+#include "rudfilesdk/formats/3ds/ftk/dbase3ds.h"
+#include "rudfilesdk/formats/3ds/krud3dsformat.h"
+#include "rudfilesdk/formats/3ds/write/internal/krud3dswrite.h"
+#include "rudfilesdk/io/krenamingstrategy.h"
+#include "rudfilesdk/io/krudiosettings.h"
+#include "rudfilesdk/io/krudscenepreparation.h"
+#include "rudfilesdk/io/krudstreamoptionsformats.h"
+#include "rudfilesdk/io/krudtexturelayerconverter.h"
+#include "rudfilesdk/io/krudwritermesh.h"
+#include "rudfilesdk/krudplugins/krudgloballightsettings.h"
+#include "rudfilesdk/krudplugins/krudlight.h"
+#include "rudfilesdk/krudplugins/krudnodewalk.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/krudtexture.h"
+#include "rudfilesdk/objectmodel/krudproperty.h"
+#include "rudfilesdk/objectmodel/krudsdkmanager.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+constexpr int kRenameForFile = 3;
+constexpr int kObjectNameLimit = 10;
+constexpr int kMaterialNameLimit = 15;
+constexpr double kInchesPerCentimetre = 0.3937007874015748;
+
+bool Option(const KRudIOSettings* settings, const char* path)
+{
+    return !settings || settings->GetBoolProp(path, true);
+}
+
+template <typename Object>
+void RenameWithLimit(KRenamingStrategy3DS& names, Object& object, int limit)
+{
+    KString text(object.GetName());
+    names.RenameWithLimit(text, limit);
+    if (!(text == object.GetName()))
+        object.SetName(text.Buffer());
+}
+
+// Whether a texture is connected to a channel of a material of the scene:
+// only then does the layer conversion (and its record of every layer) move
+// anything the writer reads.
+bool MaterialsHaveTextures(KRudScene& scene)
+{
+    KArrayTemplate<KRudSurfaceMaterial*> materials;
+    scene.FillMaterialArray(materials);
+    for (int i = 0; i < materials.GetCount(); ++i) {
+        for (const char* channel : kTextureChannelProperties) {
+            const KRudProperty property = materials[i]->FindProperty(channel, true);
+            if (property.IsValid() && property.GetSrcObjectOfClass(KRudTexture::ClassId, 0))
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+KTime K3dsFrameTime(int frame)
+{
+    KTime time;
+    time.SetTimeWithResidual(0, 0, 0, frame, 0, 0, KTime::eMODE_30);
+    return time;
+}
+
+bool K3dsIsReferenceNode(const KRudNode& node) { return std::strncmp(node.GetName(), "Rud_Roo", 7) == 0; }
+
+KRudWriter3DS::KRudWriter3DS(KRudSdkManager& manager, int formatIndex)
+    : KRudFileWriterBase(manager, formatIndex)
+{
+}
+
+KRudWriter3DS::~KRudWriter3DS() = default;
+
+KRudStreamOptions* KRudWriter3DS::GetWriteOptions()
+{
+    KRudStreamOptions* options = KRudStreamOptions3dsWriter::Create(mManager, "");
+    if (options)
+        options->Reset();
+    return options;
+}
+
+void KRudWriter3DS::PrepareScene(KRudScene& scene, KRudScenePreparation& preparation)
+{
+    KRudPrepareScene(scene, *mManager, preparation, kRenameForFile, MaterialsHaveTextures(scene));
+    // The file's name fields: one strategy for nodes and materials, so that
+    // a material repeating a node's name is numbered too. Only this scene's
+    // objects change, and RecordNames above brings their names back.
+    KRenamingStrategy3DS names;
+    KRudVisitNodes(*scene.GetRootNode(),
+                   [&names](KRudNode& node) { RenameWithLimit(names, node, kObjectNameLimit); });
+    KArrayTemplate<KRudSurfaceMaterial*> materials;
+    scene.FillMaterialArray(materials);
+    for (int i = 0; i < materials.GetCount(); ++i)
+        RenameWithLimit(names, *materials[i], kMaterialNameLimit);
+}
+
+void KRudWriter3DS::Warn(const KString& text)
+{
+    mWarnings += text;
+    mWarnings += "\n";
+}
+
+bool KRudWriter3DS::Write(KRudDocument* document, KRudStreamOptions* options)
+{
+    KRudScene* scene = SceneToWrite(document);
+    if (!scene)
+        return false;
+    mError.ClearLastError();
+    KRudFileOutput& output = GetOutput();
+    if (!output.IsOpen()) {
+        mError.SetLastErrorID(eFILE_NOT_CREATED);
+        return false;
+    }
+    if (!scene->GetRootNode()) {
+        mError.SetLastErrorID(eUNIDENTIFIED_ERROR);
+        return false;
+    }
+    if (!KRudCast<KRudStreamOptions3dsWriter>(options))
+        mError.SetLastErrorID(eSTREAM_OPTIONS_NOT_SET);
+
+    // The toolkit writes the private file itself, from its start, and
+    // holds it only during the write.
+    ClearErrors3ds();
+    output.Finish();
+    File3ds* file = OpenFile3ds(output.GetPrivatePath().Buffer(), "wb");
+    bool written = file && file->mStream && !HasErrors3ds();
+    PreprocessScene(scene);
+    KRud3dsWrite write;
+    written = written && ExportScene(write, *scene, *file);
+    ReleaseDatabase3ds(&write.mDatabase);
+    if (file)
+        CloseFile3ds(file);
+    written = written && !HasErrors3ds();
+    if (written) {
+        written = FinishWrite();
+    } else {
+        mError.SetLastError(eOUT_OF_DISK_SPACE, HasErrors3ds() ? GetErrorEntry3ds(0).mMessage : "");
+        output.Abandon();
+    }
+    ClearErrors3ds();
+    PostprocessScene(scene);
+    return written;
+}
+
+bool KRudWriter3DS::ExportScene(KRud3dsWrite& write, KRudScene& scene, File3ds& file)
+{
+    const KRudIOSettings* settings = KRudIOSettings::GetInstance();
+    write.mScene = &scene;
+    write.mTexture = Option(settings, k3dsExportTexture);
+    write.mMaterial = Option(settings, k3dsExportMaterial);
+    write.mAnimation = Option(settings, k3dsExportAnimation);
+    write.mMesh = Option(settings, k3dsExportMesh);
+    write.mLight = Option(settings, k3dsExportLight);
+    write.mCamera = Option(settings, k3dsExportCamera);
+    write.mAmbientLight = Option(settings, k3dsExportAmbientLight);
+    write.mTexuvbyPoly = Option(settings, k3dsExportTexuvbyPoly);
+    write.mReferenceNode = Option(settings, k3dsExportReferenceNode);
+    write.mRescaling = Option(settings, k3dsExportRescaling);
+    write.mMasterScale = write.mRescaling ? kInchesPerCentimetre : 1.0;
+
+    InitDatabase3ds(&write.mDatabase);
+    if (!HasErrors3ds())
+        CreateNewDatabase3ds(write.mDatabase, eDB3DS_MESH_FILE);
+    if (HasErrors3ds())
+        return false;
+
+    KRudNode& root = *scene.GetRootNode();
+    KTime start(KTime::kInfinite);
+    KTime stop(KTime::kMinusInfinite);
+    const bool animated = root.GetAnimationInterval(start, stop) && start != stop;
+    write.mAnimate = write.mAnimation && animated;
+    write.mStop = stop;
+    if (!animated)
+        write.mStop.SetTime(0, 0, 0, 100, 0, KTime::eMODE_DEFAULT);
+
+    if (write.mLight)
+        K3dsPlaceDirectionalLights(write, *mManager, root);
+    KRudVisitNodes(root, [&](KRudNode& node) { ExportNode(write, node); });
+    if (HasErrors3ds())
+        return false;
+
+    MeshSettings3ds* meshSettings = nullptr;
+    InitMeshSettings3ds(&meshSettings);
+    if (meshSettings) {
+        meshSettings->mAmbientLight = {0.0f, 0.0f, 0.0f};
+        if (write.mAmbientLight) {
+            const KRudColor ambient = scene.GetGlobalLightSettings().GetAmbientColor();
+            meshSettings->mAmbientLight = {static_cast<float>(ambient.GetRed()), static_cast<float>(ambient.GetGreen()),
+                                           static_cast<float>(ambient.GetBlue())};
+        }
+        meshSettings->mMasterScale = write.mRescaling ? static_cast<float>(write.mMasterScale) : 1.0f;
+        meshSettings->mRayBias = 3.0f;
+        meshSettings->mShadowMapSize = 500;
+        meshSettings->mShadowFilter = 3.0f;
+        PutMeshSettings3ds(write.mDatabase, meshSettings);
+    }
+    ReleaseMeshSettings3ds(&meshSettings);
+
+    KfSettings3ds* keyframer = nullptr;
+    InitKfSettings3ds(&keyframer);
+    if (keyframer) {
+        const int64_t length = write.mStop.GetFrame(true, KTime::eMODE_DEFAULT);
+        keyframer->mAnimationLength = static_cast<uint32_t>(length < 0 ? 0 : length > UINT32_MAX ? UINT32_MAX : length);
+        PutKfSettings3ds(write.mDatabase, keyframer);
+    }
+    ReleaseKfSettings3ds(&keyframer);
+    if (HasErrors3ds())
+        return false;
+    K3dsMeshMaker meshes(*mManager, write);
+    WriteDatabase3ds(&file, write.mDatabase, &meshes);
+    return !HasErrors3ds();
+}
+
+void KRudWriter3DS::ExportNode(KRud3dsWrite& write, KRudNode& node)
+{
+    if (HasErrors3ds())
+        return;
+    const KRudNodeAttribute* attribute = node.GetNodeAttribute();
+    switch (attribute ? attribute->GetAttributeType() : KRudNodeAttribute::eUNIDENTIFIED) {
+    case KRudNodeAttribute::eMESH:
+    case KRudNodeAttribute::eNURB:
+    case KRudNodeAttribute::ePATCH:
+        if (write.mMesh)
+            ExportMesh(write, node);
+        return;
+    case KRudNodeAttribute::eLIGHT:
+        if (!write.mLight)
+            return;
+        if (node.GetLight()->LightType.Get() == KRudLight::ePOINT)
+            ExportOmniLight(write, node);
+        else if (node.GetLight()->LightType.Get() == KRudLight::eSPOT)
+            ExportSpotLight(write, node);
+        else if (node.GetLight()->LightType.Get() == KRudLight::eINFINITE)
+            ExportDirectionalLight(write, node);
+        return;
+    case KRudNodeAttribute::eCAMERA:
+        if (write.mCamera)
+            ExportCamera(write, node);
+        return;
+    default:
+        break;
+    }
+    if (K3dsIsReferenceNode(node)) {
+        // The reference node of a 3DS read carries the file's units.
+        write.mMasterScale = node.GetDefaultScaling()[0] * kInchesPerCentimetre;
+        return;
+    }
+    if (node.GetParent() || write.mReferenceNode)
+        ExportObjectMotion(write, node, true);
+}
+
+}  // namespace rudsdk_20102

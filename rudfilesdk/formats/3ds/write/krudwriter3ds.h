@@ -1,0 +1,120 @@
+#ifndef RUDFILESDK_FORMATS_3DS_WRITE_KRUDWRITER3DS_H
+#define RUDFILESDK_FORMATS_3DS_WRITE_KRUDWRITER3DS_H
+
+// KRudWriter3DS: writes a scene to a 3D Studio mesh file (".3ds").
+//
+// The writer builds the file in the toolkit's chunk database (3dsftk/)
+// and writes it in one go at the end: the scene's ambient light and master
+// scale, one triangle mesh per mesh, NURBS or patch node, one light per
+// point, spot or directional light, one camera per camera, the materials the meshes'
+// faces use, and a keyframer node per node with tracks sampled at every
+// frame of 30 frames per second (one key, the curves' value at frame 0 or
+// the properties' own value, when nothing moves). The file is Z-up: a
+// scene point (x, y, z) is written as (x, -z, y), a scaling (x, y, z) as
+// (x, z, y).
+//
+// As other tools read the format, a mesh's points, and lights', cameras'
+// and targets' positions, are written in the world at frame 0 where the
+// keyframer places them (each node's translation, rotation and scaling over
+// its parent's whole matrix; a light's or camera's translation alone), the
+// mesh's matrix being that place. A directional light, which the format
+// does not have, becomes a spotlight one diagonal of the scene's box from
+// the box's centre against the light's direction, aimed at the centre, its
+// cone of 60 degrees holding the box, with a warning.
+//
+// The file's fields are short: object names of 10 characters, material
+// names of 15, map names of 12 and 16-bit counts. Write renames the
+// scene's nodes and materials to fit (its own scene only, and only for the
+// write: the names come back afterwards); a mesh over 65,535 vertices or
+// triangles is left out with a warning rather than cut. Each material
+// map's image is copied next to the file under the name the map gives (a
+// name of more than 12 characters shortened to 8.3), a file of that name
+// being reused only when it holds the same bytes, else a free name taken.
+//
+// The bytes go to a private file beside the target, which FileClose puts
+// in the target's place only after a Write that succeeded: a failed write
+// keeps the old file. The caller's scene comes back as it was: textures
+// moved into layers and names return, NURBS and patches are triangulated
+// into copies, and the grey "Default" material of a textured mesh without
+// one is written to the file only.
+//
+// The switches are read at each write from the IO settings, under
+// "Export|AdvOptGrp|FileFormat|Max_3ds|": Texture, Material, Animation,
+// Mesh, Light, Camera, AmbientLight, TexuvbyPoly (UVs by polygon corner
+// give a vertex per corner), ReferenceNode (a dummy keyframer node for the
+// scene's root) and Rescaling; a missing one reads as true.
+
+#include <memory>
+
+#include "rudfilesdk/io/krudfilewriterbase.h"
+
+namespace rudsdk_20102 {
+
+class KRudExporter;
+class KRudLayerContainer;
+class KRudSurfaceMaterial;
+class KRudTexture;
+struct File3ds;
+struct KRud3dsWrite;
+struct Material3ds;
+
+class KRudWriter3DS : public KRudFileWriterBase {
+public:
+    KRudWriter3DS(KRudSdkManager& manager, int formatIndex);
+    ~KRudWriter3DS() override;
+
+    // A new KRudStreamOptions3dsWriter, owned by the caller.
+    KRudStreamOptions* GetWriteOptions() override;
+    // Errors: eINVALID_DOCUMENT_HANDLE, eUNSUPPORTED_DOCUMENT_TYPE,
+    // eFILE_NOT_CREATED (no file created, or written already),
+    // eOUT_OF_DISK_SPACE with the toolkit's first message (the database
+    // could not be built or written; the output is discarded at once).
+    // Options of another class are noted (eSTREAM_OPTIONS_NOT_SET) and the
+    // write goes on.
+    bool Write(KRudDocument* document, KRudStreamOptions* options) override;
+
+protected:
+    // Renames the scene's objects for the file and moves the materials'
+    // textures into layer elements, recorded for the undo.
+    void PrepareScene(KRudScene& scene, KRudScenePreparation& preparation) override;
+
+private:
+    // The records of the scene, put into the database and written to file
+    // (false on a toolkit failure).
+    bool ExportScene(KRud3dsWrite& write, KRudScene& scene, File3ds& file);
+    void ExportNode(KRud3dsWrite& write, KRudNode& node);
+
+    // Meshes (krudwriter3dsmeshes.cpp).
+    void ExportMesh(KRud3dsWrite& write, KRudNode& node);
+    // Materials and texture files (krudwriter3dsmaterials.cpp): the record
+    // for the faces of material m (null: the default grey one, index 0)
+    // with the mesh's layer-0 diffuse textures t0 and t1 (none for an index
+    // outside its textures); null when memory runs out.
+    Material3ds* ExportMaterial(KRud3dsWrite& write, const KRudLayerContainer& mesh,
+                                const KRudSurfaceMaterial* material, int m, int t0, int t1);
+    // Copies the texture's file next to the output, once per image and
+    // write (a later map of the image takes the same name, its warnings
+    // repeated); the file name the map names.
+    KString CopyTextureFile(KRud3dsWrite& write, const KRudTexture& texture, const char* materialName);
+
+    // Lights, cameras and keyframer nodes (krudwriter3dsmotion.cpp).
+    void ExportOmniLight(KRud3dsWrite& write, KRudNode& node);
+    void ExportSpotLight(KRud3dsWrite& write, KRudNode& node);
+    // As a spotlight placed by K3dsPlaceDirectionalLights, with a warning.
+    void ExportDirectionalLight(KRud3dsWrite& write, KRudNode& node);
+    void ExportCamera(KRud3dsWrite& write, KRudNode& node);
+    void ExportObjectMotion(KRud3dsWrite& write, KRudNode& node, bool dummy);
+
+    void Warn(const KString& text);
+};
+
+// The name a texture file takes next to a 3DS file, whose map names hold
+// 12 characters: a name of at most 12 characters as it is, a longer one cut
+// to 8 characters before its first dot and 3 after it
+// (brickwall_diffuse.tga: brickwal.tga). A later attempt numbers it within
+// the same room (brickw_1.tga). A KFileNamingRule.
+KString K3dsTextureFileName(const char* fileName, int attempt);
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_FORMATS_3DS_WRITE_KRUDWRITER3DS_H

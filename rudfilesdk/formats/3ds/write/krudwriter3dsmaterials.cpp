@@ -1,0 +1,236 @@
+// KRudWriter3DS: materials and texture files.
+//
+// A 3DS face has one material, which carries at most two texture maps
+// naming their images by a bare file name of 12 characters. The mesh
+// export asks for one material per (material, first diffuse texture,
+// second diffuse texture) that its faces use; a textured one is named
+// after the mesh, the material and the textures ("3.Mat0Tex1",
+// "3.Mat0T1T2"), an untextured one after the material itself. Each map's
+// image is copied next to the file under the name the map gives.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "rudfilesdk/base/kpath.h"
+#include "rudfilesdk/base/krudmatrixkernels.h"
+#include "rudfilesdk/base/krudrotation.h"
+#include "rudfilesdk/formats/3ds/ftk/3dsmatr.h"
+#include "rudfilesdk/formats/3ds/ftk/internal/3dsrecord.h"
+#include "rudfilesdk/formats/3ds/write/internal/krud3dswrite.h"
+#include "rudfilesdk/formats/3ds/write/krudwriter3ds.h"
+#include "rudfilesdk/io/krudtexturefilecopy.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayercontainer.h"
+#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/krudtexture.h"
+#include "rudfilesdk/objectmodel/krudproperty.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+constexpr int kDiffuseChannel = 13;
+constexpr int kMaterialNameLimit = 15;
+constexpr int kMapNameLimit = 12;
+constexpr float kDefaultGrey = 0.588f;
+
+bool Number(const KRudSurfaceMaterial& material, const char* name, double& value)
+{
+    const KRudProperty property = material.FindProperty(name);
+    return property.IsValid() && property.Get(&value, eRUD_NUMBER);
+}
+
+bool Color(const KRudSurfaceMaterial& material, const char* name, double (&value)[3])
+{
+    const KRudProperty property = material.FindProperty(name);
+    return property.IsValid() && property.Get(value, eRUD_VECTOR);
+}
+
+ColorF3ds ToColor(const double (&value)[3], double factor)
+{
+    return {static_cast<float>(value[0] * factor), static_cast<float>(value[1] * factor),
+            static_cast<float>(value[2] * factor)};
+}
+
+// The average of the colour times the factor, from what the material has;
+// false with neither.
+bool Percentage(const KRudSurfaceMaterial& material, const char* color, const char* factor, float& out)
+{
+    double rgb[3];
+    double scale = 1.0;
+    const bool hasColor = Color(material, color, rgb);
+    const bool hasFactor = Number(material, factor, scale);
+    if (!hasColor && !hasFactor)
+        return false;
+    const double average = hasColor ? (rgb[0] + rgb[1] + rgb[2]) / 3.0 : 1.0;
+    out = static_cast<float>(average * scale);
+    return true;
+}
+
+// Colours and factors by name, so that materials of every class give what
+// they have (a Lambert material has no specular part).
+void SetShading(Material3ds& record, const KRudSurfaceMaterial* material)
+{
+    record.mShading = 3;
+    record.mTwoSided = true;
+    if (!material) {
+        record.mAmbient = record.mDiffuse = {kDefaultGrey, kDefaultGrey, kDefaultGrey};
+        return;
+    }
+    double rgb[3];
+    double factor = 1.0;
+    if (Color(*material, "AmbientColor", rgb)) {
+        factor = 1.0;
+        Number(*material, "AmbientFactor", factor);
+        record.mAmbient = ToColor(rgb, factor);
+    }
+    if (Color(*material, "DiffuseColor", rgb)) {
+        factor = 1.0;
+        Number(*material, "DiffuseFactor", factor);
+        record.mDiffuse = ToColor(rgb, factor);
+    }
+    if (Color(*material, "SpecularColor", rgb))
+        record.mSpecular = ToColor(rgb, 1.0);
+    if (Number(*material, "SpecularFactor", factor))
+        record.mShinStrength = static_cast<float>(factor * 0.75);
+    if (Number(*material, "ShininessExponent", factor)) {
+        const double shininess = std::log2(factor) / 10.0;
+        record.mShininess = shininess > 0.0 ? static_cast<float>(std::min(shininess, 1.0)) : 0.0f;
+    }
+    Percentage(*material, "TransparentColor", "TransparencyFactor", record.mTransparency);
+    Percentage(*material, "EmissiveColor", "EmissiveFactor", record.mSelfIllumPct);
+}
+
+// A texture a 3DS map can show: UV mapped, of standard use.
+const KRudTexture* Qualifying(const KRudTexture* texture)
+{
+    return texture && texture->GetMappingType() == KRudTexture::eUV &&
+                   texture->GetTextureUse() == KRudTexture::eSTANDARD
+               ? texture
+               : nullptr;
+}
+
+void FillMap(Bitmap3ds& map, const KRudTexture& texture, const KString& name)
+{
+    SetName3ds(map.mName, name.Buffer());
+    map.mTiling = texture.GetWrapModeU() == KRudTexture::eCLAMP ? 2 : 1;
+    const double su = texture.GetScaleU() != 0.0 ? texture.GetScaleU() : 1.0;
+    const double sv = texture.GetScaleV() != 0.0 ? texture.GetScaleV() : 1.0;
+    const double tu = texture.GetTranslationU();
+    const double tv = texture.GetTranslationV();
+    const double w = texture.GetRotationW();
+    map.mUScale = static_cast<float>(su);
+    map.mVScale = static_cast<float>(sv);
+    // The file turns and shifts the map about its centre.
+    const double centre[3] = {-(tu - 0.5) / su, -(tv - 0.5) / sv, 0.0};
+    double turned[3] = {centre[0], centre[1], 0.0};
+    if (w != 0.0) {
+        double rotation[16] = {};
+        EulerXYZToRotationMatrix(rotation, 0.0, 0.0, -w);
+        MatrixTransformVector(turned, rotation, centre);
+        map.mRotation = static_cast<float>(-w);
+    }
+    map.mUOffset = static_cast<float>(turned[0] - 0.5);
+    map.mVOffset = static_cast<float>(-(turned[1] - 0.5));
+}
+
+}  // namespace
+
+KString K3dsTextureFileName(const char* fileName, int attempt)
+{
+    const KString name(fileName);
+    if (attempt == 0 && name.GetLen() <= kMapNameLimit)
+        return name;
+    const int dot = name.FindChar('.');
+    const KString stem = dot < 0 ? name : name.Left(dot);
+    const KString extension = dot < 0 ? KString() : name.MidToEnd(dot).Left(4);
+    KString suffix;
+    if (attempt > 0) {
+        char number[16];
+        std::snprintf(number, sizeof number, "_%d", attempt);
+        suffix = number;
+    }
+    const int room = std::max(0, 8 - suffix.GetLen());
+    KString result = stem.Left(room);
+    result += suffix;
+    result += extension;
+    return result;
+}
+
+KString KRudWriter3DS::CopyTextureFile(KRud3dsWrite& write, const KRudTexture& texture, const char* materialName)
+{
+    const char* source = texture.GetFileName();
+    auto copied = write.mTextureCopies.find(source);
+    if (copied == write.mTextureCopies.end()) {
+        const KString folder = KPathGetFolder(GetFileName().Buffer());
+        KString warnings;
+        const KString copy = KRudCopyTextureFile(source, folder.Buffer(), K3dsTextureFileName, warnings);
+        copied = write.mTextureCopies.emplace(source, KRud3dsWrite::TextureCopy{copy.Buffer(), warnings.Buffer()}).first;
+    }
+    mWarnings += copied->second.mWarnings.c_str();
+    const KString name(copied->second.mName.c_str());
+    const KString original = KPathGetFileName(source, true);
+    if (original.GetLen() > kMapNameLimit) {
+        KString warning("Texture filename: \"");
+        warning += original;
+        warning += "\" is too long.\nTexture filename changed to: \"";
+        warning += name;
+        warning += "\" in material \"";
+        warning += materialName;
+        warning += "\" by \"";
+        warning += source;
+        warning += "\" in order to function properly.\n";
+        Warn(warning);
+    }
+    return name;
+}
+
+Material3ds* KRudWriter3DS::ExportMaterial(KRud3dsWrite& write, const KRudLayerContainer& mesh,
+                                           const KRudSurfaceMaterial* material, int m, int t0, int t1)
+{
+    const KRudTexture* second = write.mTexture ? Qualifying(mesh.GetTexture(t1, 0, kDiffuseChannel)) : nullptr;
+    const KRudTexture* first = write.mTexture ? Qualifying(mesh.GetTexture(t0, 0, kDiffuseChannel)) : nullptr;
+    if (!first)
+        first = second;
+    if (first && !*first->GetFileName())
+        first = nullptr;
+    if (second && !*second->GetFileName())
+        second = nullptr;
+    if (!first && second) {
+        first = second;
+        second = nullptr;
+    }
+
+    Material3ds* record = nullptr;
+    InitMaterial3ds(&record);
+    if (!record)
+        return nullptr;
+    SetShading(*record, material);
+    KString name;
+    if (first) {
+        char text[64];
+        if (second)
+            std::snprintf(text, sizeof text, "%d.Mat%dT%dT%d", write.mMeshCount, m, t0, t1);
+        else
+            std::snprintf(text, sizeof text, "%d.Mat%dTex%d", write.mMeshCount, m, t0);
+        name = text;
+    } else {
+        name = material ? material->GetName() : "Default";
+    }
+    name = name.Left(kMaterialNameLimit);
+    SetName3ds(record->mName, name.Buffer());
+    if (first) {
+        Bitmap3ds& map = record->mMaps[eMAP3DS_TEXTURE];
+        FillMap(map, *first, CopyTextureFile(write, *first, name.Buffer()));
+        map.mStrength = 1.0f;
+    }
+    if (second) {
+        Bitmap3ds& map = record->mMaps[eMAP3DS_TEXTURE2];
+        FillMap(map, *second, CopyTextureFile(write, *second, name.Buffer()));
+        const double alpha = second->GetTextureAlpha();
+        map.mStrength = static_cast<float>(second->GetBlendMode() == KRudTexture::eADDITIVE ? alpha / 2.0 : alpha);
+    }
+    return record;
+}
+
+}  // namespace rudsdk_20102

@@ -1,0 +1,646 @@
+// KRudWriter3DS: lights, cameras and the keyframer nodes.
+//
+// The keyframer knows only keys, so every track is sampled: one key per
+// frame at 30 frames per second, from frame 0 to the node's last animated
+// frame, each value read from the scene's curves and turned into the
+// file's axes. A channel without a curve with keys keeps the property's
+// value; in a scene without animation every track has one key, the
+// curves' value at frame 0 (a curve of one key included), and with the
+// Animation switch off the properties' current values. Spotlights and
+// cameras without a target node get a computed target 10 units ahead.
+//
+// The places the file holds besides the keyframer (lights', cameras' and
+// targets' positions, and meshes' points, krudwriter3dsmeshes.cpp) are in
+// the world at frame 0, as the keyframer puts them: a node's place is its
+// translation, rotation and scaling there over its keyframer parent's
+// place, a light's or camera's its translation alone.
+//
+// A directional light, which the file cannot hold, is written as a
+// spotlight shining along its direction onto the scene's box from one
+// diagonal of the box away, its cone holding the box's sphere, with a
+// warning.
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "rudfilesdk/animation/kfcurve.h"
+#include "rudfilesdk/base/krudmatrixkernels.h"
+#include "rudfilesdk/base/krudrotation.h"
+#include "rudfilesdk/formats/3ds/ftk/3dsbgnd.h"
+#include "rudfilesdk/formats/3ds/ftk/3dscamm.h"
+#include "rudfilesdk/formats/3ds/ftk/3dscamr.h"
+#include "rudfilesdk/formats/3ds/ftk/3dslites.h"
+#include "rudfilesdk/formats/3ds/ftk/3dsobjm.h"
+#include "rudfilesdk/formats/3ds/ftk/3dsomnm.h"
+#include "rudfilesdk/formats/3ds/ftk/3dssptm.h"
+#include "rudfilesdk/formats/3ds/ftk/internal/3dsrecord.h"
+#include "rudfilesdk/formats/3ds/write/internal/krud3dswrite.h"
+#include "rudfilesdk/formats/3ds/write/krudwriter3ds.h"
+#include "rudfilesdk/io/krudwritermesh.h"
+#include "rudfilesdk/krudplugins/krudcamera.h"
+#include "rudfilesdk/krudplugins/krudlight.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudnodewalk.h"
+#include "rudfilesdk/objectmodel/krudproperty.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+// A track of more frames than this (over nine hours) keeps this many.
+constexpr int kMaxFrames = 1 << 20;
+constexpr double kPi = 3.14159265358979323846;
+constexpr float kTiny = 0.00001f;
+// The cone of a directional light's spotlight, degrees: from one diagonal
+// away it holds the sphere around the scene's box, whose radius is half a
+// diagonal.
+constexpr float kDirectionalCone = 60.0f;
+
+// One channel of a track: the scene's curve when it has keys and the
+// Animation switch is on, else the property's value.
+struct KChannel {
+    KFCurve* mCurve = nullptr;
+    float mValue = 0.0f;
+
+    float At(KTime time) const { return mCurve ? mCurve->Evaluate(time) : mValue; }
+};
+
+struct KVectorChannels {
+    KChannel mChannels[3];
+
+    KRudVector4 At(KTime time) const
+    {
+        return KRudVector4(mChannels[0].At(time), mChannels[1].At(time), mChannels[2].At(time), 0.0);
+    }
+};
+
+// With curves, the channel's curve when it has keys.
+KChannel ChannelOf(KRudProperty& property, const char* channel, double value, bool curves)
+{
+    KFCurve* curve = curves ? property.GetKFCurveOfCurrentTake(channel) : nullptr;
+    return {curve && curve->KeyGetCount() > 0 ? curve : nullptr, static_cast<float>(value)};
+}
+
+KChannel NumberChannel(KRudObject& object, const char* name, bool curves)
+{
+    KRudProperty property = object.FindProperty(name);
+    double value = 0.0;
+    property.Get(&value, eRUD_NUMBER);
+    return property.IsValid() ? ChannelOf(property, nullptr, value, curves) : KChannel{nullptr, 0.0f};
+}
+
+KVectorChannels VectorChannels(KRudObject& object, const char* name, bool curves)
+{
+    KRudProperty property = object.FindProperty(name);
+    double value[3] = {};
+    property.Get(value, eRUD_VECTOR);
+    KVectorChannels channels;
+    static const char* const kNames[3] = {"X", "Y", "Z"};
+    for (int c = 0; c < 3; ++c)
+        channels.mChannels[c] = property.IsValid() ? ChannelOf(property, kNames[c], value[c], curves)
+                                                   : KChannel{nullptr, static_cast<float>(value[c])};
+    return channels;
+}
+
+// Frames 0 to the last of the node's animation; 1 without animation.
+int FrameCount(const KRud3dsWrite& write, KRudNode& node)
+{
+    if (!write.mAnimate)
+        return 1;
+    KTime start(KTime::kInfinite);
+    KTime stop(KTime::kMinusInfinite);
+    if (!node.GetAnimationInterval(start, stop))
+        return 1;
+    const int64_t last = stop.GetFrame(true, KTime::eMODE_30);
+    return static_cast<int>(std::clamp<int64_t>(last + 1, 1, kMaxFrames));
+}
+
+template <typename Track>
+void SetKeys(Track& track)
+{
+    for (uint32_t i = 0; i < track.mHeader.mKeyCount; ++i) {
+        track.mKeys[i] = KeyHeader3ds{};
+        track.mKeys[i].mFrame = i;
+        track.mKeys[i].mSplineFlags = eKEY3DS_TENSION | eKEY3DS_CONTINUITY | eKEY3DS_BIAS;
+    }
+}
+
+// Each sampler fills the keys the track holds, frame by frame.
+template <typename Track, typename Value>
+void SampleTrack(Track& track, Value&& value)
+{
+    if (!track.mKeys || !track.mValues)
+        return;
+    SetKeys(track);
+    for (uint32_t i = 0; i < track.mHeader.mKeyCount; ++i)
+        track.mValues[i] = value(K3dsFrameTime(static_cast<int>(i)));
+}
+
+void SamplePositionTrack(PosTrack3ds& track, const KVectorChannels& position)
+{
+    SampleTrack(track, [&](KTime t) { return K3dsPosition(position.At(t)); });
+}
+
+// A scaling of 0 on every axis is written as none.
+KRudVector4 WrittenScaling(const KRudVector4& s)
+{
+    const bool zero = std::fabs(s[0]) < kTiny && std::fabs(s[1]) < kTiny && std::fabs(s[2]) < kTiny;
+    return zero ? KRudVector4(1.0, 1.0, 1.0, 0.0) : s;
+}
+
+void SampleScaleTrack(PosTrack3ds& track, const KVectorChannels& scaling)
+{
+    SampleTrack(track, [&](KTime t) { return K3dsScaling(WrittenScaling(scaling.At(t))); });
+}
+
+void SampleColorTrack(PosTrack3ds& track, const KVectorChannels& color)
+{
+    SampleTrack(track, [&](KTime t) {
+        const KRudVector4 c = color.At(t);
+        return Point3ds{static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])};
+    });
+}
+
+void SampleFloatTrack(FloatTrack3ds& track, const KChannel& channel)
+{
+    SampleTrack(track, [&](KTime t) { return channel.At(t); });
+}
+
+// A key holds the turn from the previous key to this one, as an angle
+// about an axis: undoing the previous rotation, then the current one, so
+// that the keyframer, applying each turn after the ones before, reaches
+// the current rotation.
+void SampleRotationTrack(RotTrack3ds& track, const KVectorChannels& rotation)
+{
+    double previous[16] = {};
+    EulerXYZToRotationMatrix(previous, 0.0, 0.0, 0.0);
+    SampleTrack(track, [&](KTime t) {
+        const KRudVector4 e = rotation.At(t);
+        double current[16] = {};
+        EulerXYZToRotationMatrix(current, e[0], e[1], e[2]);
+        double inverse[16] = {};
+        AffineMatrixOrthogonalInverse(inverse, previous);
+        double turn[16] = {};
+        // The inverse first (AffineMatrixMultiply applies its last matrix
+        // first).
+        AffineMatrixMultiply(turn, current, inverse);
+        std::copy(current, current + 16, previous);
+        double q[4];
+        RotationMatrixToQuaternion(q, turn);
+        double axis[3] = {q[0], q[1], q[2]};
+        const double length = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+        if (length > 0.0)
+            for (double& a : axis)
+                a /= length;
+        const double w = std::clamp(q[3], -1.0, 1.0);
+        RotKey3ds key{static_cast<float>(-2.0 * std::acos(w)), static_cast<float>(axis[0]),
+                      static_cast<float>(-axis[2]), static_cast<float>(axis[1])};
+        if (std::fabs(key.mAngle) < kTiny && std::fabs(key.mX) < kTiny && std::fabs(key.mY) < kTiny &&
+            std::fabs(key.mZ) < kTiny)
+            key = RotKey3ds{0.0f, -1.0f, 0.0f, 0.0f};
+        return key;
+    });
+}
+
+bool HasFileNode(const KRudNode& node)
+{
+    const KRudNodeAttribute* attribute = node.GetNodeAttribute();
+    switch (attribute ? attribute->GetAttributeType() : KRudNodeAttribute::eUNIDENTIFIED) {
+    case KRudNodeAttribute::eMESH:
+    case KRudNodeAttribute::eNURB:
+    case KRudNodeAttribute::ePATCH:
+    case KRudNodeAttribute::eLIGHT:
+    case KRudNodeAttribute::eCAMERA: return true;
+    default: return false;
+    }
+}
+
+// How the keyframer names node: its own name for an object, light or
+// camera node, else the dummy written for it.
+KString KeyframerName(const KRudNode& node)
+{
+    if (HasFileNode(node))
+        return KString(node.GetName()).Left(20);
+    KString name("$$$DUMMY.");
+    name += node.GetName();
+    return name;
+}
+
+// The node the keyframer hangs node from, or none. A reference node
+// writes no node of its own: its children hang from the root's dummy,
+// which only the ReferenceNode switch writes.
+KRudNode* KeyframerParent(const KRud3dsWrite& write, const KRudNode& node)
+{
+    KRudNode* parent = node.GetParent();
+    while (parent && K3dsIsReferenceNode(*parent))
+        parent = parent->GetParent();
+    return !parent || (!parent->GetParent() && !write.mReferenceNode) ? nullptr : parent;
+}
+
+// The keyframer name of the node's parent: "" for none.
+KString ParentName(const KRud3dsWrite& write, const KRudNode& node)
+{
+    const KRudNode* parent = KeyframerParent(write, node);
+    return parent ? KeyframerName(*parent) : KString();
+}
+
+// Where the keyframer puts node at frame 0 relative to its keyframer
+// parent: a light's or camera's node holds only a position, any other its
+// translation, rotation and scaling.
+void LocalPlace(const KRud3dsWrite& write, KRudNode& node, double* place)
+{
+    const KRudVector4 translation = K3dsFrameZeroValue(write, node, "Lcl Translation");
+    const KRudNodeAttribute* attribute = node.GetNodeAttribute();
+    const KRudNodeAttribute::EAttributeType type =
+        attribute ? attribute->GetAttributeType() : KRudNodeAttribute::eUNIDENTIFIED;
+    const bool positionOnly = type == KRudNodeAttribute::eLIGHT || type == KRudNodeAttribute::eCAMERA;
+    const KRudVector4 rotation = positionOnly ? KRudVector4() : K3dsFrameZeroValue(write, node, "Lcl Rotation");
+    const KRudVector4 scaling = positionOnly ? KRudVector4(1.0, 1.0, 1.0, 0.0)
+                                             : WrittenScaling(K3dsFrameZeroValue(write, node, "Lcl Scaling"));
+    AffineMatrixFromTRS(place, translation.Data(), rotation.Data(), scaling.Data());
+}
+
+// The point p, given in the space of node's keyframer parent, in the world.
+KRudVector4 InWorld(KRud3dsWrite& write, KRudNode& node, const KRudVector4& p)
+{
+    KRudNode* parent = KeyframerParent(write, node);
+    if (!parent)
+        return p;
+    double world[3];
+    MatrixTransformPoint(world, K3dsWorldMatrix(write, *parent), p.Data());
+    return KRudVector4(world[0], world[1], world[2], 0.0);
+}
+
+// The node's place in the world, where its own position is.
+KRudVector4 WorldPosition(KRud3dsWrite& write, KRudNode& node)
+{
+    const double* world = K3dsWorldMatrix(write, node);
+    return KRudVector4(world[12], world[13], world[14], 0.0);
+}
+
+// The point 10 units along the node's own axis (as turned by its rotation)
+// at every frame: the target of a spotlight or camera without a target
+// node.
+struct KAimedTarget {
+    KVectorChannels mPosition;
+    KVectorChannels mRotation;
+    double mAxis[3];
+
+    KRudVector4 At(KTime t, double* rotation = nullptr) const
+    {
+        const KRudVector4 e = mRotation.At(t);
+        double local[16] = {};
+        double* m = rotation ? rotation : local;
+        EulerXYZToRotationMatrix(m, e[0], e[1], e[2]);
+        double ahead[3];
+        MatrixTransformVector(ahead, m, mAxis);
+        const KRudVector4 p = mPosition.At(t);
+        return KRudVector4(p[0] + ahead[0], p[1] + ahead[1], p[2] + ahead[2], 0.0);
+    }
+};
+
+// The target track of a spotlight or camera: the target node's position,
+// else the computed one. Its key count.
+int SampleTarget(const KRud3dsWrite& write, KRudNode& node, const KAimedTarget& aimed, PosTrack3ds& track,
+                 int frames, bool fill)
+{
+    KRudNode* target = node.GetTarget();
+    if (!target) {
+        if (fill)
+            SampleTrack(track, [&](KTime t) { return K3dsPosition(aimed.At(t)); });
+        return frames;
+    }
+    const KVectorChannels position = VectorChannels(*target, "Lcl Translation", write.mAnimation);
+    if (fill)
+        SamplePositionTrack(track, position);
+    return FrameCount(write, *target);
+}
+
+// The target track holds the target node's own translation, so the target
+// hangs from that node's parent (the node's own parent without a target
+// node).
+KString TargetParentName(const KRud3dsWrite& write, const KRudNode& node)
+{
+    const KRudNode* target = node.GetTarget();
+    return ParentName(write, target ? *target : node);
+}
+
+// The camera's horizontal field of view in degrees, as its aperture mode
+// gives it.
+float HorizontalFieldOfView(const KRudCamera& camera, const KChannel& fieldOfView, const KChannel& fieldOfViewX,
+                            const KChannel& focalLength, KTime t)
+{
+    switch (camera.GetApertureMode()) {
+    case KRudCamera::eHORIZONTAL: return fieldOfView.At(t);
+    case KRudCamera::eHORIZONTAL_AND_VERTICAL: return fieldOfViewX.At(t);
+    case KRudCamera::eFOCAL_LENGTH: return static_cast<float>(camera.ComputeFieldOfView(focalLength.At(t)));
+    default: {
+        const double height = camera.GetFilmHeight();
+        const double aspect = height > 0.0 ? camera.GetFilmWidth() / height * camera.GetFilmSqueezeRatio() : 1.0;
+        return static_cast<float>(2.0 * std::atan(std::tan(fieldOfView.At(t) * kPi / 360.0) * aspect) * 180.0 / kPi);
+    }
+    }
+}
+
+// What every keyframer node holds: its name, its parent's and where it
+// is at each frame.
+template <typename Motion>
+void NameAndPlace(Motion& motion, const KRud3dsWrite& write, KRudNode& node, const KVectorChannels& position)
+{
+    SetName3ds(motion.mName, node.GetName());
+    SetName3ds(motion.mParent, ParentName(write, node).Buffer());
+    SamplePositionTrack(motion.mPosition, position);
+}
+
+// The parts omni lights and spotlights share: name, position, colour and
+// the multiplier, of which "Intensity" is the percentage.
+void FillLight(KRud3dsWrite& write, Light3ds& record, KRudNode& node, KRudLight& light)
+{
+    SetName3ds(record.mName, node.GetName());
+    record.mPosition = K3dsPosition(WorldPosition(write, node));
+    const KRudVector4 c = VectorChannels(light, "Color", false).At(KTime(0));
+    record.mColor = {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])};
+    record.mMultiplier = static_cast<float>(light.Intensity.Get() / 100.0);
+}
+
+}  // namespace
+
+KRudVector4 K3dsFrameZeroValue(const KRud3dsWrite& write, KRudNode& node, const char* name)
+{
+    return VectorChannels(node, name, write.mAnimation).At(KTime(0));
+}
+
+const double* K3dsWorldMatrix(KRud3dsWrite& write, KRudNode& node)
+{
+    // The nodes up to the first whose place is known, then down again.
+    std::vector<KRudNode*> unknown;
+    for (KRudNode* up = &node; up && !write.mWorlds.count(up); up = KeyframerParent(write, *up))
+        unknown.push_back(up);
+    for (auto down = unknown.rbegin(); down != unknown.rend(); ++down) {
+        KRudNode* parent = KeyframerParent(write, **down);
+        double* world = write.mWorlds[*down].data();
+        LocalPlace(write, **down, world);
+        // The node's own place first, then its parent's.
+        if (parent)
+            AffineMatrixMultiply(world, write.mWorlds[parent].data(), world);
+    }
+    return write.mWorlds[&node].data();
+}
+
+void K3dsPlaceDirectionalLights(KRud3dsWrite& write, KRudSdkManager& manager, KRudNode& root)
+{
+    std::vector<KRudNode*> lights;
+    KRudVisitNodes(root, [&lights](KRudNode& node) {
+        if (node.GetLight() && node.GetLight()->LightType.Get() == KRudLight::eINFINITE)
+            lights.push_back(&node);
+    });
+    if (lights.empty())
+        return;
+    // The scene's box at frame 0: its nodes' places and its meshes' points.
+    double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    double high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    const auto take = [&](const double* p) {
+        for (int c = 0; c < 3; ++c) {
+            low[c] = std::min(low[c], p[c]);
+            high[c] = std::max(high[c], p[c]);
+        }
+    };
+    KRudVisitNodes(root, [&](KRudNode& node) {
+        if (&node == &root)
+            return;
+        const double* world = K3dsWorldMatrix(write, node);
+        take(world + 12);
+        KRudWriterMesh prepared(manager);
+        if (!write.mMesh || !KRudWriterMesh::HasSurface(node) || !prepared.Prepare(node, false, false))
+            return;
+        const KRudVector4* points = prepared.GetPoints();
+        for (int i = 0; i < prepared.GetPointCount(); ++i) {
+            double p[3];
+            MatrixTransformPoint(p, world, points[i].Data());
+            take(p);
+        }
+    });
+    double centre[3] = {};
+    double diagonal = 0.0;
+    for (int c = 0; c < 3; ++c) {
+        centre[c] = low[c] <= high[c] ? (low[c] + high[c]) / 2.0 : 0.0;
+        diagonal += low[c] <= high[c] ? (high[c] - low[c]) * (high[c] - low[c]) : 0.0;
+    }
+    diagonal = diagonal > 0.0 && diagonal < HUGE_VAL ? std::sqrt(diagonal) : 1.0;
+
+    // A light shines down its node's y axis, as the scene turns it at frame
+    // 0. Its place, which its descendants hang from, replaces the places
+    // the box took.
+    write.mWorlds.clear();
+    for (KRudNode* light : lights) {
+        const KRudAffineMatrix& global = light->EvaluateGlobalTransform(KTime(0));
+        double direction[3];
+        const KRudVector4 ahead = global.MultT(KRudVector4(0.0, -1.0, 0.0, 0.0)) - global.MultT(KRudVector4());
+        const double length = ahead.Length();
+        for (int c = 0; c < 3; ++c)
+            direction[c] = length > 0.0 && length < HUGE_VAL ? ahead[c] / length : c == 1 ? -1.0 : 0.0;
+        const KRudVector4 position(centre[0] - direction[0] * diagonal, centre[1] - direction[1] * diagonal,
+                                   centre[2] - direction[2] * diagonal, 0.0);
+        write.mDirectionalLights[light] = {position, KRudVector4(centre[0], centre[1], centre[2], 0.0)};
+        const double zero[3] = {0.0, 0.0, 0.0};
+        const double one[3] = {1.0, 1.0, 1.0};
+        AffineMatrixFromTRS(write.mWorlds[light].data(), position.Data(), zero, one);
+    }
+}
+
+void KRudWriter3DS::ExportDirectionalLight(KRud3dsWrite& write, KRudNode& node)
+{
+    KRudLight& light = *node.GetLight();
+    const K3dsDirectionalLight& place = write.mDirectionalLights.at(&node);
+    Light3ds* record = nullptr;
+    InitSpotlight3ds(&record);
+    if (record) {
+        FillLight(write, *record, node, light);
+        record->mSpot->mTarget = K3dsPosition(place.mTarget);
+        record->mSpot->mHotspot = record->mSpot->mFalloff = kDirectionalCone;
+        PutLight3ds(write.mDatabase, record);
+    }
+    ReleaseLight3ds(&record);
+
+    SpotlightMotion3ds* motion = nullptr;
+    InitSpotlightMotion3ds(&motion, 1, 1, 1, 1, 1, 1);
+    if (motion) {
+        // In the world, hanging from no node.
+        SetName3ds(motion->mName, node.GetName());
+        SampleTrack(motion->mPosition, [&](KTime) { return K3dsPosition(place.mPosition); });
+        SampleColorTrack(motion->mColor, VectorChannels(light, "Color", false));
+        SampleTrack(motion->mHotspot, [](KTime) { return kDirectionalCone; });
+        SampleTrack(motion->mFalloff, [](KTime) { return kDirectionalCone; });
+        SampleFloatTrack(motion->mRoll, KChannel{});
+        SampleTrack(motion->mTargetPosition, [&](KTime) { return K3dsPosition(place.mTarget); });
+        PutSpotlightMotion3ds(write.mDatabase, motion);
+    }
+    ReleaseSpotlightMotion3ds(&motion);
+
+    KString warning("The directional light \"");
+    warning += node.GetName();
+    warning += "\" is written as a spotlight, as a 3DS file holds no directional light: it shines along the "
+               "light's direction at frame 0 onto the scene from one diagonal of the scene's box away, its cone of ";
+    warning += KString(static_cast<int>(kDirectionalCone));
+    warning += " degrees holding the box.";
+    Warn(warning);
+}
+
+void KRudWriter3DS::ExportObjectMotion(KRud3dsWrite& write, KRudNode& node, bool dummy)
+{
+    const int frames = FrameCount(write, node);
+    ObjectMotion3ds* motion = nullptr;
+    InitObjectMotion3ds(&motion, frames, frames, frames, 0, 0);
+    if (!motion)
+        return;
+    NameAndPlace(*motion, write, node, VectorChannels(node, "Lcl Translation", write.mAnimation));
+    if (dummy) {
+        SetName3ds(motion->mName, "$$$DUMMY");
+        SetName3ds(motion->mInstance, node.GetName());
+        motion->mBoundMin = {-0.5f, -0.5f, -0.5f};
+        motion->mBoundMax = {0.5f, 0.5f, 0.5f};
+    }
+    SampleRotationTrack(motion->mRotation, VectorChannels(node, "Lcl Rotation", write.mAnimation));
+    SampleScaleTrack(motion->mScale, VectorChannels(node, "Lcl Scaling", write.mAnimation));
+    PutObjectMotion3ds(write.mDatabase, motion);
+    ReleaseObjectMotion3ds(&motion);
+}
+
+void KRudWriter3DS::ExportOmniLight(KRud3dsWrite& write, KRudNode& node)
+{
+    KRudLight& light = *node.GetLight();
+    Light3ds* record = nullptr;
+    InitLight3ds(&record);
+    if (record) {
+        FillLight(write, *record, node, light);
+        PutLight3ds(write.mDatabase, record);
+    }
+    ReleaseLight3ds(&record);
+
+    const int frames = FrameCount(write, node);
+    OmnilightMotion3ds* motion = nullptr;
+    InitOmnilightMotion3ds(&motion, frames, frames);
+    if (!motion)
+        return;
+    NameAndPlace(*motion, write, node, VectorChannels(node, "Lcl Translation", write.mAnimation));
+    SampleColorTrack(motion->mColor, VectorChannels(light, "Color", write.mAnimation));
+    PutOmnilightMotion3ds(write.mDatabase, motion);
+    ReleaseOmnilightMotion3ds(&motion);
+}
+
+void KRudWriter3DS::ExportSpotLight(KRud3dsWrite& write, KRudNode& node)
+{
+    KRudLight& light = *node.GetLight();
+    const KAimedTarget aimed{VectorChannels(node, "Lcl Translation", write.mAnimation),
+                             VectorChannels(node, "Lcl Rotation", write.mAnimation),
+                             {0.0, -10.0, 0.0}};
+    Light3ds* record = nullptr;
+    InitSpotlight3ds(&record);
+    if (record) {
+        FillLight(write, *record, node, light);
+        record->mSpot->mHotspot = static_cast<float>(light.ConeAngle.Get());
+        KRudNode* target = node.GetTarget();
+        record->mSpot->mTarget = K3dsPosition(target ? WorldPosition(write, *target)
+                                                     : InWorld(write, node, aimed.At(KTime(0))));
+        PutLight3ds(write.mDatabase, record);
+    }
+    ReleaseLight3ds(&record);
+
+    const int frames = FrameCount(write, node);
+    SpotlightMotion3ds* motion = nullptr;
+    PosTrack3ds unused{};
+    const int targetFrames = SampleTarget(write, node, aimed, unused, frames, false);
+    InitSpotlightMotion3ds(&motion, frames, frames, frames, frames, 1, targetFrames);
+    if (!motion)
+        return;
+    NameAndPlace(*motion, write, node, aimed.mPosition);
+    SetName3ds(motion->mTargetParent, TargetParentName(write, node).Buffer());
+    SampleColorTrack(motion->mColor, VectorChannels(light, "Color", write.mAnimation));
+    const KChannel cone = NumberChannel(light, "Cone angle", write.mAnimation);
+    SampleFloatTrack(motion->mHotspot, cone);
+    SampleFloatTrack(motion->mFalloff, cone);
+    SampleFloatTrack(motion->mRoll, KChannel{});
+    SampleTarget(write, node, aimed, motion->mTargetPosition, frames, true);
+    PutSpotlightMotion3ds(write.mDatabase, motion);
+    ReleaseSpotlightMotion3ds(&motion);
+}
+
+void KRudWriter3DS::ExportCamera(KRud3dsWrite& write, KRudNode& node)
+{
+    KRudCamera& camera = *node.GetCamera();
+    const KAimedTarget aimed{VectorChannels(node, "Lcl Translation", write.mAnimation),
+                             VectorChannels(node, "Lcl Rotation", write.mAnimation),
+                             {10.0, 0.0, 0.0}};
+    const KChannel fieldOfView = NumberChannel(camera, "FieldOfView", write.mAnimation);
+    const KChannel fieldOfViewX = NumberChannel(camera, "FieldOfViewX", write.mAnimation);
+    const KChannel focalLength = NumberChannel(camera, "FocalLength", write.mAnimation);
+    const KChannel roll = NumberChannel(camera, "Roll", write.mAnimation);
+    KRudNode* target = node.GetTarget();
+
+    Camera3ds* record = nullptr;
+    InitCamera3ds(&record);
+    if (record) {
+        SetName3ds(record->mName, node.GetName());
+        record->mPosition = K3dsPosition(WorldPosition(write, node));
+        record->mTarget = K3dsPosition(target ? WorldPosition(write, *target) : InWorld(write, node, aimed.At(KTime(0))));
+        record->mFieldOfView = HorizontalFieldOfView(camera, fieldOfView, fieldOfViewX, focalLength, KTime(0));
+        PutCamera3ds(write.mDatabase, record);
+    }
+    ReleaseCamera3ds(&record);
+
+    Background3ds* background = nullptr;
+    InitBackground3ds(&background);
+    if (background) {
+        const KRudVector4 c = VectorChannels(camera, "BackgroundColor", false).At(KTime(0));
+        background->mSolidColor = {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])};
+        PutBackground3ds(write.mDatabase, background);
+    }
+    ReleaseBackground3ds(&background);
+
+    const int frames = FrameCount(write, node);
+    PosTrack3ds unused{};
+    const int targetFrames = SampleTarget(write, node, aimed, unused, frames, false);
+    CameraMotion3ds* motion = nullptr;
+    InitCameraMotion3ds(&motion, frames, frames, frames, targetFrames);
+    if (!motion)
+        return;
+    NameAndPlace(*motion, write, node, aimed.mPosition);
+    SetName3ds(motion->mTargetParent, TargetParentName(write, node).Buffer());
+    SampleTrack(motion->mFieldOfView, [&](KTime t) {
+        return HorizontalFieldOfView(camera, fieldOfView, fieldOfViewX, focalLength, t);
+    });
+    if (target) {
+        SampleFloatTrack(motion->mRoll, roll);
+    } else {
+        // The roll that keeps the computed up axis: the angle between the
+        // turned z axis and the scene's y axis, signed by the side of the
+        // target it lies on.
+        SampleTrack(motion->mRoll, [&](KTime t) {
+            double rotation[16] = {};
+            const KRudVector4 ahead = aimed.At(t, rotation);
+            const double z[3] = {0.0, 0.0, 1.0};
+            double up[3];
+            MatrixTransformVector(up, rotation, z);
+            double r = 90.0 - std::acos(std::clamp(up[1], -1.0, 1.0)) * 180.0 / 3.1416;
+            const KRudVector4 p = aimed.mPosition.At(t);
+            const double b[3] = {up[0] + p[0], up[1] + p[1], up[2] + p[2]};
+            // ahead x (0, 1, 0)
+            const double f[3] = {-ahead[2], 0.0, ahead[0]};
+            double towards = 0.0;
+            double away = 0.0;
+            for (int c = 0; c < 3; ++c) {
+                towards += (-f[c] - b[c]) * (-f[c] - b[c]);
+                away += (f[c] - b[c]) * (f[c] - b[c]);
+            }
+            if (towards <= away)
+                r = -r;
+            return static_cast<float>(roll.At(t) + r);
+        });
+    }
+    SampleTarget(write, node, aimed, motion->mTargetPosition, frames, true);
+    PutCameraMotion3ds(write.mDatabase, motion);
+    ReleaseCameraMotion3ds(&motion);
+}
+
+}  // namespace rudsdk_20102

@@ -1,0 +1,168 @@
+// Internal to the Collada reader: a mesh's primitive groups made into its
+// polygons, and what their inputs give each polygon corner.
+#ifndef RUDFILESDK_FORMATS_COLLADA_READ_INTERNAL_KRUDCOLLADAPRIMITIVES_H
+#define RUDFILESDK_FORMATS_COLLADA_READ_INTERNAL_KRUDCOLLADAPRIMITIVES_H
+
+// A primitive group (<polygons>, <polylist>, <triangles>, <tristrips>,
+// <trifans>) lists its corners in <p> elements: each corner is stride
+// integers, one for each input at the input's offset. Each <p> of a strip
+// or fan is its triangles, in the winding of its first. The VERTEX input's integer is the corner's
+// control point; NORMAL, COLOR and TEXCOORD (or UV) inputs number the items
+// of a <source> of the mesh, and their "set" is the layer that receives
+// them: normals by polygon vertex, colours and UVs (texture channel 13) by
+// polygon vertex through indices into their direct arrays.
+//
+// Nothing a file says is trusted. A polygon is made only when it has at
+// least three corners and every integer its corners need lies within its
+// <p> and names an item of its source; the others are dropped, and counted
+// in one warning per mesh. Sets outside 0..kMaxLayers - 1 are refused. A
+// source is read once per mesh however many groups use it, and its items
+// join an element's direct array once, the indices shifted by where they
+// start there. Every element a group writes holds an entry for each corner
+// of the mesh: corners whose group gives it nothing get their control
+// point's value where <vertices> gave one, else normals computed from the
+// polygons, a white colour or the UV (0, 0).
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "rudfilesdk/base/karray.h"
+#include "rudfilesdk/base/krudvector.h"
+#include "rudfilesdk/base/kstring.h"
+
+struct _xmlNode;
+
+namespace rudsdk_20102 {
+
+template <typename T>
+class KRudLayerElementArrayTemplate;
+class KRudMesh;
+class KRudSdkManager;
+
+class ColladaPrimitiveGroups {
+    struct Source;
+    struct Output;
+
+public:
+    // The layers a mesh may have.
+    static constexpr int kMaxLayers = 16;
+    // The corners read at a time (but for a <polygons> polygon, which is
+    // read whole).
+    static constexpr long long kBatchCorners = 65536;
+
+    // An input of a group that is read.
+    struct Input {
+        long long mOffset;
+        Source* mSource;
+        Output* mOutput;
+    };
+    // Corners [first, end) of a batch or of the mesh.
+    struct Run {
+        long long mFirst;
+        long long mEnd;
+    };
+    // What the groups of a mesh are read in; a reader keeps them for its
+    // next mesh, as a document's meshes are many and mostly small.
+    struct Buffers {
+        Buffers();
+        ~Buffers();
+        Buffers(Buffers&& other);
+        Buffers& operator=(Buffers&& other);
+
+        // The sources and outputs of the mesh under way (none between
+        // meshes), layer 0's normals the first output.
+        std::vector<std::unique_ptr<Source>> mSources;
+        std::vector<std::unique_ptr<Output>> mOutputs;
+        std::vector<Input> mInputs;
+        std::vector<Run> mRuns;
+        // The integers of the batch being read, and the polylist counts.
+        KArrayTemplate<int> mIntegers;
+        KArrayTemplate<int> mCounts;
+        // The corners of a batch of a strip's or fan's triangles.
+        KArrayTemplate<int> mTriangles;
+    };
+
+    // Groups of meshElement (which holds their sources) read into mesh,
+    // whose layer 0 has its normal element, in buffers; errors go to error.
+    ColladaPrimitiveGroups(KRudSdkManager& manager, const _xmlNode* meshElement, KRudMesh& mesh,
+                           Buffers& buffers, std::function<void(const KString&)> error);
+    ~ColladaPrimitiveGroups();
+    ColladaPrimitiveGroups(const ColladaPrimitiveGroups&) = delete;
+    ColladaPrimitiveGroups& operator=(const ColladaPrimitiveGroups&) = delete;
+
+    // The polygons of a group, each with the material index, and their
+    // corners' data. False, reported, for a group without a VERTEX input, a
+    // source that is missing or does not read.
+    bool Read(const _xmlNode* group, int material);
+    // After the last group: every element completed to every corner, layer
+    // 0's normals those of the control points when no group gave any (the
+    // pointNormals <vertices> gave, one a control point, else computed),
+    // and the warning of the polygons dropped.
+    void Finish(const KArrayTemplate<KRudVector4>& pointNormals);
+
+private:
+    enum class Kind { eNORMAL, eCOLOR, eUV };
+    enum class Shape { eTRIANGLES, ePOLYLIST, ePOLYGONS, eTRISTRIPS, eTRIFANS };
+    // The integers of a batch: corner k's input at offset o is integer
+    // k x stride + o.
+    struct Corners {
+        const int* mIntegers;
+        long long mCount;
+        long long mVertexOffset;
+        long long mStride;
+    };
+    // The group's inputs that are read, each with its source parsed and
+    // its output; false, reported, when one fails.
+    bool ResolveInputs(const _xmlNode* group, std::vector<Input>& inputs, long long& vertexOffset,
+                       long long& stride);
+    // The source read as a kind, once; null, reported, when it does not
+    // read.
+    Source* Parse(const _xmlNode* element, Kind kind, const char* reference);
+    // The output of a kind in a layer, its element made when missing.
+    Output& OutputOf(Kind kind, int layer, const char* name);
+    // The polygons of a <p> at cursor, and their corners' data, read a batch
+    // of whole polygons at a time.
+    void ReadCorners(const char* cursor, Shape shape, const std::vector<Input>& inputs,
+                     int material, long long vertexOffset, long long stride);
+    // The corners of the next batch's polygons; 0 when a polylist's counts
+    // ran out.
+    long long CornersWanted(Shape shape);
+    // The triangles of a strip's or fan's corners, a batch at a time, each
+    // made as a batch of a <triangles>.
+    void MakeStripTriangles(const Corners& corners, Shape shape, const std::vector<Input>& inputs,
+                            int material);
+    // The polygons of a batch; the corners of those made go to runs.
+    void MakePolygons(const Corners& corners, Shape shape, const std::vector<Input>& inputs,
+                      int material, std::vector<Run>& runs);
+    bool AreCornersValid(const Corners& corners, long long first, long long size,
+                         const std::vector<Input>& inputs) const;
+    // The input's data of the corners in runs, made from mesh corner first
+    // on.
+    void Write(const Input& input, const Corners& corners, int first, const std::vector<Run>& runs);
+    // Where the source's items start in a colour or UV output's direct
+    // array, appended there on first use.
+    int StartOf(Output& output, const Source& source);
+    KRudLayerElementArrayTemplate<int>& IndicesOf(Output& output);
+    // Entries for the output's corners up to count that lack one.
+    void Fill(Output& output, int count);
+    // The control points' normals in the normal outputs' gaps: byPoint, or
+    // normals computed from the polygons when it is empty.
+    void FillNormalGaps(const KArrayTemplate<KRudVector4>& byPoint);
+    void Warn(const KString& text);
+
+    KRudSdkManager& mManager;
+    std::function<void(const KString&)> mError;
+    const _xmlNode* mMeshElement;
+    KRudMesh& mMesh;
+    Buffers& mBuffers;
+    int mGroupCount = 0;
+    // The polylist counts read and the next to use.
+    int mCountsRead = 0;
+    int mNextCount = 0;
+    long long mDropped = 0;
+};
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_FORMATS_COLLADA_READ_INTERNAL_KRUDCOLLADAPRIMITIVES_H

@@ -1,0 +1,237 @@
+// KRudReaderCollada: the plug-in side and the read driver.
+
+#include "rudfilesdk/formats/collada/read/krudreadercollada.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <string>
+
+#include "rudfilesdk/base/kfilesystem.h"
+#include "rudfilesdk/formats/collada/internal/krudcolladamessages.h"
+#include "rudfilesdk/formats/collada/krudcolladaformat.h"
+#include "rudfilesdk/formats/collada/read/internal/krudcolladareadstate.h"
+#include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
+#include "rudfilesdk/io/internal/krudreadleftovers.h"
+#include "rudfilesdk/io/krudiosettings.h"
+#include "rudfilesdk/io/krudscenerenamer.h"
+#include "rudfilesdk/io/krudstreamoptionsformats.h"
+#include "rudfilesdk/io/krudtexturelayerconverter.h"
+#include "rudfilesdk/krudplugins/krudglobaltimesettings.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/krudtakeinfo.h"
+#include "rudfilesdk/objectmodel/krudsdkmanager.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+// What every failed read reports.
+constexpr const char* kReadFailure = "Unable to parse xml/dae file";
+// The renaming case of a Collada read.
+constexpr int kColladaReadRenaming = 16;
+
+// The defaults of the read's import options (krudcolladaformat.h).
+constexpr double kDefaultInstancingLimit = 16e6;
+constexpr double kDefaultInflatedBytes = 2147483648.0;
+constexpr double kDefaultInflationRatio = 1000.0;
+
+}  // namespace
+
+KRudReaderCollada::KRudReaderCollada(KRudSdkManager& manager, int formatIndex)
+    : KRudFileReaderBase(manager, formatIndex), mRead(std::make_unique<KRudColladaReadState>())
+{
+}
+
+KRudReaderCollada::~KRudReaderCollada() = default;
+
+bool KRudReaderCollada::FileClose()
+{
+    if (!IsFileOpen()) {
+        mError.SetLastErrorID(eFILE_NOT_OPENED);
+        return false;
+    }
+    return KRudFileReaderBase::FileClose();
+}
+
+KRudStreamOptions* KRudReaderCollada::GetReadOptions(bool /*parseFile*/)
+{
+    if (!IsFileOpen()) {
+        mError.SetLastErrorID(eFILE_NOT_OPENED);
+        return nullptr;
+    }
+    return KRudStreamOptionsColladaReader::Create(mManager, "");
+}
+
+bool KRudReaderCollada::Read(KRudDocument* document, KRudStreamOptions* options)
+{
+    KRudScene* target = SceneToRead(document);
+    if (!target)
+        return false;
+    KRudScene& scene = *target;
+    scene.SetCurrentTakeName("Take 001");
+    if (!options) {
+        mError.SetLastErrorID(eSTREAM_OPTIONS_NOT_SET);
+        return false;
+    }
+
+    *mRead = KRudColladaReadState();
+    mWarnings.Clear();
+    const KRudIOSettings& settings = *KRudIOSettings::GetInstance();
+    mRead->mInstancingLeft = static_cast<long long>(
+        settings.GetDoubleProp(kColladaImportInstancedControlPointLimit, kDefaultInstancingLimit));
+    const char* path = GetFileName().Buffer();
+    // A compressed file inflates to a thousand times its size at most, and
+    // to 2 GiB: a plain document takes any size.
+    const double fileBytes = double(std::max<int64_t>(KFileGetSize(path), 0));
+    const double inflatedLimit =
+        std::min(settings.GetDoubleProp(kColladaImportInflatedSizeLimit, kDefaultInflatedBytes),
+                 settings.GetDoubleProp(kColladaImportInflationRatioLimit, kDefaultInflationRatio) * fileBytes);
+    const uint64_t limit = inflatedLimit > 0.0 ? static_cast<uint64_t>(std::min(inflatedLimit, 1.8e19)) : 0;
+    ColladaXml::ReadRefusal refusal;
+    mRead->mDocument = ColladaXml::ReadFile(path, limit, refusal);
+    if (refusal.mDeclaresEntities)
+        Error("the document declares entities, which are not read");
+    else if (refusal.mInflatedPastLimit)
+        Error(KString("the compressed document inflates past ") + KString(std::to_string(limit).c_str()) +
+              " bytes, the smaller of " + kColladaImportInflatedSizeLimit + " and " + kColladaImportInflationRatioLimit +
+              " times the file's size: not read");
+    else if (!refusal.mSyntaxError.empty())
+        Error(KString("the document is not well-formed XML: ") + refusal.mSyntaxError.c_str());
+    else if (!mRead->mDocument)
+        Error("the file cannot be read");
+    const bool read =
+        mRead->mDocument && ReadDocument(scene, mRead->mDocument->GetRoot());
+    if (mRead->mInstancesCut > 0) {
+        KString cut("instances left out: ");
+        cut.AppendInt(int(std::min<long long>(mRead->mInstancesCut, INT_MAX)));
+        cut += KString(", past the control points that instancing may make (") + kColladaImportInstancedControlPointLimit + ")";
+        Warn(cut);
+        mWarnings += cut + "\n";
+    }
+    if (read) {
+        KRudGlobalTimeSettings& time = scene.GetGlobalTimeSettings();
+        time.SetTimeMode(0);
+        time.SetTimelineDefaultTimeSpan(mRead->mAnimationStart, mRead->mAnimationStop);
+        KRudTakeInfo take;
+        take.mName = scene.GetCurrentTakeName();
+        take.mLocalTimeSpan = {mRead->mAnimationStart, mRead->mAnimationStop};
+        take.mReferenceTimeSpan = take.mLocalTimeSpan;
+        scene.SetTakeInfo(take);
+        KRudSceneRenamer(&scene).RenameFor(kColladaReadRenaming);
+        KRudTextureLayerConverter(mManager).ConnectTexturesToMaterials(&scene);
+    }
+    DiscardReadObjects(scene);
+    if (!read) {
+        // The text says why: the last error reported, where it was found.
+        const KString why = mRead->mLastError.IsEmpty() ? KString("the document is not a Collada document")
+                                                         : mRead->mLastError;
+        mError.SetLastError(eFILE_CORRUPTED, (KString(kReadFailure) + ": " + why).Buffer());
+        Error(KString(kReadFailure) + "\n");
+    }
+    *mRead = KRudColladaReadState();
+    return read;
+}
+
+void KRudReaderCollada::DiscardReadObjects(KRudScene& scene)
+{
+    // The materials the read made, placeholders and the document's, that
+    // scene does not hold: those that nothing uses any more (never bound,
+    // or replaced by the texture converter's clones), and those of the
+    // visual scenes' nodes, which go first as the visual scenes would take
+    // them.
+    for (const KRudColladaPlaceholder& placeholder : mRead->mPlaceholders)
+        KRudDestroyUnlessHeldBy(scene, placeholder.mMaterial);
+    for (int i = 0; i < mRead->mMaterials.GetCount(); ++i)
+        KRudDestroyUnlessHeldBy(scene, mRead->mMaterials.GetValue(i));
+    mRead->mPlaceholders.clear();
+    mRead->mMaterials.Clear();
+    mRead->mPlaceholderSymbols.clear();
+    // Joint placeholders that visual scenes hold go with them, or move
+    // with the clusters of scene that link them.
+    DiscardControllers();
+    for (KRudScene* visualScene : mRead->mMadeScenes) {
+        // A material that the copied nodes use stays with them.
+        KArrayTemplate<KRudObject*> held;
+        const KRudProperty members(visualScene->GetRootProperty());
+        for (int i = 0; i < members.GetSrcObjectCount(); ++i) {
+            KRudObject* member = members.GetSrcObject(i);
+            if (member != visualScene->GetRootNode() && KRudIsHeldBy(scene, *member))
+                held.Add(member);
+        }
+        for (KRudObject* member : held) {
+            visualScene->RemoveMember(member);
+            scene.AddMember(member);
+        }
+        visualScene->Destroy();
+    }
+    mRead->mMadeScenes.Clear();
+    DiscardTemplates();
+    // Materials and textures are copied from the effects' and images'.
+    for (KRudObject* shading : mRead->mShadingTemplates)
+        shading->Destroy();
+    mRead->mShadingTemplates.Clear();
+}
+
+void KRudReaderCollada::DiscardTemplates()
+{
+    std::vector<const KRudNodeAttribute*>& taken = mRead->mTakenTemplates;
+    std::sort(taken.begin(), taken.end());
+    for (KRudNodeAttribute* attribute : mRead->mTemplates) {
+        if (std::binary_search(taken.begin(), taken.end(), attribute))
+            continue;
+        mRead->mMeshMaterials.Forget(static_cast<const KRudMesh*>(KRudCast<KRudMesh>(attribute)));
+        attribute->Destroy();
+    }
+    mRead->mTemplates.Clear();
+    mRead->mTakenTemplates.clear();
+    mRead->mGeometries.Clear();
+}
+
+KRudNode* KRudReaderCollada::CopyOf(KRudNode* node) const
+{
+    const auto copy = mRead->mNodeCopies.find(node);
+    return copy != mRead->mNodeCopies.end() ? copy->second : node;
+}
+
+void KRudReaderCollada::Warn(const KString& text)
+{
+    ColladaAddNotificationWarning(*mManager, text.Buffer());
+}
+
+void KRudReaderCollada::Error(const KString& text, const ColladaXml::Element* where)
+{
+    ColladaAddNotificationError(*mManager, text.Buffer());
+    mRead->mLastError = text;
+    mRead->mLastErrorPlaced = false;
+    PlaceLastError(where);
+}
+
+void KRudReaderCollada::PlaceLastError(const ColladaXml::Element* where)
+{
+    if (!where || mRead->mLastErrorPlaced || mRead->mLastError.IsEmpty())
+        return;
+    mRead->mLastError += KString(" (") + ColladaXml::Where(where) + ")";
+    mRead->mLastErrorPlaced = true;
+}
+
+bool KRudReaderCollada::TakeInstancing(long long cost)
+{
+    if (cost <= mRead->mInstancingLeft) {
+        mRead->mInstancingLeft -= cost;
+        return true;
+    }
+    ++mRead->mInstancesCut;
+    return false;
+}
+
+void KRudReaderCollada::WarnOnce(const char* name, const KString& text)
+{
+    if (mRead->mReported.Insert(name, true))
+        Warn(text);
+}
+
+}  // namespace rudsdk_20102

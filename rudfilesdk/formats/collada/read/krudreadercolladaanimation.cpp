@@ -1,0 +1,520 @@
+// KRudReaderCollada: animations into curves of the current take.
+//
+// A channel names what it drives by text: a node's transform element or a
+// camera's or light's parameter by "<owner>/<sid>[.member]", a morph's
+// weight by "<weights source>(<target index>)". Its sampler gives key
+// times in seconds, values, and optionally interpolations and tangents.
+// Each animated component is built in a curve of its own, then copied onto
+// the target property's curve. Keys are taken in ascending time only: a
+// key that does not come after the one before, a time that is not a
+// finite number of the time range, and values or tangents the sources do
+// not hold are left out, with one warning a channel.
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "rudfilesdk/animation/kfcurve.h"
+#include "rudfilesdk/animation/kfcurvenode.h"
+#include "rudfilesdk/base/krudmatrix.h"
+#include "rudfilesdk/formats/collada/read/internal/krudcolladareadstate.h"
+#include "rudfilesdk/formats/collada/read/krudreadercollada.h"
+#include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
+#include "rudfilesdk/krudplugins/krudcamera.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudgeometry.h"
+#include "rudfilesdk/krudplugins/krudlight.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+using ColladaXml::Element;
+using ColladaXml::IsNamed;
+
+// What one curve of a channel drives: a property of an object (none: the
+// keys are read but kept nowhere), as a whole (-1) or one component.
+struct CurveTarget {
+    KRudObject* mObject;
+    KString mProperty;
+    int mComponent;
+};
+
+// The sources of a sampler. Tangents come as one value per key and curve
+// (the change of value over a third of the interval), or as control
+// points: a time and a value each.
+struct SamplerSources {
+    KArrayTemplate<double> mTimes;
+    KArrayTemplate<double> mValues;
+    KArrayTemplate<KRudMatrix> mMatrices;
+    KArrayTemplate<double> mInTangents;
+    KArrayTemplate<double> mOutTangents;
+    std::vector<KString> mInterpolations;
+    bool mHasOutput = false;
+    bool mHasInterpolation = false;
+};
+
+KString Text(int64_t value)
+{
+    KString text;
+    text.AppendInt(static_cast<int>(value));
+    return text;
+}
+
+// The texts of a name source.
+bool ReadNames(const Element* source, std::vector<KString>& names)
+{
+    KArrayTemplate<KString*> read;
+    const bool ok = ColladaXml::ReadNameSource(source, read);
+    for (KString* name : read) {
+        names.push_back(name ? *name : KString());
+        delete name;
+    }
+    return ok;
+}
+
+// The time of seconds; false for a time the tick range cannot hold.
+bool TimeOf(double seconds, KTime& time)
+{
+    const double ticks = seconds * static_cast<double>(KTime::kTicksPerSecond);
+    if (!std::isfinite(ticks) || std::fabs(ticks) >= static_cast<double>(KTime::kInfinite))
+        return false;
+    time.SetSecondDouble(seconds);
+    return time.Get() != KTime::kInfinite && time.Get() != KTime::kMinusInfinite;
+}
+
+// The value of component c (translation 0-2, rotation 3-5, scaling 6-8)
+// of a transform matrix.
+double MatrixComponent(const KRudMatrix& matrix, int c)
+{
+    KRudAffineMatrix affine;
+    static_cast<rudDouble44&>(affine) = matrix;
+    const KRudVector4 vector = c < 3 ? affine.GetT() : c < 6 ? affine.GetR() : affine.GetS();
+    return vector[c % 3];
+}
+
+// Builds the keys of curve c of a channel of curveCount curves.
+class CurveBuilder {
+public:
+    CurveBuilder(const SamplerSources& sources, int curveCount, bool matrix, double scale)
+        : mSources(sources), mCurveCount(curveCount), mMatrix(matrix), mScale(scale)
+    {
+        const int64_t expected = sources.mTimes.GetCount() * int64_t(matrix ? 1 : curveCount);
+        mInPoints = sources.mInTangents.GetCount() == 2 * expected && expected > 0;
+        mOutPoints = sources.mOutTangents.GetCount() == 2 * expected && expected > 0;
+    }
+
+    // Keys dropped, and keys whose tangents were dropped, over the curves.
+    int64_t GetDroppedKeys() const { return mDroppedKeys; }
+    int64_t GetDroppedTangents() const { return mDroppedTangents; }
+    const KString& GetUnsupported() const { return mUnsupported; }
+
+    void Build(KFCurve& curve, int c, std::vector<double>& seconds)
+    {
+        const bool tangents = mSources.mInTangents.GetCount() > 0 || mSources.mOutTangents.GetCount() > 0;
+        uint32_t interpolation = eKFCURVE_INTERPOLATION_LINEAR;
+        uint32_t tangentMode = eKFCURVE_TANGENT_AUTO;
+        if (mSources.mHasInterpolation) {
+            interpolation = eKFCURVE_INTERPOLATION_CUBIC;
+            tangentMode = tangents ? eKFCURVE_TANGENT_USER : eKFCURVE_TANGENT_AUTO;
+        }
+        mSourceKeys.clear();
+        seconds.clear();
+        curve.KeyModifyBegin();
+        curve.ReserveKeys(mSources.mTimes.GetCount());
+        KTime last;
+        for (int j = 0; j < mSources.mTimes.GetCount(); ++j) {
+            KTime time;
+            const int index = Index(j, c);
+            double value = 0.0;
+            if (!TimeOf(mSources.mTimes[j], time) || (!mSourceKeys.empty() && time <= last) ||
+                !Value(j, c, value)) {
+                ++mDroppedKeys;
+                continue;
+            }
+            uint32_t keyInterpolation = interpolation;
+            if (index < int(mSources.mInterpolations.size())) {
+                const KString& name = mSources.mInterpolations[size_t(index)];
+                if (name == "LINEAR")
+                    keyInterpolation = eKFCURVE_INTERPOLATION_LINEAR;
+                else if (name == "STEP")
+                    keyInterpolation = eKFCURVE_INTERPOLATION_CONSTANT;
+                else if (!(name == "BEZIER") && mUnsupported.IsEmpty())
+                    mUnsupported = name;
+            }
+            const int key = static_cast<int>(mSourceKeys.size());
+            curve.KeySet(key, time, static_cast<float>(value), keyInterpolation, tangentMode, 0.0f,
+                         0.0f, eKFCURVE_WEIGHTED_NONE, 1.0f / 3.0f, 1.0f / 3.0f, 0.0f, 0.0f);
+            mSourceKeys.push_back(j);
+            seconds.push_back(time.GetSecondDouble());
+            last = time;
+        }
+        if (tangents)
+            SetTangents(curve, c, seconds);
+        curve.KeyModifyEnd();
+    }
+
+private:
+    // Where the item of key j and curve c stands in a per-key source.
+    int Index(int j, int c) const
+    {
+        return mMatrix ? j : static_cast<int>(int64_t(j) * mCurveCount + c);
+    }
+
+    bool Value(int j, int c, double& value) const
+    {
+        if (mMatrix) {
+            if (j >= mSources.mMatrices.GetCount())
+                return false;
+            value = MatrixComponent(mSources.mMatrices[j], c);
+        } else {
+            const int index = Index(j, c);
+            if (index >= mSources.mValues.GetCount())
+                return false;
+            value = mSources.mValues[index] * mScale;
+        }
+        return std::isfinite(value);
+    }
+
+    // The slope a tangent gives key k of the curve (value at seconds[k])
+    // across an interval; false when the source holds none.
+    bool Slope(const KArrayTemplate<double>& tangents, bool points, int index, double keyValue,
+               double keySeconds, double interval, float weight, double& slope) const
+    {
+        if (points) {
+            if (2 * int64_t(index) + 1 >= tangents.GetCount())
+                return false;
+            const double dt = keySeconds - tangents[2 * index];
+            if (dt == 0.0)
+                return false;
+            slope = (keyValue - tangents[2 * index + 1] * mScale) / dt;
+        } else {
+            if (index >= tangents.GetCount())
+                return false;
+            slope = tangents[index] * mScale / (interval * weight);
+        }
+        return std::isfinite(slope);
+    }
+
+    void SetTangents(KFCurve& curve, int c, const std::vector<double>& seconds)
+    {
+        const int count = curve.KeyGetCount();
+        for (int k = 0; k < count; ++k) {
+            const int index = Index(mSourceKeys[size_t(k)], c);
+            const double value = curve.KeyGetValue(k);
+            double slope = 0.0;
+            if (k >= 1) {
+                if (Slope(mSources.mInTangents, mInPoints, index, value, seconds[size_t(k)],
+                          seconds[size_t(k)] - seconds[size_t(k) - 1],
+                          curve.KeyGetLeftTangentWeight(k), slope))
+                    curve.KeySetLeftDerivative(k, static_cast<float>(slope));
+                else
+                    mDroppedTangents += mSources.mInTangents.GetCount() > 0;
+            }
+            if (k + 1 >= count)
+                continue;
+            // The out tangent's control point lies after the key: its
+            // slope is taken from the key to it.
+            double out = 0.0;
+            const bool read =
+                mOutPoints ? Slope(mSources.mOutTangents, true, index, value, seconds[size_t(k)], 0.0,
+                                   1.0f, out)
+                           : Slope(mSources.mOutTangents, false, index, value, seconds[size_t(k)],
+                                   seconds[size_t(k) + 1] - seconds[size_t(k)],
+                                   curve.KeyGetRightTangentWeight(k), out);
+            if (!read) {
+                mDroppedTangents += mSources.mOutTangents.GetCount() > 0;
+                continue;
+            }
+            curve.KeySetRightDerivative(k, static_cast<float>(out));
+            if (k >= 1 && curve.KeyGetLeftDerivative(k) != static_cast<float>(out))
+                curve.KeySetTangentMode(k, curve.KeyGetTangentMode(k) | eKFCURVE_GENERIC_BREAK);
+        }
+    }
+
+    const SamplerSources& mSources;
+    const int mCurveCount;
+    const bool mMatrix;
+    const double mScale;
+    bool mInPoints = false;
+    bool mOutPoints = false;
+    // The source key of each key of the curve under way.
+    std::vector<int> mSourceKeys;
+    int64_t mDroppedKeys = 0;
+    int64_t mDroppedTangents = 0;
+    KString mUnsupported;
+};
+
+}  // namespace
+
+void KRudReaderCollada::SplitAnimationTarget(const KString& target, KString& nodeId, KString& key,
+                                             KString& member)
+{
+    nodeId = KString();
+    member = KString();
+    const int slash = target.FindChar('/');
+    const int parenthesis = target.FindChar('(');
+    if (slash >= 0) {
+        nodeId = target.Left(slash);
+        const int dot = target.FindChar('.', slash + 1);
+        key = dot >= 0 ? target.Left(dot) : target;
+        if (dot >= 0)
+            member = target.MidToEnd(dot + 1);
+    } else if (parenthesis >= 0 && target.FindChar('.') < 0) {
+        key = target.Left(parenthesis);
+        const int close = target.FindChar(')', parenthesis + 1);
+        member = close >= 0 ? target.Mid(parenthesis + 1, close - parenthesis - 1)
+                            : target.MidToEnd(parenthesis + 1);
+    } else {
+        key = target;
+    }
+}
+
+bool KRudReaderCollada::ReadAnimationElement(Element* animation, KRudScene& scene)
+{
+    if (!IsNamed(animation, "animation")) {
+        Error(KString("Node is not an animation node: ") + ColladaXml::GetAttribute(animation, "id"));
+        return false;
+    }
+    // The animation's channels, then each nested animation's in document
+    // order, walked along the parent links as deep as the document nests
+    // them. A nested animation stands on its own: its failure, reported,
+    // leaves this one and its other nested animations read, and the
+    // animations nested in it unread.
+    const auto animationFrom = [](Element* element) {
+        while (element && !IsNamed(element, "animation"))
+            element = ColladaXml::NextSibling(element);
+        return element;
+    };
+    for (Element* at = animation; at;) {
+        bool read = true;
+        for (Element* child = ColladaXml::FirstChild(at); read && child; child = ColladaXml::NextSibling(child)) {
+            if (IsNamed(child, "channel"))
+                read = ReadChannel(at, child, scene);
+        }
+        if (!read && at == animation)
+            return false;
+        Element* next = read ? animationFrom(ColladaXml::FirstChild(at)) : nullptr;
+        for (Element* up = at; !next && up != animation; up = up->parent)
+            next = animationFrom(ColladaXml::NextSibling(up));
+        at = next;
+    }
+    return true;
+}
+
+KRudNode* KRudReaderCollada::FindChannelNode(KRudScene& scene, const KString& nodeId)
+{
+    KRudNode* root = scene.GetRootNode();
+    if (KRudNode* node = root->FindChild(nodeId.Buffer(), true))
+        return node;
+    const KString* instancing = mRead->mInstancingNodes.Find(nodeId.Buffer());
+    return instancing ? root->FindChild(instancing->Buffer(), true) : nullptr;
+}
+
+void KRudReaderCollada::AddToAnimationSpan(KTime time)
+{
+    if (!mRead->mAnimationRead) {
+        mRead->mAnimationRead = true;
+        mRead->mAnimationStart = mRead->mAnimationStop = time;
+    } else if (time < mRead->mAnimationStart) {
+        mRead->mAnimationStart = time;
+    } else if (mRead->mAnimationStop < time) {
+        mRead->mAnimationStop = time;
+    }
+}
+
+bool KRudReaderCollada::ReadChannel(Element* animation, Element* channel, KRudScene& scene)
+{
+    const KString target = ColladaXml::GetAttribute(channel, "target");
+    const KString forTarget = target.IsEmpty() ? KString() : KString(": ") + target;
+    KString nodeId, key, member;
+    SplitAnimationTarget(target, nodeId, key, member);
+    const KString lost = KString("could not find curve for target ") + target;
+
+    // --- What the channel drives --------------------------------------------
+    KRudNode* node = nullptr;
+    const std::vector<KRudColladaMorphChannel>* morphs = nullptr;
+    if (nodeId.IsEmpty()) {
+        morphs = mRead->mMorphChannels.Find(key.Buffer());
+        if (!morphs || morphs->empty()) {
+            Error(KString("shape not found for animation") + forTarget);
+            return false;
+        }
+        node = scene.GetRootNode()->FindChild(morphs->front().mNodeName.Buffer(), true);
+    } else {
+        node = FindChannelNode(scene, nodeId);
+    }
+    if (!node) {
+        Warn(KString("node channel not found for animation") + forTarget);
+        return true;
+    }
+
+    std::vector<CurveTarget> targets;
+    bool matrix = false;
+    double scale = 1.0;
+    if (morphs) {
+        const char* cursor = member.Buffer();
+        const int index = ColladaXml::ParseInt(cursor);
+        auto* geometry = KRudCast<KRudGeometry>(node->GetNodeAttribute());
+        if (!geometry || index < 0 || !geometry->GetShapeChannel(index, true)) {
+            Warn(KString("Could not get shape channel for shape ") + Text(index) + ", node: " +
+                 node->GetName());
+            Warn(lost);
+            return true;
+        }
+        // Weights are stored as the file gives them: 1 is the whole shape.
+        targets.push_back({geometry, geometry->GetShapeName(index), -1});
+    } else {
+        const std::vector<KRudColladaSidTarget>* records = FindSidTargets(key.Buffer());
+        if (!records || records->empty()) {
+            Warn(KString("unknown animation channel: ") + key);
+            return true;
+        }
+        const KRudColladaSidTarget& record = records->front();
+        const KString kind(record.mKind);
+        const bool vector = kind == "translate" || kind == "scale";
+        if (kind == "matrix") {
+            matrix = true;
+            for (const char* property : {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"}) {
+                for (int component = 0; component < 3; ++component)
+                    targets.push_back({node, property, component});
+            }
+        } else if (vector || kind == "rotate") {
+            const char* property = kind == "translate" ? "Lcl Translation"
+                                   : kind == "scale"   ? "Lcl Scaling"
+                                                       : "Lcl Rotation";
+            int component = -2;
+            if (vector && member.IsEmpty())
+                component = -1;
+            else if (vector && (member == "X" || member == "Y" || member == "Z"))
+                component = member.Buffer()[0] - 'X';
+            else if (!vector && member == "ANGLE")
+                component = record.mComponent;
+            if (component == -2) {
+                Warn(KString("unknown target in animation channel: ") + member);
+                Warn(lost);
+                return true;
+            }
+            if (!vector && (component < 0 || component > 2)) {
+                Warn(lost);
+                return true;
+            }
+            if (component == -1) {
+                for (int c = 0; c < 3; ++c)
+                    targets.push_back({node, property, c});
+            } else {
+                targets.push_back({node, property, component});
+            }
+        } else if (kind == "color") {
+            for (int c = 0; c < 3; ++c)
+                targets.push_back({node->GetLight(), "Color", c});
+        } else if (kind == "intensity") {
+            // Intensities are percentages here.
+            targets.push_back({node->GetLight(), "Intensity", -1});
+            scale = 100.0;
+        } else if (kind == "falloff_angle") {
+            targets.push_back({node->GetLight(), "Cone angle", -1});
+        } else if (kind == "xfov" || kind == "yfov") {
+            // A camera of both angles keeps them apart.
+            KRudCamera* camera = node->GetCamera();
+            const bool both =
+                camera && camera->GetApertureMode() == KRudCamera::eHORIZONTAL_AND_VERTICAL;
+            const char* property =
+                !both ? "FieldOfView" : kind == "xfov" ? "FieldOfViewX" : "FieldOfViewY";
+            targets.push_back({camera, property, -1});
+        } else {
+            Warn(KString("unknown animation channel: ") + kind + ". This animation will be lost.");
+            return true;
+        }
+    }
+
+    // --- The sampler's sources ------------------------------------------------
+    const KString samplerReference = ColladaXml::GetAttribute(channel, "source");
+    Element* sampler = ColladaXml::FindChildById(
+        animation, samplerReference.GetLen() > 0 ? samplerReference.Buffer() + 1 : "");
+    if (!sampler) {
+        Warn(lost);
+        return true;
+    }
+    SamplerSources sources;
+    for (Element* input = ColladaXml::FirstChild(sampler); input;
+         input = ColladaXml::NextSibling(input)) {
+        if (!IsNamed(input, "input"))
+            continue;
+        const KString semantic = ColladaXml::GetAttribute(input, "semantic");
+        const KString reference = ColladaXml::GetAttribute(input, "source");
+        Element* source = ColladaXml::FindChildById(
+            animation, reference.GetLen() > 0 ? reference.Buffer() + 1 : "");
+        bool read = true;
+        if (semantic == "INPUT") {
+            read = ColladaXml::ReadFloatSource(source, sources.mTimes);
+        } else if (semantic == "OUTPUT") {
+            sources.mHasOutput = true;
+            read = matrix ? ColladaXml::ReadMatrixSource(source, sources.mMatrices)
+                          : ColladaXml::ReadFloatSource(source, sources.mValues);
+        } else if (semantic == "IN_TANGENT") {
+            read = ColladaXml::ReadFloatSource(source, sources.mInTangents);
+        } else if (semantic == "OUT_TANGENT") {
+            read = ColladaXml::ReadFloatSource(source, sources.mOutTangents);
+        } else if (semantic == "INTERPOLATION") {
+            sources.mHasInterpolation = true;
+            read = ReadNames(source, sources.mInterpolations);
+        } else {
+            Warn(KString("unknown animation source: ") + semantic);
+        }
+        if (!read) {
+            Error(KString("reading array in <source>: ") + reference);
+            return false;
+        }
+    }
+
+    // --- Keys -------------------------------------------------------------------
+    const int curveCount = static_cast<int>(targets.size());
+    const int64_t expected = sources.mTimes.GetCount() * int64_t(matrix ? 1 : curveCount);
+    const int64_t outputs = matrix ? sources.mMatrices.GetCount() : sources.mValues.GetCount();
+    const auto differs = [&](int64_t count, bool pointsAllowed) {
+        return count != 0 && count != expected && !(pointsAllowed && count == 2 * expected);
+    };
+    if (outputs != expected || differs(sources.mInTangents.GetCount(), true) ||
+        differs(sources.mOutTangents.GetCount(), true) ||
+        differs(int64_t(sources.mInterpolations.size()), false))
+        Warn(KString("Number of outputs (") + Text(outputs) + ")," + " in tangents (" +
+             Text(sources.mInTangents.GetCount()) + ")," + " out tangents (" +
+             Text(sources.mOutTangents.GetCount()) + ") " + " or interpolation (" +
+             Text(int64_t(sources.mInterpolations.size())) + ")" + " not the number expected (" +
+             Text(expected) + ").");
+
+    CurveBuilder builder(sources, curveCount, matrix, scale);
+    std::vector<double> seconds;
+    for (int c = 0; c < curveCount; ++c) {
+        KFCurve curve;
+        builder.Build(curve, c, seconds);
+        if (curve.KeyGetCount() == 0)
+            continue;
+        AddToAnimationSpan(curve.KeyGetTime(0));
+        AddToAnimationSpan(curve.KeyGetTime(curve.KeyGetCount() - 1));
+        const CurveTarget& curveTarget = targets[size_t(c)];
+        KRudProperty property = curveTarget.mObject
+                                    ? curveTarget.mObject->FindProperty(curveTarget.mProperty.Buffer())
+                                    : KRudProperty();
+        KFCurveNode* curveNode = property.IsValid() ? property.GetKFCurveNode(true) : nullptr;
+        if (curveNode && curveTarget.mComponent >= 0)
+            curveNode = curveNode->Get(curveTarget.mComponent);
+        if (KFCurve* stored = curveNode ? curveNode->GetCurve() : nullptr)
+            stored->CopyFrom(curve, true);
+    }
+    if (!builder.GetUnsupported().IsEmpty())
+        Warn(KString("this interpolation type is not supported: ") + builder.GetUnsupported() +
+             " It will be interpreted as BEZIER.");
+    if (builder.GetDroppedKeys() > 0)
+        Warn(KString("animation channel ") + target + ": keys dropped: " +
+             Text(builder.GetDroppedKeys()) +
+             " (times not after the key before or outside the time range, or values missing)");
+    if (builder.GetDroppedTangents() > 0)
+        Warn(KString("animation channel ") + target + ": tangents dropped: " +
+             Text(builder.GetDroppedTangents()) + " (missing from their sources)");
+    return true;
+}
+
+}  // namespace rudsdk_20102

@@ -1,0 +1,237 @@
+// KRudReaderCollada: libraries, the scene element and visual scenes.
+
+#include <cstring>
+#include <unordered_set>
+
+#include "rudfilesdk/formats/collada/read/internal/krudcolladareadstate.h"
+#include "rudfilesdk/formats/collada/read/krudreadercollada.h"
+#include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
+#include "rudfilesdk/krudplugins/krudcollection.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudpose.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/objectmodel/krudsdkmanager.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+using ColladaXml::Element;
+using ColladaXml::IsNamed;
+
+bool Equals(const char* text, const char* other)
+{
+    return text && other && std::strcmp(text, other) == 0;
+}
+
+// Whether a later sibling of the scene's child instances the visual scene
+// id too.
+bool IsInstancedLater(const Element* child, const KString& id)
+{
+    for (Element* later = ColladaXml::NextSibling(child); later;
+         later = ColladaXml::NextSibling(later)) {
+        if (IsNamed(later, "instance_visual_scene") && ColladaXml::GetUrl(later).mFragment == id)
+            return true;
+    }
+    return false;
+}
+
+// What a library's elements become.
+enum class LibraryContent {
+    eGEOMETRIES,     // a mesh each
+    eCONTROLLERS,    // a skin or morph record each
+    eIMAGES,         // a texture each
+    eEFFECTS,        // a material each
+    eMATERIALS,      // a copy of an effect's material each
+    eCAMERAS,        // a camera each
+    eLIGHTS,         // a light each, or ambient colour
+    eANIMATIONS,     // listed, read once the scene's nodes exist
+    eVISUAL_SCENES,  // a scene each
+    eNODES,          // read where an <instance_node> names them
+    eUNSUPPORTED,    // reported once, not read
+};
+
+// A kind of library: its Collada 1.4 name and Collada 1.3 "type" (either
+// may be null), the name of the elements it holds, and what they become.
+struct LibraryKind {
+    const char* mName;
+    const char* mType;
+    const char* mElement;
+    LibraryContent mContent;
+};
+
+// Tested in this order, by name or by type.
+constexpr LibraryKind kLibraryKinds[] = {
+    {"library_geometries", "GEOMETRY", "geometry", LibraryContent::eGEOMETRIES},
+    {"library_controllers", "CONTROLLER", "controller", LibraryContent::eCONTROLLERS},
+    {"library_animations", "ANIMATION", "animation", LibraryContent::eANIMATIONS},
+    {"library_materials", "MATERIAL", "material", LibraryContent::eMATERIALS},
+    {"library_effects", nullptr, "effect", LibraryContent::eEFFECTS},
+    {"library_images", "IMAGE", "image", LibraryContent::eIMAGES},
+    {"library_cameras", "CAMERA", "camera", LibraryContent::eCAMERAS},
+    {"library_lights", "LIGHT", "light", LibraryContent::eLIGHTS},
+    {nullptr, "PHYSICS", nullptr, LibraryContent::eUNSUPPORTED},
+    {"library_visual_scenes", nullptr, "visual_scene", LibraryContent::eVISUAL_SCENES},
+    {"library_animation_clips", nullptr, nullptr, LibraryContent::eUNSUPPORTED},
+    {"library_force_fields", nullptr, nullptr, LibraryContent::eUNSUPPORTED},
+    {"library_nodes", nullptr, nullptr, LibraryContent::eNODES},
+    {"library_physics_materials", nullptr, nullptr, LibraryContent::eUNSUPPORTED},
+    {"library_physics_models", nullptr, nullptr, LibraryContent::eUNSUPPORTED},
+    {"library_physics_scenes", nullptr, nullptr, LibraryContent::eUNSUPPORTED},
+};
+
+}  // namespace
+
+bool KRudReaderCollada::ReadLibrary(KRudScene& scene, Element* library)
+{
+    const char* name = ColladaXml::GetName(library);
+    const KString type = ColladaXml::GetAttribute(library, "type");
+    const LibraryKind* kind = nullptr;
+    for (const LibraryKind& candidate : kLibraryKinds) {
+        if (Equals(name, candidate.mName) || Equals(type.Buffer(), candidate.mType)) {
+            kind = &candidate;
+            break;
+        }
+    }
+    if (!kind) {
+        Error(KString("Unrecognized library element: ") + name, library);
+        return false;
+    }
+    if (kind->mContent == LibraryContent::eNODES)
+        return true;
+    if (kind->mContent == LibraryContent::eUNSUPPORTED) {
+        const char* what = kind->mName ? name : kind->mType;
+        WarnOnce(what, KString("library type not supported: ") + what);
+        return true;
+    }
+    for (Element* child = ColladaXml::FirstChild(library); child;
+         child = ColladaXml::NextSibling(child)) {
+        if (!IsNamed(child, kind->mElement))
+            continue;
+        bool read = true;
+        switch (kind->mContent) {
+        case LibraryContent::eGEOMETRIES:
+            read = ReadGeometryElement(child);
+            break;
+        case LibraryContent::eCONTROLLERS:
+            read = ReadControllerElement(child);
+            break;
+        case LibraryContent::eIMAGES:
+            read = ReadImageElement(child);
+            break;
+        case LibraryContent::eEFFECTS:
+            read = ReadEffectElement(child);
+            break;
+        case LibraryContent::eMATERIALS:
+            read = ReadMaterialElement(child);
+            break;
+        case LibraryContent::eCAMERAS:
+            read = ReadCameraElement(child);
+            break;
+        case LibraryContent::eLIGHTS:
+            read = ReadLightElement(scene, child);
+            break;
+        case LibraryContent::eANIMATIONS:
+            mRead->mAnimations.Add(child);
+            break;
+        case LibraryContent::eVISUAL_SCENES:
+            mRead->mCurrentVisualScene = child;
+            read = ReadVisualScene(child);
+            break;
+        default:
+            break;
+        }
+        if (!read) {
+            PlaceLastError(child);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool KRudReaderCollada::ReadSceneElement(KRudScene& scene, Element* element)
+{
+    // The scene comes last: every node that instances a geometry is read.
+    DiscardTemplates();
+    std::unordered_set<const KRudScene*> mergedScenes;
+    for (Element* child = ColladaXml::FirstChild(element); child;
+         child = ColladaXml::NextSibling(child)) {
+        const char* name = ColladaXml::GetName(child);
+        if (IsNamed(child, "instance_visual_scene")) {
+            const ColladaXml::Url url = ColladaXml::GetUrl(child);
+            KRudScene* const* visualScene = mRead->mVisualScenes.Find(url.mFragment.Buffer());
+            if (!visualScene) {
+                Error(KString("Scene not found: ") + url.mUrl, child);
+                return false;
+            }
+            mRead->mLastMerge = !IsInstancedLater(child, url.mFragment);
+            mRead->mRepeatMerge = !mergedScenes.insert(*visualScene).second;
+            const bool merged = MergeVisualScene(scene, **visualScene);
+            mRead->mLastMerge = false;
+            if (!merged)
+                return false;
+        } else if (IsNamed(child, "instance_physics_scene")) {
+            Warn(KString("structure ") + name + " is not supported.");
+        } else {
+            Error(KString("structure ") + name + " unknown", child);
+            return false;
+        }
+    }
+    // Every node that instances a controller is read and merged: the
+    // records' clusters and poses go before the animations add their keys,
+    // so that a skinned character never holds them beside its copies.
+    DiscardControllers();
+    return true;
+}
+
+bool KRudReaderCollada::ReadVisualScene(Element* element)
+{
+    const KString id = ColladaXml::GetAttribute(element, "id");
+    KRudScene* visualScene = KRudScene::Create(mManager, "");
+    if (!visualScene || mRead->mMadeScenes.Add(visualScene) < 0) {
+        if (visualScene)
+            visualScene->Destroy();
+        return false;
+    }
+    KRudNode* root = visualScene->GetRootNode();
+    for (Element* child = ColladaXml::FirstChild(element); child;
+         child = ColladaXml::NextSibling(child)) {
+        const char* name = ColladaXml::GetName(child);
+        if (IsNamed(child, "node")) {
+            const KString nodeName = ColladaXml::GetAttribute(child, "name");
+            const KString nodeId = ColladaXml::GetAttribute(child, "id");
+            if (!IsImportedNodeId(nodeId))
+                continue;
+            // A node joins the visual scene before it is read, so that all
+            // that a failed read made goes with the visual scene.
+            KRudNode* node = KRudNode::Create(mManager, nodeId.Buffer());
+            if (!node)
+                return false;
+            node->SetTransformationInheritType(1);
+            if (!root->AddChild(node)) {
+                node->Destroy();
+                Error(KString("could not add node ") + nodeName + "\nError: " +
+                      root->GetError().GetLastErrorString());
+                return false;
+            }
+            if (!ReadNode(child, *node, nodeId))
+                return false;
+        } else if (IsNamed(child, "extra")) {
+            Warn(KString("Extra node is not supported in node ") + name);
+        } else if (IsNamed(child, "boundingbox")) {
+            WarnOnce(name, "Bounding boxes are not supported");
+        } else {
+            Error(KString("structure ") + name + " unknown", child);
+            return false;
+        }
+    }
+    // The bind poses made while its nodes were read belong to this visual
+    // scene alone.
+    for (KRudPose* pose : mRead->mBindPoses)
+        visualScene->AddMember(pose);
+    mRead->mBindPoses.Clear();
+    mRead->mVisualScenes.Insert(id.Buffer(), visualScene);
+    return true;
+}
+
+}  // namespace rudsdk_20102

@@ -1,0 +1,281 @@
+// Internal to the Collada writer: one document built from one scene.
+#ifndef RUDFILESDK_FORMATS_COLLADA_WRITE_INTERNAL_KRUDCOLLADADOCUMENTWRITER_H
+#define RUDFILESDK_FORMATS_COLLADA_WRITE_INTERNAL_KRUDCOLLADADOCUMENTWRITER_H
+
+// The writer turns a scene, already prepared for the format (names,
+// camera and light turns, pivots), into a Collada 1.4.1 tree in memory:
+//
+//     <COLLADA xmlns version>
+//       <asset>                    contributor, dates, texts, unit, up axis
+//       <library_images>           one <image> a texture
+//       <library_materials>        one <material> a surface material
+//       <library_effects>          its <effect>: shading model, colours
+//       <library_geometries>       one <geometry> a mesh node or morph target
+//       <library_controllers>      the skins and morphs of the meshes
+//       <library_animations>       one <animation> an animated node
+//       <library_lights>           one <light> a light node, the ambient last
+//       <library_cameras>          one <camera> a camera node
+//       <library_visual_scenes>    one <visual_scene>: the node tree
+//       <scene>                    the instance of that visual scene
+//
+// Libraries are gathered apart while the nodes are walked and put between
+// <asset> and <scene> at the end, in the order the schema's readers
+// expect them, only those that hold something.
+//
+// Ids. Every element the document refers to has an id that no other
+// element of the document has (the schema asks for it): a node's is its
+// name, a geometry's its node's name followed by "-lib", and so on. Node
+// ids are given first, in the order of the walk, so that a node keeps its
+// name as id; an element whose id is taken already, by a node or by
+// anything else, takes a suffix "-2", "-3" ... instead. References use the
+// ids given.
+//
+// Numbers are written in the shortest text that reads back to the same
+// double, whatever the process's locale (krudnumbertext.h).
+//
+// One builder makes one document; problems go through the Collada message
+// channels of the manager (krudcolladamessages.h).
+
+#include <libxml/tree.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "rudfilesdk/base/krudvector.h"
+#include "rudfilesdk/base/kstring.h"
+#include "rudfilesdk/base/ktexthashtable.h"
+#include "rudfilesdk/base/ktime.h"
+
+namespace rudsdk_20102 {
+
+class KFCurve;
+class KRudCamera;
+class KRudGeometry;
+class KRudMesh;
+class KRudNode;
+class KRudShape;
+class KRudScene;
+class KRudSdkManager;
+class KRudSurfaceMaterial;
+class KRudTexture;
+
+class KRudColladaDocumentWriter {
+public:
+    // triangulate: meshes are written as triangles (of a copy; the scene's
+    // mesh stays as it is). singleMatrix: every node's local transform as
+    // one <matrix>, else as the translate, rotate and scale steps of its
+    // pivot model. framePeriod: the step at which a transform animation is
+    // sampled into matrices.
+    KRudColladaDocumentWriter(KRudSdkManager& manager, bool triangulate, bool singleMatrix,
+                              KTime framePeriod = KTime(KTime::kTicksPerSecond / 30));
+    ~KRudColladaDocumentWriter();
+    KRudColladaDocumentWriter(const KRudColladaDocumentWriter&) = delete;
+    KRudColladaDocumentWriter& operator=(const KRudColladaDocumentWriter&) = delete;
+
+    // The document of the scene, owned by the caller (xmlFreeDoc); null
+    // when it cannot be made whole (any element or text that could not be
+    // made, reported), with the reason in GetFailure. Image files are named
+    // relative to the folder of documentPath, where the document is saved
+    // (the working folder when empty). Call once.
+    xmlDoc* Build(KRudScene& scene, const char* documentPath = "");
+    // Why Build gave no document; empty when it gave one.
+    const KString& GetFailure() const { return mFailure; }
+
+    // --- Values the transform steps leave out ---------------------------------
+    // |x| >= 1e-6.
+    static bool IsNotZero(double x);
+    // Any of x, y, z not zero as above (w is not looked at).
+    static bool IsNonZeroVector(const KRudVector4& v);
+    // Any of x, y, z at 1e-6 or more from value.
+    static bool DiffersFromValue(const KRudVector4& v, double value);
+    // Whether "Lcl Translation", "Lcl Rotation" or "Lcl Scaling" has a curve
+    // with keys in the current take, on any of the channels "X", "Y", "Z",
+    // or on the one channel of the component (0 X, 1 Y, 2 Z).
+    static bool IsTranslationAnimated(KRudNode& node);
+    static bool IsRotationAnimated(KRudNode& node);
+    static bool IsScalingAnimated(KRudNode& node);
+    static bool IsRotationComponentAnimated(KRudNode& node, int component);
+    // The clusters of all the geometry's skins.
+    static int SkinClusterCount(const KRudGeometry& geometry);
+    // Gives target source's points, polygons and layers, not its deformers
+    // and shapes.
+    static void CopyMeshGeometry(KRudMesh& target, const KRudMesh& source);
+
+    // --- Camera animation ----------------------------------------------------------
+    // Fills the empty target with the fields of view of the focal lengths of
+    // source, for camera's film back: a key at each key's time, of the same
+    // interpolation; a cubic key with user tangents gets the slopes its
+    // tangents give in field of view. Used for animated focal lengths.
+    static void ConvertFocalLengthCurve(KFCurve& target, const KFCurve& source, const KRudCamera& camera);
+
+private:
+    // The libraries in the order they are written.
+    enum ELibrary {
+        eIMAGES,
+        eMATERIALS,
+        eEFFECTS,
+        eGEOMETRIES,
+        // Controllers and animation.
+        eCONTROLLERS,
+        eANIMATIONS,
+        eLIGHTS,
+        eCAMERAS,
+        eVISUAL_SCENES,
+        eLIBRARY_COUNT
+    };
+
+    // --- Document frame (krudcolladadocumentwriter.cpp) -------------------------
+    xmlNode* ExportAsset(xmlNode* root, KRudScene& scene);
+    // The <visual_scene> of the root node's children, in its library, and
+    // the <scene> that instances it.
+    xmlNode* ExportScene(xmlNode* root, KRudScene& scene);
+    // The library of that kind, made on first use and put at once after
+    // the asset among the libraries made before it, in their order.
+    xmlNode* Library(ELibrary library);
+    // base when no element has it yet, else base with the first free
+    // suffix; the id is taken.
+    KString TakeId(const KString& base);
+    // Takes the ids of the subtree's nodes, in the order of the walk.
+    void TakeNodeIds(KRudNode& node);
+    void Error(const KString& text);
+    void Warning(const KString& text);
+
+    // --- Nodes (krudcolladanodewriter.cpp) -------------------------------------
+    // The node and its subtree below parent; null, reported, when the node's
+    // element cannot be made. A node whose element cannot be made is left
+    // out with its subtree.
+    xmlNode* ExportNodeRecursive(xmlNode* parent, KRudNode& node);
+    // The node's own element below parent; null, reported, when it cannot
+    // be made.
+    xmlNode* ExportNode(xmlNode* parent, KRudNode& node);
+    void ExportTransform(xmlNode* element, KRudNode& node);
+    void ExportTransformSteps(xmlNode* element, KRudNode& node);
+    // The "-Pivot" child that carries the geometric transform, when there is
+    // one; else the element itself: where the instance goes.
+    xmlNode* ExportGeometricTransform(xmlNode* element, KRudNode& node);
+    // What the node shows: its instance under target (the node's element
+    // or its "-Pivot" child), or a mark on the node's element.
+    void ExportNodeAttribute(xmlNode* element, xmlNode* target, KRudNode& node);
+    // Whether the node's attribute is a mesh with skin clusters.
+    static bool IsSkinnedMesh(KRudNode& node);
+    // The node's id given by TakeNodeIds.
+    const KString& NodeId(const KRudNode& node) const;
+
+    // --- Geometry (krudcolladageometrywriter.cpp) --------------------------------
+    // The <geometry> of the node's mesh in its library; null, reported, when
+    // it cannot be written.
+    xmlNode* ExportGeometry(KRudNode& node, KRudMesh& mesh);
+    // The same with ids made from name; node gives the materials (none
+    // for null).
+    xmlNode* ExportGeometry(const KString& name, KRudNode* node, KRudMesh& mesh);
+    struct KChannel;
+    // The <polygons> groups of the mesh into meshElement: the vertex input,
+    // then one input a channel.
+    void ExportPolygons(xmlNode* meshElement, KRudNode* node, KRudMesh& mesh, const KString& vertexId,
+                        const std::vector<KChannel>& channels);
+
+    // --- Shading (krudcolladamaterialwriter.cpp) ---------------------------------
+    // The <material> of material, with its <effect>, each made on first use;
+    // null when it cannot be made.
+    xmlNode* ExportMaterial(KRudSurfaceMaterial& material);
+    // The <effect> of material under id in its library.
+    xmlNode* ExportEffect(KRudSurfaceMaterial& material, const KString& id);
+    // The textures of the mesh's layers on the channels the format has, each
+    // as an <image> and a <texture> in the effects of the materials it shows
+    // on; false, reported, when a texture has no material to go with.
+    bool ExportTextures(KRudNode& node, KRudMesh& mesh);
+    // The id of the texture's <image>, written on first use.
+    KString ExportImage(KRudTexture& texture);
+    // The <texture> of the image in the effect's channel (0 ambient, 1
+    // diffuse, 2 emission, 3 reflective, 4 specular, 5 transparent), for
+    // the UVs of layer; true unless the effect cannot be found.
+    bool AddEffectTexture(xmlNode* effect, KRudTexture& texture, const KString& imageId, int layer,
+                          int channel);
+    // The material of a texture shown without the node's materials; owned
+    // by this writer, connected to nothing.
+    KRudSurfaceMaterial* TextureMaterial(const KString& name);
+    // The <bind_material> of the materials the <polygons> of geometry name,
+    // under the instance; polygons of no material of the node show the
+    // material of mesh's diffuse texture that has its own, if any.
+    void BindMaterials(xmlNode* instance, xmlNode* geometry, KRudNode& node, KRudMesh& mesh);
+
+    // --- Cameras and lights (krudcolladacameralightwriter.cpp) ---------------------
+    // The <camera> or <light> of the node, standalone; null, reported, when
+    // the node has none that can be written. A null node gives the scene's
+    // ambient light.
+    xmlNode* ExportCamera(KRudNode& node);
+    xmlNode* ExportLight(KRudNode* node);
+    // The same, in its library.
+    xmlNode* ExportCameraToLibrary(KRudNode& node);
+    xmlNode* ExportLightToLibrary(KRudNode* node);
+    // The scene's ambient light, unless it is black.
+    void ExportSceneAmbientLight();
+
+    // --- Controllers (krudcolladacontrollerwriter.cpp) ---------------------------
+    // The morph controller of deformed's shapes and the skin controller of
+    // its skins, for the node whose mesh was written (as written) under
+    // geometryId; the id the node instances: the skin's, else the morph's,
+    // else empty for the geometry itself.
+    KString ExportControllers(KRudNode& node, KRudGeometry& deformed, KRudMesh& written,
+                              const KString& geometryId);
+    // The controller's id.
+    KString ExportSkin(KRudNode& node, KRudGeometry& geometry, const KString& sourceId);
+    KString ExportMorph(KRudNode& node, KRudGeometry& geometry, KRudMesh& written, const KString& geometryId);
+    // The geometry of written moved to the shape, in its library.
+    xmlNode* ExportMorphTarget(const KString& shapeName, KRudMesh& written, const KRudShape* shape);
+    // A node below visualScene instancing each morph target's geometry.
+    void ExportMorphTargetNodes(xmlNode* visualScene);
+
+    // --- Animation (krudcolladaanimationwriter.cpp) -------------------------------
+    // The <animation> of every animated node of the subtree.
+    void ExportAnimation(KRudNode& node);
+    // The node's own <animation>, when it is animated.
+    void ExportOwnAnimation(KRudNode& node);
+    // The channels of the node into its <animation>.
+    void ExportNodeAnimation(xmlNode* animation, KRudNode& node);
+    // The id of the camera or light element of the node named name in its
+    // library.
+    KString AttributeElementId(ELibrary library, const KString& name) const;
+    // The node's local transform sampled from the first key to the last,
+    // one matrix a frame period.
+    void ExportSampledTransform(xmlNode* animation, KRudNode& node);
+    // One child <animation> of curve, when it has two keys or more: its
+    // sources' ids start with prefix and end with channel, its <channel>
+    // aims at target; values and tangents are divided by divisor.
+    void ExportCurveAnimation(xmlNode* animation, const KFCurve* curve, const KString& prefix,
+                              const char* channel, const KString& target, double divisor);
+
+    KRudSdkManager& mManager;
+    bool mTriangulate;
+    bool mSingleMatrix;
+    KTime mFramePeriod;
+    // The document's <asset>, and its libraries, while it is built.
+    xmlNode* mAsset = nullptr;
+    xmlNode* mLibraries[eLIBRARY_COUNT] = {};
+    // Every id given; the value is unused.
+    KTextHashTable<bool> mIds;
+    // The id of every node of the tree.
+    std::unordered_map<const KRudNode*, KString> mNodeIds;
+
+    // Shading, cameras and lights.
+    KRudScene* mScene = nullptr;
+    KString mDocumentPath;
+    KString mFailure;
+    struct KShadingElements {
+        xmlNode* mMaterial;
+        xmlNode* mEffect;
+    };
+    std::unordered_map<const KRudSurfaceMaterial*, KShadingElements> mShadings;
+    std::unordered_map<const KRudTexture*, KString> mImageIds;
+    // By name; destroyed with the writer.
+    std::unordered_map<std::string, KRudSurfaceMaterial*> mTextureMaterials;
+    // The ids of the morph target geometries, in the order written.
+    std::vector<KString> mMorphTargetGeometries;
+    // The id of the weights source of each node's morph controller.
+    std::unordered_map<const KRudNode*, KString> mMorphWeightIds;
+};
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_FORMATS_COLLADA_WRITE_INTERNAL_KRUDCOLLADADOCUMENTWRITER_H

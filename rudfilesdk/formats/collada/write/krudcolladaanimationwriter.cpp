@@ -1,0 +1,332 @@
+// KRudColladaDocumentWriter: the animation of the current take.
+//
+// Every animated node gets one <animation id="N-anim" name="N"> holding one
+// child <animation> a curve of two keys or more:
+//
+//     <source id="P-animation-inputK">          key times in seconds
+//     <source id="P-animation-outputK">         values
+//     <source id="P-animation-intanK">          the value change over the
+//     <source id="P-animation-outtanK">         tangent's weighted span
+//     <source id="P-animation-interpolationK">  STEP, LINEAR or BEZIER
+//     <sampler id="P-animationK">
+//     <channel source="#P-animationK" target="N/translate.X">
+//
+// P names what is animated ("N-translate", "N-lib-intensity") and K the
+// channel ("X", "ANGLE"). Targets are the "sid"s of the node's transform
+// steps, of its camera's or light's element ("N-lib/yfov"), or an entry of
+// its morph's weights source ("N-lib-morph-weights(0)"). Light
+// intensities, percentages in the scene, are written as fractions; shape
+// weights are fractions already.
+//
+// With single matrices the node's local transform is sampled instead, one
+// matrix a frame period from its first key to its last, all "LINEAR", into
+// one channel aimed at its <matrix>. A skinned mesh, which the document
+// places by its skin alone, gets no transform channels.
+
+#include <initializer_list>
+#include <utility>
+
+#include "rudfilesdk/animation/kfcurve.h"
+#include "rudfilesdk/base/krudmatrix.h"
+#include "rudfilesdk/base/kstringlist.h"
+#include "rudfilesdk/formats/collada/write/internal/krudcolladadocumentwriter.h"
+#include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
+#include "rudfilesdk/krudplugins/krudcamera.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
+#include "rudfilesdk/krudplugins/krudlight.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudnodeattribute.h"
+#include "rudfilesdk/krudplugins/krudnodewalk.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/objectmodel/krudproperty.h"
+
+namespace rudsdk_20102 {
+
+using ColladaXml::AddChild;
+using ColladaXml::Reference;
+using ColladaXml::SetAttribute;
+
+namespace {
+
+const char* const kAxes[3] = {"X", "Y", "Z"};
+
+// The curve of the property's channel (the property's own curve for null)
+// in the current take; null when there is none.
+KFCurve* CurveOf(KRudObject* object, const char* property, const char* channel = nullptr)
+{
+    KRudProperty found = object ? object->FindProperty(property) : KRudProperty();
+    return found.IsValid() ? found.GetKFCurveOfCurrentTake(channel) : nullptr;
+}
+
+int IntegerOf(const KRudObject& object, const char* property)
+{
+    int value = 0;
+    object.FindProperty(property).Get(&value, eRUD_INTEGER);
+    return value;
+}
+
+const char* InterpolationName(uint32_t interpolation)
+{
+    switch (interpolation) {
+    case eKFCURVE_INTERPOLATION_CONSTANT: return "STEP";
+    case eKFCURVE_INTERPOLATION_LINEAR: return "LINEAR";
+    default: return "BEZIER";
+    }
+}
+
+KStringList NameList(const char* name)
+{
+    KStringList names;
+    if (name && *name)
+        names.Add(name);
+    return names;
+}
+
+// <sampler id> of the inputs (semantic, source id), then the <channel>
+// that takes it to target.
+void AddSamplerAndChannel(xmlNode* animation, const KString& samplerId,
+                          std::initializer_list<std::pair<const char*, const KString*>> inputs,
+                          const KString& target)
+{
+    xmlNode* sampler = AddChild(animation, "sampler");
+    SetAttribute(sampler, "id", samplerId.Buffer());
+    for (const auto& input : inputs)
+        ColladaXml::AddInput(sampler, input.first, input.second->Buffer(), -1, -1);
+    xmlNode* channel = AddChild(animation, "channel");
+    SetAttribute(channel, "source", Reference(samplerId).Buffer());
+    SetAttribute(channel, "target", target.Buffer());
+}
+
+// The number as decimal text.
+KString IntText(int value)
+{
+    KString text;
+    text.AppendInt(value);
+    return text;
+}
+
+}  // namespace
+
+void KRudColladaDocumentWriter::ExportAnimation(KRudNode& node)
+{
+    KRudVisitNodes(node, [this](KRudNode& each) { ExportOwnAnimation(each); });
+}
+
+void KRudColladaDocumentWriter::ExportOwnAnimation(KRudNode& node)
+{
+    // The root node has no element of its own to animate.
+    const auto written = mNodeIds.find(&node);
+    if (written != mNodeIds.end() &&
+        (KRudObjectIsAnimated(&node) || KRudObjectIsAnimated(node.GetNodeAttribute()))) {
+        const KString& name = written->second;
+        const KString id = TakeId(name + "-anim");
+        xmlNode* animation = ColladaXml::NewElement("animation");
+        if (animation) {
+            SetAttribute(animation, "id", id.Buffer());
+            SetAttribute(animation, "name", name.Buffer());
+            ExportNodeAnimation(animation, node);
+            // The schema takes no <animation> without content.
+            if (ColladaXml::FirstChild(animation))
+                xmlAddChild(Library(eANIMATIONS), animation);
+            else
+                xmlFreeNode(animation);
+        }
+    }
+}
+
+void KRudColladaDocumentWriter::ExportNodeAnimation(xmlNode* animation, KRudNode& node)
+{
+    const KString& name = NodeId(node);
+    if (IsSkinnedMesh(node)) {
+        // No transform step to aim at.
+    } else if (mSingleMatrix) {
+        if (IsTranslationAnimated(node) || IsRotationAnimated(node) || IsScalingAnimated(node))
+            ExportSampledTransform(animation, node);
+    } else {
+        for (int axis = 0; axis < 3; ++axis)
+            ExportCurveAnimation(animation, CurveOf(&node, "Lcl Translation", kAxes[axis]), name + "-translate",
+                                 kAxes[axis], name + "/translate." + kAxes[axis], 1.0);
+        static const char* const kRotateSids[3] = {"rotateX", "rotateY", "rotateZ"};
+        for (int axis = 0; axis < 3; ++axis)
+            ExportCurveAnimation(animation, CurveOf(&node, "Lcl Rotation", kAxes[axis]),
+                                 name + "-" + kRotateSids[axis], "ANGLE",
+                                 name + "/" + kRotateSids[axis] + ".ANGLE", 1.0);
+        for (int axis = 0; axis < 3; ++axis)
+            ExportCurveAnimation(animation, CurveOf(&node, "Lcl Scaling", kAxes[axis]), name + "-scale",
+                                 kAxes[axis], name + "/scale." + kAxes[axis], 1.0);
+    }
+    ExportCurveAnimation(animation, CurveOf(&node, "Visibility"), name + "-visibility", "",
+                         name + "/visibility", 1.0);
+
+    KRudNodeAttribute* attribute = node.GetNodeAttribute();
+    if (!attribute)
+        return;
+    switch (attribute->GetAttributeType()) {
+    case KRudNodeAttribute::eLIGHT: {
+        const KString lib = AttributeElementId(eLIGHTS, name);
+        static const char* const kColors[3] = {"R", "G", "B"};
+        for (int c = 0; c < 3; ++c)
+            ExportCurveAnimation(animation, CurveOf(attribute, "Color", kAxes[c]), lib + "-color", kColors[c],
+                                 lib + "/color." + kColors[c], 1.0);
+        // Percentages in the scene, fractions in the document.
+        ExportCurveAnimation(animation, CurveOf(attribute, "Intensity"), lib + "-intensity", "",
+                             lib + "/intensity", 100.0);
+        ExportCurveAnimation(animation, CurveOf(attribute, "Cone angle"), lib + "-angle", "", lib + "/angle",
+                             1.0);
+        break;
+    }
+    case KRudNodeAttribute::eCAMERA: {
+        const auto* camera = KRudCast<KRudCamera>(attribute);
+        if (!camera || IntegerOf(*camera, "CameraProjectionType") == KRudCamera::eORTHOGONAL)
+            break;
+        // The angles the camera's element holds.
+        const KString lib = AttributeElementId(eCAMERAS, name);
+        const auto fieldOfView = [&](const KFCurve* curve, const char* sid) {
+            ExportCurveAnimation(animation, curve, lib + "-" + sid, "", lib + "/" + sid, 1.0);
+        };
+        switch (camera->GetApertureMode()) {
+        case KRudCamera::eHORIZONTAL_AND_VERTICAL:
+            fieldOfView(CurveOf(attribute, "FieldOfViewX"), "xfov");
+            fieldOfView(CurveOf(attribute, "FieldOfViewY"), "yfov");
+            break;
+        case KRudCamera::eVERTICAL: fieldOfView(CurveOf(attribute, "FieldOfView"), "yfov"); break;
+        case KRudCamera::eFOCAL_LENGTH: {
+            // A horizontal angle, as the element holds it.
+            const KFCurve* focalLength = CurveOf(attribute, "FocalLength");
+            if (!focalLength || focalLength->KeyGetCount() < 2)
+                break;
+            KFCurve converted;
+            ConvertFocalLengthCurve(converted, *focalLength, *camera);
+            Warning("Camera Focal Length converted to Field Of View");
+            fieldOfView(&converted, "xfov");
+            break;
+        }
+        default: fieldOfView(CurveOf(attribute, "FieldOfView"), "xfov"); break;
+        }
+        break;
+    }
+    case KRudNodeAttribute::eMESH: {
+        const auto weights = mMorphWeightIds.find(&node);
+        KRudGeometry* geometry = node.GetMesh();
+        if (weights == mMorphWeightIds.end() || !geometry)
+            break;
+        // Shape weights are fractions, as the morph holds them.
+        for (int i = 0; i < geometry->GetShapeCount(); ++i) {
+            const KString channel = KString("Weight") + IntText(i);
+            ExportCurveAnimation(animation, geometry->GetShapeChannel(i), weights->second, channel.Buffer(),
+                                 weights->second + "(" + IntText(i) + ")", 1.0);
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+KString KRudColladaDocumentWriter::AttributeElementId(ELibrary library, const KString& name) const
+{
+    for (xmlNode* element = ColladaXml::FirstChild(mLibraries[library]); element;
+         element = ColladaXml::NextSibling(element)) {
+        if (ColladaXml::GetAttribute(element, "name") == name)
+            return ColladaXml::GetAttribute(element, "id");
+    }
+    return name + "-lib";
+}
+
+void KRudColladaDocumentWriter::ExportSampledTransform(xmlNode* animation, KRudNode& node)
+{
+    // Evaluations answer from the take set afresh.
+    if (KRudScene* scene = node.GetScene()) {
+        const KString take(scene->GetCurrentTakeName());
+        scene->SetCurrentTakeName(take.Buffer());
+    }
+    KTime start(KTime::kInfinite);
+    KTime stop(KTime::kMinusInfinite);
+    if (!node.GetAnimationInterval(start, stop) || stop < start)
+        return;
+    KTime period = mFramePeriod;
+    if (period.Get() <= 0)
+        period.SetSecondDouble(1.0 / 30.0);
+
+    KArrayTemplate<double> times;
+    KStringList interpolations;
+    KArrayTemplate<KRudMatrix> matrices;
+    KRudNode* parent = node.GetParent();
+    for (int64_t k = 0;; ++k) {
+        const KTime time(start.Get() + k * period.Get());
+        if (stop < time)
+            break;
+        KRudAffineMatrix local = node.EvaluateGlobalTransform(time, KRudNode::eDESTINATION_SET);
+        if (parent)
+            local = parent->EvaluateGlobalTransform(time, KRudNode::eDESTINATION_SET).Inverse() * local;
+        times.Add(time.GetSecondDouble());
+        interpolations.Add("LINEAR");
+        matrices.Add(KRudMatrix(local));
+    }
+
+    const KString& name = NodeId(node);
+    xmlNode* sampled = AddChild(animation, "animation");
+    const KString inputId = TakeId(name + "-Matrix-animation-input");
+    const KString outputId = TakeId(name + "-Matrix-animation-output-transform");
+    const KString interpolationId = TakeId(name + "-Interpolations");
+    const KString samplerId = TakeId(name + "-Matrix-animation-transform");
+    ColladaXml::AddDoubleSource(sampled, inputId.Buffer(), NameList("TIME"), times, true);
+    ColladaXml::AddAffineMatrixSource(sampled, outputId.Buffer(), matrices);
+    ColladaXml::AddNameSource(sampled, interpolationId.Buffer(), interpolations, "name", true);
+    AddSamplerAndChannel(sampled, samplerId,
+                         {{"INPUT", &inputId}, {"OUTPUT", &outputId}, {"INTERPOLATION", &interpolationId}},
+                         name + "/matrix");
+}
+
+void KRudColladaDocumentWriter::ExportCurveAnimation(xmlNode* animation, const KFCurve* curve,
+                                                     const KString& prefix, const char* channel,
+                                                     const KString& target, double divisor)
+{
+    const int count = curve ? curve->KeyGetCount() : 0;
+    if (count < 2)
+        return;
+    KArrayTemplate<double> times;
+    KArrayTemplate<double> values;
+    KArrayTemplate<double> inTangents;
+    KArrayTemplate<double> outTangents;
+    KStringList interpolations;
+    for (int i = 0; i < count; ++i) {
+        const double time = curve->KeyGetTime(i).GetSecondDouble();
+        times.Add(time);
+        values.Add(double(curve->KeyGetValue(i)) / divisor);
+        // A tangent is the value change over its weighted span.
+        double in = 0.0;
+        if (i > 0)
+            in = double(curve->KeyGetLeftDerivative(i)) * double(curve->KeyGetLeftTangentWeight(i)) *
+                 (time - curve->KeyGetTime(i - 1).GetSecondDouble()) / divisor;
+        double out = 0.0;
+        if (i + 1 < count)
+            out = double(curve->KeyGetRightDerivative(i)) * double(curve->KeyGetRightTangentWeight(i)) *
+                  (curve->KeyGetTime(i + 1).GetSecondDouble() - time) / divisor;
+        inTangents.Add(in);
+        outTangents.Add(out);
+        interpolations.Add(InterpolationName(curve->KeyGetInterpolation(i)));
+    }
+
+    xmlNode* child = AddChild(animation, "animation");
+    const KString inputId = TakeId(prefix + "-animation-input" + channel);
+    const KString outputId = TakeId(prefix + "-animation-output" + channel);
+    const KString inTangentId = TakeId(prefix + "-animation-intan" + channel);
+    const KString outTangentId = TakeId(prefix + "-animation-outtan" + channel);
+    const KString interpolationId = TakeId(prefix + "-animation-interpolation" + channel);
+    const KString samplerId = TakeId(prefix + "-animation" + channel);
+    const KStringList channelName = NameList(channel);
+    ColladaXml::AddDoubleSource(child, inputId.Buffer(), NameList("TIME"), times, true);
+    ColladaXml::AddDoubleSource(child, outputId.Buffer(), channelName, values, true);
+    ColladaXml::AddDoubleSource(child, inTangentId.Buffer(), channelName, inTangents, true);
+    ColladaXml::AddDoubleSource(child, outTangentId.Buffer(), channelName, outTangents, true);
+    ColladaXml::AddNameSource(child, interpolationId.Buffer(), interpolations, "name", true);
+    AddSamplerAndChannel(child, samplerId,
+                         {{"INPUT", &inputId},
+                          {"OUTPUT", &outputId},
+                          {"IN_TANGENT", &inTangentId},
+                          {"OUT_TANGENT", &outTangentId},
+                          {"INTERPOLATION", &interpolationId}},
+                         target);
+}
+
+}  // namespace rudsdk_20102

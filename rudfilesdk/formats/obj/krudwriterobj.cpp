@@ -1,0 +1,258 @@
+#include "rudfilesdk/formats/obj/krudwriterobj.h"
+
+#include <new>
+
+#include "rudfilesdk/base/kpath.h"
+#include "rudfilesdk/formats/obj/krudobjformat.h"
+#include "rudfilesdk/io/krudiosettings.h"
+#include "rudfilesdk/io/krudscenepreparation.h"
+#include "rudfilesdk/io/krudstreamoptionsformats.h"
+#include "rudfilesdk/io/krudtexturefilecopy.h"
+#include "rudfilesdk/io/krudwritermesh.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtexture.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
+#include "rudfilesdk/krudplugins/krudnodewalk.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/krudtexture.h"
+#include "rudfilesdk/objectmodel/kname.h"
+#include "rudfilesdk/objectmodel/krudproperty.h"
+#include "rudfilesdk/objectmodel/krudsdkmanager.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+constexpr int kRenameForFile = 3;
+constexpr int kDiffuseChannel = 13;
+
+// A colour property's value times its factor's (1 without one); false
+// without the colour.
+bool ScaledColor(const KRudSurfaceMaterial& material, const char* color, const char* factor, double out[3])
+{
+    const KRudProperty colorProperty = material.FindProperty(color);
+    if (!colorProperty.IsValid() || !colorProperty.Get(out, eRUD_VECTOR))
+        return false;
+    double scale = 1.0;
+    const KRudProperty factorProperty = material.FindProperty(factor);
+    if (factorProperty.IsValid())
+        factorProperty.Get(&scale, eRUD_NUMBER);
+    for (int c = 0; c < 3; ++c)
+        out[c] *= scale;
+    return true;
+}
+
+void PutColorLine(KRudFileOutput& output, const char* keyword, const double color[3])
+{
+    output.Put(keyword);
+    for (int c = 0; c < 3; ++c) {
+        output.Put(' ');
+        output.PutNumber(color[c]);
+    }
+    output.Put('\n');
+}
+
+}  // namespace
+
+KRudWriterObj::KRudWriterObj(KRudSdkManager& manager, int formatIndex)
+    : KRudFileWriterBase(manager, formatIndex)
+{
+}
+
+KRudWriterObj::~KRudWriterObj() = default;
+
+bool KRudWriterObj::FileClose()
+{
+    bool closed = true;
+    if (mLibrary.IsActive()) {
+        if (!mLibraryWritten) {
+            mLibrary.Abandon();
+        } else if (!mLibrary.Commit()) {
+            // The OBJ file names the library: neither goes without the other.
+            DiscardWrite();
+            mError.SetLastErrorID(eOUT_OF_DISK_SPACE);
+            closed = false;
+        }
+    }
+    mLibraryWritten = false;
+    return KRudFileWriterBase::FileClose() && closed;
+}
+
+KRudStreamOptions* KRudWriterObj::GetWriteOptions()
+{
+    return KRudStreamOptionsObjWriter::Create(mManager, "");
+}
+
+void KRudWriterObj::PrepareScene(KRudScene& scene, KRudScenePreparation& preparation)
+{
+    KRudPrepareScene(scene, *mManager, preparation, kRenameForFile, true);
+}
+
+bool KRudWriterObj::Write(KRudDocument* document, KRudStreamOptions* options)
+{
+    KRudScene* scene = StartWrite(document, KRudCast<KRudStreamOptionsObjWriter>(options) != nullptr);
+    if (!scene)
+        return false;
+    KRudNode* root = scene->GetRootNode();
+    const KRudIOSettings* settings = KRudIOSettings::GetInstance();
+    const bool triangulate = !settings || settings->GetBoolProp(kObjExportTriangulate, true);
+    const bool deform = !settings || settings->GetBoolProp(kObjExportDeformation, true);
+
+    PreprocessScene(scene);
+    // One file per write: numbering and names start afresh.
+    mVertexBase = mTextureVertexBase = mNormalBase = 1;
+    mNames.Clear();
+    mEntries.clear();
+    mUsesMaterials = false;
+    KRudVisitNodes(*root, [this](KRudNode& node) { mUsesMaterials = mUsesMaterials || UsesMaterials(node); });
+
+    KRudFileOutput& output = GetOutput();
+    output.Put("# \n# Wavefront OBJ file\n# Created with Durider RUD\n# \n");
+    if (mUsesMaterials)
+        OpenLibrary();
+    if (!mLibraryName.IsEmpty()) {
+        output.Put("mtllib ");
+        output.Put(mLibraryName.Buffer());
+        output.Put("\n\n");
+        KName name("default");
+        mNames.Rename(name);
+        mDefaultMaterial = KRudSurfaceMaterial::Create(mManager, name.GetCurrentName().Buffer());
+    }
+    KRudWriterMesh mesh(*mManager);
+    KRudVisitNodes(*root, [&](KRudNode& node) { WriteNode(node, mesh, triangulate, deform); });
+    mesh.Clear();
+
+    if (mDefaultMaterial)
+        mDefaultMaterial->Destroy();
+    mDefaultMaterial = nullptr;
+    mEntries.clear();
+    bool written = true;
+    if (mLibrary.IsActive()) {
+        mLibraryWritten = mLibrary.Finish();
+        written = mLibraryWritten;
+    }
+    mLibraryName = "";
+    written = FinishWrite() && written;
+    if (!written) {
+        mLibraryWritten = false;
+        DiscardWrite();
+        mError.SetLastErrorID(eOUT_OF_DISK_SPACE);
+    }
+    PostprocessScene(scene);
+    return written;
+}
+
+bool KRudWriterObj::UsesMaterials(const KRudNode& node) const
+{
+    if (!KRudWriterMesh::HasSurface(node))
+        return false;
+    if (node.GetMaterialCount() > 0)
+        return true;
+    const KRudLayer* layer = static_cast<const KRudLayerContainer*>(node.GetNodeAttribute())->GetLayer(0);
+    KRudLayerElementTexture* textures = layer ? layer->GetTextures(kDiffuseChannel) : nullptr;
+    return textures && textures->GetDirectArray().GetCount() > 0;
+}
+
+void KRudWriterObj::OpenLibrary()
+{
+    const KString path = KPathChangeExtension(GetFileName().Buffer(), ".mtl");
+    // The writer chose this name, not the caller: a link found there is
+    // replaced, never written through.
+    if (!mLibrary.Begin(path.Buffer(), KFileReplacement::eREPLACE_LINK)) {
+        mWarnings += "Unable to create material library \"";
+        mWarnings += path;
+        mWarnings += "\"; no materials are written.\n";
+        return;
+    }
+    mLibraryName = KPathGetFileName(path.Buffer(), true);
+    mLibrary.Put("# \n# Wavefront material file\n# Created with Durider RUD\n# \n");
+}
+
+void KRudWriterObj::WriteNode(KRudNode& node, KRudWriterMesh& mesh, bool triangulate, bool deform)
+{
+    if (!KRudWriterMesh::HasSurface(node))
+        return;
+    if (!mesh.Prepare(node, triangulate, deform)) {
+        mWarnings += "Unable to convert the geometry of \"";
+        mWarnings += node.GetNameWithNameSpacePrefix();
+        mWarnings += "\" into a mesh; it is not written.\n";
+        return;
+    }
+    WriteMesh(node, mesh);
+    mesh.Clear();
+}
+
+const KString& KRudWriterObj::EntryName(const KRudSurfaceMaterial* material, const KRudTexture* texture)
+{
+    static const KString kNone;
+    if (!mLibrary.IsOpen() || !material)
+        return kNone;
+    for (const KLibraryEntry& entry : mEntries) {
+        if (entry.mMaterial == material && entry.mTexture == texture)
+            return entry.mName;
+    }
+    KString text = material->GetNameWithNameSpacePrefix();
+    if (material != mDefaultMaterial) {
+        const int blank = text.FindChar(' ');
+        if (blank >= 0)
+            text[blank] = '_';
+    }
+    KName name(text.Buffer());
+    mNames.Rename(name);
+    mEntries.push_back({material, texture, name.GetCurrentName()});
+    WriteEntry(mEntries.back().mName, *material, texture);
+    return mEntries.back().mName;
+}
+
+void KRudWriterObj::WriteEntry(const KString& name, const KRudSurfaceMaterial& material, const KRudTexture* texture)
+{
+    mLibrary.Put("\nnewmtl ");
+    mLibrary.Put(name.Buffer());
+    mLibrary.Put('\n');
+    if (texture && texture->GetTextureUse() == KRudTexture::eSTANDARD && *texture->GetFileName()) {
+        const KString folder = KPathGetFolder(GetFileName().Buffer());
+        const KString file = KRudCopyTextureFile(texture->GetFileName(), folder.Buffer(), KFileNameKept, mWarnings);
+        mLibrary.Put("map_Kd ");
+        mLibrary.Put(file.Buffer());
+        mLibrary.Put('\n');
+    }
+    const bool phong = material.Is(KRudSurfacePhong::ClassId);
+    const bool lambert = !phong && material.Is(KRudSurfaceLambert::ClassId);
+    double color[3];
+    if (ScaledColor(material, "AmbientColor", "AmbientFactor", color))
+        PutColorLine(mLibrary, "Ka", color);
+    if (ScaledColor(material, "DiffuseColor", "DiffuseFactor", color))
+        PutColorLine(mLibrary, "Kd", color);
+    if (!lambert && ScaledColor(material, "SpecularColor", "SpecularFactor", color))
+        PutColorLine(mLibrary, "Ks", color);
+    mLibrary.Put(lambert ? "illum 1\n" : "illum 2\n");
+    const KRudProperty shininess = material.FindProperty("ShininessExponent");
+    double value = 0.0;
+    if (!lambert && shininess.IsValid() && shininess.Get(&value, eRUD_NUMBER)) {
+        // Materials of other classes keep the exponent in hundredths.
+        mLibrary.Put("Ns ");
+        mLibrary.PutNumber(phong ? value : value * 100.0);
+        mLibrary.Put('\n');
+    }
+    // "d" is the opacity: what the transparent colour and factor leave.
+    double transparency = 1.0;
+    bool hasTransparency = false;
+    const KRudProperty transparent = material.FindProperty("TransparentColor");
+    if (transparent.IsValid() && transparent.Get(color, eRUD_VECTOR)) {
+        transparency = (color[0] + color[1] + color[2]) / 3.0;
+        hasTransparency = true;
+    }
+    const KRudProperty factor = material.FindProperty("TransparencyFactor");
+    if (factor.IsValid() && factor.Get(&value, eRUD_NUMBER)) {
+        transparency *= value;
+        hasTransparency = true;
+    }
+    if (hasTransparency) {
+        mLibrary.Put("d ");
+        mLibrary.PutNumber(1.0 - transparency);
+        mLibrary.Put('\n');
+    }
+}
+
+}  // namespace rudsdk_20102

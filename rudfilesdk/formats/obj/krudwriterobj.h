@@ -1,0 +1,96 @@
+#ifndef RUDFILESDK_FORMATS_OBJ_KRUDWRITEROBJ_H
+#define RUDFILESDK_FORMATS_OBJ_KRUDWRITEROBJ_H
+
+// KRudWriterObj: writes a scene's meshes as a Wavefront OBJ text file, with
+// a material library (".mtl") beside it when they carry materials or
+// diffuse textures.
+//
+// Every mesh node, hidden ones included, becomes a group ("g") of its own
+// vertices, texture vertices, normals and faces, in world space: points by
+// the node's default global transform, normals by its inverse transpose.
+// NURBS and patches are written as triangles, meshes too with the option
+// "Export|AdvOptGrp|FileFormat|Obj|Triangulate"; with "...|Deformation"
+// shapes and skins move the points first (KRudWriterMesh: the scene is not
+// changed). Normals and texture vertices are the layer elements' own
+// items, each corner naming its item by the element's mapping and
+// reference modes. Materials become library entries, one per (material,
+// diffuse texture) pair; the texture's image is copied next to the file.
+//
+// Numbers take the shortest text that reads back to the same double,
+// whatever the process's locale. The OBJ file and its library are written
+// whole or not at all, and committed together at FileClose, the library
+// first: a failed write keeps the files that were there. The library is
+// the OBJ path with its extension changed to ".mtl", a name the writer
+// derives: a symbolic link standing there is replaced, not written
+// through. When it cannot be made, the file names no library and no
+// materials, and a warning says so.
+
+#include <vector>
+
+#include "rudfilesdk/base/kstring.h"
+#include "rudfilesdk/io/krenamingstrategy.h"
+#include "rudfilesdk/io/krudfileoutput.h"
+#include "rudfilesdk/io/krudfilewriterbase.h"
+
+namespace rudsdk_20102 {
+
+class KRudExporter;
+class KRudMesh;
+class KRudNode;
+class KRudSurfaceMaterial;
+class KRudTexture;
+class KRudWriterMesh;
+
+class KRudWriterObj : public KRudFileWriterBase {
+public:
+    KRudWriterObj(KRudSdkManager& manager, int formatIndex);
+    ~KRudWriterObj() override;
+
+    // Commits the library, then the OBJ file, after a Write that succeeded;
+    // when the library cannot be committed neither is (eOUT_OF_DISK_SPACE).
+    bool FileClose() override;
+    // A new KRudStreamOptionsObjWriter, owned by the caller.
+    KRudStreamOptions* GetWriteOptions() override;
+    // Errors: eINVALID_DOCUMENT_HANDLE, eUNSUPPORTED_DOCUMENT_TYPE,
+    // eSTREAM_OPTIONS_NOT_SET (options of another class), eFILE_NOT_CREATED
+    // (no file created), eOUT_OF_DISK_SPACE (a write failed).
+    bool Write(KRudDocument* document, KRudStreamOptions* options) override;
+
+protected:
+    // Renames the scene's objects for the file (renaming case 3) and moves
+    // the materials' textures into layer elements, recorded for the undo.
+    void PrepareScene(KRudScene& scene, KRudScenePreparation& preparation) override;
+
+private:
+    struct KLibraryEntry {
+        const KRudSurfaceMaterial* mMaterial;
+        const KRudTexture* mTexture;
+        KString mName;
+    };
+
+    bool UsesMaterials(const KRudNode& node) const;
+    void OpenLibrary();
+    void WriteNode(KRudNode& node, KRudWriterMesh& mesh, bool triangulate, bool deform);
+    void WriteMesh(const KRudNode& node, const KRudWriterMesh& mesh);
+    // The library name of the pair, written to the library when new; empty
+    // when no library is written.
+    const KString& EntryName(const KRudSurfaceMaterial* material, const KRudTexture* texture);
+    void WriteEntry(const KString& name, const KRudSurfaceMaterial& material, const KRudTexture* texture);
+
+    KRudFileOutput mLibrary;
+    // The library's file name for "mtllib"; empty when none is written.
+    KString mLibraryName;
+    bool mLibraryWritten = false;
+    bool mUsesMaterials = false;
+    KRudSurfaceMaterial* mDefaultMaterial = nullptr;
+    std::vector<KLibraryEntry> mEntries;
+    KNumberRenamingStrategy mNames;
+    // The OBJ indices of the next "v", "vt" and "vn" lines.
+    int64_t mVertexBase = 1;
+    int64_t mTextureVertexBase = 1;
+    int64_t mNormalBase = 1;
+};
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_FORMATS_OBJ_KRUDWRITEROBJ_H

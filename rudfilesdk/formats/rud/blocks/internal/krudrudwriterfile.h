@@ -1,0 +1,29 @@
+// Internal header of the RUD writers: the creation and the close of the
+// file a writer writes.
+#ifndef RUDFILESDK_FORMATS_RUD_BLOCKS_INTERNAL_KRUDRUDWRITERFILE_H
+#define RUDFILESDK_FORMATS_RUD_BLOCKS_INTERNAL_KRUDRUDWRITERFILE_H
+
+namespace rudsdk_20102 {
+
+class KError;
+class KRud;
+class KRudFileHeaderInfo;
+class KRudFileWriterIdentity;
+
+// Creates rud's file at fileName (relative to the current directory) with
+// the header's information and that file version, binary for modes 1 and
+// 2, encrypted for mode 2. A field file keeps its first error: rud starts
+// without one. Failures give the writer errors eFILE_CORRUPTED,
+// eFILE_NOT_CREATED or eUNIDENTIFIED_ERROR with the field file's message.
+bool KRudCreateWriterFile(KRud& rud, const KRudFileWriterIdentity& writer, KRudFileHeaderInfo& header,
+                          int version, const char* fileName, int mode, KError& error);
+// Completes the file and puts it in the target's place; with discard (a
+// write failed) drops it instead (false, error left as it is). Either way
+// rud is deleted and null. eFILE_NOT_OPENED without rud or when the field
+// file says so, eUNIDENTIFIED_ERROR with the field file's message when the
+// file could not be completed.
+bool KRudCloseWriterFile(KRud*& rud, bool discard, KError& error);
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_FORMATS_RUD_BLOCKS_INTERNAL_KRUDRUDWRITERFILE_H

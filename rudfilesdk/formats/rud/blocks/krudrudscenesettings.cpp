@@ -1,0 +1,331 @@
+// The scene-wide blocks of an RUD file: time, renderer, fog and camera
+// switcher settings, and the "Version5" block that holds the light and time
+// settings of object-encoded files.
+
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudscenesettings.h"
+
+#include <cstring>
+#include <vector>
+
+#include "rudfilesdk/animation/kfcurve.h"
+#include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/base/krudcolor.h"
+#include "rudfilesdk/base/ktime.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudsharedblocks.h"
+#include "rudfilesdk/krudplugins/krudcamera.h"
+#include "rudfilesdk/krudplugins/krudcameraswitcher.h"
+#include "rudfilesdk/krudplugins/krudglobalcamerasettings.h"
+#include "rudfilesdk/krudplugins/krudgloballightsettings.h"
+#include "rudfilesdk/krudplugins/krudglobaltimesettings.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+// One second: the timeline's stop when a file gives none.
+constexpr int64_t kDefaultTimelineStop = 46186158000;
+
+const char kProducerPrefix[] = "Producer ";
+const char* const kProducerCameraNames[] = {"Producer Perspective", "Producer Top",
+                                            "Producer Front",       "Producer Back",
+                                            "Producer Right",       "Producer Left",
+                                            "Producer Bottom"};
+
+}  // namespace
+
+void KRudReadInBlock(KRud& rud, const char* name, const std::function<void()>& read)
+{
+    if (!rud.FieldReadBegin(name))
+        return;
+    if (rud.FieldReadBlockBegin()) {
+        read();
+        rud.FieldReadBlockEnd();
+    }
+    rud.FieldReadEnd();
+}
+
+KString KRudRemoveNamePrefix(const KString& name)
+{
+    const int separator = name.Find("::");
+    return separator >= 0 ? name.MidToEnd(separator + 2) : name;
+}
+
+bool KRudIsProducerCameraName(const char* name)
+{
+    // Asked for every node: the common start rules nearly all out at once.
+    if (std::strncmp(name, kProducerPrefix, sizeof(kProducerPrefix) - 1) != 0)
+        return false;
+    for (const char* producerName : kProducerCameraNames)
+        if (std::strcmp(name, producerName) == 0)
+            return true;
+    return false;
+}
+
+KString KRudConvertProducerCameraName(const KString& name)
+{
+    const KString prefix("Model::");
+    if (name.Left(prefix.GetLen()) != prefix)
+        return name;
+    const KString rest = name.MidToEnd(prefix.GetLen());
+    return KRudIsProducerCameraName(rest.Buffer()) || rest == "Camera Switcher" ? rest : name;
+}
+
+void KRudReadTimeSettings(KRud& rud, KRudGlobalTimeSettings& settings, KRudTimeline timeline)
+{
+    settings.RestoreDefaultSettings();
+    if (!rud.FieldReadBegin("Settings"))
+        return;
+    if (rud.FieldReadBlockBegin()) {
+        KRudReadTimeFields(rud, settings, timeline);
+        rud.FieldReadBlockEnd();
+    }
+    rud.FieldReadEnd();
+}
+
+void KRudReadTimeFields(KRud& rud, KRudGlobalTimeSettings& settings, KRudTimeline timeline)
+{
+    const KString frameRate = rud.FieldReadNamedString("FrameRate", "0.0");
+    if (frameRate == "0.0") {
+        const int code =
+            rud.FieldReadNamedInt("TimeMode", KTime::GetTimeModeFileCode(settings.GetTimeMode()));
+        settings.SetTimeMode(KTime::GetTimeModeFromFileCode(code));
+    } else {
+        settings.SetTimeMode(KTime::GetTimeModeFromName(frameRate.Buffer()));
+    }
+    settings.SetTimeProtocol(rud.FieldReadNamedInt("TimeFormat", settings.GetTimeProtocol()));
+    settings.SetSnapOnFrameMode(rud.FieldReadNamedInt("SnapOnFrames", settings.GetSnapOnFrameMode()));
+    if (timeline == KRudTimeline::eREAD) {
+        const KTime start(rud.FieldReadNamedLongLong("TimeLineStartTime", 0));
+        const KTime stop(rud.FieldReadNamedLongLong("TimeLineStopTime", kDefaultTimelineStop));
+        settings.SetTimelineDefaultTimeSpan(start, stop);
+    }
+    while (rud.FieldReadBegin("TimeMarker")) {
+        KRudTimeMarker marker;
+        marker.mName = KRudRemoveNamePrefix(KString(rud.FieldReadString()));
+        if (rud.FieldReadBlockBegin()) {
+            marker.mTime = rud.FieldReadNamedTime("Time");
+            marker.mLoop = rud.FieldReadNamedInt("Loop", 0) != 0;
+            rud.FieldReadBlockEnd();
+            settings.AddTimeMarker(marker);
+        }
+        rud.FieldReadEnd();
+        if (settings.GetTimeMarkerCount() > 0) {
+            settings.SetCurrentTimeMarker(
+                rud.FieldReadNamedInt("ReferenceTimeIndex", settings.GetCurrentTimeMarker()));
+        }
+    }
+}
+
+void KRudReadRendererSetting(KRud& rud, KRudGlobalCameraSettings& cameras)
+{
+    if (!rud.FieldReadBegin("RendererSetting"))
+        return;
+    if (rud.FieldReadBlockBegin()) {
+        const KString camera = rud.FieldReadNamedString("DefaultCamera", cameras.GetDefaultCamera());
+        cameras.SetDefaultCamera(KRudConvertProducerCameraName(KRudRemoveNamePrefix(camera)).Buffer());
+        cameras.SetDefaultViewingMode(
+            rud.FieldReadNamedInt("DefaultViewingMode", cameras.GetDefaultViewingMode()));
+        rud.FieldReadBlockEnd();
+    }
+    rud.FieldReadEnd();
+}
+
+void KRudReadFogOptions(KRud& rud, KRudGlobalLightSettings& light)
+{
+    if (!rud.FieldReadBegin("FogOptions"))
+        return;
+    if (rud.FieldReadBlockBegin()) {
+        light.SetFogEnable(rud.FieldReadNamedBool("FlogEnable", false));
+        light.SetFogMode(rud.FieldReadNamedInt("FogMode", 0));
+        light.SetFogDensity(rud.FieldReadNamedDouble("FogDensity", 0.0));
+        light.SetFogStart(rud.FieldReadNamedDouble("FogStart", 0.0));
+        light.SetFogEnd(rud.FieldReadNamedDouble("FogEnd", 0.0));
+        static const double kWhite[4] = {1.0, 1.0, 1.0, 1.0};
+        double color[4];
+        rud.FieldReadNamedDoubles("FogColor", color, kWhite, 4);
+        light.SetFogColor(KRudColor(color[0], color[1], color[2], 1.0));
+        rud.FieldReadBlockEnd();
+    }
+    rud.FieldReadEnd();
+}
+
+void KRudReadCameraSwitcherSettings(KRud& rud, KRudScene& scene)
+{
+    if (!rud.FieldReadBegin("Switcher"))
+        return;
+    KRudCameraSwitcher* switcher = scene.GetGlobalCameraSettings().GetCameraSwitcher();
+    if (switcher && rud.FieldReadBlockBegin()) {
+        KRudReadCameraSwitcher(rud, *switcher);
+        rud.FieldReadBlockEnd();
+    }
+    rud.FieldReadEnd();
+}
+
+bool KRudReadCameraSwitcher(KRud& rud, KRudCameraSwitcher& switcher)
+{
+    switcher.SetDefaultCameraIndex(rud.FieldReadNamedInt("CameraId", 0));
+    switcher.ClearCameraNames();
+    if (rud.FieldReadBegin("CameraIndexName")) {
+        while (rud.FieldReadGetRemain() > 0)
+            switcher.AddCameraName(KRudRemoveNamePrefix(KString(rud.FieldReadString())).Buffer());
+        rud.FieldReadEnd();
+    }
+    return true;
+}
+
+void KRudReadLightSettings(KRud& rud, KRudGlobalLightSettings& light)
+{
+    light.RestoreDefaultSettings();
+    KRudReadAmbientRenderSettings(rud, light);
+    KRudReadFogOptions(rud, light);
+    KRudReadShadowPlanes(rud, light);
+}
+
+void KRudReadVersion5Settings(KRud& rud, KRudScene& scene, KRudTimeline timeline)
+{
+    if (!rud.FieldReadBegin("Version5"))
+        return;
+    if (rud.FieldReadBlockBegin()) {
+        KRudReadLightSettings(rud, scene.GetGlobalLightSettings());
+        KRudReadTimeSettings(rud, scene.GetGlobalTimeSettings(), timeline);
+        KRudReadRendererSetting(rud, scene.GetGlobalCameraSettings());
+        rud.FieldReadBlockEnd();
+    }
+    rud.FieldReadEnd();
+}
+
+void KRudWriteTimeSettings(KRud& rud, KRudGlobalTimeSettings& settings)
+{
+    rud.FieldWriteBegin("Settings");
+    rud.FieldWriteBlockBegin();
+    KRudWriteTimeFields(rud, settings, KRudTimeline::eREAD);
+    rud.FieldWriteBlockEnd();
+    rud.FieldWriteEnd();
+}
+
+void KRudWriteTimeFields(KRud& rud, KRudGlobalTimeSettings& settings, KRudTimeline timeline)
+{
+    if (timeline == KRudTimeline::eLEAVE)
+        rud.FieldWriteNamedInt("TimeMode", KTime::GetTimeModeFileCode(settings.GetTimeMode()));
+    rud.FieldWriteNamedString("FrameRate", KTime::GetTimeModeName(settings.GetTimeMode()));
+    rud.FieldWriteNamedInt("TimeFormat", settings.GetTimeProtocol());
+    rud.FieldWriteNamedInt("SnapOnFrames", settings.GetSnapOnFrameMode());
+    rud.FieldWriteNamedInt("ReferenceTimeIndex", settings.GetCurrentTimeMarker());
+    for (int i = 0; i < settings.GetTimeMarkerCount(); ++i) {
+        const KRudTimeMarker* marker = settings.GetTimeMarker(i);
+        rud.FieldWriteBegin("TimeMarker");
+        rud.FieldWriteKString(marker->mName);
+        rud.FieldWriteBlockBegin();
+        rud.FieldWriteNamedTime("Time", marker->mTime);
+        rud.FieldWriteNamedInt("Loop", marker->mLoop ? 1 : 0);
+        rud.FieldWriteBlockEnd();
+        rud.FieldWriteEnd();
+    }
+    if (timeline == KRudTimeline::eLEAVE)
+        return;
+    KTime start, stop;
+    settings.GetTimelineDefaultTimeSpan(start, stop);
+    rud.FieldWriteNamedLongLong("TimeLineStartTime", start.Get());
+    rud.FieldWriteNamedLongLong("TimeLineStopTime", stop.Get());
+}
+
+void KRudWriteRendererSetting(KRud& rud, const KRudGlobalCameraSettings& cameras)
+{
+    rud.FieldWriteBegin("RendererSetting");
+    rud.FieldWriteBlockBegin();
+    rud.FieldWriteNamedString("DefaultCamera", cameras.GetDefaultCamera());
+    rud.FieldWriteNamedInt("DefaultViewingMode", cameras.GetDefaultViewingMode());
+    rud.FieldWriteBlockEnd();
+    rud.FieldWriteEnd();
+}
+
+void KRudWriteFogOptions(KRud& rud, const KRudGlobalLightSettings& light)
+{
+    rud.FieldWriteBegin("FogOptions");
+    rud.FieldWriteBlockBegin();
+    rud.FieldWriteNamedInt("FlogEnable", light.GetFogEnable() ? 1 : 0);
+    rud.FieldWriteNamedInt("FogMode", light.GetFogMode());
+    rud.FieldWriteNamedDouble("FogDensity", light.GetFogDensity());
+    rud.FieldWriteNamedDouble("FogStart", light.GetFogStart());
+    rud.FieldWriteNamedDouble("FogEnd", light.GetFogEnd());
+    const KRudColor fog = light.GetFogColor();
+    const double color[4] = {fog.GetRed(), fog.GetGreen(), fog.GetBlue(), 1.0};
+    rud.FieldWriteNamedDoubles("FogColor", color, 4);
+    rud.FieldWriteBlockEnd();
+    rud.FieldWriteEnd();
+}
+
+void KRudWriteCameraSwitcher(KRud& rud, const KRudCameraSwitcher& switcher)
+{
+    rud.FieldWriteNamedInt("Version", 101);
+    rud.FieldWriteNamedString("Name", "Model::Camera Switcher");
+    rud.FieldWriteNamedInt("CameraId", switcher.GetDefaultCameraIndex());
+    rud.FieldWriteNamedInt("CameraName", 100);
+    rud.FieldWriteBegin("CameraIndexName");
+    for (int i = 0; i < switcher.GetCameraNameCount(); ++i)
+        rud.FieldWriteString(switcher.GetCameraName(i));
+    rud.FieldWriteEnd();
+}
+
+void KRudWriteVersion5Settings(KRud& rud, KRudScene& scene)
+{
+    rud.FieldWriteBegin("Version5");
+    rud.FieldWriteBlockBegin();
+    KRudGlobalLightSettings& light = scene.GetGlobalLightSettings();
+    KRudWriteAmbientRenderSettings(rud, light);
+    KRudWriteFogOptions(rud, light);
+    KRudWriteShadowPlanes(rud, light);
+    KRudWriteTimeSettings(rud, scene.GetGlobalTimeSettings());
+    KRudWriteRendererSetting(rud, scene.GetGlobalCameraSettings());
+    rud.FieldWriteBlockEnd();
+    rud.FieldWriteEnd();
+}
+
+void KRudRemapCameraSwitcherIndices(KRudScene& scene)
+{
+    KRudCameraSwitcher* switcher = scene.GetGlobalCameraSettings().GetCameraSwitcher();
+    KRudNode* node = switcher ? switcher->GetNode() : nullptr;
+    if (!node || !node->GetCameraSwitcher() || switcher->GetCameraNameCount() == 0)
+        return;
+    KArrayTemplate<KRudNode*> cameras;
+    scene.FillNodeArrayByAttributeClass(cameras, KRudCamera::ClassId, false);
+    // Name index (1-based) -> 1 + the position of the camera of that name.
+    const int count = switcher->GetCameraNameCount();
+    std::vector<int> table(size_t(count) + 1, -1);
+    for (int name = 1; name <= count; ++name) {
+        for (int c = 0; c < cameras.GetCount(); ++c) {
+            const KRudNodeAttribute* camera = cameras[c]->GetNodeAttribute();
+            if (camera && !strcmp(camera->GetName(), switcher->GetCameraName(name - 1))) {
+                table[size_t(name)] = c + 1;
+                break;
+            }
+        }
+    }
+    auto remap = [&](float value, float& mapped) {
+        const double whole = double(value);
+        if (!(whole >= 1.0 && whole <= double(count)))
+            return false;
+        const int target = table[size_t(int(whole))];
+        mapped = float(target);
+        return target != -1;
+    };
+    for (int t = 0; t < node->GetTakeNodeCount(); ++t) {
+        KFCurve* curve =
+            switcher->FindProperty("Camera Index").GetKFCurve(nullptr, node->GetTakeNodeName(t));
+        if (!curve)
+            continue;
+        float mapped = 0.0f;
+        if (remap(curve->GetValue(), mapped))
+            curve->SetValue(mapped);
+        for (int k = 0; k < curve->KeyGetCount(); ++k) {
+            if (remap(curve->KeyGetValue(k), mapped)) {
+                curve->KeySetValue(k, mapped);
+                curve->AddChangeEvent(0x2010, k);
+            }
+        }
+    }
+}
+
+}  // namespace rudsdk_20102

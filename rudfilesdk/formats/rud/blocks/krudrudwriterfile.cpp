@@ -1,0 +1,55 @@
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudwriterfile.h"
+
+#include "rudfilesdk/base/kerror.h"
+#include "rudfilesdk/base/kpath.h"
+#include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/base/krudfileheaderinfo.h"
+#include "rudfilesdk/io/krudwriter.h"
+
+namespace rudsdk_20102 {
+
+bool KRudCreateWriterFile(KRud& rud, const KRudFileWriterIdentity& writer, KRudFileHeaderInfo& header,
+                          int version, const char* fileName, int mode, KError& error)
+{
+    rud.GetError().ClearLastError();
+    header.mFileVersion = version;
+    header.mCreationTimeStampPresent = false;
+    const KString path =
+        KRudPathJoinAndClean(KRudPathGetCurrentDirectory().Buffer(), fileName ? fileName : "");
+    if (rud.ProjectCreate(path.Buffer(), &writer, mode != 0, mode == 2, &header))
+        return true;
+    switch (rud.GetLastErrorID()) {
+    case KRud::eFILE_CORRUPTED:
+        error.SetLastError(KRudWriter::eFILE_CORRUPTED, rud.GetLastErrorString());
+        break;
+    case KRud::eFILE_NOT_CREATED:
+        error.SetLastError(KRudWriter::eFILE_NOT_CREATED, rud.GetLastErrorString());
+        break;
+    default:
+        error.SetLastError(KRudWriter::eUNIDENTIFIED_ERROR, rud.GetLastErrorString());
+        break;
+    }
+    return false;
+}
+
+bool KRudCloseWriterFile(KRud*& rud, bool discard, KError& error)
+{
+    if (!rud) {
+        error.SetLastErrorID(KRudWriter::eFILE_NOT_OPENED);
+        return false;
+    }
+    bool closed = false;
+    if (discard) {
+        rud->ProjectDiscard();
+    } else if (!(closed = rud->ProjectClose())) {
+        if (rud->GetLastErrorID() == KRud::eFILE_NOT_OPENED)
+            error.SetLastErrorID(KRudWriter::eFILE_NOT_OPENED);
+        else
+            error.SetLastError(KRudWriter::eUNIDENTIFIED_ERROR, rud->GetLastErrorString());
+    }
+    delete rud;
+    rud = nullptr;
+    return closed;
+}
+
+}  // namespace rudsdk_20102

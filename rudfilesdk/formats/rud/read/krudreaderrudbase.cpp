@@ -1,0 +1,344 @@
+// The RUD readers' frame: opening and closing, the read options with the
+// cached summary, and the start of a read.
+
+#include "rudfilesdk/formats/rud/read/internal/krudreaderrudbase.h"
+
+#include "rudfilesdk/base/internal/krudnumbertext.h"
+#include "rudfilesdk/base/kfile.h"
+#include "rudfilesdk/base/kpath.h"
+#include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/base/krudfileheaderinfo.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudmedia.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudsummary.h"
+#include "rudfilesdk/formats/rud/read/internal/krudreaderrudcallscope.h"
+#include "rudfilesdk/io/krudimporter.h"
+#include "rudfilesdk/io/krudiosettings.h"
+#include "rudfilesdk/io/krudstreamoptionsrud.h"
+#include "rudfilesdk/objectmodel/krudsdkmanager.h"
+
+namespace rudsdk_20102 {
+
+KRudReaderRudBase::KRudReaderRudBase(KRudSdkManager& manager, KRudImporter* importer,
+                                     int formatIndex)
+    : KRudFieldFileReader(manager, formatIndex), mImporter(importer)
+{
+}
+
+KRudReaderRudBase::~KRudReaderRudBase()
+{
+    if (mRud)
+        FileClose();
+    mObjectTable.Clear();
+    mNodeTable.Clear();
+}
+
+void KRudReaderRudBase::SetErrorFromFieldFile()
+{
+    const int code = mRud->GetLastErrorID();
+    if (code == -1) {
+        mError.SetLastErrorID(eFILE_CORRUPTED);
+        return;
+    }
+    const int readerCode = code >= KRud::eFILE_CORRUPTED && code <= KRud::eFILE_NOT_CREATED
+                               ? code
+                               : eFIELD_FILE_ERROR;
+    mError.SetLastError(readerCode, mRud->GetLastErrorString());
+}
+
+void KRudReaderRudBase::GetVersion(int& major, int& minor, int& revision)
+{
+    KRudSplitVersion(mRud ? mRud->GetSectionVersion(0) : 0, major, minor, revision);
+}
+
+// ---------------------------------------------------------------- opening
+
+bool KRudReaderRudBase::FileOpenToProbe(const char* fileName)
+{
+    const bool opened = FileOpen(fileName);
+    if (opened)
+        mProbedFileName = fileName;
+    return opened;
+}
+
+void KRudReaderRudBase::TakeProbedFile(KRudReaderRudBase& probe)
+{
+    if (mRud)
+        FileClose();
+    mRud = probe.mRud;
+    mStream = probe.mStream;
+    mProbedFileName = probe.mProbedFileName;
+    mFilePath = probe.mFilePath;
+    probe.mRud = nullptr;
+    probe.mStream = nullptr;
+    probe.mProbedFileName.Clear();
+    probe.mFilePath.Clear();
+}
+
+class KRudReaderRudBase::HeaderInfo : public KRudFileHeaderInfo {
+public:
+    explicit HeaderInfo(KRudReaderRudBase& reader) : mReader(reader) {}
+    bool ReadExtendedHeader(KRud& rud) override { return mReader.ReadHeaderExtension(rud); }
+
+private:
+    KRudReaderRudBase& mReader;
+};
+
+void KRudReaderRudBase::PrepareFieldFile(KRud& /*rud*/) {}
+
+bool KRudReaderRudBase::ReadHeaderExtension(KRud& /*rud*/) { return true; }
+
+bool KRudReaderRudBase::FileOpen(const char* fileName)
+{
+    KRudFileHeaderInfo* importerHeader = mImporter ? mImporter->GetFileHeaderInfo() : nullptr;
+    // The file the registry's creator opened to choose this reader is still
+    // open, its header read into the importer's header information.
+    const bool probed = importerHeader && mRud && fileName && !mProbedFileName.IsEmpty() &&
+                        mProbedFileName == fileName;
+    mProbedFileName.Clear();
+    if (mCurrentCameraResolution)
+        mCurrentCameraResolution->Reset();
+    if (!mRud && !(mRud = KRud::Create())) {
+        mError.SetLastErrorID(eFILE_NOT_OPENED);
+        return false;
+    }
+    mRud->GetError().ClearLastError();
+    HeaderInfo header(*this);
+    if (!probed) {
+        PrepareFieldFile(*mRud);
+        const KString fullPath = KRudPathJoinAndClean(KRudPathGetCurrentDirectory().Buffer(),
+                                                      fileName ? fileName : "");
+        // Read-only: an import never changes the file it reads.
+        mFilePath.Clear();
+        if (!fileName || !mRud->ProjectOpen(fullPath.Buffer(), false, false, &header, true)) {
+            SetErrorFromFieldFile();
+            return false;
+        }
+        mFilePath = fullPath;
+        if (importerHeader)
+            *importerHeader = header;
+    }
+    const KRudCurrentCameraResolution& resolution =
+        (probed ? *importerHeader : header).mCurrentCameraResolution;
+    if (resolution.mCameraResolutionW != 0.0 && resolution.mCameraResolutionH != 0.0 &&
+        !resolution.mCameraResolutionMode.IsEmpty()) {
+        SetCurrentCameraResolution(resolution.mCameraName.Buffer(),
+                                   resolution.mCameraResolutionMode.Buffer(),
+                                   resolution.mCameraResolutionW, resolution.mCameraResolutionH);
+    }
+    return true;
+}
+
+bool KRudReaderRudBase::FileOpenStream(KFile* stream)
+{
+    if (!stream) {
+        mError.SetLastErrorID(eFILE_NOT_OPENED);
+        return false;
+    }
+    if (!mRud && !(mRud = KRud::Create())) {
+        delete stream;
+        mError.SetLastErrorID(eFILE_NOT_OPENED);
+        return false;
+    }
+    delete mStream;
+    mStream = stream;
+    mFilePath.Clear();
+    mRud->GetError().ClearLastError();
+    PrepareFieldFile(*mRud);
+    HeaderInfo header(*this);
+    if (!mRud->ProjectOpenStream(mStream, false, false, &header)) {
+        SetErrorFromFieldFile();
+        return false;
+    }
+    if (KRudFileHeaderInfo* importerHeader = mImporter ? mImporter->GetFileHeaderInfo() : nullptr)
+        *importerHeader = header;
+    return true;
+}
+
+bool KRudReaderRudBase::FileClose()
+{
+    mProbedFileName.Clear();
+    mFilePath.Clear();
+    if (!mRud) {
+        mError.SetLastErrorID(eFILE_NOT_OPENED);
+        return false;
+    }
+    const bool closed = mRud->ProjectClose();
+    if (!closed) {
+        if (mRud->GetLastErrorID() == KRud::eFILE_NOT_OPENED)
+            mError.SetLastErrorID(eFILE_NOT_OPENED);
+        else
+            mError.SetLastError(eFIELD_FILE_ERROR, mRud->GetLastErrorString());
+    }
+    delete mRud;
+    mRud = nullptr;
+    delete mStream;
+    mStream = nullptr;
+    return closed;
+}
+
+bool KRudReaderRudBase::IsFileOpen()
+{
+    return mRud != nullptr;
+}
+
+// ---------------------------------------------------------------- read options
+
+KRudStreamOptions* KRudReaderRudBase::GetReadOptions(bool parseFile)
+{
+    return GetReadOptions(nullptr, parseFile);
+}
+
+KRudStreamOptionsRudReader* KRudReaderRudBase::GetReadOptions(KRud* embedded, bool parseFile)
+{
+    mStreamOptions = nullptr;
+    KRudStreamOptionsRudReader* options = KRudStreamOptionsRudReader::Create(mManager, "");
+    if (!options)
+        return nullptr;
+    KRudReaderRudCallScope scope(*this, options, embedded);
+    bool success = false;
+    if (!mRud) {
+        mError.SetLastErrorID(eFILE_NOT_OPENED);
+    } else if (mRud->GetCurrentSection() == -1) {
+        if (ReadSummarySection()) {
+            DecideEncoding(true);
+            success = true;
+        } else if (parseFile) {
+            success = mRud->ProjectOpenMainSection();
+            if (success) {
+                DecideEncoding(false);
+                ReadContentCounts(true);
+            } else {
+                SetErrorFromFieldFile();
+            }
+        }
+    } else if (parseFile) {
+        ReadContentCounts(false);
+        success = true;
+    }
+    scope.Restore();
+    if (success)
+        return options;
+    options->Destroy();
+    return nullptr;
+}
+
+void KRudReaderRudBase::DecideEncoding(bool /*openMainSection*/) {}
+
+// With closeSection the section is closed from inside "Objects", which the
+// field file then keeps parsed for the read that follows.
+void KRudReaderRudBase::ReadObjectContentCounts(bool closeSection, bool idFirst)
+{
+    mRud->FieldReadResetPosition();
+    ReadTakeInfos();
+    mRud->FieldReadResetPosition();
+    KRudIOSettings* settings = KRudIOSettings::GetInstance();
+    if (settings) {
+        settings->SetBoolProp(kRudImportPasswordEnable, mRud->IsPasswordProtected());
+        const bool inObjects = mRud->FieldReadBegin("Objects") && mRud->FieldReadBlockBegin();
+        KRudCountModelsAndDevices(*mRud, *settings, idFirst);
+        if (inObjects && !closeSection)
+            mRud->FieldReadBlockEnd();
+    }
+    if (closeSection)
+        mRud->ProjectCloseSection();
+    else
+        mRud->FieldReadResetPosition();
+}
+
+bool KRudReaderRudBase::ReadSummarySection(int* sectionIndex)
+{
+    bool found = false;
+    for (int i = mRud->ProjectGetExtensionSectionCount() - 1; i >= 0 && !found; --i) {
+        if (!mRud->ProjectOpenExtensionSection(i))
+            continue;
+        if (mRud->FieldReadBegin("Summary")) {
+            found = true;
+            if (sectionIndex)
+                *sectionIndex = i;
+            if (mRud->FieldReadBlockBegin()) {
+                const int version = mRud->FieldReadNamedInt("Version", 100);
+                KRudReadSummaryFlagsAndCounts(*mRud);
+                if (version > 100)
+                    mStreamOptions->SetDocumentInfo(ReadSceneInfo());
+                ReadTakeInfos();
+                mRud->FieldReadBlockEnd();
+            }
+            mRud->FieldReadEnd();
+        }
+        mRud->ProjectCloseSection();
+    }
+    return found;
+}
+
+// ---------------------------------------------------------------- start of a read
+
+bool KRudReaderRudBase::Read(KRudDocument* document, KRudStreamOptions* options)
+{
+    return Read(document, options, nullptr);
+}
+
+bool KRudReaderRudBase::BeginRead(const KRudStreamOptionsRudReader* options, bool embedded)
+{
+    if (!options) {
+        mError.SetLastErrorID(eSTREAM_OPTIONS_NOT_SET);
+        return false;
+    }
+    if (!mRud) {
+        mError.SetLastErrorID(eFILE_NOT_OPENED);
+        return false;
+    }
+    if (mRud->GetCurrentSection() == -1) {
+        if (!mRud->ProjectOpenMainSection()) {
+            SetErrorFromFieldFile();
+            return false;
+        }
+        DecideEncoding(false);
+    } else if (!embedded) {
+        mRud->FieldReadResetPosition();
+    }
+    if (!embedded && !CheckPassword()) {
+        mError.SetLastErrorID(eWRONG_PASSWORD);
+        return false;
+    }
+    // An embedded read extracts into the media count of the file around it.
+    if (!embedded)
+        mRud->SetMediaByteLimit(KRudImportMediaByteLimit(mRud->GetFileSize()));
+    return true;
+}
+
+void KRudReaderRudBase::WarnOfMediaLimit()
+{
+    if (!mRud || !mRud->IsMediaLimitReached())
+        return;
+    char limit[krudnumbertext::kMaxNumberText];
+    const size_t length = krudnumbertext::FormatNumber(limit, mRud->GetMediaByteLimit());
+    mWarnings += "Embedded media past the import's limit of ";
+    mWarnings.AppendChars(limit, length);
+    mWarnings += " bytes are left out, from \"";
+    mWarnings += mRud->GetMediaLeftOut();
+    mWarnings += "\" on.\n";
+}
+
+bool KRudReaderRudBase::CheckPassword()
+{
+    if (!mRud->IsPasswordProtected())
+        return true;
+    const KRudIOSettings* settings = KRudIOSettings::GetInstance();
+    const KString password =
+        settings ? settings->GetKStringProp(kRudImportPassword, KString()) : KString();
+    return mRud->CheckPassword(password.Buffer());
+}
+
+// ---------------------------------------------------------------- object table
+
+KRudObject* KRudReaderRudBase::FindObject(const char* fullName) const
+{
+    return mObjectTable.Find(fullName);
+}
+
+void KRudReaderRudBase::Register(const KString& fullName, KRudObject* object)
+{
+    mObjectTable.Insert(fullName.Buffer(), object);
+}
+
+}  // namespace rudsdk_20102

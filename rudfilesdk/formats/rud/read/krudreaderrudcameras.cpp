@@ -1,0 +1,57 @@
+// The scene's producer cameras and camera switcher after the models of an
+// RUD file are read.
+
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudscenesettings.h"
+#include "rudfilesdk/formats/rud/read/internal/krudreaderrudbase.h"
+#include "rudfilesdk/krudplugins/krudcamera.h"
+#include "rudfilesdk/krudplugins/krudcameraswitcher.h"
+#include "rudfilesdk/krudplugins/krudglobalcamerasettings.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/objectmodel/internal/krudconnectedobjects.h"
+
+namespace rudsdk_20102 {
+
+void KRudReaderRudBase::ReadProducerCamerasAndSwitcher(KRudScene& scene)
+{
+    KRudGlobalCameraSettings& cameras = scene.GetGlobalCameraSettings();
+    KArrayTemplate<KRudNode*> switcherNodes;
+    // Only a producer's name takes a camera over: the name first.
+    const auto producerCamera = [](const KRudNode& node) {
+        return KRudIsProducerCameraName(node.GetName()) ? node.GetCamera() : nullptr;
+    };
+    // A switcher attribute is one of the node's sources: a walk over them
+    // rules out most nodes before the attribute is looked up.
+    const auto switcher = [](const KRudNode& node) {
+        return KRudHasSourceObject<KRudCameraSwitcher>(node.GetRootProperty()) &&
+               node.GetCameraSwitcher();
+    };
+    const std::vector<KRudNode*> nodes = mNodeTable.Select(
+        [&](KRudNode& node) { return producerCamera(node) || switcher(node); });
+    for (KRudNode* node : nodes) {
+        if (KRudCamera* camera = producerCamera(*node))
+            cameras.CopyProducerCamera(KString(node->GetName()), camera);
+        if (node->GetCameraSwitcher())
+            switcherNodes.Add(node);
+    }
+    // Each switcher replaces the one before, whose node it destroys with
+    // its attributes: only those leave the tables, each once. The last switcher
+    // stays the scene's, its node alive and listed.
+    for (int i = 0; i < switcherNodes.GetCount(); ++i) {
+        if (i > 0) {
+            const KRudNode& replaced = *switcherNodes[i - 1];
+            for (int a = 0; a < replaced.GetNodeAttributeCount(); ++a)
+                Unlist(*replaced.GetNodeAttributeByIndex(a));
+            Unlist(replaced);
+        }
+        cameras.SetCameraSwitcher(switcherNodes[i]->GetCameraSwitcher());
+    }
+}
+
+void KRudReaderRudBase::Unlist(const KRudObject& object)
+{
+    mNodeTable.Remove(object);
+    mObjectTable.Remove(object);
+}
+
+}  // namespace rudsdk_20102

@@ -1,0 +1,147 @@
+// The RUD 6 reader's "Deformer" objects: skins and their clusters, whose
+// blocks RUD 7 files store alike.
+
+#include <algorithm>
+
+#include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/base/krudmatrix.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudruddeformerblocks.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudnumberlist.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudpropertyblocks.h"
+#include "rudfilesdk/formats/rud/read6/internal/krudreaderrud6.h"
+#include "rudfilesdk/krudplugins/kruddocument.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudcluster.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudskin.h"
+
+namespace rudsdk_20102 {
+namespace {
+
+// A 16-value matrix field of the cluster, row by row, into matrix; false
+// when the field is absent. A field of fewer values gives the identity.
+bool ReadMatrix(KRud& rud, const KRudCluster& cluster, const char* name, KRudAffineMatrix& matrix)
+{
+    matrix.SetIdentity();
+    return KRudReadNumberList<double>(rud, name, cluster, [&](KRudNumberList<double>& list) {
+        if (list.GetCount() >= 16)
+            list.Read(matrix.Data(), 16);
+    });
+}
+
+}  // namespace
+
+bool KRudReaderRud6::ReadDeformerObject(KRudDocument& document, const KString& typeWord,
+                                        const KString& subType, const KString& name,
+                                        const KString& fullName, KRudObject* referenceObject)
+{
+    if (!(typeWord == "Deformer") || !(subType == "Skin" || subType == "Cluster"))
+        return false;
+    KRudObject* object = nullptr;
+    if (subType == "Skin") {
+        if ((object = GetOrCreate(KRudSkin::ClassId, referenceObject, name.Buffer())))
+            KRudReadSkin(*mRud, mPropertyReader, *static_cast<KRudSkin*>(object));
+    } else if ((object = GetOrCreate(KRudCluster::ClassId, referenceObject, name.Buffer()))) {
+        KRudReadCluster(*mRud, mPropertyReader, *static_cast<KRudCluster*>(object));
+    }
+    if (object) {
+        Register(fullName, object);
+        Connect(document, object);
+    }
+    return true;
+}
+
+void KRudReadSkin(KRud& rud, KRudPropertyBlockReader& properties, KRudSkin& skin)
+{
+    rud.FieldReadNamedInt("Version", 100);
+    properties.ReadPropertiesAndFlags(rud, &skin, false);
+    if (rud.FieldReadBegin("Link_DeformAcuracy")) {
+        skin.SetDeformAccuracy(rud.FieldReadDouble());
+        rud.FieldReadEnd();
+    }
+}
+
+void KRudReadCluster(KRud& rud, KRudPropertyBlockReader& properties, KRudCluster& cluster)
+{
+    rud.FieldReadNamedInt("Version", 100);
+    properties.ReadPropertiesAndFlags(rud, &cluster, false);
+    KString associateModelName;
+    KRudReadClusterContent(rud, cluster, associateModelName);
+}
+
+namespace {
+
+// The link modes that "Mode" names, both ways (normalize has no word).
+const struct {
+    int mMode;
+    const char* mWord;
+} kLinkModeWords[] = {{KRudCluster::eADDITIVE, "Additive"}, {KRudCluster::eTOTAL1, "Total1"}};
+
+}  // namespace
+
+int KRudLinkModeOf(const KString& word, int current)
+{
+    const KString upper = word.Upper();
+    for (const auto& row : kLinkModeWords) {
+        if (upper == KString(row.mWord).Upper())
+            return row.mMode;
+    }
+    return current;
+}
+
+const char* KRudLinkModeWord(int mode)
+{
+    for (const auto& row : kLinkModeWords) {
+        if (mode == row.mMode)
+            return row.mWord;
+    }
+    return nullptr;
+}
+
+void KRudReadClusterContent(KRud& rud, KRudCluster& cluster, KString& associateModelName)
+{
+    cluster.SetLinkMode(KRudCluster::eNORMALIZE);
+    if (rud.FieldReadBegin("Mode")) {
+        cluster.SetLinkMode(KRudLinkModeOf(KString(rud.FieldReadString()), cluster.GetLinkMode()));
+        rud.FieldReadEnd();
+    }
+    if (rud.FieldReadBegin("UserData")) {
+        const KString id = rud.FieldReadString();
+        const KString data = rud.FieldReadString();
+        cluster.SetUserData(id, data);
+        rud.FieldReadEnd();
+    }
+    int count = 0;
+    KRudReadNumberList<int>(rud, "Indexes", cluster, [&](KRudNumberList<int>& list) {
+        count = list.GetCount();
+        cluster.SetControlPointIWCount(count);
+        if (int* indices = cluster.GetControlPointIndices())
+            list.Read(indices, count);
+    });
+    // Weights past the indices are ignored; missing ones stay 0.
+    if (count > 0) {
+        KRudReadNumberList<double>(rud, "Weights", cluster, [&](KRudNumberList<double>& list) {
+            if (double* weights = cluster.GetControlPointWeights())
+                list.Read(weights, std::min(count, list.GetCount()));
+        });
+    }
+    KRudAffineMatrix transform;
+    KRudAffineMatrix link;
+    ReadMatrix(rud, cluster, "Transform", transform);
+    ReadMatrix(rud, cluster, "TransformLink", link);
+    cluster.SetTransformMatrix(link * transform);
+    cluster.SetTransformLinkMatrix(link);
+    if (rud.FieldReadBegin("AssociateModel")) {
+        associateModelName = rud.FieldReadString();
+        if (rud.FieldReadBlockBegin()) {
+            KRudAffineMatrix associate;
+            if (ReadMatrix(rud, cluster, "Transform", associate))
+                cluster.SetTransformAssociateModelMatrix(link * associate);
+            rud.FieldReadBlockEnd();
+        }
+        rud.FieldReadEnd();
+    }
+    KRudAffineMatrix parent;
+    if (ReadMatrix(rud, cluster, "TransformParent", parent))
+        cluster.SetTransformParentMatrix(parent);
+}
+
+}  // namespace rudsdk_20102

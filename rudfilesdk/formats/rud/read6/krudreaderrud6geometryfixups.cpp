@@ -1,0 +1,39 @@
+// What geometry needs once the connections of an RUD 6 file are read: the
+// objects a trimmed surface or a subdivision surface is made of reach it
+// only through connections, so their lists are built afterwards.
+
+#include "rudfilesdk/formats/rud/read6/internal/krudreaderrud6.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudsubdiv.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudtrimnurbssurface.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
+
+namespace rudsdk_20102 {
+
+void KRudReaderRud6::RebuildTrimNurbsSurfaces(KRudScene& scene)
+{
+    for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudTrimNurbsSurface>(&scene); ++i) {
+        if (KRudTrimNurbsSurface* surface = KRudObject::GetSrcObject<KRudTrimNurbsSurface>(&scene, i))
+            surface->RebuildRegions();
+    }
+}
+
+void KRudReaderRud6::ConnectSubdivMeshes(KRudScene& scene)
+{
+    for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudSubdiv>(&scene); ++i) {
+        KRudSubdiv* subdiv = KRudObject::GetSrcObject<KRudSubdiv>(&scene, i);
+        const KRudNode* node = subdiv ? subdiv->GetNode() : nullptr;
+        if (!node)
+            continue;
+        // The node holds the surface first, then its level meshes from the
+        // base to the finest; an attribute there that is no mesh leaves the
+        // level empty.
+        subdiv->SetBaseMesh(KRudCast<KRudMesh>(node->GetNodeAttributeByIndex(1)));
+        const int count = node->GetNodeAttributeCount();
+        if (count > 2)
+            subdiv->SetFinestMesh(KRudCast<KRudMesh>(node->GetNodeAttributeByIndex(count - 1)));
+    }
+}
+
+}  // namespace rudsdk_20102

@@ -1,0 +1,266 @@
+// The RUD 5 writer's frame: the file's creation and close, the scene's
+// preparation, the main write with its two groups of sections, and the
+// legacy names of shape channels.
+
+#include "rudfilesdk/formats/rud/write/krudwriterrud.h"
+
+#include <new>
+
+#include "rudfilesdk/base/kpath.h"
+#include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/base/krudfileheaderinfo.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudexportoptions.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudlocalescope.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudwriterfile.h"
+#include "rudfilesdk/formats/rud/krudrudformat.h"
+#include "rudfilesdk/io/krudexporter.h"
+#include "rudfilesdk/io/krudrenamingstrategyrud.h"
+#include "rudfilesdk/io/krudstreamoptionsrud.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudgeometry.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudgeometryconverter.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudnurbssurface.h"
+#include "rudfilesdk/krudplugins/krudnodewalk.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/objectmodel/krudsdkmanager.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+constexpr char kPivotVersionName[] = "RUD53_DR55";
+
+// visit(node, take) for every take of every node of node's subtree that
+// holds a geometry, children before their parent.
+template <class Visit>
+void ForEachGeometryTake(KRudNode& node, Visit visit)
+{
+    KRudVisitNodesAfter(node, [&visit](KRudNode& each) {
+        KRudGeometry* geometry = each.GetGeometry();
+        for (int i = 0; geometry && i < each.GetTakeNodeCount(); ++i)
+            visit(*geometry, each.GetTakeNodeName(i));
+    });
+}
+
+}  // namespace
+
+KRudWriterRud::KRudWriterRud(KRudSdkManager& manager, KRudExporter& exporter, int formatIndex)
+    : KRudFieldFileWriter(manager, formatIndex), mExporter(&exporter)
+{
+}
+
+KRudWriterRud::~KRudWriterRud()
+{
+    if (mFileObject)
+        FileClose();
+}
+
+bool KRudWriterRud::FileCreate(const char* fileName)
+{
+    if (!mFileObject)
+        mFileObject = KRud::Create();
+    mFileObject->SetLegacyEncoding(true);
+    KRudFileHeaderInfo* header = mExporter->GetFileHeaderInfo();
+    mWriteFailed = false;
+    return KRudCreateWriterFile(*mFileObject, *this, *header, 5800, fileName, mFileMode, mError);
+}
+
+bool KRudWriterRud::FileClose()
+{
+    const bool closed = KRudCloseWriterFile(mFileObject, mWriteFailed, mError);
+    mWriteFailed = false;
+    return closed;
+}
+
+bool KRudWriterRud::IsFileOpen() { return mFileObject != nullptr; }
+
+KRudStreamOptions* KRudWriterRud::GetWriteOptions()
+{
+    return KRudStreamOptionsRudWriter::Create(mManager, "");
+}
+
+bool KRudWriterRud::Write(KRudDocument* document, KRudStreamOptions* options)
+{
+    if (!document) {
+        mError.SetLastErrorID(eINVALID_DOCUMENT_HANDLE);
+        return false;
+    }
+    auto* scene = KRudCast<KRudScene>(document);
+    if (!scene) {
+        mError.SetLastErrorID(eUNSUPPORTED_DOCUMENT_TYPE);
+        return false;
+    }
+    KRudNumericLocaleScope locale;
+    PreprocessScene(scene);
+    const bool result = Write(scene, options, nullptr);
+    PostprocessScene(scene);
+    return result;
+}
+
+bool KRudWriterRud::PreprocessScene(KRudScene* scene)
+{
+    if (!scene || !(mFileVersionName == kPivotVersionName))
+        return false;
+    KRudNode& root = *scene->GetRootNode();
+    KRudVisitNodes(root, [](KRudNode& node) {
+        for (const char* name : {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"}) {
+            KRudProperty property = node.FindProperty(name);
+            if (property.IsValid())
+                property.GetKFCurveNode(true);
+        }
+    });
+    KRudVisitNodes(root, [](KRudNode& node) {
+        node.SetPivotState(KRudNode::eSOURCE_SET, KRudNode::ePIVOT_STATE_ACTIVE);
+        node.SetPivotState(KRudNode::eDESTINATION_SET, KRudNode::ePIVOT_STATE_ACTIVE);
+    });
+    root.ConvertPivotAnimation(KRudNode::eDESTINATION_SET, mFrameRate, true);
+    KArrayTemplate<KRudNode*> surfaces;
+    scene->FillNodeArrayByAttributeClass(surfaces, KRudNurbsSurface::ClassId, false);
+    KRudGeometryConverter converter(mManager);
+    for (KRudNode* node : surfaces)
+        converter.ConvertNurbsSurfaceToNurbInPlace(node);
+    KRudRenamingStrategyRud5().EncodeScene(scene);
+    return false;
+}
+
+bool KRudWriterRud::PostprocessScene(KRudScene* /*scene*/)
+{
+    return mFileVersionName == kPivotVersionName;
+}
+
+bool KRudWriterRud::Write(KRudDocument* document, KRudStreamOptions* options, KRud* file)
+{
+    mScene = KRudCast<KRudScene>(document);
+    if (!mScene)
+        return false;
+    KRudScene& scene = *mScene;
+    bool ok = true;
+
+    const KRudWriteOptionsInUse inUse(mManager, options);
+    mWriteOptions = inUse.Get();
+    if (!mWriteOptions) {
+        mError.SetLastErrorID(eSTREAM_OPTIONS_NOT_SET);
+        ok = false;
+    }
+    KRud* ownFile = mFileObject;
+    if (ok && file) {
+        mFileObject = file;
+    } else if (ok && !mFileObject) {
+        mError.SetLastErrorID(eFILE_NOT_CREATED);
+        ok = false;
+    }
+    // An ASCII file has no place for a password: it would go unnoticed.
+    if (ok && !mFileObject->IsBinary() && !KRudExportPassword().IsEmpty()) {
+        mError.SetLastError(eUNIDENTIFIED_ERROR, "A password can only be stored in a binary file");
+        ok = false;
+    }
+    PrepareShapeChannels(*scene.GetRootNode());
+
+    mMediaCount = 0;
+    if (ok) {
+        scene.ConnectMaterials();
+        scene.ConnectTextures();
+        mWriteModels = KRudExportOption(kRudExportModel, true);
+        ok = WriteFirstGroup(scene);
+    }
+    mTextureAnimationFlags.clear();
+    mMaterialAnimationFlags.clear();
+    if (ok)
+        ok = WriteSecondGroup(scene);
+
+    if (file) {
+        if (mFileObject == file)
+            mFileObject = ownFile;
+    } else if (mFileObject) {
+        mFileObject->ProjectCloseSection();
+        WriteSummary(scene);
+        if (FieldFileFailed() && ok) {
+            mError.SetLastErrorID(eOUT_OF_DISK_SPACE);
+            ok = false;
+        }
+        if (!ok)
+            mWriteFailed = true;
+    }
+    mWriteOptions = nullptr;
+    RestoreShapeChannels(*scene.GetRootNode());
+    mScene = nullptr;
+    return ok;
+}
+
+bool KRudWriterRud::WriteFirstGroup(KRudScene& scene)
+{
+    const auto failed = [this] {
+        if (!FieldFileFailed())
+            return false;
+        mError.SetLastErrorID(eOUT_OF_DISK_SPACE);
+        return true;
+    };
+    if (KRudExportOption(kRudExportTexture, true)) {
+        WriteMedia(scene);
+        if (failed())
+            return false;
+    }
+    WriteSwitcher(scene);
+    if (failed())
+        return false;
+    ComputeAnimationFlags(scene);
+    WriteModels(*scene.GetRootNode());
+    if (failed())
+        return false;
+    const KString password = KRudExportPassword();
+    if (!password.IsEmpty())
+        mFileObject->WritePassword(password.Buffer());
+    if (failed())
+        return false;
+    if (KRudExportOption(kRudExportAnimation, true))
+        WriteTakes(scene);
+    return !failed();
+}
+
+bool KRudWriterRud::WriteSecondGroup(KRudScene& scene)
+{
+    const bool characters = KRudExportOption(kRudExportCharacter, true);
+    const struct {
+        bool mWrite;
+        void (KRudWriterRud::*mSection)(KRudScene&);
+    } kSections[] = {{KRudExportOption(kRudExportGobo, true), &KRudWriterRud::WriteGobos},
+                     {characters, &KRudWriterRud::WriteCharacters},
+                     {true, &KRudWriterRud::WriteSceneGenericPersistence},
+                     {characters, &KRudWriterRud::WriteConstraints},
+                     {KRudExportOption(kRudExportGlobalSettings, true), &KRudWriterRud::WriteGlobalSettings}};
+    for (const auto& section : kSections) {
+        if (!section.mWrite)
+            continue;
+        (this->*section.mSection)(scene);
+        if (FieldFileFailed()) {
+            mError.SetLastErrorID(eOUT_OF_DISK_SPACE);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool KRudWriterRud::FieldFileFailed() const { return mFileObject->GetLastErrorID() != -1; }
+
+void KRudWriterRud::PrepareShapeChannels(KRudNode& node)
+{
+    KRudVisitNodes(node, [](KRudNode& each) {
+        if (KRudGeometry* geometry = each.GetGeometry())
+            geometry->ClearLegacyShapeChannelNames();
+    });
+    ForEachGeometryTake(node, [](KRudGeometry& geometry, const char* take) {
+        geometry.PrepareLegacyShapeChannels(take);
+    });
+}
+
+void KRudWriterRud::RestoreShapeChannels(KRudNode& node)
+{
+    ForEachGeometryTake(node, [](KRudGeometry& geometry, const char* take) {
+        geometry.RestoreLegacyShapeChannels(take);
+    });
+    KRudVisitNodes(node, [](KRudNode& each) {
+        if (KRudGeometry* geometry = each.GetGeometry())
+            geometry->ClearLegacyShapeChannelNames();
+    });
+}
+
+}  // namespace rudsdk_20102

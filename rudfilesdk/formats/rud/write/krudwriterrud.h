@@ -1,0 +1,185 @@
+#ifndef RUDFILESDK_FORMATS_RUD_WRITE_KRUDWRITERRUD_H
+#define RUDFILESDK_FORMATS_RUD_WRITE_KRUDWRITERRUD_H
+
+// KRudWriterRud: the writer of RUD 5 files (file version 5800, legacy
+// encoding), binary, ASCII or encrypted.
+//
+// The whole scene lies in the main section, each object named by its
+// prefixed name: the "Media" files of textures and camera backgrounds,
+// the camera "Switcher", one "Model" block per node below the root (its
+// node attribute inside it; a mesh, NURBS or patch with its materials,
+// textures, skin links and shapes), the stored password, the "Takes" with
+// their animation inline, the light "GoboManager", the "CHARACTER" blocks,
+// the bind, rest and character poses and document information
+// ("SceneGenericPersistence"), the characters as "Constraints" and the
+// scene settings. A binary file of its own ends with a "Summary" extension
+// section, which readers take their read options from.
+//
+// Its second use is embedding: given a field file that another writer
+// holds open (KRudExporter::ExportToRud), the main write puts the scene's
+// content into the block under way and neither opens, closes nor
+// summarises the file. A character pose's scene is written so, with the
+// export options of media, geometry, takes, gobos and settings switched off
+// for its length.
+//
+// Nothing reaches the target before FileClose: the field file writes a
+// private file that takes the target's place only when the Write before it
+// succeeded and the close stored every byte. A write changes the scene:
+// media names of textures and cameras, producer cameras hidden with shading
+// "W", take information added and its spans filled, the current take; with
+// the version name "RUD53_DR55" also pivots converted, NURBS surfaces
+// replaced by NURBS and name clashes encoded.
+
+#include <array>
+#include <unordered_map>
+
+#include "rudfilesdk/base/kstring.h"
+#include "rudfilesdk/io/krudfieldfilewriter.h"
+
+namespace rudsdk_20102 {
+
+class KFCurveNode;
+class KRudCharacter;
+class KRudCharacterPose;
+class KRudControlSet;
+class KRudGeometry;
+class KRudGeometryBase;
+class KRudMesh;
+class KRudNode;
+class KRudNurb;
+class KRudPatch;
+class KRudSurfaceMaterial;
+class KRudTakeNodeContainer;
+class KRudTexture;
+
+class KRudWriterRud : public KRudFieldFileWriter {
+public:
+    enum EFileMode { eASCII = 0, eBINARY = 1, eENCRYPTED = 2 };
+
+    // No file; binary mode.
+    KRudWriterRud(KRudSdkManager& manager, KRudExporter& exporter, int formatIndex);
+    // Closes a file left open (see FileClose).
+    ~KRudWriterRud() override;
+
+    void SetFileMode(int mode) { mFileMode = mode; }
+    int GetFileMode() const { return mFileMode; }
+    // The frame rate of the pivot conversion of "RUD53_DR55"; 0 at first.
+    void SetFrameRate(double frameRate) { mFrameRate = frameRate; }
+
+    // Creates the field file at fileName (relative to the current
+    // directory) with the exporter's header information and version 5800.
+    // Failures give eFILE_NOT_CREATED, or eFILE_CORRUPTED /
+    // eUNIDENTIFIED_ERROR with the field file's message.
+    bool FileCreate(const char* fileName) override;
+    // Completes the file and puts it in the target's place; after a Write
+    // that failed, discards it instead (false). eFILE_NOT_OPENED without a
+    // file; eUNIDENTIFIED_ERROR with the field file's message when it could
+    // not be completed.
+    bool FileClose() override;
+    bool IsFileOpen() override;
+    // New RUD writer options, owned by the caller.
+    KRudStreamOptions* GetWriteOptions() override;
+    // The main write framed by the scene's preparation, with the numeric
+    // locale "C". eINVALID_DOCUMENT_HANDLE for null,
+    // eUNSUPPORTED_DOCUMENT_TYPE for a document that is no scene.
+    bool Write(KRudDocument* document, KRudStreamOptions* options) override;
+    // With "RUD53_DR55": curve nodes of the local transform made, pivots
+    // converted to the destination set, NURBS surfaces replaced by NURBS
+    // and name clashes encoded. False.
+    bool PreprocessScene(KRudScene* scene) override;
+    // Whether the version name is "RUD53_DR55"; changes nothing.
+    bool PostprocessScene(KRudScene* scene) override;
+
+    // The main write, into file when given, else into the file FileCreate
+    // made. False without an error for a null document or one that is no
+    // scene. Errors: eSTREAM_OPTIONS_NOT_SET (options neither RUD nor
+    // motion writer options), eFILE_NOT_CREATED (no file),
+    // eUNIDENTIFIED_ERROR (a password for an ASCII file, which cannot store
+    // one), eOUT_OF_DISK_SPACE (the field file failed). A failing section
+    // leaves the later ones out.
+    bool Write(KRudDocument* document, KRudStreamOptions* options, KRud* file) override;
+
+private:
+    // Animated flags of a texture ("Translation", "Rotation", "Scaling",
+    // "Alpha") and of a material (ambient, diffuse, specular, emissive,
+    // opacity, shininess, reflectivity).
+    using KTextureFlags = std::array<bool, 4>;
+    using KMaterialFlags = std::array<bool, 7>;
+
+    // --- Frame (krudwriterrud.cpp) ----------------------------------------
+    // Legacy names of the geometries' shape channels in every take, and
+    // back.
+    void PrepareShapeChannels(KRudNode& node);
+    void RestoreShapeChannels(KRudNode& node);
+    // The sections of the main write; false when the field file failed.
+    bool WriteFirstGroup(KRudScene& scene);
+    bool WriteSecondGroup(KRudScene& scene);
+    bool FieldFileFailed() const;
+
+    // --- Scene sections (krudwriterrudscene.cpp) ---------------------------
+    // Media names of textures and cameras, and the "Media" section.
+    void WriteMedia(KRudScene& scene);
+    void WriteSwitcher(KRudScene& scene);
+    void ComputeAnimationFlags(KRudScene& scene);
+    void WriteTakes(KRudScene& scene);
+    // kind: "Model", "Texture" or "Material".
+    void WriteTakeBlock(KRudTakeNodeContainer& object, const char* kind, const KString& take);
+    void WriteGobos(KRudScene& scene);
+    void WriteSceneGenericPersistence(KRudScene& scene);
+    void WriteGlobalSettings(KRudScene& scene);
+    void WriteSummary(KRudScene& scene);
+
+    // --- Models (krudwriterrudmodels.cpp) -----------------------------------
+    // Every node below node, parent first, one "Model" block each.
+    void WriteModels(KRudNode& node);
+    // What a "Model" block holds from "Version" to its property block;
+    // targets: with the look-at and up-vector fields; withType: with the
+    // camera's text "Type".
+    void WriteModelBody(KRudNode& node, bool targets, bool withType);
+    void WriteLimits(KRudNode& node);
+    void WriteAnimatedProperties(KRudNode& node);
+    void WriteUserProperties(KRudNode& node);
+    void WriteNodeProperties(KRudNode& node);
+    void WriteDefaultChannels(KRudNode& node);
+    void WriteAttributeFields(KRudNode& node, bool withType);
+    void WriteCameraFields(KRudNode& node, bool withType);
+
+    // --- Geometry and shading (krudwriterrudgeometry.cpp) ------------------
+    void WriteMesh(KRudNode& node, KRudMesh& mesh);
+    void WriteNurb(KRudNode& node, KRudNurb& nurb);
+    void WritePatch(KRudNode& node, KRudPatch& patch);
+    // Materials, textures, skin links, shapes and "GeometryLayer" blocks.
+    void WriteGeometryCommon(KRudNode& node, KRudGeometry& geometry);
+    void WriteMeshLayerFields(KRudNode& node, KRudMesh& mesh);
+    void WriteLinks(KRudGeometry& geometry);
+    void WriteShapes(KRudGeometry& geometry);
+    void WriteGeometryLayers(KRudGeometry& geometry);
+    void WriteMaterial(KRudSurfaceMaterial& material);
+    void WriteTexture(KRudTexture& texture);
+
+    // --- Characters (krudwriterrudcharacters.cpp) --------------------------
+    void WriteCharacters(KRudScene& scene);
+    void WriteCharacter(KRudScene& scene, KRudCharacter& character);
+    void WriteControlSet(KRudScene& scene, KRudControlSet& controlSet);
+    void WriteConstraints(KRudScene& scene);
+    void WriteCharacterPoses(KRudScene& scene);
+    // The pose's scene into the block under way, through an exporter.
+    void WritePoseScene(KRudCharacterPose& pose);
+
+    KRud* mFileObject = nullptr;
+    KRudExporter* mExporter;
+    KRudStreamOptions* mWriteOptions = nullptr;
+    int mFileMode = eBINARY;
+    // A Write failed since the file was created: the file is discarded.
+    bool mWriteFailed = false;
+    KRudScene* mScene = nullptr;
+    // The "Model" export option, read when the main write starts.
+    bool mWriteModels = true;
+    int mMediaCount = 0;
+    std::unordered_map<const KRudTexture*, KTextureFlags> mTextureAnimationFlags;
+    std::unordered_map<const KRudSurfaceMaterial*, KMaterialFlags> mMaterialAnimationFlags;
+};
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_FORMATS_RUD_WRITE_KRUDWRITERRUD_H

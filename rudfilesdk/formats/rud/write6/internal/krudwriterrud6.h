@@ -1,0 +1,352 @@
+#ifndef RUDFILESDK_FORMATS_RUD_WRITE6_INTERNAL_KRUDWRITERRUD6_H
+#define RUDFILESDK_FORMATS_RUD_WRITE6_INTERNAL_KRUDWRITERRUD6_H
+
+// Internal to the RUD format, reached through the registry. KRudWriterRud6:
+// the writer of RUD files of version 6 (file version 6100), binary, ASCII
+// or encrypted.
+//
+// A document becomes one field file. Its main section holds, in order, the
+// "Document" name, the "References" to objects of other documents that its
+// objects instantiate, the "Definitions" (object types and their counts),
+// the "Objects" (one block per object), the stored password, the
+// "Connections", the "Takes" and, for scenes, the "Version5" settings; a
+// binary scene file ends with a "Summary" in an extension section, which
+// readers take their read options from. Every object block starts with the
+// object's prefixed name ("Model::Cube") and type name and carries the
+// object's properties; a node's block also holds the data of the node
+// attribute it shows (a mesh's points, polygons and layer elements, a
+// camera's vectors ...). Types without a block of their own are written as
+// generic blocks of their properties.
+//
+// The version name (KRudWriter::SetFileVersionName) picks the variant: the
+// numbered names ("RUD201000" ... "RUD60_DR60") hide, for the length of the
+// write, the properties whose types the version cannot hold and write the
+// older smoothing form where it applies; "RUD200900v7" writes
+// "Properties70" blocks, property templates and only the values objects
+// hold themselves.
+//
+// Nothing reaches the target before FileClose: the field file writes a
+// private file that takes the target's place only when the Write before it
+// succeeded and the close stored every byte; a failed Write leaves the old
+// file as it was. A Write runs with the numeric locale "C", is framed by a
+// pre-export and a post-export event to the manager's plug-ins, and gives
+// back on every exit the properties it hid, the objects it borrowed from
+// sub-documents, the names whose clashes it encoded and the IO settings a
+// motion-only write switches. What else the scene preparation gives the
+// scene (names for unnamed node attributes, deformers and clusters;
+// material textures moved into layer elements) stays.
+
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "rudfilesdk/base/kstring.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudsummary.h"
+#include "rudfilesdk/io/krudwriter.h"
+#include "rudfilesdk/objectmodel/krudclassid.h"
+
+namespace rudsdk_20102 {
+
+class KFCurveNode;
+class KRud;
+class KRudCharacter;
+class KRudCharacterPose;
+class KRudCluster;
+class KRudExporter;
+class KRudLayeredTexture;
+class KRudSkin;
+class KRudTakeInfo;
+class KRudVideo;
+class KRudGeometry;
+class KRudGeometryBase;
+class KRudLayerContainer;
+class KRudMesh;
+class KRudNode;
+class KRudNodeAttribute;
+class KRudNurb;
+class KRudNurbsCurve;
+class KRudNurbsSurface;
+class KRudPatch;
+class KRudProperty;
+class KRudShape;
+class KRudStreamOptionsRudWriter;
+class KRudCamera;
+class Rud6TypeDefinition;
+class Rud6TypeObjectHierarchy;
+class Rud6TypeWriteReferences;
+
+class KRudWriterRud6 : public KRudWriter, private KRudObjectTail {
+public:
+    enum EFileMode { eASCII = 0, eBINARY = 1, eENCRYPTED = 2 };
+
+    // No file; binary mode.
+    KRudWriterRud6(KRudSdkManager& manager, KRudExporter* exporter, int formatIndex);
+    // Closes a file left open (see FileClose).
+    ~KRudWriterRud6() override;
+
+    void SetFileMode(int mode) { mFileMode = mode; }
+    int GetFileMode() const { return mFileMode; }
+
+    // Creates the field file at fileName (relative to the current directory)
+    // with the exporter's header information and version 6100. Failures
+    // give eFILE_NOT_CREATED, or eFILE_CORRUPTED / eUNIDENTIFIED_ERROR with
+    // the field file's message.
+    bool FileCreate(const char* fileName) override;
+    // Completes the file and puts it in the target's place; after a Write
+    // that failed, discards it instead (false). eFILE_NOT_OPENED without a
+    // file; eUNIDENTIFIED_ERROR with the field file's message when the file
+    // could not be completed.
+    bool FileClose() override;
+    bool IsFileOpen() override;
+    // New RUD writer options (KRudStreamOptionsRudWriter), owned by the
+    // caller.
+    KRudStreamOptions* GetWriteOptions() override;
+    // The whole write: locale, events, the scene's preparation and its
+    // undo around the main write. eINVALID_DOCUMENT_HANDLE for null.
+    bool Write(KRudDocument* document, KRudStreamOptions* options) override;
+    // Names unnamed node attributes, deformers and clusters; for a
+    // numbered version name hides the properties it cannot hold and moves
+    // material textures into layer elements; encodes name clashes. True;
+    // false for null.
+    bool PreprocessScene(KRudScene* scene) override;
+    // Shows the hidden properties again and gives back the names as they
+    // were before their clashes were encoded; whether the version name's
+    // number is below 200900.
+    bool PostprocessScene(KRudScene* scene) override;
+    // The object's property block and "ObjectFlags".
+    void WriteObjectExtra(KRudObject* object) override;
+
+    // The main write, into file when given (a field file open elsewhere,
+    // positioned in a block; nothing else of it is touched), else into the
+    // file FileCreate made. Errors: eINVALID_DOCUMENT_HANDLE,
+    // eSTREAM_OPTIONS_NOT_SET (options neither RUD nor motion writer
+    // options), eFILE_NOT_CREATED, eUNIDENTIFIED_ERROR (a password for an
+    // ASCII file, which cannot store one), eOUT_OF_DISK_SPACE (the field
+    // file failed). A failing step leaves the later sections out.
+    bool Write(KRudDocument* document, KRudStreamOptions* options, KRud* file);
+
+    // "RUD201000" 201000, "RUD200900" 200900, "RUD200611" 200611,
+    // "RUD200608" 200608, "RUD200602_DR75" 200602, "RUD200508_DR70" 2005,
+    // "RUD60_DR60" 60; any other name 0.
+    static int GetVersionNumber(const KString& name);
+    // hide: marks not savable (property flag 0x20) every property of the
+    // scene's members that a version of that number cannot hold ("Compound"
+    // below 200900; value types 1 to 8 below 201000, 21 to 23 below 200900)
+    // and remembers it; otherwise shows the remembered ones again.
+    void HideUnsupportedProperties(KRudScene& scene, bool hide, int number);
+
+private:
+    // An object and one of its names: of a property hidden, of the object
+    // before its name clashes were encoded.
+    struct KNamedObject {
+        KRudObject* mObject;
+        KString mName;
+    };
+    class KLayerIndexMap;
+
+    // --- Main write (krudwriterrud6write.cpp) ----------------------------
+    // Members of sub-documents become members of document under qualified
+    // names ("Sub::Cube"), recorded in table; top: the records of every
+    // level are applied.
+    void FlattenSubDocuments(KRudDocument& document, Rud6TypeObjectHierarchy& table, bool top);
+    // The sub-document's members leave it, recorded in table under their
+    // qualified names.
+    void RecordSubDocumentMembers(KRudDocument& document, Rud6TypeObjectHierarchy& table);
+    void RestoreObjectHierarchy(KRudDocument& document);
+    void WriteDocumentDescription(KRudDocument& document);
+    void WriteReferences(KRudDocument& document);
+    void WritePassword();
+    void WriteVersion5Settings(KRudScene& scene);
+    void WriteSummary(KRudScene& scene);
+    // A group's comment lines: empty, the title, the 66-dash line, empty.
+    void WriteSectionComments(const char* title);
+    bool FieldFileFailed() const;
+
+    // --- Definitions (krudwriterrud6definitions.cpp) --------------------
+    // The types of the objects the write is about to write, counted and
+    // ordered, with their generic marks.
+    void CountObjectTypes(KRudDocument& document, Rud6TypeDefinition& definitions);
+    void WriteDefinitions(Rud6TypeDefinition& definitions);
+    // The "PropertyTemplate" of a class: its default properties.
+    void WritePropertyTemplate(const KRudClassId& classId);
+
+    // --- Property blocks (krudwriterrud6properties.cpp) -----------------
+    // The common tail of many blocks: the property block, then
+    // "ObjectFlags" (also as KRudObjectTail, for the shared summary
+    // blocks).
+    void WriteTail(KRudObject& object);
+    void Write(KRud& rud, KRudObject& object) override;
+    // "Properties60" (or "Properties70") with object's properties and then,
+    // when given, the attribute's, marked "N".
+    void WriteProperties(KRudObject& object, KRudObject* attribute);
+    void WritePropertyEntries(KRudObject& object, bool attributeEntries);
+    void WriteProperty(KRudProperty& property, bool attributeEntry);
+    void WriteObjectFlags(const KRudObject& object);
+    // Begins a block field: the name, the object's prefixed name and type
+    // name, "ReferenceTo" with the reference name of the object it
+    // instantiates when that has one; then the block.
+    void BeginObject(const char* blockName, KRudObject& object);
+    void EndObject();
+
+    // --- Objects (krudwriterrud6objects.cpp) ----------------------------
+    void WriteObjects(KRudDocument& document, Rud6TypeDefinition& definitions);
+    void WriteSubDocuments(KRudDocument& document);
+    void WritePluginParameters();
+    void WriteGlobalSettings(KRudScene& scene);
+    // Members of the generic types, each a block of its type's name.
+    void WriteGenericObjects(KRudDocument& document, Rud6TypeDefinition& definitions);
+
+    // --- Connections and takes (krudwriterrud6connections.cpp) ----------
+    void WriteConnections(KRudDocument& document);
+    // The connections whose destination is object.
+    void WriteConnectionsTo(KRudDocument& document, KRudObject& object);
+    // The name that stands for object in connections: a node attribute
+    // written inside its node's model block goes by the node's.
+    KString ConnectionName(KRudObject& object) const;
+    void WriteTakes(KRudDocument& document);
+
+    // --- Animation of a take (krudwriterrud6animation.cpp) --------------
+    // The take's animated objects, each a block of its channels.
+    void WriteTakeAnimation(KRudDocument& document, const KString& take);
+    // A "Model" block for every node animated in the take itself or
+    // through its node attribute: its channels, then the attribute's.
+    void WriteTakeModels(KRudDocument& document, const KString& take);
+    // "Channel": "Transform" with the curve nodes of the local translation,
+    // rotation and scaling that exist ("T", "R", "S"), then the curve node
+    // of every other property that has one. With an object name the
+    // object, which must be a take node container, first makes the take
+    // current (false when it is not one or has no such take).
+    bool WriteObjectChannels(KRudObject& object, const KString& take, const char* objectName);
+    // A curve node with children has keys when one of them has; one
+    // without children when its curve has.
+    static bool CurveNodeHasKeys(const KFCurveNode& curveNode);
+    // Whether a curve node of one of the object's properties in the take
+    // has keys.
+    static bool ObjectHasAnimation(KRudObject& object, const KString& take);
+
+    // --- Shading objects (krudwriterrud6shading.cpp) --------------------
+    // Each block after the block of the object it instantiates.
+    void WriteMaterials(KRudDocument& document);
+    // Textures, and layered textures in their own blocks.
+    void WriteTextures(KRudDocument& document);
+    void WriteLayeredTexture(KRudLayeredTexture& texture);
+    // Embedding for a binary file with the "EMBEDDED" option on.
+    void WriteVideos(KRudDocument& document);
+    void WriteVideoContent(KRudVideo& video, bool embedding);
+
+    // --- Deformers, poses and selections (krudwriterrud6deformers.cpp) --
+    // Skins, then clusters.
+    void WriteDeformers(KRudScene& scene);
+    void WriteSkin(KRudSkin& skin);
+    void WriteCluster(KRudCluster& cluster);
+    void WritePoses(KRudScene& scene);
+    void WriteSelectionNodes(KRudScene& scene);
+    // Selection sets with their members.
+    void WriteSelectionSets(KRudScene& scene);
+
+    // --- Other objects (krudwriterrud6extras.cpp) -----------------------
+    // The "EMBEDDED" option is on and the file binary.
+    bool IsEmbedding() const;
+    // A block of "Version": 100 and the common tail.
+    void WriteVersionBlock(const char* blockName, KRudObject& object);
+    void WriteGenericNodes(KRudScene& scene);
+    // With embedding, the files of their templates.
+    void WriteContainers(KRudScene& scene);
+    void WriteCaches(KRudScene& scene);
+    void WriteImplementations(KRudDocument& document);
+    // A table without a relative description URL gets the absolute one
+    // made relative; with embedding, the files its URLs resolve to.
+    void WriteBindingTables(KRudDocument& document);
+    void WriteBindingOperators(KRudDocument& document);
+    void WriteVertexCacheDeformers(KRudScene& scene);
+    void WriteWeightedMaps(KRudScene& scene);
+    // Members of exactly the collection class, without their members.
+    void WritePlainCollections(KRudDocument& document);
+    // Thumbnail objects; an instance equal to its thumbnail keeps no image.
+    void WriteThumbnailObjects(KRudDocument& document);
+
+    // --- Characters and constraints (krudwriterrud6characters.cpp) ------
+    // "Pose" blocks of the character poses, each with its "PoseScene".
+    void WriteCharacterPoses(KRudScene& scene);
+    // The content of a character pose's "PoseScene".
+    void WritePoseScene(KRudCharacterPose& pose);
+    void WriteControlSetPlugs(KRudScene& scene);
+    // The characters when characters is set, the other constraints when
+    // constraints is.
+    void WriteConstraints(KRudScene& scene, bool characters, bool constraints);
+    // The three switches, the floor-contact link blocks and the group
+    // blocks with their links.
+    void WriteCharacter(KRudCharacter& character);
+    // A link is used when its node belongs to the scene written or it has
+    // a template name.
+    bool IsCharacterLinkUsed(const KRudCharacter& character, int linkId) const;
+    // The link's fields, when it is used.
+    void WriteCharacterLink(const KRudCharacter& character, int linkId);
+
+    // --- Models and node attributes (krudwriterrud6models.cpp) ----------
+    void WriteModel(KRudNode& node);
+    // Every node attribute of the scene written on its own.
+    void WriteSeparateNodeAttributes(KRudDocument& document);
+    // The attribute's data by its type (with the model option off, most
+    // types give only "TypeFlags": "Null"), then "NodeAttributeName".
+    void WriteNodeAttribute(KRudNodeAttribute* attribute);
+    void WriteNodeTypeFlags(const KRudNode* node);
+    void WriteCameraFields(KRudCamera& camera);
+    void WriteCameraStereoFields(KRudNodeAttribute& attribute);
+    // Whether the attribute's data goes into its node's model block.
+    static bool IsWrittenInModel(const KRudNodeAttribute& attribute);
+    // A geometry other than a mesh, a patch or a NURBS.
+    static bool IsSeparateGeometry(const KRudNodeAttribute& attribute);
+    // A shape of a geometry of the document, written in the geometry's
+    // "Shape" blocks and nowhere else (ListGeometryShapes lists them).
+    bool IsShapeOfGeometry(const KRudNodeAttribute& attribute) const;
+    void ListGeometryShapes(KRudDocument& document);
+
+    // --- Geometry (krudwriterrud6geometry.cpp) --------------------------
+    void WriteMesh(KRudMesh& mesh);
+    void WriteNurb(KRudNurb& nurb);
+    void WriteNurbsSurface(KRudNurbsSurface& surface);
+    void WriteNurbsCurve(KRudNurbsCurve& curve);
+    void WritePatch(KRudPatch& patch);
+    // "Points": x, y, z through the pivot and, with weights, w as it is.
+    void WritePoints(const KRudGeometryBase& geometry, const KRudGeometry& pivotOwner,
+                     bool weights);
+    // The element blocks, the "Layer" blocks and, with shapes, the
+    // "Shape" blocks.
+    void WriteGeometryLayers(KRudGeometry& geometry, bool shapes);
+
+    // --- Layer elements (krudwriterrud6layers.cpp) ----------------------
+    void WriteLayerElements(KRudLayerContainer& geometry, bool mesh, KLayerIndexMap& indices);
+    void WriteLayers(KRudLayerContainer& geometry, const KLayerIndexMap& indices);
+    // The node whose materials and textures the geometry's elements name.
+    KRudNode* ElementNode(KRudLayerContainer& geometry) const;
+    // The version names whose files hold smoothing as booleans by edge.
+    bool WritesOldSmoothing() const;
+    // By-polygon smoothing elements become by-edge ones.
+    void ConvertPolygonSmoothing(KRudMesh& mesh);
+
+    KRudScene* mScene = nullptr;
+    KRud* mFileObject = nullptr;  // owned, but for a borrowed one during a main write
+    KRudExporter* mExporter;
+    KRudStreamOptionsRudWriter* mWriteOptions = nullptr;  // only during a main write
+    std::unique_ptr<Rud6TypeObjectHierarchy> mObjectHierarchy;
+    std::unique_ptr<Rud6TypeWriteReferences> mReferences;
+    bool mWriteTemplates = false;
+    bool mWriteProperties70 = false;
+    int mFileMode = eBINARY;
+    KRudNode* mCurrentNode = nullptr;  // while a model block writes its attribute
+    std::vector<KNamedObject> mHiddenProperties;
+    std::vector<KNamedObject> mEncodedNames;
+    // A Write failed since the file was created: the file is discarded.
+    bool mWriteFailed = false;
+    // The "Model" export option, read when the main write starts.
+    bool mWriteModels = true;
+    // The classes of node attributes whose properties model blocks hold,
+    // for the property templates.
+    std::vector<KRudClassId> mInlineAttributeClasses;
+    std::unordered_set<const KRudObject*> mGeometryShapes;
+};
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_FORMATS_RUD_WRITE6_INTERNAL_KRUDWRITERRUD6_H

@@ -1,0 +1,234 @@
+// The RUD 6 writer's frame: the file's creation and close, the scene's
+// preparation and its undo, and the whole write around the main write.
+
+#include "rudfilesdk/formats/rud/write6/internal/krudwriterrud6.h"
+
+#include "rudfilesdk/base/kpath.h"
+#include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/base/krudfileheaderinfo.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudlocalescope.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudwriterfile.h"
+#include "rudfilesdk/formats/rud/write6/internal/rud6typewritetables.h"
+#include "rudfilesdk/io/krudexporter.h"
+#include "rudfilesdk/io/krudrenamingstrategyrud.h"
+#include "rudfilesdk/io/krudstreamoptionsrud.h"
+#include "rudfilesdk/io/krudtexturelayerconverter.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudcluster.h"
+#include "rudfilesdk/krudplugins/krudlayer/kruddeformer.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudskin.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudvertexcachedeformer.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudnodeattribute.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/objectmodel/krudioevents.h"
+#include "rudfilesdk/objectmodel/krudplugin.h"
+#include "rudfilesdk/objectmodel/krudpropertydatatype.h"
+#include "rudfilesdk/objectmodel/krudpropertyflags.h"
+#include "rudfilesdk/objectmodel/krudsdkmanager.h"
+#include "rudfilesdk/objectmodel/krudtypes.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+// Every object of class T among the scene's members, by index.
+template <class T, class Visit>
+void ForEachMember(KRudScene& scene, Visit visit)
+{
+    const int count = KRudObject::GetSrcObjectCount<T>(&scene);
+    for (int i = 0; i < count; ++i) {
+        if (T* object = KRudObject::GetSrcObject<T>(&scene, i))
+            visit(*object, i);
+    }
+}
+
+// call(plugin) for every plug-in of the manager, in list order.
+template <class Call>
+void ForEachPlugin(const KRudSdkManager& manager, Call call)
+{
+    KArrayTemplate<KRudPlugin*> plugins;
+    manager.GetPlugins(plugins);
+    for (KRudPlugin* plugin : plugins)
+        call(*plugin);
+}
+
+bool HasNoName(const KRudObject& object) { return *object.GetName() == '\0'; }
+
+// Whether a property of that data type and value type is beyond a version
+// of that number.
+bool IsUnsupported(const KRudProperty& property, int number)
+{
+    const KRudDataType dataType = property.GetPropertyDataType();
+    const int type = dataType.GetType();
+    if (number < 200900 && KString(dataType.GetName()) == "Compound")
+        return true;
+    if (number < 201000 && type >= eRUD_BYTE && type <= eRUD_HALFFLOAT)
+        return true;
+    return number < 200900 && type >= eRUD_BLOB && type <= eRUD_DATETIME;
+}
+
+}  // namespace
+
+KRudWriterRud6::KRudWriterRud6(KRudSdkManager& manager, KRudExporter* exporter, int formatIndex)
+    : KRudWriter(manager, formatIndex), mExporter(exporter)
+{
+}
+
+KRudWriterRud6::~KRudWriterRud6()
+{
+    if (mFileObject)
+        FileClose();
+}
+
+int KRudWriterRud6::GetVersionNumber(const KString& name)
+{
+    static const struct {
+        const char* mName;
+        int mNumber;
+    } kVersions[] = {{"RUD201000", 201000},      {"RUD200900", 200900},
+                     {"RUD200611", 200611},      {"RUD200608", 200608},
+                     {"RUD200602_DR75", 200602}, {"RUD200508_DR70", 2005},
+                     {"RUD60_DR60", 60}};
+    for (const auto& version : kVersions) {
+        if (name == version.mName)
+            return version.mNumber;
+    }
+    return 0;
+}
+
+bool KRudWriterRud6::FileCreate(const char* fileName)
+{
+    if (!mFileObject)
+        mFileObject = KRud::Create();
+    KRudFileHeaderInfo ownHeader;
+    KRudFileHeaderInfo* header = mExporter ? mExporter->GetFileHeaderInfo() : &ownHeader;
+    mWriteFailed = false;
+    return KRudCreateWriterFile(*mFileObject, *this, *header, 6100, fileName, mFileMode, mError);
+}
+
+bool KRudWriterRud6::FileClose()
+{
+    const bool closed = KRudCloseWriterFile(mFileObject, mWriteFailed, mError);
+    mWriteFailed = false;
+    return closed;
+}
+
+bool KRudWriterRud6::IsFileOpen() { return mFileObject != nullptr; }
+
+KRudStreamOptions* KRudWriterRud6::GetWriteOptions()
+{
+    return KRudStreamOptionsRudWriter::Create(mManager, "");
+}
+
+bool KRudWriterRud6::Write(KRudDocument* document, KRudStreamOptions* options)
+{
+    if (!document)
+        return Write(document, options, nullptr);
+    KRudNumericLocaleScope locale;
+    mScene = KRudCast<KRudScene>(document);
+    mWriteTemplates = mWriteProperties70 = mFileVersionName == "RUD200900v7";
+    mManager->EmitPluginsEvent(KRudEventPreExport(document));
+    if (mScene) {
+        PreprocessScene(mScene);
+        ForEachPlugin(*mManager, [this](KRudPlugin& plugin) { plugin.ExportBegin(*mScene); });
+    }
+    const bool result = Write(document, options, nullptr);
+    if (mScene) {
+        ForEachPlugin(*mManager, [this](KRudPlugin& plugin) { plugin.ExportEnd(*mScene); });
+        PostprocessScene(mScene);
+    }
+    mManager->EmitPluginsEvent(KRudEventPostExport(document));
+    return result;
+}
+
+bool KRudWriterRud6::PreprocessScene(KRudScene* scene)
+{
+    if (!scene)
+        return false;
+    ForEachMember<KRudNodeAttribute>(*scene, [](KRudNodeAttribute& attribute, int index) {
+        if (!HasNoName(attribute))
+            return;
+        if (KRudNode* node = attribute.GetNode()) {
+            attribute.SetName(node->GetName());
+        } else {
+            KString name("NodeAttribute ");
+            name.AppendInt(index);
+            attribute.SetName(name.Buffer());
+        }
+    });
+    ForEachMember<KRudDeformer>(*scene, [](KRudDeformer& deformer, int) {
+        auto* attribute = static_cast<KRudNodeAttribute*>(
+            KRudProperty(deformer.GetRootProperty()).GetDstObjectOfClass(KRudNodeAttribute::ClassId, 0));
+        KRudNode* node = attribute ? attribute->GetNode() : nullptr;
+        if (!node || !HasNoName(deformer))
+            return;
+        KString name = deformer.Is(KRudSkin::ClassId)                    ? "Skin "
+                       : deformer.Is(KRudVertexCacheDeformer::ClassId) ? "VertexCache "
+                                                                       : " ";
+        name += node->GetName();
+        deformer.SetName(name.Buffer());
+    });
+    ForEachMember<KRudCluster>(*scene, [](KRudCluster& cluster, int) {
+        KRudNode* link = cluster.GetLink();
+        if (!link || !HasNoName(cluster))
+            return;
+        KString name("Cluster ");
+        name += link->GetName();
+        cluster.SetName(name.Buffer());
+    });
+    const int number = GetVersionNumber(mFileVersionName);
+    if (number != 0) {
+        HideUnsupportedProperties(*scene, true, number);
+        KRudTextureLayerConverter(mManager).MoveTexturesToLayers(scene);
+    }
+    // The file holds the names with their clashes encoded; the scene gets
+    // its own back when the write ends.
+    const KRudProperty members(scene->GetRootProperty());
+    mEncodedNames.clear();
+    for (int i = 0; i < members.GetSrcObjectCount(); ++i) {
+        KRudObject* object = members.GetSrcObject(i);
+        mEncodedNames.push_back({object, KString(object->GetName())});
+    }
+    KRudRenamingStrategyRud6().EncodeScene(scene);
+    return true;
+}
+
+bool KRudWriterRud6::PostprocessScene(KRudScene* scene)
+{
+    const int number = GetVersionNumber(mFileVersionName);
+    if (scene)
+        HideUnsupportedProperties(*scene, false, number);
+    for (const KNamedObject& named : mEncodedNames) {
+        if (!(named.mName == named.mObject->GetName()))
+            named.mObject->SetName(named.mName.Buffer());
+    }
+    mEncodedNames.clear();
+    return number < 200900;
+}
+
+void KRudWriterRud6::HideUnsupportedProperties(KRudScene& scene, bool hide, int number)
+{
+    if (!hide) {
+        for (auto hidden = mHiddenProperties.rbegin(); hidden != mHiddenProperties.rend(); ++hidden) {
+            KRudProperty property =
+                hidden->mObject->FindPropertyHierarchical(hidden->mName.Buffer());
+            if (property.IsValid())
+                property.ModifyFlag(eFLAG_NOT_SAVED, false);
+        }
+        mHiddenProperties.clear();
+        return;
+    }
+    const KRudProperty members(scene.GetRootProperty());
+    for (int i = 0; i < members.GetSrcObjectCount(); ++i) {
+        KRudObject* object = members.GetSrcObject(i);
+        for (KRudProperty property = object->GetFirstProperty(); property.IsValid();
+             property = object->GetNextProperty(property)) {
+            if (!IsUnsupported(property, number) || property.GetFlag(eFLAG_NOT_SAVED))
+                continue;
+            property.ModifyFlag(eFLAG_NOT_SAVED, true);
+            mHiddenProperties.push_back({object, property.GetHierarchicalName()});
+        }
+    }
+}
+
+}  // namespace rudsdk_20102

@@ -1,0 +1,100 @@
+// The geometry data of an RUD 6 file: meshes, NURBS, NURBS surfaces and
+// curves, patches, their geometry layers and shapes.
+
+#include <type_traits>
+#include <vector>
+
+#include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/base/krudmatrix.h"
+#include "rudfilesdk/base/krudvector.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudgeometrywrite.h"
+#include "rudfilesdk/formats/rud/write6/internal/krudwriterrud6.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudgeometryconverter.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudnurb.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudnurbscurve.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudnurbssurface.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudpatch.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudshape.h"
+
+namespace rudsdk_20102 {
+
+
+void KRudWriterRud6::WriteMesh(KRudMesh& mesh)
+{
+    if (mesh.GetControlPointsCount() == 0)
+        return;
+    KRud& rud = *mFileObject;
+    if (WritesOldSmoothing())
+        ConvertPolygonSmoothing(mesh);
+    if (mesh.GetMeshSmoothness() > 1) {
+        rud.FieldWriteNamedInt("Smoothness", mesh.GetMeshSmoothness());
+        rud.FieldWriteNamedInt("PreviewDivisionLevels", mesh.GetMeshPreviewDivisionLevels());
+        rud.FieldWriteNamedInt("RenderDivisionLevels", mesh.GetMeshRenderDivisionLevels());
+        rud.FieldWriteNamedBool("DisplaySubdivisions", mesh.GetDisplaySubdivisions());
+    }
+    KRudWriteControlPoints(rud, "Vertices", mesh, KRudGeometryPivot(mesh), false);
+    KRudWriteMeshPolygonIndex(rud, mesh);
+    if (mesh.GetEdgeCount() > 0)
+        KRudWriteInts(rud, "Edges", mesh.GetEdges(), mesh.GetEdgeCount());
+    WriteGeometryLayers(mesh, true);
+}
+
+void KRudWriterRud6::WriteNurb(KRudNurb& nurb)
+{
+    const KRudWrittenSurface<KRudNurb> written(mManager, nurb);
+    KRudNurb& surface = written.Get();
+    if (surface.GetControlPointsCount() == 0)
+        return;
+    KRud& rud = *mFileObject;
+    rud.FieldWriteNamedInt("NurbVersion", 200);
+    KRudWriteSurfaceGrid(rud, surface, "NurbOrder", KRudGeometryPivot(surface), true);
+    WriteGeometryLayers(surface, true);
+}
+
+void KRudWriterRud6::WriteNurbsSurface(KRudNurbsSurface& nurbsSurface)
+{
+    const KRudWrittenSurface<KRudNurbsSurface> written(mManager, nurbsSurface);
+    KRudNurbsSurface& surface = written.Get();
+    if (surface.GetControlPointsCount() == 0)
+        return;
+    KRud& rud = *mFileObject;
+    rud.FieldWriteNamedString("Type", "NurbsSurface");
+    rud.FieldWriteNamedInt("NurbsSurfaceVersion", 100);
+    KRudWriteSurfaceGrid(rud, surface, "NurbsSurfaceOrder", KRudGeometryPivot(surface), false);
+    WriteGeometryLayers(surface, true);
+    rud.FieldWriteNamedInt("FlipNormals", surface.GetFlipNormals() ? 1 : 0);
+}
+
+void KRudWriterRud6::WriteNurbsCurve(KRudNurbsCurve& curve)
+{
+    if (curve.GetControlPointsCount() == 0)
+        return;
+    KRud& rud = *mFileObject;
+    WriteGeometryLayers(curve, true);
+    rud.FieldWriteNamedString("Type", "NurbsCurve");
+    rud.FieldWriteNamedInt("NurbsCurveVersion", 100);
+    rud.FieldWriteNamedInt("Order", curve.GetOrder());
+    rud.FieldWriteNamedInt("Dimension", curve.GetDimension());
+    // The curve numbers its forms the other way round from the surfaces.
+    rud.FieldWriteNamedString("Form", curve.GetForm() == KRudNurbsCurve::ePERIODIC ? "Periodic"
+                                      : curve.GetForm() == KRudNurbsCurve::eCLOSED ? "Closed"
+                                                                                   : "Open");
+    rud.FieldWriteNamedBool("Rational", curve.GetRational());
+    KRudWriteControlPoints(rud, "Points", curve, KRudGeometryPivot(curve), true);
+    KRudWriteDoubles(rud, "KnotVector", curve.GetKnotVector(), curve.GetKnotCount());
+}
+
+void KRudWriterRud6::WritePatch(KRudPatch& patch)
+{
+    if (patch.GetControlPointsCount() == 0)
+        return;
+    KRud& rud = *mFileObject;
+    rud.FieldWriteNamedInt("PatchVersion", 100);
+    KRudWritePatchGrid(rud, patch);
+    WriteGeometryLayers(patch, true);
+}
+
+}  // namespace rudsdk_20102

@@ -1,0 +1,281 @@
+// "Model" blocks of an RUD 6 file, the node attributes written on their own
+// ("Geometry", "NodeAttribute") and the data of every attribute type.
+
+#include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/base/kstringlist.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudexportoptions.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudgeometrywrite.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudscenesettings.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudsharedblocks.h"
+#include "rudfilesdk/formats/rud/krudrudformat.h"
+#include "rudfilesdk/formats/rud/write6/internal/krudwriterrud6.h"
+#include "rudfilesdk/formats/rud/write6/internal/rud6typewritetables.h"
+#include "rudfilesdk/krudplugins/krudcamera.h"
+#include "rudfilesdk/krudplugins/krudcamerastereo.h"
+#include "rudfilesdk/krudplugins/krudcameraswitcher.h"
+#include "rudfilesdk/krudplugins/kruddocument.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudboundary.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudnurb.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudnurbscurve.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudnurbssurface.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudpatch.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudshape.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudsubdiv.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudtrimnurbssurface.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudnodeattribute.h"
+#include "rudfilesdk/objectmodel/krudtypes.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+void WriteTypeFlags(KRud& rud, const KStringList& flags)
+{
+    rud.FieldWriteBegin("TypeFlags");
+    for (int i = 0; i < flags.GetCount(); ++i)
+        rud.FieldWriteString(flags[i]);
+    rud.FieldWriteEnd();
+}
+
+void WriteVectorProperty(KRud& rud, const char* field, const KRudObject& object, const char* name)
+{
+    double xyz[3] = {0.0, 0.0, 0.0};
+    object.FindProperty(name).Get(xyz, eRUD_VECTOR);
+    rud.FieldWriteNamedDoubles(field, xyz, 3);
+}
+
+template <typename T>
+T PropertyValue(const KRudObject& object, const char* name, int type)
+{
+    T value{};
+    object.FindProperty(name).Get(&value, type);
+    return value;
+}
+
+}  // namespace
+
+bool KRudWriterRud6::IsSeparateGeometry(const KRudNodeAttribute& attribute)
+{
+    return attribute.Is(KRudGeometry::ClassId) && !attribute.Is(KRudMesh::ClassId) &&
+           !attribute.Is(KRudPatch::ClassId) && !attribute.Is(KRudNurb::ClassId);
+}
+
+bool KRudWriterRud6::IsWrittenInModel(const KRudNodeAttribute& attribute)
+{
+    const KRudNode* node = attribute.GetNode();
+    if (!node || IsSeparateGeometry(attribute))
+        return false;
+    // A subdivision surface's meshes are written on their own.
+    const KRudNodeAttribute* shown = node->GetNodeAttribute();
+    return !shown || shown->GetAttributeType() != KRudNodeAttribute::eSUBDIV;
+}
+
+bool KRudWriterRud6::IsShapeOfGeometry(const KRudNodeAttribute& attribute) const
+{
+    return mGeometryShapes.count(&attribute) > 0;
+}
+
+void KRudWriterRud6::ListGeometryShapes(KRudDocument& document)
+{
+    mGeometryShapes.clear();
+    const int count = KRudObject::GetSrcObjectCount<KRudGeometry>(&document);
+    for (int i = 0; i < count; ++i) {
+        KRudGeometry* geometry = KRudObject::GetSrcObject<KRudGeometry>(&document, i);
+        for (int s = 0; s < geometry->GetShapeCount(); ++s)
+            mGeometryShapes.insert(geometry->GetShape(s));
+    }
+}
+
+void KRudWriterRud6::WriteModel(KRudNode& node)
+{
+    KRud& rud = *mFileObject;
+    BeginObject("Model", node);
+    rud.FieldWriteNamedInt("Version", 232);
+    node.UpdatePropertiesFromPivotsAndLimits();
+    KRudNodeAttribute* attribute = node.GetNodeAttribute();
+    const bool attributeHere = !attribute || IsWrittenInModel(*attribute);
+    WriteProperties(node, attributeHere ? attribute : nullptr);
+    WriteObjectFlags(node);
+    rud.FieldWriteNamedBool("MultiLayer", node.GetMultiLayer());
+    rud.FieldWriteNamedInt("MultiTake", node.GetMultiTakeMode());
+    KRudWriteVisibilityAndShading(rud, node);
+    KRudWriteCulling(rud, node);
+    if (attributeHere) {
+        mCurrentNode = &node;
+        WriteNodeAttribute(attribute);
+        mCurrentNode = nullptr;
+    }
+    EndObject();
+}
+
+void KRudWriterRud6::WriteSeparateNodeAttributes(KRudDocument& document)
+{
+    const int count = KRudObject::GetSrcObjectCount<KRudNodeAttribute>(&document);
+    for (int i = 0; i < count; ++i) {
+        KRudNodeAttribute* attribute = KRudObject::GetSrcObject<KRudNodeAttribute>(&document, i);
+        if (IsWrittenInModel(*attribute) || IsShapeOfGeometry(*attribute))
+            continue;
+        BeginObject(attribute->Is(KRudGeometryBase::ClassId) ? "Geometry" : "NodeAttribute",
+                    *attribute);
+        WriteTail(*attribute);
+        WriteNodeAttribute(attribute);
+        EndObject();
+    }
+}
+
+void KRudWriterRud6::WriteNodeTypeFlags(const KRudNode* node)
+{
+    if (node)
+        WriteTypeFlags(*mFileObject, node->GetTypeFlags());
+}
+
+void KRudWriterRud6::WriteNodeAttribute(KRudNodeAttribute* attribute)
+{
+    KRud& rud = *mFileObject;
+    if (!attribute) {
+        rud.FieldWriteNamedString("TypeFlags", "Null");
+        return;
+    }
+    KRudContentScope content(*attribute);
+    const KRudNode* node = mCurrentNode ? mCurrentNode : attribute->GetNode();
+    const auto modelData = [&](auto write) {
+        if (!mWriteModels) {
+            rud.FieldWriteNamedString("TypeFlags", "Null");
+            return false;
+        }
+        write();
+        return true;
+    };
+    bool nameFollows = true;
+    switch (attribute->GetAttributeType()) {
+    case KRudNodeAttribute::eNULL:
+        WriteTypeFlags(rud, attribute->GetTypeFlags());
+        break;
+    case KRudNodeAttribute::eMARKER:
+    case KRudNodeAttribute::eSKELETON:
+        WriteNodeTypeFlags(node);
+        break;
+    case KRudNodeAttribute::eMESH:
+        nameFollows = modelData([&] { WriteMesh(*static_cast<KRudMesh*>(attribute)); });
+        break;
+    case KRudNodeAttribute::eNURB:
+        nameFollows = modelData([&] { WriteNurb(*static_cast<KRudNurb*>(attribute)); });
+        break;
+    case KRudNodeAttribute::ePATCH:
+        nameFollows = modelData([&] { WritePatch(*static_cast<KRudPatch*>(attribute)); });
+        break;
+    case KRudNodeAttribute::eCAMERA:
+        WriteCameraFields(*static_cast<KRudCamera*>(attribute));
+        break;
+    case KRudNodeAttribute::eCAMERA_STEREO:
+        nameFollows = modelData([&] { WriteCameraStereoFields(*attribute); });
+        break;
+    case KRudNodeAttribute::eCAMERA_SWITCHER:
+        nameFollows = modelData(
+            [&] { KRudWriteCameraSwitcher(rud, *static_cast<KRudCameraSwitcher*>(attribute)); });
+        break;
+    case KRudNodeAttribute::eLIGHT:
+        rud.FieldWriteNamedString("TypeFlags", "Light");
+        rud.FieldWriteNamedInt("GeometryVersion", 124);
+        break;
+    case KRudNodeAttribute::eNURBS_CURVE:
+        nameFollows = modelData([&] { WriteNurbsCurve(*static_cast<KRudNurbsCurve*>(attribute)); });
+        break;
+    case KRudNodeAttribute::eTRIM_NURBS_SURFACE:
+        nameFollows = modelData([&] {
+            auto& surface = *static_cast<KRudTrimNurbsSurface*>(attribute);
+            const KRudBoundary* first = surface.GetTrimRegionCount() > 0 ? surface.GetBoundary(0, 0) : nullptr;
+            if (!surface.GetNurbsSurface() || !first || first->GetCurveCount() == 0)
+                return;
+            rud.FieldWriteNamedInt("TrimmedNurbVersion", 100);
+            rud.FieldWriteNamedString("Type", "TrimNurbsSurface");
+            rud.FieldWriteNamedBool("FlipNormals", surface.GetFlipNormals());
+            WriteGeometryLayers(surface, false);
+        });
+        break;
+    case KRudNodeAttribute::eBOUNDARY:
+        nameFollows = modelData([&] {
+            auto& boundary = *static_cast<KRudBoundary*>(attribute);
+            if (boundary.GetCurveCount() == 0)
+                return;
+            WriteGeometryLayers(boundary, true);
+            rud.FieldWriteNamedString("Type", "Boundary");
+            rud.FieldWriteNamedInt("BoundaryVersion", 100);
+            WriteTail(boundary);
+        });
+        break;
+    case KRudNodeAttribute::eNURBS_SURFACE:
+        nameFollows =
+            modelData([&] { WriteNurbsSurface(*static_cast<KRudNurbsSurface*>(attribute)); });
+        break;
+    case KRudNodeAttribute::eSUBDIV:
+        nameFollows = modelData([&] {
+            const auto& subdiv = *static_cast<KRudSubdiv*>(attribute);
+            rud.FieldWriteNamedInt("GeometryVersion", 100);
+            rud.FieldWriteNamedInt("LevelCount", subdiv.GetLevelCount());
+            rud.FieldWriteNamedInt("CurrentLevel", subdiv.GetCurrentLevel());
+            rud.FieldWriteNamedInt("Smoothness", subdiv.GetSmoothness());
+        });
+        break;
+    case KRudNodeAttribute::eSHAPE:
+        nameFollows = modelData([] {});
+        break;
+    case KRudNodeAttribute::eLOD_GROUP:
+        break;
+    default:
+        // An attribute type without data of its own.
+        modelData([] {});
+        return;
+    }
+    if (!nameFollows)
+        return;
+    rud.FieldWriteNamedKString("NodeAttributeName", attribute->GetNameWithTypePrefix());
+    KString referenceName;
+    const KRudObject* reference = attribute->GetReferenceTo();
+    if (reference && mReferences && mReferences->GetReferenceName(reference, referenceName))
+        rud.FieldWriteNamedKString("NodeAttributeRefTo", referenceName);
+}
+
+void KRudWriterRud6::WriteCameraFields(KRudCamera& camera)
+{
+    const KRudNode* node = camera.GetNode();
+    if (!node)
+        return;
+    KRud& rud = *mFileObject;
+    WriteNodeTypeFlags(node);
+    rud.FieldWriteNamedInt("GeometryVersion", 124);
+    WriteVectorProperty(rud, "Position", camera, "Position");
+    WriteVectorProperty(rud, "Up", camera, "UpVector");
+    WriteVectorProperty(rud, "LookAt", camera, "InterestPosition");
+    rud.FieldWriteNamedBool("ShowInfoOnMoving", PropertyValue<bool>(camera, "ShowInfoOnMoving", eRUD_BOOL));
+    rud.FieldWriteNamedBool("ShowAudio", PropertyValue<bool>(camera, "ShowAudio", eRUD_BOOL));
+    WriteVectorProperty(rud, "AudioColor", camera, "AudioColor");
+    rud.FieldWriteNamedDouble("CameraOrthoZoom", PropertyValue<double>(camera, "OrthoZoom", eRUD_NUMBER));
+}
+
+void KRudWriterRud6::WriteCameraStereoFields(KRudNodeAttribute& attribute)
+{
+    auto& camera = static_cast<KRudCameraStereo&>(attribute);
+    const KRudNode* node = camera.GetNode();
+    if (!node)
+        return;
+    KRud& rud = *mFileObject;
+    WriteNodeTypeFlags(node);
+    rud.FieldWriteNamedInt("Version", 100);
+    if (KRudExportOption(kRudExportEmbedded, false) && rud.IsBinary()) {
+        const KString fileName = PropertyValue<KString>(camera, "PrecompFileName", eRUD_KSTRING);
+        const KString relativeName =
+            PropertyValue<KString>(camera, "RelativePrecompFileName", eRUD_KSTRING);
+        rud.FieldWriteBegin("PrecompFileContent");
+        rud.FieldWriteEmbeddedFile(fileName.Buffer(), relativeName.Buffer());
+        rud.FieldWriteEnd();
+    }
+    for (KRudCamera* eye : {camera.GetLeftCamera(), camera.GetRightCamera()}) {
+        if (eye)
+            WriteCameraFields(*eye);
+    }
+}
+
+}  // namespace rudsdk_20102

@@ -1,0 +1,250 @@
+// Property blocks, "ObjectFlags" and object headers of an RUD 6 file.
+
+#include <strings.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/base/kstringlist.h"
+#include "rudfilesdk/base/ktime.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudpropertyvalue.h"
+#include "rudfilesdk/formats/rud/write6/internal/krudwriterrud6.h"
+#include "rudfilesdk/formats/rud/write6/internal/rud6typewritetables.h"
+#include "rudfilesdk/objectmodel/krudhalffloat.h"
+#include "rudfilesdk/objectmodel/krudobject.h"
+#include "rudfilesdk/objectmodel/krudpropertydatatype.h"
+#include "rudfilesdk/objectmodel/krudpropertyflags.h"
+#include "rudfilesdk/objectmodel/krudtypes.h"
+#include "rudfilesdk/objectmodel/rudblob.h"
+#include "rudfilesdk/objectmodel/ruddatetime.h"
+#include "rudfilesdk/objectmodel/ruddistance.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+// The flags an object's block stores.
+constexpr uint32_t kStoredObjectFlags = 0xFFFFF;
+
+// The value of property read in its own value type T.
+template <typename T>
+T ValueOf(const KRudProperty& property, int type)
+{
+    T value{};
+    property.Get(&value, type);
+    return value;
+}
+
+// A number written in the width of a value type: the value itself and the
+// limits of user-defined properties.
+void WriteNumber(KRud& rud, int type, double value)
+{
+    switch (type) {
+    case eRUD_BYTE: rud.FieldWriteByte(static_cast<int>(value)); break;
+    case eRUD_UBYTE: rud.FieldWriteUByte(static_cast<int>(value)); break;
+    case eRUD_SHORT: rud.FieldWriteShort(static_cast<int>(value)); break;
+    case eRUD_USHORT: rud.FieldWriteUShort(static_cast<int>(value)); break;
+    case eRUD_UINTEGER: rud.FieldWriteUInt(static_cast<unsigned>(value)); break;
+    case eRUD_LONGLONG: rud.FieldWriteLongLong(static_cast<int64_t>(value)); break;
+    case eRUD_ULONGLONG: rud.FieldWriteULongLong(static_cast<uint64_t>(value)); break;
+    case eRUD_INTEGER: rud.FieldWriteInt(static_cast<int>(value)); break;
+    default: rud.FieldWriteDouble(value); break;
+    }
+}
+
+void WriteBlob(KRud& rud, const rudBlob& blob)
+{
+    rud.FieldWriteInt(blob.Size());
+    rud.FieldWriteBlockBegin();
+    if (blob.Size() > 0) {
+        rud.FieldWriteBegin("BinaryData");
+        const auto* bytes = static_cast<const unsigned char*>(blob.Access());
+        const int chunk = rud.GetMaxRawDataSize();
+        for (int written = 0; written < blob.Size(); written += chunk)
+            rud.FieldWriteRaw(bytes + written, blob.Size() - written < chunk ? blob.Size() - written : chunk);
+        rud.FieldWriteEnd();
+    }
+    rud.FieldWriteBlockEnd();
+}
+
+// An animatable user-defined number's limits, in the value's own width; a
+// property with neither limit gets its value as both first.
+void WriteLimits(KRud& rud, KRudProperty& property, int type)
+{
+    const bool noMinimum = !property.HasMinLimit() || property.GetMinLimit() == -HUGE_VAL;
+    const bool noMaximum = !property.HasMaxLimit() || property.GetMaxLimit() == HUGE_VAL;
+    if (noMinimum && noMaximum) {
+        const double value = type == eRUD_HALFFLOAT
+                                 ? HalfFloatToFloat(ValueOf<rudHalfFloat>(property, type).mBits)
+                                 : ValueOf<double>(property, eRUD_NUMBER);
+        property.SetLimits(value, value);
+    }
+    WriteNumber(rud, type, property.GetMinLimit());
+    WriteNumber(rud, type, property.GetMaxLimit());
+}
+
+bool HasLimitsInFile(int type)
+{
+    return (type >= eRUD_BYTE && type <= eRUD_HALFFLOAT) || type == eRUD_INTEGER ||
+           type == eRUD_NUMBER;
+}
+
+}  // namespace
+
+void KRudWritePropertyValue(KRud& rud, const KRudProperty& property, int type)
+{
+    switch (type) {
+    case eRUD_BYTE: rud.FieldWriteByte(ValueOf<int8_t>(property, type)); break;
+    case eRUD_UBYTE: rud.FieldWriteUByte(ValueOf<uint8_t>(property, type)); break;
+    case eRUD_SHORT: rud.FieldWriteShort(ValueOf<int16_t>(property, type)); break;
+    case eRUD_USHORT: rud.FieldWriteUShort(ValueOf<uint16_t>(property, type)); break;
+    case eRUD_UINTEGER: rud.FieldWriteUInt(ValueOf<uint32_t>(property, type)); break;
+    case eRUD_LONGLONG: rud.FieldWriteLongLong(ValueOf<int64_t>(property, type)); break;
+    case eRUD_ULONGLONG: rud.FieldWriteULongLong(ValueOf<uint64_t>(property, type)); break;
+    case eRUD_HALFFLOAT:
+        rud.FieldWriteFloat(HalfFloatToFloat(ValueOf<rudHalfFloat>(property, type).mBits));
+        break;
+    case eRUD_BOOL: rud.FieldWriteBool(ValueOf<bool>(property, type)); break;
+    case eRUD_INTEGER:
+    case eRUD_ENUM: rud.FieldWriteInt(ValueOf<int32_t>(property, eRUD_INTEGER)); break;
+    case eRUD_FLOAT: rud.FieldWriteFloat(ValueOf<float>(property, type)); break;
+    case eRUD_NUMBER: rud.FieldWriteDouble(ValueOf<double>(property, type)); break;
+    case eRUD_VECTOR2:
+    case eRUD_VECTOR:
+    case eRUD_VECTOR4:
+    case eRUD_MATRIX: {
+        static const int kCounts[] = {2, 3, 4, 16};
+        double values[16] = {};
+        property.Get(values, type);
+        rud.FieldWriteDoubles(values, kCounts[type - eRUD_VECTOR2]);
+        break;
+    }
+    case eRUD_KSTRING: rud.FieldWriteKString(ValueOf<KString>(property, type)); break;
+    case eRUD_TIME: rud.FieldWriteTime(ValueOf<KTime>(property, type)); break;
+    case eRUD_BLOB: WriteBlob(rud, ValueOf<rudBlob>(property, type)); break;
+    case eRUD_DISTANCE: {
+        const rudDistance distance = ValueOf<rudDistance>(property, type);
+        rud.FieldWriteFloat(distance.GetValue());
+        rud.FieldWriteKString(distance.GetUnitText());
+        break;
+    }
+    case eRUD_DATETIME: rud.FieldWriteKString(ValueOf<rudDateTime>(property, type).ToText()); break;
+    default:  // references and value-less types
+        break;
+    }
+}
+
+void KRudWriterRud6::Write(KRud& /*rud*/, KRudObject& object) { WriteTail(object); }
+
+void KRudWriterRud6::WriteTail(KRudObject& object)
+{
+    WriteProperties(object, nullptr);
+    WriteObjectFlags(object);
+}
+
+void KRudWriterRud6::WriteObjectExtra(KRudObject* object)
+{
+    if (object && mFileObject)
+        WriteTail(*object);
+}
+
+void KRudWriterRud6::WriteProperties(KRudObject& object, KRudObject* attribute)
+{
+    KRud& rud = *mFileObject;
+    rud.FieldWriteBegin(mWriteProperties70 ? "Properties70" : "Properties60");
+    rud.FieldWriteBlockBegin();
+    WritePropertyEntries(object, false);
+    if (attribute)
+        WritePropertyEntries(*attribute, true);
+    rud.FieldWriteBlockEnd();
+    rud.FieldWriteEnd();
+}
+
+void KRudWriterRud6::WritePropertyEntries(KRudObject& object, bool attributeEntries)
+{
+    const KRudObject* reference = object.GetReferenceTo();
+    for (KRudProperty property = object.GetFirstProperty(); property.IsValid();
+         property = object.GetNextProperty(property)) {
+        if (property.GetFlag(eFLAG_NOT_SAVED) || (mWriteTemplates && property.HasDefaultValue()))
+            continue;
+        if (reference) {
+            const KRudProperty same =
+                reference->FindPropertyHierarchical(property.GetHierarchicalName().Buffer());
+            if (same.IsValid() && property.CompareValue(same))
+                continue;
+        }
+        WriteProperty(property, attributeEntries);
+    }
+}
+
+void KRudWriterRud6::WriteProperty(KRudProperty& property, bool attributeEntry)
+{
+    KRud& rud = *mFileObject;
+    const KRudDataType dataType = property.GetPropertyDataType();
+    const int type = dataType.GetType();
+    const bool animatable = property.GetFlag(eFLAG_ANIMATABLE);
+    const bool userDefined = property.GetFlag(eFLAG_USER_DEFINED);
+    rud.FieldWriteBegin("Property");
+    rud.FieldWriteKString(property.GetHierarchicalName());
+    const char* typeWord = animatable ? dataType.GetName() : KRudGetDataTypeNameForIO(dataType);
+    rud.FieldWriteString(typeWord);
+    if (mWriteProperties70)
+        rud.FieldWriteString(strcasecmp(dataType.GetName(), typeWord) == 0 ? "" : dataType.GetName());
+    char letters[5];
+    int count = 0;
+    if (animatable) {
+        letters[count++] = 'A';
+        if (property.GetFlag(eFLAG_ANIMATED))
+            letters[count++] = '+';
+    }
+    if (userDefined)
+        letters[count++] = 'U';
+    if (attributeEntry)
+        letters[count++] = 'N';
+    letters[count] = '\0';
+    rud.FieldWriteString(letters);
+    KRudWritePropertyValue(rud, property, type);
+    if (animatable && userDefined && HasLimitsInFile(type))
+        WriteLimits(rud, property, type);
+    if (userDefined && type == eRUD_ENUM) {
+        KStringList names;
+        for (int i = 0; i < property.GetEnumCount(); ++i)
+            names.Add(property.GetEnumValue(i));
+        KString text;
+        names.GetText(text);
+        rud.FieldWriteKString(text);
+    }
+    rud.FieldWriteEnd();
+}
+
+void KRudWriterRud6::WriteObjectFlags(const KRudObject& object)
+{
+    const uint32_t flags = object.GetObjectFlags() & kStoredObjectFlags;
+    const KRudObject* reference = object.GetReferenceTo();
+    if (flags != 0 || (reference && (reference->GetObjectFlags() & kStoredObjectFlags) != 0))
+        mFileObject->FieldWriteNamedInt("ObjectFlags", static_cast<int>(flags));
+}
+
+void KRudWriterRud6::BeginObject(const char* blockName, KRudObject& object)
+{
+    KRud& rud = *mFileObject;
+    rud.FieldWriteBegin(blockName);
+    rud.FieldWriteKString(object.GetNameWithTypePrefix());
+    rud.FieldWriteKString(object.GetTypeName());
+    KString referenceName;
+    const KRudObject* reference = object.GetReferenceTo();
+    if (reference && mReferences && mReferences->GetReferenceName(reference, referenceName)) {
+        rud.FieldWriteString("ReferenceTo");
+        rud.FieldWriteKString(referenceName);
+    }
+    rud.FieldWriteBlockBegin();
+}
+
+void KRudWriterRud6::EndObject()
+{
+    mFileObject->FieldWriteBlockEnd();
+    mFileObject->FieldWriteEnd();
+}
+
+}  // namespace rudsdk_20102

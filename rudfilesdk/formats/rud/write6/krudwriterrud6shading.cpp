@@ -1,0 +1,288 @@
+// Shading objects of an RUD 6 file: materials with the colour properties
+// older readers look for, textures, layered textures and videos with their
+// embedded media.
+
+#include <cstring>
+
+#include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudexportoptions.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudinstanceorder.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudmediaembed.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudshadingblocks.h"
+#include "rudfilesdk/formats/rud/krudrudformat.h"
+#include "rudfilesdk/formats/rud/write6/internal/krudwriterrud6.h"
+#include "rudfilesdk/krudplugins/kruddocument.h"
+#include "rudfilesdk/krudplugins/krudlayeredtexture.h"
+#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/krudtexture.h"
+#include "rudfilesdk/krudplugins/krudvideo.h"
+#include "rudfilesdk/objectmodel/krudpropertydatatype.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+// The colour properties of materials before version 102, each computed
+// from a colour (or number) and a factor of the material.
+struct KLegacyColourProperty {
+    const char* mName;
+    const char* mColour;
+    const char* mFactor;
+    bool mPhongOnly;
+};
+
+// In the order of the block. "Opacity" is one minus the mean of the
+// transparent colour times its factor; readers of the older files take the
+// reflectivity for the reflection factor.
+const KLegacyColourProperty kLegacyColourProperties[] = {
+    {"Emissive", "EmissiveColor", "EmissiveFactor", false},
+    {"Ambient", "AmbientColor", "AmbientFactor", false},
+    {"Diffuse", "DiffuseColor", "DiffuseFactor", false},
+    {"Specular", "SpecularColor", "SpecularFactor", true},
+    {"Shininess", "ShininessExponent", nullptr, true},
+    {"Opacity", "TransparentColor", "TransparencyFactor", false},
+    {"Reflectivity", "ReflectionFactor", nullptr, true},
+};
+
+// The legacy colour properties, made on a Lambert or Phong material for the
+// length of its block and taken away again. A property of such a name that
+// the material has of its own is written with the computed value and then
+// gets its value back.
+class KLegacyColourProperties {
+public:
+    explicit KLegacyColourProperties(KRudSurfaceMaterial& material);
+    ~KLegacyColourProperties();
+    KLegacyColourProperties(const KLegacyColourProperties&) = delete;
+    KLegacyColourProperties& operator=(const KLegacyColourProperties&) = delete;
+
+private:
+    struct KPut {
+        KRudProperty mProperty;
+        bool mMade;
+        double mFormer[3];
+    };
+    void Put(const char* name, const double* value, int type, bool differs);
+
+    KRudSurfaceMaterial& mMaterial;
+    std::vector<KPut> mPut;
+};
+
+KLegacyColourProperties::KLegacyColourProperties(KRudSurfaceMaterial& material)
+    : mMaterial(material)
+{
+    if (!material.Is(KRudSurfaceLambert::ClassId))
+        return;
+    const bool phong = material.Is(KRudSurfacePhong::ClassId);
+    // An instance of a material of the same kind needs only the values that
+    // differ from it.
+    const KRudObject* referenced = material.GetReferenceTo();
+    const KRudObject* base =
+        referenced && referenced->GetRuntimeClassId() == material.GetRuntimeClassId() ? referenced
+                                                                                     : nullptr;
+    const auto differs = [&](const char* name) {
+        return name && (!base || !material.FindProperty(name).CompareValue(base->FindProperty(name)));
+    };
+    for (const KLegacyColourProperty& row : kLegacyColourProperties) {
+        if (row.mPhongOnly && !phong)
+            continue;
+        const KRudProperty source = material.FindProperty(row.mColour);
+        double factor = 1.0;
+        if (row.mFactor)
+            material.FindProperty(row.mFactor).Get(&factor, eRUD_NUMBER);
+        const bool changed = differs(row.mColour) || differs(row.mFactor);
+        double value[3] = {0.0, 0.0, 0.0};
+        if (!row.mFactor) {
+            source.Get(value, eRUD_NUMBER);
+            Put(row.mName, value, eRUD_NUMBER, changed);
+            continue;
+        }
+        source.Get(value, eRUD_VECTOR);
+        for (double& component : value)
+            component *= factor;
+        if (std::strcmp(row.mName, "Opacity") == 0) {
+            const double opacity = 1.0 - (value[0] + value[1] + value[2]) / 3.0;
+            Put(row.mName, &opacity, eRUD_NUMBER, changed);
+        } else {
+            Put(row.mName, value, eRUD_VECTOR, changed);
+        }
+    }
+}
+
+KLegacyColourProperties::~KLegacyColourProperties()
+{
+    for (KPut& put : mPut) {
+        if (put.mMade)
+            put.mProperty.Destroy();
+        else
+            put.mProperty.Set(put.mFormer, put.mProperty.GetPropertyDataType().GetType());
+    }
+}
+
+void KLegacyColourProperties::Put(const char* name, const double* value, int type, bool differs)
+{
+    KRudProperty present = mMaterial.FindProperty(name);
+    if (present.IsValid()) {
+        // The material's own property: written with the computed value when
+        // it holds a value of that kind, else as it is.
+        KPut put{present, false, {0.0, 0.0, 0.0}};
+        if (present.GetPropertyDataType().GetType() == type && present.Get(put.mFormer, type) &&
+            present.Set(value, type))
+            mPut.push_back(put);
+        return;
+    }
+    if (!differs)
+        return;
+    KRudProperty made = KRudProperty::CreateOnObject(
+        &mMaterial, name, KRudGetDataType(type == eRUD_VECTOR ? eDT_COLOR : eDT_NUMBER));
+    if (made.IsValid()) {
+        made.Set(value, type);
+        mPut.push_back({made, true, {0.0, 0.0, 0.0}});
+    }
+}
+
+}  // namespace
+
+void KRudWriterRud6::WriteMaterials(KRudDocument& document)
+{
+    KRud& rud = *mFileObject;
+    for (KRudSurfaceMaterial* material : KRudInInstanceOrder<KRudSurfaceMaterial>(document)) {
+        BeginObject("Material", *material);
+        rud.FieldWriteNamedInt("Version", 102);
+        auto* base = KRudCast<KRudSurfaceMaterial>(material->GetReferenceTo());
+        const KString model = material->GetShadingModel().Get();
+        if (!base || !(base->GetShadingModel().Get() == model))
+            rud.FieldWriteNamedKString("ShadingModel", model);
+        const bool multiLayer = material->GetMultiLayer().Get();
+        if (!base || base->GetMultiLayer().Get() != multiLayer)
+            rud.FieldWriteNamedInt("MultiLayer", multiLayer ? 1 : 0);
+        {
+            const KLegacyColourProperties legacy(*material);
+            WriteTail(*material);
+        }
+        EndObject();
+    }
+}
+
+void KRudWriterRud6::WriteTextures(KRudDocument& document)
+{
+    KRud& rud = *mFileObject;
+    for (KRudTexture* texture : KRudInInstanceOrder<KRudTexture>(document)) {
+        if (auto* layered = KRudCast<KRudLayeredTexture>(texture)) {
+            WriteLayeredTexture(*layered);
+            continue;
+        }
+        BeginObject("Texture", *texture);
+        // A field equal to the instantiated texture's is left to it.
+        const KRudTexture* base = KRudCast<KRudTexture>(texture->GetReferenceTo());
+        const auto text = [&](const char* name, const KString& value, auto get) {
+            if (!base || !(get(*base) == value))
+                rud.FieldWriteNamedKString(name, value);
+        };
+        const auto pair = [&](const char* name, const KRudVector2& value, auto get) {
+            const KRudVector2 theirs = base ? get(*base) : KRudVector2();
+            if (!base || theirs[0] != value[0] || theirs[1] != value[1]) {
+                rud.FieldWriteBegin(name);
+                rud.FieldWriteDouble(value[0]);
+                rud.FieldWriteDouble(value[1]);
+                rud.FieldWriteEnd();
+            }
+        };
+        text("Type", KString(texture->GetTextureType()),
+             [](const KRudTexture& t) { return KString(t.GetTextureType()); });
+        rud.FieldWriteNamedInt("Version", 202);
+        text("TextureName", texture->GetNameWithTypePrefix(),
+             [](const KRudTexture& t) { return t.GetNameWithTypePrefix(); });
+        WriteTail(*texture);
+        const auto media = [](const KRudTexture& t) {
+            KString name("Video::");
+            name += t.GetMediaName();
+            return name;
+        };
+        text("Media", media(*texture), media);
+        text("FileName", KString(texture->GetFileName()),
+             [](const KRudTexture& t) { return KString(t.GetFileName()); });
+        text("RelativeFilename", KString(texture->GetRelativeFileName()),
+             [](const KRudTexture& t) { return KString(t.GetRelativeFileName()); });
+        pair("ModelUVTranslation", texture->GetUVTranslation(),
+             [](const KRudTexture& t) { return t.GetUVTranslation(); });
+        pair("ModelUVScaling", texture->GetUVScaling(),
+             [](const KRudTexture& t) { return t.GetUVScaling(); });
+        const auto alpha = [](const KRudTexture& t) {
+            return KString(KRudAlphaSourceWord(t.GetAlphaSource()));
+        };
+        text("Texture_Alpha_Source", alpha(*texture), alpha);
+        bool sameCropping = base != nullptr;
+        for (int i = 0; i < 4 && sameCropping; ++i)
+            sameCropping = base->GetCropping(i) == texture->GetCropping(i);
+        if (!sameCropping) {
+            rud.FieldWriteBegin("Cropping");
+            for (int i = 0; i < 4; ++i)
+                rud.FieldWriteInt(texture->GetCropping(i));
+            rud.FieldWriteEnd();
+        }
+        EndObject();
+    }
+}
+
+void KRudWriterRud6::WriteLayeredTexture(KRudLayeredTexture& texture)
+{
+    KRud& rud = *mFileObject;
+    BeginObject("LayeredTexture", texture);
+    rud.FieldWriteNamedInt("LayeredTexture", 100);
+    WriteTail(texture);
+    rud.FieldWriteBegin("BlendModes");
+    int mode = 0;
+    for (int i = 0; texture.GetTextureBlendMode(i, mode); ++i)
+        rud.FieldWriteInt(mode);
+    rud.FieldWriteEnd();
+    EndObject();
+}
+
+void KRudWriterRud6::WriteVideos(KRudDocument& document)
+{
+    const bool embedding = KRudExportOption(kRudExportEmbedded, false) && mFileObject->IsBinary();
+    for (KRudVideo* video : KRudInInstanceOrder<KRudVideo>(document)) {
+        BeginObject("Video", *video);
+        WriteVideoContent(*video, embedding);
+        EndObject();
+    }
+}
+
+void KRudWriterRud6::WriteVideoContent(KRudVideo& video, bool embedding)
+{
+    KRud& rud = *mFileObject;
+    if (video.GetReferenceTo()) {
+        WriteTail(video);
+        return;
+    }
+    rud.FieldWriteNamedKString("Type", video.GetTypeName());
+    KString mediaFileName = video.GetFileName();
+    if (mediaFileName.IsEmpty())
+        mediaFileName = rud.GetFullPath(video.GetRelativeFileName());
+    std::unique_ptr<KRudMediaEmbedding> media;
+    if (embedding)
+        media = std::make_unique<KRudMediaEmbedding>(mManager, mediaFileName);
+    const KString relativeName = rud.GetRelativePath(mediaFileName.Buffer());
+    video.SetFileName(mediaFileName.Buffer());
+    video.SetRelativeFileName(relativeName.Buffer());
+    WriteTail(video);
+    rud.FieldWriteNamedInt("UseMipMap", video.GetUseMipMap() ? 1 : 0);
+    const bool content = media && media->IsReady();
+    if (content) {
+        rud.FieldWriteNamedInt("Version", 101);
+        rud.FieldWriteNamedInt("OriginalFormat", media->GetOriginalFormat() ? 1 : 0);
+        rud.FieldWriteNamedKString("OriginalFilename", media->GetOriginalFileName());
+    }
+    rud.FieldWriteNamedKString("Filename", mediaFileName);
+    rud.FieldWriteNamedKString("RelativeFilename", relativeName);
+    if (content) {
+        rud.FieldWriteBegin("Content");
+        if (!media->WriteContent(rud, relativeName.Buffer()))
+            mError.SetLastErrorID(eOUT_OF_MEMORY_FOR_EMBEDDING);
+        rud.FieldWriteEnd();
+    } else if (media) {
+        mError.SetLastErrorID(eOUT_OF_MEMORY_FOR_EMBEDDING);
+    }
+}
+
+}  // namespace rudsdk_20102

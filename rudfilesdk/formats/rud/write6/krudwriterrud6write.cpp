@@ -1,0 +1,312 @@
+// The RUD 6 writer's main write: the sections of the file in their order,
+// with the document description, the references, the password, the
+// "Version5" settings and the summary.
+
+#include <optional>
+#include <vector>
+
+#include "rudfilesdk/base/kpath.h"
+#include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudexportoptions.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudscenesettings.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudtakelist.h"
+#include "rudfilesdk/formats/rud/krudrudformat.h"
+#include "rudfilesdk/formats/rud/write6/internal/krudwriterrud6.h"
+#include "rudfilesdk/formats/rud/write6/internal/rud6typewritetables.h"
+#include "rudfilesdk/io/krudiosettings.h"
+#include "rudfilesdk/io/krudstreamoptionsrud.h"
+#include "rudfilesdk/krudplugins/krudcharacter.h"
+#include "rudfilesdk/krudplugins/krudconstraint.h"
+#include "rudfilesdk/krudplugins/kruddocument.h"
+#include "rudfilesdk/krudplugins/kruddocumentinfo.h"
+#include "rudfilesdk/krudplugins/krudlibrary.h"
+#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/krudvideo.h"
+#include "rudfilesdk/objectmodel/krudsdkmanager.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+const char kDashes66[] = "------------------------------------------------------------------";
+
+// The documents from the root document down to document, as nested
+// "Document" fields of their names.
+void WriteDocumentChain(KRud& rud, const KArrayTemplate<KRudObject*>& chain, int from)
+{
+    for (int i = from; i < chain.GetCount(); ++i) {
+        rud.FieldWriteBegin("Document");
+        rud.FieldWriteKString(chain[i]->GetNameOnly());
+        rud.FieldWriteBlockBegin();
+    }
+    for (int i = from; i < chain.GetCount(); ++i) {
+        rud.FieldWriteBlockEnd();
+        rud.FieldWriteEnd();
+    }
+}
+
+}  // namespace
+
+bool KRudWriterRud6::Write(KRudDocument* document, KRudStreamOptions* options, KRud* file)
+{
+    if (!document) {
+        mError.SetLastErrorID(eINVALID_DOCUMENT_HANDLE);
+        if (!file && mFileObject)
+            mWriteFailed = true;
+        return false;
+    }
+    mScene = KRudCast<KRudScene>(document);
+    bool ok = true;
+    mObjectHierarchy = std::make_unique<Rud6TypeObjectHierarchy>();
+    FlattenSubDocuments(*document, *mObjectHierarchy, true);
+
+    // A motion-only write writes no geometry, media nor settings; the
+    // options it switches come back when it ends.
+    const KRudWriteOptionsInUse inUse(mManager, options);
+    mWriteOptions = inUse.Get();
+    std::optional<KRudExportOptionsScope> motionOptions;
+    if (inUse.IsMotion()) {
+        motionOptions.emplace();
+        motionOptions->SetAll(false);
+        motionOptions->Set(KRudExportOptionsScope::eANIMATION, true);
+    }
+    if (!mWriteOptions) {
+        mError.SetLastErrorID(eSTREAM_OPTIONS_NOT_SET);
+        ok = false;
+    }
+
+    KRud* ownFile = mFileObject;
+    if (file) {
+        mFileObject = file;
+    } else if (!mFileObject) {
+        mError.SetLastErrorID(eFILE_NOT_CREATED);
+        ok = false;
+    }
+    // An ASCII file has no place for a password: it would go unnoticed.
+    if (ok && !mFileObject->IsBinary() && !KRudExportPassword().IsEmpty()) {
+        mError.SetLastError(eUNIDENTIFIED_ERROR,
+                            "A password can only be stored in a binary file");
+        ok = false;
+    }
+
+    if (mScene) {
+        mScene->ConnectMaterials();
+        mScene->ConnectTextures();
+    }
+    // Media are written as videos; those made for this write go with it,
+    // so that the scene comes back as it was.
+    KArrayTemplate<KRudVideo*> madeVideos;
+    document->ConnectVideos(&madeVideos);
+    mWriteModels = KRudExportOption(kRudExportModel, true);
+    ListGeometryShapes(*document);
+
+    // Each step runs only while every one before it succeeded.
+    const auto step = [&](auto write) {
+        if (!ok)
+            return;
+        write();
+        if (FieldFileFailed()) {
+            mError.SetLastErrorID(eOUT_OF_DISK_SPACE);
+            ok = false;
+        }
+    };
+    step([&] { WriteDocumentDescription(*document); });
+    mReferences = std::make_unique<Rud6TypeWriteReferences>();
+    step([&] { WriteReferences(*document); });
+    if (ok) {
+        Rud6TypeDefinition definitions;
+        CountObjectTypes(*document, definitions);
+        step([&] { WriteDefinitions(definitions); });
+        step([&] { WriteObjects(*document, definitions); });
+        step([&] { WritePassword(); });
+        step([&] { WriteConnections(*document); });
+        step([&] { WriteTakes(*document); });
+    }
+    if (mScene && KRudExportOption(kRudExportGlobalSettings, true))
+        step([&] { WriteVersion5Settings(*mScene); });
+
+    if (file) {
+        mFileObject = ownFile;
+    } else if (mFileObject) {
+        mFileObject->ProjectCloseSection();
+        if (ok && mScene)
+            step([&] { WriteSummary(*mScene); });
+        if (!ok)
+            mWriteFailed = true;
+    }
+    mWriteOptions = nullptr;
+    for (int i = 0; i < madeVideos.GetCount(); ++i)
+        madeVideos[i]->Destroy();
+    RestoreObjectHierarchy(*document);
+    return ok;
+}
+
+bool KRudWriterRud6::FieldFileFailed() const { return mFileObject->GetLastErrorID() != -1; }
+
+void KRudWriterRud6::FlattenSubDocuments(KRudDocument& document, Rud6TypeObjectHierarchy& table,
+                                         bool top)
+{
+    // The documents under way, each with the next of its sub-documents:
+    // documents nest as deep as a file has them, and a document's members
+    // are recorded once its sub-documents' are.
+    struct Open {
+        KRudDocument* mDocument;
+        int mSubDocuments;
+        int mNext;
+    };
+    std::vector<Open> open{{&document, KRudObject::GetSrcObjectCount<KRudDocument>(&document), 0}};
+    while (!open.empty()) {
+        Open& last = open.back();
+        if (last.mNext < last.mSubDocuments) {
+            KRudDocument* sub = KRudObject::GetSrcObject<KRudDocument>(last.mDocument, last.mNext++);
+            open.push_back({sub, KRudObject::GetSrcObjectCount<KRudDocument>(sub), 0});
+            continue;
+        }
+        KRudDocument* done = last.mDocument;
+        open.pop_back();
+        if (done != &document || !top)
+            RecordSubDocumentMembers(*done, table);
+    }
+    if (!top)
+        return;
+    for (int i = 0; i < table.GetCount(); ++i) {
+        const Rud6TypeObjectHierarchy::Record& record = table.GetRecord(i);
+        record.mObject->SetNameAndInitialName(record.mQualifiedName.Buffer());
+        document.AddMember(record.mObject);
+    }
+}
+
+void KRudWriterRud6::RecordSubDocumentMembers(KRudDocument& document, Rud6TypeObjectHierarchy& table)
+{
+    KString path;
+    document.GetPathToRootDocument(path);
+    const int separator = path.Find("::");
+    path = separator >= 0 ? path.MidToEnd(separator + 2) : KString();
+    const KRudProperty members(document.GetRootProperty());
+    for (int i = members.GetSrcObjectCount() - 1; i >= 0; --i) {
+        KRudObject* object = members.GetSrcObject(i);
+        document.RemoveMember(object);
+        KString qualified = path;
+        qualified += "::";
+        qualified += object->GetNameOnly();
+        table.Add({object, &document, KString(object->GetName()),
+                   KString(object->GetInitialName()), qualified});
+    }
+}
+
+void KRudWriterRud6::RestoreObjectHierarchy(KRudDocument& document)
+{
+    if (!mObjectHierarchy)
+        return;
+    // Last record first: each document gets its members back in their
+    // order.
+    for (int i = mObjectHierarchy->GetCount() - 1; i >= 0; --i) {
+        const Rud6TypeObjectHierarchy::Record& record = mObjectHierarchy->GetRecord(i);
+        record.mObject->SetNameAndInitialName(record.mFormerInitialName.Buffer());
+        record.mObject->SetName(record.mFormerName.Buffer());
+        document.RemoveMember(record.mObject);
+        record.mDocument->AddMember(record.mObject);
+    }
+}
+
+void KRudWriterRud6::WriteSectionComments(const char* title)
+{
+    KRud& rud = *mFileObject;
+    rud.WriteComment("");
+    rud.WriteComment(title);
+    rud.WriteComment(kDashes66);
+    rud.WriteComment("");
+}
+
+void KRudWriterRud6::WriteDocumentDescription(KRudDocument& document)
+{
+    KRud& rud = *mFileObject;
+    WriteSectionComments(" Document Description");
+    rud.FieldWriteBegin("Document");
+    rud.FieldWriteBlockBegin();
+    rud.FieldWriteNamedString("Name", document.GetName());
+    rud.FieldWriteBlockEnd();
+    rud.FieldWriteEnd();
+}
+
+void KRudWriterRud6::WriteReferences(KRudDocument& document)
+{
+    KRud& rud = *mFileObject;
+    WriteSectionComments(" Document References");
+    rud.FieldWriteBegin("References");
+    rud.FieldWriteBlockBegin();
+    KArrayTemplate<KRudObject*> documents;
+    document.GetReferencedDocuments(documents);
+    KArrayTemplate<KRudObject*> chain;
+    for (KRudObject* object : documents) {
+        auto* referenced = static_cast<KRudDocument*>(object);
+        const KRudDocumentInfo* info = referenced->GetDocumentInfo();
+        KString url;
+        if (info)
+            info->mDocumentUrl.Get(&url, eRUD_KSTRING);
+        if (url.IsEmpty())
+            continue;
+        rud.FieldWriteBegin("FilePathUrl");
+        rud.FieldWriteKString(rud.GetRelativePath(KRudPathGetFullPath(url.Buffer()).Buffer()));
+        rud.FieldWriteBlockBegin();
+        rud.FieldWriteString(referenced->Is(KRudLibrary::ClassId)
+                                 ? "Library"
+                                 : referenced->GetRuntimeClassId().GetRudFileTypeName(true));
+        KRudDocument::GetDocumentChain(referenced, chain, true);
+        WriteDocumentChain(rud, chain, 0);
+        rud.FieldWriteBlockEnd();
+        rud.FieldWriteEnd();
+    }
+    int counter = 0;
+    KArrayTemplate<KRudObject*> objects;
+    for (KRudObject* object : documents) {
+        auto* referenced = static_cast<KRudDocument*>(object);
+        KRudDocument::GetDocumentChain(referenced, chain, true);
+        const bool internal = chain.Find(&document) >= 0;
+        document.GetReferencedObjects(referenced, objects);
+        for (KRudObject* instantiated : objects) {
+            KString name("Reference_");
+            name.AppendInt(++counter);
+            mReferences->Add(instantiated, name.Buffer());
+            rud.FieldWriteBegin("Reference");
+            rud.FieldWriteKString(name);
+            rud.FieldWriteString(internal ? "Internal" : "External");
+            rud.FieldWriteBlockBegin();
+            rud.FieldWriteBegin("Object");
+            rud.FieldWriteKString(instantiated->GetNameWithTypePrefix());
+            rud.FieldWriteBlockBegin();
+            rud.FieldWriteBlockEnd();
+            rud.FieldWriteEnd();
+            WriteDocumentChain(rud, chain, 0);
+            rud.FieldWriteBlockEnd();
+            rud.FieldWriteEnd();
+        }
+    }
+    rud.FieldWriteBlockEnd();
+    rud.FieldWriteEnd();
+}
+
+void KRudWriterRud6::WritePassword()
+{
+    const KString password = KRudExportPassword();
+    if (!password.IsEmpty())
+        mFileObject->WritePassword(password.Buffer());
+}
+
+void KRudWriterRud6::WriteVersion5Settings(KRudScene& scene)
+{
+    KRud& rud = *mFileObject;
+    rud.WriteComment("Version 5 settings");
+    rud.WriteComment(kDashes66);
+    rud.WriteComment("");
+    KRudWriteVersion5Settings(rud, scene);
+}
+
+void KRudWriterRud6::WriteSummary(KRudScene& scene)
+{
+    KRudWriteSceneSummary(*mFileObject, scene, KRudObject::GetSrcObjectCount<KRudConstraint>(&scene),
+                          0, this);
+}
+
+}  // namespace rudsdk_20102

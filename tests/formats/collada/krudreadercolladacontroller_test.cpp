@@ -1,0 +1,237 @@
+// KRudReaderCollada: skin and morph controllers and the nodes that
+// instance them.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "rudfilesdk/krudplugins/krudlayer/krudcluster.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudpose.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudshape.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudskin.h"
+#include "rudfilesdk/krudplugins/krudskeleton.h"
+#include "tests/formats/collada/krudcolladareadfixture.h"
+
+namespace rudsdk_20102 {
+namespace colladatest {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+constexpr const char* kIdentity = "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1";
+// The inverse bind matrices of "hip" at the origin and "knee" at y = 2.
+constexpr const char* kHipKnee = "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1  1 0 0 0 0 1 0 -2 0 0 1 0 0 0 0 1";
+
+// Every vertex of the cube on hip (0.75) and knee (0.25).
+KSkin CubeSkin()
+{
+    return {"hip knee", kHipKnee, "0.75 0.25", "2 2 2 2 2 2 2 2",
+            "0 0 1 1  0 0 1 1  0 0 1 1  0 0 1 1  0 0 1 1  0 0 1 1  0 0 1 1  0 0 1 1", kIdentity};
+}
+
+class KColladaControllerTest : public KColladaReadFixture {
+protected:
+    // Geometries "base" and "target" (a cube twice as large), the
+    // controllers library, and a visual scene whose "body" instances url.
+    // With jointsFirst the joints hip (holding knee) come before body.
+    xmlNode* WriteCharacter(KColladaDocument& document, const char* url, bool jointsFirst = true)
+    {
+        document.Asset();
+        xmlNode* geometries = document.Add("library_geometries");
+        AddCube(geometries, "base", 1.0);
+        AddCube(geometries, "target", 2.0);
+        xmlNode* controllers = document.Add("library_controllers");
+        xmlNode* visualScene = document.VisualScene("scene");
+        const auto joints = [&] {
+            xmlNode* hip = Add(visualScene, "node", {{"id", "hip"}, {"type", "JOINT"}});
+            Add(hip, "translate", {{"sid", "translate"}}, "0 0 0");
+            Add(Add(hip, "node", {{"id", "knee"}, {"type", "JOINT"}}), "translate",
+                {{"sid", "translate"}}, "0 2 0");
+        };
+        if (jointsFirst)
+            joints();
+        Add(Add(visualScene, "node", {{"id", "body"}}), "instance_controller", {{"url", url}});
+        if (!jointsFirst)
+            joints();
+        document.Scene({"#scene"});
+        return controllers;
+    }
+
+    KRudNode* Find(const char* name, KRudScene* scene = nullptr) const
+    {
+        return (scene ? scene : mScene)->GetRootNode()->FindChild(name, true);
+    }
+    static KRudSkin* SkinOf(KRudNode& node)
+    {
+        KRudMesh* mesh = node.GetMesh();
+        return mesh ? static_cast<KRudSkin*>(mesh->GetDeformerOfType(0, KRudDeformer::eSKIN))
+                    : nullptr;
+    }
+};
+
+TEST_F(KColladaControllerTest, SkinOverMorphOverACubeGivesACharacter)
+{
+    for (const bool jointsFirst : {true, false}) {
+        Restart();
+        KColladaDocument document;
+        xmlNode* controllers = WriteCharacter(document, "#skin", jointsFirst);
+        AddMorph(controllers, "morph", "#base", "target", "0.5");
+        AddSkin(controllers, "skin", "#morph", CubeSkin());
+        ASSERT_TRUE(Read(document)) << jointsFirst;
+        EXPECT_FALSE(HasError()) << jointsFirst;
+
+        KRudNode& body = *Find("body");
+        KRudMesh& mesh = *body.GetMesh();
+        // The shape's normals are by corner, so the mesh is split.
+        EXPECT_EQ(mesh.GetControlPointsCount(), 24);
+        ASSERT_EQ(mesh.GetShapeCount(), 1);
+        EXPECT_STREQ(mesh.GetShapeName(0), "target");
+        EXPECT_EQ(mesh.GetShape(0)->GetControlPointsCount(), 24);
+        EXPECT_EQ(mesh.GetShapeChannelValue(0), 0.5);
+
+        KRudSkin* skin = SkinOf(body);
+        ASSERT_NE(skin, nullptr);
+        ASSERT_EQ(skin->GetClusterCount(), 2);
+        KRudNode* hip = Find("hip");
+        KRudNode* knee = Find("knee");
+        EXPECT_EQ(skin->GetCluster(0)->GetLink(), hip);
+        EXPECT_EQ(skin->GetCluster(1)->GetLink(), knee);
+        EXPECT_EQ(skin->GetCluster(1)->GetControlPointIndicesCount(), 24);
+        EXPECT_EQ(skin->GetCluster(1)->GetControlPointWeights()[0], 0.25);
+        EXPECT_EQ(skin->GetCluster(1)->GetTransformLinkMatrix().GetT(), KRudVector4(0.0, 2.0, 0.0));
+        EXPECT_EQ(hip->GetSkeleton()->GetSkeletonType(), KRudSkeleton::eLIMB_NODE);
+
+        ASSERT_EQ(KRudObject::GetSrcObjectCount<KRudPose>(mScene), 1);
+        const KRudPose& pose = *KRudObject::GetSrcObject<KRudPose>(mScene, 0);
+        EXPECT_STREQ(pose.GetName(), "skin");
+        EXPECT_TRUE(pose.IsBindPose());
+        EXPECT_EQ(pose.GetCount(), 3);
+        EXPECT_GE(pose.Find(hip), 0);
+        EXPECT_GE(pose.Find(knee), 0);
+        EXPECT_GE(pose.Find(&body), 0);
+        // Knee's entry is its bind transform.
+        EXPECT_EQ(pose.GetMatrix(pose.Find(knee))[3][1], 2.0);
+    }
+}
+
+TEST_F(KColladaControllerTest, ASecondImportIntoTheManagerLinksItsOwnJoints)
+{
+    KColladaDocument document;
+    AddSkin(WriteCharacter(document, "#skin"), "skin", "#base", CubeSkin());
+    ASSERT_TRUE(Read(document));
+    KRudScene* second = KRudScene::Create(mManager, "");
+    ASSERT_TRUE(Read(document, second));
+    EXPECT_FALSE(HasError());
+
+    for (KRudScene* scene : {mScene, second}) {
+        KRudSkin* skin = SkinOf(*Find("body", scene));
+        ASSERT_NE(skin, nullptr);
+        EXPECT_EQ(skin->GetCluster(0)->GetLink(), Find("hip", scene));
+        EXPECT_EQ(skin->GetCluster(1)->GetLink(), Find("knee", scene));
+        const KRudPose& pose = *KRudObject::GetSrcObject<KRudPose>(scene, 0);
+        EXPECT_GE(pose.Find(Find("knee", scene)), 0);
+    }
+    EXPECT_NE(Find("hip", second), Find("hip"));
+}
+
+TEST_F(KColladaControllerTest, SkinsAndTheirFaults)
+{
+    struct Case {
+        const char* name;
+        KSkin skin;
+        bool read;
+        Strings messages;
+    };
+    const KSkin cube = CubeSkin();
+    const Case cases[] = {
+        {"no bind shape matrix", {cube.joints, cube.matrices, cube.weights, cube.vcount, cube.v}, true, {}},
+        // Joint -1 is the bind shape: vertex 1 gets no weight.
+        {"joint -1", {"hip knee", kHipKnee, "1", "1 1", "0 0  -1 0"}, true, {}},
+        {"three joints, two matrices", {"hip knee foot", kHipKnee, "1", "1", "0 0"}, false,
+         {"ERROR: in controller, number of joints 3 is different than number of bind pose matrices 2"}},
+        {"v past its end", {"hip knee", kHipKnee, "1", "1 2 3", "0 0  1 0  0"}, true,
+         {"Warning: controller skin: influences dropped: 4 (indices outside <v>, the joints or the "
+          "weights)"}},
+        {"joint and weight past their lists", {"hip knee", kHipKnee, "1", "1 1", "2 0  0 5"}, true,
+         {"Warning: controller skin: influences dropped: 2 (indices outside <v>, the joints or the "
+          "weights)"}},
+        {"vertex past the mesh", {"hip knee", kHipKnee, "1", "0 0 0 0 0 0 0 0 0 1", "0 0"}, true,
+         {"Warning: controller skin: influences dropped: 1 (vertices past the mesh of node body)"}},
+    };
+    for (const Case& c : cases) {
+        Restart();
+        KColladaDocument document;
+        AddSkin(WriteCharacter(document, "#skin"), "skin", "#base", c.skin);
+        EXPECT_EQ(Read(document), c.read) << c.name;
+        Strings messages = Messages();
+        if (!c.read)
+            messages.pop_back();  // the read's failure
+        EXPECT_EQ(messages, c.messages) << c.name;
+        if (!c.read)
+            continue;
+        KRudSkin* skin = SkinOf(*Find("body"));
+        ASSERT_NE(skin, nullptr) << c.name;
+        // Without a bind shape matrix, the identity.
+        EXPECT_FALSE(skin->GetCluster(0)->GetTransformMatrix() != KRudAffineMatrix()) << c.name;
+        const int hipInfluences = std::string(c.name) == "joint -1" ? 1 : -1;
+        if (hipInfluences >= 0) {
+            EXPECT_EQ(skin->GetCluster(0)->GetControlPointIndicesCount(), hipInfluences);
+            EXPECT_EQ(skin->GetCluster(1)->GetControlPointIndicesCount(), 0);
+        }
+    }
+}
+
+TEST_F(KColladaControllerTest, JointsGivenAsNumbersOrOnlyAnExtraFail)
+{
+    {
+        KColladaDocument document;
+        xmlNode* controller = AddSkin(WriteCharacter(document, "#skin"), "skin", "#base", CubeSkin());
+        // The joints as numbers.
+        xmlNode* joints = controller->children->children;
+        while (!xmlStrEqual(joints->name, BAD_CAST "source"))
+            joints = joints->next;
+        xmlUnlinkNode(joints);
+        xmlFreeNode(joints);
+        AddSource(controller->children, "skin-joints", "0 1", 1);
+        EXPECT_FALSE(Read(document));
+        EXPECT_EQ(Messages().front(), "ERROR: Unable to find weight or jointIds for controller");
+    }
+    Restart();
+    {
+        KColladaDocument document;
+        Add(Add(WriteCharacter(document, "#skin"), "controller", {{"id", "skin"}}), "extra");
+        EXPECT_FALSE(Read(document));
+        const Strings messages = Messages();
+        ASSERT_GE(messages.size(), 2u);
+        EXPECT_EQ(messages[0], "Warning: unknown structure in controller: <extra>");
+        EXPECT_EQ(messages[1], "ERROR: Controller is missing a source");
+    }
+}
+
+TEST_F(KColladaControllerTest, MorphsReadRelativeAndSkipWhatTheyCannotUse)
+{
+    KColladaDocument document;
+    xmlNode* controllers = WriteCharacter(document, "#morph");
+    AddCube(document.Library("library_geometries"), "small", 0.5);
+    // A target of other counts than the base.
+    AddMesh(document.Library("library_geometries"), "triangle", "0 0 0 1 0 0 0 1 0");
+    AddMorph(controllers, "morph", "#base", "missing target triangle small", "1 0.5 1 0.25", nullptr);
+    ASSERT_TRUE(Read(document));
+    EXPECT_EQ(Messages(),
+              (Strings{"Warning: Morph morph has method , which is not supported. Morph will be read "
+                       "as RELATIVE.",
+                       "Warning: morph target triangle of node body is left out: its points or "
+                       "normals are not as many as the mesh's"}));
+    const KRudMesh& mesh = *Find("body")->GetMesh();
+    ASSERT_EQ(mesh.GetShapeCount(), 2);
+    EXPECT_STREQ(const_cast<KRudMesh&>(mesh).GetShapeName(0), "target");
+    EXPECT_STREQ(const_cast<KRudMesh&>(mesh).GetShapeName(1), "small");
+    EXPECT_EQ(mesh.GetShapeChannelValue(0), 0.5);
+    EXPECT_EQ(mesh.GetShapeChannelValue(1), 0.25);
+}
+
+}  // namespace
+}  // namespace colladatest
+}  // namespace rudsdk_20102

@@ -1,0 +1,472 @@
+// KRudReaderCollada: images, effects, their textures and the materials
+// that nodes bind.
+
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
+#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/krudtexture.h"
+#include "rudfilesdk/objectmodel/krudpropertyget.h"
+#include "tests/formats/collada/krudcolladareadfixture.h"
+#include "tests/io/io_test_support.h"
+
+namespace rudsdk_20102 {
+namespace colladatest {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// A document with the triangle geometry "g" of the material symbol "sym";
+// nodes instance it binding "sym" to a material of the document.
+class KColladaShadingTest : public KColladaReadFixture {
+protected:
+    void SetUp() override
+    {
+        KColladaReadFixture::SetUp();
+        mDocument = std::make_unique<KColladaDocument>();
+        mDocument->Asset();
+        mImages = mDocument->Library("library_images");
+        mMaterials = mDocument->Library("library_materials");
+        mEffects = mDocument->Library("library_effects");
+        xmlNode* mesh = AddMesh(mDocument->Library("library_geometries"), "g", "0 0 0  1 0 0  0 1 0");
+        AddGroup(mesh, "triangles", {Vertex()}, {"0 1 2"}, {{"material", "sym"}});
+        mVisualScene = mDocument->VisualScene("scene");
+    }
+
+    void Image(const char* id, const char* uri)
+    {
+        Add(Add(mImages, "image", {{"id", id}}), "init_from", {}, uri);
+    }
+    // The shading model element of a new effect; its profile in profile.
+    xmlNode* Effect(const char* id, const char* model, xmlNode** profile = nullptr)
+    {
+        xmlNode* common = Add(Add(mEffects, "effect", {{"id", id}}), "profile_COMMON");
+        if (profile)
+            *profile = common;
+        return Add(Add(common, "technique", {{"sid", "common"}}), model);
+    }
+    void Material(const char* id, const char* effect)
+    {
+        Add(Add(mMaterials, "material", {{"id", id}}), "instance_effect",
+            {{"url", (std::string("#") + effect).c_str()}});
+    }
+    static void Color(xmlNode* model, const char* parameter, const char* rgba)
+    {
+        Add(Add(model, parameter), "color", {}, rgba);
+    }
+    static void Float(xmlNode* model, const char* parameter, const char* value)
+    {
+        Add(Add(model, parameter), "float", {}, value);
+    }
+    // A <texture> of the parameter (added when missing) naming texture.
+    static xmlNode* Texture(xmlNode* model, const char* parameter, const char* texture)
+    {
+        xmlNode* element = model->children;
+        while (element && !xmlStrEqual(element->name, BAD_CAST parameter))
+            element = element->next;
+        if (!element)
+            element = Add(model, parameter);
+        return Add(element, "texture", {{"texture", texture}, {"texcoord", "uv"}});
+    }
+    // The sampler sampler of the surface surface of image.
+    static void Sampler(xmlNode* profile, const char* sampler, const char* surface, const char* image)
+    {
+        Add(Add(Add(profile, "newparam", {{"sid", surface}}), "surface", {{"type", "2D"}}),
+            "init_from", {}, image);
+        Add(Add(Add(profile, "newparam", {{"sid", sampler}}), "sampler2D"), "source", {}, surface);
+    }
+    // The Phong effect "fx", whose diffuse colour shows the image "wood"
+    // (file:///maps/wood.png) through a sampler, and materials of it.
+    void TexturedMaterials(std::initializer_list<const char*> materials)
+    {
+        Image("wood", "file:///maps/wood.png");
+        xmlNode* profile = nullptr;
+        xmlNode* phong = Effect("fx", "phong", &profile);
+        Sampler(profile, "wood-sampler", "wood-surface", "wood");
+        Texture(phong, "diffuse", "wood-sampler");
+        for (const char* material : materials)
+            Material(material, "fx");
+    }
+    // A node instancing "g" with "sym" bound to material.
+    void Node(const char* id, const char* material)
+    {
+        xmlNode* instance = Add(Add(mVisualScene, "node", {{"id", id}}), "instance_geometry", {{"url", "#g"}});
+        Add(Add(Add(instance, "bind_material"), "technique_common"), "instance_material",
+            {{"symbol", "sym"}, {"target", (std::string("#") + material).c_str()}});
+    }
+    bool ReadScene()
+    {
+        mDocument->Scene({"#scene"});
+        return Read(*mDocument);
+    }
+    // Reads a mesh of one group a symbol, which node "n" binds as bindings
+    // say (symbol, material id) to "red" and "blue": the names of the
+    // materials the node holds, in order ("unread" when the read fails).
+    std::string HeldAfterBinding(const Strings& symbols, const std::vector<std::pair<const char*, const char*>>& bindings)
+    {
+        Color(Effect("red-fx", "lambert"), "diffuse", "1 0 0 1");
+        Material("red", "red-fx");
+        Material("blue", "red-fx");
+        xmlNode* mesh = AddMesh(mDocument->Library("library_geometries"), "many", "0 0 0  1 0 0  0 1 0");
+        for (const std::string& symbol : symbols)
+            AddGroup(mesh, "triangles", {Vertex()}, {"0 1 2"}, {{"material", symbol.c_str()}});
+        xmlNode* instance = Add(Add(mVisualScene, "node", {{"id", "n"}}), "instance_geometry", {{"url", "#many"}});
+        xmlNode* common = Add(Add(instance, "bind_material"), "technique_common");
+        for (const auto& binding : bindings)
+            Add(common, "instance_material",
+                {{"symbol", binding.first}, {"target", (std::string("#") + binding.second).c_str()}});
+        if (!ReadScene())
+            return "unread";
+        const KRudNode& node = *mScene->FindNodeByName("n");
+        std::string held;
+        for (int i = 0; i < node.GetMaterialCount(); ++i)
+            held += (i ? " " : "") + std::string(node.GetMaterial(i)->GetName());
+        return held;
+    }
+
+    // The material of a node.
+    const KRudSurfaceMaterial& MaterialOf(const char* node) const
+    {
+        const KRudNode* found = mScene->FindNodeByName(node);
+        EXPECT_NE(found, nullptr) << node;
+        EXPECT_EQ(found ? found->GetMaterialCount() : 0, 1) << node;
+        return *found->GetMaterial(0);
+    }
+    // The texture on a channel property of the node's material; null when
+    // none.
+    const KRudTexture* TextureOf(const char* node, const char* channel = "DiffuseColor") const
+    {
+        return static_cast<const KRudTexture*>(
+            MaterialOf(node).FindProperty(channel).GetSrcObjectOfClass(KRudTexture::ClassId, 0));
+    }
+    static rudDouble3 Color(const KRudSurfaceMaterial& material, const char* name)
+    {
+        return KRudGet<rudDouble3>(material.FindProperty(name));
+    }
+    static double Number(const KRudSurfaceMaterial& material, const char* name)
+    {
+        return KRudGet<double>(material.FindProperty(name));
+    }
+
+    std::unique_ptr<KColladaDocument> mDocument;
+    xmlNode* mImages = nullptr;
+    xmlNode* mMaterials = nullptr;
+    xmlNode* mEffects = nullptr;
+    xmlNode* mVisualScene = nullptr;
+};
+
+TEST_F(KColladaShadingTest, ImageUrisBecomePaths)
+{
+    struct Case {
+        const char* uri;
+        const char* path;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"file:///D|/maps/a.png", "D:/maps/a.png", false},
+        {"file:///home/u/a.png", "/home/u/a.png", false},
+        {"file:///home/u/a%20b.png", "/home/u/a b.png", false},
+        {"file://maps/a.png", "maps/a.png", false},
+        {"./maps/a.png", "maps/a.png", false},
+        // Only a prefix at the start is one; an escaped NUL stays written.
+        {"../maps/wood.png", "../maps/wood.png", true},
+        {"maps/file:///a.png", "maps/file:///a.png", true},
+        {"maps/a%00.png", "maps/a%00.png", true},
+    };
+    for (const Case& c : cases) {
+        Restart();
+        Image("img", c.uri);
+        xmlNode* profile = nullptr;
+        xmlNode* phong = Effect("fx", "phong", &profile);
+        Sampler(profile, "img-sampler", "img-surface", "img");
+        Texture(phong, "diffuse", "img-sampler");
+        Material("mat", "fx");
+        Node("n", "mat");
+        ASSERT_TRUE(ReadScene()) << c.uri;
+        const KRudTexture* texture = TextureOf("n");
+        ASSERT_NE(texture, nullptr) << c.uri;
+        // A relative path is the document's, in the temporary folder.
+        const bool relative = KPathIsRelative(c.path) && c.path[1] != ':';
+        EXPECT_STREQ(texture->GetFileName(),
+                     relative ? KPathJoinAndClean(KPathGetTempDirectory().Buffer(), c.path).Buffer() : c.path)
+            << c.uri;
+        if (relative) {
+            EXPECT_STREQ(texture->GetRelativeFileName(), c.path) << c.uri;
+        }
+        EXPECT_EQ(Messages().size(), c.warned ? 1u : 0u) << c.uri;
+        if (c.warned) {
+            EXPECT_EQ(Messages()[0], std::string("Warning: Image file path ") + c.path +
+                                         " does not begin with \"./\", \"file://\" or "
+                                         "\"file:///\". Some textures might not be loaded.");
+        }
+    }
+}
+
+TEST_F(KColladaShadingTest, ATextureOfNoImageIsDroppedAndItsEffectKept)
+{
+    xmlNode* lambert = Effect("fx", "lambert");
+    Color(lambert, "diffuse", "0.1 0.2 0.3 1");
+    Texture(lambert, "diffuse", "nowhere");
+    Material("mat", "fx");
+    Node("n", "mat");
+    ASSERT_TRUE(ReadScene());
+    EXPECT_EQ(Messages(), Strings{"ERROR: Image not found: nowhere"});
+    EXPECT_EQ(TextureOf("n"), nullptr);
+    EXPECT_EQ(Color(MaterialOf("n"), "DiffuseColor"), (rudDouble3{{0.1f, 0.2f, 0.3f}}));
+}
+
+TEST_F(KColladaShadingTest, ModelsGiveTheirMaterialsAndParameters)
+{
+    xmlNode* blinn = Effect("blinn-fx", "blinn");
+    Color(blinn, "diffuse", "0.5 0.25 1 1");
+    Float(blinn, "shininess", "12");
+    Color(blinn, "reflective", "1 1 1 1");
+    Material("blinnmat", "blinn-fx");
+    xmlNode* phong = Effect("phong-fx", "PHONG");
+    Color(phong, "transparent", "0.5 0.5 0.5 1");
+    Float(phong, "transparency", "0.25");
+    Color(phong, "specular", "0.5 0.5 0.5 1");
+    Material("phongmat", "phong-fx");
+    xmlNode* lambert = Effect("lambert-fx", "lambert");
+    Color(lambert, "transparent", "0.5 0.5 0.5 1");
+    Color(lambert, "specular", "1 0 0 1");
+    Color(lambert, "reflective", "1 1 1 1");
+    Float(lambert, "index_of_refraction", "1.5");
+    Material("lambertmat", "lambert-fx");
+    for (const char* id : {"blinn", "phong", "lambert"})
+        Node(id, (std::string(id) + "mat").c_str());
+    ASSERT_TRUE(ReadScene());
+    EXPECT_EQ(Messages(), (Strings{"Warning: Material parameter not supported: reflective",
+                                   "Warning: Material parameter not supported: index_of_refraction"}));
+
+    const KRudSurfaceMaterial& plain = MaterialOf("blinn");
+    EXPECT_EQ(plain.GetClassId(), KRudSurfaceMaterial::ClassId);
+    EXPECT_STREQ(plain.GetName(), "blinnmat");
+    EXPECT_EQ(KRudGet<KString>(plain.FindProperty("ShadingModel")), "blinn");
+    EXPECT_EQ(Color(plain, "DiffuseColor"), (rudDouble3{{0.5, 0.25, 1.0}}));
+    EXPECT_EQ(Number(plain, "ShininessExponent"), 12.0);
+    for (const char* absent : {"DiffuseFactor", "ReflectionColor", "SpecularColor"})
+        EXPECT_FALSE(plain.FindProperty(absent).IsValid()) << absent;
+
+    const KRudSurfaceMaterial& shiny = MaterialOf("phong");
+    EXPECT_EQ(shiny.GetClassId(), KRudSurfacePhong::ClassId);
+    EXPECT_EQ(Number(shiny, "ReflectionFactor"), 0.0);
+    // The default mode, A_ONE: an alpha of 1 lets 1 - 0.25 through.
+    EXPECT_EQ(Color(shiny, "TransparentColor"), (rudDouble3{{1.0, 1.0, 1.0}}));
+    EXPECT_EQ(Number(shiny, "TransparencyFactor"), 0.75);
+    EXPECT_EQ(Color(shiny, "SpecularColor"), (rudDouble3{{0.5, 0.5, 0.5}}));
+    EXPECT_EQ(Number(shiny, "SpecularFactor"), 1.0);
+
+    const KRudSurfaceMaterial& matte = MaterialOf("lambert");
+    EXPECT_EQ(matte.GetClassId(), KRudSurfaceLambert::ClassId);
+    EXPECT_EQ(Color(matte, "TransparentColor"), (rudDouble3{{1.0, 1.0, 1.0}}));
+    EXPECT_EQ(Number(matte, "TransparencyFactor"), 0.0);
+    EXPECT_FALSE(matte.FindProperty("SpecularColor").IsValid());
+}
+
+TEST_F(KColladaShadingTest, ATextureOnlyDiffuseKeepsItsColourAndEachMaterialShowsTheTexture)
+{
+    TexturedMaterials({"first", "second"});
+    Node("a", "first");
+    Node("b", "second");
+    ASSERT_TRUE(ReadScene());
+    EXPECT_EQ(Messages(), Strings{});
+    for (const char* node : {"a", "b"}) {
+        EXPECT_EQ(Color(MaterialOf(node), "DiffuseColor"), (rudDouble3{{0.8, 0.8, 0.8}})) << node;
+        const KRudTexture* texture = TextureOf(node);
+        ASSERT_NE(texture, nullptr) << node;
+        EXPECT_STREQ(texture->GetFileName(), "/maps/wood.png") << node;
+    }
+    EXPECT_STREQ(MaterialOf("a").GetName(), "first");
+    EXPECT_STREQ(MaterialOf("b").GetName(), "second");
+}
+
+TEST_F(KColladaShadingTest, TwoNodesBindingOneGeometryKeepTheirMaterials)
+{
+    Color(Effect("red-fx", "lambert"), "diffuse", "1 0 0 1");
+    Color(Effect("blue-fx", "lambert"), "diffuse", "0 0 1 1");
+    Material("red", "red-fx");
+    Material("blue", "blue-fx");
+    Node("a", "red");
+    Node("b", "blue");
+    ASSERT_TRUE(ReadScene());
+    EXPECT_STREQ(MaterialOf("a").GetName(), "red");
+    EXPECT_STREQ(MaterialOf("b").GetName(), "blue");
+    EXPECT_EQ(Color(MaterialOf("b"), "DiffuseColor"), (rudDouble3{{0.0, 0.0, 1.0}}));
+}
+
+TEST_F(KColladaShadingTest, AMaterialBoundToTwoSymbolsIsHeldOnce)
+{
+    // The mesh has the symbols "x", "y" and "z"; the node binds them in
+    // turn (null: left unbound, its placeholder named after it).
+    struct Case {
+        const char* mBound[3];
+        const char* mHeld;
+    };
+    const Case cases[] = {
+        {{"red", "blue", "red"}, "red blue"},
+        {{"red", "red", "blue"}, "red blue"},
+        {{"blue", "red", nullptr}, "blue red z"},
+        {{"red", nullptr, "red"}, "red y"},
+    };
+    const char* symbols[] = {"x", "y", "z"};
+    for (const Case& test : cases) {
+        Restart();
+        std::vector<std::pair<const char*, const char*>> bindings;
+        for (int i = 0; i < 3; ++i) {
+            if (test.mBound[i])
+                bindings.emplace_back(symbols[i], test.mBound[i]);
+        }
+        EXPECT_EQ(HeldAfterBinding(Strings(std::begin(symbols), std::end(symbols)), bindings), test.mHeld);
+    }
+}
+
+TEST_F(KColladaShadingTest, BindingsFindTheSameEntriesWhateverTheMeshsSymbolCount)
+{
+    // The mesh's symbols are "x0" to "x<count - 1>"; an entry bound goes by
+    // its material's name, so the third binding's symbol "red" finds the
+    // first entry again and binds it to "blue". A mesh of many symbols
+    // finds them by name, a mesh of few by a walk: both hold the same.
+    for (const int count : {3, 40}) {
+        Restart();
+        Strings symbols;
+        std::string expected = "blue";
+        for (int i = 0; i < count; ++i) {
+            symbols.push_back("x" + std::to_string(i));
+            if (i >= 2)
+                expected += " " + symbols.back();
+        }
+        EXPECT_EQ(HeldAfterBinding(symbols, {{"x0", "red"}, {"x1", "blue"}, {"red", "blue"}}), expected) << count;
+    }
+}
+
+TEST_F(KColladaShadingTest, TheMaterialViewsOfAConvertedMeshLeadToLiveMaterials)
+{
+    // "two" has a textured symbol, which "a" binds, and one it leaves
+    // unbound: the converter replaces both the bound material and the
+    // placeholder by clones, and the mesh's material view, which writers
+    // read, was taken before.
+    xmlNode* mesh = AddMesh(mDocument->Library("library_geometries"), "two", "0 0 0  1 0 0  0 1 0");
+    AddGroup(mesh, "triangles", {Vertex()}, {"0 1 2"}, {{"material", "sym"}});
+    AddGroup(mesh, "triangles", {Vertex()}, {"0 2 1"}, {{"material", "free"}});
+    TexturedMaterials({"first"});
+    xmlNode* instance = Add(Add(mVisualScene, "node", {{"id", "a"}}), "instance_geometry", {{"url", "#two"}});
+    Add(Add(Add(instance, "bind_material"), "technique_common"), "instance_material",
+        {{"symbol", "sym"}, {"target", "#first"}});
+    ASSERT_TRUE(ReadScene());
+    const KRudNode* a = mScene->FindNodeByName("a");
+    ASSERT_TRUE(a && a->GetMesh() && a->GetMesh()->GetLayer(0));
+    ASSERT_EQ(a->GetMaterialCount(), 2);
+    EXPECT_STREQ(a->GetMaterial(1)->GetName(), "free");
+    auto& view = a->GetMesh()->GetLayer(0)->GetMaterials()->GetDirectArray();
+    for (int i = 0; i < view.GetCount(); ++i) {
+        bool filed = false;
+        for (int m = 0; m < KRudSdkManager::GetMaterialCount(mManager); ++m)
+            filed = filed || KRudSdkManager::GetMaterial(mManager, m) == view.GetAt(i);
+        EXPECT_TRUE(filed) << i;
+    }
+}
+
+TEST_F(KColladaShadingTest, ReadsLeaveNoMaterialsOfTheirOwnBehind)
+{
+    // "first" shows a texture (its nodes get the converter's clone of it),
+    // "plain" none, "second" is bound by no node.
+    TexturedMaterials({"first", "second"});
+    Color(Effect("plain-fx", "lambert"), "diffuse", "0 0 1 1");
+    Material("plain", "plain-fx");
+    Node("a", "first");
+    Node("b", "plain");
+    mDocument->Scene({"#scene"});
+
+    ASSERT_TRUE(Read(*mDocument));
+    const int filed = KRudSdkManager::GetMaterialCount(mManager);
+    KRudScene* second = KRudScene::Create(mManager, "");
+    ASSERT_TRUE(Read(*mDocument, second));
+    const int held = KRudObject::GetSrcObjectCount<KRudSurfaceMaterial>(second);
+    EXPECT_EQ(held, 2);
+    EXPECT_EQ(KRudSdkManager::GetMaterialCount(mManager) - filed, held);
+    EXPECT_EQ(UnusedMaterialNames(mManager), Strings());
+    for (KRudScene* scene : {mScene, second}) {
+        const KRudNode* a = scene->FindNodeByName("a");
+        const KRudNode* b = scene->FindNodeByName("b");
+        ASSERT_TRUE(a && b && a->GetMaterialCount() == 1 && b->GetMaterialCount() == 1);
+        EXPECT_STREQ(a->GetMaterial(0)->GetName(), "first");
+        const auto* texture = static_cast<const KRudTexture*>(
+            a->GetMaterial(0)->FindProperty("DiffuseColor").GetSrcObjectOfClass(KRudTexture::ClassId, 0));
+        ASSERT_NE(texture, nullptr);
+        EXPECT_STREQ(texture->GetFileName(), "/maps/wood.png");
+        EXPECT_STREQ(b->GetMaterial(0)->GetName(), "plain");
+        EXPECT_EQ(Color(*b->GetMaterial(0), "DiffuseColor"), (rudDouble3{{0.0, 0.0, 1.0}}));
+    }
+}
+
+TEST_F(KColladaShadingTest, MayaTextureExtrasSetWrapAndBlend)
+{
+    Image("img", "file:///a.png");
+    xmlNode* phong = Effect("fx", "phong");
+    const char* const channels[] = {"diffuse", "ambient"};
+    for (const char* channel : channels) {
+        xmlNode* maya = Add(Add(Texture(phong, channel, "img"), "extra"), "technique",
+                            {{"profile", "MAYA"}});
+        Add(maya, "wrapU", {}, "false");
+        Add(maya, "wrapV", {}, "TRUE");
+        Add(maya, "blend_mode", {}, "MULTIPLY");
+        Add(maya, "mirrorU", {}, "FALSE");
+    }
+    Material("mat", "fx");
+    Node("n", "mat");
+    ASSERT_TRUE(ReadScene());
+    EXPECT_EQ(Messages(), (Strings{"Warning: texture blend mode not recognized: blend_mode",
+                                   "Warning: this texture parameter not supported: mirrorU"}));
+    EXPECT_EQ(MessageCount(), 2);
+    for (const char* channel : {"DiffuseColor", "AmbientColor"}) {
+        const KRudTexture* texture = TextureOf("n", channel);
+        ASSERT_NE(texture, nullptr) << channel;
+        EXPECT_EQ(texture->GetBlendMode(), KRudTexture::eADDITIVE) << channel;
+        EXPECT_EQ(KRudGet<int>(texture->FindProperty("WrapModeU")), KRudTexture::eCLAMP) << channel;
+        EXPECT_EQ(KRudGet<int>(texture->FindProperty("WrapModeV")), KRudTexture::eREPEAT) << channel;
+    }
+}
+
+TEST_F(KColladaShadingTest, BrokenShadingFailsTheRead)
+{
+    struct Case {
+        const char* what;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"image without init_from", "ERROR: Image img has no input file."},
+        {"effect without common profile", "ERROR: no common profile found for library fx"},
+        {"material without effect instance", "ERROR: no instance effect found for library mat"},
+        {"material of an unknown effect", "ERROR: Effect not found: #other"},
+    };
+    for (const Case& c : cases) {
+        Restart();
+        const std::string what = c.what;
+        if (what == "image without init_from")
+            Add(mImages, "image", {{"id", "img"}});
+        if (what == "effect without common profile")
+            Add(mEffects, "effect", {{"id", "fx"}});
+        else
+            Effect("fx", "lambert");
+        if (what == "material without effect instance")
+            Add(mMaterials, "material", {{"id", "mat"}});
+        else
+            Material("mat", what == "material of an unknown effect" ? "other" : "fx");
+        EXPECT_FALSE(ReadScene()) << c.what;
+        ASSERT_FALSE(Messages().empty()) << c.what;
+        EXPECT_EQ(Messages()[0], c.message) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace colladatest
+}  // namespace rudsdk_20102

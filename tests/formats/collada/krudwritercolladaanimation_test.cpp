@@ -1,0 +1,265 @@
+// KRudWriterCollada: the animation of nodes, lights and shape weights,
+// curve by curve or sampled into matrices, and read back by the Collada
+// reader.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "rudfilesdk/base/krudmatrix.h"
+#include "rudfilesdk/krudplugins/krudcamera.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudshape.h"
+#include "rudfilesdk/krudplugins/krudlight.h"
+#include "rudfilesdk/objectmodel/krudproperty.h"
+#include "tests/formats/collada/krudcolladawritefixture.h"
+
+namespace rudsdk_20102 {
+namespace colladatest {
+namespace {
+
+class KColladaAnimationWriteTest : public KColladaWriteFixture {
+protected:
+    xmlNode* Root(XmlDocument& document) { return xmlDocGetRootElement(document.get()); }
+
+    static KTime Seconds(double seconds)
+    {
+        KTime time;
+        time.SetSecondDouble(seconds);
+        return time;
+    }
+};
+
+TEST_F(KColladaAnimationWriteTest, ACurveIsOneChildAnimationWithFiveSourcesASamplerAndAChannel)
+{
+    SetSwitches(true, false);
+    KRudNode* node = AddNode("Box");
+    Animate(*node, "Lcl Translation", "X", {{0.0, 1.0}, {2.0, 3.0}});
+    // One key is no animation.
+    Animate(*node, "Lcl Translation", "Y", {{0.0, 5.0}});
+    XmlDocument document = WriteAndParse();
+    ASSERT_TRUE(document);
+    xmlNode* library = Find(Root(document), "library_animations");
+    ASSERT_TRUE(library);
+    ASSERT_EQ(Children(library).size(), 1u);
+    xmlNode* animation = Children(library)[0];
+    EXPECT_EQ(Attribute(animation, "id"), "Box-anim");
+    EXPECT_EQ(Attribute(animation, "name"), "Box");
+    ASSERT_EQ(Children(animation).size(), 1u);
+    xmlNode* curve = Children(animation)[0];
+    EXPECT_EQ(ChildNames(curve), "source source source source source sampler channel");
+    std::vector<std::string> ids;
+    for (xmlNode* source : Children(curve, "source"))
+        ids.push_back(Attribute(source, "id"));
+    EXPECT_EQ(ids, (std::vector<std::string>{"Box-translate-animation-inputX", "Box-translate-animation-outputX",
+                                             "Box-translate-animation-intanX", "Box-translate-animation-outtanX",
+                                             "Box-translate-animation-interpolationX"}));
+    EXPECT_EQ(Attribute(Find(curve, "sampler"), "id"), "Box-translate-animationX");
+    EXPECT_EQ(Attribute(Find(curve, "channel"), "source"), "#Box-translate-animationX");
+    EXPECT_EQ(Attribute(Find(curve, "channel"), "target"), "Box/translate.X");
+    EXPECT_EQ(Numbers(SourceText(document, "Box-translate-animation-inputX")), (std::vector<double>{0, 2}));
+    EXPECT_EQ(Numbers(SourceText(document, "Box-translate-animation-outputX")), (std::vector<double>{1, 3}));
+    EXPECT_EQ(Attribute(Find(Find(curve, "source", "Box-translate-animation-outputX"), "param"), "name"), "X");
+    EXPECT_EQ(Words(SourceText(document, "Box-translate-animation-interpolationX")),
+              (std::vector<std::string>{"LINEAR", "LINEAR"}));
+    std::vector<std::string> inputs;
+    for (xmlNode* input : Children(Find(curve, "sampler"), "input"))
+        inputs.push_back(Attribute(input, "semantic"));
+    EXPECT_EQ(inputs, (std::vector<std::string>{"INPUT", "OUTPUT", "IN_TANGENT", "OUT_TANGENT", "INTERPOLATION"}));
+}
+
+TEST_F(KColladaAnimationWriteTest, TangentsAreTheValueChangeOverAThirdOfTheSpan)
+{
+    SetSwitches(true, false);
+    KRudNode* node = AddNode("Box");
+    KFCurve* curve = Animate(*node, "Lcl Rotation", "Z", {{0.0, 0.0}, {1.0, 10.0}, {4.0, 40.0}},
+                             eKFCURVE_INTERPOLATION_CUBIC);
+    for (int key = 0; key < 3; ++key)
+        curve->KeySetTangentMode(key, eKFCURVE_TANGENT_USER);
+    curve->KeySetRightDerivative(0, 6.0f);
+    curve->KeySetLeftDerivative(1, 9.0f);
+    curve->KeySetRightDerivative(1, 12.0f);
+    curve->KeySetLeftDerivative(2, 3.0f);
+    curve->KeyGet(2).SetInterpolation(eKFCURVE_INTERPOLATION_CONSTANT);
+    XmlDocument document = WriteAndParse();
+    ASSERT_TRUE(document);
+    EXPECT_EQ(Attribute(Find(Root(document), "channel"), "target"), "Box/rotateZ.ANGLE");
+    const std::vector<double> in = Numbers(SourceText(document, "Box-rotateZ-animation-intanANGLE"));
+    const std::vector<double> out = Numbers(SourceText(document, "Box-rotateZ-animation-outtanANGLE"));
+    ASSERT_EQ(in.size(), 3u);
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(in[0], 0.0);
+    EXPECT_NEAR(in[1], 9.0 / 3.0 * 1.0, 1e-5);
+    EXPECT_NEAR(in[2], 3.0 / 3.0 * 3.0, 1e-5);
+    EXPECT_NEAR(out[0], 6.0 / 3.0 * 1.0, 1e-5);
+    EXPECT_NEAR(out[1], 12.0 / 3.0 * 3.0, 1e-5);
+    EXPECT_EQ(out[2], 0.0);
+    EXPECT_EQ(Words(SourceText(document, "Box-rotateZ-animation-interpolationANGLE")),
+              (std::vector<std::string>{"BEZIER", "BEZIER", "STEP"}));
+}
+
+TEST_F(KColladaAnimationWriteTest, LightIntensityIsAFractionAndOneKeyWritesNothing)
+{
+    SetSwitches(true, false);
+    KRudNode* lamp = AddNode("Lamp");
+    KRudLight* light = KRudLight::Create(mManager, "");
+    lamp->SetNodeAttribute(light);
+    Animate(*light, "Intensity", nullptr, {{0.0, 100.0}, {1.0, 50.0}});
+    KRudNode* still = AddNode("Still");
+    Animate(*still, "Lcl Translation", "X", {{0.0, 1.0}});
+    XmlDocument document = WriteAndParse();
+    ASSERT_TRUE(document);
+    xmlNode* library = Find(Root(document), "library_animations");
+    ASSERT_TRUE(library);
+    // No <animation> for the node whose curves all have one key.
+    ASSERT_EQ(Children(library).size(), 1u);
+    EXPECT_EQ(Attribute(Children(library)[0], "id"), "Lamp-anim");
+    EXPECT_EQ(Attribute(Find(library, "channel"), "target"), "Lamp-lib/intensity");
+    EXPECT_EQ(Numbers(SourceText(document, "Lamp-lib-intensity-animation-output")), (std::vector<double>{1, 0.5}));
+}
+
+TEST_F(KColladaAnimationWriteTest, SingleMatricesSampleEveryFrameFromTheFirstKeyToTheLast)
+{
+    KRudNode* parent = AddNode("Parent");
+    parent->SetDefaultTranslation(KRudVector4(0.0, 2.0, 0.0, 0.0));
+    KRudNode* node = AddNode("Box", parent);
+    Animate(*node, "Lcl Translation", "X", {{0.0, 0.0}, {1.0, 3.0}});
+    XmlDocument document = WriteAndParse();
+    ASSERT_TRUE(document);
+    const std::vector<double> times = Numbers(SourceText(document, "Box-Matrix-animation-input"));
+    ASSERT_EQ(times.size(), 31u);
+    for (size_t k = 0; k < times.size(); ++k)
+        EXPECT_NEAR(times[k], k / 30.0, 1e-9) << k;
+    EXPECT_EQ(Words(SourceText(document, "Box-Interpolations")), std::vector<std::string>(31, "LINEAR"));
+    // Local matrices, translation in the last column: the parent's offset
+    // is not in them.
+    const std::vector<double> matrices = Numbers(SourceText(document, "Box-Matrix-animation-output-transform"));
+    ASSERT_EQ(matrices.size(), 31u * 16);
+    EXPECT_NEAR(matrices[30 * 16 + 3], 3.0, 1e-9);
+    EXPECT_NEAR(matrices[15 * 16 + 3], 1.5, 1e-9);
+    EXPECT_NEAR(matrices[15 * 16 + 7], 0.0, 1e-9);
+    xmlNode* channel = Find(Root(document), "channel");
+    EXPECT_EQ(Attribute(channel, "target"), "Box/matrix");
+    EXPECT_EQ(Attribute(channel, "source"), "#Box-Matrix-animation-transform");
+}
+
+TEST_F(KColladaAnimationWriteTest, AnimatedShapeWeightsAreFractionsAimedAtTheMorphWeights)
+{
+    KRudNode* node = AddNode("Face");
+    KRudMesh* mesh = AddMesh(*node);
+    KRudShape* shape = KRudShape::Create(mManager, "");
+    shape->InitControlPoints(6);
+    for (int j = 0; j < 6; ++j)
+        shape->SetControlPointAt(mesh->GetControlPoints()[j] + KRudVector4(0.0, 0.0, 1.0, 0.0), j);
+    mesh->AddShape(shape, "Open");
+    SetKeys(*mesh->GetShapeChannel(0, true), {{0.0, 0.0}, {1.0, 1.0}});
+    XmlDocument document = WriteAndParse();
+    ASSERT_TRUE(document);
+    EXPECT_EQ(Attribute(Find(Root(document), "channel"), "target"), "Face-lib-morph-weights(0)");
+    EXPECT_EQ(Numbers(SourceText(document, "Face-lib-morph-weights-animation-outputWeight0")),
+              (std::vector<double>{0, 1}));
+
+    const std::string path = Path("weights.dae");
+    ASSERT_TRUE(Write(mScene, path));
+    KRudScene* read = KRudScene::Create(mManager, "");
+    ASSERT_TRUE(ReadFile(path, read));
+    KRudMesh* readMesh = FindNode(read->GetRootNode(), "Face")->GetMesh();
+    ASSERT_TRUE(readMesh && readMesh->GetShapeCount() == 1);
+    const KFCurve* curve = readMesh->GetShapeChannel(0);
+    ASSERT_TRUE(curve);
+    ASSERT_EQ(curve->KeyGetCount(), 2);
+    EXPECT_FLOAT_EQ(curve->KeyGetValue(0), 0.0f);
+    EXPECT_FLOAT_EQ(curve->KeyGetValue(1), 1.0f);
+}
+
+TEST_F(KColladaAnimationWriteTest, AnimatedHierarchiesReadBackFrameByFrame)
+{
+    KRudNode* root = AddNode("Root");
+    Animate(*root, "Lcl Translation", "X", {{0.0, 0.0}, {1.0, 4.0}}, eKFCURVE_INTERPOLATION_CUBIC);
+    Animate(*root, "Lcl Rotation", "Y", {{0.0, 0.0}, {0.5, 30.0}, {1.0, 90.0}}, eKFCURVE_INTERPOLATION_CUBIC);
+    KRudNode* arm = AddNode("Arm", root);
+    arm->SetDefaultTranslation(KRudVector4(1.0, 0.0, 0.0, 0.0));
+    Animate(*arm, "Lcl Rotation", "Z", {{0.0, 0.0}, {1.0, 45.0}});
+    KRudNode* hand = AddNode("Hand", arm);
+    hand->SetDefaultTranslation(KRudVector4(0.0, 1.0, 0.0, 0.0));
+    Animate(*hand, "Lcl Translation", "Z", {{0.0, 0.0}, {0.25, 1.0}, {1.0, -1.0}}, eKFCURVE_INTERPOLATION_CONSTANT);
+    // Scaled unevenly at the end of the chain only: the document's
+    // transforms compose as whole matrices.
+    Animate(*hand, "Lcl Scaling", "Y", {{0.0, 1.0}, {1.0, 2.0}}, eKFCURVE_INTERPOLATION_CUBIC);
+
+    std::map<std::string, std::vector<KRudAffineMatrix>> expected;
+    for (const char* name : {"Root", "Arm", "Hand"}) {
+        for (int frame = 0; frame <= 30; ++frame)
+            expected[name].push_back(FindNode(mScene->GetRootNode(), name)->EvaluateGlobalTransform(Seconds(frame / 30.0)));
+    }
+    for (bool singleMatrix : {true, false}) {
+        SCOPED_TRACE(singleMatrix ? "single matrix" : "curves");
+        SetSwitches(true, singleMatrix);
+        const std::string path = Path("animated.dae");
+        ASSERT_TRUE(Write(mScene, path));
+        KRudScene* read = KRudScene::Create(mManager, "");
+        ASSERT_TRUE(ReadFile(path, read));
+        for (const auto& node : expected) {
+            KRudNode* readNode = FindNode(read->GetRootNode(), node.first);
+            ASSERT_TRUE(readNode) << node.first;
+            for (int frame = 0; frame <= 30; ++frame) {
+                const KRudAffineMatrix global = readNode->EvaluateGlobalTransform(Seconds(frame / 30.0));
+                for (int k = 0; k < 16; ++k)
+                    ASSERT_NEAR(global.Data()[k], node.second[frame].Data()[k], 1e-4)
+                        << node.first << " frame " << frame << " element " << k;
+            }
+        }
+    }
+}
+
+TEST_F(KColladaAnimationWriteTest, LightAndCameraValuesReadBackAtTheirKeys)
+{
+    KRudLight* light = KRudLight::Create(mManager, "");
+    Put(light->LightType, int(KRudLight::eSPOT));
+    AddNode("Lamp")->SetNodeAttribute(light);
+    Animate(*light, "Intensity", nullptr, {{0.0, 100.0}, {0.5, 20.0}, {1.0, 50.0}});
+    KRudCamera* focal = KRudCamera::Create(mManager, "");
+    focal->SetApertureMode(KRudCamera::eFOCAL_LENGTH);
+    AddNode("Eye")->SetNodeAttribute(focal);
+    Animate(*focal, "FocalLength", nullptr, {{0.0, 35.0}, {1.0, 50.0}});
+    KRudCamera* vertical = KRudCamera::Create(mManager, "");
+    vertical->SetApertureMode(KRudCamera::eVERTICAL);
+    AddNode("Tall")->SetNodeAttribute(vertical);
+    Animate(*vertical, "FieldOfView", nullptr, {{0.0, 40.0}, {1.0, 60.0}});
+
+    for (bool singleMatrix : {true, false}) {
+        SCOPED_TRACE(singleMatrix ? "single matrix" : "curves");
+        SetSwitches(true, singleMatrix);
+        const std::string path = Path("lens.dae");
+        ASSERT_TRUE(Write(mScene, path));
+        XmlDocument document(xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET), xmlFreeDoc);
+        ASSERT_TRUE(document);
+        // The focal length mode's element holds the horizontal angle.
+        std::vector<std::string> targets;
+        for (xmlNode* animation : Children(Find(Root(document), "library_animations")))
+            for (xmlNode* curve : Children(animation))
+                targets.push_back(Attribute(Find(curve, "channel"), "target"));
+        EXPECT_EQ(targets, (std::vector<std::string>{"Lamp-lib/intensity", "Eye-lib/xfov", "Tall-lib/yfov"}));
+
+        KRudScene* read = KRudScene::Create(mManager, "");
+        ASSERT_TRUE(ReadFile(path, read));
+        const auto expectKeys = [&](const char* node, const char* property, std::vector<double> values) {
+            KRudNodeAttribute* attribute = FindNode(read->GetRootNode(), node)->GetNodeAttribute();
+            KFCurve* curve = attribute->FindProperty(property).GetKFCurve(nullptr, read->GetCurrentTakeName());
+            ASSERT_TRUE(curve) << node;
+            ASSERT_EQ(curve->KeyGetCount(), int(values.size())) << node;
+            for (int key = 0; key < curve->KeyGetCount(); ++key)
+                EXPECT_NEAR(curve->KeyGetValue(key), values[size_t(key)], 1e-4) << node << " key " << key;
+        };
+        expectKeys("Lamp", "Intensity", {100.0, 20.0, 50.0});
+        expectKeys("Eye", "FieldOfView", {focal->ComputeFieldOfView(35.0), focal->ComputeFieldOfView(50.0)});
+        expectKeys("Tall", "FieldOfView", {40.0, 60.0});
+        EXPECT_EQ(Messages(), std::vector<std::string>{"Warning: Camera Focal Length converted to Field Of View"});
+    }
+}
+
+}  // namespace
+}  // namespace colladatest
+}  // namespace rudsdk_20102

@@ -1,0 +1,375 @@
+// KRudWriterCollada: skin and morph controllers, their target geometries,
+// and what the Collada reader makes of them.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "rudfilesdk/formats/collada/write/internal/krudcolladadocumentwriter.h"
+#include "rudfilesdk/formats/obj/krudwriterobj.h"
+#include "rudfilesdk/io/krudexporter.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudcluster.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudshape.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudskin.h"
+#include "rudfilesdk/krudplugins/krudskeleton.h"
+#include "rudfilesdk/objectmodel/krudproperty.h"
+#include "tests/formats/collada/krudcolladawritefixture.h"
+
+namespace rudsdk_20102 {
+namespace colladatest {
+namespace {
+
+class KColladaControllerWriteTest : public KColladaWriteFixture {
+protected:
+    xmlNode* Root(XmlDocument& document) { return xmlDocGetRootElement(document.get()); }
+
+    // A skeleton node.
+    KRudNode* AddJoint(const char* name, const KRudVector4& translation, KRudNode* parent = nullptr)
+    {
+        KRudNode* joint = AddNode(name, parent);
+        joint->SetNodeAttribute(KRudSkeleton::Create(mManager, ""));
+        joint->SetDefaultTranslation(translation);
+        return joint;
+    }
+
+    // A quad of the points 0-3 on node, with normals by control point when
+    // asked.
+    KRudMesh* AddQuad(KRudNode& node, bool normals)
+    {
+        KRudMesh* mesh = KRudMesh::Create(mManager, "");
+        mesh->InitControlPoints(4);
+        const double points[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+        for (int i = 0; i < 4; ++i)
+            mesh->SetControlPointAt(KRudVector4(points[i][0], points[i][1], points[i][2], 1.0), i);
+        mesh->BeginPolygon();
+        for (int point = 0; point < 4; ++point)
+            mesh->AddPolygon(point);
+        if (normals) {
+            mesh->InitNormals();
+            for (int point = 0; point < 4; ++point)
+                mesh->SetControlPointNormalAt(KRudVector4(0.0, 0.0, 1.0, 0.0), point);
+        }
+        node.SetNodeAttribute(mesh);
+        return mesh;
+    }
+
+    KRudSkin* AddSkin(KRudMesh& mesh)
+    {
+        KRudSkin* skin = KRudSkin::Create(mManager, "");
+        mesh.AddDeformer(skin);
+        return skin;
+    }
+
+    // A cluster of skin over the points and weights, bound with link (none
+    // for null) at its default pose and the mesh at bindShape.
+    KRudCluster* AddCluster(KRudSkin& skin, KRudNode* link, std::initializer_list<std::pair<int, double>> weights,
+                            const KRudAffineMatrix& bindShape = KRudAffineMatrix(),
+                            int mode = KRudCluster::eNORMALIZE)
+    {
+        KRudCluster* cluster = KRudCluster::Create(mManager, "");
+        if (link) {
+            cluster->SetLink(link);
+            cluster->SetTransformLinkMatrix(link->EvaluateGlobalTransform(KTime(0)));
+        }
+        cluster->SetLinkMode(mode);
+        cluster->SetTransformMatrix(bindShape);
+        for (const auto& weight : weights)
+            cluster->AddControlPointIndex(weight.first, weight.second);
+        KRudProperty(skin.GetRootProperty()).ConnectSrcObject(cluster);
+        return cluster;
+    }
+
+    // A shape of mesh named name: its points moved by offset, and normals
+    // (0, 1, 0) unless none are asked.
+    KRudShape* AddShape(KRudMesh& mesh, const char* name, const KRudVector4& offset, bool normals = true)
+    {
+        KRudShape* shape = KRudShape::Create(mManager, "");
+        shape->InitControlPoints(mesh.GetControlPointsCount());
+        for (int j = 0; j < mesh.GetControlPointsCount(); ++j)
+            shape->SetControlPointAt(mesh.GetControlPoints()[j] + offset, j);
+        if (normals) {
+            shape->InitNormals();
+            for (int j = 0; j < mesh.GetControlPointsCount(); ++j)
+                shape->SetControlPointNormalAt(KRudVector4(0.0, 1.0, 0.0, 0.0), j);
+        }
+        EXPECT_GE(mesh.AddShape(shape, name), 0);
+        return shape;
+    }
+
+    static void SetShapeWeight(KRudMesh& mesh, const char* name, double weight)
+    {
+        mesh.FindProperty(name).Set(&weight, eRUD_NUMBER);
+    }
+
+    // A skinned quad "Skin": three joints, point 2 uninfluenced, point 1
+    // shared by two joints.
+    KRudMesh* BuildSkinnedQuad(bool normals = false)
+    {
+        KRudNode* hip = AddJoint("Hip", KRudVector4(0.0, 1.0, 0.0, 0.0));
+        KRudNode* knee = AddJoint("Knee", KRudVector4(0.0, -0.5, 0.0, 0.0), hip);
+        KRudNode* foot = AddJoint("Foot", KRudVector4(0.5, 0.0, 0.25, 0.0));
+        KRudNode* node = AddNode("Skin");
+        node->SetDefaultTranslation(KRudVector4(2.0, 0.0, 0.0, 0.0));
+        KRudMesh* mesh = AddQuad(*node, normals);
+        const KRudAffineMatrix bindShape = node->EvaluateGlobalTransform(KTime(0));
+        KRudSkin* skin = AddSkin(*mesh);
+        AddCluster(*skin, hip, {{0, 1.0}}, bindShape);
+        AddCluster(*skin, knee, {{1, 0.25}, {3, 1.0}}, bindShape);
+        AddCluster(*skin, foot, {{1, 0.75}}, bindShape);
+        return mesh;
+    }
+
+    // The element of that name and id in the document.
+    xmlNode* Element(XmlDocument& document, const char* name, const std::string& id)
+    {
+        return Find(Root(document), name, id.c_str());
+    }
+};
+
+TEST_F(KColladaControllerWriteTest, SkinListsEveryPointWithItsJointsAndWeights)
+{
+    BuildSkinnedQuad();
+    XmlDocument document = WriteAndParse();
+    ASSERT_TRUE(document);
+    xmlNode* controller = Element(document, "controller", "SkinController");
+    ASSERT_TRUE(controller);
+    xmlNode* skin = Children(controller, "skin")[0];
+    EXPECT_EQ(Attribute(skin, "source"), "#Skin-lib");
+    EXPECT_EQ(ChildNames(skin), "bind_shape_matrix source source source joints vertex_weights");
+    // The mesh's placement, translation in the last column.
+    EXPECT_EQ(Numbers(Text(Children(skin, "bind_shape_matrix")[0])),
+              (std::vector<double>{1, 0, 0, 2, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(Text(Children(Element(document, "source", "SkinController-Joints"), "Name_array")[0]),
+              "\n Hip Knee Foot");
+    xmlNode* matrices = Element(document, "source", "SkinController-Matrices");
+    EXPECT_EQ(Attribute(Find(matrices, "accessor"), "count"), "3");
+    EXPECT_EQ(Attribute(Find(matrices, "param"), "type"), "float4x4");
+    // The knee at (0, 0.5, 0): its inverse bind moves by -0.5 in Y.
+    const std::vector<double> inverseBinds = Numbers(SourceText(document, "SkinController-Matrices"));
+    ASSERT_EQ(inverseBinds.size(), 48u);
+    EXPECT_DOUBLE_EQ(inverseBinds[16 + 7], -0.5);
+    EXPECT_EQ(Numbers(SourceText(document, "SkinController-Weights")),
+              (std::vector<double>{1, 1, 0.25, 0.75, 1}));
+
+    xmlNode* weights = Children(skin, "vertex_weights")[0];
+    EXPECT_EQ(Attribute(weights, "count"), "4");
+    EXPECT_EQ(Text(Children(weights, "vcount")[0]), "1 2 0 1");
+    EXPECT_EQ(Text(Children(weights, "v")[0]), "0 1 1 2 2 3 1 4");
+    std::vector<std::string> inputs;
+    for (xmlNode* input : Children(weights, "input"))
+        inputs.push_back(Attribute(input, "semantic") + " " + Attribute(input, "source") + " " +
+                         Attribute(input, "offset"));
+    EXPECT_EQ(inputs, (std::vector<std::string>{"JOINT #SkinController-Joints 0",
+                                                "WEIGHT #SkinController-Weights 1"}));
+
+    // The node instances the controller and takes no transform: the skin
+    // places the mesh.
+    xmlNode* node = Element(document, "node", "Skin");
+    EXPECT_EQ(ChildNames(node), "instance_controller");
+    EXPECT_EQ(Attribute(Children(node)[0], "url"), "#SkinController");
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(KColladaControllerWriteTest, JointNumbersIndexTheWrittenJointsOfAllSkins)
+{
+    KRudNode* hip = AddJoint("Hip", KRudVector4(0.0, 1.0, 0.0, 0.0));
+    KRudNode* knee = AddJoint("Knee", KRudVector4(0.0, 2.0, 0.0, 0.0));
+    KRudNode* node = AddNode("Skin");
+    KRudMesh* mesh = AddQuad(*node, false);
+    const KRudAffineMatrix bindShape(KRudVector4(0.0, 0.0, 3.0, 0.0), KRudVector4(), KRudVector4(1.0, 1.0, 1.0, 0.0));
+    // A first skin without clusters, a cluster without link, an additive
+    // one, and an index past the mesh's points.
+    AddSkin(*mesh);
+    KRudSkin* first = AddSkin(*mesh);
+    AddCluster(*first, hip, {{0, 1.0}, {9, 0.5}}, bindShape);
+    AddCluster(*first, nullptr, {{1, 1.0}}, bindShape);
+    KRudSkin* second = AddSkin(*mesh);
+    AddCluster(*second, knee, {{2, 0.5}}, bindShape, KRudCluster::eADDITIVE);
+
+    XmlDocument document = WriteAndParse();
+    ASSERT_TRUE(document);
+    xmlNode* skin = Find(Element(document, "controller", "SkinController"), "skin");
+    ASSERT_TRUE(skin);
+    EXPECT_EQ(Numbers(Text(Children(skin, "bind_shape_matrix")[0]))[11], 3.0);
+    EXPECT_EQ(Text(Find(Element(document, "source", "SkinController-Joints"), "Name_array")), "\n Hip Knee");
+    xmlNode* weights = Children(skin, "vertex_weights")[0];
+    EXPECT_EQ(Attribute(weights, "count"), "4");
+    EXPECT_EQ(Text(Children(weights, "vcount")[0]), "1 0 1 0");
+    EXPECT_EQ(Text(Children(weights, "v")[0]), "0 1 1 2");
+    EXPECT_EQ(Numbers(SourceText(document, "SkinController-Weights")), (std::vector<double>{1, 1, 0.5}));
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>{"Warning: Not able to export all links for mesh Skin",
+                                        "Warning: link Knee's mode is not supported. It will be treated as "
+                                        "mode eTOTAL1."}));
+}
+
+TEST_F(KColladaControllerWriteTest, SkinsReadBackWithTheirLinksWeightsAndMatrices)
+{
+    BuildSkinnedQuad();
+    const KRudMesh& written = *FindNode(mScene->GetRootNode(), "Skin")->GetMesh();
+    const auto* writtenSkin = static_cast<const KRudSkin*>(written.GetDeformerOfType(0, KRudDeformer::eSKIN));
+    for (bool singleMatrix : {true, false}) {
+        SCOPED_TRACE(singleMatrix ? "single matrix" : "pivot steps");
+        SetSwitches(true, singleMatrix);
+        const std::string path = Path("skin.dae");
+        ASSERT_TRUE(Write(mScene, path));
+        KRudScene* read = KRudScene::Create(mManager, "");
+        ASSERT_TRUE(ReadFile(path, read));
+        KRudNode* node = FindNode(read->GetRootNode(), "Skin");
+        ASSERT_TRUE(node && node->GetMesh());
+        const auto* skin = static_cast<const KRudSkin*>(node->GetMesh()->GetDeformerOfType(0, KRudDeformer::eSKIN));
+        ASSERT_TRUE(skin);
+        ASSERT_EQ(skin->GetClusterCount(), 3);
+        for (int c = 0; c < 3; ++c) {
+            const KRudCluster& cluster = *skin->GetCluster(c);
+            const KRudCluster& original = *writtenSkin->GetCluster(c);
+            ASSERT_TRUE(cluster.GetLink());
+            EXPECT_EQ(std::string(cluster.GetLink()->GetName()), original.GetLink()->GetName());
+            EXPECT_EQ(cluster.GetLink(), FindNode(read->GetRootNode(), original.GetLink()->GetName()));
+            ASSERT_EQ(cluster.GetControlPointIndicesCount(), original.GetControlPointIndicesCount());
+            for (int i = 0; i < cluster.GetControlPointIndicesCount(); ++i) {
+                EXPECT_EQ(cluster.GetControlPointIndices()[i], original.GetControlPointIndices()[i]);
+                EXPECT_NEAR(cluster.GetControlPointWeights()[i], original.GetControlPointWeights()[i], 1e-5);
+            }
+            for (int k = 0; k < 16; ++k) {
+                EXPECT_NEAR(cluster.GetTransformMatrix().Data()[k], original.GetTransformMatrix().Data()[k], 1e-5);
+                EXPECT_NEAR(cluster.GetTransformLinkMatrix().Data()[k], original.GetTransformLinkMatrix().Data()[k],
+                            1e-5);
+            }
+        }
+    }
+}
+
+TEST_F(KColladaControllerWriteTest, ShapesBecomeAMorphUnderTheSkinAndTargetGeometries)
+{
+    KRudMesh* mesh = BuildSkinnedQuad(true);
+    AddShape(*mesh, "Smile", KRudVector4(0.0, 0.0, 1.0, 0.0));
+    AddShape(*mesh, "Frown", KRudVector4(0.0, 0.5, 0.0, 0.0));
+    SetShapeWeight(*mesh, "Smile", 0.25);
+    XmlDocument document = WriteAndParse();
+    ASSERT_TRUE(document);
+
+    EXPECT_EQ(Attribute(Find(Element(document, "controller", "SkinController"), "skin"), "source"),
+              "#Skin-lib-morph");
+    xmlNode* morph = Find(Element(document, "controller", "Skin-lib-morph"), "morph");
+    ASSERT_TRUE(morph);
+    EXPECT_EQ(Attribute(morph, "source"), "#Skin-lib");
+    EXPECT_EQ(Attribute(morph, "method"), "RELATIVE");
+    EXPECT_EQ(ChildNames(morph), "source source targets");
+    EXPECT_EQ(Text(Find(Element(document, "source", "Skin-lib-morph-targets"), "Name_array")),
+              "\n Smile-lib Frown-lib");
+    EXPECT_EQ(Numbers(SourceText(document, "Skin-lib-morph-weights")), (std::vector<double>{0.25, 0}));
+    EXPECT_EQ(Attribute(Find(Element(document, "source", "Skin-lib-morph-weights"), "param"), "name"), "WEIGHT");
+
+    // Each target is the mesh with the shape's points and normals, and a
+    // node of its own shows it.
+    xmlNode* smile = Element(document, "geometry", "Smile-lib");
+    ASSERT_TRUE(smile);
+    EXPECT_EQ(Attribute(smile, "name"), "SmileMesh");
+    EXPECT_EQ(Numbers(SourceText(document, "Smile-lib-Position")),
+              (std::vector<double>{0, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1}));
+    EXPECT_EQ(Numbers(SourceText(document, "Frown-lib-Normal0")),
+              (std::vector<double>{0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0}));
+    xmlNode* frownNode = Element(document, "node", "Frown");
+    ASSERT_TRUE(frownNode);
+    EXPECT_EQ(Attribute(Find(frownNode, "instance_geometry"), "url"), "#Frown-lib");
+}
+
+TEST_F(KColladaControllerWriteTest, AMorphAloneIsInstancedAndAShapeWithoutNormalsKeepsItsPoints)
+{
+    KRudNode* node = AddNode("Face");
+    KRudMesh* mesh = AddQuad(*node, false);
+    AddShape(*mesh, "Open", KRudVector4(0.0, 0.0, -1.0, 0.0), false);
+    // A shape of fewer points moves those it has.
+    KRudShape* partial = KRudShape::Create(mManager, "");
+    partial->InitControlPoints(1);
+    partial->SetControlPointAt(KRudVector4(5.0, 5.0, 5.0, 1.0), 0);
+    mesh->AddShape(partial, "Part");
+    XmlDocument document = WriteAndParse();
+    ASSERT_TRUE(document);
+    EXPECT_EQ(Attribute(Find(Element(document, "node", "Face"), "instance_controller"), "url"), "#Face-lib-morph");
+    EXPECT_FALSE(Element(document, "controller", "FaceController"));
+    EXPECT_EQ(Numbers(SourceText(document, "Open-lib-Position")),
+              (std::vector<double>{0, 0, -1, 1, 0, -1, 1, 1, -1, 0, 1, -1}));
+    EXPECT_EQ(Numbers(SourceText(document, "Part-lib-Position")),
+              (std::vector<double>{5, 5, 5, 1, 0, 0, 1, 1, 0, 0, 1, 0}));
+}
+
+TEST_F(KColladaControllerWriteTest, ShapesReadBackWithPointsNormalsAndWeights)
+{
+    KRudMesh* mesh = BuildSkinnedQuad(true);
+    const KRudShape* smile = AddShape(*mesh, "Smile", KRudVector4(0.0, 0.0, 1.0, 0.0));
+    AddShape(*mesh, "Frown", KRudVector4(0.0, 0.5, 0.0, 0.0));
+    SetShapeWeight(*mesh, "Smile", 0.25);
+    // The polygons as written: the reader gives each corner a point.
+    SetSwitches(false, true);
+    const std::string path = Path("morph.dae");
+    ASSERT_TRUE(Write(mScene, path));
+    KRudScene* read = KRudScene::Create(mManager, "");
+    ASSERT_TRUE(ReadFile(path, read));
+    KRudMesh* readMesh = FindNode(read->GetRootNode(), "Skin")->GetMesh();
+    ASSERT_TRUE(readMesh);
+    ASSERT_EQ(readMesh->GetShapeCount(), 2);
+    EXPECT_EQ(std::string(readMesh->GetShapeName(0)), "Smile-lib");
+    EXPECT_DOUBLE_EQ(readMesh->GetShapeChannelValue(0), 0.25);
+    EXPECT_DOUBLE_EQ(readMesh->GetShapeChannelValue(1), 0.0);
+    const KRudShape& readSmile = *readMesh->GetShape(0);
+    KRudLayerElementArrayTemplate<KRudVector4>* normals = nullptr;
+    ASSERT_TRUE(readSmile.GetNormals(&normals) && normals);
+    ASSERT_EQ(readSmile.GetControlPointsCount(), readMesh->GetPolygonSize(0));
+    for (int corner = 0; corner < readMesh->GetPolygonSize(0); ++corner) {
+        const int point = readMesh->GetPolygonVertex(0, corner);
+        const KRudVector4 expected = smile->GetControlPoints()[mesh->GetPolygonVertex(0, corner)];
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(readSmile.GetControlPoints()[point][c], expected[c], 1e-5);
+            EXPECT_NEAR(normals->GetAt(point)[c], c == 1 ? 1.0 : 0.0, 1e-5);
+        }
+    }
+
+    // The weight is a fraction: an OBJ export at weight 1 puts the points
+    // on the shape.
+    SetShapeWeight(*readMesh, readMesh->GetShapeName(0), 1.0);
+    // Only the skinned mesh: not the nodes showing the targets.
+    for (const char* target : {"Smile", "Frown"})
+        FindNode(read->GetRootNode(), target)->Destroy();
+    const std::string objPath = Path("morph.obj");
+    KRudWriterObj writer(*mManager, 0);
+    KRudStreamOptions* options = writer.GetWriteOptions();
+    ASSERT_TRUE(writer.FileCreate(objPath.c_str()) && writer.Write(read, options) && writer.FileClose());
+    options->Destroy();
+    std::ifstream obj(objPath);
+    std::vector<double> zs;
+    for (std::string line; std::getline(obj, line);) {
+        if (line.rfind("v ", 0) == 0)
+            zs.push_back(Numbers(line.substr(2))[2]);
+    }
+    EXPECT_EQ(zs, std::vector<double>(4, 1.0));
+}
+
+TEST_F(KColladaControllerWriteTest, TheSchemaAcceptsSkinnedMorphedAndAnimatedScenes)
+{
+    const KColladaSchema schema;
+    ASSERT_TRUE(schema.IsLoaded()) << "needs " << kColladaSchema << " (scripts/setup.sh)";
+    KRudMesh* mesh = BuildSkinnedQuad(true);
+    AddShape(*mesh, "Smile", KRudVector4(0.0, 0.0, 1.0, 0.0));
+    SetKeys(*mesh->GetShapeChannel(0, true), {{0.0, 0.0}, {1.0, 1.0}});
+    KRudNode* hip = FindNode(mScene->GetRootNode(), "Hip");
+    Animate(*hip, "Lcl Rotation", "X", {{0.0, 0.0}, {1.0, 30.0}}, eKFCURVE_INTERPOLATION_CUBIC);
+    Animate(*hip, "Lcl Translation", "Y", {{0.0, 1.0}, {0.5, 2.0}});
+    Animate(*hip, "Visibility", nullptr, {{0.0, 1.0}, {1.0, 0.0}}, eKFCURVE_INTERPOLATION_CONSTANT);
+    for (bool singleMatrix : {true, false}) {
+        SetSwitches(true, singleMatrix);
+        XmlDocument document = WriteAndParse();
+        ASSERT_TRUE(document);
+        ASSERT_TRUE(Find(Root(document), "library_animations"));
+        EXPECT_EQ(schema.Check(document.get()), "") << "single matrix " << singleMatrix;
+    }
+}
+
+}  // namespace
+}  // namespace colladatest
+}  // namespace rudsdk_20102

@@ -1,0 +1,176 @@
+#ifndef TESTS_FORMATS_RUD_KRUDRUD6WRITEFIXTURE_H
+#define TESTS_FORMATS_RUD_KRUDRUD6WRITEFIXTURE_H
+
+// A fixture that writes a document with the RUD 6 writer into the read
+// fixture's folder and reads files back, with the export options set to
+// their defaults around each test.
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "rudfilesdk/animation/kfcurve.h"
+#include "rudfilesdk/animation/kfcurvenode.h"
+#include "rudfilesdk/animation/krudtakenodecontainer.h"
+#include "rudfilesdk/base/kpath.h"
+#include "rudfilesdk/base/krud.h"
+#include "rudfilesdk/formats/rud/write6/internal/krudwriterrud6.h"
+#include "rudfilesdk/io/krudiosettings.h"
+#include "rudfilesdk/io/krudstreamoptionsrud.h"
+#include "rudfilesdk/krudplugins/krudimagebuffer.h"
+#include "tests/animation/kfcurvenode_test_support.h"
+#include "tests/formats/rud/krudrud6readfixture.h"
+
+namespace rudsdk_20102 {
+namespace rud6test {
+
+const int64_t kSecond = KTime::kTicksPerSecond;
+
+// RUD_FUZZ_SEED_DIR names a folder (fuzz/corpus/rud5/ or rud6/ to refresh a
+// fuzz target's seeds) that takes a copy of the file written by the current
+// test, named after the test and the form.
+inline void KeepFuzzSeed(const std::string& path, const char* form)
+{
+    const char* seeds = std::getenv("RUD_FUZZ_SEED_DIR");
+    if (!seeds)
+        return;
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string seed =
+        std::string(seeds) + "/written_" + test.substr(0, test.find('/')) + "_" + form + ".rud";
+    EXPECT_TRUE(std::filesystem::copy_file(path, seed, std::filesystem::copy_options::overwrite_existing));
+}
+
+// Linear keys (seconds, value) on the curve of the property's channel in
+// the take, made with the take when the object has none.
+inline KFCurve* Animate(KRudObject& object, const char* property, const char* take, const char* channel,
+                 std::initializer_list<std::pair<double, float>> keys)
+{
+    if (auto* container = KRudCast<KRudTakeNodeContainer>(&object))
+        container->CreateTakeNode(take);
+    KRudProperty found = object.FindProperty(property);
+    KFCurveNode* node = found.GetKFCurveNode(true, take);
+    if (!node)
+        return nullptr;
+    node->CreateMissingCurves();
+    KFCurve* curve = found.GetKFCurve(channel, take);
+    for (const auto& key : keys) {
+        curve->KeyAdd(kfcurvetest::Seconds(key.first),
+                      kfcurvetest::MakeKey({key.first, key.second, eKFCURVE_INTERPOLATION_LINEAR, 0}));
+    }
+    return curve;
+}
+
+// A converter that makes pixels of its own for every ".png" file and keeps
+// its name, as a converter to TIFF may.
+inline int MakePixels(int, KString*, KRudImageBuffer* buffer)
+{
+    if (!buffer->Allocate(2, 2, true, 0, 3))
+        return 1;
+    for (int i = 0; i < 12; ++i)
+        buffer->GetPixels()[i] = uint8_t(i);
+    return 0;
+}
+
+// The files of the temporary folder whose names begin with prefix.
+inline int TemporaryFiles(const char* prefix)
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(KPathGetTempDirectory().Buffer()))
+        count += entry.path().filename().string().rfind(prefix, 0) == 0 ? 1 : 0;
+    return count;
+}
+
+// A file form of a parameterised round trip: its name in file and test
+// names, and the writer's file mode.
+struct KWriteForm {
+    const char* mName;
+    int mMode;
+};
+
+class KWriterRud6Fixture : public KReaderRud6ReadFixture {
+protected:
+    void SetUp() override
+    {
+        KReaderRud6ReadFixture::SetUp();
+        ResetExportOptions();
+        mSource = KRudScene::Create(mManager, "Source");
+    }
+    void TearDown() override
+    {
+        ResetExportOptions();
+        KReaderRud6ReadFixture::TearDown();
+    }
+
+    static void ResetExportOptions()
+    {
+        KRudIOSettings* settings = KRudIOSettings::GetInstance();
+        for (const char* option : {"Model", "Material", "Texture", "Shape", "Gobo", "Animation",
+                                   "Character", "Global_Settings", "Pivot", "Constraint"})
+            settings->SetBoolProp((std::string("Export|AdvOptGrp|Rud|") + option).c_str(), true);
+        for (const char* option : {"Template", "EMBEDDED", "Password_Enable"})
+            settings->SetBoolProp((std::string("Export|AdvOptGrp|Rud|") + option).c_str(), false);
+        settings->SetKStringProp("Export|AdvOptGrp|Rud|Password", KString());
+    }
+
+    static void SetPassword(const char* password)
+    {
+        KRudIOSettings* settings = KRudIOSettings::GetInstance();
+        settings->SetBoolProp("Export|AdvOptGrp|Rud|Password_Enable", true);
+        settings->SetKStringProp("Export|AdvOptGrp|Rud|Password", KString(password));
+    }
+
+    // Writes document to path with a writer of the mode and version name;
+    // whether the write and the close succeeded. The writer's last error
+    // stays in mWriteError.
+    bool WriteDocument(KRudDocument* document, const std::string& path,
+                       int mode = KRudWriterRud6::eBINARY, const char* version = "")
+    {
+        KRudWriterRud6 writer(*mManager, nullptr, 0);
+        writer.SetFileMode(mode);
+        writer.SetFileVersionName(version);
+        KRudStreamOptions* options = writer.GetWriteOptions();
+        const bool written = writer.FileCreate(path.c_str()) && writer.Write(document, options);
+        const bool closed = writer.FileClose();
+        options->Destroy();
+        mWriteError = writer.GetError().GetLastErrorID();
+        return written && closed;
+    }
+
+    // Writes mSource in form to a file named after it and reads the file
+    // back into mScene; with keepSeed the file also seeds the fuzz target.
+    void RoundTripIn(const KWriteForm& form, bool keepSeed = false)
+    {
+        const std::string path = Path((std::string(form.mName) + ".rud").c_str());
+        ASSERT_TRUE(WriteDocument(mSource, path, form.mMode)) << mWriteError;
+        if (keepSeed)
+            KeepFuzzSeed(path, form.mName);
+        ASSERT_TRUE(ReadPath(path)) << mReader->GetLastErrorString();
+    }
+
+    KRudScene* mSource = nullptr;
+    int mWriteError = -1;
+};
+
+// A written file opened for reading its fields, main section open.
+class KWrittenFile {
+public:
+    explicit KWrittenFile(const std::string& path) { mOpened = mRud.ProjectOpen(path.c_str(), false, true, nullptr, true); }
+    bool IsOpened() const { return mOpened; }
+    KRud& Rud() { return mRud; }
+    // Enters the block of the first field of that name, when there is one.
+    bool Enter(const char* name) { return mRud.FieldReadBegin(name) && mRud.FieldReadBlockBegin(); }
+    void Leave()
+    {
+        mRud.FieldReadBlockEnd();
+        mRud.FieldReadEnd();
+    }
+
+private:
+    KRud mRud;
+    bool mOpened = false;
+};
+
+}  // namespace rud6test
+}  // namespace rudsdk_20102
+
+#endif  // TESTS_FORMATS_RUD_KRUDRUD6WRITEFIXTURE_H

@@ -1,0 +1,587 @@
+// The RUD 6 writer: what its files hold field by field, the variants of the
+// version names, the failures it reports and what it gives back after them,
+// and its place in the registry.
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <clocale>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "rudfilesdk/io/krudexporter.h"
+#include "rudfilesdk/io/krudimporter.h"
+#include "rudfilesdk/io/krudiopluginregistry.h"
+#include "rudfilesdk/io/krudstreamoptionsmotion.h"
+#include "rudfilesdk/io/krudtexturelayerconverter.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudnurbscurve.h"
+#include "rudfilesdk/objectmodel/krudplugin.h"
+#include "tests/base/kcommadecimallocale.h"
+#include "tests/formats/rud/krudrud6writefixture.h"
+#include "tests/formats/rud/krudrud6writescene.h"
+
+namespace rudsdk_20102 {
+namespace rud6test {
+namespace {
+
+class KWriterRud6Test : public KWriterRud6Fixture {
+protected:
+    // The text of an ASCII file written from the source scene.
+    std::string AsciiText(const char* version = "")
+    {
+        const std::string path = Path("ascii.rud");
+        EXPECT_TRUE(WriteDocument(mSource, path, KRudWriterRud6::eASCII, version)) << mWriteError;
+        const std::vector<char> bytes = FileBytes(path);
+        return std::string(bytes.begin(), bytes.end());
+    }
+
+    // The names of the files in the fixture's folder.
+    std::vector<std::string> FolderNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(mFolder))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+};
+
+// The positions of texts in text, which must all be there.
+std::vector<size_t> Positions(const std::string& text, std::initializer_list<const char*> needles)
+{
+    std::vector<size_t> positions;
+    for (const char* needle : needles) {
+        positions.push_back(text.find(needle));
+        EXPECT_NE(positions.back(), std::string::npos) << needle;
+    }
+    return positions;
+}
+
+// --- What the file holds ---------------------------------------------------
+
+TEST_F(KWriterRud6Test, SectionsComeInOrderWithTheirCommentsOnlyInAscii)
+{
+    BuildRoundTripScene(mManager, *mSource);
+    const std::string text = AsciiText();
+    const std::vector<size_t> order =
+        Positions(text, {"; Document Description", "Document:", "; Document References",
+                         "References:", "; Object definitions", "Definitions:",
+                         "; Object properties", "Objects:", "; Object connections", "Connections:",
+                         ";Takes and animation section", "Takes:", ";Version 5 settings",
+                         "Version5:"});
+    for (size_t i = 1; i < order.size(); ++i)
+        EXPECT_LT(order[i - 1], order[i]) << i;
+    EXPECT_EQ(text.find("Summary"), std::string::npos);
+
+    // The binary file: the same main section, and the summary after it.
+    const std::string path = Path("binary.rud");
+    ASSERT_TRUE(WriteDocument(mSource, path));
+    KWrittenFile file(path);
+    ASSERT_TRUE(file.IsOpened());
+    for (const char* name : {"Document", "References", "Definitions", "Objects", "Connections",
+                             "Takes", "Version5"})
+        EXPECT_EQ(file.Rud().FieldGetInstanceCount(name), 1) << name;
+    ASSERT_EQ(file.Rud().ProjectGetExtensionSectionCount(), 1);
+    file.Rud().ProjectCloseSection();
+    ASSERT_TRUE(file.Rud().ProjectOpenExtensionSection(0));
+    ASSERT_TRUE(file.Enter("Summary"));
+    EXPECT_FALSE(file.Rud().FieldReadNamedBool("Template", true));
+    ASSERT_TRUE(file.Enter("ContentCount"));
+    EXPECT_STREQ(file.Rud().FieldReadNamedString("Version").Buffer(), "100");
+    EXPECT_EQ(file.Rud().FieldReadNamedInt("Model"), 4);
+}
+
+TEST_F(KWriterRud6Test, DefinitionsCountTheObjectsWritten)
+{
+    BuildRoundTripScene(mManager, *mSource);
+    const std::string path = Path("scene.rud");
+    ASSERT_TRUE(WriteDocument(mSource, path));
+    KWrittenFile file(path);
+    ASSERT_TRUE(file.Enter("Definitions"));
+    KRud& rud = file.Rud();
+    EXPECT_EQ(rud.FieldReadNamedInt("Version"), 100);
+    // Four models but the root, seven producer cameras, the NURBS curve's
+    // own geometry, two materials, three textures, the global settings and
+    // the scene information; the mesh, the NURBS and the null are in their
+    // models, the mesh's shape in the mesh.
+    struct KTypeCount {
+        const char* mType;
+        int mCount;
+    };
+    const KTypeCount expected[] = {{"Model", 11}, {"Material", 2}, {"Texture", 3},
+                                   {"SceneInfo", 1}, {"GlobalSettings", 1}, {"Geometry", 1}};
+    int total = 0;
+    for (const KTypeCount& type : expected)
+        total += type.mCount;
+    EXPECT_EQ(rud.FieldReadNamedInt("Count"), total);
+    ASSERT_EQ(rud.FieldGetInstanceCount("ObjectType"), 6);
+    for (int i = 0; rud.FieldReadBeginInstance("ObjectType", i); ++i) {
+        const KString type(rud.FieldReadString());
+        ASSERT_TRUE(rud.FieldReadBlockBegin());
+        const int count = rud.FieldReadNamedInt("Count");
+        rud.FieldReadBlockEnd();
+        // Models, materials and textures lead.
+        if (i < 3) {
+            EXPECT_STREQ(type.Buffer(), expected[i].mType);
+        }
+        for (const KTypeCount& entry : expected) {
+            if (type == entry.mType) {
+                EXPECT_EQ(count, entry.mCount) << entry.mType;
+            }
+        }
+    }
+}
+
+TEST_F(KWriterRud6Test, ModelsHoldTheirAttributesAndConnectToTheScene)
+{
+    KRudMesh* mesh = AddMeshNode(mManager, mSource->GetRootNode(), "Plate", 5, {{0, 1, 2}, {2, 1, 3, 4}});
+    AddNode(mManager, mSource->GetRootNode(), "Orbit", BuildCurve(mManager));
+    const std::string path = Path("scene.rud");
+    ASSERT_TRUE(WriteDocument(mSource, path));
+    // The unnamed mesh took its node's name; its clash with the node's was
+    // encoded for the file only.
+    EXPECT_STREQ(mesh->GetName(), "Plate");
+
+    KWrittenFile file(path);
+    KRud& rud = file.Rud();
+    ASSERT_TRUE(file.Enter("Objects"));
+    EXPECT_EQ(rud.FieldGetInstanceCount("Geometry"), 1);
+    bool plate = false, orbit = false;
+    for (int i = 0; rud.FieldReadBeginInstance("Model", i); ++i) {
+        const KString name(rud.FieldReadString());
+        const KString type(rud.FieldReadString());
+        ASSERT_TRUE(rud.FieldReadBlockBegin());
+        if (name == "Model::Plate") {
+            plate = true;
+            EXPECT_STREQ(type.Buffer(), "Mesh");
+            EXPECT_EQ(rud.FieldReadNamedInt("Version"), 232);
+            ASSERT_TRUE(rud.FieldReadBegin("PolygonVertexIndex"));
+            std::vector<int> corners;
+            while (rud.FieldReadGetRemain() > 0)
+                corners.push_back(rud.FieldReadInt());
+            rud.FieldReadEnd();
+            EXPECT_EQ(corners, (std::vector<int>{0, 1, -3, 2, 1, 3, -5}));
+            EXPECT_STREQ(rud.FieldReadNamedString("NodeAttributeName").Buffer(),
+                         "Geometry::Plate_ncl1_1");
+        } else if (name == "Model::Orbit") {
+            // The curve is written on its own.
+            orbit = true;
+            EXPECT_EQ(rud.FieldGetInstanceCount("NodeAttributeName"), 0);
+            EXPECT_EQ(rud.FieldGetInstanceCount("Points"), 0);
+        }
+        rud.FieldReadBlockEnd();
+    }
+    EXPECT_TRUE(plate && orbit);
+    ASSERT_TRUE(rud.FieldReadBeginInstance("Geometry", 0));
+    EXPECT_STREQ(rud.FieldReadString(), "Geometry::Orbit_ncl1_1");
+    EXPECT_STREQ(rud.FieldReadString(), "NurbsCurve");
+    file.Leave();
+
+    ASSERT_TRUE(file.Enter("Connections"));
+    std::vector<std::string> connections;
+    for (int i = 0; rud.FieldReadBeginInstance("Connect", i); ++i) {
+        std::string connection;
+        while (rud.FieldReadGetRemain() > 0)
+            connection += std::string(rud.FieldReadString()) + " ";
+        connections.push_back(connection);
+    }
+    const std::vector<std::string> expected = {"OO Model::Plate Model::Scene ",
+                                               "OO Model::Orbit Model::Scene ",
+                                               "OO Geometry::Orbit_ncl1_1 Model::Orbit "};
+    for (const std::string& connection : expected)
+        EXPECT_NE(std::find(connections.begin(), connections.end(), connection), connections.end())
+            << connection;
+    // The mesh's data is in its model: no connection joins them.
+    EXPECT_EQ(std::find(connections.begin(), connections.end(),
+                        "OO Geometry::Plate_ncl1_1 Model::Plate "),
+              connections.end());
+    // The root node has its own name again.
+    EXPECT_STREQ(mSource->GetRootNode()->GetName(), "RootNode");
+}
+
+// --- Version names ---------------------------------------------------------
+
+// Records, when the export begins, whether the source's "Byte" property is
+// hidden, and stores one parameter.
+class KProbePlugin : public KRudPlugin {
+public:
+    KProbePlugin() : KRudPlugin("Probe", "1.0") {}
+    void ReadParameters(KRudObject& parameters) override
+    {
+        mReadValue = 0;
+        parameters.FindProperty("Answer").Get(&mReadValue, eRUD_INTEGER);
+    }
+    void ExportBegin(KRudScene& scene) override
+    {
+        const KRudNode* sun = scene.FindNodeByName("Sun");
+        mHiddenDuringWrite = sun && sun->FindProperty("Byte").GetFlag(eFLAG_NOT_SAVED);
+        ++mCalls;
+    }
+    void WriteParameters(KRudObject& parameters) override
+    {
+        AddUserProperty(parameters, "Answer", eDT_INTEGER, int32_t(42));
+        ++mCalls;
+    }
+    void ExportEnd(KRudScene&) override { ++mCalls; }
+
+    bool mHiddenDuringWrite = false;
+    int mCalls = 0;
+    int mReadValue = -1;
+};
+
+TEST_F(KWriterRud6Test, NumberedVersionsHidePropertiesOnlyWhileWritingThem)
+{
+    auto* container = new KRudPluginContainer;
+    auto* plugin = new KProbePlugin;
+    container->AddPlugin(plugin);
+    mManager->AddPluginContainer(container);
+    KRudNode* sun = AddNode(mManager, mSource->GetRootNode(), "Sun");
+    AddEveryValueType(*sun);
+
+    struct KCase {
+        const char* mVersion;
+        bool mByte;  // a type 1 to 8
+        bool mBlob;  // a type 21 to 23
+    };
+    for (const KCase& row : {KCase{"RUD200900", false, true}, KCase{"RUD200611", false, false},
+                             KCase{"RUD201000", true, true}, KCase{"", true, true}}) {
+        SCOPED_TRACE(row.mVersion);
+        const std::string path = Path((std::string("v") + row.mVersion + ".rud").c_str());
+        ASSERT_TRUE(WriteDocument(mSource, path, KRudWriterRud6::eBINARY, row.mVersion));
+        EXPECT_EQ(plugin->mHiddenDuringWrite, !row.mByte);
+        EXPECT_FALSE(sun->FindProperty("Byte").GetFlag(eFLAG_NOT_SAVED));
+        ASSERT_TRUE(ReadPath(path));
+        const KRudNode* read = mScene->FindNodeByName("Sun");
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->FindProperty("Byte").IsValid(), row.mByte);
+        EXPECT_EQ(read->FindProperty("Blob").IsValid(), row.mBlob);
+        EXPECT_TRUE(read->FindProperty("Double").IsValid());
+    }
+    // The hooks ran once each per write, and the stored parameter reached
+    // the plug-in when the last file was read.
+    EXPECT_EQ(plugin->mCalls, 12);
+    EXPECT_EQ(plugin->mReadValue, 42);
+}
+
+TEST_F(KWriterRud6Test, OnlyNumberedVersionsMoveMaterialTexturesIntoLayers)
+{
+    KRudMesh* mesh = AddMeshNode(mManager, mSource->GetRootNode(), "Ship", 3, {{0, 1, 2}});
+    KRudNode* ship = mesh->GetNode();
+    KRudSurfaceMaterial* material = KRudSurfaceLambert::Create(mManager, "Paint");
+    ship->AddMaterial(material);
+    mesh->CreateLayer();
+    auto* materials = NewElement<KRudLayerElementMaterial>(*mesh, KRudLayerElement::eALL_SAME,
+                                                           KRudLayerElement::eINDEX_TO_DIRECT);
+    FillIndices(*materials, {0});
+    mesh->GetLayer(0)->SetMaterials(materials);
+    KRudTexture* texture = KRudTexture::Create(mManager, "Rust");
+    KRudTextureLayerConverter::ConnectTextureToChannel(material, 0, texture);
+    const auto channelTextures = [&] {
+        return KRudProperty(material->FindProperty("DiffuseColor")).GetSrcObjectCount();
+    };
+    ASSERT_TRUE(WriteDocument(mSource, Path("empty.rud")));
+    EXPECT_EQ(channelTextures(), 1);
+    ASSERT_TRUE(WriteDocument(mSource, Path("numbered.rud"), KRudWriterRud6::eBINARY, "RUD201000"));
+    EXPECT_EQ(channelTextures(), 0);
+    EXPECT_TRUE(mesh->GetLayer(0)->GetTextures(KRudLayerElement::eCHANNEL_DIFFUSE_COLOR));
+}
+
+TEST_F(KWriterRud6Test, OlderVersionsWriteSmoothingAsBooleansByEdge)
+{
+    struct KCase {
+        const char* mVersion;
+        int mElementVersion;
+        KRudLayerElement::EMappingMode mMapping;
+    };
+    for (const KCase& row : {KCase{"RUD200611", 101, KRudLayerElement::eBY_EDGE},
+                             KCase{"RUD201000", 102, KRudLayerElement::eBY_POLYGON}}) {
+        SCOPED_TRACE(row.mVersion);
+        KRudScene* scene = KRudScene::Create(mManager, "");
+        KRudNode* node = AddNode(mManager, scene->GetRootNode(), "Ship");
+        KRudMesh* mesh = BuildLayeredMesh(mManager, *node);
+        const std::string path = Path((std::string(row.mVersion) + ".rud").c_str());
+        ASSERT_TRUE(WriteDocument(scene, path, KRudWriterRud6::eASCII, row.mVersion));
+        KRudLayerElementSmoothing* smoothing = mesh->GetLayer(0)->GetSmoothing();
+        EXPECT_EQ(smoothing->GetMappingMode(), row.mMapping);
+        const std::vector<char> bytes = FileBytes(path);
+        const std::string text(bytes.begin(), bytes.end());
+        const size_t block = text.find("LayerElementSmoothing: 0");
+        ASSERT_NE(block, std::string::npos);
+        EXPECT_NE(text.find("Version: " + std::to_string(row.mElementVersion), block), std::string::npos);
+        // The second layer's masks 2 and 4 stay ints; booleans are 0 or 1.
+        const size_t values =
+            text.find(" Smoothing: ", text.find("LayerElementSmoothing: 1")) + 1;
+        EXPECT_EQ(text.find_first_of("234", values + 11) < text.find('\n', values),
+                  row.mElementVersion == 102);
+    }
+}
+
+TEST_F(KWriterRud6Test, TheV7VariantWritesTemplatesAndOnlyOwnValues)
+{
+    KRudNode* sun = AddNode(mManager, mSource->GetRootNode(), "Sun", KRudNull::Create(mManager, ""));
+    const double translation[3] = {1.0, 2.0, 3.0};
+    sun->FindProperty("Lcl Translation").Set(translation, eRUD_VECTOR);
+    const std::string text = AsciiText("RUD200900v7");
+    EXPECT_EQ(text.find("Properties60"), std::string::npos);
+    const size_t templates = text.find("PropertyTemplate: \"KRudNode\"");
+    ASSERT_NE(templates, std::string::npos);
+    // The null's properties come with the nodes', marked as an attribute's.
+    const size_t nullTemplate = text.find("PropertyTemplate: \"KRudNull\"");
+    EXPECT_NE(nullTemplate, std::string::npos);
+    EXPECT_NE(text.find("\"Size\", \"double\", \"Number\", \"N\"", nullTemplate), std::string::npos);
+    const size_t model = text.find("Model: \"Model::Sun\"");
+    ASSERT_NE(model, std::string::npos);
+    const std::string block = text.substr(model, text.find("Model: ", model + 1) - model);
+    // A value of its own, with the data type's name where it is not the
+    // type word's.
+    EXPECT_NE(block.find("\"Lcl Translation\", \"Lcl Translation\", \"\", \"A"), std::string::npos);
+    EXPECT_NE(block.find("\"ScalingMin\", \"Vector3D\", \"Vector\""), std::string::npos);
+    EXPECT_EQ(block.find("\"Lcl Rotation\""), std::string::npos);
+
+    ASSERT_TRUE(WriteDocument(mSource, Path("v7.rud"), KRudWriterRud6::eBINARY, "RUD200900v7"));
+    ASSERT_TRUE(ReadPath(Path("v7.rud")));
+    double read[3] = {};
+    mScene->FindNodeByName("Sun")->FindProperty("Lcl Translation").Get(read, eRUD_VECTOR);
+    EXPECT_EQ(read[2], 3.0);
+}
+
+// --- Failures --------------------------------------------------------------
+
+TEST_F(KWriterRud6Test, MisuseGivesItsErrorAndLeavesTheOldFile)
+{
+    const std::string path = Path("scene.rud");
+    AddNode(mManager, mSource->GetRootNode(), "Sun");
+    ASSERT_TRUE(WriteDocument(mSource, path));
+    const std::vector<char> old = FileBytes(path);
+
+    KRudWriterRud6 writer(*mManager, nullptr, 0);
+    KRudStreamOptions* options = writer.GetWriteOptions();
+    EXPECT_FALSE(writer.FileClose());
+    EXPECT_EQ(writer.GetError().GetLastErrorID(), KRudWriter::eFILE_NOT_OPENED);
+    EXPECT_FALSE(writer.Write(nullptr, options));
+    EXPECT_EQ(writer.GetError().GetLastErrorID(), KRudWriter::eINVALID_DOCUMENT_HANDLE);
+    EXPECT_FALSE(writer.Write(mSource, options));
+    EXPECT_EQ(writer.GetError().GetLastErrorID(), KRudWriter::eFILE_NOT_CREATED);
+    EXPECT_FALSE(writer.FileCreate((mFolder + "missing/scene.rud").c_str()));
+    EXPECT_EQ(writer.GetError().GetLastErrorID(), KRudWriter::eFILE_NOT_CREATED);
+    options->Destroy();
+
+    // No options, or options of another class: nothing is written, and the
+    // close discards the file.
+    KRudStreamOptions* reading = KRudStreamOptionsRudReader::Create(mManager, "");
+    for (KRudStreamOptions* wrong : {static_cast<KRudStreamOptions*>(nullptr), reading}) {
+        ASSERT_TRUE(writer.FileCreate(path.c_str()));
+        EXPECT_FALSE(writer.Write(mSource, wrong));
+        EXPECT_EQ(writer.GetError().GetLastErrorID(), KRudWriter::eSTREAM_OPTIONS_NOT_SET);
+        EXPECT_FALSE(writer.FileClose());
+        EXPECT_EQ(FileBytes(path), old);
+    }
+    reading->Destroy();
+
+    // An ASCII file cannot store a password: refused before any section.
+    SetPassword("secret");
+    EXPECT_FALSE(WriteDocument(mSource, path, KRudWriterRud6::eASCII));
+    EXPECT_EQ(mWriteError, KRudWriter::eUNIDENTIFIED_ERROR);
+    EXPECT_EQ(FileBytes(path), old);
+    EXPECT_EQ(FolderNames().size(), 2u);  // the file and "sub"
+}
+
+TEST_F(KWriterRud6Test, APasswordFileOpensOnlyWithIt)
+{
+    AddNode(mManager, mSource->GetRootNode(), "Sun");
+    SetPassword("secret");
+    const std::string path = Path("locked.rud");
+    ASSERT_TRUE(WriteDocument(mSource, path));
+    KRudIOSettings* settings = KRudIOSettings::GetInstance();
+    settings->SetKStringProp("Import|AdvOptGrp|FileFormat|Rud|Password", KString("guess"));
+    EXPECT_FALSE(ReadPath(path));
+    EXPECT_EQ(mReader->GetError().GetLastErrorID(), KRudReader::eWRONG_PASSWORD);
+    mReader->FileClose();
+    settings->SetKStringProp("Import|AdvOptGrp|FileFormat|Rud|Password", KString("secret"));
+    EXPECT_TRUE(ReadPath(path));
+    EXPECT_TRUE(mScene->FindNodeByName("Sun"));
+}
+
+TEST_F(KWriterRud6Test, AWriteTheDiskRefusesKeepsTheOldFileAndGivesBackTheScene)
+{
+    const std::string path = Path("scene.rud");
+    AddNode(mManager, mSource->GetRootNode(), "Sun");
+    ASSERT_TRUE(WriteDocument(mSource, path));
+    const std::vector<char> old = FileBytes(path);
+
+    AddMeshNode(mManager, mSource->GetRootNode(), "Ship", 20000, {});
+    KRudNode* sun = mSource->FindNodeByName("Sun");
+    AddUserProperty(*sun, "Byte", eDT_BYTE, int8_t(3));
+    KRudDocument* sub = KRudDocument::Create(mManager, "Sub");
+    mSource->AddMember(sub);
+    KRudObject* member = KRudObject::Create(mManager, "Inside");
+    sub->AddMember(member);
+
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    rlimit small = previous;
+    small.rlim_cur = 100000;
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    const CommaDecimalLocale comma;
+    const std::string locale = setlocale(LC_NUMERIC, nullptr);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = WriteDocument(mSource, path, KRudWriterRud6::eBINARY, "RUD200900");
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, handler);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(mWriteError, KRudWriter::eOUT_OF_DISK_SPACE);
+    EXPECT_EQ(FileBytes(path), old);
+    EXPECT_EQ(FolderNames().size(), 2u);
+    // What the write borrowed came back.
+    EXPECT_EQ(setlocale(LC_NUMERIC, nullptr), locale);
+    EXPECT_FALSE(sun->FindProperty("Byte").GetFlag(eFLAG_NOT_SAVED));
+    EXPECT_TRUE(sub->IsMember(member));
+    EXPECT_STREQ(member->GetName(), "Inside");
+    EXPECT_FALSE(mSource->IsMember(member));
+}
+
+TEST_F(KWriterRud6Test, SubDocumentMembersAreWrittenUnderQualifiedNames)
+{
+    KRudDocument* sub = KRudDocument::Create(mManager, "Sub");
+    mSource->AddMember(sub);
+    KRudObject* member = KRudObject::Create(mManager, "Inside");
+    sub->AddMember(member);
+    const std::string text = AsciiText();
+    EXPECT_NE(text.find("\"OD\", \"Sub::Inside\", \"Document::Sub\""), std::string::npos);
+    EXPECT_TRUE(sub->IsMember(member));
+    EXPECT_STREQ(member->GetName(), "Inside");
+}
+
+// --- Faults mended -----------------------------------------------------------
+
+TEST_F(KWriterRud6Test, AMotionExportLeavesTheOptionsOfTheNextExport)
+{
+    KRudNode* ship = AddNode(mManager, mSource->GetRootNode(), "Ship");
+    BuildLayeredMesh(mManager, *ship);
+    KRudWriterRud6 writer(*mManager, nullptr, 0);
+    KRudStreamOptions* motion = KRudStreamOptionsMotionWriter::Create(mManager, "");
+    ASSERT_TRUE(writer.FileCreate(Path("motion.rud").c_str()));
+    ASSERT_TRUE(writer.Write(mSource, motion));
+    ASSERT_TRUE(writer.FileClose());
+    motion->Destroy();
+    {
+        KWrittenFile file(Path("motion.rud"));
+        ASSERT_TRUE(file.Enter("Objects"));
+        ASSERT_TRUE(file.Rud().FieldReadBegin("Model") && file.Rud().FieldReadBlockBegin());
+        EXPECT_STREQ(file.Rud().FieldReadNamedString("TypeFlags").Buffer(), "Null");
+        EXPECT_EQ(file.Rud().FieldGetInstanceCount("Vertices"), 0);
+    }
+    EXPECT_TRUE(KRudIOSettings::GetInstance()->GetBoolProp("Export|AdvOptGrp|Rud|Model", false));
+
+    ASSERT_TRUE(WriteDocument(mSource, Path("after.rud")));
+    ASSERT_TRUE(ReadPath(Path("after.rud")));
+    ASSERT_TRUE(mScene->FindNodeByName("Ship")->GetMesh());
+    EXPECT_EQ(mScene->FindNodeByName("Ship")->GetMesh()->GetControlPointsCount(), 4);
+}
+
+TEST_F(KWriterRud6Test, SkippedElementsTakeNoOtherLayersPlace)
+{
+    using E = KRudLayerElement;
+    KRudMesh* mesh = AddMeshNode(mManager, mSource->GetRootNode(), "Plate", 3, {{0, 1, 2}});
+    // Layer 0: normals, and a UV set and colours by "Index", which files
+    // cannot hold; layer 1: a UV set and colours that they can.
+    for (int l = 0; l < 2; ++l) {
+        mesh->CreateLayer();
+        KRudLayer* layer = mesh->GetLayer(l);
+        const E::EReferenceMode reference = l == 0 ? E::eINDEX : E::eINDEX_TO_DIRECT;
+        auto* uvs = NewElement<KRudLayerElementUV>(*mesh, E::eBY_POLYGON_VERTEX, reference);
+        FillDirect(*uvs, 1, [&](int) { return KRudVector2(l, 0.5); });
+        FillIndices(*uvs, {0, 0, 0});
+        layer->SetUVs(uvs);
+        auto* colors = NewElement<KRudLayerElementVertexColor>(*mesh, E::eBY_POLYGON_VERTEX, reference);
+        FillDirect(*colors, 1, [&](int) { return KRudColor(0.5, l, 0.5, 1.0); });
+        FillIndices(*colors, {0, 0, 0});
+        layer->SetVertexColors(colors);
+    }
+    auto* normals = NewElement<KRudLayerElementNormal>(*mesh, E::eBY_CONTROL_POINT, E::eDIRECT);
+    FillDirect(*normals, 3, [](int) { return KRudVector4(0, 0, 1, 0); });
+    mesh->GetLayer(0)->SetNormals(normals);
+
+    const std::string path = Path("scene.rud");
+    ASSERT_TRUE(WriteDocument(mSource, path));
+    ASSERT_TRUE(ReadPath(path));
+    const KRudMesh* read = mScene->FindNodeByName("Plate")->GetMesh();
+    ASSERT_EQ(read->GetLayerCount(), 2);
+    EXPECT_TRUE(read->GetLayer(0)->GetNormals());
+    EXPECT_FALSE(read->GetLayer(0)->GetUVs());
+    EXPECT_FALSE(read->GetLayer(0)->GetVertexColors());
+    ASSERT_TRUE(read->GetLayer(1)->GetUVs());
+    EXPECT_EQ(read->GetLayer(1)->GetUVs()->GetDirectArray().GetAt(0)[0], 1.0);
+    ASSERT_TRUE(read->GetLayer(1)->GetVertexColors());
+    EXPECT_EQ(read->GetLayer(1)->GetVertexColors()->GetDirectArray().GetAt(0).GetGreen(), 1.0);
+}
+
+TEST_F(KWriterRud6Test, ATextureIdPastTheTexturesIsWrittenAsNone)
+{
+    using E = KRudLayerElement;
+    KRudMesh* mesh =
+        AddMeshNode(mManager, mSource->GetRootNode(), "Plate", 3, {{0, 1, 2}, {0, 1, 2}, {0, 1, 2}});
+    mesh->CreateLayer();
+    auto* textures = NewElement<KRudLayerElementTexture>(*mesh, E::eBY_POLYGON, E::eINDEX_TO_DIRECT);
+    FillDirect(*textures, 3, [&](int i) {
+        return KRudTexture::Create(mManager, (std::string("T") + std::to_string(i)).c_str());
+    });
+    FillIndices(*textures, {7, 2, -1});
+    mesh->GetLayer(0)->SetTextures(E::eCHANNEL_DIFFUSE_COLOR, textures);
+    const std::string text = AsciiText();
+    const size_t block = text.find("LayerElementTexture: 0");
+    ASSERT_NE(block, std::string::npos);
+    const size_t ids = text.find("TextureId: ", block);
+    EXPECT_EQ(text.substr(ids, text.find('\n', ids) - ids), "TextureId: -1,2,-1");
+}
+
+// --- Registry and exporter -----------------------------------------------------
+
+TEST_F(KWriterRud6Test, TheRegistryMakesTheThreeFormsAndTheImporterReadsThem)
+{
+    AddNode(mManager, mSource->GetRootNode(), "Sun");
+    const KRudIOPluginRegistry* registry = mManager->GetIOPluginRegistry();
+    KRudExporter* exporter = KRudExporter::Create(mManager, "");
+    const int modes[] = {KRudWriterRud6::eBINARY, KRudWriterRud6::eASCII, KRudWriterRud6::eENCRYPTED};
+    const int first = registry->GetNativeWriterFormat();
+    for (int sub = 0; sub < 3; ++sub) {
+        std::unique_ptr<KRudWriter> writer(registry->CreateWriter(*mManager, *exporter, first + sub));
+        auto* rud6 = dynamic_cast<KRudWriterRud6*>(writer.get());
+        ASSERT_TRUE(rud6) << sub;
+        EXPECT_EQ(rud6->GetFileMode(), modes[sub]);
+        const std::string path = Path((std::string("registry") + std::to_string(sub) + ".rud").c_str());
+        KRudStreamOptions* options = writer->GetWriteOptions();
+        ASSERT_TRUE(writer->FileCreate(path.c_str()));
+        ASSERT_TRUE(writer->Write(mSource, options));
+        ASSERT_TRUE(writer->FileClose());
+        options->Destroy();
+
+        KRudScene* scene = KRudScene::Create(mManager, "");
+        KRudImporter* importer = KRudImporter::Create(mManager, "");
+        ASSERT_TRUE(importer->Initialize(path.c_str()));
+        EXPECT_TRUE(importer->Import(scene)) << importer->GetLastErrorString();
+        EXPECT_TRUE(scene->FindNodeByName("Sun"));
+        importer->Destroy();
+    }
+    // Every extension reaches its own writer.
+    struct KName {
+        const char* mFileName;
+        const char* mExtension;
+    };
+    for (const KName& name : {KName{"x.rud", "rud"}, KName{"x.OBJ", "obj"}, KName{"x.dae", "dae"},
+                              KName{"x.unknown", "rud"}}) {
+        ASSERT_TRUE(exporter->Initialize(name.mFileName));
+        const KRudWriterPluginEntry* entry = registry->GetWriterEntry(exporter->GetFileFormat());
+        ASSERT_TRUE(entry) << name.mFileName;
+        EXPECT_STREQ(entry->mExtension, name.mExtension);
+    }
+    ASSERT_TRUE(exporter->Initialize("x.rud"));
+    EXPECT_EQ(exporter->GetFileFormat(), first);
+    exporter->Destroy();
+}
+
+}  // namespace
+}  // namespace rud6test
+}  // namespace rudsdk_20102

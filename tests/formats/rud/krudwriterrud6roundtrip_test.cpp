@@ -1,0 +1,324 @@
+// Scenes written by the RUD 6 writer and read back by the RUD 6 reader, in
+// every form a file takes: the same hierarchy, values, geometry and layer
+// elements come back exactly.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "rudfilesdk/krudplugins/krudglobalcamerasettings.h"
+#include "rudfilesdk/krudplugins/krudgloballightsettings.h"
+#include "rudfilesdk/krudplugins/krudglobaltimesettings.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudnurb.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudnurbscurve.h"
+#include "rudfilesdk/krudplugins/krudlayer/krudshape.h"
+#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/krudvideo.h"
+#include "tests/formats/rud/krudrud6writefixture.h"
+#include "tests/formats/rud/krudrud6writescene.h"
+
+namespace rudsdk_20102 {
+namespace rud6test {
+namespace {
+
+class KWriterRud6RoundTrip : public KWriterRud6Fixture,
+                             public ::testing::WithParamInterface<KWriteForm> {
+protected:
+    // Writes the source scene in the form and reads it back into mScene.
+    void RoundTrip() { RoundTripIn(GetParam()); }
+
+    KRudNode* Read(const char* name) const { return mScene->FindNodeByName(name); }
+};
+
+// Every item of two arrays of T, as GetAt gives them.
+template <typename T>
+void ExpectSameItems(KRudLayerElementArrayTemplate<T>& expected, KRudLayerElementArrayTemplate<T>& actual,
+                     const std::string& what)
+{
+    ASSERT_EQ(actual.GetCount(), expected.GetCount()) << what;
+    for (int i = 0; i < expected.GetCount(); ++i) {
+        const T a = expected.GetAt(i), b = actual.GetAt(i);
+        EXPECT_EQ(0, memcmp(&a, &b, sizeof(T))) << what << " item " << i;
+    }
+}
+
+template <typename Element>
+void ExpectSameElement(Element* expected, Element* actual, const std::string& what,
+                       bool direct = true)
+{
+    ASSERT_TRUE(expected) << what;
+    ASSERT_TRUE(actual) << what;
+    EXPECT_EQ(actual->GetMappingMode(), expected->GetMappingMode()) << what;
+    EXPECT_EQ(actual->GetReferenceMode(), expected->GetReferenceMode()) << what;
+    if (direct)
+        ExpectSameItems(expected->GetDirectArray(), actual->GetDirectArray(), what + " direct");
+    if (expected->GetReferenceMode() != KRudLayerElement::eDIRECT)
+        ExpectSameItems(expected->GetIndexArray(), actual->GetIndexArray(), what + " index");
+}
+
+TEST_P(KWriterRud6RoundTrip, HierarchyAndEveryValueTypeComeBack)
+{
+    BuildRoundTripScene(mManager, *mSource);
+    RoundTrip();
+    KRudNode* sun = Read("Sun");
+    ASSERT_TRUE(sun);
+    EXPECT_EQ(sun->GetParent(), mScene->GetRootNode());
+    ASSERT_TRUE(Read("Ship") && Read("Dome") && Read("Orbit"));
+    EXPECT_EQ(Read("Ship")->GetParent(), sun);
+    EXPECT_EQ(Read("Dome")->GetParent(), sun);
+    EXPECT_EQ(Read("Orbit")->GetParent(), mScene->GetRootNode());
+    EXPECT_FALSE(sun->GetVisibility());
+    EXPECT_EQ(sun->GetShadingMode(), 3);
+    EXPECT_EQ(sun->mCullingType, KRudNode::eCULLING_ON_CW);
+
+    const KRudNode* source = mSource->FindNodeByName("Sun");
+    for (const char* name : {"Byte", "UByte", "Short", "UShort", "UInt", "Int64", "UInt64", "Half",
+                             "Bool", "Int", "Float", "Double", "Vector2", "Vector3", "Vector4",
+                             "Matrix", "Kind", "Text", "Time", "Blob", "Distance", "Date",
+                             "Lcl Translation"}) {
+        const KRudProperty written = source->FindProperty(name);
+        const KRudProperty read = sun->FindProperty(name);
+        ASSERT_TRUE(read.IsValid()) << name;
+        EXPECT_EQ(read.GetPropertyDataType().GetType(), written.GetPropertyDataType().GetType()) << name;
+        EXPECT_TRUE(read.CompareValue(written)) << name;
+        for (const uint32_t flag : {eFLAG_ANIMATABLE, eFLAG_USER_DEFINED})
+            EXPECT_EQ(read.GetFlag(flag), written.GetFlag(flag)) << name;
+        EXPECT_EQ(read.HasMinLimit(), written.HasMinLimit()) << name;
+        EXPECT_EQ(read.GetMinLimit(), written.GetMinLimit()) << name;
+        EXPECT_EQ(read.GetMaxLimit(), written.GetMaxLimit()) << name;
+    }
+    const KRudProperty kind = sun->FindProperty("Kind");
+    ASSERT_EQ(kind.GetEnumCount(), 3);
+    EXPECT_STREQ(kind.GetEnumValue(2), "Ice");
+    // A user-defined animatable number without limits gets its value as
+    // both limits when it is written.
+    EXPECT_EQ(sun->FindProperty("Int").GetMinLimit(), -7.0);
+}
+
+TEST_P(KWriterRud6RoundTrip, MeshLayersShapeNurbsAndCurveComeBack)
+{
+    BuildRoundTripScene(mManager, *mSource);
+    RoundTrip();
+    KRudMesh* expected = mSource->FindNodeByName("Ship")->GetMesh();
+    KRudMesh* mesh = Read("Ship") ? Read("Ship")->GetMesh() : nullptr;
+    ASSERT_TRUE(mesh);
+    ASSERT_EQ(mesh->GetControlPointsCount(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(0, memcmp(mesh->GetControlPoints() + i, expected->GetControlPoints() + i, 3 * sizeof(double)));
+    ASSERT_EQ(mesh->GetPolygonCount(), 2);
+    ASSERT_EQ(mesh->GetPolygonVertexCount(), 7);
+    EXPECT_EQ(0, memcmp(mesh->GetPolygonVertices(), expected->GetPolygonVertices(), 7 * sizeof(int)));
+    EXPECT_EQ(mesh->GetPolygonSize(1), 4);
+
+    ASSERT_EQ(mesh->GetLayerCount(), 2);
+    KRudNode* node = Read("Ship");
+    for (int l = 0; l < 2; ++l) {
+        KRudLayer* want = expected->GetLayer(l);
+        KRudLayer* got = mesh->GetLayer(l);
+        const std::string layer = "layer " + std::to_string(l);
+        ExpectSameElement(want->GetNormals(), got->GetNormals(), layer + " normals");
+        ExpectSameElement(want->GetBinormals(), got->GetBinormals(), layer + " binormals");
+        ExpectSameElement(want->GetTangents(), got->GetTangents(), layer + " tangents");
+        ExpectSameElement(want->GetPolygonGroups(), got->GetPolygonGroups(), layer + " groups", false);
+        ExpectSameElement(want->GetVertexColors(), got->GetVertexColors(), layer + " colours");
+        ExpectSameElement(want->GetSmoothing(), got->GetSmoothing(), layer + " smoothing");
+        ExpectSameElement(want->GetVertexCrease(), got->GetVertexCrease(), layer + " vertex crease");
+        ExpectSameElement(want->GetEdgeCrease(), got->GetEdgeCrease(), layer + " edge crease");
+        ExpectSameElement(want->GetVisibility(), got->GetVisibility(), layer + " visibility");
+        ExpectSameElement(want->GetMaterials(), got->GetMaterials(), layer + " materials", false);
+        for (int channel : {KRudLayerElement::eCHANNEL_DIFFUSE_COLOR, KRudLayerElement::eCHANNEL_BUMP}) {
+            const std::string what = layer + " channel " + std::to_string(channel);
+            ExpectSameElement(want->GetUVs(channel), got->GetUVs(channel), what + " UVs");
+            EXPECT_STREQ(got->GetUVs(channel)->GetName().Buffer(), "map");
+            KRudLayerElementTexture* textures = got->GetTextures(channel);
+            KRudLayerElementTexture* wanted = want->GetTextures(channel);
+            ASSERT_TRUE(textures) << what;
+            EXPECT_EQ(textures->GetMappingMode(), wanted->GetMappingMode());
+            EXPECT_EQ(textures->GetReferenceMode(), wanted->GetReferenceMode());
+            EXPECT_EQ(textures->GetBlendMode(), wanted->GetBlendMode());
+            EXPECT_EQ(textures->GetAlpha(), 0.75);
+            // The same texture behind every polygon's id.
+            for (int p = 0; p < 2; ++p) {
+                const KRudTexture* a = wanted->GetDirectArray().GetAt(wanted->GetIndexArray().GetAt(p));
+                const KRudTexture* b = textures->GetDirectArray().GetAt(textures->GetIndexArray().GetAt(p));
+                ASSERT_TRUE(b) << what;
+                EXPECT_STREQ(b->GetName(), a->GetName()) << what << " polygon " << p;
+            }
+        }
+        // The materials behind the indices.
+        KRudLayerElementMaterial* materials = got->GetMaterials();
+        for (int i = 0; materials && i < materials->GetIndexArray().GetCount(); ++i) {
+            const KRudNode* sourceNode = mSource->FindNodeByName("Ship");
+            EXPECT_STREQ(node->GetMaterial(materials->GetIndexArray().GetAt(i))->GetName(),
+                         sourceNode->GetMaterial(want->GetMaterials()->GetIndexArray().GetAt(i))->GetName());
+        }
+        auto* data = got->GetUserData();
+        ASSERT_TRUE(data);
+        EXPECT_EQ(data->GetId(), 7 + l);
+        ASSERT_EQ(data->GetDataCount(), 2);
+        EXPECT_STREQ(data->GetDataName(1), "Tag");
+        auto* tags = static_cast<KRudLayerElementArrayTemplate<int>*>(
+            static_cast<KRudLayerElementArray*>(data->GetDirectArray().GetAt(1)));
+        ASSERT_EQ(tags->GetCount(), 4);
+        EXPECT_EQ(tags->GetAt(3), 30 + l);
+    }
+
+    ASSERT_EQ(mesh->GetShapeCount(), 1);
+    EXPECT_STREQ(mesh->GetShapeName(0), "Dent");
+    // The shape is written in its mesh alone: no second shape comes back.
+    EXPECT_EQ(KRudObject::GetSrcObjectCount<KRudShape>(mScene), 1);
+    const KRudShape* shape = mesh->GetShape(0);
+    EXPECT_EQ(shape->GetControlPoints()[3][2], 2.5);
+    EXPECT_EQ(shape->GetControlPoints()[2][1], 1.0);
+    KRudLayerElementNormal* shapeNormals = shape->GetLayer(0)->GetNormals();
+    ASSERT_TRUE(shapeNormals);
+    EXPECT_EQ(shapeNormals->GetDirectArray().GetAt(3)[1], 0.5);
+
+    const KRudNurb* wantNurb = mSource->FindNodeByName("Dome")->GetNurb();
+    const KRudNurb* nurb = Read("Dome") ? Read("Dome")->GetNurb() : nullptr;
+    ASSERT_TRUE(nurb);
+    EXPECT_EQ(nurb->GetUOrder(), 4);
+    EXPECT_EQ(nurb->GetVStep(), 6);
+    ASSERT_EQ(nurb->GetControlPointsCount(), 16);
+    EXPECT_EQ(0, memcmp(nurb->GetControlPoints(), wantNurb->GetControlPoints(), 16 * sizeof(KRudVector4)));
+    EXPECT_EQ(0, memcmp(nurb->GetVKnotVector(), wantNurb->GetVKnotVector(), 8 * sizeof(double)));
+    EXPECT_EQ(nurb->GetUMultiplicityVector()[3], 4);
+
+    const KRudNurbsCurve* wantCurve = mSource->FindNodeByName("Orbit")->GetNurbsCurve();
+    const KRudNurbsCurve* curve = Read("Orbit") ? Read("Orbit")->GetNurbsCurve() : nullptr;
+    ASSERT_TRUE(curve);
+    EXPECT_EQ(curve->GetForm(), KRudNurbsCurve::eCLOSED);
+    EXPECT_EQ(curve->GetOrder(), 3);
+    ASSERT_EQ(curve->GetKnotCount(), wantCurve->GetKnotCount());
+    EXPECT_EQ(0, memcmp(curve->GetControlPoints(), wantCurve->GetControlPoints(), 5 * sizeof(KRudVector4)));
+    EXPECT_EQ(0, memcmp(curve->GetKnotVector(), wantCurve->GetKnotVector(),
+                        sizeof(double) * static_cast<size_t>(curve->GetKnotCount())));
+}
+
+TEST_P(KWriterRud6RoundTrip, SceneSettingsComeBack)
+{
+    KRudGlobalLightSettings& light = mSource->GetGlobalLightSettings();
+    light.SetAmbientColor(KRudColor(0.1, 0.2, 0.3, 1.0));
+    light.SetFogEnable(true);
+    light.SetFogDensity(0.25);
+    KRudShadowPlane plane;
+    plane.mOrigin = KRudVector4(0.0, -1.0, 0.0, 0.0);
+    light.AddShadowPlane(plane);
+    light.SetShadowIntensity(0.5);
+    KRudGlobalTimeSettings& time = mSource->GetGlobalTimeSettings();
+    KRudTimeMarker marker;
+    marker.mName = "Halfway";
+    marker.mTime = KTime(46186158000LL / 2);
+    marker.mLoop = true;
+    time.AddTimeMarker(marker);
+    time.SetTimelineDefaultTimeSpan(KTime(0), KTime(3 * 46186158000LL));
+    mSource->GetGlobalCameraSettings().SetDefaultCamera("Producer Front");
+    RoundTrip();
+
+    const KRudGlobalLightSettings& readLight = mScene->GetGlobalLightSettings();
+    EXPECT_EQ(readLight.GetAmbientColor().GetGreen(), 0.2);
+    EXPECT_TRUE(readLight.GetFogEnable());
+    EXPECT_EQ(readLight.GetFogDensity(), 0.25);
+    ASSERT_EQ(readLight.GetShadowPlaneCount(), 1);
+    EXPECT_EQ(readLight.GetShadowIntensity(), 0.5);
+    KRudGlobalTimeSettings& readTime = mScene->GetGlobalTimeSettings();
+    ASSERT_EQ(readTime.GetTimeMarkerCount(), 1);
+    EXPECT_STREQ(readTime.GetTimeMarker(0)->mName.Buffer(), "Halfway");
+    EXPECT_EQ(readTime.GetTimeMarker(0)->mTime.Get(), 46186158000LL / 2);
+    EXPECT_TRUE(readTime.GetTimeMarker(0)->mLoop);
+    KTime start, stop;
+    readTime.GetTimelineDefaultTimeSpan(start, stop);
+    EXPECT_EQ(stop.Get(), 3 * 46186158000LL);
+    EXPECT_STREQ(mScene->GetGlobalCameraSettings().GetDefaultCamera(), "Producer Front");
+}
+
+// Repeated reads and writes of one scene.
+class KWriterRud6Repeat : public KWriterRud6Fixture {
+protected:
+    // The full names of the type's objects in the file at path.
+    static std::vector<std::string> ObjectNames(const std::string& path, const char* type)
+    {
+        KWrittenFile file(path);
+        std::vector<std::string> names;
+        if (!file.Enter("Objects"))
+            return names;
+        while (file.Rud().FieldReadBegin(type)) {
+            names.push_back(file.Rud().FieldReadString());
+            file.Rud().FieldReadEnd();
+        }
+        return names;
+    }
+};
+
+// The read's texture pass puts clones in place of the materials; the
+// clones keep the flags that make their animated channels written, so a
+// material's animation survives a read, a write and a read.
+TEST_F(KWriterRud6Repeat, MaterialAnimationSurvivesReadWriteRead)
+{
+    using E = KRudLayerElement;
+    KRudMesh* mesh = AddMeshNode(mManager, mSource->GetRootNode(), "Ship", 3, {{0, 1, 2}});
+    KRudSurfacePhong* steel = KRudSurfacePhong::Create(mManager, "Steel");
+    mesh->GetNode()->AddMaterial(steel);
+    mesh->CreateLayer();
+    auto* materials = NewElement<KRudLayerElementMaterial>(*mesh, E::eALL_SAME, E::eINDEX_TO_DIRECT);
+    FillIndices(*materials, {0});
+    mesh->GetLayer(0)->SetMaterials(materials);
+    auto* textures = NewElement<KRudLayerElementTexture>(*mesh, E::eALL_SAME, E::eINDEX_TO_DIRECT);
+    FillDirect(*textures, 1, [&](int) { return KRudTexture::Create(mManager, "Rust"); });
+    FillIndices(*textures, {0});
+    mesh->GetLayer(0)->SetTextures(E::eCHANNEL_DIFFUSE_COLOR, textures);
+    steel->FindProperty("DiffuseFactor").ModifyFlag(eFLAG_ANIMATABLE, true);
+    ASSERT_TRUE(Animate(*steel, "DiffuseFactor", "Glow", nullptr, {{0.0, 0.5f}, {1.0, 1.0f}}));
+    RoundTripIn({"Binary", KRudWriterRud6::eBINARY});
+    // The node shows a clone of the material read, with the texture.
+    KRudNode* ship = mScene->FindNodeByName("Ship");
+    ASSERT_TRUE(ship && ship->GetMaterialCount() == 1);
+    EXPECT_TRUE(ship->GetMaterial(0)->FindProperty("DiffuseFactor").GetFlag(eFLAG_ANIMATABLE));
+
+    const std::string again = Path("again.rud");
+    ASSERT_TRUE(WriteDocument(mScene, again)) << mWriteError;
+    KRudScene* last = KRudScene::Create(mManager, "Last");
+    KRudReaderRud6 reader(*mManager, nullptr, 0);
+    ASSERT_TRUE(reader.FileOpen(again.c_str()));
+    KRudStreamOptionsRudReader* options = reader.GetReadOptions(nullptr, true);
+    ASSERT_TRUE(options && reader.Read(last, options)) << reader.GetLastErrorString();
+    options->Destroy();
+    KRudNode* lastShip = last->FindNodeByName("Ship");
+    ASSERT_TRUE(lastShip && lastShip->GetMaterialCount() == 1);
+    KFCurve* curve =
+        lastShip->GetMaterial(0)->FindProperty("DiffuseFactor").GetKFCurve(nullptr, "Glow");
+    ASSERT_NE(curve, nullptr);
+    ASSERT_EQ(curve->KeyGetCount(), 2);
+    EXPECT_EQ(curve->KeyGetValue(1), 1.0f);
+}
+
+// Exporting a scene twice writes the same names: the videos the first
+// write made for the textures' media went with it.
+TEST_F(KWriterRud6Repeat, ExportingTwiceWritesTheSameNames)
+{
+    KRudNode* ship = AddNode(mManager, mSource->GetRootNode(), "Ship");
+    BuildLayeredMesh(mManager, *ship);
+    KRudLayer* layer = ship->GetMesh()->GetLayer(0);
+    KRudLayerElementTexture* textures = layer->GetTextures(KRudLayerElement::eCHANNEL_DIFFUSE_COLOR);
+    textures->GetDirectArray().GetAt(0)->SetFileName("checker.png");
+    const std::string first = Path("first.rud");
+    const std::string second = Path("second.rud");
+    ASSERT_TRUE(WriteDocument(mSource, first, KRudWriterRud6::eASCII)) << mWriteError;
+    EXPECT_EQ(KRudObject::GetSrcObjectCount<KRudVideo>(mSource), 0);
+    ASSERT_TRUE(WriteDocument(mSource, second, KRudWriterRud6::eASCII)) << mWriteError;
+    for (const char* type : {"Texture", "Video", "Material"})
+        EXPECT_EQ(ObjectNames(second, type), ObjectNames(first, type)) << type;
+    EXPECT_EQ(ObjectNames(second, "Video"), std::vector<std::string>{"Video::Rust"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, KWriterRud6RoundTrip,
+                         ::testing::Values(KWriteForm{"Binary", KRudWriterRud6::eBINARY},
+                                           KWriteForm{"Ascii", KRudWriterRud6::eASCII},
+                                           KWriteForm{"Encrypted", KRudWriterRud6::eENCRYPTED}),
+                         [](const ::testing::TestParamInfo<KWriteForm>& info) {
+                             return std::string(info.param.mName);
+                         });
+
+}  // namespace
+}  // namespace rud6test
+}  // namespace rudsdk_20102
