@@ -19,7 +19,7 @@
 #include "rudfilesdk/base/kfilesystem.h"
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/io/krudiosettings.h"
-#include "rudfilesdk/krudplugins/krudvideo.h"
+#include "rudfilesdk/krudplugins/shading/krudvideo.h"
 
 using namespace rudsdk_20102;
 using namespace rudbench;
