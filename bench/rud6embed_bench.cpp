@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "bench/benchcompare.h"
-#include "bench/rudbenchscenes.h"
 #include "bench/rud6write.h"
+#include "bench/rudbenchscenes.h"
 #include "rudfilesdk/base/kfilesystem.h"
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/io/krudiosettings.h"

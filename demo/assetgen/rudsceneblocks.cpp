@@ -8,8 +8,8 @@
 #include "rudfilesdk/base/ktime.h"
 #include "rudfilesdk/krudplugins/cameras/krudglobalcamerasettings.h"
 #include "rudfilesdk/krudplugins/cameras/krudgloballightsettings.h"
-#include "rudfilesdk/krudplugins/documents/krudglobaltimesettings.h"
 #include "rudfilesdk/krudplugins/documents/kruddocumentinfo.h"
+#include "rudfilesdk/krudplugins/documents/krudglobaltimesettings.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
 
 using namespace rudsdk_20102;

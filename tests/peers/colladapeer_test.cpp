@@ -15,8 +15,8 @@
 
 #include "rudfilesdk/formats/obj/krudwriterobj.h"
 #include "rudfilesdk/krudplugins/cameras/krudcamera.h"
-#include "rudfilesdk/krudplugins/documents/krudglobalsettings.h"
 #include "rudfilesdk/krudplugins/cameras/krudlight.h"
+#include "rudfilesdk/krudplugins/documents/krudglobalsettings.h"
 #include "rudfilesdk/krudplugins/shading/krudtexture.h"
 #include "rudfilesdk/objectmodel/krudsystemunit.h"
 #include "tests/formats/collada/krudcolladawritefixture.h"

@@ -8,10 +8,10 @@
 
 #include "rudfilesdk/formats/obj/internal/krudobjstatements.h"
 #include "rudfilesdk/formats/obj/krudreaderobj.h"
+#include "rudfilesdk/krudplugins/documents/krudscene.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelement.h"
 #include "rudfilesdk/krudplugins/geometry/krudnurb.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
-#include "rudfilesdk/krudplugins/documents/krudscene.h"
 #include "rudfilesdk/krudplugins/shading/krudtexture.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 

@@ -27,8 +27,8 @@
 #include "rudfilesdk/base/ktime.h"
 #include "rudfilesdk/krudplugins/bindings/krudbindingoperator.h"
 #include "rudfilesdk/krudplugins/documents/krudglobalsettings.h"
-#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 
 namespace rudsdk_20102 {
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "rudfilesdk/krudplugins/common/internal/krudcloneobject.h"
 #include "rudfilesdk/krudplugins/bindings/krudimplementation.h"
+#include "rudfilesdk/krudplugins/common/internal/krudcloneobject.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudtypecopy.h"
 

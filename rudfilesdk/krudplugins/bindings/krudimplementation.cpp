@@ -1,7 +1,7 @@
 #include "rudfilesdk/krudplugins/bindings/krudimplementation.h"
 
-#include "rudfilesdk/krudplugins/common/internal/krudcloneobject.h"
 #include "rudfilesdk/krudplugins/bindings/krudbindingoperator.h"
+#include "rudfilesdk/krudplugins/common/internal/krudcloneobject.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 
 namespace rudsdk_20102 {

@@ -2,9 +2,9 @@
 
 #include "rudfilesdk/krudplugins/characters/krudcharacter.h"
 
-#include "rudfilesdk/krudplugins/common/internal/krudcloneobject.h"
 #include "rudfilesdk/krudplugins/characters/krudcontrolset.h"
 #include "rudfilesdk/krudplugins/characters/krudcontrolsetplug.h"
+#include "rudfilesdk/krudplugins/common/internal/krudcloneobject.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/objectmodel/krudconnectevent.h"
 

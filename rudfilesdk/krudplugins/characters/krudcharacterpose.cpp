@@ -1,10 +1,10 @@
 #include "rudfilesdk/krudplugins/characters/krudcharacterpose.h"
 
-#include "rudfilesdk/krudplugins/common/internal/krudcloneobject.h"
 #include "rudfilesdk/krudplugins/characters/krudcharacter.h"
 #include "rudfilesdk/krudplugins/characters/krudcontrolset.h"
-#include "rudfilesdk/krudplugins/nodes/krudnode.h"
+#include "rudfilesdk/krudplugins/common/internal/krudcloneobject.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
 namespace rudsdk_20102 {

@@ -3,8 +3,8 @@
 #include <new>
 
 #include "rudfilesdk/krudplugins/common/internal/krudcloneobject.h"
-#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
 namespace rudsdk_20102 {

@@ -3,9 +3,9 @@
 #include <unordered_set>
 
 #include "rudfilesdk/animation/kfcurvenode.h"
-#include "rudfilesdk/krudplugins/common/internal/krudcloneobject.h"
 #include "rudfilesdk/krudplugins/cameras/krudglobalcamerasettings.h"
 #include "rudfilesdk/krudplugins/cameras/krudgloballightsettings.h"
+#include "rudfilesdk/krudplugins/common/internal/krudcloneobject.h"
 #include "rudfilesdk/krudplugins/documents/krudglobalsettings.h"
 #include "rudfilesdk/krudplugins/documents/krudglobaltimesettings.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"

@@ -5,10 +5,10 @@
 #include <initializer_list>
 
 #include "rudfilesdk/krudplugins/common/internal/krudcloneobject.h"
+#include "rudfilesdk/krudplugins/nodes/internal/krudnodereleaselink.h"
 #include "rudfilesdk/krudplugins/nodes/internal/krudnodetransformdata.h"
 #include "rudfilesdk/krudplugins/nodes/krudlimits.h"
 #include "rudfilesdk/krudplugins/nodes/krudnodeattribute.h"
-#include "rudfilesdk/krudplugins/nodes/internal/krudnodereleaselink.h"
 #include "rudfilesdk/objectmodel/internal/krudlayoutstamp.h"
 
 namespace rudsdk_20102 {

@@ -17,14 +17,14 @@
 #include "rudfilesdk/base/krudmatrixkernels.h"
 #include "rudfilesdk/base/krudrotation.h"
 #include "rudfilesdk/base/ktime.h"
-#include "rudfilesdk/krudplugins/nodes/internal/krudnodetransformdata.h"
+#include "rudfilesdk/krudplugins/characters/krudpose.h"
+#include "rudfilesdk/krudplugins/documents/krudscene.h"
 #include "rudfilesdk/krudplugins/geometry/krudcluster.h"
 #include "rudfilesdk/krudplugins/geometry/krudgeometry.h"
-#include "rudfilesdk/krudplugins/characters/krudpose.h"
 #include "rudfilesdk/krudplugins/geometry/krudskin.h"
+#include "rudfilesdk/krudplugins/nodes/internal/krudnodetransformdata.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/krudplugins/nodes/krudnodewalk.h"
-#include "rudfilesdk/krudplugins/documents/krudscene.h"
 
 namespace rudsdk_20102 {
 

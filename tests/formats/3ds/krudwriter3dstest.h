@@ -26,8 +26,8 @@
 #include "rudfilesdk/formats/3ds/ftk/dbase3ds.h"
 #include "rudfilesdk/formats/3ds/read/krudreader3ds.h"
 #include "rudfilesdk/formats/3ds/write/krudwriter3ds.h"
-#include "rudfilesdk/krudplugins/geometry/krudlayerelementtexture.h"
 #include "rudfilesdk/krudplugins/cameras/krudlight.h"
+#include "rudfilesdk/krudplugins/geometry/krudlayerelementtexture.h"
 #include "rudfilesdk/krudplugins/nodes/krudnodewalk.h"
 #include "tests/formats/support/krudwritertestscene.h"
 

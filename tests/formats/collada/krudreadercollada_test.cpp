@@ -15,9 +15,9 @@
 #include <gtest/gtest.h>
 
 #include "rudfilesdk/io/krudimporter.h"
+#include "rudfilesdk/krudplugins/cameras/krudgloballightsettings.h"
 #include "rudfilesdk/krudplugins/documents/kruddocument.h"
 #include "rudfilesdk/krudplugins/documents/kruddocumentinfo.h"
-#include "rudfilesdk/krudplugins/cameras/krudgloballightsettings.h"
 #include "rudfilesdk/krudplugins/documents/krudglobalsettings.h"
 #include "rudfilesdk/krudplugins/geometry/krudmesh.h"
 #include "tests/base/kcommadecimallocale.h"

@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "rudfilesdk/krudplugins/documents/krudaxissystem.h"
 #include "rudfilesdk/krudplugins/cameras/krudcamera.h"
+#include "rudfilesdk/krudplugins/characters/krudpose.h"
+#include "rudfilesdk/krudplugins/documents/krudaxissystem.h"
 #include "rudfilesdk/krudplugins/documents/krudglobalsettings.h"
 #include "rudfilesdk/krudplugins/geometry/krudcluster.h"
 #include "rudfilesdk/krudplugins/geometry/krudmesh.h"
-#include "rudfilesdk/krudplugins/characters/krudpose.h"
 #include "rudfilesdk/krudplugins/geometry/krudskin.h"
 #include "rudfilesdk/krudplugins/nodes/krudnull.h"
 #include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"

@@ -11,8 +11,8 @@
 
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/krudplugins/cameras/krudcamera.h"
-#include "rudfilesdk/krudplugins/geometry/krudshape.h"
 #include "rudfilesdk/krudplugins/cameras/krudlight.h"
+#include "rudfilesdk/krudplugins/geometry/krudshape.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"
 #include "tests/formats/collada/krudcolladawritefixture.h"
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "rudfilesdk/krudplugins/nodes/krudgenericnode.h"
 #include "rudfilesdk/krudplugins/geometry/krudcache.h"
 #include "rudfilesdk/krudplugins/geometry/krudvertexcachedeformer.h"
+#include "rudfilesdk/krudplugins/nodes/krudgenericnode.h"
 #include "rudfilesdk/krudplugins/shading/krudlayeredtexture.h"
 #include "rudfilesdk/krudplugins/shading/krudtexture.h"
 #include "tests/formats/rud/krudrud6linkscene.h"

@@ -9,19 +9,19 @@
 #include <vector>
 
 #include "rudfilesdk/krudplugins/cameras/krudcamera.h"
+#include "rudfilesdk/krudplugins/cameras/krudglobalcamerasettings.h"
+#include "rudfilesdk/krudplugins/cameras/krudlight.h"
 #include "rudfilesdk/krudplugins/characters/krudcharacter.h"
 #include "rudfilesdk/krudplugins/characters/krudcontrolset.h"
-#include "rudfilesdk/krudplugins/cameras/krudglobalcamerasettings.h"
+#include "rudfilesdk/krudplugins/characters/krudpose.h"
+#include "rudfilesdk/krudplugins/documents/krudtakeinfo.h"
 #include "rudfilesdk/krudplugins/geometry/krudcluster.h"
 #include "rudfilesdk/krudplugins/geometry/krudmesh.h"
 #include "rudfilesdk/krudplugins/geometry/krudpatch.h"
-#include "rudfilesdk/krudplugins/characters/krudpose.h"
 #include "rudfilesdk/krudplugins/geometry/krudskin.h"
-#include "rudfilesdk/krudplugins/cameras/krudlight.h"
 #include "rudfilesdk/krudplugins/nodes/krudlimits.h"
 #include "rudfilesdk/krudplugins/nodes/krudnodelimitsaccessor.h"
 #include "rudfilesdk/krudplugins/nodes/krudskeleton.h"
-#include "rudfilesdk/krudplugins/documents/krudtakeinfo.h"
 #include "tests/formats/rud/krudrud5writefixture.h"
 #include "tests/formats/rud/krudrud6writescene.h"
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "rudfilesdk/base/ksymbolpool.h"
-#include "rudfilesdk/krudplugins/documents/krudglobalsettings.h"
 #include "rudfilesdk/krudplugins/bindings/krudimplementation.h"
-#include "rudfilesdk/krudplugins/nodes/krudnode.h"
+#include "rudfilesdk/krudplugins/documents/krudglobalsettings.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "tests/krudplugins/common/krudscenetestmanager.h"
 

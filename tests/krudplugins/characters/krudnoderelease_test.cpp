@@ -10,10 +10,10 @@
 #include "rudfilesdk/krudplugins/characters/krudconstraintaxes.h"
 #include "rudfilesdk/krudplugins/characters/krudcontrolset.h"
 #include "rudfilesdk/krudplugins/characters/krudpose.h"
-#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
 #include "rudfilesdk/krudplugins/documents/krudselectionnode.h"
 #include "rudfilesdk/krudplugins/documents/krudselectionset.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "tests/krudplugins/characters/krudcharactertestsupport.h"
 #include "tests/krudplugins/common/krudscenetestmanager.h"
 

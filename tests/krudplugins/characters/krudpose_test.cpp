@@ -2,8 +2,8 @@
 
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/krudplugins/characters/krudpose.h"
-#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "tests/krudplugins/common/krudscenetestmanager.h"
 
 using namespace rudsdk_20102;

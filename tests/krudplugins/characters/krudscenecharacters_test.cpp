@@ -3,8 +3,8 @@
 #include "rudfilesdk/krudplugins/characters/krudcharacter.h"
 #include "rudfilesdk/krudplugins/characters/krudcharacterpose.h"
 #include "rudfilesdk/krudplugins/characters/krudcontrolsetplug.h"
-#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "tests/krudplugins/common/krudscenetestmanager.h"
 
 using namespace rudsdk_20102;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "rudfilesdk/krudplugins/documents/kruddocument.h"
-#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/objectmodel/krudcontenthandler.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "tests/krudplugins/common/krudscenetestmanager.h"

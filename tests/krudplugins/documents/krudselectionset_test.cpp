@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "rudfilesdk/krudplugins/documents/kruddisplaylayer.h"
+#include "rudfilesdk/krudplugins/documents/krudselectionnode.h"
 #include "rudfilesdk/krudplugins/geometry/krudmesh.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
-#include "rudfilesdk/krudplugins/documents/krudselectionnode.h"
 #include "rudfilesdk/objectmodel/krudpropertyget.h"
 #include "tests/krudplugins/common/krudscenetestmanager.h"
 

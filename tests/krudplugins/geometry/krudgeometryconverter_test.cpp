@@ -5,13 +5,13 @@
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/base/krudcolor.h"
 #include "rudfilesdk/krudplugins/cameras/krudcamera.h"
+#include "rudfilesdk/krudplugins/documents/krudscene.h"
 #include "rudfilesdk/krudplugins/geometry/krudgeometryconverter.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayer.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelementmaterial.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelements.h"
 #include "rudfilesdk/krudplugins/geometry/krudmesh.h"
 #include "rudfilesdk/krudplugins/geometry/krudshape.h"
-#include "rudfilesdk/krudplugins/documents/krudscene.h"
 #include "tests/krudplugins/geometry/krudgeometrytestsupport.h"
 
 using namespace rudsdk_20102;

@@ -4,15 +4,15 @@
 #include <cstring>
 #include <vector>
 
+#include "rudfilesdk/krudplugins/documents/krudscene.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayer.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayercontainerhooks.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelementmaterial.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelements.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelementtexture.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelementuserdata.h"
-#include "rudfilesdk/objectmodel/krudpropertydatatype.h"
-#include "rudfilesdk/krudplugins/documents/krudscene.h"
 #include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
+#include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "tests/krudplugins/geometry/krudgeometrytestsupport.h"
 
 using namespace rudsdk_20102;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "rudfilesdk/krudplugins/nodes/krudnodewalk.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/nodes/krudnodewalk.h"
 #include "tests/krudplugins/nodes/krudnode_test_support.h"
 
 using namespace rudsdk_20102;

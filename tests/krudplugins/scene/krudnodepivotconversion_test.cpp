@@ -8,11 +8,11 @@
 #include "rudfilesdk/base/krudrotation.h"
 #include "rudfilesdk/base/krudrotationorder.h"
 #include "rudfilesdk/base/ktime.h"
-#include "rudfilesdk/krudplugins/geometry/krudcluster.h"
 #include "rudfilesdk/krudplugins/characters/krudpose.h"
+#include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/geometry/krudcluster.h"
 #include "rudfilesdk/krudplugins/geometry/krudskin.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
-#include "rudfilesdk/krudplugins/documents/krudscene.h"
 #include "tests/krudplugins/nodes/krudnode_test_support.h"
 
 using namespace rudsdk_20102;

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "rudfilesdk/base/kpath.h"
-#include "rudfilesdk/krudplugins/shading/krudlayeredtexture.h"
 #include "rudfilesdk/krudplugins/cameras/krudlight.h"
-#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
+#include "rudfilesdk/krudplugins/shading/krudlayeredtexture.h"
 #include "rudfilesdk/krudplugins/shading/krudtexture.h"
 #include "rudfilesdk/krudplugins/shading/krudvideo.h"
 #include "tests/krudplugins/common/krudscenetestmanager.h"

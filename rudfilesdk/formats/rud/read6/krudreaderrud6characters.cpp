@@ -12,14 +12,14 @@
 #include "rudfilesdk/krudplugins/characters/krudcharacter.h"
 #include "rudfilesdk/krudplugins/characters/krudcharacterlink.h"
 #include "rudfilesdk/krudplugins/characters/krudcharacterpose.h"
-#include "rudfilesdk/krudplugins/documents/krudcontainer.h"
-#include "rudfilesdk/krudplugins/documents/krudcontainertemplate.h"
 #include "rudfilesdk/krudplugins/characters/krudcontrolsetplug.h"
 #include "rudfilesdk/krudplugins/characters/krudpose.h"
-#include "rudfilesdk/krudplugins/nodes/krudnode.h"
+#include "rudfilesdk/krudplugins/documents/krudcontainer.h"
+#include "rudfilesdk/krudplugins/documents/krudcontainertemplate.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
 #include "rudfilesdk/krudplugins/documents/krudselectionnode.h"
 #include "rudfilesdk/krudplugins/documents/krudselectionset.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
 namespace rudsdk_20102 {

@@ -8,10 +8,10 @@
 #include "rudfilesdk/formats/rud/read6/internal/krudreaderrud6.h"
 #include "rudfilesdk/krudplugins/cameras/krudcameraswitcher.h"
 #include "rudfilesdk/krudplugins/cameras/krudglobalcamerasettings.h"
-#include "rudfilesdk/krudplugins/nodes/krudnode.h"
-#include "rudfilesdk/krudplugins/nodes/krudnodeattribute.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
 #include "rudfilesdk/krudplugins/documents/krudtakeinfo.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
+#include "rudfilesdk/krudplugins/nodes/krudnodeattribute.h"
 #include "rudfilesdk/objectmodel/krudclassregistry.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 

@@ -10,8 +10,8 @@
 #include "rudfilesdk/krudplugins/characters/krudcharacterlink.h"
 #include "rudfilesdk/krudplugins/characters/krudcharacterpose.h"
 #include "rudfilesdk/krudplugins/characters/krudcontrolset.h"
-#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
 

@@ -13,8 +13,8 @@
 #include "rudfilesdk/krudplugins/characters/krudconstraint.h"
 #include "rudfilesdk/krudplugins/characters/krudconstraintparent.h"
 #include "rudfilesdk/krudplugins/characters/krudcontrolsetplug.h"
-#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 
 namespace rudsdk_20102 {
 

@@ -10,10 +10,10 @@
 #include "rudfilesdk/krudplugins/characters/krudconstraint.h"
 #include "rudfilesdk/krudplugins/characters/krudcontrolsetplug.h"
 #include "rudfilesdk/krudplugins/documents/kruddocument.h"
-#include "rudfilesdk/krudplugins/nodes/krudnode.h"
-#include "rudfilesdk/krudplugins/nodes/krudnodeattribute.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
 #include "rudfilesdk/krudplugins/documents/krudtakeinfo.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
+#include "rudfilesdk/krudplugins/nodes/krudnodeattribute.h"
 
 namespace rudsdk_20102 {
 
