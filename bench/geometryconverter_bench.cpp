@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "rudfilesdk/base/krudvector.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudgeometryconverter.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudnurbssurfaceevaluator.h"
+#include "rudfilesdk/krudplugins/geometry/krudgeometryconverter.h"
+#include "rudfilesdk/krudplugins/geometry/krudlayer.h"
+#include "rudfilesdk/krudplugins/geometry/krudlayerelements.h"
+#include "rudfilesdk/krudplugins/geometry/krudmesh.h"
+#include "rudfilesdk/krudplugins/geometry/krudnurbssurfaceevaluator.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
 using namespace rudsdk_20102;

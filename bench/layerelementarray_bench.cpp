@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "rudfilesdk/base/krudvector.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementarraytemplate.h"
+#include "rudfilesdk/krudplugins/geometry/krudlayerelementarraytemplate.h"
 
 using rudsdk_20102::KRudLayerElementArray;
 using rudsdk_20102::KRudLayerElementArrayTemplate;

@@ -32,7 +32,7 @@
 #include "bench/rudbenchscenes.h"
 #include "bench/textlines.h"
 #include "rudfilesdk/base/kpath.h"
-#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 
 #ifdef RUD_BENCH_TINYOBJLOADER
 #include <tiny_obj_loader.h>

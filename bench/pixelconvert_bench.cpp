@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench/benchcompare.h"
-#include "rudfilesdk/krudplugins/krudimage.h"
+#include "rudfilesdk/krudplugins/images/krudimage.h"
 
 using rudsdk_20102::KRudImage;
 using rudsdk_20102::KRudImageFormat;

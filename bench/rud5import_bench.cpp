@@ -37,7 +37,7 @@
 #include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/base/ktime.h"
-#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 
 using namespace rudsdk_20102;
 using namespace rudbench;

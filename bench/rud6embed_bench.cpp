@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "bench/benchcompare.h"
-#include "bench/rudbenchscenes.h"
 #include "bench/rud6write.h"
+#include "bench/rudbenchscenes.h"
 #include "rudfilesdk/base/kfilesystem.h"
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/io/krudiosettings.h"
-#include "rudfilesdk/krudplugins/krudvideo.h"
+#include "rudfilesdk/krudplugins/shading/krudvideo.h"
 
 using namespace rudsdk_20102;
 using namespace rudbench;

@@ -21,7 +21,7 @@
 #include "rudfilesdk/base/kmemory.h"
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/base/krudcreationorderslabs.h"
-#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 
 using namespace rudsdk_20102;
 using namespace rudbench;

@@ -29,7 +29,7 @@
 #include "bench/benchcompare.h"
 #include "bench/rudbenchscenes.h"
 #include "rudfilesdk/base/kpath.h"
-#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 
 using namespace rudsdk_20102;
 using namespace rudbench;

@@ -22,10 +22,10 @@
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/krudfieldblock.h"
 #include "rudfilesdk/base/krudimpl.h"
-#include "rudfilesdk/krudplugins/krudnode.h"
-#include "rudfilesdk/krudplugins/krudscene.h"
-#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
-#include "rudfilesdk/krudplugins/krudtexture.h"
+#include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
+#include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/shading/krudtexture.h"
 
 namespace rudbench {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "rudfilesdk/base/krudvector.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudnurbssurfaceevaluator.h"
+#include "rudfilesdk/krudplugins/geometry/krudnurbssurfaceevaluator.h"
 
 namespace bench {
 

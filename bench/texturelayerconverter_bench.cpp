@@ -15,14 +15,14 @@
 #include <vector>
 
 #include "rudfilesdk/io/krudtexturelayerconverter.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtexture.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
-#include "rudfilesdk/krudplugins/krudnode.h"
-#include "rudfilesdk/krudplugins/krudscene.h"
-#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
-#include "rudfilesdk/krudplugins/krudtexture.h"
+#include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/geometry/krudlayer.h"
+#include "rudfilesdk/krudplugins/geometry/krudlayerelementmaterial.h"
+#include "rudfilesdk/krudplugins/geometry/krudlayerelementtexture.h"
+#include "rudfilesdk/krudplugins/geometry/krudmesh.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
+#include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/shading/krudtexture.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 

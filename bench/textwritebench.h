@@ -23,8 +23,8 @@
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/io/krudstreamoptions.h"
 #include "rudfilesdk/io/krudwritermesh.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
-#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/geometry/krudlayerelementmaterial.h"
+#include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
 
 namespace rudbench {
 

@@ -16,7 +16,7 @@
 
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/base/ktime.h"
-#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
 using namespace rudsdk_20102;

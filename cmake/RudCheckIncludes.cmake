@@ -1,9 +1,10 @@
 # Checks the SDK's includes; run as cmake -DSOURCE_DIR=<repository> -P.
 #
 # Layers: a library includes only headers of its own and of the libraries
-# below it (base < objectmodel < animation < krudplugins < io < each format
-# < the list of built-in formats), and no format includes another: io names
-# no format. Privacy: a public header includes no internal one
+# below it (base < objectmodel < animation < the rooms of the scene library
+# in their order < io < each format < the list of built-in formats), and no
+# format includes another: io names no format. Every file of the scene
+# library lies in a room. Privacy: a public header includes no internal one
 # (RudHeaders.cmake), so that the installed headers stand on their own, and
 # a header lies in an internal/ folder exactly when its first comment line
 # says it is internal.
@@ -13,20 +14,33 @@ cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/RudHeaders.cmake)
 
 set(formats_folder formats)
-set(layers base objectmodel animation krudplugins io)
+# The scene library's rooms, bottom to top, as its CMakeLists.txt lists them.
+file(STRINGS ${SOURCE_DIR}/rudfilesdk/krudplugins/CMakeLists.txt rooms_line REGEX "^set\\(rooms ")
+string(REGEX REPLACE "^set\\(rooms (.*)\\)$" "\\1" rooms "${rooms_line}")
+separate_arguments(rooms)
+set(layers base objectmodel animation)
+foreach(room ${rooms})
+  list(APPEND layers krudplugins/${room})
+endforeach()
+list(APPEND layers io)
+list(LENGTH layers format_rank)
+math(EXPR list_rank "${format_rank} + 1")
 
 # The library of an SDK path (relative to the repository): its layer's rank
-# and its name ("io", the folder of a format, or the formats folder for the
-# list).
+# and its name ("io", "krudplugins/<room>", the folder of a format, or the
+# formats folder for the list); rank -1 for a path in no library.
 function(rud_library_of path rank_out name_out)
   set(rank -1)
   set(name "")
   if(path MATCHES "^rudfilesdk/${formats_folder}/([^/]+)/")
-    set(rank 5)
+    set(rank ${format_rank})
     set(name "${formats_folder}/${CMAKE_MATCH_1}")
   elseif(path MATCHES "^rudfilesdk/${formats_folder}/[^/]+$")
-    set(rank 6)
+    set(rank ${list_rank})
     set(name "${formats_folder}")
+  elseif(path MATCHES "^rudfilesdk/krudplugins/([^/]+)/")
+    list(FIND layers "krudplugins/${CMAKE_MATCH_1}" rank)
+    set(name "krudplugins/${CMAKE_MATCH_1}")
   elseif(path MATCHES "^rudfilesdk/([^/]+)/")
     list(FIND layers "${CMAKE_MATCH_1}" rank)
     set(name "${CMAKE_MATCH_1}")
@@ -41,6 +55,10 @@ list(SORT files)
 set(faults 0)
 foreach(file ${files})
   rud_library_of(${file} rank library)
+  if(rank EQUAL -1)
+    message("${file}: in no library of the layer order")
+    math(EXPR faults "${faults} + 1")
+  endif()
   set(public FALSE)
   if(file MATCHES "\\.h$")
     rud_header_is_internal(${SOURCE_DIR}/${file} internal)
@@ -61,7 +79,8 @@ foreach(file ${files})
     endif()
     rud_library_of(${included} included_rank included_library)
     if(included_rank GREATER rank OR
-       (included_rank EQUAL 5 AND rank EQUAL 5 AND NOT included_library STREQUAL library))
+       (included_rank EQUAL format_rank AND rank EQUAL format_rank AND
+        NOT included_library STREQUAL library))
       message("${file}: includes ${included}, of ${included_library}, which is not below ${library}")
       math(EXPR faults "${faults} + 1")
     endif()

@@ -66,12 +66,17 @@ function(rud_add_sdk_library target)
   set_property(GLOBAL APPEND PROPERTY RUD_SDK_LIBRARIES ${target})
 endfunction()
 
-# rud_add_test_suite(<name> DEPENDS <targets...>)
+# rud_add_test_suite(<name> [FOLDERS <subfolders...>] DEPENDS <targets...>)
 # One GoogleTest executable test_<name> from tests/<name>/*.cpp (the calling
-# folder), registered with CTest test by test.
+# folder) and the named subfolders' *.cpp, registered with CTest test by
+# test.
 function(rud_add_test_suite name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "" "" "FOLDERS;DEPENDS" ${ARGN})
+  set(sources)
+  foreach(folder . ${ARG_FOLDERS})
+    file(GLOB folder_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+    list(APPEND sources ${folder_sources})
+  endforeach()
   if(NOT sources)
     return()
   endif()

@@ -5,10 +5,10 @@
 #include "rudfilesdk/base/krudvector.h"
 #include "rudfilesdk/io/krudimporter.h"
 #include "rudfilesdk/io/krudiopluginregistry.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
-#include "rudfilesdk/krudplugins/krudnode.h"
-#include "rudfilesdk/krudplugins/krudnodeattribute.h"
-#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/geometry/krudmesh.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
+#include "rudfilesdk/krudplugins/nodes/krudnodeattribute.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
 #include <cstdio>

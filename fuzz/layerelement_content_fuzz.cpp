@@ -8,10 +8,10 @@
 
 #include "rudfilesdk/base/kmemory.h"
 #include "rudfilesdk/base/kmemoryfile.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtexture.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementuserdata.h"
+#include "rudfilesdk/krudplugins/geometry/krudlayerelementmaterial.h"
+#include "rudfilesdk/krudplugins/geometry/krudlayerelements.h"
+#include "rudfilesdk/krudplugins/geometry/krudlayerelementtexture.h"
+#include "rudfilesdk/krudplugins/geometry/krudlayerelementuserdata.h"
 
 using namespace rudsdk_20102;
 

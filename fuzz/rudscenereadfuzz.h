@@ -15,7 +15,7 @@
 
 #include "rudfilesdk/base/kmemoryfile.h"
 #include "rudfilesdk/io/krudstreamoptions.h"
-#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/documents/krudscene.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
 namespace rudscenereadfuzz {

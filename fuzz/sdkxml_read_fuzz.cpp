@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "rudfilesdk/krudplugins/krudcontainertemplate.h"
+#include "rudfilesdk/krudplugins/documents/krudcontainertemplate.h"
 #include "rudfilesdk/objectmodel/krudlocalizationmanager.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/objectmodel/krudtranslationmap.h"

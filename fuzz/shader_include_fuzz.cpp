@@ -13,7 +13,7 @@
 #include "rudfilesdk/base/kfilesystem.h"
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/io/krudprocessorshaderdependency.h"
-#include "rudfilesdk/krudplugins/krudbindingtable.h"
+#include "rudfilesdk/krudplugins/bindings/krudbindingtable.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "rudfilesdk/io/krudstreamoptions.h"
-#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/documents/krudscene.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
 namespace textreaderfuzz {

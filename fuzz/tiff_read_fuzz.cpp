@@ -12,9 +12,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "rudfilesdk/krudplugins/krudimagebuffer.h"
-#include "rudfilesdk/krudplugins/krudrawimage.h"
-#include "rudfilesdk/krudplugins/krudtiff.h"
+#include "rudfilesdk/krudplugins/images/krudimagebuffer.h"
+#include "rudfilesdk/krudplugins/images/krudrawimage.h"
+#include "rudfilesdk/krudplugins/images/krudtiff.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include "rudfilesdk/base/krudcolor.h"
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/base/ktime.h"
-#include "rudfilesdk/krudplugins/krudglobalcamerasettings.h"
-#include "rudfilesdk/krudplugins/krudgloballightsettings.h"
-#include "rudfilesdk/krudplugins/krudglobaltimesettings.h"
-#include "rudfilesdk/krudplugins/kruddocumentinfo.h"
-#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/cameras/krudglobalcamerasettings.h"
+#include "rudfilesdk/krudplugins/cameras/krudgloballightsettings.h"
+#include "rudfilesdk/krudplugins/documents/kruddocumentinfo.h"
+#include "rudfilesdk/krudplugins/documents/krudglobaltimesettings.h"
+#include "rudfilesdk/krudplugins/documents/krudscene.h"
 
 using namespace rudsdk_20102;
 

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "rudfilesdk/base/kfile.h"
-#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/documents/krudscene.h"
 
 namespace rudsdk_20102 {
 

@@ -1,7 +1,7 @@
 #include "rudfilesdk/io/krudfilewriterbase.h"
 
 #include "rudfilesdk/base/kfilesystem.h"
-#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/documents/krudscene.h"
 
 namespace rudsdk_20102 {
 

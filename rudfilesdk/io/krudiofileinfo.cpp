@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "rudfilesdk/krudplugins/kruddocumentinfo.h"
-#include "rudfilesdk/krudplugins/krudtakeinfo.h"
+#include "rudfilesdk/krudplugins/documents/kruddocumentinfo.h"
+#include "rudfilesdk/krudplugins/documents/krudtakeinfo.h"
 
 namespace rudsdk_20102 {
 

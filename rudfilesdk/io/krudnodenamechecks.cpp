@@ -5,10 +5,10 @@
 
 #include "rudfilesdk/io/krudreader.h"
 #include "rudfilesdk/io/krudwriter.h"
-#include "rudfilesdk/krudplugins/krudnode.h"
-#include "rudfilesdk/krudplugins/krudnodefinderduplicatename.h"
-#include "rudfilesdk/krudplugins/krudnodewalk.h"
-#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
+#include "rudfilesdk/krudplugins/nodes/krudnodewalk.h"
+#include "rudfilesdk/krudplugins/scene/krudnodefinderduplicatename.h"
 
 namespace rudsdk_20102 {
 

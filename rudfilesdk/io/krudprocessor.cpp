@@ -1,7 +1,7 @@
 #include "rudfilesdk/io/krudprocessor.h"
 
 #include "rudfilesdk/io/internal/krudioclone.h"
-#include "rudfilesdk/krudplugins/krudcollection.h"
+#include "rudfilesdk/krudplugins/documents/krudcollection.h"
 
 namespace rudsdk_20102 {
 

@@ -12,7 +12,7 @@
 #include "rudfilesdk/base/kfilereplacement.h"
 #include "rudfilesdk/base/kfilesystem.h"
 #include "rudfilesdk/base/kpath.h"
-#include "rudfilesdk/krudplugins/krudbindingtable.h"
+#include "rudfilesdk/krudplugins/bindings/krudbindingtable.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyget.h"
 

@@ -2,7 +2,7 @@
 
 #include "rudfilesdk/base/kfilesystem.h"
 #include "rudfilesdk/base/kpath.h"
-#include "rudfilesdk/krudplugins/krudlibrary.h"
+#include "rudfilesdk/krudplugins/documents/krudlibrary.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyget.h"
 #include "rudfilesdk/objectmodel/krudxrefmanager.h"

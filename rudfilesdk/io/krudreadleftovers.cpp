@@ -1,6 +1,6 @@
 #include "rudfilesdk/io/internal/krudreadleftovers.h"
 
-#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/documents/krudscene.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"
 
 namespace rudsdk_20102 {

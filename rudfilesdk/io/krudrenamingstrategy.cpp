@@ -3,7 +3,7 @@
 #include <new>
 
 #include "rudfilesdk/io/internal/krudnameclash.h"
-#include "rudfilesdk/krudplugins/krudnodewalk.h"
+#include "rudfilesdk/krudplugins/nodes/krudnodewalk.h"
 #include "rudfilesdk/objectmodel/kname.h"
 
 namespace rudsdk_20102 {

@@ -2,7 +2,7 @@
 
 #include "rudfilesdk/io/internal/krudnameclash.h"
 #include "rudfilesdk/io/krudrenamingstrategy.h"
-#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/documents/krudscene.h"
 
 namespace rudsdk_20102 {
 

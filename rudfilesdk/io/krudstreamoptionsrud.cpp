@@ -3,8 +3,8 @@
 #include <new>
 
 #include "rudfilesdk/io/internal/krudiofileinfo.h"
-#include "rudfilesdk/krudplugins/kruddocumentinfo.h"
-#include "rudfilesdk/krudplugins/krudtakeinfo.h"
+#include "rudfilesdk/krudplugins/documents/kruddocumentinfo.h"
+#include "rudfilesdk/krudplugins/documents/krudtakeinfo.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
 

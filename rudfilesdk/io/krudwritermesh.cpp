@@ -1,14 +1,14 @@
 #include "rudfilesdk/io/krudwritermesh.h"
 
 #include "rudfilesdk/io/krudgeometrydeformation.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudcluster.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudgeometryconverter.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudnurb.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudpatch.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudshape.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudskin.h"
-#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/geometry/krudcluster.h"
+#include "rudfilesdk/krudplugins/geometry/krudgeometryconverter.h"
+#include "rudfilesdk/krudplugins/geometry/krudmesh.h"
+#include "rudfilesdk/krudplugins/geometry/krudnurb.h"
+#include "rudfilesdk/krudplugins/geometry/krudpatch.h"
+#include "rudfilesdk/krudplugins/geometry/krudshape.h"
+#include "rudfilesdk/krudplugins/geometry/krudskin.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
 namespace rudsdk_20102 {

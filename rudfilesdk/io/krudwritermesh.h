@@ -21,9 +21,9 @@
 
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/base/krudvector.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudlayerelement.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtemplate.h"
-#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/geometry/krudlayerelement.h"
+#include "rudfilesdk/krudplugins/geometry/krudlayerelementtemplate.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 
 namespace rudsdk_20102 {
 

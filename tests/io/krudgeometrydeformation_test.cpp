@@ -6,12 +6,12 @@
 #include "io_test_support.h"
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/io/krudgeometrydeformation.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudcluster.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudshape.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudskin.h"
-#include "rudfilesdk/krudplugins/krudnode.h"
-#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/geometry/krudcluster.h"
+#include "rudfilesdk/krudplugins/geometry/krudmesh.h"
+#include "rudfilesdk/krudplugins/geometry/krudshape.h"
+#include "rudfilesdk/krudplugins/geometry/krudskin.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"
 
 namespace rudsdk_20102 {

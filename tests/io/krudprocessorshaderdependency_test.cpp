@@ -11,7 +11,7 @@
 #include <string>
 
 #include "rudfilesdk/io/krudprocessorshaderdependency.h"
-#include "rudfilesdk/krudplugins/krudbindingtable.h"
+#include "rudfilesdk/krudplugins/bindings/krudbindingtable.h"
 #include "rudfilesdk/objectmodel/krudpropertyget.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
 #include "tests/io/io_test_support.h"

@@ -14,10 +14,10 @@
 #include <string>
 
 #include "rudfilesdk/formats/obj/krudwriterobj.h"
-#include "rudfilesdk/krudplugins/krudcamera.h"
-#include "rudfilesdk/krudplugins/krudglobalsettings.h"
-#include "rudfilesdk/krudplugins/krudlight.h"
-#include "rudfilesdk/krudplugins/krudtexture.h"
+#include "rudfilesdk/krudplugins/cameras/krudcamera.h"
+#include "rudfilesdk/krudplugins/cameras/krudlight.h"
+#include "rudfilesdk/krudplugins/documents/krudglobalsettings.h"
+#include "rudfilesdk/krudplugins/shading/krudtexture.h"
 #include "rudfilesdk/objectmodel/krudsystemunit.h"
 #include "tests/formats/collada/krudcolladawritefixture.h"
 

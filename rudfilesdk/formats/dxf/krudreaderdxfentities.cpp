@@ -8,7 +8,7 @@
 #include "rudfilesdk/formats/dxf/internal/kruddxfgeometry.h"
 #include "rudfilesdk/formats/dxf/internal/kruddxfpairs.h"
 #include "rudfilesdk/formats/dxf/krudreaderdxf.h"
-#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/objectmodel/kname.h"
 
 namespace rudsdk_20102 {

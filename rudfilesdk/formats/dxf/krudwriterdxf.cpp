@@ -8,8 +8,8 @@
 #include "rudfilesdk/io/krudscenepreparation.h"
 #include "rudfilesdk/io/krudstreamoptionsformats.h"
 #include "rudfilesdk/io/krudwritermesh.h"
-#include "rudfilesdk/krudplugins/krudnodewalk.h"
-#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/nodes/krudnodewalk.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
 namespace rudsdk_20102 {

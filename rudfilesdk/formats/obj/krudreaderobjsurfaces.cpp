@@ -8,11 +8,11 @@
 
 #include "rudfilesdk/formats/obj/internal/krudobjstatements.h"
 #include "rudfilesdk/formats/obj/krudreaderobj.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudlayerelement.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudnurb.h"
-#include "rudfilesdk/krudplugins/krudnode.h"
-#include "rudfilesdk/krudplugins/krudscene.h"
-#include "rudfilesdk/krudplugins/krudtexture.h"
+#include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/geometry/krudlayerelement.h"
+#include "rudfilesdk/krudplugins/geometry/krudnurb.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
+#include "rudfilesdk/krudplugins/shading/krudtexture.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
 namespace rudsdk_20102 {

@@ -3,8 +3,8 @@
 #ifndef RUDFILESDK_IO_INTERNAL_KRUDIMPORTSTATE_H
 #define RUDFILESDK_IO_INTERNAL_KRUDIMPORTSTATE_H
 
-#include "rudfilesdk/krudplugins/krudaxissystem.h"
-#include "rudfilesdk/krudplugins/krudstatistics.h"
+#include "rudfilesdk/krudplugins/common/krudstatistics.h"
+#include "rudfilesdk/krudplugins/documents/krudaxissystem.h"
 #include "rudfilesdk/objectmodel/krudsystemunit.h"
 
 namespace rudsdk_20102 {

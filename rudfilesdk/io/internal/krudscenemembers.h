@@ -8,7 +8,7 @@
 // runtime class. A pass that leaves the connections alone and tests the
 // classes it wants anyway reads the list once instead.
 
-#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/documents/krudscene.h"
 #include "rudfilesdk/objectmodel/internal/krudconnectedobjects.h"
 
 namespace rudsdk_20102 {

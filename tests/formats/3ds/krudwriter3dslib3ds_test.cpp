@@ -19,9 +19,9 @@
 #include <string>
 
 #include "rudfilesdk/base/krudtransformdefinition.h"
-#include "rudfilesdk/krudplugins/krudcamera.h"
-#include "rudfilesdk/krudplugins/krudlight.h"
-#include "rudfilesdk/krudplugins/krudnull.h"
+#include "rudfilesdk/krudplugins/cameras/krudcamera.h"
+#include "rudfilesdk/krudplugins/cameras/krudlight.h"
+#include "rudfilesdk/krudplugins/nodes/krudnull.h"
 #include "tests/formats/3ds/krudwriter3dstest.h"
 
 namespace rudsdk_20102 {

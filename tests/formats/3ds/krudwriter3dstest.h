@@ -26,9 +26,9 @@
 #include "rudfilesdk/formats/3ds/ftk/dbase3ds.h"
 #include "rudfilesdk/formats/3ds/read/krudreader3ds.h"
 #include "rudfilesdk/formats/3ds/write/krudwriter3ds.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtexture.h"
-#include "rudfilesdk/krudplugins/krudlight.h"
-#include "rudfilesdk/krudplugins/krudnodewalk.h"
+#include "rudfilesdk/krudplugins/cameras/krudlight.h"
+#include "rudfilesdk/krudplugins/geometry/krudlayerelementtexture.h"
+#include "rudfilesdk/krudplugins/nodes/krudnodewalk.h"
 #include "tests/formats/support/krudwritertestscene.h"
 
 namespace rudsdk_20102 {

@@ -15,11 +15,11 @@
 #include <gtest/gtest.h>
 
 #include "rudfilesdk/io/krudimporter.h"
-#include "rudfilesdk/krudplugins/kruddocument.h"
-#include "rudfilesdk/krudplugins/kruddocumentinfo.h"
-#include "rudfilesdk/krudplugins/krudgloballightsettings.h"
-#include "rudfilesdk/krudplugins/krudglobalsettings.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
+#include "rudfilesdk/krudplugins/cameras/krudgloballightsettings.h"
+#include "rudfilesdk/krudplugins/documents/kruddocument.h"
+#include "rudfilesdk/krudplugins/documents/kruddocumentinfo.h"
+#include "rudfilesdk/krudplugins/documents/krudglobalsettings.h"
+#include "rudfilesdk/krudplugins/geometry/krudmesh.h"
 #include "tests/base/kcommadecimallocale.h"
 #include "tests/formats/collada/krudcolladareadfixture.h"
 

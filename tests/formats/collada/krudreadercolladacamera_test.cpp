@@ -9,9 +9,9 @@
 
 #include "rudfilesdk/base/krudcolor.h"
 #include "rudfilesdk/formats/collada/read/internal/krudcolladareadstate.h"
-#include "rudfilesdk/krudplugins/krudcamera.h"
-#include "rudfilesdk/krudplugins/krudgloballightsettings.h"
-#include "rudfilesdk/krudplugins/krudlight.h"
+#include "rudfilesdk/krudplugins/cameras/krudcamera.h"
+#include "rudfilesdk/krudplugins/cameras/krudgloballightsettings.h"
+#include "rudfilesdk/krudplugins/cameras/krudlight.h"
 #include "rudfilesdk/objectmodel/krudpropertyget.h"
 #include "tests/formats/collada/krudcolladareadfixture.h"
 

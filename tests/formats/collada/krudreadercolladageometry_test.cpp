@@ -9,9 +9,9 @@
 
 #include "rudfilesdk/base/krudcolor.h"
 #include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
-#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/geometry/krudlayerelementmaterial.h"
+#include "rudfilesdk/krudplugins/geometry/krudmesh.h"
+#include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
 #include "tests/formats/collada/krudcolladareadfixture.h"
 #include "tests/formats/support/klargestrequest.h"
 

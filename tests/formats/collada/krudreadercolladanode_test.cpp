@@ -8,15 +8,15 @@
 #include <gtest/gtest.h>
 
 #include "rudfilesdk/base/krudrotation.h"
-#include "rudfilesdk/krudplugins/krudcameraswitcher.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudnurb.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudpatch.h"
-#include "rudfilesdk/krudplugins/krudmarker.h"
-#include "rudfilesdk/krudplugins/krudnull.h"
-#include "rudfilesdk/krudplugins/krudskeleton.h"
-#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/cameras/krudcameraswitcher.h"
+#include "rudfilesdk/krudplugins/geometry/krudlayerelementmaterial.h"
+#include "rudfilesdk/krudplugins/geometry/krudmesh.h"
+#include "rudfilesdk/krudplugins/geometry/krudnurb.h"
+#include "rudfilesdk/krudplugins/geometry/krudpatch.h"
+#include "rudfilesdk/krudplugins/nodes/krudmarker.h"
+#include "rudfilesdk/krudplugins/nodes/krudnull.h"
+#include "rudfilesdk/krudplugins/nodes/krudskeleton.h"
+#include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
 #include "tests/formats/collada/krudcolladareadfixture.h"
 
 namespace rudsdk_20102 {

@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
-#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
-#include "rudfilesdk/krudplugins/krudtexture.h"
+#include "rudfilesdk/krudplugins/geometry/krudlayer.h"
+#include "rudfilesdk/krudplugins/geometry/krudlayerelementmaterial.h"
+#include "rudfilesdk/krudplugins/geometry/krudmesh.h"
+#include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/shading/krudtexture.h"
 #include "rudfilesdk/objectmodel/krudpropertyget.h"
 #include "tests/formats/collada/krudcolladareadfixture.h"
 #include "tests/io/io_test_support.h"

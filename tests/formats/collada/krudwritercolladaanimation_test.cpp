@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "rudfilesdk/base/krudmatrix.h"
-#include "rudfilesdk/krudplugins/krudcamera.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudshape.h"
-#include "rudfilesdk/krudplugins/krudlight.h"
+#include "rudfilesdk/krudplugins/cameras/krudcamera.h"
+#include "rudfilesdk/krudplugins/cameras/krudlight.h"
+#include "rudfilesdk/krudplugins/geometry/krudshape.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"
 #include "tests/formats/collada/krudcolladawritefixture.h"
 

@@ -9,9 +9,9 @@
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/base/krudcolor.h"
 #include "rudfilesdk/formats/collada/write/internal/krudcolladadocumentwriter.h"
-#include "rudfilesdk/krudplugins/krudcamera.h"
-#include "rudfilesdk/krudplugins/krudgloballightsettings.h"
-#include "rudfilesdk/krudplugins/krudlight.h"
+#include "rudfilesdk/krudplugins/cameras/krudcamera.h"
+#include "rudfilesdk/krudplugins/cameras/krudgloballightsettings.h"
+#include "rudfilesdk/krudplugins/cameras/krudlight.h"
 #include "tests/formats/collada/krudcolladawritefixture.h"
 
 namespace rudsdk_20102 {

@@ -7,8 +7,8 @@
 
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/formats/collada/write/internal/krudcolladadocumentwriter.h"
-#include "rudfilesdk/krudplugins/krudmarker.h"
-#include "rudfilesdk/krudplugins/krudskeleton.h"
+#include "rudfilesdk/krudplugins/nodes/krudmarker.h"
+#include "rudfilesdk/krudplugins/nodes/krudskeleton.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"
 #include "tests/formats/collada/krudcolladawritefixture.h"
 

@@ -10,7 +10,7 @@
 
 #include "rudfilesdk/base/krudcolor.h"
 #include "rudfilesdk/base/krudmatrix.h"
-#include "rudfilesdk/krudplugins/krudglobalsettings.h"
+#include "rudfilesdk/krudplugins/documents/krudglobalsettings.h"
 #include "rudfilesdk/objectmodel/krudsystemunit.h"
 #include "tests/formats/collada/krudcolladawritefixture.h"
 

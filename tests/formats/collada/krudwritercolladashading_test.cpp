@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtexture.h"
-#include "rudfilesdk/krudplugins/krudtexture.h"
+#include "rudfilesdk/krudplugins/geometry/krudlayerelementtexture.h"
+#include "rudfilesdk/krudplugins/shading/krudtexture.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "tests/formats/collada/krudcolladawritefixture.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "rudfilesdk/formats/dxf/krudreaderdxf.h"
-#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
 #include "tests/base/kcommadecimallocale.h"
 #include "tests/formats/dxf/kruddxftestfiles.h"
 #include "tests/formats/support/krudtextscenefixture.h"

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "rudfilesdk/krudplugins/krudimagebuffer.h"
-#include "rudfilesdk/krudplugins/krudimageconverter.h"
-#include "rudfilesdk/krudplugins/krudtiff.h"
-#include "rudfilesdk/krudplugins/krudvideo.h"
+#include "rudfilesdk/krudplugins/images/krudimagebuffer.h"
+#include "rudfilesdk/krudplugins/images/krudimageconverter.h"
+#include "rudfilesdk/krudplugins/images/krudtiff.h"
+#include "rudfilesdk/krudplugins/shading/krudvideo.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
 namespace rudsdk_20102 {

@@ -10,13 +10,13 @@
 #include <sys/stat.h>
 
 #include "rudfilesdk/formats/rud/read/internal/krudreaderrud.h"
-#include "rudfilesdk/krudplugins/krudcamera.h"
-#include "rudfilesdk/krudplugins/krudimagebuffer.h"
-#include "rudfilesdk/krudplugins/krudimageconverter.h"
-#include "rudfilesdk/krudplugins/krudlight.h"
-#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
-#include "rudfilesdk/krudplugins/krudtexture.h"
-#include "rudfilesdk/krudplugins/krudtiff.h"
+#include "rudfilesdk/krudplugins/cameras/krudcamera.h"
+#include "rudfilesdk/krudplugins/cameras/krudlight.h"
+#include "rudfilesdk/krudplugins/images/krudimagebuffer.h"
+#include "rudfilesdk/krudplugins/images/krudimageconverter.h"
+#include "rudfilesdk/krudplugins/images/krudtiff.h"
+#include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/shading/krudtexture.h"
 #include "tests/formats/rud/krudrud5fullscene.h"
 #include "tests/formats/rud/krudrud6readfixture.h"
 

@@ -5,10 +5,10 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "rudfilesdk/krudplugins/krudbindingoperator.h"
-#include "rudfilesdk/krudplugins/krudbindingtable.h"
-#include "rudfilesdk/krudplugins/krudimplementation.h"
-#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/bindings/krudbindingoperator.h"
+#include "rudfilesdk/krudplugins/bindings/krudbindingtable.h"
+#include "rudfilesdk/krudplugins/bindings/krudimplementation.h"
+#include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
 #include "tests/formats/rud/krudrud6bindingscene.h"
 #include "tests/formats/rud/krudrud6readfixture.h"
 

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <string>
 
-#include "rudfilesdk/krudplugins/krudgenericnode.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudcache.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudvertexcachedeformer.h"
-#include "rudfilesdk/krudplugins/krudlayeredtexture.h"
-#include "rudfilesdk/krudplugins/krudtexture.h"
+#include "rudfilesdk/krudplugins/geometry/krudcache.h"
+#include "rudfilesdk/krudplugins/geometry/krudvertexcachedeformer.h"
+#include "rudfilesdk/krudplugins/nodes/krudgenericnode.h"
+#include "rudfilesdk/krudplugins/shading/krudlayeredtexture.h"
+#include "rudfilesdk/krudplugins/shading/krudtexture.h"
 #include "tests/formats/rud/krudrud6linkscene.h"
 #include "tests/formats/rud/krudrud6readfixture.h"
 

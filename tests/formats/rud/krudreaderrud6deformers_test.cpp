@@ -2,8 +2,8 @@
 // field-file writer.
 
 #include "rudfilesdk/base/krudmatrix.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudcluster.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudskin.h"
+#include "rudfilesdk/krudplugins/geometry/krudcluster.h"
+#include "rudfilesdk/krudplugins/geometry/krudskin.h"
 #include "tests/formats/rud/krudrud6linkscene.h"
 #include "tests/formats/rud/krudrud6readfixture.h"
 

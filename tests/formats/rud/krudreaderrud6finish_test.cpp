@@ -1,10 +1,10 @@
 // The last steps of an RUD 6 read: layer textures move to the materials and
 // clash-encoded names are decoded.
 
-#include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtexture.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
-#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/geometry/krudlayer.h"
+#include "rudfilesdk/krudplugins/geometry/krudlayerelementtexture.h"
+#include "rudfilesdk/krudplugins/geometry/krudmesh.h"
+#include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
 #include "tests/formats/rud/krudrud6geometryscene.h"
 #include "tests/formats/rud/krudrud6readfixture.h"
 

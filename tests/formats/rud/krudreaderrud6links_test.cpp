@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "rudfilesdk/base/krudmatrix.h"
-#include "rudfilesdk/krudplugins/krudcameraswitcher.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudcluster.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudnurb.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudskin.h"
+#include "rudfilesdk/krudplugins/cameras/krudcameraswitcher.h"
+#include "rudfilesdk/krudplugins/geometry/krudcluster.h"
+#include "rudfilesdk/krudplugins/geometry/krudmesh.h"
+#include "rudfilesdk/krudplugins/geometry/krudnurb.h"
+#include "rudfilesdk/krudplugins/geometry/krudskin.h"
 #include "tests/formats/rud/krudrud6linkscene.h"
 #include "tests/formats/rud/krudrud6readfixture.h"
 

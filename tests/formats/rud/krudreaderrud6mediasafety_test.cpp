@@ -18,12 +18,12 @@
 #include "rudfilesdk/base/kmemory.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudmedia.h"
 #include "rudfilesdk/io/krudiosettings.h"
-#include "rudfilesdk/krudplugins/krudimagebuffer.h"
-#include "rudfilesdk/krudplugins/krudtakeinfo.h"
-#include "rudfilesdk/krudplugins/krudtiff.h"
-#include "rudfilesdk/krudplugins/krudvideo.h"
+#include "rudfilesdk/krudplugins/documents/krudtakeinfo.h"
+#include "rudfilesdk/krudplugins/images/krudimagebuffer.h"
+#include "rudfilesdk/krudplugins/images/krudtiff.h"
+#include "rudfilesdk/krudplugins/shading/krudvideo.h"
 #include "tests/formats/rud/krudrud6readfixture.h"
-#include "tests/krudplugins/tifffixture.h"
+#include "tests/krudplugins/images/tifffixture.h"
 
 namespace rudsdk_20102 {
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudnameindex.h"
-#include "rudfilesdk/krudplugins/krudnull.h"
+#include "rudfilesdk/krudplugins/nodes/krudnull.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyflags.h"
 #include "tests/formats/rud/krudrud6readfixture.h"

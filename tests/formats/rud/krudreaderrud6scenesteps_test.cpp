@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "rudfilesdk/io/krudimporter.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudboundary.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementmaterial.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudlayerelementtexture.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudsubdiv.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudtrimnurbssurface.h"
-#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/geometry/krudboundary.h"
+#include "rudfilesdk/krudplugins/geometry/krudlayer.h"
+#include "rudfilesdk/krudplugins/geometry/krudlayerelementmaterial.h"
+#include "rudfilesdk/krudplugins/geometry/krudlayerelementtexture.h"
+#include "rudfilesdk/krudplugins/geometry/krudmesh.h"
+#include "rudfilesdk/krudplugins/geometry/krudsubdiv.h"
+#include "rudfilesdk/krudplugins/geometry/krudtrimnurbssurface.h"
+#include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
 #include "tests/formats/rud/krudrud6geometryscene.h"
 #include "tests/formats/rud/krudrud6readfixture.h"
 

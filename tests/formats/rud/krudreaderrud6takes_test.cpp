@@ -6,7 +6,7 @@
 
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/animation/kfcurvenode.h"
-#include "rudfilesdk/krudplugins/krudtakeinfo.h"
+#include "rudfilesdk/krudplugins/documents/krudtakeinfo.h"
 #include "tests/animation/kfcurvenode_test_support.h"
 #include "tests/formats/rud/krudrud6readfixture.h"
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "rudfilesdk/base/ktime.h"
-#include "rudfilesdk/krudplugins/krudnode.h"
-#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "tests/formats/rud/krudrud6testscene.h"
 
 namespace rudsdk_20102 {

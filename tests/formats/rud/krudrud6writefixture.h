@@ -17,7 +17,7 @@
 #include "rudfilesdk/formats/rud/write6/internal/krudwriterrud6.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
-#include "rudfilesdk/krudplugins/krudimagebuffer.h"
+#include "rudfilesdk/krudplugins/images/krudimagebuffer.h"
 #include "tests/animation/kfcurvenode_test_support.h"
 #include "tests/formats/rud/krudrud6readfixture.h"
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudattributecopy.h"
-#include "rudfilesdk/krudplugins/krudnode.h"
-#include "rudfilesdk/krudplugins/krudnull.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
+#include "rudfilesdk/krudplugins/nodes/krudnull.h"
 #include "rudfilesdk/objectmodel/krudemitter.h"
 #include "rudfilesdk/objectmodel/krudobjectpropertychanged.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"

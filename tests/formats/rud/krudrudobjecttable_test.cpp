@@ -3,7 +3,7 @@
 #include <string>
 
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudobjecttable.h"
-#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
 namespace rudsdk_20102 {

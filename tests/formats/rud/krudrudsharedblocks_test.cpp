@@ -3,8 +3,8 @@
 #include "rudfilesdk/base/kmemory.h"
 #include "rudfilesdk/base/kmemoryfile.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudsharedblocks.h"
-#include "rudfilesdk/krudplugins/krudgloballightsettings.h"
-#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/cameras/krudgloballightsettings.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "tests/formats/rud/krudrud6testscene.h"
 

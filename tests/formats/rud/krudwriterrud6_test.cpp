@@ -16,7 +16,7 @@
 #include "rudfilesdk/io/krudiopluginregistry.h"
 #include "rudfilesdk/io/krudstreamoptionsmotion.h"
 #include "rudfilesdk/io/krudtexturelayerconverter.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudnurbscurve.h"
+#include "rudfilesdk/krudplugins/geometry/krudnurbscurve.h"
 #include "rudfilesdk/objectmodel/krudplugin.h"
 #include "tests/base/kcommadecimallocale.h"
 #include "tests/formats/rud/krudrud6writefixture.h"

@@ -6,14 +6,14 @@
 
 #include <string>
 
-#include "rudfilesdk/krudplugins/krudglobalcamerasettings.h"
-#include "rudfilesdk/krudplugins/krudgloballightsettings.h"
-#include "rudfilesdk/krudplugins/krudglobaltimesettings.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudnurb.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudnurbscurve.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudshape.h"
-#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
-#include "rudfilesdk/krudplugins/krudvideo.h"
+#include "rudfilesdk/krudplugins/cameras/krudglobalcamerasettings.h"
+#include "rudfilesdk/krudplugins/cameras/krudgloballightsettings.h"
+#include "rudfilesdk/krudplugins/documents/krudglobaltimesettings.h"
+#include "rudfilesdk/krudplugins/geometry/krudnurb.h"
+#include "rudfilesdk/krudplugins/geometry/krudnurbscurve.h"
+#include "rudfilesdk/krudplugins/geometry/krudshape.h"
+#include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/shading/krudvideo.h"
 #include "tests/formats/rud/krudrud6writefixture.h"
 #include "tests/formats/rud/krudrud6writescene.h"
 

@@ -20,11 +20,11 @@
 #include "rudfilesdk/formats/collada/read/internal/krudcolladareadstate.h"
 #include "rudfilesdk/formats/collada/read/krudreadercollada.h"
 #include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
-#include "rudfilesdk/krudplugins/krudcamera.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudgeometry.h"
-#include "rudfilesdk/krudplugins/krudlight.h"
-#include "rudfilesdk/krudplugins/krudnode.h"
-#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/cameras/krudcamera.h"
+#include "rudfilesdk/krudplugins/cameras/krudlight.h"
+#include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/geometry/krudgeometry.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 
 namespace rudsdk_20102 {
 

@@ -15,7 +15,7 @@
 #include "rudfilesdk/formats/collada/read/internal/krudcolladareadstate.h"
 #include "rudfilesdk/formats/collada/read/krudreadercollada.h"
 #include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
-#include "rudfilesdk/krudplugins/krudtexture.h"
+#include "rudfilesdk/krudplugins/shading/krudtexture.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
 namespace rudsdk_20102 {

@@ -11,12 +11,12 @@
 #include "rudfilesdk/base/internal/krudnumbertext.h"
 #include "rudfilesdk/formats/collada/internal/krudcolladamessages.h"
 #include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
-#include "rudfilesdk/krudplugins/krudaxissystem.h"
-#include "rudfilesdk/krudplugins/kruddocumentinfo.h"
-#include "rudfilesdk/krudplugins/krudglobalsettings.h"
-#include "rudfilesdk/krudplugins/krudnodewalk.h"
-#include "rudfilesdk/krudplugins/krudscene.h"
-#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/documents/krudaxissystem.h"
+#include "rudfilesdk/krudplugins/documents/kruddocumentinfo.h"
+#include "rudfilesdk/krudplugins/documents/krudglobalsettings.h"
+#include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/nodes/krudnodewalk.h"
+#include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
 #include "rudfilesdk/objectmodel/krudsystemunit.h"
 
 namespace rudsdk_20102 {

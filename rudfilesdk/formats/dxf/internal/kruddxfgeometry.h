@@ -10,7 +10,7 @@
 
 #include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/krudvector.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
+#include "rudfilesdk/krudplugins/geometry/krudmesh.h"
 
 namespace rudsdk_20102 {
 

@@ -3,11 +3,11 @@
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudpropertyvalue.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudscenesettings.h"
-#include "rudfilesdk/krudplugins/krudcamera.h"
-#include "rudfilesdk/krudplugins/krudlight.h"
-#include "rudfilesdk/krudplugins/krudmarker.h"
-#include "rudfilesdk/krudplugins/krudnull.h"
-#include "rudfilesdk/krudplugins/krudskeleton.h"
+#include "rudfilesdk/krudplugins/cameras/krudcamera.h"
+#include "rudfilesdk/krudplugins/cameras/krudlight.h"
+#include "rudfilesdk/krudplugins/nodes/krudmarker.h"
+#include "rudfilesdk/krudplugins/nodes/krudnull.h"
+#include "rudfilesdk/krudplugins/nodes/krudskeleton.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
 
 namespace rudsdk_20102 {

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "rudfilesdk/krudplugins/krudlayer/krudlayer.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudlayerelements.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudpatch.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudshape.h"
+#include "rudfilesdk/krudplugins/geometry/krudlayer.h"
+#include "rudfilesdk/krudplugins/geometry/krudlayerelements.h"
+#include "rudfilesdk/krudplugins/geometry/krudmesh.h"
+#include "rudfilesdk/krudplugins/geometry/krudpatch.h"
+#include "rudfilesdk/krudplugins/geometry/krudshape.h"
 
 namespace rudsdk_20102 {
 

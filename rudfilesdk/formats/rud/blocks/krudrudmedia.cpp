@@ -9,11 +9,11 @@
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/formats/rud/krudrudformat.h"
 #include "rudfilesdk/io/krudiosettings.h"
-#include "rudfilesdk/krudplugins/krudcamerastereo.h"
-#include "rudfilesdk/krudplugins/krudimagebuffer.h"
-#include "rudfilesdk/krudplugins/krudimageconverter.h"
-#include "rudfilesdk/krudplugins/krudtiff.h"
-#include "rudfilesdk/krudplugins/krudvideo.h"
+#include "rudfilesdk/krudplugins/cameras/krudcamerastereo.h"
+#include "rudfilesdk/krudplugins/images/krudimagebuffer.h"
+#include "rudfilesdk/krudplugins/images/krudimageconverter.h"
+#include "rudfilesdk/krudplugins/images/krudtiff.h"
+#include "rudfilesdk/krudplugins/shading/krudvideo.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
 namespace rudsdk_20102 {

@@ -6,9 +6,9 @@
 #include "rudfilesdk/base/kfile.h"
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/base/krud.h"
-#include "rudfilesdk/krudplugins/krudimagebuffer.h"
-#include "rudfilesdk/krudplugins/krudimageconverter.h"
-#include "rudfilesdk/krudplugins/krudtiff.h"
+#include "rudfilesdk/krudplugins/images/krudimagebuffer.h"
+#include "rudfilesdk/krudplugins/images/krudimageconverter.h"
+#include "rudfilesdk/krudplugins/images/krudtiff.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
 namespace rudsdk_20102 {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 
 namespace rudsdk_20102 {
 

@@ -6,8 +6,8 @@
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudpropertyblocks.h"
 #include "rudfilesdk/io/krudreader.h"
-#include "rudfilesdk/krudplugins/krudglobalsettings.h"
-#include "rudfilesdk/krudplugins/krudstatistics.h"
+#include "rudfilesdk/krudplugins/common/krudstatistics.h"
+#include "rudfilesdk/krudplugins/documents/krudglobalsettings.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
 namespace rudsdk_20102 {

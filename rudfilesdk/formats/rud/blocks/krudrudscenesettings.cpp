@@ -12,13 +12,13 @@
 #include "rudfilesdk/base/krudcolor.h"
 #include "rudfilesdk/base/ktime.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudsharedblocks.h"
-#include "rudfilesdk/krudplugins/krudcamera.h"
-#include "rudfilesdk/krudplugins/krudcameraswitcher.h"
-#include "rudfilesdk/krudplugins/krudglobalcamerasettings.h"
-#include "rudfilesdk/krudplugins/krudgloballightsettings.h"
-#include "rudfilesdk/krudplugins/krudglobaltimesettings.h"
-#include "rudfilesdk/krudplugins/krudnode.h"
-#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/cameras/krudcamera.h"
+#include "rudfilesdk/krudplugins/cameras/krudcameraswitcher.h"
+#include "rudfilesdk/krudplugins/cameras/krudglobalcamerasettings.h"
+#include "rudfilesdk/krudplugins/cameras/krudgloballightsettings.h"
+#include "rudfilesdk/krudplugins/documents/krudglobaltimesettings.h"
+#include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 
 namespace rudsdk_20102 {
 

@@ -10,10 +10,10 @@
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/formats/rud/krudrudformat.h"
 #include "rudfilesdk/io/krudiosettings.h"
-#include "rudfilesdk/krudplugins/krudnode.h"
-#include "rudfilesdk/krudplugins/krudnodeattribute.h"
-#include "rudfilesdk/krudplugins/krudscene.h"
-#include "rudfilesdk/krudplugins/krudtakeinfo.h"
+#include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/documents/krudtakeinfo.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
+#include "rudfilesdk/krudplugins/nodes/krudnodeattribute.h"
 #include "rudfilesdk/objectmodel/kdatatype.h"
 
 namespace rudsdk_20102 {

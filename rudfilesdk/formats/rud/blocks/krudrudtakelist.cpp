@@ -3,12 +3,12 @@
 #include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudsummary.h"
-#include "rudfilesdk/krudplugins/krudcameraswitcher.h"
-#include "rudfilesdk/krudplugins/kruddocument.h"
-#include "rudfilesdk/krudplugins/krudglobalcamerasettings.h"
-#include "rudfilesdk/krudplugins/krudnode.h"
-#include "rudfilesdk/krudplugins/krudscene.h"
-#include "rudfilesdk/krudplugins/krudtakeinfo.h"
+#include "rudfilesdk/krudplugins/cameras/krudcameraswitcher.h"
+#include "rudfilesdk/krudplugins/cameras/krudglobalcamerasettings.h"
+#include "rudfilesdk/krudplugins/documents/kruddocument.h"
+#include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/documents/krudtakeinfo.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 
 namespace rudsdk_20102 {
 

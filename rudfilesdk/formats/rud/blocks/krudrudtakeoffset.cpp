@@ -3,8 +3,8 @@
 #include "rudfilesdk/animation/krudkfcurvefilters.h"
 #include "rudfilesdk/animation/krudtakenode.h"
 #include "rudfilesdk/animation/krudtakenodecontainer.h"
-#include "rudfilesdk/krudplugins/krudscene.h"
-#include "rudfilesdk/krudplugins/krudtakeinfo.h"
+#include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/documents/krudtakeinfo.h"
 #include "rudfilesdk/objectmodel/internal/krudconnectedobjects.h"
 
 namespace rudsdk_20102 {

@@ -15,8 +15,8 @@
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudrenamingstrategyrud.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
-#include "rudfilesdk/krudplugins/krudnode.h"
-#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
 namespace rudsdk_20102 {

@@ -11,10 +11,10 @@
 #include "rudfilesdk/formats/rud/blocks/internal/krudruddeformerblocks.h"
 #include "rudfilesdk/formats/rud/krudrudformat.h"
 #include "rudfilesdk/io/krudiosettings.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudcluster.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudgeometry.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudskin.h"
-#include "rudfilesdk/krudplugins/krudnode.h"
+#include "rudfilesdk/krudplugins/geometry/krudcluster.h"
+#include "rudfilesdk/krudplugins/geometry/krudgeometry.h"
+#include "rudfilesdk/krudplugins/geometry/krudskin.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
 namespace rudsdk_20102 {

@@ -7,10 +7,10 @@
 #include "rudfilesdk/formats/rud/krudrudformat.h"
 #include "rudfilesdk/formats/rud/read/internal/krudreaderrud.h"
 #include "rudfilesdk/io/krudiosettings.h"
-#include "rudfilesdk/krudplugins/krudglobalcamerasettings.h"
-#include "rudfilesdk/krudplugins/krudgloballightsettings.h"
-#include "rudfilesdk/krudplugins/krudglobaltimesettings.h"
-#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/cameras/krudglobalcamerasettings.h"
+#include "rudfilesdk/krudplugins/cameras/krudgloballightsettings.h"
+#include "rudfilesdk/krudplugins/documents/krudglobaltimesettings.h"
+#include "rudfilesdk/krudplugins/documents/krudscene.h"
 
 namespace rudsdk_20102 {
 

@@ -13,8 +13,8 @@
 #include "rudfilesdk/formats/rud/read/internal/krudreaderrud.h"
 #include "rudfilesdk/formats/rud/read/internal/krudreaderrudcallscope.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
-#include "rudfilesdk/krudplugins/kruddocumentinfo.h"
-#include "rudfilesdk/krudplugins/krudtakeinfo.h"
+#include "rudfilesdk/krudplugins/documents/kruddocumentinfo.h"
+#include "rudfilesdk/krudplugins/documents/krudtakeinfo.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 
 namespace rudsdk_20102 {

@@ -6,8 +6,8 @@
 #include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/io/internal/krudreadleftovers.h"
 #include "rudfilesdk/io/krudtexturelayerconverter.h"
-#include "rudfilesdk/krudplugins/krudscene.h"
-#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
 
 namespace rudsdk_20102 {
 

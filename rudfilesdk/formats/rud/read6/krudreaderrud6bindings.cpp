@@ -10,9 +10,9 @@
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudshadingblocks.h"
 #include "rudfilesdk/formats/rud/read6/internal/krudreaderrud6.h"
-#include "rudfilesdk/krudplugins/krudbindingoperator.h"
-#include "rudfilesdk/krudplugins/krudbindingtable.h"
-#include "rudfilesdk/krudplugins/kruddocument.h"
+#include "rudfilesdk/krudplugins/bindings/krudbindingoperator.h"
+#include "rudfilesdk/krudplugins/bindings/krudbindingtable.h"
+#include "rudfilesdk/krudplugins/documents/kruddocument.h"
 
 namespace rudsdk_20102 {
 

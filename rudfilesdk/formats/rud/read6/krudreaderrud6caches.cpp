@@ -11,10 +11,10 @@
 #include "rudfilesdk/formats/rud/blocks/internal/krudruddeformerblocks.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudpropertyblocks.h"
 #include "rudfilesdk/formats/rud/read6/internal/krudreaderrud6.h"
-#include "rudfilesdk/krudplugins/krudgenericnode.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudcache.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudvertexcachedeformer.h"
-#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/geometry/krudcache.h"
+#include "rudfilesdk/krudplugins/geometry/krudvertexcachedeformer.h"
+#include "rudfilesdk/krudplugins/nodes/krudgenericnode.h"
 
 namespace rudsdk_20102 {
 

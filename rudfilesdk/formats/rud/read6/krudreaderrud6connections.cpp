@@ -4,11 +4,11 @@
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudconnections.h"
 #include "rudfilesdk/formats/rud/read6/internal/krudreaderrud6.h"
-#include "rudfilesdk/krudplugins/kruddocument.h"
-#include "rudfilesdk/krudplugins/krudlayer/kruddeformer.h"
-#include "rudfilesdk/krudplugins/krudnode.h"
-#include "rudfilesdk/krudplugins/krudnodeattribute.h"
-#include "rudfilesdk/krudplugins/krudtexture.h"
+#include "rudfilesdk/krudplugins/documents/kruddocument.h"
+#include "rudfilesdk/krudplugins/geometry/kruddeformer.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
+#include "rudfilesdk/krudplugins/nodes/krudnodeattribute.h"
+#include "rudfilesdk/krudplugins/shading/krudtexture.h"
 
 namespace rudsdk_20102 {
 

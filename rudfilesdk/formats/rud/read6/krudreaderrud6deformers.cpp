@@ -9,9 +9,9 @@
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudnumberlist.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudpropertyblocks.h"
 #include "rudfilesdk/formats/rud/read6/internal/krudreaderrud6.h"
-#include "rudfilesdk/krudplugins/kruddocument.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudcluster.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudskin.h"
+#include "rudfilesdk/krudplugins/documents/kruddocument.h"
+#include "rudfilesdk/krudplugins/geometry/krudcluster.h"
+#include "rudfilesdk/krudplugins/geometry/krudskin.h"
 
 namespace rudsdk_20102 {
 namespace {

@@ -3,11 +3,11 @@
 // only through connections, so their lists are built afterwards.
 
 #include "rudfilesdk/formats/rud/read6/internal/krudreaderrud6.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudmesh.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudsubdiv.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudtrimnurbssurface.h"
-#include "rudfilesdk/krudplugins/krudnode.h"
-#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/geometry/krudmesh.h"
+#include "rudfilesdk/krudplugins/geometry/krudsubdiv.h"
+#include "rudfilesdk/krudplugins/geometry/krudtrimnurbssurface.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 
 namespace rudsdk_20102 {
 

@@ -11,8 +11,8 @@
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudnumberlist.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudshadingblocks.h"
 #include "rudfilesdk/formats/rud/read6/internal/krudreaderrud6.h"
-#include "rudfilesdk/krudplugins/kruddocument.h"
-#include "rudfilesdk/krudplugins/krudlayeredtexture.h"
+#include "rudfilesdk/krudplugins/documents/kruddocument.h"
+#include "rudfilesdk/krudplugins/shading/krudlayeredtexture.h"
 
 namespace rudsdk_20102 {
 

@@ -14,9 +14,9 @@
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudrenamingstrategyrud.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
-#include "rudfilesdk/krudplugins/kruddocument.h"
-#include "rudfilesdk/krudplugins/krudnode.h"
-#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/documents/kruddocument.h"
+#include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/objectmodel/krudioevents.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 

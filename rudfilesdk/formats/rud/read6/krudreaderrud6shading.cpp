@@ -12,11 +12,11 @@
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudscenesettings.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudshadingblocks.h"
 #include "rudfilesdk/formats/rud/read6/internal/krudreaderrud6.h"
-#include "rudfilesdk/krudplugins/kruddocument.h"
-#include "rudfilesdk/krudplugins/krudsurfacematerial.h"
-#include "rudfilesdk/krudplugins/krudtexture.h"
-#include "rudfilesdk/krudplugins/krudthumbnail.h"
-#include "rudfilesdk/krudplugins/krudvideo.h"
+#include "rudfilesdk/krudplugins/documents/kruddocument.h"
+#include "rudfilesdk/krudplugins/documents/krudthumbnail.h"
+#include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
+#include "rudfilesdk/krudplugins/shading/krudtexture.h"
+#include "rudfilesdk/krudplugins/shading/krudvideo.h"
 
 namespace rudsdk_20102 {
 

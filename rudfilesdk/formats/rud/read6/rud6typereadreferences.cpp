@@ -5,8 +5,8 @@
 
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/formats/rud/read/internal/krudreaderrudbase.h"
-#include "rudfilesdk/krudplugins/kruddocument.h"
-#include "rudfilesdk/krudplugins/krudlibrary.h"
+#include "rudfilesdk/krudplugins/documents/kruddocument.h"
+#include "rudfilesdk/krudplugins/documents/krudlibrary.h"
 #include "rudfilesdk/objectmodel/krudioevents.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 

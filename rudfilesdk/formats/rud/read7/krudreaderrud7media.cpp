@@ -16,8 +16,8 @@
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudbinarydata.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudmedia.h"
 #include "rudfilesdk/formats/rud/read7/internal/krudreaderrud7.h"
-#include "rudfilesdk/krudplugins/krudcamerastereo.h"
-#include "rudfilesdk/krudplugins/krudvideo.h"
+#include "rudfilesdk/krudplugins/cameras/krudcamerastereo.h"
+#include "rudfilesdk/krudplugins/shading/krudvideo.h"
 #include "rudfilesdk/objectmodel/krudxrefmanager.h"
 
 namespace rudsdk_20102 {

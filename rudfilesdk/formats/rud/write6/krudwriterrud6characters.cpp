@@ -7,14 +7,14 @@
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudcharacterwords.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudexportoptions.h"
 #include "rudfilesdk/formats/rud/write6/internal/krudwriterrud6.h"
-#include "rudfilesdk/krudplugins/krudcharacter.h"
-#include "rudfilesdk/krudplugins/krudcharacterlink.h"
-#include "rudfilesdk/krudplugins/krudcharacterpose.h"
-#include "rudfilesdk/krudplugins/krudconstraint.h"
-#include "rudfilesdk/krudplugins/krudconstraintparent.h"
-#include "rudfilesdk/krudplugins/krudcontrolsetplug.h"
-#include "rudfilesdk/krudplugins/krudnode.h"
-#include "rudfilesdk/krudplugins/krudscene.h"
+#include "rudfilesdk/krudplugins/characters/krudcharacter.h"
+#include "rudfilesdk/krudplugins/characters/krudcharacterlink.h"
+#include "rudfilesdk/krudplugins/characters/krudcharacterpose.h"
+#include "rudfilesdk/krudplugins/characters/krudconstraint.h"
+#include "rudfilesdk/krudplugins/characters/krudconstraintparent.h"
+#include "rudfilesdk/krudplugins/characters/krudcontrolsetplug.h"
+#include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 
 namespace rudsdk_20102 {
 

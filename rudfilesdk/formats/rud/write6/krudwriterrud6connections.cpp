@@ -6,14 +6,14 @@
 #include "rudfilesdk/formats/rud/krudrudformat.h"
 #include "rudfilesdk/formats/rud/write6/internal/krudwriterrud6.h"
 #include "rudfilesdk/formats/rud/write6/internal/rud6typewritetables.h"
-#include "rudfilesdk/krudplugins/krudcharacter.h"
-#include "rudfilesdk/krudplugins/krudconstraint.h"
-#include "rudfilesdk/krudplugins/krudcontrolsetplug.h"
-#include "rudfilesdk/krudplugins/kruddocument.h"
-#include "rudfilesdk/krudplugins/krudnode.h"
-#include "rudfilesdk/krudplugins/krudnodeattribute.h"
-#include "rudfilesdk/krudplugins/krudscene.h"
-#include "rudfilesdk/krudplugins/krudtakeinfo.h"
+#include "rudfilesdk/krudplugins/characters/krudcharacter.h"
+#include "rudfilesdk/krudplugins/characters/krudconstraint.h"
+#include "rudfilesdk/krudplugins/characters/krudcontrolsetplug.h"
+#include "rudfilesdk/krudplugins/documents/kruddocument.h"
+#include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/documents/krudtakeinfo.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
+#include "rudfilesdk/krudplugins/nodes/krudnodeattribute.h"
 
 namespace rudsdk_20102 {
 

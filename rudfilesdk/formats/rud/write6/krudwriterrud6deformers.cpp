@@ -5,13 +5,13 @@
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudruddeformerblocks.h"
 #include "rudfilesdk/formats/rud/write6/internal/krudwriterrud6.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudcluster.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudpose.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudskin.h"
-#include "rudfilesdk/krudplugins/krudnode.h"
-#include "rudfilesdk/krudplugins/krudscene.h"
-#include "rudfilesdk/krudplugins/krudselectionnode.h"
-#include "rudfilesdk/krudplugins/krudselectionset.h"
+#include "rudfilesdk/krudplugins/characters/krudpose.h"
+#include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/documents/krudselectionnode.h"
+#include "rudfilesdk/krudplugins/documents/krudselectionset.h"
+#include "rudfilesdk/krudplugins/geometry/krudcluster.h"
+#include "rudfilesdk/krudplugins/geometry/krudskin.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
 
 namespace rudsdk_20102 {
 

@@ -9,9 +9,9 @@
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/base/krudvector.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudgeometryconverter.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudnurb.h"
-#include "rudfilesdk/krudplugins/krudlayer/krudnurbssurface.h"
+#include "rudfilesdk/krudplugins/geometry/krudgeometryconverter.h"
+#include "rudfilesdk/krudplugins/geometry/krudnurb.h"
+#include "rudfilesdk/krudplugins/geometry/krudnurbssurface.h"
 
 namespace rudsdk_20102 {
 

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "rudfilesdk/krudplugins/krudaxissystem.h"
+#include "rudfilesdk/krudplugins/documents/krudaxissystem.h"
 #include "rudfilesdk/objectmodel/krudsystemunit.h"
 
 namespace rudsdk_20102 {

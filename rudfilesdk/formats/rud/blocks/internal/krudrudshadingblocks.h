@@ -5,7 +5,7 @@
 #define RUDFILESDK_FORMATS_RUD_BLOCKS_INTERNAL_KRUDRUDSHADINGBLOCKS_H
 
 #include "rudfilesdk/base/karray.h"
-#include "rudfilesdk/krudplugins/krudtexture.h"
+#include "rudfilesdk/krudplugins/shading/krudtexture.h"
 
 namespace rudsdk_20102 {
 

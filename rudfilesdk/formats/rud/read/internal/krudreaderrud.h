@@ -37,7 +37,7 @@
 
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudgoboinfo.h"
 #include "rudfilesdk/formats/rud/read/internal/krudreaderrudbase.h"
-#include "rudfilesdk/krudplugins/krudcharacter.h"
+#include "rudfilesdk/krudplugins/characters/krudcharacter.h"
 
 namespace rudsdk_20102 {
 

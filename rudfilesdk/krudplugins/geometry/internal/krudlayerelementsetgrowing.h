@@ -1,0 +1,65 @@
+// Internal header of the geometry builders: storing a layer element item by
+// index, growing the array to reach it, or all the items at once, or
+// borrowing the block of an array resized to be filled.
+#ifndef RUDFILESDK_KRUDPLUGINS_GEOMETRY_INTERNAL_KRUDLAYERELEMENTSETGROWING_H
+#define RUDFILESDK_KRUDPLUGINS_GEOMETRY_INTERNAL_KRUDLAYERELEMENTSETGROWING_H
+
+// Builders that record one item per polygon, corner or point store item i
+// into an array of i items, again and again. SetCount(i + 1) there would
+// resize the block to the exact new size each time; the append below takes
+// the array's doubling growth instead. Every other case keeps the plain
+// SetCount and SetAt, so counts, values, zeroed gaps and the refusals of a
+// locked array stay what they were.
+
+#include <cstring>
+
+#include "rudfilesdk/krudplugins/geometry/krudlayerelementarraytemplate.h"
+
+namespace rudsdk_20102 {
+
+// Stores item at index (>= 0), first growing a shorter array to index + 1
+// items with zero items between. A longer array keeps its count, or with
+// cut is cut to index + 1 items.
+template <typename T>
+void KRudSetLayerElementItemGrowing(KRudLayerElementArrayTemplate<T>& array, int index, const T& item, bool cut)
+{
+    const int count = array.GetCount();  // -1 while write locked: the plain path
+    if (index == count) {
+        array.Add(item);
+        return;
+    }
+    if (index > count || cut) array.SetCount(index + 1);
+    array.SetAt(index, item);
+}
+
+// The array resized to count items and its block borrowed in lockMode,
+// for the caller to fill and Release; null for no items, or when the
+// array cannot be resized or borrowed (it is locked, or memory ran out: a
+// failed resize leaves the old, shorter block, which must not be filled).
+template <typename T>
+T* KRudResizeAndLock(KRudLayerElementArrayTemplate<T>& array, int count, int lockMode)
+{
+    array.Resize(count);
+    if (count <= 0 || array.GetCount() != count)
+        return nullptr;
+    return array.GetLocked(lockMode);
+}
+
+// The array becomes count items copied from items, in one block; false
+// when it cannot be borrowed (it is locked, or memory ran out).
+template <typename T>
+bool KRudSetLayerElementItems(KRudLayerElementArrayTemplate<T>& array, const T* items, int count)
+{
+    T* block = KRudResizeAndLock(array, count, KRudLayerElementArray::eLOCK_READ_WRITE);
+    if (count <= 0)
+        return true;
+    if (!block)
+        return false;
+    std::memcpy(block, items, sizeof(T) * static_cast<size_t>(count));
+    array.Release(&block);
+    return true;
+}
+
+}  // namespace rudsdk_20102
+
+#endif  // RUDFILESDK_KRUDPLUGINS_GEOMETRY_INTERNAL_KRUDLAYERELEMENTSETGROWING_H

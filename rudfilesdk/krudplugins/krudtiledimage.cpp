@@ -1,7 +1,0 @@
-#include "rudfilesdk/krudplugins/krudtiledimage.h"
-
-namespace rudsdk_20102 {
-
-KRudClassId KRudTiledImage::ClassId;
-
-}  // namespace rudsdk_20102

@@ -1,0 +1,360 @@
+// KRudNode: re-expressing animation from one pivot set in the other, and
+// folding pivots into offsets.
+//
+// Matrices follow krudmatrixkernels.h: points are row vectors and a * b
+// applies b first. The matrix converter places the animated translation,
+// rotation and scaling between fixed matrices of its source chain; a
+// conversion fills the members that describe how the "from" set differs
+// from the "to" set and lets the converter decompose the result into plain
+// translation, rotation and scaling.
+
+#include <memory>
+
+#include "rudfilesdk/animation/kfcurve.h"
+#include "rudfilesdk/animation/kfcurvefiltermatrixconverter.h"
+#include "rudfilesdk/animation/kfcurvenode.h"
+#include "rudfilesdk/base/krudmatrix.h"
+#include "rudfilesdk/base/krudmatrixkernels.h"
+#include "rudfilesdk/base/krudrotation.h"
+#include "rudfilesdk/base/ktime.h"
+#include "rudfilesdk/krudplugins/characters/krudpose.h"
+#include "rudfilesdk/krudplugins/documents/krudscene.h"
+#include "rudfilesdk/krudplugins/geometry/krudcluster.h"
+#include "rudfilesdk/krudplugins/geometry/krudgeometry.h"
+#include "rudfilesdk/krudplugins/geometry/krudskin.h"
+#include "rudfilesdk/krudplugins/nodes/internal/krudnodetransformdata.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
+#include "rudfilesdk/krudplugins/nodes/krudnodewalk.h"
+
+namespace rudsdk_20102 {
+
+namespace {
+
+constexpr double kTolerance = 1e-6;
+
+// Members of the converter's source chain.
+enum EChainMember {
+    eCHAIN_PRE_ROTATION = 3,
+    eCHAIN_POST_ROTATION = 4,
+    eCHAIN_SCALING_OFFSET = 8,
+    eCHAIN_PRE_ROTATION_FOR_OFFSET = 9,
+    eCHAIN_POST_ROTATION_FOR_OFFSET = 10,
+    eCHAIN_ROTATION_PIVOT = 11,
+    eCHAIN_SCALING_PIVOT = 12,
+};
+
+const KRudVector4& Zero()
+{
+    return KRudPivotSet::DefaultVector(KRudPivotSet::eROTATION_OFFSET);
+}
+
+bool IsZero(const KRudVector4& vector)
+{
+    return Vector3Compare(vector, Zero(), kTolerance) == 0;
+}
+
+KRudAffineMatrix Translation(const KRudVector4& vector)
+{
+    KRudAffineMatrix matrix;
+    for (int axis = 0; axis < 3; ++axis)
+        matrix[3][axis] = vector[axis];
+    return matrix;
+}
+
+KRudAffineMatrix Rotation(const KRudVector4& eulerXYZ)
+{
+    return KRudAffineMatrix(Zero(), eulerXYZ, KRudVector4(1.0, 1.0, 1.0));
+}
+
+KRudAffineMatrix OrthogonalInverse(const KRudAffineMatrix& matrix)
+{
+    KRudAffineMatrix inverse;
+    AffineMatrixOrthogonalInverse(inverse.Data(), matrix.Data());
+    return inverse;
+}
+
+// A rotation that survives the trip through Euler XYZ angles as more than
+// the identity.
+bool RotatesAtAll(const KRudAffineMatrix& rotation)
+{
+    KRudVector4 euler;
+    MatrixToEulerXYZ(euler.Data(), rotation.Data());
+    return Rotation(euler) != KRudAffineMatrix();
+}
+
+// What one pivot set brings to a conversion. A set in reference state
+// brings the default vectors; its rotation order and flags count as they
+// are.
+class KPivotSide {
+public:
+    KPivotSide(const KRudNodeTransformData& data, KRudNode::EPivotSet set)
+        : mSet(data.GetPivotSet(set)),
+          mActive(data.GetPivotState(set) == KRudNode::ePIVOT_STATE_ACTIVE)
+    {
+    }
+
+    KRudVector4 Vector(int which) const
+    {
+        return mActive ? mSet.mVectors[which] : KRudPivotSet::DefaultVector(which);
+    }
+    // Whether the pre- and post-rotation turn the rotation.
+    bool RotatesInSpace() const { return mActive && !mSet.mRotationSpaceForLimitOnly; }
+    bool HasSpaceRotation(int which) const { return RotatesInSpace() && !IsZero(mSet.mVectors[which]); }
+    // The pre- or post-rotation as a matrix; the identity where it takes no
+    // part.
+    KRudAffineMatrix SpaceRotation(int which) const
+    {
+        return RotatesInSpace() ? Rotation(mSet.mVectors[which]) : KRudAffineMatrix();
+    }
+    // Scaling, then rotation, then translation.
+    KRudAffineMatrix GeometricTransform() const
+    {
+        return KRudAffineMatrix(Vector(KRudPivotSet::eGEOMETRIC_TRANSLATION),
+                                Vector(KRudPivotSet::eGEOMETRIC_ROTATION),
+                                Vector(KRudPivotSet::eGEOMETRIC_SCALING));
+    }
+    // The order the rotation channel is read in: the evaluation reads it as
+    // Euler XYZ unless the node's rotation is active and the set's rotation
+    // space is not for limits only.
+    int RotationOrder(bool rotationActive) const
+    {
+        return rotationActive && !mSet.mRotationSpaceForLimitOnly ? mSet.mRotationOrder : 0;
+    }
+    bool QuaternionInterpolation() const { return mSet.mQuaternionInterpolation; }
+
+private:
+    const KRudPivotSet& mSet;
+    bool mActive;
+};
+
+// Moves the points by the difference of the geometric transforms: a point
+// placed by from's transform is placed by to's after the move. The stored
+// pivot keeps the whole move made since the points were first placed;
+// only this conversion's part is applied to them.
+void MoveGeometryPoints(KRudGeometry& geometry, const KPivotSide& from, const KPivotSide& to)
+{
+    const KRudAffineMatrix move = OrthogonalInverse(to.GeometricTransform()) * from.GeometricTransform();
+    if (!(move != KRudAffineMatrix()))
+        return;
+    KRudAffineMatrix former;
+    geometry.GetPivot(former);
+    geometry.SetPivot(move);
+    geometry.ApplyPivot();
+    geometry.SetPivot(move * former);
+}
+
+// The "Lcl" values converted like one sample of the channels.
+void ConvertDefaultValues(KRudNode& node, KFCurveFilterMatrixConverter& converter)
+{
+    const KRudVector4 values[3] = {node.GetDefaultTranslation(), node.GetDefaultRotation(),
+                                   node.GetDefaultScaling()};
+    std::unique_ptr<KFCurve> owned[9];
+    KFCurve* curves[9];
+    for (int c = 0; c < 9; ++c) {
+        owned[c].reset(KFCurve::Create());
+        curves[c] = owned[c].get();
+        curves[c]->SetValue(static_cast<float>(values[c / 3][c % 3]));
+    }
+    converter.ApplyToCurves(curves, 9);
+    const auto converted = [&](int first) {
+        return KRudVector4(curves[first]->GetValue(), curves[first + 1]->GetValue(),
+                           curves[first + 2]->GetValue());
+    };
+    node.SetDefaultTranslation(converted(0));
+    node.SetDefaultRotation(converted(3));
+    node.SetDefaultScaling(converted(6));
+}
+
+// Adds offset to the translation channel's curves in the take (value and
+// keys) and to "Lcl Translation".
+void AddToTranslation(KRudNode& node, const char* take, const KRudVector4& offset)
+{
+    static const char* const kAxes[3] = {"X", "Y", "Z"};
+    for (int axis = 0; take && axis < 3; ++axis) {
+        KFCurve* curve = node.mLclTranslation.GetKFCurve(kAxes[axis], take);
+        if (!curve)
+            continue;
+        curve->SetValue(static_cast<float>(curve->GetValue() + offset[axis]));
+        for (int key = 0; key < curve->KeyGetCount(); ++key)
+            curve->KeySetValue(key, static_cast<float>(curve->KeyGetValue(key) + offset[axis]));
+    }
+    node.SetDefaultTranslation(node.GetDefaultTranslation() + offset);
+}
+
+// The translation row of matrix moved by offset.
+template <class Matrix>
+Matrix Moved(Matrix matrix, const KRudVector4& offset)
+{
+    for (int axis = 0; axis < 3; ++axis)
+        matrix[3][axis] += offset[axis];
+    return matrix;
+}
+
+// The clusters that link to node: their link matrices follow its new
+// rotation offset.
+void MoveClusterLinks(KRudNode& node, const KRudVector4& rotationOffset)
+{
+    KRudProperty root(node.GetRootProperty());
+    for (int i = 0; i < root.GetDstObjectCountOfClass(KRudCluster::ClassId); ++i) {
+        if (auto* cluster = KRudCast<KRudCluster>(root.GetDstObjectOfClass(KRudCluster::ClassId, i)))
+            cluster->SetTransformLinkMatrix(Moved(cluster->GetTransformLinkMatrix(), rotationOffset));
+    }
+}
+
+// A skinned node's bind-pose entries and its skin clusters' transform
+// matrices move by -shift.
+void MoveSkinBinding(KRudNode& node, KRudGeometry& geometry, const KRudVector4& shift)
+{
+    KArrayTemplate<KRudPose*> poses;
+    KArrayTemplate<int> indices;
+    if (KRudPose::GetBindPoseContaining(node.GetScene(), &node, poses, indices)) {
+        for (int i = 0; i < poses.GetCount(); ++i) {
+            KRudPose* pose = poses[i];
+            const KRudMatrix matrix = Moved(pose->GetMatrix(indices[i]), -shift);
+            pose->Remove(indices[i]);
+            pose->Add(&node, matrix, false, true);
+        }
+    }
+    for (int s = 0; s < geometry.GetDeformerCountOfType(KRudDeformer::eSKIN); ++s) {
+        const KRudSkin* skin = KRudCast<KRudSkin>(geometry.GetDeformerOfType(s, KRudDeformer::eSKIN));
+        for (int c = 0; skin && c < skin->GetClusterCount(); ++c) {
+            KRudCluster* cluster = skin->GetCluster(c);
+            cluster->SetTransformMatrix(Moved(cluster->GetTransformMatrix(), -shift));
+        }
+    }
+}
+
+}  // namespace
+
+void KRudNode::ConvertPivotAnimation(EPivotSet target, double frameRate, bool keyReduce)
+{
+    KRudVisitNodes(*this, [&](KRudNode& node) { node.ConvertOwnPivotAnimation(target, frameRate, keyReduce); });
+}
+
+void KRudNode::ConvertOwnPivotAnimation(EPivotSet target, double frameRate, bool keyReduce)
+{
+    UpdatePropertiesFromPivotsAndLimits();
+    KFCurveFilterMatrixConverter converter;
+    bool needed = false;
+    const KPivotSide from(GetTransformData(), target == eSOURCE_SET ? eDESTINATION_SET : eSOURCE_SET);
+    const KPivotSide to(GetTransformData(), target);
+    const auto difference = [&](int which) { return from.Vector(which) - to.Vector(which); };
+    const auto setMember = [&](int member, const KRudAffineMatrix& matrix) {
+        converter.SetSourceMatrix(member, matrix);
+        needed = true;
+    };
+
+    const KRudVector4 rotationPivot = difference(KRudPivotSet::eROTATION_PIVOT);
+    if (!IsZero(rotationPivot))
+        setMember(eCHAIN_ROTATION_PIVOT, Translation(rotationPivot));
+    if (KRudGeometry* geometry = GetGeometry())
+        MoveGeometryPoints(*geometry, from, to);
+    const KRudVector4 scalingPivot = difference(KRudPivotSet::eSCALING_PIVOT);
+    if (!IsZero(scalingPivot))
+        setMember(eCHAIN_SCALING_PIVOT, Translation(scalingPivot));
+    const KRudVector4 rotationOffset = difference(KRudPivotSet::eROTATION_OFFSET);
+    const KRudVector4 scalingOffset = difference(KRudPivotSet::eSCALING_OFFSET);
+    if (!IsZero(scalingOffset))
+        setMember(eCHAIN_SCALING_OFFSET, Translation(scalingOffset));
+
+    // Pre-rotation (applied after the rotation): from's, then to's undone.
+    // Post-rotation (undone before the rotation): to's, then from's undone.
+    // A difference that turns nothing leaves the converter the rotation
+    // that turns the scaling offset.
+    const bool rotationActive = GetRotationActive();
+    const auto convertSpaceRotation = [&](int which, const KPivotSide& first, const KPivotSide& undone,
+                                          int member, int offsetMember, bool offsetInverted) {
+        if (!rotationActive || !(from.HasSpaceRotation(which) || to.HasSpaceRotation(which)))
+            return;
+        const KRudAffineMatrix rotation = first.SpaceRotation(which);
+        const KRudAffineMatrix change = OrthogonalInverse(undone.SpaceRotation(which)) * rotation;
+        if (RotatesAtAll(change))
+            setMember(member, change);
+        else
+            converter.SetSourceMatrix(offsetMember, offsetInverted ? OrthogonalInverse(rotation) : rotation);
+    };
+    convertSpaceRotation(KRudPivotSet::ePRE_ROTATION, from, to, eCHAIN_PRE_ROTATION,
+                         eCHAIN_PRE_ROTATION_FOR_OFFSET, false);
+    convertSpaceRotation(KRudPivotSet::ePOST_ROTATION, to, from, eCHAIN_POST_ROTATION,
+                         eCHAIN_POST_ROTATION_FOR_OFFSET, true);
+
+    KTime period;
+    period.SetSecondDouble(1.0 / frameRate);
+    converter.SetPeriod(period);
+    converter.SetAlignStart(true);
+    converter.SetUnrollAndResample(true);
+    converter.SetReduceConstantKeys(keyReduce);
+    converter.SetExactEnd(false);
+    const int fromOrder = from.RotationOrder(rotationActive);
+    const int toOrder = to.RotationOrder(rotationActive);
+    converter.SetSourceRotationOrder(2 * fromOrder);
+    converter.SetDestinationRotationOrder(2 * toOrder);
+    const bool quaternionsDiffer = from.QuaternionInterpolation() != to.QuaternionInterpolation();
+    if (fromOrder != toOrder) {
+        needed = true;
+        converter.SetForce(true);
+    }
+    if (quaternionsDiffer)
+        converter.SetForce(true);
+
+    const int takeIndex = GetCurrentTakeNodeIndex();
+    const char* take =
+        takeIndex >= 0 && takeIndex < GetTakeNodeCount() ? GetTakeNodeName(takeIndex) : nullptr;
+    if (needed || quaternionsDiffer) {
+        if (take) {
+            mLclRotation.GetKFCurveNode(true, take);
+            mLclScaling.GetKFCurveNode(true, take);
+            KFCurveNode* translation = mLclTranslation.GetKFCurveNode(true, take);
+            if (KFCurveNode* transform = translation ? translation->GetParent() : nullptr)
+                converter.ApplyToCurveNode(*transform, true);
+        }
+        ConvertDefaultValues(*this, converter);
+    }
+    AddToTranslation(*this, take, rotationOffset);
+}
+
+void KRudNode::ResetPivotSetAndConvertAnimation(double frameRate, bool keyReduce, bool skipFolding)
+{
+    if (!skipFolding)
+        MovePivotsToOffsets(Zero());
+    ResetPivotSetRecursive(eDESTINATION_SET);
+    SetPivotStateRecursive(this, eSOURCE_SET, ePIVOT_STATE_ACTIVE);
+    ConvertPivotAnimation(eDESTINATION_SET, frameRate, keyReduce);
+    ResetPivotSetRecursive(eSOURCE_SET);
+}
+
+void KRudNode::MovePivotsToOffsets(const KRudVector4& offset)
+{
+    KRudVisitNodes(*this, offset,
+                   [](KRudNode& node, const KRudVector4& handed) { return node.MoveOwnPivotsToOffsets(handed); });
+}
+
+KRudVector4 KRudNode::MoveOwnPivotsToOffsets(const KRudVector4& offset)
+{
+    KRudVector4 shift = Zero();
+    if (GetParent()) {
+        const KRudPivotSet& pivots = ShownPivotSet(eSOURCE_SET);
+        const KRudVector4& rotationPivot = pivots.mVectors[KRudPivotSet::eROTATION_PIVOT];
+        const KRudVector4& scalingOffset = pivots.mVectors[KRudPivotSet::eSCALING_OFFSET];
+        shift = scalingOffset - rotationPivot;
+        const KRudVector4 rotationOffset =
+            pivots.mVectors[KRudPivotSet::eROTATION_OFFSET] + rotationPivot + offset;
+        const KRudVector4 scalingPivot = pivots.mVectors[KRudPivotSet::eSCALING_PIVOT] + shift;
+        const KRudVector4 geometricTranslation =
+            pivots.mVectors[KRudPivotSet::eGEOMETRIC_TRANSLATION] + shift;
+        SetRotationOffset(eSOURCE_SET, rotationOffset);
+        SetRotationPivot(eSOURCE_SET, Zero());
+        SetScalingPivot(eSOURCE_SET, scalingPivot);
+        SetScalingOffset(eSOURCE_SET, Zero());
+        SetGeometricTranslation(eSOURCE_SET, geometricTranslation);
+
+        if (!GetSkeleton())
+            MoveClusterLinks(*this, rotationOffset);
+        KRudGeometry* geometry = GetGeometry();
+        if (geometry && geometry->GetDeformerCountOfType(KRudDeformer::eSKIN) > 0)
+            MoveSkinBinding(*this, *geometry, shift);
+    }
+    return shift;
+}
+
+}  // namespace rudsdk_20102
