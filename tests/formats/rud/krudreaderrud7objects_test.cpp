@@ -72,8 +72,8 @@ TEST_F(KReaderRud7ObjectsTest, FlagsWithoutPropertiesApplyAndPathsNeedTheirParen
     EXPECT_STREQ(note.Buffer(), "under");
 }
 
-// Of two templates for a class the first rules, and the second is not
-// kept alive.
+// Of two templates for a class the first rules, and neither outlives the
+// read.
 TEST_F(KReaderRud7ObjectsTest, ASecondTemplateLeavesTheFirstInForce)
 {
     const auto templates = [](KRud& t) {
@@ -95,8 +95,8 @@ TEST_F(KReaderRud7ObjectsTest, ASecondTemplateLeavesTheFirstInForce)
     KString origin;
     ASSERT_TRUE(mReader->FindObjectById(1)->FindProperty("Origin").Get(&origin, eRUD_KSTRING));
     EXPECT_STREQ(origin.Buffer(), "first");
-    // The object and the one template.
-    EXPECT_EQ(KRudGenericNode::ClassId.GetInstanceCount(), 2);
+    // The object alone.
+    EXPECT_EQ(KRudGenericNode::ClassId.GetInstanceCount(), 1);
 }
 
 // The leading types first and the constraints last, whatever the order of

@@ -32,7 +32,6 @@ bool KRudReaderRud6::Read(KRudDocument* document, KRudStreamOptions* options, KR
     KRudScene* scene = KRudCast<KRudScene>(document);
     mStreamOptions = nullptr;
     mManager->EmitPluginsEvent(KRudEventPreImport(document));
-    mTemplates.Clear();
     mAttributeCopy.Clear();
     mObjectTable.Clear();
     mLinkClusters.Clear();
@@ -103,6 +102,10 @@ bool KRudReaderRud6::Read(KRudDocument* document, KRudStreamOptions* options, KR
     scope.Restore();
     if (result)
         mManager->EmitPluginsEvent(KRudEventPostImport(document));
+    // The templates are the manager's objects as well as ours: held past the
+    // read, they would be destroyed twice when the manager goes before the
+    // importer holding this reader.
+    mTemplates.Clear();
     return result;
 }
 

@@ -121,7 +121,6 @@ bool KRudReaderRud7::Read(KRudDocument* document, KRudStreamOptions* options, KR
     mScene = KRudCast<KRudScene>(document);
     mStreamOptions = nullptr;
     mManager->EmitPluginsEvent(KRudEventPreImport(document));
-    mTemplates.Clear();
     mObjectIds.Clear();
     mLinkClusters.Clear();
     mBlendModes.Clear();
@@ -183,6 +182,8 @@ bool KRudReaderRud7::Read(KRudDocument* document, KRudStreamOptions* options, KR
     scope.Restore();
     if (status)
         mManager->EmitPluginsEvent(KRudEventPostImport(document));
+    // The templates are filed with the manager as well: see the RUD 6 read.
+    mTemplates.Clear();
     mScene = nullptr;
     return status;
 }

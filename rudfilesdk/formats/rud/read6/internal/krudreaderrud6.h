@@ -331,6 +331,7 @@ private:
     bool ReadSubdiv(KRudSubdiv& subdiv);
 
     KRudOpenInfo mOpenInfo;
+    // The templates of the read under way; empty between reads.
     KRudPropertyTemplateTable mTemplates;
     KRudPropertyBlockReader mPropertyReader;
     KRudAttributeValueCopy mAttributeCopy;  // models' values to their attributes

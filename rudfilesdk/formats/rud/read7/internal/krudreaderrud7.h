@@ -186,6 +186,7 @@ private:
     KRudPropertyBlockReader mPropertyReader;
     // Per read: the "BlendModes" of layered textures awaiting their layers.
     KRudLayeredTextureBlendModes mBlendModes;
+    // The templates of the read under way; empty between reads.
     KRudPropertyTemplateTable mTemplates;
     KRudOpenInfo mOpenInfo;
     KRudObjectIdTable mObjectIds;
