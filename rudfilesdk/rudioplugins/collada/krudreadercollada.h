@@ -107,9 +107,15 @@ public:
     // Merges each visual scene the "scene" element instances into scene;
     // the controllers' records then go.
     bool ReadSceneElement(KRudScene& scene, _xmlNode* element);
-    // A new scene holding the visual scene's nodes (each named with its
-    // element's id), filed under the visual scene's id.
-    bool ReadVisualScene(_xmlNode* element);
+    // A new scene filed under the visual scene's id, holding its nodes (each
+    // named with its element's id), unless they are read in place.
+    bool ReadVisualScene(KRudScene& scene, _xmlNode* element);
+    // Whether the nodes of the visual scene (id) are read straight under
+    // scene's root node, as its merge would move them there with nothing
+    // changed: the scene element instances it alone, once; the document
+    // has no controllers; and its nodes instance nothing, which leaves
+    // them only nulls and skeletons. Its filed scene then stays empty.
+    bool ReadsInPlace(_xmlNode* element, const KString& id) const;
 
     // --- Nodes (krudreadercolladanode.cpp) ------------------------------------
     // A "node" element into node (named id): its transform, the attribute

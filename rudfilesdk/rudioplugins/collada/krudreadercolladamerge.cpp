@@ -216,6 +216,8 @@ bool KRudReaderCollada::MergeVisualScene(KRudScene& target, KRudScene& visualSce
 {
     KRudNode& root = *target.GetRootNode();
     KRudNode& sourceRoot = *visualScene.GetRootNode();
+    // Nodes read in place are where the move would take them.
+    mRead->mInPlaceNodes.clear();
     std::vector<KRudColladaMovingObject> moving;
     const bool move = mRead->mLastMerge && !mRead->mHasControllers &&
                       ListMovingObjects(sourceRoot, moving);
@@ -329,7 +331,6 @@ void KRudReaderCollada::MoveNodeSubtrees(KRudNode& target, KRudNode& source,
             if (former && node->GetNodeAttribute() == former)
                 node->SetNodeAttribute(nullptr);
         }
-        node->SetTransformationInheritType(1);
         // A node that keeps its attribute has the sources it was listed with.
         if (entry.mKeepsAttribute ? !entry.mChildrenLast : !ChildrenAreLast(*node))
             MoveChildrenLast(*node);

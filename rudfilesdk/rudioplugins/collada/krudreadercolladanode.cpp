@@ -188,6 +188,8 @@ bool KRudReaderCollada::ReadNodeChild(Element* child, KRudNode& node, NodeToRead
     KRudNode* childNode = KRudNode::Create(mManager, childId.Buffer());
     if (!childNode)
         return false;
+    // As the imported scene's nodes have it, moved or copied.
+    childNode->SetTransformationInheritType(1);
     node.AddChild(childNode);
     below = {read, childNode, childId};
     return true;
