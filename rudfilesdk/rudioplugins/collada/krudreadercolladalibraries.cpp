@@ -241,9 +241,9 @@ bool KRudReaderCollada::ReadVisualScene(KRudScene& scene, Element* element)
 bool KRudReaderCollada::ReadsInPlace(Element* element, const KString& id) const
 {
     // The first visual scene of an id is the one instanced.
-    if (mRead->mHasControllers || mRead->mVisualScenes.Find(id.Buffer()))
+    if (!mRead->mDocument || mRead->mHasControllers || mRead->mVisualScenes.Find(id.Buffer()))
         return false;
-    Element* root = mRead->mDocument ? mRead->mDocument->GetRoot() : nullptr;
+    Element* root = mRead->mDocument->GetRoot();
     Element* sceneElement = nullptr;
     for (Element* child = ColladaXml::FirstChild(root); child; child = ColladaXml::NextSibling(child)) {
         if (IsNamed(child, "scene"))
@@ -256,18 +256,11 @@ bool KRudReaderCollada::ReadsInPlace(Element* element, const KString& id) const
             (++instances > 1 || ColladaXml::GetUrl(child).mFragment != id))
             return false;
     }
-    if (instances != 1)
-        return false;
-    // Walked along the parent links: the document nests as deep as it likes.
-    for (Element* at = ColladaXml::FirstChild(element); at;) {
-        if (std::strncmp(ColladaXml::GetName(at), "instance", 8) == 0)
-            return false;
-        Element* next = ColladaXml::FirstChild(at);
-        for (Element* up = at; !next && up && up != element; up = up->parent)
-            next = ColladaXml::NextSibling(up);
-        at = next;
-    }
-    return true;
+    // Its library, the root's child holding it, instances nothing.
+    Element* library = element;
+    while (library->parent && library->parent != root)
+        library = library->parent;
+    return instances == 1 && !mRead->mDocument->HoldsInstances(library);
 }
 
 }  // namespace rudsdk_20102
