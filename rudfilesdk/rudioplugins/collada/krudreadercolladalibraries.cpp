@@ -244,11 +244,10 @@ bool KRudReaderCollada::ReadsInPlace(Element* element, const KString& id) const
     if (!mRead->mDocument || mRead->mHasControllers || mRead->mVisualScenes.Find(id.Buffer()))
         return false;
     Element* root = mRead->mDocument->GetRoot();
-    Element* sceneElement = nullptr;
-    for (Element* child = ColladaXml::FirstChild(root); child; child = ColladaXml::NextSibling(child)) {
-        if (IsNamed(child, "scene"))
-            sceneElement = child;
-    }
+    // The first scene element is the one read.
+    Element* sceneElement = ColladaXml::FirstChild(root);
+    while (sceneElement && !IsNamed(sceneElement, "scene"))
+        sceneElement = ColladaXml::NextSibling(sceneElement);
     int instances = 0;
     for (Element* child = ColladaXml::FirstChild(sceneElement); child;
          child = ColladaXml::NextSibling(child)) {
