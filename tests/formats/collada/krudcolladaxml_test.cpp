@@ -283,6 +283,23 @@ TEST(ColladaXmlTree, ReadFileListsTheInstancesThatLieInNoOther)
     EXPECT_EQ(lone->GetInstances()[0].mTop, nullptr);
 }
 
+TEST(ColladaXmlTree, ReadFileNotesTheChildrenOfTheRootThatHoldInstancesOfAnyKind)
+{
+    bool declaresEntities = false;
+    const std::unique_ptr<X::Tree> tree = ReadText(
+        "<COLLADA><library_cameras><camera id=\"c\"/></library_cameras>"
+        "<library_visual_scenes><visual_scene><node><node><instance_light/></node></node>"
+        "</visual_scene></library_visual_scenes>"
+        "<library_visual_scenes><visual_scene><node><Instance/></node></visual_scene>"
+        "</library_visual_scenes><scene><instance_visual_scene/></scene></COLLADA>",
+        declaresEntities);
+    ASSERT_NE(tree, nullptr);
+    std::string holding;
+    for (xmlNode* top = X::FirstChild(tree->GetRoot()); top; top = X::NextSibling(top))
+        holding += tree->HoldsInstances(top) ? "1" : "0";
+    EXPECT_EQ(holding, "0101");
+}
+
 TEST(ColladaXmlTree, ReadFileRefusesEntitiesAndMalformedDocuments)
 {
     bool declaresEntities = false;

@@ -196,6 +196,65 @@ TEST_F(KColladaSceneTest, AFailedReadLeavesNoVisualScene)
               nodes + mScene->GetRootNode()->GetChildCount(true));
 }
 
+// The nodes and node attributes among the scene's members, by class, in
+// their order.
+Strings NodeMemberKinds(const KRudScene& scene)
+{
+    Strings kinds;
+    const KRudProperty members(scene.GetRootProperty());
+    for (int i = 0; i < members.GetSrcObjectCount(); ++i) {
+        const KRudObject* member = members.GetSrcObject(i);
+        if (KRudCast<const KRudNode>(member) || KRudCast<const KRudNodeAttribute>(member))
+            kinds.push_back(member->GetClassId().GetName());
+    }
+    return kinds;
+}
+
+// A visual scene instanced once whose nodes instance nothing is read
+// straight into the imported scene: nodes, sources and members as the
+// copy that a second instance makes.
+TEST_F(KColladaSceneTest, NodesReadInPlaceMatchACopy)
+{
+    const auto write = [](KColladaDocument& document, std::initializer_list<const char*> urls) {
+        document.Asset();
+        xmlNode* visualScene = document.VisualScene("scene");
+        Add(AddNode(AddNode(visualScene, "a"), "b"), "node", {{"id", "j"}, {"type", "JOINT"}});
+        AddNode(visualScene, "c");
+        document.Scene(urls);
+    };
+    KColladaDocument once, twice;
+    write(once, {"#scene"});
+    write(twice, {"#scene", "#scene"});
+    ASSERT_TRUE(Read(once));
+    KRudScene* copied = KRudScene::Create(mManager, "");
+    ASSERT_TRUE(Read(twice, copied));
+    const KRudNode& root = *mScene->GetRootNode();
+    ASSERT_EQ(Tree(root), "a(b(j)) c");
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(Describe(*root.GetChild(i)), Describe(*copied->GetRootNode()->GetChild(i)));
+    const Strings kinds = NodeMemberKinds(*mScene);
+    const Strings copiedKinds = NodeMemberKinds(*copied);
+    ASSERT_GE(copiedKinds.size(), kinds.size());
+    EXPECT_EQ(kinds, Strings(copiedKinds.begin(), copiedKinds.begin() + kinds.size()));
+    copied->Destroy();
+}
+
+// A read that fails before the visual scene is merged takes out the nodes
+// read in place.
+TEST_F(KColladaSceneTest, AFailedReadTakesOutNodesReadInPlace)
+{
+    KColladaDocument document;
+    document.Asset();
+    AddNode(AddNode(document.VisualScene("scene"), "a"), "b");
+    xmlNode* scene = document.Add("scene");
+    Add(scene, "unknown");
+    Add(scene, "instance_visual_scene", {{"url", "#scene"}});
+    const int nodes = KRudSdkManager::GetNodeCount(mManager);
+    EXPECT_FALSE(Read(document));
+    EXPECT_EQ(mScene->GetRootNode()->GetChildCount(), 0);
+    EXPECT_EQ(KRudSdkManager::GetNodeCount(mManager), nodes);
+}
+
 TEST_F(KColladaSceneTest, EachReadFindsOnlyItsOwnFile)
 {
     KColladaDocument first;

@@ -153,6 +153,11 @@ void KRudReaderCollada::DiscardReadObjects(KRudScene& scene)
     // Joint placeholders that visual scenes hold go with them, or move
     // with the clusters of scene that link them.
     DiscardControllers();
+    // Nodes read in place whose visual scene was never merged go as the
+    // visual scene would take them.
+    for (KRudNode* node : mRead->mInPlaceNodes)
+        node->Destroy(true);
+    mRead->mInPlaceNodes.clear();
     for (KRudScene* visualScene : mRead->mMadeScenes) {
         // A material that the copied nodes use stays with them.
         KArrayTemplate<KRudObject*> held;

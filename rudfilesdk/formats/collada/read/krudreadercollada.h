@@ -12,11 +12,12 @@
 // that images, effects and materials are read together where
 // "library_materials" stands, in that order. Each visual scene is first
 // read into a scene of its own; the "scene" element then copies the
-// visual scenes it instances under the imported scene's root node. When a
-// read ends, failed or not, the visual scenes and every other object the
-// read made for its own use go, but for what the imported scene holds; the
-// parsed document goes too. Every read starts afresh: nothing of a file
-// read earlier is found by a later one.
+// visual scenes it instances under the imported scene's root node; a
+// visual scene whose nodes would only move there is read there straight
+// away (ReadsInPlace). When a read ends, failed or not, the visual scenes
+// and every other object the read made for its own use go, but for what
+// the imported scene holds; the parsed document goes too. Every read
+// starts afresh: nothing of a file read earlier is found by a later one.
 //
 // Problems are reported to the user through the Collada message channels
 // (krudcolladamessages.h); a read that fails sets code 0 with the text
@@ -107,9 +108,16 @@ public:
     // Merges each visual scene the "scene" element instances into scene;
     // the controllers' records then go.
     bool ReadSceneElement(KRudScene& scene, _xmlNode* element);
-    // A new scene holding the visual scene's nodes (each named with its
-    // element's id), filed under the visual scene's id.
-    bool ReadVisualScene(_xmlNode* element);
+    // A new scene filed under the visual scene's id, holding its nodes (each
+    // named with its element's id), unless they are read in place.
+    bool ReadVisualScene(KRudScene& scene, _xmlNode* element);
+    // Whether the nodes of the visual scene (id) are read straight under
+    // scene's root node, as its merge would move them there with nothing
+    // changed: the scene element instances it alone, once; the document
+    // has no controllers; and its library holds no instance of any kind,
+    // which leaves its nodes only nulls and skeletons. Its filed scene then
+    // stays empty.
+    bool ReadsInPlace(_xmlNode* element, const KString& id) const;
 
     // --- Nodes (krudreadercolladanode.cpp) ------------------------------------
     // A "node" element into node (named id): its transform, the attribute

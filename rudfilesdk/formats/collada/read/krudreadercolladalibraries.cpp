@@ -136,7 +136,7 @@ bool KRudReaderCollada::ReadLibrary(KRudScene& scene, Element* library)
             break;
         case LibraryContent::eVISUAL_SCENES:
             mRead->mCurrentVisualScene = child;
-            read = ReadVisualScene(child);
+            read = ReadVisualScene(scene, child);
             break;
         default:
             break;
@@ -184,7 +184,7 @@ bool KRudReaderCollada::ReadSceneElement(KRudScene& scene, Element* element)
     return true;
 }
 
-bool KRudReaderCollada::ReadVisualScene(Element* element)
+bool KRudReaderCollada::ReadVisualScene(KRudScene& scene, Element* element)
 {
     const KString id = ColladaXml::GetAttribute(element, "id");
     KRudScene* visualScene = KRudScene::Create(mManager, "");
@@ -193,7 +193,8 @@ bool KRudReaderCollada::ReadVisualScene(Element* element)
             visualScene->Destroy();
         return false;
     }
-    KRudNode* root = visualScene->GetRootNode();
+    const bool inPlace = ReadsInPlace(element, id);
+    KRudNode* root = inPlace ? scene.GetRootNode() : visualScene->GetRootNode();
     for (Element* child = ColladaXml::FirstChild(element); child;
          child = ColladaXml::NextSibling(child)) {
         const char* name = ColladaXml::GetName(child);
@@ -203,7 +204,8 @@ bool KRudReaderCollada::ReadVisualScene(Element* element)
             if (!IsImportedNodeId(nodeId))
                 continue;
             // A node joins the visual scene before it is read, so that all
-            // that a failed read made goes with the visual scene.
+            // that a failed read made goes with the visual scene; one read
+            // in place is listed to go alike.
             KRudNode* node = KRudNode::Create(mManager, nodeId.Buffer());
             if (!node)
                 return false;
@@ -214,6 +216,8 @@ bool KRudReaderCollada::ReadVisualScene(Element* element)
                       root->GetError().GetLastErrorString());
                 return false;
             }
+            if (inPlace)
+                mRead->mInPlaceNodes.push_back(node);
             if (!ReadNode(child, *node, nodeId))
                 return false;
         } else if (IsNamed(child, "extra")) {
@@ -232,6 +236,30 @@ bool KRudReaderCollada::ReadVisualScene(Element* element)
     mRead->mBindPoses.Clear();
     mRead->mVisualScenes.Insert(id.Buffer(), visualScene);
     return true;
+}
+
+bool KRudReaderCollada::ReadsInPlace(Element* element, const KString& id) const
+{
+    // The first visual scene of an id is the one instanced.
+    if (!mRead->mDocument || mRead->mHasControllers || mRead->mVisualScenes.Find(id.Buffer()))
+        return false;
+    Element* root = mRead->mDocument->GetRoot();
+    // The first scene element is the one read.
+    Element* sceneElement = ColladaXml::FirstChild(root);
+    while (sceneElement && !IsNamed(sceneElement, "scene"))
+        sceneElement = ColladaXml::NextSibling(sceneElement);
+    int instances = 0;
+    for (Element* child = ColladaXml::FirstChild(sceneElement); child;
+         child = ColladaXml::NextSibling(child)) {
+        if (IsNamed(child, "instance_visual_scene") &&
+            (++instances > 1 || ColladaXml::GetUrl(child).mFragment != id))
+            return false;
+    }
+    // Its library, the root's child holding it, instances nothing.
+    Element* library = element;
+    while (library->parent && library->parent != root)
+        library = library->parent;
+    return instances == 1 && !mRead->mDocument->HoldsInstances(library);
 }
 
 }  // namespace rudsdk_20102

@@ -216,6 +216,10 @@ bool KRudReaderCollada::MergeVisualScene(KRudScene& target, KRudScene& visualSce
 {
     KRudNode& root = *target.GetRootNode();
     KRudNode& sourceRoot = *visualScene.GetRootNode();
+    // Nodes read in place are where the move would take them, and use no
+    // materials: they instance nothing.
+    const bool readInPlace = !mRead->mInPlaceNodes.empty();
+    mRead->mInPlaceNodes.clear();
     std::vector<KRudColladaMovingObject> moving;
     const bool move = mRead->mLastMerge && !mRead->mHasControllers &&
                       ListMovingObjects(sourceRoot, moving);
@@ -246,16 +250,18 @@ bool KRudReaderCollada::MergeVisualScene(KRudScene& target, KRudScene& visualSce
     // Members and materials are read on their plain lists, which the
     // members added at the end of the scene's leave in place.
     KArrayTemplate<KRudObject*> moved;
-    KRudForEachSourceObjectOf<KRudNode>(target.GetRootProperty(), [&](KRudNode& node) {
-        KRudForEachSourceObjectOf<KRudSurfaceMaterial>(
-            node.GetRootProperty(), [&](KRudSurfaceMaterial& material) {
-                const KRudProperty root(material.GetRootProperty());
-                if (!HasTexture(material) && !root.IsConnectedDstObject(&target)) {
-                    target.AddMember(&material);
-                    moved.Add(&material);
-                }
-            });
-    });
+    if (!readInPlace) {
+        KRudForEachSourceObjectOf<KRudNode>(target.GetRootProperty(), [&](KRudNode& node) {
+            KRudForEachSourceObjectOf<KRudSurfaceMaterial>(
+                node.GetRootProperty(), [&](KRudSurfaceMaterial& material) {
+                    const KRudProperty root(material.GetRootProperty());
+                    if (!HasTexture(material) && !root.IsConnectedDstObject(&target)) {
+                        target.AddMember(&material);
+                        moved.Add(&material);
+                    }
+                });
+        });
+    }
     for (int t = 0; t < KRudObject::GetSrcObjectCount<KRudTexture>(&visualScene); ++t) {
         KRudTexture* texture = KRudObject::GetSrcObject<KRudTexture>(&visualScene, t);
         if (texture && !KRudProperty(texture->GetRootProperty()).IsConnectedDstObject(&target)) {
@@ -329,7 +335,6 @@ void KRudReaderCollada::MoveNodeSubtrees(KRudNode& target, KRudNode& source,
             if (former && node->GetNodeAttribute() == former)
                 node->SetNodeAttribute(nullptr);
         }
-        node->SetTransformationInheritType(1);
         // A node that keeps its attribute has the sources it was listed with.
         if (entry.mKeepsAttribute ? !entry.mChildrenLast : !ChildrenAreLast(*node))
             MoveChildrenLast(*node);

@@ -81,6 +81,8 @@ bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node, const KString
     };
     std::vector<Open> open;
     std::unordered_set<const Element*>& openElements = mRead->mOpenNodes;
+    // Only <instance_node> elements ask which nodes are open.
+    const bool listsOpen = !mRead->mDocument || mRead->mDocument->HasNodeInstances();
     // Where the read failed; null while it goes on.
     Element* failed = nullptr;
     const auto enter = [&](Element* entered, KRudNode& enteredNode, const KString& enteredId) {
@@ -100,7 +102,8 @@ bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node, const KString
             GiveInstanceFreeAttribute(enteredNode,
                                       ColladaXml::GetAttribute(entered, "type") == "JOINT");
         open.push_back({entered, &enteredNode, enteredId, ColladaXml::FirstChild(entered), !instances});
-        openElements.insert(entered);
+        if (listsOpen)
+            openElements.insert(entered);
     };
     enter(element, node, id);
     while (!failed && !open.empty()) {
@@ -115,7 +118,8 @@ bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node, const KString
         } else {
             if (!ReadNodeEnd(top.mElement, *top.mNode, top.mId, top.mGivenEarly))
                 failed = top.mElement;
-            openElements.erase(top.mElement);
+            if (listsOpen)
+                openElements.erase(top.mElement);
             open.pop_back();
         }
     }
@@ -188,6 +192,8 @@ bool KRudReaderCollada::ReadNodeChild(Element* child, KRudNode& node, NodeToRead
     KRudNode* childNode = KRudNode::Create(mManager, childId.Buffer());
     if (!childNode)
         return false;
+    // As the imported scene's nodes have it, moved or copied.
+    childNode->SetTransformationInheritType(1);
     node.AddChild(childNode);
     below = {read, childNode, childId};
     return true;

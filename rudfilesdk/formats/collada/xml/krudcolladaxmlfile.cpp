@@ -5,6 +5,7 @@
 #include <libxml/parserInternals.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -234,11 +235,22 @@ private:
         return name == mInstanceNames[0] || name == mInstanceNames[1];
     }
 
-    // element, just appended, is listed if it is an instance in no other.
+    // element, just appended, is listed if it is an instance in no other;
+    // its top is noted when it is an instance of any kind.
     void ListInstance(xmlNode* element)
     {
         if (element->parent == mTree.mRoot)
             mTop = element;
+        const char* name = reinterpret_cast<const char*>(element->name);
+        if (name[0] == 'i' && std::strncmp(name, "instance", 8) == 0 &&
+            (mTree.mInstancingTops.empty() || mTree.mInstancingTops.back() != mTop)) {
+            try {
+                mTree.mInstancingTops.push_back(mTop);
+            } catch (const std::bad_alloc&) {
+                Fail();
+                return;
+            }
+        }
         if (!IsInstanceName(element->name) || mOpenInstance)
             return;
         try {
@@ -379,6 +391,11 @@ Tree::~Tree()
     }
     if (mNames)
         xmlDictFree(mNames);
+}
+
+bool Tree::HoldsInstances(const xmlNode* top) const
+{
+    return std::find(mInstancingTops.begin(), mInstancingTops.end(), top) != mInstancingTops.end();
 }
 
 std::unique_ptr<Tree> ReadFile(const char* path, uint64_t inflatedLimit, ReadRefusal& refusal)

@@ -207,6 +207,9 @@ struct KRudColladaReadState {
     KTextHashTable<KRudScene*> mVisualScenes;
     // Every visual scene made, those whose id repeated an earlier one too.
     KArrayTemplate<KRudScene*> mMadeScenes;
+    // The nodes read in place below the imported scene's root node, until
+    // their visual scene is merged: a read that fails before takes them out.
+    std::vector<KRudNode*> mInPlaceNodes;
     // The "animation" elements of the animation libraries, in document
     // order; they are read once the scene's nodes exist.
     KArrayTemplate<xmlNode*> mAnimations;

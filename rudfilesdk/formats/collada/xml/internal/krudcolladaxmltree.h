@@ -20,8 +20,9 @@
 //
 // The tree also lists the instance elements (kInstanceNames) that lie in
 // no other, which the reader counts before it
-// reads what they instance: found as the tree is built, they spare the
-// reader a walk over every element of the document.
+// reads what they instance, and the children of the root that hold an
+// instance of any kind: found as the tree is built, they spare the reader
+// a walk over every element of the document.
 
 #include <cstdint>
 #include <memory>
@@ -60,6 +61,9 @@ public:
     // Whether the document has an <instance_node>, which instances nodes
     // (and what they instance) again.
     bool HasNodeInstances() const { return mHasNodeInstances; }
+    // Whether top, a child of the root, is or holds an element whose name
+    // begins with "instance".
+    bool HoldsInstances(const _xmlNode* top) const;
 
 private:
     friend class TreeBuilder;
@@ -75,6 +79,8 @@ private:
     Block* mBlocks = nullptr;
     std::vector<Instance> mInstances;
     bool mHasNodeInstances = false;
+    // The children of the root that hold instances, each once.
+    std::vector<const _xmlNode*> mInstancingTops;
 };
 
 // Why ReadFile refused a file that it could read.
