@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "rudfilesdk/base/krudmatrix.h"
@@ -85,7 +86,8 @@ bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node, const KString
     const bool listsOpen = !mRead->mDocument || mRead->mDocument->HasNodeInstances();
     // Where the read failed; null while it goes on.
     Element* failed = nullptr;
-    const auto enter = [&](Element* entered, KRudNode& enteredNode, const KString& enteredId) {
+    // Each node's id is moved along, from its element to the list, not copied.
+    const auto enter = [&](Element* entered, KRudNode& enteredNode, KString enteredId) {
         if (!ReadNodeTransforms(entered, enteredNode)) {
             failed = entered;
             return;
@@ -101,7 +103,8 @@ bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node, const KString
         if (!instances)
             GiveInstanceFreeAttribute(enteredNode,
                                       ColladaXml::GetAttribute(entered, "type") == "JOINT");
-        open.push_back({entered, &enteredNode, enteredId, ColladaXml::FirstChild(entered), !instances});
+        open.push_back(
+            {entered, &enteredNode, std::move(enteredId), ColladaXml::FirstChild(entered), !instances});
         if (listsOpen)
             openElements.insert(entered);
     };
@@ -114,7 +117,7 @@ bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node, const KString
             if (!ReadNodeChild(child, *top.mNode, below))
                 failed = top.mElement;
             else if (below.mNode)
-                enter(below.mElement, *below.mNode, below.mId);
+                enter(below.mElement, *below.mNode, std::move(below.mId));
         } else {
             if (!ReadNodeEnd(top.mElement, *top.mNode, top.mId, top.mGivenEarly))
                 failed = top.mElement;
@@ -186,7 +189,7 @@ bool KRudReaderCollada::ReadNodeChild(Element* child, KRudNode& node, NodeToRead
         if (!read || !TakeInstancing(kInstancedNodeCost))
             return true;
     }
-    const KString childId = ColladaXml::GetAttribute(read, "id");
+    KString childId = ColladaXml::GetAttribute(read, "id");
     if (read == child && !IsImportedNodeId(childId))
         return true;
     KRudNode* childNode = KRudNode::Create(mManager, childId.Buffer());
@@ -195,7 +198,7 @@ bool KRudReaderCollada::ReadNodeChild(Element* child, KRudNode& node, NodeToRead
     // As the imported scene's nodes have it, moved or copied.
     childNode->SetTransformationInheritType(1);
     node.AddChild(childNode);
-    below = {read, childNode, childId};
+    below = {read, childNode, std::move(childId)};
     return true;
 }
 
