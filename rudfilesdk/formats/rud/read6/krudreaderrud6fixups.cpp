@@ -1,6 +1,6 @@
 // What runs once every object of an RUD 6 file is read: camera background
-// textures, camera switcher indices, texture and media file names, and the
-// name prefixes of sub-documents (which the RUD 7 reader shares).
+// textures, texture and media file names, and the name prefixes of
+// sub-documents (which the RUD 7 reader shares).
 
 #include <cstring>
 #include <iterator>
@@ -8,8 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "rudfilesdk/animation/kfcurve.h"
-#include "rudfilesdk/animation/krudtakenode.h"
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/base/kstringlist.h"
@@ -17,8 +15,6 @@
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudshadingblocks.h"
 #include "rudfilesdk/formats/rud/read6/internal/krudreaderrud6.h"
 #include "rudfilesdk/krudplugins/cameras/krudcamera.h"
-#include "rudfilesdk/krudplugins/cameras/krudcameraswitcher.h"
-#include "rudfilesdk/krudplugins/cameras/krudglobalcamerasettings.h"
 #include "rudfilesdk/krudplugins/cameras/krudlight.h"
 #include "rudfilesdk/krudplugins/documents/kruddocument.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"

@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/base/krud.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudmaterialblock.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudmedia.h"
