@@ -26,6 +26,11 @@ void KRudForEachSceneMember(const KRudScene& scene, Visit&& visit)
     }
 }
 
+// Whether a pass over the geometries that the scene's nodes use would find
+// one: a geometry among the scene's members, or a node among them with a
+// geometry attribute (which may belong to another document).
+bool KRudSceneUsesGeometry(const KRudScene& scene);
+
 }  // namespace rudsdk_20102
 
 #endif  // RUDFILESDK_IO_INTERNAL_KRUDSCENEMEMBERS_H

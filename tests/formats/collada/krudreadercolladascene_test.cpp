@@ -12,6 +12,9 @@
 #include "rudfilesdk/krudplugins/documents/krudaxissystem.h"
 #include "rudfilesdk/krudplugins/documents/krudglobalsettings.h"
 #include "rudfilesdk/krudplugins/geometry/krudcluster.h"
+#include "rudfilesdk/krudplugins/geometry/krudlayer.h"
+#include "rudfilesdk/krudplugins/geometry/krudlayerelementmaterial.h"
+#include "rudfilesdk/krudplugins/geometry/krudlayerelementtexture.h"
 #include "rudfilesdk/krudplugins/geometry/krudmesh.h"
 #include "rudfilesdk/krudplugins/geometry/krudskin.h"
 #include "rudfilesdk/krudplugins/nodes/krudnull.h"
@@ -253,6 +256,54 @@ TEST_F(KColladaSceneTest, AFailedReadTakesOutNodesReadInPlace)
     EXPECT_FALSE(Read(document));
     EXPECT_EQ(mScene->GetRootNode()->GetChildCount(), 0);
     EXPECT_EQ(KRudSdkManager::GetNodeCount(mManager), nodes);
+}
+
+// A document that can make no geometry still leaves the texture pass the
+// geometries the scene used before it was read: the node using a textured
+// geometry gets a material showing the texture, whether the geometry is a
+// member of the scene or of another document, and the material element of
+// a geometry that no node uses goes.
+TEST_F(KColladaSceneTest, ADocumentWithoutGeometryLeavesTheScenesGeometriesToTheTexturePass)
+{
+    using E = KRudLayerElement;
+    enum class Owner { eSCENE, eOTHER_DOCUMENT, eNO_NODE };
+    for (Owner owner : {Owner::eSCENE, Owner::eOTHER_DOCUMENT, Owner::eNO_NODE}) {
+        Restart();
+        SCOPED_TRACE(static_cast<int>(owner));
+        KRudScene* other = KRudScene::Create(mManager, "");
+        KRudMesh* mesh = KRudMesh::Create(mManager, "mesh");
+        (owner == Owner::eOTHER_DOCUMENT ? other : mScene)->AddMember(mesh);
+        KRudLayer* layer = mesh->GetLayer(mesh->CreateLayer());
+        KRudLayerElementMaterial* materials = KRudLayerElementMaterial::Create(mesh, "");
+        materials->SetMappingMode(E::eALL_SAME);
+        materials->GetDirectArray().Add(KRudSurfacePhong::Create(mManager, "material"));
+        layer->SetMaterials(materials);
+        KRudLayerElementTexture* textures = KRudLayerElementTexture::Create(mesh, "");
+        textures->SetMappingMode(E::eALL_SAME);
+        textures->SetReferenceMode(E::eINDEX_TO_DIRECT);
+        textures->GetDirectArray().Add(KRudTexture::Create(mManager, "texture"));
+        textures->GetIndexArray().Add(0);
+        layer->SetTextures(E::eCHANNEL_DIFFUSE_COLOR, textures);
+        KRudNode* user = KRudNode::Create(mManager, "user");
+        mScene->GetRootNode()->AddChild(user);
+        if (owner != Owner::eNO_NODE)
+            user->SetNodeAttribute(mesh);
+        ASSERT_EQ(mesh->GetScene(), owner == Owner::eOTHER_DOCUMENT ? other : mScene);
+
+        KColladaDocument document;
+        WriteSmallScene(document);
+        ASSERT_TRUE(Read(document));
+        EXPECT_EQ(Tree(*mScene->GetRootNode()), "user a(b) c");
+        if (owner == Owner::eNO_NODE) {
+            EXPECT_EQ(layer->GetMaterials(), nullptr);
+            continue;
+        }
+        ASSERT_EQ(user->GetMaterialCount(), 1);
+        const KRudObject* shown =
+            user->GetMaterial(0)->FindProperty("DiffuseColor").GetSrcObjectOfClass(KRudTexture::ClassId, 0);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_STREQ(shown->GetName(), "texture");
+    }
 }
 
 TEST_F(KColladaSceneTest, EachReadFindsOnlyItsOwnFile)

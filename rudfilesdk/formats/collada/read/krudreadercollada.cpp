@@ -122,7 +122,10 @@ bool KRudReaderCollada::Read(KRudDocument* document, KRudStreamOptions* options)
         take.mReferenceTimeSpan = take.mLocalTimeSpan;
         scene.SetTakeInfo(take);
         KRudSceneRenamer(&scene).RenameFor(kColladaReadRenaming);
-        KRudTextureLayerConverter(mManager).ConnectTexturesToMaterials(&scene);
+        // The pass works on the geometries the scene's nodes use: where
+        // there can be none, it would walk every node for nothing.
+        if (mRead->mMayUseGeometry)
+            KRudTextureLayerConverter(mManager).ConnectTexturesToMaterials(&scene);
     }
     DiscardReadObjects(scene);
     if (!read) {

@@ -9,6 +9,7 @@
 #include "rudfilesdk/formats/collada/read/internal/krudcolladareadstate.h"
 #include "rudfilesdk/formats/collada/read/krudreadercollada.h"
 #include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
+#include "rudfilesdk/io/internal/krudscenemembers.h"
 #include "rudfilesdk/krudplugins/cameras/krudgloballightsettings.h"
 #include "rudfilesdk/krudplugins/documents/krudaxissystem.h"
 #include "rudfilesdk/krudplugins/documents/kruddocumentinfo.h"
@@ -81,6 +82,10 @@ bool KRudReaderCollada::ReadDocument(KRudScene& scene, Element* root)
         return false;
     scene.GetGlobalLightSettings().SetAmbientColor(KRudColor(0.0, 0.0, 0.0, 1.0));
     CountGeometryInstances(root);
+    // Asked before the read adds to the scene: what it held may need the
+    // texture pass whatever the document holds.
+    if (!mRead->mMayUseGeometry)
+        mRead->mMayUseGeometry = KRudSceneUsesGeometry(scene);
 
     Element* child = ColladaXml::FirstChild(root);
     KRudDocumentInfo* info = nullptr;

@@ -56,14 +56,18 @@ bool IsInstance(const Element* element)
 void KRudReaderCollada::CountGeometryInstances(Element* root)
 {
     mRead->mHasAnimations = false;
+    bool hasGeometries = false;
     for (Element* child = ColladaXml::FirstChild(root); child;
          child = ColladaXml::NextSibling(child)) {
         const ColladaText type(ColladaXml::FindAttribute(child, "type"));
         if (IsNamed(child, "library_controllers") || std::strcmp(type.Begin(), "CONTROLLER") == 0)
             mRead->mHasControllers = true;
+        if (IsNamed(child, "library_geometries") || std::strcmp(type.Begin(), "GEOMETRY") == 0)
+            hasGeometries = true;
         if (IsNamed(child, "library_animations") || std::strcmp(type.Begin(), "ANIMATION") == 0)
             mRead->mHasAnimations = true;
     }
+    mRead->mMayUseGeometry = hasGeometries || mRead->mHasControllers;
     // The instances of the visual scene libraries (those typed as
     // controllers aside), an instance within another aside.
     const Element* top = nullptr;

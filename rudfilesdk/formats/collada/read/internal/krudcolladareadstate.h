@@ -236,6 +236,10 @@ struct KRudColladaReadState {
     // the document has controllers, which may use the mesh after it.
     KTextHashTable<int> mInstancesLeft;
     bool mHasControllers = false;
+    // Whether the texture pass after the read may find a geometry: the
+    // document has a geometry or controller library, or the scene read
+    // into used a geometry before. Without either no node gets one.
+    bool mMayUseGeometry = true;
     // Whether the document may hold animations: without any, nothing asks
     // what the nodes' sids drive or which node instances an element, and
     // neither is filed. A node read outside a Read files them.
