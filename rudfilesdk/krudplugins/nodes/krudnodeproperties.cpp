@@ -395,7 +395,9 @@ void KRudNode::SetRotationActive(bool active)
 
 void KRudNode::SetTransformationInheritType(int type)
 {
-    WriteOwnSetting(mInheritType, &type, eRUD_INTEGER);
+    // Given as the property's own type (an enum, stored as an int), the
+    // value is compared and copied as it is, without a conversion.
+    WriteOwnSetting(mInheritType, &type, eRUD_ENUM);
     if (type != ShownDefinition().mInheritType) {
         // The shared definitions hold the inherit types there are.
         if (!mTransformData && type >= 0 && type <= KRudTransformDefinition::eINHERIT_RRS)
