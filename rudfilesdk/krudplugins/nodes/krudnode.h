@@ -473,6 +473,9 @@ private:
     // Shows the shared definition of key; the value stamp moves when it
     // changes.
     void ShowSharedDefinition(uint8_t key);
+    // Writes value (given in type) into one of the node's own transform
+    // settings, as property.Set does.
+    void WriteOwnSetting(KRudProperty& property, const void* value, int type);
 
     bool IsSelfOrAncestor(const KRudNode* node) const;
     void SetPivotVector(EPivotSet set, int which, const KRudVector4& vector);

@@ -374,6 +374,14 @@ bool KRudNode::GetRotationActive() const
     return mRotationLimitProperties.mActive.Get();
 }
 
+void KRudNode::WriteOwnSetting(KRudProperty& property, const void* value, int type)
+{
+    // A node of this very class answers a write as its take container
+    // does, but for the results its evaluation record keeps: without one
+    // the answer is the container's, and the write skips the questions.
+    WriteOwnValue(property, value, type, GetClassId() == ClassId && !mEvaluationRecord);
+}
+
 void KRudNode::SetRotationActive(bool active)
 {
     // A node without transform data shows a shared definition of either.
@@ -382,12 +390,14 @@ void KRudNode::SetRotationActive(bool active)
     else
         ShowSharedDefinition(active ? uint8_t(mSharedDefinition | kSharedRotationActive)
                                     : uint8_t(mSharedDefinition & ~kSharedRotationActive));
-    SetBool(mRotationLimitProperties.mActive, active);
+    WriteOwnSetting(mRotationLimitProperties.mActive, &active, eRUD_BOOL);
 }
 
 void KRudNode::SetTransformationInheritType(int type)
 {
-    SetInt(mInheritType, type);
+    // Given as the property's own type (an enum, stored as an int), the
+    // value is compared and copied as it is, without a conversion.
+    WriteOwnSetting(mInheritType, &type, eRUD_ENUM);
     if (type != ShownDefinition().mInheritType) {
         // The shared definitions hold the inherit types there are.
         if (!mTransformData && type >= 0 && type <= KRudTransformDefinition::eINHERIT_RRS)
@@ -406,19 +416,22 @@ void KRudNode::GetTransformationInheritType(int& type) const
 
 void KRudNode::SetDefaultTranslation(const KRudVector4& translation)
 {
-    SetVector(mLclTranslation, translation);
+    const rudDouble3 value = ToTriple(translation);
+    WriteOwnSetting(mLclTranslation, &value, eRUD_VECTOR);
 }
 
 void KRudNode::SetDefaultRotation(const KRudVector4& rotation)
 {
-    SetVector(mLclRotation, rotation);
+    const rudDouble3 value = ToTriple(rotation);
+    WriteOwnSetting(mLclRotation, &value, eRUD_VECTOR);
 }
 
 bool KRudNode::SetDefaultScaling(const KRudVector4& scaling)
 {
     if (!mLclScaling.IsValid())
         return false;
-    SetVector(mLclScaling, scaling);
+    const rudDouble3 value = ToTriple(scaling);
+    WriteOwnSetting(mLclScaling, &value, eRUD_VECTOR);
     return true;
 }
 

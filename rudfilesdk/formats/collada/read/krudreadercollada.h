@@ -130,8 +130,9 @@ public:
     // The node's transform elements: default translation, rotation and
     // scaling, pivots, offsets, pre- and post-rotation and the rotation
     // order; sids are filed with what they drive, unless the document read
-    // has no animation library.
-    bool ReadNodeTransforms(_xmlNode* element, KRudNode& node);
+    // has no animation library. instances tells, from the same walk, whether
+    // a child instances what the node is.
+    bool ReadNodeTransforms(_xmlNode* element, KRudNode& node, bool& instances);
     // The angles of a "rotate" (axis x, y, z and degrees): about a principal
     // axis, that axis's angle in angles is replaced and axis is 0, 1 or 2;
     // about any other axis, the Euler XYZ angles of the rotation are

@@ -88,7 +88,8 @@ bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node, const KString
     Element* failed = nullptr;
     // Each node's id is moved along, from its element to the list, not copied.
     const auto enter = [&](Element* entered, KRudNode& enteredNode, KString enteredId) {
-        if (!ReadNodeTransforms(entered, enteredNode)) {
+        bool instances = false;
+        if (!ReadNodeTransforms(entered, enteredNode, instances)) {
             failed = entered;
             return;
         }
@@ -96,10 +97,6 @@ bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node, const KString
         // children, which then follow it among the node's sources as they
         // will in the imported scene: moving the node there needs no
         // reordering.
-        bool instances = false;
-        for (Element* child = ColladaXml::FirstChild(entered); child && !instances;
-             child = ColladaXml::NextSibling(child))
-            instances = IsNamedAnyOf(child, kInstances);
         if (!instances)
             GiveInstanceFreeAttribute(enteredNode,
                                       ColladaXml::GetAttribute(entered, "type") == "JOINT");
@@ -226,8 +223,9 @@ void KRudReaderCollada::GiveInstanceFreeAttribute(KRudNode& node, bool joint)
     }
 }
 
-bool KRudReaderCollada::ReadNodeTransforms(Element* element, KRudNode& node)
+bool KRudReaderCollada::ReadNodeTransforms(Element* element, KRudNode& node, bool& instances)
 {
+    instances = false;
     KRudVector4 origin(0.0, 0.0, 0.0, 1.0);
     // Where each axis's rotation came among them; -1: none.
     int axisPositions[3] = {-1, -1, -1};
@@ -292,8 +290,9 @@ bool KRudReaderCollada::ReadNodeTransforms(Element* element, KRudNode& node)
             }
         } else if (IsNamed(child, "extra")) {
             WarnOnce("extra", "Extra node is not supported in node");
-        } else if (!IsNamedAnyOf(child, kInstances) &&
-                   !IsNamedAnyOf(child, {"instance_node", "boundingbox", "node", "lookat"})) {
+        } else if (IsNamedAnyOf(child, kInstances)) {
+            instances = true;
+        } else if (!IsNamedAnyOf(child, {"instance_node", "boundingbox", "node", "lookat"})) {
             Error(KString("structure ") + ColladaXml::GetName(child) + " unknown\n", child);
             return false;
         }
