@@ -204,4 +204,18 @@ KRudObject* KRenamedObjects::Get(int classIndex, int index) const
                : nullptr;
 }
 
+void KRenamedObjects::PrefetchNamesAfter(int classIndex, int index) const
+{
+    // The text is asked for half as far ahead as the record it is read
+    // from, which has had the steps between to arrive.
+    constexpr int kAhead = 8;
+    if (!mGathered || classIndex < 0 || classIndex >= kRenamedClassCount || index < 0)
+        return;
+    const KArrayTemplate<KRudObject*>& objects = mObjects[classIndex];
+    if (index + kAhead < objects.GetCount())
+        objects[index + kAhead]->PrefetchNameText();
+    if (index + 2 * kAhead < objects.GetCount())
+        objects[index + 2 * kAhead]->PrefetchName();
+}
+
 }  // namespace rudsdk_20102

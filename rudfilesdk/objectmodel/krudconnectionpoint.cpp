@@ -713,6 +713,30 @@ void KRudConnectionPoint::LeaveOneWayDestinations() {
     }
 }
 
+void KRudConnectionPoint::PrefetchSourceObjectsAfter(int index) const {
+    // The chain of a source: its point (in its record), the record's page
+    // number, the page's owner pointer, the owner. Each link is asked for a
+    // stride of sources after the one before it, reading only links asked
+    // for already. Written out rather than through a helper: the compiler
+    // may take a function that only prefetches for one without effect and
+    // drop its calls.
+    constexpr int kStride = 4;
+    if (const KRudConnectionPoint* point = GetSrc(index + 4 * kStride))
+        __builtin_prefetch(point);
+    const KRudConnectionPoint* point = GetSrc(index + 3 * kStride);
+    if (const KRudPropertyConnect* record = point ? point->GetOwner() : nullptr)
+        __builtin_prefetch(&record->mPageNumber);
+    point = GetSrc(index + 2 * kStride);
+    const KRudPropertyConnect* record = point ? point->GetOwner() : nullptr;
+    if (const KRudPropertyPage* page = record && record->mId == 0 ? record->GetPage() : nullptr)
+        page->PrefetchOwner();
+    point = GetSrc(index + kStride);
+    record = point ? point->GetOwner() : nullptr;
+    const KRudPropertyPage* page = record && record->mId == 0 ? record->GetPage() : nullptr;
+    if (const KRudPropertyOwner* owner = page ? page->GetOwner() : nullptr)
+        __builtin_prefetch(owner);
+}
+
 void KRudConnectionPoint::PrefetchLeave() const {
     // A long point's many destinations are left one by one in any case.
     if (IsLong()) return;

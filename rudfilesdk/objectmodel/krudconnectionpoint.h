@@ -147,6 +147,14 @@ public:
     // thread's PrefetchLeave asked for last. Reads no record: any serial
     // is safe, a wrong one costs useless fetches.
     static void PrefetchLeaveAhead(uint32_t serial);
+    // Asks the processor for what finding the objects of the sources some
+    // places after index reads (the source's record, the record's page, the
+    // page's owner): one link of that chain for each of a few sources, the
+    // first link furthest ahead, so that each link has arrived by the time
+    // the next is asked for. Called at every step of a walk over more
+    // sources than the caches hold, it overlaps their misses with the steps
+    // between.
+    void PrefetchSourceObjectsAfter(int index) const;
 
     int GetSrcCount() const { return mSrcCount; }
     int GetDstCount() const { return IsLong() ? LongDstCount() : mEntries.GetCount() - mSrcCount; }

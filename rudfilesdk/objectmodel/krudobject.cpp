@@ -471,6 +471,20 @@ KString KRudObject::GetNameOnly() const
     return mImpl.mName.GetNameOnly();
 }
 
+void KRudObject::PrefetchName() const
+{
+    // Both ends of the record: it may straddle two cache lines.
+    const char* record = reinterpret_cast<const char*>(&mImpl.mName);
+    __builtin_prefetch(this);
+    __builtin_prefetch(record);
+    __builtin_prefetch(record + sizeof(KName) - 1);
+}
+
+void KRudObject::PrefetchNameText() const
+{
+    __builtin_prefetch(mImpl.mName.GetCurrentName().Buffer());
+}
+
 KArrayTemplate<KString*>* KRudObject::GetNameSpaceArray(char separator) const
 {
     return mImpl.mName.GetNameSpaceArray(separator);

@@ -233,6 +233,12 @@ public:
     KString GetNameOnly() const;
     // See KName::GetNameSpaceArray; the caller owns the result.
     KArrayTemplate<KString*>* GetNameSpaceArray(char separator) const;
+    // Hints for a pass over the names of many objects, given some objects
+    // ahead: PrefetchName asks for the name record (and the object's first
+    // bytes, which a virtual call reads), PrefetchNameText, once those have
+    // arrived, for the text of the current name.
+    void PrefetchName() const;
+    void PrefetchNameText() const;
     // The runtime class's object type prefix ("Model::").
     KString GetTypePrefix() const;
     KString GetNameWithTypePrefix() const;

@@ -166,6 +166,9 @@ public:
     // its values. A hint for teardowns in any order, whose every page lies
     // far from the one before.
     void PrefetchRelease() const;
+    // Asks the processor for the line of the owner pointer: a walk from
+    // connection points to their objects reads it for each page.
+    void PrefetchOwner() const { __builtin_prefetch(&mOwner); }
 
 private:
     class ChainWalk;

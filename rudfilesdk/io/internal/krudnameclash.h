@@ -79,6 +79,10 @@ public:
 
     int GetCount(int classIndex) const;
     KRudObject* Get(int classIndex, int index) const;
+    // Asks the processor for the names of the objects of the class some
+    // places after index: a pass over the names of a scene larger than the
+    // caches otherwise waits at every object. Only on gathered objects.
+    void PrefetchNamesAfter(int classIndex, int index) const;
 
 private:
     const KRudScene* mScene;
@@ -96,6 +100,7 @@ bool RenameObjectsOfClass(const KRenamedObjects& objects, int classIndex, Rename
     bool renamed = false;
     const int count = objects.GetCount(classIndex);
     for (int i = 0; i < count; ++i) {
+        objects.PrefetchNamesAfter(classIndex, i);
         KRudObject* object = objects.Get(classIndex, i);
         KName name(object->GetName());
         renamed = rename(name) || renamed;

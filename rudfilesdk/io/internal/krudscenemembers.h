@@ -21,6 +21,7 @@ void KRudForEachSceneMember(const KRudScene& scene, Visit&& visit)
     const KRudConnectionPoint* members = KRudConnectionPointOf(scene.GetRootProperty());
     const int count = members ? members->GetSrcCount() : 0;
     for (int index = 0; index < count; ++index) {
+        members->PrefetchSourceObjectsAfter(index);
         if (KRudObject* object = KRudObjectAtRoot(members->GetSrc(index)))
             visit(*object);
     }
