@@ -39,7 +39,10 @@ class KRudPropertyValue;
 struct KRudPropertyConnect;
 
 // What a page holds for one id itself. Null elements are inherited.
-struct KRudPropertyPageEntry {
+// Entries beyond a page's own slots are taken from creation-order slabs:
+// an entry lives with its page, mostly, and a slot costs a fraction of a
+// heap block, without the block's header.
+struct KRudPropertyPageEntry : KRudCreationOrderAllocated<KRudPropertyPageEntry> {
     KRudPropertyInfo* mInfo = nullptr;
     KRudPropertyValue* mValue = nullptr;
     KRudPropertyConnect* mConnect = nullptr;
@@ -260,8 +263,8 @@ private:
     // An object's page mostly holds few entries of its own: a node made in
     // code its root (for its connections) and one value written at
     // construction, a node read from a file one value more, a null its
-    // root. Its first entries live in the page rather than one heap block
-    // each, and the ids of one more.
+    // root. Its first entries live in the page rather than in a slot each,
+    // and the ids of one more.
     static constexpr int kEntrySlotCount = 2;
 
     // id -> KRudPropertyPageEntry*; one pair more than entry slots lives in
