@@ -5,6 +5,7 @@
 
 #include "rudfilesdk/objectmodel/krudpropertypage.h"
 #include "rudfilesdk/base/kmemory.h"
+#include "rudfilesdk/base/krudcreationorderslabs.h"
 #include "rudfilesdk/objectmodel/krudtypecopy.h"
 #include "rudfilesdk/objectmodel/krudtypes.h"
 #include "rudfilesdk/objectmodel/krudtypestorage.h"
@@ -78,18 +79,64 @@ bool KRudPropertyInfo::GetLimit(int slot, void* value, int type) const {
     return KRudTypeCopy(value, type, mLimits[slot], mType);
 }
 
-// A value with storage is one KMalloc block: the record, then the storage
-// at the first offset the storage type's alignment allows. When that block
-// cannot be had the value has no storage, as when the type has none.
+namespace {
+
+// The slabs of one size class of value blocks, whichever type asks first.
+// Never destroyed: a value may outlive the end of the program's statics.
+template <size_t SlotBytes>
+KRudCreationOrderSlabs& SlabsOfSize() {
+    static KRudCreationOrderSlabs& slabs = *new KRudCreationOrderSlabs(SlotBytes);
+    return slabs;
+}
+
+// The block of a value with storage of type T: the record, then the
+// storage at the first offset T's alignment allows. Blocks of up to 64
+// bytes (every type's but the matrix's) are taken from creation-order
+// slabs, shared by the types of one 16-byte size class: a slot costs a
+// fraction of a heap block and has no header, so a record takes no more
+// room than its block did. Larger ones keep the heap.
+template <class T>
+struct ValueBlock {
+    static constexpr size_t kOffset = (sizeof(KRudPropertyValue) + alignof(T) - 1) / alignof(T) * alignof(T);
+    static constexpr size_t kBytes = kOffset + sizeof(T);
+    static constexpr size_t kSlotBytes = KRudCreationOrderSlabs::SlotBytes(kBytes);
+    static constexpr bool kSlotted = kSlotBytes <= 64;
+
+    // Null when memory runs out.
+    static void* Allocate() {
+        if (!kSlotted) return KMalloc(kBytes);
+        try {
+            return SizeClass().Allocate(kBytes);
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+    }
+    static void Free(void* block) {
+        if (kSlotted) {
+            KRudCreationOrderSlabs::Release(block);
+        } else {
+            KFree(block);
+        }
+    }
+
+private:
+    static_assert(!kSlotted || alignof(T) <= 16, "slots are aligned to 16 bytes");
+    static KRudCreationOrderSlabs& SizeClass() { return SlabsOfSize<kSlotBytes>(); }
+};
+
+}  // namespace
+
+// When the block cannot be had the value has no storage, as when the type
+// has none.
 KRudPropertyValue* KRudPropertyValue::Create(int type) {
     void* block = nullptr;
     size_t offset = 0;
     KRudVisitStorage(type, [&block, &offset](auto tag) {
-        using T = typename decltype(tag)::Type;
-        offset = (sizeof(KRudPropertyValue) + alignof(T) - 1) / alignof(T) * alignof(T);
-        block = KMalloc(offset + sizeof(T));
+        using Block = ValueBlock<typename decltype(tag)::Type>;
+        offset = Block::kOffset;
+        block = Block::Allocate();
         // Value-initialised: numbers and plain records start at zero.
-        if (block) new (static_cast<char*>(block) + offset) T();
+        if (block) new (static_cast<char*>(block) + offset) typename decltype(tag)::Type();
     });
     KRudPropertyValue* value = block ? new (block) KRudPropertyValue() : new KRudPropertyValue();
     value->mType = type;
@@ -112,12 +159,13 @@ void KRudPropertyValue::Release() {
         return;
     }
     void* storage = mStorage;
-    KRudVisitStorage(mType, [storage](auto tag) {
+    KRudPropertyValue* block = this;
+    KRudVisitStorage(mType, [storage, block](auto tag) {
         using T = typename decltype(tag)::Type;
         static_cast<T*>(storage)->~T();
+        block->~KRudPropertyValue();
+        ValueBlock<T>::Free(block);
     });
-    this->~KRudPropertyValue();
-    KFree(this);
 }
 
 }  // namespace rudsdk_20102

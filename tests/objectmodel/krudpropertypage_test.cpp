@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -632,6 +635,42 @@ TEST_F(PropertyPageTest, OwnEntriesKeepTheirValuesWhereverTheyAreStored) {
         expectValues(mObjectB);
         mObjectB.Destroy();
     }
+}
+
+// A value record lives while any reference to it does, whatever its size
+// (small records share slabs, a matrix's takes a heap block): records a
+// destroyed page shared keep their contents and go back from another
+// thread (the sanitizer build reports a record read after its storage went
+// back, or never returned).
+TEST_F(PropertyPageTest, SharedValuesOutliveTheirPageAtEverySize) {
+    struct Case {
+        int type;
+        size_t bytes;
+    };
+    const Case cases[] = {
+        {eRUD_INTEGER, 4}, {eRUD_NUMBER, 8}, {eRUD_VECTOR, 24}, {eRUD_VECTOR4, 32}, {eRUD_MATRIX, 128},
+    };
+    MakeObjects();
+    std::vector<KRudPropertyValue*> shared;
+    for (const Case& c : cases) {
+        const std::string name = "V" + std::to_string(c.type);
+        KRudPropertyInfo* info = KRudPropertyInfo::Create(name.c_str(), nullptr, c.type);
+        KRudPropertyValue* value = KRudPropertyValue::Create(c.type);
+        ASSERT_NE(value->GetStorage(), nullptr) << c.type;
+        std::memset(value->GetStorage(), c.type, c.bytes);
+        ASSERT_GE(mObjectA.GetPage()->AddProperty(0, info, value, nullptr, false), 0);
+        info->Release();
+        shared.push_back(value);
+    }
+    mObjectA.Destroy();
+    std::thread([&] {
+        for (size_t i = 0; i < shared.size(); ++i) {
+            const auto* bytes = static_cast<const unsigned char*>(shared[i]->GetStorage());
+            EXPECT_EQ(std::count(bytes, bytes + cases[i].bytes, cases[i].type), long(cases[i].bytes))
+                << cases[i].type;
+            shared[i]->Release();
+        }
+    }).join();
 }
 
 // Caches keep a page's address with its revision; a page made where a
