@@ -256,9 +256,12 @@ private:
     void ReleaseEntry(KRudPropertyPageEntry* entry);
 
     // Root pages hold every property of their class; an instance holds what
-    // its object changed, mostly a few entries.
+    // its object changed, mostly a few entries: up to the page's own pairs
+    // (a node made in code), or about seven (a node read from a file, whose
+    // ids then leave the page for one block that holds them all, rather
+    // than for a block of four first).
     static constexpr int kRootEntryBlock = 32;
-    static constexpr int kInstanceEntryBlock = 4;
+    static constexpr int kInstanceEntryBlock = 8;
 
     // An object's page mostly holds few entries of its own: a node made in
     // code its root (for its connections) and one value written at
