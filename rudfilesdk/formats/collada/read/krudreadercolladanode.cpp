@@ -13,7 +13,6 @@
 #include <cstring>
 #include <string>
 #include <unordered_set>
-#include <utility>
 #include <vector>
 
 #include "rudfilesdk/base/krudmatrix.h"
@@ -125,7 +124,7 @@ KRudVector4 ReadVector(const Element* element)
 
 }  // namespace
 
-bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node, const KString& id)
+bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node)
 {
     // The nodes under way, outermost first, each with the next of its
     // children to read: a list of their own rather than the call stack, as
@@ -134,7 +133,6 @@ bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node, const KString
     struct Open {
         Element* mElement;
         KRudNode* mNode;
-        KString mId;
         Element* mNext;
         // The attribute was given on entry: the node instances nothing.
         bool mGivenEarly;
@@ -145,8 +143,7 @@ bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node, const KString
     const bool listsOpen = !mRead->mDocument || mRead->mDocument->HasNodeInstances();
     // Where the read failed; null while it goes on.
     Element* failed = nullptr;
-    // Each node's id is moved along, from its element to the list, not copied.
-    const auto enter = [&](Element* entered, KRudNode& enteredNode, KString enteredId) {
+    const auto enter = [&](Element* entered, KRudNode& enteredNode) {
         bool instances = false;
         if (!ReadNodeTransforms(entered, enteredNode, instances)) {
             failed = entered;
@@ -158,12 +155,11 @@ bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node, const KString
         // reordering.
         if (!instances)
             GiveInstanceFreeAttribute(enteredNode, IsJoint(entered));
-        open.push_back(
-            {entered, &enteredNode, std::move(enteredId), ColladaXml::FirstChild(entered), !instances});
+        open.push_back({entered, &enteredNode, ColladaXml::FirstChild(entered), !instances});
         if (listsOpen)
             openElements.insert(entered);
     };
-    enter(element, node, id);
+    enter(element, node);
     while (!failed && !open.empty()) {
         Open& top = open.back();
         if (Element* child = top.mNext) {
@@ -172,9 +168,9 @@ bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node, const KString
             if (!ReadNodeChild(child, *top.mNode, below))
                 failed = top.mElement;
             else if (below.mNode)
-                enter(below.mElement, *below.mNode, std::move(below.mId));
+                enter(below.mElement, *below.mNode);
         } else {
-            if (!ReadNodeEnd(top.mElement, *top.mNode, top.mId, top.mGivenEarly))
+            if (!ReadNodeEnd(top.mElement, *top.mNode, top.mGivenEarly))
                 failed = top.mElement;
             if (listsOpen)
                 openElements.erase(top.mElement);
@@ -254,21 +250,22 @@ bool KRudReaderCollada::ReadNodeChild(Element* child, KRudNode& node, NodeToRead
         if (!read || !TakeInstancing(kInstancedNodeCost))
             return true;
     }
-    KString childId = ColladaXml::GetAttribute(read, "id");
-    if (read == child && !IsImportedNodeId(childId))
+    // The id is read where the document holds it: the node's name is its
+    // only copy.
+    const ColladaText childId(ColladaXml::FindAttribute(read, "id"));
+    if (read == child && !IsImportedNodeId(childId.Begin()))
         return true;
-    KRudNode* childNode = KRudNode::Create(mManager, childId.Buffer());
+    KRudNode* childNode = KRudNode::Create(mManager, childId.Begin());
     if (!childNode)
         return false;
     // As the imported scene's nodes have it, moved or copied.
     childNode->SetTransformationInheritType(1);
     node.AddChild(childNode);
-    below = {read, childNode, std::move(childId)};
+    below = {read, childNode};
     return true;
 }
 
-bool KRudReaderCollada::ReadNodeEnd(Element* element, KRudNode& node, const KString& id,
-                                    bool givenEarly)
+bool KRudReaderCollada::ReadNodeEnd(Element* element, KRudNode& node, bool givenEarly)
 {
     // Instances that gave an attribute make the node no joint of ours.
     if (!givenEarly && node.GetNodeAttribute())
@@ -276,7 +273,7 @@ bool KRudReaderCollada::ReadNodeEnd(Element* element, KRudNode& node, const KStr
     const bool joint = IsJoint(element);
     if (!givenEarly)
         GiveInstanceFreeAttribute(node, joint);
-    return joint ? RelinkJoint(node, id) : true;
+    return joint ? RelinkJoint(node, ColladaXml::GetAttribute(element, "id")) : true;
 }
 
 void KRudReaderCollada::GiveInstanceFreeAttribute(KRudNode& node, bool joint)
@@ -434,9 +431,9 @@ bool KRudReaderCollada::SetNodeTransformFromMatrix(KRudNode& node, const KRudAff
     return node.SetDefaultScaling(matrix.GetS());
 }
 
-bool KRudReaderCollada::IsImportedNodeId(const KString& id)
+bool KRudReaderCollada::IsImportedNodeId(const char* id)
 {
-    if (IsAnyOf(id.Buffer(), kDefaultCameraIds)) {
+    if (IsAnyOf(id, kDefaultCameraIds)) {
         Warn(KString("Camera ") + id + " will not be imported.");
         return false;
     }
