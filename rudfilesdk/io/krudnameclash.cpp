@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
-#include <string>
+#include <utility>
 #include <vector>
 
 #include "rudfilesdk/io/internal/krudscenemembers.h"
@@ -125,12 +125,12 @@ bool FinishEncodedName(KRenamingClashTable& table, KName& name, KRenamingClash* 
 {
     if (exact) {
         ++exact->mCount;
-        // Put together in place for up to 15 characters, the room a
-        // std::string holds without an allocation: most numbered names.
+        // Put together in one copy, which the record takes over.
         char suffix[32];
-        std::string numbered(exact->mName, static_cast<size_t>(exact->mLength));
-        numbered.append(suffix, NumberClashSuffix(suffix, exact->mCount));
-        name.SetCurrentName(numbered.c_str());
+        KString numbered;
+        numbered.ConcatCopy(static_cast<size_t>(exact->mLength), exact->mName,
+                            NumberClashSuffix(suffix, exact->mCount), suffix);
+        name.SetCurrentName(std::move(numbered));
     }
     const KString& current = name.GetCurrentName();
     const int at = symbol ? current.ReverseFindChar(symbol) : -1;

@@ -1,6 +1,7 @@
 #include "rudfilesdk/objectmodel/kname.h"
 
 #include <new>
+#include <utility>
 
 namespace rudsdk_20102 {
 
@@ -58,10 +59,22 @@ void KName::SetInitialAndCurrentName(const char* name)
 void KName::SetCurrentName(const char* name)
 {
     // Copied before the record may be made: name may be the initial name's text.
-    KString current(name ? name : "");
+    SetCurrentName(KString(name ? name : ""));
+}
+
+void KName::SetCurrentName(KString&& name)
+{
     More& more = MakeMore();
-    more.mCurrentName.Swap(current);
+    more.mCurrentName = std::move(name);
     more.mRenamed = true;
+}
+
+KString KName::TakeCurrentName()
+{
+    if (!mMore || !mMore->mRenamed)
+        return mInitialName;
+    mMore->mRenamed = false;
+    return std::move(mMore->mCurrentName);
 }
 
 const KString& KName::GetNameSpace() const

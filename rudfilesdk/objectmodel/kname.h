@@ -32,6 +32,11 @@ public:
         return mMore && mMore->mRenamed ? mMore->mCurrentName : mInitialName;
     }
     void SetCurrentName(const char* name);
+    // Takes the text over.
+    void SetCurrentName(KString&& name);
+    // Moves a current name of its own out, the initial name becoming the
+    // current one again; without one, a copy of the initial name.
+    KString TakeCurrentName();
     const KString& GetNameSpace() const;
     void SetNameSpace(const KString& nameSpace);
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "rudfilesdk/base/kmemory.h"
@@ -439,6 +440,11 @@ const char* KRudObject::GetName() const
 void KRudObject::SetName(const char* name)
 {
     mImpl.mName.SetCurrentName(name);
+}
+
+void KRudObject::SetName(KString&& name)
+{
+    mImpl.mName.SetCurrentName(std::move(name));
 }
 
 void KRudObject::SetNameAndInitialName(const char* name)

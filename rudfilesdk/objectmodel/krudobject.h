@@ -222,8 +222,9 @@ public:
     // --- Names ---------------------------------------------------------------
     // The current name (it includes any name-space text).
     const char* GetName() const override;
-    // Sets the current name only.
+    // Sets the current name only; the second takes the text over.
     void SetName(const char* name);
+    void SetName(KString&& name);
     void SetNameAndInitialName(const char* name);
     const char* GetInitialName() const;
     void SetNameSpace(const KString& nameSpace);

@@ -464,6 +464,15 @@ TEST(NameRecordTest, CurrentNameFollowsEverySetting) {
              n = KName("p");
          },
          "p", "p"},
+        {"renamed with a text handed over", [](KName& n) { n.SetCurrentName(KString("b")); }, "a", "b"},
+        {"renamed, then the new name taken out",
+         [](KName& n) {
+             n.SetCurrentName("b");
+             EXPECT_STREQ(n.TakeCurrentName().Buffer(), "b");
+         },
+         "a", "a"},
+        {"its name taken out without a rename",
+         [](KName& n) { EXPECT_STREQ(n.TakeCurrentName().Buffer(), "a"); }, "a", "a"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -104,10 +104,10 @@ bool RenameObjectsOfClass(const KRenamedObjects& objects, int classIndex, Rename
         KRudObject* object = objects.Get(classIndex, i);
         KName name(object->GetName());
         renamed = rename(name) || renamed;
-        // Most names come back as they were: giving them again changes nothing.
-        const KString& given = name.GetCurrentName();
-        if (given != object->GetName())
-            object->SetName(given.Buffer());
+        // Most names come back as they were: giving them again changes
+        // nothing. A new one is handed over, not copied.
+        if (name.GetCurrentName() != object->GetName())
+            object->SetName(name.TakeCurrentName());
         if (!name.GetNameSpace().IsEmpty() || !object->GetNameSpaceOnly().IsEmpty())
             object->SetNameSpace(name.GetNameSpace());
     }

@@ -183,6 +183,24 @@ TEST_F(KColladaNodeTest, UnsupportedAndUnknownTransformElements)
     EXPECT_EQ(Messages(), (Strings{"ERROR: structure shear unknown\n", kReadFailure}));
 }
 
+TEST_F(KColladaNodeTest, ChildrenNamedAlmostAsKnownOnesAreUnknown)
+{
+    EXPECT_NE(ReadTransforms({{"lookat", nullptr, "0 0 1 0 0 0 0 1 0"}, {"boundingbox", nullptr, ""}}),
+              nullptr);
+    EXPECT_EQ(Messages(), (Strings{"Warning: Bounding boxes are not supported"}));
+
+    // Each shares its first letters with a name a node's child may have.
+    for (const char* name : {"translat", "rotates", "sk", "Scale", "matrixx", "look", "extras",
+                             "boundingbo", "nodes", "instance_", "instance_nodes",
+                             "instance_lights", "perspectiv"}) {
+        Restart();
+        EXPECT_EQ(ReadTransforms({{name, nullptr, "1"}}), nullptr) << name;
+        EXPECT_EQ(Messages(), (Strings{"ERROR: structure " + std::string(name) + " unknown\n",
+                                       kReadFailure}))
+            << name;
+    }
+}
+
 TEST_F(KColladaNodeTest, JointsAreLimbNodesAndOtherNodesNulls)
 {
     KColladaDocument document;

@@ -120,13 +120,13 @@ public:
     bool ReadsInPlace(_xmlNode* element, const KString& id) const;
 
     // --- Nodes (krudreadercolladanode.cpp) ------------------------------------
-    // A "node" element into node (named id): its transform, the attribute
-    // it instances with the materials it binds, its child nodes, and for
-    // each <instance_node> a copy of the node it names with its subtree. A
-    // node that instances nothing gets a skeleton (limb node) when its
-    // "type" is "JOINT", else a null. The nodes nest as deep as the
-    // document makes them.
-    bool ReadNode(_xmlNode* element, KRudNode& node, const KString& id);
+    // A "node" element into node (named after its id): its transform, the
+    // attribute it instances with the materials it binds, its child nodes,
+    // and for each <instance_node> a copy of the node it names with its
+    // subtree. A node that instances nothing gets a skeleton (limb node)
+    // when its "type" is "JOINT", else a null. The nodes nest as deep as
+    // the document makes them.
+    bool ReadNode(_xmlNode* element, KRudNode& node);
     // The node's transform elements: default translation, rotation and
     // scaling, pivots, offsets, pre- and post-rotation and the rotation
     // order; sids are filed with what they drive, unless the document read
@@ -147,7 +147,7 @@ public:
     static bool SetNodeTransformFromMatrix(KRudNode& node, const KRudAffineMatrix& matrix);
     // False, with a warning, for the ids of the default cameras of
     // authoring tools ("persp", "top" ...), whose nodes are not read.
-    bool IsImportedNodeId(const KString& id);
+    bool IsImportedNodeId(const char* id);
 
     // --- Instances (krudreadercolladainstance.cpp) --------------------------------
     // A new attribute of the node made like source (a mesh copied with its
@@ -323,7 +323,6 @@ private:
     struct NodeToRead {
         _xmlNode* mElement = nullptr;
         KRudNode* mNode = nullptr;
-        KString mId;
     };
     // A child element of a node element other than a transform, which
     // ReadNodeTransforms reads, into node. A child node, or the copy an
@@ -333,7 +332,7 @@ private:
     // Once its children are read, a node that instances nothing (or whose
     // instances gave no attribute) has its attribute; a joint is relinked.
     // givenEarly: the attribute was given before the children were read.
-    bool ReadNodeEnd(_xmlNode* element, KRudNode& node, const KString& id, bool givenEarly);
+    bool ReadNodeEnd(_xmlNode* element, KRudNode& node, bool givenEarly);
     // The attribute of a node that instances nothing: a limb node skeleton
     // for a joint, else a null.
     void GiveInstanceFreeAttribute(KRudNode& node, bool joint);

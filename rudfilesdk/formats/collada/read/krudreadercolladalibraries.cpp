@@ -201,7 +201,7 @@ bool KRudReaderCollada::ReadVisualScene(KRudScene& scene, Element* element)
         if (IsNamed(child, "node")) {
             const KString nodeName = ColladaXml::GetAttribute(child, "name");
             const KString nodeId = ColladaXml::GetAttribute(child, "id");
-            if (!IsImportedNodeId(nodeId))
+            if (!IsImportedNodeId(nodeId.Buffer()))
                 continue;
             // A node joins the visual scene before it is read, so that all
             // that a failed read made goes with the visual scene; one read
@@ -218,7 +218,7 @@ bool KRudReaderCollada::ReadVisualScene(KRudScene& scene, Element* element)
             }
             if (inPlace)
                 mRead->mInPlaceNodes.push_back(node);
-            if (!ReadNode(child, *node, nodeId))
+            if (!ReadNode(child, *node))
                 return false;
         } else if (IsNamed(child, "extra")) {
             Warn(KString("Extra node is not supported in node ") + name);

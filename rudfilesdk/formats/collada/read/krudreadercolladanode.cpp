@@ -13,7 +13,6 @@
 #include <cstring>
 #include <string>
 #include <unordered_set>
-#include <utility>
 #include <vector>
 
 #include "rudfilesdk/base/krudmatrix.h"
@@ -33,13 +32,13 @@ namespace {
 
 using ColladaXml::Element;
 using ColladaXml::IsNamed;
-using ColladaXml::IsNamedAnyOf;
 constexpr KRudNode::EPivotSet kSourceSet = KRudNode::eSOURCE_SET;
 
 bool IsAnyOf(const char* text, std::initializer_list<const char*> texts)
 {
     for (const char* candidate : texts) {
-        if (std::strcmp(text, candidate) == 0)
+        // Most candidates differ from the text in the first byte.
+        if (text[0] == candidate[0] && std::strcmp(text, candidate) == 0)
             return true;
     }
     return false;
@@ -50,8 +49,67 @@ constexpr std::initializer_list<const char*> kInstances = {
     "instance", "instance_geometry", "instance_camera", "instance_light", "instance_controller"};
 
 // The ids of the default cameras of authoring tools.
-constexpr const char* kDefaultCameraIds[] = {"persp", "top",  "bottom", "left",
-                                             "right", "side", "front",  "back"};
+constexpr std::initializer_list<const char*> kDefaultCameraIds = {
+    "persp", "top", "bottom", "left", "right", "side", "front", "back"};
+
+// What a node element's child is. Both passes over a node's children ask
+// it of every child: told by the name's first letter and one comparison
+// rather than by a comparison with each name in turn.
+enum class NodeChild {
+    eTranslate,
+    eRotate,
+    eScale,
+    eMatrix,
+    eLookAt,
+    eSkew,
+    eExtra,
+    eBoundingBox,
+    ePerspective,
+    eNode,
+    eInstanceNode,
+    eInstance,  // any of kInstances
+    eUnknown
+};
+
+NodeChild NodeChildOf(const Element* child)
+{
+    const char* name = ColladaXml::GetName(child);
+    const auto is = [name](const char* candidate) { return std::strcmp(name, candidate) == 0; };
+    switch (name[0]) {
+    case 't':
+        return is("translate") ? NodeChild::eTranslate : NodeChild::eUnknown;
+    case 'r':
+        return is("rotate") ? NodeChild::eRotate : NodeChild::eUnknown;
+    case 's':
+        return is("scale") ? NodeChild::eScale : is("skew") ? NodeChild::eSkew : NodeChild::eUnknown;
+    case 'm':
+        return is("matrix") ? NodeChild::eMatrix : NodeChild::eUnknown;
+    case 'l':
+        return is("lookat") ? NodeChild::eLookAt : NodeChild::eUnknown;
+    case 'e':
+        return is("extra") ? NodeChild::eExtra : NodeChild::eUnknown;
+    case 'b':
+        return is("boundingbox") ? NodeChild::eBoundingBox : NodeChild::eUnknown;
+    case 'p':
+        return is("perspective") ? NodeChild::ePerspective : NodeChild::eUnknown;
+    case 'n':
+        return is("node") ? NodeChild::eNode : NodeChild::eUnknown;
+    case 'i':
+        if (is("instance_node"))
+            return NodeChild::eInstanceNode;
+        return IsAnyOf(name, kInstances) ? NodeChild::eInstance : NodeChild::eUnknown;
+    default:
+        return NodeChild::eUnknown;
+    }
+}
+
+// Whether the node element's "type" is "JOINT"; read where the tree holds
+// it.
+bool IsJoint(const Element* element)
+{
+    const ColladaText type(ColladaXml::FindAttribute(element, "type"));
+    return std::strcmp(type.Begin(), "JOINT") == 0;
+}
 
 // Three numbers of an element's text, w 0.
 KRudVector4 ReadVector(const Element* element)
@@ -66,7 +124,7 @@ KRudVector4 ReadVector(const Element* element)
 
 }  // namespace
 
-bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node, const KString& id)
+bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node)
 {
     // The nodes under way, outermost first, each with the next of its
     // children to read: a list of their own rather than the call stack, as
@@ -75,7 +133,6 @@ bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node, const KString
     struct Open {
         Element* mElement;
         KRudNode* mNode;
-        KString mId;
         Element* mNext;
         // The attribute was given on entry: the node instances nothing.
         bool mGivenEarly;
@@ -86,8 +143,7 @@ bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node, const KString
     const bool listsOpen = !mRead->mDocument || mRead->mDocument->HasNodeInstances();
     // Where the read failed; null while it goes on.
     Element* failed = nullptr;
-    // Each node's id is moved along, from its element to the list, not copied.
-    const auto enter = [&](Element* entered, KRudNode& enteredNode, KString enteredId) {
+    const auto enter = [&](Element* entered, KRudNode& enteredNode) {
         bool instances = false;
         if (!ReadNodeTransforms(entered, enteredNode, instances)) {
             failed = entered;
@@ -98,14 +154,12 @@ bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node, const KString
         // will in the imported scene: moving the node there needs no
         // reordering.
         if (!instances)
-            GiveInstanceFreeAttribute(enteredNode,
-                                      ColladaXml::GetAttribute(entered, "type") == "JOINT");
-        open.push_back(
-            {entered, &enteredNode, std::move(enteredId), ColladaXml::FirstChild(entered), !instances});
+            GiveInstanceFreeAttribute(enteredNode, IsJoint(entered));
+        open.push_back({entered, &enteredNode, ColladaXml::FirstChild(entered), !instances});
         if (listsOpen)
             openElements.insert(entered);
     };
-    enter(element, node, id);
+    enter(element, node);
     while (!failed && !open.empty()) {
         Open& top = open.back();
         if (Element* child = top.mNext) {
@@ -114,9 +168,9 @@ bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node, const KString
             if (!ReadNodeChild(child, *top.mNode, below))
                 failed = top.mElement;
             else if (below.mNode)
-                enter(below.mElement, *below.mNode, std::move(below.mId));
+                enter(below.mElement, *below.mNode);
         } else {
-            if (!ReadNodeEnd(top.mElement, *top.mNode, top.mId, top.mGivenEarly))
+            if (!ReadNodeEnd(top.mElement, *top.mNode, top.mGivenEarly))
                 failed = top.mElement;
             if (listsOpen)
                 openElements.erase(top.mElement);
@@ -164,51 +218,62 @@ Element* KRudReaderCollada::InstancedNode(Element* instance, const KRudNode& nod
 
 bool KRudReaderCollada::ReadNodeChild(Element* child, KRudNode& node, NodeToRead& below)
 {
-    // The transforms, read with the node, come first and most often;
-    // extras are not read.
-    if (IsNamedAnyOf(child, {"translate", "rotate", "scale", "matrix", "lookat", "skew", "extra"}))
+    const NodeChild kind = NodeChildOf(child);
+    switch (kind) {
+    case NodeChild::eTranslate:
+    case NodeChild::eRotate:
+    case NodeChild::eScale:
+    case NodeChild::eMatrix:
+    case NodeChild::eLookAt:
+    case NodeChild::eSkew:
+    case NodeChild::eExtra:
+        // The transforms are read with the node; extras are not read.
         return true;
-    if (IsNamed(child, "boundingbox")) {
+    case NodeChild::eBoundingBox:
         WarnOnce("boundingbox", "Bounding boxes are not supported");
         return true;
-    }
-    if (IsNamedAnyOf(child, kInstances))
+    case NodeChild::eInstance:
         return ReadInstance(child, node);
-    if (!IsNamedAnyOf(child, {"node", "instance_node"})) {
+    case NodeChild::eNode:
+    case NodeChild::eInstanceNode:
+        break;
+    case NodeChild::ePerspective:
+    case NodeChild::eUnknown:
         Error(KString("structure ") + ColladaXml::GetName(child) + " unknown", child);
         return false;
     }
     // A node instance reads a copy of the node it names (of a library of
     // nodes, or of a visual scene), with its subtree, named after it.
     Element* read = child;
-    if (IsNamed(child, "instance_node")) {
+    if (kind == NodeChild::eInstanceNode) {
         read = InstancedNode(child, node);
         if (!read || !TakeInstancing(kInstancedNodeCost))
             return true;
     }
-    KString childId = ColladaXml::GetAttribute(read, "id");
-    if (read == child && !IsImportedNodeId(childId))
+    // The id is read where the document holds it: the node's name is its
+    // only copy.
+    const ColladaText childId(ColladaXml::FindAttribute(read, "id"));
+    if (read == child && !IsImportedNodeId(childId.Begin()))
         return true;
-    KRudNode* childNode = KRudNode::Create(mManager, childId.Buffer());
+    KRudNode* childNode = KRudNode::Create(mManager, childId.Begin());
     if (!childNode)
         return false;
     // As the imported scene's nodes have it, moved or copied.
     childNode->SetTransformationInheritType(1);
     node.AddChild(childNode);
-    below = {read, childNode, std::move(childId)};
+    below = {read, childNode};
     return true;
 }
 
-bool KRudReaderCollada::ReadNodeEnd(Element* element, KRudNode& node, const KString& id,
-                                    bool givenEarly)
+bool KRudReaderCollada::ReadNodeEnd(Element* element, KRudNode& node, bool givenEarly)
 {
     // Instances that gave an attribute make the node no joint of ours.
     if (!givenEarly && node.GetNodeAttribute())
         return true;
-    const bool joint = ColladaXml::GetAttribute(element, "type") == "JOINT";
+    const bool joint = IsJoint(element);
     if (!givenEarly)
         GiveInstanceFreeAttribute(node, joint);
-    return joint ? RelinkJoint(node, id) : true;
+    return joint ? RelinkJoint(node, ColladaXml::GetAttribute(element, "id")) : true;
 }
 
 void KRudReaderCollada::GiveInstanceFreeAttribute(KRudNode& node, bool joint)
@@ -232,6 +297,7 @@ bool KRudReaderCollada::ReadNodeTransforms(Element* element, KRudNode& node, boo
     int axisRotations = 0;
     for (Element* child = ColladaXml::FirstChild(element); child;
          child = ColladaXml::NextSibling(child)) {
+        const NodeChild childKind = NodeChildOf(child);
         const ColladaText sidText(ColladaXml::FindAttribute(child, "sid"));
         const char* sid = sidText.Begin();
         // Only animations ask what the sids drive.
@@ -239,9 +305,9 @@ bool KRudReaderCollada::ReadNodeTransforms(Element* element, KRudNode& node, boo
             if (mRead->mHasAnimations)
                 AddSidTargets(node.GetName(), sid, kind, components);
         };
-        if (IsNamed(child, "perspective")) {
+        if (childKind == NodeChild::ePerspective) {
             Warn("<perspective> is not supported.");
-        } else if (IsNamed(child, "matrix")) {
+        } else if (childKind == NodeChild::eMatrix) {
             KRudAffineMatrix matrix;
             const ColladaText text(child);
             const char* cursor = text.Begin();
@@ -250,7 +316,7 @@ bool KRudReaderCollada::ReadNodeTransforms(Element* element, KRudNode& node, boo
             node.SetRotationActive(true);
             // Its animations give whole matrices.
             fileSid("matrix", {0});
-        } else if (IsNamed(child, "rotate")) {
+        } else if (childKind == NodeChild::eRotate) {
             int axis = -1;
             if (IsAnyOf(sid, {"jointOrientX", "jointOrientY", "jointOrientZ"})) {
                 node.SetPreRotation(kSourceSet,
@@ -266,12 +332,12 @@ bool KRudReaderCollada::ReadNodeTransforms(Element* element, KRudNode& node, boo
                 fileSid("rotate", {axis});
             }
             node.SetRotationActive(true);
-        } else if (IsNamed(child, "scale")) {
+        } else if (childKind == NodeChild::eScale) {
             node.SetDefaultScaling(ReadVector(child));
             fileSid("scale", {0, 1, 2});
-        } else if (IsNamed(child, "skew")) {
+        } else if (childKind == NodeChild::eSkew) {
             WarnOnce("skew", "transform is not supported by RUD: skew");
-        } else if (IsNamed(child, "translate")) {
+        } else if (childKind == NodeChild::eTranslate) {
             const KRudVector4 vector = ReadVector(child);
             if (IsAnyOf(sid, {"rotatePivot"})) {
                 node.SetRotationPivot(kSourceSet, vector);
@@ -288,11 +354,11 @@ bool KRudReaderCollada::ReadNodeTransforms(Element* element, KRudNode& node, boo
                 node.SetDefaultTranslation(origin + vector);
                 fileSid("translate", {0, 1, 2});
             }
-        } else if (IsNamed(child, "extra")) {
+        } else if (childKind == NodeChild::eExtra) {
             WarnOnce("extra", "Extra node is not supported in node");
-        } else if (IsNamedAnyOf(child, kInstances)) {
+        } else if (childKind == NodeChild::eInstance) {
             instances = true;
-        } else if (!IsNamedAnyOf(child, {"instance_node", "boundingbox", "node", "lookat"})) {
+        } else if (childKind == NodeChild::eUnknown) {
             Error(KString("structure ") + ColladaXml::GetName(child) + " unknown\n", child);
             return false;
         }
@@ -365,13 +431,11 @@ bool KRudReaderCollada::SetNodeTransformFromMatrix(KRudNode& node, const KRudAff
     return node.SetDefaultScaling(matrix.GetS());
 }
 
-bool KRudReaderCollada::IsImportedNodeId(const KString& id)
+bool KRudReaderCollada::IsImportedNodeId(const char* id)
 {
-    for (const char* camera : kDefaultCameraIds) {
-        if (id == camera) {
-            Warn(KString("Camera ") + id + " will not be imported.");
-            return false;
-        }
+    if (IsAnyOf(id, kDefaultCameraIds)) {
+        Warn(KString("Camera ") + id + " will not be imported.");
+        return false;
     }
     return true;
 }

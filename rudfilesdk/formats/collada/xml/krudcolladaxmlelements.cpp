@@ -82,7 +82,9 @@ const xmlAttr* FindAttribute(const Element* element, const char* name)
     // The element's own attributes only: defaults that a document type
     // declares are not taken.
     for (const xmlAttr* attribute = element->properties; attribute; attribute = attribute->next) {
-        if (xmlStrEqual(attribute->name, reinterpret_cast<const xmlChar*>(name)))
+        // Most names differ from the one asked for in the first byte.
+        const char* own = reinterpret_cast<const char*>(attribute->name);
+        if (own && own[0] == name[0] && std::strcmp(own, name) == 0)
             return attribute;
     }
     return nullptr;
