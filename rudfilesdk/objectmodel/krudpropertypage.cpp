@@ -378,7 +378,19 @@ KRudPropertyPageEntry* KRudPropertyPage::GetOrCreateLocalEntry(int id, bool remo
         return nullptr;
     }
     if (held) return EntryAt(mEntries, index);
-    const KRudPropertyPageEntry* inherited = mInstanceOf ? mInstanceOf->FindEntry(id) : nullptr;
+    return InsertLocalEntry(id, index, mInstanceOf ? mInstanceOf->FindEntry(id) : nullptr);
+}
+
+KRudPropertyPageEntry* KRudPropertyPage::CreateLocalEntry(int id, const WriteSite& site) {
+    // As GetOrCreateLocalEntry: the caller may change the entry's records.
+    KRudLayoutStamp::Advance();
+    ++mRevision;
+    if (site.mLocal) return site.mLocal;
+    return InsertLocalEntry(id, site.mLocalIndex, site.mInherited);
+}
+
+KRudPropertyPageEntry* KRudPropertyPage::InsertLocalEntry(int id, int index,
+                                                          const KRudPropertyPageEntry* inherited) {
     if (!inherited) return nullptr;
     KRudPropertyPageEntry* entry = NewEntry();
     entry->mParentId = inherited->mParentId;
@@ -413,6 +425,33 @@ KRudPropertyValue* KRudPropertyPage::FindValue(int id, const KRudPropertyPage** 
         }
     }
     if (holder) *holder = nullptr;
+    return nullptr;
+}
+
+// Flattened: every write walks here, and the searches of the pages up the
+// chain then cost no calls.
+[[gnu::flatten]] KRudPropertyValue* KRudPropertyPage::FindValueToWrite(
+    int id, const KRudPropertyPage** holder, WriteSite& site) const {
+    const int index = LowerBound(mEntries, id);
+    site.mLocalIndex = index;
+    site.mLocal = index < mEntries.GetCount() && mEntries[index].mKey == id
+                      ? EntryAt(mEntries, index)
+                      : nullptr;
+    site.mInherited = nullptr;
+    if (site.mLocal && site.mLocal->mValue) {
+        *holder = this;
+        return site.mLocal->mValue;
+    }
+    for (const KRudPropertyPage* page = mInstanceOf; page; page = page->mInstanceOf) {
+        const KRudPropertyPageEntry* entry = page->GetLocalEntry(id);
+        if (!entry) continue;
+        if (!site.mInherited) site.mInherited = entry;
+        if (entry->mValue) {
+            *holder = page;
+            return entry->mValue;
+        }
+    }
+    *holder = nullptr;
     return nullptr;
 }
 

@@ -88,6 +88,22 @@ public:
     // own entry, else a new empty one when some page up the chain has the
     // id, else null (also when the page cannot grow).
     KRudPropertyPageEntry* GetOrCreateLocalEntry(int id, bool remove);
+    // What a write of id's value finds in one walk up the chain, so that
+    // making this page's own entry for it (CreateLocalEntry) searches
+    // nothing again: this page's entry or where it would sit among its ids,
+    // and the first entry up the chain, the one a new entry takes its
+    // parent from.
+    struct WriteSite {
+        KRudPropertyPageEntry* mLocal = nullptr;
+        int mLocalIndex = 0;
+        const KRudPropertyPageEntry* mInherited = nullptr;
+    };
+    // FindValue, filling site on the way. The site holds while the page
+    // does not change.
+    KRudPropertyValue* FindValueToWrite(int id, const KRudPropertyPage** holder,
+                                        WriteSite& site) const;
+    // GetOrCreateLocalEntry(id, false) for the site FindValueToWrite gave.
+    KRudPropertyPageEntry* CreateLocalEntry(int id, const WriteSite& site);
     // The entry found through the chain, or null.
     const KRudPropertyPageEntry* FindEntry(int id) const;
     KRudPropertyInfo* FindInfo(int id) const;
@@ -248,6 +264,10 @@ private:
     void DetachInstance(KRudPropertyPage& instance);
     // An empty entry, in one of this page's own slots while one is free.
     KRudPropertyPageEntry* NewEntry();
+    // A new empty entry for id at index among this page's ids, below the
+    // parent of inherited; null when inherited is or the page cannot grow.
+    KRudPropertyPageEntry* InsertLocalEntry(int id, int index,
+                                            const KRudPropertyPageEntry* inherited);
     // Gives back the storage of an entry made by NewEntry, whose elements
     // were released or handed on.
     void DeleteEntry(KRudPropertyPageEntry* entry);

@@ -45,7 +45,8 @@ bool KRudPropertyHandle::Set(const void* value, int type, bool checkInherited) {
         return false;
     }
     const KRudPropertyPage* holder = nullptr;
-    KRudPropertyValue* current = page->FindValue(mId, &holder);
+    KRudPropertyPage::WriteSite site;
+    KRudPropertyValue* current = page->FindValueToWrite(mId, &holder, site);
     if (!current) {
         return false;
     }
@@ -68,7 +69,8 @@ bool KRudPropertyHandle::Set(const void* value, int type, bool checkInherited) {
     KRudValueStamp::Advance();
     const bool copied = holder != page;
     if (copied) {
-        KRudPropertyPageEntry* entry = page->GetOrCreateLocalEntry(mId, false);
+        // Nothing changed the page since the site was found.
+        KRudPropertyPageEntry* entry = page->CreateLocalEntry(mId, site);
         if (!entry) {
             return false;
         }
