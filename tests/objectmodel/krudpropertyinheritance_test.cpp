@@ -211,6 +211,33 @@ TEST_F(PropertyInheritanceTest, FlagsBelowAnEntryThatSetsNoFlag) {
     EXPECT_FALSE(HoldsEntry(onClone));
 }
 
+// Writes through a page holding the property's entry without its value (a
+// flag set there): a page holding nothing makes its entry under the
+// property's parent, and the page's own entry takes the value beside its
+// flag word, which outlives the value's return to inheriting.
+TEST_F(PropertyInheritanceTest, WritesThroughEntriesWithoutValues) {
+    KRudPropertyHandle onA = Property(mObjectA, mSpeedId);
+    KRudPropertyHandle onClone = Property(mCloneC, mSpeedId);
+    ASSERT_TRUE(onA.ModifyFlag(eFLAG_NOT_SAVED, true));
+    ASSERT_EQ(onA.GetPage()->GetLocalEntry(mSpeedId)->mValue, nullptr);
+    const double other = 7.0, classDefault = 2.5;
+
+    EXPECT_TRUE(onClone.Set(&other, eRUD_NUMBER, true));
+    ASSERT_TRUE(HoldsEntry(onClone));
+    EXPECT_EQ(onClone.GetParent().GetId(), 0);
+    EXPECT_EQ(Speed(onClone), 7.0);
+    EXPECT_EQ(Speed(onA), 2.5);
+    EXPECT_EQ(onClone.GetFlags(), eFLAG_ANIMATABLE | eFLAG_NOT_SAVED);
+
+    EXPECT_TRUE(onA.Set(&other, eRUD_NUMBER, true));
+    EXPECT_EQ(Speed(onA), 7.0);
+    EXPECT_EQ(onA.GetPage()->GetLocalEntry(mSpeedId)->mFlags, 0x00200020u);
+    EXPECT_TRUE(onA.Set(&classDefault, eRUD_NUMBER, true));
+    ASSERT_TRUE(HoldsEntry(onA));
+    EXPECT_TRUE(onA.IsValueInherited(false));
+    EXPECT_EQ(onA.GetFlags(), eFLAG_ANIMATABLE | eFLAG_NOT_SAVED);
+}
+
 TEST_F(PropertyInheritanceTest, DestroyingAnInstancedPageKeepsItsDependants) {
     const double onA = 7.0, onClone = 1.0;
     ASSERT_TRUE(Property(mObjectA, mSpeedId).Set(&onA, eRUD_NUMBER, true));
