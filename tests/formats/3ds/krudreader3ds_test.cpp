@@ -1,5 +1,4 @@
 #include <assimp/Importer.hpp>
-#include <assimp/scene.h>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +20,7 @@
 #include "tests/formats/3ds/k3dslib3ds.h"
 #include "tests/formats/3ds/k3dsreadfiles.h"
 #include "tests/formats/3ds/k3dstestsupport.h"
+#include "tests/formats/support/kassimpmeshes.h"
 #include "tests/formats/support/krudtextscenefixture.h"
 
 namespace rudsdk_20102 {
@@ -299,22 +299,13 @@ KPlaces AssimpPlaces(const std::string& path)
     Assimp::Importer importer;
     const aiScene* scene = importer.ReadFile(path, 0);
     KPlaces places;
-    if (!scene)
-        return places;
-    std::vector<std::pair<const aiNode*, aiMatrix4x4>> nodes = {{scene->mRootNode, aiMatrix4x4()}};
-    while (!nodes.empty()) {
-        const auto [node, parent] = nodes.back();
-        nodes.pop_back();
-        const aiMatrix4x4 global = parent * node->mTransformation;
-        for (unsigned m = 0; m < node->mNumMeshes; ++m) {
-            const aiMesh& mesh = *scene->mMeshes[node->mMeshes[m]];
+    if (scene) {
+        VisitAssimpMeshes(*scene, [&places](const aiMesh& mesh, const aiMatrix4x4& global) {
             for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
                 const aiVector3D place = global * mesh.mVertices[v];
                 places.push_back({place.x, place.y, place.z});
             }
-        }
-        for (unsigned c = 0; c < node->mNumChildren; ++c)
-            nodes.push_back({node->mChildren[c], global});
+        });
     }
     return places;
 }
