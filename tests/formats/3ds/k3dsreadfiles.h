@@ -77,6 +77,8 @@ struct NodeRecipe {
     std::vector<Point3ds> mPositions;
     std::vector<uint32_t> mRotationFrames;
     std::vector<RotKey3ds> mRotations;
+    std::vector<uint32_t> mScaleFrames;
+    std::vector<Point3ds> mScales;
 };
 
 class FileBuilder {
@@ -165,7 +167,7 @@ public:
     {
         ObjectMotion3ds* motion = nullptr;
         InitObjectMotion3ds(&motion, uint32_t(recipe.mFrames.size()), uint32_t(recipe.mRotationFrames.size()),
-                            0, 0, 0);
+                            uint32_t(recipe.mScaleFrames.size()), 0, 0);
         SetName3ds(motion->mName, recipe.mName);
         SetName3ds(motion->mParent, recipe.mParent);
         SetName3ds(motion->mInstance, recipe.mInstance);
@@ -174,6 +176,8 @@ public:
             SetTrack(motion->mPosition, recipe.mFrames, recipe.mPositions);
         if (!recipe.mRotationFrames.empty())
             SetTrack(motion->mRotation, recipe.mRotationFrames, recipe.mRotations);
+        if (!recipe.mScaleFrames.empty())
+            SetTrack(motion->mScale, recipe.mScaleFrames, recipe.mScales);
         PutObjectMotion3ds(mDatabase, motion);
         ReleaseObjectMotion3ds(&motion);
         return *this;

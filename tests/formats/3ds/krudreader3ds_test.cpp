@@ -1,3 +1,5 @@
+#include <assimp/Importer.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -15,8 +17,10 @@
 #include "rudfilesdk/krudplugins/shading/krudtexture.h"
 #include "rudfilesdk/objectmodel/krudpropertyget.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
+#include "tests/formats/3ds/k3dslib3ds.h"
 #include "tests/formats/3ds/k3dsreadfiles.h"
 #include "tests/formats/3ds/k3dstestsupport.h"
+#include "tests/formats/support/kassimpmeshes.h"
 #include "tests/formats/support/krudtextscenefixture.h"
 
 namespace rudsdk_20102 {
@@ -286,6 +290,88 @@ TEST_F(Reader3dsTest, FacesOfNoGroupShareTheirOwnPointAndSingularAxesAreTheIdent
     EXPECT_EQ(fan->GetControlPointsCount(), 7);  // 0 and 3 split
     EXPECT_TRUE(Near(CornerPoints(*fan), std::vector<double>{0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 0, -1,
                                                              -1, 0, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1}));
+}
+
+// The points of every mesh of the file where assimp, an independent
+// reader, places them, in the scene's axes as it gives them.
+KPlaces AssimpPlaces(const std::string& path)
+{
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(path, 0);
+    KPlaces places;
+    if (scene) {
+        VisitAssimpMeshes(*scene, [&places](const aiMesh& mesh, const aiMatrix4x4& global) {
+            for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
+                const aiVector3D place = global * mesh.mVertices[v];
+                places.push_back({place.x, place.y, place.z});
+            }
+        });
+    }
+    return places;
+}
+
+TEST_F(Reader3dsTest, MeshesArePlacedAsOtherReadersPlaceThemWhateverTheScaleOfTheirAxes)
+{
+    // Points stored in the world. Some exporters write an object scaled to
+    // a hundredth with no track at all, or with only some; others give the
+    // tracks that agree with the axes, which put the points back where
+    // they are stored.
+    const float hundredth[12] = {0.01f, 0, 0, 0, 0.01f, 0, 0, 0, 0.01f, 0, 0, 0};
+    // A quarter turn about z, then moved by (10, 20, 30).
+    const float turned[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 10, 20, 30};
+    const float quarter = float(M_PI / 2);
+    NodeRecipe bare{"OBJ"};
+    NodeRecipe moved = bare;
+    moved.mFrames = {0};
+    moved.mPositions = {{5, 0, 0}};
+    NodeRecipe scaled = bare;
+    scaled.mScaleFrames = {0};
+    scaled.mScales = {{0.01f, 0.01f, 0.01f}};
+    // The keyframer's turn, its angle's sign reversed as the format has it.
+    NodeRecipe placed = moved;
+    placed.mPositions = {{10, 20, 30}};
+    placed.mRotationFrames = {0};
+    placed.mRotations = {RotKey3ds{-quarter, 0, 0, 1}};
+    SetOption("Rescaling", false);
+    struct Case {
+        const char* mName;
+        const float* mAxes;
+        NodeRecipe mNode;
+        bool mAgrees;  // the tracks put the points where they are stored
+    };
+    for (const Case& c : {Case{"a hundredth, no track", hundredth, bare, false},
+                          Case{"a hundredth, a position track", hundredth, moved, false},
+                          Case{"a hundredth, the scale track that agrees", hundredth, scaled, true},
+                          Case{"turned and moved, the tracks that agree", turned, placed, true}}) {
+        SCOPED_TRACE(c.mName);
+        mScene->Clear();
+        MeshRecipe mesh;
+        mesh.mName = "OBJ";
+        mesh.mVertices = {{1, 2, 3}, {2, 2, 3}, {1, 4, 3}, {1, 2, 6}};
+        mesh.mFaces = {{0, 1, 2, 0}, {0, 1, 3, 0}, {0, 2, 3, 0}, {1, 2, 3, 0}};
+        std::copy(c.mAxes, c.mAxes + 12, mesh.mLocalAxes);
+        FileBuilder file;
+        file.Mesh(mesh).Node(c.mNode);
+        const std::string path = mFolder.Path("placed.3ds");
+        ASSERT_TRUE(file.Write(path));
+        ASSERT_TRUE(ReadSeed(path)) << mErrorText;
+        KRudNode* node = Node("OBJ");
+        ASSERT_NE(node, nullptr);
+        const KPlaces ours = WorldPoints(*node);
+        EXPECT_TRUE(SamePlaces(ours, AssimpPlaces(path)));
+
+        const std::unique_ptr<Lib3dsFile, FreeLib3dsFile> peer(lib3ds_file_load(path.c_str()));
+        ASSERT_NE(peer, nullptr);
+        lib3ds_file_eval(peer.get(), 0.0f);
+        const Lib3dsNode* peerNode = lib3ds_file_node_by_name(peer.get(), "OBJ", LIB3DS_OBJECT_NODE);
+        ASSERT_NE(peerNode, nullptr);
+        ASSERT_NE(peer->meshes, nullptr);
+        EXPECT_TRUE(SamePlaces(InFileAxes(ours), Placed(*peer->meshes, *peerNode)));
+        KPlaces stored;
+        for (const Point3ds& p : mesh.mVertices)
+            stored.push_back({p.mX, p.mY, p.mZ});
+        EXPECT_EQ(bool(SamePlaces(InFileAxes(ours), stored)), c.mAgrees);
+    }
 }
 
 TEST_F(Reader3dsTest, MaterialsAndTheirMapsBecomePhongMaterialsAndTextures)

@@ -7,13 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <lib3ds/camera.h>
-#include <lib3ds/file.h>
 #include <lib3ds/light.h>
 #include <lib3ds/material.h>
-#include <lib3ds/matrix.h>
-#include <lib3ds/mesh.h>
-#include <lib3ds/node.h>
-#include <lib3ds/vector.h>
 
 #include <memory>
 #include <string>
@@ -22,41 +17,11 @@
 #include "rudfilesdk/krudplugins/cameras/krudcamera.h"
 #include "rudfilesdk/krudplugins/cameras/krudlight.h"
 #include "rudfilesdk/krudplugins/nodes/krudnull.h"
+#include "tests/formats/3ds/k3dslib3ds.h"
 #include "tests/formats/3ds/krudwriter3dstest.h"
 
 namespace rudsdk_20102 {
 namespace {
-
-struct FreeLib3dsFile {
-    void operator()(Lib3dsFile* file) const { lib3ds_file_free(file); }
-};
-
-std::array<double, 3> Place(const Lib3dsVector v)
-{
-    return {v[0], v[1], v[2]};
-}
-
-// The mesh's points where lib3ds places them at frame 0: into the mesh's
-// own space by its matrix, less its node's pivot, then by its node.
-KPlaces Placed(const Lib3dsMesh& mesh, const Lib3dsNode& node)
-{
-    Lib3dsMatrix toMesh;
-    lib3ds_matrix_copy(toMesh, const_cast<Lib3dsMatrix&>(mesh.matrix));
-    lib3ds_matrix_inv(toMesh);
-    Lib3dsMatrix byNode;
-    lib3ds_matrix_copy(byNode, const_cast<Lib3dsMatrix&>(node.matrix));
-    KPlaces placed;
-    for (Lib3dsDword i = 0; i < mesh.points; ++i) {
-        Lib3dsVector local;
-        lib3ds_vector_transform(local, toMesh, const_cast<Lib3dsVector&>(mesh.pointL[i].pos));
-        for (int c = 0; c < 3; ++c)
-            local[c] -= node.data.object.pivot[c];
-        Lib3dsVector world;
-        lib3ds_vector_transform(world, byNode, local);
-        placed.push_back(Place(world));
-    }
-    return placed;
-}
 
 KPlaces Stored(const Lib3dsMesh& mesh)
 {

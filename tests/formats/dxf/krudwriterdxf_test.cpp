@@ -20,6 +20,7 @@
 #include "rudfilesdk/io/krudstreamoptionsformats.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
 #include "tests/base/kfilesizelimit.h"
+#include "tests/formats/support/kassimpmeshes.h"
 #include "tests/formats/support/krudwritertestscene.h"
 
 #include <assimp/Importer.hpp>
@@ -251,23 +252,14 @@ TEST_F(DxfWriterTest, AnotherReaderFindsTheFacesInWorldSpaceInTheirOrder)
     const aiScene* scene = importer.ReadFile(mFolder.Path("scene.dxf"), 0);
     ASSERT_NE(scene, nullptr) << importer.GetErrorString();
     KPoints corners;
-    std::vector<std::pair<const aiNode*, aiMatrix4x4>> nodes = {{scene->mRootNode, aiMatrix4x4()}};
-    while (!nodes.empty()) {
-        const auto [node, parent] = nodes.back();
-        nodes.pop_back();
-        const aiMatrix4x4 global = parent * node->mTransformation;
-        for (unsigned m = 0; m < node->mNumMeshes; ++m) {
-            const aiMesh& mesh = *scene->mMeshes[node->mMeshes[m]];
-            for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
-                for (unsigned k = 0; k < mesh.mFaces[f].mNumIndices; ++k) {
-                    const aiVector3D v = global * mesh.mVertices[mesh.mFaces[f].mIndices[k]];
-                    corners.push_back({v.x, v.y, v.z});
-                }
+    VisitAssimpMeshes(*scene, [&corners](const aiMesh& mesh, const aiMatrix4x4& global) {
+        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+            for (unsigned k = 0; k < mesh.mFaces[f].mNumIndices; ++k) {
+                const aiVector3D v = global * mesh.mVertices[mesh.mFaces[f].mIndices[k]];
+                corners.push_back({v.x, v.y, v.z});
             }
         }
-        for (unsigned c = 0; c < node->mNumChildren; ++c)
-            nodes.push_back({node->mChildren[c], global});
-    }
+    });
     ExpectNear(corners, WorldCorners(*pyramid->GetNode()), 1e-5);  // it reads single precision
 }
 

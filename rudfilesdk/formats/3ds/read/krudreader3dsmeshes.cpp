@@ -31,9 +31,16 @@ namespace {
 
 constexpr int kDiffuse = KRudLayerElement::eCHANNEL_DIFFUSE_COLOR;
 
+// The volume the axes span, against the product of their lengths, below
+// which they are taken as flat.
+constexpr double kFlatAxes = 1e-6;
+
 // The inverse of the mesh's local axes (three axis rows, then the origin),
 // taking file points into the mesh's own space: p' = (p - origin) x R^-1.
-// A singular frame is taken as the identity.
+// A flat frame, or one holding no number, is taken as the identity. Flat is
+// judged against the axes' own lengths, so that a frame scaled down whole
+// (an object scaled to a hundredth, as some exporters write it) still
+// takes its points into the object's own space.
 class LocalFrame {
 public:
     explicit LocalFrame(const MeshMatrix3ds& axes)
@@ -43,7 +50,9 @@ public:
         const double d = m[3], e = m[4], f = m[5];
         const double g = m[6], h = m[7], i = m[8];
         const double determinant = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
-        if (std::fabs(determinant) < 1e-6)
+        const double lengths = std::sqrt((a * a + b * b + c * c) * (d * d + e * e + f * f) *
+                                         (g * g + h * h + i * i));
+        if (!(std::fabs(determinant) > kFlatAxes * lengths))
             return;
         const double cofactors[9] = {e * i - f * h, c * h - b * i, b * f - c * e,
                                      f * g - d * i, a * i - c * g, c * d - a * f,
