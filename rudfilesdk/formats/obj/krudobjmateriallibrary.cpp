@@ -54,11 +54,18 @@ bool SetColor(KRudTypedProperty<rudDouble3>& color, KRudTypedProperty<rudDouble1
 
 }  // namespace
 
+KRudObjMaterialLibrary::KRudObjMaterialLibrary()
+{
+    mPaths.SetCaseSensitive(true);  // as the file system's names are
+}
+
 KRudObjMaterialLibrary::~KRudObjMaterialLibrary() { mOwned.DeleteAllAndClear(); }
 
 bool KRudObjMaterialLibrary::Load(const char* path)
 {
-    if (mPaths.Find(path))
+    int read = -1;
+    mPaths.Find(path, &read);
+    if (read >= 0)
         return true;
     KFile file;
     if (!KFileOpenRegularForReading(file, path))

@@ -115,7 +115,35 @@ TEST_F(ObjReaderTest, FacesKeepTheirCornersAndDropWhatNamesNoVertex)
     EXPECT_EQ(PolygonSizes(*mesh), (Sizes{4, 6, 3, 4, 3}));
     EXPECT_EQ(mesh->GetControlPointsCount(), 20);  // one per corner
     EXPECT_EQ(CornerPoints(*mesh).back(), 0.0);
-    EXPECT_EQ(mWarnings, "");
+    EXPECT_EQ(mWarnings, "Not imported: 3 faces (1 of fewer than 3 corners, 1 with a corner 0 or no "
+                         "number, 1 of fewer than 3 corners inside the vertex list)\n"
+                         "Not imported: 1 corner past the vertex list, from faces kept with the rest\n");
+}
+
+// A group whose every face was dropped gives no node; the faces are counted
+// by why in one warning, and an unsupported keyword is named once however
+// often it comes.
+TEST_F(ObjReaderTest, GroupsOfOnlyDroppedFacesGiveNoNode)
+{
+    const std::string obj = "v 0 0 0\nv 1 0 0\nv 0 1 0\n"
+                            "g kept\nf 1 2 3\ncall other.obj\n"
+                            "g broken\nf 1 2\nf 1 0 2\nf a b c\nf 1 2 -9\ncall other.obj\nlod 1\n"
+                            "g lines\nl 1 2\nf 2 3\n";
+    ASSERT_TRUE(Read(obj)) << mErrorText;
+    KRudNode* root = mScene->GetRootNode();
+    ASSERT_EQ(root->GetChildCount(), 1);
+    EXPECT_STREQ(root->GetChild(0)->GetName(), "kept");
+    EXPECT_EQ(mWarnings, "Object not supported : call\n"
+                         "Object not supported : lod\n"
+                         "Object not supported : l\n"
+                         "Not imported: 5 faces (2 of fewer than 3 corners, 2 with a corner 0 or no "
+                         "number, 1 of fewer than 3 corners inside the vertex list)\n");
+
+    // One reason alone is told without a list.
+    mScene->Clear();
+    ASSERT_TRUE(Read("v 0 0 0\nf 1 1\n"));
+    EXPECT_EQ(root->GetChildCount(), 0);
+    EXPECT_EQ(mWarnings, "Not imported: 1 face of fewer than 3 corners\n");
 }
 
 TEST_F(ObjReaderTest, GroupsAreSortedMergedIgnoringCaseAndOrderedBySmoothingGroup)
@@ -313,6 +341,17 @@ TEST_F(ObjReaderTest, AMissingLibraryWarnsAndTheGeometryImports)
     ASSERT_NE(Mesh("default"), nullptr);
     EXPECT_EQ(Mesh("default")->GetPolygonCount(), 2);
     EXPECT_EQ(Node("default")->GetMaterialCount(), 0);
+}
+
+// A library named again is not read again: a material it lacks is looked
+// for, and warned of, once.
+TEST_F(ObjReaderTest, ALibraryNamedTwiceIsReadOnce)
+{
+    ASSERT_TRUE(Read("mtllib scene.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl ghost\nf 1 2 3\n"
+                     "mtllib scene.mtl\nusemtl ghost\nf 3 2 1\n",
+                     "newmtl m\nKd 1 0 0\n"));
+    EXPECT_EQ(mWarnings, "Unable to read material \"ghost\" in .mtl file\n");
+    EXPECT_EQ(Mesh("default")->GetPolygonCount(), 2);
 }
 
 TEST_F(ObjReaderTest, ALibraryThatIsNoRegularFileIsNotRead)

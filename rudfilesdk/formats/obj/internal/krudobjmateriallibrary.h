@@ -20,7 +20,7 @@ class KRudTexture;
 // and within it the first definition, is the one used.
 class KRudObjMaterialLibrary {
 public:
-    KRudObjMaterialLibrary() = default;
+    KRudObjMaterialLibrary();
     ~KRudObjMaterialLibrary();
     KRudObjMaterialLibrary(const KRudObjMaterialLibrary&) = delete;
     KRudObjMaterialLibrary& operator=(const KRudObjMaterialLibrary&) = delete;
