@@ -12,7 +12,8 @@
 // corners name become the mesh's normals, one per corner, when every
 // corner of the group names one. Materials ("usemtl", named by the rest of
 // the line) become Lambert materials (illumination model 0 or 1) or Phong
-// materials, with the diffuse map as texture. Rational B-spline surfaces
+// materials, with the diffuse map as texture (the file name after the
+// map's options, blanks inside kept). Rational B-spline surfaces
 // ("surf") become NURBS under nodes of their own. Parameter-space vertices
 // are checked and counted, so that later statements can index past them,
 // but not imported; curves and the other free-form statements are read

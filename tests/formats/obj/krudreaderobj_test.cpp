@@ -259,6 +259,53 @@ TEST_F(ObjReaderTest, MaterialNamesAreTheRestOfTheLine)
     EXPECT_EQ(Color(*node->GetMaterial(indices->GetAt(2)), "DiffuseColor"), (std::vector<double>{0.5, 0, 0}));
 }
 
+// A map statement may put options before its file name: they are read over
+// and the name is what follows, blanks inside kept. A line whose options do
+// not read as such is taken whole, as a line without options is.
+TEST_F(ObjReaderTest, TextureMapOptionsComeBeforeTheFileName)
+{
+    const struct {
+        const char* map;
+        const char* file;
+    } cases[] = {
+        {"wood.png", "wood.png"},
+        {"-blendu on -blendv off wood.png", "wood.png"},
+        {"-clamp on -bm 0.5 tex.png", "tex.png"},
+        {"-cc off -boost 1.5 -texres 512 wood.png", "wood.png"},
+        {"-mm 0 1 wood.png", "wood.png"},
+        {"-o 0.1 wood.png", "wood.png"},
+        {"-t 0.1 0.2 wood.png", "wood.png"},
+        {"-s 1 1 1 -o 0.1 0 0 wood.png", "wood.png"},
+        {"-imfchan l -type sphere sky.png", "sky.png"},
+        {"-colorspace sRGB diffuse.jpg", "diffuse.jpg"},
+        {"-s 2 2 1 old wood.png", "old wood.png"},
+        // Three numbers at most, each a whole word.
+        {"-o 1 2 3 4.png", "4.png"},
+        {"-o 1 2 3.png", "3.png"},
+        // Names that start with "-" but are no option.
+        {"-wood.png", "-wood.png"},
+        {"-s 1 1 1 -wood.png", "-wood.png"},
+        // Options that do not read: the whole line.
+        {"-clamp maybe tex.png", "-clamp maybe tex.png"},
+        {"-bm tex.png", "-bm tex.png"},
+        {"-mm 0 tex.png", "-mm 0 tex.png"},
+        {"-s 1 1 1", "-s 1 1 1"},
+        {"-type", "-type"},
+    };
+    for (const auto& c : cases) {
+        mScene->Clear();
+        ASSERT_TRUE(Read("mtllib scene.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nusemtl m\nf 1/1 2/1 3/1\n",
+                         std::string("newmtl m\nKd 1 1 1\nmap_Kd ") + c.map + "\n"))
+            << c.map << mErrorText;
+        KRudNode* node = Node("default");
+        ASSERT_TRUE(node && node->GetMaterialCount() == 1) << c.map;
+        const KRudTexture* texture = DiffuseTexture(*node->GetMaterial(0));
+        ASSERT_NE(texture, nullptr) << c.map;
+        EXPECT_STREQ(texture->GetRelativeFileName(), c.file) << c.map;
+        EXPECT_EQ(texture->GetFileName(), mFolder.Path(c.file)) << c.map;
+    }
+}
+
 // Files written on Windows part their library and map paths with "\":
 // the texture's file is the map beside its library, where a writer finds
 // it to copy.
