@@ -164,7 +164,9 @@ bool KRudReaderObj::ReadStatement(KRudObjStatementReader& statements, KRudObjSta
     } else if (keyword[0] == '#') {
         return true;
     }
-    if (Is(keyword, "g"))
+    // An object starts a group of its name: files that name their parts by
+    // "o" alone keep them apart.
+    if (Is(keyword, "g") || Is(keyword, "o"))
         ReadGroupName(statement);
     else if (Is(keyword, "s"))
         ReadSmoothingGroup(statement);
@@ -180,7 +182,7 @@ bool KRudReaderObj::ReadStatement(KRudObjStatementReader& statements, KRudObjSta
         return SkipFreeFormBlock(statements);
     else if (Is(keyword, "surf"))
         return ReadSurface(statements, statement);
-    else if (!Is(keyword, "o") && !Is(keyword, "mg") && !Is(keyword, "bmat") && !Is(keyword, "step"))
+    else if (!Is(keyword, "mg") && !Is(keyword, "bmat") && !Is(keyword, "step"))
         WarnUnsupported(keyword);
     return true;
 }

@@ -4,10 +4,10 @@
 // KRudReaderObj: reads a Wavefront OBJ text file, with the material
 // libraries (".mtl") it names, into a scene.
 //
-// Polygons become one mesh per group ("g"), under a node named after the
-// group and, with the option "Import|AdvOptGrp|FileFormat|Obj|
-// ReferenceNode" (on by default), under a reference node named after the
-// file. Every polygon corner gets a control point of its own and, when the
+// Polygons become one mesh per group ("g", or "o" for an object, which
+// starts a group of its name), under a node named after the group and,
+// with the option "Import|AdvOptGrp|FileFormat|Obj|ReferenceNode" (on by
+// default), under a reference node named after the file. Every polygon corner gets a control point of its own and, when the
 // file has texture vertices, a UV of its own. The normals ("vn") the
 // corners name become the mesh's normals, one per corner, when every
 // corner of the group names one. Materials ("usemtl", named by the rest of

@@ -165,6 +165,40 @@ TEST_F(ObjReaderTest, GroupsAreSortedMergedIgnoringCaseAndOrderedBySmoothingGrou
                       0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}));
 }
 
+// "o" starts a group named after the object, as "g" does: files that name
+// their parts by objects alone keep them apart, and a "g" after an "o"
+// names the groups as before.
+TEST_F(ObjReaderTest, ObjectsNameTheirGroups)
+{
+    const std::string vertices = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    const struct {
+        const char* statements;
+        std::vector<std::string> nodes;  // with their polygon counts
+    } cases[] = {
+        {"o Chair\nf 1 2 3\no Table\nf 1 2 3\nf 3 2 1\n", {"Chair 1", "Table 2"}},
+        {"o Chair\ng seat\nf 1 2 3\ng legs\nf 1 2 3\n", {"legs 1", "seat 1"}},
+        {"o Chair\nf 1 2 3\ng seat\nf 1 2 3\no Table\nf 1 2 3\n", {"Chair 1", "seat 1", "Table 1"}},
+        {"o Round table\nf 1 2 3\no\nf 1 2 3\n", {"default 1", "Round_table 1"}},
+        {"g a\nf 1 2 3\ng b\nf 1 2 3\nf 1 2 3\n", {"a 1", "b 2"}},
+        {"f 1 2 3\n", {"default 1"}},
+        // An object without faces gives no node.
+        {"o Empty\no Chair\nf 1 2 3\n", {"Chair 1"}},
+    };
+    for (const auto& c : cases) {
+        mScene->Clear();
+        ASSERT_TRUE(Read(vertices + c.statements)) << c.statements << mErrorText;
+        std::vector<std::string> nodes;
+        KRudNode* root = mScene->GetRootNode();
+        for (int i = 0; i < root->GetChildCount(); ++i) {
+            KRudNode* node = root->GetChild(i);
+            nodes.push_back(std::string(node->GetName()) + " " +
+                            std::to_string(node->GetMesh() ? node->GetMesh()->GetPolygonCount() : -1));
+        }
+        EXPECT_EQ(nodes, c.nodes) << c.statements;
+        EXPECT_EQ(mWarnings, "") << c.statements;
+    }
+}
+
 TEST_F(ObjReaderTest, MaterialsFromTheLibraryAndAMissingOneWarnedOnce)
 {
     ASSERT_TRUE(Read(objtestfiles::MaterialScene(), objtestfiles::MaterialLibrary())) << mErrorText;
