@@ -328,14 +328,7 @@ TEST_F(DxfReaderTest, WhatGivesNoPolygonGivesNoNode)
         Derive(c.derivation);
         mScene->Clear();
         ASSERT_TRUE(Read(file)) << c.derivation << mErrorText;
-        std::vector<std::string> nodes;
-        KRudNode* root = mScene->GetRootNode();
-        for (int i = 0; i < root->GetChildCount(); ++i) {
-            KRudNode* node = root->GetChild(i);
-            nodes.push_back(std::string(node->GetName()) + " " +
-                            std::to_string(node->GetMesh() ? node->GetMesh()->GetPolygonCount() : -1));
-        }
-        EXPECT_EQ(nodes, c.nodes) << c.derivation;
+        EXPECT_EQ(RootChildren(), c.nodes) << c.derivation;
         EXPECT_EQ(mWarnings, "Not imported: 4 faces (2 of fewer than 3 distinct corners, 1 with a "
                              "corner 0, 1 with a corner past its polyface's vertices)\n"
                              "Not imported: 1 POLYLINE entities\n")

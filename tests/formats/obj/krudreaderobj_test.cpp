@@ -130,9 +130,7 @@ TEST_F(ObjReaderTest, GroupsOfOnlyDroppedFacesGiveNoNode)
                             "g broken\nf 1 2\nf 1 0 2\nf a b c\nf 1 2 -9\ncall other.obj\nlod 1\n"
                             "g lines\nl 1 2\nf 2 3\n";
     ASSERT_TRUE(Read(obj)) << mErrorText;
-    KRudNode* root = mScene->GetRootNode();
-    ASSERT_EQ(root->GetChildCount(), 1);
-    EXPECT_STREQ(root->GetChild(0)->GetName(), "kept");
+    EXPECT_EQ(RootChildren(), std::vector<std::string>{"kept 1"});
     EXPECT_EQ(mWarnings, "Object not supported : call\n"
                          "Object not supported : lod\n"
                          "Object not supported : l\n"
@@ -142,7 +140,7 @@ TEST_F(ObjReaderTest, GroupsOfOnlyDroppedFacesGiveNoNode)
     // One reason alone is told without a list.
     mScene->Clear();
     ASSERT_TRUE(Read("v 0 0 0\nf 1 1\n"));
-    EXPECT_EQ(root->GetChildCount(), 0);
+    EXPECT_EQ(RootChildren(), std::vector<std::string>());
     EXPECT_EQ(mWarnings, "Not imported: 1 face of fewer than 3 corners\n");
 }
 
@@ -187,14 +185,7 @@ TEST_F(ObjReaderTest, ObjectsNameTheirGroups)
     for (const auto& c : cases) {
         mScene->Clear();
         ASSERT_TRUE(Read(vertices + c.statements)) << c.statements << mErrorText;
-        std::vector<std::string> nodes;
-        KRudNode* root = mScene->GetRootNode();
-        for (int i = 0; i < root->GetChildCount(); ++i) {
-            KRudNode* node = root->GetChild(i);
-            nodes.push_back(std::string(node->GetName()) + " " +
-                            std::to_string(node->GetMesh() ? node->GetMesh()->GetPolygonCount() : -1));
-        }
-        EXPECT_EQ(nodes, c.nodes) << c.statements;
+        EXPECT_EQ(RootChildren(), c.nodes) << c.statements;
         EXPECT_EQ(mWarnings, "") << c.statements;
     }
 }
