@@ -16,6 +16,7 @@
 #include "rudfilesdk/formats/dxf/internal/kruddxfpairs.h"
 #include "rudfilesdk/formats/dxf/kruddxfformat.h"
 #include "rudfilesdk/formats/dxf/krudwriterdxf.h"
+#include "rudfilesdk/io/internal/kruddroppedfaces.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudstreamoptionsformats.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
@@ -46,6 +47,7 @@ int64_t AsNumber(void* value) { return static_cast<int64_t>(reinterpret_cast<int
 KRudReaderDxf::KRudReaderDxf(KRudSdkManager& manager, int formatIndex)
     : KRudFileReaderBase(manager, formatIndex)
 {
+    mWarned.SetCaseSensitive(true);  // as block names are
 }
 
 KRudReaderDxf::~KRudReaderDxf() { Clear(); }
@@ -67,6 +69,7 @@ void KRudReaderDxf::Clear()
     mBlockPlaces.Clear();
     mInsertStack.Clear();
     mSkippedKinds.Clear();
+    std::fill(std::begin(mDroppedFaces), std::end(mDroppedFaces), 0);
     mWarned.Clear();
     mEntityLayer = "";
     mLayerMemo = LayerMemo();
@@ -110,6 +113,9 @@ bool KRudReaderDxf::Read(KRudDocument* document, KRudStreamOptions* options)
     KRudDxfPairReader pairs(*file);
     mPairs = &pairs;
     const bool result = ReadSections();
+    static const char* const kWhy[] = {"of fewer than 3 distinct corners", "with a corner 0",
+                                       "with a corner past its polyface's vertices"};
+    mWarnings += KRudDroppedFacesWarning(mDroppedFaces, kWhy);
     for (int i = 0; i < mSkippedKinds.GetCount(); ++i) {
         const char* kind = nullptr;
         const int64_t count = AsNumber(mSkippedKinds.GetFromIndex(i, &kind));
@@ -156,7 +162,9 @@ bool KRudReaderDxf::PairFailure()
 
 void KRudReaderDxf::WarnOnce(const char* key, const char* text)
 {
-    if (mWarned.Find(key))
+    int warned = -1;
+    mWarned.Find(key, &warned);
+    if (warned >= 0)
         return;
     mWarned.Add(key, nullptr);
     mWarnings += text;
@@ -270,14 +278,12 @@ bool KRudReaderDxf::ReadEntitiesByEntity(KRudNode& parent)
             if (!node)
                 return false;
             KRudDxfGeometry geometry(false);
-            bool hadVertices = false;
-            const bool read = face ? Add3DFace(&geometry, nullptr)
-                                   : AddPolyline(&geometry, nullptr, hadVertices);
+            const bool read = face ? Add3DFace(&geometry, nullptr) : AddPolyline(&geometry, nullptr);
             if (!read) {
                 node->Destroy();
                 return false;
             }
-            if (face ? geometry.IsEmpty() : !hadVertices)
+            if (geometry.GetPolygonCount() == 0)
                 node->Destroy();
             else if (!AttachMesh(geometry, *node))
                 return false;
@@ -315,8 +321,7 @@ bool KRudReaderDxf::ReadEntitiesByLayer(KRudNode& parent)
             if (!Add3DFace(nullptr, &layers))
                 return false;
         } else if (mPairs->ValueIs("POLYLINE")) {
-            bool hadVertices = false;
-            if (!AddPolyline(nullptr, &layers, hadVertices))
+            if (!AddPolyline(nullptr, &layers))
                 return false;
         } else if (mPairs->ValueIs("INSERT")) {
             if (!ReadInsert(parent))
@@ -325,6 +330,10 @@ bool KRudReaderDxf::ReadEntitiesByLayer(KRudNode& parent)
             for (int i = 0; i < layers.GetCount(); ++i) {
                 const char* layer = nullptr;
                 auto* geometry = static_cast<KRudDxfGeometry*>(layers.GetFromIndex(i, &layer));
+                // Light polylines and dropped faces leave a layer without
+                // polygons: it gives no node.
+                if (geometry->GetPolygonCount() == 0)
+                    continue;
                 KRudNode* node = CreateNode(layer, true);
                 if (!node || !AttachMesh(*geometry, *node))
                     return false;

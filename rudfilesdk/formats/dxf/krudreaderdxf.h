@@ -29,10 +29,13 @@
 // the file's size.
 //
 // Entities of other kinds (lines, text, light polylines, solids, ...) are
-// read over and counted in one warning per kind. A file that cannot be a
-// text DXF (binary data, a line that is no group code, an overlong line)
-// or that ends inside its ENTITIES section is refused with eFILE_CORRUPTED
-// and a text naming the cause.
+// read over and counted in one warning per kind; faces left out (of fewer
+// than three distinct corners, or naming vertex 0 or one its polyface does
+// not list) are counted by why in one warning. A layer, entity or block
+// that gives no polygon gives no mesh. A file that cannot be a text DXF
+// (binary data, a line that is no group code, an overlong line) or that
+// ends inside its ENTITIES section is refused with eFILE_CORRUPTED and a
+// text naming the cause.
 
 #include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/krudvector.h"
@@ -87,9 +90,8 @@ private:
     // The 3DFACE under way into geometry, the one of its layer when
     // layers is given.
     bool Add3DFace(KRudDxfGeometry* geometry, KSortedStringMap* layers);
-    // The POLYLINE under way, with its VERTEX entities; whether it had
-    // any.
-    bool AddPolyline(KRudDxfGeometry* geometry, KSortedStringMap* layers, bool& hadVertices);
+    // The POLYLINE under way, with its VERTEX entities.
+    bool AddPolyline(KRudDxfGeometry* geometry, KSortedStringMap* layers);
     bool ReadInsert(KRudNode& parent);
     // Leaves the pairs after the named block's name; false when the file
     // defines no such block.
@@ -160,6 +162,10 @@ private:
     KArrayTemplate<uint64_t> mSpareWeldSlots;  // passed from layer to layer
 
     KSortedStringMap mSkippedKinds;  // entity name -> count (as a pointer), exact
+    // Faces left out, by why: fewer than 3 distinct corners, a polyface
+    // face naming vertex 0 (or none), or a vertex its polyface does not list.
+    enum EDroppedFace { eTOO_FEW_CORNERS, eCORNER_ZERO, eCORNER_PAST_VERTICES, eDROPPED_FACE_REASONS };
+    int64_t mDroppedFaces[eDROPPED_FACE_REASONS] = {};
     KSortedStringMap mWarned;
 };
 

@@ -80,8 +80,10 @@ bool KRudReaderDxf::Add3DFace(KRudDxfGeometry* geometry, KSortedStringMap* layer
     for (int i = 0; i < 4; ++i)
         corners[i] = SceneAxes(xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]);
     const int count = DistinctCorners(corners, 4, KRudDxfGeometry::SamePoint);
-    if (count < 3)
+    if (count < 3) {
+        ++mDroppedFaces[eTOO_FEW_CORNERS];
         return true;
+    }
     if (!target->BeginPolygon(EntityColor(ownColor, hasColor)))
         return false;
     for (int i = 0; i < count; ++i) {
@@ -94,8 +96,7 @@ bool KRudReaderDxf::Add3DFace(KRudDxfGeometry* geometry, KSortedStringMap* layer
     return true;
 }
 
-bool KRudReaderDxf::AddPolyline(KRudDxfGeometry* geometry, KSortedStringMap* layers,
-                                bool& hadVertices)
+bool KRudReaderDxf::AddPolyline(KRudDxfGeometry* geometry, KSortedStringMap* layers)
 {
     bool hasLayer = false;
     int ownColor = 0;
@@ -120,13 +121,11 @@ bool KRudReaderDxf::AddPolyline(KRudDxfGeometry* geometry, KSortedStringMap* lay
     // Face records number the vertices of this polyline from 1.
     const int first = target->GetVertexCount();
     bool polyface = false;
-    hadVertices = false;
     while (mPairs->Next()) {
         if (!mPairs->Is(0, "VERTEX")) {
             mPairs->PushBack();
             break;
         }
-        hadVertices = true;
         double xyz[3] = {};
         int color = polylineColor, flags = 0;
         int64_t corners[4] = {};
@@ -156,19 +155,25 @@ bool KRudReaderDxf::AddPolyline(KRudDxfGeometry* geometry, KSortedStringMap* lay
             continue;
         polyface = true;
         // The first three numbers name vertices, the fourth may be 0.
-        if (!corners[0] || !corners[1] || !corners[2])
+        if (!corners[0] || !corners[1] || !corners[2]) {
+            ++mDroppedFaces[eCORNER_ZERO];
             continue;
+        }
         const int count =
             DistinctCorners(corners, corners[3] ? 4 : 3, [](int64_t a, int64_t b) { return a == b; });
-        if (count < 3)
+        if (count < 3) {
+            ++mDroppedFaces[eTOO_FEW_CORNERS];
             continue;
+        }
         // A face naming a vertex the polyline has not listed is dropped.
         const int64_t vertexCount = target->GetVertexCount();
         bool inRange = true;
         for (int c = 0; c < count; ++c)
             inRange = inRange && first + corners[c] - 1 < vertexCount;
-        if (!inRange)
+        if (!inRange) {
+            ++mDroppedFaces[eCORNER_PAST_VERTICES];
             continue;
+        }
         if (!target->BeginPolygon(color))
             return false;
         for (int c = 0; c < count; ++c) {
@@ -314,8 +319,7 @@ bool KRudReaderDxf::ReadBlockEntities(KRudNode& parent, const char* name,
         } else if (mPairs->ValueIs("3DFACE")) {
             read = Add3DFace(&geometry, nullptr);
         } else if (mPairs->ValueIs("POLYLINE")) {
-            bool hadVertices = false;
-            read = AddPolyline(&geometry, nullptr, hadVertices);
+            read = AddPolyline(&geometry, nullptr);
         } else if (mPairs->ValueIs("INSERT")) {
             read = ReadInsert(insertsUnderParent ? parent : *node);
         } else {
@@ -330,7 +334,7 @@ bool KRudReaderDxf::ReadBlockEntities(KRudNode& parent, const char* name,
         node->Destroy();
         return false;
     }
-    if (!geometry.IsEmpty()) {
+    if (geometry.GetPolygonCount() > 0) {
         if (!AttachMesh(geometry, *node))
             return false;
     } else if (node->GetChildCount() == 0) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "rudfilesdk/base/internal/krudnumbertext.h"
 #include "rudfilesdk/base/kconfinedfile.h"
 #include "rudfilesdk/base/kfile.h"
 #include "rudfilesdk/base/kpath.h"
@@ -28,8 +29,8 @@ struct KRudObjMaterialLibrary::Definition {
     // "d", which files often pair with a contradicting "Tr 0".
     double mDissolve = 1.0, mTr = 1.0;
     bool mHasDissolve = false, mHasTr = false;
-    // The diffuse map's path as written ("\\" parts it as "/" does), and
-    // joined to the library's folder when relative.
+    // The diffuse map's path as written after its options ("\\" parts it
+    // as "/" does), and joined to the library's folder when relative.
     KString mDiffuseMap, mDiffuseMapPath;
 };
 
@@ -45,6 +46,80 @@ bool ReadNumber(const KRudObjStatement& statement, double& value)
     return KRudObjReadNumbers(statement.mArgument, statement.mEnd, &value, 1) == 1;
 }
 
+// The options a map statement may put before its file name, with what
+// each takes: a word ("on" or "off" alone where so marked), or from
+// mMinNumbers to mMaxNumbers numbers.
+struct MapOption {
+    const char* mName;
+    bool mOnOff;
+    int mMinNumbers, mMaxNumbers;  // 0 and 0: a word
+};
+constexpr MapOption kMapOptions[] = {
+    {"-blendu", true, 0, 0},  {"-blendv", true, 0, 0}, {"-clamp", true, 0, 0},
+    {"-cc", true, 0, 0},      {"-bm", false, 1, 1},    {"-boost", false, 1, 1},
+    {"-texres", false, 1, 1}, {"-mm", false, 2, 2},    {"-o", false, 1, 3},
+    {"-s", false, 1, 3},      {"-t", false, 1, 3},     {"-imfchan", false, 0, 0},
+    {"-type", false, 0, 0},   {"-colorspace", false, 0, 0},
+};
+
+bool WordIs(const char* word, const char* wordEnd, const char* name)
+{
+    const size_t length = size_t(wordEnd - word);
+    return std::strlen(name) == length && std::memcmp(word, name, length) == 0;
+}
+
+const MapOption* FindMapOption(const char* word, const char* wordEnd)
+{
+    for (const MapOption& option : kMapOptions) {
+        if (WordIs(word, wordEnd, option.mName))
+            return &option;
+    }
+    return nullptr;
+}
+
+// Reads the option's arguments from text, at a word: true with text at the
+// word after them, false when they are not there.
+bool ReadMapOptionArguments(const MapOption& option, const char*& text, const char* end)
+{
+    if (option.mMaxNumbers == 0) {
+        const char* wordEnd = KRudObjSkipWord(text);
+        if (wordEnd == text ||
+            (option.mOnOff && !WordIs(text, wordEnd, "on") && !WordIs(text, wordEnd, "off")))
+            return false;
+        text = KRudObjSkipBlanks(wordEnd);
+        return true;
+    }
+    int numbers = 0;
+    while (numbers < option.mMaxNumbers) {
+        // A number is a whole word: "3.png" after "-o 1 2" is a file name.
+        const char* next = text;
+        krudnumbertext::ReadDouble(text, end, next);
+        if (next == text || (*next && !KRudObjIsBlank(*next)))
+            break;
+        text = KRudObjSkipBlanks(next);
+        ++numbers;
+    }
+    return numbers >= option.mMinNumbers;
+}
+
+// The file name of a map statement's argument: what follows the options
+// written before it. The whole argument when they do not read as options
+// with a name after them.
+const char* MapFileName(const char* argument, const char* end)
+{
+    const char* text = argument;
+    while (*text == '-') {
+        const char* wordEnd = KRudObjSkipWord(text);
+        const MapOption* option = FindMapOption(text, wordEnd);
+        if (!option)
+            break;  // a name that starts with "-"
+        text = KRudObjSkipBlanks(wordEnd);
+        if (!ReadMapOptionArguments(*option, text, end))
+            return argument;
+    }
+    return *text ? text : argument;
+}
+
 bool SetColor(KRudTypedProperty<rudDouble3>& color, KRudTypedProperty<rudDouble1>& factor,
               const rudDouble3& value)
 {
@@ -54,11 +129,18 @@ bool SetColor(KRudTypedProperty<rudDouble3>& color, KRudTypedProperty<rudDouble1
 
 }  // namespace
 
+KRudObjMaterialLibrary::KRudObjMaterialLibrary()
+{
+    mPaths.SetCaseSensitive(true);  // as the file system's names are
+}
+
 KRudObjMaterialLibrary::~KRudObjMaterialLibrary() { mOwned.DeleteAllAndClear(); }
 
 bool KRudObjMaterialLibrary::Load(const char* path)
 {
-    if (mPaths.Find(path))
+    int read = -1;
+    mPaths.Find(path, &read);
+    if (read >= 0)
         return true;
     KFile file;
     if (!KFileOpenRegularForReading(file, path))
@@ -105,7 +187,8 @@ bool KRudObjMaterialLibrary::Load(const char* path)
         } else if (std::strcmp(keyword, "Tr") == 0) {
             definition->mHasTr = ReadNumber(statement, definition->mTr);
         } else if (std::strcmp(keyword, "map_Kd") == 0) {
-            definition->mDiffuseMap = *statement.mArgument ? KPathClean(statement.mArgument) : KString();
+            const char* file = MapFileName(statement.mArgument, statement.mEnd);
+            definition->mDiffuseMap = *file ? KPathClean(file) : KString();
             definition->mDiffuseMapPath = KPathJoinAndClean(folder.Buffer(), definition->mDiffuseMap.Buffer());
         }
     }

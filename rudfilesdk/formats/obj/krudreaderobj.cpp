@@ -2,10 +2,12 @@
 
 #include "rudfilesdk/formats/obj/krudreaderobj.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "rudfilesdk/base/kfile.h"
@@ -14,6 +16,7 @@
 #include "rudfilesdk/formats/obj/internal/krudobjstatements.h"
 #include "rudfilesdk/formats/obj/krudobjformat.h"
 #include "rudfilesdk/formats/obj/krudwriterobj.h"
+#include "rudfilesdk/io/internal/kruddroppedfaces.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudstreamoptionsformats.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
@@ -38,6 +41,7 @@ int SaturatedInt(int64_t value)
 KRudReaderObj::KRudReaderObj(KRudSdkManager& manager, int formatIndex)
     : KRudFileReaderBase(manager, formatIndex)
 {
+    mUnsupported.SetCaseSensitive(true);  // as keywords are
 }
 
 KRudReaderObj::~KRudReaderObj() { Clear(); }
@@ -91,6 +95,8 @@ void KRudReaderObj::Clear()
     mNormals.Clear();
     mParameterVertexCount = 0;
     mGroupsWithPartialNormals = 0;
+    std::fill(std::begin(mDroppedFaces), std::end(mDroppedFaces), 0);
+    mCornersPastVertices = 0;
     mGroupMap.Clear();
     mGroups.DeleteAllAndClear();
     mMaterialMap.Clear();
@@ -158,7 +164,9 @@ bool KRudReaderObj::ReadStatement(KRudObjStatementReader& statements, KRudObjSta
     } else if (keyword[0] == '#') {
         return true;
     }
-    if (Is(keyword, "g"))
+    // An object starts a group of its name: files that name their parts by
+    // "o" alone keep them apart.
+    if (Is(keyword, "g") || Is(keyword, "o"))
         ReadGroupName(statement);
     else if (Is(keyword, "s"))
         ReadSmoothingGroup(statement);
@@ -174,7 +182,7 @@ bool KRudReaderObj::ReadStatement(KRudObjStatementReader& statements, KRudObjSta
         return SkipFreeFormBlock(statements);
     else if (Is(keyword, "surf"))
         return ReadSurface(statements, statement);
-    else if (!Is(keyword, "o") && !Is(keyword, "mg") && !Is(keyword, "bmat") && !Is(keyword, "step"))
+    else if (!Is(keyword, "mg") && !Is(keyword, "bmat") && !Is(keyword, "step"))
         WarnUnsupported(keyword);
     return true;
 }
@@ -258,6 +266,7 @@ bool KRudReaderObj::ReadFace(const KRudObjStatement& statement)
         if (next == text || vertex == 0) {
             // No vertex at all: the face is not one.
             corners.Truncate(first);
+            ++mDroppedFaces[eCORNER_ZERO];
             return true;
         }
         int64_t textureVertex = 0, normal = 0;
@@ -285,8 +294,10 @@ bool KRudReaderObj::ReadFace(const KRudObjStatement& statement)
     const int count = corners.GetCount() - first;
     if (words < 3 || count < 3) {
         corners.Truncate(first);
+        ++mDroppedFaces[words < 3 ? eTOO_FEW_CORNERS : eTOO_FEW_IN_RANGE];
         return true;
     }
+    mCornersPastVertices += words - count;
     if (group->mFaces.Add(Face{first, count, mSmoothingGroup, mMaterial}) < 0)
         return OutOfMemory(statement.mLine);
     group->mCornersWithNormals += withNormals;
@@ -375,12 +386,29 @@ void KRudReaderObj::WarnUnsupported(const char* keyword)
 {
     // Once per keyword: files hold such statements by the thousand. Text
     // that is no OBJ at all would name thousands of keywords: a few do.
-    if (mUnsupported.Find(keyword) || mUnsupported.GetCount() >= kMaxUnsupportedWarnings)
+    int warned = -1;
+    mUnsupported.Find(keyword, &warned);
+    if (warned >= 0 || mUnsupported.GetCount() >= kMaxUnsupportedWarnings)
         return;
     mUnsupported.Add(keyword, nullptr);
     mWarnings += "Object not supported : ";
     mWarnings += keyword;
     mWarnings += "\n";
+}
+
+void KRudReaderObj::WarnDroppedFaces()
+{
+    static const char* const kWhy[] = {"of fewer than 3 corners", "with a corner 0 or no number",
+                                       "of fewer than 3 corners inside the vertex list"};
+    mWarnings += KRudDroppedFacesWarning(mDroppedFaces, kWhy);
+    if (mCornersPastVertices > 0) {
+        char text[128];
+        std::snprintf(text, sizeof text,
+                      "Not imported: %" PRId64 " %s past the vertex list, from faces kept with the "
+                      "rest\n",
+                      mCornersPastVertices, mCornersPastVertices == 1 ? "corner" : "corners");
+        mWarnings += text;
+    }
 }
 
 void KRudReaderObj::ReadCurveType(const KRudObjStatement& statement)

@@ -4,15 +4,16 @@
 // KRudReaderObj: reads a Wavefront OBJ text file, with the material
 // libraries (".mtl") it names, into a scene.
 //
-// Polygons become one mesh per group ("g"), under a node named after the
-// group and, with the option "Import|AdvOptGrp|FileFormat|Obj|
-// ReferenceNode" (on by default), under a reference node named after the
-// file. Every polygon corner gets a control point of its own and, when the
+// Polygons become one mesh per group ("g", or "o" for an object, which
+// starts a group of its name), under a node named after the group and,
+// with the option "Import|AdvOptGrp|FileFormat|Obj|ReferenceNode" (on by
+// default), under a reference node named after the file. Every polygon corner gets a control point of its own and, when the
 // file has texture vertices, a UV of its own. The normals ("vn") the
 // corners name become the mesh's normals, one per corner, when every
 // corner of the group names one. Materials ("usemtl", named by the rest of
 // the line) become Lambert materials (illumination model 0 or 1) or Phong
-// materials, with the diffuse map as texture. Rational B-spline surfaces
+// materials, with the diffuse map as texture (the file name after the
+// map's options, blanks inside kept). Rational B-spline surfaces
 // ("surf") become NURBS under nodes of their own. Parameter-space vertices
 // are checked and counted, so that later statements can index past them,
 // but not imported; curves and the other free-form statements are read
@@ -29,8 +30,10 @@
 // eFILE_CORRUPTED and a text naming the line. Everything else that cannot
 // be used is dropped and, where a user would miss it, named once in the
 // warnings: faces keep their valid corners and go when fewer than three
-// remain; a material that no library defines leaves its faces without a
-// material and the other materials as they are.
+// remain, counted by why in one warning; a group left without faces gives
+// no node; a material that no library defines leaves its faces without a
+// material and the other materials as they are; each unsupported keyword
+// is named once.
 
 #include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/kchunkedarray.h"
@@ -117,6 +120,8 @@ private:
     bool SkipFreeFormBlock(KRudObjStatementReader& statements);
     bool ReadSurface(KRudObjStatementReader& statements, const KRudObjStatement& statement);
     void WarnUnsupported(const char* keyword);
+    // The warnings of the faces and corners ReadFace left out.
+    void WarnDroppedFaces();
 
     // The group of the current name, made on its first face; null when
     // memory runs out.
@@ -151,6 +156,11 @@ private:
     KChunkedArray<KRudVector4> mNormals;
     int64_t mParameterVertexCount = 0;
     int mGroupsWithPartialNormals = 0;  // groups whose normals are left out
+    // Faces left out, by why: fewer than 3 corners written, a corner 0 or
+    // no number, fewer than 3 left inside the vertex list.
+    enum EDroppedFace { eTOO_FEW_CORNERS, eCORNER_ZERO, eTOO_FEW_IN_RANGE, eDROPPED_FACE_REASONS };
+    int64_t mDroppedFaces[eDROPPED_FACE_REASONS] = {};
+    int64_t mCornersPastVertices = 0;  // of faces kept with their other corners
 
     KSortedStringMap mGroupMap;  // name -> Group*, ignoring case
     KArrayTemplate<Group*> mGroups;

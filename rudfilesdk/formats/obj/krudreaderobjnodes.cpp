@@ -95,6 +95,10 @@ bool KRudReaderObj::BuildNodes(KRudScene& scene)
     }
     for (int i = 0; i < mGroupMap.GetCount(); ++i) {
         Group& group = *static_cast<Group*>(mGroupMap.GetFromIndex(i));
+        // A group whose faces were all dropped gives no node: a mesh
+        // without polygons would only stand in the user's way.
+        if (group.mFaces.GetCount() == 0)
+            continue;
         KRudNode* node = CreateNode(scene, group.mName);
         if (!node)
             return OutOfMemory(0);
@@ -111,6 +115,7 @@ bool KRudReaderObj::BuildNodes(KRudScene& scene)
         group.mFaces.Clear();
         group.mCorners.Clear();
     }
+    WarnDroppedFaces();
     if (mGroupsWithPartialNormals > 0) {
         mWarnings += "Normals not imported for ";
         mWarnings.AppendInt(mGroupsWithPartialNormals);

@@ -85,7 +85,8 @@ TEST_F(DxfReaderTest, FacesByEntityKeepTheirCornersInTheSceneAxes)
     EXPECT_EQ(PolygonSizes(*Mesh("3DFACE1")), Sizes{3});
     EXPECT_EQ(Node("3DFACE2"), nullptr);
     EXPECT_NE(Mesh("3DFACE3"), nullptr);
-    EXPECT_EQ(mWarnings, "Not imported: 1 LINE entities\n");
+    EXPECT_EQ(mWarnings, "Not imported: 1 face of fewer than 3 distinct corners\n"
+                         "Not imported: 1 LINE entities\n");
 }
 
 // A 3DFACE marks a triangle by repeating any one of its corners; its
@@ -122,11 +123,18 @@ TEST_F(DxfReaderTest, EveryPatternOfRepeatedCornersReads)
         dxf.Face("case" + std::to_string(i), cases[i].corners);
     ASSERT_TRUE(Read(dxf.EndSection().End().Text())) << mErrorText;
     for (size_t i = 0; i < std::size(cases); ++i) {
-        const KRudMesh* mesh = Mesh(("case" + std::to_string(i)).c_str());
+        const std::string layer = "case" + std::to_string(i);
+        // A layer whose one face is dropped gives no node.
+        if (cases[i].polygon.empty()) {
+            EXPECT_EQ(Node(layer.c_str()), nullptr) << i;
+            continue;
+        }
+        const KRudMesh* mesh = Mesh(layer.c_str());
         ASSERT_NE(mesh, nullptr) << i;
         EXPECT_EQ(CornerPoints(*mesh), cases[i].polygon) << i;
-        EXPECT_EQ(mesh->GetPolygonCount(), cases[i].polygon.empty() ? 0 : 1) << i;
+        EXPECT_EQ(mesh->GetPolygonCount(), 1) << i;
     }
+    EXPECT_EQ(mWarnings, "Not imported: 3 faces of fewer than 3 distinct corners\n");
 }
 
 TEST_F(DxfReaderTest, LayersWeldColourAndHide)
@@ -287,6 +295,55 @@ TEST_F(DxfReaderTest, PolyfaceFacesKeepTheirOrderAndDropThoseOfMissingVertices)
         for (int c = 0; c < mesh->GetPolygonSize(p); ++c)
             corners.push_back(mesh->GetPolygonVertex(p, c));
     EXPECT_EQ(corners, (std::vector<int>{0, 1, 2, 3, 0, 1, 2, 1, 2, 3}));
+    EXPECT_EQ(mWarnings, "Not imported: 2 faces (1 of fewer than 3 distinct corners, 1 with a "
+                         "corner past its polyface's vertices)\n");
+}
+
+// Whatever the derivation, a layer, entity or block that gives no polygon
+// (a light polyline, a polyface whose faces are all dropped or that lists
+// vertices only, a degenerate face) gives no node; the faces left out are
+// counted by why in one warning.
+TEST_F(DxfReaderTest, WhatGivesNoPolygonGivesNoNode)
+{
+    DxfBuilder dxf;
+    dxf.Section("ENTITIES");
+    // A 2D polyline: its vertices are points of a line, not of a mesh.
+    dxf.Pair(0, "POLYLINE").Pair(8, "outline").Pair(66, 1).Pair(70, 0);
+    for (const double x : {0.0, 1.0, 1.0})
+        dxf.Pair(0, "VERTEX").Pair(8, "outline").Pair(10, x).Pair(20, x == 0.0 ? 0.0 : 1.0).Pair(70, 0);
+    dxf.Pair(0, "SEQEND");
+    dxf.Face("faces", kSquare);
+    dxf.Face("faces", {{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {1, 0, 0}}});
+    dxf.Polyface("broken", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {{1, 2, 0, 0}, {1, 2, 7, 0}, {3, 3, 3, 0}});
+    dxf.Insert("points", {0, 0, 0});
+    dxf.EndSection();
+    dxf.Section("BLOCKS").Block("points").Polyface("0", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {}).EndBlock();
+    const std::string file = dxf.EndSection().End().Text();
+
+    const struct {
+        int derivation;
+        std::vector<std::string> nodes;  // with their polygon counts
+    } cases[] = {{0, {"faces 1"}}, {1, {"3DFACE 1"}}, {2, {"ENTITIES 1"}}};
+    for (const auto& c : cases) {
+        Derive(c.derivation);
+        mScene->Clear();
+        ASSERT_TRUE(Read(file)) << c.derivation << mErrorText;
+        EXPECT_EQ(RootChildren(), c.nodes) << c.derivation;
+        EXPECT_EQ(mWarnings, "Not imported: 4 faces (2 of fewer than 3 distinct corners, 1 with a "
+                             "corner 0, 1 with a corner past its polyface's vertices)\n"
+                             "Not imported: 1 POLYLINE entities\n")
+            << c.derivation;
+    }
+}
+
+TEST_F(DxfReaderTest, ABlockThatInsertsItselfIsWarnedOfOnce)
+{
+    DxfBuilder dxf;
+    dxf.Section("ENTITIES").Insert("loop", {0, 0, 0}).Insert("loop", {1, 0, 0}).EndSection();
+    dxf.Section("BLOCKS").Block("loop").Insert("loop", {0, 1, 0}).Face("0", kSquare).EndBlock();
+    ASSERT_TRUE(Read(dxf.EndSection().End().Text())) << mErrorText;
+    EXPECT_EQ(mScene->GetRootNode()->GetChildCount(), 2);
+    EXPECT_EQ(mWarnings, "Block \"loop\" inserts itself; it was not inserted again\n");
 }
 
 TEST_F(DxfReaderTest, BlocksLandTheirBasePointOnTheInsertionPoint)

@@ -115,7 +115,33 @@ TEST_F(ObjReaderTest, FacesKeepTheirCornersAndDropWhatNamesNoVertex)
     EXPECT_EQ(PolygonSizes(*mesh), (Sizes{4, 6, 3, 4, 3}));
     EXPECT_EQ(mesh->GetControlPointsCount(), 20);  // one per corner
     EXPECT_EQ(CornerPoints(*mesh).back(), 0.0);
-    EXPECT_EQ(mWarnings, "");
+    EXPECT_EQ(mWarnings, "Not imported: 3 faces (1 of fewer than 3 corners, 1 with a corner 0 or no "
+                         "number, 1 of fewer than 3 corners inside the vertex list)\n"
+                         "Not imported: 1 corner past the vertex list, from faces kept with the rest\n");
+}
+
+// A group whose every face was dropped gives no node; the faces are counted
+// by why in one warning, and an unsupported keyword is named once however
+// often it comes.
+TEST_F(ObjReaderTest, GroupsOfOnlyDroppedFacesGiveNoNode)
+{
+    const std::string obj = "v 0 0 0\nv 1 0 0\nv 0 1 0\n"
+                            "g kept\nf 1 2 3\ncall other.obj\n"
+                            "g broken\nf 1 2\nf 1 0 2\nf a b c\nf 1 2 -9\ncall other.obj\nlod 1\n"
+                            "g lines\nl 1 2\nf 2 3\n";
+    ASSERT_TRUE(Read(obj)) << mErrorText;
+    EXPECT_EQ(RootChildren(), std::vector<std::string>{"kept 1"});
+    EXPECT_EQ(mWarnings, "Object not supported : call\n"
+                         "Object not supported : lod\n"
+                         "Object not supported : l\n"
+                         "Not imported: 5 faces (2 of fewer than 3 corners, 2 with a corner 0 or no "
+                         "number, 1 of fewer than 3 corners inside the vertex list)\n");
+
+    // One reason alone is told without a list.
+    mScene->Clear();
+    ASSERT_TRUE(Read("v 0 0 0\nf 1 1\n"));
+    EXPECT_EQ(RootChildren(), std::vector<std::string>());
+    EXPECT_EQ(mWarnings, "Not imported: 1 face of fewer than 3 corners\n");
 }
 
 TEST_F(ObjReaderTest, GroupsAreSortedMergedIgnoringCaseAndOrderedBySmoothingGroup)
@@ -135,6 +161,33 @@ TEST_F(ObjReaderTest, GroupsAreSortedMergedIgnoringCaseAndOrderedBySmoothingGrou
     EXPECT_EQ(CornerPoints(*Mesh("left_arm")),
               (Points{0, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 1, 0, 0, 0, 1,
                       0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}));
+}
+
+// "o" starts a group named after the object, as "g" does: files that name
+// their parts by objects alone keep them apart, and a "g" after an "o"
+// names the groups as before.
+TEST_F(ObjReaderTest, ObjectsNameTheirGroups)
+{
+    const std::string vertices = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    const struct {
+        const char* statements;
+        std::vector<std::string> nodes;  // with their polygon counts
+    } cases[] = {
+        {"o Chair\nf 1 2 3\no Table\nf 1 2 3\nf 3 2 1\n", {"Chair 1", "Table 2"}},
+        {"o Chair\ng seat\nf 1 2 3\ng legs\nf 1 2 3\n", {"legs 1", "seat 1"}},
+        {"o Chair\nf 1 2 3\ng seat\nf 1 2 3\no Table\nf 1 2 3\n", {"Chair 1", "seat 1", "Table 1"}},
+        {"o Round table\nf 1 2 3\no\nf 1 2 3\n", {"default 1", "Round_table 1"}},
+        {"g a\nf 1 2 3\ng b\nf 1 2 3\nf 1 2 3\n", {"a 1", "b 2"}},
+        {"f 1 2 3\n", {"default 1"}},
+        // An object without faces gives no node.
+        {"o Empty\no Chair\nf 1 2 3\n", {"Chair 1"}},
+    };
+    for (const auto& c : cases) {
+        mScene->Clear();
+        ASSERT_TRUE(Read(vertices + c.statements)) << c.statements << mErrorText;
+        EXPECT_EQ(RootChildren(), c.nodes) << c.statements;
+        EXPECT_EQ(mWarnings, "") << c.statements;
+    }
 }
 
 TEST_F(ObjReaderTest, MaterialsFromTheLibraryAndAMissingOneWarnedOnce)
@@ -231,6 +284,53 @@ TEST_F(ObjReaderTest, MaterialNamesAreTheRestOfTheLine)
     EXPECT_EQ(Color(*node->GetMaterial(indices->GetAt(2)), "DiffuseColor"), (std::vector<double>{0.5, 0, 0}));
 }
 
+// A map statement may put options before its file name: they are read over
+// and the name is what follows, blanks inside kept. A line whose options do
+// not read as such is taken whole, as a line without options is.
+TEST_F(ObjReaderTest, TextureMapOptionsComeBeforeTheFileName)
+{
+    const struct {
+        const char* map;
+        const char* file;
+    } cases[] = {
+        {"wood.png", "wood.png"},
+        {"-blendu on -blendv off wood.png", "wood.png"},
+        {"-clamp on -bm 0.5 tex.png", "tex.png"},
+        {"-cc off -boost 1.5 -texres 512 wood.png", "wood.png"},
+        {"-mm 0 1 wood.png", "wood.png"},
+        {"-o 0.1 wood.png", "wood.png"},
+        {"-t 0.1 0.2 wood.png", "wood.png"},
+        {"-s 1 1 1 -o 0.1 0 0 wood.png", "wood.png"},
+        {"-imfchan l -type sphere sky.png", "sky.png"},
+        {"-colorspace sRGB diffuse.jpg", "diffuse.jpg"},
+        {"-s 2 2 1 old wood.png", "old wood.png"},
+        // Three numbers at most, each a whole word.
+        {"-o 1 2 3 4.png", "4.png"},
+        {"-o 1 2 3.png", "3.png"},
+        // Names that start with "-" but are no option.
+        {"-wood.png", "-wood.png"},
+        {"-s 1 1 1 -wood.png", "-wood.png"},
+        // Options that do not read: the whole line.
+        {"-clamp maybe tex.png", "-clamp maybe tex.png"},
+        {"-bm tex.png", "-bm tex.png"},
+        {"-mm 0 tex.png", "-mm 0 tex.png"},
+        {"-s 1 1 1", "-s 1 1 1"},
+        {"-type", "-type"},
+    };
+    for (const auto& c : cases) {
+        mScene->Clear();
+        ASSERT_TRUE(Read("mtllib scene.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nusemtl m\nf 1/1 2/1 3/1\n",
+                         std::string("newmtl m\nKd 1 1 1\nmap_Kd ") + c.map + "\n"))
+            << c.map << mErrorText;
+        KRudNode* node = Node("default");
+        ASSERT_TRUE(node && node->GetMaterialCount() == 1) << c.map;
+        const KRudTexture* texture = DiffuseTexture(*node->GetMaterial(0));
+        ASSERT_NE(texture, nullptr) << c.map;
+        EXPECT_STREQ(texture->GetRelativeFileName(), c.file) << c.map;
+        EXPECT_EQ(texture->GetFileName(), mFolder.Path(c.file)) << c.map;
+    }
+}
+
 // Files written on Windows part their library and map paths with "\":
 // the texture's file is the map beside its library, where a writer finds
 // it to copy.
@@ -313,6 +413,17 @@ TEST_F(ObjReaderTest, AMissingLibraryWarnsAndTheGeometryImports)
     ASSERT_NE(Mesh("default"), nullptr);
     EXPECT_EQ(Mesh("default")->GetPolygonCount(), 2);
     EXPECT_EQ(Node("default")->GetMaterialCount(), 0);
+}
+
+// A library named again is not read again: a material it lacks is looked
+// for, and warned of, once.
+TEST_F(ObjReaderTest, ALibraryNamedTwiceIsReadOnce)
+{
+    ASSERT_TRUE(Read("mtllib scene.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl ghost\nf 1 2 3\n"
+                     "mtllib scene.mtl\nusemtl ghost\nf 3 2 1\n",
+                     "newmtl m\nKd 1 0 0\n"));
+    EXPECT_EQ(mWarnings, "Unable to read material \"ghost\" in .mtl file\n");
+    EXPECT_EQ(Mesh("default")->GetPolygonCount(), 2);
 }
 
 TEST_F(ObjReaderTest, ALibraryThatIsNoRegularFileIsNotRead)

@@ -97,6 +97,20 @@ protected:
         return node ? node->GetMesh() : nullptr;
     }
     int NodeCount() const { return KRudSdkManager::GetNodeCount(mManager.get()); }
+    // The root node's children, in order, each as its name and its mesh's
+    // polygon count (-1 without a mesh).
+    std::vector<std::string> RootChildren() const
+    {
+        std::vector<std::string> children;
+        KRudNode* root = mScene->GetRootNode();
+        for (int i = 0; i < root->GetChildCount(); ++i) {
+            const KRudNode* node = root->GetChild(i);
+            const KRudMesh* mesh = node->GetMesh();
+            children.push_back(std::string(node->GetName()) + " " +
+                               std::to_string(mesh ? mesh->GetPolygonCount() : -1));
+        }
+        return children;
+    }
 
     // The corner counts of the mesh's polygons, in order.
     static std::vector<int> PolygonSizes(const KRudMesh& mesh)

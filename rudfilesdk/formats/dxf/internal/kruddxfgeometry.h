@@ -90,7 +90,6 @@ public:
     };
     const KArrayTemplate<ColorRun>& GetColorRuns() const { return mColorRuns; }
     bool HasColor() const { return mHasColor; }
-    bool IsEmpty() const { return mVertices.GetCount() == 0 && mPolygons.GetCount() == 0; }
 
     // The storage, handed over to a mesh; the geometry is empty after, and
     // welds no more.

@@ -20,7 +20,7 @@ class KRudTexture;
 // and within it the first definition, is the one used.
 class KRudObjMaterialLibrary {
 public:
-    KRudObjMaterialLibrary() = default;
+    KRudObjMaterialLibrary();
     ~KRudObjMaterialLibrary();
     KRudObjMaterialLibrary(const KRudObjMaterialLibrary&) = delete;
     KRudObjMaterialLibrary& operator=(const KRudObjMaterialLibrary&) = delete;
@@ -36,10 +36,11 @@ public:
     // The material of the definition named name, made through the manager
     // and joined to the scene: a Lambert material for illumination models
     // 0 and 1, else a Phong one, with a texture for its diffuse map (null
-    // without one). The texture's file is the map's path, "\" read as "/",
-    // taken from the library's folder when relative; its relative file name
-    // the relative path as written. False, with both null, when no library
-    // defines name.
+    // without one). The texture's file is the map's path, what follows the
+    // options before it (-s 1 1 1, -clamp on, ...) with blanks inside kept,
+    // "\" read as "/", taken from the library's folder when relative; its
+    // relative file name the relative path as written. False, with both
+    // null, when no library defines name.
     bool CreateMaterial(KRudSdkManager& manager, KRudScene& scene, const char* name,
                         KRudSurfaceMaterial*& material, KRudTexture*& texture) const;
 
