@@ -31,6 +31,7 @@
 
 #include "bench/assimppeer.h"
 #include "bench/benchcompare.h"
+#include "bench/benchregistry.h"
 #include "bench/rudbenchscenes.h"
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/formats/3ds/ftk/3dserr.h"
@@ -520,7 +521,7 @@ void PutObjects(const std::string& path, int count)
 
 }  // namespace
 
-int main()
+RUD_BENCHMARK("3dsimport")
 {
     const std::string folder = TempFolder();
     const std::string meshes = folder + "/meshes.3ds";

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench/benchcompare.h"
+#include "bench/benchregistry.h"
 #include "bench/rudbenchscenes.h"
 #include "bench/textwritebench.h"
 #include "rudfilesdk/base/kfilesystem.h"
@@ -148,7 +149,7 @@ bool WriteFloor(const std::vector<KRudMesh*>& meshes, const std::string& path)
 
 }  // namespace
 
-int main()
+RUD_BENCHMARK("3dswrite")
 {
     const std::string path = TempPath("3dswrite.3ds");
     const std::string floorPath = TempPath("3dswrite_floor.bin");

@@ -4,6 +4,7 @@
 // output of the same size with no work per texel or sample (flat images
 // written uncompressed; silence encoded).
 
+#include "bench/benchregistry.h"
 #include "demo/assetgen/image.h"
 #include "demo/assetgen/mp3encoder.h"
 #include "demo/assetgen/soundtrack.h"
@@ -42,7 +43,7 @@ size_t encodeCatalogue(bool paint) {
 
 } // namespace
 
-int main() {
+RUD_BENCHMARK("assetgen") {
   size_t floorBytes = 0, paintedBytes = 0;
   const double floorTextures = seconds([&] { floorBytes = encodeCatalogue(false); });
   const double textures = seconds([&] { paintedBytes = encodeCatalogue(true); });

@@ -35,6 +35,7 @@
 #include <unistd.h>
 
 #include "bench/benchcompare.h"
+#include "bench/benchregistry.h"
 #include "bench/rudbenchscenes.h"
 #include "bench/textwritebench.h"
 #include "rudfilesdk/base/kpath.h"
@@ -136,7 +137,7 @@ bool WriteFloor(KRudMesh& mesh, const std::string& path)
 
 }  // namespace
 
-int main()
+RUD_BENCHMARK("colladaexport")
 {
     KRudSdkManager* manager = KRudSdkManager::Create();
     const std::string folder = KPathGetTempDirectory().Buffer();

@@ -51,6 +51,7 @@
 
 #include "bench/assimppeer.h"
 #include "bench/benchcompare.h"
+#include "bench/benchregistry.h"
 #include "bench/freshpeak.h"
 #include "bench/rudbenchscenes.h"
 #include "rudfilesdk/animation/kfcurve.h"
@@ -583,7 +584,7 @@ void PrintPeakPerNode(const char* name, const std::string& path)
 
 }  // namespace
 
-int main(int argc, char** argv)
+RUD_BENCHMARK("colladaimport")
 {
     if (argc == 4 && std::strcmp(argv[1], bench::kPeakChildFlag) == 0)
         return MeasurePeak(argv[2], argv[3]);

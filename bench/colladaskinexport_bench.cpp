@@ -29,6 +29,7 @@
 #include <unistd.h>
 
 #include "bench/benchcompare.h"
+#include "bench/benchregistry.h"
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/formats/collada/write/krudwritercollada.h"
 #include "rudfilesdk/io/krudiosettings.h"
@@ -194,7 +195,7 @@ bool WriteFloor(KRudMesh& mesh, const std::string& path, bool withMesh)
 
 }  // namespace
 
-int main()
+RUD_BENCHMARK("colladaskinexport")
 {
     KRudSdkManager* manager = KRudSdkManager::Create();
     KRudScene* skinnedScene = KRudScene::Create(manager, "");

@@ -18,6 +18,7 @@
 
 #include "bench/assimppeer.h"
 #include "bench/benchcompare.h"
+#include "bench/benchregistry.h"
 #include "bench/rudbenchscenes.h"
 #include "bench/textlines.h"
 #include "rudfilesdk/base/kpath.h"
@@ -85,7 +86,7 @@ double TokenisePairs(const std::string& path)
 
 }  // namespace
 
-int main()
+RUD_BENCHMARK("dxfimport")
 {
     const std::string path =
         KPathGetTempDirectory().Buffer() + std::string("dxfimport_") + std::to_string(getpid()) + ".dxf";

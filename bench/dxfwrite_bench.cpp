@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchregistry.h"
 #include "bench/textwritebench.h"
 #include "rudfilesdk/formats/dxf/krudwriterdxf.h"
 
@@ -89,4 +90,4 @@ bool WriteFloor(const KGridData& grid, const std::string& path)
 
 }  // namespace
 
-int main() { return CompareWrites<KRudWriterDxf>("dxf write: 999,698 triangles", ".dxf", WriteFloor); }
+RUD_BENCHMARK("dxfwrite") { return CompareWrites<KRudWriterDxf>("dxf write: 999,698 triangles", ".dxf", WriteFloor); }

@@ -1,5 +1,5 @@
 // Peak memory of one operation in a process of its own. The benchmark runs
-// itself again with arguments naming the operation (the child's main hands
+// itself again with arguments naming the operation (the child's body hands
 // them to its own code); the child resets its peak resident size, does the
 // operation once and prints how far the peak rose above what it held just
 // before. A fresh process keeps the parent's heap (freed blocks it would
@@ -18,11 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchregistry.h"
+
 extern char** environ;
 
 namespace bench {
 
-// The flag that tells a benchmark's main it runs as such a child.
+// The flag that tells a benchmark's body it runs as such a child.
 constexpr const char* kPeakChildFlag = "--peak-of";
 
 // A field of /proc/self/status in bytes (VmRSS: resident now, VmHWM: the
@@ -61,11 +63,12 @@ int PrintPeakRise(Body body)
     return 0;
 }
 
-// In the parent: this benchmark run again as "<it> --peak-of args...";
+// In the parent: this benchmark run again as
+// "rudbench <this benchmark> --peak-of args...";
 // the rise of the peak it printed last, or -1 when it failed.
 inline long long PeakRiseInChild(const std::vector<std::string>& args)
 {
-    std::vector<std::string> words = {"/proc/self/exe", kPeakChildFlag};
+    std::vector<std::string> words = {"/proc/self/exe", RunningBenchmark(), kPeakChildFlag};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& word : words)

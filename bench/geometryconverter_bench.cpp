@@ -12,6 +12,7 @@
 // Goal: within 2x.
 
 #include "bench/benchcompare.h"
+#include "bench/benchregistry.h"
 #include "bench/surfacedirections.h"
 
 #include <cstdio>
@@ -222,7 +223,7 @@ void CompareEvaluation(const char* name, KRUDSurfaceEvaluator& evaluator, const 
 
 }  // namespace
 
-int main()
+RUD_BENCHMARK("geometryconverter")
 {
     KRudSdkManager* manager = KRudSdkManager::Create();
     KRudMesh* mesh = KRudMesh::Create(manager, "grid");

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bench/benchregistry.h"
 #include "rudfilesdk/base/karray.h"
 #include "rudfilesdk/base/kstring.h"
 
@@ -199,7 +200,7 @@ void ArrayRead() {
 
 }  // namespace
 
-int main() {
+RUD_BENCHMARK("kcontainers") {
     StringCopy();
     StringAppend();
     StringConcat();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/benchcompare.h"
+#include "bench/benchregistry.h"
 #include "rudfilesdk/animation/internal/kfcurvemath.h"
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/base/kmemory.h"
@@ -115,7 +116,7 @@ struct AllocationCounter {
 
 }  // namespace
 
-int main() {
+RUD_BENCHMARK("kfcurve") {
     KFCurve* curve = BuildCurve();
     const std::vector<Segment> segments = BuildSegments(*curve);
     std::vector<int64_t> starts;

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "bench/benchcompare.h"
+#include "bench/benchregistry.h"
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/animation/kfcurvenode.h"
 #include "rudfilesdk/base/ktime.h"
@@ -62,7 +63,7 @@ KFCurveNode* TransformNode(KFCurve* curves[9])
 
 }  // namespace
 
-int main()
+RUD_BENCHMARK("kfcurvenode")
 {
     KFCurve* curves[9];
     std::unique_ptr<KFCurveNode> node(TransformNode(curves));

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "bench/benchcompare.h"
+#include "bench/benchregistry.h"
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/animation/kfcurveimportsettings.h"
 #include "rudfilesdk/animation/kfcurvenode.h"
@@ -51,7 +52,7 @@ KFCurveNode* LayeredTranslation()
 
 }  // namespace
 
-int main()
+RUD_BENCHMARK("kfcurvenodemerge")
 {
     std::unique_ptr<KFCurveNode> node(LayeredTranslation());
     const KTime period = KFCurveGetPlotPeriod();

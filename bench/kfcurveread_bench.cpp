@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/benchcompare.h"
+#include "bench/benchregistry.h"
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/base/kmemory.h"
 #include "rudfilesdk/base/kmemoryfile.h"
@@ -53,7 +54,7 @@ int Read(std::vector<unsigned char>& pBytes) {
 
 }  // namespace
 
-int main() {
+RUD_BENCHMARK("kfcurveread") {
     std::vector<unsigned char> sound = StoredCurve([](int) { return false; });
     std::vector<unsigned char> everyOther = StoredCurve([](int pIndex) { return pIndex % 2 == 1; });
     std::vector<unsigned char> allButFirst = StoredCurve([](int) { return true; });

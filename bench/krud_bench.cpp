@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchregistry.h"
 #include "rudfilesdk/base/kfile.h"
 #include "rudfilesdk/base/krud.h"
 
@@ -284,7 +285,7 @@ double FromCharsAll(const std::string& pPath) {
 
 }  // namespace
 
-int main() {
+RUD_BENCHMARK("krud") {
     const std::string plainPath = "/tmp/krud_bench_plain.rud";
     const std::string packedPath = "/tmp/krud_bench_compressed.rud";
     const std::string asciiPath = "/tmp/krud_bench_ascii.rud";

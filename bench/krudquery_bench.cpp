@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "bench/benchregistry.h"
 #include "rudfilesdk/objectmodel/krudobject.h"
 #include "rudfilesdk/objectmodel/krudobjectmetadata.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"
@@ -24,7 +25,7 @@ namespace {
 
 }  // namespace
 
-int main()
+RUD_BENCHMARK("krudquery")
 {
     KRudSdkManager* manager = KRudSdkManager::Create();
     if (!manager) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchregistry.h"
 #include "rudfilesdk/base/kmemory.h"
 #include "rudfilesdk/base/krudzlibcodec.h"
 
@@ -85,7 +86,7 @@ void Compare(const char* name, size_t count, int streams) {
 
 }  // namespace
 
-int main() {
+RUD_BENCHMARK("krudzlibcodec") {
     rudsdk_20102::KSetMemoryHooks({&CountingMalloc, nullptr, nullptr, nullptr, nullptr});
     Compare("inflate 1,000 doubles", 1000, 2000);
     Compare("inflate 1,000,000 doubles", 1000000, 5);

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchregistry.h"
 #include "rudfilesdk/base/kchainedfile.h"
 #include "rudfilesdk/base/kcrcfile.h"
 #include "rudfilesdk/base/kencryptedfile.h"
@@ -125,7 +126,7 @@ void BenchCrc(std::vector<unsigned char>& bytes) {
 
 }  // namespace
 
-int main() {
+RUD_BENCHMARK("kstreams") {
     std::vector<unsigned char> bytes = Payload();
     BenchEncrypted(bytes);
     BenchCrc(bytes);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/benchregistry.h"
 #include "rudfilesdk/base/krudvector.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelementarraytemplate.h"
 
@@ -111,7 +112,7 @@ void Run(const char* label)
 
 }  // namespace
 
-int main()
+RUD_BENCHMARK("layerelementarray")
 {
     Run<KRudVector4>("vector4");
     Run<int>("int");

@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/benchregistry.h"
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/base/krudmatrixkernels.h"
 #include "rudfilesdk/base/krudrotation.h"
@@ -321,7 +322,7 @@ void BenchMatrixToEuler(const Inputs& inputs)
 
 } // namespace
 
-int main()
+RUD_BENCHMARK("math")
 {
     const Inputs inputs = MakeInputs();
     std::printf("%ld calls per run, best of 9 runs\n", kCalls);

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/benchregistry.h"
 #include "rudfilesdk/base/krudvector.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayer.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayerelements.h"
@@ -150,7 +151,7 @@ double Sum(const KRudVector4& point, const KRudVector4& normal, const KRudVector
 
 }  // namespace
 
-int main()
+RUD_BENCHMARK("mesh")
 {
     KRudSdkManager* manager = KRudSdkManager::Create();
     KRudMesh* mesh = KRudMesh::Create(manager, "grid");

@@ -8,6 +8,7 @@
 
 #include "bench/benchcompare.h"
 
+#include "bench/benchregistry.h"
 #include "demo/assetgen/modelcatalog.h"
 #include "demo/rudgeometry.h"
 #include "demo/meshgeometry.h"
@@ -124,7 +125,7 @@ double readWithFieldFile(const std::string& path) {
 
 } // namespace
 
-int main() {
+RUD_BENCHMARK("modelload") {
   // A folder of this run's own: runs side by side on a shared machine
   // would otherwise read each other's files while they are rewritten.
   const std::string folder = "/tmp/modelload_bench." + std::to_string(getpid());

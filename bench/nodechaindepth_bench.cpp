@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "bench/benchcompare.h"
+#include "bench/benchregistry.h"
 #include "bench/rudbenchscenes.h"
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/formats/3ds/write/krudwriter3ds.h"
@@ -236,7 +237,7 @@ private:
 
 }  // namespace
 
-int main(int argc, char** argv)
+RUD_BENCHMARK("nodechaindepth")
 {
     const int count = argc > 1 ? std::atoi(argv[1]) : 1000000;
     std::vector<const KForm*> forms;

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/benchregistry.h"
 #include "bench/textwritebench.h"
 #include "rudfilesdk/formats/dxf/krudwriterdxf.h"
 #include "rudfilesdk/formats/obj/krudwriterobj.h"
@@ -46,7 +47,7 @@ void CompareChainWithFlat(KRudSdkManager* manager, const char* name, const std::
 
 }  // namespace
 
-int main()
+RUD_BENCHMARK("nodechainwrite")
 {
     const std::string stem =
         std::string(KPathGetTempDirectory().Buffer()) + "/nodechainwrite_" + std::to_string(getpid());

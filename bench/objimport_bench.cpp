@@ -29,6 +29,7 @@
 
 #include "bench/assimppeer.h"
 #include "bench/benchcompare.h"
+#include "bench/benchregistry.h"
 #include "bench/rudbenchscenes.h"
 #include "bench/textlines.h"
 #include "rudfilesdk/base/kpath.h"
@@ -174,7 +175,7 @@ KRudMesh* FindMesh(KRudScene& scene)
 
 }  // namespace
 
-int main()
+RUD_BENCHMARK("objimport")
 {
     const std::string path =
         KPathGetTempDirectory().Buffer() + std::string("objimport_") + std::to_string(getpid()) + ".obj";

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/benchregistry.h"
 #include "bench/textwritebench.h"
 #include "rudfilesdk/formats/obj/krudwriterobj.h"
 
@@ -66,4 +67,4 @@ bool WriteFloor(const KGridData& grid, const std::string& path)
 
 }  // namespace
 
-int main() { return CompareWrites<KRudWriterObj>("obj write: 999,698 triangles", ".obj", WriteFloor, "obj"); }
+RUD_BENCHMARK("objwrite") { return CompareWrites<KRudWriterObj>("obj write: 999,698 triangles", ".obj", WriteFloor, "obj"); }

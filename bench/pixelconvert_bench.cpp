@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/benchcompare.h"
+#include "bench/benchregistry.h"
 #include "rudfilesdk/krudplugins/images/krudimage.h"
 
 using rudsdk_20102::KRudImage;
@@ -26,7 +27,7 @@ uint8_t ToEight(float v)
 
 }  // namespace
 
-int main()
+RUD_BENCHMARK("pixelconvert")
 {
     std::vector<uint8_t> rgb8(size_t(kPixels) * 3);
     for (size_t i = 0; i < rgb8.size(); ++i)

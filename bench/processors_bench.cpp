@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "bench/benchcompare.h"
+#include "bench/benchregistry.h"
 #include "rudfilesdk/base/kfilesystem.h"
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/io/krudprocessorshaderdependency.h"
@@ -152,7 +153,7 @@ void CompareShaderIncludes(KRudSdkManager* manager, const std::string& root)
 
 }  // namespace
 
-int main()
+RUD_BENCHMARK("processors")
 {
     const std::string root = KPathGetTempDirectory().Buffer() + std::string("processors_bench/");
     std::filesystem::remove_all(root);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/benchregistry.h"
 #include "rudfilesdk/base/kstringpool.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
@@ -27,7 +28,7 @@ constexpr int kProperties = 64;
 
 }  // namespace
 
-int main() {
+RUD_BENCHMARK("property") {
     KStringPool::Create();
     KRudDataType number = KRudDataType::KRudDataTypeFromName("Number", eRUD_NUMBER);
     KRudPropertyHandle classRoot = KRudPropertyHandle::CreatePage("Model", eRUD_UNDEFINED);

@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/benchregistry.h"
 #include "rudfilesdk/base/kstringpool.h"
 #include "rudfilesdk/objectmodel/krudconnectionpoint.h"
 #include "rudfilesdk/objectmodel/krudpropertyconnect.h"
@@ -52,7 +53,7 @@ constexpr int kObjectCount = 100000;
 
 }  // namespace
 
-int main() {
+RUD_BENCHMARK("propertypage") {
     KStringPool::Create();
     KRudRegisterDataTypes();
     const KRudDataType& vector = KRudGetDataType(eDT_VECTOR);

@@ -17,6 +17,7 @@
 
 #include <string>
 
+#include "bench/benchregistry.h"
 #include "bench/rudexportfloor.h"
 #include "rudfilesdk/formats/rud/write/krudwriterrud.h"
 #include "rudfilesdk/io/krudexporter.h"
@@ -59,4 +60,4 @@ bool ExportRud5(KRudSdkManager& manager, KRudScene& scene, const std::string& pa
 
 }  // namespace
 
-int main() { return RunExportBenchmark("rud5export", 5800, ExportRud5, ParentToRoot); }
+RUD_BENCHMARK("rud5export") { return RunExportBenchmark("rud5export", 5800, ExportRud5, ParentToRoot); }

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "bench/benchcompare.h"
+#include "bench/benchregistry.h"
 #include "bench/rudbenchscenes.h"
 #include "rudfilesdk/animation/kfcurve.h"
 #include "rudfilesdk/animation/kfcurvenode.h"
@@ -300,7 +301,7 @@ double BestWalk(const std::string& path)
 
 }  // namespace
 
-int main()
+RUD_BENCHMARK("rud5import")
 {
     const std::string stem = KPathGetTempDirectory().Buffer() + std::string("/rud5import_") +
                              std::to_string(getpid());

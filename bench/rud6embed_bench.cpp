@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/benchcompare.h"
+#include "bench/benchregistry.h"
 #include "bench/rud6write.h"
 #include "bench/rudbenchscenes.h"
 #include "rudfilesdk/base/kfilesystem.h"
@@ -31,7 +32,7 @@ constexpr int kRuns = 5;
 
 }  // namespace
 
-int main()
+RUD_BENCHMARK("rud6embed")
 {
     const std::string stem =
         std::string(KPathGetTempDirectory().Buffer()) + "/rud6embed_" + std::to_string(getpid());

@@ -17,6 +17,7 @@
 
 #include <string>
 
+#include "bench/benchregistry.h"
 #include "bench/rud6write.h"
 #include "bench/rudexportfloor.h"
 #include "rudfilesdk/formats/rud/write6/internal/krudwriterrud6.h"
@@ -25,4 +26,4 @@
 using namespace rudsdk_20102;
 using namespace rudbench;
 
-int main() { return RunExportBenchmark("rud6export", 6100, ExportRud6, [](KRudScene&) {}); }
+RUD_BENCHMARK("rud6export") { return RunExportBenchmark("rud6export", 6100, ExportRud6, [](KRudScene&) {}); }

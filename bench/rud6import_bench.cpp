@@ -17,6 +17,7 @@
 #include <string>
 
 #include "bench/benchcompare.h"
+#include "bench/benchregistry.h"
 #include "bench/rudbenchscenes.h"
 #include "rudfilesdk/base/kmemory.h"
 #include "rudfilesdk/base/kpath.h"
@@ -81,7 +82,7 @@ size_t FirstSceneBytes(const std::string& oneNodePath, Make make)
 
 }  // namespace
 
-int main()
+RUD_BENCHMARK("rud6import")
 {
     const std::string folder = KPathGetTempDirectory().Buffer();
     const std::string stem = folder + "/rud6import_" + std::to_string(getpid());

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/benchcompare.h"
+#include "bench/benchregistry.h"
 #include "bench/rudbenchscenes.h"
 #include "rudfilesdk/base/kpath.h"
 
@@ -85,7 +86,7 @@ struct Copies {
 
 }  // namespace
 
-int main()
+RUD_BENCHMARK("rud6media")
 {
     const std::string root = KPathGetTempDirectory().Buffer() + std::string("rud6media_bench/");
     std::filesystem::remove_all(root);

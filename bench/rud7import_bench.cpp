@@ -27,6 +27,7 @@
 #include <string>
 
 #include "bench/benchcompare.h"
+#include "bench/benchregistry.h"
 #include "bench/rudbenchscenes.h"
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
@@ -48,7 +49,7 @@ KRudMesh* FirstMesh(KRudScene& scene)
 
 }  // namespace
 
-int main()
+RUD_BENCHMARK("rud7import")
 {
     const std::string stem =
         KPathGetTempDirectory().Buffer() + std::string("/rud7import_") + std::to_string(getpid());

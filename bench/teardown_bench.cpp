@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/benchregistry.h"
 #include "bench/rudbenchscenes.h"
 #include "rudfilesdk/objectmodel/krudobject.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"
@@ -102,7 +103,7 @@ void Measure(const char* name, int count, bool connected, ETeardown teardown, in
 
 }  // namespace
 
-int main() {
+RUD_BENCHMARK("teardown") {
     std::printf("per object; floor: creating (and connecting) the same objects\n");
     for (int count : {10000, 100000}) {
         const int runs = count > 10000 ? 3 : 5;

@@ -10,6 +10,7 @@
 // measured again without the skin, to show what the skin transfer costs.
 
 #include "bench/benchcompare.h"
+#include "bench/benchregistry.h"
 #include "bench/surfacedirections.h"
 
 #include <cstdio>
@@ -148,7 +149,7 @@ void CompareTessellation(const char* name, Triangulate triangulate,
 
 }  // namespace
 
-int main()
+RUD_BENCHMARK("tessellation")
 {
     KRudSdkManager* manager = KRudSdkManager::Create();
     KRudGeometryConverter converter(manager);

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/benchregistry.h"
 #include "rudfilesdk/io/krudtexturelayerconverter.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
 #include "rudfilesdk/krudplugins/geometry/krudlayer.h"
@@ -63,7 +64,7 @@ KRudLayerElementTexture* TextureElement(KRudMesh* mesh, const std::vector<int>& 
 
 }  // namespace
 
-int main()
+RUD_BENCHMARK("texturelayerconverter")
 {
     KRudSdkManager* manager = KRudSdkManager::Create();
     KRudScene* scene = KRudScene::Create(manager, "Scene");

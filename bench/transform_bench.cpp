@@ -14,6 +14,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/benchregistry.h"
 #include "rudfilesdk/base/krudmatrix.h"
 #include "rudfilesdk/base/ktime.h"
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
@@ -137,7 +138,7 @@ int MaxDepth(const Hierarchy& hierarchy)
 
 }  // namespace
 
-int main()
+RUD_BENCHMARK("transform")
 {
     KRudSdkManager* manager = KRudSdkManager::Create();
     const Hierarchy hierarchy = MakeHierarchy(kBlocks);

@@ -11,7 +11,7 @@ packages=(
   libglfw3-dev libglew-dev libgl1-mesa-dri xvfb xauth xdotool x11-apps imagemagick
   libsdl2-mixer-dev libmp3lame-dev
   nettle-dev libtiff-dev libxml2-dev zlib1g-dev
-  clang libclang-rt-14-dev
+  clang lld libclang-rt-14-dev
   locales
   libtinyobjloader-dev libassimp-dev lib3ds-dev
   opencollada-tools

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -22,16 +23,20 @@ namespace {
 using LayerContainerTest = GeometryTest;
 
 // Distinct texture and material pointers that the layer elements store
-// but never follow.
+// but never follow, aligned as the objects they stand for.
+struct alignas(std::max_align_t) FakeObject {
+    char mBytes[alignof(std::max_align_t)];
+};
+
 KRudTexture* FakeTexture(int id)
 {
-    static char textures[8];
+    static FakeObject textures[8];
     return reinterpret_cast<KRudTexture*>(&textures[id]);
 }
 
 KRudSurfaceMaterial* FakeMaterial(int id)
 {
-    static char materials[8];
+    static FakeObject materials[8];
     return reinterpret_cast<KRudSurfaceMaterial*>(&materials[id]);
 }
 
