@@ -382,8 +382,10 @@ bool KRudReaderCollada::InstanceController(Element* instance, KRudNode& node,
         }
     }
     if (!attribute || !*attribute || (*attribute)->GetAttributeType() != KRudNodeAttribute::eMESH) {
-        Error(KString("Library not found for controller target: ") + source);
-        return false;
+        // What the document lacks leaves the node without it.
+        Warn(KString("<instance_controller> of node ") + node.GetName() + " names " + controller.mId +
+             ", whose mesh " + source + " the document lacks: skipped");
+        return true;
     }
     InstanceNodeAttribute(instance, node, **attribute);
     KRudMesh* mesh = node.GetMesh();
