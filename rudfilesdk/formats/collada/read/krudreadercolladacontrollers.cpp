@@ -150,7 +150,8 @@ bool KRudReaderCollada::ReadControllerElement(Element* element)
             controller.mSource = ColladaXml::GetAttribute(child, "source");
             if (!ReadMorphTargets(child, controller))
                 return false;
-        } else {
+        } else if (!IsNamed(child, "asset")) {
+            // The asset's unit and up axis are weighed by the library reader.
             Warn(KString("unknown structure in controller: <") + ColladaXml::GetName(child) + ">");
         }
     }
