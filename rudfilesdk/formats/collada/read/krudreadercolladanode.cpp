@@ -108,6 +108,13 @@ NodeChild NodeChildOf(const Element* child)
     }
 }
 
+// The transform elements, which stack up.
+bool IsTransformStep(NodeChild kind)
+{
+    return kind == NodeChild::eTranslate || kind == NodeChild::eRotate || kind == NodeChild::eScale ||
+           kind == NodeChild::eMatrix || kind == NodeChild::eLookAt || kind == NodeChild::eSkew;
+}
+
 // Whether the node element's "type" is "JOINT"; read where the tree holds
 // it.
 bool IsJoint(const Element* element)
@@ -234,13 +241,8 @@ bool KRudReaderCollada::ReadNodeChild(Element* child, KRudNode& node, NodeToRead
     const NodeChild kind = NodeChildOf(child);
     switch (kind) {
     case NodeChild::eAsset:
-    case NodeChild::eTranslate:
-    case NodeChild::eRotate:
-    case NodeChild::eScale:
-    case NodeChild::eMatrix:
-    case NodeChild::eLookAt:
-    case NodeChild::eSkew:
     case NodeChild::eExtra:
+    default:
         // The asset and the transforms are read with the node; extras are
         // not read.
         return true;
@@ -311,15 +313,12 @@ bool KRudReaderCollada::ReadNodeTransforms(Element* element, KRudNode& node, boo
     steps.clear();
     for (Element* child = ColladaXml::FirstChild(element); child;
          child = ColladaXml::NextSibling(child)) {
-        switch (NodeChildOf(child)) {
-        case NodeChild::eTranslate:
-        case NodeChild::eRotate:
-        case NodeChild::eScale:
-        case NodeChild::eMatrix:
-        case NodeChild::eLookAt:
-        case NodeChild::eSkew:
+        const NodeChild kind = NodeChildOf(child);
+        if (IsTransformStep(kind)) {
             steps.push_back({child, ColladaXml::FindAttribute(child, "sid")});
-            break;
+            continue;
+        }
+        switch (kind) {
         case NodeChild::eAsset:
             frame = ReadFrame(child, frame, true);
             break;
