@@ -214,7 +214,8 @@ public:
     bool ReadMorphTargets(_xmlNode* morph, KRudColladaController& controller);
     // A node's instance of a controller: a copy of the deformed mesh with a
     // skin of copies of the clusters, a bind pose named after the
-    // controller, and the morph's targets as shapes.
+    // controller, and the morph's targets as shapes. A controller of a mesh
+    // the document lacks leaves the node without one, warned.
     bool InstanceController(_xmlNode* instance, KRudNode& node, const KRudColladaController& controller);
     // The morph's targets as shapes of mesh, the shape channels set to the
     // weights as the file gives them; the mesh then gets a control point a
@@ -369,6 +370,7 @@ private:
     // instances again.
     bool TakesTemplates() const;
     // The instance element of a node: the attribute, then the materials.
+    // One of what the document lacks is left out, warned with its url.
     bool ReadInstance(_xmlNode* instance, KRudNode& node);
     // The node's attribute becomes attribute, a mesh with its shading mode;
     // an attribute it had goes.
@@ -385,7 +387,8 @@ private:
     // The texture records of the effect's colour parameter's textures.
     void ReadEffectTextures(_xmlNode* parameter, const KString& effectId, int channel,
                             const KArrayTemplate<_xmlNode*>& newParams);
-    // A camera instance: its look-at and post-rotation on the node.
+    // A camera instance: the position, interest and up vector of the node's
+    // look-at on the camera, and the post-rotation on the node.
     void PlaceCamera(_xmlNode* nodeElement, KRudNode& node, KRudCamera& camera);
     // The program's folder, which absolute image paths are also given
     // relative to; looked up once a read.
