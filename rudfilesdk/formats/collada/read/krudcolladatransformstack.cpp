@@ -87,14 +87,6 @@ KRudVector4 VectorOf(const xmlNode* element)
     return KRudVector4(xyz[0], xyz[1], xyz[2], 0.0);
 }
 
-// The principal axis of a <rotate>; -1 for any other.
-int RotateAxis(const xmlNode* rotate)
-{
-    double numbers[4];
-    ReadNumbers(rotate, numbers);
-    return PrincipalAxis(numbers[0], numbers[1], numbers[2]);
-}
-
 KRudAffineMatrix RotationMatrix(const xmlNode* rotate)
 {
     double numbers[4];
@@ -107,6 +99,20 @@ KRudAffineMatrix RotationMatrix(const xmlNode* rotate)
     KRudAffineMatrix matrix;
     QuaternionToRotationMatrix(matrix.Data(), quaternion);
     return matrix;
+}
+
+// The principal axis (0 X, 1 Y, 2 Z) the direction is, each component
+// within 1e-6; -1 for any other direction.
+int PrincipalAxis(double x, double y, double z)
+{
+    const KRudVector4 direction(x, y, z, 0.0);
+    for (int axis = 0; axis < 3; ++axis) {
+        KRudVector4 principal(0.0, 0.0, 0.0, 0.0);
+        principal[axis] = 1.0;
+        if (direction == principal)
+            return axis;
+    }
+    return -1;
 }
 
 // Rows x, y, z and w, the last the translation.
@@ -183,80 +189,80 @@ const double (&AxesOf(int upAxis))[3][3]
 
 }  // namespace
 
-int PrincipalAxis(double x, double y, double z)
+bool ReadPivotModel(std::vector<KRudColladaTransformStep>& steps, KRudColladaPivotModel& model)
 {
-    const KRudVector4 direction(x, y, z, 0.0);
-    for (int axis = 0; axis < 3; ++axis) {
-        KRudVector4 principal(0.0, 0.0, 0.0, 0.0);
-        principal[axis] = 1.0;
-        if (direction == principal)
-            return axis;
-    }
-    return -1;
-}
-
-bool IsPivotModelLayout(const std::vector<KRudColladaTransformStep>& steps)
-{
+    using Model = KRudColladaPivotModel;
+    // Where each part of the stack goes in the model; the pivot inverses
+    // and the origin go nowhere of their own.
+    static const Model::EPart kModelParts[] = {
+        Model::ePART_COUNT,     Model::eTRANSLATION,    Model::eROTATION_OFFSET, Model::eROTATION_PIVOT,
+        Model::ePRE_ROTATION,   Model::eROTATION,       Model::ePOST_ROTATION,   Model::ePART_COUNT,
+        Model::eSCALING_OFFSET, Model::eSCALING_PIVOT,  Model::eSCALING,         Model::ePART_COUNT};
     Part last = Part::eORIGIN;
     int lastAxis = -1;
-    bool rotated[3] = {false, false, false};
-    // The pivots and their inverses given.
-    KRudVector4 pivots[4];
-    bool given[4] = {false, false, false, false};
-    const auto pivotIndex = [](Part part) {
-        switch (part) {
-        case Part::eROTATION_PIVOT:
-            return 0;
-        case Part::eROTATION_PIVOT_INVERSE:
-            return 1;
-        case Part::eSCALING_PIVOT:
-            return 2;
-        case Part::eSCALING_PIVOT_INVERSE:
-            return 3;
-        default:
-            return -1;
-        }
-    };
+    // The origin, and the pivots' inverses.
+    KRudVector4 origin(0.0, 0.0, 0.0, 0.0);
+    bool originGiven = false;
+    KRudVector4 inverses[2];
+    bool inversesGiven[2] = {false, false};
     for (size_t i = 0; i < steps.size(); ++i) {
-        const ColladaText sid(steps[i].mSid);
-        const Part part = PartOf(steps[i].mElement, sid.Begin());
+        KRudColladaTransformStep& step = steps[i];
+        const ColladaText sid(step.mSid);
+        const Part part = PartOf(step.mElement, sid.Begin());
         const bool rotation = part == Part::ePRE_ROTATION || part == Part::eROTATION ||
                               part == Part::ePOST_ROTATION;
         if (part == Part::eNONE || part < last || (i > 0 && part == last && !rotation))
             return false;
-        if (part == Part::eORIGIN &&
-            (i + 1 == steps.size() ||
-             PartOf(steps[i + 1].mElement, ColladaText(steps[i + 1].mSid).Begin()) != Part::eTRANSLATION))
+        // An origin only adds to the translation right after it.
+        if (originGiven && part != Part::eTRANSLATION)
             return false;
+        double numbers[4];
+        ReadNumbers(step.mElement, numbers);
+        const KRudVector4 vector(numbers[0], numbers[1], numbers[2], 0.0);
+        const Model::EPart modelPart = kModelParts[static_cast<int>(part)];
         if (rotation) {
-            const int axis = RotateAxis(steps[i].mElement);
+            const int axis = PrincipalAxis(numbers[0], numbers[1], numbers[2]);
             if (axis < 0)
                 return false;
             if (part == Part::eROTATION) {
-                if (rotated[axis])
+                if (model.mAxisPositions[axis] >= 0)
                     return false;
-                rotated[axis] = true;
+                model.mAxisPositions[axis] = model.mAxisRotations++;
+                step.mAnimated = "rotate";
+                step.mAxis = axis;
             } else if (part == last && axis >= lastAxis) {
                 // The model's pre- and post-rotations are Euler XYZ: X acts
                 // first, and comes last in the stack.
                 return false;
             }
             lastAxis = axis;
+            model.mParts[modelPart][axis] = numbers[3];
+        } else if (part == Part::eORIGIN) {
+            origin = vector;
+            originGiven = true;
+        } else if (part == Part::eROTATION_PIVOT_INVERSE || part == Part::eSCALING_PIVOT_INVERSE) {
+            const int pivot = part == Part::eROTATION_PIVOT_INVERSE ? 0 : 1;
+            inverses[pivot] = vector;
+            inversesGiven[pivot] = true;
+        } else {
+            model.mParts[modelPart] = part == Part::eTRANSLATION ? origin + vector : vector;
+            originGiven = false;
+            if (part == Part::eTRANSLATION || part == Part::eSCALING)
+                step.mAnimated = part == Part::eTRANSLATION ? "translate" : "scale";
         }
-        const int pivot = pivotIndex(part);
-        if (pivot >= 0) {
-            given[pivot] = true;
-            pivots[pivot] = VectorOf(steps[i].mElement);
-        }
+        if (modelPart != Model::ePART_COUNT)
+            model.mGiven[modelPart] = true;
         last = part;
     }
     // The model undoes each pivot; a stack that does not, or not by as much,
     // is not the model.
-    for (int pivot = 0; pivot < 4; pivot += 2) {
-        if (given[pivot] != given[pivot + 1] || (given[pivot] && pivots[pivot] != -pivots[pivot + 1]))
+    const Model::EPart pivots[2] = {Model::eROTATION_PIVOT, Model::eSCALING_PIVOT};
+    for (int pivot = 0; pivot < 2; ++pivot) {
+        if (model.mGiven[pivots[pivot]] != inversesGiven[pivot] ||
+            (inversesGiven[pivot] && model.mParts[pivots[pivot]] != -inverses[pivot]))
             return false;
     }
-    return true;
+    return !originGiven;
 }
 
 KRudAffineMatrix StepMatrix(const xmlNode* step)

@@ -67,6 +67,7 @@ class KRudSkeleton;
 class KRudSurfaceMaterial;
 struct KRudColladaController;
 struct KRudColladaFrame;
+struct KRudColladaPivotModel;
 struct KRudColladaTransformStep;
 struct KRudColladaMovingObject;
 struct KRudColladaReadState;
@@ -400,16 +401,16 @@ private:
     // Files what the camera's or light's parameter element drives when it
     // has a sid.
     void AddParameterSid(const KString& id, _xmlNode* parameter);
-    // A node's stack in the layout of its pivot model, mapped onto it.
-    void SetPivotModel(KRudNode& node, const std::vector<KRudColladaTransformStep>& steps);
+    // The pivot model a node's stack in its layout gives (steps), set on
+    // the node; the steps' sids are filed with what they drive, while the
+    // document may hold animations.
+    void SetPivotModel(KRudNode& node, const KRudColladaPivotModel& model,
+                       const std::vector<KRudColladaTransformStep>& steps);
     // A node's stack, after the conversion of frame into around, as the
-    // node's translation, rotation and scaling.
+    // node's translation, rotation and scaling; the steps' sids are filed
+    // as parts of no part of the node, but a lone matrix's.
     void ComposeTransformStack(KRudNode& node, const std::vector<KRudColladaTransformStep>& steps,
                                const KRudColladaFrame& frame, const KRudColladaFrame& around);
-    // AddSidTargets for a transform of the node, while the document may
-    // hold animations.
-    void FileSidTargets(const KRudNode& node, const char* sid, const char* kind,
-                        std::initializer_list<int> components);
     // The frame of the owner's asset within around; around without one.
     KRudColladaFrame FrameOf(_xmlNode* owner, const KRudColladaFrame& around);
     // The frame of an element, from the assets of its own and of those

@@ -123,15 +123,6 @@ bool IsJoint(const Element* element)
     return std::strcmp(type.Begin(), "JOINT") == 0;
 }
 
-// Three numbers of a text, w 0.
-KRudVector4 ReadVector(const char*& cursor)
-{
-    const double x = ColladaXml::ParseFloat(cursor);
-    const double y = ColladaXml::ParseFloat(cursor);
-    const double z = ColladaXml::ParseFloat(cursor);
-    return KRudVector4(x, y, z, 0.0);
-}
-
 }  // namespace
 
 bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node, const KRudColladaFrame& frame)
@@ -338,68 +329,52 @@ bool KRudReaderCollada::ReadNodeTransforms(Element* element, KRudNode& node, boo
             break;
         }
     }
-    if (frame == around && ColladaTransformStack::IsPivotModelLayout(steps))
-        SetPivotModel(node, steps);
+    KRudColladaPivotModel model;
+    if (frame == around && ColladaTransformStack::ReadPivotModel(steps, model))
+        SetPivotModel(node, model, steps);
     else
         ComposeTransformStack(node, steps, frame, around);
     return true;
 }
 
-void KRudReaderCollada::SetPivotModel(KRudNode& node, const std::vector<KRudColladaTransformStep>& steps)
+void KRudReaderCollada::SetPivotModel(KRudNode& node, const KRudColladaPivotModel& model,
+                                      const std::vector<KRudColladaTransformStep>& steps)
 {
-    KRudVector4 origin(0.0, 0.0, 0.0, 1.0);
-    KRudVector4 rotation(0.0, 0.0, 0.0, 0.0);
-    // Where each axis's rotation came among them; -1: none.
-    int axisPositions[3] = {-1, -1, -1};
-    int axisRotations = 0;
-    for (const KRudColladaTransformStep& step : steps) {
-        Element* child = step.mElement;
-        const ColladaText sidText(step.mSid);
-        const char* sid = sidText.Begin();
-        const ColladaText text(child);
-        const char* cursor = text.Begin();
-        const KRudVector4 vector = ReadVector(cursor);
-        if (IsNamed(child, "rotate")) {
-            // The layout has principal axes only: x, y and z name it, the
-            // angle follows.
-            const double angle = ColladaXml::ParseFloat(cursor);
-            const int axis = ColladaTransformStack::PrincipalAxis(vector[0], vector[1], vector[2]);
-            if (IsAnyOf(sid, {"jointOrientX", "jointOrientY", "jointOrientZ"})) {
-                KRudVector4 preRotation = node.GetPreRotation(kSourceSet);
-                preRotation[axis] = angle;
-                node.SetPreRotation(kSourceSet, preRotation);
-            } else if (IsAnyOf(sid, {"post-rotationX", "post-rotationY", "post-rotationZ"})) {
-                KRudVector4 postRotation = node.GetPostRotation(kSourceSet);
-                postRotation[axis] = angle;
-                node.SetPostRotation(kSourceSet, postRotation);
-            } else {
-                rotation[axis] = angle;
-                axisPositions[axis] = axisRotations++;
-                FileSidTargets(node, sid, "rotate", {axis});
-            }
-            node.SetRotationActive(true);
-        } else if (IsNamed(child, "scale")) {
-            node.SetDefaultScaling(vector);
-            FileSidTargets(node, sid, "scale", {0, 1, 2});
-        } else if (IsAnyOf(sid, {"rotatePivot"})) {
-            node.SetRotationPivot(kSourceSet, vector);
-        } else if (IsAnyOf(sid, {"scalePivot"})) {
-            node.SetScalingPivot(kSourceSet, vector);
-        } else if (IsAnyOf(sid, {"rotatePivotTranslation"})) {
-            node.SetRotationOffset(kSourceSet, vector);
-        } else if (IsAnyOf(sid, {"scalePivotTranslation"})) {
-            node.SetScalingOffset(kSourceSet, vector);
-        } else if (IsAnyOf(sid, {"origin"})) {
-            origin = vector;
-        } else if (!IsAnyOf(sid, {"rotatePivotInverse", "scalePivotInverse"})) {
-            // The inverse pivots are undone by the node's pivot model.
-            node.SetDefaultTranslation(origin + vector);
-            FileSidTargets(node, sid, "translate", {0, 1, 2});
-        }
+    using Model = KRudColladaPivotModel;
+    const auto given = [&model](Model::EPart part) { return model.mGiven[part]; };
+    const auto part = [&model](Model::EPart part) { return model.mParts[part]; };
+    if (given(Model::eTRANSLATION))
+        node.SetDefaultTranslation(part(Model::eTRANSLATION));
+    if (given(Model::eROTATION_OFFSET))
+        node.SetRotationOffset(kSourceSet, part(Model::eROTATION_OFFSET));
+    if (given(Model::eROTATION_PIVOT))
+        node.SetRotationPivot(kSourceSet, part(Model::eROTATION_PIVOT));
+    if (given(Model::ePRE_ROTATION))
+        node.SetPreRotation(kSourceSet, part(Model::ePRE_ROTATION));
+    if (given(Model::eROTATION))
+        node.SetDefaultRotation(part(Model::eROTATION));
+    if (given(Model::ePOST_ROTATION))
+        node.SetPostRotation(kSourceSet, part(Model::ePOST_ROTATION));
+    if (given(Model::ePRE_ROTATION) || given(Model::eROTATION) || given(Model::ePOST_ROTATION))
+        node.SetRotationActive(true);
+    if (given(Model::eSCALING_OFFSET))
+        node.SetScalingOffset(kSourceSet, part(Model::eSCALING_OFFSET));
+    if (given(Model::eSCALING_PIVOT))
+        node.SetScalingPivot(kSourceSet, part(Model::eSCALING_PIVOT));
+    if (given(Model::eSCALING))
+        node.SetDefaultScaling(part(Model::eSCALING));
+    node.SetRotationOrder(kSourceSet, RotationOrderFromAxisOrder(model.mAxisPositions, model.mAxisRotations));
+    // Only animations ask what the sids drive.
+    for (size_t i = 0; mRead->mHasAnimations && i < steps.size(); ++i) {
+        const KRudColladaTransformStep& step = steps[i];
+        if (!step.mAnimated)
+            continue;
+        const ColladaText sid(step.mSid);
+        if (step.mAxis >= 0)
+            AddSidTargets(node.GetName(), sid.Begin(), step.mAnimated, {step.mAxis});
+        else
+            AddSidTargets(node.GetName(), sid.Begin(), step.mAnimated, {0, 1, 2});
     }
-    if (axisRotations > 0)
-        node.SetDefaultRotation(rotation);
-    node.SetRotationOrder(kSourceSet, RotationOrderFromAxisOrder(axisPositions, axisRotations));
 }
 
 void KRudReaderCollada::ComposeTransformStack(KRudNode& node,
@@ -420,9 +395,9 @@ void KRudReaderCollada::ComposeTransformStack(KRudNode& node,
     // A lone matrix is what its animations give; a part of a composed stack
     // is no part of the node's.
     const bool loneMatrix = steps.size() == 1 && IsNamed(steps.front().mElement, "matrix") && frame == around;
-    for (const KRudColladaTransformStep& step : steps) {
-        const ColladaText sid(step.mSid);
-        FileSidTargets(node, sid.Begin(), loneMatrix ? "matrix" : kComposedStepKind, {0});
+    for (size_t i = 0; mRead->mHasAnimations && i < steps.size(); ++i) {
+        const ColladaText sid(steps[i].mSid);
+        AddSidTargets(node.GetName(), sid.Begin(), loneMatrix ? "matrix" : kComposedStepKind, {0});
     }
 }
 
@@ -481,14 +456,6 @@ bool KRudReaderCollada::IsImportedNode(Element* element, const char* id)
         return true;
     Warn(KString("Camera ") + id + " will not be imported.");
     return false;
-}
-
-void KRudReaderCollada::FileSidTargets(const KRudNode& node, const char* sid, const char* kind,
-                                       std::initializer_list<int> components)
-{
-    // Only animations ask what the sids drive.
-    if (mRead->mHasAnimations)
-        AddSidTargets(node.GetName(), sid, kind, components);
 }
 
 void KRudReaderCollada::AddSidTargets(const char* owner, const char* sid, const char* kind,

@@ -189,10 +189,15 @@ struct KRudColladaFrame {
     bool operator!=(const KRudColladaFrame& other) const { return !(*this == other); }
 };
 
-// A transform element of a node, which its "sid" names.
+// A transform element of a node, which its "sid" names, and, once the
+// node's pivot model takes it, what its animations drive there: the kind
+// of a sid target ("translate", "rotate", "scale"; null: nothing) and the
+// rotation's axis.
 struct KRudColladaTransformStep {
     xmlNode* mElement;
     const xmlAttr* mSid;
+    const char* mAnimated = nullptr;
+    int mAxis = -1;
 };
 
 // What a node an <instance_node> makes counts for, in control points,

@@ -13,24 +13,46 @@
 #include <vector>
 
 #include "rudfilesdk/base/krudmatrix.h"
+#include "rudfilesdk/base/krudvector.h"
 #include "rudfilesdk/formats/collada/read/internal/krudcolladareadstate.h"
 
 namespace rudsdk_20102 {
+
+// A node's pivot model as a stack in its layout gives it, in the node's
+// terms: each part flagged when given; the rotation's Euler angles with,
+// for each axis, where its rotation came among them (-1: none).
+struct KRudColladaPivotModel {
+    enum EPart {
+        eTRANSLATION,
+        eROTATION_OFFSET,
+        eROTATION_PIVOT,
+        ePRE_ROTATION,
+        eROTATION,
+        ePOST_ROTATION,
+        eSCALING_OFFSET,
+        eSCALING_PIVOT,
+        eSCALING,
+        ePART_COUNT
+    };
+    KRudVector4 mParts[ePART_COUNT];
+    bool mGiven[ePART_COUNT] = {};
+    int mAxisPositions[3] = {-1, -1, -1};
+    int mAxisRotations = 0;
+};
+
 namespace ColladaTransformStack {
 
-// The principal axis (0 X, 1 Y, 2 Z) the direction is, each component
-// within 1e-6; -1 for any other direction.
-int PrincipalAxis(double x, double y, double z);
-
-// Whether the steps, in document order, are the node's pivot model written
-// out: each part at most once and in the model's order (translation,
-// rotation offset, rotation pivot, pre-rotation, rotation,
-// post-rotation, rotation pivot inverse, scaling offset, scaling pivot,
-// scaling, scaling pivot inverse), told by the steps' sids as the
-// Collada writers name them. Rotations are about principal axes, the
-// pre- and post-rotations Z before Y before X, a translate "origin" comes
-// right before the translation, and each pivot is undone by its inverse.
-bool IsPivotModelLayout(const std::vector<KRudColladaTransformStep>& steps);
+// The model of the steps, in document order, when they are the node's
+// pivot model written out: each part at most once and in the model's
+// order (translation, rotation offset, rotation pivot, pre-rotation,
+// rotation, post-rotation, rotation pivot inverse, scaling offset, scaling
+// pivot, scaling, scaling pivot inverse), told by the steps' sids as the
+// Collada writers name them. Rotations are about principal axes, the pre-
+// and post-rotations Z before Y before X, a translate "origin" comes right
+// before the translation (and adds to it), and each pivot is undone by its
+// inverse. False for any other stack. Each step of the translation, the
+// rotation and the scaling is told what its animations drive.
+bool ReadPivotModel(std::vector<KRudColladaTransformStep>& steps, KRudColladaPivotModel& model);
 
 // The matrix of one transform element. A <lookat> is the frame at its eye
 // whose -Z axis looks at its interest, Y towards its up vector; a <skew>
