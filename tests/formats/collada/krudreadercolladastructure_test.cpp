@@ -238,6 +238,8 @@ TEST_F(KColladaStructureTest, TransformStacksComposeInDocumentOrder)
           {"scale", "scale", "1 2 3"}},
          false,
          true},
+        // An origin moves by itself when no translation follows it.
+        {"an origin alone", {{"translate", "origin", "1 2 3"}, {"scale", "scale", "2 2 2"}}, false, true},
         {"skew", {{"translate", nullptr, "1 2 3"}, {"skew", nullptr, "30 1 0 0 0 1 0"}}, true, false},
         {"scale after rotate", {{"scale", nullptr, "2 1 1"}, {"rotate", nullptr, "0 0 1 45"}}, true, true},
     };

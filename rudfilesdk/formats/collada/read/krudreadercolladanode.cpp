@@ -11,7 +11,7 @@
 // whose <asset> measures it in another unit or up axis than its parent
 // has that conversion composed before its stack.
 
-#include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <unordered_set>
