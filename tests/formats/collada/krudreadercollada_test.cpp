@@ -310,7 +310,7 @@ TEST_F(KColladaReaderTest, TextsOfAnyLengthAreRead)
 
 // --- The walk ---------------------------------------------------------------
 
-TEST_F(KColladaReaderTest, MaterialsReadImagesAndEffectsWhereTheyStand)
+TEST_F(KColladaReaderTest, MaterialsReadImagesAndEffectsWhereverTheyStand)
 {
     KColladaDocument document;
     document.Asset();
@@ -320,16 +320,17 @@ TEST_F(KColladaReaderTest, MaterialsReadImagesAndEffectsWhereTheyStand)
     EXPECT_TRUE(Read(document));
     EXPECT_EQ(Messages(), Strings{});
 
+    // Materials without effects are read all the same; the images no
+    // effect uses are not.
     Restart();
     KColladaDocument withoutEffects;
     withoutEffects.Asset();
     withoutEffects.Add("library_images");
     withoutEffects.Add("library_materials");
-    EXPECT_FALSE(Read(withoutEffects));
+    EXPECT_TRUE(Read(withoutEffects));
     EXPECT_EQ(Messages(),
               (Strings{"Warning: library_images exists but there is no library_effects using it. "
-                       "This library will not be read.",
-                       kReadFailure}));
+                       "This library will not be read."}));
 }
 
 TEST_F(KColladaReaderTest, WalkWarningsAndFailures)

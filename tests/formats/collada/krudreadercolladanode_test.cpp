@@ -81,17 +81,6 @@ TEST_F(KColladaNodeTest, RotationsAddUpAndTheirAxesGiveTheOrder)
          2},
         {"Y then X", {{"rotate", "ry", "0 1 0 45"}, {"rotate", "rx", "1 0 0 60"}}, {60.0, 45.0, 0.0}, 0},
         {"X then Y", {{"rotate", "rx", "1 0 0 60"}, {"rotate", "ry", "0 1 0 45"}}, {60.0, 45.0, 0.0}, 5},
-        // A rotation about another axis, of 0 degrees here, is not an axis.
-        {"X, oblique, Y",
-         {{"rotate", "rx", "1 0 0 60"}, {"rotate", "r", "0 0.7071 0.7071 0"},
-          {"rotate", "ry", "0 1 0 45"}},
-         {60.0, 45.0, 0.0},
-         5},
-        // Two rotations about one axis add up; the axis counts where it
-        // came last.
-        {"Z, X, Z", {{"rotate", nullptr, "0 0 1 10"}, {"rotate", nullptr, "1 0 0 5"},
-                     {"rotate", nullptr, "0 0 1 20"}},
-         {5.0, 0.0, 30.0}, 2},
         // Orientation and post-rotation sids leave the default rotation.
         {"joint orient and post-rotation",
          {{"rotate", "jointOrientX", "1 0 0 90"}, {"rotate", "post-rotationY", "0 1 0 15"}},
@@ -132,12 +121,13 @@ TEST_F(KColladaNodeTest, TranslationsPivotsScalesAndMatrices)
 {
     const KRudNode* node = ReadTransforms({{"translate", "origin", "1 2 3"},
                                            {"translate", "translate", "1 0 0"},
-                                           {"translate", "rotatePivot", "4 5 6"},
-                                           {"translate", "scalePivot", "7 8 9"},
                                            {"translate", "rotatePivotTranslation", "1 1 1"},
-                                           {"translate", "scalePivotTranslation", "2 2 2"},
+                                           {"translate", "rotatePivot", "4 5 6"},
                                            {"translate", "rotatePivotInverse", "-4 -5 -6"},
-                                           {"scale", "scale", "2 3 4"}});
+                                           {"translate", "scalePivotTranslation", "2 2 2"},
+                                           {"translate", "scalePivot", "7 8 9"},
+                                           {"scale", "scale", "2 3 4"},
+                                           {"translate", "scalePivotInverse", "-7 -8 -9"}});
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->GetDefaultTranslation(), KRudVector4(2.0, 2.0, 3.0));
     EXPECT_EQ(node->GetRotationPivot(KRudNode::eSOURCE_SET), KRudVector4(4.0, 5.0, 6.0));
@@ -146,13 +136,15 @@ TEST_F(KColladaNodeTest, TranslationsPivotsScalesAndMatrices)
     EXPECT_EQ(node->GetScalingOffset(KRudNode::eSOURCE_SET), KRudVector4(2.0, 2.0, 2.0));
     EXPECT_EQ(node->GetDefaultScaling(), KRudVector4(2.0, 3.0, 4.0));
 
+    // Two translations move by both.
     Restart();
     node = ReadTransforms({{"translate", "a", "1 2 3"}, {"translate", "b", "4 5 6"}});
     ASSERT_NE(node, nullptr);
-    EXPECT_EQ(node->GetDefaultTranslation(), KRudVector4(4.0, 5.0, 6.0));
+    EXPECT_EQ(node->GetDefaultTranslation(), KRudVector4(5.0, 7.0, 9.0));
 
     // A quarter turn about Z, scaled by 2, moved to (5, 6, 7), written row
-    // by row with the translation in the last column; a later rotate adds.
+    // by row with the translation in the last column; a later rotate acts
+    // first.
     Restart();
     node = ReadTransforms({{"matrix", nullptr, "0 -2 0 5  2 0 0 6  0 0 2 7  0 0 0 1"},
                            {"rotate", nullptr, "1 0 0 10"}});
@@ -169,8 +161,9 @@ TEST_F(KColladaNodeTest, UnsupportedAndUnknownTransformElements)
                               {"extra", nullptr, ""},
                               {"extra", nullptr, ""}}),
               nullptr);
-    EXPECT_EQ(Messages(), (Strings{"Warning: transform is not supported by RUD: skew",
-                                   "Warning: Extra node is not supported in node"}));
+    EXPECT_EQ(Messages(), (Strings{"Warning: Extra node is not supported in node",
+                                   "Warning: node n: its transform shears, which translation, "
+                                   "rotation and scaling cannot hold: the shear is left out"}));
     EXPECT_EQ(MessageCount(), 2);
 
     Restart();
@@ -340,17 +333,17 @@ TEST_F(KColladaInstanceTest, InstancesOfNothing)
     EXPECT_EQ(Tree(*mScene->GetRootNode()), "a b");
     EXPECT_NE(mScene->FindNodeByName("a")->GetNull(), nullptr);
 
-    // A geometry the document lacks fails the read, a camera or a light
-    // leaves the node without it.
-    for (const char* element : {"instance_geometry", "instance_camera", "instance_light"}) {
+    // A geometry, controller, camera or light the document lacks leaves
+    // the node without it.
+    for (const char* element :
+         {"instance_geometry", "instance_controller", "instance_camera", "instance_light"}) {
         Restart();
         AddInstance("n", "#nothing", element);
-        const bool geometry = std::string(element) == "instance_geometry";
-        EXPECT_EQ(ReadScene(), !geometry) << element;
-        EXPECT_EQ(Messages(), geometry ? (Strings{"ERROR: Library not found: #nothing", kReadFailure})
-                                       : (Strings{std::string("Warning: <") + element +
-                                                  "> of node n names #nothing, which the document lacks: skipped"}))
+        EXPECT_TRUE(ReadScene()) << element;
+        EXPECT_EQ(Messages(), (Strings{std::string("Warning: <") + element +
+                                       "> of node n names #nothing, which the document lacks: skipped"}))
             << element;
+        EXPECT_NE(mScene->FindNodeByName("n")->GetNull(), nullptr) << element;
     }
 }
 

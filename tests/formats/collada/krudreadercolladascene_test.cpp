@@ -97,15 +97,19 @@ TEST_F(KColladaSceneTest, NodesAreNamedByIdAndDefaultCamerasLeftOut)
     document.Asset();
     xmlNode* visualScene = document.VisualScene("scene");
     Add(visualScene, "node", {{"id", "planet"}, {"name", "Planet"}});
-    Add(AddNode(visualScene, "persp"), "node", {{"id", "inside"}});
-    Add(AddNode(visualScene, "group"), "node", {{"id", "top"}});
+    // A view camera only instances a camera; a node of such an id that
+    // holds more is read.
+    Add(AddNode(visualScene, "persp"), "instance_camera", {{"url", "#perspShape"}});
+    Add(AddNode(visualScene, "front"), "node", {{"id", "inside"}});
+    Add(Add(AddNode(visualScene, "group"), "node", {{"id", "top"}}), "instance_camera",
+        {{"url", "#topShape"}});
     Add(visualScene, "extra");
     Add(visualScene, "extra");
     Add(visualScene, "boundingbox");
     Add(visualScene, "boundingbox");
     document.Scene({"#scene"});
     EXPECT_TRUE(Read(document));
-    EXPECT_EQ(Tree(*mScene->GetRootNode()), "planet group");
+    EXPECT_EQ(Tree(*mScene->GetRootNode()), "planet front(inside) group");
     EXPECT_EQ(Messages(), (Strings{"Warning: Camera persp will not be imported.",
                                    "Warning: Camera top will not be imported.",
                                    "Warning: Extra node is not supported in node extra",

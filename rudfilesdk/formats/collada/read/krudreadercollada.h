@@ -8,9 +8,10 @@
 // entities expanded. The root "COLLADA" holds an "asset" (axis system,
 // unit, document information), libraries of elements that refer to each
 // other by id, and last a "scene" that instances one or more visual
-// scenes. The reader walks the root's children in document order, except
-// that images, effects and materials are read together where
-// "library_materials" stands, in that order. Each visual scene is first
+// scenes. The reader indexes every library first, then reads them kind by
+// kind, each kind's in document order: images, effects, materials,
+// geometries, controllers, cameras, lights, visual scenes, and after the
+// scene the animations. Each visual scene is first
 // read into a scene of its own; the "scene" element then copies the
 // visual scenes it instances under the imported scene's root node; a
 // visual scene whose nodes would only move there is read there straight
@@ -65,6 +66,9 @@ class KRudScene;
 class KRudSkeleton;
 class KRudSurfaceMaterial;
 struct KRudColladaController;
+struct KRudColladaFrame;
+struct KRudColladaPivotModel;
+struct KRudColladaTransformStep;
 struct KRudColladaMovingObject;
 struct KRudColladaReadState;
 struct KRudColladaSidTarget;
@@ -91,25 +95,39 @@ public:
     // The root element: its name must be "COLLADA" and its version pass
     // CheckVersion. The ambient colour becomes black; an "asset" comes
     // first (without one, warned, the scene is in meters, Y up); the
-    // libraries and the scene follow.
+    // libraries and the scene follow, the scene last.
     bool ReadDocument(KRudScene& scene, _xmlNode* root);
     // Accepts "major.minor[.revision]": 1.4 silently, older and newer with a
     // warning. A version without '.' fails.
     bool CheckVersion(const KString& version);
-    // The axis system and unit of the asset into the scene, its texts into
-    // info.
+    // The axis system and unit of the asset into the scene, and into the
+    // document's frame; its texts into info.
     void ReadAsset(_xmlNode* asset, KRudScene& scene, KRudDocumentInfo& info);
+    // What an <asset>'s "unit" and "up_axis" make of the frame around it;
+    // a value that cannot be read leaves the frame's, warned (ending, in a
+    // nested asset, with the enclosing element's being used).
+    KRudColladaFrame ReadFrame(_xmlNode* asset, KRudColladaFrame frame, bool nested);
 
     // --- Libraries and visual scenes (krudreadercolladalibraries.cpp) ----------
+    // Reads the root's libraries, of any number and order, kind by kind in
+    // the order that lets each element find what it refers to (see the
+    // top); effects are read only when materials use them, images only
+    // when effects do (warned otherwise). An unknown library fails before
+    // any is read.
+    bool ReadLibraries(KRudScene& scene, const std::vector<_xmlNode*>& libraries);
     // Reads a library's elements by the library's name, or by its "type"
     // (a Collada 1.3 "library"). Libraries the reader does not support are
-    // reported once each; an unknown one fails.
+    // reported once each; an unknown one fails. A geometry, controller,
+    // camera, light or animation measured by its asset (or its library's)
+    // in another unit or up axis than the document is read as it is,
+    // warned.
     bool ReadLibrary(KRudScene& scene, _xmlNode* library);
     // Merges each visual scene the "scene" element instances into scene;
     // the controllers' records then go.
     bool ReadSceneElement(KRudScene& scene, _xmlNode* element);
     // A new scene filed under the visual scene's id, holding its nodes (each
-    // named with its element's id), unless they are read in place.
+    // named with its element's id), unless they are read in place. Its
+    // asset and its library's measure its nodes.
     bool ReadVisualScene(KRudScene& scene, _xmlNode* element);
     // Whether the nodes of the visual scene (id) are read straight under
     // scene's root node, as its merge would move them there with nothing
@@ -125,19 +143,20 @@ public:
     // and for each <instance_node> a copy of the node it names with its
     // subtree. A node that instances nothing gets a skeleton (limb node)
     // when its "type" is "JOINT", else a null. The nodes nest as deep as
-    // the document makes them.
-    bool ReadNode(_xmlNode* element, KRudNode& node);
-    // The node's transform elements: default translation, rotation and
-    // scaling, pivots, offsets, pre- and post-rotation and the rotation
-    // order; sids are filed with what they drive, unless the document read
-    // has no animation library. instances tells, from the same walk, whether
-    // a child instances what the node is.
-    bool ReadNodeTransforms(_xmlNode* element, KRudNode& node, bool& instances);
-    // The angles of a "rotate" (axis x, y, z and degrees): about a principal
-    // axis, that axis's angle in angles is replaced and axis is 0, 1 or 2;
-    // about any other axis, the Euler XYZ angles of the rotation are
-    // returned and axis is -1.
-    static KRudVector4 ReadRotate(_xmlNode* rotate, int& axis, KRudVector4 angles);
+    // the document makes them. frame: what the element is measured in
+    // unless its asset says otherwise, its parent being in the document's.
+    bool ReadNode(_xmlNode* element, KRudNode& node, const KRudColladaFrame& frame);
+    // The node's transform elements (krudcolladatransformstack.h): a stack
+    // in the layout of the pivot model sets default translation, rotation
+    // and scaling, pivots, offsets, pre- and post-rotation and the rotation
+    // order; any other, and any node whose frame (in: inherited; out: with
+    // its asset's) differs from around, its parent's, becomes one matrix:
+    // translation, rotation and scaling, a shear left out with a warning.
+    // Sids are filed with what they drive, unless the document read has no
+    // animation library. instances tells, from the same walk, whether a
+    // child instances what the node is.
+    bool ReadNodeTransforms(_xmlNode* element, KRudNode& node, bool& instances,
+                            const KRudColladaFrame& around, KRudColladaFrame& frame);
     // The rotation order (0 XYZ ... 5 ZYX) of axis rotations in document
     // order: axisPositions holds, for X, Y and Z, where that axis's rotation
     // came among the axisRotations (-1: none).
@@ -145,9 +164,10 @@ public:
     // The node's default translation, rotation and scaling those of the
     // matrix; false when the scaling is refused.
     static bool SetNodeTransformFromMatrix(KRudNode& node, const KRudAffineMatrix& matrix);
-    // False, with a warning, for the ids of the default cameras of
-    // authoring tools ("persp", "top" ...), whose nodes are not read.
-    bool IsImportedNodeId(const char* id);
+    // False, with a warning, for the default view cameras of authoring
+    // tools: a node of such an id ("persp", "top" ...) that instances a
+    // camera and nothing else, and holds no node. Such nodes are not read.
+    bool IsImportedNode(_xmlNode* element, const char* id);
 
     // --- Instances (krudreadercolladainstance.cpp) --------------------------------
     // A new attribute of the node made like source (a mesh copied with its
@@ -195,7 +215,8 @@ public:
     bool ReadMorphTargets(_xmlNode* morph, KRudColladaController& controller);
     // A node's instance of a controller: a copy of the deformed mesh with a
     // skin of copies of the clusters, a bind pose named after the
-    // controller, and the morph's targets as shapes.
+    // controller, and the morph's targets as shapes. A controller of a mesh
+    // the document lacks leaves the node without one, warned.
     bool InstanceController(_xmlNode* instance, KRudNode& node, const KRudColladaController& controller);
     // The morph's targets as shapes of mesh, the shape channels set to the
     // weights as the file gives them; the mesh then gets a control point a
@@ -350,6 +371,7 @@ private:
     // instances again.
     bool TakesTemplates() const;
     // The instance element of a node: the attribute, then the materials.
+    // One of what the document lacks is left out, warned with its url.
     bool ReadInstance(_xmlNode* instance, KRudNode& node);
     // The node's attribute becomes attribute, a mesh with its shading mode;
     // an attribute it had goes.
@@ -366,7 +388,8 @@ private:
     // The texture records of the effect's colour parameter's textures.
     void ReadEffectTextures(_xmlNode* parameter, const KString& effectId, int channel,
                             const KArrayTemplate<_xmlNode*>& newParams);
-    // A camera instance: its look-at and post-rotation on the node.
+    // A camera instance: the position, interest and up vector of the node's
+    // look-at on the camera, and the post-rotation on the node.
     void PlaceCamera(_xmlNode* nodeElement, KRudNode& node, KRudCamera& camera);
     // The program's folder, which absolute image paths are also given
     // relative to; looked up once a read.
@@ -378,6 +401,21 @@ private:
     // Files what the camera's or light's parameter element drives when it
     // has a sid.
     void AddParameterSid(const KString& id, _xmlNode* parameter);
+    // The pivot model a node's stack in its layout gives (steps), set on
+    // the node; the steps' sids are filed with what they drive, while the
+    // document may hold animations.
+    void SetPivotModel(KRudNode& node, const KRudColladaPivotModel& model,
+                       const std::vector<KRudColladaTransformStep>& steps);
+    // A node's stack, after the conversion of frame into around, as the
+    // node's translation, rotation and scaling; the steps' sids are filed
+    // as parts of no part of the node, but a lone matrix's.
+    void ComposeTransformStack(KRudNode& node, const std::vector<KRudColladaTransformStep>& steps,
+                               const KRudColladaFrame& frame, const KRudColladaFrame& around);
+    // The frame of the owner's asset within around; around without one.
+    KRudColladaFrame FrameOf(_xmlNode* owner, const KRudColladaFrame& around);
+    // The frame of an element, from the assets of its own and of those
+    // holding it; each element's is asked once a read.
+    KRudColladaFrame FrameAt(_xmlNode* element);
     // Files what each component of the sid of owner's element (a node's
     // transform, a camera's or light's parameter) drives.
     void AddSidTargets(const char* owner, const char* sid, const char* kind,

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "rudfilesdk/animation/kfcurve.h"
@@ -372,6 +373,11 @@ bool KRudReaderCollada::ReadChannel(Element* animation, Element* channel, KRudSc
             return true;
         }
         const KRudColladaSidTarget& record = records->front();
+        if (std::strcmp(record.mKind, kComposedStepKind) == 0) {
+            Warn(KString("animation channel ") + target + " drives a transform of node " +
+                 node->GetName() + " whose stack was composed into one matrix: it is left out");
+            return true;
+        }
         const KString kind(record.mKind);
         const bool vector = kind == "translate" || kind == "scale";
         if (kind == "matrix") {

@@ -150,7 +150,8 @@ bool KRudReaderCollada::ReadControllerElement(Element* element)
             controller.mSource = ColladaXml::GetAttribute(child, "source");
             if (!ReadMorphTargets(child, controller))
                 return false;
-        } else {
+        } else if (!IsNamed(child, "asset")) {
+            // The asset's unit and up axis are weighed by the library reader.
             Warn(KString("unknown structure in controller: <") + ColladaXml::GetName(child) + ">");
         }
     }
@@ -382,8 +383,10 @@ bool KRudReaderCollada::InstanceController(Element* instance, KRudNode& node,
         }
     }
     if (!attribute || !*attribute || (*attribute)->GetAttributeType() != KRudNodeAttribute::eMESH) {
-        Error(KString("Library not found for controller target: ") + source);
-        return false;
+        // What the document lacks leaves the node without it.
+        Warn(KString("<instance_controller> of node ") + node.GetName() + " names " + controller.mId +
+             ", whose mesh " + source + " the document lacks: skipped");
+        return true;
     }
     InstanceNodeAttribute(instance, node, **attribute);
     KRudMesh* mesh = node.GetMesh();

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "rudfilesdk/base/internal/krudnumbertext.h"
 #include "rudfilesdk/base/krudcolor.h"
@@ -29,15 +30,13 @@ using ColladaXml::IsNamed;
 constexpr int kSupportedMajor = 1;
 constexpr int kSupportedMinor = 4;
 
-// The libraries that the walk hands to ReadLibrary where they stand.
-bool IsLibraryReadInPlace(const char* name)
+// The names of the Collada 1.4 libraries.
+bool IsLibraryName(const char* name)
 {
     static const char* const kNames[] = {
         "library_animations", "library_cameras", "library_controllers", "library_geometries",
-        "library_lights", "library_visual_scenes",
-        // Nodes are read where instanced; the others are not supported:
-        // ReadLibrary reports them.
-        "library_nodes", "library_physics_materials", "library_physics_models",
+        "library_lights", "library_visual_scenes", "library_effects", "library_images",
+        "library_materials", "library_nodes", "library_physics_materials", "library_physics_models",
         "library_physics_scenes", "library_force_fields", "library_animation_clips"};
     for (const char* known : kNames) {
         if (std::strcmp(name, known) == 0)
@@ -57,19 +56,22 @@ KString SupportedVersionText()
     return text;
 }
 
-// The axis system of an "up_axis" text; null for an unknown one.
-const KRudAxisSystem* AxisSystemOf(const KString& upAxis)
+// The up axis (0 X, 1 Y, 2 Z) of an "up_axis" text; -1 for an unknown one.
+int UpAxisOf(const KString& upAxis)
 {
-    static const KRudAxisSystem kXUp(1, 2, 0);
-    static const KRudAxisSystem kYUp(2, 2, 0);
-    static const KRudAxisSystem kZUp(3, -2, 0);
-    if (upAxis == "X_UP")
-        return &kXUp;
-    if (upAxis == "Y_UP")
-        return &kYUp;
-    if (upAxis == "Z_UP")
-        return &kZUp;
-    return nullptr;
+    static const char* const kNames[] = {"X_UP", "Y_UP", "Z_UP"};
+    for (int axis = 0; axis < 3; ++axis) {
+        if (upAxis == kNames[axis])
+            return axis;
+    }
+    return -1;
+}
+
+// The axis system of an up axis.
+const KRudAxisSystem& AxisSystemOf(int upAxis)
+{
+    static const KRudAxisSystem kSystems[] = {{1, 2, 0}, {2, 2, 0}, {3, -2, 0}};
+    return kSystems[upAxis];
 }
 
 }  // namespace
@@ -99,36 +101,25 @@ bool KRudReaderCollada::ReadDocument(KRudScene& scene, Element* root)
         Warn(KString("<asset> node not found, at node: <") + ColladaXml::GetName(child) +
              ">: the document is read in meters, Y up");
         if (KRudGlobalSettings* settings = scene.GetGlobalSettings()) {
-            settings->SetAxisSystem(*AxisSystemOf("Y_UP"));
-            settings->SetSystemUnit(KRudSystemUnit(100.0, 1.0));
+            settings->SetAxisSystem(AxisSystemOf(mRead->mDocumentFrame.mUpAxis));
+            settings->SetSystemUnit(KRudSystemUnit(mRead->mDocumentFrame.mMeter * 100.0, 1.0));
         }
     }
+    // Every library is indexed before any is read: an element finds what it
+    // refers to wherever that stands in the document.
+    std::vector<Element*> libraries;
+    Element* sceneElement = nullptr;
     bool read = true;
     for (; read && child; child = ColladaXml::NextSibling(child)) {
         const char* name = ColladaXml::GetName(child);
-        if (IsLibraryReadInPlace(name)) {
-            read = ReadLibrary(scene, child);
-        } else if (IsNamed(child, "library_effects")) {
-            if (!ColladaXml::FindChild(root, "library_materials"))
-                Warn("library_effects exists but there is no library_materials using it."
-                     " This library will not be read.");
-        } else if (IsNamed(child, "library_images")) {
-            if (!ColladaXml::FindChild(root, "library_effects"))
-                Warn("library_images exists but there is no library_effects using it."
-                     " This library will not be read.");
-        } else if (IsNamed(child, "library_materials")) {
-            // Materials refer to effects, effects to images.
-            Element* images = ColladaXml::FindChild(root, "library_images");
-            Element* effects = ColladaXml::FindChild(root, "library_effects");
-            read = (!images || ReadLibrary(scene, images)) && effects &&
-                   ReadLibrary(scene, effects) && ReadLibrary(scene, child);
+        if (IsLibraryName(name)) {
+            libraries.push_back(child);
         } else if (IsNamed(child, "library")) {
             WarnOnce("library", "structure library is deprecated in Collada 1.4.");
-            read = ReadLibrary(scene, child);
+            libraries.push_back(child);
         } else if (IsNamed(child, "scene")) {
-            mRead->mSceneElement = child;
-            read = ReadSceneElement(scene, child);
-            if (read && ColladaXml::NextSibling(child)) {
+            sceneElement = child;
+            if (ColladaXml::NextSibling(child)) {
                 Error(KString("extra structure at the end of the main structure: <") +
                           ColladaXml::GetName(ColladaXml::NextSibling(child)) + ">",
                       ColladaXml::NextSibling(child));
@@ -137,6 +128,11 @@ bool KRudReaderCollada::ReadDocument(KRudScene& scene, Element* root)
         } else {
             Warn(KString("unknown structure in the main structure: <") + name + ">");
         }
+    }
+    read = read && ReadLibraries(scene, libraries);
+    if (read && sceneElement) {
+        mRead->mSceneElement = sceneElement;
+        read = ReadSceneElement(scene, sceneElement);
     }
     // The animations drive the nodes of the scene read.
     for (int i = 0; read && i < mRead->mAnimations.GetCount(); ++i)
@@ -180,33 +176,17 @@ bool KRudReaderCollada::CheckVersion(const KString& version)
 
 void KRudReaderCollada::ReadAsset(Element* asset, KRudScene& scene, KRudDocumentInfo& info)
 {
-    KRudGlobalSettings* settings = scene.GetGlobalSettings();
+    mRead->mDocumentFrame = ReadFrame(asset, KRudColladaFrame(), false);
+    const KRudColladaFrame& frame = mRead->mDocumentFrame;
+    if (KRudGlobalSettings* settings = scene.GetGlobalSettings()) {
+        if (ColladaXml::FindChild(asset, "up_axis"))
+            settings->SetAxisSystem(AxisSystemOf(frame.mUpAxis));
+        if (ColladaXml::FindChild(asset, "unit"))
+            settings->SetSystemUnit(KRudSystemUnit(frame.mMeter * 100.0, 1.0));
+    }
     for (Element* child = ColladaXml::FirstChild(asset); child;
          child = ColladaXml::NextSibling(child)) {
-        if (IsNamed(child, "up_axis")) {
-            const KString upAxis = ColladaXml::GetContent(child);
-            const KRudAxisSystem* system = AxisSystemOf(upAxis);
-            if (!system) {
-                Warn(KString("Unrecognized up_axis value: ") + upAxis);
-                system = AxisSystemOf("Y_UP");
-            }
-            if (settings)
-                settings->SetAxisSystem(*system);
-        } else if (IsNamed(child, "unit")) {
-            const KString meter = ColladaXml::GetAttribute(child, "meter");
-            const char* end = nullptr;
-            double value = krudnumbertext::ReadDouble(meter.Buffer(),
-                                                      meter.Buffer() + meter.GetLen(), end);
-            // The smallest unit taken is a tenth of a millimetre, in single
-            // precision as always; not a number is no unit at all.
-            if (end == meter.Buffer() || !std::isfinite(value) || value < double(0.0001f)) {
-                Warn(KString("Meter conversion factor is too small or invalid: ") + meter +
-                     ". Using 1 instead.");
-                value = 1.0;
-            }
-            if (settings)
-                settings->SetSystemUnit(KRudSystemUnit(value * 100.0, 1.0));
-        } else if (IsNamed(child, "contributor")) {
+        if (IsNamed(child, "contributor")) {
             for (Element* item = ColladaXml::FirstChild(child); item;
                  item = ColladaXml::NextSibling(item)) {
                 if (IsNamed(item, "author"))
@@ -224,6 +204,65 @@ void KRudReaderCollada::ReadAsset(Element* asset, KRudScene& scene, KRudDocument
             info.mRevision = ColladaXml::GetContent(child);
         }
     }
+}
+
+KRudColladaFrame KRudReaderCollada::ReadFrame(Element* asset, KRudColladaFrame frame, bool nested)
+{
+    // A value that cannot be read leaves the one around it: the document's
+    // default, or the enclosing element's.
+    const char* const instead = nested ? " Using the enclosing element's instead." : " Using 1 instead.";
+    for (Element* child = ColladaXml::FirstChild(asset); child;
+         child = ColladaXml::NextSibling(child)) {
+        if (IsNamed(child, "up_axis")) {
+            const KString upAxis = ColladaXml::GetContent(child);
+            const int axis = UpAxisOf(upAxis);
+            if (axis < 0)
+                Warn(KString("Unrecognized up_axis value: ") + upAxis);
+            else
+                frame.mUpAxis = axis;
+        } else if (IsNamed(child, "unit")) {
+            const KString meter = ColladaXml::GetAttribute(child, "meter");
+            const char* end = nullptr;
+            const double value = krudnumbertext::ReadDouble(meter.Buffer(),
+                                                            meter.Buffer() + meter.GetLen(), end);
+            // The smallest unit taken is a tenth of a millimetre, in single
+            // precision as always; not a number is no unit at all.
+            if (end == meter.Buffer() || !std::isfinite(value) || value < double(0.0001f))
+                Warn(KString("Meter conversion factor is too small or invalid: ") + meter + "." +
+                     instead);
+            else
+                frame.mMeter = value;
+        }
+    }
+    return frame;
+}
+
+KRudColladaFrame KRudReaderCollada::FrameOf(Element* owner, const KRudColladaFrame& around)
+{
+    Element* asset = ColladaXml::FindChild(owner, "asset");
+    return asset ? ReadFrame(asset, around, true) : around;
+}
+
+KRudColladaFrame KRudReaderCollada::FrameAt(Element* element)
+{
+    // The elements up to one whose frame is known, or the root's child;
+    // each frame found is kept, so that every element is asked once.
+    Element* root = mRead->mDocument ? mRead->mDocument->GetRoot() : nullptr;
+    std::vector<Element*> path;
+    KRudColladaFrame frame = mRead->mDocumentFrame;
+    for (Element* at = element; at && at != root; at = at->parent) {
+        const auto known = mRead->mFrames.find(at);
+        if (known != mRead->mFrames.end()) {
+            frame = known->second;
+            break;
+        }
+        path.push_back(at);
+    }
+    for (auto at = path.rbegin(); at != path.rend(); ++at) {
+        frame = FrameOf(*at, frame);
+        mRead->mFrames.emplace(*at, frame);
+    }
+    return frame;
 }
 
 }  // namespace rudsdk_20102

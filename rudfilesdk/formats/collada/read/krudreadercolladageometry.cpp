@@ -64,6 +64,9 @@ bool KRudReaderCollada::ReadGeometryElement(Element* geometry)
     bool meshRead = false;
     for (Element* child = ColladaXml::FirstChild(geometry); child;
          child = ColladaXml::NextSibling(child)) {
+        // The asset's unit and up axis are weighed by the library reader.
+        if (IsNamed(child, "asset"))
+            continue;
         if (!IsNamed(child, "mesh")) {
             Error(KString("Unrecognized geometry element: ") + ColladaXml::GetName(child));
             continue;

@@ -100,19 +100,19 @@ bool KRudReaderCollada::ReadInstance(Element* instance, KRudNode& node)
     KRudNodeAttribute** attribute = mRead->mGeometries.Find(id);
     KRudColladaController* const* controller = attribute ? nullptr : mRead->mControllers.Find(id);
     if (!attribute && !controller) {
-        // A camera or light the document lacks leaves the node without it.
-        if (IsNamed(instance, "instance_camera") || IsNamed(instance, "instance_light")) {
-            Warn(KString("<") + ColladaXml::GetName(instance) + "> of node " + node.GetName() + " names " +
-                 url.Begin() + ", which the document lacks: skipped");
-            return true;
-        }
-        Error(KString("Library not found: ") + url.Begin(), instance);
-        return false;
+        // What the document lacks leaves the node without it.
+        Warn(KString("<") + ColladaXml::GetName(instance) + "> of node " + node.GetName() + " names " +
+             url.Begin() + ", which the document lacks: skipped");
+        return true;
     }
     const long long cutBefore = mRead->mInstancesCut;
     if (controller) {
         if (!InstanceController(instance, node, **controller))
             return false;
+        // A controller of a mesh the document lacks gave none: nothing to
+        // bind.
+        if (!node.GetMesh())
+            return true;
     } else if (!*attribute) {
         // An ambient light: its colour is the scene's already.
         WarnOnce("instance_light ambient",
@@ -308,6 +308,8 @@ void KRudReaderCollada::ReportMissingMaterial(const KString& symbol, const KRudN
 
 void KRudReaderCollada::PlaceCamera(Element* nodeElement, KRudNode& node, KRudCamera& camera)
 {
+    // The node's <lookat>, composed into its transform, also places the
+    // camera's own position, interest and up vector.
     if (Element* lookAt = ColladaXml::FindChild(nodeElement, "lookat")) {
         // Nine numbers: the position, the interest, the up vector.
         const KString text = ColladaXml::GetContent(lookAt);
@@ -321,17 +323,7 @@ void KRudReaderCollada::PlaceCamera(Element* nodeElement, KRudNode& node, KRudCa
         const KRudVector4& interest = read[1];
         KRudVector4 up = read[2];
         up.Normalize();
-        KRudVector4 direction = position - interest;
-        const double distance = direction.Length();
-        direction.Normalize();
-        KRudVector4 side = up.CrossProduct(direction);
-        side.Normalize();
-        KRudAffineMatrix matrix;
-        const KRudVector4* rows[] = {&side, &up, &direction, &interest};
-        for (int row = 0; row < 4; ++row) {
-            for (int column = 0; column < 3; ++column)
-                matrix[row][column] = (*rows[row])[column];
-        }
+        const double distance = (position - interest).Length();
         const auto setVector = [&](const char* name, const KRudVector4& value) {
             const rudDouble3 xyz{{value[0], value[1], value[2]}};
             camera.FindProperty(name).Set(&xyz, eRUD_VECTOR);
@@ -339,7 +331,6 @@ void KRudReaderCollada::PlaceCamera(Element* nodeElement, KRudNode& node, KRudCa
         setVector("Position", position);
         setVector("InterestPosition", interest);
         setVector("UpVector", up);
-        node.SetDefaultRotation(matrix.GetR());
         const int cameraInterest = 0;
         camera.FindProperty("FocusSource").Set(&cameraInterest, eRUD_INTEGER);
         camera.FindProperty("FocusDistance").Set(&distance, eRUD_NUMBER);

@@ -5,6 +5,7 @@
 
 #include "rudfilesdk/formats/collada/read/internal/krudcolladareadstate.h"
 #include "rudfilesdk/formats/collada/read/krudreadercollada.h"
+#include "rudfilesdk/formats/collada/xml/internal/krudcolladaxmltext.h"
 #include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
 #include "rudfilesdk/krudplugins/characters/krudpose.h"
 #include "rudfilesdk/krudplugins/documents/krudcollection.h"
@@ -80,19 +81,75 @@ constexpr LibraryKind kLibraryKinds[] = {
     {"library_physics_scenes", nullptr, nullptr, LibraryContent::eUNSUPPORTED},
 };
 
+// The order in which the libraries are read, whatever their place in the
+// document: those not supported are reported first; then what an element
+// refers to is read before it. Effects name images, materials effects,
+// nodes all the others but animations, which drive the nodes: the read
+// lists them, and reads them once the scene's nodes exist.
+constexpr LibraryContent kReadOrder[] = {
+    LibraryContent::eUNSUPPORTED, LibraryContent::eIMAGES,      LibraryContent::eEFFECTS,
+    LibraryContent::eMATERIALS,   LibraryContent::eGEOMETRIES,  LibraryContent::eCONTROLLERS,
+    LibraryContent::eCAMERAS,     LibraryContent::eLIGHTS,      LibraryContent::eANIMATIONS,
+    LibraryContent::eNODES,       LibraryContent::eVISUAL_SCENES};
+
+// The kind of a library, by its name or its Collada 1.3 "type"; null for
+// none.
+const LibraryKind* KindOf(const Element* library)
+{
+    const char* name = ColladaXml::GetName(library);
+    const ColladaText type(ColladaXml::FindAttribute(library, "type"));
+    for (const LibraryKind& candidate : kLibraryKinds) {
+        if (Equals(name, candidate.mName) || Equals(type.Begin(), candidate.mType))
+            return &candidate;
+    }
+    return nullptr;
+}
+
+// The element kinds whose lengths and directions an <asset> of theirs
+// measures, and which are read as the document measures them.
+bool IsMeasured(LibraryContent content)
+{
+    return content == LibraryContent::eGEOMETRIES || content == LibraryContent::eCONTROLLERS ||
+           content == LibraryContent::eCAMERAS || content == LibraryContent::eLIGHTS ||
+           content == LibraryContent::eANIMATIONS;
+}
+
 }  // namespace
+
+bool KRudReaderCollada::ReadLibraries(KRudScene& scene, const std::vector<Element*>& libraries)
+{
+    bool hasMaterials = false;
+    bool hasEffects = false;
+    for (Element* library : libraries) {
+        if (!KindOf(library)) {
+            Error(KString("Unrecognized library element: ") + ColladaXml::GetName(library), library);
+            return false;
+        }
+        hasMaterials = hasMaterials || IsNamed(library, "library_materials");
+        hasEffects = hasEffects || IsNamed(library, "library_effects");
+    }
+    for (LibraryContent content : kReadOrder) {
+        for (Element* library : libraries) {
+            if (KindOf(library)->mContent != content)
+                continue;
+            if (IsNamed(library, "library_effects") && !hasMaterials) {
+                Warn("library_effects exists but there is no library_materials using it."
+                     " This library will not be read.");
+            } else if (IsNamed(library, "library_images") && !hasEffects) {
+                Warn("library_images exists but there is no library_effects using it."
+                     " This library will not be read.");
+            } else if (!ReadLibrary(scene, library)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
 
 bool KRudReaderCollada::ReadLibrary(KRudScene& scene, Element* library)
 {
     const char* name = ColladaXml::GetName(library);
-    const KString type = ColladaXml::GetAttribute(library, "type");
-    const LibraryKind* kind = nullptr;
-    for (const LibraryKind& candidate : kLibraryKinds) {
-        if (Equals(name, candidate.mName) || Equals(type.Buffer(), candidate.mType)) {
-            kind = &candidate;
-            break;
-        }
-    }
+    const LibraryKind* kind = KindOf(library);
     if (!kind) {
         Error(KString("Unrecognized library element: ") + name, library);
         return false;
@@ -104,10 +161,16 @@ bool KRudReaderCollada::ReadLibrary(KRudScene& scene, Element* library)
         WarnOnce(what, KString("library type not supported: ") + what);
         return true;
     }
+    const KRudColladaFrame libraryFrame =
+        IsMeasured(kind->mContent) ? FrameOf(library, mRead->mDocumentFrame) : mRead->mDocumentFrame;
     for (Element* child = ColladaXml::FirstChild(library); child;
          child = ColladaXml::NextSibling(child)) {
         if (!IsNamed(child, kind->mElement))
             continue;
+        if (IsMeasured(kind->mContent) && FrameOf(child, libraryFrame) != mRead->mDocumentFrame)
+            Warn(KString("<") + kind->mElement + "> " + ColladaXml::GetAttribute(child, "id") +
+                 ": its <asset> gives another unit or up axis than the document's, which is not "
+                 "applied");
         bool read = true;
         switch (kind->mContent) {
         case LibraryContent::eGEOMETRIES:
@@ -195,13 +258,16 @@ bool KRudReaderCollada::ReadVisualScene(KRudScene& scene, Element* element)
     }
     const bool inPlace = ReadsInPlace(element, id);
     KRudNode* root = inPlace ? scene.GetRootNode() : visualScene->GetRootNode();
+    // What its nodes are measured in, its library's asset and its own
+    // telling.
+    const KRudColladaFrame frame = FrameAt(element);
     for (Element* child = ColladaXml::FirstChild(element); child;
          child = ColladaXml::NextSibling(child)) {
         const char* name = ColladaXml::GetName(child);
         if (IsNamed(child, "node")) {
             const KString nodeName = ColladaXml::GetAttribute(child, "name");
             const KString nodeId = ColladaXml::GetAttribute(child, "id");
-            if (!IsImportedNodeId(nodeId.Buffer()))
+            if (!IsImportedNode(child, nodeId.Buffer()))
                 continue;
             // A node joins the visual scene before it is read, so that all
             // that a failed read made goes with the visual scene; one read
@@ -218,8 +284,10 @@ bool KRudReaderCollada::ReadVisualScene(KRudScene& scene, Element* element)
             }
             if (inPlace)
                 mRead->mInPlaceNodes.push_back(node);
-            if (!ReadNode(child, *node))
+            if (!ReadNode(child, *node, frame))
                 return false;
+        } else if (IsNamed(child, "asset")) {
+            // Read for the frame of its nodes.
         } else if (IsNamed(child, "extra")) {
             Warn(KString("Extra node is not supported in node ") + name);
         } else if (IsNamed(child, "boundingbox")) {

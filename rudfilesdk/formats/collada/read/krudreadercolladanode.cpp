@@ -2,22 +2,24 @@
 // transforms, into nodes.
 //
 // Collada stacks transform elements (column vectors: the last element acts
-// first). They are mapped onto the node's transform without baking: a
-// "matrix" sets translation, rotation and scaling, a later one replaces
-// them; rotations about the principal axes add up as Euler angles, and the
-// order in which the axes appear gives the node's rotation order; the last
-// translate and the last scale win. Sids of a pivot model name the pivots,
-// their offsets and the pre- and post-rotation.
+// first). A stack that writes out the node's pivot model maps onto it
+// without baking, so that animations can drive its parts: sids name the
+// pivots, their offsets and the pre- and post-rotation; rotations about the
+// principal axes are Euler angles, the order in which the axes appear
+// giving the node's rotation order. Any other stack is composed into one
+// matrix, whose translation, rotation and scaling the node takes. A node
+// whose <asset> measures it in another unit or up axis than its parent
+// has that conversion composed before its stack.
 
-#include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "rudfilesdk/base/krudmatrix.h"
-#include "rudfilesdk/base/krudrotation.h"
 #include "rudfilesdk/formats/collada/read/internal/krudcolladareadstate.h"
+#include "rudfilesdk/formats/collada/read/internal/krudcolladatransformstack.h"
 #include "rudfilesdk/formats/collada/read/krudreadercollada.h"
 #include "rudfilesdk/formats/collada/xml/internal/krudcolladaxmltext.h"
 #include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
@@ -56,6 +58,7 @@ constexpr std::initializer_list<const char*> kDefaultCameraIds = {
 // it of every child: told by the name's first letter and one comparison
 // rather than by a comparison with each name in turn.
 enum class NodeChild {
+    eAsset,
     eTranslate,
     eRotate,
     eScale,
@@ -76,6 +79,8 @@ NodeChild NodeChildOf(const Element* child)
     const char* name = ColladaXml::GetName(child);
     const auto is = [name](const char* candidate) { return std::strcmp(name, candidate) == 0; };
     switch (name[0]) {
+    case 'a':
+        return is("asset") ? NodeChild::eAsset : NodeChild::eUnknown;
     case 't':
         return is("translate") ? NodeChild::eTranslate : NodeChild::eUnknown;
     case 'r':
@@ -103,6 +108,13 @@ NodeChild NodeChildOf(const Element* child)
     }
 }
 
+// The transform elements, which stack up.
+bool IsTransformStep(NodeChild kind)
+{
+    return kind == NodeChild::eTranslate || kind == NodeChild::eRotate || kind == NodeChild::eScale ||
+           kind == NodeChild::eMatrix || kind == NodeChild::eLookAt || kind == NodeChild::eSkew;
+}
+
 // Whether the node element's "type" is "JOINT"; read where the tree holds
 // it.
 bool IsJoint(const Element* element)
@@ -111,20 +123,9 @@ bool IsJoint(const Element* element)
     return std::strcmp(type.Begin(), "JOINT") == 0;
 }
 
-// Three numbers of an element's text, w 0.
-KRudVector4 ReadVector(const Element* element)
-{
-    const ColladaText text(element);
-    const char* cursor = text.Begin();
-    const double x = ColladaXml::ParseFloat(cursor);
-    const double y = ColladaXml::ParseFloat(cursor);
-    const double z = ColladaXml::ParseFloat(cursor);
-    return KRudVector4(x, y, z, 0.0);
-}
-
 }  // namespace
 
-bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node)
+bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node, const KRudColladaFrame& frame)
 {
     // The nodes under way, outermost first, each with the next of its
     // children to read: a list of their own rather than the call stack, as
@@ -136,6 +137,8 @@ bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node)
         Element* mNext;
         // The attribute was given on entry: the node instances nothing.
         bool mGivenEarly;
+        // What the node's content is measured in.
+        KRudColladaFrame mFrame;
     };
     std::vector<Open> open;
     std::unordered_set<const Element*>& openElements = mRead->mOpenNodes;
@@ -143,9 +146,12 @@ bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node)
     const bool listsOpen = !mRead->mDocument || mRead->mDocument->HasNodeInstances();
     // Where the read failed; null while it goes on.
     Element* failed = nullptr;
-    const auto enter = [&](Element* entered, KRudNode& enteredNode) {
+    // entered inherits frame unless its asset says otherwise; its parent's
+    // content is measured in around.
+    const auto enter = [&](Element* entered, KRudNode& enteredNode, KRudColladaFrame frame,
+                           const KRudColladaFrame& around) {
         bool instances = false;
-        if (!ReadNodeTransforms(entered, enteredNode, instances)) {
+        if (!ReadNodeTransforms(entered, enteredNode, instances, around, frame)) {
             failed = entered;
             return;
         }
@@ -155,20 +161,25 @@ bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node)
         // reordering.
         if (!instances)
             GiveInstanceFreeAttribute(enteredNode, IsJoint(entered));
-        open.push_back({entered, &enteredNode, ColladaXml::FirstChild(entered), !instances});
+        open.push_back({entered, &enteredNode, ColladaXml::FirstChild(entered), !instances, frame});
         if (listsOpen)
             openElements.insert(entered);
     };
-    enter(element, node);
+    enter(element, node, frame, mRead->mDocumentFrame);
     while (!failed && !open.empty()) {
         Open& top = open.back();
         if (Element* child = top.mNext) {
             top.mNext = ColladaXml::NextSibling(child);
             NodeToRead below;
-            if (!ReadNodeChild(child, *top.mNode, below))
+            if (!ReadNodeChild(child, *top.mNode, below)) {
                 failed = top.mElement;
-            else if (below.mNode)
-                enter(below.mElement, *below.mNode);
+            } else if (below.mNode) {
+                // A child node inherits its parent's frame; the node an
+                // <instance_node> names, the frame where it stands.
+                const KRudColladaFrame around = top.mFrame;
+                enter(below.mElement, *below.mNode,
+                      below.mElement == child ? around : FrameAt(below.mElement->parent), around);
+            }
         } else {
             if (!ReadNodeEnd(top.mElement, *top.mNode, top.mGivenEarly))
                 failed = top.mElement;
@@ -220,14 +231,11 @@ bool KRudReaderCollada::ReadNodeChild(Element* child, KRudNode& node, NodeToRead
 {
     const NodeChild kind = NodeChildOf(child);
     switch (kind) {
-    case NodeChild::eTranslate:
-    case NodeChild::eRotate:
-    case NodeChild::eScale:
-    case NodeChild::eMatrix:
-    case NodeChild::eLookAt:
-    case NodeChild::eSkew:
+    case NodeChild::eAsset:
     case NodeChild::eExtra:
-        // The transforms are read with the node; extras are not read.
+    default:
+        // The asset and the transforms are read with the node; extras are
+        // not read.
         return true;
     case NodeChild::eBoundingBox:
         WarnOnce("boundingbox", "Bounding boxes are not supported");
@@ -253,7 +261,7 @@ bool KRudReaderCollada::ReadNodeChild(Element* child, KRudNode& node, NodeToRead
     // The id is read where the document holds it: the node's name is its
     // only copy.
     const ColladaText childId(ColladaXml::FindAttribute(read, "id"));
-    if (read == child && !IsImportedNodeId(childId.Begin()))
+    if (read == child && !IsImportedNode(child, childId.Begin()))
         return true;
     KRudNode* childNode = KRudNode::Create(mManager, childId.Begin());
     if (!childNode)
@@ -288,110 +296,109 @@ void KRudReaderCollada::GiveInstanceFreeAttribute(KRudNode& node, bool joint)
     }
 }
 
-bool KRudReaderCollada::ReadNodeTransforms(Element* element, KRudNode& node, bool& instances)
+bool KRudReaderCollada::ReadNodeTransforms(Element* element, KRudNode& node, bool& instances,
+                                           const KRudColladaFrame& around, KRudColladaFrame& frame)
 {
     instances = false;
-    KRudVector4 origin(0.0, 0.0, 0.0, 1.0);
-    // Where each axis's rotation came among them; -1: none.
-    int axisPositions[3] = {-1, -1, -1};
-    int axisRotations = 0;
+    std::vector<KRudColladaTransformStep>& steps = mRead->mTransformSteps;
+    steps.clear();
     for (Element* child = ColladaXml::FirstChild(element); child;
          child = ColladaXml::NextSibling(child)) {
-        const NodeChild childKind = NodeChildOf(child);
-        const ColladaText sidText(ColladaXml::FindAttribute(child, "sid"));
-        const char* sid = sidText.Begin();
-        // Only animations ask what the sids drive.
-        const auto fileSid = [&](const char* kind, std::initializer_list<int> components) {
-            if (mRead->mHasAnimations)
-                AddSidTargets(node.GetName(), sid, kind, components);
-        };
-        if (childKind == NodeChild::ePerspective) {
+        const NodeChild kind = NodeChildOf(child);
+        if (IsTransformStep(kind)) {
+            steps.push_back({child, ColladaXml::FindAttribute(child, "sid")});
+            continue;
+        }
+        switch (kind) {
+        case NodeChild::eAsset:
+            frame = ReadFrame(child, frame, true);
+            break;
+        case NodeChild::ePerspective:
             Warn("<perspective> is not supported.");
-        } else if (childKind == NodeChild::eMatrix) {
-            KRudAffineMatrix matrix;
-            const ColladaText text(child);
-            const char* cursor = text.Begin();
-            ColladaXml::ParseMatrix(cursor, matrix);
-            SetNodeTransformFromMatrix(node, matrix);
-            node.SetRotationActive(true);
-            // Its animations give whole matrices.
-            fileSid("matrix", {0});
-        } else if (childKind == NodeChild::eRotate) {
-            int axis = -1;
-            if (IsAnyOf(sid, {"jointOrientX", "jointOrientY", "jointOrientZ"})) {
-                node.SetPreRotation(kSourceSet,
-                                    ReadRotate(child, axis, node.GetPreRotation(kSourceSet)));
-            } else if (IsAnyOf(sid, {"post-rotationX", "post-rotationY", "post-rotationZ"})) {
-                node.SetPostRotation(kSourceSet,
-                                     ReadRotate(child, axis, node.GetPostRotation(kSourceSet)));
-            } else {
-                const KRudVector4 angles = ReadRotate(child, axis, KRudVector4(0.0, 0.0, 0.0, 0.0));
-                node.SetDefaultRotation(node.GetDefaultRotation() + angles);
-                if (axis >= 0)
-                    axisPositions[axis] = axisRotations++;
-                fileSid("rotate", {axis});
-            }
-            node.SetRotationActive(true);
-        } else if (childKind == NodeChild::eScale) {
-            node.SetDefaultScaling(ReadVector(child));
-            fileSid("scale", {0, 1, 2});
-        } else if (childKind == NodeChild::eSkew) {
-            WarnOnce("skew", "transform is not supported by RUD: skew");
-        } else if (childKind == NodeChild::eTranslate) {
-            const KRudVector4 vector = ReadVector(child);
-            if (IsAnyOf(sid, {"rotatePivot"})) {
-                node.SetRotationPivot(kSourceSet, vector);
-            } else if (IsAnyOf(sid, {"scalePivot"})) {
-                node.SetScalingPivot(kSourceSet, vector);
-            } else if (IsAnyOf(sid, {"rotatePivotTranslation"})) {
-                node.SetRotationOffset(kSourceSet, vector);
-            } else if (IsAnyOf(sid, {"scalePivotTranslation"})) {
-                node.SetScalingOffset(kSourceSet, vector);
-            } else if (IsAnyOf(sid, {"origin"})) {
-                origin = vector;
-            } else if (!IsAnyOf(sid, {"rotatePivotInverse", "scalePivotInverse"})) {
-                // The inverse pivots are undone by the node's pivot model.
-                node.SetDefaultTranslation(origin + vector);
-                fileSid("translate", {0, 1, 2});
-            }
-        } else if (childKind == NodeChild::eExtra) {
+            break;
+        case NodeChild::eExtra:
             WarnOnce("extra", "Extra node is not supported in node");
-        } else if (childKind == NodeChild::eInstance) {
+            break;
+        case NodeChild::eInstance:
             instances = true;
-        } else if (childKind == NodeChild::eUnknown) {
+            break;
+        case NodeChild::eUnknown:
             Error(KString("structure ") + ColladaXml::GetName(child) + " unknown\n", child);
             return false;
+        default:
+            break;
         }
     }
-    node.SetRotationOrder(kSourceSet, RotationOrderFromAxisOrder(axisPositions, axisRotations));
+    KRudColladaPivotModel model;
+    if (frame == around && ColladaTransformStack::ReadPivotModel(steps, model))
+        SetPivotModel(node, model, steps);
+    else
+        ComposeTransformStack(node, steps, frame, around);
     return true;
 }
 
-KRudVector4 KRudReaderCollada::ReadRotate(Element* rotate, int& axis, KRudVector4 angles)
+void KRudReaderCollada::SetPivotModel(KRudNode& node, const KRudColladaPivotModel& model,
+                                      const std::vector<KRudColladaTransformStep>& steps)
 {
-    const ColladaText text(rotate);
-    const char* cursor = text.Begin();
-    const double x = ColladaXml::ParseFloat(cursor);
-    const double y = ColladaXml::ParseFloat(cursor);
-    const double z = ColladaXml::ParseFloat(cursor);
-    const double angle = ColladaXml::ParseFloat(cursor);
-    const KRudVector4 direction(x, y, z, 0.0);
-    for (axis = 0; axis < 3; ++axis) {
-        KRudVector4 principal(0.0, 0.0, 0.0, 0.0);
-        principal[axis] = 1.0;
-        if (direction == principal) {
-            angles[axis] = angle;
-            return angles;
-        }
+    using Model = KRudColladaPivotModel;
+    const auto given = [&model](Model::EPart part) { return model.mGiven[part]; };
+    const auto part = [&model](Model::EPart part) { return model.mParts[part]; };
+    if (given(Model::eTRANSLATION))
+        node.SetDefaultTranslation(part(Model::eTRANSLATION));
+    if (given(Model::eROTATION_OFFSET))
+        node.SetRotationOffset(kSourceSet, part(Model::eROTATION_OFFSET));
+    if (given(Model::eROTATION_PIVOT))
+        node.SetRotationPivot(kSourceSet, part(Model::eROTATION_PIVOT));
+    if (given(Model::ePRE_ROTATION))
+        node.SetPreRotation(kSourceSet, part(Model::ePRE_ROTATION));
+    if (given(Model::eROTATION))
+        node.SetDefaultRotation(part(Model::eROTATION));
+    if (given(Model::ePOST_ROTATION))
+        node.SetPostRotation(kSourceSet, part(Model::ePOST_ROTATION));
+    if (given(Model::ePRE_ROTATION) || given(Model::eROTATION) || given(Model::ePOST_ROTATION))
+        node.SetRotationActive(true);
+    if (given(Model::eSCALING_OFFSET))
+        node.SetScalingOffset(kSourceSet, part(Model::eSCALING_OFFSET));
+    if (given(Model::eSCALING_PIVOT))
+        node.SetScalingPivot(kSourceSet, part(Model::eSCALING_PIVOT));
+    if (given(Model::eSCALING))
+        node.SetDefaultScaling(part(Model::eSCALING));
+    node.SetRotationOrder(kSourceSet, RotationOrderFromAxisOrder(model.mAxisPositions, model.mAxisRotations));
+    // Only animations ask what the sids drive.
+    for (size_t i = 0; mRead->mHasAnimations && i < steps.size(); ++i) {
+        const KRudColladaTransformStep& step = steps[i];
+        if (!step.mAnimated)
+            continue;
+        const ColladaText sid(step.mSid);
+        if (step.mAxis >= 0)
+            AddSidTargets(node.GetName(), sid.Begin(), step.mAnimated, {step.mAxis});
+        else
+            AddSidTargets(node.GetName(), sid.Begin(), step.mAnimated, {0, 1, 2});
     }
-    // Any other axis, taken as given: the Euler angles of its rotation.
-    axis = -1;
-    const double half = angle * 0.5 * kRudDegreesToRadians;
-    const double quaternion[4] = {x * std::sin(half), y * std::sin(half), z * std::sin(half),
-                                  std::cos(half)};
-    double euler[3];
-    QuaternionToEulerXYZ(euler, quaternion);
-    return KRudVector4(euler[0], euler[1], euler[2], 0.0);
+}
+
+void KRudReaderCollada::ComposeTransformStack(KRudNode& node,
+                                              const std::vector<KRudColladaTransformStep>& steps,
+                                              const KRudColladaFrame& frame,
+                                              const KRudColladaFrame& around)
+{
+    KRudAffineMatrix matrix = ColladaTransformStack::FrameConversion(frame, around);
+    for (const KRudColladaTransformStep& step : steps)
+        matrix = matrix * ColladaTransformStack::StepMatrix(step.mElement);
+    SetNodeTransformFromMatrix(node, matrix);
+    node.SetRotationActive(true);
+    node.SetRotationOrder(kSourceSet, 0);
+    if (ColladaTransformStack::Shears(matrix))
+        Warn(KString("node ") + node.GetName() +
+             ": its transform shears, which translation, rotation and scaling cannot hold: the "
+             "shear is left out");
+    // A lone matrix is what its animations give; a part of a composed stack
+    // is no part of the node's.
+    const bool loneMatrix = steps.size() == 1 && IsNamed(steps.front().mElement, "matrix") && frame == around;
+    for (size_t i = 0; mRead->mHasAnimations && i < steps.size(); ++i) {
+        const ColladaText sid(steps[i].mSid);
+        AddSidTargets(node.GetName(), sid.Begin(), loneMatrix ? "matrix" : kComposedStepKind, {0});
+    }
 }
 
 int KRudReaderCollada::RotationOrderFromAxisOrder(const int (&axisPositions)[3], int axisRotations)
@@ -431,13 +438,24 @@ bool KRudReaderCollada::SetNodeTransformFromMatrix(KRudNode& node, const KRudAff
     return node.SetDefaultScaling(matrix.GetS());
 }
 
-bool KRudReaderCollada::IsImportedNodeId(const char* id)
+bool KRudReaderCollada::IsImportedNode(Element* element, const char* id)
 {
-    if (IsAnyOf(id, kDefaultCameraIds)) {
-        Warn(KString("Camera ") + id + " will not be imported.");
-        return false;
+    if (!IsAnyOf(id, kDefaultCameraIds))
+        return true;
+    // An authoring tool's view camera instances a camera and nothing else.
+    bool camera = false;
+    for (Element* child = ColladaXml::FirstChild(element); child;
+         child = ColladaXml::NextSibling(child)) {
+        const NodeChild kind = NodeChildOf(child);
+        if (kind == NodeChild::eNode || kind == NodeChild::eInstanceNode ||
+            (kind == NodeChild::eInstance && !IsNamed(child, "instance_camera")))
+            return true;
+        camera = camera || kind == NodeChild::eInstance;
     }
-    return true;
+    if (!camera)
+        return true;
+    Warn(KString("Camera ") + id + " will not be imported.");
+    return false;
 }
 
 void KRudReaderCollada::AddSidTargets(const char* owner, const char* sid, const char* kind,

@@ -47,6 +47,10 @@ struct KRudColladaSidTarget {
     int mComponent;
 };
 
+// The kind of the sid of a transform element that a node's composed
+// stack holds: no part of the node can take its animations.
+constexpr const char* kComposedStepKind = "composed";
+
 // A texture an effect gives a texture channel (the layer element type,
 // 13 DiffuseColor ... 28) of a mesh layer, and whether it blends
 // translucent (else additive), kept beside it as every binding of its
@@ -171,6 +175,31 @@ struct KRudColladaMorphChannel {
     int mShapeIndex;
 };
 
+// The unit and up axis an <asset> gives what holds it, and all within
+// unless a nested <asset> says otherwise.
+struct KRudColladaFrame {
+    // Metres a unit.
+    double mMeter = 1.0;
+    // The up axis: 0 X_UP, 1 Y_UP, 2 Z_UP.
+    int mUpAxis = 1;
+    bool operator==(const KRudColladaFrame& other) const
+    {
+        return mMeter == other.mMeter && mUpAxis == other.mUpAxis;
+    }
+    bool operator!=(const KRudColladaFrame& other) const { return !(*this == other); }
+};
+
+// A transform element of a node, which its "sid" names, and, once the
+// node's pivot model takes it, what its animations drive there: the kind
+// of a sid target ("translate", "rotate", "scale"; null: nothing) and the
+// rotation's axis.
+struct KRudColladaTransformStep {
+    xmlNode* mElement;
+    const xmlAttr* mSid;
+    const char* mAnimated = nullptr;
+    int mAxis = -1;
+};
+
 // What a node an <instance_node> makes counts for, in control points,
 // against what instancing may make: about the memory a node holds.
 constexpr long long kInstancedNodeCost = 100;
@@ -198,6 +227,12 @@ struct KRudColladaReadState {
     KTextHashTable<xmlNode*> mNodeElements;
     // The "node" elements being read.
     std::unordered_set<const xmlNode*> mOpenNodes;
+    // The frame of the document's <asset>, and that of each element an
+    // <instance_node> names and of the elements holding it, once asked.
+    KRudColladaFrame mDocumentFrame;
+    std::unordered_map<const xmlNode*, KRudColladaFrame> mFrames;
+    // The transform elements of the node under way.
+    std::vector<KRudColladaTransformStep> mTransformSteps;
     // The "scene" element, and the "visual_scene" element read last.
     xmlNode* mSceneElement = nullptr;
     xmlNode* mCurrentVisualScene = nullptr;
