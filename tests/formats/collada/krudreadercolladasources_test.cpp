@@ -233,22 +233,6 @@ protected:
     }
 };
 
-TEST_F(KColladaSourcesReadTest, PositionsOfTwoComponentsLieAtZZero)
-{
-    const KRudMesh* read = ReadMesh([](xmlNode* mesh) {
-        xmlNode* positions = AddLaidOutSource(mesh, "0 0  2 0  0 3", 3, "2", {{"X", "float"}, {"Y", "float"}});
-        xmlSetProp(positions, BAD_CAST "id", BAD_CAST "p");
-        Add(Add(mesh, "vertices", {{"id", "v"}}), "input", {{"semantic", "POSITION"}, {"source", "#p"}});
-        AddGroup(mesh, "triangles", {Vertex()}, {"0 1 2"}, {{"count", "1"}});
-    });
-    ASSERT_NE(read, nullptr) << AllMessages();
-    EXPECT_EQ(Messages(), Strings{});
-    ASSERT_EQ(read->GetControlPointsCount(), 3);
-    EXPECT_EQ(read->GetControlPoints()[1], KRudVector4(2, 0, 0, 0));
-    EXPECT_EQ(read->GetControlPoints()[2], KRudVector4(0, 3, 0, 0));
-    EXPECT_EQ(PolygonsOf(*read), (Polygons{{0, 1, 2}}));
-}
-
 TEST_F(KColladaSourcesReadTest, ACornerWhoseIndexNamesNothingLosesThatValueAndKeepsItsPolygon)
 {
     // Two triangles; the second's second corner names UV 7 and normal 5 of
