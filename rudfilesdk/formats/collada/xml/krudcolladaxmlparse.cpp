@@ -293,7 +293,7 @@ ColladaItemLayout ColladaItemLayout::Consecutive(int components, int64_t stride)
 bool ColladaItemLayout::Place(int component, int64_t position)
 {
     if (component < 0 || component >= mComponentCount || position < 0 || position >= mStride ||
-        IsPlaced(component) || ComponentAt(position) >= 0)
+        IsPlaced(component) || (position < GetSpan() && mComponentAt[size_t(position)] >= 0))
         return false;
     if (position >= int64_t(mComponentAt.size()))
         mComponentAt.resize(size_t(position) + 1, -1);

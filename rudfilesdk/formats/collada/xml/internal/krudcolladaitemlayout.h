@@ -34,11 +34,10 @@ public:
 
     int GetComponentCount() const { return mComponentCount; }
     int64_t GetStride() const { return mStride; }
-    // The component at position; -1 for a value passed over.
-    int ComponentAt(int64_t position) const
-    {
-        return position < int64_t(mComponentAt.size()) ? mComponentAt[size_t(position)] : -1;
-    }
+    // The component at each position up to the last one placed, -1 for a
+    // value passed over; those after it are all passed over.
+    const int* GetComponents() const { return mComponentAt.data(); }
+    int64_t GetSpan() const { return int64_t(mComponentAt.size()); }
 
 private:
     int mComponentCount;
@@ -62,22 +61,31 @@ template <typename Value, typename Read, typename Take>
 int ParseLaidOutItems(const char*& cursor, const ColladaItemLayout& layout, const std::vector<Value>& defaults,
                       Read read, Take take)
 {
-    std::vector<Value> values;
+    // Components no position gives keep their defaults from the start;
+    // the others take a value every item, but in one the text ends in.
+    std::vector<Value> values = defaults;
+    const int* components = layout.GetComponents();
+    const int64_t span = layout.GetSpan();
     int count = 0;
     for (;;) {
         while (cursor && (*cursor == ' ' || *cursor == '\t' || *cursor == '\r' || *cursor == '\n'))
             ++cursor;
         if (!cursor || !*cursor)
             break;
-        values = defaults;
-        // Never past the end of the text: a huge stride must not spin there.
-        for (int64_t position = 0; position < layout.GetStride() && *cursor; ++position) {
-            const int component = layout.ComponentAt(position);
-            if (component >= 0)
-                values[size_t(component)] = read(cursor);
+        int64_t position = 0;
+        for (; position < span && *cursor; ++position) {
+            if (components[position] >= 0)
+                values[size_t(components[position])] = read(cursor);
             else
                 SkipToken(cursor);
         }
+        for (int64_t left = position; left < span; ++left) {
+            if (components[left] >= 0)
+                values[size_t(components[left])] = defaults[size_t(components[left])];
+        }
+        // Never past the end of the text: a huge stride must not spin there.
+        for (; position < layout.GetStride() && *cursor; ++position)
+            SkipToken(cursor);
         if (!take(values.data()))
             break;
         ++count;
