@@ -208,6 +208,12 @@ TEST(ColladaSources, LayoutsAllocateNoMoreThanTheTextHolds)
         AddLaidOutSource(root, "1 2 3", 2000000000, "9000000000000", {{"X", "float"}, {"Y", "float"}}), points));
     EXPECT_FALSE(X::ReadVector3Source(AddLaidOutSource(root, "1 2 3", 2, "3", {{"X", "float"}}, "9000000000000"),
                                       points));
+    // Strides of no values read a value an item.
+    for (const char* stride : {"0", "-3"}) {
+        EXPECT_FALSE(X::ReadVector3Source(AddLaidOutSource(root, "1 2 3", 1, stride, {}), points)) << stride;
+        KArrayTemplate<KRudMatrix> matrices;
+        EXPECT_FALSE(X::ReadMatrixSource(AddLaidOutSource(root, "1 2 3", 1, stride, {}), matrices)) << stride;
+    }
     EXPECT_FALSE(X::ReadFloatSource(
         AddLaidOutSource(root, "1 2 3", 2000000000, "2000000000", {{"X", "float9x9"}, {"Y", "float"}}), numbers));
     EXPECT_LT(KLargestRequest::Largest(), 4096u);

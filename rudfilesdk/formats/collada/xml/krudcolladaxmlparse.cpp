@@ -278,7 +278,9 @@ void SkipToken(const char*& cursor)
 }  // namespace ColladaXml
 
 ColladaItemLayout::ColladaItemLayout(int components, int64_t stride)
-    : mComponentCount(components), mStride(stride), mPlaced(size_t(components > 0 ? components : 0), false)
+    : mComponentCount(components),
+      mStride(stride < 1 ? 1 : stride),
+      mPlaced(size_t(components > 0 ? components : 0), false)
 {
 }
 

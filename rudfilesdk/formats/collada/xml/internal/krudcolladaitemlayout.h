@@ -22,6 +22,7 @@ class KRudMatrix;
 class ColladaItemLayout {
 public:
     // Items of stride values without components; Place gives them some.
+    // An item holds one value at least, so that every item read moves on.
     ColladaItemLayout(int components, int64_t stride);
     // Components 0, 1 ... at an item's first positions, those within it.
     static ColladaItemLayout Consecutive(int components, int64_t stride);
