@@ -65,6 +65,22 @@ protected:
         StartDocument();
     }
 
+    // The warning of geometry "g" that counts the polygons dropped and the
+    // values its corners lost.
+    static std::string DroppedWarning(int polygons, int values)
+    {
+        std::string text = "Warning: geometry g:";
+        if (polygons > 0)
+            text += " polygons dropped: " + std::to_string(polygons) +
+                    " (fewer than 3 corners, or positions outside their <p> or <vertices>)";
+        if (polygons > 0 && values > 0)
+            text += ";";
+        if (values > 0)
+            text += " corner values dropped: " + std::to_string(values) +
+                    " (indices outside their <p> or source; the corners take what corners without them do)";
+        return text;
+    }
+
     static std::vector<int> Indices(KRudLayerElementArrayTemplate<int>& array)
     {
         std::vector<int> indices;
@@ -246,7 +262,7 @@ TEST_F(KColladaGeometryTest, CornersThatNoGroupGivesDataGetNormalsComputedOrDefa
     EXPECT_EQ(byPoint.GetDirectArray().GetAt(2), KRudVector4(0, 0, -1, 0));
 }
 
-TEST_F(KColladaGeometryTest, PolygonsThatTheirListsAndSourcesDoNotBackAreDropped)
+TEST_F(KColladaGeometryTest, PolygonsThatTheirListsAndPointsDoNotBackAreDroppedAndCornersLoseWhatNoSourceBacks)
 {
     struct Case {
         const char* what;
@@ -256,18 +272,19 @@ TEST_F(KColladaGeometryTest, PolygonsThatTheirListsAndSourcesDoNotBackAreDropped
         const char* counts;  // polylist vcount; null: none
         Polygons polygons;
         int dropped;
+        int lost = 0;  // corner values
     };
     const KInput normal{"NORMAL", "#normal", 1};
     const Case cases[] = {
         {"point below 0", "triangles", {Vertex()}, {"0 1 2  0 -1 2"}, nullptr, {{0, 1, 2}}, 1},
         {"point past the points", "triangles", {Vertex()}, {"0 1 6  0 1 2"}, nullptr, {{0, 1, 2}}, 1},
         {"normal past its source", "triangles", {Vertex(), normal}, {"0 0 1 0 2 0  0 0 1 1 2 0"},
-         nullptr, {{0, 1, 2}}, 1},
+         nullptr, {{0, 1, 2}, {0, 1, 2}}, 0, 1},
         {"offset below 0", "triangles", {Vertex(), {"NORMAL", "#normal", -1}}, {"0 1 2  1 2 3"},
-         nullptr, {}, 2},
+         nullptr, {{0, 1, 2}, {1, 2, 3}}, 0, 6},
         {"offset past the p", "triangles", {Vertex(), {"NORMAL", "#normal", 2000000000}},
          {"0 1 2"}, nullptr, {}, 1},
-        {"corner past the p", "triangles", {Vertex(), normal}, {"0 0 1 0 2"}, nullptr, {}, 1},
+        {"corner past the p", "triangles", {Vertex(), normal}, {"0 0 1 0 2"}, nullptr, {{0, 1, 2}}, 0, 1},
         {"trailing corners", "triangles", {Vertex()}, {"0 1 2  3 4"}, nullptr, {{0, 1, 2}}, 1},
         {"two corners", "polygons", {Vertex()}, {"0 1", "0 1 2"}, nullptr, {{0, 1, 2}}, 1},
         {"count below 3", "polylist", {Vertex()}, {"0 1  0 1 2"}, "2 3", {{0, 1, 2}}, 1},
@@ -293,11 +310,7 @@ TEST_F(KColladaGeometryTest, PolygonsThatTheirListsAndSourcesDoNotBackAreDropped
         }
         ASSERT_NE(read, nullptr) << c.what;
         EXPECT_EQ(PolygonsOf(*read), c.polygons) << c.what;
-        EXPECT_EQ(Messages(), Strings{"Warning: geometry g: polygons dropped: " +
-                                      std::to_string(c.dropped) +
-                                      " (fewer than 3 corners, or indices outside their <p> or "
-                                      "source)"})
-            << c.what;
+        EXPECT_EQ(Messages(), Strings{DroppedWarning(c.dropped, c.lost)}) << c.what;
         // Every corner kept has its normal.
         const int normals = read->GetLayer(0)->GetNormals()->GetDirectArray().GetCount();
         EXPECT_EQ(normals, c.inputs.size() > 1 ? read->GetPolygonVertexCount() : 6) << c.what;
@@ -337,8 +350,7 @@ TEST_F(KColladaGeometryTest, LongListsKeepEveryCornerAndItsData)
     }
     EXPECT_EQ(read->GetLayer(0)->GetUVs()->GetIndexArray().GetCount(),
               read->GetPolygonVertexCount());
-    EXPECT_EQ(Messages(), Strings{"Warning: geometry g: polygons dropped: 4 (fewer than 3 corners, "
-                                  "or indices outside their <p> or source)"});
+    EXPECT_EQ(Messages(), Strings{DroppedWarning(4, 0)});
 }
 
 TEST_F(KColladaGeometryTest, MaterialsFollowThePolygonsMadeAndSetsStayWithinTheLayers)
@@ -365,8 +377,7 @@ TEST_F(KColladaGeometryTest, MaterialsFollowThePolygonsMadeAndSetsStayWithinTheL
     EXPECT_EQ(Messages(),
               (Strings{"Warning: set -1 of input TEXCOORD is not read: sets run from 0 to 15",
                        "Warning: set 1000000 of input TEXCOORD is not read: sets run from 0 to 15",
-                       "Warning: geometry g: polygons dropped: 1 (fewer than 3 corners, or "
-                       "indices outside their <p> or source)"}));
+                       DroppedWarning(1, 0)}));
 }
 
 TEST_F(KColladaGeometryTest, VerticesAndGroupInputs)

@@ -247,14 +247,15 @@ TEST_F(KColladaShadingTest, ModelsGiveTheirMaterialsAndParameters)
     EXPECT_EQ(Messages(), (Strings{"Warning: Material parameter not supported: reflective",
                                    "Warning: Material parameter not supported: index_of_refraction"}));
 
-    const KRudSurfaceMaterial& plain = MaterialOf("blinn");
-    EXPECT_EQ(plain.GetClassId(), KRudSurfaceMaterial::ClassId);
-    EXPECT_STREQ(plain.GetName(), "blinnmat");
-    EXPECT_EQ(KRudGet<KString>(plain.FindProperty("ShadingModel")), "blinn");
-    EXPECT_EQ(Color(plain, "DiffuseColor"), (rudDouble3{{0.5, 0.25, 1.0}}));
-    EXPECT_EQ(Number(plain, "ShininessExponent"), 12.0);
-    for (const char* absent : {"DiffuseFactor", "ReflectionColor", "SpecularColor"})
-        EXPECT_FALSE(plain.FindProperty(absent).IsValid()) << absent;
+    // Blinn's parameters are Phong's.
+    const KRudSurfaceMaterial& blinnMaterial = MaterialOf("blinn");
+    EXPECT_EQ(blinnMaterial.GetClassId(), KRudSurfacePhong::ClassId);
+    EXPECT_STREQ(blinnMaterial.GetName(), "blinnmat");
+    EXPECT_EQ(KRudGet<KString>(blinnMaterial.FindProperty("ShadingModel")), "blinn");
+    EXPECT_EQ(Color(blinnMaterial, "DiffuseColor"), (rudDouble3{{0.5, 0.25, 1.0}}));
+    EXPECT_EQ(Number(blinnMaterial, "DiffuseFactor"), 1.0);
+    EXPECT_EQ(Number(blinnMaterial, "ShininessExponent"), 12.0);
+    EXPECT_EQ(Color(blinnMaterial, "ReflectionColor"), (rudDouble3{{1.0, 1.0, 1.0}}));
 
     const KRudSurfaceMaterial& shiny = MaterialOf("phong");
     EXPECT_EQ(shiny.GetClassId(), KRudSurfacePhong::ClassId);
@@ -444,23 +445,18 @@ TEST_F(KColladaShadingTest, BrokenShadingFailsTheRead)
     };
     const Case cases[] = {
         {"image without init_from", "ERROR: Image img has no input file."},
-        {"effect without common profile", "ERROR: no common profile found for library fx"},
         {"material without effect instance", "ERROR: no instance effect found for library mat"},
-        {"material of an unknown effect", "ERROR: Effect not found: #other"},
     };
     for (const Case& c : cases) {
         Restart();
         const std::string what = c.what;
         if (what == "image without init_from")
             Add(mImages, "image", {{"id", "img"}});
-        if (what == "effect without common profile")
-            Add(mEffects, "effect", {{"id", "fx"}});
-        else
-            Effect("fx", "lambert");
+        Effect("fx", "lambert");
         if (what == "material without effect instance")
             Add(mMaterials, "material", {{"id", "mat"}});
         else
-            Material("mat", what == "material of an unknown effect" ? "other" : "fx");
+            Material("mat", "fx");
         EXPECT_FALSE(ReadScene()) << c.what;
         ASSERT_FALSE(Messages().empty()) << c.what;
         EXPECT_EQ(Messages()[0], c.message) << c.what;

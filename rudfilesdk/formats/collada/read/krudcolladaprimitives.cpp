@@ -371,7 +371,7 @@ void ColladaPrimitiveGroups::ReadCorners(const char* cursor, Shape shape,
         }
         const int first = mMesh.GetPolygonVertexCount();
         runs.clear();
-        MakePolygons(corners, shape, inputs, material, runs);
+        MakePolygons(corners, shape, material, runs);
         for (const Input& input : inputs)
             Write(input, corners, first, runs);
     }
@@ -437,20 +437,19 @@ void ColladaPrimitiveGroups::MakeStripTriangles(const Corners& corners, Shape sh
         const int first = mMesh.GetPolygonVertexCount();
         std::vector<Run>& runs = mBuffers.mRuns;
         runs.clear();
-        MakePolygons(batchCorners, Shape::eTRIANGLES, inputs, material, runs);
+        MakePolygons(batchCorners, Shape::eTRIANGLES, material, runs);
         for (const Input& input : inputs)
             Write(input, batchCorners, first, runs);
     }
 }
 
-void ColladaPrimitiveGroups::MakePolygons(const Corners& corners, Shape shape,
-                                          const std::vector<Input>& inputs, int material,
+void ColladaPrimitiveGroups::MakePolygons(const Corners& corners, Shape shape, int material,
                                           std::vector<Run>& runs)
 {
     // Corner k starts at integer k x stride.
     const long long count = (corners.mCount + corners.mStride - 1) / corners.mStride;
     auto polygon = [&](long long first, long long size) {
-        if (size < 3 || !AreCornersValid(corners, first, size, inputs)) {
+        if (size < 3 || !AreCornersValid(corners, first, size)) {
             ++mDropped;
             return;
         }
@@ -493,26 +492,23 @@ void ColladaPrimitiveGroups::MakePolygons(const Corners& corners, Shape shape,
     }
 }
 
-bool ColladaPrimitiveGroups::AreCornersValid(const Corners& corners, long long first,
-                                             long long size, const std::vector<Input>& inputs) const
+bool ColladaPrimitiveGroups::AreCornersValid(const Corners& corners, long long first, long long size) const
 {
     const int points = mMesh.GetControlPointsCount();
-    auto names = [&](long long corner, long long offset, int limit) {
-        const long long at = corner * corners.mStride + offset;
-        if (offset < 0 || at >= corners.mCount)
-            return false;
-        const int value = corners.mIntegers[at];
-        return value >= 0 && value < limit;
-    };
     for (long long corner = first; corner < first + size; ++corner) {
-        if (!names(corner, corners.mVertexOffset, points))
+        if (ItemOf(corners, corner, corners.mVertexOffset, points) < 0)
             return false;
-        for (const Input& input : inputs) {
-            if (!names(corner, input.mOffset, input.mSource->GetCount()))
-                return false;
-        }
     }
     return true;
+}
+
+int ColladaPrimitiveGroups::ItemOf(const Corners& corners, long long corner, long long offset, int items)
+{
+    const long long at = corner * corners.mStride + offset;
+    if (offset < 0 || at >= corners.mCount)
+        return -1;
+    const int value = corners.mIntegers[at];
+    return value >= 0 && value < items ? value : -1;
 }
 
 void ColladaPrimitiveGroups::Write(const Input& input, const Corners& corners, int first,
@@ -521,23 +517,58 @@ void ColladaPrimitiveGroups::Write(const Input& input, const Corners& corners, i
     Output& output = *input.mOutput;
     Fill(output, first);
     const int kept = mMesh.GetPolygonVertexCount() - first;
-    // The input's integer of each corner kept, in order.
+    const int items = input.mSource->GetCount();
+    // The input's item of each corner kept, in order, with the corner's
+    // place in the mesh; -1 where the corner's integer names none.
     auto each = [&](auto write) {
+        int meshCorner = first;
         for (const Run& run : runs) {
             for (long long corner = run.mFirst; corner < run.mEnd; ++corner)
-                write(corners.mIntegers[corner * corners.mStride + input.mOffset]);
+                write(ItemOf(corners, corner, input.mOffset, items), meshCorner++);
         }
     };
     if (output.mKind == Kind::eNORMAL) {
+        // A corner without its normal gets its control point's, as corners
+        // without normals do.
         const KRudVector4* normals = input.mSource->mNormals.GetArray();
-        Append(output.mNormals->GetDirectArray(), kept,
-               [&](KRudVector4* block) { each([&](int item) { *block++ = normals[item]; }); });
+        Append(output.mNormals->GetDirectArray(), kept, [&](KRudVector4* block) {
+            each([&](int item, int meshCorner) {
+                *block++ = item >= 0 ? normals[item] : KRudVector4();
+                if (item < 0)
+                    AddGap(output, meshCorner);
+            });
+        });
     } else {
         const int start = StartOf(output, *input.mSource);
-        Append(IndicesOf(output), kept,
-               [&](int* block) { each([&](int item) { *block++ = start + item; }); });
+        const int* points = mMesh.GetPolygonVertices();
+        Append(IndicesOf(output), kept, [&](int* block) {
+            each([&](int item, int meshCorner) {
+                *block++ = item >= 0 ? start + item : UnsetItem(output, points[meshCorner]);
+                mLostValues += item < 0;
+            });
+        });
     }
     output.mCovered += kept;
+}
+
+void ColladaPrimitiveGroups::AddGap(Output& output, int corner)
+{
+    ++mLostValues;
+    if (!output.mGaps.empty() && output.mGaps.back().mEnd == corner)
+        ++output.mGaps.back().mEnd;
+    else
+        output.mGaps.push_back({corner, corner + 1});
+}
+
+int ColladaPrimitiveGroups::UnsetItem(Output& output, int point)
+{
+    if (output.mPointItems)
+        return point;
+    if (output.mFiller < 0) {
+        output.mFiller = output.mKind == Kind::eCOLOR ? output.mColors->GetDirectArray().Add(kNoColor)
+                                                      : output.mUVs->GetDirectArray().Add(kNoUV);
+    }
+    return output.mFiller;
 }
 
 KRudLayerElementArrayTemplate<int>& ColladaPrimitiveGroups::IndicesOf(Output& output)
@@ -571,12 +602,7 @@ void ColladaPrimitiveGroups::Fill(Output& output, int count)
         const int* points = mMesh.GetPolygonVertices() + output.mCovered;
         Append(IndicesOf(output), missing, [&](int* block) { std::copy(points, points + missing, block); });
     } else {
-        if (output.mFiller < 0) {
-            output.mFiller = output.mKind == Kind::eCOLOR
-                                 ? output.mColors->GetDirectArray().Add(kNoColor)
-                                 : output.mUVs->GetDirectArray().Add(kNoUV);
-        }
-        const int filler = output.mFiller;
+        const int filler = UnsetItem(output, -1);
         Append(IndicesOf(output), missing,
                [&](int* block) { std::fill(block, block + missing, filler); });
     }
@@ -618,10 +644,17 @@ void ColladaPrimitiveGroups::Finish(const KArrayTemplate<KRudVector4>& pointNorm
         mMesh.ComputeVertexNormals(false);
     if (gaps)
         FillNormalGaps(givenByPoint ? pointNormals : KArrayTemplate<KRudVector4>());
-    if (mDropped > 0) {
-        const KString id = ColladaXml::GetAttribute(mMeshElement->parent, "id");
-        Warn(KString("geometry ") + id + ": polygons dropped: " + Text(mDropped) +
-             " (fewer than 3 corners, or indices outside their <p> or source)");
+    if (mDropped > 0 || mLostValues > 0) {
+        KString text = KString("geometry ") + ColladaXml::GetAttribute(mMeshElement->parent, "id") + ":";
+        if (mDropped > 0)
+            text += KString(" polygons dropped: ") + Text(mDropped) +
+                    " (fewer than 3 corners, or positions outside their <p> or <vertices>)";
+        if (mDropped > 0 && mLostValues > 0)
+            text += ";";
+        if (mLostValues > 0)
+            text += KString(" corner values dropped: ") + Text(mLostValues) +
+                    " (indices outside their <p> or source; the corners take what corners without them do)";
+        Warn(text);
     }
 }
 

@@ -250,13 +250,15 @@ public:
     // working folder has it. False, reported, without "init_from".
     bool ReadImageElement(_xmlNode* image);
     // An "effect" into a material of its common profile's shading model
-    // ("phong", "lambert", else a plain material naming the model) with
-    // the colours and factors its parameters give (the light its
-    // <transparent> and <transparency> let through, by the "opaque" mode,
-    // as "TransparentColor" times "TransparencyFactor"), and texture
-    // records for its textured colours, which show on its materials;
-    // filed under its id. False without a common profile (reported) or
-    // shading model.
+    // ("phong" and "blinn" a Phong one, "lambert" and "constant" a Lambert
+    // one, the two others naming their model in "ShadingModel"; else a
+    // plain material naming the model) with the colours and factors its
+    // parameters give (the light its <transparent> and <transparency> let
+    // through, by the "opaque" mode, as "TransparentColor" times
+    // "TransparencyFactor"), and texture records for its textured colours,
+    // which show on its materials; filed under its id. Without a common
+    // profile (only shaders of others), a default Phong material, warned.
+    // False for a common profile without shading model.
     bool ReadEffectElement(_xmlNode* effect);
     // A "texture" of an effect's colour parameter: a texture copying the
     // file names of the image it names, directly or through the effect's
@@ -265,9 +267,9 @@ public:
     bool ReadTextureElement(_xmlNode* texture, const KString& effectId, int channel,
                             const KArrayTemplate<_xmlNode*>& newParams);
     // A "material" into a copy of the material of the effect it instances,
-    // named with its id, with a copy of the effect's texture records.
-    // False, reported, without an effect instance or when the effect is
-    // not found.
+    // named with its id, with a copy of the effect's texture records; a
+    // default Phong material, warned, when the document lacks the effect.
+    // False, reported, without an effect instance.
     bool ReadMaterialElement(_xmlNode* material);
 
     // --- Cameras and lights (krudreadercolladacameras.cpp) -----------------------

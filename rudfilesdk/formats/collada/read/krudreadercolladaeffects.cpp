@@ -2,12 +2,14 @@
 // them.
 //
 // An effect's common profile names a shading model and gives it
-// parameters: colours (with textures) and floats. Phong and Lambert have
-// materials of their own, whose properties the parameters set; any other
-// model gets a plain material naming it, with a property made for each
-// parameter it gives. A material of the document is a copy of its
-// effect's material, and the polygons a node binds it to show the effect's
-// textures.
+// parameters: colours (with textures) and floats. Phong and Blinn read
+// into a Phong material, Lambert and Constant into a Lambert one, whose
+// properties the parameters set (a Blinn or Constant one says so in its
+// "ShadingModel"); any other model gets a plain material naming it, with a
+// property made for each parameter it gives. An effect of other profiles
+// only, and a material whose effect the document lacks, get a default
+// material. A material of the document is a copy of its effect's material,
+// and the polygons a node binds it to show the effect's textures.
 
 #include "rudfilesdk/formats/collada/read/internal/krudcolladareadstate.h"
 #include "rudfilesdk/formats/collada/read/krudreadercollada.h"
@@ -80,6 +82,14 @@ const Parameter* FindParameter(const Element* element)
             return &parameter;
     }
     return nullptr;
+}
+
+// The material of an effect whose shading is not read, and of a material
+// whose effect is missing: Phong's defaults, as a reader gives a node
+// without material.
+KRudSurfaceMaterial* CreateDefaultMaterial(KRudSdkManager* manager, const char* name)
+{
+    return KRudSurfacePhong::Create(manager, name);
 }
 
 bool EqualsNoCase(const char* text, const char* other)
@@ -188,22 +198,24 @@ bool KRudReaderCollada::ReadEffectElement(Element* effect)
 {
     const KString id = ColladaXml::GetAttribute(effect, "id");
     Element* profile = ColladaXml::FindChild(effect, "profile_COMMON");
-    if (!profile) {
-        Error(KString("no common profile found for library ") + id, effect);
-        return false;
-    }
-    KArrayTemplate<Element*> newParams;
-    ColladaXml::FindChildren(profile, "newparam", newParams);
     Element* shading = ColladaXml::FirstChild(ColladaXml::FindTechnique(profile));
-    if (!shading)
+    if (profile && !shading)
         return false;
+    // Shaders of other profiles are not read: their materials show the
+    // defaults.
+    if (!profile)
+        Warn(KString("effect ") + id + " has no <profile_COMMON>: read as a default material");
 
     const char* modelName = ColladaXml::GetName(shading);
-    const Model model = EqualsNoCase(modelName, "phong")     ? ePHONG
-                        : EqualsNoCase(modelName, "lambert") ? eLAMBERT
-                                                             : eOTHER;
+    const bool blinn = EqualsNoCase(modelName, "blinn");
+    const bool constant = EqualsNoCase(modelName, "constant");
+    const Model model = blinn || EqualsNoCase(modelName, "phong")        ? ePHONG
+                        : constant || EqualsNoCase(modelName, "lambert") ? eLAMBERT
+                                                                         : eOTHER;
     KRudSurfaceMaterial* material = nullptr;
-    if (model == ePHONG)
+    if (!profile)
+        material = CreateDefaultMaterial(mManager, id.Buffer());
+    else if (model == ePHONG)
         material = KRudSurfacePhong::Create(mManager, id.Buffer());
     else if (model == eLAMBERT)
         material = KRudSurfaceLambert::Create(mManager, id.Buffer());
@@ -214,11 +226,18 @@ bool KRudReaderCollada::ReadEffectElement(Element* effect)
             material->Destroy();
         return false;
     }
+    if (!profile) {
+        mRead->mEffects.Insert(id.Buffer(), material);
+        return true;
+    }
+    KArrayTemplate<Element*> newParams;
+    ColladaXml::FindChildren(profile, "newparam", newParams);
     if (model == ePHONG) {
         const double none = 0.0;
         material->FindProperty(KRudSurfaceMaterial::sReflectionFactor).Set(&none, eRUD_NUMBER);
-    } else if (model == eOTHER) {
-        const KString written(modelName);
+    }
+    if (model == eOTHER || blinn || constant) {
+        const KString written = model == eOTHER ? KString(modelName) : KString(modelName).Lower();
         material->GetShadingModel().Set(&written, eRUD_KSTRING);
     }
 
@@ -330,13 +349,13 @@ bool KRudReaderCollada::ReadMaterialElement(Element* material)
         return false;
     }
     const KString url = ColladaXml::GetAttribute(instance, "url");
-    const char* effectId = url.GetLen() > 0 ? url.Buffer() + 1 : "";
+    const char* effectId = ColladaXml::UrlFragment(url.Buffer());
     KRudSurfaceMaterial* const* effect = mRead->mEffects.Find(effectId);
-    if (!effect) {
-        Error(KString("Effect not found: ") + url, instance);
-        return false;
-    }
-    KRudSurfaceMaterial* copy = (*effect)->TypedClone(nullptr, 2);
+    if (!effect)
+        Warn(KString("<instance_effect> of material ") + id + " names " + url +
+             ", which the document lacks: read as a default material");
+    KRudSurfaceMaterial* copy =
+        effect ? (*effect)->TypedClone(nullptr, 2) : CreateDefaultMaterial(mManager, id.Buffer());
     if (!copy)
         return false;
     copy->SetName(id.Buffer());

@@ -107,12 +107,13 @@ int ParameterIndex(const char* name)
 
 EModel ModelOf(KRudSurfaceMaterial& material)
 {
-    // A Phong is a kind of Lambert: it is asked first.
+    // A Phong is a kind of Lambert: it is asked first. A Phong that names
+    // the Blinn model (read from one) is written as one.
+    const KString model = material.GetShadingModel().Get().Lower();
     if (KRudCast<KRudSurfacePhong>(&material))
-        return ePHONG;
+        return model == "blinn" ? eBLINN : ePHONG;
     if (KRudCast<KRudSurfaceLambert>(&material))
         return eLAMBERT;
-    const KString model = material.GetShadingModel().Get().Lower();
     if (model == "constant")
         return eCONSTANT;
     if (model == "blinn")

@@ -157,26 +157,38 @@ int ParseColorRGBAList(const char*& cursor, KArrayTemplate<KRudColor>& colors);
 int ParseMatrixList(const char*& cursor, KArrayTemplate<KRudMatrix>& matrices);
 
 // --- Sources -----------------------------------------------------------------
-// Each reads a "source" element: the "count" and "stride" of its
+// Each reads a "source" element: the "count", "stride" and "offset" of its
 // technique_common's accessor (or the array element's "count" where said),
 // then the array element's text into values, sized first to the count
 // where said (items the text does not fill stay zero, or null names).
 // True when the text held exactly what the count announces; false, with
 // what was read kept, otherwise and for a null source.
+//
+// The accessor's <param>s lay an item out: a param takes as many values as
+// its type holds ("float4x4" sixteen), a param without a name stands for
+// values passed over, and a stride below what the params hold (or none) is
+// taken as theirs; the defaults below are those of accessors without
+// params. A param named as a component ("X", "Y", "Z"; "S" or "U", "T" or
+// "V"; "R", "G", "B", "A") gives that component, a param of another name
+// the next components no param names, and a component no param gives
+// keeps its default: 0, but alpha 1. When no param has a name, an item's
+// components are its first values.
 
-// "float" numbers, stride x count of them; the stride defaults to 1.
+// "float" numbers, stride x count of them (the stride defaults to 1); of
+// named params, their values only.
 bool ReadFloatSource(const Element* source, KArrayTemplate<double>& values);
-// "name" tokens, else "IDREF" ones, stride x count of them.
+// "name" tokens, else "IDREF" ones, as ReadFloatSource.
 bool ReadNameSource(const Element* source, KArrayTemplate<KString*>& names);
-// count matrices, appended.
+// count matrices (the stride defaults to 16), appended.
 bool ReadMatrixSource(const Element* source, KArrayTemplate<KRudMatrix>& matrices);
-// count (u, v) items of stride numbers; a stride of 1 or less fails.
+// count (u, v) items; the stride defaults to 1, which fails unless a param
+// is named.
 bool ReadVector2Source(const Element* source, KArrayTemplate<KRudVector2>& vectors);
-// count items of three numbers.
+// count (x, y, z, 0) items; the stride defaults to 3.
 bool ReadVector3Source(const Element* source, KArrayTemplate<KRudVector4>& vectors);
-// count colours of stride 3 (alpha 1) or 4 (the default); another stride
-// fails, reading nothing. Without an accessor "count" nothing is read and
-// the result is true.
+// count colours; the stride defaults to 4 (RGBA), and one other than 3
+// (alpha 1) or 4 fails, reading nothing, unless a param is named. Without
+// an accessor "count" nothing is read and the result is true.
 bool ReadColorSource(const Element* source, KArrayTemplate<KRudColor>& colors);
 
 // --- Building ------------------------------------------------------------------

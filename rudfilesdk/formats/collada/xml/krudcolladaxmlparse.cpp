@@ -8,6 +8,7 @@
 
 #include "rudfilesdk/base/krudcolor.h"
 #include "rudfilesdk/base/krudmatrix.h"
+#include "rudfilesdk/formats/collada/xml/internal/krudcolladaitemlayout.h"
 #include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
 
 namespace rudsdk_20102 {
@@ -62,14 +63,8 @@ template <typename T, typename Read>
 int ParseItems(const char*& cursor, KArrayTemplate<T>& items, Read read, int limit = INT_MAX)
 {
     int count = 0;
-    while (count < limit && cursor && *(cursor = SkipSpace(cursor))) {
-        const T item = read(cursor);
-        if (count < items.GetCount())
-            items[count] = item;
-        else if (items.Add(item) < 0)
-            break;
+    while (count < limit && cursor && *(cursor = SkipSpace(cursor)) && PutItem(items, count, read(cursor)))
         ++count;
-    }
     return count;
 }
 
@@ -210,89 +205,108 @@ int ParseFloatList(const char*& cursor, KArrayTemplate<double>& values)
 int ParseTokenList(const char*& cursor, KArrayTemplate<KString*>& tokens)
 {
     int count = 0;
-    while (cursor && *(cursor = SkipSpace(cursor))) {
-        KString token = NextToken(cursor);
-        if (count < tokens.GetCount() && tokens[count]) {
-            *tokens[count] = static_cast<KString&&>(token);
-        } else {
-            KString* added = new (std::nothrow) KString(static_cast<KString&&>(token));
-            if (!added)
-                break;
-            if (count < tokens.GetCount()) {
-                tokens[count] = added;
-            } else if (tokens.Add(added) < 0) {
-                delete added;
-                break;
-            }
-        }
+    while (cursor && *(cursor = SkipSpace(cursor)) && PutToken(tokens, count, NextToken(cursor)))
         ++count;
-    }
     return count;
+}
+
+bool PutToken(KArrayTemplate<KString*>& tokens, int index, KString token)
+{
+    if (index < tokens.GetCount() && tokens[index]) {
+        *tokens[index] = static_cast<KString&&>(token);
+        return true;
+    }
+    KString* added = new (std::nothrow) KString(static_cast<KString&&>(token));
+    if (!added || !PutItem(tokens, index, added)) {
+        delete added;
+        return false;
+    }
+    return true;
 }
 
 int ParseVector2List(const char*& cursor, KArrayTemplate<KRudVector2>& vectors, int stride)
 {
-    return ParseItems(cursor, vectors, [stride](const char*& c) {
-        const double u = ParseFloat(c);
-        const double v = ParseFloat(c);
-        // Numbers past u and v are passed over, but never past the end: a
-        // huge stride must not spin there.
-        for (int i = 2; i < stride && *c; ++i)
-            ParseFloat(c);
-        return KRudVector2(u, v);
-    });
+    return ParseItemList(cursor, vectors, ColladaItemLayout::Consecutive(2, stride < 2 ? 2 : stride), {0.0, 0.0}, 0,
+                         [](const double* v) { return KRudVector2(v[0], v[1]); });
 }
 
 int ParseVector3List(const char*& cursor, KArrayTemplate<KRudVector4>& vectors)
 {
-    return ParseItems(cursor, vectors, [](const char*& c) {
-        const double x = ParseFloat(c);
-        const double y = ParseFloat(c);
-        const double z = ParseFloat(c);
-        return KRudVector4(x, y, z, 0.0);
-    });
+    return ParseItemList(cursor, vectors, ColladaItemLayout::Consecutive(3, 3), {0.0, 0.0, 0.0}, 0,
+                         [](const double* v) { return KRudVector4(v[0], v[1], v[2], 0.0); });
 }
-
-namespace {
-
-// Colours of three numbers (alpha 1) or four.
-int ParseColorList(const char*& cursor, KArrayTemplate<KRudColor>& colors, bool withAlpha)
-{
-    return ParseItems(cursor, colors, [withAlpha](const char*& c) {
-        const double r = ParseFloat(c);
-        const double g = ParseFloat(c);
-        const double b = ParseFloat(c);
-        return KRudColor(r, g, b, withAlpha ? ParseFloat(c) : 1.0);
-    });
-}
-
-}  // namespace
 
 int ParseColorRGBList(const char*& cursor, KArrayTemplate<KRudColor>& colors)
 {
-    return ParseColorList(cursor, colors, false);
+    return ParseItemList(cursor, colors, ColladaItemLayout::Consecutive(4, 3), {0.0, 0.0, 0.0, 1.0}, 0,
+                         [](const double* v) { return KRudColor(v[0], v[1], v[2], v[3]); });
 }
 
 int ParseColorRGBAList(const char*& cursor, KArrayTemplate<KRudColor>& colors)
 {
-    return ParseColorList(cursor, colors, true);
+    return ParseItemList(cursor, colors, ColladaItemLayout::Consecutive(4, 4), {0.0, 0.0, 0.0, 1.0}, 0,
+                         [](const double* v) { return KRudColor(v[0], v[1], v[2], v[3]); });
 }
 
 int ParseMatrixList(const char*& cursor, KArrayTemplate<KRudMatrix>& matrices)
 {
-    int count = 0;
-    while (cursor && *(cursor = SkipSpace(cursor))) {
-        KRudMatrix matrix;
-        ParseMatrix(cursor, matrix);
-        for (int row = 0; row < 3; ++row)
-            matrix[row][3] = 0.0;
-        matrix[3][3] = 1.0;
-        if (matrices.Add(matrix) < 0)
-            break;
-        ++count;
-    }
-    return count;
+    return ParseItemList(cursor, matrices, ColladaItemLayout::Consecutive(16, 16), std::vector<double>(16, 0.0),
+                         matrices.GetCount(), AffineMatrixFromValues);
+}
+
+KRudMatrix AffineMatrixFromValues(const double* values)
+{
+    KRudMatrix matrix;
+    for (int k = 0; k < 16; ++k)
+        matrix[k % 4][k / 4] = values[k];
+    for (int row = 0; row < 3; ++row)
+        matrix[row][3] = 0.0;
+    matrix[3][3] = 1.0;
+    return matrix;
+}
+
+void SkipToken(const char*& cursor)
+{
+    if (!cursor)
+        return;
+    const char* p = SkipSpace(cursor);
+    while (*p && !IsSpace(*p))
+        ++p;
+    cursor = SkipSpace(p);
 }
 
 }  // namespace ColladaXml
+
+ColladaItemLayout::ColladaItemLayout(int components, int64_t stride)
+    : mComponentCount(components),
+      mStride(stride < 1 ? 1 : stride),
+      mPlaced(size_t(components > 0 ? components : 0), false)
+{
+}
+
+ColladaItemLayout ColladaItemLayout::Consecutive(int components, int64_t stride)
+{
+    ColladaItemLayout layout(components, stride);
+    for (int component = 0; component < components; ++component)
+        layout.Place(component, component);
+    return layout;
+}
+
+bool ColladaItemLayout::Place(int component, int64_t position)
+{
+    if (component < 0 || component >= mComponentCount || position < 0 || position >= mStride ||
+        IsPlaced(component) || (position < GetSpan() && mComponentAt[size_t(position)] >= 0))
+        return false;
+    if (position >= int64_t(mComponentAt.size()))
+        mComponentAt.resize(size_t(position) + 1, -1);
+    mComponentAt[size_t(position)] = component;
+    mPlaced[size_t(component)] = true;
+    return true;
+}
+
+bool ColladaItemLayout::IsPlaced(int component) const
+{
+    return component >= 0 && component < mComponentCount && mPlaced[size_t(component)];
+}
+
 }  // namespace rudsdk_20102

@@ -1,16 +1,34 @@
 // ColladaXml: the source readers.
 //
-// A source's accessor announces how many items its array holds. The
-// announcement is only compared with what the text held: arrays are sized
-// by it up to what the text can hold at all, so "count" cannot make a
-// small document allocate much.
+// A source's accessor says how its array holds items: "count" items of
+// "stride" values from value "offset" on. Its <param>s name an item's
+// values in order, each param as many values as its type holds ("float"
+// one, "float3" three, "float4x4" sixteen); a param without a name stands
+// for values that are passed over. A reader wants an item's components in
+// an order of its own (a point's x, y and z): a param named as a component
+// gives it ("X", "Y", "Z"; "S" or "U", "T" or "V"; "R", "G", "B", "A"),
+// a param of any other name the next components no param names, and a
+// component no param gives keeps its default, so that points of the
+// params X and Y lie at z 0. Float and name sources give every value a
+// param names. An accessor whose params name nothing gives an item's
+// first values (all of them, for float and name sources). A stride below
+// what the params hold, or none, is taken as theirs; without params a
+// missing stride is the kind's.
+//
+// The announcement is only compared with what the text held: arrays are
+// sized by it up to what the text can hold at all, so "count" cannot make
+// a small document allocate much.
 
+#include <cctype>
 #include <climits>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "rudfilesdk/base/internal/krudnumbertext.h"
 #include "rudfilesdk/base/krudcolor.h"
 #include "rudfilesdk/base/krudmatrix.h"
+#include "rudfilesdk/formats/collada/xml/internal/krudcolladaitemlayout.h"
 #include "rudfilesdk/formats/collada/xml/internal/krudcolladaxmltext.h"
 #include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
 
@@ -32,6 +50,43 @@ bool ReadIntAttribute(const Element* element, const char* name, int64_t& value)
     return true;
 }
 
+// The values of a param of the type: the "N" or "NxM" at its end
+// ("float3", "float4x4"), else one.
+int64_t ValuesOfType(const KString& type)
+{
+    const char* text = type.Buffer();
+    const size_t length = std::strlen(text);
+    const auto digit = [&](size_t fromEnd) {
+        const char c = length >= fromEnd ? text[length - fromEnd] : '\0';
+        return c >= '1' && c <= '9' ? c - '0' : 0;
+    };
+    if (digit(1) && length >= 3 && text[length - 2] == 'x' && digit(3))
+        return int64_t(digit(3)) * digit(1);
+    return digit(1) ? digit(1) : 1;
+}
+
+// Whether name is one of the component's names, letter case aside
+// ("S U": "S" or "U"); a null component has none.
+bool NamesComponent(const KString& name, const char* component)
+{
+    for (const char* p = component; p && *p;) {
+        const char* end = std::strchr(p, ' ');
+        const size_t length = end ? size_t(end - p) : std::strlen(p);
+        if (size_t(name.GetLen()) == length && KString(p, length).Upper() == KString(name).Upper())
+            return true;
+        p = end ? end + 1 : nullptr;
+    }
+    return false;
+}
+
+// A named param of an accessor: where its values start within an item,
+// and how many it holds.
+struct NamedParam {
+    KString mName;
+    int64_t mPosition;
+    int64_t mValues;
+};
+
 // What a source announces and the text of its array.
 class SourceData {
 public:
@@ -46,7 +101,9 @@ public:
     {
         if (mAccessor) {
             ReadIntAttribute(mAccessor, "count", mCount);
-            ReadIntAttribute(mAccessor, "stride", mStride);
+            mStrideGiven = ReadIntAttribute(mAccessor, "stride", mStride);
+            ReadIntAttribute(mAccessor, "offset", mOffset);
+            ReadParams();
             return;
         }
         for (const char* name : countArrays) {
@@ -59,9 +116,69 @@ public:
 
     const Element* GetAccessor() const { return mAccessor; }
     int64_t GetCount() const { return mCount; }
-    int64_t GetStride() const { return mStride; }
-    // The array's text, at its start.
-    const char* Text() const { return mText.Begin(); }
+    // The values of an item: the stride, or what the params hold when that
+    // is more or no stride is given.
+    int64_t GetStride() const { return mStride < mSpan || (!mStrideGiven && mSpan > 0) ? mSpan : mStride; }
+    // Whether a param names values.
+    bool NamesValues() const { return !mParams.empty(); }
+
+    // The array's text from the accessor's offset on.
+    const char* Text() const
+    {
+        const char* cursor = mText.Begin();
+        for (int64_t skipped = 0; skipped < mOffset && *cursor; ++skipped)
+            SkipToken(cursor);
+        return cursor;
+    }
+
+    // The layout of components with the names (null: none) by the named
+    // params, or, when none names a value, at an item's first positions.
+    ColladaItemLayout ComponentLayout(std::initializer_list<const char*> names) const
+    {
+        const std::vector<const char*> components(names);
+        const int count = int(components.size());
+        if (!NamesValues())
+            return ColladaItemLayout::Consecutive(count, GetStride());
+        ColladaItemLayout layout(count, GetStride());
+        std::vector<bool> named(components.size(), false);
+        std::vector<bool> byName(mParams.size(), false);
+        for (size_t p = 0; p < mParams.size(); ++p) {
+            for (int k = 0; k < count; ++k) {
+                if (NamesComponent(mParams[p].mName, components[size_t(k)])) {
+                    byName[p] = named[size_t(k)] = true;
+                    if (mParams[p].mValues == 1)
+                        layout.Place(k, mParams[p].mPosition);
+                }
+            }
+        }
+        // The other params' values fill the components no param names.
+        int next = 0;
+        for (size_t p = 0; p < mParams.size(); ++p) {
+            for (int64_t value = 0; !byName[p] && value < mParams[p].mValues; ++value) {
+                while (next < count && (named[size_t(next)] || layout.IsPlaced(next)))
+                    ++next;
+                if (next == count)
+                    return layout;
+                layout.Place(next++, mParams[p].mPosition + value);
+            }
+        }
+        return layout;
+    }
+
+    // A component for each value the params name, in order.
+    ColladaItemLayout ValueLayout() const
+    {
+        int64_t values = 0;
+        for (const NamedParam& param : mParams)
+            values += param.mValues;
+        ColladaItemLayout layout(int(values), GetStride());
+        int component = 0;
+        for (const NamedParam& param : mParams) {
+            for (int64_t value = 0; value < param.mValues; ++value)
+                layout.Place(component++, param.mPosition + value);
+        }
+        return layout;
+    }
 
     // count items of valuesPerItem numbers or tokens, cut to what the text
     // can hold: every value takes a character and a separator. The text is
@@ -77,11 +194,35 @@ public:
     }
 
 private:
+    // The params that name values, and the values all params hold. A
+    // position past what the array's text can hold (a value and a
+    // separator each) names nothing it holds.
+    void ReadParams()
+    {
+        const int64_t most = int64_t(mText.GetLengthUpTo(size_t(INT_MAX)) + 1) / 2;
+        int64_t position = 0;
+        for (const Element* param = FirstChild(mAccessor); param && position <= most;
+             param = NextSibling(param)) {
+            if (!IsNamed(param, "param"))
+                continue;
+            const int64_t values = ValuesOfType(GetAttribute(param, "type"));
+            KString name = GetAttribute(param, "name");
+            if (!name.IsEmpty())
+                mParams.push_back({static_cast<KString&&>(name), position, values});
+            position += values;
+        }
+        mSpan = position;
+    }
+
     const Element* mAccessor;
     const Element* mArray;
     ColladaText mText;
     int64_t mCount = 0;
     int64_t mStride;
+    bool mStrideGiven = false;
+    int64_t mOffset = 0;
+    std::vector<NamedParam> mParams;
+    int64_t mSpan = 0;
 };
 
 // Whether read matches count x valuesPerItem, in 64 bits.
@@ -111,6 +252,41 @@ bool SetCount(KArrayTemplate<KString*>& items, int count)
     return items.SetCount(count);
 }
 
+// count items of the components with the names read into items (sized to
+// count first), each made by make from its components (defaults where no
+// value gives one); whether count were read.
+template <typename T, typename Make>
+bool ReadComponents(const SourceData& data, KArrayTemplate<T>& items, std::initializer_list<const char*> names,
+                    const std::vector<double>& defaults, Make make)
+{
+    SetCount(items, data.SizeFor(data.GetCount(), data.GetStride()));
+    const char* cursor = data.Text();
+    const int read = ParseItemList(cursor, items, data.ComponentLayout(names), defaults, 0, make);
+    return Matches(read, data.GetCount(), 1);
+}
+
+// count items of the values the params name, read with read and put at
+// their place in values (sized to them first) by put; whether count were
+// read.
+template <typename Value, typename T, typename Read, typename Put>
+bool ReadNamedValues(const SourceData& data, KArrayTemplate<T>& values, Read read, Put put)
+{
+    const ColladaItemLayout layout = data.ValueLayout();
+    const int perItem = layout.GetComponentCount();
+    SetCount(values, data.SizeFor(data.GetCount(), data.GetStride()) * perItem);
+    const char* cursor = data.Text();
+    int index = 0;
+    const int items = ParseLaidOutItems(cursor, layout, std::vector<Value>(size_t(perItem)), read,
+                                        [&](Value* item) {
+                                            for (int i = 0; i < perItem; ++i) {
+                                                if (!put(values, index++, static_cast<Value&&>(item[i])))
+                                                    return false;
+                                            }
+                                            return true;
+                                        });
+    return Matches(items, data.GetCount(), 1);
+}
+
 }  // namespace
 
 bool ReadFloatSource(const Element* source, KArrayTemplate<double>& values)
@@ -118,6 +294,11 @@ bool ReadFloatSource(const Element* source, KArrayTemplate<double>& values)
     if (!source)
         return false;
     const SourceData data(source, "float", {"float_array"}, 1);
+    if (data.NamesValues())
+        return ReadNamedValues<double>(data, values, [](const char*& c) { return ParseFloat(c); },
+                                       [](KArrayTemplate<double>& items, int index, double value) {
+                                           return PutItem(items, index, value);
+                                       });
     const int64_t stride = data.GetStride();
     SetCount(values, static_cast<int>(data.SizeFor(data.GetCount(), stride) * stride));
     const char* cursor = data.Text();
@@ -130,6 +311,8 @@ bool ReadNameSource(const Element* source, KArrayTemplate<KString*>& names)
         return false;
     const char* type = FindArrayElement(source, "name") ? "name" : "IDREF";
     const SourceData data(source, type, {"Name_array", "IDREF_array"}, 1);
+    if (data.NamesValues())
+        return ReadNamedValues<KString>(data, names, [](const char*& c) { return NextToken(c); }, PutToken);
     const int64_t stride = data.GetStride();
     SetCount(names, static_cast<int>(data.SizeFor(data.GetCount(), stride) * stride));
     const char* cursor = data.Text();
@@ -140,9 +323,16 @@ bool ReadMatrixSource(const Element* source, KArrayTemplate<KRudMatrix>& matrice
 {
     if (!source)
         return false;
-    const SourceData data(source, "float", {"float_array"}, 1);
+    const SourceData data(source, "float", {"float_array"}, 16);
     const char* cursor = data.Text();
-    return Matches(ParseMatrixList(cursor, matrices), data.GetCount(), 1);
+    // Matrices are appended; their sixteen values have no names of their
+    // own.
+    const int read = ParseItemList(cursor, matrices,
+                                   data.ComponentLayout({nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                         nullptr, nullptr, nullptr, nullptr}),
+                                   std::vector<double>(16, 0.0), matrices.GetCount(), AffineMatrixFromValues);
+    return Matches(read, data.GetCount(), 1);
 }
 
 bool ReadVector2Source(const Element* source, KArrayTemplate<KRudVector2>& vectors)
@@ -150,22 +340,19 @@ bool ReadVector2Source(const Element* source, KArrayTemplate<KRudVector2>& vecto
     if (!source)
         return false;
     const SourceData data(source, "float", {"float_array"}, 1);
-    if (data.GetStride() <= 1)
+    if (data.GetStride() <= 1 && !data.NamesValues())
         return false;
-    SetCount(vectors, data.SizeFor(data.GetCount(), data.GetStride()));
-    const char* cursor = data.Text();
-    const int stride = data.GetStride() > INT32_MAX ? INT32_MAX : int(data.GetStride());
-    return Matches(ParseVector2List(cursor, vectors, stride), data.GetCount(), 1);
+    return ReadComponents(data, vectors, {"S U", "T V"}, {0.0, 0.0},
+                          [](const double* v) { return KRudVector2(v[0], v[1]); });
 }
 
 bool ReadVector3Source(const Element* source, KArrayTemplate<KRudVector4>& vectors)
 {
     if (!source)
         return false;
-    const SourceData data(source, "float", {"float_array"}, 1);
-    SetCount(vectors, data.SizeFor(data.GetCount(), 3));
-    const char* cursor = data.Text();
-    return Matches(ParseVector3List(cursor, vectors), data.GetCount(), 1);
+    const SourceData data(source, "float", {"float_array"}, 3);
+    return ReadComponents(data, vectors, {"X", "Y", "Z"}, {0.0, 0.0, 0.0},
+                          [](const double* v) { return KRudVector4(v[0], v[1], v[2], 0.0); });
 }
 
 bool ReadColorSource(const Element* source, KArrayTemplate<KRudColor>& colors)
@@ -176,13 +363,10 @@ bool ReadColorSource(const Element* source, KArrayTemplate<KRudColor>& colors)
     if (GetAttribute(data.GetAccessor(), "count").IsEmpty())
         return true;
     const int64_t stride = data.GetStride();
-    if (stride != 3 && stride != 4)
+    if (stride != 3 && stride != 4 && !data.NamesValues())
         return false;
-    SetCount(colors, data.SizeFor(data.GetCount(), stride));
-    const char* cursor = data.Text();
-    const int read =
-        stride == 3 ? ParseColorRGBList(cursor, colors) : ParseColorRGBAList(cursor, colors);
-    return Matches(read, data.GetCount(), 1);
+    return ReadComponents(data, colors, {"R", "G", "B", "A"}, {0.0, 0.0, 0.0, 1.0},
+                          [](const double* v) { return KRudColor(v[0], v[1], v[2], v[3]); });
 }
 
 }  // namespace ColladaXml

@@ -13,9 +13,12 @@
 // polygon vertex through indices into their direct arrays.
 //
 // Nothing a file says is trusted. A polygon is made only when it has at
-// least three corners and every integer its corners need lies within its
-// <p> and names an item of its source; the others are dropped, and counted
-// in one warning per mesh. Sets outside 0..kMaxLayers - 1 are refused. A
+// least three corners and each corner's VERTEX integer lies within its <p>
+// and names a control point; the others are dropped. A corner whose
+// integer of another input lies outside its <p> or names no item of the
+// source loses that input's value: it gets what corners without data get
+// (below). Both are counted in one warning per mesh. Sets outside
+// 0..kMaxLayers - 1 are refused. A
 // source is read once per mesh however many groups use it, and its items
 // join an element's direct array once, the indices shifted by where they
 // start there. Every element a group writes holds an entry for each corner
@@ -133,13 +136,20 @@ private:
     void MakeStripTriangles(const Corners& corners, Shape shape, const std::vector<Input>& inputs,
                             int material);
     // The polygons of a batch; the corners of those made go to runs.
-    void MakePolygons(const Corners& corners, Shape shape, const std::vector<Input>& inputs,
-                      int material, std::vector<Run>& runs);
-    bool AreCornersValid(const Corners& corners, long long first, long long size,
-                         const std::vector<Input>& inputs) const;
+    void MakePolygons(const Corners& corners, Shape shape, int material, std::vector<Run>& runs);
+    // Whether every corner of the polygon names a control point.
+    bool AreCornersValid(const Corners& corners, long long first, long long size) const;
+    // The item of items that the corner's integer at offset names; -1 when
+    // the integer lies outside the batch or names none.
+    static int ItemOf(const Corners& corners, long long corner, long long offset, int items);
     // The input's data of the corners in runs, made from mesh corner first
     // on.
     void Write(const Input& input, const Corners& corners, int first, const std::vector<Run>& runs);
+    // The normal output's corner lost its value: it is filled as a gap.
+    void AddGap(Output& output, int corner);
+    // The direct item of a colour or UV output that a corner of the control
+    // point without data takes: the point's own, else the filler.
+    int UnsetItem(Output& output, int point);
     // Where the source's items start in a colour or UV output's direct
     // array, appended there on first use.
     int StartOf(Output& output, const Source& source);
@@ -160,7 +170,9 @@ private:
     // The polylist counts read and the next to use.
     int mCountsRead = 0;
     int mNextCount = 0;
+    // The polygons dropped, and the values corners lost.
     long long mDropped = 0;
+    long long mLostValues = 0;
 };
 
 }  // namespace rudsdk_20102
