@@ -353,10 +353,14 @@ TEST_F(KColladaReaderTest, WalkWarningsAndFailures)
          {"Warning: library type not supported: library_force_fields",
           "Warning: library type not supported: library_physics_scenes"}},
         {"unknown", {"shelf"}, true, {"Warning: unknown structure in the main structure: <shelf>"}},
-        {"after the scene",
-         {"scene", "extra"},
+        {"extras after the scene",
+         {"scene", "extra", "extra"},
+         true,
+         {"Warning: Extra node is not supported in COLLADA"}},
+        {"a library after the scene",
+         {"scene", "extra", "library_nodes"},
          false,
-         {"ERROR: extra structure at the end of the main structure: <extra>", kReadFailure}},
+         {"ERROR: extra structure at the end of the main structure: <library_nodes>", kReadFailure}},
     };
     for (const Case& c : cases) {
         Restart();
@@ -396,8 +400,8 @@ TEST_F(KColladaReaderTest, SceneElementChildren)
     KColladaDocument unknownUrl;
     WriteSmallScene(unknownUrl);
     Add(xmlGetLastChild(unknownUrl.Root()), "instance_visual_scene", {{"url", "#nothing"}});
-    EXPECT_FALSE(Read(unknownUrl));
-    EXPECT_EQ(Messages(), (Strings{"ERROR: Scene not found: #nothing", kReadFailure}));
+    EXPECT_TRUE(Read(unknownUrl));
+    EXPECT_EQ(Messages(), (Strings{"Warning: Scene not found: #nothing; nothing is read from it"}));
 
     Restart();
     KColladaDocument physics;

@@ -195,7 +195,9 @@ TEST_F(KColladaSceneTest, AFailedReadLeavesNoVisualScene)
 {
     KColladaDocument document;
     WriteSmallScene(document);
-    Add(xmlGetLastChild(document.Root()), "instance_visual_scene", {{"url", "#nothing"}});
+    // An element the scene may not hold fails the read after its visual
+    // scene was read.
+    Add(xmlGetLastChild(document.Root()), "instance_kinematics_scene");
     const int nodes = KRudSdkManager::GetNodeCount(mManager);
     EXPECT_FALSE(Read(document));
     EXPECT_EQ(KRudSdkManager::GetSceneCount(mManager), 1);

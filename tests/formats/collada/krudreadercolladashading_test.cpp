@@ -223,6 +223,22 @@ TEST_F(KColladaShadingTest, ATextureOfNoImageIsDroppedAndItsEffectKept)
     EXPECT_EQ(Color(MaterialOf("n"), "DiffuseColor"), (rudDouble3{{0.1f, 0.2f, 0.3f}}));
 }
 
+TEST_F(KColladaShadingTest, AnImageOfPixelsInTheDocumentIsPassedOver)
+{
+    Add(Add(mImages, "image", {{"id", "inline"}}), "data", {}, "ff 00 ff");
+    xmlNode* profile = nullptr;
+    xmlNode* lambert = Effect("fx", "lambert", &profile);
+    Sampler(profile, "inline-sampler", "inline-surface", "inline");
+    Texture(lambert, "diffuse", "inline-sampler");
+    Material("mat", "fx");
+    Node("n", "mat");
+    ASSERT_TRUE(ReadScene());
+    EXPECT_EQ(Messages(), (Strings{"Warning: Image inline holds its pixels in the document (<data>), which is "
+                                   "not read",
+                                   "ERROR: Image not found: inline"}));
+    EXPECT_EQ(TextureOf("n"), nullptr);
+}
+
 TEST_F(KColladaShadingTest, ModelsGiveTheirMaterialsAndParameters)
 {
     xmlNode* blinn = Effect("blinn-fx", "blinn");

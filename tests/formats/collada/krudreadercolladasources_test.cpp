@@ -208,11 +208,15 @@ TEST(ColladaSources, LayoutsAllocateNoMoreThanTheTextHolds)
         AddLaidOutSource(root, "1 2 3", 2000000000, "9000000000000", {{"X", "float"}, {"Y", "float"}}), points));
     EXPECT_FALSE(X::ReadVector3Source(AddLaidOutSource(root, "1 2 3", 2, "3", {{"X", "float"}}, "9000000000000"),
                                       points));
-    // Strides of no values read a value an item.
+    // Strides of no values read a value an item, and no more items than
+    // the accessor announces.
     for (const char* stride : {"0", "-3"}) {
-        EXPECT_FALSE(X::ReadVector3Source(AddLaidOutSource(root, "1 2 3", 1, stride, {}), points)) << stride;
+        points.Clear();
+        EXPECT_TRUE(X::ReadVector3Source(AddLaidOutSource(root, "1 2 3", 1, stride, {}), points)) << stride;
+        EXPECT_EQ(points.GetCount(), 1) << stride;
         KArrayTemplate<KRudMatrix> matrices;
-        EXPECT_FALSE(X::ReadMatrixSource(AddLaidOutSource(root, "1 2 3", 1, stride, {}), matrices)) << stride;
+        EXPECT_TRUE(X::ReadMatrixSource(AddLaidOutSource(root, "1 2 3", 1, stride, {}), matrices)) << stride;
+        EXPECT_EQ(matrices.GetCount(), 1) << stride;
     }
     EXPECT_FALSE(X::ReadFloatSource(
         AddLaidOutSource(root, "1 2 3", 2000000000, "2000000000", {{"X", "float9x9"}, {"Y", "float"}}), numbers));

@@ -434,6 +434,52 @@ TEST_F(KColladaStructureTest, DanglingInstancesAndViewCameraIds)
     EXPECT_NE(mScene->FindNodeByName("side")->GetNodeAttribute(), nullptr);
 }
 
+// Elements the schema allows where they stand, and a scene instancing
+// what the document lacks, are warned of and passed over; an array longer
+// than its accessor gives the items the accessor announces.
+TEST_F(KColladaStructureTest, AllowedElementsAreWarnedOfNotRefused)
+{
+    KColladaDocument document;
+    document.Asset();
+    xmlNode* mesh = AddMesh(document.Add("library_geometries"), "g", "0 0 0  1 0 0  0 1 0");
+    // Two values more than the three points the accessor announces.
+    xmlNode* array = mesh->children->children;
+    xmlNodeSetContent(array, BAD_CAST "0 0 0  1 0 0  0 1 0  9 9");
+    xmlSetProp(array, BAD_CAST "count", BAD_CAST "11");
+    AddGroup(mesh, "triangles", {Vertex()}, {"0 1 2"}, {{"count", "1"}});
+    xmlNode* visualScene = document.VisualScene("scene");
+    Add(Add(visualScene, "node", {{"id", "n"}}), "instance_geometry", {{"url", "#g"}});
+    Add(Add(visualScene, "evaluate_scene"), "render", {{"camera_node", "#n"}});
+    xmlNode* scene = document.Scene({"#lost", "#scene"});
+    Add(scene, "extra");
+    document.Add("extra");
+    document.Add("extra");
+    ASSERT_TRUE(Read(document)) << AllMessages();
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>{
+                  "Warning: Extra node is not supported in COLLADA",
+                  "Warning: Scene evaluations (<evaluate_scene>) are not supported",
+                  "Warning: Scene not found: #lost; nothing is read from it"}));
+    ASSERT_NE(mScene->FindNodeByName("n"), nullptr);
+    const KRudMesh* read = mScene->FindNodeByName("n")->GetMesh();
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->GetControlPointsCount(), 3);
+    EXPECT_EQ(read->GetControlPoints()[2], KRudVector4(0.0, 1.0, 0.0));
+    EXPECT_EQ(read->GetPolygonCount(), 1);
+
+    // Anything else after the scene is still refused, with where it stands.
+    Restart();
+    KColladaDocument after;
+    after.Asset();
+    after.Scene({});
+    after.Add("extra");
+    after.Add("library_images");
+    EXPECT_FALSE(Read(after));
+    EXPECT_NE(AllMessages().find("extra structure at the end of the main structure: <library_images>"),
+              std::string::npos)
+        << AllMessages();
+}
+
 }  // namespace
 }  // namespace colladatest
 }  // namespace rudsdk_20102

@@ -119,12 +119,18 @@ bool KRudReaderCollada::ReadDocument(KRudScene& scene, Element* root)
             libraries.push_back(child);
         } else if (IsNamed(child, "scene")) {
             sceneElement = child;
-            if (ColladaXml::NextSibling(child)) {
+            // Only extras may follow the scene.
+            Element* after = ColladaXml::NextSibling(child);
+            while (IsNamed(after, "extra"))
+                after = ColladaXml::NextSibling(after);
+            if (after) {
                 Error(KString("extra structure at the end of the main structure: <") +
-                          ColladaXml::GetName(ColladaXml::NextSibling(child)) + ">",
-                      ColladaXml::NextSibling(child));
+                          ColladaXml::GetName(after) + ">",
+                      after);
                 read = false;
             }
+        } else if (IsNamed(child, "extra")) {
+            WarnOnce("extra", "Extra node is not supported in COLLADA");
         } else {
             Warn(KString("unknown structure in the main structure: <") + name + ">");
         }

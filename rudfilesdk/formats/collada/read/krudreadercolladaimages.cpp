@@ -70,6 +70,10 @@ bool KRudReaderCollada::ReadImageElement(ColladaXml::Element* image)
 {
     const KString id = ColladaXml::GetAttribute(image, "id");
     ColladaXml::Element* initFrom = ColladaXml::FindChild(image, "init_from");
+    if (!initFrom && ColladaXml::FindChild(image, "data")) {
+        Warn(KString("Image ") + id + " holds its pixels in the document (<data>), which is not read");
+        return true;
+    }
     if (!initFrom) {
         Error(KString("Image ") + id + " has no input file.", image);
         return false;

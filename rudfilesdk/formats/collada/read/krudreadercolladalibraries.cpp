@@ -224,8 +224,8 @@ bool KRudReaderCollada::ReadSceneElement(KRudScene& scene, Element* element)
             const ColladaXml::Url url = ColladaXml::GetUrl(child);
             KRudScene* const* visualScene = mRead->mVisualScenes.Find(url.mFragment.Buffer());
             if (!visualScene) {
-                Error(KString("Scene not found: ") + url.mUrl, child);
-                return false;
+                Warn(KString("Scene not found: ") + url.mUrl + "; nothing is read from it");
+                continue;
             }
             mRead->mLastMerge = !IsInstancedLater(child, url.mFragment);
             mRead->mRepeatMerge = !mergedScenes.insert(*visualScene).second;
@@ -235,6 +235,8 @@ bool KRudReaderCollada::ReadSceneElement(KRudScene& scene, Element* element)
                 return false;
         } else if (IsNamed(child, "instance_physics_scene")) {
             Warn(KString("structure ") + name + " is not supported.");
+        } else if (IsNamed(child, "extra")) {
+            WarnOnce("extra", "Extra node is not supported in COLLADA");
         } else {
             Error(KString("structure ") + name + " unknown", child);
             return false;
@@ -290,6 +292,8 @@ bool KRudReaderCollada::ReadVisualScene(KRudScene& scene, Element* element)
             // Read for the frame of its nodes.
         } else if (IsNamed(child, "extra")) {
             Warn(KString("Extra node is not supported in node ") + name);
+        } else if (IsNamed(child, "evaluate_scene")) {
+            WarnOnce(name, "Scene evaluations (<evaluate_scene>) are not supported");
         } else if (IsNamed(child, "boundingbox")) {
             WarnOnce(name, "Bounding boxes are not supported");
         } else {

@@ -135,16 +135,16 @@ KRudVector4 ParseVector3(const char* text);
 void ParseMatrix(const char*& cursor, rudDouble44& matrix);
 
 // --- Lists -------------------------------------------------------------------
-// Each reads items until the end of the text, overwriting the items the
-// array holds first and appending after them; none shrinks the array.
-// Returns the number of items read.
+// Each reads items until the end of the text, or at most limit items (the
+// cursor left at the next), overwriting the items the array holds first
+// and appending after them; none shrinks the array. Returns the number of
+// items read.
 
-// At most limit integers, the cursor left at the next.
 int ParseIntList(const char*& cursor, KArrayTemplate<int>& values, int limit = INT_MAX);
-int ParseFloatList(const char*& cursor, KArrayTemplate<double>& values);
+int ParseFloatList(const char*& cursor, KArrayTemplate<double>& values, int limit = INT_MAX);
 // New strings, owned by the array's holder; a string already in the array
 // takes the new text.
-int ParseTokenList(const char*& cursor, KArrayTemplate<KString*>& tokens);
+int ParseTokenList(const char*& cursor, KArrayTemplate<KString*>& tokens, int limit = INT_MAX);
 // (u, v), then stride - 2 numbers passed over when the stride is above 2.
 int ParseVector2List(const char*& cursor, KArrayTemplate<KRudVector2>& vectors, int stride);
 // (x, y, z, 0).

@@ -197,15 +197,15 @@ int ParseIntList(const char*& cursor, KArrayTemplate<int>& values, int limit)
     return ParseItems(cursor, values, [](const char*& c) { return ParseInt(c); }, limit);
 }
 
-int ParseFloatList(const char*& cursor, KArrayTemplate<double>& values)
+int ParseFloatList(const char*& cursor, KArrayTemplate<double>& values, int limit)
 {
-    return ParseItems(cursor, values, [](const char*& c) { return ParseFloat(c); });
+    return ParseItems(cursor, values, [](const char*& c) { return ParseFloat(c); }, limit);
 }
 
-int ParseTokenList(const char*& cursor, KArrayTemplate<KString*>& tokens)
+int ParseTokenList(const char*& cursor, KArrayTemplate<KString*>& tokens, int limit)
 {
     int count = 0;
-    while (cursor && *(cursor = SkipSpace(cursor)) && PutToken(tokens, count, NextToken(cursor)))
+    while (count < limit && cursor && *(cursor = SkipSpace(cursor)) && PutToken(tokens, count, NextToken(cursor)))
         ++count;
     return count;
 }

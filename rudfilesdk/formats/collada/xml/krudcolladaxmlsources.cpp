@@ -15,9 +15,11 @@
 // what the params hold, or none, is taken as theirs; without params a
 // missing stride is the kind's.
 //
-// The announcement is only compared with what the text held: arrays are
-// sized by it up to what the text can hold at all, so "count" cannot make
-// a small document allocate much.
+// An array may hold more values than its accessor reads; the items the
+// accessor announces are read from it, and a source fails only when its
+// array holds fewer. Arrays are sized by the announcement up to what the
+// text can hold at all, so "count" cannot make a small document allocate
+// much.
 
 #include <cctype>
 #include <climits>
@@ -225,6 +227,15 @@ private:
     int64_t mSpan = 0;
 };
 
+// The values of count items of valuesPerItem, as a list's limit: none for
+// a negative count, at most INT_MAX.
+int LimitOf(int64_t count, int64_t valuesPerItem)
+{
+    if (count <= 0 || valuesPerItem <= 0)
+        return 0;
+    return count > INT_MAX / valuesPerItem ? INT_MAX : int(count * valuesPerItem);
+}
+
 // Whether read matches count x valuesPerItem, in 64 bits.
 bool Matches(int read, int64_t count, int64_t valuesPerItem)
 {
@@ -261,7 +272,8 @@ bool ReadComponents(const SourceData& data, KArrayTemplate<T>& items, std::initi
 {
     SetCount(items, data.SizeFor(data.GetCount(), data.GetStride()));
     const char* cursor = data.Text();
-    const int read = ParseItemList(cursor, items, data.ComponentLayout(names), defaults, 0, make);
+    const int read =
+        ParseItemList(cursor, items, data.ComponentLayout(names), defaults, 0, make, LimitOf(data.GetCount(), 1));
     return Matches(read, data.GetCount(), 1);
 }
 
@@ -275,9 +287,13 @@ bool ReadNamedValues(const SourceData& data, KArrayTemplate<T>& values, Read rea
     const int perItem = layout.GetComponentCount();
     SetCount(values, data.SizeFor(data.GetCount(), data.GetStride()) * perItem);
     const char* cursor = data.Text();
+    const int limit = LimitOf(data.GetCount(), 1);
     int index = 0;
+    int taken = 0;
     const int items = ParseLaidOutItems(cursor, layout, std::vector<Value>(size_t(perItem)), read,
                                         [&](Value* item) {
+                                            if (taken++ == limit)
+                                                return false;
                                             for (int i = 0; i < perItem; ++i) {
                                                 if (!put(values, index++, static_cast<Value&&>(item[i])))
                                                     return false;
@@ -302,7 +318,7 @@ bool ReadFloatSource(const Element* source, KArrayTemplate<double>& values)
     const int64_t stride = data.GetStride();
     SetCount(values, static_cast<int>(data.SizeFor(data.GetCount(), stride) * stride));
     const char* cursor = data.Text();
-    return Matches(ParseFloatList(cursor, values), data.GetCount(), stride);
+    return Matches(ParseFloatList(cursor, values, LimitOf(data.GetCount(), stride)), data.GetCount(), stride);
 }
 
 bool ReadNameSource(const Element* source, KArrayTemplate<KString*>& names)
@@ -316,7 +332,7 @@ bool ReadNameSource(const Element* source, KArrayTemplate<KString*>& names)
     const int64_t stride = data.GetStride();
     SetCount(names, static_cast<int>(data.SizeFor(data.GetCount(), stride) * stride));
     const char* cursor = data.Text();
-    return Matches(ParseTokenList(cursor, names), data.GetCount(), stride);
+    return Matches(ParseTokenList(cursor, names, LimitOf(data.GetCount(), stride)), data.GetCount(), stride);
 }
 
 bool ReadMatrixSource(const Element* source, KArrayTemplate<KRudMatrix>& matrices)
@@ -331,7 +347,8 @@ bool ReadMatrixSource(const Element* source, KArrayTemplate<KRudMatrix>& matrice
                                    data.ComponentLayout({nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                                          nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                                          nullptr, nullptr, nullptr, nullptr}),
-                                   std::vector<double>(16, 0.0), matrices.GetCount(), AffineMatrixFromValues);
+                                   std::vector<double>(16, 0.0), matrices.GetCount(), AffineMatrixFromValues,
+                                   LimitOf(data.GetCount(), 1));
     return Matches(read, data.GetCount(), 1);
 }
 

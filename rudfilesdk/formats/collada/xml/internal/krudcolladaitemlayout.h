@@ -9,6 +9,7 @@
 // krudcolladaxml.h take their components from an item's first values; a
 // source's accessor may lay them out otherwise (krudcolladaxmlsources.cpp).
 
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -106,17 +107,17 @@ bool PutItem(KArrayTemplate<T>& items, int index, const T& item)
     return items.Add(item) >= 0;
 }
 
-// Items made by make(components) from numbers, put over the items of the
-// array from index first on and appended after them (PutItem). Returns the
-// number of items read.
+// At most limit items made by make(components) from numbers, put over the
+// items of the array from index first on and appended after them
+// (PutItem). Returns the number of items read.
 template <typename T, typename Make>
 int ParseItemList(const char*& cursor, KArrayTemplate<T>& items, const ColladaItemLayout& layout,
-                  const std::vector<double>& defaults, int first, Make make)
+                  const std::vector<double>& defaults, int first, Make make, int limit = INT_MAX)
 {
     int index = first;
     return ParseLaidOutItems(
         cursor, layout, defaults, [](const char*& c) { return ParseFloat(c); },
-        [&](const double* values) { return PutItem(items, index++, make(values)); });
+        [&](const double* values) { return index - first < limit && PutItem(items, index++, make(values)); });
 }
 
 // Puts token at index of tokens (PutItem), over the text of a string there
