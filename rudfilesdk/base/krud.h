@@ -417,6 +417,9 @@ public:
     // Binary files: writes the content of the file pName (else
     // pAlternativeName) as a raw value of the open field, once per name.
     bool FieldWriteEmbeddedFile(const char* pName, const char* pAlternativeName = nullptr);
+    // The same with the file already open for reading at its start, which
+    // the caller opened by pName.
+    bool FieldWriteEmbeddedFile(KFile& pFile, const char* pName);
 
     // ASCII files: an indented comment line (an empty text gives an empty
     // line). Binary files: nothing. Code 3 without a stream.
