@@ -391,31 +391,21 @@ bool KRud::RemoveMediaFile(const char* pPath) {
 // --- Media limit --------------------------------------------------------------------
 
 void KRud::SetMediaByteLimit(int64_t pLimit) {
-    KRudImpl& impl = *mImpl;
-    impl.mMediaByteLimit = pLimit;
-    impl.mMediaBytes = 0;
-    impl.mMediaLimitReached = false;
-    impl.mMediaLeftOut = KString();
+    mImpl->mMediaBudget.Reset(pLimit);
+    mImpl->mMediaLeftOut = KString();
 }
 
-int64_t KRud::GetMediaByteLimit() const { return mImpl->mMediaByteLimit; }
+int64_t KRud::GetMediaByteLimit() const { return mImpl->mMediaBudget.mLimit; }
 
 bool KRud::ChargeMediaBytes(int64_t pCount, const char* pName) {
     KRudImpl& impl = *mImpl;
-    const bool fits = impl.mMediaByteLimit < 0 ||
-                      (pCount >= 0 && pCount <= impl.mMediaByteLimit - impl.mMediaBytes);
-    if (!impl.mMediaLimitReached && fits) {
-        impl.mMediaBytes += pCount;
-        return true;
-    }
-    if (!impl.mMediaLimitReached) {
-        impl.mMediaLimitReached = true;
-        impl.mMediaLeftOut = pName ? pName : "";
-    }
+    const bool reachedBefore = impl.mMediaBudget.mReached;
+    if (impl.mMediaBudget.Charge(pCount)) return true;
+    if (!reachedBefore) impl.mMediaLeftOut = pName ? pName : "";
     return false;
 }
 
-bool KRud::IsMediaLimitReached() const { return mImpl->mMediaLimitReached; }
+bool KRud::IsMediaLimitReached() const { return mImpl->mMediaBudget.mReached; }
 
 const KString& KRud::GetMediaLeftOut() const { return mImpl->mMediaLeftOut; }
 
