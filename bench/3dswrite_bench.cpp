@@ -37,6 +37,7 @@
 #include "rudfilesdk/krudplugins/nodes/krudnode.h"
 #include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/shading/krudtexture.h"
+#include "tests/base/kimagesamples.h"
 
 using namespace rudsdk_20102;
 using namespace rudbench;
@@ -162,9 +163,10 @@ RUD_BENCHMARK("3dswrite")
     const std::string copy = KPathJoinAndClean(KPathGetFolder(path.c_str()).Buffer(),
                                                KPathGetFileName(image.c_str(), true).Buffer())
                                  .Buffer();
-    // Only images are copied: the file starts as a PNG does.
+    // Only images are copied.
     if (FILE* file = std::fopen(image.c_str(), "wb")) {
-        std::fputs("\x89PNG\r\n\x1a\n image", file);
+        const std::string png = imagesample::Png();
+        std::fwrite(png.data(), 1, png.size(), file);
         std::fclose(file);
     }
     KRudTexture* texture = KRudTexture::Create(manager, "Grid");

@@ -21,6 +21,7 @@
 #include "rudfilesdk/base/kpath.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/krudplugins/shading/krudvideo.h"
+#include "tests/base/kimagesamples.h"
 
 using namespace rudsdk_20102;
 using namespace rudbench;
@@ -40,9 +41,11 @@ RUD_BENCHMARK("rud6embed")
     const std::string exported = stem + "_exported.rud";
     const std::string copied = stem + "_copied.png";
     {
+        // An image's header, which embedding asks for, and then bytes.
+        const std::string header = imagesample::PngHeader(4096, 4096);
         std::vector<char> bytes(kMediaBytes);
         for (size_t i = 0; i < bytes.size(); ++i)
-            bytes[i] = char(i * 131 + (i >> 12));
+            bytes[i] = i < header.size() ? header[i] : char(i * 131 + (i >> 12));
         FILE* file = std::fopen(media.c_str(), "wb");
         if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
             std::fprintf(stderr, "could not write the media file\n");

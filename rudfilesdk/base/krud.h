@@ -239,7 +239,8 @@ public:
         eARRAY_PAST_RECORD,   // more bytes declared than its record holds
         eARRAY_BAD_INFLATE,   // compressed bytes that do not inflate to its elements
         eARRAY_BAD_ELEMENTS,  // ASCII: "*N" without a block of exactly N elements
-        eARRAY_NO_MEMORY      // no room for the decoded elements
+        eARRAY_NO_MEMORY,     // no room for the decoded elements
+        eARRAY_PAST_LIMIT     // past the bytes the arrays may decode to (SetArrayByteLimit)
     };
 
     // Arrays: the elements and their count; null and 0 when the value is
@@ -250,6 +251,21 @@ public:
     const int* FieldReadIntArray(int& pCount, EArrayRead* pRead = nullptr);
     const bool* FieldReadBoolArray(int& pCount, EArrayRead* pRead = nullptr);
     const unsigned char* FieldReadByteArray(int& pCount, EArrayRead* pRead = nullptr);
+
+    // The most bytes the arrays one import reads from this file may decode
+    // to, in all, whatever their form (plain, compressed, ASCII): each array
+    // read charges its elements' bytes before it takes them, and once one
+    // does not fit, it and every later array read are refused
+    // (eARRAY_PAST_LIMIT). Negative, the default, for no limit; setting it
+    // starts the count again.
+    void SetArrayByteLimit(int64_t pLimit);
+    int64_t GetArrayByteLimit() const;
+    bool IsArrayLimitReached() const;
+    // What the reader said of the first array refused past the limit (its
+    // field and object), for the failure of the import; later words are
+    // not kept. Emptied by SetArrayByteLimit.
+    void NoteArrayLimitFault(const char* pText);
+    const KString& GetArrayLimitFault() const;
 
     // Whole fields: FieldReadBegin, one read, FieldReadEnd; the default when
     // the name is absent or used up.
@@ -417,6 +433,9 @@ public:
     // Binary files: writes the content of the file pName (else
     // pAlternativeName) as a raw value of the open field, once per name.
     bool FieldWriteEmbeddedFile(const char* pName, const char* pAlternativeName = nullptr);
+    // The same with the file already open for reading at its start, which
+    // the caller opened by pName.
+    bool FieldWriteEmbeddedFile(KFile& pFile, const char* pName);
 
     // ASCII files: an indented comment line (an empty text gives an empty
     // line). Binary files: nothing. Code 3 without a stream.

@@ -411,7 +411,8 @@ DecodedArray Decoded(const void* pElements, int pCount) {
 }
 
 // "*N" followed by a nested block of exactly one field with exactly one
-// instance of exactly N values; "*0" is an empty array.
+// instance of exactly N values; "*0" is an empty array. The elements'
+// bytes are charged to the arrays' budget before they are converted.
 DecodedArray DecodeAsciiArray(KRudImpl& pImpl, KRudFieldInstance& pInstance,
                               const ValueRef& pValue, ArrayElement pElement) {
     const char* end = nullptr;
@@ -427,6 +428,9 @@ DecodedArray DecodeAsciiArray(KRudImpl& pImpl, KRudFieldInstance& pInstance,
     if (field->mInstances.GetCount() != 1) return Refused(KRud::eARRAY_BAD_ELEMENTS);
     const KRudFieldInstance& elements = *field->mInstances.GetAt(0);
     if (elements.GetValueCount() != count) return Refused(KRud::eARRAY_BAD_ELEMENTS);
+    if (!pImpl.mArrayBudget.Charge(count * static_cast<int64_t>(pElement.mSize))) {
+        return Refused(KRud::eARRAY_PAST_LIMIT);
+    }
     KRudByteBuffer& out = pInstance.mScratch;
     if (!out.Resize(static_cast<size_t>(count) * pElement.mSize)) {
         return Refused(KRud::eARRAY_NO_MEMORY);
@@ -445,7 +449,8 @@ void ReverseElements(unsigned char* pData, uint64_t pCount, size_t pSize) {
 // Plain arrays (encoding 0) hold exactly count x size bytes; compressed ones
 // (encoding 1) one zlib stream that ends with the last byte and inflates to
 // exactly count x size bytes. Either must lie inside the value: the last
-// value of a record may declare more bytes than the record holds. Elements
+// value of a record may declare more bytes than the record holds. Their
+// bytes are charged to the arrays' budget before they are taken. Elements
 // are returned in place when the file's byte order and their alignment
 // allow it.
 DecodedArray DecodeBinaryArray(KRudImpl& pImpl, KRudFieldInstance& pInstance,
@@ -461,10 +466,15 @@ DecodedArray DecodeBinaryArray(KRudImpl& pImpl, KRudFieldInstance& pInstance,
     }
     if (length > pValue.mPayloadSize - kArrayHeaderSize) return Refused(KRud::eARRAY_PAST_RECORD);
     if (count > INT32_MAX) return Refused(KRud::eARRAY_BAD_SIZE);
+    if (encoding == kArrayPlain && length != size) return Refused(KRud::eARRAY_BAD_SIZE);
+    if (encoding == kArrayZlib && (size > INT32_MAX || length > INT32_MAX ||
+                                   size > static_cast<uint64_t>(length) * kMaxInflateRatio + kInflateSlack)) {
+        return Refused(KRud::eARRAY_BAD_INFLATE);
+    }
+    if (!pImpl.mArrayBudget.Charge(static_cast<int64_t>(size))) return Refused(KRud::eARRAY_PAST_LIMIT);
 
     KRudByteBuffer& out = pInstance.mScratch;
     if (encoding == kArrayPlain) {
-        if (length != size) return Refused(KRud::eARRAY_BAD_SIZE);
         const bool aligned = reinterpret_cast<uintptr_t>(data) % pElement.mSize == 0;
         if (!swap && aligned && pElement.mCode != 'b') {
             return Decoded(data, static_cast<int>(count));
@@ -472,10 +482,6 @@ DecodedArray DecodeBinaryArray(KRudImpl& pImpl, KRudFieldInstance& pInstance,
         if (!out.Resize(static_cast<size_t>(size))) return Refused(KRud::eARRAY_NO_MEMORY);
         if (size) memcpy(out.Data(), data, static_cast<size_t>(size));
     } else {
-        if (size > INT32_MAX || length > INT32_MAX ||
-            size > static_cast<uint64_t>(length) * kMaxInflateRatio + kInflateSlack) {
-            return Refused(KRud::eARRAY_BAD_INFLATE);
-        }
         if (!out.Resize(static_cast<size_t>(size))) return Refused(KRud::eARRAY_NO_MEMORY);
         KRudFieldZlibBufferConsumer consumer(out.Data(), static_cast<int>(size));
         KRudZlibCodec codec;
@@ -533,6 +539,21 @@ const bool* KRud::FieldReadBoolArray(int& pCount, EArrayRead* pRead) {
 const unsigned char* KRud::FieldReadByteArray(int& pCount, EArrayRead* pRead) {
     return static_cast<const unsigned char*>(ReadArray(*mImpl, {'c', 1}, pCount, pRead));
 }
+
+void KRud::SetArrayByteLimit(int64_t pLimit) {
+    mImpl->mArrayBudget.Reset(pLimit);
+    mImpl->mArrayLimitFault = KString();
+}
+
+int64_t KRud::GetArrayByteLimit() const { return mImpl->mArrayBudget.mLimit; }
+
+bool KRud::IsArrayLimitReached() const { return mImpl->mArrayBudget.mReached; }
+
+void KRud::NoteArrayLimitFault(const char* pText) {
+    if (mImpl->mArrayLimitFault.IsEmpty() && pText) mImpl->mArrayLimitFault = pText;
+}
+
+const KString& KRud::GetArrayLimitFault() const { return mImpl->mArrayLimitFault; }
 
 // --- Whole fields -------------------------------------------------------------
 

@@ -38,6 +38,29 @@ struct KRudRecordLevel {
     uint32_t mValueBytes;
 };
 
+// A budget of bytes for one kind of use: the most it may take (negative:
+// no limit) and what it took so far. Once a charge does not fit, no later
+// one does.
+struct KRudByteBudget {
+    int64_t mLimit = -1;
+    int64_t mCharged = 0;
+    bool mReached = false;
+
+    void Reset(int64_t pLimit) {
+        mLimit = pLimit;
+        mCharged = 0;
+        mReached = false;
+    }
+    // True, with the bytes charged, when pCount more fit.
+    bool Charge(int64_t pCount) {
+        const bool fits = mLimit < 0 || (pCount >= 0 && pCount <= mLimit - mCharged);
+        mReached = mReached || !fits;
+        if (mReached) return false;
+        mCharged += pCount;
+        return true;
+    }
+};
+
 struct KRudImpl {
     // Deepest nesting of blocks the writer accepts (the binary writer keeps
     // one record entry per level; ASCII indentation grows with its square).
@@ -211,12 +234,13 @@ struct KRudImpl {
     // the values are numbers.
     KSortedStringMap mNextMediaNumbers;
     KString mPrivateMediaFolder;
-    // The media limit: the most bytes media may take (negative: no limit),
-    // the bytes charged so far, and the first media left out for it.
-    int64_t mMediaByteLimit = -1;
-    int64_t mMediaBytes = 0;
-    bool mMediaLimitReached = false;
+    // The media limit, and the first media left out for it.
+    KRudByteBudget mMediaBudget;
     KString mMediaLeftOut;
+    // The bytes arrays decode to, and what the reader said of the first
+    // array refused for them.
+    KRudByteBudget mArrayBudget;
+    KString mArrayLimitFault;
 
     KArrayTemplate<KRudSectionEntry> mSections;
     int mOpenSection = -1;

@@ -391,48 +391,43 @@ bool KRud::RemoveMediaFile(const char* pPath) {
 // --- Media limit --------------------------------------------------------------------
 
 void KRud::SetMediaByteLimit(int64_t pLimit) {
-    KRudImpl& impl = *mImpl;
-    impl.mMediaByteLimit = pLimit;
-    impl.mMediaBytes = 0;
-    impl.mMediaLimitReached = false;
-    impl.mMediaLeftOut = KString();
+    mImpl->mMediaBudget.Reset(pLimit);
+    mImpl->mMediaLeftOut = KString();
 }
 
-int64_t KRud::GetMediaByteLimit() const { return mImpl->mMediaByteLimit; }
+int64_t KRud::GetMediaByteLimit() const { return mImpl->mMediaBudget.mLimit; }
 
 bool KRud::ChargeMediaBytes(int64_t pCount, const char* pName) {
     KRudImpl& impl = *mImpl;
-    const bool fits = impl.mMediaByteLimit < 0 ||
-                      (pCount >= 0 && pCount <= impl.mMediaByteLimit - impl.mMediaBytes);
-    if (!impl.mMediaLimitReached && fits) {
-        impl.mMediaBytes += pCount;
-        return true;
-    }
-    if (!impl.mMediaLimitReached) {
-        impl.mMediaLimitReached = true;
-        impl.mMediaLeftOut = pName ? pName : "";
-    }
+    const bool reachedBefore = impl.mMediaBudget.mReached;
+    if (impl.mMediaBudget.Charge(pCount)) return true;
+    if (!reachedBefore) impl.mMediaLeftOut = pName ? pName : "";
     return false;
 }
 
-bool KRud::IsMediaLimitReached() const { return mImpl->mMediaLimitReached; }
+bool KRud::IsMediaLimitReached() const { return mImpl->mMediaBudget.mReached; }
 
 const KString& KRud::GetMediaLeftOut() const { return mImpl->mMediaLeftOut; }
 
 int64_t KRud::GetFileSize() const { return static_cast<int64_t>(mImpl->mFileSize); }
 
 bool KRud::FieldWriteEmbeddedFile(const char* pName, const char* pAlternativeName) {
-    KRudImpl& impl = *mImpl;
-    if (!impl.mBinary || !pName) return false;
+    if (!mImpl->mBinary || !pName) return false;
     KFile file;
     if (!KFileOpenRegularForReading(file, pName) &&
         !(pAlternativeName && KFileOpenRegularForReading(file, pAlternativeName))) {
         return false;
     }
+    return FieldWriteEmbeddedFile(file, pName);
+}
+
+bool KRud::FieldWriteEmbeddedFile(KFile& pFile, const char* pName) {
+    KRudImpl& impl = *mImpl;
+    if (!impl.mBinary || !pName || !pFile.IsOpen()) return false;
     if (impl.IsExtracted(pName)) return true;
-    file.Seek(2, 0);
-    const int64_t size = file.Tell();
-    file.SetPosition(0);
+    pFile.Seek(2, 0);
+    const int64_t size = pFile.Tell();
+    pFile.SetPosition(0);
     if (size < 0 || size > krudsyntax::kBinaryMaxRawSize) {
         impl.SetWriteError("Embedded file too large");
         return false;
@@ -451,7 +446,7 @@ bool KRud::FieldWriteEmbeddedFile(const char* pName, const char* pAlternativeNam
         const size_t wanted = left < static_cast<int64_t>(kEmbedChunkSize)
                                   ? static_cast<size_t>(left) : kEmbedChunkSize;
         // A file that shrank meanwhile would leave the record short.
-        if (file.Read(chunk.get(), wanted) != wanted) {
+        if (pFile.Read(chunk.get(), wanted) != wanted) {
             impl.mError.SetLastErrorID(eREAD_ERROR);
             return false;
         }

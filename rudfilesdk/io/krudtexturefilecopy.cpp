@@ -4,7 +4,6 @@
 
 #include <cerrno>
 
-#include "rudfilesdk/base/kconfinedfile.h"
 #include "rudfilesdk/base/kimagefiletype.h"
 #include "rudfilesdk/base/kpath.h"
 
@@ -13,10 +12,9 @@ namespace rudsdk_20102 {
 KString KRudCopyTextureFile(const char* source, const char* folder, KFileNamingRule rule, KString& warnings)
 {
     const KString fileName = KPathGetFileName(source, true);
-    const int descriptor = KFileOpenRegular(source, true);
-    // Open refuses anything but a regular file with EINVAL: it is there.
-    const bool present = descriptor >= 0 || errno == EINVAL;
-    const bool image = descriptor >= 0 && KImageFileGetType(descriptor) != KImageFileType::eNONE;
+    const int descriptor = KImageFileOpen(source);
+    const bool image = descriptor >= 0;
+    const bool present = image || errno == EINVAL;
     KString name;
     const bool copied = image && KFileCopyToFolder(folder, descriptor, fileName.Buffer(), rule, name);
     if (descriptor >= 0)

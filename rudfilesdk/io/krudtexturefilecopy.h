@@ -4,7 +4,7 @@
 // The copy of a texture's image file next to a written scene file, so that
 // the file's material library finds it by its bare name (OBJ "map_Kd", 3DS
 // map names). A scene may name any file as a texture, so only a regular
-// file whose content is an image (KImageFileGetType) is copied: converting
+// file whose content is an image (KImageFileOpen) is copied: converting
 // a scene never publishes a key, a password list or a device beside the
 // output. The copy goes through KFileCopyToFolder from the very file that
 // was examined: a file of that name is reused only when it holds the very

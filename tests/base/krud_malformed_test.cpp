@@ -338,6 +338,49 @@ TEST(KRudDamagedArray, SizesThatDoNotAddUpReadAsEmptyAndSayWhy) {
     EXPECT_EQ(read, KRud::eARRAY_NONE);
 }
 
+// One budget for what all arrays decode to: charged by every array read,
+// plain or compressed, of any element type; from the first that does not
+// fit on, every array read is refused, until the limit is set again.
+TEST(KRudArrayBudget, RefusesFromTheFirstArrayPastIt) {
+    const double values[3] = {1, 2, 3};
+    BinaryBuilder b;
+    b.Field("Arrays", {b.Array('d', values, 3, 8, false), b.Array('d', values, 3, 8, true),
+                       b.Array('i', values, 2, 4, false), b.Array('d', values, 3, 8, false)});
+    b.NullRecord();
+    const std::string path = TempPath(".rud");
+    WriteFile(path, b.GetBytes());
+    OpenedFile file(path);
+    ASSERT_TRUE(file.IsOpened());
+    KRud& rud = file.Rud();
+    // Reads the four arrays; what each read found.
+    const auto readAll = [&rud] {
+        std::vector<KRud::EArrayRead> reads(4, KRud::eARRAY_NONE);
+        int count = 0;
+        EXPECT_TRUE(rud.FieldReadBegin("Arrays"));
+        rud.FieldReadDoubleArray(count, &reads[0]);
+        rud.FieldReadDoubleArray(count, &reads[1]);
+        rud.FieldReadIntArray(count, &reads[2]);
+        rud.FieldReadDoubleArray(count, &reads[3]);
+        return reads;
+    };
+    using R = std::vector<KRud::EArrayRead>;
+    EXPECT_EQ(rud.GetArrayByteLimit(), -1);
+    EXPECT_EQ(readAll(), R(4, KRud::eARRAY_READ));
+
+    rud.SetArrayByteLimit(24 + 24 + 8);
+    EXPECT_EQ(readAll(), (R{KRud::eARRAY_READ, KRud::eARRAY_READ, KRud::eARRAY_READ, KRud::eARRAY_PAST_LIMIT}));
+    EXPECT_TRUE(rud.IsArrayLimitReached());
+    EXPECT_EQ(readAll(), R(4, KRud::eARRAY_PAST_LIMIT));
+    rud.NoteArrayLimitFault("the first");
+    rud.NoteArrayLimitFault("the second");
+    EXPECT_STREQ(rud.GetArrayLimitFault().Buffer(), "the first");
+
+    rud.SetArrayByteLimit(24 + 24 + 8 + 24);
+    EXPECT_FALSE(rud.IsArrayLimitReached());
+    EXPECT_TRUE(rud.GetArrayLimitFault().IsEmpty());
+    EXPECT_EQ(readAll(), R(4, KRud::eARRAY_READ));
+}
+
 // --- ASCII ---------------------------------------------------------------------
 
 TEST(KRudDamagedAscii, NestedOffsetThatDoesNotMoveForwardIsRefused) {

@@ -1,7 +1,8 @@
 // Scenes that name files they should not publish, and links planted at the
-// names a writer derives: converting a scene copies nothing but images next
-// to its output, never waits on a pipe or reads a device, and never writes
-// through a link it did not get from the caller.
+// names a writer derives: converting a scene copies nothing but images (by
+// their headers, not only their signatures) next to its output, never waits
+// on a pipe or reads a device, and never writes through a link it did not
+// get from the caller.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -80,6 +81,11 @@ TEST_F(KHostileWriteTest, TextureNamesPublishOnlyImages)
     ASSERT_EQ(symlink(secret.c_str(), mFolder.Path("outside/portrait.png").c_str()), 0);
     ASSERT_EQ(mkfifo(mFolder.Path("outside/pipe.png").c_str(), 0600), 0);
     fs::create_directories(mFolder.Path("outside/folder.png"));
+    // Signatures that a header of their format does not follow.
+    const std::string signedPng = mFolder.Path("outside/signed.png");
+    KScratchFolder::SetContent(signedPng, std::string("\x89PNG\r\n\x1a\n", 8) + kSecret);
+    const std::string signedJpeg = mFolder.Path("outside/signed.jpg");
+    KScratchFolder::SetContent(signedJpeg, std::string("\xff\xd8\xff\xe0", 4) + kSecret);
     const std::string notAnImage = "\" is not an image; it is not copied.\n";
     const struct {
         const char* mAttack;
@@ -96,6 +102,8 @@ TEST_F(KHostileWriteTest, TextureNamesPublishOnlyImages)
         {"a folder", mFolder.Path("outside/folder.png"),
          "Texture file \"" + mFolder.Path("outside/folder.png") + notAnImage},
         {"a device", "/dev/zero", "Texture file \"/dev/zero" + notAnImage},
+        {"a PNG signature followed by text", signedPng, "Texture file \"" + signedPng + notAnImage},
+        {"a JPEG start marker followed by text", signedJpeg, "Texture file \"" + signedJpeg + notAnImage},
         {"a file URL", "file://" + secret, "Unable to locate texture file \"file://" + secret + "\".\n"},
     };
     for (const auto& attack : attacks) {
@@ -114,6 +122,31 @@ TEST_F(KHostileWriteTest, TextureNamesPublishOnlyImages)
         });
     }
     EXPECT_EQ(KScratchFolder::Content(secret), kSecret);
+}
+
+// An image of every kind the check knows is copied as it is.
+TEST_F(KHostileWriteTest, ImagesOfEveryKindArePublished)
+{
+    const struct {
+        const char* mName;
+        std::string mBytes;
+    } images[] = {
+        {"image.png", imagesample::Png()}, {"image.jpg", imagesample::Jpeg()}, {"image.gif", imagesample::Gif()},
+        {"image.tif", imagesample::Tiff()}, {"image.bmp", imagesample::Bmp()}, {"image.dds", imagesample::Dds()},
+        {"image.tga", imagesample::Tga()},
+    };
+    for (const auto& image : images) {
+        SCOPED_TRACE(image.mName);
+        mScene->Clear();
+        const std::string source = mFolder.Path(std::string("outside/") + image.mName);
+        KScratchFolder::SetContent(source, image.mBytes);
+        TexturedTriangle(source);
+        WriteWithEachWriter([&](const char*) {
+            EXPECT_EQ(mWarnings.find("texture"), std::string::npos) << mWarnings;
+            EXPECT_EQ(Published(), std::vector<std::string>{image.mName});
+            EXPECT_EQ(KScratchFolder::Content(mFolder.Path(std::string("out/") + image.mName)), image.mBytes);
+        });
+    }
 }
 
 // Links planted at the names a writer derives (the OBJ material library,

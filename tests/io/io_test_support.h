@@ -17,6 +17,7 @@
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/objectmodel/krudproperty.h"
 #include "rudfilesdk/objectmodel/krudsdkmanager.h"
+#include "tests/base/kimagesamples.h"
 
 namespace rudsdk_20102 {
 
@@ -55,12 +56,9 @@ protected:
     KRudIOSettings* mSettings = nullptr;
 };
 
-// Content that reads as an image (a PNG signature) followed by tag: texture
-// copies publish images only, and tests tell them apart by their tags.
-inline std::string ImageBytes(const std::string& tag)
-{
-    return std::string("\x89PNG\r\n\x1a\n", 8) + tag;
-}
+// A whole image (a small PNG) followed by tag: texture copies publish
+// images only, and tests tell them apart by their tags.
+inline std::string ImageBytes(const std::string& tag) { return imagesample::Png() + tag; }
 
 // A fresh folder under the system's temporary folder, removed with its
 // content when the object goes.

@@ -2,6 +2,7 @@
 
 #include "rudfilesdk/formats/collada/read/krudreadercollada.h"
 #include "rudfilesdk/formats/collada/write/krudwritercollada.h"
+#include "rudfilesdk/io/internal/krudinflationlimit.h"
 #include "rudfilesdk/io/internal/krudiooptiontable.h"
 #include "rudfilesdk/io/krudioformat.h"
 
@@ -22,8 +23,8 @@ constexpr unsigned H = eOPT_H;
 const KRudIOOptionRow kImportRows[] = {
     KRUD_OPT_GROUP(kColladaImportGroup, "Collada", H),
     KRUD_OPT_NUMBER(kColladaImportInstancedControlPointLimit, 16e6, "Instanced Control Point Limit", 0),
-    KRUD_OPT_NUMBER(kColladaImportInflatedSizeLimit, 2147483648.0, "Inflated Size Limit", 0),
-    KRUD_OPT_NUMBER(kColladaImportInflationRatioLimit, 1000.0, "Inflation Ratio Limit", 0),
+    KRUD_OPT_NUMBER(kColladaImportInflatedSizeLimit, kRudDefaultInflatedSizeLimit, "Inflated Size Limit", 0),
+    KRUD_OPT_NUMBER(kColladaImportInflationRatioLimit, kRudDefaultInflationRatioLimit, "Inflation Ratio Limit", 0),
 };
 
 const KRudIOOptionRow kExportRows[] = {

@@ -9,6 +9,7 @@
 #include "rudfilesdk/formats/rud/read7/internal/krudreaderrud7.h"
 #include "rudfilesdk/formats/rud/write/krudwriterrud.h"
 #include "rudfilesdk/formats/rud/write6/internal/krudwriterrud6.h"
+#include "rudfilesdk/io/internal/krudinflationlimit.h"
 #include "rudfilesdk/io/internal/krudiooptiontable.h"
 #include "rudfilesdk/io/krudimporter.h"
 #include "rudfilesdk/io/krudioformat.h"
@@ -57,6 +58,8 @@ const KRudIOOptionRow kImportRows[] = {
     KRUD_OPT_BOOL(kRudImportMergeLayerAndTimewarp, 0, "Merge Layer and Timewarp", H | N),
     KRUD_OPT_INT(kRudImportMaxImageMegapixels, kRudDefaultMaxImageMegapixels, "Max Image Megapixels", H | N),
     KRUD_OPT_INT(kRudImportMaxMediaMegabytes, 0, "Max Media Megabytes", H | N),
+    KRUD_OPT_NUMBER(kRudImportInflatedSizeLimit, kRudDefaultInflatedSizeLimit, "Inflated Size Limit", 0),
+    KRUD_OPT_NUMBER(kRudImportInflationRatioLimit, kRudDefaultInflationRatioLimit, "Inflation Ratio Limit", 0),
     KRUD_OPT_BOOL(kRudImportTemplate, 0, "Template", H | N),
     KRUD_OPT_BOOL(kRudImportConstraint, 1, "Constraint", H | N),
     KRUD_OPT_BOOL(kRudImportPasswordEnable, 0, "Password Enable", H | N),

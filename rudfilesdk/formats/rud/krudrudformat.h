@@ -39,6 +39,11 @@ inline constexpr char kRudImportMaxImageMegapixels[] = KRUD_RUD_IMPORT "|Max_Ima
 // Millions of bytes the media of one import may take on disk; 0: the
 // smaller of 4 GiB and 1,000 times the size of the file read.
 inline constexpr char kRudImportMaxMediaMegabytes[] = KRUD_RUD_IMPORT "|Max_Media_Megabytes";
+// The bytes the arrays of one import may decode to, in all: the smaller of
+// so many bytes (2 GiB) and so many times (1,000) the size of the file
+// read (krudinflationlimit.h). An import past them fails.
+inline constexpr char kRudImportInflatedSizeLimit[] = KRUD_RUD_IMPORT "|InflatedSizeLimit";
+inline constexpr char kRudImportInflationRatioLimit[] = KRUD_RUD_IMPORT "|InflationRatioLimit";
 inline constexpr char kRudImportTemplate[] = KRUD_RUD_IMPORT "|Template";
 inline constexpr char kRudImportConstraint[] = KRUD_RUD_IMPORT "|Constraint";
 inline constexpr char kRudImportPasswordEnable[] = KRUD_RUD_IMPORT "|Password_Enable";

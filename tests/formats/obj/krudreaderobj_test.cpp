@@ -15,6 +15,7 @@
 #include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
 #include "rudfilesdk/krudplugins/shading/krudtexture.h"
 #include "tests/base/kcommadecimallocale.h"
+#include "tests/base/kimagesamples.h"
 #include "tests/formats/obj/krudobjtestfiles.h"
 #include "tests/formats/support/krudtextscenefixture.h"
 
@@ -337,7 +338,7 @@ TEST_F(ObjReaderTest, TextureMapOptionsComeBeforeTheFileName)
 TEST_F(ObjReaderTest, WindowsSeparatorsInLibraryAndMapPathsResolve)
 {
     std::filesystem::create_directories(mFolder.Path("lib/tex"));
-    const std::string jpeg = "\xFF\xD8\xFF\xE0 flare";
+    const std::string jpeg = imagesample::Jpeg();
     KScratchFolder::SetContent(mFolder.Path("lib/tex/engine flare1.jpg"), jpeg);
     Write("lib/scene.mtl", "newmtl flare\nKd 1 1 1\nmap_Kd .\\tex\\engine flare1.jpg\n");
     ASSERT_TRUE(ReadFile(Write("scene.obj", "mtllib lib\\scene.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\n"

@@ -31,7 +31,8 @@ protected:
 
     // Writes the source scene to path in the mode (options: the writer's
     // own when null); whether the write and the close succeeded. The
-    // writer's last error goes to mWriteError.
+    // writer's last error goes to mWriteError, its warnings to
+    // mWriteWarnings.
     bool WriteRud5(const std::string& path, int mode = KRudWriterRud::eBINARY,
                    const char* version = "", KRudStreamOptions* given = nullptr)
     {
@@ -43,7 +44,7 @@ protected:
         const bool closed = writer.FileClose();
         if (!given)
             options->Destroy();
-        mWriteError = writer.GetError().GetLastErrorID();
+        KeepOutcome(writer);
         return written && closed;
     }
 

@@ -121,7 +121,7 @@ protected:
 
     // Writes document to path with a writer of the mode and version name;
     // whether the write and the close succeeded. The writer's last error
-    // stays in mWriteError.
+    // stays in mWriteError, its warnings in mWriteWarnings.
     bool WriteDocument(KRudDocument* document, const std::string& path,
                        int mode = KRudWriterRud6::eBINARY, const char* version = "")
     {
@@ -132,8 +132,17 @@ protected:
         const bool written = writer.FileCreate(path.c_str()) && writer.Write(document, options);
         const bool closed = writer.FileClose();
         options->Destroy();
-        mWriteError = writer.GetError().GetLastErrorID();
+        KeepOutcome(writer);
         return written && closed;
+    }
+
+    // The writer's last error and its warnings, kept for the test.
+    void KeepOutcome(KRudWriter& writer)
+    {
+        mWriteError = writer.GetError().GetLastErrorID();
+        KString warnings;
+        writer.GetWarnings(warnings);
+        mWriteWarnings = warnings.Buffer();
     }
 
     // Writes mSource in form to a file named after it and reads the file
@@ -149,6 +158,7 @@ protected:
 
     KRudScene* mSource = nullptr;
     int mWriteError = -1;
+    std::string mWriteWarnings;
 };
 
 // A written file opened for reading its fields, main section open.

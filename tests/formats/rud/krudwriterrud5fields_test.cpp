@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include "rudfilesdk/krudplugins/nodes/krudlimits.h"
 #include "rudfilesdk/krudplugins/nodes/krudnodelimitsaccessor.h"
 #include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
+#include "tests/base/kimagesamples.h"
 #include "tests/formats/rud/krudrud5writefixture.h"
 #include "tests/formats/rud/krudrud6writescene.h"
 
@@ -192,6 +194,43 @@ TEST_F(KWriterRud5Fields, AConverterKeepingTheMediaNameLeavesTheUsersFileAlone)
     EXPECT_STREQ(file->Rud().FieldReadNamedString("Filename", "").Buffer(), media.c_str());
     ASSERT_TRUE(file->Rud().FieldReadBegin("Content"));
     EXPECT_GT(file->Rud().FieldReadGetCount(), 0);
+}
+
+// Only images are embedded: a texture naming any other file keeps its name
+// in the file but not its content, and the writer says so.
+TEST_F(KWriterRud5Fields, MediaThatAreNoImagesAreLeftOutWithAWarningNamingThem)
+{
+    const std::string secret = "root:x:0:0:root:/root:/bin/bash\n";
+    const std::string image = Path("wood.png");
+    const std::string notes = Path("notes.png");
+    std::ofstream(image, std::ios::binary) << imagesample::Png();
+    std::ofstream(notes, std::ios::binary) << secret;
+    for (const std::string& file : {image, notes}) {
+        KRudTexture* texture = KRudTexture::Create(mManager, "");
+        texture->SetFileName(file.c_str());
+        mSource->AddMember(texture);
+    }
+    KRudIOSettings::GetInstance()->SetBoolProp("Export|AdvOptGrp|Rud|EMBEDDED", true);
+    auto file = Written();
+    EXPECT_EQ(mWriteError, -1);
+    EXPECT_EQ(mWriteWarnings, "Media file \"" + notes + "\" is not an image; it is not embedded.\n");
+    KRud& rud = file->Rud();
+    ASSERT_TRUE(file->Enter("Media"));
+    ASSERT_TRUE(file->Enter("Video"));
+    ASSERT_EQ(Labels(rud, "Video"), (std::vector<std::string>{"wood", "notes"}));
+    for (const auto& [index, embedded] : {std::pair<int, bool>{0, true}, {1, false}}) {
+        ASSERT_TRUE(rud.FieldReadBeginInstance("Video", index) && rud.FieldReadBlockBegin());
+        EXPECT_EQ(rud.FieldReadBegin("Content"), embedded) << index;
+        if (embedded) {
+            int size = 0;
+            const char* content = static_cast<const char*>(rud.FieldReadRaw(size));
+            EXPECT_EQ(std::string(content, content + size), imagesample::Png());
+            rud.FieldReadEnd();
+        }
+        file->Leave();
+    }
+    const std::vector<char> bytes = FileBytes(Path("fields.rud"));
+    EXPECT_EQ(std::search(bytes.begin(), bytes.end(), secret.begin(), secret.end()), bytes.end());
 }
 
 TEST_F(KWriterRud5Fields, TakesWithoutSpansTakeTheirAnimation)

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <cstdlib>
@@ -29,6 +32,7 @@
 #include "rudfilesdk/krudplugins/shading/krudlayeredtexture.h"
 #include "rudfilesdk/krudplugins/shading/krudvideo.h"
 #include "tests/animation/kfcurvenode_test_support.h"
+#include "tests/base/kimagesamples.h"
 #include "tests/formats/rud/krudrud6writefixture.h"
 #include "tests/formats/rud/krudrud6writescene.h"
 
@@ -102,7 +106,7 @@ protected:
         SetNumber(*copy, "ShininessExponent", 30.0);
 
         mVideo = KRudVideo::Create(mManager, "Clip");
-        mMediaPath = MediaFile("clip.png", std::string("\x89PNG pixels \0\x01\x02", 16));
+        mMediaPath = MediaFile("clip.png", imagesample::Png());
         mVideo->SetFileName(mMediaPath.c_str());
         mSource->AddMember(mVideo);
         for (int i = 1; i <= 4; ++i) {
@@ -570,6 +574,50 @@ TEST_F(KWriterRud6ObjectsTest, AMissingMediaFileIsReportedAndTheNextVideoIsWritt
     EXPECT_EQ(mWriteError, KRudWriter::eOUT_OF_MEMORY_FOR_EMBEDDING);
     EXPECT_TRUE(VideoFields(path, "Video::Clip").mContent);
     EXPECT_TRUE(VideoFields(path, "Video::Gone").mRelativeFilename);
+}
+
+// A scene may name any file as its media: only images go into the file;
+// anything else is left out with a warning naming it, and the write goes on.
+TEST_F(KWriterRud6ObjectsTest, MediaThatAreNoImagesAreLeftOutWithAWarningNamingThem)
+{
+    BuildObjects();
+    KRudIOSettings::GetInstance()->SetBoolProp("Export|AdvOptGrp|Rud|EMBEDDED", true);
+    const std::string secret = "root:x:0:0:root:/root:/bin/bash\n";
+    const std::string notes = MediaFile("notes.png", secret);
+    const std::string portrait = Path("portrait.png");
+    ASSERT_EQ(symlink(notes.c_str(), portrait.c_str()), 0);
+    const std::string pipe = Path("pipe.png");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const struct {
+        const char* mVideo;
+        std::string mFile;
+    } leaks[] = {
+        {"Notes", notes},
+        {"Signature", MediaFile("signature.png", std::string("\x89PNG\r\n\x1a\n", 8) + secret)},
+        {"Portrait", portrait},
+        {"Pipe", pipe},
+    };
+    for (const auto& leak : leaks) {
+        KRudVideo* video = KRudVideo::Create(mManager, leak.mVideo);
+        video->SetFileName(leak.mFile.c_str());
+        mSource->AddMember(video);
+    }
+
+    const std::string path = Path("leaks.rud");
+    ASSERT_TRUE(WriteDocument(mSource, path)) << mWriteError;
+    EXPECT_EQ(mWriteError, -1);
+    for (const auto& leak : leaks) {
+        SCOPED_TRACE(leak.mVideo);
+        EXPECT_NE(mWriteWarnings.find("Media file \"" + leak.mFile + "\" is not an image; it is not embedded.\n"),
+                  std::string::npos)
+            << mWriteWarnings;
+        const KVideoFields fields = VideoFields(path, ("Video::" + std::string(leak.mVideo)).c_str());
+        EXPECT_TRUE(fields.mRelativeFilename);
+        EXPECT_FALSE(fields.mContent);
+    }
+    EXPECT_TRUE(VideoFields(path, "Video::Clip").mContent);
+    const std::vector<char> bytes = FileBytes(path);
+    EXPECT_EQ(std::search(bytes.begin(), bytes.end(), secret.begin(), secret.end()), bytes.end());
 }
 
 // --- Takes -----------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "rudfilesdk/formats/collada/krudcolladaformat.h"
 #include "rudfilesdk/formats/collada/read/internal/krudcolladareadstate.h"
 #include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
+#include "rudfilesdk/io/internal/krudinflationlimit.h"
 #include "rudfilesdk/io/internal/krudreadleftovers.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudscenerenamer.h"
@@ -34,10 +35,8 @@ constexpr const char* kReadFailure = "Unable to parse xml/dae file";
 // The renaming case of a Collada read.
 constexpr int kColladaReadRenaming = 16;
 
-// The defaults of the read's import options (krudcolladaformat.h).
+// The default of the read's instancing option (krudcolladaformat.h).
 constexpr double kDefaultInstancingLimit = 16e6;
-constexpr double kDefaultInflatedBytes = 2147483648.0;
-constexpr double kDefaultInflationRatio = 1000.0;
 
 }  // namespace
 
@@ -86,11 +85,8 @@ bool KRudReaderCollada::Read(KRudDocument* document, KRudStreamOptions* options)
     const char* path = GetFileName().Buffer();
     // A compressed file inflates to a thousand times its size at most, and
     // to 2 GiB: a plain document takes any size.
-    const double fileBytes = double(std::max<int64_t>(KFileGetSize(path), 0));
-    const double inflatedLimit =
-        std::min(settings.GetDoubleProp(kColladaImportInflatedSizeLimit, kDefaultInflatedBytes),
-                 settings.GetDoubleProp(kColladaImportInflationRatioLimit, kDefaultInflationRatio) * fileBytes);
-    const uint64_t limit = inflatedLimit > 0.0 ? static_cast<uint64_t>(std::min(inflatedLimit, 1.8e19)) : 0;
+    const uint64_t limit = KRudInflationLimit(kColladaImportInflatedSizeLimit, kColladaImportInflationRatioLimit,
+                                              uint64_t(std::max<int64_t>(KFileGetSize(path), 0)));
     ColladaXml::ReadRefusal refusal;
     mRead->mDocument = ColladaXml::ReadFile(path, limit, refusal);
     if (refusal.mDeclaresEntities)

@@ -5,8 +5,12 @@
 #include <cstring>
 #include <type_traits>
 
+#include "rudfilesdk/base/internal/krudnumbertext.h"
 #include "rudfilesdk/base/kerror.h"
 #include "rudfilesdk/base/kstring.h"
+#include "rudfilesdk/formats/rud/krudrudformat.h"
+#include "rudfilesdk/krudplugins/nodes/krudnode.h"
+#include "rudfilesdk/krudplugins/nodes/krudnodeattribute.h"
 #include "rudfilesdk/objectmodel/krudobject.h"
 
 namespace rudsdk_20102 {
@@ -46,16 +50,38 @@ const KArrayFault kArrayFaults[] = {
     {KRud::eARRAY_NO_MEMORY, KRud::eREAD_ERROR, "no memory for its elements (read error)"},
 };
 
+// The owner as a fault names it: by its name with its type prefix; a node
+// attribute without a name of its own (RUD 5 files give none) by its node's.
+KString OwnerName(const KRudObject& owner)
+{
+    const auto* attribute = KRudCast<const KRudNodeAttribute>(&owner);
+    const KRudNode* node = attribute && !*owner.GetName() ? attribute->GetNode() : nullptr;
+    return node ? node->GetNameWithTypePrefix() : owner.GetNameWithTypePrefix();
+}
+
 void ReportArrayFault(KRud& rud, KRud::EArrayRead read, const char* field, const KRudObject& owner)
 {
+    KString text("Array \"");
+    text += field;
+    text += "\" of ";
+    text += OwnerName(owner);
+    text += " not read: ";
+    if (read == KRud::eARRAY_PAST_LIMIT) {
+        char limit[krudnumbertext::kMaxNumberText];
+        text += "the arrays of the import decode to more than ";
+        text.AppendChars(limit, krudnumbertext::FormatNumber(limit, rud.GetArrayByteLimit()));
+        text += " bytes, the smaller of ";
+        text += kRudImportInflatedSizeLimit;
+        text += " and ";
+        text += kRudImportInflationRatioLimit;
+        text += " times the file's size (read error).";
+        rud.GetError().SetLastError(KRud::eREAD_ERROR, text.Buffer());
+        rud.NoteArrayLimitFault(text.Buffer());
+        return;
+    }
     for (const KArrayFault& fault : kArrayFaults) {
         if (fault.mRead != read)
             continue;
-        KString text("Array \"");
-        text += field;
-        text += "\" of ";
-        text += owner.GetNameWithTypePrefix();
-        text += " not read: ";
         text += fault.mText;
         text += ".";
         rud.GetError().SetLastError(fault.mCode, text.Buffer());

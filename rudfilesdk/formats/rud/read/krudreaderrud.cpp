@@ -202,9 +202,7 @@ bool KRudReaderRud::Read(KRudDocument* document, KRudStreamOptions* options, KRu
     ConnectTexturesToMaterials(*scene);
     KRudRemapCameraSwitcherIndices(*scene);
     KRudRenamingStrategyRud5().DecodeScene(scene);
-    if (!scope.IsEmbedded())
-        WarnOfMediaLimit();
-    return result;
+    return scope.IsEmbedded() ? result : EndOwnRead(result);
 }
 
 }  // namespace rudsdk_20102

@@ -3,6 +3,9 @@
 
 #include "rudfilesdk/formats/rud/read/internal/krudreaderrudbase.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "rudfilesdk/base/internal/krudnumbertext.h"
 #include "rudfilesdk/base/kfile.h"
 #include "rudfilesdk/base/kpath.h"
@@ -10,7 +13,9 @@
 #include "rudfilesdk/base/krudfileheaderinfo.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudmedia.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudsummary.h"
+#include "rudfilesdk/formats/rud/krudrudformat.h"
 #include "rudfilesdk/formats/rud/read/internal/krudreaderrudcallscope.h"
+#include "rudfilesdk/io/internal/krudinflationlimit.h"
 #include "rudfilesdk/io/krudimporter.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
@@ -300,16 +305,26 @@ bool KRudReaderRudBase::BeginRead(const KRudStreamOptionsRudReader* options, boo
         mError.SetLastErrorID(eWRONG_PASSWORD);
         return false;
     }
-    // An embedded read extracts into the media count of the file around it.
-    if (!embedded)
-        mRud->SetMediaByteLimit(KRudImportMediaByteLimit(mRud->GetFileSize()));
+    // An embedded read extracts into the media count of the file around it,
+    // and decodes its arrays into that file's budget.
+    if (!embedded) {
+        const int64_t fileSize = mRud->GetFileSize();
+        mRud->SetMediaByteLimit(KRudImportMediaByteLimit(fileSize));
+        const uint64_t arrayLimit = KRudInflationLimit(kRudImportInflatedSizeLimit, kRudImportInflationRatioLimit,
+                                                       uint64_t(std::max<int64_t>(fileSize, 0)));
+        mRud->SetArrayByteLimit(int64_t(std::min<uint64_t>(arrayLimit, INT64_MAX)));
+    }
     return true;
 }
 
-void KRudReaderRudBase::WarnOfMediaLimit()
+bool KRudReaderRudBase::EndOwnRead(bool read)
 {
+    if (mRud && mRud->IsArrayLimitReached()) {
+        mError.SetLastError(eFIELD_FILE_ERROR, mRud->GetArrayLimitFault().Buffer());
+        read = false;
+    }
     if (!mRud || !mRud->IsMediaLimitReached())
-        return;
+        return read;
     char limit[krudnumbertext::kMaxNumberText];
     const size_t length = krudnumbertext::FormatNumber(limit, mRud->GetMediaByteLimit());
     mWarnings += "Embedded media past the import's limit of ";
@@ -317,6 +332,7 @@ void KRudReaderRudBase::WarnOfMediaLimit()
     mWarnings += " bytes are left out, from \"";
     mWarnings += mRud->GetMediaLeftOut();
     mWarnings += "\" on.\n";
+    return read;
 }
 
 bool KRudReaderRudBase::CheckPassword()

@@ -96,7 +96,7 @@ bool KRudReaderRud6::Read(KRudDocument* document, KRudStreamOptions* options, KR
     if (mRud)
         FileDocumentMediaFolder(*document);
     if (mRud && !scope.IsEmbedded())
-        WarnOfMediaLimit();
+        result = EndOwnRead(result);
     if (result)
         RemoveDocumentNamePrefixes(*document);
     scope.Restore();

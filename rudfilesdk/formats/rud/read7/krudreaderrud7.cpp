@@ -176,7 +176,7 @@ bool KRudReaderRud7::Read(KRudDocument* document, KRudStreamOptions* options, KR
     if (mRud)
         FileDocumentMediaFolder(*document);
     if (mRud && !scope.IsEmbedded())
-        WarnOfMediaLimit();
+        status = EndOwnRead(status);
     if (status)
         RemoveDocumentNamePrefixes(*document);
     scope.Restore();

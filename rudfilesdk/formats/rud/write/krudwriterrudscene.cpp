@@ -187,23 +187,25 @@ void KRudWriterRud::WriteMedia(KRudScene& scene)
         rud.FieldWriteKString(media.mNames[i]);
         rud.FieldWriteBlockBegin();
         rud.FieldWriteNamedString("Type", "Clip");
+        const KString relativeName = rud.GetRelativePath(path.Buffer());
         std::unique_ptr<KRudMediaEmbedding> content;
         if (embedding)
-            content = std::make_unique<KRudMediaEmbedding>(mManager, path);
+            content = std::make_unique<KRudMediaEmbedding>(mManager, path, relativeName.Buffer());
         const bool embedded = content && content->IsReady();
         if (embedded) {
             rud.FieldWriteNamedInt("Version", 101);
             rud.FieldWriteNamedBool("OriginalFormat", content->GetOriginalFormat());
             rud.FieldWriteNamedKString("OriginalFilename", content->GetOriginalFileName());
         }
-        const KString relativeName = rud.GetRelativePath(path.Buffer());
         rud.FieldWriteNamedKString("Filename", path);
         rud.FieldWriteNamedKString("RelativeFilename", relativeName);
         if (embedded) {
             rud.FieldWriteBegin("Content");
-            if (!content->WriteContent(rud, relativeName.Buffer()))
+            if (!content->WriteContent(rud))
                 mError.SetLastErrorID(eOUT_OF_MEMORY_FOR_EMBEDDING);
             rud.FieldWriteEnd();
+        } else if (content && content->IsLeftOut()) {
+            mWarnings += content->GetLeftOutWarning();
         } else if (content) {
             mError.SetLastErrorID(eOUT_OF_MEMORY_FOR_EMBEDDING);
         }

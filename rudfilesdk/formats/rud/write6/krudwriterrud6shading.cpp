@@ -259,10 +259,10 @@ void KRudWriterRud6::WriteVideoContent(KRudVideo& video, bool embedding)
     KString mediaFileName = video.GetFileName();
     if (mediaFileName.IsEmpty())
         mediaFileName = rud.GetFullPath(video.GetRelativeFileName());
+    const KString relativeName = rud.GetRelativePath(mediaFileName.Buffer());
     std::unique_ptr<KRudMediaEmbedding> media;
     if (embedding)
-        media = std::make_unique<KRudMediaEmbedding>(mManager, mediaFileName);
-    const KString relativeName = rud.GetRelativePath(mediaFileName.Buffer());
+        media = std::make_unique<KRudMediaEmbedding>(mManager, mediaFileName, relativeName.Buffer());
     video.SetFileName(mediaFileName.Buffer());
     video.SetRelativeFileName(relativeName.Buffer());
     WriteTail(video);
@@ -277,9 +277,11 @@ void KRudWriterRud6::WriteVideoContent(KRudVideo& video, bool embedding)
     rud.FieldWriteNamedKString("RelativeFilename", relativeName);
     if (content) {
         rud.FieldWriteBegin("Content");
-        if (!media->WriteContent(rud, relativeName.Buffer()))
+        if (!media->WriteContent(rud))
             mError.SetLastErrorID(eOUT_OF_MEMORY_FOR_EMBEDDING);
         rud.FieldWriteEnd();
+    } else if (media && media->IsLeftOut()) {
+        mWarnings += media->GetLeftOutWarning();
     } else if (media) {
         mError.SetLastErrorID(eOUT_OF_MEMORY_FOR_EMBEDDING);
     }

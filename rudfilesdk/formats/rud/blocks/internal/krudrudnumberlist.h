@@ -4,7 +4,8 @@
 // (binary, plain or zlib-compressed, in the file's byte order; ASCII "*N"
 // with its element block) or a plain list of values. Every RUD reader takes
 // its lists through here, so a list reads the same in each form and in
-// each version.
+// each version, and each array's bytes count against the import's limit
+// (KRud::SetArrayByteLimit).
 #ifndef RUDFILESDK_FORMATS_RUD_BLOCKS_INTERNAL_KRUDRUDNUMBERLIST_H
 #define RUDFILESDK_FORMATS_RUD_BLOCKS_INTERNAL_KRUDRUDNUMBERLIST_H
 
@@ -23,8 +24,10 @@ class KRudObject;
 // read (damaged, or of another element type) gives an empty list, and the
 // field file's error names the field, the owner and the fault: code 0
 // (file is corrupted) for damage, 10 (invalid data) for another element
-// type, 12 (read error) when its elements find no memory. Read it while the
-// instance is still the field file's current one.
+// type, 12 (read error) when its elements find no memory or pass the
+// import's limit (the first such array also noted for the read's failure,
+// KRud::NoteArrayLimitFault). Read it while the instance is still the field
+// file's current one.
 template <typename T>
 class KRudNumberList {
 public:

@@ -146,11 +146,16 @@ protected:
     // never asked for a password, any other must take the "Password"
     // option (error 5). False with the error set.
     // A read of the reader's own file also sets the field file's media
-    // limit (KRudImportMediaByteLimit).
+    // limit (KRudImportMediaByteLimit) and the limit of the bytes its arrays
+    // decode to (kRudImportInflatedSizeLimit, kRudImportInflationRatioLimit),
+    // which the scenes it embeds share.
     bool BeginRead(const KRudStreamOptionsRudReader* options, bool embedded);
     // At the end of a read of the reader's own file: a warning naming the
-    // first media the media limit left out, when it left any out.
-    void WarnOfMediaLimit();
+    // first media the media limit left out, when it left any out; and the
+    // read fails, with the error naming the field and the object of the
+    // first array past the array limit, when an array passed it. The read's
+    // result.
+    bool EndOwnRead(bool read);
     // True when the file is not protected or takes the "Password" option.
     bool CheckPassword();
 
