@@ -297,7 +297,8 @@ void KRudReader3DS::WarnOfLongNames(const KRud3dsRead& read)
     // Each name once, whichever records hold it.
     std::unordered_set<std::string> said;
     const auto check = [&](const char* kind, size_t limit, const char* name) {
-        if (std::strlen(name) <= limit || !said.insert(std::string(kind) + '\n' + name).second)
+        if (std::strlen(name) <= limit || !said.insert(std::string(kind) + '\n' + name).second ||
+            !mWarnings.Names("names longer than their field"))
             return;
         mWarnings += "The ";
         mWarnings += kind;

@@ -67,7 +67,7 @@ bool ConvertThroughManager(KRudSdkManager* manager, KString& fileName, KRudImage
 // fileName, just extracted by rud, holds TIFF data: stored under a ".tif"
 // name, it takes the extracted file's place.
 void StoreExtractedTiff(KRud& rud, KRudSdkManager* manager, const KString& originalFileName,
-                        KString& fileName, KString& relativeName, KString& warnings)
+                        KString& fileName, KString& relativeName, KRudWarnings& warnings)
 {
     KRudImageBuffer image;
     image.SetOriginalFileName(originalFileName);
@@ -76,7 +76,7 @@ void StoreExtractedTiff(KRud& rud, KRudSdkManager* manager, const KString& origi
     // it is the only copy of the media.
     bool oversized = false;
     if (!ReadTiffIntoImageBuffer(fileName, &image, false, MaxImagePixels(), &oversized)) {
-        if (oversized) {
+        if (oversized && warnings.Names("embedded images too large to convert")) {
             warnings += "Embedded image too large to convert, kept as extracted: ";
             warnings += fileName;
             warnings += "\n";
@@ -120,7 +120,7 @@ void StoreExtractedTiff(KRud& rud, KRudSdkManager* manager, const KString& origi
 
 bool KRudReadMediaContent(KRud& rud, KRudSdkManager* manager, bool originalFormat,
                           const KString& originalFileName, KString& fileName,
-                          KString& relativeName, KString& warnings)
+                          KString& relativeName, KRudWarnings& warnings)
 {
     bool created = false;
     if (!rud.FieldReadEmbeddedFile(fileName, relativeName, nullptr, &created))
@@ -131,7 +131,7 @@ bool KRudReadMediaContent(KRud& rud, KRudSdkManager* manager, bool originalForma
 }
 
 bool KRudReadVideoFields(KRud& rud, KRudSdkManager* manager, KRudVideo& video,
-                         KString& warnings)
+                         KRudWarnings& warnings)
 {
     video.SetUseMipMap(rud.FieldReadNamedBool("UseMipMap", false));
     if (rud.FieldReadNamedInt("Version", 0) > 100) {

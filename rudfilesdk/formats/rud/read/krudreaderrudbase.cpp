@@ -313,7 +313,7 @@ void KRudReaderRudBase::WarnOfMediaLimit()
     char limit[krudnumbertext::kMaxNumberText];
     const size_t length = krudnumbertext::FormatNumber(limit, mRud->GetMediaByteLimit());
     mWarnings += "Embedded media past the import's limit of ";
-    mWarnings.AppendChars(limit, length);
+    mWarnings += KString(limit, length);
     mWarnings += " bytes are left out, from \"";
     mWarnings += mRud->GetMediaLeftOut();
     mWarnings += "\" on.\n";
