@@ -13,7 +13,7 @@
 #include "rudfilesdk/formats/collada/read/internal/krudcolladareadstate.h"
 #include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
 #include "rudfilesdk/io/internal/krudreadleftovers.h"
-#include "rudfilesdk/io/krudiosettings.h"
+#include "rudfilesdk/io/krudoptionvalues.h"
 #include "rudfilesdk/io/krudscenerenamer.h"
 #include "rudfilesdk/io/krudstreamoptionsformats.h"
 #include "rudfilesdk/io/krudtexturelayerconverter.h"
@@ -38,6 +38,9 @@ constexpr int kColladaReadRenaming = 16;
 constexpr double kDefaultInstancingLimit = 16e6;
 constexpr double kDefaultInflatedBytes = 2147483648.0;
 constexpr double kDefaultInflationRatio = 1000.0;
+// Below 2^64, so that any limit converts to the byte count the inflation
+// compares with.
+constexpr double kMostInflatedBytes = 1.8e19;
 
 }  // namespace
 
@@ -80,17 +83,17 @@ bool KRudReaderCollada::Read(KRudDocument* document, KRudStreamOptions* options)
 
     *mRead = KRudColladaReadState();
     mWarnings.Clear();
-    const KRudIOSettings& settings = *KRudIOSettings::GetInstance();
-    mRead->mInstancingLeft = static_cast<long long>(
-        settings.GetDoubleProp(kColladaImportInstancedControlPointLimit, kDefaultInstancingLimit));
+    mRead->mInstancingLeft = static_cast<long long>(KRudReadNumberOption(
+        {kColladaImportInstancedControlPointLimit, kDefaultInstancingLimit, 0.0, kRudLargestInt64Double}, mWarnings));
     const char* path = GetFileName().Buffer();
     // A compressed file inflates to a thousand times its size at most, and
     // to 2 GiB: a plain document takes any size.
     const double fileBytes = double(std::max<int64_t>(KFileGetSize(path), 0));
-    const double inflatedLimit =
-        std::min(settings.GetDoubleProp(kColladaImportInflatedSizeLimit, kDefaultInflatedBytes),
-                 settings.GetDoubleProp(kColladaImportInflationRatioLimit, kDefaultInflationRatio) * fileBytes);
-    const uint64_t limit = inflatedLimit > 0.0 ? static_cast<uint64_t>(std::min(inflatedLimit, 1.8e19)) : 0;
+    const double inflatedLimit = std::min(
+        KRudReadNumberOption({kColladaImportInflatedSizeLimit, kDefaultInflatedBytes, 0.0, kMostInflatedBytes}, mWarnings),
+        KRudReadNumberOption({kColladaImportInflationRatioLimit, kDefaultInflationRatio, 0.0, kMostInflatedBytes},
+                             mWarnings) * fileBytes);
+    const uint64_t limit = static_cast<uint64_t>(std::min(inflatedLimit, kMostInflatedBytes));
     ColladaXml::ReadRefusal refusal;
     mRead->mDocument = ColladaXml::ReadFile(path, limit, refusal);
     if (refusal.mDeclaresEntities)

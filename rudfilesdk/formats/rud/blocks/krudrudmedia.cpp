@@ -48,7 +48,8 @@ int64_t MaxImagePixels()
     const int megapixels =
         settings ? settings->GetIntProp(kRudImportMaxImageMegapixels, kRudDefaultMaxImageMegapixels)
                  : kRudDefaultMaxImageMegapixels;
-    return int64_t(megapixels) * 1000000;
+    // A limit below 0 converts nothing, as 0 does.
+    return int64_t(std::max(megapixels, 0)) * 1000000;
 }
 
 // The first converter that writes the image under fileName (which it may
