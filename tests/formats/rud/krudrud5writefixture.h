@@ -31,7 +31,7 @@ protected:
 
     // Writes the source scene to path in the mode (options: the writer's
     // own when null); whether the write and the close succeeded. The
-    // writer's last error goes to mWriteError.
+    // writer's last error goes to mWriteError, its text to mWriteErrorText.
     bool WriteRud5(const std::string& path, int mode = KRudWriterRud::eBINARY,
                    const char* version = "", KRudStreamOptions* given = nullptr)
     {
@@ -44,6 +44,7 @@ protected:
         if (!given)
             options->Destroy();
         mWriteError = writer.GetError().GetLastErrorID();
+        mWriteErrorText = writer.GetError().GetLastErrorString();
         return written && closed;
     }
 

@@ -121,7 +121,7 @@ protected:
 
     // Writes document to path with a writer of the mode and version name;
     // whether the write and the close succeeded. The writer's last error
-    // stays in mWriteError.
+    // stays in mWriteError, its text in mWriteErrorText.
     bool WriteDocument(KRudDocument* document, const std::string& path,
                        int mode = KRudWriterRud6::eBINARY, const char* version = "")
     {
@@ -133,6 +133,7 @@ protected:
         const bool closed = writer.FileClose();
         options->Destroy();
         mWriteError = writer.GetError().GetLastErrorID();
+        mWriteErrorText = writer.GetError().GetLastErrorString();
         return written && closed;
     }
 
@@ -149,6 +150,7 @@ protected:
 
     KRudScene* mSource = nullptr;
     int mWriteError = -1;
+    std::string mWriteErrorText;
 };
 
 // A written file opened for reading its fields, main section open.
