@@ -1,4 +1,4 @@
-#include "rudfilesdk/io/krudoptionvalues.h"
+#include "rudfilesdk/io/internal/krudoptionvalues.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "rudfilesdk/io/krudstreamoptionsformats.h"
 
 #include "rudfilesdk/base/ktime.h"
-#include "rudfilesdk/io/krudoptionvalues.h"
+#include "rudfilesdk/io/internal/krudoptionvalues.h"
 
 namespace rudsdk_20102 {
 

@@ -1,8 +1,8 @@
-#ifndef RUDFILESDK_IO_KRUDOPTIONVALUES_H
-#define RUDFILESDK_IO_KRUDOPTIONVALUES_H
+// Internal header of rudio: numeric import and export options as a reader
+// or writer reads them.
+#ifndef RUDFILESDK_IO_INTERNAL_KRUDOPTIONVALUES_H
+#define RUDFILESDK_IO_INTERNAL_KRUDOPTIONVALUES_H
 
-// Numeric import and export options as a reader or writer reads them.
-//
 // An option holds whatever its user set: NaN, an infinity, 1e30 in a
 // count. Each read states the range of the value the reader or writer
 // makes of it (a count of 64 bits, a byte limit, a frame rate the SDK
@@ -40,4 +40,4 @@ int KRudReadEnumOption(const char* path, int defaultValue, KRudWarnings& warning
 
 }  // namespace rudsdk_20102
 
-#endif  // RUDFILESDK_IO_KRUDOPTIONVALUES_H
+#endif  // RUDFILESDK_IO_INTERNAL_KRUDOPTIONVALUES_H
