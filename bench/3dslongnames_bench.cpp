@@ -14,9 +14,7 @@
 // ratio 1.43 to 1.60. What is left of the ratio is the cache: under
 // callgrind a name costs the same instructions at both sizes (79,400 a
 // name with 1,000, 77,900 with 4,000, the files' writing included), while
-// the larger import holds four times the objects and names. Before the
-// warnings grew geometrically and counted what they no longer name: 4.22
-// ms a name against 0.95 ms, ratio 4.44 (17 s for the 4,000-name file).
+// the larger import holds four times the objects and names.
 
 #include <unistd.h>
 
