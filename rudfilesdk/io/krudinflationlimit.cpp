@@ -2,20 +2,27 @@
 
 #include <algorithm>
 
-#include "rudfilesdk/io/krudiosettings.h"
+#include "rudfilesdk/io/internal/krudoptionvalues.h"
 
 namespace rudsdk_20102 {
 
-uint64_t KRudInflationLimit(const char* sizeLimitPath, const char* ratioLimitPath, uint64_t fileBytes)
+namespace {
+
+// Below 2^64, so that any limit converts to the byte count the inflation
+// is compared with.
+constexpr double kMostInflatedBytes = 1.8e19;
+
+}  // namespace
+
+uint64_t KRudInflationLimit(const char* sizeLimitPath, const char* ratioLimitPath, uint64_t fileBytes,
+                            KRudWarnings& warnings)
 {
-    const KRudIOSettings* settings = KRudIOSettings::GetInstance();
     const double sizeLimit =
-        settings ? settings->GetDoubleProp(sizeLimitPath, kRudDefaultInflatedSizeLimit) : kRudDefaultInflatedSizeLimit;
-    const double ratioLimit = settings ? settings->GetDoubleProp(ratioLimitPath, kRudDefaultInflationRatioLimit)
-                                       : kRudDefaultInflationRatioLimit;
+        KRudReadNumberOption({sizeLimitPath, kRudDefaultInflatedSizeLimit, 0.0, kMostInflatedBytes}, warnings);
+    const double ratioLimit =
+        KRudReadNumberOption({ratioLimitPath, kRudDefaultInflationRatioLimit, 0.0, kMostInflatedBytes}, warnings);
     const double limit = std::min(sizeLimit, ratioLimit * double(fileBytes));
-    // The largest number of bytes a uint64_t holds, with room to spare.
-    return limit > 0.0 ? static_cast<uint64_t>(std::min(limit, 1.8e19)) : 0;
+    return static_cast<uint64_t>(std::min(limit, kMostInflatedBytes));
 }
 
 }  // namespace rudsdk_20102

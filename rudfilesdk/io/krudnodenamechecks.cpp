@@ -2,7 +2,9 @@
 // nodes, names with white space, and the selected node of a single chain.
 
 #include <cstring>
+#include <string>
 
+#include "rudfilesdk/base/ktexthashtable.h"
 #include "rudfilesdk/io/krudreader.h"
 #include "rudfilesdk/io/krudwriter.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
@@ -14,11 +16,20 @@ namespace rudsdk_20102 {
 
 namespace {
 
-void AppendName(KString& text, const char* name)
-{
-    text += "\n    ";
-    text += name;
-}
+// The names a check lists, gathered where they grow geometrically and
+// appended to the caller's text at once: a scene may hold thousands.
+class KNameList {
+public:
+    void Add(const char* name)
+    {
+        mText += "\n    ";
+        mText += name;
+    }
+    void AppendTo(KString& text) const { text.AppendBuffer(mText.size(), mText.data()); }
+
+private:
+    std::string mText;
+};
 
 }  // namespace
 
@@ -32,14 +43,14 @@ bool KRudReader::CheckDuplicateNodeNames(KRudScene* scene, KString& duplicates)
     finder.SetCheckFlag(KRudNodeFinderDuplicateName::eTEXTURE_NAMES, false);
     finder.Apply(scene->GetRootNode());
     const KArrayTemplate<KRudNode*>& found = finder.GetDuplicateNodes();
+    KTextHashTable<bool> listed;
+    KNameList names;
     for (int index = 0; index < found.GetCount(); ++index) {
         const char* name = found[index]->GetName();
-        bool listed = false;
-        for (int before = 0; before < index && !listed; ++before)
-            listed = std::strcmp(found[before]->GetName(), name) == 0;
-        if (!listed)
-            AppendName(duplicates, name);
+        if (listed.Insert(name, true))
+            names.Add(name);
     }
+    names.AppendTo(duplicates);
     return found.GetCount() == 0;
 }
 
@@ -62,12 +73,14 @@ bool KRudWriter::CheckSpaceInNodeNames(KRudNode* node, KString& names)
     if (!node)
         return true;
     bool clean = true;
+    KNameList found;
     KRudVisitNodes(*node, [&](KRudNode& visited) {
         if (std::strpbrk(visited.GetName(), " \t\n")) {
-            AppendName(names, visited.GetName());
+            found.Add(visited.GetName());
             clean = false;
         }
     });
+    found.AppendTo(names);
     return clean;
 }
 

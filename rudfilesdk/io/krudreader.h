@@ -13,10 +13,11 @@
 //
 // Failures return false (or null) and leave a code of EError, with its text
 // or the caller's, in GetError. Warnings never fail anything: they
-// accumulate in the warning text.
+// accumulate in the warning text (KRudWarnings).
 
 #include "rudfilesdk/base/kerror.h"
 #include "rudfilesdk/base/kstring.h"
+#include "rudfilesdk/io/krudwarnings.h"
 
 namespace rudsdk_20102 {
 
@@ -97,7 +98,7 @@ public:
     KError& GetError() { return mError; }
     int GetLastErrorID() const { return mError.GetLastErrorID(); }
     const char* GetLastErrorString() const { return mError.GetLastErrorString(); }
-    void GetWarnings(KString& warnings) const { warnings = mWarnings; }
+    void GetWarnings(KString& warnings) const { warnings = mWarnings.GetText(); }
 
     // Stores the camera resolution unless one is stored already: the first
     // call wins until the record is reset.
@@ -119,7 +120,7 @@ protected:
     KRudSdkManager* mManager;
     KRudCurrentCameraResolution* mCurrentCameraResolution;
     KError mError;
-    KString mWarnings;
+    KRudWarnings mWarnings;
     int mFormatIndex;
 
 private:

@@ -1,7 +1,7 @@
 #include "rudfilesdk/io/krudstreamoptionsformats.h"
 
 #include "rudfilesdk/base/ktime.h"
-#include "rudfilesdk/io/krudiosettings.h"
+#include "rudfilesdk/io/internal/krudoptionvalues.h"
 
 namespace rudsdk_20102 {
 
@@ -17,20 +17,18 @@ void KRudStreamOptionsColladaWriter::Reset()
     mTimeMode = KTime::ConvertFrameRateToTimeMode(kDefaultFrameRate, 0.001);
 }
 
-KTime KRudStreamOptionsColladaWriter::GetFramePeriod() const
+KTime KRudStreamOptionsColladaWriter::GetFramePeriod(KRudWarnings& warnings) const
 {
     KTime period;
     if (mTimeMode != KTime::eMODE_DEFAULT) {
         period.SetTime(0, 0, 0, 1, 0, mTimeMode);
         return period;
     }
-    const KRudIOSettings* settings = KRudIOSettings::GetInstance();
-    double rate = settings ? settings->GetDoubleProp("Export|AdvOptGrp|Collada|FrameRate",
-                                                     kDefaultFrameRate)
-                           : kDefaultFrameRate;
-    // A rate of 0 or below would make the period infinite or negative.
-    if (!(rate > 0.0))
-        rate = kDefaultFrameRate;
+    // A rate of 0 or below would make the period infinite or negative, one
+    // past the SDK's highest would sample a take of seconds billions of
+    // times.
+    const double rate = KRudReadNumberOption(
+        {"Export|AdvOptGrp|Collada|FrameRate", kDefaultFrameRate, 0.001, 1000.0, true}, warnings);
     period.SetSecondDouble(1.0 / rate);
     return period;
 }

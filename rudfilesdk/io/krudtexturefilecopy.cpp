@@ -9,7 +9,7 @@
 
 namespace rudsdk_20102 {
 
-KString KRudCopyTextureFile(const char* source, const char* folder, KFileNamingRule rule, KString& warnings)
+KString KRudCopyTextureFile(const char* source, const char* folder, KFileNamingRule rule, KRudWarnings& warnings)
 {
     const KString fileName = KPathGetFileName(source, true);
     const int descriptor = KImageFileOpen(source);

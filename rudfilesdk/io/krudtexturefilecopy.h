@@ -13,6 +13,7 @@
 
 #include "rudfilesdk/base/kfilesystem.h"
 #include "rudfilesdk/base/kstring.h"
+#include "rudfilesdk/io/krudwarnings.h"
 
 namespace rudsdk_20102 {
 
@@ -23,7 +24,7 @@ namespace rudsdk_20102 {
 // folder, a pipe or a device included, "Error writing texture file" with
 // the destination's name when the copy fails) and the source's first name
 // under the rule is returned all the same.
-KString KRudCopyTextureFile(const char* source, const char* folder, KFileNamingRule rule, KString& warnings);
+KString KRudCopyTextureFile(const char* source, const char* folder, KFileNamingRule rule, KRudWarnings& warnings);
 
 }  // namespace rudsdk_20102
 

@@ -7,11 +7,12 @@
 // FileCreate, GetWriteOptions, PreprocessScene, Write, PostprocessScene,
 // FileClose. Like a reader it is a plain heap object deleted by whoever
 // holds it. Failures return false and leave a code of EError in GetError;
-// writers append warnings to GetWarningsRef as they go.
+// writers append warnings to GetWarningsRef (KRudWarnings) as they go.
 
 #include "rudfilesdk/base/kerror.h"
 #include "rudfilesdk/base/krudfileservices.h"
 #include "rudfilesdk/base/kstring.h"
+#include "rudfilesdk/io/krudwarnings.h"
 
 namespace rudsdk_20102 {
 
@@ -74,8 +75,8 @@ public:
     const KString& GetFileVersionName() const { return mFileVersionName; }
 
     KError& GetError() { return mError; }
-    void GetWarnings(KString& warnings) const { warnings = mWarnings; }
-    KString& GetWarningsRef() { return mWarnings; }
+    void GetWarnings(KString& warnings) const { warnings = mWarnings.GetText(); }
+    KRudWarnings& GetWarningsRef() { return mWarnings; }
 
     // Whether the registry entry of the writer's format is a built-in one;
     // the field file marks files of other writers.
@@ -87,7 +88,7 @@ protected:
     KString mFileVersionName;
     double mFrameRate = 0.0;
     KError mError;
-    KString mWarnings;
+    KRudWarnings mWarnings;
     int mFormatIndex;
 };
 

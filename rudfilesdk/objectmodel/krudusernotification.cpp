@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "rudfilesdk/base/ktexthash.h"
+
 namespace rudsdk_20102 {
 
 namespace {
@@ -16,12 +18,22 @@ KRudUserNotificationEntry::KRudUserNotificationEntry(int entryClass, const KStri
 KRudUserNotificationEntry::~KRudUserNotificationEntry() { mDetails.DeleteAndClearStrings(); }
 
 int KRudUserNotificationEntry::AddDetail(const KString& text) {
-    for (const KString* detail : mDetails) {
-        if (*detail == text) return -1;
-    }
+    mDetailSlots.Reserve(16);
+    const uint32_t hash = KHashText(text.Buffer());
+    size_t slot = 0;
+    const auto equal = [&](int detail) {
+        return mDetailHashes[size_t(detail)] == hash && *mDetails[detail] == text;
+    };
+    if (mDetailSlots.Look(hash, equal, slot) >= 0) return -1;
     KString* copy = new KString(text);
     const int index = mDetails.Add(copy);
-    if (index < 0) delete copy;
+    if (index < 0) {
+        delete copy;
+        return index;
+    }
+    mDetailHashes.push_back(hash);
+    mDetailSlots.Fill(slot, index, mDetailHashes.size(),
+                      [this](size_t detail) { return mDetailHashes[detail]; });
     return index;
 }
 

@@ -12,7 +12,11 @@
 // derived class: it marks the notification initialised and overrides Flush
 // and Close, which Shutdown calls before it clears everything.
 
+#include <cstdint>
+#include <vector>
+
 #include "rudfilesdk/base/karray.h"
+#include "rudfilesdk/base/khashslots.h"
 #include "rudfilesdk/base/kstring.h"
 #include "rudfilesdk/base/ksortedpointermap.h"
 
@@ -38,7 +42,8 @@ private:
     friend class KRudUserNotification;
 
     // Appends a copy of text unless the entry holds an equal one; the index
-    // of the new detail, or -1 when nothing was added.
+    // of the new detail, or -1 when nothing was added. Equal texts are
+    // found by hash: a reader may add a detail per record of a file.
     int AddDetail(const KString& text);
 
     bool mPending = true;
@@ -46,6 +51,8 @@ private:
     KString mName;
     KString mDescription;
     KArrayTemplate<KString*> mDetails;  // owned
+    std::vector<uint32_t> mDetailHashes;  // of mDetails, in order
+    KHashSlots mDetailSlots;
 };
 
 class KRudUserNotification {

@@ -121,7 +121,8 @@ bool KScriptedReader::Read(KRudDocument*, KRudStreamOptions* options)
         if (!watched.IsConnectedSrcObject(options))
             watched.ConnectSrcObject(options);
     }
-    mWarnings = sScript->mWarnings.c_str();
+    mWarnings.Clear();
+    mWarnings += sScript->mWarnings.c_str();
     if (!sScript->mReads)
         mError.SetLastErrorID(sScript->mReadError);
     return sScript->mReads;

@@ -8,10 +8,12 @@
 #include "rudfilesdk/io/krudstreamoptionsformats.h"
 #include "rudfilesdk/io/krudstreamoptionsmotion.h"
 #include "rudfilesdk/io/krudstreamoptionsrud.h"
+#include "rudfilesdk/io/krudwarnings.h"
 #include "rudfilesdk/krudplugins/documents/kruddocumentinfo.h"
 #include "rudfilesdk/krudplugins/documents/krudtakeinfo.h"
 #include "rudfilesdk/objectmodel/krudpropertydatatype.h"
 #include "rudfilesdk/objectmodel/krudpropertyget.h"
+#include "tests/formats/support/khostileoptionvalues.h"
 
 using namespace rudsdk_20102;
 
@@ -360,22 +362,35 @@ TEST_F(KRudStreamOptionsTest, ColladaFramePeriod)
     SetColladaFrameRate(60.0);
     options->SetTimeMode(KTime::eMODE_PAL);
     options->Reset();
-    EXPECT_EQ(options->GetFramePeriod(), oneFrameAt30);
+    KRudWarnings warnings;
+    EXPECT_EQ(options->GetFramePeriod(warnings), oneFrameAt30);
 
-    // Time mode 0 takes the rate of the settings; a rate that would give an
-    // infinite or negative period falls back to 30 fps.
+    // Time mode 0 takes the rate of the settings. A rate that would give an
+    // infinite or negative period, and NaN, fall back to 30 fps with a
+    // warning; rates are taken from a frame per 1,000 seconds to 1,000 a
+    // second, so that no take is sampled billions of times.
     options->SetTimeMode(KTime::eMODE_DEFAULT);
     const struct {
         double mRate;
         double mSeconds;
-    } cases[] = {{60.0, 1.0 / 60.0}, {24.0, 1.0 / 24.0}, {0.0, 1.0 / 30.0}, {-25.0, 1.0 / 30.0}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.mRate);
-        SetColladaFrameRate(c.mRate);
+    } cases[] = {{60.0, 1.0 / 60.0}, {24.0, 1.0 / 24.0}, {0.0, 1.0 / 30.0}, {-25.0, 1.0 / 30.0},
+                 {1e-30, 1000.0}, {5000.0, 1.0 / 1000.0}};
+    const auto check = [&](double rate, double seconds) {
+        SCOPED_TRACE(rate);
+        SetColladaFrameRate(rate);
         KTime expected;
-        expected.SetSecondDouble(c.mSeconds);
-        EXPECT_EQ(options->GetFramePeriod(), expected);
-    }
+        expected.SetSecondDouble(seconds);
+        warnings.Clear();
+        EXPECT_EQ(options->GetFramePeriod(warnings), expected);
+        const bool refused = !(rate > 0.0);
+        EXPECT_EQ(std::string(warnings.GetText().Buffer()),
+                  refused ? "The option \"Export|AdvOptGrp|Collada|FrameRate\" holds a value it cannot take; 30 is used.\n"
+                          : "");
+    };
+    for (const auto& c : cases)
+        check(c.mRate, c.mSeconds);
+    for (const KHostileOptionValue& hostile : kHostileOptionValues)
+        check(hostile.mValue, hostile.mValue > 0.0 ? 1.0 / 1000.0 : 1.0 / 30.0);
 
     auto* clone = static_cast<KRudStreamOptionsColladaWriter*>(options->Clone(nullptr, 2));
     ASSERT_NE(clone, nullptr);

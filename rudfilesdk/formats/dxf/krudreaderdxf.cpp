@@ -17,6 +17,7 @@
 #include "rudfilesdk/formats/dxf/kruddxfformat.h"
 #include "rudfilesdk/formats/dxf/krudwriterdxf.h"
 #include "rudfilesdk/io/internal/kruddroppedfaces.h"
+#include "rudfilesdk/io/internal/krudoptionvalues.h"
 #include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudstreamoptionsformats.h"
 #include "rudfilesdk/krudplugins/documents/krudscene.h"
@@ -92,7 +93,7 @@ bool KRudReaderDxf::Read(KRudDocument* document, KRudStreamOptions* options)
         return false;
     }
     if (const KRudIOSettings* settings = KRudIOSettings::GetInstance()) {
-        mDerivation = settings->GetEnumProp(kDxfImportObjectDerivation, eBY_LAYER);
+        mDerivation = KRudReadEnumOption(kDxfImportObjectDerivation, eBY_LAYER, mWarnings);
         mWeld = settings->GetBoolProp(kDxfImportWeldVertices, true);
         mReferenceNode = settings->GetBoolProp(kDxfImportReferenceNode, true);
     }

@@ -377,6 +377,8 @@ void KRudReaderObj::UseMaterial(const KRudObjStatement& statement)
         mTexturesSeen = mTexturesSeen || use.mTexture;
         return;
     }
+    if (!mWarnings.Names("materials not read from the .mtl files"))
+        return;
     mWarnings += "Unable to read material \"";
     mWarnings += name;
     mWarnings += "\" in .mtl file\n";

@@ -86,6 +86,8 @@ bool KRudReaderObj::ReadSurface(KRudObjStatementReader& statements,
         std::snprintf(refusal, sizeof refusal, "%" PRId64 " control points needed, %d given",
                       uCount * vCount, controlPoints.GetCount());
     if (*refusal) {
+        if (!mWarnings.Names("surfaces not imported"))
+            return true;
         char warning[256];
         std::snprintf(warning, sizeof warning, "Surface on line %" PRId64 " not imported: %s\n",
                       line, refusal);

@@ -11,14 +11,18 @@
 
 namespace rudsdk_20102 {
 
+class KRudWarnings;
+
 // The options' defaults: 2 GiB, and a thousand times the file's size.
 inline constexpr double kRudDefaultInflatedSizeLimit = 2147483648.0;
 inline constexpr double kRudDefaultInflationRatioLimit = 1000.0;
 
 // The bytes a read of a file of fileBytes may inflate to, by the options
 // at sizeLimitPath and ratioLimitPath of the IO settings (the defaults
-// when there are none); 0 when the smaller is not a positive number.
-uint64_t KRudInflationLimit(const char* sizeLimitPath, const char* ratioLimitPath, uint64_t fileBytes);
+// when there are none), each brought into range as option values are
+// (krudoptionvalues.h), a refused one named in warnings.
+uint64_t KRudInflationLimit(const char* sizeLimitPath, const char* ratioLimitPath, uint64_t fileBytes,
+                            KRudWarnings& warnings);
 
 }  // namespace rudsdk_20102
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "rudfilesdk/formats/3ds/ftk/3dsprim.h"
 #include "tests/formats/3ds/k3dstestsupport.h"
@@ -134,6 +136,29 @@ TEST_F(File3dsTest, AFileIsWrittenAndReadAnywhereThroughItsWindow)
         CloseFile3ds(file);
         EXPECT_TRUE(Errors().empty());
     }
+}
+
+// A 3DS file ends within the 4 GiB its 32-bit chunk lengths count: a write
+// that would pass them writes nothing and says the file is too large,
+// where the chunks' lengths would have wrapped round.
+TEST_F(File3dsTest, AWritePastFourGibibytesIsRefusedAsTooLarge)
+{
+    const std::string path = Path("large.3ds");
+    File3ds* file = OpenFile3ds(path.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    SetCurrentFile3ds(file);
+    // The last bytes a file may hold, after a hole that takes no room.
+    SetFilePosition3ds(UINT32_MAX - 4);
+    WriteVoid3ds(4, "last");
+    EXPECT_TRUE(Errors().empty());
+    WriteVoid3ds(2, "on");
+    EXPECT_EQ(Errors(), (std::vector<int32_t>{ERR_FILE_TOO_LARGE, ERR_WRITING_FILE}));
+    EXPECT_STREQ(GetErrorEntry3ds(0).mMessage, "ERR_FILE_TOO_LARGE: File too large: a 3DS file holds at most 4 GiB");
+    EXPECT_EQ(GetFilePosition3ds(), UINT32_MAX);
+    ClearErrors3ds();
+    CloseFile3ds(file);
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_EQ(std::filesystem::file_size(path), uint64_t{UINT32_MAX});
 }
 
 TEST_F(File3dsTest, TheFirstLetterOfTheModeDecides)

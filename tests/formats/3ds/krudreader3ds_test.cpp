@@ -454,6 +454,36 @@ TEST_F(Reader3dsTest, NamesLongerThanTheirFieldsReadWholeWithAWarning)
     EXPECT_EQ(std::count(mWarnings.begin(), mWarnings.end(), '\n'), 4) << mWarnings;
 }
 
+// A file of many long names: every object keeps its whole name, and the
+// warning names a few of them and counts the rest.
+TEST_F(Reader3dsTest, ManyLongNamesAreNamedAFewTimesThenCounted)
+{
+    using k3dstest::Bytes;
+    using k3dstest::Chunk;
+    Bytes points;
+    points.Word(3);
+    for (float value : {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f})
+        points.Float(value);
+    const std::string faces = Bytes().Word(1).Word(0).Word(1).Word(2).Word(0);
+    const std::string triangle = Chunk(N_TRI_OBJECT, Chunk(POINT_ARRAY, points) + Chunk(FACE_ARRAY, faces));
+    constexpr int kObjects = 1010;
+    std::string objects;
+    for (int i = 0; i < kObjects; ++i)
+        objects += Chunk(NAMED_OBJECT, Bytes().Text(("LongObjectName_" + std::to_string(i)).c_str()).Append(triangle));
+    const std::string path = mFolder.Path("long.3ds");
+    KScratchFolder::SetContent(path, Chunk(M3DMAGIC, Chunk(MDATA, objects)));
+    ASSERT_TRUE(ReadFile(path)) << mErrorText;
+
+    for (int i = 0; i < kObjects; ++i)
+        ASSERT_NE(Node(("LongObjectName_" + std::to_string(i)).c_str()), nullptr) << i;
+    EXPECT_EQ(std::count(mWarnings.begin(), mWarnings.end(), '\n'), KRudWarnings::kNamedPerKind + 1) << mWarnings;
+    EXPECT_NE(mWarnings.find("The object name \"LongObjectName_0\" is longer than the 10 characters"), std::string::npos)
+        << mWarnings;
+    const std::string counted = "... and 1,006 more names longer than their field\n";
+    ASSERT_GE(mWarnings.size(), counted.size());
+    EXPECT_EQ(mWarnings.substr(mWarnings.size() - counted.size()), counted);
+}
+
 TEST_F(Reader3dsTest, PolygonsTakeTheirGroupsMaterialAndTextureAndCornersTheirVertexUVs)
 {
     // Face 1 names a vertex the mesh does not have: the polygons are faces

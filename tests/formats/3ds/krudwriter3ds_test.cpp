@@ -526,7 +526,7 @@ TEST_F(Writer3dsTest, AnImageMappedByManyMeshesIsCopiedOnce)
         close(watch);
         return opens;
     };
-    KString ignored;
+    KRudWarnings ignored;
     const int oneCopy = opensDuring(
         [&] { KRudCopyTextureFile(image.c_str(), mFolder.Path("src").c_str(), K3dsTextureFileName, ignored); });
     bool written = false;

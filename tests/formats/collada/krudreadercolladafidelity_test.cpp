@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -24,6 +25,7 @@
 #include "rudfilesdk/objectmodel/krudpropertyget.h"
 #include "rudfilesdk/objectmodel/krudsystemunit.h"
 #include "tests/formats/collada/krudcolladareadfixture.h"
+#include "tests/formats/support/khostileoptionvalues.h"
 
 namespace rudsdk_20102 {
 namespace colladatest {
@@ -51,6 +53,56 @@ protected:
     {
         Add(Add(document.VisualScene("scene"), "node", {{"id", "n"}}), "instance_geometry", {{"url", "#g"}});
         document.Scene({"#scene"});
+    }
+
+    // The document saved plain and gzip-compressed, padding before its end
+    // in both: the two paths.
+    std::pair<std::string, std::string> SavePlainAndCompressed(const KColladaDocument& document,
+                                                               const std::string& padding = "")
+    {
+        const std::string plain = Path("plain.dae");
+        EXPECT_TRUE(document.Save(plain));
+        std::string text;
+        FILE* in = std::fopen(plain.c_str(), "rb");
+        for (int c; in && (c = std::fgetc(in)) != EOF;)
+            text += char(c);
+        if (in)
+            std::fclose(in);
+        text.insert(text.rfind("</COLLADA>"), padding);
+        const std::string compressed = Path("compressed.dae");
+        gzFile out = gzopen(compressed.c_str(), "wb9");
+        EXPECT_NE(out, nullptr);
+        EXPECT_EQ(gzwrite(out, text.data(), unsigned(text.size())), int(text.size()));
+        EXPECT_EQ(gzclose(out), Z_OK);
+        return std::make_pair(plain, compressed);
+    }
+
+    // Ten nodes instancing one geometry of four points.
+    static void InstanceTenTimes(KColladaDocument& document)
+    {
+        document.Asset();
+        xmlNode* mesh = AddMesh(document.Library("library_geometries"), "g", "0 0 0  1 0 0  0 1 0  1 1 0");
+        AddGroup(mesh, "triangles", {{"VERTEX", "#g-vertices", 0}}, {"0 1 2 1 3 2"});
+        xmlNode* scene = document.VisualScene("scene");
+        for (int i = 0; i < 10; ++i)
+            Add(Add(scene, "node", {{"id", ("n" + std::to_string(i)).c_str()}}), "instance_geometry",
+                {{"url", "#g"}});
+        document.Scene({"#scene"});
+    }
+
+    int MeshCount() const
+    {
+        int meshes = 0;
+        for (int i = 0; i < mScene->GetRootNode()->GetChildCount(); ++i)
+            meshes += mScene->GetRootNode()->GetChild(i)->GetMesh() != nullptr;
+        return meshes;
+    }
+
+    std::string Warnings() const
+    {
+        KString warnings;
+        mReader->GetWarnings(warnings);
+        return warnings.Buffer();
     }
 
     KRudMesh* MeshOf(const char* node) const
@@ -256,23 +308,45 @@ TEST_F(KColladaFidelityTest, InstancingStopsAtItsLimitAndSaysSo)
     // Four points a copy; the first instance is free.
     SetOption("InstancedControlPointLimit", 10.0);
     KColladaDocument document;
-    document.Asset();
-    xmlNode* mesh = AddMesh(document.Library("library_geometries"), "g", "0 0 0  1 0 0  0 1 0  1 1 0");
-    AddGroup(mesh, "triangles", {{"VERTEX", "#g-vertices", 0}}, {"0 1 2 1 3 2"});
-    xmlNode* scene = document.VisualScene("scene");
-    for (int i = 0; i < 10; ++i)
-        Add(Add(scene, "node", {{"id", ("n" + std::to_string(i)).c_str()}}), "instance_geometry", {{"url", "#g"}});
-    document.Scene({"#scene"});
+    InstanceTenTimes(document);
     ASSERT_TRUE(Read(document));
-    int meshes = 0;
-    for (int i = 0; i < mScene->GetRootNode()->GetChildCount(); ++i)
-        meshes += mScene->GetRootNode()->GetChild(i)->GetMesh() != nullptr;
-    EXPECT_EQ(meshes, 3);
+    EXPECT_EQ(MeshCount(), 3);
     EXPECT_EQ(mScene->GetRootNode()->GetChildCount(), 10);
     EXPECT_TRUE(HasMessage("instances left out: 7"));
-    KString warnings;
-    mReader->GetWarnings(warnings);
-    EXPECT_NE(std::string(warnings.Buffer()).find("instances left out: 7"), std::string::npos);
+    EXPECT_NE(Warnings().find("instances left out: 7"), std::string::npos);
+}
+
+// Each numeric option of the reader set to what no option should hold: the
+// read stays defined and takes a sane value. NaN is refused for the
+// option's default, with a warning naming the option; an infinity or a
+// value past the option's range is its nearest end: no limit for the
+// large ones, a limit of 0 for those below 0 (the first instance is free;
+// a compressed document, which inflates past 0 bytes, is refused).
+TEST_F(KColladaFidelityTest, NumericOptionsTakeHostileValuesSanely)
+{
+    for (const auto& option : kOptions) {
+        for (const KHostileOptionValue& hostile : kHostileOptionValues) {
+            SCOPED_TRACE(std::string(option.first) + " = " + hostile.mName);
+            Restart();
+            for (const auto& reset : kOptions)
+                SetOption(reset.first, reset.second);
+            SetOption(option.first, hostile.mValue);
+            KColladaDocument document;
+            InstanceTenTimes(document);
+            const bool read = ReadFile(SavePlainAndCompressed(document).second, mScene);
+            const std::string refusal = "The option \"Import|AdvOptGrp|Collada|" + std::string(option.first) +
+                                        "\" holds a value it cannot take";
+            EXPECT_EQ(Warnings().find(refusal) != std::string::npos, std::isnan(hostile.mValue)) << Warnings();
+            const bool instancing = option.first == std::string("InstancedControlPointLimit");
+            if (hostile.mValue < 0.0 && !instancing) {
+                EXPECT_FALSE(read);
+                EXPECT_TRUE(HasMessage("the compressed document inflates past 0 bytes")) << AllMessages();
+                continue;
+            }
+            ASSERT_TRUE(read) << AllMessages();
+            EXPECT_EQ(MeshCount(), instancing && hostile.mValue < 0.0 ? 1 : 10);
+        }
+    }
 }
 
 TEST_F(KColladaFidelityTest, ACompressedDocumentInflatesWithinItsLimit)
@@ -283,21 +357,7 @@ TEST_F(KColladaFidelityTest, ACompressedDocumentInflatesWithinItsLimit)
     const auto write = [this](const std::string& padding) {
         KColladaDocument document;
         WriteSmallScene(document);
-        const std::string plain = Path("plain.dae");
-        EXPECT_TRUE(document.Save(plain));
-        std::string text;
-        FILE* in = std::fopen(plain.c_str(), "rb");
-        for (int c; in && (c = std::fgetc(in)) != EOF;)
-            text += char(c);
-        if (in)
-            std::fclose(in);
-        text.insert(text.rfind("</COLLADA>"), padding);
-        const std::string compressed = Path("compressed.dae");
-        gzFile out = gzopen(compressed.c_str(), "wb9");
-        EXPECT_NE(out, nullptr);
-        EXPECT_EQ(gzwrite(out, text.data(), unsigned(text.size())), int(text.size()));
-        EXPECT_EQ(gzclose(out), Z_OK);
-        return std::make_pair(plain, compressed);
+        return SavePlainAndCompressed(document, padding);
     };
     ASSERT_TRUE(ReadFile(write("").second, mScene));
     EXPECT_EQ(Tree(*mScene->GetRootNode()), "a(b) c");

@@ -10,6 +10,7 @@
 #include "rudfilesdk/krudplugins/shading/krudsurfacematerial.h"
 #include "tests/base/kcommadecimallocale.h"
 #include "tests/formats/dxf/kruddxftestfiles.h"
+#include "tests/formats/support/khostileoptionvalues.h"
 #include "tests/formats/support/krudtextscenefixture.h"
 
 namespace rudsdk_20102 {
@@ -166,6 +167,25 @@ TEST_F(DxfReaderTest, LayersWeldColourAndHide)
     ASSERT_TRUE(Read(dxftestfiles::LayeredFaces()));
     ASSERT_NE(Mesh("A"), nullptr);
     EXPECT_EQ(Mesh("A")->GetControlPointsCount(), 8);
+}
+
+// The object derivation set to what no Enum option holds: an index that
+// names none of its items is refused for "By layer", with a warning naming
+// the option (NaN reaches the option as 0, "By layer" itself).
+TEST_F(DxfReaderTest, AnObjectDerivationOfNoItemIsRefused)
+{
+    for (const KHostileOptionValue& hostile : kHostileOptionValues) {
+        SCOPED_TRACE(hostile.mName);
+        ASSERT_TRUE(Settings().GetProperty("Import|AdvOptGrp|Dxf|ObjectDerivation").Set(&hostile.mValue, eRUD_NUMBER));
+        mScene->Clear();
+        ASSERT_TRUE(Read(dxftestfiles::LayeredFaces())) << mErrorText;
+        EXPECT_NE(Node("A"), nullptr);
+        EXPECT_NE(Node("Wall A"), nullptr);
+        const std::string refusal =
+            "The option \"Import|AdvOptGrp|Dxf|ObjectDerivation\" holds a value it cannot take; 0 is used.\n";
+        EXPECT_EQ(mWarnings.find(refusal) != std::string::npos, !std::isnan(hostile.mValue)) << mWarnings;
+    }
+    Derive(0);
 }
 
 // Welding gives each corner the first vertex within 1e-6 on every axis,

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -23,6 +24,7 @@
 #include "rudfilesdk/krudplugins/images/krudtiff.h"
 #include "rudfilesdk/krudplugins/shading/krudvideo.h"
 #include "tests/formats/rud/krudrud6readfixture.h"
+#include "tests/formats/support/khostileoptionvalues.h"
 #include "tests/krudplugins/images/tifffixture.h"
 
 namespace rudsdk_20102 {
@@ -426,6 +428,33 @@ TEST_F(KReaderRud6MediaSafetyTest, MediaPastTheImportLimitAreLeftOutWithAWarning
     EXPECT_EQ(KRudImportMediaByteLimit(12345), 12345000);
     EXPECT_EQ(KRudImportMediaByteLimit(int64_t(5) << 30), int64_t(4) << 30);
     EXPECT_EQ(KRudImportMediaByteLimit(0), 0);
+}
+
+// The media options set to what no option should hold. Both are Integer
+// options, so a value past their range arrives at its nearest end, NaN as
+// 0; a media limit of 0 or below is the default one, a pixel limit of 0 or
+// below converts no image, which then stays as extracted.
+TEST_F(KReaderRud6MediaSafetyTest, MediaOptionsTakeHostileValuesSanely)
+{
+    KRudImageBuffer image;
+    ASSERT_TRUE(image.Allocate(10, 10, true, 0, 3));
+    ASSERT_TRUE(WriteImageBufferAsTiff(KString((mStaging + "a.png").c_str()), true, &image));
+    KRudIOSettings* settings = KRudIOSettings::GetInstance();
+    ASSERT_NE(settings, nullptr);
+    for (const KHostileOptionValue& hostile : kHostileOptionValues) {
+        SCOPED_TRACE(hostile.mName);
+        ASSERT_TRUE(settings->GetProperty(kRudImportMaxMediaMegabytes).Set(&hostile.mValue, eRUD_NUMBER));
+        ASSERT_TRUE(settings->GetProperty(kRudImportMaxImageMegapixels).Set(&hostile.mValue, eRUD_NUMBER));
+        const bool large = hostile.mValue > 0.0;
+        EXPECT_EQ(KRudImportMediaByteLimit(12345), large ? int64_t(INT_MAX) * 1000000 : 12345000);
+        fs::remove_all(mScene6);
+        fs::create_directories(mScene6);
+        ASSERT_TRUE(Import(Videos({{"Video::a", mStaging + "a.png", "", mStaging + "a.png", false}})))
+            << mReader->GetLastErrorString();
+        EXPECT_EQ(VideoFile("Video::a"), mScene6 + (large ? "scene.rdm/a.tif" : "scene.rdm/a.png"));
+    }
+    settings->SetIntProp(kRudImportMaxImageMegapixels, kRudDefaultMaxImageMegapixels);
+    settings->SetIntProp(kRudImportMaxMediaMegabytes, 0);
 }
 
 // The largest block the SDK asks for while installed.

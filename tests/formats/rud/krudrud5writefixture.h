@@ -31,8 +31,8 @@ protected:
 
     // Writes the source scene to path in the mode (options: the writer's
     // own when null); whether the write and the close succeeded. The
-    // writer's last error goes to mWriteError, its warnings to
-    // mWriteWarnings.
+    // writer's last error goes to mWriteError, its text to mWriteErrorText,
+    // its warnings to mWriteWarnings.
     bool WriteRud5(const std::string& path, int mode = KRudWriterRud::eBINARY,
                    const char* version = "", KRudStreamOptions* given = nullptr)
     {

@@ -121,7 +121,8 @@ protected:
 
     // Writes document to path with a writer of the mode and version name;
     // whether the write and the close succeeded. The writer's last error
-    // stays in mWriteError, its warnings in mWriteWarnings.
+    // stays in mWriteError, its text in mWriteErrorText, its warnings in
+    // mWriteWarnings.
     bool WriteDocument(KRudDocument* document, const std::string& path,
                        int mode = KRudWriterRud6::eBINARY, const char* version = "")
     {
@@ -136,10 +137,11 @@ protected:
         return written && closed;
     }
 
-    // The writer's last error and its warnings, kept for the test.
+    // The writer's last error, its text and its warnings, kept for the test.
     void KeepOutcome(KRudWriter& writer)
     {
         mWriteError = writer.GetError().GetLastErrorID();
+        mWriteErrorText = writer.GetError().GetLastErrorString();
         KString warnings;
         writer.GetWarnings(warnings);
         mWriteWarnings = warnings.Buffer();
@@ -159,6 +161,7 @@ protected:
     KRudScene* mSource = nullptr;
     int mWriteError = -1;
     std::string mWriteWarnings;
+    std::string mWriteErrorText;
 };
 
 // A written file opened for reading its fields, main section open.

@@ -28,6 +28,7 @@
 #include "tests/base/kimagesamples.h"
 #include "tests/formats/rud/krudrud5writefixture.h"
 #include "tests/formats/rud/krudrud6writescene.h"
+#include "tests/formats/rud/krudsparseimage.h"
 
 namespace rudsdk_20102 {
 namespace rud6test {
@@ -367,6 +368,24 @@ TEST_F(KWriterRud5Fields, AFullDiskLeavesTheOldFileAndNoOther)
     for (const auto& entry : std::filesystem::directory_iterator(mFolder))
         files += entry.is_regular_file() ? 1 : 0;
     EXPECT_EQ(files, 1u);
+}
+
+// A write past a size limit of the format fails with the limit's own
+// message, not "Out of disk space": here an image to embed of more than the
+// 2 GiB a value of a binary file holds (sparse: it takes no room).
+TEST_F(KWriterRud5Fields, EmbeddingPastTheFormatsLimitFailsAsTooLarge)
+{
+    const std::string media = Path("huge.png");
+    ASSERT_TRUE(MakeSparseImage(media, (int64_t(1) << 31) + 1));
+    KRudTexture* texture = KRudTexture::Create(mManager, "Skin");
+    texture->SetFileName(media.c_str());
+    mSource->AddMember(texture);
+    KRudIOSettings::GetInstance()->SetBoolProp("Export|AdvOptGrp|Rud|EMBEDDED", true);
+    const std::string path = Path("huge.rud");
+    EXPECT_FALSE(WriteRud5(path));
+    EXPECT_EQ(mWriteError, KRudWriter::eUNIDENTIFIED_ERROR);
+    EXPECT_EQ(mWriteErrorText, "Embedded file too large");
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST_F(KWriterRud5Fields, ShortIndexArraysWriteZerosAndShininessKeysStay)

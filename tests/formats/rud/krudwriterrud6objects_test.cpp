@@ -35,6 +35,7 @@
 #include "tests/base/kimagesamples.h"
 #include "tests/formats/rud/krudrud6writefixture.h"
 #include "tests/formats/rud/krudrud6writescene.h"
+#include "tests/formats/rud/krudsparseimage.h"
 
 namespace rudsdk_20102 {
 namespace rud6test {
@@ -618,6 +619,21 @@ TEST_F(KWriterRud6ObjectsTest, MediaThatAreNoImagesAreLeftOutWithAWarningNamingT
     EXPECT_TRUE(VideoFields(path, "Video::Clip").mContent);
     const std::vector<char> bytes = FileBytes(path);
     EXPECT_EQ(std::search(bytes.begin(), bytes.end(), secret.begin(), secret.end()), bytes.end());
+}
+
+// A write past a size limit of the format fails with the limit's own
+// message, not "Out of disk space": here an image to embed of more than the
+// 2 GiB a value of a binary file holds (sparse: it takes no room).
+TEST_F(KWriterRud6ObjectsTest, EmbeddingPastTheFormatsLimitFailsAsTooLarge)
+{
+    BuildObjects();
+    KRudIOSettings::GetInstance()->SetBoolProp("Export|AdvOptGrp|Rud|EMBEDDED", true);
+    ASSERT_TRUE(MakeSparseImage(mMediaPath, (int64_t(1) << 31) + 1));
+    const std::string path = Path("huge.rud");
+    EXPECT_FALSE(WriteDocument(mSource, path));
+    EXPECT_EQ(mWriteError, KRudWriter::eUNIDENTIFIED_ERROR);
+    EXPECT_EQ(mWriteErrorText, "Embedded file too large");
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 // --- Takes -----------------------------------------------------------------

@@ -56,6 +56,7 @@ const char* GetErrorMessage3ds(int32_t code)
         "longer than expected.  Possibly caused by an uninitialized pointer, corrupt file or "
         "database",
         "ERR_TOO_MANY_FILES: The toolkit has reached its maximum open file limit of 252 files.",
+        "ERR_FILE_TOO_LARGE: File too large: a 3DS file holds at most 4 GiB",
     };
     if (code >= 0 && code < static_cast<int32_t>(sizeof messages / sizeof messages[0]))
         return messages[code];

@@ -44,6 +44,9 @@ enum ErrorCode3ds : int32_t {
     ERR_WRITING_FILE = 17,
     ERR_STRING_TOO_LONG = 18,
     ERR_TOO_MANY_FILES = 19,
+    // A write that would take the file past the 4 GiB its 32-bit chunk
+    // lengths count.
+    ERR_FILE_TOO_LARGE = 20,
     N_ERRORS = 22
 };
 

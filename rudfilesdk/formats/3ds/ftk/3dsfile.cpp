@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "rudfilesdk/base/kpath.h"
@@ -419,6 +420,10 @@ size_t WriteFileBytes3ds(const void* buffer, size_t count)
     File3ds* file = Table().mCurrent;
     if (!file || !file->mStream || file->mMode != eFILE3DS_WRITE)
         return 0;
+    if (file->mPosition > UINT32_MAX || count > UINT32_MAX - file->mPosition) {
+        PushError3ds(ERR_FILE_TOO_LARGE);
+        return 0;
+    }
     const uint8_t* from = static_cast<const uint8_t*>(buffer);
     const uint64_t size = file->mBufferSize;
     size_t done = 0;

@@ -87,7 +87,9 @@ void SetFilePosition3ds(uint32_t offset);
 
 // Raw bytes from and to the current file at its position, which they move
 // on. Every toolkit read and write goes through these; they return the
-// bytes moved and report nothing.
+// bytes moved and report nothing, but for a write that would take the file
+// past the 4 GiB its chunk lengths count: it writes nothing and reports
+// ERR_FILE_TOO_LARGE.
 size_t ReadFileBytes3ds(void* buffer, size_t count);
 // The next count bytes of the current file where they stand in its window,
 // the position moved past them; null, nothing moved, when they cannot be

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "rudfilesdk/formats/3ds/ftk/3dserr.h"
@@ -294,10 +296,13 @@ bool KRudReader3DS::ReadRecords(KRud3dsRead& read)
 
 void KRudReader3DS::WarnOfLongNames(const KRud3dsRead& read)
 {
-    // Each name once, whichever records hold it.
-    std::unordered_set<std::string> said;
+    // Each name of a kind once, whichever records hold it. The names stay
+    // in the records while this runs: they are looked up where they are.
+    std::unordered_map<std::string_view, std::unordered_set<std::string_view>> said;
     const auto check = [&](const char* kind, size_t limit, const char* name) {
-        if (std::strlen(name) <= limit || !said.insert(std::string(kind) + '\n' + name).second)
+        const std::string_view text(name);
+        if (text.size() <= limit || !said[kind].insert(text).second ||
+            !mWarnings.Names("names longer than their field"))
             return;
         mWarnings += "The ";
         mWarnings += kind;

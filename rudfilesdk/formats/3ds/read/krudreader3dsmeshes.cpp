@@ -324,7 +324,7 @@ bool KRudReader3DS::ConvertMesh(KRud3dsRead& read, KRudScene& scene, int index, 
         normalArray->Release(&normals);
     }
 
-    if (!damage.empty()) {
+    if (!damage.empty() && mWarnings.Names("damaged meshes")) {
         damage.pop_back();
         mWarnings += "The mesh ";
         mWarnings += record.mName;

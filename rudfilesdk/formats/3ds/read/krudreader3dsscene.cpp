@@ -303,12 +303,12 @@ namespace {
 // Puts child under the node named parentName, or under the top node when
 // there is none of that name or when child is that node or one of its
 // ancestors; the parent taken.
-KRudNode* Attach(KRud3dsRead& read, KRudNode* child, const char* parentName, KString& warnings)
+KRudNode* Attach(KRud3dsRead& read, KRudNode* child, const char* parentName, KRudWarnings& warnings)
 {
     KRudNode* parent = parentName[0] ? FindNode(read, parentName) : nullptr;
     if (parent && parent->AddChild(child))
         return parent;
-    if (parent) {
+    if (parent && warnings.Names("nodes put at the top for holding their parent")) {
         warnings += "The node ";
         warnings += child->GetName();
         warnings += " cannot go under ";
@@ -320,7 +320,7 @@ KRudNode* Attach(KRud3dsRead& read, KRudNode* child, const char* parentName, KSt
 }
 
 template <typename Motion>
-void LinkKind(KRud3dsRead& read, std::vector<KRud3dsNode<Motion>>& nodes, KString& warnings)
+void LinkKind(KRud3dsRead& read, std::vector<KRud3dsNode<Motion>>& nodes, KRudWarnings& warnings)
 {
     for (KRud3dsNode<Motion>& node : nodes)
         node.mParent = Attach(read, node.mNode, node.mMotion->mParent, warnings);
@@ -329,7 +329,7 @@ void LinkKind(KRud3dsRead& read, std::vector<KRud3dsNode<Motion>>& nodes, KStrin
 // A target goes under its own parent when the file names one, else beside
 // the node it is the target of.
 template <typename Motion>
-void LinkTargets(KRud3dsRead& read, std::vector<KRud3dsNode<Motion>>& nodes, KString& warnings)
+void LinkTargets(KRud3dsRead& read, std::vector<KRud3dsNode<Motion>>& nodes, KRudWarnings& warnings)
 {
     for (KRud3dsNode<Motion>& node : nodes) {
         const char* parent = node.mMotion->mTargetParent;

@@ -149,7 +149,10 @@ bool KRudWriter3DS::Write(KRudDocument* document, KRudStreamOptions* options)
     if (written) {
         written = FinishWrite();
     } else {
-        mError.SetLastError(eOUT_OF_DISK_SPACE, HasErrors3ds() ? GetErrorEntry3ds(0).mMessage : "");
+        // A file past the format's 4 GiB is no matter of disk space.
+        const ErrorEntry3ds& first = GetErrorEntry3ds(0);
+        mError.SetLastError(first.mCode == ERR_FILE_TOO_LARGE ? eUNIDENTIFIED_ERROR : eOUT_OF_DISK_SPACE,
+                            HasErrors3ds() ? first.mMessage : "");
         output.Abandon();
     }
     ClearErrors3ds();

@@ -68,7 +68,9 @@ public:
     // Errors: eINVALID_DOCUMENT_HANDLE, eUNSUPPORTED_DOCUMENT_TYPE,
     // eFILE_NOT_CREATED (no file created, or written already),
     // eOUT_OF_DISK_SPACE with the toolkit's first message (the database
-    // could not be built or written; the output is discarded at once).
+    // could not be built or written; the output is discarded at once), or
+    // eUNIDENTIFIED_ERROR with it when the file would pass the format's
+    // 4 GiB (ERR_FILE_TOO_LARGE).
     // Options of another class are noted (eSTREAM_OPTIONS_NOT_SET) and the
     // write goes on.
     bool Write(KRudDocument* document, KRudStreamOptions* options) override;

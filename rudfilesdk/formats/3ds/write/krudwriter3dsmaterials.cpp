@@ -163,9 +163,9 @@ KString KRudWriter3DS::CopyTextureFile(KRud3dsWrite& write, const KRudTexture& t
     auto copied = write.mTextureCopies.find(source);
     if (copied == write.mTextureCopies.end()) {
         const KString folder = KPathGetFolder(GetFileName().Buffer());
-        KString warnings;
+        KRudWarnings warnings;
         const KString copy = KRudCopyTextureFile(source, folder.Buffer(), K3dsTextureFileName, warnings);
-        copied = write.mTextureCopies.emplace(source, KRud3dsWrite::TextureCopy{copy.Buffer(), warnings.Buffer()}).first;
+        copied = write.mTextureCopies.emplace(source, KRud3dsWrite::TextureCopy{copy.Buffer(), warnings.GetText().Buffer()}).first;
     }
     mWarnings += copied->second.mWarnings.c_str();
     const KString name(copied->second.mName.c_str());

@@ -13,8 +13,8 @@
 #include "rudfilesdk/formats/collada/read/internal/krudcolladareadstate.h"
 #include "rudfilesdk/formats/collada/xml/krudcolladaxml.h"
 #include "rudfilesdk/io/internal/krudinflationlimit.h"
+#include "rudfilesdk/io/internal/krudoptionvalues.h"
 #include "rudfilesdk/io/internal/krudreadleftovers.h"
-#include "rudfilesdk/io/krudiosettings.h"
 #include "rudfilesdk/io/krudscenerenamer.h"
 #include "rudfilesdk/io/krudstreamoptionsformats.h"
 #include "rudfilesdk/io/krudtexturelayerconverter.h"
@@ -79,14 +79,13 @@ bool KRudReaderCollada::Read(KRudDocument* document, KRudStreamOptions* options)
 
     *mRead = KRudColladaReadState();
     mWarnings.Clear();
-    const KRudIOSettings& settings = *KRudIOSettings::GetInstance();
-    mRead->mInstancingLeft = static_cast<long long>(
-        settings.GetDoubleProp(kColladaImportInstancedControlPointLimit, kDefaultInstancingLimit));
+    mRead->mInstancingLeft = static_cast<long long>(KRudReadNumberOption(
+        {kColladaImportInstancedControlPointLimit, kDefaultInstancingLimit, 0.0, kRudLargestInt64Double}, mWarnings));
     const char* path = GetFileName().Buffer();
     // A compressed file inflates to a thousand times its size at most, and
     // to 2 GiB: a plain document takes any size.
     const uint64_t limit = KRudInflationLimit(kColladaImportInflatedSizeLimit, kColladaImportInflationRatioLimit,
-                                              uint64_t(std::max<int64_t>(KFileGetSize(path), 0)));
+                                              uint64_t(std::max<int64_t>(KFileGetSize(path), 0)), mWarnings);
     ColladaXml::ReadRefusal refusal;
     mRead->mDocument = ColladaXml::ReadFile(path, limit, refusal);
     if (refusal.mDeclaresEntities)

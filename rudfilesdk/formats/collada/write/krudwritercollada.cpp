@@ -165,7 +165,7 @@ bool KRudWriterCollada::Write(KRudDocument* document, KRudStreamOptions* options
         mError.SetLastErrorID(eFILE_NOT_CREATED);
         return false;
     }
-    mFramePeriod = colladaOptions->GetFramePeriod();
+    mFramePeriod = colladaOptions->GetFramePeriod(mWarnings);
 
     PreprocessScene(scene);
     bool saved = false;

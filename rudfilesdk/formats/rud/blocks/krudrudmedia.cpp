@@ -48,7 +48,8 @@ int64_t MaxImagePixels()
     const int megapixels =
         settings ? settings->GetIntProp(kRudImportMaxImageMegapixels, kRudDefaultMaxImageMegapixels)
                  : kRudDefaultMaxImageMegapixels;
-    return int64_t(megapixels) * 1000000;
+    // A limit below 0 converts nothing, as 0 does.
+    return int64_t(std::max(megapixels, 0)) * 1000000;
 }
 
 // The first converter that writes the image under fileName (which it may
@@ -67,7 +68,7 @@ bool ConvertThroughManager(KRudSdkManager* manager, KString& fileName, KRudImage
 // fileName, just extracted by rud, holds TIFF data: stored under a ".tif"
 // name, it takes the extracted file's place.
 void StoreExtractedTiff(KRud& rud, KRudSdkManager* manager, const KString& originalFileName,
-                        KString& fileName, KString& relativeName, KString& warnings)
+                        KString& fileName, KString& relativeName, KRudWarnings& warnings)
 {
     KRudImageBuffer image;
     image.SetOriginalFileName(originalFileName);
@@ -76,7 +77,7 @@ void StoreExtractedTiff(KRud& rud, KRudSdkManager* manager, const KString& origi
     // it is the only copy of the media.
     bool oversized = false;
     if (!ReadTiffIntoImageBuffer(fileName, &image, false, MaxImagePixels(), &oversized)) {
-        if (oversized) {
+        if (oversized && warnings.Names("embedded images too large to convert")) {
             warnings += "Embedded image too large to convert, kept as extracted: ";
             warnings += fileName;
             warnings += "\n";
@@ -120,7 +121,7 @@ void StoreExtractedTiff(KRud& rud, KRudSdkManager* manager, const KString& origi
 
 bool KRudReadMediaContent(KRud& rud, KRudSdkManager* manager, bool originalFormat,
                           const KString& originalFileName, KString& fileName,
-                          KString& relativeName, KString& warnings)
+                          KString& relativeName, KRudWarnings& warnings)
 {
     bool created = false;
     if (!rud.FieldReadEmbeddedFile(fileName, relativeName, nullptr, &created))
@@ -131,7 +132,7 @@ bool KRudReadMediaContent(KRud& rud, KRudSdkManager* manager, bool originalForma
 }
 
 bool KRudReadVideoFields(KRud& rud, KRudSdkManager* manager, KRudVideo& video,
-                         KString& warnings)
+                         KRudWarnings& warnings)
 {
     video.SetUseMipMap(rud.FieldReadNamedBool("UseMipMap", false));
     if (rud.FieldReadNamedInt("Version", 0) > 100) {

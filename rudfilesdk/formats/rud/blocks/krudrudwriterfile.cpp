@@ -52,4 +52,12 @@ bool KRudCloseWriterFile(KRud*& rud, bool discard, KError& error)
     return closed;
 }
 
+void KRudSetWriteFailure(const KRud& rud, KError& error)
+{
+    if (rud.GetLastErrorID() == KRud::eNO_SPACE_LEFT)
+        error.SetLastErrorID(KRudWriter::eOUT_OF_DISK_SPACE);
+    else
+        error.SetLastError(KRudWriter::eUNIDENTIFIED_ERROR, rud.GetLastErrorString());
+}
+
 }  // namespace rudsdk_20102

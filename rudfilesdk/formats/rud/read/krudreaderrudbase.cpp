@@ -311,7 +311,7 @@ bool KRudReaderRudBase::BeginRead(const KRudStreamOptionsRudReader* options, boo
         const int64_t fileSize = mRud->GetFileSize();
         mRud->SetMediaByteLimit(KRudImportMediaByteLimit(fileSize));
         const uint64_t arrayLimit = KRudInflationLimit(kRudImportInflatedSizeLimit, kRudImportInflationRatioLimit,
-                                                       uint64_t(std::max<int64_t>(fileSize, 0)));
+                                                       uint64_t(std::max<int64_t>(fileSize, 0)), mWarnings);
         mRud->SetArrayByteLimit(int64_t(std::min<uint64_t>(arrayLimit, INT64_MAX)));
     }
     return true;
@@ -328,7 +328,7 @@ bool KRudReaderRudBase::EndOwnRead(bool read)
     char limit[krudnumbertext::kMaxNumberText];
     const size_t length = krudnumbertext::FormatNumber(limit, mRud->GetMediaByteLimit());
     mWarnings += "Embedded media past the import's limit of ";
-    mWarnings.AppendChars(limit, length);
+    mWarnings += KString(limit, length);
     mWarnings += " bytes are left out, from \"";
     mWarnings += mRud->GetMediaLeftOut();
     mWarnings += "\" on.\n";

@@ -174,7 +174,7 @@ bool KRudWriterRud::Write(KRudDocument* document, KRudStreamOptions* options, KR
         mFileObject->ProjectCloseSection();
         WriteSummary(scene);
         if (FieldFileFailed() && ok) {
-            mError.SetLastErrorID(eOUT_OF_DISK_SPACE);
+            KRudSetWriteFailure(*mFileObject, mError);
             ok = false;
         }
         if (!ok)
@@ -191,7 +191,7 @@ bool KRudWriterRud::WriteFirstGroup(KRudScene& scene)
     const auto failed = [this] {
         if (!FieldFileFailed())
             return false;
-        mError.SetLastErrorID(eOUT_OF_DISK_SPACE);
+        KRudSetWriteFailure(*mFileObject, mError);
         return true;
     };
     if (KRudExportOption(kRudExportTexture, true)) {
@@ -232,7 +232,7 @@ bool KRudWriterRud::WriteSecondGroup(KRudScene& scene)
             continue;
         (this->*section.mSection)(scene);
         if (FieldFileFailed()) {
-            mError.SetLastErrorID(eOUT_OF_DISK_SPACE);
+            KRudSetWriteFailure(*mFileObject, mError);
             return false;
         }
     }

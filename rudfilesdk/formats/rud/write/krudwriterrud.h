@@ -95,8 +95,9 @@ public:
     // scene. Errors: eSTREAM_OPTIONS_NOT_SET (options neither RUD nor
     // motion writer options), eFILE_NOT_CREATED (no file),
     // eUNIDENTIFIED_ERROR (a password for an ASCII file, which cannot store
-    // one), eOUT_OF_DISK_SPACE (the field file failed). A failing section
-    // leaves the later ones out.
+    // one), and when the field file failed, eOUT_OF_DISK_SPACE or its own
+    // text (KRudSetWriteFailure). A failing section leaves the later ones
+    // out.
     bool Write(KRudDocument* document, KRudStreamOptions* options, KRud* file) override;
 
 private:

@@ -10,6 +10,7 @@
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudexportoptions.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudscenesettings.h"
 #include "rudfilesdk/formats/rud/blocks/internal/krudrudtakelist.h"
+#include "rudfilesdk/formats/rud/blocks/internal/krudrudwriterfile.h"
 #include "rudfilesdk/formats/rud/krudrudformat.h"
 #include "rudfilesdk/formats/rud/write6/internal/krudwriterrud6.h"
 #include "rudfilesdk/formats/rud/write6/internal/rud6typewritetables.h"
@@ -107,7 +108,7 @@ bool KRudWriterRud6::Write(KRudDocument* document, KRudStreamOptions* options, K
             return;
         write();
         if (FieldFileFailed()) {
-            mError.SetLastErrorID(eOUT_OF_DISK_SPACE);
+            KRudSetWriteFailure(*mFileObject, mError);
             ok = false;
         }
     };

@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "rudfilesdk/base/kstring.h"
+#include "rudfilesdk/io/krudwarnings.h"
 #include "rudfilesdk/formats/rud/krudrudformat.h"
 
 namespace rudsdk_20102 {
@@ -53,7 +54,7 @@ void KRudForceTiffExtension(KString& path);
 // image kept unconverted for its size. True when the content was extracted.
 bool KRudReadMediaContent(KRud& rud, KRudSdkManager* manager, bool originalFormat,
                           const KString& originalFileName, KString& fileName,
-                          KString& relativeName, KString& warnings);
+                          KString& relativeName, KRudWarnings& warnings);
 
 // The fields of a video block that follow its properties: "UseMipMap",
 // from "Version" 101 on "OriginalFormat" and "OriginalFilename", the
@@ -61,7 +62,7 @@ bool KRudReadMediaContent(KRud& rud, KRudSdkManager* manager, bool originalForma
 // names of the file that holds its content. False when it has no file
 // name.
 bool KRudReadVideoFields(KRud& rud, KRudSdkManager* manager, KRudVideo& video,
-                         KString& warnings);
+                         KRudWarnings& warnings);
 
 // A stereo camera's "PrecompFileContent", when its "PrecompFileName" and
 // "RelativePrecompFileName" both name its file, extracted into the media

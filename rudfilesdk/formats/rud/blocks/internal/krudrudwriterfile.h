@@ -1,5 +1,5 @@
 // Internal header of the RUD writers: the creation and the close of the
-// file a writer writes.
+// file a writer writes, and the error of a write it refused.
 #ifndef RUDFILESDK_FORMATS_RUD_BLOCKS_INTERNAL_KRUDRUDWRITERFILE_H
 #define RUDFILESDK_FORMATS_RUD_BLOCKS_INTERNAL_KRUDRUDWRITERFILE_H
 
@@ -23,6 +23,12 @@ bool KRudCreateWriterFile(KRud& rud, const KRudFileWriterIdentity& writer, KRudF
 // file says so, eUNIDENTIFIED_ERROR with the field file's message when the
 // file could not be completed.
 bool KRudCloseWriterFile(KRud*& rud, bool discard, KError& error);
+// The error of a write that rud refused: eOUT_OF_DISK_SPACE when its output
+// fell short; any other refusal is a limit of the format, which the field
+// file's own text names under eUNIDENTIFIED_ERROR ("Write field error :
+// File too large" for a binary file past its 32-bit offsets, "Embedded file
+// too large" for content past 2 GiB).
+void KRudSetWriteFailure(const KRud& rud, KError& error);
 
 }  // namespace rudsdk_20102
 

@@ -121,8 +121,9 @@ public:
     // file FileCreate made. Errors: eINVALID_DOCUMENT_HANDLE,
     // eSTREAM_OPTIONS_NOT_SET (options neither RUD nor motion writer
     // options), eFILE_NOT_CREATED, eUNIDENTIFIED_ERROR (a password for an
-    // ASCII file, which cannot store one), eOUT_OF_DISK_SPACE (the field
-    // file failed). A failing step leaves the later sections out.
+    // ASCII file, which cannot store one), and when the field file failed,
+    // eOUT_OF_DISK_SPACE or its own text (KRudSetWriteFailure). A failing
+    // step leaves the later sections out.
     bool Write(KRudDocument* document, KRudStreamOptions* options, KRud* file);
 
     // "RUD201000" 201000, "RUD200900" 200900, "RUD200611" 200611,
