@@ -97,6 +97,8 @@ void KRudReaderObj::Clear()
     mGroupsWithPartialNormals = 0;
     std::fill(std::begin(mDroppedFaces), std::end(mDroppedFaces), 0);
     mCornersPastVertices = 0;
+    mTextureVerticesPastList = 0;
+    mUnnamedUnsupported = 0;
     mGroupMap.Clear();
     mGroups.DeleteAllAndClear();
     mMaterialMap.Clear();
@@ -258,6 +260,7 @@ bool KRudReaderObj::ReadFace(const KRudObjStatement& statement)
     const int normalCount = mNormals.GetCount();
     int words = 0;
     int withNormals = 0;
+    int textureVerticesPastList = 0;
     for (const char* text = statement.mArgument; *text; text = KRudObjSkipBlanks(text)) {
         ++words;
         // "v", "v/vt", "v/vt/vn" or "v//vn".
@@ -290,6 +293,7 @@ bool KRudReaderObj::ReadFace(const KRudObjStatement& statement)
         if (corners.Add(corner) < 0)
             return OutOfMemory(statement.mLine);
         withNormals += corner.mNormal >= 0;
+        textureVerticesPastList += textureVertex != 0 && corner.mTextureVertex < 0;
     }
     const int count = corners.GetCount() - first;
     if (words < 3 || count < 3) {
@@ -298,6 +302,7 @@ bool KRudReaderObj::ReadFace(const KRudObjStatement& statement)
         return true;
     }
     mCornersPastVertices += words - count;
+    mTextureVerticesPastList += textureVerticesPastList;
     if (group->mFaces.Add(Face{first, count, mSmoothingGroup, mMaterial}) < 0)
         return OutOfMemory(statement.mLine);
     group->mCornersWithNormals += withNormals;
@@ -390,27 +395,34 @@ void KRudReaderObj::WarnUnsupported(const char* keyword)
     // that is no OBJ at all would name thousands of keywords: a few do.
     int warned = -1;
     mUnsupported.Find(keyword, &warned);
-    if (warned >= 0 || mUnsupported.GetCount() >= kMaxUnsupportedWarnings)
+    if (warned >= 0)
         return;
+    if (mUnsupported.GetCount() >= kMaxUnsupportedWarnings) {
+        ++mUnnamedUnsupported;
+        return;
+    }
     mUnsupported.Add(keyword, nullptr);
     mWarnings += "Object not supported : ";
     mWarnings += keyword;
     mWarnings += "\n";
 }
 
-void KRudReaderObj::WarnDroppedFaces()
+void KRudReaderObj::WarnLeftOut()
 {
     static const char* const kWhy[] = {"of fewer than 3 corners", "with a corner 0 or no number",
                                        "of fewer than 3 corners inside the vertex list"};
     mWarnings += KRudDroppedFacesWarning(mDroppedFaces, kWhy);
-    if (mCornersPastVertices > 0) {
-        char text[128];
-        std::snprintf(text, sizeof text,
-                      "Not imported: %" PRId64 " %s past the vertex list, from faces kept with the "
-                      "rest\n",
-                      mCornersPastVertices, mCornersPastVertices == 1 ? "corner" : "corners");
+    const auto warnCount = [this](int64_t count, const char* one, const char* many, const char* rest) {
+        if (count <= 0)
+            return;
+        char text[192];
+        std::snprintf(text, sizeof text, "Not imported: %" PRId64 " %s%s\n", count, count == 1 ? one : many, rest);
         mWarnings += text;
-    }
+    };
+    warnCount(mCornersPastVertices, "corner", "corners", " past the vertex list, from faces kept with the rest");
+    warnCount(mTextureVerticesPastList, "texture vertex", "texture vertices",
+              " past the texture vertex list, their corners at (0, 0)");
+    warnCount(mUnnamedUnsupported, "statement", "statements", " of further keywords not supported");
 }
 
 void KRudReaderObj::ReadCurveType(const KRudObjStatement& statement)

@@ -120,8 +120,9 @@ private:
     bool SkipFreeFormBlock(KRudObjStatementReader& statements);
     bool ReadSurface(KRudObjStatementReader& statements, const KRudObjStatement& statement);
     void WarnUnsupported(const char* keyword);
-    // The warnings of the faces and corners ReadFace left out.
-    void WarnDroppedFaces();
+    // The warnings of what the read left out and only counted: faces and
+    // corners ReadFace dropped, statements past the keywords named.
+    void WarnLeftOut();
 
     // The group of the current name, made on its first face; null when
     // memory runs out.
@@ -161,6 +162,8 @@ private:
     enum EDroppedFace { eTOO_FEW_CORNERS, eCORNER_ZERO, eTOO_FEW_IN_RANGE, eDROPPED_FACE_REASONS };
     int64_t mDroppedFaces[eDROPPED_FACE_REASONS] = {};
     int64_t mCornersPastVertices = 0;  // of faces kept with their other corners
+    int64_t mTextureVerticesPastList = 0;  // of corners kept, which take (0, 0)
+    int64_t mUnnamedUnsupported = 0;       // statements past the keywords named
 
     KSortedStringMap mGroupMap;  // name -> Group*, ignoring case
     KArrayTemplate<Group*> mGroups;

@@ -115,7 +115,7 @@ bool KRudReaderObj::BuildNodes(KRudScene& scene)
         group.mFaces.Clear();
         group.mCorners.Clear();
     }
-    WarnDroppedFaces();
+    WarnLeftOut();
     if (mGroupsWithPartialNormals > 0) {
         mWarnings += "Normals not imported for ";
         mWarnings.AppendInt(mGroupsWithPartialNormals);

@@ -121,6 +121,30 @@ TEST_F(ObjReaderTest, FacesKeepTheirCornersAndDropWhatNamesNoVertex)
                          "Not imported: 1 corner past the vertex list, from faces kept with the rest\n");
 }
 
+// What a kept face loses is counted too: a texture vertex past its list
+// (its corner takes (0, 0)), and statements of keywords past the many that
+// are named.
+TEST_F(ObjReaderTest, WhatKeptFacesLoseAndUnnamedKeywordsAreCounted)
+{
+    std::string obj = "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0.5 0.5\n"
+                      "f 1/1 2/7 3/-9\n"  // two texture vertices past the list
+                      "f 1/1 2 3/1\n"     // a corner without one loses nothing
+                      "f 1/9 2/9\n";      // a dropped face's corners are not counted twice
+    for (int keyword = 0; keyword < 40; ++keyword)
+        obj += "unknown" + std::to_string(keyword) + " 1\n";
+    obj += "unknown39 2\n";
+    ASSERT_TRUE(Read(obj)) << mErrorText;
+    EXPECT_EQ(UVs(*Mesh("default")), (Points{0.5, 0.5, 0, 0, 0, 0, 0.5, 0.5, 0, 0, 0.5, 0.5}));
+    const std::string tail = "Not imported: 1 face of fewer than 3 corners\n"
+                             "Not imported: 2 texture vertices past the texture vertex list, their corners at "
+                             "(0, 0)\n"
+                             "Not imported: 9 statements of further keywords not supported\n";
+    ASSERT_GE(mWarnings.size(), tail.size());
+    EXPECT_EQ(mWarnings.substr(mWarnings.size() - tail.size()), tail) << mWarnings;
+    EXPECT_NE(mWarnings.find("Object not supported : unknown31\n"), std::string::npos);
+    EXPECT_EQ(mWarnings.find("Object not supported : unknown32\n"), std::string::npos);
+}
+
 // A group whose every face was dropped gives no node; the faces are counted
 // by why in one warning, and an unsupported keyword is named once however
 // often it comes.
