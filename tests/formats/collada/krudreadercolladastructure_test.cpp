@@ -78,7 +78,7 @@ KVector Cross(const KVector& a, const KVector& b)
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
 
-// The matrix of a transform element, by the Collada specification.
+// The matrix of a transform element, as the Collada format defines it.
 KMatrix StepMatrix(const KStep& step)
 {
     const std::vector<double> n = Numbers(step.text);
