@@ -148,8 +148,9 @@ void KRudReaderCollada::DiscardReadObjects(KRudScene& scene)
     mRead->mPlaceholders.clear();
     mRead->mMaterials.Clear();
     mRead->mPlaceholderSymbols.clear();
-    // Joint placeholders that visual scenes hold go with them, or move
-    // with the clusters of scene that link them.
+    // The controllers' joint placeholders: every skin of a visual scene
+    // links its joints' nodes, or placeholders of its own that the visual
+    // scene holds.
     DiscardControllers();
     // Nodes read in place whose visual scene was never merged go as the
     // visual scene would take them.

@@ -65,6 +65,7 @@ class KRudPose;
 class KRudScene;
 class KRudSkeleton;
 class KRudSurfaceMaterial;
+class KRudColladaNodeIndex;
 struct KRudColladaController;
 struct KRudColladaFrame;
 struct KRudColladaPivotModel;
@@ -72,6 +73,7 @@ struct KRudColladaTransformStep;
 struct KRudColladaMovingObject;
 struct KRudColladaReadState;
 struct KRudColladaSidTarget;
+struct KRudColladaSkinInstance;
 struct KRudColladaTextureRecord;
 
 class KRudReaderCollada : public KRudFileReaderBase {
@@ -223,10 +225,18 @@ public:
     // polygon vertex. Targets that name no geometry, or whose point or
     // normal counts differ from mesh's, are left out (warned).
     bool AddMorphShapes(KRudMesh& mesh, const KString& nodeName, const KRudColladaController& morph);
-    // A "JOINT" node (named id) takes the place of the placeholder of its
-    // id in the clusters and bind poses this read made. False, reported,
-    // when another node took it already.
-    bool RelinkJoint(KRudNode& joint, const KString& id);
+
+    // --- Joints (krudreadercolladajoints.cpp) -------------------------------------
+    // Once the nodes of a visual scene (below root) are read, the clusters
+    // of each skin they instanced link the joints' nodes, in the clusters
+    // and in the instance's bind pose. A Name_array names a joint by the
+    // sid of its node (of any type), the first in document order below the
+    // instance's <skeleton> roots, or below root without any; a node whose
+    // id is the name stands in for none. An IDREF_array names a node's id.
+    // Of nodes read more than once (<instance_node>), those nearest the
+    // skinned node are meant. A joint found nowhere keeps a placeholder of
+    // its own, warned, placed beside the skinned node at its bind transform.
+    void ResolveJoints(KRudNode& root);
 
     // --- Animations (krudreadercolladaanimation.cpp) --------------------------------
     // An "animation" element and those nested in it: each "channel" sets
@@ -353,12 +363,25 @@ private:
     // to be read next; below.mNode stays null for any other child.
     bool ReadNodeChild(_xmlNode* child, KRudNode& node, NodeToRead& below);
     // Once its children are read, a node that instances nothing (or whose
-    // instances gave no attribute) has its attribute; a joint is relinked.
+    // instances gave no attribute) has its attribute.
     // givenEarly: the attribute was given before the children were read.
-    bool ReadNodeEnd(_xmlNode* element, KRudNode& node, bool givenEarly);
+    void ReadNodeEnd(_xmlNode* element, KRudNode& node, bool givenEarly);
     // The attribute of a node that instances nothing: a limb node skeleton
     // for a joint, else a null.
     void GiveInstanceFreeAttribute(KRudNode& node, bool joint);
+    // The clusters of the skin instance link the nodes of its joints,
+    // found in index, whose root is root.
+    void LinkJoints(const KRudColladaNodeIndex& index, const KRudColladaSkinInstance& instance,
+                    KRudNode& root);
+    // The nodes that the instance's <skeleton> elements name (one that
+    // names none is skipped, warned); root without any.
+    std::vector<KRudNode*> SkeletonRoots(const KRudColladaNodeIndex& index,
+                                         const KRudColladaSkinInstance& instance, KRudNode& root);
+    // A new joint node beside node, warned, in the place of the joint the
+    // cluster's placeholder stands for, found nowhere; null when none can
+    // be made.
+    KRudNode* PlaceUnfoundJoint(KRudNode& node, const KRudCluster& cluster,
+                                const KRudColladaController& controller);
     // The "node" element the instance names; null, warned, for an id the
     // document lacks and for a node being read (a cycle).
     _xmlNode* InstancedNode(_xmlNode* instance, const KRudNode& node);

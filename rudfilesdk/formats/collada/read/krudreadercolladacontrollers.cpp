@@ -3,9 +3,10 @@
 //
 // A skin names its joints by text before the joints' nodes are read: each
 // joint's cluster links a placeholder node of that name, carrying the
-// joint's bind transform, until a "JOINT" node of that id takes its place
-// in every cluster and bind pose of the read. A morph names geometries
-// whose meshes become shapes of the mesh its node instances.
+// joint's bind transform, until the visual scene is read and the copies of
+// the clusters that its nodes' instances made link the joints' nodes
+// (krudreadercolladajoints.cpp). A morph names geometries whose meshes
+// become shapes of the mesh its node instances.
 
 #include <cstdint>
 
@@ -101,12 +102,6 @@ KString Text(int64_t value)
     KString text;
     text.AppendInt(static_cast<int>(value));
     return text;
-}
-
-// The node's own name, the name a joint is known by in the skins.
-bool IsNamed(const KRudNode& node, const KString& name)
-{
-    return name == node.GetName();
 }
 
 }  // namespace
@@ -224,7 +219,6 @@ bool KRudReaderCollada::ReadSkinVertexWeights(Element* skin, KRudColladaControll
             return false;
         cluster->SetLinkMode(0);
         controller.mClusters.Add(cluster);
-        mRead->mClusters.Add(cluster);
     }
 
     // One pass over the influences: vertex i has vcount[i] of them, each
@@ -284,8 +278,11 @@ bool KRudReaderCollada::ReadSkinJoints(Element* skin, KRudColladaController& con
     KArrayTemplate<KRudMatrix> matrices;
     const KString error =
         ReadInputs(skin, jointsElement, [&](const KString& semantic, Element* source, Element*) {
-            if (semantic == "JOINT")
+            if (semantic == "JOINT") {
+                // Names of a Name_array are sids, those of an IDREF_array ids.
+                controller.mJointsById = source && !ColladaXml::FindArrayElement(source, "name");
                 return ReadResult(ColladaXml::ReadNameSource(source, names.Items()));
+            }
             if (semantic == "INV_BIND_MATRIX")
                 return ReadResult(ColladaXml::ReadMatrixSource(source, matrices));
             return InputRead::eUNKNOWN_SEMANTIC;
@@ -434,15 +431,10 @@ bool KRudReaderCollada::InstanceController(Element* instance, KRudNode& node,
             CopyPoseEntries(*pose, *controller.mBindPose);
         pose->Add(&node, KRudMatrix(controller.mBindShapeMatrix), false, true);
         mRead->mBindPoses.Add(pose);
+        mRead->mSkinInstances.push_back({&node, instance, &controller, pose});
     }
     if (!meshController->mMorphTargets.empty())
         AddMorphShapes(*mesh, node.GetName(), *meshController);
-    // The clusters are final once the mesh is split.
-    for (int s = 0; s < mesh->GetDeformerCountOfType(KRudDeformer::eSKIN); ++s) {
-        const auto* skin = static_cast<KRudSkin*>(mesh->GetDeformerOfType(s, KRudDeformer::eSKIN));
-        for (int c = 0; c < skin->GetClusterCount(); ++c)
-            mRead->mClusters.Add(skin->GetCluster(c));
-    }
     return true;
 }
 
@@ -502,47 +494,6 @@ bool KRudReaderCollada::AddMorphShapes(KRudMesh& mesh, const KString& nodeName,
     return true;
 }
 
-bool KRudReaderCollada::RelinkJoint(KRudNode& joint, const KString& id)
-{
-    KArrayTemplate<KRudNode*> replaced;
-    for (KRudCluster* cluster : mRead->mClusters) {
-        KRudNode* link = cluster->GetLink();
-        if (!link || link == &joint || !IsNamed(*link, id))
-            continue;
-        if (link->GetNodeAttribute()) {
-            Error("link has two joints");
-            return false;
-        }
-        KRudProperty(cluster->GetRootProperty()).DisconnectSrcObject(link);
-        cluster->SetLink(&joint);
-        if (replaced.Find(link) < 0)
-            replaced.Add(link);
-    }
-    if (replaced.GetCount() == 0)
-        return true;
-    // The bind poses of the read name the joint in the placeholder's place.
-    KArrayTemplate<KRudPose*> poses(mRead->mBindPoses);
-    for (const auto& record : mRead->mControllerRecords) {
-        if (record->mBindPose)
-            poses.Add(record->mBindPose);
-    }
-    for (KRudScene* visualScene : mRead->mMadeScenes) {
-        for (int i = 0; i < KRudObject::GetSrcObjectCount<KRudPose>(visualScene); ++i)
-            poses.Add(KRudObject::GetSrcObject<KRudPose>(visualScene, i));
-    }
-    for (KRudPose* pose : poses) {
-        for (KRudNode* placeholder : replaced) {
-            const int entry = pose->Find(placeholder);
-            if (entry < 0)
-                continue;
-            const KRudMatrix matrix = pose->GetMatrix(entry);
-            pose->Remove(entry);
-            pose->Add(&joint, matrix, false, true);
-        }
-    }
-    return true;
-}
-
 void KRudReaderCollada::DiscardControllers()
 {
     for (const auto& record : mRead->mControllerRecords) {
@@ -553,7 +504,6 @@ void KRudReaderCollada::DiscardControllers()
     }
     mRead->mControllerRecords.clear();
     mRead->mControllers.Clear();
-    mRead->mClusters.Clear();
     // Placeholders that nothing links nor holds any more.
     for (KRudNode* placeholder : mRead->mLinkPlaceholders) {
         if (KRudProperty(placeholder->GetRootProperty()).GetDstObjectCountOfClass(KRudObject::ClassId) == 0)

@@ -301,6 +301,7 @@ bool KRudReaderCollada::ReadVisualScene(KRudScene& scene, Element* element)
             return false;
         }
     }
+    ResolveJoints(*root);
     // The bind poses made while its nodes were read belong to this visual
     // scene alone.
     for (KRudPose* pose : mRead->mBindPoses)

@@ -161,6 +161,9 @@ bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node, const KRudCol
         // reordering.
         if (!instances)
             GiveInstanceFreeAttribute(enteredNode, IsJoint(entered));
+        // Skins find their joints by the sids of the elements.
+        if (mRead->mHasControllers)
+            mRead->mElementsOfNodes.emplace(&enteredNode, entered);
         open.push_back({entered, &enteredNode, ColladaXml::FirstChild(entered), !instances, frame});
         if (listsOpen)
             openElements.insert(entered);
@@ -181,8 +184,7 @@ bool KRudReaderCollada::ReadNode(Element* element, KRudNode& node, const KRudCol
                       below.mElement == child ? around : FrameAt(below.mElement->parent), around);
             }
         } else {
-            if (!ReadNodeEnd(top.mElement, *top.mNode, top.mGivenEarly))
-                failed = top.mElement;
+            ReadNodeEnd(top.mElement, *top.mNode, top.mGivenEarly);
             if (listsOpen)
                 openElements.erase(top.mElement);
             open.pop_back();
@@ -273,15 +275,10 @@ bool KRudReaderCollada::ReadNodeChild(Element* child, KRudNode& node, NodeToRead
     return true;
 }
 
-bool KRudReaderCollada::ReadNodeEnd(Element* element, KRudNode& node, bool givenEarly)
+void KRudReaderCollada::ReadNodeEnd(Element* element, KRudNode& node, bool givenEarly)
 {
-    // Instances that gave an attribute make the node no joint of ours.
-    if (!givenEarly && node.GetNodeAttribute())
-        return true;
-    const bool joint = IsJoint(element);
-    if (!givenEarly)
-        GiveInstanceFreeAttribute(node, joint);
-    return joint ? RelinkJoint(node, ColladaXml::GetAttribute(element, "id")) : true;
+    if (!givenEarly && !node.GetNodeAttribute())
+        GiveInstanceFreeAttribute(node, IsJoint(element));
 }
 
 void KRudReaderCollada::GiveInstanceFreeAttribute(KRudNode& node, bool joint)

@@ -70,8 +70,12 @@ struct KRudColladaController {
     KString mSource;
     KRudAffineMatrix mBindShapeMatrix;
     // A cluster a joint, linked to a placeholder node named after the
-    // joint until the joint's node is read; nodes copy them.
+    // joint; nodes copy them, and their copies link the joints' nodes
+    // once the visual scene is read.
     KArrayTemplate<KRudCluster*> mClusters;
+    // Whether the joints are named by node id (an IDREF_array), rather
+    // than by sid (a Name_array).
+    bool mJointsById = false;
     KRudPose* mBindPose = nullptr;
     // The geometry ids of the morph targets, and their weights.
     std::vector<KString> mMorphTargets;
@@ -173,6 +177,16 @@ struct KRudColladaMorphChannel {
     KString mNodeName;
     KString mTargetId;
     int mShapeIndex;
+};
+
+// A node's instance of a skin controller, whose clusters link the joints'
+// placeholders until the joints are found among the visual scene's nodes,
+// and the bind pose made for it.
+struct KRudColladaSkinInstance {
+    KRudNode* mNode;
+    xmlNode* mInstance;
+    const KRudColladaController* mController;
+    KRudPose* mBindPose;
 };
 
 // The unit and up axis an <asset> gives what holds it, and all within
@@ -327,12 +341,15 @@ struct KRudColladaReadState {
     // when the read ends.
     std::vector<std::unique_ptr<KRudColladaController>> mControllerRecords;
     KTextHashTable<KRudColladaController*> mControllers;
-    // Every cluster of the read that may link a placeholder: the records'
-    // and those of the skins the visual scenes' nodes got.
-    KArrayTemplate<KRudCluster*> mClusters;
-    // The nodes the clusters link until the joints' nodes are read; those
-    // no cluster links go when the read ends.
+    // The nodes the records' clusters link in the joints' place; they go
+    // when the read ends.
     KArrayTemplate<KRudNode*> mLinkPlaceholders;
+    // The skins instanced in the visual scene under way, and, while the
+    // document has controllers, the element each of its nodes was read
+    // from: the skins find their joints by the elements' sids once the
+    // visual scene is read.
+    std::vector<KRudColladaSkinInstance> mSkinInstances;
+    std::unordered_map<const KRudNode*, xmlNode*> mElementsOfNodes;
     // Morph weights source id -> the shapes it animates.
     KTextHashTable<std::vector<KRudColladaMorphChannel>> mMorphChannels;
     // Id of what a node instances -> the first node that instances it,
