@@ -267,6 +267,16 @@ TEST_F(KColladaJointTest, EachClusterLinksTheNodeItsJointNamesAndTheMeshFollowsI
               <instance_controller url="#skin"><skeleton>#Armature</skeleton></instance_controller>
             </node>)",
          {{"Mesh", "Armature/Arm_Bone", 1, 3}}, nullptr, true},
+        // With no root left, the whole visual scene is searched.
+        {"a skeleton naming no node", "Name_array", "Bone", MoveOverASecond("Arm_Bone"),
+         R"(<node id="Armature" name="Armature">
+              <node id="Arm_Bone" name="Bone" sid="Bone" type="JOINT"><translate sid="location">1 0 0</translate></node>
+            </node>
+            <node id="Mesh" name="Mesh">
+              <instance_controller url="#skin"><skeleton> #Nowhere </skeleton></instance_controller>
+            </node>)",
+         {{"Mesh", "Armature/Arm_Bone", 1, 3}},
+         "Warning: <skeleton> #Nowhere of node Mesh names no node of its visual scene: skipped", false},
         // The node of the sid outside the roots comes first; the roots are
         // named in the other order than the document's.
         {"two skeleton roots holding the sid", "Name_array", "Bone", MoveOverASecond("First_Bone"),

@@ -341,8 +341,8 @@ struct KRudColladaReadState {
     // when the read ends.
     std::vector<std::unique_ptr<KRudColladaController>> mControllerRecords;
     KTextHashTable<KRudColladaController*> mControllers;
-    // The nodes the records' clusters link in the joints' place; they go
-    // when the read ends.
+    // The nodes the records' clusters link in the joints' place; those
+    // that nothing links any more go when the read ends.
     KArrayTemplate<KRudNode*> mLinkPlaceholders;
     // The skins instanced in the visual scene under way, and, while the
     // document has controllers, the element each of its nodes was read
