@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,29 @@ KTime Seconds(double seconds)
     KTime time;
     time.SetSecondDouble(seconds);
     return time;
+}
+
+// A node named after its id holding the content.
+std::string Node(const char* id, const std::string& content)
+{
+    return std::string("<node id=\"") + id + "\" name=\"" + id + "\">" + content + "</node>";
+}
+
+// A node of the type at x = x, its translation of sid "location"; named
+// "Bone", of the sid unless null, as exporters write joints.
+std::string Joint(const char* id, const char* sid, double x, const char* type = "JOINT")
+{
+    return std::string("<node id=\"") + id + "\" name=\"Bone\"" + (sid ? std::string(" sid=\"") + sid + "\"" : "") +
+           " type=\"" + type + "\"><translate sid=\"location\">" + std::to_string(x) + " 0 0</translate></node>";
+}
+
+// A node that instances the skin with the skeleton roots (urls).
+std::string SkinnedNode(const char* id, std::initializer_list<const char*> skeletons)
+{
+    std::string instance = "<instance_controller url=\"#skin\">";
+    for (const char* skeleton : skeletons)
+        instance += std::string("<skeleton>") + skeleton + "</skeleton>";
+    return Node(id, instance + "</instance_controller>");
 }
 
 // The triangle's points.
@@ -231,103 +255,54 @@ TEST_F(KColladaJointTest, EachClusterLinksTheNodeItsJointNamesAndTheMeshFollowsI
         const char* array;  // the joints' array: a Name_array or an IDREF_array
         const char* joint;
         std::string libraries;
-        const char* nodes;
+        std::string nodes;
         std::vector<Skinned> skinned;
         const char* warning;  // a part of the one warning; null for none
         bool peerAgrees;      // assimp's reading is the format's
     };
+    const std::string armature = Node("Armature", Joint("Arm_Bone", "Bone", 1));
+    const std::string twoArmatures =
+        Node("First", Joint("First_Bone", "Bone", 1)) + Node("Second", Joint("Second_Bone", "Bone", 5));
     const Case cases[] = {
         {"sid below the skeleton", "Name_array", "Bone", MoveOverASecond("Arm_Bone"),
-         R"(<node id="Armature" name="Armature" type="NODE">
-              <node id="Arm_Bone" name="Bone" sid="Bone" type="JOINT"><translate sid="location">1 0 0</translate></node>
-            </node>
-            <node id="Mesh" name="Mesh" type="NODE">
-              <instance_controller url="#skin"><skeleton>#Arm_Bone</skeleton></instance_controller>
-            </node>)",
-         {{"Mesh", "Armature/Arm_Bone", 1, 3}}, nullptr, true},
+         armature + SkinnedNode("Mesh", {"#Arm_Bone"}), {{"Mesh", "Armature/Arm_Bone", 1, 3}}, nullptr, true},
         {"sid without a skeleton", "Name_array", "Bone", MoveOverASecond("Arm_Bone"),
-         R"(<node id="Armature" name="Armature" type="NODE">
-              <node id="Arm_Bone" name="Bone" sid="Bone" type="JOINT"><translate sid="location">1 0 0</translate></node>
-            </node>
-            <node id="Mesh" name="Mesh"><instance_controller url="#skin"/></node>)",
-         {{"Mesh", "Armature/Arm_Bone", 1, 3}}, nullptr, true},
+         armature + SkinnedNode("Mesh", {}), {{"Mesh", "Armature/Arm_Bone", 1, 3}}, nullptr, true},
         // The first node of sid "Arm_Bone" is not the node of that id.
         {"id of an IDREF_array", "IDREF_array", "Arm_Bone", MoveOverASecond("Arm_Bone"),
-         R"(<node id="Decoy" name="Decoy" sid="Arm_Bone" type="JOINT"><translate sid="location">7 0 0</translate></node>
-            <node id="Armature" name="Armature">
-              <node id="Arm_Bone" name="Bone" type="JOINT"><translate sid="location">1 0 0</translate></node>
-            </node>
-            <node id="Mesh" name="Mesh"><instance_controller url="#skin"/></node>)",
+         Joint("Decoy", "Arm_Bone", 7) + Node("Armature", Joint("Arm_Bone", nullptr, 1)) + SkinnedNode("Mesh", {}),
          {{"Mesh", "Armature/Arm_Bone", 1, 3}}, nullptr, true},
         {"a joint of type NODE", "Name_array", "Bone", MoveOverASecond("Arm_Bone"),
-         R"(<node id="Armature" name="Armature">
-              <node id="Arm_Bone" name="Bone" sid="Bone" type="NODE"><translate sid="location">1 0 0</translate></node>
-            </node>
-            <node id="Mesh" name="Mesh">
-              <instance_controller url="#skin"><skeleton>#Armature</skeleton></instance_controller>
-            </node>)",
+         Node("Armature", Joint("Arm_Bone", "Bone", 1, "NODE")) + SkinnedNode("Mesh", {"#Armature"}),
          {{"Mesh", "Armature/Arm_Bone", 1, 3}}, nullptr, true},
         // With no root left, the whole visual scene is searched.
         {"a skeleton naming no node", "Name_array", "Bone", MoveOverASecond("Arm_Bone"),
-         R"(<node id="Armature" name="Armature">
-              <node id="Arm_Bone" name="Bone" sid="Bone" type="JOINT"><translate sid="location">1 0 0</translate></node>
-            </node>
-            <node id="Mesh" name="Mesh">
-              <instance_controller url="#skin"><skeleton> #Nowhere </skeleton></instance_controller>
-            </node>)",
-         {{"Mesh", "Armature/Arm_Bone", 1, 3}},
+         armature + SkinnedNode("Mesh", {" #Nowhere "}), {{"Mesh", "Armature/Arm_Bone", 1, 3}},
          "Warning: <skeleton> #Nowhere of node Mesh names no node of its visual scene: skipped", false},
         // The node of the sid outside the roots comes first; the roots are
         // named in the other order than the document's.
         {"two skeleton roots holding the sid", "Name_array", "Bone", MoveOverASecond("First_Bone"),
-         R"(<node id="Outside" name="Outside" sid="Bone"><translate sid="location">9 0 0</translate></node>
-            <node id="First" name="First">
-              <node id="First_Bone" name="Bone" sid="Bone" type="JOINT"><translate sid="location">1 0 0</translate></node>
-            </node>
-            <node id="Second" name="Second">
-              <node id="Second_Bone" name="Bone" sid="Bone" type="JOINT"><translate sid="location">5 0 0</translate></node>
-            </node>
-            <node id="Mesh" name="Mesh">
-              <instance_controller url="#skin"><skeleton>#Second</skeleton><skeleton>#First</skeleton></instance_controller>
-            </node>)",
+         Joint("Outside", "Bone", 9, "NODE") + twoArmatures + SkinnedNode("Mesh", {"#Second", "#First"}),
          {{"Mesh", "First/First_Bone", 1, 3}}, nullptr, false},
         {"one controller, two skeletons", "Name_array", "Bone", MoveOverASecond("First_Bone"),
-         R"(<node id="First" name="First">
-              <node id="First_Bone" name="Bone" sid="Bone" type="JOINT"><translate sid="location">1 0 0</translate></node>
-            </node>
-            <node id="Second" name="Second">
-              <node id="Second_Bone" name="Bone" sid="Bone" type="JOINT"><translate sid="location">5 0 0</translate></node>
-            </node>
-            <node id="Mesh1" name="Mesh1">
-              <instance_controller url="#skin"><skeleton>#First</skeleton></instance_controller>
-            </node>
-            <node id="Mesh2" name="Mesh2">
-              <instance_controller url="#skin"><skeleton>#Second</skeleton></instance_controller>
-            </node>)",
+         twoArmatures + SkinnedNode("Mesh1", {"#First"}) + SkinnedNode("Mesh2", {"#Second"}),
          {{"Mesh1", "First/First_Bone", 1, 3}, {"Mesh2", "Second/Second_Bone", 5, 5}}, nullptr, false},
         // Each copy of the character moves with its own joint (the scene's
         // names are made unique after the read).
         {"copies of a node instance", "Name_array", "Bone",
-         R"(<library_nodes><node id="Character" name="Character">
-              <node id="Char_Bone" name="Bone" sid="Bone" type="JOINT"><translate sid="location">1 0 0</translate></node>
-              <node id="Body" name="Body">
-                <instance_controller url="#skin"><skeleton>#Char_Bone</skeleton></instance_controller>
-              </node>
-            </node></library_nodes>)",
-         R"(<node id="Left" name="Left"><translate>10 0 0</translate><instance_node url="#Character"/></node>
-            <node id="Right" name="Right"><translate>20 0 0</translate><instance_node url="#Character"/></node>)",
+         "<library_nodes>" +
+             Node("Character", Joint("Char_Bone", "Bone", 1) + SkinnedNode("Body", {"#Char_Bone"})) +
+             "</library_nodes>",
+         Node("Left", "<translate>10 0 0</translate><instance_node url=\"#Character\"/>") +
+             Node("Right", "<translate>20 0 0</translate><instance_node url=\"#Character\"/>"),
          {{"Left/Character/Body", "Left/Character/Char_Bone", 11, 11},
           {"Right/Character_ncl1_1/Body_ncl1_1", "Right/Character_ncl1_1/Char_Bone_ncl1_1", 21, 21}},
          nullptr, false},
         // A node of the joint's name stands in for it beside the mesh, at
         // its bind transform however the parent is placed.
         {"a joint found nowhere", "Name_array", "Missing", MoveOverASecond("Arm_Bone"),
-         R"(<node id="Armature" name="Armature"><translate>0 2 0</translate>
-              <node id="Arm_Bone" name="Bone" sid="Bone" type="JOINT"><translate sid="location">1 0 0</translate></node>
-              <node id="Mesh" name="Mesh">
-                <instance_controller url="#skin"><skeleton>#Arm_Bone</skeleton></instance_controller>
-              </node>
-            </node>)",
+         Node("Armature", "<translate>0 2 0</translate>" + Joint("Arm_Bone", "Bone", 1) +
+                              SkinnedNode("Mesh", {"#Arm_Bone"})),
          {{"Armature/Mesh", "Armature/Missing", 0, 0}},
          "Warning: node Mesh: joint Missing of controller skin is no node of the visual scene: a node Missing "
          "at its bind transform stands in for it, beside Mesh",
