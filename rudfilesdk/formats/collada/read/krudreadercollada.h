@@ -227,9 +227,9 @@ public:
     bool AddMorphShapes(KRudMesh& mesh, const KString& nodeName, const KRudColladaController& morph);
 
     // --- Joints (krudreadercolladajoints.cpp) -------------------------------------
-    // Once the nodes of a visual scene (below root) are read, the clusters
-    // of each skin they instanced link the joints' nodes, in the clusters
-    // and in the instance's bind pose. A Name_array names a joint by the
+    // Once the nodes of a visual scene (below root) are read, each skin
+    // they instanced links the nodes of its joints, in its clusters and in
+    // its bind pose. A Name_array names a joint by the
     // sid of its node (of any type), the first in document order below the
     // instance's <skeleton> roots, or below root without any; a node whose
     // id is the name stands in for none. An IDREF_array names a node's id.
