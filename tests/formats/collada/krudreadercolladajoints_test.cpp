@@ -268,6 +268,9 @@ TEST_F(KColladaJointTest, EachClusterLinksTheNodeItsJointNamesAndTheMeshFollowsI
          armature + SkinnedNode("Mesh", {"#Arm_Bone"}), {{"Mesh", "Armature/Arm_Bone", 1, 3}}, nullptr, true},
         {"sid without a skeleton", "Name_array", "Bone", MoveOverASecond("Arm_Bone"),
          armature + SkinnedNode("Mesh", {}), {{"Mesh", "Armature/Arm_Bone", 1, 3}}, nullptr, true},
+        // Writers that name a Name_array's joints by the nodes' ids.
+        {"id standing in for a sid", "Name_array", "Arm_Bone", MoveOverASecond("Arm_Bone"),
+         armature + SkinnedNode("Mesh", {"#Armature"}), {{"Mesh", "Armature/Arm_Bone", 1, 3}}, nullptr, true},
         // The first node of sid "Arm_Bone" is not the node of that id.
         {"id of an IDREF_array", "IDREF_array", "Arm_Bone", MoveOverASecond("Arm_Bone"),
          Joint("Decoy", "Arm_Bone", 7) + Node("Armature", Joint("Arm_Bone", nullptr, 1)) + SkinnedNode("Mesh", {}),
@@ -304,8 +307,8 @@ TEST_F(KColladaJointTest, EachClusterLinksTheNodeItsJointNamesAndTheMeshFollowsI
          Node("Armature", "<translate>0 2 0</translate>" + Joint("Arm_Bone", "Bone", 1) +
                               SkinnedNode("Mesh", {"#Arm_Bone"})),
          {{"Armature/Mesh", "Armature/Missing", 0, 0}},
-         "Warning: node Mesh: joint Missing of controller skin is no node of the visual scene: a node Missing "
-         "at its bind transform stands in for it, beside Mesh",
+         "Warning: node Mesh: joint Missing of controller skin is found in no node of the visual scene (by sid "
+         "below its skeleton roots, nor by id): a node Missing at its bind transform stands in for it, beside Mesh",
          false},
     };
     for (const Case& c : cases) {

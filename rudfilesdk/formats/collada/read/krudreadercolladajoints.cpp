@@ -120,9 +120,10 @@ KRudNode* KRudReaderCollada::PlaceUnfoundJoint(KRudNode& node, const KRudCluster
                                            cluster.GetTransformLinkMatrix());
     GiveInstanceFreeAttribute(*joint, true);
     parent->AddChild(joint);
+    const char* how = controller.mJointsById ? "by id" : "by sid below its skeleton roots, nor by id";
     Warn(KString("node ") + node.GetName() + ": joint " + name + " of controller " + controller.mId +
-         " is no node of the visual scene: a node " + name + " at its bind transform stands in for it, beside " +
-         node.GetName());
+         " is found in no node of the visual scene (" + how + "): a node " + name +
+         " at its bind transform stands in for it, beside " + node.GetName());
     return joint;
 }
 
