@@ -118,8 +118,8 @@ std::string Node(const char* id, const std::string& content)
     return std::string("<node id=\"") + id + "\" name=\"" + id + "\">" + content + "</node>";
 }
 
-// A node of the type at x = x, its translation of sid "location"; named
-// "Bone", of the sid unless null, as exporters write joints.
+// A node of the type at x along x, by its translation of sid "location";
+// named "Bone" and of the sid (none when null), as exporters write joints.
 std::string Joint(const char* id, const char* sid, double x, const char* type = "JOINT")
 {
     return std::string("<node id=\"") + id + "\" name=\"Bone\"" + (sid ? std::string(" sid=\"") + sid + "\"" : "") +
@@ -257,7 +257,7 @@ TEST_F(KColladaJointTest, EachClusterLinksTheNodeItsJointNamesAndTheMeshFollowsI
         std::string libraries;
         std::string nodes;
         std::vector<Skinned> skinned;
-        const char* warning;  // a part of the one warning; null for none
+        const char* warning;  // the one message; null for none
         bool peerAgrees;      // assimp's reading is the format's
     };
     const std::string armature = Node("Armature", Joint("Arm_Bone", "Bone", 1));
