@@ -279,6 +279,26 @@ TEST_F(KColladaShadingWriteTest, ATextureOfTheSecondUvSetIsBoundToItAndReadBackO
     EXPECT_EQ(peerMesh.mTextureCoords[1][0].x, 1.0f);
 }
 
+TEST_F(KColladaShadingWriteTest, AColourATextureTakesThePlaceOfIsWarnedOf)
+{
+    KRudNode* node = AddNode("N");
+    KRudMesh* mesh = AddMesh(*node);
+    // A phong's diffuse colour, and no specular colour on a plain
+    // material: only the first is lost.
+    Assign(*node, *mesh, {KRudSurfacePhong::Create(mManager, "Painted"), Plain("Bare", "phong")}, {0, 1, 1});
+    AddTextures(*mesh, 0, KRudLayerElement::eCHANNEL_DIFFUSE_COLOR, {NewTexture("Wood", "/w.png")});
+    AddTextures(*mesh, 0, KRudLayerElement::eCHANNEL_SPECULAR_COLOR, {NewTexture("Gloss", "/g.png")});
+    SetSwitches(false, true);
+    XmlDocument document = WriteAndParse();
+    ASSERT_TRUE(document);
+    EXPECT_EQ(ChildNames(Children(Shading(document, "Painted"), "diffuse")[0]), "texture");
+    EXPECT_TRUE(HasMessage("The diffuse colour of material Painted is not written: its channel shows the texture "
+                           "Wood-diffuse instead."))
+        << AllMessages();
+    EXPECT_TRUE(HasMessage("The specular colour of material Painted is not written"));
+    EXPECT_FALSE(HasMessage("colour of material Bare")) << AllMessages();
+}
+
 TEST_F(KColladaShadingWriteTest, ImageFilesAreUris)
 {
     struct Case {
