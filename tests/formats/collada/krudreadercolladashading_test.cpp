@@ -313,6 +313,7 @@ TEST_F(KColladaShadingTest, ATextureLandsOnTheUvSetItsMaterialBindsElseOnTheOneI
         const char* mTexcoord;
         // The <bind_vertex_input>s: semantic, input semantic, input set.
         std::vector<std::vector<const char*>> mBindings;
+        // The set whose UVs it shows with; -1 for none.
         int mSet;
         const char* mWarning;
     };
@@ -325,6 +326,8 @@ TEST_F(KColladaShadingTest, ATextureLandsOnTheUvSetItsMaterialBindsElseOnTheOneI
         {"CHANNEL1", {{"CHANNEL1", "NORMAL", "0"}}, 1, "binds input NORMAL, not UVs: skipped"},
         {"CHANNEL99999999999", {}, 0, "names a UV set outside those a mesh may have: read as set 0"},
         {"CHANNEL1", {{"CHANNEL1", "TEXCOORD", "-1"}}, 0, "names a UV set outside those a mesh may have"},
+        // A set the mesh lacks: no UVs to show the texture with.
+        {"CHANNEL5", {}, -1, "uses UV set 5, which its mesh lacks"},
     };
     for (const Case& c : cases) {
         Restart();
@@ -362,7 +365,8 @@ TEST_F(KColladaShadingTest, ATextureLandsOnTheUvSetItsMaterialBindsElseOnTheOneI
             if (uvs && uvs->GetName() == uvSet)
                 shown.push_back(uvs->GetDirectArray().GetAt(0)[0]);
         }
-        EXPECT_EQ(shown, std::vector<double>{double(c.mSet)}) << what << " on " << uvSet.Buffer();
+        EXPECT_EQ(shown, c.mSet < 0 ? std::vector<double>{} : std::vector<double>{double(c.mSet)})
+            << what << " on " << uvSet.Buffer();
         if (c.mWarning)
             EXPECT_TRUE(HasMessage(c.mWarning)) << what << ": " << AllMessages();
         else

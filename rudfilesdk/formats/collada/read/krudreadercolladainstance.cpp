@@ -289,10 +289,19 @@ void KRudReaderCollada::AddMaterialTextures(KRudMesh& mesh, int material,
     const bool byPolygon = materials->GetMappingMode() == KRudLayerElement::eBY_POLYGON;
     const int polygons = mesh.GetPolygonCount();
     for (const KRudColladaTextureRecord& record : textures) {
+        // The set's layer, made with those before it when missing.
         const int set = UvSetLayer(binding, record.mTexcoord, node);
         while (mesh.GetLayerCount() <= set && mesh.CreateLayer() >= 0) {
         }
         KRudLayer* layer = mesh.GetLayer(set);
+        // (Set 0 missing is most often a mesh without UVs, whose textures
+        // have always shown without them: not warned.)
+        if (layer && set > 0 && !layer->GetUVs()) {
+            KString lacking = KString("texture ") + record.mTexture->GetName() + " of node " + node.GetName() +
+                              " uses UV set ";
+            lacking.AppendInt(set);
+            Warn(lacking + ", which its mesh lacks");
+        }
         KRudLayerElementTexture* element = layer ? layer->GetTextures(record.mChannel) : nullptr;
         if (layer && !element)
             element = static_cast<KRudLayerElementTexture*>(

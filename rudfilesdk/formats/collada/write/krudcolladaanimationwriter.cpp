@@ -19,10 +19,10 @@
 // weights are fractions already.
 //
 // With single matrices the node's local transform is sampled instead, one
-// matrix a frame period from its first key to its last, all "LINEAR", into
-// one channel aimed at its <matrix> (a longer period, warned, when the
-// frames would be more than kMaxTransformSamples). A skinned mesh, which the document
-// places by its skin alone, gets no transform channels.
+// matrix a frame period from its first key to its last (a longer period,
+// warned, when the frames would be more than kMaxTransformSamples), all
+// "LINEAR", into one channel aimed at its <matrix>. A skinned mesh, which
+// the document places by its skin alone, gets no transform channels.
 
 #include <initializer_list>
 #include <utility>

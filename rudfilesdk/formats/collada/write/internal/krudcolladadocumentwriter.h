@@ -243,8 +243,8 @@ private:
     // library.
     KString AttributeElementId(ELibrary library, const KString& name) const;
     // The node's local transform sampled from the first key to the last,
-    // one matrix a frame period, or at most kMaxTransformSamples over the
-    // interval at an even longer period, warned.
+    // one matrix a frame period, or, warned, at most kMaxTransformSamples
+    // at a longer period.
     void ExportSampledTransform(xmlNode* animation, KRudNode& node);
     // One child <animation> of curve, when it has two keys or more: its
     // sources' ids start with prefix and end with channel, its <channel>
